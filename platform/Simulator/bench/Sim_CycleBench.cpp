@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,7 @@ Resource Build(int lines) {
 // and calls a user block 64 times, about 12,000 executed instructions a
 // cycle. Every value stays inside its type's range,
 // so the C compiler has no overflow to reason about either.
+constexpr int kComputeElements = 36;  // of the array
 constexpr const char* kComputeBlock = R"(FUNCTION_BLOCK BENCHACC
 total := total + x;
 IF total > 1000000 THEN
@@ -177,8 +179,7 @@ FOR i := 2 TO 36 DO
 END_FOR;
 rs := 0.0;
 FOR i := 1 TO 36 DO
-  r[i] := ANY_TO_REAL(a[i]) * 0.001;
-  rs := rs + r[i] * 0.5;
+  rs := rs + ANY_TO_REAL(a[i]) * 0.001;
 END_FOR;
 FOR i := 1 TO 64 DO
   acc(x := seed + i);
@@ -191,21 +192,17 @@ END_PROGRAM
 Resource BuildCompute() {
     const Project project = NewProject();
     const DDI_Sql& sql = project.sql;
-    constexpr int32_t kBoolType = 1, kRealType = 4, kArrayType = 4, kBlockType = 3;
+    constexpr int32_t kBoolType = 1, kRealType = 4, kBlockType = 3;
     constexpr int32_t kInput = 1, kOutput = 3, kInstance = 2, kStructuredC = 2;
     sql.Run("INSERT INTO [Code for target] ([RefTarget], [RefTypeCode]) VALUES (1, " + DDI_Sql::N(kStructuredC) + ")");
     sql.Run("INSERT INTO [Code for resource] ([RefResource], [RefTypeCode]) VALUES (1, " +
             DDI_Sql::N(kStructuredC) + ")");
-    const int32_t dints = sql.AddType("BENCHVECD", kArrayType, kDintType);
-    sql.AddArrayBounds(dints, 1, 36, 1);
-    const int32_t reals = sql.AddType("BENCHVECR", kArrayType, kRealType, 0, 1, 101);
-    sql.AddArrayBounds(reals, 1, 36, 1);
     const int32_t block = sql.AddPou(1, "BENCHACC", kBlockType, kStLanguage, 1);
     sql.AddParameter(block, "x", kDintType, kInput, 1);
     sql.AddParameter(block, "total", kDintType, kOutput, 2);
     const int32_t program = sql.AddPou(1, "BENCHWORK", kProgramType, kStLanguage, 2);
-    sql.AddVariable("a", program, kLocalScope, dints, kInternal);
-    sql.AddVariable("r", program, kLocalScope, reals, kInternal);
+    const int32_t array = sql.AddVariable("a", program, kLocalScope, kDintType, kInternal, 1, 1);
+    sql.AddVariableDimension(array, 1, kComputeElements, 1);
     for (const char* name : {"i", "j", "t", "seed", "sum"})
         sql.AddVariable(name, program, kLocalScope, kDintType, kInternal);
     sql.AddVariable("rs", program, kLocalScope, kRealType, kInternal);
@@ -279,20 +276,72 @@ int main( int argc, char** argv )
     start = clock();
     for ( cycle = 0; cycle < cycles; ++cycle ) _SCC_BENCHWORK_Code();
     printf( "%.9f\n", (double)( clock() - start ) / CLOCKS_PER_SEC );
+    if ( argc > 2 )
+    {
+        FILE* out = fopen( argv[2], "wb" );
+        if ( !out || fwrite( dsysKerBuf, 1, DSYS_KERBUF_SIZE, out ) != DSYS_KERBUF_SIZE ) return 4;
+        fclose( out );
+    }
     return 0;
 }
 )";
+    // appli.h declares no array type of an array variable declared with its
+    // bounds (the C code names one for the program's array A): given here.
+    std::ofstream(resource.folder + "/arraytypes.h")
+        << "#include <dsys0def.h>\ntypedef int32 _SCC_tbBENCHWORK__A[ " << kComputeElements << " ];\n";
     const std::string command = "cd '" + resource.folder + "' && gcc -std=c99 -O2 -I'" TOV_CKERNEL_INCLUDE
-                                "' -I. appli.c BENCHACC.c BENCHWORK.c cycles.c '" TOV_CKERNEL_SUPPORT
+                                "' -I. -include arraytypes.h appli.c BENCHACC.c BENCHWORK.c cycles.c '" TOV_CKERNEL_SUPPORT
                                 "' -o cycles >gcc.txt 2>&1";
     if (std::system(command.c_str()) != 0) return "gcc failed: " + plat::testsupport::TestEnv::ReadFile(resource.folder + "/gcc.txt");
     return {};
 }
 
+// Whether the C program and the simulator leave the program's variables
+// (the sorted array, the sums, the sequence, the loop counters: each at the
+// VA the C header gives it, the simulator's the same) with the same values
+// after the same cycles from their initial memories: the anchor does the
+// simulator's work.
+std::string SameValues(Resource& resource) {
+    constexpr int kCycles = 100;
+    std::vector<uint8_t> memory(resource.code->MemorySize());
+    resource.code->Initialise(memory);
+    Hooks hooks;
+    for (int k = 0; k < kCycles; ++k) resource.code->RunCycle(memory, hooks);
+    const std::string command =
+        "cd '" + resource.folder + "' && ./cycles " + std::to_string(kCycles) + " after.bin >/dev/null";
+    if (std::system(command.c_str()) != 0) return "the C program did not run";
+    const std::vector<uint8_t> c = ReadFile(resource.folder + "/after.bin");
+    std::ifstream header(resource.folder + "/BENCHWORK.h");
+    std::string line;
+    int compared = 0;
+    while (std::getline(header, line)) {
+        std::istringstream fields(line);
+        std::string define, name, va;
+        fields >> define >> name >> va;
+        const std::string prefix = "_SCC_BENCHWORK_";
+        if (define != "#define" || name.rfind(prefix, 0) != 0 || name.rfind(prefix + "__", 0) == 0) continue;
+        const std::string variable = name.substr(prefix.size());
+        if (variable == "ACC" || variable == "GO") continue;  // the instance's layouts differ; a byte
+        const uint32_t words = variable == "A" ? kComputeElements : 1;
+        const auto at = static_cast<uint32_t>(std::stoul(va, nullptr, 16));
+        if (at + 4 * words > memory.size() || at + 4 * words > c.size()) return variable + " lies outside a memory";
+        // Values of 4 bytes: big endian in the simulator's memory, the host's
+        // order in C's.
+        for (uint32_t b = at; b < at + 4 * words; b += 4)
+            for (uint32_t k = 0; k < 4; ++k)
+                if (memory[b + k] != c[b + 3 - k]) return variable + " differs between the C program and the simulator";
+        ++compared;
+    }
+    return compared >= 6 ? std::string() : "the C header names too few of the program's variables";
+}
+
 void ComputeCyclesInC(benchmark::State& state) {
     Resource* built = BuiltCompute(state);
     if (!built) return;
-    static const std::string error = CompileC(*built);
+    static const std::string error = [&] {
+        const std::string text = CompileC(*built);
+        return text.empty() ? SameValues(*built) : text;
+    }();
     if (!error.empty()) {
         state.SkipWithError(error.c_str());
         return;
