@@ -137,5 +137,28 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
             op.target = jump->target;
         }
     }
+    // Runs of instructions that often follow one another.
+    struct Run {
+        K fused;
+        std::vector<K> kinds;
+    };
+    static const Run kRuns[] = {
+        {K::SubMulIndex, {K::SubInt, K::MulInt, K::IndexRaw}},
+        {K::SubMul, {K::SubInt, K::MulInt}},
+        {K::SubCopy, {K::SubInt, K::CopyRaw}},
+        {K::CopyBoolJump, {K::CopyBool, K::Jump}},
+    };
+    for (size_t k = 0; k < ops.size(); ++k) {
+        if (ops[k].kind != ops[k].alone) continue;
+        for (const Run& run : kRuns) {
+            bool fits = k + run.kinds.size() <= ops.size();
+            for (size_t n = 0; fits && n < run.kinds.size(); ++n)
+                fits = ops[k + n].alone == run.kinds[n] && (n == 0 || ops[k + n].step < 0);
+            if (fits) {
+                ops[k].kind = run.fused;
+                break;
+            }
+        }
+    }
     return ops;
 }

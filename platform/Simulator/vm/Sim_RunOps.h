@@ -66,6 +66,13 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
        when the jump is not in the block or the instruction limit leaves room for    \
        one instruction only. */                                                      \
     X(CompareSignedJump) X(CompareUnsignedJump) X(CompareRealJump) X(CompareLRealJump) \
+    /* Instructions that often follow one another, run together (each as it is   \
+       alone, without the checks between them: no stepping point on the later     \
+       ones); alone when they do not all lie in the block or the instruction      \
+       limit leaves no room for them all. SubMul: an integer difference, then a   \
+       product; SubMulIndex: then an element read at that place; SubCopy: a       \
+       difference, then a copy; CopyBoolJump: a BOOL copied, then a jump. */      \
+    X(SubMul) X(SubMulIndex) X(SubCopy) X(CopyBoolJump)                              \
     X(NegateInt) X(NegateReal) X(NegateLReal) X(NotBool)                             \
     X(BoundCheck) /* a <= index(c) <= b */                                           \
     X(Push)       /* the VA a with the type */

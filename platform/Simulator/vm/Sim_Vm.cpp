@@ -868,6 +868,20 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
         }                                                                                                  \
         SIM_NEXT();                                                                                        \
     } while (false)
+    // The instruction run together with the one before it.
+#define SIM_ON()         \
+    do {                 \
+        --budget;        \
+        last = ++at;     \
+        op = ops + at;   \
+        next = at + 1;   \
+    } while (false)
+    // An instruction run alone.
+#define SIM_ALONE()        \
+    do {                   \
+        kind = op->alone;  \
+        SIM_GO();          \
+    } while (false)
     SIM_NEXT();
 stepping:
     if (m_env.kernel) {
@@ -996,15 +1010,46 @@ dispatch:
             SIM_NEXT();
         }
         SIM_CASE(CompareSignedJump): SIM_CASE(CompareUnsignedJump): SIM_CASE(CompareRealJump): SIM_CASE(CompareLRealJump): {
-            // Alone when the jump is the block's end or the limit's.
+            if (at + 1 >= end || budget < 1) SIM_ALONE();
             kind = op->alone;
-            if (at + 1 >= end || budget == 0) SIM_GO();
             bool r = false;
             if (!Comparison(mem, *op, kind, r) || !mem.PutFlag(op->a, r)) goto general;
             // The jump.
             --budget;
             last = ++at;
             next = r == op->jumpIf ? static_cast<size_t>(op->target) : at + 1;
+            SIM_JUMP();
+        }
+        SIM_CASE(SubMul): {
+            if (at + 1 >= end || budget < 1) SIM_ALONE();
+            if (!integers(*op, std::minus<uint64_t>())) goto general;
+            SIM_ON();
+            if (!integers(*op, std::multiplies<uint64_t>())) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(SubMulIndex): {
+            if (at + 2 >= end || budget < 2) SIM_ALONE();
+            if (!integers(*op, std::minus<uint64_t>())) goto general;
+            SIM_ON();
+            if (!integers(*op, std::multiplies<uint64_t>())) goto general;
+            SIM_ON();
+            uint64_t index = 0;
+            if (!mem.Int(op->c, 4, true, index) || !mem.CopyAs(0, op->a, static_cast<uint32_t>(op->b + index), op->width))
+                goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(SubCopy): {
+            if (at + 1 >= end || budget < 1) SIM_ALONE();
+            if (!integers(*op, std::minus<uint64_t>())) goto general;
+            SIM_ON();
+            if (!mem.CopyAs(0, op->a, op->b, op->width)) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(CopyBoolJump): {
+            if (at + 1 >= end || budget < 1) SIM_ALONE();
+            if (!mem.CopyAs(1, op->a, op->b, op->width)) goto general;
+            SIM_ON();
+            next = static_cast<size_t>(op->target);
             SIM_JUMP();
         }
         SIM_CASE(NegateInt): {
@@ -1056,6 +1101,8 @@ limit:
 done:
 #undef SIM_NEXT
 #undef SIM_JUMP
+#undef SIM_ON
+#undef SIM_ALONE
 #undef SIM_GO
 #undef SIM_CASE
 #undef SIM_FAULT

@@ -765,4 +765,44 @@ TEST_F(VmTest, ARunGoesOnWhenTheMemoryStopsLendingItsView) {
     EXPECT_EQ(machine.GetStopIndex(), 3u);
 }
 
+// Instructions that often follow one another run together; each keeps its
+// own result, its own fault and its place under the instruction limit.
+TEST_F(VmTest, InstructionsRunTogetherKeepTheirResultsFaultsAndLimit) {
+    constexpr uint32_t T = 0x470, Z = 0x474;
+    // T := A - B; T := T * Z; R := [P + T]; E := T - B (a difference, then a copy: D := E).
+    Set(A, 3, 4);
+    Set(B, 1, 4);
+    Set(Z, 4, 4);
+    Set(P + 8, 77, 4);
+    const std::vector<uint32_t> code = {12, T, A, B, 4, T, T, Z, 56, R, P, T, 12, E, T, B, 45, D, E, END};
+    ASSERT_EQ(Run(code), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(Get(T, 4), 8u);
+    EXPECT_EQ(Get(R, 4), 77u);
+    EXPECT_EQ(Get(E, 4), 7u);
+    EXPECT_EQ(Get(D, 4), 7u);
+    // The product written beyond the memory: the difference is kept, the
+    // fault is the second instruction's.
+    Set(T, 0, 4);
+    EXPECT_EQ(Run({12, T, A, B, 4, 0x13FE, T, Z, END}), Sim_VmStatus::BadAddress);
+    EXPECT_EQ(vm.GetError(), "address 5118 (instruction 1)");
+    EXPECT_EQ(Get(T, 4), 2u);
+    // A limit of two instructions: the element read is the third.
+    Set(T, 0, 4);
+    Set(R, 0, 4);
+    vm.SetInstructionLimit(2);
+    EXPECT_EQ(Run(code), Sim_VmStatus::InstructionLimit);
+    EXPECT_EQ(vm.GetStopIndex(), 2u);
+    EXPECT_EQ(Get(T, 4), 8u);
+    EXPECT_EQ(Get(R, 4), 0u);
+    vm.SetInstructionLimit(0);
+    // R := A (a BOOL), then a jump over E := D.
+    Set(A, 2, 1);
+    Set(R, 0, 1);
+    Set(E, 0, 4);
+    Set(D, 5, 4);
+    ASSERT_EQ(Run({44, R, A, 67, 12, 45, E, D, END}), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(Get(R, 1), 1u);
+    EXPECT_EQ(Get(E, 4), 0u);
+}
+
 }  // namespace sim_vm_test
