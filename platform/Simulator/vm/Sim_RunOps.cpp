@@ -143,9 +143,14 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
         std::vector<K> kinds;
     };
     static const Run kRuns[] = {
-        {K::SubMulIndex, {K::SubInt, K::MulInt, K::IndexRaw}},
+        {K::SubMulElement, {K::SubInt, K::MulInt, K::IndexRaw}},
         {K::SubMul, {K::SubInt, K::MulInt}},
         {K::SubCopy, {K::SubInt, K::CopyRaw}},
+        {K::AddSub, {K::AddInt, K::SubInt}},
+        {K::MulSub, {K::MulInt, K::SubInt}},
+        {K::MulElement, {K::MulInt, K::IndexRaw}},
+        {K::ElementStore, {K::IndexRaw, K::StoreRaw}},
+        {K::StoreSub, {K::StoreRaw, K::SubInt}},
         {K::CopyBoolJump, {K::CopyBool, K::Jump}},
     };
     for (size_t k = 0; k < ops.size(); ++k) {

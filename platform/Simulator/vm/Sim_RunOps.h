@@ -69,10 +69,11 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
     /* Instructions that often follow one another, run together (each as it is   \
        alone, without the checks between them: no stepping point on the later     \
        ones); alone when they do not all lie in the block or the instruction      \
-       limit leaves no room for them all. SubMul: an integer difference, then a   \
-       product; SubMulIndex: then an element read at that place; SubCopy: a       \
-       difference, then a copy; CopyBoolJump: a BOOL copied, then a jump. */      \
-    X(SubMul) X(SubMulIndex) X(SubCopy) X(CopyBoolJump)                              \
+       limit leaves no room for them all. Add, Sub, Mul: integer sums,            \
+       differences, products; Copy: a raw copy; Element, Store: a raw element     \
+       read or written at an index; CopyBoolJump: a BOOL copied, then a jump. */  \
+    X(SubMul) X(SubCopy) X(AddSub) X(MulSub) X(MulElement) X(ElementStore)           \
+    X(StoreSub) X(SubMulElement) X(CopyBoolJump)                                     \
     X(NegateInt) X(NegateReal) X(NegateLReal) X(NotBool)                             \
     X(BoundCheck) /* a <= index(c) <= b */                                           \
     X(Push)       /* the VA a with the type */

@@ -167,7 +167,7 @@ private:
             uint8_t* p = nullptr;
             if (!Place(va, w, p)) return false;
             v = Raw(p, w);
-            if (sign) v = SignExtend(v, w);
+            if (sign) v = w == 4 ? static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v))) : SignExtend(v, w);
             return true;
         }
         SIM_INLINE bool PutInt(uint32_t va, uint32_t w, uint64_t v) const {
@@ -342,6 +342,29 @@ private:
     }
     // Whether the comparison `op` holds for values in order c (-1 less, 0
     // equal, 1 greater).
+    // The forms that runs of instructions are made of, over the loop's
+    // access to the memory; false when the values are not plain.
+    // a := b f c on integers of the op's width, wrapping in it.
+    SIM_INLINE static bool Integers(const auto& mem, const Sim_RunOp& op, auto f) {
+        uint64_t x = 0, y = 0;
+        return mem.Int(op.b, op.width, false, x) && mem.Int(op.c, op.width, false, y) &&
+               mem.PutInt(op.a, op.width, f(x, y));
+    }
+    SIM_INLINE static bool Add(const auto& mem, const Sim_RunOp& op) { return Integers(mem, op, std::plus<uint64_t>()); }
+    SIM_INLINE static bool Sub(const auto& mem, const Sim_RunOp& op) { return Integers(mem, op, std::minus<uint64_t>()); }
+    SIM_INLINE static bool Mul(const auto& mem, const Sim_RunOp& op) {
+        return Integers(mem, op, std::multiplies<uint64_t>());
+    }
+    SIM_INLINE static bool CopyRaw(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(0, op.a, op.b, op.width); }
+    SIM_INLINE static bool CopyBool(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(1, op.a, op.b, op.width); }
+    SIM_INLINE static bool Element(const auto& mem, const Sim_RunOp& op) {
+        uint64_t index = 0;
+        return mem.Int(op.c, 4, true, index) && mem.CopyAs(0, op.a, static_cast<uint32_t>(op.b + index), op.width);
+    }
+    SIM_INLINE static bool StoreRaw(const auto& mem, const Sim_RunOp& op) {
+        uint64_t index = 0;
+        return mem.Int(op.b, 4, true, index) && mem.CopyAs(0, static_cast<uint32_t>(op.a + index), op.c, op.width);
+    }
     SIM_INLINE static bool Ordered(uint8_t op, int c) {
         switch (op) {
         case SIM_OP_LT: return c < 0;
@@ -818,12 +841,6 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
         return Sim_VmStatus::Ok;                                   \
     }                                                              \
     mem = Access<M>(m_mem)
-    // a := b f c on integers of the op's width, wrapping in it.
-    const auto integers = [&mem](const Sim_RunOp& op, auto f) SIM_INLINE_LAMBDA {
-        uint64_t x = 0, y = 0;
-        return mem.Int(op.b, op.width, false, x) && mem.Int(op.c, op.width, false, y) &&
-               mem.PutInt(op.a, op.width, f(x, y));
-    };
     // The instruction being run (m_at keeps it for the general step and the
     // faults, and at the end), the one run last, the one to run next.
     size_t at = m_at, last = m_last, next = m_at;
@@ -882,6 +899,15 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
         kind = op->alone;  \
         SIM_GO();          \
     } while (false)
+    // Two instructions run together.
+#define SIM_RUN2(name, first, second)                     \
+    SIM_CASE(name) : {                                    \
+        if (at + 1 >= end || budget < 1) SIM_ALONE();     \
+        if (!first(mem, *op)) goto general;               \
+        SIM_ON();                                         \
+        if (!second(mem, *op)) goto general;              \
+        SIM_NEXT();                                       \
+    }
     SIM_NEXT();
 stepping:
     if (m_env.kernel) {
@@ -949,13 +975,13 @@ dispatch:
             SIM_NEXT();
         }
         SIM_CASE(AddInt):
-            if (!integers(*op, std::plus<uint64_t>())) goto general;
+            if (!Add(mem, *op)) goto general;
             SIM_NEXT();
         SIM_CASE(SubInt):
-            if (!integers(*op, std::minus<uint64_t>())) goto general;
+            if (!Sub(mem, *op)) goto general;
             SIM_NEXT();
         SIM_CASE(MulInt):
-            if (!integers(*op, std::multiplies<uint64_t>())) goto general;
+            if (!Mul(mem, *op)) goto general;
             SIM_NEXT();
         SIM_CASE(DivSigned): SIM_CASE(DivUnsigned): {
             const bool sign = kind == K::DivSigned;
@@ -1020,34 +1046,25 @@ dispatch:
             next = r == op->jumpIf ? static_cast<size_t>(op->target) : at + 1;
             SIM_JUMP();
         }
-        SIM_CASE(SubMul): {
-            if (at + 1 >= end || budget < 1) SIM_ALONE();
-            if (!integers(*op, std::minus<uint64_t>())) goto general;
-            SIM_ON();
-            if (!integers(*op, std::multiplies<uint64_t>())) goto general;
-            SIM_NEXT();
-        }
-        SIM_CASE(SubMulIndex): {
+        SIM_RUN2(SubMul, Sub, Mul);
+        SIM_RUN2(SubCopy, Sub, CopyRaw);
+        SIM_RUN2(AddSub, Add, Sub);
+        SIM_RUN2(MulSub, Mul, Sub);
+        SIM_RUN2(MulElement, Mul, Element);
+        SIM_RUN2(ElementStore, Element, StoreRaw);
+        SIM_RUN2(StoreSub, StoreRaw, Sub);
+        SIM_CASE(SubMulElement): {
             if (at + 2 >= end || budget < 2) SIM_ALONE();
-            if (!integers(*op, std::minus<uint64_t>())) goto general;
+            if (!Sub(mem, *op)) goto general;
             SIM_ON();
-            if (!integers(*op, std::multiplies<uint64_t>())) goto general;
+            if (!Mul(mem, *op)) goto general;
             SIM_ON();
-            uint64_t index = 0;
-            if (!mem.Int(op->c, 4, true, index) || !mem.CopyAs(0, op->a, static_cast<uint32_t>(op->b + index), op->width))
-                goto general;
-            SIM_NEXT();
-        }
-        SIM_CASE(SubCopy): {
-            if (at + 1 >= end || budget < 1) SIM_ALONE();
-            if (!integers(*op, std::minus<uint64_t>())) goto general;
-            SIM_ON();
-            if (!mem.CopyAs(0, op->a, op->b, op->width)) goto general;
+            if (!Element(mem, *op)) goto general;
             SIM_NEXT();
         }
         SIM_CASE(CopyBoolJump): {
             if (at + 1 >= end || budget < 1) SIM_ALONE();
-            if (!mem.CopyAs(1, op->a, op->b, op->width)) goto general;
+            if (!CopyBool(mem, *op)) goto general;
             SIM_ON();
             next = static_cast<size_t>(op->target);
             SIM_JUMP();
@@ -1103,6 +1120,7 @@ done:
 #undef SIM_JUMP
 #undef SIM_ON
 #undef SIM_ALONE
+#undef SIM_RUN2
 #undef SIM_GO
 #undef SIM_CASE
 #undef SIM_FAULT
