@@ -675,12 +675,12 @@ int cls_gcst0exp::ParseFunctionCall() {
     cls_gclb0smb* f = gcst0lex_GetSymbol();
     if (gcst0lex_GetToken() < 0 || !f || f->GetObject() != OBJ_F) return 1;
     if (!Writer().CompareStdOperator(gcst0lex_GetToken(), 0)) return 1;
-    if (CMode() && !IsElementary(f->GetType())) {
+    const bool generic = !f->GetGenericType().empty();
+    if (CMode() && !IsElementary(f->GetType()) && !generic) {
         NotInC(f->GetName());
         return 1;
     }
     cls_gclb0ctx& ctx = Ctx();
-    const bool generic = !f->GetGenericType().empty();
     if (!IsElementary(f->GetType()) && !generic) {
         gcst::Err(gcst_msg::STRUCTURED_RESULT, "");
         ctx.ClearCurrentVar();

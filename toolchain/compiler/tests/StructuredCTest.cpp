@@ -278,7 +278,7 @@ struct StructuredCTest : CompilerFixture {
         std::ofstream(buildFolder + "main.c") << main;
         const std::string c = ReadWhole(buildFolder + pou + ".c");
         std::string output;
-        ASSERT_EQ(Run(Gcc() + pou + ".c main.c '" + TOV_CKERNEL_SUPPORT + "' -o program", output), 0) << output << c;
+        ASSERT_EQ(Run(Gcc() + pou + ".c main.c '" + TOV_CKERNEL_SUPPORT + "' -lm -o program", output), 0) << output << c;
         EXPECT_EQ(Run("./program", output), 0) << c;
     }
 
@@ -441,7 +441,7 @@ TEST_F(StructuredCTest, AStructureIsPassedToAFunctionByItsAddress) {
     std::ofstream(buildFolder + "Prog1.h") << "uchar _SCC_Prog1_Code( void );\n";
     std::ofstream(buildFolder + "main.c") << kStructArgMain;
     std::string output;
-    ASSERT_EQ(Run(Gcc() + "FP.c Prog1.c main.c '" + TOV_CKERNEL_SUPPORT + "' -o program", output),
+    ASSERT_EQ(Run(Gcc() + "FP.c Prog1.c main.c '" + TOV_CKERNEL_SUPPORT + "' -lm -o program", output),
               0)
         << output << ReadWhole(buildFolder + "FP.c") << c;
     EXPECT_EQ(Run("./program", output), 0) << ReadWhole(buildFolder + "FP.c") << c;
