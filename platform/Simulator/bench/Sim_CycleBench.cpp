@@ -13,6 +13,7 @@
 // Items per second are cycles per second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -285,13 +286,18 @@ int main( int argc, char** argv )
     return 0;
 }
 )";
-    // appli.h declares no array type of an array variable declared with its
-    // bounds (the C code names one for the program's array A): given here.
+    // appli.h may declare no array type of an array variable declared with
+    // its bounds (the C code names one for the program's array A): then it
+    // is given to the program's file.
+    const std::vector<uint8_t> appli = ReadFile(resource.folder + "/appli.h");
+    const std::string arrayType = "_SCC_tbBENCHWORK__A";
+    const bool declared = std::search(appli.begin(), appli.end(), arrayType.begin(), arrayType.end()) != appli.end();
     std::ofstream(resource.folder + "/arraytypes.h")
-        << "#include <dsys0def.h>\ntypedef int32 _SCC_tbBENCHWORK__A[ " << kComputeElements << " ];\n";
-    const std::string command = "cd '" + resource.folder + "' && gcc -std=c99 -O2 -I'" TOV_CKERNEL_INCLUDE
-                                "' -I. -include arraytypes.h appli.c BENCHACC.c BENCHWORK.c cycles.c '" TOV_CKERNEL_SUPPORT
-                                "' -o cycles >gcc.txt 2>&1";
+        << "#include <dsys0def.h>\ntypedef int32 " << arrayType << "[ " << kComputeElements << " ];\n";
+    const std::string gcc = "gcc -std=c99 -O2 -I'" TOV_CKERNEL_INCLUDE "' -I. ";
+    const std::string command = "cd '" + resource.folder + "' && " + gcc + "-c " +
+                                (declared ? "" : "-include arraytypes.h ") + "BENCHWORK.c -o BENCHWORK.o >gcc.txt 2>&1 && " + gcc +
+                                "appli.c BENCHACC.c BENCHWORK.o cycles.c '" TOV_CKERNEL_SUPPORT "' -lm -o cycles >>gcc.txt 2>&1";
     if (std::system(command.c_str()) != 0) return "gcc failed: " + plat::testsupport::TestEnv::ReadFile(resource.folder + "/gcc.txt");
     return {};
 }
