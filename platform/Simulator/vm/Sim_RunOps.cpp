@@ -118,6 +118,14 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
         op.width = static_cast<uint8_t>(Sim_TypeWidth(op.type));
         op.oper = ins.info->oper;
         op.target = ins.target;
+        switch (ins.info->family) {
+        case Sim_Family::Call: case Sim_Family::CallSeq: case Sim_Family::CallBlock: case Sim_Family::CallStd:
+        case Sim_Family::CallStdBlock: case Sim_Family::GetBlockParam: case Sim_Family::SfcControl:
+        case Sim_Family::Timer: case Sim_Family::Status: case Sim_Family::System: case Sim_Family::StepActivity:
+            op.callsOut = true;
+            break;
+        default: break;
+        }
         const std::vector<uint32_t>& o = ins.operands;
         op.a = o.size() > 0 ? o[0] : 0;
         op.b = o.size() > 1 ? o[1] : 0;

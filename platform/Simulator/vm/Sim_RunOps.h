@@ -89,6 +89,7 @@ struct alignas(32) Sim_RunOp {  // 32 bytes: a shift away from its index
     uint8_t width = 0;  // bytes of its values
     uint8_t oper = 0;   // SIM_OP_* of a comparison
     bool jumpIf = false;  // the jump of a comparison run with it: on TRUE
+    bool callsOut = false;  // its general step may call out of the interpreter (calls, SFC, system)
     int32_t target = -1;  // a jump's instruction index
     int32_t step = -1;    // stepping point index, -1 when none
     uint32_t a = 0, b = 0, c = 0;

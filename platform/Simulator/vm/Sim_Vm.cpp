@@ -1110,7 +1110,11 @@ general: {
     next = after;
     if (status != Sim_VmStatus::Ok || m_ended) return status;
     if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
-    SIM_RETAKE_VIEW(next);
+    // The memory's view again after a call out of the interpreter (or when
+    // a stepping point took it away).
+    if (op->callsOut || (M != kAsked && !m_mem.linear)) {
+        SIM_RETAKE_VIEW(next);
+    }
     SIM_NEXT();
 }
 limit:

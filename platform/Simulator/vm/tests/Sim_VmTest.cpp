@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -676,9 +678,11 @@ public:
     explicit AskedMemory(Sim_IVmMemory& memory) : m_memory(memory) {}
     uint8_t* At(uint32_t va, uint32_t size) override {
         ++asked;
+        vas.push_back(va);
         return m_memory.At(va, size);
     }
     int asked = 0;
+    std::vector<uint32_t> vas;  // asked for, in order
 
 private:
     Sim_IVmMemory& m_memory;
@@ -756,7 +760,11 @@ TEST_F(VmTest, ARunGoesOnWhenTheMemoryStopsLendingItsView) {
     EXPECT_EQ(Get(B, 4), 9u);
     EXPECT_EQ(Get(C, 4), 9u);
     EXPECT_EQ(withdrawing.points, std::vector<uint32_t>{12});
-    EXPECT_GT(lending.asked, 0);
+    // The instructions from the stepping point on ask the memory for their
+    // values; the one before it did not.
+    EXPECT_EQ(std::count(lending.vas.begin(), lending.vas.end(), A), 0);
+    EXPECT_EQ(std::count(lending.vas.begin(), lending.vas.end(), B), 1);
+    EXPECT_EQ(std::count(lending.vas.begin(), lending.vas.end(), C), 1);
     EXPECT_EQ(machine.GetStopIndex(), 3u);
     // Four instructions against a limit of three: the end block is one too many.
     lending.lend = true;
