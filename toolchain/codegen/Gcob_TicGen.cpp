@@ -241,7 +241,9 @@ int32_t gcob0gpc::GenInsCI_A6(cls_gclb0cin& ci, int mode) {
     const cls_gclb0smb* a = Symbol(ci._m_lArg1);
     const cls_gclb0smb* i = Symbol(ci._m_lArg2);
     const cls_gclb0smb* v = Symbol(ci._m_lArg3);
-    const bool valueElementary = v && !v->IsNotElementary();
+    // A variable of an array type carries the element's type code, but is
+    // copied whole.
+    const bool valueElementary = v && !v->IsNotElementary() && !IsAggregate(v);
     const bool aTypva = a && a->GetType() == T_TYPVA;
     if (a && a->GetObject() == OBJ_O && i && i->GetObject() == OBJ_C && v && !valueElementary) {
         const std::string* text = i->get_valeur();

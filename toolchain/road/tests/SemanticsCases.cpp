@@ -585,6 +585,29 @@ e := a[3];                                     (* 9 *)
 END_PROGRAM
 )",
          {{"s", "30"}, {"e", "9"}}},
+        {"a whole array copied from another of the same bounds", "arrays and structures", 1, R"(
+PROGRAM ArCopy
+VAR a, b : ARRAY[1..3] OF DINT; r : DINT; END_VAR
+a[1] := 4;
+a[2] := 5;
+a[3] := 6;
+b := a;
+a[2] := 0;         (* b keeps its own copy *)
+r := b[1] * 100 + b[2] * 10 + b[3];   (* 456 *)
+END_PROGRAM
+)",
+         {{"r", "456"}}},
+        {"an array member before another member of a structure", "arrays and structures", 1, R"(
+TYPE Trio : ARRAY[1..3] OF DINT; END_TYPE
+TYPE Tagged : STRUCT v : Trio; n : DINT; END_STRUCT; END_TYPE
+PROGRAM ArMemberFirst
+VAR s : Tagged; i, t : DINT; END_VAR
+FOR i := 1 TO 3 DO s.v[i] := i * 10; END_FOR;
+s.n := 5;          (* after the three elements, not over the second *)
+t := s.v[1] + s.v[2] + s.v[3];   (* 10 + 20 + 30 *)
+END_PROGRAM
+)",
+         {{"t", "60"}, {"s.n", "5"}}},
         {"array elements in a watch list", "arrays and structures", 1, R"(
 PROGRAM ArWatch
 VAR a : ARRAY[1..3] OF DINT; b : ARRAY[1..2, 0..2] OF INT; END_VAR
@@ -642,6 +665,66 @@ r := s.v[2];        (* 7 *)
 END_PROGRAM
 )",
          {{"r", "7"}}},
+
+        // --- arrays of arrays ------------------------------------------------
+        {"whole rows of an array of arrays are copied", "arrays of arrays", 1, R"(
+TYPE Row2 : ARRAY[1..2] OF DINT; END_TYPE
+TYPE Mat3 : ARRAY[1..3] OF Row2; END_TYPE
+PROGRAM ArRows
+VAR m, n : Mat3; w : Row2; r1, r2, r3, r4, r5, r6 : DINT; END_VAR
+m[1][1] := 11;
+m[1][2] := 12;
+m[3] := m[1];      (* the whole row: 11, 12 *)
+w := m[1];         (* 11, 12 *)
+w[2] := 5;         (* w alone: 11, 5 *)
+m[2] := w;         (* 11, 5 *)
+n := m;
+r1 := m[3][1];
+r2 := m[3][2];
+r3 := m[2][1];
+r4 := m[2][2];
+r5 := m[1][2];     (* still 12 *)
+r6 := n[2][2];     (* 5 *)
+END_PROGRAM
+)",
+         {{"r1", "11"}, {"r2", "12"}, {"r3", "11"}, {"r4", "5"}, {"r5", "12"}, {"r6", "5"}}},
+
+        {"rows of an array variable whose elements are arrays", "arrays of arrays", 1, R"(
+TYPE Pair2 : ARRAY[0..1] OF INT; END_TYPE
+PROGRAM ArRowVar
+VAR aa, bb : ARRAY[1..3] OF Pair2; p : Pair2; k : DINT; q1, q2, q3, q4 : INT; END_VAR
+k := 3;
+aa[1][0] := 7;
+aa[1][1] := -8;
+aa[k] := aa[1];    (* 7, -8 *)
+p := aa[3];
+p[0] := 100;       (* p alone: 100, -8 *)
+aa[2] := p;
+bb := aa;
+q1 := aa[3][0];    (* 7 *)
+q2 := aa[3][1];    (* -8 *)
+q3 := bb[2][0];    (* 100 *)
+q4 := aa[1][0];    (* 7: the copy leaves its source alone *)
+END_PROGRAM
+)",
+         {{"q1", "7"}, {"q2", "-8"}, {"q3", "100"}, {"q4", "7"}}},
+
+        {"an array member of a structure copied whole", "arrays of arrays", 1, R"(
+TYPE Quad : ARRAY[1..4] OF DINT; END_TYPE
+TYPE QHolder : STRUCT n : DINT; v : Quad; END_STRUCT; END_TYPE
+PROGRAM ArMemberWhole
+VAR s : QHolder; w : Quad; i, r1, r2, r3 : DINT; END_VAR
+FOR i := 1 TO 4 DO w[i] := i; END_FOR;
+s.n := 9;
+s.v := w;          (* 1, 2, 3, 4 *)
+w[4] := 0;
+r1 := s.v[4];      (* 4 *)
+w := s.v;          (* 1, 2, 3, 4 again *)
+r2 := w[4];        (* 4 *)
+r3 := s.n;         (* 9: the copy stays within the member *)
+END_PROGRAM
+)",
+         {{"r1", "4"}, {"r2", "4"}, {"r3", "9"}}},
 
         // --- the other languages -------------------------------------------
         {"an IL program", "languages", 1, R"(
