@@ -19,6 +19,14 @@ public:
     using OutputLineSink = Ruk_CDataServer::OutputLineSink;
 
     void _CleanLibraries();
+    // --- names entered for variables --------------------------------------
+    // 0 when the name of `row` may be stored: it is unchanged, or it is no
+    // keyword of the languages, no standard or C function or block and no
+    // POU of the variable's resource. Otherwise the message of the rule
+    // (named after `caller`) is shown and its number returned: 18 a
+    // keyword, 57 the name of a POU. A few look-ups by the name, whatever
+    // the size of the project.
+    int _RefuseEnteredName(const Ruk_CTSymbols& row, int32_t resourceReference, const std::string& caller);
     void _GetLibrariesList();
     // --- per-library queries (kinds 1 to 32) ------------------------------
     void _AddLibraryDynamicQuery(int32_t libraryReference, int kind);

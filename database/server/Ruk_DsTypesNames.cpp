@@ -3,9 +3,11 @@
 // types of a project, and the defined words themselves ("Defines"). A check
 // answers 0 when its rule holds, otherwise a message number, and hands the
 // offending name back.
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
@@ -14,6 +16,7 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_CTReservedWords.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
@@ -84,6 +87,81 @@ int Ruk_CDataServer::DsIsReservedWord(const std::string& name) {
     if (!_IsOpen()) return 0;
     if (IsWordOfTable(*this, name)) return 1;
     return IsStandardPOUName(*this, name, true);
+}
+
+// --- names entered for variables --------------------------------------------------------------
+
+namespace {
+
+// A POU that has the name (case ignored) and is a standard or C POU (they
+// belong to no resource) or a POU of the resource.
+struct NamedPou {
+    int32_t reference = 0;
+    bool system = false;  // standard or C
+};
+
+// One look-up in the index of the POUs by resource and name, whatever the
+// number of POUs; the name goes to the database as a bound value.
+std::vector<NamedPou> PousNamed(Ruk_CDataServer& ds, const std::string& name, int32_t resource) {
+    std::vector<NamedPou> found;
+    try {
+        dao::Recordset rs(ds.GetDatabase());
+        rs.OpenTable("POUs", "[RefResource] IN (0, :Resource) AND [Name] = :Name", "",
+                     {{"Name", dao::Value(name)}, {"Resource", dao::Value(resource)}});
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const int32_t localization = rs.GetFieldValue("RefLocalization").AsLong();
+            found.push_back({rs.GetFieldValue("RefPOUs").AsLong(), localization == 2 || localization == 5});
+        }
+        rs.Close();
+    } catch (const dao::Exception&) {
+        // Nothing can be read: no clash is reported.
+    }
+    return found;
+}
+
+}  // namespace
+
+int Ruk_CDataServerInternal::_RefuseEnteredName(const Ruk_CTSymbols& row, int32_t resourceReference,
+                                                const std::string& caller) {
+    // The system's own I/O variables, and a variable that keeps its name,
+    // are not entered names.
+    if (row.m_RefVarInstance == RUK_VAR_IMPLICIT_IO || row.m_Name.empty()) return 0;
+    if (row.m_RefSymbols != 0) {
+        Ruk_CObList stored;
+        if (ds.DsGetASymbol(stored, row.m_RefSymbols))
+            for (const Ruk_CTSymbols* s : stored.OfType<Ruk_CTSymbols>())
+                if (NamesEqualNoCase(s->m_Name, row.m_Name)) return 0;
+    }
+    // The resource of the variable: a global's owner is the resource, a
+    // local's the POU, whose resource counts.
+    int32_t resource = resourceReference;
+    if (row.m_RefScope == RUK_SCOPE_GLOBAL) {
+        resource = row.m_RefResourcePOU;
+    } else {
+        Ruk_CObList pou;
+        if (ds.DsGetAPOU(pou, row.m_RefResourcePOU))
+            for (const auto* p : pou.OfType<Ruk_CTPOU>()) resource = p->m_RefResource;
+    }
+    const std::vector<NamedPou> pous = PousNamed(ds, row.m_Name, resource);
+    // A keyword of the languages, or the name of a standard or C function or
+    // block, cannot name a variable (the keyword test of the name rule).
+    const bool system = std::any_of(pous.begin(), pous.end(), [](const NamedPou& p) { return p.system; });
+    if (system || IsWordOfTable(ds, row.m_Name)) {
+        _ShowStringMessage(RUK_STR_NAME_IS_KEYWORD, {Qualified(caller.c_str()), row.m_Name});
+        return 18;
+    }
+    // Nor can a POU of the resource; a local named like its own POU is left
+    // to the POU's check, which removes it.
+    for (const NamedPou& p : pous) {
+        if (row.m_RefScope != RUK_SCOPE_GLOBAL && p.reference == row.m_RefResourcePOU) continue;
+        std::string resourceName;
+        Ruk_CObList resources;
+        if (ds.DsGetAResource(resources, resource))
+            for (const auto* r : resources.OfType<Ruk_CTResource>()) resourceName = r->m_Name;
+        _ShowStringMessage(RUK_STR_VARIABLE_NAMES_A_POU, {Qualified(caller.c_str()), resourceName, row.m_Name});
+        return 57;
+    }
+    return 0;
 }
 
 // --- clashes between the variables of a resource ----------------------------------------------

@@ -127,6 +127,7 @@ static void MarkVariableOwners(Ruk_CDataServer& ds, bool global, const std::set<
 
 int Ruk_CDataServer::DsAddSymbols(Ruk_CTSymbols& row, int32_t resourceReference) {
     if (!_IsOpen()) return 0;
+    if (Internal()._RefuseEnteredName(row, resourceReference, "DsAddSymbols")) return 0;
     Ruk_CTSymbols rs(GetDatabase(), this);
     if (!rs.AddOrPutSymbols(GetDatabase(), row)) {
         Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddSymbols")});
@@ -151,6 +152,10 @@ int Ruk_CDataServer::DsAddListOfSymbols(Ruk_CObList& rows, int32_t resourceRefer
         Ruk_CTSymbols rs(db, this);
         int result = 1;
         for (Ruk_CTSymbols* row : symbols) {
+            if (Internal()._RefuseEnteredName(*row, resourceReference, "DsAddListOfSymbols")) {
+                result = 0;
+                break;
+            }
             if (!rs.AddOrPutSymbols(db, *row)) {
                 Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
                                               {Qualified("DsAddListOfSymbols") + " " + row->m_Name});

@@ -19,6 +19,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
+#include "shared/settings/LanguageTexts.h"
 
 namespace {
 
@@ -732,26 +733,36 @@ void Gwi_CDataServer::ExpandBits(Ruk_CDataServer*, Gwi_CTree& tree, int32_t type
 
 // --- categories and look-ups -------------------------------------------------
 
+namespace {
+
+LanguageTexts& Language() {
+    static LanguageTexts texts("GWI", "GwiLanguageText");
+    return texts;
+}
+
+}  // namespace
+
+std::string Gwi_Text(int number, const char* english) { return Language().Text(number, english); }
+
+bool Gwi_LoadLanguageModule() { return Language().Load(); }
+
 std::string Gwi_CDataServer::GetTypeText(int index) {
     if (index == 1) return GWI_TEXT_PARAMETERS;
     static const char* const kByIndex[] = {"BOOL", "SINT", "DINT", "REAL", "TIME", "STRING"};
-    if (index >= 2 && index <= 7) return kByIndex[index - 2];
+    if (index >= 2 && index <= 7) return Gwi_Text(2823 + index - 2, kByIndex[index - 2]);
     if (index == 8) return GWI_TEXT_DEFINED_WORDS;
     if (index == 9) return GWI_TEXT_ARRAYS;
     if (index == 10) return GWI_TEXT_STRUCTURES;
     static const char* const kMore[] = {"INT", "LINT", "USINT", "UINT", "UDINT", "ULINT",
                                         "DATE", "LREAL", "BYTE", "DWORD", "LWORD", "WORD"};
-    if (index >= 11 && index <= 22) return kMore[index - 11];
+    if (index >= 11 && index <= 22) return Gwi_Text(2849 + index - 11, kMore[index - 11]);
     return GWI_TEXT_ALL_TYPES;
 }
 
 std::string Gwi_CDataServer::GetDirectionText(int index) {
-    switch (index) {
-        case 31: return "Input";
-        case 32: return "Output";
-        case 33: return "Internal";
-        default: return GWI_TEXT_ALL_DIRECTIONS;
-    }
+    static const char* const kDirections[] = {"Input", "Output", "Internal"};
+    if (index >= 31 && index <= 33) return Gwi_Text(2868 + index - 31, kDirections[index - 31]);
+    return GWI_TEXT_ALL_DIRECTIONS;
 }
 
 Gwi_CContainedItem* Gwi_CDataServer::GetVariables(std::vector<Gwi_CContainedItem*>& result, int localOnly,
@@ -806,8 +817,8 @@ void Gwi_CDataServer::GetTypeList(std::vector<std::string>& result) const {
     if (m_bAllTypeNames)
         for (const auto& name : m_TypeNames)
             if (std::find(result.begin(), result.end(), name) == result.end()) result.push_back(name);
-    for (const char* text : {GWI_TEXT_DEFINED_WORDS, GWI_TEXT_ARRAYS, GWI_TEXT_STRUCTURES, GWI_TEXT_SYSTEM_VARIABLES,
-                             GWI_TEXT_FB_INSTANCES})
+    for (const std::string& text : {GWI_TEXT_DEFINED_WORDS, GWI_TEXT_ARRAYS, GWI_TEXT_STRUCTURES,
+                                    GWI_TEXT_SYSTEM_VARIABLES, GWI_TEXT_FB_INSTANCES})
         result.push_back(text);
 }
 
@@ -817,7 +828,7 @@ void Gwi_CDataServer::GetGroupList(std::vector<std::string>& result) const {
 }
 
 void Gwi_CDataServer::GetDirectionList(std::vector<std::string>& result) {
-    for (const char* text : {GWI_TEXT_ALL_DIRECTIONS, "Input", "Output", "Internal"}) result.push_back(text);
+    for (int index = 30; index <= 33; ++index) result.push_back(GetDirectionText(index));
 }
 
 std::string Gwi_CDataServer::GetDefaultType() const {

@@ -22,16 +22,24 @@ class Ruk_CTSymbols;
 class Ruk_CQParameterOfFFB;
 class Ruk_CTFields;
 
+// A fixed text of the library by its number: from the language module of
+// the user's interface language ("GWI", exporting GwiLanguageText) when
+// one is installed and translates it, else `english`. Read at every call.
+GWI_API std::string Gwi_Text(int number, const char* english);
+// Chooses the language module again from the current settings (the library
+// does so once, before its first text); true when one was loaded.
+GWI_API bool Gwi_LoadLanguageModule();
+
 // The fixed texts of the categories, groups and directions.
-#define GWI_TEXT_ALL_TYPES "All Types"
-#define GWI_TEXT_PARAMETERS "Parameters"
-#define GWI_TEXT_DEFINED_WORDS "Defined words"
-#define GWI_TEXT_ARRAYS "Arrays"
-#define GWI_TEXT_STRUCTURES "Structures"
-#define GWI_TEXT_SYSTEM_VARIABLES "System variables"
-#define GWI_TEXT_FB_INSTANCES "FB instances"
-#define GWI_TEXT_ALL_GROUPS "All Groups"
-#define GWI_TEXT_ALL_DIRECTIONS "All Directions"
+#define GWI_TEXT_ALL_TYPES Gwi_Text(2821, "All Types")
+#define GWI_TEXT_PARAMETERS Gwi_Text(2822, "Parameters")
+#define GWI_TEXT_DEFINED_WORDS Gwi_Text(2829, "Defined words")
+#define GWI_TEXT_ARRAYS Gwi_Text(2830, "Arrays")
+#define GWI_TEXT_STRUCTURES Gwi_Text(2831, "Structures")
+#define GWI_TEXT_SYSTEM_VARIABLES Gwi_Text(2847, "System variables")
+#define GWI_TEXT_FB_INSTANCES Gwi_Text(2848, "FB instances")
+#define GWI_TEXT_ALL_GROUPS Gwi_Text(2866, "All Groups")
+#define GWI_TEXT_ALL_DIRECTIONS Gwi_Text(2867, "All Directions")
 
 // Scope kinds of an entry.
 enum Gwi_EScope : int { GWI_SCOPE_LOCAL = 0, GWI_SCOPE_GLOBAL = 1, GWI_SCOPE_PARAMETER = 2, GWI_SCOPE_SYSTEM = 3 };

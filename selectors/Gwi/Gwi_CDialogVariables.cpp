@@ -23,6 +23,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
+#include "shared/settings/LanguageTexts.h"
 #include "selectors/Gwi/Gwi_CDataServer.h"
 #include "selectors/Gwi/Gwi_CDiaNewVariable.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
@@ -42,6 +43,7 @@ constexpr uint32_t kListStyle = 0x530;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
+
 
 void FillBox(QComboBox* box, const std::vector<std::string>& texts) {
     box->clear();
@@ -385,17 +387,21 @@ void Gwi_CDialogVariables::accept() {
             if (auto* variable = dynamic_cast<Gwi_CVariable*>(entry))
                 m_pName->setText(m_pName->text() + Q(variable->GetDimension()));
             if (!m_strRequiredType.empty() && !EqualsNoCase(entry->GetTypeName(), m_strRequiredType)) {
-                plat::usermsg::MessageBox("Error: The selected variable data type '" + entry->GetTypeName() +
-                                          "' is not compatible with the requested data type '" + m_strRequiredType +
-                                          "'.\n\nPlease select another variable.");
+                plat::usermsg::MessageBox(LanguageTexts::Fill(Gwi_Text(2871,
+                                                             "Error: The selected variable data type '%s' is not "
+                                                             "compatible with the requested data type '%s'.\n\n"
+                                                             "Please select another variable."),
+                                                    {entry->GetTypeName(), m_strRequiredType}));
                 return;
             }
             auto* variable = dynamic_cast<Gwi_CVariable*>(entry);
             const std::string wanted = Gwi_CDataServer::GetDirectionText(m_iDirection + 30);
             if (m_iDirection > 0 && variable && !EqualsNoCase(variable->GetDirection(), wanted)) {
-                plat::usermsg::MessageBox("Error: The selected variable direction '" + variable->GetDirection() +
-                                          "' is not compatible with the requested direction '" + wanted +
-                                          "'.\n\nPlease select another variable.");
+                plat::usermsg::MessageBox(LanguageTexts::Fill(Gwi_Text(2872,
+                                                             "Error: The selected variable direction '%s' is not "
+                                                             "compatible with the requested direction '%s'.\n\n"
+                                                             "Please select another variable."),
+                                                    {variable->GetDirection(), wanted}));
                 return;
             }
         }
@@ -418,11 +424,11 @@ void Gwi_CDialogVariables::accept() {
             if (literal != 0) {
                 const bool boolean = EqualsNoCase(name, "TRUE") || EqualsNoCase(name, "FALSE");
                 if (code != kReservedWord) {
-                    plat::usermsg::MessageBox("Incorrect variable name");
+                    plat::usermsg::MessageBox(Gwi_Text(2846, "Incorrect variable name"));
                     return;
                 }
                 if (!boolean) {
-                    plat::usermsg::MessageBox("Warning: Name is a reserved word.");
+                    plat::usermsg::MessageBox(Gwi_Text(2845, "Warning: Name is a reserved word."));
                     return;
                 }
                 m_pName->setText(Q(plat::text::ToUpperAscii(name)));
@@ -432,7 +438,7 @@ void Gwi_CDialogVariables::accept() {
         }
     }
     if (m_bDefinedWords) {
-        plat::usermsg::MessageBox("Incorrect variable name");
+        plat::usermsg::MessageBox(Gwi_Text(2846, "Incorrect variable name"));
         return;
     }
     const std::string type = m_pType->currentIndex() > 0 ? S(m_pType->currentText()) : std::string();

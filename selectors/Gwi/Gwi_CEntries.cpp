@@ -143,6 +143,7 @@ CRowObj* Gwi_CDefinedWord::AddRow(Gwi_CDataServer&, Ruk_CDataServer*, CListCtrlE
 }
 
 const std::string& Gwi_CDefinedWord::GetTypeName() const {
-    static const std::string text = GWI_TEXT_DEFINED_WORDS;
+    static thread_local std::string text;
+    text = GWI_TEXT_DEFINED_WORDS;  // the current language's
     return text;
 }

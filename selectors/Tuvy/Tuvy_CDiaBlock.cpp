@@ -24,6 +24,7 @@
 #include "platform/usermsg/UserMessages.h"
 #include "selectors/Tuvy/Tuvy_CBlockListCtrl.h"
 #include "selectors/Tuvy/Tuvy_CDiaNewInstance.h"
+#include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_Operators.h"
 #include "shared/settings/VelmoraSettings.h"
 
@@ -623,11 +624,12 @@ bool Tuvy_CDiaBlock::CreateInstance(Tuvy_CObBlock& block, const std::string& nam
     std::string value = name, message;
     const int check = m_pNameCheck->ControlCell(value, std::string(), c.m_bGeneration3 ? kCheckShortIdentifier : kCheckIdentifier, message);
     if (check == kReservedWord) {
-        plat::usermsg::MessageBox("Warning: Instance name '" + name + "' is a reserved word.");
+        plat::usermsg::MessageBox(
+            Tuvy_Text(TUVY_TEXT_RESERVED_INSTANCE, "Warning: Instance name '%s' is a reserved word.", name));
         return false;
     }
     if (check != 0) {
-        plat::usermsg::MessageBox("'" + name + "' is an invalid instance name.");
+        plat::usermsg::MessageBox(Tuvy_Text(TUVY_TEXT_INVALID_INSTANCE, "'%s' is an invalid instance name.", name));
         return false;
     }
     Tuvy_CDiaNewInstance dialog(this, c.m_pServer, name, block.GetName(), c.m_lRefResource, c.m_lRefPOU,

@@ -12,6 +12,7 @@
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
+#include "selectors/Tuvy/Tuvy_CInterface.h"
 
 namespace {
 constexpr int32_t kFunctionBlock = 3;
@@ -116,7 +117,8 @@ int Tuvy_CDiaNewInstance::Store() {
         stored = m_pServer->DsAddSymbols(row, m_lRefResource);
     }
     if (stored) return plat::usermsg::IDOK;
-    plat::usermsg::MessageBox("An error occured while adding instance '" + m_strName + "' to database.");
+    plat::usermsg::MessageBox(Tuvy_Text(TUVY_TEXT_INSTANCE_NOT_STORED,
+                                        "An error occured while adding instance '%s' to database.", m_strName));
     return plat::usermsg::IDCANCEL;
 }
 

@@ -1,6 +1,7 @@
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
+#include "shared/settings/LanguageTexts.h"
 
 Tuvy_CInterface::Tuvy_CInterface() : m_pDialog(std::make_unique<Tuvy_CDiaBlock>()) {}
 
@@ -43,3 +44,18 @@ int32_t Tuvy_CInterface::GetRefResource() const { return m_pDialog->Catalogue().
 void Tuvy_CInterface::SetRefConfig(int32_t reference) { m_pDialog->Catalogue().m_lRefConfig = reference; }
 int32_t Tuvy_CInterface::GetRefConfig() const { return m_pDialog->Catalogue().m_lRefConfig; }
 void Tuvy_CInterface::SetMustCreateInstance(int on) { m_pDialog->Catalogue().m_bMustCreateInstance = on; }
+
+namespace {
+
+LanguageTexts& Language() {
+    static LanguageTexts texts("TUVY", "TuvyLanguageText");
+    return texts;
+}
+
+}  // namespace
+
+std::string Tuvy_Text(int number, const char* english, const std::string& name) {
+    return LanguageTexts::Fill(Language().Text(number, english), {name});
+}
+
+bool Tuvy_LoadLanguageModule() { return Language().Load(); }

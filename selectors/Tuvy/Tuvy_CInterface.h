@@ -11,6 +11,20 @@
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 
 class Ruk_CDataServer;
+
+// The selector's messages by number, as its language module translates them.
+enum Tuvy_EText : int {
+    TUVY_TEXT_RESERVED_INSTANCE = 1,    // "Warning: Instance name '%s' is a reserved word."
+    TUVY_TEXT_INVALID_INSTANCE = 2,     // "'%s' is an invalid instance name."
+    TUVY_TEXT_INSTANCE_NOT_STORED = 3,  // "An error occured while adding instance '%s' to database."
+};
+// A text of the selector: from the language module of the user's interface
+// language ("TUVY", exporting TuvyLanguageText) when one is installed and
+// translates it, else `english`, with its "%s" replaced by `name`.
+TUVY_API std::string Tuvy_Text(int number, const char* english, const std::string& name);
+// Chooses the language module again from the current settings (the library
+// does so once, before its first text); true when one was loaded.
+TUVY_API bool Tuvy_LoadLanguageModule();
 class Tuvy_CDiaBlock;
 
 class TUVY_API Tuvy_CInterface {

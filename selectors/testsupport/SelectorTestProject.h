@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
@@ -103,6 +104,21 @@ protected:
         Sql("INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\") VALUES (" + N(structure) + ", '" +
                    name + "', " + N(type) + ", " + N(order) + ")");
     }
+    // A function or function block that the project's target (1) supplies:
+    // a POU of no resource in the target's POU list, as a target import
+    // stores it. Returns its key.
+    int32_t AddTargetBlock(const std::string& name, int32_t kind, int32_t localization = 0);
+    // A library folder `relative` made from the library template, holding
+    // the function block `block` and the function `function` of its
+    // Resource1, attached to the project. Returns the library's folder (the name the
+    // server gives its rows).
+    std::string AttachLibrary(const std::string& relative, const std::string& block, const std::string& function);
+    // A resource `name` numbered `number` in Config1 with default properties,
+    // stored through the server. Returns its key.
+    int32_t AddResource(const std::string& name, int32_t number);
+    // Turns the project's target into a generation-3 target.
+    void MakeTargetGenerationThree();
+
     // The source path of a POU of Config1/Resource1.
     std::string PouPath(const std::string& pou) const { return project_ + "/Config1/Resource1/" + pou + ".stf"; }
 

@@ -153,9 +153,10 @@ int32_t gcob0gpc::GenEndBlock(int mode) { return Write(mode, Code("TIC_END_BLOCK
 
 int32_t gcob0gpc::GetPar(cls_gclb0smb* s, int mode) {
     if (!s) return 0;
-    uint16_t code = ParamCode(s->GetType(), "TIC_SYS_GPAR");
+    // An array comes by its address, whatever its element type.
+    uint16_t code = s->GetObject() == OBJ_A ? 0 : ParamCode(s->GetType(), "TIC_SYS_GPAR");
     if (code == 0) {
-        if (s->GetType() != 0 && s->GetType() != T_NIL && s->GetType() != T_TYPVA) {
+        if (s->GetObject() != OBJ_A && s->GetType() != 0 && s->GetType() != T_NIL && s->GetType() != T_TYPVA) {
             char text[96];
             std::snprintf(text, sizeof text, "gcob0gpc : GetPar : type (%ld) not managed", static_cast<long>(s->GetType()));
             Trace(text);
@@ -240,7 +241,9 @@ int32_t gcob0gpc::GenInsCI_A6(cls_gclb0cin& ci, int mode) {
     const cls_gclb0smb* a = Symbol(ci._m_lArg1);
     const cls_gclb0smb* i = Symbol(ci._m_lArg2);
     const cls_gclb0smb* v = Symbol(ci._m_lArg3);
-    const bool valueElementary = v && !v->IsNotElementary();
+    // A variable of an array type carries the element's type code, but is
+    // copied whole.
+    const bool valueElementary = v && !v->IsNotElementary() && !IsAggregate(v);
     const bool aTypva = a && a->GetType() == T_TYPVA;
     if (a && a->GetObject() == OBJ_O && i && i->GetObject() == OBJ_C && v && !valueElementary) {
         const std::string* text = i->get_valeur();

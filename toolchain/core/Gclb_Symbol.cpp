@@ -125,6 +125,10 @@ int32_t cls_gclb0smb::ElementarySize(uint32_t code) const {
 }
 
 int32_t cls_gclb0smb::GetTypeSize() const {
+    // An array type carries its element's type code; a symbol of one (a
+    // variable, a field, or an array whose elements are arrays) takes the
+    // whole array's size.
+    if (m_pType && m_pType != this && m_pType->GetObject() == OBJ_A) return m_pType->GetSize();
     if (GetType() != 0) return ElementarySize(GetType());
     return m_pType ? m_pType->GetSize() : 0;
 }

@@ -137,6 +137,10 @@ int cls_gclb0vle::Relation(const cls_gclb0smb* other, int mode, bool strict) con
     }
     const cls_gclb0smb* O = other->GetTypeSymbol();
     if (!T || !O) return GetType() == other->GetType() ? 1 : 0;
+    if (T == O) return 1;
+    // An elementary type is its own type symbol: compared by its code, not
+    // by asking itself again.
+    if (T == this || O == other) return GetType() == other->GetType() && T->GetObject() != OBJ_A ? 1 : 0;
     if (T->GetObject() == OBJ_A) return ask(T, O);
     if (T->GetType() != T_TYPVA) return T->IsSameType(O);
     if (O->GetType() == T_TYPVA) return 1;

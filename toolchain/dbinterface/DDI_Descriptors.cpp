@@ -39,7 +39,12 @@ void DDI_CDbInterface::MoveDescriptorsToTable(cls_gclb0tsy& table) {
         table.SetNextNumber(n + 1);
         d->SetNumber(n);
         table.Add(d);
-        for (cls_gclb0smb* user : users->second) user->SetAuxNumber(n);
+        // The users name their array type by its number in the table from
+        // now on: object files, the link and the symbols files take it.
+        for (cls_gclb0smb* user : users->second) {
+            user->SetAuxNumber(n);
+            user->SetArrayTableRef(n);
+        }
     }
     // The moved descriptors belong to the table now.
     descriptors.RemoveAll();

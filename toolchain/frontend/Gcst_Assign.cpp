@@ -51,6 +51,7 @@ const cls_gclb0smb* StructuredTypeOf(const cls_gclb0smb* operand) {
 
 // Store of the value into the target.
 void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
+    cls_gclb0smb* row = target.WholeArrayType();
     cls_gclb0smb* x = target.m_pSymbol;
     if (target.m_pBit) {
         cls_gclb0smb* writer = target.FindSymbol("__ANAWBIT");
@@ -70,14 +71,15 @@ void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
         A6(data, offset, value);
         return;
     }
-    const bool valueByAddress = value && value->GetType() == T_TYPVA && !IsElementary(TypeOf(x));
-    // Structured members of instances are copied at their place.
+    const bool valueByAddress = value && value->GetType() == T_TYPVA && (row || !IsElementary(TypeOf(x)));
+    // Structured members of instances are copied at their place, and so
+    // are members of an array type and rows of an array of arrays.
     const bool structuredMember = target.m_pSecond && x->GetObject() != OBJ_O && target.m_pElement &&
-                                  !IsElementary(TypeOf(target.m_pElement));
+                                  (row || !IsElementary(TypeOf(target.m_pElement)));
     if (valueByAddress || structuredMember) {
         // A structured member or a whole variable copied from one: the
         // target's address into a pointed temporary, the copy through it.
-        cls_gclb0smb* element = structuredMember ? target.m_pElement : x;
+        cls_gclb0smb* element = structuredMember ? (row ? row : target.m_pElement) : x;
         cls_gclb0smb* q = NewPointedTemp(element);
         A5(q, x, target.m_pSecond ? target.m_pSecond : DintConstant(0));
         A6(q, DintConstant(0), value);
@@ -159,10 +161,12 @@ int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
         WriteCStore(*target.m_pElement, target.m_c, value.m_c);
         return 0;
     }
-    if (!IsElementary(TypeOf(x)) && !keepC &&
-        !(IsWholeComplex(x) && IsWholeComplex(value.m_pSymbol)))
+    // A whole variable copied from another whole one; from an element or a
+    // member (a row of an array of arrays) by the element's address.
+    const bool wholeValue = IsWholeComplex(value.m_pSymbol) && value.m_cPath.empty();
+    if ((!IsElementary(TypeOf(x)) || target.WholeArrayType()) && !keepC && !(IsWholeComplex(x) && wholeValue))
         return CopyAsMemoryC(target, value);
-    if (IsWholeComplex(x) && IsWholeComplex(value.m_pSymbol) && !keepC) {
+    if (IsWholeComplex(x) && wholeValue && !keepC) {
         // A whole structure or array is copied as memory by the kernel.
         gcsc0scc_CScc& g = Scc();
         g.GenMemCopyOpen(*x, 0);
@@ -287,9 +291,11 @@ int GCST_CompileAssignment(cls_gcst0exp* target, bool keepC) {
     }
     StatementMark();
     ctx.SetCurrentVar(element);
-    // A whole array carries its element's type code but is no elementary value.
+    // A whole array carries its element's type code but is no elementary
+    // value; nor is a variable, member or row of an array type.
     const bool targetArray = element->GetObject() == OBJ_A && !target->m_pSecond;
-    const uint32_t expected = target->m_pBit ? T_BOOL : targetArray ? 0 : TypeOf(element);
+    const cls_gclb0smb* targetRow = target->m_pBit ? nullptr : target->WholeArrayType();
+    const uint32_t expected = target->m_pBit ? T_BOOL : targetArray || targetRow ? 0 : TypeOf(element);
     gcst0lex_Next();
     cls_gcst0exp value(&ctx);
     const std::string assignText = ":=";
@@ -308,7 +314,30 @@ int GCST_CompileAssignment(cls_gcst0exp* target, bool keepC) {
     if (value.IsLiteral() && IsElementary(expected)) value.ConvertOperand(expected, &value, true, changed);
     const bool valueArray = value.m_pSymbol->GetObject() == OBJ_A;
     const uint32_t valueType = valueArray ? 0 : TypeOf(value.m_pSymbol);
-    if (IsElementary(expected)) {
+    const cls_gclb0smb* valueRow = value.WholeArrayType();
+    if (targetRow || valueRow) {
+        // An array is assigned only a whole array of its own type, and no
+        // elementary target takes one (the refusals of other assignments).
+        if (!targetRow) {
+            if (IsElementary(expected))
+                value.ERROR_TypeOfExpExpected(0, 0, expected, &assignText);
+            else
+                gcst::Err(gcst_msg::STRUCTURES_DIFFER, "");
+            return 1;
+        }
+        if (!valueRow) {
+            gcst::Err(gcst_msg::VALUE_NOT_STRUCTURED, "");
+            return 1;
+        }
+        if (targetRow != valueRow && targetRow->IsSameType(valueRow) != 1) {
+            gcst::Err(gcst_msg::STRUCTURES_DIFFER, "");
+            return 1;
+        }
+        if (elementKind == OBJ_F) {
+            gcst::Err(gcst_msg::BAD_TARGET_TYPE, "");
+            return 1;
+        }
+    } else if (IsElementary(expected)) {
         if (valueType != expected) {
             value.ERROR_TypeOfExpExpected(0, 0, expected, &assignText);
             return 1;

@@ -169,6 +169,12 @@ public:
     // C mode: the element is a structure or a whole array, which is copied
     // as memory.
     bool IsCStructuredElement() const;
+    // The array type of an operand that is a whole array (an array variable
+    // without subscripts, or a variable, member or element whose type is an
+    // array: a row of an array of arrays); nullptr for any other operand.
+    // An array symbol carries its element's type code, which is not the
+    // type of the whole.
+    cls_gclb0smb* WholeArrayType() const;
     // C mode: the pieces of a symbol read as an operand.
     void SetCOperand(cls_gclb0smb* symbol);
 

@@ -187,7 +187,17 @@ std::string cls_gcst0exp::CAddressText() const {
     return {};
 }
 
+cls_gclb0smb* cls_gcst0exp::WholeArrayType() const {
+    if (m_pSymbol && m_pSymbol == m_pElement && m_pSymbol->GetObject() == OBJ_A && !m_pSecond &&
+        m_cPath.empty())
+        return m_pSymbol;
+    return m_pType && m_pType->GetObject() == OBJ_A ? m_pType : nullptr;
+}
+
 bool cls_gcst0exp::IsCStructuredElement() const {
+    // A member of an array type or a row of an array of arrays is a whole
+    // array.
+    if (!m_cPath.empty() && WholeArrayType()) return true;
     // An indexed array stands for its element.
     const uint32_t type = TypeOf(m_pElement);
     return m_pElement && type != T_STRING &&
@@ -565,7 +575,7 @@ bool cls_gcst0exp::SetCMember() {
     // address of its own here.
     const bool string = m_pElement && TypeOf(m_pElement) == T_STRING;
     if (!owner || !m_pSecond || (!element && m_pSecond->GetObject() != OBJ_C) || !m_pElement ||
-        !IsElementary(TypeOf(m_pElement)) ||
+        !IsElementary(TypeOf(m_pElement)) || WholeArrayType() ||
         (string && (element || m_pSymbol->GetStorage() == STO_T ||
                     gcsc0scc_CAccessPath::HasDot(*m_pSymbol))))
         return SetCPathElement();
@@ -595,8 +605,11 @@ void cls_gcst0exp::ReadElement() {
         return;
     }
     if (!m_pSecond) return;
-    const uint32_t type = TypeOf(m_pElement);
-    cls_gclb0smb* t = IsElementary(type) ? NewTemp(type) : NewPointedTemp(m_pElement);
+    // A whole array (a member of an array type, a row of an array of
+    // arrays) is read as its address, as a structure is.
+    cls_gclb0smb* row = WholeArrayType();
+    const uint32_t type = row ? 0 : TypeOf(m_pElement);
+    cls_gclb0smb* t = IsElementary(type) ? NewTemp(type) : NewPointedTemp(row ? row : m_pElement);
     A5(t, m_pSymbol, m_pSecond);
     m_pSymbol = t;
     m_pSecond = nullptr;

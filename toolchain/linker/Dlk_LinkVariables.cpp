@@ -83,7 +83,12 @@ std::string Dlk_CLinkData::TypeNameOf(const cls_gclb0smb& symbol, int16_t code) 
 std::unique_ptr<Dlk_CVariable> Dlk_CLinkData::_CreateVar(const cls_gclb0smb& symbol, bool constant, bool io) {
     std::unique_ptr<Dlk_CVariable> v = io ? std::make_unique<Dlk_CIoVariable>() : std::make_unique<Dlk_CVariable>();
     const int16_t code = TypeCode(symbol);
+    // An array declared on the variable has its own array type, unless the
+    // variable holds the array's address (an array input of a function).
     const cls_gclb0smb* type = TypeSymbolOf(symbol);
+    const bool byAddress = type && type->GetName() == "__TYPVA";
+    if (HasOwnElementType(symbol) && m_pTypes && !byAddress)
+        if (const cls_gclb0smb* own = m_pTypes->GetAt(symbol.GetArrayTableRef())) type = own;
     v->m_lConstant = constant ? 1 : 0;
     v->m_lRetain = symbol.GetRetain() ? 1 : 0;
     v->m_lTemporary = symbol.GetStorage() == STO_T ? 1 : 0;

@@ -351,7 +351,10 @@ void dri_Crwof::GenConst(cls_gclb0smb* s) {
 void dri_Crwof::GenTable(cls_gclb0smb* s) {
     const uint32_t user = static_cast<uint32_t>(s->GetUserAddress());
     if (IsBlockInput(s)) {
-        const cls_gclb0smb* ref = s->GetByReference();
+        // An array input is passed by reference: its slot holds the address
+        // of the caller's array, typed by the __TYPVA symbol the parameter
+        // points to.
+        const cls_gclb0smb* ref = s->GetByReference() ? s->GetByReference() : s->GetPointed();
         PutVariable(DRI_TAG_LOCAL, s, ref ? static_cast<uint32_t>(ref->GetNumber()) : 0,
                     ref ? static_cast<uint32_t>(ref->GetSize()) : 0, s->GetRetain() ? 1 : 0, 0, s->GetName(), user);
         return;

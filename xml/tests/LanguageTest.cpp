@@ -5,6 +5,7 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/testsupport/TestEnv.h"
+#include "shared/settings/tests/SettingsTestSupport.h"
 #include "xml/Quenxml_CTree.h"
 #include "xml/Quenxml_Language.h"
 
@@ -13,30 +14,17 @@ namespace language_test {
 namespace fs = std::filesystem;
 using plat::testsupport::TestEnv;
 
-// An installation whose program folder is "bin" and whose user speaks the
-// language `code` (a Windows primary language number).
-void Speak(TestEnv& env, const std::string& code) {
-    fs::create_directories(env.Path("module"));
-    fs::create_directories(env.Path("users"));
-    env.Set("VELMORA_MODULE_DIR", env.Path("module"));
-    env.Set("VELMORA_MODULE_PATH", env.Path("nomodules"));
-    ASSERT_TRUE(plat::registry::WriteString(plat::registry::Hive::LocalMachine,
-                                            "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.2", "VelmoraAppDta",
-                                            env.Path("app")));
-    env.WriteFile("app/Bin/Tamberl.ini",
-                  "[KV377]\nPyxBin=" + env.Path("bin") + "/\nPyxUser=" + env.Path("users") + "\n");
-    env.WriteFile("users/tester.ini", "[Workspace]\nUILanguage=" + code + "\n");
-}
+using ::SpeakLanguage;
 
 }  // namespace language_test
 
 TEST(QuenxmlLanguage, MessagesComeFromTheModuleOfTheUsersLanguage) {
     language_test::TestEnv env;
-    language_test::Speak(env, "9");  // English: no module
+    language_test::SpeakLanguage(env, "9");  // English: no module
     EXPECT_FALSE(Quenxml_LoadLanguageModule());
     EXPECT_STREQ(Quenxml_MessageText(QUENXML_MSG_SAVE_FAILED), "An error occurred while saving file %s.");
 
-    language_test::Speak(env, "7");  // German, module missing: English
+    language_test::SpeakLanguage(env, "7");  // German, module missing: English
     EXPECT_FALSE(Quenxml_LoadLanguageModule());
     EXPECT_STREQ(Quenxml_MessageText(QUENXML_MSG_LOAD_FAILED), "An error occurred while loading file %s.");
 
@@ -59,7 +47,7 @@ TEST(QuenxmlLanguage, MessagesComeFromTheModuleOfTheUsersLanguage) {
         EXPECT_EQ(language_test::TestEnv::ReadFile(tracePath),
                   "Beim Laden der Datei " + env.Path("bad.xml") + " ist ein Fehler aufgetreten.\r\n");
     }
-    language_test::Speak(env, "9");
+    language_test::SpeakLanguage(env, "9");
     EXPECT_FALSE(Quenxml_LoadLanguageModule());
 }
 

@@ -69,6 +69,8 @@ const std::map<int32_t, std::string>& Table() {
         {1065, "Warning: The %s type for the %s symbol is missing on this target"},
         {1066, "Warning: The %s type for the %s parameter is missing on this target"},
         {1068, "Unable to find initialisation file(s)"},
+        {1069, "%s: the name %s is a keyword"},
+        {1070, "%s: in the resource %s, the variable %s has the name of a POU"},
         {1043, "Root"},
         {1044, "Variables"},
         {1045, "Any Group"},

@@ -2,9 +2,11 @@
 // rule of functions and the generation-3 name tables.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/tests/Ruk_DsTypesFixture.h"
 
 namespace {
@@ -220,4 +222,81 @@ TEST(Ruk_DsTypesVmo3, StandardNamesOfGeneration3Targets) {
         EXPECT_EQ(Ruk_CDataServer::DsIsVmo3OperStd(c.name), c.oper);
     }
     for (int32_t t = 0; t <= 7; ++t) EXPECT_EQ(server.DsIsVmo3BasicType(t), t == 1 || (t >= 3 && t <= 6)) << t;
+}
+
+TEST_F(Ruk_DsTypesNamesTest, AnEnteredVariableNameIsNoKeywordAndNoPOU) {
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization) "
+        "VALUES (102, 'Offset', 1, 2, 2, 1)");
+    struct Case {
+        const char* name;
+        int32_t scope;  // 1 global of resource 1, 2 local of POU 101 ("Main")
+        int stored;
+        const char* message;  // the start of the message shown, "" for none
+    };
+    const Case cases[] = {
+        {"on", 2, 0, "Ruk_CDataServer::DsAddSymbols: the name on is a keyword"},
+        {"END_CASE", 1, 0, "Ruk_CDataServer::DsAddSymbols: the name END_CASE is a keyword"},
+        {"Ton", 2, 0, "Ruk_CDataServer::DsAddSymbols: the name Ton is a keyword"},  // a standard block
+        {"limit", 2, 0, "Ruk_CDataServer::DsAddSymbols: the name limit is a keyword"},  // a standard function
+        {"offset", 2, 0, "Ruk_CDataServer::DsAddSymbols: in the resource Resource1, the variable offset has the name of a POU"},
+        {"OFFSET", 1, 0, "Ruk_CDataServer::DsAddSymbols: in the resource Resource1, the variable OFFSET has the name of a POU"},
+        {"main", 2, 1, ""},  // named like its own POU: left to the POU's check
+        {"Pump", 2, 1, ""},
+        {"onTime", 1, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages_.Clear();
+        Ruk_CTSymbols row;
+        row.m_Name = c.name;
+        row.m_RefVarInstance = 1;
+        row.m_RefScope = c.scope;
+        row.m_RefResourcePOU = c.scope == 1 ? 1 : 101;
+        row.m_RefDefType = 3;
+        EXPECT_EQ(Server().DsAddSymbols(row, 1), c.stored);
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name = '" + std::string(c.name) + "'"), c.stored);
+        if (*c.message) {
+            ASSERT_EQ(messages_.Entries().size(), 1u);
+            EXPECT_EQ(messages_.Entries()[0].text.rfind(c.message, 0), 0u) << messages_.Entries()[0].text;
+        } else {
+            EXPECT_TRUE(messages_.Entries().empty());
+        }
+    }
+}
+
+TEST_F(Ruk_DsTypesNamesTest, ARenameIsCheckedAndAnUnchangedNameIsNot) {
+    Variables({{"Pump", 2, "", 3}, {"Valve", 2, "", 3}});
+    Sql("UPDATE Symbols SET Name = 'on' WHERE Name = 'Valve'");  // stored before the rule
+    Ruk_CObList rows;
+    ASSERT_EQ(Server().DsGetAllSymbols(rows), 1);
+    Ruk_CTSymbols pump, legacy;
+    for (const Ruk_CTSymbols* row : rows.OfType<Ruk_CTSymbols>()) (row->m_Name == "Pump" ? pump : legacy) = *row;
+    ASSERT_GT(pump.m_RefSymbols, 0);
+    ASSERT_GT(legacy.m_RefSymbols, 0);
+
+    pump.m_Name = "Repeat";  // renamed to a keyword
+    EXPECT_EQ(Server().DsAddSymbols(pump, 1), 0);
+    EXPECT_EQ(Text("SELECT Name FROM Symbols WHERE RefSymbols = " + std::to_string(pump.m_RefSymbols)), "Pump");
+    pump.m_Name = "PUMP";  // the same name in other capitals
+    EXPECT_EQ(Server().DsAddSymbols(pump, 1), 1);
+
+    legacy.m_RefDefType = 1;  // an edit of a row whose name is kept
+    messages_.Clear();
+    EXPECT_EQ(Server().DsAddSymbols(legacy, 1), 1);
+    EXPECT_TRUE(messages_.Entries().empty());
+
+    // In a list, a refused name keeps every row of the list out.
+    Ruk_CObList list;
+    auto first = std::make_unique<Ruk_CTSymbols>();
+    first->m_Name = "Speed";
+    first->m_RefVarInstance = 1;
+    first->m_RefScope = RUK_SCOPE_GLOBAL;
+    first->m_RefResourcePOU = 1;
+    first->m_RefDefType = 3;
+    auto second = std::make_unique<Ruk_CTSymbols>(*first);
+    second->m_Name = "Main";
+    list.AddTail(std::move(first));
+    list.AddTail(std::move(second));
+    EXPECT_EQ(Server().DsAddListOfSymbols(list, 1), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name IN ('Speed', 'Main')"), 0);
 }

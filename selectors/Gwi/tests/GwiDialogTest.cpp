@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <fstream>
 
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Quillist/CListCtrlEx.h"
 #include "platform/profile/Profile.h"
@@ -231,6 +233,112 @@ TEST_F(GwiDialogTest, ConfigurationModeChecksTheRequiredType) {
     EXPECT_EQ(Messages().back().text,
               "Error: The selected variable data type 'REAL' is not compatible with the requested data type "
               "'DINT'.\n\nPlease select another variable.");
+}
+
+TEST_F(GwiDialogTest, PickedArrayWithMoreThan32LoadedChildrenGetsBrackets) {
+    AddDimension(AddVariable(main_, kLocal, "big", kDINT), 0, 32, 1);  // 33 elements
+    AddDimension(AddVariable(main_, kLocal, "few", kDINT), 1, 32, 1);  // 32 elements
+    Gwi_CInterface selector;
+    std::vector<std::string> picked;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Gwi_CDialogVariables*>(dialog);
+        auto click = [d](const char* name) {
+            CRowObj* row = d->List()->FindItem(name, false);
+            ASSERT_NE(row, nullptr) << name;
+            d->List()->EnsureVisible(row);
+            const QRect rect = d->List()->visualRect(d->List()->IndexOf(row));
+            QTest::mouseClick(d->List()->viewport(), Qt::LeftButton, {}, rect.center());
+        };
+        for (const char* name : {"big", "few"}) {
+            // Before its row was opened the array has no children yet.
+            click(name);
+            picked.push_back(d->NameBox()->text().toStdString());
+            Type(d, (std::string(name) + "[").c_str());  // opens the row
+            click("speed");
+            click(name);
+            picked.push_back(d->NameBox()->text().toStdString());
+        }
+        d->reject();
+    });
+    Modal(selector);
+    EXPECT_EQ(picked, (std::vector<std::string>{"big", "big[]", "few", "few"}));
+}
+
+TEST_F(GwiDialogTest, DefinedWordsModeListsWordsOnlyAndRefusesNewNames) {
+    Ruk_CTDefines word;
+    word.m_Name = "MAXLEN";
+    word.m_Define = "80";
+    ASSERT_EQ(server_->DsAddOrPutDefinedWord(word), 1);
+    const int32_t cell = AddPOU("Cell", kFunctionBlock);
+    AddParameter(cell, "IN1", 1, 1, kDINT);
+    const struct {
+        int parameters;
+        std::vector<std::string> types;
+        std::string shown;
+    } cases[] = {{0, {"Defined words"}, "Defined words"}, {1, {"Parameters", "Defined words"}, "Parameters"}};
+    for (const auto& test : cases) {
+        Gwi_CInterface selector;
+        std::vector<std::string> types;
+        std::string shown;
+        bool globalLocal = true, localOnly = false;
+        std::vector<std::string> rows;
+        OnModal([&](QDialog* dialog) {
+            auto* d = static_cast<Gwi_CDialogVariables*>(dialog);
+            for (int i = 0; i < d->TypeBox()->count(); ++i) types.push_back(d->TypeBox()->itemText(i).toStdString());
+            shown = d->TypeBox()->currentText().toStdString();
+            globalLocal = d->GlobalLocal()->isEnabled();
+            localOnly = d->LocalOnly()->isChecked();
+            for (int i = 0; i < d->List()->GetItemCount(); ++i) rows.push_back(d->List()->GetRow(i)->GetCellText(0));
+            if (!test.parameters) {
+                Type(d, "brandnew");
+                QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+                EXPECT_TRUE(d->isVisible());
+            }
+            d->reject();
+        });
+        selector.Gwi_ShowModalDialog(server_.get(), "", PouPath("Cell"), 0, 0, 1, test.parameters, nullptr);
+        EXPECT_EQ(types, test.types) << test.parameters;
+        EXPECT_EQ(shown, test.shown) << test.parameters;
+        ASSERT_FALSE(rows.empty()) << test.parameters;
+        EXPECT_EQ(rows.front(), test.parameters ? "IN1" : "MAXLEN");
+        if (test.parameters) {
+            EXPECT_FALSE(globalLocal);
+            EXPECT_TRUE(localOnly);
+        } else {
+            ASSERT_FALSE(Messages().empty());
+            EXPECT_EQ(Messages().back().text, "Incorrect variable name");
+        }
+    }
+}
+
+TEST_F(GwiDialogTest, UserHookIsAskedWithTheChosenSymbolAndMayRefuse) {
+    env_.Set("GWI_TEST_HOOKS_LOG", env_.Path("gwi-hooks.log"));
+    install_.UseHooksModule(GWI_TEST_HOOKS_MODULE);
+    const std::string number = Query("SELECT ResourceNb FROM Resources WHERE RefResource = 1");
+    const std::string speed = Query("SELECT RefSymbols FROM Symbols WHERE Name = 'speed'");
+    const std::string level = Query("SELECT RefSymbols FROM Symbols WHERE Name = 'Level'");
+    auto choose = [&](const char* name) {
+        Gwi_CInterface selector;
+        OnModal([&](QDialog* dialog) {
+            auto* d = static_cast<Gwi_CDialogVariables*>(dialog);
+            Type(d, name);
+            QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+        });
+        return Modal(selector);
+    };
+    EXPECT_EQ(choose("speed"), 1);
+    EXPECT_EQ(choose("Level"), 1);
+    env_.Set("GWI_TEST_HOOKS_REFUSE", std::string("Level"));
+    EXPECT_EQ(choose("Level"), 2);
+    EXPECT_EQ(choose("v.3"), 1);
+    install_.UseHooksModule("");
+    std::ifstream in(env_.Path("gwi-hooks.log"));
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(in, line);) calls.push_back(line);
+    EXPECT_EQ(calls, (std::vector<std::string>{number + "|Main|speed@Main|" + speed, number + "|Main|Level|" + level,
+                                               number + "|Main|Level|" + level,
+                                               number + "|Main|v.3@Main|" +
+                                                   Query("SELECT RefSymbols FROM Symbols WHERE Name = 'v'")}));
 }
 
 TEST_F(GwiDialogTest, LookupsWithoutADialog) {

@@ -3,6 +3,8 @@
 // a confirmed block and the per-showing refresh.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/text/Text.h"
 #include "selectors/Tuvy/Tuvy_CCatalogue.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
@@ -80,11 +82,51 @@ TEST_F(TuvyCatalogueTest, ShowingListsOperatorsStandardAndProjectBlocksSortedCas
     EXPECT_TRUE(Has(groups, "Res:Resource1"));
 }
 
-TEST_F(TuvyCatalogueTest, GenerationThreeTargetDropsWhatItLacks) {
+TEST_F(TuvyCatalogueTest, LibraryAndTargetBlocksJoinTheShowingSortedCaseBlind) {
     const int32_t main = AddPOU("Main", kProgram);
+    AddPOU("mixer", kFunctionBlock);
+    const std::string library = AttachLibrary("Libs/Motors", "Valve", "scaleIt");
+    AddTargetBlock("tgtRead", kFunction);
+    AddTargetBlock("Pid", kFunctionBlock);
     Tuvy_CCatalogue c;
     Show(c, main, kProgram);
-    c.m_bGeneration3 = 1;
+    ASSERT_EQ(c.m_lRefTarget, 1);
+    const auto rows = c.ListRows("");
+    std::map<std::string, const Tuvy_ListRow*> byName;
+    for (const auto& row : rows) byName[row.name] = &row;
+    for (const char* name : {"+", "mixer", "Valve", "scaleIt", "tgtRead", "Pid"})
+        ASSERT_TRUE(byName.count(name)) << name;
+    EXPECT_EQ(byName["mixer"]->type, "IFB");
+    EXPECT_EQ(byName["mixer"]->library, 0);
+    // Library rows carry their library in the type column and are marked.
+    EXPECT_EQ(byName["Valve"]->type, "IFB (" + library + ")");
+    EXPECT_EQ(byName["scaleIt"]->type, "IFU (" + library + ")");
+    EXPECT_EQ(byName["Valve"]->library, 1);
+    EXPECT_EQ(byName["scaleIt"]->library, 1);
+    EXPECT_EQ(byName["tgtRead"]->type, "CFU");
+    EXPECT_EQ(byName["Pid"]->type, "CFB");
+    EXPECT_EQ(byName["Pid"]->library, 0);
+    const auto names = Names(rows);
+    for (size_t i = 1; i < names.size(); ++i)
+        EXPECT_LE(plat::text::CompareNoCase(names[i - 1], names[i]), 0) << names[i - 1] << " / " << names[i];
+    // The library's blocks are grouped under the library's folder name.
+    EXPECT_EQ(Names(c.ListRows("Lib:Motors")), (std::vector<std::string>{"scaleIt", "Valve"}));
+    EXPECT_TRUE(Has(c.GroupTexts(), "Lib:Motors"));
+    // Only the project's own functions and blocks are user defined.
+    const auto user = Names(c.ListRows("(User Defined)"));
+    EXPECT_TRUE(Has(user, "mixer"));
+    EXPECT_FALSE(Has(user, "Pid"));
+    EXPECT_FALSE(Has(user, "tgtRead"));
+}
+
+TEST_F(TuvyCatalogueTest, GenerationThreeTargetDropsWhatItLacks) {
+    const int32_t main = AddPOU("Main", kProgram);
+    AddTargetBlock("Pid", kFunctionBlock);
+    AddTargetBlock("ROUND_IT", kFunction, 5);
+    MakeTargetGenerationThree();
+    Tuvy_CCatalogue c;
+    Show(c, main, kProgram);
+    ASSERT_EQ(c.m_bGeneration3, 1);
     std::vector<std::string> names;
     for (const auto& row : c.ListRows(""))
         if (row.type == "OPE") names.push_back(row.name);
@@ -96,6 +138,14 @@ TEST_F(TuvyCatalogueTest, GenerationThreeTargetDropsWhatItLacks) {
         if (row.block->GetLocalization() == 5 && row.block->GetPOUType() == 2) {
             EXPECT_TRUE(Ruk_CDataServer::DsIsVmo3FunctionStd(row.name)) << row.name;
         }
+    for (const auto& row : c.ListRows(""))
+        if (row.block->GetLocalization() == 5 && row.block->GetPOUType() == 3) {
+            EXPECT_TRUE(server_->DsIsVmo3FunctionBlockStd(row.name)) << row.name;
+        }
+    // A target block is checked only when it claims to be a standard one.
+    const auto all = Names(c.ListRows(""));
+    EXPECT_TRUE(Has(all, "Pid"));
+    EXPECT_FALSE(Has(all, "ROUND_IT"));
 }
 
 TEST_F(TuvyCatalogueTest, FunctionPouWithoutInternalStateListsFunctionsOnly) {

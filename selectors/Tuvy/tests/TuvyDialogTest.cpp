@@ -273,6 +273,74 @@ TEST_F(TuvyDialogTest, GroupBoxFiltersTheBlockList) {
     EXPECT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 2);
 }
 
+TEST_F(TuvyDialogTest, InstanceBoxShowsTheConfiguredNumberOfItemsWithinThreeToFifty) {
+    AddPOU("Main", kProgram);
+    AddPOU("Motor", kFunctionBlock);
+    std::string ini;
+    ASSERT_TRUE(server_->DsInitialization(ini));
+    const struct {
+        const char* setting;  // nullptr: not set
+        int shown;
+    } cases[] = {{nullptr, 10}, {"1", 3}, {"80", 50}, {"7", 7}};
+    for (const auto& test : cases) {
+        if (test.setting) plat::profile::WriteString(ini, "Settings", "NbInstInSelectBlock", test.setting);
+        Tuvy_CInterface selector;
+        selector.Tuvy_Init(server_.get(), 0);
+        int shown = -1;
+        OnModal([&](QDialog* dialog) {
+            auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+            ClickRow(d, "Motor");
+            shown = d->InstanceBox()->maxVisibleItems();
+            d->reject();
+        });
+        std::string name;
+        selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1);
+        EXPECT_EQ(shown, test.shown) << (test.setting ? test.setting : "default");
+    }
+}
+
+TEST_F(TuvyDialogTest, PickingAnotherResourceListsItsBlocksForItsNetwork) {
+    AddPOU("Net", kProgram, 1, 2, 1);
+    AddPOU("Fb1", kFunctionBlock, 1, 2, 1);
+    const int32_t second = AddResource("Resource2", 2);
+    const int32_t net2 = AddPOU("Net", kProgram, second, 2, 1);
+    AddPOU("Fb2", kFunctionBlock, second, 2, 1);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init1499(server_.get(), 1, 0);
+    selector.SetRefConfig(1);  // the network editor knows where it is
+    selector.SetRefResource(1);
+    bool checked = false;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        auto* box = d->findChild<QComboBox*>("resource");
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible());
+        ASSERT_TRUE(box->isEnabled());
+        ASSERT_EQ(box->count(), 2);
+        EXPECT_EQ(box->currentText(), "Resource1");
+        EXPECT_FALSE(d->BlockList()->findItems("Fb1", Qt::MatchExactly, 0).isEmpty());
+        EXPECT_TRUE(d->BlockList()->findItems("Fb2", Qt::MatchExactly, 0).isEmpty());
+        QTest::keyClicks(d->NameField(), "Fb");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(box->currentText(), "Resource2");
+        EXPECT_TRUE(d->NameField()->text().isEmpty());
+        EXPECT_TRUE(d->BlockList()->findItems("Fb1", Qt::MatchExactly, 0).isEmpty());
+        EXPECT_FALSE(d->BlockList()->findItems("Fb2", Qt::MatchExactly, 0).isEmpty());
+        EXPECT_EQ(d->Catalogue().m_lRefResource, second);
+        EXPECT_EQ(d->Catalogue().m_lRefPOU, net2);
+        EXPECT_TRUE(SaveScreenshot(*d, "tuvy-select-blocks-61499"));
+        checked = true;
+        d->reject();
+    });
+    std::string name;
+    EXPECT_NE(selector.Tuvy_ShowDialog(name, PouPath("Net"), nullptr, 1), 1);
+    EXPECT_TRUE(checked);
+    // The editor reads the picked resource back.
+    EXPECT_EQ(selector.GetRefResource(), second);
+    EXPECT_EQ(selector.GetRefConfig(), 1);
+}
+
 TEST(TuvyBlockList, LibraryBitmapNeverTallerThanTheTextLine) {
     seltest::App();
     Tuvy_CBlockListCtrl list;

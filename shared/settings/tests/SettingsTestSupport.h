@@ -42,3 +42,19 @@ protected:
 
 inline constexpr const char* kProductKey = "SOFTWARE\\BrimsteadVelmora";
 inline constexpr const char* kEditionKey = "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.2";
+
+// An installation whose program folder is "bin" below the temporary root of
+// `env` and whose user speaks the language `code` (a Windows primary
+// language number), for the tests of the language modules.
+inline void SpeakLanguage(plat::testsupport::TestEnv& env, const std::string& code) {
+    std::filesystem::create_directories(env.Path("module"));
+    std::filesystem::create_directories(env.Path("users"));
+    env.Set("VELMORA_MODULE_DIR", env.Path("module"));
+    env.Set("VELMORA_MODULE_PATH", env.Path("nomodules"));
+    ASSERT_TRUE(plat::registry::WriteString(plat::registry::Hive::LocalMachine,
+                                            "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.2", "VelmoraAppDta",
+                                            env.Path("app")));
+    env.WriteFile("app/Bin/Tamberl.ini",
+                  "[KV377]\nPyxBin=" + env.Path("bin") + "/\nPyxUser=" + env.Path("users") + "\n");
+    env.WriteFile("users/tester.ini", "[Workspace]\nUILanguage=" + code + "\n");
+}

@@ -204,6 +204,60 @@ TEST_F(LayoutTest, ArraysCountElementsAndCompareBounds) {
     EXPECT_EQ(names->GetSize(), 39);
 }
 
+// Arrays whose elements are arrays, coded as the database's types are: an
+// array carries its innermost element's type code, its element type is the
+// inner array, and an elementary type is its own type symbol.
+struct ArrayOfArraysTest : LayoutTest {
+    ArrayOfArraysTest() { dint->SetTypeSymbol(dint); }
+
+    cls_gclb0smb* Array(const std::string& name, cls_gclb0smb* element, int low, int high) {
+        cls_gclb0smb* a = typeTable.NewSymbol(OBJ_A);
+        a->SetCode(OBJ_A | GEN_T | T_DINT);
+        a->put_text(name);
+        a->SetCount(1);
+        a->SetLowBound(0, low);
+        a->SetHighBound(0, high);
+        a->SetTypeSymbol(element);
+        a->SetNumber(typeTable.GetCount());
+        typeTable.Add(a);
+        a->ComputeSize();
+        return a;
+    }
+
+    cls_gclb0smb* dint = typeTable.FindByName("DINT");
+};
+
+TEST_F(ArrayOfArraysTest, ArraysOfTheSameShapeAreOfTheSameType) {
+    // Elementary elements are compared by their code.
+    cls_gclb0smb* row = Array("ROW2", dint, 1, 2);
+    cls_gclb0smb* mat = Array("MAT3", row, 1, 3);
+    cls_gclb0smb* row2 = Array("ROW2B", dint, 1, 2);
+    EXPECT_EQ(row->IsSameType(row2), 1);
+    EXPECT_EQ(mat->IsSameType(Array("MAT3B", row2, 1, 3)), 1);
+    EXPECT_EQ(mat->IsSameType(row), 0);
+    EXPECT_EQ(mat->IsSameType(Array("MAT3C", Array("ROW0", dint, 0, 1), 1, 3)), 0);
+    EXPECT_EQ(mat->IsSameType(Array("MAT4", row, 1, 4)), 0);
+}
+
+TEST_F(ArrayOfArraysTest, AnArrayOfArraysAndASymbolOfOneTakeTheWholeArraysSize) {
+    cls_gclb0smb* row = Array("ROW2", dint, 1, 2);
+    cls_gclb0smb* mat = Array("MAT3", row, 1, 3);
+    EXPECT_EQ(row->GetSize(), 8);
+    EXPECT_EQ(mat->GetSize(), 24);  // three rows of two DINTs
+
+    std::unique_ptr<cls_gclb0smb> variable(typeTable.NewSymbol(OBJ_V));
+    variable->SetCode(OBJ_V | T_DINT);
+    variable->SetTypeSymbol(mat);
+    variable->ComputeSize();
+    EXPECT_EQ(variable->GetSize(), 24);
+
+    // A member of an array type is followed by the next one after its last
+    // element.
+    cls_gclb0smb* tagged = Structure("TAGGED", {{"V", T_DINT, row}, {"N", T_DINT}});
+    EXPECT_EQ(Offsets(tagged), (std::vector<int32_t>{0, 8}));
+    EXPECT_EQ(tagged->GetSize(), 12);
+}
+
 // A STRING variable or member without a length is a STRING of the default
 // length, its header beside it; the STRING type itself keeps its unit size.
 TEST_F(LayoutTest, AStringWithoutALengthTakesTheDefaultLength) {

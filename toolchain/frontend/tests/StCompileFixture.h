@@ -120,19 +120,26 @@ struct StCompileFixture : StFixture {
         Var("P2", 0)->SetTypeSymbol(point);
     }
 
+    // A named array type of one dimension, coded as the database codes it:
+    // with its innermost element's type code (DINT here).
+    cls_gclb0smb* NamedArray(const std::string& name, cls_gclb0smb* element, int32_t low, int32_t high) {
+        cls_gclb0smb* a = types.NewSymbol(OBJ_A);
+        a->SetCode(OBJ_A | GEN_T | T_DINT);
+        a->put_text(name);
+        a->SetNumber(types.GetCount());
+        a->SetTypeSymbol(element);
+        a->SetLowBound(0, low);
+        a->SetHighBound(0, high);
+        a->SetCount(1);
+        a->ComputeSize();
+        types.Add(a);
+        return a;
+    }
+
     // VEC : ARRAY[1..3] OF DINT, a named array type; PAIR with X, Y : INT at
     // 0 and 2 and V : VEC at 4; Q : PAIR and W : VEC.
     void PairAndVector() {
-        cls_gclb0smb* vec = types.NewSymbol(OBJ_A);
-        vec->SetCode(OBJ_A | GEN_T | T_DINT);
-        vec->put_text("VEC");
-        vec->SetNumber(types.GetCount());
-        vec->SetTypeSymbol(types.FindByName("DINT"));
-        vec->SetLowBound(0, 1);
-        vec->SetHighBound(0, 3);
-        vec->SetCount(1);
-        vec->ComputeSize();
-        types.Add(vec);
+        cls_gclb0smb* vec = NamedArray("VEC", types.FindByName("DINT"), 1, 3);
         cls_gclb0smb* pair = types.NewSymbol(OBJ_S);
         pair->SetCode(OBJ_S | GEN_T);
         pair->put_text("PAIR");

@@ -283,3 +283,65 @@ TEST_F(StExpressionTest, ArraysOfANamedArrayType) {
         EXPECT_EQ(Messages(), (Strings{message})) << text;
     }
 }
+
+// An element of an array of arrays without its own subscripts is a whole
+// row: it is copied whole through pointed temporaries (its address read,
+// the target's address, the copy), and never taken for its element type.
+TEST_F(StExpressionTest, ARowOfAnArrayOfArraysIsAWholeArray) {
+    PairAndVector();
+    // MATV : ARRAY[1..2] OF VEC, coded as the database codes it; MV : MATV.
+    cls_gclb0smb* matv = NamedArray("MATV", types.FindByName("VEC"), 1, 2);
+    EXPECT_EQ(matv->GetSize(), 24);
+    cls_gclb0smb* mv = Var("MV", T_DINT);
+    mv->SetTypeSymbol(matv);
+    mv->ComputeSize();
+    EXPECT_EQ(mv->GetSize(), 24);
+    EXPECT_EQ(CompileAssignments("MV[2] := MV[1];\n"
+                                 "W := MV[1];\n"
+                                 "MV[1] := W;"),
+              (Strings{
+                  "__TMPI1 := __CDINT00000002 - __CDINT00000001",
+                  "__TMPI1 := __TMPI1 * __CDINT0000000C",
+                  "__TMPI2 := __CDINT00000001 - __CDINT00000001",
+                  "__TMPI2 := __TMPI2 * __CDINT0000000C",
+                  "__TMPV1 := MV [ __TMPI2 ]",
+                  "__TMPV2 := MV [ __TMPI1 ]",
+                  "__TMPV2 [ __DINT_NULL ] := __TMPV1",
+                  "__TMPI1 := __CDINT00000001 - __CDINT00000001",
+                  "__TMPI1 := __TMPI1 * __CDINT0000000C",
+                  "__TMPV1 := MV [ __TMPI1 ]",
+                  "__TMPV3 := W [ __DINT_NULL ]",  // a pointed temporary of its own for W
+                  "__TMPV3 [ __DINT_NULL ] := __TMPV1",
+                  "__TMPI1 := __CDINT00000001 - __CDINT00000001",
+                  "__TMPI1 := __TMPI1 * __CDINT0000000C",
+                  "__TMPV1 := MV [ __TMPI1 ]",
+                  "__TMPV1 [ __DINT_NULL ] := W",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    // An array and a scalar do not take each other, nor do arrays of other
+    // types; the messages are those of other assignments (the item ":=" for
+    // an expected type, none for 112 and 113; a call names its function).
+    const struct {
+        const char* text;
+        const char* message;
+        const char* item;
+    } refused[] = {
+        {"A := MV[1];", "2@1", ":="},       // a DINT is expected, not a row
+        {"A := W;", "2@1", ":="},
+        {"A := Q.V;", "2@1", ":="},
+        {"MV[1] := A;", "112@1", nullptr},  // a row takes no DINT
+        {"W := 5;", "112@1", nullptr},
+        {"MV[1] := MV;", "113@1", nullptr}, // the whole MATV is no VEC
+        {"Q := MV[2];", "113@1", nullptr},  // nor is a row a PAIR
+        {"A := F1(MV[1], 2);", "73@1", "F1"}, // nor a DINT input of a call
+    };
+    for (const auto& c : refused) {
+        ctx.Init(&request);
+        sink.lines.clear();
+        CompileAssignments(c.text);
+        EXPECT_EQ(Messages(), (Strings{c.message})) << c.text;
+        if (!sink.lines.empty() && c.item)
+            EXPECT_NE(sink.lines[0].text.find(std::string(":") + c.item + ":"), std::string::npos)
+                << c.text << ": " << sink.lines[0].text;
+    }
+}

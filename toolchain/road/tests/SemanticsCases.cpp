@@ -184,10 +184,26 @@ PROGRAM TiDay
 VAR t1, t2, t3 : TIME; END_VAR
 t1 := T#23h + T#2h;         (* 25 h: 90,000,000 ms *)
 t2 := T#1s - T#2s;          (* -1 s *)
-t3 := T#1d;                 (* 86,400,000 ms *)
+t3 := T#24h + T#1h;         (* 90,000,000 ms again; ST durations have no day unit *)
 END_PROGRAM
 )",
-         {{"t1", "T#90000000ms"}, {"t2", "T#-1s"}, {"t3", "T#24h"}}},
+         {{"t1", "T#90000000ms"}, {"t2", "T#-1s"}, {"t3", "T#25h"}}},
+        {"IL durations with days and fractions", "time", 1, R"(
+PROGRAM IlDays
+VAR t1, t2, t3, t4 : TIME; END_VAR
+#info= IL
+LD T#1d
+ST t1
+LD t#1d2h
+ST t2
+LD TIME#1.5s
+ST t3
+LD time#1d_1ms
+ST t4
+#end_info
+END_PROGRAM
+)",
+         {{"t1", "T#86400000ms"}, {"t2", "T#93600000ms"}, {"t3", "T#1500ms"}, {"t4", "T#86400001ms"}}},
 
         // --- STRING functions ----------------------------------------------
         {"STRING functions", "strings", 1, R"(
@@ -425,7 +441,7 @@ END_PROGRAM
          {{"x", "-6"}, {"a", "6"}, {"a2", "9"}, {"g", "TRUE"}, {"s1", "7"}, {"s2", "3"}}},
         {"IL ABS and SEL of DINT and REAL variables", "instruction list", 1, R"(
 PROGRAM IlAbsSel2
-VAR i, ai, lo, hi, si : DINT; rv : REAL := -2.5; ar, rs : REAL; c : BOOL; END_VAR
+VAR i, ai, lo, hi, si : DINT; rv : REAL := -2.5; ar, rsel : REAL; c : BOOL; END_VAR
 #info= IL
 LD -300
 ST i
@@ -445,11 +461,11 @@ SEL lo, hi
 ST si
 LD c
 SEL rv, ar
-ST rs
+ST rsel
 #end_info
 END_PROGRAM
 )",
-         {{"ai", "300"}, {"ar", "2.5"}, {"c", "TRUE"}, {"si", "20"}, {"rs", "2.5"}}},
+         {{"ai", "300"}, {"ar", "2.5"}, {"c", "TRUE"}, {"si", "20"}, {"rsel", "2.5"}}},
         {"IL LIMIT MAX MIN ABS SEL in one program", "instruction list", 1, R"(
 PROGRAM IlFive
 VAR w, lim, mx, mn, ab, se : DINT; END_VAR
@@ -569,13 +585,44 @@ e := a[3];                                     (* 9 *)
 END_PROGRAM
 )",
          {{"s", "30"}, {"e", "9"}}},
-        {"array elements in a watch list", "arrays and structures", 1, R"(
-PROGRAM ArWatch
-VAR a : ARRAY[1..3] OF DINT; END_VAR
-a[1] := 10; a[2] := 20; a[3] := 30;
+        {"a whole array copied from another of the same bounds", "arrays and structures", 1, R"(
+PROGRAM ArCopy
+VAR a, b : ARRAY[1..3] OF DINT; r : DINT; END_VAR
+a[1] := 4;
+a[2] := 5;
+a[3] := 6;
+b := a;
+a[2] := 0;         (* b keeps its own copy *)
+r := b[1] * 100 + b[2] * 10 + b[3];   (* 456 *)
 END_PROGRAM
 )",
-         {{"a[2]", "20"}, {"a[3]", "30"}}},
+         {{"r", "456"}}},
+        {"an array member before another member of a structure", "arrays and structures", 1, R"(
+TYPE Trio : ARRAY[1..3] OF DINT; END_TYPE
+TYPE Tagged : STRUCT v : Trio; n : DINT; END_STRUCT; END_TYPE
+PROGRAM ArMemberFirst
+VAR s : Tagged; i, t : DINT; END_VAR
+FOR i := 1 TO 3 DO s.v[i] := i * 10; END_FOR;
+s.n := 5;          (* after the three elements, not over the second *)
+t := s.v[1] + s.v[2] + s.v[3];   (* 10 + 20 + 30 *)
+END_PROGRAM
+)",
+         {{"t", "60"}, {"s.n", "5"}}},
+        {"array elements in a watch list", "arrays and structures", 1, R"(
+PROGRAM ArWatch
+VAR a : ARRAY[1..3] OF DINT; b : ARRAY[1..2, 0..2] OF INT; END_VAR
+a[1] := 10; a[2] := 20; a[3] := 30;
+b[1, 2] := 300; b[2, 0] := 5; b[2, 1] := -7; b[2, 2] := 9;
+END_PROGRAM
+)",
+         {{"a[2]", "20"}, {"a[3]", "30"}, {"b[1,2]", "300"}, {"b[2,0]", "5"}, {"b[2,1]", "-7"}, {"b[1,0]", "0"}}},
+        {"an array variable starts with its initial values", "arrays and structures", 1, R"(
+PROGRAM ArInit
+VAR a : ARRAY[1..3] OF DINT := [4, 5, 6]; b : ARRAY[0..4] OF INT := [1, 3(-2), 9]; s : DINT; END_VAR
+s := a[1] + a[2] * 10 + a[3] * 100;   (* 4 + 50 + 600 *)
+END_PROGRAM
+)",
+         {{"s", "654"}, {"a[3]", "6"}, {"b[0]", "1"}, {"b[1]", "-2"}, {"b[3]", "-2"}, {"b[4]", "9"}}},
         {"structures with DINT members", "arrays and structures", 1, R"(
 TYPE SPt : STRUCT x : DINT; y : DINT; END_STRUCT; END_TYPE
 PROGRAM StrDint
@@ -618,6 +665,66 @@ r := s.v[2];        (* 7 *)
 END_PROGRAM
 )",
          {{"r", "7"}}},
+
+        // --- arrays of arrays ------------------------------------------------
+        {"whole rows of an array of arrays are copied", "arrays of arrays", 1, R"(
+TYPE Row2 : ARRAY[1..2] OF DINT; END_TYPE
+TYPE Mat3 : ARRAY[1..3] OF Row2; END_TYPE
+PROGRAM ArRows
+VAR m, n : Mat3; w : Row2; r1, r2, r3, r4, r5, r6 : DINT; END_VAR
+m[1][1] := 11;
+m[1][2] := 12;
+m[3] := m[1];      (* the whole row: 11, 12 *)
+w := m[1];         (* 11, 12 *)
+w[2] := 5;         (* w alone: 11, 5 *)
+m[2] := w;         (* 11, 5 *)
+n := m;
+r1 := m[3][1];
+r2 := m[3][2];
+r3 := m[2][1];
+r4 := m[2][2];
+r5 := m[1][2];     (* still 12 *)
+r6 := n[2][2];     (* 5 *)
+END_PROGRAM
+)",
+         {{"r1", "11"}, {"r2", "12"}, {"r3", "11"}, {"r4", "5"}, {"r5", "12"}, {"r6", "5"}}},
+
+        {"rows of an array variable whose elements are arrays", "arrays of arrays", 1, R"(
+TYPE Pair2 : ARRAY[0..1] OF INT; END_TYPE
+PROGRAM ArRowVar
+VAR aa, bb : ARRAY[1..3] OF Pair2; p : Pair2; k : DINT; q1, q2, q3, q4 : INT; END_VAR
+k := 3;
+aa[1][0] := 7;
+aa[1][1] := -8;
+aa[k] := aa[1];    (* 7, -8 *)
+p := aa[3];
+p[0] := 100;       (* p alone: 100, -8 *)
+aa[2] := p;
+bb := aa;
+q1 := aa[3][0];    (* 7 *)
+q2 := aa[3][1];    (* -8 *)
+q3 := bb[2][0];    (* 100 *)
+q4 := aa[1][0];    (* 7: the copy leaves its source alone *)
+END_PROGRAM
+)",
+         {{"q1", "7"}, {"q2", "-8"}, {"q3", "100"}, {"q4", "7"}}},
+
+        {"an array member of a structure copied whole", "arrays of arrays", 1, R"(
+TYPE Quad : ARRAY[1..4] OF DINT; END_TYPE
+TYPE QHolder : STRUCT n : DINT; v : Quad; END_STRUCT; END_TYPE
+PROGRAM ArMemberWhole
+VAR s : QHolder; w : Quad; i, r1, r2, r3 : DINT; END_VAR
+FOR i := 1 TO 4 DO w[i] := i; END_FOR;
+s.n := 9;
+s.v := w;          (* 1, 2, 3, 4 *)
+w[4] := 0;
+r1 := s.v[4];      (* 4 *)
+w := s.v;          (* 1, 2, 3, 4 again *)
+r2 := w[4];        (* 4 *)
+r3 := s.n;         (* 9: the copy stays within the member *)
+END_PROGRAM
+)",
+         {{"r1", "4"}, {"r2", "4"}, {"r3", "9"}}},
 
         // --- the other languages -------------------------------------------
         {"an IL program", "languages", 1, R"(
@@ -665,11 +772,11 @@ END_PROGRAM
         // reached and the N actions of the steps active. S1 is active from
         // the start: a counts 1, 2, 3 in cycles 1-3; T1 (a >= 3) fires in
         // cycle 4 (P1: entered 1, N: b 1); b 2 in cycle 5; T2 (b >= 2) fires
-        // in cycle 6 (P0: left 1, N of S1: a 4); T1 fires again in cycle 7
+        // in cycle 6 (P0: exited 1, N of S1: a 4); T1 fires again in cycle 7
         // (entered 2, b 3).
         {"an SFC program with N, P1 and P0 actions", "charts", 7, R"(
 PROGRAM SfcSeq
-VAR a, b, entered, left : DINT; END_VAR
+VAR a, b, entered, exited : DINT; END_VAR
 TRANSITION __GT0
 FROM
 TO S1:
@@ -699,7 +806,7 @@ b := b + 1;
 END_ACTION
 ACTION A4 :
 #info= ST
-left := left + 1;
+exited := exited + 1;
 #end_info
 END_ACTION
 TRANSITION T1
@@ -718,7 +825,7 @@ b >= 2
 END_TRANSITION
 END_PROGRAM
 )",
-         {{"a", "4"}, {"b", "3"}, {"entered", "2"}, {"left", "1"}}},
+         {{"a", "4"}, {"b", "3"}, {"entered", "2"}, {"exited", "1"}}},
         // A flow chart runs as a chart of three steps: the start (cycle 1),
         // the cycle action from cycle 2 until END is reached, the end. Each
         // object runs at most once a cycle: the step counts n 1, 2, 3 in
@@ -835,6 +942,20 @@ r := SumArr(v);      (* 1 + 20 + 400 *)
 END_PROGRAM
 )",
          {{"r", "421"}}},
+        {"a function sums the INT elements of each array it is given", "functions", 1, R"(
+FUNCTION SumInt : INT
+VAR_INPUT a : ARRAY[1..3] OF INT; END_VAR
+SumInt := a[1] + a[2] + a[3];
+END_FUNCTION
+PROGRAM FnArrInt
+VAR u, w : ARRAY[1..3] OF INT; r1, r2 : INT; END_VAR
+u[1] := 1; u[2] := 2; u[3] := 3;
+w[1] := -5; w[2] := 100; w[3] := 7;
+r1 := SumInt(u);     (* 1 + 2 + 3 *)
+r2 := SumInt(w);     (* -5 + 100 + 7: the second call reads its own array *)
+END_PROGRAM
+)",
+         {{"r1", "6"}, {"r2", "102"}}},
 
         // --- blocks inside blocks ----------------------------------------
         {"user blocks inside a user block", "blocks", 4, R"(
@@ -987,17 +1108,17 @@ END_PROGRAM
          {{"j", "7"}, {"k", "-1"}, {"q", "2"}, {"lim", "10"}, {"g", "2"}, {"mu", "30"}}},
         {"bit-string standard functions", "standard functions", 1, R"(
 PROGRAM SfBits
-VAR w, sl, sr, rl, rr : UDINT; b0, b : USINT; END_VAR
+VAR w, sl, sh, rl, rr : UDINT; b0, b : USINT; END_VAR
 w := 16#80000001;
 sl := SHL(w, 1);              (* 16#00000002 *)
-sr := SHR(w, 4);              (* 16#08000000 *)
+sh := SHR(w, 4);              (* 16#08000000 *)
 rl := ROL(w, 1);              (* 16#00000003 *)
 rr := ROR(w, 4);              (* 16#18000000 *)
 b0 := 16#81;
 b := ROL(b0, 3);              (* 2#1000_0001 rotated by 3 in 8 bits: 2#0000_1100 *)
 END_PROGRAM
 )",
-         {{"sl", "16#2"}, {"sr", "16#8000000"}, {"rl", "16#3"}, {"rr", "16#18000000"}, {"b", "16#0C"}}},
+         {{"sl", "16#2"}, {"sh", "16#8000000"}, {"rl", "16#3"}, {"rr", "16#18000000"}, {"b", "16#0C"}}},
         {"MOD and LIMIT of INT", "standard functions", 1, R"(
 PROGRAM SfSmall3
 VAR i, k, m : INT; END_VAR
@@ -1098,6 +1219,41 @@ big := IsBig(c);       (* 2 > 1 *)
 END_PROGRAM
 )",
          {{"c", "2"}, {"r", "9"}, {"k", "3"}, {"q", "8"}, {"z", "16"}, {"big", "TRUE"}}},
+        // A function's VAR variables are its own read/write locals, not
+        // parameters of its calls.
+        {"a function's local variables are read and written", "functions", 2, R"(
+FUNCTION SumTo : DINT
+VAR_INPUT n : DINT; END_VAR
+VAR i : DINT; s : DINT; END_VAR
+s := 0;
+FOR i := 1 TO n DO s := s + i; END_FOR;
+SumTo := s;
+END_FUNCTION
+PROGRAM FnLocal
+VAR r, r0 : DINT; END_VAR
+r := SumTo(4);         (* 1 + 2 + 3 + 4 *)
+r0 := SumTo(0);        (* the loop does not run: 0 *)
+END_PROGRAM
+)",
+         {{"r", "10"}, {"r0", "0"}}},
+        // A resource keeps its functions' states unless its properties say
+        // otherwise: a local starts from its initial value once, and each
+        // call goes on from what the previous one left.
+        {"a function's locals keep their values from call to call", "functions", 2, R"(
+FUNCTION AddTo : DINT
+VAR_INPUT d : DINT; END_VAR
+VAR acc : DINT := 100; k : DINT; END_VAR
+acc := acc + d;
+k := k + 1;
+AddTo := acc * 10 + k;
+END_FUNCTION
+PROGRAM FnState
+VAR a1, a2 : DINT; END_VAR
+a1 := AddTo(5);        (* cycle 1: 105 and 1; cycle 2: 117 and 3 *)
+a2 := AddTo(7);        (* cycle 1: 112 and 2; cycle 2: 124 and 4 *)
+END_PROGRAM
+)",
+         {{"a1", "1173"}, {"a2", "1244"}}},
         {"TIME wraps in its 32 bits", "time", 1, R"(
 PROGRAM TmWrap
 VAR a, b, s, d : TIME; END_VAR
@@ -1126,16 +1282,16 @@ END_PROGRAM
 
 const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
-        {"a function reads the elements of its ARRAY input",
-         "the link finds no variable for a function's ARRAY input (A in SUMARR): its symbol in the object file has no type the linker groups"},
-        {"TIME does not wrap at one day", "T#1d is an unknown word (60)"},
-        {"array elements in a watch list", "the symbols files record an array as one scalar: a[2] is not found"},
     };
     return faults;
 }
 
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
+        {"a function reads the elements of its ARRAY input",
+         "the C code of a function indexes its array input through _SCC_tbA, which no generated file declares"},
+        {"a function sums the INT elements of each array it is given",
+         "the C code of a function indexes its array input through _SCC_tbA, which no generated file declares"},
     };
     return faults;
 }

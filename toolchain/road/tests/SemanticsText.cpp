@@ -168,6 +168,10 @@ void ReadDeclarations(Cursor& in, const std::string& end, Declaration::Section s
         d.section = section;
         ReadType(in, d.type, d.stringSize, d.dimensions);
         if (in.Take(":=")) d.initialValue = in.UpToSemicolon();
+        // The dictionary writes an array's initial values as the list
+        // inside the brackets of IEC 61131-3 ("1, 2, 3(0)").
+        if (d.initialValue.size() >= 2 && d.initialValue.front() == '[' && d.initialValue.back() == ']')
+            d.initialValue = d.initialValue.substr(1, d.initialValue.size() - 2);
         in.Need(";");
         for (const std::string& name : names) {
             d.name = name;
