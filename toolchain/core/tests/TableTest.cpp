@@ -56,6 +56,56 @@ TEST_F(TableTest, DeletingDeletesEachSymbolOnceAndTemporariesGoWithTheLocals) {
     EXPECT_EQ(symbols.GetCount(), 0);
 }
 
+// A POU's table holds symbols numbered across the whole resource: it is
+// found, walked and numbered on by those numbers, whatever order they came in.
+TEST_F(TableTest, SymbolsNumberedFarApartAreFoundAndWalkedInNumberOrder) {
+    cls_gclb0tsy table(&layout, &ctx);
+    auto add = [&](const std::string& name, int32_t number) {
+        cls_gclb0smb* s = table.NewSymbol(OBJ_V);
+        s->SetCode(OBJ_V | STO_L | T_DINT);
+        s->put_text(name);
+        s->SetNumber(number);
+        table.Add(s);
+        return s;
+    };
+    cls_gclb0smb* a = add("A", 70000);
+    cls_gclb0smb* b = add("B", 70001);
+    EXPECT_EQ(table.GetCount(), 70002);  // the next free number
+    cls_gclb0smb* c = add("C", table.GetCount());
+    cls_gclb0smb* low = add("LOW", 12);
+    cls_gclb0smb* gap = add("GAP", 90000);
+    cls_gclb0smb* between = add("BETWEEN", 80000);
+    EXPECT_EQ(table.GetCount(), 90001);
+    const std::vector<std::pair<int32_t, cls_gclb0smb*>> cases = {
+        {12, low}, {70000, a}, {70001, b}, {70002, c}, {80000, between}, {90000, gap},
+        {0, nullptr}, {13, nullptr}, {69999, nullptr}, {70003, nullptr}, {90001, nullptr}, {-1, nullptr}};
+    for (const auto& [number, symbol] : cases) EXPECT_EQ(table.GetAt(number), symbol) << number;
+    std::vector<cls_gclb0smb*> walked;
+    table.ForEach([&](cls_gclb0smb* s) { walked.push_back(s); });
+    EXPECT_EQ(walked, (std::vector<cls_gclb0smb*>{low, a, b, c, between, gap}));
+    EXPECT_EQ(table.FindVariable("BETWEEN"), between);
+
+    // A symbol stored again under its number replaces the one there; a
+    // removed one leaves its number taken.
+    cls_gclb0smb* again = table.NewSymbol(OBJ_V);
+    again->SetCode(OBJ_V | STO_L | T_DINT);
+    again->put_text("AGAIN");
+    again->SetNumber(70001);
+    table.Add(again);
+    EXPECT_EQ(table.GetAt(70001), again);
+    table.Remove(a);
+    EXPECT_EQ(table.GetAt(70000), nullptr);
+    EXPECT_EQ(table.FindByName("A"), nullptr);
+    EXPECT_EQ(table.GetCount(), 90001);
+    delete a;
+    delete b;
+    table.DeleteAll();
+    EXPECT_EQ(table.GetCount(), 0);
+    cls_gclb0smb* first = add("FIRST", 3);
+    EXPECT_EQ(table.GetAt(3), first);
+    EXPECT_EQ(table.GetCount(), 4);
+}
+
 TEST_F(TableTest, KeywordTablesAreFilledFromTheirLists) {
     cls_gclb0stk st;
     st.FillTable2();
