@@ -185,6 +185,28 @@ void cls_gclb0tsy::DeleteIf(F&& match, bool callOnRemove) {
         if (callOnRemove) OnRemove(s);
         delete s;
     }
+    if (!doomed.empty()) DropEmptySlots();
+}
+
+void cls_gclb0tsy::DropEmptySlots() {
+    Order();
+    size_t kept = 0;
+    for (size_t i = 0; i < m_symbols.size(); ++i) {
+        if (!m_symbols[i]) continue;
+        m_symbols[kept] = m_symbols[i];
+        m_numbers[kept] = m_numbers[i];
+        ++kept;
+    }
+    if (kept == m_symbols.size()) return;
+    m_symbols.resize(kept);
+    m_numbers.resize(kept);
+    // In number order and each number once: consecutive when the first and
+    // the last are as far apart as the slots.
+    m_slots.clear();
+    m_bConsecutive = kept == 0 || int64_t(m_numbers.back()) - m_numbers.front() == int64_t(kept) - 1;
+    m_lBase = kept == 0 ? 0 : m_numbers.front();
+    if (!m_bConsecutive)
+        for (size_t i = 0; i < kept; ++i) m_slots.emplace(m_numbers[i], i);
 }
 
 void cls_gclb0tsy::DeleteMatching(uint32_t code) {

@@ -124,13 +124,16 @@ private:
     int64_t SlotOf(int32_t n) const;
     // Puts the slots back in number order after a number came out of order.
     void Order() const;
+    // Gives up the slots emptied by deletions (their numbers stay used).
+    void DropEmptySlots();
 
     // The symbols by slot, with the number of each slot beside it; a slot
-    // emptied by a removal keeps its number. The slots are in number order
-    // except after an out-of-order Add, until Order runs. While the numbers
-    // are consecutive from m_lBase a number is its slot plus m_lBase;
-    // otherwise m_slots maps numbers to slots. A table of symbols numbered
-    // across a whole resource thus holds only its own.
+    // emptied by a removal keeps its number until the next deletion pass.
+    // The slots are in number order except after an out-of-order Add, until
+    // Order runs. While the numbers are consecutive from m_lBase a number is
+    // its slot plus m_lBase; otherwise m_slots maps numbers to slots. A
+    // table of symbols numbered across a whole resource thus holds only its
+    // own, and the POU pass's table only the symbols still alive.
     mutable std::vector<cls_gclb0smb*> m_symbols;
     mutable std::vector<int32_t> m_numbers;
     mutable std::unordered_map<int32_t, size_t> m_slots;

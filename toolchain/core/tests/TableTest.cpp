@@ -56,6 +56,40 @@ TEST_F(TableTest, DeletingDeletesEachSymbolOnceAndTemporariesGoWithTheLocals) {
     EXPECT_EQ(symbols.GetCount(), 0);
 }
 
+// The POU pass deletes each POU's locals from the table of the resource:
+// what stays is walked and found as before, the numbers used stay used.
+TEST_F(TableTest, LocalsDeletedPouAfterPouLeaveTheGlobalsAndTheirNumbers) {
+    cls_gclb0smb* g0 = Make(symbols, OBJ_V, "G0", STO_G | T_DINT);
+    std::vector<cls_gclb0smb*> globals{g0};
+    for (int pou = 0; pou < 3; ++pou) {
+        Make(symbols, OBJ_V, "L" + std::to_string(pou), STO_L | T_DINT);
+        Make(symbols, OBJ_V, "T" + std::to_string(pou), STO_T | T_DINT);
+        // A global declared while the POU compiles stays, between its locals.
+        globals.push_back(Make(symbols, OBJ_V, "G" + std::to_string(pou + 1), STO_G | T_DINT));
+        Make(symbols, OBJ_V, "__TMPX" + std::to_string(pou), STO_G | T_DINT);
+        const int32_t next = symbols.GetCount();
+        symbols.DeleteMatching(STO_L);
+        EXPECT_EQ(symbols.GetCount(), next) << pou;
+        std::vector<cls_gclb0smb*> walked;
+        symbols.ForEach([&](cls_gclb0smb* s) { walked.push_back(s); });
+        EXPECT_EQ(walked, globals) << pou;
+        for (cls_gclb0smb* g : globals) EXPECT_EQ(symbols.GetAt(g->GetNumber()), g) << pou;
+        for (int32_t gone : {next - 4, next - 3, next - 1}) EXPECT_EQ(symbols.GetAt(gone), nullptr) << pou;
+        EXPECT_EQ(symbols.FindByName("L" + std::to_string(pou)), nullptr) << pou;
+    }
+    // A number given up by a deleted local can be stored again.
+    cls_gclb0smb* again = symbols.NewSymbol(OBJ_V);
+    again->SetCode(OBJ_V | STO_G | T_DINT);
+    again->put_text("AGAIN");
+    again->SetNumber(1);
+    symbols.Add(again);
+    EXPECT_EQ(symbols.GetAt(1), again);
+    std::vector<cls_gclb0smb*> walked;
+    symbols.ForEach([&](cls_gclb0smb* s) { walked.push_back(s); });
+    EXPECT_EQ(walked.size(), globals.size() + 1);
+    EXPECT_EQ(walked[1], again);
+}
+
 // A POU's table holds symbols numbered across the whole resource: it is
 // found, walked and numbered on by those numbers, whatever order they came in.
 TEST_F(TableTest, SymbolsNumberedFarApartAreFoundAndWalkedInNumberOrder) {
