@@ -90,6 +90,7 @@ bool Qip_CSharedMemAllocator::Format() {
     Write(0, page_ - 2 * kHeader, QIP_BLOCK_FREE);
     Write(page_ - kHeader, size_ - page_, QIP_BLOCK_RESERVED | QIP_BLOCK_LAST);
     damaged_ = false;
+    searchFrom_ = 0;
     fault_ = Fault::None;
     return true;
 }
@@ -97,9 +98,12 @@ bool Qip_CSharedMemAllocator::Format() {
 // The first block that is free or reserved and large enough, or the last
 // block. False for a damaged area.
 bool Qip_CSharedMemAllocator::FindFit(uint32_t n, uint32_t* at, Header* h) {
-    for (*at = 0;; *at = Next(*at, *h)) {
+    bool onlyUsed = true;  // so far every block walked is in use
+    for (*at = searchFrom_;; *at = Next(*at, *h)) {
+        if (onlyUsed) searchFrom_ = *at;
         if (!Valid(*at, h)) return false;
         const uint8_t kind = h->flags;  // the last block stops the walk anyway
+        if (Kind(kind) != QIP_BLOCK_USED) onlyUsed = false;
         if ((kind == QIP_BLOCK_FREE || kind == QIP_BLOCK_RESERVED) && h->size >= n) return true;
         if (LastOf(h->flags)) return true;
     }
@@ -203,6 +207,10 @@ bool Qip_CSharedMemAllocator::Free(void* payload) {
 
     h.flags = QIP_BLOCK_FREE | LastOf(h.flags);
     Write(block, h.size, h.flags);
+    // The freed block (or the free one before it that takes it in) is where
+    // the next search starts at the latest.
+    const uint32_t freedAt = hasPred && Read(pred).flags == QIP_BLOCK_FREE ? pred : block;
+    if (freedAt < searchFrom_) searchFrom_ = freedAt;
     if (hasPred && Read(pred).flags == QIP_BLOCK_FREE) {
         Header before = Read(pred);
         Absorb(pred, &before, block);

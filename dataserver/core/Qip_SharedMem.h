@@ -91,6 +91,10 @@ private:
     Qip_ISharedMemPager& pager_;
     Fault fault_ = Fault::None;
     bool damaged_ = false;
+    // A block start with only used blocks before it: the search for room
+    // starts there, so that linking many variables does not walk every
+    // block taken before.
+    uint32_t searchFrom_ = 0;
 };
 
 // The named area "Qip_SHARED_MEM_NAME" of the server process: a POSIX

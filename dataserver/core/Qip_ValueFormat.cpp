@@ -1,6 +1,7 @@
 // Text forms of target values.
 #include "dataserver/core/Qip_ValueFormat.h"
 
+#include <charconv>
 #include <cctype>
 #include <cinttypes>
 #include <cstdarg>
@@ -63,6 +64,22 @@ std::string Printf(const char* format, ...) {
     return buffer;
 }
 
+// "<hex>(<decimal>)" of an integer value, as "%X(%d)" writes it: the form
+// of every integer text, made without the printf machinery since the cache
+// writes one for each changed value.
+template <class Decimal>
+std::string HexAndDecimal(uint64_t hex, Decimal decimal, bool minus = false) {
+    char buffer[48];
+    char* p = std::to_chars(buffer, buffer + 20, hex, 16).ptr;
+    for (char* c = buffer; c < p; ++c)
+        if (*c >= 'a') *c = static_cast<char>(*c - 'a' + 'A');
+    *p++ = '(';
+    if (minus) *p++ = '-';
+    p = std::to_chars(p, buffer + sizeof buffer - 1, decimal).ptr;
+    *p++ = ')';
+    return std::string(buffer, p);
+}
+
 std::string DurationText(uint32_t v) {
     if (v == kInvalid32) return kInvalidText;
     const uint32_t hours = v / kMsPerHour;
@@ -92,9 +109,8 @@ std::string Text(uint32_t type, const void* value) {
     switch (type) {
         case kBool: return raw != 0 ? "TRUE" : "FALSE";
         case kSint:
-            return raw < 128 ? Printf("%X(%u)", unsigned(raw), unsigned(raw))
-                             : Printf("%X(-%u)", unsigned(raw), unsigned(256 - raw));
-        case kDint: return Printf("%X(%" PRId32 ")", uint32_t(raw), int32_t(uint32_t(raw)));
+            return raw < 128 ? HexAndDecimal(raw, unsigned(raw)) : HexAndDecimal(raw, unsigned(256 - raw), true);
+        case kDint: return HexAndDecimal(uint32_t(raw), int32_t(uint32_t(raw)));
         case kTime: return DurationText(uint32_t(raw));
         case kReal: {
             const uint32_t bits = uint32_t(raw);
@@ -102,15 +118,15 @@ std::string Text(uint32_t type, const void* value) {
             std::memcpy(&f, &bits, sizeof f);
             return Printf("%#.7G", double(f));
         }
-        case kUsint: return Printf("%X(%u)", unsigned(raw), unsigned(raw));
+        case kUsint: return HexAndDecimal(raw, unsigned(raw));
         case kInt: {
             const int32_t widened = int16_t(uint16_t(raw));
-            return Printf("%X(%" PRId32 ")", uint32_t(widened), widened);
+            return HexAndDecimal(uint32_t(widened), widened);
         }
         case kUint:
-        case kUdint: return Printf("%X(%" PRIu32 ")", uint32_t(raw), uint32_t(raw));
-        case kLint: return Printf("%" PRIX64 "(%" PRId64 ")", raw, int64_t(raw));
-        case kUlint: return Printf("%" PRIX64 "(%" PRIu64 ")", raw, raw);
+        case kUdint: return HexAndDecimal(uint32_t(raw), uint32_t(raw));
+        case kLint: return HexAndDecimal(raw, int64_t(raw));
+        case kUlint: return HexAndDecimal(raw, raw);
         case kDate: return DateText(uint32_t(raw));
         case kLreal: {
             double d;

@@ -9,12 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace qip_named {
 
@@ -26,19 +25,38 @@ constexpr const char* kShmFolder = "/dev/shm";
 // Field 22 of /proc/<pid>/stat (the start time) and the state letter; false
 // when the process does not exist.
 bool ReadProcessStat(int32_t pid, char* state, uint64_t* start) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return false;
-    const size_t close = line.rfind(')');  // the command name may hold spaces
-    if (close == std::string::npos) return false;
-    std::istringstream rest(line.substr(close + 1));
-    std::string field;
+    // Read with one system call into a buffer of our own: every waiting end
+    // of a pipe asks this several times a second.
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char line[1024];
+    ssize_t n;
+    do n = ::read(fd, line, sizeof line - 1);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n <= 0) return false;
+    line[n] = '\0';
+    const char* close = std::strrchr(line, ')');  // the command name may hold spaces
+    if (!close) return false;
     // Fields after the name: state (3), then 4 .. 22.
-    rest >> field;
-    *state = field.empty() ? '?' : field[0];
-    for (int i = 4; i <= 22; ++i) rest >> field;
-    *start = std::strtoull(field.c_str(), nullptr, 10);
-    return !rest.fail();
+    const char* p = close + 1;
+    auto nextField = [&p]() -> const char* {
+        while (*p == ' ') ++p;
+        if (!*p) return nullptr;
+        const char* field = p;
+        while (*p && *p != ' ') ++p;
+        return field;
+    };
+    const char* field = nextField();
+    if (!field) return false;
+    *state = *field;
+    for (int i = 4; i <= 22; ++i)
+        if (!(field = nextField())) return false;
+    char* end = nullptr;
+    *start = std::strtoull(field, &end, 10);
+    return end != field;
 }
 
 bool OwnedByMe(int fd) {
@@ -265,11 +283,12 @@ void NamedSync::Unlock() {
 bool NamedSync::Release() {
     if (!Lock()) return false;
     const bool ok = state_->count < state_->maximum;
-    if (ok) {
-        ++state_->count;
-        pthread_cond_signal(&state_->cond);
-    }
+    if (ok) ++state_->count;
     Unlock();
+    // Signalled after the unlock: a waiter woken at once (on the same core)
+    // finds the mutex free instead of blocking on it and switching back.
+    // Waiters test the count under the mutex, so no wake-up is lost.
+    if (ok) pthread_cond_signal(&state_->cond);
     return ok;
 }
 

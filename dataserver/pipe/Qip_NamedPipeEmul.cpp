@@ -397,8 +397,12 @@ int32_t WritePipe(PipeHandle* end, const void* source, int32_t length) {
         }
     }
     if (!end->lock.Lock()) return QIP_PIPE_BROKEN;
-    auto finish = [end](int32_t result) {
+    // The reader is woken once the instance lock is free again, so that it
+    // does not wake only to wait for that lock.
+    bool wakeReader = false;
+    auto finish = [end, &wakeReader](int32_t result) {
         end->lock.Unlock();
+        if (wakeReader) end->signalSem.Release();
         return result;
     };
     if (Closed(end)) return finish(QIP_PIPE_BROKEN);
@@ -420,7 +424,7 @@ int32_t WritePipe(PipeHandle* end, const void* source, int32_t length) {
         std::memcpy(target + position, in + done, static_cast<size_t>(n));
         position = (position + n) % size;
         Store(end->ownEnd, kWritePos, position);
-        if (peerUnread == 0) end->signalSem.Release();
+        if (peerUnread == 0) wakeReader = true;
         peerUnread += n;
         Store(end->peerUnread, 0, peerUnread);
         done += n;

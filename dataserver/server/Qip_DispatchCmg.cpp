@@ -76,7 +76,7 @@ int32_t Qip_CDispatcher::LinkConfig(const QipObjectPath& path, const QipRequest&
     const int32_t handle =
         GetOrCreateConfig(configuration, network, address, g3Number, g3Resource, folder);
     if (handle < 0) return Status(handle);
-    if (std::find(m_handles.begin(), m_handles.end(), handle) != m_handles.end()) {
+    if (m_linked.count(handle) != 0) {
         ConsolePrint("ERROR: ObjHandle (%X) already in Qip Object Handle List.\n",
                      static_cast<unsigned>(handle));
         // The client holds one link of the configuration for the handle.
@@ -90,6 +90,7 @@ int32_t Qip_CDispatcher::LinkConfig(const QipObjectPath& path, const QipRequest&
         return QIP_ERR_PIPE_BROKEN;
     }
     m_handles.push_back(handle);
+    m_linked.insert(handle);
     Trace(QIP_TRACE_DIALOG, "Link HDL=%x UsrID=%x type=%x\n", handle, userId,
           QIP_LINK_CONFIGURATION);
     return Status(handle);

@@ -198,7 +198,7 @@ int32_t Qip_CDispatcher::Link(const QipRequest& request) {
     }
     const uint32_t lastError = cache->LastSystemError();
 
-    if (std::find(m_handles.begin(), m_handles.end(), handle) != m_handles.end()) {
+    if (m_linked.count(handle) != 0) {
         ConsolePrint("ERROR: ObjHandle (%X) already in Qip Object Handle List.\n", static_cast<unsigned>(handle));
         // The client holds the object once, not twice.
         release();
@@ -210,6 +210,7 @@ int32_t Qip_CDispatcher::Link(const QipRequest& request) {
         return QIP_ERR_PIPE_BROKEN;
     }
     m_handles.push_back(handle);
+    m_linked.insert(handle);
     Trace(QIP_TRACE_DIALOG, "Link HDL=%x UsrID=%x type=%x\n", handle, userId,
           variable ? QIP_LINK_VARIABLE : QIP_LINK_RESOURCE);
     EventServer().RegisterObject(variable ? QIP_EVENT_VALUE_CHANGE : QIP_EVENT_LIST_CHANGE, handle);
@@ -240,6 +241,7 @@ int32_t Qip_CDispatcher::Unlink(int32_t handle) {
     if (found == m_handles.end()) return Status(QIP_ERR_NOT_LINKED);
     const int32_t result = Release(handle);
     m_handles.erase(found);
+    m_linked.erase(handle);
     return Status(result);
 }
 
@@ -248,6 +250,7 @@ void Qip_CDispatcher::ReleaseAll() {
         Release(m_handles.back());
         m_handles.pop_back();
     }
+    m_linked.clear();
 }
 
 // ---------------------------------------------------------------------------

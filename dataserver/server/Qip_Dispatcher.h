@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "dataserver/pipe/Qip_PipeProtocol.h"
@@ -94,6 +95,7 @@ private:
     const std::atomic<bool>* m_stop;
     bool m_callbackActive = false;
     std::vector<int32_t> m_handles;  // in linking order
+    std::unordered_set<int32_t> m_linked;  // the same handles, to look one up
     std::string m_projectFolder;
     NetworkConfig m_network;
 };

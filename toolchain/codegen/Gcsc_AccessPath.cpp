@@ -329,7 +329,11 @@ void gcsc0scc_CAccessPath::RenderAddressElement(const Element& element) {
         // members of one name in different structures lie at different
         // offsets, and their lines all run before the statement.
         const std::string local = "_SCC_m" + member + "_" + std::to_string(++m_lOffsetLocals);
-        if (e->GetDataClass() == DC_PARAM || !gcsc0scc_State().fbMode) {
+        // Only a member of the function block being compiled lies in the
+        // block's own data; a member of a structure lies in the variable
+        // the path starts from.
+        const gcsc0scc_CState& state = gcsc0scc_State();
+        if (e->GetDataClass() == DC_PARAM || !state.fbMode || instance != state.pouName) {
             Emit(local);
             OffsetLine(local, at.offset);
         } else {

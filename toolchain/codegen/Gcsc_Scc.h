@@ -59,6 +59,11 @@ struct gcsc0scc_CState {
     cls_gclb0smb* pendingOffset = nullptr;
     std::FILE* localVarFile = nullptr;
     int32_t functionMode = 0;
+    // The local that gives the result of the function being compiled its
+    // place, and the line that sets the result to its type's initial value
+    // at the start of each call.
+    cls_gclb0smb* functionResult = nullptr;
+    std::string functionResultStart;
     int32_t fbMode = 0;
     std::string pouName;
     int32_t paramValueMode = 0;
@@ -130,6 +135,9 @@ public:
     void SetPouName(const std::string& name) { gcsc0scc_State().pouName = name; }
     // The names the POU compiler sets the modes by.
     void SetFunction(int32_t flag) { SetFunctionMode(flag); }
+    // Before the code of a function: a temporary of its own for its result
+    // (no other temporary shares its place); nothing for another POU.
+    void StartFunctionResult();
     void SetFunctionBlock(int32_t flag) { SetFbMode(flag); }
     void SetBlockName(const std::string& name) { SetPouName(name); }
     std::string GetPouName() const { return gcsc0scc_State().pouName; }
@@ -317,6 +325,8 @@ public:
     void Write(const std::string& text);
     // The POU name of the compile request.
     std::string RequestPouName() const;
+    // The symbol of the function being compiled, standing for its result.
+    bool IsOwnResult(const cls_gclb0smb& symbol) const;
 
 private:
     // The divisor text of the " / " at `division`, stopping at `end`;

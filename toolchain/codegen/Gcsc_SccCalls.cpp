@@ -121,7 +121,10 @@ void gcsc0scc_CScc::WriteCFunctionCall(cls_gclb0smb& function) {
     Write(function.GetOriginField() == ORG_C ? "kerUsfCall( " : "usfStdCall( ");
     std::string name;
     GetFunctionName(function, 1, name);
-    Write(", _SCC_TB_PARAMVA, " + std::to_string(function.GetCount()) + ", &_SCC_RET_PARAMVA );\n");
+    // The number of arguments given: a function of repeatable inputs takes
+    // as many as the call passes.
+    Write(", _SCC_TB_PARAMVA, " + std::to_string(gcsc0scc_State().paramCounter) +
+          ", &_SCC_RET_PARAMVA );\n");
     MarkReferenced(function);
 }
 
@@ -318,7 +321,9 @@ void gcsc0scc_CScc::PushOwnMemberAddress(const std::string& instance,
     PushExpression(memberLocal);
     const cls_gclb0tsy* types = m_rCtx.GetTypeTable();
     const cls_gclb0smb* type = types ? types->FindByName(instance) : nullptr;
-    const int32_t offset = type ? type->GetFieldOffsetByName(AfterDot(member.GetName(), true)) : -1;
+    // The fields of the block's type are known by their whole names.
+    int32_t offset = -1;
+    if (type && !type->FindField(member.GetName(), offset)) offset = -1;
     const std::string line = memberLocal + " = " + std::to_string(offset) + ";\n";
     if (mode == 1) {
         WriteIndent();

@@ -1,5 +1,6 @@
 // C names, constants and type texts of the C source generator.
 #include "toolchain/codegen/Gcsc_Scc.h"
+#include "toolchain/core/Gclb_Temp.h"
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Symbols.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -90,6 +91,20 @@ void gcsc0scc_CScc::GetSymbolText(const cls_gclb0smb& symbol, std::string& out) 
         return;
     }
     auto& s = const_cast<cls_gclb0smb&>(symbol);
+    // A member of the block being compiled (an instance declared in it
+    // among them) is at its offset in the block's own instance.
+    std::string instance, member;
+    if (IsOwnFbMember(s, instance, member)) {
+        const cls_gclb0tsy* types = m_rCtx.GetTypeTable();
+        const cls_gclb0smb* type = types ? types->FindByName(instance) : nullptr;
+        int32_t offset = -1;
+        if (type && type->FindField(s.GetName(), offset) && offset >= 0) {
+            out = "( _SCC_" + instance + "___" + instance + " + " + std::to_string(offset) + " )";
+            return;
+        }
+    }
+    // The place of the function's result is the one its temporary took.
+    if (cls_gclb0smb* result = gcsc0scc_State().functionResult; result && IsOwnResult(s)) SetUsedMark(*result);
     std::string text = "_SCC_";
     if (NeedsPouPrefix(s)) {
         if (s.GetDataClass() != DC_PARAM || s.GetObject() == OBJ_F) MarkReferenced(s);
@@ -102,6 +117,36 @@ void gcsc0scc_CScc::GetSymbolText(const cls_gclb0smb& symbol, std::string& out) 
     std::string base;
     GetBaseName(s, base);
     out = text + base;
+}
+
+bool gcsc0scc_CScc::IsOwnResult(const cls_gclb0smb& symbol) const {
+    return symbol.GetObject() == OBJ_F && gcsc0scc_State().functionMode &&
+           symbol.GetName() == RequestPouName();
+}
+
+void gcsc0scc_CScc::StartFunctionResult() {
+    gcsc0scc_CState& state = gcsc0scc_State();
+    state.functionResult = nullptr;
+    state.functionResultStart.clear();
+    const cls_gclb0smb* pou = m_rCtx.GetPou();
+    if (!state.functionMode || !pou || pou->GetObject() != OBJ_F || !TypeRow(pou->GetType())) return;
+    // A local of the function's type that the object file names after the
+    // function, so that the link gives "_SCC_<F>_<F>" its place; taken for
+    // the whole POU, it is never released and so never shared.
+    cls_gclb0smb* result = nullptr;
+    if (cls_gclb0tmp::NewTmpOfType(m_rCtx, pou->GetType(), OBJ_V, true, result, false) < 0 || !result) return;
+    result->SetUsed(0);
+    result->SetSecondName(pou->GetName());
+    SetUsedMark(*result);
+    state.functionResult = result;
+    const std::string name = SymbolText(*pou);
+    if (pou->GetType() == T_STRING) {
+        state.functionResultStart = "KBF_USINT( " + name + " + 1 ) = 0;";
+    } else {
+        std::string open;
+        GetKbfOpen(*result, 0, open, 0);
+        state.functionResultStart = open + name + " ) = 0;";
+    }
 }
 
 std::string gcsc0scc_CScc::SymbolText(const cls_gclb0smb& symbol) {
@@ -122,7 +167,7 @@ int32_t gcsc0scc_CScc::NeedsPouPrefix(const cls_gclb0smb& symbol) {
     if (symbol.GetDataClass() == DC_PARAM) return 1;
     // The result of the function being compiled is one of its locals: the
     // one its code hands back.
-    if (object == OBJ_F && gcsc0scc_State().functionMode && symbol.GetName() == RequestPouName()) return 1;
+    if (IsOwnResult(symbol)) return 1;
     if (object != OBJ_V && object != OBJ_A) return 0;
     if (IsTemporaryName(symbol.GetName())) {
         const gcsc0scc_CState& st = gcsc0scc_State();
@@ -235,13 +280,12 @@ void gcsc0scc_CScc::GetOperandText(cls_gclb0smb& symbol, int32_t push, std::stri
     const bool dateOperand = date && type == T_DATE;
     std::string instance, local;
     if (IsOwnFbMember(symbol, instance, local)) {
-        if (type == T_STRING) {
-            PushExpression(GCSC_BEGIN_MARK);
-            PushOwnMemberAddress(instance, local, symbol, 1);
-            return;
-        }
         if (HasStructureType(symbol) || HasArrayType(symbol)) return;
-        GetOwnMemberAccess(instance, local, out, dateOperand ? 1 : 0);
+        // A STRING is handed on by its address in the block's instance.
+        if (type == T_STRING)
+            out = SymbolText(symbol);
+        else
+            GetOwnMemberAccess(instance, local, out, dateOperand ? 1 : 0);
     } else if (symbol.GetDataClass() == DC_PARAM && symbol.GetPrimitive() == ACC_W) {
         GetKbfOpen(symbol, 0, out, 0);
         out += SymbolText(symbol) + " )";

@@ -1,6 +1,7 @@
 #include "toolchain/codegen/Scc_PouWriter.h"
 
 #include "toolchain/codegen/Dcp_SfcObject.h"
+#include "toolchain/codegen/Gcsc_Scc.h"
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Instruction.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -79,6 +80,9 @@ void Scc_CPouWriter::WriteBody(const Scc_CElement& body) {
         if (!parameters.empty()) m_rGen.WriteLine("\ttypVa " + Joined(parameters) + ";\n\n");
         for (int32_t i = 0; i < pou->GetCount(); ++i)
             if (const cls_gclb0smb* p = pou->get_par(i)) m_rGen.WriteParameterFetch(*p);
+        // Each call's result starts at its type's initial value.
+        if (!gcsc0scc_State().functionResultStart.empty())
+            m_rGen.WriteLine("\t" + gcsc0scc_State().functionResultStart + "\n");
     }
     if (body.p1.lines)
         for (const gcsc0scc_CLine& line : *body.p1.lines)

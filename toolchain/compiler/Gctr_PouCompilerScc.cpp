@@ -31,6 +31,7 @@ int32_t cls_gctr0pouscc::RunStCompile(const std::string& text) {
     generator.SetFunction(IsKind(pou, OBJ_F) ? 1 : 0);
     generator.SetFunctionBlock(IsKind(pou, OBJ_B) ? 1 : 0);
     generator.SetBlockName(pou ? pou->GetName() : Request().m_strPouName);
+    generator.StartFunctionResult();
     generator.ClearExpressions();
     gcsc0scc_State().indent = 1;
     return cls_gctr0pou::RunStCompile(text);

@@ -91,8 +91,9 @@ void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
 }
 
 // C mode: a structure or array copied as memory from the value's address
-// to the target's, as many bytes as the target's layout holds.
-int CopyComplexC(const cls_gcst0exp& target, const cls_gcst0exp& value) {
+// to the target's, as many bytes as the target's layout holds. A selected
+// element's address is the one the generator's access path rendered for it.
+int CopyAsMemoryC(const cls_gcst0exp& target, const cls_gcst0exp& value) {
     const std::string to = target.CAddressText(), from = value.CAddressText();
     // A whole array (a variable or a member) is its own layout; an element
     // or a member of a structure is its type's.
@@ -140,7 +141,7 @@ int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
             NotInC(x->GetName());
             return 1;
         }
-        if (target.m_c.empty()) return CopyComplexC(target, value);
+        if (target.IsCStructuredElement()) return CopyAsMemoryC(target, value);
         if (value.m_c.empty()) {
             NotInC(x->GetName());
             return 1;
@@ -160,7 +161,7 @@ int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
     }
     if (!IsElementary(TypeOf(x)) && !keepC &&
         !(IsWholeComplex(x) && IsWholeComplex(value.m_pSymbol)))
-        return CopyComplexC(target, value);
+        return CopyAsMemoryC(target, value);
     if (IsWholeComplex(x) && IsWholeComplex(value.m_pSymbol) && !keepC) {
         // A whole structure or array is copied as memory by the kernel.
         gcsc0scc_CScc& g = Scc();

@@ -802,7 +802,7 @@ bool cls_gcst0exp::EdgeC(bool rising, const cls_gcst0exp& value, const cls_gcst0
     // is read and written as it stands.
     const cls_gclb0smb* place = memory.m_pElement;
     if (!v || !kept || !edge) return false;
-    const bool element = place && place->GetObject() == OBJ_A && !memory.m_cIndex.empty();
+    const bool element = place && place->GetObject() == OBJ_A && memory.m_cIndexed;
     if (!place || (place->GetObject() != OBJ_V && !element) || place->GetStorage() == STO_T ||
         memory.m_c.empty()) {
         NotInC(OperandText(memory.m_pSymbol));

@@ -141,12 +141,16 @@ public:
     cls_gclb0smb* m_pBit = nullptr;
     // C mode: the C text of the operand, as the generator's pieces.
     gcst::Pieces m_c;
-    // C mode: the zero-based linear index of the last array subscripts.
-    std::string m_cIndex;
-    // C mode: the byte offset of the element from the referenced variable,
-    // as C text, and the element's virtual address (set by SetCMember).
-    std::string m_cOffset;
-    std::string m_cAddress;
+    // C mode: what was selected after the variable, in order: a member
+    // with its offset constant, or the subscripts of one array (the symbol
+    // that carries its bounds), each held by a symbol.
+    struct CSelection {
+        cls_gclb0smb* member = nullptr;
+        cls_gclb0smb* offset = nullptr;
+        cls_gclb0smb* array = nullptr;
+        std::vector<cls_gclb0smb*> subscripts;
+    };
+    std::vector<CSelection> m_cPath;
     // C mode: the last selection was an array subscript (not a member).
     bool m_cIndexed = false;
     // C mode: the symbols that hold the subscripts being read, one per
@@ -159,9 +163,12 @@ public:
     gcst::Selections m_cMembers;
     // C mode: only members follow the variable or its first subscripts.
     bool m_cMembersOnly = true;
-    // C mode: the virtual address of a whole variable or of the element
-    // the record references; empty when it has none.
+    // C mode: the virtual address of a whole variable or of the structured
+    // element the record references; empty when it has none.
     std::string CAddressText() const;
+    // C mode: the element is a structure or a whole array, which is copied
+    // as memory.
+    bool IsCStructuredElement() const;
     // C mode: the pieces of a symbol read as an operand.
     void SetCOperand(cls_gclb0smb* symbol);
 
@@ -200,9 +207,13 @@ public:
     bool CompareStringsC(const cls_gclb0smb& op, const cls_gcst0exp& right);
 
     void Take(const cls_gcst0exp& other);
-    // C mode: the element as an address and an offset from a variable of
-    // its own, for the members and elements the C types do not reach.
-    bool SetCAddressedElement();
+    // C mode: the element the generator's access path renders from the
+    // variable and every selection after it, for the members and elements
+    // the forms of SetCMember leave: an elementary one through the C types,
+    // a STRING one and a structured one as their address. The variable is
+    // one of the POU or a global one: a member of the block's own data has
+    // no address of its own here. False when it has none.
+    bool SetCPathElement();
     // A computed operand (a temporary) becomes the record's result.
     void SetResult(cls_gclb0smb* result);
 
@@ -244,14 +255,19 @@ cls_gclb0smb* CValueSymbol(const cls_gcst0exp& value);
 // C mode: the symbol a call argument passes: a whole structure or array
 // variable itself, any other value as CValueSymbol.
 cls_gclb0smb* CArgumentSymbol(const cls_gcst0exp& value);
-// C mode: hands the generator's access path "." and each member after
-// `owner`, the variable, instance or array element whose members they are.
-void PathMembers(cls_gclb0smb& owner, const Selections& members);
-// C mode: the access the generator's access path renders for an element of
-// an array and the members selected after it: an index temporary takes the
-// zero-based linear index of the subscripts (a later dimension's own
-// subscript made zero-based first) and the path indexes the array's C type
-// with it; empty after a message.
+// C mode: how the generator's access path renders a selection: through
+// the C types, as the address of a STRING, or as the address of a
+// structure or array that is copied as memory.
+enum class CForm { Typed, String, Copy };
+using CPath = std::vector<cls_gcst0exp::CSelection>;
+// C mode: the access the generator's access path renders for `base` (a
+// variable, an instance, an array or a step) and the selections after it:
+// "." and each member, and for each array's subscripts an index temporary
+// that takes their zero-based linear index (a later dimension's own
+// subscript made zero-based first); empty after a message.
+std::string CSelectionAccess(cls_gclb0smb& base, const CPath& path, CForm form);
+// C mode: the access rendered for an element of an array and the members
+// selected after it, through the C types; empty after a message.
 std::string CArrayAccess(cls_gclb0smb& array, const std::vector<cls_gclb0smb*>& subscripts,
                          const Selections& members);
 // C mode: a whole structure or array variable of its own (not a member, an

@@ -158,7 +158,7 @@ void cls_gcst0exp::SetCOperand(cls_gclb0smb* symbol) {
 cls_gcst0exp::cls_gcst0exp(cls_gclb0ctx* ctx) : cls_gclb0sym(ctx), m_pContext(ctx) { SetLine(ctx ? ctx->GetLine() : 0); }
 
 void cls_gcst0exp::SetResult(cls_gclb0smb* result) {
-    m_cAddress.clear();
+    m_cPath.clear();
     m_pSymbol = m_pElement = result;
     m_pType = result ? result->GetTypeSymbol() : nullptr;
     m_pSecond = nullptr;
@@ -170,9 +170,7 @@ void cls_gcst0exp::Take(const cls_gcst0exp& other) {
     m_pElement = other.m_pElement;
     m_pBit = other.m_pBit;
     m_c = other.m_c;
-    m_cIndex = other.m_cIndex;
-    m_cOffset = other.m_cOffset;
-    m_cAddress = other.m_cAddress;
+    m_cPath = other.m_cPath;
     m_cIndexed = other.m_cIndexed;
     m_cElement = other.m_cElement;
     m_cMembers = other.m_cMembers;
@@ -180,7 +178,8 @@ void cls_gcst0exp::Take(const cls_gcst0exp& other) {
 }
 
 std::string cls_gcst0exp::CAddressText() const {
-    if (!m_cAddress.empty()) return m_cAddress;
+    // A selected element's C text is its address when it is structured.
+    if (!m_cPath.empty()) return IsCStructuredElement() && m_c.size() == 1 ? m_c.front() : std::string();
     if (m_pSymbol && m_pSymbol == m_pElement && m_pSymbol->GetStorage() != STO_T &&
         m_pSymbol->GetName().find('.') == std::string::npos &&
         (m_pSymbol->GetObject() == OBJ_V || m_pSymbol->GetObject() == OBJ_A))
@@ -188,25 +187,25 @@ std::string cls_gcst0exp::CAddressText() const {
     return {};
 }
 
-bool cls_gcst0exp::SetCAddressedElement() {
-    // The variable is one of the POU or a global one: a member of the
-    // block's own data has no address of its own here.
-    if (m_cOffset.empty() || !m_pSymbol || !m_pElement || m_pSymbol->GetStorage() == STO_T ||
-        m_pSymbol->GetName().find('.') != std::string::npos ||
+bool cls_gcst0exp::IsCStructuredElement() const {
+    // An indexed array stands for its element.
+    const uint32_t type = TypeOf(m_pElement);
+    return m_pElement && type != T_STRING &&
+           !(IsElementary(type) && (m_pElement->GetObject() != OBJ_A || m_cIndexed));
+}
+
+bool cls_gcst0exp::SetCPathElement() {
+    if (m_cPath.empty() || !m_pSymbol || !m_pElement || m_pSymbol->GetStorage() == STO_T ||
+        gcsc0scc_CAccessPath::HasDot(*m_pSymbol) ||
         (m_pSymbol->GetObject() != OBJ_V && m_pSymbol->GetObject() != OBJ_A &&
          m_pSymbol->GetObject() != OBJ_O))
         return false;
-    gcsc0scc_CScc& g = Scc();
-    m_cAddress = "( " + g.SymbolText(*m_pSymbol) + " + " + m_cOffset + " )";
-    const uint32_t type = TypeOf(m_pElement);
-    m_c.clear();
-    if (type == T_STRING) {
-        m_c = {m_cAddress};
-    } else if (IsElementary(type) && (m_pElement->GetObject() != OBJ_A || m_cIndexed)) {
-        std::string open;
-        g.GetKbfOpen(*m_pElement, 0, open, 0);
-        m_c = {open + m_cAddress + " )"};
-    }
+    const bool string = TypeOf(m_pElement) == T_STRING;
+    const bool structured = IsCStructuredElement();
+    const std::string text =
+        CSelectionAccess(*m_pSymbol, m_cPath, string ? CForm::String : structured ? CForm::Copy : CForm::Typed);
+    if (text.empty()) return false;
+    m_c = {string || structured ? "( " + text + " )" : text};
     return true;
 }
 
@@ -370,7 +369,7 @@ int cls_gcst0exp::ParseBinaryLevel(int level) {
         m_pSecond = nullptr;
         m_pType = result ? result->GetTypeSymbol() : nullptr;
         m_lKind = literal ? 1 : 2;
-        m_cAddress.clear();
+        m_cPath.clear();
         if (first) SetCOperand(result);
     }
 }
@@ -514,35 +513,14 @@ namespace {
 
 // C mode: the access the generator's access path renders for a structured
 // variable, an instance or a step and, each after ".", its members (with
-// their offset constants) or its field (without); empty without the "."
-// keyword.
+// their offset constants) or its field (without), through the C types.
 std::string CPathAccess(cls_gclb0smb& base, const Selections& members) {
-    if (!KeywordSymbol(GCST_KW_DOT)) return {};
-    std::string text;
-    for (const std::string& piece : OnOwnStack([&] {
-             Scc().PathBase(base);
-             PathMembers(base, members);
-             Scc().ResolveAccessPath(1);
-         }))
-        if (piece != GCSC_BEGIN_MARK) text += piece;
-    return text;
+    CPath path;
+    for (const auto& [member, offset] : members) path.push_back({member, offset, nullptr, {}});
+    return CSelectionAccess(base, path, CForm::Typed);
 }
 
 }  // namespace
-
-void gcst::PathMembers(cls_gclb0smb& owner, const Selections& members) {
-    gcsc0scc_CScc& g = Scc();
-    cls_gclb0smb* dot = KeywordSymbol(GCST_KW_DOT);
-    cls_gclb0smb* of = &owner;
-    for (const auto& [member, offset] : members) {
-        g.PathPush(*dot);
-        if (offset)
-            g.PathMemberSelect(*of, *member, *offset);
-        else
-            g.PathPush(*member);
-        of = member;
-    }
-}
 
 bool cls_gcst0exp::SetCMember() {
     if (m_pSymbol && m_pSymbol->GetDataClass() == DC_STEP) {
@@ -562,10 +540,10 @@ bool cls_gcst0exp::SetCMember() {
         m_c = {CPathAccess(*m_pSymbol, {{m_pElement, nullptr}})};
         return !m_c.front().empty();
     }
-    if (m_pSymbol && m_pSymbol->GetObject() == OBJ_A && m_pElement == m_pSymbol && !m_cIndex.empty()) {
+    if (m_pSymbol && m_pSymbol->GetObject() == OBJ_A && m_pElement == m_pSymbol && m_cIndexed) {
         // An element of an array of elementary values, as its subscripts
         // rendered it.
-        if (!IsElementary(TypeOf(m_pSymbol)) || TypeOf(m_pSymbol) == T_STRING) return SetCAddressedElement();
+        if (!IsElementary(TypeOf(m_pSymbol)) || TypeOf(m_pSymbol) == T_STRING) return SetCPathElement();
         if (m_cElement.empty()) return false;
         m_c = {m_cElement};
         return true;
@@ -590,17 +568,17 @@ bool cls_gcst0exp::SetCMember() {
         !IsElementary(TypeOf(m_pElement)) ||
         (string && (element || m_pSymbol->GetStorage() == STO_T ||
                     gcsc0scc_CAccessPath::HasDot(*m_pSymbol))))
-        return SetCAddressedElement();
+        return SetCPathElement();
     if (!m_cMembersOnly || m_cMembers.empty() || m_cMembers.back().first != m_pElement)
-        return SetCAddressedElement();
+        return SetCPathElement();
     std::string member;
     Scc().GetMemberName(*m_cMembers.front().first, member);
-    if (m_cMembers.front().first->GetName() != owner->GetName() + "." + member) return SetCAddressedElement();
+    if (m_cMembers.front().first->GetName() != owner->GetName() + "." + member) return SetCPathElement();
     for (const auto& selected : m_cMembers)
-        if (!selected.first || !gcsc0scc_CAccessPath::HasDot(*selected.first)) return SetCAddressedElement();
+        if (!selected.first || !gcsc0scc_CAccessPath::HasDot(*selected.first)) return SetCPathElement();
     const std::string text =
         element ? CArrayAccess(*m_pSymbol, m_cSubscripts, m_cMembers) : CPathAccess(*m_pSymbol, m_cMembers);
-    if (text.empty()) return SetCAddressedElement();
+    if (text.empty()) return SetCPathElement();
     m_c = {string ? "( " + text + " )" : text};
     return true;
 }
@@ -697,12 +675,12 @@ int cls_gcst0exp::ParseFunctionCall() {
     cls_gclb0smb* f = gcst0lex_GetSymbol();
     if (gcst0lex_GetToken() < 0 || !f || f->GetObject() != OBJ_F) return 1;
     if (!Writer().CompareStdOperator(gcst0lex_GetToken(), 0)) return 1;
-    if (CMode() && !IsElementary(f->GetType())) {
+    const bool generic = !f->GetGenericType().empty();
+    if (CMode() && !IsElementary(f->GetType()) && !generic) {
         NotInC(f->GetName());
         return 1;
     }
     cls_gclb0ctx& ctx = Ctx();
-    const bool generic = !f->GetGenericType().empty();
     if (!IsElementary(f->GetType()) && !generic) {
         gcst::Err(gcst_msg::STRUCTURED_RESULT, "");
         ctx.ClearCurrentVar();

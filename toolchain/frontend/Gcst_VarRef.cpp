@@ -1,6 +1,7 @@
 // Variable references of the ST compiler: subscripts of arrays and members
 // of structures and instances, with the byte offset of the element
 // computed in CI.
+#include "toolchain/codegen/Gcsc_AccessPath.h"
 #include "toolchain/codegen/Gcsc_Scc.h"
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -59,14 +60,13 @@ cls_gclb0smb* AddOffset(cls_gclb0smb* offset, int32_t c) {
 
 }  // namespace
 
-std::string gcst::CArrayAccess(cls_gclb0smb& array, const std::vector<cls_gclb0smb*>& subscripts,
-                               const Selections& members) {
-    cls_gclb0smb* open = KeywordSymbol(GCST_KW_LBRACKET);
-    cls_gclb0smb* close = KeywordSymbol(GCST_KW_RBRACKET);
-    if (!open || !close || subscripts.empty() || static_cast<int32_t>(subscripts.size()) != array.GetCount()) {
-        NotInC(array.GetName());
-        return {};
-    }
+namespace {
+
+// The subscripts of an array, each dimension after the first made
+// zero-based; the first keeps its own, whose lower bound the index
+// temporary's line takes off.
+std::vector<cls_gclb0smb*> ZeroBasedSubscripts(const cls_gclb0smb& array,
+                                               const std::vector<cls_gclb0smb*>& subscripts) {
     gcsc0scc_CScc& g = Scc();
     std::vector<cls_gclb0smb*> zeroBased(subscripts);
     for (size_t d = 1; d < subscripts.size(); ++d) {
@@ -81,21 +81,77 @@ std::string gcst::CArrayAccess(cls_gclb0smb& array, const std::vector<cls_gclb0s
                                              std::to_string(low > 0 ? int64_t(low) : -int64_t(low))});
         }
     }
-    cls_gclb0smb* linear = NewTemp(T_DINT);
+    return zeroBased;
+}
+
+}  // namespace
+
+std::string gcst::CSelectionAccess(cls_gclb0smb& base, const CPath& path, CForm form) {
+    cls_gclb0smb* open = KeywordSymbol(GCST_KW_LBRACKET);
+    cls_gclb0smb* close = KeywordSymbol(GCST_KW_RBRACKET);
+    cls_gclb0smb* dot = KeywordSymbol(GCST_KW_DOT);
+    if (!open || !close || !dot) {
+        NotInC(base.GetName());
+        return {};
+    }
+    // The subscripts' lines and the index temporaries come first.
+    std::vector<std::vector<cls_gclb0smb*>> subscripts;
+    std::vector<cls_gclb0smb*> linear;
+    for (const cls_gcst0exp::CSelection& selection : path) {
+        if (!selection.array) continue;
+        if (selection.subscripts.empty() ||
+            static_cast<int32_t>(selection.subscripts.size()) != selection.array->GetCount()) {
+            NotInC(selection.array->GetName());
+            return {};
+        }
+        subscripts.push_back(ZeroBasedSubscripts(*selection.array, selection.subscripts));
+        linear.push_back(NewTemp(T_DINT));
+    }
+    gcsc0scc_CScc& g = Scc();
     std::string text;
     for (const std::string& piece : OnOwnStack([&] {
-             g.PathBase(array);
-             g.PathPush(*open);
-             g.GenIndexStart(*linear, *subscripts[0], std::to_string(array.GetLowBound(0)));
-             for (size_t d = 1; d < subscripts.size(); ++d)
-                 g.GenIndexNext(*linear, std::to_string(DimensionLength(&array, static_cast<int>(d))),
-                                *zeroBased[d]);
-             g.PathPush(*close);
-             PathMembers(array, members);
-             g.ResolveAccessPath(1);
+             g.PathBase(base);
+             cls_gclb0smb* of = &base;
+             size_t group = 0;
+             for (const cls_gcst0exp::CSelection& selection : path) {
+                 if (!selection.array) {
+                     g.PathPush(*dot);
+                     if (selection.offset)
+                         g.PathMemberSelect(*of, *selection.member, *selection.offset);
+                     else
+                         g.PathPush(*selection.member);
+                     of = selection.member;
+                     continue;
+                 }
+                 cls_gclb0smb& array = *selection.array;
+                 const std::vector<cls_gclb0smb*>& index = subscripts[group];
+                 cls_gclb0smb& t = *linear[group++];
+                 g.PathPush(*open);
+                 g.GenIndexStart(t, *index[0], std::to_string(array.GetLowBound(0)));
+                 for (size_t d = 1; d < index.size(); ++d)
+                     g.GenIndexNext(t, std::to_string(DimensionLength(&array, static_cast<int>(d))), *index[d]);
+                 // An address steps over whole elements: a STRING's by its
+                 // storage, any other by its C type.
+                 cls_gclb0smb* element = array.GetTypeSymbol();
+                 if (form != CForm::Typed && element)
+                     g.PathElementSize(*element, DintConstant(array.GetLength() * element->GetSize()));
+                 g.PathPush(*close);
+                 of = &array;
+             }
+             if (form == CForm::Copy)
+                 g.Path().ResolveForCopy(1);
+             else
+                 g.ResolveAccessPath(1);
          }))
-        text += piece;
+        if (piece != GCSC_BEGIN_MARK) text += piece;
     return text;
+}
+
+std::string gcst::CArrayAccess(cls_gclb0smb& array, const std::vector<cls_gclb0smb*>& subscripts,
+                               const Selections& members) {
+    CPath path{{nullptr, nullptr, &array, subscripts}};
+    for (const auto& [member, offset] : members) path.push_back({member, offset, nullptr, {}});
+    return CSelectionAccess(array, path, CForm::Typed);
 }
 
 int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
@@ -115,8 +171,7 @@ int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
     m_pSymbol = m_pElement = q;
     m_pType = q->GetTypeSymbol();
     m_pSecond = nullptr;
-    m_cOffset.clear();
-    m_cAddress.clear();
+    m_cPath.clear();
     m_cIndexed = false;
     m_cElement.clear();
     m_cSubscripts.clear();
@@ -169,13 +224,16 @@ int cls_gcst0exp::ParseArrayIndex(cls_gclb0smb* array) {
         return 1;
     }
     gcst0lex_Next();
+    cls_gclb0smb* elementType = array->GetTypeSymbol();
+    // An element of an array of arrays is an array whose own subscripts
+    // follow: the access is rendered with them (SetCMember).
     m_cElement.clear();
-    if (CMode() && !m_pSecond && array == m_pSymbol && IsElementary(TypeOf(array)) && TypeOf(array) != T_STRING) {
+    if (CMode() && !m_pSecond && array == m_pSymbol && IsElementary(TypeOf(array)) && TypeOf(array) != T_STRING &&
+        !(elementType && elementType->GetObject() == OBJ_A)) {
         m_cElement = CArrayAccess(*array, m_cSubscripts, {});
         if (m_cElement.empty()) return 1;
     }
     // The element's byte offset: the linear index times the element size.
-    cls_gclb0smb* elementType = array->GetTypeSymbol();
     const int32_t scale = array->GetLength() * (elementType ? elementType->GetSize() : 1);
     cls_gclb0smb* scaled = linear;
     if (scale != 1) {
@@ -188,9 +246,7 @@ int cls_gcst0exp::ParseArrayIndex(cls_gclb0smb* array) {
         scaled = sum;
     }
     if (CMode()) {
-        const std::string term =
-            "( " + m_cIndex + " )" + (scale != 1 ? " * " + std::to_string(scale) : "");
-        m_cOffset = m_cOffset.empty() ? term : m_cOffset + " + " + term;
+        m_cPath.push_back({nullptr, nullptr, array, m_cSubscripts});
         m_cIndexed = true;
     }
     m_pSecond = scaled;
@@ -208,8 +264,6 @@ int cls_gcst0exp::ParseSubscripts(cls_gclb0smb* array, int dimension, cls_gclb0s
     const std::string indexText = gcst0lex_GetText();
     cls_gcst0exp index(m_pContext);
     if (index.ParseOrExp()) return 1;
-    std::string cIndex;
-    for (const std::string& piece : index.m_c) cIndex += piece;
     if (!IsVarOrConst(index.m_pSymbol)) {
         gcst::Err(gcst_msg::NOT_VARIABLE_OR_CONSTANT, OperandText(index.m_pSymbol));
         return 1;
@@ -261,13 +315,6 @@ int cls_gcst0exp::ParseSubscripts(cls_gclb0smb* array, int dimension, cls_gclb0s
     if (k > 1) A2(t, t, "*", DintConstant(k));
     if (later) A2(t, t, "+", later);
     linear = t;
-    if (CMode()) {
-        // The later dimensions' index is the one their call left.
-        std::string c = "( " + cIndex + (low ? (low > 0 ? " - " : " + ") + std::to_string(low > 0 ? low : -int64_t(low)) : "") + " )";
-        if (k > 1) c += " * " + std::to_string(k);
-        if (later) c += " + " + m_cIndex;
-        m_cIndex = c;
-    }
     return 0;
 }
 
@@ -283,11 +330,9 @@ int cls_gcst0exp::ParseMember() {
     }
     m_pSecond = AddOffset(m_pSecond, c);
     if (CMode()) {
-        m_cOffset = m_cOffset.empty() ? std::to_string(c)
-                    : c > 0           ? m_cOffset + " + " + std::to_string(c)
-                                      : m_cOffset;
         m_cIndexed = false;
         m_cMembers.emplace_back(member, DintConstant(c));
+        m_cPath.push_back({member, m_cMembers.back().second, nullptr, {}});
     }
     m_pElement = member;
     m_pType = member ? member->GetTypeSymbol() : nullptr;

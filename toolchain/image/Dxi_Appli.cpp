@@ -168,6 +168,16 @@ void DXI_CGenerateAppliH::_Variables() {
                 kind == gclb::OBJ_A)
                 walker.Visit(const_cast<cls_gclb0smb*>(type));
         }
+        // A variable declared with an array of its own has the array type
+        // of its name ("__<POU>__<name>", "__<name>" for a global), which
+        // the C code reaches it through.
+        if (m_pTypes && v->m_strName.rfind("__", 0) != 0) {
+            const std::string own = v->m_sScope == DLK_SCOPE_GLOBAL
+                                        ? "__" + v->m_strName
+                                        : "__" + v->m_strOwner + "__" + v->m_strName;
+            cls_gclb0smb* array = m_pTypes->FindByName(own);
+            if (array && array->GetObject() == gclb::OBJ_A) walker.Visit(array);
+        }
     }
 }
 

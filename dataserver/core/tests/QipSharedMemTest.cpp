@@ -249,6 +249,36 @@ TEST(QipSharedMem, RandomUseKeepsTheLayoutAndTheValues) {
     EXPECT_NE(a.Alloc(P / 2), nullptr);
 }
 
+// Whatever was taken and given back before, a request takes the first block
+// (from the start of the area) that is free or reserved and large enough.
+TEST(QipSharedMem, ARequestTakesTheFirstBlockThatFits) {
+    CapturedOutput quiet;
+    TestArea a(64);
+    std::mt19937 rng(99);
+    std::vector<uint8_t*> live;
+    for (int step = 0; step < 2000; ++step) {
+        if (live.empty() || rng() % 3 != 0) {
+            const uint32_t n = 1 + rng() % 300;
+            uint32_t expected = 0;
+            for (const Block& b : a.Blocks()) {
+                if ((b.flags & ~kLast) != kUsed && b.size >= n) {
+                    expected = b.at + 4;
+                    break;
+                }
+            }
+            uint32_t offset = 0;
+            auto* p = static_cast<uint8_t*>(a.Alloc(n, &offset));
+            if (!p) continue;
+            ASSERT_EQ(offset, expected) << "step " << step << ", " << n << " bytes";
+            live.push_back(p);
+        } else {
+            const size_t k = rng() % live.size();
+            ASSERT_TRUE(a.alloc.Free(live[k]));
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
+}
+
 // The named area.
 
 struct stat Stat(const std::string& hostName) {

@@ -490,3 +490,30 @@ TEST_F(PipeTest, AClientThatDiesWhileAttachingDoesNotHoldUpTheServer) {
 }
 
 }  // namespace named_pipe_emul_test
+
+namespace named_pipe_emul_test {
+
+// A waiting end asks whether its peer still runs: a zombie, a reaped
+// process and a process of the same number started at another time are
+// gone; a mark of nobody yet stands.
+TEST(ProcessMarks, OnlyTheRunningProcessOfTheMarkIsAlive) {
+    const qip_named::ProcessMark me = qip_named::ThisProcess();
+    EXPECT_TRUE(qip_named::IsAlive(me));
+    EXPECT_NE(me.start, 0u);
+    EXPECT_FALSE(qip_named::IsAlive({me.pid, me.start + 1}));
+    EXPECT_TRUE(qip_named::IsAlive({}));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    const qip_named::ProcessMark zombie{static_cast<int32_t>(child), 0};
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (qip_named::IsAlive(zombie) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(qip_named::IsAlive(zombie));  // ended, not yet reaped
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(qip_named::IsAlive(zombie));
+}
+
+}  // namespace named_pipe_emul_test

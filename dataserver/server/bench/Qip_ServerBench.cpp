@@ -4,17 +4,18 @@
 //     out-rel/bin/QipServer_bench --benchmark_counters_tabular=true
 // ReadOneVariable: the round trip of one value read (0x800A) through the
 // command pipe; compare with QipPipe_bench, the pipes' bare round trip.
-// Watchers/<n>: n clients (1 and 10) each watch the same 1,000 DINT
+// Watchers/<n>: n clients (1 and 10) each watch the same 4,000 DINT
 // variables, which the resource changes every cycle, with the server's
 // refresh period at 100 ms and the resource's cycle at 10 ms; over a few
 // seconds it counts the value changes that reach each client (at most
-// 10,000 a second), the period at which one variable's changes arrive, the
+// 40,000 a second), the period at which one variable's changes arrive, the
 // server process's processor time (in per cent of one core) and the time of
-// one link. RawProcessPingPong: the bare anchor of a read, two processes
-// over one shared page and two process-shared semaphores (run both pinned
-// to one core with taskset -c 0, and unpinned). WriteThenRead: a write and
-// the read right after. LinkedIdle/<n>: n clients linked to every
-// variable, asking nothing: the server's processor time. Each benchmark
+// one link. LinkVariable: the first link of each variable, one after
+// another. RawProcessPingPong: the bare anchor of a read, two processes over
+// one shared page and two process-shared semaphores (run both pinned to one
+// core with taskset -c 0, and unpinned). WriteThenRead: a write and
+// the read right after. LinkedIdle/<n>/<v>: n clients linked to v
+// variables each, asking nothing: the server's processor time. Each benchmark
 // run has a data server of its own.
 #include <benchmark/benchmark.h>
 #include <semaphore.h>
@@ -43,7 +44,9 @@ namespace {
 using qip_server_process::Client;
 using qip_server_process::WaitFor;
 
-constexpr int kPrograms = 4, kPerProgram = 250;  // 1,000 variables
+// 4,000 variables: a client links at most 4,096 objects, and the event
+// server keeps at most 4,096 of them for all its clients.
+constexpr int kPrograms = 16, kPerProgram = 250;
 constexpr int32_t kCycleMs = 10;
 
 // The project, the simulator target serving its resource and the data
@@ -166,6 +169,25 @@ void ReadOneVariable(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(ReadOneVariable)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The first link (0x8007) of each variable, one after another: each makes
+// the variable's cache entry. Compare with ReadOneVariable.
+void LinkVariable(benchmark::State& state) {
+    Road* road = TheRoad(state);
+    if (!road) return;
+    Client client;
+    if (!road->Connect(client)) return state.SkipWithError("no connection");
+    int i = 0;
+    const double cpuStart = road->ServerCpu();
+    for (auto _ : state) {
+        const std::string name = road->Variable(i);
+        ++i;
+        if (client.Ask(0x8007, {{0, name}, {i, ""}, {0, ""}, {0, ""}, {0, ""}}) <= 0)
+            return state.SkipWithError(("not linked: " + name).c_str());
+    }
+    state.counters["server_cpu_us"] = (road->ServerCpu() - cpuStart) * 1e6 / std::max(i, 1);
+}
+BENCHMARK(LinkVariable)->Iterations(kPrograms * kPerProgram)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The anchor of the read: two processes handing a 16-byte message to and
 // fro over one shared page with two process-shared semaphores.
@@ -296,13 +318,14 @@ void Watchers(benchmark::State& state) {
 }
 BENCHMARK(Watchers)->Arg(1)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Clients linked to every variable, none asking anything and none taking
-// events: the server's processor time while the variables change.
+// Clients linked to the first variables (all of them, or as many as the
+// second argument says), none asking anything and none taking events: the
+// server's processor time while the variables change.
 void LinkedIdle(benchmark::State& state) {
     Road* road = TheRoad(state);
     if (!road) return;
     const int kClients = static_cast<int>(state.range(0));
-    constexpr int kVariables = kPrograms * kPerProgram;
+    const int kVariables = static_cast<int>(state.range(1));
     std::vector<std::unique_ptr<Client>> clients;
     for (int c = 0; c < kClients; ++c) {
         clients.push_back(std::make_unique<Client>());
@@ -318,7 +341,11 @@ void LinkedIdle(benchmark::State& state) {
     }
     road->programs.KillAll();
 }
-BENCHMARK(LinkedIdle)->Arg(1)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LinkedIdle)
+    ->Args({1, kPrograms * kPerProgram})
+    ->Args({10, 1000})
+    ->Args({10, kPrograms * kPerProgram})
+    ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

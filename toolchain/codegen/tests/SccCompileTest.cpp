@@ -183,7 +183,7 @@ TEST_F(SccCompileTest, AZeroDivisorPostsTheWarningInsteadOfTrapping) {
     if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
     WritePump();
     std::string output;
-    ASSERT_EQ(Run(Gcc() + "pump.c main.c '" + TOV_CKERNEL_SUPPORT + "' -o pump", output), 0)
+    ASSERT_EQ(Run(Gcc() + "pump.c main.c '" + TOV_CKERNEL_SUPPORT + "' -lm -o pump", output), 0)
         << output;
     EXPECT_EQ(Run("./pump", output), 0) << output;
 }

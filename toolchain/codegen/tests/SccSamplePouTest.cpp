@@ -99,7 +99,7 @@ struct SccSamplePouTest : CompilerFixture {
         std::ofstream(buildFolder + "main.c") << main;
         std::string output;
         ASSERT_EQ(Run(std::string("gcc -std=c99 -Wall -Wextra -Werror -I'") + TOV_CKERNEL_INCLUDE +
-                          "' -I. " + pou + ".c main.c '" + TOV_CKERNEL_SUPPORT + "' -o program",
+                          "' -I. " + pou + ".c main.c '" + TOV_CKERNEL_SUPPORT + "' -lm -o program",
                       output),
                   0)
             << output << c;

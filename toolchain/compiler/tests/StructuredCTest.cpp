@@ -278,7 +278,7 @@ struct StructuredCTest : CompilerFixture {
         std::ofstream(buildFolder + "main.c") << main;
         const std::string c = ReadWhole(buildFolder + pou + ".c");
         std::string output;
-        ASSERT_EQ(Run(Gcc() + pou + ".c main.c '" + TOV_CKERNEL_SUPPORT + "' -o program", output), 0) << output << c;
+        ASSERT_EQ(Run(Gcc() + pou + ".c main.c '" + TOV_CKERNEL_SUPPORT + "' -lm -o program", output), 0) << output << c;
         EXPECT_EQ(Run("./program", output), 0) << c;
     }
 
@@ -441,7 +441,7 @@ TEST_F(StructuredCTest, AStructureIsPassedToAFunctionByItsAddress) {
     std::ofstream(buildFolder + "Prog1.h") << "uchar _SCC_Prog1_Code( void );\n";
     std::ofstream(buildFolder + "main.c") << kStructArgMain;
     std::string output;
-    ASSERT_EQ(Run(Gcc() + "FP.c Prog1.c main.c '" + TOV_CKERNEL_SUPPORT + "' -o program", output),
+    ASSERT_EQ(Run(Gcc() + "FP.c Prog1.c main.c '" + TOV_CKERNEL_SUPPORT + "' -lm -o program", output),
               0)
         << output << ReadWhole(buildFolder + "FP.c") << c;
     EXPECT_EQ(Run("./program", output), 0) << ReadWhole(buildFolder + "FP.c") << c;
@@ -727,6 +727,124 @@ TEST_F(StructuredCTest, ElementsOfAnArrayOfStringsOfTheDefaultLengthLieApart) {
     CompileProgramAndRun("PROGRAM Prog1\nNAMES[1] := S1;\nNAMES[2] := S2;\nNAMES[3] := S3;\n"
                          "S1 := NAMES[3];\nS3 := NAMES[1];\nS2 := NAMES[2];\nEND_PROGRAM\n",
                          main);
+}
+
+// PTS[1] = {4, TRUE} goes to PTS[2], whose X then becomes 7; L.A takes
+// PTS[2] and PTS[3] takes L.A: A = 4 * 100 + 7 * 10 + 7, the Ys stay TRUE,
+// and L.N beside L.A is untouched.
+const std::string kElementCopyMain = Preamble("#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    const _SCC_strPOINT* pts = *( _SCC_tbProg1__PTS* )KVA_ADDRESS( _SCC_Prog1_PTS );
+    _SCC_strLINE* line = ( _SCC_strLINE* )KVA_ADDRESS( _SCC_Prog1_L );
+    line->_SCC_mN = 9;
+    _SCC_Prog1_Code();
+    if ( KBF_DINT( _SCC_Prog1_A ) != 477 ) return 2;
+    if ( KBF_BOOL( _SCC_Prog1_Q ) != 1 ) return 3;
+    if ( pts[ 0 ]._SCC_mX != 4 || pts[ 1 ]._SCC_mX != 7 || pts[ 2 ]._SCC_mX != 7 ) return 4;
+    if ( !pts[ 1 ]._SCC_mY || !pts[ 2 ]._SCC_mY || line->_SCC_mN != 9 ) return 5;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, StructuredElementsAndMembersAreCopiedAtTheirIndex) {
+    PointsAndLines();
+    CompileProgramAndRun(
+        "PROGRAM Prog1\nPTS[1].X := 4;\nPTS[1].Y := TRUE;\nI := 2;\nPTS[I] := PTS[I - 1];\n"
+        "PTS[I].X := PTS[I].X + 3;\nL.A := PTS[I];\nPTS[3] := L.A;\n"
+        "A := PTS[1].X * 100 + PTS[3].X * 10 + L.A.X;\nQ := PTS[3].Y AND L.A.Y;\nEND_PROGRAM\n",
+        kElementCopyMain,
+        "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n"
+        "typedef struct { _SCC_strPOINT _SCC_mA; int32 _SCC_mN; } _SCC_strLINE;\n"
+        "typedef _SCC_strPOINT _SCC_tbProg1__PTS[ 3 ];\n");
+    const std::string c = ReadWhole(buildFolder + "Prog1.c");
+    EXPECT_NE(c.find("dsysMemCpy"), std::string::npos) << c;
+}
+
+// S1 goes into NAMES[2] and on to NAMES[3] and the S of LS[2]; S2 and S3
+// read them back, NAMES[2] equals S1 (A = 1), NAMES[1] and LS[1].S stay
+// empty.
+const char* const kStringElementMain = R"(
+#include "temps.h"
+int main( void )
+{
+    int k;
+    if ( sizeof( _SCC_strLINE ) != LINE_SIZE ) return 9;
+    InitTemporaries();
+    for ( k = 0; k < 3; ++k ) SetString( _SCC_Prog1_NAMES + k * NAMES_STRIDE, "" );
+    for ( k = 0; k < 3; ++k ) SetString( _SCC_Prog1_LS + k * LINE_SIZE + LINE_S, "" );
+    SetString( _SCC_Prog1_S1, "ab" );
+    SetString( _SCC_Prog1_S2, "" );
+    SetString( _SCC_Prog1_S3, "" );
+    _SCC_Prog1_Code();
+    if ( !IsString( _SCC_Prog1_S2, "ab" ) || !IsString( _SCC_Prog1_S3, "ab" ) ) return 2;
+    if ( KBF_DINT( _SCC_Prog1_A ) != 1 ) return 3;
+    if ( !IsString( _SCC_Prog1_NAMES, "" ) || !IsString( _SCC_Prog1_NAMES + NAMES_STRIDE, "ab" ) ) return 4;
+    if ( !IsString( _SCC_Prog1_LS + LINE_S, "" ) ) return 5;
+    if ( !IsString( _SCC_Prog1_LS + LINE_SIZE + LINE_S, "ab" ) ) return 6;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, StringElementsOfArraysAreAssignedAndReadAtTheirIndex) {
+    cls_gclb0smb* line = PointsAndLines();
+    for (const char* name : {"S1", "S2", "S3"}) Var(name, T_STRING);
+    cls_gclb0smb* string = typeTable.FindByName("STRING");
+    cls_gclb0smb* names = Array("NAMES", string, T_STRING);
+    Array("LS", line, 0);
+    int32_t lineS = 0;
+    ASSERT_TRUE(line->FindField("S", lineS));
+    const cls_gclb0smb* s = typeTable.FindByName("LINE.S");
+    ASSERT_NE(s, nullptr);
+    const std::string main =
+        Preamble("#include <Prog1.h>\n#include <string.h>\n") + kStringHelpers +
+        "#define NAMES_STRIDE " + std::to_string(names->GetLength() * string->GetSize()) +
+        "\n#define LINE_S " + std::to_string(lineS) + "\n#define LINE_SIZE " +
+        std::to_string(line->GetSize()) + "\n" + kStringElementMain;
+    CompileProgramAndRun(
+        "PROGRAM Prog1\nI := 2;\nNAMES[I] := S1;\nNAMES[I + 1] := NAMES[I];\nS2 := NAMES[3];\n"
+        "LS[I].S := NAMES[I + 1];\nS3 := LS[2].S;\nIF NAMES[I] = S1 THEN A := 1; END_IF;\n"
+        "END_PROGRAM\n",
+        main,
+        "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n"
+        "typedef struct { _SCC_strPOINT _SCC_mA; int32 _SCC_mN; char _SCC_mS[ " +
+            std::to_string(s->GetStringStorage()) + " ]; } _SCC_strLINE;\n");
+}
+
+// AA[I][J] = I * 10 + J for I in 1..3 and J in 2..5; A = AA[2][3] + AA[3][5]
+// = 23 + 35, AA[1][5] takes AA[2][2] * 2 = 44 and B = 44 + AA[1][4] = 58.
+const std::string kNestedArrayMain = Preamble("#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    const _SCC_tbINNER* aa = *( _SCC_tbProg1__AA* )KVA_ADDRESS( _SCC_Prog1_AA );
+    _SCC_Prog1_Code();
+    if ( KBF_DINT( _SCC_Prog1_A ) != 58 ) return 2;
+    if ( KBF_DINT( _SCC_Prog1_B ) != 58 ) return 3;
+    if ( aa[ 0 ][ 3 ] != 44 || aa[ 0 ][ 2 ] != 14 || aa[ 1 ][ 0 ] != 22 || aa[ 2 ][ 3 ] != 35 ) return 4;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, ElementsOfArraysOfArraysAreReadAndWrittenAtBothIndexes) {
+    // INNER : ARRAY[2..5] OF DINT, a named array type; AA : ARRAY[1..3] OF INNER.
+    cls_gclb0smb* inner = typeTable.NewSymbol(OBJ_A);
+    inner->SetCode(OBJ_A | GEN_T | T_DINT);
+    inner->put_text("INNER");
+    inner->SetNumber(typeTable.GetCount());
+    inner->SetTypeSymbol(typeTable.FindByName("DINT"));
+    inner->SetCount(1);
+    inner->SetLowBound(0, 2);
+    inner->SetHighBound(0, 5);
+    inner->ComputeSize();
+    typeTable.Add(inner);
+    Array("AA", inner, T_DINT);
+    Var("J", T_DINT);
+    CompileProgramAndRun(
+        "PROGRAM Prog1\nFOR I := 1 TO 3 DO\n  FOR J := 2 TO 5 DO AA[I][J] := I * 10 + J; END_FOR;\n"
+        "END_FOR;\nI := 2;\nA := AA[I][3] + AA[3][5];\nAA[I - 1][I + 3] := AA[I][I] * 2;\n"
+        "B := AA[1][5] + AA[1][4];\nEND_PROGRAM\n",
+        kNestedArrayMain,
+        "typedef int32 _SCC_tbINNER[ 4 ];\ntypedef _SCC_tbINNER _SCC_tbProg1__AA[ 3 ];\n");
 }
 
 // A = 5 has bit 2 set; bit 4 is set and bit 0 cleared, so A = 20.
@@ -1019,6 +1137,51 @@ TEST_F(StructuredCTest, AnEdgeOfAFunctionBlockKeepsItsMemoryInTheInstance) {
         << "typedef struct { uchar _SCC_mX; uchar _SCC_mMX; uchar pad[ 2 ]; "
            "int32 _SCC_mK; } _SCC_strFB1;\nuchar _SCC_FB1_Code( void );\n";
     CompileAndRun("FB1", kFbEdgeMain);
+}
+
+// Inside a function block, G.S takes GT's "xy", GP takes G.A = {6, TRUE}
+// and K = GP.X + 1 = 7 in the instance.
+const char* const kFbGlobalMain = R"(
+int main( void )
+{
+    _SCC_strFB1* self = ( _SCC_strFB1* )KVA_ADDRESS( 4096 );
+    _SCC_strLINE* line = ( _SCC_strLINE* )KVA_ADDRESS( _SCC_G );
+    const _SCC_strPOINT* point = ( const _SCC_strPOINT* )KVA_ADDRESS( _SCC_GP );
+    _SCC_TB_PARAMVA[ 0 ].Va = 4096;
+    SetString( _SCC_GT, "xy" );
+    SetString( _SCC_G + LINE_S, "" );
+    line->_SCC_mA._SCC_mX = 6;
+    line->_SCC_mA._SCC_mY = 1;
+    _SCC_FB1_Code();
+    if ( !IsString( _SCC_G + LINE_S, "xy" ) ) return 2;
+    if ( point->_SCC_mX != 6 || point->_SCC_mY != 1 ) return 3;
+    if ( self->_SCC_mK != 7 ) return 4;
+    return 0;
+}
+)";
+
+// The members of a global structure are the structure's in a function block
+// too, not members of the block's own data.
+TEST_F(StructuredCTest, AFunctionBlockReachesTheMembersOfAGlobalStructure) {
+    cls_gclb0smb* line = PointsAndLines();
+    FunctionBlock({{".K", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}});
+    Make(pou, OBJ_V, "G", STO_G)->SetTypeSymbol(line);
+    Make(pou, OBJ_V, "GP", STO_G)->SetTypeSymbol(typeTable.FindByName("POINT"));
+    Make(pou, OBJ_V, "GT", STO_G | T_STRING);
+    int32_t lineS = 0;
+    ASSERT_TRUE(line->FindField("S", lineS));
+    Source("FB1", "FUNCTION_BLOCK FB1\nG.S := GT;\nGP := G.A;\nK := GP.X + 1;\nEND_FUNCTION_BLOCK\n");
+    EXPECT_EQ(Compile("FB1", structuredC), 0);
+    for (const auto& message : sink.lines) ADD_FAILURE() << message.number << " " << message.text;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("FB1");
+    std::ofstream(buildFolder + "FB1.h", std::ios::app)
+        << "typedef struct { int32 _SCC_mX; uchar _SCC_mY; } _SCC_strPOINT;\n"
+           "typedef struct { _SCC_strPOINT _SCC_mA; int32 _SCC_mN; char _SCC_mS[ "
+        << typeTable.FindByName("LINE.S")->GetStringStorage()
+        << " ]; } _SCC_strLINE;\ntypedef struct { int32 _SCC_mK; } _SCC_strFB1;\n";
+    CompileAndRun("FB1", Preamble("#include <FB1.h>\n#include <string.h>\n") + kStringHelpers +
+                             "#define LINE_S " + std::to_string(lineS) + "\n" + kFbGlobalMain);
 }
 
 std::string StBlock(const std::string& code) { return "#info= ST\n" + code + "#end_info\n"; }

@@ -201,6 +201,19 @@ TEST_F(AppliTest, AppliHoldsTheNumbersAddressesAndComplexTypes) {
                                   "extern uchar _SCC_Calc_Code( void );\n");
 }
 
+// A variable declared with an array of its own is linked with its element
+// type; the C code reaches it through the array type named after it.
+TEST_F(AppliTest, AVariableOfAnArrayOfItsOwnHasItsArrayTypedef) {
+    types.Array("__Calc__Buf", "DINT", 0, 4);
+    types.Array("__Grid", "INT", 1, 3);
+    Var("Buf", "DINT", 0x24, "Calc");
+    Var("Grid", "INT", 0x50);
+    ASSERT_EQ(Generate(), 0);
+    const std::string h = Text("appli.h");
+    EXPECT_TRUE(Has(h, "typedef int32\t_SCC_tbCalc__Buf[ 5 ];\n\n")) << h;
+    EXPECT_TRUE(Has(h, "typedef int16\t_SCC_tbGrid[ 3 ];\n\n")) << h;
+}
+
 TEST_F(AppliTest, TypeNamesAndArrayTypedefs) {
     cls_gclb0smb* mo = types.Array("__MO_X", "DINT", 0, 1);
     cls_gclb0smb* lreal = types.Structure("R", {{"V", gclb::T_LREAL}, {"W", gclb::T_NIL}});
@@ -424,7 +437,7 @@ TEST_F(AppliTest, TheResourceCompilesWithItsPousAndRunsOneCycle) {
     // of its parameters.
     ASSERT_EQ(RunIn(folder, gcc + "-Wno-unused-parameter -c appli.c", output), 0) << output;
     ASSERT_EQ(RunIn(folder, gcc + "Main.c Calc.c cycle.c appli.o '" + TOV_CKERNEL_SUPPORT +
-                              "' -o cycle",
+                              "' -lm -o cycle",
                   output),
               0)
         << output;

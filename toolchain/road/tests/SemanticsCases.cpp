@@ -335,6 +335,19 @@ END_PROGRAM
 )",
          {{"on1.Q", "FALSE"}, {"off1.Q", "TRUE"}, {"p1.Q", "TRUE"}}},
 
+        // PT 0 (the semantics document): TON is TRUE at once, TP gives no
+        // pulse, TOF falls as soon as IN does (cycle 2).
+        {"timers with no delay", "standard blocks", 2, R"(
+PROGRAM SbTimers0
+VAR n : DINT; on0 : TON; off0 : TOF; p0 : TP; END_VAR
+n := n + 1;
+on0(IN := TRUE, PT := T#0s);
+off0(IN := n = 1, PT := T#0s);
+p0(IN := TRUE, PT := T#0s);
+END_PROGRAM
+)",
+         {{"on0.Q", "TRUE"}, {"on0.ET", "T#0s"}, {"off0.Q", "FALSE"}, {"p0.Q", "FALSE"}}},
+
         // --- instruction list --------------------------------------------------
         // tick is TRUE in cycles 1 and 3; an edge of it is counted in those.
         {"IL members of an instance and CAL without parameters", "instruction list", 4, R"(
@@ -384,6 +397,99 @@ END_PROGRAM
 )",
          {{"small", "6"}, {"wide", "6"}, {"neg", "-3"}, {"lim", "4"}, {"mx", "30"}, {"mn", "-2"}}},
 
+        // The current result is the first input of a function called as an
+        // operator; its other inputs follow the name.
+        {"IL ABS and SEL", "instruction list functions", 1, R"(
+PROGRAM IlAbsSel
+VAR x, a, a2, s1, s2 : DINT; g : BOOL; END_VAR
+#info= IL
+LD -6
+ST x
+LD x
+ABS
+ST a
+LD -9
+ABS
+ST a2
+LD TRUE
+ST g
+LD g
+SEL 3, 7
+ST s1
+LD FALSE
+SEL 3, 7
+ST s2
+#end_info
+END_PROGRAM
+)",
+         {{"x", "-6"}, {"a", "6"}, {"a2", "9"}, {"g", "TRUE"}, {"s1", "7"}, {"s2", "3"}}},
+        {"IL ABS and SEL of DINT and REAL variables", "instruction list", 1, R"(
+PROGRAM IlAbsSel2
+VAR i, ai, lo, hi, si : DINT; rv : REAL := -2.5; ar, rs : REAL; c : BOOL; END_VAR
+#info= IL
+LD -300
+ST i
+ABS
+ST ai
+LD rv
+ABS
+ST ar
+LD 10
+ST lo
+LD 20
+ST hi
+LD i
+LT 0
+ST c
+SEL lo, hi
+ST si
+LD c
+SEL rv, ar
+ST rs
+#end_info
+END_PROGRAM
+)",
+         {{"ai", "300"}, {"ar", "2.5"}, {"c", "TRUE"}, {"si", "20"}, {"rs", "2.5"}}},
+        {"IL LIMIT MAX MIN ABS SEL in one program", "instruction list", 1, R"(
+PROGRAM IlFive
+VAR w, lim, mx, mn, ab, se : DINT; END_VAR
+#info= IL
+LD 6
+ST w
+LD 0
+LIMIT w, 4
+ST lim
+LD w
+MAX 30
+ST mx
+LD w
+MIN -2
+ST mn
+LD w
+SUB 10
+ABS
+ST ab
+LD w
+GT 5
+SEL mn, mx
+ST se
+#end_info
+END_PROGRAM
+)",
+         {{"lim", "4"}, {"mx", "30"}, {"mn", "-2"}, {"ab", "4"}, {"se", "30"}}},
+
+        {"IL real literal", "instruction list functions", 1, R"(
+PROGRAM IlRealLit
+VAR rv, r2 : REAL; END_VAR
+#info= IL
+LD 2.5
+ST rv
+LD -1.25
+ST r2
+#end_info
+END_PROGRAM
+)",
+         {{"rv", "2.5"}, {"r2", "-1.25"}}},
         // --- user function blocks --------------------------------------------
         {"two instances of a user block keep their own state", "user blocks", 3, R"(
 FUNCTION_BLOCK Acc
@@ -436,6 +542,22 @@ r := o.out;        (* 2 a cycle: 6 *)
 END_PROGRAM
 )",
          {{"r", "6"}}},
+
+        {"STRING members of a user block", "user blocks", 3, R"(
+FUNCTION_BLOCK Tag
+VAR_INPUT a : STRING; END_VAR
+VAR_OUTPUT r : STRING; n : INT; END_VAR
+r := CONCAT(a, 'x');
+n := LEN(r);
+END_FUNCTION_BLOCK
+PROGRAM UbStr
+VAR t : Tag; s : STRING; k : INT; END_VAR
+t(a := 'ab');
+s := t.r;          (* 'abx' *)
+k := t.n;          (* 3 *)
+END_PROGRAM
+)",
+         {{"s", "'abx'"}, {"k", "3"}, {"t.r", "'abx'"}}},
 
         // --- arrays and structures -------------------------------------------
         {"arrays indexed by a DINT", "arrays and structures", 1, R"(
@@ -537,6 +659,138 @@ END_PROGRAM
 )",
          {{"b", "7"}}},
 
+        // --- charts ------------------------------------------------------
+        // A cycle evaluates the transitions whose steps are all active, then
+        // runs the P0 actions of the steps left, the P1 actions of the steps
+        // reached and the N actions of the steps active. S1 is active from
+        // the start: a counts 1, 2, 3 in cycles 1-3; T1 (a >= 3) fires in
+        // cycle 4 (P1: entered 1, N: b 1); b 2 in cycle 5; T2 (b >= 2) fires
+        // in cycle 6 (P0: left 1, N of S1: a 4); T1 fires again in cycle 7
+        // (entered 2, b 3).
+        {"an SFC program with N, P1 and P0 actions", "charts", 7, R"(
+PROGRAM SfcSeq
+VAR a, b, entered, left : DINT; END_VAR
+TRANSITION __GT0
+FROM
+TO S1:
+END_TRANSITION
+INITIAL_STEP S1 :
+A1 ( N );
+END_STEP
+STEP S2 :
+A2 ( P1 );
+A3 ( N );
+A4 ( P0 );
+END_STEP
+ACTION A1 :
+#info= ST
+a := a + 1;
+#end_info
+END_ACTION
+ACTION A2 :
+#info= ST
+entered := entered + 1;
+#end_info
+END_ACTION
+ACTION A3 :
+#info= ST
+b := b + 1;
+#end_info
+END_ACTION
+ACTION A4 :
+#info= ST
+left := left + 1;
+#end_info
+END_ACTION
+TRANSITION T1
+FROM S1
+TO S2 :
+#info= ST
+a >= 3
+#end_info
+END_TRANSITION
+TRANSITION T2
+FROM S2
+TO S1 :
+#info= ST
+b >= 2
+#end_info
+END_TRANSITION
+END_PROGRAM
+)",
+         {{"a", "4"}, {"b", "3"}, {"entered", "2"}, {"left", "1"}}},
+        // A flow chart runs as a chart of three steps: the start (cycle 1),
+        // the cycle action from cycle 2 until END is reached, the end. Each
+        // object runs at most once a cycle: the step counts n 1, 2, 3 in
+        // cycles 2-4, the test loops back to the step until n >= 3, then END
+        // is reached and the chart ends in cycle 5; n stays 3.
+        {"a flow chart with a step and a test", "charts", 7, R"(
+PROGRAM FcLoop
+VAR n : DINT; END_VAR
+#info= FC
+#info= ORKFC_BEGIN
+iNb=1
+Name=Start
+Pos=10,5
+Width=4,2
+#end_info
+STEP S2
+#info= ORKFC_STEP
+iNb=2
+Name=Count
+Pos=10,20
+Width=4 Height=2
+#end_info
+#info= ST
+n := n + 1;
+#end_info
+END_STEP
+TEST T3
+#info= ORKFC_TEST
+iNb=3
+Name=Enough
+Pos=10,30
+W=1 H=1 M=0
+#end_info
+#info= ST
+n >= 3
+#end_info
+END_TEST
+#info= ORKFC_END
+iNb=4
+Name=Stop
+Pos=10,40
+Width=4,2
+#end_info
+LINK FROM BEGIN01 TO S2
+#info= ORKFC_LINK
+ParLnk=0
+LnkDir=1
+#end_info
+END_LINK
+LINK FROM S2 TO T3
+#info= ORKFC_LINK
+ParLnk=0
+LnkDir=1
+#end_info
+END_LINK
+LINK FROM T3 , YES TO END04
+#info= ORKFC_LINK
+ParLnk=0
+LnkDir=1
+#end_info
+END_LINK
+LINK FROM T3 , NO TO S2
+#info= ORKFC_LINK
+ParLnk=0
+LnkDir=1
+#end_info
+END_LINK
+#end_info
+END_PROGRAM
+)",
+         {{"n", "3"}}},
+
         // --- user functions ----------------------------------------------
         {"a user function returns its result", "functions", 2, R"(
 FUNCTION Sq : DINT
@@ -550,6 +804,25 @@ n := n + 1;    (* the caller's own counter: 2 after 2 cycles *)
 END_PROGRAM
 )",
          {{"r", "9"}, {"n", "2"}}},
+        // A call that does not assign the result gives the type's initial
+        // value, whatever an earlier call gave.
+        {"a function's result starts each call at its initial value, and a STRING result", "functions", 2, R"(
+FUNCTION PosOnly : DINT
+VAR_INPUT v : DINT; END_VAR
+IF v > 0 THEN PosOnly := v; END_IF;
+END_FUNCTION
+FUNCTION Twice : STRING
+VAR_INPUT s : STRING; END_VAR
+Twice := CONCAT(s, s);
+END_FUNCTION
+PROGRAM FnInit
+VAR a, b : DINT; t : STRING; END_VAR
+a := PosOnly(5);     (* 5 *)
+b := PosOnly(-3);    (* 0 *)
+t := Twice('ab');    (* 'abab' *)
+END_PROGRAM
+)",
+         {{"a", "5"}, {"b", "0"}, {"t", "'abab'"}}},
         {"a function reads the elements of its ARRAY input", "functions", 1, R"(
 FUNCTION SumArr : DINT
 VAR_INPUT a : ARRAY[1..3] OF DINT; END_VAR
@@ -589,6 +862,25 @@ END_PROGRAM
 )",
          {{"k", "4"}, {"s1", "10"}, {"s2", "20"}, {"t.S1", "10"}}},
 
+        {"standard functions in a block and in a function", "blocks", 4, R"(
+FUNCTION_BLOCK Peak
+VAR_INPUT X : DINT; END_VAR
+VAR_OUTPUT M : DINT; END_VAR
+M := MAX(M, ABS(X));
+END_FUNCTION_BLOCK
+FUNCTION Dist : DINT
+VAR_INPUT a, b : DINT; END_VAR
+Dist := ABS(a - b);
+END_FUNCTION
+PROGRAM FbPeak
+VAR pk : Peak; k, d : DINT; END_VAR
+k := k + 1;
+pk(X := 3 - k * 2);    (* 1, -1, -3, -5: the largest magnitude is 5 *)
+d := Dist(2, 9);       (* 7 *)
+END_PROGRAM
+)",
+         {{"pk.M", "5"}, {"d", "7"}}},
+
         // --- structures and arrays ---------------------------------------
         {"INT members of a structure with literals", "structures", 1, R"(
 TYPE PtI : STRUCT x : INT; y : INT; END_STRUCT; END_TYPE
@@ -615,6 +907,20 @@ r2 := w[1];
 END_PROGRAM
 )",
          {{"s.n", "5"}, {"s.v[2]", "7"}, {"s.v[3]", "14"}, {"w[1]", "15"}, {"r1", "14"}, {"r2", "15"}}},
+
+        {"standard functions of members and elements", "structures", 1, R"(
+TYPE PtF : STRUCT x : DINT; y : DINT; END_STRUCT; END_TYPE
+PROGRAM StructFn
+VAR p : PtF; v : ARRAY[1..3] OF DINT; a, m, e : DINT; END_VAR
+p.x := -4;
+p.y := 9;
+v[2] := -7;
+a := ABS(p.x);          (* 4 *)
+m := MAX(p.x, p.y);     (* 9 *)
+e := ABS(v[2]);         (* 7 *)
+END_PROGRAM
+)",
+         {{"a", "4"}, {"m", "9"}, {"e", "7"}}},
 
         // --- literals ----------------------------------------------------
         {"real literals and initial values are the nearest value of their type", "literals", 1, R"(
@@ -720,6 +1026,25 @@ END_PROGRAM
 )",
          {{"lg", "2.0"}, {"tn", "0.0"}, {"asn", "0.0"}, {"acs", "0.0"}, {"atn", "0.0"}, {"mv", "5"},
           {"ln2", "6"}, {"r", "'ef'"}, {"ins", "'abcdef'"}, {"del", "'abef'"}, {"rep", "'aXYef'"}, {"fd", "3"}}},
+        // The library's answers at the edges of its inputs (the simulator's
+        // semantics document): a selector beyond the last input selects IN0,
+        // lengths beyond the string take what there is, a position beyond it
+        // gives '', a shift beyond the width gives 0, a result longer than
+        // the variable is cut at its capacity.
+        {"standard functions at the edges of their inputs", "standard functions", 1, R"(
+PROGRAM SfEdge
+VAR k, m : DINT; s1, s2, s3 : STRING; w : STRING(4); b, sh : BYTE; END_VAR
+k := 7;
+m := MUX(k, 10, 20, 30);     (* 10 *)
+s1 := LEFT('abc', 10);       (* 'abc' *)
+s2 := MID('abcdef', 5, 3);   (* from the 3rd, fewer at the end: 'cdef' *)
+s3 := MID('abc', 1, 4);      (* '' *)
+b := 16#81;
+sh := SHL(b, 9);             (* 0 *)
+w := CONCAT('abc', 'def');   (* 'abcd' *)
+END_PROGRAM
+)",
+         {{"m", "10"}, {"s1", "'abc'"}, {"s2", "'cdef'"}, {"s3", "''"}, {"sh", "0"}, {"w", "'abcd'"}}},
         // AND, OR, XOR and NOT are operator words of ST, not function names.
         {"the operators of the library called as functions", "standard functions", 1, R"(
 PROGRAM SfOps
@@ -811,54 +1136,6 @@ const std::vector<KnownFault>& KnownFaults() {
 
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
-        {"an IL program", "IL has no C form yet (920)"},
-        {"LEFT RIGHT MID INSERT DELETE REPLACE",
-         "the host kernel's call of a standard function does nothing"},
-        {"LEFT and MID with INT lengths, CONCAT of three",
-         "the host kernel's call of a standard function does nothing"},
-        {"ABS SQRT MAX MIN LIMIT on REAL",
-         "the standard functions of the library have no C form yet (910)"},
-        {"LN LOG EXP SIN COS TAN ASIN ACOS ATAN EXPT",
-         "the standard functions of the library have no C form yet (910)"},
-        {"integer MAX MIN LIMIT ABS MOD TRUNC",
-         "the standard functions of the library have no C form yet (910)"},
-        {"SEL and MUX",
-         "the standard functions of the library have no C form yet (910)"},
-        {"SHL SHR ROL ROR",
-         "the standard functions of the library have no C form yet (910)"},
-        {"arithmetic and comparison functions",
-         "the standard functions of the library have no C form yet (910)"},
-        {"numeric standard functions of REAL",
-         "the standard functions of the library have no C form yet (910)"},
-        {"transcendental standard functions and calls inside an expression",
-         "the standard functions of the library have no C form yet (910)"},
-        {"integer and selection standard functions",
-         "the standard functions of the library have no C form yet (910)"},
-        {"bit-string standard functions",
-         "the standard functions of the library have no C form yet (910)"},
-        {"MOD and LIMIT of INT",
-         "the standard functions of the library have no C form yet (910)"},
-        {"the other numeric and string functions of the library",
-         "the standard functions of the library have no C form yet (910)"},
-        {"the operators of the library called as functions",
-         "the standard functions of the library have no C form yet (910)"},
-        {"string functions with INT counts and CONCAT of four inputs",
-         "the standard functions of the library have no C form yet (910)"},
-        {"a standard block inside a user block",
-         "the C code reaches an instance declared in a function block as a member of a variable (_SCC_<FB>.<instance>), which does not compile"},
-        {"a user block inside a user block",
-         "the C code reaches an instance declared in a function block as a member of a variable (_SCC_<FB>.<instance>), which does not compile"},
-        {"user blocks inside a user block",
-         "the C code reaches an instance declared in a function block as a member of a variable (_SCC_<FB>.<instance>), which does not compile"},
-        {"STRING functions", "appli.h defines no _SCC_STD_ number of the standard functions the C code calls"},
-        {"counters, edges and bistables", "the host kernel's call of a standard block does nothing"},
-        {"timers far from their delays", "the host kernel's call of a standard block does nothing"},
-        {"arrays indexed by a DINT", "appli.h declares no _SCC_tb type of an array variable of its own element type"},
-        {"two instances of a user block keep their own state",
-         "a member of an instance read by name in the C symbols file is not where the C code keeps it"},
-        {"a user function returns its result", "the host kernel's call of a user function does nothing"},
-        {"user functions leave the caller's inputs and constants alone",
-         "the C code of a function writes its result to _SCC_<F>_<F>, which no generated file declares"},
     };
     return faults;
 }

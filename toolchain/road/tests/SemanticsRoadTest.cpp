@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -63,6 +64,7 @@ constexpr uint8_t kTypeBool = 1, kTypeDint = 3;
 constexpr int32_t kStructuredCCode = 2;
 constexpr int32_t kCrcOfType = 1, kCrcOfBlock = 2;
 constexpr uint16_t kCTableNumber = 2;
+constexpr int kSfcLanguage = 1, kFlowChartLanguage = 7;
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -485,11 +487,14 @@ protected:
         ASSERT_TRUE(code);
     }
 
-    // The debug symbols file of the resource, loaded on a connection of its own.
+    // The debug symbols file of the resource, loaded on a connection of its
+    // own (the simulator's: the C code's build places some variables
+    // elsewhere).
     void LoadSymbols() {
         std::string path;
         for (const auto& file : fs::directory_iterator(resourceFolder))
-            if (file.path().filename().string().find("_SymbolsDebug") != std::string::npos)
+            if (file.path().filename().string().find("_SymbolsDebug") != std::string::npos &&
+                file.path().extension() != ".xcc")
                 path = file.path().string();
         ASSERT_FALSE(path.empty()) << "the build wrote no debug symbols file";
         const strTgxAddress address{kResourceNumber, nullptr, kSymbolsMode, 3000};
@@ -600,23 +605,131 @@ protected:
         return {memory.begin(), memory.end()};
     }
 
+    // The steps and transitions of a chart program: an SFC body's, or the
+    // three steps a flow chart is translated into.
+    struct Chart {
+        struct Transition {
+            std::string name;
+            std::vector<std::string> from, to;
+        };
+        std::vector<std::string> steps;
+        std::vector<bool> initial;
+        std::vector<Transition> transitions;
+        size_t Step(const std::string& name) const {
+            return static_cast<size_t>(std::find(steps.begin(), steps.end(), name) - steps.begin());
+        }
+    };
+
+    // The words of an SFC body outside its code blocks, in order.
+    static std::vector<std::string> ChartWords(const std::string& body) {
+        std::vector<std::string> words;
+        std::istringstream lines(body);
+        std::string line;
+        int depth = 0;
+        while (std::getline(lines, line)) {
+            if (line.rfind("#info=", 0) == 0) ++depth;
+            if (line.rfind("#end_info", 0) == 0 && depth > 0) --depth;
+            if (depth > 0 || line.rfind("#end_info", 0) == 0) continue;
+            for (char& c : line)
+                if (c == ',' || c == ':') c = ' ';
+            std::istringstream in(line);
+            for (std::string word; in >> word;) words.push_back(Upper(word));
+        }
+        return words;
+    }
+
+    static Chart ChartOf(const PouText& pou) {
+        Chart chart;
+        if (pou.body.find("#info= FC") != std::string::npos) {
+            chart.steps = {"__GS1", "__GS2", "__GS3"};
+            chart.initial = {true, false, false};
+            chart.transitions = {{"__GT1", {"__GS1"}, {"__GS2"}}, {"__GT2", {"__GS2"}, {"__GS3"}}};
+            return chart;
+        }
+        const std::vector<std::string> words = ChartWords(pou.body);
+        const std::set<std::string> keys = {"INITIAL_STEP", "STEP",   "END_STEP", "TRANSITION",
+                                            "FROM",         "TO",     "END_TRANSITION", "ACTION",
+                                            "END_ACTION"};
+        for (size_t k = 0; k < words.size(); ++k) {
+            if ((words[k] == "INITIAL_STEP" || words[k] == "STEP") && k + 1 < words.size()) {
+                chart.steps.push_back(words[k + 1]);
+                chart.initial.push_back(words[k] == "INITIAL_STEP");
+            } else if (words[k] == "TRANSITION" && k + 1 < words.size()) {
+                Chart::Transition t{words[k + 1], {}, {}};
+                std::vector<std::string>* list = nullptr;
+                for (size_t j = k + 2; j < words.size() && words[j] != "END_TRANSITION"; ++j) {
+                    if (words[j] == "FROM") list = &t.from;
+                    else if (words[j] == "TO") list = &t.to;
+                    else if (list && !keys.count(words[j])) list->push_back(words[j]);
+                }
+                // The transition into the initial steps has no step before it.
+                if (!t.from.empty()) chart.transitions.push_back(t);
+            }
+        }
+        return chart;
+    }
+
+    // A chart's evolution in C, as the simulator's engine runs it: in the
+    // first cycle the initial steps are reached; in the others the
+    // transitions whose steps are all active and not yet left fire in
+    // order. Then the P0 actions of the steps left, the P1 actions of the
+    // steps reached, the N actions of the steps active. A step's activity
+    // is the first byte of its record.
+    static std::string EvolutionC(const std::string& pou, const Chart& chart) {
+        const auto step = [&](const std::string& s) { return "_SCC_" + pou + "_" + s; };
+        const std::string n = std::to_string(chart.steps.size());
+        std::string c = "static void Evolve_" + pou + "( int cycle )\n{\n    uchar left[" + n +
+                        "] = { 0 }, reached[" + n + "] = { 0 };\n    int k;\n";
+        c += "    static const typVa steps[" + n + "] = {";
+        for (size_t k = 0; k < chart.steps.size(); ++k) c += (k ? ", " : " ") + step(chart.steps[k]);
+        c += " };\n    if ( cycle == 0 )\n    {\n";
+        for (size_t k = 0; k < chart.steps.size(); ++k)
+            if (chart.initial[k]) c += "        reached[" + std::to_string(k) + "] = 1;\n";
+        c += "    }\n    else\n    {\n";
+        for (const Chart::Transition& t : chart.transitions) {
+            std::string enabled;
+            for (const std::string& s : t.from) {
+                const std::string k = std::to_string(chart.Step(s));
+                enabled += "KBF_BOOL( steps[" + k + "] ) && !left[" + k + "] && ";
+            }
+            c += "        if ( " + enabled + "_SCC_" + pou + "_Code( " + step(t.name) + ", 0 ) )\n        {\n";
+            for (const std::string& s : t.from) c += "            left[" + std::to_string(chart.Step(s)) + "] = 1;\n";
+            for (const std::string& s : t.to) c += "            reached[" + std::to_string(chart.Step(s)) + "] = 1;\n";
+            c += "        }\n";
+        }
+        c += "    }\n    for ( k = 0; k < " + n + "; ++k )\n    {\n"
+             "        if ( left[k] && !reached[k] ) KBF_BOOL( steps[k] ) = 0;\n"
+             "        if ( reached[k] ) KBF_BOOL( steps[k] ) = 1;\n    }\n";
+        for (const auto& [kind, when] : {std::pair{"P0", "left[k]"}, std::pair{"P1", "reached[k]"},
+                                         std::pair{"N", "KBF_BOOL( steps[k] )"}})
+            c += "    for ( k = 0; k < " + n + "; ++k )\n        if ( " + when + " ) _SCC_" + pou +
+                 "_Code( steps[k], VMO_TICEXEC_SFCSTP_" + kind + " );\n";
+        return c + "}\n";
+    }
+
     // Compiles the resource's C files with the kernel headers and the
     // host's kernel services, runs `cycles` cycles of its programs (in the
-    // resource's order) on `memory` and gives the memory after them.
+    // resource's order; a chart program by its evolution) on `memory` and
+    // gives the memory after them.
     void RunC(int cycles, std::vector<unsigned char>& memory) {
-        std::string headers, calls, sources = " appli.c";
+        std::string headers, calls, evolutions, sources = " appli.c";
         for (const CaseText& text : texts)
             for (const PouText& pou : text.pous) {
                 const std::string name = Upper(pou.name);
                 headers += "#include <" + name + ".h>\n";
                 sources += " " + name + ".c";
-                if (pou.kind == PouText::Kind::Program)
+                if (pou.kind != PouText::Kind::Program) continue;
+                if (pou.language == kSfcLanguage || pou.language == kFlowChartLanguage) {
+                    evolutions += EvolutionC(name, ChartOf(pou));
+                    calls += "        Evolve_" + name + "( cycle );\n";
+                } else {
                     calls += "        _SCC_" + name + "_Code();\n";
+                }
             }
         std::ofstream(resourceFolder + "/cycles.c")
             << "#include <stdio.h>\n#include <dsys0def.h>\n#include <dker0def.h>\n#include "
                "<appli.h>\n"
-            << headers << "int main( void )\n{\n    int cycle;\n"
+            << headers << evolutions << "int main( void )\n{\n    int cycle;\n"
             << "    FILE* in = fopen( \"before.bin\", \"rb\" );\n    FILE* out;\n"
             << "    if ( !in ) return 2;\n    if ( fread( dsysKerBuf, 1, DSYS_KERBUF_SIZE, in ) == "
                "0 ) return 3;\n"
@@ -631,7 +744,7 @@ protected:
                    static_cast<std::streamsize>(memory.size()));
         const std::string gcc = std::string("gcc -std=c99 -Wall -Werror -I'") +
                                 TOV_CKERNEL_INCLUDE + "' -I." + sources + " cycles.c '" +
-                                TOV_CKERNEL_SUPPORT + "' -o cycles";
+                                TOV_CKERNEL_SUPPORT + "' -lm -o cycles";
         const std::string log = resourceFolder + "/gcc.txt";
         const std::string folder = "cd '" + resourceFolder + "' && ";
         ASSERT_EQ(std::system((folder + gcc + " >'" + log + "' 2>&1").c_str()), 0)

@@ -188,6 +188,10 @@ int LanguageOfBody(const std::string& body) {
                                     {"#info= FBD", 5},
                                     {"#info= SFC", 1},
                                     {"#info= FC", 7}};
+    // An SFC body holds its steps, its actions and conditions in blocks of
+    // their own languages.
+    if (body.find("#info= FC") == std::string::npos && body.find("INITIAL_STEP") != std::string::npos)
+        return 1;
     for (const Tag& tag : kTags)
         if (body.find(tag.text) != std::string::npos) return tag.language;
     return 2;
