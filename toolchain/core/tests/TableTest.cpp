@@ -9,6 +9,16 @@ namespace {
 
 struct TableTest : CoreFixture {};
 
+// A DINT variable stored in `table` under `number`.
+cls_gclb0smb* Numbered(cls_gclb0tsy& table, const std::string& name, uint32_t storage, int32_t number) {
+    cls_gclb0smb* s = table.NewSymbol(OBJ_V);
+    s->SetCode(OBJ_V | storage | T_DINT);
+    s->put_text(name);
+    s->SetNumber(number);
+    table.Add(s);
+    return s;
+}
+
 TEST_F(TableTest, RestrictedViewHidesBlocksAndGlobalDataButNotRegisters) {
     cls_gclb0smb* reg = Make(symbols, OBJ_V, "_REG_DINT", STO_G | DC_DATA | T_DINT);
     cls_gclb0smb* global = Make(symbols, OBJ_V, "G", STO_G | DC_DATA | T_DINT);
@@ -78,11 +88,7 @@ TEST_F(TableTest, LocalsDeletedPouAfterPouLeaveTheGlobalsAndTheirNumbers) {
         EXPECT_EQ(symbols.FindByName("L" + std::to_string(pou)), nullptr) << pou;
     }
     // A number given up by a deleted local can be stored again.
-    cls_gclb0smb* again = symbols.NewSymbol(OBJ_V);
-    again->SetCode(OBJ_V | STO_G | T_DINT);
-    again->put_text("AGAIN");
-    again->SetNumber(1);
-    symbols.Add(again);
+    cls_gclb0smb* again = Numbered(symbols, "AGAIN", STO_G, 1);
     EXPECT_EQ(symbols.GetAt(1), again);
     std::vector<cls_gclb0smb*> walked;
     symbols.ForEach([&](cls_gclb0smb* s) { walked.push_back(s); });
@@ -94,14 +100,7 @@ TEST_F(TableTest, LocalsDeletedPouAfterPouLeaveTheGlobalsAndTheirNumbers) {
 // found, walked and numbered on by those numbers, whatever order they came in.
 TEST_F(TableTest, SymbolsNumberedFarApartAreFoundAndWalkedInNumberOrder) {
     cls_gclb0tsy table(&layout, &ctx);
-    auto add = [&](const std::string& name, int32_t number) {
-        cls_gclb0smb* s = table.NewSymbol(OBJ_V);
-        s->SetCode(OBJ_V | STO_L | T_DINT);
-        s->put_text(name);
-        s->SetNumber(number);
-        table.Add(s);
-        return s;
-    };
+    auto add = [&](const std::string& name, int32_t number) { return Numbered(table, name, STO_L, number); };
     cls_gclb0smb* a = add("A", 70000);
     cls_gclb0smb* b = add("B", 70001);
     EXPECT_EQ(table.GetCount(), 70002);  // the next free number
@@ -121,11 +120,7 @@ TEST_F(TableTest, SymbolsNumberedFarApartAreFoundAndWalkedInNumberOrder) {
 
     // A symbol stored again under its number replaces the one there; a
     // removed one leaves its number taken.
-    cls_gclb0smb* again = table.NewSymbol(OBJ_V);
-    again->SetCode(OBJ_V | STO_L | T_DINT);
-    again->put_text("AGAIN");
-    again->SetNumber(70001);
-    table.Add(again);
+    cls_gclb0smb* again = Numbered(table, "AGAIN", STO_L, 70001);
     EXPECT_EQ(table.GetAt(70001), again);
     table.Remove(a);
     EXPECT_EQ(table.GetAt(70000), nullptr);
