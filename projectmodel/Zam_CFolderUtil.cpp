@@ -71,33 +71,6 @@ int Cdir::copyfile(std::string source, std::string target) {
     return ok ? 1 : 0;
 }
 
-std::string GetLanguageResourceDllPath(const std::string& baseName) {
-    const char* folderName = nullptr;
-    const char* suffix = nullptr;
-    switch (OPT_GetUILanguage()) {
-        case 4: folderName = "Chinese Simplified"; suffix = "CHS"; break;
-        case 7: folderName = "German"; suffix = "DEU"; break;
-        case 10: folderName = "Spanish"; suffix = "ESP"; break;
-        case 12: folderName = "French"; suffix = "FRA"; break;
-        case 16: folderName = "Italian"; suffix = "ITA"; break;
-        case 17: folderName = "Japanese"; suffix = "JPN"; break;
-        case 25: folderName = "Russian"; suffix = "RUS"; break;
-        default: return std::string();
-    }
-    std::string folder;
-    OPT_GetFolderPath(OPT_FOLDER_BIN, folder);
-    AddTrailingBackslash(folder);
-    return Native(folder) + "Lang/" + folderName + "/lib" + baseName + suffix + ".so";
-}
-
-std::unique_ptr<plat::modules::Module> LoadLanguageResourceDll(const std::string& baseName) {
-    const std::string path = GetLanguageResourceDllPath(baseName);
-    if (path.empty()) return nullptr;
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::path(path), ec)) return nullptr;
-    return plat::modules::Module::Load(path);
-}
-
 plat::modules::Module* Zamdata_GetLanguageModule() {
     static std::once_flag once;
     static std::unique_ptr<plat::modules::Module> module;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/modules/Module.h"
+#include "shared/settings/LanguageFolder.h"
 
 // Folder and file-copy helpers. The folder operations report nothing; the
 // copy reports whether the whole file arrived.
@@ -22,16 +23,6 @@ public:
     // removed, never left behind as if it were a copy).
     int copyfile(std::string source, std::string target);
 };
-
-// The language module of the current user-interface language for a base
-// name ("<bin>/Lang/German/<base>DEU" and so on); nullptr for English and
-// every language without a module of its own, or when the module cannot be
-// loaded (the caller then keeps its own texts).
-std::unique_ptr<plat::modules::Module> LoadLanguageResourceDll(const std::string& baseName);
-
-// The path LoadLanguageResourceDll looks at, "" when the language has no
-// module of its own.
-std::string GetLanguageResourceDllPath(const std::string& baseName);
 
 // The library's own language module ("Zamdata"), loaded on first use and
 // kept for the life of the process; nullptr when none applies.

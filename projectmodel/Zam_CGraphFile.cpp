@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "platform/paths/Paths.h"
 
@@ -158,7 +159,14 @@ std::string Zam_CGraphFile::CodeGraphNetwork(Zam_CProjectElement* network) {
     auto* holder = dynamic_cast<Zam_IGraphNetwork*>(network);
     if (!holder) return std::string();
     const Zam_SGraphNetwork& g = holder->GetGraphLayout();
-    return F42(g.position) + ";" + std::to_string(g.line);
+    std::string line = F42(g.position) + ";" + std::to_string(g.line);
+    // The network's own name, when it has one, as a third field (files
+    // without it stop after the second).
+    if (auto* own = dynamic_cast<Zam_CNetwork*>(network)) {
+        const std::string& name = own->GetName();
+        if (!name.empty() && name.find(';') == std::string::npos) line += ";" + name;
+    }
+    return line;
 }
 
 void Zam_CGraphFile::DecodeGraphConf(Zam_CProjectElement* configuration, const std::string& line) {
@@ -206,6 +214,8 @@ void Zam_CGraphFile::DecodeGraphNetwork(Zam_CProjectElement* network, const std:
     Zam_SGraphNetwork& g = holder->GetGraphLayout();
     g.position = ReadFloat(Field(f, 0));
     g.line = ReadInt(Field(f, 1));
+    if (auto* own = dynamic_cast<Zam_CNetwork*>(network); own && f.size() > 2 && !f[2].empty())
+        own->SetOwnName(f[2]);
 }
 
 Zam_CProjectElement* Zam_CGraphFile::LoadConfig(const std::string& name) {

@@ -155,6 +155,7 @@ void Zam_CNetwork::GetNetworkName(std::string& out) {
             out = row->m_Name;
             return;
         }
+    if (!m_strName.empty()) out = m_strName;
 }
 
 int Zam_CNetwork::ModifyNetwork(Ruk_CDataServer* server, int32_t networkReference) {

@@ -51,7 +51,10 @@ public:
     Zam_SGraphNetwork& GetGraphLayout() override { return m_Layout; }
 
     void CheckConnections();
+    // The name of the network's kind; a network whose kind the project does
+    // not know gives its own name (given when it was inserted).
     void GetNetworkName(std::string& out);
+    void SetOwnName(const std::string& name) { m_strName = name; }
     int ModifyNetwork(Ruk_CDataServer* server, int32_t networkReference);
 
     int32_t GetNetworkRef() const { return m_lNetworkRef; }

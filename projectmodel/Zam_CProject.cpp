@@ -831,6 +831,16 @@ Zam_CTreeTitle* Zam_CProject::AddTitle(int section, Zam_CProjectElement* element
 
 Zam_CNetwork* Zam_CProject::AddNetwork(const Zam_SPoint* point) {
     auto* network = new Zam_CNetwork(this);
+    // Named as new configurations are: the first free "Network<n>".
+    const auto networks = Zam_ChildrenOfType<Zam_CNetwork>(*this, ZAM_TYPE_NETWORK);
+    std::string name;
+    for (size_t n = 1;; ++n) {
+        name = "Network" + std::to_string(n);
+        if (std::none_of(networks.begin(), networks.end(),
+                         [&name](Zam_CNetwork* other) { return other->GetName() == name; }))
+            break;
+    }
+    network->SetOwnName(name);
     AddChildren(network);
     if (point && !point->IsUnset()) network->GetGraphLayout().position = static_cast<float>(point->y);
     network->Create();

@@ -203,7 +203,11 @@ int Quenxml_CElement::AddElement(Quenxml_CElement* child) {
 
 int Quenxml_CElement::RemoveElement(Quenxml_CElement* child) {
     if (!child) return 0;
-    if (m_pDOMNode && child->m_pDOMNode && child->m_pDOMNode->parent == m_pDOMNode) {
+    // A root made by a document has no node of its own: the document
+    // element stands for it, and an empty child leaves that one too.
+    const bool underThis = child->m_pDOMNode && child->m_pDOMNode->parent &&
+                           (child->m_pDOMNode->parent == m_pDOMNode || (!m_pDOMNode && !m_pParent));
+    if (underThis) {
         xmlUnlinkNode(child->m_pDOMNode);
         xmlFreeNode(child->m_pDOMNode);
         child->ClearDOMNode(1);

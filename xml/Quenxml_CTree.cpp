@@ -4,15 +4,22 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 
+extern char** environ;
+
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "xml/Quenxml_Values.h"
 
 namespace quenxml_tree {
 
@@ -28,13 +35,7 @@ constexpr int kParseOptions =
 size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
 
 std::string FormatMessage(int number, const std::string& first, const std::string& second = {}) {
-    std::string text = Quenxml_MessageText(number);
-    for (const std::string* argument : {&first, &second}) {
-        const size_t at = text.find("%s");
-        if (at == std::string::npos) break;
-        text.replace(at, 2, *argument);
-    }
-    return text;
+    return quenxml_values::Format(Quenxml_MessageText(number), first, second);
 }
 
 // The name a node is reported under: the qualified name of an element or an
@@ -119,17 +120,11 @@ void SilentError(void*, const char*, ...) {}
 
 using namespace quenxml_tree;
 
-const char* Quenxml_MessageText(int number) {
-    switch (number) {
-        case QUENXML_MSG_INVALID_ELEMENT:
-            return "Element '%s' is invalid.Reason: %s";
-        case QUENXML_MSG_SAVE_FAILED:
-            return "An error occurred while saving file %s.";
-        case QUENXML_MSG_LOAD_FAILED:
-            return "An error occurred while loading file %s.";
-        default:
-            return "";
-    }
+std::string Quenxml_FormatCreationDateTime(const std::tm& local) {
+    char stamp[96];
+    std::snprintf(stamp, sizeof stamp, "%d/%d/%d %d:%d:%d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return stamp;
 }
 
 Quenxml_CTree::Quenxml_CTree(const std::string& binPath, const std::string& targetPath,
@@ -165,6 +160,8 @@ void Quenxml_CTree::SetRoot(Quenxml_CElement* root) {
 }
 
 int Quenxml_CTree::AddSchema(const std::string& schemaPath) {
+    // A missing file does not load (and the parser is not asked to say so).
+    if (!plat::paths::IsFile(plat::paths::ToNative(schemaPath))) return 1;
     xmlSchemaParserCtxtPtr context =
         xmlSchemaNewParserCtxt(plat::paths::ToNative(schemaPath).c_str());
     if (!context) return 1;
@@ -198,10 +195,7 @@ int Quenxml_CTree::MakeRoot(Quenxml_CElement* root, int withHeader) {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
-        char stamp[64];
-        std::snprintf(stamp, sizeof stamp, "%d/%d/%d %d:%d:%d", local.tm_year + 1900,
-                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-        root->AddAttribute(21u, stamp);
+        root->AddAttribute(21u, Quenxml_FormatCreationDateTime(local));
     }
     std::string name;
     for (const Quenxml_CAttribute& attribute : root->GetAttributeList()) {
@@ -363,14 +357,56 @@ int Quenxml_CTree::ValidateTree(std::string& reason) {
         context,
         [](void* user, xmlErrorPtr error) {
             auto* text = static_cast<std::string*>(user);
-            if (text->empty() && error && error->message) *text = error->message;
+            if (!text->empty() || !error || !error->message) return;
+            int line = error->line;
+            if (line <= 0 && error->node)
+                line = static_cast<int>(xmlGetLineNo(static_cast<xmlNode*>(error->node)));
+            *text = "line " + std::to_string(line) + ": " + plat::text::TrimRight(error->message);
         },
         &first);
     const int result = xmlSchemaValidateDoc(context, m_pDocument);
     xmlSchemaFreeValidCtxt(context);
     if (result == 0) return 1;
-    reason = first.empty() ? "The document is not valid." : plat::text::TrimRight(first);
+    reason = first.empty() ? "The document is not valid." : first;
     return 0;
+}
+
+int Quenxml_CTree::_Quenxml_ExecuteCommand(const std::vector<std::string>& arguments,
+                                           int* exitCode) {
+    if (exitCode) *exitCode = -1;
+    if (arguments.empty() || arguments.front().empty()) return 0;
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawned != 0) {
+        ::close(pipeEnds[0]);
+        return 0;
+    }
+    // The output is read and dropped, so a talkative program never blocks.
+    char buffer[1024];
+    for (;;) {
+        const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (exitCode && WIFEXITED(status)) *exitCode = WEXITSTATUS(status);
+    return 1;
 }
 
 void Quenxml_CTree::Trace(const std::string& text) {

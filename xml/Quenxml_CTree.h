@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,13 @@ enum : int {
     QUENXML_MSG_SAVE_FAILED = 8144,      // "An error occurred while saving file %s."
     QUENXML_MSG_LOAD_FAILED = 8145,      // "An error occurred while loading file %s."
 };
-// The English text of a message of the layer ("" for another number).
+// The text of a message of the layer in the user's language (English when
+// no language module translates it; "" for another number).
 const char* Quenxml_MessageText(int number);
+
+// The text of the "creationDateTime" header attribute: "%d/%d/%d %d:%d:%d"
+// of year, month, day, hour, minute and second, without leading zeros.
+std::string Quenxml_FormatCreationDateTime(const std::tm& local);
 
 class Quenxml_CTree {
 public:
@@ -48,6 +54,8 @@ public:
     int AddChildElements(Quenxml_CElement* element);
     virtual int SaveToXML(const std::string& path, int = 0, int = 0);
     virtual int LoadFromXML(const std::string& path, int noParse = 0, int = 0, int = 0);
+    // 1 when no schema is attached or the document is valid; otherwise 0
+    // with the reason: "line N: " and the validator's first message.
     int ValidateTree(std::string& reason);
     int ParseDOMNode(Quenxml_DOMNode node, Quenxml_CElement* parent);
     virtual void Trace(const std::string& text);
@@ -73,6 +81,14 @@ public:
     int IsSchemaAttached() const { return m_bSchemaAttached; }
 
 protected:
+    // Runs a program from an argument vector (the first entry is the
+    // program, looked up on PATH when it holds no '/'); its standard output
+    // and error are read and dropped until it ends. 1 when it was started,
+    // 0 otherwise; `exitCode` (when given) receives its exit status, or -1
+    // when it did not end normally. No shell reads the arguments.
+    int _Quenxml_ExecuteCommand(const std::vector<std::string>& arguments,
+                                int* exitCode = nullptr);
+
     int32_t m_bStop = 0;
     int32_t m_bNested = 0;
     Quenxml_CElement* m_pRoot = nullptr;

@@ -114,8 +114,10 @@ bool Wib_CDebug::StartResource(std::string conf, std::string res) {
             if (status != 0) DebugError(status, res, WIB_STR_START_FAILED, kFromResourceLink);
             return status == 0;
         case WIB_RES_NO_CODE:
+            // Nothing is started: say what the state means and the way back.
             DebugError(0, res, WIB_STR_NO_CODE_TO_START, kFromConfigurationLink);
-            return true;
+            DebugError(res, m_iSimulate ? WIB_STR_NO_CODE_RESTART_SIMULATION : WIB_STR_NO_CODE_DOWNLOAD_AGAIN);
+            return false;
         default:
             DebugError(0, res, WIB_STR_ALREADY_RUNNING, kFromConfigurationLink);
             return true;

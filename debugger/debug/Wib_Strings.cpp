@@ -73,6 +73,15 @@ const std::map<uint32_t, const char*>& Table() {
         {WIB_STR_NOT_ACTIVATED, "Resource is not activated, Stop resource failed."},
         {WIB_STR_NOT_IN_PROJECT, "Resource is not in current project, Stop resource failed."},
         {WIB_STR_NO_CODE_TO_START, "no code available to start resource"},
+        {WIB_STR_NO_CODE_DOWNLOAD_AGAIN,
+         "nothing was started: the target holds no code for the resource (NOCODE: it was downloaded "
+         "without \"Save on target after download\" and has stopped since). Download it again "
+         "(Debug > Download), with \"Save on target after download\" to keep its code across a stop"},
+        {WIB_STR_NO_CODE_RESTART_SIMULATION,
+         "nothing was started: the simulator holds no code for the resource (NOCODE: its code was not "
+         "saved on the target and is gone since it stopped). Restart the simulation (Debug > Simulation "
+         "off and on again), or download it again (Debug > Download) with \"Save on target after "
+         "download\" to keep its code across a stop"},
         {WIB_STR_NO_DATA_SERVER,
          "nothing was done: the data server does not answer. Start it again (or restart the "
          "simulation), then Refresh Status reconnects"},

@@ -68,6 +68,10 @@ enum Wib_EString : uint32_t {
     WIB_STR_GEN3_CYCLE_INFO = 5261,
     WIB_STR_CLEAN_TARGET_FAILED = 5262,
     WIB_STR_NO_DATA_SERVER = 5264,
+    // What the state NOCODE means and the way back, on a target and in
+    // simulation.
+    WIB_STR_NO_CODE_DOWNLOAD_AGAIN = 5265,
+    WIB_STR_NO_CODE_RESTART_SIMULATION = 5266,
     // The variable reader's.
     WIB_STR_ADD_VARIABLE_FAILED = 5144,
     WIB_STR_FORCE_FAILED = 5238,

@@ -41,3 +41,12 @@ TEST(Text, ChangesAndComparesAsciiCaseOnly) {
     EXPECT_FALSE(text::EqualsNoCase("Config1", "Config"));
     EXPECT_FALSE(text::EqualsNoCase("\xc3\xa9", "\xc3\x89"));
 }
+
+TEST(Text, OrdersAndMatchesPrefixesCaseBlind) {
+    EXPECT_LT(text::CompareNoCase("A", "b"), 0);
+    EXPECT_GT(text::CompareNoCase("c", "B"), 0);
+    EXPECT_EQ(text::CompareNoCase("abs", "ABS"), 0);
+    EXPECT_LT(text::CompareNoCase("AB", "abc"), 0);
+    EXPECT_TRUE(text::StartsWithNoCase("ANY_TO_BOOL", "any"));
+    EXPECT_FALSE(text::StartsWithNoCase("AN", "ANY"));
+}

@@ -23,5 +23,9 @@ std::string ToUpperAscii(std::string s);
 std::string ToLowerAscii(std::string s);
 // Case-blind comparison of ASCII texts.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Case-blind ordering of ASCII texts: below 0, 0 or above 0.
+int CompareNoCase(std::string_view a, std::string_view b);
+// Whether `s` begins with `prefix`, case-blind.
+bool StartsWithNoCase(std::string_view s, std::string_view prefix);
 
 }  // namespace plat::text

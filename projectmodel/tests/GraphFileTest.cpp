@@ -3,6 +3,7 @@
 #include <string>
 
 #include "projectmodel/Zam_CGraphFile.h"
+#include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "platform/testsupport/TestEnv.h"
 
@@ -155,6 +156,32 @@ TEST(GraphFile, RoundTripsPositionsAndExpansion) {
     m.conf->layout.expanded = 1;
     Zam_CGraphFile(&m.project).SaveGraph();
     EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(env.Path("project.gpm")), kGolden);
+}
+
+TEST(GraphFile, ANetworksOwnNameIsAThirdFieldThatOlderFilesDoNotHave) {
+    plat::testsupport::TestEnv env;
+    {
+        Element project(nullptr, ZAM_TYPE_PROJECT, "Prj");
+        project.SetFolderName(env.Root());
+        auto* network = new Zam_CNetwork(&project);
+        project.AddChildren(network);
+        network->SetOwnName("Network2");
+        network->GetGraphLayout().position = 40.0f;
+        Zam_CGraphFile(&project).SaveGraph();
+    }
+    const std::string written = plat::testsupport::TestEnv::ReadFile(env.Path("project.gpm"));
+    EXPECT_NE(written.find("Network:1\r\n40.00;0;Network2\r\n"), std::string::npos) << written;
+    for (const auto& [line, name] : {std::pair<std::string, std::string>{"40.00;0;Network2", "Network2"},
+                                     {"40.00;0", ""}}) {
+        env.WriteFile("project.gpm", "Network:1\r\n" + line + "\r\n");
+        Element project(nullptr, ZAM_TYPE_PROJECT, "Prj");
+        project.SetFolderName(env.Root());
+        auto* network = new Zam_CNetwork(&project);
+        project.AddChildren(network);
+        Zam_CGraphFile(&project).LoadGraph();
+        EXPECT_EQ(network->GetName(), name) << line;
+        EXPECT_FLOAT_EQ(network->GetGraphLayout().position, 40.0f) << line;
+    }
 }
 
 TEST(GraphFile, DecodesOddLines) {

@@ -206,6 +206,15 @@ TEST_F(ProjectEditTest, AddGroupTitleAndNetwork) {
     Zam_CNetwork* network = project_->AddNetwork(&point);
     EXPECT_EQ(network->GetGraphLayout().position, 250.0f);
     EXPECT_EQ(project_->AddNetwork(nullptr)->GetGraphLayout().position, 100.0f);
+    // Named as configurations are, the first free number; a kind the project
+    // does not know leaves the network its own name.
+    EXPECT_EQ(network->GetName(), "Network1");
+    Zam_CNetwork* third = project_->AddNetwork(nullptr);
+    EXPECT_EQ(third->GetName(), "Network3");
+    std::string shown;
+    third->SetNetworkRef(424242);
+    third->GetNetworkName(shown);
+    EXPECT_EQ(shown, "Network3");
 }
 
 TEST_F(ProjectEditTest, DuplicateLinksAndConnectionsAreRefused) {

@@ -42,6 +42,10 @@ int32_t OPT_COptionsDll::SaveOptionsAs(const char* iniPath) {
     return m_pSaveOptionsAs ? m_pSaveOptionsAs(iniPath) : 0;
 }
 
+bool OPT_COptionsDll::HasOptionsDialog() const {
+    return m_Module && m_Module->Entry<OPT_PFN_ModifyOptions>("OPT_ModifyOptions") != nullptr;
+}
+
 intptr_t OPT_COptionsDll::ModifyOptions(uintptr_t a, uintptr_t b) {
     // Resolved again before each call, from the module that is loaded now.
     m_pModifyOptions = m_Module ? m_Module->Entry<OPT_PFN_ModifyOptions>("OPT_ModifyOptions") : nullptr;

@@ -35,6 +35,8 @@ public:
     OPT_COptionsDll& operator=(const OPT_COptionsDll&) = delete;
 
     int IsLoaded() const { return m_Module ? 1 : 0; }
+    // The loaded module offers the options dialog.
+    bool HasOptionsDialog() const;
     int IsInitialised() const { return m_Initialised; }
 
     int32_t Init(const char* userIni, const char* defaultIni);

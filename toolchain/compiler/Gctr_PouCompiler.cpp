@@ -63,26 +63,40 @@ std::string FormatWithText(const std::string& format, const std::string& text) {
     return out;
 }
 
-// Pieces of an ST text: ST pieces and the IL blocks between "#info= IL" and
-// "#end_info" (flagged), in order.
-std::vector<std::pair<bool, std::string>> SplitStText(const std::string& text) {
-    std::vector<std::pair<bool, std::string>> pieces;
+// A piece of an ST text: ST, or an IL block between "#info= IL" and
+// "#end_info"; `line` counts the text's lines before the piece's first one.
+struct StPiece {
+    bool il = false;
+    std::string text;
+    int32_t line = 0;
+};
+
+std::vector<StPiece> SplitStText(const std::string& text) {
+    std::vector<StPiece> pieces;
     const std::string upper = plat::text::ToUpperAscii(text);
     const std::string marker = plat::text::ToUpperAscii(kIlMarker);
     const std::string end = plat::text::ToUpperAscii(kEndInfo);
     size_t at = 0;
+    // Lines before `at`, counted as the walk goes on.
+    size_t counted = 0;
+    int32_t lines = 0;
+    auto linesBefore = [&](size_t position) {
+        lines += static_cast<int32_t>(std::count(text.begin() + counted, text.begin() + position, '\n'));
+        counted = position;
+        return lines;
+    };
     while (at < text.size()) {
         const size_t il = upper.find(marker, at);
         if (il == std::string::npos) {
-            pieces.emplace_back(false, text.substr(at));
+            pieces.push_back({false, text.substr(at), linesBefore(at)});
             break;
         }
-        pieces.emplace_back(false, text.substr(at, il - at));
+        pieces.push_back({false, text.substr(at, il - at), linesBefore(at)});
         const size_t close = upper.find(end, il);
         const size_t stop = close == std::string::npos ? text.size() : close;
         // The marker and the one character after it (its line end) go.
         const size_t body = std::min(stop, il + marker.size() + 1);
-        pieces.emplace_back(true, text.substr(body, stop - body));
+        pieces.push_back({true, text.substr(body, stop - body), linesBefore(body)});
         at = close == std::string::npos ? text.size() : close + end.size();
     }
     return pieces;
@@ -208,7 +222,11 @@ int32_t cls_gctr0pou::CompileBody(const DSI_CCreateList& pass, int16_t language)
         if (!code) continue;
         std::unique_ptr<DCP_CSfcObject> element = CreateElement(DCP_KIND_PLAIN);
         m_rCtx.SetBlockName("");
+        // The body's text starts after the heading lines of the source
+        // file; messages name the lines of that file.
+        m_lSourceLine = language == DSI_LANGUAGE_ST || language == DSI_LANGUAGE_IL ? code->GetHeadingLines() : -1;
         CompileElement(*element, code->GetText(), language, "", "");
+        m_lSourceLine = -1;
         m_elements.push_back(std::move(element));
     }
     return m_lErrors;
@@ -386,14 +404,18 @@ int32_t cls_gctr0pou::CompileSection(const std::string& text, int16_t language, 
     if (m_pErrors) m_pErrors->kind = TOV_LINE_ERROR;
     switch (language) {
     case DSI_LANGUAGE_ST:
-        for (const auto& [il, piece] : SplitStText(text)) {
-            if (il)
-                CompileIlText(piece);
+        for (const StPiece& piece : SplitStText(text)) {
+            if (m_lSourceLine >= 0) m_rCtx.SetSourceLineOffset(m_lSourceLine + piece.line);
+            if (piece.il)
+                CompileIlText(piece.text);
             else
-                CompileStText(piece);
+                CompileStText(piece.text);
         }
         break;
-    case DSI_LANGUAGE_IL: CompileIlText(text); break;
+    case DSI_LANGUAGE_IL:
+        if (m_lSourceLine >= 0) m_rCtx.SetSourceLineOffset(m_lSourceLine);
+        CompileIlText(text);
+        break;
     case DSI_LANGUAGE_RVL: CompileLdText(text, elementKind); break;
     case DSI_LANGUAGE_FBD:
     case DSI_LANGUAGE_LD: {
@@ -403,6 +425,7 @@ int32_t cls_gctr0pou::CompileSection(const std::string& text, int16_t language, 
     }
     default: NotBuiltYet(LanguageName(language)); break;
     }
+    m_rCtx.SetSourceLineOffset(0);
     if (!IsKind(m_rCtx.GetPou(), OBJ_B)) m_oAin.DeletePouInMap(m_pRequest->m_strPouName);
     return m_lErrors;
 }
@@ -514,7 +537,8 @@ bool cls_gctr0pou::CheckMarker(const std::string& marker, const std::string& tex
     const size_t at = GCTR_FindMarkerUse(text, marker);
     if (at == std::string::npos) return true;
     gctr_msg::Place place;
-    place.line = 1 + static_cast<int32_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    place.line = 1 + static_cast<int32_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) +
+                 m_rCtx.GetSourceLineOffset();
     gctr_msg::Post(m_rCtx, gctr_msg::RESERVED_MARKER, " \"" + marker + "\" ", place, m_pRequest->m_strPouName);
     CountError();
     return false;

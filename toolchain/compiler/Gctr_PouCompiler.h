@@ -166,4 +166,7 @@ private:
     const std::vector<std::string>* m_pInstances = nullptr;
     std::vector<std::unique_ptr<DCP_CSfcObject>> m_elements;
     bool m_bBlock = false;
+    // Lines of the source file before the plain body being compiled; -1
+    // while no such body is compiled.
+    int32_t m_lSourceLine = -1;
 };

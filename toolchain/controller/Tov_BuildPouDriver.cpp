@@ -3,6 +3,7 @@
 // the counts, followed by the pass over the blocks and library functions
 // that the compiled POUs depend on.
 #include <algorithm>
+#include "platform/paths/Paths.h"
 #include <set>
 
 #include "toolchain/controller/Tov_Build.h"
@@ -261,7 +262,8 @@ std::string Tov_CBuild::_PouDisplayName(const DDI_CPouEntry& entry) {
 void Tov_CBuild::_CompileOpenedPou(DDI_CPouEntry& entry, cls_gclb0smb* symbol, const std::string& line,
                                    const std::string& display, int sim) {
     _PouSendLine(line);
-    if (m_pError) m_pError->sourceName = entry.m_strFolder + entry.m_strName;
+    // The error list names the source with one kind of separator.
+    if (m_pError) m_pError->sourceName = plat::paths::ToNative(entry.m_strFolder + entry.m_strName);
     m_nPouErrors = m_nPouWarnings = 0;
     if (symbol && symbol->GetObject() == gclb::OBJ_B) DDI_CDbInterface::RefreshBlockSize(*symbol);
     _CompilePou(&entry, display);

@@ -2,6 +2,7 @@
 // the tool's position notation becomes the error-list format, so that the
 // workbench can show the source position.
 #include <cstdlib>
+#include "platform/paths/Paths.h"
 #include <string_view>
 
 #include "toolchain/controller/Tov_Build.h"
@@ -125,7 +126,7 @@ void Tov_CBuild::_RelayVmo3Line(int32_t kind, const std::string& line) {
                 }
                 if (m_pCurrentPou)
                     m_pError->sourceName =
-                        m_pCurrentPou->GetFolder() + m_pCurrentPou->m_strName + ".stf";
+                        plat::paths::ToNative(m_pCurrentPou->GetFolder() + m_pCurrentPou->m_strName + ".stf");
             }
             m_pError->WriteMessageOpt(out, 0, kToolModule, std::string(), line, 0);
             break;

@@ -107,6 +107,7 @@ int32_t cls_gclb0ctx::ReportedLine(int32_t line) const {
     if (line == 0) line = m_lLine;
     if (line < 0) line = 0;
     if (m_lFirstLine > 0 && line > m_lFirstLine) line -= m_lFirstLine;
+    if (line > 0 && m_lSourceLineOffset > 0 && line <= INT32_MAX - m_lSourceLineOffset) line += m_lSourceLineOffset;
     return line;
 }
 

@@ -149,6 +149,11 @@ public:
     }
     int32_t GetFirstLine() const { return m_lFirstLine; }
     void SetFirstLine(int32_t n) { m_lFirstLine = n; }
+    // Lines of the source file before the compiled text's first line: added
+    // to the lines of messages so that they name the line of the file the
+    // user edits (0 for texts that are not read from such a file).
+    int32_t GetSourceLineOffset() const { return m_lSourceLineOffset; }
+    void SetSourceLineOffset(int32_t n) { m_lSourceLineOffset = n; }
     const std::string& GetSourceName() const { return m_strSourceName; }
     void SetSourceName(const std::string& s) { m_strSourceName = s; }
     const std::string& GetBlockName() const { return m_strBlockName; }
@@ -247,6 +252,7 @@ private:
     const cls_gctr0cmd* m_pRequest = nullptr;
     int32_t m_lLine = 1;
     int32_t m_lFirstLine = 0;
+    int32_t m_lSourceLineOffset = 0;
     std::string m_strSourceName;
     std::string m_strBlockName;
     int32_t m_lPos1 = 0, m_lPos2 = 0;

@@ -2,6 +2,7 @@
 // border variables for the data connections that cross to other resources,
 // and the wires of its FBD program.
 #include <algorithm>
+#include "platform/paths/Paths.h"
 
 #include "toolchain/iec61499/DST_Network.h"
 #include "platform/text/Text.h"
@@ -78,7 +79,7 @@ bool DST_CResource::CheckNames(const DST_CFBInstance& box) {
     for (const DST_CFBInstance* other : m_instances) {
         if (other->m_lNumber == box.m_lNumber || other->m_strName != box.m_strName) continue;
         if (ERR_CError* errors = m_reporter.GetErrorService())
-            errors->sourceName = m_strProjectFolder + "\\" + m_strFullName + "\\" + m_strNetworkName;
+            errors->sourceName = plat::paths::ToNative(m_strProjectFolder + "/" + m_strFullName + "/" + m_strNetworkName);
         m_reporter.TraceAndShowErrorAt(dst_msg::NAME_TWICE, "", box.m_lX, box.m_lY,
                                        {box.m_strName, m_strNetworkName, box.m_strResource});
         return false;

@@ -263,10 +263,14 @@ bool Zam_CDocArchitecture::StartBuildThread(Zam_CResource* resource, int rebuild
         if (any) steps = sum + 1;
     }
     const intptr_t progress = OpenEmbedProgress(steps);
-    if (!resource) return Tov_BuildProjectThread(Observer(), ProjectFolder().c_str(), progress, rebuild) != 0;
     std::string folder;
-    resource->GetDir(folder);
-    return Tov_BuildResourceThread(Observer(), folder, progress, rebuild) != 0;
+    if (resource) resource->GetDir(folder);
+    const bool started = resource ? Tov_BuildResourceThread(Observer(), folder, progress, rebuild) != 0
+                                  : Tov_BuildProjectThread(Observer(), ProjectFolder().c_str(), progress, rebuild) != 0;
+    // No status refresh runs until the build's end reaches the frame.
+    if (started)
+        if (Zam_CMainFrame* frame = Frame()) frame->HoldTargetRefreshForBuild();
+    return started;
 }
 
 bool Zam_CDocArchitecture::BuildProject(int rebuild) {

@@ -407,6 +407,14 @@ void Zam_CMainFrame::HoldTargetRefresh(bool hold) {
     QMetaObject::invokeMethod(this, [this] { RouteCommand(ZAM_CMD_REFRESH_STATUS); }, Qt::QueuedConnection);
 }
 
+bool Zam_CMainFrame::IsTargetRefreshHeld() const { return m_pDebugMode->m_nRefreshHolds > 0; }
+
+void Zam_CMainFrame::HoldTargetRefreshForBuild() {
+    if (m_bBuildHoldsRefresh) return;
+    m_bBuildHoldsRefresh = true;
+    HoldTargetRefresh(true);
+}
+
 void Zam_CMainFrame::RefreshTargetStatus() {
     Zam_CDebugMode& d = *m_pDebugMode;
     if (d.m_nRefreshHolds > 0) {

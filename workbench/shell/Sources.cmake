@@ -21,6 +21,9 @@ list(APPEND ZAM_SOURCES
     shell/Zam_Strings.cpp shell/Zam_Strings.h
     shell/Zam_TextEditor.cpp shell/Zam_TextEditor.h
 )
+# The icons drawn for the commands the icon theme has none for.
+qt_add_resources(ZAM_ICON_SOURCES shell/Zam_Icons.qrc)
+list(APPEND ZAM_SOURCES shell/Zam_Icons.qrc ${ZAM_ICON_SOURCES})
 list(APPEND ZAM_TEST_SOURCES
     tests/AppTest.cpp
     tests/CommandLineTest.cpp

@@ -1,4 +1,5 @@
 #include "workbench/shell/Zam_CApp.h"
+#include "shared/settings/OptionsDll.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -68,6 +69,9 @@ CZamApp* g_pApp = nullptr;
 constexpr const char* kBuiltInTrademark = "Velmora";
 // The section of the recent-file list in "Zam.ini".
 constexpr const char* kRecentSection = "Recent File List";
+// Tools > Customize without the options module.
+constexpr const char* kCustomizeNeedsOptions =
+    "Customize: needs the options module, which is not part of this installation.";
 
 
 // Commands of the document's menus outside its routed table: editing,
@@ -642,6 +646,11 @@ void CZamApp::CloseAllDocuments() {
     if (m_pSingleResTemplate) m_pSingleResTemplate->CloseAllDocuments();
 }
 
+bool CZamApp::HasOptionsDialog() const {
+    const OPT_COptionsDll* options = m_WorkbenchSettings.GetOptionsObject();
+    return options && options->HasOptionsDialog();
+}
+
 bool CZamApp::Customize() {
     if (!m_WorkbenchSettings.EditOptions(m_pMainFrame ? static_cast<uintptr_t>(m_pMainFrame->winId()) : 0))
         return false;
@@ -1006,14 +1015,16 @@ void CZamApp::OnAbout() {
 void CZamApp::OnHelpContents() {
     // The help module is not part of this installation: the window names
     // the keys and where the commands are.
+    const std::string settings = HasOptionsDialog() ? std::string("Settings: Tools > Customize (Ctrl+U).\n\n")
+                                                    : std::string("Settings: ") + kCustomizeNeedsOptions + "\n\n";
     const std::string text =
         "Projects: File > New Project/Library (Ctrl+N), Open Project/Library (Ctrl+O), "
         "Save Project/Library (Ctrl+S).\n"
         "Editing: Undo (Ctrl+Z), Redo (Ctrl+Y), Cut (Ctrl+X), Copy (Ctrl+C), Paste (Ctrl+V), "
         "Select all (Ctrl+A).\n"
         "Windows: View > Hardware architecture, Link architecture; Window > Cascade, Tile.\n"
-        "Debugging: Debug Target (Alt+F6), Simulation (Alt+F7).\n"
-        "Settings: Tools > Customize (Ctrl+U).\n\n"
+        "Debugging: Debug Target (Alt+F6), Simulation (Alt+F7).\n" +
+        settings +
         "Commands shown greyed out are not available in the current state or installation.";
     usermsg::MessageBox(text, m_strTrademark + " Help", usermsg::MB_OK | usermsg::MB_ICONINFORMATION);
 }
@@ -1081,9 +1092,15 @@ int CZamApp::QueryCommand(int id) {
         case ZAM_CMD_WEB_SITE:
         case ZAM_CMD_HELP_CONTENTS:
             return 1;
-        case ZAM_CMD_CUSTOMIZE:
-            // The options dialog comes with the options module.
-            return m_WorkbenchSettings.GetOptionsObject() ? 1 : 0;
+        case ZAM_CMD_CUSTOMIZE: {
+            // The options dialog comes with the options module; without it
+            // the command is disabled and says so in the status bar.
+            const bool dialog = HasOptionsDialog();
+            if (m_pMainFrame)
+                m_pMainFrame->GetCommandAction(id)->setStatusTip(
+                    dialog ? QString() : QString::fromUtf8(kCustomizeNeedsOptions));
+            return dialog ? 1 : 0;
+        }
         case ZAM_CMD_DEBUG_TARGET:
         case ZAM_CMD_DEBUG_TARGET_BUTTON:
         case ZAM_CMD_SIMULATION:

@@ -177,6 +177,8 @@ public:
     bool IsSingleResource() override { return m_CommandLine.m_bSingleResource != 0; }
     void CloseAllDocuments() override;
     bool Customize() override;
+    // The options module is loaded and offers its dialog.
+    bool HasOptionsDialog() const;
     bool CanClose() override;
     int QueryCommand(int commandId) override;
     void RefreshAllViews() override { UpdateAllDocuments(nullptr, 0, nullptr); }

@@ -775,6 +775,10 @@ void Zam_CMainFrame::OnBuildStateChange(uint32_t wParam, uint32_t lParam) {
     }
     m_pClient->RefreshAllViews();
     if (finished) {
+        if (m_bBuildHoldsRefresh) {
+            m_bBuildHoldsRefresh = false;
+            HoldTargetRefresh(false);
+        }
         m_pClient->AfterBuildHook();
         emit buildDone();
     }

@@ -252,6 +252,10 @@ public:
     // pump events, is running) no refresh runs: one asked for meanwhile
     // runs once the last hold ends.
     void HoldTargetRefresh(bool hold);
+    // A started build holds the refresh until its end reaches the frame
+    // (its progress window pumps events as the download's does).
+    void HoldTargetRefreshForBuild();
+    bool IsTargetRefreshHeld() const;
     void UpdateConfigPasswordStatus();
     void ResetResourceStates(bool notify);
     // The element the debug and property commands act on; null when none.
@@ -317,6 +321,8 @@ public:
     // Shared with the chaining thread: counts of the last finished build
     // and the screen-builder-running flag.
     std::atomic<int32_t> m_nBuildErrors{0};
+    // The running build holds the target-status refresh.
+    bool m_bBuildHoldsRefresh = false;
     std::atomic<int32_t> m_nBuildWarnings{0};
     std::atomic<bool> m_bScreenBuilderRunning{false};
 

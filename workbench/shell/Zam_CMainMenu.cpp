@@ -7,11 +7,20 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <QToolBar>
 
 #include "platform/paths/Paths.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+
+// The icons' resources live in the workbench's static library: registered
+// before the first use (the linker may drop a library's static registrar).
+static void InitIconResources() { Q_INIT_RESOURCE(Zam_Icons); }
+static void InitIconResourcesOnce() {
+    static const bool done = (InitIconResources(), true);
+    (void)done;
+}
 
 namespace {
 
@@ -209,13 +218,15 @@ QIcon DrawnIcon(const QColor& colour, const QString& mark) {
     return QIcon(pixmap);
 }
 
-// A command's icon: the freedesktop theme's icon of that name, or, where the
-// theme has none (no theme installed), a drawn tile with a short mark.
+// A command's icon: the program's own drawing (":/icons/<svg>.svg") for the
+// commands the freedesktop theme has no icon for; else the theme's icon of
+// that name; where neither can be had, a drawn tile with a short mark.
 struct CommandIcon {
     int id;
     const char* theme;
     const char* mark;
     QRgb colour;
+    const char* svg = nullptr;
 };
 
 constexpr QRgb kFile = 0x2f6db5, kEdit = 0x6a4fb0, kBuild = 0x3a8a3a, kDebug = 0xb5462f, kView = 0x2f8f8f,
@@ -241,31 +252,31 @@ const CommandIcon kIcons[] = {
     {987, "view-refresh", "RP", kBuild},
     {889, "applications-system", "BR", kBuild},
     {886, "emblem-system", "BG", kBuild},
-    {927, "document-send", "DL", kDebug},
-    {968, "tools-check-spelling", "Dbg", kDebug},
-    {736, "computer", "Sim", kDebug},
-    {969, "software-update-available", "OLC", kDebug},
+    {927, "document-send", "DL", kDebug, "download"},
+    {968, "tools-check-spelling", "Dbg", kDebug, "debug-target"},
+    {736, "computer", "Sim", kDebug, "simulation"},
+    {969, "software-update-available", "OLC", kDebug, "online-change"},
     {718, "emblem-package", "Dep", kTool},
     {789, "applications-internet", "www", kTool},
-    {869, "preferences-desktop-peripherals", "HW", kView},
-    {868, "network-wired", "LK", kView},
-    {792, "accessories-dictionary", "Var", kView},
-    {790, "network-transmit-receive", "I/O", kView},
-    {843, "insert-link", "IB", kLink},
-    {984, "mail-attachment", "EB", kLink},
+    {869, "preferences-desktop-peripherals", "HW", kView, "hardware"},
+    {868, "network-wired", "LK", kView, "link"},
+    {792, "accessories-dictionary", "Var", kView, "variables"},
+    {790, "network-transmit-receive", "I/O", kView, "io-wiring"},
+    {843, "insert-link", "IB", kLink, "binding-internal"},
+    {984, "mail-attachment", "EB", kLink, "binding-external"},
     {714, "system-search", "Brw", kView},
     {7138, "preferences-desktop-display", "Scr", kTool},
     {61233, "edit-delete", "Cln", kDebug},
-    {7108, "media-playback-start", "SA", kDebug},
+    {7108, "media-playback-start", "SA", kDebug, "start-all"},
     {979, "media-playback-start", "SR", kDebug},
-    {896, "media-playback-stop", "XA", kDebug},
+    {896, "media-playback-stop", "XA", kDebug, "stop-all"},
     {980, "media-playback-stop", "XR", kDebug},
-    {898, "media-seek-forward", "RT", kDebug},
-    {899, "media-playback-pause", "CC", kDebug},
-    {900, "media-skip-forward", "1C", kDebug},
-    {766, "go-next", "St", kDebug},
-    {767, "go-jump", "SI", kDebug},
-    {768, "format-indent-more", "CS", kDebug},
+    {898, "media-seek-forward", "RT", kDebug, "real-time"},
+    {899, "media-playback-pause", "CC", kDebug, "cycle-to-cycle"},
+    {900, "media-skip-forward", "1C", kDebug, "one-cycle"},
+    {766, "go-next", "St", kDebug, "step"},
+    {767, "go-jump", "SI", kDebug, "step-into"},
+    {768, "format-indent-more", "CS", kDebug, "current-step"},
     {901, "appointment-soon", "CT", kDebug},
     {978, "edit-select-all", "Clr", kTool},
     {700, "process-stop", "End", kDebug},
@@ -273,10 +284,11 @@ const CommandIcon kIcons[] = {
     {7791, "multimedia-player", "Vw", kTool},
     {7048, "emblem-downloads", "CI", kTool},
     {7049, "document-open-recent", "VH", kTool},
-    {949, "insert-link", "Lk", kLink},
+    {949, "insert-link", "Lk", kLink, "links-toggle"},
     {982, "zoom-in", "Z+", kView},
     {866, "zoom-out", "Z-", kView},
-    {7101, "object-flip-horizontal", "Sw", kLink},
+    {7101, "object-flip-horizontal", "Sw", kLink, "swap-layers"},
+    {971, "media-playback-start", "CS", kDebug, "cold-start"},
 };
 
 // The theme of the desktop; where the platform names none, the freedesktop
@@ -296,11 +308,31 @@ void ChooseIconTheme() {
     QIcon::setThemeSearchPaths(paths);
 }
 
+// The program's drawing `name` rendered at the sizes the bars and menus
+// take; a null icon when it cannot be read.
+QIcon DrawnSvgIcon(const char* name) {
+    InitIconResourcesOnce();
+    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(name)));
+    if (!renderer.isValid()) return {};
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 }  // namespace
 
 QIcon Zam_GetCommandIcon(int commandId) {
     for (const CommandIcon& icon : kIcons) {
         if (icon.id != commandId) continue;
+        if (icon.svg && QApplication::instance())
+            if (const QIcon drawn = DrawnSvgIcon(icon.svg); !drawn.isNull()) return drawn;
         if (QApplication::instance()) {
             ChooseIconTheme();
             const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon.theme));
@@ -389,6 +421,8 @@ void Zam_CreateMainMenus(Zam_CMainFrame& frame) {
             else if (!keys.isEmpty())
                 action->setShortcut(QKeySequence(keys));
             action->setText(shown);
+            // A menu entry shows its command's icon, as its bar button does.
+            if (action->icon().isNull()) action->setIcon(Zam_GetCommandIcon(line.id));
             open.back()->addAction(action);
         }
     }

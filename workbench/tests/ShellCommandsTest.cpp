@@ -5,6 +5,10 @@
 // titles; the option bar's zoom box; the programs' "--help".
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QSvgRenderer>
+#include <filesystem>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -16,8 +20,10 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -26,7 +32,9 @@
 #include <functional>
 #include <set>
 
+#include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "workbench/linkview/Zam_CArchiFrame.h"
@@ -202,12 +210,48 @@ TEST_F(ShellTest, MenusCarryEveryCommandWithShortcutsAndIcons) {
     // With the installation's icon theme the standard commands have its
     // icons, and every button says what it does in its tool tip.
     if (!QIcon::fromTheme(QStringLiteral("document-new")).isNull()) {
-        const std::pair<int, const char*> themed[] = {{861, "document-new"}, {57634, "edit-copy"},
-                                                      {888, "system-run"},   {7108, "media-playback-start"},
-                                                      {869, "preferences-desktop-peripherals"}, {868, "network-wired"}};
+        const std::pair<int, const char*> themed[] = {
+            {861, "document-new"}, {57634, "edit-copy"}, {888, "system-run"}, {979, "media-playback-start"}};
         for (const auto& [id, name] : themed)
             EXPECT_EQ(frame_->GetCommandAction(id)->icon().name().toStdString(), name) << id;
     }
+    // The commands the theme has no icon for show the program's drawings
+    // (theme or not), with their text in the menu and the tool tip.
+    const std::pair<int, const char*> drawn[] = {{869, "hardware"},  {868, "link"},         {900, "one-cycle"},
+                                                 {768, "current-step"}, {971, "cold-start"}, {968, "debug-target"},
+                                                 {7101, "swap-layers"}};
+    for (const auto& [id, name] : drawn) {
+        QAction* action = frame_->GetCommandAction(id);
+        const QIcon icon = action->icon();
+        EXPECT_TRUE(icon.name().isEmpty()) << id;
+        QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
+        ASSERT_TRUE(renderer.isValid()) << name;
+        QImage expected(24, 24, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter painter(&expected);
+        renderer.render(&painter);
+        painter.end();
+        EXPECT_EQ(icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected)
+            << name;
+        EXPECT_FALSE(action->text().isEmpty()) << id;
+        EXPECT_FALSE(action->toolTip().isEmpty()) << id;
+    }
+    // The drawn icons beside their menu texts, as a picture.
+    QImage sheet(320, 28 * int(std::size(drawn)), QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        int y = 0;
+        for (const auto& [id, name] : drawn) {
+            QAction* action = frame_->GetCommandAction(id);
+            painter.drawPixmap(2, y + 2, action->icon().pixmap(24, 24));
+            painter.drawText(QRect(32, y, 286, 28), Qt::AlignVCenter, action->text().remove(QLatin1Char('&')));
+            y += 28;
+        }
+    }
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(sheet.save(QString::fromStdString((folder / "program-icons.png").string()), "PNG"));
     for (CToolBarEx* toolBar : {frame_->GetMainToolBar(), frame_->GetDebugBar(), frame_->GetWindowButtonsBar()})
         for (QAction* action : toolBar->actions())
             if (!action->isSeparator()) EXPECT_FALSE(action->toolTip().isEmpty()) << action->data().toInt();
@@ -454,7 +498,9 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
 
 TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     Start(install_.SampleDatabase());
-    for (int id : {714, 769, 716, 7127, 789}) {
+    // Tools > Customize (770) needs the options module, which this
+    // installation lacks.
+    for (int id : {714, 769, 716, 7127, 789, 770}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
         EXPECT_TRUE(frame_->GetCommandAction(id)->statusTip().contains(QStringLiteral(": "))) << id;
@@ -468,6 +514,32 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
         EXPECT_FALSE(menu->menuAction()->isEnabled()) << name;
         EXPECT_TRUE(menu->menuAction()->statusTip().contains("import and export library")) << name;
     }
+    // Ctrl+U opens nothing, and Help > Contents does not send the user to
+    // the disabled command but says what it needs.
+    const size_t before = messages_.Entries().size();
+    QTest::keyClick(frame_, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(messages_.Entries().size(), before);
+    frame_->GetCommandAction(939)->trigger();
+    ASSERT_EQ(messages_.Entries().size(), before + 1);
+    EXPECT_NE(messages_.Entries().back().text.find("Customize: needs the options module"), std::string::npos)
+        << messages_.Entries().back().text;
+}
+
+TEST_F(ShellTest, InsertNetworkInAProjectWithoutAKindOfNetworkSaysSoAndMakesNone) {
+    Start(install_.SampleDatabase());
+    Zam_CProject* project = app_->GetOpenProject();
+    ASSERT_NE(project, nullptr);
+    ASSERT_TRUE(project->GetNetworks().OfType<Ruk_CTNetwork>().empty());
+    const size_t networks = Zam_ChildrenOfType<Zam_CNetwork>(*project, ZAM_TYPE_NETWORK).size();
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(Enabled(945));
+    const size_t before = messages_.Entries().size();
+    // Insert > Network.
+    frame_->GetCommandAction(945)->trigger();
+    ASSERT_EQ(messages_.Entries().size(), before + 1);
+    EXPECT_NE(messages_.Entries().back().text.find("the project has no kind of network"), std::string::npos)
+        << messages_.Entries().back().text;
+    EXPECT_EQ(Zam_ChildrenOfType<Zam_CNetwork>(*project, ZAM_TYPE_NETWORK).size(), networks);
 }
 
 TEST_F(ShellTest, DelDeletesAsEditDeleteWhereverTheFocusIsAndStopBuildFollowsTheBuild) {

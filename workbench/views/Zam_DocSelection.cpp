@@ -3,13 +3,17 @@
 // properties, cut, copy and paste, opening, zoom and unlocking a resource.
 // Each update decides whether its command works now and, for the commands
 // whose text follows the selection, keeps that text (GetCommandText).
+#include <algorithm>
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QPointer>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
@@ -26,6 +30,7 @@
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
+#include "workbench/shell/Zam_TextEditor.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CProperties.h"
 #include "workbench/views/Zam_DocText.h"
@@ -268,9 +273,22 @@ Zam_CConfiguration* Zam_CDocArchitecture::AddConfigurationAt(int32_t x, int32_t 
 
 Zam_CProjectElement* Zam_CDocArchitecture::AddNetworkAt(int32_t x, int32_t y) {
     if (!m_pProject || IsReadOnly()) return nullptr;
+    // A network stands for one of the project's kinds of network: without
+    // any there is nothing it could be, and none is made.
+    const auto kinds = m_pProject->GetNetworks().OfType<Ruk_CTNetwork>();
+    if (kinds.empty()) {
+        usermsg::MessageBox(
+            "No network was inserted: the project has no kind of network (none of its targets offers one).",
+            Zam_DocCaption(), usermsg::MB_OK | usermsg::MB_ICONEXCLAMATION);
+        return nullptr;
+    }
     const Zam_SPoint point{x, y};
-    Zam_CProjectElement* network = m_pProject->AddNetwork(&point);
+    Zam_CNetwork* network = m_pProject->AddNetwork(&point);
     if (!network) return nullptr;
+    // The default kind when the project has it, else its first one.
+    if (std::none_of(kinds.begin(), kinds.end(),
+                     [network](const Ruk_CTNetwork* kind) { return kind->m_RefNet == network->GetNetworkRef(); }))
+        network->SetNetworkRef(kinds.front()->m_RefNet);
     std::vector<Zam_CProjectElement*> containers{m_pProject};
     m_pProject->AddCommand(GetCommandViewKind(), ZAM_CMD_ADD, {network}, 0, 0, &containers);
     m_pProject->SetVSCStatus(ZAM_VSC_LOCALLY_MODIFIED, 0, 1);
@@ -616,10 +634,12 @@ int Zam_CDocArchitecture::OpenElement(Zam_CProjectElement* element, QWidget* fro
                                                       program->GetLanguage() == LANG_FBD)
                                                  ? 1
                                                  : 0);
-            return ZAM_QESH(QeshEdit, program->GetLanguage(), path.c_str(),
-                            password.empty() ? nullptr : password.c_str())
-                       ? 1
-                       : 0;
+            if (ZAM_QESH(QeshEdit, program->GetLanguage(), path.c_str(), password.empty() ? nullptr : password.c_str()))
+                return 1;
+            // Without the language's editor the text editor shows the
+            // source (never a protected one: its file is not clear text).
+            if (program->IsPasswordProtected()) return 0;
+            return zam_frame::OpenInTextEditor(plat::paths::FindNoCase(path).value_or(path)) ? 1 : 0;
         }
         default:
             return 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "platform/testsupport/TestEnv.h"
 #include "xml/Quenxml_CTree.h"
@@ -139,4 +140,146 @@ TEST(QuenxmlTree, DeleteFilesKeepsSuffixCaseBlind) {
     EXPECT_TRUE(std::ifstream(env.Path("d/a.stf.pxf")).good());
     EXPECT_FALSE(std::ifstream(env.Path("d/b.txt")).good());
     EXPECT_TRUE(std::ifstream(env.Path("d/sub/c.txt")).good());
+}
+
+namespace tree_test {
+
+// The attributes of the document element of a saved file, in order, as
+// name=value texts.
+std::vector<std::string> RootAttributes(const Quenxml_CTree& tree) {
+    std::vector<std::string> texts;
+    for (const Quenxml_CAttribute& attribute : tree.GetRoot()->GetAttributeList())
+        texts.push_back(attribute.m_strName + "=" + attribute.m_strValue);
+    return texts;
+}
+
+class Runner : public Quenxml_CTree {
+public:
+    Runner() : Quenxml_CTree("", "", QUENXML_DOC_CONFIGURATION) {}
+    using Quenxml_CTree::_Quenxml_ExecuteCommand;
+};
+
+}  // namespace tree_test
+
+TEST(QuenxmlTree, HeaderAttributesSurviveSaveAndReload) {
+    tree_test::TestEnv env;
+    struct Case {
+        uint16_t kind;
+        int rootType;
+        const char* documentElement;
+        bool utf16;
+    };
+    for (const Case& c : {Case{QUENXML_DOC_PROJECT, 1, "<vmo:project xmlns:vmo=\"urn:project\" "
+                                                       "fileVersion=\"5.22.135\" name=\"Prj\" "
+                                                       "creationDateTime=\"",
+                               false},
+                          Case{QUENXML_DOC_IO_CONFIG, 125, "<ioConfiguration fileVersion=\"5.22.135\" "
+                                                           "name=\"Prj\" creationDateTime=\"",
+                               true}}) {
+        SCOPED_TRACE(c.kind);
+        Quenxml_CTree tree("", "", c.kind);
+        Quenxml_CElement root(nullptr, c.rootType, 0);
+        root.AddAttribute(2u, "Prj");
+        ASSERT_EQ(tree.MakeRoot(&root, 1), 1);
+        const std::string stamp = root.GetAttribute(21u);
+        ASSERT_FALSE(stamp.empty());
+        const std::string path = env.Path("k" + std::to_string(c.kind) + ".xml");
+        ASSERT_EQ(tree.SaveToXML(path), 1);
+        const std::vector<std::string> saved = tree_test::RootAttributes(tree);
+
+        std::string bytes = tree_test::TestEnv::ReadFile(path);
+        if (c.utf16) {
+            // Little or big endian, with a byte order mark: keep the
+            // non-zero bytes to read it as text.
+            ASSERT_TRUE(bytes.size() > 2 && (uint8_t(bytes[0]) == 0xFF || uint8_t(bytes[0]) == 0xFE));
+            std::string narrow;
+            for (char b : bytes.substr(2))
+                if (b != '\0') narrow += b;
+            bytes = narrow;
+            EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", 0), 0u) << bytes;
+        } else {
+            EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\"?>\n", 0), 0u) << bytes;
+        }
+        EXPECT_NE(bytes.find(std::string(c.documentElement) + stamp + "\"/>"), std::string::npos)
+            << bytes;
+
+        Quenxml_CTree reloaded("", "", c.kind);
+        ASSERT_EQ(reloaded.LoadFromXML(path), 1);
+        EXPECT_EQ(tree_test::RootAttributes(reloaded), saved);
+        EXPECT_EQ(reloaded.GetRoot()->GetAttribute(1u), "5.22.135");
+        EXPECT_EQ(reloaded.GetRoot()->GetAttribute(21u), stamp);
+    }
+}
+
+TEST(QuenxmlTree, CreationDateTimeHasNoLeadingZeros) {
+    struct Case {
+        int year, month, day, hour, minute, second;
+        const char* text;
+    };
+    for (const Case& c : {Case{2011, 3, 5, 9, 4, 7, "2011/3/5 9:4:7"},
+                          Case{2011, 12, 31, 23, 59, 0, "2011/12/31 23:59:0"}}) {
+        std::tm local{};
+        local.tm_year = c.year - 1900;
+        local.tm_mon = c.month - 1;
+        local.tm_mday = c.day;
+        local.tm_hour = c.hour;
+        local.tm_min = c.minute;
+        local.tm_sec = c.second;
+        EXPECT_EQ(Quenxml_FormatCreationDateTime(local), c.text);
+    }
+}
+
+TEST(QuenxmlTree, ValidationGivesLineAndReason) {
+    tree_test::TestEnv env;
+    env.WriteFile("s.xsd",
+                  "<?xml version=\"1.0\"?>\n"
+                  "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                  "targetNamespace=\"urn:pou\" elementFormDefault=\"unqualified\">\n"
+                  " <xs:element name=\"pou\"><xs:complexType><xs:sequence>\n"
+                  "  <xs:element name=\"variable\" minOccurs=\"0\" maxOccurs=\"unbounded\">\n"
+                  "   <xs:complexType><xs:attribute name=\"name\" type=\"xs:string\" "
+                  "use=\"required\"/></xs:complexType></xs:element>\n"
+                  " </xs:sequence><xs:attribute name=\"name\" type=\"xs:string\"/>"
+                  "</xs:complexType></xs:element>\n"
+                  "</xs:schema>\n");
+    env.WriteFile("good.xml",
+                  "<?xml version=\"1.0\"?>\n<vmo:pou xmlns:vmo=\"urn:pou\" name=\"P\">\n"
+                  "<variable name=\"a\"/>\n</vmo:pou>\n");
+    env.WriteFile("bad.xml",
+                  "<?xml version=\"1.0\"?>\n<vmo:pou xmlns:vmo=\"urn:pou\" name=\"P\">\n"
+                  "<variable name=\"a\"/>\n<variable/>\n</vmo:pou>\n");
+    Quenxml_CTree tree("", "", QUENXML_DOC_POU);
+    std::string reason = "untouched";
+    EXPECT_EQ(tree.ValidateTree(reason), 1);  // no schema yet
+    EXPECT_EQ(reason, "untouched");
+    tree.AddSchema(env.Path("missing.xsd"));
+    EXPECT_EQ(tree.IsSchemaAttached(), 0);
+    tree.AddSchema(env.Path("s.xsd"));
+    ASSERT_EQ(tree.IsSchemaAttached(), 1);
+    ASSERT_EQ(tree.LoadFromXML(env.Path("good.xml")), 1);
+    EXPECT_EQ(tree.ValidateTree(reason), 1);
+    ASSERT_EQ(tree.LoadFromXML(env.Path("bad.xml")), 1);
+    EXPECT_EQ(tree.ValidateTree(reason), 0);
+    EXPECT_EQ(reason.rfind("line 4: ", 0), 0u) << reason;
+    EXPECT_NE(reason.find("name"), std::string::npos) << reason;
+}
+
+TEST(QuenxmlTree, ExecuteCommandPassesArgumentsAsTheyStand) {
+    tree_test::TestEnv env;
+    tree_test::Runner runner;
+    const std::string out = env.Path("arg.txt");
+    // Quotes, blanks and a semicolon reach the program as one argument.
+    const std::string tricky = "a \"b\" ; touch " + env.Path("injected");
+    int code = 0;
+    ASSERT_EQ(runner._Quenxml_ExecuteCommand(
+                  {"sh", "-c", "printf %s \"$1\" > \"$2\"; echo noise; echo more >&2; exit 3", "sh",
+                   tricky, out},
+                  &code),
+              1);
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(tree_test::TestEnv::ReadFile(out), tricky);
+    EXPECT_FALSE(std::ifstream(env.Path("injected")).good());
+    EXPECT_EQ(runner._Quenxml_ExecuteCommand({"no-such-program-of-ours"}, &code), 0);
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(runner._Quenxml_ExecuteCommand({}), 0);
 }

@@ -11,17 +11,20 @@ TEST_F(DebugControlRoadTest, AResourceIsStartedByItsStateAndStopped) {
     Wib_CDebug& d = StartDebugger();
     EXPECT_TRUE(d.StartResource("Config1", "Resource1"));
     EXPECT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_RUNNING);
-    // Already running, or without code: only reported.
+    // Already running: only reported. Without code: nothing started, and
+    // the way back is said.
     EXPECT_TRUE(d.StartResource("Config1", "Resource1"));
-    EXPECT_TRUE(d.StartResource("Config1", "Resource2"));
+    EXPECT_FALSE(d.StartResource("Config1", "Resource2"));
     EXPECT_FALSE(d.StartResource("Config1", "NoSuchResource"));
     EXPECT_FALSE(d.StopResource("Config1", "NoSuchResource"));
-    EXPECT_EQ(output.Lines(),
-              (std::vector<std::string>{
-                  "RESOURCE1:Resource already running",
-                  "RESOURCE2:no code available to start resource",
-                  "NOSUCHRESOURCE:Resource is not in current project, Stop resource failed.",
-              }));
+    const std::vector<std::string> lines = output.Lines();
+    ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "RESOURCE1:Resource already running");
+    EXPECT_EQ(lines[1], "RESOURCE2:no code available to start resource");
+    EXPECT_EQ(lines[2].rfind("RESOURCE2:nothing was started: the simulator holds no code", 0), 0u) << lines[2];
+    for (const char* way : {"NOCODE", "Debug > Simulation", "Debug > Download"})
+        EXPECT_NE(lines[2].find(way), std::string::npos) << way;
+    EXPECT_EQ(lines[3], "NOSUCHRESOURCE:Resource is not in current project, Stop resource failed.");
 
     EXPECT_TRUE(d.StopResource("Config1", "Resource1"));
     EXPECT_NE(d.GetState("Config1", "Resource1", nullptr), WIB_RES_RUNNING);

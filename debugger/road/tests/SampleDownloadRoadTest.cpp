@@ -3,6 +3,8 @@
 // its password.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "debugger/road/tests/SampleRoadFixture.h"
 
 namespace sample_download_road_test {
@@ -41,6 +43,33 @@ TEST_F(SampleDownloadRoadTest, AnAbortedTransferFailsTheResourceAndEndsTheWalk) 
     EXPECT_NE(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING);
     // Res2, after it, was not downloaded.
     EXPECT_EQ(d.GetState("Config1", "Res2", nullptr), WIB_RES_NO_CODE);
+}
+
+TEST_F(SampleDownloadRoadTest, AModuleTheSimulatorRefusesGivesItsReasonInWords) {
+    // One byte of Counter's code damaged after the build: the simulator
+    // refuses the module for its check sum.
+    const std::string folder = project_ + "/Config1/Res1";
+    std::string damaged;
+    for (const std::string& file : DownloadOrder(folder, "Res1"))
+        if (file.find("COUNTER") != std::string::npos) damaged = folder + "/" + file;
+    ASSERT_FALSE(damaged.empty());
+    std::vector<char> bytes = ReadAll(damaged);
+    ASSERT_GT(bytes.size(), 8u);
+    bytes.back() = static_cast<char>(bytes.back() ^ 0x5A);
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    Wib_CDebug& d = StartDebugger();
+    EXPECT_EQ(d.Download(), 0);
+    const auto lines = output.Lines();
+    EXPECT_FALSE(Has("Download completed successfully")) << Lines();
+    ASSERT_FALSE(lines.empty());
+    // The simulator's status (52) in words.
+    EXPECT_EQ(lines.back(),
+              "RES1:Error occurred during download of resource: The target refused a module whose check sum "
+              "does not match its data.")
+        << Lines();
+    EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_NO_CODE);
 }
 
 // The simulator's configuration manager wants the password "secret".

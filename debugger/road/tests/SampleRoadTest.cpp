@@ -242,8 +242,15 @@ TEST_F(SampleRoadTest, AStoppedResourceStartsAgainFromTheCodeSavedOnTheTarget) {
     output.ClearLines();
     ASSERT_TRUE(d.StopResource("Config1", "Res1")) << Lines();
     EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_NO_CODE);
-    EXPECT_TRUE(d.StartResource("Config1", "Res1"));
-    EXPECT_EQ(output.Lines(), std::vector<std::string>{"RES1:no code available to start resource"});
+    EXPECT_FALSE(d.StartResource("Config1", "Res1"));
+    const std::vector<std::string> lines = output.Lines();
+    ASSERT_EQ(lines.size(), 2u) << Lines();
+    EXPECT_EQ(lines[0], "RES1:no code available to start resource");
+    // What the state means and the way back.
+    EXPECT_EQ(lines[1].rfind("RES1:nothing was started: the simulator holds no code for the resource (NOCODE", 0),
+              0u)
+        << lines[1];
+    EXPECT_NE(lines[1].find("Debug > Download"), std::string::npos) << lines[1];
     EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_NO_CODE);
 
     // Downloaded with saving: running with its code stored; once stopped the

@@ -29,6 +29,7 @@ protected:
 TEST_F(SettingsTest, OptionsModuleAbsentAnswersFixedCodes) {
     OPT_COptionsDll dll("/users/tester.INI", "/users/Default.INI");
     EXPECT_EQ(dll.IsLoaded(), 0);
+    EXPECT_FALSE(dll.HasOptionsDialog());
     EXPECT_EQ(dll.IsInitialised(), 1);  // set even without the entry point
     uint32_t value = 1234;
     EXPECT_EQ(dll.GetOptionDWORD(3, &value), OPT_COptionsDll::kMissingEntry);
@@ -74,6 +75,7 @@ TEST_F(WithTestModule, OptionsModulePresent) {
         // A user path with a null default path still initialises with both.
         OPT_COptionsDll dll("/users/tester.INI", nullptr);
         ASSERT_EQ(dll.IsLoaded(), 1);
+        EXPECT_TRUE(dll.HasOptionsDialog());
         EXPECT_EQ(Call("TestOpt_InitCalls"), 1);
         EXPECT_EQ(Call("TestOpt_NullMask"), 2);
         EXPECT_STREQ(view->Entry<const char* (*)()>("TestOpt_UserIni")(), "/users/tester.INI");

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/paths/Paths.h"
 #include "toolchain/controller/tests/ControllerTestSupport.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 
@@ -128,7 +129,9 @@ protected:
 };
 
 TEST_F(Vmo3RelayTest, ErrorLinesOfAPouTakeTheirPositions) {
-    const std::string source = build.m_pPouList->at(0)->GetFolder() + "FLOW.stf";
+    // The error list names the source with one kind of separator.
+    const std::string source = plat::paths::ToNative(build.m_pPouList->at(0)->GetFolder() + "FLOW.stf");
+    EXPECT_EQ(source, "P/C/R/FLOW.stf");
     EXPECT_EQ(Relay(0, "@FLOW"), "0::0000-0018::@FLOW\n");
     EXPECT_EQ(build.m_pCurrentPou, build.m_pPouList->at(0).get());
     struct Case {
@@ -147,7 +150,7 @@ TEST_F(Vmo3RelayTest, ErrorLinesOfAPouTakeTheirPositions) {
     EXPECT_EQ(build.m_pCurrentPou, build.m_pPouList->at(0).get());
 
     Relay(0, "@CHART");
-    const std::string chart = build.m_pPouList->at(1)->GetFolder() + "CHART.stf";
+    const std::string chart = plat::paths::ToNative(build.m_pPouList->at(1)->GetFolder() + "CHART.stf");
     EXPECT_EQ(Relay(2, "Err 3:G 'S1'(2,5):no step"), "2:" + chart + ":S1:0,0::2,5:3:no step\n");
     EXPECT_EQ(Relay(2, "Err 3:G'T2':bad"), "2:" + chart + ":T2:0,0::0,0:3:bad\n");
 

@@ -169,7 +169,7 @@ TEST_F(ResourceTest, TwoInstancesOfOneNameAreError15AtTheFirst) {
     EXPECT_EQ(res1.Convert(net.variables), dst_msg::NAME_TWICE);
     ASSERT_EQ(sink.lines.size(), 1u);
     EXPECT_EQ(sink.lines[0].text,
-              "8:/p\\CFG\\RES1\\NET1:2,2:0015-0017::The instance FB of network NET1 is twice in resource CFG\\RES1\n");
+              "8:/p/CFG/RES1/NET1:2,2:0015-0017::The instance FB of network NET1 is twice in resource CFG\\RES1\n");
 }
 
 TEST_F(ResourceTest, ProgramTextOfOneBoxAndOfAnEmptyShare) {

@@ -550,6 +550,29 @@ TEST_F(ArchViewTest, ResourceBoxesCollapseByDoubleClickAndBelowFullZoom) {
     EXPECT_EQ(box.BoxRect().size(), open);
 }
 
+TEST_F(ArchViewTest, ADoubleClickOnAProgramOpensItOrSaysWhatIsMissing) {
+    Build();
+    auto& view = Show<ResourceBoxesView>();
+    Zam_CProjectElement* programs = resource2_->FindTitleType(ZAM_SECTION_PROGRAMS);
+    Zam_CProgram* program = project_->AddProgram(2 /* ST */, resource2_, programs, 0, 0);
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(view.Box(resource2_), nullptr);
+    Zam_CDlgResource& box = *view.Box(resource2_);
+    const QPoint at = view.ViewToClient(TreePoint(box, program));
+    // No language editor and no text editor here: the double click says
+    // what is missing instead of doing nothing.
+    Messages().Clear();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(box.GetTree().GetSelectedData(), program);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(Messages().Entries().size(), 1u);
+    EXPECT_NE(Messages().Entries().front().text.find("No text editor is set up"), std::string::npos)
+        << Messages().Entries().front().text;
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(view.grab().save(QString::fromStdString((folder / "tree-program-double-click.png").string()), "PNG"));
+}
+
 TEST_F(ArchViewTest, ChartProgramsMoveOneLevelDownAndUp) {
     Build();
     auto& view = Show<ResourceBoxesView>();

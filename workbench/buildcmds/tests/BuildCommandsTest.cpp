@@ -54,8 +54,8 @@ TEST_F(BuildCommandsTest, BuildProjectShowsItsLinesAndCountsAndCallsTheHooks) {
 }
 
 TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceThere) {
-    // A value is missing after ">=" on the body's second line, and END_IF
-    // follows on its fourth.
+    // A value is missing after ">=" on the file's third line, and END_IF
+    // follows on its fifth.
     const std::string counter = install_.SampleProject() + "/Config1/Res1/Counter.stf";
     zamtest::WriteText(counter,
                        "PROGRAM Counter\nCount := Count + Increment;\nIF Count >= THEN\n    Count := 0;\n"
@@ -73,10 +73,10 @@ TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceTher
     WaitUntil([] { return !Tov_IsThreadRunning() && zam_build::RunningThreads() == 0; }, 10000);
 
     const Lines lines = OutputLines();
-    const std::string first = "COUNTER line 2: Only a variable or a constant of an elementary type can stand here (THEN)";
+    const std::string first = "COUNTER line 3: Only a variable or a constant of an elementary type can stand here (THEN)";
     const auto at = std::find(lines.begin(), lines.end(), first);
     ASSERT_NE(at, lines.end()) << ::testing::PrintToString(lines);
-    EXPECT_EQ(*(at + 1), "COUNTER line 4: This token is not allowed here (END_IF)");
+    EXPECT_EQ(*(at + 1), "COUNTER line 5: This token is not allowed here (END_IF)");
     EXPECT_EQ(*(at + 2), "COUNTER:2 error(s), 0 warning(s)");
     Zam_CBuildBar* bar = frame_->GetBuildBar();
     const int row = static_cast<int>(at - lines.begin());
@@ -84,6 +84,14 @@ TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceTher
     const std::string item = bar->GetItemText(row);
     EXPECT_EQ(item.find('\\'), std::string::npos) << item;
     EXPECT_EQ(plat::paths::FileName(item), "COUNTER.STF");
+    // The resource's error list names the file's line and writes the
+    // source's path with one kind of separator.
+    const std::string errorList = zamtest::ReadText(install_.SampleProject() + "/Config1/Res1/Res1.err");
+    EXPECT_NE(errorList.find("2:" + install_.SampleProject() +
+                        "/CONFIG1/RES1/COUNTER:COUNTER:0,0::0,3:0012-0000:THEN:Only a variable or a constant"),
+              std::string::npos)
+        << errorList;
+    EXPECT_EQ(errorList.find('\\'), std::string::npos) << errorList;
     // The project's result is the last line, and it is in view.
     EXPECT_EQ(lines.back(), "SAMPLE:2 error(s), 0 warning(s)");
 
@@ -107,7 +115,7 @@ TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceTher
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     ASSERT_TRUE(WaitUntil([&] { return !zamtest::ReadText(record).empty(); }, 10000));
-    EXPECT_EQ(zamtest::ReadText(record), "+2 " + counter + "\n");
+    EXPECT_EQ(zamtest::ReadText(record), "+3 " + counter + "\n");
     frame_->hide();
 
     // Reopened, the message file gives the same lines.
@@ -115,6 +123,20 @@ TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceTher
     EXPECT_EQ(bar->LoadMessageFiles(app_->GetOpenProject()), 1);
     const Lines reloaded = OutputLines();
     EXPECT_NE(std::find(reloaded.begin(), reloaded.end(), first), reloaded.end());
+}
+
+TEST_F(BuildCommandsTest, ARunningBuildHoldsTheTargetStatusRefreshUntilItsEnd) {
+    // Project > Build Project from the menu.
+    QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+    frame_->UpdateCommandStates();
+    ASSERT_NE(frame_->GetCommandAction(zam_buildcmd::ZAM_CMD_BUILD_PROJECT), nullptr);
+    frame_->GetCommandAction(zam_buildcmd::ZAM_CMD_BUILD_PROJECT)->trigger();
+    // The build's end reaches the frame through its event queue: until
+    // then no refresh runs.
+    ASSERT_EQ(done.count(), 0);
+    EXPECT_TRUE(frame_->IsTargetRefreshHeld());
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 240000));
+    EXPECT_FALSE(frame_->IsTargetRefreshHeld());
 }
 
 TEST_F(BuildCommandsTest, StopBuildIsEnabledWhileABuildRunsAndStopsIt) {

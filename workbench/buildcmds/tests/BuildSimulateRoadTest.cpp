@@ -14,6 +14,8 @@
 
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
+#include "debugger/debug/Wib_CDebug.h"
+#include "debugger/plain/Wib_PlainFunctions.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
 #include "workbench/buildcmds/tests/BuildTestSupport.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
@@ -105,6 +107,26 @@ TEST_F(BuildSimulateRoadTest, BuildSimulateRunsBothResourcesAndLeavingEndsTheirP
     std::filesystem::create_directories(folder);
     const QImage image = frame_->grab().toImage();
     ASSERT_TRUE(image.save(QString::fromStdString((folder / "build-simulate.png").string()), "PNG"));
+
+    // Stopped, the simulator keeps no code of Res1 (it was loaded, not saved
+    // on the target): a start says what that state means and the way back.
+    Wib_CDebug* debugger = frame_->GetDebugger();
+    ASSERT_TRUE(debugger->StopResource("Config1", "Res1")) << ::testing::PrintToString(OutputLines());
+    if (debugger->GetState("Config1", "Res1", nullptr) == WIB_RES_NO_CODE) {
+        EXPECT_FALSE(debugger->StartResource("Config1", "Res1"));
+        WaitUntil([] { return false; }, 200);
+        const auto lines = OutputLines();
+        const auto way = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            // Each debugger line carries its time first.
+            return line.find(" RES1:nothing was started: the simulator holds no code") != std::string::npos;
+        });
+        ASSERT_NE(way, lines.end()) << ::testing::PrintToString(lines);
+        EXPECT_NE(way->find("Restart the simulation (Debug > Simulation"), std::string::npos) << *way;
+        Zam_CBuildBar* bar = frame_->GetBuildBar();
+        ASSERT_TRUE(bar->grab().save(QString::fromStdString((folder / "output-bar-no-code.png").string()), "PNG"));
+    } else {
+        ADD_FAILURE() << "Res1 stopped in state " << debugger->GetState("Config1", "Res1", nullptr);
+    }
 
     // Leaving simulation ends the simulator and the data server.
     QElapsedTimer leaving;

@@ -31,6 +31,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CStepDebug.h"
+#include "toolchain/controller/Tov_BuildObserver.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
@@ -433,6 +434,17 @@ TEST_F(DebugModeRoadTest,
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(client.refreshes, 3);
+
+    // Held by a running build until its end reaches the frame.
+    frame->HoldTargetRefreshForBuild();
+    frame->RefreshTargetStatus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(client.refreshes, 3);
+    frame->OnBuildStateChange(uint32_t{TOV_STATE_FINISHED} << 16, 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GE(client.refreshes, 4);
+    EXPECT_FALSE(frame->IsTargetRefreshHeld());
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
 }

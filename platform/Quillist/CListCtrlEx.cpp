@@ -1,0 +1,393 @@
+#include "platform/Quillist/CListCtrlEx.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <algorithm>
+
+#include "platform/text/Text.h"
+
+// The rows of a CListCtrlEx as an item model: a row's children are the
+// rows of its child list, a cell is the row's cell of that column.
+class CListCtrlExModel : public QAbstractItemModel {
+public:
+    explicit CListCtrlExModel(CListCtrlEx* list) : m_pList(list) {}
+
+    QModelIndex index(int row, int column, const QModelIndex& parent) const override {
+        const auto& rows = parent.isValid() ? m_pList->RowOf(parent)->GetChildList() : m_pList->m_Top;
+        if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0 || column >= columnCount({}))
+            return {};
+        return createIndex(row, column, rows[static_cast<size_t>(row)]);
+    }
+    QModelIndex parent(const QModelIndex& child) const override {
+        CRowObj* row = m_pList->RowOf(child);
+        if (!row || !row->GetParent()) return {};
+        return m_pList->IndexOf(row->GetParent());
+    }
+    int rowCount(const QModelIndex& parent) const override {
+        if (!parent.isValid()) return static_cast<int>(m_pList->m_Top.size());
+        if (parent.column() != 0) return 0;
+        return m_pList->RowOf(parent)->HasChild();
+    }
+    int columnCount(const QModelIndex&) const override {
+        return std::max(1, static_cast<int>(m_pList->m_Columns.size()));
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        CRowObj* row = m_pList->RowOf(index);
+        if (!row) return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return QString::fromStdString(row->GetCellText(index.column()));
+        if (role == Qt::ToolTipRole) {
+            const std::string& tip = row->GetCellToolTipText(index.column());
+            return tip.empty() ? QVariant() : QString::fromStdString(tip);
+        }
+        return {};
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        CRowObj* row = m_pList->RowOf(index);
+        if (!row || role != Qt::EditRole) return false;
+        row->SetCellText(index.column(), value.toString().toStdString());
+        emit dataChanged(index, index);
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid()) return Qt::NoItemFlags;
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        const CColumnInfo* column = m_pList->GetColumnInfo(index.column());
+        if (column && !column->IsReadOnly()) flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        const CColumnInfo* column = m_pList->GetColumnInfo(section);
+        return column ? QString::fromStdString(column->m_strTitle) : QVariant();
+    }
+
+    QModelIndex MakeIndex(int row, int column, CRowObj* object) const { return createIndex(row, column, object); }
+    void BeginInsert(CRowObj* parent, int at) { beginInsertRows(m_pList->IndexOf(parent), at, at); }
+    void EndInsert() { endInsertRows(); }
+    void BeginRemove(CRowObj* parent, int at) { beginRemoveRows(m_pList->IndexOf(parent), at, at); }
+    void EndRemove() { endRemoveRows(); }
+    void BeginReset() { beginResetModel(); }
+    void EndReset() { endResetModel(); }
+    void Changed(CRowObj* row, int column) {
+        const QModelIndex index = m_pList->IndexOf(row, column);
+        emit dataChanged(index, index);
+    }
+
+private:
+    CListCtrlEx* m_pList;
+};
+
+CListCtrlEx::CListCtrlEx(QWidget* parent) : QTreeView(parent), m_pModel(std::make_unique<CListCtrlExModel>(this)) {
+    setModel(m_pModel.get());
+    setUniformRowHeights(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    header()->setStretchLastSection(false);
+    connect(this, &QTreeView::expanded, this, &CListCtrlEx::Opened);
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (m_bOpening) return;  // a row that loses its placeholder while it opens stays open
+        if (CRowObj* row = RowOf(index)) row->SetCollapsed(1);
+        UpdateInternalTree();
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (OnConfirm) OnConfirm(RowOf(index));
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (OnSelection) OnSelection();
+    });
+}
+
+CListCtrlEx::~CListCtrlEx() {
+    setModel(nullptr);
+    for (CRowObj* row : m_Rows) delete row;
+}
+
+CRowObj* CListCtrlEx::RowOf(const QModelIndex& index) const {
+    return index.isValid() ? static_cast<CRowObj*>(index.internalPointer()) : nullptr;
+}
+
+const std::vector<CRowObj*>& CListCtrlEx::Siblings(CRowObj* row) const {
+    return row->GetParent() ? row->GetParent()->GetChildList() : m_Top;
+}
+
+QModelIndex CListCtrlEx::IndexOf(CRowObj* row, int column) const {
+    if (!row || !m_Rows.count(row)) return {};
+    const auto& siblings = Siblings(row);
+    const auto it = std::find(siblings.begin(), siblings.end(), row);
+    if (it == siblings.end()) return {};
+    return m_pModel->MakeIndex(static_cast<int>(it - siblings.begin()), column, row);
+}
+
+// --- columns ---------------------------------------------------------------
+
+int CListCtrlEx::InsertColumn(int column, const std::string& title, uint32_t type, int format, int width) {
+    column = std::clamp(column, 0, static_cast<int>(m_Columns.size()));
+    auto info = std::make_unique<CColumnInfo>();
+    info->m_strTitle = title;
+    info->m_iWidth = width;
+    info->SetColumnType(type);
+    info->SetTextAlign(static_cast<uint32_t>(format));
+    info->SetReadOnly(1);
+    std::vector<int> widths;
+    for (const auto& c : m_Columns) widths.push_back(c->m_iWidth);
+    widths.insert(widths.begin() + column, width);
+    m_pModel->BeginReset();
+    m_Columns.insert(m_Columns.begin() + column, std::move(info));
+    for (CRowObj* row : m_Rows) row->InsertCell(column);
+    m_pModel->EndReset();
+    for (size_t i = 0; i < widths.size(); ++i) header()->resizeSection(static_cast<int>(i), widths[i]);
+    return column;
+}
+
+int CListCtrlEx::DeleteColumn(int column) {
+    if (column < 0 || column >= static_cast<int>(m_Columns.size())) return 0;
+    m_pModel->BeginReset();
+    m_Columns.erase(m_Columns.begin() + column);
+    for (CRowObj* row : m_Rows) row->RemoveCell(column);
+    m_pModel->EndReset();
+    return 1;
+}
+
+int CListCtrlEx::GetColumnCount() const { return static_cast<int>(m_Columns.size()); }
+
+CColumnInfo* CListCtrlEx::GetColumnInfo(int column) const {
+    return column >= 0 && column < static_cast<int>(m_Columns.size()) ? m_Columns[static_cast<size_t>(column)].get()
+                                                                      : nullptr;
+}
+
+int CListCtrlEx::GetColumnWidth(int column) const { return header()->sectionSize(column); }
+
+void CListCtrlEx::SetColumnWidth(int column, int width) {
+    if (CColumnInfo* info = GetColumnInfo(column)) info->m_iWidth = width;
+    header()->resizeSection(column, width);
+}
+
+void CListCtrlEx::SetColumnFixedWidth(int column, int on) {
+    if (CColumnInfo* info = GetColumnInfo(column)) info->SetColumnFixedWidth(on);
+    header()->setSectionResizeMode(column, on ? QHeaderView::Fixed : QHeaderView::Interactive);
+}
+
+// --- rows ------------------------------------------------------------------
+
+CRowObj* CListCtrlEx::AddRow(const std::string& text, int image, CRowObj* parent) {
+    if (parent && !m_Rows.count(parent)) parent = nullptr;
+    auto* row = new CRowObj(std::max(1, GetColumnCount()), text);
+    row->SetCellIndexImage(0, image);
+    const int at = parent ? parent->HasChild() : static_cast<int>(m_Top.size());
+    m_pModel->BeginInsert(parent, at);
+    m_Rows.insert(row);
+    if (parent)
+        parent->AddChild(row);
+    else
+        m_Top.push_back(row);
+    m_pModel->EndInsert();
+    UpdateInternalTree();
+    return row;
+}
+
+void CListCtrlEx::DeleteTree(CRowObj* row) {
+    for (CRowObj* child : row->GetChildList()) DeleteTree(child);
+    m_Rows.erase(row);
+    delete row;
+}
+
+void CListCtrlEx::RemoveRow(CRowObj* row) {
+    if (!row || !m_Rows.count(row)) return;
+    const auto& siblings = Siblings(row);
+    const int at = static_cast<int>(std::find(siblings.begin(), siblings.end(), row) - siblings.begin());
+    CRowObj* parent = row->GetParent();
+    m_pModel->BeginRemove(parent, at);
+    if (parent)
+        parent->RemoveChild(row);
+    else
+        m_Top.erase(m_Top.begin() + at);
+    m_pModel->EndRemove();
+    DeleteTree(row);
+    UpdateInternalTree();
+}
+
+void CListCtrlEx::DeleteAllItems() {
+    m_pModel->BeginReset();
+    for (CRowObj* row : m_Rows) delete row;
+    m_Rows.clear();
+    m_Top.clear();
+    m_Shown.clear();
+    m_pModel->EndReset();
+}
+
+void CListCtrlEx::ClearCellDatas() {
+    for (CRowObj* row : m_Rows) row->ClearCellDatas();
+}
+
+CRowObj* CListCtrlEx::GetRow(int index) const {
+    return index >= 0 && index < static_cast<int>(m_Shown.size()) ? m_Shown[static_cast<size_t>(index)] : nullptr;
+}
+
+void CListCtrlEx::SetCellText(CRowObj* row, int column, const std::string& text) {
+    if (!row || !m_Rows.count(row)) return;
+    row->SetCellText(column, text);
+    m_pModel->Changed(row, column);
+}
+
+std::string CListCtrlEx::GetCellText(CRowObj* row, int column) const {
+    return row ? row->GetCellText(column) : std::string();
+}
+
+void CListCtrlEx::SetCellTextAlign(CRowObj* row, int column, uint32_t align) {
+    if (row) row->SetCellTextAlign(column, align);
+}
+
+void CListCtrlEx::SetCellBkColor(CRowObj* row, int column, COLORREF colour) {
+    if (row) row->SetCellBkColor(column, colour);
+}
+
+// --- selection -------------------------------------------------------------
+
+void CListCtrlEx::SelectItem(CRowObj* row) {
+    const QModelIndex index = IndexOf(row);
+    if (!index.isValid()) return;
+    const auto select = m_dwExtendedStyle & LVS_EX_MULTI_SELECT ? QItemSelectionModel::Select
+                                                                : QItemSelectionModel::ClearAndSelect;
+    selectionModel()->setCurrentIndex(index, select | QItemSelectionModel::Rows);
+}
+
+void CListCtrlEx::SelectCell(CRowObj* row, int column) {
+    const QModelIndex index = IndexOf(row, column);
+    if (index.isValid()) selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void CListCtrlEx::SelectAll() { selectAll(); }
+
+void CListCtrlEx::DeselectAll() { selectionModel()->clearSelection(); }
+
+void CListCtrlEx::RemoveSelectedItems() {
+    std::vector<CRowObj*> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(RowOf(index));
+    for (CRowObj* row : rows) RemoveRow(row);
+}
+
+CRowObj* CListCtrlEx::GetFirstSelectedRow() const {
+    for (CRowObj* row : m_Shown)
+        if (selectionModel()->isRowSelected(IndexOf(row).row(), IndexOf(row).parent())) return row;
+    return nullptr;
+}
+
+void CListCtrlEx::GetFirstCellSelected(int& row, int& column) const {
+    CRowObj* selected = GetFirstSelectedRow();
+    row = selected ? selected->GetIndexInList() : -1;
+    column = selected ? std::max(0, currentIndex().column()) : -1;
+}
+
+void CListCtrlEx::EnsureVisible(CRowObj* row) {
+    const QModelIndex index = IndexOf(row);
+    if (index.isValid()) scrollTo(index);
+}
+
+CRowObj* CListCtrlEx::FindItem(const std::string& text, bool partial, CRowObj* start) const {
+    size_t from = 0;
+    if (start) {
+        const auto it = std::find(m_Shown.begin(), m_Shown.end(), start);
+        if (it != m_Shown.end()) from = static_cast<size_t>(it - m_Shown.begin());
+    }
+    for (size_t i = from; i < m_Shown.size(); ++i) {
+        const std::string& cell = m_Shown[i]->GetCellText(0);
+        if (partial ? plat::text::StartsWithNoCase(cell, text) : plat::text::EqualsNoCase(cell, text))
+            return m_Shown[i];
+    }
+    return nullptr;
+}
+
+// --- opening ---------------------------------------------------------------
+
+void CListCtrlEx::Opened(const QModelIndex& index) {
+    CRowObj* row = RowOf(index);
+    if (!row) return;
+    row->SetCollapsed(0);
+    UpdateInternalTree();
+    if (!m_bOpening) NotifyOpening(row);
+}
+
+// Tells the owner that the row opens (it may replace the row's children)
+// and keeps the row open in the view afterwards.
+void CListCtrlEx::NotifyOpening(CRowObj* row) {
+    m_bOpening = true;
+    if (OnRowOpening) OnRowOpening(row->GetIndexInList());
+    if (m_Rows.count(row)) {
+        row->SetCollapsed(0);
+        const QModelIndex index = IndexOf(row);
+        if (row->HasChild() && !isExpanded(index)) expand(index);
+    }
+    m_bOpening = false;
+    UpdateInternalTree();
+}
+
+void CListCtrlEx::Expand(CRowObj* row) {
+    const QModelIndex index = IndexOf(row);
+    if (index.isValid() && !isExpanded(index)) expand(index);
+}
+
+void CListCtrlEx::ExpandAlways(CRowObj* row) {
+    const QModelIndex index = IndexOf(row);
+    if (!index.isValid()) return;
+    if (!isExpanded(index)) {
+        expand(index);
+        return;
+    }
+    UpdateInternalTree();
+    NotifyOpening(row);
+}
+
+void CListCtrlEx::Collapse(CRowObj* row) {
+    const QModelIndex index = IndexOf(row);
+    if (index.isValid()) collapse(index);
+}
+
+void CListCtrlEx::Sort(int column) {
+    auto less = [column](CRowObj* a, CRowObj* b) {
+        return plat::text::CompareNoCase(a->GetCellText(column), b->GetCellText(column)) < 0;
+    };
+    m_pModel->BeginReset();
+    std::stable_sort(m_Top.begin(), m_Top.end(), less);
+    for (CRowObj* row : m_Rows) row->SortChildren(less);
+    m_pModel->EndReset();
+    // A reset closes every row: the open ones are opened again (quietly).
+    m_bOpening = true;
+    std::vector<CRowObj*> open;
+    for (CRowObj* row : m_Rows)
+        if (!row->IsCollapsed()) open.push_back(row);
+    for (CRowObj* row : open) expand(IndexOf(row));
+    m_bOpening = false;
+    UpdateInternalTree();
+}
+
+void CListCtrlEx::UpdateInternalTree() {
+    m_Shown.clear();
+    std::function<void(CRowObj*)> walk = [&](CRowObj* row) {
+        row->SetIndexInList(static_cast<int>(m_Shown.size()));
+        m_Shown.push_back(row);
+        if (!row->IsCollapsed())
+            for (CRowObj* child : row->GetChildList()) walk(child);
+    };
+    for (CRowObj* row : m_Top) walk(row);
+}
+
+void CListCtrlEx::SetExtendedStyle(uint32_t style) {
+    m_dwExtendedStyle = style;
+    setSelectionMode(style & LVS_EX_MULTI_SELECT ? QAbstractItemView::ExtendedSelection
+                                                 : QAbstractItemView::SingleSelection);
+}
+
+void CListCtrlEx::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+        if (OnConfirm) OnConfirm(RowOf(currentIndex()));
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && (m_dwExtendedStyle & LVS_EX_DELETE_KEY)) {
+        RemoveSelectedItems();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}

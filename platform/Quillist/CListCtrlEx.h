@@ -1,0 +1,121 @@
+#pragma once
+// The list control of the variable selector, the dictionary and the binding
+// grids: a tree view over a model of CRowObj rows (one cell per column),
+// whose rows may open into child rows that are read only when a row opens
+// (a row shows its opening mark as long as it has a child, a placeholder
+// included). Cells of a column that is not read-only are edited in place.
+//
+// What the owner learns (the notifications of the list):
+//   OnConfirm     a row is confirmed by double-click or Return
+//   OnSelection   the selection changed
+//   OnRowOpening  a row opens (its index in the list)
+#include <QTreeView>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "shared/rows/CRowObj.h"
+
+// Extended style bits.
+inline constexpr uint32_t LVS_EX_DELETE_KEY = 0x00000004;     // Delete removes the selected rows
+inline constexpr uint32_t LVS_EX_MULTI_SELECT = 0x00000080;   // several rows may be selected
+inline constexpr uint32_t LVS_EX_COLOR_AS_TEXT = 0x00000200;  // colour cells show their RGB value
+inline constexpr uint32_t LVS_EX_KEEP_SELECTION = 0x00000400; // selection shown without the focus
+// Column types.
+inline constexpr uint32_t LVC_TEXT_COLUMN = 0x00010000;
+inline constexpr uint32_t LVC_STATUS_COLUMN = 0x00080000;
+
+class CListCtrlExModel;
+
+class CListCtrlEx : public QTreeView {
+public:
+    explicit CListCtrlEx(QWidget* parent = nullptr);
+    ~CListCtrlEx() override;
+
+    // --- columns ---
+    int InsertColumn(int column, const std::string& title, uint32_t type, int format, int width);
+    int DeleteColumn(int column);
+    int GetColumnCount() const;
+    CColumnInfo* GetColumnInfo(int column) const;
+    int GetColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
+    void SetColumnFixedWidth(int column, int on);
+
+    // --- rows ---
+    // A new row whose first cell holds `text`, under `parent` (null: top).
+    CRowObj* AddRow(const std::string& text, int image = 0, CRowObj* parent = nullptr);
+    // Takes a row and its descendants out of the list and deletes them.
+    void RemoveRow(CRowObj* row);
+    void DeleteAllItems();
+    void Clear(int) { DeleteAllItems(); }
+    void ClearCellDatas();
+    const std::vector<CRowObj*>& GetTopRows() const { return m_Top; }
+    // The shown rows (every ancestor open), in list order, and their count.
+    int GetItemCount() const { return static_cast<int>(m_Shown.size()); }
+    CRowObj* GetRow(int index) const;
+    void SetCellText(CRowObj* row, int column, const std::string& text);
+    std::string GetCellText(CRowObj* row, int column) const;
+    void SetCellTextAlign(CRowObj* row, int column, uint32_t align);
+    void SetCellBkColor(CRowObj* row, int column, COLORREF colour);
+    void SetRowData(CRowObj* row, void* data) { row->SetRowData(data); }
+    void* GetRowData(CRowObj* row) const { return row->GetRowData(); }
+
+    // --- selection ---
+    void SelectItem(CRowObj* row);
+    void SelectCell(CRowObj* row, int column);
+    void SelectAll();
+    void DeselectAll();
+    void RemoveSelectedItems();
+    CRowObj* GetFirstSelectedRow() const;
+    // Row index and column of the current cell; row -1 when none is selected.
+    void GetFirstCellSelected(int& row, int& column) const;
+    void EnsureVisible(CRowObj* row);
+
+    // The first shown row from `start` (or the top) whose first cell equals
+    // the text, or (partial) begins with it, without regard to case.
+    CRowObj* FindItem(const std::string& text, bool partial, CRowObj* start = nullptr) const;
+
+    // --- opening rows ---
+    void Expand(CRowObj* row);
+    // Opens the row, telling the owner even when it is open already.
+    void ExpandAlways(CRowObj* row);
+    void Collapse(CRowObj* row);
+    // Sorts every level on a column (case-blind, stable).
+    void Sort(int column);
+    // Numbers the shown rows again (their index in the list).
+    void UpdateInternalTree();
+
+    void SetExtendedStyle(uint32_t style);
+    uint32_t GetExtendedStyle() const { return m_dwExtendedStyle; }
+    void SetNbLinesPerCell(int lines) { m_iLinesPerCell = lines; }
+
+    std::function<void(CRowObj*)> OnConfirm;
+    std::function<void()> OnSelection;
+    std::function<void(int)> OnRowOpening;
+
+    // The model index of a row (for the owner's tests and delegates).
+    QModelIndex IndexOf(CRowObj* row, int column = 0) const;
+    CRowObj* RowOf(const QModelIndex& index) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class CListCtrlExModel;
+    void DeleteTree(CRowObj* row);
+    void Opened(const QModelIndex& index);
+    void NotifyOpening(CRowObj* row);
+    const std::vector<CRowObj*>& Siblings(CRowObj* row) const;
+
+    std::unique_ptr<CListCtrlExModel> m_pModel;
+    std::vector<std::unique_ptr<CColumnInfo>> m_Columns;
+    std::vector<CRowObj*> m_Top;
+    std::unordered_set<CRowObj*> m_Rows;  // every row, owned
+    std::vector<CRowObj*> m_Shown;
+    uint32_t m_dwExtendedStyle = 0;
+    int m_iLinesPerCell = 1;
+    bool m_bOpening = false;
+};

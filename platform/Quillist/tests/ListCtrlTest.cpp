@@ -1,0 +1,125 @@
+// The list control: rows and columns, a child read only when its row opens
+// (the placeholder), finding by prefix, sorting, and confirming with Return.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/Quillist/CListCtrlEx.h"
+
+namespace list_ctrl_test {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "quillist-tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    return *static_cast<QApplication*>(QApplication::instance());
+}
+
+TEST(ListCtrl, ColumnsCellsAndRemovedRows) {
+    App();
+    CListCtrlEx list;
+    list.InsertColumn(0, "Name", LVC_TEXT_COLUMN, 0, 100);
+    list.InsertColumn(1, "Type", LVC_TEXT_COLUMN, 0, 60);
+    CRowObj* a = list.AddRow("a");
+    a->SetCell(1, "DINT", 0, LVC_TEXT_COLUMN);
+    CRowObj* b = list.AddRow("b");
+    EXPECT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.model()->data(list.IndexOf(a, 1)).toString(), "DINT");
+    list.InsertColumn(1, "Alias", LVC_TEXT_COLUMN, 0, 50);  // cells move with their column
+    EXPECT_EQ(a->GetCellText(2), "DINT");
+    EXPECT_EQ(list.GetColumnWidth(2), 60);
+    list.RemoveRow(a);
+    EXPECT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetRow(0), b);
+    EXPECT_EQ(b->GetIndexInList(), 0);
+}
+
+TEST(ListCtrl, RowOpensThroughItsPlaceholderOnce) {
+    App();
+    CListCtrlEx list;
+    list.InsertColumn(0, "Name", LVC_TEXT_COLUMN, 0, 100);
+    CRowObj* tree = list.AddRow("v");
+    list.AddRow("[~~DynamicFill~~]", 0, tree);
+    list.AddRow("w");
+    int openings = 0;
+    list.OnRowOpening = [&](int index) {
+        ++openings;
+        CRowObj* row = list.GetRow(index);
+        ASSERT_EQ(row, tree);
+        if (row->GetLastChild() && row->GetLastChild()->GetCellText(0) == "[~~DynamicFill~~]")
+            list.RemoveRow(row->GetLastChild());
+        list.AddRow("v.a", 0, row);
+        list.AddRow("v.b", 0, row);
+    };
+    EXPECT_EQ(list.GetItemCount(), 2);  // closed rows hide their children
+    list.Expand(tree);
+    EXPECT_EQ(openings, 1);
+    ASSERT_EQ(list.GetItemCount(), 4);
+    EXPECT_EQ(list.GetRow(1)->GetCellText(0), "v.a");
+    EXPECT_EQ(list.GetRow(3)->GetCellText(0), "w");
+    list.Expand(tree);  // already open
+    EXPECT_EQ(openings, 1);
+    list.Collapse(tree);
+    EXPECT_EQ(list.GetItemCount(), 2);
+}
+
+TEST(ListCtrl, FindsByPrefixSortsAndConfirmsWithReturn) {
+    App();
+    CListCtrlEx list;
+    list.InsertColumn(0, "Name", LVC_TEXT_COLUMN, 0, 100);
+    list.AddRow("counter");
+    list.AddRow("Alpha");
+    list.AddRow("beta");
+    list.Sort(0);
+    EXPECT_EQ(list.GetRow(0)->GetCellText(0), "Alpha");
+    EXPECT_EQ(list.GetRow(2)->GetCellText(0), "counter");
+    EXPECT_EQ(list.FindItem("BE", true), list.GetRow(1));
+    EXPECT_EQ(list.FindItem("BE", false), nullptr);
+    CRowObj* confirmed = nullptr;
+    list.OnConfirm = [&](CRowObj* row) { confirmed = row; };
+    int selections = 0;
+    list.OnSelection = [&] { ++selections; };
+    list.show();
+    list.SelectItem(list.GetRow(2));
+    EXPECT_EQ(list.GetFirstSelectedRow(), list.GetRow(2));
+    EXPECT_GT(selections, 0);
+    QTest::keyClick(&list, Qt::Key_Up);
+    EXPECT_EQ(list.GetFirstSelectedRow(), list.GetRow(1));
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(confirmed, list.GetRow(1));
+    int row = 0, column = 0;
+    list.DeselectAll();
+    list.GetFirstCellSelected(row, column);
+    EXPECT_EQ(row, -1);
+}
+
+}  // namespace list_ctrl_test
+
+namespace list_ctrl_test {
+
+// A column that is not read-only is edited in place: the typed text goes
+// into the row's cell.
+TEST(ListCtrl, EditableColumnTakesTypedText) {
+    App();
+    CListCtrlEx list;
+    list.InsertColumn(0, "Name", LVC_TEXT_COLUMN, 0, 100);
+    list.InsertColumn(1, "Value", LVC_TEXT_COLUMN, 0, 100);
+    list.GetColumnInfo(1)->SetReadOnly(0);
+    CRowObj* row = list.AddRow("x");
+    EXPECT_FALSE(list.model()->flags(list.IndexOf(row, 0)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(list.model()->flags(list.IndexOf(row, 1)) & Qt::ItemIsEditable);
+    list.show();
+    list.setCurrentIndex(list.IndexOf(row, 1));
+    list.edit(list.IndexOf(row, 1));
+    auto* editor = list.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "42");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the delegate commits after the key
+    EXPECT_EQ(row->GetCellText(1), "42");
+}
+
+}  // namespace list_ctrl_test

@@ -1,0 +1,290 @@
+// The "Select variable" and "New Variable" dialogs driven offscreen with
+// the keyboard and the mouse: following a typed name into a bit, picking
+// rows, new variables (and a store that fails), refused and literal names,
+// the modeless callback and the configuration mode's type check. Pictures
+// are kept as artifacts/gwi-select-variable.png and gwi-new-variable.png.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/Quillist/CListCtrlEx.h"
+#include "platform/profile/Profile.h"
+#include "selectors/Gwi/Gwi_CDataServer.h"
+#include "selectors/Gwi/Gwi_CDiaNewVariable.h"
+#include "selectors/Gwi/Gwi_CDialogVariables.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
+#include "selectors/testsupport/SelectorTestProject.h"
+
+namespace gwi_dialog_test {
+
+using namespace seltest;
+
+class GwiDialogTest : public SelectorTest {
+protected:
+    void SetUp() override {
+        SelectorTest::SetUp();
+        main_ = AddPOU("Main", kProgram);
+        AddVariable(main_, kLocal, "v", kBYTE);
+        AddVariable(main_, kLocal, "speed", kDINT, 1, "SPD");
+        AddVariable(1, kGlobal, "Level", kREAL);
+    }
+    void TearDown() override {
+        Gwi_CDataServer::DeleteAllDataServers();
+        SelectorTest::TearDown();
+    }
+    static std::string Selected(Gwi_CDialogVariables* d) {
+        CRowObj* row = d->List()->GetFirstSelectedRow();
+        return row ? row->GetCellText(0) : std::string();
+    }
+    static void Type(Gwi_CDialogVariables* d, const char* text) {
+        d->NameBox()->clear();
+        QTest::keyClicks(d->NameBox(), text);
+    }
+    int Modal(Gwi_CInterface& selector) {
+        return selector.Gwi_ShowModalDialog(server_.get(), "", PouPath("Main"), 0, 0, 0, 0, nullptr);
+    }
+    const std::vector<plat::usermsg::CollectingMessages::Entry>& Messages() { return install_.Messages().Entries(); }
+
+    int32_t main_ = 0;
+};
+
+TEST_F(GwiDialogTest, TypingFollowsTheNameIntoABitAndOkReportsIt) {
+    Gwi_CInterface selector;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Gwi_CDialogVariables*>(dialog);
+        EXPECT_EQ(d->TypeBox()->currentText(), "All Types");
+        Type(d, "sp");
+        EXPECT_EQ(Selected(d), "speed");
+        Type(d, "v.3");
+        EXPECT_EQ(Selected(d), "v.3");  // the fourth child of v
+        EXPECT_TRUE(SaveScreenshot(*d, "gwi-select-variable"));
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+    });
+    ASSERT_EQ(Modal(selector), 1);
+    EXPECT_EQ(selector.Gwi_GetSelectedSymbolName(), "v.3");
+    EXPECT_EQ(selector.Gwi_GetSelectedSymbolType(), "BOOL");
+}
+
+TEST_F(GwiDialogTest, ClickingARowTakesItsNameAndReturnConfirms) {
+    Gwi_CInterface selector;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Gwi_CDialogVariables*>(dialog);
+        CRowObj* level = d->List()->FindItem("Level", false);
+        ASSERT_NE(level, nullptr);
+        const QRect rect = d->List()->visualRect(d->List()->IndexOf(level));
+        QTest::mouseClick(d->List()->viewport(), Qt::LeftButton, {}, rect.center());
+        EXPECT_EQ(d->NameBox()->text(), "Level");
+        QTest::keyClick(d->List(), Qt::Key_Return);
+    });
+    ASSERT_EQ(Modal(selector), 1);
+    EXPECT_EQ(selector.Gwi_GetSelectedSymbolName(), "Level");
+    EXPECT_EQ(selector.Gwi_GetSelectedSymbolType(), "REAL");
+    EXPECT_EQ(selector.Gwi_GetSelectedSymbolResource(), "Resource1");
+}
+
+TEST_F(GwiDialogTest, NewStringVariableIsStoredWithSize80AfterTheLastOrder) {
+    const int32_t next = server_->DsGetMaxOrderOfVariable(1);
+    Gwi_CInterface selector;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Gwi_CDialogVariables*>(dialog);
+        d->TypeBox()->setCurrentIndex(d->TypeBox()->findText("STRING"));
+        d->LocalOnly()->setChecked(true);
+        Type(d, "message");
+        OnModal(
+            [&](QDialog* inner) {
+                auto* n = static_cast<Gwi_CDiaNewVariable*>(inner);
+                EXPECT_EQ(n->TypeBox()->currentText(), "STRING");
+                EXPECT_EQ(n->ScopeBox()->currentIndex(), 1);  // "Local" chosen
+                QTest::keyClicks(n->CommentField(), "operator text");
+                EXPECT_TRUE(SaveScreenshot(*n, "gwi-new-variable"));
+                n->accept();
+            },
+            d);
+        QTest::keyClick(d->NameBox(), Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());  // stays open with the new row selected
+        EXPECT_EQ(Selected(d), "message");
+        d->reject();
+    });
+    EXPECT_EQ(Modal(selector), 2);
+    EXPECT_EQ(Query("SELECT StringSize || ',' || [Order] || ',' || RefScope || ',' || RefResourcePOU || ',' || "
+                    "SingleTextLine FROM Symbols WHERE Name = 'message'"),
+              "80," + N(next + 99) + ",2," + N(main_) + ",operator text");
+}
+
+// A store that fails keeps "New Variable" open with its message, and the
+// selection list gets no entry for a variable that is not in the database.
+TEST_F(GwiDialogTest, FailedStoreKeepsTheNewVariableDialogOpen) {
+    Sql("CREATE TRIGGER refuse BEFORE INSERT ON Symbols BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Gwi_CInterface selector;
+    bool stayedOpen = false;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Gwi_CDialogVariables*>(dialog);
+        Type(d, "ghost");
+        OnModal(
+            [&](QDialog* inner) {
+                QTest::mouseClick(inner->findChild<QLineEdit*>("alias"), Qt::LeftButton);
+                static_cast<Gwi_CDiaNewVariable*>(inner)->accept();
+                stayedOpen = inner->isVisible();
+                inner->reject();
+            },
+            d);
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+        EXPECT_EQ(d->List()->FindItem("ghost", false), nullptr);
+        d->reject();
+    });
+    EXPECT_EQ(Modal(selector), 2);
+    EXPECT_TRUE(stayedOpen);
+    bool told = false;
+    for (const auto& m : Messages()) told |= m.text == "Gwi_CDiaNewVariable, Impossible to create a variable";
+    EXPECT_TRUE(told);
+    Gwi_CDataServer& s = selector.GetGwi_DataServer(server_.get(), PouPath("Main"));
+    EXPECT_FALSE(s.IsVariable("ghost"));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM Symbols WHERE Name = 'ghost'"), "0");
+}
+
+TEST_F(GwiDialogTest, ReservedWordsAreRefusedAndLiteralsTakenAsTyped) {
+    struct Case {
+        const char* typed;
+        int result;
+        const char* reported;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"IF", 2, "", "Warning: Name is a reserved word."},
+        {"true", 1, "TRUE", nullptr},
+        {"3.5", 1, "3.5", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        install_.Messages().Clear();
+        Gwi_CInterface selector;
+        OnModal([&](QDialog* dialog) {
+            auto* d = static_cast<Gwi_CDialogVariables*>(dialog);
+            Type(d, c.typed);
+            QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+            if (d->isVisible()) d->reject();
+        });
+        EXPECT_EQ(Modal(selector), c.result);
+        if (c.result == 1) {
+            EXPECT_EQ(selector.Gwi_GetSelectedSymbolName(), c.reported);
+        }
+        if (c.message) {
+            ASSERT_FALSE(Messages().empty());
+            EXPECT_EQ(Messages().back().text, c.message);
+        }
+    }
+}
+
+TEST_F(GwiDialogTest, ModelessChoiceIsReportedThroughTheCallback) {
+    QWidget owner;
+    Gwi_CInterface selector;
+    int calls = 0, cancelled = -1;
+    selector.OnSymbolSelected = [&](QWidget* target, int wasCancelled, Gwi_CInterface* from) {
+        ++calls;
+        cancelled = wasCancelled;
+        EXPECT_EQ(target, &owner);
+        EXPECT_EQ(from, &selector);
+    };
+    selector.Gwi_Init(0);
+    selector.Gwi_ShowDialog(server_.get(), &owner, 0, "spe", PouPath("Main"), 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(selector.IsSelecting(), 1);
+    Gwi_CDialogVariables* d = selector.Dialog();
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(Selected(d), "speed");
+    QTest::keyClick(d, Qt::Key_Escape);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(selector.Gwi_GetSelectedSymbolName(), "spe");
+    EXPECT_EQ(selector.IsSelecting(), 0);
+    selector.Gwi_ShowDialog(server_.get(), &owner, 0, "speed", PouPath("Main"), 0, 0, 0, 0, nullptr);
+    QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(selector.Gwi_GetSelectedSymbolAlias(), "SPD");
+    selector.Gwi_Close();
+    // The layout went to "gwi.ini" of the user settings folder.
+    EXPECT_EQ(d->SettingsPath(), install_.Folder(14) + "/gwi.ini");
+}
+
+TEST_F(GwiDialogTest, ConfigurationModeChecksTheRequiredType) {
+    Gwi_CInterface selector;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Gwi_CDialogVariables*>(dialog);
+        EXPECT_EQ(d->TypeBox()->currentText(), "DINT");  // the required type is shown first
+        d->TypeBox()->setCurrentIndex(0);                 // "All Types"
+        d->TypeBox()->activated(0);
+        Type(d, "Level");
+        EXPECT_EQ(Selected(d), "Level");
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    EXPECT_EQ(selector.Gwi_ShowConfigModalDialog(server_.get(), "", "P1", "Config1", "Resource1", 0, 0, "DINT", 0,
+                                                 0, 0),
+              2);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back().text,
+              "Error: The selected variable data type 'REAL' is not compatible with the requested data type "
+              "'DINT'.\n\nPlease select another variable.");
+}
+
+TEST_F(GwiDialogTest, LookupsWithoutADialog) {
+    Gwi_CInterface selector;
+    EXPECT_EQ(selector.Gwi_GetTypeFromSmb(server_.get(), PouPath("Main"), "speed"), "DINT");
+    EXPECT_EQ(selector.Gwi_GetTypeFromSmb(server_.get(), PouPath("Main"), "nothing"), "");
+    std::string alias, comment;
+    EXPECT_EQ(selector.Gwi_GetVariableAlias("SPEED", PouPath("Main"), alias, comment), 1);
+    EXPECT_EQ(alias, "SPD");
+    EXPECT_EQ(selector.Gwi_GetVariableAlias("elsewhere", PouPath("Main"), alias, comment), 0);
+}
+
+}  // namespace gwi_dialog_test
+
+namespace gwi_dialog_test {
+
+// The list's columns follow the class of the entries that fill it.
+TEST_F(GwiDialogTest, ColumnsFollowTheEntryClass) {
+    Gwi_CDataServer& s = Gwi_CDataServer::GetPOUDataServer(server_.get(), "P1", 1, "Config1", 1, "Resource1", main_, "Main");
+    CListCtrlEx list;
+    list.resize(420, 200);
+    list.show();
+    Gwi_CVariable variable;
+    Gwi_CDefinedWord word;
+    variable.FillHeader(list, "");
+    EXPECT_EQ(list.GetColumnCount(), 6);
+    variable.SizeColumns(list);
+    const int client = list.viewport()->width(), unit = client / 20;
+    const int shares[] = {5, 2, 2, 3, 3};
+    int used = 0;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list.GetColumnWidth(i), unit * shares[i]) << i;
+        used += unit * shares[i];
+    }
+    EXPECT_EQ(list.GetColumnWidth(5), client - used);
+    Gwi_CContainedItem::SetListFiller(list, variable);
+    list.SetColumnWidth(0, 77);
+    s.FindVariable("speed")->AddRow(s, server_.get(), list, nullptr, "");
+    variable.FillHeader(list, "");  // same class: the rows go, the columns stay
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetColumnWidth(0), 77);
+    word.FillHeader(list, "");
+    EXPECT_EQ(list.GetColumnCount(), 3);
+    EXPECT_EQ(list.model()->headerData(1, Qt::Horizontal).toString(), "Equivalent");
+    // With both extra columns shown a row has eight cells.
+    const std::string ini = install_.Folder(14) + "/columns.ini";
+    plat::profile::WriteString(ini, "DIALOG", "ShowPOUCol", "1");
+    plat::profile::WriteString(ini, "DIALOG", "ShowResourceCol", "1");
+    Gwi_CContainedItem::SetListFiller(list, word);
+    variable.FillHeader(list, ini);
+    EXPECT_EQ(list.GetColumnCount(), 8);
+    CRowObj* row = s.FindVariable("Level")->AddRow(s, server_.get(), list, nullptr, ini);
+    EXPECT_EQ(row->GetCellCount(), 8);
+    EXPECT_EQ(row->GetCellText(6), "Resource1");
+}
+
+}  // namespace gwi_dialog_test

@@ -1,0 +1,287 @@
+// The "Select Blocks" dialog driven offscreen with the keyboard and the
+// mouse: typing a name, the Inputs field, new instances (and their refusal)
+// and Cancel. A picture of the dialog is kept as artifacts/tuvy-select-blocks.png.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "platform/profile/Profile.h"
+#include "selectors/Tuvy/Tuvy_CBlockListCtrl.h"
+#include "selectors/Tuvy/Tuvy_CDiaBlock.h"
+#include "selectors/Tuvy/Tuvy_CInterface.h"
+#include "selectors/testsupport/SelectorTestProject.h"
+
+namespace tuvy_dialog_test {
+
+using namespace seltest;
+
+class TuvyDialogTest : public SelectorTest {
+protected:
+    static std::string SelectedName(Tuvy_CDiaBlock* d) {
+        const auto items = d->BlockList()->selectedItems();
+        return items.isEmpty() ? std::string() : items.front()->text(0).toStdString();
+    }
+    static void ClickRow(Tuvy_CDiaBlock* d, const QString& name) {
+        const auto found = d->BlockList()->findItems(name, Qt::MatchExactly, 0);
+        ASSERT_FALSE(found.isEmpty());
+        QTreeWidget* list = d->BlockList();
+        list->scrollToItem(found.front());
+        const QRect rect = list->visualItemRect(found.front());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    // Clicks block `block` and types `instance` over the instance box's text.
+    static void NameInstance(Tuvy_CDiaBlock* d, const QString& block, const char* instance) {
+        ClickRow(d, block);
+        d->InstanceBox()->lineEdit()->selectAll();
+        QTest::keyClicks(d->InstanceBox()->lineEdit(), instance);
+    }
+    std::string Count(const std::string& where) { return Query("SELECT COUNT(*) FROM " + where); }
+};
+
+TEST_F(TuvyDialogTest, TypingFindsBlocksAndInputsSetTheCount) {
+    const int32_t main = AddPOU("Main", kProgram);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 1);
+    bool checked = false;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        QTest::keyClicks(d->NameField(), "AN");
+        EXPECT_EQ(SelectedName(d), "AND");
+        EXPECT_TRUE(d->InputsField()->isEnabled());  // AND takes more inputs
+        d->NameField()->clear();
+        QTest::keyClicks(d->NameField(), "ANY_TO_B");
+        EXPECT_EQ(SelectedName(d), "ANY_TO_BOOL");
+        EXPECT_FALSE(d->InputsField()->isEnabled());
+        EXPECT_EQ(d->InputsField()->value(), 1);
+        d->NameField()->clear();
+        QTest::keyClicks(d->NameField(), "+");
+        EXPECT_EQ(SelectedName(d), "+");
+        d->activateWindow();
+        d->InputsField()->setFocus();
+        d->InputsField()->selectAll();
+        QTest::keyClicks(d->InputsField(), "5");
+        EXPECT_TRUE(SaveScreenshot(*d, "tuvy-select-blocks"));
+        QTest::keyClick(d->InputsField(), Qt::Key_Return);  // focus to OK, still open
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->focusWidget(), d->OkButton());
+        checked = true;
+        QTest::keyClick(d->OkButton(), Qt::Key_Return);
+    });
+    std::string name;
+    ASSERT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 1);
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(name, "+");
+    ASSERT_NE(selector.GetBlock(), nullptr);
+    EXPECT_STREQ(selector.GetBlock()->GetName(), "+");
+    EXPECT_EQ(selector.GetBlock()->GetNbInputParameter(), 6);
+    EXPECT_EQ(selector.GetBlock()->GetNbOutputParameter(), 2);
+    // The layout went to "Tuvy.ini" of the user settings folder.
+    const std::string layout = selector.Dialog()->LayoutFile();
+    EXPECT_EQ(layout, install_.Folder(14) + "/Tuvy.ini");
+    EXPECT_GT(plat::profile::GetInt(layout, "Layout", "Width", 0), 0);
+    (void)main;
+}
+
+TEST_F(TuvyDialogTest, NewInstanceInAProgramIsALocalSymbol) {
+    const int32_t main = AddPOU("Main", kProgram);
+    const int32_t motor = AddPOU("Motor", kFunctionBlock);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        ClickRow(d, "Motor");
+        EXPECT_EQ(d->NameField()->text(), "Motor");
+        EXPECT_TRUE(d->InstanceBox()->isEnabled());
+        EXPECT_EQ(d->InstanceBox()->currentText(), "None");
+        d->InstanceBox()->lineEdit()->selectAll();
+        QTest::keyClicks(d->InstanceBox()->lineEdit(), "m1");
+        EXPECT_EQ(d->NameField()->text(), "m1");
+        OnModal(
+            [](QDialog* instance) {
+                auto* scope = instance->findChild<QComboBox*>("scope");
+                ASSERT_GE(scope->count(), 2);
+                scope->setCurrentIndex(1);  // the program's own scope
+                QTest::keyClicks(instance->findChild<QLineEdit*>("comment"), "conveyor");
+                instance->accept();
+            },
+            d);
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+    });
+    std::string name = "";
+    ASSERT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 1);
+    EXPECT_EQ(name, "m1");
+    EXPECT_STREQ(selector.GetBlock()->GetName(), "Motor");
+    std::string instance;
+    selector.GetBlock()->GetInstanceName(instance);
+    EXPECT_EQ(instance, "m1");
+    EXPECT_EQ(Query("SELECT RefVarInstance || ',' || RefScope || ',' || RefResourcePOU || ',' || RefDefType || ',' || "
+                    "SingleTextLine FROM Symbols WHERE Name = 'm1'"),
+              "2,2," + N(main) + "," + N(motor) + ",conveyor");
+}
+
+TEST_F(TuvyDialogTest, NewInstanceInAFunctionBlockIsADirectionFourParameter) {
+    const int32_t cell = AddPOU("Cell", kFunctionBlock);
+    AddParameter(cell, "START", 1, 1, kBOOL);
+    AddParameter(cell, "DONE", 3, 2, kBOOL);
+    const int32_t motor = AddPOU("Motor", kFunctionBlock);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        NameInstance(d, "Motor", "drive");
+        OnModal([](QDialog* instance) { instance->accept(); }, d);
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+    });
+    std::string name;
+    ASSERT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Cell"), nullptr, 1), 1);
+    EXPECT_EQ(Query("SELECT RefParDirection || ',' || [Order] || ',' || RefDefType || ',' || RefParamInstance FROM "
+                    "[Functions and FB Parameters] WHERE Name = 'drive'"),
+              "4,2," + N(motor) + ",2");
+    EXPECT_EQ(Count("Symbols WHERE Name = 'drive'"), "0");
+}
+
+TEST_F(TuvyDialogTest, ReservedInstanceNameIsRefusedAndCancelKeepsTheName) {
+    AddPOU("Main", kProgram);
+    AddPOU("Motor", kFunctionBlock);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        NameInstance(d, "Motor", "IF");
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    std::string name = "start";
+    EXPECT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 0), 2);
+    EXPECT_EQ(name, "start");
+    const auto& messages = install_.Messages().Entries();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text, "Warning: Instance name 'IF' is a reserved word.");
+    EXPECT_EQ(Count("Symbols WHERE Name = 'IF'"), "0");
+}
+
+TEST_F(TuvyDialogTest, MustCreateInstanceKeepsOkOffForABlockUntilAnInstanceIsNamed) {
+    AddPOU("Main", kProgram);
+    AddPOU("Motor", kFunctionBlock);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    selector.SetMustCreateInstance(1);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        ClickRow(d, "Motor");
+        EXPECT_FALSE(d->OkButton()->isEnabled());
+        d->InstanceBox()->activated(d->InstanceBox()->count() - 1);  // "None"
+        EXPECT_FALSE(d->OkButton()->isEnabled());
+        EXPECT_EQ(d->NameField()->text(), "None");
+        NameInstance(d, "Motor", "x");
+        EXPECT_TRUE(d->OkButton()->isEnabled());
+        EXPECT_EQ(d->Tabs()->count(), 1);  // no Parameters tab
+        d->reject();
+    });
+    std::string name;
+    EXPECT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 0), 2);
+}
+
+}  // namespace tuvy_dialog_test
+
+namespace tuvy_dialog_test {
+
+// The Parameters tab: values typed for a hidden parameter go to the block;
+// the same value in another letter case and an empty value are not applied.
+TEST_F(TuvyDialogTest, ParametersTabEditsHiddenValues) {
+    AddPOU("Main", kProgram);
+    const int32_t pid = AddPOU("Pid", kFunctionBlock);
+    AddParameter(pid, "IN", 1, 1, kREAL);
+    AddParameter(pid, "MODE", 2, 2, kSTRING, 1, "auto");
+    AddParameter(pid, "GAIN", 2, 3, kREAL, 1, "1.0");
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 1);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        d->NameField()->clear();
+        d->Tabs()->setCurrentIndex(1);
+        EXPECT_EQ(d->Tabs()->currentIndex(), 0);  // refused with an empty name
+        ClickRow(d, "Pid");
+        d->Tabs()->setCurrentIndex(1);
+        ASSERT_EQ(d->Tabs()->currentIndex(), 1);
+        ASSERT_EQ(d->ParameterList()->topLevelItemCount(), 2);
+        EXPECT_EQ(d->ParameterList()->topLevelItem(0)->text(1), "auto");
+        EXPECT_EQ(d->ValueField()->text(), "auto");
+        d->ValueField()->setText("AUTO");  // same value in capitals
+        d->ValueField()->editingFinished();
+        d->ValueField()->setText("");      // never applied
+        d->ValueField()->editingFinished();
+        d->ParameterList()->setCurrentItem(d->ParameterList()->topLevelItem(1));
+        d->ParameterList()->setFocus();
+        d->ParameterList()->itemSelectionChanged();
+        d->ValueField()->setText("2.5");
+        d->ValueField()->editingFinished();
+        EXPECT_EQ(d->ParameterList()->topLevelItem(1)->text(1), "2.5");
+        d->Tabs()->setCurrentIndex(0);
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+    });
+    std::string name;
+    ASSERT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 1);
+    Tuvy_CObBlock* block = selector.GetBlock();
+    ASSERT_NE(block, nullptr);
+    auto& hidden = *block->GetParamArray();
+    ASSERT_EQ(hidden.size(), 2u);
+    std::string mode, gain;
+    hidden[0]->GetInitValue(mode);
+    hidden[1]->GetInitValue(gain);
+    EXPECT_EQ(mode, "auto");
+    EXPECT_EQ(hidden[0]->GetUpdate(), 0);
+    EXPECT_EQ(gain, "2.5");
+    EXPECT_EQ(hidden[1]->GetUpdate(), 1);
+    // EN/ENO flag: the scalar REAL input gets EN in front of it.
+    ASSERT_FALSE(block->GetParameterList()->empty());
+    EXPECT_EQ(block->GetParameterList()->front()->m_Name, "EN");
+}
+
+TEST_F(TuvyDialogTest, GroupBoxFiltersTheBlockList) {
+    AddPOU("Main", kProgram);
+    AddPOU("Motor", kFunctionBlock);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        const auto groups = d->GroupBox()->findItems("Comparators", Qt::MatchExactly);
+        ASSERT_EQ(groups.size(), 1);
+        QTest::mouseClick(d->GroupBox()->viewport(), Qt::LeftButton, {},
+                          d->GroupBox()->visualItemRect(groups.front()).center());
+        ASSERT_EQ(d->BlockList()->topLevelItemCount(), 6);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(d->BlockList()->topLevelItem(i)->text(1), "OPE");
+        d->reject();
+    });
+    std::string name;
+    EXPECT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 2);
+    // The filter is remembered for the next showing.
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        EXPECT_EQ(d->GroupBox()->currentItem()->text(), "Comparators");
+        EXPECT_EQ(d->BlockList()->topLevelItemCount(), 6);
+        d->reject();
+    });
+    EXPECT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 2);
+}
+
+TEST(TuvyBlockList, LibraryBitmapNeverTallerThanTheTextLine) {
+    seltest::App();
+    Tuvy_CBlockListCtrl list;
+    EXPECT_EQ(list.BitmapWidth(), 15);
+    EXPECT_EQ(list.BitmapHeight(), 14);
+    list.FitBitmapHeight(11);  // a 10-pixel font: 10 + 0 + 1
+    EXPECT_EQ(list.BitmapHeight(), 11);
+    list.FitBitmapHeight(20);
+    EXPECT_EQ(list.BitmapHeight(), 11);  // stays so
+}
+
+}  // namespace tuvy_dialog_test

@@ -1,0 +1,44 @@
+// The exchange document of one configuration (kind 1, "urn:configuration"):
+// its row and target, one element per resource (each resource in a
+// resource document of its own, "<configuration>.<resource>.xml"), and the
+// libraries it uses; "Config.bmp" and the I/O configuration document
+// ("<configuration>_IOConfig.xml") travel beside it.
+//
+// Export: MakeFromDatabase and SaveToXML. Import: LoadFromXML and
+// WriteToDatabase, which adds the configuration to the project or replaces
+// one inside a backup of the project database, importing its target from
+// a target definition file through the target definition tool when the
+// project lacks it. Connections to workbench networks, the alarm and
+// trend tables and the bindings of replaced resources are not carried yet.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "xml/Quenxml_CWBTree.h"
+
+class Quenxml_CConfigTree : public Quenxml_CWBTree {
+public:
+    Quenxml_CConfigTree(const std::string& projectPath, const std::string& targetPath, const std::string& binPath,
+                        Quenxml_IOutput* output, Ruk_CDataServer* dataServer, Quenxml_CElement* infoElement,
+                        int import);
+
+    int MakeFromDatabase(int32_t configRef, int withResources, int withFiles);
+    // The reference of the written configuration; 0 when nothing was kept
+    // (the project is then as before).
+    int32_t WriteToDatabase(int32_t replacedRef, int32_t projectRef, int replace, const char* name, int restoreFiles);
+    // The base's save, then the companion files beside the document.
+    int SaveToXML(const std::string& path, int withProgress = 0, int option = 0) override;
+
+private:
+    int MakeResourcesFromDatabase(Quenxml_CElement* root, int withResources, int withFiles);
+    int WriteResourcesToDatabase(Quenxml_CElement* root, int32_t configRef, int32_t projectRef, int replace,
+                                 int restoreFiles);
+    // Imports the target of the document from its definition file; 1 when
+    // the project has the target afterwards.
+    int ImportTargetDefinition(const std::string& configName, const std::string& targetName);
+    int DeleteDBData(int32_t replacedRef);
+    // Copies "Config.bmp" and the I/O configuration document of
+    // configuration `name` from folder `from` to folder `to`.
+    void CopyCompanions(const std::string& name, const std::string& from, const std::string& to, bool list);
+};

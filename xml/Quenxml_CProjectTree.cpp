@@ -1,0 +1,259 @@
+#include "xml/Quenxml_CProjectTree.h"
+
+#include <cstring>
+
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/modules/Module.h"
+#include "platform/paths/Paths.h"
+#include "xml/Quenxml_CConfigTree.h"
+#include "xml/Quenxml_Values.h"
+
+using quenxml_values::Format;
+using quenxml_values::Number;
+
+namespace quenxml_project {
+
+// The version number of the product, from the about module: its version
+// text up to the first blank ("" without the module).
+std::string ProductVersion() {
+    auto about = plat::modules::Module::Load("Cebabout");
+    if (!about) return {};
+    auto get = about->Entry<int (*)(char*)>("GetVersionNumber");
+    if (!get) return {};
+    char buffer[256] = {};
+    get(buffer);
+    buffer[sizeof buffer - 1] = '\0';
+    const std::string text = buffer;
+    return text.substr(0, text.find(' '));
+}
+
+}  // namespace quenxml_project
+
+Quenxml_CProjectTree::Quenxml_CProjectTree(const std::string& projectPath, const std::string& targetPath,
+                                           const std::string& binPath, Quenxml_IOutput* output,
+                                           Ruk_CDataServer* dataServer, int import)
+    : Quenxml_CWBTree(projectPath, targetPath, binPath, QUENXML_DOC_PROJECT, output, dataServer, nullptr, import),
+      m_strProductVersion(quenxml_project::ProductVersion()) {}
+
+// ----- export --------------------------------------------------------------
+
+int Quenxml_CProjectTree::MakeFromDatabase(int32_t projectRef, int withNestedDocuments, int dependentFiles) {
+    Ruk_CDataServer* server = GetDataServer();
+    if (!server) return 0;
+    SetProgress(8);
+    Ruk_CObList rows;
+    server->DsGetProjects(rows);
+    const Ruk_CTProject* project = rows.GetAt<Ruk_CTProject>(0);
+    if (!project) return 1;
+    auto* root = new Quenxml_CElement(nullptr, 1, projectRef);
+    root->AddAttribute(4u, project->m_SingleTextLine);
+    root->AddAttribute(3u, project->m_Comment);
+    root->AddAttribute(8u, project->m_DBVersion);
+    root->AddAttribute(9u, static_cast<long>(project->m_Status));
+    root->AddAttribute(14u, static_cast<int>(project->m_LegacyBindings != 0));
+    root->AddAttribute(16u, project->m_Password);
+    root->AddAttribute(177u, static_cast<int>(project->m_ReadOnly != 0));
+    root->AddAttribute(330u, project->m_VelscopeProjectName);
+    if (!project->m_VSCPath.empty()) root->AddAttribute(316u, project->m_VSCPath);
+    if (!project->m_VSCName.empty()) root->AddAttribute(317u, project->m_VSCName);
+    DescribeInInfo(1, project->m_Name, project->m_SingleTextLine);
+    int result = MakeRoot(root, 1);
+    SetRoot(root);
+    UpdateProgress(0);
+    {
+        Quenxml_CElement header(root, 9, 0);
+        header.AddAttribute(17u, "Brimstead Velmora inc.");
+        header.AddAttribute(18u, "https://www.brimstead-velmora.example");
+        header.AddAttribute(19u, "Velmora");
+        header.AddAttribute(20u, m_strProductVersion);
+        AddElement(&header);
+        UpdateProgress(0);
+        Quenxml_CElement content(root, 10, 0);
+        content.AddAttribute(2u, project->m_Name);
+        content.AddAttribute(5u, static_cast<long>(project->m_VersionNb));
+        AddElement(&content);
+        UpdateProgress(0);
+    }
+    MakeLibFromDatabase(root);
+    UpdateProgress(0);
+    MakeAllTypesFromDatabase(root, 1);
+    UpdateProgress(0);
+    if (dependentFiles == 1) AddDependantFiles("", "", "", 0);
+    if (result) result = MakeConfigurationsFromDatabase(root, withNestedDocuments, dependentFiles);
+    TraceTitle("Reading Defined Words data.");
+    MakeDefineWord(root);
+    UpdateProgress(0);
+    TraceTitle("Reading Project position data");
+    const std::string graph = plat::paths::Join(GetProjectPath(), "project.gpm");
+    if (plat::paths::IsFile(graph)) CopyFileA(graph, plat::paths::Join(GetTargetPath(), "project.gpm"), 0, 0);
+    UpdateProgress(0);
+    return result;
+}
+
+int Quenxml_CProjectTree::MakeConfigurationsFromDatabase(Quenxml_CElement* root, int withNestedDocuments,
+                                                         int dependentFiles) {
+    TraceTitle("Reading Configurations data.");
+    SetProgress(1);
+    Ruk_CObList rows;
+    GetDataServer()->DsGetConfigurations(rows, static_cast<int32_t>(root->GetRef()));
+    const auto configs = rows.OfType<Ruk_CTConfiguration>();
+    if (configs.empty()) return 1;
+    Quenxml_CElement instances(root, 8, 0);
+    AddElement(&instances);
+    Quenxml_CElement list(&instances, 2, 0);
+    AddElement(&list);
+    int result = 1;
+    for (const Ruk_CTConfiguration* config : configs) {
+        if (!result) break;
+        Quenxml_CElement element(&list, 3, config->m_RefConfiguration);
+        element.AddAttribute(2u, config->m_Name);
+        element.AddAttribute(3u, config->m_Comment);
+        AddElement(&element);
+        if (!withNestedDocuments) continue;
+        Quenxml_CElement* info = nullptr;
+        if (GetInfo() && m_pInfoElement) info = new Quenxml_CElement(m_pInfoElement, 3, 0);
+        Quenxml_CConfigTree document(GetProjectPath(), GetTargetPath(), GetBinPath(), GetOutput(), GetDataServer(),
+                                     info, 0);
+        document.SetNested(1);
+        document.SetInfo(GetInfo());
+        if (!document.MakeFromDatabase(config->m_RefConfiguration, 1, dependentFiles)) {
+            delete info;
+            result = 0;
+            break;
+        }
+        const std::string path = plat::paths::Join(GetTargetPath(), config->m_Name + ".xml");
+        result = document.SaveToXML(path);
+        if (info) {
+            info->AddAttribute(311u, config->m_Name + ".xml");
+            m_pInfoElement->AddElement(info);
+        }
+        m_FileList.push_back(path);
+        for (const std::string& file : document.GetFileList()) m_FileList.push_back(file);
+    }
+    return result;
+}
+
+// ----- import --------------------------------------------------------------
+
+int32_t Quenxml_CProjectTree::WriteToDatabase(int32_t projectRef, int replace, const char* projectName,
+                                              int dependentFiles) {
+    Quenxml_CElement* root = GetRoot();
+    Ruk_CDataServer* server = GetDataServer();
+    if (!root || !server) return 0;
+    // Every configuration named by the document becomes a folder: all are
+    // checked before anything is touched.
+    if (Quenxml_CElement* list = root->GetElement(2u, 1, nullptr, nullptr, 0, 0))
+        for (Quenxml_CElement* config : list->GetChildList())
+            if (config->GetTag() == "configuration" && !CheckElementName(config->GetAttribute(2u), "configuration"))
+                return 0;
+    if (!BackupDatabase()) return 0;
+    // The folders of configurations the document does not hold go aside
+    // after the backup; they are deleted only when the import succeeds.
+    {
+        Quenxml_CElement* list = root->GetElement(2u, 1, nullptr, nullptr, 0, 0);
+        Ruk_CObList configs;
+        server->DsGetConfigurations(configs, projectRef);
+        for (const Ruk_CTConfiguration* config : configs.OfType<Ruk_CTConfiguration>()) {
+            if (list && list->GetElement(3u, 0, "name", config->m_Name.c_str(), 0, 0)) continue;
+            const auto folder = plat::paths::JoinName(GetProjectPath(), config->m_Name);
+            if (folder && plat::paths::IsDirectory(*folder)) MoveAlsoAside(*folder, GetProjectPath(), config->m_Name);
+        }
+    }
+    Quenxml_CElement* content = root->GetElement(10u, 1, nullptr, nullptr, 0, 0);
+    if (!content) {
+        TraceErr("Error: Failed to read project's content header. ");
+        RestoreDatabase();
+        return 0;
+    }
+    return RunImport([&]() -> int32_t {
+        int32_t result = projectRef;
+        TraceTitle(Format("Updating %s data.", "Project"));
+        Ruk_CTProject row;
+        row.m_VersionNb = Number(content->GetAttribute(5u));
+        m_strPassword = root->GetAttribute(16u);
+        row.m_Password = m_strPassword;
+        if (projectName) row.m_Name = projectName;
+        row.m_RefProject = projectRef;
+        row.m_SingleTextLine = root->GetAttribute(4u);
+        row.m_Comment = root->GetAttribute(std::string("comment"));
+        row.m_Status = Number(root->GetAttribute(9u));
+        row.m_LegacyBindings = Number(root->GetAttribute(14u));
+        row.m_ReadOnly = Number(root->GetAttribute(177u));
+        row.m_VelscopeProjectName = root->GetAttribute(330u);
+        row.m_VSCStatus = IsImport() ? "N" : "U";
+        if (IsImport()) {
+            row.m_VSCPath = root->GetAttribute(316u);
+            row.m_VSCName = root->GetAttribute(317u);
+        }
+        Ruk_CObList stored;
+        server->DsGetProjects(stored);
+        if (const Ruk_CTProject* existing = stored.GetAt<Ruk_CTProject>(0)) {
+            // The project keeps its name, its database version and the
+            // version-control place it has.
+            row.m_Name = existing->m_Name;
+            row.m_DBVersion = existing->m_DBVersion;
+            if (row.m_VSCPath.empty()) row.m_VSCPath = existing->m_VSCPath;
+            if (row.m_VSCName.empty()) row.m_VSCName = existing->m_VSCName;
+        }
+        if (!server->DsPutInfoProject(row)) return 0;
+        // Defined words the document does not hold go.
+        Ruk_CObList words;
+        server->DsGetDefinedWords(words);
+        Quenxml_CElement* list = root->GetElement(42u, 1, nullptr, nullptr, 0, 0);
+        for (const Ruk_CTDefines* word : words.OfType<Ruk_CTDefines>())
+            if (!list || !list->GetElement(43u, 0, "name", word->m_Name.c_str(), 0, 0) ||
+                list->GetElement(43u, 0, "name", word->m_Name.c_str(), 0, 0)->GetAttribute(2u) != word->m_Name)
+                server->DsDeleteDefinedWord(word->m_RefDefine);
+        if (!WriteDefineWord(root)) result = 0;
+        if (!WriteLibToDatabase(root)) result = 0;
+        if (!WriteTypesToDatabase(root)) result = 0;
+        if (!WriteConfigurationsToDatabase(root, projectRef, replace, dependentFiles)) result = 0;
+        if (result) {
+            UpdatePendingSymbols();
+            UpdatePendingStructureFields();
+            UpdatePendingArrayBaseType();
+            if (dependentFiles == 1) RestoreDependantFiles("", "", "");
+        }
+        if (result && !IsNested()) {
+            if (IsDeclarationFailed()) result = 0;
+            if (result && replace &&
+                (!DeleteNonImportedDefinedTypes() || !DeleteNonImportedConfigurations() ||
+                 !DeleteNonImportedResources() || !DeleteNonImportedPOUs() || !DeleteNonImportedSymbols()))
+                result = 0;
+        }
+        return result;
+    });
+}
+
+int Quenxml_CProjectTree::WriteConfigurationsToDatabase(Quenxml_CElement* root, int32_t projectRef, int replace,
+                                                        int dependentFiles) {
+    if (!root || m_bStop) return 0;
+    TraceTitle("Importing Configurations");
+    SetProgress(1);
+    Quenxml_CElement* list = root->GetElement(2u, 1, nullptr, nullptr, 0, 0);
+    if (!list) return 1;
+    int result = 1;
+    for (Quenxml_CElement* element : list->GetChildList()) {
+        if (element->GetTag() != "configuration") continue;
+        const std::string name = element->GetAttribute(2u);
+        const int32_t existing = FindRefConfig(name, projectRef);
+        if (!replace && existing) {
+            DeclareImportedElement(existing, 0, IMP_TMPTABLE_ROWT_CONFIG);
+            continue;
+        }
+        Quenxml_CConfigTree document(GetProjectPath(), GetTargetPath(), GetBinPath(), GetOutput(), GetDataServer(),
+                                     nullptr, IsImport());
+        document.SetNested(1);
+        if (!document.LoadFromXML(plat::paths::Join(GetTargetPath(), name + ".xml"), 1, 1)) continue;
+        TraceTitle(Format("Adding Configuration '%s'.", name));
+        if (document.WriteToDatabase(existing, projectRef, 1, nullptr, dependentFiles) <= 0) {
+            result = 0;
+            break;
+        }
+        TakePendingOf(document);
+    }
+    return result;
+}

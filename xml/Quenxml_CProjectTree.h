@@ -1,0 +1,36 @@
+// The exchange document of a whole project (kind 0, "urn:project"): the
+// project row, a file header, its libraries, all its own data types, its
+// configurations (each in a configuration document of its own,
+// "<configuration>.xml") and its defined words.
+//
+// Export: MakeFromDatabase and SaveToXML. Import: LoadFromXML and
+// WriteToDatabase into the open project, inside a backup of its database.
+// The alarm and trend columns of the project row and the workbench
+// networks are not carried yet.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "xml/Quenxml_CWBTree.h"
+
+class Quenxml_CProjectTree : public Quenxml_CWBTree {
+public:
+    Quenxml_CProjectTree(const std::string& projectPath, const std::string& targetPath, const std::string& binPath,
+                         Quenxml_IOutput* output, Ruk_CDataServer* dataServer, int import);
+
+    int MakeFromDatabase(int32_t projectRef, int withNestedDocuments, int dependentFiles);
+    // The project reference on success, 0 on failure (the project is then
+    // as before).
+    int32_t WriteToDatabase(int32_t projectRef, int replace, const char* projectName, int dependentFiles);
+    const std::string& GetPassword() const { return m_strPassword; }
+    // Folders move nowhere for a project document.
+    int RenameDir(const std::string&, const std::string&) override { return 1; }
+
+private:
+    int MakeConfigurationsFromDatabase(Quenxml_CElement* root, int withNestedDocuments, int dependentFiles);
+    int WriteConfigurationsToDatabase(Quenxml_CElement* root, int32_t projectRef, int replace, int dependentFiles);
+
+    std::string m_strPassword;
+    std::string m_strProductVersion;
+};

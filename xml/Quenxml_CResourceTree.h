@@ -1,0 +1,57 @@
+// The exchange document of one resource (kind 2, "urn:resource"): its row,
+// global variables, variable groups, properties, the data types and libraries its
+// variables use, and its POUs, each in a POU document of its own beside
+// this one ("<configuration>.<resource>.<POU>.xml").
+//
+// Export: MakeFromDatabase and SaveToXML. Import: LoadFromXML and
+// WriteToDatabase, which adds the resource to a configuration of the
+// project or replaces one, inside a backup of the project database.
+// Device instances, parameter instances and binding groups are not carried
+// yet.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "xml/Quenxml_CWBTree.h"
+
+class Quenxml_CResourceTree : public Quenxml_CWBTree {
+public:
+    Quenxml_CResourceTree(const std::string& projectPath, const std::string& targetPath, const std::string& binPath,
+                          Quenxml_IOutput* output, Ruk_CDataServer* dataServer, int withTargetName,
+                          Quenxml_CElement* infoElement, int import);
+    // The same for the resource sub-documents, of their own kinds.
+    Quenxml_CResourceTree(const std::string& projectPath, const std::string& targetPath, const std::string& binPath,
+                          uint16_t documentType, Quenxml_IOutput* output, Ruk_CDataServer* dataServer,
+                          int withTargetName, Quenxml_CElement* infoElement, int import);
+
+    // 1 on success (also for a resource that does not exist), 0 when a POU
+    // document could not be made or saved.
+    int MakeFromDatabase(int32_t resourceRef, int withNestedDocuments, int dependentFiles);
+    // The reference of the written resource, 0 on failure (the project is
+    // then as before). `replacedResource`: the resource replaced, or 0;
+    // `name` and `configName`: where to write it (null: as the document says).
+    int32_t WriteToDatabase(int32_t replacedResource, int32_t projectRef, int replacePOUs, const char* name,
+                            const char* configName, int dependentFiles);
+    const std::string& GetCurrentConfigName() const { return m_strCurrentConfigName; }
+    // 1 when a POU of the resource is missing from the document's POUs.
+    int _IsAnyPOUDeleted(int32_t resourceRef);
+
+protected:
+    int MakeGlobalsFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    int MakeGroupsFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    int WriteGroupsToDatabase(Quenxml_CElement* root, int32_t resourceRef);
+
+private:
+    int MakePOUsFromDatabase(Quenxml_CElement* root, int32_t resourceRef, int withNestedDocuments,
+                             int dependentFiles);
+    int WriteGlobalsToDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    int WritePOUsToDatabase(Quenxml_CElement* root, int32_t resourceRef, int replace, int dependentFiles);
+    int DeleteDBData(int32_t resourceRef);
+    int MakePropertiesFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    int WritePropertiesToDatabase(Quenxml_CElement* root, int32_t resourceRef);
+
+    int32_t m_lRememberedConfig = 0;
+    std::string m_strCurrentConfigName;
+    int32_t m_bWithTargetName = 0;
+};

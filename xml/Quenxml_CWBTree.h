@@ -1,0 +1,420 @@
+// The base of every workbench XML document (project, configuration,
+// resource, POU, I/O configuration and the resource sub-documents): an XML
+// document joined to an open project, its folder, its database server and
+// its database. On top of the document it offers the services that every
+// document kind shares: lines, progress and questions through the caller's
+// output interface, folder and file operations, name and reference look-ups,
+// automatic unique names, the backup of the project database around an
+// import and the table of the elements an import wrote.
+//
+// An export constructs a document, calls MakeFromDatabase, SaveToXML and
+// destroys it; an import constructs it, calls LoadFromXML, WriteToDatabase
+// and destroys it. One import or export runs at a time in a process: the
+// caches and name counters below are process-wide and not locked.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "xml/Quenxml_CTree.h"
+
+class Ruk_CDataServer;
+class Ruk_CObList;
+class Ruk_CTSymbols;
+class Ruk_CFbParam;
+namespace dao {
+class Database;
+}
+
+// Progress messages of a document (what the output interface receives).
+enum : int {
+    QUENXML_PROGRESS_UPDATE = 601,  // value 0: a step of the phase done; 1: a document done
+    QUENXML_PROGRESS_SET = 602,     // a new phase of `value` steps begins
+    QUENXML_PROGRESS_STEP = 603,    // `value` steps are added to the phase
+};
+
+// Answers of the questions (the values of the platform's message boxes).
+enum : int {
+    QUENXML_ANSWER_OK = 1,
+    QUENXML_ANSWER_CANCEL = 2,
+    QUENXML_ANSWER_YES = 6,
+    QUENXML_ANSWER_NO = 7,
+};
+
+// What a document needs of the program that runs it: where its lines and
+// progress go and who answers its questions. A library never opens a window:
+// the workbench adapts this interface to its output bar, progress window and
+// message boxes; without one a document only writes its trace file and every
+// question is answered No or Cancel.
+class Quenxml_IOutput {
+public:
+    enum LineKind : int { kNormalLine = 0, kErrorLine = 3 };
+    virtual ~Quenxml_IOutput() = default;
+    // One line ("xml:", the text and ";", without line breaks).
+    virtual void OutputLine(const std::string& line, int kind) = 0;
+    virtual void Progress(int message, int value) {
+        (void)message;
+        (void)value;
+    }
+    virtual int AskYesNo(const std::string& question) {
+        (void)question;
+        return QUENXML_ANSWER_NO;
+    }
+    virtual int AskOkCancel(const std::string& question) {
+        (void)question;
+        return QUENXML_ANSWER_CANCEL;
+    }
+    // The workbench cleans the project's build files.
+    virtual void CleanProjectFiles() {}
+};
+
+// An internal binding whose producer was not found yet.
+struct structBinding {
+    virtual ~structBinding() = default;
+    std::string m_strConfigName, m_strResourceName, m_strVariableName, m_strPOUName;
+    int32_t m_lConsumerResource = 0, m_lConsumerVariable = 0, m_lNetwork = 0, m_lOrder = 0;
+    int32_t m_bLastValue = 0, m_bIs1499 = 0;
+    std::string m_strDefaultValue;
+};
+
+// A binding error symbol whose producer resource was not found yet.
+struct structBindingError {
+    virtual ~structBindingError() = default;
+    std::string m_strProducerResource;  // configuration, '.', resource
+    int32_t m_lResource = 0, m_lVariable = 0, m_lNetwork = 0, m_lGroup = 0;
+};
+
+// A variable whose type was not written yet: a copy of its element and
+// where it belongs.
+struct structPendingSymbol {
+    virtual ~structPendingSymbol() = default;
+    std::unique_ptr<Quenxml_CElement> m_pElement;
+    int32_t m_lConfig = 0, m_lResource = 0, m_lPOU = 0;
+};
+
+// A parameter of a function or block whose type was not written yet: its
+// row as it will be written, the type's name and where to look for it.
+struct structPendingFFBParam {
+    virtual ~structPendingFFBParam();
+    std::unique_ptr<Ruk_CFbParam> m_pRow;
+    std::string m_strTypeName;
+    int32_t m_lResource = 0;
+    // Its dimensions (start, end, order), written with it.
+    std::vector<std::array<int32_t, 3>> m_Dimensions;
+};
+
+// A structure field or an array whose type was not written yet.
+struct structPendingType {
+    virtual ~structPendingType() = default;
+    std::string m_strName, m_strComment;
+    int32_t m_lKey = 0;        // the field's or the array type's key
+    int32_t m_lStructure = 0;  // fields: the structure
+    int32_t m_lStringSize = 0, m_lOrder = 0, m_lRefLibrary = 0;
+    std::string m_strTypeName;
+};
+
+class Quenxml_CWBTree : public Quenxml_CTree {
+public:
+    // The table of the elements an import wrote, and its row types.
+    static constexpr const char* IMP_TMPTABLE = "ImportedElements";
+    enum : int32_t {
+        IMP_TMPTABLE_ROWT_DEFTYPE = 1,
+        IMP_TMPTABLE_ROWT_CONFIG = 2,
+        IMP_TMPTABLE_ROWT_RES = 3,
+        IMP_TMPTABLE_ROWT_POU = 4,
+        IMP_TMPTABLE_ROWT_SYMBOL = 5,
+        IMP_TMPTABLE_ROWT_DEVINST = 6,
+    };
+
+    // `output` and `dataServer` are not owned; `infoElement` is owned unless
+    // the document is nested. `import` is 1 when the caller imports an
+    // exchange file into the project.
+    Quenxml_CWBTree(const std::string& projectPath, const std::string& targetPath,
+                    const std::string& binPath, uint16_t documentType, Quenxml_IOutput* output,
+                    Ruk_CDataServer* dataServer, Quenxml_CElement* infoElement, int import);
+    ~Quenxml_CWBTree() override;
+
+    // Adds the document's schema and finds its database.
+    void Init();
+    // The base's AddSchema, reporting a schema that does not load; always 1.
+    int AddSchema(const std::string& path);
+    int SaveToXML(const std::string& path, int withProgress = 0, int option = 0) override;
+    // Loads the file and parses each element below the document element,
+    // one progress step each. A document of a kind with a schema that does
+    // not match it is refused (0), the line and the reason go to TraceErr.
+    int LoadFromXML(const std::string& path, int option1 = 0, int option2 = 0);
+    // Records a definition type and, before it, every project type it uses.
+    void AddDefType(int32_t typeRef);
+    const std::vector<int32_t>& GetTypeArray() const { return m_TypeArray; }
+
+    std::string GetProjectPath() const { return m_strProjectPath; }
+    void SetProjectPath(const std::string& path) { m_strProjectPath = path; }
+    Ruk_CDataServer* GetDataServer() const { return m_pDataServer; }
+    void SetDataServer(Ruk_CDataServer* server) { m_pDataServer = server; }
+    // The project database that the documents' own statements use: the
+    // data server's connection when it has the project open (so that the
+    // rows written go into the same transactions), null otherwise.
+    dao::Database* GetDaoDatabase() const;
+    Quenxml_IOutput* GetOutput() const { return m_pOutput; }
+    int IsShowErrorsOnly() const { return m_bShowErrorsOnly; }
+    void SetShowErrorsOnly(int flag) { m_bShowErrorsOnly = flag; }
+    int IsNested() const { return m_bNested; }
+    void SetNested(int nested) { m_bNested = nested; }
+    int IsStopped() const { return m_bStop; }
+    void SetStop(int stop) { m_bStop = stop; }
+    int IsImport() const { return m_bImport; }
+    void SetKeepBackup(int keep) { m_bKeepBackup = keep; }
+    void SetInfo(int info) { m_bInfo = info; }
+    int GetInfo() const { return m_bInfo; }
+    Quenxml_CElement* GetInfoElement() const { return m_pInfoElement; }
+    void SetSetAsidePath(const std::string& path) { m_strSetAsidePath = path; }
+    void SetHomePath(const std::string& path) { m_strHomePath = path; }
+    const std::string& GetSetAsidePath() const { return m_strSetAsidePath; }
+    // Moves the folder `home` of element `name` aside in `parent` (as
+    // "_BAK_<name>", or a name no earlier import left there) and records
+    // both paths: a failed import puts it back, the end of the document
+    // deletes it.
+    void MoveAside(const std::string& home, const std::string& parent, const std::string& name);
+    // The same for one more folder of the same import.
+    void MoveAlsoAside(const std::string& home, const std::string& parent, const std::string& name);
+    const std::string& GetHomePath() const { return m_strHomePath; }
+
+    // ----- lines, progress, questions, folders and files -----------------
+    void Trace(const std::string& text) override { Trace(text, 0); }
+    void Trace(const std::string& text, int showAlways);
+    void TraceTitle(const std::string& text) { Trace(text, 1); }
+    void TraceErr(const std::string& text) override;
+    int AskOkCancel(const std::string& text);
+    int AskYesNo(const std::string& text);
+    void UpdateProgress(int documentDone);
+    void SetProgress(int steps);
+    void UpdateProgressStep(int steps);
+    void CleanProjectFiles();
+    int CreateDirectoryA(const std::string& path, int report);
+    int CopyFileA(const std::string& source, const std::string& destination, int failIfExists,
+                  int report);
+    virtual int DeleteDir(const std::string& folder, int recursive);
+    virtual int RenameDir(const std::string& source, const std::string& destination);
+    virtual int CopyDir(const std::string& source, const std::string& destination, int recursive,
+                        int move);
+    // Deletes the files of one folder except those whose extension (point
+    // included, any case) lies inside `keptExtensions`.
+    int DeleteFiles(const std::string& folder, const std::string& keptExtensions);
+
+    // A name read from a document that becomes part of a path or a row
+    // name (a configuration, a resource, a POU): 1 when it can stand as one
+    // element name (not empty, no path separator, not "." or "..", no
+    // quote or control character, and a valid IEC identifier as the
+    // database server requires); otherwise 0 and the refusal goes to
+    // TraceErr.
+    int CheckElementName(const std::string& name, const std::string& kind);
+
+    // ----- reference and name look-ups -----------------------------------
+    std::string GetDefType(int32_t typeRef);
+    int32_t FindRefType(const std::string& name);
+    int32_t IsTypeUserDefined(int32_t typeRef);
+    std::string GetGroupName(int32_t resourceRef, int32_t groupRef);
+    int32_t FindRefGroup(const std::string& name, int32_t resourceRef);
+    int32_t FindRefDefine(const std::string& name);
+    std::string GetPOUName(int32_t pouRef);
+    int32_t FindRefPOU(const std::string& name, int32_t resourceRef);
+    std::string GetSymbolName(int32_t symbolRef);
+    std::string GetSymbolScope(int32_t symbolRef);
+    int32_t FindRefSymbol(const std::string& name, int32_t resourceRef, const std::string& pouName);
+    std::string GetConfigName(int32_t configRef);
+    int32_t FindRefConfig(const std::string& name, int32_t projectRef);
+    std::string GetResourceName(int32_t resourceRef);
+    std::string GetConfigNameFromResource(int32_t resourceRef);
+    int32_t FindRefResource(const std::string& resourceName, const std::string& configName);
+    int32_t FindRefConfigFromResource(int32_t resourceRef);
+    int32_t FindResourceNb(int32_t resourceRef);
+    int32_t FindRefTargetFromConfig(int32_t configRef);
+    std::string GetTargetName(int32_t targetRef);
+    int32_t FindRefTarget(const std::string& name);
+    // Sets the target's memory size for temporary variables; 1 (with the
+    // former value) when it changed.
+    int WriteTargetSmValue(int32_t targetRef, int32_t value, int32_t& former);
+    int ResourceNumberExists(int32_t resourceRef, int32_t number);
+    int IsResourceRefValid(int32_t resourceRef);
+    std::string GetLibraryFullPath(int32_t libraryRef);
+    // The library of that path; a missing one is offered to the user once
+    // per process (the answer stands for every later one).
+    int32_t FindRefLibrary(const std::string& path);
+    int32_t _GetLibraryRef(const std::string& path);
+    std::string GetDefTypeInLib(int32_t typeRef, int32_t libraryRef);
+    int32_t FindRefTypeInLib(const std::string& name, int32_t libraryRef);
+    std::string GetFBNameInLib(int32_t blockRef, int32_t libraryRef);
+    int32_t FindRefFBInLib(const std::string& name, int32_t libraryRef);
+    // The base type of a type element: 1 to 6 for BOOL, SINT, DINT, REAL,
+    // TIME and string, else the project type named by its "derived" element.
+    int32_t GetBaseType(Quenxml_CElement* typeElement, std::string& name);
+    // Marks every process-wide cache stale (a writer changed the project).
+    static void SetCachesToUpdate();
+
+    // ----- variables and dimensions ---------------------------------------
+    int MakeSymbolFromDatabase(Quenxml_CElement* parent, const Ruk_CTSymbols* row, const std::string& groupName,
+                               int withScope, int skipInternalBindings, int32_t exportedGroupFilter);
+    int MakeDimensionDataFromDatabase(Quenxml_CElement* variable);
+    // The reference of the written variable, 0 when none was written.
+    int32_t WriteSymbolToDatabase(Quenxml_CElement* element, int32_t configRef, int32_t resourceRef,
+                                  int32_t pouRef, int defer, int byScope, int wire);
+
+    // ----- data types and defined words -------------------------------------
+    int MakeAllTypesFromDatabase(Quenxml_CElement* parent, int exportAll);
+    int MakeBaseType(Quenxml_CElement* element, int32_t typeRef);
+    int WriteTypesToDatabase(Quenxml_CElement* element);
+    int WriteAllTypesToDatabase(Quenxml_CElement* element);
+    int WriteTypeArrayToDatabase(Quenxml_CElement* array, const std::string& name, const std::string& comment);
+    int WriteTypeStructureToDatabase(Quenxml_CElement* structure, const std::string& name,
+                                     const std::string& comment);
+    int MakeDefineWord(Quenxml_CElement* parent);
+    int WriteDefineWord(Quenxml_CElement* element);
+    void SetTypesImport(int flag) { m_bTypesImport = flag; }
+
+    // ----- library references --------------------------------------------
+    int MakeLibFromDatabase(Quenxml_CElement* parent);
+    int WriteLibToDatabase(Quenxml_CElement* element);
+
+    // ----- info document and dependent files -------------------------------
+    // With the info flag set: the info element (made with tag `type` when
+    // this document is the outermost one and has none) gets the name and
+    // the comment of what the document holds.
+    void DescribeInInfo(int type, const std::string& name, const std::string& comment);
+    // Makes this (info) document from an element built in memory.
+    int MakeInfoTree(Quenxml_CElement* info);
+    // Copies the build files of a configuration, resource or POU next to
+    // the document under flattened names (and, for a configuration, has the
+    // target definition tool export its target); 0 for another kind or when
+    // the target definition could not be exported.
+    int AddDependantFiles(const std::string& configName, const std::string& resourceName,
+                          const std::string& pouName, int32_t targetRef);
+    int RestoreDependantFiles(const std::string& configName, const std::string& resourceName,
+                              const std::string& pouName);
+    const std::vector<std::string>& GetFileList() const { return m_FileList; }
+
+    // ----- pending references --------------------------------------------
+    int UpdatePendingSymbols();
+    int UpdatePendingFFBParam();
+    int UpdatePendingStructureFields();
+    int UpdatePendingArrayBaseType();
+
+    // ----- automatic unique names ----------------------------------------
+    std::string GetAutoIncrementSymbolName();
+    std::string GetAutoIncrementPOUName(int32_t resourceRef);
+    std::string GetAutoIncrementFieldName(int32_t structureRef);
+    std::string GetAutoIncrementTypeName();
+    std::string GetAutoIncrementResourceName(int32_t configRef);
+    std::string GetAutoIncrementDefineName();
+    std::string GetAutoIncrementGroupName(int32_t resourceRef);
+    std::string GetAutoIncrementConfigName(int32_t projectRef);
+    std::string GetAutoIncrementFFBParamName(int32_t pouRef);
+    // Names of the alarm and event product: events of a configuration,
+    // devices of a field equipment.
+    std::string GetAutoIncrementSarnelEventName(int32_t configRef);
+    std::string GetAutoIncrementSarnelDeviceName(int32_t fieldEquipmentRef);
+    // Sets every name counter back to 0, as in a fresh process (tests).
+    static void ResetAutoNameCounters();
+
+    // ----- backup and restore around an import ---------------------------
+    // Copies the project database (through SQLite's backup of the open
+    // connection) and "db.ini" aside. 1 when the copies exist, 0 (with the
+    // reason through TraceErr) when they could not be made: the import must
+    // not go on then. A nested document does nothing and answers 1.
+    int BackupDatabase();
+    // Puts this import's copies back (the data server is disconnected and
+    // stays so) and restores the element set aside. 1 when the database was
+    // restored, 0 (reported) when it could not be.
+    int RestoreDatabase();
+    // Deletes the copies (unless kept) and the element set aside.
+    int DeleteBackupDatabase();
+    // Runs the writing part of an import, which answers the reference of
+    // what it wrote or 0: the outermost document makes the imported-elements
+    // table first and drops it at the end; a database error ends the body
+    // with 0 (reported); an import that answers 0 is restored.
+    int32_t RunImport(const std::function<int32_t()>& body);
+    // Remembers the variables that own alarm and event tags (reference,
+    // scope kind, name, owner's name), so that the tags can follow the
+    // variables an import writes anew; always 1.
+    int BackupAETags();
+    struct AETagOwner {
+        int32_t m_lSymbol = 0;
+        int32_t m_lScope = 0;
+        std::string m_strName;
+        std::string m_strOwner;
+    };
+    const std::vector<AETagOwner>& GetAETagBackup() const { return m_AETagBackup; }
+    // Path of the copy of the database ("PrjLibrary.bak").
+    std::string GetBackupDatabasePath() const;
+
+    // ----- the imported-elements table -----------------------------------
+    int CreateImportedElementTable();
+    int DeleteImportedElementTable();
+    // Records one element the import wrote. A failed record marks the
+    // document: the deletions below then refuse to run (an element whose
+    // record is missing must not be deleted as not imported).
+    int DeclareImportedElement(int32_t element, int32_t owner, int32_t rowType);
+    int IsDeclarationFailed() const { return m_bDeclarationFailed; }
+    int DeleteNonImportedInstanceOfDevice();
+    int DeleteNonImportedDefinedTypes();
+    int DeleteNonImportedConfigurations();
+    int DeleteNonImportedResources();
+    int DeleteNonImportedPOUs();
+    int DeleteNonImportedSymbols();
+
+protected:
+    // What a deletion of non-imported rows deletes: the keys the query
+    // selects, each through the data server's cascading delete.
+    int _DeleteNonImportedElements(const std::string& query,
+                                   int (*deleteOne)(Ruk_CDataServer&, int32_t));
+
+    int32_t m_bInfo = 0;
+    int32_t m_bImport = 0;
+    int32_t m_bKeepBackup = 0;
+    // Whether a document's types are written (set: a document's own types
+    // go into the project with it).
+    int32_t m_bTypesImport = 1;
+    int32_t m_bIEC61499 = 0;
+    std::vector<int32_t> m_TypeArray;
+    Quenxml_CElement* m_pInfoElement = nullptr;
+    std::vector<std::unique_ptr<structBinding>> m_PendingBindings;
+    std::vector<std::unique_ptr<structBindingError>> m_PendingBindingErrors;
+    std::vector<std::unique_ptr<structPendingSymbol>> m_PendingSymbols;
+    std::vector<std::unique_ptr<structPendingFFBParam>> m_PendingFFBParams;
+    std::vector<std::unique_ptr<structPendingType>> m_PendingFields;
+    std::vector<std::unique_ptr<structPendingType>> m_PendingArrayBaseTypes;
+    // Writes the dimensions (start, end, order) of a parameter; one whose
+    // start and end are 0 is no dimension.
+    void AddParameterDimensions(int32_t parameter, const std::vector<std::array<int32_t, 3>>& dimensions);
+    // Hands the pending lists of a nested document to this one.
+    void TakePendingOf(Quenxml_CWBTree& nested);
+    std::string m_strSetAsidePath;
+    std::string m_strHomePath;
+    std::vector<AETagOwner> m_AETagBackup;
+    // The variables of each owner written to by this document, by name
+    // (key: scope kind and owner), read once and kept up to date by the
+    // variable writer, so that writing n variables reads each owner once.
+    std::map<std::pair<int32_t, int32_t>, std::map<std::string, int32_t>> m_OwnerVariables;
+    int32_t ExistingVariable(int32_t scopeKind, int32_t owner, const std::string& name);
+    // Further folders moved aside by this import (home, aside): put back
+    // by RestoreDatabase, deleted by DeleteBackupDatabase.
+    std::vector<std::pair<std::string, std::string>> m_MovedAside;
+
+private:
+    std::string AutoName(const char* prefix, int32_t& counter, const char* warning,
+                         const std::vector<std::string>& used);
+
+    std::string m_strProjectPath;
+    Ruk_CDataServer* m_pDataServer = nullptr;
+    Quenxml_IOutput* m_pOutput = nullptr;
+    int32_t m_bShowErrorsOnly = 1;
+    int32_t m_bDeclarationFailed = 0;
+    // Set by a successful BackupDatabase of this document.
+    int32_t m_bBackupMade = 0;
+    int32_t m_bIniBackupMade = 0;
+};

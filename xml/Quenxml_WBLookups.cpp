@@ -1,0 +1,433 @@
+// Reference and name look-ups of the workbench document base: the
+// documents name elements, the database links rows by reference. Each
+// look-up asks the data server for a list (owned and dropped here) or walks
+// a process-wide cache; where several rows match, the last one wins.
+#include <string>
+
+#include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/variables/Ruk_CQSymbolsForProject.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/text/Text.h"
+#include "xml/Quenxml_CWBTree.h"
+#include "xml/Quenxml_Caches.h"
+
+using plat::text::EqualsNoCase;
+
+namespace quenxml_caches {
+
+CachesOfProcess& Caches() {
+    static CachesOfProcess caches;
+    return caches;
+}
+
+namespace {
+template <class Row>
+std::vector<Row*> Refill(Ruk_CObList& cache, bool& stale, int (Ruk_CDataServer::*read)(Ruk_CObList&),
+                         Ruk_CDataServer& server) {
+    if (stale) {
+        cache.RemoveAll();
+        (server.*read)(cache);
+        stale = false;
+    }
+    return cache.OfType<Row>();
+}
+}  // namespace
+
+std::vector<Ruk_CTDefinitionType*> CachesOfProcess::Types(Ruk_CDataServer& server) {
+    if (typesStale_) {
+        types_.RemoveAll();
+        server.DsGetTypes(types_, nullptr);
+        typesStale_ = false;
+    }
+    return types_.OfType<Ruk_CTDefinitionType>();
+}
+
+std::vector<Ruk_CQSymbolsForProject*> CachesOfProcess::Variables(Ruk_CDataServer& server) {
+    return Refill<Ruk_CQSymbolsForProject>(variables_, variablesStale_,
+                                           &Ruk_CDataServer::DsGetAllVariablesForProject, server);
+}
+
+std::vector<Ruk_CQAllResourceOfProject*> CachesOfProcess::Resources(Ruk_CDataServer& server) {
+    return Refill<Ruk_CQAllResourceOfProject>(resources_, resourcesStale_,
+                                              &Ruk_CDataServer::DsGetAllResourcesOfProject, server);
+}
+
+}  // namespace quenxml_caches
+
+using quenxml_caches::Caches;
+
+void Quenxml_CWBTree::SetCachesToUpdate() { Caches().SetStale(); }
+
+namespace quenxml_lookups {
+
+// The last row of a list that satisfies `match`, or null.
+template <class Row, class Match>
+Row* Last(const std::vector<Row*>& rows, Match match) {
+    Row* found = nullptr;
+    for (Row* row : rows)
+        if (match(*row)) found = row;
+    return found;
+}
+
+}  // namespace quenxml_lookups
+
+using quenxml_lookups::Last;
+
+std::string Quenxml_CWBTree::GetDefType(int32_t typeRef) {
+    if (!m_pDataServer) return {};
+    auto* row = Last(Caches().Types(*m_pDataServer),
+                     [&](const Ruk_CTDefinitionType& t) { return t.m_RefDefType == typeRef; });
+    return row ? row->m_Name : std::string();
+}
+
+int32_t Quenxml_CWBTree::FindRefType(const std::string& name) {
+    if (name.empty() || !m_pDataServer) return 0;
+    auto* row = Last(Caches().Types(*m_pDataServer),
+                     [&](const Ruk_CTDefinitionType& t) { return EqualsNoCase(t.m_Name, name); });
+    return row ? row->m_RefDefType : 0;
+}
+
+int32_t Quenxml_CWBTree::IsTypeUserDefined(int32_t typeRef) {
+    if (!m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetTypes(rows, nullptr);
+    auto* row = Last(rows.OfType<Ruk_CTDefinitionType>(),
+                     [&](const Ruk_CTDefinitionType& t) { return t.m_RefDefType == typeRef; });
+    return row && row->m_RefTypeAccess == 1 ? 1 : 0;
+}
+
+std::string Quenxml_CWBTree::GetGroupName(int32_t resourceRef, int32_t groupRef) {
+    if (!m_pDataServer) return {};
+    Ruk_CObList rows;
+    m_pDataServer->DsGetGroups(rows, resourceRef);
+    auto* row = Last(rows.OfType<Ruk_CTGroup>(), [&](const Ruk_CTGroup& g) { return g.m_RefGroup == groupRef; });
+    return row ? row->m_Name : std::string();
+}
+
+int32_t Quenxml_CWBTree::FindRefGroup(const std::string& name, int32_t resourceRef) {
+    if (name.empty() || !m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetGroups(rows, resourceRef);
+    auto* row = Last(rows.OfType<Ruk_CTGroup>(), [&](const Ruk_CTGroup& g) { return EqualsNoCase(g.m_Name, name); });
+    return row ? row->m_RefGroup : 0;
+}
+
+int32_t Quenxml_CWBTree::FindRefDefine(const std::string& name) {
+    if (name.empty() || !m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetDefinedWords(rows);
+    auto* row = Last(rows.OfType<Ruk_CTDefines>(), [&](const Ruk_CTDefines& d) { return d.m_Name == name; });
+    return row ? row->m_RefDefine : 0;
+}
+
+std::string Quenxml_CWBTree::GetPOUName(int32_t pouRef) {
+    if (pouRef == 0 || !m_pDataServer) return {};
+    Ruk_CObList rows;
+    m_pDataServer->DsGetAPOU(rows, pouRef);
+    auto* row = rows.GetAt<Ruk_CTPOU>(0);
+    return row && row->m_RefPOUs == pouRef ? row->m_Name : std::string();
+}
+
+int32_t Quenxml_CWBTree::FindRefPOU(const std::string& name, int32_t resourceRef) {
+    if (name.empty() || !m_pDataServer) return 0;
+    const auto byName = [&](const Ruk_POUColumns& p) { return EqualsNoCase(p.m_Name, name); };
+    if (resourceRef != 0) {
+        Ruk_CObList rows;
+        m_pDataServer->DsGetPOUs(rows, resourceRef);
+        if (auto* row = Last(rows.OfType<Ruk_CTPOU>(), byName)) return row->m_RefPOUs;
+    }
+    {
+        Ruk_CObList rows;
+        m_pDataServer->DsGetPOUFunctionBlocksStd(0, rows);
+        if (auto* row = Last(rows.OfType<Ruk_CPOUFunctionBlocks>(), byName)) return row->m_RefPOUs;
+    }
+    {
+        Ruk_CObList rows;
+        m_pDataServer->DsGetPOUFunctionsStd(0, rows);
+        if (auto* row = Last(rows.OfType<Ruk_CPOUFunctions>(), byName)) return row->m_RefPOUs;
+    }
+    if (resourceRef != 0) {
+        const int32_t target = FindRefTargetFromConfig(FindRefConfigFromResource(resourceRef));
+        if (target != 0) {
+            Ruk_CObList rows;
+            m_pDataServer->DsGetPOUForTarget(rows, target);
+            for (const auto& object : rows) {
+                if (auto* pou = dynamic_cast<Ruk_POUColumns*>(object.get()); pou && byName(*pou))
+                    return pou->m_RefPOUs;
+            }
+        }
+    }
+    return 0;
+}
+
+std::string Quenxml_CWBTree::GetSymbolName(int32_t symbolRef) {
+    if (symbolRef == 0 || !m_pDataServer) return {};
+    auto* row = Last(Caches().Variables(*m_pDataServer),
+                     [&](const Ruk_CQSymbolsForProject& s) { return s.m_RefSymbols == symbolRef; });
+    return row ? row->m_Name : std::string();
+}
+
+std::string Quenxml_CWBTree::GetSymbolScope(int32_t symbolRef) {
+    if (symbolRef == 0 || !m_pDataServer) return {};
+    auto* row = Last(Caches().Variables(*m_pDataServer), [&](const Ruk_CQSymbolsForProject& s) {
+        return s.m_RefSymbols == symbolRef && s.m_RefScope == 2;
+    });
+    return row ? GetPOUName(row->m_RefResourcePOU) : std::string();
+}
+
+int32_t Quenxml_CWBTree::FindRefSymbol(const std::string& name, int32_t resourceRef,
+                                       const std::string& pouName) {
+    if (name.empty() || !m_pDataServer) return 0;
+    Ruk_CObList rows;
+    if (!pouName.empty() && pouName != " ") {
+        const int32_t pou = FindRefPOU(pouName, resourceRef);
+        if (pou == 0) return 0;
+        m_pDataServer->DsGetLocalVariablesFromAPOU(rows, pou);
+        auto* row = Last(rows.OfType<Ruk_CTSymbols>(), [&](const Ruk_CTSymbols& s) { return s.m_Name == name; });
+        return row ? row->m_RefSymbols : 0;
+    }
+    if (resourceRef != 0) {
+        m_pDataServer->DsGetAllVariablesFromResource(rows, resourceRef);
+        auto* row = Last(rows.OfType<Ruk_CTSymbols>(), [&](const Ruk_CTSymbols& s) {
+            return s.m_Name == name && s.m_RefResourcePOU == resourceRef;
+        });
+        return row ? row->m_RefSymbols : 0;
+    }
+    m_pDataServer->DsGetAllVariablesForProject(rows);
+    auto* row = Last(rows.OfType<Ruk_CQSymbolsForProject>(),
+                     [&](const Ruk_CQSymbolsForProject& s) { return s.m_Name == name; });
+    return row ? row->m_RefSymbols : 0;
+}
+
+std::string Quenxml_CWBTree::GetConfigName(int32_t configRef) {
+    if (configRef == 0 || !m_pDataServer) return {};
+    Ruk_CObList rows;
+    m_pDataServer->DsGetAConfiguration(rows, configRef);
+    auto* row = rows.GetAt<Ruk_CTConfiguration>(0);
+    return row ? row->m_Name : std::string();
+}
+
+int32_t Quenxml_CWBTree::FindRefConfig(const std::string& name, int32_t projectRef) {
+    if (name.empty() || !m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetConfigurations(rows, projectRef);
+    auto* row = Last(rows.OfType<Ruk_CTConfiguration>(),
+                     [&](const Ruk_CTConfiguration& c) { return c.m_Name == name; });
+    return row ? row->m_RefConfiguration : 0;
+}
+
+namespace quenxml_lookups {
+// What a fresh list of the project's resources (not the cache) says of one
+// resource; all 0 and empty when it lists none of that reference.
+struct ResourceFacts {
+    std::string name;
+    int32_t configuration = 0;
+    int32_t number = 0;
+};
+ResourceFacts FactsOf(Ruk_CDataServer* server, int32_t resourceRef) {
+    ResourceFacts facts;
+    if (!server) return facts;
+    Ruk_CObList rows;
+    server->DsGetAllResourcesOfProject(rows);
+    if (auto* row = Last(rows.OfType<Ruk_CQAllResourceOfProject>(),
+                         [&](const Ruk_CQAllResourceOfProject& r) { return r.m_RefResource == resourceRef; }))
+        facts = {row->m_ResourcesName, row->m_RefConfiguration, row->m_ResourceNb};
+    return facts;
+}
+}  // namespace quenxml_lookups
+
+using quenxml_lookups::FactsOf;
+
+std::string Quenxml_CWBTree::GetResourceName(int32_t resourceRef) {
+    return resourceRef == 0 ? std::string() : FactsOf(m_pDataServer, resourceRef).name;
+}
+
+std::string Quenxml_CWBTree::GetConfigNameFromResource(int32_t resourceRef) {
+    return GetConfigName(FindRefConfigFromResource(resourceRef));
+}
+
+int32_t Quenxml_CWBTree::FindRefResource(const std::string& resourceName, const std::string& configName) {
+    if (resourceName.empty() || !m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetAllResourcesOfProject(rows);
+    auto* row = Last(rows.OfType<Ruk_CQAllResourceOfProject>(), [&](const Ruk_CQAllResourceOfProject& r) {
+        return EqualsNoCase(r.m_ResourcesName, resourceName) &&
+               EqualsNoCase(GetConfigName(r.m_RefConfiguration), configName);
+    });
+    return row ? row->m_RefResource : 0;
+}
+
+int32_t Quenxml_CWBTree::FindRefConfigFromResource(int32_t resourceRef) {
+    return FactsOf(m_pDataServer, resourceRef).configuration;
+}
+
+int32_t Quenxml_CWBTree::FindResourceNb(int32_t resourceRef) { return FactsOf(m_pDataServer, resourceRef).number; }
+
+int32_t Quenxml_CWBTree::FindRefTargetFromConfig(int32_t configRef) {
+    if (configRef == 0 || !m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetAConfiguration(rows, configRef);
+    auto* row = rows.GetAt<Ruk_CTConfiguration>(0);
+    return row ? row->m_RefTarget : 0;
+}
+
+std::string Quenxml_CWBTree::GetTargetName(int32_t targetRef) {
+    if (!m_pDataServer) return {};
+    Ruk_CObList rows;
+    m_pDataServer->DsGetATarget(rows, targetRef);
+    auto* row = rows.GetAt<Ruk_CTTarget>(0);
+    return row ? row->m_Name : std::string();
+}
+
+int Quenxml_CWBTree::ResourceNumberExists(int32_t resourceRef, int32_t number) {
+    if (!m_pDataServer) return 0;
+    auto* row = Last(Caches().Resources(*m_pDataServer), [&](const Ruk_CQAllResourceOfProject& r) {
+        return r.m_RefResource != resourceRef && r.m_ResourceNb == number;
+    });
+    return row ? 1 : 0;
+}
+
+int Quenxml_CWBTree::IsResourceRefValid(int32_t resourceRef) {
+    if (!m_pDataServer) return 0;
+    auto* row = Last(Caches().Resources(*m_pDataServer),
+                     [&](const Ruk_CQAllResourceOfProject& r) { return r.m_RefResource == resourceRef; });
+    return row ? 1 : 0;
+}
+
+// ----- libraries ---------------------------------------------------------
+
+namespace quenxml_lookups {
+// The answer to "add the missing library?", asked once per process:
+// 0 not asked yet, else the answer.
+int& MissingLibraryAnswer() {
+    static int answer = 0;
+    return answer;
+}
+}  // namespace quenxml_lookups
+
+std::string Quenxml_CWBTree::GetLibraryFullPath(int32_t libraryRef) {
+    if (!m_pDataServer) return {};
+    Ruk_CObList rows;
+    m_pDataServer->DsGetLibraries(rows);
+    auto* row = Last(rows.OfType<Ruk_CTLibraries>(), [&](const Ruk_CTLibraries& l) { return l.m_RefLibrary == libraryRef; });
+    return row ? row->m_FullPath + "\\" + row->m_Name : std::string();
+}
+
+int32_t Quenxml_CWBTree::_GetLibraryRef(const std::string& path) {
+    if (!m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetLibraries(rows);
+    auto* row = Last(rows.OfType<Ruk_CTLibraries>(),
+                     [&](const Ruk_CTLibraries& l) { return l.m_FullPath + "\\" + l.m_Name == path; });
+    return row ? row->m_RefLibrary : 0;
+}
+
+int32_t Quenxml_CWBTree::FindRefLibrary(const std::string& path) {
+    if (path.empty()) return 0;
+    if (const int32_t found = _GetLibraryRef(path)) return found;
+    int& answer = quenxml_lookups::MissingLibraryAnswer();
+    if (answer == 0) answer = AskYesNo("Library '" + path + "' was not found in project.\n Do you want to add it?");
+    if (answer != QUENXML_ANSWER_YES || !m_pDataServer) return 0;
+    m_pDataServer->DsAddLibrary(path);
+    return _GetLibraryRef(path);
+}
+
+std::string Quenxml_CWBTree::GetDefTypeInLib(int32_t typeRef, int32_t libraryRef) {
+    if (!m_pDataServer) return {};
+    Ruk_CObList rows;
+    m_pDataServer->DsGetTypesForLib(rows, libraryRef);
+    auto* row = Last(rows.OfType<Ruk_CTDefinitionType>(),
+                     [&](const Ruk_CTDefinitionType& t) { return t.m_RefDefType == typeRef; });
+    return row ? row->m_Name : std::string();
+}
+
+int32_t Quenxml_CWBTree::FindRefTypeInLib(const std::string& name, int32_t libraryRef) {
+    if (name.empty() || !m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetTypesForLib(rows, libraryRef);
+    auto* row = Last(rows.OfType<Ruk_CTDefinitionType>(), [&](const Ruk_CTDefinitionType& t) { return t.m_Name == name; });
+    return row ? row->m_RefDefType : 0;
+}
+
+std::string Quenxml_CWBTree::GetFBNameInLib(int32_t blockRef, int32_t libraryRef) {
+    if (!m_pDataServer) return {};
+    Ruk_CObList rows;
+    m_pDataServer->DsGetAllFunctionBlocksForLib(rows, libraryRef);
+    auto* row = Last(rows.OfType<Ruk_CLibraryFFBEntry>(),
+                     [&](const Ruk_CLibraryFFBEntry& b) { return b.m_lRefPOU == blockRef; });
+    return row ? row->m_strPOUName : std::string();
+}
+
+int32_t Quenxml_CWBTree::FindRefFBInLib(const std::string& name, int32_t libraryRef) {
+    if (!m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetAllFunctionBlocksForLib(rows, libraryRef);
+    auto* row = Last(rows.OfType<Ruk_CLibraryFFBEntry>(),
+                     [&](const Ruk_CLibraryFFBEntry& b) { return b.m_strPOUName == name; });
+    return row ? row->m_lRefPOU : 0;
+}
+
+// ----- the list of linked libraries ------------------------------------------
+
+int Quenxml_CWBTree::MakeLibFromDatabase(Quenxml_CElement* parent) {
+    if (!parent || !m_pDataServer) return 1;
+    TraceTitle("Reading Libraries Dependency data");
+    Ruk_CObList rows;
+    m_pDataServer->DsGetLibraries(rows);
+    Quenxml_CElement libraries(parent, 38, 0);
+    AddElement(&libraries);
+    for (const Ruk_CTLibraries* row : rows.OfType<Ruk_CTLibraries>()) {
+        Quenxml_CElement library(&libraries, 39, row->m_RefLibrary);
+        library.AddAttribute(52u, row->m_FullPath + "\\" + row->m_Name);
+        AddElement(&library);
+    }
+    // Present also when no library is linked.
+    libraries.SetParent(nullptr);
+    return 1;
+}
+
+int Quenxml_CWBTree::WriteLibToDatabase(Quenxml_CElement* element) {
+    if (!element || m_bStop) return 0;
+    Quenxml_CElement* libraries = element->GetElement(38u, 1, nullptr, nullptr, 0, 0);
+    if (!libraries || !m_pDataServer) return 1;
+    TraceTitle("Importing Libraries Dependency data");
+    for (Quenxml_CElement* library : libraries->GetChildList()) {
+        const std::string path = library->GetTag() == "library" ? library->GetAttribute(52u) : std::string();
+        if (path.empty()) continue;
+        const int32_t answer = m_pDataServer->DsAddLibrary(path);
+        if (answer == 2 || answer == 4 || answer == 5)
+            TraceErr("Warning: Unable to add the library in the " + path + " project");
+    }
+    return 1;
+}
+
+int32_t Quenxml_CWBTree::FindRefTarget(const std::string& name) {
+    if (!m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetTarget(rows);
+    const std::string wanted = plat::text::ToUpperAscii(name);
+    auto* row = Last(rows.OfType<Ruk_CTTarget>(),
+                     [&](const Ruk_CTTarget& t) { return plat::text::ToUpperAscii(t.m_Name) == wanted; });
+    return row ? row->m_RefTarget : 0;
+}
+
+int Quenxml_CWBTree::WriteTargetSmValue(int32_t targetRef, int32_t value, int32_t& former) {
+    if (!m_pDataServer) return 0;
+    Ruk_CObList rows;
+    m_pDataServer->DsGetATarget(rows, targetRef);
+    Ruk_CTTarget* row = rows.GetAt<Ruk_CTTarget>(0);
+    if (!row || row->m_SM == value) return 0;
+    former = row->m_SM;
+    row->m_SM = value;
+    m_pDataServer->DsPutTarget(*row);
+    return 1;
+}

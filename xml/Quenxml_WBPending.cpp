@@ -1,0 +1,112 @@
+// Pending references: elements whose type was not written yet when they
+// were read are written once the whole document (or the nested group of
+// documents) is in the database.
+#include "database/recordsets/grids/Ruk_CFbParam.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "xml/Quenxml_CWBTree.h"
+
+void Quenxml_CWBTree::TakePendingOf(Quenxml_CWBTree& nested) {
+    for (auto& entry : nested.m_PendingSymbols) m_PendingSymbols.push_back(std::move(entry));
+    nested.m_PendingSymbols.clear();
+    for (auto& entry : nested.m_PendingFFBParams) m_PendingFFBParams.push_back(std::move(entry));
+    nested.m_PendingFFBParams.clear();
+    for (auto& entry : nested.m_PendingFields) m_PendingFields.push_back(std::move(entry));
+    nested.m_PendingFields.clear();
+    for (auto& entry : nested.m_PendingArrayBaseTypes) m_PendingArrayBaseTypes.push_back(std::move(entry));
+    nested.m_PendingArrayBaseTypes.clear();
+}
+
+void Quenxml_CWBTree::AddParameterDimensions(int32_t parameter,
+                                             const std::vector<std::array<int32_t, 3>>& dimensions) {
+    if (!m_pDataServer) return;
+    for (const auto& [start, end, order] : dimensions) {
+        if (start == 0 && end == 0) continue;
+        Ruk_CTFFBParameterDimension dimension;
+        dimension.m_RefParameter = parameter;
+        dimension.m_Start = start;
+        dimension.m_End = end;
+        dimension.m_Order = order;
+        m_pDataServer->DsAddParameterDimension(dimension);
+    }
+}
+
+int Quenxml_CWBTree::UpdatePendingSymbols() {
+    // Written once more without deferring: a type still missing is
+    // reported then; the entries go whatever the result.
+    auto entries = std::move(m_PendingSymbols);
+    m_PendingSymbols.clear();
+    for (auto& entry : entries)
+        WriteSymbolToDatabase(entry->m_pElement.get(), entry->m_lConfig, entry->m_lResource, entry->m_lPOU, 0, 0, 0);
+    return 1;
+}
+
+structPendingFFBParam::~structPendingFFBParam() = default;
+
+int Quenxml_CWBTree::UpdatePendingFFBParam() {
+    auto entries = std::move(m_PendingFFBParams);
+    m_PendingFFBParams.clear();
+    for (auto& entry : entries) {
+        Ruk_CFbParam& row = *entry->m_pRow;
+        int32_t type = 0;
+        if (row.m_RefParamInstance == 1) type = FindRefType(entry->m_strTypeName);
+        if (row.m_RefParamInstance == 2) type = FindRefPOU(entry->m_strTypeName, entry->m_lResource);
+        if (type == 0 || !m_pDataServer) {
+            TraceErr("Warning: Type '" + entry->m_strTypeName + "' for Parameter '" + row.m_Name +
+                     "' was not found in this project.");
+            continue;
+        }
+        row.m_RefDefType = type;
+        if (m_pDataServer->DsAddOrUpdateParameters(row)) AddParameterDimensions(row.m_RefParameter, entry->m_Dimensions);
+    }
+    return 1;
+}
+
+int Quenxml_CWBTree::UpdatePendingStructureFields() {
+    for (size_t i = 0; i < m_PendingFields.size();) {
+        const structPendingType& entry = *m_PendingFields[i];
+        const int32_t type = FindRefType(entry.m_strTypeName);
+        if (type == 0 || !m_pDataServer) {
+            ++i;
+            continue;
+        }
+        Ruk_CTFields row;
+        row.m_Name = entry.m_strName;
+        row.m_RefDefType = entry.m_lStructure;
+        row.m_RefDefType1 = type;
+        row.m_StringSize = entry.m_lStringSize;
+        row.m_SingleTextLine = entry.m_strComment;
+        row.m_Order = entry.m_lOrder;
+        row.m_RefField = entry.m_lKey;
+        row.m_RefLibrary = entry.m_lRefLibrary;
+        m_pDataServer->DsAddOrPutField(row);
+        m_PendingFields.erase(m_PendingFields.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return 1;
+}
+
+int Quenxml_CWBTree::UpdatePendingArrayBaseType() {
+    for (size_t i = 0; i < m_PendingArrayBaseTypes.size();) {
+        const structPendingType& entry = *m_PendingArrayBaseTypes[i];
+        const int32_t type = FindRefType(entry.m_strTypeName);
+        if (type == 0 || !m_pDataServer) {
+            ++i;
+            continue;
+        }
+        Ruk_CTDefinitionType row;
+        row.m_Name = entry.m_strName;
+        row.m_SingleTextLine = entry.m_strComment;
+        row.m_RefDataType = 4;
+        row.m_RefDefType = entry.m_lKey;
+        row.m_StringSize = entry.m_lStringSize;
+        row.m_Order = entry.m_lOrder;
+        row.m_RefLibrary = entry.m_lRefLibrary;
+        row.m_RefTypeAccess = 1;
+        row.m_RefDefType1 = type;
+        m_pDataServer->DsAddOrPutDefinitionType(row);
+        m_PendingArrayBaseTypes.erase(m_PendingArrayBaseTypes.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return 1;
+}

@@ -1,0 +1,209 @@
+// The variable element group: one row of "Symbols" as a "variable"
+// element with its dimensions, and back.
+#include <cstdlib>
+
+#include "database/recordsets/variables/Ruk_CTDimension.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "xml/Quenxml_CWBTree.h"
+#include "xml/Quenxml_Caches.h"
+#include "xml/Quenxml_Values.h"
+
+using quenxml_values::Number;
+
+int Quenxml_CWBTree::MakeSymbolFromDatabase(Quenxml_CElement* parent, const Ruk_CTSymbols* row,
+                                            const std::string& groupName, int withScope,
+                                            int skipInternalBindings, int32_t exportedGroupFilter) {
+    (void)skipInternalBindings;
+    (void)exportedGroupFilter;
+    if (!parent || !row) return 1;
+    const std::string libraryPath = row->m_RefLibrary > 0 ? GetLibraryFullPath(row->m_RefLibrary) : std::string();
+    std::string typeName;
+    if (!libraryPath.empty()) {
+        if (row->m_RefVarInstance == 1) typeName = GetDefTypeInLib(row->m_RefDefType, row->m_RefLibrary);
+        if (row->m_RefVarInstance == 2) typeName = GetFBNameInLib(row->m_RefDefType, row->m_RefLibrary);
+    } else {
+        if (row->m_RefVarInstance == 1) typeName = GetDefType(row->m_RefDefType);
+        if (row->m_RefVarInstance == 2) typeName = GetPOUName(row->m_RefDefType);
+        AddDefType(row->m_RefDefType);
+    }
+    auto* variable = new Quenxml_CElement(parent, 41, row->m_RefSymbols);
+    variable->AddAttribute(2u, row->m_Name);
+    variable->AddAttribute(36u, row->m_InitialValue);
+    variable->AddAttribute(3u, row->m_SingleTextLine);
+    variable->AddAttribute(24u, row->m_UserAddress);
+    variable->AddAttribute(38u, typeName);
+    variable->AddAttribute(39u, static_cast<int>(row->m_IsRetain != 0));
+    variable->AddAttribute(40u, static_cast<long>(row->m_RefVarInstance));
+    variable->AddAttribute(41u, row->m_Alias);
+    variable->AddAttribute(43u, static_cast<long>(row->m_RefAttribute));
+    variable->AddAttribute(44u, static_cast<long>(row->m_RefDirection));
+    variable->AddAttribute(42u, static_cast<long>(row->m_StringSize));
+    variable->AddAttribute(45u, groupName);
+    variable->AddAttribute(46u, row->m_Wiring);
+    variable->AddAttribute(47u, static_cast<long>(row->m_Order));
+    variable->AddAttribute(52u, libraryPath);
+    variable->AddAttribute(51u, static_cast<long>(row->m_Hook));
+    variable->AddAttribute(48u, static_cast<int>(row->m_HasDimension != 0));
+    variable->AddAttribute(49u, static_cast<long>(row->m_CRCInitValueDim));
+    variable->AddAttribute(50u, static_cast<long>(row->m_CRCInitValueType));
+    if (withScope && row->m_RefScope == 2) variable->AddAttribute(176u, GetPOUName(row->m_RefResourcePOU));
+    AddElement(variable);
+    if (row->m_HasDimension) MakeDimensionDataFromDatabase(variable);
+    delete variable;
+    return 1;
+}
+
+int Quenxml_CWBTree::MakeDimensionDataFromDatabase(Quenxml_CElement* variable) {
+    if (!variable || !m_pDataServer) return 0;
+    Ruk_CObList rows;
+    if (m_pDataServer->DsGetDimensionForSymbols(rows, static_cast<int32_t>(variable->GetRef())) != 1) return 0;
+    for (const Ruk_CTDimension* row : rows.OfType<Ruk_CTDimension>()) {
+        Quenxml_CElement dimension(variable, 92, 0);
+        dimension.AddAttribute(53u, static_cast<long>(row->m_Start));
+        dimension.AddAttribute(54u, static_cast<long>(row->m_End));
+        dimension.AddAttribute(55u, static_cast<long>(row->m_Order));
+        AddElement(&dimension);
+    }
+    return 1;
+}
+
+int32_t Quenxml_CWBTree::WriteSymbolToDatabase(Quenxml_CElement* element, int32_t configRef,
+                                               int32_t resourceRef, int32_t pouRef, int defer, int byScope,
+                                               int wire) {
+    (void)configRef;
+    if (!element || !m_pDataServer || m_bStop) return 0;
+    const std::string libraryPath = element->GetAttribute(52u);
+    const std::string typeName = element->GetAttribute(38u);
+    std::string name = element->GetAttribute(2u);
+    const std::string groupName = element->GetAttribute(45u);
+    std::string scope = element->GetAttribute(176u);
+    const std::string wiring = element->GetAttribute(46u);
+    const int32_t kind = Number(element->GetAttribute(40u));
+
+    // A name to be made: a new variable, never one that exists already.
+    const bool named = name.find("***") == std::string::npos;
+    if (!named) name = GetAutoIncrementSymbolName();
+    int32_t group = FindRefGroup(groupName, resourceRef);
+    if (group == 0 && !groupName.empty())
+        TraceErr("Warning: Symbol '" + name + "' belongs to Group '" + groupName +
+                 "', which was not found in this resource. Ignoring group.");
+
+    int32_t scopeKind = 1;
+    int32_t owner = resourceRef;
+    if (byScope) {
+        if (!scope.empty()) {
+            owner = FindRefPOU(scope, resourceRef);
+            scopeKind = 2;
+            if (owner == 0) {
+                TraceErr("Warning: Unable to create/update the '" + name + "@" + scope + "' local symbol, the '" +
+                         scope + "' POU could not be found in the current project.");
+                return 0;
+            }
+        }
+    } else if (pouRef != 0) {
+        scopeKind = 2;
+        owner = pouRef;
+        scope = GetPOUName(pouRef);
+    } else {
+        scope.clear();
+    }
+
+    int32_t library = 0;
+    int32_t type = 0;
+    if (!libraryPath.empty()) {
+        library = FindRefLibrary(libraryPath);
+        if (library >= 1) type = kind == 1 ? FindRefTypeInLib(typeName, library) : FindRefFBInLib(typeName, library);
+    } else {
+        type = kind == 1 ? FindRefType(typeName) : FindRefPOU(typeName, resourceRef);
+    }
+    if (type == 0) {
+        if (defer) {
+            auto pending = std::make_unique<structPendingSymbol>();
+            pending->m_pElement = std::make_unique<Quenxml_CElement>();
+            *pending->m_pElement = *element;
+            if (!named) pending->m_pElement->ReplaceAttribute(2u, name);
+            pending->m_lConfig = configRef;
+            pending->m_lResource = resourceRef;
+            pending->m_lPOU = pouRef;
+            m_PendingSymbols.push_back(std::move(pending));
+            return 0;
+        }
+        TraceErr("Warning: Type '" + typeName + "' for symbol '" + name + "' was not found in this project.");
+        return 0;
+    }
+
+    Ruk_CTSymbols record;
+    record.m_Name = name;
+    record.m_RefVarInstance = kind;
+    record.m_RefScope = scopeKind;
+    record.m_RefResourcePOU = owner;
+    record.m_SingleTextLine = element->GetAttribute(std::string("comment"));
+    record.m_Alias = element->GetAttribute(41u);
+    record.m_RefDefType = type;
+    record.m_StringSize = Number(element->GetAttribute(42u));
+    record.m_RefAttribute = Number(element->GetAttribute(43u));
+    record.m_RefDirection = Number(element->GetAttribute(44u));
+    record.m_RefGroup = group;
+    record.m_UserAddress = element->GetAttribute(24u);
+    record.m_IsRetain = Number(element->GetAttribute(39u));
+    record.m_InitialValue = element->GetAttribute(36u);
+    record.m_Order = Number(element->GetAttribute(47u));
+    record.m_HasDimension = Number(element->GetAttribute(48u));
+    record.m_RefLibrary = library;
+    record.m_Hook = Number(element->GetAttribute(51u));
+    record.m_CRCInitValueDim = Number(element->GetAttribute(49u));
+    record.m_CRCInitValueType = Number(element->GetAttribute(50u));
+    record.m_RefSymbols = named ? ExistingVariable(scopeKind, owner, name) : 0;
+    if (record.m_RefSymbols != 0 && GetDocumentType() >= QUENXML_DOC_RESOURCE_WIRING &&
+        GetDocumentType() <= QUENXML_DOC_GLOBAL_VARIABLES) {
+        m_pDataServer->DsDeleteSymbol(record.m_RefSymbols, 1);
+        m_OwnerVariables[{scopeKind, owner}].erase(name);
+        record.m_RefSymbols = 0;
+    }
+    if (wire && !wiring.empty()) {
+        // Wiring to channels is written by the I/O documents; here the
+        // variable keeps no channel.
+        TraceErr("Warning: Unable to wire the \"" + (scopeKind == 2 ? name + "@" + scope : name) +
+                 "\" imported variable to the \"" + wiring + "\" channel.");
+    }
+    if (!m_pDataServer->DsAddSymbols(record, resourceRef)) return 0;
+    const int32_t key = record.m_RefSymbols;
+    m_OwnerVariables[{scopeKind, owner}][name] = key;
+    // The variables cache no longer holds every variable.
+    quenxml_caches::Caches().SetVariablesStale();
+    DeclareImportedElement(key, owner, IMP_TMPTABLE_ROWT_SYMBOL);
+    if (record.m_HasDimension && kind != 2) {
+        for (Quenxml_CElement* child : element->GetChildList()) {
+            if (child->GetTag() != "dimension") continue;
+            Ruk_CTDimension dimension;
+            dimension.m_RefSymbols = key;
+            dimension.m_Start = Number(child->GetAttribute(53u));
+            dimension.m_End = Number(child->GetAttribute(54u));
+            dimension.m_Order = Number(child->GetAttribute(55u));
+            m_pDataServer->DsAddOrPutDimension(dimension);
+        }
+    }
+    return key;
+}
+
+int32_t Quenxml_CWBTree::ExistingVariable(int32_t scopeKind, int32_t owner, const std::string& name) {
+    const std::pair<int32_t, int32_t> key{scopeKind, owner};
+    auto found = m_OwnerVariables.find(key);
+    if (found == m_OwnerVariables.end()) {
+        // Read once: a POU's local variables, or the variables declared in
+        // the resource itself.
+        std::map<std::string, int32_t> names;
+        Ruk_CObList rows;
+        if (scopeKind == 2)
+            m_pDataServer->DsGetLocalVariablesFromAPOU(rows, owner);
+        else
+            m_pDataServer->DsGetAllVariablesFromResource(rows, owner);
+        for (const Ruk_CTSymbols* row : rows.OfType<Ruk_CTSymbols>())
+            if (scopeKind == 2 || (row->m_RefResourcePOU == owner && row->m_RefScope != 2))
+                names[row->m_Name] = row->m_RefSymbols;
+        found = m_OwnerVariables.emplace(key, std::move(names)).first;
+    }
+    const auto at = found->second.find(name);
+    return at == found->second.end() ? 0 : at->second;
+}

@@ -1,0 +1,657 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/dao/Dao.h"
+#include "xml/Quenxml_CConfigTree.h"
+#include "xml/Quenxml_CGlobalVariablesTree.h"
+#include "xml/Quenxml_CPOUTree.h"
+#include "xml/Quenxml_CProjectTree.h"
+#include "xml/Quenxml_CResourceTree.h"
+#include "xml/tests/DatabaseDump.h"
+
+namespace pou_test {
+
+namespace fs = std::filesystem;
+
+struct Lines : Quenxml_IOutput {
+    std::vector<std::string> errors;
+    void OutputLine(const std::string& line, int kind) override {
+        if (kind == kErrorLine) errors.push_back(line);
+    }
+};
+
+// The rows of a query as "a|b|c" texts.
+std::vector<std::string> Rows(dao::Database& db, const std::string& sql) {
+    dao::QueryDef def(&db);
+    def.Create(sql);
+    dao::Recordset rs(&db);
+    rs.OpenQueryDef(def);
+    std::vector<std::string> rows;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        std::string row;
+        for (int i = 0; i < rs.GetFieldCount(); ++i) row += (i ? "|" : "") + rs.GetFieldValue(i).AsText();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// What resource 1 holds of POUs, their kind rows, parameters, variables,
+// dimensions and the project's own types, with every reference replaced
+// by the name it stands for.
+std::vector<std::string> Normalised(dao::Database& db, int32_t resource = 1) {
+    std::vector<std::string> all;
+    const char* const queries[] = {
+        "SELECT 'pou', p.Name, p.RefPOUtype, p.Comment, p.SingleTextLine, p.RefLanguage, p.RefLocalization, "
+        "p.[Order], p.Password, p.Encrypted, p.GenerateDebugInfo, p.UseResPassword, p.GenerateSymbMon, p.Is1499 "
+        "FROM POUs p WHERE p.RefResource = 1 ORDER BY p.Name",
+        "SELECT 'fb', p.Name, b.IdentifierNb, b.Help, b.Keyword, b.InitInstance, IFNULL(f.Name, ''), b.[Order], "
+        "b.SFCFactor, b.SymbMonExtraBytes FROM [Function blocks] b JOIN POUs p ON p.RefPOUs = b.RefPOUs "
+        "LEFT JOIN POUs f ON f.RefPOUs = b.RefFather WHERE p.RefResource = 1 ORDER BY p.Name",
+        "SELECT 'parameter', p.Name, a.Name, a.ShortName, IFNULL(t.Name, IFNULL(tp.Name, '')), a.RefParDirection, "
+        "a.Extend, a.NbMaxExtend, a.SingleTextLine, a.StringSize, a.[Order], a.RefParamInstance, a.InitValue "
+        "FROM [Functions and FB Parameters] a JOIN POUs p ON p.RefPOUs = a.RefPOUs "
+        "LEFT JOIN [Definition type] t ON a.RefParamInstance = 1 AND t.RefDefType = a.RefDefType "
+        "LEFT JOIN POUs tp ON a.RefParamInstance = 2 AND tp.RefPOUs = a.RefDefType "
+        "WHERE p.RefResource = 1 ORDER BY p.Name, a.[Order]",
+        "SELECT 'parameter dimension', a.Name, d.Start, d.[End], d.[Order] FROM [FFB parameters dimension] d "
+        "JOIN [Functions and FB Parameters] a ON a.RefParameter = d.RefParameter "
+        "JOIN POUs p ON p.RefPOUs = a.RefPOUs WHERE p.RefResource = 1 ORDER BY a.Name, d.[Order]",
+        "SELECT 'variable', p.Name, s.Name, s.RefVarInstance, s.RefScope, "
+        "CASE s.RefVarInstance WHEN 2 THEN IFNULL(tp.Name, '') ELSE IFNULL(t.Name, '') END, s.RefDirection, "
+        "s.InitialValue, s.SingleTextLine, s.Alias, s.StringSize, s.RefAttribute, s.IsRetain, s.[Order], "
+        "s.HasDimension, s.UserAddress, s.Hook FROM Symbols s JOIN POUs p ON p.RefPOUs = s.RefResourcePOU "
+        "LEFT JOIN [Definition type] t ON t.RefDefType = s.RefDefType LEFT JOIN POUs tp ON tp.RefPOUs = s.RefDefType "
+        "WHERE s.RefScope = 2 AND p.RefResource = 1 ORDER BY p.Name, s.Name",
+        "SELECT 'dimension', s.Name, d.Start, d.[End], d.[Order] FROM Dimension d "
+        "JOIN Symbols s ON s.RefSymbols = d.RefSymbols ORDER BY s.Name, d.[Order]",
+        "SELECT 'type', t.Name, t.RefDataType, IFNULL(b.Name, ''), t.SingleTextLine, t.StringSize, t.[Order], "
+        "t.zOrderOfFieldToDisplay FROM [Definition type] t LEFT JOIN [Definition type] b "
+        "ON b.RefDefType = t.RefDefType1 WHERE t.RefTypeAccess = 1 ORDER BY t.Name",
+        "SELECT 'array dimension', t.Name, d.Start, d.[End], d.[Order] FROM [Array type dimension] d "
+        "JOIN [Definition type] t ON t.RefDefType = d.RefDefType ORDER BY t.Name, d.[Order]",
+        "SELECT 'field', t.Name, f.Name, IFNULL(b.Name, ''), f.StringSize, f.SingleTextLine, f.[Order] "
+        "FROM Fields f JOIN [Definition type] t ON t.RefDefType = f.RefDefType "
+        "LEFT JOIN [Definition type] b ON b.RefDefType = f.RefDefType1 ORDER BY t.Name, f.[Order]",
+    };
+    for (std::string query : queries) {
+        for (size_t at = query.find("RefResource = 1"); at != std::string::npos; at = query.find("RefResource = 1", at + 1))
+            query.replace(at, 15, "RefResource = " + std::to_string(resource));
+        for (const std::string& row : Rows(db, query)) all.push_back(row);
+    }
+    return all;
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class POUTreeTest : public ruk_test::ServerProjectTest {
+protected:
+    void SetUp() override {
+        source_ = ConnectedServer();
+        Quenxml_CWBTree::ResetAutoNameCounters();
+    }
+    void Sql(const std::string& sql) { source_->GetDatabase()->Execute(sql); }
+
+    // A function block with parameters, variables of elementary, array,
+    // structure and block types, a dimensioned variable, and a child block.
+    void MakeMotor() {
+        Sql("INSERT INTO [Definition type] (RefDefType, Name, RefDataType, RefDefType1, SingleTextLine, StringSize, "
+            "[Order], RefTypeAccess) VALUES (100, 'Arr10', 4, 3, 'ten', 0, 2, 1), (101, 'Pair', 5, 0, 'two', 0, 3, 1)");
+        Sql("INSERT INTO [Array type dimension] (RefDefType, Start, [End], [Order]) VALUES (100, 0, 9, 1)");
+        Sql("INSERT INTO Fields (RefDefType, Name, RefDefType1, StringSize, SingleTextLine, [Order]) VALUES "
+            "(101, 'a', 3, 0, 'first', 1), (101, 'b', 100, 0, 'second', 2)");
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, Comment, RefLanguage, "
+            "RefLocalization, [Order], GenerateDebugInfo) VALUES "
+            "(200, 'Motor', 1, 3, 'drives', 'a motor', 2, 4, 1, 1), (201, 'MotorChild', 1, 3, '', '', 1, 4, 0, 0)");
+        Sql("INSERT INTO [Function blocks] (RefPOUs, IdentifierNb, Help, Keyword, InitInstance, RefFather, [Order], "
+            "SFCFactor, SymbMonExtraBytes) VALUES (200, 0, 'help', 'kw', 1, 0, 0, 32, 128), "
+            "(201, 0, '', '', 0, 200, 1, 16, 64)");
+        Sql("INSERT INTO [Functions and FB Parameters] (RefParameter, RefPOUs, Name, ShortName, RefDefType, "
+            "RefParDirection, SingleTextLine, [Order], RefParamInstance, InitValue) VALUES "
+            "(300, 200, 'IN', 'I', 1, 1, 'start', 1, 1, 'FALSE'), (301, 200, 'Q', 'Q', 100, 2, '', 2, 1, '')");
+        Sql("INSERT INTO [FFB parameters dimension] (RefParameter, Start, [End], [Order]) VALUES (301, 0, 9, 1)");
+        Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, SingleTextLine, RefDefType, "
+            "RefDirection, InitialValue, [Order], HasDimension, IsRetain, Alias) VALUES "
+            "('IN', 1, 200, 2, 'start', 1, 1, '', 1, 0, 0, ''), "
+            "('Q', 1, 200, 2, '', 100, 2, '', 2, 0, 0, ''), "
+            "('Count', 1, 200, 2, 'counts', 3, 3, '5', 3, 0, 1, 'cnt'), "
+            "('Tmr', 2, 200, 2, '', 9, 3, '', 4, 0, 0, ''), "
+            "('Buf', 1, 200, 2, '', 3, 3, '', 5, 1, 0, ''), "
+            "('P', 1, 200, 2, '', 101, 3, '', 6, 0, 0, ''), "
+            "('X', 1, 201, 2, 'child var', 1, 3, 'TRUE', 1, 0, 0, '')");
+        Sql("INSERT INTO Dimension (RefSymbols, Start, [End], [Order]) SELECT RefSymbols, 0, 3, 1 FROM Symbols "
+            "WHERE Name = 'Buf'");
+        Write(project_ + "/Config1/Resource1/Motor.stf", std::string("(* motor *)\r\nQ := IN;\r\n\xff\x01"));
+        Write(project_ + "/Config1/Resource1/MotorChild.stf", "X := TRUE;\r\n");
+    }
+
+    // Exports POU `pou` of resource 1 into the exchange folder under the
+    // base name "Config1.Resource1.<name>".
+    std::string Export(int32_t pou, const std::string& name) {
+        const std::string exchange = env_.Path("exchange");
+        fs::create_directories(exchange);
+        Quenxml_CPOUTree doc(project_, exchange, QUENXML_SCHEMA_DIR, "Config1", "Resource1", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(doc.MakeFromDatabase(pou, 1, 1, 0), 1);
+        EXPECT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1." + name + ".xml"), 1);
+        EXPECT_EQ(doc.CopySTF("Config1.Resource1." + name), 1);
+        return exchange;
+    }
+    // A second project with an empty resource 1, connected.
+    void MakeTarget() {
+        target_ = install_.MakeProject("Projects/P2");
+        fs::create_directories(target_ + "/Config1/Resource1");
+        server_ = Server(0);
+        ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+    }
+    // Imports the exported POU `name` as a new POU of resource 1 of the
+    // target, named as the document's configuration and resource say.
+    int32_t Import(const std::string& exchange, const std::string& name, const std::string& config = "Config1",
+                   const std::string& resource = "Resource1") {
+        Quenxml_CPOUTree doc(target_, exchange, QUENXML_SCHEMA_DIR, config, resource, &lines_, server_.get(), nullptr, 1);
+        EXPECT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1." + name + ".xml"), 1) << testing::PrintToString(lines_.errors);
+        return doc.WriteToDatabase(0, 1, "Config1.Resource1." + name, 1, 0, doc.GetMaxOrder(1, 0), name.c_str(), 0);
+    }
+
+    std::unique_ptr<Ruk_CDataServer> source_;
+    std::unique_ptr<Ruk_CDataServer> server_;
+    std::string target_;
+    Lines lines_;
+};
+
+}  // namespace pou_test
+
+using pou_test::POUTreeTest;
+namespace fs = std::filesystem;
+using pou_test::Write;
+
+TEST_F(POUTreeTest, ExportedPOUImportsIntoAnEmptyResourceAsItWas) {
+    MakeMotor();
+    const std::string exchange = Export(200, "Motor");
+    EXPECT_TRUE(fs::exists(exchange + "/Config1.Resource1.MotorChild.xml"));
+    EXPECT_TRUE(fs::exists(exchange + "/Config1.Resource1.MotorChild.stf"));
+    MakeTarget();
+    {
+        Quenxml_CPOUTree doc(target_, exchange, QUENXML_SCHEMA_DIR, "Config1", "Resource1", &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.Motor.xml"), 1);
+        EXPECT_EQ(doc.GetPOUType(), "functionBlock");
+        EXPECT_EQ(doc.GetLanguage(), 2);
+        EXPECT_EQ(doc.GetMaxOrder(1, 0), 1);
+    }
+    EXPECT_NE(Import(exchange, "Motor"), 0);
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    for (const auto& entry : install_.Messages().Entries()) ADD_FAILURE() << entry.text;
+    // The parameter dimension of Q, whose type comes with the document,
+    // arrives too.
+    EXPECT_EQ(pou_test::Normalised(*server_->GetDatabase()), pou_test::Normalised(*source_->GetDatabase()));
+    for (const char* file : {"Motor.stf", "MotorChild.stf"})
+        EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/" + file),
+                  plat::testsupport::TestEnv::ReadFile(project_ + "/Config1/Resource1/" + file))
+            << file;
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
+    EXPECT_FALSE(server_->GetDatabase()->TableExists("ImportedElements"));
+}
+
+TEST_F(POUTreeTest, ProgramWithoutFatherOrChildrenKeepsItsKind) {
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, [Order]) "
+        "VALUES (210, 'Main', 1, 1, 2, 4, 1)");
+    Sql("INSERT INTO Programs (RefPOUs, [Order], RefFather) VALUES (210, 0, 0)");
+    Write(project_ + "/Config1/Resource1/Main.stf", "");
+    const std::string exchange = Export(210, "Main");
+    MakeTarget();
+    EXPECT_NE(Import(exchange, "Main"), 0);
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT p.Name, p.RefPOUtype, g.RefFather FROM POUs p JOIN Programs g "
+                             "ON g.RefPOUs = p.RefPOUs WHERE p.RefResource = 1"),
+              std::vector<std::string>{"Main|1|0"});
+}
+
+TEST_F(POUTreeTest, ImportThatFailsHalfWayLeavesTheProjectAsItWas) {
+    MakeMotor();
+    const std::string exchange = Export(200, "Motor");
+    MakeTarget();
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    // The child's source is missing: the child, and so the import, fails
+    // after the block itself was written.
+    fs::remove(exchange + "/Config1.Resource1.MotorChild.stf");
+    EXPECT_EQ(Import(exchange, "Motor"), 0);
+    EXPECT_NE(std::find(lines_.errors.begin(), lines_.errors.end(),
+                        "xml:Warning: Could not add POU 'MotorChild' to project.;"),
+              lines_.errors.end());
+    EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+    EXPECT_TRUE(fs::is_empty(target_ + "/Config1/Resource1"));
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
+}
+
+TEST_F(POUTreeTest, ChildWhoseNameIsTakenIsWrittenUnderTheAnnouncedName) {
+    MakeMotor();
+    const std::string exchange = Export(200, "Motor");
+    MakeTarget();
+    server_->GetDatabase()->Execute(
+        "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLocalization, [Order], Comment) "
+        "VALUES (500, 'MotorChild', 1, 1, 4, 1, 'mine')");
+    server_->GetDatabase()->Execute("INSERT INTO Programs (RefPOUs, [Order], RefFather) VALUES (500, 0, 0)");
+    Write(target_ + "/Config1/Resource1/MotorChild.stf", "mine");
+    EXPECT_NE(Import(exchange, "Motor"), 0);
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT p.Name, p.RefPOUtype, p.Comment, IFNULL(f.Name, '') FROM POUs p "
+                             "LEFT JOIN [Function blocks] b ON b.RefPOUs = p.RefPOUs "
+                             "LEFT JOIN POUs f ON f.RefPOUs = b.RefFather WHERE p.RefResource = 1 ORDER BY p.Name"),
+              (std::vector<std::string>{"CopyOfMotorChild|3||Motor", "Motor|3|a motor|", "MotorChild|1|mine|"}));
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/MotorChild.stf"), "mine");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/CopyOfMotorChild.stf"),
+              "X := TRUE;\r\n");
+}
+
+TEST_F(POUTreeTest, NamesThatWouldLeaveTheirFolderAreRefusedBeforeAnythingIsTouched) {
+    MakeMotor();
+    const std::string exchange = Export(200, "Motor");
+    MakeTarget();
+    const std::string before = plat::testsupport::TestEnv::ReadFile(target_ + "/PrjLibrary.mdb");
+    for (const auto& [config, resource] : std::vector<std::pair<std::string, std::string>>{
+             {"..", "Resource1"}, {"Config1", ".."}, {"Config1/x", "Resource1"}, {"Config1", "Res\\1"},
+             {"Con\"fig", "Resource1"}, {"Config1", "a'b"}}) {
+        SCOPED_TRACE(config + " " + resource);
+        lines_.errors.clear();
+        EXPECT_EQ(Import(exchange, "Motor", config, resource), 0);
+        ASSERT_EQ(lines_.errors.size(), 1u);
+        EXPECT_NE(lines_.errors[0].find("is not a valid element name"), std::string::npos) << lines_.errors[0];
+    }
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/PrjLibrary.mdb"), before);
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
+    EXPECT_TRUE(fs::is_empty(target_ + "/Config1/Resource1"));
+    EXPECT_FALSE(fs::exists(env_.Path("Projects/Motor.stf")));
+    EXPECT_FALSE(fs::exists(target_ + "/Motor.stf"));
+}
+
+TEST_F(POUTreeTest, DocumentThatDoesNotMatchItsSchemaIsRefusedWithLineAndReason) {
+    MakeMotor();
+    const std::string exchange = Export(200, "Motor");
+    // The saved document matches its schema; without a variable's name it
+    // does not. The document is on line 2 after its declaration; the line
+    // break put before the variable moves that one to line 3.
+    const std::string path = exchange + "/Config1.Resource1.Motor.xml";
+    std::string text = plat::testsupport::TestEnv::ReadFile(path);
+    const size_t at = text.find("<variable name=\"Count\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string("<variable name=\"Count\"").size(), "\n<variable");
+    Write(exchange + "/Bad.xml", text);
+    lines_.errors.clear();
+    MakeTarget();
+    Quenxml_CPOUTree good(target_, exchange, QUENXML_SCHEMA_DIR, "Config1", "Resource1", &lines_, server_.get(),
+                          nullptr, 1);
+    EXPECT_EQ(good.LoadFromXML(path), 1);
+    Quenxml_CPOUTree bad(target_, exchange, QUENXML_SCHEMA_DIR, "Config1", "Resource1", &lines_, server_.get(),
+                         nullptr, 1);
+    EXPECT_EQ(bad.LoadFromXML(exchange + "/Bad.xml"), 0);
+    ASSERT_EQ(lines_.errors.size(), 1u);
+    EXPECT_EQ(lines_.errors[0].rfind("xml:Error: The file " + exchange + "/Bad.xml does not match its schema: line 3: ",
+                                     0),
+              0u)
+        << lines_.errors[0];
+    EXPECT_NE(lines_.errors[0].find("name"), std::string::npos) << lines_.errors[0];
+}
+
+namespace pou_test {
+// The resource's own rows: its global variables and groups by name.
+std::vector<std::string> ResourceRows(dao::Database& db, int32_t resource) {
+    const std::string r = std::to_string(resource);
+    std::vector<std::string> all = Rows(db,
+        "SELECT 'resource', Name, Address, Comment, SingleTextLine, GenerateDebugInfo, ReadOnly FROM Resources "
+        "WHERE RefResource = " + r);
+    for (const std::string& row : Rows(db,
+             "SELECT 'global', s.Name, s.RefVarInstance, s.RefScope, IFNULL(t.Name, ''), s.InitialValue, "
+             "s.SingleTextLine, IFNULL(g.Name, '') FROM Symbols s LEFT JOIN [Definition type] t "
+             "ON t.RefDefType = s.RefDefType LEFT JOIN [Group] g ON g.RefGroup = s.RefGroup "
+             "WHERE s.RefScope = 1 AND s.RefResourcePOU = " + r + " ORDER BY s.Name"))
+        all.push_back(row);
+    for (const std::string& row :
+         Rows(db, "SELECT 'group', Name, SingleTextLine, [Order] FROM [Group] WHERE RefResource = " + r + " ORDER BY Name"))
+        all.push_back(row);
+    // Every property column but the key.
+    for (std::string row : Rows(db, "SELECT * FROM [Resource properties] WHERE RefResource = " + r))
+        all.push_back("properties" + row.substr(row.find('|')));
+    return all;
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, ExportedResourceImportsAsANewResourceWithItsPOUs) {
+    MakeMotor();
+    Sql("UPDATE Resources SET Address = '10.0.0.1', Comment = 'the one', GenerateDebugInfo = 1 WHERE RefResource = 1");
+    Sql("UPDATE [Resource properties] SET CyTiming = 50, SFCGain = 3, MapFile = 1, MemRetain = 'R1', "
+        "FBDBehaviorMode = 1 WHERE RefResource = 1");
+    Sql("INSERT INTO [Group] (RefGroup, RefResource, Name, SingleTextLine, [Order]) VALUES (700, 1, 'Grp', 'g', 1)");
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefGroup, InitialValue, "
+        "SingleTextLine, RefDirection) VALUES ('G', 1, 1, 1, 100, 700, '', 'global', 0), "
+        "('H', 1, 1, 1, 3, 0, '7', '', 0)");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
+        EXPECT_EQ(doc.GetFileList(),
+                  (std::vector<std::string>{exchange + "/Config1.Resource1.Motor.xml",
+                                            exchange + "/Config1.Resource1.Motor.stf",
+                                            exchange + "/Config1.Resource1.MotorChild.xml",
+                                            exchange + "/Config1.Resource1.MotorChild.stf"}));
+    }
+    // The target project's own resource moves out of the way (name, number).
+    MakeTarget();
+    server_->GetDatabase()->Execute("UPDATE Resources SET Name = 'Other', ResourceNb = 5 WHERE RefResource = 1");
+    Quenxml_CResourceTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
+    const int32_t written = doc.WriteToDatabase(0, 1, 1, nullptr, nullptr, 0);
+    ASSERT_NE(written, 0) << testing::PrintToString(lines_.errors);
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    EXPECT_EQ(pou_test::ResourceRows(*server_->GetDatabase(), written),
+              pou_test::ResourceRows(*source_->GetDatabase(), 1));
+    EXPECT_EQ(pou_test::Normalised(*server_->GetDatabase(), written), pou_test::Normalised(*source_->GetDatabase(), 1));
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/Motor.stf"),
+              plat::testsupport::TestEnv::ReadFile(project_ + "/Config1/Resource1/Motor.stf"));
+}
+
+TEST_F(POUTreeTest, ResourceNamedToLeaveItsFolderIsRefusedBeforeAnythingIsTouched) {
+    const std::string exchange = env_.Path("exchange");
+    MakeTarget();
+    Write(target_ + "/Config1/keep.txt", "keep");
+    const std::string before = plat::testsupport::TestEnv::ReadFile(target_ + "/PrjLibrary.mdb");
+    for (const char* name : {"..", "a/b", "a\\b", "Res\"1", "."}) {
+        Write(exchange + "/r.xml",
+              std::string("<?xml version=\"1.0\"?>\n<vmo:resource xmlns:vmo=\"urn:resource\" name=\"x\" "
+                          "configName=\"Config1\" targetName=\"SIMULATOR\"/>\n"));
+        Quenxml_CResourceTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/r.xml"), 1);
+        lines_.errors.clear();
+        EXPECT_EQ(doc.WriteToDatabase(0, 1, 1, name, nullptr, 0), 0) << name;
+        ASSERT_EQ(lines_.errors.size(), 1u) << name;
+        EXPECT_NE(lines_.errors[0].find("is not a valid element name"), std::string::npos) << lines_.errors[0];
+        Quenxml_CResourceTree other(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+        ASSERT_EQ(other.LoadFromXML(exchange + "/r.xml"), 1);
+        EXPECT_EQ(other.WriteToDatabase(0, 1, 1, "Resource9", name, 0), 0) << name;
+    }
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/PrjLibrary.mdb"), before);
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/keep.txt"), "keep");
+    EXPECT_TRUE(fs::is_empty(target_ + "/Config1/Resource1"));
+}
+
+TEST_F(POUTreeTest, ResourceImportThatFailsHalfWayLeavesDatabaseAndFoldersAsTheyWere) {
+    MakeMotor();
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
+    }
+    // The child's source is missing: the resource import fails after the
+    // resource, its groups and the block itself were written.
+    fs::remove(exchange + "/Config1.Resource1.MotorChild.stf");
+    MakeTarget();
+    server_->GetDatabase()->Execute(
+        "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLocalization, [Order]) VALUES "
+        "(900, 'Old', 1, 1, 4, 1)");
+    server_->GetDatabase()->Execute("INSERT INTO Programs (RefPOUs, [Order], RefFather) VALUES (900, 0, 0)");
+    Write(target_ + "/Config1/Resource1/Old.stf", "old");
+    Write(target_ + "/Config1/Resource1/sub/keep.txt", "keep");
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    {
+        Quenxml_CResourceTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
+        EXPECT_EQ(doc.WriteToDatabase(1, 1, 1, nullptr, nullptr, 0), 0);
+    }
+    EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/Old.stf"), "old");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/sub/keep.txt"), "keep");
+    EXPECT_FALSE(fs::exists(target_ + "/Config1/Resource1/Motor.stf"));
+    EXPECT_FALSE(fs::exists(target_ + "/Config1/_BAK_Resource1"));
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
+    EXPECT_FALSE(fs::exists(target_ + "/db.ini.bak"));
+}
+
+namespace pou_test {
+// Exports configuration 1 of the source project with its resource
+// documents into the exchange folder.
+void ExportConfig(const std::string& project, Ruk_CDataServer& server, const std::string& exchange, Lines& lines) {
+    fs::create_directories(exchange);
+    Quenxml_CConfigTree doc(project, exchange, QUENXML_SCHEMA_DIR, &lines, &server, nullptr, 0);
+    ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+    ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.xml"), 1);
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, ExportedConfigurationImportsUnderAnotherNameWithItsResources) {
+    MakeMotor();
+    Write(project_ + "/Config1/Config.bmp", "BM");
+    const std::string exchange = env_.Path("exchange");
+    pou_test::ExportConfig(project_, *source_, exchange, lines_);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(exchange + "/Config.bmp"), "BM");
+    EXPECT_TRUE(fs::exists(exchange + "/Config1.Resource1.xml"));
+    MakeTarget();
+    server_->GetDatabase()->Execute("UPDATE Resources SET ResourceNb = 5 WHERE RefResource = 1");
+    Quenxml_CConfigTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
+    const int32_t config = doc.WriteToDatabase(0, 1, 0, "Config2", 0);
+    ASSERT_NE(config, 0) << testing::PrintToString(lines_.errors);
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    const auto resources = pou_test::Rows(*server_->GetDatabase(),
+                                          "SELECT RefResource, Name FROM Resources WHERE RefConfiguration = " +
+                                              std::to_string(config));
+    ASSERT_EQ(resources.size(), 1u);
+    const int32_t resource = std::stoi(resources[0]);
+    EXPECT_EQ(resources[0], std::to_string(resource) + "|Resource1");
+    EXPECT_EQ(pou_test::Normalised(*server_->GetDatabase(), resource), pou_test::Normalised(*source_->GetDatabase(), 1));
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config2/Config.bmp"), "BM");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config2/Resource1/Motor.stf"),
+              plat::testsupport::TestEnv::ReadFile(project_ + "/Config1/Resource1/Motor.stf"));
+}
+
+TEST_F(POUTreeTest, ConfigurationWhoseResourceFailsIsNotKept) {
+    MakeMotor();
+    const std::string exchange = env_.Path("exchange");
+    pou_test::ExportConfig(project_, *source_, exchange, lines_);
+    fs::remove(exchange + "/Config1.Resource1.MotorChild.stf");
+    MakeTarget();
+    server_->GetDatabase()->Execute("UPDATE Resources SET ResourceNb = 5 WHERE RefResource = 1");
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    {
+        Quenxml_CConfigTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
+        // The database is restored: the answer says nothing was kept.
+        EXPECT_EQ(doc.WriteToDatabase(0, 1, 0, "Config2", 0), 0);
+    }
+    EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
+}
+
+TEST_F(POUTreeTest, MissingTargetComesFromItsDefinitionFileAndTheImportGoesOn) {
+    const std::string exchange = env_.Path("exchange");
+    Write(exchange + "/C9.xml",
+          "<?xml version=\"1.0\"?>\n<vmo:configuration xmlns:vmo=\"urn:configuration\" name=\"C9\" "
+          "targetName=\"NEWTARGET\" memSizeForTempVars=\"4096\"/>\n");
+    MakeTarget();
+    const std::string bin = env_.Path("bin");
+    const auto import = [&] {
+        Quenxml_CConfigTree doc(target_, exchange, bin, &lines_, server_.get(), nullptr, 1);
+        EXPECT_EQ(doc.LoadFromXML(exchange + "/C9.xml"), 1);
+        return doc.WriteToDatabase(0, 1, 0, nullptr, 0);
+    };
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    const auto said = [&](const std::string& line) {
+        return std::find(lines_.errors.begin(), lines_.errors.end(), line) != lines_.errors.end();
+    };
+    // No definition file: the target stays missing.
+    EXPECT_EQ(import(), 0);
+    EXPECT_TRUE(said("xml:Warning: 'NEWTARGET' target not found in this project, skipping import of 'C9' "
+                     "configuration.;"));
+    // The restore leaves the server disconnected; the caller connects again.
+    ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+    // A definition file but no tool: said so.
+    Write(target_ + "/VSC/C9.NEWTARGET.mvb", "definition");
+    EXPECT_EQ(import(), 0);
+    EXPECT_TRUE(said("xml:Error: the target definition tool is not available;"));
+    EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+    ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+    // A tool that defines the target from the file: the configuration is
+    // written on it.
+    Write(bin + "/Mavi", "#!/bin/sh\n[ \"$1\" = -I ] && [ \"$2\" = -D ] && [ \"$4\" = -F ] || exit 1\n"
+                         "sqlite3 \"$3/PrjLibrary.mdb\" \"INSERT INTO Target (Name) VALUES ('NEWTARGET')\"\n");
+    fs::permissions(bin + "/Mavi", fs::perms::owner_all);
+    const int32_t config = import();
+    ASSERT_NE(config, 0) << testing::PrintToString(lines_.errors);
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT c.Name, t.Name FROM Configurations c JOIN Target t ON t.RefTarget = c.RefTarget "
+                             "WHERE c.RefConfiguration = " + std::to_string(config)),
+              std::vector<std::string>{"C9|NEWTARGET"});
+}
+
+namespace pou_test {
+// Exports the project with all its documents into `folder`.
+void ExportProject(const std::string& project, Ruk_CDataServer& server, const std::string& folder, Lines& lines) {
+    fs::create_directories(folder);
+    Quenxml_CProjectTree doc(project, folder, QUENXML_SCHEMA_DIR, &lines, &server, 0);
+    ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+    ASSERT_EQ(doc.SaveToXML(folder + "/Project.xml"), 1);
+}
+
+// The texts of the XML files of a folder, by name, without their
+// creationDateTime attributes.
+std::map<std::string, std::string> Documents(const std::string& folder) {
+    std::map<std::string, std::string> texts;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".xml") continue;
+        std::string text = plat::testsupport::TestEnv::ReadFile(entry.path().string());
+        for (size_t at = text.find(" creationDateTime=\""); at != std::string::npos;
+             at = text.find(" creationDateTime=\"", at))
+            text.erase(at, text.find('"', at + 19) + 1 - at);
+        texts[entry.path().filename().string()] = text;
+    }
+    return texts;
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, ProjectExportImportExportGivesTheSameDocuments) {
+    MakeMotor();
+    Sql("INSERT INTO [Group] (RefGroup, RefResource, Name, SingleTextLine, [Order]) VALUES (700, 1, 'Grp', 'g', 1)");
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefGroup) VALUES "
+        "('G', 1, 1, 1, 101, 700)");
+    Sql("INSERT INTO Defines (Name, Define, SingleTextLine) VALUES ('MAXV', '100', 'the most')");
+    Sql("UPDATE Project SET Comment = 'demo', SingleTextLine = 'line'");
+    const std::string first = env_.Path("first");
+    pou_test::ExportProject(project_, *source_, first, lines_);
+    MakeTarget();
+    {
+        Quenxml_CProjectTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1);
+        ASSERT_EQ(doc.LoadFromXML(first + "/Project.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+    }
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    const std::string second = env_.Path("second");
+    pou_test::ExportProject(target_, *server_, second, lines_);
+    const auto before = pou_test::Documents(first);
+    EXPECT_EQ(before.size(), 5u);  // project, configuration, resource, two POUs
+    EXPECT_EQ(pou_test::Documents(second), before);
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
+}
+
+TEST_F(POUTreeTest, FoldersOfConfigurationsAProjectImportDropsGoOnlyWhenItSucceeds) {
+    MakeMotor();
+    const std::string first = env_.Path("first");
+    pou_test::ExportProject(project_, *source_, first, lines_);
+    MakeTarget();
+    server_->GetDatabase()->Execute("INSERT INTO Configurations (RefProject, Name, RefTarget) VALUES (1, 'Gone', 1)");
+    Write(target_ + "/Gone/keep.txt", "keep");
+    const auto import = [&] {
+        Quenxml_CProjectTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1);
+        EXPECT_EQ(doc.LoadFromXML(first + "/Project.xml"), 1);
+        return doc.WriteToDatabase(1, 1, nullptr, 0);
+    };
+    // A failing import (a child POU's source is missing) keeps the folder.
+    const std::string child = first + "/Config1.Resource1.MotorChild.stf";
+    fs::rename(child, first + "/hidden");
+    EXPECT_EQ(import(), 0);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Gone/keep.txt"), "keep");
+    EXPECT_FALSE(fs::exists(target_ + "/_BAK_Gone"));
+    ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+    // A successful one drops the configuration and then its folder.
+    fs::rename(first + "/hidden", child);
+    EXPECT_EQ(import(), 1) << testing::PrintToString(lines_.errors);
+    EXPECT_FALSE(fs::exists(target_ + "/Gone"));
+    EXPECT_FALSE(fs::exists(target_ + "/_BAK_Gone"));
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(), "SELECT Name FROM Configurations"),
+              std::vector<std::string>{"Config1"});
+}
+
+TEST_F(POUTreeTest, GlobalVariablesOfAResourceTravelWithTheirGroupsAndTypes) {
+    MakeMotor();
+    Sql("INSERT INTO [Group] (RefGroup, RefResource, Name, SingleTextLine, [Order]) VALUES (700, 1, 'Grp', 'g', 1)");
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefGroup, InitialValue, "
+        "SingleTextLine) VALUES ('G', 1, 1, 1, 101, 700, '', 'pair'), ('H', 1, 1, 1, 3, 0, '7', '')");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CGlobalVariablesTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(doc.MakeFromDatabase(1), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/globals.xml"), 1);
+    }
+    MakeTarget();
+    {
+        Quenxml_CGlobalVariablesTree doc(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/globals.xml"), 1);
+        EXPECT_EQ(doc.WriteToDatabase(99), 0);  // no such resource
+        EXPECT_EQ(doc.WriteToDatabase(1), 1) << testing::PrintToString(lines_.errors);
+    }
+    const auto rows = [](dao::Database& db) {
+        std::vector<std::string> all = pou_test::ResourceRows(db, 1);
+        // (the resource row and its properties are not this document's)
+        all.erase(std::remove_if(all.begin(), all.end(),
+                                 [](const std::string& row) {
+                                     return row.rfind("resource|", 0) == 0 || row.rfind("properties|", 0) == 0;
+                                 }),
+                  all.end());
+        return all;
+    };
+    EXPECT_EQ(rows(*server_->GetDatabase()), rows(*source_->GetDatabase()));
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(), "SELECT Name FROM [Definition type] WHERE RefTypeAccess = 1 "
+                                                      "ORDER BY Name"),
+              (std::vector<std::string>{"Arr10", "Pair"}));
+}
+
+TEST_F(POUTreeTest, ReplacedConfigurationFolderGoesAsideAndComesBackWhenTheImportFails) {
+    MakeMotor();
+    const std::string exchange = env_.Path("exchange");
+    pou_test::ExportConfig(project_, *source_, exchange, lines_);
+    MakeTarget();
+    Write(target_ + "/Config1/mine.txt", "mine");
+    Write(target_ + "/Config1/Resource1/sub/keep.txt", "keep");
+    const auto import = [&] {
+        Quenxml_CConfigTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+        EXPECT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
+        return doc.WriteToDatabase(1, 1, 1, nullptr, 0);
+    };
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    const std::string child = exchange + "/Config1.Resource1.MotorChild.stf";
+    fs::rename(child, exchange + "/hidden");
+    EXPECT_EQ(import(), 0);
+    EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/mine.txt"), "mine");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/sub/keep.txt"), "keep");
+    EXPECT_FALSE(fs::exists(target_ + "/Config1/Resource1/Motor.stf"));
+    EXPECT_FALSE(fs::exists(target_ + "/_BAK_Config1"));
+    ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+    fs::rename(exchange + "/hidden", child);
+    EXPECT_EQ(import(), 1) << testing::PrintToString(lines_.errors);
+    EXPECT_FALSE(fs::exists(target_ + "/Config1/mine.txt"));
+    EXPECT_TRUE(fs::exists(target_ + "/Config1/Resource1/Motor.stf"));
+    EXPECT_FALSE(fs::exists(target_ + "/_BAK_Config1"));
+}
