@@ -1,7 +1,8 @@
 // Build controller benchmark: a generated project of ST POUs of 50 lines
-// each (function blocks and programs with instances of a few blocks, half in
-// each of two resources), built whole, and built again after one function
-// block's source changed (only it and its users are compiled again).
+// each (function blocks and programs with instances of a few blocks, shared
+// among two resources, or one for each thousand POUs in larger projects),
+// built whole, and built again after one function block's source changed
+// (only it and its users are compiled again).
 // Built with the tree, run by hand (not by the tests):
 //     out-rel/bin/Tov_build_bench --benchmark_counters_tabular=true
 // Each case reports what it measured: "pous" the POUs compiled in one
@@ -32,6 +33,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,7 +58,11 @@ namespace fs = std::filesystem;
 using namespace gclb;
 
 constexpr int kPouLines = 50;
-constexpr int kResources = 2;
+// Two resources, and one more for each thousand POUs beyond two thousand:
+// a resource of the simulator holds the constants of some thousands of
+// POUs, not of any number.
+constexpr int kPousPerResource = 1000;
+int ResourcesFor(int count) { return std::max(2, (count + kPousPerResource - 1) / kPousPerResource); }
 constexpr int kBlocksPerFive = 1;  // one POU in five is a function block
 constexpr int32_t kProgramType = 1, kBlockType = 3, kStLanguage = 2;
 constexpr int32_t kGlobalScope = 1, kLocalScope = 2, kDintType = 3, kBoolType = 1;
@@ -110,8 +116,9 @@ std::string Source(const Pou& pou) {
 // instance of one block and every third program of a second one.
 std::vector<Pou> MakePous(int count) {
     std::vector<Pou> pous;
-    for (int r = 0; r < kResources; ++r) {
-        const int total = count / kResources + (r < count % kResources ? 1 : 0);
+    const int resources = ResourcesFor(count);
+    for (int r = 0; r < resources; ++r) {
+        const int total = count / resources + (r < count % resources ? 1 : 0);
         const int blocks = std::max(1, total * kBlocksPerFive / 5);
         auto blockName = [&](int b) {
             return "R" + std::to_string(r + 1) + "_FB" + std::to_string(b);
@@ -178,12 +185,15 @@ std::string ProjectFolder(bool onDisk) {
 class Project {
 public:
     explicit Project(int count, bool onDisk = false)
-        : folder_(ProjectFolder(onDisk)), pous_(MakePous(count)) {
+        : folder_(ProjectFolder(onDisk)), pous_(MakePous(count)), resourceCount_(ResourcesFor(count)) {
         const DDI_Sql sql(folder_ + "/PrjLibrary.mdb");
-        const int32_t resources[kResources] = {1, sql.AddResource(1, "Resource2", 2)};
-        sql.Run("INSERT INTO \"Resource properties\" (RefResource) VALUES (" +
-                std::to_string(resources[1]) + ")");
-        for (int r = 0; r < kResources; ++r) {
+        std::vector<int32_t> resources{1};
+        for (int r = 1; r < resourceCount_; ++r) {
+            resources.push_back(sql.AddResource(1, ResourceName(r), r + 1));
+            sql.Run("INSERT INTO \"Resource properties\" (RefResource) VALUES (" +
+                    std::to_string(resources.back()) + ")");
+        }
+        for (int r = 0; r < resourceCount_; ++r) {
             fs::create_directories(ResourceFolder(r));
             for (int g = 0; g < kGlobals; ++g)
                 sql.AddVariable("V" + std::to_string(g), resources[r], kGlobalScope, kDintType);
@@ -214,6 +224,7 @@ public:
 
     const std::string& Folder() const { return folder_; }
     const std::vector<Pou>& Pous() const { return pous_; }
+    int Resources() const { return resourceCount_; }
     static std::string ResourceName(int r) { return "Resource" + std::to_string(r + 1); }
     std::string ResourceFolder(int r) const { return folder_ + "/Config1/" + ResourceName(r); }
     std::string SourcePath(const Pou& pou) const {
@@ -229,7 +240,7 @@ public:
 
     // Removes everything the builds left in the resource folders.
     void Clean() const {
-        for (int r = 0; r < kResources; ++r)
+        for (int r = 0; r < resourceCount_; ++r)
             for (const auto& file : fs::directory_iterator(ResourceFolder(r)))
                 if (file.path().extension() != ".stf") fs::remove_all(file.path());
     }
@@ -237,10 +248,12 @@ public:
 private:
     std::string folder_;
     std::vector<Pou> pous_;
+    int resourceCount_;
 };
 
 // The owner of a build: counts the POU lines of the compiles (a line of
-// its own with the POU's name) and keeps the first "not built yet" line.
+// its own with the POU's name) and keeps the first "not built yet" line;
+// with $VELMORA_BENCH_SHOW_MESSAGES it shows the numbered messages.
 class Counter : public Tov_IBuildObserver {
 public:
     explicit Counter(const std::vector<Pou>& pous) {
@@ -253,6 +266,7 @@ public:
             if (names_.count(text.substr(text.rfind(':') + 1))) ++compiled;
         }
         if (line.number == kNotBuilt && stoppedAt.empty()) stoppedAt = line.text;
+        if (line.number > 0 && std::getenv("VELMORA_BENCH_SHOW_MESSAGES")) std::fputs(line.text.c_str(), stderr);
     }
     void OnBuildEnd(uint32_t, uint32_t) override {}
 
@@ -538,7 +552,7 @@ void PouLoopPass(benchmark::State* state, const Project& project,
 
 std::vector<std::unique_ptr<PouLoopBuild>> PouLoopBuilds(const Project& project, Counter& owner) {
     std::vector<std::unique_ptr<PouLoopBuild>> builds;
-    for (int r = 0; r < kResources; ++r)
+    for (int r = 0; r < project.Resources(); ++r)
         builds.push_back(std::make_unique<PouLoopBuild>(project, r, owner));
     return builds;
 }
