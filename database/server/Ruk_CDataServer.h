@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database/server/Ruk_CConnection.h"
@@ -858,8 +859,35 @@ public:
         int32_t crc = 0;
         std::string text;
     };
-    std::vector<Ruk_SKnownCRC> m_KnownTypesCRC;
-    std::vector<Ruk_SKnownCRC> m_KnownFBsCRC;
+    // The entries of one kind, found by their pair.
+    class Ruk_CKnownCRCs {
+    public:
+        void clear() {
+            m_entries.clear();
+            m_index.clear();
+        }
+        // Adds or replaces the entry of (reference, library).
+        void Remember(const Ruk_SKnownCRC& entry) {
+            auto [it, added] = m_index.try_emplace(Key(entry.reference, entry.libraryReference), m_entries.size());
+            if (added)
+                m_entries.push_back(entry);
+            else
+                m_entries[it->second] = entry;
+        }
+        const Ruk_SKnownCRC* Find(int32_t reference, int32_t libraryReference) const {
+            auto it = m_index.find(Key(reference, libraryReference));
+            return it == m_index.end() ? nullptr : &m_entries[it->second];
+        }
+
+    private:
+        static uint64_t Key(int32_t reference, int32_t libraryReference) {
+            return uint64_t(uint32_t(reference)) << 32 | uint32_t(libraryReference);
+        }
+        std::vector<Ruk_SKnownCRC> m_entries;
+        std::unordered_map<uint64_t, size_t> m_index;
+    };
+    Ruk_CKnownCRCs m_KnownTypesCRC;
+    Ruk_CKnownCRCs m_KnownFBsCRC;
     // Visiting stack of the type recursion check (type, library).
     std::vector<int32_t> m_aVisitedTypes;
     std::vector<int32_t> m_aVisitedTypeLibraries;

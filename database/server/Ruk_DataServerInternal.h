@@ -16,6 +16,7 @@ public:
     explicit Ruk_CDataServerInternal(Ruk_CDataServer& server) : ds(server) {}
 
     using Ruk_SKnownCRC = Ruk_CDataServer::Ruk_SKnownCRC;
+    using Ruk_CKnownCRCs = Ruk_CDataServer::Ruk_CKnownCRCs;
     using OutputLineSink = Ruk_CDataServer::OutputLineSink;
 
     void _CleanLibraries();
@@ -82,7 +83,7 @@ public:
     // a m_Name) whose name is not a standard function (block).
     void _FilterVmo3FunctionsStd(Ruk_CObList& list);
     void _FilterVmo3FunctionBlocksStd(Ruk_CObList& list);
-    const Ruk_SKnownCRC* _FindKnownCRC(const std::vector<Ruk_SKnownCRC>& list, int32_t reference,
+    const Ruk_SKnownCRC* _FindKnownCRC(const Ruk_CKnownCRCs& list, int32_t reference,
                                        int32_t libraryReference) const;
     int _CheckType(const Ruk_CObList& types, int32_t type, int32_t libraryReference, int pop);
     int _CheckTypeOfLib(const std::map<int32_t, const class Ruk_CTDefinitionType*>& types,

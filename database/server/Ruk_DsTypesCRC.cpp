@@ -64,13 +64,8 @@ Ruk_CDataServer::Ruk_SKnownCRC BuiltInEntry(int32_t reference, int32_t library, 
 }
 
 // Adds or replaces the entry of (reference, library).
-void Remember(std::vector<Ruk_CDataServer::Ruk_SKnownCRC>& list, const Ruk_CDataServer::Ruk_SKnownCRC& entry) {
-    for (auto& known : list)
-        if (known.reference == entry.reference && known.libraryReference == entry.libraryReference) {
-            known = entry;
-            return;
-        }
-    list.push_back(entry);
+void Remember(Ruk_CDataServer::Ruk_CKnownCRCs& list, const Ruk_CDataServer::Ruk_SKnownCRC& entry) {
+    list.Remember(entry);
 }
 
 // Reads the rows of a library table ("%08x_<table>") without a message
@@ -113,12 +108,10 @@ bool IsComposite(int32_t kind) { return kind == RUK_DATATYPE_ARRAY || kind == RU
 
 // --- known lists ----------------------------------------------------------------------------
 
-const Ruk_CDataServer::Ruk_SKnownCRC* Ruk_CDataServerInternal::_FindKnownCRC(const std::vector<Ruk_SKnownCRC>& list,
+const Ruk_CDataServer::Ruk_SKnownCRC* Ruk_CDataServerInternal::_FindKnownCRC(const Ruk_CKnownCRCs& list,
                                                                     int32_t reference,
                                                                     int32_t libraryReference) const {
-    for (const auto& known : list)
-        if (known.reference == reference && known.libraryReference == libraryReference) return &known;
-    return nullptr;
+    return list.Find(reference, libraryReference);
 }
 
 void Ruk_CDataServer::GetTypesAndFBsCRCLists(int full) {

@@ -127,10 +127,12 @@ bool CreateDirectories(const std::string& path) {
 
 namespace {
 
-// The listings of a ListingScope: folder -> lower-case name -> real name.
+// The listings of a ListingScope: folder -> lower-case name -> real name;
+// and the paths found so far: path asked -> real path.
 struct Listings {
     int depth = 0;
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders;
+    std::unordered_map<std::string, std::string> found;
 };
 thread_local Listings t_listings;
 
@@ -169,12 +171,18 @@ std::optional<std::string> FindInListing(const std::string& folder, const std::s
     return found->second;
 }
 
+// FindNoCase without the exact path and the paths found before.
+std::optional<std::string> FindNoCaseByComponents(const std::string& native);
+
 }  // namespace
 
 ListingScope::ListingScope() { ++t_listings.depth; }
 
 ListingScope::~ListingScope() {
-    if (--t_listings.depth == 0) t_listings.folders.clear();
+    if (--t_listings.depth == 0) {
+        t_listings.folders.clear();
+        t_listings.found.clear();
+    }
 }
 
 void NoteCreated(const std::string& path) {
@@ -193,6 +201,22 @@ std::optional<std::string> FindNoCase(const std::string& path) {
     std::string native = ToNative(path);
     if (native.empty()) return std::nullopt;
     if (Exists(native)) return native;
+    if (t_listings.depth > 0) {
+        // A path found before is taken again while it exists.
+        auto known = t_listings.found.find(native);
+        if (known != t_listings.found.end()) {
+            if (Exists(known->second)) return known->second;
+            t_listings.found.erase(known);
+        }
+    }
+    std::optional<std::string> result = FindNoCaseByComponents(native);
+    if (result && t_listings.depth > 0) t_listings.found.insert_or_assign(native, *result);
+    return result;
+}
+
+namespace {
+
+std::optional<std::string> FindNoCaseByComponents(const std::string& native) {
     bool absolute = native[0] == '/';
     std::string current = absolute ? "/" : ".";
     std::string result = absolute ? "/" : "";
@@ -212,6 +236,8 @@ std::optional<std::string> FindNoCase(const std::string& path) {
     }
     return result;
 }
+
+}  // namespace
 
 std::string ModuleDir() {
     if (const char* dir = std::getenv("VELMORA_MODULE_DIR"); dir && *dir) return dir;

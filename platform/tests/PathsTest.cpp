@@ -59,6 +59,16 @@ TEST(Paths, FindNoCaseInListingScopeFollowsNotedChanges) {
         EXPECT_FALSE(FindNoCase(env.Path("res/gone.stf")));
         EXPECT_TRUE(CreateDirectories(env.Path("Res/Sub/Deep")));
         EXPECT_EQ(FindNoCase(env.Path("res/SUB/deep")), env.Path("Res/Sub/Deep"));
+        // A path found once is answered again while it exists; when it is
+        // gone, the spelling that replaced it is found.
+        EXPECT_EQ(FindNoCase(env.Path("res/MAIN.STF")), env.Path("Res/Main.stf"));
+        std::remove(env.Path("Res/Main.stf").c_str());
+        env.WriteFile("Res/MAIN.stf", "x");
+        NoteCreated(env.Path("Res/MAIN.stf"));
+        EXPECT_EQ(FindNoCase(env.Path("res/main.STF")), env.Path("Res/MAIN.stf"));
+        EXPECT_EQ(FindNoCase(env.Path("res/MAIN.STF")), env.Path("Res/MAIN.stf"));
+        std::remove(env.Path("Res/MAIN.stf").c_str());
+        EXPECT_FALSE(FindNoCase(env.Path("res/MAIN.STF")));
     }
     // Without a scope every look-up reads the folder again.
     env.WriteFile("Res/Later.stf", "x");

@@ -90,6 +90,24 @@ INC_CPouNumbers& ProcessPouNumbers() {
 
 // ---------------------------------------------------------------- helpers
 
+namespace {
+
+// True when the writable file `native` holds exactly `text`.
+bool HoldsText(const std::string& native, const char* text, size_t length) {
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    char buf[64];
+    const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) &&
+                      static_cast<size_t>(st.st_size) == length && length <= sizeof buf &&
+                      ::read(fd, buf, sizeof buf) == static_cast<ssize_t>(length) &&
+                      std::char_traits<char>::compare(buf, text, length) == 0;
+    ::close(fd);
+    return same;
+}
+
+}  // namespace
+
 int INC_WriteStateFile(const std::string& path, int state) {
     std::string folder = plat::paths::DirName(path);
     if (folder.empty()) folder = ".";
@@ -109,6 +127,14 @@ int INC_WriteStateFile(const std::string& path, int state) {
 
     const char* text = state == INC_STATE_COMPILED ? kCompiledText : kToRelinkText;
     const size_t length = std::char_traits<char>::length(text);
+    if (HoldsText(native, text, length)) {
+        // Already in that state: a compiled state only takes the time of
+        // now (what a rewrite would give it), without truncating the file.
+        if (state != INC_STATE_COMPILED || ::utimensat(AT_FDCWD, native.c_str(), nullptr, 0) == 0) {
+            plat::paths::NoteCreated(native);
+            return 1;
+        }
+    }
     int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         ShowError("Could not create file", path);

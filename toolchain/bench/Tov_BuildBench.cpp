@@ -1,26 +1,39 @@
 // Build controller benchmark: a generated project of ST POUs of 50 lines
-// each (function blocks and programs with instances of a few blocks, half in
-// each of two resources), built whole, and built again after one function
-// block's source changed (only it and its users are compiled again).
+// each (function blocks and programs with instances of a few blocks, shared
+// among two resources, or one for each thousand POUs in larger projects),
+// built whole, and built again after one function block's source changed
+// (only it and its users are compiled again).
 // Built with the tree, run by hand (not by the tests):
 //     out-rel/bin/Tov_build_bench --benchmark_counters_tabular=true
 // Each case reports what it measured: "pous" the POUs compiled in one
-// iteration, "errors" the error count of the build.
+// iteration, "errors" the error count of the build, "peak_MB" the largest
+// resident size of the process while it built.
 //   BuildProject/...  the exported synchronous project build
 //                     (Tov_BuildProject); the label names the step it
 //                     stopped at when a step of the build is still missing.
+//                     The second argument is where the project lives: 0 in
+//                     $VELMORA_BENCH_DIR, 1 on an ordinary disk.
+//   BuildProcess/...  a whole build in a process of its own (this program
+//                     started again with "--build"), from its start to its
+//                     end; "lines_per_s" counts the ST lines of the project.
 //   PouLoop/...       the POU pass of each resource as the resource build
 //                     runs it (the up-to-date test, then _CompilePOUs with the
 //                     build's own compiler) on a build object whose symbol
 //                     tables are prepared here the way the symbol step fills
 //                     them. The link is not run: the per-POU outputs it leaves
 //                     are written outside the timing.
-// The projects live below $VELMORA_BENCH_DIR (default /dev/shm).
+// The projects live below $VELMORA_BENCH_DIR (default /dev/shm); those on
+// an ordinary disk below $VELMORA_BENCH_DISK_DIR (default the folder
+// "bench-projects" beside this program). $VELMORA_BENCH_POUS lists the
+// project sizes, e.g. "1000,10000" (default 1000).
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +49,7 @@
 #include "toolchain/core/Gclb_Types.h"
 #include "toolchain/dbinterface/DDI_TargetEntry.h"
 #include "toolchain/dbinterface/tests/DDI_Fixture.h"
+#include "platform/paths/Paths.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace {
@@ -44,7 +58,11 @@ namespace fs = std::filesystem;
 using namespace gclb;
 
 constexpr int kPouLines = 50;
-constexpr int kResources = 2;
+// Two resources, and one more for each thousand POUs beyond two thousand:
+// a resource of the simulator holds the constants of some thousands of
+// POUs, not of any number.
+constexpr int kPousPerResource = 1000;
+int ResourcesFor(int count) { return std::max(2, (count + kPousPerResource - 1) / kPousPerResource); }
 constexpr int kBlocksPerFive = 1;  // one POU in five is a function block
 constexpr int32_t kProgramType = 1, kBlockType = 3, kStLanguage = 2;
 constexpr int32_t kGlobalScope = 1, kLocalScope = 2, kDintType = 3, kBoolType = 1;
@@ -98,8 +116,9 @@ std::string Source(const Pou& pou) {
 // instance of one block and every third program of a second one.
 std::vector<Pou> MakePous(int count) {
     std::vector<Pou> pous;
-    for (int r = 0; r < kResources; ++r) {
-        const int total = count / kResources + (r < count % kResources ? 1 : 0);
+    const int resources = ResourcesFor(count);
+    for (int r = 0; r < resources; ++r) {
+        const int total = count / resources + (r < count % resources ? 1 : 0);
         const int blocks = std::max(1, total * kBlocksPerFive / 5);
         auto blockName = [&](int b) {
             return "R" + std::to_string(r + 1) + "_FB" + std::to_string(b);
@@ -140,18 +159,41 @@ private:
     int count_ = 0;
 };
 
+// The folder of the projects on an ordinary disk.
+std::string DiskFolder() {
+    const char* folder = std::getenv("VELMORA_BENCH_DISK_DIR");
+    return folder && *folder ? folder : plat::paths::ModuleDir() + "/bench-projects";
+}
+
+// A project made in the installation, moved to the ordinary disk when
+// `onDisk`.
+std::string ProjectFolder(bool onDisk) {
+    const std::string made = Installation::Get().NewProject();
+    if (!onDisk) return made;
+    const std::string folder =
+        DiskFolder() + "/P" + std::to_string(::getpid()) + "-" + fs::path(made).filename().string();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy(made, folder, fs::copy_options::recursive);
+    fs::remove_all(made);
+    return folder;
+}
+
 // A project from the template (Config1, Resource1) with Resource2 added,
 // the POUs in its database with their sources in the resource folders and
 // the globals of each resource; removed with the object.
 class Project {
 public:
-    explicit Project(int count)
-        : folder_(Installation::Get().NewProject()), pous_(MakePous(count)) {
+    explicit Project(int count, bool onDisk = false)
+        : folder_(ProjectFolder(onDisk)), pous_(MakePous(count)), resourceCount_(ResourcesFor(count)) {
         const DDI_Sql sql(folder_ + "/PrjLibrary.mdb");
-        const int32_t resources[kResources] = {1, sql.AddResource(1, "Resource2", 2)};
-        sql.Run("INSERT INTO \"Resource properties\" (RefResource) VALUES (" +
-                std::to_string(resources[1]) + ")");
-        for (int r = 0; r < kResources; ++r) {
+        std::vector<int32_t> resources{1};
+        for (int r = 1; r < resourceCount_; ++r) {
+            resources.push_back(sql.AddResource(1, ResourceName(r), r + 1));
+            sql.Run("INSERT INTO \"Resource properties\" (RefResource) VALUES (" +
+                    std::to_string(resources.back()) + ")");
+        }
+        for (int r = 0; r < resourceCount_; ++r) {
             fs::create_directories(ResourceFolder(r));
             for (int g = 0; g < kGlobals; ++g)
                 sql.AddVariable("V" + std::to_string(g), resources[r], kGlobalScope, kDintType);
@@ -182,6 +224,7 @@ public:
 
     const std::string& Folder() const { return folder_; }
     const std::vector<Pou>& Pous() const { return pous_; }
+    int Resources() const { return resourceCount_; }
     static std::string ResourceName(int r) { return "Resource" + std::to_string(r + 1); }
     std::string ResourceFolder(int r) const { return folder_ + "/Config1/" + ResourceName(r); }
     std::string SourcePath(const Pou& pou) const {
@@ -197,7 +240,7 @@ public:
 
     // Removes everything the builds left in the resource folders.
     void Clean() const {
-        for (int r = 0; r < kResources; ++r)
+        for (int r = 0; r < resourceCount_; ++r)
             for (const auto& file : fs::directory_iterator(ResourceFolder(r)))
                 if (file.path().extension() != ".stf") fs::remove_all(file.path());
     }
@@ -205,10 +248,12 @@ public:
 private:
     std::string folder_;
     std::vector<Pou> pous_;
+    int resourceCount_;
 };
 
 // The owner of a build: counts the POU lines of the compiles (a line of
-// its own with the POU's name) and keeps the first "not built yet" line.
+// its own with the POU's name) and keeps the first "not built yet" line;
+// with $VELMORA_BENCH_SHOW_MESSAGES it shows the numbered messages.
 class Counter : public Tov_IBuildObserver {
 public:
     explicit Counter(const std::vector<Pou>& pous) {
@@ -221,6 +266,7 @@ public:
             if (names_.count(text.substr(text.rfind(':') + 1))) ++compiled;
         }
         if (line.number == kNotBuilt && stoppedAt.empty()) stoppedAt = line.text;
+        if (line.number > 0 && std::getenv("VELMORA_BENCH_SHOW_MESSAGES")) std::fputs(line.text.c_str(), stderr);
     }
     void OnBuildEnd(uint32_t, uint32_t) override {}
 
@@ -237,6 +283,15 @@ void Report(benchmark::State& state, int64_t compiled, int64_t errors, int64_t i
         benchmark::Counter(static_cast<double>(compiled) / static_cast<double>(iterations));
     state.counters["errors"] =
         benchmark::Counter(static_cast<double>(errors) / static_cast<double>(iterations));
+}
+
+// The largest resident size of the process since the last ResetPeak, in MB.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
 }
 
 // ---------------------------------------------------------------- export
@@ -258,33 +313,98 @@ void LabelStop(benchmark::State& state, std::string stoppedAt) {
 }
 
 void BuildProjectFull(benchmark::State& state) {
-    const Project project(static_cast<int>(state.range(0)));
+    const Project project(static_cast<int>(state.range(0)), state.range(1) != 0);
     int64_t compiled = 0, errors = 0;
     std::string stoppedAt;
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         project.Clean();
+        ResetPeak();
         state.ResumeTiming();
         BuildProject(project, compiled, errors, stoppedAt);
+        peak = std::max(peak, PeakMegabytes());
     }
     Report(state, compiled, errors, state.iterations());
+    state.counters["peak_MB"] = peak;
     LabelStop(state, stoppedAt);
 }
 
 void BuildProjectOneBlockChanged(benchmark::State& state) {
-    const Project project(static_cast<int>(state.range(0)));
+    const Project project(static_cast<int>(state.range(0)), state.range(1) != 0);
     int64_t compiled = 0, errors = 0;
     std::string stoppedAt;
     BuildProject(project, compiled, errors, stoppedAt);
     compiled = errors = 0;
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         project.Touch(project.ChangedBlock());
+        ResetPeak();
         state.ResumeTiming();
         BuildProject(project, compiled, errors, stoppedAt);
+        peak = std::max(peak, PeakMegabytes());
     }
     Report(state, compiled, errors, state.iterations());
+    state.counters["peak_MB"] = peak;
     LabelStop(state, stoppedAt);
+}
+
+// ------------------------------------------------------- whole process
+
+// The number of lines of the POUs' sources.
+int64_t SourceLines(const Project& project) {
+    int64_t lines = 0;
+    for (const Pou& pou : project.Pous()) {
+        std::ifstream in(project.SourcePath(pou));
+        for (std::string line; std::getline(in, line);) ++lines;
+    }
+    return lines;
+}
+
+std::string g_program;  // this program, started again by BuildProcess
+
+// A whole build of the project by a process of its own: this program with
+// "--build <folder>"; its exit status is the build's error count (at most
+// 255). The time runs from the start to the end of that process.
+void BuildProcess(benchmark::State& state) {
+    const Project project(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const int64_t lines = SourceLines(project);
+    int64_t errors = 0;
+    double childCpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        project.Clean();
+        state.ResumeTiming();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl(g_program.c_str(), g_program.c_str(), "--build", project.Folder().c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        ::wait4(child, &status, 0, &usage);
+        state.PauseTiming();
+        errors += WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
+        childCpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["errors"] = benchmark::Counter(static_cast<double>(errors) / n);
+    state.counters["lines"] = benchmark::Counter(static_cast<double>(lines));
+    state.counters["lines_per_s"] =
+        benchmark::Counter(static_cast<double>(lines) * n, benchmark::Counter::kIsRate);
+    state.counters["child_cpu_s"] = benchmark::Counter(childCpu / n);
+}
+
+// The child of BuildProcess: one project build; exits with its errors.
+int BuildOnly(const std::string& folder) {
+    Tov_SetMessageFilePath(kMessageFile);
+    Counter owner({});
+    const uint32_t errors = Tov_PackedErrors(Tov_BuildProject(&owner, folder.c_str(), 0));
+    return static_cast<int>(std::min<uint32_t>(errors, 255));
 }
 
 // -------------------------------------------------------------- POU loop
@@ -432,7 +552,7 @@ void PouLoopPass(benchmark::State* state, const Project& project,
 
 std::vector<std::unique_ptr<PouLoopBuild>> PouLoopBuilds(const Project& project, Counter& owner) {
     std::vector<std::unique_ptr<PouLoopBuild>> builds;
-    for (int r = 0; r < kResources; ++r)
+    for (int r = 0; r < project.Resources(); ++r)
         builds.push_back(std::make_unique<PouLoopBuild>(project, r, owner));
     return builds;
 }
@@ -470,20 +590,50 @@ void PouLoopOneBlockChanged(benchmark::State& state) {
     Report(state, compiled, errors, state.iterations());
 }
 
-// The project size: $VELMORA_BENCH_POUS, else 1,000 POUs.
-void Sizes(benchmark::internal::Benchmark* b) {
+// The project sizes: those listed in $VELMORA_BENCH_POUS, else 1,000 POUs.
+std::vector<int64_t> ProjectSizes() {
     const char* pous = std::getenv("VELMORA_BENCH_POUS");
-    b->Arg(pous && *pous ? std::atoi(pous) : 1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    std::vector<int64_t> sizes;
+    for (const char* p = pous ? pous : ""; *p;) {
+        char* end = nullptr;
+        const long n = std::strtol(p, &end, 10);
+        if (end == p) break;
+        if (n > 0) sizes.push_back(n);
+        p = *end ? end + 1 : end;
+    }
+    if (sizes.empty()) sizes.push_back(1000);
+    return sizes;
 }
 
-BENCHMARK(BuildProjectFull)->Apply(Sizes);
-BENCHMARK(BuildProjectOneBlockChanged)->Apply(Sizes);
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int64_t n : ProjectSizes()) b->Arg(n);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// Each size in memory and on an ordinary disk.
+void SizesAndPlaces(benchmark::internal::Benchmark* b) {
+    for (int64_t n : ProjectSizes())
+        for (int64_t onDisk : {0, 1}) b->Args({n, onDisk});
+    b->ArgNames({"pous", "disk"})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// About 4,000 lines of ordinary ST in 84 POUs, in memory and on disk.
+void ThroughputProject(benchmark::internal::Benchmark* b) {
+    b->Args({84, 0})->Args({84, 1})->ArgNames({"pous", "disk"});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BuildProjectFull)->Apply(SizesAndPlaces);
+BENCHMARK(BuildProjectOneBlockChanged)->Apply(SizesAndPlaces);
+BENCHMARK(BuildProcess)->Apply(ThroughputProject);
 BENCHMARK(PouLoopFull)->Apply(Sizes);
 BENCHMARK(PouLoopOneBlockChanged)->Apply(Sizes);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--build") return BuildOnly(argv[2]);
+    g_program = plat::paths::ModuleDir() + "/" + fs::path(argv[0]).filename().string();
     // The projects are made where the caller says, by default in memory; the
     // build lock and state are the process's own.
     const char* folder = std::getenv("VELMORA_BENCH_DIR");

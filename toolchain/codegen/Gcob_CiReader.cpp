@@ -26,10 +26,20 @@ bool ReadNumber(const std::string& word, int32_t& value) {
 
 enum class Match { Yes, SymbolMissing, No };
 
-// Matches the words against one form; fills the instruction only on a match.
-Match MatchForm(cls_gclb0ctx& ctx, const GCLB_CiForm& form, const std::vector<std::string>& words,
-                cls_gclb0cin& ins) {
-    const std::vector<std::string> pattern = GCLB_FormWords(form);
+// The words of each form, in the order of the forms, split once.
+const std::vector<std::vector<std::string>>& FormPatterns() {
+    static const std::vector<std::vector<std::string>> patterns = [] {
+        std::vector<std::vector<std::string>> made;
+        for (const GCLB_CiForm& form : GCLB_CiForms()) made.push_back(GCLB_FormWords(form));
+        return made;
+    }();
+    return patterns;
+}
+
+// Matches the words against one form (`pattern` its words); fills the
+// instruction only on a match.
+Match MatchForm(cls_gclb0ctx& ctx, const GCLB_CiForm& form, const std::vector<std::string>& pattern,
+                const std::vector<std::string>& words, cls_gclb0cin& ins) {
     if (pattern.size() != words.size()) return Match::No;
     cls_gclb0tsy* symbols = ctx.GetSymbolTable();
     cls_gclb0tsy* operators = ctx.GetCiOperatorTable();
@@ -98,10 +108,13 @@ int ReadCiLine(cls_gclb0ctx& ctx, cls_gclb0cin& instruction, int32_t& lineNumber
     int32_t unused = -1;
     const bool firstIsSymbol = symbols && symbols->Find(words[0], unused, true);
     bool symbolMissing = false;
-    for (const GCLB_CiForm& form : GCLB_CiForms()) {
-        const bool startsWithSymbol = std::string(form.text).rfind("{a1}", 0) == 0;
+    const std::vector<GCLB_CiForm>& forms = GCLB_CiForms();
+    const std::vector<std::vector<std::string>>& patterns = FormPatterns();
+    for (size_t f = 0; f < forms.size(); ++f) {
+        const std::vector<std::string>& pattern = patterns[f];
+        const bool startsWithSymbol = !pattern.empty() && pattern.front() == "{a1}";
         if (firstIsSymbol && !startsWithSymbol) continue;
-        const Match m = MatchForm(ctx, form, words, instruction);
+        const Match m = MatchForm(ctx, forms[f], pattern, words, instruction);
         if (m == Match::Yes) return 0;
         symbolMissing = symbolMissing || m == Match::SymbolMissing;
     }

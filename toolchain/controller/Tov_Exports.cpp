@@ -8,6 +8,7 @@
 #include "toolchain/controller/Tov_Control.h"
 #include "toolchain/controller/Tov_Worker.h"
 #include "platform/modules/Module.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/settings/LanguageFolder.h"
@@ -24,6 +25,8 @@ constexpr int32_t kBrowseResourceMode = 2;
 // A synchronous build: the object is the current build while the export
 // runs, and the export holds the build lock from the object's making to its
 // end, so that no other request of the process comes between the steps.
+// Its folders are listed once for all its steps, as in a build of the
+// worker thread.
 class SyncBuild {
 public:
     template <class... Args>
@@ -48,6 +51,7 @@ public:
 
 private:
     Tov_CBuildLock m_lock;
+    plat::paths::ListingScope m_listings;
     Tov_CBuild m_build;
 };
 

@@ -3,6 +3,7 @@
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Tov_Messages.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <unordered_set>
@@ -36,15 +37,61 @@ cls_gclb0smb* cls_gclb0tsy::NewSymbol(uint32_t objectKind) {
 void cls_gclb0tsy::Add(cls_gclb0smb* symbol) {
     if (!symbol || symbol->GetNumber() < 0) return;
     OnAdd(symbol);
-    const size_t n = static_cast<size_t>(symbol->GetNumber());
-    if (n >= m_symbols.size()) m_symbols.resize(n + 1, nullptr);
-    m_symbols[n] = symbol;
+    PutAt(symbol->GetNumber(), symbol);
     m_names[symbol->GetName()] = symbol;
 }
 
+int64_t cls_gclb0tsy::SlotOf(int32_t n) const {
+    if (m_bConsecutive) {
+        const int64_t slot = int64_t(n) - m_lBase;
+        return slot >= 0 && slot < int64_t(m_symbols.size()) ? slot : -1;
+    }
+    auto it = m_slots.find(n);
+    return it == m_slots.end() ? -1 : int64_t(it->second);
+}
+
+void cls_gclb0tsy::PutAt(int32_t n, cls_gclb0smb* symbol) {
+    if (n < 0) return;
+    if (const int64_t slot = SlotOf(n); slot >= 0) {
+        m_symbols[size_t(slot)] = symbol;
+        return;
+    }
+    if (m_symbols.empty()) {
+        m_lBase = n;
+        m_bConsecutive = true;
+    } else if (m_bConsecutive && int64_t(n) != int64_t(m_lBase) + int64_t(m_symbols.size())) {
+        // The numbers leave their run: from now on they are looked up.
+        m_bConsecutive = false;
+        m_slots.reserve(m_symbols.size() + 1);
+        for (size_t i = 0; i < m_numbers.size(); ++i) m_slots.emplace(m_numbers[i], i);
+    }
+    if (!m_numbers.empty() && n < m_numbers.back()) m_bOrdered = false;
+    if (!m_bConsecutive) m_slots.emplace(n, m_symbols.size());
+    m_symbols.push_back(symbol);
+    m_numbers.push_back(n);
+    if (n >= m_lCount) m_lCount = n + 1;
+}
+
+void cls_gclb0tsy::Order() const {
+    if (m_bOrdered) return;
+    std::vector<size_t> order(m_symbols.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [this](size_t a, size_t b) { return m_numbers[a] < m_numbers[b]; });
+    std::vector<cls_gclb0smb*> symbols(order.size());
+    std::vector<int32_t> numbers(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        symbols[i] = m_symbols[order[i]];
+        numbers[i] = m_numbers[order[i]];
+        m_slots[numbers[i]] = i;
+    }
+    m_symbols.swap(symbols);
+    m_numbers.swap(numbers);
+    m_bOrdered = true;
+}
+
 cls_gclb0smb* cls_gclb0tsy::GetAt(int32_t n) const {
-    if (n < 0 || static_cast<size_t>(n) >= m_symbols.size()) return nullptr;
-    return m_symbols[static_cast<size_t>(n)];
+    const int64_t slot = SlotOf(n);
+    return slot < 0 ? nullptr : m_symbols[size_t(slot)];
 }
 
 cls_gclb0smb* cls_gclb0tsy::Find(const std::string& name, int32_t& number, bool check) const {
@@ -63,6 +110,7 @@ cls_gclb0smb* cls_gclb0tsy::FindByName(const std::string& name) const {
 }
 
 cls_gclb0smb* cls_gclb0tsy::FindByDescriptor(uint32_t word) const {
+    Order();
     for (cls_gclb0smb* s : m_symbols)
         if (s && s->GetCode() == word) return s;
     return nullptr;
@@ -70,6 +118,7 @@ cls_gclb0smb* cls_gclb0tsy::FindByDescriptor(uint32_t word) const {
 
 cls_gclb0smb* cls_gclb0tsy::FindVariable(const std::string& name) const {
     if (name.empty()) return nullptr;
+    Order();
     for (cls_gclb0smb* s : m_symbols)
         if (s && s->GetObject() == OBJ_V && s->GetName() == name) return s;
     return nullptr;
@@ -92,6 +141,10 @@ cls_gclb0smb* cls_gclb0tsy::RegisterCheck(cls_gclb0smb* symbol) const {
 void cls_gclb0tsy::Unlink(cls_gclb0smb* symbol) {
     auto it = m_names.find(symbol->GetName());
     if (it != m_names.end() && it->second == symbol) m_names.erase(it);
+    ClearSlots(symbol);
+}
+
+void cls_gclb0tsy::ClearSlots(const cls_gclb0smb* symbol) {
     for (cls_gclb0smb*& slot : m_symbols)
         if (slot == symbol) slot = nullptr;
 }
@@ -102,6 +155,10 @@ void cls_gclb0tsy::Remove(cls_gclb0smb* symbol) {
 
 void cls_gclb0tsy::RemoveAll() {
     m_symbols.clear();
+    m_numbers.clear();
+    m_slots.clear();
+    m_lBase = m_lCount = 0;
+    m_bConsecutive = m_bOrdered = true;
     m_names.clear();
     m_typeRanges = {};
 }
@@ -128,6 +185,28 @@ void cls_gclb0tsy::DeleteIf(F&& match, bool callOnRemove) {
         if (callOnRemove) OnRemove(s);
         delete s;
     }
+    if (!doomed.empty()) DropEmptySlots();
+}
+
+void cls_gclb0tsy::DropEmptySlots() {
+    Order();
+    size_t kept = 0;
+    for (size_t i = 0; i < m_symbols.size(); ++i) {
+        if (!m_symbols[i]) continue;
+        m_symbols[kept] = m_symbols[i];
+        m_numbers[kept] = m_numbers[i];
+        ++kept;
+    }
+    if (kept == m_symbols.size()) return;
+    m_symbols.resize(kept);
+    m_numbers.resize(kept);
+    // In number order and each number once: consecutive when the first and
+    // the last are as far apart as the slots.
+    m_slots.clear();
+    m_bConsecutive = kept == 0 || int64_t(m_numbers.back()) - m_numbers.front() == int64_t(kept) - 1;
+    m_lBase = kept == 0 ? 0 : m_numbers.front();
+    if (!m_bConsecutive)
+        for (size_t i = 0; i < kept; ++i) m_slots.emplace(m_numbers[i], i);
 }
 
 void cls_gclb0tsy::DeleteMatching(uint32_t code) {

@@ -36,7 +36,9 @@ public:
     cls_gclb0smb* NewSymbol(uint32_t objectKind);
     void Add(cls_gclb0smb* symbol);
     cls_gclb0smb* GetAt(int32_t n) const;
-    int32_t GetCount() const { return static_cast<int32_t>(m_symbols.size()); }
+    // One more than the highest number stored since the table was emptied:
+    // the next free number of a table numbered in steps of one.
+    int32_t GetCount() const { return m_lCount; }
     cls_gclb0smb* Find(const std::string& name, int32_t& number, bool check) const;
     cls_gclb0smb* FindByName(const std::string& name) const;
     cls_gclb0smb* FindByDescriptor(uint32_t word) const;
@@ -73,6 +75,7 @@ public:
     // Calls `visit` for every symbol, in number order, skipping empty slots.
     template <class F>
     void ForEach(F&& visit) const {
+        Order();
         for (size_t i = 0; i < m_symbols.size(); ++i)
             if (m_symbols[i]) visit(m_symbols[i]);
     }
@@ -106,14 +109,39 @@ public:
 protected:
     // Empties the slot and the name entry of a symbol that is about to go.
     void Unlink(cls_gclb0smb* symbol);
+    // Empties every slot that holds `symbol` (its name entry stays).
+    void ClearSlots(const cls_gclb0smb* symbol);
+    // Stores `symbol` in the slot of number `n` (no name entry, no OnAdd).
+    void PutAt(int32_t n, cls_gclb0smb* symbol);
     // Deletes every symbol for which `match` holds, calling OnRemove first.
     template <class F>
     void DeleteIf(F&& match, bool callOnRemove);
 
-    std::vector<cls_gclb0smb*> m_symbols;
     std::unordered_map<std::string, cls_gclb0smb*> m_names;
 
 private:
+    // The slot of number `n`, or -1.
+    int64_t SlotOf(int32_t n) const;
+    // Puts the slots back in number order after a number came out of order.
+    void Order() const;
+    // Gives up the slots emptied by deletions (their numbers stay used).
+    void DropEmptySlots();
+
+    // The symbols by slot, with the number of each slot beside it; a slot
+    // emptied by a removal keeps its number until the next deletion pass.
+    // The slots are in number order except after an out-of-order Add, until
+    // Order runs. While the numbers are consecutive from m_lBase a number is
+    // its slot plus m_lBase; otherwise m_slots maps numbers to slots. A
+    // table of symbols numbered across a whole resource thus holds only its
+    // own, and the POU pass's table only the symbols still alive.
+    mutable std::vector<cls_gclb0smb*> m_symbols;
+    mutable std::vector<int32_t> m_numbers;
+    mutable std::unordered_map<int32_t, size_t> m_slots;
+    int32_t m_lBase = 0;
+    int32_t m_lCount = 0;
+    bool m_bConsecutive = true;
+    mutable bool m_bOrdered = true;
+
     const gclb::TargetLayout* m_pLayout;
     cls_gclb0ctx* m_pContext;
     bool m_bRestricted = false;

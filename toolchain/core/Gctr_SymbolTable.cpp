@@ -69,8 +69,7 @@ void cls_gctr0tsy::OnAdd(cls_gclb0smb* symbol) {
     cls_gclb0smb* shadowed = Find(symbol->GetName(), number, true);
     if (!shadowed || shadowed == symbol || m_hidden.count(symbol->GetName())) return;
     m_hidden[symbol->GetName()] = shadowed;
-    for (cls_gclb0smb*& slot : m_symbols)
-        if (slot == shadowed) slot = nullptr;
+    ClearSlots(shadowed);
 }
 
 void cls_gctr0tsy::OnRemove(cls_gclb0smb* symbol) {
@@ -79,9 +78,7 @@ void cls_gctr0tsy::OnRemove(cls_gclb0smb* symbol) {
         if (it != m_hidden.end()) {
             cls_gclb0smb* back = it->second;
             m_hidden.erase(it);
-            const size_t n = static_cast<size_t>(back->GetNumber());
-            if (n >= m_symbols.size()) m_symbols.resize(n + 1, nullptr);
-            m_symbols[n] = back;
+            PutAt(back->GetNumber(), back);
             m_names[back->GetName()] = back;
             TrackTemp(back);
         }
@@ -305,9 +302,11 @@ int cls_gctr0tsy::CollectChartLinkVariables(std::list<cls_gclb0smb*>& list) cons
 }
 
 cls_gclb0smb* cls_gctr0tsy::FindOutputParameter() const {
-    for (cls_gclb0smb* s : m_symbols)
-        if (s && s->IsOutputParam()) return s;
-    return nullptr;
+    cls_gclb0smb* found = nullptr;
+    ForEach([&](cls_gclb0smb* s) {
+        if (!found && s->IsOutputParam()) found = s;
+    });
+    return found;
 }
 
 void cls_gctr0tsy::CollectPointerVariables(std::list<cls_gclb0smb*>& list) const {

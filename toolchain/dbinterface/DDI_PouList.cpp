@@ -16,6 +16,7 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 using plat::text::EqualsNoCase;
 using plat::text::ToUpperAscii;
@@ -140,12 +141,19 @@ int32_t DDI_CDbInterface::GetPousToCompile(const std::string& projectName, DDI_P
         for (const auto* resource : resources.OfType<Ruk_CTResource>()) {
             Ruk_CObList rows;
             m_server.DsGetPOUsAndFather(rows, resource->m_RefResource);
+            // The POU rows of the resource in one read; a POU not among
+            // them is read by itself.
+            Ruk_CObList resourcePous;
+            m_server.DsGetPOUs(resourcePous, resource->m_RefResource);
+            std::unordered_map<int32_t, const Ruk_CTPOU*> pouRows;
+            for (const auto* pou : resourcePous.OfType<Ruk_CTPOU>()) pouRows.emplace(pou->m_RefPOUs, pou);
             bool mainChartMet = false;
             Group group;
             for (const auto* row : rows.OfType<Ruk_CPOUAndFather>()) {
                 Ruk_CObList pous;
-                m_server.DsGetAPOU(pous, row->m_RefPOUs);
-                const auto* pou = pous.GetAt<Ruk_CTPOU>(0);
+                const auto known = pouRows.find(row->m_RefPOUs);
+                if (known == pouRows.end()) m_server.DsGetAPOU(pous, row->m_RefPOUs);
+                const auto* pou = known != pouRows.end() ? known->second : pous.GetAt<Ruk_CTPOU>(0);
                 if (!pou) continue;
                 auto entry = std::make_unique<DDI_CPouEntry>();
                 entry->m_strProjectName = ToUpperAscii(projectName);

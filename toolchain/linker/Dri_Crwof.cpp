@@ -522,12 +522,11 @@ void dri_Crwof::GenBinSymbTable(uint8_t kind) {
             m_lLocalTemps = 1;
     }
     if (m_pTable) {
-        for (int32_t i = 0; i < m_pTable->GetCount(); ++i) {
-            cls_gclb0smb* s = m_pTable->GetAt(i);
-            if (!s || AcceptSymbol(s) != 1) continue;
+        m_pTable->ForEach([&](cls_gclb0smb* s) {
+            if (AcceptSymbol(s) != 1) return;
             s->SetListingFile(m_pFile);
             GenBinSymb(s);
-        }
+        });
     }
     m_writtenNames.clear();
 }

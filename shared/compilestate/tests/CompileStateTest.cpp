@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -93,6 +94,36 @@ TEST_F(CompileStateTest, StateFileContents) {
     EXPECT_EQ(INC_ReadStateFile(env.Path("missing.ics"), t), INC_STATE_NONE);
     EXPECT_EQ(INC_GetFileTime(env.Path("missing.ics"), t), 0);
     EXPECT_EQ(t, 0);
+}
+
+// A state written again over the same state: the file keeps its text, a
+// compiled state takes the time of the new write (the up-to-date test
+// compares it with the sources); another state replaces the text.
+TEST_F(CompileStateTest, AStateWrittenAgainKeepsItsTextAndTakesTheNewTime) {
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::string pou = Res("Compile_P1.ics");
+    ASSERT_EQ(state.SetPouCompiled("CONF1", "RES1", "P1", 1), 1);
+    fs::last_write_time(pou, hourAgo);
+    ASSERT_EQ(state.SetPouCompiled("CONF1", "RES1", "P1", 1), 1);
+    EXPECT_EQ(Read(pou), "COMPILED\r\n");
+    EXPECT_GT(fs::last_write_time(pou), hourAgo + std::chrono::minutes(59));
+
+    const std::string summary = Res("Compile.ics");
+    ASSERT_EQ(INC_WriteStateFile(summary, INC_STATE_TO_RELINK), 1);
+    ASSERT_EQ(INC_WriteStateFile(summary, INC_STATE_TO_RELINK), 1);
+    EXPECT_EQ(Read(summary), "TO RELINK\r\n");
+    ASSERT_EQ(INC_WriteStateFile(summary, INC_STATE_COMPILED), 1);
+    EXPECT_EQ(Read(summary), "COMPILED\r\n");
+    ASSERT_EQ(INC_WriteStateFile(summary, INC_STATE_TO_RELINK), 1);
+    EXPECT_EQ(Read(summary), "TO RELINK\r\n");
+
+    // A read-only file is refused as before, even when it holds that state.
+    fs::permissions(summary, fs::perms::owner_write, fs::perm_options::remove);
+    if (::access(summary.c_str(), W_OK) != 0) {  // not as root
+        EXPECT_EQ(INC_WriteStateFile(summary, INC_STATE_TO_RELINK), 0);
+        ASSERT_EQ(messages.Entries().size(), 1u);
+        EXPECT_EQ(messages.Entries()[0].text.rfind("Could not create file " + summary, 0), 0u);
+    }
 }
 
 TEST_F(CompileStateTest, MissingResourceFolderWritesNothing) {

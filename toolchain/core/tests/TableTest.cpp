@@ -9,6 +9,16 @@ namespace {
 
 struct TableTest : CoreFixture {};
 
+// A DINT variable stored in `table` under `number`.
+cls_gclb0smb* Numbered(cls_gclb0tsy& table, const std::string& name, uint32_t storage, int32_t number) {
+    cls_gclb0smb* s = table.NewSymbol(OBJ_V);
+    s->SetCode(OBJ_V | storage | T_DINT);
+    s->put_text(name);
+    s->SetNumber(number);
+    table.Add(s);
+    return s;
+}
+
 TEST_F(TableTest, RestrictedViewHidesBlocksAndGlobalDataButNotRegisters) {
     cls_gclb0smb* reg = Make(symbols, OBJ_V, "_REG_DINT", STO_G | DC_DATA | T_DINT);
     cls_gclb0smb* global = Make(symbols, OBJ_V, "G", STO_G | DC_DATA | T_DINT);
@@ -54,6 +64,75 @@ TEST_F(TableTest, DeletingDeletesEachSymbolOnceAndTemporariesGoWithTheLocals) {
     EXPECT_EQ(symbols.FindByName("Glob"), kept);
     symbols.DeleteAll();  // the sanitizer catches a double delete
     EXPECT_EQ(symbols.GetCount(), 0);
+}
+
+// The POU pass deletes each POU's locals from the table of the resource:
+// what stays is walked and found as before, the numbers used stay used.
+TEST_F(TableTest, LocalsDeletedPouAfterPouLeaveTheGlobalsAndTheirNumbers) {
+    cls_gclb0smb* g0 = Make(symbols, OBJ_V, "G0", STO_G | T_DINT);
+    std::vector<cls_gclb0smb*> globals{g0};
+    for (int pou = 0; pou < 3; ++pou) {
+        Make(symbols, OBJ_V, "L" + std::to_string(pou), STO_L | T_DINT);
+        Make(symbols, OBJ_V, "T" + std::to_string(pou), STO_T | T_DINT);
+        // A global declared while the POU compiles stays, between its locals.
+        globals.push_back(Make(symbols, OBJ_V, "G" + std::to_string(pou + 1), STO_G | T_DINT));
+        Make(symbols, OBJ_V, "__TMPX" + std::to_string(pou), STO_G | T_DINT);
+        const int32_t next = symbols.GetCount();
+        symbols.DeleteMatching(STO_L);
+        EXPECT_EQ(symbols.GetCount(), next) << pou;
+        std::vector<cls_gclb0smb*> walked;
+        symbols.ForEach([&](cls_gclb0smb* s) { walked.push_back(s); });
+        EXPECT_EQ(walked, globals) << pou;
+        for (cls_gclb0smb* g : globals) EXPECT_EQ(symbols.GetAt(g->GetNumber()), g) << pou;
+        for (int32_t gone : {next - 4, next - 3, next - 1}) EXPECT_EQ(symbols.GetAt(gone), nullptr) << pou;
+        EXPECT_EQ(symbols.FindByName("L" + std::to_string(pou)), nullptr) << pou;
+    }
+    // A number given up by a deleted local can be stored again.
+    cls_gclb0smb* again = Numbered(symbols, "AGAIN", STO_G, 1);
+    EXPECT_EQ(symbols.GetAt(1), again);
+    std::vector<cls_gclb0smb*> walked;
+    symbols.ForEach([&](cls_gclb0smb* s) { walked.push_back(s); });
+    EXPECT_EQ(walked.size(), globals.size() + 1);
+    EXPECT_EQ(walked[1], again);
+}
+
+// A POU's table holds symbols numbered across the whole resource: it is
+// found, walked and numbered on by those numbers, whatever order they came in.
+TEST_F(TableTest, SymbolsNumberedFarApartAreFoundAndWalkedInNumberOrder) {
+    cls_gclb0tsy table(&layout, &ctx);
+    auto add = [&](const std::string& name, int32_t number) { return Numbered(table, name, STO_L, number); };
+    cls_gclb0smb* a = add("A", 70000);
+    cls_gclb0smb* b = add("B", 70001);
+    EXPECT_EQ(table.GetCount(), 70002);  // the next free number
+    cls_gclb0smb* c = add("C", table.GetCount());
+    cls_gclb0smb* low = add("LOW", 12);
+    cls_gclb0smb* gap = add("GAP", 90000);
+    cls_gclb0smb* between = add("BETWEEN", 80000);
+    EXPECT_EQ(table.GetCount(), 90001);
+    const std::vector<std::pair<int32_t, cls_gclb0smb*>> cases = {
+        {12, low}, {70000, a}, {70001, b}, {70002, c}, {80000, between}, {90000, gap},
+        {0, nullptr}, {13, nullptr}, {69999, nullptr}, {70003, nullptr}, {90001, nullptr}, {-1, nullptr}};
+    for (const auto& [number, symbol] : cases) EXPECT_EQ(table.GetAt(number), symbol) << number;
+    std::vector<cls_gclb0smb*> walked;
+    table.ForEach([&](cls_gclb0smb* s) { walked.push_back(s); });
+    EXPECT_EQ(walked, (std::vector<cls_gclb0smb*>{low, a, b, c, between, gap}));
+    EXPECT_EQ(table.FindVariable("BETWEEN"), between);
+
+    // A symbol stored again under its number replaces the one there; a
+    // removed one leaves its number taken.
+    cls_gclb0smb* again = Numbered(table, "AGAIN", STO_L, 70001);
+    EXPECT_EQ(table.GetAt(70001), again);
+    table.Remove(a);
+    EXPECT_EQ(table.GetAt(70000), nullptr);
+    EXPECT_EQ(table.FindByName("A"), nullptr);
+    EXPECT_EQ(table.GetCount(), 90001);
+    delete a;
+    delete b;
+    table.DeleteAll();
+    EXPECT_EQ(table.GetCount(), 0);
+    cls_gclb0smb* first = add("FIRST", 3);
+    EXPECT_EQ(table.GetAt(3), first);
+    EXPECT_EQ(table.GetCount(), 4);
 }
 
 TEST_F(TableTest, KeywordTablesAreFilledFromTheirLists) {
