@@ -1252,12 +1252,7 @@ const std::vector<KnownFault>& KnownFaults() {
 }
 
 const std::vector<KnownFault>& KnownCFaults() {
-    static const std::vector<KnownFault> faults = {
-        {"a function reads the elements of its ARRAY input",
-         "the C code of a function indexes its array input through _SCC_tbA, which no generated file declares"},
-        {"a function sums the INT elements of each array it is given",
-         "the C code of a function indexes its array input through _SCC_tbA, which no generated file declares"},
-    };
+    static const std::vector<KnownFault> faults = {};
     return faults;
 }
 
