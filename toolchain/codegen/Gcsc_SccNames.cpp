@@ -344,6 +344,11 @@ void gcsc0scc_CScc::GetCTypeName(const cls_gclb0smb& symbol, std::string& out) {
     if (const GcscTypeRow* row = TypeRow(symbol.GetType())) out = row->cType;
 }
 
+int32_t gcsc0scc_CScc::FieldOffset(const cls_gclb0smb* type, const std::string& member) {
+    int32_t offset = -1;
+    return type && type->FindField(member, offset) ? offset : -1;
+}
+
 void gcsc0scc_CScc::GetBitMaskLiteral(const cls_gclb0smb& symbol, std::string& out) {
     const GcscTypeRow* row = TypeRow(symbol.GetType());
     out = row ? row->bitMask : "0x01";
