@@ -76,6 +76,7 @@ public:
     int IsVelmora3() const { return m_bVelmora3; }
     void SetVelmora3(int flag) { m_bVelmora3 = flag; }
     const std::string& GetPassword() const { return m_strPassword; }
+    void SetPassword(const std::string& password) { m_strPassword = password; }
     int32_t GetSmValue() const { return m_lSmValue; }
     void SetSmValue(int32_t value) { m_lSmValue = value; }
     int UseBitmap() const { return m_bUseBitmap; }

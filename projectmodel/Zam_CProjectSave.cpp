@@ -89,6 +89,11 @@ bool ListFolder(const std::string& folder, std::vector<Entry>& out) {
     return true;
 }
 
+bool IsSaveBookkeeping(const std::string& name) {
+    return name == Zam_CSaveJournal::kFileName || name == Zam_CSaveJournal::kLockFileName ||
+           name.rfind(Zam_CSaveJournal::kAsidePrefix, 0) == 0;
+}
+
 void MakeWritable(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) ::chmod(path.c_str(), st.st_mode | S_IWUSR);
@@ -674,7 +679,9 @@ int Zam_CProject::CopyFolderTree(const std::string& source, const std::string& d
     int all = 1;
     Cdir dir;
     for (const Entry& entry : entries) {
-        if (entry.name[0] == '.') continue;
+        // Every file is copied, hidden ones too, except the bookkeeping of
+        // a save in progress, which belongs to the source folder alone.
+        if (IsSaveBookkeeping(entry.name)) continue;
         const std::string from = paths::Join(source, entry.name);
         const std::string to = paths::Join(destination, entry.name);
         if (entry.isFolder) {

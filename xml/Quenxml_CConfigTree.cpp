@@ -56,6 +56,7 @@ int Quenxml_CConfigTree::MakeFromDatabase(int32_t configRef, int withResources, 
     UpdateProgress(0);
     const int result = MakeResourcesFromDatabase(root, withResources, withFiles);
     if (result) MakeLibFromDatabase(root);
+    if (result) MakeSarnelFromDatabase(root);
     if (result && withFiles == 1 && !AddDependantFiles(GetName(), "", "", config->m_RefTarget)) return 0;
     return result;
 }
@@ -145,6 +146,10 @@ int Quenxml_CConfigTree::DeleteDBData(int32_t replacedRef) {
     const std::string oldName = config ? config->m_Name : std::string();
     UpdateProgress(0);
     GetDataServer()->DsDeleteConfiguration(replacedRef, RUK_KEEP_MAIN_RECORD);
+    // The configuration keeps its row and reference: its rows of the alarm
+    // product's tables go here, inside the import, or the imported ones
+    // would be added beside them.
+    DeleteSarnelRows(replacedRef);
     UpdateProgress(0);
     // The old folder goes aside (after the backup), whatever the target:
     // a failed import puts it back, a successful one deletes it.
@@ -227,7 +232,12 @@ int32_t Quenxml_CConfigTree::WriteToDatabase(int32_t replacedRef, int32_t projec
                     TraceErr("Warning: Import of one or more Resources failed");
                     result = 0;
                 }
+                // After the resources: the I/O points of the alarm product
+                // name their variables.
+                if (result) WriteSarnelToDatabase(root, result);
                 if (result && !IsNested()) {
+                    UpdatePendingInternalBindings();
+                    UpdatePendingBindingErrorSymbols();
                     UpdatePendingSymbols();
                     UpdatePendingStructureFields();
                     UpdatePendingArrayBaseType();

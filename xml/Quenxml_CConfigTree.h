@@ -8,8 +8,10 @@
 // WriteToDatabase, which adds the configuration to the project or replaces
 // one inside a backup of the project database, importing its target from
 // a target definition file through the target definition tool when the
-// project lacks it. Connections to workbench networks, the alarm and
-// trend tables and the bindings of replaced resources are not carried yet.
+// project lacks it. The settings of the alarm, event and trend product
+// travel with it, except its network data servers. Connections to
+// workbench networks and the bindings of replaced resources are not
+// carried yet.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +32,28 @@ public:
     // The base's save, then the companion files beside the document.
     int SaveToXML(const std::string& path, int withProgress = 0, int option = 0) override;
 
+    // The protocols of the alarm product's drivers and I/O points (by exact
+    // name); 0 or empty when none, or without the database connection.
+    int32_t FindRefSarnelProtocol(const std::string& name);
+    std::string GetSarnelProtocolName(int32_t protocolRef);
+    // Adds a protocol (the name is not looked up first); its reference, 0
+    // for an empty name.
+    int32_t AddSarnelProtocolName(const std::string& name);
+
 private:
+    // The settings of the alarm, event and trend product: the group of
+    // table `table` below `parent` (whose reference owns the rows), and
+    // back, with the levels below; 0 without the database connection.
+    // Database errors raise dao::Exception.
+    int MakeSarnelTableFromDatabase(int table, Quenxml_CElement* parent);
+    int WriteSarnelTableToDatabase(int table, Quenxml_CElement* element, int32_t owner);
+    // Every table of a configuration, when the project has the product's
+    // tables; a database error skips the remaining tables (reported).
+    int MakeSarnelFromDatabase(Quenxml_CElement* root);
+    int WriteSarnelToDatabase(Quenxml_CElement* root, int32_t configRef);
+    // Deletes the rows that a replaced configuration owns in those tables,
+    // so that the imported rows take their place.
+    int DeleteSarnelRows(int32_t configRef);
     int MakeResourcesFromDatabase(Quenxml_CElement* root, int withResources, int withFiles);
     int WriteResourcesToDatabase(Quenxml_CElement* root, int32_t configRef, int32_t projectRef, int replace,
                                  int restoreFiles);

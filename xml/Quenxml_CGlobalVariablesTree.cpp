@@ -19,23 +19,13 @@ int Quenxml_CGlobalVariablesTree::MakeFromDatabase(int32_t resourceRef) {
     MakeAllTypesFromDatabase(root, 0);
     MakeLibFromDatabase(root);
     MakeGroupsFromDatabase(root, resourceRef);
-    if (GetInfo()) {
-        delete m_pInfoElement;
-        m_pInfoElement = new Quenxml_CElement(nullptr, 132, 0);
-        m_pInfoElement->AddAttribute(2u, "Global variables");
-    }
+    MakeOwnInfoElement(132, "Global variables");
     return 1;
 }
 
 int Quenxml_CGlobalVariablesTree::WriteToDatabase(int32_t resourceRef) {
-    Quenxml_CElement* root = GetRoot();
-    if (!root || !IsResourceRefValid(resourceRef)) return 0;
-    const int32_t config = FindRefConfigFromResource(resourceRef);
-    if (!BackupDatabase()) return 0;
-    return RunImport([&]() -> int32_t {
+    return WriteSubDocumentToDatabase(resourceRef, [&](Quenxml_CElement* root, int32_t config) -> int32_t {
         int32_t result = 1;
-        if (!WriteLibToDatabase(root)) result = 0;
-        if (!WriteTypesToDatabase(root)) result = 0;
         // The groups come before the variables that name them.
         if (!WriteGroupsToDatabase(root, resourceRef)) result = 0;
         Quenxml_CElement* globals = root->GetElement(40u, 1, nullptr, nullptr, 0, 0);
@@ -47,6 +37,8 @@ int Quenxml_CGlobalVariablesTree::WriteToDatabase(int32_t resourceRef) {
             }
         }
         if (result && !IsNested()) {
+            UpdatePendingInternalBindings();
+            UpdatePendingBindingErrorSymbols();
             UpdatePendingArrayBaseType();
             UpdatePendingStructureFields();
             UpdatePendingSymbols();

@@ -459,6 +459,8 @@ int32_t Quenxml_CPOUTree::WriteToDatabase(int32_t replacedPOU, int32_t resourceR
             if (result && restoreDependentFiles == 1) RestoreDependantFiles(m_strConfigName, m_strResourceName, name);
             m_listChildPOUs.RemoveAll();
             if (result && !IsNested()) {
+                UpdatePendingInternalBindings();
+                UpdatePendingBindingErrorSymbols();
                 UpdatePendingArrayBaseType();
                 UpdatePendingStructureFields();
                 UpdatePendingSymbols();

@@ -35,7 +35,12 @@ std::string ProductVersion() {
 Quenxml_CProjectTree::Quenxml_CProjectTree(const std::string& projectPath, const std::string& targetPath,
                                            const std::string& binPath, Quenxml_IOutput* output,
                                            Ruk_CDataServer* dataServer, int import)
-    : Quenxml_CWBTree(projectPath, targetPath, binPath, QUENXML_DOC_PROJECT, output, dataServer, nullptr, import),
+    : Quenxml_CProjectTree(projectPath, targetPath, binPath, QUENXML_DOC_PROJECT, output, dataServer, import) {}
+
+Quenxml_CProjectTree::Quenxml_CProjectTree(const std::string& projectPath, const std::string& targetPath,
+                                           const std::string& binPath, uint16_t documentType,
+                                           Quenxml_IOutput* output, Ruk_CDataServer* dataServer, int import)
+    : Quenxml_CWBTree(projectPath, targetPath, binPath, documentType, output, dataServer, nullptr, import),
       m_strProductVersion(quenxml_project::ProductVersion()) {}
 
 // ----- export --------------------------------------------------------------

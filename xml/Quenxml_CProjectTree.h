@@ -18,6 +18,9 @@ class Quenxml_CProjectTree : public Quenxml_CWBTree {
 public:
     Quenxml_CProjectTree(const std::string& projectPath, const std::string& targetPath, const std::string& binPath,
                          Quenxml_IOutput* output, Ruk_CDataServer* dataServer, int import);
+    // The same for the project sub-documents, of their own kinds.
+    Quenxml_CProjectTree(const std::string& projectPath, const std::string& targetPath, const std::string& binPath,
+                         uint16_t documentType, Quenxml_IOutput* output, Ruk_CDataServer* dataServer, int import);
 
     int MakeFromDatabase(int32_t projectRef, int withNestedDocuments, int dependentFiles);
     // The project reference on success, 0 on failure (the project is then

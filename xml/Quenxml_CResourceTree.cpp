@@ -74,6 +74,8 @@ int Quenxml_CResourceTree::MakeFromDatabase(int32_t resourceRef, int withNestedD
         MakeGroupsFromDatabase(root, resourceRef);
         MakePropertiesFromDatabase(root, resourceRef);
         MakeAllTypesFromDatabase(root, 0);
+        MakeImportedBindingGroupsFromDatabase(root, resourceRef);
+        MakeExportedBindingGroupsFromDatabase(root, resourceRef);
         MakeLibFromDatabase(root);
     }
     if (dependentFiles == 1) AddDependantFiles(m_strCurrentConfigName, resource->m_Name, "", 0);
@@ -242,6 +244,9 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
             if (!WriteLibToDatabase(root)) result = 0;
             if (root->GetElement(42u, 1, nullptr, nullptr, 0, 0) && !WriteDefineWord(root)) result = 0;
             if (!WriteTypesToDatabase(root)) result = 0;
+            // The binding groups come before the variables bound through them.
+            if (!WriteImportedBindingGroupsToDatabase(root, row.m_RefResource)) result = 0;
+            if (!WriteExportedBindingGroupsToDatabase(root, row.m_RefResource)) result = 0;
             if (!WriteGroupsToDatabase(root, row.m_RefResource)) result = 0;
             if (!WritePOUsToDatabase(root, row.m_RefResource, replacePOUs, 0)) result = 0;
             if (!WriteGlobalsToDatabase(root, row.m_RefResource)) result = 0;
@@ -249,6 +254,8 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
             if (m_bStop) result = 0;
             if (result) {
                 if (!IsNested()) {
+                    UpdatePendingInternalBindings();
+                    UpdatePendingBindingErrorSymbols();
                     UpdatePendingSymbols();
                     UpdatePendingStructureFields();
                     UpdatePendingArrayBaseType();
@@ -363,4 +370,17 @@ int Quenxml_CResourceTree::_IsAnyPOUDeleted(int32_t resourceRef) {
         if (!listed) return 1;
     }
     return 0;
+}
+
+int Quenxml_CResourceTree::WriteSubDocumentToDatabase(
+    int32_t resourceRef, const std::function<int32_t(Quenxml_CElement*, int32_t)>& body) {
+    Quenxml_CElement* root = GetRoot();
+    if (!root || !IsResourceRefValid(resourceRef)) return 0;
+    const int32_t config = FindRefConfigFromResource(resourceRef);
+    if (!BackupDatabase()) return 0;
+    return RunImport([&]() -> int32_t {
+        const int written = WriteLibToDatabase(root) & WriteTypesToDatabase(root);
+        const int32_t result = body(root, config);
+        return written ? result : 0;
+    });
 }

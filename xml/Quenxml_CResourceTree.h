@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "xml/Quenxml_CWBTree.h"
@@ -38,9 +39,18 @@ public:
     int _IsAnyPOUDeleted(int32_t resourceRef);
 
 protected:
+    // The import of a resource sub-document into resource `resourceRef`:
+    // refused (0) for a resource that does not exist or a document without
+    // root; otherwise, inside a backup of the project database, the
+    // document's libraries and types, then `body` (root, configuration);
+    // 0 when a writer failed, and the database is then as before.
+    int WriteSubDocumentToDatabase(int32_t resourceRef,
+                                   const std::function<int32_t(Quenxml_CElement*, int32_t)>& body);
     int MakeGlobalsFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int MakeGroupsFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int WriteGroupsToDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    int MakePropertiesFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    int WritePropertiesToDatabase(Quenxml_CElement* root, int32_t resourceRef);
 
 private:
     int MakePOUsFromDatabase(Quenxml_CElement* root, int32_t resourceRef, int withNestedDocuments,
@@ -48,8 +58,6 @@ private:
     int WriteGlobalsToDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int WritePOUsToDatabase(Quenxml_CElement* root, int32_t resourceRef, int replace, int dependentFiles);
     int DeleteDBData(int32_t resourceRef);
-    int MakePropertiesFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
-    int WritePropertiesToDatabase(Quenxml_CElement* root, int32_t resourceRef);
 
     int32_t m_lRememberedConfig = 0;
     std::string m_strCurrentConfigName;

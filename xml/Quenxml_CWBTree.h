@@ -28,6 +28,9 @@ class Ruk_CDataServer;
 class Ruk_CObList;
 class Ruk_CTSymbols;
 class Ruk_CFbParam;
+class Ruk_CQDeviceForResource;
+class Ruk_CQIOSymbolsAndSymbols;
+class Ruk_CTOemParameters;
 namespace dao {
 class Database;
 }
@@ -265,6 +268,76 @@ public:
     int32_t WriteSymbolToDatabase(Quenxml_CElement* element, int32_t configRef, int32_t resourceRef,
                                   int32_t pouRef, int defer, int byScope, int wire);
 
+    // ----- bindings of a variable -------------------------------------------
+    // A producer named by text: "configuration.resource.variable", with
+    // "@" and the POU's name for a local variable; with one point only the
+    // configuration is empty.
+    struct ProducerName {
+        std::string config, resource, variable, pou;
+    };
+    static ProducerName SplitProducer(const std::string& text);
+    int32_t FindRefNetwork(const std::string& name);
+    std::string GetNetworkName(int32_t networkRef);
+    int32_t FindRefResourceLink(int32_t startResource, int32_t destinationResource);
+    int32_t FindRefExchangeData(int32_t producer, int32_t consumer, int32_t link, int32_t network);
+    int MakeInternalBindingsFromDatabase(Quenxml_CElement* variable, int flag);
+    // 1 when the network was found (the binding is then written, or kept
+    // pending while its producer is missing), else 0.
+    int WriteInternalBindingToDatabase(Quenxml_CElement* element, int32_t consumer, int32_t resourceRef);
+    // Writes a pending binding whose producer can now be found; 1 when done
+    // with, 0 when it stays pending.
+    int AddBinding(const structBinding& entry);
+    int UpdatePendingInternalBindings();
+    size_t GetPendingBindingCount() const { return m_PendingBindings.size(); }
+    int MakeBindingErrSymbolsFromDatabase(Quenxml_CElement* variable);
+    // 1 when written or kept pending (its producer resource is missing);
+    // 0 without element or variable, or when the variable's imported group
+    // has an error variable for that network already.
+    int WriteBindingErrSymbolsToDatabase(Quenxml_CElement* element, int32_t variable, int32_t resourceRef);
+    // Writes a binding error symbol: 1 when done with, 0 while its
+    // producer resource is missing, 2 when its group and network have an
+    // error variable already (nothing written).
+    int AddBindingError(const structBindingError& entry);
+    int UpdatePendingBindingErrorSymbols();
+    size_t GetPendingBindingErrorCount() const { return m_PendingBindingErrors.size(); }
+
+    // ----- bindings with other projects -----------------------------------
+    int32_t FindRefImportedBindingGroup(const std::string& projectPath, int32_t groupId, int32_t resourceRef);
+    int32_t FindRefExportedBindingGroup(int32_t groupId, int32_t networkRef, int32_t resourceRef);
+    // The groups of one resource; 1 (the writers 0 without element).
+    int MakeImportedBindingGroupsFromDatabase(Quenxml_CElement* parent, int32_t resourceRef);
+    int WriteImportedBindingGroupsToDatabase(Quenxml_CElement* element, int32_t resourceRef);
+    int MakeExportedBindingGroupsFromDatabase(Quenxml_CElement* parent, int32_t resourceRef);
+    int WriteExportedBindingGroupsToDatabase(Quenxml_CElement* element, int32_t resourceRef);
+    // The "externalBinding" children of a variable (exported ones only of
+    // the given group when it is not 0), and back, one child a call.
+    int MakeExternalBindingVariablesFromDatabase(Quenxml_CElement* variable, int32_t exportedGroupFilter);
+    int WriteExternalBindingVariablesToDatabase(Quenxml_CElement* element, int32_t variable, int32_t resourceRef);
+    // 1 when every group the variable's external bindings name is a group
+    // of this resource.
+    int AreBindingGroupsOfResource(Quenxml_CElement* variable, int32_t resourceRef);
+
+    // ----- devices ---------------------------------------------------------
+    // Whether a device instance of the resource is the one a "device"
+    // element describes: its device, index, channel count and virtual flag,
+    // and every channel and OEM parameter the element lists.
+    int AreDevicesIdentical(const Ruk_CQDeviceForResource* device, Quenxml_CElement* element, int32_t targetRef);
+    int AreChannelsIdentical(const Ruk_CQIOSymbolsAndSymbols* channel, Quenxml_CElement* element);
+    int AreOEMParamsIdentical(const Ruk_CTOemParameters* parameter, Quenxml_CElement* element);
+
+    // ----- alarm, event and trend data of a variable ----------------------
+    // Read and written through the document's database connection; without
+    // one they do nothing and answer 0. Database errors raise
+    // dao::Exception, which the variable's reader and writer report.
+    int MakeSarnelAETagsFromDatabase(Quenxml_CElement* variable);
+    // `formerRef`: the reference the variable had before the import
+    // replaced it (its tags are taken over), 0 when none.
+    int WriteSarnelAETagsToDatabase(Quenxml_CElement* variable, int32_t formerRef, int32_t symbolRef,
+                                    int32_t typeRef);
+    int MakeSarnelTrendVariableFromDatabase(Quenxml_CElement* variable);
+    int WriteSarnelTrendVariableToDatabase(Quenxml_CElement* variable, int32_t symbolRef, int32_t resourceRef,
+                                           const std::string& name, int32_t typeRef);
+
     // ----- data types and defined words -------------------------------------
     int MakeAllTypesFromDatabase(Quenxml_CElement* parent, int exportAll);
     int MakeBaseType(Quenxml_CElement* element, int32_t typeRef);
@@ -286,6 +359,9 @@ public:
     // this document is the outermost one and has none) gets the name and
     // the comment of what the document holds.
     void DescribeInInfo(int type, const std::string& name, const std::string& comment);
+    // With the info flag set: the info element made anew, with tag `type`
+    // and the name of what a sub-document holds.
+    void MakeOwnInfoElement(int type, const std::string& name);
     // Makes this (info) document from an element built in memory.
     int MakeInfoTree(Quenxml_CElement* info);
     // Copies the build files of a configuration, resource or POU next to
@@ -401,6 +477,22 @@ protected:
     // variable writer, so that writing n variables reads each owner once.
     std::map<std::pair<int32_t, int32_t>, std::map<std::string, int32_t>> m_OwnerVariables;
     int32_t ExistingVariable(int32_t scopeKind, int32_t owner, const std::string& name);
+    // The reference that the variable of this name and owner had before the
+    // import replaced it, as the backup of the tag owners remembers it; 0
+    // when it owned no tags.
+    int32_t FormerVariable(const std::string& name, int32_t scopeKind, int32_t configRef, int32_t resourceRef,
+                           int32_t owner);
+    // The bindings of the project by consumer variable, read once per
+    // document by the first variable exported.
+    std::unique_ptr<Ruk_CObList> m_pExchangeRows;
+    std::multimap<int32_t, const void*> m_ExchangeByConsumer;
+    // The binding error symbols of the project by variable, and the
+    // imported groups (number, project path) by reference, likewise.
+    std::unique_ptr<Ruk_CObList> m_pBindingErrorRows;
+    std::multimap<int32_t, const void*> m_BindingErrorsByVariable;
+    std::map<int32_t, std::pair<int32_t, std::string>> m_ImportedGroups;
+    int WriteBinding(const structBinding& entry, int32_t producerResource, int32_t producerVariable,
+                     const std::string& firstConfig);
     // Further folders moved aside by this import (home, aside): put back
     // by RestoreDatabase, deleted by DeleteBackupDatabase.
     std::vector<std::pair<std::string, std::string>> m_MovedAside;

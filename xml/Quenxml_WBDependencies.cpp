@@ -34,6 +34,13 @@ std::string Lower(std::string text) {
 
 using namespace quenxml_dependencies;
 
+void Quenxml_CWBTree::MakeOwnInfoElement(int type, const std::string& name) {
+    if (!GetInfo()) return;
+    delete m_pInfoElement;
+    m_pInfoElement = new Quenxml_CElement(nullptr, type, 0);
+    m_pInfoElement->AddAttribute(2u, name);
+}
+
 void Quenxml_CWBTree::DescribeInInfo(int type, const std::string& name, const std::string& comment) {
     if (!m_bInfo) return;
     if (!m_bNested && !m_pInfoElement) m_pInfoElement = new Quenxml_CElement(nullptr, type, 0);

@@ -9,6 +9,10 @@
 #include "xml/Quenxml_CWBTree.h"
 
 void Quenxml_CWBTree::TakePendingOf(Quenxml_CWBTree& nested) {
+    for (auto& entry : nested.m_PendingBindings) m_PendingBindings.push_back(std::move(entry));
+    nested.m_PendingBindings.clear();
+    for (auto& entry : nested.m_PendingBindingErrors) m_PendingBindingErrors.push_back(std::move(entry));
+    nested.m_PendingBindingErrors.clear();
     for (auto& entry : nested.m_PendingSymbols) m_PendingSymbols.push_back(std::move(entry));
     nested.m_PendingSymbols.clear();
     for (auto& entry : nested.m_PendingFFBParams) m_PendingFFBParams.push_back(std::move(entry));

@@ -5,6 +5,8 @@
 #include "database/recordsets/variables/Ruk_CTDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/dao/Dao.h"
+#include "platform/text/Text.h"
 #include "xml/Quenxml_CWBTree.h"
 #include "xml/Quenxml_Caches.h"
 #include "xml/Quenxml_Values.h"
@@ -14,8 +16,6 @@ using quenxml_values::Number;
 int Quenxml_CWBTree::MakeSymbolFromDatabase(Quenxml_CElement* parent, const Ruk_CTSymbols* row,
                                             const std::string& groupName, int withScope,
                                             int skipInternalBindings, int32_t exportedGroupFilter) {
-    (void)skipInternalBindings;
-    (void)exportedGroupFilter;
     if (!parent || !row) return 1;
     const std::string libraryPath = row->m_RefLibrary > 0 ? GetLibraryFullPath(row->m_RefLibrary) : std::string();
     std::string typeName;
@@ -50,6 +50,17 @@ int Quenxml_CWBTree::MakeSymbolFromDatabase(Quenxml_CElement* parent, const Ruk_
     if (withScope && row->m_RefScope == 2) variable->AddAttribute(176u, GetPOUName(row->m_RefResourcePOU));
     AddElement(variable);
     if (row->m_HasDimension) MakeDimensionDataFromDatabase(variable);
+    if (!skipInternalBindings) MakeInternalBindingsFromDatabase(variable, 0);
+    MakeBindingErrSymbolsFromDatabase(variable);
+    MakeExternalBindingVariablesFromDatabase(variable, exportedGroupFilter);
+    if (m_pDataServer && m_pDataServer->DsIsProjectWithAdvancedOptions()) {
+        try {
+            MakeSarnelAETagsFromDatabase(variable);
+            MakeSarnelTrendVariableFromDatabase(variable);
+        } catch (const dao::Exception& error) {
+            TraceErr(error.Description());
+        }
+    }
     delete variable;
     return 1;
 }
@@ -184,7 +195,36 @@ int32_t Quenxml_CWBTree::WriteSymbolToDatabase(Quenxml_CElement* element, int32_
             m_pDataServer->DsAddOrPutDimension(dimension);
         }
     }
+    for (Quenxml_CElement* child : element->GetChildList())
+        if (child->GetTag() == "internalBinding")
+            WriteInternalBindingToDatabase(child, key, resourceRef);
+        else if (child->GetTag() == "bindingErrorSymbol")
+            WriteBindingErrSymbolsToDatabase(child, key, resourceRef);
+        else if (child->GetTag() == "externalBinding")
+            WriteExternalBindingVariablesToDatabase(child, key, resourceRef);
+    if (m_pDataServer->DsIsProjectWithAdvancedOptions()) {
+        try {
+            WriteSarnelAETagsToDatabase(element, FormerVariable(name, scopeKind, configRef, resourceRef, owner), key,
+                                        type);
+            WriteSarnelTrendVariableToDatabase(element, key, resourceRef, name, type);
+        } catch (const dao::Exception& error) {
+            TraceErr(error.Description());
+        }
+    }
     return key;
+}
+
+int32_t Quenxml_CWBTree::FormerVariable(const std::string& name, int32_t scopeKind, int32_t configRef,
+                                        int32_t resourceRef, int32_t owner) {
+    if (m_AETagBackup.empty()) return 0;
+    const std::string configName = configRef != 0 ? GetConfigName(configRef) : GetConfigNameFromResource(resourceRef);
+    for (const AETagOwner& entry : m_AETagBackup) {
+        if (entry.m_lScope != scopeKind || !plat::text::EqualsNoCase(entry.m_strName, name)) continue;
+        const int32_t entryOwner = scopeKind == 2 ? FindRefPOU(entry.m_strOwner, resourceRef)
+                                                  : FindRefResource(entry.m_strOwner, configName);
+        if (entryOwner == owner) return entry.m_lSymbol;
+    }
+    return 0;
 }
 
 int32_t Quenxml_CWBTree::ExistingVariable(int32_t scopeKind, int32_t owner, const std::string& name) {

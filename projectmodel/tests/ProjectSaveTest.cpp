@@ -90,7 +90,7 @@ TEST_F(SaveFilesTest, CopyDirReportsEveryFailureAndKeepsTheSource) {
     Zam_CProject::m_strVelscopeHADFileNameOnNewProject.clear();
     EXPECT_EQ(project_.CopyDir(source, good), 1);
     EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(good + "/sub/b.txt"), "beta");
-    EXPECT_FALSE(fs::exists(good + "/.hidden"));
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(good + "/.hidden"), "h");
     EXPECT_EQ(Zam_CProject::m_strVelscopeHADFileNameOnNewProject, "Display");
 
     // A regular file where a folder must be made: the copy fails (even for

@@ -28,6 +28,7 @@
 #include "workbench/views/Zam_DocText.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
+#include "workbench/dialogs/Zam_DlgText.h"
 
 namespace usermsg = plat::usermsg;
 
@@ -172,7 +173,7 @@ std::string Zam_GetDocString(uint32_t id) {
     if (!text.empty()) return text;
     for (const DocString& entry : kDocStrings)
         if (entry.id == id) return entry.text;
-    return std::string();
+    return Zam_GetDlgTableString(id);
 }
 
 // ---------------------------------------------------------------------------

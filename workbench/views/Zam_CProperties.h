@@ -1,35 +1,27 @@
 #pragma once
-// Zam_CProperties: the property sheet of a project element. Its first page
-// ("General") shows the element's kind, name and comment and, for a
-// configuration, the choices to show the configuration as a bitmap and to
-// support IEC 61850. The pages that the workbench's element dialogs will
-// fill (target, code, settings, network parameters...) are plain pages that
-// say what they will hold; they change nothing.
-#include <QDialog>
+// Zam_CProperties: the property sheet of a project element. It builds the
+// pages of the element's kind in their tab order and runs the sheet's
+// validate-then-save step on OK. The General page shows the element's name
+// and comment (not yet edited here); the pages not built yet (version
+// control, HMI display projects, networks, connections, OEM parameters,
+// SFC block settings) say what they will hold and change nothing.
 #include <string>
-#include <vector>
+
+#include "workbench/dialogs/Zam_CPropertySheet.h"
 
 class QCheckBox;
-class QTabWidget;
-class Zam_CProjectElement;
+class Zam_CPropertyPage;
 
-class Zam_CProperties : public QDialog {
+class Zam_CProperties : public Zam_CPropertySheet {
     Q_OBJECT
 public:
     Zam_CProperties(Zam_CProjectElement* element, const std::string& caption, QWidget* parent, int firstPage);
     ~Zam_CProperties() override;
 
-    // Modal display: QDialog::Accepted (1) for OK, 2 when cancelled.
-    int DoModal();
-    // Selects a page: non-zero when the index names one.
-    int SetActivePage(int index);
-    int GetActiveIndex() const;
-    int GetPageCount() const;
-    std::string GetPageTitle(int index) const;
+    Zam_CProjectElement* GetElement() override { return m_pElement; }
     // Calls the active page's activation again (its values re-read).
     void RefreshActivePage();
 
-    Zam_CProjectElement* GetElement() const { return m_pElement; }
     // The choices of the configuration's general page after OK.
     bool GetUseBitmap() const;
     bool GetSupportIEC61850() const;
@@ -38,6 +30,9 @@ public:
     // Whether a change needs the project reloaded (none of the present pages
     // makes such a change).
     bool MustReloadProject() const { return false; }
+    // Whether the selected target supports optimised code.
+    int IsOptCodeSupported() const { return m_bOptCodeSupported; }
+    void SetOptCodeSupported(int flag) { m_bOptCodeSupported = flag; }
 
 private:
     void AddGeneralPage();
@@ -45,8 +40,8 @@ private:
     void LoadGeneralPage();
 
     Zam_CProjectElement* m_pElement;
-    QTabWidget* m_pTabs = nullptr;
+    Zam_CPropertyPage* m_pGeneral = nullptr;
     QCheckBox* m_pUseBitmap = nullptr;
     QCheckBox* m_pSupport61850 = nullptr;
-    int m_nFirstPage;
+    int m_bOptCodeSupported = 0;
 };

@@ -11,9 +11,11 @@
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "platform/dao/Dao.h"
 #include "xml/Quenxml_CConfigTree.h"
+#include "xml/Quenxml_CExternalBindingsTree.h"
 #include "xml/Quenxml_CGlobalVariablesTree.h"
 #include "xml/Quenxml_CPOUTree.h"
 #include "xml/Quenxml_CProjectTree.h"
+#include "xml/Quenxml_CResPropertiesTree.h"
 #include "xml/Quenxml_CResourceTree.h"
 #include "xml/tests/DatabaseDump.h"
 
@@ -133,6 +135,17 @@ protected:
             "WHERE Name = 'Buf'");
         Write(project_ + "/Config1/Resource1/Motor.stf", std::string("(* motor *)\r\nQ := IN;\r\n\xff\x01"));
         Write(project_ + "/Config1/Resource1/MotorChild.stf", "X := TRUE;\r\n");
+    }
+
+    // Exports the global variables of resource 1 as "globals.xml" into the
+    // exchange folder, which it answers.
+    std::string ExportGlobals() {
+        const std::string exchange = env_.Path("exchange");
+        fs::create_directories(exchange);
+        Quenxml_CGlobalVariablesTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(doc.MakeFromDatabase(1), 1);
+        EXPECT_EQ(doc.SaveToXML(exchange + "/globals.xml"), 1);
+        return exchange;
     }
 
     // Exports POU `pou` of resource 1 into the exchange folder under the
@@ -597,13 +610,7 @@ TEST_F(POUTreeTest, GlobalVariablesOfAResourceTravelWithTheirGroupsAndTypes) {
     Sql("INSERT INTO [Group] (RefGroup, RefResource, Name, SingleTextLine, [Order]) VALUES (700, 1, 'Grp', 'g', 1)");
     Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefGroup, InitialValue, "
         "SingleTextLine) VALUES ('G', 1, 1, 1, 101, 700, '', 'pair'), ('H', 1, 1, 1, 3, 0, '7', '')");
-    const std::string exchange = env_.Path("exchange");
-    fs::create_directories(exchange);
-    {
-        Quenxml_CGlobalVariablesTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
-        EXPECT_EQ(doc.MakeFromDatabase(1), 1);
-        ASSERT_EQ(doc.SaveToXML(exchange + "/globals.xml"), 1);
-    }
+    const std::string exchange = ExportGlobals();
     MakeTarget();
     {
         Quenxml_CGlobalVariablesTree doc(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
@@ -654,4 +661,288 @@ TEST_F(POUTreeTest, ReplacedConfigurationFolderGoesAsideAndComesBackWhenTheImpor
     EXPECT_FALSE(fs::exists(target_ + "/Config1/mine.txt"));
     EXPECT_TRUE(fs::exists(target_ + "/Config1/Resource1/Motor.stf"));
     EXPECT_FALSE(fs::exists(target_ + "/_BAK_Config1"));
+}
+
+TEST_F(POUTreeTest, AlarmTagsAndTrendRowsTravelWithTheirVariable) {
+    MakeMotor();
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES "
+        "(900, 'G', 1, 1, 1, 3)");
+    Sql("INSERT INTO SarnelAETags (RefTag, RefSymbol, RefDefType, IsEnable, InputName, EventID, TagName, OldTagName, "
+        "DeadBand, HighValue, [IsTransient0-1], ROC_Period, DEV_HighHigh) VALUES "
+        "(40, 900, 3, 1, 'In1', 7, 'T1', '', 0.5, 80.25, 1, 30, -2), (41, 900, 3, 0, 'In2', 8, 'T2', 'was', 0, 0, 0, 0, 0)");
+    Sql("INSERT INTO SarnelAEPositions (RefTag, CondType, Position) VALUES (40, 1, 2), (40, 3, 4), (41, 5, 6)");
+    Sql("INSERT INTO SarnelTrendVariable (VariableID, VariableName, VarType, RefNumber, CabSize, FileSize, Historical, "
+        "Enable) VALUES (900, 'G', 3, 1, 4, 2.5, 1, 0)");
+    const std::string exchange = ExportGlobals();
+    const std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/globals.xml");
+    EXPECT_NE(text.find("oldTagName=\" \""), std::string::npos);
+    EXPECT_NE(text.find("deadBand=\"0.500000\""), std::string::npos);
+    MakeTarget();
+    {
+        Quenxml_CGlobalVariablesTree doc(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/globals.xml"), 1);
+        EXPECT_EQ(doc.WriteToDatabase(1), 1) << testing::PrintToString(lines_.errors);
+    }
+    const auto tags = [](dao::Database& db) {
+        return pou_test::Rows(db,
+                              "SELECT s.Name, t.RefDefType = s.RefDefType, t.IsEnable, t.InputName, t.EventID, "
+                              "t.TagName, t.OldTagName, t.DeadBand, t.HighValue, t.[IsTransient0-1], t.ROC_Period, "
+                              "t.DEV_HighHigh, (SELECT GROUP_CONCAT(p.CondType || ':' || p.Position, ',') FROM "
+                              "(SELECT * FROM SarnelAEPositions ORDER BY CondType) p WHERE p.RefTag = t.RefTag) "
+                              "FROM SarnelAETags t JOIN Symbols s ON s.RefSymbols = t.RefSymbol ORDER BY t.InputName");
+    };
+    // An empty former tag name comes back as the single blank it was
+    // written as.
+    EXPECT_EQ(tags(*server_->GetDatabase()),
+              (std::vector<std::string>{"G|1|1|In1|7|T1| |0.5|80.25|1|30|-2|1:2,3:4", "G|1|0|In2|8|T2|was|0|0|0|0|0|5:6"}));
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT s.Name, v.VariableName, v.VarType = s.RefDefType, v.RefNumber, v.CabSize, "
+                             "v.FileSize, v.Historical, v.Enable FROM SarnelTrendVariable v "
+                             "JOIN Symbols s ON s.RefSymbols = v.VariableID"),
+              std::vector<std::string>{"G|G|1|1|4|2.5|1|0"});
+}
+
+namespace pou_test {
+// What configuration 1 holds in the alarm product's tables, with the
+// counters that tie the levels together replaced by the level above.
+std::vector<std::string> SarnelRows(dao::Database& db) {
+    std::vector<std::string> all;
+    const char* const queries[] = {
+        "SELECT 'source', [Index], GUID, Priority, IsEnable FROM SarnelAEDataSources WHERE RefConfiguration = 1",
+        "SELECT 'server', EnableServer, PollingPeriod, Password FROM SarnelDataServer WHERE RefConfiguration = 1",
+        "SELECT 'failover', IsEnable, SecondaryIP, SecondaryNode, HeartbeatCycle FROM SarnelFailOver "
+        "WHERE RefConfiguration = 1",
+        "SELECT 'event', TagName, EventID, IsTagUpdated, IsExisting FROM SarnelSystemEventIDs WHERE RefConfiguration = 1 "
+        "ORDER BY TagName",
+        "SELECT 'manager', Priority, TraceLevel FROM SarnelIOManager WHERE Number = 1",
+        "SELECT 'driver', m.Priority, d.Number, p.Name, d.Priority, d.Trace, d.PropNameDrv1, d.PropValueDrv1, "
+        "d.PropNameDrv25, d.PropValueDrv25 FROM SarnelDrivers d JOIN SarnelIOManager m ON m.ManagerID = d.RefIOManager "
+        "LEFT JOIN SarnelProtocols p ON p.ProtocolID = d.RefProtocol WHERE m.Number = 1 ORDER BY d.Number",
+        "SELECT 'equipment', d.Number, f.Number, f.PropNameDvc2, f.PropValueDvc2 FROM SarnelFieldEquipment f "
+        "JOIN SarnelDrivers d ON d.SarnelDriverID = f.RefDriver ORDER BY d.Number, f.Number",
+        "SELECT 'device', f.Number, v.DeviceName, v.Number, v.Synchronous, IFNULL(t.Name, ''), v.Virtual "
+        "FROM SarnelDevice v JOIN SarnelFieldEquipment f ON f.FieldEquipmentID = v.RefFieldEquipment "
+        "LEFT JOIN [Definition type] t ON t.RefDefType = v.RefDefType ORDER BY v.DeviceName",
+        "SELECT 'io', v.DeviceName, i.DeviceNumber, IFNULL(p.Name, ''), i.Type, i.Address, i.ScanPeriod, i.RawMax, "
+        "IFNULL(r.Name, ''), IFNULL(s.Name, ''), i.[Option] FROM SarnelIO i JOIN SarnelDevice v ON v.DeviceID = i.RefDevice "
+        "LEFT JOIN SarnelProtocols p ON p.ProtocolID = i.RefProtocol LEFT JOIN Resources r ON r.RefResource = i.RefResource "
+        "LEFT JOIN Symbols s ON s.RefSymbols = i.RefSymbols ORDER BY i.Address",
+        "SELECT 'trend', Priority, Path, RolloverType, KeepDays, PurgeData FROM SarnelTrend WHERE RefNumber = 1",
+        "SELECT 'protocol', Name FROM SarnelProtocols ORDER BY Name",
+    };
+    for (const char* query : queries)
+        for (const std::string& row : Rows(db, query)) all.push_back(row);
+    return all;
+}
+
+// One row in every table of the alarm product for configuration 1.
+void MakeSarnelSettings(dao::Database& db) {
+    db.Execute("INSERT INTO SarnelAEDataSources (RefConfiguration, [Index], GUID, Priority, IsEnable) VALUES "
+               "(1, 2, '{G}', 3, 1)");
+    db.Execute("INSERT INTO SarnelDataServer (RefConfiguration, EnableServer, PollingPeriod, Password) VALUES (1, 1, 250, 4711)");
+    db.Execute("INSERT INTO SarnelFailOver (RefConfiguration, IsEnable, SecondaryIP, SecondaryNode, HeartbeatCycle) "
+               "VALUES (1, 0, '10.0.0.2', 7, 100)");
+    db.Execute("INSERT INTO SarnelSystemEventIDs (RefConfiguration, TagName, EventID, IsTagUpdated, IsExisting) VALUES "
+               "(1, 'Ev', 9, 1, 0)");
+    db.Execute("INSERT INTO SarnelProtocols (ProtocolID, Name) VALUES (70, 'Modbus')");
+    db.Execute("INSERT INTO SarnelIOManager (ManagerID, Number, Priority, TraceLevel) VALUES (10, 1, 5, 'high')");
+    db.Execute("INSERT INTO SarnelDrivers (SarnelDriverID, RefIOManager, Number, RefProtocol, Priority, Trace, "
+               "PropNameDrv1, PropValueDrv1, PropNameDrv25, PropValueDrv25) VALUES "
+               "(20, 10, 1, 70, 2, 1, 'port', 'COM1', 'last', 'z'), (21, 10, 2, 70, 3, 0, NULL, NULL, NULL, NULL)");
+    db.Execute("INSERT INTO SarnelFieldEquipment (FieldEquipmentID, RefDriver, Number, PropNameDvc2, PropValueDvc2) "
+               "VALUES (30, 20, 4, 'baud', '9600')");
+    db.Execute("INSERT INTO SarnelDevice (DeviceID, RefFieldEquipment, DeviceName, Number, Synchronous, RefDefType, "
+               "Virtual) VALUES (40, 30, 'Dev', 6, 1, 3, 0)");
+    db.Execute("INSERT INTO SarnelIO (IoID, RefDevice, DeviceNumber, RefProtocol, Type, Address, ScanPeriod, RawMax, "
+               "RefResource, RefSymbols, [Option]) SELECT 50, 40, 6, 70, 'AI', 'A1', 2.5, 100, 1, RefSymbols, 1 "
+               "FROM Symbols WHERE Name = 'G'");
+    db.Execute("INSERT INTO SarnelTrend (RefNumber, Priority, Path, RolloverType, KeepDays, PurgeData) VALUES "
+               "(1, 20, '/trends', 2, 1.5, 1)");
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, AlarmProductSettingsOfAConfigurationReplaceTheOnesItHad) {
+    MakeMotor();
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES ('G', 1, 1, 1, 3)");
+    pou_test::MakeSarnelSettings(*source_->GetDatabase());
+    const std::vector<std::string> expected = {
+        "source|2|{G}|3|1",
+        "server|1|250|4711",
+        "failover|0|10.0.0.2|7|100",
+        "event|Ev|9|1|0",
+        "manager|5|high",
+        "driver|5|1|Modbus|2|1|port|COM1|last|z",
+        "driver|5|2|Modbus|3|0||||",
+        "equipment|1|4|baud|9600",
+        "device|4|Dev|6|1|DINT|0",
+        "io|Dev|6|Modbus|AI|A1|2.5|100|Resource1|G|1",
+        "trend|20|/trends|2|1.5|1",
+        "protocol|Modbus",
+    };
+    ASSERT_EQ(pou_test::SarnelRows(*source_->GetDatabase()), expected);
+    const std::string exchange = env_.Path("exchange");
+    pou_test::ExportConfig(project_, *source_, exchange, lines_);
+    const std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/Config1.xml");
+    EXPECT_NE(text.find("scanPeriod=\"2.500000\""), std::string::npos);
+    EXPECT_NE(text.find("rawMax=\"100\""), std::string::npos);
+    EXPECT_NE(text.find("propNameDrv25=\"last\""), std::string::npos);
+    // The target holds settings of its own for the configuration it
+    // replaces, but not the protocol: the first driver adds it, the second
+    // driver and the I/O point find it.
+    MakeTarget();
+    pou_test::MakeSarnelSettings(*server_->GetDatabase());
+    server_->GetDatabase()->Execute("UPDATE SarnelDataServer SET PollingPeriod = 1");
+    server_->GetDatabase()->Execute("DELETE FROM SarnelProtocols");
+    Quenxml_CConfigTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
+    ASSERT_EQ(doc.WriteToDatabase(1, 1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    // Each setting once, as the document carries it.
+    EXPECT_EQ(pou_test::SarnelRows(*server_->GetDatabase()), expected);
+}
+
+TEST_F(POUTreeTest, ExternalBindingsDocumentCarriesOnlyItsOwnResourcesBindings) {
+    MakeMotor();
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES "
+        "(900, 'In', 1, 1, 1, 3), (901, 'Out', 1, 1, 1, 3), (902, 'Theirs', 1, 2, 1, 3)");
+    Sql("INSERT INTO ImportedBindingGroups (RefImportedBindingGroup, GroupId, ProjectRelPath, ResourceNumber, "
+        "RefResource) VALUES (70, 4, 'Other', 3, 1), (71, 5, 'Other', 3, 2)");
+    Sql("INSERT INTO ImportedBindingVars (RefImportedBindingGroup, RefSymbolVarTo, DefaultValue, LastValue, SymbolFrom) "
+        "VALUES (70, 900, '1', 1, 'Src'), (71, 902, '2', 0, 'Src2')");
+    Sql("INSERT INTO ExportedBindingGroups (RefExportedBindingGroup, GroupID, GroupComment, RefResource, RefNet) "
+        "VALUES (80, 9, 'out', 1, 50), (81, 10, 'theirs', 2, 50)");
+    Sql("INSERT INTO ExportedBindingVars (RefExportedBindingGroup, RefSymbol) VALUES (80, 901), (81, 902)");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CExternalBindingsTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(doc.MakeFromDatabase(1), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/bindings.xml"), 1);
+    }
+    const std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/bindings.xml");
+    EXPECT_NE(text.find("name=\"In\""), std::string::npos) << text;
+    EXPECT_NE(text.find("name=\"Out\""), std::string::npos) << text;
+    // Resource 2's variable and groups are its own document's.
+    EXPECT_EQ(text.find("Theirs"), std::string::npos) << text;
+    EXPECT_EQ(text.find("groupID=\"5\""), std::string::npos) << text;
+
+    MakeTarget();
+    server_->GetDatabase()->Execute("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    const auto bindings = [](dao::Database& db) {
+        return pou_test::Rows(
+            db,
+            "SELECT 'imported', s.Name, g.GroupId, g.ProjectRelPath, g.ResourceNumber, v.DefaultValue, v.LastValue, "
+            "v.SymbolFrom FROM ImportedBindingVars v JOIN ImportedBindingGroups g ON g.RefImportedBindingGroup = "
+            "v.RefImportedBindingGroup JOIN Symbols s ON s.RefSymbols = v.RefSymbolVarTo WHERE g.RefResource = 1 "
+            "UNION ALL SELECT 'exported', s.Name, g.GroupID, g.GroupComment, g.RefNet, '', '', '' FROM "
+            "ExportedBindingVars v JOIN ExportedBindingGroups g ON g.RefExportedBindingGroup = "
+            "v.RefExportedBindingGroup JOIN Symbols s ON s.RefSymbols = v.RefSymbol WHERE g.RefResource = 1");
+    };
+    {
+        Quenxml_CExternalBindingsTree doc(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/bindings.xml"), 1);
+        EXPECT_EQ(doc.WriteToDatabase(99), 0);  // no such resource
+        EXPECT_EQ(doc.WriteToDatabase(1), 1) << testing::PrintToString(lines_.errors);
+    }
+    EXPECT_EQ(bindings(*server_->GetDatabase()),
+              (std::vector<std::string>{"imported|In|4|Other|3|1|1|Src", "exported|Out|9|out|50|||"}));
+
+    // A document whose variable is bound through a group this resource does
+    // not have (only resource 2 of the project has it) is refused whole.
+    std::string foreign = text;
+    const size_t from = foreign.find("<importedGroups");
+    const size_t to = foreign.find("</importedGroups>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    foreign.erase(from, to + std::string("</importedGroups>").size() - from);
+    pou_test::Write(exchange + "/foreign.xml", foreign);
+    server_->GetDatabase()->Execute(
+        "INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    server_->GetDatabase()->Execute(
+        "INSERT INTO ImportedBindingGroups (GroupId, ProjectRelPath, RefResource) VALUES (4, 'Other', 2)");
+    server_->GetDatabase()->Execute("DELETE FROM ImportedBindingVars");
+    server_->GetDatabase()->Execute("DELETE FROM ImportedBindingGroups WHERE RefResource = 1");
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    lines_.errors.clear();
+    {
+        Quenxml_CExternalBindingsTree doc(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/foreign.xml"), 1);
+        EXPECT_EQ(doc.WriteToDatabase(1), 0);
+    }
+    EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+    EXPECT_FALSE(lines_.errors.empty());
+}
+
+TEST_F(POUTreeTest, PropertiesAndDefinedWordsTravelInDocumentsOfTheirOwn) {
+    Sql("INSERT OR REPLACE INTO [Resource properties] (RefResource, CyTiming, TrigCycles) VALUES (1, 250, 1)");
+    Sql("INSERT INTO Defines (Name, Define, SingleTextLine) VALUES ('LIMIT', '100', 'upper'), ('ON', 'TRUE', '')");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CResPropertiesTree properties(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(properties.MakeFromDatabase(1), 1);
+        ASSERT_EQ(properties.SaveToXML(exchange + "/props.xml"), 1);
+        Quenxml_CDefinedWordsTree words(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(words.MakeFromDatabase(), 1);
+        ASSERT_EQ(words.SaveToXML(exchange + "/words.xml"), 1);
+    }
+    EXPECT_NE(plat::testsupport::TestEnv::ReadFile(exchange + "/props.xml").find("urn:resourceProperties"),
+              std::string::npos);
+    EXPECT_NE(plat::testsupport::TestEnv::ReadFile(exchange + "/words.xml").find("urn:projectDefinedWords"),
+              std::string::npos);
+    MakeTarget();
+    server_->GetDatabase()->Execute("INSERT INTO Defines (Name, Define) VALUES ('LIMIT', '5'), ('MINE', '1')");
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    {
+        Quenxml_CResPropertiesTree properties(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(properties.LoadFromXML(exchange + "/props.xml"), 1);
+        // A resource that is not in the project: nothing is touched.
+        EXPECT_EQ(properties.WriteToDatabase(99), 0);
+        EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+        EXPECT_EQ(properties.WriteToDatabase(1), 1) << testing::PrintToString(lines_.errors);
+        Quenxml_CDefinedWordsTree words(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
+        EXPECT_EQ(words.WriteToDatabase(), 1);  // nothing loaded
+        ASSERT_EQ(words.LoadFromXML(exchange + "/words.xml"), 1);
+        EXPECT_EQ(words.WriteToDatabase(), 1);
+    }
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT CyTiming, TrigCycles FROM [Resource properties] WHERE RefResource = 1"),
+              std::vector<std::string>{"250|1"});
+    // A word of the same name is replaced; the project's other words stay.
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(), "SELECT Name, Define, SingleTextLine FROM Defines ORDER BY Name"),
+              (std::vector<std::string>{"LIMIT|100|upper", "MINE|1|", "ON|TRUE|"}));
+}
+
+TEST_F(POUTreeTest, BindingToAResourceImportedLaterIsWrittenAtTheEnd) {
+    MakeMotor();
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES "
+        "(900, 'Cons', 1, 1, 1, 3), (901, 'Prod', 1, 2, 1, 3)");
+    Sql("INSERT INTO [Resource links] (RefResourceLink, RefStartResource, RefDesResource) VALUES (60, 2, 1)");
+    Sql("INSERT INTO [Exchange data] (RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink, [Order], LastValue, "
+        "DefaultValue) VALUES (901, 900, 50, 60, 2, 1, '4')");
+    Sql("INSERT INTO ImportedBindingGroups (GroupId, ProjectRelPath, ResourceNumber, RefResource) VALUES (4, 'Other', 3, 1)");
+    const std::string exchange = env_.Path("exchange");
+    pou_test::ExportConfig(project_, *source_, exchange, lines_);
+    MakeTarget();
+    server_->GetDatabase()->Execute("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Quenxml_CConfigTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
+    ASSERT_EQ(doc.WriteToDatabase(1, 1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+    // Resource1 came first: its consumer waited for Resource2's producer.
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT rs.Name, ps.Name, rd.Name, cs.Name, d.RefNet, d.[Order], d.LastValue, d.DefaultValue "
+                             "FROM [Exchange data] d JOIN [Resource links] l ON l.RefResourceLink = d.RefResourceLink "
+                             "JOIN Resources rs ON rs.RefResource = l.RefStartResource JOIN Resources rd ON "
+                             "rd.RefResource = l.RefDesResource JOIN Symbols ps ON ps.RefSymbols = d.RefSymbolSrc "
+                             "JOIN Symbols cs ON cs.RefSymbols = d.RefSymbolDest"),
+              std::vector<std::string>{"Resource2|Prod|Resource1|Cons|50|2|1|4"});
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT g.GroupId, g.ProjectRelPath, g.ResourceNumber, r.Name FROM ImportedBindingGroups g "
+                             "JOIN Resources r ON r.RefResource = g.RefResource"),
+              std::vector<std::string>{"4|Other|3|Resource1"});
 }

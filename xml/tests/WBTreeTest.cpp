@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -7,8 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "xml/Quenxml_CWBTree.h"
+#include "xml/Quenxml_VelscopeDependencies.h"
 #include "xml/tests/DatabaseDump.h"
 
 namespace wbtree_test {
@@ -45,6 +49,20 @@ protected:
         return doc;
     }
     void Sql(const std::string& sql) { server_->GetDatabase()->Execute(sql); }
+    // The text of a document that holds variable `symbol` alone.
+    std::string ExportVariable(Quenxml_CWBTree& doc, int32_t symbol, const std::string& file) {
+        Quenxml_CElement root(nullptr, 5, 0);
+        root.AddAttribute(2u, "Res");
+        EXPECT_EQ(doc.MakeRoot(&root, 0), 1);
+        Ruk_CObList rows;
+        server_->DsGetASymbol(rows, symbol);
+        const auto* row = rows.GetAt<Ruk_CTSymbols>(0);
+        EXPECT_NE(row, nullptr);
+        EXPECT_EQ(doc.MakeSymbolFromDatabase(&root, row, "", 0, 0, 0), 1);
+        const std::string path = env_.Path(file);
+        EXPECT_EQ(doc.SaveToXML(path), 1);
+        return plat::testsupport::TestEnv::ReadFile(path);
+    }
     int64_t Scalar(const std::string& sql) {
         dao::Recordset rs(server_->GetDatabase());
         dao::QueryDef def(server_->GetDatabase());
@@ -448,4 +466,296 @@ TEST_F(WBTreeTest, UnnamedVariablesNeverOverwriteExistingOnes) {
     for (; !rs.IsEOF(); rs.MoveNext())
         rows.push_back(rs.GetFieldValue("Name").AsText() + "|" + rs.GetFieldValue("SingleTextLine").AsText());
     EXPECT_EQ(rows, (std::vector<std::string>{"Symbol1|imported", "Symbol2|mine", "Symbol3|imported"}));
+}
+
+namespace wbtree_test {
+// A child element of `parent` with the given attributes, owned by it.
+Quenxml_CElement* Child(Quenxml_CElement& parent, int tag, const std::vector<std::pair<std::string, std::string>>& attributes) {
+    auto* child = new Quenxml_CElement(&parent, tag, 0);
+    for (const auto& [name, value] : attributes) child->AddAttribute(name, value);
+    parent.AddElement(child);
+    return child;
+}
+}  // namespace wbtree_test
+
+TEST_F(WBTreeTest, ReplacedVariableTakesOverItsAlarmTagsAndGetsItsTrendRows) {
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefResourcePOU, RefScope, RefVarInstance, RefDefType) VALUES "
+        "(801, 'Tagged', 1, 1, 1, 3)");
+    Sql("INSERT INTO SarnelAETags (RefTag, RefSymbol, InputName, TagName) VALUES "
+        "(50, 801, 'In1', 'old'), (51, 801, 'in2', 'other')");
+    Sql("INSERT INTO SarnelAEPositions (RefTag, CondType, Position) VALUES (50, 1, 1)");
+    auto doc = Document(QUENXML_DOC_RESOURCE);
+    ASSERT_EQ(doc->BackupAETags(), 1);
+    // The import replaced the resource's variables.
+    Sql("DELETE FROM Symbols WHERE RefSymbols = 801");
+
+    Quenxml_CElement variable(nullptr, 41, 0);
+    variable.AddAttribute(2u, "Tagged");
+    variable.AddAttribute(38u, "DINT");
+    variable.AddAttribute(40u, 1L);
+    Quenxml_CElement* tags = wbtree_test::Child(variable, 115, {});
+    Quenxml_CElement* first = wbtree_test::Child(
+        *tags, 116, {{"isEnable", "1"}, {"inputName", "In1"}, {"tagName", "new"}, {"oldTagName", ""},
+                     {"deadBand", "0.5"}, {"isTransient10", "1"}, {"rocPeriod", "30"}});
+    wbtree_test::Child(*first, 119, {{"condType", "2"}, {"position", "3"}});
+    // "IN2" is not the input "in2": the match is exact, so this tag is new.
+    wbtree_test::Child(*tags, 116, {{"inputName", "IN2"}, {"tagName", "added"}});
+    Quenxml_CElement* trends = wbtree_test::Child(variable, 117, {});
+    wbtree_test::Child(*trends, 118, {{"name", ""}, {"cabSize", "2.5"}, {"fileSize", "1.5"}, {"enable", "1"}});
+    wbtree_test::Child(*trends, 118, {{"name", "Own"}, {"historical", "1"}});
+    Sql("INSERT INTO SarnelTrendVariable (VariableID, VariableName) VALUES (801, 'stale')");
+
+    const int32_t key = doc->WriteSymbolToDatabase(&variable, 1, 1, 0, 1, 0, 1);
+    ASSERT_GT(key, 0);
+    EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+    const std::string k = std::to_string(key);
+    const int64_t dint = Scalar("SELECT RefDefType FROM Symbols WHERE RefSymbols = " + k);
+    const std::string t = std::to_string(dint);
+    dao::Database& db = *server_->GetDatabase();
+    const auto rows = [&](const std::string& sql) {
+        std::vector<std::string> all;
+        dao::QueryDef def(&db);
+        def.Create(sql);
+        dao::Recordset rs(&db);
+        rs.OpenQueryDef(def);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            std::string row;
+            for (int i = 0; i < rs.GetFieldCount(); ++i) row += (i ? "|" : "") + rs.GetFieldValue(i).AsText();
+            all.push_back(row);
+        }
+        return all;
+    };
+    // Tag 50 of the former variable is the new variable's now; the former
+    // variable's other tag stays as it was; "IN2" was added.
+    EXPECT_EQ(rows("SELECT RefTag, RefSymbol, RefDefType, InputName, TagName, OldTagName, IsEnable, DeadBand, "
+                   "[IsTransient1-0], ROC_Period FROM SarnelAETags ORDER BY RefTag"),
+              (std::vector<std::string>{"50|" + k + "|" + t + "|In1|new| |1|0.5|1|30", "51|801||in2|other|||||",
+                                        "52|" + k + "|" + t + "|IN2|added| |0|0|0|0"}));
+    EXPECT_EQ(rows("SELECT RefTag, CondType, Position FROM SarnelAEPositions ORDER BY RefTag, CondType"),
+              (std::vector<std::string>{"50|1|1", "50|2|3"}));
+    // An empty name stands for the variable's own.
+    EXPECT_EQ(rows("SELECT VariableID, VariableName, VarType, RefNumber, CabSize, FileSize, Historical, Enable "
+                   "FROM SarnelTrendVariable ORDER BY VariableID, VariableName"),
+              (std::vector<std::string>{"801|stale||||||", k + "|Own|" + t + "|1|0|0|1|0",
+                                        k + "|Tagged|" + t + "|1|2|1.5|0|1"}));
+    EXPECT_EQ(rows("SELECT RefNumberResource, RefNumberTarget FROM SarnelTrendResource"),
+              std::vector<std::string>{"1|1"});
+}
+
+TEST_F(WBTreeTest, ProducerNamesSplitFromTheRight) {
+    struct Case {
+        const char* text;
+        const char* config;
+        const char* resource;
+        const char* variable;
+        const char* pou;
+    };
+    const Case cases[] = {
+        {"Config1.Resource1.Speed@Motor", "Config1", "Resource1", "Speed", "Motor"},
+        {"Resource1.Speed", "", "Resource1", "Speed", ""},
+        {"a.b.c.Speed", "a.b", "c", "Speed", ""},
+        {"Speed", "", "", "Speed", ""},
+    };
+    for (const Case& c : cases) {
+        const auto name = Quenxml_CWBTree::SplitProducer(c.text);
+        EXPECT_EQ(name.config, c.config) << c.text;
+        EXPECT_EQ(name.resource, c.resource) << c.text;
+        EXPECT_EQ(name.variable, c.variable) << c.text;
+        EXPECT_EQ(name.pou, c.pou) << c.text;
+    }
+}
+
+TEST_F(WBTreeTest, InternalBindingsTravelWithTheConsumerAndWaitForTheirProducer) {
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefLocalization) VALUES (100, 'Prog', 1, 4)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefResourcePOU, RefScope, RefVarInstance, RefDefType) VALUES "
+        "(801, 'Prod', 100, 2, 1, 3), (802, 'Cons', 2, 1, 1, 3)");
+    Sql("INSERT INTO [Resource links] (RefResourceLink, RefStartResource, RefDesResource) VALUES (60, 1, 2)");
+    Sql("INSERT INTO [Exchange data] (RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink, [Order], LastValue, "
+        "DefaultValue, Is1499) VALUES (801, 802, 50, 60, 3, 0, '7', 1)");
+    auto doc = Document(QUENXML_DOC_RESOURCE);
+    const std::string config = doc->GetConfigName(1);
+    const std::string text = ExportVariable(*doc, 802, "bindings.xml");
+    EXPECT_NE(text.find(
+                  "<internalBinding srcSymbol=\"" + config + ".Resource1.Prod@Prog\" networkName=\"BindNet\" "
+                  "order=\"3\" lastValue=\"0\" defaultValue=\"7\" is1499=\"1\"/>"),
+              std::string::npos)
+        << text;
+
+    // Written back: the link between the two resources is found again.
+    Sql("DELETE FROM [Exchange data]");
+    Quenxml_CElement binding(nullptr, 23, 0);
+    binding.AddAttribute("srcSymbol", config + ".Resource1.Prod@Prog");
+    binding.AddAttribute("networkName", "BindNet");
+    binding.AddAttribute("order", "3");
+    binding.AddAttribute("defaultValue", "7");
+    EXPECT_EQ(doc->WriteInternalBindingToDatabase(&binding, 802, 2), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Exchange data] WHERE RefSymbolSrc = 801 AND RefSymbolDest = 802 AND "
+                     "RefNet = 50 AND RefResourceLink = 60 AND [Order] = 3 AND DefaultValue = '7'"),
+              1);
+    // Once more: the same row, not a second one.
+    EXPECT_EQ(doc->WriteInternalBindingToDatabase(&binding, 802, 2), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Exchange data]"), 1);
+
+    // A producer of a resource that comes later waits; without its network
+    // a binding is dropped.
+    binding.ReplaceAttribute("srcSymbol", config + ".Resource3.Late");
+    EXPECT_EQ(doc->WriteInternalBindingToDatabase(&binding, 802, 2), 1);
+    EXPECT_EQ(doc->GetPendingBindingCount(), 1u);
+    binding.ReplaceAttribute("networkName", "NoNet");
+    output_.lines.clear();
+    EXPECT_EQ(doc->WriteInternalBindingToDatabase(&binding, 802, 2), 0);
+    EXPECT_EQ(doc->GetPendingBindingCount(), 1u);
+    EXPECT_EQ(Errors().size(), 2u);
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (3, 1, 'Resource3', 3)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefResourcePOU, RefScope, RefVarInstance, RefDefType) VALUES "
+        "(803, 'Late', 3, 1, 1, 3)");
+    Quenxml_CWBTree::SetCachesToUpdate();
+    EXPECT_EQ(doc->UpdatePendingInternalBindings(), 1);
+    EXPECT_EQ(doc->GetPendingBindingCount(), 0u);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Exchange data] d JOIN [Resource links] l ON "
+                     "l.RefResourceLink = d.RefResourceLink WHERE d.RefSymbolSrc = 803 AND l.RefStartResource = 3 "
+                     "AND l.RefDesResource = 2"),
+              1);
+}
+
+TEST_F(WBTreeTest, BindingErrorSymbolsTravelWithTheirVariableOncePerGroupAndNetwork) {
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefResourcePOU, RefScope, RefVarInstance, RefDefType) VALUES "
+        "(802, 'Err', 2, 1, 1, 1), (804, 'Err2', 2, 1, 1, 1)");
+    Sql("INSERT INTO ImportedBindingGroups (RefImportedBindingGroup, GroupId, ProjectRelPath, RefResource) VALUES "
+        "(70, 4, 'Other', 2)");
+    Sql("INSERT INTO [Binding error symbols] (RefSymbols, RefResource, RefNet, RefProdResource, RefImportedBindingGroup) "
+        "VALUES (802, 2, 50, 1, 70)");
+    auto doc = Document(QUENXML_DOC_RESOURCE);
+    const std::string config = doc->GetConfigName(1);
+    const std::string text = ExportVariable(*doc, 802, "errors.xml");
+    EXPECT_NE(text.find(
+                  "<bindingErrorSymbol prodResource=\"" + config + ".Resource1\" networkName=\"BindNet\" "
+                  "groupID=\"4\" importedGroupPrjPath=\"Other\"/>"),
+              std::string::npos)
+        << text;
+
+    Sql("DELETE FROM [Binding error symbols]");
+    Quenxml_CElement error(nullptr, 58, 0);
+    error.AddAttribute("prodResource", config + ".Resource1");
+    error.AddAttribute("networkName", "BindNet");
+    error.AddAttribute("groupID", "4");
+    EXPECT_EQ(doc->WriteBindingErrSymbolsToDatabase(&error, 802, 2), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Binding error symbols] WHERE RefSymbols = 802 AND RefResource = 2 AND "
+                     "RefNet = 50 AND RefProdResource = 1 AND RefImportedBindingGroup = 70"),
+              1);
+    // The group has its error variable on that network: a second is refused.
+    EXPECT_EQ(doc->WriteBindingErrSymbolsToDatabase(&error, 804, 2), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Binding error symbols]"), 1);
+
+    // A producer resource that comes later: kept without a warning, then written.
+    Quenxml_CElement later(nullptr, 58, 0);
+    later.AddAttribute("prodResource", config + ".Resource3");
+    later.AddAttribute("networkName", "BindNet");
+    output_.lines.clear();
+    EXPECT_EQ(doc->WriteBindingErrSymbolsToDatabase(&later, 804, 2), 1);
+    EXPECT_EQ(doc->GetPendingBindingErrorCount(), 1u);
+    EXPECT_TRUE(Errors().empty());
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (3, 1, 'Resource3', 3)");
+    Quenxml_CWBTree::SetCachesToUpdate();
+    EXPECT_EQ(doc->UpdatePendingBindingErrorSymbols(), 1);
+    EXPECT_EQ(doc->GetPendingBindingErrorCount(), 0u);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Binding error symbols] WHERE RefSymbols = 804 AND RefProdResource = 3"), 1);
+}
+
+TEST_F(WBTreeTest, DevicesAreIdenticalOnlyWithTheirChannelsAndOEMParameters) {
+    Sql("INSERT INTO [I/O device] (RefDevice, Name, RefTarget, DriverName, PackageName) VALUES (60, 'Dio8', 1, 'drv', 'pkg')");
+    Sql("INSERT INTO [Instance of device] (RefInstance, RefDevice, RefResource, [Index], NbOfChannels, Virtual, [Order]) "
+        "VALUES (61, 60, 1, 2, 8, 0, 1)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefResourcePOU, RefScope, RefVarInstance) VALUES (870, 'ch', 1, 1, 4)");
+    Sql("INSERT INTO [I/O Symbols] (RefSymbols, Gaina, Gainb, Offset, RefInstance, [Order], RefDevice, Gainaf, Gainbf, "
+        "Offsetf, PhysicalOrder) VALUES (870, 1, 2, 3, 61, 5, 60, 0.5, 1.5, 2.5, 5)");
+    Sql("INSERT INTO [OEM parameter] (Name, RefDevice) VALUES ('Baud', 60)");
+    auto doc = Document(QUENXML_DOC_IO_CONFIG);
+    Ruk_CObList devices;
+    server_->DsGetDevicesForResource(devices, 1);
+    const Ruk_CQDeviceForResource* device = nullptr;
+    for (const auto* row : devices.OfType<Ruk_CQDeviceForResource>())
+        if (row->m_RefInstance == 61) device = row;
+    ASSERT_NE(device, nullptr);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> channel;  // empty: no "ioSymbols"
+        const char* oemName;                                        // null: no "oemParameters"
+        int identical;
+    };
+    const std::vector<std::pair<std::string, std::string>> same = {
+        {"order", "5"}, {"physicalOrder", "5"}, {"gainA", "1"}, {"gainB", "2"}, {"offset", "3"},
+        {"gainAf", "0.500000"}, {"gainBf", "1.500000"}, {"offsetF", "2.500000"}, {"convFunction", ""}};
+    auto changed = same;
+    changed[5].second = "0.75";
+    auto elsewhere = same;
+    elsewhere[0].second = "6";
+    const Case cases[] = {
+        {"the device alone", {}, nullptr, 1},
+        {"with its channel and OEM parameter", same, "baud", 1},
+        {"a channel whose gain changed", changed, nullptr, 0},
+        {"a channel the instance does not have", elsewhere, nullptr, 0},
+        {"an OEM parameter the device does not have", {}, "Parity", 0},
+    };
+    for (const Case& c : cases) {
+        Quenxml_CElement element(nullptr, 0, 0);
+        element.AddAttribute("packageName", "PKG");
+        element.AddAttribute("driverName", "drv");
+        element.AddAttribute("name", "dio8");
+        element.AddAttribute("index", "2");
+        element.AddAttribute("nbChannels", "8");
+        element.AddAttribute("isVirtual", "0");
+        if (!c.channel.empty()) {
+            Quenxml_CElement* list = wbtree_test::Child(element, 0, {});
+            list->SetTag("ioSymbols", 0);
+            wbtree_test::Child(*list, 0, c.channel)->SetTag("ioSymbol", 0);
+        }
+        if (c.oemName) {
+            Quenxml_CElement* list = wbtree_test::Child(element, 0, {});
+            list->SetTag("oemParameters", 0);
+            wbtree_test::Child(*list, 0, {{"name", c.oemName}, {"value", "9600"}})->SetTag("oemParameter", 0);
+        }
+        EXPECT_EQ(doc->AreDevicesIdentical(device, &element, 1), c.identical) << c.what;
+        // Another target's device is never the same.
+        if (c.identical) EXPECT_EQ(doc->AreDevicesIdentical(device, &element, 2), 0) << c.what;
+    }
+}
+
+TEST_F(WBTreeTest, DisplayProjectFilesTravelUnderFlattenedNames) {
+    const std::string root = env_.Path("hmi");
+    const std::string display = root + "/velscope/P";
+    Write(display + "/main.had", "had");
+    Write(display + "/S/F.gif", "gif");
+    Write(display + "/S/notes.txt", "txt");
+    const std::string exchange = env_.Path("velexport");
+    fs::create_directories(exchange);
+    // Without a display project nothing is copied.
+    Quenxml_VelscopeDependencies::InitExportPath("", exchange, "", &output_);
+    Quenxml_VelscopeDependencies().ExportVelscopeFiles();
+    EXPECT_TRUE(fs::is_empty(exchange));
+    Quenxml_VelscopeDependencies::InitExportPath(display, exchange, "", &output_);
+    Quenxml_VelscopeDependencies().ExportVelscopeFiles();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(exchange)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"velscope.P.S.F.gif", "velscope.P.main.had"}));
+
+    // Back into a project folder, with the folders rebuilt; names with an
+    // empty folder part, and names without "velscope", stay out.
+    Write(exchange + "/other.a.gif", "x");
+    Write(exchange + "/velscope..b.gif", "x");
+    const std::string project = env_.Path("velproject");
+    fs::create_directories(project);
+    Quenxml_VelscopeDependencies::InitImportPath(project, exchange, server_.get());
+    Quenxml_VelscopeDependencies().ImportVelscopeFiles();
+    Quenxml_VelscopeDependencies::CleanPath();
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project + "/velscope/P/S/F.gif"), "gif");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project + "/velscope/P/main.had"), "had");
+    EXPECT_FALSE(fs::exists(project + "/other/a.gif"));
+    EXPECT_FALSE(fs::exists(project + "/velscope/b.gif"));
+    EXPECT_TRUE(Errors().empty());
 }

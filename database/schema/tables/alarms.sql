@@ -122,7 +122,7 @@ CREATE TABLE "SarnelSystemEventIDs" (
 );
 
 CREATE TABLE "SarnelIOManager" (
-    "ManagerID" INTEGER,
+    "ManagerID" INTEGER PRIMARY KEY AUTOINCREMENT,
     "Number" INTEGER,
     "Priority" INTEGER,
     "TraceLevel" TEXT(255) COLLATE NOCASE,
@@ -132,7 +132,7 @@ CREATE TABLE "SarnelIOManager" (
 );
 
 CREATE TABLE "SarnelDrivers" (
-    "SarnelDriverID" INTEGER,
+    "SarnelDriverID" INTEGER PRIMARY KEY AUTOINCREMENT,
     "RefIOManager" INTEGER,
     "Number" INTEGER,
     "RefProtocol" INTEGER,
@@ -192,7 +192,7 @@ CREATE TABLE "SarnelDrivers" (
 );
 
 CREATE TABLE "SarnelFieldEquipment" (
-    "FieldEquipmentID" INTEGER,
+    "FieldEquipmentID" INTEGER PRIMARY KEY AUTOINCREMENT,
     "RefDriver" INTEGER,
     "Number" INTEGER,
     "PropNameDvc1" TEXT(255) COLLATE NOCASE,
@@ -248,7 +248,7 @@ CREATE TABLE "SarnelFieldEquipment" (
 );
 
 CREATE TABLE "SarnelDevice" (
-    "DeviceID" INTEGER,
+    "DeviceID" INTEGER PRIMARY KEY AUTOINCREMENT,
     "RefFieldEquipment" INTEGER,
     "DeviceName" TEXT(255) COLLATE NOCASE,
     "Number" INTEGER,
@@ -258,7 +258,7 @@ CREATE TABLE "SarnelDevice" (
 );
 
 CREATE TABLE "SarnelIO" (
-    "IoID" INTEGER,
+    "IoID" INTEGER PRIMARY KEY AUTOINCREMENT,
     "RefDevice" INTEGER,
     "DeviceNumber" INTEGER,
     "RefProtocol" INTEGER,
@@ -301,6 +301,6 @@ CREATE TABLE "SarnelTrend" (
 );
 
 CREATE TABLE "SarnelProtocols" (
-    "ProtocolID" INTEGER,
+    "ProtocolID" INTEGER PRIMARY KEY AUTOINCREMENT,
     "Name" TEXT(255) COLLATE NOCASE
 );

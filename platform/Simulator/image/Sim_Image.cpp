@@ -318,7 +318,7 @@ bool Sim_CResourceImage::VaToOffset(uint32_t va, size_t width, size_t& offset) c
     size_t at = va;
     // With 16-bit addresses and several data blocks a VA is a block number
     // and an offset in it; the blocks lie one after the other.
-    if (format.addressBytes == 2 && blocks.dataBlockSizes.size() > 1) {
+    if (!VasAreOffsets()) {
         const size_t block = va >> 16;
         if (block >= blocks.dataBlockSizes.size()) return false;
         at = va & 0xFFFFu;

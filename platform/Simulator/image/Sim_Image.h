@@ -203,6 +203,8 @@ public:
     size_t DataSize() const { return m_dataSize; }
     // The offset of `width` bytes at `va`; false when they leave the memory.
     bool VaToOffset(uint32_t va, size_t width, size_t& offset) const;
+    // Whether every VA is its own offset (VaToOffset only checks the end).
+    bool VasAreOffsets() const { return !(format.addressBytes == 2 && blocks.dataBlockSizes.size() > 1); }
 
     // A new memory: DataSize zero bytes with the initial values applied.
     std::vector<uint8_t> InitialMemory() const;

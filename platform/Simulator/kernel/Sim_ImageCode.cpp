@@ -1,5 +1,6 @@
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -189,6 +190,11 @@ private:
         size_t offset = 0;
         if (!m_memory || !m_image->VaToOffset(va, size, offset) || offset + size > m_memory->size()) return nullptr;
         return m_memory->data() + offset;
+    }
+    bool Linear(Sim_VmLinearView& view) override {
+        if (!m_memory || !m_image->VasAreOffsets()) return false;
+        view = {m_memory->data(), 0, std::min(m_memory->size(), m_image->DataSize())};
+        return true;
     }
 
     // --- calls of the project's POUs

@@ -141,6 +141,7 @@ Sim_CodeStatus Sim_CPouCode::Decode(const uint8_t* bytes, size_t size, const Sim
         status = DecodeLinks();
         if (status != Sim_CodeStatus::Ok) return status;
     }
+    m_runOps = Sim_PrepareRunOps(m_code, m_steps.size(), m_relativeLinks);
     m_status = Sim_CodeStatus::Ok;
     m_bytes = nullptr;
     return m_status;

@@ -10,6 +10,7 @@
 // simulator's: 32-bit items, big endian). Leaves: the decoded module, or a
 // status and a text saying what is wrong; a malformed module never reads
 // outside its bytes.
+#include "platform/Simulator/vm/Sim_RunOps.h"
 #include "platform/Simulator/vm/Sim_TicCodes.h"
 
 #include <cstddef>
@@ -113,6 +114,9 @@ public:
     uint32_t GetTotalBytes() const { return m_totalBytes; }
 
     const std::vector<Sim_Instruction>& Instructions() const { return m_code; }
+    // The instructions in the form the interpreter's loop runs, one for
+    // each of Instructions(), made when the module is decoded.
+    const std::vector<Sim_RunOp>& RunOps() const { return m_runOps; }
     const std::vector<Sim_CodeBlock>& Blocks() const { return m_blocks; }
     const std::vector<Sim_SteppingPoint>& SteppingPoints() const { return m_steps; }
     // Where the debugger places a stepping point: its 1-based entry in the
@@ -160,6 +164,7 @@ private:
     std::string m_pouName;
     std::string m_resourceName;
     std::vector<Sim_Instruction> m_code;
+    std::vector<Sim_RunOp> m_runOps;
     std::vector<Sim_CodeBlock> m_blocks;
     std::vector<Sim_SteppingPoint> m_steps;
     std::vector<uint8_t> m_link;

@@ -3,8 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <bit>
 #include <cstring>
+#include <functional>
 #include <limits>
+
+// The small accessors of the interpreter's loop are inlined into it.
+#define SIM_INLINE [[gnu::always_inline]] inline
+#define SIM_INLINE_LAMBDA __attribute__((always_inline))
 
 namespace sim_vm {
 
@@ -13,20 +19,10 @@ constexpr uint32_t kSecondsPerDay = 86400;
 constexpr uint32_t kAddressBytes = 4;
 // The bytes ahead of a STRING's characters: maximum, current length, reserved.
 constexpr uint32_t kStringHead = 3;
-// The BOOL store of a transition condition's result.
-constexpr uint16_t kTransitionStore = 289;
 
-uint32_t Width(uint8_t type) {
-    switch (type) {
-    case SIM_T_BOOL: case SIM_T_SINT: case SIM_T_USINT: return 1;
-    case SIM_T_INT: case SIM_T_UINT: return 2;
-    case SIM_T_LINT: case SIM_T_ULINT: case SIM_T_LREAL: return 8;
-    case SIM_T_STRING: return 0;
-    default: return 4;
-    }
-}
-bool IsSigned(uint8_t t) { return t == SIM_T_SINT || t == SIM_T_INT || t == SIM_T_DINT || t == SIM_T_LINT; }
-bool IsReal(uint8_t t) { return t == SIM_T_REAL || t == SIM_T_LREAL; }
+constexpr uint32_t Width(uint8_t type) { return Sim_TypeWidth(type); }
+constexpr bool IsSigned(uint8_t t) { return Sim_TypeSigned(t); }
+constexpr bool IsReal(uint8_t t) { return t == SIM_T_REAL || t == SIM_T_LREAL; }
 
 // The divide-by-zero warning of a type, 0 for a type the C target does not check.
 uint32_t DivideWarning(uint8_t type) {
@@ -44,7 +40,7 @@ uint32_t DivideWarning(uint8_t type) {
     }
 }
 
-uint64_t SignExtend(uint64_t bits, uint32_t bytes) {
+constexpr uint64_t SignExtend(uint64_t bits, uint32_t bytes) {
     if (bytes >= 8) return bits;
     const uint32_t shift = 64 - 8 * bytes;
     return static_cast<uint64_t>(static_cast<int64_t>(bits << shift) >> shift);
@@ -81,6 +77,8 @@ public:
     Sim_VmStatus Execute(const Sim_CodeBlock& block);
 
 private:
+    template <int M>
+    Sim_VmStatus Loop(const Sim_CodeBlock& block);
     using Ins = Sim_Instruction;
 
     Sim_VmStatus Fault(Sim_VmStatus status, const std::string& text) {
@@ -90,24 +88,158 @@ private:
     Sim_VmStatus BadAddress(uint32_t va) { return Fault(Sim_VmStatus::BadAddress, "address " + std::to_string(va)); }
 
     // ---- memory
-    // Where byte k of a value of w bytes stands in the value.
-    uint32_t Shift(uint32_t k, uint32_t w) const { return 8 * (m_env.bigEndian ? w - 1 - k : k); }
-    uint8_t* Bytes(uint32_t va, uint32_t size) { return m_env.memory ? m_env.memory->At(va, size) : nullptr; }
+    // Reads and writes of the memory, through its linear view when it lends
+    // one (else every access asks the memory). The loop keeps a copy of its
+    // own, which no write into the memory can change.
+    // The loop is made for each way of reaching the memory: by asking it,
+    // or through its linear view with values in the host's byte order or
+    // in the other.
+    enum Mode { kAsked, kHostOrder, kSwapped };
+    template <int M>
+    struct Access {
+        Sim_IVmMemory* memory = nullptr;
+        Sim_VmLinearView view;
+        bool linear = false;
+        bool swap = false;  // the memory's byte order is not the host's
+
+        Access(Sim_IVmMemory* m, bool s) : memory(m), swap(s) {}
+        template <int N>
+        explicit Access(const Access<N>& other)
+            : memory(other.memory), view(other.view), linear(other.linear), swap(other.swap) {}
+        SIM_INLINE bool Linear() const { return M == kAsked ? linear : true; }
+        SIM_INLINE bool Swap() const { return M == kAsked ? swap : M == kSwapped; }
+
+        SIM_INLINE uint8_t* Bytes(uint32_t va, uint32_t size) const {
+            if (!Linear()) return memory->At(va, size);
+            const uint32_t at = va - view.firstVa;
+            if (va < view.firstVa || at > view.size || view.size - at < size) return nullptr;
+            return view.base + at;
+        }
+        // The place of a value of w bytes (at most 8: a linear view is taken
+        // only of a memory of at least that many); false outside the memory.
+        SIM_INLINE bool Place(uint32_t va, uint32_t w, uint8_t*& p) const {
+            if (Linear()) [[likely]] {
+                // Below the first VA the difference is beyond any size.
+                const uint64_t at = uint64_t{va} - view.firstVa;
+                if (at > view.size - w) return false;
+                p = view.base + at;
+                return true;
+            }
+            p = memory->At(va, w);
+            return p != nullptr;
+        }
+        // The w bytes (1, 2, 4 or 8) of a value in memory as a number, and back.
+        // (DINT, REAL and the other 4-byte values come first: most are.)
+        SIM_INLINE uint64_t Raw(const uint8_t* p, uint32_t w) const {
+            if (w == 4) [[likely]] {
+                uint32_t v;
+                std::memcpy(&v, p, sizeof v);
+                return Swap() ? __builtin_bswap32(v) : v;
+            }
+            if (w == 1) return p[0];
+            if (w == 2) {
+                uint16_t v;
+                std::memcpy(&v, p, sizeof v);
+                return Swap() ? __builtin_bswap16(v) : v;
+            }
+            uint64_t v;
+            std::memcpy(&v, p, sizeof v);
+            return Swap() ? __builtin_bswap64(v) : v;
+        }
+        SIM_INLINE void PutRaw(uint8_t* p, uint32_t w, uint64_t bits) const {
+            if (w == 4) [[likely]] {
+                auto v = static_cast<uint32_t>(bits);
+                if (Swap()) v = __builtin_bswap32(v);
+                std::memcpy(p, &v, sizeof v);
+            } else if (w == 1) {
+                p[0] = static_cast<uint8_t>(bits);
+            } else if (w == 2) {
+                auto v = static_cast<uint16_t>(bits);
+                if (Swap()) v = __builtin_bswap16(v);
+                std::memcpy(p, &v, sizeof v);
+            } else {
+                if (Swap()) bits = __builtin_bswap64(bits);
+                std::memcpy(p, &bits, sizeof bits);
+            }
+        }
+        // An integer of w bytes, sign-extended or not.
+        SIM_INLINE bool Int(uint32_t va, uint32_t w, bool sign, uint64_t& v) const {
+            uint8_t* p = nullptr;
+            if (!Place(va, w, p)) return false;
+            v = Raw(p, w);
+            if (sign) v = w == 4 ? static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v))) : SignExtend(v, w);
+            return true;
+        }
+        SIM_INLINE bool PutInt(uint32_t va, uint32_t w, uint64_t v) const {
+            uint8_t* p = nullptr;
+            if (!Place(va, w, p)) return false;
+            PutRaw(p, w, v);
+            return true;
+        }
+        SIM_INLINE bool Real(uint32_t va, float& f) const {
+            uint64_t bits = 0;
+            if (!Int(va, 4, false, bits)) return false;
+            f = std::bit_cast<float>(static_cast<uint32_t>(bits));
+            return true;
+        }
+        SIM_INLINE bool PutReal(uint32_t va, float f) const { return PutInt(va, 4, std::bit_cast<uint32_t>(f)); }
+        SIM_INLINE bool LReal(uint32_t va, double& d) const {
+            uint64_t bits = 0;
+            if (!Int(va, 8, false, bits)) return false;
+            d = std::bit_cast<double>(bits);
+            return true;
+        }
+        SIM_INLINE bool PutLReal(uint32_t va, double d) const { return PutInt(va, 8, std::bit_cast<uint64_t>(d)); }
+        SIM_INLINE bool Flag(uint32_t va, bool& b) const {
+            uint8_t* p = nullptr;
+            if (!Place(va, 1, p)) return false;
+            b = p[0] != 0;
+            return true;
+        }
+        SIM_INLINE bool PutFlag(uint32_t va, bool b) const {
+            uint8_t* p = nullptr;
+            if (!Place(va, 1, p)) return false;
+            p[0] = b;
+            return true;
+        }
+        // A copy of one value of a run form's copy (0 as it is, 1 a BOOL, 2 a
+        // REAL through its value) of w bytes.
+        SIM_INLINE bool CopyAs(int form, uint32_t to, uint32_t from, uint32_t w) const {
+            uint8_t *s = nullptr, *d = nullptr;
+            if (!Place(from, w, s) || !Place(to, w, d)) return false;
+            if (form == 1) {
+                d[0] = s[0] != 0;
+            } else if (form == 2) {
+                const double value = std::bit_cast<float>(static_cast<uint32_t>(Raw(s, 4)));
+                PutRaw(d, 4, std::bit_cast<uint32_t>(static_cast<float>(value)));
+            } else if (w == 4) {
+                uint32_t bytes;
+                std::memcpy(&bytes, s, sizeof bytes);
+                std::memcpy(d, &bytes, sizeof bytes);
+            } else {
+                uint8_t bytes[8];
+                std::memcpy(bytes, s, w);
+                std::memcpy(d, bytes, w);
+            }
+            return true;
+        }
+    };
+    // The view is taken at the start and after each call out of the loop.
+    void TakeView() { m_mem.linear = m_mem.memory->Linear(m_mem.view) && m_mem.view.size >= 8; }
+    uint8_t* Bytes(uint32_t va, uint32_t size) { return m_mem.Bytes(va, size); }
+    uint64_t Raw(const uint8_t* p, uint32_t w) const { return m_mem.Raw(p, w); }
+    void PutRaw(uint8_t* p, uint32_t w, uint64_t bits) const { m_mem.PutRaw(p, w, bits); }
     bool Load(uint32_t va, uint8_t type, Num& v) {
         const uint32_t w = Width(type);
         const uint8_t* p = w ? Bytes(va, w) : nullptr;
         if (!p) return false;
-        uint64_t bits = 0;
-        for (uint32_t k = 0; k < w; ++k) bits |= static_cast<uint64_t>(p[k]) << Shift(k, w);
+        const uint64_t bits = Raw(p, w);
         v = Num();
         if (type == SIM_T_REAL) {
-            float f = 0;
-            const auto b32 = static_cast<uint32_t>(bits);
-            std::memcpy(&f, &b32, sizeof f);
             v.real = true;
-            v.d = f;
+            v.d = std::bit_cast<float>(static_cast<uint32_t>(bits));
         } else if (type == SIM_T_LREAL) {
-            std::memcpy(&v.d, &bits, sizeof v.d);
+            v.d = std::bit_cast<double>(bits);
             v.real = true;
         } else if (type == SIM_T_BOOL) {
             v.u = bits != 0;
@@ -121,17 +253,10 @@ private:
         uint8_t* p = w ? Bytes(va, w) : nullptr;
         if (!p) return false;
         uint64_t bits = v.u;
-        if (type == SIM_T_REAL) {
-            const float f = static_cast<float>(v.d);
-            uint32_t b32 = 0;
-            std::memcpy(&b32, &f, sizeof b32);
-            bits = b32;
-        } else if (type == SIM_T_LREAL) {
-            std::memcpy(&bits, &v.d, sizeof bits);
-        } else if (type == SIM_T_BOOL) {
-            bits = v.u != 0;
-        }
-        for (uint32_t k = 0; k < w; ++k) p[k] = static_cast<uint8_t>(bits >> Shift(k, w));
+        if (type == SIM_T_REAL) bits = std::bit_cast<uint32_t>(static_cast<float>(v.d));
+        else if (type == SIM_T_LREAL) bits = std::bit_cast<uint64_t>(v.d);
+        else if (type == SIM_T_BOOL) bits = v.u != 0;
+        PutRaw(p, w, bits);
         return true;
     }
     bool LoadAddress(uint32_t va, uint32_t& address) {
@@ -187,6 +312,70 @@ private:
     bool Arith(uint8_t op, uint8_t type, const Num& a, const Num& b, Num& r, bool& divZero);
     static bool Compare(uint8_t op, uint8_t type, const Num& a, const Num& b);
     static bool CompareText(uint8_t op, const std::string& a, const std::string& b);
+    // The result of a comparison's run form; false when its values are not
+    // plain.
+    template <int M>
+    SIM_INLINE static bool Comparison(const Access<M>& mem, const Sim_RunOp& op, Sim_RunKind kind, bool& result) {
+        using K = Sim_RunKind;
+        if (kind == K::CompareSigned || kind == K::CompareUnsigned) {
+            uint64_t x = 0, y = 0;
+            const bool sign = kind == K::CompareSigned;
+            if (!mem.Int(op.b, op.width, sign, x) || !mem.Int(op.c, op.width, sign, y)) return false;
+            const int c = sign ? (static_cast<int64_t>(x) < static_cast<int64_t>(y) ? -1 : x == y ? 0 : 1)
+                               : (x < y ? -1 : x == y ? 0 : 1);
+            result = Ordered(op.oper, c);
+            return true;
+        }
+        double x = 0, y = 0;
+        if (kind == K::CompareReal) {
+            float f = 0, g = 0;
+            if (!mem.Real(op.b, f) || !mem.Real(op.c, g)) return false;
+            x = f;
+            y = g;
+        } else if (!mem.LReal(op.b, x) || !mem.LReal(op.c, y)) {
+            return false;
+        }
+        // Unordered values are neither less, greater nor equal.
+        const int c = x < y ? -1 : x > y ? 1 : x == y ? 0 : 2;
+        result = c == 2 ? op.oper == SIM_OP_NE : Ordered(op.oper, c);
+        return true;
+    }
+    // Whether the comparison `op` holds for values in order c (-1 less, 0
+    // equal, 1 greater).
+    // The forms that runs of instructions are made of, over the loop's
+    // access to the memory; false when the values are not plain.
+    // a := b f c on integers of the op's width, wrapping in it.
+    SIM_INLINE static bool Integers(const auto& mem, const Sim_RunOp& op, auto f) {
+        uint64_t x = 0, y = 0;
+        return mem.Int(op.b, op.width, false, x) && mem.Int(op.c, op.width, false, y) &&
+               mem.PutInt(op.a, op.width, f(x, y));
+    }
+    SIM_INLINE static bool Add(const auto& mem, const Sim_RunOp& op) { return Integers(mem, op, std::plus<uint64_t>()); }
+    SIM_INLINE static bool Sub(const auto& mem, const Sim_RunOp& op) { return Integers(mem, op, std::minus<uint64_t>()); }
+    SIM_INLINE static bool Mul(const auto& mem, const Sim_RunOp& op) {
+        return Integers(mem, op, std::multiplies<uint64_t>());
+    }
+    SIM_INLINE static bool CopyRaw(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(0, op.a, op.b, op.width); }
+    SIM_INLINE static bool CopyBool(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(1, op.a, op.b, op.width); }
+    SIM_INLINE static bool Element(const auto& mem, const Sim_RunOp& op) {
+        uint64_t index = 0;
+        return mem.Int(op.c, 4, true, index) && mem.CopyAs(0, op.a, static_cast<uint32_t>(op.b + index), op.width);
+    }
+    SIM_INLINE static bool StoreRaw(const auto& mem, const Sim_RunOp& op) {
+        uint64_t index = 0;
+        return mem.Int(op.b, 4, true, index) && mem.CopyAs(0, static_cast<uint32_t>(op.a + index), op.c, op.width);
+    }
+    SIM_INLINE static bool Ordered(uint8_t op, int c) {
+        switch (op) {
+        case SIM_OP_LT: return c < 0;
+        case SIM_OP_GT: return c > 0;
+        case SIM_OP_LE: return c <= 0;
+        case SIM_OP_GE: return c >= 0;
+        case SIM_OP_EQ: return c == 0;
+        case SIM_OP_NE: return c != 0;
+        default: return false;
+        }
+    }
     Sim_VmStatus Binary(const Ins& ins);
     Sim_VmStatus Enable(const Ins& ins);
     Sim_VmStatus DivideByZero(uint8_t type, uint32_t resultVa);
@@ -201,6 +390,11 @@ private:
     Sim_VmParams m_pushed;
     size_t m_at = 0;
     bool m_ended = false;
+    Access<kAsked> m_mem{m_env.memory, m_env.bigEndian != (std::endian::native == std::endian::big)};
+    // Where a loop left off when the memory's view changed under it.
+    bool m_resume = false;
+    size_t m_last = 0;
+    uint64_t m_budget = 0;
 };
 
 bool Sim_CVm::Run_::Arith(uint8_t op, uint8_t type, const Num& a, const Num& b, Num& r, bool& divZero) {
@@ -259,15 +453,7 @@ bool Sim_CVm::Run_::Compare(uint8_t op, uint8_t type, const Num& a, const Num& b
     } else {
         c = a.u < b.u ? -1 : a.u > b.u ? 1 : 0;
     }
-    switch (op) {
-    case SIM_OP_LT: return c < 0;
-    case SIM_OP_GT: return c > 0;
-    case SIM_OP_LE: return c <= 0;
-    case SIM_OP_GE: return c >= 0;
-    case SIM_OP_EQ: return c == 0;
-    case SIM_OP_NE: return c != 0;
-    default: return false;
-    }
+    return Ordered(op, c);
 }
 
 bool Sim_CVm::Run_::CompareText(uint8_t op, const std::string& a, const std::string& b) {
@@ -472,7 +658,7 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
         // the instance) a transition's receptivity is written through the
         // instance pointer.
         const bool throughPointer =
-            info.family == Sim_Family::StorePtr || (ins.code == kTransitionStore && m_pou.HasRelativeLinks());
+            info.family == Sim_Family::StorePtr || (ins.code == SIM_CODE_TRANSITION_STORE && m_pou.HasRelativeLinks());
         if (throughPointer && !LoadAddress(o[0], base)) return BadAddress(o[0]);
         if (!LoadIndex(o[1], index)) return BadAddress(o[1]);
         const auto at = static_cast<uint32_t>(base + static_cast<uint64_t>(index));
@@ -621,26 +807,329 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
 Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
     const std::vector<Sim_Instruction>& code = m_pou.Instructions();
     const size_t end = block.first + block.count;
-    if (end > code.size()) return Fault(Sim_VmStatus::BadInstruction, "block beyond the code");
-    uint64_t executed = 0;
-    m_at = block.first;
-    while (m_at < end && !m_ended) {
-        const Sim_Instruction& ins = code[m_at];
-        m_vm.m_stop = m_at;
-        if (m_vm.m_limit && ++executed > m_vm.m_limit)
-            return Fault(Sim_VmStatus::InstructionLimit, "instruction limit reached");
-        if (ins.step >= 0 && m_env.kernel &&
-            static_cast<size_t>(ins.step) < m_pou.SteppingPoints().size() &&
-            !m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(ins.step)]))
-            return Sim_VmStatus::Stopped;
-        if (!ins.info || ins.operands.size() < std::char_traits<char>::length(ins.info->shape))
-            return Fault(Sim_VmStatus::BadInstruction, "operands missing");
-        size_t next = m_at + 1;
-        const Sim_VmStatus status = Step(ins, next);
-        if (status != Sim_VmStatus::Ok) return status;
-        if (next < block.first || next > end) return Fault(Sim_VmStatus::BadInstruction, "jump out of the block");
-        m_at = next;
+    if (end > code.size() || end > m_pou.RunOps().size())
+        return Fault(Sim_VmStatus::BadInstruction, "block beyond the code");
+    m_at = m_last = block.first;
+    // The instructions the limit allows (no limit: more than a run ever
+    // executes).
+    m_budget = m_vm.m_limit ? m_vm.m_limit : std::numeric_limits<uint64_t>::max();
+    Sim_VmStatus status = Sim_VmStatus::Ok;
+    do {
+        m_resume = false;
+        TakeView();
+        status = !m_mem.linear ? Loop<kAsked>(block) : m_mem.swap ? Loop<kSwapped>(block) : Loop<kHostOrder>(block);
+    } while (m_resume);
+    // The instruction the run stopped at, or its last one.
+    m_vm.m_stop = m_at;
+    return status;
+}
+
+template <int M>
+Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
+    using K = Sim_RunKind;
+    const Sim_RunOp* const ops = m_pou.RunOps().data();
+    const size_t first = block.first, end = block.first + block.count;
+    uint64_t budget = m_budget;
+    Access<M> mem(m_mem);
+    // After a call out of the loop: the memory's view again; a loop made
+    // for a linear view leaves off when the memory no longer lends one.
+#define SIM_RETAKE_VIEW(from)                                      \
+    TakeView();                                                    \
+    if (M != kAsked && !m_mem.linear) {                            \
+        m_at = (from), m_last = last, m_budget = budget;           \
+        m_resume = true;                                           \
+        return Sim_VmStatus::Ok;                                   \
+    }                                                              \
+    mem = Access<M>(m_mem)
+    // The instruction being run (m_at keeps it for the general step and the
+    // faults, and at the end), the one run last, the one to run next.
+    size_t at = m_at, last = m_last, next = m_at;
+    const Sim_RunOp* op = nullptr;
+    K kind = K::General;
+#define SIM_FAULT(status, text) return (m_at = at, Fault(status, text))
+    // Each form ends by going to the next instruction's form itself (with
+    // GCC's label addresses; a switch elsewhere).
+#if defined(__GNUC__)
+#define SIM_FORM_ADDRESS(name) &&form_##name,
+    static const void* const kForms[] = {SIM_RUN_KINDS(SIM_FORM_ADDRESS)};
+#undef SIM_FORM_ADDRESS
+    static_assert(sizeof kForms / sizeof *kForms == static_cast<size_t>(K::Push) + 1);
+#define SIM_GO() goto* kForms[static_cast<int>(kind)]
+#define SIM_CASE(name) form_##name
+#else
+#define SIM_GO() goto dispatch
+#define SIM_CASE(name) case K::name
+#endif
+    // The next instruction: the end of the block, the limit, its stepping
+    // point, then its form.
+#define SIM_NEXT()                        \
+    do {                                  \
+        at = next;                        \
+        if (at >= end) goto done;         \
+        op = ops + at;                    \
+        last = at;                        \
+        if (budget-- == 0) goto limit;    \
+        next = at + 1;                    \
+        kind = op->kind;                  \
+        if (op->step >= 0) goto stepping; \
+        SIM_GO();                         \
+    } while (false)
+    // After a jump to `next`: a label it lands on is run here (it does
+    // nothing).
+#define SIM_JUMP()                                                                                         \
+    do {                                                                                                   \
+        if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block"); \
+        if (next < end && ops[next].kind == K::Nothing && ops[next].step < 0 && budget) {                  \
+            --budget;                                                                                      \
+            last = next++;                                                                                 \
+        }                                                                                                  \
+        SIM_NEXT();                                                                                        \
+    } while (false)
+    // The instruction run together with the one before it.
+#define SIM_ON()         \
+    do {                 \
+        --budget;        \
+        last = ++at;     \
+        op = ops + at;   \
+        next = at + 1;   \
+    } while (false)
+    // An instruction run alone.
+#define SIM_ALONE()        \
+    do {                   \
+        kind = op->alone;  \
+        SIM_GO();          \
+    } while (false)
+    // Two instructions run together.
+#define SIM_RUN2(name, first, second)                     \
+    SIM_CASE(name) : {                                    \
+        if (at + 1 >= end || budget < 1) SIM_ALONE();     \
+        if (!first(mem, *op)) goto general;               \
+        SIM_ON();                                         \
+        if (!second(mem, *op)) goto general;              \
+        SIM_NEXT();                                       \
     }
+    SIM_NEXT();
+stepping:
+    if (m_env.kernel) {
+        m_at = at;
+        if (!m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(op->step)]))
+            return Sim_VmStatus::Stopped;
+        // The general step runs the instruction when the view is gone.
+        TakeView();
+        if (M != kAsked && !m_mem.linear) goto general;
+        mem = Access<M>(m_mem);
+    }
+    SIM_GO();
+    // The run forms; one whose values are not plain goes to the general
+    // step, which does it (or says what is wrong) as for any other
+    // instruction. Nothing is written before it goes there.
+#if !defined(__GNUC__)
+dispatch:
+    switch (kind) {
+#endif
+        SIM_CASE(General): goto general;
+        SIM_CASE(Missing): SIM_FAULT(Sim_VmStatus::BadInstruction, "operands missing");
+        SIM_CASE(Nothing): SIM_NEXT();
+        SIM_CASE(End): m_at = at; return Sim_VmStatus::Ok;
+        SIM_CASE(Jump): next = static_cast<size_t>(op->target); SIM_JUMP();
+        SIM_CASE(JumpIf):
+        SIM_CASE(JumpIfNot): {
+            bool c = false;
+            if (!mem.Flag(op->a, c)) goto general;
+            if (c == (kind == K::JumpIf)) next = static_cast<size_t>(op->target);
+            SIM_JUMP();
+        }
+        SIM_CASE(CopyRaw): SIM_CASE(CopyBool): SIM_CASE(CopyReal):
+            if (!mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::CopyRaw), op->a, op->b, op->width)) goto general;
+            SIM_NEXT();
+        SIM_CASE(IndexRaw): SIM_CASE(IndexBool): SIM_CASE(IndexReal): {
+            uint64_t index = 0;
+            if (!mem.Int(op->c, 4, true, index) ||
+                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::IndexRaw), op->a,
+                        static_cast<uint32_t>(op->b + index), op->width))
+                goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(StoreRaw): SIM_CASE(StoreBool): SIM_CASE(StoreReal): {
+            uint64_t index = 0;
+            if (!mem.Int(op->b, 4, true, index) ||
+                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::StoreRaw), static_cast<uint32_t>(op->a + index),
+                        op->c, op->width))
+                goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(IndexPtrRaw): SIM_CASE(IndexPtrBool): SIM_CASE(IndexPtrReal): {
+            uint64_t base = 0, index = 0;
+            if (!mem.Int(op->b, 4, false, base) || !mem.Int(op->c, 4, true, index) ||
+                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::IndexPtrRaw), op->a,
+                        static_cast<uint32_t>(base + index), op->width))
+                goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(StorePtrRaw): SIM_CASE(StorePtrBool): SIM_CASE(StorePtrReal): {
+            uint64_t base = 0, index = 0;
+            if (!mem.Int(op->a, 4, false, base) || !mem.Int(op->b, 4, true, index) ||
+                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::StorePtrRaw), static_cast<uint32_t>(base + index),
+                        op->c, op->width))
+                goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(AddInt):
+            if (!Add(mem, *op)) goto general;
+            SIM_NEXT();
+        SIM_CASE(SubInt):
+            if (!Sub(mem, *op)) goto general;
+            SIM_NEXT();
+        SIM_CASE(MulInt):
+            if (!Mul(mem, *op)) goto general;
+            SIM_NEXT();
+        SIM_CASE(DivSigned): SIM_CASE(DivUnsigned): {
+            const bool sign = kind == K::DivSigned;
+            uint64_t x = 0, y = 0, r = 0;
+            if (!mem.Int(op->b, op->width, sign, x) || !mem.Int(op->c, op->width, sign, y) || y == 0) goto general;
+            if (!sign) {
+                r = x / y;
+            } else {
+                const auto i = static_cast<int64_t>(x), j = static_cast<int64_t>(y);
+                r = i == std::numeric_limits<int64_t>::min() && j == -1 ? x : static_cast<uint64_t>(i / j);
+            }
+            if (!mem.PutInt(op->a, op->width, r)) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(AddReal): SIM_CASE(SubReal): SIM_CASE(MulReal): SIM_CASE(DivReal): {
+            float x = 0, y = 0, r = 0;
+            if (!mem.Real(op->b, x) || !mem.Real(op->c, y)) goto general;
+            switch (kind) {
+            case K::AddReal: r = x + y; break;
+            case K::SubReal: r = x - y; break;
+            case K::MulReal: r = x * y; break;
+            default: r = x / y; break;  // IEEE, unchecked as in the C target
+            }
+            if (!mem.PutReal(op->a, r)) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(AddLReal): SIM_CASE(SubLReal): SIM_CASE(MulLReal): SIM_CASE(DivLReal): {
+            double x = 0, y = 0, r = 0;
+            if (!mem.LReal(op->b, x) || !mem.LReal(op->c, y)) goto general;
+            switch (kind) {
+            case K::AddLReal: r = x + y; break;
+            case K::SubLReal: r = x - y; break;
+            case K::MulLReal: r = x * y; break;
+            default:
+                if (y == 0) goto general;
+                r = x / y;
+                break;
+            }
+            if (!mem.PutLReal(op->a, r)) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(AndBool): SIM_CASE(OrBool): SIM_CASE(XorBool): {
+            bool x = false, y = false;
+            if (!mem.Flag(op->b, x) || !mem.Flag(op->c, y)) goto general;
+            const bool r = kind == K::AndBool ? x && y : kind == K::OrBool ? x || y : x != y;
+            if (!mem.PutFlag(op->a, r)) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(CompareSigned): SIM_CASE(CompareUnsigned): SIM_CASE(CompareReal): SIM_CASE(CompareLReal): {
+            bool r = false;
+            if (!Comparison(mem, *op, kind, r) || !mem.PutFlag(op->a, r)) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(CompareSignedJump): SIM_CASE(CompareUnsignedJump): SIM_CASE(CompareRealJump): SIM_CASE(CompareLRealJump): {
+            if (at + 1 >= end || budget < 1) SIM_ALONE();
+            kind = op->alone;
+            bool r = false;
+            if (!Comparison(mem, *op, kind, r) || !mem.PutFlag(op->a, r)) goto general;
+            // The jump.
+            --budget;
+            last = ++at;
+            next = r == op->jumpIf ? static_cast<size_t>(op->target) : at + 1;
+            SIM_JUMP();
+        }
+        SIM_RUN2(SubMul, Sub, Mul);
+        SIM_RUN2(SubCopy, Sub, CopyRaw);
+        SIM_RUN2(AddSub, Add, Sub);
+        SIM_RUN2(MulSub, Mul, Sub);
+        SIM_RUN2(MulElement, Mul, Element);
+        SIM_RUN2(ElementStore, Element, StoreRaw);
+        SIM_RUN2(StoreSub, StoreRaw, Sub);
+        SIM_CASE(SubMulElement): {
+            if (at + 2 >= end || budget < 2) SIM_ALONE();
+            if (!Sub(mem, *op)) goto general;
+            SIM_ON();
+            if (!Mul(mem, *op)) goto general;
+            SIM_ON();
+            if (!Element(mem, *op)) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(CopyBoolJump): {
+            if (at + 1 >= end || budget < 1) SIM_ALONE();
+            if (!CopyBool(mem, *op)) goto general;
+            SIM_ON();
+            next = static_cast<size_t>(op->target);
+            SIM_JUMP();
+        }
+        SIM_CASE(NegateInt): {
+            uint64_t x = 0;
+            if (!mem.Int(op->b, op->width, false, x) || !mem.PutInt(op->a, op->width, 0 - x)) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(NegateReal): {
+            float x = 0;
+            if (!mem.Real(op->b, x) || !mem.PutReal(op->a, -x)) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(NegateLReal): {
+            double x = 0;
+            if (!mem.LReal(op->b, x) || !mem.PutLReal(op->a, -x)) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(NotBool): {
+            bool x = false;
+            if (!mem.Flag(op->b, x) || !mem.PutFlag(op->a, !x)) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(BoundCheck): {
+            uint64_t value = 0;
+            if (!mem.Int(op->c, 4, true, value)) goto general;
+            const auto v = static_cast<int64_t>(value);
+            if (v < static_cast<int32_t>(op->a) || v > static_cast<int32_t>(op->b)) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(Push):
+            if (m_pushed.size() >= SIM_VM_MAX_PARAMS) goto general;
+            m_pushed.push_back({op->a, op->type});
+            SIM_NEXT();
+#if !defined(__GNUC__)
+    }
+#endif
+general: {
+    m_at = at;
+    size_t after = next;
+    const Sim_VmStatus status = Step(m_pou.Instructions()[at], after);
+    next = after;
+    if (status != Sim_VmStatus::Ok || m_ended) return status;
+    if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
+    // The memory's view again after a call out of the interpreter (or when
+    // a stepping point took it away).
+    if (op->callsOut || (M != kAsked && !m_mem.linear)) {
+        SIM_RETAKE_VIEW(next);
+    }
+    SIM_NEXT();
+}
+limit:
+    SIM_FAULT(Sim_VmStatus::InstructionLimit, "instruction limit reached");
+done:
+#undef SIM_NEXT
+#undef SIM_JUMP
+#undef SIM_ON
+#undef SIM_ALONE
+#undef SIM_RUN2
+#undef SIM_GO
+#undef SIM_CASE
+#undef SIM_FAULT
+#undef SIM_RETAKE_VIEW
+    m_at = last;
     return Sim_VmStatus::Ok;
 }
 

@@ -3,6 +3,7 @@
 // memory, the calls of other POUs and blocks, the standard library, the SFC
 // engine and the kernel. The kernel implements these over its resources; the
 // tests implement them over plain vectors.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,12 +32,26 @@ using Sim_VmParams = std::vector<Sim_VmParam>;
 // The most parameters one call pushes.
 inline constexpr size_t SIM_VM_MAX_PARAMS = 64;
 
+// Memory whose VAs from `firstVa` lie one after the other: VA firstVa + k
+// is byte k of `base`, for k below `size`.
+struct Sim_VmLinearView {
+    uint8_t* base = nullptr;
+    uint32_t firstVa = 0;
+    size_t size = 0;
+};
+
 // The resource memory by virtual address.
 class Sim_IVmMemory {
 public:
     virtual ~Sim_IVmMemory() = default;
     // The bytes [va, va + size), nullptr when any of them lies outside.
     virtual uint8_t* At(uint32_t va, uint32_t size) = 0;
+    // When the whole memory is one linear piece: the view, through which
+    // the interpreter reads and writes without a call per value (it gives
+    // what At gives for every VA and size). The view holds until the
+    // memory is given other bytes; the interpreter takes it again after
+    // each call out of its loop.
+    virtual bool Linear(Sim_VmLinearView&) { return false; }
 };
 
 // Memory held in one vector whose first byte has the VA `firstVa`.
@@ -48,6 +63,10 @@ public:
         const uint64_t at = static_cast<uint64_t>(va) - m_firstVa;
         if (at > m_bytes.size() || m_bytes.size() - at < size) return nullptr;
         return m_bytes.data() + at;
+    }
+    bool Linear(Sim_VmLinearView& view) override {
+        view = {m_bytes.data(), m_firstVa, m_bytes.size()};
+        return true;
     }
 
 private:

@@ -3,6 +3,7 @@
 list(APPEND SIM_SOURCES
     vm/Sim_TicCodes.cpp
     vm/Sim_PouCode.cpp
+    vm/Sim_RunOps.cpp
     vm/Sim_Vm.cpp
 )
 list(APPEND SIM_TEST_SOURCES

@@ -1242,6 +1242,41 @@ big := IsBig(c);       (* 2 > 1 *)
 END_PROGRAM
 )",
          {{"c", "2"}, {"r", "9"}, {"k", "3"}, {"q", "8"}, {"z", "16"}, {"big", "TRUE"}}},
+        // A function's VAR variables are its own read/write locals, not
+        // parameters of its calls.
+        {"a function's local variables are read and written", "functions", 2, R"(
+FUNCTION SumTo : DINT
+VAR_INPUT n : DINT; END_VAR
+VAR i : DINT; s : DINT; END_VAR
+s := 0;
+FOR i := 1 TO n DO s := s + i; END_FOR;
+SumTo := s;
+END_FUNCTION
+PROGRAM FnLocal
+VAR r, r0 : DINT; END_VAR
+r := SumTo(4);         (* 1 + 2 + 3 + 4 *)
+r0 := SumTo(0);        (* the loop does not run: 0 *)
+END_PROGRAM
+)",
+         {{"r", "10"}, {"r0", "0"}}},
+        // A resource keeps its functions' states unless its properties say
+        // otherwise: a local starts from its initial value once, and each
+        // call goes on from what the previous one left.
+        {"a function's locals keep their values from call to call", "functions", 2, R"(
+FUNCTION AddTo : DINT
+VAR_INPUT d : DINT; END_VAR
+VAR acc : DINT := 100; k : DINT; END_VAR
+acc := acc + d;
+k := k + 1;
+AddTo := acc * 10 + k;
+END_FUNCTION
+PROGRAM FnState
+VAR a1, a2 : DINT; END_VAR
+a1 := AddTo(5);        (* cycle 1: 105 and 1; cycle 2: 117 and 3 *)
+a2 := AddTo(7);        (* cycle 1: 112 and 2; cycle 2: 124 and 4 *)
+END_PROGRAM
+)",
+         {{"a1", "1173"}, {"a2", "1244"}}},
         {"TIME wraps in its 32 bits", "time", 1, R"(
 PROGRAM TmWrap
 VAR a, b, s, d : TIME; END_VAR

@@ -263,7 +263,11 @@ private:
         const int32_t owner = m_pous.at(Upper(pou.name));
         const TypeRef type = Resolve(d.type);
         const bool global = d.section == Declaration::Section::Global;
-        if (pou.kind == PouText::Kind::Program || global) {
+        // A function's VAR section holds local variables, as a program's
+        // does; only a block keeps its locals as parameters of its own.
+        const bool functionLocal =
+            pou.kind == PouText::Kind::Function && d.section == Declaration::Section::Local;
+        if (pou.kind == PouText::Kind::Program || global || functionLocal) {
             if (global) Unique(d.name);
             Ruk_CTSymbols row;
             row.m_Name = d.name;

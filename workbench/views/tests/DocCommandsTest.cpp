@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
@@ -235,6 +237,36 @@ TEST_F(DocCommandsTest, SaveAsCopiesTheProjectAndOpensTheCopy) {
     EXPECT_FALSE(SeenByAnotherProcess(install_.SampleDatabase(), [](Zam_CProject& project) {
         return project.FindElement("Blender", ZAM_TYPE_RESOURCE) != nullptr;
     }));
+}
+
+TEST_F(DocCommandsTest, SaveAsCopiesEveryFileOfTheFolderHiddenOnesIncluded) {
+    namespace fs = std::filesystem;
+    const fs::path sample(install_.SampleProject());
+    const std::vector<std::string> files = {".first", "a.txt", "Config1/.hidden", "Config1/Res1/notes.xml"};
+    for (const std::string& file : files) std::ofstream(sample / file) << file;
+    const auto listing = [](const fs::path& root) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            names.insert(fs::relative(entry.path(), root).string());
+        return names;
+    };
+    // What the folder holds once the project is saved (Save As saves first).
+    ASSERT_EQ(template_.SaveProjectDocument(), 1);
+    const std::set<std::string> source = listing(sample);
+    const std::string copy = install_.ProjectsFolder() + "/SampleAll";
+    ASSERT_TRUE(Doc().SaveProjectAs(copy));
+    EXPECT_EQ(fs::path(Project().GetProjectFolder()), fs::path(copy));
+    for (const std::string& file : files) {
+        std::ifstream in(fs::path(copy) / file);
+        std::string text;
+        std::getline(in, text);
+        EXPECT_EQ(text, file);
+    }
+    // Every file and folder of the source is in the copy, but the lock of
+    // the source's saves.
+    const std::set<std::string> copied = listing(copy);
+    for (const std::string& name : source)
+        EXPECT_TRUE(copied.count(name) || name.rfind(".velmora-save", 0) == 0) << name;
 }
 
 TEST_F(DocCommandsTest, ReloadReopensTheProjectAndKeepsAnEnteredPasswordWithoutItsClearText) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -615,6 +617,200 @@ TEST_F(VmTest, SteppingPointsCallTheKernelWhichMayStopThePou) {
     EXPECT_EQ(Run(code, {{12, 2, 45}, {24, 0, 234}}), Sim_VmStatus::Stopped);
     EXPECT_EQ(Get(A, 4), 1u);
     EXPECT_EQ(Get(B, 4), 0u);
+}
+
+// The loop runs common instructions in forms of their own; their values
+// keep the rules of any other: a BOOL byte other than 0 is TRUE, unordered
+// REALs compare false (but differ), a value outside the memory is a fault
+// naming its address and instruction.
+TEST_F(VmTest, CommonInstructionsKeepTheRulesOfUnusualValues) {
+    const uint32_t nan = 0x7FC00000;
+    struct Case {
+        std::vector<uint32_t> code;
+        uint32_t width;  // of A and B
+        uint64_t a, b, r;  // A and B before, R (a BOOL) after
+    };
+    const Case cases[] = {
+        {{44, R, A, END}, 1, 2, 0, 1},              // BOOL := a byte of 2
+        {{3, R, A, END}, 1, 2, 0, 0},               // NOT
+        {{42, R, A, B, END}, 1, 2, 1, 1},           // AND
+        {{43, R, A, B, END}, 1, 2, 1, 0},           // XOR
+        {{35, R, A, B, END}, 1, 2, 1, 1},           // BOOL =
+        {{16, R, A, B, END}, 4, nan, Bits(1.0f), 0},  // REAL NaN < 1.0
+        {{24, R, A, B, END}, 4, nan, Bits(1.0f), 0},  // NaN <= 1.0
+        {{28, R, A, B, END}, 4, nan, nan, 0},          // NaN >= NaN
+        {{32, R, A, B, END}, 4, nan, nan, 0},          // NaN = NaN
+        {{37, R, A, B, END}, 4, nan, nan, 1},          // NaN <> NaN
+        // R := B; IF A GOTO over R := E (0): a byte of 2 jumps.
+        {{44, R, B, 65, A, 12, 44, R, E, END}, 1, 2, 1, 1},
+        {{44, R, B, 66, A, 12, 44, R, E, END}, 1, 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Set(A, 0, 4);
+        Set(B, 0, 4);
+        Set(E, 0, 4);
+        Set(A, c.a, c.width);
+        Set(B, c.b, c.width);
+        Set(R, 0xAA, 1);
+        ASSERT_EQ(Run(c.code), Sim_VmStatus::Ok) << c.code[0] << " " << vm.GetError();
+        EXPECT_EQ(Get(R, 1), c.r) << "code " << c.code[0] << ", " << c.code.size() << " items";
+    }
+    // A DINT read from beyond the memory: the second instruction faults and
+    // the run stops there.
+    Set(D, 3, 4);
+    EXPECT_EQ(Run({45, R, D, 45, R, 0x10000, 45, E, D, END}), Sim_VmStatus::BadAddress);
+    EXPECT_EQ(vm.GetError(), "address 65536 (instruction 1)");
+    EXPECT_EQ(vm.GetStopIndex(), 1u);
+    EXPECT_EQ(Get(R, 4), 3u);
+    EXPECT_EQ(Get(E, 4), 0u);
+    // A sum written beyond the memory is no write either.
+    EXPECT_EQ(Run({8, 0x13FE, D, D, END}), Sim_VmStatus::BadAddress);
+    EXPECT_EQ(vm.GetError(), "address 5118 (instruction 0)");
+    EXPECT_EQ(bytes.back(), 0u);
+    // A run that ends at its end block stops there.
+    EXPECT_EQ(Run({45, R, D, 45, E, D, END}), Sim_VmStatus::Ok);
+    EXPECT_EQ(vm.GetStopIndex(), 2u);
+}
+
+// A memory that lends no linear view: every value is asked of it.
+class AskedMemory : public Sim_IVmMemory {
+public:
+    explicit AskedMemory(Sim_IVmMemory& memory) : m_memory(memory) {}
+    uint8_t* At(uint32_t va, uint32_t size) override {
+        ++asked;
+        vas.push_back(va);
+        return m_memory.At(va, size);
+    }
+    int asked = 0;
+    std::vector<uint32_t> vas;  // asked for, in order
+
+private:
+    Sim_IVmMemory& m_memory;
+};
+
+TEST_F(VmTest, AMemoryWithoutALinearViewGivesTheSameValues) {
+    // x := x + 1; a[x * 4] := x; s := s + a[x * 4]; IF x < 5 GOTO start:
+    // s = 1 + 2 + 3 + 4 + 5, the array at P holds 1 .. 5 at P + 4 .. P + 20.
+    constexpr uint32_t kCondition = 0x490, kFive = 0x4A0;
+    const std::vector<uint32_t> code = {8,  A, A, D, 4,  C, A, E, 61, P,          C, A,
+                                        56, R, P, C, 8,  B, B, R, 15, kCondition, A, kFive,
+                                        65, kCondition, static_cast<uint32_t>(-108), END};
+    auto check = [&](Sim_CVm& machine) {
+        Set(A, 0, 4);
+        Set(B, 0, 4);
+        Set(D, 1, 4);
+        Set(E, 4, 4);
+        Set(kFive, 5, 4);
+        ModuleSpec spec;
+        spec.items = code;
+        module = BuildModule(spec);
+        ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+        ASSERT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::Ok) << machine.GetError();
+        EXPECT_EQ(Get(B, 4), 15u);
+        for (uint32_t k = 1; k <= 5; ++k) EXPECT_EQ(Get(P + 4 * k, 4), k);
+    };
+    check(vm);
+    bytes.assign(bytes.size(), 0);
+    AskedMemory asked(memory);
+    Sim_VmEnvironment other = env;
+    other.memory = &asked;
+    Sim_CVm piecewise(other);
+    check(piecewise);
+    EXPECT_GT(asked.asked, 0);
+}
+
+// A memory that stops lending its linear view at a stepping point: the run
+// goes on by asking it, from the instruction it was at, within the same
+// instruction limit.
+TEST_F(VmTest, ARunGoesOnWhenTheMemoryStopsLendingItsView) {
+    class Lending : public AskedMemory {
+    public:
+        explicit Lending(Sim_CVmFlatMemory& flat) : AskedMemory(flat), m_flat(flat) {}
+        bool Linear(Sim_VmLinearView& view) override { return lend && m_flat.Linear(view); }
+        bool lend = true;
+
+    private:
+        Sim_CVmFlatMemory& m_flat;
+    };
+    class Withdrawing : public Kernel {
+    public:
+        bool SteppingPoint(const Sim_CPouCode& pou, const Sim_SteppingPoint& point) override {
+            *lend = false;
+            return Kernel::SteppingPoint(pou, point);
+        }
+        bool* lend = nullptr;
+    };
+    Lending lending(memory);
+    Withdrawing withdrawing;
+    withdrawing.lend = &lending.lend;
+    Sim_VmEnvironment other = env;
+    other.memory = &lending;
+    other.kernel = &withdrawing;
+    Set(D, 9, 4);
+    // A := D; B := D (a stepping point); C := D.
+    const std::vector<uint32_t> code = {45, A, D, 45, B, D, 45, C, D, END};
+    ModuleSpec spec;
+    spec.items = code;
+    spec.steps = {{12, 2, 45}};
+    module = BuildModule(spec);
+    ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+    Sim_CVm machine(other);
+    ASSERT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::Ok) << machine.GetError();
+    EXPECT_EQ(Get(A, 4), 9u);
+    EXPECT_EQ(Get(B, 4), 9u);
+    EXPECT_EQ(Get(C, 4), 9u);
+    EXPECT_EQ(withdrawing.points, std::vector<uint32_t>{12});
+    // The instructions from the stepping point on ask the memory for their
+    // values; the one before it did not.
+    EXPECT_EQ(std::count(lending.vas.begin(), lending.vas.end(), A), 0);
+    EXPECT_EQ(std::count(lending.vas.begin(), lending.vas.end(), B), 1);
+    EXPECT_EQ(std::count(lending.vas.begin(), lending.vas.end(), C), 1);
+    EXPECT_EQ(machine.GetStopIndex(), 3u);
+    // Four instructions against a limit of three: the end block is one too many.
+    lending.lend = true;
+    machine.SetInstructionLimit(3);
+    EXPECT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::InstructionLimit);
+    EXPECT_EQ(machine.GetStopIndex(), 3u);
+}
+
+// Instructions that often follow one another run together; each keeps its
+// own result, its own fault and its place under the instruction limit.
+TEST_F(VmTest, InstructionsRunTogetherKeepTheirResultsFaultsAndLimit) {
+    constexpr uint32_t T = 0x470, Z = 0x474;
+    // T := A - B; T := T * Z; R := [P + T]; E := T - B (a difference, then a copy: D := E).
+    Set(A, 3, 4);
+    Set(B, 1, 4);
+    Set(Z, 4, 4);
+    Set(P + 8, 77, 4);
+    const std::vector<uint32_t> code = {12, T, A, B, 4, T, T, Z, 56, R, P, T, 12, E, T, B, 45, D, E, END};
+    ASSERT_EQ(Run(code), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(Get(T, 4), 8u);
+    EXPECT_EQ(Get(R, 4), 77u);
+    EXPECT_EQ(Get(E, 4), 7u);
+    EXPECT_EQ(Get(D, 4), 7u);
+    // The product written beyond the memory: the difference is kept, the
+    // fault is the second instruction's.
+    Set(T, 0, 4);
+    EXPECT_EQ(Run({12, T, A, B, 4, 0x13FE, T, Z, END}), Sim_VmStatus::BadAddress);
+    EXPECT_EQ(vm.GetError(), "address 5118 (instruction 1)");
+    EXPECT_EQ(Get(T, 4), 2u);
+    // A limit of two instructions: the element read is the third.
+    Set(T, 0, 4);
+    Set(R, 0, 4);
+    vm.SetInstructionLimit(2);
+    EXPECT_EQ(Run(code), Sim_VmStatus::InstructionLimit);
+    EXPECT_EQ(vm.GetStopIndex(), 2u);
+    EXPECT_EQ(Get(T, 4), 8u);
+    EXPECT_EQ(Get(R, 4), 0u);
+    vm.SetInstructionLimit(0);
+    // R := A (a BOOL), then a jump over E := D.
+    Set(A, 2, 1);
+    Set(R, 0, 1);
+    Set(E, 0, 4);
+    Set(D, 5, 4);
+    ASSERT_EQ(Run({44, R, A, 67, 12, 45, E, D, END}), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(Get(R, 1), 1u);
+    EXPECT_EQ(Get(E, 4), 0u);
 }
 
 }  // namespace sim_vm_test

@@ -1,0 +1,24 @@
+# The property sheets and pages of project elements and the workbench's
+# dialogs.
+list(APPEND ZAM_SOURCES
+    dialogs/Zam_CPropertySheet.cpp dialogs/Zam_CPropertySheet.h
+    dialogs/Zam_CPropCodeGeneration.cpp dialogs/Zam_CPropCodeGeneration.h
+    dialogs/Zam_CPropConfigPswd.cpp dialogs/Zam_CPropConfigPswd.h
+    dialogs/Zam_CPropProtectedProjectElement.cpp dialogs/Zam_CPropProtectedProjectElement.h
+    dialogs/Zam_CPropSettings.cpp dialogs/Zam_CPropSettings.h
+    dialogs/Zam_CPropTarget.cpp dialogs/Zam_CPropTarget.h
+    dialogs/Zam_CPropTargetOpt.cpp dialogs/Zam_CPropTargetOpt.h
+    dialogs/Zam_DlgText.cpp dialogs/Zam_DlgText.h
+)
+list(APPEND ZAM_TEST_SOURCES
+    dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h
+    dialogs/tests/TargetPageTest.cpp
+)
+if(VELMORA_TESTS)
+    # The hooks module of the property-page tests.
+    add_library(ZamPropertyTestHooks SHARED dialogs/tests/PropertyHooksModule.cpp)
+    set_target_properties(ZamPropertyTestHooks PROPERTIES CXX_VISIBILITY_PRESET hidden)
+    cmake_language(DEFER CALL add_dependencies Zam_tests ZamPropertyTestHooks)
+    find_package(SQLite3 REQUIRED)
+    list(APPEND ZAM_TEST_LIBS SQLite::SQLite3)
+endif()

@@ -1,0 +1,31 @@
+#pragma once
+// The "Code Generation" tab of a program's sheet: debug information,
+// symbol-monitoring information and the extra bytes each instance reserves
+// for it. Written when the sheet is accepted; the resource's own
+// debug-information flag follows its programs.
+#include "workbench/dialogs/Zam_CPropertySheet.h"
+
+class QCheckBox;
+class QLabel;
+class QSpinBox;
+class Zam_CProgram;
+
+class Zam_CPropCodeGeneration : public Zam_CPropertyPage {
+    Q_OBJECT
+public:
+    Zam_CPropCodeGeneration();
+
+    void OnInitDialog() override;
+    int OnApply() override;
+
+    static constexpr int kMaxExtraBytes = 0x7FFF;
+
+private:
+    void UpdateControls();
+
+    Zam_CProgram* m_pProgram = nullptr;
+    QCheckBox* m_pDebugInfo = nullptr;
+    QCheckBox* m_pSymbMon = nullptr;
+    QLabel* m_pExtraLabel = nullptr;
+    QSpinBox* m_pExtraBytes = nullptr;
+};

@@ -1,0 +1,34 @@
+#include "workbench/dialogs/Zam_DlgText.h"
+
+#include <utility>
+
+#include "workbench/views/Zam_DocText.h"
+
+namespace {
+
+// Id and built-in English text.
+const std::pair<uint32_t, const char*> kDlgStrings[] = {
+    {ZAM_IDS_DLG_CLOSE_DOCUMENTS, "Please close all documents to change the password protection."},
+    {ZAM_IDS_DLG_DICTIONARY_OPEN,
+     "The dictionary must be closed prior to changing the security properties.\n\nThese are visible but read only."},
+    {ZAM_IDS_DLG_CHANGE_CONF_PASSWORD, "Do you really want to change the configuration password?"},
+    {ZAM_IDS_DLG_CONFIRM_ELEMENT_PASSWORD, "You must confirm the element password"},
+    {ZAM_IDS_DLG_CONFIRM_PROJECT_PASSWORD, "You must confirm the project password"},
+    {ZAM_IDS_DLG_CONFIRM_RESOURCE_PASSWORD, "You must confirm the resource password"},
+    {ZAM_IDS_DLG_INCORRECT_PASSWORD, "Incorrect Password"},
+    {ZAM_IDS_DLG_PASSWORD_CHARACTERS, "Passwords can only contain case-sensitive alphanumeric characters"},
+    {ZAM_IDS_DLG_MEMORY_SIZE_RANGE, "The memory size for temporary variables must be between %s and %s bytes."},
+    {ZAM_IDS_DLG_SAVE_FAILED, "The settings of the page \"%s\" could not be saved."},
+};
+
+}  // namespace
+
+std::string Zam_GetDlgTableString(uint32_t id) {
+    for (const auto& [entry, text] : kDlgStrings)
+        if (entry == id) return text;
+    return std::string();
+}
+
+int Zam_DlgMessage(const std::string& text, uint32_t flags) {
+    return plat::usermsg::MessageBox(text, Zam_DocCaption(), flags);
+}

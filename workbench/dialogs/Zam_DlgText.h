@@ -1,0 +1,28 @@
+#pragma once
+// Texts of the workbench's property pages and dialogs (string ids of the
+// program's table), and the message box the pages show them in.
+#include <cstdint>
+#include <string>
+
+#include "platform/usermsg/UserMessages.h"
+
+enum : uint32_t {
+    ZAM_IDS_DLG_DICTIONARY_OPEN = 389,
+    ZAM_IDS_DLG_CLOSE_DOCUMENTS = 388,
+    ZAM_IDS_DLG_CHANGE_CONF_PASSWORD = 390,
+    ZAM_IDS_DLG_CONFIRM_ELEMENT_PASSWORD = 391,
+    ZAM_IDS_DLG_CONFIRM_PROJECT_PASSWORD = 392,
+    ZAM_IDS_DLG_CONFIRM_RESOURCE_PASSWORD = 400,
+    ZAM_IDS_DLG_INCORRECT_PASSWORD = 407,
+    ZAM_IDS_DLG_PASSWORD_CHARACTERS = 468,
+    ZAM_IDS_DLG_MEMORY_SIZE_RANGE = 478,
+    // The workbench's own.
+    ZAM_IDS_DLG_SAVE_FAILED = 60201,
+};
+
+// The built-in text of `id` ("" when it is none of these); the program's
+// table and the formatting are those of Zam_GetDocString and
+// Zam_FormatDocString, which fall back to this one.
+std::string Zam_GetDlgTableString(uint32_t id);
+// Shows `text` captioned with the application's name; the answer.
+int Zam_DlgMessage(const std::string& text, uint32_t flags);
