@@ -340,7 +340,7 @@ void gcsc0scc_CAccessPath::RenderAddressElement(const Element& element) {
             Emit(Pointer(instance) + " + " + local);
             const cls_gclb0tsy* types = m_rGen.Context().GetTypeTable();
             const cls_gclb0smb* type = types ? types->FindByName(instance) : nullptr;
-            OffsetLine(local, std::to_string(type ? type->GetFieldOffsetByName(member) : -1));
+            OffsetLine(local, std::to_string(gcsc0scc_CScc::FieldOffset(type, member)));
         }
         return;
     }

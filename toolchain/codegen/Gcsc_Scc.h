@@ -214,6 +214,10 @@ public:
     void WriteTicType(const cls_gclb0smb& symbol);
     static std::string TicTypeText(const cls_gclb0smb& symbol);
     static void GetCTypeName(const cls_gclb0smb& symbol, std::string& out);
+    // The offset of a member in a structure or block type, by its short or
+    // whole name (the type's fields are known by their whole names); -1 for
+    // no such member.
+    static int32_t FieldOffset(const cls_gclb0smb* type, const std::string& member);
     static void GetBitMaskLiteral(const cls_gclb0smb& symbol, std::string& out);
     static std::string IoRefMacro(const cls_gclb0smb& symbol);
     void GetFunctionName(const cls_gclb0smb& function, int32_t write, std::string& out);

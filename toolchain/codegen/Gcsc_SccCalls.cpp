@@ -258,7 +258,7 @@ void gcsc0scc_CScc::GenMemberPointer(cls_gclb0smb& pointer, cls_gclb0smb& instan
     const std::string local = "_SCC_m" + memberName;
     const cls_gclb0smb* type =
         instance.GetBlockType() ? instance.GetBlockType() : instance.GetTypeSymbol();
-    const int32_t offset = type ? type->GetFieldOffsetByName(memberName) : -1;
+    const int32_t offset = FieldOffset(type, memberName);
     WriteIndent();
     Write(local + " = " + std::to_string(offset) + ";\n");
     AddLocalVariable(local);
@@ -321,10 +321,8 @@ void gcsc0scc_CScc::PushOwnMemberAddress(const std::string& instance,
     PushExpression(memberLocal);
     const cls_gclb0tsy* types = m_rCtx.GetTypeTable();
     const cls_gclb0smb* type = types ? types->FindByName(instance) : nullptr;
-    // The fields of the block's type are known by their whole names.
-    int32_t offset = -1;
-    if (type && !type->FindField(member.GetName(), offset)) offset = -1;
-    const std::string line = memberLocal + " = " + std::to_string(offset) + ";\n";
+    const std::string line =
+        memberLocal + " = " + std::to_string(FieldOffset(type, member.GetName())) + ";\n";
     if (mode == 1) {
         WriteIndent();
         Write(line);

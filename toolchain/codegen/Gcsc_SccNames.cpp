@@ -344,6 +344,11 @@ void gcsc0scc_CScc::GetCTypeName(const cls_gclb0smb& symbol, std::string& out) {
     if (const GcscTypeRow* row = TypeRow(symbol.GetType())) out = row->cType;
 }
 
+int32_t gcsc0scc_CScc::FieldOffset(const cls_gclb0smb* type, const std::string& member) {
+    int32_t offset = -1;
+    return type && type->FindField(member, offset) ? offset : -1;
+}
+
 void gcsc0scc_CScc::GetBitMaskLiteral(const cls_gclb0smb& symbol, std::string& out) {
     const GcscTypeRow* row = TypeRow(symbol.GetType());
     out = row ? row->bitMask : "0x01";
@@ -395,7 +400,34 @@ void gcsc0scc_CScc::FormatMemberAccess(const std::string& typeName, const cls_gc
     if (date) out = "DATE_DAY_ONLY( " + out + " )";
 }
 
+// A function's ARRAY input is passed by address and has no typedef of its
+// own: its C type is written out, element type and dimensions ("int16",
+// "[ 3 ]"; a STRING element is a char array of its storage length).
+static bool IsArrayParameter(const cls_gclb0smb& array) {
+    return array.GetObject() == OBJ_A && array.GetDataClass() == DC_PARAM;
+}
+
+static void ParameterArrayType(const cls_gclb0smb& array, std::string& element,
+                               std::string& dimensions) {
+    const cls_gclb0smb* type = array.GetTypeSymbol();
+    dimensions = "[ " + std::to_string(array.GetElementCount()) + " ]";
+    if (!type) return;
+    if (type->GetType() == T_STRING) {
+        element = "char";
+        dimensions += "[ " + std::to_string(array.GetLength()) + " ]";
+    } else if (type->GetObject() == OBJ_S) {
+        element = "_SCC_str" + type->GetName();
+    } else {
+        gcsc0scc_CScc::GetCTypeName(*type, element);
+    }
+}
+
 std::string gcsc0scc_CScc::ArrayTypeText(const cls_gclb0smb& array) const {
+    if (IsArrayParameter(array)) {
+        std::string element, dimensions;
+        ParameterArrayType(array, element, dimensions);
+        return element + dimensions;
+    }
     if (array.GetObject() == OBJ_A)
         return "_SCC_tb" + (array.GetStorage() == STO_L ? m_rCtx.GetSourceName() + "__" : std::string()) +
                array.GetName();
@@ -403,6 +435,12 @@ std::string gcsc0scc_CScc::ArrayTypeText(const cls_gclb0smb& array) const {
 }
 
 std::string gcsc0scc_CScc::ArrayBaseText(const cls_gclb0smb& array) {
+    if (IsArrayParameter(array)) {
+        std::string element, dimensions;
+        ParameterArrayType(array, element, dimensions);
+        return "( *( " + element + " (*)" + dimensions + " )KVA_ADDRESS( " + SymbolText(array) +
+               " ) )";
+    }
     return "( *( " + ArrayTypeText(array) + " * )KVA_ADDRESS( " + SymbolText(array) + " ) )";
 }
 

@@ -137,6 +137,11 @@ void DXI_CComplexTypeWriter::WriteType(const cls_gclb0smb& type) {
 
 void DXI_CComplexTypeWriter::WriteStructure(const cls_gclb0smb& structure) {
     if (SfcRecordName(structure.GetName())) return;
+    // An array member of a function block is no type of the list: its
+    // typedef comes before the structure that names it.
+    for (int32_t i = 0; i < structure.GetFieldCount(); ++i)
+        if (const cls_gclb0smb* field = structure.GetField(i); field && field->GetObject() == OBJ_A)
+            WriteArray(*field);
     m_header.WriteLine("typedef struct \n{ ");
     for (int32_t i = 0; i < structure.GetFieldCount(); ++i) {
         const cls_gclb0smb* field = structure.GetField(i);
@@ -159,13 +164,14 @@ void DXI_CComplexTypeWriter::WriteStructure(const cls_gclb0smb& structure) {
 
 void DXI_CComplexTypeWriter::WriteArray(const cls_gclb0smb& array) {
     const std::string& name = array.GetName();
-    std::string head;
+    std::string typedefName;
     if (name.find('.') == std::string::npos) {
         const bool dropped = name.rfind("__", 0) == 0 && name.rfind("__MO_", 0) != 0;
-        head = Format("typedef %s\t_SCC_tb%s", DXI_ArrayElementType(array),
-                      dropped ? name.substr(2) : name);
+        typedefName = "_SCC_tb" + (dropped ? name.substr(2) : name);
     } else {
-        head = Format("typedef %s\t%s", DXI_ArrayElementType(array), DXI_ArrayTypedefName(array));
+        typedefName = DXI_ArrayTypedefName(array);
     }
-    m_header.WriteLine(head + DXI_ArrayDimensions(array) + ";\n");
+    if (!m_arrays.insert(typedefName).second) return;
+    m_header.WriteLine(Format("typedef %s\t%s", DXI_ArrayElementType(array), typedefName) +
+                       DXI_ArrayDimensions(array) + ";\n");
 }

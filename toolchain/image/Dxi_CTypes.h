@@ -9,6 +9,7 @@
 // "appli.h". Leaves: text lines in that writer. Needs before: the types laid
 // out (field offsets, sizes, element counts).
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,4 +48,5 @@ private:
     void WriteArray(const cls_gclb0smb& array);
 
     DXI_CSccHeaderFile& m_header;
+    std::set<std::string> m_arrays;  // the array typedef names written
 };

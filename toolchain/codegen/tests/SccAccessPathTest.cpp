@@ -141,6 +141,34 @@ TEST_F(SccAccessPathTest, AStringElementIsAnAddress) {
         "kerStrCpy( _SCC_s, _SCC_names + KBF_DINT( _SCC_pump___TMP1 ) * 10 * sizeof( char ) );\n");
 }
 
+// The fields of a type are known by their whole names; a member of one
+// short name lies at its own offset in each of two types.
+TEST_F(SccAccessPathTest, AMemberPointerTakesTheOffsetOfTheMemberInItsOwnType) {
+    const auto type = [&](const std::string& name, std::initializer_list<const char*> fields) {
+        cls_gclb0smb* t = Sym(OBJ_S, name, 0);
+        int32_t i = 0;
+        for (const char* field : fields) {
+            cls_gclb0smb* f = Sym(OBJ_V, name + "." + field, T_DINT);
+            f->SetSize(4);
+            f->SetAlignment(4);
+            t->AddField(i++, f);
+        }
+        t->SetFieldCount(i);
+        t->SetAlignment(4);
+        t->ComputeLayout();
+        return t;
+    };
+    cls_gclb0smb* a = Typed(OBJ_V, "a", type("TA", {"k", "v"}));
+    cls_gclb0smb* b = Typed(OBJ_V, "b", type("TB", {"v", "n", "k"}));
+    cls_gclb0smb* pointer = Sym(OBJ_V, "__TMP2", STO_T | T_TYPVA);
+    gen->GenMemberPointer(*pointer, *a, *Global("a.k", T_DINT));
+    gen->GenMemberPointer(*pointer, *b, *Global("b.k", T_DINT));
+    const std::string text = Written();
+    EXPECT_NE(text.find("_SCC_mk = 0;\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("_SCC_mk = 8;\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("-1"), std::string::npos) << text;
+}
+
 TEST_F(SccAccessPathTest, AStringInputOfAnInstanceIsCopiedToItsMember) {
     cls_gclb0smb* block = Sym(OBJ_B, "FBT", ORG_PRJ);
     cls_gclb0smb* inst = Sym(OBJ_O, "inst", STO_G);

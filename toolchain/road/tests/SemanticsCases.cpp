@@ -559,6 +559,29 @@ END_PROGRAM
 )",
          {{"r", "6"}}},
 
+        {"two structure types with a field of one name in a user block", "user blocks", 1, R"(
+TYPE PairA : STRUCT k : DINT; v : DINT; END_STRUCT; END_TYPE
+TYPE PairB : STRUCT v : DINT; k : DINT; n : DINT; END_STRUCT; END_TYPE
+FUNCTION_BLOCK Mix
+VAR_INPUT i : DINT; END_VAR
+VAR_OUTPUT s : DINT; END_VAR
+VAR a : PairA; b : PairB; t : ARRAY[1..3] OF DINT; q : ARRAY[1..2] OF PairA; END_VAR
+a.k := i;
+a.v := 10 * i;
+b.v := 3;
+b.k := 4;
+t[i] := a.v + b.v;                        (* 23 *)
+q[i].v := 1000;
+q[1].k := q[i].v + b.k;                   (* 1004 *)
+s := a.k + a.v + b.v + b.k * 100 + t[i] + q[1].k;  (* 2 + 20 + 3 + 400 + 23 + 1004 *)
+END_FUNCTION_BLOCK
+PROGRAM TwoPairs
+VAR m : Mix; r : DINT; END_VAR
+m(i := 2);
+r := m.s;
+END_PROGRAM
+)",
+         {{"r", "1452"}}},
         {"STRING members of a user block", "user blocks", 3, R"(
 FUNCTION_BLOCK Tag
 VAR_INPUT a : STRING; END_VAR
@@ -1287,12 +1310,7 @@ const std::vector<KnownFault>& KnownFaults() {
 }
 
 const std::vector<KnownFault>& KnownCFaults() {
-    static const std::vector<KnownFault> faults = {
-        {"a function reads the elements of its ARRAY input",
-         "the C code of a function indexes its array input through _SCC_tbA, which no generated file declares"},
-        {"a function sums the INT elements of each array it is given",
-         "the C code of a function indexes its array input through _SCC_tbA, which no generated file declares"},
-    };
+    static const std::vector<KnownFault> faults = {};
     return faults;
 }
 
