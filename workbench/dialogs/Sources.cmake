@@ -3,6 +3,7 @@
 list(APPEND ZAM_SOURCES
     dialogs/Zam_CPropertySheet.cpp dialogs/Zam_CPropertySheet.h
     dialogs/Zam_CPropCodeGeneration.cpp dialogs/Zam_CPropCodeGeneration.h
+    dialogs/Zam_CPropGeneral.cpp dialogs/Zam_CPropGeneral.h
     dialogs/Zam_CPropConfigPswd.cpp dialogs/Zam_CPropConfigPswd.h
     dialogs/Zam_CPropProtectedProjectElement.cpp dialogs/Zam_CPropProtectedProjectElement.h
     dialogs/Zam_CPropSettings.cpp dialogs/Zam_CPropSettings.h

@@ -18,6 +18,8 @@ const std::pair<uint32_t, const char*> kDlgStrings[] = {
     {ZAM_IDS_DLG_INCORRECT_PASSWORD, "Incorrect Password"},
     {ZAM_IDS_DLG_PASSWORD_CHARACTERS, "Passwords can only contain case-sensitive alphanumeric characters"},
     {ZAM_IDS_DLG_MEMORY_SIZE_RANGE, "The memory size for temporary variables must be between %s and %s bytes."},
+    {ZAM_IDS_DLG_NAME_EMPTY, "The name is empty!"},
+    {ZAM_IDS_DLG_INTEGER_RANGE, "Please enter an integer between %s and %s."},
     {ZAM_IDS_DLG_SAVE_FAILED, "The settings of the page \"%s\" could not be saved."},
 };
 

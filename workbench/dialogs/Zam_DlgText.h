@@ -7,6 +7,7 @@
 #include "platform/usermsg/UserMessages.h"
 
 enum : uint32_t {
+    ZAM_IDS_DLG_NAME_EMPTY = 343,
     ZAM_IDS_DLG_DICTIONARY_OPEN = 389,
     ZAM_IDS_DLG_CLOSE_DOCUMENTS = 388,
     ZAM_IDS_DLG_CHANGE_CONF_PASSWORD = 390,
@@ -18,6 +19,7 @@ enum : uint32_t {
     ZAM_IDS_DLG_MEMORY_SIZE_RANGE = 478,
     // The workbench's own.
     ZAM_IDS_DLG_SAVE_FAILED = 60201,
+    ZAM_IDS_DLG_INTEGER_RANGE = 60202,
 };
 
 // The built-in text of `id` ("" when it is none of these); the program's

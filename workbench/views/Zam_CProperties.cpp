@@ -1,7 +1,5 @@
 #include "workbench/views/Zam_CProperties.h"
 
-#include <QCheckBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -12,6 +10,7 @@
 #include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/dialogs/Zam_CPropConfigPswd.h"
+#include "workbench/dialogs/Zam_CPropGeneral.h"
 #include "workbench/dialogs/Zam_CPropProtectedProjectElement.h"
 #include "workbench/dialogs/Zam_CPropSettings.h"
 #include "workbench/dialogs/Zam_CPropTarget.h"
@@ -26,18 +25,6 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int32_t kLanguageSFC = 1;
 constexpr int kSectionFunctionBlocks = 3;
-
-std::string KindName(uint16_t type) {
-    switch (type) {
-        case ZAM_TYPE_CONFIGURATION: return Zam_GetDocString(ZAM_IDS_KIND_CONFIGURATION);
-        case ZAM_TYPE_RESOURCE: return Zam_GetDocString(ZAM_IDS_KIND_RESOURCE);
-        case ZAM_TYPE_VARIABLE_GROUP: return Zam_GetDocString(ZAM_IDS_KIND_VARIABLE_GROUP);
-        case ZAM_TYPE_PROGRAM: return Zam_GetDocString(ZAM_IDS_KIND_PROGRAM);
-        case ZAM_TYPE_NETWORK: return Zam_GetDocString(ZAM_IDS_KIND_NETWORK);
-        case ZAM_TYPE_CONNECTION: return Zam_GetDocString(ZAM_IDS_KIND_CONNECTION);
-        default: return std::string();
-    }
-}
 
 // The configuration end of a connection: its first end when that is a
 // configuration, else its second.
@@ -111,37 +98,8 @@ Zam_CProperties::Zam_CProperties(Zam_CProjectElement* element, const std::string
 Zam_CProperties::~Zam_CProperties() = default;
 
 void Zam_CProperties::AddGeneralPage() {
-    auto* page = new Zam_CPropertyPage(Text(Zam_GetDocString(ZAM_IDS_PAGE_GENERAL)));
-    auto* form = new QFormLayout(page);
-    form->addRow("Kind", new QLabel(Text(m_pElement ? KindName(m_pElement->GetType()) : std::string()), page));
-    auto* name = new QLabel(page);
-    name->setObjectName("ZamPropertiesName");
-    form->addRow("Name", name);
-    auto* comment = new QLabel(page);
-    comment->setObjectName("ZamPropertiesComment");
-    form->addRow("Comment", comment);
-    if (m_pElement && m_pElement->GetType() == ZAM_TYPE_CONFIGURATION) {
-        m_pUseBitmap = new QCheckBox(Text(Zam_GetDocString(ZAM_IDS_USE_BITMAP)), page);
-        m_pUseBitmap->setObjectName("ZamUseBitmap");
-        m_pSupport61850 = new QCheckBox(Text(Zam_GetDocString(ZAM_IDS_SUPPORT_61850)), page);
-        m_pSupport61850->setObjectName("ZamSupport61850");
-        form->addRow(m_pUseBitmap);
-        form->addRow(m_pSupport61850);
-    }
-    m_pGeneral = page;
-    AddPropertyPage(page);
-    LoadGeneralPage();
-}
-
-void Zam_CProperties::LoadGeneralPage() {
-    if (!m_pElement || !m_pGeneral) return;
-    if (auto* name = m_pGeneral->findChild<QLabel*>("ZamPropertiesName")) name->setText(Text(m_pElement->GetName()));
-    if (auto* comment = m_pGeneral->findChild<QLabel*>("ZamPropertiesComment"))
-        comment->setText(Text(m_pElement->GetSingleLineComment()));
-    if (auto* configuration = dynamic_cast<Zam_CConfiguration*>(m_pElement)) {
-        m_pUseBitmap->setChecked(configuration->UseBitmap() != 0);
-        m_pSupport61850->setChecked(configuration->SupportIEC61850() != 0);
-    }
+    m_pGeneral = new Zam_CPropGeneral;
+    AddPropertyPage(m_pGeneral);
 }
 
 void Zam_CProperties::AddLaterPage(const std::string& title, const std::string& content) {
@@ -155,8 +113,8 @@ void Zam_CProperties::AddLaterPage(const std::string& title, const std::string& 
 }
 
 void Zam_CProperties::RefreshActivePage() {
-    if (m_pGeneral && GetActivePage() == m_pGeneral) LoadGeneralPage();
+    if (Zam_CPropertyPage* page = GetActivePage()) page->OnSetActive();
 }
 
-bool Zam_CProperties::GetUseBitmap() const { return m_pUseBitmap && m_pUseBitmap->isChecked(); }
-bool Zam_CProperties::GetSupportIEC61850() const { return m_pSupport61850 && m_pSupport61850->isChecked(); }
+bool Zam_CProperties::GetUseBitmap() const { return m_pGeneral && m_pGeneral->GetUseBitmap(); }
+bool Zam_CProperties::GetSupportIEC61850() const { return m_pGeneral && m_pGeneral->GetSupportIEC61850(); }

@@ -1,16 +1,14 @@
 #pragma once
 // Zam_CProperties: the property sheet of a project element. It builds the
 // pages of the element's kind in their tab order and runs the sheet's
-// validate-then-save step on OK. The General page shows the element's name
-// and comment (not yet edited here); the pages not built yet (version
+// validate-then-save step on OK. The pages not built yet (version
 // control, HMI display projects, networks, connections, OEM parameters,
 // SFC block settings) say what they will hold and change nothing.
 #include <string>
 
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 
-class QCheckBox;
-class Zam_CPropertyPage;
+class Zam_CPropGeneral;
 
 class Zam_CProperties : public Zam_CPropertySheet {
     Q_OBJECT
@@ -37,11 +35,8 @@ public:
 private:
     void AddGeneralPage();
     void AddLaterPage(const std::string& title, const std::string& content);
-    void LoadGeneralPage();
 
     Zam_CProjectElement* m_pElement;
-    Zam_CPropertyPage* m_pGeneral = nullptr;
-    QCheckBox* m_pUseBitmap = nullptr;
-    QCheckBox* m_pSupport61850 = nullptr;
+    Zam_CPropGeneral* m_pGeneral = nullptr;
     int m_bOptCodeSupported = 0;
 };

@@ -33,6 +33,7 @@
 #include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "workbench/views/Zam_CDlgName.h"
 #include "workbench/views/Zam_CProperties.h"
+#include "workbench/dialogs/tests/SheetTestSupport.h"
 
 namespace {
 
@@ -464,3 +465,67 @@ TEST(DocCommandsAppTest, SaveCommandOfTheMainFrameSavesAndSaveAllReportsAFailure
 }
 
 }  // namespace
+
+// The General tab of a resource's sheet, typed into as a person does: a
+// refused name or number keeps the sheet open and changes nothing; OK
+// renames the resource and sets its number, and saving writes both.
+TEST_F(DocCommandsTest, GeneralTabChecksNameAndNumberThenRenamesOnOk) {
+    Zam_PropertyEnvironment saved = Zam_GetPropertyEnvironment();
+    int editorOpen = 0;
+    Zam_GetPropertyEnvironment().findArchitectureDocument = [this] { return &Doc(); };
+    Zam_GetPropertyEnvironment().isEditorOpen = [&editorOpen] { return editorOpen; };
+    Zam_GetPropertyEnvironment().isDictionaryOpen = [] { return 0; };
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    const int32_t number = resource->GetResourceNumber();
+    {
+        Zam_CProperties sheet(resource, "Properties", &window_, 0);
+        sheet.show();
+        zamsheet::Settle();
+        ASSERT_EQ(sheet.GetPageTitle(0), "General");
+        struct Refusal {
+            std::string name, number, message;
+            int editorOpen;
+        };
+        const std::vector<Refusal> refusals = {
+            {"   ", "5", "The name is empty!", 0},
+            {"Mixer", "4095", "Please enter an integer between 1 and 4094.", 0},
+            {"Mixer", "0", "Please enter an integer between 1 and 4094.", 0},
+            {"Mixer", "7", "Please close all documents before renaming!", 1},
+        };
+        for (const Refusal& refusal : refusals) {
+            SCOPED_TRACE(refusal.name + "/" + refusal.number);
+            messages_.Clear();
+            editorOpen = refusal.editorOpen;
+            zamsheet::Retype(sheet, "ZamGeneralName", refusal.name);
+            zamsheet::Retype(sheet, "ZamGeneralResourceNumber", refusal.number);
+            zamsheet::ClickOk(sheet);
+            EXPECT_TRUE(sheet.isVisible());
+            EXPECT_EQ(sheet.GetActiveIndex(), 0);
+            EXPECT_EQ(Messages(), std::vector<std::string>{refusal.message});
+            EXPECT_EQ(resource->GetName(), "Res1");
+            EXPECT_EQ(resource->GetResourceNumber(), number);
+        }
+        editorOpen = 0;
+        messages_.Clear();
+        zamsheet::Retype(sheet, "ZamGeneralName", "  Mixer ");
+        zamsheet::Retype(sheet, "ZamGeneralComment", "main mixer");
+        zamsheet::Retype(sheet, "ZamGeneralResourceNumber", "4094");
+        zamsheet::Screenshot(sheet, "sheet-resource-general");
+        zamsheet::ClickOk(sheet);
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_EQ(sheet.result(), QDialog::Accepted);
+        EXPECT_TRUE(Messages().empty());
+    }
+    Zam_GetPropertyEnvironment() = saved;
+    EXPECT_EQ(resource->GetName(), "Mixer");
+    EXPECT_EQ(resource->GetSingleLineComment(), "main mixer");
+    EXPECT_EQ(resource->GetResourceNumber(), 4094);
+    EXPECT_EQ(Doc().IsModified(), 1);
+    EXPECT_EQ(template_.SaveProjectDocument(), 1);
+    EXPECT_TRUE(SeenByAnotherProcess(install_.SampleDatabase(), [](Zam_CProject& project) {
+        auto* stored = dynamic_cast<Zam_CResource*>(project.FindElement("Mixer", ZAM_TYPE_RESOURCE));
+        return stored && stored->GetSingleLineComment() == "main mixer" && stored->GetResourceNumber() == 4094 &&
+               !project.FindElement("Res1", ZAM_TYPE_RESOURCE);
+    }));
+}

@@ -1,0 +1,171 @@
+#include "workbench/dialogs/Zam_CPropGeneral.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProjectElement.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CUndoRedo.h"
+#include "workbench/dialogs/Zam_DlgText.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_DocText.h"
+
+using namespace plat::usermsg;
+
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+std::string Trimmed(const QLineEdit* edit) { return edit->text().trimmed().toStdString(); }
+
+}  // namespace
+
+Zam_CPropGeneral::Zam_CPropGeneral() : Zam_CPropertyPage(Text(Zam_GetDocString(ZAM_IDS_PAGE_GENERAL))) {
+    setObjectName("ZamPropGeneral");
+    auto* form = new QFormLayout(this);
+    m_pName = new QLineEdit(this);
+    m_pName->setObjectName("ZamGeneralName");
+    form->addRow("Name:", m_pName);
+    m_pComment = new QLineEdit(this);
+    m_pComment->setObjectName("ZamGeneralComment");
+    form->addRow("Comment:", m_pComment);
+    m_pNumberLabel = new QLabel("Resource number:", this);
+    m_pNumber = new QLineEdit(this);
+    m_pNumber->setObjectName("ZamGeneralResourceNumber");
+    m_pNumber->setMaxLength(4);
+    m_pNumber->setValidator(new QIntValidator(0, 9999, m_pNumber));
+    form->addRow(m_pNumberLabel, m_pNumber);
+    m_pUseBitmap = new QCheckBox(Text(Zam_GetDocString(ZAM_IDS_USE_BITMAP)), this);
+    m_pUseBitmap->setObjectName("ZamUseBitmap");
+    form->addRow(m_pUseBitmap);
+    m_pSupport61850 = new QCheckBox(Text(Zam_GetDocString(ZAM_IDS_SUPPORT_61850)), this);
+    m_pSupport61850->setObjectName("ZamSupport61850");
+    form->addRow(m_pSupport61850);
+}
+
+void Zam_CPropGeneral::OnInitDialog() {
+    Zam_CProjectElement* element = GetElement();
+    if (!element) return;
+    m_strName = element->GetName();
+    m_strComment = element->GetSingleLineComment();
+    m_pName->setText(Text(m_strName));
+    m_pComment->setText(Text(m_strComment));
+    auto* resource = dynamic_cast<Zam_CResource*>(element);
+    if (resource) {
+        m_nResourceNumber = resource->GetResourceNumber();
+        m_pNumber->setText(QString::number(m_nResourceNumber));
+    }
+    m_pNumberLabel->setVisible(resource != nullptr);
+    m_pNumber->setVisible(resource != nullptr);
+    auto* configuration = dynamic_cast<Zam_CConfiguration*>(element);
+    if (configuration) {
+        m_pUseBitmap->setChecked(configuration->UseBitmap() != 0);
+        m_pSupport61850->setChecked(configuration->SupportIEC61850() != 0);
+    }
+    m_pUseBitmap->setVisible(configuration != nullptr);
+    m_pSupport61850->setVisible(configuration != nullptr);
+}
+
+int Zam_CPropGeneral::IsPageReadOnly() {
+    Zam_CProjectElement* element = GetElement();
+    if (IsWorkbenchBusy() || IsOpenProjectReadOnly()) return 1;
+    if (element && element->GetType() == ZAM_TYPE_RESOURCE) {
+        const auto& singleResource = Zam_GetPropertyEnvironment().isSingleResourceMode;
+        return IsElementLockedByUser() || (singleResource && singleResource());
+    }
+    return IsElementLocked();
+}
+
+int Zam_CPropGeneral::OnSetActive() {
+    const bool readOnly = IsPageReadOnly() != 0;
+    m_pName->setReadOnly(readOnly);
+    m_pComment->setReadOnly(readOnly);
+    m_pNumber->setEnabled(!readOnly);
+    m_pUseBitmap->setEnabled(!readOnly);
+    m_pSupport61850->setEnabled(!readOnly);
+    return 1;
+}
+
+std::string Zam_CPropGeneral::CheckNameAndComment(const std::string& name, const std::string& comment) {
+    (void)comment;
+    Zam_CProjectElement* element = GetElement();
+    if (!element || name == element->GetName()) return std::string();
+    Zam_CDocArchitecture* document = FindArchitectureDocument();
+    return document ? document->CheckElementName(element, name) : std::string();
+}
+
+// A rename waits until no editor program or dictionary has a document open.
+int Zam_CPropGeneral::IsRenameBlocked() {
+    const Zam_PropertyEnvironment& environment = Zam_GetPropertyEnvironment();
+    return (environment.isEditorOpen && environment.isEditorOpen()) ||
+           (environment.isDictionaryOpen && environment.isDictionaryOpen());
+}
+
+int Zam_CPropGeneral::OnKillActive() {
+    Zam_CProjectElement* element = GetElement();
+    if (!element) return 1;
+    const std::string name = Trimmed(m_pName);
+    if (name.empty()) {
+        Zam_DlgMessage(Zam_GetDocString(ZAM_IDS_DLG_NAME_EMPTY), MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    m_pName->setText(Text(name));
+    const std::string comment = m_pComment->text().toStdString();
+    if (const std::string refused = CheckNameAndComment(name, comment); !refused.empty()) {
+        Zam_DlgMessage(refused, MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    auto* resource = dynamic_cast<Zam_CResource*>(element);
+    int number = m_nResourceNumber;
+    if (resource) {
+        bool ok = false;
+        number = m_pNumber->text().toInt(&ok);
+        if (!ok || number < kMinResourceNumber || number > kMaxResourceNumber) {
+            Zam_DlgMessage(Zam_FormatDocString(ZAM_IDS_DLG_INTEGER_RANGE, {std::to_string(kMinResourceNumber),
+                                                                           std::to_string(kMaxResourceNumber)}),
+                           MB_OK | MB_ICONEXCLAMATION);
+            m_pNumber->setFocus();
+            return 0;
+        }
+    }
+    if (name != element->GetName() || comment != element->GetSingleLineComment()) {
+        if (IsRenameBlocked()) {
+            Zam_DlgMessage(Zam_GetDocString(ZAM_IDS_CLOSE_BEFORE_RENAME), MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
+        m_bRenamePending = 1;
+        SetDataModified(1);
+    } else {
+        m_bRenamePending = 0;
+    }
+    m_strName = name;
+    m_strComment = comment;
+    m_bNumberChanged = resource && number != resource->GetResourceNumber();
+    m_nResourceNumber = number;
+    if (m_bNumberChanged) SetDataModified(1);
+    return 1;
+}
+
+int Zam_CPropGeneral::SaveData() {
+    Zam_CProjectElement* element = GetElement();
+    Zam_CDocArchitecture* document = FindArchitectureDocument();
+    if (!element || !document) return 0;
+    if (m_bRenamePending) {
+        if (!document->RenameElementTo(element, m_strName, m_strComment)) return 0;
+        m_bRenamePending = 0;
+        document->SetModifiedFlag(1);
+    }
+    if (m_bNumberChanged) {
+        document->RecordCommand(ZAM_CMD_RESOURCE_NUMBER, {element}, m_nResourceNumber, 0);
+        m_bNumberChanged = 0;
+        document->SetModifiedFlag(1);
+    }
+    return 1;
+}
+
+bool Zam_CPropGeneral::GetUseBitmap() const { return m_pUseBitmap->isChecked(); }
+bool Zam_CPropGeneral::GetSupportIEC61850() const { return m_pSupport61850->isChecked(); }
