@@ -5,8 +5,14 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
+#include <cstring>
+#include <vector>
+
+#include "platform/Vok/Vok.h"
 #include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CUndoRedo.h"
@@ -45,6 +51,10 @@ Zam_CPropGeneral::Zam_CPropGeneral() : Zam_CPropertyPage(Text(Zam_GetDocString(Z
     m_pSupport61850 = new QCheckBox(Text(Zam_GetDocString(ZAM_IDS_SUPPORT_61850)), this);
     m_pSupport61850->setObjectName("ZamSupport61850");
     form->addRow(m_pSupport61850);
+    m_pHook = new QPushButton("...", this);
+    m_pHook->setObjectName("ZamGeneralHook");
+    form->addRow("Edit configuration:", m_pHook);
+    connect(m_pHook, &QPushButton::clicked, this, [this] { OnEditHook(); });
 }
 
 void Zam_CPropGeneral::OnInitDialog() {
@@ -68,6 +78,10 @@ void Zam_CPropGeneral::OnInitDialog() {
     }
     m_pUseBitmap->setVisible(configuration != nullptr);
     m_pSupport61850->setVisible(configuration != nullptr);
+    const bool hook = configuration && ProHookExistFunction("ProHookEditConfig") == 0;
+    m_pHook->setVisible(hook);
+    if (auto* form = qobject_cast<QFormLayout*>(layout()))
+        if (QWidget* label = form->labelForField(m_pHook)) label->setVisible(hook);
 }
 
 int Zam_CPropGeneral::IsPageReadOnly() {
@@ -87,6 +101,7 @@ int Zam_CPropGeneral::OnSetActive() {
     m_pNumber->setEnabled(!readOnly);
     m_pUseBitmap->setEnabled(!readOnly);
     m_pSupport61850->setEnabled(!readOnly);
+    m_pHook->setEnabled(!readOnly);
     return 1;
 }
 
@@ -165,6 +180,29 @@ int Zam_CPropGeneral::SaveData() {
         document->SetModifiedFlag(1);
     }
     return 1;
+}
+
+// The hooks module may edit the configuration's name and comment, and may
+// load the project again: the configuration is then looked up by its name.
+void Zam_CPropGeneral::OnEditHook() {
+    if (Zam_DlgMessage(Zam_GetDocString(ZAM_IDS_DLG_EDIT_HOOK_RELOAD), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    std::vector<char> buffer(kHookNameSize + kHookCommentSize, '\0');
+    const std::string name = Trimmed(m_pName);
+    const std::string comment = m_pComment->text().toStdString();
+    std::memcpy(buffer.data(), name.data(), std::min(name.size(), kHookNameSize - 1));
+    std::memcpy(buffer.data() + kHookNameSize, comment.data(), std::min(comment.size(), kHookCommentSize - 1));
+    if (ProHookEditConfig(buffer.data()) != 0) return;
+    // The hook's texts stay within their fields whatever it wrote.
+    buffer[kHookNameSize - 1] = '\0';
+    buffer.back() = '\0';
+    m_pComment->setText(Text(std::string(buffer.data() + kHookNameSize)));
+    Zam_CProjectElement* element = GetElement();
+    Zam_CProject* project = element ? element->GetProject() : nullptr;
+    Zam_CProjectElement* found = project ? project->FindElement(name, ZAM_TYPE_CONFIGURATION) : nullptr;
+    if (found && found != element && GetSheet()) {
+        GetSheet()->ReplaceElement(found);
+        m_bElementReplaced = 1;
+    }
 }
 
 bool Zam_CPropGeneral::GetUseBitmap() const { return m_pUseBitmap->isChecked(); }

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 class Zam_CPropGeneral : public Zam_CPropertyPage {
     Q_OBJECT
@@ -28,12 +29,20 @@ public:
     // The configuration's choices as shown (read by the sheet after OK).
     bool GetUseBitmap() const;
     bool GetSupportIEC61850() const;
+    // The hooks module's configuration edit replaced the sheet's element.
+    int IsElementReplaced() const { return m_bElementReplaced; }
+
+    // The hook buffer's fields: the name, then the comment, each
+    // zero-terminated; longer texts are cut.
+    static constexpr size_t kHookNameSize = 128;
+    static constexpr size_t kHookCommentSize = 256;
 
 private:
     int IsPageReadOnly();
     // The refusal of the typed name and comment ("" when accepted).
     std::string CheckNameAndComment(const std::string& name, const std::string& comment);
     int IsRenameBlocked();
+    void OnEditHook();
 
     QLineEdit* m_pName = nullptr;
     QLineEdit* m_pComment = nullptr;
@@ -41,10 +50,12 @@ private:
     QLineEdit* m_pNumber = nullptr;
     QCheckBox* m_pUseBitmap = nullptr;
     QCheckBox* m_pSupport61850 = nullptr;
+    QPushButton* m_pHook = nullptr;
     // What OK applies, taken when the tab was left.
     std::string m_strName;
     std::string m_strComment;
     int m_nResourceNumber = 0;
     int m_bRenamePending = 0;
     int m_bNumberChanged = 0;
+    int m_bElementReplaced = 0;
 };

@@ -202,6 +202,14 @@ QPushButton* Zam_CPropertySheet::GetOkButton() const { return m_pButtons->button
 QPushButton* Zam_CPropertySheet::GetApplyButton() const { return m_pButtons->button(QDialogButtonBox::Apply); }
 void Zam_CPropertySheet::EnableApply(bool enabled) { GetApplyButton()->setEnabled(enabled); }
 
+void Zam_CPropertySheet::ReplaceElement(Zam_CProjectElement* element) {
+    SetElement(element);
+    for (Zam_CPropertyPage* page : m_Pages) {
+        page->m_pElement = element;
+        page->m_bElementAsked = 1;
+    }
+}
+
 Zam_CDocArchitecture* Zam_CPropertySheet::FindArchitectureDocument() {
     const auto& find = Zam_GetPropertyEnvironment().findArchitectureDocument;
     return find ? find() : nullptr;

@@ -84,6 +84,9 @@ public:
     ~Zam_CPropertySheet() override;
 
     virtual Zam_CProjectElement* GetElement() = 0;
+    // Makes `element` the element of the sheet and of every page (after the
+    // project was loaded again, the old one is gone).
+    void ReplaceElement(Zam_CProjectElement* element);
 
     // The sheet owns its pages; they keep the order of their adding.
     void AddPropertyPage(Zam_CPropertyPage* page);
@@ -120,6 +123,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    virtual void SetElement(Zam_CProjectElement*) {}
 
 private:
     void OnCurrentChanged(int index);

@@ -20,6 +20,8 @@ const std::pair<uint32_t, const char*> kDlgStrings[] = {
     {ZAM_IDS_DLG_MEMORY_SIZE_RANGE, "The memory size for temporary variables must be between %s and %s bytes."},
     {ZAM_IDS_DLG_NAME_EMPTY, "The name is empty!"},
     {ZAM_IDS_DLG_INTEGER_RANGE, "Please enter an integer between %s and %s."},
+    {ZAM_IDS_DLG_EDIT_HOOK_RELOAD,
+     "Proceeding with this action can results in reloading the complete project. Continue ?"},
     {ZAM_IDS_DLG_SAVE_FAILED, "The settings of the page \"%s\" could not be saved."},
 };
 

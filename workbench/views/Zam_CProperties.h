@@ -23,6 +23,8 @@ public:
     // The choices of the configuration's general page after OK.
     bool GetUseBitmap() const;
     bool GetSupportIEC61850() const;
+    // Whether the hooks module's configuration edit replaced the element.
+    bool IsElementReplaced() const;
     // Whether the bitmap file was changed (no page changes it yet).
     bool IsBitmapFileChanged() const { return false; }
     // Whether a change needs the project reloaded (none of the present pages
@@ -31,6 +33,9 @@ public:
     // Whether the selected target supports optimised code.
     int IsOptCodeSupported() const { return m_bOptCodeSupported; }
     void SetOptCodeSupported(int flag) { m_bOptCodeSupported = flag; }
+
+protected:
+    void SetElement(Zam_CProjectElement* element) override { m_pElement = element; }
 
 private:
     void AddGeneralPage();

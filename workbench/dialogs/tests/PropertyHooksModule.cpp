@@ -1,8 +1,10 @@
 // A user-hooks module for the property-page tests. The target change is
-// refused while VELMORA_TEST_REFUSE_TARGET is set; every call is appended as
+// refused while VELMORA_TEST_REFUSE_TARGET is set; the configuration edit
+// appends " (edited)" to the comment; every call is appended as
 // a line to the file named by VELMORA_VOK_RECORD.
 #include <stdint.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -25,5 +27,14 @@ HOOKS_API int32_t ProHookBeforeTargetChange(const char* configuration, const cha
 HOOKS_API int32_t ProHookAfterSmChange(const char* target, int32_t reference, int32_t oldSize, int32_t newSize) {
     Record(std::string("sm|") + target + "|" + std::to_string(reference) + "|" + std::to_string(oldSize) + "|" +
            std::to_string(newSize));
+    return 0;
+}
+
+HOOKS_API int32_t ProHookEditConfig(char* buffer) {
+    Record(std::string("edit|") + buffer + "|" + (buffer + 128));
+    std::string comment = std::string(buffer + 128) + " (edited)";
+    comment.resize(std::min<size_t>(comment.size(), 255));
+    std::copy(comment.begin(), comment.end(), buffer + 128);
+    buffer[128 + comment.size()] = '\0';
     return 0;
 }

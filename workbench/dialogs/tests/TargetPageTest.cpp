@@ -489,3 +489,42 @@ TEST_F(TargetPageTest, CodeGenerationTabGivesTheProgramDebugInformation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The configuration edit of the hooks module, offered by the General tab of
+// a configuration: No leaves everything; Yes hands the name and comment to
+// the hook and shows the comment it gave back. A resource has no such button.
+TEST_F(TargetPageTest, GeneralTabHandsTheConfigurationToTheEditHook) {
+    Zam_CProperties resourceSheet(resource_, "Properties", nullptr, 0);
+    resourceSheet.show();
+    Settle();
+    EXPECT_FALSE(resourceSheet.findChild<QPushButton*>("ZamGeneralHook")->isVisible());
+    resourceSheet.reject();
+
+    const std::string comment = configuration_->GetSingleLineComment();
+    Zam_CProperties sheet(configuration_, "Properties", nullptr, 0);
+    sheet.show();
+    Settle();
+    auto* hook = sheet.findChild<QPushButton*>("ZamGeneralHook");
+    auto* edit = sheet.findChild<QLineEdit*>("ZamGeneralComment");
+    ASSERT_TRUE(hook && hook->isVisible() && edit);
+    Screenshot(sheet, "sheet-configuration-general");
+    messages_.ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDYES});
+    QTest::mouseClick(hook, Qt::LeftButton);
+    EXPECT_EQ(ReadText(Record()), "");
+    EXPECT_EQ(edit->text().toStdString(), comment);
+    QTest::mouseClick(hook, Qt::LeftButton);
+    EXPECT_EQ(ReadText(Record()), "edit|Config1|" + comment + "\n");
+    EXPECT_EQ(edit->text().toStdString(), comment + " (edited)");
+    EXPECT_EQ(Texts(messages_),
+              std::vector<std::string>(
+                  2, "Proceeding with this action can results in reloading the complete project. Continue ?"));
+    // The project was not loaded again: the element stays.
+    EXPECT_FALSE(sheet.IsElementReplaced());
+    EXPECT_EQ(sheet.GetElement(), configuration_);
+    sheet.reject();
+    EXPECT_EQ(configuration_->GetSingleLineComment(), comment);
+}
+
+}  // namespace
