@@ -26,6 +26,9 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// The data check of a comment (at most 255 characters).
+constexpr int kCommentCheckCode = 8;
+
 std::string Trimmed(const QLineEdit* edit) { return edit->text().trimmed().toStdString(); }
 
 }  // namespace
@@ -106,11 +109,13 @@ int Zam_CPropGeneral::OnSetActive() {
 }
 
 std::string Zam_CPropGeneral::CheckNameAndComment(const std::string& name, const std::string& comment) {
-    (void)comment;
     Zam_CProjectElement* element = GetElement();
-    if (!element || name == element->GetName()) return std::string();
     Zam_CDocArchitecture* document = FindArchitectureDocument();
-    return document ? document->CheckElementName(element, name) : std::string();
+    if (!element || !document) return std::string();
+    if (name != element->GetName())
+        if (std::string refused = document->CheckElementName(element, name); !refused.empty()) return refused;
+    if (comment == element->GetSingleLineComment()) return std::string();
+    return document->CheckElementText(comment, kCommentCheckCode);
 }
 
 // A rename waits until no editor program or dictionary has a document open.
@@ -148,8 +153,16 @@ int Zam_CPropGeneral::OnKillActive() {
         }
     }
     if (name != element->GetName() || comment != element->GetSingleLineComment()) {
-        if (IsRenameBlocked()) {
-            Zam_DlgMessage(Zam_GetDocString(ZAM_IDS_CLOSE_BEFORE_RENAME), MB_OK | MB_ICONEXCLAMATION);
+        std::string refusal;
+        if (name != element->GetName() && !element->IsCanChangeDisposition()) {
+            std::string what = QString::fromStdString(element->GetClassNameA()).toLower().toStdString();
+            if (!element->GetName().empty()) what += " " + element->GetName();
+            refusal = Zam_FormatDocString(ZAM_IDS_LOCKED_BY_OTHER, {what});
+        } else if (IsRenameBlocked()) {
+            refusal = Zam_GetDocString(ZAM_IDS_CLOSE_BEFORE_RENAME);
+        }
+        if (!refusal.empty()) {
+            Zam_DlgMessage(refusal, MB_OK | MB_ICONEXCLAMATION);
             return 0;
         }
         m_bRenamePending = 1;

@@ -227,6 +227,9 @@ public:
     // ---- renaming (Zam_DocEdit.cpp)
     // The message of a name the element may not take (empty when it may).
     std::string CheckElementName(Zam_CProjectElement* element, const std::string& name);
+    // The message of a text that fails the data check `code` (empty when
+    // it passes).
+    std::string CheckElementText(const std::string& text, int code);
     // Renames the element and sets its comment as an undoable change; a
     // refused name is reported with its message and changes nothing.
     bool RenameElementTo(Zam_CProjectElement* element, const std::string& name, const std::string& comment);

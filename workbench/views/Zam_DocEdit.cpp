@@ -23,16 +23,20 @@ namespace usermsg = plat::usermsg;
 
 std::string Zam_CDocArchitecture::CheckElementName(Zam_CProjectElement* element, const std::string& name) {
     if (!element) return std::string();
+    Ruk_CDataServer* server = m_pStructure ? m_pStructure->GetDataServer() : nullptr;
+    return CheckElementText(name, element->GetNameControlCode(server ? 1 : 0));
+}
+
+std::string Zam_CDocArchitecture::CheckElementText(const std::string& text, int code) {
     DCR_CCtrInterface checker(m_pProject ? m_pProject->GetName() : std::string());
     Ruk_CDataServer* server = m_pStructure ? m_pStructure->GetDataServer() : nullptr;
-    const int withDatabase = server ? 1 : 0;
     if (server) checker.SetDataServer(server);
-    std::string value = name;
+    std::string value = text;
     std::string message;
-    const int result = checker.ControlCell(value, std::string(), element->GetNameControlCode(withDatabase), message);
+    const int result = checker.ControlCell(value, std::string(), code, message);
     if (result == 0) return std::string();
     if (result > 0 && m_pStructure) m_pStructure->GetErrorReporter().GetModule06Text(result, message);
-    return Zam_NameFaultText(result, name, message.empty() ? "\"" + name + "\"" : message);
+    return Zam_NameFaultText(result, text, message.empty() ? "\"" + text + "\"" : message);
 }
 
 bool Zam_CDocArchitecture::RenameElementTo(Zam_CProjectElement* element, const std::string& name,

@@ -483,15 +483,19 @@ TEST_F(DocCommandsTest, GeneralTabChecksNameAndNumberThenRenamesOnOk) {
         sheet.show();
         zamsheet::Settle();
         ASSERT_EQ(sheet.GetPageTitle(0), "General");
+        // An empty message: the data check's own text, whatever it says.
         struct Refusal {
             std::string name, number, message;
             int editorOpen;
+            std::string comment;
         };
         const std::vector<Refusal> refusals = {
             {"   ", "5", "The name is empty!", 0},
             {"Mixer", "4095", "Please enter an integer between 1 and 4094.", 0},
             {"Mixer", "0", "Please enter an integer between 1 and 4094.", 0},
             {"Mixer", "7", "Please close all documents before renaming!", 1},
+            {"1Mixer", "7", "", 0},
+            {"Mixer", "7", "", 0, std::string(256, 'c')},
         };
         for (const Refusal& refusal : refusals) {
             SCOPED_TRACE(refusal.name + "/" + refusal.number);
@@ -499,10 +503,12 @@ TEST_F(DocCommandsTest, GeneralTabChecksNameAndNumberThenRenamesOnOk) {
             editorOpen = refusal.editorOpen;
             zamsheet::Retype(sheet, "ZamGeneralName", refusal.name);
             zamsheet::Retype(sheet, "ZamGeneralResourceNumber", refusal.number);
+            zamsheet::Retype(sheet, "ZamGeneralComment", refusal.comment);
             zamsheet::ClickOk(sheet);
             EXPECT_TRUE(sheet.isVisible());
             EXPECT_EQ(sheet.GetActiveIndex(), 0);
-            EXPECT_EQ(Messages(), std::vector<std::string>{refusal.message});
+            ASSERT_EQ(Messages().size(), 1u);
+            if (!refusal.message.empty()) EXPECT_EQ(Messages()[0], refusal.message);
             EXPECT_EQ(resource->GetName(), "Res1");
             EXPECT_EQ(resource->GetResourceNumber(), number);
         }
