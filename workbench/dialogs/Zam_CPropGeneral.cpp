@@ -1,6 +1,8 @@
 #include "workbench/dialogs/Zam_CPropGeneral.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -8,9 +10,11 @@
 #include <QPushButton>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/Vok/Vok.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
@@ -50,7 +54,11 @@ Zam_CPropGeneral::Zam_CPropGeneral() : Zam_CPropertyPage(Text(Zam_GetDocString(Z
     form->addRow(m_pNumberLabel, m_pNumber);
     m_pUseBitmap = new QCheckBox(Text(Zam_GetDocString(ZAM_IDS_USE_BITMAP)), this);
     m_pUseBitmap->setObjectName("ZamUseBitmap");
-    form->addRow(m_pUseBitmap);
+    auto* bitmapButton = new QPushButton("...", this);
+    bitmapButton->setObjectName("ZamGeneralBitmap");
+    form->addRow(m_pUseBitmap, bitmapButton);
+    connect(m_pUseBitmap, &QCheckBox::clicked, this, [this] { OnUseBitmapClicked(); });
+    connect(bitmapButton, &QPushButton::clicked, this, [this] { ChooseBitmap(); });
     m_pSupport61850 = new QCheckBox(Text(Zam_GetDocString(ZAM_IDS_SUPPORT_61850)), this);
     m_pSupport61850->setObjectName("ZamSupport61850");
     form->addRow(m_pSupport61850);
@@ -76,10 +84,18 @@ void Zam_CPropGeneral::OnInitDialog() {
     m_pNumber->setVisible(resource != nullptr);
     auto* configuration = dynamic_cast<Zam_CConfiguration*>(element);
     if (configuration) {
-        m_pUseBitmap->setChecked(configuration->UseBitmap() != 0);
+        Zam_CProject* project = configuration->GetProject();
+        m_strBitmapPath = configuration->GetFolderName().empty()
+                              ? configuration->GetBitmapFile()
+                              : (project ? project->GetProjectFolder() : std::string()) + "/" +
+                                    configuration->GetFolderName() + "/Config.bmp";
+        std::error_code error;
+        m_pUseBitmap->setChecked(configuration->UseBitmap() != 0 && !m_strBitmapPath.empty() &&
+                                 std::filesystem::exists(m_strBitmapPath, error));
         m_pSupport61850->setChecked(configuration->SupportIEC61850() != 0);
     }
     m_pUseBitmap->setVisible(configuration != nullptr);
+    findChild<QPushButton*>("ZamGeneralBitmap")->setVisible(configuration != nullptr);
     m_pSupport61850->setVisible(configuration != nullptr);
     const bool hook = configuration && ProHookExistFunction("ProHookEditConfig") == 0;
     m_pHook->setVisible(hook);
@@ -103,6 +119,7 @@ int Zam_CPropGeneral::OnSetActive() {
     m_pComment->setReadOnly(readOnly);
     m_pNumber->setEnabled(!readOnly);
     m_pUseBitmap->setEnabled(!readOnly);
+    findChild<QPushButton*>("ZamGeneralBitmap")->setEnabled(!readOnly);
     m_pSupport61850->setEnabled(!readOnly);
     m_pHook->setEnabled(!readOnly);
     return 1;
@@ -216,6 +233,50 @@ void Zam_CPropGeneral::OnEditHook() {
         GetSheet()->ReplaceElement(found);
         m_bElementReplaced = 1;
     }
+}
+
+// Checking the box without a bitmap asks for one; unchecking it offers to
+// delete the configuration's bitmap file at once.
+void Zam_CPropGeneral::OnUseBitmapClicked() {
+    std::error_code error;
+    const bool exists = !m_strBitmapPath.empty() && std::filesystem::exists(m_strBitmapPath, error);
+    if (m_pUseBitmap->isChecked()) {
+        if (!exists) ChooseBitmap();
+    } else if (exists &&
+               Zam_DlgMessage(Zam_GetDocString(ZAM_IDS_DLG_DELETE_BITMAP), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        std::filesystem::remove(m_strBitmapPath, error);
+    }
+}
+
+void Zam_CPropGeneral::ChooseBitmap() {
+    // The installation's bitmaps lie beside its binaries.
+    std::string folder;
+    Zam_CProjectElement* element = GetElement();
+    Zam_CProject* project = element ? element->GetProject() : nullptr;
+    if (Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr) {
+        std::string root, binaries, library, temporary, help, user, projects, templates, simulation;
+        server->DsGetInfoInitFile(root, binaries, library, temporary, help, user, projects, templates, simulation);
+        std::string lower = QString::fromStdString(binaries).toLower().toStdString();
+        if (const size_t at = lower.rfind("/bin"); at != std::string::npos) lower.replace(at, 4, "/bitmaps");
+        std::error_code error;
+        if (std::filesystem::is_directory(lower, error)) folder = lower;
+    }
+    const auto& choose = Zam_GetPropertyEnvironment().chooseBitmapFile;
+    const std::string chosen =
+        choose ? choose(folder)
+               : QFileDialog::getOpenFileName(this, QString(), Text(folder),
+                                              Text(Zam_GetDocString(ZAM_IDS_DLG_BITMAP_FILTER)))
+                     .toStdString();
+    if (chosen.empty()) {
+        // Without a bitmap the box cannot stay checked.
+        std::error_code error;
+        if (m_strBitmapPath.empty() || !std::filesystem::exists(m_strBitmapPath, error))
+            m_pUseBitmap->setChecked(false);
+        return;
+    }
+    m_strChosenBitmap = chosen;
+    m_bBitmapChosen = 1;
+    m_pUseBitmap->setChecked(true);
 }
 
 bool Zam_CPropGeneral::GetUseBitmap() const { return m_pUseBitmap->isChecked(); }

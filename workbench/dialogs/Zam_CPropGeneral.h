@@ -31,6 +31,9 @@ public:
     bool GetSupportIEC61850() const;
     // The hooks module's configuration edit replaced the sheet's element.
     int IsElementReplaced() const { return m_bElementReplaced; }
+    // A bitmap file was chosen on the page, and which.
+    int IsBitmapChosen() const { return m_bBitmapChosen; }
+    const std::string& GetChosenBitmapFile() const { return m_strChosenBitmap; }
 
     // The hook buffer's fields: the name, then the comment, each
     // zero-terminated; longer texts are cut.
@@ -43,6 +46,8 @@ private:
     std::string CheckNameAndComment(const std::string& name, const std::string& comment);
     int IsRenameBlocked();
     void OnEditHook();
+    void OnUseBitmapClicked();
+    void ChooseBitmap();
 
     QLineEdit* m_pName = nullptr;
     QLineEdit* m_pComment = nullptr;
@@ -58,4 +63,8 @@ private:
     int m_bRenamePending = 0;
     int m_bNumberChanged = 0;
     int m_bElementReplaced = 0;
+    // Where the configuration's bitmap lies.
+    std::string m_strBitmapPath;
+    std::string m_strChosenBitmap;
+    int m_bBitmapChosen = 0;
 };

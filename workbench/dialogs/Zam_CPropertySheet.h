@@ -159,5 +159,8 @@ struct Zam_PropertyEnvironment {
     std::function<void(int readOnly, const std::string& oldPassword, const std::string& newPassword)>
         projectPasswordChanged;
     std::function<Zam_CDocArchitecture*()> findArchitectureDocument;
+    // Asks for a bitmap file starting in `folder`; "" when none was chosen.
+    // By default the platform's open-file dialog.
+    std::function<std::string(const std::string& folder)> chooseBitmapFile;
 };
 Zam_PropertyEnvironment& Zam_GetPropertyEnvironment();

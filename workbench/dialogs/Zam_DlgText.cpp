@@ -22,6 +22,10 @@ const std::pair<uint32_t, const char*> kDlgStrings[] = {
     {ZAM_IDS_DLG_INTEGER_RANGE, "Please enter an integer between %s and %s."},
     {ZAM_IDS_DLG_EDIT_HOOK_RELOAD,
      "Proceeding with this action can results in reloading the complete project. Continue ?"},
+    {ZAM_IDS_DLG_DELETE_BITMAP,
+     "The bitmap representation for this configuration is disabled. \n\nDo you wish to delete the bitmap file from "
+     "the project directory?"},
+    {ZAM_IDS_DLG_BITMAP_FILTER, "Bitmap files (*.bmp)"},
     {ZAM_IDS_DLG_SAVE_FAILED, "The settings of the page \"%s\" could not be saved."},
 };
 

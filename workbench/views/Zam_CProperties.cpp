@@ -119,3 +119,7 @@ void Zam_CProperties::RefreshActivePage() {
 bool Zam_CProperties::GetUseBitmap() const { return m_pGeneral && m_pGeneral->GetUseBitmap(); }
 bool Zam_CProperties::GetSupportIEC61850() const { return m_pGeneral && m_pGeneral->GetSupportIEC61850(); }
 bool Zam_CProperties::IsElementReplaced() const { return m_pGeneral && m_pGeneral->IsElementReplaced(); }
+bool Zam_CProperties::IsBitmapFileChanged() const { return m_pGeneral && m_pGeneral->IsBitmapChosen(); }
+std::string Zam_CProperties::GetChosenBitmapFile() const {
+    return m_pGeneral ? m_pGeneral->GetChosenBitmapFile() : std::string();
+}

@@ -25,8 +25,9 @@ public:
     bool GetSupportIEC61850() const;
     // Whether the hooks module's configuration edit replaced the element.
     bool IsElementReplaced() const;
-    // Whether the bitmap file was changed (no page changes it yet).
-    bool IsBitmapFileChanged() const { return false; }
+    // Whether a bitmap file was chosen on the general page, and which.
+    bool IsBitmapFileChanged() const;
+    std::string GetChosenBitmapFile() const;
     // Whether a change needs the project reloaded (none of the present pages
     // makes such a change).
     bool MustReloadProject() const { return false; }

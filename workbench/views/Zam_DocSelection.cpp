@@ -4,6 +4,7 @@
 // Each update decides whether its command works now and, for the commands
 // whose text follows the selection, keeps that text (GetCommandText).
 #include <algorithm>
+#include <filesystem>
 
 #include <QApplication>
 #include <QInputDialog>
@@ -556,6 +557,24 @@ void Zam_CDocArchitecture::ApplyConfigurationProperties(Zam_CConfiguration* conf
     const int support = m_pProperties->GetSupportIEC61850() ? 1 : 0;
     if (support != configuration->SupportIEC61850()) {
         configuration->SetSupportIEC61850(support);
+        configuration->SetDirtyFlag(1);
+        SetModifiedFlag(1);
+    }
+    if (m_pProperties->IsBitmapFileChanged()) {
+        // A stored configuration keeps its bitmap in its folder; a new one
+        // keeps the chosen file until it is stored.
+        const std::string chosen = m_pProperties->GetChosenBitmapFile();
+        if (configuration->GetFolderName().empty()) {
+            configuration->SetBitmapFile(chosen);
+        } else if (m_pProject) {
+            const std::filesystem::path target = std::filesystem::path(m_pProject->GetProjectFolder()) /
+                                                 configuration->GetFolderName() / "Config.bmp";
+            std::error_code error;
+            std::filesystem::create_directories(target.parent_path(), error);
+            if (!std::filesystem::copy_file(chosen, target, std::filesystem::copy_options::overwrite_existing, error))
+                usermsg::MessageBox(error.message() + ": " + chosen, Zam_DocCaption(),
+                                    usermsg::MB_OK | usermsg::MB_ICONERROR);
+        }
         configuration->SetDirtyFlag(1);
         SetModifiedFlag(1);
     }

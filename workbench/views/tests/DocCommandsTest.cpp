@@ -535,3 +535,57 @@ TEST_F(DocCommandsTest, GeneralTabChecksNameAndNumberThenRenamesOnOk) {
                !project.FindElement("Res1", ZAM_TYPE_RESOURCE);
     }));
 }
+
+// The bitmap of a stored configuration: checking "Use bitmap" without one
+// asks for a file, which OK copies into the configuration's folder;
+// unchecking it offers to delete that file, and Yes deletes it at once.
+TEST_F(DocCommandsTest, GeneralTabChoosesAndDeletesTheConfigurationBitmap) {
+    Zam_PropertyEnvironment saved = Zam_GetPropertyEnvironment();
+    const std::string source = install_.ProjectsFolder() + "/Valve.bmp";
+    std::ofstream(source, std::ios::binary) << "BMvalve";
+    int asked = 0;
+    Zam_GetPropertyEnvironment().chooseBitmapFile = [&](const std::string&) { return ++asked, source; };
+    Zam_CConfiguration* configuration = Project().FindConfig();
+    ASSERT_NE(configuration, nullptr);
+    ASSERT_FALSE(configuration->GetFolderName().empty());
+    const std::filesystem::path stored =
+        std::filesystem::path(Project().GetProjectFolder()) / configuration->GetFolderName() / "Config.bmp";
+    std::filesystem::remove(stored);
+    configuration->SetUseBitmap(0);
+
+    Doc().CreateProperties(configuration, "Configuration Properties", &window_, 0);
+    Zam_CProperties* sheet = Doc().GetProperties();
+    ASSERT_NE(sheet, nullptr);
+    sheet->show();
+    zamsheet::Settle();
+    auto* box = sheet->findChild<QCheckBox*>("ZamUseBitmap");
+    zamsheet::ClickBox(box);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(box->isChecked());
+    zamsheet::ClickOk(*sheet);
+    ASSERT_EQ(sheet->result(), QDialog::Accepted);
+    Doc().ApplyConfigurationProperties(configuration);
+    EXPECT_EQ(configuration->UseBitmap(), 1);
+    std::ifstream in(stored, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "BMvalve");
+
+    // Unchecking: No keeps the file, Yes deletes it even when cancelled.
+    messages_.ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDYES});
+    Doc().CreateProperties(configuration, "Configuration Properties", &window_, 0);
+    sheet = Doc().GetProperties();
+    sheet->show();
+    zamsheet::Settle();
+    box = sheet->findChild<QCheckBox*>("ZamUseBitmap");
+    EXPECT_TRUE(box->isChecked());
+    zamsheet::ClickBox(box);
+    EXPECT_TRUE(std::filesystem::exists(stored));
+    zamsheet::ClickBox(box);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(asked, 1);
+    zamsheet::ClickBox(box);
+    EXPECT_FALSE(std::filesystem::exists(stored));
+    EXPECT_EQ(messages_.Entries().size(), 2u);
+    sheet->reject();
+    EXPECT_FALSE(std::filesystem::exists(stored));
+    Zam_GetPropertyEnvironment() = saved;
+}
