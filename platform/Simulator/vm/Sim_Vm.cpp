@@ -72,7 +72,13 @@ struct Sim_CVm::Num {
 
 class Sim_CVm::Run_ {
 public:
-    Run_(Sim_CVm& vm, const Sim_CPouCode& pou, Sim_VmFrame& frame) : m_vm(vm), m_env(vm.m_env), m_pou(pou), m_frame(frame) {}
+    // Each run takes the pushed list of its depth of calls, kept by the
+    // interpreter from one call to the next with its room.
+    Run_(Sim_CVm& vm, const Sim_CPouCode& pou, Sim_VmFrame& frame)
+        : m_vm(vm), m_env(vm.m_env), m_pou(pou), m_frame(frame), m_pushed(vm.TakePushed()) {}
+    ~Run_() { --m_vm.m_depth; }
+    Run_(const Run_&) = delete;
+    Run_& operator=(const Run_&) = delete;
 
     Sim_VmStatus Execute(const Sim_CodeBlock& block);
 
@@ -387,7 +393,7 @@ private:
     const Sim_VmEnvironment& m_env;
     const Sim_CPouCode& m_pou;
     Sim_VmFrame& m_frame;
-    Sim_VmParams m_pushed;
+    Sim_VmParams& m_pushed;
     size_t m_at = 0;
     bool m_ended = false;
     Access<kAsked> m_mem{m_env.memory, m_env.bigEndian != (std::endian::native == std::endian::big)};
@@ -710,8 +716,9 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
         // the caller's parameters stay as they are. Other orders are outputs.
         if (!get && order == 0 && m_frame.resultType != 0 && type != SIM_T_NIL)
             return Copy(m_frame.resultVa, local, type) ? ok : BadAddress(m_frame.resultVa);
-        if (order >= m_frame.params.size()) return Fault(Sim_VmStatus::BadParameter, "parameter " + std::to_string(order));
-        const uint32_t outside = m_frame.params[order].va;
+        const Sim_VmParams& params = m_frame.Params();
+        if (order >= params.size()) return Fault(Sim_VmStatus::BadParameter, "parameter " + std::to_string(order));
+        const uint32_t outside = params[order].va;
         if (type == SIM_T_NIL) {
             // A parameter without an elementary type goes by its address.
             if (get) return Save(local, SIM_T_UDINT, Num{false, 0, outside}) ? ok : BadAddress(local);
