@@ -476,6 +476,7 @@ void Zam_CMainFrame::RefreshTargetStatus() {
     }
     d.m_bRefreshRunning = false;
     m_pClient->RefreshAllViews();
+    emit targetStatusRefreshed();
 }
 
 void Zam_CMainFrame::ShowStepInEditors(Zam_CResource* resource, Zam_CConfiguration* configuration,

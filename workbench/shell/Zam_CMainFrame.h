@@ -368,6 +368,8 @@ signals:
     void screenBuildDone();
     // A build request (of a chained command) started no build.
     void buildNotStarted();
+    // A target-status refresh ran (not one held back or merged).
+    void targetStatusRefreshed();
     // The model added, removed or renamed an element (for the project
     // content window and the views).
     void elementAdded(Zam_CProjectElement* element);

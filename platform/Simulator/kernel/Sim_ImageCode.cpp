@@ -202,7 +202,7 @@ private:
                               uint8_t resultType) override {
         if (m_abort) return Sim_VmStatus::Stopped;
         Sim_VmFrame frame;
-        frame.params = params;
+        frame.lent = &params;
         frame.instanceVa = params.empty() ? 0 : params.front().va;
         // The function's result goes to the call's result variable (a block
         // called this way stores none).

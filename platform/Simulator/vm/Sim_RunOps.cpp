@@ -173,5 +173,6 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
             }
         }
     }
+    for (Sim_RunOp& op : ops) op.entry = op.step >= 0 ? K::Stepping : op.kind;
     return ops;
 }

@@ -76,7 +76,8 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
     X(StoreSub) X(SubMulElement) X(CopyBoolJump)                                     \
     X(NegateInt) X(NegateReal) X(NegateLReal) X(NotBool)                             \
     X(BoundCheck) /* a <= index(c) <= b */                                           \
-    X(Push)       /* the VA a with the type */
+    X(Push)       /* the VA a with the type */                                    \
+    X(Stepping)   /* the instruction's stepping point, then its form */
 
 #define SIM_RUN_KIND_NAME(name) name,
 enum class Sim_RunKind : uint8_t { SIM_RUN_KINDS(SIM_RUN_KIND_NAME) };
@@ -90,6 +91,8 @@ struct alignas(32) Sim_RunOp {  // 32 bytes: a shift away from its index
     uint8_t oper = 0;   // SIM_OP_* of a comparison
     bool jumpIf = false;  // the jump of a comparison run with it: on TRUE
     bool callsOut = false;  // its general step may call out of the interpreter (calls, SFC, system)
+    // Where the loop enters it: Stepping at a stepping point, else `kind`.
+    Sim_RunKind entry = Sim_RunKind::General;
     int32_t target = -1;  // a jump's instruction index
     int32_t step = -1;    // stepping point index, -1 when none
     uint32_t a = 0, b = 0, c = 0;

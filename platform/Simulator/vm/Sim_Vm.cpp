@@ -72,7 +72,13 @@ struct Sim_CVm::Num {
 
 class Sim_CVm::Run_ {
 public:
-    Run_(Sim_CVm& vm, const Sim_CPouCode& pou, Sim_VmFrame& frame) : m_vm(vm), m_env(vm.m_env), m_pou(pou), m_frame(frame) {}
+    // Each run takes the pushed list of its depth of calls, kept by the
+    // interpreter from one call to the next with its room.
+    Run_(Sim_CVm& vm, const Sim_CPouCode& pou, Sim_VmFrame& frame)
+        : m_vm(vm), m_env(vm.m_env), m_pou(pou), m_frame(frame), m_pushed(vm.TakePushed()) {}
+    ~Run_() { --m_vm.m_depth; }
+    Run_(const Run_&) = delete;
+    Run_& operator=(const Run_&) = delete;
 
     Sim_VmStatus Execute(const Sim_CodeBlock& block);
 
@@ -387,7 +393,7 @@ private:
     const Sim_VmEnvironment& m_env;
     const Sim_CPouCode& m_pou;
     Sim_VmFrame& m_frame;
-    Sim_VmParams m_pushed;
+    Sim_VmParams& m_pushed;
     size_t m_at = 0;
     bool m_ended = false;
     Access<kAsked> m_mem{m_env.memory, m_env.bigEndian != (std::endian::native == std::endian::big)};
@@ -710,8 +716,9 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
         // the caller's parameters stay as they are. Other orders are outputs.
         if (!get && order == 0 && m_frame.resultType != 0 && type != SIM_T_NIL)
             return Copy(m_frame.resultVa, local, type) ? ok : BadAddress(m_frame.resultVa);
-        if (order >= m_frame.params.size()) return Fault(Sim_VmStatus::BadParameter, "parameter " + std::to_string(order));
-        const uint32_t outside = m_frame.params[order].va;
+        const Sim_VmParams& params = m_frame.Params();
+        if (order >= params.size()) return Fault(Sim_VmStatus::BadParameter, "parameter " + std::to_string(order));
+        const uint32_t outside = params[order].va;
         if (type == SIM_T_NIL) {
             // A parameter without an elementary type goes by its address.
             if (get) return Save(local, SIM_T_UDINT, Num{false, 0, outside}) ? ok : BadAddress(local);
@@ -853,15 +860,15 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
 #define SIM_FORM_ADDRESS(name) &&form_##name,
     static const void* const kForms[] = {SIM_RUN_KINDS(SIM_FORM_ADDRESS)};
 #undef SIM_FORM_ADDRESS
-    static_assert(sizeof kForms / sizeof *kForms == static_cast<size_t>(K::Push) + 1);
+    static_assert(sizeof kForms / sizeof *kForms == static_cast<size_t>(K::Stepping) + 1);
 #define SIM_GO() goto* kForms[static_cast<int>(kind)]
 #define SIM_CASE(name) form_##name
 #else
 #define SIM_GO() goto dispatch
 #define SIM_CASE(name) case K::name
 #endif
-    // The next instruction: the end of the block, the limit, its stepping
-    // point, then its form.
+    // The next instruction: the end of the block, the limit, then its
+    // entry (its stepping point, which goes on to its form, or the form).
 #define SIM_NEXT()                        \
     do {                                  \
         at = next;                        \
@@ -870,8 +877,7 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
         last = at;                        \
         if (budget-- == 0) goto limit;    \
         next = at + 1;                    \
-        kind = op->kind;                  \
-        if (op->step >= 0) goto stepping; \
+        kind = op->entry;                 \
         SIM_GO();                         \
     } while (false)
     // After a jump to `next`: a label it lands on is run here (it does
@@ -879,7 +885,7 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
 #define SIM_JUMP()                                                                                         \
     do {                                                                                                   \
         if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block"); \
-        if (next < end && ops[next].kind == K::Nothing && ops[next].step < 0 && budget) {                  \
+        if (next < end && ops[next].entry == K::Nothing && budget) {                                       \
             --budget;                                                                                      \
             last = next++;                                                                                 \
         }                                                                                                  \
@@ -909,17 +915,6 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
         SIM_NEXT();                                       \
     }
     SIM_NEXT();
-stepping:
-    if (m_env.kernel) {
-        m_at = at;
-        if (!m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(op->step)]))
-            return Sim_VmStatus::Stopped;
-        // The general step runs the instruction when the view is gone.
-        TakeView();
-        if (M != kAsked && !m_mem.linear) goto general;
-        mem = Access<M>(m_mem);
-    }
-    SIM_GO();
     // The run forms; one whose values are not plain goes to the general
     // step, which does it (or says what is wrong) as for any other
     // instruction. Nothing is written before it goes there.
@@ -928,6 +923,18 @@ dispatch:
     switch (kind) {
 #endif
         SIM_CASE(General): goto general;
+        SIM_CASE(Stepping):
+            if (m_env.kernel) {
+                m_at = at;
+                if (!m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(op->step)]))
+                    return Sim_VmStatus::Stopped;
+                // The general step runs the instruction when the view is gone.
+                TakeView();
+                if (M != kAsked && !m_mem.linear) goto general;
+                mem = Access<M>(m_mem);
+            }
+            kind = op->kind;
+            SIM_GO();
         SIM_CASE(Missing): SIM_FAULT(Sim_VmStatus::BadInstruction, "operands missing");
         SIM_CASE(Nothing): SIM_NEXT();
         SIM_CASE(End): m_at = at; return Sim_VmStatus::Ok;

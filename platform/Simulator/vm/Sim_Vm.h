@@ -10,6 +10,7 @@
 #include "platform/Simulator/vm/Sim_PouCode.h"
 #include "platform/Simulator/vm/Sim_VmInterfaces.h"
 
+#include <deque>
 #include <map>
 #include <string>
 #include <tuple>
@@ -42,4 +43,14 @@ private:
     size_t m_stop = 0;
     std::string m_error;
     std::map<std::tuple<uint32_t, uint32_t, uint32_t>, bool> m_edges;
+    // The pushed parameter lists of the runs under way, one for each depth
+    // of calls (a deque: a deeper call adds one without moving the others).
+    std::deque<Sim_VmParams> m_pushed;
+    size_t m_depth = 0;
+    Sim_VmParams& TakePushed() {
+        if (m_depth == m_pushed.size()) m_pushed.emplace_back();
+        Sim_VmParams& pushed = m_pushed[m_depth++];
+        pushed.clear();
+        return pushed;
+    }
 };

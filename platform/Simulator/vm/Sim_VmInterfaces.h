@@ -152,6 +152,10 @@ struct Sim_VmEnvironment {
 // 0 for a POU called without a result).
 struct Sim_VmFrame {
     Sim_VmParams params;
+    // A caller's list lent instead of `params` (not copied): it stays as it
+    // is while the POU runs.
+    const Sim_VmParams* lent = nullptr;
+    const Sim_VmParams& Params() const { return lent ? *lent : params; }
     uint32_t instanceVa = 0;
     uint32_t resultVa = 0;
     uint8_t resultType = 0;

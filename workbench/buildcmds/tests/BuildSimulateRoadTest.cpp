@@ -6,13 +6,15 @@
 // click on its box and on the tool bar's Start Resource, shows the way back
 // in the output bar; leaving simulation ends both programs. The window is
 // kept as artifacts/build-simulate.png of the build folder, the output bar
-// as artifacts/output-bar-no-code.png.
+// as artifacts/output-bar-no-code.png. A build started from the tool bar
+// holds the status refreshes asked meanwhile until it ends.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMdiArea>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <filesystem>
@@ -199,6 +201,36 @@ TEST_F(BuildSimulateRoadTest, BuildSimulateRunsBothResourcesAndLeavingEndsTheirP
         [this] { return !frame_->IsDebugging() && OwnChildren("Qip_srv").empty() && OwnChildren("VELMORA").empty(); },
         2000));
     EXPECT_EQ(simulationText(), "Si&mulation\tAlt+F7");
+}
+
+TEST_F(BuildSimulateRoadTest, ABuildHoldsTheStatusRefreshesAskedMeanwhileUntilItEnds) {
+    frame_->resize(1590, 900);
+    frame_->show();
+    WaitUntil([] { return false; }, 100);
+    QSignalSpy refreshed(frame_, &Zam_CMainFrame::targetStatusRefreshed);
+    QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+    // A click on the tool bar's Build Project/Library.
+    ASSERT_NO_FATAL_FAILURE(ClickToolButton(zam_buildcmd::ZAM_CMD_BUILD_PROJECT));
+    ASSERT_EQ(done.count(), 0);
+    // Timer 1's refreshes while the build's progress pumps events: none of
+    // them runs now.
+    for (int i = 0; i < 3; ++i) {
+        frame_->RefreshTargetStatus();
+        WaitUntil([] { return false; }, 50);
+    }
+    ASSERT_EQ(done.count(), 0) << "the build ended before the refreshes were asked";
+    EXPECT_EQ(refreshed.count(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 180000)) << ::testing::PrintToString(OutputLines());
+    // The build's end lets the held refresh go; out of debug mode there is
+    // nothing to refresh (Refresh Status is disabled), so none runs late.
+    WaitUntil([] { return false; }, 500);
+    EXPECT_FALSE(frame_->IsTargetRefreshHeld());
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(frame_->IsCommandEnabled(ZAM_CMD_REFRESH_STATUS));
+    EXPECT_EQ(refreshed.count(), 0);
+    // Held no more: the next one runs at once.
+    frame_->RefreshTargetStatus();
+    EXPECT_EQ(refreshed.count(), 1);
 }
 
 }  // namespace build_simulate_road_test
