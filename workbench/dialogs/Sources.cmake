@@ -3,6 +3,7 @@
 list(APPEND ZAM_SOURCES
     dialogs/Zam_CPropertySheet.cpp dialogs/Zam_CPropertySheet.h
     dialogs/Zam_CControlGrid.cpp dialogs/Zam_CControlGrid.h
+    dialogs/Zam_CPropCompiler.cpp dialogs/Zam_CPropCompiler.h
     dialogs/Zam_CPropCodeGeneration.cpp dialogs/Zam_CPropCodeGeneration.h
     dialogs/Zam_CPropGeneral.cpp dialogs/Zam_CPropGeneral.h
     dialogs/Zam_CPropConfigPswd.cpp dialogs/Zam_CPropConfigPswd.h
@@ -14,7 +15,7 @@ list(APPEND ZAM_SOURCES
 )
 list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h
-    dialogs/tests/TargetPageTest.cpp
+    dialogs/tests/TargetPageTest.cpp dialogs/tests/CompilerOptionsTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.

@@ -1,5 +1,7 @@
 #include "workbench/dialogs/Zam_CPropTarget.h"
 #include "workbench/dialogs/Zam_CPropTargetOpt.h"
+#include "workbench/dialogs/Zam_CPropCompiler.h"
+#include "workbench/dialogs/Zam_DlgText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,9 +74,8 @@ Zam_CPropTarget::Zam_CPropTarget(Zam_CProjectElement* element)
     auto* buttons = new QHBoxLayout;
     m_pCompilerOptions = new QPushButton("Compiler Options", this);
     auto* symbolOptions = new QPushButton("Options", this);
-    // The compiler options sheet and the symbol table options are not
-    // offered yet.
-    m_pCompilerOptions->setEnabled(false);
+    m_pCompilerOptions->setObjectName("ZamCodeCompilerOptions");
+    // The symbol table options are not offered yet.
     symbolOptions->setEnabled(false);
     buttons->addWidget(m_pCompilerOptions);
     buttons->addWidget(symbolOptions);
@@ -97,6 +98,16 @@ Zam_CPropTarget::Zam_CPropTarget(Zam_CProjectElement* element)
     for (QCheckBox* box : {m_pSimulation, m_pEmbedTable})
         connect(box, &QCheckBox::clicked, this, [this] { SetDataModified(1); });
     connect(m_pScope, &QComboBox::activated, this, [this] { SetDataModified(1); });
+    connect(m_pCompilerOptions, &QPushButton::clicked, this, &Zam_CPropTarget::OnCompilerOptions);
+}
+
+void Zam_CPropTarget::OnCompilerOptions() {
+    Ruk_CTResourceProperties* properties = m_pResource ? m_pResource->GetPropertiesRow() : nullptr;
+    if (!properties) return;
+    delete m_pCompilerSheet;
+    std::string caption = Zam_GetDocString(ZAM_IDS_DLG_COMPILER_OPTIONS);
+    m_pCompilerSheet = new Zam_CPropCompiler(properties, this, QString::fromStdString(caption));
+    m_pCompilerSheet->DoModal();
 }
 
 int Zam_CPropTarget::ImportUploadFromTarget() const {
@@ -188,6 +199,7 @@ int Zam_CPropTarget::OnSetActive() {
         m_pDebugInfo->setEnabled(false);
         m_pScope->setEnabled(false);
     } else {
+        m_pCompilerOptions->setEnabled(!IsElementTargetVelmora3());
         m_pScope->setEnabled(m_pEmbedSource->isChecked());
         m_pDebugInfo->setEnabled(IsTicCodeChecked() && HasDebuggablePrograms() && !HasDebugInfoProgram() &&
                                  !m_bDebugInfo);

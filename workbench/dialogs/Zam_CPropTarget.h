@@ -5,6 +5,7 @@
 // sources with their scope). The page works on its own copies of the
 // programs' debug flags and writes everything on OK; opening it changes
 // nothing.
+#include <QPointer>
 #include <vector>
 
 #include "workbench/dialogs/Zam_CPropertySheet.h"
@@ -14,6 +15,7 @@ class QComboBox;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class Zam_CPropCompiler;
 class Zam_CResource;
 
 class Zam_CPropTarget : public Zam_CPropertyPage {
@@ -39,6 +41,7 @@ private:
     void DisableDebugInfo();
     void OnCodeChanged(QListWidgetItem* item);
     void RemoveUndebuggedBreakpoints();
+    void OnCompilerOptions();
     int IsPageLocked();
     int ImportUploadFromTarget() const;
 
@@ -51,6 +54,8 @@ private:
     QCheckBox* m_pEmbedSource = nullptr;
     QComboBox* m_pScope = nullptr;
     QPushButton* m_pCompilerOptions = nullptr;
+    // The compiler options sheet shown last (a window of this sheet).
+    QPointer<Zam_CPropCompiler> m_pCompilerSheet;
     std::vector<ProgramCopy> m_Copies;
     std::vector<uint16_t> m_SelectedCodes;
     int m_nSelectedScope = -1;

@@ -2,15 +2,19 @@
 // Support of the property-sheet tests: a person's clicks and keys on a
 // sheet, its pictures and the messages it showed.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +68,36 @@ inline void Retype(QWidget& sheet, const char* edit, const std::string& text) {
     QTest::mouseClick(line, Qt::LeftButton);
     QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(line, QString::fromStdString(text));
+}
+
+// Drives the next modal dialog once it shows (the click that opens it
+// returns only after it closed); a dialog `drive` left open is cancelled.
+inline void WhenModalShown(std::function<void(QDialog&)> drive) {
+    QTimer::singleShot(0, [drive] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no modal dialog was shown";
+            return;
+        }
+        Settle();
+        drive(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+}
+
+// One whole number that `sql` selects from `database` (-1 when none).
+inline int64_t Query(const std::string& database, const std::string& sql) {
+    sqlite3* db = nullptr;
+    int64_t value = -1;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
 }
 
 inline std::vector<std::string> Titles(const Zam_CPropertySheet& sheet) {
