@@ -5,6 +5,8 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CControlGrid.cpp dialogs/Zam_CControlGrid.h
     dialogs/Zam_CPropCompiler.cpp dialogs/Zam_CPropCompiler.h
     dialogs/Zam_CPropCodeGeneration.cpp dialogs/Zam_CPropCodeGeneration.h
+    dialogs/Zam_CPropNetwork.cpp dialogs/Zam_CPropNetwork.h
+    dialogs/Zam_CPropOEM.cpp dialogs/Zam_CPropOEM.h
     dialogs/Zam_CPropGeneral.cpp dialogs/Zam_CPropGeneral.h
     dialogs/Zam_CPropConfigPswd.cpp dialogs/Zam_CPropConfigPswd.h
     dialogs/Zam_CPropProtectedProjectElement.cpp dialogs/Zam_CPropProtectedProjectElement.h
@@ -16,6 +18,7 @@ list(APPEND ZAM_SOURCES
 list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h
     dialogs/tests/TargetPageTest.cpp dialogs/tests/CompilerOptionsTest.cpp
+    dialogs/tests/ResourceParametersTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.

@@ -4,7 +4,9 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
+#include "workbench/dialogs/Zam_DlgText.h"
 #include "workbench/shell/Zam_CSettings.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace {
 
@@ -101,4 +103,23 @@ int Zam_CControlGrid::CanStartDrag(int, int, int) const { return 0; }
 void Zam_CControlGrid::startDrag(Qt::DropActions actions) {
     const QModelIndex index = currentIndex();
     if (CanStartDrag(index.row() + 1, index.column() + 1, static_cast<int>(actions))) QTableView::startDrag(actions);
+}
+
+void Zam_SetupParameterGrid(Zam_CControlGrid& grid, int nameWidth, int valueWidth, int commentWidth) {
+    grid.SetColCount(3);
+    const uint32_t titles[3] = {ZAM_IDS_DLG_COLUMN_NAME, ZAM_IDS_DLG_COLUMN_VALUE, ZAM_IDS_DLG_COLUMN_COMMENT};
+    const int widths[3] = {nameWidth, valueWidth, commentWidth};
+    for (int column = 1; column <= 3; ++column) {
+        grid.SetColWidth(column, widths[column - 1]);
+        grid.SetTitle(column, QString::fromStdString(Zam_GetDocString(titles[column - 1])));
+    }
+}
+
+void Zam_SetParameterRow(Zam_CControlGrid& grid, int row, const std::string& name, const std::string& comment) {
+    grid.SetCell(row, 1, QString::fromStdString(name), true);
+    grid.SetCell(row, 3, QString::fromStdString(comment), true);
+}
+
+void Zam_SetParameterValue(Zam_CControlGrid& grid, int row, const std::string& value, bool fixed) {
+    grid.SetCell(row, 2, QString::fromStdString(value), fixed);
 }

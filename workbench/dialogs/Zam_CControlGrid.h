@@ -10,6 +10,7 @@
 // when the force flag is set (the diagnosis page's system variables).
 #include <QString>
 #include <QTableView>
+#include <string>
 
 class QStandardItemModel;
 
@@ -50,3 +51,11 @@ private:
     QStandardItemModel* m_pModel;
     int m_forceFlag = 0;
 };
+
+// The grid of a parameter page: columns "Name", "Value" and "Comment" of
+// the given widths, titles in row 0.
+void Zam_SetupParameterGrid(Zam_CControlGrid& grid, int nameWidth, int valueWidth, int commentWidth);
+// Row `row` of a parameter grid: name and comment read-only; the value
+// read-only too when the parameter is fixed.
+void Zam_SetParameterRow(Zam_CControlGrid& grid, int row, const std::string& name, const std::string& comment);
+void Zam_SetParameterValue(Zam_CControlGrid& grid, int row, const std::string& value, bool fixed);

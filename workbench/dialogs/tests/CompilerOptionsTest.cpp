@@ -26,24 +26,20 @@ using namespace zamsheet;
 
 constexpr int kCodeTab = 2;
 
-class CompilerOptionsTest : public ::testing::Test {
+class CompilerOptionsTest : public SampleSheetTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(structure_.Open(install_.SampleDatabase(), 0, 0), 1);
-        Zam_GetPropertyEnvironment().isEditorOpen = [] { return 0; };
+        OpenSample();
         Zam_CPropGenCompiler::ForgetInternalStateOption();
-        resource_ = dynamic_cast<Zam_CResource*>(Project().FindElement("Res1", ZAM_TYPE_RESOURCE));
-        ASSERT_NE(resource_, nullptr);
         row_ = resource_->GetPropertiesRow();
         ASSERT_NE(row_, nullptr);
     }
     void TearDown() override {
-        Zam_GetPropertyEnvironment() = saved_;
+        SampleSheetTest::TearDown();
         Zam_CPropGenCompiler::ForgetInternalStateOption();
         SetFbdMode(0);
     }
 
-    Zam_CProject& Project() { return *structure_.GetProject(); }
     void SetFbdMode(int on) {
         if (Ruk_CDataServer* server = Project().GetDataServer()) server->DsGetSettings()->m_bFBDBehaviorMode = on;
     }
@@ -68,13 +64,6 @@ protected:
         return sheet;
     }
 
-    bool application_ = (zamtest::EnsureApplication(), true);
-    zamtest::Installation install_;
-    CollectingMessages messages_;
-    plat::usermsg::ScopedSink sink_{&messages_};
-    Zam_CProjectStructure structure_;
-    Zam_PropertyEnvironment saved_ = Zam_GetPropertyEnvironment();
-    Zam_CResource* resource_ = nullptr;
     Ruk_CTResourceProperties* row_ = nullptr;
 };
 

@@ -13,13 +13,19 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/usermsg/UserMessages.h"
+#include "workbench/dialogs/Zam_CControlGrid.h"
 #include "workbench/dialogs/Zam_CPropertySheet.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/tests/ZamTestSupport.h"
 
 namespace zamsheet {
 
@@ -85,19 +91,60 @@ inline void WhenModalShown(std::function<void(QDialog&)> drive) {
     });
 }
 
-// One whole number that `sql` selects from `database` (-1 when none).
-inline int64_t Query(const std::string& database, const std::string& sql) {
+// The first column of each row that `sql` selects from `database`, as text.
+inline std::vector<std::string> QueryTexts(const std::string& database, const std::string& sql) {
     sqlite3* db = nullptr;
-    int64_t value = -1;
+    std::vector<std::string> texts;
     if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            value = sqlite3_column_int64(statement, 0);
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                const unsigned char* text = sqlite3_column_text(statement, 0);
+                texts.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+            }
         sqlite3_finalize(statement);
     }
     sqlite3_close(db);
-    return value;
+    return texts;
+}
+
+inline void Execute(const std::string& database, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// One whole number that `sql` selects from `database` (-1 when none).
+inline int64_t Query(const std::string& database, const std::string& sql) {
+    const std::vector<std::string> texts = QueryTexts(database, sql);
+    return texts.empty() ? -1 : std::strtoll(texts.front().c_str(), nullptr, 10);
+}
+
+// Edits cell (row, column) of `grid` as a person does: a double click, the
+// text typed over the old one, and Enter.
+inline void EditCell(Zam_CControlGrid& grid, int row, int column, const std::string& text) {
+    grid.scrollTo(grid.model()->index(row - 1, column - 1));
+    const QRect cell = grid.visualRect(grid.model()->index(row - 1, column - 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    Settle();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(grid.viewport()->isAncestorOf(editor)) << "no editor opened on the cell";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QString::fromStdString(text));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+}
+
+// The texts of one column of `grid`, rows from 1.
+inline std::vector<std::string> ColumnTexts(const Zam_CControlGrid& grid, int column) {
+    std::vector<std::string> texts;
+    for (int row = 1; row <= grid.GetRowCount(); ++row) texts.push_back(grid.GetCellText(row, column).toStdString());
+    return texts;
 }
 
 inline std::vector<std::string> Titles(const Zam_CPropertySheet& sheet) {
@@ -112,5 +159,29 @@ inline std::vector<std::string> Texts(const CollectingMessages& messages) {
         if (entry.text.rfind("The parent (ref", 0) != 0) texts.push_back(entry.text);
     return texts;
 }
+
+// The sample project opened from a fresh installation, with its resource
+// Res1; the property environment is put back afterwards. A test may change
+// the database with Execute before calling OpenSample.
+class SampleSheetTest : public ::testing::Test {
+protected:
+    void OpenSample() {
+        ASSERT_EQ(structure_.Open(install_.SampleDatabase(), 0, 0), 1);
+        Zam_GetPropertyEnvironment().isEditorOpen = [] { return 0; };
+        resource_ = dynamic_cast<Zam_CResource*>(Project().FindElement("Res1", ZAM_TYPE_RESOURCE));
+        ASSERT_NE(resource_, nullptr);
+    }
+    void TearDown() override { Zam_GetPropertyEnvironment() = saved_; }
+
+    Zam_CProject& Project() { return *structure_.GetProject(); }
+
+    bool application_ = (zamtest::EnsureApplication(), true);
+    zamtest::Installation install_;
+    CollectingMessages messages_;
+    plat::usermsg::ScopedSink sink_{&messages_};
+    Zam_CProjectStructure structure_;
+    Zam_PropertyEnvironment saved_ = Zam_GetPropertyEnvironment();
+    Zam_CResource* resource_ = nullptr;
+};
 
 }  // namespace zamsheet
