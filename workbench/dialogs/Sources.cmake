@@ -7,6 +7,7 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CPropCodeGeneration.cpp dialogs/Zam_CPropCodeGeneration.h
     dialogs/Zam_CPropNetwork.cpp dialogs/Zam_CPropNetwork.h
     dialogs/Zam_CPropOEM.cpp dialogs/Zam_CPropOEM.h
+    dialogs/Zam_CPropGenNetwork.cpp dialogs/Zam_CPropGenNetwork.h
     dialogs/Zam_CPropGeneral.cpp dialogs/Zam_CPropGeneral.h
     dialogs/Zam_CPropConfigPswd.cpp dialogs/Zam_CPropConfigPswd.h
     dialogs/Zam_CPropProtectedProjectElement.cpp dialogs/Zam_CPropProtectedProjectElement.h
@@ -18,7 +19,7 @@ list(APPEND ZAM_SOURCES
 list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h
     dialogs/tests/TargetPageTest.cpp dialogs/tests/CompilerOptionsTest.cpp
-    dialogs/tests/ResourceParametersTest.cpp
+    dialogs/tests/ResourceParametersTest.cpp dialogs/tests/NetworkSheetTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.

@@ -11,6 +11,7 @@
 #include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/dialogs/Zam_CPropConfigPswd.h"
+#include "workbench/dialogs/Zam_CPropGenNetwork.h"
 #include "workbench/dialogs/Zam_CPropGeneral.h"
 #include "workbench/dialogs/Zam_CPropNetwork.h"
 #include "workbench/dialogs/Zam_CPropOEM.h"
@@ -83,7 +84,7 @@ Zam_CProperties::Zam_CProperties(Zam_CProjectElement* element, const std::string
             break;
         }
         case ZAM_TYPE_NETWORK:
-            AddLaterPage("Network", "network kind and parameters");
+            AddPropertyPage(new Zam_CPropGenNetwork);
             break;
         case ZAM_TYPE_CONNECTION: {
             AddLaterPage("Network Parameters", "connection parameters");
