@@ -10,6 +10,7 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CPropGenNetwork.cpp dialogs/Zam_CPropGenNetwork.h
     dialogs/Zam_CPropGeneral.cpp dialogs/Zam_CPropGeneral.h
     dialogs/Zam_CPropConfigPswd.cpp dialogs/Zam_CPropConfigPswd.h
+    dialogs/Zam_CPropConnect.cpp dialogs/Zam_CPropConnect.h
     dialogs/Zam_CPropProtectedProjectElement.cpp dialogs/Zam_CPropProtectedProjectElement.h
     dialogs/Zam_CPropSettings.cpp dialogs/Zam_CPropSettings.h
     dialogs/Zam_CPropTarget.cpp dialogs/Zam_CPropTarget.h

@@ -11,6 +11,7 @@
 #include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/dialogs/Zam_CPropConfigPswd.h"
+#include "workbench/dialogs/Zam_CPropConnect.h"
 #include "workbench/dialogs/Zam_CPropGenNetwork.h"
 #include "workbench/dialogs/Zam_CPropGeneral.h"
 #include "workbench/dialogs/Zam_CPropNetwork.h"
@@ -87,9 +88,9 @@ Zam_CProperties::Zam_CProperties(Zam_CProjectElement* element, const std::string
             AddPropertyPage(new Zam_CPropGenNetwork);
             break;
         case ZAM_TYPE_CONNECTION: {
-            AddLaterPage("Network Parameters", "connection parameters");
+            AddPropertyPage(new Zam_CPropConnect);
             Zam_CConfiguration* configuration = ConnectionConfiguration(element);
-            if (!configuration || !configuration->IsVelmora3()) AddLaterPage("Mirror targets", "mirror targets");
+            if (!configuration || !configuration->IsVelmora3()) AddPropertyPage(new Zam_CPropConnectMirror);
             break;
         }
         default:

@@ -2,7 +2,7 @@
 // Zam_CProperties: the property sheet of a project element. It builds the
 // pages of the element's kind in their tab order and runs the sheet's
 // validate-then-save step on OK. The pages not built yet (version
-// control, HMI display projects, connections, SFC block settings) say what they will hold and change nothing.
+// control, HMI display projects, SFC block settings) say what they will hold and change nothing.
 #include <string>
 
 #include "workbench/dialogs/Zam_CPropertySheet.h"

@@ -6,7 +6,13 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <QPushButton>
+#include <QSpinBox>
+#include <algorithm>
+
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "projectmodel/Zam_CLinks.h"
+#include "workbench/dialogs/Zam_CPropConnect.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
 #include "workbench/views/Zam_CProperties.h"
 
@@ -27,7 +33,11 @@ protected:
                 "\"RefFormat\", \"Default\", \"RefAccess\", \"SingleTextLine\") VALUES "
                 "(1, 'Timeout', 1, 1, 1, '500', 1, 'Answer time in ms'), "
                 "(2, 'Protocol', 1, 2, 7, 'TCP', 3, 'Transport'), "
-                "(3, 'Parity', 3, 1, 7, 'None', 1, 'Parity of the link');");
+                "(3, 'Parity', 3, 1, 7, 'None', 1, 'Parity of the link');"
+                "INSERT INTO \"ConnectPara\" (\"RefConnectPara\", \"Name\", \"RefNet\", \"Number\", \"RefFormat\", "
+                "\"Default\", \"RefAccess\", \"SingleTextLine\") VALUES "
+                "(1, 'Station', 1, 1, 1, '1', 1, 'Station number'), "
+                "(2, 'Mode', 1, 2, 7, 'AUTO', 3, 'Fixed mode');");
         OpenSample();
     }
 
@@ -41,6 +51,20 @@ protected:
         Zam_CNetwork* network = Project().AddNetwork(nullptr);
         network->SetNetworkRef(kind);
         return network;
+    }
+    // Config1 tied to a new ETCP network.
+    Zam_CConnection* NewConnection() {
+        Zam_CProjectElement* configuration = Project().FindElement("Config1", ZAM_TYPE_CONFIGURATION);
+        EXPECT_NE(configuration, nullptr);
+        return Project().AddConnect(configuration, NewNetwork(1), 20);
+    }
+    static std::vector<std::string> Values(Zam_CConnection& connection) {
+        std::vector<std::string> values;
+        for (auto* value : connection.GetParameters().OfType<Ruk_CTInstanceOfConnectPara>())
+            values.push_back(std::to_string(value->m_Order) + ":" + std::to_string(value->m_RefConnectPara) + "=" +
+                             value->m_Value);
+        std::sort(values.begin(), values.end());
+        return values;
     }
     std::vector<std::string> StoredValues() {
         return QueryTexts(install_.SampleDatabase(),
@@ -112,6 +136,83 @@ TEST_F(NetworkSheetTest, ANetworkOfAKindNotOfferedOpensWithNothingAndWritesNothi
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(network->GetNetworkRef(), 2);
     EXPECT_EQ(network->GetParameters().GetCount(), 0u);
+}
+
+TEST_F(NetworkSheetTest, AConnectionsOwnValuesAreItsKindsDefaultsUntilEdited) {
+    Zam_CConnection* connection = NewConnection();
+    ASSERT_NE(connection, nullptr);
+    auto sheet = OpenSheet(connection);
+    EXPECT_EQ(Titles(*sheet), (std::vector<std::string>{"Network Parameters", "Mirror targets"}));
+    auto& grid = *sheet->findChild<Zam_CControlGrid*>("ZamConnectGrid");
+    EXPECT_EQ(ColumnTexts(grid, 1), (std::vector<std::string>{"Station", "Mode"}));
+    EXPECT_EQ(ColumnTexts(grid, 2), (std::vector<std::string>{"1", "AUTO"}));
+    EXPECT_TRUE(grid.IsCellReadOnly(2, 2));
+    Screenshot(*sheet, "sheet-connection");
+    EditCell(grid, 1, 2, "7");
+    ClickOk(*sheet);
+    ASSERT_FALSE(sheet->isVisible());
+    EXPECT_EQ(Values(*connection), (std::vector<std::string>{"0:1=7", "0:2=AUTO"}));
+    // The page saved the project itself.
+    EXPECT_EQ(QueryTexts(install_.SampleDatabase(),
+                         "SELECT \"Order\" || ':' || \"RefConnectPara\" || '=' || \"Value\" FROM "
+                         "\"Instance of ConnectPara\" ORDER BY 1"),
+              (std::vector<std::string>{"0:1=7", "0:2=AUTO"}));
+}
+
+TEST_F(NetworkSheetTest, MirrorTargetsAreAddedEditedAndDeletedByNumber) {
+    Zam_CConnection* connection = NewConnection();
+    ASSERT_NE(connection, nullptr);
+    auto sheet = OpenSheet(connection);
+    ClickTab(*sheet, 1);
+    auto& grid = *sheet->findChild<Zam_CControlGrid*>("ZamMirrorGrid");
+    auto* number = sheet->findChild<QSpinBox*>("ZamMirrorNumber");
+    auto* add = sheet->findChild<QPushButton*>("ZamMirrorAdd");
+    auto* remove = sheet->findChild<QPushButton*>("ZamMirrorDelete");
+    // No mirror yet: an empty, read-only value column.
+    EXPECT_EQ(ColumnTexts(grid, 2), (std::vector<std::string>{"", ""}));
+    EXPECT_TRUE(grid.IsCellReadOnly(1, 2));
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(number->value(), 1);
+    EXPECT_EQ(ColumnTexts(grid, 2), (std::vector<std::string>{"1", "AUTO"}));
+    EXPECT_FALSE(grid.IsCellReadOnly(1, 2));
+    EditCell(grid, 1, 2, "11");
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(number->value(), 2);
+    EditCell(grid, 1, 2, "22");
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(number->value(), 3);
+    EditCell(grid, 1, 2, "33");
+    // Back to mirror 2 with the arrow key: its values were kept.
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_Down);
+    Settle();
+    ASSERT_EQ(number->value(), 2);
+    EXPECT_EQ(grid.GetCellText(1, 2).toStdString(), "22");
+    Screenshot(*sheet, "sheet-connection-mirrors");
+    // Typed into mirror 2, then mirror 2 deleted: the former mirror 3
+    // becomes 2, mirror 1 is shown, and the typing is gone with it.
+    EditCell(grid, 1, 2, "99");
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(number->value(), 1);
+    EXPECT_EQ(number->maximum(), 2);
+    EXPECT_EQ(grid.GetCellText(1, 2).toStdString(), "11");
+    ClickOk(*sheet);
+    ASSERT_FALSE(sheet->isVisible());
+    EXPECT_EQ(Values(*connection),
+              (std::vector<std::string>{"0:1=1", "0:2=AUTO", "1:1=11", "1:2=AUTO", "2:1=33", "2:2=AUTO"}));
+}
+
+TEST_F(NetworkSheetTest, NoMoreThanAHundredMirrorTargets) {
+    Zam_CConnection* connection = NewConnection();
+    ASSERT_NE(connection, nullptr);
+    auto sheet = OpenSheet(connection);
+    ClickTab(*sheet, 1);
+    auto* add = sheet->findChild<QPushButton*>("ZamMirrorAdd");
+    for (int i = 0; i < 101; ++i) QTest::mouseClick(add, Qt::LeftButton);
+    auto* number = sheet->findChild<QSpinBox*>("ZamMirrorNumber");
+    EXPECT_EQ(number->maximum(), 100);
+    EXPECT_EQ(number->value(), 100);
+    EXPECT_EQ(sheet->findChild<Zam_CPropConnectMirror*>()->GetMirrorCount(), 100);
 }
 
 }  // namespace networksheet
