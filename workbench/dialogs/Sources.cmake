@@ -3,6 +3,7 @@
 list(APPEND ZAM_SOURCES
     dialogs/Zam_CPropertySheet.cpp dialogs/Zam_CPropertySheet.h
     dialogs/Zam_CControlGrid.cpp dialogs/Zam_CControlGrid.h
+    dialogs/Zam_CDlgResourceOptions.cpp dialogs/Zam_CDlgResourceOptions.h
     dialogs/Zam_CPropCompiler.cpp dialogs/Zam_CPropCompiler.h
     dialogs/Zam_CPropCodeGeneration.cpp dialogs/Zam_CPropCodeGeneration.h
     dialogs/Zam_CPropNetwork.cpp dialogs/Zam_CPropNetwork.h
@@ -21,6 +22,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h
     dialogs/tests/TargetPageTest.cpp dialogs/tests/CompilerOptionsTest.cpp
     dialogs/tests/ResourceParametersTest.cpp dialogs/tests/NetworkSheetTest.cpp
+    dialogs/tests/ResourceOptionsTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.

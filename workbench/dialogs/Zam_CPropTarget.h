@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <vector>
 
+#include "workbench/dialogs/Zam_CDlgResourceOptions.h"
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 
 class QCheckBox;
@@ -33,15 +34,12 @@ public:
     int IsTicCodeChecked() const;
 
 private:
-    struct ProgramCopy {
-        int32_t reference;
-        int debugInfo;
-    };
     void SetDebugInfoOfCopies(int value);
     void DisableDebugInfo();
     void OnCodeChanged(QListWidgetItem* item);
     void RemoveUndebuggedBreakpoints();
     void OnCompilerOptions();
+    void OnDebugPrograms();
     int IsPageLocked();
     int ImportUploadFromTarget() const;
 
@@ -56,7 +54,7 @@ private:
     QPushButton* m_pCompilerOptions = nullptr;
     // The compiler options sheet shown last (a window of this sheet).
     QPointer<Zam_CPropCompiler> m_pCompilerSheet;
-    std::vector<ProgramCopy> m_Copies;
+    std::vector<Zam_SDebugInfoProgram> m_Copies;
     std::vector<uint16_t> m_SelectedCodes;
     int m_nSelectedScope = -1;
     int m_bDebugInfo = 0;

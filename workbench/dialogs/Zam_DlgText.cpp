@@ -20,6 +20,14 @@ const std::pair<uint32_t, const char*> kDlgStrings[] = {
     {ZAM_IDS_DLG_MEMORY_SIZE_RANGE, "The memory size for temporary variables must be between %s and %s bytes."},
     {ZAM_IDS_DLG_NAME_EMPTY, "The name is empty!"},
     {ZAM_IDS_DLG_COMPILER_OPTIONS, "Compiler options"},
+    {ZAM_IDS_DLG_SELECT_POU, "You must select a POU."},
+    {ZAM_IDS_DLG_SFC_LIMITS_LOW,
+     "WARNING:The entered values are less than the default ones (%s,%s).\nThis may lead to hazardous kernel "
+     "behaviour if an SFC program has too many tokens\n(unless kernel is built with DEF_SFCEVOCHECK mode).\nAsk "
+     "your kernel supplier for more details.\nConfirm operation anyway?"},
+    {ZAM_IDS_DLG_SFC_LIMITS_NULL,
+     "Entered values are null and must be as close as possible to the default limits (%s, %s).\nAsk your kernel "
+     "supplier for more details."},
     {ZAM_IDS_DLG_COLUMN_VALUE, "Value"},
     {ZAM_IDS_DLG_PARAMETER_FORMAT, ": The parameter format is not valid!"},
     {ZAM_IDS_DLG_COLUMN_NAME, "Name"},

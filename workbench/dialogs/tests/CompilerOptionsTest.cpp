@@ -46,22 +46,7 @@ protected:
     // Opens the resource's sheet on its Code tab, then the compiler options
     // from there, handing them to `drive`.
     std::unique_ptr<Zam_CProperties> OpenCompilerOptions(std::function<void(QDialog&)> drive) {
-        auto sheet = std::make_unique<Zam_CProperties>(resource_, "Properties", nullptr, kCodeTab);
-        sheet->show();
-        Settle();
-        auto* button = sheet->findChild<QPushButton*>("ZamCodeCompilerOptions");
-        EXPECT_NE(button, nullptr);
-        if (!button) return sheet;
-        EXPECT_TRUE(button->isEnabled());
-        bool driven = false;
-        WhenModalShown([&](QDialog& dialog) {
-            driven = true;
-            drive(dialog);
-        });
-        QTest::mouseClick(button, Qt::LeftButton);
-        Settle();
-        EXPECT_TRUE(driven);
-        return sheet;
+        return Click(kCodeTab, "ZamCodeCompilerOptions", std::move(drive));
     }
 
     Ruk_CTResourceProperties* row_ = nullptr;

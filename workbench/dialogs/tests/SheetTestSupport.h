@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/tests/ZamTestSupport.h"
+#include "workbench/views/Zam_CProperties.h"
 
 namespace zamsheet {
 
@@ -174,6 +176,28 @@ protected:
     void TearDown() override { Zam_GetPropertyEnvironment() = saved_; }
 
     Zam_CProject& Project() { return *structure_.GetProject(); }
+
+    // Opens the resource's sheet on `tab` and clicks `button` there, handing
+    // the dialog it opens to `drive`.
+    std::unique_ptr<Zam_CProperties> Click(int tab, const char* button, std::function<void(QDialog&)> drive,
+                                           std::function<void(Zam_CProperties&)> prepare = {}) {
+        auto sheet = std::make_unique<Zam_CProperties>(resource_, "Properties", nullptr, tab);
+        sheet->show();
+        Settle();
+        if (prepare) prepare(*sheet);
+        auto* push = sheet->findChild<QPushButton*>(button);
+        EXPECT_TRUE(push && push->isEnabled()) << button;
+        if (!push) return sheet;
+        bool driven = false;
+        WhenModalShown([&](QDialog& dialog) {
+            driven = true;
+            drive(dialog);
+        });
+        QTest::mouseClick(push, Qt::LeftButton);
+        Settle();
+        EXPECT_TRUE(driven);
+        return sheet;
+    }
 
     bool application_ = (zamtest::EnsureApplication(), true);
     zamtest::Installation install_;
