@@ -22,6 +22,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h
     dialogs/tests/TargetPageTest.cpp dialogs/tests/CompilerOptionsTest.cpp
     dialogs/tests/ResourceParametersTest.cpp dialogs/tests/NetworkSheetTest.cpp
+    dialogs/tests/GeneralPageTest.cpp
     dialogs/tests/ResourceOptionsTest.cpp
 )
 if(VELMORA_TESTS)

@@ -26,11 +26,13 @@ enum : uint32_t {
     ZAM_IDS_DLG_PASSWORD_CHARACTERS = 468,
     ZAM_IDS_DLG_MEMORY_SIZE_RANGE = 478,
     ZAM_IDS_DLG_DELETE_BITMAP = 7065,
+    ZAM_IDS_DLG_ENABLE_BITMAPS_TIP = 7104,
     ZAM_IDS_DLG_BITMAP_FILTER = 7066,
     ZAM_IDS_DLG_EDIT_HOOK_RELOAD = 61238,
     // The workbench's own.
     ZAM_IDS_DLG_SAVE_FAILED = 60201,
     ZAM_IDS_DLG_INTEGER_RANGE = 60202,
+    ZAM_IDS_DLG_BITMAPS_DISABLED_LABEL = 60203,
 };
 
 // The built-in text of `id` ("" when it is none of these); the program's
