@@ -4,6 +4,7 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CPropertySheet.cpp dialogs/Zam_CPropertySheet.h
     dialogs/Zam_CControlGrid.cpp dialogs/Zam_CControlGrid.h
     dialogs/Zam_CDlgResourceOptions.cpp dialogs/Zam_CDlgResourceOptions.h
+    dialogs/Zam_CDlgWorkbench.cpp dialogs/Zam_CDlgWorkbench.h
     dialogs/Zam_CPropCompiler.cpp dialogs/Zam_CPropCompiler.h
     dialogs/Zam_CPropCodeGeneration.cpp dialogs/Zam_CPropCodeGeneration.h
     dialogs/Zam_CPropNetwork.cpp dialogs/Zam_CPropNetwork.h
@@ -23,6 +24,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/TargetPageTest.cpp dialogs/tests/CompilerOptionsTest.cpp
     dialogs/tests/ResourceParametersTest.cpp dialogs/tests/NetworkSheetTest.cpp
     dialogs/tests/GeneralPageTest.cpp
+    dialogs/tests/WorkbenchDialogsTest.cpp
     dialogs/tests/ResourceOptionsTest.cpp
 )
 if(VELMORA_TESTS)

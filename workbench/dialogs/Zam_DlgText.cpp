@@ -39,6 +39,7 @@ const std::pair<uint32_t, const char*> kDlgStrings[] = {
      "The bitmap representation for this configuration is disabled. \n\nDo you wish to delete the bitmap file from "
      "the project directory?"},
     {ZAM_IDS_DLG_BITMAP_FILTER, "Bitmap files (*.bmp)"},
+    {ZAM_IDS_DLG_NOT_ENABLED, "(Not Enabled)"},
     {ZAM_IDS_DLG_ENABLE_BITMAPS_TIP, "To enable bitmap display, uncheck 'Hide Bitmaps' in 'Options' menu."},
     {ZAM_IDS_DLG_BITMAPS_DISABLED_LABEL, "(Disabled)"},
     {ZAM_IDS_DLG_SAVE_FAILED, "The settings of the page \"%s\" could not be saved."},
