@@ -25,6 +25,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/ResourceParametersTest.cpp dialogs/tests/NetworkSheetTest.cpp
     dialogs/tests/GeneralPageTest.cpp
     dialogs/tests/WorkbenchDialogsTest.cpp
+    dialogs/tests/BuildRequestTest.cpp
     dialogs/tests/ResourceOptionsTest.cpp
 )
 if(VELMORA_TESTS)
