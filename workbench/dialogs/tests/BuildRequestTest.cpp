@@ -1,7 +1,8 @@
 // What a person chooses in the sheets reaches the build: the configuration's
-// target from its Hardware tab, the code type from the resource's Code tab
-// and the compiler switches from the compiler options, read back by the
-// build's database interface from the saved project.
+// target from its Hardware tab, the code type from the resource's Code tab,
+// the compiler switches from the compiler options and a new network's
+// parameter values, read back by the build's database interface from the
+// saved project.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -9,7 +10,11 @@
 #include <QPushButton>
 
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
+#include <algorithm>
+
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CLinks.h"
 #include "toolchain/core/Tov_Output.h"
 #include "shared/messages/ERR_Error.h"
 #include "toolchain/dbinterface/DDI_DbInterface.h"
@@ -95,6 +100,44 @@ TEST_F(BuildRequestTest, TheBuildCompilesForTheTargetCodeAndSwitchesChosenInTheS
     EXPECT_EQ(simulation, 0);
     EXPECT_EQ(tic, 1);
     EXPECT_EQ(c, 0);
+}
+
+// A new network's parameter values, given in its sheet, are those the build
+// reads for it.
+TEST_F(BuildRequestTest, TheBuildReadsTheParameterValuesOfANewNetwork) {
+    Execute(install_.SampleDatabase(),
+            "INSERT INTO \"Network\" (\"RefNet\", \"Name\", \"SingleTextLine\") VALUES (1, 'ETCP', 'Ethernet');"
+            "INSERT INTO \"NetworkList\" (\"RefTarget\", \"RefNet\") VALUES (1, 1);"
+            "INSERT INTO \"Net parameters\" (\"RefNetParameters\", \"Name\", \"RefNet\", \"Number\", "
+            "\"RefFormat\", \"Default\", \"RefAccess\", \"SingleTextLine\") VALUES "
+            "(1, 'Timeout', 1, 1, 1, '500', 1, 'Answer time in ms'), (2, 'Protocol', 1, 2, 7, 'TCP', 3, 'Transport');");
+    Zam_CNetwork* network = Project().AddNetwork(nullptr);
+    network->SetNetworkRef(1);
+    {
+        Zam_CProperties sheet(network, "Network - Properties", nullptr, 0);
+        sheet.show();
+        Settle();
+        EditCell(*sheet.findChild<Zam_CControlGrid*>("ZamGenNetworkGrid"), 1, 2, "750");
+        ClickOk(sheet);
+        ASSERT_FALSE(sheet.isVisible()) << ::testing::PrintToString(Texts(messages_));
+    }
+    ASSERT_NE(Project().SaveProject(1, 0, 0, 1, 1, nullptr), 2);
+    ASSERT_GT(network->GetReference(), 0);
+
+    DDI_CDbInterface build;
+    Tov_CCollectingSink sink;
+    ERR_CError errors;
+    build.SetMessageService(&errors);
+    int32_t hasLibraries = 0, status = 0;
+    ASSERT_EQ(build.OpenProject(install_.SampleProject(), &sink, hasLibraries, status), 1);
+    Ruk_CObList parameters, values;
+    build.LoadNetworkParameters(parameters, values, 1, network->GetReference());
+    EXPECT_EQ(parameters.GetCount(), 2u);
+    std::vector<std::string> texts;
+    for (auto* value : values.OfType<Ruk_CTInstanceOfNetParameters>())
+        texts.push_back(std::to_string(value->m_RefNetParameters) + "=" + value->m_Value);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"1=750", "2=TCP"}));
 }
 
 }  // namespace buildrequest
