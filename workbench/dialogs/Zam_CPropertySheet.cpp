@@ -218,6 +218,7 @@ void Zam_CPropertySheet::ReplaceElement(Zam_CProjectElement* element) {
         page->m_pElement = element;
         page->m_bElementAsked = 1;
     }
+    for (Zam_CPropertyPage* page : m_Pages) page->OnElementReplaced();
 }
 
 Zam_CDocArchitecture* Zam_CPropertySheet::FindArchitectureDocument() {

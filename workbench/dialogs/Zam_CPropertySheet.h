@@ -52,6 +52,10 @@ public:
     virtual int OnApplyCheck() { return 1; }
     virtual int OnApply() { return 1; }
     virtual void OnCancel() {}
+    // The sheet's element was replaced by another object (the project may
+    // have been loaded again): a page holding rows of the old one reads
+    // them afresh.
+    virtual void OnElementReplaced() {}
 
     Zam_CPropertySheet* GetSheet() const { return m_pSheet; }
     int WasDisplayed() const { return m_bDisplayed; }

@@ -174,6 +174,21 @@ TEST_F(TargetPageTest, HardwareTabOfTheConfigurationChangesItsTarget) {
     EXPECT_EQ(StoredTargetOfConfig1(), 2);
 }
 
+// A configuration edit hook may load the project again: the Hardware tab
+// then holds the project's new target rows, with the choice made kept.
+TEST_F(TargetPageTest, HardwareTabReadsTheTargetsAgainWhenTheConfigurationIsReplaced) {
+    auto sheet = OpenTargetTab(configuration_);
+    PickSecondTarget(*sheet);
+    // As after the hook's reload: the former rows are gone.
+    Project().ReloadAfterImport();
+    sheet->ReplaceElement(configuration_);
+    EXPECT_EQ(sheet->findChild<QComboBox*>("ZamTargetList")->currentText().toStdString(), "PLC2");
+    ClickOk(*sheet);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(configuration_->GetTargetRef(), 2);
+    EXPECT_EQ(StoredTargetOfConfig1(), 2);
+}
+
 TEST_F(TargetPageTest, RefusedTargetChangeWritesNothing) {
     // Refused by the hooks module: the check fails, the sheet stays.
     install_.Env().Set("VELMORA_TEST_REFUSE_TARGET", std::string("1"));
