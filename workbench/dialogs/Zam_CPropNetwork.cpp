@@ -152,8 +152,10 @@ int Zam_CPropNetwork::CheckParameterFormats() {
     int row = 1;
     for (auto* parameter : m_Parameters.OfType<Ruk_CTResNetParameters>()) {
         const int n = row++;
-        if (!FindValue(m_Values, parameter->m_RefResNetPara)) continue;
         std::string text = m_pGrid->GetCellText(n, 2).toStdString();
+        // A value the resource holds, or one typed over the default: each is
+        // stored, so each is checked.
+        if (!FindValue(m_Values, parameter->m_RefResNetPara) && text == parameter->m_Default) continue;
         if (check.ControlFormat(parameter->m_RefFormat, text) != 0) {
             Zam_DlgMessage(parameter->m_Name + Zam_GetDocString(ZAM_IDS_DLG_PARAMETER_FORMAT), plat::usermsg::MB_OK);
             return 0;

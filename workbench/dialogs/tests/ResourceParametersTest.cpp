@@ -132,6 +132,24 @@ TEST_F(ResourceParametersTest, AValueNotOfItsFormatKeepsTheSheetOnTheNetworkTab)
     EXPECT_EQ(StoredNetworkValues(), (std::vector<std::string>{"1=77", "2=1100"}));
 }
 
+// A value typed for a parameter the resource holds no value of is stored
+// too, so it is checked as well.
+TEST_F(ResourceParametersTest, ATypedValueWithoutAStoredOneIsCheckedToo) {
+    auto sheet = Open(kNetworkTab);
+    PickNetwork(*sheet, Qt::Key_Down);
+    Zam_CControlGrid& grid = Grid(*sheet, "ZamNetworkGrid");
+    ASSERT_EQ(ColumnTexts(grid, 1), std::vector<std::string>{"Baud"});
+    EditCell(grid, 1, 2, "fast");
+    ClickOk(*sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(Texts(messages_), std::vector<std::string>{"Baud: The parameter format is not valid!"});
+    EditCell(grid, 1, 2, "19200");
+    ClickOk(*sheet);
+    ASSERT_FALSE(sheet->isVisible());
+    ASSERT_NE(Project().SaveProject(1, 0, 0, 1, 1, nullptr), 2);
+    EXPECT_EQ(StoredNetworkValues(), (std::vector<std::string>{"1=12", "2=1100", "3=19200"}));
+}
+
 // A configuration without networks shows an empty tab, and the sheet still
 // closes with OK after it was shown.
 TEST_F(ResourceParametersTest, AConfigurationWithoutNetworksLetsTheSheetClose) {
