@@ -20,6 +20,9 @@ using namespace kejdata;
 Kejdata_CList::Kejdata_CList() : m_pBlockSelector(std::make_unique<Tuvy_CInterface>()) {
     m_strBool = "BOOL";
     m_TargetFeatures.SetDefaults();
+    // Order numbers read from the database are brought to steps of 100 by
+    // the list's first save.
+    m_bRenumberOrder = 1;
 }
 
 Kejdata_CList::~Kejdata_CList() {
