@@ -1,5 +1,6 @@
 // Reading the grid of the selected node, the rows shown for it and the
 // values of a row.
+#include <climits>
 #include <cstdio>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -364,10 +365,13 @@ int32_t Kejdata_CList::SaveDataInBase(std::string& errorText) {
 }
 
 int Kejdata_CList::RetrieveDimension(const std::string& text, int32_t& lower, int32_t& upper, size_t& position) {
+    // A bound of more digits than 32 bits hold stops at the largest number.
     auto number = [&](int32_t& out) {
-        out = 0;
-        while (position < text.size() && text[position] >= '0' && text[position] <= '9')
-            out = out * 10 + (text[position++] - '0');
+        int64_t n = 0;
+        while (position < text.size() && text[position] >= '0' && text[position] <= '9') {
+            n = std::min<int64_t>(INT32_MAX, n * 10 + (text[position++] - '0'));
+        }
+        out = static_cast<int32_t>(n);
     };
     number(lower);
     position += 2;

@@ -216,3 +216,34 @@ TEST(KejdataClipboardText, AValueLineReadsItsFieldsFromTheLeft) {
 
 }  // namespace
 }  // namespace kejtest
+
+namespace kejtest {
+namespace {
+
+TEST(KejdataDimension, BoundsAreReadOneRangeAtATime) {
+    struct Case {
+        std::string text;
+        size_t start;
+        int32_t lower, upper;
+        int last;
+        size_t end;
+    };
+    const std::vector<Case> cases = {
+        {"1..10]", 0, 1, 10, 1, 5},           // the last range: left on "]"
+        {"0..3,2..5]", 0, 0, 3, 0, 5},        // another follows: past the ","
+        {"0..3,2..5]", 5, 2, 5, 1, 9},
+        {"..]", 0, 0, 0, 1, 2},               // missing numbers read 0
+        {"99999999999..1]", 0, INT32_MAX, 1, 1, 14},  // too many digits: the largest number
+    };
+    for (const auto& c : cases) {
+        int32_t lower = -1, upper = -1;
+        size_t position = c.start;
+        EXPECT_EQ(Kejdata_CList::RetrieveDimension(c.text, lower, upper, position), c.last) << c.text;
+        EXPECT_EQ(lower, c.lower) << c.text;
+        EXPECT_EQ(upper, c.upper) << c.text;
+        EXPECT_EQ(position, c.end) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace kejtest
