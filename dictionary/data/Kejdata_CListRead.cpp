@@ -37,6 +37,7 @@ void Kejdata_CList::SetGlobalObject(Kejdata_CTree* tree, Ruk_CDataServer* server
     m_pTree = tree;
     m_pDataServer = server;
     m_pNodeTree = node;
+    m_nNodeReadOnly = -1;
 }
 
 void Kejdata_CList::Init(int force, int definedWords, Kejdata_IDocument* document, int32_t tab,
@@ -81,6 +82,7 @@ void Kejdata_CList::_LoadTexts() {
 }
 
 void Kejdata_CList::_InitList(int refresh) {
+    m_nNodeReadOnly = -1;
     _LoadTexts();
     m_UndoRedo.RemoveAll();
     if (refresh) {
@@ -310,7 +312,10 @@ void Kejdata_CList::GetResourceInfo(std::string& resourceName, std::string& conf
 
 int Kejdata_CList::IsNodeTreeReadOnly() const {
     if (!m_pNodeTree) return 1;
-    return m_pNodeTree->IsReadOnly(m_pDataServer) ? 1 : 0;
+    // Asked for every row of a repaint: the database is read once per
+    // selection of the node.
+    if (m_nNodeReadOnly < 0) m_nNodeReadOnly = m_pNodeTree->IsReadOnly(m_pDataServer) ? 1 : 0;
+    return m_nNodeReadOnly;
 }
 
 int Kejdata_CList::IsArray() const { return m_pNodeTree && m_pNodeTree->m_strGridSource == kGridArrayTypes; }
