@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
+#include <sstream>
 
 #include "dictionary/data/tests/KejdataTestSupport.h"
 #include "dictionary/db/Kejdb_Dialogs.h"
@@ -157,6 +159,57 @@ TEST_F(KejdbDialogTest, TheTypePopupClosesOnAClickOutsideAndStoresTheDimension) 
     list.ModifyLine(&window, Row(list, "Increment"), 1, Kejdata_SRect{10, 10, 90, 30}, 2);
     EXPECT_EQ(list.CellText(*Row(list, "Increment"), 7), "[1..10]");
     EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 1u);
+}
+
+TEST_F(KejdbDialogTest, TheVariableHookEditsTheRowsTexts) {
+    env_.Set("VELMORA_VOK_RECORD", env_.Path("hooks.txt"));
+    install_.UseHooksModule(KEJDB_TEST_HOOKS_MODULE);
+    Tree();
+    Kejdata_CList& list = Select("Counter");
+    OnDialog([&](QDialog* dialog) {
+        auto* row = qobject_cast<Kejdb_CDlgRow*>(dialog);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->HookButton(), nullptr);
+        QTest::mouseClick(row->HookButton(), Qt::LeftButton);
+        // The recording module writes "edited" as the comment.
+        EXPECT_EQ(row->Control(13)->currentText(), "edited");
+        QTest::keyClick(row, Qt::Key_Return);
+    });
+    list.ModifyLine(Row(list, "Increment"));
+    EXPECT_EQ(list.CellText(*Row(list, "Increment"), 15), "edited");
+    std::ifstream in(env_.Path("hooks.txt"));
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("ProHookEditVariable|Config1|Config1|0|Increment"), std::string::npos) << text.str();
+    install_.UseHooksModule("");
+}
+
+TEST_F(KejdbDialogTest, TheAttributePopupEditsDirectionAndRetain) {
+    // A retained variable has no initial value (the line check says so).
+    ProjectSql("UPDATE Symbols SET InitialValue = '' WHERE Name = 'Increment'");
+    Tree();
+    Kejdata_CList& list = Select("Counter");
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    OnDialog([&](QDialog* dialog) {
+        auto* popup = qobject_cast<DIC_CDlgMem*>(dialog);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->Attribute()->currentText(), "Free");
+        EXPECT_EQ(popup->Direction()->currentText(), "Internal");
+        EXPECT_FALSE(popup->Retain()->isChecked());
+        QTest::keyClick(popup->Retain(), Qt::Key_Space);
+        EXPECT_TRUE(popup->Retain()->isChecked());
+        Screenshot(*popup, "kejdb-attribute-popup");
+        QTest::keyClick(popup->Retain(), Qt::Key_Return);
+    });
+    list.ModifyLine(&window, Row(list, "Increment"), 0, Kejdata_SRect{10, 10, 90, 30}, 10);
+    EXPECT_EQ(list.CellText(*Row(list, "Increment"), 12), "Yes");
+    EXPECT_EQ(Row(list, "Increment")->m_cEditState, RUK_ROW_WRITE);
+    // A changed value passed its check: the row-changed notice asks for the
+    // document to be marked modified (wParam 0).
+    EXPECT_EQ(document_.notes.back().message, KEJDATA_MSG_REFRESH_ROW);
+    EXPECT_EQ(document_.notes.back().wParam, 0);
 }
 
 }  // namespace
