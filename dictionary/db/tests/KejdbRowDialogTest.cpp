@@ -45,6 +45,20 @@ protected:
         SampleTest::SetUp();
         Kejdata_SetDialogs(&Kejdb_Dialogs());
     }
+    // The program's rows, and a shown window standing for the list the
+    // pop-ups open over.
+    Kejdata_CList& CounterWithWindow() {
+        Tree();
+        window_ = std::make_unique<QWidget>();
+        window_->resize(600, 400);
+        window_->show();
+        return Select("Counter");
+    }
+    void TearDown() override {
+        window_.reset();
+        SampleTest::TearDown();
+    }
+    std::unique_ptr<QWidget> window_;
 };
 
 TEST_F(KejdbDialogTest, AVariableIsAddedByTypingIntoTheRowDialog) {
@@ -130,11 +144,7 @@ TEST(KejdbPopupPlace, APopupStaysOnTheScreen) {
 }
 
 TEST_F(KejdbDialogTest, TheTypePopupClosesOnAClickOutsideAndStoresTheDimension) {
-    Tree();
-    Kejdata_CList& list = Select("Counter");
-    QWidget window;
-    window.resize(600, 400);
-    window.show();
+    Kejdata_CList& list = CounterWithWindow();
     // Typing a dimension without brackets stores it with them; OK by Return.
     OnDialog([&](QDialog* dialog) {
         auto* popup = qobject_cast<DIC_CDlgType*>(dialog);
@@ -145,7 +155,7 @@ TEST_F(KejdbDialogTest, TheTypePopupClosesOnAClickOutsideAndStoresTheDimension) 
         Screenshot(*popup, "kejdb-type-popup");
         QTest::keyClick(popup->Dimension(), Qt::Key_Return);
     });
-    list.ModifyLine(&window, Row(list, "Increment"), 1, Kejdata_SRect{10, 10, 90, 30}, 2);
+    list.ModifyLine(window_.get(), Row(list, "Increment"), 1, Kejdata_SRect{10, 10, 90, 30}, 2);
     EXPECT_EQ(list.CellText(*Row(list, "Increment"), 7), "[1..10]");
     EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 1u);
     // A press outside both the pop-up and the window cancels.
@@ -156,7 +166,7 @@ TEST_F(KejdbDialogTest, TheTypePopupClosesOnAClickOutsideAndStoresTheDimension) 
         QApplication::sendEvent(dialog, &press);
         EXPECT_FALSE(dialog->isVisible());
     });
-    list.ModifyLine(&window, Row(list, "Increment"), 1, Kejdata_SRect{10, 10, 90, 30}, 2);
+    list.ModifyLine(window_.get(), Row(list, "Increment"), 1, Kejdata_SRect{10, 10, 90, 30}, 2);
     EXPECT_EQ(list.CellText(*Row(list, "Increment"), 7), "[1..10]");
     EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 1u);
 }
@@ -187,11 +197,7 @@ TEST_F(KejdbDialogTest, TheVariableHookEditsTheRowsTexts) {
 TEST_F(KejdbDialogTest, TheAttributePopupEditsDirectionAndRetain) {
     // A retained variable has no initial value (the line check says so).
     ProjectSql("UPDATE Symbols SET InitialValue = '' WHERE Name = 'Increment'");
-    Tree();
-    Kejdata_CList& list = Select("Counter");
-    QWidget window;
-    window.resize(600, 400);
-    window.show();
+    Kejdata_CList& list = CounterWithWindow();
     OnDialog([&](QDialog* dialog) {
         auto* popup = qobject_cast<DIC_CDlgMem*>(dialog);
         ASSERT_NE(popup, nullptr);
@@ -203,7 +209,7 @@ TEST_F(KejdbDialogTest, TheAttributePopupEditsDirectionAndRetain) {
         Screenshot(*popup, "kejdb-attribute-popup");
         QTest::keyClick(popup->Retain(), Qt::Key_Return);
     });
-    list.ModifyLine(&window, Row(list, "Increment"), 0, Kejdata_SRect{10, 10, 90, 30}, 10);
+    list.ModifyLine(window_.get(), Row(list, "Increment"), 0, Kejdata_SRect{10, 10, 90, 30}, 10);
     EXPECT_EQ(list.CellText(*Row(list, "Increment"), 12), "Yes");
     EXPECT_EQ(Row(list, "Increment")->m_cEditState, RUK_ROW_WRITE);
     // A changed value passed its check: the row-changed notice asks for the
