@@ -127,6 +127,41 @@ TEST_F(KejdbDialogTest, EscapeCancelsAndAnInvalidNameKeepsTheDialogOpen) {
     EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 0u);
 }
 
+TEST_F(KejdbDialogTest, AnInitialValueTypedBeforeADimensionSurvivesUnlessTheTypeChanges) {
+    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) "
+               "VALUES (300, 'Motor', 1, 3, 2, 2)");
+    ProjectSql("INSERT INTO [Function blocks] (RefPOUs, RefFather) VALUES (300, 0)");
+    Tree();
+    Kejdata_CList& list = Select("Counter");
+    struct Case {
+        std::string type;  // empty: keep DINT
+        std::string initial;
+    };
+    for (const Case& c : {Case{"", "9"}, Case{"Motor", ""}}) {
+        OnDialog([&](QDialog* dialog) {
+            auto* row = qobject_cast<Kejdb_CDlgRow*>(dialog);
+            ASSERT_NE(row, nullptr);
+            QComboBox* initial = row->Control(4);
+            initial->lineEdit()->selectAll();
+            QTest::keyClicks(initial->lineEdit(), "9");
+            row->Control(5)->lineEdit()->clear();
+            QTest::keyClicks(row->Control(5)->lineEdit(), "[1..4]");
+            EXPECT_FALSE(initial->isEnabled());
+            if (!c.type.empty()) {
+                QComboBox* type = row->Control(2);
+                type->setCurrentIndex(type->findText(QString::fromStdString(c.type)));
+                // A function block is no elementary type: still no initial value.
+                row->Control(5)->lineEdit()->clear();
+                EXPECT_FALSE(initial->isEnabled());
+            }
+            QTest::mouseClick(row->OkButton(), Qt::LeftButton);
+            EXPECT_FALSE(row->isVisible()) << (install_.Messages().Entries().empty() ? "" : install_.Messages().Entries().back().text);
+        });
+        list.ModifyLine(Row(list, "Increment"));
+        EXPECT_EQ(list.CellText(*Row(list, "Increment"), 6), c.initial) << c.type;
+    }
+}
+
 TEST(KejdbPopupPlace, APopupStaysOnTheScreen) {
     const QRect screen(0, 0, 1000, 800);
     const QSize size(200, 100);
