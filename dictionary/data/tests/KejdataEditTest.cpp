@@ -93,6 +93,24 @@ TEST_F(KejdataEditTest, InsertingKeepsTheOrderNumbersIncreasing) {
     }
 }
 
+TEST_F(KejdataEditTest, AMovedRowKeepsItsNewPlaceAfterSaving) {
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    document_.notes.clear();
+    list.ChangeOrderLine(Row(list, "Wrapped"), 0, 0);
+    EXPECT_EQ(Names(list), (Strings{"Wrapped", "Count", "MaxCount"}));
+    // The move is announced as a removal and an insertion at its place.
+    EXPECT_EQ(document_.Messages(), (std::vector<uint32_t>{KEJDATA_MSG_REMOVE_ROW, KEJDATA_MSG_ADD_ROW, KEJDATA_MSG_REDRAW}));
+    EXPECT_EQ(document_.notes[1].wParam, 0);
+    ASSERT_EQ(tree_->SaveChangesInDataBase(), 0);
+    Tree();
+    EXPECT_EQ(Names(Select("Global variables", "Res1", "Global variables")), (Strings{"Wrapped", "Count", "MaxCount"}));
+    // Moving a row down: the target counts without the moved row.
+    Kejdata_CList& again = tree_->GetList();
+    again.ChangeOrderLine(Row(again, "Wrapped"), 3, 0);
+    EXPECT_EQ(Names(again), (Strings{"Count", "MaxCount", "Wrapped"}));
+}
+
 TEST_F(KejdataEditTest, UndoAndRedoRestoreEachStateAndASaveEmptiesTheStacks) {
     Tree();
     Kejdata_CList& list = Select("Counter");
