@@ -193,3 +193,34 @@ TEST_F(KejdataTreeTest, ARefreshFromTheDatabaseForgetsTheOldNodes) {
 
 }  // namespace
 }  // namespace kejtest
+
+namespace kejtest {
+namespace {
+
+TEST_F(KejdataTreeTest, ATreeWithoutNodesSaysSoAndSelectsNothing) {
+    Kejdata_CTree empty(nullptr, KEJDATA_TAB_VARIABLES, "Res1 (Config1)", "All variables");
+    EXPECT_EQ(empty.GetSel(), nullptr);
+    ASSERT_FALSE(install_.Messages().Entries().empty());
+    EXPECT_EQ(install_.Messages().Entries().front().text, "Kejdata_CTree _SearchSelectedTree pTree = NULL");
+    install_.Messages().Clear();
+    EXPECT_EQ(empty._SearchSelectedNodeTree(nullptr, "Res1", "Config1"), nullptr);
+    EXPECT_EQ(install_.Messages().Entries().back().text, "Kejdata_CTree _SearchSelectedNodeTree pNodeTree = NULL");
+}
+
+TEST_F(KejdataTreeTest, TheCancelDropFlagFollowsTheTabAndTheNewNode) {
+    Tree(KEJDATA_TAB_TYPES);
+    Ruk_CNodeTree* structures = nullptr;
+    for (auto* node : tree_->GetNodes().OfType<Ruk_CNodeTree>())
+        if (node->m_strClass == "Structure list") structures = node;
+    ASSERT_NE(structures, nullptr);
+    Ruk_CNodeTree* added = tree_->AddStructure(structures);
+    added->SetNewStatut(1);
+    tree_->ChangeSel(added, KEJDATA_TAB_TYPES, 1);
+    EXPECT_EQ(host_.lastCancelDrop, 1);
+    added->SetNewStatut(0);
+    tree_->ChangeSel(added, KEJDATA_TAB_TYPES, 1);
+    EXPECT_EQ(host_.lastCancelDrop, 0);
+}
+
+}  // namespace
+}  // namespace kejtest
