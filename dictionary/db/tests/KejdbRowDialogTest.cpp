@@ -10,6 +10,7 @@
 
 #include "dictionary/data/tests/KejdataTestSupport.h"
 #include "dictionary/db/Kejdb_Dialogs.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace kejtest {
 namespace {
@@ -159,6 +160,30 @@ TEST_F(KejdbDialogTest, AnInitialValueTypedBeforeADimensionSurvivesUnlessTheType
         });
         list.ModifyLine(Row(list, "Increment"));
         EXPECT_EQ(list.CellText(*Row(list, "Increment"), 6), c.initial) << c.type;
+    }
+}
+
+TEST_F(KejdbDialogTest, AWiringTheLineRefusesIsRemovedOnYes) {
+    // An internal variable cannot be wired: the line check answers 35.
+    ProjectSql("UPDATE Symbols SET Wiring = '%IX0.0' WHERE Name = 'Count'");
+    Tree();
+    Kejdata_CList& list = Select("Counter");
+    for (int answer : {plat::usermsg::IDNO, plat::usermsg::IDYES}) {
+        install_.Messages().Clear();
+        install_.Messages().ScriptAnswers({answer});
+        bool stayedOpen = false;
+        OnDialog([&](QDialog* dialog) {
+            auto* row = qobject_cast<Kejdb_CDlgRow*>(dialog);
+            ASSERT_NE(row, nullptr);
+            QTest::mouseClick(row->OkButton(), Qt::LeftButton);
+            stayedOpen = row->isVisible();
+        });
+        list.ModifyLine(Row(list, "Count"));
+        ASSERT_EQ(install_.Messages().Entries().size(), 1u);
+        // The question names the variable and defaults to No.
+        EXPECT_EQ(install_.Messages().Entries()[0].flags & plat::usermsg::MB_DEFMASK, plat::usermsg::MB_DEFBUTTON2);
+        EXPECT_EQ(stayedOpen, answer == plat::usermsg::IDNO);
+        EXPECT_EQ(list.CellText(*Row(list, "Count"), 13), answer == plat::usermsg::IDNO ? "%IX0.0" : "");
     }
 }
 
