@@ -75,11 +75,11 @@ DIC_CDlgMem::DIC_CDlgMem(const Kejdata_SDialogArgs& args, QWidget* parent) : Kej
     m_pAttribute->setObjectName("2025");
     m_pDirection = new QComboBox(this);
     m_pDirection->setObjectName("2028");
-    m_pRetain = new QCheckBox("&Retain", this);
+    m_pRetain = new QCheckBox(Q(Kejdb_Text(KEJDB_TEXT_RETAIN, "&Retain")), this);
     m_pRetain->setObjectName("2031");
-    auto* attributeLabel = new QLabel("&Attribute:", this);
+    auto* attributeLabel = new QLabel(Q(Kejdb_Text(KEJDB_TEXT_ATTRIBUTE, "&Attribute:")), this);
     attributeLabel->setBuddy(m_pAttribute);
-    auto* directionLabel = new QLabel("&Direction:", this);
+    auto* directionLabel = new QLabel(Q(Kejdb_Text(KEJDB_TEXT_DIRECTION, "&Direction:")), this);
     directionLabel->setBuddy(m_pDirection);
     layout->addWidget(attributeLabel, 0, 0);
     layout->addWidget(m_pAttribute, 0, 1);
