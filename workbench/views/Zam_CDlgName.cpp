@@ -2,17 +2,33 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/usermsg/UserMessages.h"
+#include "workbench/shell/Zam_Strings.h"
 #include "workbench/views/Zam_DocText.h"
 
 namespace usermsg = plat::usermsg;
 
+namespace {
+
+constexpr uint32_t kIdsProjectExists = 305;
+constexpr uint32_t kIdsNameEmpty = 343;
+
+std::string Text(uint32_t id, const char* fallback) {
+    std::string text = Zam_GetAppString(id);
+    return text.empty() ? fallback : text;
+}
+
+}  // namespace
+
 Zam_CDlgName::Zam_CDlgName(const std::string& title, const std::string& name, const std::string& comment,
                            NameCheck check, QWidget* parent)
-    : QDialog(parent), m_Check(std::move(check)) {
+    : QDialog(parent), m_Check(std::move(check)), m_InitialName(name) {
     setObjectName("ZamDlgName");
     setWindowTitle(QString::fromStdString(title));
     auto* layout = new QVBoxLayout(this);
@@ -20,11 +36,13 @@ Zam_CDlgName::Zam_CDlgName(const std::string& title, const std::string& name, co
     m_pName = new QLineEdit(QString::fromStdString(name), this);
     m_pName->setObjectName("ZamName");
     m_pName->setMaxLength(128);
+    // The comment's length is left to its checker, which names the fault
+    // rather than cutting the text silently.
     m_pComment = new QLineEdit(QString::fromStdString(comment), this);
     m_pComment->setObjectName("ZamComment");
-    m_pComment->setMaxLength(255);
+    m_pCommentLabel = new QLabel("Comment", this);
     form->addRow("Name", m_pName);
-    form->addRow("Comment", m_pComment);
+    form->addRow(m_pCommentLabel, m_pComment);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &Zam_CDlgName::accept);
@@ -37,13 +55,48 @@ std::string Zam_CDlgName::GetComment() const { return m_pComment->text().toStdSt
 void Zam_CDlgName::SetName(const std::string& name) { m_pName->setText(QString::fromStdString(name)); }
 void Zam_CDlgName::SetComment(const std::string& comment) { m_pComment->setText(QString::fromStdString(comment)); }
 
+void Zam_CDlgName::SetProject(const std::string& folder, const std::string& name, const std::string& comment) {
+    m_bProject = true;
+    m_ProjectFolder = folder;
+    m_ProjectName = name;
+    m_ProjectComment = comment;
+}
+
+void Zam_CDlgName::HideComment() {
+    m_pCommentLabel->hide();
+    m_pComment->hide();
+}
+
+bool Zam_CDlgName::Refuse(const std::string& message, QLineEdit* field) {
+    if (message.empty()) return false;
+    usermsg::MessageBox(message, Zam_DocCaption(), usermsg::MB_OK | usermsg::MB_ICONWARNING);
+    field->setFocus();
+    field->selectAll();
+    return true;
+}
+
 void Zam_CDlgName::accept() {
-    const std::string refused = m_Check ? m_Check(GetName()) : std::string();
-    if (!refused.empty()) {
-        usermsg::MessageBox(refused, Zam_DocCaption(), usermsg::MB_OK | usermsg::MB_ICONWARNING);
-        m_pName->setFocus();
-        m_pName->selectAll();
+    const std::string name = GetName();
+    if (name.empty()) {
+        Refuse(Text(kIdsNameEmpty, "The name is empty!"), m_pName);
         return;
     }
+    if (Refuse(m_Check ? m_Check(name) : std::string(), m_pName)) return;
+    if (m_CommentCheck && !m_pComment->isHidden() && Refuse(m_CommentCheck(GetComment()), m_pComment)) return;
+    if (m_bProject) {
+        std::filesystem::path folder(m_ProjectFolder);
+        while (!folder.empty() && !folder.has_filename() && folder.has_relative_path())
+            folder = folder.parent_path();
+        std::error_code error;
+        const bool taken = name != m_ProjectName
+                               ? std::filesystem::exists(folder.parent_path() / name, error)
+                               : GetComment() == m_ProjectComment;
+        if (taken) {
+            Refuse(Text(kIdsProjectExists, "Project already exists."), m_pName);
+            return;
+        }
+    }
+    if (!m_NewNameNotice.empty() && name != m_InitialName)
+        usermsg::MessageBox(m_NewNameNotice, Zam_DocCaption(), usermsg::MB_OK);
     QDialog::accept();
 }

@@ -87,6 +87,9 @@ constexpr DocString kDocStrings[] = {
     {ZAM_IDS_DEFINED_WORDS, "Defined Words"},
     {ZAM_IDS_RELOADING, "Reloading Project."},
     {ZAM_IDS_KIND_PROGRAM_GROUP, "Program group"},
+    {ZAM_IDS_RESELECT_INSTANCES,
+     "After saving the latest change, you will need to reselect the function block instances in your IEC 61499 "
+     "programs."},
     {ZAM_IDS_SAVE_AS_TITLE, "Save project as..."},
     {ZAM_IDS_SAVE_AS_BAD_FOLDER,
      "The project cannot be copied to %s: choose a new folder inside an existing one, outside the project."},

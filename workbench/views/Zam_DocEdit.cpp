@@ -7,6 +7,7 @@
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CUndoRedo.h"
@@ -55,6 +56,22 @@ bool Zam_CDocArchitecture::RenameElementTo(Zam_CProjectElement* element, const s
     return true;
 }
 
+namespace {
+
+// A configuration or resource whose programs include an IEC 61499 program:
+// renaming it leaves the instances those programs chose to be chosen again.
+bool HoldsIec61499Program(Zam_CProjectElement* element) {
+    if (element->GetType() != ZAM_TYPE_CONFIGURATION && element->GetType() != ZAM_TYPE_RESOURCE) return false;
+    std::vector<Zam_CNode*> nodes;
+    element->GetEqualizedHierarchy(&nodes);
+    for (Zam_CNode* node : nodes)
+        if (auto* program = dynamic_cast<Zam_CProgram*>(node); program && program->GetIEC61499Kind() != 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 void Zam_CDocArchitecture::RenameElement(Zam_CProjectElement* element, const std::string& title) {
     if (!element) return;
     QPointer<QWidget> focus = QApplication::focusWidget();
@@ -63,6 +80,10 @@ void Zam_CDocArchitecture::RenameElement(Zam_CProjectElement* element, const std
                             return name == element->GetName() ? std::string() : CheckElementName(element, name);
                         },
                         focus ? focus->window() : nullptr);
+    dialog.SetCommentCheck([this](const std::string& comment) { return CheckElementText(comment, 8); });
+    if (element == m_pProject)
+        dialog.SetProject(m_pProject->GetProjectFolder(), m_pProject->GetName(), m_pProject->GetSingleLineComment());
+    if (HoldsIec61499Program(element)) dialog.SetNoticeOnNewName(Zam_GetDocString(ZAM_IDS_RESELECT_INSTANCES));
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (focus) focus->setFocus();
     if (accepted) RenameElementTo(element, dialog.GetName(), dialog.GetComment());

@@ -32,6 +32,7 @@
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_TextEditor.h"
+#include "workbench/views/Zam_CDlgDescriptor.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CProperties.h"
 #include "workbench/views/Zam_DocText.h"
@@ -156,12 +157,13 @@ Zam_CProgram* LowerParent(Zam_CProgram* program) {
     return previous && previous->GetLanguage() == program->GetLanguage() ? previous : nullptr;
 }
 
-bool AskDescription(QWidget* parent, const std::string& title, const std::string& current, std::string& text) {
-    bool ok = false;
-    const QString answer = QInputDialog::getMultiLineText(parent, QString::fromStdString(title), QString(),
-                                                          QString::fromStdString(current), &ok);
-    if (ok) text = answer.toStdString();
-    return ok;
+bool AskDescription(QWidget* parent, Zam_CProjectElement* element, const std::string& current, std::string& text) {
+    CZamApp* app = Zam_GetApp();
+    Zam_CDlgDescriptor dialog(element, app && app->IsWorkbenchLocked() != 0, parent);
+    dialog.SetText(current);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    text = dialog.GetText();
+    return true;
 }
 
 }  // namespace
@@ -1037,7 +1039,7 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
                 if (row && row->m_Comment != element->GetDescription()) element->ModifyDescriptor(&row->m_Comment);
             }
             std::string text;
-            if (!AskDescription(m_pActiveView, element->GetName(), element->GetDescription(), text)) return true;
+            if (!AskDescription(m_pActiveView, element, element->GetDescription(), text)) return true;
             RecordCommand(ZAM_CMD_DESCRIPTOR, {element}, reinterpret_cast<intptr_t>(&text), 0);
             if (row) {
                 row->m_Comment = text;

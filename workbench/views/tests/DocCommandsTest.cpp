@@ -9,6 +9,12 @@
 #include <QMdiArea>
 #include <QApplication>
 #include <QTimer>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -32,6 +38,7 @@
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "workbench/views/Zam_CDlgName.h"
+#include "workbench/views/Zam_CDlgDescriptor.h"
 #include "workbench/views/Zam_CProperties.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
 
@@ -420,6 +427,183 @@ TEST_F(DocCommandsTest, NameDialogKeepsARefusedNameOpenWithItsMessage) {
     EXPECT_EQ(resource->GetSingleLineComment(), "the mixer");
     ASSERT_TRUE(Doc().OnCommand(kUndo));
     EXPECT_EQ(resource->GetName(), "Res1");
+}
+
+// Types `name` and `comment` over the open name dialog's fields and clicks
+// OK; answers whether the dialog is still open afterwards.
+bool TypeIntoNameDialogAndClickOk(const std::string& name, const std::string& comment) {
+    auto* dialog = qobject_cast<Zam_CDlgName*>(QApplication::activeModalWidget());
+    if (!dialog) return false;
+    for (auto [field, text] : {std::pair{"ZamName", &name}, std::pair{"ZamComment", &comment}}) {
+        auto* edit = dialog->findChild<QLineEdit*>(field);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromStdString(*text));
+    }
+    auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    return dialog->isVisible();
+}
+
+TEST_F(DocCommandsTest, NameDialogRefusesAnEmptyNameAndAnOverlongCommentAndStaysOpen) {
+    Zam_CResource* resource = Resource("Res1");
+    const std::string comment = resource->GetSingleLineComment();
+    struct Refusal {
+        std::string name, comment, message;  // empty message: the checker's own text
+    };
+    const std::vector<Refusal> refusals = {
+        {"", "", "The name is empty!"},
+        {"   ", "pump", "The name is empty!"},
+        {"Mixer", std::string(256, 'c'), ""},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE("name \"" + refusal.name + "\"");
+        const size_t before = Messages().size();
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            stayedOpen = TypeIntoNameDialogAndClickOk(refusal.name, refusal.comment);
+            if (auto* dialog = QApplication::activeModalWidget()) {
+                zamsheet::Screenshot(*dialog, "dialog-rename");
+                dialog->close();
+            }
+        });
+        Doc().RenameElement(resource, "Rename Resource");
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(Messages().size(), before + 1);
+        if (refusal.message.empty())
+            EXPECT_NE(Messages().back(), "The name is empty!");
+        else
+            EXPECT_EQ(Messages().back(), refusal.message);
+        EXPECT_EQ(resource->GetName(), "Res1");
+        EXPECT_EQ(resource->GetSingleLineComment(), comment);
+    }
+    // A 255-character comment is taken.
+    QTimer::singleShot(0, [&] { TypeIntoNameDialogAndClickOk("Mixer", std::string(255, 'c')); });
+    Doc().RenameElement(resource, "Rename Resource");
+    EXPECT_EQ(resource->GetName(), "Mixer");
+    EXPECT_EQ(resource->GetSingleLineComment(), std::string(255, 'c'));
+}
+
+TEST_F(DocCommandsTest, RenamingTheProjectRefusesAnExistingFolderAndAnUnchangedNameAndComment) {
+    const std::filesystem::path folder = std::filesystem::path(Project().GetProjectFolder());
+    const std::filesystem::path parent = (folder.has_filename() ? folder : folder.parent_path()).parent_path();
+    std::filesystem::create_directory(parent / "Taken");
+    const std::string name = Project().GetName(), comment = Project().GetSingleLineComment();
+    for (const std::string& typed : {std::string("Taken"), name}) {
+        SCOPED_TRACE(typed);
+        const size_t before = Messages().size();
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            stayedOpen = TypeIntoNameDialogAndClickOk(typed, comment);
+            if (auto* dialog = QApplication::activeModalWidget()) dialog->close();
+        });
+        ASSERT_TRUE(Doc().OnCommand(865));
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(Messages().size(), before + 1);
+        EXPECT_EQ(Messages().back(), "Project already exists.");
+        EXPECT_EQ(Project().GetName(), name);
+    }
+    // The same name with a new comment is a change.
+    bool stayedOpen = true;
+    QTimer::singleShot(0, [&] { stayedOpen = TypeIntoNameDialogAndClickOk(name, "renamed comment"); });
+    ASSERT_TRUE(Doc().OnCommand(865));
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_EQ(Project().GetSingleLineComment(), "renamed comment");
+}
+
+TEST_F(DocCommandsTest, RenamingAResourceWithAnIec61499ProgramWarnsAboutTheInstancesOnlyForANewName) {
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(Project().AddProgram(5, resource, resource, 1, 0), nullptr);
+    const std::string warning =
+        "After saving the latest change, you will need to reselect the function block instances in your IEC 61499 "
+        "programs.";
+    struct Case {
+        std::string name, comment;
+        bool warned;
+    };
+    for (const Case& each : {Case{"Res1", "only the comment", false}, Case{"Mixer", "", true}}) {
+        SCOPED_TRACE(each.name);
+        const size_t before = Messages().size();
+        QTimer::singleShot(0, [&] { TypeIntoNameDialogAndClickOk(each.name, each.comment); });
+        Doc().RenameElement(resource, "Rename Resource");
+        EXPECT_EQ(resource->GetName(), each.name);
+        ASSERT_EQ(Messages().size(), before + (each.warned ? 1 : 0));
+        if (each.warned) EXPECT_EQ(Messages().back(), warning);
+    }
+    // Without such a program the rename says nothing.
+    const size_t before = Messages().size();
+    QTimer::singleShot(0, [&] { TypeIntoNameDialogAndClickOk("Heater", ""); });
+    Doc().RenameElement(Resource("Res2"), "Rename Resource");
+    EXPECT_EQ(Messages().size(), before);
+    EXPECT_NE(Resource("Heater"), nullptr);
+}
+
+TEST(NameDialogTest, HiddenCommentLeavesOnlyTheName) {
+    zamtest::EnsureApplication();
+    Zam_CDlgName dialog("Rename", "Base", "kept", nullptr);
+    dialog.HideComment();
+    dialog.show();
+    zamsheet::Settle();
+    EXPECT_TRUE(dialog.findChild<QLineEdit*>("ZamName")->isVisible());
+    EXPECT_FALSE(dialog.findChild<QLineEdit*>("ZamComment")->isVisible());
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text() == "Comment") EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(dialog.GetComment(), "kept");
+}
+
+TEST_F(DocCommandsTest, DescriptionDialogIsTitledByKindAndStoresTheTypedText) {
+    Zam_CResource* resource = Resource("Res1");
+    Zam_CConfiguration* configuration = Project().FindConfig();
+    Zam_CProgram* program = Project().AddProgram(2, resource, resource, 0, 0);
+    ASSERT_NE(program, nullptr);
+    const std::vector<std::pair<Zam_CProjectElement*, std::string>> titles = {
+        {&Project(), "Project description"},
+        {configuration, "Configuration description: " + configuration->GetName()},
+        {resource, "Resource description: Res1"},
+        {program, "POU description: " + program->GetName()},
+    };
+    for (const auto& [element, title] : titles) EXPECT_EQ(Zam_CDlgDescriptor::TitleOf(element), title);
+
+    std::string shownTitle;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Zam_CDlgDescriptor*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownTitle = dialog->windowTitle().toStdString();
+        auto* edit = dialog->findChild<QPlainTextEdit*>("ZamDescription");
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, "line one");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, "line two");
+        zamsheet::Screenshot(*dialog, "dialog-description");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("ZamOk"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Doc().OnCommand(801));
+    EXPECT_EQ(shownTitle, "Project description");
+    EXPECT_EQ(Project().GetDescription(), "line one\nline two");
+}
+
+TEST(DescriptionDialogTest, LockedWorkbenchShowsTheTextReadOnlyAndTheLayoutFollowsTheSize) {
+    zamtest::EnsureApplication();
+    for (bool locked : {false, true}) {
+        Zam_CDlgDescriptor dialog(nullptr, locked);
+        dialog.SetText("kept");
+        dialog.show();
+        zamsheet::Settle();
+        EXPECT_EQ(dialog.findChild<QPushButton*>("ZamOk")->isEnabled(), !locked);
+        EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("ZamDescription")->isEnabled(), !locked);
+        EXPECT_TRUE(dialog.findChild<QPushButton*>("ZamCancel")->isEnabled());
+    }
+    Zam_CDlgDescriptor dialog(nullptr, false);
+    dialog.show();
+    dialog.resize(200, 100);
+    zamsheet::Settle();
+    EXPECT_EQ(dialog.size(), QSize(300, 200));
+    dialog.resize(400, 300);
+    zamsheet::Settle();
+    EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("ZamDescription")->geometry(), QRect(10, 10, 380, 250));
+    EXPECT_EQ(dialog.findChild<QPushButton*>("ZamOk")->pos(), QPoint(30, 270));
+    EXPECT_EQ(dialog.findChild<QPushButton*>("ZamCancel")->pos(), QPoint(300, 270));
 }
 
 TEST_F(DocCommandsTest, CutOfEveryConfigurationOfTheHardwareViewIsRefused) {
