@@ -35,6 +35,20 @@ bool HoldsDatabase(const std::string& folder) {
     return false;
 }
 
+// The description of each template shipped with the workbench; it is the
+// comment a new project starts with.
+constexpr std::pair<const char*, const char*> kTemplateDescriptions[] = {
+    {"prjmonoresource", "Project 1 configuration, 1 resource"},
+    {"prjmultiresource", "Project 2 configurations, 2 resources"},
+    {"libmonoresource", "Library 1 configuration, 1 resource"},
+    {"libmultiresource", "Library 2 configurations, 2 resources"},
+    {"emptyprjmonoresource", "Project 1 configuration, 1 resource, user target"},
+    {"emptyprjmultiresource", "Project 2 configurations, 2 resources, user target"},
+    {"emptylibmonoresource", "Library 1 configuration, 1 resource, user target"},
+    {"emptylibmultiresource", "Library 2 configurations, 2 resources, user target"},
+    {"prjvelmora3", "Project with one Velmora 3 configuration"},
+};
+
 }  // namespace
 
 std::vector<std::string> Zam_ListProjectTemplates(const std::string& templatesFolder) {
@@ -106,10 +120,12 @@ Zam_CDlgNewProject::Zam_CDlgNewProject(const Zam_NewProjectTexts& texts, const s
         const int at = m_pTemplate->findText(Q(texts.templateName));
         if (at >= 0) m_pTemplate->setCurrentIndex(at);
     } else {
-        // A project template before a library template.
-        const int at = m_pTemplate->findText(QStringLiteral("prj"), Qt::MatchStartsWith);
+        // The one-resource project template before any other.
+        const int at = m_pTemplate->findText(QStringLiteral("prjmonoresource"), Qt::MatchStartsWith);
         if (at >= 0) m_pTemplate->setCurrentIndex(at);
     }
+    FollowTemplate();
+    connect(m_pTemplate, &QComboBox::currentTextChanged, this, &Zam_CDlgNewProject::FollowTemplate);
     m_pError = new QLabel(this);
     m_pError->setObjectName(QStringLiteral("error"));
     m_pError->setWordWrap(true);
@@ -146,6 +162,20 @@ Zam_NewProjectTexts Zam_CDlgNewProject::GetTexts() const {
 }
 
 QString Zam_CDlgNewProject::GetError() const { return m_pError->isHidden() ? QString() : m_pError->text(); }
+
+void Zam_CDlgNewProject::FollowTemplate() {
+    // A comment the user typed stays; an empty one or a template's
+    // description becomes the description of the chosen template.
+    const QString comment = m_pComment->text();
+    bool isDescription = comment.isEmpty();
+    QString description;
+    for (const auto& [folder, text] : kTemplateDescriptions) {
+        if (comment.compare(QLatin1String(text), Qt::CaseInsensitive) == 0) isDescription = true;
+        if (m_pTemplate->currentText().compare(QLatin1String(folder), Qt::CaseInsensitive) == 0)
+            description = QLatin1String(text);
+    }
+    if (isDescription) m_pComment->setText(description);
+}
 
 void Zam_CDlgNewProject::ShowError(const QString& text) {
     m_pError->setText(text);

@@ -47,6 +47,7 @@ protected:
     virtual QString ChooseFolder(const QString& start);
 
 private:
+    void FollowTemplate();
     void ShowError(const QString& text);
 
     std::string m_strTemplatesFolder;

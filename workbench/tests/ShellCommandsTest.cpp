@@ -496,6 +496,32 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
     EXPECT_EQ(FolderEntries(projects), projectsBefore);
 }
 
+TEST_F(ShellTest, NewProjectCommentFollowsTheTemplateUntilTheUserTypesOne) {
+    Start(install_.SampleDatabase());
+    Zam_CProjectStructure* structure = app_->GetProjectStructure();
+    ScriptedNewProjectDialog dialog({}, structure->GetInstallValue(RUK_FOLDER_PROJECT),
+                                    structure->GetInstallValue(RUK_FOLDER_TEMPLATES), frame_);
+    auto* comment = dialog.findChild<QLineEdit*>("comment");
+    auto* templ = dialog.findChild<QComboBox*>("template");
+    ASSERT_TRUE(comment && templ);
+    dialog.show();
+    EXPECT_EQ(templ->currentText(), "prjmonoresource");
+    EXPECT_EQ(comment->text(), "Project 1 configuration, 1 resource");
+    // Chosen by keys: the default comment follows, whatever its case.
+    comment->setText("PROJECT 1 CONFIGURATION, 1 RESOURCE");
+    templ->setFocus();
+    QTest::keyClick(templ, Qt::Key_Up);
+    EXPECT_EQ(templ->currentText(), "libmonoresource");
+    EXPECT_EQ(comment->text(), "Library 1 configuration, 1 resource");
+    // A comment typed by the user stays.
+    comment->clear();
+    QTest::keyClicks(comment, "my own words");
+    QTest::keyClick(templ, Qt::Key_Down);
+    EXPECT_EQ(templ->currentText(), "prjmonoresource");
+    EXPECT_EQ(comment->text(), "my own words");
+    dialog.reject();
+}
+
 TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     Start(install_.SampleDatabase());
     // Tools > Customize (770) needs the options module, which this
