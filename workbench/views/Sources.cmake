@@ -4,6 +4,7 @@ list(APPEND ZAM_SOURCES
     views/Zam_CMultiDocTemplate.cpp views/Zam_CMultiDocTemplate.h
     views/Zam_CDlgName.cpp views/Zam_CDlgName.h
     views/Zam_CDlgDescriptor.cpp views/Zam_CDlgDescriptor.h
+    views/Zam_CDlgSaveProjectAs.cpp views/Zam_CDlgSaveProjectAs.h
     views/Zam_CProperties.cpp views/Zam_CProperties.h
     views/Zam_DocCommands.cpp
     views/Zam_DocEdit.cpp

@@ -5,26 +5,10 @@
 #include <QResizeEvent>
 
 #include "projectmodel/Zam_CProjectElement.h"
-#include "workbench/shell/Zam_Strings.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_DocText.h"
 
 namespace {
-
-constexpr uint32_t kIdsProjectDescription = 432;
-constexpr uint32_t kIdsConfigurationDescription = 433;
-constexpr uint32_t kIdsResourceDescription = 434;
-constexpr uint32_t kIdsPouDescription = 435;
-
-std::string Text(uint32_t id) {
-    std::string text = Zam_GetAppString(id);
-    if (!text.empty()) return text;
-    switch (id) {
-        case kIdsProjectDescription: return "Project description";
-        case kIdsConfigurationDescription: return "Configuration description";
-        case kIdsResourceDescription: return "Resource description";
-        case kIdsPouDescription: return "POU description";
-        default: return {};
-    }
-}
 
 constexpr int kButtonWidth = 70;
 constexpr int kButtonHeight = 23;
@@ -35,13 +19,13 @@ std::string Zam_CDlgDescriptor::TitleOf(Zam_CProjectElement* element) {
     if (!element) return {};
     uint32_t kind = 0;
     switch (element->GetType()) {
-        case ZAM_TYPE_PROJECT: return Text(kIdsProjectDescription);
-        case ZAM_TYPE_CONFIGURATION: kind = kIdsConfigurationDescription; break;
-        case ZAM_TYPE_RESOURCE: kind = kIdsResourceDescription; break;
-        case ZAM_TYPE_PROGRAM: kind = kIdsPouDescription; break;
+        case ZAM_TYPE_PROJECT: return Zam_GetDocString(ZAM_IDS_PROJECT_DESCRIPTION);
+        case ZAM_TYPE_CONFIGURATION: kind = ZAM_IDS_CONFIGURATION_DESCRIPTION; break;
+        case ZAM_TYPE_RESOURCE: kind = ZAM_IDS_RESOURCE_DESCRIPTION; break;
+        case ZAM_TYPE_PROGRAM: kind = ZAM_IDS_POU_DESCRIPTION; break;
         default: return element->GetName();
     }
-    return Text(kind) + ": " + element->GetName();
+    return Zam_GetDocString(kind) + ": " + element->GetName();
 }
 
 Zam_CDlgDescriptor::Zam_CDlgDescriptor(Zam_CProjectElement* element, bool workbenchLocked, QWidget* parent)

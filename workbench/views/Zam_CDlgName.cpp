@@ -9,22 +9,12 @@
 #include <system_error>
 
 #include "platform/usermsg/UserMessages.h"
-#include "workbench/shell/Zam_Strings.h"
+#include "workbench/dialogs/Zam_DlgText.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
 
 namespace usermsg = plat::usermsg;
 
-namespace {
-
-constexpr uint32_t kIdsProjectExists = 305;
-constexpr uint32_t kIdsNameEmpty = 343;
-
-std::string Text(uint32_t id, const char* fallback) {
-    std::string text = Zam_GetAppString(id);
-    return text.empty() ? fallback : text;
-}
-
-}  // namespace
 
 Zam_CDlgName::Zam_CDlgName(const std::string& title, const std::string& name, const std::string& comment,
                            NameCheck check, QWidget* parent)
@@ -78,7 +68,7 @@ bool Zam_CDlgName::Refuse(const std::string& message, QLineEdit* field) {
 void Zam_CDlgName::accept() {
     const std::string name = GetName();
     if (name.empty()) {
-        Refuse(Text(kIdsNameEmpty, "The name is empty!"), m_pName);
+        Refuse(Zam_GetDocString(ZAM_IDS_DLG_NAME_EMPTY), m_pName);
         return;
     }
     if (Refuse(m_Check ? m_Check(name) : std::string(), m_pName)) return;
@@ -92,7 +82,7 @@ void Zam_CDlgName::accept() {
                                ? std::filesystem::exists(folder.parent_path() / name, error)
                                : GetComment() == m_ProjectComment;
         if (taken) {
-            Refuse(Text(kIdsProjectExists, "Project already exists."), m_pName);
+            Refuse(Zam_GetDocString(ZAM_IDS_PROJECT_EXISTS), m_pName);
             return;
         }
     }

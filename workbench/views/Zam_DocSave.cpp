@@ -2,7 +2,7 @@
 // call, Save, Save As (a copy of the project folder opened in place of the
 // project), Compact Database, and the reload of the project after a change
 // that the database only takes on a fresh connection.
-#include <QFileDialog>
+#include <QDialog>
 #include <filesystem>
 #include <system_error>
 
@@ -17,6 +17,7 @@
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/views/Zam_CDlgSaveProjectAs.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
 
@@ -139,13 +140,15 @@ void Zam_CDocArchitecture::OnFileSaveAs() {
     }
     CZamApp* app = Zam_GetApp();
     QWidget* parent = app ? app->GetMainFrame() : nullptr;
-    const std::filesystem::path current(paths::ToNative(m_pProject->GetProjectFolder()));
-    const QString chosen = QFileDialog::getSaveFileName(
-        parent, QString::fromStdString(Zam_GetDocString(ZAM_IDS_SAVE_AS_TITLE)),
-        QString::fromStdString(current.parent_path().string()), QString(), nullptr,
-        QFileDialog::ShowDirsOnly | QFileDialog::DontConfirmOverwrite);
-    if (chosen.isEmpty()) return;
-    SaveProjectAs(chosen.toStdString());
+    // The copy goes in the installation's projects folder unless the user
+    // browses elsewhere.
+    std::string folder = m_pStructure ? m_pStructure->GetInstallValue(RUK_FOLDER_PROJECT) : std::string();
+    if (folder.empty())
+        folder = std::filesystem::path(paths::ToNative(m_pProject->GetProjectFolder())).parent_path().string();
+    Zam_CDlgSaveProjectAs dialog(folder, m_pStructure ? &m_pStructure->GetErrorReporter() : nullptr, parent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const std::string chosen = dialog.GetDestination();
+    SaveProjectAs(chosen);
 }
 
 bool Zam_CDocArchitecture::SaveProjectAs(const std::string& destination) {

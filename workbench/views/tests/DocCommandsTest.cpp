@@ -39,6 +39,7 @@
 #include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "workbench/views/Zam_CDlgName.h"
 #include "workbench/views/Zam_CDlgDescriptor.h"
+#include "workbench/views/Zam_CDlgSaveProjectAs.h"
 #include "workbench/views/Zam_CProperties.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
 
@@ -245,6 +246,44 @@ TEST_F(DocCommandsTest, SaveAsCopiesTheProjectAndOpensTheCopy) {
     EXPECT_FALSE(SeenByAnotherProcess(install_.SampleDatabase(), [](Zam_CProject& project) {
         return project.FindElement("Blender", ZAM_TYPE_RESOURCE) != nullptr;
     }));
+}
+
+TEST_F(DocCommandsTest, SaveAsDialogRefusesAnEmptyTakenOrUnusableNameThenCopiesIntoTheProjectsFolder) {
+    struct Refusal {
+        std::string typed, message;
+    };
+    const std::vector<Refusal> refusals = {
+        {"  ", "The project name is empty!"},
+        {"Sample", "This project already exists!"},
+        {"my project", "The name contains a character that is not allowed: a blank at position 3"},
+    };
+    std::string destination;
+    std::vector<bool> stayedOpen;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Zam_CDlgSaveProjectAs*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        destination = dialog->findChild<QLineEdit*>("ZamDestination")->text().toStdString();
+        auto* name = dialog->findChild<QLineEdit*>("ZamName");
+        auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        for (const std::string& typed : {refusals[0].typed, refusals[1].typed, refusals[2].typed,
+                                         std::string("SampleCopy")}) {
+            name->selectAll();
+            QTest::keyClick(name, Qt::Key_Delete);
+            QTest::keyClicks(name, QString::fromStdString(typed));
+            if (typed == "SampleCopy") zamsheet::Screenshot(*dialog, "dialog-save-project-as");
+            QTest::mouseClick(ok, Qt::LeftButton);
+            stayedOpen.push_back(dialog->isVisible());
+        }
+    });
+    ASSERT_TRUE(Doc().OnCommand(864));
+    EXPECT_EQ(std::filesystem::path(destination), std::filesystem::path(install_.ProjectsFolder()));
+    EXPECT_EQ(stayedOpen, (std::vector<bool>{true, true, true, false}));
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), refusals.size());
+    for (size_t i = 0; i < refusals.size(); ++i) EXPECT_NE(messages[i].find(refusals[i].message), std::string::npos)
+        << messages[i];
+    EXPECT_EQ(std::filesystem::path(Project().GetProjectFolder()),
+              std::filesystem::path(install_.ProjectsFolder()) / "SampleCopy");
 }
 
 TEST_F(DocCommandsTest, SaveAsCopiesEveryFileOfTheFolderHiddenOnesIncluded) {
