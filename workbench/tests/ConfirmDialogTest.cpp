@@ -59,6 +59,13 @@ TEST(ConfirmDialogs, EveryButtonGivesItsResult) {
         EXPECT_EQ(Ask<Zam_CDlgYesYesAllNoNoAll>(c.button), c.result) << "Yes/No, button " << c.button;
 }
 
+TEST(ConfirmDialogs, OkToAllHasNoCloseBox) {
+    zamtest::EnsureApplication();
+    Zam_CDlgOkOkAll dialog;
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowTitleHint));
+}
+
 TEST(ConfirmDialogs, ShowTitleAndText) {
     zamtest::EnsureApplication();
     std::string title, text;
