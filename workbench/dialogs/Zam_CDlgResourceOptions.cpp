@@ -1,5 +1,6 @@
 #include "workbench/dialogs/Zam_CDlgResourceOptions.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -12,6 +13,9 @@
 #include <QVBoxLayout>
 
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 #include "workbench/dialogs/Zam_DlgText.h"
@@ -214,6 +218,52 @@ void Zam_CDlgDebugInfoPOUList::accept() {
         const int checked = item->checkState() == Qt::Checked ? 1 : 0;
         for (Zam_SDebugInfoProgram& program : m_programs)
             if (program.reference == item->data(Qt::UserRole).toInt()) program.debugInfo = checked;
+    }
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------
+// Local driver
+
+Zam_CDlgLocalDriver::Zam_CDlgLocalDriver(Zam_CResource* resource, Ruk_CDataServer* server,
+                                         Zam_CDocArchitecture* document, QWidget* parent)
+    : QDialog(parent), m_pResource(resource), m_pDocument(document) {
+    setObjectName("ZamDlgLocalDriver");
+    setWindowTitle("Select Local Driver");
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    m_pDrivers = new QComboBox(this);
+    m_pDrivers->setObjectName("ZamLocalDriver");
+    m_pDrivers->setEditable(true);
+    m_pDrivers->setInsertPolicy(QComboBox::InsertAlphabetically);
+    form->addRow("Local driver:", m_pDrivers);
+    layout->addLayout(form);
+    AddButtons(this, layout);
+    Zam_CProjectElement* configuration = nullptr;
+    for (Zam_CNode* node = resource ? resource->GetParent() : nullptr; node && !configuration;
+         node = node->GetParent())
+        if (auto* element = dynamic_cast<Zam_CProjectElement*>(node);
+            element && element->GetType() == ZAM_TYPE_CONFIGURATION)
+            configuration = element;
+    Ruk_CObList networks;
+    if (server && configuration) server->DsGetLocalNetworkForConfig(networks, configuration->GetReference());
+    for (const Ruk_CTNetwork* network : networks.OfType<Ruk_CTNetwork>())
+        m_pDrivers->addItem(QString::fromStdString(network->m_Name), network->m_RefNet);
+    m_pDrivers->model()->sort(0);
+    m_pDrivers->setCurrentIndex(resource ? m_pDrivers->findData(resource->GetTGDNetRef()) : -1);
+}
+
+void Zam_CDlgLocalDriver::accept() {
+    // Only a listed network is a choice: an empty list or a typed name that
+    // is none of them leaves the resource as it is.
+    const int at = m_pDrivers->findText(m_pDrivers->currentText(), Qt::MatchFixedString);
+    if (m_pResource && at >= 0) {
+        const int32_t reference = m_pDrivers->itemData(at).toInt();
+        if (reference != m_pResource->GetTGDNetRef()) {
+            m_pResource->SetTGDNetRef(reference);
+            m_pResource->SetDirtyFlag(1);
+            if (m_pDocument) m_pDocument->SetModifiedFlag(1);
+        }
     }
     QDialog::accept();
 }

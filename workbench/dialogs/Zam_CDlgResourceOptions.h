@@ -5,16 +5,21 @@
 // ("Options" of the Code tab) and which programs get debug information
 // ("..." of the Code tab). The first two write into the resource's
 // properties row, the last into the Code tab's copies of the programs'
-// flags; the sheet saves them.
+// flags; the sheet saves them. The local driver choice (a resource of a
+// configuration's local communication) goes into the resource itself.
 #include <QDialog>
 #include <string>
 #include <vector>
 
 class QLineEdit;
+class QComboBox;
 class QListWidget;
 class QRadioButton;
 class QSpinBox;
+class Ruk_CDataServer;
 class Ruk_CTResourceProperties;
+class Zam_CDocArchitecture;
+class Zam_CResource;
 class Zam_CPropertyPage;
 
 // Whether the dialogs opened from `page` show their values read-only.
@@ -81,4 +86,21 @@ private:
 
     std::vector<Zam_SDebugInfoProgram>& m_programs;
     QListWidget* m_pList = nullptr;
+};
+
+class Zam_CDlgLocalDriver : public QDialog {
+    Q_OBJECT
+public:
+    // Offers the local networks of `resource`'s configuration that `server`
+    // knows; a new choice marks the resource and `document` (if any)
+    // modified.
+    Zam_CDlgLocalDriver(Zam_CResource* resource, Ruk_CDataServer* server, Zam_CDocArchitecture* document,
+                        QWidget* parent);
+
+    void accept() override;
+
+private:
+    Zam_CResource* m_pResource;
+    Zam_CDocArchitecture* m_pDocument;
+    QComboBox* m_pDrivers = nullptr;
 };

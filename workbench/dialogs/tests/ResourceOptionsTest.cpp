@@ -3,7 +3,9 @@
 // table, and which programs get debug information.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -179,6 +181,48 @@ TEST_F(ResourceOptionsTest, DebugInformationIsChosenProgramByProgram) {
         auto* program = dynamic_cast<Zam_CProgram*>(element);
         if (program != counter && program->GetLanguage() >= 2 && program->GetLanguage() <= 4)
             EXPECT_EQ(program->GetGenerateDebugInfo(), 0) << program->GetName();
+    }
+}
+
+TEST_F(ResourceOptionsTest, LocalDriverOffersTheConfigurationsLocalNetworksAndKeepsAnUnlistedName) {
+    Execute(install_.SampleDatabase(),
+            "INSERT INTO \"Network\" (\"RefNet\", \"Name\", \"SingleTextLine\", \"LocalNet\") VALUES "
+            "(7, 'QUEUE', 'Queues', 1), (8, 'ALOCAL', 'Local', 1), (9, 'ETCP', 'Ethernet', 0);"
+            "INSERT INTO \"NetworkList\" (\"RefTarget\", \"RefNet\") VALUES (1, 7), (1, 8), (1, 9);");
+    OpenSample();
+    resource_->SetTGDNetRef(7);
+    resource_->SetModified(0);
+    struct Case {
+        std::function<void(QComboBox&)> act;
+        int32_t stored;
+        bool modified;
+    };
+    const std::vector<Case> cases = {
+        {[](QComboBox&) {}, 7, false},  // unchanged
+        {[](QComboBox& box) { QTest::keyClicks(box.lineEdit(), "ETCP"); }, 7, false},  // not offered
+        {[](QComboBox& box) { QTest::keyClick(&box, Qt::Key_Up); }, 8, true},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<std::string> offered;
+        std::string selected;
+        WhenModalShown([&](QDialog& dialog) {
+            auto* box = dialog.findChild<QComboBox*>("ZamLocalDriver");
+            ASSERT_NE(box, nullptr);
+            for (int row = 0; row < box->count(); ++row) offered.push_back(box->itemText(row).toStdString());
+            selected = box->currentText().toStdString();
+            if (i == 1) box->lineEdit()->clear();
+            box->setFocus();
+            cases[i].act(*box);
+            if (i == 2) Screenshot(dialog, "dialog-local-driver");
+            ClickDialogOk(dialog);
+        });
+        Zam_CDlgLocalDriver dialog(resource_, Project().GetDataServer(), nullptr, nullptr);
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        EXPECT_EQ(offered, (std::vector<std::string>{"ALOCAL", "QUEUE"}));
+        EXPECT_EQ(selected, "QUEUE");
+        EXPECT_EQ(resource_->GetTGDNetRef(), cases[i].stored);
+        EXPECT_EQ(resource_->IsModified() != 0, cases[i].modified);
     }
 }
 
