@@ -1,6 +1,9 @@
 #include "workbench/dialogs/Zam_CDlgWorkbench.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,7 +15,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
 
+#include "platform/paths/Paths.h"
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 #include "workbench/dialogs/Zam_DlgText.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -173,4 +179,85 @@ Zam_CDlgUpload::Zam_CDlgUpload(QWidget* parent) : QDialog(parent) {
                              "Graphics, icons and bitmaps "})
         layout->addWidget(new QCheckBox(part, this));
     AddButtons(this, layout, true);
+}
+
+// ---------------------------------------------------------------------------
+// Bitmap
+
+Zam_CDlgBitmap::Zam_CDlgBitmap(const std::string& path, QWidget* parent) : QWidget(parent), m_path(path) {
+    setObjectName("ZamDlgBitmap");
+    m_pPicture = new QLabel(this);
+    m_pPicture->setObjectName("ZamBitmap");
+    m_pPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Zam_CDlgBitmap::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_bInitialised) return;
+    m_bInitialised = true;
+    // The picture first fills the window it is shown in.
+    std::error_code error;
+    const std::string native = plat::paths::ToNative(m_path);
+    if (!m_path.empty() && std::filesystem::is_regular_file(native, error)) {
+        QPixmap loaded(QString::fromStdString(native));
+        if (!loaded.isNull()) m_bitmap = loaded.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    m_pPicture->setPixmap(m_bitmap);
+}
+
+bool Zam_CDlgBitmap::ReplaceBitmap(const std::string& source) {
+    m_bitmap = QPixmap();
+    const std::filesystem::path target(plat::paths::ToNative(m_path));
+    const std::filesystem::path from(plat::paths::ToNative(source));
+    std::error_code error;
+    if (std::filesystem::exists(target, error))
+        std::filesystem::permissions(target, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                     error);
+    std::filesystem::copy_file(from, target, std::filesystem::copy_options::overwrite_existing, error);
+    const std::filesystem::path shown = std::filesystem::is_regular_file(target, error) ? target : from;
+    m_bitmap.load(QString::fromStdString(shown.string()));
+    m_pPicture->setPixmap(m_bitmap);
+    m_pPicture->resize(m_bitmap.isNull() ? size() : m_bitmap.size().expandedTo(size()));
+    update();
+    return !m_bitmap.isNull();
+}
+
+QSize Zam_CDlgBitmap::GetBitmapSize() const { return m_bitmap.isNull() ? m_size : m_bitmap.size(); }
+
+void Zam_CDlgBitmap::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_pPicture->setGeometry(rect());
+    m_size = size();
+    m_windowRect = geometry();
+    update();
+}
+
+void Zam_CDlgBitmap::mousePressEvent(QMouseEvent* event) {
+    m_windowRect = geometry();
+    if (!m_owner) return QWidget::mousePressEvent(event);
+    const QPoint screen = event->globalPosition().toPoint();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        // Dragging the picture drags the box, as its caption would.
+        m_bDragging = true;
+        m_dragStart = screen;
+        m_ownerStart = m_owner->pos();
+        event->accept();
+    } else if (event->button() == Qt::RightButton) {
+        m_owner->activateWindow();
+        m_owner->setFocus(Qt::MouseFocusReason);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, m_owner->mapFromGlobal(screen), screen);
+        QApplication::sendEvent(m_owner, &menu);
+        event->accept();
+    }
+}
+
+void Zam_CDlgBitmap::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_owner || !m_bDragging || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    m_owner->move(m_ownerStart + event->globalPosition().toPoint() - m_dragStart);
+    event->accept();
+}
+
+void Zam_CDlgBitmap::mouseReleaseEvent(QMouseEvent* event) {
+    m_bDragging = false;
+    QWidget::mouseReleaseEvent(event);
 }

@@ -1,13 +1,17 @@
 #pragma once
 // Small dialogs of the workbench whose results their callers apply: the
 // layout of the main frame's bars and zoom, the choice between the two I/O
-// tools, the choice of a function-block instance and the parts of a
-// project embedded as source for upload.
+// tools, the choice of a function-block instance, the parts of a project
+// embedded as source for upload, and the picture window of a configuration
+// box.
 #include <QDialog>
+#include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <string>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -73,4 +77,42 @@ class Zam_CDlgUpload : public QDialog {
     Q_OBJECT
 public:
     explicit Zam_CDlgUpload(QWidget* parent = nullptr);
+};
+
+// The picture of a configuration shown in a window inside its box: the
+// picture is dragged to move the box, and a right click goes to the box.
+class Zam_CDlgBitmap : public QWidget {
+    Q_OBJECT
+public:
+    Zam_CDlgBitmap(const std::string& path, QWidget* parent = nullptr);
+
+    // The box that hosts the window and follows its mouse.
+    void SetOwner(QWidget* owner) { m_owner = owner; }
+    // Copies `source` over the picture's file (made writable first) and
+    // shows it at its own size; the source itself is shown when the file
+    // could not be written. False when neither could be read.
+    bool ReplaceBitmap(const std::string& source);
+    // The picture's size, or the last client size without a picture.
+    QSize GetBitmapSize() const;
+    const QPixmap& GetBitmap() const { return m_bitmap; }
+    const std::string& GetPath() const { return m_path; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::string m_path;
+    QPixmap m_bitmap;
+    QPointer<QWidget> m_owner;
+    QLabel* m_pPicture = nullptr;
+    QSize m_size;
+    QRect m_windowRect;
+    QPoint m_dragStart;
+    QPoint m_ownerStart;
+    bool m_bInitialised = false;
+    bool m_bDragging = false;
 };

@@ -1,9 +1,15 @@
 // The small dialogs of the workbench driven by mouse and keys: the layout
 // of bars and zoom, the choice of an I/O tool, the choice of a block
-// instance, and the parts embedded as source for upload.
+// instance, the parts embedded as source for upload, and the picture
+// window of a configuration box.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -133,6 +139,73 @@ TEST_F(WorkbenchDialogsTest, UploadOffersThePartsOfTheProjectAndNoHelp) {
                       ClickOkOf(shown);
                   }),
               QDialog::Accepted);
+}
+
+// Counts the context menus a box is asked for.
+class MenuBox : public QWidget {
+public:
+    using QWidget::QWidget;
+    int menus = 0;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent*) override { ++menus; }
+};
+
+TEST_F(WorkbenchDialogsTest, BitmapFillsItsWindowIsReplacedAtItsOwnSizeAndMovesItsBox) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto picture = [&](const char* name, int width, int height) {
+        const QString path = folder.filePath(name);
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        EXPECT_TRUE(image.save(path, "BMP"));
+        return path.toStdString();
+    };
+    QWidget view;
+    view.resize(400, 300);
+    auto* box = new MenuBox(&view);
+    box->setGeometry(50, 40, 200, 150);
+    view.show();
+
+    // A missing file: an empty window, its size standing for the picture.
+    {
+        Zam_CDlgBitmap empty(folder.filePath("none.bmp").toStdString(), box);
+        empty.resize(120, 80);
+        empty.show();
+        Settle();
+        EXPECT_TRUE(empty.GetBitmap().isNull());
+        EXPECT_EQ(empty.GetBitmapSize(), QSize(120, 80));
+    }
+
+    const std::string stored = picture("Config.bmp", 40, 20);
+    auto* bitmap = new Zam_CDlgBitmap(stored, box);
+    bitmap->SetOwner(box);
+    bitmap->setGeometry(10, 20, 80, 60);
+    bitmap->show();
+    Settle();
+    EXPECT_EQ(bitmap->GetBitmapSize(), QSize(80, 60));  // scaled to the window
+
+    // A read-only stored picture is replaced by the chosen one, shown at
+    // its own size.
+    std::filesystem::permissions(stored, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    ASSERT_TRUE(bitmap->ReplaceBitmap(picture("chosen.bmp", 30, 10)));
+    EXPECT_EQ(bitmap->GetBitmapSize(), QSize(30, 10));
+    EXPECT_EQ(QImage(QString::fromStdString(stored)).size(), QSize(30, 10));
+    // A picture file that cannot be written: the source is shown.
+    Zam_CDlgBitmap elsewhere(folder.filePath("no/such/Config.bmp").toStdString(), box);
+    ASSERT_TRUE(elsewhere.ReplaceBitmap(picture("other.bmp", 16, 12)));
+    EXPECT_EQ(elsewhere.GetBitmapSize(), QSize(16, 12));
+
+    // Dragging the picture drags the box; a right click is the box's.
+    QTest::mousePress(bitmap, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(25, 35), bitmap->mapToGlobal(QPointF(25, 35)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bitmap, &move);
+    QTest::mouseRelease(bitmap, Qt::LeftButton, {}, QPoint(25, 35));
+    EXPECT_EQ(box->pos(), QPoint(70, 70));
+    QTest::mouseClick(bitmap, Qt::RightButton, {}, QPoint(8, 8));
+    EXPECT_EQ(box->menus, 1);
+    Screenshot(view, "dialog-bitmap");
 }
 
 }  // namespace workbenchdialogs
