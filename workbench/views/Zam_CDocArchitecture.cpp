@@ -83,7 +83,6 @@ constexpr DocString kDocStrings[] = {
      "Performing concurrent changes on %s may produce unpredictable errors. You must immediately avoid unlocking "
      "while someone else uses this resource.\n\nProceed to unlock %s?"},
     {ZAM_IDS_NO_FB_INSTANCE, "No instance exists for this function block"},
-    {ZAM_IDS_CHOOSE_FB_INSTANCE, "Instance of the function block:"},
     {ZAM_IDS_UNLOCK_RESOURCE, "&Unlock %s Used By %s"},
     {ZAM_IDS_DELETE_GROUP, "All variables attached to this group will be deleted.\n Proceed?"},
     {ZAM_IDS_PROPERTIES, "Properties"},

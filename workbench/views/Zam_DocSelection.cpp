@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QPointer>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -29,6 +28,7 @@
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/dialogs/Zam_CDlgWorkbench.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_TextEditor.h"
@@ -692,13 +692,11 @@ bool Zam_CDocArchitecture::EditFunctionBlockInstance(Zam_CProgram* program) {
         usermsg::MessageBox(Str(ZAM_IDS_NO_FB_INSTANCE), Zam_DocCaption(), usermsg::MB_OK);
         return true;
     }
-    bool chosen = false;
-    const QString instance =
-        QInputDialog::getItem(m_pActiveView, QString::fromStdString(Zam_DocCaption()),
-                              QString::fromStdString(Str(ZAM_IDS_CHOOSE_FB_INSTANCE)), instances, 0, false, &chosen);
-    if (chosen) {
+    Zam_CDlgInstancesFB dialog(m_pActiveView);
+    dialog.m_instances = instances;
+    if (dialog.exec() == QDialog::Accepted && !dialog.m_selected.empty()) {
         const std::string dummy = resource->GetDummySTFPath();
-        ZAM_QESH(QeshEditFB, program->GetLanguage(), source.c_str(), dummy.c_str(), instance.toStdString().c_str());
+        ZAM_QESH(QeshEditFB, program->GetLanguage(), source.c_str(), dummy.c_str(), dialog.m_selected.c_str());
     }
     return true;
 }

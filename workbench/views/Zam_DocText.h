@@ -58,7 +58,6 @@ enum : uint32_t {
     ZAM_IDS_USE_BITMAP = 60106,
     ZAM_IDS_SUPPORT_61850 = 60107,
     ZAM_IDS_PAGE_GENERAL = 60108,
-    ZAM_IDS_CHOOSE_FB_INSTANCE = 60109,
 };
 
 // The caption of the document's message boxes (the product's trademark).
