@@ -1,0 +1,216 @@
+// The dictionary list over the sample's dictionary data: the rows and
+// columns of a node, copying rows, reordering them by dragging, refusing
+// drops of another list and initial values the checks refuse.
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
+
+#include "dictionary/data/tests/KejdataTestSupport.h"
+#include "dictionary/list/Kejlist_CListCtrl.h"
+#include "dictionary/list/Kejlist_Transfer.h"
+#include "shared/settings/LanguageFolder.h"
+
+namespace kejlist_list_test {
+
+using Strings = std::vector<std::string>;
+
+// Hands the dictionary data's notifications to the list, as the window does.
+class ListDocument : public Kejdata_IDocument {
+public:
+    void NotifyViews(uint32_t message, intptr_t wParam, void* lParam, bool) override {
+        if (list) list->OnDataNotification(message, wParam, lParam);
+    }
+    Kejlist_CListCtrl* list = nullptr;
+};
+
+class ListCtrlTest : public kejtest::SampleTest {
+protected:
+    void SetUp() override {
+        SampleTest::SetUp();
+        list_.resize(900, 300);
+        list_.SetServer(server_.get());
+        document_.list = &list_;
+        Kejlist_CListCtrl::m_bCancelDrop = 1;
+        // The check messages of the dictionary come from the message file.
+        std::string folder;
+        GetLanguageFolder(folder);
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err",
+                                   folder + "/PyxTov.err", std::filesystem::copy_options::overwrite_existing);
+    }
+    void TearDown() override {
+        own_.reset();
+        SampleTest::TearDown();
+    }
+    // A tree whose notifications reach the list, with the node selected.
+    Kejdata_CList& Open(const std::string& node = "Counter") {
+        own_ = std::make_unique<Kejdata_CTree>(server_.get(), KEJDATA_TAB_VARIABLES, "", "");
+        own_->Init(&document_);
+        tree_.reset();
+        Ruk_CNodeTree* found = nullptr;
+        for (auto* n : own_->GetNodes().OfType<Ruk_CNodeTree>()) {
+            if (n->m_strName != node) continue;
+            for (Ruk_CNodeTree* up = n; up; up = up->m_pParent)
+                if (up->m_strSourceName == "Resources" && up->m_strName == "Res1") found = n;
+        }
+        EXPECT_NE(found, nullptr);
+        own_->ChangeSel(found, KEJDATA_TAB_VARIABLES, 1);
+        return own_->GetList();
+    }
+    Strings ShownNames() const {
+        Strings names;
+        for (CRowObj* row : list_.GetTopRows()) names.push_back(row->GetCellText(0));
+        return names;
+    }
+    CDicRowObj* Shown(const std::string& name) const {
+        for (CDicRowObj* row : list_.GetDataRows())
+            if (row->GetCellText(0) == name) return row;
+        return nullptr;
+    }
+    void Screenshot(const std::string& name) {
+        QDir().mkpath(VELMORA_OUT_DIR "/artifacts");
+        list_.grab().save(QString::fromStdString(std::string(VELMORA_OUT_DIR "/artifacts/") + name));
+    }
+
+    struct AppFirst {
+        AppFirst() { kejtest::App(); }
+    } app_;
+    ListDocument document_;
+    Kejlist_CListCtrl list_;
+    std::unique_ptr<Kejdata_CTree> own_;
+};
+
+TEST_F(ListCtrlTest, ANodeShowsItsVariablesWithTheirTypes) {
+    Open("Counter");
+    list_.show();
+    ASSERT_EQ(list_.GetColumnCount(), 14);
+    EXPECT_EQ(list_.GetColumnInfo(2)->m_strTitle, "Type");
+    EXPECT_EQ(list_.GetColumnInfo(4)->m_strTitle, "Initial value");
+    Strings names = ShownNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "...");  // the line where new rows are typed
+    names.pop_back();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Strings{"Count", "Increment", "MaxCount", "Wrapped"}));
+    const struct {
+        const char* name;
+        const char* type;
+        const char* initial;
+        const char* scope;
+    } rows[] = {
+        {"Count", "DINT", "0", "Global"},
+        {"MaxCount", "DINT", "100", "Global"},
+        {"Wrapped", "BOOL", "FALSE", "Global"},
+        {"Increment", "DINT", "1", "Counter"},
+    };
+    const Kejlist_SColumns& c = list_.GetColumns();
+    for (const auto& r : rows) {
+        CDicRowObj* row = Shown(r.name);
+        ASSERT_NE(row, nullptr) << r.name;
+        EXPECT_EQ(row->GetCellText(c.type), r.type);
+        EXPECT_EQ(row->GetCellText(c.initialValue), r.initial);
+        EXPECT_EQ(row->GetCellText(c.scope), r.scope);
+        EXPECT_EQ(row->GetCellText(c.retain), "No");  // a boolean column
+        EXPECT_EQ(row->GetObjectType(), CDicRowObj::kSimple);
+        EXPECT_EQ(row->GetCell(c.initialValue)->GetTextColor(), 0u) << r.name;  // a valid value is not red
+    }
+    EXPECT_EQ(Shown("Increment")->GetDebugVar(), "Increment@Counter");
+    EXPECT_EQ(Shown("Count")->GetDebugVar(), "Count");
+    // A scope that is not global shows in the scope colour.
+    EXPECT_EQ(Shown("Increment")->GetCell(c.scope)->GetBkColor(), 0xFFFF00u);
+    Screenshot("dictionary-list-counter.png");
+}
+
+TEST_F(ListCtrlTest, CopyPutsWholeLinesUnderTheTabFormat) {
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    QGuiApplication::clipboard()->clear();
+    // Single cells only: nothing is copied.
+    list_.SetLineMode(0);
+    list_.SelectCell(Shown("Wrapped"), 1);
+    EXPECT_EQ(list_.CanCopy(), 0);
+    list_.Copy();
+    const QString format = "application/x-PRO_COPY_CBFORMAT_TABVAR";
+    const QMimeData* untouched = QGuiApplication::clipboard()->mimeData();
+    EXPECT_TRUE(!untouched || !untouched->hasFormat(format));
+    // A comment that holds CR LF is written escaped, so the record stays one line.
+    Ruk_CRowInfo* wrapped = SampleTest::Row(list, "Wrapped");
+    wrapped->m_Cells[14]->m_strValue = "first\r\nsecond";
+    list_.SetLineMode(1);
+    list_.SelectItem(Shown("Wrapped"));
+    EXPECT_EQ(list_.CanCopy(), 1);
+    list_.Copy();
+    const QByteArray bytes = QGuiApplication::clipboard()->mimeData()->data(format);
+    ASSERT_FALSE(bytes.isEmpty());
+    const std::string text(bytes.constData(), static_cast<size_t>(bytes.size()));
+    const std::string key = std::to_string(wrapped->m_Cells[0]->m_lValue);
+    EXPECT_EQ(text.substr(0, key.size() + 1), key + "\r");
+    EXPECT_NE(text.find("Wrapped\r"), std::string::npos);
+    EXPECT_NE(text.find("first\\r\\nsecond\r"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    EXPECT_EQ(text.substr(text.size() - 3), std::string("\r\n\0", 3));  // record end, then the zero byte
+    EXPECT_EQ(list_.CanPaste(), 1);
+}
+
+TEST_F(ListCtrlTest, DraggedRowsMoveBeforeTheTargetAndKeepTheirPlace) {
+    Open("Counter");
+    list_.show();
+    Strings before = ShownNames();
+    ASSERT_EQ(before.size(), 5u);
+    // Drag the first two rows onto the fourth: they land before it in their order.
+    list_.SetLineMode(1);
+    list_.SelectItem(Shown(before[0]));
+    list_.SelectItem(Shown(before[1]));
+    std::unique_ptr<QMimeData> data = list_.MakeDragData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text().count('\n'), 1);
+    const QPoint target = list_.visualRect(list_.IndexOf(Shown(before[3]))).center();
+    EXPECT_EQ(list_.OnDropMgrMsg(3, data.get(), target), 2);
+    const Strings after = {before[2], before[0], before[1], before[3], "..."};
+    EXPECT_EQ(ShownNames(), after);
+    ASSERT_EQ(own_->SaveChangesInDataBase(), 0);
+    Open("Counter");
+    EXPECT_EQ(ShownNames(), after);
+    Screenshot("dictionary-list-reordered.png");
+}
+
+TEST_F(ListCtrlTest, ADropFromAnotherListIsRefused) {
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const Strings before = ShownNames();
+    Kejlist_CListCtrl other;
+    other.SetServer(server_.get());
+    other.Init(KEJDATA_TAB_VARIABLES, &list);
+    other.SetLineMode(1);
+    other.SelectItem(other.GetDataRows().front());
+    std::unique_ptr<QMimeData> data = other.MakeDragData();
+    ASSERT_NE(data, nullptr);
+    const QPoint target = list_.visualRect(list_.IndexOf(Shown(before[3]))).center();
+    EXPECT_EQ(list_.OnDropMgrMsg(3, data.get(), target), 0);
+    EXPECT_EQ(ShownNames(), before);
+    // Bytes that merely claim our identity but do not hold whole records are refused too.
+    QMimeData broken;
+    kejlist::SetFormatData(broken, kejlist::kDragFormat, {1, 0, 0, 0, 9});
+    EXPECT_EQ(list_.OnDropMgrMsg(3, &broken, target), 0);
+}
+
+TEST_F(ListCtrlTest, InitialValuesGoThroughTheChecks) {
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const int column = list_.GetColumns().initialValue;
+    CDicRowObj* count = Shown("Count");
+    std::string text = "99999999(0)";
+    install_.Messages().Clear();
+    EXPECT_EQ(list_.OnListEndEdit(count, column, text), 1);
+    ASSERT_FALSE(install_.Messages().Entries().empty());
+    EXPECT_EQ(install_.Messages().Entries().back().text, "The value is not a valid DINT");
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "Count"), 6), "0");
+    text = " 5 ";
+    EXPECT_EQ(list_.OnListEndEdit(Shown("Count"), column, text), 0);
+    EXPECT_EQ(text, "5");
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "Count"), 6), "5");
+}
+
+}  // namespace kejlist_list_test
