@@ -1,0 +1,157 @@
+// The dictionary window in the workbench on the sample: Ctrl+D opens it, a
+// click on a node of the tree fills the list, keys copy rows and edit and
+// save a value.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "dictionary/data/Kejdata_CTree.h"
+#include "dictionary/list/Kejlist_CListCtrl.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/tests/ZamTestSupport.h"
+
+namespace dic_window_test {
+
+using Strings = std::vector<std::string>;
+
+class DicWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { zamtest::EnsureApplication(); }
+    void TearDown() override {
+        if (app_) app_->ExitInstance();
+        app_.reset();
+    }
+    void Start() {
+        plat::profile::WriteString(install_.TamberlIni(), "Settings", "Project", install_.SampleDatabase());
+        app_ = std::make_unique<CZamApp>();
+        app_->SetHeadless(&messages_);
+        app_->SetShowWindow(true);
+        ASSERT_EQ(app_->InitInstance({}), 1);
+        frame_ = app_->GetMainFrame();
+        frame_->resize(1280, 800);
+        frame_->show();
+        QApplication::setActiveWindow(frame_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        frame_->UpdateCommandStates();
+    }
+    // Ctrl+D, then the posted notifications of the tree.
+    DIC_CChildFrame* OpenByKey() {
+        QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
+        QTest::qWait(50);
+        return Zam_GetDictionaryFrame(*app_);
+    }
+    // Clicks the node of that name in the variables tab.
+    void ClickNode(DIC_CChildFrame& dic, const std::string& name) {
+        QTreeWidget* tree = dic.GetTreeView().GetTreeWidget(1);
+        QTreeWidgetItem* found = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !found; ++it)
+            if ((*it)->text(0).toStdString() == name) found = *it;
+        ASSERT_NE(found, nullptr) << name;
+        tree->scrollToItem(found);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found).center());
+        QTest::qWait(20);
+    }
+    static CDicRowObj* Shown(Kejlist_CListCtrl& list, const std::string& name) {
+        for (CDicRowObj* row : list.GetDataRows())
+            if (row->GetCellText(0) == name) return row;
+        return nullptr;
+    }
+    void Screenshot(const char* name) {
+        QDir().mkpath(VELMORA_OUT_DIR "/artifacts");
+        frame_->grab().save(QString(VELMORA_OUT_DIR "/artifacts/") + name);
+    }
+
+    zamtest::Installation install_;
+    plat::usermsg::CollectingMessages messages_;
+    std::unique_ptr<CZamApp> app_;
+    Zam_CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(DicWindowTest, CtrlDOpensTheDictionaryAndANodeListsItsVariables) {
+    Start();
+    EXPECT_TRUE(frame_->GetCommandAction(792)->isEnabled());
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), dic);
+    EXPECT_NE(dic->windowTitle().toStdString().find(" - Dictionary - Variables"), std::string::npos);
+    // A second Ctrl+D comes back to the same window.
+    EXPECT_EQ(OpenByKey(), dic);
+    ClickNode(*dic, "Counter");
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    EXPECT_EQ(dic->GetListView().GetTitleBar()->text().toStdString(), "Counter");
+    Strings names;
+    for (CDicRowObj* row : list.GetDataRows()) names.push_back(row->GetCellText(0));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Strings{"Count", "Increment", "MaxCount", "Wrapped"}));
+    const int type = list.GetColumns().type;
+    const std::pair<const char*, const char*> types[] = {
+        {"Count", "DINT"}, {"MaxCount", "DINT"}, {"Wrapped", "BOOL"}, {"Increment", "DINT"}};
+    for (const auto& [name, typeName] : types) {
+        ASSERT_NE(Shown(list, name), nullptr) << name;
+        EXPECT_EQ(Shown(list, name)->GetCellText(type), typeName) << name;
+    }
+    EXPECT_EQ(Shown(list, "Wrapped")->GetCellText(list.GetColumns().retain), "No");
+    Screenshot("dictionary-window-counter.png");
+
+    // The globals node shows the globals only.
+    ClickNode(*dic, "Global variables");
+    names.clear();
+    for (CDicRowObj* row : list.GetDataRows()) names.push_back(row->GetCellText(0));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Strings{"Count", "MaxCount", "Wrapped"}));
+}
+
+TEST_F(DicWindowTest, KeysCopyRowsAndEditAndSaveAValue) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    ClickNode(*dic, "Counter");
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    // Row mode, Wrapped selected, Ctrl+C: the variables tab's format.
+    list.SetLineMode(1);
+    list.setFocus();
+    list.SelectItem(Shown(list, "Wrapped"));
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat("application/x-PRO_COPY_CBFORMAT_TABVAR"));
+    // Grid mode: type a new initial value into Count's cell and save with Ctrl+S.
+    list.SetLineMode(0);
+    CDicRowObj* count = Shown(list, "Count");
+    const int column = list.GetColumns().initialValue;
+    list.setCurrentIndex(list.IndexOf(count, column));
+    QTest::keyClick(&list, Qt::Key_F2);
+    ASSERT_TRUE(list.IsEditing());
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "42");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(Shown(list, "Count")->GetCellText(column), "42");
+    EXPECT_TRUE(dic->GetDocument().IsModified());
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(dic->GetDocument().IsModified());
+    Screenshot("dictionary-window-edited.png");
+    // Closed and opened again: the saved value is read from the database.
+    dic->close();
+    QTest::qWait(20);
+    EXPECT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+    dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    ClickNode(*dic, "Counter");
+    EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), "42");
+}
+
+}  // namespace dic_window_test
