@@ -170,6 +170,8 @@ private:
     std::string _CompareText(const Ruk_CRowInfo& row, int column) const;
     // Upper-case names of the rows, while a paste renames on conflict.
     void _IndexNames();
+    // Appends a row to the list (it is placed by AddRowInDictAndAdjustOrder).
+    Ruk_CRowInfo* _AppendRow(std::unique_ptr<Ruk_CRowInfo> row);
 
     Kejdata_CUndoRedo m_UndoRedo;
     int m_bNoUserOrder = 0;
@@ -199,6 +201,9 @@ private:
     Ruk_CTTargetFeatures m_TargetFeatures;
     int32_t m_lOldResource = -1;
     std::unique_ptr<std::unordered_set<std::string>> m_pNameIndex;
+    // The rows of m_RowList, for membership tests (rebuilt when invalid).
+    mutable std::unordered_set<const Ruk_CObject*> m_RowIndex;
+    mutable bool m_bRowIndexValid = false;
     // While set, writing shows no message (a scratch row is being checked).
     int m_bQuiet = 0;
 };

@@ -147,7 +147,7 @@ void Kejdata_CList::Paste(const std::vector<std::string>& lines, int32_t positio
         _CreateNewLine(values, *row, 1);
         m_bRenameOnConflict = 0;
         m_pNameIndex->insert(plat::text::ToUpperAscii(kejdata::CellText(*row, nameColumn)));
-        m_RowList.AddTail(std::move(created));
+        _AppendRow(std::move(created));
         _AddLineInRowList(row, position);
         if (copied) {
             std::string key = kejdata::CellText(*row, nameColumn);
@@ -209,7 +209,7 @@ int Kejdata_CList::Duplicate(Ruk_CRowInfo* row, int32_t first, int32_t last, int
         created->m_cEditState = RUK_ROW_WRITE_NEW;
         Ruk_CRowInfo* copy = created.get();
         _CreateNewLine(*values, *copy, 1);
-        m_RowList.AddTail(std::move(created));
+        _AppendRow(std::move(created));
         _AddLineInRowList(copy, position);
         PostMessageA(KEJDATA_MSG_ADD_ROW_NO_SELECT, position, copy);
         if (isRowDisplayed(copy)) ++position;

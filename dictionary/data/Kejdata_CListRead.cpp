@@ -20,6 +20,9 @@ using namespace kejdata;
 Kejdata_CList::Kejdata_CList() : m_pBlockSelector(std::make_unique<Tuvy_CInterface>()) {
     m_strBool = "BOOL";
     m_TargetFeatures.SetDefaults();
+    // Order numbers read from the database are brought to steps of 100 by
+    // the list's first save.
+    m_bRenumberOrder = 1;
 }
 
 Kejdata_CList::~Kejdata_CList() {
@@ -85,6 +88,8 @@ void Kejdata_CList::_InitList(int refresh) {
         m_ShownRows.clear();
         m_pCurrentRow = nullptr;
         m_RowList.RemoveAll();
+        m_RowIndex.clear();
+        m_bRowIndexValid = false;
         m_InternalStateCache.clear();
         m_FieldList.RemoveAll();
         if (m_pDataServer) {
@@ -196,9 +201,15 @@ const std::vector<Ruk_CRowInfo*>& Kejdata_CList::GetRowList() {
 
 bool Kejdata_CList::_Contains(const Ruk_CRowInfo* row) const {
     if (!row) return false;
-    for (const auto& item : m_RowList)
-        if (item.get() == row) return true;
-    return false;
+    // The rows of the list only change by whole reads, exchanges and
+    // appends (moves and sorts keep the same rows), so an index built once
+    // answers every look-up of a full repaint in constant time.
+    if (!m_bRowIndexValid) {
+        m_RowIndex.clear();
+        for (const auto& item : m_RowList) m_RowIndex.insert(item.get());
+        m_bRowIndexValid = true;
+    }
+    return m_RowIndex.count(row) != 0;
 }
 
 Ruk_CFieldInfo* Kejdata_CList::_Column(int column) const {
@@ -303,7 +314,16 @@ int Kejdata_CList::IsNodeTreeReadOnly() const {
 
 int Kejdata_CList::IsArray() const { return m_pNodeTree && m_pNodeTree->m_strGridSource == kGridArrayTypes; }
 
-void Kejdata_CList::SetRowList(Ruk_CObList& list) { std::swap(m_RowList, list); }
+void Kejdata_CList::SetRowList(Ruk_CObList& list) {
+    std::swap(m_RowList, list);
+    m_bRowIndexValid = false;
+}
+
+Ruk_CRowInfo* Kejdata_CList::_AppendRow(std::unique_ptr<Ruk_CRowInfo> row) {
+    Ruk_CRowInfo* raw = m_RowList.AddTail(std::move(row));
+    if (m_bRowIndexValid) m_RowIndex.insert(raw);
+    return raw;
+}
 
 int32_t Kejdata_CList::SaveChanges() { return m_pTree ? m_pTree->SaveChangesInDataBase() : 0; }
 

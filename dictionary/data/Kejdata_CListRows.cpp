@@ -78,7 +78,7 @@ void Kejdata_CList::_CallAddModifyDlg(Ruk_CRowInfo* row, KejdataCObList& values,
     created->m_cEditState = RUK_ROW_WRITE_NEW;
     Ruk_CRowInfo* added = created.get();
     _CreateNewLine(values, *added, 0);
-    m_RowList.AddTail(std::move(created));
+    _AppendRow(std::move(created));
     _AddLineInRowList(added, m_nInsertPos);
     m_pCurrentRow = added;
     _Record(KEJDATA_CMD_ADD, {added});
@@ -148,7 +148,7 @@ Ruk_CRowInfo* Kejdata_CList::CreateRowInfo(KejdataCObList* values, int32_t posit
     created->m_bNewRow = 1;
     Ruk_CRowInfo* row = created.get();
     _CreateNewLine(*values, *row, 0);
-    m_RowList.AddTail(std::move(created));
+    _AppendRow(std::move(created));
     _AddLineInRowList(row, position);
     m_pCurrentRow = row;
     _Record(KEJDATA_CMD_ADD, {row});
@@ -166,11 +166,9 @@ int Kejdata_CList::DeleteLine(const std::vector<Ruk_CRowInfo*>& rows, int record
         Kejdata_Host().Beep();
         return 0;
     }
-    std::unordered_set<const Ruk_CObject*> present;
-    for (const auto& item : m_RowList) present.insert(item.get());
     std::vector<Ruk_CRowInfo*> deleted;
     for (Ruk_CRowInfo* row : rows) {
-        if (!row || !present.count(row)) continue;
+        if (!_Contains(row)) continue;
         if (IsOutputParam(row)) {
             Kejdata_Host().Beep();
             continue;
@@ -188,10 +186,20 @@ int Kejdata_CList::DeleteLine(const std::vector<Ruk_CRowInfo*>& rows, int record
 }
 
 void Kejdata_CList::AddListOfLine(const std::vector<Ruk_CRowInfo*>& rows) {
-    for (Ruk_CRowInfo* row : rows) {
-        if (!row) continue;
-        row->m_cEditState = RUK_ROW_WRITE;
-        PostMessageA(KEJDATA_MSG_ADD_ROW, _SearchIndexInList(row), row);
+    std::unordered_set<const Ruk_CRowInfo*> given;
+    for (Ruk_CRowInfo* row : rows)
+        if (row && _Contains(row)) {
+            row->m_cEditState = RUK_ROW_WRITE;
+            given.insert(row);
+        }
+    // One pass gives each row its index among the rows shown again; the
+    // rows are announced in list order, so each index holds when it is used.
+    int32_t index = 0;
+    for (const auto& item : m_RowList) {
+        Ruk_CRowInfo* row = AsRow(item);
+        if (!row || IsDeleted(*row)) continue;
+        if (given.count(row)) PostMessageA(KEJDATA_MSG_ADD_ROW, index, row);
+        ++index;
     }
     PostMessageA(KEJDATA_MSG_REDRAW, 0, nullptr);
 }
@@ -214,7 +222,7 @@ int Kejdata_CList::AddEventLocalParamLine(const std::string& name) {
     Ruk_CRowInfo* row = created.get();
     _CreateNewLine(values, *row, 0);
     const int32_t position = std::max<int32_t>(1, static_cast<int32_t>(m_RowList.GetCount()));
-    m_RowList.AddTail(std::move(created));
+    _AppendRow(std::move(created));
     _AddLineInRowList(row, position);
     PostMessageA(KEJDATA_MSG_ADD_ROW, position, row);
     return 1;

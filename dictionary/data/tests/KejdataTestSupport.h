@@ -22,6 +22,8 @@
 
 namespace kejtest {
 
+using Strings = std::vector<std::string>;
+
 inline QApplication& App() {
     static int argc = 1;
     static char name[] = "kejdata-tests";
@@ -125,10 +127,16 @@ protected:
     // Selects the node of Res1 (or Res2) by name.
     Kejdata_CList& Select(const std::string& name, const std::string& resource = "Res1", const std::string& cls = "") {
         Ruk_CNodeTree* found = nullptr;
+        Ruk_CNodeTree* top = tree_->_SearchSelectedTree(tree_->GetCurrentTreeTab());
         for (auto* node : tree_->GetNodes().OfType<Ruk_CNodeTree>()) {
             if (node->m_strName != name || (!cls.empty() && node->m_strClass != cls)) continue;
-            for (Ruk_CNodeTree* up = node; up; up = up->m_pParent)
-                if (up->m_strSourceName == "Resources" && up->m_strName == resource) found = node;
+            bool inTab = false, inResource = false;
+            for (Ruk_CNodeTree* up = node; up; up = up->m_pParent) {
+                inTab = inTab || up == top;
+                inResource = inResource || ((up->m_strSourceName == "Resources" || up->m_strSourceName == "Resources1") &&
+                                            up->m_strName == resource);
+            }
+            if (inTab && inResource) found = node;
         }
         EXPECT_NE(found, nullptr) << name;
         tree_->ChangeSel(found, tree_->GetCurrentTreeTab(), 1);
@@ -138,14 +146,15 @@ protected:
     static std::vector<std::string> Names(Kejdata_CList& list) {
         std::vector<std::string> out;
         for (Ruk_CRowInfo* row : list.GetRowList())
-            if (row->m_cEditState != RUK_ROW_DELETE) out.push_back(list.CellText(*row, 2));
+            if (row->m_cEditState != RUK_ROW_DELETE) out.push_back(list.CellText(*row, NameColumn(list)));
         return out;
     }
     static Ruk_CRowInfo* Row(Kejdata_CList& list, const std::string& name) {
         for (Ruk_CRowInfo* row : list.GetRowList())
-            if (list.CellText(*row, 2) == name && row->m_cEditState != RUK_ROW_DELETE) return row;
+            if (list.CellText(*row, NameColumn(list)) == name && row->m_cEditState != RUK_ROW_DELETE) return row;
         return nullptr;
     }
+    static int NameColumn(Kejdata_CList& list) { return list.GetCurrentTab() == KEJDATA_TAB_PARAMETERS ? 3 : 2; }
     static int32_t Order(Kejdata_CList& list, Ruk_CRowInfo* row) {
         return row->m_Cells[static_cast<size_t>(list.OrderColumn() - 1)]->m_lValue;
     }

@@ -83,3 +83,49 @@ TEST_F(KejdataTreeTest, ASelectionPathFindsTheResourcesAllVariablesNode) {
 
 }  // namespace
 }  // namespace kejtest
+
+namespace kejtest {
+namespace {
+
+TEST_F(KejdataTreeTest, AFunctionsNodeListsOnlyItsOwnVariables) {
+    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) VALUES "
+               "(301, 'Scale', 1, 2, 2, 3)");
+    ProjectSql("INSERT INTO Functions (RefPOUs, RefDefType) VALUES (301, 3)");
+    ProjectSql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, [Order]) VALUES ('Tmp', 1, 301, 2, 3, 3, 3, 1)");
+    ProjectSql("UPDATE [Resource properties] SET FunctionInternalStateEnable = 0 WHERE RefResource = 1");
+    Tree();
+    Kejdata_CList& list = Select("Scale");
+    EXPECT_EQ(Names(list), (Strings{"Tmp"}));
+    // Functions of the resource keep no state: the variable has neither
+    // direction nor retain.
+    auto values = list.GetRowData(Row(list, "Tmp"));
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->Column(11)->m_bEnabled, 0);
+    EXPECT_EQ(values->Column(12)->m_bEnabled, 0);
+    // The program's node shows the globals too, with retain editable.
+    Kejdata_CList& counter = Select("Counter");
+    EXPECT_EQ(Names(counter).size(), 4u);
+    EXPECT_EQ(counter.GetRowData(Row(counter, "Increment"))->Column(12)->m_bEnabled, 1);
+}
+
+TEST_F(KejdataTreeTest, AStructureNodeIsAddedBesideOrBelow) {
+    Tree(KEJDATA_TAB_TYPES);
+    Ruk_CNodeTree* structures = nullptr;
+    for (auto* node : tree_->GetNodes().OfType<Ruk_CNodeTree>())
+        if (node->m_strClass == "Structure list") structures = node;
+    ASSERT_NE(structures, nullptr);
+    Ruk_CNodeTree* added = tree_->AddStructure(structures);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->m_pParent, structures);
+    EXPECT_EQ(added->m_strName, "new");
+    EXPECT_EQ(added->m_strGridSource, "Fields for a structure");
+    // On a structure itself (not a static node) the new one is its sibling.
+    Ruk_CNodeTree* sibling = tree_->AddStructure(added);
+    EXPECT_EQ(sibling->m_pParent, structures);
+    tree_->DeleteStructure(sibling);
+    EXPECT_EQ(std::count(structures->m_Children.begin(), structures->m_Children.end(), sibling), 0);
+}
+
+}  // namespace
+}  // namespace kejtest
