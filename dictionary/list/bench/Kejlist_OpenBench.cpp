@@ -96,6 +96,14 @@ void Open(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(setup.list.GetDataRows().size());
 }
 
+// The same selection with no list told: what the dictionary data alone takes.
+void ReadRowsOnly(benchmark::State& state) {
+    Setup setup(state.range(0));
+    if (!setup.connected || !setup.node) return Fail(state, "no project or no globals node");
+    setup.document.list = nullptr;
+    for (auto _ : state) setup.tree->ChangeSel(setup.node, KEJDATA_TAB_VARIABLES, 1);
+}
+
 void Repaint(benchmark::State& state) {
     Setup setup(state.range(0));
     if (!setup.connected || !setup.node) return Fail(state, "no project or no globals node");
@@ -115,6 +123,7 @@ void ListSizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(Open)->Apply(ListSizes)->Iterations(3);
+BENCHMARK(ReadRowsOnly)->Apply(ListSizes)->Iterations(3);
 BENCHMARK(Repaint)->Apply(ListSizes)->Iterations(10);
 
 }  // namespace
