@@ -14,11 +14,13 @@
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "dictionary/data/Kejdata_CTree.h"
+#include "debugger/reader/Wib_CReadVar.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/debugmode/Zam_SpyRequest.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 
 namespace {
@@ -225,12 +227,101 @@ Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
     layout->addWidget(m_pList);
     if (app) {
         m_pList->SetServer(app->GetDataServer());
-        if (Zam_CProject* project = app->GetOpenProject())
-            m_pList->SetPaths(app->GetProfileFile(), project->GetProjectFolder());
+        m_pMainFrame = app->GetMainFrame();
+        if (Zam_CProject* project = app->GetOpenProject()) {
+            m_strProjectFolder = project->GetProjectFolder();
+            m_pList->SetPaths(app->GetProfileFile(), m_strProjectFolder);
+        }
+    }
+    m_pTimer = new QTimer(this);
+    m_pTimer->setInterval(500);
+    connect(m_pTimer, &QTimer::timeout, this, [this] { RefreshLiveValues(); });
+    m_pList->OnForceVariable = [this](CDicRowObj* row) { Force(*row); };
+    m_pList->OnSpyVariables = [this](const std::vector<CDicRowObj*>& rows) { Spy(rows); };
+}
+
+Dic_CViewList::~Dic_CViewList() {
+    m_pTimer->stop();
+    m_pReader.reset();
+}
+
+void Dic_CViewList::DebugModeChanged(bool debugging, const std::string& projectFolder) {
+    m_pTimer->stop();
+    m_ReadNames.clear();
+    m_pReader.reset();
+    if (!projectFolder.empty()) m_strProjectFolder = projectFolder;
+    m_pList->OnDebugChange(debugging ? 1 : 0);
+    if (!debugging) return;
+    m_pReader = std::make_unique<Wib_CReadVar>();
+    m_pReader->InitRead(nullptr, m_strProjectFolder, nullptr);
+    RefreshLiveValues();
+    m_pTimer->start();
+}
+
+std::string Dic_CViewList::Link(CDicRowObj& row) {
+    const std::string debugName = row.GetDebugVar();
+    const auto known = m_ReadNames.find(debugName);
+    if (known != m_ReadNames.end()) return known->second;
+    // A local is known as name "@" POU, a global by its name.
+    std::string linked;
+    for (const std::string& name : {debugName, row.GetCellText(0)}) {
+        const std::string upper = QString::fromStdString(name).toUpper().toStdString();
+        if (m_pReader->AddVarInList(upper, row.m_strResName, row.m_strConfigName, "", 0, 0) == 1) {
+            linked = upper;
+            break;
+        }
+        if (row.GetPOUName().empty()) break;
+    }
+    m_ReadNames.emplace(debugName, linked);
+    return linked;
+}
+
+void Dic_CViewList::RefreshLiveValues() {
+    if (!m_pReader) return;
+    const Kejlist_SColumns& columns = m_pList->GetColumns();
+    const QRect shown = m_pList->viewport()->rect();
+    for (CDicRowObj* row : m_pList->GetDataRows()) {
+        const QRect place = m_pList->visualRect(m_pList->IndexOf(row));
+        if (!place.isValid() || !place.intersects(shown)) continue;
+        const std::string name = Link(*row);
+        if (name.empty()) continue;
+        std::string value, physical;
+        if (m_pReader->ReadVarValue(row->m_strConfigName, row->m_strResName, name, value, physical) != 1) continue;
+        if (value != row->m_strDebugValue) m_pList->OnVarChange(row->GetDebugVar(), value);
+        if (columns.physicalValue >= 0) m_pList->SetCellText(row, columns.physicalValue, physical);
     }
 }
 
-Dic_CViewList::~Dic_CViewList() = default;
+void Dic_CViewList::Force(CDicRowObj& row) {
+    if (!m_pReader) return;
+    const std::string name = Link(row);
+    if (name.empty()) return;
+    const int physical = m_pList->GetColumns().physicalValue;
+    m_pReader->ForceVarValue(row.m_strConfigName, row.m_strResName, name, 0, 0, 1, 0, 0,
+                             physical >= 0 ? row.GetCellText(physical) : std::string());
+    m_pList->setFocus();
+}
+
+void Dic_CViewList::Spy(const std::vector<CDicRowObj*>& rows) {
+    if (!m_pMainFrame) return;
+    // A variable spied from a POU's node goes with that POU.
+    const Ruk_CNodeTree* node = m_Document.GetTree().GetCurSel();
+    const bool pouNode = node && node->m_strReferenceColumn == "RefPOUs";
+    const int type = m_pList->GetColumns().type;
+    for (CDicRowObj* row : rows) {
+        Zam_SSpyRequest request;
+        request.strText1 = !row->GetPOUName().empty() ? row->GetPOUName() : (pouNode ? node->m_strName : "");
+        request.strText2 = m_strProjectFolder;
+        request.strText3 = row->m_strConfigName;
+        request.strText4 = row->m_strResName;
+        request.lNumber1 = row->m_lResRef;
+        request.lNumber2 = pouNode ? node->m_lReference : 0;
+        request.lNumber3 = row->m_lConfigRef;
+        request.strVariable1 = row->GetCellText(0);
+        request.strVariable2 = type >= 0 ? row->GetCellText(type) : std::string();
+        m_pMainFrame->OnSpyVariable(&request);
+    }
+}
 
 int Dic_CViewList::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
     if (message == KEJDATA_MSG_INIT_LIST || message == KEJDATA_MSG_EMPTY_LIST) {
@@ -356,6 +447,10 @@ DIC_CChildFrame* Zam_GetDictionaryFrame(CZamApp&) { return g_pFrame; }
 DIC_CChildFrame* Zam_GetActiveDictionary(CZamApp& app) {
     Zam_CMainFrame* main = app.GetMainFrame();
     return g_pFrame && main && main->GetMdiArea()->activeSubWindow() == g_pFrame ? g_pFrame : nullptr;
+}
+
+void Zam_DictionaryDebugModeChanged(bool debugging) {
+    if (g_pFrame) g_pFrame->GetListView().DebugModeChanged(debugging, std::string());
 }
 
 void Zam_CloseDictionary() {

@@ -10,10 +10,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "dictionary/data/Kejdata_Host.h"
 
+class CDicRowObj;
 class CZamApp;
+class QTimer;
+class Wib_CReadVar;
+class Zam_CMainFrame;
 class Kejdata_CTree;
 class Kejlist_CListCtrl;
 class QLabel;
@@ -82,7 +88,10 @@ private:
     bool m_bFilling = false;
 };
 
-// The list pane.
+// The list pane. While the workbench debugs, the variables it shows are
+// read through a variable reader of the debugger every half second (the
+// rows on screen), Return on a row opens the debugger's write dialog and
+// Spy Selection sends the selected variables to the main frame's spy list.
 class Dic_CViewList : public QWidget {
 public:
     Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent = nullptr);
@@ -90,13 +99,33 @@ public:
     int OnMessage(uint32_t message, intptr_t wParam, void* lParam);
     Kejlist_CListCtrl& GetList() { return *m_pList; }
     QLabel* GetTitleBar() const { return m_pTitle; }
+    // The main frame whose spy list takes the spied variables.
+    void SetMainFrame(Zam_CMainFrame* frame) { m_pMainFrame = frame; }
+    // Debug mode began or ended: the list's columns and rows follow.
+    void DebugModeChanged(bool debugging, const std::string& projectFolder);
+    // Reads the live values of the rows on screen.
+    void RefreshLiveValues();
+    Wib_CReadVar* GetReader() const { return m_pReader.get(); }
 
 private:
+    // The name the reader knows a row's variable by (empty: none).
+    std::string Link(CDicRowObj& row);
+    void Force(CDicRowObj& row);
+    void Spy(const std::vector<CDicRowObj*>& rows);
+
     Dic_CDoc& m_Document;
     CZamApp* m_pApp;
+    Zam_CMainFrame* m_pMainFrame = nullptr;
     QLabel* m_pTitle = nullptr;
     Kejlist_CListCtrl* m_pList = nullptr;
+    std::unique_ptr<Wib_CReadVar> m_pReader;
+    QTimer* m_pTimer = nullptr;
+    std::string m_strProjectFolder;
+    std::unordered_map<std::string, std::string> m_ReadNames;  // debug name to the reader's name
 };
+
+// The debug mode of the workbench changed: the open dictionary follows.
+void Zam_DictionaryDebugModeChanged(bool debugging);
 
 class DIC_CChildFrame : public QMdiSubWindow {
 public:
