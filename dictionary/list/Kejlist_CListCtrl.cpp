@@ -1,5 +1,6 @@
 #include "dictionary/list/Kejlist_CListCtrl.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -54,10 +55,7 @@ Kejlist_CListCtrl::Kejlist_CListCtrl(QWidget* parent) : Kejlist_CBaseListCtrl(pa
         return OnDropMgrMsg(event, data, point);
     };
     OnDeleteKey = [this] { DeleteSelection(); };
-    OnConfirm = [this](CRowObj* row) {
-        auto* object = static_cast<CDicRowObj*>(row);
-        if (_m_bDebug && object && !object->IsSpecialEmptyRow() && OnForceVariable) OnForceVariable(object);
-    };
+    OnConfirm = [this](CRowObj* row) { OnListReturn(static_cast<CDicRowObj*>(row)); };
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
 }
@@ -454,6 +452,40 @@ void Kejlist_CListCtrl::InsertRow() {
         m_pList->AddLine(_GetDataLineFromListCtrlLine(row->GetIndexInList()));
         return;
     }
+}
+
+void Kejlist_CListCtrl::OnListReturn(CDicRowObj* row) {
+    if (!row) return;
+    if (_m_bDebug) {
+        if (!row->IsSpecialEmptyRow() && OnForceVariable) OnForceVariable(row);
+        return;
+    }
+    if (!IsEditable() || !m_pList || row->GetParent()) return;
+    if (!m_bLineMode) {
+        if (row->IsSpecialEmptyRow()) InsertAndEditRow(row->GetIndexInList());
+        return;
+    }
+    if (row->IsReadOnly()) return QApplication::beep();
+    if (row->IsSpecialEmptyRow())
+        m_pList->AddLine(_GetDataLineFromListCtrlLine(row->GetIndexInList()));
+    else
+        m_pList->ModifyLine(row->GetRowInfo());
+    setFocus();
+}
+
+void Kejlist_CListCtrl::InsertAndEditRow(int line) {
+    if (!IsEditable() || !m_pList || m_pList->IsNodeTreeReadOnly()) return;
+    KejdataCObList values;
+    m_pList->CreateEmptyValue(values);
+    m_pList->SetDefaultValue(values);
+    // The data list makes the row and tells the list, which shows it.
+    Ruk_CRowInfo* created = m_pList->CreateRowInfo(&values, _GetDataLineFromListCtrlLine(line), 1);
+    CDicRowObj* row = FindRowInfo(created);
+    if (!row) return;
+    DeselectAll();
+    SelectCell(row, 0);
+    setFocus();
+    EditCell(row, m_Columns.name >= 0 ? m_Columns.name : 0);
 }
 
 void Kejlist_CListCtrl::DeleteSelection() {

@@ -60,6 +60,11 @@ public:
     // --- editing commands -------------------------------------------------------
     void AddRow();
     void InsertRow();
+    // A new row at the line, its name cell edited at once (grid mode).
+    void InsertAndEditRow(int line);
+    // Return on a line: a new row on the special line (grid mode), the row
+    // dialogs in row mode, the write dialog while debugging.
+    void OnListReturn(CDicRowObj* row);
     void DeleteSelection();
     int CanDelete() const { return CanCut(); }
 

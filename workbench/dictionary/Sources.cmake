@@ -6,4 +6,5 @@ list(APPEND ZAM_SOURCES
 list(APPEND ZAM_TEST_SOURCES
     dictionary/tests/DicWindowTest.cpp
     dictionary/tests/DicLiveValuesTest.cpp
+    dictionary/tests/DicBuildTest.cpp
 )
