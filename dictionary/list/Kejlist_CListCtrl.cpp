@@ -13,6 +13,7 @@
 #include "dictionary/data/Kejdata_CList.h"
 #include "dictionary/list/Kejlist_Transfer.h"
 #include "platform/text/Text.h"
+#include "platform/Vok/Vok.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/messages/ERR_Error.h"
 #include "shared/settings/LanguageFolder.h"
@@ -435,6 +436,48 @@ void Kejlist_CListCtrl::Paste() {
         EnsureVisible(row);
         SelectCell(row, 0);
     }
+    // The hooks may let the pasted rows be saved; once saved they learn the
+    // new variables' references.
+    std::vector<int32_t> sources;
+    for (const auto& [name, reference] : m_CopiedNames)
+        if (reference != 0) sources.push_back(reference);
+    if (!sources.empty() &&
+        ProHookBeforePasteVariable(m_strDatabasePath.c_str(), static_cast<int32_t>(sources.size()), sources.data(),
+                                   GetGlobalResName().c_str()) != 0 &&
+        m_pList->GetDataTree() && m_pList->SaveChanges() == 0)
+        TellHooksAfterCopy();
+    m_CopiedNames.clear();
+}
+
+int32_t Kejlist_CListCtrl::_FindRefVarFromName(const std::string& name) const {
+    const bool withScope = m_nListKind == KEJLIST_VARIABLES || m_nListKind == KEJLIST_FIFTH;
+    if (!withScope && m_nListKind != KEJLIST_PARAMETERS) return 0;
+    for (CDicRowObj* row : GetDataRows()) {
+        const std::string own = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
+        const std::string scope = withScope && m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : "";
+        // The copied names carry "@" and the scope only for a local.
+        const bool same = plat::text::EqualsNoCase(own + "@" + scope, name) ||
+                          ((scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord)) &&
+                           plat::text::EqualsNoCase(own, name));
+        const Ruk_CRowInfo* info = row->GetRowInfo();
+        if (same && info && info->GetCell(0)) return info->GetCell(0)->m_lValue;
+    }
+    return 0;
+}
+
+void Kejlist_CListCtrl::TellHooksAfterCopy() {
+    std::vector<int32_t> sources, copies;
+    std::string text = GetGlobalResName();
+    for (const auto& [name, reference] : m_CopiedNames) {
+        if (reference == 0) continue;
+        sources.push_back(reference);
+        copies.push_back(_FindRefVarFromName(name));
+        text += "/" + name;
+    }
+    if (!sources.empty())
+        ProHookAfterCopyVariable(m_strDatabasePath.c_str(), static_cast<int32_t>(sources.size()), sources.data(),
+                                 copies.data(), text.c_str());
+    m_CopiedNames.clear();
 }
 
 // ---------------------------------------------------------- editing commands

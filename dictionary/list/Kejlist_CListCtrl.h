@@ -56,6 +56,11 @@ public:
     int CanPaste() const;
     // The bytes Copy puts on the clipboard (empty when nothing is copyable).
     std::string GetCopyText() const;
+    // The project database the user hooks are told of around a paste.
+    void SetProjectDatabase(const std::string& path) { m_strDatabasePath = path; }
+    // The reference of the top row of that name ("@" and the scope on the
+    // variables tab), case ignored; 0 when none.
+    int32_t _FindRefVarFromName(const std::string& name) const;
 
     // --- editing commands -------------------------------------------------------
     void AddRow();
@@ -107,10 +112,13 @@ private:
     int _LibraryIndex() const;
     CDicRowObj* RowAtLine(int line) const;
     int IsEditable() const { return !_m_bDebug && !m_bReadOnly; }
+    // Tells the user hooks which new variable came from which source.
+    void TellHooksAfterCopy();
 
     Kejdata_CList* m_pList = nullptr;
     Ruk_CNodeTree* m_pNodeTree = nullptr;
     int m_bDefinedWords = 0;
     std::vector<std::string> m_SavedSelection;
     std::map<std::string, int32_t> m_CopiedNames;
+    std::string m_strDatabasePath;
 };

@@ -232,6 +232,7 @@ Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
             m_strProjectFolder = project->GetProjectFolder();
             m_pList->SetPaths(app->GetProfileFile(), m_strProjectFolder);
         }
+        m_pList->SetProjectDatabase(app->GetProjectDatabasePath());
     }
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(500);

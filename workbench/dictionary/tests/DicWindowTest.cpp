@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <fstream>
+#include <optional>
 #include <QDir>
 #include <QMdiArea>
 #include <QMimeData>
@@ -13,6 +15,7 @@
 
 #include "dictionary/data/Kejdata_CTree.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
+#include "platform/modules/Module.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
@@ -152,6 +155,48 @@ TEST_F(DicWindowTest, KeysCopyRowsAndEditAndSaveAValue) {
     ASSERT_NE(dic, nullptr);
     ClickNode(*dic, "Counter");
     EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), "42");
+}
+
+// Has the user hooks library load the hooks module named (empty: none).
+void UseHooks(zamtest::Installation& install, const std::string& module) {
+    install.Env().Set("VELMORA_VOK_HOOKS", module.empty() ? std::optional<std::string>() : module);
+    install.Env().Set("ZAM_DIC_HOOKS_LOG", install.Env().Path("dic-hooks.log"));
+    static std::unique_ptr<plat::modules::Module> vok = plat::modules::Module::Load("Vok");
+    ASSERT_TRUE(vok);
+    vok->Entry<void (*)()>("VokReloadHooksModule")();
+}
+
+TEST_F(DicWindowTest, PastedRowsAreSavedWhenTheHooksAgreeAndTheHooksLearnTheCopies) {
+    ASSERT_NO_FATAL_FAILURE(UseHooks(install_, "ZamDicHooks"));
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    ClickNode(*dic, "Counter");
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    list.SetLineMode(1);
+    list.setFocus();
+    CDicRowObj* count = Shown(list, "Count");
+    const int32_t source = count->GetRowInfo()->GetCell(0)->m_lValue;
+    // A comment of two lines travels whole.
+    count->GetRowInfo()->GetCell(14)->m_strValue = "first\r\nsecond";
+    list.SelectItem(count);
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&list, Qt::Key_V, Qt::ControlModifier);
+    CDicRowObj* copy = Shown(list, "CopyOfCount");
+    ASSERT_NE(copy, nullptr);
+    // The paste was saved: the copy has its own reference in the database.
+    const int32_t copied = copy->GetRowInfo()->GetCell(0)->m_lValue;
+    EXPECT_GT(copied, 0);
+    EXPECT_NE(copied, source);
+    EXPECT_EQ(copy->GetRowInfo()->GetCell(14)->m_strValue, "first\r\nsecond");
+    const std::string database = app_->GetProjectDatabasePath();
+    std::ifstream log(install_.Env().Path("dic-hooks.log"));
+    Strings lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (Strings{"BeforePaste|" + database + "|" + std::to_string(source) + "|Res1",
+                              "AfterCopy|" + database + "|" + std::to_string(source) + "|" + std::to_string(copied) +
+                                  "|Res1/CopyOfCount"}));
+    UseHooks(install_, "");
 }
 
 }  // namespace dic_window_test
