@@ -64,6 +64,15 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found).center());
         QTest::qWait(20);
     }
+    // The dictionary on the node Counter, its list in row mode with the focus.
+    DIC_CChildFrame* OpenCounterInRowMode() {
+        DIC_CChildFrame* dic = OpenByKey();
+        if (!dic) return nullptr;
+        ClickNode(*dic, "Counter");
+        dic->GetListView().GetList().SetLineMode(1);
+        dic->GetListView().GetList().setFocus();
+        return dic;
+    }
     static CDicRowObj* Shown(Kejlist_CListCtrl& list, const std::string& name) {
         for (CDicRowObj* row : list.GetDataRows())
             if (row->GetCellText(0) == name) return row;
@@ -116,13 +125,10 @@ TEST_F(DicWindowTest, CtrlDOpensTheDictionaryAndANodeListsItsVariables) {
 
 TEST_F(DicWindowTest, KeysCopyRowsAndEditAndSaveAValue) {
     Start();
-    DIC_CChildFrame* dic = OpenByKey();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
     ASSERT_NE(dic, nullptr);
-    ClickNode(*dic, "Counter");
     Kejlist_CListCtrl& list = dic->GetListView().GetList();
-    // Row mode, Wrapped selected, Ctrl+C: the variables tab's format.
-    list.SetLineMode(1);
-    list.setFocus();
+    // Wrapped selected, Ctrl+C: the variables tab's format.
     list.SelectItem(Shown(list, "Wrapped"));
     QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -169,12 +175,9 @@ void UseHooks(zamtest::Installation& install, const std::string& module) {
 TEST_F(DicWindowTest, PastedRowsAreSavedWhenTheHooksAgreeAndTheHooksLearnTheCopies) {
     ASSERT_NO_FATAL_FAILURE(UseHooks(install_, "ZamDicHooks"));
     Start();
-    DIC_CChildFrame* dic = OpenByKey();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
     ASSERT_NE(dic, nullptr);
-    ClickNode(*dic, "Counter");
     Kejlist_CListCtrl& list = dic->GetListView().GetList();
-    list.SetLineMode(1);
-    list.setFocus();
     CDicRowObj* count = Shown(list, "Count");
     const int32_t source = count->GetRowInfo()->GetCell(0)->m_lValue;
     // A comment of two lines travels whole.
