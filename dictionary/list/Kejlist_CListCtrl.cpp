@@ -683,6 +683,7 @@ int Kejlist_CListCtrl::OnListEndEdit(CDicRowObj* row, int column, std::string& t
         value->m_strText = text;
         if (!_DisplayError(_ControlLine(*values, row, name), name)) return 1;
     }
+    SetCellText(row, column, text);
     if (row->GetRowInfo()) {
         CDicRowObj* root = row;
         while (root->GetParent()) root = root->GetParent();

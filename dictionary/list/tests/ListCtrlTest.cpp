@@ -211,6 +211,7 @@ TEST_F(ListCtrlTest, InitialValuesGoThroughTheChecks) {
     EXPECT_EQ(list_.OnListEndEdit(Shown("Count"), column, text), 0);
     EXPECT_EQ(text, "5");
     EXPECT_EQ(list.CellText(*SampleTest::Row(list, "Count"), 6), "5");
+    EXPECT_EQ(Shown("Count")->GetCellText(column), "5");
 }
 
 }  // namespace kejlist_list_test

@@ -163,6 +163,32 @@ TEST_F(DicWindowTest, KeysCopyRowsAndEditAndSaveAValue) {
     EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), "42");
 }
 
+TEST_F(DicWindowTest, UndoAndRedoByKeysGoBackAndForthUntilTheSave) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    list.SetLineMode(0);
+    const int column = list.GetColumns().initialValue;
+    auto value = [&] { return Shown(list, "Count")->GetCellText(column); };
+    // Two edits as the in-place editor ends them.
+    for (const char* text : {"5", "6"})
+        ASSERT_TRUE(list.model()->setData(list.IndexOf(Shown(list, "Count"), column), text, Qt::EditRole));
+    EXPECT_EQ(value(), "6");
+    list.setFocus();
+    const std::pair<Qt::Key, const char*> steps[] = {
+        {Qt::Key_Z, "5"}, {Qt::Key_Z, "0"}, {Qt::Key_Y, "5"}, {Qt::Key_Y, "6"}};
+    for (const auto& [key, expected] : steps) {
+        QTest::keyClick(&list, key, Qt::ControlModifier);
+        EXPECT_EQ(value(), expected);
+    }
+    // The save empties both stacks.
+    QTest::keyClick(&list, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(dic->IsCommandEnabled(57643));
+    EXPECT_FALSE(dic->IsCommandEnabled(57644));
+    EXPECT_EQ(value(), "6");
+}
+
 // Has the user hooks library load the hooks module named (empty: none).
 void UseHooks(zamtest::Installation& install, const std::string& module) {
     install.Env().Set("VELMORA_VOK_HOOKS", module.empty() ? std::optional<std::string>() : module);
