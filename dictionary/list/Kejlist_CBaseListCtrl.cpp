@@ -9,6 +9,8 @@
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/base/Ruk_GridContainers.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "dictionary/list/Kejlist_Transfer.h"
@@ -37,6 +39,7 @@ Kejlist_CBaseListCtrl::Kejlist_CBaseListCtrl(QWidget* parent)
     setAcceptDrops(true);
     setDropIndicatorShown(true);
     OnBeginDrag = [this] { OnListBeginDrag(); };
+    OnRowOpening = [this](int item) { OnListExpanding(item); };
 }
 
 Kejlist_CBaseListCtrl::~Kejlist_CBaseListCtrl() = default;
@@ -203,6 +206,7 @@ CDicRowObj* Kejlist_CBaseListCtrl::AddDicRow(int visible, uint32_t objectType, R
         }
     }
     if (parent) {
+        object->SetParent(parent);  // the list takes it as the parent's child below
         object->SetDisplayType(CDicRowObj::kDisplayElement);
         object->SetRefVar(parent->GetRefVar());
         object->m_strResName = parent->m_strResName;
@@ -226,7 +230,67 @@ CDicRowObj* Kejlist_CBaseListCtrl::AddDicRow(int visible, uint32_t objectType, R
     int at = position;
     if (!parent && at < 0 && m_pSpecialRow) at = std::max(0, static_cast<int>(GetTopRows().size()) - 1);
     InsertRowObject(std::move(owned), parent, at);
+    AddPlaceholder(object);
     return object;
+}
+
+bool Kejlist_CBaseListCtrl::IsPlaceholder(const CRowObj* row) { return row && row->IsSpecialEmptyRow() && row->GetParent(); }
+
+void Kejlist_CBaseListCtrl::AddPlaceholder(CDicRowObj* row) {
+    if (!row || !row->IsExpandable() || row->HasChild()) return;
+    auto placeholder = std::make_unique<CDicRowObj>(std::max(1, GetColumnCount()));
+    placeholder->SetSpecialEmptyRow();
+    InsertRowObject(std::move(placeholder), row);
+}
+
+void Kejlist_CBaseListCtrl::OnListExpanding(int item) {
+    auto* row = static_cast<CDicRowObj*>(GetRow(item));
+    if (!row || !row->HasChild() || !IsPlaceholder(row->GetChildList().front())) return;
+    RemoveRow(row->GetChildList().front());
+    if (row->GetObjectType() == CDicRowObj::kInstance) _CreateFBInstanceElements(row);
+    if (m_nListKind == KEJLIST_VARIABLES && m_Columns.initialValue >= 0) {
+        std::string text = row->m_strInitialValue;
+        if (!text.empty()) _DecodeInitialValueString(row, text);
+    }
+}
+
+void Kejlist_CBaseListCtrl::_CreateFBInstanceElements(CDicRowObj* row) {
+    if (!m_pDataServer) return;
+    Ruk_CObList parameters;
+    if (!m_pDataServer->DsGetParameterFromPOU(parameters, row->GetRefType(), row->m_lRefLibrary)) return;
+    const int nameColumn = m_Columns.name >= 0 ? m_Columns.name : 0;
+    const std::string prefix = row->GetCellText(nameColumn);
+    constexpr int32_t kBlockParameter = 2;
+    for (size_t i = 0; i < parameters.GetCount(); ++i) {
+        const auto* parameter = parameters.GetAt<Ruk_CQParameterOfFFB>(i);
+        if (!parameter) continue;
+        const bool block = parameter->m_RefParamInstance == kBlockParameter;
+        const uint32_t type = block ? CDicRowObj::kInstance
+                                    : static_cast<uint32_t>(_GetObjectType(parameter->m_RefDefType, parameter->m_RefLibrary));
+        const SType* definition = FindType(parameter->m_RefDefType, parameter->m_RefLibrary);
+        // An element row shows its parent's cells, then its own name, type and size.
+        std::vector<std::string> texts;
+        for (int c = 0; c < GetColumnCount(); ++c) texts.push_back(row->GetCellText(c));
+        CDicRowObj* element = AddDicRow(1, type, row->GetRowInfo(), &texts, row, row->IsReadOnly() || m_bReadOnly,
+                                        parameter->m_RefDefType, row->GetDirection(), -1, parameter->m_RefLibrary,
+                                        definition ? definition->elementary : -1);
+        element->SetPOUName(row->GetPOUName());
+        element->SetCellText(nameColumn, prefix + "." + parameter->m_Name);
+        if (m_Columns.alias >= 0) element->SetCellText(m_Columns.alias, std::string());
+        if (m_Columns.initialValue >= 0) element->SetCellText(m_Columns.initialValue, std::string());
+        if (m_Columns.type >= 0) {
+            std::string typeName = _GetDefinitionTypeName(parameter->m_RefDefType, parameter->m_RefLibrary);
+            if (block) {
+                Ruk_CObList pous;
+                if (m_pDataServer->DsGetAPOU(pous, parameter->m_RefDefType, parameter->m_RefLibrary) && pous.GetCount())
+                    if (const auto* pou = dynamic_cast<const Ruk_POUColumns*>(pous.GetAt(0))) typeName = pou->m_Name;
+            }
+            element->SetCellText(m_Columns.type, typeName);
+        }
+        if (m_Columns.stringSize >= 0)
+            element->SetCellText(m_Columns.stringSize,
+                                 parameter->m_StringSize != 0 ? std::to_string(parameter->m_StringSize) : std::string());
+    }
 }
 
 void Kejlist_CBaseListCtrl::_AddSpecialEmptyRow() {
@@ -344,7 +408,8 @@ std::vector<CDicRowObj*> ValueChildren(CDicRowObj* row, int32_t& perChild) {
         row->GetChildListForDim(children);
         if (!children.empty()) perChild = std::max<int32_t>(1, row->GetChildren() / int32_t(children.size()));
     } else {
-        for (CRowObj* child : row->GetChildList()) children.push_back(static_cast<CDicRowObj*>(child));
+        for (CRowObj* child : row->GetChildList())
+            if (!child->IsSpecialEmptyRow()) children.push_back(static_cast<CDicRowObj*>(child));
     }
     return children;
 }

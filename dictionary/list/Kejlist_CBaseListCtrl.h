@@ -95,6 +95,16 @@ public:
     // The top rows that show database rows, in list order.
     std::vector<CDicRowObj*> GetDataRows() const;
 
+    // --- element rows -----------------------------------------------------------
+    // A row that opens (an instance, structure or array) shows its opening
+    // mark through a placeholder child until it is opened the first time.
+    void AddPlaceholder(CDicRowObj* row);
+    // The row of the item opens: its element rows are made the first time.
+    void OnListExpanding(int item);
+    // The parameters of a block instance as its element rows.
+    void _CreateFBInstanceElements(CDicRowObj* row);
+    static bool IsPlaceholder(const CRowObj* row);
+
     // --- initial values -------------------------------------------------------
     static int _DecodeInitialValueString(const std::string& text, std::vector<std::string>& out,
                                          int32_t maxValues);

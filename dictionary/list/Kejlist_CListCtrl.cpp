@@ -218,7 +218,10 @@ CDicRowObj* Kejlist_CListCtrl::CreateRowObject(Ruk_CRowInfo* row, int line) {
     }
     if (m_Columns.dimension >= 0 && !object->GetCellText(m_Columns.dimension).empty()) {
         object->SetDimension(object->GetCellText(m_Columns.dimension));
-        if (m_nListKind != KEJLIST_TYPES) _SetDicRowObjectType(object, CDicRowObj::kArrayParameter);
+        if (m_nListKind != KEJLIST_TYPES) {
+            _SetDicRowObjectType(object, CDicRowObj::kArrayParameter);
+            AddPlaceholder(object);
+        }
     }
     if (m_nListKind == KEJLIST_VARIABLES && m_Columns.initialValue >= 0) {
         std::string text = object->GetCellText(m_Columns.initialValue);

@@ -45,7 +45,7 @@ protected:
         SampleTest::TearDown();
     }
     // A tree whose notifications reach the list, with the node selected.
-    Kejdata_CList& Open(const std::string& node = "Counter") {
+    Kejdata_CList& Open(const std::string& node = "Counter", const std::string& resource = "Res1") {
         own_ = std::make_unique<Kejdata_CTree>(server_.get(), KEJDATA_TAB_VARIABLES, "", "");
         own_->Init(&document_);
         tree_.reset();
@@ -53,7 +53,7 @@ protected:
         for (auto* n : own_->GetNodes().OfType<Ruk_CNodeTree>()) {
             if (n->m_strName != node) continue;
             for (Ruk_CNodeTree* up = n; up; up = up->m_pParent)
-                if (up->m_strSourceName == "Resources" && up->m_strName == "Res1") found = n;
+                if (up->m_strSourceName == "Resources" && up->m_strName == resource) found = n;
         }
         EXPECT_NE(found, nullptr);
         own_->ChangeSel(found, KEJDATA_TAB_VARIABLES, 1);
@@ -212,6 +212,40 @@ TEST_F(ListCtrlTest, InitialValuesGoThroughTheChecks) {
     EXPECT_EQ(text, "5");
     EXPECT_EQ(list.CellText(*SampleTest::Row(list, "Count"), 6), "5");
     EXPECT_EQ(Shown("Count")->GetCellText(column), "5");
+}
+
+TEST_F(ListCtrlTest, ABlockInstanceOpensIntoItsParameters) {
+    Open("Blinker", "Res2");
+    list_.show();
+    CDicRowObj* timer = Shown("BlinkTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->GetObjectType(), CDicRowObj::kInstance);
+    EXPECT_EQ(timer->GetCell(0)->GetBkColor(), 0x80FFFFu);  // the instance colour
+    ASSERT_TRUE(timer->IsExpandable());
+    list_.Expand(timer);
+    // The on-delay timer of IEC 61131-3: inputs IN and PT, outputs Q and ET.
+    const Kejlist_SColumns& c = list_.GetColumns();
+    Strings names, types;
+    for (CRowObj* child : timer->GetChildList()) {
+        names.push_back(child->GetCellText(c.name));
+        types.push_back(child->GetCellText(c.type));
+    }
+    EXPECT_EQ(names, (Strings{"BlinkTimer.IN", "BlinkTimer.PT", "BlinkTimer.Q", "BlinkTimer.ET"}));
+    EXPECT_EQ(types, (Strings{"BOOL", "TIME", "BOOL", "TIME"}));
+    auto* in = static_cast<CDicRowObj*>(timer->GetChildList().front());
+    EXPECT_EQ(in->GetDisplayType(), CDicRowObj::kDisplayElement);
+    EXPECT_EQ(in->GetDebugVar(), "BlinkTimer.IN@Blinker");
+    EXPECT_EQ(in->GetCell(0)->GetBkColor(), 0xC0C0C0u);  // element rows are grey
+    // Opening again does not make them twice.
+    list_.Collapse(timer);
+    list_.Expand(timer);
+    EXPECT_EQ(timer->GetChildList().size(), 4u);
+    // Element lines are not dragged.
+    list_.SetLineMode(1);
+    list_.DeselectAll();
+    list_.SelectItem(in);
+    EXPECT_EQ(list_.MakeDragData(), nullptr);
+    Screenshot("dictionary-list-instance.png");
 }
 
 }  // namespace kejlist_list_test
