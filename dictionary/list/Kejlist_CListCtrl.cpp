@@ -14,6 +14,7 @@
 #include "dictionary/list/Kejlist_Transfer.h"
 #include "platform/text/Text.h"
 #include "platform/Vok/Vok.h"
+#include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/messages/ERR_Error.h"
 #include "shared/settings/LanguageFolder.h"
@@ -36,6 +37,8 @@ constexpr const char* kDeleteQuestion =
     "structure may become\n inconsistent if you choose to delete.\n Do you  still want to delete?";
 constexpr int kWiringQuestion = 35;
 constexpr const char* kArrayTypesNode = "Array types";
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kDicModeKey = "DicMode";
 constexpr const char* kStructureFieldsNode = "Fields for a structure";
 
 std::string Trimmed(const std::string& text) { return std::string(plat::text::Trim(text)); }
@@ -61,7 +64,17 @@ Kejlist_CListCtrl::Kejlist_CListCtrl(QWidget* parent) : Kejlist_CBaseListCtrl(pa
                     QAbstractItemView::AnyKeyPressed);
 }
 
-Kejlist_CListCtrl::~Kejlist_CListCtrl() = default;
+Kejlist_CListCtrl::~Kejlist_CListCtrl() {
+    // The selection mode is the user's for the next list.
+    if (!m_sSettingsFile.empty())
+        plat::profile::WriteString(m_sSettingsFile, kSettingsSection, kDicModeKey, std::to_string(unsigned(m_bLineMode)));
+}
+
+void Kejlist_CListCtrl::SetPaths(const std::string& settingsFile, const std::string& projectFolder) {
+    Kejlist_CBaseListCtrl::SetPaths(settingsFile, projectFolder);
+    const std::string mode = plat::profile::GetString(settingsFile, kSettingsSection, kDicModeKey, "");
+    SetLineMode(mode.empty() ? 0 : std::atoi(mode.c_str()));
+}
 
 // ---------------------------------------------------------------- filling
 
@@ -81,10 +94,10 @@ void Kejlist_CListCtrl::Init(int listKind, Kejdata_CList* list) {
     DeleteAllItems();
     m_pSpecialRow = nullptr;
     m_mapDebugVars.clear();
-    m_pNodeTree = list->GetNodeTree();
+    Ruk_CNodeTree* node = list->GetNodeTree();
     m_bDefinedWords = list->IsDefined();
     m_bReadOnly = list->IsNodeTreeReadOnly();
-    m_bArrayTypes = m_pNodeTree && m_pNodeTree->m_strName == kArrayTypesNode ? 1 : 0;
+    m_bArrayTypes = node && node->m_strName == kArrayTypesNode ? 1 : 0;
     m_nListKind = listKind;
     _ClearColumns();
     _FillColumns();
@@ -138,7 +151,8 @@ void Kejlist_CListCtrl::_FillColumns() {
     } else if (m_nListKind == KEJLIST_PARAMETERS) {
         roles = kParameterRoles;
     } else if (m_nListKind == KEJLIST_TYPES) {
-        const bool fields = m_pNodeTree && m_pNodeTree->m_strGridSource == kStructureFieldsNode;
+        const Ruk_CNodeTree* node = m_pList->GetNodeTree();
+        const bool fields = node && node->m_strGridSource == kStructureFieldsNode;
         roles = fields ? kFieldRoles : kArrayTypeRoles;
     }
     Kejlist_SColumns& c = m_Columns;
@@ -615,7 +629,7 @@ int Kejlist_CListCtrl::_ControlLine(KejdataCObList& values, CDicRowObj* row, std
     DCR_CCtrInterface check;
     check.SetDataServer(m_pDataServer);
     std::string initialValue;
-    const int message = check.ControlLine(&line, initialValue, m_pNodeTree, m_bDefinedWords, name);
+    const int message = check.ControlLine(&line, initialValue, m_pList->GetNodeTree(), m_bDefinedWords, name);
     if (!initialValue.empty() && m_Columns.initialValue >= 0)
         if (Kejdata_CValue* value = _GetDataValue(values, m_Columns.initialValue)) value->m_strText = initialValue;
     (void)row;

@@ -30,6 +30,11 @@ public:
     // reordering rows by dragging asks first.
     static inline int m_bCancelDrop = 0;
 
+    // Keeps both paths and reads the selection mode ("Settings"/"DicMode"
+    // of the settings file; missing: single cells), written back when the
+    // list goes.
+    void SetPaths(const std::string& settingsFile, const std::string& projectFolder) override;
+
     // --- what the dictionary window calls ---------------------------------
     void Init(int listKind, Kejdata_CList* list);
     void EmptyList(int listKind);
@@ -116,7 +121,6 @@ private:
     void TellHooksAfterCopy();
 
     Kejdata_CList* m_pList = nullptr;
-    Ruk_CNodeTree* m_pNodeTree = nullptr;
     int m_bDefinedWords = 0;
     std::vector<std::string> m_SavedSelection;
     std::map<std::string, int32_t> m_CopiedNames;

@@ -10,6 +10,7 @@
 #include "dictionary/data/tests/KejdataTestSupport.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "dictionary/list/Kejlist_Transfer.h"
+#include "platform/profile/Profile.h"
 #include "shared/settings/LanguageFolder.h"
 
 namespace kejlist_list_test {
@@ -246,6 +247,25 @@ TEST_F(ListCtrlTest, ABlockInstanceOpensIntoItsParameters) {
     list_.SelectItem(in);
     EXPECT_EQ(list_.MakeDragData(), nullptr);
     Screenshot("dictionary-list-instance.png");
+}
+
+TEST_F(ListCtrlTest, TheSelectionModeIsKeptInTheSettingsFile) {
+    const std::string settings = project_ + "/Zam.ini";
+    const struct {
+        const char* stored;
+        int lineMode;
+    } cases[] = {{nullptr, 0}, {"1", 1}, {"0", 0}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(settings);
+        if (c.stored) plat::profile::WriteString(settings, "Settings", "DicMode", c.stored);
+        {
+            Kejlist_CListCtrl list;
+            list.SetPaths(settings, project_);
+            EXPECT_EQ(list.IsLineMode(), c.lineMode) << (c.stored ? c.stored : "missing");
+            list.SetLineMode(1 - c.lineMode);
+        }
+        EXPECT_EQ(plat::profile::GetString(settings, "Settings", "DicMode", ""), std::to_string(1 - c.lineMode));
+    }
 }
 
 }  // namespace kejlist_list_test
