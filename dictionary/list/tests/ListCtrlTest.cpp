@@ -249,6 +249,31 @@ TEST_F(ListCtrlTest, ABlockInstanceOpensIntoItsParameters) {
     Screenshot("dictionary-list-instance.png");
 }
 
+TEST_F(ListCtrlTest, DeleteTakesWholeLinesAndAsksWhileTheTreeSaysSo) {
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    list_.SetLineMode(1);
+    // Asked (the tree cleared the flag) and answered No: nothing goes.
+    Kejlist_CListCtrl::m_bCancelDrop = 0;
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO});
+    list_.DeselectAll();
+    list_.SelectItem(Shown("Wrapped"));
+    QTest::keyClick(&list_, Qt::Key_Delete);
+    ASSERT_EQ(install_.Messages().Entries().size(), 1u);
+    EXPECT_EQ(install_.Messages().Entries()[0].flags & 0xF, plat::usermsg::MB_YESNO);
+    EXPECT_NE(Shown("Wrapped"), nullptr);
+    // Yes: the row goes from the list and is marked deleted in the data.
+    install_.Messages().ScriptAnswers({plat::usermsg::IDYES});
+    QTest::keyClick(&list_, Qt::Key_Delete);
+    EXPECT_EQ(Shown("Wrapped"), nullptr);
+    EXPECT_EQ(SampleTest::Row(list, "Wrapped"), nullptr);
+    // A single cell selected deletes no line.
+    list_.SetLineMode(0);
+    list_.SelectCell(Shown("Count"), 1);
+    list_.DeleteSelection();
+    EXPECT_NE(Shown("Count"), nullptr);
+}
+
 TEST_F(ListCtrlTest, TheSelectionModeIsKeptInTheSettingsFile) {
     const std::string settings = project_ + "/Zam.ini";
     const struct {
