@@ -204,6 +204,8 @@ private:
     // The rows of m_RowList, for membership tests (rebuilt when invalid).
     mutable std::unordered_set<const Ruk_CObject*> m_RowIndex;
     mutable bool m_bRowIndexValid = false;
+    // Whether the node refuses changes: -1 until asked after a selection.
+    mutable int m_nNodeReadOnly = -1;
     // While set, writing shows no message (a scratch row is being checked).
     int m_bQuiet = 0;
 };

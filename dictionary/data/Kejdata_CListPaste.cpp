@@ -301,7 +301,7 @@ int32_t Kejdata_CList::Replace(Ruk_CRowInfo* row, int shownColumn, const std::st
     if (result == 0) {
         SetInfoInRowList(*values, *row, 0);
         PostMessageA(KEJDATA_MSG_REFRESH_ROW, 0, row);
-        MarkModified(*row);
+        row->m_cEditState = RUK_ROW_WRITE;
     } else {
         Kejdata_Host().Beep();
     }
@@ -331,7 +331,7 @@ int32_t Kejdata_CList::ReplaceAll(const std::string& searched, const std::string
         }
         if (changed) {
             SetInfoInRowList(*values, *row, 0);
-            MarkModified(*row);
+            row->m_cEditState = RUK_ROW_WRITE;
             anyChanged = true;
         }
     }
@@ -351,7 +351,7 @@ void Kejdata_CList::RenumberAddress(const std::vector<Ruk_CRowInfo*>& rows, int3
         if (!_Contains(row)) continue;
         std::unique_ptr<KejdataCObList> values = GetRowData(row);
         if (!values || _SearchIfInstanceofFB(*values)) continue;
-        MarkModified(*row);
+        row->m_cEditState = RUK_ROW_WRITE;
         const std::string candidate = Hex(n);
         if (Check(*checker, code, candidate) == 0) {
             if (Ruk_CFieldValue* cell = Cell(*row, col::kVarAddress)) cell->m_strValue = candidate;

@@ -1,5 +1,6 @@
 // Reading the grid of the selected node, the rows shown for it and the
 // values of a row.
+#include <climits>
 #include <cstdio>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -36,6 +37,7 @@ void Kejdata_CList::SetGlobalObject(Kejdata_CTree* tree, Ruk_CDataServer* server
     m_pTree = tree;
     m_pDataServer = server;
     m_pNodeTree = node;
+    m_nNodeReadOnly = -1;
 }
 
 void Kejdata_CList::Init(int force, int definedWords, Kejdata_IDocument* document, int32_t tab,
@@ -80,6 +82,7 @@ void Kejdata_CList::_LoadTexts() {
 }
 
 void Kejdata_CList::_InitList(int refresh) {
+    m_nNodeReadOnly = -1;
     _LoadTexts();
     m_UndoRedo.RemoveAll();
     if (refresh) {
@@ -309,7 +312,10 @@ void Kejdata_CList::GetResourceInfo(std::string& resourceName, std::string& conf
 
 int Kejdata_CList::IsNodeTreeReadOnly() const {
     if (!m_pNodeTree) return 1;
-    return m_pNodeTree->IsReadOnly(m_pDataServer) ? 1 : 0;
+    // Asked for every row of a repaint: the database is read once per
+    // selection of the node.
+    if (m_nNodeReadOnly < 0) m_nNodeReadOnly = m_pNodeTree->IsReadOnly(m_pDataServer) ? 1 : 0;
+    return m_nNodeReadOnly;
 }
 
 int Kejdata_CList::IsArray() const { return m_pNodeTree && m_pNodeTree->m_strGridSource == kGridArrayTypes; }
@@ -364,10 +370,13 @@ int32_t Kejdata_CList::SaveDataInBase(std::string& errorText) {
 }
 
 int Kejdata_CList::RetrieveDimension(const std::string& text, int32_t& lower, int32_t& upper, size_t& position) {
+    // A bound of more digits than 32 bits hold stops at the largest number.
     auto number = [&](int32_t& out) {
-        out = 0;
-        while (position < text.size() && text[position] >= '0' && text[position] <= '9')
-            out = out * 10 + (text[position++] - '0');
+        int64_t n = 0;
+        while (position < text.size() && text[position] >= '0' && text[position] <= '9') {
+            n = std::min<int64_t>(INT32_MAX, n * 10 + (text[position++] - '0'));
+        }
+        out = static_cast<int32_t>(n);
     };
     number(lower);
     position += 2;

@@ -75,11 +75,15 @@ DIC_CDlgMem::DIC_CDlgMem(const Kejdata_SDialogArgs& args, QWidget* parent) : Kej
     m_pAttribute->setObjectName("2025");
     m_pDirection = new QComboBox(this);
     m_pDirection->setObjectName("2028");
-    m_pRetain = new QCheckBox("&Retain", this);
+    m_pRetain = new QCheckBox(Q(Kejdb_Text(KEJDB_TEXT_RETAIN, "&Retain")), this);
     m_pRetain->setObjectName("2031");
-    layout->addWidget(new QLabel("&Attribute:", this), 0, 0);
+    auto* attributeLabel = new QLabel(Q(Kejdb_Text(KEJDB_TEXT_ATTRIBUTE, "&Attribute:")), this);
+    attributeLabel->setBuddy(m_pAttribute);
+    auto* directionLabel = new QLabel(Q(Kejdb_Text(KEJDB_TEXT_DIRECTION, "&Direction:")), this);
+    directionLabel->setBuddy(m_pDirection);
+    layout->addWidget(attributeLabel, 0, 0);
     layout->addWidget(m_pAttribute, 0, 1);
-    layout->addWidget(new QLabel("&Direction:", this), 1, 0);
+    layout->addWidget(directionLabel, 1, 0);
     layout->addWidget(m_pDirection, 1, 1);
     layout->addWidget(m_pRetain, 2, 1);
     FillControls();

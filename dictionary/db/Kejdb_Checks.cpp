@@ -9,6 +9,7 @@
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/settings/LanguageFolder.h"
+#include "shared/settings/LanguageTexts.h"
 
 std::string Kejdb_String(int32_t id) {
     std::string text = Kejdata_Host().GetString(id);
@@ -26,6 +27,18 @@ std::string Kejdb_String(int32_t id) {
         default: return std::string();
     }
 }
+
+namespace {
+
+LanguageTexts& Language() {
+    static LanguageTexts texts("KEJDB", "KejdbLanguageText");
+    return texts;
+}
+
+}  // namespace
+
+std::string Kejdb_Text(int number, const char* english) { return Language().Text(number, english); }
+bool Kejdb_LoadLanguageModule() { return Language().Load(); }
 
 Kejdb_CChecks::Kejdb_CChecks(const Kejdata_SDialogArgs& args) : m_Args(args) {}
 Kejdb_CChecks::~Kejdb_CChecks() = default;

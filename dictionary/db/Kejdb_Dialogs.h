@@ -43,6 +43,19 @@ enum Kejdb_EString : int32_t {
 };
 KEJDB_API std::string Kejdb_String(int32_t id);
 
+// The library's own texts (the pop-ups' labels), from its language module
+// "KEJDB" of the user's interface language (exporting KejdbLanguageText)
+// when one is installed and translates them, else `english`.
+enum Kejdb_EText : int {
+    KEJDB_TEXT_ATTRIBUTE = 1,  // "&Attribute:"
+    KEJDB_TEXT_DIRECTION = 2,  // "&Direction:"
+    KEJDB_TEXT_RETAIN = 3,     // "&Retain"
+};
+KEJDB_API std::string Kejdb_Text(int number, const char* english);
+// Chooses the language module again from the current settings; true when
+// one was loaded.
+KEJDB_API bool Kejdb_LoadLanguageModule();
+
 // What the three dialogs share: the checks of one value and of a whole
 // line, and the display of a line's error.
 class KEJDB_API Kejdb_CChecks {

@@ -93,6 +93,24 @@ TEST_F(KejdataEditTest, InsertingKeepsTheOrderNumbersIncreasing) {
     }
 }
 
+TEST_F(KejdataEditTest, AMovedRowKeepsItsNewPlaceAfterSaving) {
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    document_.notes.clear();
+    list.ChangeOrderLine(Row(list, "Wrapped"), 0, 0);
+    EXPECT_EQ(Names(list), (Strings{"Wrapped", "Count", "MaxCount"}));
+    // The move is announced as a removal and an insertion at its place.
+    EXPECT_EQ(document_.Messages(), (std::vector<uint32_t>{KEJDATA_MSG_REMOVE_ROW, KEJDATA_MSG_ADD_ROW, KEJDATA_MSG_REDRAW}));
+    EXPECT_EQ(document_.notes[1].wParam, 0);
+    ASSERT_EQ(tree_->SaveChangesInDataBase(), 0);
+    Tree();
+    EXPECT_EQ(Names(Select("Global variables", "Res1", "Global variables")), (Strings{"Wrapped", "Count", "MaxCount"}));
+    // Moving a row down: the target counts without the moved row.
+    Kejdata_CList& again = tree_->GetList();
+    again.ChangeOrderLine(Row(again, "Wrapped"), 3, 0);
+    EXPECT_EQ(Names(again), (Strings{"Count", "MaxCount", "Wrapped"}));
+}
+
 TEST_F(KejdataEditTest, UndoAndRedoRestoreEachStateAndASaveEmptiesTheStacks) {
     Tree();
     Kejdata_CList& list = Select("Counter");
@@ -212,6 +230,37 @@ TEST(KejdataClipboardText, AValueLineReadsItsFieldsFromTheLeft) {
     EXPECT_EQ(values.GetAt(1)->m_bEnabled, 1);  // the default
     EXPECT_EQ(values.GetAt(1)->m_strText, "Text");
     EXPECT_EQ(values.GetAt(2)->m_strText, "a\tb");
+}
+
+}  // namespace
+}  // namespace kejtest
+
+namespace kejtest {
+namespace {
+
+TEST(KejdataDimension, BoundsAreReadOneRangeAtATime) {
+    struct Case {
+        std::string text;
+        size_t start;
+        int32_t lower, upper;
+        int last;
+        size_t end;
+    };
+    const std::vector<Case> cases = {
+        {"1..10]", 0, 1, 10, 1, 5},           // the last range: left on "]"
+        {"0..3,2..5]", 0, 0, 3, 0, 5},        // another follows: past the ","
+        {"0..3,2..5]", 5, 2, 5, 1, 9},
+        {"..]", 0, 0, 0, 1, 2},               // missing numbers read 0
+        {"99999999999..1]", 0, INT32_MAX, 1, 1, 14},  // too many digits: the largest number
+    };
+    for (const auto& c : cases) {
+        int32_t lower = -1, upper = -1;
+        size_t position = c.start;
+        EXPECT_EQ(Kejdata_CList::RetrieveDimension(c.text, lower, upper, position), c.last) << c.text;
+        EXPECT_EQ(lower, c.lower) << c.text;
+        EXPECT_EQ(upper, c.upper) << c.text;
+        EXPECT_EQ(position, c.end) << c.text;
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "dictionary/data/Kejdata_CList.h"
 #include "dictionary/data/Kejdata_CTree.h"
+#include "shared/settings/LanguageFolder.h"
 
 namespace kejtest {
 
@@ -95,6 +96,12 @@ protected:
         sample.replace(sample.find("/Tpl/prjmonoresource/"), std::string("/Tpl/prjmonoresource/").size(), "/Sample/");
         std::filesystem::copy_file(sample, project_ + "/PrjLibrary.mdb",
                                    std::filesystem::copy_options::overwrite_existing);
+        // The checks' numbered messages where the language folder keeps them.
+        std::string folder;
+        GetLanguageFolder(folder);
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(std::string(VELMORA_SOURCE_ROOT) + "/shared/messages/Lang/English/PyxTov.err",
+                                   folder + "/PyxTov.err", std::filesystem::copy_options::overwrite_existing);
         server_ = ConnectedServer();
         host_.server = server_.get();
         Kejdata_SetHost(&host_);

@@ -129,3 +129,98 @@ TEST_F(KejdataTreeTest, AStructureNodeIsAddedBesideOrBelow) {
 
 }  // namespace
 }  // namespace kejtest
+
+namespace kejtest {
+namespace {
+
+TEST_F(KejdataTreeTest, ASelectionInTheSameResourceKeepsTheRowsRead) {
+    Tree();
+    Select("Counter");
+    Kejdata_CList& list = tree_->GetList();
+    Ruk_CRowInfo* count = Row(list, "Count");
+    auto selectWithoutForce = [&](const std::string& name, const std::string& resource, const std::string& cls) {
+        Ruk_CNodeTree* node = nullptr;
+        for (auto* n : tree_->GetNodes().OfType<Ruk_CNodeTree>())
+            if (n->m_strName == name && (cls.empty() || n->m_strClass == cls))
+                for (Ruk_CNodeTree* up = n; up; up = up->m_pParent)
+                    if (up->m_strSourceName == "Resources" && up->m_strName == resource) node = n;
+        ASSERT_NE(node, nullptr);
+        tree_->ChangeSel(node, KEJDATA_TAB_VARIABLES, 0);
+    };
+    // The same resource: the rows stay (and so do edits not yet saved).
+    selectWithoutForce("Global variables", "Res1", "Global variables");
+    EXPECT_EQ(Row(list, "Count"), count);
+    // Another resource reads its own rows.
+    selectWithoutForce("Blinker", "Res2", "");
+    EXPECT_EQ(Row(list, "Count"), nullptr);
+    EXPECT_NE(Row(list, "Lamp"), nullptr);
+}
+
+TEST_F(KejdataTreeTest, ASaveErrorShowsTheMessageWithTheOffendingName) {
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    KejdataCObList values;
+    list.CreateEmptyValue(values);
+    list.SetDefaultValue(values);
+    values.Column(2)->m_strText = "Count";
+    list.CreateRowInfo(&values, 0, 1);
+    install_.Messages().Clear();
+    EXPECT_NE(tree_->SaveChangesInDataBase(), 0);
+    ASSERT_FALSE(install_.Messages().Entries().empty());
+    const std::string& shown = install_.Messages().Entries().back().text;
+    EXPECT_NE(shown.find("Count"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("%s"), std::string::npos) << shown;
+}
+
+TEST_F(KejdataTreeTest, ARefreshFromTheDatabaseForgetsTheOldNodes) {
+    tree_ = std::make_unique<Kejdata_CTree>(server_.get(), KEJDATA_TAB_VARIABLES, "Res1 (Config1)", "All variables");
+    tree_->Init(&document_);
+    ASSERT_NE(tree_->GetSel(), nullptr);
+    tree_->RefreshFromDataBase();
+    // Every selection is a node of the new tree (the selection path finds
+    // the resource's All variables again); the other tabs have none.
+    auto inTree = [&](Ruk_CNodeTree* node) {
+        for (auto* n : tree_->GetNodes().OfType<Ruk_CNodeTree>())
+            if (n == node) return true;
+        return false;
+    };
+    EXPECT_TRUE(inTree(tree_->GetSel()));
+    for (int32_t tab = 2; tab <= 4; ++tab) {
+        tree_->GetTree(tab);
+        EXPECT_EQ(tree_->GetSel(), nullptr) << tab;
+    }
+}
+
+}  // namespace
+}  // namespace kejtest
+
+namespace kejtest {
+namespace {
+
+TEST_F(KejdataTreeTest, ATreeWithoutNodesSaysSoAndSelectsNothing) {
+    Kejdata_CTree empty(nullptr, KEJDATA_TAB_VARIABLES, "Res1 (Config1)", "All variables");
+    EXPECT_EQ(empty.GetSel(), nullptr);
+    ASSERT_FALSE(install_.Messages().Entries().empty());
+    EXPECT_EQ(install_.Messages().Entries().front().text, "Kejdata_CTree _SearchSelectedTree pTree = NULL");
+    install_.Messages().Clear();
+    EXPECT_EQ(empty._SearchSelectedNodeTree(nullptr, "Res1", "Config1"), nullptr);
+    EXPECT_EQ(install_.Messages().Entries().back().text, "Kejdata_CTree _SearchSelectedNodeTree pNodeTree = NULL");
+}
+
+TEST_F(KejdataTreeTest, TheCancelDropFlagFollowsTheTabAndTheNewNode) {
+    Tree(KEJDATA_TAB_TYPES);
+    Ruk_CNodeTree* structures = nullptr;
+    for (auto* node : tree_->GetNodes().OfType<Ruk_CNodeTree>())
+        if (node->m_strClass == "Structure list") structures = node;
+    ASSERT_NE(structures, nullptr);
+    Ruk_CNodeTree* added = tree_->AddStructure(structures);
+    added->SetNewStatut(1);
+    tree_->ChangeSel(added, KEJDATA_TAB_TYPES, 1);
+    EXPECT_EQ(host_.lastCancelDrop, 1);
+    added->SetNewStatut(0);
+    tree_->ChangeSel(added, KEJDATA_TAB_TYPES, 1);
+    EXPECT_EQ(host_.lastCancelDrop, 0);
+}
+
+}  // namespace
+}  // namespace kejtest

@@ -5,9 +5,12 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
+#include <sstream>
 
 #include "dictionary/data/tests/KejdataTestSupport.h"
 #include "dictionary/db/Kejdb_Dialogs.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace kejtest {
 namespace {
@@ -43,6 +46,20 @@ protected:
         SampleTest::SetUp();
         Kejdata_SetDialogs(&Kejdb_Dialogs());
     }
+    // The program's rows, and a shown window standing for the list the
+    // pop-ups open over.
+    Kejdata_CList& CounterWithWindow() {
+        Tree();
+        window_ = std::make_unique<QWidget>();
+        window_->resize(600, 400);
+        window_->show();
+        return Select("Counter");
+    }
+    void TearDown() override {
+        window_.reset();
+        SampleTest::TearDown();
+    }
+    std::unique_ptr<QWidget> window_;
 };
 
 TEST_F(KejdbDialogTest, AVariableIsAddedByTypingIntoTheRowDialog) {
@@ -111,6 +128,65 @@ TEST_F(KejdbDialogTest, EscapeCancelsAndAnInvalidNameKeepsTheDialogOpen) {
     EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 0u);
 }
 
+TEST_F(KejdbDialogTest, AnInitialValueTypedBeforeADimensionSurvivesUnlessTheTypeChanges) {
+    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) "
+               "VALUES (300, 'Motor', 1, 3, 2, 2)");
+    ProjectSql("INSERT INTO [Function blocks] (RefPOUs, RefFather) VALUES (300, 0)");
+    Tree();
+    Kejdata_CList& list = Select("Counter");
+    struct Case {
+        std::string type;  // empty: keep DINT
+        std::string initial;
+    };
+    for (const Case& c : {Case{"", "9"}, Case{"Motor", ""}}) {
+        OnDialog([&](QDialog* dialog) {
+            auto* row = qobject_cast<Kejdb_CDlgRow*>(dialog);
+            ASSERT_NE(row, nullptr);
+            QComboBox* initial = row->Control(4);
+            initial->lineEdit()->selectAll();
+            QTest::keyClicks(initial->lineEdit(), "9");
+            row->Control(5)->lineEdit()->clear();
+            QTest::keyClicks(row->Control(5)->lineEdit(), "[1..4]");
+            EXPECT_FALSE(initial->isEnabled());
+            if (!c.type.empty()) {
+                QComboBox* type = row->Control(2);
+                type->setCurrentIndex(type->findText(QString::fromStdString(c.type)));
+                // A function block is no elementary type: still no initial value.
+                row->Control(5)->lineEdit()->clear();
+                EXPECT_FALSE(initial->isEnabled());
+            }
+            QTest::mouseClick(row->OkButton(), Qt::LeftButton);
+            EXPECT_FALSE(row->isVisible()) << (install_.Messages().Entries().empty() ? "" : install_.Messages().Entries().back().text);
+        });
+        list.ModifyLine(Row(list, "Increment"));
+        EXPECT_EQ(list.CellText(*Row(list, "Increment"), 6), c.initial) << c.type;
+    }
+}
+
+TEST_F(KejdbDialogTest, AWiringTheLineRefusesIsRemovedOnYes) {
+    // An internal variable cannot be wired: the line check answers 35.
+    ProjectSql("UPDATE Symbols SET Wiring = '%IX0.0' WHERE Name = 'Count'");
+    Tree();
+    Kejdata_CList& list = Select("Counter");
+    for (int answer : {plat::usermsg::IDNO, plat::usermsg::IDYES}) {
+        install_.Messages().Clear();
+        install_.Messages().ScriptAnswers({answer});
+        bool stayedOpen = false;
+        OnDialog([&](QDialog* dialog) {
+            auto* row = qobject_cast<Kejdb_CDlgRow*>(dialog);
+            ASSERT_NE(row, nullptr);
+            QTest::mouseClick(row->OkButton(), Qt::LeftButton);
+            stayedOpen = row->isVisible();
+        });
+        list.ModifyLine(Row(list, "Count"));
+        ASSERT_EQ(install_.Messages().Entries().size(), 1u);
+        // The question names the variable and defaults to No.
+        EXPECT_EQ(install_.Messages().Entries()[0].flags & plat::usermsg::MB_DEFMASK, plat::usermsg::MB_DEFBUTTON2);
+        EXPECT_EQ(stayedOpen, answer == plat::usermsg::IDNO);
+        EXPECT_EQ(list.CellText(*Row(list, "Count"), 13), answer == plat::usermsg::IDNO ? "%IX0.0" : "");
+    }
+}
+
 TEST(KejdbPopupPlace, APopupStaysOnTheScreen) {
     const QRect screen(0, 0, 1000, 800);
     const QSize size(200, 100);
@@ -128,11 +204,7 @@ TEST(KejdbPopupPlace, APopupStaysOnTheScreen) {
 }
 
 TEST_F(KejdbDialogTest, TheTypePopupClosesOnAClickOutsideAndStoresTheDimension) {
-    Tree();
-    Kejdata_CList& list = Select("Counter");
-    QWidget window;
-    window.resize(600, 400);
-    window.show();
+    Kejdata_CList& list = CounterWithWindow();
     // Typing a dimension without brackets stores it with them; OK by Return.
     OnDialog([&](QDialog* dialog) {
         auto* popup = qobject_cast<DIC_CDlgType*>(dialog);
@@ -143,7 +215,7 @@ TEST_F(KejdbDialogTest, TheTypePopupClosesOnAClickOutsideAndStoresTheDimension) 
         Screenshot(*popup, "kejdb-type-popup");
         QTest::keyClick(popup->Dimension(), Qt::Key_Return);
     });
-    list.ModifyLine(&window, Row(list, "Increment"), 1, Kejdata_SRect{10, 10, 90, 30}, 2);
+    list.ModifyLine(window_.get(), Row(list, "Increment"), 1, Kejdata_SRect{10, 10, 90, 30}, 2);
     EXPECT_EQ(list.CellText(*Row(list, "Increment"), 7), "[1..10]");
     EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 1u);
     // A press outside both the pop-up and the window cancels.
@@ -154,9 +226,56 @@ TEST_F(KejdbDialogTest, TheTypePopupClosesOnAClickOutsideAndStoresTheDimension) 
         QApplication::sendEvent(dialog, &press);
         EXPECT_FALSE(dialog->isVisible());
     });
-    list.ModifyLine(&window, Row(list, "Increment"), 1, Kejdata_SRect{10, 10, 90, 30}, 2);
+    list.ModifyLine(window_.get(), Row(list, "Increment"), 1, Kejdata_SRect{10, 10, 90, 30}, 2);
     EXPECT_EQ(list.CellText(*Row(list, "Increment"), 7), "[1..10]");
     EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 1u);
+}
+
+TEST_F(KejdbDialogTest, TheVariableHookEditsTheRowsTexts) {
+    env_.Set("VELMORA_VOK_RECORD", env_.Path("hooks.txt"));
+    install_.UseHooksModule(KEJDB_TEST_HOOKS_MODULE);
+    Tree();
+    Kejdata_CList& list = Select("Counter");
+    OnDialog([&](QDialog* dialog) {
+        auto* row = qobject_cast<Kejdb_CDlgRow*>(dialog);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->HookButton(), nullptr);
+        QTest::mouseClick(row->HookButton(), Qt::LeftButton);
+        // The recording module writes "edited" as the comment.
+        EXPECT_EQ(row->Control(13)->currentText(), "edited");
+        QTest::keyClick(row, Qt::Key_Return);
+    });
+    list.ModifyLine(Row(list, "Increment"));
+    EXPECT_EQ(list.CellText(*Row(list, "Increment"), 15), "edited");
+    std::ifstream in(env_.Path("hooks.txt"));
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("ProHookEditVariable|Config1|Config1|0|Increment"), std::string::npos) << text.str();
+    install_.UseHooksModule("");
+}
+
+TEST_F(KejdbDialogTest, TheAttributePopupEditsDirectionAndRetain) {
+    // A retained variable has no initial value (the line check says so).
+    ProjectSql("UPDATE Symbols SET InitialValue = '' WHERE Name = 'Increment'");
+    Kejdata_CList& list = CounterWithWindow();
+    OnDialog([&](QDialog* dialog) {
+        auto* popup = qobject_cast<DIC_CDlgMem*>(dialog);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->Attribute()->currentText(), "Free");
+        EXPECT_EQ(popup->Direction()->currentText(), "Internal");
+        EXPECT_FALSE(popup->Retain()->isChecked());
+        QTest::keyClick(popup->Retain(), Qt::Key_Space);
+        EXPECT_TRUE(popup->Retain()->isChecked());
+        Screenshot(*popup, "kejdb-attribute-popup");
+        QTest::keyClick(popup->Retain(), Qt::Key_Return);
+    });
+    list.ModifyLine(window_.get(), Row(list, "Increment"), 0, Kejdata_SRect{10, 10, 90, 30}, 10);
+    EXPECT_EQ(list.CellText(*Row(list, "Increment"), 12), "Yes");
+    EXPECT_EQ(Row(list, "Increment")->m_cEditState, RUK_ROW_WRITE);
+    // A changed value passed its check: the row-changed notice asks for the
+    // document to be marked modified (wParam 0).
+    EXPECT_EQ(document_.notes.back().message, KEJDATA_MSG_REFRESH_ROW);
+    EXPECT_EQ(document_.notes.back().wParam, 0);
 }
 
 }  // namespace
