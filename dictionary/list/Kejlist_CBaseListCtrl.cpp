@@ -11,6 +11,8 @@
 #include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "dictionary/list/Kejlist_Transfer.h"
@@ -85,6 +87,7 @@ void Kejlist_CBaseListCtrl::_DeleteAllLists() {
     m_mapTypes.clear();
     m_mapTypesByName.clear();
     m_mapBlocksByName.clear();
+    m_arrayDimensions.clear();
 }
 
 void Kejlist_CBaseListCtrl::_InitAllLists() {
@@ -128,6 +131,11 @@ void Kejlist_CBaseListCtrl::_InitAllLists() {
         m_mapBlocksByName.emplace(NameKey(record->m_lRefLibrary, record->m_Name),
                                   SBlock{record->m_RefPOUs, record->m_lRefLibrary, record->m_CRC, record->m_Name});
     }
+    Ruk_CObList dimensions;
+    m_pDataServer->DsGetDimensionForArrays(dimensions);
+    for (size_t i = 0; i < dimensions.GetCount(); ++i)
+        if (const auto* d = dimensions.GetAt<Ruk_CTArrayDimension>(i))
+            m_arrayDimensions[Key(0, d->m_RefDefType)].emplace_back(d->m_Start, d->m_End);
     m_pDataServer->DsSetAddLibrariesObjectsInListsFlag(libraries);
 }
 
@@ -247,19 +255,96 @@ void Kejlist_CBaseListCtrl::OnListExpanding(int item) {
     auto* row = static_cast<CDicRowObj*>(GetRow(item));
     if (!row || !row->HasChild() || !IsPlaceholder(row->GetChildList().front())) return;
     RemoveRow(row->GetChildList().front());
-    if (row->GetObjectType() == CDicRowObj::kInstance) _CreateFBInstanceElements(row);
+    if (_IsRecursivityFound(row, row->GetRefType(), row->m_lRefLibrary)) return;
+    SetRedraw(false);
+    switch (row->GetObjectType()) {
+        case CDicRowObj::kInstance: _CreateFBInstanceElements(row); break;
+        case CDicRowObj::kStructure: _CreateStructElements(row); break;
+        case CDicRowObj::kArray: _CreateArrayElements(row); break;
+        default: break;
+    }
+    SetRedraw(true);
     if (m_nListKind == KEJLIST_VARIABLES && m_Columns.initialValue >= 0) {
         std::string text = row->m_strInitialValue;
         if (!text.empty()) _DecodeInitialValueString(row, text);
     }
 }
 
+int Kejlist_CBaseListCtrl::_IsRecursivityFound(CDicRowObj* row, int32_t type, int32_t library) const {
+    if (!row || type == -1) return 0;
+    for (CDicRowObj* current = row; current->GetParent(); current = current->GetParent()) {
+        const CDicRowObj* parent = current->GetParent();
+        const uint32_t kind = current->GetObjectType();
+        if (parent->GetRefType() == type && parent->m_lRefLibrary == library &&
+            parent->GetObjectType() != CDicRowObj::kArrayParameter &&
+            (kind == CDicRowObj::kInstance || kind == CDicRowObj::kStructure || kind == CDicRowObj::kArray))
+            return 1;
+    }
+    return 0;
+}
+
+CDicRowObj* Kejlist_CBaseListCtrl::AddElementRow(CDicRowObj* parent, const std::string& name, int32_t type,
+                                                 int32_t library, int32_t stringSize, uint32_t objectType) {
+    const SType* definition = FindType(type, library);
+    std::vector<std::string> texts;
+    for (int c = 0; c < GetColumnCount(); ++c) texts.push_back(parent->GetCellText(c));
+    CDicRowObj* element = AddDicRow(1, objectType, parent->GetRowInfo(), &texts, parent,
+                                    parent->IsReadOnly() || m_bReadOnly, type, parent->GetDirection(), -1, library,
+                                    definition ? definition->elementary : -1);
+    element->SetPOUName(parent->GetPOUName());
+    element->SetCellText(m_Columns.name >= 0 ? m_Columns.name : 0, name);
+    for (int cell : {m_Columns.alias, m_Columns.secondName, m_Columns.initialValue, m_Columns.dimension})
+        if (cell >= 0) element->SetCellText(cell, std::string());
+    if (m_Columns.type >= 0) element->SetCellText(m_Columns.type, _GetDefinitionTypeName(type, library));
+    if (m_Columns.stringSize >= 0)
+        element->SetCellText(m_Columns.stringSize, stringSize != 0 ? std::to_string(stringSize) : std::string());
+    return element;
+}
+
+void Kejlist_CBaseListCtrl::_CreateStructElements(CDicRowObj* row) {
+    if (!m_pDataServer) return;
+    Ruk_CObList fields;
+    if (!m_pDataServer->DsGetFieldsOfStructure(fields, row->GetRefType(), row->m_lRefLibrary)) return;
+    const std::string prefix = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
+    for (size_t i = 0; i < fields.GetCount(); ++i) {
+        const auto* field = fields.GetAt<Ruk_CTFields>(i);
+        if (!field) continue;
+        const uint32_t type = static_cast<uint32_t>(_GetObjectType(field->m_RefDefType1, field->m_RefLibrary));
+        CDicRowObj* element =
+            AddElementRow(row, prefix + "." + field->m_Name, field->m_RefDefType1, field->m_RefLibrary,
+                          field->m_StringSize, type);
+        if (m_Columns.comment >= 0) element->SetCellText(m_Columns.comment, field->m_SingleTextLine);
+    }
+}
+
+void Kejlist_CBaseListCtrl::_CreateArrayElements(CDicRowObj* row) {
+    const SType* array = FindType(row->GetRefType(), row->m_lRefLibrary);
+    const auto found = m_arrayDimensions.find(Key(0, row->GetRefType()));
+    if (!array || found == m_arrayDimensions.end()) return;
+    const std::vector<std::pair<int32_t, int32_t>>& ranges = found->second;
+    const SType* element = FindType(array->elementType, array->elementLibrary);
+    const uint32_t type = static_cast<uint32_t>(_GetObjectType(array->elementType, array->elementLibrary));
+    const std::string prefix = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
+    // Index by index of every dimension, the last one running fastest.
+    std::function<void(size_t, const std::string&)> build = [&](size_t dimension, const std::string& name) {
+        const auto [start, end] = ranges[dimension];
+        for (int64_t index = start; index <= end; ++index) {
+            const std::string part = name + (dimension == 0 ? "[" : ",") + std::to_string(index);
+            if (dimension + 1 < ranges.size())
+                build(dimension + 1, part);
+            else
+                AddElementRow(row, part + "]", array->elementType, array->elementLibrary,
+                              element ? element->stringSize : 0, type);
+        }
+    };
+    if (!ranges.empty()) build(0, prefix);
+}
+
 void Kejlist_CBaseListCtrl::_CreateFBInstanceElements(CDicRowObj* row) {
     if (!m_pDataServer) return;
     Ruk_CObList parameters;
     if (!m_pDataServer->DsGetParameterFromPOU(parameters, row->GetRefType(), row->m_lRefLibrary)) return;
-    const int nameColumn = m_Columns.name >= 0 ? m_Columns.name : 0;
-    const std::string prefix = row->GetCellText(nameColumn);
+    const std::string prefix = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
     constexpr int32_t kBlockParameter = 2;
     for (size_t i = 0; i < parameters.GetCount(); ++i) {
         const auto* parameter = parameters.GetAt<Ruk_CQParameterOfFFB>(i);
@@ -267,29 +352,14 @@ void Kejlist_CBaseListCtrl::_CreateFBInstanceElements(CDicRowObj* row) {
         const bool block = parameter->m_RefParamInstance == kBlockParameter;
         const uint32_t type = block ? CDicRowObj::kInstance
                                     : static_cast<uint32_t>(_GetObjectType(parameter->m_RefDefType, parameter->m_RefLibrary));
-        const SType* definition = FindType(parameter->m_RefDefType, parameter->m_RefLibrary);
-        // An element row shows its parent's cells, then its own name, type and size.
-        std::vector<std::string> texts;
-        for (int c = 0; c < GetColumnCount(); ++c) texts.push_back(row->GetCellText(c));
-        CDicRowObj* element = AddDicRow(1, type, row->GetRowInfo(), &texts, row, row->IsReadOnly() || m_bReadOnly,
-                                        parameter->m_RefDefType, row->GetDirection(), -1, parameter->m_RefLibrary,
-                                        definition ? definition->elementary : -1);
-        element->SetPOUName(row->GetPOUName());
-        element->SetCellText(nameColumn, prefix + "." + parameter->m_Name);
-        if (m_Columns.alias >= 0) element->SetCellText(m_Columns.alias, std::string());
-        if (m_Columns.initialValue >= 0) element->SetCellText(m_Columns.initialValue, std::string());
-        if (m_Columns.type >= 0) {
-            std::string typeName = _GetDefinitionTypeName(parameter->m_RefDefType, parameter->m_RefLibrary);
-            if (block) {
-                Ruk_CObList pous;
-                if (m_pDataServer->DsGetAPOU(pous, parameter->m_RefDefType, parameter->m_RefLibrary) && pous.GetCount())
-                    if (const auto* pou = dynamic_cast<const Ruk_POUColumns*>(pous.GetAt(0))) typeName = pou->m_Name;
-            }
-            element->SetCellText(m_Columns.type, typeName);
-        }
-        if (m_Columns.stringSize >= 0)
-            element->SetCellText(m_Columns.stringSize,
-                                 parameter->m_StringSize != 0 ? std::to_string(parameter->m_StringSize) : std::string());
+        CDicRowObj* element = AddElementRow(row, prefix + "." + parameter->m_Name, parameter->m_RefDefType,
+                                            parameter->m_RefLibrary, parameter->m_StringSize, type);
+        // A block parameter shows the name of its block.
+        Ruk_CObList pous;
+        if (block && m_Columns.type >= 0 &&
+            m_pDataServer->DsGetAPOU(pous, parameter->m_RefDefType, parameter->m_RefLibrary) && pous.GetCount())
+            if (const auto* pou = dynamic_cast<const Ruk_POUColumns*>(pous.GetAt(0)))
+                element->SetCellText(m_Columns.type, pou->m_Name);
     }
 }
 

@@ -101,8 +101,13 @@ public:
     void AddPlaceholder(CDicRowObj* row);
     // The row of the item opens: its element rows are made the first time.
     void OnListExpanding(int item);
-    // The parameters of a block instance as its element rows.
+    // The parameters of a block instance, the fields of a structure and the
+    // elements of an array (every index of every dimension) as element rows.
     void _CreateFBInstanceElements(CDicRowObj* row);
+    void _CreateStructElements(CDicRowObj* row);
+    void _CreateArrayElements(CDicRowObj* row);
+    // 1 when opening the row would repeat a type of its own ancestors.
+    int _IsRecursivityFound(CDicRowObj* row, int32_t type, int32_t library) const;
     static bool IsPlaceholder(const CRowObj* row);
 
     // --- initial values -------------------------------------------------------
@@ -162,6 +167,10 @@ protected:
     static std::string NameKey(int32_t library, const std::string& name);
     void AddType(SType type);
     const SType* FindType(int32_t type, int32_t library) const;
+    // A new element row below `parent` showing the parent's cells, then its
+    // own name, type and string size.
+    CDicRowObj* AddElementRow(CDicRowObj* parent, const std::string& name, int32_t type, int32_t library,
+                              int32_t stringSize, uint32_t objectType);
 
     static inline int _m_bDebug = 0;
     static inline std::string _m_sGlobalResName;
@@ -183,6 +192,8 @@ protected:
     std::unordered_map<std::string, SType> m_mapTypes;
     std::unordered_map<std::string, std::string> m_mapTypesByName;  // name key to key
     std::unordered_map<std::string, SBlock> m_mapBlocksByName;
+    // The dimensions of every array type: key of the type to its ranges in order.
+    std::unordered_map<std::string, std::vector<std::pair<int32_t, int32_t>>> m_arrayDimensions;
     // Debug name (upper case) to the rows that show it.
     std::unordered_multimap<std::string, CDicRowObj*> m_mapDebugVars;
 

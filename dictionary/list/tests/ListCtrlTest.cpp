@@ -249,6 +249,55 @@ TEST_F(ListCtrlTest, ABlockInstanceOpensIntoItsParameters) {
     Screenshot("dictionary-list-instance.png");
 }
 
+TEST_F(ListCtrlTest, StructuresAndArraysOpenIntoTheirElements) {
+    // A structure Pair (A: DINT, B: BOOL) and an array Grid [1..2,0..1] of
+    // DINT, with a global of each in Res1.
+    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+               "(500, 'Pair', 5, 0), (501, 'Grid', 4, 3)");
+    ProjectSql("INSERT INTO \"Fields\" (RefDefType, Name, RefDefType1, \"Order\") VALUES (500, 'A', 3, 1), "
+               "(500, 'B', 1, 2)");
+    ProjectSql("INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES "
+               "(501, 1, 2, 1), (501, 0, 1, 2)");
+    ProjectSql("INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, \"Order\") VALUES ('P1', 1, 1, 1, 500, 3, 3, 4), ('G1', 1, 1, 1, 501, 3, 3, 5)");
+    Open("Counter");
+    list_.show();
+    const Kejlist_SColumns& c = list_.GetColumns();
+    const struct {
+        const char* name;
+        uint32_t objectType;
+        Strings elements, types;
+    } cases[] = {
+        {"P1", CDicRowObj::kStructure, {"P1.A", "P1.B"}, {"DINT", "BOOL"}},
+        {"G1", CDicRowObj::kArray, {"G1[1,0]", "G1[1,1]", "G1[2,0]", "G1[2,1]"}, {"DINT", "DINT", "DINT", "DINT"}},
+    };
+    for (const auto& k : cases) {
+        CDicRowObj* row = Shown(k.name);
+        ASSERT_NE(row, nullptr) << k.name;
+        EXPECT_EQ(row->GetObjectType(), k.objectType) << k.name;
+        list_.Expand(row);
+        Strings names, types;
+        for (CRowObj* child : row->GetChildList()) {
+            names.push_back(child->GetCellText(c.name));
+            types.push_back(child->GetCellText(c.type));
+        }
+        EXPECT_EQ(names, k.elements) << k.name;
+        EXPECT_EQ(types, k.types) << k.name;
+    }
+    // The array's initial value goes out to its elements.
+    CDicRowObj* grid = Shown("G1");
+    std::string text = "2(7),1";
+    ASSERT_EQ(list_._DecodeInitialValueString(grid, text), 1);
+    Strings values;
+    for (CRowObj* child : grid->GetChildList()) values.push_back(child->GetCellText(c.initialValue));
+    EXPECT_EQ(values, (Strings{"7", "7", "1", ""}));
+    EXPECT_EQ(list_._ConstructInitialValueString(grid), "2(7),1");
+    // More values than the array holds, by a repeat count, hand out nothing.
+    text = "99999999(0)";
+    EXPECT_EQ(list_._DecodeInitialValueString(grid, text), 0);
+    Screenshot("dictionary-list-structured.png");
+}
+
 TEST_F(ListCtrlTest, DeleteTakesWholeLinesAndAsksWhileTheTreeSaysSo) {
     Kejdata_CList& list = Open("Counter");
     list_.show();
