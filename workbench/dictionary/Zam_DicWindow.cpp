@@ -478,6 +478,8 @@ DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app) {
     auto* frame = new DIC_CChildFrame(&app, std::move(document));
     main->GetMdiArea()->addSubWindow(frame);
     frame->GetDocument().InitTree();
+    // Opened while the workbench debugs: the list starts in debug mode.
+    if (app.GetDebugState() == 1) frame->GetListView().DebugModeChanged(true, std::string());
     frame->setWindowTitle(QString::fromStdString(frame->GetDocument().GetTitle()));
     frame->showMaximized();
     main->GetMdiArea()->setActiveSubWindow(frame);
