@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QHeaderView>
 #include <QMimeData>
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "dictionary/list/Kejlist_Transfer.h"
 #include "dictionary/list/Kejlist_Values.h"
+#include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "shared/checks/LIT_Literals.h"
 
@@ -57,6 +59,64 @@ void Kejlist_CBaseListCtrl::SetPaths(const std::string& settingsFile, const std:
 void Kejlist_CBaseListCtrl::SetLineMode(int on) {
     m_bLineMode = on ? 1 : 0;
     CListCtrlEx::SetLineMode(on != 0);
+}
+
+namespace {
+
+constexpr const char* kWidthSection = "COLWIDTH";
+constexpr int kDefaultWidth = 60;
+constexpr int kMinWidth = 5;
+
+}  // namespace
+
+int Kejlist_CBaseListCtrl::_InsertCol(const std::string& prefix, int index, const std::string& title, uint32_t type) {
+    const std::string key = prefix + title;
+    int width = m_sListFile.empty() ? kDefaultWidth
+                                    : static_cast<int>(std::strtoul(
+                                          plat::profile::GetString(m_sListFile, kWidthSection, key, "").c_str(), nullptr, 10));
+    if (width < kMinWidth) width = kDefaultWidth;
+    const int at = InsertColumn(index, title, type, 0, width);
+    m_mapColumnWidths.emplace_back(key, GetColumnInfo(at));
+    return GetColumnCount();
+}
+
+void Kejlist_CBaseListCtrl::_WriteColWidths() {
+    for (const auto& [key, column] : m_mapColumnWidths) {
+        for (int i = 0; i < GetColumnCount(); ++i) {
+            if (GetColumnInfo(i) != column) continue;
+            const int width = GetColumnWidth(i);
+            if (!m_sListFile.empty())
+                plat::profile::WriteString(m_sListFile, kWidthSection, key,
+                                           std::to_string(width < kMinWidth ? kDefaultWidth : width));
+        }
+    }
+    m_mapColumnWidths.clear();
+}
+
+std::string Kejlist_CBaseListCtrl::GetColOrderString() const {
+    std::string text;
+    for (int visual = 0; visual < GetColumnCount(); ++visual)
+        text += (visual ? "," : "") + std::to_string(header()->logicalIndex(visual));
+    return text;
+}
+
+void Kejlist_CBaseListCtrl::SetColOrderFromString(const std::string& text) {
+    std::vector<int> order;
+    size_t start = 0;
+    while (start <= text.size() && static_cast<int>(order.size()) < GetColumnCount()) {
+        const size_t comma = text.find(',', start);
+        order.push_back(std::atoi(text.substr(start, comma - start).c_str()));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    // Only a permutation of the columns is applied; the columns it does not
+    // name keep their places after it.
+    std::vector<bool> seen(static_cast<size_t>(GetColumnCount()), false);
+    for (int logical : order)
+        if (logical < 0 || logical >= GetColumnCount() || seen[static_cast<size_t>(logical)]) return;
+        else seen[static_cast<size_t>(logical)] = true;
+    for (size_t visual = 0; visual < order.size(); ++visual)
+        header()->moveSection(header()->visualIndex(order[visual]), static_cast<int>(visual));
 }
 
 int Kejlist_CBaseListCtrl::CanDrop() const { return _m_bDebug || m_bReadOnly ? 0 : 1; }

@@ -56,6 +56,18 @@ public:
     const Kejlist_SColumns& GetColumns() const { return m_Columns; }
     // Whether rows may be dropped here: not while debugging nor read-only.
     int CanDrop() const;
+    // --- columns ------------------------------------------------------------
+    // Inserts a column whose width the project's list file keeps under the
+    // key prefix + title ("COLWIDTH"; missing or below 5: 60); the number of
+    // columns.
+    int _InsertCol(const std::string& prefix, int index, const std::string& title, uint32_t type);
+    // Writes the width of every column inserted so far (below 5 as 60).
+    void _WriteColWidths();
+    // The display order of the columns: logical indexes joined by ",".
+    std::string GetColOrderString() const;
+    void SetColOrderFromString(const std::string& text);
+    const std::string& GetListFile() const { return m_sListFile; }
+
     // The serial number of this list in its process (drag identity).
     uint32_t GetListSerial() const { return m_uListSerial; }
 
@@ -196,6 +208,8 @@ protected:
     std::unordered_map<std::string, std::vector<std::pair<int32_t, int32_t>>> m_arrayDimensions;
     // Debug name (upper case) to the rows that show it.
     std::unordered_multimap<std::string, CDicRowObj*> m_mapDebugVars;
+    // Column key to its column, for saving widths.
+    std::vector<std::pair<std::string, CColumnInfo*>> m_mapColumnWidths;
 
 private:
     uint32_t m_uListSerial;

@@ -38,6 +38,7 @@ constexpr const char* kDeleteQuestion =
 constexpr int kWiringQuestion = 35;
 constexpr const char* kArrayTypesNode = "Array types";
 constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kColOrderSection = "ColOrder";
 constexpr const char* kDicModeKey = "DicMode";
 constexpr const char* kStructureFieldsNode = "Fields for a structure";
 
@@ -65,6 +66,8 @@ Kejlist_CListCtrl::Kejlist_CListCtrl(QWidget* parent) : Kejlist_CBaseListCtrl(pa
 }
 
 Kejlist_CListCtrl::~Kejlist_CListCtrl() {
+    _WriteColOrder();
+    _WriteColWidths();
     // The selection mode is the user's for the next list.
     if (!m_sSettingsFile.empty())
         plat::profile::WriteString(m_sSettingsFile, kSettingsSection, kDicModeKey, std::to_string(unsigned(m_bLineMode)));
@@ -98,9 +101,13 @@ void Kejlist_CListCtrl::Init(int listKind, Kejdata_CList* list) {
     m_bDefinedWords = list->IsDefined();
     m_bReadOnly = list->IsNodeTreeReadOnly();
     m_bArrayTypes = node && node->m_strName == kArrayTypesNode ? 1 : 0;
+    const bool structFields = node && node->m_strGridSource == kStructureFieldsNode;
+    _WriteColOrder();  // of the tab being left
     m_nListKind = listKind;
+    m_bStructFields = structFields ? 1 : 0;
     _ClearColumns();
     _FillColumns();
+    _SetColOrder();
     if (!_m_bDebug && !m_bReadOnly) _AddSpecialEmptyRow();
     GetRows();
     SetRedraw(true);
@@ -114,12 +121,49 @@ void Kejlist_CListCtrl::EmptyList(int listKind) {
     DeleteAllItems();
     m_pSpecialRow = nullptr;
     m_mapDebugVars.clear();
+    _WriteColOrder();
     _ClearColumns();
     SetRedraw(true);
     m_nListKind = listKind;
 }
 
+std::string Kejlist_CListCtrl::Prefix() const {
+    switch (m_nListKind) {
+        case KEJLIST_VARIABLES: return "VAR";
+        case KEJLIST_PARAMETERS: return "PAR";
+        case KEJLIST_TYPES: return "TYPE";
+        case KEJLIST_DEFINED_WORDS: return "DEF";
+        default: return std::string();
+    }
+}
+
+std::string Kejlist_CListCtrl::ColOrderKey() const {
+    switch (m_nListKind) {
+        case KEJLIST_VARIABLES: return _m_bDebug ? "VARColOrderDebug" : "VARColOrder";
+        case KEJLIST_PARAMETERS: return "PARColOrder";
+        case KEJLIST_TYPES:
+            return m_bStructFields ? "TYPEStructColOrder" : "TYPEArrayColOrder";
+        case KEJLIST_DEFINED_WORDS: return "DEFColOrder";
+        default: return std::string();
+    }
+}
+
+void Kejlist_CListCtrl::_SetColOrder() {
+    const std::string key = ColOrderKey();
+    if (key.empty() || GetListFile().empty()) return;
+    const std::string text = plat::profile::GetString(GetListFile(), kColOrderSection, key, "");
+    if (!text.empty()) SetColOrderFromString(text);
+}
+
+void Kejlist_CListCtrl::_WriteColOrder() {
+    const std::string key = ColOrderKey();
+    const std::string text = GetColOrderString();
+    if (key.empty() || text.empty() || GetListFile().empty()) return;
+    plat::profile::WriteString(GetListFile(), kColOrderSection, key, text);
+}
+
 void Kejlist_CListCtrl::_ClearColumns() {
+    _WriteColWidths();
     while (GetColumnCount() > 0) DeleteColumn(GetColumnCount() - 1);
     m_Columns = Kejlist_SColumns();
 }
@@ -151,9 +195,7 @@ void Kejlist_CListCtrl::_FillColumns() {
     } else if (m_nListKind == KEJLIST_PARAMETERS) {
         roles = kParameterRoles;
     } else if (m_nListKind == KEJLIST_TYPES) {
-        const Ruk_CNodeTree* node = m_pList->GetNodeTree();
-        const bool fields = node && node->m_strGridSource == kStructureFieldsNode;
-        roles = fields ? kFieldRoles : kArrayTypeRoles;
+        roles = m_bStructFields ? kFieldRoles : kArrayTypeRoles;
     }
     Kejlist_SColumns& c = m_Columns;
     for (size_t i = 0; i < roles.size(); ++i) c.*roles[i] = static_cast<int>(i);
@@ -163,14 +205,14 @@ void Kejlist_CListCtrl::_FillColumns() {
     for (size_t i = 0; i < header.GetCount(); ++i) {
         const auto* field = header.GetAt<Ruk_CFieldInfo>(i);
         if (!field || !field->m_bVisible) continue;
-        InsertColumn(position, field->m_strTitle, KEJLIST_CELL_FIXED, 0, 80);
+        _InsertCol(Prefix(), position, field->m_strTitle, KEJLIST_CELL_FIXED);
         GetColumnInfo(position)->SetReadOnly(fixed ? 1 : 0);
         ++position;
     }
     if (debugVariables) {
         const std::pair<int, const char*> live[] = {
             {c.locked, "Locked"}, {c.logicalValue, "Logical Value"}, {c.physicalValue, "Physical Value"}};
-        for (const auto& [at, title] : live) InsertColumn(at, title, KEJLIST_CELL_FIXED, 0, 80);
+        for (const auto& [at, title] : live) _InsertCol(Prefix(), at, title, KEJLIST_CELL_FIXED);
     }
 }
 
@@ -754,6 +796,7 @@ int Kejlist_CListCtrl::OnDropMgrMsg(int event, const QMimeData* data, const QPoi
 // --------------------------------------------------------------- debug mode
 
 void Kejlist_CListCtrl::OnDebugChange(int debugging) {
+    _WriteColOrder();  // of the layout being left
     _m_bDebug = debugging ? 1 : 0;
     m_mapDebugVars.clear();
     const int kind = m_nListKind;

@@ -104,6 +104,11 @@ public:
 private:
     void _FillColumns();
     void _ClearColumns();
+    // The key prefix of the column widths and the column order key of the tab.
+    std::string Prefix() const;
+    std::string ColOrderKey() const;
+    void _SetColOrder();
+    void _WriteColOrder();
     void GetRows();
     CDicRowObj* CreateRowObject(Ruk_CRowInfo* row, int line);
     void TransferToDataMap(const KejdataCObList& values);
@@ -122,6 +127,7 @@ private:
 
     Kejdata_CList* m_pList = nullptr;
     int m_bDefinedWords = 0;
+    int m_bStructFields = 0;  // the types tab shows the fields of a structure
     std::vector<std::string> m_SavedSelection;
     std::map<std::string, int32_t> m_CopiedNames;
     std::string m_strDatabasePath;

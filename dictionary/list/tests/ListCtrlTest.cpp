@@ -3,6 +3,7 @@
 // drops of another list and initial values the checks refuse.
 #include <QClipboard>
 #include <QDir>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
@@ -321,6 +322,32 @@ TEST_F(ListCtrlTest, DeleteTakesWholeLinesAndAsksWhileTheTreeSaysSo) {
     list_.SelectCell(Shown("Count"), 1);
     list_.DeleteSelection();
     EXPECT_NE(Shown("Count"), nullptr);
+}
+
+TEST_F(ListCtrlTest, ColumnWidthsAndOrderAreKeptPerProject) {
+    const std::string file = project_ + "/DDCconf.ini";
+    // A stored width of 3 is no width: 60.
+    plat::profile::WriteString(file, "COLWIDTH", "VARType", "3");
+    plat::profile::WriteString(file, "COLWIDTH", "VARAlias", "120");
+    plat::profile::WriteString(file, "ColOrder", "VARColOrder", "2,0,1");
+    list_.SetPaths(project_ + "/Zam.ini", project_);
+    Open("Counter");
+    EXPECT_EQ(list_.GetColumnWidth(list_.GetColumns().type), 60);
+    EXPECT_EQ(list_.GetColumnWidth(list_.GetColumns().alias), 120);
+    EXPECT_EQ(list_.header()->logicalIndex(0), 2);  // Type shown first
+    EXPECT_EQ(list_.GetColOrderString().substr(0, 6), "2,0,1,");
+    // A width of 4 is written as 60; the order and the other widths as they are.
+    list_.header()->setMinimumSectionSize(1);
+    list_.SetColumnWidth(list_.GetColumns().type, 4);
+    list_.SetColumnWidth(list_.GetColumns().name, 150);
+    list_.header()->moveSection(list_.header()->visualIndex(0), 0);  // Name first again
+    list_.EmptyList(KEJLIST_VARIABLES);
+    EXPECT_EQ(plat::profile::GetString(file, "COLWIDTH", "VARType", ""), "60");
+    EXPECT_EQ(plat::profile::GetString(file, "COLWIDTH", "VARName", ""), "150");
+    EXPECT_EQ(plat::profile::GetString(file, "ColOrder", "VARColOrder", "").substr(0, 6), "0,2,1,");
+    // An order that is no permutation of the columns is not applied.
+    list_.SetColOrderFromString("1,1,0");
+    EXPECT_EQ(list_.GetColOrderString(), "");
 }
 
 TEST_F(ListCtrlTest, TheSelectionModeIsKeptInTheSettingsFile) {
