@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMimeData>
 #include <algorithm>
 
@@ -61,6 +62,8 @@ Kejlist_CListCtrl::Kejlist_CListCtrl(QWidget* parent) : Kejlist_CBaseListCtrl(pa
     };
     OnDeleteKey = [this] { DeleteSelection(); };
     OnConfirm = [this](CRowObj* row) { OnListReturn(static_cast<CDicRowObj*>(row)); };
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int logical) { OnHeaderClick(logical); });
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
 }
@@ -554,6 +557,23 @@ void Kejlist_CListCtrl::InsertRow() {
         m_pList->AddLine(_GetDataLineFromListCtrlLine(row->GetIndexInList()));
         return;
     }
+}
+
+void Kejlist_CListCtrl::OnHeaderClick(int position) {
+    if (!m_pList || position < 0) return;
+    const bool ascending = position == m_nLastSortColumn ? !m_bLastSortAscending : true;
+    // While debugging, the live-value columns of the variables tab are not the data list's.
+    int field = position + 1, previous = m_nLastSortColumn + 1;
+    if (_m_bDebug && m_nListKind == KEJLIST_VARIABLES && position > 4) {
+        field = position - 2;
+        previous = m_nLastSortColumn - 2;
+    }
+    m_pList->Sort(field, ascending ? 0 : 1, previous, m_bLastSortAscending ? 0 : 1);
+    m_nLastSortColumn = position;
+    m_bLastSortAscending = ascending ? 1 : 0;
+    if (m_nListKind == KEJLIST_VARIABLES) m_pList->_SetOrderOfLine();
+    ReinitList();
+    setFocus();
 }
 
 void Kejlist_CListCtrl::OnListReturn(CDicRowObj* row) {

@@ -77,6 +77,9 @@ public:
     void OnListReturn(CDicRowObj* row);
     void DeleteSelection();
     int CanDelete() const { return CanCut(); }
+    // A click on a column header sorts the rows by that column: ascending,
+    // then descending when the same column is clicked again.
+    void OnHeaderClick(int position);
 
     // --- in-place editing ---------------------------------------------------------
     // 1 refuses the edit.
@@ -127,7 +130,9 @@ private:
 
     Kejdata_CList* m_pList = nullptr;
     int m_bDefinedWords = 0;
-    int m_bStructFields = 0;  // the types tab shows the fields of a structure
+    int m_bStructFields = 0;
+    int m_nLastSortColumn = -1;
+    int m_bLastSortAscending = 0;  // the types tab shows the fields of a structure
     std::vector<std::string> m_SavedSelection;
     std::map<std::string, int32_t> m_CopiedNames;
     std::string m_strDatabasePath;

@@ -350,6 +350,16 @@ TEST_F(ListCtrlTest, ColumnWidthsAndOrderAreKeptPerProject) {
     EXPECT_EQ(list_.GetColOrderString(), "");
 }
 
+TEST_F(ListCtrlTest, HeaderClicksSortAscendingThenDescending) {
+    Open("Counter");
+    list_.show();
+    const QPoint name = {list_.header()->sectionViewportPosition(0) + 10, list_.header()->height() / 2};
+    QTest::mouseClick(list_.header()->viewport(), Qt::LeftButton, {}, name);
+    EXPECT_EQ(ShownNames(), (Strings{"Count", "Increment", "MaxCount", "Wrapped", "..."}));
+    QTest::mouseClick(list_.header()->viewport(), Qt::LeftButton, {}, name);
+    EXPECT_EQ(ShownNames(), (Strings{"Wrapped", "MaxCount", "Increment", "Count", "..."}));
+}
+
 TEST_F(ListCtrlTest, TheSelectionModeIsKeptInTheSettingsFile) {
     const std::string settings = project_ + "/Zam.ini";
     const struct {
