@@ -120,6 +120,7 @@ void Dic_CDoc::Dispatch(uint32_t message, intptr_t wParam, void* lParam) {
 void Dic_CDoc::UpdateTitle(int scopeKind) {
     const char* scope = scopeKind >= 1 && scopeKind <= 3 ? kScopeNames[scopeKind - 1] : kScopeNames[3];
     m_strTitle = m_strProjectTitle + " - Dictionary - " + scope;
+    if (OnTitleChanged) OnTitleChanged();
 }
 
 int Dic_CDoc::SaveChanges() {
@@ -361,6 +362,7 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
     };
     m_pListView->GetList().OnSelection = update;
     m_pDocument->OnModifiedChanged = update;
+    m_pDocument->OnTitleChanged = [this] { setWindowTitle(QString::fromStdString(m_pDocument->GetTitle())); };
     g_pFrame = this;
 }
 
@@ -474,7 +476,7 @@ DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app) {
                                                                                          : DIC_SCOPE_VARIABLES;
     auto document = std::make_unique<Dic_CDoc>(app.GetDataServer(), scope, app.m_strDictionaryScopeResource,
                                                app.m_strDictionaryScopeItem);
-    document->SetProjectTitle(project->GetName());
+    document->SetProjectTitle(project->GetName() + " (* " + project->GetSingleLineComment() + " *)");
     auto* frame = new DIC_CChildFrame(&app, std::move(document));
     main->GetMdiArea()->addSubWindow(frame);
     frame->GetDocument().InitTree();

@@ -55,8 +55,9 @@ public:
     void SetModifiedFlag(int on) { m_bModified = on; }
     // Saves the tree's changes; 1 on success.
     int SaveChanges();
-    // Told whenever the modified flag changes.
+    // Told whenever the modified flag or the title changes.
     std::function<void()> OnModifiedChanged;
+    std::function<void()> OnTitleChanged;
 
 private:
     void Dispatch(uint32_t message, intptr_t wParam, void* lParam);

@@ -350,6 +350,19 @@ TEST_F(ListCtrlTest, ColumnWidthsAndOrderAreKeptPerProject) {
     EXPECT_EQ(list_.GetColOrderString(), "");
 }
 
+TEST_F(ListCtrlTest, AFunctionsNodeShowsOnlyItsOwnVariables) {
+    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) VALUES "
+               "(301, 'Scale', 1, 2, 2, 3)");
+    ProjectSql("INSERT INTO Functions (RefPOUs, RefDefType) VALUES (301, 3)");
+    ProjectSql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, [Order]) VALUES ('Tmp', 1, 301, 2, 3, 3, 3, 1)");
+    Open("Scale");
+    EXPECT_EQ(ShownNames(), (Strings{"Tmp", "..."}));
+    EXPECT_EQ(Shown("Tmp")->GetDebugVar(), "Tmp@Scale");
+    Open("Counter");
+    EXPECT_EQ(ShownNames().size(), 5u);  // the program's node shows the globals too
+}
+
 TEST_F(ListCtrlTest, HeaderClicksSortAscendingThenDescending) {
     Open("Counter");
     list_.show();

@@ -18,6 +18,7 @@
 #include "platform/modules/Module.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProject.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -95,7 +96,12 @@ TEST_F(DicWindowTest, CtrlDOpensTheDictionaryAndANodeListsItsVariables) {
     DIC_CChildFrame* dic = OpenByKey();
     ASSERT_NE(dic, nullptr);
     EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), dic);
-    EXPECT_NE(dic->windowTitle().toStdString().find(" - Dictionary - Variables"), std::string::npos);
+    EXPECT_EQ(dic->windowTitle().toStdString(), "Sample (* " + app_->GetOpenProject()->GetSingleLineComment() +
+                                                     " *) - Dictionary - Variables");
+    // The Types tab names its scope.
+    dic->GetTreeView().GetTabs()->setCurrentIndex(2);
+    EXPECT_NE(dic->windowTitle().toStdString().find(" - Dictionary - Types"), std::string::npos);
+    dic->GetTreeView().GetTabs()->setCurrentIndex(0);
     // A second Ctrl+D comes back to the same window.
     EXPECT_EQ(OpenByKey(), dic);
     ClickNode(*dic, "Counter");
