@@ -554,7 +554,11 @@ void Kejlist_CListCtrl::InsertRow() {
     if (!IsEditable() || !m_pList) return;
     for (CRowObj* row : GetSelectedRows()) {
         if (row->GetParent()) return;
-        m_pList->AddLine(_GetDataLineFromListCtrlLine(row->GetIndexInList()));
+        // Row mode: the row dialog; grid mode: the new row's name is typed in place.
+        if (m_bLineMode)
+            m_pList->AddLine(_GetDataLineFromListCtrlLine(row->GetIndexInList()));
+        else
+            InsertAndEditRow(row->GetIndexInList());
         return;
     }
 }

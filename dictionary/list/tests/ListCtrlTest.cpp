@@ -363,6 +363,22 @@ TEST_F(ListCtrlTest, AFunctionsNodeShowsOnlyItsOwnVariables) {
     EXPECT_EQ(ShownNames().size(), 5u);  // the program's node shows the globals too
 }
 
+TEST_F(ListCtrlTest, InsertRowInGridModeEditsTheNewRowsNameInPlace) {
+    Open("Counter");
+    list_.show();
+    const Strings before = ShownNames();
+    list_.SetLineMode(0);
+    list_.SelectCell(Shown(before[1]), 2);
+    list_.InsertRow();
+    ASSERT_TRUE(list_.IsEditing());
+    // The new row stands where the selected one stood.
+    const Strings after = ShownNames();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[2], before[1]);
+    EXPECT_EQ(list_.GetEditedRow(), list_.GetTopRows()[1]);
+}
+
 TEST_F(ListCtrlTest, HeaderClicksSortAscendingThenDescending) {
     Open("Counter");
     list_.show();
