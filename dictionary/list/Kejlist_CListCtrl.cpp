@@ -623,7 +623,19 @@ void Kejlist_CListCtrl::DeleteSelection() {
         rows.push_back(row->GetRowInfo());
         highest = std::max(highest, row->GetIndexInList());
     }
-    if (rows.empty()) return;
+    if (rows.empty()) {
+        // No whole line: the current cell is emptied through the checks, but
+        // never a name.
+        const QModelIndex current = currentIndex();
+        auto* row = static_cast<CDicRowObj*>(RowOf(current));
+        const int column = current.column();
+        if (!row || row->IsSpecialEmptyRow() || row->IsReadOnly() || column == m_Columns.name ||
+            (m_Columns.name < 0 && column == 0) || row->GetCellType(column) != KEJLIST_CELL_EDITABLE)
+            return;
+        std::string empty;
+        OnListEndEdit(row, column, empty);
+        return;
+    }
     if (m_bCancelDrop == 0 &&
         um::MessageBox(kDeleteQuestion, "Velmora", um::MB_YESNO | um::MB_ICONQUESTION) == um::IDNO)
         return;

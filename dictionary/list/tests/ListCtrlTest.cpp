@@ -317,9 +317,15 @@ TEST_F(ListCtrlTest, DeleteTakesWholeLinesAndAsksWhileTheTreeSaysSo) {
     QTest::keyClick(&list_, Qt::Key_Delete);
     EXPECT_EQ(Shown("Wrapped"), nullptr);
     EXPECT_EQ(SampleTest::Row(list, "Wrapped"), nullptr);
-    // A single cell selected deletes no line.
+    // A single cell selected deletes no line: the cell is emptied, a name never.
     list_.SetLineMode(0);
-    list_.SelectCell(Shown("Count"), 1);
+    const int comment = list_.GetColumns().comment;
+    list_.SelectCell(Shown("Count"), comment);
+    list_.DeleteSelection();
+    ASSERT_NE(Shown("Count"), nullptr);
+    EXPECT_EQ(Shown("Count")->GetCellText(comment), "");
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "Count"), 15), "");
+    list_.SelectCell(Shown("Count"), list_.GetColumns().name);
     list_.DeleteSelection();
     EXPECT_NE(Shown("Count"), nullptr);
 }
