@@ -7,6 +7,7 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
@@ -72,6 +73,7 @@ int Quenxml_CResourceTree::MakeFromDatabase(int32_t resourceRef, int withNestedD
     const int result = MakePOUsFromDatabase(root, resourceRef, withNestedDocuments, dependentFiles);
     if (result) {
         MakeGroupsFromDatabase(root, resourceRef);
+        MakeDevicesFromDatabase(root, resourceRef);
         MakePropertiesFromDatabase(root, resourceRef);
         MakeAllTypesFromDatabase(root, 0);
         MakeImportedBindingGroupsFromDatabase(root, resourceRef);
@@ -87,8 +89,11 @@ int Quenxml_CResourceTree::MakeGlobalsFromDatabase(Quenxml_CElement* root, int32
     GetDataServer()->DsGetGlobalVariablesFromResource(rows, resourceRef);
     Quenxml_CElement globals(root, 40, 0);
     AddElement(&globals);
+    // A channel's own variable belongs to its device instance, which makes
+    // it anew on import.
     for (const Ruk_CTSymbols* row : rows.OfType<Ruk_CTSymbols>())
-        MakeSymbolFromDatabase(&globals, row, GetGroupName(resourceRef, row->m_RefGroup), 0, 0, 0);
+        if (row->m_RefVarInstance != 4)
+            MakeSymbolFromDatabase(&globals, row, GetGroupName(resourceRef, row->m_RefGroup), 0, 0, 0);
     return 1;
 }
 
@@ -194,6 +199,10 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
         config = m_lRememberedConfig;
         TraceErr(Format("Warning: Configuration '%s' was not found in this project. Using Configuration '%s' instead.",
                          documentConfig, m_strCurrentConfigName));
+        if (targetName != "SIMULATOR") {
+            target = FindRefTargetFromConfig(config);
+            m_bDevicesAllowed = 0;
+        }
     } else {
         return 0;
     }
@@ -248,6 +257,7 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
             if (!WriteImportedBindingGroupsToDatabase(root, row.m_RefResource)) result = 0;
             if (!WriteExportedBindingGroupsToDatabase(root, row.m_RefResource)) result = 0;
             if (!WriteGroupsToDatabase(root, row.m_RefResource)) result = 0;
+            if (!WriteDevicesToDatabase(root, row.m_RefResource, target, 0)) result = 0;
             if (!WritePOUsToDatabase(root, row.m_RefResource, replacePOUs, 0)) result = 0;
             if (!WriteGlobalsToDatabase(root, row.m_RefResource)) result = 0;
             if (!WritePropertiesToDatabase(root, row.m_RefResource)) result = 0;
@@ -274,6 +284,7 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
             if (result && !IsNested()) {
                 if (IsDeclarationFailed()) result = 0;
                 if (result && replacePOUs && !DeleteNonImportedPOUs()) result = 0;
+                if (result && !DeleteNonImportedInstanceOfDevice()) result = 0;
                 if (result && !DeleteNonImportedSymbols()) result = 0;
             }
         }
@@ -305,6 +316,51 @@ int Quenxml_CResourceTree::WriteGroupsToDatabase(Quenxml_CElement* root, int32_t
         }
     }
     return 1;
+}
+
+int Quenxml_CResourceTree::MakeDevicesFromDatabase(Quenxml_CElement* root, int32_t resourceRef) {
+    TraceTitle("Reading Device Instances for resource...");
+    ForgetDevices();
+    Ruk_CObList rows;
+    GetDataServer()->DsGetDevicesForResource(rows, resourceRef);
+    Quenxml_CElement devices(root, 47, 0);
+    AddElement(&devices);
+    int result = 1;
+    for (const Ruk_CQDeviceForResource* row : rows.OfType<Ruk_CQDeviceForResource>()) {
+        if (IsSimpleOfComplexDevice(resourceRef, row->m_RefInstance)) continue;
+        Quenxml_CElement device(&devices, 48, row->m_RefInstance);
+        const int made = MakeDeviceFromDatabase(&device, row, resourceRef);
+        if (!row->m_IsSimple) result = made;
+    }
+    return result;
+}
+
+int Quenxml_CResourceTree::WriteDevicesToDatabase(Quenxml_CElement* root, int32_t resourceRef, int32_t targetRef,
+                                                  int wire) {
+    if (!root || m_bStop) return 0;
+    Quenxml_CElement* devices = root->GetElement(47u, 0, nullptr, nullptr, 0, 0);
+    if (!devices) return 1;
+    TraceTitle("Importing Device Instances");
+    ForgetDevices();
+    int result = 1;
+    for (Quenxml_CElement* device : devices->GetChildList()) {
+        if (device->GetTag() != "device") continue;
+        if (!m_bDevicesAllowed) {
+            const std::string question =
+                Format("The devices of the resource belong to another configuration's target. Do you want to cancel "
+                       "the import of the '%s' device instance and of the ones after it?",
+                       device->GetAttribute(2u));
+            if (AskYesNo(question) == QUENXML_ANSWER_YES) {
+                TraceErr("Device importation skipped by user.");
+            } else {
+                TraceErr("Stopped by user.");
+                SetStop(1);
+            }
+            break;
+        }
+        result = WriteDeviceInstance(device, resourceRef, targetRef, wire, 1);
+    }
+    return result;
 }
 
 int Quenxml_CResourceTree::WriteGlobalsToDatabase(Quenxml_CElement* root, int32_t resourceRef) {
@@ -370,6 +426,22 @@ int Quenxml_CResourceTree::_IsAnyPOUDeleted(int32_t resourceRef) {
         if (!listed) return 1;
     }
     return 0;
+}
+
+int Quenxml_CResourceTree::MakeSectionDocument(int rootType, int32_t resourceRef, const char* title,
+                                               const char* infoName,
+                                               const std::function<void(Quenxml_CElement*)>& section) {
+    auto* root = new Quenxml_CElement(nullptr, rootType, resourceRef);
+    TraceTitle(title);
+    SetProgress(3);
+    MakeRoot(root, 0);
+    SetRoot(root);
+    UpdateProgress(0);
+    if (GetDataServer()) section(root);
+    UpdateProgress(0);
+    MakeOwnInfoElement(rootType, infoName);
+    UpdateProgress(0);
+    return 1;
 }
 
 int Quenxml_CResourceTree::WriteSubDocumentToDatabase(

@@ -6,8 +6,6 @@
 // Export: MakeFromDatabase and SaveToXML. Import: LoadFromXML and
 // WriteToDatabase, which adds the resource to a configuration of the
 // project or replaces one, inside a backup of the project database.
-// Device instances, parameter instances and binding groups are not carried
-// yet.
 #pragma once
 
 #include <cstdint>
@@ -46,10 +44,23 @@ protected:
     // 0 when a writer failed, and the database is then as before.
     int WriteSubDocumentToDatabase(int32_t resourceRef,
                                    const std::function<int32_t(Quenxml_CElement*, int32_t)>& body);
+    // A sub-document of one section: root of `rootType` (reference: the
+    // resource), the title, the section, the info element; three steps.
+    int MakeSectionDocument(int rootType, int32_t resourceRef, const char* title, const char* infoName,
+                            const std::function<void(Quenxml_CElement*)>& section);
     int MakeGlobalsFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int MakeGroupsFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int WriteGroupsToDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int MakePropertiesFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    // The "devices" section: every device instance of the resource that is
+    // not a part of a complex one. The result of the last complex device
+    // made (1 when there is none).
+    int MakeDevicesFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    // Writes the instances of the "devices" section for the target; a device
+    // whose definition the target lacks, or whose index another device's
+    // instance holds, is reported and skipped. The result of the last device
+    // written (1 when none; 0 without root or once stopped).
+    int WriteDevicesToDatabase(Quenxml_CElement* root, int32_t resourceRef, int32_t targetRef, int wire);
     int WritePropertiesToDatabase(Quenxml_CElement* root, int32_t resourceRef);
 
 private:
@@ -62,4 +73,8 @@ private:
     int32_t m_lRememberedConfig = 0;
     std::string m_strCurrentConfigName;
     int32_t m_bWithTargetName = 0;
+    // Cleared when the resource goes into another configuration than its
+    // document names, on a target other than the simulator: the device
+    // import then asks first.
+    int32_t m_bDevicesAllowed = 1;
 };

@@ -325,6 +325,54 @@ public:
     int AreChannelsIdentical(const Ruk_CQIOSymbolsAndSymbols* channel, Quenxml_CElement* element);
     int AreOEMParamsIdentical(const Ruk_CTOemParameters* parameter, Quenxml_CElement* element);
 
+    // Look-ups of devices, instances and channels. The device definitions
+    // of a target and the instances of a resource are read once and kept
+    // (the writers below keep them up to date); ForgetDevices drops them.
+    // The device of a target by package, driver and name (exact); `isSimple`
+    // receives its IsSimple (1 when none matched; untouched for target 0).
+    int32_t FindRefDevice(const std::string& packageName, const std::string& driverName,
+                          const std::string& name, int32_t& isSimple, int32_t targetRef);
+    // The channel count clamped into that device's range; 0 without device.
+    int32_t FindChannelNumber(const std::string& packageName, const std::string& driverName,
+                              const std::string& name, int32_t count, int32_t targetRef);
+    // The instance of `deviceRef` at `index` in the resource (instances
+    // whose Order is 0 do not count); `indexUsed` tells whether any
+    // instance occupies that index.
+    int32_t FindRefDeviceInstance(int32_t deviceRef, int32_t index, int32_t resourceRef, int32_t& indexUsed);
+    // The variable on channel `order` of the instance, 0 when there is none.
+    int32_t FindRefIOSymbol(int32_t order, int32_t instanceRef);
+    int32_t _FindRefOEMParameter(const std::string& name, int32_t deviceRef, int32_t, int);
+    std::string GetOEMParameterName(int32_t parameterRef);
+    int IsSimpleOfComplexDevice(int32_t resourceRef, int32_t instanceRef);
+    // 1 unless the variable is a channel's own I/O variable.
+    int IsIOSymbolWired(int32_t variable);
+    // The last variable of the resource whose wiring is `wiring` (case-blind),
+    // -1 when none: its type, whether it is a channel's own variable, how many
+    // carry the text, and the name and scope of the first.
+    int32_t FindRefWiredSymbol(const std::string& wiring, int32_t resourceRef, int32_t& type, std::string& name,
+                               std::string& scope, int32_t& count, int32_t& ioFlag);
+    void ForgetDevices();
+
+    // ----- device instances, channels, OEM values and wiring ---------------
+    // `element`: the caller's "device" element (its reference the instance),
+    // child of an element of this document.
+    int MakeDeviceFromDatabase(Quenxml_CElement* element, const Ruk_CQDeviceForResource* row, int32_t resourceRef);
+    int MakeComplexDeviceFromDatabase(Quenxml_CElement* element, int32_t resourceRef);
+    int MakeIOSymbolsFromDatabase(Quenxml_CElement* element, int32_t resourceRef);
+    int MakeOEMParamsFromDatabase(Quenxml_CElement* element);
+    int WriteDeviceToDatabase(Quenxml_CElement* element, int32_t resourceRef, int32_t targetRef, int wire, int);
+    int WriteComplexDeviceToDatabase(Quenxml_CElement* element, int32_t deviceRef, int32_t instanceRef,
+                                     int32_t resourceRef, int wire);
+    int WriteIOSymbolsToDatabase(Quenxml_CElement* element, int32_t deviceRef, int32_t instanceRef,
+                                 int32_t resourceRef, int part, int wire, int32_t partOrder);
+    int WriteOEMParamsToDatabase(Quenxml_CElement* element, int32_t deviceRef, int32_t instanceRef, int part,
+                                 int32_t partOrder);
+    // Wires the variable to the channel that the wiring text names
+    // ("%IX2.5": instance index 2, channel 5; "%IX2.1.5": channel 5 of part 1
+    // of complex instance 2); 1 when it was wired.
+    int WriteWiringToDatabase(Ruk_CObList* devices, Ruk_CObList* parts, const std::string& wiring, int32_t variable,
+                              const std::string&);
+
     // ----- alarm, event and trend data of a variable ----------------------
     // Read and written through the document's database connection; without
     // one they do nothing and answer 0. Database errors raise
@@ -493,6 +541,32 @@ protected:
     std::map<int32_t, std::pair<int32_t, std::string>> m_ImportedGroups;
     int WriteBinding(const structBinding& entry, int32_t producerResource, int32_t producerVariable,
                      const std::string& firstConfig);
+    // The instance writer: with `refuseUsedIndex` an index that another
+    // device's instance occupies is reported and skipped.
+    int WriteDeviceInstance(Quenxml_CElement* element, int32_t resourceRef, int32_t targetRef, int wire,
+                            int refuseUsedIndex);
+    // The variables of one resource by wiring text (upper case), read once
+    // by FindRefWiredSymbol and kept in step by the variable writer's wiring;
+    // dropped when something else changes wiring (ForgetWiring).
+    struct WiredVariable {
+        int32_t ref = 0, type = 0, kind = 0, scopeKind = 0, owner = 0;
+        std::string name;
+    };
+    int32_t m_lWiredResource = 0;
+    std::map<std::string, std::vector<WiredVariable>> m_WiredByText;
+    std::map<int32_t, std::string> m_TextOfWired;
+    void ForgetWiring() { m_lWiredResource = 0; }
+    void IndexWiring(int32_t resourceRef);
+    void SetWired(const WiredVariable& variable, const std::string& wiring);
+    void SetUnwired(int32_t variable);
+    // The wiring step of the variable writer: 1 with the record's wiring
+    // set, 0 when it could not be wired (the record's wiring is cleared).
+    int WireVariable(class Ruk_CTSymbols& record, Quenxml_CElement* element, const std::string& wiring,
+                     const std::string& fullName, int32_t resourceRef);
+    // What the device look-ups read (see ForgetDevices).
+    struct DeviceLookups;
+    std::shared_ptr<DeviceLookups> m_pDevices;
+    DeviceLookups& DevicesOf(int32_t resourceRef, int32_t targetRef);
     // Further folders moved aside by this import (home, aside): put back
     // by RestoreDatabase, deleted by DeleteBackupDatabase.
     std::vector<std::pair<std::string, std::string>> m_MovedAside;

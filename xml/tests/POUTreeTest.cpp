@@ -30,20 +30,7 @@ struct Lines : Quenxml_IOutput {
     }
 };
 
-// The rows of a query as "a|b|c" texts.
-std::vector<std::string> Rows(dao::Database& db, const std::string& sql) {
-    dao::QueryDef def(&db);
-    def.Create(sql);
-    dao::Recordset rs(&db);
-    rs.OpenQueryDef(def);
-    std::vector<std::string> rows;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        std::string row;
-        for (int i = 0; i < rs.GetFieldCount(); ++i) row += (i ? "|" : "") + rs.GetFieldValue(i).AsText();
-        rows.push_back(row);
-    }
-    return rows;
-}
+using quenxml_test::Rows;
 
 // What resource 1 holds of POUs, their kind rows, parameters, variables,
 // dimensions and the project's own types, with every reference replaced

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/recordsets/devices/Ruk_CTInstanceOfDevice.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/dao/Dao.h"
+#include "xml/Quenxml_CDevicesTree.h"
+#include "xml/Quenxml_CResourceTree.h"
+#include "xml/tests/DatabaseDump.h"
+
+namespace devices_test {
+
+namespace fs = std::filesystem;
+
+struct Lines : Quenxml_IOutput {
+    std::vector<std::string> errors;
+    int questions = 0;
+    int answer = QUENXML_ANSWER_NO;
+    void OutputLine(const std::string& line, int kind) override {
+        if (kind == kErrorLine) errors.push_back(line);
+    }
+    int AskYesNo(const std::string&) override {
+        ++questions;
+        return answer;
+    }
+};
+
+using quenxml_test::Rows;
+
+// The device instances of a resource with their channels, OEM values and
+// complex parts, every reference replaced by what it names.
+std::vector<std::string> DeviceRows(dao::Database& db, int32_t resource) {
+    const std::string r = std::to_string(resource);
+    std::vector<std::string> all;
+    const std::string queries[] = {
+        "SELECT 'instance', d.Name, i.[Index], i.NbOfChannels, i.Virtual, i.[Order] FROM [Instance of device] i "
+        "JOIN [I/O device] d ON d.RefDevice = i.RefDevice WHERE i.RefResource = " + r +
+            " ORDER BY d.Name, i.[Index]",
+        "SELECT 'part', c.Name, ci.[Index], p.Name, l.[Order], pi.NbOfChannels FROM ComplexInstanceList l "
+        "JOIN [Instance of device] ci ON ci.RefInstance = l.RefCpxInstance JOIN [I/O device] c ON c.RefDevice = "
+        "ci.RefDevice JOIN [Instance of device] pi ON pi.RefInstance = l.RefSpleInstance JOIN [I/O device] p ON "
+        "p.RefDevice = pi.RefDevice WHERE ci.RefResource = " + r + " ORDER BY c.Name, l.[Order]",
+        "SELECT 'channel', d.Name, io.[Order], io.PhysicalOrder, io.Gaina, io.Gainb, io.Offset, io.Gainaf, "
+        "io.Gainbf, io.Offsetf, s.Name, s.RefVarInstance, s.Wiring FROM [I/O Symbols] io JOIN [Instance of device] "
+        "i ON i.RefInstance = io.RefInstance JOIN [I/O device] d ON d.RefDevice = io.RefDevice JOIN Symbols s ON "
+        "s.RefSymbols = io.RefSymbols WHERE i.RefResource = " + r + " ORDER BY d.Name, i.[Index], io.[Order]",
+        "SELECT 'oem', d.Name, p.Name, v.Value FROM [Instance of Oem parameters] v JOIN [Instance of device] i ON "
+        "i.RefInstance = v.RefInstance JOIN [I/O device] d ON d.RefDevice = i.RefDevice JOIN [OEM parameter] p ON "
+        "p.RefOemParameter = v.RefOemParameter WHERE i.RefResource = " + r + " ORDER BY d.Name, p.Name",
+    };
+    for (const std::string& query : queries)
+        for (const std::string& row : Rows(db, query)) all.push_back(row);
+    return all;
+}
+
+class DevicesTest : public ruk_test::ServerProjectTest {
+protected:
+    void SetUp() override {
+        source_ = ConnectedServer();
+        Quenxml_CWBTree::ResetAutoNameCounters();
+        exchange_ = env_.Path("exchange");
+        fs::create_directories(exchange_);
+    }
+    static void Sql(Ruk_CDataServer& server, const std::string& sql) { server.GetDatabase()->Execute(sql); }
+    static int64_t Scalar(Ruk_CDataServer& server, const std::string& sql) {
+        const auto rows = Rows(*server.GetDatabase(), sql);
+        return rows.empty() ? -1 : std::stoll(rows.front());
+    }
+    // The devices of the target of configuration 1: a simple 4 to 16
+    // channel input with an OEM parameter, and a rack of two 2-channel parts.
+    static void DefineDevices(Ruk_CDataServer& server) {
+        const std::string target =
+            std::to_string(Scalar(server, "SELECT RefTarget FROM Configurations WHERE RefConfiguration = 1"));
+        Sql(server, "INSERT INTO [I/O device] (RefDevice, Name, RefDefType, RefDirection, NbMinChannel, NbMaxChannel, "
+                    "IsSimple, ComplexOption, RefTarget, DriverName, PackageName) VALUES "
+                    "(60, 'Dio', 1, 1, 4, 16, 1, 1, " + target + ", 'drv', 'pkg'), "
+                    "(61, 'Din2', 1, 1, 2, 2, 1, 1, " + target + ", 'drv', 'pkg'), "
+                    "(62, 'Dout2', 1, 2, 2, 2, 1, 1, " + target + ", 'drv', 'pkg'), "
+                    "(63, 'Rack', 1, 1, 1, 1, 0, 1, " + target + ", 'drv', 'pkg')");
+        Sql(server, "INSERT INTO BoardList (RefCpxDevice, RefSpeDevice, [Order]) VALUES (63, 61, 0), (63, 62, 1)");
+        Sql(server, "INSERT INTO [OEM parameter] (RefOemParameter, Name, RefDevice) VALUES (70, 'Baud', 60), "
+                    "(71, 'Parity', 60)");
+    }
+    static int32_t AddInstance(Ruk_CDataServer& server, int32_t device, int32_t index, int32_t channels,
+                               int32_t order, int32_t resource = 1) {
+        Ruk_CTInstanceOfDevice row;
+        row.m_RefDevice = device;
+        row.m_RefResource = resource;
+        row.m_Index = index;
+        row.m_NbOfChannels = channels;
+        row.m_Order = order;
+        EXPECT_EQ(server.DsAddOrPutDevice(row, 0), 1);
+        return row.m_RefInstance;
+    }
+    static int32_t Channel(Ruk_CDataServer& server, int32_t instance, int32_t order) {
+        return static_cast<int32_t>(Scalar(server, "SELECT RefSymbols FROM [I/O Symbols] WHERE RefInstance = " +
+                                                       std::to_string(instance) + " AND [Order] = " +
+                                                       std::to_string(order)));
+    }
+    static int32_t AddVariable(Ruk_CDataServer& server, const std::string& name, int32_t owner = 1, int scope = 1) {
+        Sql(server, "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefDirection, "
+                    "InitialValue, SingleTextLine) VALUES ('" + name + "', 1, " + std::to_string(owner) + ", " +
+                    std::to_string(scope) + ", 1, 0, '', '')");
+        return static_cast<int32_t>(Scalar(server, "SELECT MAX(RefSymbols) FROM Symbols"));
+    }
+    // A second project whose own resource is out of the way, connected.
+    void MakeTarget() {
+        target_ = install_.MakeProject("Projects/P2");
+        fs::create_directories(target_ + "/Config1/Resource1");
+        server_ = Server(0);
+        ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+        DefineDevices(*server_);
+    }
+
+    std::unique_ptr<Ruk_CDataServer> source_;
+    std::unique_ptr<Ruk_CDataServer> server_;
+    std::string target_, exchange_;
+    Lines lines_;
+};
+
+}  // namespace devices_test
+
+using devices_test::DevicesTest;
+namespace fs = std::filesystem;
+
+TEST_F(DevicesTest, ResourceDevicesTravelWithTheirChannelsValuesPartsAndWiring) {
+    DefineDevices(*source_);
+    const int32_t dio = AddInstance(*source_, 60, 2, 8, 1);
+    const int32_t rack = AddInstance(*source_, 63, 3, 1, 2);
+    ASSERT_NE(rack, 0);
+    Ruk_CTInstanceOfOemParameters value;
+    value.m_RefInstance = dio;
+    value.m_RefOemParameter = 70;
+    value.m_Value = "9600";
+    ASSERT_EQ(source_->DsAddOrPutInstanceOfOemParameters(value), 1);
+    // A global variable on channel 5 of the simple device, whose settings
+    // were changed, and one on channel 1 of the rack's second part.
+    const int32_t lamp = AddVariable(*source_, "Lamp");
+    ASSERT_EQ(source_->DsWireVariable(lamp, Channel(*source_, dio, 5)), 1);
+    Sql(*source_, "UPDATE [I/O Symbols] SET Gaina = 2, Gainb = 3, Offset = -4, Gainaf = 0.5, Gainbf = 1.25, "
+                  "Offsetf = -2.5, PhysicalOrder = 9 WHERE RefSymbols = " + std::to_string(lamp));
+    const int32_t part = static_cast<int32_t>(Scalar(*source_, "SELECT RefSpleInstance FROM ComplexInstanceList "
+                                                              "WHERE [Order] = 1 AND RefCpxInstance = " +
+                                                                  std::to_string(rack)));
+    const int32_t valve = AddVariable(*source_, "Valve");
+    ASSERT_EQ(source_->DsWireVariable(valve, Channel(*source_, part, 1)), 1);
+    const std::string lampWiring = devices_test::Rows(*source_->GetDatabase(), "SELECT Wiring FROM Symbols WHERE Name = 'Lamp'")[0];
+    EXPECT_EQ(lampWiring, "%IX2.5");
+
+    {
+        Quenxml_CResourceTree doc(project_, exchange_, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange_ + "/Config1.Resource1.xml"), 1);
+    }
+    const std::string xml = plat::testsupport::TestEnv::ReadFile(exchange_ + "/Config1.Resource1.xml");
+    // Two devices, the rack's parts inside it and nowhere else; only the
+    // channels that carry a variable of the user.
+    size_t devices = 0, symbols = 0;
+    for (size_t at = xml.find("<device "); at != std::string::npos; at = xml.find("<device ", at + 1)) ++devices;
+    for (size_t at = xml.find("<ioSymbol "); at != std::string::npos; at = xml.find("<ioSymbol ", at + 1)) ++symbols;
+    EXPECT_EQ(devices, 4u) << xml;
+    EXPECT_EQ(symbols, 2u) << xml;
+    EXPECT_NE(xml.find("simpleOfComplexOrder=\"1\""), std::string::npos);
+    EXPECT_NE(xml.find("symbolName=\"Lamp\""), std::string::npos);
+    EXPECT_NE(xml.find("name=\"Baud\" value=\"9600\""), std::string::npos) << xml;
+
+    MakeTarget();
+    Sql(*server_, "UPDATE Resources SET Name = 'Other', ResourceNb = 5 WHERE RefResource = 1");
+    Quenxml_CResourceTree doc(target_, exchange_, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(exchange_ + "/Config1.Resource1.xml"), 1);
+    const int32_t written = doc.WriteToDatabase(0, 1, 1, nullptr, nullptr, 0);
+    ASSERT_NE(written, 0) << testing::PrintToString(lines_.errors);
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    const auto expected = devices_test::DeviceRows(*source_->GetDatabase(), 1);
+    EXPECT_EQ(devices_test::DeviceRows(*server_->GetDatabase(), written), expected);
+    // Hand-checked: the changed channel keeps its settings and its variable.
+    EXPECT_NE(std::find(expected.begin(), expected.end(), "channel|Dio|5|9|2|3|-4|0.5|1.25|-2.5|Lamp|1|%IX2.5"),
+              expected.end())
+        << testing::PrintToString(expected);
+}
