@@ -186,3 +186,200 @@ TEST_F(DevicesTest, ResourceDevicesTravelWithTheirChannelsValuesPartsAndWiring) 
               expected.end())
         << testing::PrintToString(expected);
 }
+
+TEST_F(DevicesTest, WiringTextNamesInstancePartAndChannel) {
+    DefineDevices(*source_);
+    const int32_t dio = AddInstance(*source_, 60, 2, 8, 1);
+    AddInstance(*source_, 60, 4, 8, 0);  // order 0: not addressed by its index
+    const int32_t rack = AddInstance(*source_, 63, 3, 1, 2);
+    const int32_t part1 = static_cast<int32_t>(Scalar(
+        *source_, "SELECT RefSpleInstance FROM ComplexInstanceList WHERE [Order] = 1 AND RefCpxInstance = " +
+                      std::to_string(rack)));
+    const int32_t busy = AddVariable(*source_, "Busy");
+    ASSERT_EQ(source_->DsWireVariable(busy, Channel(*source_, dio, 6)), 1);
+    Quenxml_CWBTree doc(project_, exchange_, "", QUENXML_DOC_RESOURCE_WIRING, &lines_, source_.get(), nullptr, 1);
+    struct Case {
+        const char* wiring;
+        int32_t instance, channel;  // where the variable lands; 0: not wired
+    };
+    const Case cases[] = {
+        {"%IX2.5", dio, 5},   {"%QX3.1.0", part1, 0}, {"%IX3.2.0", 0, 0}, {"%IX2", 0, 0},
+        {"%IX4.1", 0, 0},     {"%IX2.6", 0, 0},       {"%IX2.99", 0, 0},  {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const int32_t variable = AddVariable(*source_, std::string("V") + std::to_string(&c - cases));
+        Ruk_CObList devices, parts;
+        source_->DsGetDevicesForResource(devices, 1);
+        source_->DsGetComplexInstanceListForResource(parts, 1);
+        EXPECT_EQ(doc.WriteWiringToDatabase(&devices, &parts, c.wiring, variable, ""), c.instance ? 1 : 0)
+            << c.wiring;
+        if (c.instance) {
+            EXPECT_EQ(Channel(*source_, c.instance, c.channel), variable) << c.wiring;
+        } else {
+            EXPECT_EQ(Scalar(*source_, "SELECT COUNT(*) FROM [I/O Symbols] WHERE RefSymbols = " +
+                                           std::to_string(variable)),
+                      0)
+                << c.wiring;
+        }
+    }
+    // The variable already on channel 6 stays there.
+    EXPECT_EQ(Channel(*source_, dio, 6), busy);
+    // Without a device list or a variable nothing is wired.
+    EXPECT_EQ(doc.WriteWiringToDatabase(nullptr, nullptr, "%IX2.7", busy, ""), 0);
+}
+
+TEST_F(DevicesTest, DeviceInstancesDocumentSkipsUnknownDevicesAndRestoresAFailedImport) {
+    DefineDevices(*source_);
+    AddInstance(*source_, 60, 2, 8, 1);
+    AddInstance(*source_, 63, 3, 1, 2);
+    const std::string file = exchange_ + "/devices.xml";
+    {
+        Quenxml_CDevicesTree doc(project_, exchange_, QUENXML_SCHEMA_DIR, &lines_, source_.get(), nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1), 1);
+        ASSERT_EQ(doc.SaveToXML(file), 1);
+    }
+    std::string xml = plat::testsupport::TestEnv::ReadFile(file);
+    EXPECT_NE(xml.find("deviceInstances xmlns:vmo=\"urn:resourceProperties\""), std::string::npos) << xml;
+
+    const auto import = [&](const std::string& text, int32_t resource) {
+        std::ofstream(file, std::ios::binary) << text;
+        Quenxml_CDevicesTree doc(target_, exchange_, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+        EXPECT_EQ(doc.LoadFromXML(file), 1);
+        lines_.errors.clear();
+        return doc.WriteToDatabase(resource);
+    };
+    MakeTarget();
+    const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    EXPECT_EQ(import(xml, 77), 0);
+    EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+
+    // The target's instance on index 2 belongs to another device; a device
+    // the target lacks is skipped; the rack is written with its parts.
+    AddInstance(*server_, 61, 2, 2, 1);
+    std::string unknown = xml;
+    unknown.replace(unknown.find("name=\"Dio\""), 10, "name=\"Gone\"");
+    EXPECT_EQ(import(unknown, 1), 1);
+    EXPECT_EQ(lines_.errors,
+              std::vector<std::string>{"xml:Warning: Device 'Gone' was not found in project. Skipped device instance "
+                                       "creation.;"});
+    EXPECT_EQ(import(xml, 1), 1);
+    EXPECT_EQ(lines_.errors,
+              std::vector<std::string>{"xml:Warning: A Device Instance with the '2' index already exists in the "
+                                       "'Resource1' Resource, skipping import of the 'Dio' device instance.;"});
+    const auto rows = devices_test::DeviceRows(*server_->GetDatabase(), 1);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("part|Rack|3|", 0) == 0; }),
+              2);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("instance|Dio|", 0) == 0; }),
+              0);
+
+    // A part the rack does not have fails the import: nothing it wrote stays.
+    Sql(*server_, "DELETE FROM [Instance of device] WHERE RefDevice = 61 AND [Order] = 1");
+    const std::string clean = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+    std::string broken = xml;
+    const size_t order = broken.find("simpleOfComplexOrder=\"1\"");
+    ASSERT_NE(order, std::string::npos);
+    broken.replace(order, 24, "simpleOfComplexOrder=\"5\"");
+    EXPECT_EQ(import(broken, 1), 0);
+    EXPECT_EQ(lines_.errors, (std::vector<std::string>{"xml:Warning: Could not add I/O Device 'Rack'.;",
+                                                       "xml:Restoring original database;"}));
+    EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), clean);
+    EXPECT_FALSE(fs::exists(target_ + "/PrjLibrary.bak"));
+}
+
+namespace devices_test {
+// A program "Prog" (key 900) of resource 1.
+void AddProgram(Ruk_CDataServer& server) {
+    server.GetDatabase()->Execute("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLocalization, [Order]) "
+                                  "VALUES (900, 'Prog', 1, 1, 4, 1)");
+    server.GetDatabase()->Execute("INSERT INTO Programs (RefPOUs, [Order], RefFather) VALUES (900, 0, 0)");
+}
+// The user variables of resource 1 and its POUs that are wired, with the
+// channel that holds each.
+std::vector<std::string> WiredRows(dao::Database& db) {
+    return Rows(db, "SELECT s.Name, s.RefScope, s.Wiring, IFNULL(io.[Order], -1) FROM Symbols s LEFT JOIN "
+                    "[I/O Symbols] io ON io.RefSymbols = s.RefSymbols WHERE s.RefVarInstance = 1 AND s.Wiring <> '' "
+                    "ORDER BY s.Name");
+}
+}  // namespace devices_test
+
+TEST_F(DevicesTest, WiringDocumentCarriesGlobalAndLocalWiredVariables) {
+    DefineDevices(*source_);
+    devices_test::AddProgram(*source_);
+    const int32_t dio = AddInstance(*source_, 60, 2, 8, 1);
+    const int32_t lamp = AddVariable(*source_, "Lamp");
+    const int32_t pump = AddVariable(*source_, "Pump", 900, 2);
+    AddVariable(*source_, "Idle");
+    ASSERT_EQ(source_->DsWireVariable(lamp, Channel(*source_, dio, 5)), 1);
+    ASSERT_EQ(source_->DsWireVariable(pump, Channel(*source_, dio, 1)), 1);
+    const std::string file = exchange_ + "/wiring.xml";
+    {
+        Quenxml_CWiringTree doc(project_, exchange_, "", &lines_, source_.get(), nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1), 1);
+        ASSERT_EQ(doc.SaveToXML(file), 1);
+    }
+    const std::string xml = plat::testsupport::TestEnv::ReadFile(file);
+    EXPECT_NE(xml.find("urn:resourceWiring"), std::string::npos);
+    EXPECT_NE(xml.find("scope=\"Prog\""), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("Idle"), std::string::npos);
+    EXPECT_EQ(xml.find("_IO_"), std::string::npos) << xml;
+
+    MakeTarget();
+    devices_test::AddProgram(*server_);
+    AddInstance(*server_, 60, 2, 8, 1);
+    const auto load = [&](Quenxml_CWiringTree& doc) { ASSERT_EQ(doc.LoadFromXML(file), 1); };
+    {
+        Quenxml_CWiringTree doc(target_, exchange_, "", &lines_, server_.get(), nullptr, 1);
+        load(doc);
+        const std::string before = quenxml_test::Dump(target_ + "/PrjLibrary.mdb");
+        EXPECT_EQ(doc.WriteToDatabase(77), 0);
+        EXPECT_EQ(quenxml_test::Dump(target_ + "/PrjLibrary.mdb"), before);
+        lines_.errors.clear();
+        EXPECT_EQ(doc.WriteToDatabase(1), 1);
+        EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    }
+    const std::vector<std::string> wired{"Lamp|1|%IX2.5|5", "Pump|2|%IX2.1|1"};
+    EXPECT_EQ(devices_test::WiredRows(*source_->GetDatabase()), wired);
+    EXPECT_EQ(devices_test::WiredRows(*server_->GetDatabase()), wired);
+
+    // Without its POU the local variable cannot be written: it is
+    // reported and the answer is 0, while the global one is written anew
+    // onto its channel and the former local one stays as it was.
+    Sql(*server_, "UPDATE POUs SET Name = 'Gone' WHERE RefPOUs = 900");
+    Quenxml_CWiringTree doc(target_, exchange_, "", &lines_, server_.get(), nullptr, 1);
+    load(doc);
+    lines_.errors.clear();
+    EXPECT_EQ(doc.WriteToDatabase(1), 0);
+    ASSERT_EQ(lines_.errors.size(), 2u) << testing::PrintToString(lines_.errors);
+    EXPECT_EQ(lines_.errors[1], "xml:Warning: Unable to wire the 'Pump' variable. Symbol was not found in project.;");
+    EXPECT_EQ(devices_test::WiredRows(*server_->GetDatabase()), wired);
+}
+
+TEST_F(DevicesTest, ArrayTakesAChannelPerElementAndFreesTheOnesItNeeds) {
+    DefineDevices(*source_);
+    Sql(*source_, "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefDirection, "
+                  "InitialValue, SingleTextLine, HasDimension, Wiring) VALUES "
+                  "('Arr', 1, 1, 1, 1, 0, '', '', 1, '%IX2.0'), ('Big', 1, 1, 1, 1, 0, '', '', 1, '%IX6.0')");
+    Sql(*source_, "INSERT INTO Dimension (RefSymbols, Start, [End], [Order]) SELECT RefSymbols, 0, 3, 1 FROM Symbols "
+                  "WHERE Name IN ('Arr', 'Big')");
+    const std::string file = exchange_ + "/wiring.xml";
+    {
+        Quenxml_CWiringTree doc(project_, exchange_, "", &lines_, source_.get(), nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1), 1);
+        ASSERT_EQ(doc.SaveToXML(file), 1);
+    }
+    MakeTarget();
+    const int32_t dio = AddInstance(*server_, 60, 2, 8, 1);
+    AddInstance(*server_, 61, 6, 2, 2);  // two channels: too few for four elements
+    const int32_t other = AddVariable(*server_, "Other");
+    ASSERT_EQ(server_->DsWireVariable(other, Channel(*server_, dio, 2)), 1);
+    Quenxml_CWiringTree doc(target_, exchange_, "", &lines_, server_.get(), nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(file), 1);
+    lines_.errors.clear();
+    EXPECT_EQ(doc.WriteToDatabase(1), 1);
+    EXPECT_EQ(lines_.errors,
+              (std::vector<std::string>{
+                  "xml:Warning: Unwiring the \"Other\" variable from the \"%IX2.2\" channel. Replaced with the "
+                  "\"Arr[2]\" imported variable.;",
+                  "xml:Warning: Unable to wire the \"Big\" imported variable to the \"%IX6.0\" channel.;"}));
+    EXPECT_EQ(devices_test::WiredRows(*server_->GetDatabase()), std::vector<std::string>{"Arr|1|%IX2.0|0"});
+}
