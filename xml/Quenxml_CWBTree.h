@@ -75,6 +75,12 @@ public:
     }
     // The workbench cleans the project's build files.
     virtual void CleanProjectFiles() {}
+    // A message for the user that needs no answer (the workbench shows it
+    // in a message box).
+    virtual void ShowMessage(const std::string& text) { (void)text; }
+    // A resource changed under version control (an I/O configuration
+    // document rewrote its devices).
+    virtual void ResourceModified(int32_t resource) { (void)resource; }
 };
 
 // An internal binding whose producer was not found yet.

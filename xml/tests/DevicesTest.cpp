@@ -13,6 +13,7 @@
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "platform/dao/Dao.h"
 #include "xml/Quenxml_CDevicesTree.h"
+#include "xml/Quenxml_CIOConfigTree.h"
 #include "xml/Quenxml_CResourceTree.h"
 #include "xml/tests/DatabaseDump.h"
 
@@ -382,4 +383,116 @@ TEST_F(DevicesTest, ArrayTakesAChannelPerElementAndFreesTheOnesItNeeds) {
                   "\"Arr[2]\" imported variable.;",
                   "xml:Warning: Unable to wire the \"Big\" imported variable to the \"%IX6.0\" channel.;"}));
     EXPECT_EQ(devices_test::WiredRows(*server_->GetDatabase()), std::vector<std::string>{"Arr|1|%IX2.0|0"});
+}
+
+namespace devices_test {
+struct Messages : Lines {
+    std::vector<std::string> shown;
+    std::vector<int32_t> modified;
+    void ShowMessage(const std::string& text) override { shown.push_back(text); }
+    void ResourceModified(int32_t resource) override { modified.push_back(resource); }
+};
+// An I/O configuration file of resource 1 with the device "Dio" at index 2
+// (channel 5's gain set) and the wired variables given.
+std::string IOConfig(const std::string& wiredVars) {
+    return "<?xml version=\"1.0\"?>\n<ioConfiguration configName=\"old\" path=\"old\"><ioTree/><resources>"
+           "<resource name=\"Resource1\"><devices><device packageName=\"pkg\" driverName=\"drv\" name=\"Dio\" "
+           "index=\"2\" nbChannels=\"8\" isVirtual=\"0\" order=\"1\"><ioSymbols><ioSymbol gainA=\"7\" gainB=\"0\" "
+           "offset=\"0\" order=\"5\" gainAf=\"0\" gainBf=\"0\" offsetF=\"0\" physicalOrder=\"5\" convFunction=\"\" "
+           "symbolName=\"Lamp\"/></ioSymbols></device></devices><wiredVars>" +
+           wiredVars + "</wiredVars></resource></resources></ioConfiguration>\n";
+}
+}  // namespace devices_test
+
+TEST_F(DevicesTest, IOConfigurationOfANewConfigurationHasEveryResourceAndSavesAsUTF16) {
+    const std::string file = exchange_ + "/Config1_IOConfig.xml";
+    {
+        Quenxml_CIOConfigTree doc(project_, exchange_, "", source_.get(), 1, 0, nullptr);
+        ASSERT_EQ(doc.SaveToXML(file, 1, 0, 0), 1);
+        EXPECT_EQ(doc.RemoveResource("Nowhere"), 1);
+    }
+    const std::string bytes = plat::testsupport::TestEnv::ReadFile(file);
+    ASSERT_GE(bytes.size(), 2u);
+    // UTF-16 with its byte order mark.
+    EXPECT_TRUE((bytes[0] == '\xff' && bytes[1] == '\xfe') || (bytes[0] == '\xfe' && bytes[1] == '\xff'));
+    Quenxml_CIOConfigTree doc(project_, exchange_, "", source_.get(), 1, 0, file.c_str());
+    Quenxml_CElement* root = doc.GetRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetTag(), "ioConfiguration");
+    EXPECT_EQ(root->GetAttribute(std::string("configName")), "Config1");
+    EXPECT_EQ(root->GetAttribute(std::string("path")), project_ + "\\Config1");
+    ASSERT_NE(root->GetElement(std::string("ioTree"), 0, nullptr, nullptr, 0, 0), nullptr);
+    Quenxml_CElement* resource = root->GetElement(std::string("resource"), 1, "name", "Resource1", 0, 0);
+    ASSERT_NE(resource, nullptr);
+    EXPECT_NE(resource->GetElement(std::string("devices"), 0, nullptr, nullptr, 0, 0), nullptr);
+    EXPECT_NE(resource->GetElement(std::string("wiredVars"), 0, nullptr, nullptr, 0, 0), nullptr);
+}
+
+TEST_F(DevicesTest, IOConfigurationKeepsTheDatabaseInStepWithItsDevicesAndWiring) {
+    DefineDevices(*source_);
+    devices_test::AddProgram(*source_);
+    AddVariable(*source_, "Lamp");
+    AddVariable(*source_, "Pump", 900, 2);
+    AddVariable(*source_, "Idle");
+    const std::string file = exchange_ + "/Config1_IOConfig.xml";
+    const auto write = [&](const std::string& wiredVars) {
+        std::ofstream(file, std::ios::binary) << devices_test::IOConfig(wiredVars);
+    };
+    write("<variable name=\"Lamp\" wiring=\"%IX2.5\"/><variable name=\"pump@prog\" wiring=\"%IX2.1\"/>");
+    devices_test::Messages messages;
+    {
+        Quenxml_CIOConfigTree doc(project_, exchange_, "", source_.get(), 1, 1, file.c_str(), &messages);
+        EXPECT_EQ(devices_test::WiredRows(*source_->GetDatabase()),
+                  (std::vector<std::string>{"Lamp|1|%IX2.5|5", "Pump|2|%IX2.1|1"}));
+        EXPECT_EQ(Scalar(*source_, "SELECT Gaina FROM [I/O Symbols] WHERE [Order] = 5"), 7);
+        // Saved without a change since: the database is left alone.
+        const std::string before = quenxml_test::Dump(project_ + "/PrjLibrary.mdb");
+        EXPECT_EQ(doc.SaveToXML(file + ".saved", 1, 0, 0), 1);
+        EXPECT_EQ(quenxml_test::Dump(project_ + "/PrjLibrary.mdb"), before);
+        EXPECT_TRUE(messages.modified.empty());
+    }
+    EXPECT_TRUE(messages.shown.empty());
+
+    // Two variables on one channel: the first the database lists leaves it,
+    // and the other takes it; a variable listed twice keeps its first.
+    write("<variable name=\"Lamp\" wiring=\"%IX2.5\"/><variable name=\"Idle\" wiring=\"%IX2.5\"/>"
+          "<variable name=\"Pump@Prog\" wiring=\"%IX2.3\"/><variable name=\"Pump@Prog\" wiring=\"%IX2.4\"/>");
+    {
+        Quenxml_CIOConfigTree doc(project_, exchange_, "", source_.get(), 1, 1, file.c_str(), &messages);
+    }
+    EXPECT_EQ(messages.shown,
+              (std::vector<std::string>{
+                  "Warning: The IO Config XML file is not valid.\n\nThe '%IX2.5' I/O channel is wired to more than "
+                  "one variable.",
+                  "Warning: The IO Config XML file is not valid.\n\n The 'Pump' variable is wired to more than one "
+                  "I/O channel."}));
+    EXPECT_EQ(devices_test::WiredRows(*source_->GetDatabase()),
+              (std::vector<std::string>{"Idle|1|%IX2.5|5", "Pump|2|%IX2.3|3"}));
+}
+
+TEST_F(DevicesTest, IOConfigurationRewritesChangedDevicesAndKeepsThePartsOfUnchangedOnes) {
+    DefineDevices(*source_);
+    const int32_t dio = AddInstance(*source_, 60, 2, 8, 1);
+    const int32_t rack = AddInstance(*source_, 63, 3, 1, 2);
+    const auto parts = [&] {
+        return devices_test::Rows(*source_->GetDatabase(),
+                                  "SELECT RefSpleInstance FROM ComplexInstanceList WHERE RefCpxInstance = " +
+                                      std::to_string(rack) + " ORDER BY [Order]");
+    };
+    const auto before = parts();
+    ASSERT_EQ(before.size(), 2u);
+    const std::string file = exchange_ + "/Config1_IOConfig.xml";
+    std::ofstream(file, std::ios::binary)
+        << "<ioConfiguration><ioTree/><resources><resource name=\"Resource1\"><devices>"
+           "<device packageName=\"PKG\" driverName=\"drv\" name=\"rack\" index=\"3\" nbChannels=\"1\" isVirtual=\"0\" "
+           "order=\"2\"/><device packageName=\"pkg\" driverName=\"drv\" name=\"Dio\" index=\"2\" nbChannels=\"10\" "
+           "isVirtual=\"0\" order=\"1\"/></devices><wiredVars/></resource></resources></ioConfiguration>\n";
+    Quenxml_CIOConfigTree doc(project_, exchange_, "", source_.get(), 1, 1, file.c_str());
+    EXPECT_EQ(parts(), before);
+    EXPECT_EQ(Scalar(*source_, "SELECT COUNT(*) FROM [Instance of device] WHERE RefInstance = " + std::to_string(rack)), 1);
+    EXPECT_EQ(Scalar(*source_, "SELECT COUNT(*) FROM [Instance of device] WHERE RefInstance = " + std::to_string(dio)), 0);
+    EXPECT_EQ(Scalar(*source_, "SELECT i.NbOfChannels FROM [Instance of device] i WHERE i.RefDevice = 60"), 10);
+    EXPECT_EQ(Scalar(*source_, "SELECT COUNT(*) FROM [I/O Symbols] io JOIN [Instance of device] i ON "
+                               "i.RefInstance = io.RefInstance WHERE i.RefDevice = 60"),
+              10);
 }
