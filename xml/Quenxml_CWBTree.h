@@ -319,6 +319,11 @@ public:
     // the given group when it is not 0), and back, one child a call.
     int MakeExternalBindingVariablesFromDatabase(Quenxml_CElement* variable, int32_t exportedGroupFilter);
     int WriteExternalBindingVariablesToDatabase(Quenxml_CElement* element, int32_t variable, int32_t resourceRef);
+    // The network parameter values of an exported binding variable ("varNetPara"
+    // children of the first "varNetParas" below the element); unknown
+    // networks and parameters are passed over. 1.
+    int WriteExportedVarNetParaToDatabase(Quenxml_CElement* element, int32_t exportedVariable);
+    int32_t FindRefVarNetPara(const std::string& name, int32_t networkRef);
     // 1 when every group the variable's external bindings name is a group
     // of this resource.
     int AreBindingGroupsOfResource(Quenxml_CElement* variable, int32_t resourceRef);
@@ -569,6 +574,9 @@ protected:
     // set, 0 when it could not be wired (the record's wiring is cleared).
     int WireVariable(class Ruk_CTSymbols& record, Quenxml_CElement* element, const std::string& wiring,
                      const std::string& fullName, int32_t resourceRef);
+    struct ExternalLookups;
+    std::shared_ptr<ExternalLookups> m_pExternal;
+    ExternalLookups& External();
     // What the device look-ups read (see ForgetDevices).
     struct DeviceLookups;
     std::shared_ptr<DeviceLookups> m_pDevices;

@@ -933,3 +933,43 @@ TEST_F(POUTreeTest, BindingToAResourceImportedLaterIsWrittenAtTheEnd) {
                              "JOIN Resources r ON r.RefResource = g.RefResource"),
               std::vector<std::string>{"4|Other|3|Resource1"});
 }
+
+TEST_F(POUTreeTest, ExportedBindingVariableCarriesItsNetworkParameterValues) {
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES "
+        "(901, 'Out', 1, 1, 1, 3), (903, 'Plain', 1, 1, 1, 3)");
+    Sql("INSERT INTO ExportedBindingGroups (RefExportedBindingGroup, GroupID, GroupComment, RefResource, RefNet) "
+        "VALUES (80, 9, 'out', 1, 50)");
+    Sql("INSERT INTO ExportedBindingVars (RefExportedBindingVar, RefExportedBindingGroup, RefSymbol) VALUES "
+        "(85, 80, 901), (86, 80, 903)");
+    // A parameter of the network, and one of a network that no longer exists.
+    Sql("INSERT INTO VarNetPara (RefVarNetPara, Name, RefNet) VALUES (60, 'Period', 50), (61, 'Lost', 77)");
+    Sql("INSERT INTO [Instance of Exported VarNetPara] (RefExportedBindingVar, RefVarNetPara, Value) VALUES "
+        "(85, 60, '100'), (85, 61, 'x')");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CExternalBindingsTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(doc.MakeFromDatabase(1), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/bindings.xml"), 1);
+    }
+    const std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/bindings.xml");
+    EXPECT_NE(text.find("<varNetPara value=\"100\" varNetPara=\"Period\" networkName=\"BindNet\"/>"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Lost"), std::string::npos) << text;
+
+    MakeTarget();
+    server_->GetDatabase()->Execute("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    server_->GetDatabase()->Execute("INSERT INTO VarNetPara (RefVarNetPara, Name, RefNet) VALUES (60, 'Period', 50)");
+    // Imported twice: the value is written once and kept up to date.
+    for (int pass = 0; pass < 2; ++pass) {
+        Quenxml_CExternalBindingsTree doc(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/bindings.xml"), 1);
+        EXPECT_EQ(doc.WriteToDatabase(1), 1) << testing::PrintToString(lines_.errors);
+    }
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT s.Name, p.Name, i.Value FROM [Instance of Exported VarNetPara] i JOIN "
+                             "ExportedBindingVars v ON v.RefExportedBindingVar = i.RefExportedBindingVar JOIN Symbols s "
+                             "ON s.RefSymbols = v.RefSymbol JOIN VarNetPara p ON p.RefVarNetPara = i.RefVarNetPara"),
+              std::vector<std::string>{"Out|Period|100"});
+}
