@@ -135,6 +135,17 @@ protected:
         return exchange;
     }
 
+    // Exports the external bindings of resource 1 as "bindings.xml" into
+    // the exchange folder, which it answers.
+    std::string ExportBindings() {
+        const std::string exchange = env_.Path("exchange");
+        fs::create_directories(exchange);
+        Quenxml_CExternalBindingsTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(doc.MakeFromDatabase(1), 1);
+        EXPECT_EQ(doc.SaveToXML(exchange + "/bindings.xml"), 1);
+        return exchange;
+    }
+
     // Exports POU `pou` of resource 1 into the exchange folder under the
     // base name "Config1.Resource1.<name>".
     std::string Export(int32_t pou, const std::string& name) {
@@ -801,13 +812,7 @@ TEST_F(POUTreeTest, ExternalBindingsDocumentCarriesOnlyItsOwnResourcesBindings) 
     Sql("INSERT INTO ExportedBindingGroups (RefExportedBindingGroup, GroupID, GroupComment, RefResource, RefNet) "
         "VALUES (80, 9, 'out', 1, 50), (81, 10, 'theirs', 2, 50)");
     Sql("INSERT INTO ExportedBindingVars (RefExportedBindingGroup, RefSymbol) VALUES (80, 901), (81, 902)");
-    const std::string exchange = env_.Path("exchange");
-    fs::create_directories(exchange);
-    {
-        Quenxml_CExternalBindingsTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
-        EXPECT_EQ(doc.MakeFromDatabase(1), 1);
-        ASSERT_EQ(doc.SaveToXML(exchange + "/bindings.xml"), 1);
-    }
+    const std::string exchange = ExportBindings();
     const std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/bindings.xml");
     EXPECT_NE(text.find("name=\"In\""), std::string::npos) << text;
     EXPECT_NE(text.find("name=\"Out\""), std::string::npos) << text;
@@ -946,13 +951,7 @@ TEST_F(POUTreeTest, ExportedBindingVariableCarriesItsNetworkParameterValues) {
     Sql("INSERT INTO VarNetPara (RefVarNetPara, Name, RefNet) VALUES (60, 'Period', 50), (61, 'Lost', 77)");
     Sql("INSERT INTO [Instance of Exported VarNetPara] (RefExportedBindingVar, RefVarNetPara, Value) VALUES "
         "(85, 60, '100'), (85, 61, 'x')");
-    const std::string exchange = env_.Path("exchange");
-    fs::create_directories(exchange);
-    {
-        Quenxml_CExternalBindingsTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
-        EXPECT_EQ(doc.MakeFromDatabase(1), 1);
-        ASSERT_EQ(doc.SaveToXML(exchange + "/bindings.xml"), 1);
-    }
+    const std::string exchange = ExportBindings();
     const std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/bindings.xml");
     EXPECT_NE(text.find("<varNetPara value=\"100\" varNetPara=\"Period\" networkName=\"BindNet\"/>"), std::string::npos)
         << text;
