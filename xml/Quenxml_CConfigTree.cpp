@@ -55,6 +55,7 @@ int Quenxml_CConfigTree::MakeFromDatabase(int32_t configRef, int withResources, 
     SetRoot(root);
     UpdateProgress(0);
     const int result = MakeResourcesFromDatabase(root, withResources, withFiles);
+    if (result) MakeConnectionsFromDatabase(root);
     if (result) MakeLibFromDatabase(root);
     if (result) MakeSarnelFromDatabase(root);
     if (result && withFiles == 1 && !AddDependantFiles(GetName(), "", "", config->m_RefTarget)) return 0;
@@ -228,6 +229,7 @@ int32_t Quenxml_CConfigTree::WriteToDatabase(int32_t replacedRef, int32_t projec
                 result = row.m_RefConfiguration;
                 DeclareImportedElement(result, 0, IMP_TMPTABLE_ROWT_CONFIG);
                 if (!WriteLibToDatabase(root)) result = 0;
+                if (result && !WriteConnectionsToDatabase(root, row.m_RefConfiguration)) result = 0;
                 if (result && !WriteResourcesToDatabase(root, row.m_RefConfiguration, projectRef, replace, restoreFiles)) {
                     TraceErr("Warning: Import of one or more Resources failed");
                     result = 0;

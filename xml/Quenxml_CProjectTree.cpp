@@ -6,6 +6,7 @@
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/dao/Dao.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "xml/Quenxml_CConfigTree.h"
@@ -259,6 +260,14 @@ int Quenxml_CProjectTree::WriteConfigurationsToDatabase(Quenxml_CElement* root, 
             break;
         }
         TakePendingOf(document);
+    }
+    // What waited for a configuration written later.
+    UpdatePendingInternalBindings();
+    UpdatePendingBindingErrorSymbols();
+    try {
+        UpdatePendingNetworkDataServers();
+    } catch (const dao::Exception& error) {
+        TraceErr(error.Description());
     }
     return result;
 }

@@ -99,6 +99,15 @@ struct structBindingError {
     int32_t m_lResource = 0, m_lVariable = 0, m_lNetwork = 0, m_lGroup = 0;
 };
 
+// A network data server of the alarm product whose remote configuration
+// was not written yet.
+struct structNetworkDataServer {
+    virtual ~structNetworkDataServer() = default;
+    int32_t m_lConfig = 0;
+    std::string m_strRemoteConfig;
+    int32_t m_lZamNetwork = 0;
+};
+
 // A variable whose type was not written yet: a copy of its element and
 // where it belongs.
 struct structPendingSymbol {
@@ -434,6 +443,12 @@ public:
     const std::vector<std::string>& GetFileList() const { return m_FileList; }
 
     // ----- pending references --------------------------------------------
+    // Writes a network data server whose remote configuration can now be
+    // found; 1 when written, 0 while it stays pending.
+    int AddNetworkDataServer(const structNetworkDataServer& entry);
+    int UpdatePendingNetworkDataServers();
+    void AddPendingNetworkDataServer(int32_t config, const std::string& remoteConfig, int32_t zamNetwork);
+    size_t GetPendingNetworkDataServerCount() const { return m_PendingNetworkDataServers.size(); }
     int UpdatePendingSymbols();
     int UpdatePendingFFBParam();
     int UpdatePendingStructureFields();
@@ -520,6 +535,7 @@ protected:
     std::vector<std::unique_ptr<structBinding>> m_PendingBindings;
     std::vector<std::unique_ptr<structBindingError>> m_PendingBindingErrors;
     std::vector<std::unique_ptr<structPendingSymbol>> m_PendingSymbols;
+    std::vector<std::unique_ptr<structNetworkDataServer>> m_PendingNetworkDataServers;
     std::vector<std::unique_ptr<structPendingFFBParam>> m_PendingFFBParams;
     std::vector<std::unique_ptr<structPendingType>> m_PendingFields;
     std::vector<std::unique_ptr<structPendingType>> m_PendingArrayBaseTypes;

@@ -972,3 +972,74 @@ TEST_F(POUTreeTest, ExportedBindingVariableCarriesItsNetworkParameterValues) {
                              "ON s.RefSymbols = v.RefSymbol JOIN VarNetPara p ON p.RefVarNetPara = i.RefVarNetPara"),
               std::vector<std::string>{"Out|Period|100"});
 }
+
+namespace pou_test {
+// A network kind "Ethernet" with its connection parameter "IP".
+void MakeNetworkKind(dao::Database& db) {
+    db.Execute("INSERT INTO Network (RefNet, Name) VALUES (50, 'Ethernet')");
+    db.Execute("INSERT INTO ConnectPara (RefConnectPara, Name, RefNet) VALUES (55, 'IP', 50)");
+}
+// The connections of the project's configurations and the network data
+// servers of the alarm product, by names.
+std::vector<std::string> NetworkRows(dao::Database& db) {
+    auto rows = Rows(db, "SELECT 'connection', c.Name, n.Name, p.Name, i.Value, i.[Order] FROM Connections k "
+                         "JOIN Configurations c ON c.RefConfiguration = k.RefConfiguration JOIN [Zam Network] z ON "
+                         "z.RefZamNetwork = k.RefZamNetwork JOIN Network n ON n.RefNet = z.RefNet JOIN "
+                         "[Instance of ConnectPara] i ON i.RefConnection = k.RefConnection LEFT JOIN ConnectPara p ON "
+                         "p.RefConnectPara = i.RefConnectPara ORDER BY c.Name");
+    for (const std::string& row :
+         Rows(db, "SELECT 'data server', c.Name, r.Name, n.Name FROM SarnelNetworkDataServer s JOIN Configurations c "
+                  "ON c.RefConfiguration = s.RefConfiguration JOIN Configurations r ON r.RefConfiguration = "
+                  "s.RefConfRemote JOIN [Zam Network] z ON z.RefZamNetwork = s.RefZamNetwork JOIN Network n ON "
+                  "n.RefNet = z.RefNet ORDER BY c.Name"))
+        rows.push_back(row);
+    return rows;
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, ConnectionsAndNetworkDataServersTravelWithTheProject) {
+    pou_test::MakeNetworkKind(*source_->GetDatabase());
+    Sql("INSERT INTO Configurations (RefConfiguration, Name, RefProject, RefTarget) VALUES (2, 'Config2', 1, 1)");
+    fs::create_directories(project_ + "/Config2");
+    Sql("INSERT INTO [Zam Network] (RefZamNetwork, RefNet) VALUES (5, 50)");
+    Sql("INSERT INTO Connections (RefConnection, RefZamNetwork, RefConfiguration) VALUES (6, 5, 1)");
+    Sql("INSERT INTO [Instance of ConnectPara] (RefConnection, RefConnectPara, Value, [Order]) VALUES "
+        "(6, 55, '10.0.0.7', 0)");
+    // Configuration 1 serves its data to configuration 2, which the
+    // project import writes after it.
+    Sql("INSERT INTO SarnelNetworkDataServer (RefConfiguration, RefConfRemote, RefZamNetwork) VALUES (1, 2, 5)");
+    const std::vector<std::string> expected{"connection|Config1|Ethernet|IP|10.0.0.7|0",
+                                            "data server|Config1|Config2|Ethernet"};
+    ASSERT_EQ(pou_test::NetworkRows(*source_->GetDatabase()), expected);
+    const std::string first = env_.Path("first");
+    pou_test::ExportProject(project_, *source_, first, lines_);
+    const std::string config = plat::testsupport::TestEnv::ReadFile(first + "/Config1.xml");
+    EXPECT_NE(config.find("<parameter value=\"10.0.0.7\" order=\"0\" nbMaxExtend=\"IP\"/>"), std::string::npos)
+        << config;
+    EXPECT_NE(config.find("remoteConfig=\"Config2\" networkName=\"Ethernet\""), std::string::npos) << config;
+
+    MakeTarget();
+    pou_test::MakeNetworkKind(*server_->GetDatabase());
+    {
+        Quenxml_CProjectTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1);
+        ASSERT_EQ(doc.LoadFromXML(first + "/Project.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+        EXPECT_EQ(doc.GetPendingNetworkDataServerCount(), 0u);
+    }
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    EXPECT_EQ(pou_test::NetworkRows(*server_->GetDatabase()), expected);
+
+    // A connection to a network kind the project lacks is reported and
+    // left out (the copy's data server, whose remote exists, is written).
+    std::string unknown = config;
+    unknown.replace(unknown.find("networkName=\"Ethernet\""), 22, "networkName=\"Token\"");
+    pou_test::Write(first + "/Config9.xml", unknown);
+    Quenxml_CConfigTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(first + "/Config9.xml"), 1);
+    lines_.errors.clear();
+    EXPECT_NE(doc.WriteToDatabase(0, 1, 0, "Config9", 0), 0);
+    EXPECT_EQ(lines_.errors.front(), "xml:Warning: Network 'Token' was not found in this project.;");
+    auto withCopy = expected;
+    withCopy.push_back("data server|Config9|Config2|Ethernet");
+    EXPECT_EQ(pou_test::NetworkRows(*server_->GetDatabase()), withCopy);
+}
