@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "xml/Quenxml_CWBTree.h"
 
@@ -69,6 +70,11 @@ private:
     // the project has the target afterwards.
     int ImportTargetDefinition(const std::string& configName, const std::string& targetName);
     int DeleteDBData(int32_t replacedRef);
+    // The bindings that start at the replaced configuration's resources,
+    // written again for the resources of the same names afterwards.
+    int _BackupBindings(int32_t replacedRef);
+    int _RestoreBindings();
+    std::vector<std::string> m_ReplacedResourceNames;
     // Copies "Config.bmp" and the I/O configuration document of
     // configuration `name` from folder `from` to folder `to`.
     void CopyCompanions(const std::string& name, const std::string& from, const std::string& to, bool list);

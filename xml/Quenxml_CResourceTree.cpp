@@ -166,7 +166,20 @@ int Quenxml_CResourceTree::DeleteDBData(int32_t resourceRef) {
         m_lRememberedConfig = resource->m_RefConfiguration;
         m_strCurrentConfigName = GetConfigName(resource->m_RefConfiguration);
     }
+    _BackupBindings(resourceRef);
     if (!IsNested() && resourceRef) server.DsDeleteResources(resourceRef, RUK_KEEP_MAIN_RECORD);
+    return 1;
+}
+
+int Quenxml_CResourceTree::_BackupBindings(int32_t resourceRef) {
+    SaveBindingsOf(resourceRef);
+    return 1;
+}
+
+int Quenxml_CResourceTree::_RestoreBindings(int32_t newResource) {
+    if (newResource == 0) return 0;
+    RestoreBindingsOf("", newResource);
+    ForgetSavedBindings();
     return 1;
 }
 
@@ -263,6 +276,7 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
             if (!WritePropertiesToDatabase(root, row.m_RefResource)) result = 0;
             if (m_bStop) result = 0;
             if (result) {
+                _RestoreBindings(row.m_RefResource);
                 if (!IsNested()) {
                     UpdatePendingInternalBindings();
                     UpdatePendingBindingErrorSymbols();

@@ -69,6 +69,10 @@ private:
     int WriteGlobalsToDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int WritePOUsToDatabase(Quenxml_CElement* root, int32_t resourceRef, int replace, int dependentFiles);
     int DeleteDBData(int32_t resourceRef);
+    // The bindings that start at the replaced resource, kept before it is
+    // emptied and written again for the resource written in its place.
+    int _BackupBindings(int32_t resourceRef);
+    int _RestoreBindings(int32_t newResource);
 
     int32_t m_lRememberedConfig = 0;
     std::string m_strCurrentConfigName;

@@ -597,6 +597,32 @@ protected:
     struct DeviceLookups;
     std::shared_ptr<DeviceLookups> m_pDevices;
     DeviceLookups& DevicesOf(int32_t resourceRef, int32_t targetRef);
+    // The bindings that start at a resource an import replaces, kept by the
+    // names of their resources and variables, so that they can be written
+    // again once the resource and its variables exist anew: the resource
+    // links that start there with their exchange data, and the binding
+    // error symbols whose producer it is.
+    struct SavedLink {
+        std::string m_strStart, m_strStartConfig, m_strDestination, m_strDestinationConfig;
+        int32_t m_lOldLink = 0, m_lNetwork = 0;
+        std::string m_strFirstConfig;
+    };
+    struct SavedDataLink {
+        int32_t m_lOldLink = 0, m_lNetwork = 0, m_lOrder = 0, m_bLastValue = 0, m_bIs1499 = 0;
+        std::string m_strDefaultValue, m_strSource, m_strSourceScope, m_strDestination, m_strDestinationScope;
+    };
+    struct SavedBindingError {
+        std::string m_strProducer;  // the producer resource's name
+        int32_t m_lSymbol = 0, m_lResource = 0, m_lNetwork = 0, m_lGroup = 0;
+    };
+    std::vector<SavedLink> m_SavedLinks;
+    std::vector<SavedDataLink> m_SavedDataLinks;
+    std::vector<SavedBindingError> m_SavedBindingErrors;
+    void SaveBindingsOf(int32_t resourceRef);
+    // Writes again what was saved of the resource named `startName` (every
+    // saved entry when it is empty), with `resourceRef` as its producer.
+    void RestoreBindingsOf(const std::string& startName, int32_t resourceRef);
+    void ForgetSavedBindings();
     // Further folders moved aside by this import (home, aside): put back
     // by RestoreDatabase, deleted by DeleteBackupDatabase.
     std::vector<std::pair<std::string, std::string>> m_MovedAside;

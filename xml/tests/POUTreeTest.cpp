@@ -1043,3 +1043,53 @@ TEST_F(POUTreeTest, ConnectionsAndNetworkDataServersTravelWithTheProject) {
     withCopy.push_back("data server|Config9|Config2|Ethernet");
     EXPECT_EQ(pou_test::NetworkRows(*server_->GetDatabase()), withCopy);
 }
+
+namespace pou_test {
+// The bindings of the project and its binding error symbols, by the names
+// of their resources and variables.
+std::vector<std::string> BindingRows(dao::Database& db) {
+    auto rows = Rows(db, "SELECT 'binding', rs.Name, s.Name, rd.Name, d.Name, e.RefNet, e.[Order], e.DefaultValue "
+                         "FROM [Exchange data] e JOIN [Resource links] l ON l.RefResourceLink = e.RefResourceLink "
+                         "JOIN Resources rs ON rs.RefResource = l.RefStartResource JOIN Resources rd ON "
+                         "rd.RefResource = l.RefDesResource JOIN Symbols s ON s.RefSymbols = e.RefSymbolSrc JOIN "
+                         "Symbols d ON d.RefSymbols = e.RefSymbolDest ORDER BY s.Name");
+    for (const std::string& row :
+         Rows(db, "SELECT 'error', s.Name, r.Name, p.Name FROM [Binding error symbols] b JOIN Symbols s ON "
+                  "s.RefSymbols = b.RefSymbols JOIN Resources r ON r.RefResource = b.RefResource JOIN Resources p "
+                  "ON p.RefResource = b.RefProdResource"))
+        rows.push_back(row);
+    return rows;
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, BindingsFromAReplacedConfigurationSurviveWhenTheirConsumerStays) {
+    // Resource 1 of configuration 1 produces for resources 2 and 3 of
+    // another configuration, and for the error variable of resource 2.
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Sql("INSERT INTO Configurations (RefConfiguration, Name, RefProject, RefTarget) VALUES (2, 'Other', 1, 1)");
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 2, 'Resource2', 2), "
+        "(3, 2, 'Resource3', 3)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefDirection) "
+        "VALUES (900, 'G', 1, 1, 1, 3, 0), (901, 'C', 1, 2, 1, 3, 0), (902, 'E', 1, 2, 1, 3, 0), "
+        "(903, 'D', 1, 3, 1, 3, 0)");
+    Sql("INSERT INTO [Resource links] (RefResourceLink, RefStartResource, RefDesResource, RefNet) VALUES "
+        "(40, 1, 2, 50), (41, 1, 3, 50)");
+    Sql("INSERT INTO [Exchange data] (RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink, [Order], DefaultValue) "
+        "VALUES (900, 901, 50, 40, 1, '7'), (900, 903, 50, 41, 2, '')");
+    Sql("INSERT INTO [Binding error symbols] (RefSymbols, RefResource, RefNet, RefProdResource) VALUES "
+        "(902, 2, 50, 1)");
+    const std::string exchange = env_.Path("exchange");
+    pou_test::ExportConfig(project_, *source_, exchange, lines_);
+    // The consumer resource 3 goes before the configuration is replaced.
+    source_->DsDeleteResources(3, 0);
+    fs::create_directories(project_ + "/Config1/Resource1");
+    const std::vector<std::string> kept{"binding|Resource1|G|Resource2|C|50|1|7", "error|E|Resource2|Resource1"};
+    ASSERT_EQ(pou_test::BindingRows(*source_->GetDatabase()), kept);
+    {
+        Quenxml_CConfigTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+    }
+    // Each binding once: those the replace kept are not written twice.
+    EXPECT_EQ(pou_test::BindingRows(*source_->GetDatabase()), kept);
+}
