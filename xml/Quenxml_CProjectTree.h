@@ -31,6 +31,10 @@ public:
     int RenameDir(const std::string&, const std::string&) override { return 1; }
 
 private:
+    // The alarm product's settings of the project row, with the product's
+    // tables only; a database error is reported and leaves them out.
+    void MakeAlarmSettings(Quenxml_CElement* root, int32_t projectRef);
+    void WriteAlarmSettings(Quenxml_CElement* root, int32_t projectRef);
     int MakeConfigurationsFromDatabase(Quenxml_CElement* root, int withNestedDocuments, int dependentFiles);
     int WriteConfigurationsToDatabase(Quenxml_CElement* root, int32_t projectRef, int replace, int dependentFiles);
 

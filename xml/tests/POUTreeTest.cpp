@@ -1093,3 +1093,57 @@ TEST_F(POUTreeTest, BindingsFromAReplacedConfigurationSurviveWhenTheirConsumerSt
     // Each binding once: those the replace kept are not written twice.
     EXPECT_EQ(pou_test::BindingRows(*source_->GetDatabase()), kept);
 }
+
+namespace pou_test {
+// Gives a project file the alarm product's columns of the project row,
+// which project files of that product carry, with the values given.
+void AddAlarmColumns(const std::string& project, const std::string& values) {
+    for (const char* column : {"AEServerName TEXT", "AEServerNameSecondary TEXT", "IsBuildDone BOOLEAN",
+                               "SystemEventsZone TEXT", "SecondaryMode INTEGER", "SecondaryIsEnable BOOLEAN",
+                               "GUID TEXT"})
+        ruk_test::ServerTestInstall::Execute(project + "/PrjLibrary.mdb",
+                                             std::string("ALTER TABLE Project ADD COLUMN ") + column);
+    ruk_test::ServerTestInstall::Execute(project + "/PrjLibrary.mdb", "UPDATE Project SET " + values);
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, AlarmSettingsOfTheProjectRowTravelWithTheProject) {
+    // A project file without the columns exports none of them.
+    const std::string plain = env_.Path("plain");
+    pou_test::ExportProject(project_, *source_, plain, lines_);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(plain + "/Project.xml").find("aeServerName"), std::string::npos);
+    source_.reset();
+    pou_test::AddAlarmColumns(project_, "AEServerName = 'AE1', AEServerNameSecondary = 'AE2', IsBuildDone = 1, "
+                                        "SystemEventsZone = 'Zone', SecondaryMode = 3, SecondaryIsEnable = 1, "
+                                        "GUID = '{42}'");
+    source_ = ConnectedServer();
+    const std::string first = env_.Path("first");
+    pou_test::ExportProject(project_, *source_, first, lines_);
+    const std::string text = plat::testsupport::TestEnv::ReadFile(first + "/Project.xml");
+    EXPECT_NE(text.find("aeServerName=\"AE1\" aeServerNameSecondary=\"AE2\" isBuildDone=\"1\" systemEventsZone=\"Zone\" "
+                        "secondaryMode=\"3\" secondaryIsEnable=\"1\" guid=\"{42}\""),
+              std::string::npos)
+        << text;
+    const char* const columns =
+        "SELECT AEServerName, AEServerNameSecondary, IsBuildDone, SystemEventsZone, SecondaryMode, SecondaryIsEnable, "
+        "GUID FROM Project";
+    MakeTarget();
+    server_.reset();
+    pou_test::AddAlarmColumns(target_, "AEServerName = 'Mine'");
+    server_ = Server(0);
+    ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+    const auto import = [&](const std::string& document) {
+        pou_test::Write(first + "/Project.xml", document);
+        Quenxml_CProjectTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1);
+        ASSERT_EQ(doc.LoadFromXML(first + "/Project.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+    };
+    import(text);
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(), columns), std::vector<std::string>{"AE1|AE2|1|Zone|3|1|{42}"});
+    // A document without a server name keeps the project's.
+    server_->GetDatabase()->Execute("UPDATE Project SET AEServerName = 'Mine'");
+    std::string unnamed = text;
+    unnamed.erase(unnamed.find("aeServerName=\"AE1\" "), 19);
+    import(unnamed);
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(), columns), std::vector<std::string>{"Mine|AE2|1|Zone|3|1|{42}"});
+}
