@@ -100,31 +100,45 @@ int Quenxml_CProjectTree::MakeFromDatabase(int32_t projectRef, int withNestedDoc
     return result;
 }
 
-namespace {
 // The alarm product's columns of the project row: attribute, column, kind
 // (0 text, 1 flag, 2 integer), in the document's order. A project file made
 // before the columns existed has none of them.
-struct AlarmColumn {
+struct Quenxml_CProjectTree::AlarmColumn {
     unsigned attribute;
     const char* column;
     int kind;
 };
-constexpr AlarmColumn kAlarmColumns[] = {
+namespace {
+constexpr Quenxml_CProjectTree::AlarmColumn kAlarmColumns[] = {
     {6u, "AEServerName", 0},   {11u, "AEServerNameSecondary", 0}, {15u, "IsBuildDone", 1},
     {10u, "SystemEventsZone", 0}, {13u, "SecondaryMode", 2},      {12u, "SecondaryIsEnable", 1},
     {7u, "GUID", 0},
 };
 }  // namespace
 
-void Quenxml_CProjectTree::MakeAlarmSettings(Quenxml_CElement* root, int32_t projectRef) {
+void Quenxml_CProjectTree::WithAlarmColumns(int32_t projectRef,
+                                            const std::function<void(dao::Recordset&, const AlarmColumn&)>& each,
+                                            bool edit) {
     dao::Database* db = GetDaoDatabase();
     if (!db || !GetDataServer()->DsIsProjectWithAdvancedOptions()) return;
     try {
         dao::Recordset rows(db);
         rows.OpenTable("Project", "[RefProject] = :Project", "", {{"Project", projectRef}});
         if (rows.IsEOF()) return;
-        for (const AlarmColumn& column : kAlarmColumns) {
-            if (rows.FindField(column.column) < 0) continue;
+        if (edit) rows.Edit();
+        for (const AlarmColumn& column : kAlarmColumns)
+            if (rows.FindField(column.column) >= 0) each(rows, column);
+        if (edit) rows.Update();
+    } catch (const dao::Exception& error) {
+        // The project row itself is written; these settings stay as they were.
+        TraceErr(error.Description());
+    }
+}
+
+void Quenxml_CProjectTree::MakeAlarmSettings(Quenxml_CElement* root, int32_t projectRef) {
+    WithAlarmColumns(
+        projectRef,
+        [&](dao::Recordset& rows, const AlarmColumn& column) {
             const dao::Value& value = rows.GetFieldValue(column.column);
             if (column.kind == 1)
                 root->AddAttribute(column.attribute, static_cast<int>(!value.IsNull() && value.AsBool()));
@@ -132,35 +146,23 @@ void Quenxml_CProjectTree::MakeAlarmSettings(Quenxml_CElement* root, int32_t pro
                 root->AddAttribute(column.attribute, static_cast<long>(value.IsNull() ? 0 : value.AsLong()));
             else
                 root->AddAttribute(column.attribute, value.IsNull() ? std::string() : value.AsText());
-        }
-    } catch (const dao::Exception& error) {
-        TraceErr(error.Description());
-    }
+        },
+        false);
 }
 
 void Quenxml_CProjectTree::WriteAlarmSettings(Quenxml_CElement* root, int32_t projectRef) {
-    dao::Database* db = GetDaoDatabase();
-    if (!db || !GetDataServer()->DsIsProjectWithAdvancedOptions()) return;
-    try {
-        dao::Recordset rows(db);
-        rows.OpenTable("Project", "[RefProject] = :Project", "", {{"Project", projectRef}});
-        if (rows.IsEOF()) return;
-        rows.Edit();
-        for (const AlarmColumn& column : kAlarmColumns) {
-            if (rows.FindField(column.column) < 0) continue;
+    WithAlarmColumns(
+        projectRef,
+        [&](dao::Recordset& rows, const AlarmColumn& column) {
             const std::string text = root->GetAttribute(column.attribute);
             // A document without a server name leaves the project's.
-            if (column.attribute == 6u && text.empty()) continue;
+            if (column.attribute == 6u && text.empty()) return;
             if (column.kind == 0)
                 rows.SetFieldValue(column.column, text);
             else
                 rows.SetFieldValue(column.column, Number(text));
-        }
-        rows.Update();
-    } catch (const dao::Exception& error) {
-        // The project row itself is written; these settings stay as they were.
-        TraceErr(error.Description());
-    }
+        },
+        true);
 }
 
 int Quenxml_CProjectTree::MakeConfigurationsFromDatabase(Quenxml_CElement* root, int withNestedDocuments,
