@@ -10,6 +10,7 @@
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "xml/Quenxml_CConfigTree.h"
+#include "xml/Quenxml_VelscopeDependencies.h"
 #include "xml/Quenxml_Values.h"
 
 using quenxml_values::Format;
@@ -289,6 +290,12 @@ int32_t Quenxml_CProjectTree::WriteToDatabase(int32_t projectRef, int replace, c
             UpdatePendingStructureFields();
             UpdatePendingArrayBaseType();
             if (dependentFiles == 1) RestoreDependantFiles("", "", "");
+            // The display project's files come back, when the caller set
+            // their paths.
+            if (GetDocumentType() == QUENXML_DOC_PROJECT) {
+                Quenxml_VelscopeDependencies display;
+                display.ImportVelscopeFiles();
+            }
         }
         if (result && !IsNested()) {
             if (IsDeclarationFailed()) result = 0;

@@ -17,6 +17,7 @@
 #include "xml/Quenxml_CProjectTree.h"
 #include "xml/Quenxml_CResPropertiesTree.h"
 #include "xml/Quenxml_CResourceTree.h"
+#include "xml/Quenxml_VelscopeDependencies.h"
 #include "xml/tests/DatabaseDump.h"
 
 namespace pou_test {
@@ -1146,4 +1147,35 @@ TEST_F(POUTreeTest, AlarmSettingsOfTheProjectRowTravelWithTheProject) {
     unnamed.erase(unnamed.find("aeServerName=\"AE1\" "), 19);
     import(unnamed);
     EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(), columns), std::vector<std::string>{"Mine|AE2|1|Zone|3|1|{42}"});
+}
+
+TEST_F(POUTreeTest, DisplayProjectFilesTravelWithTheProjectExportAndImport) {
+    // A project without configurations (whose dependent files would need
+    // the target definition tool) and with a display project.
+    source_->DsDeleteConfiguration(1, 0);
+    const std::string display = env_.Path("hmi") + "/velscope/P";
+    pou_test::Write(display + "/main.had", "had");
+    pou_test::Write(display + "/S/F.gif", "gif");
+    const std::string first = env_.Path("first");
+    fs::create_directories(first);
+    Quenxml_VelscopeDependencies::InitExportPath(display, first, "");
+    {
+        Quenxml_CProjectTree doc(project_, first, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 1), 1) << testing::PrintToString(lines_.errors);
+        ASSERT_EQ(doc.SaveToXML(first + "/Project.xml"), 1);
+    }
+    Quenxml_VelscopeDependencies::CleanPath();
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(first + "/velscope.P.S.F.gif"), "gif");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(first + "/velscope.P.main.had"), "had");
+
+    MakeTarget();
+    Quenxml_VelscopeDependencies::InitImportPath(target_, first, server_.get());
+    {
+        Quenxml_CProjectTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1);
+        ASSERT_EQ(doc.LoadFromXML(first + "/Project.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+    }
+    Quenxml_VelscopeDependencies::CleanPath();
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/velscope/P/S/F.gif"), "gif");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/velscope/P/main.had"), "had");
 }
