@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -1178,4 +1179,62 @@ TEST_F(POUTreeTest, DisplayProjectFilesTravelWithTheProjectExportAndImport) {
     Quenxml_VelscopeDependencies::CleanPath();
     EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/velscope/P/S/F.gif"), "gif");
     EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/velscope/P/main.had"), "had");
+}
+
+TEST_F(POUTreeTest, ProjectConfigurationAndResourceDocumentsAreCheckedAgainstTheirSchemas) {
+    // Each document that breaks its schema on line 2 (the document element
+    // follows the declaration) is refused with the line and the reason.
+    MakeTarget();
+    const std::string exchange = env_.Path("exchange");
+    const std::string file = exchange + "/doc.xml";
+    std::unique_ptr<Quenxml_CWBTree> doc;
+    const auto load = [&](Quenxml_CWBTree* document) {
+        doc.reset(document);
+        return doc->LoadFromXML(file);
+    };
+    const struct {
+        const char* what;
+        int kind;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"a resource whose device has a word for its index", 2,
+         "<vmo:resource xmlns:vmo=\"urn:resource\" name=\"R\"><devices><device index=\"two\"/></devices>"
+         "</vmo:resource>",
+         "index"},
+        {"a resource whose sections are out of order", 2,
+         "<vmo:resource xmlns:vmo=\"urn:resource\" name=\"R\"><libraries/><globalVars/></vmo:resource>",
+         "globalVars"},
+        {"a configuration whose resource has no name", 1,
+         "<vmo:configuration xmlns:vmo=\"urn:configuration\" name=\"C\"><resource comment=\"x\"/>"
+         "</vmo:configuration>",
+         "name"},
+        {"a configuration whose I/O point has an unknown attribute", 1,
+         "<vmo:configuration xmlns:vmo=\"urn:configuration\" name=\"C\"><sarnelIOManagers><sarnelIOManager>"
+         "<sarnelDrivers><sarnelDriver><sarnelFieldEquipments><sarnelFieldEquipment><sarnelDevices><sarnelDevice>"
+         "<sarnelIOs><sarnelIO colour=\"red\"/></sarnelIOs></sarnelDevice></sarnelDevices></sarnelFieldEquipment>"
+         "</sarnelFieldEquipments></sarnelDriver></sarnelDrivers></sarnelIOManager></sarnelIOManagers>"
+         "</vmo:configuration>",
+         "colour"},
+        {"a project whose flag is 2", 0,
+         "<vmo:project xmlns:vmo=\"urn:project\" readOnly=\"2\"/>", "readOnly"},
+    };
+    for (const auto& c : cases) {
+        Write(file, "<?xml version=\"1.0\"?>\n" + c.text + "\n");
+        lines_.errors.clear();
+        int loaded = 0;
+        if (c.kind == 0)
+            loaded = load(new Quenxml_CProjectTree(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1));
+        else if (c.kind == 1)
+            loaded = load(new Quenxml_CConfigTree(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1));
+        else
+            loaded = load(
+                new Quenxml_CResourceTree(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1));
+        EXPECT_EQ(loaded, 0) << c.what;
+        ASSERT_EQ(lines_.errors.size(), 1u) << c.what << testing::PrintToString(lines_.errors);
+        EXPECT_EQ(lines_.errors[0].rfind("xml:Error: The file " + file + " does not match its schema: line 2: ", 0), 0u)
+            << lines_.errors[0];
+        EXPECT_NE(lines_.errors[0].find(c.reason), std::string::npos) << lines_.errors[0];
+        doc.reset();
+    }
 }
