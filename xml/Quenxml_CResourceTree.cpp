@@ -329,6 +329,8 @@ int Quenxml_CResourceTree::WriteGroupsToDatabase(Quenxml_CElement* root, int32_t
             Trace(Format("Adding Variable Group '%s'.", row.m_Name));
         }
     }
+    // The groups the look-ups know are read again.
+    SetCachesToUpdate();
     return 1;
 }
 
