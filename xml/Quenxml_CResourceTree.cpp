@@ -76,6 +76,7 @@ int Quenxml_CResourceTree::MakeFromDatabase(int32_t resourceRef, int withNestedD
         MakeDevicesFromDatabase(root, resourceRef);
         MakePropertiesFromDatabase(root, resourceRef);
         MakeAllTypesFromDatabase(root, 0);
+        MakeParametersFromDatabase(root, resourceRef);
         MakeImportedBindingGroupsFromDatabase(root, resourceRef);
         MakeExportedBindingGroupsFromDatabase(root, resourceRef);
         MakeLibFromDatabase(root);
@@ -274,6 +275,7 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
             if (!WritePOUsToDatabase(root, row.m_RefResource, replacePOUs, 0)) result = 0;
             if (!WriteGlobalsToDatabase(root, row.m_RefResource)) result = 0;
             if (!WritePropertiesToDatabase(root, row.m_RefResource)) result = 0;
+            if (!WriteParametersToDatabase(root, row.m_RefResource)) result = 0;
             if (m_bStop) result = 0;
             if (result) {
                 _RestoreBindings(row.m_RefResource);

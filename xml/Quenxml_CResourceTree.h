@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "xml/Quenxml_CWBTree.h"
 
@@ -62,6 +64,12 @@ protected:
     // written (1 when none; 0 without root or once stopped).
     int WriteDevicesToDatabase(Quenxml_CElement* root, int32_t resourceRef, int32_t targetRef, int wire);
     int WritePropertiesToDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    // The values the resource gives to the parameters of its connections
+    // ("connectParas"), networks ("resNetParas") and target ("resParas");
+    // a parameter the project lacks is reported and skipped. The writer
+    // answers 0 without root or resource, or once stopped.
+    int MakeParametersFromDatabase(Quenxml_CElement* root, int32_t resourceRef);
+    int WriteParametersToDatabase(Quenxml_CElement* root, int32_t resourceRef);
 
 private:
     int MakePOUsFromDatabase(Quenxml_CElement* root, int32_t resourceRef, int withNestedDocuments,
@@ -69,6 +77,16 @@ private:
     int WriteGlobalsToDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int WritePOUsToDatabase(Quenxml_CElement* root, int32_t resourceRef, int replace, int dependentFiles);
     int DeleteDBData(int32_t resourceRef);
+    // One parameter section (0 connections, 1 networks, 2 target): the
+    // items (parameter and network or target names; an empty parameter
+    // name gives no item) with their values, and back: `write` answers 1
+    // when written, 0 when the write failed, -1 when the parameter is not
+    // in the project.
+    int MakeParameterSection(Quenxml_CElement* root, int section,
+                             const std::vector<std::pair<std::string, std::string>>& items,
+                             const std::vector<std::string>& values);
+    int WriteParameterSection(Quenxml_CElement* root, int32_t resourceRef, int section,
+                              const std::function<int(const std::string&, const std::string&, const std::string&)>& write);
     // The bindings that start at the replaced resource, kept before it is
     // emptied and written again for the resource written in its place.
     int _BackupBindings(int32_t resourceRef);

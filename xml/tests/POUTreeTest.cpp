@@ -1238,3 +1238,57 @@ TEST_F(POUTreeTest, ProjectConfigurationAndResourceDocumentsAreCheckedAgainstThe
         doc.reset();
     }
 }
+
+namespace pou_test {
+// The parameter definitions of a network kind "Ethernet" and of the
+// simulator target.
+void MakeParameterDefinitions(dao::Database& db, bool withResNet) {
+    MakeNetworkKind(db);
+    if (withResNet) db.Execute("INSERT INTO ResNetPara (RefResNetPara, Name, RefNet) VALUES (56, 'Port', 50)");
+    db.Execute("INSERT INTO ResPara (RefPara, Name, RefTarget) VALUES (57, 'Stack', 1)");
+}
+// The parameter values of resource 1, by names.
+std::vector<std::string> ParameterRows(dao::Database& db) {
+    return Rows(db, "SELECT 'connect', p.Name, i.Value FROM [Instance of ConnectPara for a resource] i JOIN "
+                    "ConnectPara p ON p.RefConnectPara = i.RefConnectPara WHERE i.RefResource = 1 UNION ALL "
+                    "SELECT 'network', p.Name, i.Value FROM [Instance of ResNetPara] i JOIN ResNetPara p ON "
+                    "p.RefResNetPara = i.RefResNetPara WHERE i.RefResource = 1 UNION ALL "
+                    "SELECT 'target', p.Name, i.Value FROM [Instance of ResPara] i JOIN ResPara p ON "
+                    "p.RefPara = i.RefPara WHERE i.RefResource = 1");
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, ResourceParameterValuesTravelByTheirNames) {
+    pou_test::MakeParameterDefinitions(*source_->GetDatabase(), true);
+    Sql("INSERT INTO [Instance of ConnectPara for a resource] (RefResource, RefConnectPara, Value) VALUES (1, 55, "
+        "'10.0.0.9')");
+    Sql("INSERT INTO [Instance of ResNetPara] (RefResource, RefResNetPara, Value) VALUES (1, 56, '502')");
+    Sql("INSERT INTO [Instance of ResPara] (RefResource, RefPara, Value) VALUES (1, 57, '4096')");
+    const std::vector<std::string> expected{"connect|IP|10.0.0.9", "network|Port|502", "target|Stack|4096"};
+    ASSERT_EQ(pou_test::ParameterRows(*source_->GetDatabase()), expected);
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
+    }
+    const std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/Config1.Resource1.xml");
+    EXPECT_NE(text.find("<resPara name=\"Stack\" targetName=\"SIMULATOR\" value=\"4096\"/>"), std::string::npos)
+        << text;
+    // The target project lacks the network parameter: it is reported and
+    // skipped; imported twice, each value is there once.
+    MakeTarget();
+    pou_test::MakeParameterDefinitions(*server_->GetDatabase(), false);
+    for (int pass = 0; pass < 2; ++pass) {
+        lines_.errors.clear();
+        Quenxml_CResourceTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, 1, nullptr, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+        EXPECT_EQ(lines_.errors, std::vector<std::string>{"xml:Warning: Network Parameter 'Port' was not found in "
+                                                          "project. Skipped this Network Parameter instance "
+                                                          "creation.;"});
+    }
+    EXPECT_EQ(pou_test::ParameterRows(*server_->GetDatabase()),
+              (std::vector<std::string>{"connect|IP|10.0.0.9", "target|Stack|4096"}));
+}
