@@ -6,7 +6,9 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
@@ -66,6 +68,11 @@ int Quenxml_CResourceTree::MakeFromDatabase(int32_t resourceRef, int withNestedD
     root->AddAttribute(177u, static_cast<int>(resource->m_ReadOnly != 0));
     root->AddAttribute(31u, static_cast<int>(resource->m_UseProjectPassword != 0));
     root->AddAttribute(34u, resource->m_UserName);
+    {
+        Ruk_CObList codes;
+        server->DsGetCodeForResource(codes, resourceRef);
+        if (const auto* code = codes.GetAt<Ruk_CQGetTypeCodeResource>(0)) root->AddAttribute(35u, code->m_Name);
+    }
     DescribeInInfo(5, resource->m_Name, resource->m_SingleTextLine);
     MakeRoot(root, 1);
     SetRoot(root);
@@ -157,7 +164,7 @@ int Quenxml_CResourceTree::MakeGroupsFromDatabase(Quenxml_CElement* root, int32_
 
 // ----- import --------------------------------------------------------------
 
-int Quenxml_CResourceTree::DeleteDBData(int32_t resourceRef) {
+int Quenxml_CResourceTree::DeleteDBData(int32_t resourceRef, int32_t userVariableSize) {
     SetProgress(5);
     BackupAETags();
     Ruk_CDataServer& server = *GetDataServer();
@@ -166,6 +173,15 @@ int Quenxml_CResourceTree::DeleteDBData(int32_t resourceRef) {
     if (const Ruk_CTResource* resource = rows.GetAt<Ruk_CTResource>(0)) {
         m_lRememberedConfig = resource->m_RefConfiguration;
         m_strCurrentConfigName = GetConfigName(resource->m_RefConfiguration);
+        Ruk_CObList properties;
+        server.DsGetResourceProperties(properties, resourceRef);
+        const auto* row = properties.GetAt<Ruk_CTResourceProperties>(0);
+        if (row && row->m_OnLineMemoryVariable != userVariableSize) {
+            TraceTitle("User variable size has changed from " + std::to_string(row->m_OnLineMemoryVariable) + " to " +
+                       std::to_string(userVariableSize) + " bytes. Project will be cleaned.");
+            SetProgress(1);
+            CleanProjectFiles();
+        }
     }
     _BackupBindings(resourceRef);
     if (!IsNested() && resourceRef) server.DsDeleteResources(resourceRef, RUK_KEEP_MAIN_RECORD);
@@ -226,7 +242,10 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
 
     return RunImport([&]() -> int32_t {
         int32_t result = 0;
-        if (replacedResource) DeleteDBData(replacedResource);
+        if (replacedResource) {
+            Quenxml_CElement* properties = root->GetElement(46u, 0, nullptr, nullptr, 0, 0);
+            DeleteDBData(replacedResource, properties ? Number(properties->GetAttribute(90u)) : 0);
+        }
         const auto configFolder = plat::paths::JoinName(GetProjectPath(), m_strCurrentConfigName);
         const auto folder = configFolder ? plat::paths::JoinName(*configFolder, resourceName) : std::nullopt;
         // The folder the resource had goes aside after the backup; a failed
@@ -252,7 +271,22 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
         std::string checkText;
         int32_t configRef = config;
         bool written = false;
-        if (folder && CreateDirectoryA(*folder, 1)) {
+        // A replacing resource takes a number no other resource has: the
+        // user gives one; without an answer the import stops.
+        bool numbered = true;
+        while (replacedResource && numbered && ResourceNumberExists(replacedResource, row.m_ResourceNb)) {
+            std::string message = "The resource number '" + std::to_string(row.m_ResourceNb) +
+                                  "' is already used please enter a new number for resource \"%s\".";
+            message = Format(message.c_str(), resourceName);
+            int32_t number = row.m_ResourceNb;
+            if (GetOutput() && GetOutput()->AskNumber(message, number))
+                row.m_ResourceNb = number;
+            else {
+                TraceErr(message);
+                numbered = false;
+            }
+        }
+        if (numbered && folder && CreateDirectoryA(*folder, 1)) {
             if (replacedResource) {
                 row.m_RefResource = replacedResource;
                 written = server->DsPutResource(row, check, checkText, configRef, nullptr, nullptr, nullptr, 1, 1);
@@ -264,6 +298,21 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
             result = row.m_RefResource;
             SetCachesToUpdate();
             DeclareImportedElement(result, config, IMP_TMPTABLE_ROWT_RES);
+            // The resource's type code, of its target.
+            if (const std::string code = root->GetAttribute(35u); !code.empty()) {
+                Ruk_CObList codes;
+                server->DsGetTypeCode(codes);
+                for (const auto* typeCode : codes.OfType<Ruk_CQCodeForAllTargets>())
+                    if (typeCode->m_Name == code && typeCode->m_RefTarget == target) {
+                        Ruk_CObList rows;
+                        auto link = std::make_unique<Ruk_CTCodeForResource>();
+                        link->m_RefResource = result;
+                        link->m_RefTypeCode = typeCode->m_RefTypeCode;
+                        rows.AddTail(std::move(link));
+                        server->DsUpdateCodeForResource(rows, result);
+                        break;
+                    }
+            }
             if (!WriteLibToDatabase(root)) result = 0;
             if (root->GetElement(42u, 1, nullptr, nullptr, 0, 0) && !WriteDefineWord(root)) result = 0;
             if (!WriteTypesToDatabase(root)) result = 0;

@@ -76,7 +76,9 @@ private:
                              int dependentFiles);
     int WriteGlobalsToDatabase(Quenxml_CElement* root, int32_t resourceRef);
     int WritePOUsToDatabase(Quenxml_CElement* root, int32_t resourceRef, int replace, int dependentFiles);
-    int DeleteDBData(int32_t resourceRef);
+    // `userVariableSize`: the document's size of the user variables; when
+    // the replaced resource had another, the project's build files go.
+    int DeleteDBData(int32_t resourceRef, int32_t userVariableSize);
     // One parameter section (0 connections, 1 networks, 2 target): the
     // items (parameter and network or target names; an empty parameter
     // name gives no item) with their values, and back: `write` answers 1

@@ -75,6 +75,13 @@ public:
     }
     // The workbench cleans the project's build files.
     virtual void CleanProjectFiles() {}
+    // A number asked for (the workbench's number dialog, with `message`):
+    // 1 with `number` set when the user gave one, 0 when none was given.
+    virtual int AskNumber(const std::string& message, int32_t& number) {
+        (void)message;
+        (void)number;
+        return 0;
+    }
     // A message for the user that needs no answer (the workbench shows it
     // in a message box).
     virtual void ShowMessage(const std::string& text) { (void)text; }

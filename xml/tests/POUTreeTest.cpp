@@ -1292,3 +1292,82 @@ TEST_F(POUTreeTest, ResourceParameterValuesTravelByTheirNames) {
     EXPECT_EQ(pou_test::ParameterRows(*server_->GetDatabase()),
               (std::vector<std::string>{"connect|IP|10.0.0.9", "target|Stack|4096"}));
 }
+
+namespace pou_test {
+// Answers the number question with the numbers given, in turn (none left:
+// no answer), and counts the cleanings of the build files.
+struct Numbers : Lines {
+    std::vector<int32_t> answers;
+    std::vector<std::string> asked;
+    int cleaned = 0;
+    int AskNumber(const std::string& message, int32_t& number) override {
+        asked.push_back(message);
+        if (answers.empty()) return 0;
+        number = answers.front();
+        answers.erase(answers.begin());
+        return 1;
+    }
+    void CleanProjectFiles() override { ++cleaned; }
+};
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, ReplacingResourceGetsAFreeNumberItsTypeCodeAndCleansWhenItsVariableSizeChanges) {
+    Sql("INSERT INTO Code (RefTypeCode, Name) VALUES (3, 'C'), (4, 'Other')");
+    Sql("INSERT INTO [Code for target] (RefTarget, RefTypeCode) VALUES (1, 3), (1, 4)");
+    Sql("INSERT INTO [Code for resource] (RefResource, RefTypeCode) VALUES (1, 3)");
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    Sql("UPDATE [Resource properties] SET OnLineMemoryVariable = 4096 WHERE RefResource = 1");
+    fs::create_directories(project_ + "/Config1/Resource1");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
+    }
+    std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/Config1.Resource1.xml");
+    EXPECT_NE(text.find("code=\"C\""), std::string::npos) << text;
+    // The document asks for number 2, which resource 2 has, and for another
+    // user variable size.
+    text.replace(text.find("resourceNb=\"1\""), 14, "resourceNb=\"2\"");
+    text.replace(text.find("onlineMemoryVariable=\"4096\""), 27, "onlineMemoryVariable=\"2048\"");
+    Write(exchange + "/Config1.Resource1.xml", text);
+    Sql("DELETE FROM [Code for resource]");
+    const std::string asked =
+        "The resource number '2' is already used please enter a new number for resource \"Resource1\".";
+    const auto replace = [&](pou_test::Numbers& output) {
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &output, source_.get(), 1, nullptr, 1);
+        EXPECT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
+        return doc.WriteToDatabase(1, 1, 1, nullptr, nullptr, 0);
+    };
+    {
+        // Without an answer the import stops and the project is as it was.
+        const std::string before = quenxml_test::Dump(project_ + "/PrjLibrary.mdb");
+        pou_test::Numbers output;
+        EXPECT_EQ(replace(output), 0);
+        EXPECT_EQ(output.asked, std::vector<std::string>{asked});
+        EXPECT_EQ(quenxml_test::Dump(project_ + "/PrjLibrary.mdb"), before);
+    }
+    // (A restored project is disconnected.)
+    source_ = ConnectedServer();
+    {
+        // A number that is taken too is asked again; 7 is free.
+        pou_test::Numbers output;
+        output.answers = {2, 7};
+        EXPECT_EQ(replace(output), 1) << testing::PrintToString(output.errors);
+        EXPECT_EQ(output.asked, (std::vector<std::string>{asked, asked}));
+        EXPECT_EQ(output.cleaned, 1);
+    }
+    EXPECT_EQ(pou_test::Rows(*source_->GetDatabase(), "SELECT ResourceNb FROM Resources WHERE RefResource = 1"),
+              std::vector<std::string>{"7"});
+    EXPECT_EQ(pou_test::Rows(*source_->GetDatabase(), "SELECT RefResource, RefTypeCode FROM [Code for resource]"),
+              std::vector<std::string>{"1|3"});
+    // A new resource keeps the number its document gives, without a question.
+    {
+        pou_test::Numbers output;
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &output, source_.get(), 1, nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
+        EXPECT_NE(doc.WriteToDatabase(0, 1, 1, "Resource3", nullptr, 0), 0);
+        EXPECT_TRUE(output.asked.empty());
+    }
+}
