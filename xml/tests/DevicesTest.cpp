@@ -496,3 +496,24 @@ TEST_F(DevicesTest, IOConfigurationRewritesChangedDevicesAndKeepsThePartsOfUncha
                                "i.RefInstance = io.RefInstance WHERE i.RefDevice = 60"),
               10);
 }
+
+TEST_F(DevicesTest, IOConfigurationEditedThroughItsDocumentWritesTheChangedDeviceOnSave) {
+    DefineDevices(*source_);
+    const std::string file = exchange_ + "/Config1_IOConfig.xml";
+    std::ofstream(file, std::ios::binary) << devices_test::IOConfig("");
+    devices_test::Messages messages;
+    Quenxml_CIOConfigTree doc(project_, exchange_, "", source_.get(), 1, 1, file.c_str(), &messages);
+    EXPECT_EQ(Scalar(*source_, "SELECT NbOfChannels FROM [Instance of device] WHERE RefDevice = 60"), 8);
+    Quenxml_CElement* device = doc.GetRoot()->GetElement(std::string("device"), 1, "name", "Dio", 0, 0);
+    ASSERT_NE(device, nullptr);
+    // The view edits the document; the save brings the database in step
+    // and tells that the resource changed.
+    EXPECT_EQ(doc.ReplaceAttribute(device, "nbChannels", "10"), 1);
+    EXPECT_EQ(doc.SaveToXML(file, 1, 0, 0), 1);
+    EXPECT_EQ(Scalar(*source_, "SELECT NbOfChannels FROM [Instance of device] WHERE RefDevice = 60"), 10);
+    EXPECT_EQ(messages.modified, std::vector<int32_t>{1});
+    // Saved again without an edit: nothing is written, nobody is told.
+    EXPECT_EQ(doc.SaveToXML(file, 1, 0, 0), 1);
+    EXPECT_EQ(messages.modified, std::vector<int32_t>{1});
+    EXPECT_NE(plat::testsupport::TestEnv::ReadFile(file).size(), 0u);
+}
