@@ -312,8 +312,7 @@ int32_t Quenxml_CWBTree::FindRefResource(const std::string& resourceName, const 
     Ruk_CObList rows;
     m_pDataServer->DsGetAllResourcesOfProject(rows);
     auto* row = Last(rows.OfType<Ruk_CQAllResourceOfProject>(), [&](const Ruk_CQAllResourceOfProject& r) {
-        return EqualsNoCase(r.m_ResourcesName, resourceName) &&
-               EqualsNoCase(GetConfigName(r.m_RefConfiguration), configName);
+        return EqualsNoCase(r.m_ResourcesName, resourceName) && EqualsNoCase(r.m_ConfigurationsName, configName);
     });
     return row ? row->m_RefResource : 0;
 }
