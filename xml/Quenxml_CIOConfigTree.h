@@ -24,6 +24,7 @@ public:
     // With `synchronize` set the database is brought in step first (errors
     // of the way are dropped); then the document is saved.
     int SaveToXML(const std::string& path, int synchronize, int withProgress, int option);
+    using Quenxml_CWBTree::SaveToXML;
     // Writes devices and wiring when forced or when "resources" changed
     // since the last load, synchronisation or save. Always 1.
     int SynchronizeDatabase(int force);

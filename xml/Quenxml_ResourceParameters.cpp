@@ -40,6 +40,8 @@ const Section kRes = {61, 62, "targetName", "Reading Instance of Resource Parame
 // The parameter definitions of each network or target by name, each read
 // once.
 struct DefinitionsByOwner {
+    explicit DefinitionsByOwner(std::function<void(int32_t, std::map<std::string, int32_t>&)> reader)
+        : read(std::move(reader)) {}
     std::function<void(int32_t, std::map<std::string, int32_t>&)> read;
     std::map<int32_t, std::map<std::string, int32_t>> byOwner;
     int32_t Find(int32_t owner, const std::string& name) {
