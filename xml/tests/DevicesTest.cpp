@@ -186,6 +186,20 @@ TEST_F(DevicesTest, ResourceDevicesTravelWithTheirChannelsValuesPartsAndWiring) 
     EXPECT_NE(std::find(expected.begin(), expected.end(), "channel|Dio|5|9|2|3|-4|0.5|1.25|-2.5|Lamp|1|%IX2.5"),
               expected.end())
         << testing::PrintToString(expected);
+    // Exported again, the resource gives the same document.
+    const std::string again = env_.Path("again");
+    fs::create_directories(again);
+    {
+        Quenxml_CResourceTree second(target_, again, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 0);
+        ASSERT_EQ(second.MakeFromDatabase(written, 1, 0), 1);
+        ASSERT_EQ(second.SaveToXML(again + "/Config1.Resource1.xml"), 1);
+    }
+    const auto withoutDate = [](std::string text) {
+        const size_t at = text.find("creationDateTime=\"");
+        if (at != std::string::npos) text.erase(at, text.find('"', at + 18) + 1 - at);
+        return text;
+    };
+    EXPECT_EQ(withoutDate(plat::testsupport::TestEnv::ReadFile(again + "/Config1.Resource1.xml")), withoutDate(xml));
 }
 
 TEST_F(DevicesTest, WiringTextNamesInstancePartAndChannel) {
@@ -341,6 +355,13 @@ TEST_F(DevicesTest, WiringDocumentCarriesGlobalAndLocalWiredVariables) {
     const std::vector<std::string> wired{"Lamp|1|%IX2.5|5", "Pump|2|%IX2.1|1"};
     EXPECT_EQ(devices_test::WiredRows(*source_->GetDatabase()), wired);
     EXPECT_EQ(devices_test::WiredRows(*server_->GetDatabase()), wired);
+    {
+        // Exported again, the target gives the same document.
+        Quenxml_CWiringTree again(target_, exchange_, "", &lines_, server_.get(), nullptr, 0);
+        ASSERT_EQ(again.MakeFromDatabase(1), 1);
+        ASSERT_EQ(again.SaveToXML(file + ".again"), 1);
+        EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(file + ".again"), xml);
+    }
 
     // Without its POU the local variable cannot be written: it is
     // reported and the answer is 0, while the global one is written anew
