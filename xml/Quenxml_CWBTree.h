@@ -597,6 +597,9 @@ protected:
     // set, 0 when it could not be wired (the record's wiring is cleared).
     int WireVariable(class Ruk_CTSymbols& record, Quenxml_CElement* element, const std::string& wiring,
                      const std::string& fullName, int32_t resourceRef);
+    // The types and function blocks of each library by name, read once
+    // (the import writes into no library).
+    std::map<int32_t, std::map<std::string, int32_t>> m_LibraryTypes, m_LibraryBlocks;
     struct ExternalLookups;
     std::shared_ptr<ExternalLookups> m_pExternal;
     ExternalLookups& External();

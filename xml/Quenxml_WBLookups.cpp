@@ -403,10 +403,16 @@ std::string Quenxml_CWBTree::GetDefTypeInLib(int32_t typeRef, int32_t libraryRef
 
 int32_t Quenxml_CWBTree::FindRefTypeInLib(const std::string& name, int32_t libraryRef) {
     if (name.empty() || !m_pDataServer) return 0;
-    Ruk_CObList rows;
-    m_pDataServer->DsGetTypesForLib(rows, libraryRef);
-    auto* row = Last(rows.OfType<Ruk_CTDefinitionType>(), [&](const Ruk_CTDefinitionType& t) { return t.m_Name == name; });
-    return row ? row->m_RefDefType : 0;
+    auto types = m_LibraryTypes.find(libraryRef);
+    if (types == m_LibraryTypes.end()) {
+        types = m_LibraryTypes.emplace(libraryRef, std::map<std::string, int32_t>()).first;
+        Ruk_CObList rows;
+        m_pDataServer->DsGetTypesForLib(rows, libraryRef);
+        for (const Ruk_CTDefinitionType* row : rows.OfType<Ruk_CTDefinitionType>())
+            types->second[row->m_Name] = row->m_RefDefType;
+    }
+    const auto found = types->second.find(name);
+    return found == types->second.end() ? 0 : found->second;
 }
 
 std::string Quenxml_CWBTree::GetFBNameInLib(int32_t blockRef, int32_t libraryRef) {
@@ -420,11 +426,16 @@ std::string Quenxml_CWBTree::GetFBNameInLib(int32_t blockRef, int32_t libraryRef
 
 int32_t Quenxml_CWBTree::FindRefFBInLib(const std::string& name, int32_t libraryRef) {
     if (!m_pDataServer) return 0;
-    Ruk_CObList rows;
-    m_pDataServer->DsGetAllFunctionBlocksForLib(rows, libraryRef);
-    auto* row = Last(rows.OfType<Ruk_CLibraryFFBEntry>(),
-                     [&](const Ruk_CLibraryFFBEntry& b) { return b.m_strPOUName == name; });
-    return row ? row->m_lRefPOU : 0;
+    auto blocks = m_LibraryBlocks.find(libraryRef);
+    if (blocks == m_LibraryBlocks.end()) {
+        blocks = m_LibraryBlocks.emplace(libraryRef, std::map<std::string, int32_t>()).first;
+        Ruk_CObList rows;
+        m_pDataServer->DsGetAllFunctionBlocksForLib(rows, libraryRef);
+        for (const Ruk_CLibraryFFBEntry* row : rows.OfType<Ruk_CLibraryFFBEntry>())
+            blocks->second[row->m_strPOUName] = row->m_lRefPOU;
+    }
+    const auto found = blocks->second.find(name);
+    return found == blocks->second.end() ? 0 : found->second;
 }
 
 // ----- the list of linked libraries ------------------------------------------
