@@ -607,6 +607,9 @@ protected:
     struct DeviceLookups;
     std::shared_ptr<DeviceLookups> m_pDevices;
     DeviceLookups& DevicesOf(int32_t resourceRef, int32_t targetRef);
+    // The row of a device instance of the resource (read again once when the
+    // instance is newer than what the look-ups hold); null when none.
+    const Ruk_CQDeviceForResource* InstanceOf(int32_t resourceRef, int32_t instanceRef);
     // The bindings that start at a resource an import replaces, kept by the
     // names of their resources and variables, so that they can be written
     // again once the resource and its variables exist anew: the resource

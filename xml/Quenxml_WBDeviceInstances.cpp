@@ -105,6 +105,17 @@ Quenxml_CWBTree::DeviceLookups& Quenxml_CWBTree::DevicesOf(int32_t resourceRef, 
     return lookups;
 }
 
+const Ruk_CQDeviceForResource* Quenxml_CWBTree::InstanceOf(int32_t resourceRef, int32_t instanceRef) {
+    if (!m_pDataServer) return nullptr;
+    for (int pass = 0; pass < 2; ++pass) {
+        const DeviceLookups& lookups = DevicesOf(resourceRef, 0);
+        const auto found = lookups.byInstance.find(instanceRef);
+        if (found != lookups.byInstance.end()) return found->second;
+        ForgetDevices();
+    }
+    return nullptr;
+}
+
 // ----- look-ups ------------------------------------------------------------
 
 int32_t Quenxml_CWBTree::FindRefDevice(const std::string& packageName, const std::string& driverName,

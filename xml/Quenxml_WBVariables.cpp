@@ -279,11 +279,7 @@ int Quenxml_CWBTree::WireVariable(Ruk_CTSymbols& record, Quenxml_CElement* eleme
         m_pDataServer->DsGetAnIOSymbol(own, channel);
         const auto* first = own.GetAt<Ruk_CTIOSymbols>(0);
         if (!first) return refuse();
-        Ruk_CObList devices;
-        m_pDataServer->DsGetDevicesForResource(devices, resourceRef);
-        const Ruk_CQDeviceForResource* instance = nullptr;
-        for (const auto* row : devices.OfType<Ruk_CQDeviceForResource>())
-            if (row->m_RefInstance == first->m_RefInstance) instance = row;
+        const Ruk_CQDeviceForResource* instance = InstanceOf(resourceRef, first->m_RefInstance);
         if (!instance || instance->m_NbOfChannels - first->m_Order < size) return refuse();
         Ruk_CObList channels;
         m_pDataServer->DsGetIOSymbolsForDeviceInstance(channels, instance->m_RefInstance);
