@@ -447,6 +447,19 @@ TEST_F(DevicesTest, IOConfigurationOfANewConfigurationHasEveryResourceAndSavesAs
     ASSERT_NE(resource, nullptr);
     EXPECT_NE(resource->GetElement(std::string("devices"), 0, nullptr, nullptr, 0, 0), nullptr);
     EXPECT_NE(resource->GetElement(std::string("wiredVars"), 0, nullptr, nullptr, 0, 0), nullptr);
+    // A resource added by the view gets its two lists; removed, it is gone.
+    EXPECT_EQ(doc.AddResource("Extra"), 1);
+    Quenxml_CElement* extra = root->GetElement(std::string("resource"), 1, "name", "Extra", 0, 0);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_NE(extra->GetElement(std::string("wiredVars"), 0, nullptr, nullptr, 0, 0), nullptr);
+    EXPECT_EQ(doc.VerifyResourceDevices(nullptr), 1);
+    EXPECT_EQ(doc.RemoveResource("Extra"), 1);
+    EXPECT_EQ(root->GetElement(std::string("resource"), 1, "name", "Extra", 0, 0), nullptr);
+    EXPECT_EQ(doc.SaveToXML(file, 0, 0, 0), 1);
+    // (The file is UTF-16: each character is followed by a zero byte.)
+    const std::string saved = plat::testsupport::TestEnv::ReadFile(file);
+    EXPECT_NE(saved.find(std::string("R\0e\0s\0o\0u\0r\0c\0e\0" "1", 17)), std::string::npos);
+    EXPECT_EQ(saved.find(std::string("E\0x\0t\0r\0a", 9)), std::string::npos);
 }
 
 TEST_F(DevicesTest, IOConfigurationKeepsTheDatabaseInStepWithItsDevicesAndWiring) {
