@@ -216,6 +216,8 @@ int Quenxml_CIOConfigTree::WriteDeviceOfResourceToDatabase(Quenxml_CElement* res
     Ruk_CDataServer* server = GetDataServer();
     if (!resource || !server) return 0;
     const int32_t resourceRef = FindRefResource(resource->GetAttribute(2u), GetConfigName(m_lConfig));
+    // A "resource" that names no resource of the configuration writes nothing.
+    if (resourceRef == 0) return 0;
     const int32_t target = FindRefTargetFromConfig(m_lConfig);
     Quenxml_CElement* devices = Child(resource, "devices");
     if (devices) {
@@ -271,6 +273,10 @@ int Quenxml_CIOConfigTree::WriteWiringOfResourceToDatabase(Quenxml_CElement* res
     Ruk_CDataServer* server = GetDataServer();
     if (!resource || !server) return 0;
     const int32_t resourceRef = FindRefResource(resource->GetAttribute(2u), GetConfigName(m_lConfig));
+    if (resourceRef == 0) {
+        ClearMarks(Child(resource, "wiredVars"));
+        return 0;
+    }
     Ruk_CObList devices, parts, variables;
     server->DsGetDevicesForResource(devices, resourceRef);
     server->DsGetComplexInstanceListForResource(parts, resourceRef);

@@ -551,3 +551,13 @@ TEST_F(DevicesTest, IOConfigurationEditedThroughItsDocumentWritesTheChangedDevic
     EXPECT_EQ(messages.modified, std::vector<int32_t>{1});
     EXPECT_NE(plat::testsupport::TestEnv::ReadFile(file).size(), 0u);
 }
+
+TEST_F(DevicesTest, IOConfigurationResourceThatNamesNoResourceWritesNothing) {
+    DefineDevices(*source_);
+    std::string text = devices_test::IOConfig("<variable name=\"Lamp\" wiring=\"%IX2.5\"/>");
+    text.replace(text.find("name=\"Resource1\""), 16, "name=\"Ghost\"");
+    const std::string file = exchange_ + "/Config1_IOConfig.xml";
+    std::ofstream(file, std::ios::binary) << text;
+    Quenxml_CIOConfigTree doc(project_, exchange_, "", source_.get(), 1, 1, file.c_str());
+    EXPECT_EQ(Scalar(*source_, "SELECT COUNT(*) FROM [Instance of device]"), 0);
+}
