@@ -77,7 +77,7 @@ constexpr const char* kCustomizeNeedsOptions =
 
 // Commands of the document's menus outside its routed table: editing,
 // save, save as and print.
-constexpr int kMoreDocumentCommands[] = {57643, 57644, 57635, 57634, 57637, 863, 864, 57607, 958};
+constexpr int kMoreDocumentCommands[] = {57643, 57644, 57635, 57634, 57637, 863, 864, 57607};
 
 int g_bCancelDrop = 0;
 
@@ -1171,6 +1171,11 @@ bool CZamApp::HasZoomView() { return ActiveArchitectureView(m_pMainFrame) != nul
 
 void CZamApp::SetViewZoom(int percent) {
     if (Zam_CViewArchitecture* view = ActiveArchitectureView(m_pMainFrame)) view->ZoomToPercent(percent);
+}
+
+int CZamApp::GetViewZoom() {
+    Zam_CViewArchitecture* view = ActiveArchitectureView(m_pMainFrame);
+    return view ? static_cast<int>(view->GetZoom() * 100.0f) : 100;
 }
 
 int CZamApp::GetFitZoom(bool selection) {

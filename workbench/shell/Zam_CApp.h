@@ -194,6 +194,7 @@ public:
     // child frame.
     bool HasZoomView() override;
     void SetViewZoom(int percent) override;
+    int GetViewZoom() override;
     int GetFitZoom(bool selection) override;
     // Builds and downloads of the architecture document (the main frame's
     // end-of-build handler and build requests; buildcmds/Zam_AppBuild.cpp).

@@ -20,6 +20,7 @@
 #include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/shell/Zam_CMainMenu.h"
+#include "workbench/dialogs/Zam_CDlgWorkbench.h"
 #include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/shell/Zam_CMainFrameQesh.h"
 #include "projectmodel/Zam_CProject.h"
@@ -472,6 +473,43 @@ void Zam_CMainFrame::SetReadOnly(bool readOnly) { CSpawnMDIFrameWnd::SetReadOnly
 
 void Zam_CMainFrame::RecalcLayout() { CSpawnMDIFrameWnd::RecalcLayout(); }
 
+void Zam_CMainFrame::OnLayout() {
+    const bool zoomView = m_pClient->HasZoomView();
+    // This installation has no version control: its bar cannot be chosen.
+    Zam_CDlgLayout dialog(zoomView ? 0 : 1, 0, this);
+    dialog.m_standardBar = m_pMainToolBar->isHidden() ? 0 : 1;
+    dialog.m_optionsBar = m_pOptionBar->isHidden() ? 0 : 1;
+    dialog.m_debugBar = m_pDebugBar->isHidden() ? 0 : 1;
+    dialog.m_windowButtonsBar = m_pWindowButtons->isHidden() ? 0 : 1;
+    dialog.m_statusBar = statusBar()->isHidden() ? 0 : 1;
+    dialog.m_vscBar = m_pVersionControlBar->isHidden() ? 0 : 1;
+    const int percent = zoomView ? m_pClient->GetViewZoom() : 100;
+    const int state = percent == 200 ? 0 : percent == 100 ? 1 : percent == 50 ? 2 : 3;
+    if (zoomView) {
+        dialog.m_zoomChoice = state;
+        dialog.m_zoomOther = percent;
+    }
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_pMainToolBar->setVisible(dialog.m_standardBar != 0);
+    m_pOptionBar->setVisible(dialog.m_optionsBar != 0);
+    m_pDebugBar->setVisible(dialog.m_debugBar != 0);
+    m_pWindowButtons->setVisible(dialog.m_windowButtonsBar != 0);
+    statusBar()->setVisible(dialog.m_statusBar != 0);
+    m_pVersionControlBar->setVisible(dialog.m_vscBar != 0);
+    m_bVersionControlBarWanted = dialog.m_vscBar != 0;
+    if (!zoomView) return;
+    // The layer bar sits with the window buttons.
+    m_pLayerBar->setVisible(dialog.m_windowButtonsBar != 0);
+    m_bLayerBarWanted = dialog.m_windowButtonsBar != 0;
+    if (dialog.m_zoomChoice < 0) return;
+    if (dialog.m_zoomChoice == state && (state != 3 || dialog.m_zoomOther == percent)) return;
+    static constexpr int kChoices[3] = {200, 100, 50};
+    const int zoom =
+        dialog.m_zoomChoice < 3 ? kChoices[dialog.m_zoomChoice] : std::clamp(dialog.m_zoomOther, 50, 300);
+    m_pOptionBar->SelectZoomText(zoom);
+    m_pClient->SetViewZoom(zoom);
+}
+
 // ---- commands --------------------------------------------------------------
 
 int Zam_CMainFrame::AddCommandTarget(CommandTarget target) {
@@ -502,6 +540,7 @@ int Zam_CMainFrame::FrameCommandState(int commandId) {
     switch (commandId) {
         case ZAM_CMD_TOGGLE_MAIN_TOOLBAR:
         case ZAM_CMD_SHOW_OUTPUT:
+        case ZAM_CMD_LAYOUT:
             return 1;
         case ZAM_CMD_CLEAR_OUTPUT:
             return m_pBuildBar->isHidden() ? 0 : 1;
@@ -681,6 +720,9 @@ bool Zam_CMainFrame::RunFrameCommand(int commandId) {
             return true;
         case ZAM_CMD_ZOOM_IN:
             m_pOptionBar->ZoomIn();
+            return true;
+        case ZAM_CMD_LAYOUT:
+            OnLayout();
             return true;
         case ZAM_CMD_ZOOM_OUT:
             m_pOptionBar->ZoomOut();

@@ -142,6 +142,8 @@ public:
     // is given (percent); false when no architecture view is active.
     virtual bool HasZoomView() { return false; }
     virtual void SetViewZoom(int percent) { (void)percent; }
+    // The active architecture view's zoom (percent, truncated).
+    virtual int GetViewZoom() { return 100; }
     // The zoom (percent) that fits the active architecture view's content
     // width (`selection` false) or its selection; 50 without a view.
     virtual int GetFitZoom(bool selection) {
@@ -407,6 +409,8 @@ private:
     void UpdateChildFrameTitle(QMdiSubWindow* child);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void OnToggleBar(QWidget* bar);
+    // The Layout command: the bars shown and the active view's zoom.
+    void OnLayout();
     void OnShowHideLinks();
     void OnHideLinkKind(bool regular);
     void SaveBarState(const std::string& profileName);

@@ -26,6 +26,8 @@
 #include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
@@ -42,6 +44,7 @@
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/dialogs/tests/SheetTestSupport.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/shell/Zam_CDlgNewProject.h"
 #include "workbench/shell/Zam_CMainMenu.h"
@@ -687,6 +690,71 @@ struct ZoomClient : Zam_IMainFrameClient {
     void SetViewZoom(int percent) override { zooms.push_back(percent); }
     int GetFitZoom(bool) override { return fit; }
 };
+
+// A client whose active view shows `zoom` percent.
+struct LayoutClient : Zam_IMainFrameClient {
+    int zoom = 80;
+    std::vector<int> zooms;
+    bool HasZoomView() override { return true; }
+    int GetViewZoom() override { return zoom; }
+    void SetViewZoom(int percent) override { zooms.push_back(percent); }
+};
+
+TEST(LayoutCommand, ShowsTheBarsAndTheViewsZoomAndAppliesTheChoice) {
+    zamtest::EnsureApplication();
+    plat::testsupport::TestEnv env;
+    struct Case {
+        const char* zoomButton;  // clicked, or none
+        const char* other;       // typed into "Other:", or none
+        bool ok;
+        std::vector<int> zooms;  // given to the view
+        const char* zoomText;    // of the option bar afterwards
+    };
+    const std::vector<Case> cases = {
+        {"ZamLayoutZoom2", nullptr, true, {50}, "50%"},
+        {nullptr, "400", true, {300}, "300%"},  // raised or lowered into 50..300
+        {nullptr, "80", true, {}, "100%"},      // unchanged: the view keeps its zoom
+        {"ZamLayoutZoom0", nullptr, false, {}, "100%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoomButton ? c.zoomButton : c.other);
+        LayoutClient client;
+        Zam_CMainFrame frame;
+        frame.SetClient(&client);
+        ASSERT_TRUE(frame.LoadFrame(env.Path("Zam.ini")));
+        frame.show();
+        frame.GetOptionBar()->show();
+        bool shownOther = false, shownOptions = false;
+        const std::string seen = WithModal([&] { frame.RouteCommand(958); }, [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            shownOther = dialog->findChild<QRadioButton*>("ZamLayoutZoom3")->isChecked() &&
+                         dialog->findChild<QLineEdit*>("ZamLayoutZoomOther")->text() == "80";
+            auto* options = dialog->findChild<QCheckBox*>("ZamLayoutOptions");
+            shownOptions = options->isChecked();
+            QTest::mouseClick(options, Qt::LeftButton, {}, QPoint(5, options->height() / 2));
+            if (c.zoomButton) {
+                auto* button = dialog->findChild<QRadioButton*>(c.zoomButton);
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
+            }
+            if (c.other) {
+                auto* other = dialog->findChild<QLineEdit*>("ZamLayoutZoomOther");
+                other->selectAll();
+                QTest::keyClick(other, Qt::Key_Delete);
+                QTest::keyClicks(other, c.other);
+            }
+            if (c.ok && c.zoomButton) zamsheet::Screenshot(*dialog, "dialog-layout-command");
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QTest::mouseClick(buttons->button(c.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                              Qt::LeftButton);
+        });
+        EXPECT_EQ(seen, "Zam_CDlgLayout");
+        EXPECT_TRUE(shownOther);
+        EXPECT_TRUE(shownOptions);
+        EXPECT_EQ(frame.GetOptionBar()->isHidden(), c.ok);
+        EXPECT_EQ(client.zooms, c.zooms);
+        EXPECT_EQ(frame.GetOptionBar()->GetZoomBox()->currentText().toStdString(), c.zoomText);
+    }
+}
 
 TEST(OptionBar, ZoomBoxStepsEntriesAndLayouts) {
     zamtest::EnsureApplication();

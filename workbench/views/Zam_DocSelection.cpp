@@ -72,7 +72,6 @@ enum : int {
     ID_ADD_COMPOSITE_1499 = 999,
     ID_ADD_BASIC_1499 = 7099,
     ID_ZOOM = 923,
-    ID_LAYOUT = 958,
     ID_UNLOCK_RESOURCE = 771,
     ID_CUT = 57635,
     ID_COPY = 57634,
@@ -924,10 +923,6 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
         case ID_ZOOM:
             return m_pActiveView && m_pActiveView->GetViewKind() == 1 && !HasMaximizedBox(*m_pActiveView) &&
                    m_pActiveView->GetZoom() != 3.0f;
-        case ID_LAYOUT:
-            // The layout dialog is the main frame's and is not part of this
-            // program yet: the command stays disabled until it is.
-            return false;
         case ID_UNLOCK_RESOURCE: {
             Zam_CProjectElement* selected = GetSelectedElement();
             Zam_CResource* resource = selected ? selected->GetResource() : nullptr;
