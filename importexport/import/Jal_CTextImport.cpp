@@ -143,6 +143,20 @@ bool Jal_CImportContext::ConfirmOverwrite(const std::string& text, int kind) {
     }
 }
 
+bool Jal_CImportContext::ConfirmSkipDevices() {
+    if (m_bDevicesSkipped) return true;
+    m_bDevicesSkipped = AskOkCancel(
+        "The device instances cannot be imported because no target defined, or not the same target in the "
+        "configuration!\n Do you want to cancel the device instances importation and continue?");
+    return m_bDevicesSkipped;
+}
+
+bool Jal_CImportContext::ConfirmOnce(const std::string& text) {
+    if (m_bConfirmed) return true;
+    m_bConfirmed = AskOkCancel(text);
+    return m_bConfirmed;
+}
+
 int Jal_CImportContext::ResolveMissingLibrary(const std::string& message, const std::string& library) {
     if (m_IgnoredLibraries.count(library)) return 1;
     if (m_Questions.IgnoreMissingLibrary(message)) {
@@ -853,11 +867,136 @@ private:
         return false;
     }
 
+    // ---- devices ----
+    bool HasTarget() const { return m_Db.GetTargetRef() > 0; }
+    // Devices are stored only with a current target; without one the user
+    // is asked once whether to go on without them.
+    bool TargetOrSkip() { return HasTarget() || m_Ctx.ConfirmSkipDevices(); }
+    bool StoreDevices() const { return HasTarget() && !m_Ctx.AreDevicesSkipped(); }
+
     bool Device() {
         Next();  // [DEVICE_USED]
-        if (Is("DEV:"))
-            return Fail("Jal_CDevice", "Device instances cannot be imported from an exchange text yet");
+        while (Is("DEV:")) {
+            if (!DeviceDesc()) return false;
+            while (Is("IO:"))
+                if (!IOSymbolDesc()) return false;
+            while (Is("OEMPARA:"))
+                if (!OemParamDesc()) return false;
+        }
         return Expect("[END_DEVICE_USED]", "Jal_CTerminal", "Keyword '[END_DEVICE_USED]' missing");
+    }
+
+    // A package or driver name: an identifier once one trailing "_" is
+    // dropped, compared with the target's devices as it stands.
+    bool DeviceFileName(std::string& out, const char* rule, bool (Jal_CImportDatabase::*known)(const std::string&)) {
+        static const std::string message = "Error in device description or device doesn't exist for the target!";
+        out = Tok();
+        std::string bare = out;
+        if (!bare.empty() && bare.back() == '_') bare.pop_back();
+        if (ExchangeKeywords().count(out) || !IsIdt(bare)) return Fail(rule, message);
+        if (HasTarget() ? !(m_Db.*known)(out) : !m_Ctx.ConfirmSkipDevices()) return Fail(rule, message);
+        Next();
+        return true;
+    }
+
+    bool DeviceDesc() {
+        const char* rule = "Jal_CDeviceDesc";
+        const std::string message = "Error in device description or device doesn't exist for the target!";
+        Next();  // DEV:
+        std::string package, driver, name, index, channels;
+        if (!DeviceFileName(package, "Jal_CDevPackName", &Jal_CImportDatabase::IsDevicePackageKnown) ||
+            !Comma(rule, message) ||
+            !DeviceFileName(driver, "Jal_CDevDrvName", &Jal_CImportDatabase::IsDeviceDriverKnown) ||
+            !Comma(rule, message))
+            return false;
+        name = Tok();
+        if (ExchangeKeywords().count(name) || name.empty() ||
+            (HasTarget() ? !m_Db.IsDeviceNameKnown(name) : !m_Ctx.ConfirmSkipDevices()))
+            return Fail("Jal_CDevName", message);
+        Next();
+        if (!Comma(rule, message)) return false;
+        if (Tok().empty() || !AllDigits(Tok()) || m_Db.IsDeviceIndexUsed(Tok())) return Fail(rule, message);
+        index = Tok();
+        Next();
+        if (!Comma(rule, message) || !Digits(channels, rule, message) || channels.empty() || !Comma(rule, message))
+            return false;
+        if (!IsBool(Tok())) return Fail(rule, message);
+        const int32_t isVirtual = Jal_CImportDatabase::BoolFromWord(Tok());
+        Next();
+        if (!Expect(";", rule, message)) return false;
+        if (HasTarget()) {
+            bool simple = true;
+            if (m_Db.FindDevice(package, driver, name, simple) <= 0) return Fail(rule, message);
+        } else if (!m_Ctx.ConfirmSkipDevices()) {
+            return false;
+        }
+        if (StoreDevices())
+            m_Db.AddDeviceInstance(package, driver, name, std::atoi(index.c_str()), std::atoi(channels.c_str()),
+                                   isVirtual);
+        return true;
+    }
+
+    bool Integer(std::string& out) {
+        out = OptionalInteger();
+        return !out.empty();
+    }
+    bool Real(float& out) {
+        if (!LIT_ParseReal(Tok(), out)) return false;
+        Next();
+        return true;
+    }
+
+    bool IOSymbolDesc() {
+        const char* rule = "Jal_CIOSymbolDesc";
+        const std::string message = "Error in IO Symbol description";
+        Next();  // IO:
+        const std::string variable = OptionalIdt();
+        if (variable.empty() || !Comma(rule, message)) return Fail(rule, message);
+        const std::string pou = OptionalIdt();
+        std::string gaina, gainb, offset, order, part;
+        if (!Comma(rule, message) || !Integer(gaina) || !Comma(rule, message) || !Integer(gainb) ||
+            !Comma(rule, message) || !Integer(offset) || !Comma(rule, message))
+            return Fail(rule, message);
+        std::string conversion = OptionalIdt();
+        if (!conversion.empty() && StoreDevices() && m_Db.IsNameFreeOfTargetFunctions(conversion)) {
+            if (!m_Ctx.ConfirmOnce(Format("The conversion function '%s' is missing!\n Do you want to import the IO "
+                                          "symbols with no conversion fuction when the specified one is missing and "
+                                          "continue?",
+                                          {conversion})))
+                return Fail("Jal_CConversionFunctName", "The conversion function doesn't exist!");
+            conversion.clear();
+        }
+        float gainaf = 0, gainbf = 0, offsetf = 0;
+        if (!Comma(rule, message) || !Digits(order, rule, message) || order.empty() || !Comma(rule, message) ||
+            !Real(gainaf) || !Comma(rule, message) || !Real(gainbf) || !Comma(rule, message) || !Real(offsetf) ||
+            !Comma(rule, message) || !Integer(part) || !Take(";"))
+            return Fail(rule, message);
+        if (StoreDevices())
+            m_Db.AddWiring(variable, pou, std::atoi(gaina.c_str()), std::atoi(gainb.c_str()),
+                           std::atoi(offset.c_str()), conversion, std::atoi(order.c_str()), gainaf, gainbf, offsetf,
+                           std::atoi(part.c_str()));
+        return true;
+    }
+
+    bool OemParamDesc() {
+        const char* rule = "Jal_COEMParamDesc";
+        const std::string message = "Error in OEM Parameter description";
+        Next();  // OEMPARA:
+        const std::string name = OptionalIdt();
+        if (name.empty() || !TargetOrSkip() || !Comma(rule, message)) return Fail(rule, message);
+        // An empty value may come as '' or, from older files, as nothing.
+        std::string value, part;
+        if (!Is(",") && !OptionalString(value)) return Fail(rule, message);
+        if (!Comma(rule, message) || !Integer(part) || !Take(";")) return Fail(rule, message);
+        const int32_t subIndex = std::atoi(part.c_str());
+        if (!HasTarget()) return m_Ctx.ConfirmSkipDevices();
+        bool exists = false, fits = false;
+        if (!m_Db.IsSubIndexAddressed(subIndex)) return Fail(rule, message);
+        m_Db.CheckOemParameter(name, value, subIndex, exists, fits);
+        if (!exists) return Fail(rule, "The OEM Parameter name doesn't exist or syntax name is not correct!");
+        if (!fits) return Fail(rule, "The OEM Parameter value doesn't fit to the OEM Parameter format!");
+        if (StoreDevices()) m_Db.AddOemParameter(name, value, subIndex);
+        return true;
     }
 
     bool Properties() {

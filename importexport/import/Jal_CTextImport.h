@@ -46,6 +46,12 @@ public:
     bool ConfirmOverwrite(const std::string& text, int kind);
     // 1 ignore, 0 cancel.
     int ResolveMissingLibrary(const std::string& message, const std::string& library);
+    // Devices cannot be stored without the configuration's target: asked once
+    // per import; true to go on without them (they are still read).
+    bool ConfirmSkipDevices();
+    bool AreDevicesSkipped() const { return m_bDevicesSkipped; }
+    // A question whose OK holds for the rest of the import.
+    bool ConfirmOnce(const std::string& text);
     bool IsCancelled() const { return m_bCancelled; }
     bool ErrorShown() const { return m_bErrorShown; }
 
@@ -54,6 +60,8 @@ private:
     bool m_bErrorShown = false;
     bool m_bCancelled = false;
     bool m_bUpdateAll = false;
+    bool m_bDevicesSkipped = false;
+    bool m_bConfirmed = false;
     std::set<int> m_YesToAll;
     std::set<std::string> m_IgnoredLibraries;
 };

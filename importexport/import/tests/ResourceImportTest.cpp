@@ -1,3 +1,7 @@
+#include "database/recordsets/devices/Ruk_CTInstanceOfDevice.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "importexport/import/Jal_CImportDatabase.h"
 #include "importexport/import/Jal_CResourceImport.h"
@@ -6,6 +10,7 @@
 #include "importexport/package/Jal_CModuleHeader.h"
 #include "importexport/text/Jal_CTextExport.h"
 #include "importexport/text/tests/TextFixture.h"
+#include "platform/dao/Dao.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +69,20 @@ protected:
         return job.Run(config, resource, replaced);
     }
     std::string DatabaseBytes() { return Read(project_ + "/PrjLibrary.mdb"); }
+    // A package around an exchange text, as the export makes it.
+    std::string Package(const std::string& text, const std::string& name) {
+        const std::string folder = env_.Path("package-" + name);
+        fs::create_directories(folder + "/files");
+        std::ofstream(folder + "/files/Jal_RES.TXT", std::ios::binary) << text;
+        Jal_CGroupFile group;
+        EXPECT_EQ(JAL_GROUP_OK, group.Group(folder + "/files/*", folder + "/p.grp"));
+        EXPECT_EQ(JAL_GROUP_OK, group.Compress(folder + "/p.grp", folder + "/p.zpp"));
+        Jal_CModuleHeaderRecord header;
+        header.m_strModuleName = Jal_CModuleHeader::kModuleName;
+        header.m_strPath = "\\\\";
+        EXPECT_EQ(JAL_GROUP_OK, Jal_WritePackage(folder + "/p.zpp", folder + "/p.rxf", header, JAL_LITTLE_ENDIAN));
+        return folder + "/p.rxf";
+    }
 
     Answers answers_;
 };
@@ -111,20 +130,10 @@ TEST_F(ResourceImportTest, AFailedReadingChangesNothing) {
         std::string broken = text;
         ASSERT_NE(std::string::npos, broken.find(c.from));
         broken.replace(broken.find(c.from), c.from.size(), c.to);
-        // A package around the broken text, as the export makes it.
-        const std::string folder = env_.Path(std::string("broken-") + c.what);
-        fs::create_directories(folder + "/files");
-        std::ofstream(folder + "/files/Jal_RES.TXT", std::ios::binary) << broken;
-        Jal_CGroupFile group;
-        ASSERT_EQ(JAL_GROUP_OK, group.Group(folder + "/files/*", folder + "/p.grp"));
-        ASSERT_EQ(JAL_GROUP_OK, group.Compress(folder + "/p.grp", folder + "/p.zpp"));
-        Jal_CModuleHeaderRecord header;
-        header.m_strModuleName = Jal_CModuleHeader::kModuleName;
-        header.m_strPath = "\\\\";
-        ASSERT_EQ(JAL_GROUP_OK, Jal_WritePackage(folder + "/p.zpp", folder + "/p.rxf", header, JAL_LITTLE_ENDIAN));
+        const std::string package = Package(broken, c.what);
         answers_.errors.clear();
         int32_t resource = -1;
-        EXPECT_EQ(0, Import(folder + "/p.rxf", 2, resource));
+        EXPECT_EQ(0, Import(package, 2, resource));
         EXPECT_EQ(0, resource);
         ASSERT_FALSE(answers_.errors.empty());
         EXPECT_EQ(c.error, answers_.errors.front());
@@ -143,6 +152,225 @@ TEST_F(ResourceImportTest, CancelChangesNothingAndSaysSo) {
     ASSERT_FALSE(answers_.questions.empty());
     EXPECT_EQ("Type name 'Vec2' exists in project! \n Do you want to update it?", answers_.questions.front());
     EXPECT_EQ(before, DatabaseBytes());
+}
+
+// Resource 1 with an instance of an analog input device of the simulator
+// target: the global "Count" on its channel 1 with gains, and values for
+// the device's two OEM parameters (one of them empty).
+class DeviceImportTest : public ResourceImportTest {
+protected:
+    void SetUp() override {
+        ResourceImportTest::SetUp();
+        ProjectSql("INSERT INTO [I/O device] (RefDevice, Name, RefDefType, RefDirection, NbMinChannel, NbMaxChannel, "
+                   "IsSimple, RefTarget, DriverName, PackageName) VALUES (70, 'AI4', 3, 1, 1, 4, 1, 1, 'drv_', 'pkg')");
+        ProjectSql("INSERT INTO [OEM parameter] (RefOemParameter, Name, RefDevice, [Default], RefFormat) VALUES "
+                   "(81, 'Rate', 70, '100', 3), (82, 'Label', 70, 'x', 7)");
+        auto server = ConnectedServer();
+        Ruk_CTInstanceOfDevice instance;
+        instance.m_RefDevice = 70;
+        instance.m_RefResource = 1;
+        instance.m_Index = 3;
+        instance.m_NbOfChannels = 4;
+        instance.m_Virtual = 1;
+        ASSERT_EQ(1, server->DsAddOrPutDevice(instance, 0));
+        Ruk_CObList channels;
+        ASSERT_EQ(1, server->DsGetIOSymbolsForDeviceInstance(channels, instance.m_RefInstance));
+        int32_t channel = 0;
+        for (const auto* c : channels.OfType<Ruk_CTIOSymbols>())
+            if (c->m_Order == 1) channel = c->m_RefSymbols;
+        ASSERT_GT(channel, 0);
+        ASSERT_EQ(1, server->DsWireVariable(3001, channel));
+        Ruk_CTIOSymbols io;
+        io.m_RefSymbols = 3001;
+        io.m_Gaina = 2;
+        io.m_Gainb = 3;
+        io.m_Offset = -1;
+        io.m_RefInstance = instance.m_RefInstance;
+        io.m_Order = 1;
+        io.m_RefDevice = 70;
+        io.m_Gainaf = 1.5f;
+        io.m_Offsetf = -2.25f;
+        ASSERT_EQ(1, server->DsPutIOSymbols(io));
+        for (const auto& [parameter, value] : {std::pair<int32_t, const char*>{81, "500"}, {82, ""}}) {
+            Ruk_CTInstanceOfOemParameters oem;
+            oem.m_RefInstance = instance.m_RefInstance;
+            oem.m_RefOemParameter = parameter;
+            oem.m_Value = value;
+            ASSERT_EQ(1, server->DsAddOrPutInstanceOfOemParameters(oem));
+        }
+        server->DsDisconnect(0);
+    }
+    std::string Value(const std::string& sql) {
+        auto server = ConnectedServer();
+        dao::Database* db = server->GetDatabase();
+        dao::QueryDef def(db);
+        def.Create(sql);
+        dao::Recordset rs(db);
+        rs.OpenQueryDef(def);
+        std::string value = rs.IsEOF() ? "-1" : rs.GetFieldValue(0).AsText();
+        rs.Close();
+        server->DsDisconnect(0);
+        return value;
+    }
+    // The questions asked, less those about the types that exist already.
+    std::vector<std::string> DeviceQuestions() const {
+        std::vector<std::string> asked;
+        for (const auto& q : answers_.questions)
+            if (q.rfind("Type name ", 0) != 0) asked.push_back(q);
+        return asked;
+    }
+    // The text of the resource with a line replaced (ASSERTs that it is there).
+    static std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(std::string::npos, at) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    }
+
+    static constexpr const char* kDevices =
+        "[DEVICE_USED] \r\n"
+        "DEV: pkg , drv_ , AI4 , 3 , 4 , 1 ; \r\n"
+        "IO: Count ,  , 2 , 3 , -1 ,  , 1 , 1.500000 , 0.000000 , -2.250000 , -1 ; \r\n"
+        "OEMPARA: Rate , '500' , -1 ; \r\n"
+        "OEMPARA: Label , '' , -1 ; \r\n"
+        "[END_DEVICE_USED] \r\n";
+    static constexpr const char* kDevLine = "DEV: pkg , drv_ , AI4 , 3 , 4 , 1 ; \r\n";
+    static constexpr const char* kRateLine = "OEMPARA: Rate , '500' , -1 ; \r\n";
+};
+
+TEST_F(DeviceImportTest, DevicesWiringAndOemValuesComeBackAndExportTheSame) {
+    const std::string first = ExportText(1, env_.Path("first.rxf"));
+    ASSERT_NE(std::string::npos, first.find(kDevices)) << first;
+
+    int32_t resource = 0;
+    ASSERT_EQ(1, Import(env_.Path("first.rxf"), 2, resource)) << (answers_.errors.empty() ? "" : answers_.errors[0]);
+    EXPECT_TRUE(DeviceQuestions().empty());
+    const std::string res = std::to_string(resource);
+    const std::string instance = Value("SELECT RefInstance FROM [Instance of device] WHERE RefResource = " + res);
+    EXPECT_EQ("70|3|4|1", Value("SELECT RefDevice || '|' || [Index] || '|' || NbOfChannels || '|' || Virtual FROM "
+                                "[Instance of device] WHERE RefResource = " + res));
+    const std::string count = Value("SELECT RefSymbols FROM Symbols WHERE Name = 'Count' AND RefResourcePOU = " + res);
+    EXPECT_EQ(count + "|2|3|-1|0|1|70|1.5|0.0|-2.25",
+              Value("SELECT RefSymbols || '|' || Gaina || '|' || Gainb || '|' || Offset || '|' || RefConvFunction || "
+                    "'|' || [Order] || '|' || RefDevice || '|' || printf('%.1f', Gainaf) || '|' || printf('%.1f', "
+                    "Gainbf) || '|' || printf('%.2f', Offsetf) FROM [I/O Symbols] WHERE RefInstance = " +
+                    instance + " AND [Order] = 1"));
+    EXPECT_EQ("Label=,Rate=500",
+              Value("SELECT group_concat(n, ',') FROM (SELECT P.Name || '=' || I.Value AS n FROM [Instance of Oem "
+                    "parameters] I JOIN [OEM parameter] P ON P.RefOemParameter = I.RefOemParameter WHERE "
+                    "I.RefInstance = " + instance + " ORDER BY P.Name)"));
+
+    std::string second = ExportText(resource, env_.Path("second.rxf"));
+    second = Replaced(second, "NAME:Resource1 NUM:2 ", "NAME:Resource1 NUM:1 ");
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(DeviceImportTest, ChannelCountsAreHeldToTheDevicesRange) {
+    const std::string text = ExportText(1, env_.Path("first.rxf"));
+    const std::pair<const char*, const char*> cases[] = {{"9", "4"}, {"0", "1"}, {"2", "2"}};
+    for (const auto& [written, stored] : cases) {
+        SCOPED_TRACE(written);
+        ProjectSql("DELETE FROM Resources WHERE RefConfiguration = 2");
+        const std::string line = std::string("DEV: pkg , drv_ , AI4 , 3 , ") + written + " , 1 ; \r\n";
+        int32_t resource = 0;
+        ASSERT_EQ(1, Import(Package(Replaced(text, kDevLine, line), written), 2, resource));
+        EXPECT_EQ(stored, Value("SELECT NbOfChannels FROM [Instance of device] WHERE RefResource = " +
+                                std::to_string(resource)));
+    }
+}
+
+TEST_F(DeviceImportTest, AWrongDeviceLineStopsTheImportWithItsMessage) {
+    const std::string text = ExportText(1, env_.Path("first.rxf"));
+    const std::string device = "Error in device description or device doesn't exist for the target!";
+    struct Case {
+        const char* what;
+        std::string from, to, error;
+    };
+    const Case cases[] = {
+        {"a second device with the same index", kDevLine, std::string(kDevLine) + kDevLine,
+         "Rule: 'Jal_CDeviceDesc'\n Token: '3'\n " + device},
+        {"a device the target does not have", kDevLine, "DEV: pkg , drv_ , AI5 , 3 , 4 , 1 ; \r\n",
+         "Rule: 'Jal_CDevName'\n Token: 'AI5'\n " + device},
+        {"a package the target does not have", kDevLine, "DEV: pkgx , drv_ , AI4 , 3 , 4 , 1 ; \r\n",
+         "Rule: 'Jal_CDevPackName'\n Token: 'pkgx'\n " + device},
+        {"a driver compared with its underscore", kDevLine, "DEV: pkg , drv , AI4 , 3 , 4 , 1 ; \r\n",
+         "Rule: 'Jal_CDevDrvName'\n Token: 'drv'\n " + device},
+        {"a wiring line that breaks off", ", 1.500000 ,", ", abc ,",
+         "Rule: 'Jal_CIOSymbolDesc'\n Token: 'abc'\n Error in IO Symbol description"},
+        // The parameter is checked once its line is read: the token is the next line's.
+        {"an OEM parameter the device does not have", kRateLine, "OEMPARA: Speed , '500' , -1 ; \r\n",
+         "Rule: 'Jal_COEMParamDesc'\n Token: 'OEMPARA:'\n The OEM Parameter name doesn't exist or syntax name is not "
+         "correct!"},
+        {"an OEM value that does not fit its format", kRateLine, "OEMPARA: Rate , 'fast' , -1 ; \r\n",
+         "Rule: 'Jal_COEMParamDesc'\n Token: 'OEMPARA:'\n The OEM Parameter value doesn't fit to the OEM Parameter "
+         "format!"},
+        {"an OEM parameter of a part of a simple device", kRateLine, "OEMPARA: Rate , '500' , 0 ; \r\n",
+         "Rule: 'Jal_COEMParamDesc'\n Token: 'OEMPARA:'\n Error in OEM Parameter description"},
+        {"a wiring line after the OEM values", "[END_DEVICE_USED]", "IO: Count ,  , 2 , 3 , -1 ,  , 1 , 1.0 , 0.0 , 0.0 , -1 ; [END_DEVICE_USED]",
+         "Rule: 'Jal_CTerminal'\n Token: 'IO:'\n Keyword '[END_DEVICE_USED]' missing"},
+    };
+    const std::string before = DatabaseBytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers_.errors.clear();
+        int32_t resource = -1;
+        EXPECT_EQ(0, Import(Package(Replaced(text, c.from, c.to), c.what), 2, resource));
+        ASSERT_EQ(1u, answers_.errors.size());
+        EXPECT_EQ(c.error, answers_.errors.front());
+        EXPECT_EQ(before, DatabaseBytes());
+    }
+}
+
+TEST_F(DeviceImportTest, WithoutATargetTheDevicesAreReadButNotStoredAfterOneQuestion) {
+    const std::string text = ExportText(1, env_.Path("first.rxf"));
+    ProjectSql("UPDATE Configurations SET RefTarget = 0 WHERE RefConfiguration = 2");
+    const std::string question =
+        "The device instances cannot be imported because no target defined, or not the same target in the "
+        "configuration!\n Do you want to cancel the device instances importation and continue?";
+    // Two devices: the question still comes once.
+    const std::string two = Replaced(text, kDevLine, std::string(kDevLine) + "DEV: pkg , drv_ , AI4 , 4 , 2 , 0 ; \r\n");
+    int32_t resource = 0;
+    ASSERT_EQ(1, Import(Package(two, "ok"), 2, resource)) << (answers_.errors.empty() ? "" : answers_.errors[0]);
+    EXPECT_EQ(std::vector<std::string>{question}, DeviceQuestions());
+    EXPECT_EQ("0", Value("SELECT COUNT(*) FROM [Instance of device] WHERE RefResource = " + std::to_string(resource)));
+    EXPECT_EQ("1", Value("SELECT COUNT(*) FROM Symbols WHERE Name = 'Count' AND RefResourcePOU = " +
+                         std::to_string(resource)));
+
+    // Cancel cancels the whole import and shows no error.
+    ProjectSql("DELETE FROM Resources WHERE RefConfiguration = 2");
+    const std::string before = DatabaseBytes();
+    answers_.ok = false;
+    answers_.questions.clear();
+    EXPECT_EQ(2, Import(Package(text, "cancel"), 2, resource));
+    EXPECT_EQ(std::vector<std::string>{question}, DeviceQuestions());
+    EXPECT_TRUE(answers_.errors.empty());
+    EXPECT_EQ(before, DatabaseBytes());
+}
+
+TEST_F(DeviceImportTest, AMissingConversionFunctionIsAskedOnceAndLeftOut) {
+    const std::string text = ExportText(1, env_.Path("first.rxf"));
+    // A second wiring line with a variable that does not exist wires nothing.
+    const std::string io = "IO: Count ,  , 2 , 3 , -1 ,  , 1 , 1.500000 , 0.000000 , -2.250000 , -1 ; \r\n";
+    const std::string changed =
+        Replaced(text, io,
+                 "IO: Count ,  , 2 , 3 , -1 , Conv1 , 1 , 1.5 , 0.0 , -2.25 , -1 ; \r\n"
+                 "IO: Nobody ,  , 1 , 1 , 0 , Conv2 , 2 , 1.0 , 0.0 , 0.0 , -1 ; \r\n");
+    int32_t resource = 0;
+    ASSERT_EQ(1, Import(Package(changed, "conversion"), 2, resource))
+        << (answers_.errors.empty() ? "" : answers_.errors[0]);
+    EXPECT_EQ(std::vector<std::string>{"The conversion function 'Conv1' is missing!\n Do you want to import the IO "
+                                       "symbols with no conversion fuction when the specified one is missing and "
+                                       "continue?"},
+              DeviceQuestions());
+    const std::string instance = Value("SELECT RefInstance FROM [Instance of device] WHERE RefResource = " +
+                                       std::to_string(resource));
+    const std::string count = Value("SELECT RefSymbols FROM Symbols WHERE Name = 'Count' AND RefResourcePOU = " +
+                                    std::to_string(resource));
+    EXPECT_EQ(count + "|0", Value("SELECT RefSymbols || '|' || RefConvFunction FROM [I/O Symbols] WHERE RefInstance = " +
+                                  instance + " AND [Order] = 1"));
+    EXPECT_NE(count, Value("SELECT RefSymbols FROM [I/O Symbols] WHERE RefInstance = " + instance + " AND [Order] = 2"));
+    EXPECT_EQ("1", Value("SELECT COUNT(*) FROM [I/O Symbols] WHERE RefInstance = " + instance +
+                         " AND RefSymbols IN (SELECT RefSymbols FROM Symbols WHERE RefVarInstance = 1)"));
 }
 
 TEST(ExchangeScanTest, TokensOfTheExchangeText) {
