@@ -13,6 +13,7 @@
 
 class Ruk_CDataServer;
 class Ruk_CTSymbols;
+class Jal_CBindingKeeper;
 
 using Jal_TraceFn = void (*)(const char* text, int32_t value);
 
@@ -217,6 +218,13 @@ public:
     void TraceText(const std::string& text);
     void WriteTrace(const std::string& text);
 
+    // --- bindings of a replaced resource ---
+    // Keeps what refers to the resource before it is deleted.
+    bool SaveBindings(int32_t resource);
+    // Rewrites it to the new resource; `lost` counts the references to
+    // variables the import did not make again. True without a SaveBindings.
+    bool RestoreBindings(int32_t& lost);
+
 private:
     void ReadPous();
     void ReadOtherPous();
@@ -268,6 +276,7 @@ private:
     std::map<int32_t, std::vector<std::pair<std::string, int32_t>>> m_OemParameters;
     int32_t m_lConversionsTarget = -1;
     std::set<std::string> m_Conversions;
+    std::unique_ptr<Jal_CBindingKeeper> m_pBindings;
     Jal_TraceFn m_pTrace;
     std::FILE* m_pTraceFile;
 };

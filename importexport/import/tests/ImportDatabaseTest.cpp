@@ -243,4 +243,62 @@ TEST_F(ImportDatabaseTest, AComplexDeviceIsAddressedThroughThePartsOrders) {
                            part + "1)"));
 }
 
+TEST_F(ImportDatabaseTest, TheBindingsOfAReplacedResourceGoToTheNewOneAndItsVariables) {
+    // Resource 1 exchanges with resource 2 and with itself; "Gone" is not
+    // made again, and a global and a local variable share the name "V".
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Other', 2)");
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (900, 'MAIN', 1, 1, 2)");
+    Sql("INSERT INTO Programs (RefPOUs, [Order], RefFather) VALUES (900, 1, 0)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES "
+        "(501, 'Out1', 1, 1, 1, 1), (502, 'In1', 1, 1, 1, 1), (503, 'Gone', 1, 1, 1, 1), (504, 'Err', 1, 1, 1, 1), "
+        "(505, 'V', 1, 1, 1, 1), (506, 'V', 1, 900, 2, 1), (601, 'In2', 1, 2, 1, 1), (602, 'Out2', 1, 2, 1, 1)");
+    Sql("INSERT INTO [Resource links] (RefResourceLink, RefStartResource, RefDesResource, RefNet) VALUES "
+        "(11, 1, 2, 1), (12, 2, 1, 1), (13, 1, 1, 1)");
+    Sql("INSERT INTO [Exchange data] (RefDataLink, RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink) VALUES "
+        "(21, 501, 601, 1, 11), (22, 602, 502, 1, 12), (23, 503, 601, 1, 11), (24, 503, 503, 1, 13), "
+        "(25, 506, 601, 1, 11)");
+    Sql("INSERT INTO [Binding error symbols] (RefSymbols, RefResource, RefNet, RefProdResource) VALUES (504, 1, 1, 2)");
+
+    ASSERT_TRUE(db_->SaveBindings(1));
+    ASSERT_TRUE(db_->DeleteResource(1));
+    ASSERT_TRUE(db_->AddResource("Resource1", "1", "", "", "", 0));
+    ASSERT_TRUE(db_->AddProgram("MAIN", "ST", "", "", "1", "", "1", "", 0));
+    const auto add = [&](const char* name, const char* pou) {
+        EXPECT_TRUE(db_->AddVariable(name, 1, "", "FREE", "INTERNAL", pou, "", "0", "", "", "", 1, "", "0", "1", 0,
+                                     "0", "0", "0", {}));
+        // By query: the writer's look-up of globals is read once.
+        const std::string owner = *pou ? std::to_string(db_->FindPou(pou)) : std::to_string(db_->GetResourceRef());
+        return Value("SELECT RefSymbols FROM Symbols WHERE Name = '" + std::string(name) + "' AND RefResourcePOU = " +
+                     owner);
+    };
+    const std::string out1 = add("Out1", ""), in1 = add("In1", ""), err = add("Err", ""), global = add("V", ""),
+                      local = add("V", "MAIN");
+    ASSERT_NE(global, local);
+    int32_t lost = -1;
+    ASSERT_TRUE(db_->RestoreBindings(lost));
+    EXPECT_EQ(3, lost);  // "Gone" once in item 23, twice in item 24
+
+    const std::string res = std::to_string(db_->GetResourceRef());
+    EXPECT_EQ("11:" + res + ">2,12:2>" + res + ",13:" + res + ">" + res,
+              Value("SELECT group_concat(l, ',') FROM (SELECT RefResourceLink || ':' || RefStartResource || '>' || "
+                    "RefDesResource AS l FROM [Resource links] ORDER BY RefResourceLink)"));
+    EXPECT_EQ("21:" + out1 + ">601,22:602>" + in1 + ",25:" + local + ">601",
+              Value("SELECT group_concat(l, ',') FROM (SELECT RefDataLink || ':' || RefSymbolSrc || '>' || "
+                    "RefSymbolDest AS l FROM [Exchange data] ORDER BY RefDataLink)"));
+    EXPECT_EQ(err + "|" + res + "|2", Value("SELECT group_concat(RefSymbols || '|' || RefResource || '|' || "
+                                            "RefProdResource) FROM [Binding error symbols]"));
+}
+
+TEST_F(ImportDatabaseTest, WithoutLinksOrWithoutSavingNothingIsRestored) {
+    int32_t lost = -1;
+    EXPECT_TRUE(db_->RestoreBindings(lost));  // nothing was saved
+    EXPECT_EQ(0, lost);
+    ASSERT_TRUE(db_->SaveBindings(1));
+    ASSERT_TRUE(db_->DeleteResource(1));
+    ASSERT_TRUE(db_->AddResource("Resource1", "1", "", "", "", 0));
+    lost = -1;
+    EXPECT_TRUE(db_->RestoreBindings(lost));
+    EXPECT_EQ(0, lost);
+}
+
 }  // namespace import_database_test
