@@ -172,7 +172,7 @@ int Jal_CImportContext::ResolveMissingLibrary(const std::string& message, const 
 namespace {
 
 constexpr const char* kVersion = "4.50.01";
-constexpr int kKindDefine = 1, kKindType = 2;
+constexpr int kKindDefine = 1, kKindType = 2, kKindResource = 3;
 
 const char* const kCompilerParameters[] = {
     "CompilerNbPass",   "CompilerConstant",   "CompilerLabel",   "CompilerCopy", "CompilerExpression",
@@ -520,10 +520,17 @@ private:
     bool ResDesc() {
         if (!Expect("NAME:", "Jal_CTerminal", "Keyword 'NAME:' missing")) return false;
         std::string name = m_Db.HasImportedResourceName() ? m_Db.ImportedResourceName() : Tok();
-        // A resource of that name is not replaced: the bindings of a replaced
-        // resource cannot be kept yet, so the import is refused instead.
-        if (!IsIdt(Tok()) || !IsIdt(name) || m_Db.FindResource(name) > 0)
-            return Fail("Jal_CResIdt", "The resource name already exists or syntax name is not correct!");
+        const std::string refused = "The resource name already exists or syntax name is not correct!";
+        if (!IsIdt(Tok()) || !IsIdt(name)) return Fail("Jal_CResIdt", refused);
+        // A resource of that name is replaced when the user agrees: its
+        // bindings are kept aside, then it goes.
+        if (const int32_t existing = m_Db.FindResource(name)) {
+            if (!m_Ctx.ConfirmOverwrite(
+                    Format("Resource name '%s' exists in the configuration! \n Do you want to update it?", {name}),
+                    kKindResource) ||
+                !m_Db.SaveBindings(existing) || !m_Db.DeleteResource(existing))
+                return Fail("Jal_CResIdt", refused);
+        }
         Next();
         if (!Expect("NUM:", "Jal_CTerminal", "Keyword 'NUM:' missing")) return false;
         if (!AllDigits(Tok()) || Tok().empty())
@@ -554,7 +561,13 @@ private:
         if (Is("[DEVICE_USED]") && !Device()) return false;
         if (Is("[PROPERTIES]") && !Properties()) return false;
         if (Is("[CODE]") && !Code()) return false;
-        return Expect("[END_RES]", "Jal_CTerminal", "Keyword '[END_RES]' missing");
+        if (!Expect("[END_RES]", "Jal_CTerminal", "Keyword '[END_RES]' missing")) return false;
+        // The bindings of a replaced resource go to the new one.
+        int32_t lost = 0;
+        if (!m_Db.RestoreBindings(lost)) return Fail("Jal_CRes", "Error when restoring the bindings!");
+        return lost <= 0 ||
+               m_Ctx.AskOkCancel("Some binding information have not been restored because some symbols have not "
+                                 "been found. Do you want to accept the resource importation anyway?");
     }
 
     bool PrgOrder(std::string& order, std::string& father) {

@@ -1,6 +1,9 @@
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/devices/Ruk_CTInstanceOfDevice.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "importexport/import/Jal_CImportDatabase.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,11 +31,12 @@ using text_fixture::Read;
 // Answers every question the same way and records the errors shown.
 struct Answers : Jal_IImportQuestions {
     Overwrite overwrite = kUpdateAll;
+    Overwrite resource = kYes;  // the answer about a resource that exists
     bool ok = true;
     std::vector<std::string> errors, questions;
     Overwrite ConfirmOverwrite(const std::string& q) override {
         questions.push_back(q);
-        return overwrite;
+        return q.rfind("Resource name ", 0) == 0 ? resource : overwrite;
     }
     bool AskOkCancel(const std::string& q) override {
         questions.push_back(q);
@@ -62,11 +67,11 @@ protected:
         EXPECT_EQ(JAL_GROUP_OK, Jal_CGroupFile().Ungroup(folder + "/p.grp", folder));
         return Read(folder + "/Jal_RES.TXT");
     }
-    int32_t Import(const std::string& package, int32_t configuration, int32_t& resource) {
-        Jal_CResourceImport job(package, project_, configuration, 0, nullptr, "");
+    int32_t Import(const std::string& package, int32_t configuration, int32_t& resource, int backup = 0) {
+        Jal_CResourceImport job(package, project_, configuration, backup, nullptr, "");
         job.SetQuestions(&answers_);
-        int32_t config = 0, replaced = 0;
-        return job.Run(config, resource, replaced);
+        int32_t config = 0;
+        return job.Run(config, resource, replaced_);
     }
     std::string DatabaseBytes() { return Read(project_ + "/PrjLibrary.mdb"); }
     // A package around an exchange text, as the export makes it.
@@ -85,6 +90,7 @@ protected:
     }
 
     Answers answers_;
+    int32_t replaced_ = -1;
 };
 
 TEST_F(ResourceImportTest, ExportImportIntoAnotherConfigurationAndExportGiveTheSameText) {
@@ -371,6 +377,153 @@ TEST_F(DeviceImportTest, AMissingConversionFunctionIsAskedOnceAndLeftOut) {
     EXPECT_NE(count, Value("SELECT RefSymbols FROM [I/O Symbols] WHERE RefInstance = " + instance + " AND [Order] = 2"));
     EXPECT_EQ("1", Value("SELECT COUNT(*) FROM [I/O Symbols] WHERE RefInstance = " + instance +
                          " AND RefSymbols IN (SELECT RefSymbols FROM Symbols WHERE RefVarInstance = 1)"));
+}
+
+// Resource 1 of Config1 exported with one source, then its folder edited:
+// importing the package into Config1 again replaces the resource.
+class ReplaceResourceTest : public ResourceImportTest {
+protected:
+    void SetUp() override {
+        ResourceImportTest::SetUp();
+        fs::create_directories(folder_);
+        std::ofstream(folder_ + "/MAIN.stf", std::ios::binary) << "PROGRAM MAIN\r\nEND_PROGRAM";
+        ExportText(1, package_);
+        std::ofstream(folder_ + "/MAIN.stf", std::ios::binary) << "edited";
+        std::ofstream(folder_ + "/OLD.STF", std::ios::binary) << "old";
+        std::ofstream(folder_ + "/notes.txt", std::ios::binary) << "notes";
+        answers_.overwrite = Jal_IImportQuestions::kYesToAll;  // for the types only
+    }
+    // The files of a folder with their contents, in name order ("" when it is missing).
+    static std::string Files(const std::string& folder) {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        std::string out;
+        for (const auto& name : names) out += name + "=" + Read(folder + "/" + name) + ";";
+        return out;
+    }
+    std::string Count(const std::string& where) {
+        auto server = ConnectedServer();
+        dao::Database* db = server->GetDatabase();
+        dao::QueryDef def(db);
+        def.Create("SELECT COUNT(*) FROM Resources WHERE " + where);
+        dao::Recordset rs(db);
+        rs.OpenQueryDef(def);
+        std::string value = rs.GetFieldValue(0).AsText();
+        rs.Close();
+        server->DsDisconnect(0);
+        return value;
+    }
+
+    const std::string question = "Resource name 'Resource1' exists in the configuration! \n Do you want to update it?";
+    std::string folder_ = project_ + "/Config1/Resource1";
+    std::string package_ = env_.Path("res.rxf");
+};
+
+TEST_F(ReplaceResourceTest, TheResourceAndItsFolderAreReplacedAndTheOldSourcesKeptOnRequest) {
+    struct Case {
+        int backup;
+        const char* backupFiles;
+    };
+    for (const Case c : {Case{1, "MAIN.stf=edited;OLD.STF=old;"}, Case{0, ""}}) {
+        SCOPED_TRACE(c.backup);
+        // An older backup is replaced.
+        fs::create_directories(folder_ + ".BAK");
+        std::ofstream(folder_ + ".BAK/STALE.stf") << "stale";
+        answers_.questions.clear();
+        int32_t resource = 0;
+        ASSERT_EQ(1, Import(package_, 1, resource, c.backup)) << (answers_.errors.empty() ? "" : answers_.errors[0]);
+        EXPECT_EQ(1, std::count(answers_.questions.begin(), answers_.questions.end(), question));
+        EXPECT_EQ(1, replaced_);
+        EXPECT_EQ("1", Count("RefConfiguration = 1 AND Name = 'Resource1' AND RefResource = " + std::to_string(resource)));
+        EXPECT_EQ("1", Count("RefConfiguration = 1"));
+        EXPECT_EQ("MAIN.stf=PROGRAM MAIN\r\nEND_PROGRAM;", Files(folder_));
+        EXPECT_EQ(c.backup ? std::string(c.backupFiles) : std::string("STALE.stf=stale;"), Files(folder_ + ".BAK"));
+        EXPECT_FALSE(fs::exists(folder_ + ".JALOLD"));
+        // The next round starts from an edited folder again.
+        fs::remove_all(folder_ + ".BAK");
+        std::ofstream(folder_ + "/MAIN.stf", std::ios::binary) << "edited";
+        std::ofstream(folder_ + "/OLD.STF", std::ios::binary) << "old";
+    }
+}
+
+TEST_F(ReplaceResourceTest, ARefusedReplacementOrAFailedDatabaseCopyLeavesTheProjectAsItWas) {
+    const std::string before = DatabaseBytes(), files = Files(folder_);
+    int32_t resource = -1;
+    answers_.resource = Jal_IImportQuestions::kNo;
+    EXPECT_EQ(0, Import(package_, 1, resource));
+    ASSERT_EQ(1u, answers_.errors.size());
+    EXPECT_EQ("Rule: 'Jal_CResIdt'\n Token: 'Resource1'\n The resource name already exists or syntax name is not "
+              "correct!",
+              answers_.errors.front());
+
+    answers_.errors.clear();
+    answers_.resource = Jal_IImportQuestions::kCancel;
+    EXPECT_EQ(2, Import(package_, 1, resource));
+    EXPECT_TRUE(answers_.errors.empty());
+    EXPECT_EQ(before, DatabaseBytes());
+    EXPECT_EQ(files, Files(folder_));
+
+    // Another connection writing into the project database: the copy back
+    // fails and the old folder is put back.
+    answers_.resource = Jal_IImportQuestions::kYes;
+    {
+        dao::Database writer;
+        writer.Open(project_ + "/PrjLibrary.mdb");
+        writer.Execute("BEGIN IMMEDIATE");
+        answers_.questions.clear();
+        EXPECT_EQ(0, Import(package_, 1, resource));
+        // The text was read (and the resource replaced in the working copy).
+        EXPECT_EQ(1, std::count(answers_.questions.begin(), answers_.questions.end(), question));
+        EXPECT_TRUE(answers_.errors.empty());
+        writer.Execute("ROLLBACK");
+    }
+    EXPECT_EQ(0, resource);
+    EXPECT_EQ(before, DatabaseBytes());
+    EXPECT_EQ(files, Files(folder_));
+    EXPECT_FALSE(fs::exists(folder_ + ".JALOLD"));
+}
+
+TEST_F(ReplaceResourceTest, LostBindingsAreAskedAbout) {
+    // After the export: a binding of "Count" to another resource, and one of
+    // a variable that the text does not hold.
+    ProjectSql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Other', 2)");
+    ProjectSql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES "
+               "(3999, 'Gone', 1, 1, 1, 3), (4001, 'In2', 1, 2, 1, 3)");
+    ProjectSql("INSERT INTO [Resource links] (RefResourceLink, RefStartResource, RefDesResource, RefNet) VALUES "
+               "(11, 1, 2, 1)");
+    ProjectSql("INSERT INTO [Exchange data] (RefDataLink, RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink) "
+               "VALUES (21, 3001, 4001, 1, 11), (22, 3999, 4001, 1, 11)");
+    const std::string lostQuestion = "Some binding information have not been restored because some symbols have not "
+                                     "been found. Do you want to accept the resource importation anyway?";
+    const std::string before = DatabaseBytes();
+    int32_t resource = -1;
+    answers_.ok = false;
+    EXPECT_EQ(2, Import(package_, 1, resource));
+    EXPECT_EQ(lostQuestion, answers_.questions.back());
+    EXPECT_TRUE(answers_.errors.empty());
+    EXPECT_EQ(before, DatabaseBytes());
+
+    answers_.ok = true;
+    ASSERT_EQ(1, Import(package_, 1, resource));
+    auto server = ConnectedServer();
+    Ruk_CObList links, data;
+    ASSERT_EQ(1, server->DsGetAResourceLinks(links, 11));
+    ASSERT_EQ(1, server->DsGetExchangeDataFromResourceLink(data, 11));
+    const auto* link = links.GetAt<Ruk_CTResourceLinks>(0);
+    ASSERT_NE(nullptr, link);
+    EXPECT_EQ(resource, link->m_RefStartResource);
+    const auto rows = data.OfType<Ruk_CTExchangeData>();
+    ASSERT_EQ(1u, rows.size());  // the one of "Gone" went
+    EXPECT_EQ(21, rows[0]->m_RefDataLink);
+    Ruk_CObList symbols;
+    ASSERT_EQ(1, server->DsGetASymbol(symbols, rows[0]->m_RefSymbolSrc));
+    const auto* count = symbols.GetAt<Ruk_CTSymbols>(0);
+    ASSERT_NE(nullptr, count);
+    EXPECT_EQ("Count", count->m_Name);
+    EXPECT_EQ(resource, count->m_RefResourcePOU);
+    server->DsDisconnect(0);
 }
 
 TEST(ExchangeScanTest, TokensOfTheExchangeText) {
