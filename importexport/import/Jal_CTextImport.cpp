@@ -108,8 +108,11 @@ bool Jal_CMessageBoxQuestions::AskOkCancel(const std::string& question) {
     return um::MessageBox(question, "Velmora", um::MB_OKCANCEL | um::MB_ICONQUESTION) == um::IDOK;
 }
 
-bool Jal_CMessageBoxQuestions::IgnoreMissingLibrary(const std::string& question) {
-    return AskOkCancel(question);
+Jal_IImportQuestions::Library Jal_CMessageBoxQuestions::ChooseLibrary(const std::string& question,
+                                                                     const std::vector<std::string>& /*libraries*/,
+                                                                     std::string& chosen) {
+    chosen.clear();
+    return AskOkCancel(question) ? kIgnore : kLibraryCancel;
 }
 
 void Jal_CMessageBoxQuestions::ShowError(const std::string& text) { Jal_ShowError(text); }
@@ -157,14 +160,29 @@ bool Jal_CImportContext::ConfirmOnce(const std::string& text) {
     return m_bConfirmed;
 }
 
-int Jal_CImportContext::ResolveMissingLibrary(const std::string& message, const std::string& library) {
+int Jal_CImportContext::ResolveMissingLibrary(const std::string& message, const std::string& library,
+                                              const std::vector<std::string>& candidates, std::string& replacement,
+                                              bool askAgain) {
+    replacement.clear();
     if (m_IgnoredLibraries.count(library)) return 1;
-    if (m_Questions.IgnoreMissingLibrary(message)) {
-        m_IgnoredLibraries.insert(library);
-        return 1;
+    const auto stored = m_Replacements.find(library);
+    if (!askAgain && stored != m_Replacements.end()) {
+        replacement = stored->second;
+        return 2;
     }
-    m_bCancelled = true;
-    return 0;
+    std::vector<std::string> choices;
+    for (const auto& c : candidates)
+        if (c != library && (stored == m_Replacements.end() || c != stored->second)) choices.push_back(c);
+    std::string chosen;
+    switch (m_Questions.ChooseLibrary(message, choices, chosen)) {
+    case Jal_IImportQuestions::kIgnore: return 1;
+    case Jal_IImportQuestions::kIgnoreAll: m_IgnoredLibraries.insert(library); return 1;
+    case Jal_IImportQuestions::kReplace:
+        m_Replacements[library] = chosen;
+        replacement = chosen;
+        return 2;
+    default: m_bCancelled = true; return 0;
+    }
 }
 
 // ---- the reader ----
@@ -334,9 +352,15 @@ private:
     }
 
     // ---- type resolution with a library ----
-    // kind of element for the questions: 0 parameter, 1 function, 2 array, 3 field.
-    bool Resolve(int element, const std::string& name, const std::string& type, const std::string& library,
-                 bool block, int32_t& reference, int32_t& libraryRef, bool& ignored, const char* rule) {
+    // Kinds of element for the questions.
+    enum Element { kParameter, kFunction, kArray, kField, kSymbol };
+
+    // A type from a library that is not attached: the user ignores the
+    // element or names an attached library to take it from, asked again while
+    // the chosen library does not have it. False when the import is cancelled.
+    bool FromOtherLibrary(Element element, const std::string& name, const std::string& type,
+                          const std::string& library, bool block, int32_t& reference, int32_t& libraryRef,
+                          bool& ignored) {
         static const char* const first[] = {
             "The parameter '%s' needs the type or function block  '%s' from the non attached library '%s'! \n Do you "
             "want ignore the parameter or to use one of the following attached libraries?",
@@ -345,13 +369,48 @@ private:
             "The type '%s' needs the type '%s' from the non attached library '%s'! \n Do you want ignore the type or "
             "to use one of the following attached libraries?",
             "The structure field '%s' needs the type '%s' from the non attached library '%s'! \n Do you want ignore "
-            "the structure field or to use one of the following attached libraries?"};
+            "the structure field or to use one of the following attached libraries?",
+            "The symbol '%s' needs the type or function block  '%s' from the non attached library '%s'! \n Do you "
+            "want ignore the symbol or to use one of the following attached libraries?"};
+        static const char* const again[] = {
+            "The type or function block  '%s' is not in the attached library '%s'! \n Do you want ignore the "
+            "parameter or to use another attached library instead of '%s'?",
+            "The type '%s' is not in the attached library '%s'! \n Do you want ignore the function or to use another "
+            "attached library instead of '%s'?",
+            "The type  '%s' is not in the attached library '%s'! \n Do you want ignore the type or to use another "
+            "attached library instead of '%s'?",
+            "The type '%s' is not in the attached library '%s'! \n Do you want ignore the structure field or to use "
+            "another attached library instead of '%s'?",
+            "The type or function block  '%s' is not in the attached library '%s'! \n Do you want ignore the symbol "
+            "or to use another attached library instead of '%s'?"};
+        std::vector<std::string> libraries;
+        m_Db.GetLibraries(libraries);
+        std::string chosen;
+        int answer = m_Ctx.ResolveMissingLibrary(Format(first[element], {name, type, library}), library, libraries,
+                                                 chosen, false);
+        while (answer == 2) {
+            libraryRef = m_Db.FindLibrary(chosen);
+            reference = libraryRef <= 0 ? 0
+                        : block        ? m_Db.FindFunctionBlockInLibrary(type, libraryRef)
+                                       : m_Db.FindTypeInLibrary(type, libraryRef);
+            if (reference > 0) return true;
+            answer = m_Ctx.ResolveMissingLibrary(Format(again[element], {type, chosen, library}), library, libraries,
+                                                 chosen, true);
+        }
+        reference = libraryRef = 0;
+        ignored = answer == 1;
+        return ignored;
+    }
+
+    bool Resolve(Element element, const std::string& name, const std::string& type, const std::string& library,
+                 bool block, int32_t& reference, int32_t& libraryRef, bool& ignored, const char* rule) {
+        const std::string missing = "The Type Name doesn't exist yet or syntax name is not correct!";
         ignored = false;
         reference = 0;
         libraryRef = 0;
         if (library.empty()) {
             reference = block ? m_Db.FindPou(type) : m_Db.TypeFromName(type);
-            return reference > 0 || Fail(rule, "The Type Name doesn't exist yet or syntax name is not correct!");
+            return reference > 0 || Fail(rule, missing);
         }
         libraryRef = m_Db.FindLibrary(library);
         if (libraryRef > 0) {
@@ -361,11 +420,8 @@ private:
             m_Ctx.ShowErrorOnce("The Type Name doesn't exist in library or syntax name is not correct!");
             return false;
         }
-        if (m_Ctx.ResolveMissingLibrary(Format(first[element], {name, type, library}), library) == 1) {
-            ignored = true;
-            return true;
-        }
-        return false;  // cancelled
+        return FromOtherLibrary(element, name, type, library, block, reference, libraryRef, ignored) ||
+               Fail(rule, missing);
     }
 
     // ---- sections ----
@@ -425,7 +481,7 @@ private:
         if (!Expect(";", rule, message)) return false;
         int32_t type = 0, libraryRef = 0;
         bool ignored = false;
-        if (!Resolve(2, name, element, library, false, type, libraryRef, ignored, rule)) return false;
+        if (!Resolve(kArray, name, element, library, false, type, libraryRef, ignored, rule)) return false;
         if (!ignored) m_Db.AddArrayType(name, type, order, text, size, libraryRef, dims, existing);
         return true;
     }
@@ -469,7 +525,7 @@ private:
         if (!Expect(";", rule, message)) return false;
         Jal_CStructField field;
         bool ignored = false;
-        if (!Resolve(3, name, type, library, false, field.m_lRefDefType, field.m_lRefLibrary, ignored, rule))
+        if (!Resolve(kField, name, type, library, false, field.m_lRefDefType, field.m_lRefLibrary, ignored, rule))
             return false;
         if (ignored) return true;
         field.m_strName = name;
@@ -656,7 +712,7 @@ private:
         } else if (kind == "F") {
             int32_t type = 0, library = 0;
             bool ignored = false;
-            if (!Resolve(1, name, returnType, returnLibrary, false, type, library, ignored, rule)) return false;
+            if (!Resolve(kFunction, name, returnType, returnLibrary, false, type, library, ignored, rule)) return false;
             if (!ignored)
                 m_Db.AddFunction(name, language, description, text, order, type, library, parameters, identifier,
                                  help, keyword, conversion, password, encrypted);
@@ -721,7 +777,7 @@ private:
         p.m_nExtend = std::atoi(extend.c_str());
         p.m_nNbMaxExtend = std::atoi(maxExtend.c_str());
         bool ignored = false;
-        if (!Resolve(0, p.m_strName, type, library, p.m_nInstanceKind != 1, p.m_lRefDefType, p.m_lRefLibrary, ignored,
+        if (!Resolve(kParameter, p.m_strName, type, library, p.m_nInstanceKind != 1, p.m_lRefDefType, p.m_lRefLibrary, ignored,
                      rule))
             return false;
         if (!ignored) parameters.push_back(std::move(p));
@@ -861,17 +917,9 @@ private:
             m_Ctx.ShowErrorOnce("The Type Name doesn't exist in library or syntax name is not correct!");
             return false;
         }
-        if (!library.empty()) {
-            const std::string question = Format(
-                "The symbol '%s' needs the type or function block  '%s' from the non attached library '%s'! \n Do you "
-                "want ignore the symbol or to use one of the following attached libraries?",
-                {name, type, library});
-            if (m_Ctx.ResolveMissingLibrary(question, library) == 1) {
-                ignored = true;
-                return true;
-            }
-            return Fail(rule, missing);
-        }
+        if (!library.empty())
+            return FromOtherLibrary(kSymbol, name, type, library, instance != 1, reference, libraryRef, ignored) ||
+                   Fail(rule, missing);
         if (m_bTargetMatches) return Fail(rule, missing);
         m_Ctx.ShowErrorOnce(std::string(rule) + Format(": The Type name %s doesn't exist yet in the current target. "
                                                        "Check that type is not defined only for target defined in file "

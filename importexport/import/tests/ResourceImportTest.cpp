@@ -42,9 +42,16 @@ struct Answers : Jal_IImportQuestions {
         questions.push_back(q);
         return ok;
     }
-    bool IgnoreMissingLibrary(const std::string& q) override {
+    // Library answers in turn (with the library chosen); then OK ignores.
+    std::vector<std::pair<Library, std::string>> libraryAnswers;
+    Library ChooseLibrary(const std::string& q, const std::vector<std::string>&, std::string& chosen) override {
         questions.push_back(q);
-        return ok;
+        chosen.clear();
+        if (libraryAnswers.empty()) return ok ? kIgnore : kLibraryCancel;
+        const auto answer = libraryAnswers.front();
+        libraryAnswers.erase(libraryAnswers.begin());
+        chosen = answer.second;
+        return answer.first;
     }
     void ShowError(const std::string& text) override { errors.push_back(text); }
 };
@@ -524,6 +531,82 @@ TEST_F(ReplaceResourceTest, LostBindingsAreAskedAbout) {
     EXPECT_EQ("Count", count->m_Name);
     EXPECT_EQ(resource, count->m_RefResourcePOU);
     server->DsDisconnect(0);
+}
+
+TEST_F(ResourceImportTest, AVariableOfALibraryThatIsNotAttachedIsAskedAboutUntilIgnored) {
+    const std::string text = ExportText(1, env_.Path("first.rxf"));
+    const std::string count = "SINGLETEXTLINE:(*counter$Qz05$ total*) , 1 , 1 , , 0 , 0 , 0 ;";
+    ASSERT_NE(std::string::npos, text.find(count));
+    std::string changed = text;
+    changed.replace(changed.find(count), count.size(),
+                    "SINGLETEXTLINE:(*counter$Qz05$ total*) , 1 , 1 , \"Util\" , 0 , 0 , 0 ;");
+    const std::string package = Package(changed, "library");
+    const std::string first = "The symbol 'Count' needs the type or function block  'DINT' from the non attached "
+                              "library 'Util'! \n Do you want ignore the symbol or to use one of the following "
+                              "attached libraries?";
+    const std::string again = "The type or function block  'DINT' is not in the attached library 'Other'! \n Do you "
+                              "want ignore the symbol or to use another attached library instead of 'Util'?";
+    using Q = Jal_IImportQuestions;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Q::Library, std::string>> answers;
+        int32_t result;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"ignored", {{Q::kIgnore, ""}}, 1, {first}},
+        {"replaced by a library without the type, then ignored", {{Q::kReplace, "Other"}, {Q::kIgnoreAll, ""}}, 1,
+         {first, again}},
+        {"cancelled on the second question", {{Q::kReplace, "Other"}, {Q::kLibraryCancel, ""}}, 2, {first, again}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectSql("DELETE FROM Resources WHERE RefConfiguration = 2");
+        answers_.questions.clear();
+        answers_.errors.clear();
+        answers_.libraryAnswers = c.answers;
+        int32_t resource = -1;
+        EXPECT_EQ(c.result, Import(package, 2, resource));
+        std::vector<std::string> asked;
+        for (const auto& q : answers_.questions)
+            if (q.rfind("Type name ", 0) != 0) asked.push_back(q);
+        EXPECT_EQ(c.asked, asked);
+        EXPECT_TRUE(answers_.errors.empty()) << answers_.errors.front();
+    }
+}
+
+TEST(ImportContextTest, AChosenLibraryHoldsForTheRestOfTheImportAndIsNotOfferedAgain) {
+    struct Offers : Answers {
+        std::vector<std::vector<std::string>> offered;
+        Library ChooseLibrary(const std::string& q, const std::vector<std::string>& libraries,
+                              std::string& chosen) override {
+            offered.push_back(libraries);
+            return Answers::ChooseLibrary(q, libraries, chosen);
+        }
+    } answers;
+    using Q = Jal_IImportQuestions;
+    answers.libraryAnswers = {{Q::kReplace, "B"}, {Q::kReplace, "C"}, {Q::kIgnoreAll, ""}};
+    Jal_CImportContext context(answers);
+    const std::vector<std::string> attached = {"A", "B", "C"};
+    std::string replacement;
+    EXPECT_EQ(2, context.ResolveMissingLibrary("q1", "A", attached, replacement, false));
+    EXPECT_EQ("B", replacement);
+    // The next element of library A takes B without a question...
+    EXPECT_EQ(2, context.ResolveMissingLibrary("q2", "A", attached, replacement, false));
+    EXPECT_EQ("B", replacement);
+    // ...unless B did not have its type: then B is not offered again.
+    EXPECT_EQ(2, context.ResolveMissingLibrary("q3", "A", attached, replacement, true));
+    EXPECT_EQ("C", replacement);
+    // Ignore all: every later element of library D is ignored without a question.
+    EXPECT_EQ(1, context.ResolveMissingLibrary("q4", "D", attached, replacement, false));
+    EXPECT_EQ(1, context.ResolveMissingLibrary("q5", "D", attached, replacement, false));
+    EXPECT_EQ("", replacement);
+    EXPECT_EQ((std::vector<std::string>{"q1", "q3", "q4"}), answers.questions);
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"B", "C"}, {"C"}, {"A", "B", "C"}}), answers.offered);
+    EXPECT_FALSE(context.IsCancelled());
+    answers.ok = false;  // Cancel
+    EXPECT_EQ(0, context.ResolveMissingLibrary("q6", "E", attached, replacement, false));
+    EXPECT_TRUE(context.IsCancelled());
 }
 
 TEST(ExchangeScanTest, TokensOfTheExchangeText) {
