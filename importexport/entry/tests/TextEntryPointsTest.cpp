@@ -12,8 +12,7 @@
 
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "importexport/entry/Jal_TextEntryPoints.h"
-#include "importexport/package/Jal_CGroupFile.h"
-#include "importexport/package/Jal_CModuleHeader.h"
+#include "importexport/import/tests/PackageFixture.h"
 #include "importexport/text/tests/TextFixture.h"
 
 namespace text_entry_points_test {
@@ -93,18 +92,10 @@ TEST_F(TextEntryPointsTest, ExportedPackageNamesItsResourceAndIsImportedUnderAno
 TEST_F(TextEntryPointsTest, HeaderInformationOfPackagesWithoutNamesOrWithoutHeader) {
     // A package whose header names no resource.
     const std::string folder = env_.Path("bare");
-    std::filesystem::create_directories(folder + "/files");
-    std::ofstream(folder + "/files/Jal_RES.TXT", std::ios::binary) << "'4.50.01'";
-    Jal_CGroupFile group;
-    ASSERT_EQ(JAL_GROUP_OK, group.Group(folder + "/files/*", folder + "/p.grp"));
-    ASSERT_EQ(JAL_GROUP_OK, group.Compress(folder + "/p.grp", folder + "/p.zpp"));
-    Jal_CModuleHeaderRecord header;
-    header.m_strModuleName = Jal_CModuleHeader::kModuleName;
-    header.m_strPath = "\\\\";
-    ASSERT_EQ(JAL_GROUP_OK, Jal_WritePackage(folder + "/p.zpp", folder + "/p.rxf", header, JAL_LITTLE_ENDIAN));
+    const std::string package = package_fixture::PackageOf("'4.50.01'", folder);
     char name[257] = "unset";
     int32_t number = -1;
-    EXPECT_EQ(1, Jal_GetImportResourceInfo((folder + "/p.rxf").c_str(), name, &number));
+    EXPECT_EQ(1, Jal_GetImportResourceInfo(package.c_str(), name, &number));
     EXPECT_STREQ("", name);
     EXPECT_EQ(0, number);
 

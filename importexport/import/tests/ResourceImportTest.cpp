@@ -9,6 +9,7 @@
 #include "importexport/import/Jal_CImportDatabase.h"
 #include "importexport/import/Jal_CResourceImport.h"
 #include "importexport/import/Jal_CTextImport.h"
+#include "importexport/import/tests/PackageFixture.h"
 #include "importexport/package/Jal_CGroupFile.h"
 #include "importexport/package/Jal_CModuleHeader.h"
 #include "importexport/text/Jal_CTextExport.h"
@@ -81,19 +82,8 @@ protected:
         return job.Run(config, resource, replaced_);
     }
     std::string DatabaseBytes() { return Read(project_ + "/PrjLibrary.mdb"); }
-    // A package around an exchange text, as the export makes it.
     std::string Package(const std::string& text, const std::string& name) {
-        const std::string folder = env_.Path("package-" + name);
-        fs::create_directories(folder + "/files");
-        std::ofstream(folder + "/files/Jal_RES.TXT", std::ios::binary) << text;
-        Jal_CGroupFile group;
-        EXPECT_EQ(JAL_GROUP_OK, group.Group(folder + "/files/*", folder + "/p.grp"));
-        EXPECT_EQ(JAL_GROUP_OK, group.Compress(folder + "/p.grp", folder + "/p.zpp"));
-        Jal_CModuleHeaderRecord header;
-        header.m_strModuleName = Jal_CModuleHeader::kModuleName;
-        header.m_strPath = "\\\\";
-        EXPECT_EQ(JAL_GROUP_OK, Jal_WritePackage(folder + "/p.zpp", folder + "/p.rxf", header, JAL_LITTLE_ENDIAN));
-        return folder + "/p.rxf";
+        return package_fixture::PackageOf(text, env_.Path("package-" + name));
     }
 
     Answers answers_;
