@@ -14,6 +14,7 @@
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/folders/Folders.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "shared/settings/OptionsDll.h"
@@ -336,8 +337,7 @@ void Vek_CMainFrame::LoadOptions() {
     if (!server.DsInitialization(settings) ||
         !server.DsGetInfoInitFile(root, binaries, library, temporary, help, user, project, templates, simulation))
         return;
-    const char* login = std::getenv("VELMORA_USER_NAME");
-    const std::string userName = login && *login ? login : (std::getenv("USER") ? std::getenv("USER") : "User");
+    const std::string userName = plat::folders::UserName().value_or("User");
     const std::string userFile = user + "/" + userName + ".INI";
     const std::string defaultFile = user + "/Default.INI";
     OPT_COptionsDll options(userFile.c_str(), defaultFile.c_str());
