@@ -1,4 +1,3 @@
-#include "shared/views/ColorRef.h"
 #include "shared/views/CBaseRichEditColor.h"
 
 #include <QClipboard>
@@ -8,6 +7,8 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include "shared/views/ColorRef.h"
 
 namespace {
 

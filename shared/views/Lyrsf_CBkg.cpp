@@ -1,9 +1,10 @@
-#include "shared/views/ColorRef.h"
 #include "shared/views/Lyrsf_CBkg.h"
 
 #include <QColor>
 #include <QPainter>
 #include <algorithm>
+
+#include "shared/views/ColorRef.h"
 
 int Lyrsf_CBkg::SetDashes(int hDash, int hGap, int vDash, int vGap) {
     m_nHDash = hDash;
