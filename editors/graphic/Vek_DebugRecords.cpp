@@ -7,11 +7,15 @@
 namespace {
 
 constexpr const char* kWorkbench = "Zam";
+constexpr const char* kEditor = "Vek";
 
 class QeshLink : public Vek_IWorkbenchLink {
 public:
     int32_t PutMessage(int32_t kind, const void* data, int32_t size) override {
         return QeshPutMessage(kind, data, size, kWorkbench);
+    }
+    int32_t GetMessage(void* buffer, int32_t capacity, int32_t* length) override {
+        return QeshGetMessage(buffer, capacity, length, kEditor);
     }
 };
 

@@ -66,6 +66,9 @@ public:
     virtual ~Vek_IWorkbenchLink() = default;
     // Sends one request; the workbench's answer code.
     virtual int32_t PutMessage(int32_t kind, const void* data, int32_t size) = 0;
+    // Fetches the data of the answer being handled into `buffer`; 1 when
+    // fetched, `length` the bytes received.
+    virtual int32_t GetMessage(void* buffer, int32_t capacity, int32_t* length) = 0;
 };
 // The link through the services module ("Zam").
 Vek_IWorkbenchLink& Vek_QeshWorkbenchLink();

@@ -76,6 +76,12 @@ public:
         answers.pop_front();
         return answer;
     }
+    int32_t GetMessage(void* buffer, int32_t capacity, int32_t* length) override {
+        if (pending.size() > size_t(capacity)) return 0;
+        std::memcpy(buffer, pending.data(), pending.size());
+        *length = int32_t(pending.size());
+        return 1;
+    }
     std::vector<int32_t> Kinds() const {
         std::vector<int32_t> kinds;
         for (const Request& r : requests) kinds.push_back(r.kind);
@@ -83,6 +89,7 @@ public:
     }
     std::vector<Request> requests;
     std::deque<int32_t> answers;  // then 0 (a breakpoint added is set)
+    Bytes pending;                // the data of the answer being handled
 };
 
 // Little-endian writer of an answer buffer.
