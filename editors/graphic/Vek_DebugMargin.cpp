@@ -83,9 +83,11 @@ void Vek_CDebugMargin::paintEvent(QPaintEvent*) {
 void Vek_CDebugMargin::DrawMark(QPainter& painter, int32_t line, MarkKind kind) const {
     const int y = LineTop(line);
     if (y < -LineHeight() || y > height()) return;
-    const int d = LineHeight();
-    const int x0 = width();
-    const int m = width();
+    PaintMark(painter, width(), width(), y, LineHeight(), kind);
+}
+
+void Vek_CDebugMargin::PaintMark(QPainter& painter, int x0, int m, int y, int d, MarkKind kind) {
+    painter.save();
     const QColor color = ColorFromRef(kind == kBreakpoint || kind == kNotAccepted ? kRed : kYellow);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(Qt::black, 0));
@@ -119,4 +121,5 @@ void Vek_CDebugMargin::DrawMark(QPainter& painter, int32_t line, MarkKind kind) 
         break;
     }
     }
+    painter.restore();
 }

@@ -33,6 +33,9 @@ public:
     // The top of 1-based `line` in the margin's coordinates.
     int LineTop(int32_t line) const;
     QSize sizeHint() const override;
+    // Paints one mark for a line whose top is `y`, with the text's left edge
+    // at `x0`, a margin `marginWidth` wide and lines `d` high.
+    static void PaintMark(QPainter& painter, int x0, int marginWidth, int y, int d, MarkKind kind);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editors/graphic/Vek_DebugAnswers.h"
-#include "editors/graphic/tests/VekTestSupport.h"
+#include "editors/graphic/tests/VekDebugTestSupport.h"
 
 namespace answers_test {
 

@@ -6,7 +6,7 @@
 
 #include "editors/graphic/Vek_DebugBreakpoints.h"
 #include "editors/graphic/Vek_DebugMargin.h"
-#include "editors/graphic/tests/VekTestSupport.h"
+#include "editors/graphic/tests/VekDebugTestSupport.h"
 
 namespace margin_test {
 

@@ -10,7 +10,7 @@
 
 #include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_Dlgs.h"
-#include "editors/graphic/tests/VekTestSupport.h"
+#include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/views/CHScrollListBox.h"
 

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "editors/graphic/Vek_COutputBar.h"
-#include "editors/graphic/tests/VekTestSupport.h"
+#include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/views/CHScrollListBox.h"
