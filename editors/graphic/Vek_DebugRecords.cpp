@@ -2,22 +2,8 @@
 
 #include <cstring>
 
-#include "platform/Qesh/Qesh.h"
 
 namespace {
-
-constexpr const char* kWorkbench = "Zam";
-constexpr const char* kEditor = "Vek";
-
-class QeshLink : public Vek_IWorkbenchLink {
-public:
-    int32_t PutMessage(int32_t kind, const void* data, int32_t size) override {
-        return QeshPutMessage(kind, data, size, kWorkbench);
-    }
-    int32_t GetMessage(void* buffer, int32_t capacity, int32_t* length) override {
-        return QeshGetMessage(buffer, capacity, length, kEditor);
-    }
-};
 
 int32_t ReadI32(const uint8_t* bytes, size_t offset) {
     int32_t value = 0;
@@ -32,11 +18,6 @@ uint16_t ReadU16(const uint8_t* bytes, size_t offset) {
 }
 
 }  // namespace
-
-Vek_IWorkbenchLink& Vek_QeshWorkbenchLink() {
-    static QeshLink link;
-    return link;
-}
 
 namespace vek_debug {
 
