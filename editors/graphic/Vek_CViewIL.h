@@ -1,0 +1,117 @@
+#pragma once
+// The IL and ST text views: loading the POU body, the line-number margin,
+// fonts, colours and tabs from the main frame, editing and clipboard
+// commands, go to line and the caret position in the status bar. The
+// breakpoint marks, the step position and the debug commands are drawn and
+// handled through the virtual hooks below.
+#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editors/graphic/Vek_CRichEditBase.h"
+
+class Vek_CDocIL;
+class Vek_CMainFrame;
+
+// One breakpoint entry: the 1-based line and its state.
+struct Vek_SBreakpoint {
+    int32_t line = 0;
+    int32_t state = 0;
+};
+inline constexpr int kVekBreakpointTable = 4096;
+
+class Vek_CViewIL : public Vek_CRichEditBase {
+    Q_OBJECT
+public:
+    explicit Vek_CViewIL(Vek_CDocIL* document, QWidget* parent = nullptr);
+    ~Vek_CViewIL() override;
+
+    Vek_CDocIL* GetDocument() const { return m_pDocument; }
+    // Reads the body from the source file and sets up the view.
+    virtual void OnInitialUpdate();
+    virtual void OnActivateView();
+    virtual void OnUpdate();
+    virtual void ApplyDisplaySettings();
+    virtual void StoreTabSetting();
+    void InsertText(const std::string& text);
+    // The text of the view as the document saves it.
+    std::string GetBodyText() const;
+    // Message 1039: caret to the 1-based line.
+    void GoToPosition(int x, int line);
+    // Message 1049: test mode changed.
+    virtual void OnTestModeChanged();
+    // A command routed to the view; true when handled.
+    virtual bool OnCommand(int id);
+    // Whether a command of the view is enabled now.
+    virtual bool IsCommandEnabled(int id) const;
+    bool IsReadOnlyDocument() const;
+
+    // ---- the margin ----
+    int GetMarginWidth() const { return m_nMarginWidth; }
+    // The margin width for `lines` lines with font height `h`.
+    static int MarginWidthFor(int lines, int h, bool breakpoints);
+    void UpdateMargin();
+    void PaintMargin(QPaintEvent* event);
+
+    // ---- breakpoints and the step position (drawn over the margin) ----
+    // Breakpoints from `firstLine` on move by `delta` lines.
+    virtual void ShiftBreakpoints(int firstLine, int delta);
+    // Draws the marks of the visible lines into the margin.
+    virtual void DrawBreakpointMarks(QPainter& painter, int firstLine, int lastLine) {
+        (void)painter, (void)firstLine, (void)lastLine;
+    }
+    // A breakpoint list or a step position from the workbench (request
+    // answers 1, 6); the data as it arrived.
+    virtual void OnBreakpointAnswer(int32_t kind, const void* data, int32_t size) {
+        (void)kind, (void)data, (void)size;
+    }
+
+    Vek_SBreakpoint m_breakpoints[kVekBreakpointTable] = {};
+    int32_t m_nBreakpoints = 0;
+    int32_t m_lCurrentStepLine = 0;
+    int32_t m_bAtEnd = 0;
+    int32_t m_nDebugState = 0;
+    int32_t m_nTabSize = 8;
+    int32_t m_nDintFormat = 10;
+    int32_t m_nRealFormat = 3;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    // The body of a source file (its lines without line ends) as this view
+    // shows it, lines joined by LF.
+    virtual std::string BodyFromLines(const std::vector<std::string>& lines) const;
+    virtual bool IsSTView() const { return false; }
+    void ApplyTabStops();
+    void ShowCaretPosition();
+    Vek_CMainFrame* MainFrame() const;
+    void Copy();
+    void Cut();
+    void Paste();
+    void DeleteSelection();
+    int LineOfPosition(int position) const;
+
+    Vek_CDocIL* m_pDocument;
+    QWidget* m_pMargin = nullptr;
+    int m_nMarginWidth = 0;
+    bool m_bLineNumbersStale = false;
+    bool m_bRedo = false;
+    bool m_bLoading = false;
+};
+
+class Vek_CViewST : public Vek_CViewIL {
+    Q_OBJECT
+public:
+    explicit Vek_CViewST(Vek_CDocIL* document, QWidget* parent = nullptr);
+    void ApplyDisplaySettings() override;
+    void StoreTabSetting() override;
+
+protected:
+    std::string BodyFromLines(const std::vector<std::string>& lines) const override;
+    bool IsSTView() const override { return true; }
+};

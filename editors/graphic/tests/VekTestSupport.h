@@ -1,0 +1,75 @@
+#pragma once
+// The editor driven in the test's own process: a private installation (the
+// workbench tests' copy of the generated one), the recording hooks module,
+// collected messages, and an application opened on a POU of the sample.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "editors/graphic/Vek_CApp.h"
+#include "editors/graphic/Vek_CDocIL.h"
+#include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/Vek_CViewIL.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/Vok/Vok.h"
+#include "platform/usermsg/UserMessages.h"
+#include "workbench/tests/ZamTestSupport.h"
+
+namespace vektest {
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        install_ = std::make_unique<zamtest::Installation>();
+        auto& env = install_->Env();
+        hooks_ = env.Path("hooks.log");
+        env.Set("VELMORA_VOK_HOOKS", "VekHooksRecorder");
+        env.Set("VELMORA_VOK_RECORD", hooks_);
+        VokReloadHooksModule();
+        plat::usermsg::SetSink(&messages_);
+    }
+    void TearDown() override {
+        app_.reset();
+        QeshDisconnect();
+        plat::usermsg::SetSink(nullptr);
+        VokReloadHooksModule();
+        install_.reset();
+    }
+    std::string Sample(const std::string& relative) const { return install_->SampleProject() + "/" + relative; }
+    std::string Counter() const { return Sample("Config1/Res1/Counter.stf"); }
+    // Runs SQL on the sample's database before the editor opens it.
+    void Sql(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+    bool Start(const std::string& path) {
+        app_ = std::make_unique<Vek_CApp>();
+        return app_->InitInstance({path});
+    }
+    Vek_CMainFrame* Frame() const { return app_->GetMainFrame(); }
+    Vek_CDocIL* ActiveDocument() const { return dynamic_cast<Vek_CDocIL*>(Frame()->GetActiveDocument()); }
+    Vek_CViewIL* ActiveView() const { return qobject_cast<Vek_CViewIL*>(Frame()->GetActiveView()); }
+    std::string Hooks() const { return zamtest::ReadText(hooks_); }
+    void Screenshot(const std::string& name) {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        Frame()->grab().save(QString::fromStdString((folder / name).string()));
+    }
+
+    std::unique_ptr<zamtest::Installation> install_;
+    std::unique_ptr<Vek_CApp> app_;
+    plat::usermsg::CollectingMessages messages_;
+    std::string hooks_;
+};
+
+}  // namespace vektest
