@@ -1,0 +1,25 @@
+// The workbench link through the services module.
+#include "editors/graphic/Vek_DebugRecords.h"
+#include "platform/Qesh/Qesh.h"
+
+namespace {
+
+constexpr const char* kWorkbench = "Zam";
+constexpr const char* kEditor = "Vek";
+
+class QeshLink : public Vek_IWorkbenchLink {
+public:
+    int32_t PutMessage(int32_t kind, const void* data, int32_t size) override {
+        return QeshPutMessage(kind, data, size, kWorkbench);
+    }
+    int32_t GetMessage(void* buffer, int32_t capacity, int32_t* length) override {
+        return QeshGetMessage(buffer, capacity, length, kEditor);
+    }
+};
+
+}  // namespace
+
+Vek_IWorkbenchLink& Vek_QeshWorkbenchLink() {
+    static QeshLink link;
+    return link;
+}
