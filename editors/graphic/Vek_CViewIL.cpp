@@ -95,7 +95,12 @@ Vek_CViewIL::Vek_CViewIL(Vek_CDocIL* document, QWidget* parent)
     });
 }
 
-Vek_CViewIL::~Vek_CViewIL() = default;
+Vek_CViewIL::~Vek_CViewIL() {
+    // The text control's signals keep coming while its base is destroyed:
+    // none may reach this view any more.
+    disconnect(this, nullptr, this, nullptr);
+    QPlainTextEdit::document()->disconnect(this);
+}
 
 Vek_CViewST::Vek_CViewST(Vek_CDocIL* document, QWidget* parent) : Vek_CViewIL(document, parent) {
     SetLanguage("ST");

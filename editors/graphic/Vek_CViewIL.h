@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editors/graphic/Vek_CRichEditBase.h"
+#include "editors/graphic/Vek_DebugRecords.h"
 
 class Vek_CDocIL;
 class Vek_CMainFrame;
@@ -19,7 +20,6 @@ struct Vek_SBreakpoint {
     int32_t line = 0;
     int32_t state = 0;
 };
-inline constexpr int kVekBreakpointTable = 4096;
 
 class Vek_CViewIL : public Vek_CRichEditBase {
     Q_OBJECT
@@ -77,6 +77,8 @@ public:
     int32_t m_nRealFormat = 3;
 
 protected:
+    // The keyword commands and function keys insert through InsertText.
+    void InsertKeyword(QString text) override { InsertText(text.toLatin1().toStdString()); }
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
