@@ -9,6 +9,7 @@
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Zoph/Zoph.h"
@@ -280,7 +281,12 @@ void Vek_CBaseDocument::BuildCurrentPOU() {
         frame->ShowSaving();
         if (CBuildBar* bar = frame->GetOutputBar()) {
             bar->show();
-            bar->GetTraceList()->clear();
+            if (auto* output = dynamic_cast<Vek_CBuildBar*>(bar)) {
+                output->Clear();
+                output->SetCurrentPOU(m_strPathName, m_pPOU->m_RefLanguage);
+            } else {
+                bar->GetTraceList()->clear();
+            }
         }
         frame->RecalcLayout();
         std::string path = m_strPathName;

@@ -11,6 +11,7 @@
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CBaseDocument.h"
 #include "editors/graphic/Vek_COptionBar.h"
+#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
@@ -116,7 +117,14 @@ std::string Vek_CMainFrame::GetProfileFile() const {
     return app ? app->m_strProfileName : std::string();
 }
 
-CBuildBar* Vek_CMainFrame::CreateOutputBar() { return new CBuildBar(this); }
+CBuildBar* Vek_CMainFrame::CreateOutputBar() {
+    auto* bar = new Vek_CBuildBar(this);
+    // A message line's position puts the caret of the active view there.
+    connect(bar, &Vek_CBuildBar::positionRequested, this, [this](BuildMessagePosition position) {
+        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) view->GoToPosition(position.x, position.y);
+    });
+    return bar;
+}
 
 bool Vek_CMainFrame::Create() {
     SetTitle(Vek_Str(VEK_IDS_APP_NAME));
@@ -190,7 +198,7 @@ bool Vek_CMainFrame::Create() {
                                plat::profile::GetInt(profile, "OutputWindow", "Height", 100)),
                          59424);
     addDockWidget(Qt::BottomDockWidgetArea, m_pOutputBar);
-    m_pCallStackBar = new CSizingControlBar(QStringLiteral("Call stack"), this);
+    m_pCallStackBar = new Vek_CCallstackBar(this);
     m_pCallStackBar->Create(QStringLiteral("Call stack"), this,
                             QSize(plat::profile::GetInt(profile, "CallstackWindow", "Width", 100),
                                   plat::profile::GetInt(profile, "CallstackWindow", "Height", 100)),
@@ -523,7 +531,10 @@ void Vek_CMainFrame::RouteCommand(int id) {
             RecalcLayout();
             return;
         case kCmdClearOutput:
-            m_pOutputBar->GetTraceList()->clear();
+            if (auto* bar = dynamic_cast<Vek_CBuildBar*>(m_pOutputBar))
+                bar->Clear();
+            else
+                m_pOutputBar->GetTraceList()->clear();
             return;
         case kCmdShowCallStack:
             m_pCallStackBar->setVisible(!m_pCallStackBar->isVisible());
@@ -627,8 +638,12 @@ bool Vek_CMainFrame::GetActiveResourceRefs(int32_t& configuration, int32_t& reso
 
 void Vek_CMainFrame::OnOutputLine(const Tov_OutputLine& line) {
     const std::string text = line.text;
-    QMetaObject::invokeMethod(this, [this, text] {
-        if (m_pOutputBar) m_pOutputBar->DisplayMessage(text);
+    const int32_t kind = line.kind;
+    QMetaObject::invokeMethod(this, [this, kind, text] {
+        if (auto* bar = dynamic_cast<Vek_CBuildBar*>(m_pOutputBar))
+            bar->OnBuildOutput(kind, text);
+        else if (m_pOutputBar)
+            m_pOutputBar->DisplayMessage(text);
     }, Qt::QueuedConnection);
 }
 

@@ -11,6 +11,7 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_COptionBar.h"
+#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_CDocIL.h"
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_Strings.h"
@@ -501,4 +502,6 @@ void Vek_CViewIL::OnActivateView() {
             bar->setVisible(language == own && frame->m_bLanguageBarsShown != 0);
     if (Vek_COptionBar* options = frame->GetOptionBar())
         if (options->GetZoomBox()) options->GetZoomBox()->setEnabled(false);
+    if (auto* output = dynamic_cast<Vek_CBuildBar*>(frame->GetOutputBar()))
+        if (output->isVisible()) output->ShowMessagesOf(m_pDocument->GetPathName(), own);
 }
