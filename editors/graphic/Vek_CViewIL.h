@@ -39,6 +39,9 @@ public:
     std::string GetBodyText() const;
     // Message 1039: caret to the 1-based line.
     void GoToPosition(int x, int line);
+    // The caret to a line of the source file as the compiler counts it
+    // (the header line, and for IL the "#info= IL" line, come first).
+    void GoToSourceLine(int x, int fileLine) { GoToPosition(x, fileLine - (IsSTView() ? 1 : 2)); }
     // Message 1049: test mode changed.
     virtual void OnTestModeChanged();
     // A command routed to the view; true when handled.

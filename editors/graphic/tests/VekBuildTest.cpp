@@ -71,6 +71,18 @@ TEST_F(VekBuildTest, AltF3SavesAsksTheWorkbenchAndChecksThePou) {
     for (int row = 0; row < bar->GetTraceList()->count(); ++row)
         if (auto position = bar->PositionOf(row)) positioned += position->y > 0 ? 1 : 0;
     EXPECT_EQ(positioned, 1);
+    // A double click on it puts the caret on the typed line, the sixth of
+    // the view (the seventh of the file, after "PROGRAM Counter").
+    int row = 0;
+    while (row < bar->GetTraceList()->count() && !bar->PositionOf(row)) ++row;
+    ASSERT_LT(row, bar->GetTraceList()->count());
+    view->moveCursor(QTextCursor::Start);
+    QListWidget* list = bar->GetTraceList();
+    list->scrollToItem(list->item(row));
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(view->textCursor().blockNumber() + 1, 6);
     Screenshot("vek-build-program.png");
 }
 
