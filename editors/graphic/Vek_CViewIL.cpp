@@ -167,6 +167,7 @@ void Vek_CViewIL::OnInitialUpdate() {
     const int32_t all[3] = {-1, -1, -1};
     QeshPutMessage(1, all, sizeof all, "Zam");
     setReadOnly(IsReadOnlyDocument());
+    if (m_pDocument->IsTestMode()) LoadVariables();
     ApplyDisplaySettings();
     ColorizeAll();
     m_bLoading = false;
@@ -223,7 +224,20 @@ void Vek_CViewIL::GoToPosition(int x, int line) {
     setTextCursor(c);
 }
 
-void Vek_CViewIL::OnTestModeChanged() { setReadOnly(IsReadOnlyDocument()); }
+void Vek_CViewIL::LoadVariables() {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (app && m_pDocument)
+        m_listVar.GetVarFromAPOU(app->GetDataServer(), m_pDocument->m_lRefLibrary, m_pDocument->m_lRefResource,
+                                 m_pDocument->GetPOURef());
+}
+
+void Vek_CViewIL::OnTestModeChanged() {
+    setReadOnly(IsReadOnlyDocument());
+    if (m_pDocument && m_pDocument->IsTestMode())
+        LoadVariables();
+    else
+        m_listVar.Remove();
+}
 
 // ---- the margin -----------------------------------------------------------------
 

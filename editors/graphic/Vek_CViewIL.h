@@ -11,6 +11,7 @@
 
 #include "editors/graphic/Vek_CRichEditBase.h"
 #include "editors/graphic/Vek_DebugRecords.h"
+#include "platform/Bosk/BoskEditor.h"
 
 class Vek_CDocIL;
 class Vek_CMainFrame;
@@ -42,8 +43,10 @@ public:
     // The caret to a line of the source file as the compiler counts it
     // (the header line, and for IL the "#info= IL" line, come first).
     void GoToSourceLine(int x, int fileLine) { GoToPosition(x, fileLine - (IsSTView() ? 1 : 2)); }
-    // Message 1049: test mode changed.
+    // Message 1049: test mode changed (the variables are read in test
+    // mode and dropped outside it).
     virtual void OnTestModeChanged();
+    void LoadVariables();
     // A command routed to the view; true when handled.
     virtual bool OnCommand(int id);
     // Whether a command of the view is enabled now.
@@ -70,6 +73,8 @@ public:
         (void)kind, (void)data, (void)size;
     }
 
+    // The POU's variables, read in test mode (Debug FB, spying).
+    Bosk_CListVar m_listVar;
     Vek_SBreakpoint m_breakpoints[kVekBreakpointTable] = {};
     int32_t m_nBreakpoints = 0;
     int32_t m_lCurrentStepLine = 0;
