@@ -16,6 +16,7 @@
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 #include "platform/Vok/Vok.h"
 #include "platform/Zoph/Zoph.h"
 #include "platform/paths/Paths.h"
@@ -101,7 +102,7 @@ void Vek_CCommandLineInfo::ParseParam(const std::string& param, bool isSwitch, b
 
 // ---- the application -------------------------------------------------------------------
 
-Vek_CApp::Vek_CApp() {
+Vek_CApp::Vek_CApp() : m_pVariableSelector(std::make_unique<Gwi_CInterface>()) {
     g_vekApp = this;
     GetDataServer().DsInitialization(m_strSettingsFile);
     auto setting = [this](const char* key, int def) {
@@ -150,6 +151,7 @@ bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
     if (!GetDataServer().DsConnect(m_strProjectFolder, kProjectDatabase, 0, nullptr, nullptr, 1)) return false;
     m_bConnected = true;
     _LoadPOUCache();
+    m_pVariableSelector->Gwi_Init(0);
 
     if (!OpenDocumentFile(m_cmdInfo.m_strFileName)) return false;
 
@@ -187,6 +189,7 @@ bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
 
 void Vek_CApp::ExitInstance() {
     if (Tov_IsThreadRunning()) Tov_VerifyThreadComplete(0);
+    m_pVariableSelector->Gwi_Close();
     if (m_pMainFrame) {
         for (QMdiSubWindow* w : m_pMainFrame->GetMdiArea()->subWindowList()) delete w;
         m_pMainFrame.reset();

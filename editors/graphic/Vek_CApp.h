@@ -14,6 +14,7 @@
 class Vek_CMainFrame;
 class Vek_CBaseDocument;
 class Vek_CDocTemplate;
+class Gwi_CInterface;
 
 // The command line: <POU source> [/readonly] [/I <instance>] [/P <x,y,0,0,0>].
 class Vek_CCommandLineInfo : public CBaseCommandLineInfo {
@@ -85,6 +86,8 @@ public:
     void FilterRecentFileList(const std::string& prefix);
 
     Vek_CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
+    // The variable selector the views open beside themselves.
+    Gwi_CInterface& GetVariableSelector() { return *m_pVariableSelector; }
     Vek_CCommandLineInfo& GetCommandLine() { return m_cmdInfo; }
 
     int m_nTestModeFlag = 0;
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<Vek_CMainFrame> m_pMainFrame;
     std::vector<std::unique_ptr<Vek_CDocTemplate>> m_templates;
     std::vector<std::string> m_recentFiles;
+    std::unique_ptr<Gwi_CInterface> m_pVariableSelector;
     bool m_bRegistered = false;
     bool m_bConnected = false;
 };

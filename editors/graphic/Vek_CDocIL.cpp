@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QInputDialog>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_CViewIL.h"
+#include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
@@ -199,12 +199,11 @@ void Vek_CDocIL::EditDescription() {
     app->GetDataServer().DsGetAPOU(rows, m_pPOU->m_RefPOUs);
     auto* row = rows.GetAt<Ruk_CTPOU>(0);
     if (!row) return;
-    bool ok = false;
-    const QString text = QInputDialog::getMultiLineText(
-        app->GetMainFrame(), QString::fromStdString(m_strPOUName), QString(),
-        QString::fromStdString(row->m_Comment), &ok);
-    if (!ok || IsReadOnlyNow()) return;
-    row->m_Comment = text.toStdString();
+    Vek_CDlgDescriptor dialog(app->GetMainFrame());
+    dialog.m_strDescription = QString::fromStdString(row->m_Comment);
+    dialog.m_bReadOnly = IsReadOnlyNow() ? 1 : 0;
+    if (dialog.exec() != QDialog::Accepted || dialog.m_bReadOnly) return;
+    row->m_Comment = dialog.m_strDescription.toStdString();
     int32_t check = 0;
     std::string checkText;
     int32_t resource = row->m_RefResource;

@@ -88,12 +88,14 @@ const MenuItem kFileMenu[] = {{57601, "&Open...", "Ctrl+O"}, {57603, "&Save", "C
 const MenuItem kEditMenu[] = {{57643, "&Undo", "Ctrl+Z"}, {57644, "&Redo", "Ctrl+Y"}, {57635, "Cu&t", "Ctrl+X"},
                               {57634, "&Copy", "Ctrl+C"}, {57637, "&Paste", "Ctrl+V"}, {771, "&Delete", nullptr},
                               {57642, "Select &All", "Ctrl+A"}, {57641, "&Find / Replace...", "Ctrl+F"},
-                              {780, "&Go To Line...", "Ctrl+G"}, {770, "D&escription...", nullptr}};
+                              {780, "&Go To Line...", "Ctrl+G"}, {770, "D&escription...", nullptr},
+                              {764, "Insert/Set &Identifier...", "Ctrl+I"}};
 const MenuItem kBuildMenu[] = {{kCmdBuild, "&Build Program", nullptr}, {kCmdStopBuild, "&Stop Build Program", nullptr},
                                {768, "&Debug Target", nullptr}, {762, "&Simulation", nullptr},
                                {775, "Target/&Code Settings...", nullptr}};
 const MenuItem kOptionsMenu[] = {{kCmdAutoInput, "&Auto Input", nullptr}, {kCmdManualInput, "&Manual Input", nullptr},
-                                 {kCmdLayout, "&Layout...", nullptr}, {kCmdCustomize, "&Customize...", nullptr}};
+                                 {754, "&Tab Settings...", nullptr}, {kCmdLayout, "&Layout...", nullptr},
+                                 {kCmdCustomize, "&Customize...", nullptr}};
 const MenuItem kWindowMenu[] = {{kCmdShowOutput, "&Show  Output Window", "Ctrl+4"},
                                 {kCmdClearOutput, "Clear &Output Window", nullptr},
                                 {kCmdShowCallStack, "Show Call Stac&k", nullptr}};

@@ -14,8 +14,10 @@
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_CDocIL.h"
 #include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/protect/QzCCryptFile.h"
 
@@ -97,6 +99,10 @@ Vek_CViewIL::Vek_CViewIL(Vek_CDocIL* document, QWidget* parent)
 }
 
 Vek_CViewIL::~Vek_CViewIL() {
+    // A selector still open beside this view has nobody to answer.
+    if (Vek_CApp* app = Vek_CApp::Get())
+        if (app->GetVariableSelector().IsSelecting() && app->GetVariableSelector().OnSymbolSelected)
+            app->GetVariableSelector().Gwi_Close();
     // The text control's signals keep coming while its base is destroyed:
     // none may reach this view any more.
     disconnect(this, nullptr, this, nullptr);
@@ -213,6 +219,12 @@ std::string Vek_CViewIL::GetBodyText() const { return toPlainText().toLatin1().t
 void Vek_CViewIL::InsertText(const std::string& text) {
     if (IsReadOnlyDocument()) return;
     textCursor().insertText(QString::fromLatin1(text + " "));
+}
+
+void Vek_CViewIL::OnVariableChosen(int cancelled, const std::string& name) {
+    if (cancelled || name.empty()) return;
+    InsertText(name);
+    viewport()->update();
 }
 
 void Vek_CViewIL::GoToPosition(int x, int line) {
@@ -501,6 +513,35 @@ bool Vek_CViewIL::OnCommand(int id) {
         case kCmdFullScreen:
             if (Vek_CMainFrame* frame = MainFrame()) frame->OnFullScreenMode();
             return true;
+        case kCmdInsertIdentifier: {
+            Vek_CApp* app = Vek_CApp::Get();
+            if (!app || IsReadOnlyDocument() || !m_pDocument->SaveModifiedProject()) return true;
+            Gwi_CInterface& selector = app->GetVariableSelector();
+            selector.OnSymbolSelected = [](QWidget* owner, int cancelled, Gwi_CInterface* chosen) {
+                if (auto* view = qobject_cast<Vek_CViewIL*>(owner))
+                    view->OnVariableChosen(cancelled, chosen->Gwi_GetSelectedSymbolName());
+            };
+            const std::string selected = textCursor().selectedText().toLatin1().toStdString();
+            selector.Gwi_ShowDialog(&app->GetDataServer(), this, 0, selected, m_pDocument->GetPathName(), 0, 0, 0, 0,
+                                    nullptr);
+            return true;
+        }
+        case kCmdGoToLine: {
+            Vek_CDlgGotoLine dialog(this);
+            if (dialog.exec() == QDialog::Accepted && dialog.m_nLine >= 1 && dialog.m_nLine <= blockCount())
+                GoToPosition(0, dialog.m_nLine);
+            return true;
+        }
+        case kCmdTab: {
+            Vek_CDlgSettings dialog(this);
+            dialog.m_nTabSize = m_nTabSize;
+            if (dialog.exec() == QDialog::Accepted && dialog.m_nTabSize > 0) {
+                m_nTabSize = dialog.m_nTabSize;
+                ApplyTabStops();
+                StoreTabSetting();
+            }
+            return true;
+        }
         default:
             return false;
     }

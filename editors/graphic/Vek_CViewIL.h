@@ -36,6 +36,9 @@ public:
     virtual void ApplyDisplaySettings();
     virtual void StoreTabSetting();
     void InsertText(const std::string& text);
+    // The variable selector's answer (message 1174): the chosen name is
+    // inserted unless the choice was cancelled.
+    void OnVariableChosen(int cancelled, const std::string& name);
     // The text of the view as the document saves it.
     std::string GetBodyText() const;
     // Message 1039: caret to the 1-based line.

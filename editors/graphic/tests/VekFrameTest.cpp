@@ -4,10 +4,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/paths/Paths.h"
+#include "selectors/Gwi/Gwi_CDialogVariables.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 #include "platform/profile/Profile.h"
 
 namespace {
@@ -178,6 +181,66 @@ TEST_F(VekFrameTest, TestModeMakesTheViewReadOnlyAndReadsItsVariables) {
     EXPECT_FALSE(view->isReadOnly());
     EXPECT_EQ(view->m_listVar.GetGlobalCount(), 0u);
     EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *)");
+}
+
+// Answers the next modal dialog (looked for during about a second): types
+// `text` into its first line edit and presses Enter.
+void AnswerNextDialog(const QString& text, int tries = 50) {
+    QTimer::singleShot(20, [text, tries] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) {
+            if (tries > 0) AnswerNextDialog(text, tries - 1);
+            return;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>();
+        if (!edit) return;
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+TEST_F(VekFrameTest, CtrlGGoesToALineAndTheTabSettingReachesLaterViews) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    Vek_CViewIL* view = ActiveView();
+    AnswerNextDialog(QStringLiteral("4"));
+    Frame()->RouteCommand(754);
+    EXPECT_EQ(view->m_nTabSize, 4);
+    EXPECT_EQ(Frame()->m_lSTTab, 4);
+
+    ShowActive();  // the dialog had the activation
+    view->setFocus();
+    AnswerNextDialog(QStringLiteral("4"));
+    QTest::keyClick(view, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(view->textCursor().blockNumber() + 1, 4);
+    EXPECT_EQ(view->textCursor().positionInBlock(), 0);
+    // A line the text does not have leaves the caret where it is.
+    view->moveCursor(QTextCursor::Start);
+    ShowActive();
+    AnswerNextDialog(QStringLiteral("40"));
+    QTest::keyClick(view, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(view->textCursor().blockNumber() + 1, 1);
+}
+
+TEST_F(VekFrameTest, CtrlIOpensTheVariableSelectorAndInsertsTheChosenName) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    Vek_CViewIL* view = ActiveView();
+    view->setFocus();
+    view->moveCursor(QTextCursor::End);
+    QTest::keyClick(view, Qt::Key_I, Qt::ControlModifier);
+    Gwi_CInterface& selector = app_->GetVariableSelector();
+    ASSERT_NE(selector.Dialog(), nullptr);
+    EXPECT_TRUE(selector.Dialog()->isVisible());
+    Screenshot("vek-variable-selector.png");
+    // The selector answers with the chosen name: it goes in at the caret,
+    // followed by a blank; a cancelled choice inserts nothing.
+    selector.Gwi_NotifySymbolSelection(view, 1, nullptr, "Wrapped");
+    selector.Gwi_NotifySymbolSelection(view, 0, nullptr, "Increment");
+    EXPECT_TRUE(view->toPlainText().endsWith(QStringLiteral("END_IF;Increment ")));
+    EXPECT_TRUE(ActiveDocument()->IsModified());
+    selector.Gwi_Close();
 }
 
 TEST_F(VekFrameTest, RecentFilesKeepOnlyThisProjectsExistingPous) {

@@ -56,6 +56,13 @@ protected:
         return app_->InitInstance({path});
     }
     Vek_CMainFrame* Frame() const { return app_->GetMainFrame(); }
+    // Shows the main window as the active one, so that its menu shortcuts
+    // take keys.
+    void ShowActive() {
+        Frame()->show();
+        QApplication::setActiveWindow(Frame());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    }
     Vek_CDocIL* ActiveDocument() const { return dynamic_cast<Vek_CDocIL*>(Frame()->GetActiveDocument()); }
     Vek_CViewIL* ActiveView() const { return qobject_cast<Vek_CViewIL*>(Frame()->GetActiveView()); }
     std::string Hooks() const { return zamtest::ReadText(hooks_); }
