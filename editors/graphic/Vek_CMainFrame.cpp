@@ -11,6 +11,8 @@
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CBaseDocument.h"
 #include "editors/graphic/Vek_COptionBar.h"
+#include "editors/graphic/Vek_COutputBar.h"
+#include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
@@ -101,7 +103,7 @@ const MenuItem kHelpMenu[] = {{kCmdHelpContents, "&Contents", "F1"},
 
 }  // namespace
 
-Vek_CMainFrame::Vek_CMainFrame() {
+Vek_CMainFrame::Vek_CMainFrame() : m_pAnswers(std::make_unique<Vek_CDebugAnswers>(*this, Vek_WorkbenchLink())) {
     setObjectName(QStringLiteral("VekMainFrame"));
     m_savingTimer.setSingleShot(true);
     connect(&m_savingTimer, &QTimer::timeout, this,
@@ -115,7 +117,15 @@ std::string Vek_CMainFrame::GetProfileFile() const {
     return app ? app->m_strProfileName : std::string();
 }
 
-CBuildBar* Vek_CMainFrame::CreateOutputBar() { return new CBuildBar(this); }
+CBuildBar* Vek_CMainFrame::CreateOutputBar() {
+    auto* bar = new Vek_CBuildBar(this);
+    // A double click on a message puts the active view's caret there
+    // (message 1039).
+    connect(bar, &Vek_CBuildBar::positionRequested, this, [this](BuildMessagePosition position) {
+        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) view->GoToPosition(position.x, position.y);
+    });
+    return bar;
+}
 
 bool Vek_CMainFrame::Create() {
     SetTitle(Vek_Str(VEK_IDS_APP_NAME));
@@ -189,7 +199,8 @@ bool Vek_CMainFrame::Create() {
                                plat::profile::GetInt(profile, "OutputWindow", "Height", 100)),
                          59424);
     addDockWidget(Qt::BottomDockWidgetArea, m_pOutputBar);
-    m_pCallStackBar = new CSizingControlBar(QStringLiteral("Call stack"), this);
+    m_pCallStack = new Vek_CCallstackBar(this);
+    m_pCallStackBar = m_pCallStack;
     m_pCallStackBar->Create(QStringLiteral("Call stack"), this,
                             QSize(plat::profile::GetInt(profile, "CallstackWindow", "Width", 100),
                                   plat::profile::GetInt(profile, "CallstackWindow", "Height", 100)),
@@ -295,9 +306,43 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
     }
 }
 
-int32_t Vek_CMainFrame::OnWorkbenchRequest(int32_t code) {
-    (void)code;
-    return 1;
+int32_t Vek_CMainFrame::OnWorkbenchRequest(int32_t code) { return m_pAnswers->OnAnswerWaiting(code); }
+
+// ---- debugging ------------------------------------------------------------------------------
+
+std::vector<Vek_IDebugView*> Vek_CMainFrame::GetDebugViews() {
+    std::vector<Vek_IDebugView*> views;
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app) return views;
+    for (Vek_CBaseDocument* d : app->GetDocuments())
+        if (d->GetFrame())
+            if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) views.push_back(view);
+    return views;
+}
+
+Vek_IDebugView* Vek_CMainFrame::GetActiveDebugView() { return qobject_cast<Vek_CViewIL*>(GetActiveView()); }
+
+Vek_CDlgBreakpoints* Vek_CMainFrame::GetBreakpointsDialog() {
+    if (!m_pBreakpointsDialog) {
+        Vek_CApp* app = Vek_CApp::Get();
+        Vek_CDlgBreakpoints::NameLookup names;
+        if (app) names = Vek_CDlgBreakpoints::DataServerNames(app->GetDataServer());
+        m_pBreakpointsDialog = std::make_unique<Vek_CDlgBreakpoints>(Vek_WorkbenchLink(), names, this);
+    }
+    return m_pBreakpointsDialog.get();
+}
+
+void Vek_CMainFrame::FillBreakpointsDialog(const void* data, size_t size) { GetBreakpointsDialog()->FillList(data, size); }
+
+void Vek_CMainFrame::RunBreakpointsDialog() { GetBreakpointsDialog()->exec(); }
+
+void Vek_CMainFrame::ShowCallStack(const void* data, size_t size) { m_pCallStack->ShowCallStack(data, size); }
+
+void Vek_CMainFrame::ClearCallStack() { m_pCallStack->Clear(); }
+
+void Vek_CMainFrame::BringToForeground() {
+    raise();
+    activateWindow();
 }
 
 void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
@@ -315,6 +360,7 @@ void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
             if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) view->OnTestModeChanged();
     app->RefreshAllDocumentTitles();
     LoadBarState();
+    if (on && !was) m_pAnswers->RequestCallStackOfActiveView();
 }
 
 void Vek_CMainFrame::CloseFromWorkbench(bool save) {
@@ -627,8 +673,13 @@ bool Vek_CMainFrame::GetActiveResourceRefs(int32_t& configuration, int32_t& reso
 
 void Vek_CMainFrame::OnOutputLine(const Tov_OutputLine& line) {
     const std::string text = line.text;
-    QMetaObject::invokeMethod(this, [this, text] {
-        if (m_pOutputBar) m_pOutputBar->DisplayMessage(text);
+    const int32_t kind = line.kind;
+    QMetaObject::invokeMethod(this, [this, kind, text] {
+        if (auto* bar = qobject_cast<Vek_CBuildBar*>(m_pOutputBar)) {
+            bar->OnBuildOutput(kind, text);
+        } else if (m_pOutputBar) {
+            m_pOutputBar->DisplayMessage(text);
+        }
     }, Qt::QueuedConnection);
 }
 

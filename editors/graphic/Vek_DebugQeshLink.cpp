@@ -7,6 +7,8 @@ namespace {
 constexpr const char* kWorkbench = "Zam";
 constexpr const char* kEditor = "Vek";
 
+Vek_IWorkbenchLink* g_installed = nullptr;
+
 class QeshLink : public Vek_IWorkbenchLink {
 public:
     int32_t PutMessage(int32_t kind, const void* data, int32_t size) override {
@@ -23,3 +25,7 @@ Vek_IWorkbenchLink& Vek_QeshWorkbenchLink() {
     static QeshLink link;
     return link;
 }
+
+Vek_IWorkbenchLink& Vek_WorkbenchLink() { return g_installed ? *g_installed : Vek_QeshWorkbenchLink(); }
+
+void Vek_SetWorkbenchLink(Vek_IWorkbenchLink* link) { g_installed = link; }

@@ -72,6 +72,10 @@ public:
 };
 // The link through the services module ("Zam").
 Vek_IWorkbenchLink& Vek_QeshWorkbenchLink();
+// The link the program's windows use: the services module's unless one was
+// installed (tests); nullptr puts the services module's back.
+Vek_IWorkbenchLink& Vek_WorkbenchLink();
+void Vek_SetWorkbenchLink(Vek_IWorkbenchLink* link);
 
 namespace vek_debug {
 

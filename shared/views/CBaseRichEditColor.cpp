@@ -64,10 +64,8 @@ CBaseRichEditColor::CBaseRichEditColor(QWidget* parent) : QPlainTextEdit(parent)
     m_pHighlighter = new CRichEditHighlighter(*this, document());
 }
 
-CBaseRichEditColor::~CBaseRichEditColor() {
-    // The highlighter must not colour a document that is going away.
-    m_pHighlighter->setDocument(nullptr);
-}
+// The highlighter is a child of the document and goes with it.
+CBaseRichEditColor::~CBaseRichEditColor() = default;
 
 void CBaseRichEditColor::SetLanguage(const QString& language) {
     if (language == u"IL") {

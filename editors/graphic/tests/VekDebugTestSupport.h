@@ -14,7 +14,7 @@
 #include "editors/graphic/Vek_DebugRecords.h"
 #include "platform/usermsg/UserMessages.h"
 
-namespace vektest {
+namespace vekdbg {
 
 inline QApplication& App() {
     static int argc = 1;
@@ -139,4 +139,4 @@ inline Bytes ListAnswer(const std::vector<Vek_SBreakPoint>& records, int32_t exi
     return answer.bytes;
 }
 
-}  // namespace vektest
+}  // namespace vekdbg
