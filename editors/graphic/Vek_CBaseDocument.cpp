@@ -11,6 +11,7 @@
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Zoph/Zoph.h"
@@ -290,6 +291,8 @@ void Vek_CBaseDocument::BuildCurrentPOU() {
         if (CBuildBar* bar = frame->GetOutputBar()) {
             bar->show();
             bar->GetTraceList()->clear();
+            // The lines of the check are read as this POU's.
+            if (auto* own = qobject_cast<Vek_CBuildBar*>(bar)) own->SetCurrentPOU(m_strPathName, GetLanguage());
         }
         frame->RecalcLayout();
         std::string path = m_strPathName;

@@ -122,7 +122,8 @@ CBuildBar* Vek_CMainFrame::CreateOutputBar() {
     // A double click on a message puts the active view's caret there
     // (message 1039).
     connect(bar, &Vek_CBuildBar::positionRequested, this, [this](BuildMessagePosition position) {
-        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) view->GoToPosition(position.x, position.y);
+        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView()))
+            view->GoToPosition(position.x, view->ViewLineOfSourceLine(position.y));
     });
     return bar;
 }
@@ -218,6 +219,9 @@ bool Vek_CMainFrame::Create() {
     connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* frame = qobject_cast<Vek_CChildFrame*>(w))
             if (auto* view = qobject_cast<Vek_CViewIL*>(frame->GetView())) view->OnActivateView();
+        // The output bar shows the messages of the POU in front.
+        if (Vek_CBaseDocument* d = GetActiveDocument())
+            if (auto* bar = qobject_cast<Vek_CBuildBar*>(m_pOutputBar)) bar->ShowMessagesOf(d->GetPathName(), d->GetLanguage());
         UpdateTitle();
         UpdateCommandStates();
     });

@@ -218,6 +218,11 @@ void Vek_CViewIL::GoToPosition(int x, int line) {
     setTextCursor(c);
 }
 
+int Vek_CViewIL::ViewLineOfSourceLine(int sourceLine) const {
+    const int headerLines = IsSTView() ? 1 : 2;
+    return std::max(1, sourceLine - headerLines);
+}
+
 void Vek_CViewIL::OnTestModeChanged() {
     setReadOnly(IsReadOnlyDocument());
     // The step position lives only while debugging.

@@ -35,6 +35,10 @@ public:
     std::string GetBodyText() const;
     // Message 1039: caret to the 1-based line.
     void GoToPosition(int x, int line);
+    // The view's line of a line of the source file as the compiler counts
+    // it: the file begins with the header ("PROGRAM ..."), for IL also
+    // "#info= IL", which the view does not show.
+    int ViewLineOfSourceLine(int sourceLine) const;
     // Message 1049: test mode changed.
     virtual void OnTestModeChanged();
     // A command routed to the view; true when handled.
