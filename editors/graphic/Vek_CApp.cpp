@@ -12,6 +12,7 @@
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_CDocIL.h"
 #include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
@@ -279,6 +280,10 @@ Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string&
                         view->GoToPosition(m_position.x, m_position.line);
             }
         }
+        // The output bar shows the messages of the path (also after a
+        // refused open).
+        if (auto* output = dynamic_cast<Vek_CBuildBar*>(m_pMainFrame->GetOutputBar()))
+            output->ShowMessagesOf(path, language);
         if (document && m_nTestModeFlag) {
             const int32_t all[3] = {-1, -1, -1};
             QeshPutMessage(1, all, sizeof all, "Zam");

@@ -1,7 +1,5 @@
 #include "editors/graphic/Vek_CBaseDocument.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCursor>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Zoph/Zoph.h"
+#include "platform/folders/Folders.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -77,20 +76,12 @@ std::string Format(const std::string& pattern, const std::vector<std::string>& a
 
 // The local computer and user as a lock holder writes them.
 std::string LocalHolder() {
-    const char* computer = std::getenv("VELMORA_COMPUTER_NAME");
-    const char* user = std::getenv("VELMORA_USER_NAME");
-    std::string c = computer && *computer ? computer : "";
-    std::string u = user && *user ? user : "";
-    if (c.empty()) {
-        char host[256] = {};
-        c = ::gethostname(host, sizeof host - 1) == 0 && host[0] ? host : "Computer";
-    }
-    if (u.empty()) {
-        const char* login = std::getenv("USER");
-        u = login && *login ? login : "User";
-    }
-    if (c.size() > 255) c.resize(255);
-    return c + "." + u;
+    std::string computer = plat::folders::ComputerName();
+    if (computer.empty()) computer = "Computer";
+    if (computer.size() > 255) computer.resize(255);
+    std::string user = plat::folders::UserName().value_or("");
+    if (user.empty()) user = "User";
+    return computer + "." + user;
 }
 
 // The password dialog of a protected element: OK only when the typed text
@@ -290,9 +281,12 @@ void Vek_CBaseDocument::BuildCurrentPOU() {
         frame->ShowSaving();
         if (CBuildBar* bar = frame->GetOutputBar()) {
             bar->show();
-            bar->GetTraceList()->clear();
-            // The lines of the check are read as this POU's.
-            if (auto* own = qobject_cast<Vek_CBuildBar*>(bar)) own->SetCurrentPOU(m_strPathName, GetLanguage());
+            if (auto* output = dynamic_cast<Vek_CBuildBar*>(bar)) {
+                output->Clear();
+                output->SetCurrentPOU(m_strPathName, m_pPOU->m_RefLanguage);
+            } else {
+                bar->GetTraceList()->clear();
+            }
         }
         frame->RecalcLayout();
         std::string path = m_strPathName;

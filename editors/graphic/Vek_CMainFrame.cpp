@@ -16,6 +16,7 @@
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/folders/Folders.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "shared/settings/OptionsDll.h"
@@ -119,11 +120,10 @@ std::string Vek_CMainFrame::GetProfileFile() const {
 
 CBuildBar* Vek_CMainFrame::CreateOutputBar() {
     auto* bar = new Vek_CBuildBar(this);
-    // A double click on a message puts the active view's caret there
-    // (message 1039).
+    // A message line's position (a line of the source file) puts the caret
+    // of the active view there.
     connect(bar, &Vek_CBuildBar::positionRequested, this, [this](BuildMessagePosition position) {
-        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView()))
-            view->GoToPosition(position.x, view->ViewLineOfSourceLine(position.y));
+        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) view->GoToSourceLine(position.x, position.y);
     });
     return bar;
 }
@@ -219,9 +219,6 @@ bool Vek_CMainFrame::Create() {
     connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* frame = qobject_cast<Vek_CChildFrame*>(w))
             if (auto* view = qobject_cast<Vek_CViewIL*>(frame->GetView())) view->OnActivateView();
-        // The output bar shows the messages of the POU in front.
-        if (Vek_CBaseDocument* d = GetActiveDocument())
-            if (auto* bar = qobject_cast<Vek_CBuildBar*>(m_pOutputBar)) bar->ShowMessagesOf(d->GetPathName(), d->GetLanguage());
         UpdateTitle();
         UpdateCommandStates();
     });
@@ -386,8 +383,7 @@ void Vek_CMainFrame::LoadOptions() {
     if (!server.DsInitialization(settings) ||
         !server.DsGetInfoInitFile(root, binaries, library, temporary, help, user, project, templates, simulation))
         return;
-    const char* login = std::getenv("VELMORA_USER_NAME");
-    const std::string userName = login && *login ? login : (std::getenv("USER") ? std::getenv("USER") : "User");
+    const std::string userName = plat::folders::UserName().value_or("User");
     const std::string userFile = user + "/" + userName + ".INI";
     const std::string defaultFile = user + "/Default.INI";
     OPT_COptionsDll options(userFile.c_str(), defaultFile.c_str());
@@ -573,7 +569,10 @@ void Vek_CMainFrame::RouteCommand(int id) {
             RecalcLayout();
             return;
         case kCmdClearOutput:
-            m_pOutputBar->GetTraceList()->clear();
+            if (auto* bar = dynamic_cast<Vek_CBuildBar*>(m_pOutputBar))
+                bar->Clear();
+            else
+                m_pOutputBar->GetTraceList()->clear();
             return;
         case kCmdShowCallStack:
             m_pCallStackBar->setVisible(!m_pCallStackBar->isVisible());
@@ -679,11 +678,10 @@ void Vek_CMainFrame::OnOutputLine(const Tov_OutputLine& line) {
     const std::string text = line.text;
     const int32_t kind = line.kind;
     QMetaObject::invokeMethod(this, [this, kind, text] {
-        if (auto* bar = qobject_cast<Vek_CBuildBar*>(m_pOutputBar)) {
+        if (auto* bar = dynamic_cast<Vek_CBuildBar*>(m_pOutputBar))
             bar->OnBuildOutput(kind, text);
-        } else if (m_pOutputBar) {
+        else if (m_pOutputBar)
             m_pOutputBar->DisplayMessage(text);
-        }
     }, Qt::QueuedConnection);
 }
 

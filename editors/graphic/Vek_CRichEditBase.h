@@ -1,7 +1,6 @@
 #pragma once
 // The text control the IL and ST views are built on: the shared
-// keyword-colouring text view, with the language kept as the views name it
-// and the keyword insertion of the function keys and commands.
+// keyword-colouring view, with the language kept as the views name it.
 #include <string>
 
 #include "shared/views/CBaseRichEditColor.h"
@@ -15,16 +14,10 @@ public:
         m_strLanguage = language;
         CBaseRichEditColor::SetLanguage(QString::fromStdString(language));
     }
-    // Colouring never changes the text itself: a change of the text is
-    // always an edit.
-    bool IsColorizing() const { return false; }
     const std::string& GetLanguage() const { return m_strLanguage; }
-
-protected:
-    void InsertKeyword(QString text) override {
-        if (isReadOnly()) return;
-        textCursor().insertText(text + u' ');
-    }
+    // True while the control changes the text's colours (not an edit): the
+    // highlighter colours the layout and leaves the text as it is.
+    bool IsColorizing() const { return false; }
 
 private:
     std::string m_strLanguage;

@@ -11,6 +11,7 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_COptionBar.h"
+#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_CDocIL.h"
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_Strings.h"
@@ -98,7 +99,12 @@ Vek_CViewIL::Vek_CViewIL(Vek_CDocIL* document, QWidget* parent)
     });
 }
 
-Vek_CViewIL::~Vek_CViewIL() = default;
+Vek_CViewIL::~Vek_CViewIL() {
+    // The text control's signals keep coming while its base is destroyed:
+    // none may reach this view any more.
+    disconnect(this, nullptr, this, nullptr);
+    QPlainTextEdit::document()->disconnect(this);
+}
 
 Vek_CViewST::Vek_CViewST(Vek_CDocIL* document, QWidget* parent) : Vek_CViewIL(document, parent) {
     SetLanguage("ST");
@@ -216,11 +222,6 @@ void Vek_CViewIL::GoToPosition(int x, int line) {
     if (!block.isValid()) return;
     QTextCursor c(block);
     setTextCursor(c);
-}
-
-int Vek_CViewIL::ViewLineOfSourceLine(int sourceLine) const {
-    const int headerLines = IsSTView() ? 1 : 2;
-    return std::max(1, sourceLine - headerLines);
 }
 
 void Vek_CViewIL::OnTestModeChanged() {
@@ -600,4 +601,6 @@ void Vek_CViewIL::OnActivateView() {
             bar->setVisible(language == own && frame->m_bLanguageBarsShown != 0);
     if (Vek_COptionBar* options = frame->GetOptionBar())
         if (options->GetZoomBox()) options->GetZoomBox()->setEnabled(false);
+    if (auto* output = dynamic_cast<Vek_CBuildBar*>(frame->GetOutputBar()))
+        if (output->isVisible()) output->ShowMessagesOf(m_pDocument->GetPathName(), own);
 }

@@ -13,6 +13,7 @@
 #include "editors/graphic/Vek_DebugAnswers.h"
 #include "editors/graphic/Vek_DebugBreakpoints.h"
 #include "editors/graphic/Vek_DebugMargin.h"
+#include "editors/graphic/Vek_DebugRecords.h"
 
 class Vek_CDocIL;
 class Vek_CMainFrame;
@@ -35,10 +36,9 @@ public:
     std::string GetBodyText() const;
     // Message 1039: caret to the 1-based line.
     void GoToPosition(int x, int line);
-    // The view's line of a line of the source file as the compiler counts
-    // it: the file begins with the header ("PROGRAM ..."), for IL also
-    // "#info= IL", which the view does not show.
-    int ViewLineOfSourceLine(int sourceLine) const;
+    // The caret to a line of the source file as the compiler counts it
+    // (the header line, and for IL the "#info= IL" line, come first).
+    void GoToSourceLine(int x, int fileLine) { GoToPosition(x, fileLine - (IsSTView() ? 1 : 2)); }
     // Message 1049: test mode changed.
     virtual void OnTestModeChanged();
     // A command routed to the view; true when handled.
@@ -86,6 +86,8 @@ public:
     int32_t m_nRealFormat = 3;
 
 protected:
+    // The keyword commands and function keys insert through InsertText.
+    void InsertKeyword(QString text) override { InsertText(text.toLatin1().toStdString()); }
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -4,9 +4,6 @@
 // while debugging, a resource state for another resource, and a malformed
 // breakpoint list. The workbench is a recording link that answers as the
 // workbench does; its answers arrive as message 2024.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QScrollBar>
@@ -20,10 +17,6 @@
 
 namespace debug_road_test {
 
-// The build's shared state is this test process's own, so that tests
-// running side by side never see each other's builds.
-const std::string kSharedName = "velmora-test-" + std::to_string(::getpid()) + "-tov";
-
 using vekdbg::Answer;
 using vekdbg::Breakpoint;
 using Mark = Vek_CDebugMargin::Mark;
@@ -32,13 +25,11 @@ class VekDebugRoad : public vektest::EditorTest {
 protected:
     void SetUp() override {
         vektest::EditorTest::SetUp();
-        install_->Env().Set("VELMORA_TOV_SHARED_NAME", kSharedName);
         Vek_SetWorkbenchLink(&link);
     }
     void TearDown() override {
         vektest::EditorTest::TearDown();
         Vek_SetWorkbenchLink(nullptr);
-        ::shm_unlink(("/" + kSharedName).c_str());
     }
     std::string Blinker() const { return Sample("Config1/Res2/Blinker.stf"); }
     // An answer of the workbench, as message 2024 brings it.
