@@ -302,12 +302,47 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             return 1;
         case QESH_MSG_REQUEST:
             return OnWorkbenchRequest(static_cast<int32_t>(n.wParam));
+        case QESH_MSG_FIND_NEXT:
+        case QESH_MSG_REPLACE:
+        case QESH_MSG_REPLACE_ALL:
+            return OnFindReplace(n.message, n.wParam, n.lParam);
         default:
             return 0;
     }
 }
 
 int32_t Vek_CMainFrame::OnWorkbenchRequest(int32_t code) { return m_pAnswers->OnAnswerWaiting(code); }
+
+int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t lParam) {
+    const bool matchCase = (wParam & 0xFFFF) != 0;
+    const bool wholeWord = ((wParam >> 16) & 0xFFFF) != 0;
+    const bool forward = (lParam & 0xFFFF) != 0;
+    const bool fromStart = ((lParam >> 16) & 0xFFFF) != 0;
+    std::string findText, replaceText;
+    Vek_WorkbenchLink().GetSearchReplaceStrings(findText, replaceText);
+    const QString find = QString::fromLatin1(findText);
+    const QString replace = QString::fromLatin1(replaceText);
+    auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
+    const QMdiSubWindow* window = GetMdiArea()->activeSubWindow();
+    switch (message) {
+        case QESH_MSG_FIND_NEXT:
+            if (!view || !window || window->isMinimized()) return 0;
+            return view->FindNoWrap(find, forward, matchCase, wholeWord, fromStart) ? 1 : 0;
+        case QESH_MSG_REPLACE:
+            // The selection is replaced when it is the text looked for; the
+            // search then goes on to the next one.
+            if (view) {
+                view->OnReplaceSel(find, forward, matchCase, wholeWord, replace);
+                view->FindNoWrap(find, forward, matchCase, wholeWord, fromStart);
+            }
+            return 1;
+        case QESH_MSG_REPLACE_ALL:
+            if (view) view->OnReplaceAll(find, replace, matchCase, wholeWord);
+            return 0;
+        default:
+            return 0;
+    }
+}
 
 // ---- debugging ------------------------------------------------------------------------------
 

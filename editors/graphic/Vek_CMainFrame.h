@@ -72,6 +72,10 @@ public:
     // ---- the workbench's notifications ----
     // One notification; its answer.
     virtual int32_t OnWorkbenchMessage(const QeshNotification& n);
+    // Messages 1742 (find next), 1743 (replace) and 1744 (replace all) of
+    // the workbench's find dialog: wParam match case (low word) and whole
+    // word (high word), lParam the direction and start from the beginning.
+    int32_t OnFindReplace(uint32_t message, int64_t wParam, int64_t lParam);
     // Message 2024: a request answer waits (code in wParam); fetch it with
     // QeshGetMessage into a 65,000-byte buffer.
     virtual int32_t OnWorkbenchRequest(int32_t code);

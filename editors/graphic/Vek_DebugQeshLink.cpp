@@ -2,10 +2,13 @@
 #include "editors/graphic/Vek_DebugRecords.h"
 #include "platform/Qesh/Qesh.h"
 
+#include <string>
+
 namespace {
 
 constexpr const char* kWorkbench = "Zam";
 constexpr const char* kEditor = "Vek";
+constexpr int32_t kSearchText = 260;
 
 Vek_IWorkbenchLink* g_installed = nullptr;
 
@@ -16,6 +19,14 @@ public:
     }
     int32_t GetMessage(void* buffer, int32_t capacity, int32_t* length) override {
         return QeshGetMessage(buffer, capacity, length, kEditor);
+    }
+    bool GetSearchReplaceStrings(std::string& find, std::string& replace) override {
+        char findText[kSearchText] = {};
+        char replaceText[kSearchText] = {};
+        if (!QeshGetSearchReplaceStrings(findText, sizeof findText, replaceText, sizeof replaceText)) return false;
+        find = findText;
+        replace = replaceText;
+        return true;
     }
 };
 
