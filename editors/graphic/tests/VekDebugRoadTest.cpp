@@ -10,8 +10,7 @@
 
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
-#include "editors/graphic/tests/VekDebugTestSupport.h"
-#include "editors/graphic/tests/VekTestSupport.h"
+#include "editors/graphic/tests/VekLinkedEditorTest.h"
 #include "shared/views/CHScrollListBox.h"
 #include "toolchain/controller/Tov_Exports.h"
 
@@ -21,16 +20,8 @@ using vekdbg::Answer;
 using vekdbg::Breakpoint;
 using Mark = Vek_CDebugMargin::Mark;
 
-class VekDebugRoad : public vektest::EditorTest {
+class VekDebugRoad : public vekdbg::LinkedEditorTest {
 protected:
-    void SetUp() override {
-        vektest::EditorTest::SetUp();
-        Vek_SetWorkbenchLink(&link);
-    }
-    void TearDown() override {
-        vektest::EditorTest::TearDown();
-        Vek_SetWorkbenchLink(nullptr);
-    }
     std::string Blinker() const { return Sample("Config1/Res2/Blinker.stf"); }
     // An answer of the workbench, as message 2024 brings it.
     void Answer2024(int32_t kind, const vekdbg::Bytes& data) {
@@ -48,7 +39,6 @@ protected:
         app_->m_nTestModeFlag = 0;
         Frame()->OnWorkbenchTestMode(true, true);
     }
-    vekdbg::RecordingLink link;
 };
 
 bool WaitFor(const std::function<bool()>& done, int milliseconds = 20000) {

@@ -2,21 +2,12 @@
 // 1742 to 1744: whole words with the underscore as part of a word, replace
 // of the selected match, replace all, and nothing while the view's window
 // is minimised.
-#include "editors/graphic/tests/VekDebugTestSupport.h"
-#include "editors/graphic/tests/VekTestSupport.h"
+#include "editors/graphic/tests/VekLinkedEditorTest.h"
 
 namespace find_replace_test {
 
-class VekFindReplace : public vektest::EditorTest {
+class VekFindReplace : public vekdbg::LinkedEditorTest {
 protected:
-    void SetUp() override {
-        vektest::EditorTest::SetUp();
-        Vek_SetWorkbenchLink(&link);
-    }
-    void TearDown() override {
-        vektest::EditorTest::TearDown();
-        Vek_SetWorkbenchLink(nullptr);
-    }
     // wParam: match case, whole word; lParam: direction (1 down), from the start.
     int32_t Send(uint32_t message, bool matchCase, bool wholeWord, bool fromStart = true) {
         QeshNotification n{};
@@ -25,7 +16,6 @@ protected:
         n.lParam = 1 | (int64_t(fromStart ? 1 : 0) << 16);
         return Frame()->OnWorkbenchMessage(n);
     }
-    vekdbg::RecordingLink link;
 };
 
 TEST_F(VekFindReplace, FindReplaceAndReplaceAllInTheActiveView) {
