@@ -370,6 +370,11 @@ Vek_CDlgBreakpoints* Vek_CMainFrame::GetBreakpointsDialog() {
 
 void Vek_CMainFrame::FillBreakpointsDialog(const void* data, size_t size) { GetBreakpointsDialog()->FillList(data, size); }
 
+void Vek_CMainFrame::SetNumericalDisplay(int32_t dintFormat, int32_t realFormat) {
+    m_nDintDisplay = dintFormat;
+    m_nRealDisplay = realFormat;
+}
+
 void Vek_CMainFrame::RunBreakpointsDialog() { GetBreakpointsDialog()->exec(); }
 
 void Vek_CMainFrame::ShowCallStack(const void* data, size_t size) { m_pCallStack->ShowCallStack(data, size); }
@@ -582,6 +587,15 @@ void Vek_CMainFrame::UpdateCommandStates() {
         GetCommandAction(kCmdShowOutput)->setChecked(m_pOutputBar->isVisible());
     if (HasCommandAction(kCmdAutoInput)) GetCommandAction(kCmdAutoInput)->setChecked(m_bAutoInput);
     if (HasCommandAction(kCmdManualInput)) GetCommandAction(kCmdManualInput)->setChecked(m_bManualInput);
+    // The number formats of the active view, with their check marks.
+    auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
+    for (int id : {844, 845, 846, 852, 851, 850, 849, 847}) {
+        if (!HasCommandAction(id)) continue;
+        QAction* action = GetCommandAction(id);
+        action->setCheckable(true);
+        action->setEnabled(view && view->IsCommandEnabled(id));
+        action->setChecked(view && view->IsCommandChecked(id));
+    }
 }
 
 void Vek_CMainFrame::RouteCommand(int id) {

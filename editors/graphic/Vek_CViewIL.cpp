@@ -44,6 +44,24 @@ bool IsWordCharacter(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('#') || c == QLatin1Char('%') || c == QLatin1Char('_');
 }
 
+// The number formats of live values: the DINT commands and their bases,
+// the REAL commands and their decimals (0: exponent form).
+struct FormatCommand {
+    int id;
+    bool dint;
+    int32_t value;
+};
+constexpr FormatCommand kFormatCommands[] = {
+    {844, true, 10}, {845, true, 16}, {846, false, 0}, {852, false, 1},
+    {851, false, 2}, {850, false, 3}, {849, false, 4}, {847, false, 5},
+};
+
+const FormatCommand* FindFormatCommand(int id) {
+    for (const FormatCommand& c : kFormatCommands)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
 int CountLineBreaks(const QString& text) {
     return static_cast<int>(text.count(QChar::ParagraphSeparator) + text.count(QLatin1Char('\n')));
 }
@@ -53,6 +71,8 @@ enum : int {
     kCmdDelete = 771,
     kCmdToggleBreakpoint = 832,
     kCmdBreakpoints = 833,
+    kCmdSpySelection = 873,
+    kCmdDebugFB = 829,
     kCmdInsertIdentifier = 764,
     kCmdInsertBlock = 759,
     kCmdTab = 754,
@@ -510,7 +530,14 @@ void Vek_CViewIL::DeleteSelection() {
     if (breaks >= 1) ShiftBreakpoints(line + 1, -breaks);
 }
 
+bool Vek_CViewIL::IsCommandChecked(int id) const {
+    const FormatCommand* format = FindFormatCommand(id);
+    if (!format) return false;
+    return (format->dint ? m_nDintFormat : m_nRealFormat) == format->value;
+}
+
 bool Vek_CViewIL::IsCommandEnabled(int id) const {
+    if (FindFormatCommand(id)) return IsTestMode();
     switch (id) {
         case kCmdCut:
         case kCmdCopy:
@@ -531,12 +558,20 @@ bool Vek_CViewIL::IsCommandEnabled(int id) const {
             return false;  // no print module in this installation
         case kCmdToggleBreakpoint:
             return m_pDocument && m_pDocument->m_bBreakpointsAllowed;
+        case kCmdSpySelection:
+        case kCmdDebugFB:
+            return IsTestMode() && textCursor().hasSelection();
         default:
             return true;
     }
 }
 
 bool Vek_CViewIL::OnCommand(int id) {
+    if (const FormatCommand* format = FindFormatCommand(id)) {
+        (format->dint ? m_nDintFormat : m_nRealFormat) = format->value;
+        if (Vek_CMainFrame* frame = MainFrame()) frame->SetNumericalDisplay(m_nDintFormat, m_nRealFormat);
+        return true;
+    }
     switch (id) {
         case kCmdCut:
             Cut();

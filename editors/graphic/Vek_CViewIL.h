@@ -45,6 +45,9 @@ public:
     virtual bool OnCommand(int id);
     // Whether a command of the view is enabled now.
     virtual bool IsCommandEnabled(int id) const;
+    // Whether a command of the view carries its check mark (the number
+    // formats of live values).
+    bool IsCommandChecked(int id) const;
     bool IsReadOnlyDocument() const;
 
     // ---- the margin ----

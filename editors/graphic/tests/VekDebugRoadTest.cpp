@@ -182,4 +182,28 @@ TEST_F(VekDebugRoad, ABreakpointListCountingMoreThanItCarriesIsRefused) {
     EXPECT_EQ(Frame()->GetBreakpointsDialog()->GetList()->count(), 0);
 }
 
+TEST_F(VekDebugRoad, NumberFormatCommandsWorkWhileDebugging) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        int command;
+        int32_t dint, real;
+    };
+    // Editing: the commands are disabled; debugging: each sets its format.
+    EXPECT_FALSE(view->IsCommandEnabled(845));
+    EnterTestMode();
+    const Case cases[] = {{845, 16, 3}, {846, 16, 0}, {844, 10, 0}, {847, 10, 5}, {852, 10, 1}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(view->IsCommandEnabled(c.command)) << c.command;
+        Frame()->RouteCommand(c.command);
+        EXPECT_EQ(view->m_nDintFormat, c.dint) << c.command;
+        EXPECT_EQ(view->m_nRealFormat, c.real) << c.command;
+        EXPECT_EQ(Frame()->m_nDintDisplay, c.dint) << c.command;
+        EXPECT_EQ(Frame()->m_nRealDisplay, c.real) << c.command;
+        EXPECT_TRUE(view->IsCommandChecked(c.command)) << c.command;
+    }
+    EXPECT_FALSE(view->IsCommandChecked(851));
+}
+
 }  // namespace debug_road_test
