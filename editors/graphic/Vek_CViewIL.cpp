@@ -560,7 +560,7 @@ bool Vek_CViewIL::IsCommandEnabled(int id) const {
             return m_pDocument && m_pDocument->m_bBreakpointsAllowed;
         case kCmdSpySelection:
         case kCmdDebugFB:
-            return IsTestMode() && textCursor().hasSelection();
+            return false;  // the spy list and the variable list are not built in this editor yet
         default:
             return true;
     }
