@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QScreen>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -346,6 +347,20 @@ int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t 
 
 // ---- debugging ------------------------------------------------------------------------------
 
+// Debugging shows more bars: a frame lower than 480 pixels grows to 480,
+// moving up when it would pass the bottom of the screen's work area.
+void Vek_CMainFrame::MakeRoomForDebugging() {
+    constexpr int kDebugHeight = 480;
+    QRect frame = geometry();
+    if (frame.height() >= kDebugHeight) return;
+    frame.setHeight(kDebugHeight);
+    if (const QScreen* s = screen()) {
+        const int bottom = s->availableGeometry().bottom();
+        if (frame.bottom() > bottom) frame.moveBottom(bottom);
+    }
+    setGeometry(frame);
+}
+
 std::vector<Vek_IDebugView*> Vek_CMainFrame::GetDebugViews() {
     std::vector<Vek_IDebugView*> views;
     Vek_CApp* app = Vek_CApp::Get();
@@ -393,6 +408,7 @@ void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
     app->m_nTestModeFlag = on ? 1 : 0;
     app->m_nTestMode = app->m_nTestModeFlag;
     m_bSimulating = simulation ? 1 : 0;
+    if (on && !was) MakeRoomForDebugging();
     OnTestMode(on, simulation);
     if (on && !was) app->CloseInstancelessFunctionBlocks();
     if (!on && was) app->ReopenDocuments();

@@ -91,6 +91,8 @@ public:
     // The number formats of live values: DINT 10 or 16, REAL 0 (exponent
     // form) or 1 to 5 decimals.
     void SetNumericalDisplay(int32_t dintFormat, int32_t realFormat);
+    // Entering test mode: the frame is at least 480 pixels high.
+    void MakeRoomForDebugging();
     // The breakpoints dialog, modal (command 833 of the views).
     void RunBreakpointsDialog();
     Vek_CDlgBreakpoints* GetBreakpointsDialog();

@@ -6,6 +6,7 @@
 // workbench does; its answers arrive as message 2024.
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QScreen>
 #include <QScrollBar>
 
 #include "editors/graphic/Vek_COutputBar.h"
@@ -204,6 +205,22 @@ TEST_F(VekDebugRoad, NumberFormatCommandsWorkWhileDebugging) {
         EXPECT_TRUE(view->IsCommandChecked(c.command)) << c.command;
     }
     EXPECT_FALSE(view->IsCommandChecked(851));
+}
+
+TEST_F(VekDebugRoad, EnteringTestModeGrowsALowFrameWithinTheScreen) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    const QRect area = Frame()->screen()->availableGeometry();
+    Frame()->setGeometry(area.left() + 10, area.bottom() - 300 + 1 - 20, 600, 300);
+    const QRect before = Frame()->geometry();
+    ASSERT_EQ(before.height(), 300);
+    EnterTestMode();
+    EXPECT_EQ(Frame()->geometry().height(), 480);
+    EXPECT_EQ(Frame()->geometry().bottom(), area.bottom());
+    // A second switch into the same mode changes nothing.
+    Frame()->setGeometry(before);
+    Frame()->OnWorkbenchTestMode(true, true);
+    EXPECT_EQ(Frame()->geometry().height(), 300);
 }
 
 }  // namespace debug_road_test
