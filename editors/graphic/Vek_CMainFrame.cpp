@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CBaseDocument.h"
 #include "editors/graphic/Vek_COptionBar.h"
@@ -395,6 +396,15 @@ void Vek_CMainFrame::RunBreakpointsDialog() { GetBreakpointsDialog()->exec(); }
 void Vek_CMainFrame::ShowCallStack(const void* data, size_t size) { m_pCallStack->ShowCallStack(data, size); }
 
 void Vek_CMainFrame::ClearCallStack() { m_pCallStack->Clear(); }
+
+bool Vek_CMainFrame::RunCycleTimeDialog(const std::string& resourceName, std::string& cycleTime) {
+    Wib_CTimeCycle dialog;
+    dialog.PutResName(resourceName);
+    dialog.PutInitialTime(cycleTime);
+    if (!dialog.DoModal()) return false;
+    cycleTime = dialog.GetEnteredTime();
+    return true;
+}
 
 void Vek_CMainFrame::BringToForeground() {
     raise();

@@ -88,6 +88,7 @@ public:
     void ShowCallStack(const void* data, size_t size) override;
     void ClearCallStack() override;
     void BringToForeground() override;
+    bool RunCycleTimeDialog(const std::string& resourceName, std::string& cycleTime) override;
     // The number formats of live values: DINT 10 or 16, REAL 0 (exponent
     // form) or 1 to 5 decimals.
     void SetNumericalDisplay(int32_t dintFormat, int32_t realFormat);

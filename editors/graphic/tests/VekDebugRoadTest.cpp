@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/tests/VekLinkedEditorTest.h"
@@ -221,6 +222,32 @@ TEST_F(VekDebugRoad, EnteringTestModeGrowsALowFrameWithinTheScreen) {
     Frame()->setGeometry(before);
     Frame()->OnWorkbenchTestMode(true, true);
     EXPECT_EQ(Frame()->geometry().height(), 300);
+}
+
+// Confirms the cycle time dialog with a new value.
+class ConfirmingTimeCycle : public Wib_ITimeCycleView {
+public:
+    bool ShowTimeCycle(Wib_CTimeCycle& dialog) override {
+        shown = dialog.GetResName() + " " + dialog.OnInitDialog();
+        dialog.OnOK("T#20ms");
+        return true;
+    }
+    std::string shown;
+};
+
+TEST_F(VekDebugRoad, CycleTimeAnswerRunsTheDialogAndSendsTheNewTime) {
+    ASSERT_TRUE(Start(Counter()));
+    ConfirmingTimeCycle view;
+    Wib_SetTimeCycleView(&view);
+    vekdbg::Bytes data(306, 0);
+    std::memcpy(data.data() + 128, "Res1", 4);
+    std::memcpy(data.data() + 256, "T#10ms", 6);
+    link.requests.clear();
+    Answer2024(VEK_ANS_CYCLE_TIME, data);
+    Wib_SetTimeCycleView(nullptr);
+    EXPECT_EQ(view.shown, "Res1 T#10ms");
+    ASSERT_EQ(link.Kinds(), std::vector<int32_t>{VEK_REQ_CYCLE_TIME});
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(link.requests[0].data.data() + 256)), "T#20ms");
 }
 
 }  // namespace debug_road_test
