@@ -188,4 +188,22 @@ TEST_F(Dialogs, NumberDialogsTakeAnIntegerOnly) {
     EXPECT_EQ(Shown().size(), 1u);
 }
 
+TEST_F(Dialogs, PasteSpecialAndRungCommentExchangeTheirValues) {
+    Vek_CDlgPasteSpecial paste;
+    paste.m_nWhere = Vek_CDlgPasteSpecial::kAfter;
+    paste.show();
+    EXPECT_TRUE(paste.findChild<QRadioButton*>("Radio529")->isChecked());
+    auto* parallel = paste.findChild<QRadioButton*>("Radio530");
+    QTest::mouseClick(parallel, Qt::LeftButton, {}, QPoint(6, parallel->height() / 2));  // on its circle
+    paste.accept();
+    EXPECT_EQ(paste.m_nWhere, Vek_CDlgPasteSpecial::kParallel);
+
+    Vek_CDlgRungComment comment;
+    comment.show();
+    auto* edit = comment.findChild<QLineEdit*>("Edit507");
+    QTest::keyClicks(edit, QString(300, u'x'));
+    comment.accept();
+    EXPECT_EQ(comment.m_strComment.size(), 255);
+}
+
 }  // namespace dialogs_test
