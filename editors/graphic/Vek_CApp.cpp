@@ -31,8 +31,6 @@ namespace {
 
 Vek_CApp* g_vekApp = nullptr;
 
-// The settings folder kind of the application's "Bin" folder.
-constexpr int kApplicationBinFolder = 11;
 constexpr int kRecentFiles = 4;
 constexpr int kInfoCalls = 9;
 constexpr int kInfoPauseMs = 1000;
@@ -127,7 +125,7 @@ Vek_CApp* Vek_CApp::Get() { return g_vekApp; }
 
 bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
     std::string bin;
-    if (OPT_GetFolderPath(kApplicationBinFolder, bin)) m_strProfileName = plat::paths::Join(bin, "Vek.INI");
+    if (OPT_GetFolderPath(OPT_FOLDER_APPDATA_BIN, bin)) m_strProfileName = plat::paths::Join(bin, "Vek.INI");
     m_cmdInfo.ParseCommandLine(arguments);
 
     m_pMainFrame = std::make_unique<Vek_CMainFrame>();
@@ -137,6 +135,7 @@ bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
     m_bRegistered = true;
     m_pMainFrame->ConnectServices();
 
+    LoadRecentFiles();
     for (const TemplateSpec& t : kTemplates)
         m_templates.push_back(std::make_unique<Vek_CDocTemplate>(t.resource, t.language, t.strings));
     if (m_cmdInfo.m_strFileName.empty()) return false;
@@ -177,6 +176,11 @@ bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
     ProHookWorkbenchMode(m_nSingleResource ? kWorkbenchSingleResource
                                            : m_cmdInfo.m_bReadOnly ? kWorkbenchReadOnly : kWorkbenchNormal);
     ProHookWithAdvancedOptions(QeshIsAdvancedOptions());
+    // Only the POUs of this project (of this resource in single-resource
+    // mode) stay in the recent-file list.
+    std::string prefix = m_strProjectFolder;
+    if (m_nSingleResource) prefix = WithoutLastParts(m_cmdInfo.m_strFileName, 1);
+    FilterRecentFileList(prefix);
     Init(m_pMainFrame->GetOutputBar());
     return true;
 }
@@ -198,6 +202,51 @@ void Vek_CApp::ExitInstance() {
     }
 }
 
+// ---- the recent-file list ---------------------------------------------------------------
+
+namespace {
+constexpr const char* kRecentSection = "Recent File List";
+}
+
+void Vek_CApp::LoadRecentFiles() {
+    m_recentFiles.clear();
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const std::string file =
+            plat::profile::GetString(m_strProfileName, kRecentSection, "File" + std::to_string(i), "");
+        if (!file.empty()) m_recentFiles.push_back(file);
+    }
+}
+
+void Vek_CApp::SaveRecentFiles() const {
+    if (m_strProfileName.empty()) return;
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const size_t at = static_cast<size_t>(i - 1);
+        const std::string key = "File" + std::to_string(i);
+        if (at < m_recentFiles.size())
+            plat::profile::WriteString(m_strProfileName, kRecentSection, key, m_recentFiles[at]);
+        else
+            plat::profile::DeleteKey(m_strProfileName, kRecentSection, key);
+    }
+}
+
+void Vek_CApp::AddToRecentFileList(const std::string& path) {
+    std::vector<std::string> files{path};
+    for (const std::string& f : m_recentFiles)
+        if (!plat::text::EqualsNoCase(f, path) && files.size() < static_cast<size_t>(kRecentFiles)) files.push_back(f);
+    m_recentFiles = std::move(files);
+    SaveRecentFiles();
+}
+
+void Vek_CApp::FilterRecentFileList(const std::string& prefix) {
+    for (size_t i = m_recentFiles.size(); i-- > 0;) {
+        const std::string& f = m_recentFiles[i];
+        const bool gone = !plat::paths::FindNoCase(f).has_value();
+        const bool other = f.size() < prefix.size() || !plat::text::EqualsNoCase(f.substr(0, prefix.size()), prefix);
+        if (gone || other) m_recentFiles.erase(m_recentFiles.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    SaveRecentFiles();
+}
+
 Vek_CDocTemplate* Vek_CApp::TemplateOf(int32_t language) const {
     for (const auto& t : m_templates)
         if (t->GetLanguage() == language) return t.get();
@@ -208,8 +257,9 @@ std::vector<Vek_CBaseDocument*> Vek_CApp::GetDocuments() const {
     std::vector<Vek_CBaseDocument*> out;
     if (!m_pMainFrame) return out;
     for (QMdiSubWindow* w : m_pMainFrame->GetMdiArea()->subWindowList())
+        // A closed window waits for its deletion: its document is gone.
         if (auto* frame = qobject_cast<Vek_CChildFrame*>(w))
-            if (frame->GetDocument()) out.push_back(frame->GetDocument());
+            if (frame->GetDocument() && !frame->isHidden()) out.push_back(frame->GetDocument());
     return out;
 }
 
@@ -274,6 +324,7 @@ Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string&
                 }
                 document->m_strInstance = instance;
                 document->SetTitle(document->m_strTitle);
+                AddToRecentFileList(path);
                 m_pMainFrame->LoadDocPlacement(m_strProfileName, "VekDocPos");
                 if (m_position.line != -1)
                     if (auto* view = qobject_cast<Vek_CViewIL*>(document->GetFrame()->GetView()))

@@ -77,6 +77,13 @@ public:
     // Alt+F6, Alt+F7, Alt+F3, Ctrl+K, Ctrl+D; true when consumed.
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers);
 
+    // The recent-file list (4 entries, newest first) kept in "Vek.INI".
+    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
+    void AddToRecentFileList(const std::string& path);
+    // Removes, from the last entry to the first, each entry whose file is
+    // gone or that does not start with `prefix` (case ignored).
+    void FilterRecentFileList(const std::string& prefix);
+
     Vek_CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
     Vek_CCommandLineInfo& GetCommandLine() { return m_cmdInfo; }
 
@@ -98,10 +105,13 @@ public:
 
 private:
     Vek_CDocTemplate* TemplateOf(int32_t language) const;
+    void LoadRecentFiles();
+    void SaveRecentFiles() const;
 
     Vek_CCommandLineInfo m_cmdInfo;
     std::unique_ptr<Vek_CMainFrame> m_pMainFrame;
     std::vector<std::unique_ptr<Vek_CDocTemplate>> m_templates;
+    std::vector<std::string> m_recentFiles;
     bool m_bRegistered = false;
     bool m_bConnected = false;
 };

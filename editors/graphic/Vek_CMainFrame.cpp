@@ -697,6 +697,9 @@ bool Vek_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         QWidget* widget = qobject_cast<QWidget*>(watched);
         if (app && widget && widget->window() == this) {
             if (app->PreTranslateKey(key->key(), key->modifiers())) return true;
+            // Ctrl+U Customize, Ctrl+B the browser; the key goes on.
+            if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_U) RouteCommand(kCmdCustomize);
+            if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_B) RouteCommand(kCmdBrowser);
             // Alt+F10 one cycle, Alt+F8 step, Alt+F9 step into (test mode).
             if ((key->modifiers() & Qt::AltModifier) && app->m_nTestModeFlag) {
                 const int button = key->key() == Qt::Key_F10 ? 5 : key->key() == Qt::Key_F8 ? 0

@@ -188,6 +188,7 @@ void Vek_CViewIL::OnInitialUpdate() {
     m_debug.SetDocument(GetDocumentRefs());
     m_debug.RequestBreakpointList();
     setReadOnly(IsReadOnlyDocument());
+    if (m_pDocument->IsTestMode()) LoadVariables();
     ApplyDisplaySettings();
     ColorizeAll();
     m_bLoading = false;
@@ -244,8 +245,19 @@ void Vek_CViewIL::GoToPosition(int x, int line) {
     setTextCursor(c);
 }
 
+void Vek_CViewIL::LoadVariables() {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (app && m_pDocument)
+        m_listVar.GetVarFromAPOU(app->GetDataServer(), m_pDocument->m_lRefLibrary, m_pDocument->m_lRefResource,
+                                 m_pDocument->GetPOURef());
+}
+
 void Vek_CViewIL::OnTestModeChanged() {
     setReadOnly(IsReadOnlyDocument());
+    if (m_pDocument && m_pDocument->IsTestMode())
+        LoadVariables();
+    else
+        m_listVar.Remove();
     // The step position lives only while debugging.
     if (!IsTestMode()) m_debug.ClearCurrentPosition();
     RedrawMarks();

@@ -14,6 +14,7 @@
 #include "editors/graphic/Vek_DebugBreakpoints.h"
 #include "editors/graphic/Vek_DebugMargin.h"
 #include "editors/graphic/Vek_DebugRecords.h"
+#include "platform/Bosk/BoskEditor.h"
 
 class Vek_CDocIL;
 class Vek_CMainFrame;
@@ -39,8 +40,10 @@ public:
     // The caret to a line of the source file as the compiler counts it
     // (the header line, and for IL the "#info= IL" line, come first).
     void GoToSourceLine(int x, int fileLine) { GoToPosition(x, fileLine - (IsSTView() ? 1 : 2)); }
-    // Message 1049: test mode changed.
+    // Message 1049: test mode changed (the variables are read in test
+    // mode and dropped outside it).
     virtual void OnTestModeChanged();
+    void LoadVariables();
     // A command routed to the view; true when handled.
     virtual bool OnCommand(int id);
     // Whether a command of the view is enabled now.
@@ -83,6 +86,8 @@ public:
     void OnSteppingNotice(const void* data, size_t size) override;
     void SetDocumentDebugState(int32_t state) override;
 
+    // The POU's variables, read in test mode (Debug FB, spying).
+    Bosk_CListVar m_listVar;
     int32_t m_nDebugState = 0;
     int32_t m_nTabSize = 8;
     int32_t m_nDintFormat = 10;

@@ -7,10 +7,12 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Zoph/Zoph.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -121,6 +123,51 @@ bool CBaseDocument::OnOpenDocument(const std::string& path) {
 void CBaseDocument::DeleteContents() {}
 
 bool CBaseDocument::IsReadOnly() const { return m_bProjectReadOnly; }
+
+// ---- Bosk_CListVar -------------------------------------------------------------------
+
+struct Bosk_CListVar::Lists {
+    Ruk_CObList locals;
+    Ruk_CObList globals;
+};
+
+namespace {
+
+const Ruk_SymbolMembers* FindSymbol(const Ruk_CObList& list, const std::string& name) {
+    for (const auto& item : list)
+        if (auto* symbol = dynamic_cast<const Ruk_SymbolMembers*>(item.get()))
+            if (plat::text::EqualsNoCase(symbol->m_Name, name)) return symbol;
+    return nullptr;
+}
+
+}  // namespace
+
+Bosk_CListVar::Bosk_CListVar() : m_pLists(std::make_unique<Lists>()) {}
+Bosk_CListVar::~Bosk_CListVar() = default;
+
+bool Bosk_CListVar::GetVarFromAPOU(Ruk_CDataServer& server, int32_t library, int32_t resource, int32_t pou) {
+    Remove();
+    if (library != 0) return server.DsGetLocalVarFromLibPOU(m_pLists->locals, library, pou) != 0;
+    const bool locals = server.DsGetLocalVarFromPOU(m_pLists->locals, pou) != 0;
+    const bool globals = server.DsGetGlobalVarFromResource(m_pLists->globals, resource) != 0;
+    return locals || globals;
+}
+
+void Bosk_CListVar::Remove() {
+    m_pLists->locals.RemoveAll();
+    m_pLists->globals.RemoveAll();
+}
+
+const Ruk_SymbolMembers* Bosk_CListVar::GetLocalVar(const std::string& name) const {
+    return FindSymbol(m_pLists->locals, name);
+}
+
+const Ruk_SymbolMembers* Bosk_CListVar::GetGlobalVar(const std::string& name) const {
+    return FindSymbol(m_pLists->globals, name);
+}
+
+size_t Bosk_CListVar::GetLocalCount() const { return m_pLists->locals.GetCount(); }
+size_t Bosk_CListVar::GetGlobalCount() const { return m_pLists->globals.GetCount(); }
 
 // ---- CStatusBarEx ------------------------------------------------------------------------
 

@@ -156,6 +156,32 @@ protected:
     bool m_bProjectReadOnly = false;
 };
 
+// The variables a POU sees: its own (locals and parameters) and the
+// globals of its resource, as the database server's variable queries give
+// them. Names are compared without regard to case.
+struct Ruk_SymbolMembers;
+class Bosk_CListVar {
+public:
+    Bosk_CListVar();
+    ~Bosk_CListVar();
+    Bosk_CListVar(const Bosk_CListVar&) = delete;
+    Bosk_CListVar& operator=(const Bosk_CListVar&) = delete;
+    // Reads the lists again; `library` 0 for the project's own POU (a
+    // library POU has no resource globals here). False when nothing could
+    // be read.
+    bool GetVarFromAPOU(Ruk_CDataServer& server, int32_t library, int32_t resource, int32_t pou);
+    void Remove();
+    // The variable of that name, or nullptr.
+    const Ruk_SymbolMembers* GetLocalVar(const std::string& name) const;
+    const Ruk_SymbolMembers* GetGlobalVar(const std::string& name) const;
+    size_t GetLocalCount() const;
+    size_t GetGlobalCount() const;
+
+private:
+    struct Lists;
+    std::unique_ptr<Lists> m_pLists;
+};
+
 // A status bar of text panes; pane 0 stretches.
 class CStatusBarEx : public QStatusBar {
     Q_OBJECT

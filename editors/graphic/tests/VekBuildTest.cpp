@@ -58,8 +58,13 @@ TEST_F(VekBuildTest, AltF3SavesAsksTheWorkbenchAndChecksThePou) {
     EXPECT_EQ(messages_.Entries()[0].text, "Save current modifications?");
     EXPECT_FALSE(ActiveDocument()->IsModified());
     EXPECT_NE(zamtest::ReadText(Counter()).find("Count := ;\r\nEND_PROGRAM"), std::string::npos);
-    // The workbench was asked before the build (request 20).
-    EXPECT_NE(zamtest::ReadText(record_).find(std::to_string(QESH_MSG_REQUEST) + " 20 "), std::string::npos);
+    // The save asked the workbench to keep the breakpoints (request 5) and
+    // told it that the POU changed (message 1094 with the POU's number);
+    // the build asked it first (request 20).
+    const std::string told = zamtest::ReadText(record_);
+    EXPECT_NE(told.find(std::to_string(QESH_MSG_REQUEST) + " 5 "), std::string::npos) << told;
+    EXPECT_NE(told.find(std::to_string(QESH_MSG_POU_VSC_MODIFIED) + " 101 "), std::string::npos) << told;
+    EXPECT_NE(told.find(std::to_string(QESH_MSG_REQUEST) + " 20 "), std::string::npos) << told;
 
     auto* bar = dynamic_cast<Vek_CBuildBar*>(Frame()->GetOutputBar());
     ASSERT_NE(bar, nullptr);

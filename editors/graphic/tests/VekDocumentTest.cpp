@@ -68,6 +68,44 @@ TEST_F(VekDocumentTest, TypedLineAndCtrlSWriteTheSourceByteForByte) {
     EXPECT_FALSE(std::filesystem::exists(Counter() + ".saving~"));
 }
 
+TEST_F(VekDocumentTest, IlFunctionBlockSavesItsInfoBlockAroundTheBody) {
+    // A function block in IL (language 3, kind 3) of Res1, its source as
+    // the editor writes it.
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+        "VALUES (103, 'Toggle', 1, 3, 3, 4, 2);"
+        "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);");
+    const std::string toggle = Sample("Config1/Res1/Toggle.stf");
+    zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\n#info= IL\r\nLD Trigger\r\nXOR Q\r\nST Q\r\n#end_info\r\n"
+                               "END_FUNCTION_BLOCK");
+    ASSERT_TRUE(Start(toggle));
+    Vek_CDocIL* doc = ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPOUKind(), 3);
+    EXPECT_EQ(doc->GetLanguage(), 3);
+    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Toggle (*  *)");
+    Vek_CViewIL* view = ActiveView();
+    // The lines after the header and "#info= IL", up to "#end_info".
+    EXPECT_EQ(view->toPlainText().toStdString(), "LD Trigger\nXOR Q\nST Q");
+    Frame()->show();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "(* done *)");
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(zamtest::ReadText(toggle),
+              "FUNCTION_BLOCK Toggle\r\n#info= IL\r\nLD Trigger\r\nXOR Q\r\nST Q\r\n(* done *)\r\n"
+              "#end_info\r\nEND_FUNCTION_BLOCK");
+    const std::string folder = install_->SampleProject();
+    EXPECT_EQ(Hooks(), "ProHookBeforeSavePOU|" + folder + "|1|Toggle|IL\nProHookAfterSavePOU|" + folder +
+                           "|1|Toggle|IL\n");
+    Screenshot("vek-toggle-il.png");
+    // Opened again, the view shows what was saved.
+    app_.reset();
+    QeshDisconnect();
+    ASSERT_TRUE(Start(toggle));
+    EXPECT_EQ(ActiveView()->toPlainText().toStdString(), "LD Trigger\nXOR Q\nST Q\n(* done *)");
+}
+
 TEST_F(VekDocumentTest, SaveOntoAReadOnlyFileFailsKeepsTheEditsAndClosingAsksAgain) {
     ASSERT_TRUE(Start(Counter()));
     const std::string before = zamtest::ReadText(Counter());
