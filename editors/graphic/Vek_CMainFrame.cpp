@@ -5,13 +5,16 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QScreen>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CBaseDocument.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_COutputBar.h"
+#include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
@@ -105,7 +108,7 @@ const MenuItem kHelpMenu[] = {{kCmdHelpContents, "&Contents", "F1"},
 
 }  // namespace
 
-Vek_CMainFrame::Vek_CMainFrame() {
+Vek_CMainFrame::Vek_CMainFrame() : m_pAnswers(std::make_unique<Vek_CDebugAnswers>(*this, Vek_WorkbenchLink())) {
     setObjectName(QStringLiteral("VekMainFrame"));
     m_savingTimer.setSingleShot(true);
     connect(&m_savingTimer, &QTimer::timeout, this,
@@ -201,7 +204,8 @@ bool Vek_CMainFrame::Create() {
                                plat::profile::GetInt(profile, "OutputWindow", "Height", 100)),
                          59424);
     addDockWidget(Qt::BottomDockWidgetArea, m_pOutputBar);
-    m_pCallStackBar = new Vek_CCallstackBar(this);
+    m_pCallStack = new Vek_CCallstackBar(this);
+    m_pCallStackBar = m_pCallStack;
     m_pCallStackBar->Create(QStringLiteral("Call stack"), this,
                             QSize(plat::profile::GetInt(profile, "CallstackWindow", "Width", 100),
                                   plat::profile::GetInt(profile, "CallstackWindow", "Height", 100)),
@@ -302,14 +306,111 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             return 1;
         case QESH_MSG_REQUEST:
             return OnWorkbenchRequest(static_cast<int32_t>(n.wParam));
+        case QESH_MSG_FIND_NEXT:
+        case QESH_MSG_REPLACE:
+        case QESH_MSG_REPLACE_ALL:
+            return OnFindReplace(n.message, n.wParam, n.lParam);
         default:
             return 0;
     }
 }
 
-int32_t Vek_CMainFrame::OnWorkbenchRequest(int32_t code) {
-    (void)code;
-    return 1;
+int32_t Vek_CMainFrame::OnWorkbenchRequest(int32_t code) { return m_pAnswers->OnAnswerWaiting(code); }
+
+int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t lParam) {
+    const bool matchCase = (wParam & 0xFFFF) != 0;
+    const bool wholeWord = ((wParam >> 16) & 0xFFFF) != 0;
+    const bool forward = (lParam & 0xFFFF) != 0;
+    const bool fromStart = ((lParam >> 16) & 0xFFFF) != 0;
+    std::string findText, replaceText;
+    Vek_WorkbenchLink().GetSearchReplaceStrings(findText, replaceText);
+    const QString find = QString::fromLatin1(findText);
+    const QString replace = QString::fromLatin1(replaceText);
+    auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
+    const QMdiSubWindow* window = GetMdiArea()->activeSubWindow();
+    switch (message) {
+        case QESH_MSG_FIND_NEXT:
+            if (!view || !window || window->isMinimized()) return 0;
+            return view->FindNoWrap(find, forward, matchCase, wholeWord, fromStart) ? 1 : 0;
+        case QESH_MSG_REPLACE:
+            // The selection is replaced when it is the text looked for; the
+            // search then goes on to the next one.
+            if (view) {
+                view->OnReplaceSel(find, forward, matchCase, wholeWord, replace);
+                view->FindNoWrap(find, forward, matchCase, wholeWord, fromStart);
+            }
+            return 1;
+        case QESH_MSG_REPLACE_ALL:
+            if (view) view->OnReplaceAll(find, replace, matchCase, wholeWord);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+// ---- debugging ------------------------------------------------------------------------------
+
+// Debugging shows more bars: a frame lower than 480 pixels grows to 480,
+// moving up when it would pass the bottom of the screen's work area.
+void Vek_CMainFrame::MakeRoomForDebugging() {
+    constexpr int kDebugHeight = 480;
+    QRect frame = geometry();
+    if (frame.height() >= kDebugHeight) return;
+    frame.setHeight(kDebugHeight);
+    if (const QScreen* s = screen()) {
+        const int bottom = s->availableGeometry().bottom();
+        if (frame.bottom() > bottom) frame.moveBottom(bottom);
+    }
+    setGeometry(frame);
+}
+
+std::vector<Vek_IDebugView*> Vek_CMainFrame::GetDebugViews() {
+    std::vector<Vek_IDebugView*> views;
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app) return views;
+    for (Vek_CBaseDocument* d : app->GetDocuments())
+        if (d->GetFrame())
+            if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) views.push_back(view);
+    return views;
+}
+
+Vek_IDebugView* Vek_CMainFrame::GetActiveDebugView() { return qobject_cast<Vek_CViewIL*>(GetActiveView()); }
+
+Vek_CDlgBreakpoints* Vek_CMainFrame::GetBreakpointsDialog() {
+    if (!m_pBreakpointsDialog) {
+        Vek_CApp* app = Vek_CApp::Get();
+        Vek_CDlgBreakpoints::NameLookup names;
+        if (app) names = Vek_CDlgBreakpoints::DataServerNames(app->GetDataServer());
+        m_pBreakpointsDialog = std::make_unique<Vek_CDlgBreakpoints>(Vek_WorkbenchLink(), names, this);
+    }
+    return m_pBreakpointsDialog.get();
+}
+
+void Vek_CMainFrame::FillBreakpointsDialog(const void* data, size_t size) { GetBreakpointsDialog()->FillList(data, size); }
+
+void Vek_CMainFrame::SetNumericalDisplay(int32_t dintFormat, int32_t realFormat) {
+    m_nDintDisplay = dintFormat;
+    m_nRealDisplay = realFormat;
+}
+
+void Vek_CMainFrame::RunBreakpointsDialog() { GetBreakpointsDialog()->exec(); }
+
+void Vek_CMainFrame::ShowCallStack(const void* data, size_t size) { m_pCallStack->ShowCallStack(data, size); }
+
+void Vek_CMainFrame::ClearCallStack() { m_pCallStack->Clear(); }
+
+bool Vek_CMainFrame::RunCycleTimeDialog(const std::string& resourceName, std::string& cycleTime) {
+    Wib_CTimeCycle dialog;
+    dialog.PutResName(resourceName);
+    dialog.PutInitialTime(cycleTime);
+    if (!dialog.DoModal()) return false;
+    cycleTime = dialog.GetEnteredTime();
+    return true;
+}
+
+void Vek_CMainFrame::BringToForeground() {
+    raise();
+    activateWindow();
 }
 
 void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
@@ -319,6 +420,7 @@ void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
     app->m_nTestModeFlag = on ? 1 : 0;
     app->m_nTestMode = app->m_nTestModeFlag;
     m_bSimulating = simulation ? 1 : 0;
+    if (on && !was) MakeRoomForDebugging();
     OnTestMode(on, simulation);
     if (on && !was) app->CloseInstancelessFunctionBlocks();
     if (!on && was) app->ReopenDocuments();
@@ -327,6 +429,7 @@ void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
             if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) view->OnTestModeChanged();
     app->RefreshAllDocumentTitles();
     LoadBarState();
+    if (on && !was) m_pAnswers->RequestCallStackOfActiveView();
 }
 
 void Vek_CMainFrame::CloseFromWorkbench(bool save) {
@@ -512,6 +615,15 @@ void Vek_CMainFrame::UpdateCommandStates() {
         GetCommandAction(kCmdShowOutput)->setChecked(m_pOutputBar->isVisible());
     if (HasCommandAction(kCmdAutoInput)) GetCommandAction(kCmdAutoInput)->setChecked(m_bAutoInput);
     if (HasCommandAction(kCmdManualInput)) GetCommandAction(kCmdManualInput)->setChecked(m_bManualInput);
+    // The number formats of the active view, with their check marks.
+    auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
+    for (int id : {844, 845, 846, 852, 851, 850, 849, 847}) {
+        if (!HasCommandAction(id)) continue;
+        QAction* action = GetCommandAction(id);
+        action->setCheckable(true);
+        action->setEnabled(view && view->IsCommandEnabled(id));
+        action->setChecked(view && view->IsCommandChecked(id));
+    }
 }
 
 void Vek_CMainFrame::RouteCommand(int id) {

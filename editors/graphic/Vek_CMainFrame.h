@@ -12,17 +12,21 @@
 #include <string>
 
 #include "editors/graphic/Vek_CChildFrame.h"
+#include "editors/graphic/Vek_DebugAnswers.h"
 #include "platform/Bosk/Bosk.h"
 #include "platform/Bosk/BoskEditor.h"
 #include "platform/Bosk/BoskLayout.h"
 #include "platform/Qesh/Qesh.h"
 #include "toolchain/controller/Tov_BuildObserver.h"
 
+class Vek_CBuildBar;
+class Vek_CCallstackBar;
+class Vek_CDlgBreakpoints;
 class Vek_COptionBar;
 class Vek_CBaseDocument;
 class OPT_COptionsDll;
 
-class Vek_CMainFrame : public CSpawnMDIFrameWnd, public Tov_IBuildObserver {
+class Vek_CMainFrame : public CSpawnMDIFrameWnd, public Tov_IBuildObserver, public Vek_IDebugFrame {
     Q_OBJECT
 public:
     Vek_CMainFrame();
@@ -68,11 +72,34 @@ public:
     // ---- the workbench's notifications ----
     // One notification; its answer.
     virtual int32_t OnWorkbenchMessage(const QeshNotification& n);
+    // Messages 1742 (find next), 1743 (replace) and 1744 (replace all) of
+    // the workbench's find dialog: wParam match case (low word) and whole
+    // word (high word), lParam the direction and start from the beginning.
+    int32_t OnFindReplace(uint32_t message, int64_t wParam, int64_t lParam);
     // Message 2024: a request answer waits (code in wParam); fetch it with
     // QeshGetMessage into a 65,000-byte buffer.
     virtual int32_t OnWorkbenchRequest(int32_t code);
     // Message 1045: test mode on or off.
     virtual void OnWorkbenchTestMode(bool on, bool simulation);
+    // ---- debugging (the views' and the dialog's side of the answers) ----
+    std::vector<Vek_IDebugView*> GetDebugViews() override;
+    Vek_IDebugView* GetActiveDebugView() override;
+    void FillBreakpointsDialog(const void* data, size_t size) override;
+    void ShowCallStack(const void* data, size_t size) override;
+    void ClearCallStack() override;
+    void BringToForeground() override;
+    bool RunCycleTimeDialog(const std::string& resourceName, std::string& cycleTime) override;
+    // The number formats of live values: DINT 10 or 16, REAL 0 (exponent
+    // form) or 1 to 5 decimals.
+    void SetNumericalDisplay(int32_t dintFormat, int32_t realFormat);
+    // Entering test mode: the frame is at least 480 pixels high.
+    void MakeRoomForDebugging();
+    // The breakpoints dialog, modal (command 833 of the views).
+    void RunBreakpointsDialog();
+    Vek_CDlgBreakpoints* GetBreakpointsDialog();
+    Vek_CCallstackBar* GetCallStack() const { return m_pCallStack; }
+    Vek_CDebugAnswers& GetDebugAnswers() { return *m_pAnswers; }
+
     // Messages 1050 and 1105: close (1105 discards the changes).
     void CloseFromWorkbench(bool save);
 
@@ -114,6 +141,9 @@ protected:
     Vek_COptionBar* m_pOptionBar = nullptr;
     CBuildBar* m_pOutputBar = nullptr;
     CSizingControlBar* m_pCallStackBar = nullptr;
+    Vek_CCallstackBar* m_pCallStack = nullptr;
+    std::unique_ptr<Vek_CDlgBreakpoints> m_pBreakpointsDialog;
+    std::unique_ptr<Vek_CDebugAnswers> m_pAnswers;
     CStatusBarEx* m_pStatusBar = nullptr;
     std::unique_ptr<QSocketNotifier> m_pNotifier;
     QTimer m_savingTimer;

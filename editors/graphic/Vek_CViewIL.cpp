@@ -46,6 +46,24 @@ bool IsWordCharacter(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('#') || c == QLatin1Char('%') || c == QLatin1Char('_');
 }
 
+// The number formats of live values: the DINT commands and their bases,
+// the REAL commands and their decimals (0: exponent form).
+struct FormatCommand {
+    int id;
+    bool dint;
+    int32_t value;
+};
+constexpr FormatCommand kFormatCommands[] = {
+    {844, true, 10}, {845, true, 16}, {846, false, 0}, {852, false, 1},
+    {851, false, 2}, {850, false, 3}, {849, false, 4}, {847, false, 5},
+};
+
+const FormatCommand* FindFormatCommand(int id) {
+    for (const FormatCommand& c : kFormatCommands)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
 int CountLineBreaks(const QString& text) {
     return static_cast<int>(text.count(QChar::ParagraphSeparator) + text.count(QLatin1Char('\n')));
 }
@@ -53,6 +71,10 @@ int CountLineBreaks(const QString& text) {
 // Command ids of the views.
 enum : int {
     kCmdDelete = 771,
+    kCmdToggleBreakpoint = 832,
+    kCmdBreakpoints = 833,
+    kCmdSpySelection = 873,
+    kCmdDebugFB = 829,
     kCmdInsertIdentifier = 764,
     kCmdInsertBlock = 759,
     kCmdTab = 754,
@@ -73,7 +95,7 @@ enum : int {
 }  // namespace
 
 Vek_CViewIL::Vek_CViewIL(Vek_CDocIL* document, QWidget* parent)
-    : Vek_CRichEditBase(parent), m_pDocument(document) {
+    : Vek_CRichEditBase(parent), m_pDocument(document), m_debug(Vek_WorkbenchLink()) {
     setObjectName(QStringLiteral("TextView"));
     setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont font(QStringLiteral("Courier New"));
@@ -92,6 +114,7 @@ Vek_CViewIL::Vek_CViewIL(Vek_CDocIL* document, QWidget* parent)
             m_pMargin->update(0, rect.y(), m_pMargin->width(), rect.height());
     });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { ShowCaretPosition(); });
+    m_debug.SetRedraw([this](int32_t scrollTo) { RedrawMarks(scrollTo); });
     connect(QPlainTextEdit::document(), &QTextDocument::contentsChanged, this, [this] {
         if (m_bLoading || IsColorizing() || IsReadOnlyDocument() || !m_pDocument) return;
         m_pDocument->SetModifiedFlag(true);
@@ -165,13 +188,11 @@ void Vek_CViewIL::OnInitialUpdate() {
         m_nRealFormat = frame->m_nRealDisplay;
     }
     ApplyTabStops();
-    m_lCurrentStepLine = 0;
-    m_bAtEnd = 0;
-    m_nBreakpoints = 0;
+    m_debug.ClearCurrentPosition();
     if (!IsSTView()) m_nDebugState = 1;
     // The workbench's breakpoint list (its answer reaches the view later).
-    const int32_t all[3] = {-1, -1, -1};
-    QeshPutMessage(1, all, sizeof all, "Zam");
+    m_debug.SetDocument(GetDocumentRefs());
+    m_debug.RequestBreakpointList();
     setReadOnly(IsReadOnlyDocument());
     if (m_pDocument->IsTestMode()) LoadVariables();
     ApplyDisplaySettings();
@@ -249,6 +270,9 @@ void Vek_CViewIL::OnTestModeChanged() {
         LoadVariables();
     else
         m_listVar.Remove();
+    // The step position lives only while debugging.
+    if (!IsTestMode()) m_debug.ClearCurrentPosition();
+    RedrawMarks();
 }
 
 // ---- the margin -----------------------------------------------------------------
@@ -319,10 +343,90 @@ void Vek_CViewIL::ShowCaretPosition() {
 
 void Vek_CViewIL::ShiftBreakpoints(int firstLine, int delta) {
     if (delta == 0) return;
-    const int32_t count = std::clamp<int32_t>(m_nBreakpoints, 0, kVekBreakpointTable);
-    for (int32_t i = 0; i < count; ++i)
-        if (m_breakpoints[i].line >= firstLine) m_breakpoints[i].line += delta;
+    m_debug.ShiftBreakpoints(firstLine, delta);
     m_pMargin->update();
+}
+
+// ---- breakpoints, the step position and the debugging answers ---------------------------
+
+bool Vek_CViewIL::IsTestMode() const {
+    const Vek_CApp* app = Vek_CApp::Get();
+    return app && app->m_nTestModeFlag != 0;
+}
+
+std::vector<Vek_CDebugMargin::Mark> Vek_CViewIL::GetMarks() const {
+    return Vek_CDebugMargin::MarksOf(m_debug, IsTestMode(), m_pDocument && m_pDocument->m_bBreakpointsAllowed);
+}
+
+Vek_CBreakpointTable::Toggle Vek_CViewIL::ToggleBreakpoint() {
+    const Vek_CBreakpointTable::Toggle result = m_debug.ToggleBreakpoint(LineOfPosition(textCursor().position()));
+    RedrawMarks();
+    return result;
+}
+
+void Vek_CViewIL::RedrawMarks(int32_t scrollTo) {
+    if (scrollTo > 0) Vek_CDebugMargin::BringLineIntoView(*this, scrollTo, fontMetrics().height());
+    m_pMargin->update();
+}
+
+void Vek_CViewIL::DrawBreakpointMarks(QPainter& painter, int firstLine, int lastLine) {
+    const int d = fontMetrics().height();
+    for (const Vek_CDebugMargin::Mark& mark : GetMarks()) {
+        if (mark.line < firstLine || mark.line > lastLine) continue;
+        const QTextBlock block = document()->findBlockByNumber(mark.line - 1);
+        if (!block.isValid()) continue;
+        const int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+        // The marks stand in the strip of two line heights next to the text.
+        Vek_CDebugMargin::PaintMark(painter, m_nMarginWidth, 2 * d, top, d, mark.kind);
+    }
+}
+
+void Vek_CViewIL::OnBreakpointAnswer(int32_t kind, const void* data, int32_t size) {
+    const size_t length = size > 0 ? size_t(size) : 0;
+    switch (kind) {
+        case VEK_ANS_BREAKPOINT_LIST: OnBreakpointList(data, length); break;
+        case VEK_ANS_RESOLVED_STEP: OnResolvedStep(data, length); break;
+        case VEK_ANS_STEPPING: OnSteppingNotice(data, length); break;
+        default: break;
+    }
+}
+
+Vek_SDocumentRefs Vek_CViewIL::GetDocumentRefs() const {
+    Vek_SDocumentRefs refs;
+    if (!m_pDocument) return refs;
+    refs.configRef = m_pDocument->m_lRefConfiguration;
+    refs.resourceRef = m_pDocument->m_lRefResource;
+    refs.pouRef = m_pDocument->m_lRefPOU;
+    if (const Ruk_CTResource* resource = m_pDocument->GetResourceRow()) refs.resourceNumber = resource->m_ResourceNb;
+    return refs;
+}
+
+std::string Vek_CViewIL::GetResourceName() const {
+    const Ruk_CTResource* resource = m_pDocument ? m_pDocument->GetResourceRow() : nullptr;
+    return resource ? resource->m_Name : std::string();
+}
+
+void Vek_CViewIL::OnBreakpointList(const void* data, size_t size) {
+    m_debug.SetDocument(GetDocumentRefs());
+    m_debug.LoadBreakpointList(data, size);
+}
+
+void Vek_CViewIL::OnResolvedStep(const void* data, size_t size) {
+    const auto hasText = [this](int32_t line) {
+        return !document()->findBlockByNumber(line - 1).text().trimmed().isEmpty();
+    };
+    m_debug.ShowCurrentPosition(data, size, blockCount(), hasText);
+}
+
+void Vek_CViewIL::OnSteppingNotice(const void* data, size_t size) {
+    m_debug.SetDocument(GetDocumentRefs());
+    if (!m_debug.OnDebugState(data, size)) return;
+    m_nDebugState = m_debug.GetDebugState();
+    if (m_pDocument) m_pDocument->m_nDebugState = m_nDebugState;
+}
+
+void Vek_CViewIL::SetDocumentDebugState(int32_t state) {
+    if (m_pDocument) m_pDocument->m_nDebugState = state;
 }
 
 int Vek_CViewIL::LineOfPosition(int position) const {
@@ -337,6 +441,11 @@ void Vek_CViewIL::keyPressEvent(QKeyEvent* event) {
     const bool atLineStart = c.selectionStart() == document()->findBlock(c.selectionStart()).position();
     if (event->matches(QKeySequence::Save)) {
         if (m_pDocument) m_pDocument->OnFileSave();
+        return;
+    }
+    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::AltModifier) {
+        if (m_pDocument && m_pDocument->m_bBreakpointsAllowed) ToggleBreakpoint();
+        event->accept();
         return;
     }
     if (event->matches(QKeySequence::Cut)) {
@@ -445,7 +554,14 @@ void Vek_CViewIL::DeleteSelection() {
     if (breaks >= 1) ShiftBreakpoints(line + 1, -breaks);
 }
 
+bool Vek_CViewIL::IsCommandChecked(int id) const {
+    const FormatCommand* format = FindFormatCommand(id);
+    if (!format) return false;
+    return (format->dint ? m_nDintFormat : m_nRealFormat) == format->value;
+}
+
 bool Vek_CViewIL::IsCommandEnabled(int id) const {
+    if (FindFormatCommand(id)) return IsTestMode();
     switch (id) {
         case kCmdCut:
         case kCmdCopy:
@@ -464,12 +580,22 @@ bool Vek_CViewIL::IsCommandEnabled(int id) const {
             return m_bRedo && document()->isUndoAvailable();
         case kCmdPrint:
             return false;  // no print module in this installation
+        case kCmdToggleBreakpoint:
+            return m_pDocument && m_pDocument->m_bBreakpointsAllowed;
+        case kCmdSpySelection:
+        case kCmdDebugFB:
+            return false;  // the spy list and the variable list are not built in this editor yet
         default:
             return true;
     }
 }
 
 bool Vek_CViewIL::OnCommand(int id) {
+    if (const FormatCommand* format = FindFormatCommand(id)) {
+        (format->dint ? m_nDintFormat : m_nRealFormat) = format->value;
+        if (Vek_CMainFrame* frame = MainFrame()) frame->SetNumericalDisplay(m_nDintFormat, m_nRealFormat);
+        return true;
+    }
     switch (id) {
         case kCmdCut:
             Cut();
@@ -542,6 +668,12 @@ bool Vek_CViewIL::OnCommand(int id) {
             }
             return true;
         }
+        case kCmdToggleBreakpoint:
+            if (m_pDocument && m_pDocument->m_bBreakpointsAllowed) ToggleBreakpoint();
+            return true;
+        case kCmdBreakpoints:
+            if (Vek_CMainFrame* frame = MainFrame()) frame->RunBreakpointsDialog();
+            return true;
         default:
             return false;
     }

@@ -10,19 +10,16 @@
 #include <vector>
 
 #include "editors/graphic/Vek_CRichEditBase.h"
+#include "editors/graphic/Vek_DebugAnswers.h"
+#include "editors/graphic/Vek_DebugBreakpoints.h"
+#include "editors/graphic/Vek_DebugMargin.h"
 #include "editors/graphic/Vek_DebugRecords.h"
 #include "platform/Bosk/BoskEditor.h"
 
 class Vek_CDocIL;
 class Vek_CMainFrame;
 
-// One breakpoint entry: the 1-based line and its state.
-struct Vek_SBreakpoint {
-    int32_t line = 0;
-    int32_t state = 0;
-};
-
-class Vek_CViewIL : public Vek_CRichEditBase {
+class Vek_CViewIL : public Vek_CRichEditBase, public Vek_IDebugView {
     Q_OBJECT
 public:
     explicit Vek_CViewIL(Vek_CDocIL* document, QWidget* parent = nullptr);
@@ -54,6 +51,9 @@ public:
     virtual bool OnCommand(int id);
     // Whether a command of the view is enabled now.
     virtual bool IsCommandEnabled(int id) const;
+    // Whether a command of the view carries its check mark (the number
+    // formats of live values).
+    bool IsCommandChecked(int id) const;
     bool IsReadOnlyDocument() const;
 
     // ---- the margin ----
@@ -67,21 +67,30 @@ public:
     // Breakpoints from `firstLine` on move by `delta` lines.
     virtual void ShiftBreakpoints(int firstLine, int delta);
     // Draws the marks of the visible lines into the margin.
-    virtual void DrawBreakpointMarks(QPainter& painter, int firstLine, int lastLine) {
-        (void)painter, (void)firstLine, (void)lastLine;
-    }
-    // A breakpoint list or a step position from the workbench (request
-    // answers 1, 6); the data as it arrived.
-    virtual void OnBreakpointAnswer(int32_t kind, const void* data, int32_t size) {
-        (void)kind, (void)data, (void)size;
-    }
+    virtual void DrawBreakpointMarks(QPainter& painter, int firstLine, int lastLine);
+    // A breakpoint list, a step position or a stepping notice from the
+    // workbench (answers 1, 6, 7); the data as it arrived.
+    virtual void OnBreakpointAnswer(int32_t kind, const void* data, int32_t size);
+    // Toggles the breakpoint of the caret's line (Alt+F12, command 832).
+    Vek_CBreakpointTable::Toggle ToggleBreakpoint();
+    void RedrawMarks(int32_t scrollTo = 0);
+    Vek_CBreakpointTable& GetBreakpointTable() { return m_debug; }
+    const Vek_CBreakpointTable& GetBreakpointTable() const { return m_debug; }
+    // The marks the margin shows now.
+    std::vector<Vek_CDebugMargin::Mark> GetMarks() const;
+    bool IsTestMode() const;
+
+    // ---- the debugging answers (Vek_IDebugView) ----
+    Kind GetViewKind() const override { return IsSTView() ? kST : kIL; }
+    Vek_SDocumentRefs GetDocumentRefs() const override;
+    std::string GetResourceName() const override;
+    void OnBreakpointList(const void* data, size_t size) override;
+    void OnResolvedStep(const void* data, size_t size) override;
+    void OnSteppingNotice(const void* data, size_t size) override;
+    void SetDocumentDebugState(int32_t state) override;
 
     // The POU's variables, read in test mode (Debug FB, spying).
     Bosk_CListVar m_listVar;
-    Vek_SBreakpoint m_breakpoints[kVekBreakpointTable] = {};
-    int32_t m_nBreakpoints = 0;
-    int32_t m_lCurrentStepLine = 0;
-    int32_t m_bAtEnd = 0;
     int32_t m_nDebugState = 0;
     int32_t m_nTabSize = 8;
     int32_t m_nDintFormat = 10;
@@ -115,6 +124,7 @@ protected:
     bool m_bLineNumbersStale = false;
     bool m_bRedo = false;
     bool m_bLoading = false;
+    Vek_CBreakpointTable m_debug;
 };
 
 class Vek_CViewST : public Vek_CViewIL {

@@ -42,29 +42,33 @@ int Vek_CDebugMargin::LineTop(int32_t line) const {
 }
 
 std::vector<Vek_CDebugMargin::Mark> Vek_CDebugMargin::Marks() const {
+    return MarksOf(m_table, m_testMode && m_testMode(), m_bAllowed);
+}
+
+std::vector<Vek_CDebugMargin::Mark> Vek_CDebugMargin::MarksOf(const Vek_CBreakpointTable& table, bool testMode,
+                                                              bool allowed) {
     std::vector<Mark> marks;
-    if (!m_bAllowed) return marks;
-    const bool testMode = m_testMode && m_testMode();
-    for (const Vek_CBreakpointTable::Entry& entry : m_table.Entries()) {
+    if (!allowed) return marks;
+    for (const Vek_CBreakpointTable::Entry& entry : table.Entries()) {
         const bool refused = entry.state != Vek_CBreakpointTable::kAccepted && testMode;
         marks.push_back({entry.line, refused ? kNotAccepted : kBreakpoint});
     }
-    if (testMode && m_table.GetCurrentStepLine() > 0) {
-        marks.push_back({m_table.GetCurrentStepLine(), m_table.IsAtEnd() ? kAtEnd : kCurrentStep});
+    if (testMode && table.GetCurrentStepLine() > 0) {
+        marks.push_back({table.GetCurrentStepLine(), table.IsAtEnd() ? kAtEnd : kCurrentStep});
     }
     return marks;
 }
 
 void Vek_CDebugMargin::RedrawMarks(int32_t scrollTo) {
-    if (scrollTo > 0) ScrollToLine(scrollTo);
+    if (scrollTo > 0) BringLineIntoView(m_editor, scrollTo, LineHeight());
     update();
 }
 
-void Vek_CDebugMargin::ScrollToLine(int32_t line) {
-    const int d = std::max(1, LineHeight());
-    QScrollBar* bar = m_editor.verticalScrollBar();
+void Vek_CDebugMargin::BringLineIntoView(QPlainTextEdit& editor, int32_t line, int d) {
+    d = std::max(1, d);
+    QScrollBar* bar = editor.verticalScrollBar();
     const int first = bar->value() + 1;  // one step per line: no wrapping
-    const int visible = std::max(1, m_editor.viewport()->height() / d);
+    const int visible = std::max(1, editor.viewport()->height() / d);
     if (line < first) {
         bar->setValue(line - 1);
     } else if (line > first + visible - 1) {

@@ -26,6 +26,9 @@ public:
     void SetBreakpointsAllowed(bool allowed);
     // The marks to draw now, in drawing order.
     std::vector<Mark> Marks() const;
+    // The marks of a table: every breakpoint (a refused one shows as such
+    // in test mode only), then in test mode the current step.
+    static std::vector<Mark> MarksOf(const Vek_CBreakpointTable& table, bool testMode, bool allowed);
     // Redraws the marks; `scrollTo` > 0 first brings that line into view
     // (as the first line when above, in the middle when below).
     void RedrawMarks(int32_t scrollTo = 0);
@@ -36,13 +39,15 @@ public:
     // Paints one mark for a line whose top is `y`, with the text's left edge
     // at `x0`, a margin `marginWidth` wide and lines `d` high.
     static void PaintMark(QPainter& painter, int x0, int marginWidth, int y, int d, MarkKind kind);
+    // Scrolls `editor` (lines `d` high, no wrapping) so that 1-based `line`
+    // is in view: as the first line when above, in the middle when below.
+    static void BringLineIntoView(QPlainTextEdit& editor, int32_t line, int d);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void DrawMark(QPainter& painter, int32_t line, MarkKind kind) const;
-    void ScrollToLine(int32_t line);
 
     QPlainTextEdit& m_editor;
     Vek_CBreakpointTable& m_table;

@@ -69,9 +69,19 @@ public:
     // Fetches the data of the answer being handled into `buffer`; 1 when
     // fetched, `length` the bytes received.
     virtual int32_t GetMessage(void* buffer, int32_t capacity, int32_t* length) = 0;
+    // The find and replace texts of the workbench's find dialog (messages
+    // 1742 to 1744); false when they cannot be fetched.
+    virtual bool GetSearchReplaceStrings(std::string& find, std::string& replace) {
+        (void)find, (void)replace;
+        return false;
+    }
 };
 // The link through the services module ("Zam").
 Vek_IWorkbenchLink& Vek_QeshWorkbenchLink();
+// The link the program's windows use: the services module's unless one was
+// installed (tests); nullptr puts the services module's back.
+Vek_IWorkbenchLink& Vek_WorkbenchLink();
+void Vek_SetWorkbenchLink(Vek_IWorkbenchLink* link);
 
 namespace vek_debug {
 

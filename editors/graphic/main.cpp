@@ -6,6 +6,7 @@
 
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CPrompts.h"
+#include "debugger/forms/WibForms.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     Zoph_SetPasswordPrompt(&passwords);
     Vek_COpenPOUPrompt open;
     Zoph_SetOpenPOUPrompt(&open);
+    WibForms_Install();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     int result = 0;
     {
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
         if (app.InitInstance(arguments)) result = application.exec();
         app.ExitInstance();
     }
+    WibForms_Uninstall();
     Zoph_SetOpenPOUPrompt(nullptr);
     Zoph_SetPasswordPrompt(nullptr);
     plat::usermsg::SetSink(nullptr);

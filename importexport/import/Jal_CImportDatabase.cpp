@@ -252,6 +252,10 @@ bool Jal_CImportDatabase::AddResource(const std::string& name, const std::string
     m_lRefResource = ok ? row.m_RefResource : 0;
     m_bGlobalsRead = false;
     m_Globals.clear();
+    m_bPousRead = m_bGroupsRead = false;
+    m_Pous.clear();
+    m_PousNoCase.clear();
+    m_Groups.clear();
     return ok && m_lRefResource > 0;
 }
 
@@ -348,47 +352,55 @@ bool Jal_CImportDatabase::SetResourceCode(const std::vector<std::string>& names)
 
 // ---- POUs ----
 
-bool Jal_CImportDatabase::IsPouNameFree(const std::string& name) {
+// The POUs of the current resource, read once and kept up to date as POUs
+// are added; the standard and target POUs, read once.
+void Jal_CImportDatabase::ReadPous() {
+    if (m_bPousRead) return;
+    m_bPousRead = true;
+    m_Pous.clear();
     Ruk_CObList rows;
-    m_pServer->DsGetPOUs(rows, m_lRefResource);
-    for (const auto* p : rows.OfType<Ruk_CTPOU>())
-        if (p->m_Name == name) return false;
-    return true;
+    if (m_lRefResource > 0 && m_pServer->DsGetPOUs(rows, m_lRefResource))
+        for (const auto* p : rows.OfType<Ruk_CTPOU>()) AddKnownPou(p->m_Name, p->m_RefPOUs);
+}
+
+void Jal_CImportDatabase::AddKnownPou(const std::string& name, int32_t reference) {
+    m_Pous.emplace(name, reference);
+    m_PousNoCase.emplace(plat::text::ToUpperAscii(name), reference);  // the first of a name stays
+}
+
+void Jal_CImportDatabase::ReadOtherPous() {
+    if (m_bOtherPousRead) return;
+    m_bOtherPousRead = true;
+    const auto keep = [&](const std::string& name, int32_t reference) {
+        m_OtherPous.emplace(plat::text::ToUpperAscii(name), reference);
+    };
+    Ruk_CObList blocks, functions, target;
+    m_pServer->DsGetPOUFunctionBlocksStd(0, blocks);
+    for (const auto* p : blocks.OfType<Ruk_CPOUFunctionBlocks>()) keep(p->m_Name, p->m_RefPOUs);
+    m_pServer->DsGetPOUFunctionsStd(0, functions);
+    for (const auto* p : functions.OfType<Ruk_CPOUFunctions>()) keep(p->m_Name, p->m_RefPOUs);
+    if (m_lRefTarget > 0) m_pServer->DsGetPOUForTarget(target, m_lRefTarget);
+    for (const auto* p : target.OfType<Ruk_CTPOU>()) keep(p->m_Name, p->m_RefPOUs);
+}
+
+bool Jal_CImportDatabase::IsPouNameFree(const std::string& name) {
+    ReadPous();
+    return m_Pous.count(name) == 0;
 }
 
 bool Jal_CImportDatabase::PouExists(const std::string& name) {
-    Ruk_CObList rows;
-    m_pServer->DsGetPOUs(rows, m_lRefResource);
-    for (const auto* p : rows.OfType<Ruk_CTPOU>())
-        if (SameNoCase(p->m_Name, name)) return true;
-    return false;
+    ReadPous();
+    return m_PousNoCase.count(plat::text::ToUpperAscii(name)) != 0;
 }
 
 int32_t Jal_CImportDatabase::FindPou(const std::string& name) {
     if (name.empty()) return 0;
-    {
-        Ruk_CObList rows;
-        m_pServer->DsGetPOUs(rows, m_lRefResource);
-        for (const auto* p : rows.OfType<Ruk_CTPOU>())
-            if (SameNoCase(p->m_Name, name)) return p->m_RefPOUs;
-    }
-    {
-        Ruk_CObList rows;
-        m_pServer->DsGetPOUFunctionBlocksStd(0, rows);
-        for (const auto* p : rows.OfType<Ruk_CPOUFunctionBlocks>())
-            if (SameNoCase(p->m_Name, name)) return p->m_RefPOUs;
-    }
-    {
-        Ruk_CObList rows;
-        m_pServer->DsGetPOUFunctionsStd(0, rows);
-        for (const auto* p : rows.OfType<Ruk_CPOUFunctions>())
-            if (SameNoCase(p->m_Name, name)) return p->m_RefPOUs;
-    }
-    Ruk_CObList rows;
-    if (m_lRefTarget > 0) m_pServer->DsGetPOUForTarget(rows, m_lRefTarget);
-    for (const auto* p : rows.OfType<Ruk_CTPOU>())
-        if (SameNoCase(p->m_Name, name)) return p->m_RefPOUs;
-    return 0;
+    ReadPous();
+    const std::string key = plat::text::ToUpperAscii(name);
+    if (const auto it = m_PousNoCase.find(key); it != m_PousNoCase.end()) return it->second;
+    ReadOtherPous();
+    const auto it = m_OtherPous.find(key);
+    return it == m_OtherPous.end() ? 0 : it->second;
 }
 
 namespace {
@@ -423,7 +435,9 @@ bool Jal_CImportDatabase::AddProgram(const std::string& name, const std::string&
     program.m_RefFather = FindPou(father);
     int32_t check = 0, resource = m_lRefResource;
     std::string text;
-    return m_pServer->DsAddPOUs(pou, &program, check, text, resource, 0, 0, "") != 0;
+    if (!m_pServer->DsAddPOUs(pou, &program, check, text, resource, 0, 0, "")) return false;
+    AddKnownPou(name, pou.m_RefPOUs);
+    return true;
 }
 
 bool Jal_CImportDatabase::AddFunction(const std::string& name, const std::string& language,
@@ -446,6 +460,7 @@ bool Jal_CImportDatabase::AddFunction(const std::string& name, const std::string
     if (!m_pServer->DsAddPOUs(pou, &function, check, text, resource, 0, returnLibrary,
                               name.substr(0, kReturnShortNameLength)))
         return false;
+    AddKnownPou(name, pou.m_RefPOUs);
     return parameters.empty() || AddFbParameters(parameters, pou.m_RefPOUs);
 }
 
@@ -471,6 +486,7 @@ bool Jal_CImportDatabase::AddFunctionBlock(const std::string& name, const std::s
     int32_t check = 0, resource = m_lRefResource;
     std::string text;
     if (!m_pServer->DsAddPOUs(pou, &block, check, text, resource, 0, 0, "")) return false;
+    AddKnownPou(name, pou.m_RefPOUs);
     return parameters.empty() || AddFbParameters(parameters, pou.m_RefPOUs);
 }
 
@@ -508,11 +524,16 @@ bool Jal_CImportDatabase::AddFbParameterDimensions(const Jal_CDimensionList& dim
 // ---- variables and groups ----
 
 int32_t Jal_CImportDatabase::FindGroup(const std::string& name) {
-    Ruk_CObList rows;
-    if (name.empty() || !m_pServer->DsGetGroups(rows, m_lRefResource)) return 0;
-    for (const auto* g : rows.OfType<Ruk_CTGroup>())
-        if (SameNoCase(g->m_Name, name)) return g->m_RefGroup;
-    return 0;
+    if (name.empty()) return 0;
+    if (!m_bGroupsRead) {
+        m_bGroupsRead = true;
+        Ruk_CObList rows;
+        if (m_pServer->DsGetGroups(rows, m_lRefResource))
+            for (const auto* g : rows.OfType<Ruk_CTGroup>())
+                m_Groups.emplace(plat::text::ToUpperAscii(g->m_Name), g->m_RefGroup);
+    }
+    const auto it = m_Groups.find(plat::text::ToUpperAscii(name));
+    return it == m_Groups.end() ? 0 : it->second;
 }
 
 bool Jal_CImportDatabase::AddGroup(const std::string& name, const std::string& singleTextLine) {
@@ -523,7 +544,10 @@ bool Jal_CImportDatabase::AddGroup(const std::string& name, const std::string& s
     row.m_SingleTextLine = singleTextLine;
     int32_t check = 0, resource = m_lRefResource;
     std::string text;
-    return m_pServer->DsAddGroups(row, check, text, resource) != 0;
+    if (!m_pServer->DsAddGroups(row, check, text, resource)) return false;
+    m_bGroupsRead = false;  // read again with the new group
+    m_Groups.clear();
+    return true;
 }
 
 int32_t Jal_CImportDatabase::FindVariable(const std::string& name, const std::string& pou) {
@@ -597,11 +621,15 @@ uint32_t Jal_CImportDatabase::TypeNameCrc(int32_t basicType) {
 // ---- types and defined words ----
 
 int32_t Jal_CImportDatabase::FindType(const std::string& name) {
-    Ruk_CObList rows;
-    if (!m_pServer->DsGetTypes(rows, nullptr)) return 0;
-    for (const auto* t : rows.OfType<Ruk_CTDefinitionType>())
-        if (t->m_Name == name) return t->m_RefDefType;
-    return 0;
+    if (!m_bTypesRead) {
+        m_bTypesRead = true;
+        m_Types.clear();
+        Ruk_CObList rows;
+        if (m_pServer->DsGetTypes(rows, nullptr))
+            for (const auto* t : rows.OfType<Ruk_CTDefinitionType>()) m_Types.emplace(t->m_Name, t->m_RefDefType);
+    }
+    const auto it = m_Types.find(name);
+    return it == m_Types.end() ? 0 : it->second;
 }
 
 // The row of a type to write; an existing type first loses its dimensions
@@ -629,6 +657,7 @@ bool Jal_CImportDatabase::AddArrayType(const std::string& name, int32_t elementT
     row.m_Order = Number(order);
     row.m_RefLibrary = library;
     if (!m_pServer->DsAddOrPutDefinitionType(row)) return false;
+    m_bTypesRead = false;
     return AddArrayDimensions(dimensions, row.m_RefDefType);
 }
 
@@ -643,6 +672,7 @@ bool Jal_CImportDatabase::AddStructureType(const std::string& name, const std::s
     Ruk_CTDefinitionType row;
     TypeRow(row, name, RUK_DATATYPE_STRUCTURE, singleTextLine, existing);
     if (!m_pServer->DsAddOrPutDefinitionType(row) || row.m_RefDefType <= 0) return false;
+    m_bTypesRead = false;
     // The field display order has no column in the type's record set.
     try {
         dao::Database* db = m_pServer->GetDatabase();
@@ -673,6 +703,7 @@ bool Jal_CImportDatabase::AddStructureFields(const std::vector<Jal_CStructField>
 
 bool Jal_CImportDatabase::DeleteType(int32_t type) {
     TraceNumber(3982, type);
+    m_bTypesRead = false;
     return m_pServer->DsDeleteDefinitionType(type, 0) != 0;
 }
 

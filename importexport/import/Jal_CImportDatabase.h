@@ -173,6 +173,9 @@ public:
     void WriteTrace(const std::string& text);
 
 private:
+    void ReadPous();
+    void ReadOtherPous();
+    void AddKnownPou(const std::string& name, int32_t reference);
     void TypeRow(class Ruk_CTDefinitionType& row, const std::string& name, int32_t kind,
                  const std::string& singleTextLine, int32_t existing);
 
@@ -190,6 +193,9 @@ private:
     int32_t m_nDefineOrder = 0;
     bool m_bGlobalsRead = false;
     std::vector<std::pair<std::string, int32_t>> m_Globals;
+    // Look-ups of one import, each list read once.
+    bool m_bPousRead = false, m_bOtherPousRead = false, m_bGroupsRead = false, m_bTypesRead = false;
+    std::map<std::string, int32_t> m_Pous, m_PousNoCase, m_OtherPous, m_Groups, m_Types;
     Jal_TraceFn m_pTrace;
     std::FILE* m_pTraceFile;
 };

@@ -1,6 +1,8 @@
 #include "importexport/package/Jal_WorkFolders.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <fnmatch.h>
 #include <filesystem>
 #include <cstdlib>
 #include <dirent.h>
@@ -66,6 +68,18 @@ std::string Jal_CJobFolders::Working(const std::string& name) const {
     if (m_strFolder.empty()) return {};
     const std::string folder = m_strFolder + "/" + name;
     return PrivateFolder(folder) ? folder : std::string();
+}
+
+std::vector<std::string> Jal_SourceFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.' && fnmatch("*.stf", entry->d_name, FNM_CASEFOLD) == 0)
+                names.emplace_back(entry->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void Jal_DeleteFilesOf(const std::string& folder) {

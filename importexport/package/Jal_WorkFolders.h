@@ -4,6 +4,7 @@
 // own, mode 0700, below the installation's temporary folder; one job at a
 // time holds its lock.
 #include <string>
+#include <vector>
 
 class Jal_CJobFolders {
 public:
@@ -33,6 +34,8 @@ private:
     int m_nLock = -1;
 };
 
+// The POU sources of a folder ("*.stf" in any case), in name order.
+std::vector<std::string> Jal_SourceFiles(const std::string& folder);
 // Deletes every file of a folder (not its sub-folders); links are removed,
 // never followed.
 void Jal_DeleteFilesOf(const std::string& folder);

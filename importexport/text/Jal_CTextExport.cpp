@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <dirent.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -199,14 +197,7 @@ bool Jal_CTextExport::ReadResourceInfo() {
 // folder. Every copy must succeed: a failed one is named and fails the step.
 bool Jal_CTextExport::CopySources() {
     const std::string folder = m_strProjectFolder + "/" + m_strConfigurationName + "/" + m_strResourceName;
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.' && fnmatch("*.stf", entry->d_name, FNM_CASEFOLD) == 0)
-                names.emplace_back(entry->d_name);
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
+    const std::vector<std::string> names = Jal_SourceFiles(folder);
     for (const auto& name : names) {
         if (!CopyFile(folder + "/" + name, m_strWorkFolder + "/" + name)) {
             Jal_ShowError(Jal_Text(3975) + ": " + folder + "/" + name);

@@ -64,10 +64,8 @@ CBaseRichEditColor::CBaseRichEditColor(QWidget* parent) : QPlainTextEdit(parent)
     m_pHighlighter = new CRichEditHighlighter(*this, document());
 }
 
-CBaseRichEditColor::~CBaseRichEditColor() {
-    // The highlighter must not colour a document that is going away.
-    m_pHighlighter->setDocument(nullptr);
-}
+// The highlighter is a child of the document and goes with it.
+CBaseRichEditColor::~CBaseRichEditColor() = default;
 
 void CBaseRichEditColor::SetLanguage(const QString& language) {
     if (language == u"IL") {
@@ -219,7 +217,7 @@ bool CBaseRichEditColor::FindNoWrap(const QString& text, bool forward, bool matc
 void CBaseRichEditColor::OnReplaceSel(const QString& text, bool forward, bool matchCase, bool wholeWord,
                                       const QString& replacement) {
     QTextCursor selection = textCursor();
-    if (!selection.hasSelection()) return;
+    if (isReadOnly() || !selection.hasSelection()) return;
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     if (selection.selectedText().compare(text, cs) != 0) return;
     if (wholeWord) {
@@ -236,7 +234,7 @@ void CBaseRichEditColor::OnReplaceSel(const QString& text, bool forward, bool ma
 
 void CBaseRichEditColor::OnReplaceAll(const QString& text, const QString& replacement, bool matchCase,
                                       bool wholeWord) {
-    if (text.isEmpty()) return;
+    if (isReadOnly() || text.isEmpty()) return;
     m_bReplaceAll = true;
     QTextCursor top = textCursor();
     top.setPosition(0);

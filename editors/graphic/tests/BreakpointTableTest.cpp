@@ -5,16 +5,16 @@
 
 namespace table_test {
 
-using vektest::Answer;
-using vektest::Breakpoint;
-using vektest::ListAnswer;
+using vekdbg::Answer;
+using vekdbg::Breakpoint;
+using vekdbg::ListAnswer;
 using Entry = Vek_CBreakpointTable::Entry;
 
 constexpr Vek_SDocumentRefs kDocument{1, 2, 30, 2};
 
 struct BreakpointTable : ::testing::Test {
     BreakpointTable() { table.SetDocument(kDocument); }
-    vektest::RecordingLink link;
+    vekdbg::RecordingLink link;
     Vek_CBreakpointTable table{link};
 };
 
@@ -68,7 +68,7 @@ TEST_F(BreakpointTable, ListAnswerKeepsThisDocumentsBreakpoints) {
     table.ToggleBreakpoint(9);
     int redraws = 0;
     table.SetRedraw([&](int32_t) { ++redraws; });
-    const vektest::Bytes answer = ListAnswer({Breakpoint(1, 2, 30, 4, 0), Breakpoint(1, 2, 31, 5, 0),
+    const vekdbg::Bytes answer = ListAnswer({Breakpoint(1, 2, 30, 4, 0), Breakpoint(1, 2, 31, 5, 0),
                                               Breakpoint(1, 3, 30, 6, 0), Breakpoint(1, 2, 30, 7, 2),
                                               Breakpoint(1, 2, 30, 8, 3)});
     EXPECT_TRUE(table.LoadBreakpointList(answer.data(), answer.size()));
@@ -79,7 +79,7 @@ TEST_F(BreakpointTable, ListAnswerKeepsThisDocumentsBreakpoints) {
 TEST_F(BreakpointTable, AMalformedListIsDroppedAndTheTableKept) {
     table.ToggleBreakpoint(9);
     // Says 3 records, carries 1: the bytes hold (40 - 8) / 32 = 1.
-    vektest::Bytes answer = ListAnswer({Breakpoint(1, 2, 30, 4)});
+    vekdbg::Bytes answer = ListAnswer({Breakpoint(1, 2, 30, 4)});
     answer[0] = 3;
     EXPECT_FALSE(table.LoadBreakpointList(answer.data(), answer.size()));
     // A count beyond the table with a short buffer, as from another process.
@@ -89,14 +89,14 @@ TEST_F(BreakpointTable, AMalformedListIsDroppedAndTheTableKept) {
     EXPECT_EQ(table.Entries(), (std::vector<Entry>{{9, 0}}));
 }
 
-vektest::Bytes Stepping(int32_t state, int32_t resourceNumber, int32_t pou, int32_t position) {
+vekdbg::Bytes Stepping(int32_t state, int32_t resourceNumber, int32_t pou, int32_t position) {
     return Answer().I32(state).I32(resourceNumber).I32(pou).Zeros(16).I32(position).bytes;
 }
 
-vektest::Bytes Resolved(const Vek_SBreakPoint& record) { return Answer().I32(1).Record(record).bytes; }
+vekdbg::Bytes Resolved(const Vek_SBreakPoint& record) { return Answer().I32(1).Record(record).bytes; }
 
 TEST_F(BreakpointTable, SteppingNoticeAsksToResolveThisPOUsStep) {
-    vektest::Bytes notice = Stepping(15, 3, 30, 99);  // another resource number
+    vekdbg::Bytes notice = Stepping(15, 3, 30, 99);  // another resource number
     EXPECT_FALSE(table.OnDebugState(notice.data(), notice.size()));
     EXPECT_TRUE(link.requests.empty());
     EXPECT_EQ(table.GetDebugState(), 0);
@@ -118,7 +118,7 @@ TEST_F(BreakpointTable, SteppingNoticeAsksToResolveThisPOUsStep) {
 
 TEST_F(BreakpointTable, CurrentPositionFollowsTheResolvedLineAndLeavesWithARunningState) {
     const auto hasText = [](int32_t line) { return line <= 4; };  // lines 5 to 7 empty
-    vektest::Bytes answer = Resolved(Breakpoint(1, 2, 30, 3));
+    vekdbg::Bytes answer = Resolved(Breakpoint(1, 2, 30, 3));
     int32_t scrolledTo = 0;
     table.SetRedraw([&](int32_t line) { scrolledTo = line; });
     EXPECT_TRUE(table.ShowCurrentPosition(answer.data(), answer.size(), 7, hasText));
@@ -141,7 +141,7 @@ TEST_F(BreakpointTable, CurrentPositionFollowsTheResolvedLineAndLeavesWithARunni
 
     answer = Resolved(Breakpoint(1, 2, 30, 6));
     table.ShowCurrentPosition(answer.data(), answer.size(), 7, hasText);
-    const vektest::Bytes running = Stepping(2, 2, 30, 0);
+    const vekdbg::Bytes running = Stepping(2, 2, 30, 0);
     table.OnDebugState(running.data(), running.size());
     EXPECT_EQ(table.GetCurrentStepLine(), -1);
 }

@@ -5,8 +5,8 @@
 
 namespace answers_test {
 
-using vektest::Answer;
-using vektest::Breakpoint;
+using vekdbg::Answer;
+using vekdbg::Breakpoint;
 
 struct FakeView : Vek_IDebugView {
     FakeView(Kind kind, Vek_SDocumentRefs refs, std::string resource, std::vector<std::string>& log, std::string name)
@@ -43,17 +43,17 @@ struct FakeFrame : Vek_IDebugFrame {
     std::vector<std::string> log;
 };
 
-struct DebugAnswers : ::testing::Test, vektest::ShownMessages {
+struct DebugAnswers : ::testing::Test, vekdbg::ShownMessages {
     DebugAnswers() {
         frame.views = {&counter, &counterAgain, &blinker, &diagram};
         frame.active = &counter;
     }
-    void Send(int32_t kind, const vektest::Bytes& data) {
+    void Send(int32_t kind, const vekdbg::Bytes& data) {
         link.pending = data;
         answers.OnAnswerWaiting(kind);
     }
     FakeFrame frame;
-    vektest::RecordingLink link;
+    vekdbg::RecordingLink link;
     Vek_CDebugAnswers answers{frame, link};
     // Counter in Res1 (configuration 1, resource 2, number 1), shown twice;
     // Blinker in Res2 (resource 3, number 2); a diagram in Res2.
@@ -86,7 +86,7 @@ TEST_F(DebugAnswers, ASteppingErrorIsShownOnceForTheResource) {
 }
 
 TEST_F(DebugAnswers, BreakpointListsGoToTheDialogThenTheTextViews) {
-    Send(VEK_ANS_BREAKPOINT_LIST, vektest::ListAnswer({Breakpoint(1, 2, 30, 4)}));
+    Send(VEK_ANS_BREAKPOINT_LIST, vekdbg::ListAnswer({Breakpoint(1, 2, 30, 4)}));
     EXPECT_EQ(frame.log, (std::vector<std::string>{"dialog", "Counter list", "Counter2 list", "Blinker list"}));
     frame.log.clear();
     Send(VEK_ANS_RESOLVED_STEP, Answer().I32(1).Record(Breakpoint(1, 2, 30, 4)).bytes);
@@ -105,13 +105,13 @@ TEST_F(DebugAnswers, UnknownKindsAreToldAndEmptyAnswersDropped) {
 }
 
 TEST_F(DebugAnswers, CycleTimeAnswersWithTheNewValue) {
-    vektest::Bytes data(306, 0);
+    vekdbg::Bytes data(306, 0);
     std::memcpy(data.data() + 128, "Res1", 4);
     std::memcpy(data.data() + 256, "T#100ms", 7);
     Send(VEK_ANS_CYCLE_TIME, data);
     EXPECT_EQ(frame.log, std::vector<std::string>{"cycle Res1 T#100ms"});
     ASSERT_EQ(link.Kinds(), std::vector<int32_t>{VEK_REQ_CYCLE_TIME});
-    const vektest::Bytes& sent = link.requests[0].data;
+    const vekdbg::Bytes& sent = link.requests[0].data;
     ASSERT_EQ(sent.size(), 306u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent.data() + 256)), "T#50ms");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent.data() + 128)), "Res1");

@@ -10,11 +10,11 @@
 
 namespace margin_test {
 
-using vektest::Answer;
-using vektest::Breakpoint;
+using vekdbg::Answer;
+using vekdbg::Breakpoint;
 using Mark = Vek_CDebugMargin::Mark;
 
-struct DebugMargin : ::testing::Test, vektest::WithApp {
+struct DebugMargin : ::testing::Test, vekdbg::WithApp {
     DebugMargin() {
         table.SetDocument({1, 2, 30, 2});
         QString text;
@@ -32,10 +32,10 @@ struct DebugMargin : ::testing::Test, vektest::WithApp {
         window.show();
     }
     void Resolve(int32_t line) {
-        const vektest::Bytes answer = Answer().I32(1).Record(Breakpoint(1, 2, 30, line)).bytes;
+        const vekdbg::Bytes answer = Answer().I32(1).Record(Breakpoint(1, 2, 30, line)).bytes;
         table.ShowCurrentPosition(answer.data(), answer.size(), editor->blockCount(), [](int32_t) { return true; });
     }
-    vektest::RecordingLink link;
+    vekdbg::RecordingLink link;
     Vek_CBreakpointTable table{link};
     QWidget window;
     QPlainTextEdit* editor = new QPlainTextEdit;
@@ -55,7 +55,7 @@ TEST_F(DebugMargin, MarksFollowTheTableAndTheMode) {
     const int d = margin->LineHeight();
     const int x = margin->width() - (6 * d + 21) / 4 + d / 2;  // middle of the dot
     EXPECT_EQ(QColor(image.pixel(x, margin->LineTop(2) + d / 2)), QColor(255, 0, 0));
-    EXPECT_TRUE(vektest::SaveScreenshot(window, "vek-breakpoint-margin"));
+    EXPECT_TRUE(vekdbg::SaveScreenshot(window, "vek-breakpoint-margin"));
 
     testMode = false;  // editing: every breakpoint a dot, no arrow
     EXPECT_EQ(margin->Marks(), (std::vector<Mark>{{2, Vek_CDebugMargin::kBreakpoint},

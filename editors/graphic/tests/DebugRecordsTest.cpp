@@ -5,7 +5,7 @@
 
 namespace records_test {
 
-using vektest::Answer;
+using vekdbg::Answer;
 
 TEST(DebugRecords, BreakpointListCountIsCheckedAgainstTheBytesAndTheTable) {
     struct Case {
@@ -27,7 +27,7 @@ TEST(DebugRecords, BreakpointListCountIsCheckedAgainstTheBytesAndTheTable) {
     for (const Case& c : cases) {
         Answer answer;
         answer.I32(c.count).I32(c.count);
-        for (size_t i = 0; i < c.records; ++i) answer.Record(vektest::Breakpoint(1, 2, 3, int32_t(i) + 1));
+        for (size_t i = 0; i < c.records; ++i) answer.Record(vekdbg::Breakpoint(1, 2, 3, int32_t(i) + 1));
         const auto list = vek_debug::ParseBreakpointList(answer.bytes.data(), answer.bytes.size());
         EXPECT_EQ(list.has_value(), c.accepted) << c.what;
         if (list && c.count > 0) {
@@ -37,14 +37,14 @@ TEST(DebugRecords, BreakpointListCountIsCheckedAgainstTheBytesAndTheTable) {
     }
     // A partial last record does not count.
     Answer partial;
-    partial.I32(2).I32(2).Record(vektest::Breakpoint(1, 2, 3, 1)).Zeros(31);
+    partial.I32(2).I32(2).Record(vekdbg::Breakpoint(1, 2, 3, 1)).Zeros(31);
     EXPECT_FALSE(vek_debug::ParseBreakpointList(partial.bytes.data(), partial.bytes.size()));
     EXPECT_FALSE(vek_debug::ParseBreakpointList(partial.bytes.data(), 7));
     EXPECT_FALSE(vek_debug::ParseBreakpointList(nullptr, 100));
 }
 
 TEST(DebugRecords, ShortAnswersAreRefused) {
-    const vektest::Bytes bytes(64, 0);
+    const vekdbg::Bytes bytes(64, 0);
     struct Case {
         const char* what;
         size_t needed;
@@ -73,7 +73,7 @@ TEST(DebugRecords, AnswerFieldsAtTheirOffsets) {
     EXPECT_EQ(notice->position, 777);
 
     Answer resolved;
-    resolved.I32(1).Record(vektest::Breakpoint(4, 5, 6, 9));
+    resolved.I32(1).Record(vekdbg::Breakpoint(4, 5, 6, 9));
     const auto step = vek_debug::ParseResolvedStep(resolved.bytes.data(), resolved.bytes.size());
     ASSERT_TRUE(step);
     EXPECT_EQ(step->breakpoint.lPOURef, 6);
@@ -89,7 +89,7 @@ TEST(DebugRecords, AnswerFieldsAtTheirOffsets) {
 }
 
 TEST(DebugRecords, RequestsCarryTheirRecords) {
-    vektest::RecordingLink link;
+    vekdbg::RecordingLink link;
     vek_debug::RequestBreakpoints(link);
     vek_debug::RequestCallStack(link, 7, 8, 0, 1000);
     vek_debug::SaveBreakpoints(link);

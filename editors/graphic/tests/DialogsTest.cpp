@@ -16,11 +16,11 @@
 
 namespace dialogs_test {
 
-using vektest::Breakpoint;
-using vektest::ListAnswer;
+using vekdbg::Breakpoint;
+using vekdbg::ListAnswer;
 
-struct Dialogs : ::testing::Test, vektest::WithApp, vektest::ShownMessages {
-    vektest::RecordingLink link;
+struct Dialogs : ::testing::Test, vekdbg::WithApp, vekdbg::ShownMessages {
+    vekdbg::RecordingLink link;
 };
 
 Vek_CDlgBreakpoints::Names SampleNames(const Vek_SBreakPoint& record) {
@@ -34,7 +34,7 @@ Vek_CDlgBreakpoints::Names SampleNames(const Vek_SBreakPoint& record) {
 
 TEST_F(Dialogs, BreakpointListWhileClosedIsKeptAndTheTruncationStillTold) {
     Vek_CDlgBreakpoints dialog(link, SampleNames);
-    const vektest::Bytes answer = ListAnswer({Breakpoint(1, 2, 30, 4)}, 3);
+    const vekdbg::Bytes answer = ListAnswer({Breakpoint(1, 2, 30, 4)}, 3);
     EXPECT_TRUE(dialog.FillList(answer.data(), answer.size()));
     EXPECT_EQ(dialog.GetList()->count(), 0);
     EXPECT_EQ(Shown(), std::vector<std::string>{"Too many breakpoints are defined.  Some will be truncated in the list."});
@@ -45,13 +45,13 @@ TEST_F(Dialogs, BreakpointsDialogListsRemovesAndFollowsTheSelection) {
     dialog.show();
     EXPECT_TRUE(dialog.IsOpen());
     ASSERT_EQ(link.Kinds(), std::vector<int32_t>{VEK_REQ_BREAKPOINT_LIST});
-    vektest::Bytes answer =
+    vekdbg::Bytes answer =
         ListAnswer({Breakpoint(1, 2, 30, 4, 0), Breakpoint(1, 2, 31, 12, 2), Breakpoint(9, 2, 77, 1, 0)});
     EXPECT_TRUE(dialog.FillList(answer.data(), answer.size()));
-    EXPECT_EQ(vektest::Lines(*dialog.GetList()), (std::vector<std::string>{"Config1:Res1:Counter: line4",
+    EXPECT_EQ(vekdbg::Lines(*dialog.GetList()), (std::vector<std::string>{"Config1:Res1:Counter: line4",
                                                                   "Config1:Res1:Blinker: line12 **disabled**",
                                                                   "?:Res1:?: line1"}));
-    EXPECT_TRUE(vektest::SaveScreenshot(dialog, "vek-breakpoints-dialog"));
+    EXPECT_TRUE(vekdbg::SaveScreenshot(dialog, "vek-breakpoints-dialog"));
 
     // Remove the last line: request 3 with its record, then the list again.
     dialog.GetList()->setCurrentRow(2);
@@ -124,7 +124,7 @@ TEST_F(Dialogs, LayoutOfATextViewDisablesTheDiagramControls) {
         EXPECT_FALSE(dialog.Control(id)->isEnabled()) << id;
     }
     EXPECT_TRUE(dialog.Control(Vek_CDlgLayout::IDC_LANGUAGE_BAR)->isEnabled());
-    EXPECT_TRUE(vektest::SaveScreenshot(dialog, "vek-layout-dialog"));
+    EXPECT_TRUE(vekdbg::SaveScreenshot(dialog, "vek-layout-dialog"));
 }
 
 TEST_F(Dialogs, LayoutAdjustComputesTheFittingZoom) {
@@ -186,6 +186,24 @@ TEST_F(Dialogs, NumberDialogsTakeAnIntegerOnly) {
     EXPECT_TRUE(tabs.isVisible());
     EXPECT_EQ(tabs.m_nTabSize, 4);
     EXPECT_EQ(Shown().size(), 1u);
+}
+
+TEST_F(Dialogs, PasteSpecialAndRungCommentExchangeTheirValues) {
+    Vek_CDlgPasteSpecial paste;
+    paste.m_nWhere = Vek_CDlgPasteSpecial::kAfter;
+    paste.show();
+    EXPECT_TRUE(paste.findChild<QRadioButton*>("Radio529")->isChecked());
+    auto* parallel = paste.findChild<QRadioButton*>("Radio530");
+    QTest::mouseClick(parallel, Qt::LeftButton, {}, QPoint(6, parallel->height() / 2));  // on its circle
+    paste.accept();
+    EXPECT_EQ(paste.m_nWhere, Vek_CDlgPasteSpecial::kParallel);
+
+    Vek_CDlgRungComment comment;
+    comment.show();
+    auto* edit = comment.findChild<QLineEdit*>("Edit507");
+    QTest::keyClicks(edit, QString(300, u'x'));
+    comment.accept();
+    EXPECT_EQ(comment.m_strComment.size(), 255);
 }
 
 }  // namespace dialogs_test

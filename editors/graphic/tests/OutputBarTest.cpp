@@ -11,9 +11,9 @@
 
 namespace outputbar_test {
 
-using vektest::Answer;
+using vekdbg::Answer;
 
-struct OutputBar : ::testing::Test, vektest::WithApp {
+struct OutputBar : ::testing::Test, vekdbg::WithApp {
     Vek_CBuildBar bar;
     QListWidget& List() { return *bar.GetTraceList(); }
 };
@@ -63,7 +63,7 @@ TEST_F(OutputBar, BuildOutputCutsTheLineEndAndShowsTheBar) {
     bar.OnBuildOutput(2, std::string("2:RES1:Bad:0,0::8,3:0001-0019:Var:not declared\n"));
     bar.OnBuildOutput(0, std::nullopt);
     EXPECT_TRUE(bar.isVisible());
-    EXPECT_EQ(vektest::Lines(List()), (std::vector<std::string>{"Err 0001-0019:(3):Var:not declared", ""}));
+    EXPECT_EQ(vekdbg::Lines(List()), (std::vector<std::string>{"Err 0001-0019:(3):Var:not declared", ""}));
 }
 
 TEST_F(OutputBar, DoubleClickSendsTheViewToAnErrorsPosition) {
@@ -85,7 +85,7 @@ TEST_F(OutputBar, DoubleClickSendsTheViewToAnErrorsPosition) {
     const auto position = spy.at(0).at(0).value<BuildMessagePosition>();
     EXPECT_EQ(position.x, 8);
     EXPECT_EQ(position.y, 3);
-    EXPECT_TRUE(vektest::SaveScreenshot(bar, "vek-output-bar"));
+    EXPECT_TRUE(vekdbg::SaveScreenshot(bar, "vek-output-bar"));
 }
 
 TEST_F(OutputBar, MessageFileOfTheResourceShowsThisPOUsLines) {
@@ -100,7 +100,7 @@ TEST_F(OutputBar, MessageFileOfTheResourceShowsThisPOUsLines) {
     EXPECT_EQ(Vek_CBuildBar::GetMessageFilePath(pou), env.Path("P/Cfg/Res1/Res1.err"));
     EXPECT_EQ(Vek_CBuildBar::GetMessageFilePath("C:\\P\\Cfg\\Res1\\Counter.stf"), "C:\\P\\Cfg\\Res1\\Res1.err");
     EXPECT_EQ(bar.ShowMessagesOf(pou, 2), 1);
-    EXPECT_EQ(vektest::Lines(List()), (std::vector<std::string>{"Err 0001-0019:(2):X:bad", "resource line",
+    EXPECT_EQ(vekdbg::Lines(List()), (std::vector<std::string>{"Err 0001-0019:(2):X:bad", "resource line",
                                                        "Err 0002-0019:(5):Z:warned"}));
     // The same POU again (another case) does not reload.
     List().addItem(QStringLiteral("kept"));
@@ -111,26 +111,26 @@ TEST_F(OutputBar, MessageFileOfTheResourceShowsThisPOUsLines) {
     EXPECT_EQ(List().count(), 0);
 }
 
-struct CallStackBar : ::testing::Test, vektest::WithApp, vektest::ShownMessages {
+struct CallStackBar : ::testing::Test, vekdbg::WithApp, vekdbg::ShownMessages {
     Vek_CCallstackBar bar;
 };
 
-vektest::Bytes Stack(uint16_t sent, uint16_t exist, int32_t overflow, const std::string& text) {
+vekdbg::Bytes Stack(uint16_t sent, uint16_t exist, int32_t overflow, const std::string& text) {
     return Answer().Zeros(10).U16(sent).U16(exist).Zeros(2).I32(overflow).Text(text).bytes;
 }
 
 TEST_F(CallStackBar, LevelsJoinTheirNonEmptyFields) {
-    const vektest::Bytes reply = Stack(3, 3, 0, "MAIN/Res1/ /Counter//Cfg/Timer1/TON/x/");
+    const vekdbg::Bytes reply = Stack(3, 3, 0, "MAIN/Res1/ /Counter//Cfg/Timer1/TON/x/");
     bar.ShowCallStack(reply.data(), reply.size());
-    EXPECT_EQ(vektest::Lines(*bar.GetList()), (std::vector<std::string>{"MAIN - Res1 -  ", "Counter - Cfg", "Timer1 - TON - x"}));
+    EXPECT_EQ(vekdbg::Lines(*bar.GetList()), (std::vector<std::string>{"MAIN - Res1 -  ", "Counter - Cfg", "Timer1 - TON - x"}));
     EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(CallStackBar, TruncationAndOverflowAreTold) {
     // Two sent of five, the second level lacks its last "/".
-    const vektest::Bytes reply = Stack(2, 5, 1, "A/B/C/D/E");
+    const vekdbg::Bytes reply = Stack(2, 5, 1, "A/B/C/D/E");
     bar.ShowCallStack(reply.data(), reply.size());
-    EXPECT_EQ(vektest::Lines(*bar.GetList()), (std::vector<std::string>{"A - B - C", "..."}));
+    EXPECT_EQ(vekdbg::Lines(*bar.GetList()), (std::vector<std::string>{"A - B - C", "..."}));
     EXPECT_EQ(Shown(), (std::vector<std::string>{
                            "Call stack is too big to be displayed.  Last items were truncated.",
                            "The call stack is in overflow."}));

@@ -14,7 +14,7 @@
 #include "editors/graphic/Vek_DebugRecords.h"
 #include "platform/usermsg/UserMessages.h"
 
-namespace vektest {
+namespace vekdbg {
 
 inline QApplication& App() {
     static int argc = 1;
@@ -82,6 +82,11 @@ public:
         *length = int32_t(pending.size());
         return 1;
     }
+    bool GetSearchReplaceStrings(std::string& find, std::string& replace) override {
+        find = findText;
+        replace = replaceText;
+        return true;
+    }
     std::vector<int32_t> Kinds() const {
         std::vector<int32_t> kinds;
         for (const Request& r : requests) kinds.push_back(r.kind);
@@ -90,6 +95,7 @@ public:
     std::vector<Request> requests;
     std::deque<int32_t> answers;  // then 0 (a breakpoint added is set)
     Bytes pending;                // the data of the answer being handled
+    std::string findText, replaceText;
 };
 
 // Little-endian writer of an answer buffer.
@@ -139,4 +145,4 @@ inline Bytes ListAnswer(const std::vector<Vek_SBreakPoint>& records, int32_t exi
     return answer.bytes;
 }
 
-}  // namespace vektest
+}  // namespace vekdbg

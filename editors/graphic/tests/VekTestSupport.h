@@ -4,6 +4,8 @@
 // collected messages, and an application opened on a POU of the sample.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTest>
@@ -27,6 +29,9 @@ protected:
         zamtest::EnsureApplication();
         install_ = std::make_unique<zamtest::Installation>();
         auto& env = install_->Env();
+        // The build's shared state is this test process's own, so that
+        // tests running side by side never see each other's builds.
+        env.Set("VELMORA_TOV_SHARED_NAME", SharedName());
         hooks_ = env.Path("hooks.log");
         env.Set("VELMORA_VOK_HOOKS", "VekHooksRecorder");
         env.Set("VELMORA_VOK_RECORD", hooks_);
@@ -39,7 +44,9 @@ protected:
         plat::usermsg::SetSink(nullptr);
         VokReloadHooksModule();
         install_.reset();
+        ::shm_unlink(("/" + SharedName()).c_str());
     }
+    static std::string SharedName() { return "velmora-test-" + std::to_string(::getpid()) + "-tov"; }
     std::string Sample(const std::string& relative) const { return install_->SampleProject() + "/" + relative; }
     std::string Counter() const { return Sample("Config1/Res1/Counter.stf"); }
     // Runs SQL on the sample's database before the editor opens it.

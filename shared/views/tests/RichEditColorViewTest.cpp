@@ -158,6 +158,14 @@ TEST_F(RichEditView, WholeWordFindCountsTheUnderscoreAsPartOfAWord) {
     EXPECT_EQ(view.toPlainText(), QStringLiteral("bb aa a_a bb"));
     view.undo();
     EXPECT_EQ(view.toPlainText(), QStringLiteral("a aa a_a A"));
+
+    // A read-only text is never replaced.
+    view.setReadOnly(true);
+    view.OnReplaceAll(QStringLiteral("a"), QStringLiteral("bb"), false, true);
+    PutCaret(view, 0, 0);
+    view.OnFindNext(QStringLiteral("a"), true, false, true);
+    view.OnReplaceSel(QStringLiteral("a"), true, false, true, QStringLiteral("bb"));
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("a aa a_a A"));
 }
 
 TEST_F(RichEditView, CommandsRouteToTheTargetAndDeleteKeepsTheStart) {
