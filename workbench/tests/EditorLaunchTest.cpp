@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <QElapsedTimer>
 #include <QTest>
 #include <chrono>
@@ -34,19 +36,32 @@ struct Qesh {
 
 // The processes of the program `name` (its file in the build's binaries)
 // that run on the installation whose documents folder is `documents`.
-int ProcessesOf(const std::string& name, const std::string& documents) {
+std::vector<pid_t> ProcessIdsOf(const std::string& name, const std::string& documents) {
     namespace fs = std::filesystem;
     const std::string program = std::string(VELMORA_OUT_DIR) + "/bin/" + name;
-    int count = 0;
+    std::vector<pid_t> ids;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         std::error_code ec;
         const fs::path exe = fs::read_symlink(entry.path() / "exe", ec);
         if (ec || fs::weakly_canonical(exe, ec) != fs::weakly_canonical(program, ec)) continue;
         const std::string environment = zamtest::ReadText((entry.path() / "environ").string());
-        if (environment.find("VELMORA_COMMON_DOCUMENTS=" + documents + '\0') != std::string::npos) ++count;
+        if (environment.find("VELMORA_COMMON_DOCUMENTS=" + documents + '\0') != std::string::npos)
+            ids.push_back(static_cast<pid_t>(std::stol(entry.path().filename().string())));
     }
-    return count;
+    return ids;
 }
+
+int ProcessesOf(const std::string& name, const std::string& documents) {
+    return static_cast<int>(ProcessIdsOf(name, documents).size());
+}
+
+// Ends, when the test ends, the editors it started that are still running.
+struct EndEditors {
+    std::string documents;
+    ~EndEditors() {
+        for (pid_t id : ProcessIdsOf("Vek", documents)) ::kill(id, SIGTERM);
+    }
+};
 
 template <class F>
 bool WaitFor(F done, int ms = 30000) {
@@ -65,6 +80,7 @@ TEST(EditorLaunchTest, DoubleClicksOnTwoProgramsOpenBothInOneGraphicEditor) {
     zamtest::Installation install;
     install.Env().Set("VELMORA_QESH_EDITOR_DIR", std::string(VELMORA_OUT_DIR) + "/bin");
     const std::string documents = install.Env().Path("Documents");
+    EndEditors endEditors{documents};
     // The sample's programs carry order 0, which the model reads as nested
     // programs and drops; give them their places at the top.
     sqlite3* db = nullptr;

@@ -561,7 +561,6 @@ TEST_F(ArchViewTest, ADoubleClickOnAProgramOpensItOrSaysWhatIsMissing) {
     const QPoint at = view.ViewToClient(TreePoint(box, program));
     // No language editor and no text editor here: the double click says
     // what is missing instead of doing nothing.
-    env_.Set("VELMORA_QESH_EDITOR_DIR", env_.Path("no-editors"));
     Messages().Clear();
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
     ASSERT_EQ(box.GetTree().GetSelectedData(), program);

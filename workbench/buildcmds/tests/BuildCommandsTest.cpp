@@ -62,7 +62,6 @@ TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceTher
                        "END_IF;\nEND_PROGRAM\n");
     // The text editor stands in for the missing ST editor and records its
     // arguments.
-    install_.Env().Set("VELMORA_QESH_EDITOR_DIR", install_.Env().Path("no-editors"));
     const std::string editor = install_.Env().Path("editor.sh"), record = install_.Env().Path("editor.log");
     zamtest::WriteText(editor, "#!/bin/sh\necho \"$*\" > \"" + record + "\"\n");
     ::chmod(editor.c_str(), 0755);
