@@ -69,14 +69,7 @@ TEST_F(VekDocumentTest, TypedLineAndCtrlSWriteTheSourceByteForByte) {
 }
 
 TEST_F(VekDocumentTest, IlFunctionBlockSavesItsInfoBlockAroundTheBody) {
-    // A function block in IL (language 3, kind 3) of Res1, its source as
-    // the editor writes it.
-    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
-        "VALUES (103, 'Toggle', 1, 3, 3, 4, 2);"
-        "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);");
-    const std::string toggle = Sample("Config1/Res1/Toggle.stf");
-    zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\n#info= IL\r\nLD Trigger\r\nXOR Q\r\nST Q\r\n#end_info\r\n"
-                               "END_FUNCTION_BLOCK");
+    const std::string toggle = AddIlFunctionBlock();
     ASSERT_TRUE(Start(toggle));
     Vek_CDocIL* doc = ActiveDocument();
     ASSERT_NE(doc, nullptr);
@@ -104,6 +97,30 @@ TEST_F(VekDocumentTest, IlFunctionBlockSavesItsInfoBlockAroundTheBody) {
     QeshDisconnect();
     ASSERT_TRUE(Start(toggle));
     EXPECT_EQ(ActiveView()->toPlainText().toStdString(), "LD Trigger\nXOR Q\nST Q\n(* done *)");
+}
+
+TEST_F(VekDocumentTest, AFunctionBlockOpensOncePerInstance) {
+    const std::string toggle = AddIlFunctionBlock();
+    ASSERT_TRUE(Start(Counter()));
+    app_->m_strInstance = "Res1.I1";
+    Vek_CBaseDocument* first = app_->OpenDocumentFile(toggle);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTitle(), "1: Res1 - Toggle::Res1.I1");
+    app_->m_strInstance = "Res1.I2";
+    Vek_CBaseDocument* second = app_->OpenDocumentFile(toggle);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    // The same instance again activates its document.
+    app_->m_strInstance = "Res1.I1";
+    EXPECT_EQ(app_->OpenDocumentFile(toggle), first);
+    EXPECT_EQ(Frame()->GetActiveDocument(), first);
+    EXPECT_EQ(app_->GetDocuments().size(), 3u);
+    // Without an instance Counter is found again by its path (case ignored).
+    app_->m_strInstance.clear();
+    std::string upper = Counter();
+    upper.replace(upper.size() - 4, 4, ".STF");
+    EXPECT_EQ(app_->OpenDocumentFile(upper), app_->FindOpenDocument(Counter(), ""));
+    EXPECT_EQ(app_->GetDocuments().size(), 3u);
 }
 
 TEST_F(VekDocumentTest, SaveOntoAReadOnlyFileFailsKeepsTheEditsAndClosingAsksAgain) {

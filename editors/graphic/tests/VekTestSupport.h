@@ -58,6 +58,17 @@ protected:
         sqlite3_free(error);
         sqlite3_close(db);
     }
+    // A function block in IL (language 3, kind 3) of Res1 with its source
+    // as the editor writes it; its path.
+    std::string AddIlFunctionBlock() {
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+            "VALUES (103, 'Toggle', 1, 3, 3, 4, 2);"
+            "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);");
+        const std::string toggle = Sample("Config1/Res1/Toggle.stf");
+        zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\n#info= IL\r\nLD Trigger\r\nXOR Q\r\nST Q\r\n"
+                                   "#end_info\r\nEND_FUNCTION_BLOCK");
+        return toggle;
+    }
     bool Start(const std::string& path) {
         app_ = std::make_unique<Vek_CApp>();
         return app_->InitInstance({path});
