@@ -44,6 +44,24 @@ TEST_F(VekAccessTest, ResourceHeldByAnotherComputerOrUserIsRefused) {
     }
 }
 
+TEST_F(VekAccessTest, ProjectEnteredWithReadAccessMakesEveryDocumentReadOnly) {
+    ASSERT_GE(QeshGetNotifyFd(), 0);  // the session of this test
+    ASSERT_EQ(QeshSetProjectEnteredAttributes("", 2), 1);
+    ASSERT_TRUE(Start(Counter()));
+    EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *) (read only)");
+    Vek_CViewIL* view = ActiveView();
+    EXPECT_TRUE(view->isReadOnly());
+    Frame()->show();
+    view->setFocus();
+    QTest::keyClicks(view, "X");
+    EXPECT_FALSE(ActiveDocument()->IsModified());
+    EXPECT_FALSE(Frame()->IsCommandEnabled(861));  // Build Program
+    // Refused access to the project: the editor does not start.
+    app_.reset();
+    ASSERT_EQ(QeshSetProjectEnteredAttributes("", 3), 1);
+    EXPECT_FALSE(Start(Counter()));
+}
+
 // The password dialog of the editor, driven by keys once it is up: each
 // entry of `typed` is typed and confirmed with Enter; an empty list
 // cancels it with Escape.

@@ -12,6 +12,7 @@
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "platform/profile/Profile.h"
+#include "toolchain/controller/Tov_Exports.h"
 
 namespace {
 
@@ -241,6 +242,20 @@ TEST_F(VekFrameTest, CtrlIOpensTheVariableSelectorAndInsertsTheChosenName) {
     EXPECT_TRUE(view->toPlainText().endsWith(QStringLiteral("END_IF;Increment ")));
     EXPECT_TRUE(ActiveDocument()->IsModified());
     selector.Gwi_Close();
+}
+
+TEST_F(VekFrameTest, BuildProgramWithoutTheWorkbenchsConsentBuildsNothing) {
+    // No workbench runs here: its answer to "before a build" is 0.
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    Vek_CViewIL* view = ActiveView();
+    view->setFocus();
+    QTest::keyClicks(view, "X");
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    QTest::keyClick(view, Qt::Key_F3, Qt::AltModifier);
+    EXPECT_FALSE(ActiveDocument()->IsModified());  // saved
+    EXPECT_FALSE(Tov_IsThreadRunning());
+    EXPECT_EQ(Frame()->GetOutputBar()->GetTraceList()->count(), 0);
 }
 
 TEST_F(VekFrameTest, RecentFilesKeepOnlyThisProjectsExistingPous) {
