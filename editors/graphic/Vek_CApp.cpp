@@ -17,6 +17,7 @@
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "platform/Vok/Vok.h"
 #include "platform/Zoph/Zoph.h"
 #include "platform/paths/Paths.h"
@@ -102,7 +103,8 @@ void Vek_CCommandLineInfo::ParseParam(const std::string& param, bool isSwitch, b
 
 // ---- the application -------------------------------------------------------------------
 
-Vek_CApp::Vek_CApp() : m_pVariableSelector(std::make_unique<Gwi_CInterface>()) {
+Vek_CApp::Vek_CApp()
+    : m_pVariableSelector(std::make_unique<Gwi_CInterface>()), m_pBlockSelector(std::make_unique<Tuvy_CInterface>()) {
     g_vekApp = this;
     GetDataServer().DsInitialization(m_strSettingsFile);
     auto setting = [this](const char* key, int def) {
@@ -152,6 +154,7 @@ bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
     m_bConnected = true;
     _LoadPOUCache();
     m_pVariableSelector->Gwi_Init(0);
+    m_pBlockSelector->Tuvy_Init(&GetDataServer(), 0);
 
     if (!OpenDocumentFile(m_cmdInfo.m_strFileName)) return false;
 

@@ -15,6 +15,7 @@ class Vek_CMainFrame;
 class Vek_CBaseDocument;
 class Vek_CDocTemplate;
 class Gwi_CInterface;
+class Tuvy_CInterface;
 
 // The command line: <POU source> [/readonly] [/I <instance>] [/P <x,y,0,0,0>].
 class Vek_CCommandLineInfo : public CBaseCommandLineInfo {
@@ -88,6 +89,8 @@ public:
     Vek_CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
     // The variable selector the views open beside themselves.
     Gwi_CInterface& GetVariableSelector() { return *m_pVariableSelector; }
+    // The block selector of the text views' Insert/Set Block.
+    Tuvy_CInterface& GetBlockSelector() { return *m_pBlockSelector; }
     Vek_CCommandLineInfo& GetCommandLine() { return m_cmdInfo; }
 
     int m_nTestModeFlag = 0;
@@ -116,6 +119,7 @@ private:
     std::vector<std::unique_ptr<Vek_CDocTemplate>> m_templates;
     std::vector<std::string> m_recentFiles;
     std::unique_ptr<Gwi_CInterface> m_pVariableSelector;
+    std::unique_ptr<Tuvy_CInterface> m_pBlockSelector;
     bool m_bRegistered = false;
     bool m_bConnected = false;
 };

@@ -92,7 +92,8 @@ const MenuItem kEditMenu[] = {{57643, "&Undo", "Ctrl+Z"}, {57644, "&Redo", "Ctrl
                               {57634, "&Copy", "Ctrl+C"}, {57637, "&Paste", "Ctrl+V"}, {771, "&Delete", nullptr},
                               {57642, "Select &All", "Ctrl+A"}, {57641, "&Find / Replace...", "Ctrl+F"},
                               {780, "&Go To Line...", "Ctrl+G"}, {770, "D&escription...", nullptr},
-                              {764, "Insert/Set &Identifier...", "Ctrl+I"}};
+                              {764, "Insert/Set &Identifier...", "Ctrl+I"}, {759, "Insert/Set &Block...", nullptr},
+                              {911, "&Full Screen", "Ctrl+1"}};
 const MenuItem kBuildMenu[] = {{kCmdBuild, "&Build Program", nullptr}, {kCmdStopBuild, "&Stop Build Program", nullptr},
                                {768, "&Debug Target", nullptr}, {762, "&Simulation", nullptr},
                                {775, "Target/&Code Settings...", nullptr}};
@@ -699,6 +700,12 @@ bool Vek_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         QWidget* widget = qobject_cast<QWidget*>(watched);
         if (app && widget && widget->window() == this) {
             if (app->PreTranslateKey(key->key(), key->modifiers())) return true;
+            // Ctrl+R on a text view inserts a block (the key is consumed).
+            if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_R)
+                if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) {
+                    view->OnCommand(759);
+                    return true;
+                }
             // Ctrl+U Customize, Ctrl+B the browser; the key goes on.
             if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_U) RouteCommand(kCmdCustomize);
             if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_B) RouteCommand(kCmdBrowser);

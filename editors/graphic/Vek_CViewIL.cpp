@@ -18,6 +18,8 @@
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CObBlock.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/protect/QzCCryptFile.h"
 
@@ -650,6 +652,20 @@ bool Vek_CViewIL::OnCommand(int id) {
             const std::string selected = textCursor().selectedText().toLatin1().toStdString();
             selector.Gwi_ShowDialog(&app->GetDataServer(), this, 0, selected, m_pDocument->GetPathName(), 0, 0, 0, 0,
                                     nullptr);
+            return true;
+        }
+        case kCmdInsertBlock: {
+            Vek_CApp* app = Vek_CApp::Get();
+            if (!app || IsReadOnlyDocument() || !m_pDocument->SaveModifiedProject()) return true;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            Tuvy_CInterface& selector = app->GetBlockSelector();
+            Tuvy_CObBlock description;
+            selector.SetMustCreateInstance(1);
+            std::string text = textCursor().selectedText().toLatin1().toStdString();
+            QApplication::restoreOverrideCursor();
+            // The selector may change the text (an instance name).
+            if (selector.Tuvy_ShowDialog(text, m_pDocument->GetPathName(), &description, 0) == 1 && selector.GetBlock())
+                InsertText(text);
             return true;
         }
         case kCmdGoToLine: {

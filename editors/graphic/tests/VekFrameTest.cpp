@@ -11,6 +11,7 @@
 #include "platform/paths/Paths.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CDiaBlock.h"
 #include "platform/profile/Profile.h"
 #include "toolchain/controller/Tov_Exports.h"
 
@@ -234,7 +235,7 @@ TEST_F(VekFrameTest, CtrlIOpensTheVariableSelectorAndInsertsTheChosenName) {
     Gwi_CInterface& selector = app_->GetVariableSelector();
     ASSERT_NE(selector.Dialog(), nullptr);
     EXPECT_TRUE(selector.Dialog()->isVisible());
-    Screenshot("vek-variable-selector.png");
+    Screenshot("vek-variable-selector.png", selector.Dialog());
     // The selector answers with the chosen name: it goes in at the caret,
     // followed by a blank; a cancelled choice inserts nothing.
     selector.Gwi_NotifySymbolSelection(view, 1, nullptr, "Wrapped");
@@ -256,6 +257,26 @@ TEST_F(VekFrameTest, BuildProgramWithoutTheWorkbenchsConsentBuildsNothing) {
     EXPECT_FALSE(ActiveDocument()->IsModified());  // saved
     EXPECT_FALSE(Tov_IsThreadRunning());
     EXPECT_EQ(Frame()->GetOutputBar()->GetTraceList()->count(), 0);
+}
+
+TEST_F(VekFrameTest, CtrlRInsertsTheBlockChosenInTheBlockSelector) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    Vek_CViewIL* view = ActiveView();
+    view->setFocus();
+    view->moveCursor(QTextCursor::End);
+    bool chosen = false;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        QTest::keyClicks(dialog->NameField(), "AND");
+        Screenshot("vek-block-selector.png", dialog);
+        chosen = true;
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(view->toPlainText().endsWith(QStringLiteral("END_IF;AND ")));
 }
 
 TEST_F(VekFrameTest, RecentFilesKeepOnlyThisProjectsExistingPous) {

@@ -84,11 +84,12 @@ protected:
     Vek_CDocIL* ActiveDocument() const { return dynamic_cast<Vek_CDocIL*>(Frame()->GetActiveDocument()); }
     Vek_CViewIL* ActiveView() const { return qobject_cast<Vek_CViewIL*>(Frame()->GetActiveView()); }
     std::string Hooks() const { return zamtest::ReadText(hooks_); }
-    void Screenshot(const std::string& name) {
+    // A picture of the main window (or of `window`) in the build's artifacts.
+    void Screenshot(const std::string& name, QWidget* window = nullptr) {
         const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
         std::filesystem::create_directories(folder);
         QApplication::processEvents();
-        Frame()->grab().save(QString::fromStdString((folder / name).string()));
+        (window ? window : Frame())->grab().save(QString::fromStdString((folder / name).string()));
     }
 
     std::unique_ptr<zamtest::Installation> install_;
