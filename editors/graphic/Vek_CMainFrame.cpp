@@ -16,6 +16,7 @@
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_CViewIL.h"
+#include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/folders/Folders.h"
@@ -679,6 +680,9 @@ void Vek_CMainFrame::RouteCommand(int id) {
         case kCmdClose:
             if (QMdiSubWindow* w = GetMdiArea()->activeSubWindow()) w->close();
             return;
+        case kCmdLayout:
+            OnLayout();
+            return;
         case kCmdExit:
             close();
             return;
@@ -691,6 +695,33 @@ void Vek_CMainFrame::RouteCommand(int id) {
 void Vek_CMainFrame::OnCommand(int id) {
     RouteCommand(id);
     UpdateCommandStates();
+}
+
+void Vek_CMainFrame::OnLayout() {
+    Vek_CApp* app = Vek_CApp::Get();
+    Vek_SLayoutContext context;
+    context.viewKind = 0;  // the text views: bars only
+    context.activeDocumentReadOnly = app && app->IsActiveDocumentReadOnly();
+    context.testMode = app && app->m_nTestModeFlag;
+    context.fullScreen = IsFullScreenActive();
+    if (QWidget* view = GetActiveView()) context.clientWidth = view->width();
+    Vek_CDlgLayout dialog(context, this);
+    CToolBarEx* languageBars[] = {m_pILBar, m_pLadderBar, m_pSTBar, m_pFBDBar};
+    dialog.m_bStandardBar = m_pMainBar->isVisible() || m_pCompactBar->isVisible();
+    dialog.m_bLanguageBar = 0;
+    for (CToolBarEx* bar : languageBars) dialog.m_bLanguageBar = dialog.m_bLanguageBar || bar->isVisible();
+    dialog.m_bDebugBar = m_pDebugBar->isVisible();
+    dialog.m_bOptionBar = m_pOptionBar->isVisible();
+    dialog.m_bStatusBar = m_pStatusBar->isVisible();
+    if (dialog.exec() != QDialog::Accepted || IsFullScreenActive()) return;
+    (context.testMode ? m_pCompactBar : m_pMainBar)->setVisible(dialog.m_bStandardBar != 0);
+    Vek_CBaseDocument* document = GetActiveDocument();
+    if (CToolBarEx* bar = GetLanguageBar(document ? document->GetLanguage() : VEK_LANG_IL))
+        bar->setVisible(dialog.m_bLanguageBar != 0);
+    m_pDebugBar->setVisible(dialog.m_bDebugBar != 0);
+    m_pOptionBar->setVisible(dialog.m_bOptionBar != 0);
+    m_pStatusBar->setVisible(dialog.m_bStatusBar != 0);
+    m_bLanguageBarsShown = dialog.m_bLanguageBar;
 }
 
 bool Vek_CMainFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -62,6 +62,8 @@ public:
     // document, the frame and the application.
     void RouteCommand(int id);
     bool IsCommandEnabled(int id) const;
+    // Layout (783): which bars show.
+    void OnLayout();
     // The main frame's title: the document's title, then "Vek".
     void UpdateTitle();
 

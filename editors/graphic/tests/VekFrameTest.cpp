@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QAbstractButton>
 #include <QTimer>
 
 #include "editors/graphic/Vek_COptionBar.h"
+#include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/paths/Paths.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
@@ -277,6 +279,30 @@ TEST_F(VekFrameTest, CtrlRInsertsTheBlockChosenInTheBlockSelector) {
     QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
     ASSERT_TRUE(chosen);
     EXPECT_TRUE(view->toPlainText().endsWith(QStringLiteral("END_IF;AND ")));
+}
+
+TEST_F(VekFrameTest, LayoutDialogShowsAndHidesTheBars) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    // Untick the option bar and the status bar, keep the others.
+    bool answered = false;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = dynamic_cast<Vek_CDlgLayout*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        for (int id : {Vek_CDlgLayout::IDC_OPTION_BAR, Vek_CDlgLayout::IDC_STATUS_BAR})
+            if (auto* box = qobject_cast<QAbstractButton*>(dialog->Control(id))) {
+                EXPECT_TRUE(box->isChecked());
+                box->click();
+            }
+        Screenshot("vek-layout.png", dialog);
+        answered = true;
+        dialog->accept();
+    });
+    Frame()->RouteCommand(783);
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(Frame()->GetOptionBar()->isVisible());
+    EXPECT_FALSE(Frame()->GetStatusBar()->isVisible());
+    EXPECT_TRUE(Frame()->GetLanguageBar(2)->isVisible());  // ST
 }
 
 TEST_F(VekFrameTest, RecentFilesKeepOnlyThisProjectsExistingPous) {
