@@ -88,8 +88,11 @@ Vek_CViewIL* Vek_CDocIL::GetView() const {
 
 bool Vek_CDocIL::OnOpenDocument(const std::string& path) {
     if (!CBaseDocument::OnOpenDocument(path)) return false;
+    // The workbench names sources "<POU>.STF" whatever the case of the file:
+    // the document reads and saves the file that exists.
     const std::string file = ExistingPath(path);
     if (!plat::paths::IsFile(file)) return false;
+    SetPathName(file);
     Vek_CApp* app = Vek_CApp::Get();
     if (app && app->m_nSingleResource) app->m_lSpyResource = m_lRefResource;
     m_strPOUName = m_pPOU->m_Name;

@@ -68,6 +68,24 @@ TEST_F(VekDocumentTest, TypedLineAndCtrlSWriteTheSourceByteForByte) {
     EXPECT_FALSE(std::filesystem::exists(Counter() + ".saving~"));
 }
 
+TEST_F(VekDocumentTest, ASourceNamedInAnotherCaseOpensAndSavesTheFileThatExists) {
+    // The workbench asks for "Counter.STF"; the sample's file is "Counter.stf".
+    std::string asked = Counter();
+    asked.replace(asked.size() - 3, 3, "STF");
+    ASSERT_TRUE(Start(asked));
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->toPlainText().toStdString(), kCounterBody);
+    Frame()->show();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "Done := TRUE;");
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(zamtest::ReadText(Counter()), kCounterSaved);
+    EXPECT_FALSE(std::filesystem::exists(asked));
+}
+
 TEST_F(VekDocumentTest, IlFunctionBlockSavesItsInfoBlockAroundTheBody) {
     const std::string toggle = AddIlFunctionBlock();
     ASSERT_TRUE(Start(toggle));
