@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -480,6 +481,36 @@ TEST_F(DsymTable, SkipsTheModuleHeaderInEitherByteOrder) {
         ASSERT_EQ(result.error, 0u) << bigEndian;
         EXPECT_STREQ(dsym::Part<strTgxResInfo>(result.base, DSYM_PART_RESOURCE)->szName, "R");
         EXPECT_EQ(dsym::Count(result.base, DSYM_PART_VAR), 1u) << bigEndian;
+    }
+}
+
+// A file of many blocks with a module header: read through the system
+// layer in both passes, every variable loaded, the last one included.
+TEST_F(DsymTable, LoadsALongFileAfterItsModuleHeader) {
+    constexpr int kVariables = 3000;
+    std::string text = "[MAIN]\nRESOURCE=LONG,7\n[VARIABLE]\n";
+    for (int k = 1; k <= kVariables; ++k) {
+        char line[64];
+        std::snprintf(line, sizeof line, "V%d=Name%d,0,0x%X,1,0,0,0\n", k, k, 0x1000 + 4 * k);
+        text += line;
+    }
+    text += "[END]";
+    std::string module(68, '\0');
+    const auto put = [&](size_t at, uint32_t value) {
+        for (size_t k = 0; k < 4; ++k) module[at + k] = static_cast<char>(value >> (8 * k));
+    };
+    put(16, 8);
+    put(36, static_cast<uint32_t>(text.size()));
+    put(48, static_cast<uint32_t>(module.size()));
+    ASSERT_GT(text.size(), 3u * 16384u);  // several blocks of the reader
+    Loaded t(7, module + text);
+    ASSERT_NE(t.base(), nullptr) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(dsym::Count(t.base(), DSYM_PART_VAR), static_cast<uint32_t>(kVariables));
+    for (const int k : {1, 1234, kVariables}) {
+        const std::string name = "NAME" + std::to_string(k);
+        const strDsymVar* v = dsymSeaVarFromName(t.base(), name.c_str(), nullptr, nullptr);
+        ASSERT_NE(v, nullptr) << name;
+        EXPECT_EQ(v->ulVA, static_cast<uint32_t>(0x1000 + 4 * k)) << name;
     }
 }
 
