@@ -11,11 +11,19 @@
 
 namespace dsym {
 
+namespace {
+
+// A letter A-Z in lower case, any other byte as it is: names are
+// identifiers, compared as the C locale does, without a call per byte.
+constexpr int FoldCase(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+}  // namespace
+
 int CompareNoCase(std::string_view a, std::string_view b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t k = 0; k < n; ++k) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[k]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[k]));
+        const int ca = FoldCase(static_cast<unsigned char>(a[k]));
+        const int cb = FoldCase(static_cast<unsigned char>(b[k]));
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
