@@ -230,8 +230,20 @@ private:
             return true;
         }
     };
-    // The view is taken at the start and after each call out of the loop.
-    void TakeView() { m_mem.linear = m_mem.memory->Linear(m_mem.view) && m_mem.view.size >= 8; }
+    // The view is taken at the start and after each call out of the loop:
+    // the one taken last while the memory's stamp says it holds, else asked
+    // for (always after a stepping point, which may wait while the memory
+    // is given other bytes).
+    void TakeView(bool ask = false) {
+        Sim_VmLinearView& known = m_vm.m_view;
+        if (ask || !known.stamp || *known.stamp != known.seen) {
+            Sim_VmLinearView view;
+            m_vm.m_viewLinear = m_mem.memory->Linear(view) && view.size >= 8;
+            known = m_vm.m_viewLinear ? view : Sim_VmLinearView{};
+        }
+        m_mem.view = known;
+        m_mem.linear = m_vm.m_viewLinear;
+    }
     uint8_t* Bytes(uint32_t va, uint32_t size) { return m_mem.Bytes(va, size); }
     uint64_t Raw(const uint8_t* p, uint32_t w) const { return m_mem.Raw(p, w); }
     void PutRaw(uint8_t* p, uint32_t w, uint64_t bits) const { m_mem.PutRaw(p, w, bits); }
@@ -949,7 +961,7 @@ dispatch:
                 if (!m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(op->step)]))
                     return Sim_VmStatus::Stopped;
                 // The general step runs the instruction when the view is gone.
-                TakeView();
+                TakeView(true);
                 if (M != kAsked && !m_mem.linear) goto general;
                 mem = Access<M>(m_mem);
             }

@@ -921,4 +921,67 @@ TEST_F(VmTest, LoopsOfJumpsToLabelsAndJumpsCountEveryInstruction) {
     EXPECT_EQ(Get(NEXT, 1), 0xAAu);
 }
 
+// A memory whose view carries a stamp is not asked for it again after a
+// call while the stamp holds; a changed stamp and a stepping point ask.
+TEST_F(VmTest, AStampedViewIsAskedForAgainOnlyWhenItsStampChanges) {
+    class Stamped : public Sim_IVmMemory {
+    public:
+        explicit Stamped(Sim_CVmFlatMemory& flat) : m_flat(flat) {}
+        uint8_t* At(uint32_t va, uint32_t size) override { return m_flat.At(va, size); }
+        bool Linear(Sim_VmLinearView& view) override {
+            ++asked;
+            if (!m_flat.Linear(view)) return false;
+            view.stamp = &stamp;
+            view.seen = stamp;
+            return true;
+        }
+        uint64_t stamp = 0;
+        int asked = 0;
+
+    private:
+        Sim_CVmFlatMemory& m_flat;
+    };
+    class Restamping : public Calls {
+    public:
+        using Calls::Calls;
+        Sim_VmStatus CallStdFunction(uint32_t number, const Sim_VmParams& params, uint32_t resultVa,
+                                     uint8_t type) override {
+            if (stamp) ++*stamp;
+            return Calls::CallStdFunction(number, params, resultVa, type);
+        }
+        uint64_t* stamp = nullptr;
+    };
+    Stamped stamped(memory);
+    Restamping restamping(memory);
+    Sim_VmEnvironment other = env;
+    other.memory = &stamped;
+    other.std = &restamping;
+    Sim_CVm machine(other);
+    Set(A, 40, 4);
+    Set(D, 3, 4);
+    // Two calls of standard function 12 (the sum of what was pushed), then C := D.
+    const std::vector<uint32_t> code = {72, A, 222, R, 12, 72, A, 222, E, 12, 45, C, D, END};
+    module = BuildModule({"Main", "RES1", 7, code, 0, {}, {}});
+    ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+    ASSERT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::Ok) << machine.GetError();
+    EXPECT_EQ(Get(R, 4), 40u);
+    EXPECT_EQ(Get(E, 4), 40u);
+    EXPECT_EQ(Get(C, 4), 3u);
+    EXPECT_EQ(stamped.asked, 1);
+    // The next run too takes the view it has.
+    ASSERT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::Ok) << machine.GetError();
+    EXPECT_EQ(stamped.asked, 1);
+    // Each call changes the stamp: the view is asked for after each.
+    restamping.stamp = &stamped.stamp;
+    ASSERT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::Ok) << machine.GetError();
+    EXPECT_EQ(stamped.asked, 3);
+    restamping.stamp = nullptr;
+    // A stepping point (on C := D) asks for it whatever its stamp.
+    module = BuildModule({"Main", "RES1", 7, code, 0, {{40, 2, 45}}, {}});
+    ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+    ASSERT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::Ok) << machine.GetError();
+    EXPECT_EQ(stamped.asked, 4);
+    EXPECT_EQ(kernel.points, std::vector<uint32_t>{40});
+}
+
 }  // namespace sim_vm_test
