@@ -514,6 +514,28 @@ TEST_F(DsymTable, LoadsALongFileAfterItsModuleHeader) {
     }
 }
 
+// The name index orders names with their letters in lower case, so an
+// underscore (between the upper and the lower case letters) comes before
+// every letter; a search finds each name however it is spelt, at its place.
+TEST_F(DsymTable, NamesAreOrderedAndFoundWithTheirLettersInLowerCase) {
+    Loaded t(8, "[MAIN]\nRESOURCE=R,8\n[VARIABLE]\nV1=zz,0,0x10,1,0,0,0\nV2=AZ,0,0x14,1,0,0,0\n"
+                "V3=A_,0,0x18,1,0,0,0\nV4=_y,0,0x1C,1,0,0,0\nV5=a1,0,0x20,1,0,0,0\nV6=a,0,0x24,1,0,0,0\n[END]");
+    ASSERT_NE(t.base(), nullptr) << std::hex << dsysFctErrnoGet();
+    const struct {
+        const char* key;
+        uint32_t va, position;
+    } cases[] = {{"_Y", 0x1C, 1}, {"A", 0x24, 2}, {"A1", 0x20, 3}, {"a_", 0x18, 4}, {"az", 0x14, 5}, {"ZZ", 0x10, 6}};
+    for (const auto& c : cases) {
+        uint32_t position = 0;
+        const strDsymVar* v = dsymSeaVarFromName(t.base(), c.key, nullptr, &position);
+        ASSERT_NE(v, nullptr) << c.key;
+        EXPECT_EQ(v->ulVA, c.va) << c.key;
+        EXPECT_EQ(position, c.position) << c.key;
+    }
+    for (const char* missing : {"a2", "_", "zzz", "A__"})
+        EXPECT_EQ(dsymSeaVarFromName(t.base(), missing, nullptr, nullptr), nullptr) << missing;
+}
+
 TEST_F(DsymTable, VariableClassFollowsTheNamePrefix) {
     EXPECT_EQ(dsym::VarClassOfName("__SYSVA_RESMODE"), 3);
     EXPECT_EQ(dsym::VarClassOfName("__X"), 2);
