@@ -569,8 +569,16 @@ TEST_F(DocCommandsTest, RenamingAResourceWithAnIec61499ProgramWarnsAboutTheInsta
         ASSERT_EQ(Messages().size(), before + (each.warned ? 1 : 0));
         if (each.warned) EXPECT_EQ(Messages().back(), warning);
     }
+    // Its configuration holds the program too.
+    Zam_CConfiguration* configuration = resource->GetConfiguration();
+    size_t before = Messages().size();
+    QTimer::singleShot(0, [&] { TypeIntoNameDialogAndClickOk("Plant", ""); });
+    Doc().RenameElement(configuration, "Rename Configuration");
+    EXPECT_EQ(configuration->GetName(), "Plant");
+    ASSERT_EQ(Messages().size(), before + 1);
+    EXPECT_EQ(Messages().back(), warning);
     // Without such a program the rename says nothing.
-    const size_t before = Messages().size();
+    before = Messages().size();
     QTimer::singleShot(0, [&] { TypeIntoNameDialogAndClickOk("Heater", ""); });
     Doc().RenameElement(Resource("Res2"), "Rename Resource");
     EXPECT_EQ(Messages().size(), before);
