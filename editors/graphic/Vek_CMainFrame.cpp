@@ -173,7 +173,14 @@ bool Vek_CMainFrame::Create() {
     for (int id : {57603, 57635, 57634, 57637})
         GetCommandAction(id)->setShortcutContext(Qt::WidgetShortcut);
 
-    // Tool bars.
+    // Tool bars. Commands that no menu names get their texts here, so that
+    // their buttons read as words.
+    static const std::pair<int, const char*> kButtonTexts[] = {
+        {860, "Dictionary"}, {832, "Toggle Breakpoint"}, {833, "Breakpoints..."}, {830, "Browser"},
+        {868, "Grid"},       {870, "Zoom"}};
+    for (const auto& [id, text] : kButtonTexts) GetCommandAction(id, QString::fromLatin1(text));
+    GetCommandAction(868)->setStatusTip(QStringLiteral("Display the grid"));
+    GetCommandAction(870)->setStatusTip(QStringLiteral("Zoom/UnZoom the Document"));
     auto makeBar = [this](const BarSpec& spec) -> CToolBarEx* {
         auto* bar = new CToolBarEx(this);
         if (!bar->Create(this, spec.resource, QString::fromLatin1(spec.title), spec.buttons)) return nullptr;
@@ -502,9 +509,11 @@ void Vek_CMainFrame::LoadBarState() {
         m_pMainBar->show();
         m_pFBDBar->hide();
         m_pLadderBar->hide();
-        Vek_CBaseDocument* d = GetActiveDocument();
-        m_pSTBar->setVisible(d && d->GetLanguage() == VEK_LANG_ST && m_bLanguageBarsShown);
-        m_pILBar->setVisible(d && d->GetLanguage() == VEK_LANG_IL && m_bLanguageBarsShown);
+        // The language bars carry keyword and element commands that the
+        // views do not handle yet: they stay hidden rather than show buttons
+        // that do nothing.
+        m_pSTBar->hide();
+        m_pILBar->hide();
     }
     m_pOptionBar->show();
 }
@@ -715,9 +724,7 @@ void Vek_CMainFrame::OnLayout() {
     dialog.m_bStatusBar = m_pStatusBar->isVisible();
     if (dialog.exec() != QDialog::Accepted || IsFullScreenActive()) return;
     (context.testMode ? m_pCompactBar : m_pMainBar)->setVisible(dialog.m_bStandardBar != 0);
-    Vek_CBaseDocument* document = GetActiveDocument();
-    if (CToolBarEx* bar = GetLanguageBar(document ? document->GetLanguage() : VEK_LANG_IL))
-        bar->setVisible(dialog.m_bLanguageBar != 0);
+    // The language bars stay hidden (see LoadBarState); the choice is kept.
     m_pDebugBar->setVisible(dialog.m_bDebugBar != 0);
     m_pOptionBar->setVisible(dialog.m_bOptionBar != 0);
     m_pStatusBar->setVisible(dialog.m_bStatusBar != 0);
