@@ -200,6 +200,16 @@ bool Vek_CMainFrame::Create() {
     m_pLadderBar = makeBar(kLadderBar);
     for (CToolBarEx* bar : {m_pMainBar, m_pCompactBar, m_pDebugBar, m_pILBar, m_pSTBar, m_pFBDBar, m_pLadderBar})
         if (!bar) return false;
+    // The keyword and element commands of the language bars are not handled
+    // by the views yet: their buttons are disabled and say so.
+    for (const BarSpec* spec : {&kILBar, &kSTBar, &kLadderBar, &kFBDBar})
+        for (int id : spec->buttons)
+            if (id != 0) {
+                QAction* action = GetCommandAction(id);
+                action->setEnabled(false);
+                action->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
+                action->setToolTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
+            }
 
     // Status bar: the stretching pane, the caret position, CAPS, NUM, SCRL.
     m_pStatusBar = new CStatusBarEx(this);
@@ -509,11 +519,9 @@ void Vek_CMainFrame::LoadBarState() {
         m_pMainBar->show();
         m_pFBDBar->hide();
         m_pLadderBar->hide();
-        // The language bars carry keyword and element commands that the
-        // views do not handle yet: they stay hidden rather than show buttons
-        // that do nothing.
-        m_pSTBar->hide();
-        m_pILBar->hide();
+        Vek_CBaseDocument* d = GetActiveDocument();
+        m_pSTBar->setVisible(d && d->GetLanguage() == VEK_LANG_ST && m_bLanguageBarsShown);
+        m_pILBar->setVisible(d && d->GetLanguage() == VEK_LANG_IL && m_bLanguageBarsShown);
     }
     m_pOptionBar->show();
 }
@@ -724,7 +732,9 @@ void Vek_CMainFrame::OnLayout() {
     dialog.m_bStatusBar = m_pStatusBar->isVisible();
     if (dialog.exec() != QDialog::Accepted || IsFullScreenActive()) return;
     (context.testMode ? m_pCompactBar : m_pMainBar)->setVisible(dialog.m_bStandardBar != 0);
-    // The language bars stay hidden (see LoadBarState); the choice is kept.
+    Vek_CBaseDocument* document = GetActiveDocument();
+    if (CToolBarEx* bar = GetLanguageBar(document ? document->GetLanguage() : VEK_LANG_IL))
+        bar->setVisible(dialog.m_bLanguageBar != 0);
     m_pDebugBar->setVisible(dialog.m_bDebugBar != 0);
     m_pOptionBar->setVisible(dialog.m_bOptionBar != 0);
     m_pStatusBar->setVisible(dialog.m_bStatusBar != 0);
