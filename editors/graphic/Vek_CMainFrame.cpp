@@ -173,7 +173,14 @@ bool Vek_CMainFrame::Create() {
     for (int id : {57603, 57635, 57634, 57637})
         GetCommandAction(id)->setShortcutContext(Qt::WidgetShortcut);
 
-    // Tool bars.
+    // Tool bars. Commands that no menu names get their texts here, so that
+    // their buttons read as words.
+    static const std::pair<int, const char*> kButtonTexts[] = {
+        {860, "Dictionary"}, {832, "Toggle Breakpoint"}, {833, "Breakpoints..."}, {830, "Browser"},
+        {868, "Grid"},       {870, "Zoom"}};
+    for (const auto& [id, text] : kButtonTexts) GetCommandAction(id, QString::fromLatin1(text));
+    GetCommandAction(868)->setStatusTip(QStringLiteral("Display the grid"));
+    GetCommandAction(870)->setStatusTip(QStringLiteral("Zoom/UnZoom the Document"));
     auto makeBar = [this](const BarSpec& spec) -> CToolBarEx* {
         auto* bar = new CToolBarEx(this);
         if (!bar->Create(this, spec.resource, QString::fromLatin1(spec.title), spec.buttons)) return nullptr;
@@ -193,6 +200,16 @@ bool Vek_CMainFrame::Create() {
     m_pLadderBar = makeBar(kLadderBar);
     for (CToolBarEx* bar : {m_pMainBar, m_pCompactBar, m_pDebugBar, m_pILBar, m_pSTBar, m_pFBDBar, m_pLadderBar})
         if (!bar) return false;
+    // The keyword and element commands of the language bars are not handled
+    // by the views yet: their buttons are disabled and say so.
+    for (const BarSpec* spec : {&kILBar, &kSTBar, &kLadderBar, &kFBDBar})
+        for (int id : spec->buttons)
+            if (id != 0) {
+                QAction* action = GetCommandAction(id);
+                action->setEnabled(false);
+                action->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
+                action->setToolTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
+            }
 
     // Status bar: the stretching pane, the caret position, CAPS, NUM, SCRL.
     m_pStatusBar = new CStatusBarEx(this);
