@@ -1,4 +1,6 @@
 #include "workbench/shell/Zam_CDlgNewProject.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_DocText.h"
 
 #include <unistd.h>
 
@@ -64,7 +66,7 @@ std::vector<std::string> Zam_ListProjectTemplates(const std::string& templatesFo
 }
 
 std::string Zam_CheckNewProject(const Zam_NewProjectTexts& texts, const std::string& templatesFolder) {
-    if (texts.name.empty()) return "Enter the name of the new project.";
+    if (texts.name.empty()) return Zam_GetDocString(ZAM_IDS_PROJECT_NAME_EMPTY);
     if (!paths::JoinName("/", texts.name) || texts.name == "." || texts.name == "..")
         return "\"" + texts.name + "\" cannot be the name of a project: it must be usable as a folder name.";
     // A name that opening or renaming the project would refuse is refused now.
@@ -85,7 +87,7 @@ std::string Zam_CheckNewProject(const Zam_NewProjectTexts& texts, const std::str
     if (std::find(templates.begin(), templates.end(), texts.templateName) == templates.end())
         return "\"" + texts.templateName + "\" is not a template of this installation.";
     const std::string folder = paths::Join(texts.parentFolder, texts.name);
-    if (paths::Exists(folder)) return "\"" + folder + "\" already exists. Choose another name or location.";
+    if (paths::Exists(folder)) return Zam_GetDocString(ZAM_IDS_PROJECT_FOLDER_EXISTS);
     return {};
 }
 

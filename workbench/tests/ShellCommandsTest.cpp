@@ -461,13 +461,13 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
         int templateIndex;
         const char* error;
     } cases[] = {
-        {"", projects, 1, "Enter the name"},
+        {"", projects, 1, "The project name is empty!"},
         {"a/b", projects, 1, "cannot be the name"},
         {"Fresh", "", 1, "Choose the folder"},
         {"Fresh", "relative/folder", 1, "must be a full path"},
         {"Fresh", install_.Env().Path("no/such/parent"), 1, "does not exist"},
         {"Fresh", projects, -1, "Choose the template"},
-        {"Sample", projects, 1, "already exists"},
+        {"Sample", projects, 1, "This project already exists!"},
         // What opening the project would refuse is refused now, with the
         // character named.
         {"my project", projects, 1, "The name contains a character that is not allowed: a blank at position 3"},
