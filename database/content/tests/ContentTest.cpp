@@ -708,8 +708,10 @@ TEST_F(ContentTest, SampleHasTwoResourcesWithVariablesAndOneStProgramEach) {
         std::string source = kSample + "/" + res[2].AsText() + "/" + res[1].AsText() + "/" + name + ".stf";
         std::string text = ReadFile(source);
         ASSERT_FALSE(text.empty()) << source;
-        EXPECT_EQ(text.rfind("PROGRAM " + name + "\n", 0), 0u);
-        EXPECT_EQ(text.substr(text.size() - 12), "END_PROGRAM\n");
+        // As the editor writes a source: CR LF line ends and no line end
+        // after "END_PROGRAM".
+        EXPECT_EQ(text.rfind("PROGRAM " + name + "\r\n", 0), 0u);
+        EXPECT_EQ(text.substr(text.size() - 13), "\r\nEND_PROGRAM");
     }
     // A block instance of the sample is a TON.
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [Symbols] AS S INNER JOIN [POUs] AS P ON P.[RefPOUs] = S.[RefDefType] "
