@@ -541,4 +541,10 @@ private:
     bool lastModifiedWasAdd_ = false;
 };
 
+// Copies the database file `fromPath` into the database file `toPath`
+// (replaced) through SQLite's online backup: a consistent copy read through
+// a connection, never the bytes of a file another connection may be
+// writing. "" on success, else why not.
+std::string CopyDatabaseFile(const std::string& fromPath, const std::string& toPath);
+
 }  // namespace dao

@@ -1,0 +1,267 @@
+// Editing the sample's rows and saving them: order numbers, undo and redo,
+// paste with renaming and the clipboard text.
+#include "dictionary/data/tests/KejdataTestSupport.h"
+
+namespace kejtest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class KejdataEditTest : public SampleTest {
+protected:
+    // The values of a new global variable `name` of the selected node.
+    std::unique_ptr<KejdataCObList> NewValues(Kejdata_CList& list, const std::string& name) {
+        auto values = std::make_unique<KejdataCObList>();
+        list.CreateEmptyValue(*values);
+        list.SetDefaultValue(*values);
+        values->Column(2)->m_strText = name;
+        return values;
+    }
+    std::string StoredOrder(const std::string& name) {
+        return Query("SELECT [Order] FROM Symbols WHERE Name = '" + name + "'");
+    }
+    std::string StoredComment(const std::string& name) {
+        return Query("SELECT SingleTextLine FROM Symbols WHERE Name = '" + name + "'");
+    }
+};
+
+TEST_F(KejdataEditTest, TheFirstSaveRenumbersTheOrderInStepsOf100) {
+    Tree();
+    Select("Counter");
+    // The sample numbers the globals 1, 2, 3 and the local 1; the resource's
+    // list holds the globals first, then the program's local.
+    EXPECT_EQ(StoredOrder("Count"), "1");
+    ASSERT_EQ(tree_->SaveChangesInDataBase(), 0);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Count", "100"}, {"MaxCount", "200"}, {"Wrapped", "300"}, {"Increment", "400"}};
+    for (const auto& [name, order] : expected) EXPECT_EQ(StoredOrder(name), order) << name;
+    // The save posts its end to the views.
+    EXPECT_EQ(document_.notes.back().message, KEJDATA_MSG_TREE_SAVED);
+}
+
+TEST_F(KejdataEditTest, AnInsertedRowKeepsItsPlaceAfterSavingAndReopening) {
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    ASSERT_EQ(Names(list), (Strings{"Count", "MaxCount", "Wrapped"}));
+    auto values = NewValues(list, "Speed");
+    Ruk_CRowInfo* row = list.CreateRowInfo(values.get(), 1, 1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->m_cEditState, RUK_ROW_WRITE_NEW);
+    EXPECT_EQ(Names(list), (Strings{"Count", "Speed", "MaxCount", "Wrapped"}));
+    ASSERT_EQ(tree_->SaveChangesInDataBase(), 0);
+
+    Tree();
+    Kejdata_CList& reopened = Select("Global variables", "Res1", "Global variables");
+    EXPECT_EQ(Names(reopened), (Strings{"Count", "Speed", "MaxCount", "Wrapped"}));
+    EXPECT_EQ(StoredOrder("Speed"), "200");
+}
+
+TEST_F(KejdataEditTest, InsertingKeepsTheOrderNumbersIncreasing) {
+    Tree();
+    // All variables shows every row of the resource's list.
+    Kejdata_CList& list = Select("All variables", "Res1", "All variables");
+    auto set = [&](const std::vector<int32_t>& orders) {
+        const auto& rows = list.GetRowList();
+        ASSERT_EQ(rows.size(), orders.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i]->m_Cells[static_cast<size_t>(list.OrderColumn() - 1)]->m_lValue = orders[i];
+    };
+    auto orders = [&] {
+        std::vector<int32_t> out;
+        for (Ruk_CRowInfo* row : list.GetRowList()) out.push_back(Order(list, row));
+        return out;
+    };
+    struct Case {
+        std::vector<int32_t> before;
+        int32_t position;
+        std::vector<int32_t> after;  // the new row at `position`
+    };
+    const std::vector<Case> cases = {
+        {{100, 200, 300, 400}, 1, {100, 101, 200, 300, 400}},  // a free number: nothing else moves
+        {{100, 101, 102, 103}, 1, {100, 101, 102, 103, 104}},  // colliding numbers move on
+        {{100, 50, 300, 400}, 1, {100, 200, 300, 400, 500}},   // out of order: everything renumbered
+        {{100, 200, 300, 700}, 4, {100, 200, 300, 700, 800}},  // appended after the last
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        Select("All variables", "Res1", "All variables");
+        set(c.before);
+        auto values = NewValues(list, "New" + std::to_string(n++));
+        Ruk_CRowInfo* row = list.CreateRowInfo(values.get(), c.position, 1);
+        EXPECT_EQ(orders(), c.after) << c.position;
+        EXPECT_EQ(list.GetRowList()[static_cast<size_t>(c.position)], row);
+    }
+}
+
+TEST_F(KejdataEditTest, AMovedRowKeepsItsNewPlaceAfterSaving) {
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    document_.notes.clear();
+    list.ChangeOrderLine(Row(list, "Wrapped"), 0, 0);
+    EXPECT_EQ(Names(list), (Strings{"Wrapped", "Count", "MaxCount"}));
+    // The move is announced as a removal and an insertion at its place.
+    EXPECT_EQ(document_.Messages(), (std::vector<uint32_t>{KEJDATA_MSG_REMOVE_ROW, KEJDATA_MSG_ADD_ROW, KEJDATA_MSG_REDRAW}));
+    EXPECT_EQ(document_.notes[1].wParam, 0);
+    ASSERT_EQ(tree_->SaveChangesInDataBase(), 0);
+    Tree();
+    EXPECT_EQ(Names(Select("Global variables", "Res1", "Global variables")), (Strings{"Wrapped", "Count", "MaxCount"}));
+    // Moving a row down: the target counts without the moved row.
+    Kejdata_CList& again = tree_->GetList();
+    again.ChangeOrderLine(Row(again, "Wrapped"), 3, 0);
+    EXPECT_EQ(Names(again), (Strings{"Count", "MaxCount", "Wrapped"}));
+}
+
+TEST_F(KejdataEditTest, UndoAndRedoRestoreEachStateAndASaveEmptiesTheStacks) {
+    Tree();
+    Kejdata_CList& list = Select("Counter");
+    Ruk_CRowInfo* count = Row(list, "Count");
+    ASSERT_NE(count, nullptr);
+    auto comment = [&] { return list.GetRowData(count)->Column(15)->m_strText; };
+    const std::string original = comment();
+    EXPECT_EQ(original, "Current count");
+    for (const char* text : {"first", "second"}) {
+        auto values = list.GetRowData(count);
+        values->Column(15)->m_strText = text;
+        list.ModifyRow(count, *values, 1, 0);
+    }
+    Kejdata_CUndoRedo& stacks = tree_->GetUndoRedo();
+    EXPECT_EQ(comment(), "second");
+    EXPECT_EQ(count->m_cEditState, RUK_ROW_WRITE);
+    EXPECT_EQ(stacks.Undo(), 1);
+    EXPECT_EQ(comment(), "first");
+    EXPECT_EQ(stacks.Undo(), 0);
+    EXPECT_EQ(comment(), original);
+    EXPECT_EQ(stacks.CanUndo(), 0);
+    EXPECT_EQ(stacks.Redo(), 1);
+    EXPECT_EQ(comment(), "first");
+    EXPECT_EQ(stacks.Redo(), 0);
+    EXPECT_EQ(comment(), "second");
+    EXPECT_EQ(stacks.CanRedo(), 0);
+    // Undo once more, then save: the database holds the state shown, and
+    // neither stack keeps a command.
+    stacks.Undo();
+    ASSERT_EQ(tree_->SaveChangesInDataBase(), 0);
+    EXPECT_EQ(stacks.CanUndo(), 0);
+    EXPECT_EQ(stacks.CanRedo(), 0);
+    EXPECT_EQ(StoredComment("Count"), "first");
+}
+
+TEST_F(KejdataEditTest, UndoingAnAddDeletesTheRowAndRedoShowsItAgain) {
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    auto values = NewValues(list, "Speed");
+    Ruk_CRowInfo* row = list.CreateRowInfo(values.get(), 0, 0);
+    Kejdata_CUndoRedo& stacks = tree_->GetUndoRedo();
+    stacks.Undo();
+    EXPECT_EQ(row->m_cEditState, RUK_ROW_DELETE);
+    EXPECT_EQ(Names(list), (Strings{"Count", "MaxCount", "Wrapped"}));
+    stacks.Redo();
+    EXPECT_EQ(row->m_cEditState, RUK_ROW_WRITE);
+    EXPECT_EQ(Names(list), (Strings{"Speed", "Count", "MaxCount", "Wrapped"}));
+    // A new command after an undo keeps the undone one for redo.
+    stacks.Undo();
+    auto more = NewValues(list, "Other");
+    list.CreateRowInfo(more.get(), 0, 0);
+    EXPECT_EQ(stacks.CanRedo(), 1);
+}
+
+TEST_F(KejdataEditTest, PasteGivesAFreeNameAndACommentKeepsItsLineEnds) {
+    const std::string comment = "first line\r\nsecond\tline \\ end";
+    ProjectSql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, SingleTextLine, Wiring, [Order]) VALUES "
+               "('A', 1, 1, 1, 1, 3, 3, '" + comment + "', '%IX0.0', 4), ('CopyOfA', 1, 1, 1, 1, 3, 3, '', '', 5), "
+               "('CopyOfA1', 1, 1, 1, 1, 3, 3, '', '', 6)");
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    Ruk_CRowInfo* a = Row(list, "A");
+    ASSERT_NE(a, nullptr);
+    auto values = list.GetRowData(a);
+    const int32_t key = values->Column(1)->m_lValue;
+    const std::string line = Kejdata_CList::FormatClipboardLine(key, *values);
+    // One line per record: no line feed and no carriage return of the
+    // comment inside it (the cells end with the only carriage returns).
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_NE(line.find("first line\\r\\nsecond\\tline \\\\ end\r"), std::string::npos);
+
+    Kejdata_CopiedNames copied;
+    list.Paste({line}, 1, &copied);
+    Ruk_CRowInfo* pasted = Row(list, "CopyOfA2");
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(Names(list)[1], "CopyOfA2");
+    EXPECT_EQ(list.CellText(*pasted, 15), comment);
+    EXPECT_EQ(list.CellText(*pasted, 13), "");  // the wiring is not pasted
+    EXPECT_EQ(copied, (Kejdata_CopiedNames{{"CopyOfA2", key}}));
+    EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 1u);
+    ASSERT_EQ(tree_->SaveChangesInDataBase(), 0);
+    EXPECT_EQ(StoredComment("CopyOfA2"), comment);
+}
+
+TEST(KejdataClipboardText, EscapingRoundTrips) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", "plain"},
+        {"a\r\nb", "a\\r\\nb"},
+        {"tab\there", "tab\\there"},
+        {"C:\\new", "C:\\\\new"},
+        {"\\n", "\\\\n"},
+        {"", ""},
+    };
+    for (const auto& [text, escaped] : cases) {
+        EXPECT_EQ(Kejdata_CList::EscapeClipboardText(text), escaped);
+        EXPECT_EQ(Kejdata_CList::UnescapeClipboardText(escaped), text);
+    }
+    // A lone escape at the end and an unknown pair stay as they are.
+    EXPECT_EQ(Kejdata_CList::UnescapeClipboardText("a\\"), "a\\");
+    EXPECT_EQ(Kejdata_CList::UnescapeClipboardText("a\\x"), "a\\x");
+}
+
+TEST(KejdataClipboardText, AValueLineReadsItsFieldsFromTheLeft) {
+    KejdataCObList values;
+    // The key, then a full cell, an empty cell (skipped), a cell with two
+    // fields only, and a text that holds an escaped tab.
+    const int32_t key = Kejdata_CList::ParseClipboardLine("812\r7\t0\t1\t300\tName\r\r5\tText\r0\t1\t0\t0\ta\\tb\r", values);
+    EXPECT_EQ(key, 812);
+    ASSERT_EQ(values.GetCount(), 3u);
+    EXPECT_EQ(values.GetAt(0)->m_lValue, 7);
+    EXPECT_EQ(values.GetAt(0)->m_bEnabled, 0);
+    EXPECT_EQ(values.GetAt(0)->m_bHidden, 1);
+    EXPECT_EQ(values.GetAt(0)->m_bMark, 300 & 0xFF);
+    EXPECT_EQ(values.GetAt(0)->m_strText, "Name");
+    EXPECT_EQ(values.GetAt(1)->m_lValue, 5);
+    EXPECT_EQ(values.GetAt(1)->m_bEnabled, 1);  // the default
+    EXPECT_EQ(values.GetAt(1)->m_strText, "Text");
+    EXPECT_EQ(values.GetAt(2)->m_strText, "a\tb");
+}
+
+}  // namespace
+}  // namespace kejtest
+
+namespace kejtest {
+namespace {
+
+TEST(KejdataDimension, BoundsAreReadOneRangeAtATime) {
+    struct Case {
+        std::string text;
+        size_t start;
+        int32_t lower, upper;
+        int last;
+        size_t end;
+    };
+    const std::vector<Case> cases = {
+        {"1..10]", 0, 1, 10, 1, 5},           // the last range: left on "]"
+        {"0..3,2..5]", 0, 0, 3, 0, 5},        // another follows: past the ","
+        {"0..3,2..5]", 5, 2, 5, 1, 9},
+        {"..]", 0, 0, 0, 1, 2},               // missing numbers read 0
+        {"99999999999..1]", 0, INT32_MAX, 1, 1, 14},  // too many digits: the largest number
+    };
+    for (const auto& c : cases) {
+        int32_t lower = -1, upper = -1;
+        size_t position = c.start;
+        EXPECT_EQ(Kejdata_CList::RetrieveDimension(c.text, lower, upper, position), c.last) << c.text;
+        EXPECT_EQ(lower, c.lower) << c.text;
+        EXPECT_EQ(upper, c.upper) << c.text;
+        EXPECT_EQ(position, c.end) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace kejtest

@@ -1,0 +1,212 @@
+// Row operations on the sample: the row dialog's add and modify paths, the
+// writing rules of a variable's cells, duplicate, replace and renumber.
+#include "dictionary/data/tests/KejdataTestSupport.h"
+
+namespace kejtest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class KejdataRowsTest : public SampleTest {
+protected:
+    // Makes the sample's timer an instance of the project's own function
+    // block Motor of Res2 (the names the list knows as function blocks are
+    // the project's and the attached libraries').
+    void MotorBlock() {
+        ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) "
+                   "VALUES (300, 'Motor', 2, 3, 2, 2)");
+        ProjectSql("INSERT INTO [Function blocks] (RefPOUs, RefFather) VALUES (300, 0)");
+        ProjectSql("UPDATE Symbols SET RefDefType = 300 WHERE Name = 'BlinkTimer'");
+    }
+    // The shown column number of a real column.
+    static int Shown(Kejdata_CList& list, int column) {
+        for (int k = 1; k <= 40; ++k)
+            if (list._SearchRealIndexOfColumn(k) == column) return k;
+        return 0;
+    }
+    size_t Count(uint32_t message) const {
+        size_t n = 0;
+        for (const auto& note : document_.notes) n += note.message == message;
+        return n;
+    }
+};
+
+TEST_F(KejdataRowsTest, TheRowDialogAddsOnOkAndChangesNothingOnCancel) {
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    dialogs_.next = [](const Kejdata_SDialogArgs& args) {
+        // An added row: no old cells, the defaults of a global variable.
+        EXPECT_EQ(args.oldCells, nullptr);
+        EXPECT_EQ(args.values->Column(4)->m_strText, "BOOL");
+        EXPECT_EQ(args.values->Column(10)->m_strText, "Global");
+        EXPECT_EQ(args.values->Column(13)->m_bEnabled, 0);  // wiring
+        args.values->Column(2)->m_strText = "Speed";
+        return 1;
+    };
+    document_.notes.clear();
+    ASSERT_EQ(list.AddLine(1), 1);
+    EXPECT_EQ(dialogs_.kinds, (std::vector<Kejdata_EDialog>{KEJDATA_DLG_ROW}));
+    EXPECT_EQ(Names(list), (Strings{"Count", "Speed", "MaxCount", "Wrapped"}));
+    EXPECT_EQ(Row(list, "Speed")->m_cEditState, RUK_ROW_WRITE_NEW);
+    EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 1u);
+    EXPECT_EQ(Count(KEJDATA_MSG_ADD_ROW), 1u);
+    EXPECT_EQ(Count(KEJDATA_MSG_REDRAW), 1u);
+
+    // Modifying the new row keeps it new; a cancelled dialog changes nothing.
+    dialogs_.next = [](const Kejdata_SDialogArgs& args) {
+        EXPECT_NE(args.oldCells, nullptr);
+        args.values->Column(15)->m_strText = "typed";
+        return 1;
+    };
+    list.ModifyLine(Row(list, "Speed"));
+    EXPECT_EQ(list.CellText(*Row(list, "Speed"), 15), "typed");
+    EXPECT_EQ(Row(list, "Speed")->m_cEditState, RUK_ROW_WRITE_NEW);
+    dialogs_.next = [](const Kejdata_SDialogArgs& args) {
+        args.values->Column(15)->m_strText = "dropped";
+        return 2;
+    };
+    list.ModifyLine(Row(list, "Count"));
+    EXPECT_EQ(list.CellText(*Row(list, "Count"), 15), "Current count");
+    EXPECT_EQ(Row(list, "Count")->m_cEditState, RUK_ROW_UNCHANGED);
+    EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 2u);
+}
+
+TEST_F(KejdataRowsTest, TheTypeDialogRecordsOnlyAReportedChange) {
+    Tree();
+    Kejdata_CList& list = Select("Counter");
+    dialogs_.next = [](const Kejdata_SDialogArgs& args) {
+        args.values->Column(4)->m_strText = "DINT";
+        return 1;
+    };
+    dialogs_.resultFlag = 0;
+    list.ModifyLine(nullptr, Row(list, "Wrapped"), 1, Kejdata_SRect{}, 0);
+    EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 0u);
+    EXPECT_EQ(list.CellText(*Row(list, "Wrapped"), 4), "BOOL");
+    dialogs_.resultFlag = 1;
+    list.ModifyLine(nullptr, Row(list, "Wrapped"), 1, Kejdata_SRect{}, 0);
+    EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 1u);
+    EXPECT_EQ(list.CellText(*Row(list, "Wrapped"), 4), "DINT");
+    EXPECT_EQ(Row(list, "Wrapped")->m_cEditState, RUK_ROW_WRITE);
+}
+
+TEST_F(KejdataRowsTest, WritingAVariableFollowsTheRulesOfItsCells) {
+    Tree();
+    Kejdata_CList& list = Select("Counter");
+    Ruk_CRowInfo* count = Row(list, "Count");
+    struct Case {
+        int column;
+        std::string text;
+        int32_t value;
+        std::string cellText;
+        int32_t cellInteger;
+    };
+    const std::vector<Case> cases = {
+        {3, "12abc", 0, "12abc", 12},      // a text starting with a number gives it
+        {3, "abc", 77, "abc", 77},         // else the value's integer
+        {3, "", 77, "", 0},                // an empty text gives 0
+        {10, "Nowhere", 0, "Global", 0},   // a scope the column does not offer
+    };
+    for (const auto& c : cases) {
+        auto values = list.GetRowData(count);
+        values->Column(c.column)->m_strText = c.text;
+        values->Column(c.column)->m_lValue = c.value;
+        list.SetInfoInRowList(*values, *count, 0);
+        EXPECT_EQ(list.CellText(*count, c.column), c.cellText) << c.text;
+        EXPECT_EQ(count->m_Cells[static_cast<size_t>(c.column - 1)]->m_lValue, c.cellInteger) << c.text;
+    }
+}
+
+TEST_F(KejdataRowsTest, AnInstanceOfAFunctionBlockIsNeverRetained) {
+    MotorBlock();
+    Tree();
+    Kejdata_CList& list = Select("Blinker", "Res2");
+    const auto& blocks = tree_->GetFunctionBlockNames();
+    ASSERT_NE(std::find(blocks.begin(), blocks.end(), "Motor"), blocks.end());
+    Ruk_CRowInfo* timer = Row(list, "BlinkTimer");
+    ASSERT_NE(timer, nullptr);
+    auto values = list.GetRowData(timer);
+    values->Column(12)->m_strText = "Yes";
+    list.SetInfoInRowList(*values, *timer, 0);
+    EXPECT_EQ(list.CellText(*timer, 12), "No");
+    EXPECT_EQ(timer->m_Cells[1]->m_bInstance, 1);  // the name cell is marked
+}
+
+TEST_F(KejdataRowsTest, DuplicateCountsNamesAndAddresses) {
+    ProjectSql("UPDATE Symbols SET UserAddress = '1F' WHERE Name = 'Count'");
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    Ruk_CRowInfo* count = Row(list, "Count");
+    const int32_t key = count->m_Cells[0]->m_lValue;
+    Kejdata_CopiedNames copied;
+    EXPECT_EQ(list.Duplicate(count, 1, 3, 1, &copied), 0);
+    EXPECT_EQ(Names(list), (Strings{"Count", "Count1", "Count2", "Count3", "MaxCount", "Wrapped"}));
+    const Strings addresses = {list.CellText(*Row(list, "Count1"), 14), list.CellText(*Row(list, "Count2"), 14),
+                               list.CellText(*Row(list, "Count3"), 14)};
+    EXPECT_EQ(addresses, (Strings{"20", "21", "22"}));
+    // The key of a duplicate carries the scope, also "Global".
+    EXPECT_EQ(copied, (Kejdata_CopiedNames{{"Count@Global", key}}));
+    EXPECT_EQ(Count(KEJDATA_MSG_ADD_ROW_NO_SELECT), 3u);
+    // An empty range makes no copy but still records a command.
+    EXPECT_EQ(list.Duplicate(count, 5, 3, 0, nullptr), 0);
+    EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 2u);
+    EXPECT_EQ(Names(list).size(), 6u);
+    ASSERT_EQ(tree_->SaveChangesInDataBase(), 0);
+    EXPECT_EQ(Query("SELECT UserAddress FROM Symbols WHERE Name = 'Count3'"), "22");
+}
+
+TEST_F(KejdataRowsTest, ReplaceChangesTheFirstOccurrenceAndReplaceAllWholeTexts) {
+    ProjectSql("UPDATE Symbols SET SingleTextLine = 'MinInput' WHERE Name = 'Count'");
+    ProjectSql("UPDATE Symbols SET SingleTextLine = 'in' WHERE Name = 'MaxCount'");
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    const int comment = Shown(list, 15);
+    ASSERT_GT(comment, 0);
+    EXPECT_EQ(list.Replace(Row(list, "Count"), comment, "out", "IN"), 0);
+    EXPECT_EQ(list.CellText(*Row(list, "Count"), 15), "MoutInput");
+    EXPECT_EQ(Row(list, "Count")->m_cEditState, RUK_ROW_WRITE);
+    // Only the comment that is the whole searched text changes.
+    ASSERT_EQ(list.GetRowList().size(), 3u);
+    EXPECT_EQ(list.ReplaceAll("in", "IN!", 1, 1), 0);
+    EXPECT_EQ(list.CellText(*Row(list, "MaxCount"), 15), "IN!");
+    EXPECT_EQ(list.CellText(*Row(list, "Count"), 15), "MoutInput");
+    EXPECT_EQ(list.CellText(*Row(list, "Wrapped"), 15), "The count has reached the limit once");
+    // Replacements are not recorded.
+    EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 0u);
+}
+
+TEST_F(KejdataRowsTest, RenumberingSkipsInstancesOfFunctionBlocks) {
+    MotorBlock();
+    Tree();
+    Kejdata_CList& list = Select("Blinker", "Res2");
+    Ruk_CRowInfo* lamp = Row(list, "Lamp");
+    Ruk_CRowInfo* timer = Row(list, "BlinkTimer");
+    Ruk_CRowInfo* period = Row(list, "Period");
+    list.RenumberAddress({lamp, timer, period}, 10);
+    EXPECT_EQ(list.CellText(*lamp, 14), "A");
+    EXPECT_EQ(list.CellText(*timer, 14), "");
+    EXPECT_EQ(list.CellText(*period, 14), "B");
+    // Undo gives the addresses back.
+    tree_->GetUndoRedo().Undo();
+    EXPECT_EQ(list.CellText(*lamp, 14), "");
+    EXPECT_EQ(list.CellText(*period, 14), "");
+}
+
+TEST_F(KejdataRowsTest, SortingRenumbersAndDeletedRowsComeBackOnUndo) {
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    list.Sort(1, 1);  // the name column, descending
+    EXPECT_EQ(Names(list), (Strings{"Wrapped", "MaxCount", "Count"}));
+    std::vector<int32_t> orders;
+    for (Ruk_CRowInfo* row : list.GetRowList()) orders.push_back(Order(list, row));
+    // The list also holds the program's local Increment, sorted between
+    // MaxCount and Count: it takes 300.
+    EXPECT_EQ(orders, (std::vector<int32_t>{100, 200, 400}));
+    ASSERT_EQ(list.DeleteLine({Row(list, "MaxCount")}, 1), 1);
+    EXPECT_EQ(Names(list), (Strings{"Wrapped", "Count"}));
+    tree_->GetUndoRedo().Undo();
+    EXPECT_EQ(Names(list), (Strings{"Wrapped", "MaxCount", "Count"}));
+    EXPECT_EQ(Row(list, "MaxCount")->m_cEditState, RUK_ROW_WRITE);
+}
+
+}  // namespace
+}  // namespace kejtest

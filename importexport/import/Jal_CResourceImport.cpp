@@ -1,0 +1,168 @@
+#include "importexport/import/Jal_CResourceImport.h"
+
+#include "database/server/Ruk_CDataServer.h"
+#include "importexport/import/Jal_CTextImport.h"
+#include "importexport/package/Jal_CGroupFile.h"
+#include "importexport/package/Jal_CModuleHeader.h"
+#include "importexport/package/Jal_WorkFolders.h"
+#include "importexport/text/Jal_Texts.h"
+#include "platform/dao/Dao.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kDatabase = "PrjLibrary.mdb";
+
+std::string SettingsTemporary() {
+    Ruk_CDataServer settings(1, nullptr);
+    std::string out, root, binaries, library, temporary, help, user, project, templates, simulation;
+    if (settings.DsInitialization(out) == 1)
+        settings.DsGetInfoInitFile(root, binaries, library, temporary, help, user, project, templates, simulation);
+    return temporary;
+}
+
+}  // namespace
+
+Jal_CResourceImport::Jal_CResourceImport(std::string package, std::string projectFolder, int32_t configuration,
+                                         int backup, Jal_TraceFn progress, std::string connection)
+    : m_strPackage(std::move(package)),
+      m_strProjectFolder(std::move(projectFolder)),
+      m_strConnection(std::move(connection)),
+      m_lRefConfiguration(configuration),
+      m_nBackup(backup),
+      m_pProgress(progress) {}
+
+Jal_CResourceImport::Jal_CResourceImport(std::string package, std::string projectFolder, std::string configuration,
+                                         std::string resourceName, int32_t resourceNumber, int backup,
+                                         Jal_TraceFn progress, std::string connection)
+    : Jal_CResourceImport(std::move(package), std::move(projectFolder), 0, backup, progress, std::move(connection)) {
+    m_strConfigurationName = std::move(configuration);
+    m_strResourceName = std::move(resourceName);
+    m_nResourceNumber = resourceNumber;
+    m_bWithName = true;
+}
+
+void Jal_CResourceImport::Trace(int number) {
+    if (m_pProgress) m_pProgress(Jal_Text(number).c_str(), 0);
+}
+
+// The package's payload, checked, decompressed and ungrouped into the
+// working folder.
+bool Jal_CResourceImport::Unpack() {
+    Trace(4004);
+    Jal_CModuleHeaderRecord header;
+    Jal_CGroupFile group;
+    const std::string zpp = m_strWorkFolder + "/Jal_RES.ZPP", grp = m_strWorkFolder + "/Jal_RES.GRP";
+    return Jal_ExtractPayload(m_strPackage, zpp, header) == JAL_GROUP_OK &&
+           group.Decompress(zpp, grp) == JAL_GROUP_OK && group.Ungroup(grp, m_strWorkFolder) == JAL_GROUP_OK;
+}
+
+bool Jal_CResourceImport::PrepareDatabase() {
+    Jal_CImportDatabase db(m_strProjectFolder, m_pProgress, nullptr, m_strConnection);
+    if (!db.ReadInitFile()) {
+        Jal_ShowError(Jal_Text(3973));
+        return false;
+    }
+    if (!db.Connect()) {
+        Jal_ShowError(Jal_Text(3972));
+        return false;
+    }
+    bool ok = true;
+    if (m_lRefConfiguration > 0)
+        ok = db.GetConfigurationName(m_lRefConfiguration, m_strConfigurationName);
+    else if (!m_strConfigurationName.empty())
+        ok = (m_lRefConfiguration = db.FindConfiguration(m_strConfigurationName)) > 0;
+    else
+        ok = false;
+    if (!ok) Jal_ShowError(Jal_Text(3971));
+    db.Disconnect();
+    if (!ok) return false;
+    if (!db.CopyDatabaseTo(m_strWorkFolder)) {
+        Jal_ShowError(Jal_Text(3974));
+        return false;
+    }
+    if (m_nBackup && !db.BackupDatabase()) {
+        Jal_ShowError(Jal_Text(3978));
+        return false;
+    }
+    return true;
+}
+
+// The sources go into the resource's folder first, then the working
+// database over the project's. A failed step undoes the folder it made and
+// leaves the project database as it was.
+bool Jal_CResourceImport::PutInPlace(const std::string& resourceName) {
+    Trace(4002);
+    const std::string folder = m_strProjectFolder + "/" + m_strConfigurationName + "/" + resourceName;
+    std::error_code error;
+    const bool madeFolder = !fs::exists(folder, error);
+    fs::create_directories(folder, error);
+    const auto undo = [&] {
+        if (madeFolder) fs::remove_all(folder, error);
+    };
+    for (const auto& name : Jal_SourceFiles(m_strWorkFolder)) {
+        fs::copy_file(m_strWorkFolder + "/" + name, folder + "/" + name, fs::copy_options::overwrite_existing, error);
+        if (error) {
+            Jal_ShowError(Jal_Text(3975) + ": " + name);
+            undo();
+            return false;
+        }
+    }
+    if (!dao::CopyDatabaseFile(m_strWorkFolder + "/" + kDatabase, m_strProjectFolder + "/" + kDatabase).empty()) {
+        Jal_ShowError(Jal_Text(3976));
+        undo();
+        return false;
+    }
+    return true;
+}
+
+int32_t Jal_CResourceImport::Run(int32_t& configuration, int32_t& resource, int32_t& replaced) {
+    configuration = resource = replaced = 0;
+    m_strTemporary = Jal_CJobFolders::Temporary(SettingsTemporary(), m_strProjectFolder);
+    Jal_CJobFolders folders;
+    if (!folders.Lock(m_strTemporary) || (m_strWorkFolder = folders.Working("JalIMFiles")).empty()) {
+        Jal_ShowError(Jal_Format(4100, {m_strTemporary}));
+        return 0;
+    }
+    Trace(4003);
+    Jal_DeleteFilesOf(m_strWorkFolder);
+
+    bool done = false, cancelled = false;
+    if (!Unpack()) {
+        Jal_ShowError(Jal_Text(3979));
+        Jal_ShowError(Jal_Text(3977));
+    } else if (PrepareDatabase()) {
+        Jal_CImportDatabase db(m_strWorkFolder, m_lRefConfiguration, m_pProgress, nullptr, m_strConnection);
+        if (m_bWithName) db.SetImportedResourceName(m_strResourceName, m_nResourceNumber);
+        if (db.ReadInitFile() && db.Connect()) {
+            Jal_CTextImport reader(m_pQuestions);
+            reader.SetImportDatabase(&db);
+            std::string name, replacedConfiguration;
+            int32_t cancel = 0;
+            int32_t read = 0;
+            {
+                // One transaction for the whole reading of the working copy:
+                // a commit per stored row would make a journal file each.
+                dao::Transaction transaction(*db.Server()->GetDatabase());
+                read = reader.ReadFile(m_strWorkFolder + "/Jal_RES.TXT", m_strWorkFolder, name,
+                                       replacedConfiguration, resource, replaced, cancel);
+                if (read == 1) transaction.Commit();
+                else transaction.Rollback();
+            }
+            db.Disconnect();
+            cancelled = cancel != 0;
+            if (read == 1) done = PutInPlace(name);
+            else if (!cancelled) Jal_ShowError(Jal_Text(3977));
+        } else {
+            Jal_ShowError(Jal_Text(3977));
+        }
+    }
+    Trace(4003);
+    Jal_RemoveFolder(m_strWorkFolder);
+    if (!done) resource = 0;
+    configuration = m_lRefConfiguration;
+    return done ? 1 : cancelled ? 2 : 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The import of a text resource package: unpack it, read its exchange text
+// into a working copy of the project database, and put the copy and the
+// resource's sources in place only when everything was read.
+#include <cstdint>
+#include <string>
+
+#include "importexport/import/Jal_CImportDatabase.h"
+
+class Jal_IImportQuestions;
+
+class Jal_CResourceImport {
+public:
+    // Into the configuration of that reference.
+    Jal_CResourceImport(std::string package, std::string projectFolder, int32_t configuration, int backup,
+                        Jal_TraceFn progress, std::string connection);
+    // Into the configuration of that name, under the given resource name and number.
+    Jal_CResourceImport(std::string package, std::string projectFolder, std::string configuration,
+                        std::string resourceName, int32_t resourceNumber, int backup, Jal_TraceFn progress,
+                        std::string connection);
+
+    // The questions of the reading (message boxes when none is given).
+    void SetQuestions(Jal_IImportQuestions* questions) { m_pQuestions = questions; }
+    // 1 done, 2 cancelled by the user, 0 failed.
+    int32_t Run(int32_t& configuration, int32_t& resource, int32_t& replaced);
+
+private:
+    bool Unpack();
+    bool PrepareDatabase();
+    bool PutInPlace(const std::string& resourceName);
+    void Trace(int number);
+
+    std::string m_strPackage, m_strProjectFolder, m_strConnection;
+    int32_t m_lRefConfiguration = 0;
+    std::string m_strConfigurationName, m_strResourceName;
+    int32_t m_nResourceNumber = 0;
+    bool m_bWithName = false;
+    int m_nBackup;
+    Jal_TraceFn m_pProgress;
+    Jal_IImportQuestions* m_pQuestions = nullptr;
+    std::string m_strTemporary, m_strWorkFolder;
+};
