@@ -10,7 +10,6 @@
 #include <deque>
 #include <filesystem>
 #include <limits>
-#include <mutex>
 
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
@@ -485,17 +484,9 @@ const INC_CPouNumbers& INC_CCompileState::PouNumbers() const {
 
 namespace {
 
-// The last uses file read or written for each path, with the map it gave,
-// kept while the map did not depend on a POU number table: a build reads
-// the file of its resource again for each POU it compiles. A file is taken
-// from here only when it still holds exactly the text.
-struct IcpCopy {
-    std::string text;
-    INC_CCompileState::IcpMap map;
-};
-std::mutex g_icpMutex;
-std::map<std::string, IcpCopy> g_icpCopies;
-constexpr size_t kIcpCopies = 16;
+// The uses files, kept while their map does not depend on a POU number
+// table.
+INC_CTextCopies<INC_CCompileState::IcpMap> g_icpCopies;
 
 // True when each item of the map carries its number in its value, so that
 // reading the text again gives the same map whatever the table, and the
@@ -514,22 +505,15 @@ bool HoldsItsNumbers(const INC_CCompileState::IcpMap& map) {
     return true;
 }
 
-void KeepIcpCopy(const std::string& native, const std::string& text,
-                 const INC_CCompileState::IcpMap& map) {
-    if (!HoldsItsNumbers(map)) {
-        const std::lock_guard<std::mutex> lock(g_icpMutex);
-        g_icpCopies.erase(native);
-        return;
-    }
-    const std::lock_guard<std::mutex> lock(g_icpMutex);
-    if (g_icpCopies.size() >= kIcpCopies && !g_icpCopies.count(native)) g_icpCopies.clear();
-    IcpCopy& copy = g_icpCopies[native];
-    copy.text = text;
-    copy.map = map;
+void KeepIcpCopy(const std::string& native, std::string text, INC_CCompileState::IcpMap map) {
+    if (HoldsItsNumbers(map)) g_icpCopies.Keep(native, std::move(text), std::move(map));
+    else g_icpCopies.Forget(native);
 }
 
-bool ReadWhole(const std::string& native, std::string& text) {
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+}  // namespace
+
+bool INC_ReadWholeFile(const std::string& path, std::string& text) {
+    const int fd = ::open(plat::paths::ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char buffer[16384];
     for (;;) {
@@ -542,22 +526,11 @@ bool ReadWhole(const std::string& native, std::string& text) {
     return true;
 }
 
-}  // namespace
-
 bool INC_CCompileState::LoadIcp(const std::string& path, IcpMap& map) const {
     const std::string native = plat::paths::ToNative(path);
     std::string text;
-    if (!ReadWhole(native, text)) return false;
-    {
-        const std::lock_guard<std::mutex> lock(g_icpMutex);
-        const auto copy = g_icpCopies.find(native);
-        if (copy != g_icpCopies.end() && copy->second.text == text) {
-            if (map.empty()) map = copy->second.map;
-            else
-                for (const auto& [key, items] : copy->second.map) map[key] = items;
-            return true;
-        }
-    }
+    if (!INC_ReadWholeFile(native, text)) return false;
+    if (map.empty() && g_icpCopies.Find(native, text, map)) return true;
     const bool fresh = map.empty();
     for (size_t start = 0; start < text.size();) {
         size_t next = text.find('\n', start);
@@ -620,13 +593,14 @@ int INC_CCompileState::WriteIcpFile() {
     }
     std::string content;
     for (const auto& [key, items] : m_map) {
-        content += key + ":";
-        for (const INC_CIcpItem& item : items) content += item.kind + "," + item.value + ";";
-        content += "\n";
+        content.append(key).push_back(':');
+        for (const INC_CIcpItem& item : items)
+            content.append(item.kind).append(",").append(item.value).push_back(';');
+        content.push_back('\n');
     }
     int ok = INC_WriteFileAtomic(m_icpPath, content);
     if (!ok) ShowError("Could not create file", m_icpPath);
-    else KeepIcpCopy(plat::paths::ToNative(m_icpPath), content, m_map);
+    else KeepIcpCopy(plat::paths::ToNative(m_icpPath), std::move(content), std::move(m_map));
     FreeIcpMap();
     return ok;
 }
