@@ -32,9 +32,9 @@ private:
 SystemAreas g_system;
 dsym::AreaStore* g_store = nullptr;
 
-// A symbols file read byte by byte through the system layer. The text
-// begins after the module header when the file has one; the file's size,
-// which tells, is counted once when it is opened.
+// A symbols file read through the system layer, a block at a time. The
+// text begins after the module header when the file has one; the file's
+// size, which tells, is counted once when it is opened.
 class SystemFile : public dsym::Source {
 public:
     SystemFile() = default;
@@ -46,11 +46,11 @@ public:
         if (dsysDsaOpen(&m_file, path.c_str()) == 0) return false;
         unsigned char head[dsym::kModuleHeaderMin];
         uint32_t got = dsysDsaRead(&m_file, head, sizeof head);
-        if (got == 0xFFFFFFFFu) return false;
+        if (got == kFailed) return false;
         uint64_t size = got;
-        for (char chunk[4096];;) {
-            const uint32_t n = dsysDsaRead(&m_file, chunk, sizeof chunk);
-            if (n == 0xFFFFFFFFu) return false;
+        for (;;) {
+            const uint32_t n = dsysDsaRead(&m_file, m_block, sizeof m_block);
+            if (n == kFailed) return false;
             if (n == 0) break;
             size += n;
         }
@@ -59,23 +59,35 @@ public:
         return true;
     }
     int Get() override {
-        char c = 0;
-        return dsysDsaCharGet(&m_file, &c) == 0 ? static_cast<unsigned char>(c) : -1;
+        if (m_next == m_end && !Fill()) return -1;
+        return static_cast<unsigned char>(m_block[m_next++]);
     }
     void Rewind() override {
         dsysDsaRewind(&m_file);
+        m_next = m_end = 0;
         for (uint64_t left = m_start; left > 0;) {
-            char skip[64];
-            const uint32_t want = left < sizeof skip ? static_cast<uint32_t>(left) : sizeof skip;
-            const uint32_t n = dsysDsaRead(&m_file, skip, want);
-            if (n == 0 || n == 0xFFFFFFFFu) break;
+            const uint32_t want = left < sizeof m_block ? static_cast<uint32_t>(left) : sizeof m_block;
+            const uint32_t n = dsysDsaRead(&m_file, m_block, want);
+            if (n == 0 || n == kFailed) break;
             left -= n;
         }
     }
 
 private:
+    static constexpr uint32_t kFailed = 0xFFFFFFFFu;
+    // The next block of the file; false at its end or on a read error.
+    bool Fill() {
+        const uint32_t n = dsysDsaRead(&m_file, m_block, sizeof m_block);
+        m_next = 0;
+        m_end = n == kFailed ? 0 : n;
+        return m_end != 0;
+    }
+
+private:
     strDsysDsa m_file{};
     uint64_t m_start = 0;
+    char m_block[16384];
+    uint32_t m_next = 0, m_end = 0;  // the part of m_block not yet read
 };
 
 }  // namespace dsym_areas

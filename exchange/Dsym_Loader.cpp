@@ -139,7 +139,9 @@ private:
         const size_t equals = line.find('=');
         if (equals == std::string::npos || m_section == Section::None) return 0;
         const std::string_view key(line.data(), equals);
-        std::vector<std::string_view> fields;
+        // The fields' list keeps its room from one line to the next.
+        std::vector<std::string_view>& fields = m_lineFields;
+        fields.clear();
         std::string_view rest(line);
         rest.remove_prefix(equals + 1);
         for (;;) {
@@ -367,6 +369,7 @@ private:
     strTgxResInfo m_resource{};
     Section m_section = Section::None;
     const std::vector<std::string_view>* m_fields = nullptr;
+    std::vector<std::string_view> m_lineFields;  // the fields of the line being read
     int m_current = 0;  // 1: in a structure, 2: a device type, 3: a device
     strDsymType* m_currentType = nullptr;
     strDsymDevType* m_currentDevType = nullptr;

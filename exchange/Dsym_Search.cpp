@@ -11,11 +11,15 @@
 
 namespace dsym {
 
+// A letter A-Z in lower case, any other byte as it is: names are
+// identifiers, compared as the C locale does, without a call per byte.
+constexpr int FoldCase(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
 int CompareNoCase(std::string_view a, std::string_view b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t k = 0; k < n; ++k) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[k]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[k]));
+        const int ca = FoldCase(static_cast<unsigned char>(a[k]));
+        const int cb = FoldCase(static_cast<unsigned char>(b[k]));
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
@@ -59,13 +63,33 @@ using namespace dsym;
 // The end of the name part of a path.
 size_t NameLength(const char* name) { return std::strcspn(name, "@.[ \t"); }
 
+// CompareNoCase of a name as the table holds it (up to its zero) with a
+// key, without measuring the name first.
+int CompareStored(const char* stored, std::string_view key) {
+    for (size_t k = 0; k < key.size(); ++k) {
+        if (stored[k] == '\0') return -1;
+        const int a = FoldCase(static_cast<unsigned char>(stored[k]));
+        const int b = FoldCase(static_cast<unsigned char>(key[k]));
+        if (a != b) return a < b ? -1 : 1;
+    }
+    return stored[key.size()] == '\0' ? 0 : 1;
+}
+
+// Whether a variable of the table comes before the key in the name index
+// (CompareNameKeys < 0).
+bool NameBefore(const char* name, const char* pou, std::string_view keyName, const char* keyPou) {
+    if (const int c = CompareStored(name, keyName)) return c < 0;
+    if (!pou || !keyPou) return !pou && keyPou;
+    return CompareStored(pou, keyPou) < 0;
+}
+
 // Position in the name index of the first entry not before the key.
 uint32_t LowerName(const void* base, std::string_view name, const char* pou) {
     const uint32_t* index = Part<uint32_t>(base, DSYM_PART_NAME_INDEX);
     const uint32_t* found = std::lower_bound(
         index, index + Count(base, DSYM_PART_VAR), 0u, [&](uint32_t place, uint32_t) {
             const strDsymVar& v = *Var(base, place);
-            return CompareNameKeys(Text(base, v.ulName), PouName(base, v), name, pou) < 0;
+            return NameBefore(Text(base, v.ulName), PouName(base, v), name, pou);
         });
     return static_cast<uint32_t>(found - index);
 }

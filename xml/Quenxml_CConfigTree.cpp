@@ -55,6 +55,7 @@ int Quenxml_CConfigTree::MakeFromDatabase(int32_t configRef, int withResources, 
     SetRoot(root);
     UpdateProgress(0);
     const int result = MakeResourcesFromDatabase(root, withResources, withFiles);
+    if (result) MakeConnectionsFromDatabase(root);
     if (result) MakeLibFromDatabase(root);
     if (result) MakeSarnelFromDatabase(root);
     if (result && withFiles == 1 && !AddDependantFiles(GetName(), "", "", config->m_RefTarget)) return 0;
@@ -145,6 +146,7 @@ int Quenxml_CConfigTree::DeleteDBData(int32_t replacedRef) {
     const Ruk_CTConfiguration* config = rows.GetAt<Ruk_CTConfiguration>(0);
     const std::string oldName = config ? config->m_Name : std::string();
     UpdateProgress(0);
+    _BackupBindings(replacedRef);
     GetDataServer()->DsDeleteConfiguration(replacedRef, RUK_KEEP_MAIN_RECORD);
     // The configuration keeps its row and reference: its rows of the alarm
     // product's tables go here, inside the import, or the imported ones
@@ -158,6 +160,24 @@ int Quenxml_CConfigTree::DeleteDBData(int32_t replacedRef) {
         if (home && plat::paths::IsDirectory(*home)) MoveAside(*home, GetProjectPath(), oldName);
     }
     UpdateProgress(0);
+    return 1;
+}
+
+int Quenxml_CConfigTree::_BackupBindings(int32_t replacedRef) {
+    Ruk_CObList rows;
+    if (!GetDataServer()->DsGetResources(rows, replacedRef)) return 1;
+    for (const Ruk_CTResource* resource : rows.OfType<Ruk_CTResource>()) {
+        m_ReplacedResourceNames.push_back(resource->m_Name);
+        SaveBindingsOf(resource->m_RefResource);
+    }
+    return 1;
+}
+
+int Quenxml_CConfigTree::_RestoreBindings() {
+    for (const std::string& name : m_ReplacedResourceNames)
+        if (const int32_t resource = FindRefResource(name, GetName())) RestoreBindingsOf(name, resource);
+    m_ReplacedResourceNames.clear();
+    ForgetSavedBindings();
     return 1;
 }
 
@@ -228,6 +248,7 @@ int32_t Quenxml_CConfigTree::WriteToDatabase(int32_t replacedRef, int32_t projec
                 result = row.m_RefConfiguration;
                 DeclareImportedElement(result, 0, IMP_TMPTABLE_ROWT_CONFIG);
                 if (!WriteLibToDatabase(root)) result = 0;
+                if (result && !WriteConnectionsToDatabase(root, row.m_RefConfiguration)) result = 0;
                 if (result && !WriteResourcesToDatabase(root, row.m_RefConfiguration, projectRef, replace, restoreFiles)) {
                     TraceErr("Warning: Import of one or more Resources failed");
                     result = 0;
@@ -282,5 +303,6 @@ int Quenxml_CConfigTree::WriteResourcesToDatabase(Quenxml_CElement* root, int32_
         }
         TakePendingOf(document);
     }
+    _RestoreBindings();
     return result;
 }

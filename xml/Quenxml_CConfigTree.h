@@ -8,14 +8,13 @@
 // WriteToDatabase, which adds the configuration to the project or replaces
 // one inside a backup of the project database, importing its target from
 // a target definition file through the target definition tool when the
-// project lacks it. The settings of the alarm, event and trend product
-// travel with it, except its network data servers. Connections to
-// workbench networks and the bindings of replaced resources are not
-// carried yet.
+// project lacks it. The connections to workbench networks and the
+// settings of the alarm, event and trend product travel with it.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "xml/Quenxml_CWBTree.h"
 
@@ -39,6 +38,16 @@ public:
     // Adds a protocol (the name is not looked up first); its reference, 0
     // for an empty name.
     int32_t AddSarnelProtocolName(const std::string& name);
+    // The workbench network (table "Zam Network") of a network kind, the
+    // last one listed; 0 for 0 or when none.
+    int32_t FindRefZamNetwork(int32_t networkRef);
+    // The name of the network kind of a workbench network; empty when none.
+    std::string GetZamNetworkName(int32_t zamNetworkRef);
+    // The "connections" of the configuration element, one "connection" per
+    // connection with its "parameter" values; always 1.
+    int MakeConnectionsFromDatabase(Quenxml_CElement* root);
+    // 0 without element or once stopped, else 1.
+    int WriteConnectionsToDatabase(Quenxml_CElement* root, int32_t configRef);
 
 private:
     // The settings of the alarm, event and trend product: the group of
@@ -61,6 +70,11 @@ private:
     // the project has the target afterwards.
     int ImportTargetDefinition(const std::string& configName, const std::string& targetName);
     int DeleteDBData(int32_t replacedRef);
+    // The bindings that start at the replaced configuration's resources,
+    // written again for the resources of the same names afterwards.
+    int _BackupBindings(int32_t replacedRef);
+    int _RestoreBindings();
+    std::vector<std::string> m_ReplacedResourceNames;
     // Copies "Config.bmp" and the I/O configuration document of
     // configuration `name` from folder `from` to folder `to`.
     void CopyCompanions(const std::string& name, const std::string& from, const std::string& to, bool list);

@@ -384,6 +384,7 @@ int Quenxml_CPOUTree::DeleteDBData(int32_t pouRef, int32_t resourceRef) {
         }
     }
     server.DsDeletePOUs(pouRef, resourceRef, RUK_KEEP_MAIN_RECORD);
+    SetCachesToUpdate();
     // The replaced source goes aside until the import is over.
     const std::string folder = m_bReplacedIs1499
                                    ? plat::paths::Join(GetProjectPath(), "DATA_IEC61499")
@@ -553,8 +554,10 @@ int32_t Quenxml_CPOUTree::WritePOUType(Quenxml_CElement* root, Ruk_CTPOU& pou, i
     }
     int32_t check = 0, resource = pou.m_RefResource;
     std::string checkText;
-    if (!server.DsAddPOUs(pou, kindRow.get(), check, checkText, resource, 0, returnLibrary, ""))
-        return 0;
+    const bool added = server.DsAddPOUs(pou, kindRow.get(), check, checkText, resource, 0, returnLibrary, "");
+    // The POUs the look-ups know are read again.
+    SetCachesToUpdate();
+    if (!added) return 0;
     Trace(checkText);
     DeclareImportedElement(pou.m_RefPOUs, pou.m_RefResource, IMP_TMPTABLE_ROWT_POU);
     WriteChildPOUs(element, pou.m_RefResource);

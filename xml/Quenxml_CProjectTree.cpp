@@ -6,9 +6,11 @@
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/dao/Dao.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "xml/Quenxml_CConfigTree.h"
+#include "xml/Quenxml_VelscopeDependencies.h"
 #include "xml/Quenxml_Values.h"
 
 using quenxml_values::Format;
@@ -64,6 +66,7 @@ int Quenxml_CProjectTree::MakeFromDatabase(int32_t projectRef, int withNestedDoc
     root->AddAttribute(330u, project->m_VelscopeProjectName);
     if (!project->m_VSCPath.empty()) root->AddAttribute(316u, project->m_VSCPath);
     if (!project->m_VSCName.empty()) root->AddAttribute(317u, project->m_VSCName);
+    MakeAlarmSettings(root, projectRef);
     DescribeInInfo(1, project->m_Name, project->m_SingleTextLine);
     int result = MakeRoot(root, 1);
     SetRoot(root);
@@ -96,6 +99,71 @@ int Quenxml_CProjectTree::MakeFromDatabase(int32_t projectRef, int withNestedDoc
     if (plat::paths::IsFile(graph)) CopyFileA(graph, plat::paths::Join(GetTargetPath(), "project.gpm"), 0, 0);
     UpdateProgress(0);
     return result;
+}
+
+// The alarm product's columns of the project row: attribute, column, kind
+// (0 text, 1 flag, 2 integer), in the document's order. A project file made
+// before the columns existed has none of them.
+struct Quenxml_CProjectTree::AlarmColumn {
+    unsigned attribute;
+    const char* column;
+    int kind;
+};
+namespace {
+constexpr Quenxml_CProjectTree::AlarmColumn kAlarmColumns[] = {
+    {6u, "AEServerName", 0},   {11u, "AEServerNameSecondary", 0}, {15u, "IsBuildDone", 1},
+    {10u, "SystemEventsZone", 0}, {13u, "SecondaryMode", 2},      {12u, "SecondaryIsEnable", 1},
+    {7u, "GUID", 0},
+};
+}  // namespace
+
+void Quenxml_CProjectTree::WithAlarmColumns(int32_t projectRef,
+                                            const std::function<void(dao::Recordset&, const AlarmColumn&)>& each,
+                                            bool edit) {
+    dao::Database* db = GetDaoDatabase();
+    if (!db || !GetDataServer()->DsIsProjectWithAdvancedOptions()) return;
+    try {
+        dao::Recordset rows(db);
+        rows.OpenTable("Project", "[RefProject] = :Project", "", {{"Project", projectRef}});
+        if (rows.IsEOF()) return;
+        if (edit) rows.Edit();
+        for (const AlarmColumn& column : kAlarmColumns)
+            if (rows.FindField(column.column) >= 0) each(rows, column);
+        if (edit) rows.Update();
+    } catch (const dao::Exception& error) {
+        // The project row itself is written; these settings stay as they were.
+        TraceErr(error.Description());
+    }
+}
+
+void Quenxml_CProjectTree::MakeAlarmSettings(Quenxml_CElement* root, int32_t projectRef) {
+    WithAlarmColumns(
+        projectRef,
+        [&](dao::Recordset& rows, const AlarmColumn& column) {
+            const dao::Value& value = rows.GetFieldValue(column.column);
+            if (column.kind == 1)
+                root->AddAttribute(column.attribute, static_cast<int>(!value.IsNull() && value.AsBool()));
+            else if (column.kind == 2)
+                root->AddAttribute(column.attribute, static_cast<long>(value.IsNull() ? 0 : value.AsLong()));
+            else
+                root->AddAttribute(column.attribute, value.IsNull() ? std::string() : value.AsText());
+        },
+        false);
+}
+
+void Quenxml_CProjectTree::WriteAlarmSettings(Quenxml_CElement* root, int32_t projectRef) {
+    WithAlarmColumns(
+        projectRef,
+        [&](dao::Recordset& rows, const AlarmColumn& column) {
+            const std::string text = root->GetAttribute(column.attribute);
+            // A document without a server name leaves the project's.
+            if (column.attribute == 6u && text.empty()) return;
+            if (column.kind == 0)
+                rows.SetFieldValue(column.column, text);
+            else
+                rows.SetFieldValue(column.column, Number(text));
+        },
+        true);
 }
 
 int Quenxml_CProjectTree::MakeConfigurationsFromDatabase(Quenxml_CElement* root, int withNestedDocuments,
@@ -204,6 +272,7 @@ int32_t Quenxml_CProjectTree::WriteToDatabase(int32_t projectRef, int replace, c
             if (row.m_VSCName.empty()) row.m_VSCName = existing->m_VSCName;
         }
         if (!server->DsPutInfoProject(row)) return 0;
+        WriteAlarmSettings(root, projectRef);
         // Defined words the document does not hold go.
         Ruk_CObList words;
         server->DsGetDefinedWords(words);
@@ -221,6 +290,12 @@ int32_t Quenxml_CProjectTree::WriteToDatabase(int32_t projectRef, int replace, c
             UpdatePendingStructureFields();
             UpdatePendingArrayBaseType();
             if (dependentFiles == 1) RestoreDependantFiles("", "", "");
+            // The display project's files come back, when the caller set
+            // their paths.
+            if (GetDocumentType() == QUENXML_DOC_PROJECT) {
+                Quenxml_VelscopeDependencies display;
+                display.ImportVelscopeFiles();
+            }
         }
         if (result && !IsNested()) {
             if (IsDeclarationFailed()) result = 0;
@@ -259,6 +334,14 @@ int Quenxml_CProjectTree::WriteConfigurationsToDatabase(Quenxml_CElement* root, 
             break;
         }
         TakePendingOf(document);
+    }
+    // What waited for a configuration written later.
+    UpdatePendingInternalBindings();
+    UpdatePendingBindingErrorSymbols();
+    try {
+        UpdatePendingNetworkDataServers();
+    } catch (const dao::Exception& error) {
+        TraceErr(error.Description());
     }
     return result;
 }

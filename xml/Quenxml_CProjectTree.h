@@ -10,9 +10,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "xml/Quenxml_CWBTree.h"
+
+namespace dao {
+class Recordset;
+}
 
 class Quenxml_CProjectTree : public Quenxml_CWBTree {
 public:
@@ -30,7 +35,15 @@ public:
     // Folders move nowhere for a project document.
     int RenameDir(const std::string&, const std::string&) override { return 1; }
 
+    struct AlarmColumn;
+
 private:
+    // The alarm product's settings of the project row, with the product's
+    // tables only; a database error is reported and leaves them out.
+    void MakeAlarmSettings(Quenxml_CElement* root, int32_t projectRef);
+    void WriteAlarmSettings(Quenxml_CElement* root, int32_t projectRef);
+    void WithAlarmColumns(int32_t projectRef, const std::function<void(dao::Recordset&, const AlarmColumn&)>& each,
+                          bool edit);
     int MakeConfigurationsFromDatabase(Quenxml_CElement* root, int withNestedDocuments, int dependentFiles);
     int WriteConfigurationsToDatabase(Quenxml_CElement* root, int32_t projectRef, int replace, int dependentFiles);
 

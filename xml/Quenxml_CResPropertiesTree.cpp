@@ -8,17 +8,8 @@ Quenxml_CResPropertiesTree::Quenxml_CResPropertiesTree(const std::string& projec
                             infoElement, import) {}
 
 int Quenxml_CResPropertiesTree::MakeFromDatabase(int32_t resourceRef) {
-    auto* root = new Quenxml_CElement(nullptr, 120, resourceRef);
-    TraceTitle("Reading Properties for resource...");
-    SetProgress(3);
-    MakeRoot(root, 0);
-    SetRoot(root);
-    UpdateProgress(0);
-    MakePropertiesFromDatabase(root, resourceRef);
-    UpdateProgress(0);
-    MakeOwnInfoElement(120, "Resource properties");
-    UpdateProgress(0);
-    return 1;
+    return MakeSectionDocument(120, resourceRef, "Reading Properties for resource...", "Resource properties",
+                               [&](Quenxml_CElement* root) { MakePropertiesFromDatabase(root, resourceRef); });
 }
 
 int Quenxml_CResPropertiesTree::WriteToDatabase(int32_t resourceRef) {

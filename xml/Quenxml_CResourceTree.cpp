@@ -6,7 +6,10 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
@@ -65,6 +68,11 @@ int Quenxml_CResourceTree::MakeFromDatabase(int32_t resourceRef, int withNestedD
     root->AddAttribute(177u, static_cast<int>(resource->m_ReadOnly != 0));
     root->AddAttribute(31u, static_cast<int>(resource->m_UseProjectPassword != 0));
     root->AddAttribute(34u, resource->m_UserName);
+    {
+        Ruk_CObList codes;
+        server->DsGetCodeForResource(codes, resourceRef);
+        if (const auto* code = codes.GetAt<Ruk_CQGetTypeCodeResource>(0)) root->AddAttribute(35u, code->m_Name);
+    }
     DescribeInInfo(5, resource->m_Name, resource->m_SingleTextLine);
     MakeRoot(root, 1);
     SetRoot(root);
@@ -72,8 +80,10 @@ int Quenxml_CResourceTree::MakeFromDatabase(int32_t resourceRef, int withNestedD
     const int result = MakePOUsFromDatabase(root, resourceRef, withNestedDocuments, dependentFiles);
     if (result) {
         MakeGroupsFromDatabase(root, resourceRef);
+        MakeDevicesFromDatabase(root, resourceRef);
         MakePropertiesFromDatabase(root, resourceRef);
         MakeAllTypesFromDatabase(root, 0);
+        MakeParametersFromDatabase(root, resourceRef);
         MakeImportedBindingGroupsFromDatabase(root, resourceRef);
         MakeExportedBindingGroupsFromDatabase(root, resourceRef);
         MakeLibFromDatabase(root);
@@ -87,8 +97,11 @@ int Quenxml_CResourceTree::MakeGlobalsFromDatabase(Quenxml_CElement* root, int32
     GetDataServer()->DsGetGlobalVariablesFromResource(rows, resourceRef);
     Quenxml_CElement globals(root, 40, 0);
     AddElement(&globals);
+    // A channel's own variable belongs to its device instance, which makes
+    // it anew on import.
     for (const Ruk_CTSymbols* row : rows.OfType<Ruk_CTSymbols>())
-        MakeSymbolFromDatabase(&globals, row, GetGroupName(resourceRef, row->m_RefGroup), 0, 0, 0);
+        if (row->m_RefVarInstance != 4)
+            MakeSymbolFromDatabase(&globals, row, GetGroupName(resourceRef, row->m_RefGroup), 0, 0, 0);
     return 1;
 }
 
@@ -151,7 +164,7 @@ int Quenxml_CResourceTree::MakeGroupsFromDatabase(Quenxml_CElement* root, int32_
 
 // ----- import --------------------------------------------------------------
 
-int Quenxml_CResourceTree::DeleteDBData(int32_t resourceRef) {
+int Quenxml_CResourceTree::DeleteDBData(int32_t resourceRef, int32_t userVariableSize) {
     SetProgress(5);
     BackupAETags();
     Ruk_CDataServer& server = *GetDataServer();
@@ -160,8 +173,30 @@ int Quenxml_CResourceTree::DeleteDBData(int32_t resourceRef) {
     if (const Ruk_CTResource* resource = rows.GetAt<Ruk_CTResource>(0)) {
         m_lRememberedConfig = resource->m_RefConfiguration;
         m_strCurrentConfigName = GetConfigName(resource->m_RefConfiguration);
+        Ruk_CObList properties;
+        server.DsGetResourceProperties(properties, resourceRef);
+        const auto* row = properties.GetAt<Ruk_CTResourceProperties>(0);
+        if (row && row->m_OnLineMemoryVariable != userVariableSize) {
+            TraceTitle("User variable size has changed from " + std::to_string(row->m_OnLineMemoryVariable) + " to " +
+                       std::to_string(userVariableSize) + " bytes. Project will be cleaned.");
+            SetProgress(1);
+            CleanProjectFiles();
+        }
     }
+    _BackupBindings(resourceRef);
     if (!IsNested() && resourceRef) server.DsDeleteResources(resourceRef, RUK_KEEP_MAIN_RECORD);
+    return 1;
+}
+
+int Quenxml_CResourceTree::_BackupBindings(int32_t resourceRef) {
+    SaveBindingsOf(resourceRef);
+    return 1;
+}
+
+int Quenxml_CResourceTree::_RestoreBindings(int32_t newResource) {
+    if (newResource == 0) return 0;
+    RestoreBindingsOf("", newResource);
+    ForgetSavedBindings();
     return 1;
 }
 
@@ -194,6 +229,10 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
         config = m_lRememberedConfig;
         TraceErr(Format("Warning: Configuration '%s' was not found in this project. Using Configuration '%s' instead.",
                          documentConfig, m_strCurrentConfigName));
+        if (targetName != "SIMULATOR") {
+            target = FindRefTargetFromConfig(config);
+            m_bDevicesAllowed = 0;
+        }
     } else {
         return 0;
     }
@@ -203,7 +242,10 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
 
     return RunImport([&]() -> int32_t {
         int32_t result = 0;
-        if (replacedResource) DeleteDBData(replacedResource);
+        if (replacedResource) {
+            Quenxml_CElement* properties = root->GetElement(46u, 0, nullptr, nullptr, 0, 0);
+            DeleteDBData(replacedResource, properties ? Number(properties->GetAttribute(90u)) : 0);
+        }
         const auto configFolder = plat::paths::JoinName(GetProjectPath(), m_strCurrentConfigName);
         const auto folder = configFolder ? plat::paths::JoinName(*configFolder, resourceName) : std::nullopt;
         // The folder the resource had goes aside after the backup; a failed
@@ -229,7 +271,22 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
         std::string checkText;
         int32_t configRef = config;
         bool written = false;
-        if (folder && CreateDirectoryA(*folder, 1)) {
+        // A replacing resource takes a number no other resource has: the
+        // user gives one; without an answer the import stops.
+        bool numbered = true;
+        while (replacedResource && numbered && ResourceNumberExists(replacedResource, row.m_ResourceNb)) {
+            std::string message = "The resource number '" + std::to_string(row.m_ResourceNb) +
+                                  "' is already used please enter a new number for resource \"%s\".";
+            message = Format(message.c_str(), resourceName);
+            int32_t number = row.m_ResourceNb;
+            if (GetOutput() && GetOutput()->AskNumber(message, number))
+                row.m_ResourceNb = number;
+            else {
+                TraceErr(message);
+                numbered = false;
+            }
+        }
+        if (numbered && folder && CreateDirectoryA(*folder, 1)) {
             if (replacedResource) {
                 row.m_RefResource = replacedResource;
                 written = server->DsPutResource(row, check, checkText, configRef, nullptr, nullptr, nullptr, 1, 1);
@@ -241,6 +298,21 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
             result = row.m_RefResource;
             SetCachesToUpdate();
             DeclareImportedElement(result, config, IMP_TMPTABLE_ROWT_RES);
+            // The resource's type code, of its target.
+            if (const std::string code = root->GetAttribute(35u); !code.empty()) {
+                Ruk_CObList codes;
+                server->DsGetTypeCode(codes);
+                for (const auto* typeCode : codes.OfType<Ruk_CQCodeForAllTargets>())
+                    if (typeCode->m_Name == code && typeCode->m_RefTarget == target) {
+                        Ruk_CObList rows;
+                        auto link = std::make_unique<Ruk_CTCodeForResource>();
+                        link->m_RefResource = result;
+                        link->m_RefTypeCode = typeCode->m_RefTypeCode;
+                        rows.AddTail(std::move(link));
+                        server->DsUpdateCodeForResource(rows, result);
+                        break;
+                    }
+            }
             if (!WriteLibToDatabase(root)) result = 0;
             if (root->GetElement(42u, 1, nullptr, nullptr, 0, 0) && !WriteDefineWord(root)) result = 0;
             if (!WriteTypesToDatabase(root)) result = 0;
@@ -248,11 +320,14 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
             if (!WriteImportedBindingGroupsToDatabase(root, row.m_RefResource)) result = 0;
             if (!WriteExportedBindingGroupsToDatabase(root, row.m_RefResource)) result = 0;
             if (!WriteGroupsToDatabase(root, row.m_RefResource)) result = 0;
+            if (!WriteDevicesToDatabase(root, row.m_RefResource, target, 0)) result = 0;
             if (!WritePOUsToDatabase(root, row.m_RefResource, replacePOUs, 0)) result = 0;
             if (!WriteGlobalsToDatabase(root, row.m_RefResource)) result = 0;
             if (!WritePropertiesToDatabase(root, row.m_RefResource)) result = 0;
+            if (!WriteParametersToDatabase(root, row.m_RefResource)) result = 0;
             if (m_bStop) result = 0;
             if (result) {
+                _RestoreBindings(row.m_RefResource);
                 if (!IsNested()) {
                     UpdatePendingInternalBindings();
                     UpdatePendingBindingErrorSymbols();
@@ -274,6 +349,7 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
             if (result && !IsNested()) {
                 if (IsDeclarationFailed()) result = 0;
                 if (result && replacePOUs && !DeleteNonImportedPOUs()) result = 0;
+                if (result && !DeleteNonImportedInstanceOfDevice()) result = 0;
                 if (result && !DeleteNonImportedSymbols()) result = 0;
             }
         }
@@ -304,7 +380,54 @@ int Quenxml_CResourceTree::WriteGroupsToDatabase(Quenxml_CElement* root, int32_t
             Trace(Format("Adding Variable Group '%s'.", row.m_Name));
         }
     }
+    // The groups the look-ups know are read again.
+    SetCachesToUpdate();
     return 1;
+}
+
+int Quenxml_CResourceTree::MakeDevicesFromDatabase(Quenxml_CElement* root, int32_t resourceRef) {
+    TraceTitle("Reading Device Instances for resource...");
+    ForgetDevices();
+    Ruk_CObList rows;
+    GetDataServer()->DsGetDevicesForResource(rows, resourceRef);
+    Quenxml_CElement devices(root, 47, 0);
+    AddElement(&devices);
+    int result = 1;
+    for (const Ruk_CQDeviceForResource* row : rows.OfType<Ruk_CQDeviceForResource>()) {
+        if (IsSimpleOfComplexDevice(resourceRef, row->m_RefInstance)) continue;
+        Quenxml_CElement device(&devices, 48, row->m_RefInstance);
+        const int made = MakeDeviceFromDatabase(&device, row, resourceRef);
+        if (!row->m_IsSimple) result = made;
+    }
+    return result;
+}
+
+int Quenxml_CResourceTree::WriteDevicesToDatabase(Quenxml_CElement* root, int32_t resourceRef, int32_t targetRef,
+                                                  int wire) {
+    if (!root || m_bStop) return 0;
+    Quenxml_CElement* devices = root->GetElement(47u, 0, nullptr, nullptr, 0, 0);
+    if (!devices) return 1;
+    TraceTitle("Importing Device Instances");
+    ForgetDevices();
+    int result = 1;
+    for (Quenxml_CElement* device : devices->GetChildList()) {
+        if (device->GetTag() != "device") continue;
+        if (!m_bDevicesAllowed) {
+            const std::string question =
+                Format("The devices of the resource belong to another configuration's target. Do you want to cancel "
+                       "the import of the '%s' device instance and of the ones after it?",
+                       device->GetAttribute(2u));
+            if (AskYesNo(question) == QUENXML_ANSWER_YES) {
+                TraceErr("Device importation skipped by user.");
+            } else {
+                TraceErr("Stopped by user.");
+                SetStop(1);
+            }
+            break;
+        }
+        result = WriteDeviceInstance(device, resourceRef, targetRef, wire, 1);
+    }
+    return result;
 }
 
 int Quenxml_CResourceTree::WriteGlobalsToDatabase(Quenxml_CElement* root, int32_t resourceRef) {
@@ -370,6 +493,22 @@ int Quenxml_CResourceTree::_IsAnyPOUDeleted(int32_t resourceRef) {
         if (!listed) return 1;
     }
     return 0;
+}
+
+int Quenxml_CResourceTree::MakeSectionDocument(int rootType, int32_t resourceRef, const char* title,
+                                               const char* infoName,
+                                               const std::function<void(Quenxml_CElement*)>& section) {
+    auto* root = new Quenxml_CElement(nullptr, rootType, resourceRef);
+    TraceTitle(title);
+    SetProgress(3);
+    MakeRoot(root, 0);
+    SetRoot(root);
+    UpdateProgress(0);
+    if (GetDataServer()) section(root);
+    UpdateProgress(0);
+    MakeOwnInfoElement(rootType, infoName);
+    UpdateProgress(0);
+    return 1;
 }
 
 int Quenxml_CResourceTree::WriteSubDocumentToDatabase(

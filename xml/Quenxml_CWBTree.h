@@ -75,6 +75,19 @@ public:
     }
     // The workbench cleans the project's build files.
     virtual void CleanProjectFiles() {}
+    // A number asked for (the workbench's number dialog, with `message`):
+    // 1 with `number` set when the user gave one, 0 when none was given.
+    virtual int AskNumber(const std::string& message, int32_t& number) {
+        (void)message;
+        (void)number;
+        return 0;
+    }
+    // A message for the user that needs no answer (the workbench shows it
+    // in a message box).
+    virtual void ShowMessage(const std::string& text) { (void)text; }
+    // A resource changed under version control (an I/O configuration
+    // document rewrote its devices).
+    virtual void ResourceModified(int32_t resource) { (void)resource; }
 };
 
 // An internal binding whose producer was not found yet.
@@ -91,6 +104,15 @@ struct structBindingError {
     virtual ~structBindingError() = default;
     std::string m_strProducerResource;  // configuration, '.', resource
     int32_t m_lResource = 0, m_lVariable = 0, m_lNetwork = 0, m_lGroup = 0;
+};
+
+// A network data server of the alarm product whose remote configuration
+// was not written yet.
+struct structNetworkDataServer {
+    virtual ~structNetworkDataServer() = default;
+    int32_t m_lConfig = 0;
+    std::string m_strRemoteConfig;
+    int32_t m_lZamNetwork = 0;
 };
 
 // A variable whose type was not written yet: a copy of its element and
@@ -313,6 +335,11 @@ public:
     // the given group when it is not 0), and back, one child a call.
     int MakeExternalBindingVariablesFromDatabase(Quenxml_CElement* variable, int32_t exportedGroupFilter);
     int WriteExternalBindingVariablesToDatabase(Quenxml_CElement* element, int32_t variable, int32_t resourceRef);
+    // The network parameter values of an exported binding variable ("varNetPara"
+    // children of the first "varNetParas" below the element); unknown
+    // networks and parameters are passed over. 1.
+    int WriteExportedVarNetParaToDatabase(Quenxml_CElement* element, int32_t exportedVariable);
+    int32_t FindRefVarNetPara(const std::string& name, int32_t networkRef);
     // 1 when every group the variable's external bindings name is a group
     // of this resource.
     int AreBindingGroupsOfResource(Quenxml_CElement* variable, int32_t resourceRef);
@@ -324,6 +351,54 @@ public:
     int AreDevicesIdentical(const Ruk_CQDeviceForResource* device, Quenxml_CElement* element, int32_t targetRef);
     int AreChannelsIdentical(const Ruk_CQIOSymbolsAndSymbols* channel, Quenxml_CElement* element);
     int AreOEMParamsIdentical(const Ruk_CTOemParameters* parameter, Quenxml_CElement* element);
+
+    // Look-ups of devices, instances and channels. The device definitions
+    // of a target and the instances of a resource are read once and kept
+    // (the writers below keep them up to date); ForgetDevices drops them.
+    // The device of a target by package, driver and name (exact); `isSimple`
+    // receives its IsSimple (1 when none matched; untouched for target 0).
+    int32_t FindRefDevice(const std::string& packageName, const std::string& driverName,
+                          const std::string& name, int32_t& isSimple, int32_t targetRef);
+    // The channel count clamped into that device's range; 0 without device.
+    int32_t FindChannelNumber(const std::string& packageName, const std::string& driverName,
+                              const std::string& name, int32_t count, int32_t targetRef);
+    // The instance of `deviceRef` at `index` in the resource (instances
+    // whose Order is 0 do not count); `indexUsed` tells whether any
+    // instance occupies that index.
+    int32_t FindRefDeviceInstance(int32_t deviceRef, int32_t index, int32_t resourceRef, int32_t& indexUsed);
+    // The variable on channel `order` of the instance, 0 when there is none.
+    int32_t FindRefIOSymbol(int32_t order, int32_t instanceRef);
+    int32_t _FindRefOEMParameter(const std::string& name, int32_t deviceRef, int32_t, int);
+    std::string GetOEMParameterName(int32_t parameterRef);
+    int IsSimpleOfComplexDevice(int32_t resourceRef, int32_t instanceRef);
+    // 1 unless the variable is a channel's own I/O variable.
+    int IsIOSymbolWired(int32_t variable);
+    // The last variable of the resource whose wiring is `wiring` (case-blind),
+    // -1 when none: its type, whether it is a channel's own variable, how many
+    // carry the text, and the name and scope of the first.
+    int32_t FindRefWiredSymbol(const std::string& wiring, int32_t resourceRef, int32_t& type, std::string& name,
+                               std::string& scope, int32_t& count, int32_t& ioFlag);
+    void ForgetDevices();
+
+    // ----- device instances, channels, OEM values and wiring ---------------
+    // `element`: the caller's "device" element (its reference the instance),
+    // child of an element of this document.
+    int MakeDeviceFromDatabase(Quenxml_CElement* element, const Ruk_CQDeviceForResource* row, int32_t resourceRef);
+    int MakeComplexDeviceFromDatabase(Quenxml_CElement* element, int32_t resourceRef);
+    int MakeIOSymbolsFromDatabase(Quenxml_CElement* element, int32_t resourceRef);
+    int MakeOEMParamsFromDatabase(Quenxml_CElement* element);
+    int WriteDeviceToDatabase(Quenxml_CElement* element, int32_t resourceRef, int32_t targetRef, int wire, int);
+    int WriteComplexDeviceToDatabase(Quenxml_CElement* element, int32_t deviceRef, int32_t instanceRef,
+                                     int32_t resourceRef, int wire);
+    int WriteIOSymbolsToDatabase(Quenxml_CElement* element, int32_t deviceRef, int32_t instanceRef,
+                                 int32_t resourceRef, int part, int wire, int32_t partOrder);
+    int WriteOEMParamsToDatabase(Quenxml_CElement* element, int32_t deviceRef, int32_t instanceRef, int part,
+                                 int32_t partOrder);
+    // Wires the variable to the channel that the wiring text names
+    // ("%IX2.5": instance index 2, channel 5; "%IX2.1.5": channel 5 of part 1
+    // of complex instance 2); 1 when it was wired.
+    int WriteWiringToDatabase(Ruk_CObList* devices, Ruk_CObList* parts, const std::string& wiring, int32_t variable,
+                              const std::string&);
 
     // ----- alarm, event and trend data of a variable ----------------------
     // Read and written through the document's database connection; without
@@ -375,6 +450,12 @@ public:
     const std::vector<std::string>& GetFileList() const { return m_FileList; }
 
     // ----- pending references --------------------------------------------
+    // Writes a network data server whose remote configuration can now be
+    // found; 1 when written, 0 while it stays pending.
+    int AddNetworkDataServer(const structNetworkDataServer& entry);
+    int UpdatePendingNetworkDataServers();
+    void AddPendingNetworkDataServer(int32_t config, const std::string& remoteConfig, int32_t zamNetwork);
+    size_t GetPendingNetworkDataServerCount() const { return m_PendingNetworkDataServers.size(); }
     int UpdatePendingSymbols();
     int UpdatePendingFFBParam();
     int UpdatePendingStructureFields();
@@ -461,6 +542,7 @@ protected:
     std::vector<std::unique_ptr<structBinding>> m_PendingBindings;
     std::vector<std::unique_ptr<structBindingError>> m_PendingBindingErrors;
     std::vector<std::unique_ptr<structPendingSymbol>> m_PendingSymbols;
+    std::vector<std::unique_ptr<structNetworkDataServer>> m_PendingNetworkDataServers;
     std::vector<std::unique_ptr<structPendingFFBParam>> m_PendingFFBParams;
     std::vector<std::unique_ptr<structPendingType>> m_PendingFields;
     std::vector<std::unique_ptr<structPendingType>> m_PendingArrayBaseTypes;
@@ -493,6 +575,67 @@ protected:
     std::map<int32_t, std::pair<int32_t, std::string>> m_ImportedGroups;
     int WriteBinding(const structBinding& entry, int32_t producerResource, int32_t producerVariable,
                      const std::string& firstConfig);
+    // The instance writer: with `refuseUsedIndex` an index that another
+    // device's instance occupies is reported and skipped.
+    int WriteDeviceInstance(Quenxml_CElement* element, int32_t resourceRef, int32_t targetRef, int wire,
+                            int refuseUsedIndex);
+    // The variables of one resource by wiring text (upper case), read once
+    // by FindRefWiredSymbol and kept in step by the variable writer's wiring;
+    // dropped when something else changes wiring (ForgetWiring).
+    struct WiredVariable {
+        int32_t ref = 0, type = 0, kind = 0, scopeKind = 0, owner = 0;
+        std::string name;
+    };
+    int32_t m_lWiredResource = 0;
+    std::map<std::string, std::vector<WiredVariable>> m_WiredByText;
+    std::map<int32_t, std::string> m_TextOfWired;
+    void ForgetWiring() { m_lWiredResource = 0; }
+    void IndexWiring(int32_t resourceRef);
+    void SetWired(const WiredVariable& variable, const std::string& wiring);
+    void SetUnwired(int32_t variable);
+    // The wiring step of the variable writer: 1 with the record's wiring
+    // set, 0 when it could not be wired (the record's wiring is cleared).
+    int WireVariable(class Ruk_CTSymbols& record, Quenxml_CElement* element, const std::string& wiring,
+                     const std::string& fullName, int32_t resourceRef);
+    // The types and function blocks of each library by name, read once
+    // (the import writes into no library).
+    std::map<int32_t, std::map<std::string, int32_t>> m_LibraryTypes, m_LibraryBlocks;
+    struct ExternalLookups;
+    std::shared_ptr<ExternalLookups> m_pExternal;
+    ExternalLookups& External();
+    // What the device look-ups read (see ForgetDevices).
+    struct DeviceLookups;
+    std::shared_ptr<DeviceLookups> m_pDevices;
+    DeviceLookups& DevicesOf(int32_t resourceRef, int32_t targetRef);
+    // The row of a device instance of the resource (read again once when the
+    // instance is newer than what the look-ups hold); null when none.
+    const Ruk_CQDeviceForResource* InstanceOf(int32_t resourceRef, int32_t instanceRef);
+    // The bindings that start at a resource an import replaces, kept by the
+    // names of their resources and variables, so that they can be written
+    // again once the resource and its variables exist anew: the resource
+    // links that start there with their exchange data, and the binding
+    // error symbols whose producer it is.
+    struct SavedLink {
+        std::string m_strStart, m_strStartConfig, m_strDestination, m_strDestinationConfig;
+        int32_t m_lOldLink = 0, m_lNetwork = 0;
+        std::string m_strFirstConfig;
+    };
+    struct SavedDataLink {
+        int32_t m_lOldLink = 0, m_lNetwork = 0, m_lOrder = 0, m_bLastValue = 0, m_bIs1499 = 0;
+        std::string m_strDefaultValue, m_strSource, m_strSourceScope, m_strDestination, m_strDestinationScope;
+    };
+    struct SavedBindingError {
+        std::string m_strProducer;  // the producer resource's name
+        int32_t m_lSymbol = 0, m_lResource = 0, m_lNetwork = 0, m_lGroup = 0;
+    };
+    std::vector<SavedLink> m_SavedLinks;
+    std::vector<SavedDataLink> m_SavedDataLinks;
+    std::vector<SavedBindingError> m_SavedBindingErrors;
+    void SaveBindingsOf(int32_t resourceRef);
+    // Writes again what was saved of the resource named `startName` (every
+    // saved entry when it is empty), with `resourceRef` as its producer.
+    void RestoreBindingsOf(const std::string& startName, int32_t resourceRef);
+    void ForgetSavedBindings();
     // Further folders moved aside by this import (home, aside): put back
     // by RestoreDatabase, deleted by DeleteBackupDatabase.
     std::vector<std::pair<std::string, std::string>> m_MovedAside;

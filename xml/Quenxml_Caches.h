@@ -6,6 +6,10 @@
 // One import or export runs at a time in a process; nothing here is locked.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "database/recordsets/base/Ruk_Object.h"
@@ -22,7 +26,38 @@ public:
     std::vector<Ruk_CTDefinitionType*> Types(Ruk_CDataServer& server);
     std::vector<Ruk_CQSymbolsForProject*> Variables(Ruk_CDataServer& server);
     std::vector<Ruk_CQAllResourceOfProject*> Resources(Ruk_CDataServer& server);
-    void SetStale() { typesStale_ = variablesStale_ = resourcesStale_ = true; }
+    // The same rows by key: types by reference and by upper-case name,
+    // variables by reference and by (scope kind, owner, name); where several
+    // rows match, the last one listed.
+    Ruk_CTDefinitionType* TypeByRef(Ruk_CDataServer& server, int32_t ref);
+    Ruk_CTDefinitionType* TypeByName(Ruk_CDataServer& server, const std::string& name);
+    Ruk_CQSymbolsForProject* VariableByRef(Ruk_CDataServer& server, int32_t ref);
+    Ruk_CQSymbolsForProject* VariableByOwner(Ruk_CDataServer& server, int32_t scopeKind, int32_t owner,
+                                             const std::string& name);
+    // The variable groups of a resource: name by reference, reference by
+    // upper-case name.
+    struct Groups {
+        std::map<int32_t, std::string> names;
+        std::map<std::string, int32_t> refs;
+    };
+    const Groups& GroupsOf(Ruk_CDataServer& server, int32_t resource);
+    // The POUs a resource can name, by upper-case name, in the order they
+    // are looked for: its own, the standard blocks and functions, those of
+    // its target. `target` is the resource's target (0 for none).
+    struct POUs {
+        std::map<std::string, int32_t> own, blocks, functions, target;
+    };
+    const POUs& POUsOf(Ruk_CDataServer& server, int32_t resource, int32_t target);
+    // The POUs of a resource when they were read already, else null.
+    const POUs* KnownPOUsOf(int32_t resource) const {
+        const auto found = pous_.find(resource);
+        return found == pous_.end() ? nullptr : &found->second;
+    }
+    void SetStale() {
+        typesStale_ = variablesStale_ = resourcesStale_ = true;
+        groups_.clear();
+        pous_.clear();
+    }
     void SetTypesStale() { typesStale_ = true; }
     void SetVariablesStale() { variablesStale_ = true; }
     void Clear() {
@@ -35,6 +70,12 @@ public:
 private:
     Ruk_CObList types_, variables_, resources_;
     bool typesStale_ = true, variablesStale_ = true, resourcesStale_ = true;
+    std::map<int32_t, Ruk_CTDefinitionType*> typesByRef_;
+    std::map<std::string, Ruk_CTDefinitionType*> typesByName_;
+    std::map<int32_t, Ruk_CQSymbolsForProject*> variablesByRef_;
+    std::map<std::tuple<int32_t, int32_t, std::string>, Ruk_CQSymbolsForProject*> variablesByOwner_;
+    std::map<int32_t, Groups> groups_;
+    std::map<int32_t, POUs> pous_;
 };
 
 CachesOfProcess& Caches();

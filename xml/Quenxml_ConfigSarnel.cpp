@@ -19,8 +19,8 @@ using quenxml_values::Number;
 namespace quenxml_config_sarnel {
 
 // How a column goes into the document and back.
-enum class Read { Text, Long, Flag, Float, Double, Protocol, Resource, Symbol, Type };
-enum class Write { Integer, Number, Text, ProtocolAdded, ProtocolFound, Resource, Symbol, Type };
+enum class Read { Text, Long, Flag, Float, Double, Protocol, Resource, Symbol, Type, Config, ZamNetwork };
+enum class Write { Integer, Number, Text, ProtocolAdded, ProtocolFound, Resource, Symbol, Type, Config, ZamNetwork };
 
 struct Column {
     std::string attribute;
@@ -55,7 +55,10 @@ std::vector<Column> Join(std::vector<Column> first, const std::vector<Column>& m
     return first;
 }
 
-enum : int { kDataSources, kDataServer, kFailOver, kEventIDs, kIOManager, kDrivers, kFieldEquipment, kDevice, kIO, kTrend };
+enum : int {
+    kDataSources, kDataServer, kFailOver, kEventIDs, kIOManager, kDrivers, kFieldEquipment, kDevice, kIO, kTrend,
+    kNetworkDataServers
+};
 
 // The tables, in the order the configuration document reads and writes the
 // top-level ones (data sources, data server, fail-over, event identifiers,
@@ -162,11 +165,14 @@ const std::vector<Table>& Tables() {
           {"keepDays", "KeepDays", Read::Float, Write::Number},
           {"purgeData", "PurgeData", Read::Flag, Write::Text},
           {"isEnable", "IsEnable", Read::Flag, Write::Text}}},
+        {"SarnelNetworkDataServer", "RefConfiguration", 99, 100, nullptr, -1,
+         {{"remoteConfig", "RefConfRemote", Read::Config, Write::Config},
+          {"networkName", "RefZamNetwork", Read::ZamNetwork, Write::ZamNetwork}}},
     };
     return tables;
 }
 
-constexpr int kTopLevel[] = {kDataSources, kDataServer, kFailOver, kEventIDs, kIOManager, kTrend};
+constexpr int kTopLevel[] = {kDataSources, kDataServer, kFailOver, kNetworkDataServers, kEventIDs, kIOManager, kTrend};
 
 // The vocabulary's index of an attribute name; a property attribute is the
 // vocabulary's name followed by its number.
@@ -264,6 +270,12 @@ int Quenxml_CConfigTree::MakeSarnelTableFromDatabase(int table, Quenxml_CElement
                 case Read::Type:
                     text = GetDefType(value.AsLong());
                     break;
+                case Read::Config:
+                    text = GetConfigName(value.AsLong());
+                    break;
+                case Read::ZamNetwork:
+                    text = GetZamNetworkName(value.AsLong());
+                    break;
             }
             if (number >= 0)
                 item.AddAttribute(index, number, text.c_str());
@@ -287,6 +299,13 @@ int Quenxml_CConfigTree::WriteSarnelTableToDatabase(int table, Quenxml_CElement*
     rows.OpenTable(spec.table, "0");
     for (Quenxml_CElement* item : group->GetChildList()) {
         if (item->GetTag() != itemTag) continue;
+        // A network data server whose remote configuration is not in the
+        // project yet waits for it (a project import writes it at the end).
+        if (table == kNetworkDataServers && FindRefConfig(item->GetAttribute(std::string("remoteConfig")), 1) == 0) {
+            AddPendingNetworkDataServer(owner, item->GetAttribute(std::string("remoteConfig")),
+                                        FindRefZamNetwork(FindRefNetwork(item->GetAttribute(std::string("networkName")))));
+            continue;
+        }
         rows.AddNew();
         rows.SetFieldValue(spec.keyColumn, owner);
         int32_t resource = 0;
@@ -326,6 +345,12 @@ int Quenxml_CConfigTree::WriteSarnelTableToDatabase(int table, Quenxml_CElement*
                 case Write::Type:
                     value = FindRefType(text);
                     break;
+                case Write::Config:
+                    value = FindRefConfig(text, 1);
+                    break;
+                case Write::ZamNetwork:
+                    value = FindRefZamNetwork(FindRefNetwork(text));
+                    break;
             }
             rows.SetFieldValue(column.column, value);
         }
@@ -359,8 +384,7 @@ int Quenxml_CConfigTree::WriteSarnelToDatabase(Quenxml_CElement* root, int32_t c
 int Quenxml_CConfigTree::DeleteSarnelRows(int32_t configRef) {
     dao::Database* db = GetDaoDatabase();
     if (!db || !GetDataServer()->DsIsProjectWithAdvancedOptions()) return 1;
-    // Deepest level first: each level is found through the one above. (The
-    // network data servers are not carried by the document yet: they stay.)
+    // Deepest level first: each level is found through the one above.
     const char* const statements[] = {
         "DELETE FROM [SarnelIO] WHERE [RefDevice] IN (SELECT [DeviceID] FROM [SarnelDevice] WHERE "
         "[RefFieldEquipment] IN (SELECT [FieldEquipmentID] FROM [SarnelFieldEquipment] WHERE [RefDriver] IN "
@@ -377,6 +401,7 @@ int Quenxml_CConfigTree::DeleteSarnelRows(int32_t configRef) {
         "DELETE FROM [SarnelAEDataSources] WHERE [RefConfiguration] = :Config",
         "DELETE FROM [SarnelDataServer] WHERE [RefConfiguration] = :Config",
         "DELETE FROM [SarnelFailOver] WHERE [RefConfiguration] = :Config",
+        "DELETE FROM [SarnelNetworkDataServer] WHERE [RefConfiguration] = :Config",
         "DELETE FROM [SarnelSystemEventIDs] WHERE [RefConfiguration] = :Config",
         "DELETE FROM [SarnelTrend] WHERE [RefNumber] = :Config",
     };

@@ -22,37 +22,6 @@ namespace quenxml_backup {
 constexpr const char* kDatabase = "PrjLibrary.mdb";
 constexpr const char* kIni = "db.ini";
 
-// Copies database `from` (schema "main" of an open connection) into the
-// database file `toPath`, which is replaced. "" on success, else why not.
-std::string BackupInto(sqlite3* from, const std::string& toPath) {
-    sqlite3* to = nullptr;
-    std::string error;
-    if (sqlite3_open_v2(toPath.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        error = to ? sqlite3_errmsg(to) : "cannot open";
-    } else if (sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main")) {
-        const int step = sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
-        if (step != SQLITE_DONE) error = sqlite3_errstr(step);
-    } else {
-        error = sqlite3_errmsg(to);
-    }
-    if (to) sqlite3_close(to);
-    return error;
-}
-
-// Copies the database file `fromPath` into the database file `toPath`
-// through two connections.
-std::string CopyDatabase(const std::string& fromPath, const std::string& toPath) {
-    sqlite3* from = nullptr;
-    std::string error;
-    if (sqlite3_open_v2(fromPath.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        error = from ? sqlite3_errmsg(from) : "cannot open";
-    else
-        error = BackupInto(from, toPath);
-    if (from) sqlite3_close(from);
-    return error;
-}
-
 bool Exists(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(path, error);
@@ -82,9 +51,9 @@ int Quenxml_CWBTree::BackupDatabase() {
     dao::Database* open = m_pDataServer ? m_pDataServer->GetDatabase() : nullptr;
     std::string error;
     if (open && open->IsOpen())
-        error = BackupInto(open->Handle(), partial);
+        error = dao::BackupConnectionInto(open->Handle(), partial);
     else if (Exists(database))
-        error = CopyDatabase(database, partial);
+        error = dao::CopyDatabaseFile(database, partial);
     else
         error = "the project database does not exist";
     if (error.empty() && std::rename(partial.c_str(), backup.c_str()) != 0) error = "cannot rename the copy";
@@ -111,7 +80,7 @@ int Quenxml_CWBTree::RestoreDatabase() {
     int restored = 1;
     if (m_bBackupMade) {
         const std::string database = plat::paths::ToNative(plat::paths::Join(m_strProjectPath, kDatabase));
-        const std::string error = CopyDatabase(GetBackupDatabasePath(), database);
+        const std::string error = dao::CopyDatabaseFile(GetBackupDatabasePath(), database);
         if (!error.empty()) {
             TraceErr("Error: Unable to restore the project database " + database + ": " + error);
             restored = 0;

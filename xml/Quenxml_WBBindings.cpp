@@ -311,3 +311,88 @@ int Quenxml_CWBTree::UpdatePendingBindingErrorSymbols() {
     m_PendingBindingErrors = std::move(kept);
     return 1;
 }
+
+// ----- bindings of a replaced resource -----------------------------------------
+
+void Quenxml_CWBTree::SaveBindingsOf(int32_t resourceRef) {
+    if (!m_pDataServer) return;
+    const std::string name = GetResourceName(resourceRef);
+    const std::string config = GetConfigNameFromResource(resourceRef);
+    Ruk_CObList links;
+    m_pDataServer->DsGetResourceLinkFromResource(links, resourceRef);
+    for (const Ruk_CTResourceLinks* link : links.OfType<Ruk_CTResourceLinks>()) {
+        if (link->m_RefStartResource != resourceRef) continue;
+        m_SavedLinks.push_back({name, config, GetResourceName(link->m_RefDesResource),
+                                GetConfigNameFromResource(link->m_RefDesResource), link->m_RefResourceLink,
+                                link->m_RefNet, link->m_FirstConfig});
+        Ruk_CObList rows;
+        m_pDataServer->DsGetExchangeDataFromResourceLink(rows, link->m_RefResourceLink);
+        for (const Ruk_CTExchangeData* row : rows.OfType<Ruk_CTExchangeData>())
+            m_SavedDataLinks.push_back({link->m_RefResourceLink, row->m_RefNet, row->m_Order, row->m_LastValue,
+                                        row->m_Is1499, row->m_DefaultValue, GetSymbolName(row->m_RefSymbolSrc),
+                                        GetSymbolScope(row->m_RefSymbolSrc), GetSymbolName(row->m_RefSymbolDest),
+                                        GetSymbolScope(row->m_RefSymbolDest)});
+    }
+    Ruk_CObList errors;
+    m_pDataServer->DsGetConsummedBindingErrorSymbolsForResource(errors, resourceRef);
+    for (const Ruk_CBindingErrorSymbols* row : errors.OfType<Ruk_CBindingErrorSymbols>())
+        if (row->m_RefProdResource == resourceRef)
+            m_SavedBindingErrors.push_back(
+                {name, row->m_RefSymbols, row->m_RefResource, row->m_RefNet, row->m_RefImportedBindingGroup});
+}
+
+void Quenxml_CWBTree::RestoreBindingsOf(const std::string& startName, int32_t resourceRef) {
+    if (!m_pDataServer || resourceRef == 0) return;
+    const auto belongs = [&](const std::string& name) {
+        return startName.empty() || plat::text::EqualsNoCase(name, startName);
+    };
+    SetCachesToUpdate();
+    for (const SavedLink& saved : m_SavedLinks) {
+        if (!belongs(saved.m_strStart)) continue;
+        const int32_t destination = FindRefResource(saved.m_strDestination, saved.m_strDestinationConfig);
+        Ruk_CObList rows;
+        if (destination == 0 || !m_pDataServer->DsGetAResource(rows, destination) || rows.IsEmpty()) continue;
+        int32_t link = FindRefResourceLink(resourceRef, destination);
+        if (link == 0) {
+            Ruk_CTResourceLinks row;
+            row.m_RefStartResource = resourceRef;
+            row.m_RefDesResource = destination;
+            row.m_RefNet = saved.m_lNetwork;
+            row.m_FirstConfig = saved.m_strFirstConfig;
+            if (!m_pDataServer->DsAddResourceLinks(row) || row.m_RefResourceLink == 0) continue;
+            link = row.m_RefResourceLink;
+        }
+        for (const SavedDataLink& data : m_SavedDataLinks) {
+            if (data.m_lOldLink != saved.m_lOldLink) continue;
+            Ruk_CTExchangeData row;
+            row.m_RefResourceLink = link;
+            row.m_RefSymbolSrc = FindRefSymbol(data.m_strSource, resourceRef, data.m_strSourceScope);
+            row.m_RefSymbolDest = FindRefSymbol(data.m_strDestination, destination, data.m_strDestinationScope);
+            row.m_RefNet = data.m_lNetwork;
+            row.m_Order = data.m_lOrder;
+            row.m_LastValue = data.m_bLastValue;
+            row.m_DefaultValue = data.m_strDefaultValue;
+            row.m_Is1499 = data.m_bIs1499;
+            if (row.m_RefSymbolSrc == 0 || row.m_RefSymbolDest == 0) continue;
+            if (FindRefExchangeData(row.m_RefSymbolSrc, row.m_RefSymbolDest, link, row.m_RefNet)) continue;
+            m_pDataServer->DsAddOrPutExchangeData(row, 0);
+        }
+    }
+    for (const SavedBindingError& saved : m_SavedBindingErrors) {
+        if (!belongs(saved.m_strProducer)) continue;
+        Ruk_CBindingErrorSymbols row;
+        row.m_RefSymbols = saved.m_lSymbol;
+        row.m_RefResource = saved.m_lResource;
+        row.m_RefNet = saved.m_lNetwork;
+        row.m_RefProdResource = resourceRef;
+        row.m_RefImportedBindingGroup = saved.m_lGroup;
+        m_pDataServer->DsDeleteBindingErrorSymbols(row.m_RefSymbols, 0);
+        m_pDataServer->DsAddBindingError(&row, 0);
+    }
+}
+
+void Quenxml_CWBTree::ForgetSavedBindings() {
+    m_SavedLinks.clear();
+    m_SavedDataLinks.clear();
+    m_SavedBindingErrors.clear();
+}

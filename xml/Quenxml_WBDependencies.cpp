@@ -11,6 +11,7 @@
 
 #include "platform/paths/Paths.h"
 #include "xml/Quenxml_CWBTree.h"
+#include "xml/Quenxml_VelscopeDependencies.h"
 
 namespace fs = std::filesystem;
 
@@ -95,8 +96,13 @@ int Quenxml_CWBTree::AddDependantFiles(const std::string& configName, const std:
         if (from && to && CopyFileA(*from, *to, 0, 0)) m_FileList.push_back(*to);
     };
     switch (GetDocumentType()) {
-        case QUENXML_DOC_PROJECT:
+        case QUENXML_DOC_PROJECT: {
+            // The files of the project's display project, when the caller
+            // set its paths.
+            Quenxml_VelscopeDependencies display;
+            display.ExportVelscopeFiles();
             return 1;
+        }
         case QUENXML_DOC_CONFIGURATION: {
             for (const std::string& name : kProjectFiles) copy(In(project, name), In(target, name));
             if (const auto config = In(project, configName)) {

@@ -97,8 +97,11 @@ int Quenxml_CWBTree::_DeleteNonImportedElements(const std::string& query,
             if (!deleteOne(*m_pDataServer, key)) result = 0;
     } catch (const dao::Exception& error) {
         TraceErr(error.Description());
+        SetCachesToUpdate();
         return 0;
     }
+    // What the look-ups know of the deleted rows is read again.
+    if (!keys.empty()) SetCachesToUpdate();
     return result;
 }
 

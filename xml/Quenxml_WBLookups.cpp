@@ -47,18 +47,102 @@ std::vector<Ruk_CTDefinitionType*> CachesOfProcess::Types(Ruk_CDataServer& serve
         types_.RemoveAll();
         server.DsGetTypes(types_, nullptr);
         typesStale_ = false;
+        typesByRef_.clear();
+        typesByName_.clear();
+        for (Ruk_CTDefinitionType* type : types_.OfType<Ruk_CTDefinitionType>()) {
+            typesByRef_[type->m_RefDefType] = type;
+            typesByName_[plat::text::ToUpperAscii(type->m_Name)] = type;
+        }
     }
     return types_.OfType<Ruk_CTDefinitionType>();
 }
 
+Ruk_CTDefinitionType* CachesOfProcess::TypeByRef(Ruk_CDataServer& server, int32_t ref) {
+    Types(server);
+    const auto found = typesByRef_.find(ref);
+    return found == typesByRef_.end() ? nullptr : found->second;
+}
+
+Ruk_CTDefinitionType* CachesOfProcess::TypeByName(Ruk_CDataServer& server, const std::string& name) {
+    Types(server);
+    const auto found = typesByName_.find(plat::text::ToUpperAscii(name));
+    return found == typesByName_.end() ? nullptr : found->second;
+}
+
 std::vector<Ruk_CQSymbolsForProject*> CachesOfProcess::Variables(Ruk_CDataServer& server) {
-    return Refill<Ruk_CQSymbolsForProject>(variables_, variablesStale_,
-                                           &Ruk_CDataServer::DsGetAllVariablesForProject, server);
+    if (variablesStale_) {
+        variablesByRef_.clear();
+        variablesByOwner_.clear();
+    }
+    const bool refill = variablesStale_;
+    auto rows = Refill<Ruk_CQSymbolsForProject>(variables_, variablesStale_,
+                                                &Ruk_CDataServer::DsGetAllVariablesForProject, server);
+    if (refill)
+        for (Ruk_CQSymbolsForProject* row : rows) {
+            variablesByRef_[row->m_RefSymbols] = row;
+            variablesByOwner_[{row->m_RefScope == 2 ? 2 : 1, row->m_RefResourcePOU, row->m_Name}] = row;
+        }
+    return rows;
+}
+
+Ruk_CQSymbolsForProject* CachesOfProcess::VariableByRef(Ruk_CDataServer& server, int32_t ref) {
+    Variables(server);
+    const auto found = variablesByRef_.find(ref);
+    return found == variablesByRef_.end() ? nullptr : found->second;
+}
+
+Ruk_CQSymbolsForProject* CachesOfProcess::VariableByOwner(Ruk_CDataServer& server, int32_t scopeKind, int32_t owner,
+                                                          const std::string& name) {
+    Variables(server);
+    const auto found = variablesByOwner_.find({scopeKind, owner, name});
+    return found == variablesByOwner_.end() ? nullptr : found->second;
+}
+
+const CachesOfProcess::Groups& CachesOfProcess::GroupsOf(Ruk_CDataServer& server, int32_t resource) {
+    auto found = groups_.find(resource);
+    if (found != groups_.end()) return found->second;
+    Groups groups;
+    Ruk_CObList rows;
+    server.DsGetGroups(rows, resource);
+    for (const Ruk_CTGroup* row : rows.OfType<Ruk_CTGroup>()) {
+        groups.names[row->m_RefGroup] = row->m_Name;
+        groups.refs[plat::text::ToUpperAscii(row->m_Name)] = row->m_RefGroup;
+    }
+    return groups_.emplace(resource, std::move(groups)).first->second;
 }
 
 std::vector<Ruk_CQAllResourceOfProject*> CachesOfProcess::Resources(Ruk_CDataServer& server) {
     return Refill<Ruk_CQAllResourceOfProject>(resources_, resourcesStale_,
                                               &Ruk_CDataServer::DsGetAllResourcesOfProject, server);
+}
+
+const CachesOfProcess::POUs& CachesOfProcess::POUsOf(Ruk_CDataServer& server, int32_t resource, int32_t target) {
+    auto found = pous_.find(resource);
+    if (found != pous_.end()) return found->second;
+    POUs pous;
+    const auto upper = [](const std::string& name) { return plat::text::ToUpperAscii(name); };
+    if (resource != 0) {
+        Ruk_CObList rows;
+        server.DsGetPOUs(rows, resource);
+        for (const Ruk_CTPOU* row : rows.OfType<Ruk_CTPOU>()) pous.own[upper(row->m_Name)] = row->m_RefPOUs;
+    }
+    {
+        Ruk_CObList rows;
+        server.DsGetPOUFunctionBlocksStd(0, rows);
+        for (const auto* row : rows.OfType<Ruk_CPOUFunctionBlocks>()) pous.blocks[upper(row->m_Name)] = row->m_RefPOUs;
+    }
+    {
+        Ruk_CObList rows;
+        server.DsGetPOUFunctionsStd(0, rows);
+        for (const auto* row : rows.OfType<Ruk_CPOUFunctions>()) pous.functions[upper(row->m_Name)] = row->m_RefPOUs;
+    }
+    if (target != 0) {
+        Ruk_CObList rows;
+        server.DsGetPOUForTarget(rows, target);
+        for (const auto& object : rows)
+            if (auto* pou = dynamic_cast<Ruk_POUColumns*>(object.get())) pous.target.emplace(upper(pou->m_Name), pou->m_RefPOUs);
+    }
+    return pous_.emplace(resource, std::move(pous)).first->second;
 }
 
 }  // namespace quenxml_caches
@@ -84,15 +168,13 @@ using quenxml_lookups::Last;
 
 std::string Quenxml_CWBTree::GetDefType(int32_t typeRef) {
     if (!m_pDataServer) return {};
-    auto* row = Last(Caches().Types(*m_pDataServer),
-                     [&](const Ruk_CTDefinitionType& t) { return t.m_RefDefType == typeRef; });
+    auto* row = Caches().TypeByRef(*m_pDataServer, typeRef);
     return row ? row->m_Name : std::string();
 }
 
 int32_t Quenxml_CWBTree::FindRefType(const std::string& name) {
     if (name.empty() || !m_pDataServer) return 0;
-    auto* row = Last(Caches().Types(*m_pDataServer),
-                     [&](const Ruk_CTDefinitionType& t) { return EqualsNoCase(t.m_Name, name); });
+    auto* row = Caches().TypeByName(*m_pDataServer, name);
     return row ? row->m_RefDefType : 0;
 }
 
@@ -107,18 +189,16 @@ int32_t Quenxml_CWBTree::IsTypeUserDefined(int32_t typeRef) {
 
 std::string Quenxml_CWBTree::GetGroupName(int32_t resourceRef, int32_t groupRef) {
     if (!m_pDataServer) return {};
-    Ruk_CObList rows;
-    m_pDataServer->DsGetGroups(rows, resourceRef);
-    auto* row = Last(rows.OfType<Ruk_CTGroup>(), [&](const Ruk_CTGroup& g) { return g.m_RefGroup == groupRef; });
-    return row ? row->m_Name : std::string();
+    const auto& names = Caches().GroupsOf(*m_pDataServer, resourceRef).names;
+    const auto found = names.find(groupRef);
+    return found == names.end() ? std::string() : found->second;
 }
 
 int32_t Quenxml_CWBTree::FindRefGroup(const std::string& name, int32_t resourceRef) {
     if (name.empty() || !m_pDataServer) return 0;
-    Ruk_CObList rows;
-    m_pDataServer->DsGetGroups(rows, resourceRef);
-    auto* row = Last(rows.OfType<Ruk_CTGroup>(), [&](const Ruk_CTGroup& g) { return EqualsNoCase(g.m_Name, name); });
-    return row ? row->m_RefGroup : 0;
+    const auto& refs = Caches().GroupsOf(*m_pDataServer, resourceRef).refs;
+    const auto found = refs.find(plat::text::ToUpperAscii(name));
+    return found == refs.end() ? 0 : found->second;
 }
 
 int32_t Quenxml_CWBTree::FindRefDefine(const std::string& name) {
@@ -139,71 +219,43 @@ std::string Quenxml_CWBTree::GetPOUName(int32_t pouRef) {
 
 int32_t Quenxml_CWBTree::FindRefPOU(const std::string& name, int32_t resourceRef) {
     if (name.empty() || !m_pDataServer) return 0;
-    const auto byName = [&](const Ruk_POUColumns& p) { return EqualsNoCase(p.m_Name, name); };
-    if (resourceRef != 0) {
-        Ruk_CObList rows;
-        m_pDataServer->DsGetPOUs(rows, resourceRef);
-        if (auto* row = Last(rows.OfType<Ruk_CTPOU>(), byName)) return row->m_RefPOUs;
-    }
-    {
-        Ruk_CObList rows;
-        m_pDataServer->DsGetPOUFunctionBlocksStd(0, rows);
-        if (auto* row = Last(rows.OfType<Ruk_CPOUFunctionBlocks>(), byName)) return row->m_RefPOUs;
-    }
-    {
-        Ruk_CObList rows;
-        m_pDataServer->DsGetPOUFunctionsStd(0, rows);
-        if (auto* row = Last(rows.OfType<Ruk_CPOUFunctions>(), byName)) return row->m_RefPOUs;
-    }
-    if (resourceRef != 0) {
-        const int32_t target = FindRefTargetFromConfig(FindRefConfigFromResource(resourceRef));
-        if (target != 0) {
-            Ruk_CObList rows;
-            m_pDataServer->DsGetPOUForTarget(rows, target);
-            for (const auto& object : rows) {
-                if (auto* pou = dynamic_cast<Ruk_POUColumns*>(object.get()); pou && byName(*pou))
-                    return pou->m_RefPOUs;
-            }
-        }
-    }
+    const auto* known = Caches().KnownPOUsOf(resourceRef);
+    const auto& pous =
+        known ? *known
+              : Caches().POUsOf(*m_pDataServer, resourceRef,
+                                resourceRef != 0 ? FindRefTargetFromConfig(FindRefConfigFromResource(resourceRef)) : 0);
+    const std::string key = plat::text::ToUpperAscii(name);
+    for (const auto* names : {&pous.own, &pous.blocks, &pous.functions, &pous.target})
+        if (const auto found = names->find(key); found != names->end()) return found->second;
     return 0;
 }
 
 std::string Quenxml_CWBTree::GetSymbolName(int32_t symbolRef) {
     if (symbolRef == 0 || !m_pDataServer) return {};
-    auto* row = Last(Caches().Variables(*m_pDataServer),
-                     [&](const Ruk_CQSymbolsForProject& s) { return s.m_RefSymbols == symbolRef; });
+    auto* row = Caches().VariableByRef(*m_pDataServer, symbolRef);
     return row ? row->m_Name : std::string();
 }
 
 std::string Quenxml_CWBTree::GetSymbolScope(int32_t symbolRef) {
     if (symbolRef == 0 || !m_pDataServer) return {};
-    auto* row = Last(Caches().Variables(*m_pDataServer), [&](const Ruk_CQSymbolsForProject& s) {
-        return s.m_RefSymbols == symbolRef && s.m_RefScope == 2;
-    });
-    return row ? GetPOUName(row->m_RefResourcePOU) : std::string();
+    auto* row = Caches().VariableByRef(*m_pDataServer, symbolRef);
+    return row && row->m_RefScope == 2 ? GetPOUName(row->m_RefResourcePOU) : std::string();
 }
 
 int32_t Quenxml_CWBTree::FindRefSymbol(const std::string& name, int32_t resourceRef,
                                        const std::string& pouName) {
     if (name.empty() || !m_pDataServer) return 0;
-    Ruk_CObList rows;
     if (!pouName.empty() && pouName != " ") {
         const int32_t pou = FindRefPOU(pouName, resourceRef);
         if (pou == 0) return 0;
-        m_pDataServer->DsGetLocalVariablesFromAPOU(rows, pou);
-        auto* row = Last(rows.OfType<Ruk_CTSymbols>(), [&](const Ruk_CTSymbols& s) { return s.m_Name == name; });
+        auto* row = Caches().VariableByOwner(*m_pDataServer, 2, pou, name);
         return row ? row->m_RefSymbols : 0;
     }
     if (resourceRef != 0) {
-        m_pDataServer->DsGetAllVariablesFromResource(rows, resourceRef);
-        auto* row = Last(rows.OfType<Ruk_CTSymbols>(), [&](const Ruk_CTSymbols& s) {
-            return s.m_Name == name && s.m_RefResourcePOU == resourceRef;
-        });
+        auto* row = Caches().VariableByOwner(*m_pDataServer, 1, resourceRef, name);
         return row ? row->m_RefSymbols : 0;
     }
-    m_pDataServer->DsGetAllVariablesForProject(rows);
-    auto* row = Last(rows.OfType<Ruk_CQSymbolsForProject>(),
+    auto* row = Last(Caches().Variables(*m_pDataServer),
                      [&](const Ruk_CQSymbolsForProject& s) { return s.m_Name == name; });
     return row ? row->m_RefSymbols : 0;
 }
@@ -260,8 +312,7 @@ int32_t Quenxml_CWBTree::FindRefResource(const std::string& resourceName, const 
     Ruk_CObList rows;
     m_pDataServer->DsGetAllResourcesOfProject(rows);
     auto* row = Last(rows.OfType<Ruk_CQAllResourceOfProject>(), [&](const Ruk_CQAllResourceOfProject& r) {
-        return EqualsNoCase(r.m_ResourcesName, resourceName) &&
-               EqualsNoCase(GetConfigName(r.m_RefConfiguration), configName);
+        return EqualsNoCase(r.m_ResourcesName, resourceName) && EqualsNoCase(r.m_ConfigurationsName, configName);
     });
     return row ? row->m_RefResource : 0;
 }
@@ -352,10 +403,16 @@ std::string Quenxml_CWBTree::GetDefTypeInLib(int32_t typeRef, int32_t libraryRef
 
 int32_t Quenxml_CWBTree::FindRefTypeInLib(const std::string& name, int32_t libraryRef) {
     if (name.empty() || !m_pDataServer) return 0;
-    Ruk_CObList rows;
-    m_pDataServer->DsGetTypesForLib(rows, libraryRef);
-    auto* row = Last(rows.OfType<Ruk_CTDefinitionType>(), [&](const Ruk_CTDefinitionType& t) { return t.m_Name == name; });
-    return row ? row->m_RefDefType : 0;
+    auto types = m_LibraryTypes.find(libraryRef);
+    if (types == m_LibraryTypes.end()) {
+        types = m_LibraryTypes.emplace(libraryRef, std::map<std::string, int32_t>()).first;
+        Ruk_CObList rows;
+        m_pDataServer->DsGetTypesForLib(rows, libraryRef);
+        for (const Ruk_CTDefinitionType* row : rows.OfType<Ruk_CTDefinitionType>())
+            types->second[row->m_Name] = row->m_RefDefType;
+    }
+    const auto found = types->second.find(name);
+    return found == types->second.end() ? 0 : found->second;
 }
 
 std::string Quenxml_CWBTree::GetFBNameInLib(int32_t blockRef, int32_t libraryRef) {
@@ -369,11 +426,16 @@ std::string Quenxml_CWBTree::GetFBNameInLib(int32_t blockRef, int32_t libraryRef
 
 int32_t Quenxml_CWBTree::FindRefFBInLib(const std::string& name, int32_t libraryRef) {
     if (!m_pDataServer) return 0;
-    Ruk_CObList rows;
-    m_pDataServer->DsGetAllFunctionBlocksForLib(rows, libraryRef);
-    auto* row = Last(rows.OfType<Ruk_CLibraryFFBEntry>(),
-                     [&](const Ruk_CLibraryFFBEntry& b) { return b.m_strPOUName == name; });
-    return row ? row->m_lRefPOU : 0;
+    auto blocks = m_LibraryBlocks.find(libraryRef);
+    if (blocks == m_LibraryBlocks.end()) {
+        blocks = m_LibraryBlocks.emplace(libraryRef, std::map<std::string, int32_t>()).first;
+        Ruk_CObList rows;
+        m_pDataServer->DsGetAllFunctionBlocksForLib(rows, libraryRef);
+        for (const Ruk_CLibraryFFBEntry* row : rows.OfType<Ruk_CLibraryFFBEntry>())
+            blocks->second[row->m_strPOUName] = row->m_lRefPOU;
+    }
+    const auto found = blocks->second.find(name);
+    return found == blocks->second.end() ? 0 : found->second;
 }
 
 // ----- the list of linked libraries ------------------------------------------

@@ -6,6 +6,7 @@
 #include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/dao/Dao.h"
 #include "xml/Quenxml_CWBTree.h"
 
 void Quenxml_CWBTree::TakePendingOf(Quenxml_CWBTree& nested) {
@@ -21,6 +22,33 @@ void Quenxml_CWBTree::TakePendingOf(Quenxml_CWBTree& nested) {
     nested.m_PendingFields.clear();
     for (auto& entry : nested.m_PendingArrayBaseTypes) m_PendingArrayBaseTypes.push_back(std::move(entry));
     nested.m_PendingArrayBaseTypes.clear();
+    for (auto& entry : nested.m_PendingNetworkDataServers) m_PendingNetworkDataServers.push_back(std::move(entry));
+    nested.m_PendingNetworkDataServers.clear();
+}
+
+void Quenxml_CWBTree::AddPendingNetworkDataServer(int32_t config, const std::string& remoteConfig,
+                                                  int32_t zamNetwork) {
+    auto entry = std::make_unique<structNetworkDataServer>();
+    entry->m_lConfig = config;
+    entry->m_strRemoteConfig = remoteConfig;
+    entry->m_lZamNetwork = zamNetwork;
+    m_PendingNetworkDataServers.push_back(std::move(entry));
+}
+
+int Quenxml_CWBTree::AddNetworkDataServer(const structNetworkDataServer& entry) {
+    const int32_t remote = FindRefConfig(entry.m_strRemoteConfig, 1);
+    if (remote == 0) return 0;
+    if (dao::Database* db = GetDaoDatabase())
+        db->Execute("INSERT INTO [SarnelNetworkDataServer] ([RefConfiguration], [RefConfRemote], [RefZamNetwork]) "
+                    "VALUES (:Config, :Remote, :Network)",
+                    {{"Config", entry.m_lConfig}, {"Remote", remote}, {"Network", entry.m_lZamNetwork}});
+    return 1;
+}
+
+int Quenxml_CWBTree::UpdatePendingNetworkDataServers() {
+    for (auto at = m_PendingNetworkDataServers.begin(); at != m_PendingNetworkDataServers.end();)
+        at = AddNetworkDataServer(**at) ? m_PendingNetworkDataServers.erase(at) : at + 1;
+    return 1;
 }
 
 void Quenxml_CWBTree::AddParameterDimensions(int32_t parameter,

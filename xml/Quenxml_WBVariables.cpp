@@ -1,7 +1,9 @@
 // The variable element group: one row of "Symbols" as a "variable"
 // element with its dimensions, and back.
+#include <algorithm>
 #include <cstdlib>
 
+#include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/variables/Ruk_CTDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
@@ -171,13 +173,11 @@ int32_t Quenxml_CWBTree::WriteSymbolToDatabase(Quenxml_CElement* element, int32_
         m_pDataServer->DsDeleteSymbol(record.m_RefSymbols, 1);
         m_OwnerVariables[{scopeKind, owner}].erase(name);
         record.m_RefSymbols = 0;
+        // A wired variable deleted leaves a channel variable in its place.
+        ForgetWiring();
     }
-    if (wire && !wiring.empty()) {
-        // Wiring to channels is written by the I/O documents; here the
-        // variable keeps no channel.
-        TraceErr("Warning: Unable to wire the \"" + (scopeKind == 2 ? name + "@" + scope : name) +
-                 "\" imported variable to the \"" + wiring + "\" channel.");
-    }
+    if (wire && !wiring.empty()) WireVariable(record, element, wiring, scopeKind == 2 ? name + "@" + scope : name,
+                                              resourceRef);
     if (!m_pDataServer->DsAddSymbols(record, resourceRef)) return 0;
     const int32_t key = record.m_RefSymbols;
     m_OwnerVariables[{scopeKind, owner}][name] = key;
@@ -246,4 +246,85 @@ int32_t Quenxml_CWBTree::ExistingVariable(int32_t scopeKind, int32_t owner, cons
     }
     const auto at = found->second.find(name);
     return at == found->second.end() ? 0 : at->second;
+}
+
+int Quenxml_CWBTree::WireVariable(Ruk_CTSymbols& record, Quenxml_CElement* element, const std::string& wiring,
+                                  const std::string& fullName, int32_t resourceRef) {
+    const auto refuse = [&]() {
+        TraceErr("Warning: Unable to wire the \"" + fullName + "\" imported variable to the \"" + wiring +
+                 "\" channel.");
+        record.m_Wiring.clear();
+        return 0;
+    };
+    const bool reported = !IsNested() && GetDocumentType() > QUENXML_DOC_RESOURCE;
+    const auto unwiringMessage = [&](const std::string& other, const std::string& otherWiring,
+                                     const std::string& replacement) {
+        TraceErr("Warning: Unwiring the \"" + other + "\" variable from the \"" + otherWiring +
+                 "\" channel. Replaced with the \"" + replacement + "\" imported variable.");
+    };
+    int32_t type = 0, count = 0, ioFlag = 0;
+    std::string foundName, foundScope;
+    int32_t channel = FindRefWiredSymbol(wiring, resourceRef, type, foundName, foundScope, count, ioFlag);
+    if (channel < 1) return refuse();
+    bool channelFreed = false;
+    if (record.m_HasDimension) {
+        // An array takes as many channels of the instance as it has
+        // elements, from the wired channel on.
+        const auto& children = element->GetChildList();
+        if (children.size() != 1 || children.front()->GetTag() != "dimension") return refuse();
+        const int32_t start = Number(children.front()->GetAttribute(53u));
+        const int32_t end = Number(children.front()->GetAttribute(54u));
+        const int32_t size = end - start + 1;
+        Ruk_CObList own;
+        m_pDataServer->DsGetAnIOSymbol(own, channel);
+        const auto* first = own.GetAt<Ruk_CTIOSymbols>(0);
+        if (!first) return refuse();
+        const Ruk_CQDeviceForResource* instance = InstanceOf(resourceRef, first->m_RefInstance);
+        if (!instance || instance->m_NbOfChannels - first->m_Order < size) return refuse();
+        Ruk_CObList channels;
+        m_pDataServer->DsGetIOSymbolsForDeviceInstance(channels, instance->m_RefInstance);
+        for (const auto* row : channels.OfType<Ruk_CTIOSymbols>()) {
+            const int32_t at = row->m_Order - first->m_Order;
+            if (at < 0 || at >= size || row->m_RefSymbols == record.m_RefSymbols) continue;
+            Ruk_CObList held;
+            m_pDataServer->DsGetASymbol(held, row->m_RefSymbols);
+            const auto* other = held.GetAt<Ruk_CTSymbols>(0);
+            if (!other || other->m_RefVarInstance == 4 || !reported) continue;
+            const std::string otherName =
+                other->m_RefScope == 2 ? other->m_Name + "@" + GetPOUName(other->m_RefResourcePOU) : other->m_Name;
+            const std::string item = record.m_Name + "[" + std::to_string(start + at) + "]" +
+                                        fullName.substr(std::min(fullName.size(), record.m_Name.size()));
+            const int32_t freed = m_pDataServer->DsUnWireVariable(other->m_RefSymbols, resourceRef);
+            unwiringMessage(otherName, other->m_Wiring, item);
+            SetUnwired(other->m_RefSymbols);
+            if (freed) SetWired({freed, 0, 4, 1, resourceRef, std::string()}, other->m_Wiring);
+            if (at == 0) {
+                channel = freed;
+                channelFreed = true;
+            }
+        }
+        if (channel < 1) return refuse();
+    }
+    if (channel != record.m_RefSymbols) {
+        if (!channelFreed && !ioFlag) {
+            const int32_t freed = m_pDataServer->DsUnWireVariable(channel, resourceRef);
+            SetUnwired(channel);
+            if (freed) SetWired({freed, 0, 4, 1, resourceRef, std::string()}, wiring);
+            if (reported) {
+                std::string shown = foundName;
+                if (!foundScope.empty()) shown += "@" + foundScope;
+                if (!plat::text::EqualsNoCase(shown, fullName)) unwiringMessage(shown, wiring, fullName);
+            }
+            channel = freed;
+            if (channel < 1) return refuse();
+        }
+        if (record.m_RefSymbols == 0 && !m_pDataServer->DsAddSymbols(record, resourceRef)) return refuse();
+        if (!m_pDataServer->DsWireVariable(record.m_RefSymbols, channel)) return refuse();
+        SetUnwired(channel);
+    }
+    record.m_Wiring = wiring;
+    SetWired({record.m_RefSymbols, record.m_RefDefType, record.m_RefVarInstance, record.m_RefScope,
+              record.m_RefResourcePOU, record.m_Name},
+             wiring);
+    return 1;
 }

@@ -76,6 +76,8 @@ void TraceText(int32_t category, const std::string& text) {
 
 }  // namespace qip_trace
 
+bool TraceEnabled(int32_t category) { return qip_trace::Enabled(category); }
+
 void Trace(int32_t category, const char* format, ...) {
     if (!qip_trace::Enabled(category)) return;
     va_list args;

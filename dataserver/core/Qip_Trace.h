@@ -24,6 +24,9 @@ enum : int32_t {
 // Prints one line: the category's prefix, "[<thread id in hex>]>" and the
 // caller's text, when the category and the mask have a bit in common.
 void Trace(int32_t category, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Whether Trace prints lines of the category: a caller that must build the
+// text of a line first asks this.
+bool TraceEnabled(int32_t category);
 // Replaces the process-wide mask (0xFF until start-up sets it). Read by every
 // thread without a lock.
 void SetTraceMask(uint32_t mask);

@@ -207,6 +207,7 @@ void Qip_CEventServer::QueueLinks(size_t place) {
         else
             client.queueHead = link;
         client.queueTail = link;
+        ++m_objects[place].queued;
         if (client.waiting) {
             client.waiting = false;
             client.wake.Release();
@@ -286,6 +287,7 @@ void Qip_CEventServer::Unqueue(Client& client, Link* link) {
         (before ? before->queueNext : client.queueHead) = at->queueNext;
         if (client.queueTail == at) client.queueTail = before;
         at->queueNext = nullptr;
+        --m_objects[at->object].queued;
         return;
     }
 }
@@ -424,6 +426,12 @@ bool Qip_CEventServer::HasLinks(int32_t handle) {
     std::lock_guard<std::mutex> hold(m_lock);
     const Object* object = FindObject(handle, nullptr);
     return object && object->links;
+}
+
+bool Qip_CEventServer::WaitsForChange(int32_t handle) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const Object* object = FindObject(handle, nullptr);
+    return object && object->queued < object->linkCount;
 }
 
 size_t Qip_CEventServer::ObjectCount() {

@@ -60,6 +60,11 @@ public:
     // Whether the object of `handle` has a client link (its changes are
     // worth a record).
     bool HasLinks(int32_t handle);
+    // Whether a value change of the object of `handle` is worth a record:
+    // it has a client link not queued yet. A queued link tells its client
+    // of the change when it is advised, whatever changed meanwhile (the
+    // client reads the value then).
+    bool WaitsForChange(int32_t handle);
     int32_t ActivateClient(int32_t client);
     int32_t DeactivateClient(int32_t client);
     int32_t RemoveClient(int32_t client);
@@ -94,6 +99,7 @@ private:
     };
     struct Object {
         int32_t linkCount = 0;
+        int32_t queued = 0;  // of its links, those in their clients' queues
         int32_t eventKind = 0;
         int32_t handle = 0;
         Link* links = nullptr;

@@ -100,6 +100,7 @@ std::optional<std::vector<Qip_SConnection>> Qip_ReadConnectionTable(const std::v
 }
 
 void NetworkConfig::Say(int32_t type, const std::string& text) { Trace(type, "%s", text.c_str()); }
+void NetworkConfig::Say(int32_t type, const char* text) { Trace(type, "%s", text); }
 
 void NetworkConfig::NetworkConfigInit(const std::string& iniPath) {
     auto read = [&](const char* key, const char* def) {
@@ -156,7 +157,10 @@ int32_t NetworkConfig::LocalizeResource(const std::string& configuration, std::s
                                         int32_t& resourceNumber, int32_t kind, const std::string& g3ResourceName,
                                         bool g3, bool simulation) {
     if (!m_table) return QIP_ERR_NO_NETWORK_CONF;
-    Say(QIP_TRACE_LOW_LEVEL, "Solve Symbol: C[" + configuration + "], R[" + resourceText + "]\n");
+    // The lines of a resolution are made only when they are traced: every
+    // link resolves its resource.
+    const bool tracing = TraceEnabled(QIP_TRACE_LOW_LEVEL);
+    if (tracing) Say(QIP_TRACE_LOW_LEVEL, "Solve Symbol: C[" + configuration + "], R[" + resourceText + "]\n");
     auto failed = [&] {
         Say(QIP_TRACE_LOW_LEVEL, "Symbolic name resolution has failed\n");
         return QIP_ERR_NOT_SOLVED;
@@ -229,8 +233,9 @@ int32_t NetworkConfig::LocalizeResource(const std::string& configuration, std::s
         network = chosen->network;
         address = chosen->address.empty() ? std::vector<uint8_t>{0} : chosen->address;
     }
-    Say(QIP_TRACE_LOW_LEVEL, "Symbolic resolution found: D[" + network + "], @[" +
-                                std::string(address.begin(), std::find(address.begin(), address.end(), 0)) +
-                                "], R[" + std::to_string(resourceNumber) + "]\n");
+    if (tracing)
+        Say(QIP_TRACE_LOW_LEVEL, "Symbolic resolution found: D[" + network + "], @[" +
+                                    std::string(address.begin(), std::find(address.begin(), address.end(), 0)) +
+                                    "], R[" + std::to_string(resourceNumber) + "]\n");
     return 0;
 }

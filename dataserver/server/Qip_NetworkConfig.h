@@ -75,6 +75,7 @@ public:
 
 private:
     static void Say(int32_t type, const std::string& text);
+    static void Say(int32_t type, const char* text);  // a fixed line: no text made for it
 
     std::optional<std::string> m_projectPath;
     std::optional<std::vector<Qip_SConnection>> m_table;  // the loaded file's

@@ -184,7 +184,7 @@ bool StartExchangeAndCaches() {
     ResCacheConfigure(caches);
     if (ResCacheInit() != 0) return false;
     ResCacheSetNotifyFd(EventServer().NotifyWriteFd());
-    ResCacheSetNotifyFilter([](uint32_t handle) { return EventServer().HasLinks(static_cast<int32_t>(handle)); });
+    ResCacheSetNotifyFilter([](uint32_t handle) { return EventServer().WaitsForChange(static_cast<int32_t>(handle)); });
     s.drain.Start();
     s.refresh.Start();
     DriverTasksSetup(s.iniPath, nullptr);

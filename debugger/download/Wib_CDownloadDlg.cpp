@@ -2,6 +2,7 @@
 // download keeps.
 #include "debugger/download/Wib_CDownloadDlg.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -383,7 +384,6 @@ bool Wib_CDownloadDlg::DownloadConfiguration(const std::string& conf, int32_t co
 bool Wib_CDownloadDlg::CapabilitiesAllow(int32_t userId, const std::string& res,
                                          const std::string& password, int32_t gen3,
                                          bool debugInfo) {
-    (void)res;
     const bool newBindings = !m_pDebug->IsLegacyBindings() && !gen3;
     if (!debugInfo && !newBindings) return true;
     strTgxResCapabilities caps{};
@@ -397,6 +397,11 @@ bool Wib_CDownloadDlg::CapabilitiesAllow(int32_t userId, const std::string& res,
     if (failed || noBindings)
         text += (text.empty() ? "" : "\n") + Wib_LoadString(WIB_STR_NO_NEW_BINDINGS);
     Wib_GetDownloadView().ShowMessage(text);
+    // The message box goes away; the output bar keeps why the resource
+    // was not downloaded.
+    std::string line = Wib_LoadString(WIB_STR_RES_DOWNLOAD_FAILED) + text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    m_pDebug->DownloadError(0, res, line, 0);
     return false;
 }
 

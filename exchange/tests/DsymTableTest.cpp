@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -481,6 +482,58 @@ TEST_F(DsymTable, SkipsTheModuleHeaderInEitherByteOrder) {
         EXPECT_STREQ(dsym::Part<strTgxResInfo>(result.base, DSYM_PART_RESOURCE)->szName, "R");
         EXPECT_EQ(dsym::Count(result.base, DSYM_PART_VAR), 1u) << bigEndian;
     }
+}
+
+// A file of many blocks with a module header: read through the system
+// layer in both passes, every variable loaded, the last one included.
+TEST_F(DsymTable, LoadsALongFileAfterItsModuleHeader) {
+    constexpr int kVariables = 3000;
+    std::string text = "[MAIN]\nRESOURCE=LONG,7\n[VARIABLE]\n";
+    for (int k = 1; k <= kVariables; ++k) {
+        char line[64];
+        std::snprintf(line, sizeof line, "V%d=Name%d,0,0x%X,1,0,0,0\n", k, k, 0x1000 + 4 * k);
+        text += line;
+    }
+    text += "[END]";
+    std::string module(68, '\0');
+    const auto put = [&](size_t at, uint32_t value) {
+        for (size_t k = 0; k < 4; ++k) module[at + k] = static_cast<char>(value >> (8 * k));
+    };
+    put(16, 8);
+    put(36, static_cast<uint32_t>(text.size()));
+    put(48, static_cast<uint32_t>(module.size()));
+    ASSERT_GT(text.size(), 3u * 16384u);  // several blocks of the reader
+    Loaded t(7, module + text);
+    ASSERT_NE(t.base(), nullptr) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(dsym::Count(t.base(), DSYM_PART_VAR), static_cast<uint32_t>(kVariables));
+    for (const int k : {1, 1234, kVariables}) {
+        const std::string name = "NAME" + std::to_string(k);
+        const strDsymVar* v = dsymSeaVarFromName(t.base(), name.c_str(), nullptr, nullptr);
+        ASSERT_NE(v, nullptr) << name;
+        EXPECT_EQ(v->ulVA, static_cast<uint32_t>(0x1000 + 4 * k)) << name;
+    }
+}
+
+// The name index orders names with their letters in lower case, so an
+// underscore (between the upper and the lower case letters) comes before
+// every letter; a search finds each name however it is spelt, at its place.
+TEST_F(DsymTable, NamesAreOrderedAndFoundWithTheirLettersInLowerCase) {
+    Loaded t(8, "[MAIN]\nRESOURCE=R,8\n[VARIABLE]\nV1=zz,0,0x10,1,0,0,0\nV2=AZ,0,0x14,1,0,0,0\n"
+                "V3=A_,0,0x18,1,0,0,0\nV4=_y,0,0x1C,1,0,0,0\nV5=a1,0,0x20,1,0,0,0\nV6=a,0,0x24,1,0,0,0\n[END]");
+    ASSERT_NE(t.base(), nullptr) << std::hex << dsysFctErrnoGet();
+    const struct {
+        const char* key;
+        uint32_t va, position;
+    } cases[] = {{"_Y", 0x1C, 1}, {"A", 0x24, 2}, {"A1", 0x20, 3}, {"a_", 0x18, 4}, {"az", 0x14, 5}, {"ZZ", 0x10, 6}};
+    for (const auto& c : cases) {
+        uint32_t position = 0;
+        const strDsymVar* v = dsymSeaVarFromName(t.base(), c.key, nullptr, &position);
+        ASSERT_NE(v, nullptr) << c.key;
+        EXPECT_EQ(v->ulVA, c.va) << c.key;
+        EXPECT_EQ(position, c.position) << c.key;
+    }
+    for (const char* missing : {"a2", "_", "zzz", "A__"})
+        EXPECT_EQ(dsymSeaVarFromName(t.base(), missing, nullptr, nullptr), nullptr) << missing;
 }
 
 TEST_F(DsymTable, VariableClassFollowsTheNamePrefix) {

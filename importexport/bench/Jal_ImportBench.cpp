@@ -29,7 +29,9 @@ int PouCount() {
 struct Answers : Jal_IImportQuestions {
     Overwrite ConfirmOverwrite(const std::string&) override { return kUpdateAll; }
     bool AskOkCancel(const std::string&) override { return true; }
-    bool IgnoreMissingLibrary(const std::string&) override { return true; }
+    Library ChooseLibrary(const std::string&, const std::vector<std::string>&, std::string&) override {
+        return kIgnore;
+    }
     void ShowError(const std::string& text) override { error = text; }
     std::string error;
 };

@@ -22,6 +22,7 @@
 #include "database/recordsets/variables/Ruk_CTDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "importexport/import/Jal_CBindingKeeper.h"
 #include "importexport/text/Jal_Texts.h"
 #include "platform/dao/Dao.h"
 #include "platform/text/Text.h"
@@ -250,6 +251,7 @@ bool Jal_CImportDatabase::AddResource(const std::string& name, const std::string
     int32_t configuration = m_lRefConfiguration;
     const int ok = m_pServer->DsAddResource(row, check, checkText, configuration, nullptr, nullptr, nullptr);
     m_lRefResource = ok ? row.m_RefResource : 0;
+    if (m_pBindings && m_lRefResource > 0) m_pBindings->SetNewResource(m_lRefResource);
     m_bGlobalsRead = false;
     m_Globals.clear();
     m_bPousRead = m_bGroupsRead = false;
@@ -267,6 +269,19 @@ bool Jal_CImportDatabase::DeleteResource(int32_t resource) {
     m_pServer->AllowDeleteBindingsWithDependingData();
     if (ok) m_bResourceDeleted = true;
     return ok;
+}
+
+bool Jal_CImportDatabase::SaveBindings(int32_t resource) {
+    Trace(4016);
+    m_pBindings = std::make_unique<Jal_CBindingKeeper>(*m_pServer);
+    return m_pBindings->SaveBindings(resource) != 0;
+}
+
+bool Jal_CImportDatabase::RestoreBindings(int32_t& lost) {
+    lost = 0;
+    if (!m_pBindings) return true;
+    Trace(4017);
+    return m_pBindings->RestoreBindings(lost) != 0;
 }
 
 bool Jal_CImportDatabase::GetResourceConfigurationName(int32_t resource, std::string& name) {
@@ -605,6 +620,7 @@ bool Jal_CImportDatabase::AddVariable(const std::string& name, int32_t type, con
     row.m_RefLibrary = library;
     row.m_HasDimension = dimensions.empty() ? 0 : 1;
     if (!m_pServer->DsAddSymbols(row, m_lRefResource) || row.m_RefSymbols <= 0) return false;
+    if (m_pBindings) m_pBindings->MapVariable(name, pou, row.m_RefSymbols);
     return AddVariableDimensions(dimensions, row.m_RefSymbols);
 }
 

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class Ruk_CDataServer;
 class Ruk_CTSymbols;
+class Jal_CBindingKeeper;
 
 using Jal_TraceFn = void (*)(const char* text, int32_t value);
 
@@ -133,6 +135,50 @@ public:
     bool AddVariableDimensions(const Jal_CDimensionList& dimensions, int32_t variable);
     static uint32_t TypeNameCrc(int32_t basicType);
 
+    // --- devices, wiring, OEM parameters ---
+    // Whether a device of the current target has exactly that package or
+    // driver name, or that device name (case-insensitive).
+    bool IsDevicePackageKnown(const std::string& package);
+    bool IsDeviceDriverKnown(const std::string& driver);
+    bool IsDeviceNameKnown(const std::string& name);
+    // Whether a device instance of the current resource has that index.
+    bool IsDeviceIndexUsed(const std::string& index);
+    // The target's device of that name (case-insensitive), driver and package
+    // (exact); 0 and simple when there is none.
+    int32_t FindDevice(const std::string& package, const std::string& driver, const std::string& name,
+                       bool& simple);
+    int32_t ClampChannelCount(const std::string& package, const std::string& driver, const std::string& name,
+                              int32_t count);
+    // Adds an instance of the device to the current resource and makes it the
+    // current device; an empty name only clears the current device.
+    bool AddDeviceInstance(const std::string& package, const std::string& driver, const std::string& name,
+                           int32_t index, int32_t channels, int32_t isVirtual);
+    int32_t GetDeviceInstanceRef() const { return m_lRefInstance; }
+    // Wires a variable to the channel of that order of the current device (or
+    // of its part of that order); a missing variable or channel wires nothing.
+    bool AddWiring(const std::string& variable, const std::string& pou, int32_t gaina, int32_t gainb,
+                   int32_t offset, const std::string& conversion, int32_t channel, float gainaf, float gainbf,
+                   float offsetf, int32_t subIndex);
+    bool WireSymbol(const std::string& variable, const std::string& pou, int32_t gaina, int32_t gainb,
+                    int32_t offset, const std::string& conversion, int32_t channel, float gainaf, float gainbf,
+                    float offsetf, int32_t instance, int32_t device);
+    int32_t FindOemParameter(const std::string& name, int32_t subIndex);
+    // Whether the sub-index selects a device: the current one (below 0) or a
+    // part of the current complex device.
+    bool IsSubIndexAddressed(int32_t subIndex) {
+        int32_t instance = 0, device = 0;
+        return ResolveSubIndex(subIndex, false, instance, device);
+    }
+    bool AddOemParameter(const std::string& name, const std::string& value, int32_t subIndex);
+    // True when the parameter exists for the addressed device or its value
+    // fits; false with neither set when the address selects no device.
+    bool CheckOemParameter(const std::string& name, const std::string& value, int32_t subIndex, bool& exists,
+                           bool& fits);
+    bool CheckOemParameterOfDevice(const std::string& name, const std::string& value, int32_t device,
+                                   bool& exists, bool& fits);
+    // Whether no conversion function of the current target has that name.
+    bool IsNameFreeOfTargetFunctions(const std::string& name);
+
     // --- types and defined words ---
     int32_t FindType(const std::string& name);
     bool AddArrayType(const std::string& name, int32_t elementType, const std::string& order,
@@ -172,12 +218,30 @@ public:
     void TraceText(const std::string& text);
     void WriteTrace(const std::string& text);
 
+    // --- bindings of a replaced resource ---
+    // Keeps what refers to the resource before it is deleted.
+    bool SaveBindings(int32_t resource);
+    // Rewrites it to the new resource; `lost` counts the references to
+    // variables the import did not make again. True without a SaveBindings.
+    bool RestoreBindings(int32_t& lost);
+
 private:
     void ReadPous();
     void ReadOtherPous();
     void AddKnownPou(const std::string& name, int32_t reference);
     void TypeRow(class Ruk_CTDefinitionType& row, const std::string& name, int32_t kind,
                  const std::string& singleTextLine, int32_t existing);
+
+    struct Device {
+        int32_t m_lRef = 0, m_nMin = 0, m_nMax = 0;
+        bool m_bSimple = true;
+        std::string m_strName, m_strDriver, m_strPackage;
+    };
+    const std::vector<Device>& TargetDevices();
+    const Device* MatchDevice(const std::string& package, const std::string& driver, const std::string& name);
+    // The instance and device a sub-index addresses; false when none.
+    bool ResolveSubIndex(int32_t subIndex, bool wiring, int32_t& instance, int32_t& device);
+    const std::vector<std::pair<std::string, int32_t>>& OemParameters(int32_t device);
 
     std::string m_strProjectFolder, m_strConnection;
     std::unique_ptr<Ruk_CDataServer> m_pServer;
@@ -196,6 +260,23 @@ private:
     // Look-ups of one import, each list read once.
     bool m_bPousRead = false, m_bOtherPousRead = false, m_bGroupsRead = false, m_bTypesRead = false;
     std::map<std::string, int32_t> m_Pous, m_PousNoCase, m_OtherPous, m_Groups, m_Types;
+    // The current target's devices, read once per target.
+    int32_t m_lDevicesTarget = -1;
+    std::vector<Device> m_Devices;
+    // The indexes of the current resource's device instances.
+    int32_t m_lIndexesResource = -1;
+    std::set<int32_t> m_UsedIndexes;
+    // The current device instance; for a complex device its parts.
+    int32_t m_lRefDevice = 0, m_lRefInstance = 0;
+    bool m_bDeviceSimple = true;
+    std::vector<int32_t> m_PartOrders, m_PartInstances, m_PartDevices;
+    // Channel order to channel variable, per instance.
+    std::map<int32_t, std::map<int32_t, int32_t>> m_Channels;
+    // The OEM parameters of each device met: name and format.
+    std::map<int32_t, std::vector<std::pair<std::string, int32_t>>> m_OemParameters;
+    int32_t m_lConversionsTarget = -1;
+    std::set<std::string> m_Conversions;
+    std::unique_ptr<Jal_CBindingKeeper> m_pBindings;
     Jal_TraceFn m_pTrace;
     std::FILE* m_pTraceFile;
 };

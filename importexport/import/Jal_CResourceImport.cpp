@@ -8,6 +8,7 @@
 #include "importexport/text/Jal_Texts.h"
 #include "platform/dao/Dao.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -91,31 +92,60 @@ bool Jal_CResourceImport::PrepareDatabase() {
     return true;
 }
 
-// The sources go into the resource's folder first, then the working
-// database over the project's. A failed step undoes the folder it made and
-// leaves the project database as it was.
-bool Jal_CResourceImport::PutInPlace(const std::string& resourceName) {
+std::string Jal_CResourceImport::MoveAsideReplacedFolder(const std::string& oldFolder) {
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(oldFolder, error))) return {};
+    const std::string aside = oldFolder + ".JALOLD";
+    fs::remove_all(aside, error);
+    fs::rename(oldFolder, aside, error);
+    return error ? std::string() : aside;
+}
+
+void Jal_CResourceImport::ReplaceResourceFolder(const std::string& oldFolder, const std::string& aside) {
+    std::error_code error;
+    if (m_nBackup) {
+        // The backup keeps only the old POU sources.
+        Trace(4018);
+        const std::string backup = oldFolder + ".BAK";
+        fs::remove_all(backup, error);
+        const auto sources = Jal_SourceFiles(aside);
+        for (const auto& entry : fs::directory_iterator(aside, error)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file(error) && std::find(sources.begin(), sources.end(), name) == sources.end())
+                fs::remove(entry.path(), error);
+        }
+        fs::rename(aside, backup, error);
+    } else {
+        Trace(4001);
+        fs::remove_all(aside, error);
+    }
+}
+
+// Nothing of the project changes unless every copy succeeds: the database is
+// copied last, and a failure removes the folder made and puts back the one
+// of a replaced resource.
+bool Jal_CResourceImport::PutInPlace(const std::string& resourceName, const std::string& replacedConfiguration,
+                                     bool replaced) {
+    const std::string oldFolder = m_strProjectFolder + "/" + replacedConfiguration + "/" + resourceName;
+    const std::string aside = replaced ? MoveAsideReplacedFolder(oldFolder) : std::string();
     Trace(4002);
     const std::string folder = m_strProjectFolder + "/" + m_strConfigurationName + "/" + resourceName;
     std::error_code error;
     const bool madeFolder = !fs::exists(folder, error);
     fs::create_directories(folder, error);
-    const auto undo = [&] {
+    const auto fail = [&](const std::string& message) {
+        Jal_ShowError(message);
         if (madeFolder) fs::remove_all(folder, error);
+        if (!aside.empty()) fs::rename(aside, oldFolder, error);
+        return false;
     };
     for (const auto& name : Jal_SourceFiles(m_strWorkFolder)) {
         fs::copy_file(m_strWorkFolder + "/" + name, folder + "/" + name, fs::copy_options::overwrite_existing, error);
-        if (error) {
-            Jal_ShowError(Jal_Text(3975) + ": " + name);
-            undo();
-            return false;
-        }
+        if (error) return fail(Jal_Text(3975) + ": " + name);
     }
-    if (!dao::CopyDatabaseFile(m_strWorkFolder + "/" + kDatabase, m_strProjectFolder + "/" + kDatabase).empty()) {
-        Jal_ShowError(Jal_Text(3976));
-        undo();
-        return false;
-    }
+    if (!dao::CopyDatabaseFile(m_strWorkFolder + "/" + kDatabase, m_strProjectFolder + "/" + kDatabase).empty())
+        return fail(Jal_Text(3976));
+    if (!aside.empty()) ReplaceResourceFolder(oldFolder, aside);
     return true;
 }
 
@@ -154,7 +184,7 @@ int32_t Jal_CResourceImport::Run(int32_t& configuration, int32_t& resource, int3
             }
             db.Disconnect();
             cancelled = cancel != 0;
-            if (read == 1) done = PutInPlace(name);
+            if (read == 1) done = PutInPlace(name, replacedConfiguration, replaced != 0);
             else if (!cancelled) Jal_ShowError(Jal_Text(3977));
         } else {
             Jal_ShowError(Jal_Text(3977));

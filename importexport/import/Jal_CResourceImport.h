@@ -27,7 +27,14 @@ public:
 private:
     bool Unpack();
     bool PrepareDatabase();
-    bool PutInPlace(const std::string& resourceName);
+    // The sources into the resource's folder, then the working database over
+    // the project's; the folder of a replaced resource is moved aside first
+    // and put back when a copy fails.
+    bool PutInPlace(const std::string& resourceName, const std::string& replacedConfiguration, bool replaced);
+    // The old folder of a replaced resource: moved aside, then, once the
+    // import is in place, kept as its backup or deleted.
+    std::string MoveAsideReplacedFolder(const std::string& oldFolder);
+    void ReplaceResourceFolder(const std::string& oldFolder, const std::string& aside);
     void Trace(int number);
 
     std::string m_strPackage, m_strProjectFolder, m_strConnection;

@@ -108,8 +108,11 @@ bool Jal_CMessageBoxQuestions::AskOkCancel(const std::string& question) {
     return um::MessageBox(question, "Velmora", um::MB_OKCANCEL | um::MB_ICONQUESTION) == um::IDOK;
 }
 
-bool Jal_CMessageBoxQuestions::IgnoreMissingLibrary(const std::string& question) {
-    return AskOkCancel(question);
+Jal_IImportQuestions::Library Jal_CMessageBoxQuestions::ChooseLibrary(const std::string& question,
+                                                                     const std::vector<std::string>& /*libraries*/,
+                                                                     std::string& chosen) {
+    chosen.clear();
+    return AskOkCancel(question) ? kIgnore : kLibraryCancel;
 }
 
 void Jal_CMessageBoxQuestions::ShowError(const std::string& text) { Jal_ShowError(text); }
@@ -143,14 +146,43 @@ bool Jal_CImportContext::ConfirmOverwrite(const std::string& text, int kind) {
     }
 }
 
-int Jal_CImportContext::ResolveMissingLibrary(const std::string& message, const std::string& library) {
+bool Jal_CImportContext::ConfirmSkipDevices() {
+    if (m_bDevicesSkipped) return true;
+    m_bDevicesSkipped = AskOkCancel(
+        "The device instances cannot be imported because no target defined, or not the same target in the "
+        "configuration!\n Do you want to cancel the device instances importation and continue?");
+    return m_bDevicesSkipped;
+}
+
+bool Jal_CImportContext::ConfirmOnce(const std::string& text) {
+    if (m_bConfirmed) return true;
+    m_bConfirmed = AskOkCancel(text);
+    return m_bConfirmed;
+}
+
+int Jal_CImportContext::ResolveMissingLibrary(const std::string& message, const std::string& library,
+                                              const std::vector<std::string>& candidates, std::string& replacement,
+                                              bool askAgain) {
+    replacement.clear();
     if (m_IgnoredLibraries.count(library)) return 1;
-    if (m_Questions.IgnoreMissingLibrary(message)) {
-        m_IgnoredLibraries.insert(library);
-        return 1;
+    const auto stored = m_Replacements.find(library);
+    if (!askAgain && stored != m_Replacements.end()) {
+        replacement = stored->second;
+        return 2;
     }
-    m_bCancelled = true;
-    return 0;
+    std::vector<std::string> choices;
+    for (const auto& c : candidates)
+        if (c != library && (stored == m_Replacements.end() || c != stored->second)) choices.push_back(c);
+    std::string chosen;
+    switch (m_Questions.ChooseLibrary(message, choices, chosen)) {
+    case Jal_IImportQuestions::kIgnore: return 1;
+    case Jal_IImportQuestions::kIgnoreAll: m_IgnoredLibraries.insert(library); return 1;
+    case Jal_IImportQuestions::kReplace:
+        m_Replacements[library] = chosen;
+        replacement = chosen;
+        return 2;
+    default: m_bCancelled = true; return 0;
+    }
 }
 
 // ---- the reader ----
@@ -158,7 +190,7 @@ int Jal_CImportContext::ResolveMissingLibrary(const std::string& message, const 
 namespace {
 
 constexpr const char* kVersion = "4.50.01";
-constexpr int kKindDefine = 1, kKindType = 2;
+constexpr int kKindDefine = 1, kKindType = 2, kKindResource = 3;
 
 const char* const kCompilerParameters[] = {
     "CompilerNbPass",   "CompilerConstant",   "CompilerLabel",   "CompilerCopy", "CompilerExpression",
@@ -320,9 +352,15 @@ private:
     }
 
     // ---- type resolution with a library ----
-    // kind of element for the questions: 0 parameter, 1 function, 2 array, 3 field.
-    bool Resolve(int element, const std::string& name, const std::string& type, const std::string& library,
-                 bool block, int32_t& reference, int32_t& libraryRef, bool& ignored, const char* rule) {
+    // Kinds of element for the questions.
+    enum Element { kParameter, kFunction, kArray, kField, kSymbol };
+
+    // A type from a library that is not attached: the user ignores the
+    // element or names an attached library to take it from, asked again while
+    // the chosen library does not have it. False when the import is cancelled.
+    bool FromOtherLibrary(Element element, const std::string& name, const std::string& type,
+                          const std::string& library, bool block, int32_t& reference, int32_t& libraryRef,
+                          bool& ignored) {
         static const char* const first[] = {
             "The parameter '%s' needs the type or function block  '%s' from the non attached library '%s'! \n Do you "
             "want ignore the parameter or to use one of the following attached libraries?",
@@ -331,13 +369,48 @@ private:
             "The type '%s' needs the type '%s' from the non attached library '%s'! \n Do you want ignore the type or "
             "to use one of the following attached libraries?",
             "The structure field '%s' needs the type '%s' from the non attached library '%s'! \n Do you want ignore "
-            "the structure field or to use one of the following attached libraries?"};
+            "the structure field or to use one of the following attached libraries?",
+            "The symbol '%s' needs the type or function block  '%s' from the non attached library '%s'! \n Do you "
+            "want ignore the symbol or to use one of the following attached libraries?"};
+        static const char* const again[] = {
+            "The type or function block  '%s' is not in the attached library '%s'! \n Do you want ignore the "
+            "parameter or to use another attached library instead of '%s'?",
+            "The type '%s' is not in the attached library '%s'! \n Do you want ignore the function or to use another "
+            "attached library instead of '%s'?",
+            "The type  '%s' is not in the attached library '%s'! \n Do you want ignore the type or to use another "
+            "attached library instead of '%s'?",
+            "The type '%s' is not in the attached library '%s'! \n Do you want ignore the structure field or to use "
+            "another attached library instead of '%s'?",
+            "The type or function block  '%s' is not in the attached library '%s'! \n Do you want ignore the symbol "
+            "or to use another attached library instead of '%s'?"};
+        std::vector<std::string> libraries;
+        m_Db.GetLibraries(libraries);
+        std::string chosen;
+        int answer = m_Ctx.ResolveMissingLibrary(Format(first[element], {name, type, library}), library, libraries,
+                                                 chosen, false);
+        while (answer == 2) {
+            libraryRef = m_Db.FindLibrary(chosen);
+            reference = libraryRef <= 0 ? 0
+                        : block        ? m_Db.FindFunctionBlockInLibrary(type, libraryRef)
+                                       : m_Db.FindTypeInLibrary(type, libraryRef);
+            if (reference > 0) return true;
+            answer = m_Ctx.ResolveMissingLibrary(Format(again[element], {type, chosen, library}), library, libraries,
+                                                 chosen, true);
+        }
+        reference = libraryRef = 0;
+        ignored = answer == 1;
+        return ignored;
+    }
+
+    bool Resolve(Element element, const std::string& name, const std::string& type, const std::string& library,
+                 bool block, int32_t& reference, int32_t& libraryRef, bool& ignored, const char* rule) {
+        const std::string missing = "The Type Name doesn't exist yet or syntax name is not correct!";
         ignored = false;
         reference = 0;
         libraryRef = 0;
         if (library.empty()) {
             reference = block ? m_Db.FindPou(type) : m_Db.TypeFromName(type);
-            return reference > 0 || Fail(rule, "The Type Name doesn't exist yet or syntax name is not correct!");
+            return reference > 0 || Fail(rule, missing);
         }
         libraryRef = m_Db.FindLibrary(library);
         if (libraryRef > 0) {
@@ -347,11 +420,8 @@ private:
             m_Ctx.ShowErrorOnce("The Type Name doesn't exist in library or syntax name is not correct!");
             return false;
         }
-        if (m_Ctx.ResolveMissingLibrary(Format(first[element], {name, type, library}), library) == 1) {
-            ignored = true;
-            return true;
-        }
-        return false;  // cancelled
+        return FromOtherLibrary(element, name, type, library, block, reference, libraryRef, ignored) ||
+               Fail(rule, missing);
     }
 
     // ---- sections ----
@@ -411,7 +481,7 @@ private:
         if (!Expect(";", rule, message)) return false;
         int32_t type = 0, libraryRef = 0;
         bool ignored = false;
-        if (!Resolve(2, name, element, library, false, type, libraryRef, ignored, rule)) return false;
+        if (!Resolve(kArray, name, element, library, false, type, libraryRef, ignored, rule)) return false;
         if (!ignored) m_Db.AddArrayType(name, type, order, text, size, libraryRef, dims, existing);
         return true;
     }
@@ -455,7 +525,7 @@ private:
         if (!Expect(";", rule, message)) return false;
         Jal_CStructField field;
         bool ignored = false;
-        if (!Resolve(3, name, type, library, false, field.m_lRefDefType, field.m_lRefLibrary, ignored, rule))
+        if (!Resolve(kField, name, type, library, false, field.m_lRefDefType, field.m_lRefLibrary, ignored, rule))
             return false;
         if (ignored) return true;
         field.m_strName = name;
@@ -506,10 +576,17 @@ private:
     bool ResDesc() {
         if (!Expect("NAME:", "Jal_CTerminal", "Keyword 'NAME:' missing")) return false;
         std::string name = m_Db.HasImportedResourceName() ? m_Db.ImportedResourceName() : Tok();
-        // A resource of that name is not replaced: the bindings of a replaced
-        // resource cannot be kept yet, so the import is refused instead.
-        if (!IsIdt(Tok()) || !IsIdt(name) || m_Db.FindResource(name) > 0)
-            return Fail("Jal_CResIdt", "The resource name already exists or syntax name is not correct!");
+        const std::string refused = "The resource name already exists or syntax name is not correct!";
+        if (!IsIdt(Tok()) || !IsIdt(name)) return Fail("Jal_CResIdt", refused);
+        // A resource of that name is replaced when the user agrees: its
+        // bindings are kept aside, then it goes.
+        if (const int32_t existing = m_Db.FindResource(name)) {
+            if (!m_Ctx.ConfirmOverwrite(
+                    Format("Resource name '%s' exists in the configuration! \n Do you want to update it?", {name}),
+                    kKindResource) ||
+                !m_Db.SaveBindings(existing) || !m_Db.DeleteResource(existing))
+                return Fail("Jal_CResIdt", refused);
+        }
         Next();
         if (!Expect("NUM:", "Jal_CTerminal", "Keyword 'NUM:' missing")) return false;
         if (!AllDigits(Tok()) || Tok().empty())
@@ -540,7 +617,13 @@ private:
         if (Is("[DEVICE_USED]") && !Device()) return false;
         if (Is("[PROPERTIES]") && !Properties()) return false;
         if (Is("[CODE]") && !Code()) return false;
-        return Expect("[END_RES]", "Jal_CTerminal", "Keyword '[END_RES]' missing");
+        if (!Expect("[END_RES]", "Jal_CTerminal", "Keyword '[END_RES]' missing")) return false;
+        // The bindings of a replaced resource go to the new one.
+        int32_t lost = 0;
+        if (!m_Db.RestoreBindings(lost)) return Fail("Jal_CRes", "Error when restoring the bindings!");
+        return lost <= 0 ||
+               m_Ctx.AskOkCancel("Some binding information have not been restored because some symbols have not "
+                                 "been found. Do you want to accept the resource importation anyway?");
     }
 
     bool PrgOrder(std::string& order, std::string& father) {
@@ -629,7 +712,7 @@ private:
         } else if (kind == "F") {
             int32_t type = 0, library = 0;
             bool ignored = false;
-            if (!Resolve(1, name, returnType, returnLibrary, false, type, library, ignored, rule)) return false;
+            if (!Resolve(kFunction, name, returnType, returnLibrary, false, type, library, ignored, rule)) return false;
             if (!ignored)
                 m_Db.AddFunction(name, language, description, text, order, type, library, parameters, identifier,
                                  help, keyword, conversion, password, encrypted);
@@ -694,7 +777,7 @@ private:
         p.m_nExtend = std::atoi(extend.c_str());
         p.m_nNbMaxExtend = std::atoi(maxExtend.c_str());
         bool ignored = false;
-        if (!Resolve(0, p.m_strName, type, library, p.m_nInstanceKind != 1, p.m_lRefDefType, p.m_lRefLibrary, ignored,
+        if (!Resolve(kParameter, p.m_strName, type, library, p.m_nInstanceKind != 1, p.m_lRefDefType, p.m_lRefLibrary, ignored,
                      rule))
             return false;
         if (!ignored) parameters.push_back(std::move(p));
@@ -834,17 +917,9 @@ private:
             m_Ctx.ShowErrorOnce("The Type Name doesn't exist in library or syntax name is not correct!");
             return false;
         }
-        if (!library.empty()) {
-            const std::string question = Format(
-                "The symbol '%s' needs the type or function block  '%s' from the non attached library '%s'! \n Do you "
-                "want ignore the symbol or to use one of the following attached libraries?",
-                {name, type, library});
-            if (m_Ctx.ResolveMissingLibrary(question, library) == 1) {
-                ignored = true;
-                return true;
-            }
-            return Fail(rule, missing);
-        }
+        if (!library.empty())
+            return FromOtherLibrary(kSymbol, name, type, library, instance != 1, reference, libraryRef, ignored) ||
+                   Fail(rule, missing);
         if (m_bTargetMatches) return Fail(rule, missing);
         m_Ctx.ShowErrorOnce(std::string(rule) + Format(": The Type name %s doesn't exist yet in the current target. "
                                                        "Check that type is not defined only for target defined in file "
@@ -853,11 +928,136 @@ private:
         return false;
     }
 
+    // ---- devices ----
+    bool HasTarget() const { return m_Db.GetTargetRef() > 0; }
+    // Devices are stored only with a current target; without one the user
+    // is asked once whether to go on without them.
+    bool TargetOrSkip() { return HasTarget() || m_Ctx.ConfirmSkipDevices(); }
+    bool StoreDevices() const { return HasTarget() && !m_Ctx.AreDevicesSkipped(); }
+
     bool Device() {
         Next();  // [DEVICE_USED]
-        if (Is("DEV:"))
-            return Fail("Jal_CDevice", "Device instances cannot be imported from an exchange text yet");
+        while (Is("DEV:")) {
+            if (!DeviceDesc()) return false;
+            while (Is("IO:"))
+                if (!IOSymbolDesc()) return false;
+            while (Is("OEMPARA:"))
+                if (!OemParamDesc()) return false;
+        }
         return Expect("[END_DEVICE_USED]", "Jal_CTerminal", "Keyword '[END_DEVICE_USED]' missing");
+    }
+
+    // A package or driver name: an identifier once one trailing "_" is
+    // dropped, compared with the target's devices as it stands.
+    bool DeviceFileName(std::string& out, const char* rule, bool (Jal_CImportDatabase::*known)(const std::string&)) {
+        static const std::string message = "Error in device description or device doesn't exist for the target!";
+        out = Tok();
+        std::string bare = out;
+        if (!bare.empty() && bare.back() == '_') bare.pop_back();
+        if (ExchangeKeywords().count(out) || !IsIdt(bare)) return Fail(rule, message);
+        if (HasTarget() ? !(m_Db.*known)(out) : !m_Ctx.ConfirmSkipDevices()) return Fail(rule, message);
+        Next();
+        return true;
+    }
+
+    bool DeviceDesc() {
+        const char* rule = "Jal_CDeviceDesc";
+        const std::string message = "Error in device description or device doesn't exist for the target!";
+        Next();  // DEV:
+        std::string package, driver, name, index, channels;
+        if (!DeviceFileName(package, "Jal_CDevPackName", &Jal_CImportDatabase::IsDevicePackageKnown) ||
+            !Comma(rule, message) ||
+            !DeviceFileName(driver, "Jal_CDevDrvName", &Jal_CImportDatabase::IsDeviceDriverKnown) ||
+            !Comma(rule, message))
+            return false;
+        name = Tok();
+        if (ExchangeKeywords().count(name) || name.empty() ||
+            (HasTarget() ? !m_Db.IsDeviceNameKnown(name) : !m_Ctx.ConfirmSkipDevices()))
+            return Fail("Jal_CDevName", message);
+        Next();
+        if (!Comma(rule, message)) return false;
+        if (Tok().empty() || !AllDigits(Tok()) || m_Db.IsDeviceIndexUsed(Tok())) return Fail(rule, message);
+        index = Tok();
+        Next();
+        if (!Comma(rule, message) || !Digits(channels, rule, message) || channels.empty() || !Comma(rule, message))
+            return false;
+        if (!IsBool(Tok())) return Fail(rule, message);
+        const int32_t isVirtual = Jal_CImportDatabase::BoolFromWord(Tok());
+        Next();
+        if (!Expect(";", rule, message)) return false;
+        if (HasTarget()) {
+            bool simple = true;
+            if (m_Db.FindDevice(package, driver, name, simple) <= 0) return Fail(rule, message);
+        } else if (!m_Ctx.ConfirmSkipDevices()) {
+            return false;
+        }
+        if (StoreDevices())
+            m_Db.AddDeviceInstance(package, driver, name, std::atoi(index.c_str()), std::atoi(channels.c_str()),
+                                   isVirtual);
+        return true;
+    }
+
+    bool Integer(std::string& out) {
+        out = OptionalInteger();
+        return !out.empty();
+    }
+    bool Real(float& out) {
+        if (!LIT_ParseReal(Tok(), out)) return false;
+        Next();
+        return true;
+    }
+
+    bool IOSymbolDesc() {
+        const char* rule = "Jal_CIOSymbolDesc";
+        const std::string message = "Error in IO Symbol description";
+        Next();  // IO:
+        const std::string variable = OptionalIdt();
+        if (variable.empty() || !Comma(rule, message)) return Fail(rule, message);
+        const std::string pou = OptionalIdt();
+        std::string gaina, gainb, offset, order, part;
+        if (!Comma(rule, message) || !Integer(gaina) || !Comma(rule, message) || !Integer(gainb) ||
+            !Comma(rule, message) || !Integer(offset) || !Comma(rule, message))
+            return Fail(rule, message);
+        std::string conversion = OptionalIdt();
+        if (!conversion.empty() && StoreDevices() && m_Db.IsNameFreeOfTargetFunctions(conversion)) {
+            if (!m_Ctx.ConfirmOnce(Format("The conversion function '%s' is missing!\n Do you want to import the IO "
+                                          "symbols with no conversion fuction when the specified one is missing and "
+                                          "continue?",
+                                          {conversion})))
+                return Fail("Jal_CConversionFunctName", "The conversion function doesn't exist!");
+            conversion.clear();
+        }
+        float gainaf = 0, gainbf = 0, offsetf = 0;
+        if (!Comma(rule, message) || !Digits(order, rule, message) || order.empty() || !Comma(rule, message) ||
+            !Real(gainaf) || !Comma(rule, message) || !Real(gainbf) || !Comma(rule, message) || !Real(offsetf) ||
+            !Comma(rule, message) || !Integer(part) || !Take(";"))
+            return Fail(rule, message);
+        if (StoreDevices())
+            m_Db.AddWiring(variable, pou, std::atoi(gaina.c_str()), std::atoi(gainb.c_str()),
+                           std::atoi(offset.c_str()), conversion, std::atoi(order.c_str()), gainaf, gainbf, offsetf,
+                           std::atoi(part.c_str()));
+        return true;
+    }
+
+    bool OemParamDesc() {
+        const char* rule = "Jal_COEMParamDesc";
+        const std::string message = "Error in OEM Parameter description";
+        Next();  // OEMPARA:
+        const std::string name = OptionalIdt();
+        if (name.empty() || !TargetOrSkip() || !Comma(rule, message)) return Fail(rule, message);
+        // An empty value may come as '' or, from older files, as nothing.
+        std::string value, part;
+        if (!Is(",") && !OptionalString(value)) return Fail(rule, message);
+        if (!Comma(rule, message) || !Integer(part) || !Take(";")) return Fail(rule, message);
+        const int32_t subIndex = std::atoi(part.c_str());
+        if (!HasTarget()) return m_Ctx.ConfirmSkipDevices();
+        bool exists = false, fits = false;
+        if (!m_Db.IsSubIndexAddressed(subIndex)) return Fail(rule, message);
+        m_Db.CheckOemParameter(name, value, subIndex, exists, fits);
+        if (!exists) return Fail(rule, "The OEM Parameter name doesn't exist or syntax name is not correct!");
+        if (!fits) return Fail(rule, "The OEM Parameter value doesn't fit to the OEM Parameter format!");
+        if (StoreDevices()) m_Db.AddOemParameter(name, value, subIndex);
+        return true;
     }
 
     bool Properties() {

@@ -17,13 +17,16 @@ class Jal_CImportDatabase;
 class Jal_IImportQuestions {
 public:
     enum Overwrite { kYes, kYesToAll, kUpdateAll, kCancel, kNo };
+    enum Library { kIgnore, kIgnoreAll, kReplace, kLibraryCancel };
     virtual ~Jal_IImportQuestions() = default;
     virtual Overwrite ConfirmOverwrite(const std::string& question) = 0;
     // True for OK.
     virtual bool AskOkCancel(const std::string& question) = 0;
-    // A type from a library that is not attached: true to ignore the element,
-    // false to cancel the import.
-    virtual bool IgnoreMissingLibrary(const std::string& question) = 0;
+    // A type from a library that is not attached: ignore the element (now or
+    // for every element of that library), take it from one of the attached
+    // libraries offered (`chosen`), or cancel the import.
+    virtual Library ChooseLibrary(const std::string& question, const std::vector<std::string>& libraries,
+                                  std::string& chosen) = 0;
     virtual void ShowError(const std::string& text) = 0;
 };
 
@@ -32,7 +35,9 @@ class Jal_CMessageBoxQuestions : public Jal_IImportQuestions {
 public:
     Overwrite ConfirmOverwrite(const std::string& question) override;
     bool AskOkCancel(const std::string& question) override;
-    bool IgnoreMissingLibrary(const std::string& question) override;
+    // OK ignores the element, Cancel cancels.
+    Library ChooseLibrary(const std::string& question, const std::vector<std::string>& libraries,
+                          std::string& chosen) override;
     void ShowError(const std::string& text) override;
 };
 
@@ -44,8 +49,18 @@ public:
     void ShowSyntaxError(const std::string& message, const std::string& rule, const std::string& token);
     bool AskOkCancel(const std::string& text);
     bool ConfirmOverwrite(const std::string& text, int kind);
-    // 1 ignore, 0 cancel.
-    int ResolveMissingLibrary(const std::string& message, const std::string& library);
+    // A library that is not attached: 1 ignore the element, 2 take it from
+    // `replacement`, 0 cancel. A replacement chosen once for a library holds
+    // for the rest of the import unless `askAgain` (the chosen library did not
+    // have the type) asks for another one.
+    int ResolveMissingLibrary(const std::string& message, const std::string& library,
+                              const std::vector<std::string>& candidates, std::string& replacement, bool askAgain);
+    // Devices cannot be stored without the configuration's target: asked once
+    // per import; true to go on without them (they are still read).
+    bool ConfirmSkipDevices();
+    bool AreDevicesSkipped() const { return m_bDevicesSkipped; }
+    // A question whose OK holds for the rest of the import.
+    bool ConfirmOnce(const std::string& text);
     bool IsCancelled() const { return m_bCancelled; }
     bool ErrorShown() const { return m_bErrorShown; }
 
@@ -54,8 +69,11 @@ private:
     bool m_bErrorShown = false;
     bool m_bCancelled = false;
     bool m_bUpdateAll = false;
+    bool m_bDevicesSkipped = false;
+    bool m_bConfirmed = false;
     std::set<int> m_YesToAll;
     std::set<std::string> m_IgnoredLibraries;
+    std::map<std::string, std::string> m_Replacements;
 };
 
 class Jal_CTextImport {

@@ -620,6 +620,9 @@ bool Jal_CResWriter::LoadGroups() {
 }
 
 bool Jal_CResWriter::AddVariable(const Ruk_CTSymbols& v, Jal_CUsedTypes& used) {
+    // The channel variables of a device instance are not declared: the
+    // instance makes them again when it is imported.
+    if (v.m_RefVarInstance == RUK_VAR_IMPLICIT_IO) return true;
     const std::string type = m_pLookups->InstanceTypeName(v.m_RefVarInstance, v.m_RefDefType, v.m_RefLibrary);
     const std::string attribute = AttributeWord(v.m_RefAttribute);
     const std::string direction = VariableDirectionWord(v.m_RefDirection);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QVBoxLayout>
 
+#include "platform/Bosk/BoskEditor.h"
 #include "platform/Bosk/BoskLayout.h"
 
 // ---- CSizingControlBar -----------------------------------------------------
@@ -153,4 +154,47 @@ bool CSpawnMDIFrameWnd::SaveWindowLayout(const std::string& iniFile, const std::
 
 bool CSpawnMDIFrameWnd::LoadWindowLayout(const std::string& iniFile, const std::string& section) {
     return bosk::LoadLayout(*this, iniFile, section, true);
+}
+
+// ---- what the editor programs' frames add ------------------------------------------
+
+void CSpawnMDIFrameWnd::LoadDocPlacement(const std::string& iniFile, const std::string& key) {
+    QMdiSubWindow* active = m_pMdiArea->activeSubWindow();
+    if (!active) return;
+    Bosk_CReadWindowPlacement placement(iniFile, key);
+    if (!placement.IsFound()) return;
+    if (placement.GetPlacement().showCommand == 2)
+        active->showMaximized();
+    else
+        Bosk_ApplyPlacement(*active, placement.GetPlacement());
+}
+
+void CSpawnMDIFrameWnd::SaveDocPlacement(const std::string& iniFile, const std::string& key) {
+    if (QMdiSubWindow* active = m_pMdiArea->activeSubWindow())
+        Bosk_CWriteWindowPlacement(iniFile, key, Bosk_PlacementOf(*active));
+}
+
+void CSpawnMDIFrameWnd::OnFullScreenMode() {
+    m_bFullScreen = !m_bFullScreen;
+    OnFullScreenBars(m_bFullScreen);
+    if (m_bFullScreen)
+        showFullScreen();
+    else
+        showNormal();
+}
+
+void CSpawnMDIFrameWnd::ZamGetResourceState(int32_t configuration, int32_t resource) {
+    const int32_t refs[2] = {configuration, resource};
+    PutWorkbenchRequest(9, refs, sizeof refs);
+}
+
+bool CSpawnMDIFrameWnd::ShouldEnableDebugButton(int button, int32_t state) const {
+    constexpr int32_t kHalted = 2;
+    return m_bDebugging && (button == 0 || button == 1 || button == 5) && state == kHalted;
+}
+
+void CSpawnMDIFrameWnd::OnStepButton(int button) {
+    int32_t refs[3] = {0, 0, button};
+    if (!GetActiveResourceRefs(refs[0], refs[1])) return;
+    PutWorkbenchRequest(10, refs, sizeof refs);
 }

@@ -115,9 +115,44 @@ public:
     bool SaveWindowLayout(const std::string& iniFile, const std::string& section);
     bool LoadWindowLayout(const std::string& iniFile, const std::string& section);
 
+    // ---- what the editor programs' frames add ----
+    // Set while the documents are to be saved (asked) when the editor
+    // closes; the workbench clears it when it closes the editor unsaved.
+    bool m_bSaveOnClose = true;
+    // The active document window's placement under `key` of `iniFile`.
+    void LoadDocPlacement(const std::string& iniFile, const std::string& key);
+    void SaveDocPlacement(const std::string& iniFile, const std::string& key);
+    bool IsFullScreenActive() const { return m_bFullScreen; }
+    // Enters or leaves full-screen mode (bars hidden through
+    // OnFullScreenBars).
+    virtual void OnFullScreenMode();
+    virtual void OnFullScreenBars(bool entering) { (void)entering; }
+    // Asks the workbench for the state of a resource (request 9 with the
+    // configuration and resource references); the answer arrives later.
+    void ZamGetResourceState(int32_t configuration, int32_t resource);
+    // Whether debug button `button` (0 step, 1 step into, 5 one cycle)
+    // applies to a resource in debug state `state` (stepping is for a
+    // resource that is halted: state 2).
+    virtual bool ShouldEnableDebugButton(int button, int32_t state) const;
+    // Runs a debug button on the resource of the active document (request
+    // 10 with the configuration, resource and button).
+    virtual void OnStepButton(int button);
+
 protected:
     // A command action was triggered.
     virtual void OnCommand(int id) { (void)id; }
+    // Hands a request to the workbench; the editors' frames send it through
+    // the services module. The workbench's answer, 0 when none.
+    virtual int32_t PutWorkbenchRequest(int32_t kind, const void* data, int32_t size) {
+        (void)kind, (void)data, (void)size;
+        return 0;
+    }
+    // The configuration and resource references of the active document
+    // (false when there is none).
+    virtual bool GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const {
+        (void)configuration, (void)resource;
+        return false;
+    }
 
 private:
     QMdiArea* m_pMdiArea = nullptr;
@@ -126,5 +161,6 @@ private:
     bool m_bReadOnly = false;
     bool m_bDebugging = false;
     bool m_bSimulating = false;
+    bool m_bFullScreen = false;
     std::string m_strTitle;
 };

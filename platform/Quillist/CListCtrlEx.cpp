@@ -1,9 +1,14 @@
 #include "platform/Quillist/CListCtrlEx.h"
 
 #include <QAbstractItemModel>
+#include <QComboBox>
+#include <QDrag>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/text/Text.h"
 
@@ -37,6 +42,14 @@ public:
         if (!row) return {};
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return QString::fromStdString(row->GetCellText(index.column()));
+        if (role == Qt::ForegroundRole || role == Qt::BackgroundRole) {
+            const CCellInfo* cell = row->GetCell(index.column());
+            if (!cell) return {};
+            const COLORREF colour = role == Qt::ForegroundRole ? cell->GetTextColor() : cell->GetBkColor();
+            // The default colours leave the view's palette in force.
+            if (colour == (role == Qt::ForegroundRole ? COLORREF{0} : COLORREF{0xFFFFFF})) return {};
+            return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+        }
         if (role == Qt::ToolTipRole) {
             const std::string& tip = row->GetCellToolTipText(index.column());
             return tip.empty() ? QVariant() : QString::fromStdString(tip);
@@ -46,13 +59,19 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         CRowObj* row = m_pList->RowOf(index);
         if (!row || role != Qt::EditRole) return false;
-        row->SetCellText(index.column(), value.toString().toStdString());
+        std::string text = value.toString().toStdString();
+        if (m_pList->OnEndEdit) {
+            if (text == row->GetCellText(index.column())) return false;
+            if (m_pList->OnEndEdit(row, index.column(), text)) return false;
+            if (!m_pList->m_Rows.count(row)) return true;  // the owner rebuilt its rows
+        }
+        row->SetCellText(index.column(), text);
         emit dataChanged(index, index);
         return true;
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         if (!index.isValid()) return Qt::NoItemFlags;
-        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
         const CColumnInfo* column = m_pList->GetColumnInfo(index.column());
         if (column && !column->IsReadOnly()) flags |= Qt::ItemIsEditable;
         return flags;
@@ -70,6 +89,9 @@ public:
     void EndRemove() { endRemoveRows(); }
     void BeginReset() { beginResetModel(); }
     void EndReset() { endResetModel(); }
+    void Everything() {
+        if (rowCount({}) > 0) emit dataChanged(index(0, 0, {}), index(rowCount({}) - 1, columnCount({}) - 1, {}));
+    }
     void Changed(CRowObj* row, int column) {
         const QModelIndex index = m_pList->IndexOf(row, column);
         emit dataChanged(index, index);
@@ -79,8 +101,43 @@ private:
     CListCtrlEx* m_pList;
 };
 
+// In-place editors: a list box where the owner gives the cell's choices, a
+// line edit otherwise.
+class CListCtrlExDelegate : public QStyledItemDelegate {
+public:
+    explicit CListCtrlExDelegate(CListCtrlEx* list) : QStyledItemDelegate(list), m_pList(list) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        std::vector<std::string> choices;
+        CRowObj* row = m_pList->RowOf(index);
+        if (row && m_pList->OnFillListBox && m_pList->OnFillListBox(row, index.column(), choices)) {
+            auto* box = new QComboBox(parent);
+            for (const std::string& choice : choices) box->addItem(QString::fromStdString(choice));
+            box->setCurrentIndex(box->findText(QString::fromStdString(row->GetCellText(index.column())),
+                                               Qt::MatchExactly));
+            return box;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, box->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+        m_pList->m_pEditedRow = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+private:
+    CListCtrlEx* m_pList;
+};
+
 CListCtrlEx::CListCtrlEx(QWidget* parent) : QTreeView(parent), m_pModel(std::make_unique<CListCtrlExModel>(this)) {
     setModel(m_pModel.get());
+    setItemDelegate(new CListCtrlExDelegate(this));
     setUniformRowHeights(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -188,6 +245,59 @@ CRowObj* CListCtrlEx::AddRow(const std::string& text, int image, CRowObj* parent
     return row;
 }
 
+CRowObj* CListCtrlEx::InsertRowObject(std::unique_ptr<CRowObj> owned, CRowObj* parent, int position) {
+    if (!owned) return nullptr;
+    if (parent && !m_Rows.count(parent)) parent = nullptr;
+    CRowObj* row = owned.release();
+    if (row->GetCellCount() < GetColumnCount()) row->SetCellCount(GetColumnCount());
+    std::vector<CRowObj*>& siblings = parent ? const_cast<std::vector<CRowObj*>&>(parent->GetChildList()) : m_Top;
+    const int count = static_cast<int>(siblings.size());
+    const int at = position < 0 || position > count ? count : position;
+    const bool live = m_iRedrawOff == 0;
+    if (live) m_pModel->BeginInsert(parent, at);
+    m_Rows.insert(row);
+    if (parent) {
+        parent->AddChild(row);  // appended; moved to its place below
+        auto& children = const_cast<std::vector<CRowObj*>&>(parent->GetChildList());
+        std::rotate(children.begin() + at, children.end() - 1, children.end());
+    } else {
+        m_Top.insert(m_Top.begin() + at, row);
+    }
+    if (live) {
+        m_pModel->EndInsert();
+        UpdateInternalTree();
+    }
+    return row;
+}
+
+void CListCtrlEx::SetRedraw(bool on) {
+    if (!on) {
+        if (m_iRedrawOff++ == 0) m_pModel->BeginReset();
+        return;
+    }
+    if (m_iRedrawOff == 0 || --m_iRedrawOff > 0) return;
+    m_pModel->EndReset();
+    UpdateInternalTree();
+    // A reset closes every row: the open ones are opened again (quietly).
+    m_bOpening = true;
+    for (CRowObj* r : m_Rows)
+        if (!r->IsCollapsed()) expand(IndexOf(r));
+    m_bOpening = false;
+    UpdateInternalTree();
+}
+
+void CListCtrlEx::MoveTopRow(CRowObj* row, int position) {
+    const auto it = std::find(m_Top.begin(), m_Top.end(), row);
+    if (it == m_Top.end()) return;
+    SetRedraw(false);
+    m_Top.erase(it);
+    const int count = static_cast<int>(m_Top.size());
+    m_Top.insert(m_Top.begin() + (position < 0 || position > count ? count : position), row);
+    SetRedraw(true);
+}
+
+void CListCtrlEx::RefreshRows() { m_pModel->Everything(); }
+
 void CListCtrlEx::DeleteTree(CRowObj* row) {
     for (CRowObj* child : row->GetChildList()) DeleteTree(child);
     m_Rows.erase(row);
@@ -199,23 +309,25 @@ void CListCtrlEx::RemoveRow(CRowObj* row) {
     const auto& siblings = Siblings(row);
     const int at = static_cast<int>(std::find(siblings.begin(), siblings.end(), row) - siblings.begin());
     CRowObj* parent = row->GetParent();
-    m_pModel->BeginRemove(parent, at);
+    const bool live = m_iRedrawOff == 0;
+    if (live) m_pModel->BeginRemove(parent, at);
     if (parent)
         parent->RemoveChild(row);
     else
         m_Top.erase(m_Top.begin() + at);
-    m_pModel->EndRemove();
+    if (live) m_pModel->EndRemove();
     DeleteTree(row);
-    UpdateInternalTree();
+    if (live) UpdateInternalTree();
 }
 
 void CListCtrlEx::DeleteAllItems() {
-    m_pModel->BeginReset();
+    const bool live = m_iRedrawOff == 0;
+    if (live) m_pModel->BeginReset();
     for (CRowObj* row : m_Rows) delete row;
     m_Rows.clear();
     m_Top.clear();
     m_Shown.clear();
-    m_pModel->EndReset();
+    if (live) m_pModel->EndReset();
 }
 
 void CListCtrlEx::ClearCellDatas() {
@@ -273,6 +385,31 @@ CRowObj* CListCtrlEx::GetFirstSelectedRow() const {
     for (CRowObj* row : m_Shown)
         if (selectionModel()->isRowSelected(IndexOf(row).row(), IndexOf(row).parent())) return row;
     return nullptr;
+}
+
+std::vector<CRowObj*> CListCtrlEx::GetSelectedRows() const {
+    std::unordered_set<CRowObj*> selected;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes()) selected.insert(RowOf(index));
+    std::vector<CRowObj*> rows;
+    for (CRowObj* row : m_Shown)
+        if (selected.count(row)) rows.push_back(row);
+    return rows;
+}
+
+int CListCtrlEx::IsRowWholeSelected(CRowObj* row) const {
+    const QModelIndex index = IndexOf(row);
+    return index.isValid() && selectionModel()->isRowSelected(index.row(), index.parent()) ? 1 : 0;
+}
+
+void CListCtrlEx::SetLineMode(bool on) {
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void CListCtrlEx::EditCell(CRowObj* row, int column) {
+    const QModelIndex index = IndexOf(row, column);
+    if (!index.isValid()) return;
+    setCurrentIndex(index);
+    edit(index);
 }
 
 void CListCtrlEx::GetFirstCellSelected(int& row, int& column) const {
@@ -380,9 +517,53 @@ void CListCtrlEx::SetExtendedStyle(uint32_t style) {
                                                  : QAbstractItemView::SingleSelection);
 }
 
+bool CListCtrlEx::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    CRowObj* row = RowOf(index);
+    if (row && state() != EditingState && trigger != NoEditTriggers && OnBeginEdit && OnBeginEdit(row, index.column()))
+        return false;
+    const bool started = QTreeView::edit(index, trigger, event);
+    if (started && state() == EditingState) m_pEditedRow = row;
+    return started;
+}
+
+void CListCtrlEx::startDrag(Qt::DropActions actions) {
+    if (OnBeginDrag) {
+        OnBeginDrag();
+        return;
+    }
+    QTreeView::startDrag(actions);
+}
+
+// Asks the owner for its answer to a drag event and gives it to the event.
+void CListCtrlEx::DropAction(int event, QDropEvent* drop) {
+    const int action = OnDropEvent(event, drop->mimeData(), drop->position().toPoint());
+    if (action == 0) return drop->ignore();
+    drop->setDropAction(action == 1 ? Qt::CopyAction : Qt::MoveAction);
+    drop->accept();
+}
+
+void CListCtrlEx::dragEnterEvent(QDragEnterEvent* event) {
+    if (!OnDropEvent) return QTreeView::dragEnterEvent(event);
+    DropAction(1, event);
+}
+
+void CListCtrlEx::dragMoveEvent(QDragMoveEvent* event) {
+    if (!OnDropEvent) return QTreeView::dragMoveEvent(event);
+    DropAction(2, event);
+}
+
+void CListCtrlEx::dropEvent(QDropEvent* event) {
+    if (!OnDropEvent) return QTreeView::dropEvent(event);
+    DropAction(3, event);
+}
+
 void CListCtrlEx::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
         if (OnConfirm) OnConfirm(RowOf(currentIndex()));
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && OnDeleteKey && state() != EditingState) {
+        OnDeleteKey();
         return;
     }
     if (event->key() == Qt::Key_Delete && (m_dwExtendedStyle & LVS_EX_DELETE_KEY)) {

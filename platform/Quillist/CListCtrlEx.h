@@ -9,6 +9,16 @@
 //   OnConfirm     a row is confirmed by double-click or Return
 //   OnSelection   the selection changed
 //   OnRowOpening  a row opens (its index in the list)
+//   OnBeginEdit   an in-place edit is about to start (true refuses it)
+//   OnEndEdit     an in-place edit ends with a text the owner may rewrite
+//                 (true refuses it: the cell keeps its text)
+//   OnFillListBox the choices of a cell edited with a list box (true: the
+//                 cell is edited with that list)
+//   OnBeginDrag   the user starts dragging the selected rows
+//   OnDropEvent   a drag enters (1), moves over (2) or drops on (3) the
+//                 list: the owner answers the action it takes (0 none,
+//                 1 copy, 2 move)
+//   OnDeleteKey   Delete was pressed (instead of the delete style)
 #include <QTreeView>
 #include <cstdint>
 #include <functional>
@@ -47,6 +57,18 @@ public:
     // --- rows ---
     // A new row whose first cell holds `text`, under `parent` (null: top).
     CRowObj* AddRow(const std::string& text, int image = 0, CRowObj* parent = nullptr);
+    // Takes a row the owner made (a derived row) into the list, under
+    // `parent` (null: top) at `position` among its siblings (-1: last).
+    CRowObj* InsertRowObject(std::unique_ptr<CRowObj> row, CRowObj* parent = nullptr, int position = -1);
+    // While redraw is off, rows go in and out without the view following
+    // each one; turning it on shows the rows as they are then (so filling
+    // a list grows linearly with its rows).
+    void SetRedraw(bool on);
+    bool IsRedrawOn() const { return m_iRedrawOff == 0; }
+    // Moves a top row to `position` among the top rows.
+    void MoveTopRow(CRowObj* row, int position);
+    // The owner's rows shown again after it changed their cells.
+    void RefreshRows();
     // Takes a row and its descendants out of the list and deletes them.
     void RemoveRow(CRowObj* row);
     void DeleteAllItems();
@@ -70,6 +92,18 @@ public:
     void DeselectAll();
     void RemoveSelectedItems();
     CRowObj* GetFirstSelectedRow() const;
+    // The shown rows with at least one selected cell, in list order.
+    std::vector<CRowObj*> GetSelectedRows() const;
+    // 1 when every cell of the row is selected.
+    int IsRowWholeSelected(CRowObj* row) const;
+    // Whole rows (line mode) or single cells are selected.
+    void SetLineMode(bool on);
+    // The cell being edited in place (row null when none).
+    CRowObj* GetEditedRow() const { return m_pEditedRow; }
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Starts the in-place edit of a cell.
+    void EditCell(CRowObj* row, int column);
+    using QAbstractItemView::edit;
     // Row index and column of the current cell; row -1 when none is selected.
     void GetFirstCellSelected(int& row, int& column) const;
     void EnsureVisible(CRowObj* row);
@@ -95,6 +129,12 @@ public:
     std::function<void(CRowObj*)> OnConfirm;
     std::function<void()> OnSelection;
     std::function<void(int)> OnRowOpening;
+    std::function<bool(CRowObj*, int)> OnBeginEdit;
+    std::function<bool(CRowObj*, int, std::string&)> OnEndEdit;
+    std::function<bool(CRowObj*, int, std::vector<std::string>&)> OnFillListBox;
+    std::function<void()> OnBeginDrag;
+    std::function<int(int, const class QMimeData*, const QPoint&)> OnDropEvent;
+    std::function<void()> OnDeleteKey;
 
     // The model index of a row (for the owner's tests and delegates).
     QModelIndex IndexOf(CRowObj* row, int column = 0) const;
@@ -102,9 +142,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void startDrag(Qt::DropActions actions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     friend class CListCtrlExModel;
+    friend class CListCtrlExDelegate;
+    void DropAction(int event, QDropEvent* drop);
     void DeleteTree(CRowObj* row);
     void Opened(const QModelIndex& index);
     void NotifyOpening(CRowObj* row);
@@ -118,4 +165,6 @@ private:
     uint32_t m_dwExtendedStyle = 0;
     int m_iLinesPerCell = 1;
     bool m_bOpening = false;
+    int m_iRedrawOff = 0;
+    CRowObj* m_pEditedRow = nullptr;
 };

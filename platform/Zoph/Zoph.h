@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The password dialog: asks for the password of the element `elementName`
 // and answers IDOK only when the text typed matches `storedPassword` (the
@@ -43,3 +44,67 @@ public:
 // answer).
 void Zoph_SetElementPasswordPrompt(Zoph_IElementPasswordPrompt* prompt);
 Zoph_IElementPasswordPrompt* Zoph_GetElementPasswordPrompt();
+
+// ---- POU information and the POU-open dialog of the editor programs ----
+
+class Ruk_CDataServer;
+
+// Where a POU source path leads in the project database: the references of
+// its configuration, resource and POU row, with the row's language (2 ST,
+// 3 IL, 4 LD, 5 FBD) and kind (1 program, 2 function, 3 function block).
+struct Zoph_SPOUInfo {
+    int32_t configuration = 0;
+    int32_t resource = 0;
+    int32_t pou = 0;
+    int32_t language = 0;
+    int32_t kind = 0;
+};
+
+// The POU-open dialog: offers the POUs of the allowed languages and, on
+// OK, gives the chosen source path (and instance, for a function block in
+// test mode). The program installs the window; without one nothing can be
+// chosen.
+struct Zoph_SOpenChoice {
+    std::string path;
+    std::string instance;
+    int32_t language = 0;
+    int32_t kind = 0;
+};
+class Zoph_IOpenPOUPrompt {
+public:
+    virtual ~Zoph_IOpenPOUPrompt() = default;
+    // `choices` are the POUs that may be opened; the index chosen, or -1.
+    virtual int Choose(const std::vector<Zoph_SOpenChoice>& choices, bool testMode) = 0;
+};
+void Zoph_SetOpenPOUPrompt(Zoph_IOpenPOUPrompt* prompt);
+
+// A POU of the connected project with its configuration and resource.
+struct Zoph_SProjectPOU {
+    std::string configuration;
+    std::string resource;
+    std::string name;
+    Zoph_SPOUInfo info;
+};
+
+class Zoph_CInterface {
+public:
+    // Every POU of the connected project, by configuration and resource.
+    static std::vector<Zoph_SProjectPOU> Zoph_ListPOUs(Ruk_CDataServer& server);
+    // Finds the POU of "<project>/<configuration>/<resource>/<POU>.stf" (either
+    // separator, names without regard to case) in the connected project
+    // (`library` 0; the POUs of attached libraries are not looked up here).
+    static bool Zoph_FindPOU(Ruk_CDataServer& server, int32_t library, const std::string& path,
+                             Zoph_SPOUInfo& info);
+    // The POU's language, with `kind` filled; 0 (and kind 0) when the path
+    // names no POU of the project.
+    static int32_t Zoph_GetInfo(Ruk_CDataServer* server, int32_t library, const std::string& path,
+                                int32_t& kind);
+    // The POU-open dialog over the project's POUs of `languages`; the
+    // chosen language, with `path`, `instance` and `kind` filled, or 0 when
+    // nothing was chosen. `singleResource` restricts the list to the
+    // resource of `firstFile`.
+    static int32_t Zoph_ShowDialog(Ruk_CDataServer* server, int testMode, std::string& path,
+                                   const std::string& firstFile, std::string& instance,
+                                   const std::vector<int32_t>& languages, int32_t& kind,
+                                   int singleResource);
+};

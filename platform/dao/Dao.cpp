@@ -864,14 +864,10 @@ std::vector<std::string> QueryDef::GetParameterNames() const {
     return names;
 }
 
-std::string CopyDatabaseFile(const std::string& fromPath, const std::string& toPath) {
-    sqlite3* from = nullptr;
+std::string BackupConnectionInto(sqlite3* from, const std::string& toPath) {
     sqlite3* to = nullptr;
     std::string error;
-    if (sqlite3_open_v2(fromPath.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        error = from ? sqlite3_errmsg(from) : "cannot open";
-    } else if (sqlite3_open_v2(toPath.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-               SQLITE_OK) {
+    if (sqlite3_open_v2(toPath.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         error = to ? sqlite3_errmsg(to) : "cannot open";
     } else if (sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main")) {
         const int step = sqlite3_backup_step(backup, -1);
@@ -881,6 +877,16 @@ std::string CopyDatabaseFile(const std::string& fromPath, const std::string& toP
         error = sqlite3_errmsg(to);
     }
     if (to) sqlite3_close(to);
+    return error;
+}
+
+std::string CopyDatabaseFile(const std::string& fromPath, const std::string& toPath) {
+    sqlite3* from = nullptr;
+    std::string error;
+    if (sqlite3_open_v2(fromPath.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        error = from ? sqlite3_errmsg(from) : "cannot open";
+    else
+        error = BackupConnectionInto(from, toPath);
     if (from) sqlite3_close(from);
     return error;
 }

@@ -546,5 +546,7 @@ private:
 // a connection, never the bytes of a file another connection may be
 // writing. "" on success, else why not.
 std::string CopyDatabaseFile(const std::string& fromPath, const std::string& toPath);
+// The same from a connection that is open (schema "main").
+std::string BackupConnectionInto(sqlite3* from, const std::string& toPath);
 
 }  // namespace dao

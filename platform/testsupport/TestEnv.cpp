@@ -26,6 +26,10 @@ TestEnv::TestEnv() {
     Set("XDG_CONFIG_HOME", Path("config"));
     Set("XDG_DATA_HOME", Path("data"));
     Set("XDG_RUNTIME_DIR", Path("run"));
+    // The services module starts no editor program unless a test puts one
+    // in this folder or names another: the build's binaries hold the real
+    // ones, which would outlive the test.
+    Set("VELMORA_QESH_EDITOR_DIR", Path("editors"));
     fs::create_directories(Path("run"));
     fs::permissions(Path("run"), fs::perms::owner_all, fs::perm_options::replace);
     plat::trace::SetTraceFile("");

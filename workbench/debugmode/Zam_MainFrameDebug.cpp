@@ -29,6 +29,7 @@
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 
 using namespace zam_debugmode;
 
@@ -336,6 +337,7 @@ int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
         CSpawnMDIFrameWnd::OnTestMode(mode == 1, d.m_bSimulating);
         OnDebugModeChanged();
         SpyListDebugModeChanged(mode == 1);
+        Zam_DictionaryDebugModeChanged(mode == 1);
         LoadBarLayout(false);
         m_pClient->RefreshAllViews();
         EndWaitCursor();

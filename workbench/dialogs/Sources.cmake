@@ -2,9 +2,17 @@
 # dialogs.
 list(APPEND ZAM_SOURCES
     dialogs/Zam_CPropertySheet.cpp dialogs/Zam_CPropertySheet.h
+    dialogs/Zam_CControlGrid.cpp dialogs/Zam_CControlGrid.h
+    dialogs/Zam_CDlgResourceOptions.cpp dialogs/Zam_CDlgResourceOptions.h
+    dialogs/Zam_CDlgWorkbench.cpp dialogs/Zam_CDlgWorkbench.h
+    dialogs/Zam_CPropCompiler.cpp dialogs/Zam_CPropCompiler.h
     dialogs/Zam_CPropCodeGeneration.cpp dialogs/Zam_CPropCodeGeneration.h
+    dialogs/Zam_CPropNetwork.cpp dialogs/Zam_CPropNetwork.h
+    dialogs/Zam_CPropOEM.cpp dialogs/Zam_CPropOEM.h
+    dialogs/Zam_CPropGenNetwork.cpp dialogs/Zam_CPropGenNetwork.h
     dialogs/Zam_CPropGeneral.cpp dialogs/Zam_CPropGeneral.h
     dialogs/Zam_CPropConfigPswd.cpp dialogs/Zam_CPropConfigPswd.h
+    dialogs/Zam_CPropConnect.cpp dialogs/Zam_CPropConnect.h
     dialogs/Zam_CPropProtectedProjectElement.cpp dialogs/Zam_CPropProtectedProjectElement.h
     dialogs/Zam_CPropSettings.cpp dialogs/Zam_CPropSettings.h
     dialogs/Zam_CPropTarget.cpp dialogs/Zam_CPropTarget.h
@@ -13,7 +21,12 @@ list(APPEND ZAM_SOURCES
 )
 list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h
-    dialogs/tests/TargetPageTest.cpp
+    dialogs/tests/TargetPageTest.cpp dialogs/tests/CompilerOptionsTest.cpp
+    dialogs/tests/ResourceParametersTest.cpp dialogs/tests/NetworkSheetTest.cpp
+    dialogs/tests/GeneralPageTest.cpp
+    dialogs/tests/WorkbenchDialogsTest.cpp
+    dialogs/tests/BuildRequestTest.cpp
+    dialogs/tests/ResourceOptionsTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.

@@ -17,8 +17,10 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CStepDebug.h"
 #include "projectmodel/Zam_CUndoRedo.h"
 #include "workbench/dialogs/Zam_DlgText.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -57,6 +59,10 @@ Zam_CPropGeneral::Zam_CPropGeneral() : Zam_CPropertyPage(Text(Zam_GetDocString(Z
     auto* bitmapButton = new QPushButton("...", this);
     bitmapButton->setObjectName("ZamGeneralBitmap");
     form->addRow(m_pUseBitmap, bitmapButton);
+    m_pBitmapsDisabled = new QLabel(Text(Zam_GetDocString(ZAM_IDS_DLG_BITMAPS_DISABLED_LABEL)), this);
+    m_pBitmapsDisabled->setObjectName("ZamGeneralBitmapsDisabled");
+    m_pBitmapsDisabled->setToolTip(Text(Zam_GetDocString(ZAM_IDS_DLG_ENABLE_BITMAPS_TIP)));
+    form->addRow(m_pBitmapsDisabled);
     connect(m_pUseBitmap, &QCheckBox::clicked, this, [this] { OnUseBitmapClicked(); });
     connect(bitmapButton, &QPushButton::clicked, this, [this] { ChooseBitmap(); });
     m_pSupport61850 = new QCheckBox(Text(Zam_GetDocString(ZAM_IDS_SUPPORT_61850)), this);
@@ -95,6 +101,8 @@ void Zam_CPropGeneral::OnInitDialog() {
         m_pSupport61850->setChecked(configuration->SupportIEC61850() != 0);
     }
     m_pUseBitmap->setVisible(configuration != nullptr);
+    const auto& hidden = Zam_GetPropertyEnvironment().isHardwareViewHidingBitmaps;
+    m_pBitmapsDisabled->setVisible(configuration != nullptr && hidden && hidden());
     findChild<QPushButton*>("ZamGeneralBitmap")->setVisible(configuration != nullptr);
     m_pSupport61850->setVisible(configuration != nullptr);
     const bool hook = configuration && ProHookExistFunction("ProHookEditConfig") == 0;
@@ -135,11 +143,30 @@ std::string Zam_CPropGeneral::CheckNameAndComment(const std::string& name, const
     return document->CheckElementText(comment, kCommentCheckCode);
 }
 
-// A rename waits until no editor program or dictionary has a document open.
-int Zam_CPropGeneral::IsRenameBlocked() {
+// Why a rename must wait ("" when it need not): a program open in its
+// editor; for a project, configuration or resource any editor program or an
+// open dictionary; for a program or variable group an open dictionary.
+std::string Zam_CPropGeneral::RenameBlockedReason() {
     const Zam_PropertyEnvironment& environment = Zam_GetPropertyEnvironment();
-    return (environment.isEditorOpen && environment.isEditorOpen()) ||
-           (environment.isDictionaryOpen && environment.isDictionaryOpen());
+    Zam_CProjectElement* element = GetElement();
+    const auto open = [](const std::function<int()>& ask) { return ask && ask(); };
+    switch (element ? element->GetType() : 0xFFFF) {
+        case ZAM_TYPE_PROGRAM:
+            if (environment.isProgramOpenInEditor &&
+                environment.isProgramOpenInEditor(dynamic_cast<Zam_CProgram*>(element)))
+                return Zam_GetDocString(ZAM_IDS_DOCUMENT_OPEN);
+            [[fallthrough]];
+        case ZAM_TYPE_VARIABLE_GROUP:
+            return open(environment.isDictionaryOpen) ? Zam_GetDocString(ZAM_IDS_CLOSE_BEFORE_RENAME) : std::string();
+        case ZAM_TYPE_PROJECT:
+        case ZAM_TYPE_CONFIGURATION:
+        case ZAM_TYPE_RESOURCE:
+            return open(environment.isEditorOpen) || open(environment.isDictionaryOpen)
+                       ? Zam_GetDocString(ZAM_IDS_CLOSE_BEFORE_RENAME)
+                       : std::string();
+        default:
+            return std::string();
+    }
 }
 
 int Zam_CPropGeneral::OnKillActive() {
@@ -175,8 +202,8 @@ int Zam_CPropGeneral::OnKillActive() {
             std::string what = QString::fromStdString(element->GetClassNameA()).toLower().toStdString();
             if (!element->GetName().empty()) what += " " + element->GetName();
             refusal = Zam_FormatDocString(ZAM_IDS_LOCKED_BY_OTHER, {what});
-        } else if (IsRenameBlocked()) {
-            refusal = Zam_GetDocString(ZAM_IDS_CLOSE_BEFORE_RENAME);
+        } else {
+            refusal = RenameBlockedReason();
         }
         if (!refusal.empty()) {
             Zam_DlgMessage(refusal, MB_OK | MB_ICONEXCLAMATION);
@@ -204,12 +231,32 @@ int Zam_CPropGeneral::SaveData() {
         m_bRenamePending = 0;
         document->SetModifiedFlag(1);
     }
+    RemoveUndebuggedBreakpoint();
     if (m_bNumberChanged) {
         document->RecordCommand(ZAM_CMD_RESOURCE_NUMBER, {element}, m_nResourceNumber, 0);
         m_bNumberChanged = 0;
         document->SetModifiedFlag(1);
     }
     return 1;
+}
+
+// A textual program of a resource without debug information keeps no step
+// breakpoint.
+void Zam_CPropGeneral::RemoveUndebuggedBreakpoint() {
+    auto* program = dynamic_cast<Zam_CProgram*>(GetElement());
+    if (!program || program->GetGenerateDebugInfo()) return;
+    const int32_t language = program->GetLanguage();
+    if (language < 2 || language > 4) return;
+    auto* resource = dynamic_cast<Zam_CResource*>(program->GetProtectedParent());
+    Zam_CConfiguration* configuration = resource ? resource->GetConfiguration() : nullptr;
+    Zam_CProject* project = program->GetProject();
+    Zam_CStepDebug* debug = project ? project->GetStepDebug() : nullptr;
+    if (!configuration || !debug) return;
+    Zam_SBreakPoint pattern;
+    pattern.lConfigRef = configuration->GetReference();
+    pattern.lResourceRef = resource->GetReference();
+    pattern.lPOURef = program->GetReference();
+    debug->RemoveBreakpoint(pattern);
 }
 
 // The hooks module may edit the configuration's name and comment, and may

@@ -44,7 +44,8 @@ private:
     int IsPageReadOnly();
     // The refusal of the typed name and comment ("" when accepted).
     std::string CheckNameAndComment(const std::string& name, const std::string& comment);
-    int IsRenameBlocked();
+    std::string RenameBlockedReason();
+    void RemoveUndebuggedBreakpoint();
     void OnEditHook();
     void OnUseBitmapClicked();
     void ChooseBitmap();
@@ -53,6 +54,8 @@ private:
     QLineEdit* m_pComment = nullptr;
     QLabel* m_pNumberLabel = nullptr;
     QLineEdit* m_pNumber = nullptr;
+    // "(Disabled)" while the hardware view hides bitmaps.
+    QLabel* m_pBitmapsDisabled = nullptr;
     QCheckBox* m_pUseBitmap = nullptr;
     QCheckBox* m_pSupport61850 = nullptr;
     QPushButton* m_pHook = nullptr;

@@ -1,4 +1,5 @@
 #include "workbench/dialogs/Zam_CPropSettings.h"
+#include "workbench/dialogs/Zam_CDlgResourceOptions.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -54,9 +55,14 @@ Zam_CPropSettings::Zam_CPropSettings() : Zam_CPropertyPage("Settings") {
     retain->addRow("Memory for Retain:", m_pMemRetain);
     layout->addLayout(retain);
     auto* advanced = new QPushButton("Advanced", this);
-    // The advanced settings dialog is not offered yet.
-    advanced->setEnabled(false);
+    advanced->setObjectName("ZamSettingsAdvanced");
     layout->addWidget(advanced, 0, Qt::AlignLeft);
+    // The dialog edits the row itself.
+    connect(advanced, &QPushButton::clicked, this, [this] {
+        if (!m_pRow) return;
+        Zam_CDlgAdvancedSettings dialog(m_pRow, this);
+        dialog.exec();
+    });
     layout->addStretch();
     connect(m_pTrigCycles, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
     connect(m_pDeErrors, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });

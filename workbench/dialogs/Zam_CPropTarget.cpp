@@ -1,5 +1,7 @@
 #include "workbench/dialogs/Zam_CPropTarget.h"
 #include "workbench/dialogs/Zam_CPropTargetOpt.h"
+#include "workbench/dialogs/Zam_CPropCompiler.h"
+#include "workbench/dialogs/Zam_DlgText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,8 +51,7 @@ Zam_CPropTarget::Zam_CPropTarget(Zam_CProjectElement* element)
     m_pDebugInfo = new QCheckBox("Generate debug information", this);
     m_pDebugInfo->setObjectName("ZamCodeDebugInfo");
     m_pDebugPrograms = new QPushButton("...", this);
-    // The per-program choice of debug information is not offered yet.
-    m_pDebugPrograms->setEnabled(false);
+    m_pDebugPrograms->setObjectName("ZamCodeDebugPrograms");
     debugRow->addWidget(m_pDebugInfo);
     debugRow->addWidget(m_pDebugPrograms);
     debugRow->addStretch();
@@ -72,10 +73,8 @@ Zam_CPropTarget::Zam_CPropTarget(Zam_CProjectElement* element)
     auto* buttons = new QHBoxLayout;
     m_pCompilerOptions = new QPushButton("Compiler Options", this);
     auto* symbolOptions = new QPushButton("Options", this);
-    // The compiler options sheet and the symbol table options are not
-    // offered yet.
-    m_pCompilerOptions->setEnabled(false);
-    symbolOptions->setEnabled(false);
+    symbolOptions->setObjectName("ZamCodeSymbolOptions");
+    m_pCompilerOptions->setObjectName("ZamCodeCompilerOptions");
     buttons->addWidget(m_pCompilerOptions);
     buttons->addWidget(symbolOptions);
     buttons->addStretch();
@@ -97,6 +96,38 @@ Zam_CPropTarget::Zam_CPropTarget(Zam_CProjectElement* element)
     for (QCheckBox* box : {m_pSimulation, m_pEmbedTable})
         connect(box, &QCheckBox::clicked, this, [this] { SetDataModified(1); });
     connect(m_pScope, &QComboBox::activated, this, [this] { SetDataModified(1); });
+    connect(m_pCompilerOptions, &QPushButton::clicked, this, &Zam_CPropTarget::OnCompilerOptions);
+    connect(m_pDebugPrograms, &QPushButton::clicked, this, &Zam_CPropTarget::OnDebugPrograms);
+    connect(symbolOptions, &QPushButton::clicked, this, [this] {
+        Ruk_CTResourceProperties* properties = m_pResource ? m_pResource->GetPropertiesRow() : nullptr;
+        if (!properties) return;
+        Zam_CDlgSymbol dialog(properties, this);
+        dialog.exec();
+    });
+}
+
+void Zam_CPropTarget::OnDebugPrograms() {
+    Zam_CDlgDebugInfoPOUList dialog(m_Copies, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (HasDebugInfoProgram()) {
+        m_bDebugInfo = 1;
+        m_pDebugInfo->setChecked(true);
+        m_pDebugInfo->setEnabled(false);
+    } else {
+        m_bDebugInfo = 0;
+        m_pDebugInfo->setChecked(false);
+        m_pDebugInfo->setEnabled(true);
+    }
+    SetDataModified(1);
+}
+
+void Zam_CPropTarget::OnCompilerOptions() {
+    Ruk_CTResourceProperties* properties = m_pResource ? m_pResource->GetPropertiesRow() : nullptr;
+    if (!properties) return;
+    delete m_pCompilerSheet;
+    std::string caption = Zam_GetDocString(ZAM_IDS_DLG_COMPILER_OPTIONS);
+    m_pCompilerSheet = new Zam_CPropCompiler(properties, this, QString::fromStdString(caption));
+    m_pCompilerSheet->DoModal();
 }
 
 int Zam_CPropTarget::ImportUploadFromTarget() const {
@@ -108,7 +139,7 @@ int Zam_CPropTarget::IsPageLocked() {
 }
 
 int Zam_CPropTarget::HasDebugInfoProgram() const {
-    for (const ProgramCopy& copy : m_Copies)
+    for (const Zam_SDebugInfoProgram& copy : m_Copies)
         if (copy.debugInfo) return 1;
     return 0;
 }
@@ -120,7 +151,7 @@ int Zam_CPropTarget::IsTicCodeChecked() const {
 }
 
 void Zam_CPropTarget::SetDebugInfoOfCopies(int value) {
-    for (ProgramCopy& copy : m_Copies) copy.debugInfo = value;
+    for (Zam_SDebugInfoProgram& copy : m_Copies) copy.debugInfo = value;
 }
 
 void Zam_CPropTarget::DisableDebugInfo() {
@@ -130,6 +161,7 @@ void Zam_CPropTarget::DisableDebugInfo() {
     }
     m_pDebugInfo->setChecked(false);
     m_pDebugInfo->setEnabled(false);
+    m_pDebugPrograms->setEnabled(false);
 }
 
 void Zam_CPropTarget::OnInitDialog() {
@@ -140,7 +172,7 @@ void Zam_CPropTarget::OnInitDialog() {
     if (!project || !configuration || !properties) return;
     m_bFilling = true;
     for (Zam_CProgram* program : TextPrograms(m_pResource))
-        m_Copies.push_back({program->GetReference(), program->GetGenerateDebugInfo()});
+        m_Copies.push_back({program->GetReference(), program->GetName(), program->GetGenerateDebugInfo()});
     m_pSimulation->setChecked(properties->m_SimulationCode != 0);
     m_pEmbedTable->setChecked(properties->m_EmbedTable != 0);
     m_pEmbedSource->setChecked(ImportUploadFromTarget() && properties->m_EmbedSource != 0);
@@ -156,6 +188,7 @@ void Zam_CPropTarget::OnInitDialog() {
     } else if (m_Copies.empty()) {
         m_bDebugInfo = 0;
         m_pDebugInfo->setEnabled(false);
+        m_pDebugPrograms->setEnabled(false);
     }
     m_pDebugInfo->setChecked(m_bDebugInfo != 0);
     // The code types of the configuration's target.
@@ -186,8 +219,10 @@ int Zam_CPropTarget::OnSetActive() {
         control->setEnabled(!locked);
     if (locked) {
         m_pDebugInfo->setEnabled(false);
+        m_pDebugPrograms->setEnabled(false);
         m_pScope->setEnabled(false);
     } else {
+        m_pCompilerOptions->setEnabled(!IsElementTargetVelmora3());
         m_pScope->setEnabled(m_pEmbedSource->isChecked());
         m_pDebugInfo->setEnabled(IsTicCodeChecked() && HasDebuggablePrograms() && !HasDebugInfoProgram() &&
                                  !m_bDebugInfo);
@@ -205,8 +240,10 @@ void Zam_CPropTarget::OnCodeChanged(QListWidgetItem* item) {
     m_bFilling = false;
     if (!IsTicCodeChecked())
         DisableDebugInfo();
-    else if (!IsPageLocked() && HasDebuggablePrograms() && !m_bDebugInfo)
-        m_pDebugInfo->setEnabled(true);
+    else if (!IsPageLocked() && HasDebuggablePrograms()) {
+        if (!m_bDebugInfo) m_pDebugInfo->setEnabled(true);
+        m_pDebugPrograms->setEnabled(true);
+    }
     SetDataModified(1);
 }
 
@@ -234,7 +271,7 @@ int Zam_CPropTarget::SaveData() {
     properties->m_TypeEmbedSource = m_nSelectedScope < 0 ? 2 : m_nSelectedScope;
     m_pResource->SetGenerateDebugInfo(m_bDebugInfo);
     for (Zam_CProgram* program : TextPrograms(m_pResource))
-        for (const ProgramCopy& copy : m_Copies)
+        for (const Zam_SDebugInfoProgram& copy : m_Copies)
             if (copy.reference == program->GetReference()) {
                 program->SetDirtyFlag(1);
                 program->SetGenerateDebugInfo(copy.debugInfo);

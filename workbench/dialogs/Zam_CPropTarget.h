@@ -5,8 +5,10 @@
 // sources with their scope). The page works on its own copies of the
 // programs' debug flags and writes everything on OK; opening it changes
 // nothing.
+#include <QPointer>
 #include <vector>
 
+#include "workbench/dialogs/Zam_CDlgResourceOptions.h"
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 
 class QCheckBox;
@@ -14,6 +16,7 @@ class QComboBox;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class Zam_CPropCompiler;
 class Zam_CResource;
 
 class Zam_CPropTarget : public Zam_CPropertyPage {
@@ -31,14 +34,12 @@ public:
     int IsTicCodeChecked() const;
 
 private:
-    struct ProgramCopy {
-        int32_t reference;
-        int debugInfo;
-    };
     void SetDebugInfoOfCopies(int value);
     void DisableDebugInfo();
     void OnCodeChanged(QListWidgetItem* item);
     void RemoveUndebuggedBreakpoints();
+    void OnCompilerOptions();
+    void OnDebugPrograms();
     int IsPageLocked();
     int ImportUploadFromTarget() const;
 
@@ -51,7 +52,9 @@ private:
     QCheckBox* m_pEmbedSource = nullptr;
     QComboBox* m_pScope = nullptr;
     QPushButton* m_pCompilerOptions = nullptr;
-    std::vector<ProgramCopy> m_Copies;
+    // The compiler options sheet shown last (a window of this sheet).
+    QPointer<Zam_CPropCompiler> m_pCompilerSheet;
+    std::vector<Zam_SDebugInfoProgram> m_Copies;
     std::vector<uint16_t> m_SelectedCodes;
     int m_nSelectedScope = -1;
     int m_bDebugInfo = 0;

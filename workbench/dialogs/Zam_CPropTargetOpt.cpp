@@ -124,11 +124,41 @@ void Zam_CPropTargetChoice::OnInitDialog() {
     m_pTargets->setEnabled(!IsListLocked());
 }
 
+void Zam_CPropTargetChoice::OnElementReplaced() {
+    // The rows held may be gone with the project's former lists: only
+    // references are carried over.
+    const int32_t chosen = m_lNewTargetRef;
+    const int32_t memory = m_lMemory;
+    const int modified = IsDataModified();
+    m_bInitialFound = 0;
+    m_pInitialTarget = nullptr;
+    m_pNewTarget = nullptr;
+    m_lNewTargetRef = 0;
+    if (!WasDisplayed()) return;
+    OnInitDialog();
+    if (chosen != 0 && chosen != GetSelectedTargetRef()) {
+        for (int i = 0; i < m_pTargets->count(); ++i) {
+            Zam_CProject* project = Project();
+            auto* target = project ? project->GetTargets().GetAt<Ruk_CTTarget>(m_pTargets->itemData(i).toULongLong())
+                                   : nullptr;
+            if (target && target->m_RefTarget == chosen) {
+                m_pTargets->setCurrentIndex(i);
+                OnTargetSelected(i);
+                break;
+            }
+        }
+    }
+    m_lMemory = memory;
+    m_pMemorySize->setText(QString::number(m_lMemory));
+    SetDataModified(modified);
+}
+
 void Zam_CPropTargetChoice::OnTargetSelected(int index) {
     Zam_CProject* project = Project();
     if (!project || index < 0) return;
     m_pNewTarget = project->GetTargets().GetAt<Ruk_CTTarget>(m_pTargets->itemData(index).toULongLong());
     if (!m_pNewTarget) return;
+    m_lNewTargetRef = m_pNewTarget->m_RefTarget;
     if (m_pInitialTarget && m_pNewTarget->m_RefTarget != m_pInitialTarget->m_RefTarget) SetDataModified(1);
     OnSelected(m_pNewTarget);
     m_lMemoryAtInit = m_lMemoryAtLeave = m_lMemory = m_pNewTarget->m_SM;

@@ -20,6 +20,8 @@ class Zam_CPropTargetChoice : public Zam_CPropertyPage {
 public:
     // The newly selected target's reference, else the initial one's, else 0.
     int32_t GetSelectedTargetRef() const;
+    // The target rows are the project's: read afresh, the choice made kept.
+    void OnElementReplaced() override;
 
     void OnInitDialog() override;
     int OnKillActive() override;
@@ -57,6 +59,7 @@ protected:
     QLineEdit* m_pMemorySize = nullptr;
     QWidget* m_pExtra = nullptr;  // the place of a page's own controls
     Ruk_CTTarget* m_pNewTarget = nullptr;
+    int32_t m_lNewTargetRef = 0;
     Ruk_CTTarget* m_pInitialTarget = nullptr;
     int m_bInitialFound = 0;
 

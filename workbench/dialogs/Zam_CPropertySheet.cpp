@@ -19,6 +19,7 @@
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace {
@@ -31,6 +32,9 @@ Zam_PropertyEnvironment DefaultEnvironment() {
     environment.isWorkbenchLocked = [] { return Zam_GetApp() ? Zam_GetApp()->IsWorkbenchLocked() : 0; };
     environment.isEditorOpen = [] { return ZAM_QESH(QeshIsEditorOpen, 0) ? 1 : 0; };
     environment.isDictionaryOpen = [] { return 0; };
+    environment.isProgramOpenInEditor = [](Zam_CProgram* program) {
+        return Zam_IsProgramOpenInEditor(program, false) ? 1 : 0;
+    };
     environment.getDebugState = [] { return Zam_GetApp() ? Zam_GetApp()->GetDebugState() : 0; };
     environment.isSingleResourceMode = [] { return Zam_GetApp() ? (Zam_GetApp()->IsSingleResource() ? 1 : 0) : 0; };
     environment.isReadOnlySwitch = [] {
@@ -57,6 +61,12 @@ Zam_PropertyEnvironment DefaultEnvironment() {
         oldPassword.copy(block->szOldPassword, sizeof block->szOldPassword - 1);
         newPassword.copy(block->szNewPassword, sizeof block->szNewPassword - 1);
         frame->PostPasswordChanged(block);
+    };
+    environment.isHardwareViewHidingBitmaps = [] {
+        auto* document = Zam_GetApp() ? dynamic_cast<Zam_CDocArchitecture*>(Zam_GetApp()->GetArchitectureDocument())
+                                      : nullptr;
+        auto* view = document ? dynamic_cast<Zam_CViewArchiHard*>(document->GetActiveView()) : nullptr;
+        return view && !view->IsShowBitmaps() ? 1 : 0;
     };
     environment.findArchitectureDocument = []() -> Zam_CDocArchitecture* {
         return Zam_GetApp() ? dynamic_cast<Zam_CDocArchitecture*>(Zam_GetApp()->GetArchitectureDocument())
@@ -208,6 +218,7 @@ void Zam_CPropertySheet::ReplaceElement(Zam_CProjectElement* element) {
         page->m_pElement = element;
         page->m_bElementAsked = 1;
     }
+    for (Zam_CPropertyPage* page : m_Pages) page->OnElementReplaced();
 }
 
 Zam_CDocArchitecture* Zam_CPropertySheet::FindArchitectureDocument() {

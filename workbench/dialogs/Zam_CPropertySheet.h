@@ -21,6 +21,7 @@ class QDialogButtonBox;
 class QPushButton;
 class QTabWidget;
 class Zam_CDocArchitecture;
+class Zam_CProgram;
 class Zam_CProject;
 class Zam_CProjectElement;
 class Zam_CPropertySheet;
@@ -51,6 +52,10 @@ public:
     virtual int OnApplyCheck() { return 1; }
     virtual int OnApply() { return 1; }
     virtual void OnCancel() {}
+    // The sheet's element was replaced by another object (the project may
+    // have been loaded again): a page holding rows of the old one reads
+    // them afresh.
+    virtual void OnElementReplaced() {}
 
     Zam_CPropertySheet* GetSheet() const { return m_pSheet; }
     int WasDisplayed() const { return m_bDisplayed; }
@@ -138,13 +143,18 @@ private:
 
 // Process-wide answers of the workbench that the pages consult; tests and
 // the application install them. By default: the application's busy state,
-// the services module's open-editor answer, no open dictionary and the
+// the services module's open-editor answers, no open dictionary and the
 // workbench's mode.
 struct Zam_PropertyEnvironment {
     std::function<int()> isWorkbenchBusy;
     std::function<int()> isWorkbenchLocked;
     std::function<int()> isEditorOpen;
     std::function<int()> isDictionaryOpen;
+    // Whether the program's source is open in its editor.
+    std::function<int(Zam_CProgram* program)> isProgramOpenInEditor;
+    // Whether the active view is the hardware architecture view with its
+    // bitmaps hidden.
+    std::function<int()> isHardwareViewHidingBitmaps;
     std::function<int()> getDebugState;
     std::function<int()> isSingleResourceMode;
     // The workbench was started with the read-only switch.

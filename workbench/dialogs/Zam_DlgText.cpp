@@ -19,6 +19,19 @@ const std::pair<uint32_t, const char*> kDlgStrings[] = {
     {ZAM_IDS_DLG_PASSWORD_CHARACTERS, "Passwords can only contain case-sensitive alphanumeric characters"},
     {ZAM_IDS_DLG_MEMORY_SIZE_RANGE, "The memory size for temporary variables must be between %s and %s bytes."},
     {ZAM_IDS_DLG_NAME_EMPTY, "The name is empty!"},
+    {ZAM_IDS_DLG_COMPILER_OPTIONS, "Compiler options"},
+    {ZAM_IDS_DLG_SELECT_POU, "You must select a POU."},
+    {ZAM_IDS_DLG_SFC_LIMITS_LOW,
+     "WARNING:The entered values are less than the default ones (%s,%s).\nThis may lead to hazardous kernel "
+     "behaviour if an SFC program has too many tokens\n(unless kernel is built with DEF_SFCEVOCHECK mode).\nAsk "
+     "your kernel supplier for more details.\nConfirm operation anyway?"},
+    {ZAM_IDS_DLG_SFC_LIMITS_NULL,
+     "Entered values are null and must be as close as possible to the default limits (%s, %s).\nAsk your kernel "
+     "supplier for more details."},
+    {ZAM_IDS_DLG_COLUMN_VALUE, "Value"},
+    {ZAM_IDS_DLG_PARAMETER_FORMAT, ": The parameter format is not valid!"},
+    {ZAM_IDS_DLG_COLUMN_NAME, "Name"},
+    {ZAM_IDS_DLG_COLUMN_COMMENT, "Comment"},
     {ZAM_IDS_DLG_INTEGER_RANGE, "Please enter an integer between %s and %s."},
     {ZAM_IDS_DLG_EDIT_HOOK_RELOAD,
      "Proceeding with this action can results in reloading the complete project. Continue ?"},
@@ -26,6 +39,9 @@ const std::pair<uint32_t, const char*> kDlgStrings[] = {
      "The bitmap representation for this configuration is disabled. \n\nDo you wish to delete the bitmap file from "
      "the project directory?"},
     {ZAM_IDS_DLG_BITMAP_FILTER, "Bitmap files (*.bmp)"},
+    {ZAM_IDS_DLG_NOT_ENABLED, "(Not Enabled)"},
+    {ZAM_IDS_DLG_ENABLE_BITMAPS_TIP, "To enable bitmap display, uncheck 'Hide Bitmaps' in 'Options' menu."},
+    {ZAM_IDS_DLG_BITMAPS_DISABLED_LABEL, "(Disabled)"},
     {ZAM_IDS_DLG_SAVE_FAILED, "The settings of the page \"%s\" could not be saved."},
 };
 

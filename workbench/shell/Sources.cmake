@@ -27,6 +27,7 @@ list(APPEND ZAM_SOURCES shell/Zam_Icons.qrc ${ZAM_ICON_SOURCES})
 list(APPEND ZAM_TEST_SOURCES
     tests/AppTest.cpp
     tests/CommandLineTest.cpp
+    tests/EditorLaunchTest.cpp
     tests/ConfirmDialogTest.cpp
     tests/MainFrameTest.cpp
     tests/OutputBarTest.cpp

@@ -50,6 +50,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/shell/Zam_Strings.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 #include "platform/folders/Folders.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
@@ -373,6 +374,7 @@ int CZamApp::ExitInstance() {
             ZAM_QESH(QeshGetModes, &modes, &test, &simulate);
             ProHookOnStopDebug(m_pProjectStructure->GetMDBFullName().c_str(), simulate);
         }
+        Zam_CloseDictionary();
         m_pProjectStructure->Close();
         if (m_pArchitectureTemplate) m_pArchitectureTemplate->CloseAllDocuments();
         if (m_pSingleResTemplate) m_pSingleResTemplate->CloseAllDocuments();
@@ -642,6 +644,7 @@ void CZamApp::DeleteFolderTree(const std::string& folder) {
 }
 
 void CZamApp::CloseAllDocuments() {
+    Zam_CloseDictionary();
     if (m_pArchitectureTemplate) m_pArchitectureTemplate->CloseAllDocuments();
     if (m_pSingleResTemplate) m_pSingleResTemplate->CloseAllDocuments();
 }
@@ -935,6 +938,11 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
 // Commands
 
 bool CZamApp::OnCommand(int id) {
+    // The active dictionary window takes its own commands.
+    if (DIC_CChildFrame* dictionary = Zam_GetActiveDictionary(*this); dictionary && dictionary->HandlesCommand(id)) {
+        dictionary->OnCommand(id);
+        return true;
+    }
     if (IsDocumentCommand(id)) {
         // The document's handlers run only while their update handler
         // enables them.
@@ -981,6 +989,14 @@ bool CZamApp::OnCommand(int id) {
             return true;
         case ZAM_CMD_FIND_REPLACE:
             OnFindReplace();
+            return true;
+        case ZAM_CMD_DICTIONARY:
+            // The variables of the project, unless a request chose a scope.
+            if (!Zam_GetDictionaryFrame(*this)) {
+                m_nDictionaryScopeKind = 1;
+                m_strDictionaryScopeItem.clear();
+            }
+            if (GetOpenProject()) Zam_OpenDictionary(*this);
             return true;
         default:
             if (id >= ZAM_CMD_FILE_MRU_FIRST && id < ZAM_CMD_FILE_MRU_FIRST + 16) {
@@ -1075,6 +1091,8 @@ bool CZamApp::IsDocumentCommand(int commandId) {
 }
 
 int CZamApp::QueryCommand(int id) {
+    if (DIC_CChildFrame* dictionary = Zam_GetActiveDictionary(*this); dictionary && dictionary->HandlesCommand(id))
+        return dictionary->IsCommandEnabled(id) ? 1 : 0;
     if (IsDocumentCommand(id)) {
         auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument());
         return document && document->IsCommandEnabled(id) ? 1 : 0;
@@ -1124,10 +1142,11 @@ int CZamApp::QueryCommand(int id) {
             return enabled ? 1 : 0;
         }
         case ZAM_CMD_DICTIONARY:
+            return projectOpen ? 1 : 0;
         case ZAM_CMD_FIND_REPLACE:
         case ZAM_CMD_IMPORT_VMO3:
-            // The dictionary window, the find-and-replace dialog and the
-            // generation-3 import are not part of this workbench yet.
+            // The find-and-replace dialog and the generation-3 import are
+            // not part of this workbench yet.
             return 0;
         default:
             if (id >= ZAM_CMD_FILE_MRU_FIRST && id < ZAM_CMD_FILE_MRU_FIRST + 16)

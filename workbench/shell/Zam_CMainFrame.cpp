@@ -283,6 +283,9 @@ bool Zam_CMainFrame::LoadFrame(const std::string& profileFile, Ruk_CDataServer* 
     CreateBars();
     Zam_CreateMainMenus(*this);
     CreateKeys();
+    // The dictionary also opens with Ctrl+D, the key the editors give it.
+    if (QAction* dictionary = GetCommandAction(ZAM_CMD_DICTIONARY))
+        dictionary->setShortcuts({dictionary->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D)});
     RecalcLayout();
     RestoreFramePlacement();
     LoadBarLayout(true);

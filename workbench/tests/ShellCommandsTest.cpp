@@ -136,7 +136,7 @@ TEST_F(ShellTest, CommandStatesWithoutProjectWithProjectAndReadOnly) {
         {868, false, true, true},     // Link architecture
         {57650, false, true, true},   // Cascade
         {957, true, true, true},      // Output window
-        {792, false, false, false},   // Dictionary: its window is not built
+        {792, false, true, true},     // Dictionary: while a project is open
         {7122, false, false, false},  // Find / Replace
         {968, false, true, true},     // Debug Target
         {736, false, true, true},     // Simulation

@@ -1,5 +1,6 @@
 #include "workbench/views/Zam_CProperties.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -10,7 +11,11 @@
 #include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/dialogs/Zam_CPropConfigPswd.h"
+#include "workbench/dialogs/Zam_CPropConnect.h"
+#include "workbench/dialogs/Zam_CPropGenNetwork.h"
 #include "workbench/dialogs/Zam_CPropGeneral.h"
+#include "workbench/dialogs/Zam_CPropNetwork.h"
+#include "workbench/dialogs/Zam_CPropOEM.h"
 #include "workbench/dialogs/Zam_CPropProtectedProjectElement.h"
 #include "workbench/dialogs/Zam_CPropSettings.h"
 #include "workbench/dialogs/Zam_CPropTarget.h"
@@ -62,8 +67,8 @@ Zam_CProperties::Zam_CProperties(Zam_CProjectElement* element, const std::string
             m_bOptCodeSupported = target->IsSelectedTargetOptCode();
             AddPropertyPage(new Zam_CPropTarget(element));
             AddPropertyPage(new Zam_CPropSettings);
-            AddLaterPage("Network", "network parameters");
-            AddLaterPage("Extended", "OEM parameters");
+            AddPropertyPage(new Zam_CPropNetwork);
+            AddPropertyPage(new Zam_CPropOEM);
             AddPropertyPage(new Zam_CPropResourceSecurity);
             break;
         }
@@ -80,12 +85,12 @@ Zam_CProperties::Zam_CProperties(Zam_CProjectElement* element, const std::string
             break;
         }
         case ZAM_TYPE_NETWORK:
-            AddLaterPage("Network", "network kind and parameters");
+            AddPropertyPage(new Zam_CPropGenNetwork);
             break;
         case ZAM_TYPE_CONNECTION: {
-            AddLaterPage("Network Parameters", "connection parameters");
+            AddPropertyPage(new Zam_CPropConnect);
             Zam_CConfiguration* configuration = ConnectionConfiguration(element);
-            if (!configuration || !configuration->IsVelmora3()) AddLaterPage("Mirror targets", "mirror targets");
+            if (!configuration || !configuration->IsVelmora3()) AddPropertyPage(new Zam_CPropConnectMirror);
             break;
         }
         default:
@@ -110,6 +115,16 @@ void Zam_CProperties::AddLaterPage(const std::string& title, const std::string& 
     layout->addWidget(label);
     layout->addStretch();
     AddPropertyPage(page);
+}
+
+void Zam_CProperties::keyPressEvent(QKeyEvent* event) {
+    // Enter belongs to the focused control (a parameter grid ends its edit
+    // with it); it does not press OK.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    Zam_CPropertySheet::keyPressEvent(event);
 }
 
 void Zam_CProperties::RefreshActivePage() {

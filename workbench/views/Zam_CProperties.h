@@ -2,8 +2,7 @@
 // Zam_CProperties: the property sheet of a project element. It builds the
 // pages of the element's kind in their tab order and runs the sheet's
 // validate-then-save step on OK. The pages not built yet (version
-// control, HMI display projects, networks, connections, OEM parameters,
-// SFC block settings) say what they will hold and change nothing.
+// control, HMI display projects, SFC block settings) say what they will hold and change nothing.
 #include <string>
 
 #include "workbench/dialogs/Zam_CPropertySheet.h"
@@ -36,6 +35,7 @@ public:
     void SetOptCodeSupported(int flag) { m_bOptCodeSupported = flag; }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void SetElement(Zam_CProjectElement* element) override { m_pElement = element; }
 
 private:

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/dao/Dao.h"
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,21 @@ inline std::string Dump(const std::string& path) {
     }
     sqlite3_close(db);
     return out;
+}
+
+// The rows of a query as "a|b|c" texts.
+inline std::vector<std::string> Rows(dao::Database& db, const std::string& sql) {
+    dao::QueryDef def(&db);
+    def.Create(sql);
+    dao::Recordset rs(&db);
+    rs.OpenQueryDef(def);
+    std::vector<std::string> rows;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        std::string row;
+        for (int i = 0; i < rs.GetFieldCount(); ++i) row += (i ? "|" : "") + rs.GetFieldValue(i).AsText();
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 }  // namespace quenxml_test

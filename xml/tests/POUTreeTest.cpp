@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "xml/Quenxml_CProjectTree.h"
 #include "xml/Quenxml_CResPropertiesTree.h"
 #include "xml/Quenxml_CResourceTree.h"
+#include "xml/Quenxml_VelscopeDependencies.h"
 #include "xml/tests/DatabaseDump.h"
 
 namespace pou_test {
@@ -30,20 +32,7 @@ struct Lines : Quenxml_IOutput {
     }
 };
 
-// The rows of a query as "a|b|c" texts.
-std::vector<std::string> Rows(dao::Database& db, const std::string& sql) {
-    dao::QueryDef def(&db);
-    def.Create(sql);
-    dao::Recordset rs(&db);
-    rs.OpenQueryDef(def);
-    std::vector<std::string> rows;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        std::string row;
-        for (int i = 0; i < rs.GetFieldCount(); ++i) row += (i ? "|" : "") + rs.GetFieldValue(i).AsText();
-        rows.push_back(row);
-    }
-    return rows;
-}
+using quenxml_test::Rows;
 
 // What resource 1 holds of POUs, their kind rows, parameters, variables,
 // dimensions and the project's own types, with every reference replaced
@@ -145,6 +134,17 @@ protected:
         Quenxml_CGlobalVariablesTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
         EXPECT_EQ(doc.MakeFromDatabase(1), 1);
         EXPECT_EQ(doc.SaveToXML(exchange + "/globals.xml"), 1);
+        return exchange;
+    }
+
+    // Exports the external bindings of resource 1 as "bindings.xml" into
+    // the exchange folder, which it answers.
+    std::string ExportBindings() {
+        const std::string exchange = env_.Path("exchange");
+        fs::create_directories(exchange);
+        Quenxml_CExternalBindingsTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
+        EXPECT_EQ(doc.MakeFromDatabase(1), 1);
+        EXPECT_EQ(doc.SaveToXML(exchange + "/bindings.xml"), 1);
         return exchange;
     }
 
@@ -814,13 +814,7 @@ TEST_F(POUTreeTest, ExternalBindingsDocumentCarriesOnlyItsOwnResourcesBindings) 
     Sql("INSERT INTO ExportedBindingGroups (RefExportedBindingGroup, GroupID, GroupComment, RefResource, RefNet) "
         "VALUES (80, 9, 'out', 1, 50), (81, 10, 'theirs', 2, 50)");
     Sql("INSERT INTO ExportedBindingVars (RefExportedBindingGroup, RefSymbol) VALUES (80, 901), (81, 902)");
-    const std::string exchange = env_.Path("exchange");
-    fs::create_directories(exchange);
-    {
-        Quenxml_CExternalBindingsTree doc(project_, exchange, "", &lines_, source_.get(), nullptr, 0);
-        EXPECT_EQ(doc.MakeFromDatabase(1), 1);
-        ASSERT_EQ(doc.SaveToXML(exchange + "/bindings.xml"), 1);
-    }
+    const std::string exchange = ExportBindings();
     const std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/bindings.xml");
     EXPECT_NE(text.find("name=\"In\""), std::string::npos) << text;
     EXPECT_NE(text.find("name=\"Out\""), std::string::npos) << text;
@@ -945,4 +939,435 @@ TEST_F(POUTreeTest, BindingToAResourceImportedLaterIsWrittenAtTheEnd) {
                              "SELECT g.GroupId, g.ProjectRelPath, g.ResourceNumber, r.Name FROM ImportedBindingGroups g "
                              "JOIN Resources r ON r.RefResource = g.RefResource"),
               std::vector<std::string>{"4|Other|3|Resource1"});
+}
+
+TEST_F(POUTreeTest, ExportedBindingVariableCarriesItsNetworkParameterValues) {
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES "
+        "(901, 'Out', 1, 1, 1, 3), (903, 'Plain', 1, 1, 1, 3)");
+    Sql("INSERT INTO ExportedBindingGroups (RefExportedBindingGroup, GroupID, GroupComment, RefResource, RefNet) "
+        "VALUES (80, 9, 'out', 1, 50)");
+    Sql("INSERT INTO ExportedBindingVars (RefExportedBindingVar, RefExportedBindingGroup, RefSymbol) VALUES "
+        "(85, 80, 901), (86, 80, 903)");
+    // A parameter of the network, and one of a network that no longer exists.
+    Sql("INSERT INTO VarNetPara (RefVarNetPara, Name, RefNet) VALUES (60, 'Period', 50), (61, 'Lost', 77)");
+    Sql("INSERT INTO [Instance of Exported VarNetPara] (RefExportedBindingVar, RefVarNetPara, Value) VALUES "
+        "(85, 60, '100'), (85, 61, 'x')");
+    const std::string exchange = ExportBindings();
+    const std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/bindings.xml");
+    EXPECT_NE(text.find("<varNetPara value=\"100\" varNetPara=\"Period\" networkName=\"BindNet\"/>"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Lost"), std::string::npos) << text;
+
+    MakeTarget();
+    server_->GetDatabase()->Execute("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    server_->GetDatabase()->Execute("INSERT INTO VarNetPara (RefVarNetPara, Name, RefNet) VALUES (60, 'Period', 50)");
+    // Imported twice: the value is written once and kept up to date.
+    for (int pass = 0; pass < 2; ++pass) {
+        Quenxml_CExternalBindingsTree doc(target_, exchange, "", &lines_, server_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/bindings.xml"), 1);
+        EXPECT_EQ(doc.WriteToDatabase(1), 1) << testing::PrintToString(lines_.errors);
+    }
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),
+                             "SELECT s.Name, p.Name, i.Value FROM [Instance of Exported VarNetPara] i JOIN "
+                             "ExportedBindingVars v ON v.RefExportedBindingVar = i.RefExportedBindingVar JOIN Symbols s "
+                             "ON s.RefSymbols = v.RefSymbol JOIN VarNetPara p ON p.RefVarNetPara = i.RefVarNetPara"),
+              std::vector<std::string>{"Out|Period|100"});
+}
+
+namespace pou_test {
+// A network kind "Ethernet" with its connection parameter "IP".
+void MakeNetworkKind(dao::Database& db) {
+    db.Execute("INSERT INTO Network (RefNet, Name) VALUES (50, 'Ethernet')");
+    db.Execute("INSERT INTO ConnectPara (RefConnectPara, Name, RefNet) VALUES (55, 'IP', 50)");
+}
+// The connections of the project's configurations and the network data
+// servers of the alarm product, by names.
+std::vector<std::string> NetworkRows(dao::Database& db) {
+    auto rows = Rows(db, "SELECT 'connection', c.Name, n.Name, p.Name, i.Value, i.[Order] FROM Connections k "
+                         "JOIN Configurations c ON c.RefConfiguration = k.RefConfiguration JOIN [Zam Network] z ON "
+                         "z.RefZamNetwork = k.RefZamNetwork JOIN Network n ON n.RefNet = z.RefNet JOIN "
+                         "[Instance of ConnectPara] i ON i.RefConnection = k.RefConnection LEFT JOIN ConnectPara p ON "
+                         "p.RefConnectPara = i.RefConnectPara ORDER BY c.Name");
+    for (const std::string& row :
+         Rows(db, "SELECT 'data server', c.Name, r.Name, n.Name FROM SarnelNetworkDataServer s JOIN Configurations c "
+                  "ON c.RefConfiguration = s.RefConfiguration JOIN Configurations r ON r.RefConfiguration = "
+                  "s.RefConfRemote JOIN [Zam Network] z ON z.RefZamNetwork = s.RefZamNetwork JOIN Network n ON "
+                  "n.RefNet = z.RefNet ORDER BY c.Name"))
+        rows.push_back(row);
+    return rows;
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, ConnectionsAndNetworkDataServersTravelWithTheProject) {
+    pou_test::MakeNetworkKind(*source_->GetDatabase());
+    Sql("INSERT INTO Configurations (RefConfiguration, Name, RefProject, RefTarget) VALUES (2, 'Config2', 1, 1)");
+    fs::create_directories(project_ + "/Config2");
+    Sql("INSERT INTO [Zam Network] (RefZamNetwork, RefNet) VALUES (5, 50)");
+    Sql("INSERT INTO Connections (RefConnection, RefZamNetwork, RefConfiguration) VALUES (6, 5, 1)");
+    Sql("INSERT INTO [Instance of ConnectPara] (RefConnection, RefConnectPara, Value, [Order]) VALUES "
+        "(6, 55, '10.0.0.7', 0)");
+    // Configuration 1 serves its data to configuration 2, which the
+    // project import writes after it.
+    Sql("INSERT INTO SarnelNetworkDataServer (RefConfiguration, RefConfRemote, RefZamNetwork) VALUES (1, 2, 5)");
+    const std::vector<std::string> expected{"connection|Config1|Ethernet|IP|10.0.0.7|0",
+                                            "data server|Config1|Config2|Ethernet"};
+    ASSERT_EQ(pou_test::NetworkRows(*source_->GetDatabase()), expected);
+    const std::string first = env_.Path("first");
+    pou_test::ExportProject(project_, *source_, first, lines_);
+    const std::string config = plat::testsupport::TestEnv::ReadFile(first + "/Config1.xml");
+    EXPECT_NE(config.find("<parameter value=\"10.0.0.7\" order=\"0\" nbMaxExtend=\"IP\"/>"), std::string::npos)
+        << config;
+    EXPECT_NE(config.find("remoteConfig=\"Config2\" networkName=\"Ethernet\""), std::string::npos) << config;
+
+    MakeTarget();
+    pou_test::MakeNetworkKind(*server_->GetDatabase());
+    {
+        Quenxml_CProjectTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1);
+        ASSERT_EQ(doc.LoadFromXML(first + "/Project.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+        EXPECT_EQ(doc.GetPendingNetworkDataServerCount(), 0u);
+    }
+    EXPECT_EQ(lines_.errors, std::vector<std::string>{});
+    EXPECT_EQ(pou_test::NetworkRows(*server_->GetDatabase()), expected);
+
+    // A connection to a network kind the project lacks is reported and
+    // left out (the copy's data server, whose remote exists, is written).
+    std::string unknown = config;
+    unknown.replace(unknown.find("networkName=\"Ethernet\""), 22, "networkName=\"Token\"");
+    pou_test::Write(first + "/Config9.xml", unknown);
+    Quenxml_CConfigTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(first + "/Config9.xml"), 1);
+    lines_.errors.clear();
+    EXPECT_NE(doc.WriteToDatabase(0, 1, 0, "Config9", 0), 0);
+    EXPECT_EQ(lines_.errors.front(), "xml:Warning: Network 'Token' was not found in this project.;");
+    auto withCopy = expected;
+    withCopy.push_back("data server|Config9|Config2|Ethernet");
+    EXPECT_EQ(pou_test::NetworkRows(*server_->GetDatabase()), withCopy);
+}
+
+namespace pou_test {
+// The bindings of the project and its binding error symbols, by the names
+// of their resources and variables.
+std::vector<std::string> BindingRows(dao::Database& db) {
+    auto rows = Rows(db, "SELECT 'binding', rs.Name, s.Name, rd.Name, d.Name, e.RefNet, e.[Order], e.DefaultValue "
+                         "FROM [Exchange data] e JOIN [Resource links] l ON l.RefResourceLink = e.RefResourceLink "
+                         "JOIN Resources rs ON rs.RefResource = l.RefStartResource JOIN Resources rd ON "
+                         "rd.RefResource = l.RefDesResource JOIN Symbols s ON s.RefSymbols = e.RefSymbolSrc JOIN "
+                         "Symbols d ON d.RefSymbols = e.RefSymbolDest ORDER BY s.Name");
+    for (const std::string& row :
+         Rows(db, "SELECT 'error', s.Name, r.Name, p.Name FROM [Binding error symbols] b JOIN Symbols s ON "
+                  "s.RefSymbols = b.RefSymbols JOIN Resources r ON r.RefResource = b.RefResource JOIN Resources p "
+                  "ON p.RefResource = b.RefProdResource"))
+        rows.push_back(row);
+    return rows;
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, BindingsFromAReplacedConfigurationSurviveWhenTheirConsumerStays) {
+    // Resource 1 of configuration 1 produces for resources 2 and 3 of
+    // another configuration, and for the error variable of resource 2.
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Sql("INSERT INTO Configurations (RefConfiguration, Name, RefProject, RefTarget) VALUES (2, 'Other', 1, 1)");
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 2, 'Resource2', 2), "
+        "(3, 2, 'Resource3', 3)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefDirection) "
+        "VALUES (900, 'G', 1, 1, 1, 3, 0), (901, 'C', 1, 2, 1, 3, 0), (902, 'E', 1, 2, 1, 3, 0), "
+        "(903, 'D', 1, 3, 1, 3, 0)");
+    Sql("INSERT INTO [Resource links] (RefResourceLink, RefStartResource, RefDesResource, RefNet) VALUES "
+        "(40, 1, 2, 50), (41, 1, 3, 50)");
+    Sql("INSERT INTO [Exchange data] (RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink, [Order], DefaultValue) "
+        "VALUES (900, 901, 50, 40, 1, '7'), (900, 903, 50, 41, 2, '')");
+    Sql("INSERT INTO [Binding error symbols] (RefSymbols, RefResource, RefNet, RefProdResource) VALUES "
+        "(902, 2, 50, 1)");
+    const std::string exchange = env_.Path("exchange");
+    pou_test::ExportConfig(project_, *source_, exchange, lines_);
+    // The consumer resource 3 goes before the configuration is replaced.
+    source_->DsDeleteResources(3, 0);
+    fs::create_directories(project_ + "/Config1/Resource1");
+    const std::vector<std::string> kept{"binding|Resource1|G|Resource2|C|50|1|7", "error|E|Resource2|Resource1"};
+    ASSERT_EQ(pou_test::BindingRows(*source_->GetDatabase()), kept);
+    {
+        Quenxml_CConfigTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+    }
+    // Each binding once: those the replace kept are not written twice.
+    EXPECT_EQ(pou_test::BindingRows(*source_->GetDatabase()), kept);
+}
+
+namespace pou_test {
+// Gives a project file the alarm product's columns of the project row,
+// which project files of that product carry, with the values given.
+void AddAlarmColumns(const std::string& project, const std::string& values) {
+    for (const char* column : {"AEServerName TEXT", "AEServerNameSecondary TEXT", "IsBuildDone BOOLEAN",
+                               "SystemEventsZone TEXT", "SecondaryMode INTEGER", "SecondaryIsEnable BOOLEAN",
+                               "GUID TEXT"})
+        ruk_test::ServerTestInstall::Execute(project + "/PrjLibrary.mdb",
+                                             std::string("ALTER TABLE Project ADD COLUMN ") + column);
+    ruk_test::ServerTestInstall::Execute(project + "/PrjLibrary.mdb", "UPDATE Project SET " + values);
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, AlarmSettingsOfTheProjectRowTravelWithTheProject) {
+    // A project file without the columns exports none of them.
+    const std::string plain = env_.Path("plain");
+    pou_test::ExportProject(project_, *source_, plain, lines_);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(plain + "/Project.xml").find("aeServerName"), std::string::npos);
+    source_.reset();
+    pou_test::AddAlarmColumns(project_, "AEServerName = 'AE1', AEServerNameSecondary = 'AE2', IsBuildDone = 1, "
+                                        "SystemEventsZone = 'Zone', SecondaryMode = 3, SecondaryIsEnable = 1, "
+                                        "GUID = '{42}'");
+    source_ = ConnectedServer();
+    const std::string first = env_.Path("first");
+    pou_test::ExportProject(project_, *source_, first, lines_);
+    const std::string text = plat::testsupport::TestEnv::ReadFile(first + "/Project.xml");
+    EXPECT_NE(text.find("aeServerName=\"AE1\" aeServerNameSecondary=\"AE2\" isBuildDone=\"1\" systemEventsZone=\"Zone\" "
+                        "secondaryMode=\"3\" secondaryIsEnable=\"1\" guid=\"{42}\""),
+              std::string::npos)
+        << text;
+    const char* const columns =
+        "SELECT AEServerName, AEServerNameSecondary, IsBuildDone, SystemEventsZone, SecondaryMode, SecondaryIsEnable, "
+        "GUID FROM Project";
+    MakeTarget();
+    server_.reset();
+    pou_test::AddAlarmColumns(target_, "AEServerName = 'Mine'");
+    server_ = Server(0);
+    ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+    const auto import = [&](const std::string& document) {
+        pou_test::Write(first + "/Project.xml", document);
+        Quenxml_CProjectTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1);
+        ASSERT_EQ(doc.LoadFromXML(first + "/Project.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+    };
+    import(text);
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(), columns), std::vector<std::string>{"AE1|AE2|1|Zone|3|1|{42}"});
+    // A document without a server name keeps the project's.
+    server_->GetDatabase()->Execute("UPDATE Project SET AEServerName = 'Mine'");
+    std::string unnamed = text;
+    unnamed.erase(unnamed.find("aeServerName=\"AE1\" "), 19);
+    import(unnamed);
+    EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(), columns), std::vector<std::string>{"Mine|AE2|1|Zone|3|1|{42}"});
+}
+
+TEST_F(POUTreeTest, DisplayProjectFilesTravelWithTheProjectExportAndImport) {
+    // A project without configurations (whose dependent files would need
+    // the target definition tool) and with a display project.
+    source_->DsDeleteConfiguration(1, 0);
+    const std::string display = env_.Path("hmi") + "/velscope/P";
+    pou_test::Write(display + "/main.had", "had");
+    pou_test::Write(display + "/S/F.gif", "gif");
+    const std::string first = env_.Path("first");
+    fs::create_directories(first);
+    Quenxml_VelscopeDependencies::InitExportPath(display, first, "");
+    {
+        Quenxml_CProjectTree doc(project_, first, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 1), 1) << testing::PrintToString(lines_.errors);
+        ASSERT_EQ(doc.SaveToXML(first + "/Project.xml"), 1);
+    }
+    Quenxml_VelscopeDependencies::CleanPath();
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(first + "/velscope.P.S.F.gif"), "gif");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(first + "/velscope.P.main.had"), "had");
+
+    MakeTarget();
+    Quenxml_VelscopeDependencies::InitImportPath(target_, first, server_.get());
+    {
+        Quenxml_CProjectTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1);
+        ASSERT_EQ(doc.LoadFromXML(first + "/Project.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+    }
+    Quenxml_VelscopeDependencies::CleanPath();
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/velscope/P/S/F.gif"), "gif");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/velscope/P/main.had"), "had");
+}
+
+TEST_F(POUTreeTest, ProjectConfigurationAndResourceDocumentsAreCheckedAgainstTheirSchemas) {
+    // Each document that breaks its schema on line 2 (the document element
+    // follows the declaration) is refused with the line and the reason.
+    MakeTarget();
+    const std::string exchange = env_.Path("exchange");
+    const std::string file = exchange + "/doc.xml";
+    std::unique_ptr<Quenxml_CWBTree> doc;
+    const auto load = [&](Quenxml_CWBTree* document) {
+        doc.reset(document);
+        return doc->LoadFromXML(file);
+    };
+    const struct {
+        const char* what;
+        int kind;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"a resource whose device has a word for its index", 2,
+         "<vmo:resource xmlns:vmo=\"urn:resource\" name=\"R\"><devices><device index=\"two\"/></devices>"
+         "</vmo:resource>",
+         "index"},
+        {"a resource whose sections are out of order", 2,
+         "<vmo:resource xmlns:vmo=\"urn:resource\" name=\"R\"><libraries/><globalVars/></vmo:resource>",
+         "globalVars"},
+        {"a configuration whose resource has no name", 1,
+         "<vmo:configuration xmlns:vmo=\"urn:configuration\" name=\"C\"><resource comment=\"x\"/>"
+         "</vmo:configuration>",
+         "name"},
+        {"a configuration whose I/O point has an unknown attribute", 1,
+         "<vmo:configuration xmlns:vmo=\"urn:configuration\" name=\"C\"><sarnelIOManagers><sarnelIOManager>"
+         "<sarnelDrivers><sarnelDriver><sarnelFieldEquipments><sarnelFieldEquipment><sarnelDevices><sarnelDevice>"
+         "<sarnelIOs><sarnelIO colour=\"red\"/></sarnelIOs></sarnelDevice></sarnelDevices></sarnelFieldEquipment>"
+         "</sarnelFieldEquipments></sarnelDriver></sarnelDrivers></sarnelIOManager></sarnelIOManagers>"
+         "</vmo:configuration>",
+         "colour"},
+        {"a project whose flag is 2", 0,
+         "<vmo:project xmlns:vmo=\"urn:project\" readOnly=\"2\"/>", "readOnly"},
+    };
+    for (const auto& c : cases) {
+        Write(file, "<?xml version=\"1.0\"?>\n" + c.text + "\n");
+        lines_.errors.clear();
+        int loaded = 0;
+        if (c.kind == 0)
+            loaded = load(new Quenxml_CProjectTree(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1));
+        else if (c.kind == 1)
+            loaded = load(new Quenxml_CConfigTree(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1));
+        else
+            loaded = load(
+                new Quenxml_CResourceTree(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1));
+        EXPECT_EQ(loaded, 0) << c.what;
+        ASSERT_EQ(lines_.errors.size(), 1u) << c.what << testing::PrintToString(lines_.errors);
+        EXPECT_EQ(lines_.errors[0].rfind("xml:Error: The file " + file + " does not match its schema: line 2: ", 0), 0u)
+            << lines_.errors[0];
+        EXPECT_NE(lines_.errors[0].find(c.reason), std::string::npos) << lines_.errors[0];
+        doc.reset();
+    }
+}
+
+namespace pou_test {
+// The parameter definitions of a network kind "Ethernet" and of the
+// simulator target.
+void MakeParameterDefinitions(dao::Database& db, bool withResNet) {
+    MakeNetworkKind(db);
+    if (withResNet) db.Execute("INSERT INTO ResNetPara (RefResNetPara, Name, RefNet) VALUES (56, 'Port', 50)");
+    db.Execute("INSERT INTO ResPara (RefPara, Name, RefTarget) VALUES (57, 'Stack', 1)");
+}
+// The parameter values of resource 1, by names.
+std::vector<std::string> ParameterRows(dao::Database& db) {
+    return Rows(db, "SELECT 'connect', p.Name, i.Value FROM [Instance of ConnectPara for a resource] i JOIN "
+                    "ConnectPara p ON p.RefConnectPara = i.RefConnectPara WHERE i.RefResource = 1 UNION ALL "
+                    "SELECT 'network', p.Name, i.Value FROM [Instance of ResNetPara] i JOIN ResNetPara p ON "
+                    "p.RefResNetPara = i.RefResNetPara WHERE i.RefResource = 1 UNION ALL "
+                    "SELECT 'target', p.Name, i.Value FROM [Instance of ResPara] i JOIN ResPara p ON "
+                    "p.RefPara = i.RefPara WHERE i.RefResource = 1");
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, ResourceParameterValuesTravelByTheirNames) {
+    pou_test::MakeParameterDefinitions(*source_->GetDatabase(), true);
+    Sql("INSERT INTO [Instance of ConnectPara for a resource] (RefResource, RefConnectPara, Value) VALUES (1, 55, "
+        "'10.0.0.9')");
+    Sql("INSERT INTO [Instance of ResNetPara] (RefResource, RefResNetPara, Value) VALUES (1, 56, '502')");
+    Sql("INSERT INTO [Instance of ResPara] (RefResource, RefPara, Value) VALUES (1, 57, '4096')");
+    const std::vector<std::string> expected{"connect|IP|10.0.0.9", "network|Port|502", "target|Stack|4096"};
+    ASSERT_EQ(pou_test::ParameterRows(*source_->GetDatabase()), expected);
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
+    }
+    const std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/Config1.Resource1.xml");
+    EXPECT_NE(text.find("<resPara name=\"Stack\" targetName=\"SIMULATOR\" value=\"4096\"/>"), std::string::npos)
+        << text;
+    // The target project lacks the network parameter: it is reported and
+    // skipped; imported twice, each value is there once.
+    MakeTarget();
+    pou_test::MakeParameterDefinitions(*server_->GetDatabase(), false);
+    for (int pass = 0; pass < 2; ++pass) {
+        lines_.errors.clear();
+        Quenxml_CResourceTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, 1, nullptr, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+        EXPECT_EQ(lines_.errors, std::vector<std::string>{"xml:Warning: Network Parameter 'Port' was not found in "
+                                                          "project. Skipped this Network Parameter instance "
+                                                          "creation.;"});
+    }
+    EXPECT_EQ(pou_test::ParameterRows(*server_->GetDatabase()),
+              (std::vector<std::string>{"connect|IP|10.0.0.9", "target|Stack|4096"}));
+}
+
+namespace pou_test {
+// Answers the number question with the numbers given, in turn (none left:
+// no answer), and counts the cleanings of the build files.
+struct Numbers : Lines {
+    std::vector<int32_t> answers;
+    std::vector<std::string> asked;
+    int cleaned = 0;
+    int AskNumber(const std::string& message, int32_t& number) override {
+        asked.push_back(message);
+        if (answers.empty()) return 0;
+        number = answers.front();
+        answers.erase(answers.begin());
+        return 1;
+    }
+    void CleanProjectFiles() override { ++cleaned; }
+};
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, ReplacingResourceGetsAFreeNumberItsTypeCodeAndCleansWhenItsVariableSizeChanges) {
+    Sql("INSERT INTO Code (RefTypeCode, Name) VALUES (3, 'C'), (4, 'Other')");
+    Sql("INSERT INTO [Code for target] (RefTarget, RefTypeCode) VALUES (1, 3), (1, 4)");
+    Sql("INSERT INTO [Code for resource] (RefResource, RefTypeCode) VALUES (1, 3)");
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    Sql("UPDATE [Resource properties] SET OnLineMemoryVariable = 4096 WHERE RefResource = 1");
+    fs::create_directories(project_ + "/Config1/Resource1");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
+    }
+    std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/Config1.Resource1.xml");
+    EXPECT_NE(text.find("code=\"C\""), std::string::npos) << text;
+    // The document asks for number 2, which resource 2 has, and for another
+    // user variable size.
+    text.replace(text.find("resourceNb=\"1\""), 14, "resourceNb=\"2\"");
+    text.replace(text.find("onlineMemoryVariable=\"4096\""), 27, "onlineMemoryVariable=\"2048\"");
+    Write(exchange + "/Config1.Resource1.xml", text);
+    Sql("DELETE FROM [Code for resource]");
+    const std::string asked =
+        "The resource number '2' is already used please enter a new number for resource \"Resource1\".";
+    const auto replace = [&](pou_test::Numbers& output) {
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &output, source_.get(), 1, nullptr, 1);
+        EXPECT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
+        return doc.WriteToDatabase(1, 1, 1, nullptr, nullptr, 0);
+    };
+    {
+        // Without an answer the import stops and the project is as it was.
+        const std::string before = quenxml_test::Dump(project_ + "/PrjLibrary.mdb");
+        pou_test::Numbers output;
+        EXPECT_EQ(replace(output), 0);
+        EXPECT_EQ(output.asked, std::vector<std::string>{asked});
+        EXPECT_EQ(quenxml_test::Dump(project_ + "/PrjLibrary.mdb"), before);
+    }
+    // (A restored project is disconnected.)
+    source_ = ConnectedServer();
+    {
+        // A number that is taken too is asked again; 7 is free.
+        pou_test::Numbers output;
+        output.answers = {2, 7};
+        EXPECT_EQ(replace(output), 1) << testing::PrintToString(output.errors);
+        EXPECT_EQ(output.asked, (std::vector<std::string>{asked, asked}));
+        EXPECT_EQ(output.cleaned, 1);
+    }
+    EXPECT_EQ(pou_test::Rows(*source_->GetDatabase(), "SELECT ResourceNb FROM Resources WHERE RefResource = 1"),
+              std::vector<std::string>{"7"});
+    EXPECT_EQ(pou_test::Rows(*source_->GetDatabase(), "SELECT RefResource, RefTypeCode FROM [Code for resource]"),
+              std::vector<std::string>{"1|3"});
+    // A new resource keeps the number its document gives, without a question.
+    {
+        pou_test::Numbers output;
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &output, source_.get(), 1, nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
+        EXPECT_NE(doc.WriteToDatabase(0, 1, 1, "Resource3", nullptr, 0), 0);
+        EXPECT_TRUE(output.asked.empty());
+    }
 }

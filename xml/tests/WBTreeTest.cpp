@@ -197,6 +197,19 @@ TEST_F(WBTreeTest, LookupsByNameAndReference) {
     EXPECT_EQ(doc->GetPOUName(0), "");
 }
 
+TEST_F(WBTreeTest, ResourceVariableLookupIgnoresLocalsOfAPOUWithTheResourcesKey) {
+    // The local variable of POU 777 of resource 777 is no variable of the
+    // resource itself, though both keys are 777.
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (777, 1, 'Resource7', 7)");
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefLocalization) VALUES (777, 'Seven', 777, 4)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefResourcePOU, RefScope, RefVarInstance) VALUES "
+        "(601, 'W', 777, 2, 1), (602, 'G', 777, 1, 1)");
+    auto doc = Document(QUENXML_DOC_RESOURCE);
+    EXPECT_EQ(doc->FindRefSymbol("W", 777, ""), 0);
+    EXPECT_EQ(doc->FindRefSymbol("W", 777, "Seven"), 601);
+    EXPECT_EQ(doc->FindRefSymbol("G", 777, ""), 602);
+}
+
 TEST_F(WBTreeTest, AutomaticNamesExistNowhereElse) {
     Sql("INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefVarInstance) VALUES ('Symbol2', 1, 1, 1)");
     auto doc = Document(QUENXML_DOC_RESOURCE);

@@ -165,4 +165,37 @@ TEST_F(QipEventServerTest, OnlyLinkedObjectsWantChanges) {
     EXPECT_EQ(server.RegisterObject(QIP_EVENT_VALUE_CHANGE, dropped), 0);  // gone with its last link
 }
 
+// A value change is worth a record while a link of its object is not
+// queued: once queued, the link tells its client of the latest change.
+// The count of queued links follows an object that takes the place of a
+// removed one.
+TEST_F(QipEventServerTest, AChangeIsWorthARecordOnlyWhileALinkIsNotQueued) {
+    const int32_t variable = QipMakeHandle(1, 1), unlinked = QipMakeHandle(1, 2), other = QipMakeHandle(1, 3);
+    for (int32_t handle : {variable, unlinked, other})
+        ASSERT_EQ(server.RegisterObject(QIP_EVENT_VALUE_CHANGE, handle), 0);
+    ASSERT_EQ(server.AddClientLink(variable, kClient, 5), 0);
+    ASSERT_EQ(server.AddClientLink(other, kClient, 6), 0);
+    EXPECT_TRUE(server.WaitsForChange(variable));
+    EXPECT_FALSE(server.WaitsForChange(unlinked));
+    EXPECT_FALSE(server.WaitsForChange(QipMakeHandle(9, 9)));
+    // The first change goes to the client at once; the next waits in the
+    // queue while the client handles the first.
+    Report(Record(QIP_EVENT_VALUE_CHANGE, variable));
+    EXPECT_EQ(Next().userId, 5);
+    EXPECT_TRUE(server.WaitsForChange(variable));
+    Report(Record(QIP_EVENT_VALUE_CHANGE, other));
+    ASSERT_TRUE(WaitFor([&] { return server.Pending(kClient) == 1; }));
+    EXPECT_FALSE(server.WaitsForChange(other));
+    EXPECT_TRUE(server.WaitsForChange(variable));
+    // The variable's last link goes; the last object of the table, the
+    // queued one, takes its place.
+    ASSERT_EQ(server.RemoveClientLink(variable, kClient), 0);
+    EXPECT_FALSE(server.WaitsForChange(variable));
+    EXPECT_FALSE(server.WaitsForChange(other));
+    Done();
+    EXPECT_EQ(Next().userId, 6);
+    EXPECT_TRUE(server.WaitsForChange(other));
+    Done();
+}
+
 }  // namespace qip_event_server_test

@@ -8,6 +8,8 @@
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
 #include "platform/Simulator/server/Sim_QueueServer.h"
 
+#include <atomic>
+
 namespace qip_server_test {
 
 namespace fs = std::filesystem;
@@ -60,6 +62,19 @@ TEST_F(QipServerTest, StartsAgainAtOnceAfterACrashAndStopsOnSigterm) {
 
 // A project whose configuration "CONFIG1" reaches resource 1 of the
 // simulator target through the local queues.
+// The simulator target; its configuration manager answers the lists of
+// resources with `listStatus` when that is set.
+class ListStatusTarget : public Sim_CTarget {
+public:
+    using Sim_CTarget::Sim_CTarget;
+    Sim_Status CmgResourceList(uint16_t target, bool active, std::vector<uint16_t>& list) override {
+        if (listStatus == SIM_STATUS_OK) return Sim_CTarget::CmgResourceList(target, active, list);
+        list.clear();
+        return listStatus;
+    }
+    std::atomic<Sim_Status> listStatus{SIM_STATUS_OK};
+};
+
 class QipServerLinkTest : public QipServerTest {
 protected:
     void SetUp() override {
@@ -81,7 +96,7 @@ protected:
     }
 
     std::string project_ = env_.Path("P1");
-    Sim_CTarget target_{Sim_MakeImageCodeBuilder(env_.Path("P1")), env_.Path("P1/Simulator")};
+    ListStatusTarget target_{Sim_MakeImageCodeBuilder(env_.Path("P1")), env_.Path("P1/Simulator")};
     Sim_CQueueServer queues_{target_};
 };
 
@@ -208,6 +223,53 @@ TEST_F(QipServerLinkTest, DebuggingRequestsAnswerInTheirReplyLayouts) {
     EXPECT_EQ(client.Ask(0x8020, {{handle, ""}, {0, ""}}), -551);
     EXPECT_LT(client.Ask(0x805C, {{handle, ""}}), 0);
     EXPECT_EQ(client.Ask(0x8014, {{handle, ""}}), 3);
+}
+
+// A list the target refuses: the reply holds no list, and its status is the
+// target's status byte negated. Status -1 is the system-error status of the
+// pipe: the error word "the target answered with a nonzero status byte"
+// (0x2000053F) follows it, for the client to say why.
+TEST_F(QipServerLinkTest, AResourceListTheTargetRefusesCarriesItsStatusToTheClient) {
+    Server& server = StartReady();
+    Client client;
+    ASSERT_TRUE(client.Connect());
+    ASSERT_EQ(client.Ask(0x8016, {{0, project_}, {0, ""}}), 0);
+    const int32_t handle = client.Link(QipCmgPath("CONFIG1"));
+    ASSERT_EQ(QipClassifyHandle(handle), QipHandleKind::ConfigurationManager) << server.Console();
+    QipPipeStream stream(client.command);
+    struct Case {
+        int32_t code;
+        Sim_Status target;
+        int32_t status;
+        uint32_t error;
+    };
+    const Case cases[] = {
+        {0x8030, SIM_STATUS_FAILED, -1, 0x2000053F},
+        {0x8031, SIM_STATUS_FAILED, -1, 0x2000053F},
+        {0x8030, SIM_STATUS_PASSWORD, -161, 0},
+        {0x8031, SIM_STATUS_NO_RESOURCE, -3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " " + std::to_string(c.target));
+        target_.listStatus = c.target;
+        std::string text = "?";
+        int32_t status = 1, error = 0;
+        ASSERT_EQ(QipWriteRequest(stream, QipRequest{c.code, {{handle, ""}}}), 0);
+        ASSERT_EQ(QipReadText(stream, &text), 0);
+        ASSERT_EQ(QipReadStatus(stream, &status, &error), 0);
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(status, c.status) << server.Console();
+        EXPECT_EQ(static_cast<uint32_t>(error), c.error);
+    }
+    // The same link answers again once the target does.
+    target_.listStatus = SIM_STATUS_OK;
+    std::string text = "?";
+    int32_t status = 1, error = 0;
+    ASSERT_EQ(QipWriteRequest(stream, QipRequest{0x8030, {{handle, ""}}}), 0);
+    ASSERT_EQ(QipReadText(stream, &text), 0);
+    ASSERT_EQ(QipReadStatus(stream, &status, &error), 0);
+    EXPECT_EQ(status, 0) << server.Console();
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(QipServerLinkTest, AClientLinksAConfigurationManagerAndAsksItsLists) {

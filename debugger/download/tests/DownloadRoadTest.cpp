@@ -158,6 +158,11 @@ TEST_F(DownloadRoadTest, AKernelWithoutTheNewBindingsFailsTheResource) {
                                         "StartResource|RESOURCE1", "EndResource|RESOURCE1|0",
                                         "EndConfiguration|" + conf + "|0", "End"}));
     EXPECT_EQ(view.messages, std::vector<std::string>{Wib_LoadString(WIB_STR_NO_NEW_BINDINGS)});
+    // The output bar keeps why, after the message box is gone.
+    EXPECT_TRUE(Has("RESOURCE1:Error occurred during download of resource: The target kernel does not support "
+                    "the new bindings. You must enable the Legacy bindings in the project properties in order to "
+                    "download."))
+        << testing::PrintToString(output.Lines());
     EXPECT_FALSE(Has("Download completed successfully"));
     EXPECT_TRUE(view.progress.empty());
     EXPECT_EQ(ActiveList(), "1");  // Resource2 was not downloaded

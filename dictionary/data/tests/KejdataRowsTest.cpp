@@ -131,6 +131,22 @@ TEST_F(KejdataRowsTest, AnInstanceOfAFunctionBlockIsNeverRetained) {
     EXPECT_EQ(timer->m_Cells[1]->m_bInstance, 1);  // the name cell is marked
 }
 
+TEST_F(KejdataRowsTest, AnEmptyChoiceCellReadsFourQuestionMarks) {
+    // No attribute at all: the cell of a column with choices has neither a
+    // text nor a number to show.
+    ProjectSql("UPDATE Symbols SET RefAttribute = 0 WHERE Name = 'Count'");
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    Ruk_CRowInfo* count = Row(list, "Count");
+    Ruk_CRowInfo* maxCount = Row(list, "MaxCount");
+    ASSERT_NE(count, nullptr);
+    ASSERT_NE(maxCount, nullptr);
+    EXPECT_EQ(list.GetRowData(count)->Column(9)->m_strText, "????");
+    const std::string other = list.GetRowData(maxCount)->Column(9)->m_strText;
+    EXPECT_NE(other, "????");
+    EXPECT_FALSE(other.empty());
+}
+
 TEST_F(KejdataRowsTest, DuplicateCountsNamesAndAddresses) {
     ProjectSql("UPDATE Symbols SET UserAddress = '1F' WHERE Name = 'Count'");
     Tree();

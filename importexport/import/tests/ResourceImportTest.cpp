@@ -1,14 +1,24 @@
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/devices/Ruk_CTInstanceOfDevice.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "importexport/import/Jal_CImportDatabase.h"
 #include "importexport/import/Jal_CResourceImport.h"
 #include "importexport/import/Jal_CTextImport.h"
+#include "importexport/import/tests/PackageFixture.h"
 #include "importexport/package/Jal_CGroupFile.h"
 #include "importexport/package/Jal_CModuleHeader.h"
 #include "importexport/text/Jal_CTextExport.h"
 #include "importexport/text/tests/TextFixture.h"
+#include "platform/dao/Dao.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,19 +32,27 @@ using text_fixture::Read;
 // Answers every question the same way and records the errors shown.
 struct Answers : Jal_IImportQuestions {
     Overwrite overwrite = kUpdateAll;
+    Overwrite resource = kYes;  // the answer about a resource that exists
     bool ok = true;
     std::vector<std::string> errors, questions;
     Overwrite ConfirmOverwrite(const std::string& q) override {
         questions.push_back(q);
-        return overwrite;
+        return q.rfind("Resource name ", 0) == 0 ? resource : overwrite;
     }
     bool AskOkCancel(const std::string& q) override {
         questions.push_back(q);
         return ok;
     }
-    bool IgnoreMissingLibrary(const std::string& q) override {
+    // Library answers in turn (with the library chosen); then OK ignores.
+    std::vector<std::pair<Library, std::string>> libraryAnswers;
+    Library ChooseLibrary(const std::string& q, const std::vector<std::string>&, std::string& chosen) override {
         questions.push_back(q);
-        return ok;
+        chosen.clear();
+        if (libraryAnswers.empty()) return ok ? kIgnore : kLibraryCancel;
+        const auto answer = libraryAnswers.front();
+        libraryAnswers.erase(libraryAnswers.begin());
+        chosen = answer.second;
+        return answer.first;
     }
     void ShowError(const std::string& text) override { errors.push_back(text); }
 };
@@ -57,15 +75,19 @@ protected:
         EXPECT_EQ(JAL_GROUP_OK, Jal_CGroupFile().Ungroup(folder + "/p.grp", folder));
         return Read(folder + "/Jal_RES.TXT");
     }
-    int32_t Import(const std::string& package, int32_t configuration, int32_t& resource) {
-        Jal_CResourceImport job(package, project_, configuration, 0, nullptr, "");
+    int32_t Import(const std::string& package, int32_t configuration, int32_t& resource, int backup = 0) {
+        Jal_CResourceImport job(package, project_, configuration, backup, nullptr, "");
         job.SetQuestions(&answers_);
-        int32_t config = 0, replaced = 0;
-        return job.Run(config, resource, replaced);
+        int32_t config = 0;
+        return job.Run(config, resource, replaced_);
     }
     std::string DatabaseBytes() { return Read(project_ + "/PrjLibrary.mdb"); }
+    std::string Package(const std::string& text, const std::string& name) {
+        return package_fixture::PackageOf(text, env_.Path("package-" + name));
+    }
 
     Answers answers_;
+    int32_t replaced_ = -1;
 };
 
 TEST_F(ResourceImportTest, ExportImportIntoAnotherConfigurationAndExportGiveTheSameText) {
@@ -111,20 +133,10 @@ TEST_F(ResourceImportTest, AFailedReadingChangesNothing) {
         std::string broken = text;
         ASSERT_NE(std::string::npos, broken.find(c.from));
         broken.replace(broken.find(c.from), c.from.size(), c.to);
-        // A package around the broken text, as the export makes it.
-        const std::string folder = env_.Path(std::string("broken-") + c.what);
-        fs::create_directories(folder + "/files");
-        std::ofstream(folder + "/files/Jal_RES.TXT", std::ios::binary) << broken;
-        Jal_CGroupFile group;
-        ASSERT_EQ(JAL_GROUP_OK, group.Group(folder + "/files/*", folder + "/p.grp"));
-        ASSERT_EQ(JAL_GROUP_OK, group.Compress(folder + "/p.grp", folder + "/p.zpp"));
-        Jal_CModuleHeaderRecord header;
-        header.m_strModuleName = Jal_CModuleHeader::kModuleName;
-        header.m_strPath = "\\\\";
-        ASSERT_EQ(JAL_GROUP_OK, Jal_WritePackage(folder + "/p.zpp", folder + "/p.rxf", header, JAL_LITTLE_ENDIAN));
+        const std::string package = Package(broken, c.what);
         answers_.errors.clear();
         int32_t resource = -1;
-        EXPECT_EQ(0, Import(folder + "/p.rxf", 2, resource));
+        EXPECT_EQ(0, Import(package, 2, resource));
         EXPECT_EQ(0, resource);
         ASSERT_FALSE(answers_.errors.empty());
         EXPECT_EQ(c.error, answers_.errors.front());
@@ -143,6 +155,448 @@ TEST_F(ResourceImportTest, CancelChangesNothingAndSaysSo) {
     ASSERT_FALSE(answers_.questions.empty());
     EXPECT_EQ("Type name 'Vec2' exists in project! \n Do you want to update it?", answers_.questions.front());
     EXPECT_EQ(before, DatabaseBytes());
+}
+
+// Resource 1 with an instance of an analog input device of the simulator
+// target: the global "Count" on its channel 1 with gains, and values for
+// the device's two OEM parameters (one of them empty).
+class DeviceImportTest : public ResourceImportTest {
+protected:
+    void SetUp() override {
+        ResourceImportTest::SetUp();
+        ProjectSql("INSERT INTO [I/O device] (RefDevice, Name, RefDefType, RefDirection, NbMinChannel, NbMaxChannel, "
+                   "IsSimple, RefTarget, DriverName, PackageName) VALUES (70, 'AI4', 3, 1, 1, 4, 1, 1, 'drv_', 'pkg')");
+        ProjectSql("INSERT INTO [OEM parameter] (RefOemParameter, Name, RefDevice, [Default], RefFormat) VALUES "
+                   "(81, 'Rate', 70, '100', 3), (82, 'Label', 70, 'x', 7)");
+        auto server = ConnectedServer();
+        Ruk_CTInstanceOfDevice instance;
+        instance.m_RefDevice = 70;
+        instance.m_RefResource = 1;
+        instance.m_Index = 3;
+        instance.m_NbOfChannels = 4;
+        instance.m_Virtual = 1;
+        ASSERT_EQ(1, server->DsAddOrPutDevice(instance, 0));
+        Ruk_CObList channels;
+        ASSERT_EQ(1, server->DsGetIOSymbolsForDeviceInstance(channels, instance.m_RefInstance));
+        int32_t channel = 0;
+        for (const auto* c : channels.OfType<Ruk_CTIOSymbols>())
+            if (c->m_Order == 1) channel = c->m_RefSymbols;
+        ASSERT_GT(channel, 0);
+        ASSERT_EQ(1, server->DsWireVariable(3001, channel));
+        Ruk_CTIOSymbols io;
+        io.m_RefSymbols = 3001;
+        io.m_Gaina = 2;
+        io.m_Gainb = 3;
+        io.m_Offset = -1;
+        io.m_RefInstance = instance.m_RefInstance;
+        io.m_Order = 1;
+        io.m_RefDevice = 70;
+        io.m_Gainaf = 1.5f;
+        io.m_Offsetf = -2.25f;
+        ASSERT_EQ(1, server->DsPutIOSymbols(io));
+        for (const auto& [parameter, value] : {std::pair<int32_t, const char*>{81, "500"}, {82, ""}}) {
+            Ruk_CTInstanceOfOemParameters oem;
+            oem.m_RefInstance = instance.m_RefInstance;
+            oem.m_RefOemParameter = parameter;
+            oem.m_Value = value;
+            ASSERT_EQ(1, server->DsAddOrPutInstanceOfOemParameters(oem));
+        }
+        server->DsDisconnect(0);
+    }
+    std::string Value(const std::string& sql) {
+        auto server = ConnectedServer();
+        dao::Database* db = server->GetDatabase();
+        dao::QueryDef def(db);
+        def.Create(sql);
+        dao::Recordset rs(db);
+        rs.OpenQueryDef(def);
+        std::string value = rs.IsEOF() ? "-1" : rs.GetFieldValue(0).AsText();
+        rs.Close();
+        server->DsDisconnect(0);
+        return value;
+    }
+    // The questions asked, less those about the types that exist already.
+    std::vector<std::string> DeviceQuestions() const {
+        std::vector<std::string> asked;
+        for (const auto& q : answers_.questions)
+            if (q.rfind("Type name ", 0) != 0) asked.push_back(q);
+        return asked;
+    }
+    // The text of the resource with a line replaced (ASSERTs that it is there).
+    static std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(std::string::npos, at) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    }
+
+    static constexpr const char* kDevices =
+        "[DEVICE_USED] \r\n"
+        "DEV: pkg , drv_ , AI4 , 3 , 4 , 1 ; \r\n"
+        "IO: Count ,  , 2 , 3 , -1 ,  , 1 , 1.500000 , 0.000000 , -2.250000 , -1 ; \r\n"
+        "OEMPARA: Rate , '500' , -1 ; \r\n"
+        "OEMPARA: Label , '' , -1 ; \r\n"
+        "[END_DEVICE_USED] \r\n";
+    static constexpr const char* kDevLine = "DEV: pkg , drv_ , AI4 , 3 , 4 , 1 ; \r\n";
+    static constexpr const char* kRateLine = "OEMPARA: Rate , '500' , -1 ; \r\n";
+};
+
+TEST_F(DeviceImportTest, DevicesWiringAndOemValuesComeBackAndExportTheSame) {
+    const std::string first = ExportText(1, env_.Path("first.rxf"));
+    ASSERT_NE(std::string::npos, first.find(kDevices)) << first;
+
+    int32_t resource = 0;
+    ASSERT_EQ(1, Import(env_.Path("first.rxf"), 2, resource)) << (answers_.errors.empty() ? "" : answers_.errors[0]);
+    EXPECT_TRUE(DeviceQuestions().empty());
+    const std::string res = std::to_string(resource);
+    const std::string instance = Value("SELECT RefInstance FROM [Instance of device] WHERE RefResource = " + res);
+    EXPECT_EQ("70|3|4|1", Value("SELECT RefDevice || '|' || [Index] || '|' || NbOfChannels || '|' || Virtual FROM "
+                                "[Instance of device] WHERE RefResource = " + res));
+    const std::string count = Value("SELECT RefSymbols FROM Symbols WHERE Name = 'Count' AND RefResourcePOU = " + res);
+    EXPECT_EQ(count + "|2|3|-1|0|1|70|1.5|0.0|-2.25",
+              Value("SELECT RefSymbols || '|' || Gaina || '|' || Gainb || '|' || Offset || '|' || RefConvFunction || "
+                    "'|' || [Order] || '|' || RefDevice || '|' || printf('%.1f', Gainaf) || '|' || printf('%.1f', "
+                    "Gainbf) || '|' || printf('%.2f', Offsetf) FROM [I/O Symbols] WHERE RefInstance = " +
+                    instance + " AND [Order] = 1"));
+    EXPECT_EQ("Label=,Rate=500",
+              Value("SELECT group_concat(n, ',') FROM (SELECT P.Name || '=' || I.Value AS n FROM [Instance of Oem "
+                    "parameters] I JOIN [OEM parameter] P ON P.RefOemParameter = I.RefOemParameter WHERE "
+                    "I.RefInstance = " + instance + " ORDER BY P.Name)"));
+
+    std::string second = ExportText(resource, env_.Path("second.rxf"));
+    second = Replaced(second, "NAME:Resource1 NUM:2 ", "NAME:Resource1 NUM:1 ");
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(DeviceImportTest, ChannelCountsAreHeldToTheDevicesRange) {
+    const std::string text = ExportText(1, env_.Path("first.rxf"));
+    const std::pair<const char*, const char*> cases[] = {{"9", "4"}, {"0", "1"}, {"2", "2"}};
+    for (const auto& [written, stored] : cases) {
+        SCOPED_TRACE(written);
+        ProjectSql("DELETE FROM Resources WHERE RefConfiguration = 2");
+        const std::string line = std::string("DEV: pkg , drv_ , AI4 , 3 , ") + written + " , 1 ; \r\n";
+        int32_t resource = 0;
+        ASSERT_EQ(1, Import(Package(Replaced(text, kDevLine, line), written), 2, resource));
+        EXPECT_EQ(stored, Value("SELECT NbOfChannels FROM [Instance of device] WHERE RefResource = " +
+                                std::to_string(resource)));
+    }
+}
+
+TEST_F(DeviceImportTest, AWrongDeviceLineStopsTheImportWithItsMessage) {
+    const std::string text = ExportText(1, env_.Path("first.rxf"));
+    const std::string device = "Error in device description or device doesn't exist for the target!";
+    struct Case {
+        const char* what;
+        std::string from, to, error;
+    };
+    const Case cases[] = {
+        {"a second device with the same index", kDevLine, std::string(kDevLine) + kDevLine,
+         "Rule: 'Jal_CDeviceDesc'\n Token: '3'\n " + device},
+        {"a device the target does not have", kDevLine, "DEV: pkg , drv_ , AI5 , 3 , 4 , 1 ; \r\n",
+         "Rule: 'Jal_CDevName'\n Token: 'AI5'\n " + device},
+        {"a package the target does not have", kDevLine, "DEV: pkgx , drv_ , AI4 , 3 , 4 , 1 ; \r\n",
+         "Rule: 'Jal_CDevPackName'\n Token: 'pkgx'\n " + device},
+        {"a driver compared with its underscore", kDevLine, "DEV: pkg , drv , AI4 , 3 , 4 , 1 ; \r\n",
+         "Rule: 'Jal_CDevDrvName'\n Token: 'drv'\n " + device},
+        {"a wiring line that breaks off", ", 1.500000 ,", ", abc ,",
+         "Rule: 'Jal_CIOSymbolDesc'\n Token: 'abc'\n Error in IO Symbol description"},
+        // The parameter is checked once its line is read: the token is the next line's.
+        {"an OEM parameter the device does not have", kRateLine, "OEMPARA: Speed , '500' , -1 ; \r\n",
+         "Rule: 'Jal_COEMParamDesc'\n Token: 'OEMPARA:'\n The OEM Parameter name doesn't exist or syntax name is not "
+         "correct!"},
+        {"an OEM value that does not fit its format", kRateLine, "OEMPARA: Rate , 'fast' , -1 ; \r\n",
+         "Rule: 'Jal_COEMParamDesc'\n Token: 'OEMPARA:'\n The OEM Parameter value doesn't fit to the OEM Parameter "
+         "format!"},
+        {"an OEM parameter of a part of a simple device", kRateLine, "OEMPARA: Rate , '500' , 0 ; \r\n",
+         "Rule: 'Jal_COEMParamDesc'\n Token: 'OEMPARA:'\n Error in OEM Parameter description"},
+        {"a wiring line after the OEM values", "[END_DEVICE_USED]", "IO: Count ,  , 2 , 3 , -1 ,  , 1 , 1.0 , 0.0 , 0.0 , -1 ; [END_DEVICE_USED]",
+         "Rule: 'Jal_CTerminal'\n Token: 'IO:'\n Keyword '[END_DEVICE_USED]' missing"},
+    };
+    const std::string before = DatabaseBytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers_.errors.clear();
+        int32_t resource = -1;
+        EXPECT_EQ(0, Import(Package(Replaced(text, c.from, c.to), c.what), 2, resource));
+        ASSERT_EQ(1u, answers_.errors.size());
+        EXPECT_EQ(c.error, answers_.errors.front());
+        EXPECT_EQ(before, DatabaseBytes());
+    }
+}
+
+TEST_F(DeviceImportTest, WithoutATargetTheDevicesAreReadButNotStoredAfterOneQuestion) {
+    const std::string text = ExportText(1, env_.Path("first.rxf"));
+    ProjectSql("UPDATE Configurations SET RefTarget = 0 WHERE RefConfiguration = 2");
+    const std::string question =
+        "The device instances cannot be imported because no target defined, or not the same target in the "
+        "configuration!\n Do you want to cancel the device instances importation and continue?";
+    // Two devices: the question still comes once.
+    const std::string two = Replaced(text, kDevLine, std::string(kDevLine) + "DEV: pkg , drv_ , AI4 , 4 , 2 , 0 ; \r\n");
+    int32_t resource = 0;
+    ASSERT_EQ(1, Import(Package(two, "ok"), 2, resource)) << (answers_.errors.empty() ? "" : answers_.errors[0]);
+    EXPECT_EQ(std::vector<std::string>{question}, DeviceQuestions());
+    EXPECT_EQ("0", Value("SELECT COUNT(*) FROM [Instance of device] WHERE RefResource = " + std::to_string(resource)));
+    EXPECT_EQ("1", Value("SELECT COUNT(*) FROM Symbols WHERE Name = 'Count' AND RefResourcePOU = " +
+                         std::to_string(resource)));
+
+    // Cancel cancels the whole import and shows no error.
+    ProjectSql("DELETE FROM Resources WHERE RefConfiguration = 2");
+    const std::string before = DatabaseBytes();
+    answers_.ok = false;
+    answers_.questions.clear();
+    EXPECT_EQ(2, Import(Package(text, "cancel"), 2, resource));
+    EXPECT_EQ(std::vector<std::string>{question}, DeviceQuestions());
+    EXPECT_TRUE(answers_.errors.empty());
+    EXPECT_EQ(before, DatabaseBytes());
+}
+
+TEST_F(DeviceImportTest, AMissingConversionFunctionIsAskedOnceAndLeftOut) {
+    const std::string text = ExportText(1, env_.Path("first.rxf"));
+    // A second wiring line with a variable that does not exist wires nothing.
+    const std::string io = "IO: Count ,  , 2 , 3 , -1 ,  , 1 , 1.500000 , 0.000000 , -2.250000 , -1 ; \r\n";
+    const std::string changed =
+        Replaced(text, io,
+                 "IO: Count ,  , 2 , 3 , -1 , Conv1 , 1 , 1.5 , 0.0 , -2.25 , -1 ; \r\n"
+                 "IO: Nobody ,  , 1 , 1 , 0 , Conv2 , 2 , 1.0 , 0.0 , 0.0 , -1 ; \r\n");
+    int32_t resource = 0;
+    ASSERT_EQ(1, Import(Package(changed, "conversion"), 2, resource))
+        << (answers_.errors.empty() ? "" : answers_.errors[0]);
+    EXPECT_EQ(std::vector<std::string>{"The conversion function 'Conv1' is missing!\n Do you want to import the IO "
+                                       "symbols with no conversion fuction when the specified one is missing and "
+                                       "continue?"},
+              DeviceQuestions());
+    const std::string instance = Value("SELECT RefInstance FROM [Instance of device] WHERE RefResource = " +
+                                       std::to_string(resource));
+    const std::string count = Value("SELECT RefSymbols FROM Symbols WHERE Name = 'Count' AND RefResourcePOU = " +
+                                    std::to_string(resource));
+    EXPECT_EQ(count + "|0", Value("SELECT RefSymbols || '|' || RefConvFunction FROM [I/O Symbols] WHERE RefInstance = " +
+                                  instance + " AND [Order] = 1"));
+    EXPECT_NE(count, Value("SELECT RefSymbols FROM [I/O Symbols] WHERE RefInstance = " + instance + " AND [Order] = 2"));
+    EXPECT_EQ("1", Value("SELECT COUNT(*) FROM [I/O Symbols] WHERE RefInstance = " + instance +
+                         " AND RefSymbols IN (SELECT RefSymbols FROM Symbols WHERE RefVarInstance = 1)"));
+}
+
+// Resource 1 of Config1 exported with one source, then its folder edited:
+// importing the package into Config1 again replaces the resource.
+class ReplaceResourceTest : public ResourceImportTest {
+protected:
+    void SetUp() override {
+        ResourceImportTest::SetUp();
+        fs::create_directories(folder_);
+        std::ofstream(folder_ + "/MAIN.stf", std::ios::binary) << "PROGRAM MAIN\r\nEND_PROGRAM";
+        ExportText(1, package_);
+        std::ofstream(folder_ + "/MAIN.stf", std::ios::binary) << "edited";
+        std::ofstream(folder_ + "/OLD.STF", std::ios::binary) << "old";
+        std::ofstream(folder_ + "/notes.txt", std::ios::binary) << "notes";
+        answers_.overwrite = Jal_IImportQuestions::kYesToAll;  // for the types only
+    }
+    // The files of a folder with their contents, in name order ("" when it is missing).
+    static std::string Files(const std::string& folder) {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        std::string out;
+        for (const auto& name : names) out += name + "=" + Read(folder + "/" + name) + ";";
+        return out;
+    }
+    std::string Count(const std::string& where) {
+        auto server = ConnectedServer();
+        dao::Database* db = server->GetDatabase();
+        dao::QueryDef def(db);
+        def.Create("SELECT COUNT(*) FROM Resources WHERE " + where);
+        dao::Recordset rs(db);
+        rs.OpenQueryDef(def);
+        std::string value = rs.GetFieldValue(0).AsText();
+        rs.Close();
+        server->DsDisconnect(0);
+        return value;
+    }
+
+    const std::string question = "Resource name 'Resource1' exists in the configuration! \n Do you want to update it?";
+    std::string folder_ = project_ + "/Config1/Resource1";
+    std::string package_ = env_.Path("res.rxf");
+};
+
+TEST_F(ReplaceResourceTest, TheResourceAndItsFolderAreReplacedAndTheOldSourcesKeptOnRequest) {
+    struct Case {
+        int backup;
+        const char* backupFiles;
+    };
+    for (const Case c : {Case{1, "MAIN.stf=edited;OLD.STF=old;"}, Case{0, ""}}) {
+        SCOPED_TRACE(c.backup);
+        // An older backup is replaced.
+        fs::create_directories(folder_ + ".BAK");
+        std::ofstream(folder_ + ".BAK/STALE.stf") << "stale";
+        answers_.questions.clear();
+        int32_t resource = 0;
+        ASSERT_EQ(1, Import(package_, 1, resource, c.backup)) << (answers_.errors.empty() ? "" : answers_.errors[0]);
+        EXPECT_EQ(1, std::count(answers_.questions.begin(), answers_.questions.end(), question));
+        EXPECT_EQ(1, replaced_);
+        EXPECT_EQ("1", Count("RefConfiguration = 1 AND Name = 'Resource1' AND RefResource = " + std::to_string(resource)));
+        EXPECT_EQ("1", Count("RefConfiguration = 1"));
+        EXPECT_EQ("MAIN.stf=PROGRAM MAIN\r\nEND_PROGRAM;", Files(folder_));
+        EXPECT_EQ(c.backup ? std::string(c.backupFiles) : std::string("STALE.stf=stale;"), Files(folder_ + ".BAK"));
+        EXPECT_FALSE(fs::exists(folder_ + ".JALOLD"));
+        // The next round starts from an edited folder again.
+        fs::remove_all(folder_ + ".BAK");
+        std::ofstream(folder_ + "/MAIN.stf", std::ios::binary) << "edited";
+        std::ofstream(folder_ + "/OLD.STF", std::ios::binary) << "old";
+    }
+}
+
+TEST_F(ReplaceResourceTest, ARefusedReplacementOrAFailedDatabaseCopyLeavesTheProjectAsItWas) {
+    const std::string before = DatabaseBytes(), files = Files(folder_);
+    int32_t resource = -1;
+    answers_.resource = Jal_IImportQuestions::kNo;
+    EXPECT_EQ(0, Import(package_, 1, resource));
+    ASSERT_EQ(1u, answers_.errors.size());
+    EXPECT_EQ("Rule: 'Jal_CResIdt'\n Token: 'Resource1'\n The resource name already exists or syntax name is not "
+              "correct!",
+              answers_.errors.front());
+
+    answers_.errors.clear();
+    answers_.resource = Jal_IImportQuestions::kCancel;
+    EXPECT_EQ(2, Import(package_, 1, resource));
+    EXPECT_TRUE(answers_.errors.empty());
+    EXPECT_EQ(before, DatabaseBytes());
+    EXPECT_EQ(files, Files(folder_));
+
+    // Another connection writing into the project database: the copy back
+    // fails and the old folder is put back.
+    answers_.resource = Jal_IImportQuestions::kYes;
+    {
+        dao::Database writer;
+        writer.Open(project_ + "/PrjLibrary.mdb");
+        writer.Execute("BEGIN IMMEDIATE");
+        answers_.questions.clear();
+        EXPECT_EQ(0, Import(package_, 1, resource));
+        // The text was read (and the resource replaced in the working copy).
+        EXPECT_EQ(1, std::count(answers_.questions.begin(), answers_.questions.end(), question));
+        EXPECT_TRUE(answers_.errors.empty());
+        writer.Execute("ROLLBACK");
+    }
+    EXPECT_EQ(0, resource);
+    EXPECT_EQ(before, DatabaseBytes());
+    EXPECT_EQ(files, Files(folder_));
+    EXPECT_FALSE(fs::exists(folder_ + ".JALOLD"));
+}
+
+TEST_F(ReplaceResourceTest, LostBindingsAreAskedAbout) {
+    // After the export: a binding of "Count" to another resource, and one of
+    // a variable that the text does not hold.
+    ProjectSql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Other', 2)");
+    ProjectSql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES "
+               "(3999, 'Gone', 1, 1, 1, 3), (4001, 'In2', 1, 2, 1, 3)");
+    ProjectSql("INSERT INTO [Resource links] (RefResourceLink, RefStartResource, RefDesResource, RefNet) VALUES "
+               "(11, 1, 2, 1)");
+    ProjectSql("INSERT INTO [Exchange data] (RefDataLink, RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink) "
+               "VALUES (21, 3001, 4001, 1, 11), (22, 3999, 4001, 1, 11)");
+    const std::string lostQuestion = "Some binding information have not been restored because some symbols have not "
+                                     "been found. Do you want to accept the resource importation anyway?";
+    const std::string before = DatabaseBytes();
+    int32_t resource = -1;
+    answers_.ok = false;
+    EXPECT_EQ(2, Import(package_, 1, resource));
+    EXPECT_EQ(lostQuestion, answers_.questions.back());
+    EXPECT_TRUE(answers_.errors.empty());
+    EXPECT_EQ(before, DatabaseBytes());
+
+    answers_.ok = true;
+    ASSERT_EQ(1, Import(package_, 1, resource));
+    auto server = ConnectedServer();
+    Ruk_CObList links, data;
+    ASSERT_EQ(1, server->DsGetAResourceLinks(links, 11));
+    ASSERT_EQ(1, server->DsGetExchangeDataFromResourceLink(data, 11));
+    const auto* link = links.GetAt<Ruk_CTResourceLinks>(0);
+    ASSERT_NE(nullptr, link);
+    EXPECT_EQ(resource, link->m_RefStartResource);
+    const auto rows = data.OfType<Ruk_CTExchangeData>();
+    ASSERT_EQ(1u, rows.size());  // the one of "Gone" went
+    EXPECT_EQ(21, rows[0]->m_RefDataLink);
+    Ruk_CObList symbols;
+    ASSERT_EQ(1, server->DsGetASymbol(symbols, rows[0]->m_RefSymbolSrc));
+    const auto* count = symbols.GetAt<Ruk_CTSymbols>(0);
+    ASSERT_NE(nullptr, count);
+    EXPECT_EQ("Count", count->m_Name);
+    EXPECT_EQ(resource, count->m_RefResourcePOU);
+    server->DsDisconnect(0);
+}
+
+TEST_F(ResourceImportTest, AVariableOfALibraryThatIsNotAttachedIsAskedAboutUntilIgnored) {
+    const std::string text = ExportText(1, env_.Path("first.rxf"));
+    const std::string count = "SINGLETEXTLINE:(*counter$Qz05$ total*) , 1 , 1 , , 0 , 0 , 0 ;";
+    ASSERT_NE(std::string::npos, text.find(count));
+    std::string changed = text;
+    changed.replace(changed.find(count), count.size(),
+                    "SINGLETEXTLINE:(*counter$Qz05$ total*) , 1 , 1 , \"Util\" , 0 , 0 , 0 ;");
+    const std::string package = Package(changed, "library");
+    const std::string first = "The symbol 'Count' needs the type or function block  'DINT' from the non attached "
+                              "library 'Util'! \n Do you want ignore the symbol or to use one of the following "
+                              "attached libraries?";
+    const std::string again = "The type or function block  'DINT' is not in the attached library 'Other'! \n Do you "
+                              "want ignore the symbol or to use another attached library instead of 'Util'?";
+    using Q = Jal_IImportQuestions;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Q::Library, std::string>> answers;
+        int32_t result;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"ignored", {{Q::kIgnore, ""}}, 1, {first}},
+        {"replaced by a library without the type, then ignored", {{Q::kReplace, "Other"}, {Q::kIgnoreAll, ""}}, 1,
+         {first, again}},
+        {"cancelled on the second question", {{Q::kReplace, "Other"}, {Q::kLibraryCancel, ""}}, 2, {first, again}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectSql("DELETE FROM Resources WHERE RefConfiguration = 2");
+        answers_.questions.clear();
+        answers_.errors.clear();
+        answers_.libraryAnswers = c.answers;
+        int32_t resource = -1;
+        EXPECT_EQ(c.result, Import(package, 2, resource));
+        std::vector<std::string> asked;
+        for (const auto& q : answers_.questions)
+            if (q.rfind("Type name ", 0) != 0) asked.push_back(q);
+        EXPECT_EQ(c.asked, asked);
+        EXPECT_TRUE(answers_.errors.empty()) << answers_.errors.front();
+    }
+}
+
+TEST(ImportContextTest, AChosenLibraryHoldsForTheRestOfTheImportAndIsNotOfferedAgain) {
+    struct Offers : Answers {
+        std::vector<std::vector<std::string>> offered;
+        Library ChooseLibrary(const std::string& q, const std::vector<std::string>& libraries,
+                              std::string& chosen) override {
+            offered.push_back(libraries);
+            return Answers::ChooseLibrary(q, libraries, chosen);
+        }
+    } answers;
+    using Q = Jal_IImportQuestions;
+    answers.libraryAnswers = {{Q::kReplace, "B"}, {Q::kReplace, "C"}, {Q::kIgnoreAll, ""}};
+    Jal_CImportContext context(answers);
+    const std::vector<std::string> attached = {"A", "B", "C"};
+    std::string replacement;
+    EXPECT_EQ(2, context.ResolveMissingLibrary("q1", "A", attached, replacement, false));
+    EXPECT_EQ("B", replacement);
+    // The next element of library A takes B without a question...
+    EXPECT_EQ(2, context.ResolveMissingLibrary("q2", "A", attached, replacement, false));
+    EXPECT_EQ("B", replacement);
+    // ...unless B did not have its type: then B is not offered again.
+    EXPECT_EQ(2, context.ResolveMissingLibrary("q3", "A", attached, replacement, true));
+    EXPECT_EQ("C", replacement);
+    // Ignore all: every later element of library D is ignored without a question.
+    EXPECT_EQ(1, context.ResolveMissingLibrary("q4", "D", attached, replacement, false));
+    EXPECT_EQ(1, context.ResolveMissingLibrary("q5", "D", attached, replacement, false));
+    EXPECT_EQ("", replacement);
+    EXPECT_EQ((std::vector<std::string>{"q1", "q3", "q4"}), answers.questions);
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"B", "C"}, {"C"}, {"A", "B", "C"}}), answers.offered);
+    EXPECT_FALSE(context.IsCancelled());
+    answers.ok = false;  // Cancel
+    EXPECT_EQ(0, context.ResolveMissingLibrary("q6", "E", attached, replacement, false));
+    EXPECT_TRUE(context.IsCancelled());
 }
 
 TEST(ExchangeScanTest, TokensOfTheExchangeText) {

@@ -123,3 +123,54 @@ TEST(ListCtrl, EditableColumnTakesTypedText) {
 }
 
 }  // namespace list_ctrl_test
+
+namespace list_ctrl_test {
+
+TEST(ListCtrl, OwnerRowsGoInAtTheirPlaceAndRedrawShowsThemOnce) {
+    App();
+    CListCtrlEx list;
+    list.InsertColumn(0, "Name", LVC_TEXT_COLUMN, 0, 100);
+    list.SetRedraw(false);
+    CRowObj* c = list.InsertRowObject(std::make_unique<CRowObj>(1, "c"));
+    CRowObj* a = list.InsertRowObject(std::make_unique<CRowObj>(1, "a"), nullptr, 0);
+    CRowObj* b = list.InsertRowObject(std::make_unique<CRowObj>(1, "b"), nullptr, 1);
+    CRowObj* child = list.InsertRowObject(std::make_unique<CRowObj>(1, "b.x"), b);
+    list.SetRedraw(true);
+    EXPECT_EQ(list.GetTopRows(), (std::vector<CRowObj*>{a, b, c}));
+    EXPECT_EQ(child->GetParent(), b);
+    EXPECT_EQ(list.model()->rowCount({}), 3);
+    EXPECT_EQ(list.model()->rowCount(list.IndexOf(b)), 1);
+    list.MoveTopRow(a, 2);
+    EXPECT_EQ(list.GetTopRows(), (std::vector<CRowObj*>{b, c, a}));
+    EXPECT_EQ(list.GetRow(2), a);
+}
+
+TEST(ListCtrl, OwnerDecidesEditsAndSeesCellColours) {
+    App();
+    CListCtrlEx list;
+    list.InsertColumn(0, "Name", LVC_TEXT_COLUMN, 0, 100);
+    list.GetColumnInfo(0)->SetReadOnly(0);
+    CRowObj* row = list.AddRow("old");
+    row->SetCellTextColor(0, 0x0000FF);  // 0x00BBGGRR: red
+    EXPECT_EQ(list.model()->data(list.IndexOf(row), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    std::vector<std::string> seen;
+    list.OnEndEdit = [&](CRowObj*, int, std::string& text) {
+        seen.push_back(text);
+        if (text == "bad") return true;
+        text = "[" + text + "]";
+        return false;
+    };
+    const QModelIndex index = list.IndexOf(row);
+    EXPECT_FALSE(list.model()->setData(index, "bad", Qt::EditRole));
+    EXPECT_EQ(row->GetCellText(0), "old");
+    EXPECT_FALSE(list.model()->setData(index, "old", Qt::EditRole));  // unchanged: not offered
+    EXPECT_TRUE(list.model()->setData(index, "new", Qt::EditRole));
+    EXPECT_EQ(row->GetCellText(0), "[new]");
+    EXPECT_EQ(seen, (std::vector<std::string>{"bad", "new"}));
+    list.OnBeginEdit = [](CRowObj*, int) { return true; };
+    list.show();
+    list.EditCell(row, 0);
+    EXPECT_FALSE(list.IsEditing());
+}
+
+}  // namespace list_ctrl_test

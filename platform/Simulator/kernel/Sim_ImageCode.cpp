@@ -105,6 +105,7 @@ public:
 
     void RunCycle(std::vector<uint8_t>& memory, Sim_ICycleHooks& hooks) override {
         m_memory = &memory;
+        ++m_viewStamp;
         m_hooks = &hooks;
         m_abort = false;
         // Cyclic programs before the SFC programs, the SFC programs and
@@ -116,6 +117,7 @@ public:
         if (!m_abort) m_sfc.RunCycle(*this, hooks.NowMs());
         RunPrograms(2);
         m_memory = nullptr;
+        ++m_viewStamp;
         m_hooks = nullptr;
         m_stack.clear();
     }
@@ -193,7 +195,7 @@ private:
     }
     bool Linear(Sim_VmLinearView& view) override {
         if (!m_memory || !m_image->VasAreOffsets()) return false;
-        view = {m_memory->data(), 0, std::min(m_memory->size(), m_image->DataSize())};
+        view = {m_memory->data(), 0, std::min(m_memory->size(), m_image->DataSize()), &m_viewStamp, m_viewStamp};
         return true;
     }
 
@@ -519,6 +521,7 @@ private:
     std::vector<uint32_t> m_instanceStack;  // the instances whose charts run
     // During a cycle.
     std::vector<uint8_t>* m_memory = nullptr;
+    uint64_t m_viewStamp = 0;  // changes with m_memory: the memory's view holds while it stays
     Sim_ICycleHooks* m_hooks = nullptr;
     std::vector<Sim_StepPoint> m_stack;
     bool m_abort = false;

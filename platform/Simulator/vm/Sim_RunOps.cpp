@@ -101,6 +101,19 @@ K KindOf(const Sim_Instruction& ins, bool relativeLinks) {
 
 }  // namespace sim_run_ops
 
+uint8_t Sim_ComparisonOrder(uint8_t oper) {
+    constexpr uint8_t kLess = 1, kEqual = 2, kGreater = 4, kUnordered = 8;
+    switch (oper) {
+    case SIM_OP_LT: return kLess;
+    case SIM_OP_GT: return kGreater;
+    case SIM_OP_LE: return kLess | kEqual;
+    case SIM_OP_GE: return kEqual | kGreater;
+    case SIM_OP_EQ: return kEqual;
+    case SIM_OP_NE: return kLess | kGreater | kUnordered;
+    default: return 0;
+    }
+}
+
 std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& code, size_t steppingPoints,
                                          bool relativeLinks) {
     using namespace sim_run_ops;
@@ -117,6 +130,7 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
         op.type = ins.info->type;
         op.width = static_cast<uint8_t>(Sim_TypeWidth(op.type));
         op.oper = ins.info->oper;
+        op.order = Sim_ComparisonOrder(op.oper);
         op.target = ins.target;
         switch (ins.info->family) {
         case Sim_Family::Call: case Sim_Family::CallSeq: case Sim_Family::CallBlock: case Sim_Family::CallStd:
@@ -159,7 +173,9 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
         {K::MulElement, {K::MulInt, K::IndexRaw}},
         {K::ElementStore, {K::IndexRaw, K::StoreRaw}},
         {K::StoreSub, {K::StoreRaw, K::SubInt}},
+        {K::CopyAddJump, {K::CopyBool, K::AddInt, K::Jump}},
         {K::CopyBoolJump, {K::CopyBool, K::Jump}},
+        {K::CompareCopyJump, {K::CompareSigned, K::CopyBool, K::Jump}},
     };
     for (size_t k = 0; k < ops.size(); ++k) {
         if (ops[k].kind != ops[k].alone) continue;

@@ -71,9 +71,11 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
        ones); alone when they do not all lie in the block or the instruction      \
        limit leaves no room for them all. Add, Sub, Mul: integer sums,            \
        differences, products; Copy: a raw copy; Element, Store: a raw element     \
-       read or written at an index; CopyBoolJump: a BOOL copied, then a jump. */  \
+       read or written at an index; CopyBoolJump: a BOOL copied, then a jump;     \
+       CopyAddJump: a BOOL copied, an integer sum, a jump (the end of a FOR       \
+       loop); CompareCopyJump: a signed comparison, its BOOL copied, a jump. */   \
     X(SubMul) X(SubCopy) X(AddSub) X(MulSub) X(MulElement) X(ElementStore)           \
-    X(StoreSub) X(SubMulElement) X(CopyBoolJump)                                     \
+    X(StoreSub) X(SubMulElement) X(CopyBoolJump) X(CopyAddJump) X(CompareCopyJump)   \
     X(NegateInt) X(NegateReal) X(NegateLReal) X(NotBool)                             \
     X(BoundCheck) /* a <= index(c) <= b */                                           \
     X(Push)       /* the VA a with the type */                                    \
@@ -89,6 +91,9 @@ struct alignas(32) Sim_RunOp {  // 32 bytes: a shift away from its index
     uint8_t type = 0;   // TIC type of the instruction
     uint8_t width = 0;  // bytes of its values
     uint8_t oper = 0;   // SIM_OP_* of a comparison
+    // The results of a comparison by the order of its values: bit 0 when
+    // the first is less, 1 equal, 2 greater, 3 unordered (a NaN).
+    uint8_t order = 0;
     bool jumpIf = false;  // the jump of a comparison run with it: on TRUE
     bool callsOut = false;  // its general step may call out of the interpreter (calls, SFC, system)
     // Where the loop enters it: Stepping at a stepping point, else `kind`.
@@ -102,5 +107,8 @@ struct alignas(32) Sim_RunOp {  // 32 bytes: a shift away from its index
 // the POU's stepping points (an instruction's point beyond them is none),
 // `relativeLinks` whether the POU's chart links are relative to its
 // instance (a transition's result is then stored through a pointer).
+// The `order` bits of a comparison operator (0 for another operator).
+uint8_t Sim_ComparisonOrder(uint8_t oper);
+
 std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& code, size_t steppingPoints,
                                          bool relativeLinks);

@@ -230,8 +230,20 @@ private:
             return true;
         }
     };
-    // The view is taken at the start and after each call out of the loop.
-    void TakeView() { m_mem.linear = m_mem.memory->Linear(m_mem.view) && m_mem.view.size >= 8; }
+    // The view is taken at the start and after each call out of the loop:
+    // the one taken last while the memory's stamp says it holds, else asked
+    // for (always after a stepping point, which may wait while the memory
+    // is given other bytes).
+    void TakeView(bool ask = false) {
+        Sim_VmLinearView& known = m_vm.m_view;
+        if (ask || !known.stamp || *known.stamp != known.seen) {
+            Sim_VmLinearView view;
+            m_vm.m_viewLinear = m_mem.memory->Linear(view) && view.size >= 8;
+            known = m_vm.m_viewLinear ? view : Sim_VmLinearView{};
+        }
+        m_mem.view = known;
+        m_mem.linear = m_vm.m_viewLinear;
+    }
     uint8_t* Bytes(uint32_t va, uint32_t size) { return m_mem.Bytes(va, size); }
     uint64_t Raw(const uint8_t* p, uint32_t w) const { return m_mem.Raw(p, w); }
     void PutRaw(uint8_t* p, uint32_t w, uint64_t bits) const { m_mem.PutRaw(p, w, bits); }
@@ -327,9 +339,11 @@ private:
             uint64_t x = 0, y = 0;
             const bool sign = kind == K::CompareSigned;
             if (!mem.Int(op.b, op.width, sign, x) || !mem.Int(op.c, op.width, sign, y)) return false;
-            const int c = sign ? (static_cast<int64_t>(x) < static_cast<int64_t>(y) ? -1 : x == y ? 0 : 1)
-                               : (x < y ? -1 : x == y ? 0 : 1);
-            result = Ordered(op.oper, c);
+            // The bit of the order: 0 less, 1 equal, 2 greater.
+            const int at = sign ? (static_cast<int64_t>(x) > static_cast<int64_t>(y)) -
+                                      (static_cast<int64_t>(x) < static_cast<int64_t>(y)) + 1
+                                : (x > y) - (x < y) + 1;
+            result = (op.order >> at) & 1;
             return true;
         }
         double x = 0, y = 0;
@@ -342,8 +356,8 @@ private:
             return false;
         }
         // Unordered values are neither less, greater nor equal.
-        const int c = x < y ? -1 : x > y ? 1 : x == y ? 0 : 2;
-        result = c == 2 ? op.oper == SIM_OP_NE : Ordered(op.oper, c);
+        const int at = x < y ? 0 : x > y ? 2 : x == y ? 1 : 3;
+        result = (op.order >> at) & 1;
         return true;
     }
     // Whether the comparison `op` holds for values in order c (-1 less, 0
@@ -360,6 +374,10 @@ private:
     SIM_INLINE static bool Sub(const auto& mem, const Sim_RunOp& op) { return Integers(mem, op, std::minus<uint64_t>()); }
     SIM_INLINE static bool Mul(const auto& mem, const Sim_RunOp& op) {
         return Integers(mem, op, std::multiplies<uint64_t>());
+    }
+    SIM_INLINE static bool CompareSigned(const auto& mem, const Sim_RunOp& op) {
+        bool r = false;
+        return Comparison(mem, op, Sim_RunKind::CompareSigned, r) && mem.PutFlag(op.a, r);
     }
     SIM_INLINE static bool CopyRaw(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(0, op.a, op.b, op.width); }
     SIM_INLINE static bool CopyBool(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(1, op.a, op.b, op.width); }
@@ -881,7 +899,8 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
         SIM_GO();                         \
     } while (false)
     // After a jump to `next`: a label it lands on is run here (it does
-    // nothing).
+    // nothing), and so is a jump that comes next (the head of a loop, the
+    // end of an IF), each counted as the instruction it is.
 #define SIM_JUMP()                                                                                         \
     do {                                                                                                   \
         if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block"); \
@@ -889,6 +908,8 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
             --budget;                                                                                      \
             last = next++;                                                                                 \
         }                                                                                                  \
+        if (next < end && budget && ops[next].entry >= K::Jump && ops[next].entry <= K::JumpIfNot)         \
+            goto follow;                                                                                   \
         SIM_NEXT();                                                                                        \
     } while (false)
     // The instruction run together with the one before it.
@@ -914,6 +935,17 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
         if (!second(mem, *op)) goto general;              \
         SIM_NEXT();                                       \
     }
+    // Two instructions run together, then the jump after them.
+#define SIM_RUN2_JUMP(name, first, second)                \
+    SIM_CASE(name) : {                                    \
+        if (at + 2 >= end || budget < 2) SIM_ALONE();     \
+        if (!first(mem, *op)) goto general;               \
+        SIM_ON();                                         \
+        if (!second(mem, *op)) goto general;              \
+        SIM_ON();                                         \
+        next = static_cast<size_t>(op->target);           \
+        SIM_JUMP();                                       \
+    }
     SIM_NEXT();
     // The run forms; one whose values are not plain goes to the general
     // step, which does it (or says what is wrong) as for any other
@@ -929,7 +961,7 @@ dispatch:
                 if (!m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(op->step)]))
                     return Sim_VmStatus::Stopped;
                 // The general step runs the instruction when the view is gone.
-                TakeView();
+                TakeView(true);
                 if (M != kAsked && !m_mem.linear) goto general;
                 mem = Access<M>(m_mem);
             }
@@ -1069,6 +1101,8 @@ dispatch:
             if (!Element(mem, *op)) goto general;
             SIM_NEXT();
         }
+        SIM_RUN2_JUMP(CopyAddJump, CopyBool, Add);
+        SIM_RUN2_JUMP(CompareCopyJump, CompareSigned, CopyBool);
         SIM_CASE(CopyBoolJump): {
             if (at + 1 >= end || budget < 1) SIM_ALONE();
             if (!CopyBool(mem, *op)) goto general;
@@ -1110,6 +1144,24 @@ dispatch:
 #if !defined(__GNUC__)
     }
 #endif
+    // A jump reached by a jump, run without going through its entry (it
+    // has no stepping point: its entry is its form).
+follow: {
+    at = next;
+    op = ops + at;
+    last = at;
+    --budget;
+    next = at + 1;
+    kind = op->entry;
+    if (kind == K::Jump) {
+        next = static_cast<size_t>(op->target);
+    } else {
+        bool c = false;
+        if (!mem.Flag(op->a, c)) goto general;
+        if (c == (kind == K::JumpIf)) next = static_cast<size_t>(op->target);
+    }
+    SIM_JUMP();
+}
 general: {
     m_at = at;
     size_t after = next;
@@ -1132,6 +1184,7 @@ done:
 #undef SIM_ON
 #undef SIM_ALONE
 #undef SIM_RUN2
+#undef SIM_RUN2_JUMP
 #undef SIM_GO
 #undef SIM_CASE
 #undef SIM_FAULT

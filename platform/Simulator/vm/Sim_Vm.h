@@ -47,6 +47,10 @@ private:
     // of calls (a deque: a deeper call adds one without moving the others).
     std::deque<Sim_VmParams> m_pushed;
     size_t m_depth = 0;
+    // The memory's view as last taken (linear or not), for the runs and
+    // calls while its stamp holds.
+    Sim_VmLinearView m_view;
+    bool m_viewLinear = false;
     Sim_VmParams& TakePushed() {
         if (m_depth == m_pushed.size()) m_pushed.emplace_back();
         Sim_VmParams& pushed = m_pushed[m_depth++];

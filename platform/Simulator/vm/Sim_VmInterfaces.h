@@ -33,11 +33,16 @@ using Sim_VmParams = std::vector<Sim_VmParam>;
 inline constexpr size_t SIM_VM_MAX_PARAMS = 64;
 
 // Memory whose VAs from `firstVa` lie one after the other: VA firstVa + k
-// is byte k of `base`, for k below `size`.
+// is byte k of `base`, for k below `size`. A memory that keeps a stamp
+// (`stamp`, read as `seen` when the view was given) changes it whenever it
+// gives other bytes or no view: while the stamp reads `seen`, the view
+// holds and the interpreter need not ask for it again after a call.
 struct Sim_VmLinearView {
     uint8_t* base = nullptr;
     uint32_t firstVa = 0;
     size_t size = 0;
+    const uint64_t* stamp = nullptr;
+    uint64_t seen = 0;
 };
 
 // The resource memory by virtual address.
@@ -50,7 +55,8 @@ public:
     // the interpreter reads and writes without a call per value (it gives
     // what At gives for every VA and size). The view holds until the
     // memory is given other bytes; the interpreter takes it again after
-    // each call out of its loop.
+    // each call out of its loop (and at each stepping point), unless the
+    // view's stamp says it still holds.
     virtual bool Linear(Sim_VmLinearView&) { return false; }
 };
 

@@ -106,3 +106,68 @@ TEST(DragDropMgr, OwnsDraggedObjectsAndCachesBytes) {
     EXPECT_EQ(manager.RegisterDropTarget(&window), 1);
     EXPECT_TRUE(manager.GetDropTarget().IsRegistered(&window));
 }
+
+TEST(DicRowObj, DimensionTextCountsElements) {
+    const struct {
+        const char* text;
+        int32_t count;
+    } cases[] = {
+        {"", 1},           {"0..0", 1},  {"[1..10]", 10}, {"1..10,0..3", 40},
+        {"1..10,1..2,1..3", 60}, {"[0..9,1..2]", 20},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CDicRowObj::GetDimensionChildren(c.text), c.count) << c.text;
+    CDicRowObj row;
+    row.SetDimension("[1..4]");
+    EXPECT_EQ(row.GetChildren(), 1);  // only array parameters count their elements
+    row.SetObjectType(CDicRowObj::kArrayParameter);
+    EXPECT_EQ(row.GetChildren(), 4);
+    EXPECT_EQ(row.GetCRCDimension(), 4);
+    EXPECT_EQ(row.m_lCRCDimension, 4);
+}
+
+TEST(DicRowObj, ObjectTypeOpensRowsAndBindingKeepsReadOnly) {
+    CDicRowObj row;
+    for (uint32_t type : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        row.SetObjectType(type);
+        EXPECT_EQ(row.IsExpandable(), type >= 2 && type <= 5 ? 1 : 0) << type;
+    }
+    EXPECT_EQ(row.IsReadOnly(), 0);
+    row.SetVarBinded(1);
+    row.SetVarBinded(0);
+    EXPECT_EQ(row.IsReadOnly(), 1);
+}
+
+TEST(DicRowObj, ChannelRowAndPhysicalName) {
+    // Station (wired to %IX1.0) > Part > Bit: the channel is Station and the
+    // member path below it follows the wiring.
+    CDicRowObj station(1, "Station"), part(1, "Station.Part"), bit(1, "Station.Part.Bit");
+    part.SetParent(&station);
+    bit.SetParent(&part);
+    station.m_bWired = 1;
+    station.m_strWiring = "%IX1.0";
+    bit.m_strWiring = "%IX1.0";
+    bit.SetPOUName("Main");
+    EXPECT_EQ(bit.GetRowChannel(), &station);
+    EXPECT_EQ(bit.GetPhysDebugVar(), "%PHY%IX1.0.Part.Bit");
+    CDicRowObj lone(1, "Lone");
+    EXPECT_EQ(lone.GetRowChannel(), nullptr);
+    EXPECT_EQ(lone.GetPhysDebugVar(), "");
+}
+
+TEST(DicRowObj, LeafAndDimensionChildLists) {
+    CDicRowObj top, a, b, a1, a2;
+    top.SetObjectType(CDicRowObj::kStructure);
+    a.SetObjectType(CDicRowObj::kArrayParameter);
+    b.SetObjectType(CDicRowObj::kSimple);
+    a1.SetObjectType(CDicRowObj::kSimple);
+    a2.SetObjectType(CDicRowObj::kSimple);
+    top.AddChild(&a);
+    top.AddChild(&b);
+    a.AddChild(&a1);
+    a.AddChild(&a2);
+    std::vector<CDicRowObj*> leaves, dims;
+    top.GetLastChildList(leaves);
+    EXPECT_EQ(leaves, (std::vector<CDicRowObj*>{&a1, &a2, &b}));
+    top.GetChildListForDim(dims);  // the array parameter opens into its elements
+    EXPECT_EQ(dims, (std::vector<CDicRowObj*>{&a1, &a2, &b}));
+}

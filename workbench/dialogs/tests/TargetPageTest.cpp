@@ -30,30 +30,6 @@ using namespace zamsheet;
 
 constexpr int kTargetTab = 1;
 
-// One whole number that `sql` selects from `database` (-1 when none).
-int64_t Query(const std::string& database, const std::string& sql) {
-    sqlite3* db = nullptr;
-    int64_t value = -1;
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            value = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return value;
-}
-
-void Execute(const std::string& database, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -192,6 +168,21 @@ TEST_F(TargetPageTest, HardwareTabOfTheConfigurationChangesItsTarget) {
 
     Zam_SetTargetChanger(nullptr);
     messages_.Clear();
+    ClickOk(*sheet);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(configuration_->GetTargetRef(), 2);
+    EXPECT_EQ(StoredTargetOfConfig1(), 2);
+}
+
+// A configuration edit hook may load the project again: the Hardware tab
+// then holds the project's new target rows, with the choice made kept.
+TEST_F(TargetPageTest, HardwareTabReadsTheTargetsAgainWhenTheConfigurationIsReplaced) {
+    auto sheet = OpenTargetTab(configuration_);
+    PickSecondTarget(*sheet);
+    // As after the hook's reload: the former rows are gone.
+    Project().ReloadAfterImport();
+    sheet->ReplaceElement(configuration_);
+    EXPECT_EQ(sheet->findChild<QComboBox*>("ZamTargetList")->currentText().toStdString(), "PLC2");
     ClickOk(*sheet);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(configuration_->GetTargetRef(), 2);

@@ -813,4 +813,175 @@ TEST_F(VmTest, InstructionsRunTogetherKeepTheirResultsFaultsAndLimit) {
     EXPECT_EQ(Get(E, 4), 0u);
 }
 
+// Every comparison operator gives its result for values in each order,
+// stored alone and when a jump on it follows (the jump skips E := D).
+TEST_F(VmTest, ComparisonsGiveTheirResultForEachOrderOfTheValues) {
+    struct Operator {
+        const char* name;
+        uint16_t dint, udint, real;
+        uint64_t less, equal, greater;  // the results
+    };
+    const Operator operators[] = {
+        {"<", 15, 490, 16, 1, 0, 0},  {">", 19, 491, 20, 0, 0, 1},  {"<=", 23, 492, 24, 1, 1, 0},
+        {">=", 27, 493, 28, 0, 1, 1}, {"=", 31, 494, 32, 0, 1, 0}, {"<>", 36, 495, 37, 1, 0, 1},
+    };
+    const uint64_t minusOne = 0xFFFFFFFF;
+    struct Values {
+        uint64_t a, b;
+        int order;  // -1 less, 0 equal, 1 greater
+    };
+    // DINT -1 < 1; UDINT 16#FFFFFFFF > 1; REAL -0.5 < 0.5.
+    const Values dint[] = {{minusOne, 1, -1}, {7, 7, 0}, {1, minusOne, 1}};
+    const Values udint[] = {{1, minusOne, -1}, {7, 7, 0}, {minusOne, 1, 1}};
+    const Values real[] = {{Bits(-0.5f), Bits(0.5f), -1}, {Bits(0.5f), Bits(0.5f), 0}, {Bits(2.0f), Bits(-2.0f), 1}};
+    Set(D, 9, 4);
+    for (const Operator& o : operators)
+        for (const auto& [code, values] : {std::pair{o.dint, dint}, std::pair{o.udint, udint}, std::pair{o.real, real}})
+            for (int k = 0; k < 3; ++k) {
+                const Values& v = values[k];
+                const uint64_t expected = v.order < 0 ? o.less : v.order == 0 ? o.equal : o.greater;
+                Set(A, v.a, 4);
+                Set(B, v.b, 4);
+                Set(R, 0xAA, 1);
+                ASSERT_EQ(Run({code, R, A, B, END}), Sim_VmStatus::Ok) << code;
+                EXPECT_EQ(Get(R, 1), expected) << o.name << " code " << code << " order " << v.order;
+                Set(R, 0xAA, 1);
+                Set(E, 0, 4);
+                ASSERT_EQ(Run({code, R, A, B, 65, R, 12, 45, E, D, END}), Sim_VmStatus::Ok) << code;
+                EXPECT_EQ(Get(R, 1), expected) << o.name << " code " << code << " order " << v.order;
+                EXPECT_EQ(Get(E, 4), expected ? 0u : 9u) << o.name << " code " << code << " order " << v.order;
+            }
+}
+
+// A loop as the ST compiler makes a FOR and a WHILE: a label, a jump out
+// when its condition is false, the body, the condition computed and
+// copied, a jump to a label and the counter's step with the jump back.
+// Jumps that land on a label and a jump run them on; each instruction
+// counts under the limit and the run stops at the one beyond it.
+TEST_F(VmTest, LoopsOfJumpsToLabelsAndJumpsCountEveryInstruction) {
+    constexpr uint32_t S = A, I = B, GO = C, NEXT = D, SEEN = E, FIVE = P, ONE = P + 4, YES = P + 8;
+    const std::vector<uint32_t> code = {
+        76, 1,                // 0: label
+        66, GO, 96,           // 1: IF NOT GO GOTO 10
+        8, S, S, I,           // 2: S := S + I
+        15, NEXT, I, FIVE,    // 3: NEXT := I < 5
+        44, GO, NEXT,         // 4: GO := NEXT
+        67, 0,                // 5: GOTO 6
+        76, 2,                // 6: label
+        44, SEEN, YES,        // 7: SEEN := TRUE
+        8, I, I, ONE,         // 8: I := I + 1
+        67, static_cast<uint32_t>(-116),  // 9: GOTO 0
+        END,                  // 10
+    };
+    struct Case {
+        uint64_t limit;
+        Sim_VmStatus status;
+        size_t stop;
+        uint64_t s, i, next, seen;
+    };
+    // Ten instructions a round; the fifth round ends with GO false, then
+    // the label, the jump out and the end: 53 in all.
+    const Case cases[] = {
+        {0, Sim_VmStatus::Ok, 10, 15, 6, 0, 1},
+        {53, Sim_VmStatus::Ok, 10, 15, 6, 0, 1},
+        {52, Sim_VmStatus::InstructionLimit, 10, 15, 6, 0, 1},
+        {4, Sim_VmStatus::InstructionLimit, 4, 1, 1, 1, 0},
+        {16, Sim_VmStatus::InstructionLimit, 6, 3, 2, 1, 1},
+        {19, Sim_VmStatus::InstructionLimit, 9, 3, 3, 1, 1},
+        {20, Sim_VmStatus::InstructionLimit, 0, 3, 3, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Set(S, 0, 4);
+        Set(I, 1, 4);
+        Set(GO, 1, 1);
+        Set(NEXT, 0, 1);
+        Set(SEEN, 0, 1);
+        Set(FIVE, 5, 4);
+        Set(ONE, 1, 4);
+        Set(YES, 1, 1);
+        vm.SetInstructionLimit(c.limit);
+        EXPECT_EQ(Run(code), c.status) << "limit " << c.limit << ": " << vm.GetError();
+        EXPECT_EQ(vm.GetStopIndex(), c.stop) << "limit " << c.limit;
+        EXPECT_EQ(Get(S, 4), c.s) << "limit " << c.limit;
+        EXPECT_EQ(Get(I, 4), c.i) << "limit " << c.limit;
+        EXPECT_EQ(Get(NEXT, 1), c.next) << "limit " << c.limit;
+        EXPECT_EQ(Get(SEEN, 1), c.seen) << "limit " << c.limit;
+    }
+    vm.SetInstructionLimit(0);
+    // A sum written beyond the memory after the copy: the copy is kept, the
+    // fault is the sum's.
+    Set(SEEN, 0, 1);
+    EXPECT_EQ(Run({44, SEEN, YES, 8, 0x13FE, I, ONE, 67, 0, END}), Sim_VmStatus::BadAddress);
+    EXPECT_EQ(vm.GetError(), "address 5118 (instruction 1)");
+    EXPECT_EQ(Get(SEEN, 1), 1u);
+    // A comparison reading beyond the memory writes nothing.
+    Set(NEXT, 0xAA, 1);
+    EXPECT_EQ(Run({15, NEXT, I, 0x13FE, 44, GO, NEXT, 67, 0, END}), Sim_VmStatus::BadAddress);
+    EXPECT_EQ(vm.GetError(), "address 5118 (instruction 0)");
+    EXPECT_EQ(Get(NEXT, 1), 0xAAu);
+}
+
+// A memory whose view carries a stamp is not asked for it again after a
+// call while the stamp holds; a changed stamp and a stepping point ask.
+TEST_F(VmTest, AStampedViewIsAskedForAgainOnlyWhenItsStampChanges) {
+    class Stamped : public Sim_IVmMemory {
+    public:
+        explicit Stamped(Sim_CVmFlatMemory& flat) : m_flat(flat) {}
+        uint8_t* At(uint32_t va, uint32_t size) override { return m_flat.At(va, size); }
+        bool Linear(Sim_VmLinearView& view) override {
+            ++asked;
+            if (!m_flat.Linear(view)) return false;
+            view.stamp = &stamp;
+            view.seen = stamp;
+            return true;
+        }
+        uint64_t stamp = 0;
+        int asked = 0;
+
+    private:
+        Sim_CVmFlatMemory& m_flat;
+    };
+    class Restamping : public Calls {
+    public:
+        using Calls::Calls;
+        Sim_VmStatus CallStdFunction(uint32_t number, const Sim_VmParams& params, uint32_t resultVa,
+                                     uint8_t type) override {
+            if (stamp) ++*stamp;
+            return Calls::CallStdFunction(number, params, resultVa, type);
+        }
+        uint64_t* stamp = nullptr;
+    };
+    Stamped stamped(memory);
+    Restamping restamping(memory);
+    Sim_VmEnvironment other = env;
+    other.memory = &stamped;
+    other.std = &restamping;
+    Sim_CVm machine(other);
+    Set(A, 40, 4);
+    Set(D, 3, 4);
+    // Two calls of standard function 12 (the sum of what was pushed), then C := D.
+    const std::vector<uint32_t> code = {72, A, 222, R, 12, 72, A, 222, E, 12, 45, C, D, END};
+    module = BuildModule({"Main", "RES1", 7, code, 0, {}, {}});
+    ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+    ASSERT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::Ok) << machine.GetError();
+    EXPECT_EQ(Get(R, 4), 40u);
+    EXPECT_EQ(Get(E, 4), 40u);
+    EXPECT_EQ(Get(C, 4), 3u);
+    EXPECT_EQ(stamped.asked, 1);
+    // The next run too takes the view it has.
+    ASSERT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::Ok) << machine.GetError();
+    EXPECT_EQ(stamped.asked, 1);
+    // Each call changes the stamp: the view is asked for after each.
+    restamping.stamp = &stamped.stamp;
+    ASSERT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::Ok) << machine.GetError();
+    EXPECT_EQ(stamped.asked, 3);
+    restamping.stamp = nullptr;
+    // A stepping point (on C := D) asks for it whatever its stamp.
+    module = BuildModule({"Main", "RES1", 7, code, 0, {{40, 2, 45}}, {}});
+    ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+    ASSERT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::Ok) << machine.GetError();
+    EXPECT_EQ(stamped.asked, 4);
+    EXPECT_EQ(kernel.points, std::vector<uint32_t>{40});
+}
+
 }  // namespace sim_vm_test

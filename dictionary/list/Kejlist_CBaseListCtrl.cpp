@@ -1,0 +1,742 @@
+#include "dictionary/list/Kejlist_CBaseListCtrl.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QHeaderView>
+#include <QMimeData>
+#include <algorithm>
+#include <atomic>
+
+#include "database/datacontrol/DCR_CtrInterface.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "dictionary/list/Kejlist_Transfer.h"
+#include "dictionary/list/Kejlist_Values.h"
+#include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
+#include "shared/checks/LIT_Literals.h"
+
+namespace {
+
+std::atomic<uint32_t> g_nextListSerial{1};
+
+constexpr uint32_t kGrey = 0xC0C0C0;
+constexpr uint32_t kRed = 0x0000FF;
+constexpr int32_t kTypeString = 6;
+constexpr int kLibraryImage = 6;
+
+std::string Upper(const std::string& text) { return plat::text::ToUpperAscii(text); }
+
+}  // namespace
+
+Kejlist_CBaseListCtrl::Kejlist_CBaseListCtrl(QWidget* parent)
+    : CListCtrlEx(parent), m_uListSerial(g_nextListSerial++) {
+    SetExtendedStyle(LVS_EX_MULTI_SELECT);
+    SetLineMode(0);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    OnBeginDrag = [this] { OnListBeginDrag(); };
+    OnRowOpening = [this](int item) { OnListExpanding(item); };
+}
+
+Kejlist_CBaseListCtrl::~Kejlist_CBaseListCtrl() = default;
+
+void Kejlist_CBaseListCtrl::SetServer(Ruk_CDataServer* server) { m_pDataServer = server; }
+
+void Kejlist_CBaseListCtrl::SetPaths(const std::string& settingsFile, const std::string& projectFolder) {
+    m_sSettingsFile = settingsFile;
+    m_sProjectFolder = projectFolder;
+    m_sListFile = projectFolder + "/DDCconf.ini";
+}
+
+void Kejlist_CBaseListCtrl::SetLineMode(int on) {
+    m_bLineMode = on ? 1 : 0;
+    CListCtrlEx::SetLineMode(on != 0);
+}
+
+namespace {
+
+constexpr const char* kWidthSection = "COLWIDTH";
+constexpr int kDefaultWidth = 60;
+constexpr int kMinWidth = 5;
+
+}  // namespace
+
+int Kejlist_CBaseListCtrl::_InsertCol(const std::string& prefix, int index, const std::string& title, uint32_t type) {
+    const std::string key = prefix + title;
+    int width = m_sListFile.empty() ? kDefaultWidth
+                                    : static_cast<int>(std::strtoul(
+                                          plat::profile::GetString(m_sListFile, kWidthSection, key, "").c_str(), nullptr, 10));
+    if (width < kMinWidth) width = kDefaultWidth;
+    const int at = InsertColumn(index, title, type, 0, width);
+    m_mapColumnWidths.emplace_back(key, GetColumnInfo(at));
+    return GetColumnCount();
+}
+
+void Kejlist_CBaseListCtrl::_WriteColWidths() {
+    for (const auto& [key, column] : m_mapColumnWidths) {
+        for (int i = 0; i < GetColumnCount(); ++i) {
+            if (GetColumnInfo(i) != column) continue;
+            const int width = GetColumnWidth(i);
+            if (!m_sListFile.empty())
+                plat::profile::WriteString(m_sListFile, kWidthSection, key,
+                                           std::to_string(width < kMinWidth ? kDefaultWidth : width));
+        }
+    }
+    m_mapColumnWidths.clear();
+}
+
+std::string Kejlist_CBaseListCtrl::GetColOrderString() const {
+    std::string text;
+    for (int visual = 0; visual < GetColumnCount(); ++visual)
+        text += (visual ? "," : "") + std::to_string(header()->logicalIndex(visual));
+    return text;
+}
+
+void Kejlist_CBaseListCtrl::SetColOrderFromString(const std::string& text) {
+    std::vector<int> order;
+    size_t start = 0;
+    while (start <= text.size() && static_cast<int>(order.size()) < GetColumnCount()) {
+        const size_t comma = text.find(',', start);
+        order.push_back(std::atoi(text.substr(start, comma - start).c_str()));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    // Only a permutation of the columns is applied; the columns it does not
+    // name keep their places after it.
+    std::vector<bool> seen(static_cast<size_t>(GetColumnCount()), false);
+    for (int logical : order)
+        if (logical < 0 || logical >= GetColumnCount() || seen[static_cast<size_t>(logical)]) return;
+        else seen[static_cast<size_t>(logical)] = true;
+    for (size_t visual = 0; visual < order.size(); ++visual)
+        header()->moveSection(header()->visualIndex(order[visual]), static_cast<int>(visual));
+}
+
+int Kejlist_CBaseListCtrl::CanDrop() const { return _m_bDebug || m_bReadOnly ? 0 : 1; }
+
+// ------------------------------------------------------------------ caches
+
+std::string Kejlist_CBaseListCtrl::Key(int32_t library, int32_t type) {
+    return std::to_string(library) + ":" + std::to_string(type);
+}
+
+std::string Kejlist_CBaseListCtrl::NameKey(int32_t library, const std::string& name) {
+    return std::to_string(library) + ":" + name;
+}
+
+void Kejlist_CBaseListCtrl::AddType(SType type) {
+    const std::string key = Key(type.library, type.type);
+    if (m_mapTypes.count(key)) return;  // the first record of a key wins
+    m_mapTypesByName.emplace(NameKey(type.library, type.name), key);
+    m_mapTypes.emplace(key, std::move(type));
+}
+
+const Kejlist_CBaseListCtrl::SType* Kejlist_CBaseListCtrl::FindType(int32_t type, int32_t library) const {
+    const auto it = m_mapTypes.find(Key(library, type));
+    return it == m_mapTypes.end() ? nullptr : &it->second;
+}
+
+void Kejlist_CBaseListCtrl::_DeleteAllLists() {
+    m_mapTypes.clear();
+    m_mapTypesByName.clear();
+    m_mapBlocksByName.clear();
+    m_arrayDimensions.clear();
+}
+
+void Kejlist_CBaseListCtrl::_InitAllLists() {
+    if (!m_pDataServer) return;
+    const int libraries = m_pDataServer->DsGetAddLibrariesObjectsInListsFlag();
+    m_pDataServer->DsSetAddLibrariesObjectsInListsFlag(1);
+    _DeleteAllLists();
+    Ruk_CObList types;
+    m_pDataServer->DsGetTypes(types, nullptr);
+    int32_t generated = 19;  // codes of plain types that are not elementary
+    for (size_t i = 0; i < types.GetCount(); ++i) {
+        const auto* record = types.GetAt<Ruk_CTDefinitionType>(i);
+        if (!record) continue;
+        SType type;
+        type.type = record->m_RefDefType;
+        type.name = record->m_Name;
+        type.kind = record->m_RefDataType;
+        type.elementType = record->m_RefDefType1;
+        type.stringSize = record->m_StringSize;
+        type.elementLibrary = record->m_RefLibrary;
+        type.library = record->m_lLibraryReference;
+        type.crc = record->m_CRC;
+        type.elementary = record->m_lElementaryReference;
+        int32_t code = 0;
+        if (type.kind != RUK_DATATYPE_ARRAY && type.kind != RUK_DATATYPE_STRUCTURE &&
+            !Ruk_CDataServer::GetElementaryReferenceFromName(type.name, code) &&
+            !m_mapTypes.count(Key(type.library, type.type)))
+            type.elementType = generated++;
+        AddType(std::move(type));
+    }
+    Ruk_CObList blocks;
+    m_pDataServer->DsGetPOUFunctionBlocksStd(0, blocks);
+    m_pDataServer->DsGetPOUFunctionBlocks(blocks, m_nResourceRef);
+    if (m_nTargetRef >= 0) {
+        m_pDataServer->DsGetPOUFunctionBlocksForTarget(blocks, m_nTargetRef);
+        m_pDataServer->DsGetPOUFunctionBlocksOfAllLibs(blocks, m_nTargetRef, m_nResourceRef);
+    }
+    for (size_t i = 0; i < blocks.GetCount(); ++i) {
+        const auto* record = blocks.GetAt<Ruk_CPOUFunctionBlocks>(i);
+        if (!record) continue;
+        m_mapBlocksByName.emplace(NameKey(record->m_lRefLibrary, record->m_Name),
+                                  SBlock{record->m_RefPOUs, record->m_lRefLibrary, record->m_CRC, record->m_Name});
+    }
+    Ruk_CObList dimensions;
+    m_pDataServer->DsGetDimensionForArrays(dimensions);
+    for (size_t i = 0; i < dimensions.GetCount(); ++i)
+        if (const auto* d = dimensions.GetAt<Ruk_CTArrayDimension>(i))
+            m_arrayDimensions[Key(0, d->m_RefDefType)].emplace_back(d->m_Start, d->m_End);
+    m_pDataServer->DsSetAddLibrariesObjectsInListsFlag(libraries);
+}
+
+int Kejlist_CBaseListCtrl::_GetObjectType(int32_t type, int32_t library) const {
+    if (type == 0 || type == -1) return CDicRowObj::kSimple;
+    const SType* found = FindType(type, library);
+    if (!found) return CDicRowObj::kInstance;
+    if (found->kind == RUK_DATATYPE_ARRAY) return CDicRowObj::kArray;
+    if (found->kind == RUK_DATATYPE_STRUCTURE) return CDicRowObj::kStructure;
+    return CDicRowObj::kSimple;
+}
+
+std::string Kejlist_CBaseListCtrl::_GetDefinitionTypeName(int32_t type, int32_t library) const {
+    if (const SType* found = FindType(type, library)) return found->name;
+    for (const auto& [key, block] : m_mapBlocksByName)
+        if (block.pou == type && block.library == library) return block.name;
+    return "????";
+}
+
+int Kejlist_CBaseListCtrl::_GetReferencesFromString(int32_t library, int32_t& type, const std::string& name,
+                                                    int32_t* kind, int32_t& elementary) const {
+    type = -1;
+    elementary = -1;
+    if (kind) *kind = -1;
+    const auto byName = m_mapTypesByName.find(NameKey(library, name));
+    if (byName != m_mapTypesByName.end()) {
+        const SType& found = m_mapTypes.at(byName->second);
+        type = found.type;
+        // The elementary type the values of the type are checked against.
+        elementary = found.elementary > 0 ? found.elementary : found.elementType;
+        if (kind) *kind = found.kind;
+        return 0;
+    }
+    if (m_nListKind == KEJLIST_VARIABLES || m_nListKind == KEJLIST_PARAMETERS || m_nListKind == KEJLIST_FIFTH) {
+        const auto block = m_mapBlocksByName.find(NameKey(library, name));
+        if (block != m_mapBlocksByName.end()) {
+            type = block->second.pou;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int32_t Kejlist_CBaseListCtrl::_GetArrayElementStringSize(int32_t type, int32_t library) const {
+    const SType* array = FindType(type, library);
+    if (!array || array->kind != RUK_DATATYPE_ARRAY) return 0;
+    const SType* element = FindType(array->elementType, array->elementLibrary);
+    return element ? element->stringSize : 0;
+}
+
+// -------------------------------------------------------------------- rows
+
+CDicRowObj* Kejlist_CBaseListCtrl::AddDicRow(int visible, uint32_t objectType, Ruk_CRowInfo* row,
+                                             const std::vector<std::string>* texts, CDicRowObj* parent, int readOnly,
+                                             int32_t type, int direction, int position, int32_t library,
+                                             int32_t referenceType) {
+    auto owned = std::make_unique<CDicRowObj>(std::max(1, GetColumnCount()));
+    CDicRowObj* object = owned.get();
+    object->m_strGlobalWord = m_sGlobalWord;
+    object->SetRowInfo(row);
+    object->SetReadOnly(readOnly);
+    object->SetRefType(type);
+    object->m_lRefLibrary = library;
+    object->SetReferenceType(referenceType);
+    object->SetDirection(parent ? parent->GetDirection() : direction);
+    if (texts) {
+        const int cells = object->GetCellCount();
+        for (int i = 0; i < cells && i < static_cast<int>(texts->size()); ++i) object->SetCellText(i, (*texts)[i]);
+        if (m_nListKind == KEJLIST_VARIABLES || m_nListKind == KEJLIST_PARAMETERS) {
+            if (objectType == CDicRowObj::kInstance) object->SetDisplayType(CDicRowObj::kDisplayInstance);
+            const int scope = m_Columns.scope;
+            if (scope >= 0 && scope < static_cast<int>(texts->size()) && (*texts)[scope] != m_sGlobalWord) {
+                object->SetPOUName((*texts)[scope]);
+                object->SetDisplayType(CDicRowObj::kDisplayLocal);
+            }
+        }
+    }
+    if (parent) {
+        object->SetParent(parent);  // the list takes it as the parent's child below
+        object->SetDisplayType(CDicRowObj::kDisplayElement);
+        object->SetRefVar(parent->GetRefVar());
+        object->m_strResName = parent->m_strResName;
+        object->m_strConfigName = parent->m_strConfigName;
+        object->m_lResRef = parent->m_lResRef;
+        object->m_lConfigRef = parent->m_lConfigRef;
+        object->m_strWiring = parent->m_strWiring;
+        object->m_lCRCType = parent->m_lCRCType;
+        object->m_lCRCDimension = parent->m_lCRCDimension;
+    } else {
+        object->m_strResName = _m_sGlobalResName;
+        object->m_strConfigName = _m_sGlobalConfigName;
+        object->m_lResRef = m_nResourceRef;
+        object->m_lConfigRef = m_nConfigRef;
+    }
+    object->SetCollapsed(1);
+    object->SetHidden(visible ? 0 : 1);
+    for (int i = 0; i < object->GetCellCount(); ++i) object->SetCellType(i, KEJLIST_CELL_EDITABLE);
+    _SetDicRowObjectType(object, objectType);
+    _SetRowObjColors(object);
+    int at = position;
+    if (!parent && at < 0 && m_pSpecialRow) at = std::max(0, static_cast<int>(GetTopRows().size()) - 1);
+    InsertRowObject(std::move(owned), parent, at);
+    AddPlaceholder(object);
+    return object;
+}
+
+bool Kejlist_CBaseListCtrl::IsPlaceholder(const CRowObj* row) { return row && row->IsSpecialEmptyRow() && row->GetParent(); }
+
+void Kejlist_CBaseListCtrl::AddPlaceholder(CDicRowObj* row) {
+    if (!row || !row->IsExpandable() || row->HasChild()) return;
+    auto placeholder = std::make_unique<CDicRowObj>(std::max(1, GetColumnCount()));
+    placeholder->SetSpecialEmptyRow();
+    InsertRowObject(std::move(placeholder), row);
+}
+
+void Kejlist_CBaseListCtrl::OnListExpanding(int item) {
+    auto* row = static_cast<CDicRowObj*>(GetRow(item));
+    if (!row || !row->HasChild() || !IsPlaceholder(row->GetChildList().front())) return;
+    RemoveRow(row->GetChildList().front());
+    if (_IsRecursivityFound(row, row->GetRefType(), row->m_lRefLibrary)) return;
+    SetRedraw(false);
+    switch (row->GetObjectType()) {
+        case CDicRowObj::kInstance: _CreateFBInstanceElements(row); break;
+        case CDicRowObj::kStructure: _CreateStructElements(row); break;
+        case CDicRowObj::kArray: _CreateArrayElements(row); break;
+        default: break;
+    }
+    SetRedraw(true);
+    if (m_nListKind == KEJLIST_VARIABLES && m_Columns.initialValue >= 0) {
+        std::string text = row->m_strInitialValue;
+        if (!text.empty()) _DecodeInitialValueString(row, text);
+    }
+}
+
+int Kejlist_CBaseListCtrl::_IsRecursivityFound(CDicRowObj* row, int32_t type, int32_t library) const {
+    if (!row || type == -1) return 0;
+    for (CDicRowObj* current = row; current->GetParent(); current = current->GetParent()) {
+        const CDicRowObj* parent = current->GetParent();
+        const uint32_t kind = current->GetObjectType();
+        if (parent->GetRefType() == type && parent->m_lRefLibrary == library &&
+            parent->GetObjectType() != CDicRowObj::kArrayParameter &&
+            (kind == CDicRowObj::kInstance || kind == CDicRowObj::kStructure || kind == CDicRowObj::kArray))
+            return 1;
+    }
+    return 0;
+}
+
+CDicRowObj* Kejlist_CBaseListCtrl::AddElementRow(CDicRowObj* parent, const std::string& name, int32_t type,
+                                                 int32_t library, int32_t stringSize, uint32_t objectType) {
+    const SType* definition = FindType(type, library);
+    std::vector<std::string> texts;
+    for (int c = 0; c < GetColumnCount(); ++c) texts.push_back(parent->GetCellText(c));
+    CDicRowObj* element = AddDicRow(1, objectType, parent->GetRowInfo(), &texts, parent,
+                                    parent->IsReadOnly() || m_bReadOnly, type, parent->GetDirection(), -1, library,
+                                    definition ? definition->elementary : -1);
+    element->SetPOUName(parent->GetPOUName());
+    element->SetCellText(m_Columns.name >= 0 ? m_Columns.name : 0, name);
+    for (int cell : {m_Columns.alias, m_Columns.secondName, m_Columns.initialValue, m_Columns.dimension})
+        if (cell >= 0) element->SetCellText(cell, std::string());
+    if (m_Columns.type >= 0) element->SetCellText(m_Columns.type, _GetDefinitionTypeName(type, library));
+    if (m_Columns.stringSize >= 0)
+        element->SetCellText(m_Columns.stringSize, stringSize != 0 ? std::to_string(stringSize) : std::string());
+    return element;
+}
+
+void Kejlist_CBaseListCtrl::_CreateStructElements(CDicRowObj* row) {
+    if (!m_pDataServer) return;
+    Ruk_CObList fields;
+    if (!m_pDataServer->DsGetFieldsOfStructure(fields, row->GetRefType(), row->m_lRefLibrary)) return;
+    const std::string prefix = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
+    for (size_t i = 0; i < fields.GetCount(); ++i) {
+        const auto* field = fields.GetAt<Ruk_CTFields>(i);
+        if (!field) continue;
+        const uint32_t type = static_cast<uint32_t>(_GetObjectType(field->m_RefDefType1, field->m_RefLibrary));
+        CDicRowObj* element =
+            AddElementRow(row, prefix + "." + field->m_Name, field->m_RefDefType1, field->m_RefLibrary,
+                          field->m_StringSize, type);
+        if (m_Columns.comment >= 0) element->SetCellText(m_Columns.comment, field->m_SingleTextLine);
+    }
+}
+
+void Kejlist_CBaseListCtrl::_CreateArrayElements(CDicRowObj* row) {
+    const SType* array = FindType(row->GetRefType(), row->m_lRefLibrary);
+    const auto found = m_arrayDimensions.find(Key(0, row->GetRefType()));
+    if (!array || found == m_arrayDimensions.end()) return;
+    const std::vector<std::pair<int32_t, int32_t>>& ranges = found->second;
+    const SType* element = FindType(array->elementType, array->elementLibrary);
+    const uint32_t type = static_cast<uint32_t>(_GetObjectType(array->elementType, array->elementLibrary));
+    const std::string prefix = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
+    // Index by index of every dimension, the last one running fastest.
+    std::function<void(size_t, const std::string&)> build = [&](size_t dimension, const std::string& name) {
+        const auto [start, end] = ranges[dimension];
+        for (int64_t index = start; index <= end; ++index) {
+            const std::string part = name + (dimension == 0 ? "[" : ",") + std::to_string(index);
+            if (dimension + 1 < ranges.size())
+                build(dimension + 1, part);
+            else
+                AddElementRow(row, part + "]", array->elementType, array->elementLibrary,
+                              element ? element->stringSize : 0, type);
+        }
+    };
+    if (!ranges.empty()) build(0, prefix);
+}
+
+void Kejlist_CBaseListCtrl::_CreateFBInstanceElements(CDicRowObj* row) {
+    if (!m_pDataServer) return;
+    Ruk_CObList parameters;
+    if (!m_pDataServer->DsGetParameterFromPOU(parameters, row->GetRefType(), row->m_lRefLibrary)) return;
+    const std::string prefix = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
+    constexpr int32_t kBlockParameter = 2;
+    for (size_t i = 0; i < parameters.GetCount(); ++i) {
+        const auto* parameter = parameters.GetAt<Ruk_CQParameterOfFFB>(i);
+        if (!parameter) continue;
+        const bool block = parameter->m_RefParamInstance == kBlockParameter;
+        const uint32_t type = block ? CDicRowObj::kInstance
+                                    : static_cast<uint32_t>(_GetObjectType(parameter->m_RefDefType, parameter->m_RefLibrary));
+        CDicRowObj* element = AddElementRow(row, prefix + "." + parameter->m_Name, parameter->m_RefDefType,
+                                            parameter->m_RefLibrary, parameter->m_StringSize, type);
+        // A block parameter shows the name of its block.
+        Ruk_CObList pous;
+        if (block && m_Columns.type >= 0 &&
+            m_pDataServer->DsGetAPOU(pous, parameter->m_RefDefType, parameter->m_RefLibrary) && pous.GetCount())
+            if (const auto* pou = dynamic_cast<const Ruk_POUColumns*>(pous.GetAt(0)))
+                element->SetCellText(m_Columns.type, pou->m_Name);
+    }
+}
+
+void Kejlist_CBaseListCtrl::_AddSpecialEmptyRow() {
+    auto owned = std::make_unique<CDicRowObj>(std::max(1, GetColumnCount()), "...");
+    owned->SetSpecialEmptyRow();
+    owned->SetRefType(-1);
+    owned->SetReferenceType(-1);
+    owned->m_lCRCDimension = 0;
+    m_pSpecialRow = owned.get();
+    InsertRowObject(std::move(owned));
+}
+
+void Kejlist_CBaseListCtrl::_SetDicRowObjectType(CDicRowObj* row, uint32_t type) {
+    row->SetObjectType(type);
+    const int cell = m_Columns.initialValue;
+    if (m_nListKind != KEJLIST_VARIABLES || _m_bDebug || row->IsReadOnly() || m_bReadOnly || cell < 0) return;
+    if (type >= CDicRowObj::kInstance && type <= CDicRowObj::kArray) {
+        row->SetCellType(cell, KEJLIST_CELL_FIXED);
+        if (type != CDicRowObj::kInstance) row->SetCellBkColor(cell, kGrey);
+    } else {
+        row->SetCellType(cell, KEJLIST_CELL_EDITABLE);
+        row->SetCellBkColor(cell, m_crBackground);
+    }
+}
+
+void Kejlist_CBaseListCtrl::_SetRowObjColors(CDicRowObj* row) {
+    uint32_t background = m_crBackground;
+    if (row->IsReadOnly() || row->GetParent())
+        background = kGrey;
+    else if (row->GetObjectType() == CDicRowObj::kInstance)
+        background = m_crInstance;
+    for (int i = 0; i < row->GetCellCount(); ++i) {
+        row->SetCellBkColor(i, background);
+        row->SetCellTextColor(i, m_crText);
+    }
+    if (m_nListKind == KEJLIST_VARIABLES || m_nListKind == KEJLIST_FIFTH) {
+        const int scope = m_Columns.scope;
+        if (scope >= 0 && !plat::text::EqualsNoCase(row->GetCellText(scope), m_sGlobalWord))
+            row->SetCellBkColor(scope, m_crScope);
+    }
+    if (m_Columns.type >= 0)
+        row->SetCellIndexImage(m_Columns.type,
+                               row->m_lRefLibrary != 0 && row->GetReferenceType() < 1 ? kLibraryImage : -1);
+    // Cells the database row marks read-only show in the read-only colour.
+    const Ruk_CRowInfo* info = row->GetRowInfo();
+    if (!info || info->m_lRowState != 2) return;
+    int shown = 0;
+    for (const auto& cell : info->m_Cells) {
+        if (cell->m_bHidden) continue;
+        row->SetCellTextColor(shown++, cell->m_bLocked ? m_crReadOnlyText : m_crText);
+    }
+}
+
+CDicRowObj* Kejlist_CBaseListCtrl::FindRowInfo(const Ruk_CRowInfo* info) const {
+    if (!info) return nullptr;
+    for (CRowObj* row : GetTopRows()) {
+        auto* object = static_cast<CDicRowObj*>(row);
+        if (object->GetRowInfo() == info) return object;
+    }
+    return nullptr;
+}
+
+void Kejlist_CBaseListCtrl::RemoveItem(const Ruk_CRowInfo* info) {
+    CDicRowObj* row = FindRowInfo(info);
+    if (!row || row->IsSpecialEmptyRow()) return;
+    for (auto it = m_mapDebugVars.begin(); it != m_mapDebugVars.end();)
+        it = it->second == row ? m_mapDebugVars.erase(it) : std::next(it);
+    RemoveRow(row);
+}
+
+int Kejlist_CBaseListCtrl::_GetListCtrlLineFromDataLine(int dataLine) const {
+    if (dataLine == -1) return 0;
+    int top = 0;
+    for (int i = 0; i < GetItemCount(); ++i) {
+        CRowObj* row = GetRow(i);
+        if (row->GetParent()) continue;
+        if (top++ == dataLine) return row->IsSpecialEmptyRow() ? GetItemCount() - 1 : i;
+    }
+    return -1;
+}
+
+int Kejlist_CBaseListCtrl::_GetDataLineFromListCtrlLine(int line) const {
+    if (line == -1) return -1;
+    int top = 0;
+    for (int i = 0; i < line && i < GetItemCount(); ++i)
+        if (!GetRow(i)->GetParent()) ++top;
+    return top;
+}
+
+std::vector<CDicRowObj*> Kejlist_CBaseListCtrl::GetDataRows() const {
+    std::vector<CDicRowObj*> rows;
+    for (CRowObj* row : GetTopRows())
+        if (!row->IsSpecialEmptyRow()) rows.push_back(static_cast<CDicRowObj*>(row));
+    return rows;
+}
+
+// ----------------------------------------------------------- initial values
+
+int Kejlist_CBaseListCtrl::_DecodeInitialValueString(const std::string& text, std::vector<std::string>& out,
+                                                     int32_t maxValues) {
+    return kejlist::DecodeInitialValues(text, out, maxValues) == kejlist::DecodeResult::ok ? 1 : 0;
+}
+
+void Kejlist_CBaseListCtrl::_EncodeInitialValueString(const std::vector<std::string>& values, std::string& out) {
+    out = kejlist::EncodeInitialValues(values);
+}
+
+namespace {
+
+// The rows that take the values of a composite row, and how many each takes.
+std::vector<CDicRowObj*> ValueChildren(CDicRowObj* row, int32_t& perChild) {
+    std::vector<CDicRowObj*> children;
+    perChild = 1;
+    if (row->GetObjectType() == CDicRowObj::kArrayParameter) {
+        row->GetChildListForDim(children);
+        if (!children.empty()) perChild = std::max<int32_t>(1, row->GetChildren() / int32_t(children.size()));
+    } else {
+        for (CRowObj* child : row->GetChildList())
+            if (!child->IsSpecialEmptyRow()) children.push_back(static_cast<CDicRowObj*>(child));
+    }
+    return children;
+}
+
+}  // namespace
+
+int32_t Kejlist_CBaseListCtrl::_GetValueCapacity(CDicRowObj* row) {
+    if (!row || row->GetObjectType() <= CDicRowObj::kSimple) return 1;
+    int32_t perChild = 1;
+    const std::vector<CDicRowObj*> children = ValueChildren(row, perChild);
+    if (!children.empty()) return static_cast<int32_t>(children.size()) * perChild;
+    if (row->GetObjectType() == CDicRowObj::kArray || row->GetObjectType() == CDicRowObj::kArrayParameter)
+        return CDicRowObj::GetDimensionChildren(row->GetDimension());
+    return RUK_MAX_INITIAL_VALUES;
+}
+
+int Kejlist_CBaseListCtrl::_DecodeInitialValueString(CDicRowObj* row, std::string& text) {
+    const int cell = m_Columns.initialValue;
+    if (row->GetObjectType() <= CDicRowObj::kSimple) {
+        const size_t comma = text.find(',');
+        row->m_strInitialValue = text.substr(0, comma);
+        text = comma == std::string::npos ? std::string() : text.substr(comma + 1);
+        if (cell >= 0) SetCellText(row, cell, row->m_strInitialValue);
+        return 1;
+    }
+    int32_t perChild = 1;
+    const std::vector<CDicRowObj*> children = ValueChildren(row, perChild);
+    if (children.empty()) return 1;
+    // Plain values are bounded by the text itself; repeat counts by what
+    // the row can take.
+    std::vector<std::string> values;
+    const int32_t limit = _GetValueCapacity(row) + static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX / 2));
+    if (!_DecodeInitialValueString(text, values, limit)) return 0;
+    size_t next = 0;
+    for (CDicRowObj* child : children) {
+        std::vector<std::string> own;
+        for (int32_t k = 0; k < perChild && next < values.size(); ++k) own.push_back(values[next++]);
+        _EncodeInitialValueString(own, child->m_strInitialValue);
+        if (cell >= 0) SetCellText(child, cell, child->m_strInitialValue);
+    }
+    return 1;
+}
+
+std::string Kejlist_CBaseListCtrl::_ConstructInitialValueString(CDicRowObj* row) {
+    if (!row) return std::string();
+    if (row->GetObjectType() <= CDicRowObj::kSimple || !row->HasChild()) return row->m_strInitialValue;
+    int32_t perChild = 1;
+    const std::vector<CDicRowObj*> children = ValueChildren(row, perChild);
+    struct Group {
+        std::string text, type;
+        int count = 0;
+    };
+    std::vector<Group> groups;
+    const int typeCell = m_Columns.type;
+    for (CDicRowObj* child : children) {
+        const std::string text = _ConstructInitialValueString(child);
+        const std::string type = typeCell >= 0 ? child->GetCellText(typeCell) : std::string();
+        if (!groups.empty() && groups.back().text == text && plat::text::EqualsNoCase(groups.back().type, type))
+            ++groups.back().count;
+        else
+            groups.push_back({text, type, 1});
+    }
+    std::string out;
+    std::string pending;  // separators of empty groups, written once a value follows
+    for (const Group& group : groups) {
+        if (group.text.empty()) {
+            if (!out.empty()) pending += std::string(static_cast<size_t>(group.count), ',');
+            continue;
+        }
+        if (!out.empty()) out += ",";
+        out += pending;
+        pending.clear();
+        out += group.count >= 2 ? std::to_string(group.count) + "(" + group.text + ")" : group.text;
+    }
+    CDicRowObj* parent = row->GetParent();
+    if (!out.empty() && parent &&
+        (row->GetObjectType() != CDicRowObj::kArrayParameter || parent->GetObjectType() != CDicRowObj::kArrayParameter))
+        out = "(" + out + ")";
+    return out;
+}
+
+int Kejlist_CBaseListCtrl::_VerifyInitValueOfField(CDicRowObj* row, int* message) {
+    if (!row || row->GetObjectType() > CDicRowObj::kSimple || row->m_strInitialValue.empty()) return 1;
+    const std::string& text = row->m_strInitialValue;
+    int failed = 0;
+    if (!LIT_IsConstant(text) && !(row->GetRefType() == kTypeString && kejlist::IsStringLiteral(text)))
+        failed = DCR_MSG_NOT_CONSTANT;
+    if (!failed) {
+        const int32_t code = row->GetReferenceType() >= 0 ? row->GetReferenceType() : row->GetRefType();
+        failed = kejlist::CheckRefType(code, text, _GetValueCapacity(row));
+    }
+    if (message && failed) *message = failed;
+    return failed ? 0 : 1;
+}
+
+int Kejlist_CBaseListCtrl::_VerifyInitialValue(CDicRowObj* row, int* message) {
+    if (!row) return 1;
+    if (!row->HasChild()) {
+        if (row->GetObjectType() <= CDicRowObj::kSimple) return _VerifyInitValueOfField(row, message);
+        // A composite row without its element rows: its values must fit it.
+        std::vector<std::string> values;
+        if (!_DecodeInitialValueString(row->m_strInitialValue, values, _GetValueCapacity(row))) {
+            if (message) *message = DCR_MSG_NOT_CONSTANT;
+            return 0;
+        }
+        return 1;
+    }
+    for (CRowObj* child : row->GetChildList()) {
+        auto* object = static_cast<CDicRowObj*>(child);
+        const int ok = object->HasChild() ? _VerifyInitialValue(object, message) : _VerifyInitValueOfField(object, message);
+        if (!ok) return 0;
+    }
+    return 1;
+}
+
+void Kejlist_CBaseListCtrl::_UpdateInitialValueDisplay(CDicRowObj* row) {
+    const int cell = m_Columns.initialValue;
+    if (!row || cell < 0) return;
+    row->SetCellTextColor(cell, _VerifyInitialValue(row) ? m_crText : kRed);
+}
+
+// ---------------------------------------------------------------- debugging
+
+void Kejlist_CBaseListCtrl::SetDebugInfos(const std::string& resource, const std::string& configuration,
+                                          int32_t resourceReference, int32_t configReference) {
+    _m_sGlobalResName = resource;
+    _m_sGlobalConfigName = configuration;
+    m_nResourceRef = resourceReference;
+    m_nConfigRef = configReference;
+}
+
+std::vector<std::string> Kejlist_CBaseListCtrl::GetDebugNames() const {
+    std::vector<std::string> names;
+    for (CDicRowObj* row : GetDataRows()) names.push_back(row->GetDebugVar());
+    return names;
+}
+
+CDicRowObj* Kejlist_CBaseListCtrl::FindDebugVar(const std::string& debugName) const {
+    for (CDicRowObj* row : GetDataRows())
+        if (plat::text::EqualsNoCase(row->GetDebugVar(), debugName)) return row;
+    return nullptr;
+}
+
+void Kejlist_CBaseListCtrl::OnVarChange(const std::string& debugName, const std::string& value) {
+    const int cell = m_Columns.logicalValue;
+    if (cell < 0) return;
+    if (m_mapDebugVars.empty())
+        for (CDicRowObj* row : GetDataRows()) m_mapDebugVars.emplace(Upper(row->GetDebugVar()), row);
+    const auto range = m_mapDebugVars.equal_range(Upper(debugName));
+    for (auto it = range.first; it != range.second; ++it) {
+        CDicRowObj* row = it->second;
+        row->m_strDebugValue = value;
+        if (value == "TRUE") row->SetCellTextColor(cell, m_crDebugTrue);
+        else if (value == "FALSE") row->SetCellTextColor(cell, m_crDebugFalse);
+        else row->SetCellTextColor(cell, m_crText);
+        SetCellText(row, cell, value);
+    }
+}
+
+// ----------------------------------------------------------------- dragging
+
+std::unique_ptr<QMimeData> Kejlist_CBaseListCtrl::MakeDragData() const {
+    std::vector<kejlist::DragRecord> records;
+    std::vector<std::vector<std::string>> texts;
+    for (CRowObj* selected : GetSelectedRows()) {
+        auto* row = static_cast<CDicRowObj*>(selected);
+        if (row->IsSpecialEmptyRow() || row->GetParent() || !row->GetRowInfo()) continue;
+        std::vector<std::string> cells;
+        for (int i = 0; i < GetColumnCount(); ++i) cells.push_back(row->GetCellText(i));
+        texts.push_back(cells);
+        kejlist::DragRecord record;
+        const Ruk_CRowInfo* info = row->GetRowInfo();
+        record.rowReference = info->GetCell(0) ? info->GetCell(0)->m_lValue : 0;
+        record.listSerial = m_uListSerial;
+        const std::string scope = m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : std::string();
+        record.pouName = scope == m_sGlobalWord ? std::string() : scope;
+        record.projectPath = m_sProjectFolder;
+        record.configName = row->m_strConfigName;
+        record.resName = row->m_strResName;
+        record.configRef = row->m_lConfigRef;
+        record.resRef = row->m_lResRef;
+        record.varName = m_Columns.name >= 0 ? row->GetCellText(m_Columns.name) : row->GetCellText(0);
+        record.source = kejlist::ListIdentity(m_uListSerial);
+        record.refResourcePOU = row->m_lRefResourcePOU;
+        records.push_back(std::move(record));
+    }
+    if (records.empty()) return nullptr;
+    auto data = std::make_unique<QMimeData>();
+    data->setText(QString::fromStdString(kejlist::RowsAsText(texts)));
+    kejlist::SetFormatData(*data, kejlist::kDragFormat, kejlist::EncodeDragRecords(records));
+    return data;
+}
+
+void Kejlist_CBaseListCtrl::OnListBeginDrag() {
+    std::unique_ptr<QMimeData> data = MakeDragData();
+    if (!data) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    drag->exec(Qt::CopyAction | Qt::MoveAction);
+}

@@ -1,0 +1,216 @@
+#pragma once
+// The list control under every dictionary grid: the database server and the
+// current list kind, the column of each role, colours, the caches of types
+// and function blocks, the creation of the row objects (CDicRowObj, one per
+// line, the special line "..." at the end where new rows are typed), the
+// initial values handed out to element rows and checked against their
+// types, dragging rows, and the live values while debugging.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Quillist/CListCtrlEx.h"
+#include "shared/rows/CDicRowObj.h"
+
+#define KEJLIST_API __attribute__((visibility("default")))
+
+class Ruk_CDataServer;
+class Ruk_CRowInfo;
+class QMimeData;
+
+// The list kinds (the dictionary's tabs, and a fifth layout of variables).
+enum Kejlist_EListKind : int {
+    KEJLIST_VARIABLES = 1,
+    KEJLIST_PARAMETERS = 2,
+    KEJLIST_TYPES = 3,
+    KEJLIST_DEFINED_WORDS = 4,
+    KEJLIST_FIFTH = 5,
+};
+
+// Cell type flags of the list's cells.
+inline constexpr uint32_t KEJLIST_CELL_FIXED = 0x10000;     // not edited in place
+inline constexpr uint32_t KEJLIST_CELL_EDITABLE = 0x10001;  // edited in place
+
+// The shown column of each role of the current list kind (-1: not shown).
+struct Kejlist_SColumns {
+    int name = -1, alias = -1, locked = -1, logicalValue = -1, physicalValue = -1, type = -1, stringSize = -1,
+        initialValue = -1, dimension = -1, group = -1, attribute = -1, scope = -1, direction = -1, retain = -1,
+        wiring = -1, address = -1, comment = -1, secondName = -1, elementType = -1;
+};
+
+class KEJLIST_API Kejlist_CBaseListCtrl : public CListCtrlEx {
+public:
+    explicit Kejlist_CBaseListCtrl(QWidget* parent = nullptr);
+    ~Kejlist_CBaseListCtrl() override;
+
+    // --- settings ---------------------------------------------------------
+    void SetServer(Ruk_CDataServer* server);
+    Ruk_CDataServer* GetServer() const { return m_pDataServer; }
+    virtual void SetPaths(const std::string& settingsFile, const std::string& projectFolder);
+    int GetTabIndex() const { return m_nListKind; }
+    void SetLineMode(int on);
+    int IsLineMode() const { return m_bLineMode; }
+    const Kejlist_SColumns& GetColumns() const { return m_Columns; }
+    // Whether rows may be dropped here: not while debugging nor read-only.
+    int CanDrop() const;
+    // --- columns ------------------------------------------------------------
+    // Inserts a column whose width the project's list file keeps under the
+    // key prefix + title ("COLWIDTH"; missing or below 5: 60); the number of
+    // columns.
+    int _InsertCol(const std::string& prefix, int index, const std::string& title, uint32_t type);
+    // Writes the width of every column inserted so far (below 5 as 60).
+    void _WriteColWidths();
+    // The display order of the columns: logical indexes joined by ",".
+    std::string GetColOrderString() const;
+    void SetColOrderFromString(const std::string& text);
+    const std::string& GetListFile() const { return m_sListFile; }
+
+    // The serial number of this list in its process (drag identity).
+    uint32_t GetListSerial() const { return m_uListSerial; }
+
+    // --- type and block caches -----------------------------------------------
+    virtual void _InitAllLists();
+    void _DeleteAllLists();
+    // Object type of a type: 1 simple (0, -1, or a plain type), 5 array,
+    // 3 structure, 2 anything else (a function block).
+    int _GetObjectType(int32_t type, int32_t library) const;
+    // The name of a type or block, "????" when it is neither.
+    std::string _GetDefinitionTypeName(int32_t type, int32_t library) const;
+    // From a type name: the type reference, its kind and elementary
+    // reference (-1 when unknown). 1 when the name is a function block.
+    int _GetReferencesFromString(int32_t library, int32_t& type, const std::string& name, int32_t* kind,
+                                 int32_t& elementary) const;
+    // The string size of an array's elements, 0 when none.
+    int32_t _GetArrayElementStringSize(int32_t type, int32_t library) const;
+
+    // --- rows -------------------------------------------------------------
+    // A new row object over a database row (null for an element row) with
+    // its cell texts, shown at the item `position` (-1: before the special
+    // line) unless it is hidden.
+    CDicRowObj* AddDicRow(int visible, uint32_t objectType, Ruk_CRowInfo* row, const std::vector<std::string>* texts,
+                          CDicRowObj* parent, int readOnly, int32_t type, int direction, int position,
+                          int32_t library, int32_t referenceType);
+    void _AddSpecialEmptyRow();
+    CDicRowObj* GetSpecialRow() const { return m_pSpecialRow; }
+    void _SetRowObjColors(CDicRowObj* row);
+    void _SetDicRowObjectType(CDicRowObj* row, uint32_t type);
+    // The row showing a database row, null when none.
+    CDicRowObj* FindRowInfo(const Ruk_CRowInfo* row) const;
+    // Removes the top row that shows the database row.
+    void RemoveItem(const Ruk_CRowInfo* row);
+    // Top-row position and shown line (Algorithms of the base list).
+    int _GetListCtrlLineFromDataLine(int dataLine) const;
+    int _GetDataLineFromListCtrlLine(int line) const;
+    // The top rows that show database rows, in list order.
+    std::vector<CDicRowObj*> GetDataRows() const;
+
+    // --- element rows -----------------------------------------------------------
+    // A row that opens (an instance, structure or array) shows its opening
+    // mark through a placeholder child until it is opened the first time.
+    void AddPlaceholder(CDicRowObj* row);
+    // The row of the item opens: its element rows are made the first time.
+    void OnListExpanding(int item);
+    // The parameters of a block instance, the fields of a structure and the
+    // elements of an array (every index of every dimension) as element rows.
+    void _CreateFBInstanceElements(CDicRowObj* row);
+    void _CreateStructElements(CDicRowObj* row);
+    void _CreateArrayElements(CDicRowObj* row);
+    // 1 when opening the row would repeat a type of its own ancestors.
+    int _IsRecursivityFound(CDicRowObj* row, int32_t type, int32_t library) const;
+    static bool IsPlaceholder(const CRowObj* row);
+
+    // --- initial values -------------------------------------------------------
+    static int _DecodeInitialValueString(const std::string& text, std::vector<std::string>& out,
+                                         int32_t maxValues);
+    static void _EncodeInitialValueString(const std::vector<std::string>& values, std::string& out);
+    // How many values the row can take (1 for a simple row).
+    static int32_t _GetValueCapacity(CDicRowObj* row);
+    // Hands the text out to the row and its children; a text with more
+    // values than the row can take hands out nothing (0).
+    virtual int _DecodeInitialValueString(CDicRowObj* row, std::string& text);
+    std::string _ConstructInitialValueString(CDicRowObj* row);
+    // 1 when the row's initial value (and its children's) passes the checks
+    // of the element types; `message` gets the first failed check's number.
+    int _VerifyInitialValue(CDicRowObj* row, int* message = nullptr);
+    int _VerifyInitValueOfField(CDicRowObj* row, int* message = nullptr);
+    // The initial value cell coloured by the check (red when invalid).
+    void _UpdateInitialValueDisplay(CDicRowObj* row);
+
+    // --- debugging ------------------------------------------------------------
+    static int IsDicBaseDebug() { return _m_bDebug; }
+    static void SetDebug(int on) { _m_bDebug = on; }
+    static const std::string& GetGlobalResName() { return _m_sGlobalResName; }
+    static const std::string& GetGlobalConfigName() { return _m_sGlobalConfigName; }
+    void SetDebugInfos(const std::string& resource, const std::string& configuration, int32_t resourceReference,
+                       int32_t configReference);
+    // A live value arrived for a debug name: the logical value cell of each
+    // row of that name shows it (TRUE and FALSE in their colours).
+    void OnVarChange(const std::string& debugName, const std::string& value);
+    // The debug names of the shown rows (what the reader is to watch).
+    std::vector<std::string> GetDebugNames() const;
+    CDicRowObj* FindDebugVar(const std::string& debugName) const;
+
+    // --- dragging -------------------------------------------------------------
+    // Starts a drag of the selected top rows (plain text and the drag records).
+    void OnListBeginDrag();
+    // What a drag of the selected top rows carries; null when no row is taken.
+    std::unique_ptr<QMimeData> MakeDragData() const;
+
+    // Colours (0x00BBGGRR).
+    uint32_t m_crText = 0x000000, m_crReadOnlyText = 0x969696, m_crBackground = 0xFFFFFF, m_crScope = 0xFFFF00,
+             m_crInstance = 0x80FFFF, m_crDebugTrue = 0x0000FF, m_crDebugFalse = 0xFF0000;
+    std::string m_sGlobalWord = "Global";
+    std::string m_sYes = "Yes", m_sNo = "No";
+
+protected:
+    struct SType {
+        int32_t type = 0, kind = 0, elementary = 0, elementType = 0, stringSize = 0, library = 0, crc = 0;
+        int32_t elementLibrary = 0;
+        std::string name;
+    };
+    struct SBlock {
+        int32_t pou = 0, library = 0, crc = 0;
+        std::string name;
+    };
+    static std::string Key(int32_t library, int32_t type);
+    static std::string NameKey(int32_t library, const std::string& name);
+    void AddType(SType type);
+    const SType* FindType(int32_t type, int32_t library) const;
+    // A new element row below `parent` showing the parent's cells, then its
+    // own name, type and string size.
+    CDicRowObj* AddElementRow(CDicRowObj* parent, const std::string& name, int32_t type, int32_t library,
+                              int32_t stringSize, uint32_t objectType);
+
+    static inline int _m_bDebug = 0;
+    static inline std::string _m_sGlobalResName;
+    static inline std::string _m_sGlobalConfigName;
+
+    Ruk_CDataServer* m_pDataServer = nullptr;
+    int m_nListKind = -1;
+    Kejlist_SColumns m_Columns;
+    int m_bArrayTypes = 0;
+    int m_bSingleResource = 0;
+    int m_bReadOnly = 0;
+    int m_bLineMode = 0;
+    std::string m_sSettingsFile, m_sProjectFolder, m_sListFile;
+    int32_t m_nResourceRef = -1, m_nConfigRef = -1, m_nTargetRef = -1, m_nResourceNb = -1;
+    std::vector<std::string> m_dataTexts;
+    CDicRowObj* m_pSpecialRow = nullptr;
+    // Caches: types by key and by name (the first record of a key wins),
+    // blocks by name.
+    std::unordered_map<std::string, SType> m_mapTypes;
+    std::unordered_map<std::string, std::string> m_mapTypesByName;  // name key to key
+    std::unordered_map<std::string, SBlock> m_mapBlocksByName;
+    // The dimensions of every array type: key of the type to its ranges in order.
+    std::unordered_map<std::string, std::vector<std::pair<int32_t, int32_t>>> m_arrayDimensions;
+    // Debug name (upper case) to the rows that show it.
+    std::unordered_multimap<std::string, CDicRowObj*> m_mapDebugVars;
+    // Column key to its column, for saving widths.
+    std::vector<std::pair<std::string, CColumnInfo*>> m_mapColumnWidths;
+
+private:
+    uint32_t m_uListSerial;
+};

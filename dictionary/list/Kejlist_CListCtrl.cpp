@@ -1,0 +1,849 @@
+#include "dictionary/list/Kejlist_CListCtrl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMimeData>
+#include <algorithm>
+
+#include "database/datacontrol/DCR_CtrInterface.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
+#include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "dictionary/data/Kejdata_CList.h"
+#include "dictionary/list/Kejlist_Transfer.h"
+#include "platform/text/Text.h"
+#include "platform/Vok/Vok.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
+#include "shared/messages/ERR_Error.h"
+#include "shared/settings/LanguageFolder.h"
+
+namespace {
+
+namespace um = plat::usermsg;
+
+// Indexes (from 0) of the hidden value that holds the library of the row's
+// type, by tab; the defined words take their fifth value.
+constexpr int kVariableLibrary = 16, kParameterLibrary = 12, kArrayLibrary = 7, kFieldLibrary = 6, kWordLibrary = 4;
+// Values of the variables tab the row object keeps (from 0).
+constexpr int kVariableScope = 9, kVariableWiring = 12;
+// The question asked before rows are reordered by dragging.
+constexpr const char* kDropQuestion =
+    "Modifying the order of structure elements after their creation may shift initial values\n"
+    "Do you cant to continue?";
+constexpr const char* kDeleteQuestion =
+    "Warning! This structure is already in use in this project.\n Initial values of any variable using this "
+    "structure may become\n inconsistent if you choose to delete.\n Do you  still want to delete?";
+constexpr int kWiringQuestion = 35;
+constexpr const char* kArrayTypesNode = "Array types";
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kColOrderSection = "ColOrder";
+constexpr const char* kDicModeKey = "DicMode";
+constexpr const char* kStructureFieldsNode = "Fields for a structure";
+
+std::string Trimmed(const std::string& text) { return std::string(plat::text::Trim(text)); }
+
+}  // namespace
+
+Kejlist_CListCtrl::Kejlist_CListCtrl(QWidget* parent) : Kejlist_CBaseListCtrl(parent) {
+    OnBeginEdit = [this](CRowObj* row, int column) {
+        return OnListBeginEdit(static_cast<CDicRowObj*>(row), column) != 0;
+    };
+    OnEndEdit = [this](CRowObj* row, int column, std::string& text) {
+        return OnListEndEdit(static_cast<CDicRowObj*>(row), column, text) != 0;
+    };
+    OnFillListBox = [this](CRowObj* row, int column, std::vector<std::string>& choices) {
+        return OnListFillListBox(static_cast<CDicRowObj*>(row), column, choices) == 0;
+    };
+    OnDropEvent = [this](int event, const QMimeData* data, const QPoint& point) {
+        return OnDropMgrMsg(event, data, point);
+    };
+    OnDeleteKey = [this] { DeleteSelection(); };
+    OnConfirm = [this](CRowObj* row) { OnListReturn(static_cast<CDicRowObj*>(row)); };
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int logical) { OnHeaderClick(logical); });
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+}
+
+Kejlist_CListCtrl::~Kejlist_CListCtrl() {
+    _WriteColOrder();
+    _WriteColWidths();
+    // The selection mode is the user's for the next list.
+    if (!m_sSettingsFile.empty())
+        plat::profile::WriteString(m_sSettingsFile, kSettingsSection, kDicModeKey, std::to_string(unsigned(m_bLineMode)));
+}
+
+void Kejlist_CListCtrl::SetPaths(const std::string& settingsFile, const std::string& projectFolder) {
+    Kejlist_CBaseListCtrl::SetPaths(settingsFile, projectFolder);
+    const std::string mode = plat::profile::GetString(settingsFile, kSettingsSection, kDicModeKey, "");
+    SetLineMode(mode.empty() ? 0 : std::atoi(mode.c_str()));
+}
+
+// ---------------------------------------------------------------- filling
+
+void Kejlist_CListCtrl::Init(int listKind, Kejdata_CList* list) {
+    m_pList = list;
+    if (!list) return;
+    SetRedraw(false);
+    GetCurrentSelectionString();
+    if (m_pDataServer) {
+        std::string resource, configuration;
+        int32_t number = -1, configReference = -1, resourceReference = -1;
+        list->GetResourceInfo(resource, configuration, number, configReference, resourceReference, 1, nullptr);
+        SetDebugInfos(resource, configuration, resourceReference, configReference);
+        m_nResourceNb = number;
+    }
+    _InitAllLists();
+    DeleteAllItems();
+    m_pSpecialRow = nullptr;
+    m_mapDebugVars.clear();
+    Ruk_CNodeTree* node = list->GetNodeTree();
+    m_bDefinedWords = list->IsDefined();
+    m_bReadOnly = list->IsNodeTreeReadOnly();
+    m_bArrayTypes = node && node->m_strName == kArrayTypesNode ? 1 : 0;
+    const bool structFields = node && node->m_strGridSource == kStructureFieldsNode;
+    _WriteColOrder();  // of the tab being left
+    m_nListKind = listKind;
+    m_bStructFields = structFields ? 1 : 0;
+    _ClearColumns();
+    _FillColumns();
+    _SetColOrder();
+    if (!_m_bDebug && !m_bReadOnly) _AddSpecialEmptyRow();
+    GetRows();
+    SetRedraw(true);
+    Reselect();
+}
+
+void Kejlist_CListCtrl::EmptyList(int listKind) {
+    m_pList = nullptr;
+    _DeleteAllLists();
+    SetRedraw(false);
+    DeleteAllItems();
+    m_pSpecialRow = nullptr;
+    m_mapDebugVars.clear();
+    _WriteColOrder();
+    _ClearColumns();
+    SetRedraw(true);
+    m_nListKind = listKind;
+}
+
+std::string Kejlist_CListCtrl::Prefix() const {
+    switch (m_nListKind) {
+        case KEJLIST_VARIABLES: return "VAR";
+        case KEJLIST_PARAMETERS: return "PAR";
+        case KEJLIST_TYPES: return "TYPE";
+        case KEJLIST_DEFINED_WORDS: return "DEF";
+        default: return std::string();
+    }
+}
+
+std::string Kejlist_CListCtrl::ColOrderKey() const {
+    switch (m_nListKind) {
+        case KEJLIST_VARIABLES: return _m_bDebug ? "VARColOrderDebug" : "VARColOrder";
+        case KEJLIST_PARAMETERS: return "PARColOrder";
+        case KEJLIST_TYPES:
+            return m_bStructFields ? "TYPEStructColOrder" : "TYPEArrayColOrder";
+        case KEJLIST_DEFINED_WORDS: return "DEFColOrder";
+        default: return std::string();
+    }
+}
+
+void Kejlist_CListCtrl::_SetColOrder() {
+    const std::string key = ColOrderKey();
+    if (key.empty() || GetListFile().empty()) return;
+    const std::string text = plat::profile::GetString(GetListFile(), kColOrderSection, key, "");
+    if (!text.empty()) SetColOrderFromString(text);
+}
+
+void Kejlist_CListCtrl::_WriteColOrder() {
+    const std::string key = ColOrderKey();
+    const std::string text = GetColOrderString();
+    if (key.empty() || text.empty() || GetListFile().empty()) return;
+    plat::profile::WriteString(GetListFile(), kColOrderSection, key, text);
+}
+
+void Kejlist_CListCtrl::_ClearColumns() {
+    _WriteColWidths();
+    while (GetColumnCount() > 0) DeleteColumn(GetColumnCount() - 1);
+    m_Columns = Kejlist_SColumns();
+}
+
+namespace {
+
+using Role = int Kejlist_SColumns::*;
+using S = Kejlist_SColumns;
+// The roles of the shown columns of each tab, from the left.
+const std::vector<Role> kVariableRoles = {&S::name,      &S::alias,     &S::type,    &S::stringSize, &S::initialValue,
+                                          &S::dimension, &S::group,     &S::attribute, &S::scope,    &S::direction,
+                                          &S::retain,    &S::wiring,    &S::address, &S::comment};
+const std::vector<Role> kParameterRoles = {&S::name,    &S::secondName, &S::type,     &S::direction,
+                                           &S::comment, &S::stringSize, &S::dimension};
+const std::vector<Role> kArrayTypeRoles = {&S::name, &S::elementType, &S::stringSize, &S::dimension, &S::comment};
+const std::vector<Role> kFieldRoles = {&S::name, &S::type, &S::stringSize, &S::comment};
+// While debugging, the variables tab shows three live-value columns after
+// the alias.
+const std::vector<Role> kLiveRoles = {&S::locked, &S::logicalValue, &S::physicalValue};
+
+}  // namespace
+
+void Kejlist_CListCtrl::_FillColumns() {
+    const bool debugVariables = _m_bDebug && m_nListKind == KEJLIST_VARIABLES;
+    std::vector<Role> roles;
+    if (m_nListKind == KEJLIST_VARIABLES) {
+        roles = kVariableRoles;
+        if (debugVariables) roles.insert(roles.begin() + 2, kLiveRoles.begin(), kLiveRoles.end());
+    } else if (m_nListKind == KEJLIST_PARAMETERS) {
+        roles = kParameterRoles;
+    } else if (m_nListKind == KEJLIST_TYPES) {
+        roles = m_bStructFields ? kFieldRoles : kArrayTypeRoles;
+    }
+    Kejlist_SColumns& c = m_Columns;
+    for (size_t i = 0; i < roles.size(); ++i) c.*roles[i] = static_cast<int>(i);
+    Ruk_CObList& header = m_pList->GetHeader();
+    int position = 0;
+    const bool fixed = _m_bDebug || m_bReadOnly;
+    for (size_t i = 0; i < header.GetCount(); ++i) {
+        const auto* field = header.GetAt<Ruk_CFieldInfo>(i);
+        if (!field || !field->m_bVisible) continue;
+        _InsertCol(Prefix(), position, field->m_strTitle, KEJLIST_CELL_FIXED);
+        GetColumnInfo(position)->SetReadOnly(fixed ? 1 : 0);
+        ++position;
+    }
+    if (debugVariables) {
+        const std::pair<int, const char*> live[] = {
+            {c.locked, "Locked"}, {c.logicalValue, "Logical Value"}, {c.physicalValue, "Physical Value"}};
+        for (const auto& [at, title] : live) _InsertCol(Prefix(), at, title, KEJLIST_CELL_FIXED);
+    }
+}
+
+void Kejlist_CListCtrl::GetRows() {
+    if (GetColumnCount() == 0 || !m_pList) return;
+    const std::vector<Ruk_CRowInfo*>& rows = m_pList->GetRowList();
+    int line = 0;
+    for (Ruk_CRowInfo* row : rows) {
+        if (row->m_cEditState == RUK_ROW_DELETE) continue;
+        if (CreateRowObject(row, -1)) ++line;
+    }
+}
+
+void Kejlist_CListCtrl::TransferToDataMap(const KejdataCObList& values) {
+    m_dataTexts.clear();
+    for (const auto& value : values)
+        if (!value->m_bHidden) m_dataTexts.push_back(value->m_strText);
+    if (_m_bDebug && m_nListKind == KEJLIST_VARIABLES && m_dataTexts.size() >= 2)
+        m_dataTexts.insert(m_dataTexts.begin() + 2, 3, std::string());
+}
+
+int Kejlist_CListCtrl::_LibraryIndex() const {
+    switch (m_nListKind) {
+        case KEJLIST_VARIABLES: return kVariableLibrary;
+        case KEJLIST_PARAMETERS: return kParameterLibrary;
+        case KEJLIST_TYPES: return m_bArrayTypes ? kArrayLibrary : kFieldLibrary;
+        case KEJLIST_DEFINED_WORDS: return kWordLibrary;
+        default: return -1;
+    }
+}
+
+CDicRowObj* Kejlist_CListCtrl::CreateRowObject(Ruk_CRowInfo* row, int line) {
+    if (!m_pList || !m_pDataServer) return nullptr;
+    std::unique_ptr<KejdataCObList> values = m_pList->GetRowData(row);
+    if (!values || values->IsEmpty()) return nullptr;
+    const Kejdata_CValue* libraryValue = values->GetAt(static_cast<size_t>(std::max(0, _LibraryIndex())));
+    const int32_t library = _LibraryIndex() >= 0 && libraryValue ? libraryValue->m_lValue : 0;
+    const int32_t key = values->GetAt(0)->m_lValue;
+    int readOnly = m_bReadOnly || row->IsAllFieldsReadOnly();
+    int direction = -1;
+    if (m_Columns.direction >= 0)
+        if (const Kejdata_CValue* value = _GetDataValue(*values, m_Columns.direction)) direction = value->m_lValue;
+    TransferToDataMap(*values);
+    // The type found from the type cell decides how the row opens.
+    int32_t type = -1, kind = -1, elementary = -1;
+    const int typeColumn = m_Columns.type >= 0 ? m_Columns.type : m_Columns.elementType;
+    const std::string typeName =
+        typeColumn >= 0 && typeColumn < static_cast<int>(m_dataTexts.size()) ? m_dataTexts[typeColumn] : "";
+    const int isBlock = _GetReferencesFromString(library, type, typeName, &kind, elementary);
+    uint32_t objectType = CDicRowObj::kSimple;
+    if (!m_bArrayTypes)
+        objectType = isBlock ? CDicRowObj::kInstance : static_cast<uint32_t>(_GetObjectType(type, library));
+    CDicRowObj* object = AddDicRow(1, objectType, row, &m_dataTexts, nullptr, readOnly, type, direction, line, library,
+                                   elementary);
+    object->SetRefVar(key);
+    if (m_nListKind == KEJLIST_VARIABLES) {
+        if (const Kejdata_CValue* wiring = values->GetAt(kVariableWiring)) object->m_strWiring = wiring->m_strText;
+        if (const Kejdata_CValue* scope = values->GetAt(kVariableScope)) object->m_lRefResourcePOU = scope->m_lValue;
+    }
+    if (m_Columns.dimension >= 0 && !object->GetCellText(m_Columns.dimension).empty()) {
+        object->SetDimension(object->GetCellText(m_Columns.dimension));
+        if (m_nListKind != KEJLIST_TYPES) {
+            _SetDicRowObjectType(object, CDicRowObj::kArrayParameter);
+            AddPlaceholder(object);
+        }
+    }
+    if (m_nListKind == KEJLIST_VARIABLES && m_Columns.initialValue >= 0) {
+        std::string text = object->GetCellText(m_Columns.initialValue);
+        object->m_strInitialValue = text;
+        if (object->GetObjectType() != CDicRowObj::kSimple) _DecodeInitialValueString(object, text);
+        _UpdateInitialValueDisplay(object);
+    }
+    m_dataTexts.clear();
+    return object;
+}
+
+std::string Kejlist_CListCtrl::GetCurrentSelectionString() {
+    m_SavedSelection.clear();
+    std::string text;
+    for (CRowObj* selected : GetSelectedRows()) {
+        auto* row = static_cast<CDicRowObj*>(selected);
+        if (row->IsSpecialEmptyRow()) continue;
+        std::string name = row->GetCellText(0);
+        if (!row->GetPOUName().empty()) name += "@" + row->GetPOUName();
+        if (!text.empty()) text += ",";
+        text += name;
+        m_SavedSelection.push_back(name);
+    }
+    return text;
+}
+
+void Kejlist_CListCtrl::Reselect() {
+    if (GetItemCount() == 0) return;
+    if (m_SavedSelection.empty()) {
+        SelectCell(GetRow(0), 0);
+        return;
+    }
+    DeselectAll();
+    for (const std::string& name : m_SavedSelection) {
+        for (int i = 0; i < GetItemCount(); ++i) {
+            auto* row = static_cast<CDicRowObj*>(GetRow(i));
+            if (row->IsSpecialEmptyRow()) continue;
+            std::string own = row->GetCellText(0);
+            if (!row->GetPOUName().empty()) own += "@" + row->GetPOUName();
+            if (own == name) {
+                SelectItem(row);
+                break;
+            }
+        }
+    }
+    m_SavedSelection.clear();
+}
+
+void Kejlist_CListCtrl::AddRowNoSelect(int dataLine, Ruk_CRowInfo* row) {
+    if (!row) return;
+    if (CDicRowObj* shown = FindRowInfo(row)) {  // a row moved to its new place
+        MoveTopRow(shown, dataLine);
+        return;
+    }
+    if (row->m_cEditState == RUK_ROW_WRITE_NEW) row->m_bInitValueConsistent = 1;
+    const int line = _GetListCtrlLineFromDataLine(dataLine);
+    // The item line among the top rows: the row goes before the row now there.
+    int top = dataLine < 0 ? -1 : 0;
+    if (line >= 0) {
+        const auto& tops = GetTopRows();
+        const auto it = std::find(tops.begin(), tops.end(), GetRow(line));
+        top = it == tops.end() ? -1 : static_cast<int>(it - tops.begin());
+    }
+    CreateRowObject(row, top);
+}
+
+void Kejlist_CListCtrl::AddRow(int dataLine, Ruk_CRowInfo* row) {
+    AddRowNoSelect(dataLine, row);
+    CDicRowObj* added = FindRowInfo(row);
+    if (!added) return;
+    EnsureVisible(added);
+    DeselectAll();
+    const int next = added->GetIndexInList() + 1;
+    if (CRowObj* after = GetRow(next)) SelectCell(after, 0);
+}
+
+void Kejlist_CListCtrl::RefreshRow(Ruk_CRowInfo* row) {
+    CDicRowObj* object = FindRowInfo(row);
+    if (!object || !m_pList) return;
+    std::unique_ptr<KejdataCObList> values = m_pList->GetRowData(row);
+    if (!values) return;
+    TransferToDataMap(*values);
+    for (int i = 0; i < GetColumnCount() && i < static_cast<int>(m_dataTexts.size()); ++i)
+        if (i != m_Columns.locked && i != m_Columns.logicalValue && i != m_Columns.physicalValue)
+            SetCellText(object, i, m_dataTexts[i]);
+    m_dataTexts.clear();
+    if (m_nListKind == KEJLIST_VARIABLES && m_Columns.initialValue >= 0) {
+        object->m_strInitialValue = object->GetCellText(m_Columns.initialValue);
+        const int valid = _VerifyInitialValue(object);
+        row->m_bInitValueConsistent = valid;
+        _UpdateInitialValueDisplay(object);
+    }
+    _SetRowObjColors(object);
+    RefreshRows();
+}
+
+void Kejlist_CListCtrl::ReinitList() {
+    if (!m_pList) return;
+    SetRedraw(false);
+    GetCurrentSelectionString();
+    DeleteAllItems();
+    m_pSpecialRow = nullptr;
+    m_mapDebugVars.clear();
+    if (!_m_bDebug && !m_bReadOnly) _AddSpecialEmptyRow();
+    GetRows();
+    SetRedraw(true);
+    Reselect();
+}
+
+int Kejlist_CListCtrl::OnDataNotification(uint32_t message, intptr_t wParam, void* lParam) {
+    auto* row = static_cast<Ruk_CRowInfo*>(lParam);
+    switch (message) {
+        case KEJDATA_MSG_INIT_LIST: Init(static_cast<int>(wParam), static_cast<Kejdata_CList*>(lParam)); return 1;
+        case KEJDATA_MSG_SET_SERVER: SetServer(static_cast<Ruk_CDataServer*>(lParam)); return 1;
+        case KEJDATA_MSG_REFRESH_ROW: RefreshRow(row); return 1;
+        case KEJDATA_MSG_EMPTY_LIST: EmptyList(static_cast<int>(wParam)); return 1;
+        case KEJDATA_MSG_ADD_ROW: AddRow(static_cast<int>(wParam), row); return 1;
+        case KEJDATA_MSG_ADD_ROW_NO_SELECT: AddRowNoSelect(static_cast<int>(wParam), row); return 1;
+        case KEJDATA_MSG_REMOVE_ROW: RemoveItem(row); return 1;
+        case KEJDATA_MSG_REDRAW: RefreshRows(); return 1;
+        default: return 0;
+    }
+}
+
+CDicRowObj* Kejlist_CListCtrl::FindRowWithName(const std::string& name) const {
+    const int index = m_nListKind == KEJLIST_PARAMETERS ? 2 : 1;
+    for (CDicRowObj* row : GetDataRows()) {
+        const Ruk_CRowInfo* info = row->GetRowInfo();
+        if (info && info->GetFieldStringValue(index) == name) return row;
+    }
+    return nullptr;
+}
+
+CDicRowObj* Kejlist_CListCtrl::RowAtLine(int line) const { return static_cast<CDicRowObj*>(GetRow(line)); }
+
+// --------------------------------------------------------------- clipboard
+
+int Kejlist_CListCtrl::IsCopyable(CDicRowObj* row) const {
+    if (!row || row->GetParent() || row->IsSpecialEmptyRow() || row->IsReadOnly() || !row->GetRowInfo()) return 0;
+    if (row->GetRowInfo()->IsAllFieldsReadOnly()) return 0;
+    if (m_nListKind == KEJLIST_PARAMETERS && m_pList->IsOutputParam(row->GetRowInfo())) return 0;
+    return IsRowWholeSelected(row);
+}
+
+std::string Kejlist_CListCtrl::GetCopyText() const {
+    std::string text;
+    if (!m_pList || _m_bDebug || m_bReadOnly) return text;
+    for (CDicRowObj* row : GetDataRows()) {
+        if (!IsCopyable(row)) continue;
+        std::unique_ptr<KejdataCObList> values = m_pList->GetRowData(row->GetRowInfo());
+        if (!values || values->IsEmpty()) continue;
+        text += Kejdata_CList::FormatClipboardLine(values->GetAt(0)->m_lValue, *values) + "\n";
+    }
+    return text;
+}
+
+void Kejlist_CListCtrl::Copy() {
+    const std::string text = GetCopyText();
+    if (text.empty()) return;
+    // The block holds the text and its terminating zero byte.
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    auto* data = new QMimeData;
+    kejlist::SetFormatData(*data, kejlist::ClipboardFormat(m_nListKind), bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void Kejlist_CListCtrl::Cut() {
+    if (_m_bDebug || m_bReadOnly) return;
+    Copy();
+    DeleteSelection();
+}
+
+int Kejlist_CListCtrl::CanCopy() const {
+    if (!m_pList || m_pList->IsNodeTreeReadOnly() || IsEditing() || GetDataRows().empty()) return 0;
+    for (CRowObj* row : GetSelectedRows()) {
+        auto* object = static_cast<CDicRowObj*>(row);
+        if (!object->GetParent() && !object->IsSpecialEmptyRow() && !object->IsReadOnly() &&
+            IsRowWholeSelected(object))
+            return 1;
+    }
+    return 0;
+}
+
+int Kejlist_CListCtrl::CanCut() const { return IsEditable() ? CanCopy() : 0; }
+
+int Kejlist_CListCtrl::CanPaste() const {
+    if (!IsEditable() || IsEditing() || !m_pList || m_pList->IsNodeTreeReadOnly()) return 0;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasFormat(QString::fromStdString(kejlist::MimeType(kejlist::ClipboardFormat(m_nListKind))))
+               ? 1
+               : 0;
+}
+
+void Kejlist_CListCtrl::Paste() {
+    if (!IsEditable() || !m_pList) return;
+    int line = GetItemCount() - 1;
+    for (CRowObj* row : GetSelectedRows())
+        if (!row->GetParent()) {
+            line = row->GetIndexInList();
+            break;
+        }
+    const int dataLine = _GetDataLineFromListCtrlLine(line);
+    m_CopiedNames.clear();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    std::vector<uint8_t> bytes;
+    if (!data || !kejlist::GetFormatData(*data, kejlist::ClipboardFormat(m_nListKind), bytes)) return;
+    std::string text(bytes.begin(), bytes.end());
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+    const std::vector<std::string> lines = kejlist::SplitClipboardRecords(text);
+    m_pList->Paste(lines, dataLine, &m_CopiedNames);
+    const int target = _GetListCtrlLineFromDataLine(dataLine + static_cast<int>(lines.size()));
+    DeselectAll();
+    if (CRowObj* row = GetRow(target)) {
+        EnsureVisible(row);
+        SelectCell(row, 0);
+    }
+    // The hooks may let the pasted rows be saved; once saved they learn the
+    // new variables' references.
+    std::vector<int32_t> sources;
+    for (const auto& [name, reference] : m_CopiedNames)
+        if (reference != 0) sources.push_back(reference);
+    if (!sources.empty() &&
+        ProHookBeforePasteVariable(m_strDatabasePath.c_str(), static_cast<int32_t>(sources.size()), sources.data(),
+                                   GetGlobalResName().c_str()) != 0 &&
+        m_pList->GetDataTree() && m_pList->SaveChanges() == 0)
+        TellHooksAfterCopy();
+    m_CopiedNames.clear();
+}
+
+int32_t Kejlist_CListCtrl::_FindRefVarFromName(const std::string& name) const {
+    const bool withScope = m_nListKind == KEJLIST_VARIABLES || m_nListKind == KEJLIST_FIFTH;
+    if (!withScope && m_nListKind != KEJLIST_PARAMETERS) return 0;
+    for (CDicRowObj* row : GetDataRows()) {
+        const std::string own = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
+        const std::string scope = withScope && m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : "";
+        // The copied names carry "@" and the scope only for a local.
+        const bool same = plat::text::EqualsNoCase(own + "@" + scope, name) ||
+                          ((scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord)) &&
+                           plat::text::EqualsNoCase(own, name));
+        const Ruk_CRowInfo* info = row->GetRowInfo();
+        if (same && info && info->GetCell(0)) return info->GetCell(0)->m_lValue;
+    }
+    return 0;
+}
+
+void Kejlist_CListCtrl::TellHooksAfterCopy() {
+    std::vector<int32_t> sources, copies;
+    std::string text = GetGlobalResName();
+    for (const auto& [name, reference] : m_CopiedNames) {
+        if (reference == 0) continue;
+        sources.push_back(reference);
+        copies.push_back(_FindRefVarFromName(name));
+        text += "/" + name;
+    }
+    if (!sources.empty())
+        ProHookAfterCopyVariable(m_strDatabasePath.c_str(), static_cast<int32_t>(sources.size()), sources.data(),
+                                 copies.data(), text.c_str());
+    m_CopiedNames.clear();
+}
+
+// ---------------------------------------------------------- editing commands
+
+void Kejlist_CListCtrl::AddRow() {
+    if (!IsEditable() || !m_pList || GetItemCount() == 0) return;
+    m_pList->AddLine(_GetDataLineFromListCtrlLine(GetItemCount() - 1));
+    setFocus();
+}
+
+void Kejlist_CListCtrl::InsertRow() {
+    if (!IsEditable() || !m_pList) return;
+    for (CRowObj* row : GetSelectedRows()) {
+        if (row->GetParent()) return;
+        // Row mode: the row dialog; grid mode: the new row's name is typed in place.
+        if (m_bLineMode)
+            m_pList->AddLine(_GetDataLineFromListCtrlLine(row->GetIndexInList()));
+        else
+            InsertAndEditRow(row->GetIndexInList());
+        return;
+    }
+}
+
+void Kejlist_CListCtrl::OnHeaderClick(int position) {
+    if (!m_pList || position < 0) return;
+    const bool ascending = position == m_nLastSortColumn ? !m_bLastSortAscending : true;
+    // While debugging, the live-value columns of the variables tab are not the data list's.
+    int field = position + 1, previous = m_nLastSortColumn + 1;
+    if (_m_bDebug && m_nListKind == KEJLIST_VARIABLES && position > 4) {
+        field = position - 2;
+        previous = m_nLastSortColumn - 2;
+    }
+    m_pList->Sort(field, ascending ? 0 : 1, previous, m_bLastSortAscending ? 0 : 1);
+    m_nLastSortColumn = position;
+    m_bLastSortAscending = ascending ? 1 : 0;
+    if (m_nListKind == KEJLIST_VARIABLES) m_pList->_SetOrderOfLine();
+    ReinitList();
+    setFocus();
+}
+
+void Kejlist_CListCtrl::OnListReturn(CDicRowObj* row) {
+    if (!row) return;
+    if (_m_bDebug) {
+        if (!row->IsSpecialEmptyRow() && OnForceVariable) OnForceVariable(row);
+        return;
+    }
+    if (!IsEditable() || !m_pList || row->GetParent()) return;
+    if (!m_bLineMode) {
+        if (row->IsSpecialEmptyRow()) InsertAndEditRow(row->GetIndexInList());
+        return;
+    }
+    if (row->IsReadOnly()) return QApplication::beep();
+    if (row->IsSpecialEmptyRow())
+        m_pList->AddLine(_GetDataLineFromListCtrlLine(row->GetIndexInList()));
+    else
+        m_pList->ModifyLine(row->GetRowInfo());
+    setFocus();
+}
+
+void Kejlist_CListCtrl::InsertAndEditRow(int line) {
+    if (!IsEditable() || !m_pList || m_pList->IsNodeTreeReadOnly()) return;
+    KejdataCObList values;
+    m_pList->CreateEmptyValue(values);
+    m_pList->SetDefaultValue(values);
+    // The data list makes the row and tells the list, which shows it.
+    Ruk_CRowInfo* created = m_pList->CreateRowInfo(&values, _GetDataLineFromListCtrlLine(line), 1);
+    CDicRowObj* row = FindRowInfo(created);
+    if (!row) return;
+    DeselectAll();
+    SelectCell(row, 0);
+    setFocus();
+    EditCell(row, m_Columns.name >= 0 ? m_Columns.name : 0);
+}
+
+void Kejlist_CListCtrl::DeleteSelection() {
+    if (!IsEditable() || !m_pList) return;
+    std::vector<Ruk_CRowInfo*> rows;
+    int highest = -1;
+    for (CDicRowObj* row : GetDataRows()) {
+        if (row->IsReadOnly() || !row->GetRowInfo() || !IsRowWholeSelected(row)) continue;
+        rows.push_back(row->GetRowInfo());
+        highest = std::max(highest, row->GetIndexInList());
+    }
+    if (rows.empty()) {
+        // No whole line: the current cell is emptied through the checks, but
+        // never a name.
+        const QModelIndex current = currentIndex();
+        auto* row = static_cast<CDicRowObj*>(RowOf(current));
+        const int column = current.column();
+        if (!row || row->IsSpecialEmptyRow() || row->IsReadOnly() || column == m_Columns.name ||
+            (m_Columns.name < 0 && column == 0) || row->GetCellType(column) != KEJLIST_CELL_EDITABLE)
+            return;
+        std::string empty;
+        OnListEndEdit(row, column, empty);
+        return;
+    }
+    if (m_bCancelDrop == 0 &&
+        um::MessageBox(kDeleteQuestion, "Velmora", um::MB_YESNO | um::MB_ICONQUESTION) == um::IDNO)
+        return;
+    m_pList->DeleteLine(rows, 1);
+    if (CRowObj* next = GetRow(std::min(highest + 1 - static_cast<int>(rows.size()), GetItemCount() - 1)))
+        SelectCell(next, 0);
+}
+
+// ------------------------------------------------------- in-place editing
+
+Ruk_CFieldInfo* Kejlist_CListCtrl::_GetFieldInfo(int column) const {
+    if (!m_pList || column < 0) return nullptr;
+    Ruk_CObList& header = m_pList->GetHeader();
+    int shown = 0;
+    for (size_t i = 0; i < header.GetCount(); ++i) {
+        auto* field = header.GetAt<Ruk_CFieldInfo>(i);
+        if (!field || !field->m_bVisible) continue;
+        if (shown++ == column) return field;
+    }
+    return nullptr;
+}
+
+Kejdata_CValue* Kejlist_CListCtrl::_GetDataValue(const KejdataCObList& values, int column) const {
+    const int field = _GetColField(column);
+    return field >= 0 ? values.GetAt(static_cast<size_t>(field)) : nullptr;
+}
+
+// The column of the data list for a shown column (the live-value columns
+// have none).
+int Kejlist_CListCtrl::_GetColField(int column) const {
+    if (!m_pList || column < 0) return -1;
+    if (_m_bDebug && m_nListKind == KEJLIST_VARIABLES && column >= 2) {
+        if (column <= 4) return -1;
+        column -= 3;
+    }
+    return m_pList->GetColField(column);
+}
+
+int Kejlist_CListCtrl::OnListBeginEdit(CDicRowObj* row, int column) {
+    if (!IsEditable() || m_bLineMode || column < 0) return 1;
+    if (!row) return 0;
+    if (row->IsSpecialEmptyRow() || row->IsReadOnly()) return 1;
+    if (row->GetCellType(column) != KEJLIST_CELL_EDITABLE) return 1;
+    const Ruk_CRowInfo* info = row->GetRowInfo();
+    return info && info->IsFieldReadOnly(_GetColField(column)) ? 1 : 0;
+}
+
+int Kejlist_CListCtrl::OnListFillListBox(CDicRowObj* row, int column, std::vector<std::string>& choices) {
+    if (!IsEditable() || column < 0 || !row) return 1;
+    const Ruk_CFieldInfo* field = _GetFieldInfo(column);
+    if (!field || !field->m_bVisible || !field->m_bHasChoices) return 1;
+    for (size_t i = 0; i < field->m_Choices.GetCount(); ++i)
+        if (const auto* choice = field->m_Choices.GetAt<Ruk_CParameter>(i)) choices.push_back(choice->m_strName);
+    return 0;
+}
+
+int Kejlist_CListCtrl::_ControlLine(KejdataCObList& values, CDicRowObj* row, std::string& name) {
+    // The line as the checks read it: one cell per value, the type cell
+    // holding the type's name.
+    Ruk_CRowInfo line;
+    for (const auto& value : values) {
+        auto cell = std::make_unique<Ruk_CFieldValue>();
+        cell->m_lValue = std::atol(value->m_strText.c_str()) != 0 ? std::atol(value->m_strText.c_str()) : value->m_lValue;
+        cell->m_strValue = value->m_strText;
+        cell->m_bHidden = value->m_bHidden;
+        if (plat::text::EqualsNoCase(value->m_strText, m_sYes)) cell->m_iValue = 1;
+        line.AddCell(std::move(cell));
+    }
+    DCR_CCtrInterface check;
+    check.SetDataServer(m_pDataServer);
+    std::string initialValue;
+    const int message = check.ControlLine(&line, initialValue, m_pList->GetNodeTree(), m_bDefinedWords, name);
+    if (!initialValue.empty() && m_Columns.initialValue >= 0)
+        if (Kejdata_CValue* value = _GetDataValue(values, m_Columns.initialValue)) value->m_strText = initialValue;
+    (void)row;
+    return message;
+}
+
+int Kejlist_CListCtrl::_DisplayError(int message, const std::string& parameter) {
+    if (message == 0) return 1;
+    ERR_CError messages;
+    std::string folder;
+    GetLanguageFolder(folder);
+    messages.SetErrorFilePath(folder + "/" + ERR_MESSAGE_FILE_NAME);
+    std::string text;
+    messages.GetModule06Text(message, text);
+    if (message == kWiringQuestion) {
+        const size_t mark = text.find("%s");
+        if (mark != std::string::npos) text.replace(mark, 2, parameter);
+        return um::MessageBox(text, "Velmora", um::MB_YESNO | um::MB_ICONQUESTION | um::MB_DEFBUTTON2) == um::IDYES;
+    }
+    um::MessageBox(text, "Velmora", um::MB_ICONINFORMATION);
+    return 0;
+}
+
+int Kejlist_CListCtrl::OnListEndEdit(CDicRowObj* row, int column, std::string& text) {
+    if (!IsEditable() || !row || column < 0 || !m_pList) return 1;
+    if (text == row->GetCellText(column)) return 1;
+    std::unique_ptr<KejdataCObList> values;
+    if (row->GetRowInfo()) {
+        values = m_pList->GetRowData(row->GetRowInfo());
+    } else {
+        values = std::make_unique<KejdataCObList>();
+        m_pList->CreateEmptyValue(*values);
+        m_pList->SetDefaultValue(*values);
+    }
+    if (!values) return 0;
+    const Ruk_CFieldInfo* field = _GetFieldInfo(column);
+    Kejdata_CValue* value = _GetDataValue(*values, column);
+    if (!value || !field) return 1;
+    std::string name;
+    const bool initialValueColumn = m_nListKind == KEJLIST_VARIABLES && column == m_Columns.initialValue;
+    if (initialValueColumn) {
+        value->m_strText = Trimmed(text);
+        if (!_DisplayError(_ControlLine(*values, row, name), name)) return 1;
+        // A composite variable's values must fit it.
+        row->m_strInitialValue = value->m_strText;
+        int message = 0;
+        if (row->GetObjectType() > CDicRowObj::kSimple && !_VerifyInitialValue(row, &message)) {
+            _DisplayError(message, name);
+            return 1;
+        }
+        text = value->m_strText;
+        if (row->GetRowInfo()) row->GetRowInfo()->m_bInitValueConsistent = 1;
+    } else if (field->m_bHasChoices) {
+        value->m_strText = text;
+        value->m_lValue = field->GetParameterReference(text);
+    } else {
+        if (field->m_lCheckKind != 0) {
+            DCR_CCtrInterface check;
+            check.SetDataServer(m_pDataServer);
+            std::string checked = text, message;
+            const int rc = check.ControlCell(checked, std::string(), static_cast<int>(field->m_lCheckKind), message);
+            if (rc != 0 || !message.empty()) {
+                if (rc != 0 && message.empty()) return _DisplayError(rc, name), 1;
+                um::MessageBox(message, "Velmora", um::MB_ICONINFORMATION);
+                return 1;
+            }
+        }
+        value->m_strText = text;
+        if (!_DisplayError(_ControlLine(*values, row, name), name)) return 1;
+    }
+    SetCellText(row, column, text);
+    if (row->GetRowInfo()) {
+        CDicRowObj* root = row;
+        while (root->GetParent()) root = root->GetParent();
+        m_pList->ModifyRow(root->GetRowInfo(), *values, initialValueColumn ? 0 : 1, 0);
+    } else {
+        Ruk_CRowInfo* created = m_pList->CreateRowInfo(values.get(), _GetDataLineFromListCtrlLine(row->GetIndexInList()), 0);
+        if (created) row->SetRowInfo(created);
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------ drag and drop
+
+int Kejlist_CListCtrl::OnDropMgrMsg(int event, const QMimeData* data, const QPoint& point) {
+    if (event == 1 || event == 2) return CanDrop() ? 2 : 0;
+    if (event != 3 || !data) return 0;
+    std::vector<uint8_t> bytes;
+    std::vector<kejlist::DragRecord> records;
+    if (!kejlist::GetFormatData(*data, kejlist::kDragFormat, bytes) || !kejlist::DecodeDragRecords(bytes, records))
+        return 0;
+    // Rows of another list or another program are never taken for ours.
+    const std::string own = kejlist::ListIdentity(GetListSerial());
+    for (const kejlist::DragRecord& record : records)
+        if (record.source != own || record.listSerial != GetListSerial()) return 0;
+    if (m_bCancelDrop != 1 &&
+        um::MessageBox(kDropQuestion, "Velmora", um::MB_YESNO | um::MB_ICONQUESTION) == um::IDNO)
+        return 2;
+    if (!CanDrop() || !m_pList) return 0;
+    CDicRowObj* target = static_cast<CDicRowObj*>(RowOf(indexAt(point)));
+    if (!target) target = static_cast<CDicRowObj*>(GetRow(GetItemCount() - 1));
+    if (!target || target->GetParent()) return 0;
+    const int targetLine = _GetDataLineFromListCtrlLine(target->GetIndexInList());
+    // The dragged rows, found again among our own rows by reference and name.
+    std::vector<Ruk_CRowInfo*> moved;
+    for (const kejlist::DragRecord& record : records) {
+        for (CDicRowObj* row : GetDataRows()) {
+            const Ruk_CRowInfo* info = row->GetRowInfo();
+            const int nameColumn = m_Columns.name >= 0 ? m_Columns.name : 0;
+            if (info && info->GetCell(0) && info->GetCell(0)->m_lValue == record.rowReference &&
+                row->GetCellText(nameColumn) == record.varName) {
+                if (!row->IsCollapsed()) Collapse(row);
+                moved.push_back(row->GetRowInfo());
+                break;
+            }
+        }
+    }
+    for (size_t k = 0; k < moved.size(); ++k) m_pList->ChangeOrderLine(moved[k], targetLine, static_cast<int32_t>(k));
+    return 2;
+}
+
+// --------------------------------------------------------------- debug mode
+
+void Kejlist_CListCtrl::OnDebugChange(int debugging) {
+    _WriteColOrder();  // of the layout being left
+    _m_bDebug = debugging ? 1 : 0;
+    m_mapDebugVars.clear();
+    const int kind = m_nListKind;
+    m_nListKind = 0;
+    Init(kind, m_pList);
+}
+
+void Kejlist_CListCtrl::SpySel() {
+    if (!_m_bDebug || !OnSpyVariables) return;
+    std::vector<CDicRowObj*> rows;
+    for (CRowObj* row : GetSelectedRows())
+        if (!row->IsSpecialEmptyRow()) rows.push_back(static_cast<CDicRowObj*>(row));
+    if (!rows.empty()) OnSpyVariables(rows);
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The list control of the dictionary window: the rows of the dictionary data
+// list of the tab the tree shows (variables, parameters, types, defined
+// words), one column per visible field of the list's header, in-place
+// editing with the data-control checks, the clipboard of rows, reordering
+// rows by dragging them, and the three live-value columns of the variables
+// tab while debugging.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary/list/Kejlist_CBaseListCtrl.h"
+
+class Kejdata_CList;
+class KejdataCObList;
+class Kejdata_CValue;
+class Ruk_CFieldInfo;
+class Ruk_CNodeTree;
+class Ruk_CObList;
+class QMimeData;
+
+class KEJLIST_API Kejlist_CListCtrl : public Kejlist_CBaseListCtrl {
+public:
+    explicit Kejlist_CListCtrl(QWidget* parent = nullptr);
+    ~Kejlist_CListCtrl() override;
+
+    // Cleared by the dictionary tree on every selection: while it is 0,
+    // reordering rows by dragging asks first.
+    static inline int m_bCancelDrop = 0;
+
+    // Keeps both paths and reads the selection mode ("Settings"/"DicMode"
+    // of the settings file; missing: single cells), written back when the
+    // list goes.
+    void SetPaths(const std::string& settingsFile, const std::string& projectFolder) override;
+
+    // --- what the dictionary window calls ---------------------------------
+    void Init(int listKind, Kejdata_CList* list);
+    void EmptyList(int listKind);
+    void AddRow(int dataLine, Ruk_CRowInfo* row);
+    void AddRowNoSelect(int dataLine, Ruk_CRowInfo* row);
+    void RefreshRow(Ruk_CRowInfo* row);
+    void ReinitList();
+    std::string GetCurrentSelectionString();
+    int IsVarTabSelected() const { return m_nListKind == KEJLIST_VARIABLES; }
+    int IsDefWordTabSelected() const { return m_nListKind == KEJLIST_DEFINED_WORDS; }
+    Kejdata_CList* GetDataList() const { return m_pList; }
+    // The notifications of the dictionary data (1126 to 1136) that concern
+    // the list; 1 when the message was one of them.
+    int OnDataNotification(uint32_t message, intptr_t wParam, void* lParam);
+    // The row whose database row carries that name.
+    CDicRowObj* FindRowWithName(const std::string& name) const;
+
+    // --- clipboard ------------------------------------------------------------
+    void Copy();
+    void Cut();
+    void Paste();
+    int CanCopy() const;
+    int CanCut() const;
+    int CanPaste() const;
+    // The bytes Copy puts on the clipboard (empty when nothing is copyable).
+    std::string GetCopyText() const;
+    // The project database the user hooks are told of around a paste.
+    void SetProjectDatabase(const std::string& path) { m_strDatabasePath = path; }
+    // The reference of the top row of that name ("@" and the scope on the
+    // variables tab), case ignored; 0 when none.
+    int32_t _FindRefVarFromName(const std::string& name) const;
+
+    // --- editing commands -------------------------------------------------------
+    void AddRow();
+    void InsertRow();
+    // A new row at the line, its name cell edited at once (grid mode).
+    void InsertAndEditRow(int line);
+    // Return on a line: a new row on the special line (grid mode), the row
+    // dialogs in row mode, the write dialog while debugging.
+    void OnListReturn(CDicRowObj* row);
+    void DeleteSelection();
+    int CanDelete() const { return CanCut(); }
+    // A click on a column header sorts the rows by that column: ascending,
+    // then descending when the same column is clicked again.
+    void OnHeaderClick(int position);
+
+    // --- in-place editing ---------------------------------------------------------
+    // 1 refuses the edit.
+    int OnListBeginEdit(CDicRowObj* row, int column);
+    // 1 refuses the text (the cell keeps its own); `text` may be rewritten.
+    int OnListEndEdit(CDicRowObj* row, int column, std::string& text);
+    int OnListFillListBox(CDicRowObj* row, int column, std::vector<std::string>& choices);
+
+    // --- drag and drop (1 enter, 2 over, 3 drop; answers 0 none, 2 move) -------
+    int OnDropMgrMsg(int event, const QMimeData* data, const QPoint& point);
+
+    // --- debug mode ---------------------------------------------------------------
+    // The host's debug state changed: the columns and rows are rebuilt.
+    void OnDebugChange(int debugging);
+    // The host's part of debugging: the variable written or forced (the
+    // write dialog of the debugger) and the spy list.
+    std::function<void(CDicRowObj*)> OnForceVariable;
+    std::function<void(const std::vector<CDicRowObj*>&)> OnSpyVariables;
+    // Sends the selected variables to the spy list.
+    void SpySel();
+
+    // The dictionary's check messages and questions go to the process's
+    // user-message sink (plat::usermsg).
+
+private:
+    void _FillColumns();
+    void _ClearColumns();
+    // The key prefix of the column widths and the column order key of the tab.
+    std::string Prefix() const;
+    std::string ColOrderKey() const;
+    void _SetColOrder();
+    void _WriteColOrder();
+    void GetRows();
+    CDicRowObj* CreateRowObject(Ruk_CRowInfo* row, int line);
+    void TransferToDataMap(const KejdataCObList& values);
+    void Reselect();
+    Ruk_CFieldInfo* _GetFieldInfo(int column) const;
+    Kejdata_CValue* _GetDataValue(const KejdataCObList& values, int column) const;
+    int _GetColField(int column) const;
+    int _ControlLine(KejdataCObList& values, CDicRowObj* row, std::string& name);
+    int _DisplayError(int message, const std::string& parameter);
+    int IsCopyable(CDicRowObj* row) const;
+    int _LibraryIndex() const;
+    CDicRowObj* RowAtLine(int line) const;
+    int IsEditable() const { return !_m_bDebug && !m_bReadOnly; }
+    // Tells the user hooks which new variable came from which source.
+    void TellHooksAfterCopy();
+
+    Kejdata_CList* m_pList = nullptr;
+    int m_bDefinedWords = 0;
+    int m_bStructFields = 0;
+    int m_nLastSortColumn = -1;
+    int m_bLastSortAscending = 0;  // the types tab shows the fields of a structure
+    std::vector<std::string> m_SavedSelection;
+    std::map<std::string, int32_t> m_CopiedNames;
+    std::string m_strDatabasePath;
+};

@@ -1,0 +1,417 @@
+// The dictionary list over the sample's dictionary data: the rows and
+// columns of a node, copying rows, reordering them by dragging, refusing
+// drops of another list and initial values the checks refuse.
+#include <QClipboard>
+#include <QDir>
+#include <QHeaderView>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
+
+#include "dictionary/data/tests/KejdataTestSupport.h"
+#include "dictionary/list/Kejlist_CListCtrl.h"
+#include "dictionary/list/Kejlist_Transfer.h"
+#include "platform/profile/Profile.h"
+#include "shared/settings/LanguageFolder.h"
+
+namespace kejlist_list_test {
+
+using Strings = std::vector<std::string>;
+
+// Hands the dictionary data's notifications to the list, as the window does.
+class ListDocument : public Kejdata_IDocument {
+public:
+    void NotifyViews(uint32_t message, intptr_t wParam, void* lParam, bool) override {
+        if (list) list->OnDataNotification(message, wParam, lParam);
+    }
+    Kejlist_CListCtrl* list = nullptr;
+};
+
+class ListCtrlTest : public kejtest::SampleTest {
+protected:
+    void SetUp() override {
+        SampleTest::SetUp();
+        list_.resize(900, 300);
+        list_.SetServer(server_.get());
+        document_.list = &list_;
+        Kejlist_CListCtrl::m_bCancelDrop = 1;
+        // The check messages of the dictionary come from the message file.
+        std::string folder;
+        GetLanguageFolder(folder);
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(VELMORA_SOURCE_ROOT "/shared/messages/Lang/English/PyxTov.err",
+                                   folder + "/PyxTov.err", std::filesystem::copy_options::overwrite_existing);
+    }
+    void TearDown() override {
+        own_.reset();
+        SampleTest::TearDown();
+    }
+    // A tree whose notifications reach the list, with the node selected.
+    Kejdata_CList& Open(const std::string& node = "Counter", const std::string& resource = "Res1") {
+        own_ = std::make_unique<Kejdata_CTree>(server_.get(), KEJDATA_TAB_VARIABLES, "", "");
+        own_->Init(&document_);
+        tree_.reset();
+        Ruk_CNodeTree* found = nullptr;
+        for (auto* n : own_->GetNodes().OfType<Ruk_CNodeTree>()) {
+            if (n->m_strName != node) continue;
+            for (Ruk_CNodeTree* up = n; up; up = up->m_pParent)
+                if (up->m_strSourceName == "Resources" && up->m_strName == resource) found = n;
+        }
+        EXPECT_NE(found, nullptr);
+        own_->ChangeSel(found, KEJDATA_TAB_VARIABLES, 1);
+        return own_->GetList();
+    }
+    Strings ShownNames() const {
+        Strings names;
+        for (CRowObj* row : list_.GetTopRows()) names.push_back(row->GetCellText(0));
+        return names;
+    }
+    CDicRowObj* Shown(const std::string& name) const {
+        for (CDicRowObj* row : list_.GetDataRows())
+            if (row->GetCellText(0) == name) return row;
+        return nullptr;
+    }
+    void Screenshot(const std::string& name) {
+        QDir().mkpath(VELMORA_OUT_DIR "/artifacts");
+        list_.grab().save(QString::fromStdString(std::string(VELMORA_OUT_DIR "/artifacts/") + name));
+    }
+
+    struct AppFirst {
+        AppFirst() { kejtest::App(); }
+    } app_;
+    ListDocument document_;
+    Kejlist_CListCtrl list_;
+    std::unique_ptr<Kejdata_CTree> own_;
+};
+
+TEST_F(ListCtrlTest, ANodeShowsItsVariablesWithTheirTypes) {
+    Open("Counter");
+    list_.show();
+    ASSERT_EQ(list_.GetColumnCount(), 14);
+    EXPECT_EQ(list_.GetColumnInfo(2)->m_strTitle, "Type");
+    EXPECT_EQ(list_.GetColumnInfo(4)->m_strTitle, "Initial value");
+    Strings names = ShownNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "...");  // the line where new rows are typed
+    names.pop_back();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Strings{"Count", "Increment", "MaxCount", "Wrapped"}));
+    const struct {
+        const char* name;
+        const char* type;
+        const char* initial;
+        const char* scope;
+    } rows[] = {
+        {"Count", "DINT", "0", "Global"},
+        {"MaxCount", "DINT", "100", "Global"},
+        {"Wrapped", "BOOL", "FALSE", "Global"},
+        {"Increment", "DINT", "1", "Counter"},
+    };
+    const Kejlist_SColumns& c = list_.GetColumns();
+    for (const auto& r : rows) {
+        CDicRowObj* row = Shown(r.name);
+        ASSERT_NE(row, nullptr) << r.name;
+        EXPECT_EQ(row->GetCellText(c.type), r.type);
+        EXPECT_EQ(row->GetCellText(c.initialValue), r.initial);
+        EXPECT_EQ(row->GetCellText(c.scope), r.scope);
+        EXPECT_EQ(row->GetCellText(c.retain), "No");  // a boolean column
+        EXPECT_EQ(row->GetObjectType(), CDicRowObj::kSimple);
+        EXPECT_EQ(row->GetCell(c.initialValue)->GetTextColor(), 0u) << r.name;  // a valid value is not red
+    }
+    EXPECT_EQ(Shown("Increment")->GetDebugVar(), "Increment@Counter");
+    EXPECT_EQ(Shown("Count")->GetDebugVar(), "Count");
+    // A scope that is not global shows in the scope colour.
+    EXPECT_EQ(Shown("Increment")->GetCell(c.scope)->GetBkColor(), 0xFFFF00u);
+    Screenshot("dictionary-list-counter.png");
+}
+
+TEST_F(ListCtrlTest, CopyPutsWholeLinesUnderTheTabFormat) {
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    QGuiApplication::clipboard()->clear();
+    // Single cells only: nothing is copied.
+    list_.SetLineMode(0);
+    list_.SelectCell(Shown("Wrapped"), 1);
+    EXPECT_EQ(list_.CanCopy(), 0);
+    list_.Copy();
+    const QString format = "application/x-PRO_COPY_CBFORMAT_TABVAR";
+    const QMimeData* untouched = QGuiApplication::clipboard()->mimeData();
+    EXPECT_TRUE(!untouched || !untouched->hasFormat(format));
+    // A comment that holds CR LF is written escaped, so the record stays one line.
+    Ruk_CRowInfo* wrapped = SampleTest::Row(list, "Wrapped");
+    wrapped->m_Cells[14]->m_strValue = "first\r\nsecond";
+    list_.SetLineMode(1);
+    list_.SelectItem(Shown("Wrapped"));
+    EXPECT_EQ(list_.CanCopy(), 1);
+    list_.Copy();
+    const QByteArray bytes = QGuiApplication::clipboard()->mimeData()->data(format);
+    ASSERT_FALSE(bytes.isEmpty());
+    const std::string text(bytes.constData(), static_cast<size_t>(bytes.size()));
+    const std::string key = std::to_string(wrapped->m_Cells[0]->m_lValue);
+    EXPECT_EQ(text.substr(0, key.size() + 1), key + "\r");
+    EXPECT_NE(text.find("Wrapped\r"), std::string::npos);
+    EXPECT_NE(text.find("first\\r\\nsecond\r"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    EXPECT_EQ(text.substr(text.size() - 3), std::string("\r\n\0", 3));  // record end, then the zero byte
+    EXPECT_EQ(list_.CanPaste(), 1);
+}
+
+TEST_F(ListCtrlTest, DraggedRowsMoveBeforeTheTargetAndKeepTheirPlace) {
+    Open("Counter");
+    list_.show();
+    Strings before = ShownNames();
+    ASSERT_EQ(before.size(), 5u);
+    // Drag the first two rows onto the fourth: they land before it in their order.
+    list_.SetLineMode(1);
+    list_.SelectItem(Shown(before[0]));
+    list_.SelectItem(Shown(before[1]));
+    std::unique_ptr<QMimeData> data = list_.MakeDragData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text().count('\n'), 1);
+    const QPoint target = list_.visualRect(list_.IndexOf(Shown(before[3]))).center();
+    EXPECT_EQ(list_.OnDropMgrMsg(3, data.get(), target), 2);
+    const Strings after = {before[2], before[0], before[1], before[3], "..."};
+    EXPECT_EQ(ShownNames(), after);
+    ASSERT_EQ(own_->SaveChangesInDataBase(), 0);
+    Open("Counter");
+    EXPECT_EQ(ShownNames(), after);
+    Screenshot("dictionary-list-reordered.png");
+}
+
+TEST_F(ListCtrlTest, ADropFromAnotherListIsRefused) {
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const Strings before = ShownNames();
+    Kejlist_CListCtrl other;
+    other.SetServer(server_.get());
+    other.Init(KEJDATA_TAB_VARIABLES, &list);
+    other.SetLineMode(1);
+    other.SelectItem(other.GetDataRows().front());
+    std::unique_ptr<QMimeData> data = other.MakeDragData();
+    ASSERT_NE(data, nullptr);
+    const QPoint target = list_.visualRect(list_.IndexOf(Shown(before[3]))).center();
+    EXPECT_EQ(list_.OnDropMgrMsg(3, data.get(), target), 0);
+    EXPECT_EQ(ShownNames(), before);
+    // Bytes that merely claim our identity but do not hold whole records are refused too.
+    QMimeData broken;
+    kejlist::SetFormatData(broken, kejlist::kDragFormat, {1, 0, 0, 0, 9});
+    EXPECT_EQ(list_.OnDropMgrMsg(3, &broken, target), 0);
+}
+
+TEST_F(ListCtrlTest, InitialValuesGoThroughTheChecks) {
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const int column = list_.GetColumns().initialValue;
+    CDicRowObj* count = Shown("Count");
+    std::string text = "99999999(0)";
+    install_.Messages().Clear();
+    EXPECT_EQ(list_.OnListEndEdit(count, column, text), 1);
+    ASSERT_FALSE(install_.Messages().Entries().empty());
+    EXPECT_EQ(install_.Messages().Entries().back().text, "The value is not a valid DINT");
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "Count"), 6), "0");
+    text = " 5 ";
+    EXPECT_EQ(list_.OnListEndEdit(Shown("Count"), column, text), 0);
+    EXPECT_EQ(text, "5");
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "Count"), 6), "5");
+    EXPECT_EQ(Shown("Count")->GetCellText(column), "5");
+}
+
+TEST_F(ListCtrlTest, ABlockInstanceOpensIntoItsParameters) {
+    Open("Blinker", "Res2");
+    list_.show();
+    CDicRowObj* timer = Shown("BlinkTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->GetObjectType(), CDicRowObj::kInstance);
+    EXPECT_EQ(timer->GetCell(0)->GetBkColor(), 0x80FFFFu);  // the instance colour
+    ASSERT_TRUE(timer->IsExpandable());
+    list_.Expand(timer);
+    // The on-delay timer of IEC 61131-3: inputs IN and PT, outputs Q and ET.
+    const Kejlist_SColumns& c = list_.GetColumns();
+    Strings names, types;
+    for (CRowObj* child : timer->GetChildList()) {
+        names.push_back(child->GetCellText(c.name));
+        types.push_back(child->GetCellText(c.type));
+    }
+    EXPECT_EQ(names, (Strings{"BlinkTimer.IN", "BlinkTimer.PT", "BlinkTimer.Q", "BlinkTimer.ET"}));
+    EXPECT_EQ(types, (Strings{"BOOL", "TIME", "BOOL", "TIME"}));
+    auto* in = static_cast<CDicRowObj*>(timer->GetChildList().front());
+    EXPECT_EQ(in->GetDisplayType(), CDicRowObj::kDisplayElement);
+    EXPECT_EQ(in->GetDebugVar(), "BlinkTimer.IN@Blinker");
+    EXPECT_EQ(in->GetCell(0)->GetBkColor(), 0xC0C0C0u);  // element rows are grey
+    // Opening again does not make them twice.
+    list_.Collapse(timer);
+    list_.Expand(timer);
+    EXPECT_EQ(timer->GetChildList().size(), 4u);
+    // Element lines are not dragged.
+    list_.SetLineMode(1);
+    list_.DeselectAll();
+    list_.SelectItem(in);
+    EXPECT_EQ(list_.MakeDragData(), nullptr);
+    Screenshot("dictionary-list-instance.png");
+}
+
+TEST_F(ListCtrlTest, StructuresAndArraysOpenIntoTheirElements) {
+    // A structure Pair (A: DINT, B: BOOL) and an array Grid [1..2,0..1] of
+    // DINT, with a global of each in Res1.
+    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+               "(500, 'Pair', 5, 0), (501, 'Grid', 4, 3)");
+    ProjectSql("INSERT INTO \"Fields\" (RefDefType, Name, RefDefType1, \"Order\") VALUES (500, 'A', 3, 1), "
+               "(500, 'B', 1, 2)");
+    ProjectSql("INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES "
+               "(501, 1, 2, 1), (501, 0, 1, 2)");
+    ProjectSql("INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, \"Order\") VALUES ('P1', 1, 1, 1, 500, 3, 3, 4), ('G1', 1, 1, 1, 501, 3, 3, 5)");
+    Open("Counter");
+    list_.show();
+    const Kejlist_SColumns& c = list_.GetColumns();
+    const struct {
+        const char* name;
+        uint32_t objectType;
+        Strings elements, types;
+    } cases[] = {
+        {"P1", CDicRowObj::kStructure, {"P1.A", "P1.B"}, {"DINT", "BOOL"}},
+        {"G1", CDicRowObj::kArray, {"G1[1,0]", "G1[1,1]", "G1[2,0]", "G1[2,1]"}, {"DINT", "DINT", "DINT", "DINT"}},
+    };
+    for (const auto& k : cases) {
+        CDicRowObj* row = Shown(k.name);
+        ASSERT_NE(row, nullptr) << k.name;
+        EXPECT_EQ(row->GetObjectType(), k.objectType) << k.name;
+        list_.Expand(row);
+        Strings names, types;
+        for (CRowObj* child : row->GetChildList()) {
+            names.push_back(child->GetCellText(c.name));
+            types.push_back(child->GetCellText(c.type));
+        }
+        EXPECT_EQ(names, k.elements) << k.name;
+        EXPECT_EQ(types, k.types) << k.name;
+    }
+    // The array's initial value goes out to its elements.
+    CDicRowObj* grid = Shown("G1");
+    std::string text = "2(7),1";
+    ASSERT_EQ(list_._DecodeInitialValueString(grid, text), 1);
+    Strings values;
+    for (CRowObj* child : grid->GetChildList()) values.push_back(child->GetCellText(c.initialValue));
+    EXPECT_EQ(values, (Strings{"7", "7", "1", ""}));
+    EXPECT_EQ(list_._ConstructInitialValueString(grid), "2(7),1");
+    // More values than the array holds, by a repeat count, hand out nothing.
+    text = "99999999(0)";
+    EXPECT_EQ(list_._DecodeInitialValueString(grid, text), 0);
+    Screenshot("dictionary-list-structured.png");
+}
+
+TEST_F(ListCtrlTest, DeleteTakesWholeLinesAndAsksWhileTheTreeSaysSo) {
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    list_.SetLineMode(1);
+    // Asked (the tree cleared the flag) and answered No: nothing goes.
+    Kejlist_CListCtrl::m_bCancelDrop = 0;
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO});
+    list_.DeselectAll();
+    list_.SelectItem(Shown("Wrapped"));
+    QTest::keyClick(&list_, Qt::Key_Delete);
+    ASSERT_EQ(install_.Messages().Entries().size(), 1u);
+    EXPECT_EQ(install_.Messages().Entries()[0].flags & 0xF, plat::usermsg::MB_YESNO);
+    EXPECT_NE(Shown("Wrapped"), nullptr);
+    // Yes: the row goes from the list and is marked deleted in the data.
+    install_.Messages().ScriptAnswers({plat::usermsg::IDYES});
+    QTest::keyClick(&list_, Qt::Key_Delete);
+    EXPECT_EQ(Shown("Wrapped"), nullptr);
+    EXPECT_EQ(SampleTest::Row(list, "Wrapped"), nullptr);
+    // A single cell selected deletes no line: the cell is emptied, a name never.
+    list_.SetLineMode(0);
+    const int comment = list_.GetColumns().comment;
+    list_.SelectCell(Shown("Count"), comment);
+    list_.DeleteSelection();
+    ASSERT_NE(Shown("Count"), nullptr);
+    EXPECT_EQ(Shown("Count")->GetCellText(comment), "");
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "Count"), 15), "");
+    list_.SelectCell(Shown("Count"), list_.GetColumns().name);
+    list_.DeleteSelection();
+    EXPECT_NE(Shown("Count"), nullptr);
+}
+
+TEST_F(ListCtrlTest, ColumnWidthsAndOrderAreKeptPerProject) {
+    const std::string file = project_ + "/DDCconf.ini";
+    // A stored width of 3 is no width: 60.
+    plat::profile::WriteString(file, "COLWIDTH", "VARType", "3");
+    plat::profile::WriteString(file, "COLWIDTH", "VARAlias", "120");
+    plat::profile::WriteString(file, "ColOrder", "VARColOrder", "2,0,1");
+    list_.SetPaths(project_ + "/Zam.ini", project_);
+    Open("Counter");
+    EXPECT_EQ(list_.GetColumnWidth(list_.GetColumns().type), 60);
+    EXPECT_EQ(list_.GetColumnWidth(list_.GetColumns().alias), 120);
+    EXPECT_EQ(list_.header()->logicalIndex(0), 2);  // Type shown first
+    EXPECT_EQ(list_.GetColOrderString().substr(0, 6), "2,0,1,");
+    // A width of 4 is written as 60; the order and the other widths as they are.
+    list_.header()->setMinimumSectionSize(1);
+    list_.SetColumnWidth(list_.GetColumns().type, 4);
+    list_.SetColumnWidth(list_.GetColumns().name, 150);
+    list_.header()->moveSection(list_.header()->visualIndex(0), 0);  // Name first again
+    list_.EmptyList(KEJLIST_VARIABLES);
+    EXPECT_EQ(plat::profile::GetString(file, "COLWIDTH", "VARType", ""), "60");
+    EXPECT_EQ(plat::profile::GetString(file, "COLWIDTH", "VARName", ""), "150");
+    EXPECT_EQ(plat::profile::GetString(file, "ColOrder", "VARColOrder", "").substr(0, 6), "0,2,1,");
+    // An order that is no permutation of the columns is not applied.
+    list_.SetColOrderFromString("1,1,0");
+    EXPECT_EQ(list_.GetColOrderString(), "");
+}
+
+TEST_F(ListCtrlTest, AFunctionsNodeShowsOnlyItsOwnVariables) {
+    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) VALUES "
+               "(301, 'Scale', 1, 2, 2, 3)");
+    ProjectSql("INSERT INTO Functions (RefPOUs, RefDefType) VALUES (301, 3)");
+    ProjectSql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, [Order]) VALUES ('Tmp', 1, 301, 2, 3, 3, 3, 1)");
+    Open("Scale");
+    EXPECT_EQ(ShownNames(), (Strings{"Tmp", "..."}));
+    EXPECT_EQ(Shown("Tmp")->GetDebugVar(), "Tmp@Scale");
+    Open("Counter");
+    EXPECT_EQ(ShownNames().size(), 5u);  // the program's node shows the globals too
+}
+
+TEST_F(ListCtrlTest, InsertRowInGridModeEditsTheNewRowsNameInPlace) {
+    Open("Counter");
+    list_.show();
+    const Strings before = ShownNames();
+    list_.SetLineMode(0);
+    list_.SelectCell(Shown(before[1]), 2);
+    list_.InsertRow();
+    ASSERT_TRUE(list_.IsEditing());
+    // The new row stands where the selected one stood.
+    const Strings after = ShownNames();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[2], before[1]);
+    EXPECT_EQ(list_.GetEditedRow(), list_.GetTopRows()[1]);
+}
+
+TEST_F(ListCtrlTest, HeaderClicksSortAscendingThenDescending) {
+    Open("Counter");
+    list_.show();
+    const QPoint name = {list_.header()->sectionViewportPosition(0) + 10, list_.header()->height() / 2};
+    QTest::mouseClick(list_.header()->viewport(), Qt::LeftButton, {}, name);
+    EXPECT_EQ(ShownNames(), (Strings{"Count", "Increment", "MaxCount", "Wrapped", "..."}));
+    QTest::mouseClick(list_.header()->viewport(), Qt::LeftButton, {}, name);
+    EXPECT_EQ(ShownNames(), (Strings{"Wrapped", "MaxCount", "Increment", "Count", "..."}));
+}
+
+TEST_F(ListCtrlTest, TheSelectionModeIsKeptInTheSettingsFile) {
+    const std::string settings = project_ + "/Zam.ini";
+    const struct {
+        const char* stored;
+        int lineMode;
+    } cases[] = {{nullptr, 0}, {"1", 1}, {"0", 0}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(settings);
+        if (c.stored) plat::profile::WriteString(settings, "Settings", "DicMode", c.stored);
+        {
+            Kejlist_CListCtrl list;
+            list.SetPaths(settings, project_);
+            EXPECT_EQ(list.IsLineMode(), c.lineMode) << (c.stored ? c.stored : "missing");
+            list.SetLineMode(1 - c.lineMode);
+        }
+        EXPECT_EQ(plat::profile::GetString(settings, "Settings", "DicMode", ""), std::to_string(1 - c.lineMode));
+    }
+}
+
+}  // namespace kejlist_list_test

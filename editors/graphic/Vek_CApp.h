@@ -1,0 +1,125 @@
+#pragma once
+// The graphic editor's application: start-up (command line, main frame,
+// services module, database connection, selectors), the document
+// templates, the one path every POU opens by, test-mode changes and the
+// application's commands.
+#include <QObject>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Bosk/BoskEditor.h"
+
+class Vek_CMainFrame;
+class Vek_CBaseDocument;
+class Vek_CDocTemplate;
+class Gwi_CInterface;
+class Tuvy_CInterface;
+
+// The command line: <POU source> [/readonly] [/I <instance>] [/P <x,y,0,0,0>].
+class Vek_CCommandLineInfo : public CBaseCommandLineInfo {
+public:
+    void ParseParam(const std::string& param, bool isSwitch, bool isLast) override;
+
+    int m_bReadOnly = 0;
+    int m_bExpectInstance = 0;
+    int m_bExpectPosition = 0;
+    // What the switches gave (the application takes them over).
+    bool m_bHasInstance = false;
+    std::string m_strInstance;
+    bool m_bHasPosition = false;
+    int m_nPositionX = 0;
+    int m_nPositionY = 0;
+};
+
+// A pending request to place the caret of the next opened document.
+struct Vek_SPositionRequest {
+    int flag = 0;
+    int x = -1;
+    int line = -1;
+};
+
+// The language codes of POUs.
+enum Vek_ELanguage : int32_t { VEK_LANG_ST = 2, VEK_LANG_IL = 3, VEK_LANG_LD = 4, VEK_LANG_FBD = 5 };
+
+class Vek_CApp : public QObject, public CBaseWinApp, public CBrowserManagement {
+    Q_OBJECT
+public:
+    Vek_CApp();
+    ~Vek_CApp() override;
+
+    static Vek_CApp* Get();
+
+    // Start-up: true when the editor is up and the command line's POU is
+    // open. `arguments` are the program's arguments after its name.
+    bool InitInstance(const std::vector<std::string>& arguments);
+    void ExitInstance();
+
+    Vek_CBaseDocument* OpenDocumentFile(const std::string& path);
+    Vek_CBaseDocument* OpenPOU(const std::string& path, const std::string& instance, int32_t kind,
+                               int32_t language);
+    Vek_CBaseDocument* FindOpenDocument(const std::string& path, const std::string& instance) const;
+    std::vector<Vek_CBaseDocument*> GetDocuments() const;
+    // False cancels the closing.
+    bool SaveAllModified();
+    void SaveAllDocuments(bool ask);
+    void CloseInstancelessFunctionBlocks();
+    void ReopenDocuments();
+    bool IsReadOnlyMode() const;
+    bool IsActiveDocumentReadOnly() const;
+    void RefreshAllDocumentTitles();
+    void ResetPositionRequest() { m_position = {}; }
+    // Debug Target (768, 843), Simulation (762): 1 lets the mode switch.
+    int PrepareTestMode(int commandId);
+    // The application's commands (57601 Open, 768/843 Debug Target, 762
+    // Simulation, 860 Dictionary, 775 Target/Code Settings, 57664 About);
+    // true when the id is one of them.
+    bool OnCommand(int id);
+    // Alt+F6, Alt+F7, Alt+F3, Ctrl+K, Ctrl+D; true when consumed.
+    bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // The recent-file list (4 entries, newest first) kept in "Vek.INI".
+    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
+    void AddToRecentFileList(const std::string& path);
+    // Removes, from the last entry to the first, each entry whose file is
+    // gone or that does not start with `prefix` (case ignored).
+    void FilterRecentFileList(const std::string& prefix);
+
+    Vek_CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
+    // The variable selector the views open beside themselves.
+    Gwi_CInterface& GetVariableSelector() { return *m_pVariableSelector; }
+    // The block selector of the text views' Insert/Set Block.
+    Tuvy_CInterface& GetBlockSelector() { return *m_pBlockSelector; }
+    Vek_CCommandLineInfo& GetCommandLine() { return m_cmdInfo; }
+
+    int m_nTestModeFlag = 0;
+    std::string m_strSettingsFile;
+    std::string m_strProjectFolder;
+    int m_nShowWiringIntersectDots = 1;
+    int m_nShowIOVariableCommentsLD = 0;
+    int m_nShowInternalVariableCommentsLD = 0;
+    int m_nShowIOVariableComments = 0;
+    int m_nShowInternalVariableComments = 0;
+    int m_nShowVariableCommentsMinimumWidth = 16;
+    int32_t m_lSpyResource = 0;
+    Vek_SPositionRequest m_position;
+    std::string m_strFirstFile;
+    std::string m_strInstance;
+    int m_nOpenFromEditor = 0;
+    int m_nCompileBeforeDebug = 0;
+
+private:
+    Vek_CDocTemplate* TemplateOf(int32_t language) const;
+    void LoadRecentFiles();
+    void SaveRecentFiles() const;
+
+    Vek_CCommandLineInfo m_cmdInfo;
+    std::unique_ptr<Vek_CMainFrame> m_pMainFrame;
+    std::vector<std::unique_ptr<Vek_CDocTemplate>> m_templates;
+    std::vector<std::string> m_recentFiles;
+    std::unique_ptr<Gwi_CInterface> m_pVariableSelector;
+    std::unique_ptr<Tuvy_CInterface> m_pBlockSelector;
+    bool m_bRegistered = false;
+    bool m_bConnected = false;
+};

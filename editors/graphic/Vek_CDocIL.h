@@ -1,0 +1,47 @@
+#pragma once
+// The document of IL and ST POUs: opening (rows, title, the source's key),
+// the source file format, saving through a temporary file, the questions
+// before a build and on close, and the description command.
+#include <string>
+
+#include "editors/graphic/Vek_CBaseDocument.h"
+
+class Vek_CViewIL;
+
+class Vek_CDocIL : public Vek_CBaseDocument {
+public:
+    explicit Vek_CDocIL(int32_t language) : m_nLanguage(language) {}
+
+    bool OnOpenDocument(const std::string& path) override;
+    bool OnSaveDocument(const std::string& path) override;
+    bool SaveModified() override;
+    int SaveBeforeBuild(int ask) override;
+    void EditDescription() override;
+    // Save (57603, Ctrl+S); false when it failed.
+    bool OnFileSave();
+
+    int32_t GetLanguage() const override { return m_nLanguage; }
+    int32_t GetPOUKind() const override { return m_nPOUKind; }
+    const std::string& GetSourcePath() const override { return m_strSourcePath; }
+    void SetPOUKind(int32_t kind) { m_nPOUKind = kind; }
+    void SetSourcePath(const std::string& path) { m_strSourcePath = path; }
+    const std::string& GetPOUName() const { return m_strPOUName; }
+    int32_t GetResourceNumber() const { return m_nResourceNumber; }
+    Vek_CViewIL* GetView() const;
+    // The last save's failure, empty after a good one.
+    const std::string& GetSaveError() const { return m_strSaveError; }
+
+    // The file text of a body: header, "#info= IL" for IL, the body with
+    // every CR dropped and one LF, "#end_info" for IL, the footer without
+    // line end (LF here; the file stream writes CR LF).
+    static std::string SourceText(int32_t kind, int32_t language, const std::string& name,
+                                  const std::string& body);
+
+private:
+    int32_t m_nPOUKind = 0;
+    int32_t m_nLanguage;
+    std::string m_strPOUName;
+    std::string m_strSourcePath;
+    int32_t m_nResourceNumber = 0;
+    std::string m_strSaveError;
+};

@@ -1,0 +1,822 @@
+#include "editors/graphic/Vek_CMainFrame.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QScreen>
+#include <vector>
+
+#include "database/server/Ruk_CDataServer.h"
+#include "debugger/dialogs/Wib_CTimeCycle.h"
+#include "editors/graphic/Vek_CApp.h"
+#include "editors/graphic/Vek_CBaseDocument.h"
+#include "editors/graphic/Vek_COptionBar.h"
+#include "editors/graphic/Vek_COutputBar.h"
+#include "editors/graphic/Vek_DlgBreakpoints.h"
+#include "editors/graphic/Vek_CViewIL.h"
+#include "editors/graphic/Vek_Dlgs.h"
+#include "editors/graphic/Vek_Strings.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/folders/Folders.h"
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
+#include "shared/settings/OptionsDll.h"
+#include "toolchain/controller/Tov_Exports.h"
+
+namespace {
+
+constexpr int kSavingTimer = 1000;
+
+// The frame's own commands and the modules they need that this
+// installation does not have (their commands are disabled and say why).
+enum : int {
+    kCmdShowOutput = 957,
+    kCmdClearOutput = 978,
+    kCmdShowCallStack = 834,
+    kCmdAutoInput = 856,
+    kCmdManualInput = 857,
+    kCmdHelpContents = 776,
+    kCmdHelpSearch = 777,
+    kCmdCustomize = 842,
+    kCmdLayout = 783,
+    kCmdBrowser = 830,
+    kCmdPrint = 57607,
+    kCmdPrintSetup = 57606,
+    kCmdBuild = 861,
+    kCmdStopBuild = 831,
+    kCmdExit = 57665,
+    kCmdClose = 57602,
+};
+
+// Commands whose module is not part of this installation.
+const int kMissingModuleCommands[] = {kCmdPrint, kCmdPrintSetup, kCmdHelpContents, kCmdHelpSearch,
+                                      kCmdCustomize};
+
+bool IsMissingModuleCommand(int id) {
+    for (int c : kMissingModuleCommands)
+        if (c == id) return true;
+    return false;
+}
+
+struct BarSpec {
+    int resource;
+    const char* title;
+    std::vector<int> buttons;
+};
+
+const BarSpec kMainBar{50, "Standard", {57601, 57603, 0, 57635, 57634, 57637, 0, 57643, 57644, 0, 57607,
+                                        0, 57641, 0, 860, 0, 832, 833, 0, 764, 0, 861, 831, 0, 768, 762, 0, 830}};
+const BarSpec kCompactBar{310, "Standard", {57601, 0, 860, 830}};
+const BarSpec kDebugBar{107, "Debug Target", {900, 901, 897, 898, 0, 838, 839, 840, 835, 836, 837, 0, 899, 0,
+                                              832, 833, 894, 0, 829, 873, 0, 843, 903, 0, 988, 0, 978}};
+const BarSpec kILBar{113, "IL", {809, 810, 793, 794, 811, 812, 813, 795, 796, 797, 798, 799, 800, 801, 802,
+                                 803, 804, 805, 806, 807}};
+const BarSpec kSTBar{115, "ST", {755, 809, 810, 811, 812, 813, 814, 757, 758, 789, 788, 790, 791, 792}};
+const BarSpec kLadderBar{116, "Ladder", {881, 882, 883, 884, 885, 886, 887, 888, 766, 889, 827, 828}};
+const BarSpec kFBDBar{103, "FBD", {765, 0, 769, 767, 895, 761, 853, 826, 0, 854, 855, 785, 0, 823, 0, 817,
+                                   825, 822, 889, 0, 824, 0, 760, 841}};
+const BarSpec kFBDBarNoRail{117, "FBD", {765, 0, 769, 767, 761, 853, 826, 0, 854, 855, 785, 0, 823, 0, 817,
+                                         825, 822, 889, 0, 824, 0, 760, 841}};
+
+// Menu texts of the commands the menus show.
+struct MenuItem {
+    int id;
+    const char* text;
+    const char* shortcut;
+};
+const MenuItem kFileMenu[] = {{57601, "&Open...", "Ctrl+O"}, {57603, "&Save", "Ctrl+S"},
+                              {kCmdClose, "&Close", nullptr}, {kCmdPrint, "&Print...", "Ctrl+P"},
+                              {kCmdPrintSetup, "P&rint Setup...", nullptr}, {kCmdExit, "E&xit", nullptr}};
+const MenuItem kEditMenu[] = {{57643, "&Undo", "Ctrl+Z"}, {57644, "&Redo", "Ctrl+Y"}, {57635, "Cu&t", "Ctrl+X"},
+                              {57634, "&Copy", "Ctrl+C"}, {57637, "&Paste", "Ctrl+V"}, {771, "&Delete", nullptr},
+                              {57642, "Select &All", "Ctrl+A"}, {57641, "&Find / Replace...", "Ctrl+F"},
+                              {780, "&Go To Line...", "Ctrl+G"}, {770, "D&escription...", nullptr},
+                              {764, "Insert/Set &Identifier...", "Ctrl+I"}, {759, "Insert/Set &Block...", nullptr},
+                              {911, "&Full Screen", "Ctrl+1"}};
+const MenuItem kBuildMenu[] = {{kCmdBuild, "&Build Program", nullptr}, {kCmdStopBuild, "&Stop Build Program", nullptr},
+                               {768, "&Debug Target", nullptr}, {762, "&Simulation", nullptr},
+                               {775, "Target/&Code Settings...", nullptr}};
+const MenuItem kOptionsMenu[] = {{kCmdAutoInput, "&Auto Input", nullptr}, {kCmdManualInput, "&Manual Input", nullptr},
+                                 {754, "&Tab Settings...", nullptr}, {kCmdLayout, "&Layout...", nullptr},
+                                 {kCmdCustomize, "&Customize...", nullptr}};
+const MenuItem kWindowMenu[] = {{kCmdShowOutput, "&Show  Output Window", "Ctrl+4"},
+                                {kCmdClearOutput, "Clear &Output Window", nullptr},
+                                {kCmdShowCallStack, "Show Call Stac&k", nullptr}};
+const MenuItem kHelpMenu[] = {{kCmdHelpContents, "&Contents", "F1"},
+                              {kCmdHelpSearch, "&Search For Help on...", nullptr},
+                              {57664, "&About Vek...", nullptr}};
+
+}  // namespace
+
+Vek_CMainFrame::Vek_CMainFrame() : m_pAnswers(std::make_unique<Vek_CDebugAnswers>(*this, Vek_WorkbenchLink())) {
+    setObjectName(QStringLiteral("VekMainFrame"));
+    m_savingTimer.setSingleShot(true);
+    connect(&m_savingTimer, &QTimer::timeout, this,
+            [this] { SetPaneText(0, QString::fromStdString(Vek_Str(VEK_IDS_READY))); });
+}
+
+Vek_CMainFrame::~Vek_CMainFrame() = default;
+
+std::string Vek_CMainFrame::GetProfileFile() const {
+    Vek_CApp* app = Vek_CApp::Get();
+    return app ? app->m_strProfileName : std::string();
+}
+
+CBuildBar* Vek_CMainFrame::CreateOutputBar() {
+    auto* bar = new Vek_CBuildBar(this);
+    // A message line's position (a line of the source file) puts the caret
+    // of the active view there.
+    connect(bar, &Vek_CBuildBar::positionRequested, this, [this](BuildMessagePosition position) {
+        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) view->GoToSourceLine(position.x, position.y);
+    });
+    return bar;
+}
+
+bool Vek_CMainFrame::Create() {
+    SetTitle(Vek_Str(VEK_IDS_APP_NAME));
+    const std::string profile = GetProfileFile();
+    Vek_CApp* app = Vek_CApp::Get();
+    const std::string settings = app ? app->m_strSettingsFile : std::string();
+    m_lSTTab = plat::profile::GetInt(settings, "TAB", "STTab", 0);
+    m_lILTab = plat::profile::GetInt(settings, "TAB", "ILTab", 0);
+    m_bShortInstance = plat::profile::GetInt(settings, "Settings", "ShortInst", 1);
+    m_bShowMonitoring = plat::profile::GetInt(profile, "FBD", "ShowMonitoring", 1);
+    m_nMaxHorizontalScroll =
+        std::max(100, plat::profile::GetInt(profile, "Layout", "MaximumHorizontalScrollingDistance", 100));
+    m_bRightPowerRailDisabled =
+        plat::profile::GetInt(settings, "Settings", "IsRightPowerRailDisabled", QeshIsFennrickMode() ? 1 : 0);
+    LoadOptions();
+
+    // Menus.
+    auto addMenu = [this](const char* title, const MenuItem* first, const MenuItem* last) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(title));
+        for (const MenuItem* m = first; m != last; ++m) {
+            QAction* a = GetCommandAction(m->id, QString::fromLatin1(m->text));
+            if (m->shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(m->shortcut)));
+            a->setShortcutContext(Qt::WindowShortcut);
+            menu->addAction(a);
+        }
+    };
+    addMenu("&File", std::begin(kFileMenu), std::end(kFileMenu));
+    addMenu("&Edit", std::begin(kEditMenu), std::end(kEditMenu));
+    addMenu("&Build", std::begin(kBuildMenu), std::end(kBuildMenu));
+    addMenu("&Options", std::begin(kOptionsMenu), std::end(kOptionsMenu));
+    addMenu("&Window", std::begin(kWindowMenu), std::end(kWindowMenu));
+    addMenu("&Help", std::begin(kHelpMenu), std::end(kHelpMenu));
+    GetCommandAction(kCmdShowOutput)->setCheckable(true);
+    GetCommandAction(kCmdShowCallStack)->setCheckable(true);
+    GetCommandAction(kCmdAutoInput)->setCheckable(true);
+    GetCommandAction(kCmdManualInput)->setCheckable(true);
+    // Save and the clipboard keys go to the text views themselves.
+    for (int id : {57603, 57635, 57634, 57637})
+        GetCommandAction(id)->setShortcutContext(Qt::WidgetShortcut);
+
+    // Tool bars. Commands that no menu names get their texts here, so that
+    // their buttons read as words.
+    static const std::pair<int, const char*> kButtonTexts[] = {
+        {860, "Dictionary"}, {832, "Toggle Breakpoint"}, {833, "Breakpoints..."}, {830, "Browser"},
+        {868, "Grid"},       {870, "Zoom"}};
+    for (const auto& [id, text] : kButtonTexts) GetCommandAction(id, QString::fromLatin1(text));
+    GetCommandAction(868)->setStatusTip(QStringLiteral("Display the grid"));
+    GetCommandAction(870)->setStatusTip(QStringLiteral("Zoom/UnZoom the Document"));
+    auto makeBar = [this](const BarSpec& spec) -> CToolBarEx* {
+        auto* bar = new CToolBarEx(this);
+        if (!bar->Create(this, spec.resource, QString::fromLatin1(spec.title), spec.buttons)) return nullptr;
+        addToolBar(Qt::TopToolBarArea, bar);
+        return bar;
+    };
+    m_pMainBar = makeBar(kMainBar);
+    m_pCompactBar = makeBar(kCompactBar);
+    m_pDebugBar = makeBar(kDebugBar);
+    m_pOptionBar = new Vek_COptionBar(this);
+    if (!m_pOptionBar->Create(this)) return false;
+    m_pOptionBar->SetProfileFile(profile);
+    addToolBar(Qt::TopToolBarArea, m_pOptionBar);
+    m_pILBar = makeBar(kILBar);
+    m_pSTBar = makeBar(kSTBar);
+    m_pFBDBar = makeBar(m_bRightPowerRailDisabled ? kFBDBarNoRail : kFBDBar);
+    m_pLadderBar = makeBar(kLadderBar);
+    for (CToolBarEx* bar : {m_pMainBar, m_pCompactBar, m_pDebugBar, m_pILBar, m_pSTBar, m_pFBDBar, m_pLadderBar})
+        if (!bar) return false;
+
+    // Status bar: the stretching pane, the caret position, CAPS, NUM, SCRL.
+    m_pStatusBar = new CStatusBarEx(this);
+    m_pStatusBar->Create(this, {0, 100, 40, 40, 40});
+    setStatusBar(m_pStatusBar);
+
+    // Bottom bars.
+    m_pOutputBar = CreateOutputBar();
+    m_pOutputBar->Create(QStringLiteral("Output"), this,
+                         QSize(plat::profile::GetInt(profile, "OutputWindow", "Width", 100),
+                               plat::profile::GetInt(profile, "OutputWindow", "Height", 100)),
+                         59424);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pOutputBar);
+    m_pCallStack = new Vek_CCallstackBar(this);
+    m_pCallStackBar = m_pCallStack;
+    m_pCallStackBar->Create(QStringLiteral("Call stack"), this,
+                            QSize(plat::profile::GetInt(profile, "CallstackWindow", "Width", 100),
+                                  plat::profile::GetInt(profile, "CallstackWindow", "Height", 100)),
+                            59427);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pCallStackBar);
+    m_nDintDisplay = plat::profile::GetInt(profile, "NumericalDisplay", "DINT", 10);
+    m_nRealDisplay = plat::profile::GetInt(profile, "NumericalDisplay", "REAL", 3);
+
+    LoadBarState();
+    m_pMainBar->show();
+    m_pCompactBar->hide();
+    m_pDebugBar->hide();
+    m_pCallStackBar->hide();
+    for (int id : kMissingModuleCommands) GetCommandAction(id)->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_INSTALLED)));
+    connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (auto* frame = qobject_cast<Vek_CChildFrame*>(w))
+            if (auto* view = qobject_cast<Vek_CViewIL*>(frame->GetView())) view->OnActivateView();
+        UpdateTitle();
+        UpdateCommandStates();
+    });
+    QApplication::instance()->installEventFilter(this);
+    Init(app ? &app->GetDataServer() : nullptr);
+    UpdateCommandStates();
+    return true;
+}
+
+void Vek_CMainFrame::ConnectServices() {
+    const int fd = QeshGetNotifyFd();
+    if (fd < 0) return;
+    m_pNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(m_pNotifier.get(), &QSocketNotifier::activated, this, [this] { OnServicesReadable(); });
+}
+
+void Vek_CMainFrame::OnServicesReadable() {
+    QeshNotification n{};
+    while (QeshPollNotification(&n)) {
+        const int32_t answer = OnWorkbenchMessage(n);
+        if (n.needsAnswer) QeshAnswerNotification(n.id, answer);
+    }
+}
+
+int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app) return 0;
+    switch (n.message) {
+        case QESH_MSG_OPEN_FILE: {
+            char file[4096] = {};
+            QeshGetFileName(file, sizeof file);
+            if (n.wParam == 1) {
+                char instance[4096] = {};
+                QeshGetParam(instance, sizeof instance);
+                app->m_strInstance = instance;
+            } else {
+                app->m_strInstance.clear();
+            }
+            if (n.wParam == 2) {
+                int32_t p[5] = {};
+                QeshGetPosition(&p[0], &p[1], &p[2], &p[3], &p[4]);
+                app->m_position = {1, p[0], p[1]};
+            }
+            app->m_nOpenFromEditor = 0;
+            Vek_CBaseDocument* document = app->OpenDocumentFile(file);
+            if (isMinimized()) showNormal();
+            raise();
+            activateWindow();
+            return document ? 1 : 0;
+        }
+        case QESH_MSG_IS_FILE_OPEN: {
+            char file[4096] = {};
+            QeshGetFileName(file, sizeof file);
+            return app->FindOpenDocument(file, app->m_strInstance) ? 1 : 0;
+        }
+        case QESH_MSG_IS_MODIFIED:
+            for (Vek_CBaseDocument* d : app->GetDocuments())
+                if (d->IsModified()) return 1;
+            return 0;
+        case QESH_MSG_SAVE_ALL:
+            app->SaveAllDocuments(n.wParam != 0);
+            return 1;
+        case QESH_MSG_CLOSE:
+            m_bAskOnClose = 0;
+            CloseFromWorkbench(true);
+            QeshFireCompleteEvent("Vek");
+            return 1;
+        case QESH_MSG_CLOSE_UNMODIFIED:
+            m_bSaveOnClose = false;
+            CloseFromWorkbench(false);
+            QeshFireCompleteEvent("Vek");
+            return 1;
+        case QESH_MSG_MODES:
+            if (n.wParam != 0) return Tov_IsThreadRunning() ? 0 : 1;
+            return 1;
+        case QESH_MSG_TEST_MODE:
+            OnWorkbenchTestMode(n.wParam != 0, n.lParam != 0);
+            return 1;
+        case QESH_MSG_BROWSE_INFO:
+            app->OnBrowseInfo(static_cast<int32_t>(n.wParam), static_cast<int32_t>(n.lParam));
+            return 1;
+        case QESH_MSG_REQUEST:
+            return OnWorkbenchRequest(static_cast<int32_t>(n.wParam));
+        case QESH_MSG_FIND_NEXT:
+        case QESH_MSG_REPLACE:
+        case QESH_MSG_REPLACE_ALL:
+            return OnFindReplace(n.message, n.wParam, n.lParam);
+        default:
+            return 0;
+    }
+}
+
+int32_t Vek_CMainFrame::OnWorkbenchRequest(int32_t code) { return m_pAnswers->OnAnswerWaiting(code); }
+
+int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t lParam) {
+    const bool matchCase = (wParam & 0xFFFF) != 0;
+    const bool wholeWord = ((wParam >> 16) & 0xFFFF) != 0;
+    const bool forward = (lParam & 0xFFFF) != 0;
+    const bool fromStart = ((lParam >> 16) & 0xFFFF) != 0;
+    std::string findText, replaceText;
+    Vek_WorkbenchLink().GetSearchReplaceStrings(findText, replaceText);
+    const QString find = QString::fromLatin1(findText);
+    const QString replace = QString::fromLatin1(replaceText);
+    auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
+    const QMdiSubWindow* window = GetMdiArea()->activeSubWindow();
+    switch (message) {
+        case QESH_MSG_FIND_NEXT:
+            if (!view || !window || window->isMinimized()) return 0;
+            return view->FindNoWrap(find, forward, matchCase, wholeWord, fromStart) ? 1 : 0;
+        case QESH_MSG_REPLACE:
+            // The selection is replaced when it is the text looked for; the
+            // search then goes on to the next one.
+            if (view) {
+                view->OnReplaceSel(find, forward, matchCase, wholeWord, replace);
+                view->FindNoWrap(find, forward, matchCase, wholeWord, fromStart);
+            }
+            return 1;
+        case QESH_MSG_REPLACE_ALL:
+            if (view) view->OnReplaceAll(find, replace, matchCase, wholeWord);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+// ---- debugging ------------------------------------------------------------------------------
+
+// Debugging shows more bars: a frame lower than 480 pixels grows to 480,
+// moving up when it would pass the bottom of the screen's work area.
+void Vek_CMainFrame::MakeRoomForDebugging() {
+    constexpr int kDebugHeight = 480;
+    QRect frame = geometry();
+    if (frame.height() >= kDebugHeight) return;
+    frame.setHeight(kDebugHeight);
+    if (const QScreen* s = screen()) {
+        const int bottom = s->availableGeometry().bottom();
+        if (frame.bottom() > bottom) frame.moveBottom(bottom);
+    }
+    setGeometry(frame);
+}
+
+std::vector<Vek_IDebugView*> Vek_CMainFrame::GetDebugViews() {
+    std::vector<Vek_IDebugView*> views;
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app) return views;
+    for (Vek_CBaseDocument* d : app->GetDocuments())
+        if (d->GetFrame())
+            if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) views.push_back(view);
+    return views;
+}
+
+Vek_IDebugView* Vek_CMainFrame::GetActiveDebugView() { return qobject_cast<Vek_CViewIL*>(GetActiveView()); }
+
+Vek_CDlgBreakpoints* Vek_CMainFrame::GetBreakpointsDialog() {
+    if (!m_pBreakpointsDialog) {
+        Vek_CApp* app = Vek_CApp::Get();
+        Vek_CDlgBreakpoints::NameLookup names;
+        if (app) names = Vek_CDlgBreakpoints::DataServerNames(app->GetDataServer());
+        m_pBreakpointsDialog = std::make_unique<Vek_CDlgBreakpoints>(Vek_WorkbenchLink(), names, this);
+    }
+    return m_pBreakpointsDialog.get();
+}
+
+void Vek_CMainFrame::FillBreakpointsDialog(const void* data, size_t size) { GetBreakpointsDialog()->FillList(data, size); }
+
+void Vek_CMainFrame::SetNumericalDisplay(int32_t dintFormat, int32_t realFormat) {
+    m_nDintDisplay = dintFormat;
+    m_nRealDisplay = realFormat;
+}
+
+void Vek_CMainFrame::RunBreakpointsDialog() { GetBreakpointsDialog()->exec(); }
+
+void Vek_CMainFrame::ShowCallStack(const void* data, size_t size) { m_pCallStack->ShowCallStack(data, size); }
+
+void Vek_CMainFrame::ClearCallStack() { m_pCallStack->Clear(); }
+
+bool Vek_CMainFrame::RunCycleTimeDialog(const std::string& resourceName, std::string& cycleTime) {
+    Wib_CTimeCycle dialog;
+    dialog.PutResName(resourceName);
+    dialog.PutInitialTime(cycleTime);
+    if (!dialog.DoModal()) return false;
+    cycleTime = dialog.GetEnteredTime();
+    return true;
+}
+
+void Vek_CMainFrame::BringToForeground() {
+    raise();
+    activateWindow();
+}
+
+void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app) return;
+    const bool was = app->m_nTestModeFlag != 0;
+    app->m_nTestModeFlag = on ? 1 : 0;
+    app->m_nTestMode = app->m_nTestModeFlag;
+    m_bSimulating = simulation ? 1 : 0;
+    if (on && !was) MakeRoomForDebugging();
+    OnTestMode(on, simulation);
+    if (on && !was) app->CloseInstancelessFunctionBlocks();
+    if (!on && was) app->ReopenDocuments();
+    for (Vek_CBaseDocument* d : app->GetDocuments())
+        if (d->GetFrame())
+            if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) view->OnTestModeChanged();
+    app->RefreshAllDocumentTitles();
+    LoadBarState();
+    if (on && !was) m_pAnswers->RequestCallStackOfActiveView();
+}
+
+void Vek_CMainFrame::CloseFromWorkbench(bool save) {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (app && save)
+        for (Vek_CBaseDocument* d : app->GetDocuments()) Vek_CBaseDocument::SaveIfModified(d, false);
+    m_bClosing = true;
+    close();
+}
+
+// ---- options and layout ---------------------------------------------------------------
+
+void Vek_CMainFrame::LoadOptions() {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app) return;
+    std::string settings;
+    std::string root, binaries, library, temporary, help, user, project, templates, simulation;
+    Ruk_CDataServer& server = app->GetDataServer();
+    if (!server.DsInitialization(settings) ||
+        !server.DsGetInfoInitFile(root, binaries, library, temporary, help, user, project, templates, simulation))
+        return;
+    const std::string userName = plat::folders::UserName().value_or("User");
+    const std::string userFile = user + "/" + userName + ".INI";
+    const std::string defaultFile = user + "/Default.INI";
+    OPT_COptionsDll options(userFile.c_str(), defaultFile.c_str());
+    auto readFont = [&](QFont& font, int faceOption, int heightOption, int weightOption, bool tenths) {
+        font = QFont();
+        char face[50] = {};
+        if (options.GetOptionString(faceOption, face, sizeof face) <= 0 || !face[0]) {
+            font.setFamily(QString());
+            return;
+        }
+        font.setFamily(QString::fromLatin1(face));
+        uint32_t height = 0;
+        if (options.GetOptionDWORD(heightOption, &height) > 0 && height > 0)
+            font.setPointSize(static_cast<int>(tenths ? height : height / 10));
+        int32_t bold = 0;
+        if (weightOption && options.GetOptionBOOL(weightOption, &bold) > 0) font.setBold(bold != 0);
+    };
+    readFont(m_fontFBD, 31, 54, 0, false);
+    readFont(m_fontST, 17, 18, 19, true);
+    readFont(m_fontIL, 22, 23, 24, true);
+    readFont(m_fontLD, 37, 55, 0, false);
+    m_colorsFBD.LoadColors("FBD", &options);
+    m_colorsLD.LoadColors("LD", &options);
+    m_colorsST.LoadColors("ST", &options);
+    m_colorsIL.LoadColors("IL", &options);
+    int32_t confirm = 1;
+    m_bConfirmSave = options.GetOptionBOOL(67, &confirm) > 0 ? confirm : 1;
+}
+
+void Vek_CMainFrame::LoadBarState() {
+    Vek_CApp* app = Vek_CApp::Get();
+    const bool test = app && app->m_nTestModeFlag;
+    const std::string key = test ? "BARPOSDEBUG" : "BARPOSEDIT";
+    const std::string profile = GetProfileFile();
+    if (!profile.empty() && bosk::IsLayoutUsable(*this, profile, key)) bosk::LoadLayout(*this, profile, key, false);
+    if (!m_pMainBar) return;
+    if (test) {
+        for (QWidget* bar : std::initializer_list<QWidget*>{m_pMainBar, m_pSTBar, m_pFBDBar, m_pLadderBar, m_pILBar})
+            bar->hide();
+        m_pCompactBar->show();
+        m_pDebugBar->show();
+    } else {
+        m_pCompactBar->hide();
+        m_pDebugBar->hide();
+        m_pCallStackBar->hide();
+        m_pMainBar->show();
+        m_pFBDBar->hide();
+        m_pLadderBar->hide();
+        // The language bars carry keyword and element commands that the
+        // views do not handle yet: they stay hidden rather than show buttons
+        // that do nothing.
+        m_pSTBar->hide();
+        m_pILBar->hide();
+    }
+    m_pOptionBar->show();
+}
+
+void Vek_CMainFrame::SaveBarState() {
+    if (!GetActiveDocument()) return;
+    Vek_CApp* app = Vek_CApp::Get();
+    const std::string key = app && app->m_nTestModeFlag ? "BARPOSDEBUG" : "BARPOSEDIT";
+    const std::string profile = GetProfileFile();
+    if (profile.empty()) return;
+    bosk::SaveLayout(*this, profile, key, false);
+    SaveDocPlacement(profile, "VekDocPos");
+    Bosk_CWriteWindowPlacement(profile, "VekWindowPos", Bosk_PlacementOf(*this));
+}
+
+void Vek_CMainFrame::OnFullScreenBars(bool entering) {
+    static bool option = true, main = true, status = true;
+    if (entering) {
+        option = m_pOptionBar->isVisible();
+        main = m_pMainBar->isVisible();
+        status = m_pStatusBar->isVisible();
+        m_pMainBar->hide();
+        m_pOptionBar->hide();
+        m_pStatusBar->hide();
+    } else {
+        m_pOptionBar->setVisible(option);
+        m_pMainBar->setVisible(main);
+        m_pStatusBar->setVisible(status);
+    }
+}
+
+void Vek_CMainFrame::StripShortInstance(std::string& text) const {
+    if (!m_bShortInstance) return;
+    for (size_t at = text.find("__"); at != std::string::npos; at = text.find("__", at))
+        text.erase(at, std::min<size_t>(6, text.size() - at));
+}
+
+void Vek_CMainFrame::ShowSaving() {
+    SetPaneText(0, QString::fromStdString(Vek_Str(VEK_IDS_SAVING)));
+    m_savingTimer.start(kSavingTimer);
+}
+
+void Vek_CMainFrame::SetPaneText(int pane, const QString& text) {
+    if (m_pStatusBar) m_pStatusBar->SetPaneText(pane, text);
+}
+
+CToolBarEx* Vek_CMainFrame::GetLanguageBar(int32_t language) const {
+    switch (language) {
+        case VEK_LANG_ST: return m_pSTBar;
+        case VEK_LANG_IL: return m_pILBar;
+        case VEK_LANG_LD: return m_pLadderBar;
+        case VEK_LANG_FBD: return m_pFBDBar;
+        default: return nullptr;
+    }
+}
+
+Vek_CBaseDocument* Vek_CMainFrame::GetActiveDocument() const {
+    auto* frame = qobject_cast<Vek_CChildFrame*>(const_cast<Vek_CMainFrame*>(this)->GetMdiArea()->activeSubWindow());
+    return frame ? frame->GetDocument() : nullptr;
+}
+
+QWidget* Vek_CMainFrame::GetActiveView() const {
+    auto* frame = qobject_cast<Vek_CChildFrame*>(const_cast<Vek_CMainFrame*>(this)->GetMdiArea()->activeSubWindow());
+    return frame ? frame->GetView() : nullptr;
+}
+
+void Vek_CMainFrame::AddDocumentFrame(Vek_CChildFrame* frame) {
+    GetMdiArea()->addSubWindow(frame);
+    frame->show();
+    GetMdiArea()->setActiveSubWindow(frame);
+    frame->GetView()->setFocus();
+}
+
+void Vek_CMainFrame::UpdateTitle() {
+    Vek_CBaseDocument* d = GetActiveDocument();
+    const QString program = QString::fromStdString(Vek_Str(VEK_IDS_APP_NAME));
+    setWindowTitle(d && !d->GetTitle().empty() ? QString::fromStdString(d->GetTitle()) + " - " + program : program);
+}
+
+// ---- commands -------------------------------------------------------------------------
+
+bool Vek_CMainFrame::IsCommandEnabled(int id) const {
+    if (IsMissingModuleCommand(id)) return false;
+    Vek_CApp* app = Vek_CApp::Get();
+    Vek_CBaseDocument* d = GetActiveDocument();
+    switch (id) {
+        case kCmdBuild:
+            return d && d->CanBuild();
+        case kCmdStopBuild:
+            return Tov_IsThreadRunning() != 0;
+        case kCmdShowCallStack:
+            return app && app->m_nTestModeFlag;
+        case kCmdAutoInput:
+        case kCmdManualInput:
+            return app && !app->IsActiveDocumentReadOnly();
+        default:
+            break;
+    }
+    if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) return view->IsCommandEnabled(id);
+    return true;
+}
+
+void Vek_CMainFrame::UpdateCommandStates() {
+    static const int kWatched[] = {kCmdBuild, kCmdStopBuild, kCmdShowCallStack, kCmdAutoInput, kCmdManualInput,
+                                   57603, 57635, 57634, 57637, 771, 57643, 57644, kCmdPrint, kCmdPrintSetup,
+                                   kCmdHelpContents, kCmdHelpSearch, kCmdCustomize};
+    for (int id : kWatched)
+        if (HasCommandAction(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
+    if (m_pOutputBar && HasCommandAction(kCmdShowOutput))
+        GetCommandAction(kCmdShowOutput)->setChecked(m_pOutputBar->isVisible());
+    if (HasCommandAction(kCmdAutoInput)) GetCommandAction(kCmdAutoInput)->setChecked(m_bAutoInput);
+    if (HasCommandAction(kCmdManualInput)) GetCommandAction(kCmdManualInput)->setChecked(m_bManualInput);
+    // The number formats of the active view, with their check marks.
+    auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
+    for (int id : {844, 845, 846, 852, 851, 850, 849, 847}) {
+        if (!HasCommandAction(id)) continue;
+        QAction* action = GetCommandAction(id);
+        action->setCheckable(true);
+        action->setEnabled(view && view->IsCommandEnabled(id));
+        action->setChecked(view && view->IsCommandChecked(id));
+    }
+}
+
+void Vek_CMainFrame::RouteCommand(int id) {
+    if (IsMissingModuleCommand(id)) {
+        SetPaneText(0, QString::fromStdString(Vek_Str(VEK_IDS_NOT_INSTALLED)));
+        return;
+    }
+    if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView()))
+        if (view->OnCommand(id)) return;
+    Vek_CBaseDocument* d = GetActiveDocument();
+    switch (id) {
+        case kCmdBuild:
+            if (d) d->BuildCurrentPOU();
+            return;
+        case kCmdStopBuild:
+            Tov_StopThread();
+            return;
+        case kCmdShowOutput:
+            m_pOutputBar->setVisible(!m_pOutputBar->isVisible());
+            RecalcLayout();
+            return;
+        case kCmdClearOutput:
+            if (auto* bar = dynamic_cast<Vek_CBuildBar*>(m_pOutputBar))
+                bar->Clear();
+            else
+                m_pOutputBar->GetTraceList()->clear();
+            return;
+        case kCmdShowCallStack:
+            m_pCallStackBar->setVisible(!m_pCallStackBar->isVisible());
+            return;
+        case kCmdAutoInput:
+            if (m_bAutoInput) {
+                m_bAutoInput = 0;
+            } else {
+                m_bAutoInput = 1;
+                m_bManualInput = 0;
+            }
+            return;
+        case kCmdManualInput:
+            if (m_bManualInput) {
+                m_bManualInput = 0;
+            } else {
+                m_bManualInput = 1;
+                m_bAutoInput = 0;
+            }
+            return;
+        case kCmdBrowser: {
+            Vek_CApp* app = Vek_CApp::Get();
+            if (app) QeshBrowse(app->m_strProjectFolder.c_str(), app->m_nSingleResource ? 1 : 0);
+            return;
+        }
+        case kCmdClose:
+            if (QMdiSubWindow* w = GetMdiArea()->activeSubWindow()) w->close();
+            return;
+        case kCmdLayout:
+            OnLayout();
+            return;
+        case kCmdExit:
+            close();
+            return;
+        default:
+            break;
+    }
+    if (Vek_CApp* app = Vek_CApp::Get()) app->OnCommand(id);
+}
+
+void Vek_CMainFrame::OnCommand(int id) {
+    RouteCommand(id);
+    UpdateCommandStates();
+}
+
+void Vek_CMainFrame::OnLayout() {
+    Vek_CApp* app = Vek_CApp::Get();
+    Vek_SLayoutContext context;
+    context.viewKind = 0;  // the text views: bars only
+    context.activeDocumentReadOnly = app && app->IsActiveDocumentReadOnly();
+    context.testMode = app && app->m_nTestModeFlag;
+    context.fullScreen = IsFullScreenActive();
+    if (QWidget* view = GetActiveView()) context.clientWidth = view->width();
+    Vek_CDlgLayout dialog(context, this);
+    CToolBarEx* languageBars[] = {m_pILBar, m_pLadderBar, m_pSTBar, m_pFBDBar};
+    dialog.m_bStandardBar = m_pMainBar->isVisible() || m_pCompactBar->isVisible();
+    dialog.m_bLanguageBar = 0;
+    for (CToolBarEx* bar : languageBars) dialog.m_bLanguageBar = dialog.m_bLanguageBar || bar->isVisible();
+    dialog.m_bDebugBar = m_pDebugBar->isVisible();
+    dialog.m_bOptionBar = m_pOptionBar->isVisible();
+    dialog.m_bStatusBar = m_pStatusBar->isVisible();
+    if (dialog.exec() != QDialog::Accepted || IsFullScreenActive()) return;
+    (context.testMode ? m_pCompactBar : m_pMainBar)->setVisible(dialog.m_bStandardBar != 0);
+    // The language bars stay hidden (see LoadBarState); the choice is kept.
+    m_pDebugBar->setVisible(dialog.m_bDebugBar != 0);
+    m_pOptionBar->setVisible(dialog.m_bOptionBar != 0);
+    m_pStatusBar->setVisible(dialog.m_bStatusBar != 0);
+    m_bLanguageBarsShown = dialog.m_bLanguageBar;
+}
+
+bool Vek_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        Vek_CApp* app = Vek_CApp::Get();
+        QWidget* widget = qobject_cast<QWidget*>(watched);
+        if (app && widget && widget->window() == this) {
+            if (app->PreTranslateKey(key->key(), key->modifiers())) return true;
+            // Ctrl+R on a text view inserts a block (the key is consumed).
+            if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_R)
+                if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) {
+                    view->OnCommand(759);
+                    return true;
+                }
+            // Ctrl+U Customize, Ctrl+B the browser; the key goes on.
+            if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_U) RouteCommand(kCmdCustomize);
+            if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_B) RouteCommand(kCmdBrowser);
+            // Alt+F10 one cycle, Alt+F8 step, Alt+F9 step into (test mode).
+            if ((key->modifiers() & Qt::AltModifier) && app->m_nTestModeFlag) {
+                const int button = key->key() == Qt::Key_F10 ? 5 : key->key() == Qt::Key_F8 ? 0
+                                   : key->key() == Qt::Key_F9 ? 1 : -1;
+                Vek_CBaseDocument* d = GetActiveDocument();
+                if (button >= 0 && d && ShouldEnableDebugButton(button, d->m_nDebugState)) {
+                    OnStepButton(button);
+                    return true;
+                }
+            }
+        }
+    }
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) UpdateCommandStates();
+    return CSpawnMDIFrameWnd::eventFilter(watched, event);
+}
+
+void Vek_CMainFrame::keyPressEvent(QKeyEvent* event) { CSpawnMDIFrameWnd::keyPressEvent(event); }
+
+void Vek_CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!Tov_VerifyThreadComplete(1)) {
+        event->ignore();
+        return;
+    }
+    SaveBarState();
+    Vek_CApp* app = Vek_CApp::Get();
+    if (app && app->m_nTestModeFlag) OnWorkbenchTestMode(false, false);
+    // Each document window asks for its own changes; one that refuses
+    // keeps the editor open.
+    for (QMdiSubWindow* w : GetMdiArea()->subWindowList()) {
+        if (!w->close()) {
+            event->ignore();
+            m_bClosing = false;
+            return;
+        }
+    }
+    event->accept();
+}
+
+int32_t Vek_CMainFrame::PutWorkbenchRequest(int32_t kind, const void* data, int32_t size) {
+    return QeshPutMessage(kind, data, size, "Zam");
+}
+
+bool Vek_CMainFrame::GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const {
+    Vek_CBaseDocument* d = GetActiveDocument();
+    if (!d) return false;
+    configuration = d->m_lRefConfiguration;
+    resource = d->m_lRefResource;
+    return true;
+}
+
+// ---- build output ------------------------------------------------------------------------
+
+void Vek_CMainFrame::OnOutputLine(const Tov_OutputLine& line) {
+    const std::string text = line.text;
+    const int32_t kind = line.kind;
+    QMetaObject::invokeMethod(this, [this, kind, text] {
+        if (auto* bar = dynamic_cast<Vek_CBuildBar*>(m_pOutputBar))
+            bar->OnBuildOutput(kind, text);
+        else if (m_pOutputBar)
+            m_pOutputBar->DisplayMessage(text);
+    }, Qt::QueuedConnection);
+}
+
+void Vek_CMainFrame::OnBuildEnd(uint32_t message, uint32_t counts) {
+    QMetaObject::invokeMethod(this, [this, message, counts] {
+        if (!m_pOutputBar) return;
+        if (message == TOV_MSG_BUILD_STOPPED)
+            m_pOutputBar->OnBuildAborted(counts);
+        else
+            m_pOutputBar->OnBuildFinished(counts);
+        UpdateCommandStates();
+    }, Qt::QueuedConnection);
+}

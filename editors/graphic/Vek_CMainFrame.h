@@ -1,0 +1,154 @@
+#pragma once
+// The graphic editor's main frame: the language and debug tool bars, the
+// option bar, the output and call-stack bars, the status bar, display
+// options, the two bar layouts, the frame's commands and keys, and the
+// link to the workbench: its notifications through the services module
+// arrive here and are answered here.
+#include <QFont>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "editors/graphic/Vek_CChildFrame.h"
+#include "editors/graphic/Vek_DebugAnswers.h"
+#include "platform/Bosk/Bosk.h"
+#include "platform/Bosk/BoskEditor.h"
+#include "platform/Bosk/BoskLayout.h"
+#include "platform/Qesh/Qesh.h"
+#include "toolchain/controller/Tov_BuildObserver.h"
+
+class Vek_CBuildBar;
+class Vek_CCallstackBar;
+class Vek_CDlgBreakpoints;
+class Vek_COptionBar;
+class Vek_CBaseDocument;
+class OPT_COptionsDll;
+
+class Vek_CMainFrame : public CSpawnMDIFrameWnd, public Tov_IBuildObserver, public Vek_IDebugFrame {
+    Q_OBJECT
+public:
+    Vek_CMainFrame();
+    ~Vek_CMainFrame() override;
+
+    // The window's creation (bars, status bar, docking); false ends the
+    // start.
+    virtual bool Create();
+    // Starts watching the services module's notifications.
+    void ConnectServices();
+
+    // ---- options and layout ----
+    void LoadOptions();
+    void LoadBarState();
+    void SaveBarState();
+    void OnFullScreenBars(bool entering) override;
+    void StripShortInstance(std::string& text) const;
+    int GetMaxHorizontalScroll() const { return m_nMaxHorizontalScroll; }
+    void ShowSaving();
+    void SetPaneText(int pane, const QString& text);
+    CStatusBarEx* GetStatusBar() const { return m_pStatusBar; }
+    CBuildBar* GetOutputBar() const { return m_pOutputBar; }
+    CSizingControlBar* GetCallStackBar() const { return m_pCallStackBar; }
+    Vek_COptionBar* GetOptionBar() const { return m_pOptionBar; }
+    CToolBarEx* GetLanguageBar(int32_t language) const;
+    // The active document window's document and view.
+    Vek_CBaseDocument* GetActiveDocument() const;
+    QWidget* GetActiveView() const;
+    // Adds a document window and activates it.
+    void AddDocumentFrame(Vek_CChildFrame* frame);
+    std::string GetProfileFile() const;
+    // Runs a command (menu, tool bar, key) through the active view, its
+    // document, the frame and the application.
+    void RouteCommand(int id);
+    bool IsCommandEnabled(int id) const;
+    // Layout (783): which bars show.
+    void OnLayout();
+    // The main frame's title: the document's title, then "Vek".
+    void UpdateTitle();
+
+    // ---- build output (Tov observer: any thread) ----
+    void OnOutputLine(const Tov_OutputLine& line) override;
+    void OnBuildEnd(uint32_t message, uint32_t counts) override;
+
+    // ---- the workbench's notifications ----
+    // One notification; its answer.
+    virtual int32_t OnWorkbenchMessage(const QeshNotification& n);
+    // Messages 1742 (find next), 1743 (replace) and 1744 (replace all) of
+    // the workbench's find dialog: wParam match case (low word) and whole
+    // word (high word), lParam the direction and start from the beginning.
+    int32_t OnFindReplace(uint32_t message, int64_t wParam, int64_t lParam);
+    // Message 2024: a request answer waits (code in wParam); fetch it with
+    // QeshGetMessage into a 65,000-byte buffer.
+    virtual int32_t OnWorkbenchRequest(int32_t code);
+    // Message 1045: test mode on or off.
+    virtual void OnWorkbenchTestMode(bool on, bool simulation);
+    // ---- debugging (the views' and the dialog's side of the answers) ----
+    std::vector<Vek_IDebugView*> GetDebugViews() override;
+    Vek_IDebugView* GetActiveDebugView() override;
+    void FillBreakpointsDialog(const void* data, size_t size) override;
+    void ShowCallStack(const void* data, size_t size) override;
+    void ClearCallStack() override;
+    void BringToForeground() override;
+    bool RunCycleTimeDialog(const std::string& resourceName, std::string& cycleTime) override;
+    // The number formats of live values: DINT 10 or 16, REAL 0 (exponent
+    // form) or 1 to 5 decimals.
+    void SetNumericalDisplay(int32_t dintFormat, int32_t realFormat);
+    // Entering test mode: the frame is at least 480 pixels high.
+    void MakeRoomForDebugging();
+    // The breakpoints dialog, modal (command 833 of the views).
+    void RunBreakpointsDialog();
+    Vek_CDlgBreakpoints* GetBreakpointsDialog();
+    Vek_CCallstackBar* GetCallStack() const { return m_pCallStack; }
+    Vek_CDebugAnswers& GetDebugAnswers() { return *m_pAnswers; }
+
+    // Messages 1050 and 1105: close (1105 discards the changes).
+    void CloseFromWorkbench(bool save);
+
+    QFont m_fontFBD, m_fontST, m_fontIL, m_fontLD;
+    Vek_CColors m_colorsLD, m_colorsFBD, m_colorsST, m_colorsIL;
+    int32_t m_lSTTab = 0;
+    int32_t m_lILTab = 0;
+    int32_t m_bAutoInput = 1;
+    int32_t m_bManualInput = 0;
+    int32_t m_bSimulating = 0;
+    int32_t m_bAskOnClose = 1;
+    int32_t m_bLanguageBarsShown = 1;
+    int32_t m_bShortInstance = 1;
+    int32_t m_bConfirmSave = 1;
+    int32_t m_bShowMonitoring = 1;
+    int32_t m_bRightPowerRailDisabled = 0;
+    int32_t m_nDintDisplay = 10;
+    int32_t m_nRealDisplay = 3;
+
+protected:
+    void OnCommand(int id) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    int32_t PutWorkbenchRequest(int32_t kind, const void* data, int32_t size) override;
+    bool GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const override;
+    // The output bar; a derived frame may make its own kind.
+    virtual CBuildBar* CreateOutputBar();
+    void OnServicesReadable();
+    void UpdateCommandStates();
+
+    CToolBarEx* m_pMainBar = nullptr;
+    CToolBarEx* m_pCompactBar = nullptr;
+    CToolBarEx* m_pDebugBar = nullptr;
+    CToolBarEx* m_pILBar = nullptr;
+    CToolBarEx* m_pSTBar = nullptr;
+    CToolBarEx* m_pLadderBar = nullptr;
+    CToolBarEx* m_pFBDBar = nullptr;
+    Vek_COptionBar* m_pOptionBar = nullptr;
+    CBuildBar* m_pOutputBar = nullptr;
+    CSizingControlBar* m_pCallStackBar = nullptr;
+    Vek_CCallstackBar* m_pCallStack = nullptr;
+    std::unique_ptr<Vek_CDlgBreakpoints> m_pBreakpointsDialog;
+    std::unique_ptr<Vek_CDebugAnswers> m_pAnswers;
+    CStatusBarEx* m_pStatusBar = nullptr;
+    std::unique_ptr<QSocketNotifier> m_pNotifier;
+    QTimer m_savingTimer;
+    int m_nMaxHorizontalScroll = 100;
+    bool m_bClosing = false;
+};

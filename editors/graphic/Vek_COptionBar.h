@@ -1,0 +1,34 @@
+#pragma once
+// The option bar: the grid button, the zoom box (50 to 300 %) and the LD
+// cell buttons.
+#include <QComboBox>
+
+#include "platform/Bosk/Bosk.h"
+
+class Vek_COptionBar : public CToolBarEx {
+    Q_OBJECT
+public:
+    explicit Vek_COptionBar(QWidget* parent = nullptr);
+    // 0 when the bar or the zoom box cannot be made.
+    int Create(QWidget* frame);
+    // The zoom the box stands for (50 to 300); 0 when no entry is selected.
+    int GetZoom() const;
+    void ZoomIn();
+    void ZoomOut();
+    void ApplyZoom();
+    void ShowZoom(int zoom);
+    // The typed zoom (Enter in the box).
+    void ApplyTypedZoom();
+    QComboBox* GetZoomBox() const { return m_pZoomBox; }
+    // Where a zoom goes (the active view); the main frame sets it.
+    void SetProfileFile(const std::string& file) { m_strProfile = file; }
+
+signals:
+    // Message 1044 to the active view.
+    void zoomRequested(int zoom);
+
+private:
+    void SelectStep(const char* text);
+    QComboBox* m_pZoomBox = nullptr;
+    std::string m_strProfile;
+};

@@ -1,0 +1,42 @@
+// The workbench link through the services module.
+#include "editors/graphic/Vek_DebugRecords.h"
+#include "platform/Qesh/Qesh.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kWorkbench = "Zam";
+constexpr const char* kEditor = "Vek";
+constexpr int32_t kSearchText = 260;
+
+Vek_IWorkbenchLink* g_installed = nullptr;
+
+class QeshLink : public Vek_IWorkbenchLink {
+public:
+    int32_t PutMessage(int32_t kind, const void* data, int32_t size) override {
+        return QeshPutMessage(kind, data, size, kWorkbench);
+    }
+    int32_t GetMessage(void* buffer, int32_t capacity, int32_t* length) override {
+        return QeshGetMessage(buffer, capacity, length, kEditor);
+    }
+    bool GetSearchReplaceStrings(std::string& find, std::string& replace) override {
+        char findText[kSearchText] = {};
+        char replaceText[kSearchText] = {};
+        if (!QeshGetSearchReplaceStrings(findText, sizeof findText, replaceText, sizeof replaceText)) return false;
+        find = findText;
+        replace = replaceText;
+        return true;
+    }
+};
+
+}  // namespace
+
+Vek_IWorkbenchLink& Vek_QeshWorkbenchLink() {
+    static QeshLink link;
+    return link;
+}
+
+Vek_IWorkbenchLink& Vek_WorkbenchLink() { return g_installed ? *g_installed : Vek_QeshWorkbenchLink(); }
+
+void Vek_SetWorkbenchLink(Vek_IWorkbenchLink* link) { g_installed = link; }

@@ -1,0 +1,31 @@
+#include "editors/graphic/Vek_DebugTexts.h"
+
+namespace {
+
+struct Text {
+    int id;
+    const char* text;
+};
+
+const Text kTexts[] = {
+    {VEK_IDS_INVALID_LABEL, "Invalid label"},
+    {VEK_IDS_UNKNOWN_NAME, "?"},
+    {VEK_IDS_BKP_LINE, "line"},
+    {VEK_IDS_BKP_DISABLED, "**disabled**"},
+    {VEK_IDS_STACK_SEPARATOR, "-"},
+    {VEK_IDS_STACK_TOO_BIG, "Call stack is too big to be displayed.  Last items were truncated."},
+    {VEK_IDS_TOO_MANY_BREAKPOINTS, "Too many breakpoints are defined.  Some will be truncated in the list."},
+    {VEK_IDS_STACK_OVERFLOW, "The call stack is in overflow."},
+    {VEK_IDS_STEP_ERROR_GENERIC, "Generic stepping error"},
+    {VEK_IDS_STEP_ERROR_DIVIDE, "Divide by zero stepping error"},
+    {VEK_IDS_STEP_ERROR_BOUND, "Bound check stepping error"},
+    {VEK_IDS_MEMORY_ERROR, "Memory allocation error"},
+};
+
+}  // namespace
+
+std::string Vek_DebugStr(int id) {
+    for (const Text& t : kTexts)
+        if (t.id == id) return t.text;
+    return {};
+}

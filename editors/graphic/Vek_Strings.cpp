@@ -1,0 +1,39 @@
+#include "editors/graphic/Vek_Strings.h"
+
+namespace {
+
+struct Text {
+    int id;
+    const char* text;
+};
+
+const Text kTexts[] = {
+    {VEK_IDS_CANNOT_OPEN_POU, "Cannot open the POU. It was not created with this workbench."},
+    {VEK_IDS_SAVE_CURRENT, "Save current modifications?"},
+    {VEK_IDS_LOCKED, "The editor can't open %s.\n\n%s is locked by %s."},
+    {VEK_IDS_READ_ONLY, "read only"},
+    {VEK_IDS_SAVE_FAILED, "The POU %s could not be saved: %s.\nThe modifications are kept in the editor."},
+    {VEK_IDS_MODIFIED_FILES,
+     "One or more file(s) have been modified.\n\n Do you wish to save current modifications?"},
+    {VEK_IDS_UNLOCK_READ_ONLY,
+     "Can't unlock password protected elements while the application is read-only."},
+    {VEK_IDS_NOT_COMPILED,
+     "The project was not compiled with the latest modifications.\nErronous results may happen "
+     "while debugging.\nDo you want to perform a compilation?"},
+    {VEK_IDS_SAVING, "Saving..."},
+    {VEK_IDS_NOT_INSTALLED, "This command is not available: its module is not part of this installation."},
+    {VEK_IDS_NOT_BUILT, "This command is not available yet in this version of the editor."},
+    {VEK_IDS_NO_READ_RIGHTS,
+     "The requested POU belongs to a resource or library having access control without reading "
+     "rights."},
+    {VEK_IDS_APP_NAME, "Vek"},
+    {VEK_IDS_READY, "Ready"},
+};
+
+}  // namespace
+
+std::string Vek_Str(int id) {
+    for (const Text& t : kTexts)
+        if (t.id == id) return t.text;
+    return {};
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The texts of the graphic editor, by their numbers.
+#include <string>
+
+enum Vek_EString : int {
+    VEK_IDS_CANNOT_OPEN_POU = 257,
+    VEK_IDS_SAVE_CURRENT = 259,
+    VEK_IDS_LOCKED = 264,
+    VEK_IDS_READ_ONLY = 268,
+    // Our own texts, numbered apart from the editor's numbered texts.
+    VEK_IDS_SAVE_FAILED = 9101,
+    VEK_IDS_NOT_BUILT = 9102,
+    VEK_IDS_MODIFIED_FILES = 298,
+    VEK_IDS_UNLOCK_READ_ONLY = 304,
+    VEK_IDS_NOT_COMPILED = 306,
+    VEK_IDS_SAVING = 308,
+    VEK_IDS_NOT_INSTALLED = 9100,
+    VEK_IDS_NO_READ_RIGHTS = 983,
+    VEK_IDS_APP_NAME = 57344,
+    VEK_IDS_READY = 57345,
+};
+
+// The text of a number ("" for an unknown one).
+std::string Vek_Str(int id);

@@ -1,0 +1,135 @@
+// Access to a POU when it opens: a resource held by another computer or
+// user, and the password dialog of a protected POU, whose typed text is
+// checked against the stored form.
+#include <QLineEdit>
+#include <QTimer>
+
+#include "editors/graphic/Vek_CPrompts.h"
+#include "editors/graphic/tests/VekTestSupport.h"
+#include "platform/crypto/PasswordHash.h"
+#include "shared/protect/QzCCryptFile.h"
+
+namespace {
+
+namespace um = plat::usermsg;
+
+using VekAccessTest = vektest::EditorTest;
+
+TEST_F(VekAccessTest, ResourceHeldByAnotherComputerOrUserIsRefused) {
+    // The test environment's computer and user: "testhost" and "tester".
+    struct Case {
+        const char* holder;
+        bool opens;
+    } cases[] = {
+        {"", true},
+        {"testhost.tester", true},
+        {"otherhost.tester", false},
+        {"TESTHOST.tester", false},  // the comparison is exact
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        Sql(std::string("UPDATE Resources SET UserName = '") + c.holder + "' WHERE RefResource = 1");
+        messages_.Clear();
+        EXPECT_EQ(Start(Counter()), c.opens);
+        if (c.opens) {
+            EXPECT_TRUE(messages_.Entries().empty());
+        } else {
+            ASSERT_EQ(messages_.Entries().size(), 1u);
+            EXPECT_EQ(messages_.Entries()[0].text,
+                      std::string("The editor can't open Counter.\n\nRes1 is locked by ") + c.holder + ".");
+            EXPECT_EQ(messages_.Entries()[0].flags, um::MB_OK);
+        }
+        app_.reset();
+        QeshDisconnect();
+    }
+}
+
+TEST_F(VekAccessTest, ProjectEnteredWithReadAccessMakesEveryDocumentReadOnly) {
+    ASSERT_GE(QeshGetNotifyFd(), 0);  // the session of this test
+    ASSERT_EQ(QeshSetProjectEnteredAttributes("", 2), 1);
+    ASSERT_TRUE(Start(Counter()));
+    EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *) (read only)");
+    Vek_CViewIL* view = ActiveView();
+    EXPECT_TRUE(view->isReadOnly());
+    Frame()->show();
+    view->setFocus();
+    QTest::keyClicks(view, "X");
+    EXPECT_FALSE(ActiveDocument()->IsModified());
+    EXPECT_FALSE(Frame()->IsCommandEnabled(861));  // Build Program
+    // Refused access to the project: the editor does not start.
+    app_.reset();
+    ASSERT_EQ(QeshSetProjectEnteredAttributes("", 3), 1);
+    EXPECT_FALSE(Start(Counter()));
+}
+
+// The password dialog of the editor, driven by keys once it is up: each
+// entry of `typed` is typed and confirmed with Enter; an empty list
+// cancels it with Escape.
+class PasswordTyping {
+public:
+    explicit PasswordTyping(std::vector<std::string> typed) : typed_(std::move(typed)) {
+        QTimer::singleShot(0, [this] { Step(); });
+    }
+    int dialogsSeen = 0;
+    std::vector<bool> wrongShown;
+
+private:
+    void Step() {
+        auto* dialog = qobject_cast<Vek_CPasswordDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, [this] { Step(); });
+            return;
+        }
+        if (dialog != last_) ++dialogsSeen, last_ = dialog;
+        if (next_ >= typed_.size()) {
+            QTest::keyClick(dialog->GetEdit(), Qt::Key_Escape);
+            return;
+        }
+        QTest::keyClicks(dialog->GetEdit(), QString::fromStdString(typed_[next_++]));
+        QTest::keyClick(dialog->GetEdit(), Qt::Key_Return);
+        // The typed text never stays in the field.
+        wrongShown.push_back(dialog->GetEdit()->text().isEmpty() && dialog->isVisible());
+        if (dialog->isVisible()) QTimer::singleShot(0, [this] { Step(); });
+    }
+    std::vector<std::string> typed_;
+    size_t next_ = 0;
+    Vek_CPasswordDialog* last_ = nullptr;
+};
+
+TEST_F(VekAccessTest, ProtectedPouAsksItsPasswordAndChecksTheStoredForm) {
+    // The workbench keeps the stored form in the row and protects the
+    // source under it.
+    install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
+    const std::string record = plat::crypto::MakePasswordRecord("secret");
+    Sql("UPDATE POUs SET Password = '" + record + "' WHERE RefPOUs = 101");
+    ASSERT_EQ(QzC_EncryptFile(Counter(), record.c_str()), 1);
+    Vek_CPasswordPrompt prompt;
+    Zoph_SetPasswordPrompt(&prompt);
+    {
+        // Cancelled: the open is given up without a further message.
+        PasswordTyping typing({});
+        EXPECT_FALSE(Start(Counter()));
+        EXPECT_EQ(typing.dialogsSeen, 1);
+        EXPECT_TRUE(messages_.Entries().empty());
+        app_.reset();
+        QeshDisconnect();
+    }
+    {
+        // A wrong password keeps the dialog up; the right one opens.
+        PasswordTyping typing({"Secret", "secret"});
+        ASSERT_TRUE(Start(Counter()));
+        EXPECT_EQ(typing.dialogsSeen, 1);
+        EXPECT_EQ(typing.wrongShown, (std::vector<bool>{true, false}));
+        ASSERT_NE(ActiveDocument(), nullptr);
+        EXPECT_EQ(ActiveDocument()->m_strConfirmedKey, record);
+        EXPECT_EQ(ActiveView()->toPlainText().left(27).toStdString(), "Count := Count + Increment;");
+        // The access is recorded for the session: the next open asks nothing.
+        char stored[256] = {};
+        int32_t attribute = -1;
+        EXPECT_EQ(QeshGetPOUEnteredAttributes(0, 101, stored, sizeof stored, &attribute), 1);
+        EXPECT_EQ(attribute, 0);
+    }
+    Zoph_SetPasswordPrompt(nullptr);
+}
+
+}  // namespace

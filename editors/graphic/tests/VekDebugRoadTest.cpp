@@ -1,0 +1,253 @@
+// The editor's debugging windows inside the program: a check's error line
+// in the output bar and a double click on it, breakpoints toggled with
+// Alt+F12 and redrawn from the workbench's list, the current-step arrow
+// while debugging, a resource state for another resource, and a malformed
+// breakpoint list. The workbench is a recording link that answers as the
+// workbench does; its answers arrive as message 2024.
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "debugger/dialogs/Wib_CTimeCycle.h"
+#include "editors/graphic/Vek_COutputBar.h"
+#include "editors/graphic/Vek_DlgBreakpoints.h"
+#include "editors/graphic/tests/VekLinkedEditorTest.h"
+#include "shared/views/CHScrollListBox.h"
+#include "toolchain/controller/Tov_Exports.h"
+
+namespace debug_road_test {
+
+using vekdbg::Answer;
+using vekdbg::Breakpoint;
+using Mark = Vek_CDebugMargin::Mark;
+
+class VekDebugRoad : public vekdbg::LinkedEditorTest {
+protected:
+    std::string Blinker() const { return Sample("Config1/Res2/Blinker.stf"); }
+    // An answer of the workbench, as message 2024 brings it.
+    void Answer2024(int32_t kind, const vekdbg::Bytes& data) {
+        link.pending = data;
+        Frame()->OnWorkbenchRequest(kind);
+    }
+    Vek_SDocumentRefs Refs(Vek_CViewIL* view) const { return view->GetDocumentRefs(); }
+    vekdbg::Bytes ListOf(Vek_CViewIL* view, std::vector<int32_t> lines) const {
+        const Vek_SDocumentRefs r = view->GetDocumentRefs();
+        std::vector<Vek_SBreakPoint> records;
+        for (int32_t line : lines) records.push_back(Breakpoint(r.configRef, r.resourceRef, r.pouRef, line));
+        return vekdbg::ListAnswer(records);
+    }
+    void EnterTestMode() {
+        app_->m_nTestModeFlag = 0;
+        Frame()->OnWorkbenchTestMode(true, true);
+    }
+};
+
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return done();
+}
+
+TEST_F(VekDebugRoad, ACheckErrorLineDoubleClickedPutsTheCaretOnItsLine) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    // An undeclared variable at the end of line 4 of the body.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keyClicks(view, " Bogus := 1;");
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    Vek_CBaseDocument::s_nNotifyBeforeBuild = 0;  // no workbench to tell
+    Frame()->RouteCommand(861);                    // Build Program
+    auto* bar = qobject_cast<Vek_CBuildBar*>(Frame()->GetOutputBar());
+    ASSERT_NE(bar, nullptr);
+    QListWidget& list = *bar->GetTraceList();
+    auto errorRow = [&] {
+        for (int row = 0; row < list.count(); ++row)
+            if (list.item(row)->text().startsWith(QStringLiteral("Err ")) && bar->PositionOf(row)) return row;
+        return -1;
+    };
+    ASSERT_TRUE(WaitFor([&] { return errorRow() >= 0 && !Tov_IsThreadRunning(); }))
+        << vekdbg::Lines(list).size() << " lines, running " << Tov_IsThreadRunning() << ", first "
+        << (list.count() ? list.item(0)->text().toStdString() : std::string());
+    // The first error names the unknown word on line 5 of the file (the
+    // header "PROGRAM Counter" is line 1), line 4 of the view.
+    const int row = errorRow();
+    const QString text = list.item(row)->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Err ")) && text.contains(QStringLiteral(":(5):BOGUS:")))
+        << text.toStdString();
+    EXPECT_EQ(bar->PositionOf(row)->y, 5) << text.toStdString();
+
+    view->moveCursor(QTextCursor::Start);
+    const QRect rect = list.visualItemRect(list.item(row));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(view->textCursor().blockNumber() + 1, 4);
+    Screenshot("vek-check-error.png");
+}
+
+TEST_F(VekDebugRoad, BreakpointsFollowTheWorkbenchAndTheStepArrowLivesInTestMode) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    // The view asked for the list when it opened.
+    ASSERT_FALSE(link.requests.empty());
+    EXPECT_EQ(link.requests[0].kind, VEK_REQ_BREAKPOINT_LIST);
+    const Vek_SDocumentRefs refs = Refs(view);
+    EXPECT_GT(refs.pouRef, 0);
+    EXPECT_EQ(refs.resourceNumber, 1);
+
+    // Alt+F12 on line 2: add (answered 0, set), then save.
+    link.requests.clear();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_F12, Qt::AltModifier);
+    ASSERT_EQ(link.Kinds(), (std::vector<int32_t>{VEK_REQ_ADD_BREAKPOINT, VEK_REQ_SAVE_BREAKPOINTS}));
+    const Vek_SBreakPoint added = link.requests[0].Breakpoint();
+    EXPECT_EQ(added.lPOURef, refs.pouRef);
+    EXPECT_EQ(added.lLine, 2);
+    EXPECT_EQ(view->GetMarks(), (std::vector<Mark>{{2, Vek_CDebugMargin::kBreakpoint}}));
+
+    // The workbench's list redraws the marks: lines 2 and 5 stand.
+    Answer2024(VEK_ANS_BREAKPOINT_LIST, ListOf(view, {2, 5}));
+    EXPECT_EQ(view->GetMarks(), (std::vector<Mark>{{2, Vek_CDebugMargin::kBreakpoint}, {5, Vek_CDebugMargin::kBreakpoint}}));
+
+    // Debugging: the resource halts in Counter; the view asks where.
+    EnterTestMode();
+    link.requests.clear();
+    Answer2024(VEK_ANS_STEPPING, Answer().I32(14).I32(refs.resourceNumber).I32(refs.pouRef).Zeros(16).I32(40).bytes);
+    ASSERT_FALSE(link.requests.empty());
+    EXPECT_EQ(link.requests[0].kind, VEK_REQ_RESOLVE_STEP);
+    EXPECT_EQ(link.requests[0].Breakpoint().lPosition, 40);
+    Answer2024(VEK_ANS_RESOLVED_STEP,
+               Answer().I32(1).Record(Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 2)).bytes);
+    EXPECT_EQ(view->GetMarks().back(), (Mark{2, Vek_CDebugMargin::kCurrentStep}));
+    Screenshot("vek-step-arrow.png");
+    // A step: the arrow moves to line 3.
+    Answer2024(VEK_ANS_RESOLVED_STEP,
+               Answer().I32(1).Record(Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 3)).bytes);
+    EXPECT_EQ(view->GetMarks().back(), (Mark{3, Vek_CDebugMargin::kCurrentStep}));
+
+    // Leaving debug mode removes it.
+    Frame()->OnWorkbenchTestMode(false, false);
+    EXPECT_EQ(view->GetMarks(), (std::vector<Mark>{{2, Vek_CDebugMargin::kBreakpoint}, {5, Vek_CDebugMargin::kBreakpoint}}));
+}
+
+TEST_F(VekDebugRoad, AStateForAnotherResourceLeavesTheDocumentsButtonsAlone) {
+    ASSERT_TRUE(Start(Counter()));
+    ASSERT_NE(app_->OpenDocumentFile(Blinker()), nullptr);
+    Frame()->show();
+    std::vector<Vek_CViewIL*> views;
+    for (Vek_IDebugView* view : Frame()->GetDebugViews()) views.push_back(static_cast<Vek_CViewIL*>(view));
+    ASSERT_EQ(views.size(), 2u);
+    Vek_CViewIL* counter = views[0]->GetDocument()->GetPOUName() == "Counter" ? views[0] : views[1];
+    Vek_CViewIL* blinker = counter == views[0] ? views[1] : views[0];
+    const Vek_SDocumentRefs res1 = Refs(counter);
+    const Vek_SDocumentRefs res2 = Refs(blinker);
+    ASSERT_NE(res1.resourceRef, res2.resourceRef);
+
+    EnterTestMode();
+    constexpr int32_t kHalted = 2;
+    Answer2024(VEK_ANS_RESOURCE_STATE, Answer().I32(res1.configRef).I32(res1.resourceRef).I32(kHalted).bytes);
+    EXPECT_EQ(counter->GetDocument()->m_nDebugState, kHalted);
+    constexpr int32_t kRunning = 1;
+    Answer2024(VEK_ANS_RESOURCE_STATE, Answer().I32(res2.configRef).I32(res2.resourceRef).I32(kRunning).bytes);
+    EXPECT_EQ(blinker->GetDocument()->m_nDebugState, kRunning);
+    EXPECT_EQ(counter->GetDocument()->m_nDebugState, kHalted);
+    // The step buttons follow the active document: Counter's stay enabled.
+    EXPECT_TRUE(Frame()->ShouldEnableDebugButton(0, counter->GetDocument()->m_nDebugState));
+    EXPECT_TRUE(messages_.Entries().empty());
+}
+
+TEST_F(VekDebugRoad, ABreakpointListCountingMoreThanItCarriesIsRefused) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    Answer2024(VEK_ANS_BREAKPOINT_LIST, ListOf(view, {3}));
+    ASSERT_EQ(view->GetMarks(), (std::vector<Mark>{{3, Vek_CDebugMargin::kBreakpoint}}));
+    // Count 2031 with one record: read as it stood, this went far past the
+    // 40 bytes received.
+    vekdbg::Bytes bad = ListOf(view, {4});
+    bad[0] = 0xEF;
+    bad[1] = 0x07;
+    Answer2024(VEK_ANS_BREAKPOINT_LIST, bad);
+    EXPECT_EQ(view->GetMarks(), (std::vector<Mark>{{3, Vek_CDebugMargin::kBreakpoint}}));
+    EXPECT_EQ(Frame()->GetBreakpointsDialog()->GetList()->count(), 0);
+}
+
+TEST_F(VekDebugRoad, NumberFormatCommandsWorkWhileDebugging) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        int command;
+        int32_t dint, real;
+    };
+    // Editing: the commands are disabled; debugging: each sets its format.
+    EXPECT_FALSE(view->IsCommandEnabled(845));
+    EnterTestMode();
+    const Case cases[] = {{845, 16, 3}, {846, 16, 0}, {844, 10, 0}, {847, 10, 5}, {852, 10, 1}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(view->IsCommandEnabled(c.command)) << c.command;
+        Frame()->RouteCommand(c.command);
+        EXPECT_EQ(view->m_nDintFormat, c.dint) << c.command;
+        EXPECT_EQ(view->m_nRealFormat, c.real) << c.command;
+        EXPECT_EQ(Frame()->m_nDintDisplay, c.dint) << c.command;
+        EXPECT_EQ(Frame()->m_nRealDisplay, c.real) << c.command;
+        EXPECT_TRUE(view->IsCommandChecked(c.command)) << c.command;
+    }
+    EXPECT_FALSE(view->IsCommandChecked(851));
+}
+
+TEST_F(VekDebugRoad, EnteringTestModeGrowsALowFrameWithinTheScreen) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    const QRect area = Frame()->screen()->availableGeometry();
+    Frame()->setGeometry(area.left() + 10, area.bottom() - 300 + 1 - 20, 600, 300);
+    const QRect before = Frame()->geometry();
+    ASSERT_EQ(before.height(), 300);
+    EnterTestMode();
+    EXPECT_EQ(Frame()->geometry().height(), 480);
+    EXPECT_EQ(Frame()->geometry().bottom(), area.bottom());
+    // A second switch into the same mode changes nothing.
+    Frame()->setGeometry(before);
+    Frame()->OnWorkbenchTestMode(true, true);
+    EXPECT_EQ(Frame()->geometry().height(), 300);
+}
+
+// Confirms the cycle time dialog with a new value.
+class ConfirmingTimeCycle : public Wib_ITimeCycleView {
+public:
+    bool ShowTimeCycle(Wib_CTimeCycle& dialog) override {
+        shown = dialog.GetResName() + " " + dialog.OnInitDialog();
+        dialog.OnOK("T#20ms");
+        return true;
+    }
+    std::string shown;
+};
+
+TEST_F(VekDebugRoad, CycleTimeAnswerRunsTheDialogAndSendsTheNewTime) {
+    ASSERT_TRUE(Start(Counter()));
+    ConfirmingTimeCycle view;
+    Wib_SetTimeCycleView(&view);
+    vekdbg::Bytes data(306, 0);
+    std::memcpy(data.data() + 128, "Res1", 4);
+    std::memcpy(data.data() + 256, "T#10ms", 6);
+    link.requests.clear();
+    Answer2024(VEK_ANS_CYCLE_TIME, data);
+    Wib_SetTimeCycleView(nullptr);
+    EXPECT_EQ(view.shown, "Res1 T#10ms");
+    ASSERT_EQ(link.Kinds(), std::vector<int32_t>{VEK_REQ_CYCLE_TIME});
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(link.requests[0].data.data() + 256)), "T#20ms");
+}
+
+}  // namespace debug_road_test

@@ -1,0 +1,175 @@
+// The IL and ST documents: the source format the editor writes, opening a
+// POU of the sample with its title, typing and saving, and a save that
+// cannot write.
+#include <sys/stat.h>
+
+#include "editors/graphic/tests/VekTestSupport.h"
+
+namespace {
+
+namespace um = plat::usermsg;
+
+TEST(VekSourceText, HeaderInfoBlockBodyAndFooterAfterKindAndLanguage) {
+    struct Case {
+        int kind;
+        int language;
+        const char* body;
+        const char* expected;
+    } cases[] = {
+        {1, 2, "A := 1;\nB := 2;", "PROGRAM P\nA := 1;\nB := 2;\nEND_PROGRAM"},
+        {3, 3, "LD a\r\nST b", "FUNCTION_BLOCK P\n#info= IL\nLD a\nST b\n#end_info\nEND_FUNCTION_BLOCK"},
+        {2, 2, "", "FUNCTION P\n\nEND_FUNCTION"},
+        {0, 3, "LD a", "#info= IL\nLD a\n#end_info\n"},
+        {7, 2, "x", "x\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(Vek_CDocIL::SourceText(c.kind, c.language, "P", c.body), c.expected);
+    }
+}
+
+using VekDocumentTest = vektest::EditorTest;
+
+// The sample's Counter as the file holds it, its body, and the file after
+// a line typed at the end of the body.
+const char kCounterBody[] =
+    "Count := Count + Increment;\nIF Count >= MaxCount THEN\n    Count := 0;\n    Wrapped := TRUE;\nEND_IF;";
+const char kCounterSaved[] =
+    "PROGRAM Counter\r\nCount := Count + Increment;\r\nIF Count >= MaxCount THEN\r\n    Count := 0;\r\n"
+    "    Wrapped := TRUE;\r\nEND_IF;\r\nDone := TRUE;\r\nEND_PROGRAM";
+
+TEST_F(VekDocumentTest, TypedLineAndCtrlSWriteTheSourceByteForByte) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CDocIL* doc = ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Counter (*  *)");
+    EXPECT_EQ(Frame()->windowTitle().toStdString(), "1: Res1 - Counter (*  *) - Vek");
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->toPlainText().toStdString(), kCounterBody);
+    EXPECT_FALSE(doc->IsModified());
+
+    Frame()->show();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "Done := TRUE;");
+    EXPECT_TRUE(doc->IsModified());
+    Screenshot("vek-counter-typed.png");
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+
+    EXPECT_EQ(zamtest::ReadText(Counter()), kCounterSaved);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(messages_.Entries().empty());
+    const std::string folder = install_->SampleProject();
+    EXPECT_EQ(Hooks(), "ProHookBeforeSavePOU|" + folder + "|1|Counter|ST\nProHookAfterSavePOU|" + folder +
+                           "|1|Counter|ST\n");
+    // No temporary file is left beside the source.
+    EXPECT_FALSE(std::filesystem::exists(Counter() + ".saving~"));
+}
+
+TEST_F(VekDocumentTest, ASourceNamedInAnotherCaseOpensAndSavesTheFileThatExists) {
+    // The workbench asks for "Counter.STF"; the sample's file is "Counter.stf".
+    std::string asked = Counter();
+    asked.replace(asked.size() - 3, 3, "STF");
+    ASSERT_TRUE(Start(asked));
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->toPlainText().toStdString(), kCounterBody);
+    Frame()->show();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "Done := TRUE;");
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(zamtest::ReadText(Counter()), kCounterSaved);
+    EXPECT_FALSE(std::filesystem::exists(asked));
+}
+
+TEST_F(VekDocumentTest, IlFunctionBlockSavesItsInfoBlockAroundTheBody) {
+    const std::string toggle = AddIlFunctionBlock();
+    ASSERT_TRUE(Start(toggle));
+    Vek_CDocIL* doc = ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPOUKind(), 3);
+    EXPECT_EQ(doc->GetLanguage(), 3);
+    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Toggle (*  *)");
+    Vek_CViewIL* view = ActiveView();
+    // The lines after the header and "#info= IL", up to "#end_info".
+    EXPECT_EQ(view->toPlainText().toStdString(), "LD Trigger\nXOR Q\nST Q");
+    Frame()->show();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "(* done *)");
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(zamtest::ReadText(toggle),
+              "FUNCTION_BLOCK Toggle\r\n#info= IL\r\nLD Trigger\r\nXOR Q\r\nST Q\r\n(* done *)\r\n"
+              "#end_info\r\nEND_FUNCTION_BLOCK");
+    const std::string folder = install_->SampleProject();
+    EXPECT_EQ(Hooks(), "ProHookBeforeSavePOU|" + folder + "|1|Toggle|IL\nProHookAfterSavePOU|" + folder +
+                           "|1|Toggle|IL\n");
+    Screenshot("vek-toggle-il.png");
+    // Opened again, the view shows what was saved.
+    app_.reset();
+    QeshDisconnect();
+    ASSERT_TRUE(Start(toggle));
+    EXPECT_EQ(ActiveView()->toPlainText().toStdString(), "LD Trigger\nXOR Q\nST Q\n(* done *)");
+}
+
+TEST_F(VekDocumentTest, AFunctionBlockOpensOncePerInstance) {
+    const std::string toggle = AddIlFunctionBlock();
+    ASSERT_TRUE(Start(Counter()));
+    app_->m_strInstance = "Res1.I1";
+    Vek_CBaseDocument* first = app_->OpenDocumentFile(toggle);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTitle(), "1: Res1 - Toggle::Res1.I1");
+    app_->m_strInstance = "Res1.I2";
+    Vek_CBaseDocument* second = app_->OpenDocumentFile(toggle);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    // The same instance again activates its document.
+    app_->m_strInstance = "Res1.I1";
+    EXPECT_EQ(app_->OpenDocumentFile(toggle), first);
+    EXPECT_EQ(Frame()->GetActiveDocument(), first);
+    EXPECT_EQ(app_->GetDocuments().size(), 3u);
+    // Without an instance Counter is found again by its path (case ignored).
+    app_->m_strInstance.clear();
+    std::string upper = Counter();
+    upper.replace(upper.size() - 4, 4, ".STF");
+    EXPECT_EQ(app_->OpenDocumentFile(upper), app_->FindOpenDocument(Counter(), ""));
+    EXPECT_EQ(app_->GetDocuments().size(), 3u);
+}
+
+TEST_F(VekDocumentTest, SaveOntoAReadOnlyFileFailsKeepsTheEditsAndClosingAsksAgain) {
+    ASSERT_TRUE(Start(Counter()));
+    const std::string before = zamtest::ReadText(Counter());
+    ASSERT_EQ(::chmod(Counter().c_str(), 0444), 0);
+    Vek_CViewIL* view = ActiveView();
+    Frame()->show();
+    view->setFocus();
+    QTest::keyClicks(view, "X");
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+
+    Vek_CDocIL* doc = ActiveDocument();
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(zamtest::ReadText(Counter()), before);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_NE(messages_.Entries()[0].text.find("could not be saved"), std::string::npos);
+    EXPECT_EQ(messages_.Entries()[0].flags & um::MB_ICONMASK, um::MB_ICONERROR);
+    // The after-save hook is not called for a save that did not happen.
+    const std::string folder = install_->SampleProject();
+    EXPECT_EQ(Hooks(), "ProHookBeforeSavePOU|" + folder + "|1|Counter|ST\n");
+
+    // Closing asks; Yes saves again, fails again, and the window stays.
+    messages_.Clear();
+    messages_.ScriptAnswers({um::IDYES});
+    EXPECT_FALSE(doc->GetFrame()->close());
+    ASSERT_EQ(messages_.Entries().size(), 2u);
+    EXPECT_EQ(messages_.Entries()[0].text, "Save current modifications?");
+    EXPECT_EQ(ActiveDocument(), doc);
+    EXPECT_TRUE(doc->IsModified());
+    ::chmod(Counter().c_str(), 0644);
+}
+
+}  // namespace

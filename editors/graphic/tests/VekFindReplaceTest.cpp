@@ -1,0 +1,54 @@
+// The workbench's find dialog reaches the active text view through messages
+// 1742 to 1744: whole words with the underscore as part of a word, replace
+// of the selected match, replace all, and nothing while the view's window
+// is minimised.
+#include "editors/graphic/tests/VekLinkedEditorTest.h"
+
+namespace find_replace_test {
+
+class VekFindReplace : public vekdbg::LinkedEditorTest {
+protected:
+    // wParam: match case, whole word; lParam: direction (1 down), from the start.
+    int32_t Send(uint32_t message, bool matchCase, bool wholeWord, bool fromStart = true) {
+        QeshNotification n{};
+        n.message = message;
+        n.wParam = (matchCase ? 1 : 0) | (int64_t(wholeWord ? 1 : 0) << 16);
+        n.lParam = 1 | (int64_t(fromStart ? 1 : 0) << 16);
+        return Frame()->OnWorkbenchMessage(n);
+    }
+};
+
+TEST_F(VekFindReplace, FindReplaceAndReplaceAllInTheActiveView) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->moveCursor(QTextCursor::Start);
+
+    // "Count" as a whole word: not inside "MaxCount"; the first match is
+    // at the start of the body.
+    link.findText = "count";
+    EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, false, true), 1);
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Count"));
+    EXPECT_EQ(view->textCursor().selectionStart(), 0);
+    EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, true, true), 0);  // match case: no "count"
+
+    // Replace the selected match, then the search goes on.
+    link.findText = "Count";
+    link.replaceText = "Total";
+    EXPECT_EQ(Send(QESH_MSG_REPLACE, true, true), 1);
+    EXPECT_TRUE(view->toPlainText().startsWith(QStringLiteral("Total := Count + Increment;")));
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Count"));
+
+    EXPECT_EQ(Send(QESH_MSG_REPLACE_ALL, true, true), 0);
+    EXPECT_EQ(view->toPlainText().count(QStringLiteral("Total")), 4);  // lines 1 (twice), 2 and 3
+    EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("MaxCount")));
+    EXPECT_TRUE(ActiveDocument()->IsModified());
+
+    // A minimised window finds nothing and answers 0.
+    ActiveDocument()->GetFrame()->showMinimized();
+    link.findText = "Total";
+    EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, true, true), 0);
+}
+
+}  // namespace find_replace_test

@@ -1,0 +1,326 @@
+// The main frame and the application outside documents: the command line,
+// short instance names, the line-number margin, the option bar's zoom box,
+// and the commands whose modules this installation does not have.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QAbstractButton>
+#include <QTimer>
+
+#include "editors/graphic/Vek_COptionBar.h"
+#include "editors/graphic/Vek_Dlgs.h"
+#include "editors/graphic/tests/VekTestSupport.h"
+#include "platform/paths/Paths.h"
+#include "selectors/Gwi/Gwi_CDialogVariables.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CDiaBlock.h"
+#include "platform/profile/Profile.h"
+#include "toolchain/controller/Tov_Exports.h"
+
+namespace {
+
+TEST(VekCommandLine, SwitchesInstanceAndPositionAfterThePouPath) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int readOnly;
+        const char* instance;  // nullptr: none taken
+        int x, y;              // -1: no position taken
+    } cases[] = {
+        {{"/p/Prj/C/R/Main.stf", "/readonly"}, 1, nullptr, -1, -1},
+        {{"/p/Prj/C/R/Main.stf", "-READONLY"}, 1, nullptr, -1, -1},
+        {{"/p/Prj/C/R/Main.stf", "/I", "FB1.Inst"}, 0, "FB1.Inst", -1, -1},
+        {{"/p/Prj/C/R/Main.stf", "/P", "12"}, 0, nullptr, 0, 0},
+        {{"/p/Prj/C/R/Main.stf", "/P", "3,7"}, 0, nullptr, 3, 0},
+        {{"/p/Prj/C/R/Main.stf", "/P", "3,7,0,0,0"}, 0, nullptr, 3, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        Vek_CCommandLineInfo info;
+        info.ParseCommandLine(c.arguments);
+        EXPECT_EQ(info.m_bReadOnly, c.readOnly);
+        EXPECT_EQ(info.m_bHasInstance, c.instance != nullptr);
+        if (c.instance) EXPECT_EQ(info.m_strInstance, c.instance);
+        EXPECT_EQ(info.m_bHasPosition, c.x >= 0);
+        if (c.x >= 0) {
+            EXPECT_EQ(info.m_nPositionX, c.x);
+            EXPECT_EQ(info.m_nPositionY, c.y);
+        }
+        EXPECT_EQ(info.m_nShellCommand, CBaseCommandLineInfo::FileOpen);
+        EXPECT_EQ(info.m_strProjectFolder, "/p/Prj");
+    }
+    // Before the POU path a value is not taken as the position: the first
+    // plain argument is the file.
+    Vek_CCommandLineInfo early;
+    early.ParseCommandLine({"/P", "1,2,0,0,0", "/p/Prj/C/R/Main.stf"});
+    // The file is known when the path comes, so the path itself is taken
+    // as the position, which has no comma: 0, 0.
+    EXPECT_EQ(early.m_strFileName, "1,2,0,0,0");
+    EXPECT_EQ(early.m_nPositionX, 0);
+    EXPECT_EQ(early.m_nPositionY, 0);
+    Vek_CCommandLineInfo none;
+    none.ParseCommandLine({"/readonly"});
+    EXPECT_TRUE(none.m_strFileName.empty());
+    EXPECT_EQ(none.m_nShellCommand, CBaseCommandLineInfo::FileNew);
+}
+
+TEST(VekMargin, WidthGrowsWithTheNumberOfLinesAndTheBreakpointMarks) {
+    struct Case {
+        int lines;
+        bool breakpoints;
+        int width;
+    } cases[] = {
+        {1, false, 2 * 10 + 14},    {999, false, 2 * 10 + 14},  {1000, false, 3 * 10 + 7},
+        {9999, false, 3 * 10 + 7},  {10000, false, 4 * 10},     {999, true, 2 * 10 + 14 + 2 * 10},
+        {10000, true, 4 * 10 + 2 * 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        EXPECT_EQ(Vek_CViewIL::MarginWidthFor(c.lines, 10, c.breakpoints), c.width);
+    }
+}
+
+using VekFrameTest = vektest::EditorTest;
+
+TEST_F(VekFrameTest, ShortInstanceNamesDropEachGeneratedSuffix) {
+    ASSERT_TRUE(Start(Counter()));
+    struct Case {
+        const char* text;
+        const char* shortOn;
+    } cases[] = {{"FB__0001X", "FBX"}, {"A__0001.B__0002", "A.B"}, {"Plain.Name", "Plain.Name"}, {"X__12", "X"}};
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        Frame()->m_bShortInstance = 1;
+        Frame()->StripShortInstance(text);
+        EXPECT_EQ(text, c.shortOn);
+        text = c.text;
+        Frame()->m_bShortInstance = 0;
+        Frame()->StripShortInstance(text);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+TEST_F(VekFrameTest, ZoomBoxClampsTypedValuesAndStepsBetweenTheEntries) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    Vek_COptionBar* bar = Frame()->GetOptionBar();
+    QComboBox* box = bar->GetZoomBox();
+    QSignalSpy zooms(bar, &Vek_COptionBar::zoomRequested);
+    EXPECT_EQ(bar->GetZoom(), 100);
+    // A text view has no zoom: the box is disabled while it is active. The
+    // diagram views enable it.
+    EXPECT_FALSE(box->isEnabled());
+    box->setEnabled(true);
+    struct Typed {
+        const char* keys;
+        int zoom;
+    } typed[] = {{"20", 50}, {"999", 300}, {"125", 125}, {"12345", 300}};
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.keys);
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), t.keys);
+        EXPECT_LE(box->lineEdit()->text().size(), 4);  // a fifth character cannot be typed
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        ASSERT_FALSE(zooms.isEmpty());
+        EXPECT_EQ(zooms.takeLast().at(0).toInt(), t.zoom);
+        EXPECT_EQ(plat::profile::GetInt(app_->m_strProfileName, "Layout", "Zoom", 0), t.zoom);
+    }
+    zooms.clear();
+    bar->ShowZoom(300);
+    bar->ZoomIn();
+    EXPECT_TRUE(zooms.isEmpty());
+    bar->ZoomOut();
+    ASSERT_EQ(zooms.size(), 1);
+    EXPECT_EQ(zooms.takeFirst().at(0).toInt(), 200);
+    bar->ShowZoom(50);
+    bar->ZoomOut();
+    EXPECT_TRUE(zooms.isEmpty());
+    bar->ZoomIn();
+    ASSERT_EQ(zooms.size(), 1);
+    EXPECT_EQ(zooms.takeFirst().at(0).toInt(), 75);
+    // A text view fits no page: "Page Width" gives the smallest zoom.
+    box->setCurrentIndex(box->findText(QStringLiteral("Page Width")));
+    EXPECT_EQ(bar->GetZoom(), 50);
+}
+
+TEST_F(VekFrameTest, PrintHelpAndOptionsAreDisabledAndSayWhy) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    const char* kText = "This command is not available: its module is not part of this installation.";
+    for (int id : {57607, 57606, 776, 777, 842}) {
+        SCOPED_TRACE(id);
+        QAction* action = Frame()->GetCommandAction(id);
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_EQ(action->statusTip().toStdString(), kText);
+        Frame()->SetPaneText(0, QString());
+        Frame()->RouteCommand(id);
+        EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0).toStdString(), kText);
+    }
+    // Ctrl+U asks for the options dialog, which is not there either.
+    Frame()->SetPaneText(0, QString());
+    QTest::keyClick(ActiveView(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0).toStdString(), kText);
+    // Ctrl+P on the view prints nothing either.
+    QTest::keyClick(ActiveView(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(messages_.Entries().empty());
+    Screenshot("vek-commands.png");
+}
+
+TEST_F(VekFrameTest, TestModeMakesTheViewReadOnlyAndReadsItsVariables) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* view = ActiveView();
+    EXPECT_FALSE(view->isReadOnly());
+    Frame()->OnWorkbenchTestMode(true, true);
+    EXPECT_TRUE(view->isReadOnly());
+    EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *) (read only)");
+    // Counter's own Increment and the globals of Res1 (Count, MaxCount,
+    // Wrapped), found without regard to case.
+    ASSERT_NE(view->m_listVar.GetLocalVar("INCREMENT"), nullptr);
+    EXPECT_EQ(view->m_listVar.GetLocalVar("Count"), nullptr);
+    EXPECT_NE(view->m_listVar.GetGlobalVar("maxcount"), nullptr);
+    EXPECT_EQ(view->m_listVar.GetGlobalCount(), 3u);
+    Frame()->OnWorkbenchTestMode(false, false);
+    // Leaving test mode opens the project's POUs again.
+    view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->isReadOnly());
+    EXPECT_EQ(view->m_listVar.GetGlobalCount(), 0u);
+    EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *)");
+}
+
+// Answers the next modal dialog (looked for during about a second): types
+// `text` into its first line edit and presses Enter.
+void AnswerNextDialog(const QString& text, int tries = 50) {
+    QTimer::singleShot(20, [text, tries] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) {
+            if (tries > 0) AnswerNextDialog(text, tries - 1);
+            return;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>();
+        if (!edit) return;
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+TEST_F(VekFrameTest, CtrlGGoesToALineAndTheTabSettingReachesLaterViews) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    Vek_CViewIL* view = ActiveView();
+    AnswerNextDialog(QStringLiteral("4"));
+    Frame()->RouteCommand(754);
+    EXPECT_EQ(view->m_nTabSize, 4);
+    EXPECT_EQ(Frame()->m_lSTTab, 4);
+
+    ShowActive();  // the dialog had the activation
+    view->setFocus();
+    AnswerNextDialog(QStringLiteral("4"));
+    QTest::keyClick(view, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(view->textCursor().blockNumber() + 1, 4);
+    EXPECT_EQ(view->textCursor().positionInBlock(), 0);
+    // A line the text does not have leaves the caret where it is.
+    view->moveCursor(QTextCursor::Start);
+    ShowActive();
+    AnswerNextDialog(QStringLiteral("40"));
+    QTest::keyClick(view, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(view->textCursor().blockNumber() + 1, 1);
+}
+
+TEST_F(VekFrameTest, CtrlIOpensTheVariableSelectorAndInsertsTheChosenName) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    Vek_CViewIL* view = ActiveView();
+    view->setFocus();
+    view->moveCursor(QTextCursor::End);
+    QTest::keyClick(view, Qt::Key_I, Qt::ControlModifier);
+    Gwi_CInterface& selector = app_->GetVariableSelector();
+    ASSERT_NE(selector.Dialog(), nullptr);
+    EXPECT_TRUE(selector.Dialog()->isVisible());
+    Screenshot("vek-variable-selector.png", selector.Dialog());
+    // The selector answers with the chosen name: it goes in at the caret,
+    // followed by a blank; a cancelled choice inserts nothing.
+    selector.Gwi_NotifySymbolSelection(view, 1, nullptr, "Wrapped");
+    selector.Gwi_NotifySymbolSelection(view, 0, nullptr, "Increment");
+    EXPECT_TRUE(view->toPlainText().endsWith(QStringLiteral("END_IF;Increment ")));
+    EXPECT_TRUE(ActiveDocument()->IsModified());
+    selector.Gwi_Close();
+}
+
+TEST_F(VekFrameTest, BuildProgramWithoutTheWorkbenchsConsentBuildsNothing) {
+    // No workbench runs here: its answer to "before a build" is 0.
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    Vek_CViewIL* view = ActiveView();
+    view->setFocus();
+    QTest::keyClicks(view, "X");
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    QTest::keyClick(view, Qt::Key_F3, Qt::AltModifier);
+    EXPECT_FALSE(ActiveDocument()->IsModified());  // saved
+    EXPECT_FALSE(Tov_IsThreadRunning());
+    EXPECT_EQ(Frame()->GetOutputBar()->GetTraceList()->count(), 0);
+}
+
+TEST_F(VekFrameTest, CtrlRInsertsTheBlockChosenInTheBlockSelector) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    Vek_CViewIL* view = ActiveView();
+    view->setFocus();
+    view->moveCursor(QTextCursor::End);
+    bool chosen = false;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        QTest::keyClicks(dialog->NameField(), "AND");
+        Screenshot("vek-block-selector.png", dialog);
+        chosen = true;
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(view->toPlainText().endsWith(QStringLiteral("END_IF;AND ")));
+}
+
+TEST_F(VekFrameTest, LayoutDialogShowsAndHidesTheBars) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    // Untick the option bar and the status bar, keep the others.
+    bool answered = false;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = dynamic_cast<Vek_CDlgLayout*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        for (int id : {Vek_CDlgLayout::IDC_OPTION_BAR, Vek_CDlgLayout::IDC_STATUS_BAR})
+            if (auto* box = qobject_cast<QAbstractButton*>(dialog->Control(id))) {
+                EXPECT_TRUE(box->isChecked());
+                box->click();
+            }
+        Screenshot("vek-layout.png", dialog);
+        answered = true;
+        dialog->accept();
+    });
+    Frame()->RouteCommand(783);
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(Frame()->GetOptionBar()->isVisible());
+    EXPECT_FALSE(Frame()->GetStatusBar()->isVisible());
+    EXPECT_TRUE(Frame()->GetLanguageBar(2)->isVisible());  // ST
+}
+
+TEST_F(VekFrameTest, RecentFilesKeepOnlyThisProjectsExistingPous) {
+    // Written before the start: another project's POU, a deleted one of
+    // this project, and Blinker.
+    // "Vek.INI" lies in the application's "Bin" folder, beside "Tamberl.ini".
+    const std::string profile = plat::paths::DirName(install_->TamberlIni()) + "/Vek.INI";
+    const std::string other = install_->ProjectsFolder() + "/Other/C/R/P.stf";
+    const std::string gone = Sample("Config1/Res1/Gone.stf");
+    const std::string blinker = Sample("Config1/Res2/Blinker.stf");
+    plat::profile::WriteString(profile, "Recent File List", "File1", other);
+    plat::profile::WriteString(profile, "Recent File List", "File2", gone);
+    plat::profile::WriteString(profile, "Recent File List", "File3", blinker);
+    ASSERT_TRUE(Start(Counter()));
+    EXPECT_EQ(app_->m_strProfileName, profile);
+    EXPECT_EQ(app_->GetRecentFiles(), (std::vector<std::string>{Counter(), blinker}));
+    EXPECT_EQ(plat::profile::GetString(profile, "Recent File List", "File2", ""), blinker);
+    EXPECT_EQ(plat::profile::GetString(profile, "Recent File List", "File3", ""), "");
+}
+
+}  // namespace

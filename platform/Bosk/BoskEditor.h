@@ -1,0 +1,238 @@
+#pragma once
+// Bosk for the editor programs: the application base that holds the project
+// database server and the POU cache, the browse-information state, the
+// command-line base, the base document that loads a POU's rows and
+// protection data, the status bar with text panes, window placements kept
+// under a profile key, and the about box.
+#include <QLabel>
+#include <QStatusBar>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CBuildBar;
+class Ruk_CDataServer;
+class Ruk_CTPOU;
+class Ruk_CTResource;
+class Ruk_CTConfiguration;
+class Ruk_CTProject;
+
+// One POU of the connected project as the cache keeps it.
+struct Bosk_SPOUCacheEntry {
+    int32_t pou = 0;
+    int32_t resource = 0;
+    int32_t language = 0;
+    int32_t kind = 0;
+    std::string name;
+};
+
+// Base of an editor program's application: one per process.
+class CBaseWinApp {
+public:
+    CBaseWinApp();
+    virtual ~CBaseWinApp();
+    CBaseWinApp(const CBaseWinApp&) = delete;
+    CBaseWinApp& operator=(const CBaseWinApp&) = delete;
+
+    // The application of the process (the last one built), or nullptr.
+    static CBaseWinApp* Get();
+
+    Ruk_CDataServer& GetDataServer() { return *m_pDataServer; }
+    // Reads the project's POUs (name, resource, language, kind) once the
+    // database server is connected; _FreePOUCache forgets them.
+    void _LoadPOUCache();
+    void _FreePOUCache();
+    const std::vector<Bosk_SPOUCacheEntry>& GetPOUCache() const { return m_POUCache; }
+    // The project the workbench has open needs no saving from an editor:
+    // its database is written row by row. 0 would stop the caller; that is
+    // only when the project folder does not exist.
+    static int SaveModifiedProject(const std::string& projectPath);
+
+    // The editor's profile file ("Vek.INI" and the like).
+    std::string m_strProfileName;
+    std::string m_strProjectPath;
+    int m_nTestMode = 0;
+    int m_nSingleResource = 0;
+    int m_nSimulation = 0;
+
+private:
+    std::unique_ptr<Ruk_CDataServer> m_pDataServer;
+    std::vector<Bosk_SPOUCacheEntry> m_POUCache;
+};
+
+// Second base of the application: whether browse information is being
+// built (message 1735).
+class CBrowserManagement {
+public:
+    virtual ~CBrowserManagement() = default;
+    void Init(CBuildBar* outputBar) { m_pBrowseOutput = outputBar; }
+    bool IsBrowseCreationInProgress() const { return m_bBrowseInProgress; }
+    // `flag` 1: a browse starts; 0: it ended with status `value`.
+    virtual void OnBrowseInfo(int32_t flag, int32_t value);
+
+protected:
+    CBuildBar* m_pBrowseOutput = nullptr;
+    bool m_bBrowseInProgress = false;
+};
+
+// The command line: the POU source path and the project folder it lies in
+// ("<project>/<configuration>/<resource>/<POU>.stf").
+class CBaseCommandLineInfo {
+public:
+    enum { FileNew = 0, FileOpen = 1 };
+    virtual ~CBaseCommandLineInfo() = default;
+    // One argument: `isSwitch` when it started with "/" or "-" (the sign
+    // removed), `isLast` for the last one.
+    virtual void ParseParam(const std::string& param, bool isSwitch, bool isLast);
+    // Hands every argument (argv[1] on) to ParseParam. A switch is "/x" or
+    // "-x" without a further path separator, so absolute paths stay paths.
+    void ParseCommandLine(const std::vector<std::string>& arguments);
+
+    std::string m_strFileName;
+    std::string m_strProjectFolder;
+    int m_nShellCommand = FileNew;
+};
+
+// The base document of the editors: a POU source file with the POU's rows
+// read when it opens and the passwords that protect it.
+class CBaseDocument {
+public:
+    CBaseDocument();
+    virtual ~CBaseDocument();
+    CBaseDocument(const CBaseDocument&) = delete;
+    CBaseDocument& operator=(const CBaseDocument&) = delete;
+
+    // Reads the rows of the POU that `path` names; false when the project
+    // holds no such POU.
+    virtual bool OnOpenDocument(const std::string& path);
+    virtual void DeleteContents();
+    virtual bool SaveModified() { return true; }
+    // The resource or the project is marked read-only.
+    virtual bool IsReadOnly() const;
+    // The password the base holds for the POU itself (none here: the
+    // editors' documents work out the key from the rows).
+    virtual std::optional<std::string> GetPOUPassword() { return std::nullopt; }
+    int SaveModifiedProject() { return CBaseWinApp::SaveModifiedProject(m_strProjectPath); }
+    // The dictionary and block editing are the workbench's: nothing here
+    // opens them; 0.
+    virtual int EditDictionary() { return 0; }
+    virtual int EditFB(const std::string& path) { (void)path; return 0; }
+    int32_t GetPOURef() const { return m_lRefPOU; }
+    const std::string& GetPathName() const { return m_strPathName; }
+    void SetPathName(const std::string& path) { m_strPathName = path; }
+    const Ruk_CTPOU* GetPOURow() const { return m_pPOU.get(); }
+    const Ruk_CTResource* GetResourceRow() const { return m_pResource.get(); }
+    const std::string& GetConfigurationName() const { return m_strConfigurationName; }
+
+    std::string m_strPathName;
+    bool m_bModified = false;
+    std::string m_strProjectPath;
+    std::string m_strElementName;
+    // Entered attributes of library elements are kept under this library.
+    int32_t m_lEnteredLibrary = 0;
+    std::string m_strLibraryAccessPassword;
+    bool m_bLibraryReadGranted = false;
+    bool m_bResourceReadGranted = false;
+    int32_t m_lRefLibrary = 0;
+    int32_t m_lRefConfiguration = 0;
+    int32_t m_lRefResource = 0;
+    int32_t m_lRefPOU = 0;
+    std::string m_strLibraryPassword;
+    std::string m_strResourcePassword;
+    std::string m_strPOUPassword;
+    bool m_bResourceTakesLibraryPassword = false;
+    bool m_bPOUTakesResourcePassword = false;
+    std::string m_strResourceNameForDialog;
+    bool m_bBreakpointsAllowed = true;
+    int32_t m_nDebugState = 0;
+
+protected:
+    std::unique_ptr<Ruk_CTPOU> m_pPOU;
+    std::unique_ptr<Ruk_CTResource> m_pResource;
+    std::string m_strConfigurationName;
+    bool m_bProjectReadOnly = false;
+};
+
+// The variables a POU sees: its own (locals and parameters) and the
+// globals of its resource, as the database server's variable queries give
+// them. Names are compared without regard to case.
+struct Ruk_SymbolMembers;
+class Bosk_CListVar {
+public:
+    Bosk_CListVar();
+    ~Bosk_CListVar();
+    Bosk_CListVar(const Bosk_CListVar&) = delete;
+    Bosk_CListVar& operator=(const Bosk_CListVar&) = delete;
+    // Reads the lists again; `library` 0 for the project's own POU (a
+    // library POU has no resource globals here). False when nothing could
+    // be read.
+    bool GetVarFromAPOU(Ruk_CDataServer& server, int32_t library, int32_t resource, int32_t pou);
+    void Remove();
+    // The variable of that name, or nullptr.
+    const Ruk_SymbolMembers* GetLocalVar(const std::string& name) const;
+    const Ruk_SymbolMembers* GetGlobalVar(const std::string& name) const;
+    size_t GetLocalCount() const;
+    size_t GetGlobalCount() const;
+
+private:
+    struct Lists;
+    std::unique_ptr<Lists> m_pLists;
+};
+
+// A status bar of text panes; pane 0 stretches.
+class CStatusBarEx : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit CStatusBarEx(QWidget* parent = nullptr);
+    // `widths`: one entry per pane, 0 for the stretching one.
+    bool Create(QWidget* parent, const std::vector<int>& widths);
+    void SetPaneText(int pane, const QString& text);
+    QString GetPaneText(int pane) const;
+    int GetPaneCount() const { return static_cast<int>(m_panes.size()); }
+
+private:
+    std::vector<QLabel*> m_panes;
+};
+
+// A window's placement under `key` of an ini file: the geometry and
+// whether the window was maximised (show command 2 restores it so).
+struct Bosk_SWindowPlacement {
+    QByteArray geometry;
+    int showCommand = 1;  // 1 normal, 2 maximised
+};
+class Bosk_CReadWindowPlacement {
+public:
+    Bosk_CReadWindowPlacement(const std::string& iniFile, const std::string& key);
+    bool IsFound() const { return m_bFound; }
+    const Bosk_SWindowPlacement& GetPlacement() const { return m_placement; }
+
+private:
+    bool m_bFound = false;
+    Bosk_SWindowPlacement m_placement;
+};
+class Bosk_CWriteWindowPlacement {
+public:
+    Bosk_CWriteWindowPlacement(const std::string& iniFile, const std::string& key,
+                               const Bosk_SWindowPlacement& placement);
+    bool IsWritten() const { return m_bWritten; }
+
+private:
+    bool m_bWritten = false;
+};
+Bosk_SWindowPlacement Bosk_PlacementOf(const QWidget& window);
+void Bosk_ApplyPlacement(QWidget& window, const Bosk_SWindowPlacement& placement);
+
+// The about box of a program.
+class Bosk_CAbout {
+public:
+    explicit Bosk_CAbout(const std::string& programName) : m_strProgram(programName) {}
+    // The box's text: the program and the edition.
+    std::string GetText() const;
+    void DoModal(QWidget* parent) const;
+
+private:
+    std::string m_strProgram;
+};

@@ -1,0 +1,489 @@
+#include "workbench/dictionary/Zam_DicWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "dictionary/data/Kejdata_CTree.h"
+#include "debugger/reader/Wib_CReadVar.h"
+#include "dictionary/list/Kejlist_CListCtrl.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProject.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/debugmode/Zam_SpyRequest.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+
+namespace {
+
+namespace um = plat::usermsg;
+
+// The window's commands.
+enum : int {
+    kCmdSave = 863,
+    kCmdCopy = 57634,
+    kCmdCut = 57635,
+    kCmdPaste = 57637,
+    kCmdDelete = 816,
+    kCmdUndo = 57643,
+    kCmdRedo = 57644,
+    kCmdAddRow = 705,
+    kCmdInsertRow = 706,
+    kCmdGridRowMode = 1001,
+    kCmdSpySelection = 719,
+};
+
+const char* const kScopeNames[] = {"Variables", "Parameters", "Types", "Defined words"};
+const char* const kTabTitles[] = {"Variables", "Parameters", "Types", "Defined words"};
+constexpr const char* kTreeWidthSection = "DicWindow";
+constexpr const char* kTreeWidthKey = "TreeWidth";
+constexpr int kMinTreeWidth = 200;
+
+// The process's dictionary window (one at a time).
+DIC_CChildFrame* g_pFrame = nullptr;
+
+// What the dictionary data needs of the workbench.
+class DicHost : public Kejdata_IHost {
+public:
+    Ruk_CDataServer* GetDataServer() override { return m_pApp ? m_pApp->GetDataServer() : nullptr; }
+    void UpdateGlobals(int cancelDrop) override { Kejlist_CListCtrl::m_bCancelDrop = cancelDrop; }
+    void Beep() override { QApplication::beep(); }
+    CZamApp* m_pApp = nullptr;
+};
+
+DicHost& Host() {
+    static DicHost host;
+    return host;
+}
+
+Ruk_CNodeTree* NodeOf(QTreeWidgetItem* item) {
+    return item ? static_cast<Ruk_CNodeTree*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ document
+
+Dic_CDoc::Dic_CDoc(Ruk_CDataServer* server, int scopeKind, const std::string& resourceLabel, const std::string& item)
+    : m_pTree(std::make_unique<Kejdata_CTree>(server, scopeKind, resourceLabel, item)) {}
+
+Dic_CDoc::~Dic_CDoc() {
+    m_pTreeView = nullptr;
+    m_pListView = nullptr;
+}
+
+void Dic_CDoc::AttachViews(Dic_CView* tree, Dic_CViewList* list) {
+    m_pTreeView = tree;
+    m_pListView = list;
+}
+
+void Dic_CDoc::InitTree() {
+    m_pTree->Init(this);
+    UpdateTitle(m_pTree->GetCurrentTreeTab());
+    m_bModified = 0;
+}
+
+void Dic_CDoc::NotifyViews(uint32_t message, intptr_t wParam, void* lParam, bool post) {
+    if (!post) return Dispatch(message, wParam, lParam);
+    QTimer::singleShot(0, this, [this, message, wParam, lParam] { Dispatch(message, wParam, lParam); });
+}
+
+void Dic_CDoc::Dispatch(uint32_t message, intptr_t wParam, void* lParam) {
+    const int wasModified = m_bModified;
+    switch (message) {
+        case KEJDATA_MSG_REFRESH_ROW:
+        case KEJDATA_MSG_ROWS_CHANGED:
+            if (wParam == 0) m_bModified = 1;
+            break;
+        case KEJDATA_MSG_ADD_ROW:
+        case KEJDATA_MSG_REMOVE_ROW:
+        case KEJDATA_MSG_ROWS_ADDED:
+            m_bModified = 1;
+            break;
+        case KEJDATA_MSG_TREE_SAVED: m_bModified = 0; break;
+        default: break;
+    }
+    if (m_pTreeView) m_pTreeView->OnMessage(message, wParam, lParam);
+    if (m_pListView) m_pListView->OnMessage(message, wParam, lParam);
+    if (m_bModified != wasModified && OnModifiedChanged) OnModifiedChanged();
+}
+
+void Dic_CDoc::UpdateTitle(int scopeKind) {
+    const char* scope = scopeKind >= 1 && scopeKind <= 3 ? kScopeNames[scopeKind - 1] : kScopeNames[3];
+    m_strTitle = m_strProjectTitle + " - Dictionary - " + scope;
+    if (OnTitleChanged) OnTitleChanged();
+}
+
+int Dic_CDoc::SaveChanges() {
+    const int ok = m_pTree->SaveChangesInDataBase() == 0 ? 1 : 0;
+    if (ok && m_bModified) {
+        m_bModified = 0;
+        if (OnModifiedChanged) OnModifiedChanged();
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------- tree view
+
+Dic_CView::Dic_CView(Dic_CDoc& document, QWidget* parent) : QWidget(parent), m_Document(document) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 5, 0, 1);
+    m_pTabs = new QTabWidget(this);
+    m_pTabs->setTabPosition(QTabWidget::South);
+    for (const char* title : kTabTitles) {
+        auto* tree = new QTreeWidget(m_pTabs);
+        tree->setHeaderHidden(true);
+        connect(tree, &QTreeWidget::currentItemChanged, this,
+                [this](QTreeWidgetItem* item, QTreeWidgetItem*) { OnItemSelected(item); });
+        m_pTabs->addTab(tree, title);
+    }
+    connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
+    layout->addWidget(m_pTabs);
+}
+
+QTreeWidget* Dic_CView::GetTreeWidget(int tab) const {
+    return tab >= 1 && tab <= 4 ? static_cast<QTreeWidget*>(m_pTabs->widget(tab - 1)) : nullptr;
+}
+
+int Dic_CView::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
+    if (message == KEJDATA_MSG_TREE_SHOW_TAB) {
+        Fill(static_cast<int>(wParam), static_cast<Ruk_CNodeTree*>(lParam));
+        return 1;
+    }
+    return 0;
+}
+
+void Dic_CView::Fill(int tab, Ruk_CNodeTree* top) {
+    QTreeWidget* tree = GetTreeWidget(tab);
+    if (!tree) return;
+    m_bFilling = true;
+    m_pTabs->setCurrentIndex(tab - 1);
+    tree->clear();
+    std::function<void(QTreeWidgetItem*, Ruk_CNodeTree*)> add = [&](QTreeWidgetItem* parent, Ruk_CNodeTree* node) {
+        for (Ruk_CNodeTree* child : node->m_Children) {
+            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+            item->setText(0, QString::fromStdString(child->m_strName));
+            item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(child)));
+            add(item, child);
+        }
+    };
+    if (top) add(nullptr, top);
+    tree->expandAll();
+    m_bFilling = false;
+    // The node the tree keeps for the tab is shown again.
+    Ruk_CNodeTree* selected = m_Document.GetTree().GetSel();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (NodeOf(*it) == selected && selected) {
+            tree->setCurrentItem(*it);
+            return;
+        }
+}
+
+void Dic_CView::OnTabChanged(int index) {
+    if (m_bFilling) return;
+    Kejdata_CTree& tree = m_Document.GetTree();
+    Ruk_CNodeTree* top = tree.GetTree(index + 1);
+    m_Document.UpdateTitle(index + 1);
+    Fill(index + 1, top);
+}
+
+void Dic_CView::OnItemSelected(QTreeWidgetItem* item) {
+    if (m_bFilling) return;
+    Ruk_CNodeTree* node = NodeOf(item);
+    if (!node) return;
+    m_Document.GetTree().ChangeSel(node, m_pTabs->currentIndex() + 1, 1);
+}
+
+bool Dic_CView::SelectNode(const std::string& name) {
+    QTreeWidget* tree = GetTreeWidget(m_pTabs->currentIndex() + 1);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0).toStdString() == name) {
+            tree->setCurrentItem(*it);
+            return true;
+        }
+    return false;
+}
+
+// ---------------------------------------------------------------- list view
+
+Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
+    : QWidget(parent), m_Document(document), m_pApp(app) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 1);
+    m_pTitle = new QLabel("Variables", this);
+    m_pTitle->setFixedHeight(25);
+    m_pTitle->setStyleSheet("QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #3a6ea5, "
+                            "stop:1 #c0d4ea); color: white; padding-left: 4px; }");
+    m_pList = new Kejlist_CListCtrl(this);
+    layout->addWidget(m_pTitle);
+    layout->addWidget(m_pList);
+    if (app) {
+        m_pList->SetServer(app->GetDataServer());
+        m_pMainFrame = app->GetMainFrame();
+        if (Zam_CProject* project = app->GetOpenProject()) {
+            m_strProjectFolder = project->GetProjectFolder();
+            m_pList->SetPaths(app->GetProfileFile(), m_strProjectFolder);
+        }
+        m_pList->SetProjectDatabase(app->GetProjectDatabasePath());
+    }
+    m_pTimer = new QTimer(this);
+    m_pTimer->setInterval(500);
+    connect(m_pTimer, &QTimer::timeout, this, [this] { RefreshLiveValues(); });
+    m_pList->OnForceVariable = [this](CDicRowObj* row) { Force(*row); };
+    m_pList->OnSpyVariables = [this](const std::vector<CDicRowObj*>& rows) { Spy(rows); };
+}
+
+Dic_CViewList::~Dic_CViewList() {
+    m_pTimer->stop();
+    m_pReader.reset();
+}
+
+void Dic_CViewList::DebugModeChanged(bool debugging, const std::string& projectFolder) {
+    m_pTimer->stop();
+    m_ReadNames.clear();
+    m_pReader.reset();
+    if (!projectFolder.empty()) m_strProjectFolder = projectFolder;
+    m_pList->OnDebugChange(debugging ? 1 : 0);
+    if (!debugging) return;
+    m_pReader = std::make_unique<Wib_CReadVar>();
+    m_pReader->InitRead(nullptr, m_strProjectFolder, nullptr);
+    RefreshLiveValues();
+    m_pTimer->start();
+}
+
+std::string Dic_CViewList::Link(CDicRowObj& row) {
+    const std::string debugName = row.GetDebugVar();
+    const auto known = m_ReadNames.find(debugName);
+    if (known != m_ReadNames.end()) return known->second;
+    // A local is known as name "@" POU, a global by its name.
+    std::string linked;
+    for (const std::string& name : {debugName, row.GetCellText(0)}) {
+        const std::string upper = QString::fromStdString(name).toUpper().toStdString();
+        if (m_pReader->AddVarInList(upper, row.m_strResName, row.m_strConfigName, "", 0, 0) == 1) {
+            linked = upper;
+            break;
+        }
+        if (row.GetPOUName().empty()) break;
+    }
+    m_ReadNames.emplace(debugName, linked);
+    return linked;
+}
+
+void Dic_CViewList::RefreshLiveValues() {
+    if (!m_pReader) return;
+    const Kejlist_SColumns& columns = m_pList->GetColumns();
+    const QRect shown = m_pList->viewport()->rect();
+    for (CDicRowObj* row : m_pList->GetDataRows()) {
+        const QRect place = m_pList->visualRect(m_pList->IndexOf(row));
+        if (!place.isValid() || !place.intersects(shown)) continue;
+        const std::string name = Link(*row);
+        if (name.empty()) continue;
+        std::string value, physical;
+        if (m_pReader->ReadVarValue(row->m_strConfigName, row->m_strResName, name, value, physical) != 1) continue;
+        if (value != row->m_strDebugValue) m_pList->OnVarChange(row->GetDebugVar(), value);
+        if (columns.physicalValue >= 0) m_pList->SetCellText(row, columns.physicalValue, physical);
+    }
+}
+
+void Dic_CViewList::Force(CDicRowObj& row) {
+    if (!m_pReader) return;
+    const std::string name = Link(row);
+    if (name.empty()) return;
+    const int physical = m_pList->GetColumns().physicalValue;
+    m_pReader->ForceVarValue(row.m_strConfigName, row.m_strResName, name, 0, 0, 1, 0, 0,
+                             physical >= 0 ? row.GetCellText(physical) : std::string());
+    m_pList->setFocus();
+}
+
+void Dic_CViewList::Spy(const std::vector<CDicRowObj*>& rows) {
+    if (!m_pMainFrame) return;
+    // A variable spied from a POU's node goes with that POU.
+    const Ruk_CNodeTree* node = m_Document.GetTree().GetCurSel();
+    const bool pouNode = node && node->m_strReferenceColumn == "RefPOUs";
+    const int type = m_pList->GetColumns().type;
+    for (CDicRowObj* row : rows) {
+        Zam_SSpyRequest request;
+        request.strText1 = !row->GetPOUName().empty() ? row->GetPOUName() : (pouNode ? node->m_strName : "");
+        request.strText2 = m_strProjectFolder;
+        request.strText3 = row->m_strConfigName;
+        request.strText4 = row->m_strResName;
+        request.lNumber1 = row->m_lResRef;
+        request.lNumber2 = pouNode ? node->m_lReference : 0;
+        request.lNumber3 = row->m_lConfigRef;
+        request.strVariable1 = row->GetCellText(0);
+        request.strVariable2 = type >= 0 ? row->GetCellText(type) : std::string();
+        m_pMainFrame->OnSpyVariable(&request);
+    }
+}
+
+int Dic_CViewList::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
+    if (message == KEJDATA_MSG_INIT_LIST || message == KEJDATA_MSG_EMPTY_LIST) {
+        m_Document.UpdateTitle(static_cast<int>(wParam));
+        if (Ruk_CNodeTree* node = m_Document.GetTree().GetCurSel())
+            m_pTitle->setText(QString::fromStdString(node->m_strName));
+    }
+    return m_pList->OnDataNotification(message, wParam, lParam);
+}
+
+// -------------------------------------------------------------------- frame
+
+DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> document)
+    : m_pApp(app), m_pDocument(std::move(document)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_pSplitter = new QSplitter(Qt::Horizontal, this);
+    m_pTreeView = new Dic_CView(*m_pDocument, m_pSplitter);
+    m_pListView = new Dic_CViewList(*m_pDocument, app, m_pSplitter);
+    m_pSplitter->addWidget(m_pTreeView);
+    m_pSplitter->addWidget(m_pListView);
+    m_pSplitter->setStretchFactor(1, 1);
+    int width = kMinTreeWidth;
+    if (app)
+        width = std::max<int>(kMinTreeWidth, plat::profile::GetInt(app->GetProfileFile(), kTreeWidthSection,
+                                                                   kTreeWidthKey, kMinTreeWidth));
+    m_pSplitter->setSizes({width, 800});
+    setWidget(m_pSplitter);
+    m_pDocument->AttachViews(m_pTreeView, m_pListView);
+    // The row commands are the window's own keys; the others come through
+    // the main frame's commands while the window is active.
+    AddCommand(kCmdAddRow, QKeySequence(Qt::CTRL | Qt::Key_L));
+    AddCommand(kCmdInsertRow, QKeySequence(Qt::CTRL | Qt::Key_I));
+    // The main frame's commands follow the list's selection.
+    auto update = [app] {
+        if (app && app->GetMainFrame()) app->GetMainFrame()->UpdateCommandStates();
+    };
+    m_pListView->GetList().OnSelection = update;
+    m_pDocument->OnModifiedChanged = update;
+    m_pDocument->OnTitleChanged = [this] { setWindowTitle(QString::fromStdString(m_pDocument->GetTitle())); };
+    g_pFrame = this;
+}
+
+DIC_CChildFrame::~DIC_CChildFrame() {
+    if (g_pFrame == this) g_pFrame = nullptr;
+    if (m_pApp)
+        plat::profile::WriteString(m_pApp->GetProfileFile(), kTreeWidthSection, kTreeWidthKey,
+                                   std::to_string(m_pSplitter->sizes().value(0)));
+    // The views go before the document they point to.
+    m_pDocument->AttachViews(nullptr, nullptr);
+    delete widget();
+}
+
+void DIC_CChildFrame::AddCommand(int id, const QKeySequence& keys) {
+    auto* action = new QAction(this);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    addAction(action);
+}
+
+bool DIC_CChildFrame::HandlesCommand(int id) {
+    switch (id) {
+        case kCmdSave: case kCmdCopy: case kCmdCut: case kCmdPaste: case kCmdDelete: case kCmdUndo:
+        case kCmdRedo: case kCmdAddRow: case kCmdInsertRow: case kCmdGridRowMode: case kCmdSpySelection:
+            return true;
+        default: return false;
+    }
+}
+
+bool DIC_CChildFrame::IsCommandEnabled(int id) {
+    Kejlist_CListCtrl& list = m_pListView->GetList();
+    Kejdata_CUndoRedo& undo = m_pDocument->GetTree().GetUndoRedo();
+    const bool editing = list.IsEditing();
+    switch (id) {
+        case kCmdSave: return m_pDocument->IsModified() != 0;
+        case kCmdCopy: return list.CanCopy() != 0;
+        case kCmdCut: return list.CanCut() != 0;
+        case kCmdPaste: return list.CanPaste() != 0;
+        case kCmdDelete: return list.CanDelete() != 0;
+        case kCmdUndo: return !editing && undo.CanUndo();
+        case kCmdRedo: return !editing && undo.CanRedo();
+        case kCmdAddRow:
+        case kCmdInsertRow: return !editing;
+        case kCmdGridRowMode: return true;
+        case kCmdSpySelection: return Kejlist_CBaseListCtrl::IsDicBaseDebug() != 0;
+        default: return false;
+    }
+}
+
+bool DIC_CChildFrame::OnCommand(int id) {
+    if (!IsCommandEnabled(id)) return false;
+    Kejlist_CListCtrl& list = m_pListView->GetList();
+    switch (id) {
+        case kCmdSave: m_pDocument->SaveChanges(); break;
+        case kCmdCopy: list.Copy(); break;
+        case kCmdCut: list.Cut(); break;
+        case kCmdPaste: list.Paste(); break;
+        case kCmdDelete: list.DeleteSelection(); break;
+        case kCmdUndo: m_pDocument->GetTree().GetUndoRedo().Undo(); break;
+        case kCmdRedo: m_pDocument->GetTree().GetUndoRedo().Redo(); break;
+        case kCmdAddRow: list.AddRow(); break;
+        case kCmdInsertRow: list.InsertRow(); break;
+        case kCmdGridRowMode: list.SetLineMode(list.IsLineMode() ? 0 : 1); break;
+        case kCmdSpySelection: list.SpySel(); break;
+        default: return false;
+    }
+    return true;
+}
+
+void DIC_CChildFrame::closeEvent(QCloseEvent* event) {
+    // A modified dictionary is saved as the window closes; a failed save
+    // keeps it open.
+    if (m_pDocument->IsModified() && !m_pDocument->SaveChanges()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+}
+
+// ------------------------------------------------------------- opening
+
+DIC_CChildFrame* Zam_GetDictionaryFrame(CZamApp&) { return g_pFrame; }
+
+DIC_CChildFrame* Zam_GetActiveDictionary(CZamApp& app) {
+    Zam_CMainFrame* main = app.GetMainFrame();
+    return g_pFrame && main && main->GetMdiArea()->activeSubWindow() == g_pFrame ? g_pFrame : nullptr;
+}
+
+void Zam_DictionaryDebugModeChanged(bool debugging) {
+    if (g_pFrame) g_pFrame->GetListView().DebugModeChanged(debugging, std::string());
+}
+
+void Zam_CloseDictionary() {
+    if (!g_pFrame) return;
+    if (g_pFrame->GetDocument().IsModified()) g_pFrame->GetDocument().SaveChanges();
+    delete g_pFrame;
+}
+
+DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app) {
+    Zam_CMainFrame* main = app.GetMainFrame();
+    Zam_CProject* project = app.GetOpenProject();
+    if (!main || !project || !app.GetDataServer()) return nullptr;
+    if (g_pFrame) {
+        main->GetMdiArea()->setActiveSubWindow(g_pFrame);
+        return g_pFrame;
+    }
+    Host().m_pApp = &app;
+    Kejdata_SetHost(&Host());
+    const int scope = app.m_nDictionaryScopeKind >= 1 && app.m_nDictionaryScopeKind <= 4 ? app.m_nDictionaryScopeKind
+                                                                                         : DIC_SCOPE_VARIABLES;
+    auto document = std::make_unique<Dic_CDoc>(app.GetDataServer(), scope, app.m_strDictionaryScopeResource,
+                                               app.m_strDictionaryScopeItem);
+    document->SetProjectTitle(project->GetName() + " (* " + project->GetSingleLineComment() + " *)");
+    auto* frame = new DIC_CChildFrame(&app, std::move(document));
+    main->GetMdiArea()->addSubWindow(frame);
+    frame->GetDocument().InitTree();
+    // Opened while the workbench debugs: the list starts in debug mode.
+    if (app.GetDebugState() == 1) frame->GetListView().DebugModeChanged(true, std::string());
+    frame->setWindowTitle(QString::fromStdString(frame->GetDocument().GetTitle()));
+    frame->showMaximized();
+    main->GetMdiArea()->setActiveSubWindow(frame);
+    return frame;
+}

@@ -1,0 +1,166 @@
+#pragma once
+// The dictionary window of the workbench: the document (Dic_CDoc, which owns
+// the dictionary tree of the dictionary data and hands its notifications to
+// the views), the child frame (DIC_CChildFrame: the tree pane and the list
+// pane side by side) and the two views: Dic_CView with the dictionary tree
+// in four tabs (variables, parameters, types, defined words) and
+// Dic_CViewList with the dictionary list under its title bar.
+#include <QMdiSubWindow>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "dictionary/data/Kejdata_Host.h"
+
+class CDicRowObj;
+class CZamApp;
+class QTimer;
+class Wib_CReadVar;
+class Zam_CMainFrame;
+class Kejdata_CTree;
+class Kejlist_CListCtrl;
+class QLabel;
+class QSplitter;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class Ruk_CDataServer;
+class Ruk_CNodeTree;
+class Dic_CView;
+class Dic_CViewList;
+
+// The dictionary's scope kinds (the tabs).
+enum Dic_EScope : int { DIC_SCOPE_VARIABLES = 1, DIC_SCOPE_PARAMETERS, DIC_SCOPE_TYPES, DIC_SCOPE_DEFINED_WORDS };
+
+class Dic_CDoc : public QObject, public Kejdata_IDocument {
+public:
+    // A tree over the project of the server for the scope.
+    Dic_CDoc(Ruk_CDataServer* server, int scopeKind, const std::string& resourceLabel, const std::string& item);
+    ~Dic_CDoc() override;
+
+    // Sent notifications reach the views at once, posted ones after the
+    // current operation.
+    void NotifyViews(uint32_t message, intptr_t wParam, void* lParam, bool post) override;
+    void AttachViews(Dic_CView* tree, Dic_CViewList* list);
+    void InitTree();
+    Kejdata_CTree& GetTree() { return *m_pTree; }
+    // The project title, "Dictionary" and the scope kind's name.
+    void UpdateTitle(int scopeKind);
+    const std::string& GetTitle() const { return m_strTitle; }
+    void SetProjectTitle(const std::string& title) { m_strProjectTitle = title; }
+    int IsModified() const { return m_bModified; }
+    void SetModifiedFlag(int on) { m_bModified = on; }
+    // Saves the tree's changes; 1 on success.
+    int SaveChanges();
+    // Told whenever the modified flag or the title changes.
+    std::function<void()> OnModifiedChanged;
+    std::function<void()> OnTitleChanged;
+
+private:
+    void Dispatch(uint32_t message, intptr_t wParam, void* lParam);
+
+    std::unique_ptr<Kejdata_CTree> m_pTree;
+    Dic_CView* m_pTreeView = nullptr;
+    Dic_CViewList* m_pListView = nullptr;
+    int m_bModified = 0;
+    std::string m_strTitle, m_strProjectTitle;
+};
+
+// The tree pane: one tree of nodes per tab.
+class Dic_CView : public QWidget {
+public:
+    explicit Dic_CView(Dic_CDoc& document, QWidget* parent = nullptr);
+    int OnMessage(uint32_t message, intptr_t wParam, void* lParam);
+    QTabWidget* GetTabs() const { return m_pTabs; }
+    QTreeWidget* GetTreeWidget(int tab) const;
+    // Selects the node of that name in the current tab (the first met).
+    bool SelectNode(const std::string& name);
+
+private:
+    void Fill(int tab, Ruk_CNodeTree* top);
+    void OnTabChanged(int index);
+    void OnItemSelected(QTreeWidgetItem* item);
+
+    Dic_CDoc& m_Document;
+    QTabWidget* m_pTabs = nullptr;
+    bool m_bFilling = false;
+};
+
+// The list pane. While the workbench debugs, the variables it shows are
+// read through a variable reader of the debugger every half second (the
+// rows on screen), Return on a row opens the debugger's write dialog and
+// Spy Selection sends the selected variables to the main frame's spy list.
+class Dic_CViewList : public QWidget {
+public:
+    Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent = nullptr);
+    ~Dic_CViewList() override;
+    int OnMessage(uint32_t message, intptr_t wParam, void* lParam);
+    Kejlist_CListCtrl& GetList() { return *m_pList; }
+    QLabel* GetTitleBar() const { return m_pTitle; }
+    // The main frame whose spy list takes the spied variables.
+    void SetMainFrame(Zam_CMainFrame* frame) { m_pMainFrame = frame; }
+    // Debug mode began or ended: the list's columns and rows follow.
+    void DebugModeChanged(bool debugging, const std::string& projectFolder);
+    // Reads the live values of the rows on screen.
+    void RefreshLiveValues();
+    Wib_CReadVar* GetReader() const { return m_pReader.get(); }
+
+private:
+    // The name the reader knows a row's variable by (empty: none).
+    std::string Link(CDicRowObj& row);
+    void Force(CDicRowObj& row);
+    void Spy(const std::vector<CDicRowObj*>& rows);
+
+    Dic_CDoc& m_Document;
+    CZamApp* m_pApp;
+    Zam_CMainFrame* m_pMainFrame = nullptr;
+    QLabel* m_pTitle = nullptr;
+    Kejlist_CListCtrl* m_pList = nullptr;
+    std::unique_ptr<Wib_CReadVar> m_pReader;
+    QTimer* m_pTimer = nullptr;
+    std::string m_strProjectFolder;
+    std::unordered_map<std::string, std::string> m_ReadNames;  // debug name to the reader's name
+};
+
+// The debug mode of the workbench changed: the open dictionary follows.
+void Zam_DictionaryDebugModeChanged(bool debugging);
+
+class DIC_CChildFrame : public QMdiSubWindow {
+public:
+    DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> document);
+    ~DIC_CChildFrame() override;
+    Dic_CDoc& GetDocument() { return *m_pDocument; }
+    Dic_CView& GetTreeView() { return *m_pTreeView; }
+    Dic_CViewList& GetListView() { return *m_pListView; }
+    // Runs one of the window's commands (the workbench's command numbers);
+    // false when the command is not the window's or is disabled now.
+    bool OnCommand(int id);
+    bool IsCommandEnabled(int id);
+    // Whether the command is one of the window's.
+    static bool HandlesCommand(int id);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void AddCommand(int id, const QKeySequence& keys);
+
+    CZamApp* m_pApp;
+    std::unique_ptr<Dic_CDoc> m_pDocument;
+    QSplitter* m_pSplitter = nullptr;
+    Dic_CView* m_pTreeView = nullptr;
+    Dic_CViewList* m_pListView = nullptr;
+};
+
+// Activates the open dictionary window, or opens one for the application's
+// dictionary scope; null when no project is open.
+DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app);
+// Closes the dictionary window with the project (its changes are saved).
+void Zam_CloseDictionary();
+// The open dictionary window, null when none.
+DIC_CChildFrame* Zam_GetDictionaryFrame(CZamApp& app);
+// The dictionary window when it is the active child of the main frame.
+DIC_CChildFrame* Zam_GetActiveDictionary(CZamApp& app);

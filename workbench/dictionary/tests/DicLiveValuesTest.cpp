@@ -1,0 +1,124 @@
+// The dictionary list while the workbench simulates the sample: the live
+// value of Count changes in its column, Return on it opens the debugger's
+// write dialog, and Spy Selection puts it into the main frame's spy list.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
+
+#include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "debugger/reader/Wib_IReadVarWindow.h"
+#include "dictionary/data/Kejdata_CTree.h"
+#include "dictionary/list/Kejlist_CListCtrl.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
+#include "workbench/debugmode/tests/FrameRoadFixture.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+
+namespace dic_live_values_test {
+
+// Records the write dialogs asked for and cancels them.
+class RecordingWriteDialogs : public Wib_IReadVarDialogs {
+public:
+    Wib_SWriteAnswer AskWrite(const Wib_SWriteDialog& dialog) override {
+        asked.push_back(dialog);
+        return {};
+    }
+    std::vector<Wib_SWriteDialog> asked;
+};
+
+class Host : public Kejdata_IHost {
+public:
+    Ruk_CDataServer* GetDataServer() override { return server; }
+    Ruk_CDataServer* server = nullptr;
+};
+
+class DicLiveValuesTest : public zam_frame_road::FrameRoadFixture {
+protected:
+    void TearDown() override {
+        Wib_SetReadVarDialogs(nullptr);
+        Kejdata_SetHost(nullptr);
+        Kejlist_CBaseListCtrl::SetDebug(0);
+        FrameRoadFixture::TearDown();
+    }
+};
+
+bool WaitFor(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        if (done()) return true;
+        QTest::qWait(50);
+    }
+    return done();
+}
+
+TEST_F(DicLiveValuesTest, CountChangesLiveAndGoesToTheWriteDialogAndTheSpyList) {
+    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+    ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+    RecordingWriteDialogs dialogs;
+    Wib_SetReadVarDialogs(&dialogs);
+    Host host;
+    host.server = structure.GetDataServer();
+    Kejdata_SetHost(&host);
+    {
+        Dic_CDoc document(host.server, DIC_SCOPE_VARIABLES, "", "");
+        Dic_CViewList view(document, nullptr);
+        view.SetMainFrame(frame.get());
+        view.GetList().SetServer(host.server);
+        view.resize(1200, 400);
+        view.show();
+        document.AttachViews(nullptr, &view);
+        document.InitTree();
+        Ruk_CNodeTree* counter = nullptr;
+        for (auto* node : document.GetTree().GetNodes().OfType<Ruk_CNodeTree>())
+            if (node->m_strName == "Counter") counter = node;
+        ASSERT_NE(counter, nullptr);
+        document.GetTree().ChangeSel(counter, KEJDATA_TAB_VARIABLES, 1);
+        view.DebugModeChanged(true, project_);
+
+        Kejlist_CListCtrl& list = view.GetList();
+        const Kejlist_SColumns& columns = list.GetColumns();
+        EXPECT_EQ(list.GetColumnCount(), 17);  // the three live-value columns
+        EXPECT_EQ(list.GetColumnInfo(columns.logicalValue)->m_strTitle, "Logical Value");
+        CDicRowObj* count = nullptr;
+        for (CDicRowObj* row : list.GetDataRows())
+            if (row->GetCellText(0) == "Count") count = row;
+        ASSERT_NE(count, nullptr);
+        std::string first;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                view.RefreshLiveValues();
+                const std::string value = count->GetCellText(columns.logicalValue);
+                if (first.empty()) first = value;
+                return !first.empty() && !value.empty() && value != first;
+            },
+            5000))
+            << count->GetCellText(columns.logicalValue);
+        QDir().mkpath(VELMORA_OUT_DIR "/artifacts");
+        view.grab().save(VELMORA_OUT_DIR "/artifacts/dictionary-live-values.png");
+
+        // Return on the row: the write dialog of Count.
+        list.setFocus();
+        list.setCurrentIndex(list.IndexOf(count, 0));
+        QTest::keyClick(&list, Qt::Key_Return);
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].name, "COUNT");
+
+        // Spy selection: the spy list takes it.
+        list.SetLineMode(1);
+        list.SelectItem(count);
+        list.SpySel();
+        Yim_CTextDebugList* spy = frame->GetSpyList();
+        ASSERT_EQ(spy->GetCount(), 1u);
+        EXPECT_EQ(spy->GetText(0, Yim_CTextDebugList::kColumnName), "Count");
+
+        view.DebugModeChanged(false, project_);
+        EXPECT_EQ(list.GetColumnCount(), 14);
+        document.AttachViews(nullptr, nullptr);
+    }
+    ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+}
+
+}  // namespace dic_live_values_test

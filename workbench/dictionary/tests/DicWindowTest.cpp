@@ -1,0 +1,237 @@
+// The dictionary window in the workbench on the sample: Ctrl+D opens it, a
+// click on a node of the tree fills the list, keys copy rows and edit and
+// save a value.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <fstream>
+#include <optional>
+#include <QDir>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "dictionary/data/Kejdata_CTree.h"
+#include "dictionary/list/Kejlist_CListCtrl.h"
+#include "platform/modules/Module.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProject.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/tests/ZamTestSupport.h"
+
+namespace dic_window_test {
+
+using Strings = std::vector<std::string>;
+
+class DicWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { zamtest::EnsureApplication(); }
+    void TearDown() override {
+        if (app_) app_->ExitInstance();
+        app_.reset();
+    }
+    void Start() {
+        plat::profile::WriteString(install_.TamberlIni(), "Settings", "Project", install_.SampleDatabase());
+        app_ = std::make_unique<CZamApp>();
+        app_->SetHeadless(&messages_);
+        app_->SetShowWindow(true);
+        ASSERT_EQ(app_->InitInstance({}), 1);
+        frame_ = app_->GetMainFrame();
+        frame_->resize(1280, 800);
+        frame_->show();
+        QApplication::setActiveWindow(frame_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        frame_->UpdateCommandStates();
+    }
+    // Ctrl+D, then the posted notifications of the tree.
+    DIC_CChildFrame* OpenByKey() {
+        QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
+        QTest::qWait(50);
+        return Zam_GetDictionaryFrame(*app_);
+    }
+    // Clicks the node of that name in the variables tab.
+    void ClickNode(DIC_CChildFrame& dic, const std::string& name) {
+        QTreeWidget* tree = dic.GetTreeView().GetTreeWidget(1);
+        QTreeWidgetItem* found = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !found; ++it)
+            if ((*it)->text(0).toStdString() == name) found = *it;
+        ASSERT_NE(found, nullptr) << name;
+        tree->scrollToItem(found);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found).center());
+        QTest::qWait(20);
+    }
+    // The dictionary on the node Counter, its list in row mode with the focus.
+    DIC_CChildFrame* OpenCounterInRowMode() {
+        DIC_CChildFrame* dic = OpenByKey();
+        if (!dic) return nullptr;
+        ClickNode(*dic, "Counter");
+        dic->GetListView().GetList().SetLineMode(1);
+        dic->GetListView().GetList().setFocus();
+        return dic;
+    }
+    static CDicRowObj* Shown(Kejlist_CListCtrl& list, const std::string& name) {
+        for (CDicRowObj* row : list.GetDataRows())
+            if (row->GetCellText(0) == name) return row;
+        return nullptr;
+    }
+    void Screenshot(const char* name) {
+        QDir().mkpath(VELMORA_OUT_DIR "/artifacts");
+        frame_->grab().save(QString(VELMORA_OUT_DIR "/artifacts/") + name);
+    }
+
+    zamtest::Installation install_;
+    plat::usermsg::CollectingMessages messages_;
+    std::unique_ptr<CZamApp> app_;
+    Zam_CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(DicWindowTest, CtrlDOpensTheDictionaryAndANodeListsItsVariables) {
+    Start();
+    EXPECT_TRUE(frame_->GetCommandAction(792)->isEnabled());
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), dic);
+    EXPECT_EQ(dic->windowTitle().toStdString(), "Sample (* " + app_->GetOpenProject()->GetSingleLineComment() +
+                                                     " *) - Dictionary - Variables");
+    // The Types tab names its scope.
+    dic->GetTreeView().GetTabs()->setCurrentIndex(2);
+    EXPECT_NE(dic->windowTitle().toStdString().find(" - Dictionary - Types"), std::string::npos);
+    dic->GetTreeView().GetTabs()->setCurrentIndex(0);
+    // A second Ctrl+D comes back to the same window.
+    EXPECT_EQ(OpenByKey(), dic);
+    ClickNode(*dic, "Counter");
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    EXPECT_EQ(dic->GetListView().GetTitleBar()->text().toStdString(), "Counter");
+    Strings names;
+    for (CDicRowObj* row : list.GetDataRows()) names.push_back(row->GetCellText(0));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Strings{"Count", "Increment", "MaxCount", "Wrapped"}));
+    const int type = list.GetColumns().type;
+    const std::pair<const char*, const char*> types[] = {
+        {"Count", "DINT"}, {"MaxCount", "DINT"}, {"Wrapped", "BOOL"}, {"Increment", "DINT"}};
+    for (const auto& [name, typeName] : types) {
+        ASSERT_NE(Shown(list, name), nullptr) << name;
+        EXPECT_EQ(Shown(list, name)->GetCellText(type), typeName) << name;
+    }
+    EXPECT_EQ(Shown(list, "Wrapped")->GetCellText(list.GetColumns().retain), "No");
+    Screenshot("dictionary-window-counter.png");
+
+    // The globals node shows the globals only.
+    ClickNode(*dic, "Global variables");
+    names.clear();
+    for (CDicRowObj* row : list.GetDataRows()) names.push_back(row->GetCellText(0));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Strings{"Count", "MaxCount", "Wrapped"}));
+}
+
+TEST_F(DicWindowTest, KeysCopyRowsAndEditAndSaveAValue) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    // Wrapped selected, Ctrl+C: the variables tab's format.
+    list.SelectItem(Shown(list, "Wrapped"));
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat("application/x-PRO_COPY_CBFORMAT_TABVAR"));
+    // Grid mode: type a new initial value into Count's cell and save with Ctrl+S.
+    list.SetLineMode(0);
+    CDicRowObj* count = Shown(list, "Count");
+    const int column = list.GetColumns().initialValue;
+    list.setCurrentIndex(list.IndexOf(count, column));
+    QTest::keyClick(&list, Qt::Key_F2);
+    ASSERT_TRUE(list.IsEditing());
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "42");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(Shown(list, "Count")->GetCellText(column), "42");
+    EXPECT_TRUE(dic->GetDocument().IsModified());
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(dic->GetDocument().IsModified());
+    Screenshot("dictionary-window-edited.png");
+    // Closed and opened again: the saved value is read from the database.
+    dic->close();
+    QTest::qWait(20);
+    EXPECT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+    dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    ClickNode(*dic, "Counter");
+    EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), "42");
+}
+
+TEST_F(DicWindowTest, UndoAndRedoByKeysGoBackAndForthUntilTheSave) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    list.SetLineMode(0);
+    const int column = list.GetColumns().initialValue;
+    auto value = [&] { return Shown(list, "Count")->GetCellText(column); };
+    // Two edits as the in-place editor ends them.
+    for (const char* text : {"5", "6"})
+        ASSERT_TRUE(list.model()->setData(list.IndexOf(Shown(list, "Count"), column), text, Qt::EditRole));
+    EXPECT_EQ(value(), "6");
+    list.setFocus();
+    const std::pair<Qt::Key, const char*> steps[] = {
+        {Qt::Key_Z, "5"}, {Qt::Key_Z, "0"}, {Qt::Key_Y, "5"}, {Qt::Key_Y, "6"}};
+    for (const auto& [key, expected] : steps) {
+        QTest::keyClick(&list, key, Qt::ControlModifier);
+        EXPECT_EQ(value(), expected);
+    }
+    // The save empties both stacks.
+    QTest::keyClick(&list, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(dic->IsCommandEnabled(57643));
+    EXPECT_FALSE(dic->IsCommandEnabled(57644));
+    EXPECT_EQ(value(), "6");
+}
+
+// Has the user hooks library load the hooks module named (empty: none).
+void UseHooks(zamtest::Installation& install, const std::string& module) {
+    install.Env().Set("VELMORA_VOK_HOOKS", module.empty() ? std::optional<std::string>() : module);
+    install.Env().Set("ZAM_DIC_HOOKS_LOG", install.Env().Path("dic-hooks.log"));
+    static std::unique_ptr<plat::modules::Module> vok = plat::modules::Module::Load("Vok");
+    ASSERT_TRUE(vok);
+    vok->Entry<void (*)()>("VokReloadHooksModule")();
+}
+
+TEST_F(DicWindowTest, PastedRowsAreSavedWhenTheHooksAgreeAndTheHooksLearnTheCopies) {
+    ASSERT_NO_FATAL_FAILURE(UseHooks(install_, "ZamDicHooks"));
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    CDicRowObj* count = Shown(list, "Count");
+    const int32_t source = count->GetRowInfo()->GetCell(0)->m_lValue;
+    // A comment of two lines travels whole.
+    count->GetRowInfo()->GetCell(14)->m_strValue = "first\r\nsecond";
+    list.SelectItem(count);
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&list, Qt::Key_V, Qt::ControlModifier);
+    CDicRowObj* copy = Shown(list, "CopyOfCount");
+    ASSERT_NE(copy, nullptr);
+    // The paste was saved: the copy has its own reference in the database.
+    const int32_t copied = copy->GetRowInfo()->GetCell(0)->m_lValue;
+    EXPECT_GT(copied, 0);
+    EXPECT_NE(copied, source);
+    EXPECT_EQ(copy->GetRowInfo()->GetCell(14)->m_strValue, "first\r\nsecond");
+    const std::string database = app_->GetProjectDatabasePath();
+    std::ifstream log(install_.Env().Path("dic-hooks.log"));
+    Strings lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (Strings{"BeforePaste|" + database + "|" + std::to_string(source) + "|Res1",
+                              "AfterCopy|" + database + "|" + std::to_string(source) + "|" + std::to_string(copied) +
+                                  "|Res1/CopyOfCount"}));
+    UseHooks(install_, "");
+}
+
+}  // namespace dic_window_test
