@@ -405,6 +405,8 @@ public:
     int DsGetFunctionsAndParametersFromResource(Ruk_CObList& list, int32_t resourceReference);
     int DsGetGlobalVarFromResource(Ruk_CObList& list, int32_t resourceReference);
     int DsGetLocalVarFromPOU(Ruk_CObList& list, int32_t pouReference);
+    // The rows of DsGetLocalVarFromPOU of every POU of a resource, POU by POU.
+    int DsGetLocalVarFromPOUsOfResource(Ruk_CObList& list, int32_t resourceReference);
     int DsGetAllVariablesFromResource(Ruk_CObList& list, int32_t resourceReference);
     int DsGetGlobalVariablesFromResource(Ruk_CObList& list, int32_t resourceReference);
     int DsGetLocalVariablesFromAPOU(Ruk_CObList& list, int32_t pouReference);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -388,16 +389,22 @@ int32_t Ruk_CDataServer::DsCheckPOUParameters(int32_t resourceReference, std::st
     if (!DsGetAllPOUsAndParameters(parameterRows, resourceReference)) return 0;
     const auto parameters = parameterRows.OfType<Ruk_CQParameterOfFFB>();
 
-    // Each POU against its own parameter rows (the rows come grouped by POU).
+    // Each POU against its own parameter rows (the rows come grouped by POU;
+    // a POU's rows are the first run of rows of its reference).
+    std::unordered_map<int32_t, std::pair<size_t, size_t>> ownRows;
+    for (size_t at = 0; at < parameters.size();) {
+        size_t end = at + 1;
+        while (end < parameters.size() && parameters[end]->m_RefPOUs == parameters[at]->m_RefPOUs) ++end;
+        ownRows.emplace(parameters[at]->m_RefPOUs, std::make_pair(at, end));
+        at = end;
+    }
     for (auto* pou : pouRows.OfType<Ruk_CTPOU>()) {
         int32_t returns = 0;
-        bool inOwnRows = false;
-        for (auto* parameter : parameters) {
-            if (parameter->m_RefPOUs != pou->m_RefPOUs) {
-                if (inOwnRows) break;
-                continue;
-            }
-            inOwnRows = true;
+        const auto run = ownRows.find(pou->m_RefPOUs);
+        const size_t first = run == ownRows.end() ? 0 : run->second.first;
+        const size_t last = run == ownRows.end() ? 0 : run->second.second;
+        for (size_t at = first; at < last; ++at) {
+            const auto* parameter = parameters[at];
             if (pou->m_RefPOUtype == RUK_POU_FUNCTION) {
                 if (parameter->m_RefParDirection != kReturnDirection) continue;
                 ++returns;

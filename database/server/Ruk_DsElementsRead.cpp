@@ -317,6 +317,11 @@ int Ruk_CDataServer::DsGetLocalVarFromPOU(Ruk_CObList& list, int32_t pouReferenc
                                              pouReference);
 }
 
+int Ruk_CDataServer::DsGetLocalVarFromPOUsOfResource(Ruk_CObList& list, int32_t resourceReference) {
+    return ReadOne<Ruk_CSymbolsAndDimension>(*this, list, "Local variables and dimension for the POUs of a resource",
+                                             "Resources", resourceReference);
+}
+
 int Ruk_CDataServer::DsGetAllVariablesFromResource(Ruk_CObList& list, int32_t resourceReference) {
     return ReadOne<Ruk_CTSymbols>(*this, list, "All variables for a resource", "Resources", resourceReference);
 }

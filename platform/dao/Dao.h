@@ -523,6 +523,8 @@ private:
     bool isTable_ = false;      // a table read with its rowid
     bool rowidColumn_ = false;  // the first column of the statement is the rowid (hidden)
     std::vector<FieldInfo> fields_;
+    // The first field of each name in lower case.
+    std::unordered_map<std::string, int> fieldIndex_;
     std::vector<std::string> fieldSchemas_;  // schema of each field's origin table
     std::vector<Row> rows_;
     int64_t pos_ = 0;

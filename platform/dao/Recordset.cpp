@@ -323,6 +323,7 @@ void Recordset::DescribeFields(sqlite3_stmt* stmt) {
     const int count = sqlite3_column_count(stmt);
     const int first = rowidColumn_ ? 1 : 0;
     fields_.clear();
+    fieldIndex_.clear();
     fieldSchemas_.clear();
     for (int i = first; i < count; ++i) {
         FieldInfo f;
@@ -337,6 +338,7 @@ void Recordset::DescribeFields(sqlite3_stmt* stmt) {
             f.type = FieldType::Text;  // settled by the first value read
             f.size = -1;
         }
+        fieldIndex_.emplace(plat::text::ToLowerAscii(f.name), static_cast<int>(fields_.size()));
         fields_.push_back(f);
     }
     DescribeUpdateTable();
@@ -476,6 +478,7 @@ void Recordset::Close() {
     isTable_ = false;
     rowidColumn_ = false;
     fields_.clear();
+    fieldIndex_.clear();
     fieldSchemas_.clear();
     rows_.clear();
     pos_ = 0;
@@ -541,10 +544,8 @@ const FieldInfo& Recordset::GetFieldInfo(int index) const {
 }
 
 int Recordset::FindField(const std::string& name) const {
-    const std::string n = StripBrackets(name);
-    for (size_t i = 0; i < fields_.size(); ++i)
-        if (plat::text::EqualsNoCase(fields_[i].name, n)) return static_cast<int>(i);
-    return -1;
+    const auto found = fieldIndex_.find(plat::text::ToLowerAscii(StripBrackets(name)));
+    return found == fieldIndex_.end() ? -1 : found->second;
 }
 
 int Recordset::FieldIndexOrThrow(const std::string& name) const {

@@ -201,16 +201,32 @@ std::optional<std::string> FindNoCase(const std::string& path) {
     std::string native = ToNative(path);
     if (native.empty()) return std::nullopt;
     if (Exists(native)) return native;
-    if (t_listings.depth > 0) {
-        // A path found before is taken again while it exists.
-        auto known = t_listings.found.find(native);
-        if (known != t_listings.found.end()) {
-            if (Exists(known->second)) return known->second;
-            t_listings.found.erase(known);
-        }
+    if (t_listings.depth == 0) return FindNoCaseByComponents(native);
+    // A path found before is taken again while it exists.
+    auto known = t_listings.found.find(native);
+    if (known != t_listings.found.end()) {
+        if (Exists(known->second)) return known->second;
+        t_listings.found.erase(known);
     }
-    std::optional<std::string> result = FindNoCaseByComponents(native);
-    if (result && t_listings.depth > 0) t_listings.found.insert_or_assign(native, *result);
+    std::optional<std::string> result;
+    const std::string folder = DirName(native), name = FileName(native);
+    if (folder.size() > 1 && folder[0] == '/' && folder.back() != '/' && !name.empty() &&
+        name != "." && name != "..") {
+        // The folder the same way (found once for all its names), then the
+        // name in it: its exact spelling first, else the folder's listing.
+        std::optional<std::string> real =
+            t_listings.folders.count(folder) ? std::optional<std::string>(folder) : FindNoCase(folder);
+        if (!real) return std::nullopt;
+        const std::string exact = *real + "/" + name;
+        if (*real != folder && Exists(exact)) {
+            result = exact;
+        } else if (std::optional<std::string> listed = FindInListing(*real, name)) {
+            result = *real + "/" + *listed;
+        }
+    } else {
+        result = FindNoCaseByComponents(native);
+    }
+    if (result) t_listings.found.insert_or_assign(native, *result);
     return result;
 }
 

@@ -75,6 +75,34 @@ TEST(Paths, FindNoCaseInListingScopeFollowsNotedChanges) {
     EXPECT_EQ(FindNoCase(env.Path("res/later.STF")), env.Path("Res/Later.stf"));
 }
 
+// A name asked in a folder the scope has listed, by the folder's own path,
+// is answered from that listing the same way.
+TEST(Paths, FindNoCaseInAListedFolderGivenByItsRealPath) {
+    plat::testsupport::TestEnv env;
+    env.WriteFile("Res/Main.stf", "x");
+    ListingScope scope;
+    EXPECT_EQ(FindNoCase(env.Path("res/MAIN.STF")), env.Path("Res/Main.stf"));  // lists Res
+    EXPECT_EQ(FindNoCase(env.Path("Res/main.stf")), env.Path("Res/Main.stf"));
+    EXPECT_FALSE(FindNoCase(env.Path("Res/missing.ict")));
+    env.WriteFile("Res/New.ict", "x");
+    NoteCreated(env.Path("Res/New.ict"));
+    EXPECT_EQ(FindNoCase(env.Path("Res/NEW.ICT")), env.Path("Res/New.ict"));
+    // Made by someone else: found in its exact case only.
+    env.WriteFile("Res/Other.ict", "x");
+    EXPECT_FALSE(FindNoCase(env.Path("Res/other.ict")));
+    EXPECT_EQ(FindNoCase(env.Path("Res/Other.ict")), env.Path("Res/Other.ict"));
+    std::remove(env.Path("Res/Main.stf").c_str());
+    EXPECT_FALSE(FindNoCase(env.Path("Res/main.stf")));
+    // Through a folder spelt otherwise: a name of the exact spelling wins
+    // over one that differs only in case.
+    env.WriteFile("Res/b.stf", "x");
+    env.WriteFile("Res/B.stf", "x");
+    EXPECT_EQ(FindNoCase(env.Path("RES/B.stf")), env.Path("Res/B.stf"));
+    EXPECT_EQ(FindNoCase(env.Path("RES/b.stf")), env.Path("Res/b.stf"));
+    EXPECT_FALSE(FindNoCase(env.Path("RES/none.stf")));
+    EXPECT_FALSE(FindNoCase(env.Path("NONE/b.stf")));
+}
+
 // A name becomes a path component only when it names a child of the folder.
 TEST(Paths, JoinNameRefusesEveryNameThatLeavesTheFolder) {
     struct Case {

@@ -1,11 +1,37 @@
 #include "shared/compilestate/AutoInstancation.h"
 
-#include <fstream>
-
 #include "shared/compilestate/CompileState.h"
 #include "platform/paths/Paths.h"
 #include "platform/trace/QzCTrace.h"
 #include "platform/usermsg/UserMessages.h"
+
+namespace {
+
+// The instance files of the resources.
+INC_CTextCopies<INC_AutoInstancation::AinMap> g_ainCopies;
+
+// True when the separators of the text stand in no key or item, so that
+// reading the written text gives the map again.
+bool ReadsBack(const INC_AutoInstancation::AinMap& map) {
+    for (const auto& [key, items] : map) {
+        if (key.empty() || key.find_first_of(":\r\n") != std::string::npos) return false;
+        for (const INC_CAinItem& item : items)
+            if (item.first.find_first_of(",;\r\n") != std::string::npos ||
+                item.second.find_first_of(",;\r\n") != std::string::npos ||
+                item.third.find_first_of(";\r\n") != std::string::npos)
+                return false;
+    }
+    return true;
+}
+
+// Keeps the map of a text: read from it (`parsed`), or written as it.
+void KeepAinCopy(const std::string& path, std::string text, INC_AutoInstancation::AinMap map,
+                 bool parsed) {
+    if (parsed || ReadsBack(map)) g_ainCopies.Keep(path, std::move(text), std::move(map));
+    else g_ainCopies.Forget(path);
+}
+
+}  // namespace
 
 int INC_AutoInstancation::Load(const std::string& folderPath) {
     m_map.clear();
@@ -13,10 +39,15 @@ int INC_AutoInstancation::Load(const std::string& folderPath) {
     m_path = plat::paths::Join(folderPath, INC_ResourceFileBase(folderPath) + ".ain");
     if (auto found = plat::paths::FindNoCase(m_path)) m_path = *found;
 
-    std::ifstream in(plat::paths::ToNative(m_path), std::ios::binary);
-    if (!in) return 0;
-    std::string line;
-    while (std::getline(in, line)) {
+    const std::string native = plat::paths::ToNative(m_path);
+    std::string text;
+    if (!INC_ReadWholeFile(native, text)) return 0;
+    if (g_ainCopies.Find(native, text, m_map)) return 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t next = text.find('\n', start);
+        if (next == std::string::npos) next = text.size();
+        std::string line = text.substr(start, next - start);
+        start = next + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t colon = line.find(':');
         if (colon == std::string::npos || colon == 0) continue;
@@ -40,6 +71,7 @@ int INC_AutoInstancation::Load(const std::string& folderPath) {
         }
         m_map[line.substr(0, colon)] = std::move(items);  // a later line wins
     }
+    KeepAinCopy(native, text, m_map, true);
     return 0;
 }
 
@@ -54,6 +86,8 @@ int INC_AutoInstancation::Save() {
             content += "\n";
         }
         ok = INC_WriteFileAtomic(m_path, content);
+        if (ok)
+            KeepAinCopy(plat::paths::ToNative(m_path), std::move(content), std::move(m_map), false);
         if (!ok)
             plat::usermsg::MessageBox(
                 "Could not create file " + m_path +

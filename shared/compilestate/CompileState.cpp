@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "platform/paths/Paths.h"
@@ -36,7 +35,6 @@ void ShowError(const char* what, const std::string& path) {
 // The existing file or folder that `path` names without regard to case, or
 // `path` itself (its folder resolved the same way) when there is none.
 std::string ResolveNoCase(const std::string& path) {
-    if (plat::paths::Exists(path)) return path;
     if (auto found = plat::paths::FindNoCase(path)) return *found;
     std::string dir = plat::paths::DirName(path);
     if (!dir.empty() && !plat::paths::Exists(dir))
@@ -160,16 +158,23 @@ int INC_WriteStateFile(const std::string& path, int state) {
 
 int INC_ReadStateFile(const std::string& path, std::time_t& time) {
     time = 0;
-    FILE* f = std::fopen(plat::paths::ToNative(path).c_str(), "rb");
-    if (!f) return INC_STATE_NONE;
+    const int fd = ::open(plat::paths::ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return INC_STATE_NONE;
     char buf[255];
-    size_t n = std::fread(buf, 1, sizeof buf, f);
-    std::fclose(f);
-    std::string text(buf, n);
+    size_t n = 0;
+    while (n < sizeof buf) {
+        const ssize_t got = ::read(fd, buf + n, sizeof buf - n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        n += static_cast<size_t>(got);
+    }
+    struct stat st;
+    const bool stated = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    const std::string text(buf, n);
     if (text == kToRelinkText) return INC_STATE_TO_RELINK;
     if (text == kCompiledText) {
-        struct stat st;
-        if (::stat(plat::paths::ToNative(path).c_str(), &st) != 0) return INC_STATE_NONE;
+        if (!stated) return INC_STATE_NONE;
         time = st.st_mtime;
         return INC_STATE_COMPILED;
     }
@@ -477,11 +482,61 @@ const INC_CPouNumbers& INC_CCompileState::PouNumbers() const {
     return m_pouNumbers ? *m_pouNumbers : ProcessPouNumbers();
 }
 
+namespace {
+
+// The uses files, kept while their map does not depend on a POU number
+// table.
+INC_CTextCopies<INC_CCompileState::IcpMap> g_icpCopies;
+
+// True when each item of the map carries its number in its value, so that
+// reading the text again gives the same map whatever the table, and the
+// separators of the text stand in no key, kind or value.
+bool HoldsItsNumbers(const INC_CCompileState::IcpMap& map) {
+    for (const auto& [key, items] : map) {
+        if (key.empty() || key.find_first_of(":\r\n") != std::string::npos) return false;
+        for (const INC_CIcpItem& item : items) {
+            const size_t open = item.value.find('(');
+            if (open == std::string::npos || item.value.size() - open <= 2) return false;
+            if (item.kind.find_first_of(",;\r\n") != std::string::npos ||
+                item.value.find_first_of(";\r\n") != std::string::npos)
+                return false;
+        }
+    }
+    return true;
+}
+
+void KeepIcpCopy(const std::string& native, std::string text, INC_CCompileState::IcpMap map) {
+    if (HoldsItsNumbers(map)) g_icpCopies.Keep(native, std::move(text), std::move(map));
+    else g_icpCopies.Forget(native);
+}
+
+}  // namespace
+
+bool INC_ReadWholeFile(const std::string& path, std::string& text) {
+    const int fd = ::open(plat::paths::ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
 bool INC_CCompileState::LoadIcp(const std::string& path, IcpMap& map) const {
-    std::ifstream in(plat::paths::ToNative(path), std::ios::binary);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
+    const std::string native = plat::paths::ToNative(path);
+    std::string text;
+    if (!INC_ReadWholeFile(native, text)) return false;
+    if (map.empty() && g_icpCopies.Find(native, text, map)) return true;
+    const bool fresh = map.empty();
+    for (size_t start = 0; start < text.size();) {
+        size_t next = text.find('\n', start);
+        if (next == std::string::npos) next = text.size();
+        std::string line = text.substr(start, next - start);
+        start = next + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t colon = line.find(':');
         if (colon == std::string::npos || colon == 0) continue;
@@ -503,6 +558,7 @@ bool INC_CCompileState::LoadIcp(const std::string& path, IcpMap& map) const {
         }
         map[line.substr(0, colon)] = std::move(items);  // a later line wins
     }
+    if (fresh) KeepIcpCopy(native, text, map);
     return true;
 }
 
@@ -537,12 +593,14 @@ int INC_CCompileState::WriteIcpFile() {
     }
     std::string content;
     for (const auto& [key, items] : m_map) {
-        content += key + ":";
-        for (const INC_CIcpItem& item : items) content += item.kind + "," + item.value + ";";
-        content += "\n";
+        content.append(key).push_back(':');
+        for (const INC_CIcpItem& item : items)
+            content.append(item.kind).append(",").append(item.value).push_back(';');
+        content.push_back('\n');
     }
     int ok = INC_WriteFileAtomic(m_icpPath, content);
     if (!ok) ShowError("Could not create file", m_icpPath);
+    else KeepIcpCopy(plat::paths::ToNative(m_icpPath), std::move(content), std::move(m_map));
     FreeIcpMap();
     return ok;
 }

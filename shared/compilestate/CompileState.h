@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -175,6 +176,40 @@ private:
 // folder; 1 on success, 0 (and `path` untouched) on failure. Not synced to
 // disk: what it writes a build can always write again.
 int INC_WriteFileAtomic(const std::string& path, const std::string& content);
+
+// Appends the bytes of the file to `text`; false when it cannot be opened.
+bool INC_ReadWholeFile(const std::string& path, std::string& text);
+
+// The last text read or written for each path of a kind of state file, with
+// the map it gave: a build reads the files of its resource again for each
+// POU it passes. A map is taken from here only while the file holds exactly
+// its text. Safe between threads.
+template <class Map>
+class INC_CTextCopies {
+public:
+    // The map of `text` when it is the text kept for `path`.
+    bool Find(const std::string& path, const std::string& text, Map& map) const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto copy = m_copies.find(path);
+        if (copy == m_copies.end() || copy->second.first != text) return false;
+        map = copy->second.second;
+        return true;
+    }
+    void Keep(const std::string& path, std::string text, Map map) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_copies.size() >= kPaths && !m_copies.count(path)) m_copies.clear();
+        m_copies[path] = {std::move(text), std::move(map)};
+    }
+    void Forget(const std::string& path) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_copies.erase(path);
+    }
+
+private:
+    static constexpr size_t kPaths = 16;
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::pair<std::string, Map>> m_copies;
+};
 
 // Name part of a uses key or value: the text before its "(".
 std::string INC_NamePart(const std::string& keyOrValue);

@@ -18,6 +18,8 @@ void QzPa0Lex_CLexicon::PutSeparators(Set& set, const CStringList& texts) {
     for (const std::string& text : texts) {
         set.insert(text);
         m_separators.insert(text);
+        if (text.size() == 1) m_singles[static_cast<unsigned char>(text[0])] = true;
+        if (text.size() == 2) m_pairStarts[static_cast<unsigned char>(text[0])] = true;
     }
 }
 

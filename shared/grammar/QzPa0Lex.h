@@ -6,6 +6,7 @@
 // into a single token (for example "#info=" absorbs its "="). Look-ups are
 // exact and case-sensitive. Grammars derive their own lexicon and fill it in
 // their constructor.
+#include <array>
 #include <string>
 #include <unordered_set>
 
@@ -26,6 +27,11 @@ public:
     void PutKeywords(const CStringList& texts);
 
     bool IsSeparator(const std::string& text) const { return m_separators.count(text) != 0; }
+    // IsSeparator of the one character, and of the two, without a string.
+    bool IsSeparatorChar(char c) const { return m_singles[static_cast<unsigned char>(c)]; }
+    bool IsSeparatorPair(char c, char d) const {
+        return m_pairStarts[static_cast<unsigned char>(c)] && IsSeparator(std::string{c, d});
+    }
     bool IsKeyword(const std::string& text) const { return m_keywords.count(text) != 0; }
     bool IsBlank(const std::string& text) const { return m_blanks.count(text) != 0; }
     bool IsDelimiter(const std::string& text) const { return m_delimiters.count(text) != 0; }
@@ -42,4 +48,7 @@ private:
     Set m_closers;
     Set m_keywords;
     Set m_separators;
+    // The separators of one character, and the first characters of those of two.
+    std::array<bool, 256> m_singles{};
+    std::array<bool, 256> m_pairStarts{};
 };

@@ -87,16 +87,17 @@ void QzPa0Scn_CScanner::Fill() {
         const int d = NextChar();
         const int32_t dLine = m_lLine;
         const int32_t dColumn = m_lColumn;
-        const std::string single(1, static_cast<char>(c));
-        if (d != kEndOfText && lexicon.IsSeparator(single + static_cast<char>(d))) {
+        if (d != kEndOfText &&
+            lexicon.IsSeparatorPair(static_cast<char>(c), static_cast<char>(d))) {
             flushWord();
-            Emit(single + static_cast<char>(d), cLine, cColumn);
+            Emit(std::string{static_cast<char>(c), static_cast<char>(d)}, cLine, cColumn);
             c = NextChar();
             cLine = m_lLine;
             cColumn = m_lColumn;
             continue;
         }
-        if (lexicon.IsSeparator(single)) {
+        if (lexicon.IsSeparatorChar(static_cast<char>(c))) {
+            const std::string single(1, static_cast<char>(c));
             const std::string joined = word.text + single;
             if (lexicon.IsKeyword(joined)) {
                 Emit(joined, word.text.empty() ? cLine : word.line,

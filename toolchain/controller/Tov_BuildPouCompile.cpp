@@ -3,6 +3,8 @@
 // output file times and the incremental state), the compile of one POU
 // with its request filled, and the pass over the blocks and library
 // functions that the compiled POUs depend on.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -24,14 +26,16 @@ namespace fs = std::filesystem;
 bool IsSimulator(const DDI_CTargetEntry& kind) { return kind.IsSimulatorCode(); }
 
 // The modification time of a file, found without regard to case, at the
-// file system's full resolution; false when there is no such file.
+// file system's full resolution; false when there is no such file. A file
+// of the exact name takes one look-up.
 bool FileTime(const std::string& path, Tov_CBuild::Tov_FileTime& time) {
-    const std::optional<std::string> found = plat::paths::FindNoCase(plat::paths::ToNative(path));
-    if (!found) return false;
-    std::error_code error;
-    const fs::file_time_type written = fs::last_write_time(*found, error);
-    if (error) return false;
-    time = static_cast<Tov_CBuild::Tov_FileTime>(written.time_since_epoch().count());
+    const std::string native = plat::paths::ToNative(path);
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0) {
+        const std::optional<std::string> found = plat::paths::FindNoCase(native);
+        if (!found || ::stat(found->c_str(), &st) != 0) return false;
+    }
+    time = static_cast<Tov_CBuild::Tov_FileTime>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
 }
 

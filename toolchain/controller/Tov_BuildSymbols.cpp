@@ -6,6 +6,7 @@
 // it is compiled.
 #include <array>
 #include <iterator>
+#include <set>
 
 #include "toolchain/controller/Tov_Build.h"
 #include "toolchain/core/Gclb_Symbol.h"
@@ -237,9 +238,15 @@ void Tov_CBuild::_LoadResourceDefinitions(const DDI_PouEntryList& entries) {
     m_Db.LoadResourceDevices(m_nResourceRef);
     m_Db.LoadResParameters(m_nResourceRef);
     m_Db.LoadGlobalVariables(m_nResourceRef);
+    // The locals of the resource's own POUs in one read; others one by one.
+    std::set<int32_t> ofResource;
+    for (const auto& entry : entries)
+        if (entry->m_lRefLibrary == 0 && entry->m_lRefResource == m_nResourceRef)
+            ofResource.insert(entry->m_lRefPou);
+    m_Db.LoadLocalVariablesOfResource(m_nResourceRef, ofResource);
     for (const auto& entry : entries) {
         if (entry->m_lRefLibrary == 0) {
-            m_Db.LoadLocalVariables(entry->m_lRefPou);
+            if (!ofResource.count(entry->m_lRefPou)) m_Db.LoadLocalVariables(entry->m_lRefPou);
             continue;
         }
         const bool block = entry->m_ucKind == DDI_POU_FUNCTION ||

@@ -173,12 +173,15 @@ void cls_gclb0tsy::DeleteAll() {
 template <class F>
 void cls_gclb0tsy::DeleteIf(F&& match, bool callOnRemove) {
     // Each doomed symbol once, however many slots hold it.
+    // A symbol matches in every slot that holds it: its slots are emptied
+    // in the same walk.
     std::vector<cls_gclb0smb*> doomed;
     std::unordered_set<cls_gclb0smb*> seen;
-    for (cls_gclb0smb* s : m_symbols)
-        if (s && match(s) && seen.insert(s).second) doomed.push_back(s);
-    for (cls_gclb0smb*& slot : m_symbols)
-        if (slot && seen.count(slot)) slot = nullptr;
+    for (cls_gclb0smb*& slot : m_symbols) {
+        if (!slot || !match(slot)) continue;
+        if (seen.insert(slot).second) doomed.push_back(slot);
+        slot = nullptr;
+    }
     for (cls_gclb0smb* s : doomed) {
         auto it = m_names.find(s->GetName());
         if (it != m_names.end() && it->second == s) m_names.erase(it);

@@ -359,6 +359,9 @@ public:
     void LoadResourceBlocks(int32_t resourceReference);
     void LoadGlobalVariables(int32_t resourceReference);
     void LoadLocalVariables(int32_t pouReference);
+    // LoadLocalVariables of each of `pous`, POUs of the resource, by one
+    // read of the resource's locals.
+    void LoadLocalVariablesOfResource(int32_t resourceReference, const std::set<int32_t>& pous);
     void LoadLibraryPouVariables(int32_t libraryReference, int32_t pouReference);
 
     struct SymbolBuild {

@@ -41,6 +41,19 @@ void DDI_CDbInterface::LoadLocalVariables(int32_t pouReference) {
     m_server.DsGetLocalVarFromPOU(rows, pouReference);
 }
 
+void DDI_CDbInterface::LoadLocalVariablesOfResource(int32_t resourceReference,
+                                                    const std::set<int32_t>& pous) {
+    QuietThread quiet(*this);
+    for (int32_t pou : pous) m_pouVariables[pou].RemoveAll();
+    Ruk_CObList rows;
+    m_server.DsGetLocalVarFromPOUsOfResource(rows, resourceReference);
+    for (auto& item : rows.Items()) {
+        const auto* row = dynamic_cast<const Ruk_CSymbolsAndDimension*>(item.get());
+        if (row && pous.count(row->m_RefResourcePOU))
+            m_pouVariables[row->m_RefResourcePOU].AddTail(std::move(item));
+    }
+}
+
 void DDI_CDbInterface::LoadLibraryPouVariables(int32_t libraryReference, int32_t pouReference) {
     QuietThread quiet(*this);
     DDI_RowsByRef& pous = m_libraryPouVariables[libraryReference];

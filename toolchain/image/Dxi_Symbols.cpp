@@ -100,6 +100,7 @@ void DXI_CGenerateSymbols::Reset() {
     m_variableOrders = {};
     m_temporaryOrders = {};
     m_pous.clear();
+    m_pouNumbers.clear();
     m_types.clear();
     m_excluded.clear();
     for (dri_CItemList& texts : m_texts) texts.clear();
@@ -195,13 +196,21 @@ void DXI_CGenerateSymbols::_MakePouList() {
                        pou.m_lNumber};
     };
     if (OwnerPousOnly()) {
-        for (const Dlk_CVariable* v : m_variables) {
-            if (v->m_sScope != DLK_SCOPE_LOCAL || !m_pPous || _PouNumber(v->m_strOwner)) continue;
+        if (m_pPous) {
+            // The first POU of each name, found without regard to case.
+            std::unordered_map<std::string, const Drb_CImagePou*> byName;
             for (const Drb_CImagePou* pou : *m_pPous)
-                if (plat::text::EqualsNoCase(pou->m_strName, v->m_strOwner)) {
-                    m_pous.push_back(copy(*pou));
-                    break;
-                }
+                byName.emplace(plat::text::ToLowerAscii(pou->m_strName), pou);
+            std::unordered_set<std::string> listed;
+            for (const Dlk_CVariable* v : m_variables) {
+                if (v->m_sScope != DLK_SCOPE_LOCAL) continue;
+                std::string owner = plat::text::ToLowerAscii(v->m_strOwner);
+                if (listed.count(owner)) continue;
+                auto found = byName.find(owner);
+                if (found == byName.end()) continue;
+                m_pous.push_back(copy(*found->second));
+                listed.insert(std::move(owner));
+            }
         }
     } else {
         if (m_pPous)
@@ -222,13 +231,14 @@ void DXI_CGenerateSymbols::_MakePouList() {
     }
     std::stable_sort(m_pous.begin(), m_pous.end(),
                      [](const PouLine& a, const PouLine& b) { return a.name < b.name; });
+    for (size_t k = 0; k < m_pous.size(); ++k)
+        m_pouNumbers.emplace(plat::text::ToLowerAscii(m_pous[k].name), static_cast<int32_t>(k + 1));
 }
 
 // The P number of a POU (0 when it is not listed).
 int32_t DXI_CGenerateSymbols::_PouNumber(const std::string& name) const {
-    for (size_t k = 0; k < m_pous.size(); ++k)
-        if (plat::text::EqualsNoCase(m_pous[k].name, name)) return static_cast<int32_t>(k + 1);
-    return 0;
+    auto found = m_pouNumbers.find(plat::text::ToLowerAscii(name));
+    return found == m_pouNumbers.end() ? 0 : found->second;
 }
 
 void DXI_CGenerateSymbols::_MakeTypeList() {

@@ -186,6 +186,8 @@ private:
     Dlk_VariableList m_variables, m_temporaries;
     Orders m_variableOrders, m_temporaryOrders;
     std::vector<PouLine> m_pous;
+    // The first P number of each name in lower case.
+    std::unordered_map<std::string, int32_t> m_pouNumbers;
     DXI_TypeList m_types;
     std::unordered_set<std::string> m_excluded;
     dri_CItemList m_texts[kTextTables];

@@ -368,6 +368,24 @@ FROM [Symbols]
 WHERE [Symbols].[RefScope] = 2 AND [Symbols].[RefResourcePOU] = :POUs
 ORDER BY [Symbols].[Order], [Symbols].[RefSymbols], [Dimension].[Order];
 
+-- @query Local variables and dimension for the POUs of a resource
+-- @params Resources
+-- The rows of "Local variables and dimension for a POU" of every POU of the
+-- resource, POU by POU.
+SELECT [Symbols].[RefSymbols], [Symbols].[Name], [Symbols].[RefVarInstance],
+       [Symbols].[RefResourcePOU], [Symbols].[RefScope], [Symbols].[SingleTextLine],
+       [Symbols].[Alias], [Symbols].[RefDefType], [Symbols].[StringSize],
+       [Symbols].[RefAttribute], [Symbols].[RefDirection], [Symbols].[RefGroup],
+       [Symbols].[Wiring], [Symbols].[UserAddress], [Symbols].[IsRetain],
+       [Symbols].[InitialValue], [Symbols].[Order], [Dimension].[Start], [Dimension].[End],
+       [Symbols].[HasDimension], [Symbols].[RefLibrary], [Symbols].[Hook],
+       [Symbols].[CRCInitValueType], [Symbols].[CRCInitValueDim]
+FROM [Symbols]
+     LEFT JOIN [Dimension] ON [Dimension].[RefSymbols] = [Symbols].[RefSymbols]
+WHERE [Symbols].[RefScope] = 2
+  AND [Symbols].[RefResourcePOU] IN (SELECT [RefPOUs] FROM [POUs] WHERE [RefResource] = :Resources)
+ORDER BY [Symbols].[RefResourcePOU], [Symbols].[Order], [Symbols].[RefSymbols], [Dimension].[Order];
+
 -- @query Select a symbol and dimension
 -- @params Symbols
 SELECT [Symbols].[RefSymbols], [Symbols].[Name], [Symbols].[RefVarInstance],

@@ -63,6 +63,36 @@ TEST(AutoInstancationTest, EditAndSave) {
     EXPECT_EQ(ain.GetItemCount("P1", items), 0);
 }
 
+// Each load answers what the file holds now: after a rewrite by someone
+// else of the same length, and after a save of an item whose text holds a
+// separator (which reads back otherwise than it was written).
+TEST(AutoInstancationTest, EveryLoadAnswersTheFilesCurrentText) {
+    TestEnv env;
+    fs::create_directories(env.Path("Proj/C/RES1"));
+    INC_AutoInstancation ain;
+    ain.Load(env.Path("Proj/C/RES1"));
+    ain.AddKey("P1");
+    ain.AddItem("FB", "TON", "__T1");
+    ASSERT_EQ(ain.Save(), 1);
+    std::vector<INC_CAinItem> items;
+    ain.Load(env.Path("Proj/C/RES1"));
+    ASSERT_EQ(ain.GetItemCount("P1", items), 1);
+    EXPECT_EQ(items[0].second, "TON");
+
+    env.WriteFile("Proj/C/RES1/RES1.ain", "P1:FB,TOF,__T1;\n");
+    ain.Load(env.Path("Proj/C/RES1"));
+    ASSERT_EQ(ain.GetItemCount("P1", items), 1);
+    EXPECT_EQ(items[0].second, "TOF");
+
+    ain.AddKey("P2");
+    ain.AddItem("FB", "A,B", "__X");
+    ASSERT_EQ(ain.Save(), 1);
+    ain.Load(env.Path("Proj/C/RES1"));
+    ASSERT_EQ(ain.GetItemCount("P2", items), 1);
+    EXPECT_EQ(items[0].second, "A");
+    EXPECT_EQ(items[0].third, "B,__X");
+}
+
 TEST(AutoInstancationTest, DeletePouInMap) {
     TestEnv env;
     plat::trace::SetTraceFile(env.Path("trace.txt"));

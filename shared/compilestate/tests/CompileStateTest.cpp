@@ -297,6 +297,38 @@ TEST_F(CompileStateTest, UsesFileThatDoesNotExistYet) {
     EXPECT_EQ(state.IcpPath(), env.Path("Proj/CONF1/RES2.v2/RES2.icp"));
 }
 
+// Each read answers what the file holds now, though the same text is
+// read for every POU of a resource: a file rewritten by someone else (the
+// same length), and numbers that come from the table, are read again.
+TEST_F(CompileStateTest, EveryReadOfTheUsesFileAnswersItsCurrentText) {
+    ASSERT_EQ(state.ReadIcpFile(Res()), -1);
+    state.AddIcpKey("P(1)");
+    state.AddIcpItem("FB", "Q(2)");
+    ASSERT_EQ(state.WriteIcpFile(), 1);
+    ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+    EXPECT_EQ(state.Map().at("P(1)")[0].value, "Q(2)(2)");
+    EXPECT_EQ(state.Map().at("P(1)")[0].number, 2);
+
+    env.WriteFile("Proj/CONF1/RES1/RES1.icp", "P(1):FB,R(3)(3);\n");
+    ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+    EXPECT_EQ(state.Map().at("P(1)")[0].value, "R(3)(3)");
+    EXPECT_EQ(state.Map().at("P(1)")[0].number, 3);
+
+    env.WriteFile("Proj/CONF1/RES1/RES1.icp", "P(1):FB,T();\n");
+    INC_CPouNumbers table;
+    table.Add("T", 4);
+    state.SetPouNumbers(&table);
+    ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+    EXPECT_EQ(state.Map().at("P(1)")[0].number, 4);
+    INC_CPouNumbers other;
+    other.Add("T", 5);
+    state.SetPouNumbers(&other);
+    ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+    EXPECT_EQ(state.Map().at("P(1)")[0].number, 5);
+    state.SetPouNumbers(nullptr);
+    state.FreeIcpMap();
+}
+
 TEST_F(CompileStateTest, GetPouNumber) {
     env.WriteFile("Proj/CONF1/RES1/RES1.icp", "TON(12):\nTONX(3):FB,A(1);\n");
     state.ReadIcpFile(Res());

@@ -145,6 +145,28 @@ TEST_F(DDI_SymbolTablesTest, APouHoldsItsLocalsAndTheirDescriptors) {
     EXPECT_TRUE(sink.lines.empty());
 }
 
+// The locals of the resource's POUs read at once: each POU gets its own,
+// array dimensions included, and none of the other POU's.
+TEST_F(DDI_SymbolTablesTest, TheLocalsOfAResourceReadAtOnceGoToTheirOwnPous) {
+    project.AddVariable("InBlock", block, 2, kDint);
+    const int32_t local = project.AddVariable("LocArr", prog, 2, kDint, kInternal, 1, 1);
+    project.AddVariableDimension(local, 0, 4, 1);
+    project.AddVariable("InProg", prog, 2, kReal);
+    ddi.SetCaseSensitiveSymbols(1);
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(BuildResource(), 0);
+    ddi.LoadLocalVariablesOfResource(1, {block, prog});
+    ASSERT_EQ(ddi.BuildSymbolTables(Build(prog, 1, "PROG")), 0);
+    cls_gclb0smb* array = symbols.FindByName("LOCARR");
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->GetStorage(), STO_L);
+    EXPECT_NE(ddi.DescriptorTable().FindByName("__PROG__LOCARR"), nullptr);
+    ASSERT_NE(symbols.FindByName("INPROG"), nullptr);
+    EXPECT_EQ(symbols.FindByName("INPROG")->GetType(), T_REAL);
+    EXPECT_EQ(symbols.FindByName("INBLOCK"), nullptr);
+    EXPECT_TRUE(sink.lines.empty());
+}
+
 TEST_F(DDI_SymbolTablesTest, TwoGlobalsOfOneNameEndTheDeclaration) {
     project.AddVariable("Twice", 1, 1, kDint);
     project.AddVariable("Twice", 1, 1, kDint);
