@@ -252,4 +252,22 @@ TEST_F(ExchangeCommandsTest, AResourceExportedAsResourceFileIsImportedBack) {
     for (const auto& entry : messages_.Entries()) EXPECT_EQ(entry.text.find("rror"), std::string::npos) << entry.text;
 }
 
+// A resource file that cannot be written: the library says why and the
+// progress dialog's last line says that nothing was written.
+TEST_F(ExchangeCommandsTest, AnExportThatFailsSaysThatNothingWasWritten) {
+    Select(Resource("Res1"), nullptr);
+    const std::string file = install_.Env().Path("missing-folder/Mixer");
+    WhenModalShown([&](QDialog& dialog) {
+        TypeFileName(dialog, file);
+        QTest::mouseClick(StartOf(dialog), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Doc().OnCommand(kExportResource));
+    Settle();
+    EXPECT_FALSE(fs::exists(file + ".rxf"));
+    const std::vector<std::string> lines = ProgressLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "The export did not succeed: " + file + ".rxf is not written");
+    EXPECT_FALSE(messages_.Entries().empty());  // the library's own message
+}
+
 }  // namespace exchange_commands_test
