@@ -3,16 +3,8 @@
 // hand-made frames on a socket of its own, with the fake kernel behind it.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +16,7 @@
 #include "platform/Simulator/server/Sim_EtcpFrame.h"
 #include "platform/Simulator/server/Sim_TcpServer.h"
 #include "platform/Simulator/server/tests/SimFakeKernel.h"
+#include "platform/Simulator/server/tests/SimTcpPeer.h"
 #include "platform/Vcom/Vcom.h"
 #include "platform/testsupport/TestEnv.h"
 
@@ -31,6 +24,8 @@ namespace sim_tcp_server_test {
 
 namespace fake = sim_fake_kernel;
 using Bytes = std::vector<uint8_t>;
+using sim_tcp_peer::ListensAt;
+using sim_tcp_peer::Peer;
 
 constexpr uint16_t kPid = 4322;
 constexpr uint16_t kRes = 3;
@@ -47,70 +42,12 @@ uint16_t Defaults(uint32_t kind, const char*, const char*, void* out, uint32_t s
 }
 void NoCallback(strTgxCnx*, uint16_t, uint16_t, uint32_t) {}
 
-// A socket of the test's own to the server.
-class Peer {
-public:
-    explicit Peer(uint16_t port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~Peer() { ::close(fd_); }
-    bool Connected() const { return connected_; }
-    void Send(const Bytes& b) { ASSERT_EQ(::send(fd_, b.data(), b.size(), MSG_NOSIGNAL), ssize_t(b.size())); }
-    // One whole frame, or empty when the server closed the connection or
-    // sent nothing within 5 s.
-    Bytes Frame() {
-        Bytes f(SIM_ETCP_HEADER);
-        if (!Take(f.data(), SIM_ETCP_HEADER)) return {};
-        const uint32_t total = uint32_t{f[1]} << 24 | uint32_t{f[2]} << 16 | uint32_t{f[3]} << 8 | f[4];
-        if (total < SIM_ETCP_HEADER + 1 || total > SIM_ETCP_MAX_FRAME) return {};
-        f.resize(total);
-        if (!Take(f.data() + SIM_ETCP_HEADER, total - SIM_ETCP_HEADER)) return {};
-        return f;
-    }
-    // True when the server closed the connection within 5 s.
-    bool Closed() {
-        uint8_t b;
-        pollfd p{fd_, POLLIN, 0};
-        return ::poll(&p, 1, 5000) == 1 && ::recv(fd_, &b, 1, 0) == 0;
-    }
-
-private:
-    bool Take(uint8_t* into, size_t n) {
-        size_t got = 0;
-        while (got < n) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 5000) != 1) return false;
-            const ssize_t r = ::recv(fd_, into + got, n - got, 0);
-            if (r <= 0) return false;
-            got += static_cast<size_t>(r);
-        }
-        return true;
-    }
-    int fd_ = -1;
-    bool connected_ = false;
-};
 
 Bytes StartFrame(uint16_t id, uint16_t target) {
     return Sim_EtcpBuildFrame(SIM_ETCP_START, id,
                               Bytes{static_cast<uint8_t>(target >> 8), static_cast<uint8_t>(target), 0xAA, 0, 1, 0, 1, 0, 0});
 }
 
-// Whether /proc/net/tcp lists a listening socket on `port` at `hexAddress`
-// (as the file writes it: 0100007F is 127.0.0.1).
-bool ListensAt(uint16_t port, const std::string& hexAddress) {
-    std::ifstream in("/proc/net/tcp");
-    std::string line;
-    char local[32];
-    std::snprintf(local, sizeof local, "%s:%04X", hexAddress.c_str(), port);
-    while (std::getline(in, line))
-        if (line.find(std::string(local) + " 00000000:0000 0A") != std::string::npos) return true;
-    return false;
-}
 
 class SimTcpServer : public ::testing::Test {
 protected:
