@@ -305,6 +305,7 @@ Sim_Status Sim_CTarget::DownloadPacket(uint16_t target, const Sim_Packet& packet
     std::lock_guard<std::mutex> guard(m_mutex);
     Entry* entry = FindDownload(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
+    if (Locked()) return SIM_STATUS_PASSWORD;
     if (!entry->downloading) return SIM_STATUS_SEQUENCE;
     switch (packet.kind) {
     case Sim_EPacket::Configuration:
@@ -326,6 +327,7 @@ Sim_Status Sim_CTarget::DownloadPouAlloc(uint16_t target) {
     std::lock_guard<std::mutex> guard(m_mutex);
     Entry* entry = FindDownload(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
+    if (Locked()) return SIM_STATUS_PASSWORD;
     if (!entry->downloading || entry->incoming.configuration.empty()) return SIM_STATUS_SEQUENCE;
     entry->pousAllocated = true;
     return SIM_STATUS_OK;
@@ -335,6 +337,7 @@ Sim_Status Sim_CTarget::DownloadOptionInit(uint16_t target, uint8_t, uint32_t va
     std::lock_guard<std::mutex> guard(m_mutex);
     Entry* entry = FindDownload(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
+    if (Locked()) return SIM_STATUS_PASSWORD;
     if (!entry->downloading) return SIM_STATUS_SEQUENCE;
     return value > kLargest ? SIM_STATUS_BAD_MODULE : SIM_STATUS_OK;
 }
@@ -354,6 +357,7 @@ Sim_Status Sim_CTarget::DownloadLink(uint16_t target, uint32_t value) {
     std::lock_guard<std::mutex> guard(m_mutex);
     Entry* entry = FindDownload(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
+    if (Locked()) return SIM_STATUS_PASSWORD;
     if (!entry->downloading || entry->incoming.configuration.empty()) return SIM_STATUS_SEQUENCE;
     Sim_Modules modules = std::move(entry->incoming);
     entry->incoming = {};
@@ -375,6 +379,7 @@ Sim_Status Sim_CTarget::ModifyClean(uint16_t target) {
     std::lock_guard<std::mutex> guard(m_mutex);
     Entry* entry = Find(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
+    if (Locked()) return SIM_STATUS_PASSWORD;
     entry->deltas.clear();
     entry->newCheckSum = 0;
     return SIM_STATUS_OK;
@@ -408,6 +413,7 @@ Sim_Status Sim_CTarget::ModifyDeltaPacket(uint16_t target, uint16_t number, uint
     std::lock_guard<std::mutex> guard(m_mutex);
     Entry* entry = Find(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
+    if (Locked()) return SIM_STATUS_PASSWORD;
     if (number == 0 || number > entry->deltas.size()) return SIM_STATUS_SEQUENCE;
     Sim_Delta& delta = entry->deltas[number - 1];
     if (uint64_t{offset} + data.size() > delta.size) return SIM_STATUS_BAD_MODULE;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "exchange/Tgx_Requests.h"
 #include "exchange/VmoTGX.h"
+#include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Simulator/kernel/Sim_Target.h"
 #include "platform/Simulator/server/Sim_EtcpFrame.h"
 #include "platform/Simulator/server/Sim_TcpServer.h"
 #include "platform/Simulator/server/tests/SimFakeKernel.h"
@@ -199,6 +202,76 @@ TEST_F(SimTcpServer, BadFramesAreRefusedAndABrokenStreamIsClosed) {
     EXPECT_EQ(peer.Frame(), Sim_EtcpOpened());
     std::lock_guard<std::mutex> guard(logLock);
     EXPECT_EQ(logged.size(), 3u) << testing::PrintToString(logged);
+}
+
+// The simulator's target behind its password, over the TCP/IP driver:
+// what changes the target is refused with its status until the password is
+// given; what reads stays open.
+TEST(SimTcpPassword, ChangesWaitForThePasswordAndReadsStayOpen) {
+    plat::testsupport::TestEnv env;
+    Sim_CTarget target(Sim_MakeImageCodeBuilder(env.Root()), env.Root() + "/target", "secret");
+    target.AddResource(kRes);
+    std::vector<std::string> logged;
+    Sim_CTcpServer::Options options;
+    options.log = [&](const std::string& line) { logged.push_back(line); };
+    Sim_CTcpServer server(target, options);
+    std::string error;
+    ASSERT_TRUE(server.Start({kRes}, &error)) << error;
+    vcom::Server relay(vcom::Options{});
+    ASSERT_TRUE(relay.Start());
+    strTgxCtx ctx{};
+    ASSERT_EQ(tgxInit(&ctx, kPid, &NoCallback, 0, &Defaults), 0);
+    const std::string name = "127.0.0.1:" + std::to_string(server.Port());
+    const strTgxAddress address{kRes, "Etcp", 1, 3000};
+    strTgxCnx* cnx = tgxConnect(&ctx, &address, const_cast<char*>(name.c_str()), 0);
+    ASSERT_NE(cnx, nullptr);
+    ASSERT_EQ(tgxStartDialog(cnx, 0), 0);
+
+    const uint8_t packet[] = {1, 2, 3};
+    uint32_t packetSize = 0;
+    uint32_t value = 7;
+    strTgxSymInfo var{0x10, 3, 1, nullptr, 0, &value, sizeof value, {}};
+    const struct {
+        const char* request;
+        std::function<int16_t()> send;
+    } changes[] = {
+        {"start", [&] { return tgxCtlRStart(cnx, 0); }},
+        {"download abort", [&] { return tgxDwnAbort(cnx, 0); }},
+        {"download prepare", [&] { return tgxDwnPrepare(cnx, 0, 100, &packetSize); }},
+        {"download packet", [&] { return tgxDwnConfPkTrans(cnx, 0, sizeof packet, 0, packet); }},
+        {"lock", [&] { return tgxIOLock(cnx, 0, 0x10); }},
+        {"breakpoint", [&] { return tgxDbgBkPSet(cnx, 0, 1, 0); }},
+        {"on-line change", [&] { return tgxDwnMdfDltAccept(cnx, 0, 0); }},
+        {"write", [&] { return tgxWrite(cnx, 0, 2, &var, 1); }},
+    };
+    const auto refusals = [&] {
+        std::vector<std::string> refused;
+        for (const auto& c : changes)
+            if (c.send() == -SIM_STATUS_PASSWORD) refused.push_back(c.request);
+        return refused;
+    };
+    std::vector<std::string> all;
+    for (const auto& c : changes) all.push_back(c.request);
+    EXPECT_EQ(refusals(), all);
+    // Reads: the state, and the variables (refused for the missing code,
+    // not for the password).
+    uint8_t state = 0;
+    EXPECT_EQ(tgxCtlKerStateGet(cnx, 0, &state), 0);
+    EXPECT_EQ(state, SIM_STATE_NO_CODE);
+    EXPECT_NE(tgxRead(cnx, 0, 2, &var, 1), -SIM_STATUS_PASSWORD);
+    // A wrong password changes nothing; the right one opens the changes.
+    EXPECT_EQ(tgxConfPasswdCheck(cnx, 0, "secreT"), -SIM_STATUS_PASSWORD);
+    EXPECT_EQ(refusals(), all);
+    EXPECT_EQ(tgxConfPasswdCheck(cnx, 0, "secret"), 0);
+    EXPECT_EQ(refusals(), std::vector<std::string>{});
+    EXPECT_EQ(tgxCtlRStart(cnx, 0), -SIM_STATUS_NO_CODE);
+    for (const std::string& line : logged) EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+
+    EXPECT_EQ(tgxStopDialog(cnx, 0), 0);
+    tgxExit(&ctx);
+    relay.Stop();
+    server.Stop();
+    target.Shutdown();
 }
 
 TEST(SimTcpEndpoint, TheOptionsValueIsReadAsAddressAndPort) {
