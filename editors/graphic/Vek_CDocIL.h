@@ -26,6 +26,7 @@ public:
     void SetPOUKind(int32_t kind) { m_nPOUKind = kind; }
     void SetSourcePath(const std::string& path) { m_strSourcePath = path; }
     const std::string& GetPOUName() const { return m_strPOUName; }
+    using CBaseDocument::GetPOUName;
     int32_t GetResourceNumber() const { return m_nResourceNumber; }
     Vek_CViewIL* GetView() const;
     // The last save's failure, empty after a good one.
