@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <chrono>
 #include <thread>
 
@@ -169,6 +170,9 @@ bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
     } else {
         m_pMainFrame->show();
     }
+
+    m_pMainFrame->GetMenuSpawn().RemapMenu(m_pMainFrame->menuBar(), false);
+    m_pMainFrame->menuBar()->update();
 
     int32_t modes = 0, testMode = 0, simulation = 0;
     QeshGetModes(&modes, &testMode, &simulation);

@@ -5,11 +5,14 @@
 // with default sizes and a layout store, tool bars, a trace list and the
 // build output bar that holds it.
 #include <QDockWidget>
+#include <QIcon>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolBar>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,37 @@ protected:
     CTraceList* m_pList = nullptr;
 };
 
+// Menu images: the images of tool bar buttons, shown beside the menu items
+// of the same commands. The program names its tool bar resources (the
+// command of each button) and draws the image of a command.
+class QMenu;
+class QMenuBar;
+class CMenuSpawn {
+public:
+    using ImageSource = std::function<QIcon(int command)>;
+    // A tool bar resource of the program: its buttons' commands, 0 for a
+    // separator.
+    static void RegisterToolBarResource(int resource, const std::vector<int>& commands);
+    void SetImageSource(ImageSource source) { m_imageSource = std::move(source); }
+    // Forgets the images held, then takes those of `resource`'s buttons;
+    // false when the program has no such resource (nothing held then).
+    // `module` is the resource module, -1 for the program's own.
+    bool LoadToolBarResource(int resource, int module = -1);
+    // The same without forgetting what is held.
+    bool AddToolBarResource(int resource, int module = -1);
+    // Puts the image of its command beside every item of `menu` and of its
+    // submenus; with `removeOthers` an item of a command without an image
+    // loses any it had. The number of items given an image.
+    int RemapMenu(QMenu* menu, bool removeOthers);
+    int RemapMenu(QMenuBar* menuBar, bool removeOthers);
+    bool HasImage(int command) const;
+    QIcon GetImage(int command) const;
+
+private:
+    ImageSource m_imageSource;
+    std::map<int, QIcon> m_images;
+};
+
 // MDI child frame of the workbench's documents.
 class CSpawnMDIChildWnd : public QMdiSubWindow {
     Q_OBJECT
@@ -123,6 +157,8 @@ public:
     void LoadDocPlacement(const std::string& iniFile, const std::string& key);
     void SaveDocPlacement(const std::string& iniFile, const std::string& key);
     bool IsFullScreenActive() const { return m_bFullScreen; }
+    // The menu images of the frame's tool bars.
+    CMenuSpawn& GetMenuSpawn() { return m_menuSpawn; }
     // Enters or leaves full-screen mode (bars hidden through
     // OnFullScreenBars).
     virtual void OnFullScreenMode();
@@ -163,4 +199,5 @@ private:
     bool m_bSimulating = false;
     bool m_bFullScreen = false;
     std::string m_strTitle;
+    CMenuSpawn m_menuSpawn;
 };

@@ -5,11 +5,14 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QAbstractButton>
+#include <QMenu>
 #include <QTimer>
+#include <QToolButton>
 
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
@@ -324,3 +327,101 @@ TEST_F(VekFrameTest, RecentFilesKeepOnlyThisProjectsExistingPous) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stand-in options module of the settings tests: option n reads as the
+// colour 0x00FF0000 | n; it counts its initialisations; its dialog answers
+// the sum of its two arguments.
+class VekOptionsTest : public vektest::EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        install_->Env().Set("VELMORA_MODULE_PATH", VEK_TEST_OPT_DIR);
+        module_ = plat::modules::Module::Load("OPT");
+        ASSERT_NE(module_, nullptr) << "options test module not built in " << VEK_TEST_OPT_DIR;
+        module_->Entry<void (*)()>("TestOpt_Reset")();
+    }
+    void TearDown() override {
+        app_.reset();
+        module_.reset();
+        EditorTest::TearDown();
+    }
+    int32_t InitCalls() { return module_->Entry<int32_t (*)()>("TestOpt_InitCalls")(); }
+    std::unique_ptr<plat::modules::Module> module_;
+};
+
+TEST_F(VekOptionsTest, CustomizeOpensTheDialogWithTheViewsPagesAndReadsTheOptionsAgain) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    // The colours came from the module: ST slot 1 is option 21, slot 3
+    // option 20, the background (slot 2) option 46.
+    EXPECT_EQ(Frame()->m_colorsST.GetColor(1), 0x00FF0015u);
+    EXPECT_EQ(Frame()->m_colorsST.GetColor(3), 0x00FF0014u);
+    EXPECT_EQ(Frame()->m_colorsST.GetBackgroundColor(), 0x00FF002Eu);
+    QAction* customize = Frame()->GetCommandAction(842);
+    EXPECT_TRUE(customize->isEnabled());
+    // An ST view opens page set 3.
+    EXPECT_EQ(Frame()->OnCustomize(), static_cast<intptr_t>(Frame()->winId()) + 3);
+    // Ctrl+U opens it too, and the options are read again afterwards.
+    Frame()->m_colorsST.SetColor(1, 0);
+    const int32_t before = InitCalls();
+    QTest::keyClick(ActiveView(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(InitCalls(), before + 1);
+    EXPECT_EQ(Frame()->m_colorsST.GetColor(1), 0x00FF0015u);
+    // Without a document window there is nothing to customize.
+    Frame()->GetMdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_EQ(Frame()->OnCustomize(), 0);
+}
+
+}  // namespace
+
+TEST_F(VekFrameTest, MenusShowTheImagesOfTheMainAndDebugBarButtons) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    struct Case {
+        int command;
+        bool image;
+    } cases[] = {
+        {57601, true},   // Open: a main bar button
+        {57603, true},   // Save
+        {861, true},     // Build Program
+        {978, true},     // Clear Output Window: a debug bar button
+        {57602, false},  // Close: on no bar
+        {783, false},    // Layout: on no bar
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(Frame()->GetMenuSpawn().HasImage(c.command), c.image);
+        EXPECT_EQ(!Frame()->GetCommandAction(c.command)->icon().isNull(), c.image);
+    }
+    // The bars keep their words.
+    for (auto* button : Frame()->findChildren<QToolButton*>())
+        if (button->defaultAction() == Frame()->GetCommandAction(860))
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
+
+    // Loading a resource forgets the images held; an unknown one holds none.
+    CMenuSpawn spawn;
+    spawn.SetImageSource([](int command) { return command == 57601 ? QIcon(QPixmap(16, 16)) : QIcon(); });
+    EXPECT_TRUE(spawn.LoadToolBarResource(310));
+    EXPECT_TRUE(spawn.HasImage(57601));
+    EXPECT_FALSE(spawn.HasImage(860));  // no image drawn for it
+    EXPECT_FALSE(spawn.LoadToolBarResource(4242));
+    EXPECT_FALSE(spawn.HasImage(57601));
+    // A menu item of a command without an image loses its old one only
+    // when asked.
+    QMenu menu;
+    QAction* open = menu.addAction(QStringLiteral("Open"));
+    open->setData(57601);
+    QAction* other = menu.addAction(QStringLiteral("Other"));
+    other->setData(1);
+    other->setIcon(QIcon(QPixmap(16, 16)));
+    EXPECT_TRUE(spawn.AddToolBarResource(310));
+    EXPECT_EQ(spawn.RemapMenu(&menu, false), 1);
+    EXPECT_FALSE(open->icon().isNull());
+    EXPECT_FALSE(other->icon().isNull());
+    EXPECT_EQ(spawn.RemapMenu(&menu, true), 1);
+    EXPECT_TRUE(other->icon().isNull());
+    Screenshot("vek-menu-images.png");
+}
