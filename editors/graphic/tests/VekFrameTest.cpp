@@ -6,9 +6,11 @@
 #include <QSignalSpy>
 #include <QAbstractButton>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
+#include "editors/graphic/Vek_CEdit.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/tests/VekTestSupport.h"
@@ -424,4 +426,63 @@ TEST_F(VekFrameTest, MenusShowTheImagesOfTheMainAndDebugBarButtons) {
     EXPECT_EQ(spawn.RemapMenu(&menu, true), 1);
     EXPECT_TRUE(other->icon().isNull());
     Screenshot("vek-menu-images.png");
+}
+
+namespace {
+
+// The colour of a cursor's pixel (0x00BBGGRR), or -1 where it is transparent.
+int64_t CursorPixel(const QCursor& cursor, int x, int y) {
+    const QColor c = cursor.pixmap().toImage().pixelColor(x, y);
+    if (c.alpha() == 0) return -1;
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
+}  // namespace
+
+TEST(VekEdit, CursorTakesTheTwoColoursAndLeavesTheMaskTransparent) {
+    zamtest::EnsureApplication();
+    // The maker: black pixels take the first colour, others the second.
+    QImage bitmap(3, 1, QImage::Format_RGB32);
+    bitmap.setPixel(0, 0, 0xFF000000);
+    bitmap.setPixel(1, 0, 0xFFFFFFFF);
+    bitmap.setPixel(2, 0, 0xFF00FF00);
+    const auto made = MakeColouredCursor(bitmap, 0x00FF00, 1, 0, 0x0000FF, 0x123456);
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(CursorPixel(*made, 0, 0), 0x0000FF);
+    EXPECT_EQ(CursorPixel(*made, 1, 0), 0x123456);
+    EXPECT_EQ(CursorPixel(*made, 2, 0), -1);
+    EXPECT_EQ(made->hotSpot(), QPoint(1, 0));
+    EXPECT_FALSE(MakeColouredCursor(QImage(), 0x00FF00, 0, 0, 0, 0).has_value());
+
+    // Without a main frame the control's cursor is black and white; it is
+    // set on the text area only.
+    Vek_CEdit edit;
+    edit.resize(200, 120);
+    edit.show();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(edit.viewport(), &enter);
+    ASSERT_TRUE(edit.GetCursor().has_value());
+    const QCursor cursor = edit.viewport()->cursor();
+    EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(cursor.hotSpot(), QPoint(Vek_CEdit::kHotX, Vek_CEdit::kHotY));
+    EXPECT_EQ(CursorPixel(cursor, 4, 7), 0x000000);   // the stem
+    EXPECT_EQ(CursorPixel(cursor, 5, 7), 0xFFFFFF);   // its core
+    EXPECT_EQ(CursorPixel(cursor, 0, 7), -1);         // green: transparent
+    EXPECT_NE(edit.verticalScrollBar()->cursor().shape(), Qt::BitmapCursor);
+}
+
+TEST_F(VekFrameTest, EditCursorTakesTheFbdCursorColoursOfTheMainFrame) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->m_colorsFBD.SetColor(12, 0x00AA00);  // cursor colour A: the core
+    Frame()->m_colorsFBD.SetColor(13, 0x0000CC);  // cursor colour B: the stem
+    Vek_CEdit edit;
+    edit.show();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(edit.viewport(), &enter);
+    EXPECT_EQ(CursorPixel(edit.viewport()->cursor(), 4, 7), 0x0000CC);
+    EXPECT_EQ(CursorPixel(edit.viewport()->cursor(), 5, 7), 0x00AA00);
+    // Colours changed since are taken the next time the pointer comes in.
+    Frame()->m_colorsFBD.SetColor(13, 0x332211);
+    QApplication::sendEvent(edit.viewport(), &enter);
+    EXPECT_EQ(CursorPixel(edit.viewport()->cursor(), 4, 7), 0x332211);
 }
