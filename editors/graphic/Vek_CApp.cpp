@@ -127,11 +127,18 @@ Vek_CApp::~Vek_CApp() {
 
 Vek_CApp* Vek_CApp::Get() { return g_vekApp; }
 
+bool Vek_CApp::LoadLanguageResourceDll(const std::string& moduleName) {
+    // The program has one language module, "Vek".
+    return moduleName == "Vek" && Vek_LoadLanguageModule();
+}
+
 bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
     std::string bin;
     if (OPT_GetFolderPath(OPT_FOLDER_APPDATA_BIN, bin)) m_strProfileName = plat::paths::Join(bin, "Vek.INI");
     m_cmdInfo.ParseCommandLine(arguments);
 
+    // The texts of the user's language, before the frame shows any.
+    LoadLanguageResourceDll("Vek");
     m_pMainFrame = std::make_unique<Vek_CMainFrame>();
     if (!m_pMainFrame->Create()) return false;
     char name[10] = "Vek";

@@ -86,6 +86,11 @@ public:
     // gone or that does not start with `prefix` (case ignored).
     void FilterRecentFileList(const std::string& prefix);
 
+    // Loads the language module of `moduleName` for the user's interface
+    // language; true when one was loaded (its texts then replace the
+    // built-in English ones).
+    bool LoadLanguageResourceDll(const std::string& moduleName);
+
     Vek_CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
     // The variable selector the views open beside themselves.
     Gwi_CInterface& GetVariableSelector() { return *m_pVariableSelector; }

@@ -1,5 +1,7 @@
 #include "editors/graphic/Vek_Strings.h"
 
+#include "shared/settings/LanguageTexts.h"
+
 namespace {
 
 struct Text {
@@ -30,10 +32,17 @@ const Text kTexts[] = {
     {VEK_IDS_READY, "Ready"},
 };
 
+LanguageTexts& Language() {
+    static LanguageTexts texts("Vek", "VekLanguageText");
+    return texts;
+}
+
 }  // namespace
 
 std::string Vek_Str(int id) {
     for (const Text& t : kTexts)
-        if (t.id == id) return t.text;
+        if (t.id == id) return Language().Text(id, t.text);
     return {};
 }
+
+bool Vek_LoadLanguageModule() { return Language().Load(); }

@@ -20,5 +20,10 @@ enum Vek_EString : int {
     VEK_IDS_READY = 57345,
 };
 
-// The text of a number ("" for an unknown one).
+// The text of a number ("" for an unknown one): the language module's when
+// one is loaded and translates it, else the English one built in.
 std::string Vek_Str(int id);
+// Chooses the language module "Vek" of the user's interface language again
+// (the module exports VekLanguageText); true when one was loaded. English
+// needs none.
+bool Vek_LoadLanguageModule();

@@ -13,12 +13,14 @@
 #include "editors/graphic/Vek_CEdit.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_Dlgs.h"
+#include "editors/graphic/Vek_Strings.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
+#include "shared/settings/tests/SettingsTestSupport.h"
 #include "platform/profile/Profile.h"
 #include "toolchain/controller/Tov_Exports.h"
 
@@ -485,4 +487,27 @@ TEST_F(VekFrameTest, EditCursorTakesTheFbdCursorColoursOfTheMainFrame) {
     Frame()->m_colorsFBD.SetColor(13, 0x332211);
     QApplication::sendEvent(edit.viewport(), &enter);
     EXPECT_EQ(CursorPixel(edit.viewport()->cursor(), 4, 7), 0x332211);
+}
+
+TEST(VekLanguage, TextsComeFromTheModuleOfTheUsersLanguage) {
+    zamtest::EnsureApplication();
+    plat::testsupport::TestEnv env;
+    SpeakLanguage(env, "12");  // French, no module installed: English
+    Vek_CApp app;
+    EXPECT_FALSE(app.LoadLanguageResourceDll("Vek"));
+    EXPECT_EQ(Vek_Str(VEK_IDS_READY), "Ready");
+
+    SpeakLanguage(env, "7");
+    std::filesystem::create_directories(env.Path("bin/Lang/German"));
+    std::filesystem::copy_file(VEK_TEST_LANGUAGE_MODULE, env.Path("bin/Lang/German/libVekDEU.so"));
+    ASSERT_TRUE(app.LoadLanguageResourceDll("Vek"));
+    EXPECT_EQ(Vek_Str(VEK_IDS_READY), "Bereit");
+    EXPECT_EQ(Vek_Str(VEK_IDS_SAVE_CURRENT), "Aktuelle Änderungen speichern?");
+    // A text the module does not translate stays English; an unknown
+    // number has none.
+    EXPECT_EQ(Vek_Str(VEK_IDS_SAVING), "Saving...");
+    EXPECT_EQ(Vek_Str(4242), "");
+    SpeakLanguage(env, "9");  // English needs no module
+    EXPECT_FALSE(app.LoadLanguageResourceDll("Vek"));
+    EXPECT_EQ(Vek_Str(VEK_IDS_READY), "Ready");
 }
