@@ -594,7 +594,10 @@ void Vek_CMainFrame::LoadBarState() {
     const bool test = app && app->m_nTestModeFlag;
     const std::string key = test ? "BARPOSDEBUG" : "BARPOSEDIT";
     const std::string profile = GetProfileFile();
-    if (!profile.empty() && bosk::IsLayoutUsable(*this, profile, key)) bosk::LoadLayout(*this, profile, key, false);
+    if (!profile.empty() && bosk::IsLayoutUsable(*this, profile, key)) {
+        CSizingControlBar::GlobalLoadState(this, profile, key);
+        bosk::LoadLayout(*this, profile, key, false);
+    }
     if (!m_pMainBar) return;
     if (test) {
         for (QWidget* bar : std::initializer_list<QWidget*>{m_pMainBar, m_pSTBar, m_pFBDBar, m_pLadderBar, m_pILBar})
@@ -622,6 +625,7 @@ void Vek_CMainFrame::SaveBarState() {
     const std::string profile = GetProfileFile();
     if (profile.empty()) return;
     bosk::SaveLayout(*this, profile, key, false);
+    CSizingControlBar::GlobalSaveState(this, profile, key);
     SaveDocPlacement(profile, "VekDocPos");
     Bosk_CWriteWindowPlacement(profile, "VekWindowPos", Bosk_PlacementOf(*this));
 }

@@ -7,6 +7,7 @@
 
 #include "platform/Bosk/BoskEditor.h"
 #include "platform/Bosk/BoskLayout.h"
+#include "platform/profile/Profile.h"
 
 // ---- CSizingControlBar -----------------------------------------------------
 
@@ -29,6 +30,40 @@ bool CSizingControlBar::Create(const QString& title, QWidget* parent, const QSiz
 }
 
 QSize CSizingControlBar::sizeHint() const { return m_defaultSize; }
+
+namespace {
+
+std::string BarSection(const std::string& key, const CSizingControlBar& bar) {
+    return key + "-Bar" + std::to_string(bar.GetControlId());
+}
+
+}  // namespace
+
+bool CSizingControlBar::GlobalSaveState(QMainWindow* frame, const std::string& iniFile, const std::string& key) {
+    if (!frame || iniFile.empty()) return false;
+    bool written = true;
+    for (CSizingControlBar* bar : frame->findChildren<CSizingControlBar*>()) {
+        const std::string section = BarSection(key, *bar);
+        written = plat::profile::WriteString(iniFile, section, "Width", std::to_string(bar->width())) && written;
+        written = plat::profile::WriteString(iniFile, section, "Height", std::to_string(bar->height())) && written;
+    }
+    return written;
+}
+
+int CSizingControlBar::GlobalLoadState(QMainWindow* frame, const std::string& iniFile, const std::string& key) {
+    if (!frame || iniFile.empty()) return 0;
+    int found = 0;
+    for (CSizingControlBar* bar : frame->findChildren<CSizingControlBar*>()) {
+        const std::string section = BarSection(key, *bar);
+        const int width = plat::profile::GetInt(iniFile, section, "Width", 0);
+        const int height = plat::profile::GetInt(iniFile, section, "Height", 0);
+        if (width <= 0 || height <= 0) continue;
+        bar->m_defaultSize = QSize(width, height);
+        bar->resize(bar->m_defaultSize);
+        ++found;
+    }
+    return found;
+}
 
 // ---- CToolBarEx --------------------------------------------------------------
 

@@ -29,6 +29,14 @@ public:
     bool Create(const QString& title, QWidget* parent, const QSize& defaultSize, int controlId);
     int GetControlId() const { return m_nControlId; }
     QSize GetDefaultSize() const { return m_defaultSize; }
+    // The sizing bars' own state under `key` of the ini file: the size each
+    // bar of `frame` had, which it asks for again once loaded (the dock
+    // layout itself is the layout store's, BoskLayout.h). Section
+    // "<key>-Bar<control id>", keys "Width" and "Height". Load gives the
+    // number of bars that found a saved size; Save false when the file
+    // cannot be written.
+    static bool GlobalSaveState(QMainWindow* frame, const std::string& iniFile, const std::string& key);
+    static int GlobalLoadState(QMainWindow* frame, const std::string& iniFile, const std::string& key);
     QSize sizeHint() const override;
 
 private:
@@ -72,9 +80,14 @@ public:
     // End of a build: errors in the high 16 bits, warnings in the low ones.
     virtual void OnBuildFinished(uint32_t errorsAndWarnings);
     virtual void OnBuildAborted(uint32_t errorsAndWarnings);
+    // The command a program means to run once the next build is done (0
+    // none): the editors keep there the command that asked for the build.
+    void SetCommandAfterBuild(int command) { m_nCommandAfterBuild = command; }
+    int GetCommandAfterBuild() const { return m_nCommandAfterBuild; }
 
 protected:
     CTraceList* m_pList = nullptr;
+    int m_nCommandAfterBuild = 0;
 };
 
 // Menu images: the images of tool bar buttons, shown beside the menu items

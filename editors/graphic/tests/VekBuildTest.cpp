@@ -93,6 +93,33 @@ TEST_F(VekBuildTest, AltF3SavesAsksTheWorkbenchAndChecksThePou) {
     Screenshot("vek-build-program.png");
 }
 
+TEST_F(VekBuildTest, DebugTargetOnAnUncompiledProjectOffersTheBuildFirst) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    ActiveView()->setFocus();
+    auto* bar = Frame()->GetOutputBar();
+    // The sample was never built. Cancel: nothing more.
+    messages_.ScriptAnswers({um::IDCANCEL});
+    QTest::keyClick(ActiveView(), Qt::Key_F6, Qt::AltModifier);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text.substr(0, 58),
+              "The project was not compiled with the latest modifications");
+    EXPECT_EQ(messages_.Entries()[0].caption, "Counter");
+    EXPECT_EQ(bar->GetCommandAfterBuild(), 0);
+    EXPECT_EQ(app_->m_nTestModeFlag, 0);
+    // Yes: the workbench is asked to build the project, the output bar
+    // keeps the command, and test mode waits.
+    messages_.Clear();
+    messages_.ScriptAnswers({um::IDYES});
+    QTest::keyClick(ActiveView(), Qt::Key_F6, Qt::AltModifier);
+    EXPECT_EQ(bar->GetCommandAfterBuild(), 768);
+    EXPECT_EQ(app_->m_nCompileBeforeDebug, 0);
+    EXPECT_EQ(app_->m_nTestModeFlag, 0);
+    EXPECT_TRUE(WaitFor([&] {
+        return zamtest::ReadText(record_).find(std::to_string(QESH_MSG_BUILD_REQUEST) + " ") != std::string::npos;
+    }, 5000)) << zamtest::ReadText(record_);
+}
+
 // Res1 gains an LD program Ladder (language 4) and an FBD program Diagram
 // (language 5), each with a source their controls would read.
 class VekLadderTest : public VekBuildTest {

@@ -511,3 +511,26 @@ TEST(VekLanguage, TextsComeFromTheModuleOfTheUsersLanguage) {
     EXPECT_FALSE(app.LoadLanguageResourceDll("Vek"));
     EXPECT_EQ(Vek_Str(VEK_IDS_READY), "Ready");
 }
+
+TEST_F(VekFrameTest, TheOutputBarsSizeIsKeptWithTheEditLayout) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->resize(800, 600);
+    Frame()->show();
+    CBuildBar* bar = Frame()->GetOutputBar();
+    bar->show();
+    Frame()->resizeDocks({bar}, {170}, Qt::Vertical);
+    QApplication::processEvents();
+    const QSize saved = bar->size();
+    ASSERT_NE(saved, QSize(100, 100));
+    Frame()->SaveBarState();
+    const std::string profile = Frame()->GetProfileFile();
+    EXPECT_EQ(plat::profile::GetInt(profile, "BARPOSEDIT-Bar59424", "Height", 0), saved.height());
+    EXPECT_EQ(plat::profile::GetInt(profile, "BARPOSEDIT-Bar59424", "Width", 0), saved.width());
+    // The next start asks for that size again; the debugging layout has
+    // none saved.
+    app_.reset();
+    QeshDisconnect();
+    ASSERT_TRUE(Start(Counter()));
+    EXPECT_EQ(Frame()->GetOutputBar()->GetDefaultSize(), saved);
+    EXPECT_EQ(CSizingControlBar::GlobalLoadState(Frame(), profile, "BARPOSDEBUG"), 0);
+}
