@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QAbstractButton>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -400,6 +401,11 @@ TEST_F(VekFrameTest, MenusShowTheImagesOfTheMainAndDebugBarButtons) {
         EXPECT_EQ(Frame()->GetMenuSpawn().HasImage(c.command), c.image);
         EXPECT_EQ(!Frame()->GetCommandAction(c.command)->icon().isNull(), c.image);
     }
+    QMenu* file = Frame()->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(Frame()->mapToGlobal(QPoint(0, 20)));
+    Screenshot("vek-file-menu.png", file);
+    file->hide();
     // The bars keep their words.
     for (auto* button : Frame()->findChildren<QToolButton*>())
         if (button->defaultAction() == Frame()->GetCommandAction(860))
