@@ -105,7 +105,10 @@ void Vek_CCommandLineInfo::ParseParam(const std::string& param, bool isSwitch, b
 // ---- the application -------------------------------------------------------------------
 
 Vek_CApp::Vek_CApp()
-    : m_pVariableSelector(std::make_unique<Gwi_CInterface>()), m_pBlockSelector(std::make_unique<Tuvy_CInterface>()) {
+    : m_pVariableSelector(std::make_unique<Gwi_CInterface>()),
+      m_pBlockSelector(std::make_unique<Tuvy_CInterface>()),
+      m_pBlockSelector1499(std::make_unique<Tuvy_CInterface>()),
+      m_pBlockSelectorEnEno(std::make_unique<Tuvy_CInterface>()) {
     g_vekApp = this;
     GetDataServer().DsInitialization(m_strSettingsFile);
     auto setting = [this](const char* key, int def) {
@@ -163,6 +166,8 @@ bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
     _LoadPOUCache();
     m_pVariableSelector->Gwi_Init(0);
     m_pBlockSelector->Tuvy_Init(&GetDataServer(), 0);
+    m_pBlockSelector1499->Tuvy_Init1499(&GetDataServer(), 0, QeshIs1499CompositeFB());
+    m_pBlockSelectorEnEno->Tuvy_Init(&GetDataServer(), 1);
 
     if (!OpenDocumentFile(m_cmdInfo.m_strFileName)) return false;
 

@@ -96,6 +96,10 @@ public:
     Gwi_CInterface& GetVariableSelector() { return *m_pVariableSelector; }
     // The block selector of the text views' Insert/Set Block.
     Tuvy_CInterface& GetBlockSelector() { return *m_pBlockSelector; }
+    // The block selectors of the diagram views: IEC 61499 blocks, and IEC
+    // 61131 blocks with their EN/ENO parameters.
+    Tuvy_CInterface& GetBlockSelector1499() { return *m_pBlockSelector1499; }
+    Tuvy_CInterface& GetBlockSelectorEnEno() { return *m_pBlockSelectorEnEno; }
     Vek_CCommandLineInfo& GetCommandLine() { return m_cmdInfo; }
 
     int m_nTestModeFlag = 0;
@@ -125,6 +129,8 @@ private:
     std::vector<std::string> m_recentFiles;
     std::unique_ptr<Gwi_CInterface> m_pVariableSelector;
     std::unique_ptr<Tuvy_CInterface> m_pBlockSelector;
+    std::unique_ptr<Tuvy_CInterface> m_pBlockSelector1499;
+    std::unique_ptr<Tuvy_CInterface> m_pBlockSelectorEnEno;
     bool m_bRegistered = false;
     bool m_bConnected = false;
 };

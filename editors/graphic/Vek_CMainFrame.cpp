@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QScreen>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -597,6 +598,10 @@ void Vek_CMainFrame::LoadBarState() {
     if (!profile.empty() && bosk::IsLayoutUsable(*this, profile, key)) {
         CSizingControlBar::GlobalLoadState(this, profile, key);
         bosk::LoadLayout(*this, profile, key, false);
+    } else if (!profile.empty() && !bosk::SavedBarNames(profile, key).empty()) {
+        // A layout naming bars this frame does not have: the profile goes,
+        // so that the next start has the default layouts.
+        std::remove(profile.c_str());
     }
     if (!m_pMainBar) return;
     if (test) {

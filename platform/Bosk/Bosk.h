@@ -126,6 +126,9 @@ class CSpawnMDIChildWnd : public QMdiSubWindow {
     Q_OBJECT
 public:
     explicit CSpawnMDIChildWnd(QWidget* parent = nullptr);
+    // The profile key under which the frame's placement is kept (none
+    // here: the programs' frames name theirs).
+    virtual std::string GetINIKey() const { return {}; }
 };
 
 // The MDI main frame: the MDI area, the command actions shared by menus and

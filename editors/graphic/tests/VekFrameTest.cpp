@@ -21,6 +21,7 @@
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
+#include "shared/settings/OptFunctions.h"
 #include "shared/settings/tests/SettingsTestSupport.h"
 #include "platform/profile/Profile.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -539,4 +540,22 @@ TEST_F(VekFrameTest, TheOutputBarsSizeIsKeptWithTheEditLayout) {
     ASSERT_TRUE(Start(Counter()));
     EXPECT_EQ(Frame()->GetOutputBar()->GetDefaultSize(), saved);
     EXPECT_EQ(CSizingControlBar::GlobalLoadState(Frame(), profile, "BARPOSDEBUG"), 0);
+}
+
+TEST_F(VekFrameTest, ASavedLayoutNamingUnknownBarsRemovesTheProfile) {
+    // The profile's edit layout names a bar the frame does not have.
+    std::string bin;
+    ASSERT_TRUE(OPT_GetFolderPath(OPT_FOLDER_APPDATA_BIN, bin));
+    const std::string profile = plat::paths::Join(bin, "Vek.INI");
+    ASSERT_TRUE(plat::profile::WriteString(profile, "BARPOSEDIT", "Bars", "1"));
+    ASSERT_TRUE(plat::profile::WriteString(profile, "BARPOSEDIT", "BarNames", "NoSuchBar"));
+    ASSERT_TRUE(plat::paths::IsFile(profile));
+    ASSERT_TRUE(Start(Counter()));
+    EXPECT_EQ(Frame()->GetProfileFile(), profile);
+    // (The open wrote the recent files into a new profile since.)
+    EXPECT_TRUE(bosk::SavedBarNames(profile, "BARPOSEDIT").empty());
+    EXPECT_EQ(plat::profile::GetString(profile, "BARPOSEDIT", "Bars", "none"), "none");
+    // The default edit layout is shown.
+    EXPECT_TRUE(Frame()->GetOptionBar()->isVisibleTo(Frame()));
+    EXPECT_TRUE(Frame()->GetLanguageBar(VEK_LANG_ST)->isVisibleTo(Frame()));
 }
