@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
 #include <chrono>
 #include <thread>
 
@@ -129,6 +131,61 @@ Vek_CApp::~Vek_CApp() {
 }
 
 Vek_CApp* Vek_CApp::Get() { return g_vekApp; }
+
+// ---- the guideline areas of the FBD diagram ------------------------------------------
+
+namespace {
+
+struct GuidelineSpec {
+    const char* name;
+    int minimumWidth;
+};
+constexpr GuidelineSpec kGuidelines[5] = {{"Inputs", 22}, {"From", 17}, {"Logics", 22}, {"To", 12}, {"Outputs", 23}};
+constexpr const char* kGuidelinesSection = "GUIDELINES";
+
+}  // namespace
+
+std::string Vek_CApp::GetGuidelinesFile() const {
+    std::string settings, root, binaries, library, temporary, help, user, project, templates, simulation;
+    Ruk_CDataServer& server = const_cast<Vek_CApp*>(this)->GetDataServer();
+    if (!server.DsInitialization(settings) ||
+        !server.DsGetInfoInitFile(root, binaries, library, temporary, help, user, project, templates, simulation))
+        return {};
+    return plat::paths::Join(binaries, "Guidelines.INI");
+}
+
+void Vek_CApp::LoadGuidelines() {
+    for (int i = 0; i < 5; ++i) m_guidelines[i] = {33, kGuidelines[i].minimumWidth, 1, kGuidelines[i].name};
+    const std::string file = GetGuidelinesFile();
+    if (file.empty()) return;
+    int sum = 0;
+    for (Vek_SGuidelineArea& area : m_guidelines) {
+        area.visible = plat::profile::GetInt(file, kGuidelinesSection, area.name + "_Visible", 1);
+        area.width = plat::profile::GetInt(file, kGuidelinesSection, area.name + "_Width", 0);
+        sum += area.width;
+    }
+    if (sum == 0) SetDefaultGuidelineWidths();
+}
+
+void Vek_CApp::SetDefaultGuidelineWidths() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int full = screen ? screen->geometry().width() : 1024;
+    const QStyle* style = QApplication::style();
+    const int c = full - (style ? style->pixelMetric(QStyle::PM_ScrollBarExtent) : 0) -
+                  (style ? style->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0);
+    const int d = c / 21;
+    for (Vek_SGuidelineArea& area : m_guidelines) area.width = d;
+    m_guidelines[2].width = c * 3 / 21;
+}
+
+void Vek_CApp::SaveGuidelines() const {
+    const std::string file = GetGuidelinesFile();
+    if (file.empty()) return;
+    for (const Vek_SGuidelineArea& area : m_guidelines) {
+        plat::profile::WriteString(file, kGuidelinesSection, area.name + "_Visible", std::to_string(area.visible));
+        plat::profile::WriteString(file, kGuidelinesSection, area.name + "_Width", std::to_string(area.width));
+    }
+}
 
 bool Vek_CApp::LoadLanguageResourceDll(const std::string& moduleName) {
     // The program has one language module, "Vek".

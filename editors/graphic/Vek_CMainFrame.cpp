@@ -572,6 +572,7 @@ void Vek_CMainFrame::LoadOptions() {
     m_colorsIL.LoadColors("IL", &options);
     int32_t confirm = 1;
     m_bConfirmSave = options.GetOptionBOOL(67, &confirm) > 0 ? confirm : 1;
+    app->LoadGuidelines();
 }
 
 intptr_t Vek_CMainFrame::OnCustomize() {

@@ -559,3 +559,44 @@ TEST_F(VekFrameTest, ASavedLayoutNamingUnknownBarsRemovesTheProfile) {
     EXPECT_TRUE(Frame()->GetOptionBar()->isVisibleTo(Frame()));
     EXPECT_TRUE(Frame()->GetLanguageBar(VEK_LANG_ST)->isVisibleTo(Frame()));
 }
+
+TEST_F(VekFrameTest, GuidelineAreasAreReadWithTheirMinimumsAndDefaultWidthsAndSavedBack) {
+    ASSERT_TRUE(Start(Counter()));
+    const std::string file = app_->GetGuidelinesFile();
+    ASSERT_EQ(file.rfind(install_->Root(), 0), 0u) << file;  // the test's own installation
+    auto write = [&](const char* key, const char* value) {
+        ASSERT_TRUE(plat::profile::WriteString(file, "GUIDELINES", key, value));
+    };
+    write("Inputs_Width", "40");
+    write("Logics_Width", "90");
+    write("To_Width", "10");
+    write("Outputs_Width", "30");
+    write("Outputs_Visible", "0");
+    app_->LoadGuidelines();
+    struct Area {
+        const char* name;
+        int width, minimum, visible;
+    } areas[] = {{"Inputs", 40, 22, 1}, {"From", 0, 17, 1}, {"Logics", 90, 22, 1}, {"To", 10, 12, 1},
+                 {"Outputs", 30, 23, 0}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(areas[i].name);
+        EXPECT_EQ(app_->m_guidelines[i].name, areas[i].name);
+        EXPECT_EQ(app_->m_guidelines[i].width, areas[i].width);
+        EXPECT_EQ(app_->m_guidelines[i].minimumWidth, areas[i].minimum);
+        EXPECT_EQ(app_->m_guidelines[i].visible, areas[i].visible);
+    }
+    // Saved back as decimal text.
+    app_->m_guidelines[1].width = 25;
+    app_->SaveGuidelines();
+    EXPECT_EQ(plat::profile::GetString(file, "GUIDELINES", "From_Width", ""), "25");
+    EXPECT_EQ(plat::profile::GetString(file, "GUIDELINES", "Outputs_Visible", ""), "0");
+    // Widths adding up to 0 give the defaults: four equal areas and a
+    // Logics area three times as wide (to within the division's rest).
+    for (const char* key : {"Inputs_Width", "From_Width", "Logics_Width", "To_Width", "Outputs_Width"}) write(key, "0");
+    app_->LoadGuidelines();
+    const int d = app_->m_guidelines[0].width;
+    EXPECT_GT(d, 0);
+    for (int i : {1, 3, 4}) EXPECT_EQ(app_->m_guidelines[i].width, d);
+    EXPECT_GE(app_->m_guidelines[2].width, 3 * d);
+    EXPECT_LT(app_->m_guidelines[2].width, 3 * d + 3);
+}
