@@ -879,6 +879,9 @@ bool Vek_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
+    // The next key press may come at the same address: a release ends the
+    // press that was handled.
+    if (event->type() == QEvent::KeyRelease) m_pHandledKey = nullptr;
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) UpdateCommandStates();
     return CSpawnMDIFrameWnd::eventFilter(watched, event);
 }

@@ -375,6 +375,9 @@ TEST_F(VekOptionsTest, CustomizeOpensTheDialogWithTheViewsPagesAndReadsTheOption
     QTest::keyClick(ActiveView(), Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(InitCalls(), before + 1);
     EXPECT_EQ(Frame()->m_colorsST.GetColor(1), 0x00FF0015u);
+    // The next press, now on a window around the view, counts again.
+    QTest::keyClick(Frame()->GetMdiArea(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(InitCalls(), before + 2);
     // Without a document window there is nothing to customize.
     Frame()->GetMdiArea()->closeAllSubWindows();
     QApplication::processEvents();
