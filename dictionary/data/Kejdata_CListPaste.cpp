@@ -170,6 +170,10 @@ void Kejdata_CList::Paste(const std::vector<std::string>& lines, int32_t positio
 
 int Kejdata_CList::Duplicate(Ruk_CRowInfo* row, int32_t first, int32_t last, int32_t position,
                              Kejdata_CopiedNames* copied) {
+    if (int64_t{last} - int64_t{first} + 1 > kMaxDuplicates) {
+        Kejdata_Host().Beep();
+        return 0;
+    }
     Kejdata_Host().SetWaitCursor(true);
     std::unique_ptr<DCR_CCtrInterface> checker = _MakeChecker();
     const int nameColumn = _GetNameColIndex();
