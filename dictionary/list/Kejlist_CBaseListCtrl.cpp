@@ -69,15 +69,20 @@ constexpr int kMinWidth = 5;
 
 }  // namespace
 
-int Kejlist_CBaseListCtrl::_InsertCol(const std::string& prefix, int index, const std::string& title, uint32_t type) {
+int Kejlist_CBaseListCtrl::_InsertCol(const std::string& prefix, int index, const std::string& title, uint32_t type,
+                                      int defaultWidth) {
     const std::string key = prefix + title;
-    int width = m_sListFile.empty() ? kDefaultWidth
+    int width = m_sListFile.empty() ? defaultWidth
                                     : static_cast<int>(std::strtoul(
                                           plat::profile::GetString(m_sListFile, kWidthSection, key, "").c_str(), nullptr, 10));
-    if (width < kMinWidth) width = kDefaultWidth;
+    if (width < kMinWidth) width = defaultWidth;
     const int at = InsertColumn(index, title, type, 0, width);
     m_mapColumnWidths.emplace_back(key, GetColumnInfo(at));
     return GetColumnCount();
+}
+
+int Kejlist_CBaseListCtrl::NameColumnWidth() const {
+    return std::max(kDefaultWidth, fontMetrics().averageCharWidth() * 20 + 16);
 }
 
 void Kejlist_CBaseListCtrl::_WriteColWidths() {

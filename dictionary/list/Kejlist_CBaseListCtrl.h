@@ -58,9 +58,13 @@ public:
     int CanDrop() const;
     // --- columns ------------------------------------------------------------
     // Inserts a column whose width the project's list file keeps under the
-    // key prefix + title ("COLWIDTH"; missing or below 5: 60); the number of
-    // columns.
-    int _InsertCol(const std::string& prefix, int index, const std::string& title, uint32_t type);
+    // key prefix + title ("COLWIDTH"; missing or below 5: `defaultWidth`,
+    // 60 unless given); the number of columns.
+    int _InsertCol(const std::string& prefix, int index, const std::string& title, uint32_t type,
+                   int defaultWidth = 60);
+    // The width a name column opens with when none is kept: about twenty
+    // characters of the list's font, so that usual names read whole.
+    int NameColumnWidth() const;
     // Writes the width of every column inserted so far (below 5 as 60).
     void _WriteColWidths();
     // The display order of the columns: logical indexes joined by ",".

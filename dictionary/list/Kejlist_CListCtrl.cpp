@@ -189,6 +189,8 @@ const std::vector<Role> kLiveRoles = {&S::locked, &S::logicalValue, &S::physical
 
 }  // namespace
 
+constexpr int kDefaultColumnWidth = 60;
+
 void Kejlist_CListCtrl::_FillColumns() {
     const bool debugVariables = _m_bDebug && m_nListKind == KEJLIST_VARIABLES;
     std::vector<Role> roles;
@@ -208,7 +210,8 @@ void Kejlist_CListCtrl::_FillColumns() {
     for (size_t i = 0; i < header.GetCount(); ++i) {
         const auto* field = header.GetAt<Ruk_CFieldInfo>(i);
         if (!field || !field->m_bVisible) continue;
-        _InsertCol(Prefix(), position, field->m_strTitle, KEJLIST_CELL_FIXED);
+        _InsertCol(Prefix(), position, field->m_strTitle, KEJLIST_CELL_FIXED,
+                   position == c.name ? NameColumnWidth() : kDefaultColumnWidth);
         GetColumnInfo(position)->SetReadOnly(fixed ? 1 : 0);
         ++position;
     }

@@ -340,6 +340,10 @@ TEST_F(ListCtrlTest, ColumnWidthsAndOrderAreKeptPerProject) {
     Open("Counter");
     EXPECT_EQ(list_.GetColumnWidth(list_.GetColumns().type), 60);
     EXPECT_EQ(list_.GetColumnWidth(list_.GetColumns().alias), 120);
+    // Without a kept width the name column opens wide enough for a name of
+    // sixteen characters.
+    EXPECT_GT(list_.GetColumnWidth(list_.GetColumns().name),
+              list_.fontMetrics().horizontalAdvance(QStringLiteral("CounterMaxLimit1")));
     EXPECT_EQ(list_.header()->logicalIndex(0), 2);  // Type shown first
     EXPECT_EQ(list_.GetColOrderString().substr(0, 6), "2,0,1,");
     // A width of 4 is written as 60; the order and the other widths as they are.
