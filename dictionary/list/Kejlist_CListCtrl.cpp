@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <algorithm>
+#include <unordered_set>
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/recordsets/base/Ruk_GridContainers.h"
@@ -501,8 +502,10 @@ void Kejlist_CListCtrl::Paste() {
         EnsureVisible(row);
         SelectCell(row, 0);
     }
-    // The hooks may let the pasted rows be saved; once saved they learn the
-    // new variables' references.
+    AskHooksAndSave();
+}
+
+void Kejlist_CListCtrl::AskHooksAndSave() {
     std::vector<int32_t> sources;
     for (const auto& [name, reference] : m_CopiedNames)
         if (reference != 0) sources.push_back(reference);
@@ -568,7 +571,11 @@ void Kejlist_CListCtrl::InsertRow() {
 
 void Kejlist_CListCtrl::OnHeaderClick(int position) {
     if (!m_pList || position < 0) return;
-    const bool ascending = position == m_nLastSortColumn ? !m_bLastSortAscending : true;
+    Sort(position, position == m_nLastSortColumn ? !m_bLastSortAscending : 1);
+}
+
+void Kejlist_CListCtrl::Sort(int position, int ascending) {
+    if (!m_pList || position < 0 || position >= GetColumnCount()) return;
     // While debugging, the live-value columns of the variables tab are not the data list's.
     int field = position + 1, previous = m_nLastSortColumn + 1;
     if (_m_bDebug && m_nListKind == KEJLIST_VARIABLES && position > 4) {
@@ -580,6 +587,63 @@ void Kejlist_CListCtrl::OnHeaderClick(int position) {
     m_bLastSortAscending = ascending ? 1 : 0;
     if (m_nListKind == KEJLIST_VARIABLES) m_pList->_SetOrderOfLine();
     ReinitList();
+    setFocus();
+}
+
+std::vector<std::string> Kejlist_CListCtrl::GetColumnTitles() const {
+    std::vector<std::string> titles;
+    for (int visual = 0; visual < GetColumnCount(); ++visual) {
+        const int logical = header()->logicalIndex(visual);
+        titles.push_back(model()->headerData(logical, Qt::Horizontal).toString().left(256).toStdString());
+    }
+    return titles;
+}
+
+CDicRowObj* Kejlist_CListCtrl::FirstSelectedDataRow() const {
+    for (CRowObj* row : GetSelectedRows()) {
+        if (row->GetParent() || row->IsSpecialEmptyRow()) continue;
+        auto* dic = static_cast<CDicRowObj*>(row);
+        if (dic->GetRowInfo()) return dic;
+    }
+    return nullptr;
+}
+
+int Kejlist_CListCtrl::CanDuplicate() const {
+    if (!IsEditable() || IsEditing() || !m_pList || m_pList->IsNodeTreeReadOnly()) return 0;
+    const CDicRowObj* row = FirstSelectedDataRow();
+    return row && !row->IsReadOnly() && !m_pList->IsOutputParam(row->GetRowInfo()) ? 1 : 0;
+}
+
+int Kejlist_CListCtrl::Duplicate(int32_t first, int32_t last) {
+    if (!CanDuplicate() || first < 0 || last < first ||
+        int64_t{last} - first + 1 > Kejdata_CList::kMaxDuplicates)
+        return 0;
+    CDicRowObj* row = FirstSelectedDataRow();
+    m_CopiedNames.clear();
+    m_pList->Duplicate(row->GetRowInfo(), first, last, _GetDataLineFromListCtrlLine(row->GetIndexInList()) + 1,
+                       &m_CopiedNames);
+    AskHooksAndSave();
+    setFocus();
+    return 1;
+}
+
+int Kejlist_CListCtrl::CanRenumberAddress() const {
+    if (!IsEditable() || IsEditing() || !m_pList || m_nListKind != KEJLIST_VARIABLES ||
+        m_pList->IsNodeTreeReadOnly())
+        return 0;
+    return FirstSelectedDataRow() ? 1 : 0;
+}
+
+void Kejlist_CListCtrl::RenumberAddress(uint32_t first) {
+    if (!CanRenumberAddress() || first >= 0x10000) return;
+    std::vector<Ruk_CRowInfo*> rows;
+    std::unordered_set<const Ruk_CRowInfo*> taken;
+    for (CRowObj* row : GetSelectedRows()) {
+        if (row->GetParent() || row->IsSpecialEmptyRow()) continue;
+        Ruk_CRowInfo* info = static_cast<CDicRowObj*>(row)->GetRowInfo();
+        if (info && taken.insert(info).second) rows.push_back(info);
+    }
+    if (!rows.empty()) m_pList->RenumberAddress(rows, static_cast<int32_t>(first));
     setFocus();
 }
 

@@ -80,6 +80,24 @@ public:
     // A click on a column header sorts the rows by that column: ascending,
     // then descending when the same column is clicked again.
     void OnHeaderClick(int position);
+    // Sorts by the column at the position (from 0), ascending or not (the
+    // Sort dialog's choice).
+    void Sort(int position, int ascending);
+    // Whether the first selected line can be duplicated: a top-level row,
+    // not read-only, not the special line, not a function's output.
+    int CanDuplicate() const;
+    // Copies of that row named its name followed by each number of
+    // first..last (both 0 or more, last not below first), placed after it;
+    // the hooks are asked as for a paste. 0 when the range is refused.
+    int Duplicate(int32_t first, int32_t last);
+    // Whether addresses can be renumbered: the variables tab, editable, a
+    // selected top-level line.
+    int CanRenumberAddress() const;
+    // The selected top-level rows get consecutive addresses from `first`
+    // (below 0x10000).
+    void RenumberAddress(uint32_t first);
+    // The titles of the columns in their shown order (the Sort dialog's list).
+    std::vector<std::string> GetColumnTitles() const;
 
     // --- in-place editing ---------------------------------------------------------
     // 1 refuses the edit.
@@ -127,6 +145,11 @@ private:
     int IsEditable() const { return !_m_bDebug && !m_bReadOnly; }
     // Tells the user hooks which new variable came from which source.
     void TellHooksAfterCopy();
+    // After a paste or a duplicate: the hooks may let the new rows be saved,
+    // and once saved they learn the new variables' references.
+    void AskHooksAndSave();
+    // The first selected top-level row that shows a database row.
+    CDicRowObj* FirstSelectedDataRow() const;
 
     Kejdata_CList* m_pList = nullptr;
     int m_bDefinedWords = 0;

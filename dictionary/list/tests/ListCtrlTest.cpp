@@ -399,6 +399,41 @@ TEST_F(ListCtrlTest, HeaderClicksSortAscendingThenDescending) {
     EXPECT_EQ(ShownNames(), (Strings{"Wrapped", "MaxCount", "Increment", "Count", "..."}));
 }
 
+TEST_F(ListCtrlTest, DuplicateRenumberAndTheSortDialogsChoiceWorkOnTheSelection) {
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    list_.SetLineMode(1);
+    list_.DeselectAll();
+    list_.SelectItem(Shown("Count"));
+    ASSERT_EQ(list_.CanDuplicate(), 1);
+    // Ranges the range dialog refuses make nothing.
+    for (const auto& [first, last] : {std::pair<int32_t, int32_t>{5, 3}, {-1, 2}, {0, INT32_MAX}})
+        EXPECT_EQ(list_.Duplicate(first, last), 0) << first << ".." << last;
+    EXPECT_EQ(ShownNames(), (Strings{"Count", "MaxCount", "Wrapped", "Increment", "..."}));
+    // Copies go right after their row.
+    EXPECT_EQ(list_.Duplicate(1, 2), 1);
+    EXPECT_EQ(ShownNames(), (Strings{"Count", "Count1", "Count2", "MaxCount", "Wrapped", "Increment", "..."}));
+
+    // Consecutive hexadecimal addresses for the selected rows.
+    list_.DeselectAll();
+    list_.SelectItem(Shown("Count1"));
+    list_.SelectItem(Shown("Count2"));
+    ASSERT_EQ(list_.CanRenumberAddress(), 1);
+    list_.RenumberAddress(0x1F);
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "Count1"), 14), "1F");
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "Count2"), 14), "20");
+    EXPECT_EQ(Shown("Count2")->GetCellText(list_.GetColumns().address), "20");
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "Count"), 14), "");
+
+    // The Sort dialog lists the shown titles; its choice sorts by that column.
+    const Strings titles = list_.GetColumnTitles();
+    ASSERT_EQ(titles.size(), static_cast<size_t>(list_.GetColumnCount()));
+    EXPECT_EQ(titles[0], "Name");
+    list_.Sort(0, 0);
+    EXPECT_EQ(ShownNames(),
+              (Strings{"Wrapped", "MaxCount", "Increment", "Count2", "Count1", "Count", "..."}));
+}
+
 TEST_F(ListCtrlTest, TheSelectionModeIsKeptInTheSettingsFile) {
     const std::string settings = project_ + "/Zam.ini";
     const struct {
