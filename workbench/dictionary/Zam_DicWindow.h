@@ -17,7 +17,9 @@
 
 class CDicRowObj;
 class CZamApp;
+class QAction;
 class QTimer;
+class QToolBar;
 class Wib_CReadVar;
 class Zam_CMainFrame;
 class Kejdata_CTree;
@@ -107,6 +109,13 @@ public:
     // Reads the live values of the rows on screen.
     void RefreshLiveValues();
     Wib_CReadVar* GetReader() const { return m_pReader.get(); }
+    // The display formats of live values: the integer radix (10 or 16) and
+    // the digits after the point of reals (1 to 5, 0 for the exponent
+    // form). Kept in [DicWindow] DINT and REAL of the workbench's settings;
+    // a running reader shows them at once.
+    int GetIntFormat() const { return m_nIntFormat; }
+    int GetRealFormat() const { return m_nRealFormat; }
+    void SetFormats(int intFormat, int realFormat);
 
 private:
     // The name the reader knows a row's variable by (empty: none).
@@ -123,7 +132,15 @@ private:
     QTimer* m_pTimer = nullptr;
     std::string m_strProjectFolder;
     std::unordered_map<std::string, std::string> m_ReadNames;  // debug name to the reader's name
+    int m_nIntFormat = 10, m_nRealFormat = 0;
 };
+
+// The start address typed in the Renumber Addresses dialog: at most nine
+// hexadecimal digits whose value is below 0x10000 (empty reads as 0).
+bool Dic_ParseStartAddress(const std::string& text, uint32_t& address);
+// The range typed in the Duplicate dialog: two decimal numbers of at least
+// 0, the second not below the first.
+bool Dic_ParseRange(const std::string& from, const std::string& to, int32_t& first, int32_t& last);
 
 // The debug mode of the workbench changed: the open dictionary follows.
 void Zam_DictionaryDebugModeChanged(bool debugging);
@@ -147,10 +164,19 @@ protected:
 
 private:
     void AddCommand(int id, const QKeySequence& keys);
+    // The window's tool bar and its Options menu (display formats).
+    void BuildToolBar();
+    void RunDuplicate();
+    void RunRenumberAddresses();
+    void RunSort(int ascending);
+    // Enables the tool bar's commands and checks the current formats.
+    void UpdateActions();
 
     CZamApp* m_pApp;
     std::unique_ptr<Dic_CDoc> m_pDocument;
     QSplitter* m_pSplitter = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    std::vector<std::pair<int, QAction*>> m_Actions;  // the tool bar's commands
     Dic_CView* m_pTreeView = nullptr;
     Dic_CViewList* m_pListView = nullptr;
 };

@@ -6,7 +6,10 @@
 #include <QClipboard>
 #include <fstream>
 #include <optional>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QTabWidget>
@@ -232,6 +235,71 @@ TEST_F(DicWindowTest, PastedRowsAreSavedWhenTheHooksAgreeAndTheHooksLearnTheCopi
                               "AfterCopy|" + database + "|" + std::to_string(source) + "|" + std::to_string(copied) +
                                   "|Res1/CopyOfCount"}));
     UseHooks(install_, "");
+}
+
+TEST(DicDialogTexts, StartAddressesAndRangesAreReadAsTheDialogsAcceptThem) {
+    const struct {
+        const char* text;
+        bool accepted;
+        uint32_t address;
+    } addresses[] = {{"", true, 0},        {"1F", true, 0x1F},   {"ffff", true, 0xFFFF}, {"10000", false, 0},
+                     {"000000001", true, 1}, {"0000000001", false, 0}, {"1G", false, 0}, {"-1", false, 0}};
+    for (const auto& c : addresses) {
+        uint32_t address = 77;
+        EXPECT_EQ(Dic_ParseStartAddress(c.text, address), c.accepted) << c.text;
+        if (c.accepted) EXPECT_EQ(address, c.address) << c.text;
+    }
+    const struct {
+        const char *from, *to;
+        bool accepted;
+    } ranges[] = {{"1", "3", true}, {"3", "3", true},  {"4", "3", false},          {"", "3", false},
+                  {"-1", "3", false}, {"0", "2147483647", true}, {"0", "2147483648", false}, {"1x", "3", false}};
+    for (const auto& c : ranges) {
+        int32_t first = -5, last = -5;
+        EXPECT_EQ(Dic_ParseRange(c.from, c.to, first, last), c.accepted) << c.from << ".." << c.to;
+        if (c.accepted) EXPECT_EQ(std::to_string(first) + ".." + std::to_string(last), std::string(c.from) + ".." + c.to);
+    }
+}
+
+TEST_F(DicWindowTest, CtrlUDuplicatesThroughItsDialogAndTheFormatsAreKept) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    list.DeselectAll();
+    list.SelectItem(Shown(list, "Count"));
+    // The dialog takes 1 to 2 and its OK.
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+        if (edits.size() != 2) return;
+        edits[0]->setText(QStringLiteral("1"));
+        edits[1]->setText(QStringLiteral("2"));
+        answered = true;
+        QTest::keyClick(edits[1], Qt::Key_Return);
+    });
+    QTest::keyClick(&list, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_TRUE(answered);
+    Strings names;
+    for (CDicRowObj* row : list.GetDataRows()) names.push_back(row->GetCellText(0));
+    EXPECT_EQ(Strings(names.begin(), names.begin() + 3), (Strings{"Count", "Count1", "Count2"}));
+    Screenshot("dictionary-duplicated.png");
+
+    // Hexadecimal integers and three digits after the point: kept for the
+    // next window.
+    EXPECT_TRUE(dic->OnCommand(778));
+    EXPECT_TRUE(dic->OnCommand(782));
+    EXPECT_EQ(dic->GetListView().GetIntFormat(), 16);
+    EXPECT_EQ(dic->GetListView().GetRealFormat(), 3);
+    EXPECT_EQ(plat::profile::GetString(app_->GetProfileFile(), "DicWindow", "DINT", ""), "16");
+    EXPECT_EQ(plat::profile::GetString(app_->GetProfileFile(), "DicWindow", "REAL", ""), "3");
+    EXPECT_TRUE(dic->OnCommand(779));
+    EXPECT_EQ(dic->GetListView().GetRealFormat(), 0);
+    Dic_CViewList again(dic->GetDocument(), app_.get());
+    EXPECT_EQ(again.GetIntFormat(), 16);
+    EXPECT_EQ(again.GetRealFormat(), 0);
 }
 
 }  // namespace dic_window_test
