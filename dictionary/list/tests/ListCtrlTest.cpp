@@ -6,7 +6,11 @@
 #include <QHeaderView>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
 #include <QTest>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "dictionary/data/tests/KejdataTestSupport.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
@@ -17,6 +21,27 @@
 namespace kejlist_list_test {
 
 using Strings = std::vector<std::string>;
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Started again as the other program of a drag: it reads the records of a
+// drag of ours and writes them back as a list of its own with the same
+// serial number would send them (only the process differs), then ends.
+const bool kOtherProgramOfADrag = [] {
+    const char* in = std::getenv("KEJLIST_DRAG_IN");
+    const char* out = std::getenv("KEJLIST_DRAG_OUT");
+    if (!in || !out) return false;
+    std::vector<kejlist::DragRecord> records;
+    if (!kejlist::DecodeDragRecords(ReadBytes(in), records)) std::_Exit(2);
+    for (kejlist::DragRecord& record : records) record.source = kejlist::ListIdentity(record.listSerial);
+    const std::vector<uint8_t> bytes = kejlist::EncodeDragRecords(records);
+    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    std::_Exit(0);
+}();
 
 // Hands the dictionary data's notifications to the list, as the window does.
 class ListDocument : public Kejdata_IDocument {
@@ -196,6 +221,44 @@ TEST_F(ListCtrlTest, ADropFromAnotherListIsRefused) {
     QMimeData broken;
     kejlist::SetFormatData(broken, kejlist::kDragFormat, {1, 0, 0, 0, 9});
     EXPECT_EQ(list_.OnDropMgrMsg(3, &broken, target), 0);
+}
+
+TEST_F(ListCtrlTest, ADropFromAnotherProcessIsRefused) {
+    Open("Counter");
+    list_.show();
+    const Strings before = ShownNames();
+    list_.SetLineMode(1);
+    list_.SelectItem(Shown(before[0]));
+    std::unique_ptr<QMimeData> ours = list_.MakeDragData();
+    ASSERT_NE(ours, nullptr);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(kejlist::GetFormatData(*ours, kejlist::kDragFormat, bytes));
+    const std::string in = project_ + "/drag-in.bin", out = project_ + "/drag-out.bin";
+    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KEJLIST_DRAG_IN", QString::fromStdString(in));
+    environment.insert("KEJLIST_DRAG_OUT", QString::fromStdString(out));
+    other.setProcessEnvironment(environment);
+    other.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()), {});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.exitCode(), 0);
+    const std::vector<uint8_t> theirs = ReadBytes(out);
+    std::vector<kejlist::DragRecord> records;
+    ASSERT_TRUE(kejlist::DecodeDragRecords(theirs, records));
+    ASSERT_EQ(records.size(), 1u);
+    // The same row reference, name and list serial: only the process differs.
+    EXPECT_NE(records[0].source, kejlist::ListIdentity(list_.GetListSerial()));
+    EXPECT_EQ(records[0].listSerial, list_.GetListSerial());
+    QMimeData data;
+    kejlist::SetFormatData(data, kejlist::kDragFormat, theirs);
+    const QPoint target = list_.visualRect(list_.IndexOf(Shown(before[3]))).center();
+    EXPECT_EQ(list_.OnDropMgrMsg(3, &data, target), 0);
+    EXPECT_EQ(ShownNames(), before);
+    // Our own bytes, dropped the same way, are taken.
+    EXPECT_EQ(list_.OnDropMgrMsg(3, ours.get(), target), 2);
+    EXPECT_NE(ShownNames(), before);
 }
 
 TEST_F(ListCtrlTest, InitialValuesGoThroughTheChecks) {
