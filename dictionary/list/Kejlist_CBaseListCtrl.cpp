@@ -745,3 +745,107 @@ void Kejlist_CBaseListCtrl::OnListBeginDrag() {
     drag->setMimeData(data.release());
     drag->exec(Qt::CopyAction | Qt::MoveAction);
 }
+
+// ------------------------------------------------------------- locked variables
+
+std::string Kejlist_CBaseListCtrl::_StripComplexInfoFromVarName(const std::string& name, int levels) {
+    const size_t at = name.find('@');
+    const std::string scope = at == std::string::npos ? std::string() : name.substr(at);
+    const std::string base = name.substr(0, at);
+    if (levels <= 0) return base.substr(0, base.find_first_of(".[")) + scope;
+    size_t dot = std::string::npos;
+    for (int k = 0; k < levels; ++k) {
+        dot = base.find('.', dot == std::string::npos ? 0 : dot + 1);
+        if (dot == std::string::npos) return name;
+    }
+    if (dot + 1 >= base.size()) return name;
+    const size_t end = base.find_first_of(".[", dot + 1);
+    return base.substr(0, end) + scope;
+}
+
+std::string Kejlist_CBaseListCtrl::_GetIOVarNameFromWiring(const std::string& wiring) {
+    if (wiring.size() < 2) return std::string();
+    std::string text = wiring.substr(1);
+    const size_t first = text.find('.'), last = text.rfind('.');
+    if (first != std::string::npos) text[first] = '_';
+    if (last != std::string::npos) text[last] = '_';
+    return "_IO_" + text;
+}
+
+std::string Kejlist_CBaseListCtrl::_GetWiringFromIOVarName(const std::string& name) {
+    if (name.rfind("_IO_", 0) != 0) return std::string();
+    const std::string cut = name.substr(0, name.find_first_of(".["));
+    if (cut.size() < 9) return std::string();
+    std::string rest = cut.substr(5);
+    std::replace(rest.begin(), rest.end(), '_', '.');
+    return std::string("%") + cut[4] + rest;
+}
+
+int Kejlist_CBaseListCtrl::_LockState(const std::string& name, const std::string& scope, const std::string& wiring,
+                                      bool instance) const {
+    const bool global = scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord);
+    const std::string key = Upper(global ? name : name + "@" + scope);
+    if (instance) return m_lockedMemberKeys.count(key) ? 0 : 2;
+    if (m_lockedKeys.count(key)) return 1;
+    return !wiring.empty() && m_lockedWirings.count(Upper(wiring)) ? 1 : 2;
+}
+
+void Kejlist_CBaseListCtrl::SetVarLockedFlags(const std::vector<std::string>& locked, int firstTime) {
+    m_lockedVars = locked;
+    m_bLockedListInit = 1;
+    m_lockedKeys.clear();
+    m_lockedMemberKeys.clear();
+    m_lockedWirings.clear();
+    for (const std::string& entry : locked) {
+        const std::string wiring = _GetWiringFromIOVarName(entry);
+        if (!wiring.empty()) {
+            m_lockedWirings.insert(Upper(wiring));
+            continue;
+        }
+        const std::string key = Upper(_StripComplexInfoFromVarName(entry, 0));
+        m_lockedKeys.insert(key);
+        if (entry.find('.') != std::string::npos) m_lockedMemberKeys.insert(key);
+    }
+    if (m_nListKind != KEJLIST_VARIABLES && m_nListKind != KEJLIST_FIFTH) return;
+    const int lockedCell = m_Columns.locked, physicalCell = m_Columns.physicalValue;
+    if (lockedCell < 0 || physicalCell < 0) return;
+    std::vector<CDicRowObj*> rows;
+    for (CDicRowObj* row : GetDataRows())
+        if (m_nLockedListResource == -1 || m_nLockedListResource == row->m_lResRef) rows.push_back(row);
+    auto opens = [](const CDicRowObj* row) { return row->HasChild() > 0 || row->IsExpandable(); };
+    std::vector<std::string> texts(rows.size());
+    std::unordered_set<std::string> lockedWirings = m_lockedWirings;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        CDicRowObj* row = rows[i];
+        const bool instance = row->GetObjectType() == CDicRowObj::kInstance;
+        const bool wired = !row->m_strWiring.empty();
+        if (firstTime) {
+            texts[i] = std::string();
+        } else if (instance || (wired && opens(row))) {
+            texts[i] = std::string();
+        } else {
+            const std::string physical = row->GetCellText(physicalCell);
+            texts[i] = row->GetCellText(lockedCell) == m_sNo || !(physical.empty() || physical == "...")
+                           ? m_sNo
+                           : std::string();
+        }
+        if (instance || (wired && opens(row))) continue;
+        const std::string scope = m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : std::string();
+        const std::string name = m_Columns.name >= 0 ? row->GetCellText(m_Columns.name) : row->GetCellText(0);
+        if (_LockState(name, scope, row->m_strWiring, false) == 1) {
+            texts[i] = m_sYes;
+            if (wired) lockedWirings.insert(Upper(row->m_strWiring));
+        }
+    }
+    // Every row of a locked channel reads locked.
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i]->m_strWiring.empty() && !opens(rows[i]) && lockedWirings.count(Upper(rows[i]->m_strWiring)))
+            texts[i] = m_sYes;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        CDicRowObj* row = rows[i];
+        if (row->GetCellText(lockedCell) != texts[i]) SetCellText(row, lockedCell, texts[i]);
+        // An unlocked variable shows no physical value.
+        if (row->m_strWiring.empty() && texts[i] == m_sNo && !row->GetCellText(physicalCell).empty())
+            SetCellText(row, physicalCell, std::string());
+    }
+}

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Quillist/CListCtrlEx.h"
@@ -157,6 +158,30 @@ public:
     std::vector<std::string> GetDebugNames() const;
     CDicRowObj* FindDebugVar(const std::string& debugName) const;
 
+    // --- locked variables ----------------------------------------------------------
+    // The debugger's names of locked variables are a variable's name, "@"
+    // and its POU for a local; a field or element part after "." or "["
+    // counts for its variable. The locked cell of each top row reads "Yes"
+    // when its variable is locked, else "No" (empty for an instance of a
+    // function block, for a wired row that opens, and while no physical
+    // value is shown). `firstTime`: the list was never received before, so
+    // every locked cell is emptied first.
+    void SetVarLockedFlags(const std::vector<std::string>& locked, int firstTime);
+    const std::vector<std::string>& GetLockedVars() const { return m_lockedVars; }
+    int IsLockedListReceived() const { return m_bLockedListInit; }
+    // The name up to its first ".", "[" or "@", with "@" and the scope of
+    // the name when it has one (levels 0); with levels k > 0 the first k + 1
+    // components.
+    static std::string _StripComplexInfoFromVarName(const std::string& name, int levels);
+    // "_IO_IX1_2_3" is the I/O variable of wiring %IX1.2.3, and back; an
+    // empty text when the name is not one.
+    static std::string _GetIOVarNameFromWiring(const std::string& wiring);
+    static std::string _GetWiringFromIOVarName(const std::string& name);
+    // Whether a variable is locked by the list: 1 locked, 2 not locked, 0
+    // partly (an instance of a block some of whose members are locked).
+    // `scope` is the variable's scope cell, `instance` tells a block instance.
+    int _LockState(const std::string& name, const std::string& scope, const std::string& wiring, bool instance) const;
+
     // --- dragging -------------------------------------------------------------
     // Starts a drag of the selected top rows (plain text and the drag records).
     void OnListBeginDrag();
@@ -210,6 +235,14 @@ protected:
     std::unordered_map<std::string, SBlock> m_mapBlocksByName;
     // The dimensions of every array type: key of the type to its ranges in order.
     std::unordered_map<std::string, std::vector<std::pair<int32_t, int32_t>>> m_arrayDimensions;
+    std::vector<std::string> m_lockedVars;
+    // The locked list by key: the upper-case names cut to their variable
+    // (with "@" and the POU), those that name a member, and the wirings of
+    // the I/O names.
+    std::unordered_set<std::string> m_lockedKeys, m_lockedMemberKeys, m_lockedWirings;
+    int m_bLockedListInit = 0;
+    // The resource whose rows a locked list concerns (-1: every row).
+    int32_t m_nLockedListResource = -1;
     // Debug name (upper case) to the rows that show it.
     std::unordered_multimap<std::string, CDicRowObj*> m_mapDebugVars;
     // Column key to its column, for saving widths.

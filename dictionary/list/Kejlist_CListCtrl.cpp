@@ -29,7 +29,7 @@ namespace um = plat::usermsg;
 // type, by tab; the defined words take their fifth value.
 constexpr int kVariableLibrary = 16, kParameterLibrary = 12, kArrayLibrary = 7, kFieldLibrary = 6, kWordLibrary = 4;
 // Values of the variables tab the row object keeps (from 0).
-constexpr int kVariableScope = 9, kVariableWiring = 12;
+constexpr int kVariableName = 1, kVariableType = 3, kVariableScope = 9, kVariableWiring = 12;
 // The question asked before rows are reordered by dragging.
 constexpr const char* kDropQuestion =
     "Modifying the order of structure elements after their creation may shift initial values\n"
@@ -255,6 +255,7 @@ CDicRowObj* Kejlist_CListCtrl::CreateRowObject(Ruk_CRowInfo* row, int line) {
     if (!m_pList || !m_pDataServer) return nullptr;
     std::unique_ptr<KejdataCObList> values = m_pList->GetRowData(row);
     if (!values || values->IsEmpty()) return nullptr;
+    if (_IsLeftOutByFilter(*values)) return nullptr;
     const Kejdata_CValue* libraryValue = values->GetAt(static_cast<size_t>(std::max(0, _LibraryIndex())));
     const int32_t library = _LibraryIndex() >= 0 && libraryValue ? libraryValue->m_lValue : 0;
     const int32_t key = values->GetAt(0)->m_lValue;
@@ -905,6 +906,37 @@ void Kejlist_CListCtrl::OnDebugChange(int debugging) {
     const int kind = m_nListKind;
     m_nListKind = 0;
     Init(kind, m_pList);
+}
+
+bool Kejlist_CListCtrl::_IsLeftOutByFilter(const KejdataCObList& values) const {
+    if (!_m_bDebug || m_nListKind != KEJLIST_VARIABLES || m_nDisplayFilter == 0 || !m_bLockedListInit) return false;
+    auto text = [&values](int index) {
+        const Kejdata_CValue* value = values.GetAt(static_cast<size_t>(index));
+        return value ? value->m_strText : std::string();
+    };
+    const Kejdata_CValue* libraryValue = values.GetAt(kVariableLibrary);
+    int32_t type = -1, kind = -1, elementary = -1;
+    const bool instance = _GetReferencesFromString(libraryValue ? libraryValue->m_lValue : 0, type,
+                                                   text(kVariableType), &kind, elementary) != 0;
+    const int state = _LockState(text(kVariableName), text(kVariableScope), text(kVariableWiring), instance);
+    return (state == 1 && m_nDisplayFilter == 2) || (state == 2 && m_nDisplayFilter == 1);
+}
+
+void Kejlist_CListCtrl::OnVarLockList(const std::vector<std::string>& locked) {
+    if (m_bLockedListInit && locked == m_lockedVars) return;
+    SetVarLockedFlags(locked, 0);
+    if (m_nDisplayFilter != 0) {
+        ReinitList();
+        SetVarLockedFlags(locked, 0);
+    }
+}
+
+void Kejlist_CListCtrl::SetDisplayFilter(int filter) {
+    if (filter < 0 || filter > 2 || filter == m_nDisplayFilter) return;
+    m_nDisplayFilter = filter;
+    if (!_m_bDebug || m_nListKind != KEJLIST_VARIABLES) return;
+    ReinitList();
+    if (m_bLockedListInit) SetVarLockedFlags(m_lockedVars, 0);
 }
 
 void Kejlist_CListCtrl::SpySel() {

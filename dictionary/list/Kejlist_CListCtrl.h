@@ -118,6 +118,15 @@ public:
     std::function<void(const std::vector<CDicRowObj*>&)> OnSpyVariables;
     // Sends the selected variables to the spy list.
     void SpySel();
+    // The debugger's list of locked variables: an unchanged list once
+    // received changes nothing; otherwise the rows are refilled when a
+    // display filter is set, and their locked cells set again.
+    void OnVarLockList(const std::vector<std::string>& locked);
+    // The display filter of the main frame: 0 every variable, 1 the locked
+    // ones, 2 the unlocked ones (while debugging, on the variables tab); the
+    // rows are refilled when it changes.
+    void SetDisplayFilter(int filter);
+    int GetDisplayFilter() const { return m_nDisplayFilter; }
 
     // The dictionary's check messages and questions go to the process's
     // user-message sink (plat::usermsg).
@@ -154,6 +163,9 @@ private:
     Kejdata_CList* m_pList = nullptr;
     int m_bDefinedWords = 0;
     int m_bStructFields = 0;
+    // Whether the display filter leaves the variable of these values out.
+    bool _IsLeftOutByFilter(const KejdataCObList& values) const;
+    int m_nDisplayFilter = 0;
     int m_nLastSortColumn = -1;
     int m_bLastSortAscending = 0;  // the types tab shows the fields of a structure
     std::vector<std::string> m_SavedSelection;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "dictionary/data/tests/KejdataTestSupport.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
@@ -495,6 +496,55 @@ TEST_F(ListCtrlTest, DuplicateRenumberAndTheSortDialogsChoiceWorkOnTheSelection)
     list_.Sort(0, 0);
     EXPECT_EQ(ShownNames(),
               (Strings{"Wrapped", "MaxCount", "Increment", "Count2", "Count1", "Count", "..."}));
+}
+
+TEST(LockedNames, StripWiringAndIONames) {
+    const std::tuple<const char*, int, const char*> strips[] = {
+        {"inst.sub.x[2]@P", 1, "inst.sub@P"}, {"inst.sub.x[2]@P", 0, "inst@P"}, {"Arr[3]", 0, "Arr"},
+        {"Count", 0, "Count"},                {"a.b", 2, "a.b"},              {"a.", 1, "a."}};
+    for (const auto& [name, levels, stripped] : strips)
+        EXPECT_EQ(Kejlist_CBaseListCtrl::_StripComplexInfoFromVarName(name, levels), stripped) << name << levels;
+    EXPECT_EQ(Kejlist_CBaseListCtrl::_GetIOVarNameFromWiring("%IX1.2.3"), "_IO_IX1_2_3");
+    EXPECT_EQ(Kejlist_CBaseListCtrl::_GetWiringFromIOVarName("_IO_IX1_2_3"), "%IX1.2.3");
+    EXPECT_EQ(Kejlist_CBaseListCtrl::_GetWiringFromIOVarName("_IO_QX1_0_3.x"), "%QX1.0.3");
+    EXPECT_EQ(Kejlist_CBaseListCtrl::_GetWiringFromIOVarName("_IO_IX1"), "");
+    EXPECT_EQ(Kejlist_CBaseListCtrl::_GetWiringFromIOVarName("COUNT"), "");
+}
+
+TEST_F(ListCtrlTest, LockedVariablesAreMarkedAndTheDisplayFilterShowsThemOrTheOthers) {
+    ProjectSql("UPDATE Symbols SET Wiring = '%QX1.0.3' WHERE Name = 'Wrapped'");
+    Kejlist_CBaseListCtrl::SetDebug(1);
+    struct DebugOff {
+        ~DebugOff() { Kejlist_CBaseListCtrl::SetDebug(0); }
+    } off;
+    Open("Counter");
+    list_.show();
+    const int locked = list_.GetColumns().locked, physical = list_.GetColumns().physicalValue;
+    ASSERT_GE(locked, 0);
+    ASSERT_GE(physical, 0);
+    for (const char* name : {"Count", "MaxCount", "Wrapped", "Increment"})
+        list_.SetCellText(Shown(name), physical, "1");
+    // A member of Count, the local Increment of Counter and Wrapped's channel.
+    const Strings lockedNames = {"count.x", "INCREMENT@Counter", "_IO_QX1_0_3"};
+    list_.OnVarLockList(lockedNames);
+    const std::pair<const char*, const char*> marks[] = {
+        {"Count", "Yes"}, {"MaxCount", "No"}, {"Wrapped", "Yes"}, {"Increment", "Yes"}};
+    for (const auto& [name, mark] : marks) EXPECT_EQ(Shown(name)->GetCellText(locked), mark) << name;
+    // An unlocked variable shows no physical value.
+    EXPECT_EQ(Shown("MaxCount")->GetCellText(physical), "");
+    EXPECT_EQ(Shown("Count")->GetCellText(physical), "1");
+
+    list_.SetDisplayFilter(1);
+    EXPECT_EQ(ShownNames(), (Strings{"Count", "Wrapped", "Increment"}));
+    EXPECT_EQ(Shown("Count")->GetCellText(locked), "Yes");
+    list_.SetDisplayFilter(2);
+    EXPECT_EQ(ShownNames(), (Strings{"MaxCount"}));
+    // A new list refills the filtered rows.
+    list_.OnVarLockList({"MaxCount"});
+    EXPECT_EQ(ShownNames(), (Strings{"Count", "Wrapped", "Increment"}));
+    list_.SetDisplayFilter(0);
+    EXPECT_EQ(ShownNames().size(), 4u);
+    EXPECT_EQ(Shown("MaxCount")->GetCellText(locked), "Yes");
 }
 
 TEST_F(ListCtrlTest, TheSelectionModeIsKeptInTheSettingsFile) {
