@@ -25,6 +25,7 @@
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "dictionary/data/Kejdata_CTree.h"
+#include "debugger/debug/Wib_CDebug.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/profile/Profile.h"
@@ -272,18 +273,63 @@ Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
     }
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(500);
-    connect(m_pTimer, &QTimer::timeout, this, [this] { RefreshLiveValues(); });
+    connect(m_pTimer, &QTimer::timeout, this, [this] {
+        RefreshLiveValues();
+        FollowLocksAndFilter();
+    });
     m_pList->OnForceVariable = [this](CDicRowObj* row) { Force(*row); };
     m_pList->OnSpyVariables = [this](const std::vector<CDicRowObj*>& rows) { Spy(rows); };
 }
 
 Dic_CViewList::~Dic_CViewList() {
     m_pTimer->stop();
+    StopLockedList();
     m_pReader.reset();
+}
+
+Wib_CDebug* Dic_CViewList::Debugger() const { return m_pMainFrame ? m_pMainFrame->GetDebugger() : nullptr; }
+
+void Dic_CViewList::StopLockedList() {
+    // A debugger the main frame no longer holds is gone with its windows.
+    if (m_pLockDebugger && Debugger() == m_pLockDebugger)
+        m_pLockDebugger->UnRegisterForMsg(reinterpret_cast<intptr_t>(this));
+    m_pLockDebugger = nullptr;
+}
+
+void Dic_CViewList::FollowLocksAndFilter() {
+    if (m_pMainFrame) m_pList->SetDisplayFilter(m_pMainFrame->GetDisplayFilter());
+    // The locked variables are asked for every fourth tick (two seconds);
+    // the answer is read on the next tick.
+    Wib_CDebug* debugger = Debugger();
+    if (!debugger) return;
+    if (m_pLockDebugger != debugger) {
+        StopLockedList();
+        // Only while a window is registered does the debugger keep the answers.
+        debugger->RegisterForMsg(reinterpret_cast<intptr_t>(this));
+        m_pLockDebugger = debugger;
+    }
+    if (m_nLockTicks > 0) {
+        Wib_CStringList locked;
+        debugger->GetVarLockList(&locked);
+        if (m_bLockAsked) m_pList->OnVarLockList(locked);
+    }
+    if (m_nLockTicks++ % 4 != 0) return;
+    std::string configuration = Kejlist_CBaseListCtrl::GetGlobalConfigName();
+    std::string resource = Kejlist_CBaseListCtrl::GetGlobalResName();
+    for (CDicRowObj* row : m_pList->GetDataRows()) {
+        if (!configuration.empty() && !resource.empty()) break;
+        configuration = row->m_strConfigName;
+        resource = row->m_strResName;
+    }
+    if (configuration.empty() || resource.empty()) return;
+    if (debugger->GetLockVarListA(configuration.c_str(), resource.c_str()) == 20) m_bLockAsked = true;
 }
 
 void Dic_CViewList::DebugModeChanged(bool debugging, const std::string& projectFolder) {
     m_pTimer->stop();
+    StopLockedList();
+    m_nLockTicks = 0;
+    m_bLockAsked = false;
     m_ReadNames.clear();
     m_pReader.reset();
     if (!projectFolder.empty()) m_strProjectFolder = projectFolder;
@@ -293,6 +339,7 @@ void Dic_CViewList::DebugModeChanged(bool debugging, const std::string& projectF
     m_pReader->InitRead(nullptr, m_strProjectFolder, nullptr);
     m_pReader->PutFormat(static_cast<uint16_t>(m_nIntFormat), static_cast<uint16_t>(m_nRealFormat));
     RefreshLiveValues();
+    FollowLocksAndFilter();
     m_pTimer->start();
 }
 

@@ -6,6 +6,7 @@
 // in four tabs (variables, parameters, types, defined words) and
 // Dic_CViewList with the dictionary list under its title bar.
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@ class CZamApp;
 class QAction;
 class QTimer;
 class QToolBar;
+class Wib_CDebug;
 class Wib_CReadVar;
 class Zam_CMainFrame;
 class Kejdata_CTree;
@@ -117,7 +119,13 @@ public:
     int GetRealFormat() const { return m_nRealFormat; }
     void SetFormats(int intFormat, int realFormat);
 
+    // One tick of the live values' timer: the list follows the main frame's
+    // display filter, and the debugger's list of locked variables.
+    void FollowLocksAndFilter();
+
 private:
+    Wib_CDebug* Debugger() const;
+    void StopLockedList();
     // The name the reader knows a row's variable by (empty: none).
     std::string Link(CDicRowObj& row);
     void Force(CDicRowObj& row);
@@ -125,7 +133,8 @@ private:
 
     Dic_CDoc& m_Document;
     CZamApp* m_pApp;
-    Zam_CMainFrame* m_pMainFrame = nullptr;
+    // Null once the main frame goes (it may go before the view).
+    QPointer<Zam_CMainFrame> m_pMainFrame;
     QLabel* m_pTitle = nullptr;
     Kejlist_CListCtrl* m_pList = nullptr;
     std::unique_ptr<Wib_CReadVar> m_pReader;
@@ -133,6 +142,9 @@ private:
     std::string m_strProjectFolder;
     std::unordered_map<std::string, std::string> m_ReadNames;  // debug name to the reader's name
     int m_nIntFormat = 10, m_nRealFormat = 0;
+    Wib_CDebug* m_pLockDebugger = nullptr;  // the debugger the view is registered with
+    int m_nLockTicks = 0;
+    bool m_bLockAsked = false;
 };
 
 // The start address typed in the Renumber Addresses dialog: at most nine
