@@ -518,29 +518,41 @@ void Kejlist_CListCtrl::AskHooksAndSave() {
     m_CopiedNames.clear();
 }
 
-int32_t Kejlist_CListCtrl::_FindRefVarFromName(const std::string& name) const {
+std::unordered_map<std::string, int32_t> Kejlist_CListCtrl::_RefVarsByName() const {
+    std::unordered_map<std::string, int32_t> references;
     const bool withScope = m_nListKind == KEJLIST_VARIABLES || m_nListKind == KEJLIST_FIFTH;
-    if (!withScope && m_nListKind != KEJLIST_PARAMETERS) return 0;
+    if (!withScope && m_nListKind != KEJLIST_PARAMETERS) return references;
     for (CDicRowObj* row : GetDataRows()) {
+        const Ruk_CRowInfo* info = row->GetRowInfo();
+        if (!info || !info->GetCell(0)) continue;
         const std::string own = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
         const std::string scope = withScope && m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : "";
-        // The copied names carry "@" and the scope only for a local.
-        const bool same = plat::text::EqualsNoCase(own + "@" + scope, name) ||
-                          ((scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord)) &&
-                           plat::text::EqualsNoCase(own, name));
-        const Ruk_CRowInfo* info = row->GetRowInfo();
-        if (same && info && info->GetCell(0)) return info->GetCell(0)->m_lValue;
+        // The copied names carry "@" and the scope only for a local; the
+        // first row of a name in list order answers.
+        const int32_t reference = info->GetCell(0)->m_lValue;
+        references.emplace(plat::text::ToUpperAscii(own + "@" + scope), reference);
+        if (scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord))
+            references.emplace(plat::text::ToUpperAscii(own), reference);
     }
-    return 0;
+    return references;
+}
+
+int32_t Kejlist_CListCtrl::_FindRefVarFromName(const std::string& name) const {
+    const auto references = _RefVarsByName();
+    const auto found = references.find(plat::text::ToUpperAscii(name));
+    return found == references.end() ? 0 : found->second;
 }
 
 void Kejlist_CListCtrl::TellHooksAfterCopy() {
     std::vector<int32_t> sources, copies;
     std::string text = GetGlobalResName();
+    // One index for every name: a paste of many rows stays linear.
+    const auto references = _RefVarsByName();
     for (const auto& [name, reference] : m_CopiedNames) {
         if (reference == 0) continue;
         sources.push_back(reference);
-        copies.push_back(_FindRefVarFromName(name));
+        const auto found = references.find(plat::text::ToUpperAscii(name));
+        copies.push_back(found == references.end() ? 0 : found->second);
         text += "/" + name;
     }
     if (!sources.empty())

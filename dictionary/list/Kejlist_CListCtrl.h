@@ -7,6 +7,7 @@
 // tab while debugging.
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ public:
     // The reference of the top row of that name ("@" and the scope on the
     // variables tab), case ignored; 0 when none.
     int32_t _FindRefVarFromName(const std::string& name) const;
+    // Those references by upper-case name, for every top row at once.
+    std::unordered_map<std::string, int32_t> _RefVarsByName() const;
 
     // --- editing commands -------------------------------------------------------
     void AddRow();
