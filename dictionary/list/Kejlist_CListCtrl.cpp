@@ -612,6 +612,65 @@ std::vector<std::string> Kejlist_CListCtrl::GetColumnTitles() const {
     return titles;
 }
 
+bool Kejlist_CListCtrl::FindNext(const std::string& text, bool matchCase, bool whole) {
+    if (text.empty() || GetColumnCount() == 0) return false;
+    const std::string wanted = matchCase ? text : plat::text::ToUpperAscii(text);
+    // The current cell; none counts as the first line's first cell.
+    const QModelIndex current = currentIndex();
+    const CRowObj* at = RowOf(current);
+    int line = at ? at->GetIndexInList() : 0;
+    int column = at ? std::max(0, current.column()) : 0;
+    if (line < 0) line = 0;
+    // The search starts after the current cell (or line).
+    if (m_bLineMode) {
+        ++line;
+        column = 0;
+    } else {
+        column = header()->visualIndex(column) + 1;
+    }
+    const int columns = GetColumnCount();
+    for (int item = line; item < GetItemCount(); ++item, column = 0) {
+        CRowObj* row = GetRow(item);
+        if (!row || row->IsSpecialEmptyRow()) continue;
+        for (int visual = column; visual < columns; ++visual) {
+            const int logical = header()->logicalIndex(visual);
+            const std::string cell = matchCase ? row->GetCellText(logical)
+                                               : plat::text::ToUpperAscii(row->GetCellText(logical));
+            if (cell.empty()) continue;
+            if (whole ? cell != wanted : cell.find(wanted) == std::string::npos) continue;
+            DeselectAll();
+            EnsureVisible(row);
+            if (m_bLineMode) SelectItem(row);
+            else SelectCell(row, logical);
+            setCurrentIndex(IndexOf(row, logical));
+            return true;
+        }
+    }
+    QApplication::beep();
+    return false;
+}
+
+int Kejlist_CListCtrl::CanReplace() const {
+    return IsEditable() && m_pList && !m_pList->IsNodeTreeReadOnly() ? 1 : 0;
+}
+
+int32_t Kejlist_CListCtrl::ReplaceCurrent(const std::string& text, const std::string& replacement) {
+    if (!CanReplace()) return 0;
+    const QModelIndex current = currentIndex();
+    auto* row = static_cast<CDicRowObj*>(RowOf(current));
+    if (!row || row->GetParent() || row->IsSpecialEmptyRow() || !row->GetRowInfo()) return 0;
+    // The data list counts the shown columns from 1.
+    const int32_t result = m_pList->Replace(row->GetRowInfo(), current.column() + 1, replacement, text);
+    RefreshRow(row->GetRowInfo());
+    return result;
+}
+
+int32_t Kejlist_CListCtrl::ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase,
+                                      bool whole) {
+    if (!CanReplace() || text.empty()) return 0;
+    return m_pList->ReplaceAll(text, replacement, matchCase ? 0 : 1, whole ? 1 : 0);
+}
+
 CDicRowObj* Kejlist_CListCtrl::FirstSelectedDataRow() const {
     for (CRowObj* row : GetSelectedRows()) {
         if (row->GetParent() || row->IsSpecialEmptyRow()) continue;

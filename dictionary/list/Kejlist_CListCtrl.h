@@ -102,6 +102,21 @@ public:
     // The titles of the columns in their shown order (the Sort dialog's list).
     std::vector<std::string> GetColumnTitles() const;
 
+    // --- find and replace ---------------------------------------------------------
+    // Selects the next cell holding the text (or, whole, equal to it), from
+    // the current cell on: in cell mode from the cell to its right, in line
+    // mode from the next line. Case counts only with `matchCase`; the special
+    // line and empty cells never match. False (and a beep) when none is left.
+    bool FindNext(const std::string& text, bool matchCase, bool whole);
+    // Replaces the first occurrence of the text in the current cell (its
+    // checks apply); 0, or the refusing check's message.
+    int32_t ReplaceCurrent(const std::string& text, const std::string& replacement);
+    // Replaces in every shown row where the column allows it; the answer of
+    // the last replacement tried.
+    int32_t ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase, bool whole);
+    // Whether replacing is allowed: not while debugging, not read-only.
+    int CanReplace() const;
+
     // --- in-place editing ---------------------------------------------------------
     // 1 refuses the edit.
     int OnListBeginEdit(CDicRowObj* row, int column);

@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -58,6 +60,10 @@ enum : int {
     kCmdSortAscending = 722,
     kCmdIntDecimal = 777,
     kCmdIntHexadecimal = 778,
+    kCmdFindReplace = 725,
+    // The main frame's Find / Replace (Ctrl+F) opens the dictionary's own
+    // while the dictionary is active.
+    kCmdMainFindReplace = 7122,
 };
 
 // Options > Numerical Display > Real: the command and its digits after the
@@ -533,6 +539,7 @@ void DIC_CChildFrame::BuildToolBar() {
     add(kCmdSortAscending, "Sort Ascending");
     add(kCmdSortDescending, "Sort Descending");
     add(kCmdRenumberAddresses, "Renumber Addresses");
+    add(kCmdFindReplace, "Find / Replace");
     // Options > Numerical Display: the integer and real formats, checked on
     // the current one.
     auto* options = new QToolButton(m_pToolBar);
@@ -612,6 +619,62 @@ void DIC_CChildFrame::RunRenumberAddresses() {
     if (dialog.exec() == QDialog::Accepted) m_pListView->GetList().RenumberAddress(address);
 }
 
+QDialog* DIC_CChildFrame::OpenFindReplace() {
+    Kejlist_CListCtrl& list = m_pListView->GetList();
+    const bool replacing = list.CanReplace() != 0;
+    if (!m_pFindDialog) {
+        m_pFindDialog = new QDialog(this);
+        m_pFindDialog->setObjectName(QStringLiteral("DictionaryFindReplace"));
+        auto* form = new QFormLayout(m_pFindDialog);
+        auto* find = new QLineEdit(m_pFindDialog);
+        find->setObjectName(QStringLiteral("find"));
+        auto* replacement = new QLineEdit(m_pFindDialog);
+        replacement->setObjectName(QStringLiteral("replace"));
+        auto* matchCase = new QCheckBox(QStringLiteral("Match &case"), m_pFindDialog);
+        auto* whole = new QCheckBox(QStringLiteral("Match &whole word only"), m_pFindDialog);
+        form->addRow(QStringLiteral("Fi&nd what:"), find);
+        form->addRow(QStringLiteral("Re&place with:"), replacement);
+        form->addRow(matchCase);
+        form->addRow(whole);
+        auto* buttons = new QDialogButtonBox(m_pFindDialog);
+        QPushButton* next = buttons->addButton(QStringLiteral("&Find Next"), QDialogButtonBox::ActionRole);
+        QPushButton* one = buttons->addButton(QStringLiteral("&Replace"), QDialogButtonBox::ActionRole);
+        QPushButton* all = buttons->addButton(QStringLiteral("Replace &All"), QDialogButtonBox::ActionRole);
+        one->setObjectName(QStringLiteral("replaceOne"));
+        all->setObjectName(QStringLiteral("replaceAll"));
+        buttons->addButton(QDialogButtonBox::Close);
+        next->setDefault(true);
+        form->addRow(buttons);
+        auto text = [](QLineEdit* edit) { return edit->text().toStdString(); };
+        connect(next, &QPushButton::clicked, this, [this, find, matchCase, whole, text] {
+            m_pListView->GetList().FindNext(text(find), matchCase->isChecked(), whole->isChecked());
+        });
+        connect(one, &QPushButton::clicked, this, [this, find, replacement, matchCase, whole, text] {
+            Kejlist_CListCtrl& target = m_pListView->GetList();
+            target.ReplaceCurrent(text(find), text(replacement));
+            target.FindNext(text(find), matchCase->isChecked(), whole->isChecked());
+        });
+        connect(all, &QPushButton::clicked, this, [this, find, replacement, matchCase, whole, text] {
+            m_pListView->GetList().ReplaceAll(text(find), text(replacement), matchCase->isChecked(),
+                                              whole->isChecked());
+        });
+        connect(buttons, &QDialogButtonBox::rejected, m_pFindDialog, &QDialog::close);
+        connect(m_pFindDialog, &QDialog::finished, this, [this] { m_pListView->GetList().setFocus(); });
+    }
+    m_pFindDialog->setWindowTitle(replacing ? QStringLiteral("Replace") : QStringLiteral("Find"));
+    // Find only while debugging or on a read-only list.
+    for (const char* name : {"replace", "replaceOne", "replaceAll"})
+        if (auto* widget = m_pFindDialog->findChild<QWidget*>(QString::fromUtf8(name))) widget->setEnabled(replacing);
+    // The search text starts as the current cell's.
+    const QModelIndex current = list.currentIndex();
+    if (CRowObj* row = list.RowOf(current))
+        m_pFindDialog->findChild<QLineEdit*>(QStringLiteral("find"))
+            ->setText(QString::fromStdString(row->GetCellText(list.IsLineMode() ? 0 : std::max(0, current.column()))));
+    m_pFindDialog->show();
+    m_pFindDialog->raise();
+    return m_pFindDialog;
+}
+
 void DIC_CChildFrame::RunSort(int ascending) {
     Kejlist_CListCtrl& list = m_pListView->GetList();
     QDialog dialog(this);
@@ -648,7 +711,7 @@ bool DIC_CChildFrame::HandlesCommand(int id) {
         case kCmdSave: case kCmdCopy: case kCmdCut: case kCmdPaste: case kCmdDelete: case kCmdUndo:
         case kCmdRedo: case kCmdAddRow: case kCmdInsertRow: case kCmdGridRowMode: case kCmdSpySelection:
         case kCmdDuplicate: case kCmdSortAscending: case kCmdSortDescending: case kCmdRenumberAddresses:
-        case kCmdIntDecimal: case kCmdIntHexadecimal:
+        case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace: case kCmdMainFindReplace:
             return true;
         default: return RealFormatOfCommand(id) >= 0;
     }
@@ -677,6 +740,8 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdRenumberAddresses: return list.CanRenumberAddress() != 0;
         case kCmdIntDecimal:
         case kCmdIntHexadecimal: return true;
+        case kCmdFindReplace:
+        case kCmdMainFindReplace: return !editing && list.GetDataList() != nullptr;
         default: return RealFormatOfCommand(id) >= 0;
     }
 }
@@ -700,6 +765,8 @@ bool DIC_CChildFrame::OnCommand(int id) {
         case kCmdSortAscending: RunSort(1); break;
         case kCmdSortDescending: RunSort(0); break;
         case kCmdRenumberAddresses: RunRenumberAddresses(); break;
+        case kCmdFindReplace:
+        case kCmdMainFindReplace: OpenFindReplace(); break;
         case kCmdIntDecimal:
         case kCmdIntHexadecimal:
             m_pListView->SetFormats(id == kCmdIntHexadecimal ? 16 : 10, m_pListView->GetRealFormat());

@@ -19,6 +19,7 @@
 class CDicRowObj;
 class CZamApp;
 class QAction;
+class QDialog;
 class QTimer;
 class QToolBar;
 class Wib_CDebug;
@@ -181,6 +182,11 @@ private:
     void RunDuplicate();
     void RunRenumberAddresses();
     void RunSort(int ascending);
+public:
+    // Shows the window's modeless find and replace dialog (find only while
+    // debugging or on a read-only list).
+    QDialog* OpenFindReplace();
+private:
     // Enables the tool bar's commands and checks the current formats.
     void UpdateActions();
 
@@ -188,6 +194,7 @@ private:
     std::unique_ptr<Dic_CDoc> m_pDocument;
     QSplitter* m_pSplitter = nullptr;
     QToolBar* m_pToolBar = nullptr;
+    QDialog* m_pFindDialog = nullptr;  // child of the frame
     std::vector<std::pair<int, QAction*>> m_Actions;  // the tool bar's commands
     Dic_CView* m_pTreeView = nullptr;
     Dic_CViewList* m_pListView = nullptr;

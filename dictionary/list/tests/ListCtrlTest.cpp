@@ -498,6 +498,48 @@ TEST_F(ListCtrlTest, DuplicateRenumberAndTheSortDialogsChoiceWorkOnTheSelection)
               (Strings{"Wrapped", "MaxCount", "Increment", "Count2", "Count1", "Count", "..."}));
 }
 
+TEST_F(ListCtrlTest, FindNextWalksTheCellsAndReplaceChangesThroughTheChecks) {
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const int type = list_.GetColumns().type, comment = list_.GetColumns().comment,
+              initial = list_.GetColumns().initialValue;
+    ASSERT_NE(Shown("Count")->GetCellText(comment).find("count"), std::string::npos);
+    list_.DeselectAll();
+    list_.SelectCell(Shown("Count"), 0);
+    list_.setCurrentIndex(list_.IndexOf(Shown("Count"), 0));
+    // From Count's name on, ignoring case: the comment of the same row.
+    ASSERT_TRUE(list_.FindNext("COUNT", false, false));
+    EXPECT_EQ(list_.RowOf(list_.currentIndex()), Shown("Count"));
+    EXPECT_EQ(list_.currentIndex().column(), comment);
+    // Whole texts: the next "DINT" is MaxCount's type, and its name is
+    // found whole.
+    ASSERT_TRUE(list_.FindNext("dint", false, true));
+    EXPECT_EQ(list_.RowOf(list_.currentIndex()), Shown("MaxCount"));
+    EXPECT_EQ(list_.currentIndex().column(), type);
+    EXPECT_FALSE(list_.FindNext("Dint", true, true));  // case counts
+    list_.setCurrentIndex(list_.IndexOf(Shown("Count"), 0));
+    ASSERT_TRUE(list_.FindNext("maxcount", false, true));
+    EXPECT_EQ(list_.RowOf(list_.currentIndex()), Shown("MaxCount"));
+    EXPECT_EQ(list_.currentIndex().column(), 0);
+    EXPECT_FALSE(list_.FindNext("no such text", false, false));
+
+    // Replace in the current cell goes through the cell's check: "1x0" is
+    // no DINT, "200" is.
+    list_.setCurrentIndex(list_.IndexOf(Shown("MaxCount"), initial));
+    EXPECT_NE(list_.ReplaceCurrent("0", "x"), 0);
+    EXPECT_EQ(Shown("MaxCount")->GetCellText(initial), "100");
+    EXPECT_EQ(list_.ReplaceCurrent("100", "200"), 0);
+    EXPECT_EQ(Shown("MaxCount")->GetCellText(initial), "200");
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "MaxCount"), 6), "200");
+    // Replace all, whole texts only: Count's initial 0, not MaxCount's 200;
+    // the type column is not one that is replaced.
+    EXPECT_EQ(list_.ReplaceAll("0", "5", false, true), 0);
+    EXPECT_EQ(Shown("Count")->GetCellText(initial), "5");
+    EXPECT_EQ(Shown("MaxCount")->GetCellText(initial), "200");
+    EXPECT_EQ(list_.ReplaceAll("DINT", "LINT", false, true), 0);
+    EXPECT_EQ(Shown("Count")->GetCellText(type), "DINT");
+}
+
 TEST(LockedNames, StripWiringAndIONames) {
     const std::tuple<const char*, int, const char*> strips[] = {
         {"inst.sub.x[2]@P", 1, "inst.sub@P"}, {"inst.sub.x[2]@P", 0, "inst@P"}, {"Arr[3]", 0, "Arr"},

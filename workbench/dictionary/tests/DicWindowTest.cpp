@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QMdiArea>
 #include <QMimeData>
@@ -261,7 +262,7 @@ TEST(DicDialogTexts, StartAddressesAndRangesAreReadAsTheDialogsAcceptThem) {
     }
 }
 
-TEST_F(DicWindowTest, CtrlUDuplicatesThroughItsDialogAndTheFormatsAreKept) {
+TEST_F(DicWindowTest, CtrlUDuplicatesTheFormatsAreKeptAndFindGoesToTheNextMatch) {
     Start();
     DIC_CChildFrame* dic = OpenCounterInRowMode();
     ASSERT_NE(dic, nullptr);
@@ -300,6 +301,28 @@ TEST_F(DicWindowTest, CtrlUDuplicatesThroughItsDialogAndTheFormatsAreKept) {
     Dic_CViewList again(dic->GetDocument(), app_.get());
     EXPECT_EQ(again.GetIntFormat(), 16);
     EXPECT_EQ(again.GetRealFormat(), 0);
+
+    // The main frame's Find / Replace, while the dictionary is active, opens
+    // the dictionary's find dialog, which starts from the current cell's
+    // text; Find Next goes to MaxCount.
+    list.setFocus();
+    list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), 0));
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->GetCommandAction(7122)->isEnabled());
+    frame_->GetCommandAction(7122)->trigger();
+    auto* dialog = dic->findChild<QDialog*>(QStringLiteral("DictionaryFindReplace"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    auto* find = dialog->findChild<QLineEdit*>(QStringLiteral("find"));
+    EXPECT_EQ(find->text().toStdString(), "Count");
+    find->setText(QStringLiteral("maxcount"));
+    QPushButton* next = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("&Find Next")) next = button;
+    ASSERT_NE(next, nullptr);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(list.RowOf(list.currentIndex()), Shown(list, "MaxCount"));
+    dialog->close();
 }
 
 }  // namespace dic_window_test
