@@ -1,11 +1,20 @@
 #include "dictionary/list/Kejlist_CBaseListCtrl.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QDrag>
 #include <QHeaderView>
 #include <QMimeData>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
@@ -54,6 +63,148 @@ void Kejlist_CBaseListCtrl::SetPaths(const std::string& settingsFile, const std:
     m_sSettingsFile = settingsFile;
     m_sProjectFolder = projectFolder;
     m_sListFile = projectFolder + "/DDCconf.ini";
+    _ReadFont();
+    _ReadColors();
+}
+
+namespace {
+
+constexpr const char* kColorsSection = "COLORS";
+constexpr const char* kFontSection = "DICFONT";
+constexpr const char* kDefaultFace = "MS Sans Serif";
+
+QColor ToQColor(uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+uint32_t FromQColor(const QColor& colour) {
+    return static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |
+           static_cast<uint32_t>(colour.blue()) << 16;
+}
+
+}  // namespace
+
+void Kejlist_CBaseListCtrl::_ReadColors() {
+    m_crReadOnlyText = 0x969696;
+    if (m_sListFile.empty()) return;
+    const std::pair<const char*, uint32_t*> keys[] = {{"Scope", &m_crScope},
+                                                      {"Text", &m_crText},
+                                                      {"Instance", &m_crInstance},
+                                                      {"DebugTrue", &m_crDebugTrue},
+                                                      {"DebugFalse", &m_crDebugFalse}};
+    for (const auto& [key, colour] : keys) {
+        const std::string text = plat::profile::GetString(m_sListFile, kColorsSection, key, "");
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+        if (!text.empty() && end && *end == '\0') *colour = static_cast<uint32_t>(value & 0xFFFFFF);
+    }
+}
+
+void Kejlist_CBaseListCtrl::_WriteColors() const {
+    if (m_sListFile.empty()) return;
+    const std::pair<const char*, uint32_t> keys[] = {
+        {"Scope", m_crScope}, {"Text", m_crText}, {"Instance", m_crInstance},
+        {"DebugTrue", m_crDebugTrue}, {"DebugFalse", m_crDebugFalse}};
+    for (const auto& [key, colour] : keys)
+        plat::profile::WriteString(m_sListFile, kColorsSection, key, std::to_string(colour));
+}
+
+void Kejlist_CBaseListCtrl::_ReadFont() {
+    if (m_sSettingsFile.empty()) return;
+    const std::string face = plat::profile::GetString(m_sSettingsFile, kFontSection, "FaceName", "");
+    if (face.empty()) return;
+    const int height = plat::profile::GetInt(m_sSettingsFile, kFontSection, "Height", -12);
+    QFont chosen(QString::fromStdString(face.substr(0, 31)));
+    // The height is the character height in pixels, kept negative.
+    chosen.setPixelSize(std::max(1, std::abs(height)));
+    chosen.setWeight(plat::profile::GetInt(m_sSettingsFile, kFontSection, "Bold", 0) > 0 ? QFont::Bold
+                                                                                        : QFont::Normal);
+    chosen.setItalic(plat::profile::GetInt(m_sSettingsFile, kFontSection, "Italic", 0) == 1);
+    setFont(chosen);
+}
+
+void Kejlist_CBaseListCtrl::_WriteFont() const {
+    if (m_sSettingsFile.empty()) return;
+    const QFont current = font();
+    const int pixels = current.pixelSize() > 0 ? current.pixelSize() : QFontInfo(current).pixelSize();
+    plat::profile::WriteString(m_sSettingsFile, kFontSection, "FaceName", current.family().toStdString());
+    plat::profile::WriteString(m_sSettingsFile, kFontSection, "Height", std::to_string(-pixels));
+    plat::profile::WriteString(m_sSettingsFile, kFontSection, "Italic", current.italic() ? "1" : "0");
+    plat::profile::WriteString(m_sSettingsFile, kFontSection, "Bold", current.weight() == QFont::Bold ? "1" : "0");
+}
+
+void Kejlist_CBaseListCtrl::_UpdateColors() {
+    for (CDicRowObj* row : GetDataRows()) _SetRowObjColors(row);
+    viewport()->update();
+}
+
+void Kejlist_CBaseListCtrl::SetColorsAndFont(uint32_t text, uint32_t readOnlyText, uint32_t background,
+                                             uint32_t scope, uint32_t instance, uint32_t debugTrue,
+                                             uint32_t debugFalse, std::string& faceName, int pointSize, int bold) {
+    m_crText = text;
+    m_crReadOnlyText = readOnlyText;
+    m_crBackground = background;
+    m_crScope = scope;
+    m_crInstance = instance;
+    m_crDebugTrue = debugTrue;
+    m_crDebugFalse = debugFalse;
+    _UpdateColors();
+    if (faceName.empty()) faceName = kDefaultFace;
+    QFont chosen(QString::fromStdString(faceName));
+    chosen.setPointSize(pointSize > 0 ? pointSize : 12);
+    chosen.setWeight(bold ? QFont::Bold : QFont::Normal);
+    setFont(chosen);
+    _WriteColors();
+    _WriteFont();
+}
+
+void Kejlist_CBaseListCtrl::SetEditColors(uint32_t text, uint32_t scope, uint32_t instance) {
+    m_crText = text;
+    m_crScope = scope;
+    m_crInstance = instance;
+    _UpdateColors();
+}
+
+void Kejlist_CBaseListCtrl::ChangeColors() {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Color"));
+    auto* grid = new QGridLayout(&dialog);
+    uint32_t colours[3] = {m_crText, m_crScope, m_crInstance};
+    const uint32_t defaults[3] = {0x000000, 0xFFFF00, 0x80FFFF};
+    const char* const titles[3] = {"Text", "Scope", "Instance"};
+    QLabel* swatches[3] = {};
+    auto paint = [&](int i) {
+        swatches[i]->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;")
+                                       .arg(ToQColor(colours[i]).name()));
+    };
+    for (int i = 0; i < 3; ++i) {
+        swatches[i] = new QLabel(&dialog);
+        swatches[i]->setMinimumSize(60, 20);
+        paint(i);
+        auto* choose = new QPushButton(QString::fromUtf8(titles[i]), &dialog);
+        auto* reset = new QPushButton(QStringLiteral("Default"), &dialog);
+        connect(choose, &QPushButton::clicked, &dialog, [&, i] {
+            const QColor picked = QColorDialog::getColor(ToQColor(colours[i]), &dialog);
+            if (!picked.isValid()) return;
+            colours[i] = FromQColor(picked);
+            paint(i);
+        });
+        connect(reset, &QPushButton::clicked, &dialog, [&, i] {
+            colours[i] = defaults[i];
+            paint(i);
+        });
+        grid->addWidget(choose, i, 0);
+        grid->addWidget(swatches[i], i, 1);
+        grid->addWidget(reset, i, 2);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    grid->addWidget(buttons, 3, 0, 1, 3);
+    if (dialog.exec() == QDialog::Accepted) SetEditColors(colours[0], colours[1], colours[2]);
+}
+
+void Kejlist_CBaseListCtrl::SelectFont() {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font(), this);
+    if (ok) setFont(chosen);
 }
 
 void Kejlist_CBaseListCtrl::SetLineMode(int on) {

@@ -57,6 +57,26 @@ public:
     const Kejlist_SColumns& GetColumns() const { return m_Columns; }
     // Whether rows may be dropped here: not while debugging nor read-only.
     int CanDrop() const;
+    // --- colours and font ----------------------------------------------------
+    // Colours are 0x00BBGGRR values; the project's list file keeps the text,
+    // scope, instance and the two live-value colours ([COLORS]), the
+    // settings file the font ([DICFONT] FaceName, Height in pixels as a
+    // negative number, Bold, Italic). SetPaths reads both; a missing colour
+    // keeps its value, a missing font section keeps the platform's font.
+    void SetColorsAndFont(uint32_t text, uint32_t readOnlyText, uint32_t background, uint32_t scope,
+                          uint32_t instance, uint32_t debugTrue, uint32_t debugFalse, std::string& faceName,
+                          int pointSize, int bold);
+    // The colours the Color dialog edits; every row is recoloured.
+    void SetEditColors(uint32_t text, uint32_t scope, uint32_t instance);
+    // The Color dialog (text, scope and instance colours) and the platform's
+    // font dialog.
+    void ChangeColors();
+    void SelectFont();
+    void _WriteColors() const;
+    void _WriteFont() const;
+    // Applies the row colours to every row again.
+    void _UpdateColors();
+
     // --- columns ------------------------------------------------------------
     // Inserts a column whose width the project's list file keeps under the
     // key prefix + title ("COLWIDTH"; missing or below 5: `defaultWidth`,
@@ -207,6 +227,8 @@ protected:
     static std::string Key(int32_t library, int32_t type);
     static std::string NameKey(int32_t library, const std::string& name);
     void AddType(SType type);
+    void _ReadColors();
+    void _ReadFont();
     const SType* FindType(int32_t type, int32_t library) const;
     // A new element row below `parent` showing the parent's cells, then its
     // own name, type and string size.

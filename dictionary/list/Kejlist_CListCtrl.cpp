@@ -72,6 +72,8 @@ Kejlist_CListCtrl::Kejlist_CListCtrl(QWidget* parent) : Kejlist_CBaseListCtrl(pa
 Kejlist_CListCtrl::~Kejlist_CListCtrl() {
     _WriteColOrder();
     _WriteColWidths();
+    _WriteColors();
+    _WriteFont();
     // The selection mode is the user's for the next list.
     if (!m_sSettingsFile.empty())
         plat::profile::WriteString(m_sSettingsFile, kSettingsSection, kDicModeKey, std::to_string(unsigned(m_bLineMode)));

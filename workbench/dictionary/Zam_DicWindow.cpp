@@ -61,6 +61,8 @@ enum : int {
     kCmdIntDecimal = 777,
     kCmdIntHexadecimal = 778,
     kCmdFindReplace = 725,
+    kCmdFont = 759,
+    kCmdColors = 760,
     // The main frame's Find / Replace (Ctrl+F) opens the dictionary's own
     // while the dictionary is active.
     kCmdMainFindReplace = 7122,
@@ -540,6 +542,8 @@ void DIC_CChildFrame::BuildToolBar() {
     add(kCmdSortDescending, "Sort Descending");
     add(kCmdRenumberAddresses, "Renumber Addresses");
     add(kCmdFindReplace, "Find / Replace");
+    add(kCmdColors, "Colors");
+    add(kCmdFont, "Font");
     // Options > Numerical Display: the integer and real formats, checked on
     // the current one.
     auto* options = new QToolButton(m_pToolBar);
@@ -712,6 +716,7 @@ bool DIC_CChildFrame::HandlesCommand(int id) {
         case kCmdRedo: case kCmdAddRow: case kCmdInsertRow: case kCmdGridRowMode: case kCmdSpySelection:
         case kCmdDuplicate: case kCmdSortAscending: case kCmdSortDescending: case kCmdRenumberAddresses:
         case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace: case kCmdMainFindReplace:
+        case kCmdColors: case kCmdFont:
             return true;
         default: return RealFormatOfCommand(id) >= 0;
     }
@@ -739,7 +744,9 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
             return !editing && list.GetDataList() && (list.IsVarTabSelected() || list.IsDefWordTabSelected());
         case kCmdRenumberAddresses: return list.CanRenumberAddress() != 0;
         case kCmdIntDecimal:
-        case kCmdIntHexadecimal: return true;
+        case kCmdIntHexadecimal:
+        case kCmdColors:
+        case kCmdFont: return true;
         case kCmdFindReplace:
         case kCmdMainFindReplace: return !editing && list.GetDataList() != nullptr;
         default: return RealFormatOfCommand(id) >= 0;
@@ -767,6 +774,8 @@ bool DIC_CChildFrame::OnCommand(int id) {
         case kCmdRenumberAddresses: RunRenumberAddresses(); break;
         case kCmdFindReplace:
         case kCmdMainFindReplace: OpenFindReplace(); break;
+        case kCmdColors: list.ChangeColors(); break;
+        case kCmdFont: list.SelectFont(); break;
         case kCmdIntDecimal:
         case kCmdIntHexadecimal:
             m_pListView->SetFormats(id == kCmdIntHexadecimal ? 16 : 10, m_pListView->GetRealFormat());

@@ -540,6 +540,42 @@ TEST_F(ListCtrlTest, FindNextWalksTheCellsAndReplaceChangesThroughTheChecks) {
     EXPECT_EQ(Shown("Count")->GetCellText(type), "DINT");
 }
 
+TEST_F(ListCtrlTest, ColoursAreKeptPerProjectAndTheFontInTheSettingsFile) {
+    const std::string listFile = project_ + "/DDCconf.ini", settings = project_ + "/Zam.ini";
+    // A red scope colour (0x0000FF) and a bold 17-pixel font are read back;
+    // the text colour keeps its value without a key.
+    plat::profile::WriteString(listFile, "COLORS", "Scope", "255");
+    plat::profile::WriteString(settings, "DICFONT", "FaceName", "DejaVu Sans");
+    plat::profile::WriteString(settings, "DICFONT", "Height", "-17");
+    plat::profile::WriteString(settings, "DICFONT", "Bold", "1");
+    list_.SetPaths(settings, project_);
+    Open("Counter");
+    EXPECT_EQ(list_.m_crScope, 0x0000FFu);
+    EXPECT_EQ(list_.m_crText, 0x000000u);
+    EXPECT_EQ(list_.font().pixelSize(), 17);
+    EXPECT_TRUE(list_.font().bold());
+    const int scope = list_.GetColumns().scope;
+    EXPECT_EQ(Shown("Increment")->GetCell(scope)->GetBkColor(), 0x0000FFu);  // a local's scope
+    // The Color dialog's choice recolours the rows; the list writes the
+    // colours and the font as it goes.
+    list_.SetEditColors(0x00FF00, 0xFFFF00, 0x80FFFF);
+    EXPECT_EQ(Shown("Count")->GetCell(0)->GetTextColor(), 0x00FF00u);
+    EXPECT_EQ(Shown("Increment")->GetCell(scope)->GetBkColor(), 0xFFFF00u);
+    {
+        Kejlist_CListCtrl other;
+        other.SetPaths(settings, project_);
+        other.SetEditColors(0x123456, 0xFFFF00, 0x80FFFF);
+        QFont italic = other.font();
+        italic.setItalic(true);
+        other.setFont(italic);
+    }
+    EXPECT_EQ(plat::profile::GetString(listFile, "COLORS", "Text", ""), std::to_string(0x123456));
+    EXPECT_EQ(plat::profile::GetString(listFile, "COLORS", "Scope", ""), std::to_string(0xFFFF00));
+    EXPECT_EQ(plat::profile::GetString(settings, "DICFONT", "Height", ""), "-17");
+    EXPECT_EQ(plat::profile::GetString(settings, "DICFONT", "Italic", ""), "1");
+    EXPECT_EQ(plat::profile::GetString(settings, "DICFONT", "Bold", ""), "1");
+}
+
 TEST(LockedNames, StripWiringAndIONames) {
     const std::tuple<const char*, int, const char*> strips[] = {
         {"inst.sub.x[2]@P", 1, "inst.sub@P"}, {"inst.sub.x[2]@P", 0, "inst@P"}, {"Arr[3]", 0, "Arr"},
