@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 
 #include "database/datacontrol/DCR_CtrInterface.h"
@@ -477,6 +478,7 @@ void Kejlist_CBaseListCtrl::OnListExpanding(int item) {
         case CDicRowObj::kInstance: _CreateFBInstanceElements(row); break;
         case CDicRowObj::kStructure: _CreateStructElements(row); break;
         case CDicRowObj::kArray: _CreateArrayElements(row); break;
+        case CDicRowObj::kArrayParameter: _CreateOneDimension(row); break;
         default: break;
     }
     SetRedraw(true);
@@ -554,6 +556,54 @@ void Kejlist_CBaseListCtrl::_CreateArrayElements(CDicRowObj* row) {
         }
     };
     if (!ranges.empty()) build(0, prefix);
+}
+
+void Kejlist_CBaseListCtrl::_CreateOneDimension(CDicRowObj* row) {
+    // The first range of the dimension text; the rest is the children's.
+    const std::string text = row->GetDimension();
+    size_t at = !text.empty() && text[0] == '[' ? 1 : 0;
+    auto number = [&](int64_t& out) {
+        bool negative = at < text.size() && text[at] == '-';
+        if (negative) ++at;
+        int64_t n = 0;
+        bool any = false;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+            n = std::min<int64_t>(INT32_MAX, n * 10 + (text[at++] - '0'));
+            any = true;
+        }
+        out = negative ? -n : n;
+        return any;
+    };
+    int64_t start = 0, end = 0;
+    if (!number(start) || text.compare(at, 2, "..") != 0) return;
+    at += 2;
+    if (!number(end) || end < start || end - start + 1 > kMaxDimensionRows) return;
+    const std::string rest = at < text.size() && text[at] == ',' ? text.substr(at + 1) : text.substr(at);
+    const bool last = rest.size() <= 1;
+    // An element of an outer dimension goes on with ",".
+    std::string prefix = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
+    if (row->GetParent() && !prefix.empty() && prefix.back() == ']')
+        prefix.back() = ',';
+    else
+        prefix += "[";
+    const uint32_t elementKind =
+        last ? static_cast<uint32_t>(_GetObjectType(row->GetRefType(), row->m_lRefLibrary)) : CDicRowObj::kArrayParameter;
+    const SType* definition = FindType(row->GetRefType(), row->m_lRefLibrary);
+    // The elements of a wired top-level variable take consecutive channels.
+    const std::string wiring = row->GetParent() ? std::string() : row->m_strWiring;
+    const size_t dot = wiring.rfind('.');
+    int64_t channel = dot == std::string::npos ? 0 : std::atoll(wiring.c_str() + dot + 1);
+    for (int64_t index = start; index <= end; ++index) {
+        CDicRowObj* element = AddElementRow(row, prefix + std::to_string(index) + "]", row->GetRefType(),
+                                            row->m_lRefLibrary, definition ? definition->stringSize : 0, elementKind);
+        if (!last) {
+            element->SetDimension(rest);
+            AddPlaceholder(element);
+        } else if (dot != std::string::npos) {
+            element->m_strWiring = wiring.substr(0, dot + 1) + std::to_string(channel++);
+            if (m_Columns.wiring >= 0) element->SetCellText(m_Columns.wiring, element->m_strWiring);
+        }
+    }
 }
 
 void Kejlist_CBaseListCtrl::_CreateFBInstanceElements(CDicRowObj* row) {

@@ -143,6 +143,14 @@ public:
     void _CreateFBInstanceElements(CDicRowObj* row);
     void _CreateStructElements(CDicRowObj* row);
     void _CreateArrayElements(CDicRowObj* row);
+    // An array parameter (a variable with a dimension text) opens one
+    // dimension at a time: [1..2,1..3] gives p[1] and p[2], each opening
+    // into p[1,1] to p[1,3]; the last dimension's elements take the
+    // variable's type, and consecutive channels of its wiring.
+    void _CreateOneDimension(CDicRowObj* row);
+    // The most element rows one dimension opens into: a larger range opens
+    // into nothing.
+    static constexpr int64_t kMaxDimensionRows = 65536;
     // 1 when opening the row would repeat a type of its own ancestors.
     int _IsRecursivityFound(CDicRowObj* row, int32_t type, int32_t library) const;
     static bool IsPlaceholder(const CRowObj* row);

@@ -363,6 +363,49 @@ TEST_F(ListCtrlTest, StructuresAndArraysOpenIntoTheirElements) {
     Screenshot("dictionary-list-structured.png");
 }
 
+TEST_F(ListCtrlTest, AnArrayVariableOpensOneDimensionAtATime) {
+    // AP: DINT [1..2,1..3]; W: BOOL [0..2] wired at %QX2.4; BIG: DINT
+    // [0..100000] is more than one dimension opens into.
+    ProjectSql("INSERT INTO \"Symbols\" (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+               "RefAttribute, RefDirection, HasDimension, Wiring, \"Order\") VALUES "
+               "(900, 'AP', 1, 1, 1, 3, 3, 3, 1, '', 4), (901, 'BIG', 1, 1, 1, 3, 3, 3, 1, '', 5), "
+               "(902, 'W', 1, 1, 1, 1, 3, 3, 1, '%QX2.4', 6)");
+    ProjectSql("INSERT INTO \"Dimension\" (RefSymbols, Start, \"End\", \"Order\") VALUES "
+               "(900, 1, 2, 1), (900, 1, 3, 2), (901, 0, 100000, 1), (902, 0, 2, 1)");
+    Open("Counter");
+    list_.show();
+    const Kejlist_SColumns& c = list_.GetColumns();
+    CDicRowObj* ap = Shown("AP");
+    ASSERT_NE(ap, nullptr);
+    EXPECT_EQ(ap->GetCellText(c.dimension), "[1..2,1..3]");
+    ASSERT_EQ(ap->GetObjectType(), CDicRowObj::kArrayParameter);
+    auto children = [&c](CRowObj* row, int column) {
+        Strings texts;
+        for (CRowObj* child : row->GetChildList()) texts.push_back(child->GetCellText(column));
+        return texts;
+    };
+    list_.Expand(ap);
+    EXPECT_EQ(children(ap, c.name), (Strings{"AP[1]", "AP[2]"}));
+    auto* first = static_cast<CDicRowObj*>(ap->GetChildList().front());
+    EXPECT_EQ(first->GetObjectType(), CDicRowObj::kArrayParameter);
+    list_.Expand(first);
+    EXPECT_EQ(children(first, c.name), (Strings{"AP[1,1]", "AP[1,2]", "AP[1,3]"}));
+    EXPECT_EQ(children(first, c.type), (Strings{"DINT", "DINT", "DINT"}));
+    EXPECT_EQ(static_cast<CDicRowObj*>(first->GetChildList().back())->GetObjectType(), CDicRowObj::kSimple);
+    // The elements of a wired variable take consecutive channels.
+    CDicRowObj* wired = Shown("W");
+    ASSERT_NE(wired, nullptr);
+    list_.Expand(wired);
+    EXPECT_EQ(children(wired, c.name), (Strings{"W[0]", "W[1]", "W[2]"}));
+    EXPECT_EQ(children(wired, c.wiring), (Strings{"%QX2.4", "%QX2.5", "%QX2.6"}));
+    EXPECT_EQ(children(wired, c.type), (Strings{"BOOL", "BOOL", "BOOL"}));
+
+    CDicRowObj* big = Shown("BIG");
+    ASSERT_NE(big, nullptr);
+    list_.Expand(big);
+    EXPECT_EQ(big->HasChild(), 0);
+}
+
 TEST_F(ListCtrlTest, DeleteTakesWholeLinesAndAsksWhileTheTreeSaysSo) {
     Kejdata_CList& list = Open("Counter");
     list_.show();
