@@ -488,6 +488,40 @@ void Kejlist_CBaseListCtrl::OnListExpanding(int item) {
     }
 }
 
+namespace {
+
+// The row of the current item, else the first selected one.
+CRowObj* CurrentRow(const Kejlist_CBaseListCtrl& list) {
+    if (CRowObj* row = list.RowOf(list.currentIndex())) return row;
+    return list.GetFirstSelectedRow();
+}
+
+}  // namespace
+
+int Kejlist_CBaseListCtrl::CanExpandSelection() const {
+    const CRowObj* row = CurrentRow(*this);
+    return row && row->IsExpandable() && row->IsCollapsed() ? 1 : 0;
+}
+
+int Kejlist_CBaseListCtrl::CanCollapseSelection() const {
+    const CRowObj* row = CurrentRow(*this);
+    return row && row->IsExpandable() && row->HasChild() && !row->IsCollapsed() ? 1 : 0;
+}
+
+void Kejlist_CBaseListCtrl::ExpandSelection() {
+    if (!CanExpandSelection()) return;
+    CRowObj* row = CurrentRow(*this);
+    Expand(row);
+    setCurrentIndex(IndexOf(row));
+}
+
+void Kejlist_CBaseListCtrl::CollapseSelection() {
+    if (!CanCollapseSelection()) return;
+    CRowObj* row = CurrentRow(*this);
+    Collapse(row);
+    setCurrentIndex(IndexOf(row));
+}
+
 int Kejlist_CBaseListCtrl::_IsRecursivityFound(CDicRowObj* row, int32_t type, int32_t library) const {
     if (!row || type == -1) return 0;
     for (CDicRowObj* current = row; current->GetParent(); current = current->GetParent()) {

@@ -154,6 +154,12 @@ public:
     // 1 when opening the row would repeat a type of its own ancestors.
     int _IsRecursivityFound(CDicRowObj* row, int32_t type, int32_t library) const;
     static bool IsPlaceholder(const CRowObj* row);
+    // The row of the current item opens (it can when it opens and is
+    // closed) or closes (when it is open and has element rows).
+    int CanExpandSelection() const;
+    int CanCollapseSelection() const;
+    void ExpandSelection();
+    void CollapseSelection();
 
     // --- initial values -------------------------------------------------------
     static int _DecodeInitialValueString(const std::string& text, std::vector<std::string>& out,

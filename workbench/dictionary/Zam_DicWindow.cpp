@@ -62,6 +62,8 @@ enum : int {
     kCmdIntHexadecimal = 778,
     kCmdFindReplace = 725,
     kCmdFont = 759,
+    kCmdExpand = 786,
+    kCmdCollapse = 961,
     kCmdColors = 760,
     // The main frame's Find / Replace (Ctrl+F) opens the dictionary's own
     // while the dictionary is active.
@@ -542,6 +544,8 @@ void DIC_CChildFrame::BuildToolBar() {
     add(kCmdSortDescending, "Sort Descending");
     add(kCmdRenumberAddresses, "Renumber Addresses");
     add(kCmdFindReplace, "Find / Replace");
+    add(kCmdExpand, "Expand");
+    add(kCmdCollapse, "Collapse");
     add(kCmdColors, "Colors");
     add(kCmdFont, "Font");
     // Options > Numerical Display: the integer and real formats, checked on
@@ -716,7 +720,7 @@ bool DIC_CChildFrame::HandlesCommand(int id) {
         case kCmdRedo: case kCmdAddRow: case kCmdInsertRow: case kCmdGridRowMode: case kCmdSpySelection:
         case kCmdDuplicate: case kCmdSortAscending: case kCmdSortDescending: case kCmdRenumberAddresses:
         case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace: case kCmdMainFindReplace:
-        case kCmdColors: case kCmdFont:
+        case kCmdColors: case kCmdFont: case kCmdExpand: case kCmdCollapse:
             return true;
         default: return RealFormatOfCommand(id) >= 0;
     }
@@ -747,6 +751,8 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdIntHexadecimal:
         case kCmdColors:
         case kCmdFont: return true;
+        case kCmdExpand: return !editing && list.CanExpandSelection() != 0;
+        case kCmdCollapse: return !editing && list.CanCollapseSelection() != 0;
         case kCmdFindReplace:
         case kCmdMainFindReplace: return !editing && list.GetDataList() != nullptr;
         default: return RealFormatOfCommand(id) >= 0;
@@ -775,6 +781,8 @@ bool DIC_CChildFrame::OnCommand(int id) {
         case kCmdFindReplace:
         case kCmdMainFindReplace: OpenFindReplace(); break;
         case kCmdColors: list.ChangeColors(); break;
+        case kCmdExpand: list.ExpandSelection(); break;
+        case kCmdCollapse: list.CollapseSelection(); break;
         case kCmdFont: list.SelectFont(); break;
         case kCmdIntDecimal:
         case kCmdIntHexadecimal:

@@ -400,6 +400,18 @@ TEST_F(ListCtrlTest, AnArrayVariableOpensOneDimensionAtATime) {
     EXPECT_EQ(children(wired, c.wiring), (Strings{"%QX2.4", "%QX2.5", "%QX2.6"}));
     EXPECT_EQ(children(wired, c.type), (Strings{"BOOL", "BOOL", "BOOL"}));
 
+    // The commands on the current item: W is open, so it closes, then opens.
+    list_.setCurrentIndex(list_.IndexOf(wired));
+    EXPECT_EQ(list_.CanExpandSelection(), 0);
+    ASSERT_EQ(list_.CanCollapseSelection(), 1);
+    list_.CollapseSelection();
+    EXPECT_TRUE(wired->IsCollapsed());
+    ASSERT_EQ(list_.CanExpandSelection(), 1);
+    list_.ExpandSelection();
+    EXPECT_FALSE(wired->IsCollapsed());
+    list_.setCurrentIndex(list_.IndexOf(Shown("Count")));
+    EXPECT_EQ(list_.CanExpandSelection() + list_.CanCollapseSelection(), 0);
+
     CDicRowObj* big = Shown("BIG");
     ASSERT_NE(big, nullptr);
     list_.Expand(big);
