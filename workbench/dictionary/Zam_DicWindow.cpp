@@ -514,6 +514,13 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
         if (app && app->GetMainFrame()) app->GetMainFrame()->UpdateCommandStates();
     };
     m_pListView->GetList().OnSelection = update;
+    // The right button opens the row commands at the click.
+    Kejlist_CListCtrl& list = m_pListView->GetList();
+    list.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&list, &QWidget::customContextMenuRequested, this, [this, &list](const QPoint& at) {
+        if (list.GetItemCount() == 0) return;
+        MakeContextMenu()->exec(list.viewport()->mapToGlobal(at));
+    });
     m_pDocument->OnModifiedChanged = update;
     m_pDocument->OnTitleChanged = [this] { setWindowTitle(QString::fromStdString(m_pDocument->GetTitle())); };
     g_pFrame = this;
@@ -570,6 +577,27 @@ void DIC_CChildFrame::BuildToolBar() {
     m_pToolBar->addWidget(options);
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
     UpdateActions();
+}
+
+std::unique_ptr<QMenu> DIC_CChildFrame::MakeContextMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    const std::pair<int, const char*> entries[] = {
+        {kCmdUndo, "&Undo"},        {kCmdRedo, "&Redo"},        {0, nullptr},
+        {kCmdCut, "Cu&t"},          {kCmdCopy, "&Copy"},        {kCmdPaste, "&Paste"},
+        {kCmdDelete, "&Delete"},    {0, nullptr},               {kCmdAddRow, "&Add Row"},
+        {kCmdInsertRow, "&Insert Row"}, {kCmdGridRowMode, "&Grid/Row Mode"}, {0, nullptr},
+        {kCmdSpySelection, "&Spy Selection"}};
+    for (const auto& [id, text] : entries) {
+        if (!text) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromUtf8(text));
+        action->setData(id);
+        action->setEnabled(IsCommandEnabled(id));
+        connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
+    }
+    return menu;
 }
 
 void DIC_CChildFrame::UpdateActions() {

@@ -20,6 +20,7 @@ class CDicRowObj;
 class CZamApp;
 class QAction;
 class QDialog;
+class QMenu;
 class QTimer;
 class QToolBar;
 class Wib_CDebug;
@@ -186,6 +187,9 @@ public:
     // Shows the window's modeless find and replace dialog (find only while
     // debugging or on a read-only list).
     QDialog* OpenFindReplace();
+    // The right-button menu of the list: the row commands, each enabled as
+    // the window's command is.
+    std::unique_ptr<QMenu> MakeContextMenu();
 private:
     // Enables the tool bar's commands and checks the current formats.
     void UpdateActions();

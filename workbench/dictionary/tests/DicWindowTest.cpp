@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QMdiArea>
@@ -323,6 +324,19 @@ TEST_F(DicWindowTest, CtrlUDuplicatesTheFormatsAreKeptAndFindGoesToTheNextMatch)
     QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_EQ(list.RowOf(list.currentIndex()), Shown(list, "MaxCount"));
     dialog->close();
+
+    // The right-button menu: the row commands, enabled as the window's.
+    std::unique_ptr<QMenu> menu = dic->MakeContextMenu();
+    std::vector<std::pair<int, bool>> entries;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) entries.emplace_back(action->data().toInt(), action->isEnabled());
+    const std::vector<int> ids = {57643, 57644, 57635, 57634, 57637, 816, 705, 706, 1001, 719};
+    ASSERT_EQ(entries.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(entries[i].first, ids[i]);
+        EXPECT_EQ(entries[i].second, dic->IsCommandEnabled(ids[i])) << ids[i];
+    }
+    EXPECT_FALSE(entries[9].second);   // no spying outside debugging
 }
 
 }  // namespace dic_window_test
