@@ -63,6 +63,8 @@ enum : int {
     kCmdFindReplace = 725,
     kCmdFont = 759,
     kCmdExpand = 786,
+    kCmdShowTree = 967,
+    kCmdHideTree = 762,
     kCmdCollapse = 961,
     kCmdColors = 760,
     // The main frame's Find / Replace (Ctrl+F) opens the dictionary's own
@@ -494,6 +496,7 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
         width = std::max<int>(kMinTreeWidth, plat::profile::GetInt(app->GetProfileFile(), kTreeWidthSection,
                                                                    kTreeWidthKey, kMinTreeWidth));
     m_pSplitter->setSizes({width, 800});
+    m_nTreeWidth = width;
     auto* client = new QWidget;
     auto* column = new QVBoxLayout(client);
     column->setContentsMargins(0, 0, 0, 0);
@@ -546,6 +549,7 @@ void DIC_CChildFrame::BuildToolBar() {
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
         m_Actions.emplace_back(id, action);
     };
+    add(kCmdShowTree, "Tree", QKeySequence(Qt::CTRL | Qt::Key_T));
     add(kCmdDuplicate, "Duplicate", QKeySequence(Qt::CTRL | Qt::Key_U));
     add(kCmdSortAscending, "Sort Ascending");
     add(kCmdSortDescending, "Sort Descending");
@@ -600,10 +604,32 @@ std::unique_ptr<QMenu> DIC_CChildFrame::MakeContextMenu() {
     return menu;
 }
 
+void DIC_CChildFrame::ToggleTree() {
+    QList<int> sizes = m_pSplitter->sizes();
+    if (sizes.size() < 2) return;
+    const int total = sizes[0] + sizes[1];
+    if (sizes[0] > 0) {
+        m_nTreeWidth = sizes[0];
+        sizes = {0, total};
+    } else {
+        const int width = std::max(m_nTreeWidth, 50);
+        sizes = {width, std::max(0, total - width)};
+    }
+    m_pSplitter->setSizes(sizes);
+    UpdateActions();
+}
+
+bool DIC_CChildFrame::IsTreeShown() const { return m_pSplitter->sizes().value(0) > 0; }
+
 void DIC_CChildFrame::UpdateActions() {
     const Dic_CViewList& view = *m_pListView;
     for (const auto& [id, action] : m_Actions) {
         action->setEnabled(IsCommandEnabled(id));
+        if (id == kCmdShowTree) {
+            action->setCheckable(true);
+            action->setChecked(IsTreeShown());
+            continue;
+        }
         if (!action->isCheckable()) continue;
         const int digits = RealFormatOfCommand(id);
         action->setChecked(digits >= 0 ? view.GetRealFormat() == digits
@@ -748,7 +774,8 @@ bool DIC_CChildFrame::HandlesCommand(int id) {
         case kCmdRedo: case kCmdAddRow: case kCmdInsertRow: case kCmdGridRowMode: case kCmdSpySelection:
         case kCmdDuplicate: case kCmdSortAscending: case kCmdSortDescending: case kCmdRenumberAddresses:
         case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace: case kCmdMainFindReplace:
-        case kCmdColors: case kCmdFont: case kCmdExpand: case kCmdCollapse:
+        case kCmdColors: case kCmdFont: case kCmdExpand: case kCmdCollapse: case kCmdShowTree:
+        case kCmdHideTree:
             return true;
         default: return RealFormatOfCommand(id) >= 0;
     }
@@ -778,7 +805,9 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdIntDecimal:
         case kCmdIntHexadecimal:
         case kCmdColors:
-        case kCmdFont: return true;
+        case kCmdFont:
+        case kCmdShowTree:
+        case kCmdHideTree: return true;
         case kCmdExpand: return !editing && list.CanExpandSelection() != 0;
         case kCmdCollapse: return !editing && list.CanCollapseSelection() != 0;
         case kCmdFindReplace:
@@ -810,6 +839,8 @@ bool DIC_CChildFrame::OnCommand(int id) {
         case kCmdMainFindReplace: OpenFindReplace(); break;
         case kCmdColors: list.ChangeColors(); break;
         case kCmdExpand: list.ExpandSelection(); break;
+        case kCmdShowTree:
+        case kCmdHideTree: ToggleTree(); break;
         case kCmdCollapse: list.CollapseSelection(); break;
         case kCmdFont: list.SelectFont(); break;
         case kCmdIntDecimal:

@@ -190,6 +190,9 @@ public:
     // The right-button menu of the list: the row commands, each enabled as
     // the window's command is.
     std::unique_ptr<QMenu> MakeContextMenu();
+    // Hides the tree pane, remembering its width, or shows it again.
+    void ToggleTree();
+    bool IsTreeShown() const;
 private:
     // Enables the tool bar's commands and checks the current formats.
     void UpdateActions();
@@ -199,6 +202,7 @@ private:
     QSplitter* m_pSplitter = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QDialog* m_pFindDialog = nullptr;  // child of the frame
+    int m_nTreeWidth = 200;            // the tree pane's width while hidden
     std::vector<std::pair<int, QAction*>> m_Actions;  // the tool bar's commands
     Dic_CView* m_pTreeView = nullptr;
     Dic_CViewList* m_pListView = nullptr;

@@ -337,6 +337,18 @@ TEST_F(DicWindowTest, CtrlUDuplicatesTheFormatsAreKeptAndFindGoesToTheNextMatch)
         EXPECT_EQ(entries[i].second, dic->IsCommandEnabled(ids[i])) << ids[i];
     }
     EXPECT_FALSE(entries[9].second);   // no spying outside debugging
+
+    // Ctrl+T hides the tree pane and shows it again at its width (the find
+    // dialog took the focus away from the main frame).
+    const int treeWidth = dic->GetTreeView().width();
+    ASSERT_TRUE(dic->IsTreeShown());
+    QApplication::setActiveWindow(frame_);
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(dic->IsTreeShown());
+    QTest::keyClick(&list, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(dic->IsTreeShown());
+    EXPECT_EQ(dic->GetTreeView().width(), treeWidth);
 }
 
 }  // namespace dic_window_test
