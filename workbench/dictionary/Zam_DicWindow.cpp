@@ -1,5 +1,6 @@
 #include "workbench/dictionary/Zam_DicWindow.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include <QAction>
@@ -32,6 +33,8 @@
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/Vok/Vok.h"
+#include "workbench/shell/Zam_Strings.h"
 #include "projectmodel/Zam_CProject.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/debugmode/Zam_SpyRequest.h"
@@ -70,7 +73,14 @@ enum : int {
     // The main frame's Find / Replace (Ctrl+F) opens the dictionary's own
     // while the dictionary is active.
     kCmdMainFindReplace = 7122,
+    kCmdPrint = 57607,
+    kCmdExit = 57665,
 };
+
+// Project-level commands that stay disabled while the dictionary is active.
+constexpr int kProjectCommands[] = {718, 764, 789, 861, 862, 879, 880, 886, 888, 889, 927, 969};
+
+bool IsProjectCommand(int id) { return std::find(std::begin(kProjectCommands), std::end(kProjectCommands), id) != std::end(kProjectCommands); }
 
 // Options > Numerical Display > Real: the command and its digits after the
 // point (0: the exponent form).
@@ -174,6 +184,31 @@ int Dic_CDoc::SaveChanges() {
         if (OnModifiedChanged) OnModifiedChanged();
     }
     return ok;
+}
+
+int Dic_CDoc::SaveModified() {
+    if (!m_pApp) return !m_bModified || SaveChanges();
+    m_pApp->IncrementLockCount();
+    int allowed = 1;
+    if (m_bModified) {
+        int answer = um::IDYES;
+        if (m_pApp->GetSaveRequest() && m_pApp->GetWorkbenchSettings().m_bConfirmSave)
+            answer = um::MessageBox(Zam_GetAppString(309), m_pApp->GetTrademark(),
+                                    um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
+        if (answer == um::IDCANCEL)
+            allowed = 0;
+        else if (answer != um::IDNO)
+            // Only a save the user asked for keeps the window open when it fails.
+            allowed = SaveChanges() || !m_pApp->GetSaveRequest();
+    }
+    m_pApp->DecrementLockCount();
+    if (allowed)
+        if (Zam_CProject* project = m_pApp->GetOpenProject()) {
+            project->DeleteAllLinks();
+            project->LoadResourceLinks();
+            project->RefreshAllLinks(nullptr);
+        }
+    return allowed;
 }
 
 // ---------------------------------------------------------------- tree view
@@ -531,6 +566,13 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
 
 DIC_CChildFrame::~DIC_CChildFrame() {
     if (g_pFrame == this) g_pFrame = nullptr;
+    // The child active before gets its own placement back, so that closing
+    // the maximised dictionary does not leave the others maximised.
+    if (m_bPreviousRead && m_pPrevious) {
+        m_pPrevious->setWindowState(m_PreviousState & ~Qt::WindowActive);
+        if (!(m_PreviousState & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            m_pPrevious->setGeometry(m_PreviousGeometry);
+    }
     if (m_pApp)
         plat::profile::WriteString(m_pApp->GetProfileFile(), kTreeWidthSection, kTreeWidthKey,
                                    std::to_string(m_pSplitter->sizes().value(0)));
@@ -775,9 +817,9 @@ bool DIC_CChildFrame::HandlesCommand(int id) {
         case kCmdDuplicate: case kCmdSortAscending: case kCmdSortDescending: case kCmdRenumberAddresses:
         case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace: case kCmdMainFindReplace:
         case kCmdColors: case kCmdFont: case kCmdExpand: case kCmdCollapse: case kCmdShowTree:
-        case kCmdHideTree:
+        case kCmdHideTree: case kCmdPrint: case kCmdExit:
             return true;
-        default: return RealFormatOfCommand(id) >= 0;
+        default: return RealFormatOfCommand(id) >= 0 || IsProjectCommand(id);
     }
 }
 
@@ -807,7 +849,9 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdColors:
         case kCmdFont:
         case kCmdShowTree:
-        case kCmdHideTree: return true;
+        case kCmdHideTree:
+        case kCmdPrint:
+        case kCmdExit: return true;
         case kCmdExpand: return !editing && list.CanExpandSelection() != 0;
         case kCmdCollapse: return !editing && list.CanCollapseSelection() != 0;
         case kCmdFindReplace:
@@ -820,7 +864,17 @@ bool DIC_CChildFrame::OnCommand(int id) {
     if (!IsCommandEnabled(id)) return false;
     Kejlist_CListCtrl& list = m_pListView->GetList();
     switch (id) {
-        case kCmdSave: m_pDocument->SaveChanges(); break;
+        case kCmdSave:
+            // The workbench saves all its documents, this one with them; the
+            // tree is then read back unless a user hook saves the variables
+            // its own way.
+            if (!m_pApp) {
+                m_pDocument->SaveChanges();
+                break;
+            }
+            if (m_pApp->SaveAllDocuments() && !ProHookExistFunction("ProHookSaveChangeVar"))
+                m_pDocument->GetTree().RefreshFromDataBase();
+            break;
         case kCmdCopy: list.Copy(); break;
         case kCmdCut: list.Cut(); break;
         case kCmdPaste: list.Paste(); break;
@@ -842,6 +896,17 @@ bool DIC_CChildFrame::OnCommand(int id) {
         case kCmdShowTree:
         case kCmdHideTree: ToggleTree(); break;
         case kCmdCollapse: list.CollapseSelection(); break;
+        case kCmdPrint:
+            // The print module is not part of this installation: the hook
+            // is told, and the status bar says why nothing prints.
+            if (ProHookOnPrint() == 1 && m_pApp && m_pApp->GetMainFrame())
+                m_pApp->GetMainFrame()->SetStatusText(0, "Printing is not available in this installation");
+            break;
+        case kCmdExit:
+            // Closes the dictionary (the workbench keeps running) when its
+            // changes allow it.
+            close();
+            break;
         case kCmdFont: list.SelectFont(); break;
         case kCmdIntDecimal:
         case kCmdIntHexadecimal:
@@ -856,13 +921,19 @@ bool DIC_CChildFrame::OnCommand(int id) {
 }
 
 void DIC_CChildFrame::closeEvent(QCloseEvent* event) {
-    // A modified dictionary is saved as the window closes; a failed save
-    // keeps it open.
-    if (m_pDocument->IsModified() && !m_pDocument->SaveChanges()) {
+    if (!m_pDocument->SaveModified()) {
         event->ignore();
         return;
     }
     QMdiSubWindow::closeEvent(event);
+}
+
+void DIC_CChildFrame::RememberPrevious(QMdiSubWindow* previous) {
+    if (!previous || previous == this) return;
+    m_pPrevious = previous;
+    m_PreviousState = previous->windowState();
+    m_PreviousGeometry = previous->isMaximized() ? previous->normalGeometry() : previous->geometry();
+    m_bPreviousRead = true;
 }
 
 // ------------------------------------------------------------- opening
@@ -899,7 +970,9 @@ DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app) {
     auto document = std::make_unique<Dic_CDoc>(app.GetDataServer(), scope, app.m_strDictionaryScopeResource,
                                                app.m_strDictionaryScopeItem);
     document->SetProjectTitle(project->GetName() + " (* " + project->GetSingleLineComment() + " *)");
+    document->SetApp(&app);
     auto* frame = new DIC_CChildFrame(&app, std::move(document));
+    frame->RememberPrevious(main->GetMdiArea()->activeSubWindow());
     main->GetMdiArea()->addSubWindow(frame);
     frame->GetDocument().InitTree();
     // Opened while the workbench debugs: the list starts in debug mode.
