@@ -455,6 +455,7 @@ CDicRowObj* Kejlist_CBaseListCtrl::AddDicRow(int visible, uint32_t objectType, R
     int at = position;
     if (!parent && at < 0 && m_pSpecialRow) at = std::max(0, static_cast<int>(GetTopRows().size()) - 1);
     InsertRowObject(std::move(owned), parent, at);
+    IndexRowInfo(object);
     AddPlaceholder(object);
     return object;
 }
@@ -716,18 +717,33 @@ void Kejlist_CBaseListCtrl::_SetRowObjColors(CDicRowObj* row) {
 
 CDicRowObj* Kejlist_CBaseListCtrl::FindRowInfo(const Ruk_CRowInfo* info) const {
     if (!info) return nullptr;
-    for (CRowObj* row : GetTopRows()) {
-        auto* object = static_cast<CDicRowObj*>(row);
-        if (object->GetRowInfo() == info) return object;
-    }
-    return nullptr;
+    const auto found = m_RowsByInfo.find(info);
+    if (found == m_RowsByInfo.end()) return nullptr;
+    CDicRowObj* row = found->second;
+    return HasRow(row) && !row->GetParent() && row->GetRowInfo() == info ? row : nullptr;
+}
+
+void Kejlist_CBaseListCtrl::IndexRowInfo(CDicRowObj* row) {
+    if (row && !row->GetParent() && row->GetRowInfo()) m_RowsByInfo[row->GetRowInfo()] = row;
 }
 
 void Kejlist_CBaseListCtrl::RemoveItem(const Ruk_CRowInfo* info) {
     CDicRowObj* row = FindRowInfo(info);
     if (!row || row->IsSpecialEmptyRow()) return;
-    for (auto it = m_mapDebugVars.begin(); it != m_mapDebugVars.end();)
-        it = it->second == row ? m_mapDebugVars.erase(it) : std::next(it);
+    m_RowsByInfo.erase(info);
+    // The live-value index goes with the row; when the row is not under its
+    // current name (renamed since), the index is built again when needed.
+    bool forgotten = false;
+    if (!m_mapDebugVars.empty()) {
+        auto [it, end] = m_mapDebugVars.equal_range(Upper(row->GetDebugVar()));
+        for (; it != end; ++it)
+            if (it->second == row) {
+                m_mapDebugVars.erase(it);
+                forgotten = true;
+                break;
+            }
+        if (!forgotten) m_mapDebugVars.clear();
+    }
     RemoveRow(row);
 }
 

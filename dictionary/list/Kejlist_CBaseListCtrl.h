@@ -124,6 +124,8 @@ public:
     void _SetDicRowObjectType(CDicRowObj* row, uint32_t type);
     // The row showing a database row, null when none.
     CDicRowObj* FindRowInfo(const Ruk_CRowInfo* row) const;
+    // Tells the index of top rows that the row now shows the database row.
+    void IndexRowInfo(CDicRowObj* row);
     // Removes the top row that shows the database row.
     void RemoveItem(const Ruk_CRowInfo* row);
     // Top-row position and shown line (Algorithms of the base list).
@@ -281,6 +283,10 @@ protected:
     int32_t m_nLockedListResource = -1;
     // Debug name (upper case) to the rows that show it.
     std::unordered_multimap<std::string, CDicRowObj*> m_mapDebugVars;
+    // The top row of each database row, so that finding one does not walk
+    // the list. An entry may outlive its row: it is trusted only while the
+    // list holds the row as a top row showing that database row.
+    std::unordered_map<const Ruk_CRowInfo*, CDicRowObj*> m_RowsByInfo;
     // Column key to its column, for saving widths.
     std::vector<std::pair<std::string, CColumnInfo*>> m_mapColumnWidths;
 

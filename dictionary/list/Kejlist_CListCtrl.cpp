@@ -101,6 +101,7 @@ void Kejlist_CListCtrl::Init(int listKind, Kejdata_CList* list) {
     }
     _InitAllLists();
     DeleteAllItems();
+    m_RowsByInfo.clear();
     m_pSpecialRow = nullptr;
     m_mapDebugVars.clear();
     Ruk_CNodeTree* node = list->GetNodeTree();
@@ -125,6 +126,7 @@ void Kejlist_CListCtrl::EmptyList(int listKind) {
     _DeleteAllLists();
     SetRedraw(false);
     DeleteAllItems();
+    m_RowsByInfo.clear();
     m_pSpecialRow = nullptr;
     m_mapDebugVars.clear();
     _WriteColOrder();
@@ -389,6 +391,7 @@ void Kejlist_CListCtrl::ReinitList() {
     SetRedraw(false);
     GetCurrentSelectionString();
     DeleteAllItems();
+    m_RowsByInfo.clear();
     m_pSpecialRow = nullptr;
     m_mapDebugVars.clear();
     if (!_m_bDebug && !m_bReadOnly) _AddSpecialEmptyRow();
@@ -926,7 +929,10 @@ int Kejlist_CListCtrl::OnListEndEdit(CDicRowObj* row, int column, std::string& t
         m_pList->ModifyRow(root->GetRowInfo(), *values, initialValueColumn ? 0 : 1, 0);
     } else {
         Ruk_CRowInfo* created = m_pList->CreateRowInfo(values.get(), _GetDataLineFromListCtrlLine(row->GetIndexInList()), 0);
-        if (created) row->SetRowInfo(created);
+        if (created) {
+            row->SetRowInfo(created);
+            IndexRowInfo(row);
+        }
     }
     return 0;
 }

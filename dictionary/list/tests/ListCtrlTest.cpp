@@ -449,6 +449,27 @@ TEST_F(ListCtrlTest, DeleteTakesWholeLinesAndAsksWhileTheTreeSaysSo) {
     EXPECT_NE(Shown("Count"), nullptr);
 }
 
+TEST_F(ListCtrlTest, EachShownRowIsFoundByItsDatabaseRowWhileTheListHoldsIt) {
+    Open("Counter");
+    list_.show();
+    std::vector<std::pair<const Ruk_CRowInfo*, CDicRowObj*>> shown;
+    for (CDicRowObj* row : list_.GetDataRows()) shown.emplace_back(row->GetRowInfo(), row);
+    ASSERT_EQ(shown.size(), 4u);
+    for (const auto& [info, row] : shown) EXPECT_EQ(list_.FindRowInfo(info), row) << row->GetCellText(0);
+    EXPECT_EQ(list_.FindRowInfo(nullptr), nullptr);
+    // A removed row is no longer found; the others still are.
+    const Ruk_CRowInfo* gone = shown[1].first;
+    list_.RemoveItem(gone);
+    EXPECT_EQ(list_.FindRowInfo(gone), nullptr);
+    EXPECT_EQ(list_.GetDataRows().size(), 3u);
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (i != 1) EXPECT_EQ(list_.FindRowInfo(shown[i].first), shown[i].second);
+    // Another node fills the list anew: its rows are found.
+    Open("Global variables");
+    ASSERT_EQ(list_.GetDataRows().size(), 3u);
+    for (CDicRowObj* row : list_.GetDataRows()) EXPECT_EQ(list_.FindRowInfo(row->GetRowInfo()), row);
+}
+
 TEST_F(ListCtrlTest, ColumnWidthsAndOrderAreKeptPerProject) {
     const std::string file = project_ + "/DDCconf.ini";
     // A stored width of 3 is no width: 60.

@@ -287,6 +287,29 @@ TEST_F(DicWindowTest, ClosingAModifiedDictionaryAsksAsTheSettingsSayAndGivesTheP
     EXPECT_NE(app_->GetMainFrame(), nullptr);
 }
 
+TEST_F(DicWindowTest, CtrlFInTheListOpensTheDictionarysFindAndReplace) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    list.SelectItem(Shown(list, "Count"));
+    // The key reaches the window's find from the list and from the tree.
+    QWidget* const targets[] = {dic->GetTreeView().GetTreeWidget(1), &list};
+    for (QWidget* target : targets) {
+        SCOPED_TRACE(target == &list ? "list" : "tree");
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
+        QTest::qWait(20);
+        auto* find = dic->findChild<QDialog*>(QStringLiteral("DictionaryFindReplace"));
+        ASSERT_NE(find, nullptr);
+        EXPECT_TRUE(find->isVisible());
+        EXPECT_EQ(find->findChild<QLineEdit*>(QStringLiteral("find"))->text().toStdString(), "Count");
+        find->close();
+        QApplication::setActiveWindow(frame_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    }
+}
+
 // Has the user hooks library load the hooks module named (empty: none).
 void UseHooks(zamtest::Installation& install, const std::string& module) {
     install.Env().Set("VELMORA_VOK_HOOKS", module.empty() ? std::optional<std::string>() : module);
