@@ -12,6 +12,7 @@
 #include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "dictionary/data/Kejdata_CList.h"
 #include "dictionary/list/Kejlist_Transfer.h"
 #include "platform/text/Text.h"
@@ -722,6 +723,25 @@ void Kejlist_CListCtrl::RenumberAddress(uint32_t first) {
     }
     if (!rows.empty()) m_pList->RenumberAddress(rows, static_cast<int32_t>(first));
     setFocus();
+}
+
+Kejlist_CListCtrl::SForceArguments Kejlist_CListCtrl::GetForceArguments(CDicRowObj& row) const {
+    SForceArguments arguments;
+    CDicRowObj* top = &row;
+    for (CRowObj* up = row.GetParent(); up; up = up->GetParent()) {
+        top = static_cast<CDicRowObj*>(up);
+        if (top->GetObjectType() == CDicRowObj::kInstance) ++arguments.blockDepth;
+    }
+    if (row.GetDirection() == 2 && m_Columns.locked >= 0)
+        arguments.locked = plat::text::EqualsNoCase(row.GetCellText(m_Columns.locked), "YES") ? 1 : 0;
+    if (!m_pDataServer) return arguments;
+    Ruk_CObList symbols;
+    m_pDataServer->DsGetASymbol(symbols, top->GetRefVar());
+    const auto* symbol = symbols.GetAt<Ruk_CTSymbols>(0);
+    if (symbol && symbol->m_RefVarInstance == RUK_VAR_FB_INSTANCE)
+        arguments.canLock = m_pDataServer->DsCanLockUnlockFBParam(top->GetRefType(), top->m_lRefLibrary,
+                                                                  row.GetDebugVar(), top->m_lResRef);
+    return arguments;
 }
 
 void Kejlist_CListCtrl::OnListReturn(CDicRowObj* row) {

@@ -480,8 +480,9 @@ void Dic_CViewList::Force(CDicRowObj& row) {
     const std::string name = Link(row);
     if (name.empty()) return;
     const int physical = m_pList->GetColumns().physicalValue;
-    m_pReader->ForceVarValue(row.m_strConfigName, row.m_strResName, name, 0, 0, 1, 0, 0,
-                             physical >= 0 ? row.GetCellText(physical) : std::string());
+    const Kejlist_CListCtrl::SForceArguments force = m_pList->GetForceArguments(row);
+    m_pReader->ForceVarValue(row.m_strConfigName, row.m_strResName, name, 0, force.blockDepth, force.canLock, 0,
+                             force.locked, physical >= 0 ? row.GetCellText(physical) : std::string());
     m_pList->setFocus();
 }
 

@@ -701,6 +701,47 @@ TEST_F(ListCtrlTest, LockedVariablesAreMarkedAndTheDisplayFilterShowsThemOrTheOt
     EXPECT_EQ(Shown("MaxCount")->GetCellText(locked), "Yes");
 }
 
+TEST_F(ListCtrlTest, TheWriteDialogLearnsTheBlockDepthTheLockRightAndTheLockedMark) {
+    Kejlist_CBaseListCtrl::SetDebug(1);
+    struct DebugOff {
+        ~DebugOff() { Kejlist_CBaseListCtrl::SetDebug(0); }
+    } off;
+    // An ordinary variable: no block above it, its lock may always change;
+    // it counts as locked only as an output row whose locked cell says so.
+    Open("Counter");
+    list_.show();
+    const int locked = list_.GetColumns().locked;
+    ASSERT_GE(locked, 0);
+    CDicRowObj* count = Shown("Count");
+    ASSERT_NE(count, nullptr);
+    struct Mark {
+        int direction;
+        const char* cell;
+        int expected;
+    } marks[] = {{2, "Yes", 1}, {2, "yes", 1}, {2, "No", 0}, {1, "Yes", 0}};
+    for (const Mark& m : marks) {
+        count->SetDirection(m.direction);
+        list_.SetCellText(count, locked, m.cell);
+        const auto force = list_.GetForceArguments(*count);
+        EXPECT_EQ(force.locked, m.expected) << m.direction << " " << m.cell;
+        EXPECT_EQ(force.blockDepth, 0);
+        EXPECT_EQ(force.canLock, 1);
+    }
+    // A parameter of a block instance is one block deep, and the database
+    // says whether its lock may change.
+    Open("Blinker", "Res2");
+    CDicRowObj* timer = Shown("BlinkTimer");
+    ASSERT_NE(timer, nullptr);
+    list_.Expand(timer);
+    ASSERT_FALSE(timer->GetChildList().empty());
+    auto* in = static_cast<CDicRowObj*>(timer->GetChildList().front());
+    const auto force = list_.GetForceArguments(*in);
+    EXPECT_EQ(force.blockDepth, 1);
+    EXPECT_EQ(force.canLock, server_->DsCanLockUnlockFBParam(timer->GetRefType(), timer->m_lRefLibrary,
+                                                             "BlinkTimer.IN@Blinker", timer->m_lResRef));
+    EXPECT_EQ(list_.GetForceArguments(*timer).blockDepth, 0);
+}
+
 TEST_F(ListCtrlTest, TheSelectionModeIsKeptInTheSettingsFile) {
     const std::string settings = project_ + "/Zam.ini";
     const struct {
