@@ -53,6 +53,12 @@ public:
     Kejlist_CListCtrl* list = nullptr;
 };
 
+// The lists built while it lives are in debug mode.
+struct DebugMode {
+    DebugMode() { Kejlist_CBaseListCtrl::SetDebug(1); }
+    ~DebugMode() { Kejlist_CBaseListCtrl::SetDebug(0); }
+};
+
 class ListCtrlTest : public kejtest::SampleTest {
 protected:
     void SetUp() override {
@@ -667,10 +673,7 @@ TEST(LockedNames, StripWiringAndIONames) {
 
 TEST_F(ListCtrlTest, LockedVariablesAreMarkedAndTheDisplayFilterShowsThemOrTheOthers) {
     ProjectSql("UPDATE Symbols SET Wiring = '%QX1.0.3' WHERE Name = 'Wrapped'");
-    Kejlist_CBaseListCtrl::SetDebug(1);
-    struct DebugOff {
-        ~DebugOff() { Kejlist_CBaseListCtrl::SetDebug(0); }
-    } off;
+    const DebugMode debugging;
     Open("Counter");
     list_.show();
     const int locked = list_.GetColumns().locked, physical = list_.GetColumns().physicalValue;
@@ -702,10 +705,7 @@ TEST_F(ListCtrlTest, LockedVariablesAreMarkedAndTheDisplayFilterShowsThemOrTheOt
 }
 
 TEST_F(ListCtrlTest, TheWriteDialogLearnsTheBlockDepthTheLockRightAndTheLockedMark) {
-    Kejlist_CBaseListCtrl::SetDebug(1);
-    struct DebugOff {
-        ~DebugOff() { Kejlist_CBaseListCtrl::SetDebug(0); }
-    } off;
+    const DebugMode debugging;
     // An ordinary variable: no block above it, its lock may always change;
     // it counts as locked only as an output row whose locked cell says so.
     Open("Counter");
