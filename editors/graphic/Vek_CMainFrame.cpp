@@ -216,6 +216,13 @@ bool Vek_CMainFrame::Create() {
                 action->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
                 action->setToolTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
             }
+    // Spy Selection and Debug FB need the editor's own debugger object and
+    // spy list, which this editor does not make yet: disabled by the views,
+    // and they say so.
+    for (int id : {873, 829}) {
+        GetCommandAction(id)->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
+        GetCommandAction(id)->setToolTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
+    }
 
     // Status bar: the stretching pane, the caret position, CAPS, NUM, SCRL.
     m_pStatusBar = new CStatusBarEx(this);

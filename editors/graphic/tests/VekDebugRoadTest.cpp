@@ -244,6 +244,17 @@ TEST_F(VekDebugRoad, TheDebugBarsButtonsReadAsWords) {
             << action->data().toInt() << " reads " << text.toStdString();
     }
     EXPECT_GE(buttons, 11);
+    // Spy Selection and Debug FB, with a selection in test mode, stay
+    // disabled and say why.
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->selectAll();
+    for (int id : {873, 829}) {
+        EXPECT_FALSE(view->IsCommandEnabled(id)) << id;
+        EXPECT_EQ(Frame()->GetCommandAction(id)->statusTip().toStdString(),
+                  "This command is not available yet in this version of the editor.")
+            << id;
+    }
     Screenshot("vek-debug-bar.png");
 }
 
