@@ -231,10 +231,16 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     Keys("alt+F8");
     EXPECT_TRUE(WaitForMarks("marks Counter 1:0 5:3")) << testing::PrintToString(LogLines());
 
-    // Leaving simulation: the arrow goes, the breakpoint stays.
+    // Leaving simulation: the arrow goes, the breakpoint stays. The editor
+    // opens its documents again, and the new view draws the breakpoint from
+    // the workbench's list: line 1 again.
+    const size_t before = LogLines().size();
     ASSERT_TRUE(app_->OnCommand(ZAM_CMD_SIMULATION_SWITCH));
     ASSERT_TRUE(WaitUntil([this] { return !frame_->IsDebugging(); }, 5000));
     EXPECT_TRUE(WaitForMarks("marks Counter 1:0")) << testing::PrintToString(LogLines());
+    const std::vector<std::string> after = LogLines();
+    EXPECT_EQ(std::vector<std::string>(after.begin() + static_cast<std::ptrdiff_t>(before), after.end()),
+              (std::vector<std::string>{"marks Counter", "marks Counter 1:0"}));
 }
 
 }  // namespace editor_debug_road_test
