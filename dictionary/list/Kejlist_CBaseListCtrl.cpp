@@ -516,6 +516,17 @@ void Kejlist_CBaseListCtrl::ExpandSelection() {
     setCurrentIndex(IndexOf(row));
 }
 
+void Kejlist_CBaseListCtrl::ExpandAll(CDicRowObj* row) {
+    if (!row) return;
+    if (row->IsExpandable() && row->IsCollapsed() && !_IsRecursivityFound(row, row->GetRefType(), row->m_lRefLibrary))
+        Expand(row);
+    for (CRowObj* child : row->GetChildList()) {
+        auto* element = static_cast<CDicRowObj*>(child);
+        if (_IsRecursivityFound(element, element->GetRefType(), element->m_lRefLibrary)) break;
+        ExpandAll(element);
+    }
+}
+
 void Kejlist_CBaseListCtrl::CollapseSelection() {
     if (!CanCollapseSelection()) return;
     CRowObj* row = CurrentRow(*this);

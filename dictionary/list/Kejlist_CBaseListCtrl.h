@@ -161,6 +161,9 @@ public:
     int CanExpandSelection() const;
     int CanCollapseSelection() const;
     void ExpandSelection();
+    // Opens the row and, level by level, every row under it, except where
+    // opening would repeat a type of the row's ancestors.
+    void ExpandAll(CDicRowObj* row);
     void CollapseSelection();
 
     // --- initial values -------------------------------------------------------

@@ -369,6 +369,33 @@ TEST_F(ListCtrlTest, StructuresAndArraysOpenIntoTheirElements) {
     Screenshot("dictionary-list-structured.png");
 }
 
+TEST_F(ListCtrlTest, ExpandAllOpensEveryLevelUnderARow) {
+    // Rows (ARRAY [1..2] OF Pair, Pair a structure A: DINT, B: BOOL) and a
+    // global R1 of it in Res1.
+    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+               "(500, 'Pair', 5, 0), (502, 'Rows', 4, 500)");
+    ProjectSql("INSERT INTO \"Fields\" (RefDefType, Name, RefDefType1, \"Order\") VALUES (500, 'A', 3, 1), "
+               "(500, 'B', 1, 2)");
+    ProjectSql("INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (502, 1, 2, 1)");
+    ProjectSql("INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, \"Order\") VALUES ('R1', 1, 1, 1, 502, 3, 3, 4)");
+    Open("Counter");
+    list_.show();
+    CDicRowObj* rows = Shown("R1");
+    ASSERT_NE(rows, nullptr);
+    list_.ExpandAll(rows);
+    Strings names;
+    std::function<void(CRowObj*)> walk = [&](CRowObj* row) {
+        for (CRowObj* child : row->GetChildList()) {
+            EXPECT_FALSE(child->IsExpandable() && child->IsCollapsed()) << child->GetCellText(0);
+            names.push_back(child->GetCellText(list_.GetColumns().name));
+            walk(child);
+        }
+    };
+    walk(rows);
+    EXPECT_EQ(names, (Strings{"R1[1]", "R1[1].A", "R1[1].B", "R1[2]", "R1[2].A", "R1[2].B"}));
+}
+
 TEST_F(ListCtrlTest, AnArrayVariableOpensOneDimensionAtATime) {
     // AP: DINT [1..2,1..3]; W: BOOL [0..2] wired at %QX2.4; BIG: DINT
     // [0..100000] is more than one dimension opens into.
