@@ -1,5 +1,8 @@
 #include "dictionary/list/Kejlist_CBaseListCtrl.h"
 
+#include <fstream>
+#include <istream>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -66,6 +69,7 @@ void Kejlist_CBaseListCtrl::SetPaths(const std::string& settingsFile, const std:
     m_sListFile = projectFolder + "/DDCconf.ini";
     _ReadFont();
     _ReadColors();
+    m_nTimerDelay = plat::profile::GetInt(m_sSettingsFile, "Settings", "DICTimerDelay", 5);
 }
 
 namespace {
@@ -274,6 +278,72 @@ void Kejlist_CBaseListCtrl::SetColOrderFromString(const std::string& text) {
         else seen[static_cast<size_t>(logical)] = true;
     for (size_t visual = 0; visual < order.size(); ++visual)
         header()->moveSection(header()->visualIndex(order[visual]), static_cast<int>(visual));
+}
+
+std::string Kejlist_CBaseListCtrl::GetColWidthString() const {
+    std::string text;
+    for (int column = 0; column < GetColumnCount(); ++column)
+        text += (column ? "," : "") + std::to_string(GetColumnWidth(column));
+    return text;
+}
+
+void Kejlist_CBaseListCtrl::SetColWidthsFromString(const std::string& text) {
+    size_t start = 0;
+    for (int column = 0; column < GetColumnCount() && start <= text.size(); ++column) {
+        const size_t comma = text.find(',', start);
+        const unsigned long value = std::strtoul(text.substr(start, comma - start).c_str(), nullptr, 10);
+        SetColumnWidth(column, static_cast<int>(value % 65536));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+}
+
+namespace {
+
+constexpr const char* kOrderLine = "ColOrderArray=";
+constexpr const char* kWidthLine = "ColWidthArray=";
+
+// The text after the first "=" of the first line that begins with the key;
+// the file is rewound before and after.
+bool ReadKeyLine(std::iostream& file, const char* key, std::string& value) {
+    file.clear();
+    file.seekg(0);
+    bool found = false;
+    for (std::string line; !found && std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(key, 0) != 0) continue;
+        value = line.substr(line.find('=') + 1);
+        found = true;
+    }
+    file.clear();
+    file.seekg(0);
+    return found;
+}
+
+}  // namespace
+
+void Kejlist_CBaseListCtrl::SaveColOrder(const std::string& fileName, const std::string&) const {
+    if (fileName.empty() || GetColumnCount() == 0) return;
+    std::fstream file(fileName, std::ios::in | std::ios::out | std::ios::app);
+    if (file) SaveColOrder(file);
+}
+
+void Kejlist_CBaseListCtrl::SaveColOrder(std::iostream& file) const {
+    if (GetColumnCount() > 0) file << kOrderLine << GetColOrderString() << "\n";
+}
+
+void Kejlist_CBaseListCtrl::SaveColWidth(std::iostream& file) const {
+    if (GetColumnCount() > 0) file << kWidthLine << GetColWidthString() << "\n";
+}
+
+void Kejlist_CBaseListCtrl::LoadColOrder(std::iostream& file) {
+    std::string text;
+    if (ReadKeyLine(file, kOrderLine, text)) SetColOrderFromString(text);
+}
+
+void Kejlist_CBaseListCtrl::LoadColWidth(std::iostream& file) {
+    std::string text;
+    if (ReadKeyLine(file, kWidthLine, text)) SetColWidthsFromString(text);
 }
 
 int Kejlist_CBaseListCtrl::CanDrop() const { return _m_bDebug || m_bReadOnly ? 0 : 1; }

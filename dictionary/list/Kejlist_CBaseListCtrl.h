@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <iosfwd>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -91,6 +92,22 @@ public:
     // The display order of the columns: logical indexes joined by ",".
     std::string GetColOrderString() const;
     void SetColOrderFromString(const std::string& text);
+    // The width of each column in decimal, joined by ","; set from such a
+    // text, each value modulo 65536, for as many columns as the list has.
+    std::string GetColWidthString() const;
+    void SetColWidthsFromString(const std::string& text);
+    // Lines "ColOrderArray=" and "ColWidthArray=" of a text file. Saving
+    // appends the line (to the file named, created when missing; nothing
+    // when the list has no columns); loading applies the first such line
+    // and rewinds. A file error ends the operation silently.
+    void SaveColOrder(const std::string& fileName, const std::string& unused = std::string()) const;
+    void SaveColOrder(std::iostream& file) const;
+    void SaveColWidth(std::iostream& file) const;
+    void LoadColOrder(std::iostream& file);
+    void LoadColWidth(std::iostream& file);
+    // The scroll timer's delay in milliseconds ("DICTimerDelay" of the
+    // settings file's "Settings", 5 when missing).
+    int GetTimerDelay() const { return m_nTimerDelay; }
     const std::string& GetListFile() const { return m_sListFile; }
 
     // The serial number of this list in its process (drag identity).
@@ -290,6 +307,7 @@ protected:
     // the list. An entry may outlive its row: it is trusted only while the
     // list holds the row as a top row showing that database row.
     std::unordered_map<const Ruk_CRowInfo*, CDicRowObj*> m_RowsByInfo;
+    int m_nTimerDelay = 5;
     // Column key to its column, for saving widths.
     std::vector<std::pair<std::string, CColumnInfo*>> m_mapColumnWidths;
 

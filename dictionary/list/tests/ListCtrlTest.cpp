@@ -533,6 +533,50 @@ TEST_F(ListCtrlTest, ColumnWidthsAndOrderAreKeptPerProject) {
     EXPECT_EQ(list_.GetColOrderString(), "");
 }
 
+TEST_F(ListCtrlTest, ColumnOrderAndWidthsGoThroughTextFileLinesAndTheTimerDelayIsRead) {
+    plat::profile::WriteString(project_ + "/Zam.ini", "Settings", "DICTimerDelay", "40");
+    list_.SetPaths(project_ + "/Zam.ini", project_);
+    EXPECT_EQ(list_.GetTimerDelay(), 40);
+    Open("Counter");
+    list_.header()->setMinimumSectionSize(1);
+    const int columns = list_.GetColumnCount();
+    ASSERT_GE(columns, 3);
+    // Saved: the order, then the widths, each on its own line.
+    list_.header()->moveSection(list_.header()->visualIndex(2), 0);
+    for (int column = 0; column < columns; ++column) list_.SetColumnWidth(column, 30 + column);
+    const std::string order = list_.GetColOrderString();
+    const std::string file = project_ + "/columns.txt";
+    std::filesystem::remove(file);
+    list_.SaveColOrder(file);
+    {
+        std::fstream text(file, std::ios::in | std::ios::out | std::ios::app);
+        list_.SaveColWidth(text);
+    }
+    std::ifstream written(file);
+    std::string first, second;
+    std::getline(written, first);
+    std::getline(written, second);
+    EXPECT_EQ(first, "ColOrderArray=" + order);
+    EXPECT_EQ(second.substr(0, 20), "ColWidthArray=30,31,");
+    // Loaded back over another layout; a width is taken modulo 65536 and
+    // values beyond the columns are ignored.
+    list_.header()->moveSection(list_.header()->visualIndex(0), 0);
+    for (int column = 0; column < columns; ++column) list_.SetColumnWidth(column, 90);
+    std::string widths = "a=b\nColWidthArray=65606,80";
+    for (int column = 2; column <= columns; ++column) widths += ",45";
+    std::stringstream lines("ColOrderArray=" + order + "\n" + widths + "\n");
+    list_.LoadColOrder(lines);
+    list_.LoadColWidth(lines);
+    EXPECT_EQ(list_.GetColOrderString(), order);
+    EXPECT_EQ(list_.GetColumnWidth(0), 70);
+    EXPECT_EQ(list_.GetColumnWidth(1), 80);
+    EXPECT_EQ(list_.GetColumnWidth(columns - 1), 45);
+    // A stream without the lines changes nothing.
+    std::stringstream none("ColOrder=1,0\n");
+    list_.LoadColWidth(none);
+    EXPECT_EQ(list_.GetColumnWidth(1), 80);
+}
+
 TEST_F(ListCtrlTest, AFunctionsNodeShowsOnlyItsOwnVariables) {
     ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) VALUES "
                "(301, 'Scale', 1, 2, 2, 3)");
