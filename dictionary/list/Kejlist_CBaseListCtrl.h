@@ -51,6 +51,8 @@ public:
     // --- settings ---------------------------------------------------------
     void SetServer(Ruk_CDataServer* server);
     Ruk_CDataServer* GetServer() const { return m_pDataServer; }
+    // The database reference of the resource the list shows (-1: none).
+    int32_t GetResourceRef() const { return m_nResourceRef; }
     virtual void SetPaths(const std::string& settingsFile, const std::string& projectFolder);
     int GetTabIndex() const { return m_nListKind; }
     void SetLineMode(int on);

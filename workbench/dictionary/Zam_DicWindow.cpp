@@ -36,6 +36,8 @@
 #include "platform/Vok/Vok.h"
 #include "workbench/shell/Zam_Strings.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "dictionary/data/Kejdata_CUndoRedo.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/debugmode/Zam_SpyRequest.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -507,7 +509,76 @@ void Dic_CViewList::Spy(const std::vector<CDicRowObj*>& rows) {
     }
 }
 
+namespace {
+
+// A project element a change touched and its version-control status.
+class Dic_CTouchedElement : public Ruk_CObject {
+public:
+    const char* GetRuntimeClassName() const override { return "Dic_CTouchedElement"; }
+    int32_t m_lReference = 0;
+    uint16_t m_nType = 0;
+    uint16_t m_nStatus = 0;
+};
+
+Zam_CProjectElement* ParentOf(Zam_CProjectElement* element) {
+    return element ? dynamic_cast<Zam_CProjectElement*>(element->GetParent()) : nullptr;
+}
+
+void AddTouched(Ruk_CObList& touched, const Zam_CProjectElement& element) {
+    auto record = std::make_unique<Dic_CTouchedElement>();
+    record->m_lReference = element.GetReference();
+    record->m_nType = element.GetType();
+    record->m_nStatus = element.GetVSCStatus();
+    touched.AddTail(std::move(record));
+}
+
+}  // namespace
+
+int Dic_CViewList::CollectTouchedElements(int kind, Ruk_CObList& touched) {
+    Zam_CProject* project = m_pApp ? m_pApp->GetOpenProject() : nullptr;
+    if (!project || (kind != 1 && kind != 2)) return 1;
+    Zam_CProjectElement* resource = project->FindElement(m_pList->GetResourceRef(), ZAM_TYPE_RESOURCE);
+    if (!resource) return 1;
+    Zam_CProjectElement* marked = resource;
+    if (kind == 2) {
+        const Ruk_CNodeTree* node = m_Document.GetTree().GetCurSel();
+        Zam_CProjectElement* configuration = ParentOf(resource);
+        while (configuration && configuration->GetType() != ZAM_TYPE_CONFIGURATION) configuration = ParentOf(configuration);
+        Zam_CProgram* pou = node && configuration
+                                ? project->SearchPou(configuration->GetName(), resource->GetName(), node->m_strName)
+                                : nullptr;
+        if (!pou) return 1;
+        marked = pou;
+        for (Zam_CProjectElement* up = pou; up && up != resource && up->GetType() != ZAM_TYPE_TITLE;
+             up = ParentOf(up))
+            AddTouched(touched, *up);
+    }
+    for (Zam_CProjectElement* up = resource; up; up = ParentOf(up))
+        if (up->GetType() == ZAM_TYPE_RESOURCE || up->GetType() == ZAM_TYPE_CONFIGURATION ||
+            up->GetType() == ZAM_TYPE_PROJECT)
+            AddTouched(touched, *up);
+    marked->SetVSCStatus(ZAM_VSC_LOCALLY_MODIFIED, 0, 1);
+    m_Document.UpdateTitle(m_Document.GetTree().GetCurrentTreeTab());
+    return 1;
+}
+
+void Dic_CViewList::ExchangeVersionStates(Kejdata_CCommand* command) {
+    Zam_CProject* project = m_pApp ? m_pApp->GetOpenProject() : nullptr;
+    if (!command || !project) return;
+    for (Dic_CTouchedElement* record : command->m_Touched.OfType<Dic_CTouchedElement>()) {
+        Zam_CProjectElement* element = record->m_nType == ZAM_TYPE_PROJECT
+                                           ? static_cast<Zam_CProjectElement*>(project)
+                                           : project->FindElement(record->m_lReference, record->m_nType);
+        if (!element) continue;
+        const uint16_t had = element->GetVSCStatus();
+        element->SetVSCStatus(record->m_nStatus, 0, 0);
+        record->m_nStatus = had;
+    }
+}
+
 int Dic_CViewList::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
+    if (message == KEJDATA_MSG_TOUCHED_ELEMENTS)
+        return lParam ? CollectTouchedElements(static_cast<int>(wParam), *static_cast<Ruk_CObList*>(lParam)) : 1;
     if (message == KEJDATA_MSG_INIT_LIST || message == KEJDATA_MSG_EMPTY_LIST) {
         m_Document.UpdateTitle(static_cast<int>(wParam));
         if (Ruk_CNodeTree* node = m_Document.GetTree().GetCurSel())
@@ -880,8 +951,18 @@ bool DIC_CChildFrame::OnCommand(int id) {
         case kCmdCut: list.Cut(); break;
         case kCmdPaste: list.Paste(); break;
         case kCmdDelete: list.DeleteSelection(); break;
-        case kCmdUndo: m_pDocument->GetTree().GetUndoRedo().Undo(); break;
-        case kCmdRedo: m_pDocument->GetTree().GetUndoRedo().Redo(); break;
+        case kCmdUndo:
+        case kCmdRedo: {
+            Kejdata_CUndoRedo& stacks = m_pDocument->GetTree().GetUndoRedo();
+            // Enabled only when there is a step to take.
+            if (id == kCmdUndo)
+                stacks.Undo();
+            else
+                stacks.Redo();
+            m_pListView->ExchangeVersionStates(id == kCmdUndo ? stacks.GetNextRedo() : stacks.GetNextUndo());
+            m_pDocument->UpdateTitle(m_pDocument->GetTree().GetCurrentTreeTab());
+            break;
+        }
         case kCmdAddRow: list.AddRow(); break;
         case kCmdInsertRow: list.InsertRow(); break;
         case kCmdGridRowMode: list.SetLineMode(list.IsLineMode() ? 0 : 1); break;

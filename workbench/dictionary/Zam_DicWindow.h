@@ -36,6 +36,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class Ruk_CDataServer;
 class Ruk_CNodeTree;
+class Ruk_CObList;
+class Kejdata_CCommand;
 class Dic_CView;
 class Dic_CViewList;
 
@@ -133,6 +135,16 @@ public:
     // One tick of the live values' timer: the list follows the main frame's
     // display filter, and the debugger's list of locked variables.
     void FollowLocksAndFilter();
+
+    // The project elements a change of the list concerns (1: the resource,
+    // 2: the POU shown and its ancestors, then the resource), each with its
+    // version-control status, put into `touched`; the resource or the POU
+    // is marked locally modified. 1 when the resource was found.
+    int CollectTouchedElements(int kind, Ruk_CObList& touched);
+    // After an undo or a redo: the elements the command touched get the
+    // status recorded with it back, and the command records the status
+    // they had instead, for the opposite operation.
+    void ExchangeVersionStates(Kejdata_CCommand* command);
 
 private:
     Wib_CDebug* Debugger() const;

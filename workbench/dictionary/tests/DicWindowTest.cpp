@@ -25,6 +25,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -308,6 +309,33 @@ TEST_F(DicWindowTest, CtrlFInTheListOpensTheDictionarysFindAndReplace) {
         QApplication::setActiveWindow(frame_);
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
     }
+}
+
+TEST_F(DicWindowTest, UndoAndRedoGiveTheTouchedElementsTheirVersionStatesBack) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    Zam_CProject* project = app_->GetOpenProject();
+    Zam_CProjectElement* pou = project->FindElement("Counter", ZAM_TYPE_PROGRAM);
+    Zam_CProjectElement* resource = project->FindElement("Res1", ZAM_TYPE_RESOURCE);
+    ASSERT_NE(pou, nullptr);
+    ASSERT_NE(resource, nullptr);
+    // Both under version control and up to date.
+    for (Zam_CProjectElement* element : {pou, resource}) element->SetVSCStatus(ZAM_VSC_UNCHANGED, 0, 0);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    list.SetLineMode(0);
+    ASSERT_TRUE(list.model()->setData(list.IndexOf(Shown(list, "Count"), list.GetColumns().initialValue), "3",
+                                      Qt::EditRole));
+    // The change of the POU's variables marks the POU locally modified.
+    EXPECT_EQ(pou->GetVSCStatus(), ZAM_VSC_LOCALLY_MODIFIED);
+    const std::pair<Qt::Key, uint16_t> steps[] = {{Qt::Key_Z, ZAM_VSC_UNCHANGED}, {Qt::Key_Y, ZAM_VSC_LOCALLY_MODIFIED},
+                                                  {Qt::Key_Z, ZAM_VSC_UNCHANGED}};
+    list.setFocus();
+    for (const auto& [key, status] : steps) {
+        QTest::keyClick(&list, key, Qt::ControlModifier);
+        EXPECT_EQ(pou->GetVSCStatus(), status) << (key == Qt::Key_Z ? "undo" : "redo");
+    }
+    EXPECT_EQ(resource->GetVSCStatus(), ZAM_VSC_UNCHANGED);
 }
 
 // Has the user hooks library load the hooks module named (empty: none).
