@@ -1097,28 +1097,30 @@ TEST_F(POUTreeTest, BindingsFromAReplacedConfigurationSurviveWhenTheirConsumerSt
 }
 
 namespace pou_test {
-// Gives a project file the alarm product's columns of the project row,
-// which project files of that product carry, with the values given.
-void AddAlarmColumns(const std::string& project, const std::string& values) {
-    for (const char* column : {"AEServerName TEXT", "AEServerNameSecondary TEXT", "IsBuildDone BOOLEAN",
-                               "SystemEventsZone TEXT", "SecondaryMode INTEGER", "SecondaryIsEnable BOOLEAN",
-                               "GUID TEXT"})
-        ruk_test::ServerTestInstall::Execute(project + "/PrjLibrary.mdb",
-                                             std::string("ALTER TABLE Project ADD COLUMN ") + column);
-    ruk_test::ServerTestInstall::Execute(project + "/PrjLibrary.mdb", "UPDATE Project SET " + values);
-}
+const char* const kAlarmColumns[] = {"AEServerName",  "AEServerNameSecondary", "IsBuildDone", "SystemEventsZone",
+                                     "SecondaryMode", "SecondaryIsEnable",     "GUID"};
+// Sets the alarm product's columns of the project row to the values given.
+void SetAlarmColumns(dao::Database& db, const std::string& values) { db.Execute("UPDATE Project SET " + values); }
 }  // namespace pou_test
 
 TEST_F(POUTreeTest, AlarmSettingsOfTheProjectRowTravelWithTheProject) {
-    // A project file without the columns exports none of them.
-    const std::string plain = env_.Path("plain");
-    pou_test::ExportProject(project_, *source_, plain, lines_);
-    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(plain + "/Project.xml").find("aeServerName"), std::string::npos);
-    source_.reset();
-    pou_test::AddAlarmColumns(project_, "AEServerName = 'AE1', AEServerNameSecondary = 'AE2', IsBuildDone = 1, "
-                                        "SystemEventsZone = 'Zone', SecondaryMode = 3, SecondaryIsEnable = 1, "
-                                        "GUID = '{42}'");
-    source_ = ConnectedServer();
+    // A project file made before the columns existed exports none of them.
+    {
+        const std::string older = install_.MakeProject("Projects/Older");
+        for (const char* column : pou_test::kAlarmColumns)
+            ruk_test::ServerTestInstall::Execute(older + "/PrjLibrary.mdb",
+                                                 std::string("ALTER TABLE Project DROP COLUMN ") + column);
+        auto server = Server(0);
+        ASSERT_EQ(server->DsConnect(older, 1, 0, nullptr, nullptr, 0), 1);
+        const std::string plain = env_.Path("plain");
+        pou_test::ExportProject(older, *server, plain, lines_);
+        EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(plain + "/Project.xml").find("aeServerName"),
+                  std::string::npos);
+    }
+    // A new project has them.
+    pou_test::SetAlarmColumns(*source_->GetDatabase(),
+                              "AEServerName = 'AE1', AEServerNameSecondary = 'AE2', IsBuildDone = 1, "
+                              "SystemEventsZone = 'Zone', SecondaryMode = 3, SecondaryIsEnable = 1, GUID = '{42}'");
     const std::string first = env_.Path("first");
     pou_test::ExportProject(project_, *source_, first, lines_);
     const std::string text = plat::testsupport::TestEnv::ReadFile(first + "/Project.xml");
@@ -1130,10 +1132,7 @@ TEST_F(POUTreeTest, AlarmSettingsOfTheProjectRowTravelWithTheProject) {
         "SELECT AEServerName, AEServerNameSecondary, IsBuildDone, SystemEventsZone, SecondaryMode, SecondaryIsEnable, "
         "GUID FROM Project";
     MakeTarget();
-    server_.reset();
-    pou_test::AddAlarmColumns(target_, "AEServerName = 'Mine'");
-    server_ = Server(0);
-    ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+    pou_test::SetAlarmColumns(*server_->GetDatabase(), "AEServerName = 'Mine'");
     const auto import = [&](const std::string& document) {
         pou_test::Write(first + "/Project.xml", document);
         Quenxml_CProjectTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1);
