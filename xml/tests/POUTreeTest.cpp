@@ -1094,6 +1094,17 @@ TEST_F(POUTreeTest, BindingsFromAReplacedConfigurationSurviveWhenTheirConsumerSt
     }
     // Each binding once: those the replace kept are not written twice.
     EXPECT_EQ(pou_test::BindingRows(*source_->GetDatabase()), kept);
+    // A replace that drops the bindings of the configuration's resources
+    // with its row: they come back from what was saved before it.
+    Sql("CREATE TEMP TRIGGER DropBindingsOnReplace AFTER UPDATE ON Configurations BEGIN "
+        "DELETE FROM [Exchange data]; DELETE FROM [Resource links]; DELETE FROM [Binding error symbols]; END");
+    {
+        Quenxml_CConfigTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+    }
+    Sql("DROP TRIGGER DropBindingsOnReplace");
+    EXPECT_EQ(pou_test::BindingRows(*source_->GetDatabase()), kept);
 }
 
 namespace pou_test {
