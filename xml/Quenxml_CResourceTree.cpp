@@ -164,15 +164,21 @@ int Quenxml_CResourceTree::MakeGroupsFromDatabase(Quenxml_CElement* root, int32_
 
 // ----- import --------------------------------------------------------------
 
+bool Quenxml_CResourceTree::RememberConfigurationOf(int32_t resourceRef) {
+    Ruk_CObList rows;
+    GetDataServer()->DsGetAResource(rows, resourceRef);
+    const Ruk_CTResource* resource = rows.GetAt<Ruk_CTResource>(0);
+    if (!resource) return false;
+    m_lRememberedConfig = resource->m_RefConfiguration;
+    m_strCurrentConfigName = GetConfigName(resource->m_RefConfiguration);
+    return true;
+}
+
 int Quenxml_CResourceTree::DeleteDBData(int32_t resourceRef, int32_t userVariableSize) {
     SetProgress(5);
     BackupAETags();
     Ruk_CDataServer& server = *GetDataServer();
-    Ruk_CObList rows;
-    server.DsGetAResource(rows, resourceRef);
-    if (const Ruk_CTResource* resource = rows.GetAt<Ruk_CTResource>(0)) {
-        m_lRememberedConfig = resource->m_RefConfiguration;
-        m_strCurrentConfigName = GetConfigName(resource->m_RefConfiguration);
+    if (RememberConfigurationOf(resourceRef)) {
         Ruk_CObList properties;
         server.DsGetResourceProperties(properties, resourceRef);
         const auto* row = properties.GetAt<Ruk_CTResourceProperties>(0);
@@ -221,6 +227,9 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
                          targetName, resourceName));
         return 0;
     }
+    // The configuration of the resource replaced stands in for one the
+    // project lacks: it is known before the check, nothing is written yet.
+    if (replacedResource && !m_lRememberedConfig) RememberConfigurationOf(replacedResource);
     int32_t config = FindRefConfig(documentConfig, projectRef);
     if (config) {
         target = FindRefTargetFromConfig(config);
