@@ -17,6 +17,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "xml/Quenxml_Caches.h"
 #include "xml/Quenxml_Values.h"
 
 using quenxml_values::Format;
@@ -555,9 +556,8 @@ int32_t Quenxml_CPOUTree::WritePOUType(Quenxml_CElement* root, Ruk_CTPOU& pou, i
     int32_t check = 0, resource = pou.m_RefResource;
     std::string checkText;
     const bool added = server.DsAddPOUs(pou, kindRow.get(), check, checkText, resource, 0, returnLibrary, "");
-    // The POUs the look-ups know are read again.
-    SetCachesToUpdate();
     if (!added) return 0;
+    quenxml_caches::Caches().PutPOU(pou.m_RefResource, pou.m_Name, pou.m_RefPOUs);
     Trace(checkText);
     DeclareImportedElement(pou.m_RefPOUs, pou.m_RefResource, IMP_TMPTABLE_ROWT_POU);
     WriteChildPOUs(element, pou.m_RefResource);
