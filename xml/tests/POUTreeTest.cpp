@@ -1046,6 +1046,46 @@ TEST_F(POUTreeTest, ConnectionsAndNetworkDataServersTravelWithTheProject) {
     EXPECT_EQ(pou_test::NetworkRows(*server_->GetDatabase()), withCopy);
 }
 
+// The project's workbench networks come with the configurations that connect
+// to them: an import drops those that no configuration it keeps uses, and
+// keeps the others with their connections.
+TEST_F(POUTreeTest, ProjectImportDropsTheNetworksNoKeptConfigurationUses) {
+    const std::string first = env_.Path("first");
+    pou_test::ExportProject(project_, *source_, first, lines_);
+    struct Case {
+        const char* what;
+        int replace;
+        std::vector<std::string> networks;  // workbench networks left: reference|connections
+    };
+    const Case cases[] = {
+        // Configuration 1 is kept: its network stays, the unused one goes.
+        {"keep", 0, {"8|1"}},
+        // Configuration 1 is written anew from a document without
+        // connections: no network is used any more.
+        {"replace", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = install_.MakeProject(std::string("Projects/N") + c.what);
+        fs::create_directories(target + "/Config1/Resource1");
+        auto server = Server(0);
+        ASSERT_EQ(server->DsConnect(target, 1, 0, nullptr, nullptr, 0), 1);
+        dao::Database& db = *server->GetDatabase();
+        pou_test::MakeNetworkKind(db);
+        db.Execute("INSERT INTO [Zam Network] (RefZamNetwork, RefNet) VALUES (7, 50), (8, 50)");
+        db.Execute("INSERT INTO Connections (RefConnection, RefZamNetwork, RefConfiguration) VALUES (9, 8, 1)");
+        {
+            Quenxml_CProjectTree doc(target, first, QUENXML_SCHEMA_DIR, &lines_, server.get(), 1);
+            ASSERT_EQ(doc.LoadFromXML(first + "/Project.xml"), 1);
+            ASSERT_EQ(doc.WriteToDatabase(1, c.replace, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+        }
+        EXPECT_EQ(pou_test::Rows(*server->GetDatabase(),
+                                 "SELECT z.RefZamNetwork, (SELECT COUNT(*) FROM Connections k WHERE k.RefZamNetwork = "
+                                 "z.RefZamNetwork) FROM [Zam Network] z ORDER BY z.RefZamNetwork"),
+                  c.networks);
+    }
+}
+
 namespace pou_test {
 // The bindings of the project and its binding error symbols, by the names
 // of their resources and variables.
