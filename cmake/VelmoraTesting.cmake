@@ -1,6 +1,10 @@
 # velmora_add_test(NAME name SOURCES ... LIBS ...)
-# One GoogleTest binary; its cases are discovered by CTest. The tests run
-# with few password rounds (VELMORA_PASSWORD_ITERATIONS) to stay fast.
+# One GoogleTest binary. CTest runs each of its test suites as one test (one
+# process for the suite's cases: starting a sanitized program costs more
+# than most cases), listed after each build (cmake/VelmoraSuiteTests.cmake).
+# The cases named in scripts/unprivileged-tests run one to a test, as that
+# script runs them again by name. The tests run with few password rounds
+# (VELMORA_PASSWORD_ITERATIONS) to stay fast.
 if(VELMORA_TESTS)
     enable_testing()
     find_package(GTest REQUIRED)
@@ -34,7 +38,7 @@ function(velmora_add_test)
     endforeach()
     # The test's own folder (fixtures, helpers) by its path from the root.
     velmora_offer_headers(${T_NAME} .)
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main velmora_testsupport)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock velmora_testmain velmora_testsupport)
     velmora_links_qt(qt ${T_LIBS})
     if(qt)
         velmora_use_pch(${T_NAME} gtest_qt)
@@ -50,7 +54,27 @@ function(velmora_add_test)
     # test discovery: only its first variable reached the tests.)
     set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR
         ${PROJECT_SOURCE_DIR}/scripts/run-test)
-    gtest_discover_tests(${T_NAME}
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        DISCOVERY_TIMEOUT 60)
+    set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_suites.cmake")
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_include.cmake")
+    add_custom_command(TARGET ${T_NAME} POST_BUILD
+        BYPRODUCTS ${suites_file}
+        COMMAND ${CMAKE_COMMAND}
+            -D TEST_EXECUTABLE=$<TARGET_FILE:${T_NAME}>
+            -D TEST_RUNNER=${PROJECT_SOURCE_DIR}/scripts/run-test
+            -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
+            -D SINGLE_TESTS=${PROJECT_SOURCE_DIR}/scripts/unprivileged-tests
+            -D OUTPUT=${suites_file}
+            -P ${PROJECT_SOURCE_DIR}/cmake/VelmoraSuiteTests.cmake
+        VERBATIM)
+    # A changed listing script or list of single cases lists the tests again.
+    set_property(TARGET ${T_NAME} APPEND PROPERTY LINK_DEPENDS
+        ${PROJECT_SOURCE_DIR}/cmake/VelmoraSuiteTests.cmake
+        ${PROJECT_SOURCE_DIR}/scripts/unprivileged-tests)
+    file(WRITE ${include_file}
+        "if(EXISTS \"${suites_file}\")\n"
+        "    include(\"${suites_file}\")\n"
+        "else()\n"
+        "    add_test(${T_NAME}_NOT_BUILT ${T_NAME}_NOT_BUILT)\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
