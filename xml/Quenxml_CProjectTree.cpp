@@ -171,6 +171,7 @@ int Quenxml_CProjectTree::MakeConfigurationsFromDatabase(Quenxml_CElement* root,
                                                          int dependentFiles) {
     TraceTitle("Reading Configurations data.");
     SetProgress(1);
+    NestedWork nested;
     Ruk_CObList rows;
     GetDataServer()->DsGetConfigurations(rows, static_cast<int32_t>(root->GetRef()));
     const auto configs = rows.OfType<Ruk_CTConfiguration>();

@@ -109,6 +109,7 @@ int Quenxml_CResourceTree::MakePOUsFromDatabase(Quenxml_CElement* root, int32_t 
                                                 int withNestedDocuments, int dependentFiles) {
     TraceTitle("Reading POUs for resource...");
     SetProgress(1);
+    NestedWork nested;
     Ruk_CObList rows;
     GetDataServer()->DsGetPOUs(rows, resourceRef);
     Quenxml_CElement pous(root, 6, 0);

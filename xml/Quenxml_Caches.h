@@ -23,6 +23,7 @@ class Ruk_CTDefinitionType;
 struct Ruk_SymbolMembers;
 class Ruk_CQSymbolsForProject;
 class Ruk_CQAllResourceOfProject;
+class Ruk_CTPOU;
 
 namespace quenxml_caches {
 
@@ -58,6 +59,15 @@ public:
         const auto found = pous_.find(resource);
         return found == pous_.end() ? nullptr : &found->second;
     }
+    // The child POUs of `father` of a kind (program or function block) in
+    // the resource's POU list order, with their order below the father;
+    // the POUs and their fathers are read once per resource.
+    struct ChildPOU {
+        const Ruk_CTPOU* pou;
+        int32_t order;
+    };
+    const std::vector<ChildPOU>& ChildPOUsOf(Ruk_CDataServer& server, int32_t resource, int32_t kind,
+                                             int32_t father);
     // A type or variable just written (added or changed), and a variable
     // just deleted; nothing to do while the cache is stale.
     void PutType(const Ruk_CTDefinitionType& row);
@@ -69,6 +79,7 @@ public:
         typesStale_ = variablesStale_ = resourcesStale_ = true;
         groups_.clear();
         pous_.clear();
+        children_.clear();
     }
     void SetTypesStale() { typesStale_ = true; }
     void SetVariablesStale() { variablesStale_ = true; }
@@ -103,6 +114,11 @@ private:
     std::map<std::tuple<int32_t, int32_t, std::string>, Ruk_CQSymbolsForProject*> variablesByOwner_;
     std::map<int32_t, Groups> groups_;
     std::map<int32_t, POUs> pous_;
+    struct Children {
+        Ruk_CObList pous;
+        std::map<std::tuple<int32_t, int32_t>, std::vector<ChildPOU>> byFather;  // (kind, father)
+    };
+    std::map<int32_t, Children> children_;
 };
 
 CachesOfProcess& Caches();

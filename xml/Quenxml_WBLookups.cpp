@@ -145,7 +145,35 @@ void CachesOfProcess::PutVariable(const Ruk_SymbolMembers& row, const std::strin
     IndexVariable(kept);
 }
 
+const std::vector<CachesOfProcess::ChildPOU>& CachesOfProcess::ChildPOUsOf(Ruk_CDataServer& server,
+                                                                           int32_t resource, int32_t kind,
+                                                                           int32_t father) {
+    auto found = children_.find(resource);
+    if (found == children_.end()) {
+        Children children;
+        server.DsGetPOUs(children.pous, resource);
+        Ruk_CObList fathers;
+        server.DsGetPOUsAndFather(fathers, resource);
+        std::map<int32_t, const Ruk_CPOUAndFather*> byRef;
+        for (const Ruk_CPOUAndFather* row : fathers.OfType<Ruk_CPOUAndFather>()) byRef.emplace(row->m_RefPOUs, row);
+        for (const Ruk_CTPOU* pou : children.pous.OfType<Ruk_CTPOU>()) {
+            const auto row = byRef.find(pou->m_RefPOUs);
+            if (row == byRef.end()) continue;
+            const bool program = pou->m_RefPOUtype == 1;
+            const int32_t rowFather = program ? row->second->m_ProgramsRefFather : row->second->m_FBRefFather;
+            const int32_t order = program ? row->second->m_ProgramsOrder : row->second->m_FBOrder;
+            if (rowFather != 0 && rowFather != pou->m_RefPOUs)
+                children.byFather[{pou->m_RefPOUtype, rowFather}].push_back({pou, order});
+        }
+        found = children_.emplace(resource, std::move(children)).first;
+    }
+    static const std::vector<ChildPOU> none;
+    const auto list = found->second.byFather.find({kind, father});
+    return list == found->second.byFather.end() ? none : list->second;
+}
+
 void CachesOfProcess::PutPOU(int32_t resource, const std::string& name, int32_t ref) {
+    children_.erase(resource);
     const auto found = pous_.find(resource);
     if (found == pous_.end() || ref == 0) return;
     found->second.own[plat::text::ToUpperAscii(name)] = ref;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1419,5 +1421,54 @@ TEST_F(POUTreeTest, ReplacingResourceGetsAFreeNumberItsTypeCodeAndCleansWhenItsV
         ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
         EXPECT_NE(doc.WriteToDatabase(0, 1, 1, "Resource3", nullptr, 0), 0);
         EXPECT_TRUE(output.asked.empty());
+    }
+}
+
+// Not run by default (a measurement, not a check): the time of a project
+// export and of its import into a new project, for projects of 100 and of
+// 1,000 function blocks with two variables and a source each. Run with
+// --gtest_also_run_disabled_tests --gtest_filter=*GrowsWithThePOUs.
+TEST_F(POUTreeTest, DISABLED_ProjectExportAndImportTimeGrowsWithThePOUs) {
+    for (int count : {100, 1000}) {
+        const std::string size = std::to_string(count);
+        const std::string project = install_.MakeProject("Projects/S" + size);
+        auto source = Server(0);
+        ASSERT_EQ(source->DsConnect(project, 1, 0, nullptr, nullptr, 0), 1);
+        dao::Database& db = *source->GetDatabase();
+        db.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + size +
+                   ") INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, Comment, "
+                   "RefLanguage, RefLocalization, [Order], GenerateDebugInfo) SELECT 1000 + i, 'Fb' || i, 1, 3, "
+                   "'', '', 2, 4, i, 0 FROM n");
+        db.Execute("INSERT INTO [Function blocks] (RefPOUs, IdentifierNb, Help, Keyword, InitInstance, RefFather, "
+                   "[Order], SFCFactor, SymbMonExtraBytes) SELECT RefPOUs, 0, '', '', 0, 0, 0, 16, 64 FROM POUs "
+                   "WHERE RefPOUs > 1000");
+        db.Execute("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, SingleTextLine, RefDefType, "
+                   "RefDirection, InitialValue, [Order], HasDimension, IsRetain, Alias) SELECT v.Name, 1, p.RefPOUs, "
+                   "2, '', 3, 3, '', v.[Order], 0, 0, '' FROM POUs p, (SELECT 'A' AS Name, 1 AS [Order] UNION ALL "
+                   "SELECT 'B', 2) v WHERE p.RefPOUs > 1000");
+        for (int i = 1; i <= count; ++i)
+            pou_test::Write(project + "/Config1/Resource1/Fb" + std::to_string(i) + ".stf", "A := B;\r\n");
+        const std::string folder = env_.Path("x" + size);
+        const auto start = std::chrono::steady_clock::now();
+        pou_test::ExportProject(project, *source, folder, lines_);
+        const auto exported = std::chrono::steady_clock::now();
+        const std::string target = install_.MakeProject("Projects/T" + size);
+        fs::create_directories(target + "/Config1/Resource1");
+        auto server = Server(0);
+        ASSERT_EQ(server->DsConnect(target, 1, 0, nullptr, nullptr, 0), 1);
+        const auto before = std::chrono::steady_clock::now();
+        {
+            Quenxml_CProjectTree doc(target, folder, QUENXML_SCHEMA_DIR, &lines_, server.get(), 1);
+            ASSERT_EQ(doc.LoadFromXML(folder + "/Project.xml"), 1);
+            ASSERT_EQ(doc.WriteToDatabase(1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+        }
+        const auto imported = std::chrono::steady_clock::now();
+        EXPECT_EQ(pou_test::Rows(*server->GetDatabase(), "SELECT COUNT(*) FROM POUs WHERE Name LIKE 'Fb%'"),
+                  std::vector<std::string>{size});
+        const auto ms = [](auto from, auto to) {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+        };
+        std::printf("%d POUs: export %lld ms, import %lld ms\n", count, static_cast<long long>(ms(start, exported)),
+                    static_cast<long long>(ms(before, imported)));
     }
 }
