@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -30,6 +31,8 @@ constexpr int kQueueFullRetries = 3;
 constexpr uint32_t kQueueFullPauseMs = 3000;
 constexpr size_t kListCapacity = 100;
 constexpr size_t kPasswordChars = 8;
+// Errors of a network driver after which a connection is made again.
+constexpr uint32_t kNoReplyInTime = 0x20000507, kErrorInPlaceOfReply = 0x20000508;
 constexpr uint16_t kHandleMask = 0x7FFF;
 // Request codes of the replies awaited here.
 constexpr uint32_t kStartDialog = 4, kActiveList = 83, kStoredList = 84, kPasswordCheck = 121;
@@ -186,16 +189,30 @@ void DeleteAllConfigs() {
     for (auto& [handle, config] : gone.byHandle) config->DisconnectConfig();
 }
 
-bool ConfigNtfDialogAnswered(const strTgxCnx* cnx, bool started, uint32_t error) {
+namespace {
+
+// Gives `tell` every configuration whose NTF connection is `cnx`; false
+// when there is none (or the lock was not had in time).
+bool TellNtfOwner(const strTgxCnx* cnx, const std::function<void(Qip_Config&)>& tell) {
     if (!cnx || !Lock().Acquire(kCallbackLockWaitMs)) return false;
     bool found = false;
     for (auto& [handle, config] : Configs().byHandle)
         if (config->NtfConnection() == cnx) {
-            config->NtfDialogAnswered(started, error);
+            tell(*config);
             found = true;
         }
     ConfigUnlock();
     return found;
+}
+
+}  // namespace
+
+bool ConfigNtfDialogAnswered(const strTgxCnx* cnx, bool started, uint32_t error) {
+    return TellNtfOwner(cnx, [&](Qip_Config& config) { config.NtfDialogAnswered(started, error); });
+}
+
+bool ConfigNtfConnectionLost(const strTgxCnx* cnx) {
+    return TellNtfOwner(cnx, [](Qip_Config& config) { config.NtfConnectionLost(); });
 }
 
 // ---------------------------------------------------------------- the configuration
@@ -218,7 +235,14 @@ void Qip_Config::SetPassword(const std::string& password) {
     m_password = password.substr(0, kPasswordChars);
 }
 
-void Qip_Config::KeepError() { m_lastError = dsysFctErrnoGet(); }
+void Qip_Config::KeepError() {
+    m_lastError = dsysFctErrnoGet();
+    // Over a network, a connection that got no reply frame in time, or an
+    // error in place of its reply, has most likely lost its target (it went
+    // away and may be back): the next use connects again.
+    if (m_network != kLocalDriver && (m_lastError == kNoReplyInTime || m_lastError == kErrorInPlaceOfReply))
+        m_lost = true;
+}
 
 void Qip_Config::NtfDialogAnswered(bool started, uint32_t error) {
     m_dialogError = started ? 0 : error;
@@ -245,6 +269,11 @@ int32_t Qip_Config::ConnectToConfig() {
     }
     ResCacheSetPassword(m_name, m_password);
     std::lock_guard<std::recursive_mutex> one(m_connecting);
+    // Connections whose target went away are made again.
+    if (m_lost.exchange(false)) {
+        Trace(QIP_TRACE_DIALOG, "CMG: the target closed the connections of %s: connecting again\n", m_name.c_str());
+        DisconnectConfig();
+    }
     uint32_t wait = TimeOut();
     switch (m_ntfState) {
         case QIP_CFG_NEVER:

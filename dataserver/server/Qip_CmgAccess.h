@@ -96,6 +96,9 @@ public:
     // The notification callback's side: the target's answer to the NTF
     // dialog start (state 2 when started, 3 when refused).
     void NtfDialogAnswered(bool started, uint32_t error);
+    // The notification callback's side: the target closed the NTF
+    // connection (it went away); the next use connects again.
+    void NtfConnectionLost() { m_lost = true; }
 
     uint16_t Handle() const { return m_handle; }
     const std::string& Name() const { return m_name; }
@@ -133,6 +136,7 @@ private:
     strTgxCnx* m_sid = nullptr;
     strTgxCnx* m_ntf = nullptr;
     std::atomic<uint32_t> m_ntfState{QIP_CFG_NEVER};
+    std::atomic<bool> m_lost{false};  // NtfConnectionLost
     std::string m_password;  // at most 8 characters; never traced
     uint8_t m_generation3 = 0;
     uint8_t m_generation3Resource = 0;
@@ -171,3 +175,5 @@ void DeleteAllConfigs();
 // waiting at most 1000 ms for the configuration lock; false when no
 // configuration has that connection.
 bool ConfigNtfDialogAnswered(const strTgxCnx* cnx, bool started, uint32_t error);
+// The closing of `cnx` by its target told to its configuration (same wait).
+bool ConfigNtfConnectionLost(const strTgxCnx* cnx);

@@ -15,6 +15,7 @@
 namespace qip_rescache_notif {
 
 constexpr uint16_t kReadReply = 1, kWriteReply = 2, kUnsolicited = 3, kDialogStarted = 4, kDialogStopped = 5;
+constexpr uint16_t kConnectionClosed = 7;  // the target closed the connection
 constexpr uint16_t kCapabilities = 120, kPasswordCheck = 121, kBufferSizes = 123;
 constexpr uint16_t kActiveResources = 83, kStoredResources = 84;
 constexpr uint16_t kListCapacity = 100;
@@ -225,6 +226,10 @@ void ResCacheNotifCallback(strTgxCnx* cnx, uint16_t notifId, uint16_t kindWord, 
     case kActiveResources:
     case kStoredResources:
         ResourceListReply(cnx, id, kind);
+        return;
+    case kConnectionClosed:
+        Trace(QIP_TRACE_DIALOG, "The target closed its connection [CnxId=%X].\n", Qip_CnxId(cnx));
+        ConfigNtfConnectionLost(cnx);
         return;
     case kLockedList:
     case kBreakpointList:

@@ -77,6 +77,8 @@ const std::map<int, const char*>& EnglishTexts() {
         // holds them at a time.
         {4100, "The working folder of import and export cannot be used (another import or export may "
                "be running): %s"},
+        // Our own: this installation has no XML document layer.
+        {4101, "The XML exchange is not available in this installation"},
     };
     return texts;
 }

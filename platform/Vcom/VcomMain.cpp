@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
     const vcom::Options& o = line.options;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    // A target that goes away while data is written to it ends its relay
+    // connection, not the server.
+    std::signal(SIGPIPE, SIG_IGN);
     vcom::Server server(o);
     if (!server.Start()) {
         std::fprintf(stderr, "VcomSrv: cannot create the public queue of server %u\n", o.serverId);

@@ -110,10 +110,15 @@ void Tov_ClearResourceQueue();
 // not available, the build's result unchanged), then empties the resource
 // queue.
 void Tov_RunPostBuildExports(int32_t errors);
+// The module the exports load ("Jal", or a path for tests); gives the one
+// set before.
+std::string Tov_SetExportLibrary(std::string module);
 // The exports of every queue entry that asks for them, in queue order,
 // through the library's entry points; empties the queue.
 void Tov_RunQueuedExports(const plat::modules::Module& jal);
-// One export per export item of the entry; the lock's result.
+// One export per export item of the entry; the lock's result. An entry
+// point the library lacks and an export the library answers with 0 are each
+// reported through the build in progress; the build's result is unchanged.
 int32_t Tov_ExportQueuedResource(const plat::modules::Module& jal,
                                  const Tov_CQueuedResource& entry, intptr_t progressWindow);
 extern std::string g_strProjectPath;   // folder of the project being built

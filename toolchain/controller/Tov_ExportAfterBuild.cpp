@@ -2,8 +2,9 @@
 // asked for is exported to its exchange file "RUV.Pxf" once per export item
 // the resource builder gave, through the import and export library "Jal",
 // loaded by name. The exports do not change the build's result: the library
-// reports its own errors, and a library that cannot be loaded skips them
-// with one line that says so.
+// reports its own errors to the progress window, and the build says in one
+// line each that the library cannot be loaded, that it lacks an entry point
+// or that an export did not succeed.
 #include "toolchain/controller/Tov_Build.h"
 #include "platform/paths/Paths.h"
 #include "platform/trace/QzCTrace.h"
@@ -14,6 +15,8 @@ constexpr const char* kExportLibrary = "Jal";
 constexpr const char* kExchangeFile = "RUV.Pxf";
 constexpr const char* kProjectElement = "Project";
 constexpr int32_t kMsgExportUnavailable = 903;  // module 3
+constexpr int32_t kMsgExportEntryMissing = 904;
+constexpr int32_t kMsgExportFailed = 905;
 constexpr int32_t kProjectReference = 1;
 constexpr int32_t kExportFlag = 1;
 constexpr int32_t kResourceValue = 1;
@@ -40,11 +43,15 @@ bool ExportsAsked(const Tov_ResourceQueue& queue) {
     return false;
 }
 
-// Says once that the exports cannot run: to the trace, and to the owner of
-// the build in progress (a synchronous build) when there is one.
-void ReportUnavailable() {
-    QzCTrace_CTrace().Trace(std::string("TOV : exporting is not available, ") + kExportLibrary +
-                            " cannot be loaded");
+std::string& ExportLibrary() {
+    static std::string module = kExportLibrary;
+    return module;
+}
+
+// One line about the exports: to the trace, and to the owner of the build
+// in progress (a synchronous build) when there is one.
+void Report(int32_t message, const std::string& trace, const std::vector<std::string>& values) {
+    QzCTrace_CTrace().Trace("TOV : " + trace);
     Tov_CBuild* build = nullptr;
     {
         Tov_CVmo3Lock relay;
@@ -52,7 +59,27 @@ void ReportUnavailable() {
     }
     if (!build || !build->m_pError) return;
     build->m_pError->sourceName.clear();
-    build->_ReportMessage(kMsgExportUnavailable, kExportLibrary);
+    if (values.size() == 1)
+        build->_ReportMessage(message, values[0]);
+    else
+        build->_ReportMessage2(message, values[0], values[1]);
+}
+
+void ReportUnavailable() {
+    Report(kMsgExportUnavailable, std::string("exporting is not available, ") + kExportLibrary + " cannot be loaded",
+           {kExportLibrary});
+}
+
+void ReportMissingEntry(const char* entry) {
+    Report(kMsgExportEntryMissing, std::string("exporting is not available, ") + kExportLibrary + " has no " + entry,
+           {kExportLibrary, entry});
+}
+
+// The library answered 0: it said why on its progress window; the build
+// says that the export did not happen.
+void ReportResult(int32_t result, const std::string& element, const std::string& file) {
+    if (result != 0) return;
+    Report(kMsgExportFailed, "the export of " + element + " to " + file + " did not succeed", {element, file});
 }
 
 }  // namespace
@@ -65,19 +92,33 @@ int32_t Tov_ExportQueuedResource(const plat::modules::Module& jal,
     for (const int32_t item : entry.m_ExportItems) {
         const std::string file = plat::paths::Join(entry.m_strResourcePath, kExchangeFile);
         if (entry.m_nExportKind == kExportConfiguration) {
-            if (auto fn = jal.Entry<ExportConfigFn>("Jal_ExportConfig"))
-                fn(file.c_str(), folder.c_str(), dbText.c_str(), entry.m_strConfigName.c_str(),
-                   entry.m_nConfigRef, kExportFlag, item, entry.m_nResourceRef, progressWindow,
-                   nullptr);
+            constexpr const char* kEntry = "Jal_ExportConfig";
+            if (auto fn = jal.Entry<ExportConfigFn>(kEntry))
+                ReportResult(fn(file.c_str(), folder.c_str(), dbText.c_str(), entry.m_strConfigName.c_str(),
+                                entry.m_nConfigRef, kExportFlag, item, entry.m_nResourceRef, progressWindow,
+                                nullptr),
+                             entry.m_strConfigName, file);
+            else
+                ReportMissingEntry(kEntry);
         } else if (entry.m_nExportKind == kExportProject) {
-            if (auto fn = jal.Entry<ExportProjectFn>("Jal_ExportProject"))
-                fn(file.c_str(), folder.c_str(), dbText.c_str(), kProjectElement,
-                   kProjectReference, kExportFlag, item, entry.m_nResourceRef, progressWindow,
-                   nullptr, nullptr);
-        } else if (auto fn = jal.Entry<ExportResourceFn>("Jal_ExportResource")) {
+            constexpr const char* kEntry = "Jal_ExportProject";
+            if (auto fn = jal.Entry<ExportProjectFn>(kEntry))
+                ReportResult(fn(file.c_str(), folder.c_str(), dbText.c_str(), kProjectElement,
+                                kProjectReference, kExportFlag, item, entry.m_nResourceRef, progressWindow,
+                                nullptr, nullptr),
+                             kProjectElement, file);
+            else
+                ReportMissingEntry(kEntry);
+        } else {
+            constexpr const char* kEntry = "Jal_ExportResource";
             const std::string element = entry.m_strConfigName + "." + entry.m_strResourceName;
-            fn(file.c_str(), folder.c_str(), dbText.c_str(), element.c_str(), entry.m_nResourceRef,
-               kExportFlag, item, entry.m_nResourceRef, kResourceValue, progressWindow, nullptr);
+            if (auto fn = jal.Entry<ExportResourceFn>(kEntry))
+                ReportResult(fn(file.c_str(), folder.c_str(), dbText.c_str(), element.c_str(),
+                                entry.m_nResourceRef, kExportFlag, item, entry.m_nResourceRef, kResourceValue,
+                                progressWindow, nullptr),
+                             element, file);
+            else
+                ReportMissingEntry(kEntry);
         }
     }
     return 1;
@@ -94,10 +135,16 @@ void Tov_RunPostBuildExports(int32_t errors) {
     Tov_CBuildLock lock;
     Tov_ResourceQueue& queue = Tov_GetResourceQueue();
     if (errors == 0 && !queue.empty()) {
-        if (const auto jal = plat::modules::Module::Load(kExportLibrary))
+        if (const auto jal = plat::modules::Module::Load(ExportLibrary()))
             Tov_RunQueuedExports(*jal);
         else if (ExportsAsked(queue))
             ReportUnavailable();
     }
     queue.clear();
+}
+
+std::string Tov_SetExportLibrary(std::string module) {
+    Tov_CBuildLock lock;
+    std::swap(ExportLibrary(), module);
+    return module;
 }

@@ -18,6 +18,7 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CPropTarget.cpp dialogs/Zam_CPropTarget.h
     dialogs/Zam_CPropTargetOpt.cpp dialogs/Zam_CPropTargetOpt.h
     dialogs/Zam_DlgText.cpp dialogs/Zam_DlgText.h
+    dialogs/Zam_CDlgExportRes.cpp dialogs/Zam_CDlgExportRes.h
 )
 list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h

@@ -48,6 +48,9 @@ public:
 
     // The dialog's messages (each gives 1).
     int OnOutputLine(int kind, const std::string& text);  // 0x480
+    // The same for a library handed this dialog as its progress window
+    // (the import and export library's "jal:" lines).
+    Q_INVOKABLE void outputLine(const QString& line) { OnOutputLine(0, line.toStdString()); }
     int OnStepMsg(int which);                              // 1625
     int OnSetCurrentRangeMsg(int upper);                   // 1626
     int OnExtendCurrentRangeMsg(int extra);                // 1627

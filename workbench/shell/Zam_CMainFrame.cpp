@@ -598,7 +598,7 @@ void Zam_CMainFrame::UpdateCommandStates() {
         for (QAction* entry : menu->actions()) any = any || (entry->isEnabled() && !entry->isSeparator());
         menu->menuAction()->setEnabled(any);
         menu->menuAction()->setStatusTip(
-            any ? QString() : name + QStringLiteral(": needs the import and export library, which is still to come."));
+            any ? QString() : name + QStringLiteral(": none of its commands can run for the current selection and state."));
     }
     auto check = [this](int id, bool on) { GetCommandAction(id)->setChecked(on); };
     check(ZAM_CMD_TOGGLE_MAIN_TOOLBAR, !m_pMainToolBar->isHidden());

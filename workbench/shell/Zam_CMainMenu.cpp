@@ -48,6 +48,7 @@ constexpr MenuLine kMenus[] = {
     {801, "Edit &Project Description", "Ctrl+K"},
     {kSeparator, "", ""},
     {kMenu, "&Import", ""},
+    {7054, "E&xchange File", ""},
     {985, "&Variables", ""},
     {7136, "Velmora &3", ""},
     {kEnd, "", ""},

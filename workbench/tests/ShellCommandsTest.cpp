@@ -537,12 +537,16 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
         frame_->GetCommandAction(id)->showStatusText(frame_);
         EXPECT_EQ(frame_->statusBar()->currentMessage(), frame_->GetCommandAction(id)->statusTip());
     }
+    // The import and export library is there: the project can be exported
+    // and an exchange file imported.
     for (const char* name : {"Import", "Export"}) {
         QMenu* menu = frame_->menuBar()->findChild<QMenu*>(QString::fromLatin1(name));
         ASSERT_NE(menu, nullptr) << name;
-        EXPECT_FALSE(menu->menuAction()->isEnabled()) << name;
-        EXPECT_TRUE(menu->menuAction()->statusTip().contains("import and export library")) << name;
+        EXPECT_TRUE(menu->menuAction()->isEnabled()) << name;
+        EXPECT_TRUE(menu->menuAction()->statusTip().isEmpty()) << name;
     }
+    EXPECT_TRUE(Enabled(7055));
+    EXPECT_TRUE(Enabled(7054));
     // Ctrl+U opens nothing, and Help > Contents does not send the user to
     // the disabled command but says what it needs.
     const size_t before = messages_.Entries().size();

@@ -8,6 +8,7 @@ list(APPEND ZAM_SOURCES
     views/Zam_CProperties.cpp views/Zam_CProperties.h
     views/Zam_DocCommands.cpp
     views/Zam_DocEdit.cpp
+    views/Zam_DocExchange.cpp
     views/Zam_DocProperties.cpp
     views/Zam_DocSave.cpp
     views/Zam_DocSelection.cpp
@@ -17,4 +18,5 @@ list(APPEND ZAM_SOURCES
 list(APPEND ZAM_TEST_SOURCES
     tests/DocArchitectureTest.cpp
     views/tests/DocCommandsTest.cpp views/tests/DocTestSupport.h
+    views/tests/ExchangeCommandsTest.cpp views/tests/SampleDocument.h
 )

@@ -198,6 +198,11 @@ public:
     // opens the project again. A password the user entered stays entered
     // (in its stored form). The document is closed: callers do nothing with
     // it afterwards. 1 when the project is open again.
+    // Imports a resource file (the exchange text of a resource with its
+    // sources) into the configuration of the selection, or the project's
+    // first one, and reloads the project; an empty `file` is asked for. 1
+    // when a resource was imported.
+    int ImportExchangeFile(const std::string& file);
     int ReloadProject(int compact, const std::string* oldPassword, const std::string* newPassword,
                       Zam_CDlgProgress* progress);
     // The template that made the document (its reopen goes through it).
@@ -393,6 +398,9 @@ protected:
     // nullopt for a command that is not one of them.
     std::optional<bool> IsLaunchCommandEnabled(int commandId);
     std::optional<bool> RunLaunchCommand(int commandId);
+    // The export commands and the import of an exchange file (Zam_DocExchange.cpp).
+    std::optional<bool> IsExchangeCommandEnabled(int commandId);
+    std::optional<bool> RunExchangeCommand(int commandId);
 
 public:
     // Runs the target definition tool "mavi" of the binaries folder on the

@@ -47,6 +47,7 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
         default:
             if (std::optional<bool> build = IsBuildCommandEnabled(id)) return build;
             if (const std::optional<bool> launch = IsLaunchCommandEnabled(id)) return launch;
+            if (const std::optional<bool> exchange = IsExchangeCommandEnabled(id)) return exchange;
             return IsSelectionCommandEnabled(id);
     }
 }
@@ -85,6 +86,7 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
         default:
             if (RunBuildCommand(id)) return true;
             if (const std::optional<bool> launch = RunLaunchCommand(id)) return *launch;
+            if (const std::optional<bool> exchange = RunExchangeCommand(id)) return *exchange;
             return RunSelectionCommand(id);
     }
 }

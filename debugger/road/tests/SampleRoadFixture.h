@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "debugger/dialogs/Wib_RunningResourceDlg.h"
 #include "debugger/download/Wib_CDownloadDlg.h"
 #include "debugger/download/Wib_IDownloadView.h"
+#include "debugger/reader/Wib_CReadVar.h"
+#include "debugger/reader/tests/ReadVarRoadFixture.h"
+#include "platform/Simulator/vm/Sim_PouCode.h"
 
 namespace wib_road_test {
 
@@ -51,6 +55,7 @@ public:
     }
     void ShowProgress(const std::string& name, const std::string& text, int) override {
         progress.push_back(name + " " + text);
+        if (onProgress) onProgress(name, text);
     }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     bool AbortAsked() override {
@@ -60,7 +65,15 @@ public:
 
     bool saveOnTarget = true;
     bool abort = false, aborted = false;
+    // Called with each progress shown (none: nothing).
+    std::function<void(const std::string& name, const std::string& text)> onProgress;
     std::vector<std::string> offered, asked, progress, messages;
+};
+
+// A reader of the variables and the windows it tells.
+struct CounterReader {
+    read_var_road::RecordingWindow owner, messages;
+    Wib_CReadVar reader;
 };
 
 class SampleRoadFixture : public DebugRoadFixture {
@@ -105,6 +118,31 @@ protected:
         built = *table;
     }
 
+    // The reader watches Res1's counter.
+    void WatchCounter(CounterReader& watch) {
+        ASSERT_EQ(watch.reader.InitRead(&watch.owner, project_, &watch.messages), 1);
+        ASSERT_EQ(watch.reader.AddVarInList("COUNT", "Res1", "Config1", "", 0, 0), 1)
+            << testing::PrintToString(watch.messages.Texts(WIB_MSG_READVAR_ERROR));
+    }
+    // The Counter program's POU number and stepping points, from the module
+    // the build wrote for Res1.
+    std::vector<uint32_t> CounterPoints(uint16_t& pou) {
+        const std::string folder = project_ + "/Config1/Res1";
+        std::vector<uint32_t> points;
+        for (const std::string& file : DownloadOrder(folder, "Res1")) {
+            if (file.find("COUNTER") == std::string::npos) continue;
+            const std::vector<char> bytes = ReadAll(folder + "/" + file);
+            Sim_CodeFormat format;
+            format.bigEndian = true;
+            Sim_CPouCode code;
+            EXPECT_EQ(
+                code.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), format),
+                Sim_CodeStatus::Ok);
+            pou = static_cast<uint16_t>(code.GetPouNumber());
+            points = code.SteppingPositions();
+        }
+        return points;
+    }
     bool Has(const std::string& line) {
         const auto lines = output.Lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();

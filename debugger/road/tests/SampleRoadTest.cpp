@@ -6,10 +6,7 @@
 // stopped.
 #include <gtest/gtest.h>
 
-#include "debugger/reader/Wib_CReadVar.h"
-#include "debugger/reader/tests/ReadVarRoadFixture.h"
 #include "debugger/road/tests/SampleRoadFixture.h"
-#include "platform/Simulator/vm/Sim_PouCode.h"
 
 namespace sample_road_test {
 
@@ -34,45 +31,14 @@ public:
     Wib_SWriteAnswer answer;
 };
 
-// A reader of the variables and the windows it tells.
-struct CounterReader {
-    read_var_road::RecordingWindow owner, messages;
-    Wib_CReadVar reader;
-};
-
 class SampleRoadTest : public SampleRoadFixture {
 protected:
-    // The reader watches Res1's counter.
-    void WatchCounter(CounterReader& watch) {
-        ASSERT_EQ(watch.reader.InitRead(&watch.owner, project_, &watch.messages), 1);
-        ASSERT_EQ(watch.reader.AddVarInList("COUNT", "Res1", "Config1", "", 0, 0), 1)
-            << testing::PrintToString(watch.messages.Texts(WIB_MSG_READVAR_ERROR));
-    }
     // Both resources downloaded, their code saved on the target, and started
     // by the download dialog.
     Wib_CDebug& DownloadBoth() {
         Wib_CDebug& d = StartDebugger();
         EXPECT_EQ(d.Download(), 1) << Lines();
         return d;
-    }
-    // The Counter program's POU number and stepping points, from the module
-    // the build wrote for Res1.
-    std::vector<uint32_t> CounterPoints(uint16_t& pou) {
-        const std::string folder = project_ + "/Config1/Res1";
-        std::vector<uint32_t> points;
-        for (const std::string& file : DownloadOrder(folder, "Res1")) {
-            if (file.find("COUNTER") == std::string::npos) continue;
-            const std::vector<char> bytes = ReadAll(folder + "/" + file);
-            Sim_CodeFormat format;
-            format.bigEndian = true;
-            Sim_CPouCode code;
-            EXPECT_EQ(
-                code.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), format),
-                Sim_CodeStatus::Ok);
-            pou = static_cast<uint16_t>(code.GetPouNumber());
-            points = code.SteppingPositions();
-        }
-        return points;
     }
     // Halted at a breakpoint, or after a step command.
     bool WaitHalted(uint8_t state = SIM_RES_HALTED) {

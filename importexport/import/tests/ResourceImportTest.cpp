@@ -523,6 +523,28 @@ TEST_F(ReplaceResourceTest, LostBindingsAreAskedAbout) {
     server->DsDisconnect(0);
 }
 
+// A project database that refuses every write of a resource link: the
+// bindings of the replaced resource cannot be put back, the import stops
+// with the binding message and the project stays as it was.
+TEST_F(ReplaceResourceTest, ABindingThatCannotBeStoredStopsTheImportAndChangesNothing) {
+    ProjectSql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Other', 2)");
+    ProjectSql("INSERT INTO [Resource links] (RefResourceLink, RefStartResource, RefDesResource, RefNet) VALUES "
+               "(11, 1, 2, 1)");
+    for (const char* when : {"INSERT", "UPDATE"})
+        ProjectSql(std::string("CREATE TRIGGER refuse_link_") + when + " BEFORE " + when +
+                   " ON [Resource links] BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const std::string before = DatabaseBytes(), files = Files(folder_);
+    int32_t resource = -1;
+    EXPECT_EQ(0, Import(package_, 1, resource));
+    ASSERT_EQ(1u, answers_.errors.size());
+    EXPECT_NE(std::string::npos, answers_.errors[0].find("Rule: 'Jal_CRes'")) << answers_.errors[0];
+    EXPECT_NE(std::string::npos, answers_.errors[0].find("\n Error when restoring the bindings!")) << answers_.errors[0];
+    EXPECT_EQ(0, resource);
+    EXPECT_EQ(before, DatabaseBytes());
+    EXPECT_EQ(files, Files(folder_));
+    EXPECT_FALSE(fs::exists(folder_ + ".JALOLD"));
+}
+
 TEST_F(ResourceImportTest, AVariableOfALibraryThatIsNotAttachedIsAskedAboutUntilIgnored) {
     const std::string text = ExportText(1, env_.Path("first.rxf"));
     const std::string count = "SINGLETEXTLINE:(*counter$Qz05$ total*) , 1 , 1 , , 0 , 0 , 0 ;";

@@ -1,13 +1,16 @@
 // The simulator program, as the workbench starts it:
 //   VELMORA -simul -prjpath="<project folder>" -s=<n1,n2,...>
 //   VELMORA -simul -prjpath="<project folder>" -stgMode=0 -s=<n>
+// optionally with -tcp=[address:]port and -passwordFile=<file>.
 // Each resource of the list is loaded from the load files the workbench
 // prepared in the project folder (code loaded, not started) and served on
 // its server queue with the configuration manager's and the download
-// daemon's, until SIGTERM (or SIGINT) ends the program.
+// daemon's (and, with -tcp, on that TCP port for the TCP/IP driver), until
+// SIGTERM (or SIGINT) ends the program.
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,14 +19,25 @@
 #include "platform/Simulator/kernel/Sim_Target.h"
 #include "platform/Simulator/server/Sim_Arguments.h"
 #include "platform/Simulator/server/Sim_QueueServer.h"
+#include "platform/Simulator/server/Sim_TcpServer.h"
 #include "platform/VmoSys/VmoSys.h"
 
 int main(int argc, char** argv) {
     const Sim_Arguments arguments = Sim_ParseArguments(argc, argv);
     if (!arguments.Ok()) {
         std::fprintf(stderr, "VELMORA: %s\n", arguments.error.c_str());
-        std::fprintf(stderr, "usage: VELMORA -simul -prjpath=\"<project folder>\" [-stgMode=0] -s=<n1,n2,...>\n");
+        std::fprintf(stderr,
+                     "usage: VELMORA -simul -prjpath=\"<project folder>\" [-stgMode=0] -s=<n1,n2,...>"
+                     " [-tcp=[address:]port] [-passwordFile=<file of mode 0600>]\n");
         return 2;
+    }
+    std::string password;
+    if (!arguments.passwordFile.empty()) {
+        std::string error;
+        if (!Sim_ReadPasswordFile(arguments.passwordFile, &password, &error)) {
+            std::fprintf(stderr, "VELMORA: %s\n", error.c_str());
+            return 2;
+        }
     }
     // The quit signals are taken by this thread alone (the server's and the
     // resources' threads inherit the mask).
@@ -38,7 +52,8 @@ int main(int argc, char** argv) {
     {
         // Files sent to the configuration manager are kept beside the load files.
         Sim_CTarget target(Sim_MakeImageCodeBuilder(arguments.projectFolder),
-                           arguments.projectFolder + "/Simulator");
+                           arguments.projectFolder + "/Simulator", password);
+        std::fill(password.begin(), password.end(), '\0');
         for (uint16_t number : arguments.resources) {
             target.AddResource(number);
             if (const Sim_Status status = target.LoadFiles(arguments.projectFolder, number))
@@ -51,16 +66,25 @@ int main(int argc, char** argv) {
         if (!target.ShareDataAreas())
             std::fprintf(stderr, "VELMORA: a data area could not be made: direct reads of it are not served\n");
         Sim_CQueueServer server(target);
+        Sim_CTcpServer::Options tcpOptions;
+        tcpOptions.address = arguments.tcpAddress;
+        tcpOptions.port = arguments.tcpPort;
+        tcpOptions.log = [](const std::string& line) { std::fprintf(stderr, "VELMORA: tcp: %s\n", line.c_str()); };
+        Sim_CTcpServer tcp(target, tcpOptions);
         std::string error;
-        if (!server.Start(arguments.resources, &error)) {
+        if (!server.Start(arguments.resources, &error) || (arguments.tcp && !tcp.Start(arguments.resources, &error))) {
             std::fprintf(stderr, "VELMORA: %s\n", error.c_str());
             result = 1;
         } else {
-            std::fprintf(stderr, "VELMORA: serving %zu resource(s)\n", arguments.resources.size());
+            if (arguments.tcp)
+                std::fprintf(stderr, "VELMORA: listening on %s:%u\n", arguments.tcpAddress.c_str(), tcp.Port());
+            std::fprintf(stderr, "VELMORA: serving %zu resource(s)%s\n", arguments.resources.size(),
+                         arguments.passwordFile.empty() ? "" : " behind the configuration password");
             int signal = 0;
             sigwait(&quit, &signal);
-            server.Stop();
+            tcp.Stop();
         }
+        server.Stop();
         target.Shutdown();
     }
     dsysExit(2, static_cast<uint32_t>(::getpid()));

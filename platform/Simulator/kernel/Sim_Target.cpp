@@ -89,6 +89,10 @@ Sim_CTarget::Entry* Sim_CTarget::Find(uint16_t number) {
     return it == m_resources.end() ? nullptr : &it->second;
 }
 
+Sim_CTarget::Entry* Sim_CTarget::FindDownload(uint16_t number) {
+    return number == SIM_TARGET_DOWNLOAD ? &m_daemon : Find(number);
+}
+
 Sim_CTarget::Entry& Sim_CTarget::Make(uint16_t number) {
     Entry& entry = m_resources[number];
     if (!entry.resource) {
@@ -287,7 +291,7 @@ Sim_Status Sim_CTarget::Place(std::vector<uint8_t>& into, uint32_t offset, std::
 
 Sim_Status Sim_CTarget::DownloadPrepare(uint16_t target, uint32_t value, uint32_t&) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    Entry* entry = Find(target);
+    Entry* entry = FindDownload(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
     if (Locked()) return SIM_STATUS_PASSWORD;
     if (value > kLargest) return SIM_STATUS_BAD_MODULE;
@@ -299,8 +303,9 @@ Sim_Status Sim_CTarget::DownloadPrepare(uint16_t target, uint32_t value, uint32_
 
 Sim_Status Sim_CTarget::DownloadPacket(uint16_t target, const Sim_Packet& packet) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    Entry* entry = Find(target);
+    Entry* entry = FindDownload(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
+    if (Locked()) return SIM_STATUS_PASSWORD;
     if (!entry->downloading) return SIM_STATUS_SEQUENCE;
     switch (packet.kind) {
     case Sim_EPacket::Configuration:
@@ -320,8 +325,9 @@ Sim_Status Sim_CTarget::DownloadPacket(uint16_t target, const Sim_Packet& packet
 
 Sim_Status Sim_CTarget::DownloadPouAlloc(uint16_t target) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    Entry* entry = Find(target);
+    Entry* entry = FindDownload(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
+    if (Locked()) return SIM_STATUS_PASSWORD;
     if (!entry->downloading || entry->incoming.configuration.empty()) return SIM_STATUS_SEQUENCE;
     entry->pousAllocated = true;
     return SIM_STATUS_OK;
@@ -329,15 +335,16 @@ Sim_Status Sim_CTarget::DownloadPouAlloc(uint16_t target) {
 
 Sim_Status Sim_CTarget::DownloadOptionInit(uint16_t target, uint8_t, uint32_t value, uint32_t&) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    Entry* entry = Find(target);
+    Entry* entry = FindDownload(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
+    if (Locked()) return SIM_STATUS_PASSWORD;
     if (!entry->downloading) return SIM_STATUS_SEQUENCE;
     return value > kLargest ? SIM_STATUS_BAD_MODULE : SIM_STATUS_OK;
 }
 
 Sim_Status Sim_CTarget::DownloadAbort(uint16_t target) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    Entry* entry = Find(target);
+    Entry* entry = FindDownload(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
     if (Locked()) return SIM_STATUS_PASSWORD;
     entry->downloading = false;
@@ -348,13 +355,19 @@ Sim_Status Sim_CTarget::DownloadAbort(uint16_t target) {
 
 Sim_Status Sim_CTarget::DownloadLink(uint16_t target, uint32_t value) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    Entry* entry = Find(target);
+    Entry* entry = FindDownload(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
+    if (Locked()) return SIM_STATUS_PASSWORD;
     if (!entry->downloading || entry->incoming.configuration.empty()) return SIM_STATUS_SEQUENCE;
     Sim_Modules modules = std::move(entry->incoming);
     entry->incoming = {};
     entry->downloading = false;
     entry->pousAllocated = false;
+    if (entry == &m_daemon) {
+        // The configuration itself: kept as the daemon's, nothing to run.
+        m_daemon.modules = std::move(modules);
+        return SIM_STATUS_OK;
+    }
     if (const Sim_Status status = Install(target, *entry, modules)) return status;
     return value & kLinkAndSave ? Store(*entry) : SIM_STATUS_OK;
 }
@@ -366,6 +379,7 @@ Sim_Status Sim_CTarget::ModifyClean(uint16_t target) {
     std::lock_guard<std::mutex> guard(m_mutex);
     Entry* entry = Find(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
+    if (Locked()) return SIM_STATUS_PASSWORD;
     entry->deltas.clear();
     entry->newCheckSum = 0;
     return SIM_STATUS_OK;
@@ -399,6 +413,7 @@ Sim_Status Sim_CTarget::ModifyDeltaPacket(uint16_t target, uint16_t number, uint
     std::lock_guard<std::mutex> guard(m_mutex);
     Entry* entry = Find(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
+    if (Locked()) return SIM_STATUS_PASSWORD;
     if (number == 0 || number > entry->deltas.size()) return SIM_STATUS_SEQUENCE;
     Sim_Delta& delta = entry->deltas[number - 1];
     if (uint64_t{offset} + data.size() > delta.size) return SIM_STATUS_BAD_MODULE;

@@ -186,6 +186,9 @@ private:
     // The resource a request is about: the queue's, or for the
     // configuration manager the one the request names.
     Entry* Find(uint16_t number);
+    // The entry a download request is about: a resource's, or the download
+    // daemon's, which takes the configuration's own download (kept, not run).
+    Entry* FindDownload(uint16_t number);
     Entry& Make(uint16_t number);
     Sim_Status Install(uint16_t number, Entry& entry, const Sim_Modules& modules);
     // Saves the code the resource runs, with its retained values.
@@ -208,5 +211,6 @@ private:
     std::atomic<uint8_t> m_lastDebugCommand{0};
     bool m_shareAreas = false;
     std::map<uint16_t, Entry> m_resources;
+    Entry m_daemon;  // the configuration downloaded to the download daemon
     std::set<std::string> m_filesReceiving;
 };

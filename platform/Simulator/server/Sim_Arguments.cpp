@@ -5,7 +5,14 @@
 #include <cctype>
 #include <set>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include "platform/Simulator/server/Sim_Kernel.h"
+#include "platform/Simulator/server/Sim_TcpServer.h"
 
 namespace sim_arguments {
 
@@ -92,7 +99,7 @@ using namespace sim_arguments;
 
 Sim_Arguments Sim_ParseArguments(int argc, const char* const argv[]) {
     Sim_Arguments a;
-    bool havePath = false, haveList = false, haveMode = false;
+    bool havePath = false, haveList = false, haveMode = false, havePassword = false;
     auto fail = [&](const std::string& text) {
         a.error = text;
         return a;
@@ -115,6 +122,15 @@ Sim_Arguments Sim_ParseArguments(int argc, const char* const argv[]) {
             if (haveList) return fail("-s is given twice");
             if (!Numbers(value, &a.resources, &a.error)) return a;
             haveList = true;
+        } else if (Value(arg, "-tcp", &value)) {
+            if (a.tcp) return fail("-tcp is given twice");
+            if (!Sim_ParseTcpEndpoint(value, &a.tcpAddress, &a.tcpPort, &a.error)) return a;
+            a.tcp = true;
+        } else if (Value(arg, "-passwordFile", &value)) {
+            if (havePassword) return fail("-passwordFile is given twice");
+            if (value.empty()) return fail("-passwordFile: no file");
+            a.passwordFile = value;
+            havePassword = true;
         } else {
             return fail("unknown argument \"" + arg + "\"");
         }
@@ -124,4 +140,48 @@ Sim_Arguments Sim_ParseArguments(int argc, const char* const argv[]) {
     if (a.singleResource && a.resources.size() != 1)
         return fail("-stgMode=0 takes exactly one resource number in -s");
     return a;
+}
+
+bool Sim_ReadPasswordFile(const std::string& path, std::string* password, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        *error = "-passwordFile: \"" + path + "\" " + why;
+        return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return fail(std::string("cannot be opened: ") + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("is not a regular file");
+    }
+    if (st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return fail("belongs to another user");
+    }
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        ::close(fd);
+        return fail("may be read or written by others: give it mode 0600");
+    }
+    char buffer[64];
+    ssize_t n = 0;
+    size_t got = 0;
+    while (got < sizeof buffer && (n = ::read(fd, buffer + got, sizeof buffer - got)) > 0)
+        got += static_cast<size_t>(n);
+    ::close(fd);
+    const size_t end = std::find_if(buffer, buffer + got, [](char c) { return c == '\n' || c == '\r'; }) - buffer;
+    const bool whole = end < got || got < sizeof buffer;
+    std::string text(buffer, end);
+    std::memset(buffer, 0, sizeof buffer);
+    if (n < 0) return fail("cannot be read");
+    if (text.empty()) return fail("holds no password");
+    if (text.find('\0') != std::string::npos) {
+        std::fill(text.begin(), text.end(), '\0');
+        return fail("holds a NUL character in its password");
+    }
+    if (!whole || text.size() > SIM_PASSWORD_MAX) {
+        std::fill(text.begin(), text.end(), '\0');
+        return fail("holds a password longer than " + std::to_string(SIM_PASSWORD_MAX) + " characters");
+    }
+    *password = std::move(text);
+    return true;
 }

@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/Simulator/server/Sim_Reap.h"
 #include "platform/Simulator/server/Sim_Request.h"
 #include "platform/VmoSys/VmoSys.h"
 
@@ -204,22 +205,7 @@ struct Sim_CQueueServer::Impl {
 
     // Joins the dialogs that ended; with `all`, every one (they are told to
     // end first).
-    void Reap(bool all) {
-        std::list<std::unique_ptr<Dialog>> ended;
-        {
-            std::lock_guard<std::mutex> guard(dialogsLock);
-            for (auto it = dialogs.begin(); it != dialogs.end();) {
-                if (all || (*it)->done) {
-                    ended.push_back(std::move(*it));
-                    it = dialogs.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        }
-        for (auto& d : ended)
-            if (d->thread.joinable()) d->thread.join();
-    }
+    void Reap(bool all) { Sim_ReapWorkers(dialogsLock, dialogs, all); }
 
     void StartDialog(const DialogMsg& m) {
         auto d = std::make_unique<Dialog>();

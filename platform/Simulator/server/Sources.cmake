@@ -4,6 +4,8 @@ list(APPEND SIM_SOURCES
     server/Sim_Kernel.cpp
     server/Sim_Request.cpp
     server/Sim_QueueServer.cpp
+    server/Sim_EtcpFrame.cpp
+    server/Sim_TcpServer.cpp
     server/Sim_Arguments.cpp
 )
 list(APPEND SIM_TEST_SOURCES
@@ -11,6 +13,9 @@ list(APPEND SIM_TEST_SOURCES
     server/tests/SimRequestTest.cpp
     server/tests/SimQueueServerTest.cpp
     server/tests/SimArgumentsTest.cpp
+    server/tests/SimEtcpFrameTest.cpp
+    server/tests/SimTcpServerTest.cpp
 )
-# The tests drive the server with the exchange layer's own client.
-list(APPEND SIM_TEST_LIBS VmoTGX velmora_testsupport)
+# The tests drive the server with the exchange layer's own client (over
+# the TCP/IP driver through the communication server stand-in too).
+list(APPEND SIM_TEST_LIBS VmoTGX Vcom velmora_testsupport)

@@ -3,6 +3,7 @@
 // FBD execution order of a diagram, and the exports after a build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 #include "toolchain/controller/tests/Tov_BuildTestSupport.h"
 #include "toolchain/dbinterface/tests/DDI_Fixture.h"
 #include "toolchain/diagram/tests/DiagramText.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
 namespace build_pou_test {
@@ -124,6 +126,7 @@ TEST_F(BuildPouTest, TheFbdOrderComesBackInExecutionOrderWithinTheCallersArrays)
 // Without the import and export library the exports of a build without
 // errors are said not to be available; the queue is emptied all the same.
 TEST_F(BuildPouTest, ExportsQueuedForAfterTheBuildSayExportingIsNotAvailable) {
+    const std::string library = Tov_SetExportLibrary("/nonexistent/libJal.so");
     Tov_CBuild build(&owner);
     build.m_pError = tov_build_test::Reporter().release();
     {
@@ -146,6 +149,58 @@ TEST_F(BuildPouTest, ExportsQueuedForAfterTheBuildSayExportingIsNotAvailable) {
     Tov_GetResourceQueue().push_back(std::make_unique<Tov_CQueuedResource>());
     Tov_RunPostBuildExports(0);
     EXPECT_TRUE(owner.lines.empty());
+    Tov_SetExportLibrary(library);
+}
+
+// A library without the entry point an export needs, and an export the
+// library answers with a failure: each export says so, naming what it was.
+TEST_F(BuildPouTest, ExportsThatCannotRunOrFailAreSaid) {
+    Tov_CBuild build(&owner);
+    build.m_pError = tov_build_test::Reporter().release();
+    {
+        Tov_CVmo3Lock relay;
+        g_pCurrentBuild = &build;
+    }
+    struct Case {
+        const char* library;
+        int32_t kind;
+        std::vector<std::string> said;
+    };
+    const std::string file = plat::paths::Join("/p/C1/RES", "RUV.Pxf");
+    const Case cases[] = {
+        {TOV_TEST_NO_ENTRY_MODULE, 2,
+         {"Exporting is not available: the import and export library Jal has no entry point Jal_ExportResource"}},
+        {TOV_TEST_NO_ENTRY_MODULE, 1,
+         {"Exporting is not available: the import and export library Jal has no entry point Jal_ExportConfig"}},
+        {TOV_TEST_NO_ENTRY_MODULE, 0,
+         {"Exporting is not available: the import and export library Jal has no entry point Jal_ExportProject"}},
+        // Two items: two exports, two failures.
+        {"Jal", 2, {"The export of C1.RES to " + file + " did not succeed", "The export of C1.RES to " + file}},
+        {"Jal", 1, {"The export of C1 to " + file + " did not succeed"}},
+        {"Jal", 0, {"The export of Project to " + file + " did not succeed"}},
+    };
+    const std::string library = Tov_SetExportLibrary("Jal");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.library) + " " + std::to_string(c.kind));
+        Tov_SetExportLibrary(c.library);
+        owner.lines.clear();
+        auto entry = std::make_unique<Tov_CQueuedResource>();
+        entry->m_strConfigName = "C1";
+        entry->m_strResourceName = "RES";
+        entry->m_strResourcePath = "/p/C1/RES";
+        entry->m_nExportKind = c.kind;
+        entry->m_bExportAfterBuild = 1;
+        entry->m_ExportItems = c.said.size() == 2 ? std::vector<int32_t>{4, 5} : std::vector<int32_t>{4};
+        Tov_GetResourceQueue().push_back(std::move(entry));
+        Tov_RunPostBuildExports(0);
+        EXPECT_TRUE(Tov_GetResourceQueue().empty());
+        EXPECT_FALSE(owner.Has("cannot be loaded"));
+        for (const std::string& line : c.said) EXPECT_TRUE(owner.Has(line)) << line;
+        EXPECT_EQ(c.said.size(), static_cast<size_t>(std::count_if(owner.lines.begin(), owner.lines.end(), [](const auto& l) {
+                                     return l.text.find("xport") != std::string::npos;
+                                 })));
+    }
+    Tov_SetExportLibrary(library);
 }
 
 }  // namespace build_pou_test

@@ -103,6 +103,15 @@ protected:
         }
         return resource->GetDebugState() == state;
     }
+    // The same until the resource shows one of its running states.
+    bool WaitForRunning(Zam_CResource* resource) {
+        auto running = [&] { return Zam_DebugStateText(resource->GetDebugState()).rfind("RUN", 0) == 0; };
+        for (int i = 0; i < 100 && !running(); ++i) {
+            ::usleep(50000);
+            frame->RefreshTargetStatus();
+        }
+        return running();
+    }
     // The lines the debugger put in the output bar.
     std::string BarLines() {
         QCoreApplication::processEvents();
@@ -282,9 +291,10 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     EXPECT_EQ(res1->GetDebugState(), ZAM_DEBUG_STOP);
 
     // Real time again, asked by an editor.
+    // The target takes the mode between cycles: a loaded machine may show
+    // the stop a little longer.
     frame->GetEditorDebugger()->ExecuteResourceCommand(ZAM_RESCMD_REAL_TIME, res1);
-    EXPECT_EQ(Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0), 0u)
-        << res1->GetDebugState();
+    EXPECT_TRUE(WaitForRunning(res1)) << res1->GetDebugState();
 
     // Stepping states as the target reports them.
     struct StateCase {

@@ -35,6 +35,7 @@
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/tests/DocTestSupport.h"
+#include "workbench/views/tests/SampleDocument.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "workbench/views/Zam_CDlgName.h"
@@ -106,34 +107,7 @@ void SaveElsewhere(const std::string& database) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-class DocCommandsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(structure_.Open(install_.SampleDatabase(), 0, 0), 1);
-        window_.setCentralWidget(area_);
-        window_.show();
-        ASSERT_NE(template_.OpenNewDocument(true), nullptr);
-    }
-
-    Zam_CDocArchitecture& Doc() { return *template_.GetArchitectureDocument(); }
-    Zam_CProject& Project() { return *structure_.GetProject(); }
-    Zam_CResource* Resource(const std::string& name) {
-        return dynamic_cast<Zam_CResource*>(Project().FindElement(name, ZAM_TYPE_RESOURCE));
-    }
-    std::vector<std::string> Messages() const { return zamtest::DocumentMessages(messages_); }
-
-    // The application exists before the fixture's windows.
-    bool application_ = (zamtest::EnsureApplication(), true);
-    zamtest::Installation install_;
-    plat::usermsg::CollectingMessages messages_;
-    plat::usermsg::ScopedSink sink_{&messages_};
-    Zam_CProjectStructure structure_;
-    QMainWindow window_;
-    QMdiArea* area_ = new QMdiArea(&window_);
-    Zam_CMultiDocTemplate template_{
-        Zam_CMultiDocTemplate::kHardwareResource, Zam_CMultiDocTemplate::kLinkResource,
-        [this] { return std::make_unique<Zam_CDocArchitecture>(&structure_, "pc1.anna"); }, [this] { return area_; }};
-};
+class DocCommandsTest : public zamtest::SampleDocumentTest {};
 
 TEST_F(DocCommandsTest, InsertRenameMoveUndoAndRedoEachStepThenSaveKeepsTheGeometry) {
     EXPECT_FALSE(Doc().IsCommandEnabled(kUndo));
@@ -373,20 +347,7 @@ TEST_F(DocCommandsTest, PropertySheetOpensItsPagesAndIsShownModally) {
     EXPECT_EQ(sheet->GetUseBitmap(), configuration->UseBitmap() != 0);
 }
 
-// A box of a view with the tree selection the commands read.
-class Box : public Zam_CGraphItem {
-public:
-    Box(Zam_CViewArchitecture* view, uint16_t kind, Zam_CProjectElement* element) : Zam_CGraphItem(view) {
-        m_nItemKind = kind;
-        m_pElement = element;
-    }
-    Zam_CProjectElement* GetSelectedElement() const override { return tree; }
-    int SelectElement(Zam_CProjectElement* element) override {
-        tree = element;
-        return 1;
-    }
-    Zam_CProjectElement* tree = nullptr;
-};
+using Box = zamtest::SelectionBox;
 
 TEST_F(DocCommandsTest, CommandsOnTheSelectedBoxAndItsTree) {
     auto view = std::make_unique<Zam_CViewArchitecture>(Doc(), ZAM_VIEW_LINK);

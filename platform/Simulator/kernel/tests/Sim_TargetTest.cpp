@@ -142,6 +142,30 @@ TEST_F(TargetTest, DownloadRequestsOutOfSequenceAreRefused) {
     EXPECT_EQ(target.Control(9, Sim_EControl::Start, 0), SIM_STATUS_NO_RESOURCE);
 }
 
+// The configuration's own download goes to the download daemon: taken in
+// the same sequence, kept, and nothing of it runs or is listed.
+TEST_F(TargetTest, TheDownloadDaemonTakesTheConfigurationsDownload) {
+    constexpr uint16_t kDaemon = SIM_TARGET_DOWNLOAD;
+    uint32_t size = 0;
+    const auto conf = Module(1, 0, 0x1234);
+    EXPECT_EQ(target.DownloadLink(kDaemon, 0), SIM_STATUS_SEQUENCE);
+    ASSERT_EQ(target.DownloadAbort(kDaemon), SIM_STATUS_OK);
+    ASSERT_EQ(target.DownloadPrepare(kDaemon, 6, size), SIM_STATUS_OK);
+    ASSERT_EQ(target.DownloadPacket(kDaemon, {Sim_EPacket::Configuration, 0, 0, conf}), SIM_STATUS_OK);
+    ASSERT_EQ(target.DownloadOptionInit(kDaemon, 1, 6, size), SIM_STATUS_OK);
+    ASSERT_EQ(target.DownloadLink(kDaemon, 1), SIM_STATUS_OK);
+    std::vector<uint16_t> list;
+    ASSERT_EQ(target.CmgResourceList(SIM_TARGET_CMG, true, list), SIM_STATUS_OK);
+    EXPECT_TRUE(list.empty());
+    ASSERT_EQ(target.CmgResourceList(SIM_TARGET_CMG, false, list), SIM_STATUS_OK);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(target.Control(kDaemon, Sim_EControl::Start, 0), SIM_STATUS_NO_RESOURCE);
+    EXPECT_EQ(State(), SIM_STATE_NO_CODE);
+    // The resource's own download is untouched by it.
+    EXPECT_EQ(Download(0xABCD), SIM_STATUS_OK);
+    EXPECT_EQ(State(), SIM_STATE_LOADED);
+}
+
 TEST_F(TargetTest, SavedCodeIsRestoredAfterAnUnloadWithItsRetainedValues) {
     ASSERT_EQ(Download(0x11), SIM_STATUS_OK);
     WriteCounter(555);
@@ -264,6 +288,7 @@ TEST_F(TargetTest, PasswordGuardsTheResource) {
     guarded.AddResource(1);
     uint32_t size = 0;
     EXPECT_EQ(guarded.DownloadPrepare(1, 6, size), SIM_STATUS_PASSWORD);
+    EXPECT_EQ(guarded.DownloadPrepare(SIM_TARGET_DOWNLOAD, 6, size), SIM_STATUS_PASSWORD);
     Sim_PasswordForm wrong{}, right{};
     dsysEncryptPassword8("guess", wrong.data());
     dsysEncryptPassword8("secret", right.data());

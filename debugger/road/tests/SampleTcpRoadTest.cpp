@@ -1,0 +1,273 @@
+// The sample project on the TCP/IP road: the simulator program listens on a
+// free loopback port behind its configuration password, the communication
+// server program relays the data server's TCP/IP driver to it, and the
+// debugger downloads, runs, halts and steps the resources as over the
+// local queues. One walk, so that the programs start once.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "debugger/road/tests/SampleRoadFixture.h"
+#include "platform/Simulator/server/Sim_EtcpFrame.h"
+#include "platform/Simulator/server/tests/SimTcpPeer.h"
+#include "platform/paths/Paths.h"
+
+namespace sample_tcp_road_test {
+
+using namespace wib_road_test;
+using Bytes = std::vector<uint8_t>;
+using sim_tcp_peer::ListensAt;
+using sim_tcp_peer::Peer;
+
+// Distinct enough to be looked for in every trace and output.
+constexpr char kPassword[] = "Tq7#pW2z";
+
+// A program of the build beside the test binary, its output in a file.
+struct Program {
+    pid_t pid = -1;
+    std::string log;
+    void Kill() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    std::string Output() const { return plat::testsupport::TestEnv::ReadFile(log); }
+};
+
+std::string BesideTheTest(const std::string& name) {
+    char exe[4096] = {};
+    if (::readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return name;
+    return plat::paths::DirName(exe) + "/" + name;
+}
+
+Program Spawn(const std::string& name, std::vector<std::string> arguments, const std::string& log) {
+    Program p;
+    p.log = log;
+    const std::string program = BesideTheTest(name);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    p.pid = ::fork();
+    if (p.pid == 0) {
+        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::dup2(fd, STDOUT_FILENO);
+        ::dup2(fd, STDERR_FILENO);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return p;
+}
+
+
+
+class SampleTcpRoadTest : public SampleRoadFixture {
+protected:
+    // As the base, with the simulator and the communication server as
+    // programs of their own in place of the simulator of this process.
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(programs.Prepare());
+        InstallMessageFile();
+        ASSERT_NO_FATAL_FAILURE(PrepareProject());
+        relay = Spawn("VcomSrv", {}, env_.Path("vcom.txt"));
+        ASSERT_NO_FATAL_FAILURE(StartSimulator(0));
+        ASSERT_NO_FATAL_FAILURE(WriteNetworkConfiguration());
+        programs.StartReady();
+        server = ConnectedServer();
+    }
+    void TearDown() override {
+        SampleRoadFixture::TearDown();
+        simulator.Kill();
+        relay.Kill();
+    }
+    // Both resources reached over TCP/IP at the simulator's address.
+    void WriteNetworkConfiguration() override {
+        ASSERT_NO_FATAL_FAILURE(ReadBuiltConnections());
+        std::vector<Qip_SConnection> entries = built;
+        const std::string address = "127.0.0.1:" + std::to_string(port);
+        for (Qip_SConnection& entry : entries) {
+            entry.network = "ETCP";
+            entry.address.assign(address.begin(), address.end());
+            entry.address.push_back(0);
+        }
+        const auto module = qip_test_modules::Module(entries, true);
+        std::ofstream(project_ + "/NetworkConf.xws", std::ios::binary)
+            .write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
+    }
+    // The simulator with both resources, on `at` (0: a free port), its
+    // password in a file only this user may read.
+    void StartSimulator(uint16_t at) {
+        const std::string file = env_.Path("simulator.pw");
+        if (!std::filesystem::exists(file)) {
+            std::ofstream(file) << kPassword << "\n";
+            ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+        }
+        const std::string log = env_.Path("simulator" + std::to_string(starts++) + ".txt");
+        simulator = Spawn("VELMORA",
+                          {"-simul", "-prjpath=" + project_, "-s=1,2", "-tcp=" + std::to_string(at),
+                           "-passwordFile=" + file},
+                          log);
+        const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+        std::smatch m;
+        ASSERT_TRUE(WaitFor([&] {
+            const std::string text = simulator.Output();
+            return std::regex_search(text, m, listening);
+        })) << simulator.Output();
+        const std::string text = simulator.Output();
+        ASSERT_TRUE(std::regex_search(text, m, listening));
+        port = static_cast<uint16_t>(std::stoul(m[1]));
+        ASSERT_TRUE(at == 0 || port == at);
+    }
+    bool HaltedAtBreakpoint(Wib_CDebug& d) {
+        return WaitFor([&] { return d.GetState("Config1", "Res1", nullptr) == WIB_RES_AT_BREAKPOINT; }, 5000);
+    }
+    // Every file the programs wrote beside the project database.
+    std::vector<std::string> TracesAndLogs() const {
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(env_.Root())) {
+            const std::string ext = e.path().extension().string();
+            if (e.is_regular_file() && (ext == ".txt" || ext == ".log" || ext == ".trc")) files.push_back(e.path());
+        }
+        return files;
+    }
+    void SetConfigurationPassword(const std::string& password) {
+        project.Run("UPDATE Configurations SET Password = '" + password + "'");
+    }
+
+    Program relay, simulator;
+    uint16_t port = 0;
+    int starts = 0;
+};
+
+TEST_F(SampleTcpRoadTest, TheSampleIsDownloadedRunAndDebuggedThroughTheCommunicationServer) {
+    // The simulator listens on the loopback address only.
+    ASSERT_NE(port, 0);
+    EXPECT_TRUE(ListensAt(port, "0100007F"));
+    EXPECT_FALSE(ListensAt(port, "00000000"));
+
+    {
+        SCOPED_TRACE("frames of a bad form");
+        Peer peer(port);
+        ASSERT_TRUE(peer.Connected());
+        EXPECT_EQ(peer.Frame(), Sim_EtcpOpened());
+        Bytes start = Sim_EtcpBuildFrame(SIM_ETCP_START, 31, Bytes{0, 1, 0xAA, 0, 9, 0, 1, 0, 0});
+        start.back() = 0x55;
+        peer.Send(start);
+        EXPECT_EQ(peer.Frame(),
+                  Sim_EtcpRefusal(SIM_ETCP_START, 31, SIM_ETCP_ERR_UNEXPECTED, SIM_ETCP_STATUS_TRAILER));
+        // The connection goes on after a bad trailer, and ends after a bad length.
+        peer.Send({SIM_ETCP_REQUEST, 0, 0, 0, 4, 0, 32, 0xAA});
+        EXPECT_EQ(peer.Frame(), Sim_EtcpRefusal(SIM_ETCP_REQUEST, 32, SIM_ETCP_ERR_TOO_LONG, SIM_STATUS_MALFORMED));
+        EXPECT_TRUE(peer.Closed());
+    }
+
+    {
+        SCOPED_TRACE("without the password");
+        SetConfigurationPassword("");
+        EXPECT_EQ(StartDebugger().Download(), 0);
+        EXPECT_FALSE(Has("Download completed successfully")) << Lines();
+        const std::vector<std::string> lines = output.Lines();
+        ASSERT_FALSE(lines.empty()) << testing::PrintToString(user.messages);
+        // The configuration's own download, first, is refused with the
+        // target's status (161) in words.
+        EXPECT_EQ(lines.back(),
+                  "CONFIG1:Error occurred during downloading to configuration!  The target wants the configuration "
+                  "password (or does not serve the request).")
+            << Lines();
+        EXPECT_EQ(debug->GetState("Config1", "Res1", nullptr), WIB_RES_NO_CODE);
+    }
+    // The debugger takes the configuration's password when it starts.
+    SetConfigurationPassword(kPassword);
+    Wib_CDebug& d = StartDebugger();
+    {
+        SCOPED_TRACE("the simulator killed in the middle of a download");
+        output.ClearLines();
+        bool killed = false;
+        user.onProgress = [&](const std::string& name, const std::string& text) {
+            if (!killed && name == "RES1" && text != "100%") {
+                simulator.Kill();
+                killed = true;
+            }
+        };
+        EXPECT_EQ(d.Download(), 0);
+        user.onProgress = nullptr;
+        EXPECT_TRUE(killed);
+        EXPECT_FALSE(Has("Download completed successfully")) << Lines();
+        const std::vector<std::string> lines = output.Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("RES1:Error occurred during download of resource: ", 0), 0u) << Lines();
+        EXPECT_GT(lines.back().size(), std::string("RES1:Error occurred during download of resource: ").size());
+        ASSERT_NO_FATAL_FAILURE(StartSimulator(port));
+    }
+    {
+        SCOPED_TRACE("with the password");
+        output.ClearLines();
+        user.progress.clear();
+        ASSERT_EQ(d.Download(), 1) << Lines() << testing::PrintToString(user.messages);
+        EXPECT_TRUE(Has("Download completed successfully")) << Lines();
+        for (const char* done : {"RES1 100%", "RES2 100%"})
+            EXPECT_NE(std::find(user.progress.begin(), user.progress.end(), done), user.progress.end())
+                << testing::PrintToString(user.progress);
+        EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING_AND_STORED);
+        EXPECT_EQ(d.GetState("Config1", "Res2", nullptr), WIB_RES_RUNNING_AND_STORED);
+    }
+    {
+        SCOPED_TRACE("cycle by cycle");
+        output.ClearLines();
+        CounterReader watch;
+        ASSERT_NO_FATAL_FAILURE(WatchCounter(watch));
+        const auto count = [&] {
+            std::string value, physical;
+            return watch.reader.ReadVarValue("Config1", "Res1", "COUNT", value, physical) ? value : "(failed)";
+        };
+        // Running, Counter adds 1 each cycle.
+        ASSERT_TRUE(WaitFor([&] { return watch.owner.Count(WIB_MSG_READVAR_CHANGED) >= 2; }));
+        d.PutCycleToCycleMode("Config1", "Res1");
+        ASSERT_TRUE(WaitFor([&] { return d.GetState("Config1", "Res1", nullptr) == WIB_RES_CYCLE_TO_CYCLE; }))
+            << Lines();
+        const int before = std::stoi(count());
+        d.ExecOneCycle("Config1", "Res1");
+        EXPECT_TRUE(WaitFor([&] { return count() == std::to_string(before + 1); }, 5000)) << count();
+        d.PutRealTime("Config1", "Res1");
+        ASSERT_TRUE(WaitFor([&] { return d.GetState("Config1", "Res1", nullptr) == WIB_RES_RUNNING_AND_STORED; }));
+    }
+    {
+        SCOPED_TRACE("a breakpoint and steps");
+        uint16_t pou = 0;
+        const std::vector<uint32_t> points = CounterPoints(pou);
+        ASSERT_GE(points.size(), 2u);
+        ASSERT_TRUE(d.AddBreakpoint("Config1", "Res1", pou, points[0]));
+        ASSERT_TRUE(HaltedAtBreakpoint(d));
+        std::vector<Qip_SCallStackFrame> frames;
+        int32_t count = -1, next = -1;
+        int more = -1;
+        EXPECT_EQ(d.GetCallStack("Config1", "Res1", 0, 4, &frames, &count, &next, &more), 26);
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(frames[0].info.usValue, pou);
+        EXPECT_EQ(frames[0].info.ulValue[1], points[0]);
+        // A step halts it again, stepping; removed and continued, it runs.
+        EXPECT_TRUE(d.SendDebugCmdSbs("Config1", "Res1", 30));
+        EXPECT_TRUE(WaitFor([&] { return d.GetState("Config1", "Res1", nullptr) == WIB_RES_STEPPING; }, 5000));
+        ASSERT_TRUE(d.RemoveBreakpoint("Config1", "Res1", pou, points[0]));
+        EXPECT_TRUE(d.SendDebugCmdSbs("Config1", "Res1", 32));
+        EXPECT_TRUE(WaitFor([&] { return d.GetState("Config1", "Res1", nullptr) == WIB_RES_RUNNING_AND_STORED; },
+                            5000));
+    }
+    // The password is in no trace, log or output line.
+    for (const std::string& file : TracesAndLogs())
+        EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(file).find(kPassword), std::string::npos) << file;
+    for (const std::string& line : output.Lines()) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+    for (const std::string& text : user.messages) EXPECT_EQ(text.find(kPassword), std::string::npos) << text;
+    EXPECT_TRUE(ListensAt(port, "0100007F"));
+}
+
+}  // namespace sample_tcp_road_test

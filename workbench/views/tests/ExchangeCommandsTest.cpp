@@ -1,0 +1,273 @@
+// File > Export and File > Import on the sample project: the export file
+// dialog proposes the element's file, holds off the types that need the
+// XML exchange and says why; a resource written as a resource file comes
+// back through the import of an exchange file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <filesystem>
+#include <functional>
+
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/dialogs/Zam_CDlgExportRes.h"
+#include "workbench/dialogs/tests/SheetTestSupport.h"
+#include "workbench/shell/Zam_CDlgProgress.h"
+#include "workbench/tests/ZamTestSupport.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_CMultiDocTemplate.h"
+#include "workbench/views/tests/SampleDocument.h"
+
+namespace exchange_commands_test {
+
+namespace fs = std::filesystem;
+using zamsheet::Screenshot;
+using zamsheet::Settle;
+using zamsheet::WhenModalShown;
+
+constexpr int kExportResource = 715, kExportGlobals = 7120, kExportPou = 7057, kExportConfiguration = 7056,
+              kExportProject = 7055, kImport = 7054;
+constexpr const char* kNoXml =
+    "Exchange files (*.pxf) hold XML documents: the XML exchange is not available in this installation.";
+
+using Box = zamtest::SelectionBox;
+
+QPushButton* StartOf(QWidget& dialog) {
+    return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+}
+
+// Chooses the file type by the keyboard, as a person does in the list.
+void ChooseType(QWidget& dialog, const QString& type) {
+    auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    const int wanted = types->findText(type);
+    ASSERT_GE(wanted, 0) << type.toStdString();
+    types->setFocus();
+    while (types->currentIndex() != wanted)
+        QTest::keyClick(types, types->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+    Settle();
+}
+
+void TypeFileName(QWidget& dialog, const std::string& path) {
+    auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QString::fromStdString(path));
+    Settle();
+}
+
+class ExchangeCommandsTest : public zamtest::SampleDocumentTest {
+protected:
+    void SetUp() override {
+        zamtest::SampleDocumentTest::SetUp();
+        view_ = std::make_unique<Zam_CViewArchitecture>(Doc(), ZAM_VIEW_LINK);
+        Doc().OnViewActivated(view_.get());
+    }
+    void TearDown() override {
+        if (template_.GetArchitectureDocument() && view_) Doc().DeselectItem();
+        if (Zam_CDlgProgress* progress = Zam_GetProgressDialog()) delete progress;
+    }
+
+    Zam_CProgram* ProgramOf(Zam_CResource* resource) {
+        std::vector<Zam_CNode*> all;
+        resource->GetEqualizedHierarchy(&all);
+        for (Zam_CNode* node : all)
+            if (auto* program = dynamic_cast<Zam_CProgram*>(node)) return program;
+        return nullptr;
+    }
+    // Selects the box of `resource`, its tree showing `tree`.
+    void Select(Zam_CResource* resource, Zam_CProjectElement* tree) {
+        auto* box = new Box(view_.get(), ZAM_ITEM_RESOURCE, resource);
+        box->tree = tree;
+        view_->AddItem(box);
+        Doc().SelectItem(box);
+    }
+    std::vector<std::string> ProgressLines() {
+        Zam_CDlgProgress* progress = Zam_GetProgressDialog();
+        return progress ? progress->GetOutputLines() : std::vector<std::string>{};
+    }
+
+    std::unique_ptr<Zam_CViewArchitecture> view_;
+};
+
+// Each export command proposes its element's name in its folder and a
+// title of its kind; only the resource file of a whole resource can be
+// started, every other type says that it needs the XML exchange.
+TEST_F(ExchangeCommandsTest, ExportDialogProposesTheElementsFileAndHoldsOffWhatNeedsXml) {
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    Zam_CProgram* program = ProgramOf(resource);
+    ASSERT_NE(program, nullptr);
+    Select(resource, program);
+    const std::string config = resource->GetConfiguration()->GetName();
+    std::string resourceFolder;
+    resource->GetDir(resourceFolder);
+    const std::string projectFolder = Project().GetProjectFolder();
+    struct Case {
+        int command;
+        std::string path, title;
+        bool startable;
+        const char* screenshot;
+    };
+    const Case cases[] = {
+        {kExportResource, resourceFolder + "/" + config + ".Res1", "Export Resource", true, "export-resource"},
+        {kExportGlobals, resourceFolder + "/" + config + ".Res1_GlobalVariables", "Export Resource GlobalVariables",
+         false, "export-resource-globals"},
+        {kExportPou, resourceFolder + "/" + config + ".Res1." + program->GetName(), "Export POU", false, nullptr},
+        {kExportConfiguration, projectFolder + "/" + config + "/" + config, "Export Configuration", false, nullptr},
+        {kExportProject, projectFolder + "/" + Project().GetName(), "Export Project", false, nullptr},
+        {7121, projectFolder + "/" + Project().GetName() + "_DefinedWords", "Export Project DefinedWords", false,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(Doc().IsCommandEnabled(c.command));
+        bool shown = false;
+        WhenModalShown([&](QDialog& dialog) {
+            shown = true;
+            auto* exporter = dynamic_cast<Zam_CDlgExportRes*>(&dialog);
+            ASSERT_NE(exporter, nullptr);
+            EXPECT_EQ(exporter->GetFilePath(), c.path);
+            EXPECT_EQ(dialog.windowTitle().toStdString(), c.title);
+            EXPECT_EQ(StartOf(dialog)->text().toStdString(), "Start");
+            auto* status = dialog.findChild<QLabel*>("ZamExportStatus");
+            EXPECT_EQ(StartOf(dialog)->isEnabled(), c.startable);
+            EXPECT_EQ(status->isVisible(), !c.startable);
+            if (!c.startable) EXPECT_EQ(status->text().toStdString(), kNoXml);
+            if (c.screenshot) Screenshot(dialog, c.screenshot);
+            if (c.command == kExportResource) {
+                // The exchange file type needs XML: Start goes off, and
+                // typing another name does not bring it back.
+                ChooseType(dialog, "Exchange files (*.pxf)");
+                TypeFileName(dialog, "Other");
+                EXPECT_FALSE(StartOf(dialog)->isEnabled());
+                EXPECT_TRUE(status->isVisible());
+                EXPECT_EQ(status->text().toStdString(), kNoXml);
+                QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+                Settle();
+                EXPECT_TRUE(dialog.isVisible());  // Enter does not start it either
+                Screenshot(dialog, "export-resource-xml");
+                ChooseType(dialog, "Resource files (*.rxf)");
+                TypeFileName(dialog, "Again");
+                EXPECT_TRUE(StartOf(dialog)->isEnabled());
+                EXPECT_FALSE(status->isVisible());
+            }
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        ASSERT_TRUE(Doc().OnCommand(c.command));
+        EXPECT_TRUE(shown);
+    }
+    // Nothing was written anywhere.
+    for (const Case& c : cases) {
+        EXPECT_FALSE(fs::exists(c.path + ".pxf")) << c.path;
+        EXPECT_FALSE(fs::exists(c.path + ".rxf")) << c.path;
+    }
+}
+
+// The resource written as a resource file by File > Export comes back by
+// File > Import > Exchange File over a changed resource: the change is
+// undone and the project reloaded.
+TEST_F(ExchangeCommandsTest, AResourceExportedAsResourceFileIsImportedBack) {
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    const std::string comment = resource->GetSingleLineComment();
+    Select(resource, nullptr);
+    const std::string file = install_.Env().Path("Mixer");
+    WhenModalShown([&](QDialog& dialog) {
+        TypeFileName(dialog, file);
+        QTest::mouseClick(StartOf(dialog), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Doc().OnCommand(kExportResource));
+    Settle();
+    ASSERT_TRUE(fs::exists(file + ".rxf"));
+    const std::vector<std::string> lines = ProgressLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Exported to " + file + ".rxf");
+    if (Zam_CDlgProgress* progress = Zam_GetProgressDialog()) Screenshot(*progress, "export-resource-progress");
+
+    // Exporting to the same file again asks first; No leaves it alone.
+    const auto before = fs::last_write_time(file + ".rxf");
+    messages_.ScriptAnswers({plat::usermsg::IDNO});
+    WhenModalShown([&](QDialog& dialog) {
+        TypeFileName(dialog, file + ".rxf");
+        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+    });
+    ASSERT_TRUE(Doc().OnCommand(kExportResource));
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_EQ(messages_.Entries().back().text, "The " + file + ".rxf file already exists\nDo you want to continue ?");
+    EXPECT_EQ(before, fs::last_write_time(file + ".rxf"));
+
+    // The resource changes and is saved; the import puts it back.
+    ASSERT_TRUE(Doc().RenameElementTo(resource, "Res1", "changed after the export"));
+    ASSERT_TRUE(Doc().OnFileSave());
+    std::vector<std::string> questions;
+    bool done = false;
+    std::function<void()> answer = [&] {
+        if (auto* dialog = QApplication::activeModalWidget()) {
+            if (auto* yes = dialog->findChild<QPushButton*>("JalYes")) {
+                if (auto* text = dialog->findChild<QLabel*>("JalQuestion"))
+                    questions.push_back(text->text().toStdString());
+                QTest::mouseClick(yes, Qt::LeftButton);
+            } else if (dialog->objectName() == "ZamImportDialog") {
+                Screenshot(*dialog, "import-exchange-file");
+                TypeFileName(*dialog, file + ".rxf");
+                QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+            }
+        }
+        if (!done) QTimer::singleShot(20, answer);
+    };
+    QTimer::singleShot(0, answer);
+    // The reload closes the document: its view goes first. Without a
+    // selection the resource goes into the project's first configuration.
+    Doc().DeselectItem();
+    view_.reset();
+    ASSERT_EQ(resource->GetConfiguration(), Zam_ChildrenOfType<Zam_CConfiguration>(Project(), ZAM_TYPE_CONFIGURATION).front());
+    ASSERT_TRUE(Doc().IsCommandEnabled(kImport));
+    ASSERT_TRUE(Doc().OnCommand(kImport));
+    done = true;
+    Settle();
+    ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
+    Zam_CResource* back = Resource("Res1");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetSingleLineComment(), comment);
+    EXPECT_NE(std::find(questions.begin(), questions.end(),
+                        "Resource name 'Res1' exists in the configuration! \n Do you want to update it?"),
+              questions.end());
+    for (const auto& entry : messages_.Entries()) EXPECT_EQ(entry.text.find("rror"), std::string::npos) << entry.text;
+}
+
+// A resource file that cannot be written: the library says why and the
+// progress dialog's last line says that nothing was written.
+TEST_F(ExchangeCommandsTest, AnExportThatFailsSaysThatNothingWasWritten) {
+    Select(Resource("Res1"), nullptr);
+    const std::string file = install_.Env().Path("missing-folder/Mixer");
+    WhenModalShown([&](QDialog& dialog) {
+        TypeFileName(dialog, file);
+        QTest::mouseClick(StartOf(dialog), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Doc().OnCommand(kExportResource));
+    Settle();
+    EXPECT_FALSE(fs::exists(file + ".rxf"));
+    const std::vector<std::string> lines = ProgressLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "The export did not succeed: " + file + ".rxf is not written");
+    EXPECT_FALSE(messages_.Entries().empty());  // the library's own message
+}
+
+}  // namespace exchange_commands_test
