@@ -16,6 +16,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "xml/Quenxml_CPOUTree.h"
+#include "xml/Quenxml_Caches.h"
 #include "xml/Quenxml_Values.h"
 
 using quenxml_values::Number;
@@ -437,6 +438,9 @@ int Quenxml_CResourceTree::WriteDevicesToDatabase(Quenxml_CElement* root, int32_
         }
         result = WriteDeviceInstance(device, resourceRef, targetRef, wire, 1);
     }
+    // Device instances bring channel variables the variables cache does
+    // not know of.
+    quenxml_caches::Caches().SetVariablesStale();
     return result;
 }
 
