@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -263,6 +264,29 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
     }
     // Nothing can be stored without a database.
     if (!GetDatabase()) return 0;
+    // The rows are stored and checked in one transaction: a failed check
+    // takes the whole store back, and the rows get back the states, keys
+    // and flags they had, so that they can be corrected and stored again.
+    struct Kept {
+        Ruk_CRowInfo* row;
+        uint8_t editState;
+        int32_t orderChanged, newRow;
+        std::vector<int32_t> values;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(rows->GetCount());
+    for (auto* row : rows->OfType<Ruk_CRowInfo>()) {
+        Kept k{row, row->m_cEditState, row->m_bOrderChanged, row->m_bNewRow, {}};
+        k.values.reserve(row->m_Cells.size());
+        for (const auto& cell : row->m_Cells) k.values.push_back(cell ? cell->m_lValue : 0);
+        kept.push_back(std::move(k));
+    }
+    std::optional<Transaction> transaction;
+    try {
+        transaction.emplace(*this);
+    } catch (const DatabaseError&) {
+        return 0;
+    }
     int32_t resource = -1;
     int32_t changes = 0;
     int32_t check = 0;
@@ -328,6 +352,26 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
                 [&] { return DsCheckLocalVarAndParameterName(resource, errorText, 3); });
             if (!report.empty()) DsUpdateResourceModifDate(resource);
         }
+    }
+
+    if (check != 0) {
+        try {
+            transaction->Rollback();
+        } catch (const DatabaseError&) {
+        }
+        for (const Kept& k : kept) {
+            k.row->m_cEditState = k.editState;
+            k.row->m_bOrderChanged = k.orderChanged;
+            k.row->m_bNewRow = k.newRow;
+            for (size_t i = 0; i < k.values.size() && i < k.row->m_Cells.size(); ++i)
+                if (k.row->m_Cells[i]) k.row->m_Cells[i]->m_lValue = k.values[i];
+        }
+        return check;
+    }
+    try {
+        transaction->Commit();
+    } catch (const DatabaseError&) {
+        return 0;
     }
 
     // Marks for the next build.

@@ -8,10 +8,14 @@ Qip_CSemaphore::Qip_CSemaphore(std::string name, uint32_t initialCount, uint32_t
 bool Qip_CSemaphore::Acquire(uint32_t timeoutMs) {
     std::unique_lock<std::mutex> hold(lock_);
     const auto ready = [this] { return count_ > 0; };
-    if (timeoutMs == QIP_WAIT_FOREVER)
-        available_.wait(hold, ready);
-    else if (!available_.wait_for(hold, std::chrono::milliseconds(timeoutMs), ready))
-        return false;
+    // A free semaphore is taken at once: only a wait reads the clock (the
+    // server takes its locks several times for every request).
+    if (!ready()) {
+        if (timeoutMs == QIP_WAIT_FOREVER)
+            available_.wait(hold, ready);
+        else if (!available_.wait_for(hold, std::chrono::milliseconds(timeoutMs), ready))
+            return false;
+    }
     --count_;
     return true;
 }

@@ -3,9 +3,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <optional>
 #include <set>
 
 namespace qip_named {
@@ -117,14 +121,89 @@ ProcessMark ThisProcess() {
     return mark;
 }
 
-bool IsAlive(const ProcessMark& mark) {
-    if (mark.pid <= 0) return true;
+namespace {
+
+bool AliveByProc(const ProcessMark& mark) {
     char state = 0;
     uint64_t start = 0;
     if (ReadProcessStat(mark.pid, &state, &start))
         return state != 'Z' && state != 'X' && (mark.start == 0 || start == mark.start);
     // Without /proc: the signal test (a zombie then counts as alive).
     return ::kill(mark.pid, 0) == 0 || errno == EPERM;
+}
+
+// Processes found alive once, each with a process descriptor that becomes
+// readable when the process ends: a waiting end asks about its peer several
+// times a second, and polling the descriptor costs far less than reading
+// /proc again. Kept to a few marks, the oldest closed first.
+class Watched {
+public:
+    // Alive when the mark's process is known and has not ended; nullopt
+    // when the mark is not watched.
+    std::optional<bool> Ask(const ProcessMark& mark) {
+        std::lock_guard<std::mutex> guard(lock_);
+        ForgetInherited();
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].mark.pid != mark.pid || entries_[i].mark.start != mark.start) continue;
+            pollfd p{entries_[i].fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, 0);
+            if (ready == 0) return true;
+            const bool ended = ready > 0 && (p.revents & POLLIN) != 0;
+            Close(i);
+            if (ended) return false;
+            return std::nullopt;  // asked the slow way
+        }
+        return std::nullopt;
+    }
+    // Watches the process of a mark /proc has just found alive, through a
+    // descriptor opened before that check (so it is that process's).
+    void Add(const ProcessMark& mark, int fd) {
+        std::lock_guard<std::mutex> guard(lock_);
+        ForgetInherited();
+        if (entries_.size() >= kMost) Close(0);
+        entries_.push_back({mark, fd});
+    }
+
+private:
+    static constexpr size_t kMost = 32;
+    struct Entry {
+        ProcessMark mark;
+        int fd;
+    };
+    void Close(size_t i) {
+        ::close(entries_[i].fd);
+        entries_.erase(entries_.begin() + static_cast<long>(i));
+    }
+    // A child made by fork watches afresh (its copies of the descriptors
+    // are its own to close).
+    void ForgetInherited() {
+        const pid_t me = ::getpid();
+        if (owner_ == me) return;
+        owner_ = me;
+        for (const Entry& e : entries_) ::close(e.fd);
+        entries_.clear();
+    }
+    std::mutex lock_;
+    pid_t owner_ = ::getpid();
+    std::vector<Entry> entries_;
+};
+
+Watched& WatchedProcesses() {
+    static Watched* watched = new Watched;  // asked by waiting ends until the process ends
+    return *watched;
+}
+
+}  // namespace
+
+bool IsAlive(const ProcessMark& mark) {
+    if (mark.pid <= 0) return true;
+    if (const std::optional<bool> known = WatchedProcesses().Ask(mark)) return *known;
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(mark.pid), 0));
+    const bool alive = AliveByProc(mark);
+    if (fd < 0) return alive;
+    if (alive) WatchedProcesses().Add(mark, fd);
+    else ::close(fd);
+    return alive;
 }
 
 std::string ObjectPrefix() {

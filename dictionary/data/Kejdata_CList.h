@@ -122,6 +122,10 @@ public:
 
     // --- paste, duplicate, replace, renumber ----------------------------------
     void Paste(const std::vector<std::string>& lines, int32_t position, Kejdata_CopiedNames* copied);
+    // Copies named the row's name followed by each number of first..last. A
+    // range of more than kMaxDuplicates numbers is refused with a beep and
+    // makes nothing (a resource is not meant to grow by millions of rows).
+    static constexpr int64_t kMaxDuplicates = 10000;
     int Duplicate(Ruk_CRowInfo* row, int32_t first, int32_t last, int32_t position, Kejdata_CopiedNames* copied);
     int32_t Replace(Ruk_CRowInfo* row, int shownColumn, const std::string& replacement, const std::string& searched);
     int32_t ReplaceAll(const std::string& searched, const std::string& replacement, int ignoreCase, int wholeText);

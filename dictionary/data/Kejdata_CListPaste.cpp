@@ -132,6 +132,10 @@ void Kejdata_CList::Paste(const std::vector<std::string>& lines, int32_t positio
     for (const std::string& line : lines) {
         KejdataCObList values;
         const int32_t sourceKey = ParseClipboardLine(line, values);
+        // A line holds one value per column of the grid; the clipboard may
+        // hold anything another program put there, and a row with missing
+        // cells would be taken for a row of the grid.
+        if (values.GetCount() != m_FieldList.GetCount()) continue;
         if (m_nCurrentTab == KEJDATA_TAB_PARAMETERS && m_pNodeTree && m_pNodeTree->m_strSourceName == "Functions1") {
             const Kejdata_CValue* direction = values.Column(col::kParDirection);
             if (direction && SameText(direction->m_strText, m_strOutput)) continue;
@@ -170,6 +174,10 @@ void Kejdata_CList::Paste(const std::vector<std::string>& lines, int32_t positio
 
 int Kejdata_CList::Duplicate(Ruk_CRowInfo* row, int32_t first, int32_t last, int32_t position,
                              Kejdata_CopiedNames* copied) {
+    if (int64_t{last} - int64_t{first} + 1 > kMaxDuplicates) {
+        Kejdata_Host().Beep();
+        return 0;
+    }
     Kejdata_Host().SetWaitCursor(true);
     std::unique_ptr<DCR_CCtrInterface> checker = _MakeChecker();
     const int nameColumn = _GetNameColIndex();

@@ -1,11 +1,21 @@
 #include "dictionary/list/Kejlist_CBaseListCtrl.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QDrag>
 #include <QHeaderView>
 #include <QMimeData>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdlib>
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
@@ -54,6 +64,148 @@ void Kejlist_CBaseListCtrl::SetPaths(const std::string& settingsFile, const std:
     m_sSettingsFile = settingsFile;
     m_sProjectFolder = projectFolder;
     m_sListFile = projectFolder + "/DDCconf.ini";
+    _ReadFont();
+    _ReadColors();
+}
+
+namespace {
+
+constexpr const char* kColorsSection = "COLORS";
+constexpr const char* kFontSection = "DICFONT";
+constexpr const char* kDefaultFace = "MS Sans Serif";
+
+QColor ToQColor(uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+uint32_t FromQColor(const QColor& colour) {
+    return static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |
+           static_cast<uint32_t>(colour.blue()) << 16;
+}
+
+}  // namespace
+
+void Kejlist_CBaseListCtrl::_ReadColors() {
+    m_crReadOnlyText = 0x969696;
+    if (m_sListFile.empty()) return;
+    const std::pair<const char*, uint32_t*> keys[] = {{"Scope", &m_crScope},
+                                                      {"Text", &m_crText},
+                                                      {"Instance", &m_crInstance},
+                                                      {"DebugTrue", &m_crDebugTrue},
+                                                      {"DebugFalse", &m_crDebugFalse}};
+    for (const auto& [key, colour] : keys) {
+        const std::string text = plat::profile::GetString(m_sListFile, kColorsSection, key, "");
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+        if (!text.empty() && end && *end == '\0') *colour = static_cast<uint32_t>(value & 0xFFFFFF);
+    }
+}
+
+void Kejlist_CBaseListCtrl::_WriteColors() const {
+    if (m_sListFile.empty()) return;
+    const std::pair<const char*, uint32_t> keys[] = {
+        {"Scope", m_crScope}, {"Text", m_crText}, {"Instance", m_crInstance},
+        {"DebugTrue", m_crDebugTrue}, {"DebugFalse", m_crDebugFalse}};
+    for (const auto& [key, colour] : keys)
+        plat::profile::WriteString(m_sListFile, kColorsSection, key, std::to_string(colour));
+}
+
+void Kejlist_CBaseListCtrl::_ReadFont() {
+    if (m_sSettingsFile.empty()) return;
+    const std::string face = plat::profile::GetString(m_sSettingsFile, kFontSection, "FaceName", "");
+    if (face.empty()) return;
+    const int height = plat::profile::GetInt(m_sSettingsFile, kFontSection, "Height", -12);
+    QFont chosen(QString::fromStdString(face.substr(0, 31)));
+    // The height is the character height in pixels, kept negative.
+    chosen.setPixelSize(std::max(1, std::abs(height)));
+    chosen.setWeight(plat::profile::GetInt(m_sSettingsFile, kFontSection, "Bold", 0) > 0 ? QFont::Bold
+                                                                                        : QFont::Normal);
+    chosen.setItalic(plat::profile::GetInt(m_sSettingsFile, kFontSection, "Italic", 0) == 1);
+    setFont(chosen);
+}
+
+void Kejlist_CBaseListCtrl::_WriteFont() const {
+    if (m_sSettingsFile.empty()) return;
+    const QFont current = font();
+    const int pixels = current.pixelSize() > 0 ? current.pixelSize() : QFontInfo(current).pixelSize();
+    plat::profile::WriteString(m_sSettingsFile, kFontSection, "FaceName", current.family().toStdString());
+    plat::profile::WriteString(m_sSettingsFile, kFontSection, "Height", std::to_string(-pixels));
+    plat::profile::WriteString(m_sSettingsFile, kFontSection, "Italic", current.italic() ? "1" : "0");
+    plat::profile::WriteString(m_sSettingsFile, kFontSection, "Bold", current.weight() == QFont::Bold ? "1" : "0");
+}
+
+void Kejlist_CBaseListCtrl::_UpdateColors() {
+    for (CDicRowObj* row : GetDataRows()) _SetRowObjColors(row);
+    viewport()->update();
+}
+
+void Kejlist_CBaseListCtrl::SetColorsAndFont(uint32_t text, uint32_t readOnlyText, uint32_t background,
+                                             uint32_t scope, uint32_t instance, uint32_t debugTrue,
+                                             uint32_t debugFalse, std::string& faceName, int pointSize, int bold) {
+    m_crText = text;
+    m_crReadOnlyText = readOnlyText;
+    m_crBackground = background;
+    m_crScope = scope;
+    m_crInstance = instance;
+    m_crDebugTrue = debugTrue;
+    m_crDebugFalse = debugFalse;
+    _UpdateColors();
+    if (faceName.empty()) faceName = kDefaultFace;
+    QFont chosen(QString::fromStdString(faceName));
+    chosen.setPointSize(pointSize > 0 ? pointSize : 12);
+    chosen.setWeight(bold ? QFont::Bold : QFont::Normal);
+    setFont(chosen);
+    _WriteColors();
+    _WriteFont();
+}
+
+void Kejlist_CBaseListCtrl::SetEditColors(uint32_t text, uint32_t scope, uint32_t instance) {
+    m_crText = text;
+    m_crScope = scope;
+    m_crInstance = instance;
+    _UpdateColors();
+}
+
+void Kejlist_CBaseListCtrl::ChangeColors() {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Color"));
+    auto* grid = new QGridLayout(&dialog);
+    uint32_t colours[3] = {m_crText, m_crScope, m_crInstance};
+    const uint32_t defaults[3] = {0x000000, 0xFFFF00, 0x80FFFF};
+    const char* const titles[3] = {"Text", "Scope", "Instance"};
+    QLabel* swatches[3] = {};
+    auto paint = [&](int i) {
+        swatches[i]->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;")
+                                       .arg(ToQColor(colours[i]).name()));
+    };
+    for (int i = 0; i < 3; ++i) {
+        swatches[i] = new QLabel(&dialog);
+        swatches[i]->setMinimumSize(60, 20);
+        paint(i);
+        auto* choose = new QPushButton(QString::fromUtf8(titles[i]), &dialog);
+        auto* reset = new QPushButton(QStringLiteral("Default"), &dialog);
+        connect(choose, &QPushButton::clicked, &dialog, [&, i] {
+            const QColor picked = QColorDialog::getColor(ToQColor(colours[i]), &dialog);
+            if (!picked.isValid()) return;
+            colours[i] = FromQColor(picked);
+            paint(i);
+        });
+        connect(reset, &QPushButton::clicked, &dialog, [&, i] {
+            colours[i] = defaults[i];
+            paint(i);
+        });
+        grid->addWidget(choose, i, 0);
+        grid->addWidget(swatches[i], i, 1);
+        grid->addWidget(reset, i, 2);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    grid->addWidget(buttons, 3, 0, 1, 3);
+    if (dialog.exec() == QDialog::Accepted) SetEditColors(colours[0], colours[1], colours[2]);
+}
+
+void Kejlist_CBaseListCtrl::SelectFont() {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font(), this);
+    if (ok) setFont(chosen);
 }
 
 void Kejlist_CBaseListCtrl::SetLineMode(int on) {
@@ -69,15 +221,20 @@ constexpr int kMinWidth = 5;
 
 }  // namespace
 
-int Kejlist_CBaseListCtrl::_InsertCol(const std::string& prefix, int index, const std::string& title, uint32_t type) {
+int Kejlist_CBaseListCtrl::_InsertCol(const std::string& prefix, int index, const std::string& title, uint32_t type,
+                                      int defaultWidth) {
     const std::string key = prefix + title;
-    int width = m_sListFile.empty() ? kDefaultWidth
+    int width = m_sListFile.empty() ? defaultWidth
                                     : static_cast<int>(std::strtoul(
                                           plat::profile::GetString(m_sListFile, kWidthSection, key, "").c_str(), nullptr, 10));
-    if (width < kMinWidth) width = kDefaultWidth;
+    if (width < kMinWidth) width = defaultWidth;
     const int at = InsertColumn(index, title, type, 0, width);
     m_mapColumnWidths.emplace_back(key, GetColumnInfo(at));
     return GetColumnCount();
+}
+
+int Kejlist_CBaseListCtrl::NameColumnWidth() const {
+    return std::max(kDefaultWidth, fontMetrics().averageCharWidth() * 20 + 16);
 }
 
 void Kejlist_CBaseListCtrl::_WriteColWidths() {
@@ -321,6 +478,7 @@ void Kejlist_CBaseListCtrl::OnListExpanding(int item) {
         case CDicRowObj::kInstance: _CreateFBInstanceElements(row); break;
         case CDicRowObj::kStructure: _CreateStructElements(row); break;
         case CDicRowObj::kArray: _CreateArrayElements(row); break;
+        case CDicRowObj::kArrayParameter: _CreateOneDimension(row); break;
         default: break;
     }
     SetRedraw(true);
@@ -328,6 +486,40 @@ void Kejlist_CBaseListCtrl::OnListExpanding(int item) {
         std::string text = row->m_strInitialValue;
         if (!text.empty()) _DecodeInitialValueString(row, text);
     }
+}
+
+namespace {
+
+// The row of the current item, else the first selected one.
+CRowObj* CurrentRow(const Kejlist_CBaseListCtrl& list) {
+    if (CRowObj* row = list.RowOf(list.currentIndex())) return row;
+    return list.GetFirstSelectedRow();
+}
+
+}  // namespace
+
+int Kejlist_CBaseListCtrl::CanExpandSelection() const {
+    const CRowObj* row = CurrentRow(*this);
+    return row && row->IsExpandable() && row->IsCollapsed() ? 1 : 0;
+}
+
+int Kejlist_CBaseListCtrl::CanCollapseSelection() const {
+    const CRowObj* row = CurrentRow(*this);
+    return row && row->IsExpandable() && row->HasChild() && !row->IsCollapsed() ? 1 : 0;
+}
+
+void Kejlist_CBaseListCtrl::ExpandSelection() {
+    if (!CanExpandSelection()) return;
+    CRowObj* row = CurrentRow(*this);
+    Expand(row);
+    setCurrentIndex(IndexOf(row));
+}
+
+void Kejlist_CBaseListCtrl::CollapseSelection() {
+    if (!CanCollapseSelection()) return;
+    CRowObj* row = CurrentRow(*this);
+    Collapse(row);
+    setCurrentIndex(IndexOf(row));
 }
 
 int Kejlist_CBaseListCtrl::_IsRecursivityFound(CDicRowObj* row, int32_t type, int32_t library) const {
@@ -398,6 +590,54 @@ void Kejlist_CBaseListCtrl::_CreateArrayElements(CDicRowObj* row) {
         }
     };
     if (!ranges.empty()) build(0, prefix);
+}
+
+void Kejlist_CBaseListCtrl::_CreateOneDimension(CDicRowObj* row) {
+    // The first range of the dimension text; the rest is the children's.
+    const std::string text = row->GetDimension();
+    size_t at = !text.empty() && text[0] == '[' ? 1 : 0;
+    auto number = [&](int64_t& out) {
+        bool negative = at < text.size() && text[at] == '-';
+        if (negative) ++at;
+        int64_t n = 0;
+        bool any = false;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+            n = std::min<int64_t>(INT32_MAX, n * 10 + (text[at++] - '0'));
+            any = true;
+        }
+        out = negative ? -n : n;
+        return any;
+    };
+    int64_t start = 0, end = 0;
+    if (!number(start) || text.compare(at, 2, "..") != 0) return;
+    at += 2;
+    if (!number(end) || end < start || end - start + 1 > kMaxDimensionRows) return;
+    const std::string rest = at < text.size() && text[at] == ',' ? text.substr(at + 1) : text.substr(at);
+    const bool last = rest.size() <= 1;
+    // An element of an outer dimension goes on with ",".
+    std::string prefix = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
+    if (row->GetParent() && !prefix.empty() && prefix.back() == ']')
+        prefix.back() = ',';
+    else
+        prefix += "[";
+    const uint32_t elementKind =
+        last ? static_cast<uint32_t>(_GetObjectType(row->GetRefType(), row->m_lRefLibrary)) : CDicRowObj::kArrayParameter;
+    const SType* definition = FindType(row->GetRefType(), row->m_lRefLibrary);
+    // The elements of a wired top-level variable take consecutive channels.
+    const std::string wiring = row->GetParent() ? std::string() : row->m_strWiring;
+    const size_t dot = wiring.rfind('.');
+    int64_t channel = dot == std::string::npos ? 0 : std::atoll(wiring.c_str() + dot + 1);
+    for (int64_t index = start; index <= end; ++index) {
+        CDicRowObj* element = AddElementRow(row, prefix + std::to_string(index) + "]", row->GetRefType(),
+                                            row->m_lRefLibrary, definition ? definition->stringSize : 0, elementKind);
+        if (!last) {
+            element->SetDimension(rest);
+            AddPlaceholder(element);
+        } else if (dot != std::string::npos) {
+            element->m_strWiring = wiring.substr(0, dot + 1) + std::to_string(channel++);
+            if (m_Columns.wiring >= 0) element->SetCellText(m_Columns.wiring, element->m_strWiring);
+        }
+    }
 }
 
 void Kejlist_CBaseListCtrl::_CreateFBInstanceElements(CDicRowObj* row) {
@@ -739,4 +979,108 @@ void Kejlist_CBaseListCtrl::OnListBeginDrag() {
     auto* drag = new QDrag(this);
     drag->setMimeData(data.release());
     drag->exec(Qt::CopyAction | Qt::MoveAction);
+}
+
+// ------------------------------------------------------------- locked variables
+
+std::string Kejlist_CBaseListCtrl::_StripComplexInfoFromVarName(const std::string& name, int levels) {
+    const size_t at = name.find('@');
+    const std::string scope = at == std::string::npos ? std::string() : name.substr(at);
+    const std::string base = name.substr(0, at);
+    if (levels <= 0) return base.substr(0, base.find_first_of(".[")) + scope;
+    size_t dot = std::string::npos;
+    for (int k = 0; k < levels; ++k) {
+        dot = base.find('.', dot == std::string::npos ? 0 : dot + 1);
+        if (dot == std::string::npos) return name;
+    }
+    if (dot + 1 >= base.size()) return name;
+    const size_t end = base.find_first_of(".[", dot + 1);
+    return base.substr(0, end) + scope;
+}
+
+std::string Kejlist_CBaseListCtrl::_GetIOVarNameFromWiring(const std::string& wiring) {
+    if (wiring.size() < 2) return std::string();
+    std::string text = wiring.substr(1);
+    const size_t first = text.find('.'), last = text.rfind('.');
+    if (first != std::string::npos) text[first] = '_';
+    if (last != std::string::npos) text[last] = '_';
+    return "_IO_" + text;
+}
+
+std::string Kejlist_CBaseListCtrl::_GetWiringFromIOVarName(const std::string& name) {
+    if (name.rfind("_IO_", 0) != 0) return std::string();
+    const std::string cut = name.substr(0, name.find_first_of(".["));
+    if (cut.size() < 9) return std::string();
+    std::string rest = cut.substr(5);
+    std::replace(rest.begin(), rest.end(), '_', '.');
+    return std::string("%") + cut[4] + rest;
+}
+
+int Kejlist_CBaseListCtrl::_LockState(const std::string& name, const std::string& scope, const std::string& wiring,
+                                      bool instance) const {
+    const bool global = scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord);
+    const std::string key = Upper(global ? name : name + "@" + scope);
+    if (instance) return m_lockedMemberKeys.count(key) ? 0 : 2;
+    if (m_lockedKeys.count(key)) return 1;
+    return !wiring.empty() && m_lockedWirings.count(Upper(wiring)) ? 1 : 2;
+}
+
+void Kejlist_CBaseListCtrl::SetVarLockedFlags(const std::vector<std::string>& locked, int firstTime) {
+    m_lockedVars = locked;
+    m_bLockedListInit = 1;
+    m_lockedKeys.clear();
+    m_lockedMemberKeys.clear();
+    m_lockedWirings.clear();
+    for (const std::string& entry : locked) {
+        const std::string wiring = _GetWiringFromIOVarName(entry);
+        if (!wiring.empty()) {
+            m_lockedWirings.insert(Upper(wiring));
+            continue;
+        }
+        const std::string key = Upper(_StripComplexInfoFromVarName(entry, 0));
+        m_lockedKeys.insert(key);
+        if (entry.find('.') != std::string::npos) m_lockedMemberKeys.insert(key);
+    }
+    if (m_nListKind != KEJLIST_VARIABLES && m_nListKind != KEJLIST_FIFTH) return;
+    const int lockedCell = m_Columns.locked, physicalCell = m_Columns.physicalValue;
+    if (lockedCell < 0 || physicalCell < 0) return;
+    std::vector<CDicRowObj*> rows;
+    for (CDicRowObj* row : GetDataRows())
+        if (m_nLockedListResource == -1 || m_nLockedListResource == row->m_lResRef) rows.push_back(row);
+    auto opens = [](const CDicRowObj* row) { return row->HasChild() > 0 || row->IsExpandable(); };
+    std::vector<std::string> texts(rows.size());
+    std::unordered_set<std::string> lockedWirings = m_lockedWirings;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        CDicRowObj* row = rows[i];
+        const bool instance = row->GetObjectType() == CDicRowObj::kInstance;
+        const bool wired = !row->m_strWiring.empty();
+        if (firstTime) {
+            texts[i] = std::string();
+        } else if (instance || (wired && opens(row))) {
+            texts[i] = std::string();
+        } else {
+            const std::string physical = row->GetCellText(physicalCell);
+            texts[i] = row->GetCellText(lockedCell) == m_sNo || !(physical.empty() || physical == "...")
+                           ? m_sNo
+                           : std::string();
+        }
+        if (instance || (wired && opens(row))) continue;
+        const std::string scope = m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : std::string();
+        const std::string name = m_Columns.name >= 0 ? row->GetCellText(m_Columns.name) : row->GetCellText(0);
+        if (_LockState(name, scope, row->m_strWiring, false) == 1) {
+            texts[i] = m_sYes;
+            if (wired) lockedWirings.insert(Upper(row->m_strWiring));
+        }
+    }
+    // Every row of a locked channel reads locked.
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i]->m_strWiring.empty() && !opens(rows[i]) && lockedWirings.count(Upper(rows[i]->m_strWiring)))
+            texts[i] = m_sYes;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        CDicRowObj* row = rows[i];
+        if (row->GetCellText(lockedCell) != texts[i]) SetCellText(row, lockedCell, texts[i]);
+        // An unlocked variable shows no physical value.
+        if (row->m_strWiring.empty() && texts[i] == m_sNo && !row->GetCellText(physicalCell).empty())
+            SetCellText(row, physicalCell, std::string());
+    }
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Quillist/CListCtrlEx.h"
@@ -56,11 +57,35 @@ public:
     const Kejlist_SColumns& GetColumns() const { return m_Columns; }
     // Whether rows may be dropped here: not while debugging nor read-only.
     int CanDrop() const;
+    // --- colours and font ----------------------------------------------------
+    // Colours are 0x00BBGGRR values; the project's list file keeps the text,
+    // scope, instance and the two live-value colours ([COLORS]), the
+    // settings file the font ([DICFONT] FaceName, Height in pixels as a
+    // negative number, Bold, Italic). SetPaths reads both; a missing colour
+    // keeps its value, a missing font section keeps the platform's font.
+    void SetColorsAndFont(uint32_t text, uint32_t readOnlyText, uint32_t background, uint32_t scope,
+                          uint32_t instance, uint32_t debugTrue, uint32_t debugFalse, std::string& faceName,
+                          int pointSize, int bold);
+    // The colours the Color dialog edits; every row is recoloured.
+    void SetEditColors(uint32_t text, uint32_t scope, uint32_t instance);
+    // The Color dialog (text, scope and instance colours) and the platform's
+    // font dialog.
+    void ChangeColors();
+    void SelectFont();
+    void _WriteColors() const;
+    void _WriteFont() const;
+    // Applies the row colours to every row again.
+    void _UpdateColors();
+
     // --- columns ------------------------------------------------------------
     // Inserts a column whose width the project's list file keeps under the
-    // key prefix + title ("COLWIDTH"; missing or below 5: 60); the number of
-    // columns.
-    int _InsertCol(const std::string& prefix, int index, const std::string& title, uint32_t type);
+    // key prefix + title ("COLWIDTH"; missing or below 5: `defaultWidth`,
+    // 60 unless given); the number of columns.
+    int _InsertCol(const std::string& prefix, int index, const std::string& title, uint32_t type,
+                   int defaultWidth = 60);
+    // The width a name column opens with when none is kept: about twenty
+    // characters of the list's font, so that usual names read whole.
+    int NameColumnWidth() const;
     // Writes the width of every column inserted so far (below 5 as 60).
     void _WriteColWidths();
     // The display order of the columns: logical indexes joined by ",".
@@ -118,9 +143,23 @@ public:
     void _CreateFBInstanceElements(CDicRowObj* row);
     void _CreateStructElements(CDicRowObj* row);
     void _CreateArrayElements(CDicRowObj* row);
+    // An array parameter (a variable with a dimension text) opens one
+    // dimension at a time: [1..2,1..3] gives p[1] and p[2], each opening
+    // into p[1,1] to p[1,3]; the last dimension's elements take the
+    // variable's type, and consecutive channels of its wiring.
+    void _CreateOneDimension(CDicRowObj* row);
+    // The most element rows one dimension opens into: a larger range opens
+    // into nothing.
+    static constexpr int64_t kMaxDimensionRows = 65536;
     // 1 when opening the row would repeat a type of its own ancestors.
     int _IsRecursivityFound(CDicRowObj* row, int32_t type, int32_t library) const;
     static bool IsPlaceholder(const CRowObj* row);
+    // The row of the current item opens (it can when it opens and is
+    // closed) or closes (when it is open and has element rows).
+    int CanExpandSelection() const;
+    int CanCollapseSelection() const;
+    void ExpandSelection();
+    void CollapseSelection();
 
     // --- initial values -------------------------------------------------------
     static int _DecodeInitialValueString(const std::string& text, std::vector<std::string>& out,
@@ -153,6 +192,30 @@ public:
     std::vector<std::string> GetDebugNames() const;
     CDicRowObj* FindDebugVar(const std::string& debugName) const;
 
+    // --- locked variables ----------------------------------------------------------
+    // The debugger's names of locked variables are a variable's name, "@"
+    // and its POU for a local; a field or element part after "." or "["
+    // counts for its variable. The locked cell of each top row reads "Yes"
+    // when its variable is locked, else "No" (empty for an instance of a
+    // function block, for a wired row that opens, and while no physical
+    // value is shown). `firstTime`: the list was never received before, so
+    // every locked cell is emptied first.
+    void SetVarLockedFlags(const std::vector<std::string>& locked, int firstTime);
+    const std::vector<std::string>& GetLockedVars() const { return m_lockedVars; }
+    int IsLockedListReceived() const { return m_bLockedListInit; }
+    // The name up to its first ".", "[" or "@", with "@" and the scope of
+    // the name when it has one (levels 0); with levels k > 0 the first k + 1
+    // components.
+    static std::string _StripComplexInfoFromVarName(const std::string& name, int levels);
+    // "_IO_IX1_2_3" is the I/O variable of wiring %IX1.2.3, and back; an
+    // empty text when the name is not one.
+    static std::string _GetIOVarNameFromWiring(const std::string& wiring);
+    static std::string _GetWiringFromIOVarName(const std::string& name);
+    // Whether a variable is locked by the list: 1 locked, 2 not locked, 0
+    // partly (an instance of a block some of whose members are locked).
+    // `scope` is the variable's scope cell, `instance` tells a block instance.
+    int _LockState(const std::string& name, const std::string& scope, const std::string& wiring, bool instance) const;
+
     // --- dragging -------------------------------------------------------------
     // Starts a drag of the selected top rows (plain text and the drag records).
     void OnListBeginDrag();
@@ -178,6 +241,8 @@ protected:
     static std::string Key(int32_t library, int32_t type);
     static std::string NameKey(int32_t library, const std::string& name);
     void AddType(SType type);
+    void _ReadColors();
+    void _ReadFont();
     const SType* FindType(int32_t type, int32_t library) const;
     // A new element row below `parent` showing the parent's cells, then its
     // own name, type and string size.
@@ -206,6 +271,14 @@ protected:
     std::unordered_map<std::string, SBlock> m_mapBlocksByName;
     // The dimensions of every array type: key of the type to its ranges in order.
     std::unordered_map<std::string, std::vector<std::pair<int32_t, int32_t>>> m_arrayDimensions;
+    std::vector<std::string> m_lockedVars;
+    // The locked list by key: the upper-case names cut to their variable
+    // (with "@" and the POU), those that name a member, and the wirings of
+    // the I/O names.
+    std::unordered_set<std::string> m_lockedKeys, m_lockedMemberKeys, m_lockedWirings;
+    int m_bLockedListInit = 0;
+    // The resource whose rows a locked list concerns (-1: every row).
+    int32_t m_nLockedListResource = -1;
     // Debug name (upper case) to the rows that show it.
     std::unordered_multimap<std::string, CDicRowObj*> m_mapDebugVars;
     // Column key to its column, for saving widths.

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <algorithm>
+#include <unordered_set>
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/recordsets/base/Ruk_GridContainers.h"
@@ -28,7 +29,7 @@ namespace um = plat::usermsg;
 // type, by tab; the defined words take their fifth value.
 constexpr int kVariableLibrary = 16, kParameterLibrary = 12, kArrayLibrary = 7, kFieldLibrary = 6, kWordLibrary = 4;
 // Values of the variables tab the row object keeps (from 0).
-constexpr int kVariableScope = 9, kVariableWiring = 12;
+constexpr int kVariableName = 1, kVariableType = 3, kVariableScope = 9, kVariableWiring = 12;
 // The question asked before rows are reordered by dragging.
 constexpr const char* kDropQuestion =
     "Modifying the order of structure elements after their creation may shift initial values\n"
@@ -71,6 +72,8 @@ Kejlist_CListCtrl::Kejlist_CListCtrl(QWidget* parent) : Kejlist_CBaseListCtrl(pa
 Kejlist_CListCtrl::~Kejlist_CListCtrl() {
     _WriteColOrder();
     _WriteColWidths();
+    _WriteColors();
+    _WriteFont();
     // The selection mode is the user's for the next list.
     if (!m_sSettingsFile.empty())
         plat::profile::WriteString(m_sSettingsFile, kSettingsSection, kDicModeKey, std::to_string(unsigned(m_bLineMode)));
@@ -189,6 +192,8 @@ const std::vector<Role> kLiveRoles = {&S::locked, &S::logicalValue, &S::physical
 
 }  // namespace
 
+constexpr int kDefaultColumnWidth = 60;
+
 void Kejlist_CListCtrl::_FillColumns() {
     const bool debugVariables = _m_bDebug && m_nListKind == KEJLIST_VARIABLES;
     std::vector<Role> roles;
@@ -208,7 +213,8 @@ void Kejlist_CListCtrl::_FillColumns() {
     for (size_t i = 0; i < header.GetCount(); ++i) {
         const auto* field = header.GetAt<Ruk_CFieldInfo>(i);
         if (!field || !field->m_bVisible) continue;
-        _InsertCol(Prefix(), position, field->m_strTitle, KEJLIST_CELL_FIXED);
+        _InsertCol(Prefix(), position, field->m_strTitle, KEJLIST_CELL_FIXED,
+                   position == c.name ? NameColumnWidth() : kDefaultColumnWidth);
         GetColumnInfo(position)->SetReadOnly(fixed ? 1 : 0);
         ++position;
     }
@@ -251,6 +257,7 @@ CDicRowObj* Kejlist_CListCtrl::CreateRowObject(Ruk_CRowInfo* row, int line) {
     if (!m_pList || !m_pDataServer) return nullptr;
     std::unique_ptr<KejdataCObList> values = m_pList->GetRowData(row);
     if (!values || values->IsEmpty()) return nullptr;
+    if (_IsLeftOutByFilter(*values)) return nullptr;
     const Kejdata_CValue* libraryValue = values->GetAt(static_cast<size_t>(std::max(0, _LibraryIndex())));
     const int32_t library = _LibraryIndex() >= 0 && libraryValue ? libraryValue->m_lValue : 0;
     const int32_t key = values->GetAt(0)->m_lValue;
@@ -498,8 +505,10 @@ void Kejlist_CListCtrl::Paste() {
         EnsureVisible(row);
         SelectCell(row, 0);
     }
-    // The hooks may let the pasted rows be saved; once saved they learn the
-    // new variables' references.
+    AskHooksAndSave();
+}
+
+void Kejlist_CListCtrl::AskHooksAndSave() {
     std::vector<int32_t> sources;
     for (const auto& [name, reference] : m_CopiedNames)
         if (reference != 0) sources.push_back(reference);
@@ -511,29 +520,41 @@ void Kejlist_CListCtrl::Paste() {
     m_CopiedNames.clear();
 }
 
-int32_t Kejlist_CListCtrl::_FindRefVarFromName(const std::string& name) const {
+std::unordered_map<std::string, int32_t> Kejlist_CListCtrl::_RefVarsByName() const {
+    std::unordered_map<std::string, int32_t> references;
     const bool withScope = m_nListKind == KEJLIST_VARIABLES || m_nListKind == KEJLIST_FIFTH;
-    if (!withScope && m_nListKind != KEJLIST_PARAMETERS) return 0;
+    if (!withScope && m_nListKind != KEJLIST_PARAMETERS) return references;
     for (CDicRowObj* row : GetDataRows()) {
+        const Ruk_CRowInfo* info = row->GetRowInfo();
+        if (!info || !info->GetCell(0)) continue;
         const std::string own = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
         const std::string scope = withScope && m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : "";
-        // The copied names carry "@" and the scope only for a local.
-        const bool same = plat::text::EqualsNoCase(own + "@" + scope, name) ||
-                          ((scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord)) &&
-                           plat::text::EqualsNoCase(own, name));
-        const Ruk_CRowInfo* info = row->GetRowInfo();
-        if (same && info && info->GetCell(0)) return info->GetCell(0)->m_lValue;
+        // The copied names carry "@" and the scope only for a local; the
+        // first row of a name in list order answers.
+        const int32_t reference = info->GetCell(0)->m_lValue;
+        references.emplace(plat::text::ToUpperAscii(own + "@" + scope), reference);
+        if (scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord))
+            references.emplace(plat::text::ToUpperAscii(own), reference);
     }
-    return 0;
+    return references;
+}
+
+int32_t Kejlist_CListCtrl::_FindRefVarFromName(const std::string& name) const {
+    const auto references = _RefVarsByName();
+    const auto found = references.find(plat::text::ToUpperAscii(name));
+    return found == references.end() ? 0 : found->second;
 }
 
 void Kejlist_CListCtrl::TellHooksAfterCopy() {
     std::vector<int32_t> sources, copies;
     std::string text = GetGlobalResName();
+    // One index for every name: a paste of many rows stays linear.
+    const auto references = _RefVarsByName();
     for (const auto& [name, reference] : m_CopiedNames) {
         if (reference == 0) continue;
         sources.push_back(reference);
-        copies.push_back(_FindRefVarFromName(name));
+        const auto found = references.find(plat::text::ToUpperAscii(name));
+        copies.push_back(found == references.end() ? 0 : found->second);
         text += "/" + name;
     }
     if (!sources.empty())
@@ -565,7 +586,11 @@ void Kejlist_CListCtrl::InsertRow() {
 
 void Kejlist_CListCtrl::OnHeaderClick(int position) {
     if (!m_pList || position < 0) return;
-    const bool ascending = position == m_nLastSortColumn ? !m_bLastSortAscending : true;
+    Sort(position, position == m_nLastSortColumn ? !m_bLastSortAscending : 1);
+}
+
+void Kejlist_CListCtrl::Sort(int position, int ascending) {
+    if (!m_pList || position < 0 || position >= GetColumnCount()) return;
     // While debugging, the live-value columns of the variables tab are not the data list's.
     int field = position + 1, previous = m_nLastSortColumn + 1;
     if (_m_bDebug && m_nListKind == KEJLIST_VARIABLES && position > 4) {
@@ -577,6 +602,122 @@ void Kejlist_CListCtrl::OnHeaderClick(int position) {
     m_bLastSortAscending = ascending ? 1 : 0;
     if (m_nListKind == KEJLIST_VARIABLES) m_pList->_SetOrderOfLine();
     ReinitList();
+    setFocus();
+}
+
+std::vector<std::string> Kejlist_CListCtrl::GetColumnTitles() const {
+    std::vector<std::string> titles;
+    for (int visual = 0; visual < GetColumnCount(); ++visual) {
+        const int logical = header()->logicalIndex(visual);
+        titles.push_back(model()->headerData(logical, Qt::Horizontal).toString().left(256).toStdString());
+    }
+    return titles;
+}
+
+bool Kejlist_CListCtrl::FindNext(const std::string& text, bool matchCase, bool whole) {
+    if (text.empty() || GetColumnCount() == 0) return false;
+    const std::string wanted = matchCase ? text : plat::text::ToUpperAscii(text);
+    // The current cell; none counts as the first line's first cell.
+    const QModelIndex current = currentIndex();
+    const CRowObj* at = RowOf(current);
+    int line = at ? at->GetIndexInList() : 0;
+    int column = at ? std::max(0, current.column()) : 0;
+    if (line < 0) line = 0;
+    // The search starts after the current cell (or line).
+    if (m_bLineMode) {
+        ++line;
+        column = 0;
+    } else {
+        column = header()->visualIndex(column) + 1;
+    }
+    const int columns = GetColumnCount();
+    for (int item = line; item < GetItemCount(); ++item, column = 0) {
+        CRowObj* row = GetRow(item);
+        if (!row || row->IsSpecialEmptyRow()) continue;
+        for (int visual = column; visual < columns; ++visual) {
+            const int logical = header()->logicalIndex(visual);
+            const std::string cell = matchCase ? row->GetCellText(logical)
+                                               : plat::text::ToUpperAscii(row->GetCellText(logical));
+            if (cell.empty()) continue;
+            if (whole ? cell != wanted : cell.find(wanted) == std::string::npos) continue;
+            DeselectAll();
+            EnsureVisible(row);
+            if (m_bLineMode) SelectItem(row);
+            else SelectCell(row, logical);
+            setCurrentIndex(IndexOf(row, logical));
+            return true;
+        }
+    }
+    QApplication::beep();
+    return false;
+}
+
+int Kejlist_CListCtrl::CanReplace() const {
+    return IsEditable() && m_pList && !m_pList->IsNodeTreeReadOnly() ? 1 : 0;
+}
+
+int32_t Kejlist_CListCtrl::ReplaceCurrent(const std::string& text, const std::string& replacement) {
+    if (!CanReplace()) return 0;
+    const QModelIndex current = currentIndex();
+    auto* row = static_cast<CDicRowObj*>(RowOf(current));
+    if (!row || row->GetParent() || row->IsSpecialEmptyRow() || !row->GetRowInfo()) return 0;
+    // The data list counts the shown columns from 1.
+    const int32_t result = m_pList->Replace(row->GetRowInfo(), current.column() + 1, replacement, text);
+    RefreshRow(row->GetRowInfo());
+    return result;
+}
+
+int32_t Kejlist_CListCtrl::ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase,
+                                      bool whole) {
+    if (!CanReplace() || text.empty()) return 0;
+    return m_pList->ReplaceAll(text, replacement, matchCase ? 0 : 1, whole ? 1 : 0);
+}
+
+CDicRowObj* Kejlist_CListCtrl::FirstSelectedDataRow() const {
+    for (CRowObj* row : GetSelectedRows()) {
+        if (row->GetParent() || row->IsSpecialEmptyRow()) continue;
+        auto* dic = static_cast<CDicRowObj*>(row);
+        if (dic->GetRowInfo()) return dic;
+    }
+    return nullptr;
+}
+
+int Kejlist_CListCtrl::CanDuplicate() const {
+    if (!IsEditable() || IsEditing() || !m_pList || m_pList->IsNodeTreeReadOnly()) return 0;
+    const CDicRowObj* row = FirstSelectedDataRow();
+    return row && !row->IsReadOnly() && !m_pList->IsOutputParam(row->GetRowInfo()) ? 1 : 0;
+}
+
+int Kejlist_CListCtrl::Duplicate(int32_t first, int32_t last) {
+    if (!CanDuplicate() || first < 0 || last < first ||
+        int64_t{last} - first + 1 > Kejdata_CList::kMaxDuplicates)
+        return 0;
+    CDicRowObj* row = FirstSelectedDataRow();
+    m_CopiedNames.clear();
+    m_pList->Duplicate(row->GetRowInfo(), first, last, _GetDataLineFromListCtrlLine(row->GetIndexInList()) + 1,
+                       &m_CopiedNames);
+    AskHooksAndSave();
+    setFocus();
+    return 1;
+}
+
+int Kejlist_CListCtrl::CanRenumberAddress() const {
+    if (!IsEditable() || IsEditing() || !m_pList || m_nListKind != KEJLIST_VARIABLES ||
+        m_pList->IsNodeTreeReadOnly())
+        return 0;
+    return FirstSelectedDataRow() ? 1 : 0;
+}
+
+void Kejlist_CListCtrl::RenumberAddress(uint32_t first) {
+    if (!CanRenumberAddress() || first >= 0x10000) return;
+    std::vector<Ruk_CRowInfo*> rows;
+    std::unordered_set<const Ruk_CRowInfo*> taken;
+    for (CRowObj* row : GetSelectedRows()) {
+        if (row->GetParent() || row->IsSpecialEmptyRow()) continue;
+        Ruk_CRowInfo* info = static_cast<CDicRowObj*>(row)->GetRowInfo();
+        if (info && taken.insert(info).second) rows.push_back(info);
+    }
+    if (!rows.empty()) m_pList->RenumberAddress(rows, static_cast<int32_t>(first));
     setFocus();
 }
 
@@ -838,6 +979,37 @@ void Kejlist_CListCtrl::OnDebugChange(int debugging) {
     const int kind = m_nListKind;
     m_nListKind = 0;
     Init(kind, m_pList);
+}
+
+bool Kejlist_CListCtrl::_IsLeftOutByFilter(const KejdataCObList& values) const {
+    if (!_m_bDebug || m_nListKind != KEJLIST_VARIABLES || m_nDisplayFilter == 0 || !m_bLockedListInit) return false;
+    auto text = [&values](int index) {
+        const Kejdata_CValue* value = values.GetAt(static_cast<size_t>(index));
+        return value ? value->m_strText : std::string();
+    };
+    const Kejdata_CValue* libraryValue = values.GetAt(kVariableLibrary);
+    int32_t type = -1, kind = -1, elementary = -1;
+    const bool instance = _GetReferencesFromString(libraryValue ? libraryValue->m_lValue : 0, type,
+                                                   text(kVariableType), &kind, elementary) != 0;
+    const int state = _LockState(text(kVariableName), text(kVariableScope), text(kVariableWiring), instance);
+    return (state == 1 && m_nDisplayFilter == 2) || (state == 2 && m_nDisplayFilter == 1);
+}
+
+void Kejlist_CListCtrl::OnVarLockList(const std::vector<std::string>& locked) {
+    if (m_bLockedListInit && locked == m_lockedVars) return;
+    SetVarLockedFlags(locked, 0);
+    if (m_nDisplayFilter != 0) {
+        ReinitList();
+        SetVarLockedFlags(locked, 0);
+    }
+}
+
+void Kejlist_CListCtrl::SetDisplayFilter(int filter) {
+    if (filter < 0 || filter > 2 || filter == m_nDisplayFilter) return;
+    m_nDisplayFilter = filter;
+    if (!_m_bDebug || m_nListKind != KEJLIST_VARIABLES) return;
+    ReinitList();
+    if (m_bLockedListInit) SetVarLockedFlags(m_lockedVars, 0);
 }
 
 void Kejlist_CListCtrl::SpySel() {

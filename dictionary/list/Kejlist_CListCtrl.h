@@ -7,6 +7,7 @@
 // tab while debugging.
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ public:
     // The reference of the top row of that name ("@" and the scope on the
     // variables tab), case ignored; 0 when none.
     int32_t _FindRefVarFromName(const std::string& name) const;
+    // Those references by upper-case name, for every top row at once.
+    std::unordered_map<std::string, int32_t> _RefVarsByName() const;
 
     // --- editing commands -------------------------------------------------------
     void AddRow();
@@ -80,6 +83,39 @@ public:
     // A click on a column header sorts the rows by that column: ascending,
     // then descending when the same column is clicked again.
     void OnHeaderClick(int position);
+    // Sorts by the column at the position (from 0), ascending or not (the
+    // Sort dialog's choice).
+    void Sort(int position, int ascending);
+    // Whether the first selected line can be duplicated: a top-level row,
+    // not read-only, not the special line, not a function's output.
+    int CanDuplicate() const;
+    // Copies of that row named its name followed by each number of
+    // first..last (both 0 or more, last not below first), placed after it;
+    // the hooks are asked as for a paste. 0 when the range is refused.
+    int Duplicate(int32_t first, int32_t last);
+    // Whether addresses can be renumbered: the variables tab, editable, a
+    // selected top-level line.
+    int CanRenumberAddress() const;
+    // The selected top-level rows get consecutive addresses from `first`
+    // (below 0x10000).
+    void RenumberAddress(uint32_t first);
+    // The titles of the columns in their shown order (the Sort dialog's list).
+    std::vector<std::string> GetColumnTitles() const;
+
+    // --- find and replace ---------------------------------------------------------
+    // Selects the next cell holding the text (or, whole, equal to it), from
+    // the current cell on: in cell mode from the cell to its right, in line
+    // mode from the next line. Case counts only with `matchCase`; the special
+    // line and empty cells never match. False (and a beep) when none is left.
+    bool FindNext(const std::string& text, bool matchCase, bool whole);
+    // Replaces the first occurrence of the text in the current cell (its
+    // checks apply); 0, or the refusing check's message.
+    int32_t ReplaceCurrent(const std::string& text, const std::string& replacement);
+    // Replaces in every shown row where the column allows it; the answer of
+    // the last replacement tried.
+    int32_t ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase, bool whole);
+    // Whether replacing is allowed: not while debugging, not read-only.
+    int CanReplace() const;
 
     // --- in-place editing ---------------------------------------------------------
     // 1 refuses the edit.
@@ -100,6 +136,15 @@ public:
     std::function<void(const std::vector<CDicRowObj*>&)> OnSpyVariables;
     // Sends the selected variables to the spy list.
     void SpySel();
+    // The debugger's list of locked variables: an unchanged list once
+    // received changes nothing; otherwise the rows are refilled when a
+    // display filter is set, and their locked cells set again.
+    void OnVarLockList(const std::vector<std::string>& locked);
+    // The display filter of the main frame: 0 every variable, 1 the locked
+    // ones, 2 the unlocked ones (while debugging, on the variables tab); the
+    // rows are refilled when it changes.
+    void SetDisplayFilter(int filter);
+    int GetDisplayFilter() const { return m_nDisplayFilter; }
 
     // The dictionary's check messages and questions go to the process's
     // user-message sink (plat::usermsg).
@@ -127,10 +172,18 @@ private:
     int IsEditable() const { return !_m_bDebug && !m_bReadOnly; }
     // Tells the user hooks which new variable came from which source.
     void TellHooksAfterCopy();
+    // After a paste or a duplicate: the hooks may let the new rows be saved,
+    // and once saved they learn the new variables' references.
+    void AskHooksAndSave();
+    // The first selected top-level row that shows a database row.
+    CDicRowObj* FirstSelectedDataRow() const;
 
     Kejdata_CList* m_pList = nullptr;
     int m_bDefinedWords = 0;
     int m_bStructFields = 0;
+    // Whether the display filter leaves the variable of these values out.
+    bool _IsLeftOutByFilter(const KejdataCObList& values) const;
+    int m_nDisplayFilter = 0;
     int m_nLastSortColumn = -1;
     int m_bLastSortAscending = 0;  // the types tab shows the fields of a structure
     std::vector<std::string> m_SavedSelection;

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
 #include <chrono>
 #include <thread>
 
@@ -14,6 +17,7 @@
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_CViewIL.h"
+#include "editors/graphic/Vek_DebugRecords.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
@@ -104,7 +108,10 @@ void Vek_CCommandLineInfo::ParseParam(const std::string& param, bool isSwitch, b
 // ---- the application -------------------------------------------------------------------
 
 Vek_CApp::Vek_CApp()
-    : m_pVariableSelector(std::make_unique<Gwi_CInterface>()), m_pBlockSelector(std::make_unique<Tuvy_CInterface>()) {
+    : m_pVariableSelector(std::make_unique<Gwi_CInterface>()),
+      m_pBlockSelector(std::make_unique<Tuvy_CInterface>()),
+      m_pBlockSelector1499(std::make_unique<Tuvy_CInterface>()),
+      m_pBlockSelectorEnEno(std::make_unique<Tuvy_CInterface>()) {
     g_vekApp = this;
     GetDataServer().DsInitialization(m_strSettingsFile);
     auto setting = [this](const char* key, int def) {
@@ -126,11 +133,73 @@ Vek_CApp::~Vek_CApp() {
 
 Vek_CApp* Vek_CApp::Get() { return g_vekApp; }
 
+// ---- the guideline areas of the FBD diagram ------------------------------------------
+
+namespace {
+
+struct GuidelineSpec {
+    const char* name;
+    int minimumWidth;
+};
+constexpr GuidelineSpec kGuidelines[5] = {{"Inputs", 22}, {"From", 17}, {"Logics", 22}, {"To", 12}, {"Outputs", 23}};
+constexpr const char* kGuidelinesSection = "GUIDELINES";
+
+}  // namespace
+
+std::string Vek_CApp::GetGuidelinesFile() const {
+    std::string settings, root, binaries, library, temporary, help, user, project, templates, simulation;
+    Ruk_CDataServer& server = const_cast<Vek_CApp*>(this)->GetDataServer();
+    if (!server.DsInitialization(settings) ||
+        !server.DsGetInfoInitFile(root, binaries, library, temporary, help, user, project, templates, simulation))
+        return {};
+    return plat::paths::Join(binaries, "Guidelines.INI");
+}
+
+void Vek_CApp::LoadGuidelines() {
+    for (int i = 0; i < 5; ++i) m_guidelines[i] = {33, kGuidelines[i].minimumWidth, 1, kGuidelines[i].name};
+    const std::string file = GetGuidelinesFile();
+    if (file.empty()) return;
+    int sum = 0;
+    for (Vek_SGuidelineArea& area : m_guidelines) {
+        area.visible = plat::profile::GetInt(file, kGuidelinesSection, area.name + "_Visible", 1);
+        area.width = plat::profile::GetInt(file, kGuidelinesSection, area.name + "_Width", 0);
+        sum += area.width;
+    }
+    if (sum == 0) SetDefaultGuidelineWidths();
+}
+
+void Vek_CApp::SetDefaultGuidelineWidths() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int full = screen ? screen->geometry().width() : 1024;
+    const QStyle* style = QApplication::style();
+    const int c = full - (style ? style->pixelMetric(QStyle::PM_ScrollBarExtent) : 0) -
+                  (style ? style->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0);
+    const int d = c / 21;
+    for (Vek_SGuidelineArea& area : m_guidelines) area.width = d;
+    m_guidelines[2].width = c * 3 / 21;
+}
+
+void Vek_CApp::SaveGuidelines() const {
+    const std::string file = GetGuidelinesFile();
+    if (file.empty()) return;
+    for (const Vek_SGuidelineArea& area : m_guidelines) {
+        plat::profile::WriteString(file, kGuidelinesSection, area.name + "_Visible", std::to_string(area.visible));
+        plat::profile::WriteString(file, kGuidelinesSection, area.name + "_Width", std::to_string(area.width));
+    }
+}
+
+bool Vek_CApp::LoadLanguageResourceDll(const std::string& moduleName) {
+    // The program has one language module, "Vek".
+    return moduleName == "Vek" && Vek_LoadLanguageModule();
+}
+
 bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
     std::string bin;
     if (OPT_GetFolderPath(OPT_FOLDER_APPDATA_BIN, bin)) m_strProfileName = plat::paths::Join(bin, "Vek.INI");
     m_cmdInfo.ParseCommandLine(arguments);
 
+    // The texts of the user's language, before the frame shows any.
+    LoadLanguageResourceDll("Vek");
     m_pMainFrame = std::make_unique<Vek_CMainFrame>();
     if (!m_pMainFrame->Create()) return false;
     char name[10] = "Vek";
@@ -155,6 +224,8 @@ bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
     _LoadPOUCache();
     m_pVariableSelector->Gwi_Init(0);
     m_pBlockSelector->Tuvy_Init(&GetDataServer(), 0);
+    m_pBlockSelector1499->Tuvy_Init1499(&GetDataServer(), 0, QeshIs1499CompositeFB());
+    m_pBlockSelectorEnEno->Tuvy_Init(&GetDataServer(), 1);
 
     if (!OpenDocumentFile(m_cmdInfo.m_strFileName)) return false;
 
@@ -169,6 +240,9 @@ bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
     } else {
         m_pMainFrame->show();
     }
+
+    m_pMainFrame->GetMenuSpawn().RemapMenu(m_pMainFrame->menuBar(), false);
+    m_pMainFrame->menuBar()->update();
 
     int32_t modes = 0, testMode = 0, simulation = 0;
     QeshGetModes(&modes, &testMode, &simulation);
@@ -294,12 +368,14 @@ Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string&
     const bool wasFullScreen = m_pMainFrame && m_pMainFrame->IsFullScreenActive();
     if (wasFullScreen) m_pMainFrame->OnFullScreenMode();
     Vek_CBaseDocument* document = nullptr;
+    bool alreadyOpen = false;
     Vek_CDocTemplate* templ = TemplateOf(language);
     if (templ) {
         Vek_CBaseDocument* found =
             instance.empty() ? templ->MatchDocument(path) : FindOpenDocument(path, instance);
         if (found) {
             document = found;
+            alreadyOpen = true;
             if (Vek_CChildFrame* frame = found->GetFrame()) {
                 m_pMainFrame->GetMdiArea()->setActiveSubWindow(frame);
                 if (m_position.line != -1)
@@ -341,9 +417,14 @@ Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string&
         // refused open).
         if (auto* output = dynamic_cast<Vek_CBuildBar*>(m_pMainFrame->GetOutputBar()))
             output->ShowMessagesOf(path, language);
-        if (document && m_nTestModeFlag) {
+        // A document opened while debugging asks for the breakpoints and its
+        // resource's state. One already open has them and follows the
+        // workbench's notices: asking again would have the workbench show
+        // the current step once more, which opens the document again, and
+        // so on without end.
+        if (document && m_nTestModeFlag && !alreadyOpen) {
             const int32_t all[3] = {-1, -1, -1};
-            QeshPutMessage(1, all, sizeof all, "Zam");
+            Vek_WorkbenchLink().PutMessage(VEK_REQ_BREAKPOINT_LIST, all, sizeof all);
             m_pMainFrame->ZamGetResourceState(document->m_lRefConfiguration, document->m_lRefResource);
         }
     }
@@ -421,7 +502,8 @@ int Vek_CApp::PrepareTestMode(int commandId) {
     const std::string caption = d->GetPOURow() ? d->GetPOURow()->m_Name : Vek_Str(VEK_IDS_APP_NAME);
     const int answer = um::MessageBox(Vek_Str(VEK_IDS_NOT_COMPILED), caption, um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
     if (answer == um::IDYES) {
-        (void)commandId;
+        // The command is kept beside the build; it is not run again here.
+        if (CBuildBar* output = m_pMainFrame->GetOutputBar()) output->SetCommandAfterBuild(commandId);
         m_nCompileBeforeDebug = 1;
         m_pMainFrame->RouteCommand(861);
         m_nCompileBeforeDebug = 0;

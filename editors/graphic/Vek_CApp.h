@@ -40,6 +40,15 @@ struct Vek_SPositionRequest {
     int line = -1;
 };
 
+// One of the five vertical guideline areas of the FBD diagram ("Inputs",
+// "From", "Logics", "To", "Outputs"): widths in diagram units.
+struct Vek_SGuidelineArea {
+    int width = 0;
+    int minimumWidth = 0;
+    int visible = 0;
+    std::string name;
+};
+
 // The language codes of POUs.
 enum Vek_ELanguage : int32_t { VEK_LANG_ST = 2, VEK_LANG_IL = 3, VEK_LANG_LD = 4, VEK_LANG_FBD = 5 };
 
@@ -86,11 +95,33 @@ public:
     // gone or that does not start with `prefix` (case ignored).
     void FilterRecentFileList(const std::string& prefix);
 
+    // The guideline areas of the FBD diagram, kept in "Guidelines.INI" of
+    // the installation's binaries folder, section "GUIDELINES" (keys
+    // <area>_Visible and <area>_Width). Load starts from width 33, visible,
+    // and gives the default widths when the five widths read add up to 0;
+    // Save writes nothing when the file cannot be located.
+    void LoadGuidelines();
+    void SaveGuidelines() const;
+    // The default widths: a 21st of the full-screen client width for
+    // Inputs, From, To and Outputs, three 21sts for Logics.
+    void SetDefaultGuidelineWidths();
+    // The file of the guideline areas, empty when it cannot be located.
+    std::string GetGuidelinesFile() const;
+
+    // Loads the language module of `moduleName` for the user's interface
+    // language; true when one was loaded (its texts then replace the
+    // built-in English ones).
+    bool LoadLanguageResourceDll(const std::string& moduleName);
+
     Vek_CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
     // The variable selector the views open beside themselves.
     Gwi_CInterface& GetVariableSelector() { return *m_pVariableSelector; }
     // The block selector of the text views' Insert/Set Block.
     Tuvy_CInterface& GetBlockSelector() { return *m_pBlockSelector; }
+    // The block selectors of the diagram views: IEC 61499 blocks, and IEC
+    // 61131 blocks with their EN/ENO parameters.
+    Tuvy_CInterface& GetBlockSelector1499() { return *m_pBlockSelector1499; }
+    Tuvy_CInterface& GetBlockSelectorEnEno() { return *m_pBlockSelectorEnEno; }
     Vek_CCommandLineInfo& GetCommandLine() { return m_cmdInfo; }
 
     int m_nTestModeFlag = 0;
@@ -107,6 +138,7 @@ public:
     std::string m_strFirstFile;
     std::string m_strInstance;
     int m_nOpenFromEditor = 0;
+    Vek_SGuidelineArea m_guidelines[5];
     int m_nCompileBeforeDebug = 0;
 
 private:
@@ -120,6 +152,8 @@ private:
     std::vector<std::string> m_recentFiles;
     std::unique_ptr<Gwi_CInterface> m_pVariableSelector;
     std::unique_ptr<Tuvy_CInterface> m_pBlockSelector;
+    std::unique_ptr<Tuvy_CInterface> m_pBlockSelector1499;
+    std::unique_ptr<Tuvy_CInterface> m_pBlockSelectorEnEno;
     bool m_bRegistered = false;
     bool m_bConnected = false;
 };

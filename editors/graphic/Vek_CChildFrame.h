@@ -19,7 +19,7 @@ public:
     Vek_CChildFrame(std::unique_ptr<Vek_CBaseDocument> document, QWidget* view);
     ~Vek_CChildFrame() override;
     // The key the document windows' placement is kept under.
-    virtual std::string GetINIKey() const { return "VekDocPos"; }
+    std::string GetINIKey() const override { return "VekDocPos"; }
     Vek_CBaseDocument* GetDocument() const { return m_pDocument.get(); }
     QWidget* GetView() const { return m_pView; }
     // The window title from the document's title.

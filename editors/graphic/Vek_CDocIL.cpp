@@ -86,7 +86,7 @@ Vek_CViewIL* Vek_CDocIL::GetView() const {
     return m_pFrame ? qobject_cast<Vek_CViewIL*>(m_pFrame->GetView()) : nullptr;
 }
 
-bool Vek_CDocIL::OnOpenDocument(const std::string& path) {
+bool Vek_CSourceDocument::OnOpenDocument(const std::string& path) {
     if (!CBaseDocument::OnOpenDocument(path)) return false;
     // The workbench names sources "<POU>.STF" whatever the case of the file:
     // the document reads and saves the file that exists.
@@ -95,18 +95,20 @@ bool Vek_CDocIL::OnOpenDocument(const std::string& path) {
     SetPathName(file);
     Vek_CApp* app = Vek_CApp::Get();
     if (app && app->m_nSingleResource) app->m_lSpyResource = m_lRefResource;
-    m_strPOUName = m_pPOU->m_Name;
-    m_nResourceNumber = m_pResource->m_ResourceNb;
+    const Ruk_CTPOU& pou = *m_pPOU;
+    const Ruk_CTResource& resource = *m_pResource;
+    m_strPOUName = pou.m_Name;
+    m_nResourceNumber = resource.m_ResourceNb;
     m_strInstance = app ? app->m_strInstance : std::string();
     char title[1024];
     if (!m_strInstance.empty()) {
         std::string instance = m_strInstance;
         if (app && app->GetMainFrame()) app->GetMainFrame()->StripShortInstance(instance);
-        std::snprintf(title, sizeof title, "%d: %s - %s::%s", m_nResourceNumber,
-                      m_pResource->m_Name.c_str(), m_strPOUName.c_str(), instance.c_str());
+        std::snprintf(title, sizeof title, "%d: %s - %s::%s", m_nResourceNumber, resource.m_Name.c_str(),
+                      m_strPOUName.c_str(), instance.c_str());
     } else {
-        std::snprintf(title, sizeof title, "%d: %s - %s (* %s *)", m_nResourceNumber,
-                      m_pResource->m_Name.c_str(), m_strPOUName.c_str(), m_pPOU->m_Comment.c_str());
+        std::snprintf(title, sizeof title, "%d: %s - %s (* %s *)", m_nResourceNumber, resource.m_Name.c_str(),
+                      m_strPOUName.c_str(), pou.m_Comment.c_str());
     }
     m_strTitle = title;
     try {
@@ -195,7 +197,7 @@ int Vek_CDocIL::SaveBeforeBuild(int ask) {
     return OnFileSave() ? 1 : 0;
 }
 
-void Vek_CDocIL::EditDescription() {
+void Vek_CSourceDocument::EditDescription() {
     Vek_CApp* app = Vek_CApp::Get();
     if (!app || !m_pPOU) return;
     Ruk_CObList rows;
@@ -211,7 +213,7 @@ void Vek_CDocIL::EditDescription() {
     std::string checkText;
     int32_t resource = row->m_RefResource;
     app->GetDataServer().DsPutPOUs(*row, check, checkText, resource);
-    QeshDescriptionChange(m_strPathName.c_str());
+    QeshDescriptionChange(GetPathName().c_str());
 }
 
 // ---- the template's open -----------------------------------------------------------
@@ -219,6 +221,15 @@ void Vek_CDocIL::EditDescription() {
 Vek_CBaseDocument* Vek_CDocTemplate::OpenDocumentFile(const std::string& path) {
     Vek_CApp* app = Vek_CApp::Get();
     if (!app || !app->GetMainFrame()) return nullptr;
+    if (m_lLanguage == VEK_LANG_LD || m_lLanguage == VEK_LANG_FBD) {
+        // Their views (the LD control, the FBD diagram) are not part of
+        // this version: the open is refused with a word why.
+        char text[1024];
+        std::snprintf(text, sizeof text, Vek_Str(VEK_IDS_LANGUAGE_NOT_BUILT).c_str(),
+                      m_lLanguage == VEK_LANG_LD ? "LD" : "FBD", plat::paths::StemName(path).c_str());
+        um::MessageBox(text, Vek_Str(VEK_IDS_APP_NAME), um::MB_OK | um::MB_ICONINFORMATION);
+        return nullptr;
+    }
     if (m_lLanguage != VEK_LANG_IL && m_lLanguage != VEK_LANG_ST) return nullptr;
     auto document = std::make_unique<Vek_CDocIL>(m_lLanguage);
     if (!document->OnOpenDocument(path)) return nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// The document of IL and ST POUs: opening (rows, title, the source's key),
+// The documents of IL, ST and LD POUs: opening (rows, title, the source's key),
 // the source file format, saving through a temporary file, the questions
 // before a build and on close, and the description command.
 #include <string>
@@ -8,25 +8,45 @@
 
 class Vek_CViewIL;
 
-class Vek_CDocIL : public Vek_CBaseDocument {
+// What the IL, ST and LD documents share: a POU source opened with the
+// POU's rows, its name, kind and resource number, and the description
+// command.
+class Vek_CSourceDocument : public Vek_CBaseDocument {
 public:
-    explicit Vek_CDocIL(int32_t language) : m_nLanguage(language) {}
-
+    // The rows, the source file (found whatever its case), the title and
+    // the check that the source opens with the POU's key; false refuses
+    // the open.
     bool OnOpenDocument(const std::string& path) override;
-    bool OnSaveDocument(const std::string& path) override;
-    bool SaveModified() override;
-    int SaveBeforeBuild(int ask) override;
+    // The POU row's description in the descriptor dialog, written back on
+    // OK.
     void EditDescription() override;
-    // Save (57603, Ctrl+S); false when it failed.
-    bool OnFileSave();
 
-    int32_t GetLanguage() const override { return m_nLanguage; }
     int32_t GetPOUKind() const override { return m_nPOUKind; }
     const std::string& GetSourcePath() const override { return m_strSourcePath; }
     void SetPOUKind(int32_t kind) { m_nPOUKind = kind; }
     void SetSourcePath(const std::string& path) { m_strSourcePath = path; }
     const std::string& GetPOUName() const { return m_strPOUName; }
+    using CBaseDocument::GetPOUName;
     int32_t GetResourceNumber() const { return m_nResourceNumber; }
+
+protected:
+    int32_t m_nPOUKind = 0;
+    std::string m_strPOUName;
+    std::string m_strSourcePath;
+    int32_t m_nResourceNumber = 0;
+};
+
+class Vek_CDocIL : public Vek_CSourceDocument {
+public:
+    explicit Vek_CDocIL(int32_t language) : m_nLanguage(language) {}
+
+    bool OnSaveDocument(const std::string& path) override;
+    bool SaveModified() override;
+    int SaveBeforeBuild(int ask) override;
+    // Save (57603, Ctrl+S); false when it failed.
+    bool OnFileSave();
+
+    int32_t GetLanguage() const override { return m_nLanguage; }
     Vek_CViewIL* GetView() const;
     // The last save's failure, empty after a good one.
     const std::string& GetSaveError() const { return m_strSaveError; }
@@ -38,10 +58,6 @@ public:
                                   const std::string& body);
 
 private:
-    int32_t m_nPOUKind = 0;
     int32_t m_nLanguage;
-    std::string m_strPOUName;
-    std::string m_strSourcePath;
-    int32_t m_nResourceNumber = 0;
     std::string m_strSaveError;
 };

@@ -5,7 +5,10 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QPainter>
 #include <QScreen>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -28,6 +31,8 @@
 namespace {
 
 constexpr int kSavingTimer = 1000;
+// The options module's settings changed: the display options are read again.
+constexpr uint32_t kMsgOptionsChanged = 1090;
 
 // The frame's own commands and the modules they need that this
 // installation does not have (their commands are disabled and say why).
@@ -51,14 +56,16 @@ enum : int {
 };
 
 // Commands whose module is not part of this installation.
-const int kMissingModuleCommands[] = {kCmdPrint, kCmdPrintSetup, kCmdHelpContents, kCmdHelpSearch,
-                                      kCmdCustomize};
+const int kMissingModuleCommands[] = {kCmdPrint, kCmdPrintSetup, kCmdHelpContents, kCmdHelpSearch};
 
 bool IsMissingModuleCommand(int id) {
     for (int c : kMissingModuleCommands)
         if (c == id) return true;
     return false;
 }
+
+// The options dialog is there only when the options module offers it.
+bool HasOptionsDialog(const OPT_COptionsDll* options) { return options && options->HasOptionsDialog(); }
 
 struct BarSpec {
     int resource;
@@ -108,6 +115,49 @@ const MenuItem kHelpMenu[] = {{kCmdHelpContents, "&Contents", "F1"},
                               {kCmdHelpSearch, "&Search For Help on...", nullptr},
                               {57664, "&About Vek...", nullptr}};
 
+// The menu images of the commands that have one: the desktop theme's icon
+// of that name, else a tile with a short mark.
+struct CommandImage {
+    int id;
+    const char* theme;
+    const char* mark;
+};
+const CommandImage kCommandImages[] = {
+    {57601, "document-open", "Op"},  {57603, "document-save", "Sv"},  {57635, "edit-cut", "Ct"},
+    {57634, "edit-copy", "Cp"},      {57637, "edit-paste", "Ps"},     {57643, "edit-undo", "Un"},
+    {57644, "edit-redo", "Re"},      {57607, "document-print", "Pr"}, {57641, "edit-find", "Fd"},
+    {860, "accessories-dictionary", "Di"}, {832, nullptr, "BP"},      {833, nullptr, "BL"},
+    {764, nullptr, "Id"},            {861, "system-run", "Bd"},       {831, "process-stop", "Sb"},
+    {768, nullptr, "Dbg"},           {762, nullptr, "Sim"},           {830, "system-search", "Br"},
+    {843, nullptr, "Dbg"},           {978, "edit-clear", "Cl"},
+};
+
+QIcon MarkTile(const char* mark) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0x1f, 0x4f, 0x8f));
+    painter.setBrush(QColor(0x2f, 0x6d, 0xb5));
+    painter.drawRect(0, 0, 15, 15);
+    QFont font = painter.font();
+    font.setPixelSize(std::strlen(mark) > 2 ? 6 : 8);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromLatin1(mark));
+    return QIcon(pixmap);
+}
+
+QIcon CommandImageOf(int command) {
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+        QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons"));
+    }
+    for (const CommandImage& c : kCommandImages)
+        if (c.id == command)
+            return c.theme ? QIcon::fromTheme(QString::fromLatin1(c.theme), MarkTile(c.mark)) : MarkTile(c.mark);
+    return {};
+}
+
 }  // namespace
 
 Vek_CMainFrame::Vek_CMainFrame() : m_pAnswers(std::make_unique<Vek_CDebugAnswers>(*this, Vek_WorkbenchLink())) {
@@ -115,6 +165,15 @@ Vek_CMainFrame::Vek_CMainFrame() : m_pAnswers(std::make_unique<Vek_CDebugAnswers
     m_savingTimer.setSingleShot(true);
     connect(&m_savingTimer, &QTimer::timeout, this,
             [this] { SetPaneText(0, QString::fromStdString(Vek_Str(VEK_IDS_READY))); });
+    // The menus show the images of the main and the debug tool bars.
+    for (const BarSpec* spec : {&kMainBar, &kCompactBar, &kDebugBar, &kILBar, &kSTBar, &kLadderBar, &kFBDBar,
+                                &kFBDBarNoRail})
+        CMenuSpawn::RegisterToolBarResource(spec->resource, spec->buttons);
+    CMenuSpawn& images = GetMenuSpawn();
+    images.SetImageSource(CommandImageOf);
+    images.LoadToolBarResource(50, -1);
+    images.AddToolBarResource(107, -1);
+    images.AddToolBarResource(108, -1);
 }
 
 Vek_CMainFrame::~Vek_CMainFrame() = default;
@@ -177,13 +236,21 @@ bool Vek_CMainFrame::Create() {
     // their buttons read as words.
     static const std::pair<int, const char*> kButtonTexts[] = {
         {860, "Dictionary"}, {832, "Toggle Breakpoint"}, {833, "Breakpoints..."}, {830, "Browser"},
-        {868, "Grid"},       {870, "Zoom"}};
+        {868, "Grid"},       {870, "Zoom"},
+        // The debug bar, worded as the workbench's own.
+        {900, "Start all Resources"}, {901, "Start Resource"}, {897, "Stop all Resources"},
+        {898, "Stop Resource"}, {838, "Real-time mode"}, {839, "Cycle-to-cycle mode"},
+        {840, "Execute one cycle"}, {835, "Step"}, {836, "Step into"}, {837, "Show current step"},
+        {899, "Set Cycle Timing"}, {903, "Refresh Status"}, {894, "Show or Hide Output Values"},
+        {829, "Debug FB"}, {873, "Spy Selection"}, {843, "Stop Debug Target"}, {988, "Rebuild Resource"}};
     for (const auto& [id, text] : kButtonTexts) GetCommandAction(id, QString::fromLatin1(text));
     GetCommandAction(868)->setStatusTip(QStringLiteral("Display the grid"));
     GetCommandAction(870)->setStatusTip(QStringLiteral("Zoom/UnZoom the Document"));
     auto makeBar = [this](const BarSpec& spec) -> CToolBarEx* {
         auto* bar = new CToolBarEx(this);
         if (!bar->Create(this, spec.resource, QString::fromLatin1(spec.title), spec.buttons)) return nullptr;
+        // The buttons keep their words; the images are the menus'.
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
         addToolBar(Qt::TopToolBarArea, bar);
         return bar;
     };
@@ -210,6 +277,13 @@ bool Vek_CMainFrame::Create() {
                 action->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
                 action->setToolTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
             }
+    // Spy Selection and Debug FB need the editor's own debugger object and
+    // spy list, which this editor does not make yet: disabled by the views,
+    // and they say so.
+    for (int id : {873, 829}) {
+        GetCommandAction(id)->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
+        GetCommandAction(id)->setToolTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
+    }
 
     // Status bar: the stretching pane, the caret position, CAPS, NUM, SCRL.
     m_pStatusBar = new CStatusBarEx(this);
@@ -239,6 +313,8 @@ bool Vek_CMainFrame::Create() {
     m_pDebugBar->hide();
     m_pCallStackBar->hide();
     for (int id : kMissingModuleCommands) GetCommandAction(id)->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_INSTALLED)));
+    if (!HasOptionsDialog(m_pOptions.get()))
+        GetCommandAction(kCmdCustomize)->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_INSTALLED)));
     connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* frame = qobject_cast<Vek_CChildFrame*>(w))
             if (auto* view = qobject_cast<Vek_CViewIL*>(frame->GetView())) view->OnActivateView();
@@ -319,6 +395,10 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             return 1;
         case QESH_MSG_TEST_MODE:
             OnWorkbenchTestMode(n.wParam != 0, n.lParam != 0);
+            return 1;
+        case kMsgOptionsChanged:
+            LoadOptions();
+            RefreshViews();
             return 1;
         case QESH_MSG_BROWSE_INFO:
             app->OnBrowseInfo(static_cast<int32_t>(n.wParam), static_cast<int32_t>(n.lParam));
@@ -473,7 +553,14 @@ void Vek_CMainFrame::LoadOptions() {
     const std::string userName = plat::folders::UserName().value_or("User");
     const std::string userFile = user + "/" + userName + ".INI";
     const std::string defaultFile = user + "/Default.INI";
-    OPT_COptionsDll options(userFile.c_str(), defaultFile.c_str());
+    if (!m_pOptions) {
+        m_pOptions = std::make_unique<OPT_COptionsDll>(userFile.c_str(), defaultFile.c_str());
+        m_pOptions->SaveOptionsAs(userFile.c_str());
+    } else {
+        m_pOptions->SaveOptionsAs(userFile.c_str());
+        m_pOptions->Init(userFile.c_str(), defaultFile.c_str());
+    }
+    OPT_COptionsDll& options = *m_pOptions;
     auto readFont = [&](QFont& font, int faceOption, int heightOption, int weightOption, bool tenths) {
         font = QFont();
         char face[50] = {};
@@ -498,6 +585,23 @@ void Vek_CMainFrame::LoadOptions() {
     m_colorsIL.LoadColors("IL", &options);
     int32_t confirm = 1;
     m_bConfirmSave = options.GetOptionBOOL(67, &confirm) > 0 ? confirm : 1;
+    app->LoadGuidelines();
+}
+
+intptr_t Vek_CMainFrame::OnCustomize() {
+    QWidget* view = GetActiveView();
+    if (!view || !m_pOptions || !m_pOptions->HasOptionsDialog()) return 0;
+    Vek_CBaseDocument* d = GetActiveDocument();
+    const uintptr_t pages = d && d->GetLanguage() == VEK_LANG_ST ? 3 : 4;
+    const intptr_t answer = m_pOptions->ModifyOptions(static_cast<uintptr_t>(winId()), pages);
+    LoadOptions();
+    RefreshViews();
+    return answer;
+}
+
+void Vek_CMainFrame::RefreshViews() {
+    for (Vek_IDebugView* v : GetDebugViews())
+        if (auto* text = dynamic_cast<Vek_CViewIL*>(v)) text->OnUpdate();
 }
 
 void Vek_CMainFrame::LoadBarState() {
@@ -505,7 +609,14 @@ void Vek_CMainFrame::LoadBarState() {
     const bool test = app && app->m_nTestModeFlag;
     const std::string key = test ? "BARPOSDEBUG" : "BARPOSEDIT";
     const std::string profile = GetProfileFile();
-    if (!profile.empty() && bosk::IsLayoutUsable(*this, profile, key)) bosk::LoadLayout(*this, profile, key, false);
+    if (!profile.empty() && bosk::IsLayoutUsable(*this, profile, key)) {
+        CSizingControlBar::GlobalLoadState(this, profile, key);
+        bosk::LoadLayout(*this, profile, key, false);
+    } else if (!profile.empty() && !bosk::SavedBarNames(profile, key).empty()) {
+        // A layout naming bars this frame does not have: the profile goes,
+        // so that the next start has the default layouts.
+        std::remove(profile.c_str());
+    }
     if (!m_pMainBar) return;
     if (test) {
         for (QWidget* bar : std::initializer_list<QWidget*>{m_pMainBar, m_pSTBar, m_pFBDBar, m_pLadderBar, m_pILBar})
@@ -533,6 +644,7 @@ void Vek_CMainFrame::SaveBarState() {
     const std::string profile = GetProfileFile();
     if (profile.empty()) return;
     bosk::SaveLayout(*this, profile, key, false);
+    CSizingControlBar::GlobalSaveState(this, profile, key);
     SaveDocPlacement(profile, "VekDocPos");
     Bosk_CWriteWindowPlacement(profile, "VekWindowPos", Bosk_PlacementOf(*this));
 }
@@ -605,6 +717,7 @@ void Vek_CMainFrame::UpdateTitle() {
 
 bool Vek_CMainFrame::IsCommandEnabled(int id) const {
     if (IsMissingModuleCommand(id)) return false;
+    if (id == kCmdCustomize) return HasOptionsDialog(m_pOptions.get()) && GetActiveView();
     Vek_CApp* app = Vek_CApp::Get();
     Vek_CBaseDocument* d = GetActiveDocument();
     switch (id) {
@@ -646,8 +759,12 @@ void Vek_CMainFrame::UpdateCommandStates() {
 }
 
 void Vek_CMainFrame::RouteCommand(int id) {
-    if (IsMissingModuleCommand(id)) {
+    if (IsMissingModuleCommand(id) || (id == kCmdCustomize && !HasOptionsDialog(m_pOptions.get()))) {
         SetPaneText(0, QString::fromStdString(Vek_Str(VEK_IDS_NOT_INSTALLED)));
+        return;
+    }
+    if (id == kCmdCustomize) {
+        OnCustomize();
         return;
     }
     if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView()))
@@ -746,7 +863,13 @@ bool Vek_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         Vek_CApp* app = Vek_CApp::Get();
         QWidget* widget = qobject_cast<QWidget*>(watched);
-        if (app && widget && widget->window() == this) {
+        // A key that goes on reaches this filter again for each parent of
+        // the widget that got it first: it is handled once.
+        const bool again = event == m_pHandledKey && m_pHandledKeyTarget && widget &&
+                           widget != m_pHandledKeyTarget && widget->isAncestorOf(m_pHandledKeyTarget);
+        if (app && widget && widget->window() == this && !again) {
+            m_pHandledKey = event;
+            m_pHandledKeyTarget = widget;
             if (app->PreTranslateKey(key->key(), key->modifiers())) return true;
             // Ctrl+R on a text view inserts a block (the key is consumed).
             if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_R)
@@ -769,6 +892,9 @@ bool Vek_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
+    // The next key press may come at the same address: a release ends the
+    // press that was handled.
+    if (event->type() == QEvent::KeyRelease) m_pHandledKey = nullptr;
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) UpdateCommandStates();
     return CSpawnMDIFrameWnd::eventFilter(watched, event);
 }
@@ -796,7 +922,7 @@ void Vek_CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 int32_t Vek_CMainFrame::PutWorkbenchRequest(int32_t kind, const void* data, int32_t size) {
-    return QeshPutMessage(kind, data, size, "Zam");
+    return Vek_WorkbenchLink().PutMessage(kind, data, size);
 }
 
 bool Vek_CMainFrame::GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const {

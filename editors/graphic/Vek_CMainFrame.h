@@ -5,6 +5,7 @@
 // link to the workbench: its notifications through the services module
 // arrive here and are answered here.
 #include <QFont>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdint>
@@ -40,6 +41,15 @@ public:
 
     // ---- options and layout ----
     void LoadOptions();
+    // Customize (842): the options module's dialog with the page set of
+    // the active view (3 an ST view, 4 any other); its answer, 0 when
+    // nothing was shown. The options are read again afterwards.
+    intptr_t OnCustomize();
+    // Updates every document view (fonts and colours after the options
+    // changed).
+    void RefreshViews();
+    // The options module's loader, made by the first options load.
+    OPT_COptionsDll* GetOptions() const { return m_pOptions.get(); }
     void LoadBarState();
     void SaveBarState();
     void OnFullScreenBars(bool entering) override;
@@ -148,6 +158,11 @@ protected:
     std::unique_ptr<Vek_CDebugAnswers> m_pAnswers;
     CStatusBarEx* m_pStatusBar = nullptr;
     std::unique_ptr<QSocketNotifier> m_pNotifier;
+    std::unique_ptr<OPT_COptionsDll> m_pOptions;
+    // The key press the frame's keys were last looked up for, and the
+    // widget that got it first.
+    const QEvent* m_pHandledKey = nullptr;
+    QPointer<QWidget> m_pHandledKeyTarget;
     QTimer m_savingTimer;
     int m_nMaxHorizontalScroll = 100;
     bool m_bClosing = false;

@@ -14,6 +14,7 @@
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_CDocIL.h"
 #include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/Vek_DebugStateLog.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
@@ -124,6 +125,7 @@ Vek_CViewIL::Vek_CViewIL(Vek_CDocIL* document, QWidget* parent)
 }
 
 Vek_CViewIL::~Vek_CViewIL() {
+    Vek_ForgetMarks(this);
     // A selector still open beside this view has nobody to answer.
     if (Vek_CApp* app = Vek_CApp::Get())
         if (app->GetVariableSelector().IsSelecting() && app->GetVariableSelector().OnSymbolSelected)
@@ -369,6 +371,7 @@ Vek_CBreakpointTable::Toggle Vek_CViewIL::ToggleBreakpoint() {
 void Vek_CViewIL::RedrawMarks(int32_t scrollTo) {
     if (scrollTo > 0) Vek_CDebugMargin::BringLineIntoView(*this, scrollTo, fontMetrics().height());
     m_pMargin->update();
+    if (m_pDocument) Vek_LogMarks(this, m_pDocument->GetPOUName(), GetMarks());
 }
 
 void Vek_CViewIL::DrawBreakpointMarks(QPainter& painter, int firstLine, int lastLine) {

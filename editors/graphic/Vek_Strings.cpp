@@ -1,5 +1,7 @@
 #include "editors/graphic/Vek_Strings.h"
 
+#include "shared/settings/LanguageTexts.h"
+
 namespace {
 
 struct Text {
@@ -23,6 +25,8 @@ const Text kTexts[] = {
     {VEK_IDS_SAVING, "Saving..."},
     {VEK_IDS_NOT_INSTALLED, "This command is not available: its module is not part of this installation."},
     {VEK_IDS_NOT_BUILT, "This command is not available yet in this version of the editor."},
+    {VEK_IDS_LANGUAGE_NOT_BUILT,
+     "The %s editor is not available yet in this version of the editor: %s cannot be opened."},
     {VEK_IDS_NO_READ_RIGHTS,
      "The requested POU belongs to a resource or library having access control without reading "
      "rights."},
@@ -30,10 +34,17 @@ const Text kTexts[] = {
     {VEK_IDS_READY, "Ready"},
 };
 
+LanguageTexts& Language() {
+    static LanguageTexts texts("Vek", "VekLanguageText");
+    return texts;
+}
+
 }  // namespace
 
 std::string Vek_Str(int id) {
     for (const Text& t : kTexts)
-        if (t.id == id) return t.text;
+        if (t.id == id) return Language().Text(id, t.text);
     return {};
 }
+
+bool Vek_LoadLanguageModule() { return Language().Load(); }

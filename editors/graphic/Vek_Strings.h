@@ -10,6 +10,7 @@ enum Vek_EString : int {
     // Our own texts, numbered apart from the editor's numbered texts.
     VEK_IDS_SAVE_FAILED = 9101,
     VEK_IDS_NOT_BUILT = 9102,
+    VEK_IDS_LANGUAGE_NOT_BUILT = 9103,
     VEK_IDS_MODIFIED_FILES = 298,
     VEK_IDS_UNLOCK_READ_ONLY = 304,
     VEK_IDS_NOT_COMPILED = 306,
@@ -20,5 +21,10 @@ enum Vek_EString : int {
     VEK_IDS_READY = 57345,
 };
 
-// The text of a number ("" for an unknown one).
+// The text of a number ("" for an unknown one): the language module's when
+// one is loaded and translates it, else the English one built in.
 std::string Vek_Str(int id);
+// Chooses the language module "Vek" of the user's interface language again
+// (the module exports VekLanguageText); true when one was loaded. English
+// needs none.
+bool Vek_LoadLanguageModule();

@@ -1,10 +1,13 @@
 #include "platform/Bosk/Bosk.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 #include "platform/Bosk/BoskEditor.h"
 #include "platform/Bosk/BoskLayout.h"
+#include "platform/profile/Profile.h"
 
 // ---- CSizingControlBar -----------------------------------------------------
 
@@ -28,6 +31,40 @@ bool CSizingControlBar::Create(const QString& title, QWidget* parent, const QSiz
 
 QSize CSizingControlBar::sizeHint() const { return m_defaultSize; }
 
+namespace {
+
+std::string BarSection(const std::string& key, const CSizingControlBar& bar) {
+    return key + "-Bar" + std::to_string(bar.GetControlId());
+}
+
+}  // namespace
+
+bool CSizingControlBar::GlobalSaveState(QMainWindow* frame, const std::string& iniFile, const std::string& key) {
+    if (!frame || iniFile.empty()) return false;
+    bool written = true;
+    for (CSizingControlBar* bar : frame->findChildren<CSizingControlBar*>()) {
+        const std::string section = BarSection(key, *bar);
+        written = plat::profile::WriteString(iniFile, section, "Width", std::to_string(bar->width())) && written;
+        written = plat::profile::WriteString(iniFile, section, "Height", std::to_string(bar->height())) && written;
+    }
+    return written;
+}
+
+int CSizingControlBar::GlobalLoadState(QMainWindow* frame, const std::string& iniFile, const std::string& key) {
+    if (!frame || iniFile.empty()) return 0;
+    int found = 0;
+    for (CSizingControlBar* bar : frame->findChildren<CSizingControlBar*>()) {
+        const std::string section = BarSection(key, *bar);
+        const int width = plat::profile::GetInt(iniFile, section, "Width", 0);
+        const int height = plat::profile::GetInt(iniFile, section, "Height", 0);
+        if (width <= 0 || height <= 0) continue;
+        bar->m_defaultSize = QSize(width, height);
+        bar->resize(bar->m_defaultSize);
+        ++found;
+    }
+    return found;
+}
+
 // ---- CToolBarEx --------------------------------------------------------------
 
 CToolBarEx::CToolBarEx(QWidget* parent) : QToolBar(parent) {}
@@ -47,6 +84,80 @@ bool CToolBarEx::Create(QWidget* parent, int resourceId, const QString& title,
             addAction(frame->GetCommandAction(id));
     }
     return true;
+}
+
+// ---- CMenuSpawn ----------------------------------------------------------------
+
+namespace {
+
+std::vector<std::pair<int, std::vector<int>>>& ToolBarResources() {
+    static std::vector<std::pair<int, std::vector<int>>> resources;
+    return resources;
+}
+
+}  // namespace
+
+void CMenuSpawn::RegisterToolBarResource(int resource, const std::vector<int>& commands) {
+    for (auto& [id, buttons] : ToolBarResources())
+        if (id == resource) {
+            buttons = commands;
+            return;
+        }
+    ToolBarResources().emplace_back(resource, commands);
+}
+
+bool CMenuSpawn::LoadToolBarResource(int resource, int module) {
+    m_images.clear();
+    return AddToolBarResource(resource, module);
+}
+
+bool CMenuSpawn::AddToolBarResource(int resource, int module) {
+    (void)module;
+    for (const auto& [id, buttons] : ToolBarResources()) {
+        if (id != resource) continue;
+        for (int command : buttons) {
+            if (command == 0 || HasImage(command) || !m_imageSource) continue;
+            const QIcon image = m_imageSource(command);
+            if (!image.isNull()) m_images.emplace(command, image);
+        }
+        return true;
+    }
+    return false;
+}
+
+int CMenuSpawn::RemapMenu(QMenu* menu, bool removeOthers) {
+    if (!menu) return 0;
+    int given = 0;
+    for (QAction* action : menu->actions()) {
+        if (QMenu* sub = action->menu()) {
+            given += RemapMenu(sub, removeOthers);
+            continue;
+        }
+        if (action->isSeparator() || !action->data().isValid()) continue;
+        const int command = action->data().toInt();
+        if (HasImage(command)) {
+            action->setIcon(GetImage(command));
+            action->setIconVisibleInMenu(true);
+            ++given;
+        } else if (removeOthers) {
+            action->setIcon(QIcon());
+        }
+    }
+    return given;
+}
+
+int CMenuSpawn::RemapMenu(QMenuBar* menuBar, bool removeOthers) {
+    if (!menuBar) return 0;
+    int given = 0;
+    for (QAction* action : menuBar->actions()) given += RemapMenu(action->menu(), removeOthers);
+    return given;
+}
+
+bool CMenuSpawn::HasImage(int command) const { return m_images.count(command) != 0; }
+
+QIcon CMenuSpawn::GetImage(int command) const {
+    const auto found = m_images.find(command);
+    return found == m_images.end() ? QIcon() : found->second;
 }
 
 // ---- CTraceList ----------------------------------------------------------------
@@ -189,8 +300,11 @@ void CSpawnMDIFrameWnd::ZamGetResourceState(int32_t configuration, int32_t resou
 }
 
 bool CSpawnMDIFrameWnd::ShouldEnableDebugButton(int button, int32_t state) const {
-    constexpr int32_t kHalted = 2;
-    return m_bDebugging && (button == 0 || button == 1 || button == 5) && state == kHalted;
+    // A resource stopped (2), halted at a breakpoint (4) or stopped at a
+    // step (14) goes on step by step or by one cycle.
+    constexpr int32_t kStopped = 2, kAtBreakpoint = 4, kAtStep = 14;
+    const bool halted = state == kStopped || state == kAtBreakpoint || state == kAtStep;
+    return m_bDebugging && (button == 0 || button == 1 || button == 5) && halted;
 }
 
 void CSpawnMDIFrameWnd::OnStepButton(int button) {

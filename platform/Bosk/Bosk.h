@@ -5,11 +5,14 @@
 // with default sizes and a layout store, tool bars, a trace list and the
 // build output bar that holds it.
 #include <QDockWidget>
+#include <QIcon>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolBar>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,14 @@ public:
     bool Create(const QString& title, QWidget* parent, const QSize& defaultSize, int controlId);
     int GetControlId() const { return m_nControlId; }
     QSize GetDefaultSize() const { return m_defaultSize; }
+    // The sizing bars' own state under `key` of the ini file: the size each
+    // bar of `frame` had, which it asks for again once loaded (the dock
+    // layout itself is the layout store's, BoskLayout.h). Section
+    // "<key>-Bar<control id>", keys "Width" and "Height". Load gives the
+    // number of bars that found a saved size; Save false when the file
+    // cannot be written.
+    static bool GlobalSaveState(QMainWindow* frame, const std::string& iniFile, const std::string& key);
+    static int GlobalLoadState(QMainWindow* frame, const std::string& iniFile, const std::string& key);
     QSize sizeHint() const override;
 
 private:
@@ -69,9 +80,45 @@ public:
     // End of a build: errors in the high 16 bits, warnings in the low ones.
     virtual void OnBuildFinished(uint32_t errorsAndWarnings);
     virtual void OnBuildAborted(uint32_t errorsAndWarnings);
+    // The command a program means to run once the next build is done (0
+    // none): the editors keep there the command that asked for the build.
+    void SetCommandAfterBuild(int command) { m_nCommandAfterBuild = command; }
+    int GetCommandAfterBuild() const { return m_nCommandAfterBuild; }
 
 protected:
     CTraceList* m_pList = nullptr;
+    int m_nCommandAfterBuild = 0;
+};
+
+// Menu images: the images of tool bar buttons, shown beside the menu items
+// of the same commands. The program names its tool bar resources (the
+// command of each button) and draws the image of a command.
+class QMenu;
+class QMenuBar;
+class CMenuSpawn {
+public:
+    using ImageSource = std::function<QIcon(int command)>;
+    // A tool bar resource of the program: its buttons' commands, 0 for a
+    // separator.
+    static void RegisterToolBarResource(int resource, const std::vector<int>& commands);
+    void SetImageSource(ImageSource source) { m_imageSource = std::move(source); }
+    // Forgets the images held, then takes those of `resource`'s buttons;
+    // false when the program has no such resource (nothing held then).
+    // `module` is the resource module, -1 for the program's own.
+    bool LoadToolBarResource(int resource, int module = -1);
+    // The same without forgetting what is held.
+    bool AddToolBarResource(int resource, int module = -1);
+    // Puts the image of its command beside every item of `menu` and of its
+    // submenus; with `removeOthers` an item of a command without an image
+    // loses any it had. The number of items given an image.
+    int RemapMenu(QMenu* menu, bool removeOthers);
+    int RemapMenu(QMenuBar* menuBar, bool removeOthers);
+    bool HasImage(int command) const;
+    QIcon GetImage(int command) const;
+
+private:
+    ImageSource m_imageSource;
+    std::map<int, QIcon> m_images;
 };
 
 // MDI child frame of the workbench's documents.
@@ -79,6 +126,9 @@ class CSpawnMDIChildWnd : public QMdiSubWindow {
     Q_OBJECT
 public:
     explicit CSpawnMDIChildWnd(QWidget* parent = nullptr);
+    // The profile key under which the frame's placement is kept (none
+    // here: the programs' frames name theirs).
+    virtual std::string GetINIKey() const { return {}; }
 };
 
 // The MDI main frame: the MDI area, the command actions shared by menus and
@@ -123,6 +173,8 @@ public:
     void LoadDocPlacement(const std::string& iniFile, const std::string& key);
     void SaveDocPlacement(const std::string& iniFile, const std::string& key);
     bool IsFullScreenActive() const { return m_bFullScreen; }
+    // The menu images of the frame's tool bars.
+    CMenuSpawn& GetMenuSpawn() { return m_menuSpawn; }
     // Enters or leaves full-screen mode (bars hidden through
     // OnFullScreenBars).
     virtual void OnFullScreenMode();
@@ -132,7 +184,8 @@ public:
     void ZamGetResourceState(int32_t configuration, int32_t resource);
     // Whether debug button `button` (0 step, 1 step into, 5 one cycle)
     // applies to a resource in debug state `state` (stepping is for a
-    // resource that is halted: state 2).
+    // resource that is halted: state 2 stopped, 4 at a breakpoint, 14 at a
+    // step).
     virtual bool ShouldEnableDebugButton(int button, int32_t state) const;
     // Runs a debug button on the resource of the active document (request
     // 10 with the configuration, resource and button).
@@ -163,4 +216,5 @@ private:
     bool m_bSimulating = false;
     bool m_bFullScreen = false;
     std::string m_strTitle;
+    CMenuSpawn m_menuSpawn;
 };

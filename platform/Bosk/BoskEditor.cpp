@@ -7,6 +7,10 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Zoph/Zoph.h"
@@ -124,11 +128,59 @@ void CBaseDocument::DeleteContents() {}
 
 bool CBaseDocument::IsReadOnly() const { return m_bProjectReadOnly; }
 
+std::string CBaseDocument::GetPOUName(int32_t library, int32_t pou) const {
+    CBaseWinApp* app = CBaseWinApp::Get();
+    if (!app || pou == 0) return {};
+    Ruk_CObList rows;
+    app->GetDataServer().DsGetAPOU(rows, pou, library);
+    const Ruk_CTPOU* row = rows.GetAt<Ruk_CTPOU>(0);
+    return row ? row->m_Name : std::string();
+}
+
+std::string CBaseDocument::GetPOUPath(int32_t library, int32_t pou) const {
+    CBaseWinApp* app = CBaseWinApp::Get();
+    if (!app || library != 0 || pou == 0 || m_strPathName.empty()) return {};
+    std::string project = m_strPathName;
+    for (int i = 0; i < 3; ++i) project = plat::paths::DirName(project);
+    for (const Zoph_SProjectPOU& p : Zoph_CInterface::Zoph_ListPOUs(app->GetDataServer()))
+        if (p.info.pou == pou)
+            return plat::paths::Join(plat::paths::Join(plat::paths::Join(project, p.configuration), p.resource),
+                                     p.name + ".stf");
+    return {};
+}
+
+bool CBaseDocument::LoadPOUListVar(Bosk_CListVar& list) const {
+    CBaseWinApp* app = CBaseWinApp::Get();
+    if (!app || m_lRefPOU == 0) return false;
+    return list.GetVarFromAPOU(app->GetDataServer(), m_lRefLibrary, m_lRefResource, m_lRefPOU);
+}
+
 // ---- Bosk_CListVar -------------------------------------------------------------------
+
+namespace {
+
+// A block the POU may call: name, library and POU reference.
+struct BlockRef {
+    std::string name;
+    int32_t library = 0;
+    int32_t pou = 0;
+};
+
+}  // namespace
 
 struct Bosk_CListVar::Lists {
     Ruk_CObList locals;
     Ruk_CObList globals;
+    Ruk_CObList parameters;
+    Ruk_CObList defines;
+    // The blocks the POU may call, read on the first block look-up.
+    bool blocksLoaded = false;
+    std::vector<BlockRef> functionBlocks;
+    std::vector<BlockRef> functions;
+    Ruk_CDataServer* server = nullptr;
+    int32_t library = 0;
+    int32_t resource = 0;
+    int32_t pou = 0;
 };
 
 namespace {
@@ -140,6 +192,33 @@ const Ruk_SymbolMembers* FindSymbol(const Ruk_CObList& list, const std::string& 
     return nullptr;
 }
 
+template <class T>
+const T* FindNamed(const Ruk_CObList& list, const std::string& name) {
+    for (const T* row : list.OfType<T>())
+        if (plat::text::EqualsNoCase(row->m_Name, name)) return row;
+    return nullptr;
+}
+
+template <class Row>
+void AddBlocks(const Ruk_CObList& rows, std::vector<BlockRef>& into, bool fromLibraries) {
+    for (const Row* row : rows.OfType<Row>())
+        into.push_back({row->m_Name, fromLibraries ? row->m_lRefLibrary : 0, row->m_RefPOUs});
+}
+
+bool FindBlock(const std::vector<BlockRef>& blocks, const std::string& name,
+               int32_t& library, int32_t& pou) {
+    for (const auto& b : blocks)
+        if (plat::text::EqualsNoCase(b.name, name)) {
+            library = b.library;
+            pou = b.pou;
+            return true;
+        }
+    return false;
+}
+
+// The name of a path part without its array index ("a[3]" gives "a").
+std::string WithoutIndex(const std::string& part) { return part.substr(0, part.find('[')); }
+
 }  // namespace
 
 Bosk_CListVar::Bosk_CListVar() : m_pLists(std::make_unique<Lists>()) {}
@@ -147,7 +226,16 @@ Bosk_CListVar::~Bosk_CListVar() = default;
 
 bool Bosk_CListVar::GetVarFromAPOU(Ruk_CDataServer& server, int32_t library, int32_t resource, int32_t pou) {
     Remove();
-    if (library != 0) return server.DsGetLocalVarFromLibPOU(m_pLists->locals, library, pou) != 0;
+    m_pLists->server = &server;
+    m_pLists->library = library;
+    m_pLists->resource = resource;
+    m_pLists->pou = pou;
+    server.DsGetParameterFromPOU(m_pLists->parameters, pou, library);
+    if (library != 0) {
+        server.DsGetDefinedWordsForLib(m_pLists->defines, library);
+        return server.DsGetLocalVarFromLibPOU(m_pLists->locals, library, pou) != 0;
+    }
+    server.DsGetDefinedWords(m_pLists->defines);
     const bool locals = server.DsGetLocalVarFromPOU(m_pLists->locals, pou) != 0;
     const bool globals = server.DsGetGlobalVarFromResource(m_pLists->globals, resource) != 0;
     return locals || globals;
@@ -156,6 +244,11 @@ bool Bosk_CListVar::GetVarFromAPOU(Ruk_CDataServer& server, int32_t library, int
 void Bosk_CListVar::Remove() {
     m_pLists->locals.RemoveAll();
     m_pLists->globals.RemoveAll();
+    m_pLists->parameters.RemoveAll();
+    m_pLists->defines.RemoveAll();
+    m_pLists->functionBlocks.clear();
+    m_pLists->functions.clear();
+    m_pLists->blocksLoaded = false;
 }
 
 const Ruk_SymbolMembers* Bosk_CListVar::GetLocalVar(const std::string& name) const {
@@ -166,8 +259,109 @@ const Ruk_SymbolMembers* Bosk_CListVar::GetGlobalVar(const std::string& name) co
     return FindSymbol(m_pLists->globals, name);
 }
 
+const Ruk_CQParameterOfFFB* Bosk_CListVar::GetParameter(const std::string& name) const {
+    return FindNamed<Ruk_CQParameterOfFFB>(m_pLists->parameters, name);
+}
+
+const Ruk_CTDefines* Bosk_CListVar::GetDefinedWord(const std::string& name) const {
+    return FindNamed<Ruk_CTDefines>(m_pLists->defines, name);
+}
+
 size_t Bosk_CListVar::GetLocalCount() const { return m_pLists->locals.GetCount(); }
 size_t Bosk_CListVar::GetGlobalCount() const { return m_pLists->globals.GetCount(); }
+
+void Bosk_CListVar::LoadBlocks() {
+    Lists& l = *m_pLists;
+    if (l.blocksLoaded || !l.server) return;
+    l.blocksLoaded = true;
+    Ruk_CDataServer& server = *l.server;
+    Ruk_CObList rows;
+    if (l.library == 0) {
+        server.DsGetPOUFunctionBlocks(rows, l.resource);
+        AddBlocks<Ruk_CPOUFunctionBlocks>(rows, l.functionBlocks, false);
+        rows.RemoveAll();
+        server.DsGetPOUFunctions(rows, l.resource);
+        AddBlocks<Ruk_CPOUFunctions>(rows, l.functions, false);
+        rows.RemoveAll();
+    }
+    server.DsGetPOUFunctionBlocksStd(0, rows);
+    AddBlocks<Ruk_CPOUFunctionBlocks>(rows, l.functionBlocks, false);
+    rows.RemoveAll();
+    server.DsGetPOUFunctionsStd(0, rows);
+    AddBlocks<Ruk_CPOUFunctions>(rows, l.functions, false);
+    rows.RemoveAll();
+    // The libraries offer the blocks of the POU's target.
+    Ruk_CObList targets;
+    server.DsGetTargetFromPOU(targets, l.pou);
+    if (const Ruk_CTTarget* target = targets.GetAt<Ruk_CTTarget>(0)) {
+        server.DsGetPOUFunctionBlocksOfAllLibs(rows, target->m_RefTarget, l.resource);
+        AddBlocks<Ruk_CPOUFunctionBlocks>(rows, l.functionBlocks, true);
+        rows.RemoveAll();
+        server.DsGetPOUFunctionsOfAllLibs(rows, target->m_RefTarget, l.resource);
+        AddBlocks<Ruk_CPOUFunctions>(rows, l.functions, true);
+    }
+}
+
+bool Bosk_CListVar::GetFB(const std::string& name, int32_t& library, int32_t& pou) {
+    LoadBlocks();
+    return FindBlock(m_pLists->functionBlocks, name, library, pou);
+}
+
+bool Bosk_CListVar::GetFunction(const std::string& name, int32_t& library, int32_t& pou) {
+    LoadBlocks();
+    return FindBlock(m_pLists->functions, name, library, pou);
+}
+
+bool Bosk_CListVar::GetFBOrFn(const std::string& name, int32_t& library, int32_t& pou) {
+    return GetFB(name, library, pou) || GetFunction(name, library, pou);
+}
+
+bool Bosk_CListVar::GetFBParameterDepthAndLockability(int32_t type, int32_t library, const std::string& path,
+                                                      int32_t& typeOut, std::string& memberPath, int& depth,
+                                                      int32_t& libraryOut) {
+    typeOut = type;
+    libraryOut = library;
+    depth = 0;
+    memberPath.clear();
+    if (!m_pLists->server) return false;
+    const std::string plain = path.substr(0, path.find('@'));
+    const size_t dot = plain.find('.');
+    if (dot == std::string::npos) return false;  // the instance itself
+    memberPath = plain.substr(dot + 1);
+    std::vector<std::string> members;
+    for (size_t from = 0;;) {
+        const size_t next = memberPath.find('.', from);
+        members.push_back(memberPath.substr(from, next == std::string::npos ? std::string::npos : next - from));
+        if (next == std::string::npos) break;
+        from = next + 1;
+    }
+    depth = 1;
+    bool instance = true;  // the part reached last is a block instance
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (!instance) return false;  // a plain member has no members
+        const std::string name = WithoutIndex(members[i]);
+        Ruk_CObList parameters, locals;
+        m_pLists->server->DsGetParameterFromPOU(parameters, typeOut, libraryOut);
+        if (const auto* p = FindNamed<Ruk_CQParameterOfFFB>(parameters, name)) {
+            typeOut = p->m_RefDefType;
+            libraryOut = p->m_RefLibrary;
+            instance = p->m_RefParamInstance == RUK_PARAM_FB_INSTANCE;
+        } else {
+            // The block's own variables, which the debugger reaches too.
+            if (libraryOut != 0)
+                m_pLists->server->DsGetLocalVarFromLibPOU(locals, libraryOut, typeOut);
+            else
+                m_pLists->server->DsGetLocalVarFromPOU(locals, typeOut);
+            const Ruk_SymbolMembers* v = FindSymbol(locals, name);
+            if (!v) return false;
+            typeOut = v->m_RefDefType;
+            libraryOut = v->m_RefLibrary;
+            instance = v->m_RefVarInstance == 2;
+        }
+        if (instance && i + 1 < members.size()) ++depth;
+    }
+    return !instance;
+}
 
 // ---- CStatusBarEx ------------------------------------------------------------------------
 

@@ -121,6 +121,15 @@ public:
     virtual int EditDictionary() { return 0; }
     virtual int EditFB(const std::string& path) { (void)path; return 0; }
     int32_t GetPOURef() const { return m_lRefPOU; }
+    // The name of a POU of the project (`library` 0) or of a library;
+    // empty when there is no such POU.
+    std::string GetPOUName(int32_t library, int32_t pou) const;
+    // The source path of a POU of the project, in the project folder of
+    // this document ("<project>/<configuration>/<resource>/<POU>.stf");
+    // empty for a library or standard POU, which has no source here.
+    std::string GetPOUPath(int32_t library, int32_t pou) const;
+    // Fills `list` with the variables this document's POU sees.
+    bool LoadPOUListVar(class Bosk_CListVar& list) const;
     const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(const std::string& path) { m_strPathName = path; }
     const Ruk_CTPOU* GetPOURow() const { return m_pPOU.get(); }
@@ -157,9 +166,12 @@ protected:
 };
 
 // The variables a POU sees: its own (locals and parameters) and the
-// globals of its resource, as the database server's variable queries give
-// them. Names are compared without regard to case.
+// globals of its resource, the project's defined words and the blocks it
+// may call, as the database server's queries give them. Names are compared
+// without regard to case.
 struct Ruk_SymbolMembers;
+class Ruk_CQParameterOfFFB;
+class Ruk_CTDefines;
 class Bosk_CListVar {
 public:
     Bosk_CListVar();
@@ -168,17 +180,39 @@ public:
     Bosk_CListVar& operator=(const Bosk_CListVar&) = delete;
     // Reads the lists again; `library` 0 for the project's own POU (a
     // library POU has no resource globals here). False when nothing could
-    // be read.
+    // be read. The server is kept for the block look-ups that follow.
     bool GetVarFromAPOU(Ruk_CDataServer& server, int32_t library, int32_t resource, int32_t pou);
     void Remove();
+    void DeleteList() { Remove(); }
     // The variable of that name, or nullptr.
     const Ruk_SymbolMembers* GetLocalVar(const std::string& name) const;
     const Ruk_SymbolMembers* GetGlobalVar(const std::string& name) const;
+    // A parameter of the POU itself, or nullptr.
+    const Ruk_CQParameterOfFFB* GetParameter(const std::string& name) const;
+    // A defined word of the project (or of the POU's library), or nullptr.
+    const Ruk_CTDefines* GetDefinedWord(const std::string& name) const;
     size_t GetLocalCount() const;
     size_t GetGlobalCount() const;
+    // A function block or a function the POU may call: the resource's own,
+    // then the standard ones, then those of the attached libraries. False
+    // when no block has that name; `library` 0 for a block of the project.
+    bool GetFB(const std::string& name, int32_t& library, int32_t& pou);
+    bool GetFunction(const std::string& name, int32_t& library, int32_t& pou);
+    bool GetFBOrFn(const std::string& name, int32_t& library, int32_t& pou);
+    // Follows the member path of an instance of block `type` (of `library`):
+    // `path` is "<instance>.<member>[.<member>...]", with an optional
+    // "@<qualifier>" at its end and array indexes that do not count. Gives
+    // the last member's type and library, the member path (the part after
+    // the instance) and the depth (the instance levels walked: 1 for a
+    // member of the instance itself). True when every member is found and
+    // the last one is no block instance: it may be locked.
+    bool GetFBParameterDepthAndLockability(int32_t type, int32_t library, const std::string& path,
+                                           int32_t& typeOut, std::string& memberPath, int& depth,
+                                           int32_t& libraryOut);
 
 private:
     struct Lists;
+    void LoadBlocks();
     std::unique_ptr<Lists> m_pLists;
 };
 

@@ -206,9 +206,16 @@ void CloseConn(Conn& c, bool sayBye) {
     c.fd = -1;
 }
 
-// Takes the connections waiting on the listener.
+// Takes the connections waiting on the listener. Asked before every send
+// and receive: a poll tells that none waits at a fraction of the cost of an
+// accept that fails.
 void AcceptWaiting(Queue& q) {
     if (q.listenFd < 0) return;
+    pollfd listener{q.listenFd, POLLIN, 0};
+    int ready;
+    do ready = ::poll(&listener, 1, 0);
+    while (ready < 0 && errno == EINTR);
+    if (ready == 0) return;
     while (true) {
         const int fd = ::accept4(q.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {

@@ -1,6 +1,19 @@
 #include "workbench/dictionary/Zam_DicWindow.h"
 
+#include <cctype>
+
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +27,7 @@
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "dictionary/data/Kejdata_CTree.h"
+#include "debugger/debug/Wib_CDebug.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/profile/Profile.h"
@@ -40,7 +54,37 @@ enum : int {
     kCmdInsertRow = 706,
     kCmdGridRowMode = 1001,
     kCmdSpySelection = 719,
+    kCmdDuplicate = 709,
+    kCmdSortDescending = 710,
+    kCmdRenumberAddresses = 711,
+    kCmdSortAscending = 722,
+    kCmdIntDecimal = 777,
+    kCmdIntHexadecimal = 778,
+    kCmdFindReplace = 725,
+    kCmdFont = 759,
+    kCmdExpand = 786,
+    kCmdShowTree = 967,
+    kCmdHideTree = 762,
+    kCmdCollapse = 961,
+    kCmdColors = 760,
+    // The main frame's Find / Replace (Ctrl+F) opens the dictionary's own
+    // while the dictionary is active.
+    kCmdMainFindReplace = 7122,
 };
+
+// Options > Numerical Display > Real: the command and its digits after the
+// point (0: the exponent form).
+constexpr std::pair<int, int> kRealFormats[] = {
+    {779, 0}, {785, 5}, {781, 4}, {782, 3}, {783, 2}, {784, 1}};
+const char* const kRealFormatTitles[] = {"1.234E+12", "12.34567", "123.4567", "1234.567", "12345.67", "123456.7"};
+constexpr const char* kIntFormatKey = "DINT";
+constexpr const char* kRealFormatKey = "REAL";
+
+int RealFormatOfCommand(int id) {
+    for (const auto& [command, digits] : kRealFormats)
+        if (command == id) return digits;
+    return -1;
+}
 
 const char* const kScopeNames[] = {"Variables", "Parameters", "Types", "Defined words"};
 const char* const kTabTitles[] = {"Variables", "Parameters", "Types", "Defined words"};
@@ -233,22 +277,71 @@ Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
             m_strProjectFolder = project->GetProjectFolder();
             m_pList->SetPaths(app->GetProfileFile(), m_strProjectFolder);
         }
+        const int radix = plat::profile::GetInt(app->GetProfileFile(), kTreeWidthSection, kIntFormatKey, 10);
+        const int digits = plat::profile::GetInt(app->GetProfileFile(), kTreeWidthSection, kRealFormatKey, 0);
+        m_nIntFormat = radix == 16 ? 16 : 10;
+        m_nRealFormat = digits >= 1 && digits <= 5 ? digits : 0;
         m_pList->SetProjectDatabase(app->GetProjectDatabasePath());
     }
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(500);
-    connect(m_pTimer, &QTimer::timeout, this, [this] { RefreshLiveValues(); });
+    connect(m_pTimer, &QTimer::timeout, this, [this] {
+        RefreshLiveValues();
+        FollowLocksAndFilter();
+    });
     m_pList->OnForceVariable = [this](CDicRowObj* row) { Force(*row); };
     m_pList->OnSpyVariables = [this](const std::vector<CDicRowObj*>& rows) { Spy(rows); };
 }
 
 Dic_CViewList::~Dic_CViewList() {
     m_pTimer->stop();
+    StopLockedList();
     m_pReader.reset();
+}
+
+Wib_CDebug* Dic_CViewList::Debugger() const { return m_pMainFrame ? m_pMainFrame->GetDebugger() : nullptr; }
+
+void Dic_CViewList::StopLockedList() {
+    // A debugger the main frame no longer holds is gone with its windows.
+    if (m_pLockDebugger && Debugger() == m_pLockDebugger)
+        m_pLockDebugger->UnRegisterForMsg(reinterpret_cast<intptr_t>(this));
+    m_pLockDebugger = nullptr;
+}
+
+void Dic_CViewList::FollowLocksAndFilter() {
+    if (m_pMainFrame) m_pList->SetDisplayFilter(m_pMainFrame->GetDisplayFilter());
+    // The locked variables are asked for every fourth tick (two seconds);
+    // the answer is read on the next tick.
+    Wib_CDebug* debugger = Debugger();
+    if (!debugger) return;
+    if (m_pLockDebugger != debugger) {
+        StopLockedList();
+        // Only while a window is registered does the debugger keep the answers.
+        debugger->RegisterForMsg(reinterpret_cast<intptr_t>(this));
+        m_pLockDebugger = debugger;
+    }
+    if (m_nLockTicks > 0) {
+        Wib_CStringList locked;
+        debugger->GetVarLockList(&locked);
+        if (m_bLockAsked) m_pList->OnVarLockList(locked);
+    }
+    if (m_nLockTicks++ % 4 != 0) return;
+    std::string configuration = Kejlist_CBaseListCtrl::GetGlobalConfigName();
+    std::string resource = Kejlist_CBaseListCtrl::GetGlobalResName();
+    for (CDicRowObj* row : m_pList->GetDataRows()) {
+        if (!configuration.empty() && !resource.empty()) break;
+        configuration = row->m_strConfigName;
+        resource = row->m_strResName;
+    }
+    if (configuration.empty() || resource.empty()) return;
+    if (debugger->GetLockVarListA(configuration.c_str(), resource.c_str()) == 20) m_bLockAsked = true;
 }
 
 void Dic_CViewList::DebugModeChanged(bool debugging, const std::string& projectFolder) {
     m_pTimer->stop();
+    StopLockedList();
+    m_nLockTicks = 0;
+    m_bLockAsked = false;
     m_ReadNames.clear();
     m_pReader.reset();
     if (!projectFolder.empty()) m_strProjectFolder = projectFolder;
@@ -256,8 +349,61 @@ void Dic_CViewList::DebugModeChanged(bool debugging, const std::string& projectF
     if (!debugging) return;
     m_pReader = std::make_unique<Wib_CReadVar>();
     m_pReader->InitRead(nullptr, m_strProjectFolder, nullptr);
+    m_pReader->PutFormat(static_cast<uint16_t>(m_nIntFormat), static_cast<uint16_t>(m_nRealFormat));
     RefreshLiveValues();
+    FollowLocksAndFilter();
     m_pTimer->start();
+}
+
+void Dic_CViewList::SetFormats(int intFormat, int realFormat) {
+    m_nIntFormat = intFormat == 16 ? 16 : 10;
+    m_nRealFormat = realFormat >= 1 && realFormat <= 5 ? realFormat : 0;
+    if (m_pApp) {
+        plat::profile::WriteString(m_pApp->GetProfileFile(), kTreeWidthSection, kIntFormatKey,
+                                   std::to_string(m_nIntFormat));
+        plat::profile::WriteString(m_pApp->GetProfileFile(), kTreeWidthSection, kRealFormatKey,
+                                   std::to_string(m_nRealFormat));
+    }
+    if (m_pMainFrame && m_pMainFrame->GetSpyList())
+        m_pMainFrame->GetSpyList()->SetFormatValue(m_nIntFormat, m_nRealFormat);
+    if (!m_pReader) return;
+    // The rows on screen are read again in the new format.
+    m_pReader->PutFormat(static_cast<uint16_t>(m_nIntFormat), static_cast<uint16_t>(m_nRealFormat));
+    for (CDicRowObj* row : m_pList->GetDataRows()) row->m_strDebugValue.clear();
+    RefreshLiveValues();
+}
+
+bool Dic_ParseStartAddress(const std::string& text, uint32_t& address) {
+    if (text.size() > 9) return false;
+    uint32_t value = 0;
+    for (char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        value = value * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c))
+                                                       ? c - '0'
+                                                       : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
+        if (value >= 0x10000) return false;
+    }
+    address = value;
+    return true;
+}
+
+bool Dic_ParseRange(const std::string& from, const std::string& to, int32_t& first, int32_t& last) {
+    auto number = [](const std::string& text, int32_t& out) {
+        if (text.empty() || text.size() > 10) return false;
+        int64_t value = 0;
+        for (char c : text) {
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + (c - '0');
+        }
+        if (value > INT32_MAX) return false;
+        out = static_cast<int32_t>(value);
+        return true;
+    };
+    int32_t a = 0, b = 0;
+    if (!number(from, a) || !number(to, b) || b < a) return false;
+    first = a;
+    last = b;
+    return true;
 }
 
 std::string Dic_CViewList::Link(CDicRowObj& row) {
@@ -350,17 +496,34 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
         width = std::max<int>(kMinTreeWidth, plat::profile::GetInt(app->GetProfileFile(), kTreeWidthSection,
                                                                    kTreeWidthKey, kMinTreeWidth));
     m_pSplitter->setSizes({width, 800});
-    setWidget(m_pSplitter);
+    m_nTreeWidth = width;
+    auto* client = new QWidget;
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_pToolBar = new QToolBar(client);
+    column->addWidget(m_pToolBar);
+    column->addWidget(m_pSplitter, 1);
+    setWidget(client);
+    BuildToolBar();
     m_pDocument->AttachViews(m_pTreeView, m_pListView);
     // The row commands are the window's own keys; the others come through
     // the main frame's commands while the window is active.
     AddCommand(kCmdAddRow, QKeySequence(Qt::CTRL | Qt::Key_L));
     AddCommand(kCmdInsertRow, QKeySequence(Qt::CTRL | Qt::Key_I));
     // The main frame's commands follow the list's selection.
-    auto update = [app] {
+    auto update = [this, app] {
+        UpdateActions();
         if (app && app->GetMainFrame()) app->GetMainFrame()->UpdateCommandStates();
     };
     m_pListView->GetList().OnSelection = update;
+    // The right button opens the row commands at the click.
+    Kejlist_CListCtrl& list = m_pListView->GetList();
+    list.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&list, &QWidget::customContextMenuRequested, this, [this, &list](const QPoint& at) {
+        if (list.GetItemCount() == 0) return;
+        MakeContextMenu()->exec(list.viewport()->mapToGlobal(at));
+    });
     m_pDocument->OnModifiedChanged = update;
     m_pDocument->OnTitleChanged = [this] { setWindowTitle(QString::fromStdString(m_pDocument->GetTitle())); };
     g_pFrame = this;
@@ -376,6 +539,227 @@ DIC_CChildFrame::~DIC_CChildFrame() {
     delete widget();
 }
 
+void DIC_CChildFrame::BuildToolBar() {
+    auto add = [this](int id, const char* text, const QKeySequence& keys = {}) {
+        QAction* action = m_pToolBar->addAction(QString::fromUtf8(text));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        // The key works anywhere in the window, not only on the tool bar.
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        m_Actions.emplace_back(id, action);
+    };
+    add(kCmdShowTree, "Tree", QKeySequence(Qt::CTRL | Qt::Key_T));
+    add(kCmdDuplicate, "Duplicate", QKeySequence(Qt::CTRL | Qt::Key_U));
+    add(kCmdSortAscending, "Sort Ascending");
+    add(kCmdSortDescending, "Sort Descending");
+    add(kCmdRenumberAddresses, "Renumber Addresses");
+    add(kCmdFindReplace, "Find / Replace");
+    add(kCmdExpand, "Expand");
+    add(kCmdCollapse, "Collapse");
+    add(kCmdColors, "Colors");
+    add(kCmdFont, "Font");
+    // Options > Numerical Display: the integer and real formats, checked on
+    // the current one.
+    auto* options = new QToolButton(m_pToolBar);
+    options->setText(QStringLiteral("Numerical Display"));
+    options->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(options);
+    QMenu* integers = menu->addMenu(QStringLiteral("Integer"));
+    QMenu* reals = menu->addMenu(QStringLiteral("Real"));
+    auto addFormat = [this](QMenu* into, int id, const QString& text) {
+        QAction* action = into->addAction(text);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        m_Actions.emplace_back(id, action);
+    };
+    addFormat(integers, kCmdIntDecimal, QStringLiteral("Decimal"));
+    addFormat(integers, kCmdIntHexadecimal, QStringLiteral("Hexa-Decimal"));
+    for (size_t i = 0; i < std::size(kRealFormats); ++i)
+        addFormat(reals, kRealFormats[i].first, QString::fromUtf8(kRealFormatTitles[i]));
+    options->setMenu(menu);
+    m_pToolBar->addWidget(options);
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+    UpdateActions();
+}
+
+std::unique_ptr<QMenu> DIC_CChildFrame::MakeContextMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    const std::pair<int, const char*> entries[] = {
+        {kCmdUndo, "&Undo"},        {kCmdRedo, "&Redo"},        {0, nullptr},
+        {kCmdCut, "Cu&t"},          {kCmdCopy, "&Copy"},        {kCmdPaste, "&Paste"},
+        {kCmdDelete, "&Delete"},    {0, nullptr},               {kCmdAddRow, "&Add Row"},
+        {kCmdInsertRow, "&Insert Row"}, {kCmdGridRowMode, "&Grid/Row Mode"}, {0, nullptr},
+        {kCmdSpySelection, "&Spy Selection"}};
+    for (const auto& [id, text] : entries) {
+        if (!text) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromUtf8(text));
+        action->setData(id);
+        action->setEnabled(IsCommandEnabled(id));
+        connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
+    }
+    return menu;
+}
+
+void DIC_CChildFrame::ToggleTree() {
+    QList<int> sizes = m_pSplitter->sizes();
+    if (sizes.size() < 2) return;
+    const int total = sizes[0] + sizes[1];
+    if (sizes[0] > 0) {
+        m_nTreeWidth = sizes[0];
+        sizes = {0, total};
+    } else {
+        const int width = std::max(m_nTreeWidth, 50);
+        sizes = {width, std::max(0, total - width)};
+    }
+    m_pSplitter->setSizes(sizes);
+    UpdateActions();
+}
+
+bool DIC_CChildFrame::IsTreeShown() const { return m_pSplitter->sizes().value(0) > 0; }
+
+void DIC_CChildFrame::UpdateActions() {
+    const Dic_CViewList& view = *m_pListView;
+    for (const auto& [id, action] : m_Actions) {
+        action->setEnabled(IsCommandEnabled(id));
+        if (id == kCmdShowTree) {
+            action->setCheckable(true);
+            action->setChecked(IsTreeShown());
+            continue;
+        }
+        if (!action->isCheckable()) continue;
+        const int digits = RealFormatOfCommand(id);
+        action->setChecked(digits >= 0 ? view.GetRealFormat() == digits
+                                       : view.GetIntFormat() == (id == kCmdIntHexadecimal ? 16 : 10));
+    }
+}
+
+void DIC_CChildFrame::RunDuplicate() {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Duplicate"));
+    auto* form = new QFormLayout(&dialog);
+    auto* from = new QLineEdit(QStringLiteral("0"), &dialog);
+    auto* to = new QLineEdit(QStringLiteral("0"), &dialog);
+    form->addRow(new QLabel(QStringLiteral("Range of number:"), &dialog));
+    form->addRow(QStringLiteral("from:"), from);
+    form->addRow(QStringLiteral("to:"), to);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    int32_t first = 0, last = 0;
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        if (Dic_ParseRange(from->text().toStdString(), to->text().toStdString(), first, last))
+            dialog.accept();
+        else
+            QApplication::beep();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!m_pListView->GetList().Duplicate(first, last)) QApplication::beep();
+}
+
+void DIC_CChildFrame::RunRenumberAddresses() {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Renumber Addresses"));
+    auto* form = new QFormLayout(&dialog);
+    auto* start = new QLineEdit(&dialog);
+    start->setMaxLength(9);
+    form->addRow(QStringLiteral("From address: "), start);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    uint32_t address = 0;
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        if (Dic_ParseStartAddress(start->text().toStdString(), address)) return dialog.accept();
+        QApplication::beep();
+        start->selectAll();
+        start->setFocus();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    start->setFocus();
+    if (dialog.exec() == QDialog::Accepted) m_pListView->GetList().RenumberAddress(address);
+}
+
+QDialog* DIC_CChildFrame::OpenFindReplace() {
+    Kejlist_CListCtrl& list = m_pListView->GetList();
+    const bool replacing = list.CanReplace() != 0;
+    if (!m_pFindDialog) {
+        m_pFindDialog = new QDialog(this);
+        m_pFindDialog->setObjectName(QStringLiteral("DictionaryFindReplace"));
+        auto* form = new QFormLayout(m_pFindDialog);
+        auto* find = new QLineEdit(m_pFindDialog);
+        find->setObjectName(QStringLiteral("find"));
+        auto* replacement = new QLineEdit(m_pFindDialog);
+        replacement->setObjectName(QStringLiteral("replace"));
+        auto* matchCase = new QCheckBox(QStringLiteral("Match &case"), m_pFindDialog);
+        auto* whole = new QCheckBox(QStringLiteral("Match &whole word only"), m_pFindDialog);
+        form->addRow(QStringLiteral("Fi&nd what:"), find);
+        form->addRow(QStringLiteral("Re&place with:"), replacement);
+        form->addRow(matchCase);
+        form->addRow(whole);
+        auto* buttons = new QDialogButtonBox(m_pFindDialog);
+        QPushButton* next = buttons->addButton(QStringLiteral("&Find Next"), QDialogButtonBox::ActionRole);
+        QPushButton* one = buttons->addButton(QStringLiteral("&Replace"), QDialogButtonBox::ActionRole);
+        QPushButton* all = buttons->addButton(QStringLiteral("Replace &All"), QDialogButtonBox::ActionRole);
+        one->setObjectName(QStringLiteral("replaceOne"));
+        all->setObjectName(QStringLiteral("replaceAll"));
+        buttons->addButton(QDialogButtonBox::Close);
+        next->setDefault(true);
+        form->addRow(buttons);
+        auto text = [](QLineEdit* edit) { return edit->text().toStdString(); };
+        connect(next, &QPushButton::clicked, this, [this, find, matchCase, whole, text] {
+            m_pListView->GetList().FindNext(text(find), matchCase->isChecked(), whole->isChecked());
+        });
+        connect(one, &QPushButton::clicked, this, [this, find, replacement, matchCase, whole, text] {
+            Kejlist_CListCtrl& target = m_pListView->GetList();
+            target.ReplaceCurrent(text(find), text(replacement));
+            target.FindNext(text(find), matchCase->isChecked(), whole->isChecked());
+        });
+        connect(all, &QPushButton::clicked, this, [this, find, replacement, matchCase, whole, text] {
+            m_pListView->GetList().ReplaceAll(text(find), text(replacement), matchCase->isChecked(),
+                                              whole->isChecked());
+        });
+        connect(buttons, &QDialogButtonBox::rejected, m_pFindDialog, &QDialog::close);
+        connect(m_pFindDialog, &QDialog::finished, this, [this] { m_pListView->GetList().setFocus(); });
+    }
+    m_pFindDialog->setWindowTitle(replacing ? QStringLiteral("Replace") : QStringLiteral("Find"));
+    // Find only while debugging or on a read-only list.
+    for (const char* name : {"replace", "replaceOne", "replaceAll"})
+        if (auto* widget = m_pFindDialog->findChild<QWidget*>(QString::fromUtf8(name))) widget->setEnabled(replacing);
+    // The search text starts as the current cell's.
+    const QModelIndex current = list.currentIndex();
+    if (CRowObj* row = list.RowOf(current))
+        m_pFindDialog->findChild<QLineEdit*>(QStringLiteral("find"))
+            ->setText(QString::fromStdString(row->GetCellText(list.IsLineMode() ? 0 : std::max(0, current.column()))));
+    m_pFindDialog->show();
+    m_pFindDialog->raise();
+    return m_pFindDialog;
+}
+
+void DIC_CChildFrame::RunSort(int ascending) {
+    Kejlist_CListCtrl& list = m_pListView->GetList();
+    QDialog dialog(this);
+    dialog.setWindowTitle(ascending ? QStringLiteral("Sort ascending") : QStringLiteral("Sort descending"));
+    auto* form = new QFormLayout(&dialog);
+    auto* columns = new QComboBox(&dialog);
+    for (const std::string& title : list.GetColumnTitles()) columns->addItem(QString::fromStdString(title));
+    form->addRow(QStringLiteral("Sort by"), columns);
+    form->addRow(new QLabel(QStringLiteral("Warning:"), &dialog),
+                 new QLabel(QStringLiteral("Saving this change may take a while depending on the number of "
+                                           "variables contained in this resource."),
+                            &dialog));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    columns->setFocus();
+    if (dialog.exec() != QDialog::Accepted) return;
+    // The position is the shown one; the list sorts by the column there.
+    const int shown = std::max(0, columns->currentIndex());
+    list.Sort(list.header()->logicalIndex(shown), ascending);
+}
+
 void DIC_CChildFrame::AddCommand(int id, const QKeySequence& keys) {
     auto* action = new QAction(this);
     action->setShortcut(keys);
@@ -388,8 +772,12 @@ bool DIC_CChildFrame::HandlesCommand(int id) {
     switch (id) {
         case kCmdSave: case kCmdCopy: case kCmdCut: case kCmdPaste: case kCmdDelete: case kCmdUndo:
         case kCmdRedo: case kCmdAddRow: case kCmdInsertRow: case kCmdGridRowMode: case kCmdSpySelection:
+        case kCmdDuplicate: case kCmdSortAscending: case kCmdSortDescending: case kCmdRenumberAddresses:
+        case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace: case kCmdMainFindReplace:
+        case kCmdColors: case kCmdFont: case kCmdExpand: case kCmdCollapse: case kCmdShowTree:
+        case kCmdHideTree:
             return true;
-        default: return false;
+        default: return RealFormatOfCommand(id) >= 0;
     }
 }
 
@@ -409,7 +797,22 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdInsertRow: return !editing;
         case kCmdGridRowMode: return true;
         case kCmdSpySelection: return Kejlist_CBaseListCtrl::IsDicBaseDebug() != 0;
-        default: return false;
+        case kCmdDuplicate: return list.CanDuplicate() != 0;
+        case kCmdSortAscending:
+        case kCmdSortDescending:
+            return !editing && list.GetDataList() && (list.IsVarTabSelected() || list.IsDefWordTabSelected());
+        case kCmdRenumberAddresses: return list.CanRenumberAddress() != 0;
+        case kCmdIntDecimal:
+        case kCmdIntHexadecimal:
+        case kCmdColors:
+        case kCmdFont:
+        case kCmdShowTree:
+        case kCmdHideTree: return true;
+        case kCmdExpand: return !editing && list.CanExpandSelection() != 0;
+        case kCmdCollapse: return !editing && list.CanCollapseSelection() != 0;
+        case kCmdFindReplace:
+        case kCmdMainFindReplace: return !editing && list.GetDataList() != nullptr;
+        default: return RealFormatOfCommand(id) >= 0;
     }
 }
 
@@ -428,7 +831,26 @@ bool DIC_CChildFrame::OnCommand(int id) {
         case kCmdInsertRow: list.InsertRow(); break;
         case kCmdGridRowMode: list.SetLineMode(list.IsLineMode() ? 0 : 1); break;
         case kCmdSpySelection: list.SpySel(); break;
-        default: return false;
+        case kCmdDuplicate: RunDuplicate(); break;
+        case kCmdSortAscending: RunSort(1); break;
+        case kCmdSortDescending: RunSort(0); break;
+        case kCmdRenumberAddresses: RunRenumberAddresses(); break;
+        case kCmdFindReplace:
+        case kCmdMainFindReplace: OpenFindReplace(); break;
+        case kCmdColors: list.ChangeColors(); break;
+        case kCmdExpand: list.ExpandSelection(); break;
+        case kCmdShowTree:
+        case kCmdHideTree: ToggleTree(); break;
+        case kCmdCollapse: list.CollapseSelection(); break;
+        case kCmdFont: list.SelectFont(); break;
+        case kCmdIntDecimal:
+        case kCmdIntHexadecimal:
+            m_pListView->SetFormats(id == kCmdIntHexadecimal ? 16 : 10, m_pListView->GetRealFormat());
+            break;
+        default:
+            if (RealFormatOfCommand(id) < 0) return false;
+            m_pListView->SetFormats(m_pListView->GetIntFormat(), RealFormatOfCommand(id));
+            break;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 // in four tabs (variables, parameters, types, defined words) and
 // Dic_CViewList with the dictionary list under its title bar.
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -17,7 +18,12 @@
 
 class CDicRowObj;
 class CZamApp;
+class QAction;
+class QDialog;
+class QMenu;
 class QTimer;
+class QToolBar;
+class Wib_CDebug;
 class Wib_CReadVar;
 class Zam_CMainFrame;
 class Kejdata_CTree;
@@ -107,8 +113,21 @@ public:
     // Reads the live values of the rows on screen.
     void RefreshLiveValues();
     Wib_CReadVar* GetReader() const { return m_pReader.get(); }
+    // The display formats of live values: the integer radix (10 or 16) and
+    // the digits after the point of reals (1 to 5, 0 for the exponent
+    // form). Kept in [DicWindow] DINT and REAL of the workbench's settings;
+    // a running reader shows them at once.
+    int GetIntFormat() const { return m_nIntFormat; }
+    int GetRealFormat() const { return m_nRealFormat; }
+    void SetFormats(int intFormat, int realFormat);
+
+    // One tick of the live values' timer: the list follows the main frame's
+    // display filter, and the debugger's list of locked variables.
+    void FollowLocksAndFilter();
 
 private:
+    Wib_CDebug* Debugger() const;
+    void StopLockedList();
     // The name the reader knows a row's variable by (empty: none).
     std::string Link(CDicRowObj& row);
     void Force(CDicRowObj& row);
@@ -116,14 +135,26 @@ private:
 
     Dic_CDoc& m_Document;
     CZamApp* m_pApp;
-    Zam_CMainFrame* m_pMainFrame = nullptr;
+    // Null once the main frame goes (it may go before the view).
+    QPointer<Zam_CMainFrame> m_pMainFrame;
     QLabel* m_pTitle = nullptr;
     Kejlist_CListCtrl* m_pList = nullptr;
     std::unique_ptr<Wib_CReadVar> m_pReader;
     QTimer* m_pTimer = nullptr;
     std::string m_strProjectFolder;
     std::unordered_map<std::string, std::string> m_ReadNames;  // debug name to the reader's name
+    int m_nIntFormat = 10, m_nRealFormat = 0;
+    Wib_CDebug* m_pLockDebugger = nullptr;  // the debugger the view is registered with
+    int m_nLockTicks = 0;
+    bool m_bLockAsked = false;
 };
+
+// The start address typed in the Renumber Addresses dialog: at most nine
+// hexadecimal digits whose value is below 0x10000 (empty reads as 0).
+bool Dic_ParseStartAddress(const std::string& text, uint32_t& address);
+// The range typed in the Duplicate dialog: two decimal numbers of at least
+// 0, the second not below the first.
+bool Dic_ParseRange(const std::string& from, const std::string& to, int32_t& first, int32_t& last);
 
 // The debug mode of the workbench changed: the open dictionary follows.
 void Zam_DictionaryDebugModeChanged(bool debugging);
@@ -147,10 +178,32 @@ protected:
 
 private:
     void AddCommand(int id, const QKeySequence& keys);
+    // The window's tool bar and its Options menu (display formats).
+    void BuildToolBar();
+    void RunDuplicate();
+    void RunRenumberAddresses();
+    void RunSort(int ascending);
+public:
+    // Shows the window's modeless find and replace dialog (find only while
+    // debugging or on a read-only list).
+    QDialog* OpenFindReplace();
+    // The right-button menu of the list: the row commands, each enabled as
+    // the window's command is.
+    std::unique_ptr<QMenu> MakeContextMenu();
+    // Hides the tree pane, remembering its width, or shows it again.
+    void ToggleTree();
+    bool IsTreeShown() const;
+private:
+    // Enables the tool bar's commands and checks the current formats.
+    void UpdateActions();
 
     CZamApp* m_pApp;
     std::unique_ptr<Dic_CDoc> m_pDocument;
     QSplitter* m_pSplitter = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    QDialog* m_pFindDialog = nullptr;  // child of the frame
+    int m_nTreeWidth = 200;            // the tree pane's width while hidden
+    std::vector<std::pair<int, QAction*>> m_Actions;  // the tool bar's commands
     Dic_CView* m_pTreeView = nullptr;
     Dic_CViewList* m_pListView = nullptr;
 };

@@ -172,6 +172,43 @@ TEST_F(Ruk_DsReadsTest, InfoGridOfANodeAndItsStore) {
     ASSERT_EQ(install_.Messages().Entries().size(), 1u);
 }
 
+// A store whose check fails keeps nothing: the database holds the rows as
+// they were, and the rows keep their states so that a corrected store works.
+TEST_F(Ruk_DsReadsTest, AStoreThatFailsItsCheckIsTakenBack) {
+    Project(R"(
+        INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType,
+            RefAttribute, "Order") VALUES (800, 'Pump', 1, 1, 1, 1, 3, 1), (801, 'Valve', 1, 1, 1, 3, 3, 2);
+    )");
+    auto server = Connect();
+    Ruk_CObList nodes;
+    ASSERT_EQ(server->DsGetTree(nodes), 1);
+    Ruk_CNodeTree* node = WithKey(nodes, "111112")[0];
+    Ruk_CObList fields, rows;
+    ASSERT_EQ(server->DsGetInfoGrid(node, &fields, &rows, 0, 0), 1);
+    Ruk_CRowInfo* valve = nullptr;
+    for (auto* row : rows.OfType<Ruk_CRowInfo>())
+        if (row->GetFieldStringValue(1) == "Valve") valve = row;
+    ASSERT_NE(valve, nullptr);
+    const std::string database = project_ + "/PrjLibrary.mdb";
+    auto nameOf801 = [&] { return ruk_test::QueryText(database, "SELECT Name FROM Symbols WHERE RefSymbols = 801"); };
+
+    // Renamed to the other global's name: refused, nothing stored.
+    valve->GetCell(1)->m_strValue = "Pump";
+    valve->m_cEditState = RUK_ROW_WRITE;
+    std::string error;
+    EXPECT_NE(server->DsListInfoGrid(node, &rows, error, 0), 0);
+    EXPECT_EQ(error, "Pump");
+    EXPECT_EQ(nameOf801(), "Valve");
+    EXPECT_EQ(valve->m_cEditState, RUK_ROW_WRITE);
+    EXPECT_EQ(valve->GetCell(0)->m_lValue, 801);
+
+    // Corrected, the same rows are stored.
+    valve->GetCell(1)->m_strValue = "Gate";
+    EXPECT_EQ(server->DsListInfoGrid(node, &rows, error, 0), 0) << error;
+    EXPECT_EQ(nameOf801(), "Gate");
+    EXPECT_EQ(valve->m_cEditState, RUK_ROW_UNCHANGED);
+}
+
 TEST_F(Ruk_DsReadsTest, StoredGridMarksWhatChangedForTheNextBuild) {
     Project(R"(
         INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype) VALUES (600, 'Main', 1, 1);

@@ -6,7 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -514,6 +517,49 @@ TEST(ProcessMarks, OnlyTheRunningProcessOfTheMarkIsAlive) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_FALSE(qip_named::IsAlive(zombie));
+}
+
+// A peer found alive is asked about again and again while an end waits: the
+// answer turns as soon as the process ends, and a mark of another start
+// time stays dead however often its number is asked about.
+TEST(ProcessMarks, AProcessAskedAboutRepeatedlyIsSeenToEnd) {
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c;
+        ::close(gate[1]);
+        while (::read(gate[0], &c, 1) < 0) {}
+        ::_exit(0);
+    }
+    ::close(gate[0]);
+    qip_named::ProcessMark mark{static_cast<int32_t>(child), 0};
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(qip_named::IsAlive(mark)) << i;
+    {  // the child's start time, as the marks of waiting ends carry it
+        std::ifstream in("/proc/" + std::to_string(child) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string field;
+        for (int n = 3; n <= 22 && fields >> field; ++n) {}
+        mark.start = std::stoull(field);
+    }
+    const qip_named::ProcessMark other{mark.pid, mark.start + 1};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(qip_named::IsAlive(mark));
+        EXPECT_FALSE(qip_named::IsAlive(other));
+    }
+    ::close(gate[1]);  // the child ends
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (qip_named::IsAlive(mark) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(qip_named::IsAlive(mark));
+    EXPECT_FALSE(qip_named::IsAlive({mark.pid, 0}));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(qip_named::IsAlive(mark));
+    EXPECT_FALSE(qip_named::IsAlive({mark.pid, 0}));
 }
 
 }  // namespace named_pipe_emul_test

@@ -196,6 +196,22 @@ TEST_F(KejdataEditTest, PasteGivesAFreeNameAndACommentKeepsItsLineEnds) {
     EXPECT_EQ(StoredComment("CopyOfA2"), comment);
 }
 
+// Lines another program put on the clipboard: only lines with one value per
+// column make rows; the others are passed over and the save still works.
+TEST_F(KejdataEditTest, PasteTakesOnlyLinesWithAValuePerColumn) {
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    auto values = list.GetRowData(Row(list, "Count"));
+    const std::string good = Kejdata_CList::FormatClipboardLine(1, *values);
+    std::string tooMany = good;
+    for (int i = 0; i < 200; ++i) tooMany += "0\t1\t0\t0\tX" + std::to_string(i) + "\r";
+    const std::string tooFew = good.substr(0, good.find('\r', good.find('\r') + 1) + 1);
+    list.Paste({"garbage", "5\rOnly", "\r", tooFew, tooMany, good}, 0, nullptr);
+    EXPECT_EQ(Names(list), (Strings{"CopyOfCount", "Count", "MaxCount", "Wrapped"}));
+    EXPECT_EQ(list.GetRowList().size(), 4u);
+    EXPECT_EQ(tree_->SaveChangesInDataBase(), 0);
+}
+
 TEST(KejdataClipboardText, EscapingRoundTrips) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"plain", "plain"},

@@ -166,6 +166,14 @@ TEST_F(KejdataRowsTest, DuplicateCountsNamesAndAddresses) {
     EXPECT_EQ(list.Duplicate(count, 5, 3, 0, nullptr), 0);
     EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 2u);
     EXPECT_EQ(Names(list).size(), 6u);
+    // A range beyond the limit makes nothing and records nothing: the whole
+    // number range, and one number too many.
+    for (const auto& [first, last] : {std::pair<int32_t, int32_t>{0, INT32_MAX},
+                                      {1, static_cast<int32_t>(Kejdata_CList::kMaxDuplicates) + 1}}) {
+        EXPECT_EQ(list.Duplicate(count, first, last, 0, nullptr), 0);
+        EXPECT_EQ(Names(list).size(), 6u) << last;
+        EXPECT_EQ(tree_->GetUndoRedo().UndoCount(), 2u) << last;
+    }
     ASSERT_EQ(tree_->SaveChangesInDataBase(), 0);
     EXPECT_EQ(Query("SELECT UserAddress FROM Symbols WHERE Name = 'Count3'"), "22");
 }

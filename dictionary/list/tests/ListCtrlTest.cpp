@@ -6,7 +6,12 @@
 #include <QHeaderView>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
 #include <QTest>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <tuple>
 
 #include "dictionary/data/tests/KejdataTestSupport.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
@@ -17,6 +22,27 @@
 namespace kejlist_list_test {
 
 using Strings = std::vector<std::string>;
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Started again as the other program of a drag: it reads the records of a
+// drag of ours and writes them back as a list of its own with the same
+// serial number would send them (only the process differs), then ends.
+const bool kOtherProgramOfADrag = [] {
+    const char* in = std::getenv("KEJLIST_DRAG_IN");
+    const char* out = std::getenv("KEJLIST_DRAG_OUT");
+    if (!in || !out) return false;
+    std::vector<kejlist::DragRecord> records;
+    if (!kejlist::DecodeDragRecords(ReadBytes(in), records)) std::_Exit(2);
+    for (kejlist::DragRecord& record : records) record.source = kejlist::ListIdentity(record.listSerial);
+    const std::vector<uint8_t> bytes = kejlist::EncodeDragRecords(records);
+    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    std::_Exit(0);
+}();
 
 // Hands the dictionary data's notifications to the list, as the window does.
 class ListDocument : public Kejdata_IDocument {
@@ -198,6 +224,44 @@ TEST_F(ListCtrlTest, ADropFromAnotherListIsRefused) {
     EXPECT_EQ(list_.OnDropMgrMsg(3, &broken, target), 0);
 }
 
+TEST_F(ListCtrlTest, ADropFromAnotherProcessIsRefused) {
+    Open("Counter");
+    list_.show();
+    const Strings before = ShownNames();
+    list_.SetLineMode(1);
+    list_.SelectItem(Shown(before[0]));
+    std::unique_ptr<QMimeData> ours = list_.MakeDragData();
+    ASSERT_NE(ours, nullptr);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(kejlist::GetFormatData(*ours, kejlist::kDragFormat, bytes));
+    const std::string in = project_ + "/drag-in.bin", out = project_ + "/drag-out.bin";
+    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KEJLIST_DRAG_IN", QString::fromStdString(in));
+    environment.insert("KEJLIST_DRAG_OUT", QString::fromStdString(out));
+    other.setProcessEnvironment(environment);
+    other.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()), {});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.exitCode(), 0);
+    const std::vector<uint8_t> theirs = ReadBytes(out);
+    std::vector<kejlist::DragRecord> records;
+    ASSERT_TRUE(kejlist::DecodeDragRecords(theirs, records));
+    ASSERT_EQ(records.size(), 1u);
+    // The same row reference, name and list serial: only the process differs.
+    EXPECT_NE(records[0].source, kejlist::ListIdentity(list_.GetListSerial()));
+    EXPECT_EQ(records[0].listSerial, list_.GetListSerial());
+    QMimeData data;
+    kejlist::SetFormatData(data, kejlist::kDragFormat, theirs);
+    const QPoint target = list_.visualRect(list_.IndexOf(Shown(before[3]))).center();
+    EXPECT_EQ(list_.OnDropMgrMsg(3, &data, target), 0);
+    EXPECT_EQ(ShownNames(), before);
+    // Our own bytes, dropped the same way, are taken.
+    EXPECT_EQ(list_.OnDropMgrMsg(3, ours.get(), target), 2);
+    EXPECT_NE(ShownNames(), before);
+}
+
 TEST_F(ListCtrlTest, InitialValuesGoThroughTheChecks) {
     Kejdata_CList& list = Open("Counter");
     list_.show();
@@ -299,6 +363,61 @@ TEST_F(ListCtrlTest, StructuresAndArraysOpenIntoTheirElements) {
     Screenshot("dictionary-list-structured.png");
 }
 
+TEST_F(ListCtrlTest, AnArrayVariableOpensOneDimensionAtATime) {
+    // AP: DINT [1..2,1..3]; W: BOOL [0..2] wired at %QX2.4; BIG: DINT
+    // [0..100000] is more than one dimension opens into.
+    ProjectSql("INSERT INTO \"Symbols\" (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+               "RefAttribute, RefDirection, HasDimension, Wiring, \"Order\") VALUES "
+               "(900, 'AP', 1, 1, 1, 3, 3, 3, 1, '', 4), (901, 'BIG', 1, 1, 1, 3, 3, 3, 1, '', 5), "
+               "(902, 'W', 1, 1, 1, 1, 3, 3, 1, '%QX2.4', 6)");
+    ProjectSql("INSERT INTO \"Dimension\" (RefSymbols, Start, \"End\", \"Order\") VALUES "
+               "(900, 1, 2, 1), (900, 1, 3, 2), (901, 0, 100000, 1), (902, 0, 2, 1)");
+    Open("Counter");
+    list_.show();
+    const Kejlist_SColumns& c = list_.GetColumns();
+    CDicRowObj* ap = Shown("AP");
+    ASSERT_NE(ap, nullptr);
+    EXPECT_EQ(ap->GetCellText(c.dimension), "[1..2,1..3]");
+    ASSERT_EQ(ap->GetObjectType(), CDicRowObj::kArrayParameter);
+    auto children = [&c](CRowObj* row, int column) {
+        Strings texts;
+        for (CRowObj* child : row->GetChildList()) texts.push_back(child->GetCellText(column));
+        return texts;
+    };
+    list_.Expand(ap);
+    EXPECT_EQ(children(ap, c.name), (Strings{"AP[1]", "AP[2]"}));
+    auto* first = static_cast<CDicRowObj*>(ap->GetChildList().front());
+    EXPECT_EQ(first->GetObjectType(), CDicRowObj::kArrayParameter);
+    list_.Expand(first);
+    EXPECT_EQ(children(first, c.name), (Strings{"AP[1,1]", "AP[1,2]", "AP[1,3]"}));
+    EXPECT_EQ(children(first, c.type), (Strings{"DINT", "DINT", "DINT"}));
+    EXPECT_EQ(static_cast<CDicRowObj*>(first->GetChildList().back())->GetObjectType(), CDicRowObj::kSimple);
+    // The elements of a wired variable take consecutive channels.
+    CDicRowObj* wired = Shown("W");
+    ASSERT_NE(wired, nullptr);
+    list_.Expand(wired);
+    EXPECT_EQ(children(wired, c.name), (Strings{"W[0]", "W[1]", "W[2]"}));
+    EXPECT_EQ(children(wired, c.wiring), (Strings{"%QX2.4", "%QX2.5", "%QX2.6"}));
+    EXPECT_EQ(children(wired, c.type), (Strings{"BOOL", "BOOL", "BOOL"}));
+
+    // The commands on the current item: W is open, so it closes, then opens.
+    list_.setCurrentIndex(list_.IndexOf(wired));
+    EXPECT_EQ(list_.CanExpandSelection(), 0);
+    ASSERT_EQ(list_.CanCollapseSelection(), 1);
+    list_.CollapseSelection();
+    EXPECT_TRUE(wired->IsCollapsed());
+    ASSERT_EQ(list_.CanExpandSelection(), 1);
+    list_.ExpandSelection();
+    EXPECT_FALSE(wired->IsCollapsed());
+    list_.setCurrentIndex(list_.IndexOf(Shown("Count")));
+    EXPECT_EQ(list_.CanExpandSelection() + list_.CanCollapseSelection(), 0);
+
+    CDicRowObj* big = Shown("BIG");
+    ASSERT_NE(big, nullptr);
+    list_.Expand(big);
+    EXPECT_EQ(big->HasChild(), 0);
+}
+
 TEST_F(ListCtrlTest, DeleteTakesWholeLinesAndAsksWhileTheTreeSaysSo) {
     Kejdata_CList& list = Open("Counter");
     list_.show();
@@ -340,6 +459,10 @@ TEST_F(ListCtrlTest, ColumnWidthsAndOrderAreKeptPerProject) {
     Open("Counter");
     EXPECT_EQ(list_.GetColumnWidth(list_.GetColumns().type), 60);
     EXPECT_EQ(list_.GetColumnWidth(list_.GetColumns().alias), 120);
+    // Without a kept width the name column opens wide enough for a name of
+    // sixteen characters.
+    EXPECT_GT(list_.GetColumnWidth(list_.GetColumns().name),
+              list_.fontMetrics().horizontalAdvance(QStringLiteral("CounterMaxLimit1")));
     EXPECT_EQ(list_.header()->logicalIndex(0), 2);  // Type shown first
     EXPECT_EQ(list_.GetColOrderString().substr(0, 6), "2,0,1,");
     // A width of 4 is written as 60; the order and the other widths as they are.
@@ -393,6 +516,168 @@ TEST_F(ListCtrlTest, HeaderClicksSortAscendingThenDescending) {
     EXPECT_EQ(ShownNames(), (Strings{"Count", "Increment", "MaxCount", "Wrapped", "..."}));
     QTest::mouseClick(list_.header()->viewport(), Qt::LeftButton, {}, name);
     EXPECT_EQ(ShownNames(), (Strings{"Wrapped", "MaxCount", "Increment", "Count", "..."}));
+}
+
+TEST_F(ListCtrlTest, DuplicateRenumberAndTheSortDialogsChoiceWorkOnTheSelection) {
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    list_.SetLineMode(1);
+    list_.DeselectAll();
+    list_.SelectItem(Shown("Count"));
+    ASSERT_EQ(list_.CanDuplicate(), 1);
+    // Ranges the range dialog refuses make nothing.
+    for (const auto& [first, last] : {std::pair<int32_t, int32_t>{5, 3}, {-1, 2}, {0, INT32_MAX}})
+        EXPECT_EQ(list_.Duplicate(first, last), 0) << first << ".." << last;
+    EXPECT_EQ(ShownNames(), (Strings{"Count", "MaxCount", "Wrapped", "Increment", "..."}));
+    // Copies go right after their row.
+    EXPECT_EQ(list_.Duplicate(1, 2), 1);
+    EXPECT_EQ(ShownNames(), (Strings{"Count", "Count1", "Count2", "MaxCount", "Wrapped", "Increment", "..."}));
+
+    // Consecutive hexadecimal addresses for the selected rows.
+    list_.DeselectAll();
+    list_.SelectItem(Shown("Count1"));
+    list_.SelectItem(Shown("Count2"));
+    ASSERT_EQ(list_.CanRenumberAddress(), 1);
+    list_.RenumberAddress(0x1F);
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "Count1"), 14), "1F");
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "Count2"), 14), "20");
+    EXPECT_EQ(Shown("Count2")->GetCellText(list_.GetColumns().address), "20");
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "Count"), 14), "");
+
+    // The Sort dialog lists the shown titles; its choice sorts by that column.
+    const Strings titles = list_.GetColumnTitles();
+    ASSERT_EQ(titles.size(), static_cast<size_t>(list_.GetColumnCount()));
+    EXPECT_EQ(titles[0], "Name");
+    list_.Sort(0, 0);
+    EXPECT_EQ(ShownNames(),
+              (Strings{"Wrapped", "MaxCount", "Increment", "Count2", "Count1", "Count", "..."}));
+}
+
+TEST_F(ListCtrlTest, FindNextWalksTheCellsAndReplaceChangesThroughTheChecks) {
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const int type = list_.GetColumns().type, comment = list_.GetColumns().comment,
+              initial = list_.GetColumns().initialValue;
+    ASSERT_NE(Shown("Count")->GetCellText(comment).find("count"), std::string::npos);
+    list_.DeselectAll();
+    list_.SelectCell(Shown("Count"), 0);
+    list_.setCurrentIndex(list_.IndexOf(Shown("Count"), 0));
+    // From Count's name on, ignoring case: the comment of the same row.
+    ASSERT_TRUE(list_.FindNext("COUNT", false, false));
+    EXPECT_EQ(list_.RowOf(list_.currentIndex()), Shown("Count"));
+    EXPECT_EQ(list_.currentIndex().column(), comment);
+    // Whole texts: the next "DINT" is MaxCount's type, and its name is
+    // found whole.
+    ASSERT_TRUE(list_.FindNext("dint", false, true));
+    EXPECT_EQ(list_.RowOf(list_.currentIndex()), Shown("MaxCount"));
+    EXPECT_EQ(list_.currentIndex().column(), type);
+    EXPECT_FALSE(list_.FindNext("Dint", true, true));  // case counts
+    list_.setCurrentIndex(list_.IndexOf(Shown("Count"), 0));
+    ASSERT_TRUE(list_.FindNext("maxcount", false, true));
+    EXPECT_EQ(list_.RowOf(list_.currentIndex()), Shown("MaxCount"));
+    EXPECT_EQ(list_.currentIndex().column(), 0);
+    EXPECT_FALSE(list_.FindNext("no such text", false, false));
+
+    // Replace in the current cell goes through the cell's check: "1x0" is
+    // no DINT, "200" is.
+    list_.setCurrentIndex(list_.IndexOf(Shown("MaxCount"), initial));
+    EXPECT_NE(list_.ReplaceCurrent("0", "x"), 0);
+    EXPECT_EQ(Shown("MaxCount")->GetCellText(initial), "100");
+    EXPECT_EQ(list_.ReplaceCurrent("100", "200"), 0);
+    EXPECT_EQ(Shown("MaxCount")->GetCellText(initial), "200");
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "MaxCount"), 6), "200");
+    // Replace all, whole texts only: Count's initial 0, not MaxCount's 200;
+    // the type column is not one that is replaced.
+    EXPECT_EQ(list_.ReplaceAll("0", "5", false, true), 0);
+    EXPECT_EQ(Shown("Count")->GetCellText(initial), "5");
+    EXPECT_EQ(Shown("MaxCount")->GetCellText(initial), "200");
+    EXPECT_EQ(list_.ReplaceAll("DINT", "LINT", false, true), 0);
+    EXPECT_EQ(Shown("Count")->GetCellText(type), "DINT");
+}
+
+TEST_F(ListCtrlTest, ColoursAreKeptPerProjectAndTheFontInTheSettingsFile) {
+    const std::string listFile = project_ + "/DDCconf.ini", settings = project_ + "/Zam.ini";
+    // A red scope colour (0x0000FF) and a bold 17-pixel font are read back;
+    // the text colour keeps its value without a key.
+    plat::profile::WriteString(listFile, "COLORS", "Scope", "255");
+    plat::profile::WriteString(settings, "DICFONT", "FaceName", "DejaVu Sans");
+    plat::profile::WriteString(settings, "DICFONT", "Height", "-17");
+    plat::profile::WriteString(settings, "DICFONT", "Bold", "1");
+    list_.SetPaths(settings, project_);
+    Open("Counter");
+    EXPECT_EQ(list_.m_crScope, 0x0000FFu);
+    EXPECT_EQ(list_.m_crText, 0x000000u);
+    EXPECT_EQ(list_.font().pixelSize(), 17);
+    EXPECT_TRUE(list_.font().bold());
+    const int scope = list_.GetColumns().scope;
+    EXPECT_EQ(Shown("Increment")->GetCell(scope)->GetBkColor(), 0x0000FFu);  // a local's scope
+    // The Color dialog's choice recolours the rows; the list writes the
+    // colours and the font as it goes.
+    list_.SetEditColors(0x00FF00, 0xFFFF00, 0x80FFFF);
+    EXPECT_EQ(Shown("Count")->GetCell(0)->GetTextColor(), 0x00FF00u);
+    EXPECT_EQ(Shown("Increment")->GetCell(scope)->GetBkColor(), 0xFFFF00u);
+    {
+        Kejlist_CListCtrl other;
+        other.SetPaths(settings, project_);
+        other.SetEditColors(0x123456, 0xFFFF00, 0x80FFFF);
+        QFont italic = other.font();
+        italic.setItalic(true);
+        other.setFont(italic);
+    }
+    EXPECT_EQ(plat::profile::GetString(listFile, "COLORS", "Text", ""), std::to_string(0x123456));
+    EXPECT_EQ(plat::profile::GetString(listFile, "COLORS", "Scope", ""), std::to_string(0xFFFF00));
+    EXPECT_EQ(plat::profile::GetString(settings, "DICFONT", "Height", ""), "-17");
+    EXPECT_EQ(plat::profile::GetString(settings, "DICFONT", "Italic", ""), "1");
+    EXPECT_EQ(plat::profile::GetString(settings, "DICFONT", "Bold", ""), "1");
+}
+
+TEST(LockedNames, StripWiringAndIONames) {
+    const std::tuple<const char*, int, const char*> strips[] = {
+        {"inst.sub.x[2]@P", 1, "inst.sub@P"}, {"inst.sub.x[2]@P", 0, "inst@P"}, {"Arr[3]", 0, "Arr"},
+        {"Count", 0, "Count"},                {"a.b", 2, "a.b"},              {"a.", 1, "a."}};
+    for (const auto& [name, levels, stripped] : strips)
+        EXPECT_EQ(Kejlist_CBaseListCtrl::_StripComplexInfoFromVarName(name, levels), stripped) << name << levels;
+    EXPECT_EQ(Kejlist_CBaseListCtrl::_GetIOVarNameFromWiring("%IX1.2.3"), "_IO_IX1_2_3");
+    EXPECT_EQ(Kejlist_CBaseListCtrl::_GetWiringFromIOVarName("_IO_IX1_2_3"), "%IX1.2.3");
+    EXPECT_EQ(Kejlist_CBaseListCtrl::_GetWiringFromIOVarName("_IO_QX1_0_3.x"), "%QX1.0.3");
+    EXPECT_EQ(Kejlist_CBaseListCtrl::_GetWiringFromIOVarName("_IO_IX1"), "");
+    EXPECT_EQ(Kejlist_CBaseListCtrl::_GetWiringFromIOVarName("COUNT"), "");
+}
+
+TEST_F(ListCtrlTest, LockedVariablesAreMarkedAndTheDisplayFilterShowsThemOrTheOthers) {
+    ProjectSql("UPDATE Symbols SET Wiring = '%QX1.0.3' WHERE Name = 'Wrapped'");
+    Kejlist_CBaseListCtrl::SetDebug(1);
+    struct DebugOff {
+        ~DebugOff() { Kejlist_CBaseListCtrl::SetDebug(0); }
+    } off;
+    Open("Counter");
+    list_.show();
+    const int locked = list_.GetColumns().locked, physical = list_.GetColumns().physicalValue;
+    ASSERT_GE(locked, 0);
+    ASSERT_GE(physical, 0);
+    for (const char* name : {"Count", "MaxCount", "Wrapped", "Increment"})
+        list_.SetCellText(Shown(name), physical, "1");
+    // A member of Count, the local Increment of Counter and Wrapped's channel.
+    const Strings lockedNames = {"count.x", "INCREMENT@Counter", "_IO_QX1_0_3"};
+    list_.OnVarLockList(lockedNames);
+    const std::pair<const char*, const char*> marks[] = {
+        {"Count", "Yes"}, {"MaxCount", "No"}, {"Wrapped", "Yes"}, {"Increment", "Yes"}};
+    for (const auto& [name, mark] : marks) EXPECT_EQ(Shown(name)->GetCellText(locked), mark) << name;
+    // An unlocked variable shows no physical value.
+    EXPECT_EQ(Shown("MaxCount")->GetCellText(physical), "");
+    EXPECT_EQ(Shown("Count")->GetCellText(physical), "1");
+
+    list_.SetDisplayFilter(1);
+    EXPECT_EQ(ShownNames(), (Strings{"Count", "Wrapped", "Increment"}));
+    EXPECT_EQ(Shown("Count")->GetCellText(locked), "Yes");
+    list_.SetDisplayFilter(2);
+    EXPECT_EQ(ShownNames(), (Strings{"MaxCount"}));
+    // A new list refills the filtered rows.
+    list_.OnVarLockList({"MaxCount"});
+    EXPECT_EQ(ShownNames(), (Strings{"Count", "Wrapped", "Increment"}));
+    list_.SetDisplayFilter(0);
+    EXPECT_EQ(ShownNames().size(), 4u);
+    EXPECT_EQ(Shown("MaxCount")->GetCellText(locked), "Yes");
 }
 
 TEST_F(ListCtrlTest, TheSelectionModeIsKeptInTheSettingsFile) {

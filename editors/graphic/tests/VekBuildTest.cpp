@@ -4,8 +4,10 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include "editors/graphic/Vek_CDocLD.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "platform/profile/Profile.h"
 #include "toolchain/controller/Tov_Exports.h"
 
 namespace {
@@ -89,6 +91,184 @@ TEST_F(VekBuildTest, AltF3SavesAsksTheWorkbenchAndChecksThePou) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(view->textCursor().blockNumber() + 1, 6);
     Screenshot("vek-build-program.png");
+}
+
+TEST_F(VekBuildTest, DebugTargetOnAnUncompiledProjectOffersTheBuildFirst) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    ActiveView()->setFocus();
+    auto* bar = Frame()->GetOutputBar();
+    // The sample was never built. Cancel: nothing more.
+    messages_.ScriptAnswers({um::IDCANCEL});
+    QTest::keyClick(ActiveView(), Qt::Key_F6, Qt::AltModifier);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text.substr(0, 58),
+              "The project was not compiled with the latest modifications");
+    EXPECT_EQ(messages_.Entries()[0].caption, "Counter");
+    EXPECT_EQ(bar->GetCommandAfterBuild(), 0);
+    EXPECT_EQ(app_->m_nTestModeFlag, 0);
+    // Yes: the workbench is asked to build the project, the output bar
+    // keeps the command, and test mode waits.
+    messages_.Clear();
+    messages_.ScriptAnswers({um::IDYES});
+    QTest::keyClick(ActiveView(), Qt::Key_F6, Qt::AltModifier);
+    EXPECT_EQ(bar->GetCommandAfterBuild(), 768);
+    EXPECT_EQ(app_->m_nCompileBeforeDebug, 0);
+    EXPECT_EQ(app_->m_nTestModeFlag, 0);
+    EXPECT_TRUE(WaitFor([&] {
+        return zamtest::ReadText(record_).find(std::to_string(QESH_MSG_BUILD_REQUEST) + " ") != std::string::npos;
+    }, 5000)) << zamtest::ReadText(record_);
+}
+
+// Res1 gains an LD program Ladder (language 4) and an FBD program Diagram
+// (language 5), each with a source their controls would read.
+class VekLadderTest : public VekBuildTest {
+protected:
+    void AddDiagramPrograms() {
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+            "VALUES (104, 'Ladder', 1, 1, 4, 4, 2), (105, 'Diagram', 1, 1, 5, 4, 3);"
+            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (104, 0, 0), (105, 0, 0);");
+        zamtest::WriteText(Ladder(), "(LD source)");
+        zamtest::WriteText(Sample("Config1/Res1/Diagram.stf"), "(FBD source)");
+    }
+    std::string Ladder() const { return Sample("Config1/Res1/Ladder.stf"); }
+};
+
+// The document's side of an LD view: what it was asked to do.
+struct RecordingLadderView : Vek_ILadderView {
+    bool SaveThroughControl() override {
+        ++saves;
+        return saveWorks;
+    }
+    void OnDocumentModified(bool modified) override { told.push_back(modified); }
+    void OnDisplayFormats(int16_t dint, int16_t real) override { formats.emplace_back(dint, real); }
+    int saves = 0;
+    bool saveWorks = true;
+    std::vector<bool> told;
+    std::vector<std::pair<int16_t, int16_t>> formats;
+};
+
+TEST_F(VekLadderTest, LdAndFbdPousAreRefusedWithAWordWhy) {
+    AddDiagramPrograms();
+    ASSERT_TRUE(Start(Counter()));
+    struct Case {
+        const char* path;
+        const char* text;
+    } cases[] = {
+        {"Config1/Res1/Ladder.stf",
+         "The LD editor is not available yet in this version of the editor: Ladder cannot be opened."},
+        {"Config1/Res1/Diagram.stf",
+         "The FBD editor is not available yet in this version of the editor: Diagram cannot be opened."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        messages_.Clear();
+        EXPECT_EQ(app_->OpenDocumentFile(Sample(c.path)), nullptr);
+        ASSERT_EQ(messages_.Entries().size(), 1u);
+        EXPECT_EQ(messages_.Entries()[0].text, c.text);
+    }
+    // Counter stays the one document.
+    EXPECT_EQ(app_->GetDocuments().size(), 1u);
+}
+
+TEST_F(VekLadderTest, LadderDocumentAsksBeforeABuildSavesThroughItsViewsAndTellsVersionControl) {
+    AddDiagramPrograms();
+    const std::string ladder = Ladder();
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CDocLD document;
+    ASSERT_TRUE(document.OnOpenDocument(ladder));
+    EXPECT_EQ(document.GetTitle(), "1: Res1 - Ladder (*  *)");
+    EXPECT_EQ(document.GetPOUName(), "Ladder");
+    RecordingLadderView view;
+    document.AddView(&view);
+
+    struct Case {
+        const char* what;
+        bool modified;
+        int askOnClose, confirmSave, ask;
+        int answer;  // 0: no question expected
+        bool saveWorks;
+        int result, saves, notifyBeforeBuild;
+    } cases[] = {
+        {"closing unasked", true, 0, 1, 1, 0, true, 1, 1, 1},
+        {"nothing to confirm", true, 1, 0, 0, 0, true, 1, 1, 1},
+        {"confirmed: yes", true, 1, 1, 0, um::IDYES, true, 1, 1, 1},
+        {"asked: no", true, 1, 0, 1, um::IDNO, true, 1, 0, 0},
+        {"asked: cancel", true, 1, 0, 1, um::IDCANCEL, true, 0, 0, 1},
+        {"view cannot save", true, 0, 0, 0, 0, false, 0, 1, 1},
+        {"not modified", false, 1, 1, 1, 0, true, 1, 0, 1},
+    };
+    int notifications = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame()->m_bAskOnClose = c.askOnClose;
+        Frame()->m_bConfirmSave = c.confirmSave;
+        Vek_CBaseDocument::s_nNotifyBeforeBuild = 1;
+        view.saves = 0;
+        view.saveWorks = c.saveWorks;
+        view.told.clear();
+        document.SetModifiedFlag(c.modified);
+        EXPECT_EQ(view.told, std::vector<bool>{c.modified});
+        messages_.Clear();
+        if (c.answer) messages_.ScriptAnswers({c.answer});
+        EXPECT_EQ(document.SaveBeforeBuild(c.ask), c.result);
+        EXPECT_EQ(messages_.Entries().size(), c.answer ? 1u : 0u);
+        EXPECT_EQ(view.saves, c.saves);
+        EXPECT_EQ(Vek_CBaseDocument::s_nNotifyBeforeBuild, c.notifyBeforeBuild);
+        if (c.modified) ++notifications;
+    }
+    // Every modified case told version control, also after No and Cancel.
+    const std::string told = std::to_string(QESH_MSG_POU_VSC_MODIFIED) + " 104 ";
+    auto count = [&] {
+        const std::string record = zamtest::ReadText(record_);
+        int n = 0;
+        for (size_t at = record.find(told); at != std::string::npos; at = record.find(told, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_TRUE(WaitFor([&] { return count() >= notifications; }, 5000));
+    EXPECT_EQ(count(), notifications);
+    document.RemoveView(&view);
+}
+
+TEST_F(VekLadderTest, LadderDisplayFormatsReachTheViewsAndTheSettingsOnlyInTestMode) {
+    AddDiagramPrograms();
+    const std::string ladder = Ladder();
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CDocLD document;
+    // The formats start as the frame's numerical display (10, 3).
+    EXPECT_EQ(document.GetDintBase(), 10);
+    EXPECT_EQ(document.GetRealFormat(), 3);
+    ASSERT_TRUE(document.OnOpenDocument(ladder));
+    RecordingLadderView view;
+    document.AddView(&view);
+    // Outside test mode the value is kept, nothing else happens.
+    EXPECT_TRUE(document.OnCommand(845));
+    EXPECT_EQ(document.GetDintBase(), 16);
+    EXPECT_TRUE(view.formats.empty());
+    EXPECT_FALSE(document.IsCommandEnabled(845));
+    EXPECT_TRUE(document.IsCommandChecked(845));
+    EXPECT_FALSE(document.IsCommandChecked(844));
+    EXPECT_FALSE(document.OnCommand(853));  // no display format
+    // In test mode the views and the settings take the pair.
+    app_->m_nTestModeFlag = 1;
+    EXPECT_TRUE(document.IsCommandEnabled(847));
+    struct Case {
+        int command;
+        int16_t dint, real;
+    } cases[] = {{847, 16, 5}, {844, 10, 5}, {846, 10, 0}, {852, 10, 1}, {849, 10, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        view.formats.clear();
+        ASSERT_TRUE(document.OnCommand(c.command));
+        EXPECT_EQ(view.formats, (std::vector<std::pair<int16_t, int16_t>>{{c.dint, c.real}}));
+        EXPECT_TRUE(document.IsCommandChecked(c.command));
+        EXPECT_EQ(Frame()->m_nDintDisplay, c.dint);
+        EXPECT_EQ(Frame()->m_nRealDisplay, c.real);
+        EXPECT_EQ(plat::profile::GetInt(Frame()->GetProfileFile(), "NumericalDisplay", "DINT", -1), c.dint);
+        EXPECT_EQ(plat::profile::GetInt(Frame()->GetProfileFile(), "NumericalDisplay", "REAL", -1), c.real);
+    }
+    app_->m_nTestModeFlag = 0;
+    document.RemoveView(&view);
 }
 
 }  // namespace

@@ -5,15 +5,24 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QAbstractButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 
+#include "editors/graphic/Vek_CEdit.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_Dlgs.h"
+#include "editors/graphic/Vek_Strings.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
+#include "shared/settings/OptFunctions.h"
+#include "shared/settings/tests/SettingsTestSupport.h"
 #include "platform/profile/Profile.h"
 #include "toolchain/controller/Tov_Exports.h"
 
@@ -324,3 +333,273 @@ TEST_F(VekFrameTest, RecentFilesKeepOnlyThisProjectsExistingPous) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stand-in options module of the settings tests: option n reads as the
+// colour 0x00FF0000 | n; it counts its initialisations; its dialog answers
+// the sum of its two arguments.
+class VekOptionsTest : public vektest::EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        install_->Env().Set("VELMORA_MODULE_PATH", VEK_TEST_OPT_DIR);
+        module_ = plat::modules::Module::Load("OPT");
+        ASSERT_NE(module_, nullptr) << "options test module not built in " << VEK_TEST_OPT_DIR;
+        module_->Entry<void (*)()>("TestOpt_Reset")();
+    }
+    void TearDown() override {
+        app_.reset();
+        module_.reset();
+        EditorTest::TearDown();
+    }
+    int32_t InitCalls() { return module_->Entry<int32_t (*)()>("TestOpt_InitCalls")(); }
+    std::unique_ptr<plat::modules::Module> module_;
+};
+
+TEST_F(VekOptionsTest, CustomizeOpensTheDialogWithTheViewsPagesAndReadsTheOptionsAgain) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    // The colours came from the module: ST slot 1 is option 21, slot 3
+    // option 20, the background (slot 2) option 46.
+    EXPECT_EQ(Frame()->m_colorsST.GetColor(1), 0x00FF0015u);
+    EXPECT_EQ(Frame()->m_colorsST.GetColor(3), 0x00FF0014u);
+    EXPECT_EQ(Frame()->m_colorsST.GetBackgroundColor(), 0x00FF002Eu);
+    QAction* customize = Frame()->GetCommandAction(842);
+    EXPECT_TRUE(customize->isEnabled());
+    // An ST view opens page set 3.
+    EXPECT_EQ(Frame()->OnCustomize(), static_cast<intptr_t>(Frame()->winId()) + 3);
+    // Ctrl+U opens it too, and the options are read again afterwards.
+    Frame()->m_colorsST.SetColor(1, 0);
+    const int32_t before = InitCalls();
+    QTest::keyClick(ActiveView(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(InitCalls(), before + 1);
+    EXPECT_EQ(Frame()->m_colorsST.GetColor(1), 0x00FF0015u);
+    // The next press, now on a window around the view, counts again.
+    QTest::keyClick(Frame()->GetMdiArea(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(InitCalls(), before + 2);
+    // Without a document window there is nothing to customize.
+    Frame()->GetMdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_EQ(Frame()->OnCustomize(), 0);
+}
+
+}  // namespace
+
+TEST_F(VekFrameTest, MenusShowTheImagesOfTheMainAndDebugBarButtons) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    struct Case {
+        int command;
+        bool image;
+    } cases[] = {
+        {57601, true},   // Open: a main bar button
+        {57603, true},   // Save
+        {861, true},     // Build Program
+        {978, true},     // Clear Output Window: a debug bar button
+        {57602, false},  // Close: on no bar
+        {783, false},    // Layout: on no bar
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(Frame()->GetMenuSpawn().HasImage(c.command), c.image);
+        EXPECT_EQ(!Frame()->GetCommandAction(c.command)->icon().isNull(), c.image);
+    }
+    QMenu* file = Frame()->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(Frame()->mapToGlobal(QPoint(0, 20)));
+    Screenshot("vek-file-menu.png", file);
+    file->hide();
+    // The bars keep their words.
+    for (auto* button : Frame()->findChildren<QToolButton*>())
+        if (button->defaultAction() == Frame()->GetCommandAction(860))
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
+
+    // Loading a resource forgets the images held; an unknown one holds none.
+    CMenuSpawn spawn;
+    spawn.SetImageSource([](int command) { return command == 57601 ? QIcon(QPixmap(16, 16)) : QIcon(); });
+    EXPECT_TRUE(spawn.LoadToolBarResource(310));
+    EXPECT_TRUE(spawn.HasImage(57601));
+    EXPECT_FALSE(spawn.HasImage(860));  // no image drawn for it
+    EXPECT_FALSE(spawn.LoadToolBarResource(4242));
+    EXPECT_FALSE(spawn.HasImage(57601));
+    // A menu item of a command without an image loses its old one only
+    // when asked.
+    QMenu menu;
+    QAction* open = menu.addAction(QStringLiteral("Open"));
+    open->setData(57601);
+    QAction* other = menu.addAction(QStringLiteral("Other"));
+    other->setData(1);
+    other->setIcon(QIcon(QPixmap(16, 16)));
+    EXPECT_TRUE(spawn.AddToolBarResource(310));
+    EXPECT_EQ(spawn.RemapMenu(&menu, false), 1);
+    EXPECT_FALSE(open->icon().isNull());
+    EXPECT_FALSE(other->icon().isNull());
+    EXPECT_EQ(spawn.RemapMenu(&menu, true), 1);
+    EXPECT_TRUE(other->icon().isNull());
+    Screenshot("vek-menu-images.png");
+}
+
+namespace {
+
+// The colour of a cursor's pixel (0x00BBGGRR), or -1 where it is transparent.
+int64_t CursorPixel(const QCursor& cursor, int x, int y) {
+    const QColor c = cursor.pixmap().toImage().pixelColor(x, y);
+    if (c.alpha() == 0) return -1;
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
+}  // namespace
+
+TEST(VekEdit, CursorTakesTheTwoColoursAndLeavesTheMaskTransparent) {
+    zamtest::EnsureApplication();
+    // The maker: black pixels take the first colour, others the second.
+    QImage bitmap(3, 1, QImage::Format_RGB32);
+    bitmap.setPixel(0, 0, 0xFF000000);
+    bitmap.setPixel(1, 0, 0xFFFFFFFF);
+    bitmap.setPixel(2, 0, 0xFF00FF00);
+    const auto made = MakeColouredCursor(bitmap, 0x00FF00, 1, 0, 0x0000FF, 0x123456);
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(CursorPixel(*made, 0, 0), 0x0000FF);
+    EXPECT_EQ(CursorPixel(*made, 1, 0), 0x123456);
+    EXPECT_EQ(CursorPixel(*made, 2, 0), -1);
+    EXPECT_EQ(made->hotSpot(), QPoint(1, 0));
+    EXPECT_FALSE(MakeColouredCursor(QImage(), 0x00FF00, 0, 0, 0, 0).has_value());
+
+    // Without a main frame the control's cursor is black and white; it is
+    // set on the text area only.
+    Vek_CEdit edit;
+    edit.resize(200, 120);
+    edit.show();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(edit.viewport(), &enter);
+    ASSERT_TRUE(edit.GetCursor().has_value());
+    const QCursor cursor = edit.viewport()->cursor();
+    EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(cursor.hotSpot(), QPoint(Vek_CEdit::kHotX, Vek_CEdit::kHotY));
+    EXPECT_EQ(CursorPixel(cursor, 4, 7), 0x000000);   // the stem
+    EXPECT_EQ(CursorPixel(cursor, 5, 7), 0xFFFFFF);   // its core
+    EXPECT_EQ(CursorPixel(cursor, 0, 7), -1);         // green: transparent
+    EXPECT_NE(edit.verticalScrollBar()->cursor().shape(), Qt::BitmapCursor);
+}
+
+TEST_F(VekFrameTest, EditCursorTakesTheFbdCursorColoursOfTheMainFrame) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->m_colorsFBD.SetColor(12, 0x00AA00);  // cursor colour A: the core
+    Frame()->m_colorsFBD.SetColor(13, 0x0000CC);  // cursor colour B: the stem
+    Vek_CEdit edit;
+    edit.show();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(edit.viewport(), &enter);
+    EXPECT_EQ(CursorPixel(edit.viewport()->cursor(), 4, 7), 0x0000CC);
+    EXPECT_EQ(CursorPixel(edit.viewport()->cursor(), 5, 7), 0x00AA00);
+    // Colours changed since are taken the next time the pointer comes in.
+    Frame()->m_colorsFBD.SetColor(13, 0x332211);
+    QApplication::sendEvent(edit.viewport(), &enter);
+    EXPECT_EQ(CursorPixel(edit.viewport()->cursor(), 4, 7), 0x332211);
+}
+
+TEST(VekLanguage, TextsComeFromTheModuleOfTheUsersLanguage) {
+    zamtest::EnsureApplication();
+    plat::testsupport::TestEnv env;
+    SpeakLanguage(env, "12");  // French, no module installed: English
+    Vek_CApp app;
+    EXPECT_FALSE(app.LoadLanguageResourceDll("Vek"));
+    EXPECT_EQ(Vek_Str(VEK_IDS_READY), "Ready");
+
+    SpeakLanguage(env, "7");
+    std::filesystem::create_directories(env.Path("bin/Lang/German"));
+    std::filesystem::copy_file(VEK_TEST_LANGUAGE_MODULE, env.Path("bin/Lang/German/libVekDEU.so"));
+    ASSERT_TRUE(app.LoadLanguageResourceDll("Vek"));
+    EXPECT_EQ(Vek_Str(VEK_IDS_READY), "Bereit");
+    EXPECT_EQ(Vek_Str(VEK_IDS_SAVE_CURRENT), "Aktuelle Änderungen speichern?");
+    // A text the module does not translate stays English; an unknown
+    // number has none.
+    EXPECT_EQ(Vek_Str(VEK_IDS_SAVING), "Saving...");
+    EXPECT_EQ(Vek_Str(4242), "");
+    SpeakLanguage(env, "9");  // English needs no module
+    EXPECT_FALSE(app.LoadLanguageResourceDll("Vek"));
+    EXPECT_EQ(Vek_Str(VEK_IDS_READY), "Ready");
+}
+
+TEST_F(VekFrameTest, TheOutputBarsSizeIsKeptWithTheEditLayout) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->resize(800, 600);
+    Frame()->show();
+    CBuildBar* bar = Frame()->GetOutputBar();
+    bar->show();
+    Frame()->resizeDocks({bar}, {170}, Qt::Vertical);
+    QApplication::processEvents();
+    const QSize saved = bar->size();
+    ASSERT_NE(saved, QSize(100, 100));
+    Frame()->SaveBarState();
+    const std::string profile = Frame()->GetProfileFile();
+    EXPECT_EQ(plat::profile::GetInt(profile, "BARPOSEDIT-Bar59424", "Height", 0), saved.height());
+    EXPECT_EQ(plat::profile::GetInt(profile, "BARPOSEDIT-Bar59424", "Width", 0), saved.width());
+    // The next start asks for that size again; the debugging layout has
+    // none saved.
+    app_.reset();
+    QeshDisconnect();
+    ASSERT_TRUE(Start(Counter()));
+    EXPECT_EQ(Frame()->GetOutputBar()->GetDefaultSize(), saved);
+    EXPECT_EQ(CSizingControlBar::GlobalLoadState(Frame(), profile, "BARPOSDEBUG"), 0);
+}
+
+TEST_F(VekFrameTest, ASavedLayoutNamingUnknownBarsRemovesTheProfile) {
+    // The profile's edit layout names a bar the frame does not have.
+    std::string bin;
+    ASSERT_TRUE(OPT_GetFolderPath(OPT_FOLDER_APPDATA_BIN, bin));
+    const std::string profile = plat::paths::Join(bin, "Vek.INI");
+    ASSERT_TRUE(plat::profile::WriteString(profile, "BARPOSEDIT", "Bars", "1"));
+    ASSERT_TRUE(plat::profile::WriteString(profile, "BARPOSEDIT", "BarNames", "NoSuchBar"));
+    ASSERT_TRUE(plat::paths::IsFile(profile));
+    ASSERT_TRUE(Start(Counter()));
+    EXPECT_EQ(Frame()->GetProfileFile(), profile);
+    // (The open wrote the recent files into a new profile since.)
+    EXPECT_TRUE(bosk::SavedBarNames(profile, "BARPOSEDIT").empty());
+    EXPECT_EQ(plat::profile::GetString(profile, "BARPOSEDIT", "Bars", "none"), "none");
+    // The default edit layout is shown.
+    EXPECT_TRUE(Frame()->GetOptionBar()->isVisibleTo(Frame()));
+    EXPECT_TRUE(Frame()->GetLanguageBar(VEK_LANG_ST)->isVisibleTo(Frame()));
+}
+
+TEST_F(VekFrameTest, GuidelineAreasAreReadWithTheirMinimumsAndDefaultWidthsAndSavedBack) {
+    ASSERT_TRUE(Start(Counter()));
+    const std::string file = app_->GetGuidelinesFile();
+    ASSERT_EQ(file.rfind(install_->Root(), 0), 0u) << file;  // the test's own installation
+    auto write = [&](const char* key, const char* value) {
+        ASSERT_TRUE(plat::profile::WriteString(file, "GUIDELINES", key, value));
+    };
+    write("Inputs_Width", "40");
+    write("Logics_Width", "90");
+    write("To_Width", "10");
+    write("Outputs_Width", "30");
+    write("Outputs_Visible", "0");
+    app_->LoadGuidelines();
+    struct Area {
+        const char* name;
+        int width, minimum, visible;
+    } areas[] = {{"Inputs", 40, 22, 1}, {"From", 0, 17, 1}, {"Logics", 90, 22, 1}, {"To", 10, 12, 1},
+                 {"Outputs", 30, 23, 0}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(areas[i].name);
+        EXPECT_EQ(app_->m_guidelines[i].name, areas[i].name);
+        EXPECT_EQ(app_->m_guidelines[i].width, areas[i].width);
+        EXPECT_EQ(app_->m_guidelines[i].minimumWidth, areas[i].minimum);
+        EXPECT_EQ(app_->m_guidelines[i].visible, areas[i].visible);
+    }
+    // Saved back as decimal text.
+    app_->m_guidelines[1].width = 25;
+    app_->SaveGuidelines();
+    EXPECT_EQ(plat::profile::GetString(file, "GUIDELINES", "From_Width", ""), "25");
+    EXPECT_EQ(plat::profile::GetString(file, "GUIDELINES", "Outputs_Visible", ""), "0");
+    // Widths adding up to 0 give the defaults: four equal areas and a
+    // Logics area three times as wide (to within the division's rest).
+    for (const char* key : {"Inputs_Width", "From_Width", "Logics_Width", "To_Width", "Outputs_Width"}) write(key, "0");
+    app_->LoadGuidelines();
+    const int d = app_->m_guidelines[0].width;
+    EXPECT_GT(d, 0);
+    for (int i : {1, 3, 4}) EXPECT_EQ(app_->m_guidelines[i].width, d);
+    EXPECT_GE(app_->m_guidelines[2].width, 3 * d);
+    EXPECT_LT(app_->m_guidelines[2].width, 3 * d + 3);
+}

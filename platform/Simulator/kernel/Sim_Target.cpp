@@ -494,7 +494,9 @@ Sim_Status Sim_CTarget::CallStack(uint16_t target, uint16_t start, uint16_t maxi
         all.push_back({it->pou, {it->elementVa, it->position, it->instanceVa}});
     stack = {};
     Window(stack, stack.entries, all, start, maximum);
-    stack.status = points.empty() ? 0 : 1;
+    // The reply's status byte tells that the stack holds more levels than
+    // those sent (the editors show "overflow"), not that there is a stack.
+    stack.status = stack.total > stack.value ? 1 : 0;
     return SIM_STATUS_OK;
 }
 

@@ -73,9 +73,12 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
        differences, products; Copy: a raw copy; Element, Store: a raw element     \
        read or written at an index; CopyBoolJump: a BOOL copied, then a jump;     \
        CopyAddJump: a BOOL copied, an integer sum, a jump (the end of a FOR       \
-       loop); CompareCopyJump: a signed comparison, its BOOL copied, a jump. */   \
+       loop); CompareCopyJump: a signed comparison, its BOOL copied, a jump;      \
+       AddSubMul: the offset of an element at a sum; StoreSubCopy: an element     \
+       written, then a counter stepped down and copied. */                        \
     X(SubMul) X(SubCopy) X(AddSub) X(MulSub) X(MulElement) X(ElementStore)           \
     X(StoreSub) X(SubMulElement) X(CopyBoolJump) X(CopyAddJump) X(CompareCopyJump)   \
+    X(AddSubMul) X(StoreSubCopy)                                                     \
     X(NegateInt) X(NegateReal) X(NegateLReal) X(NotBool)                             \
     X(BoundCheck) /* a <= index(c) <= b */                                           \
     X(Push)       /* the VA a with the type */                                    \

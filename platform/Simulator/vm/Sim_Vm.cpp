@@ -926,25 +926,34 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
         kind = op->alone;  \
         SIM_GO();          \
     } while (false)
+    // The first two instructions of a run, when the block and the limit
+    // leave room for `room` more after the first (else it runs alone).
+#define SIM_FIRST_TWO(first, second, room)                \
+    if (at + (room) >= end || budget < (room)) SIM_ALONE(); \
+    if (!first(mem, *op)) goto general;                   \
+    SIM_ON();                                             \
+    if (!second(mem, *op)) goto general
     // Two instructions run together.
 #define SIM_RUN2(name, first, second)                     \
     SIM_CASE(name) : {                                    \
-        if (at + 1 >= end || budget < 1) SIM_ALONE();     \
-        if (!first(mem, *op)) goto general;               \
-        SIM_ON();                                         \
-        if (!second(mem, *op)) goto general;              \
+        SIM_FIRST_TWO(first, second, 1);                  \
         SIM_NEXT();                                       \
     }
     // Two instructions run together, then the jump after them.
 #define SIM_RUN2_JUMP(name, first, second)                \
     SIM_CASE(name) : {                                    \
-        if (at + 2 >= end || budget < 2) SIM_ALONE();     \
-        if (!first(mem, *op)) goto general;               \
-        SIM_ON();                                         \
-        if (!second(mem, *op)) goto general;              \
+        SIM_FIRST_TWO(first, second, 2);                  \
         SIM_ON();                                         \
         next = static_cast<size_t>(op->target);           \
         SIM_JUMP();                                       \
+    }
+    // Three instructions run together.
+#define SIM_RUN3(name, first, second, third)              \
+    SIM_CASE(name) : {                                    \
+        SIM_FIRST_TWO(first, second, 2);                  \
+        SIM_ON();                                         \
+        if (!third(mem, *op)) goto general;               \
+        SIM_NEXT();                                       \
     }
     SIM_NEXT();
     // The run forms; one whose values are not plain goes to the general
@@ -1092,15 +1101,9 @@ dispatch:
         SIM_RUN2(MulElement, Mul, Element);
         SIM_RUN2(ElementStore, Element, StoreRaw);
         SIM_RUN2(StoreSub, StoreRaw, Sub);
-        SIM_CASE(SubMulElement): {
-            if (at + 2 >= end || budget < 2) SIM_ALONE();
-            if (!Sub(mem, *op)) goto general;
-            SIM_ON();
-            if (!Mul(mem, *op)) goto general;
-            SIM_ON();
-            if (!Element(mem, *op)) goto general;
-            SIM_NEXT();
-        }
+        SIM_RUN3(AddSubMul, Add, Sub, Mul);
+        SIM_RUN3(StoreSubCopy, StoreRaw, Sub, CopyRaw);
+        SIM_RUN3(SubMulElement, Sub, Mul, Element);
         SIM_RUN2_JUMP(CopyAddJump, CopyBool, Add);
         SIM_RUN2_JUMP(CompareCopyJump, CompareSigned, CopyBool);
         SIM_CASE(CopyBoolJump): {
@@ -1185,6 +1188,8 @@ done:
 #undef SIM_ALONE
 #undef SIM_RUN2
 #undef SIM_RUN2_JUMP
+#undef SIM_RUN3
+#undef SIM_FIRST_TWO
 #undef SIM_GO
 #undef SIM_CASE
 #undef SIM_FAULT

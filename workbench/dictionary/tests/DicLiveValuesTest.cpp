@@ -7,7 +7,9 @@
 #include <QTest>
 
 #include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "debugger/link/Qip_VariablesList.h"
 #include "debugger/reader/Wib_IReadVarWindow.h"
+#include "platform/text/Text.h"
 #include "dictionary/data/Kejdata_CTree.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
@@ -113,6 +115,48 @@ TEST_F(DicLiveValuesTest, CountChangesLiveAndGoesToTheWriteDialogAndTheSpyList) 
         Yim_CTextDebugList* spy = frame->GetSpyList();
         ASSERT_EQ(spy->GetCount(), 1u);
         EXPECT_EQ(spy->GetText(0, Yim_CTextDebugList::kColumnName), "Count");
+
+        // Count locked from elsewhere: the list marks it once the debugger
+        // reports it, and the main frame's filter shows it alone.
+        Qip_VariablesList locker;
+        locker.SetProject(project_);
+        ASSERT_EQ(locker.AddVariable(1, plat::text::ToUpperAscii(count->m_strConfigName),
+                                     plat::text::ToUpperAscii(count->m_strResName), "COUNT"),
+                  0);
+        ASSERT_EQ(locker.LockIo(1), 0);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                view.FollowLocksAndFilter();
+                return count->GetCellText(columns.locked) == "Yes";
+            },
+            5000));
+        auto shownNames = [&list] {
+            std::vector<std::string> names;
+            for (CDicRowObj* row : list.GetDataRows()) names.push_back(row->GetCellText(0));
+            return names;
+        };
+        frame->SetDisplayFilter(1);
+        view.FollowLocksAndFilter();
+        EXPECT_EQ(shownNames(), std::vector<std::string>{"Count"});
+        frame->SetDisplayFilter(2);
+        view.FollowLocksAndFilter();
+        EXPECT_EQ(shownNames(), (std::vector<std::string>{"MaxCount", "Wrapped", "Increment"}));
+        frame->SetDisplayFilter(0);
+        view.FollowLocksAndFilter();
+        EXPECT_EQ(shownNames().size(), 4u);
+        EXPECT_EQ(locker.UnlockIo(1), 0);
+
+        // Hexadecimal integers: MaxCount (100) is read again in the new form.
+        CDicRowObj* maxCount = nullptr;
+        for (CDicRowObj* row : list.GetDataRows())
+            if (row->GetCellText(0) == "MaxCount") maxCount = row;
+        ASSERT_NE(maxCount, nullptr);
+        view.RefreshLiveValues();
+        EXPECT_EQ(maxCount->GetCellText(columns.logicalValue), "100");
+        view.SetFormats(16, 0);
+        EXPECT_NE(maxCount->GetCellText(columns.logicalValue).find("64"), std::string::npos)
+            << maxCount->GetCellText(columns.logicalValue);
+        view.SetFormats(10, 0);
 
         view.DebugModeChanged(false, project_);
         EXPECT_EQ(list.GetColumnCount(), 14);

@@ -6,7 +6,12 @@
 #include <QClipboard>
 #include <fstream>
 #include <optional>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QTabWidget>
@@ -232,6 +237,118 @@ TEST_F(DicWindowTest, PastedRowsAreSavedWhenTheHooksAgreeAndTheHooksLearnTheCopi
                               "AfterCopy|" + database + "|" + std::to_string(source) + "|" + std::to_string(copied) +
                                   "|Res1/CopyOfCount"}));
     UseHooks(install_, "");
+}
+
+TEST(DicDialogTexts, StartAddressesAndRangesAreReadAsTheDialogsAcceptThem) {
+    const struct {
+        const char* text;
+        bool accepted;
+        uint32_t address;
+    } addresses[] = {{"", true, 0},        {"1F", true, 0x1F},   {"ffff", true, 0xFFFF}, {"10000", false, 0},
+                     {"000000001", true, 1}, {"0000000001", false, 0}, {"1G", false, 0}, {"-1", false, 0}};
+    for (const auto& c : addresses) {
+        uint32_t address = 77;
+        EXPECT_EQ(Dic_ParseStartAddress(c.text, address), c.accepted) << c.text;
+        if (c.accepted) EXPECT_EQ(address, c.address) << c.text;
+    }
+    const struct {
+        const char *from, *to;
+        bool accepted;
+    } ranges[] = {{"1", "3", true}, {"3", "3", true},  {"4", "3", false},          {"", "3", false},
+                  {"-1", "3", false}, {"0", "2147483647", true}, {"0", "2147483648", false}, {"1x", "3", false}};
+    for (const auto& c : ranges) {
+        int32_t first = -5, last = -5;
+        EXPECT_EQ(Dic_ParseRange(c.from, c.to, first, last), c.accepted) << c.from << ".." << c.to;
+        if (c.accepted) EXPECT_EQ(std::to_string(first) + ".." + std::to_string(last), std::string(c.from) + ".." + c.to);
+    }
+}
+
+TEST_F(DicWindowTest, CtrlUDuplicatesTheFormatsAreKeptAndFindGoesToTheNextMatch) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    list.DeselectAll();
+    list.SelectItem(Shown(list, "Count"));
+    // The dialog takes 1 to 2 and its OK.
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+        if (edits.size() != 2) return;
+        edits[0]->setText(QStringLiteral("1"));
+        edits[1]->setText(QStringLiteral("2"));
+        answered = true;
+        QTest::keyClick(edits[1], Qt::Key_Return);
+    });
+    QTest::keyClick(&list, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_TRUE(answered);
+    Strings names;
+    for (CDicRowObj* row : list.GetDataRows()) names.push_back(row->GetCellText(0));
+    EXPECT_EQ(Strings(names.begin(), names.begin() + 3), (Strings{"Count", "Count1", "Count2"}));
+    Screenshot("dictionary-duplicated.png");
+
+    // Hexadecimal integers and three digits after the point: kept for the
+    // next window.
+    EXPECT_TRUE(dic->OnCommand(778));
+    EXPECT_TRUE(dic->OnCommand(782));
+    EXPECT_EQ(dic->GetListView().GetIntFormat(), 16);
+    EXPECT_EQ(dic->GetListView().GetRealFormat(), 3);
+    EXPECT_EQ(plat::profile::GetString(app_->GetProfileFile(), "DicWindow", "DINT", ""), "16");
+    EXPECT_EQ(plat::profile::GetString(app_->GetProfileFile(), "DicWindow", "REAL", ""), "3");
+    EXPECT_TRUE(dic->OnCommand(779));
+    EXPECT_EQ(dic->GetListView().GetRealFormat(), 0);
+    Dic_CViewList again(dic->GetDocument(), app_.get());
+    EXPECT_EQ(again.GetIntFormat(), 16);
+    EXPECT_EQ(again.GetRealFormat(), 0);
+
+    // The main frame's Find / Replace, while the dictionary is active, opens
+    // the dictionary's find dialog, which starts from the current cell's
+    // text; Find Next goes to MaxCount.
+    list.setFocus();
+    list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), 0));
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->GetCommandAction(7122)->isEnabled());
+    frame_->GetCommandAction(7122)->trigger();
+    auto* dialog = dic->findChild<QDialog*>(QStringLiteral("DictionaryFindReplace"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    auto* find = dialog->findChild<QLineEdit*>(QStringLiteral("find"));
+    EXPECT_EQ(find->text().toStdString(), "Count");
+    find->setText(QStringLiteral("maxcount"));
+    QPushButton* next = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("&Find Next")) next = button;
+    ASSERT_NE(next, nullptr);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(list.RowOf(list.currentIndex()), Shown(list, "MaxCount"));
+    dialog->close();
+
+    // The right-button menu: the row commands, enabled as the window's.
+    std::unique_ptr<QMenu> menu = dic->MakeContextMenu();
+    std::vector<std::pair<int, bool>> entries;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) entries.emplace_back(action->data().toInt(), action->isEnabled());
+    const std::vector<int> ids = {57643, 57644, 57635, 57634, 57637, 816, 705, 706, 1001, 719};
+    ASSERT_EQ(entries.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(entries[i].first, ids[i]);
+        EXPECT_EQ(entries[i].second, dic->IsCommandEnabled(ids[i])) << ids[i];
+    }
+    EXPECT_FALSE(entries[9].second);   // no spying outside debugging
+
+    // Ctrl+T hides the tree pane and shows it again at its width (the find
+    // dialog took the focus away from the main frame).
+    const int treeWidth = dic->GetTreeView().width();
+    ASSERT_TRUE(dic->IsTreeShown());
+    QApplication::setActiveWindow(frame_);
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(dic->IsTreeShown());
+    QTest::keyClick(&list, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(dic->IsTreeShown());
+    EXPECT_EQ(dic->GetTreeView().width(), treeWidth);
 }
 
 }  // namespace dic_window_test

@@ -4,6 +4,8 @@
 // main frame answers with its own debugger.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "workbench/debugmode/tests/FrameRoadFixture.h"
@@ -64,7 +66,17 @@ TEST_F(EditorRequestsRoadTest, StateAndDebugCommandsOfTheEditorsReachTheDebugger
     ASSERT_EQ(statesAfterCommands.size(), 3u) << testing::PrintToString(lines);
     EXPECT_EQ(statesAfterCommands[0], ZAM_DEBUG_STOP) << Lines();
     EXPECT_EQ(statesAfterCommands[1], ZAM_DEBUG_STOP);
-    EXPECT_EQ(Zam_DebugStateText(statesAfterCommands[2]).rfind("RUN", 0), 0u) << statesAfterCommands[2];
+    // Real time: the target takes the mode between cycles, so the state read
+    // at once may still be the stop; the status refresh shows it running.
+    auto isRunning = [&] { return Zam_DebugStateText(res1->GetDebugState()).rfind("RUN", 0) == 0; };
+    EXPECT_TRUE(statesAfterCommands[2] == ZAM_DEBUG_STOP ||
+                Zam_DebugStateText(statesAfterCommands[2]).rfind("RUN", 0) == 0)
+        << statesAfterCommands[2];
+    for (int i = 0; i < 100 && !isRunning(); ++i) {
+        ::usleep(50000);
+        frame->RefreshTargetStatus();
+    }
+    EXPECT_TRUE(isRunning()) << res1->GetDebugState();
     const std::vector<std::string> expected = {
         // The last of the three editors is not there: its store fails.
         Result(9, 0),

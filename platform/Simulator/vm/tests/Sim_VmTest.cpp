@@ -813,6 +813,63 @@ TEST_F(VmTest, InstructionsRunTogetherKeepTheirResultsFaultsAndLimit) {
     EXPECT_EQ(Get(E, 4), 0u);
 }
 
+// Runs of three that an element shift of a sort makes: the offset of the
+// element at J + 1, the element written there, J stepped down and copied.
+// Each instruction keeps its result, its fault and its place under the
+// limit, wherever the limit cuts the run.
+TEST_F(VmTest, RunsOfThreeKeepEachResultFaultAndLimit) {
+    constexpr uint32_t T = 0x470, J = A, ONE = B, Z = C, X = D, G = E;
+    // T := J + ONE; T := T - ONE; T := T * Z; [P + T] := X; J := J - ONE; G := J.
+    const std::vector<uint32_t> code = {8, T, J, ONE, 12, T, T, ONE, 4, T, T, Z,
+                                        61, P, T, X, 12, J, J, ONE, 45, G, J, END};
+    auto reset = [&] {
+        Set(T, 0, 4);
+        Set(J, 3, 4);
+        Set(ONE, 1, 4);
+        Set(Z, 4, 4);
+        Set(X, 77, 4);
+        Set(G, 0, 4);
+        Set(P + 12, 0, 4);
+    };
+    // The values after each number of instructions run (the seventh, the
+    // end, changes none).
+    const uint64_t t[] = {0, 4, 3, 12, 12, 12, 12}, element[] = {0, 0, 0, 0, 77, 77, 77};
+    const uint64_t j[] = {3, 3, 3, 3, 3, 2, 2}, g[] = {0, 0, 0, 0, 0, 0, 2};
+    for (uint64_t limit = 0; limit <= 7; ++limit) {
+        reset();
+        vm.SetInstructionLimit(limit);
+        const size_t ran = limit == 0 ? 6 : std::min<size_t>(limit, 6);
+        ASSERT_EQ(Run(code), limit == 0 || limit == 7 ? Sim_VmStatus::Ok : Sim_VmStatus::InstructionLimit) << limit;
+        if (limit != 0 && limit != 7) EXPECT_EQ(vm.GetStopIndex(), limit);
+        EXPECT_EQ(Get(T, 4), t[ran]) << limit;
+        EXPECT_EQ(Get(P + 12, 4), element[ran]) << limit;
+        EXPECT_EQ(Get(J, 4), j[ran]) << limit;
+        EXPECT_EQ(Get(G, 4), g[ran]) << limit;
+    }
+    vm.SetInstructionLimit(0);
+    // The product, the element and the difference written beyond the
+    // memory: what came before in the run is kept, the fault is the
+    // instruction's own.
+    struct Fault {
+        size_t at;  // the item that becomes the bad address
+        const char* error;
+        uint64_t t, element, j;
+    };
+    const Fault faults[] = {{9, "address 5118 (instruction 2)", 3, 0, 3},
+                            {13, "address 5130 (instruction 3)", 12, 0, 3},
+                            {17, "address 5118 (instruction 4)", 12, 77, 3}};
+    for (const Fault& f : faults) {
+        reset();
+        std::vector<uint32_t> bad = code;
+        bad[f.at] = 0x13FE;
+        EXPECT_EQ(Run(bad), Sim_VmStatus::BadAddress) << f.at;
+        EXPECT_EQ(vm.GetError(), f.error);
+        EXPECT_EQ(Get(T, 4), f.t) << f.at;
+        EXPECT_EQ(Get(P + 12, 4), f.element) << f.at;
+        EXPECT_EQ(Get(J, 4), f.j) << f.at;
+    }
+}
+
 // Every comparison operator gives its result for values in each order,
 // stored alone and when a jump on it follows (the jump skips E := D).
 TEST_F(VmTest, ComparisonsGiveTheirResultForEachOrderOfTheValues) {
