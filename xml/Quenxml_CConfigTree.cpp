@@ -65,6 +65,7 @@ int Quenxml_CConfigTree::MakeFromDatabase(int32_t configRef, int withResources, 
 int Quenxml_CConfigTree::MakeResourcesFromDatabase(Quenxml_CElement* root, int withResources, int withFiles) {
     TraceTitle("Reading Resources data.");
     SetProgress(1);
+    NestedWork nested;
     Ruk_CObList rows;
     if (!GetDataServer()->DsGetResources(rows, static_cast<int32_t>(root->GetRef()))) return 1;
     UpdateProgress(0);

@@ -10,6 +10,7 @@
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/text/Text.h"
+#include "xml/Quenxml_Caches.h"
 #include "xml/Quenxml_Values.h"
 
 using plat::text::EqualsNoCase;
@@ -345,7 +346,7 @@ int Quenxml_CIOConfigTree::WriteWiringOfResourceToDatabase(Quenxml_CElement* res
                     row->m_Wiring = wiring;
                 }
             }
-            server->DsAddSymbols(*row, resourceRef);
+            if (server->DsAddSymbols(*row, resourceRef)) quenxml_caches::Caches().PutVariable(*row, "");
             WriteWiringToDatabase(&devices, &parts, row->m_Wiring, row->m_RefSymbols, "");
         }
     }

@@ -17,6 +17,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "xml/Quenxml_Caches.h"
 #include "xml/Quenxml_Values.h"
 
 using quenxml_values::Format;
@@ -212,26 +213,14 @@ int Quenxml_CPOUTree::MakePOUType(Quenxml_CElement* root, const Ruk_CTPOU& pou) 
 
 int Quenxml_CPOUTree::MakeChildPOUs(int32_t kind, int32_t fatherRef, Quenxml_CElement* kindElement) {
     Ruk_CDataServer& server = *GetDataServer();
-    // The POUs of the father's resource and kind.
+    // The POUs of the father's resource and kind whose father it is.
     Ruk_CObList fatherRows;
     server.DsGetAPOU(fatherRows, fatherRef);
     const Ruk_CTPOU* father = fatherRows.GetAt<Ruk_CTPOU>(0);
     if (!father) return 1;
-    Ruk_CObList candidates;
-    server.DsGetPOUs(candidates, father->m_RefResource);
     std::unique_ptr<Quenxml_CElement> childs;
-    for (Ruk_CTPOU* pou : candidates.OfType<Ruk_CTPOU>()) {
-        if (pou->m_RefPOUtype != kind || pou->m_RefPOUs == fatherRef) continue;
-        Ruk_CObList kindRows;
-        int32_t rowFather = 0, order = 0;
-        if (kind == kProgram) {
-            server.DsGetPrograms(kindRows, pou->m_RefPOUs);
-            if (auto* row = kindRows.GetAt<Ruk_CTPrograms>(0)) rowFather = row->m_RefFather, order = row->m_Order;
-        } else {
-            server.DsGetFunctionBlocks(kindRows, pou->m_RefPOUs);
-            if (auto* row = kindRows.GetAt<Ruk_CTFunctionBlocks>(0)) rowFather = row->m_RefFather, order = row->m_Order;
-        }
-        if (rowFather != fatherRef) continue;
+    for (const auto& [pou, order] :
+         quenxml_caches::Caches().ChildPOUsOf(server, father->m_RefResource, kind, fatherRef)) {
         if (!childs) {
             childs = std::make_unique<Quenxml_CElement>(kindElement, 67, 0);
             AddElement(childs.get());
@@ -555,9 +544,8 @@ int32_t Quenxml_CPOUTree::WritePOUType(Quenxml_CElement* root, Ruk_CTPOU& pou, i
     int32_t check = 0, resource = pou.m_RefResource;
     std::string checkText;
     const bool added = server.DsAddPOUs(pou, kindRow.get(), check, checkText, resource, 0, returnLibrary, "");
-    // The POUs the look-ups know are read again.
-    SetCachesToUpdate();
     if (!added) return 0;
+    quenxml_caches::Caches().PutPOU(pou.m_RefResource, pou.m_Name, pou.m_RefPOUs);
     Trace(checkText);
     DeclareImportedElement(pou.m_RefPOUs, pou.m_RefResource, IMP_TMPTABLE_ROWT_POU);
     WriteChildPOUs(element, pou.m_RefResource);

@@ -4,6 +4,7 @@
 
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
@@ -170,6 +171,7 @@ int Quenxml_CProjectTree::MakeConfigurationsFromDatabase(Quenxml_CElement* root,
                                                          int dependentFiles) {
     TraceTitle("Reading Configurations data.");
     SetProgress(1);
+    NestedWork nested;
     Ruk_CObList rows;
     GetDataServer()->DsGetConfigurations(rows, static_cast<int32_t>(root->GetRef()));
     const auto configs = rows.OfType<Ruk_CTConfiguration>();
@@ -273,6 +275,7 @@ int32_t Quenxml_CProjectTree::WriteToDatabase(int32_t projectRef, int replace, c
         }
         if (!server->DsPutInfoProject(row)) return 0;
         WriteAlarmSettings(root, projectRef);
+        DeleteUnusedNetworks(replace);
         // Defined words the document does not hold go.
         Ruk_CObList words;
         server->DsGetDefinedWords(words);
@@ -306,6 +309,24 @@ int32_t Quenxml_CProjectTree::WriteToDatabase(int32_t projectRef, int replace, c
         }
         return result;
     });
+}
+
+void Quenxml_CProjectTree::DeleteUnusedNetworks(int replace) {
+    // The workbench networks come with the configurations that connect to
+    // them. Without replace every configuration of the project stays, and
+    // so does every network one of them is connected to; with replace each
+    // configuration is written anew or deleted, and no network stays.
+    Ruk_CDataServer* server = GetDataServer();
+    Ruk_CObList networks;
+    if (server->DsGetZamNetworks(networks) != 1) return;
+    for (const Ruk_CTZamNetwork* network : networks.OfType<Ruk_CTZamNetwork>()) {
+        if (!replace) {
+            Ruk_CObList connections;
+            server->DsGetConnectionsForZamNetwork(connections, network->m_RefZamNetwork);
+            if (!connections.IsEmpty()) continue;
+        }
+        server->DsDeleteZamNetwork(network->m_RefZamNetwork, 1);
+    }
 }
 
 int Quenxml_CProjectTree::WriteConfigurationsToDatabase(Quenxml_CElement* root, int32_t projectRef, int replace,

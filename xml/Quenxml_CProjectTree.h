@@ -45,6 +45,9 @@ private:
     void WithAlarmColumns(int32_t projectRef, const std::function<void(dao::Recordset&, const AlarmColumn&)>& each,
                           bool edit);
     int MakeConfigurationsFromDatabase(Quenxml_CElement* root, int withNestedDocuments, int dependentFiles);
+    // Deletes the workbench networks no configuration the import keeps is
+    // connected to.
+    void DeleteUnusedNetworks(int replace);
     int WriteConfigurationsToDatabase(Quenxml_CElement* root, int32_t projectRef, int replace, int dependentFiles);
 
     std::string m_strPassword;

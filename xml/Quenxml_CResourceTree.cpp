@@ -16,6 +16,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "xml/Quenxml_CPOUTree.h"
+#include "xml/Quenxml_Caches.h"
 #include "xml/Quenxml_Values.h"
 
 using quenxml_values::Number;
@@ -109,6 +110,7 @@ int Quenxml_CResourceTree::MakePOUsFromDatabase(Quenxml_CElement* root, int32_t 
                                                 int withNestedDocuments, int dependentFiles) {
     TraceTitle("Reading POUs for resource...");
     SetProgress(1);
+    NestedWork nested;
     Ruk_CObList rows;
     GetDataServer()->DsGetPOUs(rows, resourceRef);
     Quenxml_CElement pous(root, 6, 0);
@@ -164,15 +166,21 @@ int Quenxml_CResourceTree::MakeGroupsFromDatabase(Quenxml_CElement* root, int32_
 
 // ----- import --------------------------------------------------------------
 
+bool Quenxml_CResourceTree::RememberConfigurationOf(int32_t resourceRef) {
+    Ruk_CObList rows;
+    GetDataServer()->DsGetAResource(rows, resourceRef);
+    const Ruk_CTResource* resource = rows.GetAt<Ruk_CTResource>(0);
+    if (!resource) return false;
+    m_lRememberedConfig = resource->m_RefConfiguration;
+    m_strCurrentConfigName = GetConfigName(resource->m_RefConfiguration);
+    return true;
+}
+
 int Quenxml_CResourceTree::DeleteDBData(int32_t resourceRef, int32_t userVariableSize) {
     SetProgress(5);
     BackupAETags();
     Ruk_CDataServer& server = *GetDataServer();
-    Ruk_CObList rows;
-    server.DsGetAResource(rows, resourceRef);
-    if (const Ruk_CTResource* resource = rows.GetAt<Ruk_CTResource>(0)) {
-        m_lRememberedConfig = resource->m_RefConfiguration;
-        m_strCurrentConfigName = GetConfigName(resource->m_RefConfiguration);
+    if (RememberConfigurationOf(resourceRef)) {
         Ruk_CObList properties;
         server.DsGetResourceProperties(properties, resourceRef);
         const auto* row = properties.GetAt<Ruk_CTResourceProperties>(0);
@@ -221,6 +229,9 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
                          targetName, resourceName));
         return 0;
     }
+    // The configuration of the resource replaced stands in for one the
+    // project lacks: it is known before the check, nothing is written yet.
+    if (replacedResource && !m_lRememberedConfig) RememberConfigurationOf(replacedResource);
     int32_t config = FindRefConfig(documentConfig, projectRef);
     if (config) {
         target = FindRefTargetFromConfig(config);
@@ -427,6 +438,9 @@ int Quenxml_CResourceTree::WriteDevicesToDatabase(Quenxml_CElement* root, int32_
         }
         result = WriteDeviceInstance(device, resourceRef, targetRef, wire, 1);
     }
+    // Device instances bring channel variables the variables cache does
+    // not know of.
+    quenxml_caches::Caches().SetVariablesStale();
     return result;
 }
 

@@ -79,6 +79,10 @@ private:
     // `userVariableSize`: the document's size of the user variables; when
     // the replaced resource had another, the project's build files go.
     int DeleteDBData(int32_t resourceRef, int32_t userVariableSize);
+    // Remembers the configuration of resource `resourceRef` and makes its
+    // name the current configuration name; false when there is no such
+    // resource.
+    bool RememberConfigurationOf(int32_t resourceRef);
     // One parameter section (0 connections, 1 networks, 2 target): the
     // items (parameter and network or target names; an empty parameter
     // name gives no item) with their values, and back: `write` answers 1

@@ -70,7 +70,8 @@ Quenxml_CWBTree::Quenxml_CWBTree(const std::string& projectPath, const std::stri
       m_strProjectPath(projectPath),
       m_pDataServer(dataServer),
       m_pOutput(output) {
-    SetCachesToUpdate();
+    // What the project holds may have changed since the last document.
+    if (s_nestedWork == 0) SetCachesToUpdate();
     Init();
 }
 

@@ -281,6 +281,17 @@ public:
     int32_t GetBaseType(Quenxml_CElement* typeElement, std::string& name);
     // Marks every process-wide cache stale (a writer changed the project).
     static void SetCachesToUpdate();
+    // While one lives, a document runs an import or export whose nested
+    // documents find the caches as its writers keep them: constructing one
+    // then leaves the caches as they are.
+    static inline int s_nestedWork = 0;
+    class NestedWork {
+    public:
+        NestedWork() { ++s_nestedWork; }
+        ~NestedWork() { --s_nestedWork; }
+        NestedWork(const NestedWork&) = delete;
+        NestedWork& operator=(const NestedWork&) = delete;
+    };
 
     // ----- variables and dimensions ---------------------------------------
     int MakeSymbolFromDatabase(Quenxml_CElement* parent, const Ruk_CTSymbols* row, const std::string& groupName,

@@ -167,6 +167,7 @@ int Quenxml_CWBTree::DeleteNonImportedSymbols() {
 }
 
 int32_t Quenxml_CWBTree::RunImport(const std::function<int32_t()>& body) {
+    NestedWork nested;
     int32_t result = 0;
     bool tableMade = false;
     try {

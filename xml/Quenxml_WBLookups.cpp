@@ -2,6 +2,8 @@
 // documents name elements, the database links rows by reference. Each
 // look-up asks the data server for a list (owned and dropped here) or walks
 // a process-wide cache; where several rows match, the last one wins.
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
@@ -42,60 +44,139 @@ std::vector<Row*> Refill(Ruk_CObList& cache, bool& stale, int (Ruk_CDataServer::
 }
 }  // namespace
 
-std::vector<Ruk_CTDefinitionType*> CachesOfProcess::Types(Ruk_CDataServer& server) {
-    if (typesStale_) {
-        types_.RemoveAll();
-        server.DsGetTypes(types_, nullptr);
-        typesStale_ = false;
-        typesByRef_.clear();
-        typesByName_.clear();
-        for (Ruk_CTDefinitionType* type : types_.OfType<Ruk_CTDefinitionType>()) {
-            typesByRef_[type->m_RefDefType] = type;
-            typesByName_[plat::text::ToUpperAscii(type->m_Name)] = type;
-        }
+void CachesOfProcess::EnsureTypes(Ruk_CDataServer& server) {
+    if (!typesStale_) return;
+    for (const auto& item : types_) forgotten_.erase(item.get());
+    types_.RemoveAll();
+    server.DsGetTypes(types_, nullptr);
+    typesStale_ = false;
+    typesByRef_.clear();
+    typesByName_.clear();
+    for (Ruk_CTDefinitionType* type : types_.OfType<Ruk_CTDefinitionType>()) {
+        typesByRef_[type->m_RefDefType] = type;
+        typesByName_[plat::text::ToUpperAscii(type->m_Name)] = type;
     }
-    return types_.OfType<Ruk_CTDefinitionType>();
+}
+
+std::vector<Ruk_CTDefinitionType*> CachesOfProcess::Types(Ruk_CDataServer& server) {
+    EnsureTypes(server);
+    return WithoutForgotten(types_.OfType<Ruk_CTDefinitionType>());
 }
 
 Ruk_CTDefinitionType* CachesOfProcess::TypeByRef(Ruk_CDataServer& server, int32_t ref) {
-    Types(server);
+    EnsureTypes(server);
     const auto found = typesByRef_.find(ref);
     return found == typesByRef_.end() ? nullptr : found->second;
 }
 
 Ruk_CTDefinitionType* CachesOfProcess::TypeByName(Ruk_CDataServer& server, const std::string& name) {
-    Types(server);
+    EnsureTypes(server);
     const auto found = typesByName_.find(plat::text::ToUpperAscii(name));
     return found == typesByName_.end() ? nullptr : found->second;
 }
 
-std::vector<Ruk_CQSymbolsForProject*> CachesOfProcess::Variables(Ruk_CDataServer& server) {
-    if (variablesStale_) {
-        variablesByRef_.clear();
-        variablesByOwner_.clear();
+void CachesOfProcess::PutType(const Ruk_CTDefinitionType& row) {
+    if (typesStale_ || row.m_RefDefType == 0) return;
+    if (const auto found = typesByRef_.find(row.m_RefDefType); found != typesByRef_.end()) {
+        // The row read before goes; a renamed type is no longer found by
+        // its former name.
+        Ruk_CTDefinitionType* former = found->second;
+        const auto byName = typesByName_.find(plat::text::ToUpperAscii(former->m_Name));
+        if (byName != typesByName_.end() && byName->second == former) typesByName_.erase(byName);
+        forgotten_.insert(former);
     }
-    const bool refill = variablesStale_;
-    auto rows = Refill<Ruk_CQSymbolsForProject>(variables_, variablesStale_,
-                                                &Ruk_CDataServer::DsGetAllVariablesForProject, server);
-    if (refill)
-        for (Ruk_CQSymbolsForProject* row : rows) {
-            variablesByRef_[row->m_RefSymbols] = row;
-            variablesByOwner_[{row->m_RefScope == 2 ? 2 : 1, row->m_RefResourcePOU, row->m_Name}] = row;
-        }
-    return rows;
+    auto* kept = types_.AddTail(std::make_unique<Ruk_CTDefinitionType>(row));
+    typesByRef_[kept->m_RefDefType] = kept;
+    typesByName_[plat::text::ToUpperAscii(kept->m_Name)] = kept;
+}
+
+void CachesOfProcess::IndexVariable(Ruk_CQSymbolsForProject* row) {
+    variablesByRef_[row->m_RefSymbols] = row;
+    variablesByOwner_[{row->m_RefScope == 2 ? 2 : 1, row->m_RefResourcePOU, row->m_Name}] = row;
+}
+
+void CachesOfProcess::EnsureVariables(Ruk_CDataServer& server) {
+    if (!variablesStale_) return;
+    variablesByRef_.clear();
+    variablesByOwner_.clear();
+    for (const auto& item : variables_) forgotten_.erase(item.get());
+    for (Ruk_CQSymbolsForProject* row : Refill<Ruk_CQSymbolsForProject>(
+             variables_, variablesStale_, &Ruk_CDataServer::DsGetAllVariablesForProject, server))
+        IndexVariable(row);
+}
+
+std::vector<Ruk_CQSymbolsForProject*> CachesOfProcess::Variables(Ruk_CDataServer& server) {
+    EnsureVariables(server);
+    return WithoutForgotten(variables_.OfType<Ruk_CQSymbolsForProject>());
 }
 
 Ruk_CQSymbolsForProject* CachesOfProcess::VariableByRef(Ruk_CDataServer& server, int32_t ref) {
-    Variables(server);
+    EnsureVariables(server);
     const auto found = variablesByRef_.find(ref);
     return found == variablesByRef_.end() ? nullptr : found->second;
 }
 
 Ruk_CQSymbolsForProject* CachesOfProcess::VariableByOwner(Ruk_CDataServer& server, int32_t scopeKind, int32_t owner,
                                                           const std::string& name) {
-    Variables(server);
+    EnsureVariables(server);
     const auto found = variablesByOwner_.find({scopeKind, owner, name});
     return found == variablesByOwner_.end() ? nullptr : found->second;
+}
+
+void CachesOfProcess::ForgetVariable(int32_t ref) {
+    if (variablesStale_) return;
+    const auto found = variablesByRef_.find(ref);
+    if (found == variablesByRef_.end()) return;
+    Ruk_CQSymbolsForProject* row = found->second;
+    variablesByRef_.erase(found);
+    const auto byOwner = variablesByOwner_.find({row->m_RefScope == 2 ? 2 : 1, row->m_RefResourcePOU, row->m_Name});
+    if (byOwner != variablesByOwner_.end() && byOwner->second == row) variablesByOwner_.erase(byOwner);
+    forgotten_.insert(row);
+}
+
+void CachesOfProcess::PutVariable(const Ruk_SymbolMembers& row, const std::string& pouName) {
+    if (variablesStale_ || row.m_RefSymbols == 0) return;
+    // The query lists global (scope 1) and local (scope 2) variables only.
+    if (row.m_RefScope != 1 && row.m_RefScope != 2) return;
+    ForgetVariable(row.m_RefSymbols);
+    auto* kept = variables_.AddTail(std::make_unique<Ruk_CQSymbolsForProject>());
+    kept->CopySymbolMembers(row);
+    kept->m_POUName = row.m_RefScope == 2 ? pouName : std::string();
+    IndexVariable(kept);
+}
+
+const std::vector<CachesOfProcess::ChildPOU>& CachesOfProcess::ChildPOUsOf(Ruk_CDataServer& server,
+                                                                           int32_t resource, int32_t kind,
+                                                                           int32_t father) {
+    auto found = children_.find(resource);
+    if (found == children_.end()) {
+        Children children;
+        server.DsGetPOUs(children.pous, resource);
+        Ruk_CObList fathers;
+        server.DsGetPOUsAndFather(fathers, resource);
+        std::map<int32_t, const Ruk_CPOUAndFather*> byRef;
+        for (const Ruk_CPOUAndFather* row : fathers.OfType<Ruk_CPOUAndFather>()) byRef.emplace(row->m_RefPOUs, row);
+        for (const Ruk_CTPOU* pou : children.pous.OfType<Ruk_CTPOU>()) {
+            const auto row = byRef.find(pou->m_RefPOUs);
+            if (row == byRef.end()) continue;
+            const bool program = pou->m_RefPOUtype == 1;
+            const int32_t rowFather = program ? row->second->m_ProgramsRefFather : row->second->m_FBRefFather;
+            const int32_t order = program ? row->second->m_ProgramsOrder : row->second->m_FBOrder;
+            if (rowFather != 0 && rowFather != pou->m_RefPOUs)
+                children.byFather[{pou->m_RefPOUtype, rowFather}].push_back({pou, order});
+        }
+        found = children_.emplace(resource, std::move(children)).first;
+    }
+    static const std::vector<ChildPOU> none;
+    const auto list = found->second.byFather.find({kind, father});
+    return list == found->second.byFather.end() ? none : list->second;
+}
+
+void CachesOfProcess::PutPOU(int32_t resource, const std::string& name, int32_t ref) {
+    children_.erase(resource);
+    const auto found = pous_.find(resource);
+    if (found == pous_.end() || ref == 0) return;
+    found->second.own[plat::text::ToUpperAscii(name)] = ref;
 }
 
 const CachesOfProcess::Groups& CachesOfProcess::GroupsOf(Ruk_CDataServer& server, int32_t resource) {

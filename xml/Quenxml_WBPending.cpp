@@ -8,6 +8,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
 #include "xml/Quenxml_CWBTree.h"
+#include "xml/Quenxml_Caches.h"
 
 void Quenxml_CWBTree::TakePendingOf(Quenxml_CWBTree& nested) {
     for (auto& entry : nested.m_PendingBindings) m_PendingBindings.push_back(std::move(entry));
@@ -137,7 +138,7 @@ int Quenxml_CWBTree::UpdatePendingArrayBaseType() {
         row.m_RefLibrary = entry.m_lRefLibrary;
         row.m_RefTypeAccess = 1;
         row.m_RefDefType1 = type;
-        m_pDataServer->DsAddOrPutDefinitionType(row);
+        if (m_pDataServer->DsAddOrPutDefinitionType(row)) quenxml_caches::Caches().PutType(row);
         m_PendingArrayBaseTypes.erase(m_PendingArrayBaseTypes.begin() + static_cast<std::ptrdiff_t>(i));
     }
     return 1;

@@ -146,7 +146,6 @@ int Quenxml_CWBTree::WriteAllTypesToDatabase(Quenxml_CElement* element) {
         }
         UpdateProgress(0);
     }
-    quenxml_caches::Caches().SetTypesStale();
     return 1;
 }
 
@@ -170,6 +169,7 @@ int Quenxml_CWBTree::WriteTypeArrayToDatabase(Quenxml_CElement* array, const std
     row.m_RefLibrary = library;
     if (existing) m_pDataServer->DsDeleteDimensionsForArray(existing);
     if (m_pDataServer->DsAddOrPutDefinitionType(row)) {
+        quenxml_caches::Caches().PutType(row);
         for (Quenxml_CElement* child : array->GetChildList()) {
             if (child->GetTag() != "dimension") continue;
             Ruk_CTArrayDimension dimension;
@@ -193,7 +193,6 @@ int Quenxml_CWBTree::WriteTypeArrayToDatabase(Quenxml_CElement* array, const std
         }
         DeclareImportedElement(row.m_RefDefType, 0, IMP_TMPTABLE_ROWT_DEFTYPE);
     }
-    quenxml_caches::Caches().SetTypesStale();
     return 1;
 }
 
@@ -211,6 +210,7 @@ int Quenxml_CWBTree::WriteTypeStructureToDatabase(Quenxml_CElement* structure, c
     row.m_SingleTextLine = comment;
     row.m_Order = Number(structure->GetAttribute(47u));
     if (m_pDataServer->DsAddOrPutDefinitionType(row)) {
+        quenxml_caches::Caches().PutType(row);
         Trace(Format(existing ? "Replacing Structure '%s'." : "Adding Structure '%s'.", name));
         DeclareImportedElement(row.m_RefDefType, 0, IMP_TMPTABLE_ROWT_DEFTYPE);
         for (Quenxml_CElement* variable : structure->GetChildList()) {
@@ -244,7 +244,6 @@ int Quenxml_CWBTree::WriteTypeStructureToDatabase(Quenxml_CElement* structure, c
             }
         }
     }
-    quenxml_caches::Caches().SetTypesStale();
     return 1;
 }
 

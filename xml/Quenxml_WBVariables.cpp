@@ -171,6 +171,7 @@ int32_t Quenxml_CWBTree::WriteSymbolToDatabase(Quenxml_CElement* element, int32_
     if (record.m_RefSymbols != 0 && GetDocumentType() >= QUENXML_DOC_RESOURCE_WIRING &&
         GetDocumentType() <= QUENXML_DOC_GLOBAL_VARIABLES) {
         m_pDataServer->DsDeleteSymbol(record.m_RefSymbols, 1);
+        quenxml_caches::Caches().ForgetVariable(record.m_RefSymbols);
         m_OwnerVariables[{scopeKind, owner}].erase(name);
         record.m_RefSymbols = 0;
         // A wired variable deleted leaves a channel variable in its place.
@@ -181,8 +182,7 @@ int32_t Quenxml_CWBTree::WriteSymbolToDatabase(Quenxml_CElement* element, int32_
     if (!m_pDataServer->DsAddSymbols(record, resourceRef)) return 0;
     const int32_t key = record.m_RefSymbols;
     m_OwnerVariables[{scopeKind, owner}][name] = key;
-    // The variables cache no longer holds every variable.
-    quenxml_caches::Caches().SetVariablesStale();
+    quenxml_caches::Caches().PutVariable(record, scope);
     DeclareImportedElement(key, owner, IMP_TMPTABLE_ROWT_SYMBOL);
     if (record.m_HasDimension && kind != 2) {
         for (Quenxml_CElement* child : element->GetChildList()) {
@@ -318,7 +318,10 @@ int Quenxml_CWBTree::WireVariable(Ruk_CTSymbols& record, Quenxml_CElement* eleme
             channel = freed;
             if (channel < 1) return refuse();
         }
-        if (record.m_RefSymbols == 0 && !m_pDataServer->DsAddSymbols(record, resourceRef)) return refuse();
+        if (record.m_RefSymbols == 0) {
+            if (!m_pDataServer->DsAddSymbols(record, resourceRef)) return refuse();
+            quenxml_caches::Caches().PutVariable(record, "");
+        }
         if (!m_pDataServer->DsWireVariable(record.m_RefSymbols, channel)) return refuse();
         SetUnwired(channel);
     }

@@ -17,6 +17,7 @@
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_CViewIL.h"
+#include "editors/graphic/Vek_DebugRecords.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
@@ -367,12 +368,14 @@ Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string&
     const bool wasFullScreen = m_pMainFrame && m_pMainFrame->IsFullScreenActive();
     if (wasFullScreen) m_pMainFrame->OnFullScreenMode();
     Vek_CBaseDocument* document = nullptr;
+    bool alreadyOpen = false;
     Vek_CDocTemplate* templ = TemplateOf(language);
     if (templ) {
         Vek_CBaseDocument* found =
             instance.empty() ? templ->MatchDocument(path) : FindOpenDocument(path, instance);
         if (found) {
             document = found;
+            alreadyOpen = true;
             if (Vek_CChildFrame* frame = found->GetFrame()) {
                 m_pMainFrame->GetMdiArea()->setActiveSubWindow(frame);
                 if (m_position.line != -1)
@@ -414,9 +417,14 @@ Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string&
         // refused open).
         if (auto* output = dynamic_cast<Vek_CBuildBar*>(m_pMainFrame->GetOutputBar()))
             output->ShowMessagesOf(path, language);
-        if (document && m_nTestModeFlag) {
+        // A document opened while debugging asks for the breakpoints and its
+        // resource's state. One already open has them and follows the
+        // workbench's notices: asking again would have the workbench show
+        // the current step once more, which opens the document again, and
+        // so on without end.
+        if (document && m_nTestModeFlag && !alreadyOpen) {
             const int32_t all[3] = {-1, -1, -1};
-            QeshPutMessage(1, all, sizeof all, "Zam");
+            Vek_WorkbenchLink().PutMessage(VEK_REQ_BREAKPOINT_LIST, all, sizeof all);
             m_pMainFrame->ZamGetResourceState(document->m_lRefConfiguration, document->m_lRefResource);
         }
     }

@@ -236,7 +236,13 @@ bool Vek_CMainFrame::Create() {
     // their buttons read as words.
     static const std::pair<int, const char*> kButtonTexts[] = {
         {860, "Dictionary"}, {832, "Toggle Breakpoint"}, {833, "Breakpoints..."}, {830, "Browser"},
-        {868, "Grid"},       {870, "Zoom"}};
+        {868, "Grid"},       {870, "Zoom"},
+        // The debug bar, worded as the workbench's own.
+        {900, "Start all Resources"}, {901, "Start Resource"}, {897, "Stop all Resources"},
+        {898, "Stop Resource"}, {838, "Real-time mode"}, {839, "Cycle-to-cycle mode"},
+        {840, "Execute one cycle"}, {835, "Step"}, {836, "Step into"}, {837, "Show current step"},
+        {899, "Set Cycle Timing"}, {903, "Refresh Status"}, {894, "Show or Hide Output Values"},
+        {829, "Debug FB"}, {873, "Spy Selection"}, {843, "Stop Debug Target"}, {988, "Rebuild Resource"}};
     for (const auto& [id, text] : kButtonTexts) GetCommandAction(id, QString::fromLatin1(text));
     GetCommandAction(868)->setStatusTip(QStringLiteral("Display the grid"));
     GetCommandAction(870)->setStatusTip(QStringLiteral("Zoom/UnZoom the Document"));
@@ -261,9 +267,17 @@ bool Vek_CMainFrame::Create() {
     m_pLadderBar = makeBar(kLadderBar);
     for (CToolBarEx* bar : {m_pMainBar, m_pCompactBar, m_pDebugBar, m_pILBar, m_pSTBar, m_pFBDBar, m_pLadderBar})
         if (!bar) return false;
-    // The keyword and element commands of the language bars are not handled
-    // by the views yet: their buttons are disabled and say so.
-    for (const BarSpec* spec : {&kILBar, &kSTBar, &kLadderBar, &kFBDBar})
+    // The keyword buttons of the IL and ST bars read as the keyword they
+    // insert into the active text view.
+    for (const BarSpec* spec : {&kILBar, &kSTBar})
+        for (int id : spec->buttons)
+            if (const char* keyword = Vek_KeywordOfCommand(id)) {
+                QAction* action = GetCommandAction(id, QString::fromLatin1(keyword));
+                action->setStatusTip(QStringLiteral("Insert %1").arg(QString::fromLatin1(keyword)));
+            }
+    // The element commands of the LD and FBD bars wait for those editors:
+    // their buttons are disabled and say so.
+    for (const BarSpec* spec : {&kLadderBar, &kFBDBar})
         for (int id : spec->buttons)
             if (id != 0) {
                 QAction* action = GetCommandAction(id);
@@ -271,6 +285,13 @@ bool Vek_CMainFrame::Create() {
                 action->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
                 action->setToolTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
             }
+    // Spy Selection and Debug FB need the editor's own debugger object and
+    // spy list, which this editor does not make yet: disabled by the views,
+    // and they say so.
+    for (int id : {873, 829}) {
+        GetCommandAction(id)->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
+        GetCommandAction(id)->setToolTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
+    }
 
     // Status bar: the stretching pane, the caret position, CAPS, NUM, SCRL.
     m_pStatusBar = new CStatusBarEx(this);
@@ -736,6 +757,10 @@ void Vek_CMainFrame::UpdateCommandStates() {
     if (HasCommandAction(kCmdManualInput)) GetCommandAction(kCmdManualInput)->setChecked(m_bManualInput);
     // The number formats of the active view, with their check marks.
     auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
+    for (const BarSpec* spec : {&kILBar, &kSTBar})
+        for (int id : spec->buttons)
+            if (Vek_KeywordOfCommand(id) && HasCommandAction(id))
+                GetCommandAction(id)->setEnabled(view && view->IsCommandEnabled(id));
     for (int id : {844, 845, 846, 852, 851, 850, 849, 847}) {
         if (!HasCommandAction(id)) continue;
         QAction* action = GetCommandAction(id);
@@ -909,7 +934,7 @@ void Vek_CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 int32_t Vek_CMainFrame::PutWorkbenchRequest(int32_t kind, const void* data, int32_t size) {
-    return QeshPutMessage(kind, data, size, "Zam");
+    return Vek_WorkbenchLink().PutMessage(kind, data, size);
 }
 
 bool Vek_CMainFrame::GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const {

@@ -300,8 +300,11 @@ void CSpawnMDIFrameWnd::ZamGetResourceState(int32_t configuration, int32_t resou
 }
 
 bool CSpawnMDIFrameWnd::ShouldEnableDebugButton(int button, int32_t state) const {
-    constexpr int32_t kHalted = 2;
-    return m_bDebugging && (button == 0 || button == 1 || button == 5) && state == kHalted;
+    // A resource stopped (2), halted at a breakpoint (4) or stopped at a
+    // step (14) goes on step by step or by one cycle.
+    constexpr int32_t kStopped = 2, kAtBreakpoint = 4, kAtStep = 14;
+    const bool halted = state == kStopped || state == kAtBreakpoint || state == kAtStep;
+    return m_bDebugging && (button == 0 || button == 1 || button == 5) && halted;
 }
 
 void CSpawnMDIFrameWnd::OnStepButton(int button) {

@@ -184,7 +184,8 @@ public:
     void ZamGetResourceState(int32_t configuration, int32_t resource);
     // Whether debug button `button` (0 step, 1 step into, 5 one cycle)
     // applies to a resource in debug state `state` (stepping is for a
-    // resource that is halted: state 2).
+    // resource that is halted: state 2 stopped, 4 at a breakpoint, 14 at a
+    // step).
     virtual bool ShouldEnableDebugButton(int button, int32_t state) const;
     // Runs a debug button on the resource of the active document (request
     // 10 with the configuration, resource and button).

@@ -494,10 +494,15 @@ private:
     // built); it is used when the rows would otherwise be found by values.
     void OpenSql(const std::string& sql, const Parameters& params, bool isTable,
                  const std::string& rowidSql = "");
-    // Runs `sql` with `params` and appends its rows.
-    void ReadRows(const std::string& sql, const Parameters& params, std::vector<Row>& into);
-    // Appends the rows of a prepared, bound statement.
-    void Fetch(sqlite3_stmt* stmt, std::vector<Row>& into);
+    // Runs `sql` with `params` and appends its rows; `describe` reads the
+    // field descriptions from it again.
+    void ReadRows(const std::string& sql, const Parameters& params, std::vector<Row>& into,
+                  bool describe = false);
+    // First step of a bound statement (SQLITE_ROW or SQLITE_DONE; throws on
+    // an error). Its columns are known only after it.
+    int StepFirst(sqlite3_stmt* stmt);
+    // Appends the rows of a statement whose first step gave `rc`.
+    void Fetch(sqlite3_stmt* stmt, std::vector<Row>& into, int rc);
     // Field descriptions and the update table from a prepared statement.
     void DescribeFields(sqlite3_stmt* stmt);
     void DescribeUpdateTable();

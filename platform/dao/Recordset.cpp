@@ -280,26 +280,29 @@ void Recordset::OpenSql(const std::string& sql, const Parameters& params, bool i
         Stmt st(*db_);
         st.s = db_->Acquire(sql);
         db_->Bind(st.s, params);
+        int first = StepFirst(st.s);
         DescribeFields(st.s);
         // Rows that would be found by their values are found by rowid when
         // the query reads its table directly.
         if (!isTable && keyField_ < 0 && !updTable_.empty() && !rowidSql.empty()) {
             Stmt alt(*db_);
+            int altFirst = SQLITE_ERROR;
             try {
                 alt.s = db_->Acquire(rowidSql);
                 db_->Bind(alt.s, params);
+                altFirst = sqlite3_step(alt.s);
             } catch (const Exception&) {
-                db_->Release(alt.s);
-                alt.s = nullptr;
             }
-            if (alt.s && IsUpdateTableRowid(alt.s, GetFieldCount() + 1)) {
+            if (alt.s && (altFirst == SQLITE_ROW || altFirst == SQLITE_DONE) &&
+                IsUpdateTableRowid(alt.s, GetFieldCount() + 1)) {
                 std::swap(st.s, alt.s);
+                first = altFirst;
                 used = rowidSql;
                 rowidColumn_ = true;
                 updKeyColumn_ = "_rowid_";
             }
         }
-        Fetch(st.s, rows);
+        Fetch(st.s, rows, first);
         SettleExpressionTypes(rows);
     } catch (...) {
         Close();
@@ -312,11 +315,23 @@ void Recordset::OpenSql(const std::string& sql, const Parameters& params, bool i
     pos_ = 0;
 }
 
-void Recordset::ReadRows(const std::string& sql, const Parameters& params, std::vector<Row>& into) {
+void Recordset::ReadRows(const std::string& sql, const Parameters& params, std::vector<Row>& into,
+                         bool describe) {
     Stmt st(*db_);
     st.s = db_->Acquire(sql);
     db_->Bind(st.s, params);
-    Fetch(st.s, into);
+    const int first = StepFirst(st.s);
+    if (describe) DescribeFields(st.s);
+    Fetch(st.s, into, first);
+}
+
+int Recordset::StepFirst(sqlite3_stmt* stmt) {
+    // A kept statement learns of a changed schema (a column added by this
+    // or another connection) when it runs: its columns are read after the
+    // first step.
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) db_->ThrowLastError();
+    return rc;
 }
 
 void Recordset::DescribeFields(sqlite3_stmt* stmt) {
@@ -344,11 +359,10 @@ void Recordset::DescribeFields(sqlite3_stmt* stmt) {
     DescribeUpdateTable();
 }
 
-void Recordset::Fetch(sqlite3_stmt* stmt, std::vector<Row>& into) {
+void Recordset::Fetch(sqlite3_stmt* stmt, std::vector<Row>& into, int rc) {
     const int count = sqlite3_column_count(stmt);
     const int first = rowidColumn_ ? 1 : 0;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         Row row;
         row.values.reserve(static_cast<size_t>(count - first));
         for (int i = first; i < count; ++i) row.values.push_back(ColumnValue(stmt, i));
@@ -465,7 +479,10 @@ std::string Recordset::RowLocator(const Row& row, Parameters& params) const {
 void Recordset::Requery() {
     RequireOpen();
     std::vector<Row> rows;
-    ReadRows(sql_, params_, rows);
+    ReadRows(sql_, params_, rows, true);
+    // A query read with its table's rowid keeps finding its rows by it.
+    if (rowidColumn_ && !isTable_ && keyField_ < 0) updKeyColumn_ = "_rowid_";
+    SettleExpressionTypes(rows);
     rows_ = std::move(rows);
     pos_ = 0;
     editMode_ = 0;

@@ -85,15 +85,17 @@ int INC_AutoInstancation::Save() {
                 content += item.first + "," + item.second + "," + item.third + ";";
             content += "\n";
         }
-        ok = INC_WriteFileAtomic(m_path, content);
-        if (ok)
-            KeepAinCopy(plat::paths::ToNative(m_path), std::move(content), std::move(m_map), false);
-        if (!ok)
+        auto failed = [path = m_path] {
             plat::usermsg::MessageBox(
-                "Could not create file " + m_path +
+                "Could not create file " + path +
                     ".\nIncremental compilation state is corrupted.\nYou will need to rebuild the "
                     "project for compilation to be up to date.",
                 INC_ERROR_CAPTION, plat::usermsg::MB_OK | plat::usermsg::MB_ICONERROR);
+        };
+        ok = INC_WriteFileAtomic(m_path, content, failed);
+        if (ok)
+            KeepAinCopy(plat::paths::ToNative(m_path), std::move(content), std::move(m_map), false);
+        if (!ok) failed();
     }
     m_map.clear();
     m_currentKey.clear();

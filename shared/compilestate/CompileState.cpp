@@ -106,11 +106,75 @@ bool HoldsText(const std::string& native, const char* text, size_t length) {
 
 }  // namespace
 
+// ------------------------------------------------------------ write batch
+
+namespace {
+
+// What the live batches keep: file texts and compiled marks by native path.
+struct KeptWrites {
+    std::mutex mutex;
+    int depth = 0;
+    std::map<std::string, std::pair<std::string, std::function<void()>>> files;
+    std::map<std::string, std::time_t> marks;
+};
+
+KeptWrites& Kept() {
+    static KeptWrites kept;
+    return kept;
+}
+
+int WriteFileNow(const std::string& native, const std::string& content);
+
+}  // namespace
+
+INC_CStateWriteBatch::INC_CStateWriteBatch() {
+    const std::lock_guard<std::mutex> lock(Kept().mutex);
+    ++Kept().depth;
+}
+
+INC_CStateWriteBatch::~INC_CStateWriteBatch() { Finish(); }
+
+std::vector<std::string> INC_CStateWriteBatch::Finish() {
+    std::vector<std::string> failed;
+    if (m_finished) return failed;
+    m_finished = true;
+    KeptWrites& kept = Kept();
+    decltype(kept.files) files;
+    decltype(kept.marks) marks;
+    {
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        if (--kept.depth > 0) return failed;
+        files.swap(kept.files);
+        marks.swap(kept.marks);
+    }
+    for (const auto& [native, text] : files) {
+        if (WriteFileNow(native, text.first)) continue;
+        failed.push_back(native);
+        if (text.second) text.second();
+    }
+    if (failed.empty())
+        for (const auto& mark : marks) INC_WriteStateFile(mark.first, INC_STATE_COMPILED);
+    return failed;
+}
+
+// ------------------------------------------------------------ state files
+
 int INC_WriteStateFile(const std::string& path, int state) {
     std::string folder = plat::paths::DirName(path);
     if (folder.empty()) folder = ".";
     if (!plat::paths::IsDirectory(folder)) return 1;
     const std::string native = plat::paths::ToNative(path);
+    {
+        KeptWrites& kept = Kept();
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        if (kept.depth > 0) {
+            if (state == INC_STATE_COMPILED) {
+                kept.marks[native] = std::time(nullptr);
+                return 1;
+            }
+            kept.marks.erase(native);
+        }
+    }
 
     if (state == INC_STATE_NONE) {
         struct stat st;
@@ -158,7 +222,16 @@ int INC_WriteStateFile(const std::string& path, int state) {
 
 int INC_ReadStateFile(const std::string& path, std::time_t& time) {
     time = 0;
-    const int fd = ::open(plat::paths::ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string native = plat::paths::ToNative(path);
+    {
+        KeptWrites& kept = Kept();
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        if (const auto mark = kept.marks.find(native); mark != kept.marks.end()) {
+            time = mark->second;
+            return INC_STATE_COMPILED;
+        }
+    }
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return INC_STATE_NONE;
     char buf[255];
     size_t n = 0;
@@ -513,7 +586,16 @@ void KeepIcpCopy(const std::string& native, std::string text, INC_CCompileState:
 }  // namespace
 
 bool INC_ReadWholeFile(const std::string& path, std::string& text) {
-    const int fd = ::open(plat::paths::ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string native = plat::paths::ToNative(path);
+    {
+        KeptWrites& kept = Kept();
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        if (const auto file = kept.files.find(native); file != kept.files.end()) {
+            text.append(file->second.first);
+            return true;
+        }
+    }
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char buffer[16384];
     for (;;) {
@@ -598,8 +680,10 @@ int INC_CCompileState::WriteIcpFile() {
             content.append(item.kind).append(",").append(item.value).push_back(';');
         content.push_back('\n');
     }
-    int ok = INC_WriteFileAtomic(m_icpPath, content);
-    if (!ok) ShowError("Could not create file", m_icpPath);
+    const std::string path = m_icpPath;
+    auto failed = [path] { ShowError("Could not create file", path); };
+    int ok = INC_WriteFileAtomic(m_icpPath, content, failed);
+    if (!ok) failed();
     else KeepIcpCopy(plat::paths::ToNative(m_icpPath), std::move(content), std::move(m_map));
     FreeIcpMap();
     return ok;
@@ -708,8 +792,23 @@ void INC_CCompileState::FreeIcpMap() {
 
 // ------------------------------------------------------------ atomic write
 
-int INC_WriteFileAtomic(const std::string& path, const std::string& content) {
+int INC_WriteFileAtomic(const std::string& path, const std::string& content,
+                        std::function<void()> onLateFailure) {
     const std::string native = plat::paths::ToNative(path);
+    {
+        KeptWrites& kept = Kept();
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        if (kept.depth > 0) {
+            kept.files[native] = {content, std::move(onLateFailure)};
+            return 1;
+        }
+    }
+    return WriteFileNow(native, content);
+}
+
+namespace {
+
+int WriteFileNow(const std::string& native, const std::string& content) {
     const std::string temp = native + ".tmp" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return 0;
@@ -730,3 +829,5 @@ int INC_WriteFileAtomic(const std::string& path, const std::string& content) {
     else plat::paths::NoteCreated(native);
     return ok ? 1 : 0;
 }
+
+}  // namespace

@@ -12,6 +12,7 @@
 //   P/<conf>/<res>/<res>.icp                uses file
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -174,8 +175,34 @@ private:
 
 // Replaces `path` with `content` through a temporary file in the same
 // folder; 1 on success, 0 (and `path` untouched) on failure. Not synced to
-// disk: what it writes a build can always write again.
-int INC_WriteFileAtomic(const std::string& path, const std::string& content);
+// disk: what it writes a build can always write again. While a state write
+// batch lives the text is kept and written when the batch ends; 1 then, and
+// `onLateFailure` is called when that later write fails.
+int INC_WriteFileAtomic(const std::string& path, const std::string& content,
+                        std::function<void()> onLateFailure = {});
+
+// While one lives, the texts of the state files written through
+// INC_WriteFileAtomic (the resource-wide uses and instance files) and the
+// compiled marks of POUs are kept in memory and written when the last batch
+// ends: a pass over a resource's POUs writes each file once instead of once
+// per POU. Reads in this process answer the kept texts and marks. The files
+// go to disk first and the marks after them, so a mark on disk never stands
+// for a compile whose uses are not on disk; when a file cannot be written no
+// mark is. Marks of no state or "to relink" are written at once and drop a
+// kept compiled mark of the same file. Safe between threads.
+class INC_CStateWriteBatch {
+public:
+    INC_CStateWriteBatch();
+    ~INC_CStateWriteBatch();
+    INC_CStateWriteBatch(const INC_CStateWriteBatch&) = delete;
+    INC_CStateWriteBatch& operator=(const INC_CStateWriteBatch&) = delete;
+    // Ends this batch; when it was the last, writes what is kept and
+    // answers the files that could not be written.
+    std::vector<std::string> Finish();
+
+private:
+    bool m_finished = false;
+};
 
 // Appends the bytes of the file to `text`; false when it cannot be opened.
 bool INC_ReadWholeFile(const std::string& path, std::string& text);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "toolchain/compiler/Gctr_Messages.h"
 #include "toolchain/config/DDC_ConversionFunctions.h"
 #include "toolchain/config/DIO_IoCompiler.h"
 #include "toolchain/config/Dbi_BindingCompiler.h"
@@ -250,7 +251,19 @@ int32_t Tov_CBuild::_StepCompilePOUs() {
     m_UsedNames.clear();
     if (m_pPouList)
         for (const auto& entry : *m_pPouList) m_CompileList.push_back(entry.get());
+    // The resource's uses and instance files and the POUs' compiled marks
+    // are written once when the pass ends, not after each POU.
+    INC_CStateWriteBatch stateWrites;
     _CompilePOUs(&m_CompileList, &m_ProcessedPous, m_pPouMap.get(), &m_UsedNames);
+    for (const std::string& path : stateWrites.Finish()) {
+        Tov_OutputLine line;
+        line.kind = TOV_LINE_TEXT;
+        line.module = gctr_msg::MODULE_POU;
+        line.number = gctr_msg::STATE_FILE_WRITE;
+        line.text = path;
+        OutputSink().Post(line);
+        ++m_nResErrors;
+    }
     return m_nResErrors;
 }
 

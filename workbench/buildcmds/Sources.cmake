@@ -12,6 +12,7 @@ list(APPEND ZAM_TEST_SOURCES
     buildcmds/tests/BuildChainTest.cpp
     buildcmds/tests/BuildCommandsTest.cpp buildcmds/tests/BuildTestSupport.h
     buildcmds/tests/BuildSimulateRoadTest.cpp
+    buildcmds/tests/EditorDebugRoadTest.cpp
     buildcmds/tests/TargetDownloadRoadTest.cpp
 )
 # The hooks module the build tests have the user hooks library load.

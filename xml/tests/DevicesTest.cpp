@@ -561,3 +561,54 @@ TEST_F(DevicesTest, IOConfigurationResourceThatNamesNoResourceWritesNothing) {
     Quenxml_CIOConfigTree doc(project_, exchange_, "", source_.get(), 1, 1, file.c_str());
     EXPECT_EQ(Scalar(*source_, "SELECT COUNT(*) FROM [Instance of device]"), 0);
 }
+
+// A resource document whose configuration the project lacks replaces a
+// resource: the replaced resource's configuration stands in, and since its
+// target is not the simulator the user is asked whether to skip the devices.
+TEST_F(DevicesTest, ReplacingIntoAStandInConfigurationAsksAboutTheDevices) {
+    const char* const rename =
+        "UPDATE Target SET Name = 'Ctrl3' WHERE RefTarget = (SELECT RefTarget FROM Configurations "
+        "WHERE RefConfiguration = 1)";
+    DefineDevices(*source_);
+    AddInstance(*source_, 60, 2, 8, 1);
+    Sql(*source_, rename);
+    {
+        Quenxml_CResourceTree doc(project_, exchange_, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange_ + "/Config1.Resource1.xml"), 1);
+    }
+    MakeTarget();
+    Sql(*server_, rename);
+    const auto before = devices_test::DeviceRows(*server_->GetDatabase(), 1);
+    struct Case {
+        const char* what;
+        int answer;
+        const char* report;
+        bool imported;
+    };
+    for (const Case& c : {Case{"skip the devices", QUENXML_ANSWER_YES, "Device importation skipped by user.", true},
+                          Case{"stop", QUENXML_ANSWER_NO, "Stopped by user.", false}}) {
+        SCOPED_TRACE(c.what);
+        lines_ = devices_test::Lines();
+        lines_.answer = c.answer;
+        Quenxml_CResourceTree doc(target_, exchange_, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange_ + "/Config1.Resource1.xml"), 1);
+        const int32_t written = doc.WriteToDatabase(1, 1, 1, nullptr, "Elsewhere", 0);
+        EXPECT_EQ(lines_.questions, 1);
+        ASSERT_GE(lines_.errors.size(), 2u) << testing::PrintToString(lines_.errors);
+        EXPECT_EQ(lines_.errors[0], "xml:Warning: Configuration 'Elsewhere' was not found in this project. Using "
+                                    "Configuration 'Config1' instead.;");
+        EXPECT_NE(std::find(lines_.errors.begin(), lines_.errors.end(), std::string("xml:") + c.report + ";"),
+                  lines_.errors.end())
+            << testing::PrintToString(lines_.errors);
+        EXPECT_EQ(written != 0, c.imported) << testing::PrintToString(lines_.errors);
+        // A restore leaves the server disconnected.
+        if (!c.imported) ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+        // No device of the document arrives; a stopped import leaves the
+        // resource as it was.
+        EXPECT_EQ(devices_test::DeviceRows(*server_->GetDatabase(), 1), before);
+        EXPECT_EQ(devices_test::Rows(*server_->GetDatabase(),
+                                     "SELECT Name, RefConfiguration FROM Resources WHERE RefResource = 1"),
+                  std::vector<std::string>{"Resource1|1"});
+    }
+}

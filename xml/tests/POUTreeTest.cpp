@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1046,6 +1048,46 @@ TEST_F(POUTreeTest, ConnectionsAndNetworkDataServersTravelWithTheProject) {
     EXPECT_EQ(pou_test::NetworkRows(*server_->GetDatabase()), withCopy);
 }
 
+// The project's workbench networks come with the configurations that connect
+// to them: an import drops those that no configuration it keeps uses, and
+// keeps the others with their connections.
+TEST_F(POUTreeTest, ProjectImportDropsTheNetworksNoKeptConfigurationUses) {
+    const std::string first = env_.Path("first");
+    pou_test::ExportProject(project_, *source_, first, lines_);
+    struct Case {
+        const char* what;
+        int replace;
+        std::vector<std::string> networks;  // workbench networks left: reference|connections
+    };
+    const Case cases[] = {
+        // Configuration 1 is kept: its network stays, the unused one goes.
+        {"keep", 0, {"8|1"}},
+        // Configuration 1 is written anew from a document without
+        // connections: no network is used any more.
+        {"replace", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = install_.MakeProject(std::string("Projects/N") + c.what);
+        fs::create_directories(target + "/Config1/Resource1");
+        auto server = Server(0);
+        ASSERT_EQ(server->DsConnect(target, 1, 0, nullptr, nullptr, 0), 1);
+        dao::Database& db = *server->GetDatabase();
+        pou_test::MakeNetworkKind(db);
+        db.Execute("INSERT INTO [Zam Network] (RefZamNetwork, RefNet) VALUES (7, 50), (8, 50)");
+        db.Execute("INSERT INTO Connections (RefConnection, RefZamNetwork, RefConfiguration) VALUES (9, 8, 1)");
+        {
+            Quenxml_CProjectTree doc(target, first, QUENXML_SCHEMA_DIR, &lines_, server.get(), 1);
+            ASSERT_EQ(doc.LoadFromXML(first + "/Project.xml"), 1);
+            ASSERT_EQ(doc.WriteToDatabase(1, c.replace, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+        }
+        EXPECT_EQ(pou_test::Rows(*server->GetDatabase(),
+                                 "SELECT z.RefZamNetwork, (SELECT COUNT(*) FROM Connections k WHERE k.RefZamNetwork = "
+                                 "z.RefZamNetwork) FROM [Zam Network] z ORDER BY z.RefZamNetwork"),
+                  c.networks);
+    }
+}
+
 namespace pou_test {
 // The bindings of the project and its binding error symbols, by the names
 // of their resources and variables.
@@ -1094,31 +1136,44 @@ TEST_F(POUTreeTest, BindingsFromAReplacedConfigurationSurviveWhenTheirConsumerSt
     }
     // Each binding once: those the replace kept are not written twice.
     EXPECT_EQ(pou_test::BindingRows(*source_->GetDatabase()), kept);
+    // A replace that drops the bindings of the configuration's resources
+    // with its row: they come back from what was saved before it.
+    Sql("CREATE TEMP TRIGGER DropBindingsOnReplace AFTER UPDATE ON Configurations BEGIN "
+        "DELETE FROM [Exchange data]; DELETE FROM [Resource links]; DELETE FROM [Binding error symbols]; END");
+    {
+        Quenxml_CConfigTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+    }
+    Sql("DROP TRIGGER DropBindingsOnReplace");
+    EXPECT_EQ(pou_test::BindingRows(*source_->GetDatabase()), kept);
 }
 
 namespace pou_test {
-// Gives a project file the alarm product's columns of the project row,
-// which project files of that product carry, with the values given.
-void AddAlarmColumns(const std::string& project, const std::string& values) {
-    for (const char* column : {"AEServerName TEXT", "AEServerNameSecondary TEXT", "IsBuildDone BOOLEAN",
-                               "SystemEventsZone TEXT", "SecondaryMode INTEGER", "SecondaryIsEnable BOOLEAN",
-                               "GUID TEXT"})
-        ruk_test::ServerTestInstall::Execute(project + "/PrjLibrary.mdb",
-                                             std::string("ALTER TABLE Project ADD COLUMN ") + column);
-    ruk_test::ServerTestInstall::Execute(project + "/PrjLibrary.mdb", "UPDATE Project SET " + values);
-}
+const char* const kAlarmColumns[] = {"AEServerName",  "AEServerNameSecondary", "IsBuildDone", "SystemEventsZone",
+                                     "SecondaryMode", "SecondaryIsEnable",     "GUID"};
+// Sets the alarm product's columns of the project row to the values given.
+void SetAlarmColumns(dao::Database& db, const std::string& values) { db.Execute("UPDATE Project SET " + values); }
 }  // namespace pou_test
 
 TEST_F(POUTreeTest, AlarmSettingsOfTheProjectRowTravelWithTheProject) {
-    // A project file without the columns exports none of them.
-    const std::string plain = env_.Path("plain");
-    pou_test::ExportProject(project_, *source_, plain, lines_);
-    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(plain + "/Project.xml").find("aeServerName"), std::string::npos);
-    source_.reset();
-    pou_test::AddAlarmColumns(project_, "AEServerName = 'AE1', AEServerNameSecondary = 'AE2', IsBuildDone = 1, "
-                                        "SystemEventsZone = 'Zone', SecondaryMode = 3, SecondaryIsEnable = 1, "
-                                        "GUID = '{42}'");
-    source_ = ConnectedServer();
+    // A project file made before the columns existed exports none of them.
+    {
+        const std::string older = install_.MakeProject("Projects/Older");
+        for (const char* column : pou_test::kAlarmColumns)
+            ruk_test::ServerTestInstall::Execute(older + "/PrjLibrary.mdb",
+                                                 std::string("ALTER TABLE Project DROP COLUMN ") + column);
+        auto server = Server(0);
+        ASSERT_EQ(server->DsConnect(older, 1, 0, nullptr, nullptr, 0), 1);
+        const std::string plain = env_.Path("plain");
+        pou_test::ExportProject(older, *server, plain, lines_);
+        EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(plain + "/Project.xml").find("aeServerName"),
+                  std::string::npos);
+    }
+    // A new project has them.
+    pou_test::SetAlarmColumns(*source_->GetDatabase(),
+                              "AEServerName = 'AE1', AEServerNameSecondary = 'AE2', IsBuildDone = 1, "
+                              "SystemEventsZone = 'Zone', SecondaryMode = 3, SecondaryIsEnable = 1, GUID = '{42}'");
     const std::string first = env_.Path("first");
     pou_test::ExportProject(project_, *source_, first, lines_);
     const std::string text = plat::testsupport::TestEnv::ReadFile(first + "/Project.xml");
@@ -1130,10 +1185,7 @@ TEST_F(POUTreeTest, AlarmSettingsOfTheProjectRowTravelWithTheProject) {
         "SELECT AEServerName, AEServerNameSecondary, IsBuildDone, SystemEventsZone, SecondaryMode, SecondaryIsEnable, "
         "GUID FROM Project";
     MakeTarget();
-    server_.reset();
-    pou_test::AddAlarmColumns(target_, "AEServerName = 'Mine'");
-    server_ = Server(0);
-    ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
+    pou_test::SetAlarmColumns(*server_->GetDatabase(), "AEServerName = 'Mine'");
     const auto import = [&](const std::string& document) {
         pou_test::Write(first + "/Project.xml", document);
         Quenxml_CProjectTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1);
@@ -1369,5 +1421,54 @@ TEST_F(POUTreeTest, ReplacingResourceGetsAFreeNumberItsTypeCodeAndCleansWhenItsV
         ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
         EXPECT_NE(doc.WriteToDatabase(0, 1, 1, "Resource3", nullptr, 0), 0);
         EXPECT_TRUE(output.asked.empty());
+    }
+}
+
+// Not run by default (a measurement, not a check): the time of a project
+// export and of its import into a new project, for projects of 100 and of
+// 1,000 function blocks with two variables and a source each. Run with
+// --gtest_also_run_disabled_tests --gtest_filter=*GrowsWithThePOUs.
+TEST_F(POUTreeTest, DISABLED_ProjectExportAndImportTimeGrowsWithThePOUs) {
+    for (int count : {100, 1000}) {
+        const std::string size = std::to_string(count);
+        const std::string project = install_.MakeProject("Projects/S" + size);
+        auto source = Server(0);
+        ASSERT_EQ(source->DsConnect(project, 1, 0, nullptr, nullptr, 0), 1);
+        dao::Database& db = *source->GetDatabase();
+        db.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + size +
+                   ") INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, Comment, "
+                   "RefLanguage, RefLocalization, [Order], GenerateDebugInfo) SELECT 1000 + i, 'Fb' || i, 1, 3, "
+                   "'', '', 2, 4, i, 0 FROM n");
+        db.Execute("INSERT INTO [Function blocks] (RefPOUs, IdentifierNb, Help, Keyword, InitInstance, RefFather, "
+                   "[Order], SFCFactor, SymbMonExtraBytes) SELECT RefPOUs, 0, '', '', 0, 0, 0, 16, 64 FROM POUs "
+                   "WHERE RefPOUs > 1000");
+        db.Execute("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, SingleTextLine, RefDefType, "
+                   "RefDirection, InitialValue, [Order], HasDimension, IsRetain, Alias) SELECT v.Name, 1, p.RefPOUs, "
+                   "2, '', 3, 3, '', v.[Order], 0, 0, '' FROM POUs p, (SELECT 'A' AS Name, 1 AS [Order] UNION ALL "
+                   "SELECT 'B', 2) v WHERE p.RefPOUs > 1000");
+        for (int i = 1; i <= count; ++i)
+            pou_test::Write(project + "/Config1/Resource1/Fb" + std::to_string(i) + ".stf", "A := B;\r\n");
+        const std::string folder = env_.Path("x" + size);
+        const auto start = std::chrono::steady_clock::now();
+        pou_test::ExportProject(project, *source, folder, lines_);
+        const auto exported = std::chrono::steady_clock::now();
+        const std::string target = install_.MakeProject("Projects/T" + size);
+        fs::create_directories(target + "/Config1/Resource1");
+        auto server = Server(0);
+        ASSERT_EQ(server->DsConnect(target, 1, 0, nullptr, nullptr, 0), 1);
+        const auto before = std::chrono::steady_clock::now();
+        {
+            Quenxml_CProjectTree doc(target, folder, QUENXML_SCHEMA_DIR, &lines_, server.get(), 1);
+            ASSERT_EQ(doc.LoadFromXML(folder + "/Project.xml"), 1);
+            ASSERT_EQ(doc.WriteToDatabase(1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
+        }
+        const auto imported = std::chrono::steady_clock::now();
+        EXPECT_EQ(pou_test::Rows(*server->GetDatabase(), "SELECT COUNT(*) FROM POUs WHERE Name LIKE 'Fb%'"),
+                  std::vector<std::string>{size});
+        const auto ms = [](auto from, auto to) {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+        };
+        std::printf("%d POUs: export %lld ms, import %lld ms\n", count, static_cast<long long>(ms(start, exported)),
+                    static_cast<long long>(ms(before, imported)));
     }
 }

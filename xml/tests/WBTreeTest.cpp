@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -479,6 +480,60 @@ TEST_F(WBTreeTest, UnnamedVariablesNeverOverwriteExistingOnes) {
     for (; !rs.IsEOF(); rs.MoveNext())
         rows.push_back(rs.GetFieldValue("Name").AsText() + "|" + rs.GetFieldValue("SingleTextLine").AsText());
     EXPECT_EQ(rows, (std::vector<std::string>{"Symbol1|imported", "Symbol2|mine", "Symbol3|imported"}));
+}
+
+namespace wbtree_test {
+// Counts the reads of the project's whole variable list on a connection.
+struct VariableListReads {
+    explicit VariableListReads(sqlite3* db) : db_(db) {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &VariableListReads::Seen, this);
+    }
+    ~VariableListReads() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    static int Seen(unsigned, void* self, void* stmt, void*) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+        if (sql && std::string(sql).find("[CRCInitValueDim], '' AS [POUName]") != std::string::npos)
+            ++static_cast<VariableListReads*>(self)->count;
+        return 0;
+    }
+    sqlite3* db_;
+    int count = 0;
+};
+}  // namespace wbtree_test
+
+TEST_F(WBTreeTest, LookUpsFindWhatWasJustWrittenWithoutReadingTheProjectAgain) {
+    const auto variable = [](const std::string& name) {
+        auto element = std::make_unique<Quenxml_CElement>(nullptr, 41, 0);
+        element->AddAttribute(2u, name);
+        element->AddAttribute(38u, "DINT");
+        element->AddAttribute(40u, 1L);
+        return element;
+    };
+    std::vector<int32_t> keys;
+    {
+        auto doc = Document(QUENXML_DOC_RESOURCE);
+        wbtree_test::VariableListReads reads(server_->GetDatabase()->Handle());
+        // Each written variable is looked up at once, as a binding of the
+        // next one would: the project's variables are read once in all.
+        for (int i = 0; i < 20; ++i) {
+            const std::string name = "V" + std::to_string(i);
+            const int32_t key = doc->WriteSymbolToDatabase(variable(name).get(), 1, 1, 0, 1, 0, 1);
+            ASSERT_GT(key, 0);
+            EXPECT_EQ(doc->FindRefSymbol(name, 1, ""), key);
+            EXPECT_EQ(doc->GetSymbolName(key), name);
+            keys.push_back(key);
+        }
+        EXPECT_EQ(reads.count, 1);
+    }
+    // The global variables document writes a variable anew: the deleted
+    // one is not found any more, its successor is.
+    auto doc = Document(QUENXML_DOC_GLOBAL_VARIABLES);
+    EXPECT_EQ(doc->FindRefSymbol("V3", 1, ""), keys[3]);
+    const int32_t again = doc->WriteSymbolToDatabase(variable("V3").get(), 1, 1, 0, 1, 0, 1);
+    ASSERT_GT(again, 0);
+    ASSERT_NE(again, keys[3]);
+    EXPECT_EQ(doc->FindRefSymbol("V3", 1, ""), again);
+    EXPECT_EQ(doc->GetSymbolName(keys[3]), "");
+    EXPECT_EQ(doc->GetSymbolName(again), "V3");
 }
 
 namespace wbtree_test {

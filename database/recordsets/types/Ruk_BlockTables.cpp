@@ -131,11 +131,14 @@ void Ruk_CTFunctionBlocks::RAZCRCOfDependingFBs(dao::Database* db, int32_t pou) 
     }
     marked.insert(pou);
 
-    Ruk_CObList blocks;
-    Ruk_CTFunctionBlocks reader(db, m_pDataServer);
-    if (reader.GetInfoFromSource(&blocks, "Function blocks", RUK_SOURCE_TABLE) != 1) return;
-    for (const auto* b : blocks.OfType<Ruk_CTFunctionBlocks>())
-        if (marked.count(b->m_RefPOUs) != 0) PutFunctionBlocksWithEmptyCRC(db, *b);
+    // Each marked block is read by its key: adding blocks one by one must
+    // not read every block of the project each time.
+    for (const int32_t block : marked) {
+        Ruk_CObList blocks;
+        Ruk_CTFunctionBlocks reader(db, m_pDataServer);
+        if (reader.GetInfoFromSource(&blocks, block, "POUs", "Select a FB", RUK_SOURCE_QUERY) != 1) continue;
+        for (const auto* b : blocks.OfType<Ruk_CTFunctionBlocks>()) PutFunctionBlocksWithEmptyCRC(db, *b);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,3 +1,5 @@
+-- The last seven columns hold the project's settings of the alarm, event and
+-- trend product.
 CREATE TABLE "Project" (
     "RefProject" INTEGER PRIMARY KEY AUTOINCREMENT,
     "Name" TEXT(255) COLLATE NOCASE DEFAULT '',
@@ -12,7 +14,14 @@ CREATE TABLE "Project" (
     "VSCStatus" TEXT(255) COLLATE NOCASE DEFAULT 'N',
     "VSCPath" TEXT(255) COLLATE NOCASE DEFAULT '',
     "VSCName" TEXT(255) COLLATE NOCASE DEFAULT '',
-    "VelscopeProjectName" TEXT(255) COLLATE NOCASE DEFAULT ''
+    "VelscopeProjectName" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "AEServerName" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "AEServerNameSecondary" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "IsBuildDone" BOOLEAN DEFAULT 0,
+    "SystemEventsZone" TEXT(255) COLLATE NOCASE DEFAULT '',
+    "SecondaryMode" INTEGER DEFAULT 0,
+    "SecondaryIsEnable" BOOLEAN DEFAULT 0,
+    "GUID" TEXT(255) COLLATE NOCASE DEFAULT ''
 );
 
 CREATE TABLE "Configurations" (

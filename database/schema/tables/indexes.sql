@@ -18,3 +18,7 @@ CREATE INDEX IF NOT EXISTS "IdxResParaResource" ON "Instance of ResPara" ("RefRe
 CREATE INDEX IF NOT EXISTS "IdxResNetParaResource" ON "Instance of ResNetPara" ("RefResource");
 CREATE INDEX IF NOT EXISTS "IdxResTGDNetResource" ON "ResTGDNet" ("RefResource");
 CREATE INDEX IF NOT EXISTS "IdxConnectParaResource" ON "Instance of ConnectPara for a resource" ("RefResource");
+CREATE INDEX IF NOT EXISTS "IdxSarnelAETagsSymbol" ON "SarnelAETags" ("RefSymbol");
+CREATE INDEX IF NOT EXISTS "IdxSarnelAEPositionsTag" ON "SarnelAEPositions" ("RefTag");
+CREATE INDEX IF NOT EXISTS "IdxSarnelTrendVariableID" ON "SarnelTrendVariable" ("VariableID");
+CREATE INDEX IF NOT EXISTS "IdxSarnelTrendResource" ON "SarnelTrendResource" ("RefNumberResource", "RefNumberTarget");

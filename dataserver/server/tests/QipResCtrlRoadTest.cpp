@@ -90,7 +90,7 @@ TEST_F(QipResCtrlRoadTest, ABreakpointHaltsTheResourceAndAStepAdvancesIt) {
     ASSERT_EQ(stack.entries.size(), 1u);
     EXPECT_EQ(stack.entries[0].usValue, clock);
     EXPECT_EQ(stack.entries[0].ulValue[1], points[0]);
-    EXPECT_EQ(stack.status, 1);
+    EXPECT_EQ(stack.status, 0);  // the one level there is was sent: nothing left out
     ASSERT_EQ(stack.names.size(), 1u);
 
     Qip_SSteppingInfo info;

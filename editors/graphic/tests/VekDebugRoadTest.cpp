@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
+#include <QToolBar>
+#include <algorithm>
 
 #include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "editors/graphic/Vek_COutputBar.h"
@@ -166,6 +168,94 @@ TEST_F(VekDebugRoad, AStateForAnotherResourceLeavesTheDocumentsButtonsAlone) {
     // The step buttons follow the active document: Counter's stay enabled.
     EXPECT_TRUE(Frame()->ShouldEnableDebugButton(0, counter->GetDocument()->m_nDebugState));
     EXPECT_TRUE(messages_.Entries().empty());
+}
+
+TEST_F(VekDebugRoad, AltF8StepsAResourceStoppedHaltedAtABreakpointOrAtAStepOnly) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    const Vek_SDocumentRefs refs = Refs(view);
+    EnterTestMode();
+    struct Case {
+        int32_t state;
+        bool steps;
+    };
+    // 2 stopped, 4 at a breakpoint, 14 at a step; 1 and 8 running, 15 a
+    // stepping error, 0 no state.
+    for (const Case& c : {Case{2, true}, Case{4, true}, Case{14, true}, Case{1, false}, Case{8, false},
+                          Case{15, false}, Case{0, false}}) {
+        Answer2024(VEK_ANS_STEPPING, Answer().I32(c.state).I32(refs.resourceNumber).I32(refs.pouRef).Zeros(16).I32(1).bytes);
+        link.requests.clear();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F8, Qt::AltModifier);
+        std::vector<vekdbg::Request> steps;
+        for (const vekdbg::Request& r : link.requests)
+            if (r.kind == 10) steps.push_back(r);
+        ASSERT_EQ(steps.size(), c.steps ? 1u : 0u) << c.state;
+        if (!c.steps) continue;
+        // The configuration, the resource and the button (0, step).
+        int32_t sent[3] = {};
+        ASSERT_EQ(steps[0].data.size(), sizeof sent);
+        std::memcpy(sent, steps[0].data.data(), sizeof sent);
+        EXPECT_EQ(sent[0], refs.configRef);
+        EXPECT_EQ(sent[1], refs.resourceRef);
+        EXPECT_EQ(sent[2], 0);
+    }
+}
+
+TEST_F(VekDebugRoad, WhileDebuggingOnlyANewlyOpenedDocumentAsksForBreakpointsAndItsResourcesState) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    EnterTestMode();
+    // The workbench shows a step of Counter, which is open: it is only
+    // brought forward.
+    link.requests.clear();
+    ASSERT_NE(app_->OpenDocumentFile(Counter()), nullptr);
+    EXPECT_EQ(link.Kinds(), std::vector<int32_t>{});
+    // Blinker is new: its view asks for the list when it first shows, the
+    // application for the list of all breakpoints, then Res2's state.
+    ASSERT_NE(app_->OpenDocumentFile(Blinker()), nullptr);
+    ASSERT_EQ(link.Kinds(), (std::vector<int32_t>{VEK_REQ_BREAKPOINT_LIST, VEK_REQ_BREAKPOINT_LIST, 9}));
+    int32_t refs[2] = {};
+    ASSERT_EQ(link.requests[2].data.size(), sizeof refs);
+    std::memcpy(refs, link.requests[2].data.data(), sizeof refs);
+    Vek_CViewIL* blinker = ActiveView();
+    ASSERT_NE(blinker, nullptr);
+    EXPECT_EQ(refs[0], Refs(blinker).configRef);
+    EXPECT_EQ(refs[1], Refs(blinker).resourceRef);
+}
+
+TEST_F(VekDebugRoad, TheDebugBarsButtonsReadAsWords) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    EnterTestMode();
+    QToolBar* bar = nullptr;
+    for (QToolBar* b : Frame()->findChildren<QToolBar*>())
+        if (b->windowTitle() == QStringLiteral("Debug Target")) bar = b;
+    ASSERT_NE(bar, nullptr);
+    int buttons = 0;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator()) continue;
+        ++buttons;
+        // A number as its label tells the user nothing.
+        const QString text = action->text();
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }))
+            << action->data().toInt() << " reads " << text.toStdString();
+    }
+    EXPECT_GE(buttons, 11);
+    // Spy Selection and Debug FB, with a selection in test mode, stay
+    // disabled and say why.
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->selectAll();
+    for (int id : {873, 829}) {
+        EXPECT_FALSE(view->IsCommandEnabled(id)) << id;
+        EXPECT_EQ(Frame()->GetCommandAction(id)->statusTip().toStdString(),
+                  "This command is not available yet in this version of the editor.")
+            << id;
+    }
+    Screenshot("vek-debug-bar.png");
 }
 
 TEST_F(VekDebugRoad, ABreakpointListCountingMoreThanItCarriesIsRefused) {

@@ -494,7 +494,9 @@ Sim_Status Sim_CTarget::CallStack(uint16_t target, uint16_t start, uint16_t maxi
         all.push_back({it->pou, {it->elementVa, it->position, it->instanceVa}});
     stack = {};
     Window(stack, stack.entries, all, start, maximum);
-    stack.status = points.empty() ? 0 : 1;
+    // The reply's status byte tells that the stack holds more levels than
+    // those sent (the editors show "overflow"), not that there is a stack.
+    stack.status = stack.total > stack.value ? 1 : 0;
     return SIM_STATUS_OK;
 }
 
@@ -692,11 +694,25 @@ Sim_Status Sim_CTarget::ServerCommand(uint16_t, uint32_t, const std::array<uint3
 // ---------------------------------------------------------------------------
 // Password
 
+bool Sim_CTarget::Locked() const {
+    if (!m_hasPassword) return false;
+    const int32_t client = Sim_CurrentClient();
+    return client == kSim_NoClient ? !m_passwordChecked : m_grantedClients.count(client) == 0;
+}
+
+void Sim_CTarget::Granted() {
+    const int32_t client = Sim_CurrentClient();
+    if (client == kSim_NoClient)
+        m_passwordChecked = true;
+    else
+        m_grantedClients.insert(client);
+}
+
 Sim_Status Sim_CTarget::PasswordCheck(uint16_t, const Sim_PasswordForm& form) {
     std::lock_guard<std::mutex> guard(m_mutex);
     if (!m_hasPassword) return SIM_STATUS_OK;
     if (!SameForm(form, m_passwordForm)) return SIM_STATUS_PASSWORD;
-    m_passwordChecked = true;
+    Granted();
     return SIM_STATUS_OK;
 }
 
@@ -705,7 +721,10 @@ Sim_Status Sim_CTarget::PasswordChange(uint16_t, const Sim_PasswordForm& oldForm
     if (m_hasPassword && !SameForm(oldForm, m_passwordForm)) return SIM_STATUS_PASSWORD;
     m_hasPassword = !SameForm(newForm, FormOf(""));
     m_passwordForm = newForm;
-    m_passwordChecked = m_hasPassword;
+    // The others are asked for the new password.
+    m_passwordChecked = false;
+    m_grantedClients.clear();
+    if (m_hasPassword) Granted();
     return SIM_STATUS_OK;
 }
 

@@ -540,6 +540,57 @@ TEST_F(DaoFixture, StatementsAreKeptAndFollowTheSchema) {
     EXPECT_EQ(db_.CachedStatementCount(), 0u);
 }
 
+// A column added to a table while its statements are kept: the record sets
+// opened afterwards, and a requery, list and read the new column, whichever
+// connection added it.
+TEST_F(DaoFixture, RecordSetsSeeAColumnAddedWhileTheirStatementsAreKept) {
+    db_.Execute("INSERT INTO Owners (Name) VALUES ('o')");
+    struct Case {
+        const char* what;
+        bool otherConnection;
+        const char* column;
+    };
+    for (const Case& c : {Case{"this connection", false, "Zone"}, Case{"another connection", true, "Area"}}) {
+        SCOPED_TRACE(c.what);
+        dao::QueryDef def(&db_);
+        def.Create("SELECT * FROM Owners WHERE RefOwner > 0");
+        const auto open = [&](dao::Recordset& rs, bool query) {
+            if (query)
+                rs.OpenQueryDef(def);
+            else
+                rs.OpenTable("Owners", "RefOwner > 0");
+        };
+        dao::Recordset kept(&db_);
+        open(kept, true);
+        const int before = kept.GetFieldCount();
+        for (bool query : {false, true}) {
+            dao::Recordset rs(&db_);
+            open(rs, query);
+            ASSERT_EQ(rs.GetFieldCount(), before);
+        }
+        const std::string alter = std::string("ALTER TABLE Owners ADD COLUMN ") + c.column + " TEXT DEFAULT 'z'";
+        if (c.otherConnection) {
+            dao::Database other;
+            other.Open(path_);
+            other.Execute(alter);
+        } else {
+            db_.Execute(alter);
+        }
+        for (bool query : {false, true}) {
+            SCOPED_TRACE(query ? "query" : "table");
+            dao::Recordset rs(&db_);
+            open(rs, query);
+            EXPECT_EQ(rs.GetFieldCount(), before + 1);
+            ASSERT_GE(rs.FindField(c.column), 0);
+            EXPECT_EQ(rs.GetFieldValue(c.column).AsText(), "z");
+        }
+        kept.Requery();
+        EXPECT_EQ(kept.GetFieldCount(), before + 1);
+        ASSERT_GE(kept.FindField(c.column), 0);
+        EXPECT_EQ(kept.GetFieldValue(c.column).AsText(), "z");
+    }
+}
+
 // --- libraries -----------------------------------------------------------------------
 
 TEST_F(DaoFixture, TwelveLibrariesAreReadableOnDemand) {

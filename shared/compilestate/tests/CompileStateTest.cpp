@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "shared/compilestate/AutoInstancation.h"
 #include "shared/compilestate/CompileState.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
@@ -327,6 +328,84 @@ TEST_F(CompileStateTest, EveryReadOfTheUsesFileAnswersItsCurrentText) {
     EXPECT_EQ(state.Map().at("P(1)")[0].number, 5);
     state.SetPouNumbers(nullptr);
     state.FreeIcpMap();
+}
+
+// A pass over a resource's POUs writes its uses and instance files and the
+// compiled marks once, when the batch ends: until then the process reads
+// what it wrote, the disk keeps what it had, and invalidations go to disk
+// at once.
+TEST_F(CompileStateTest, ABatchWritesTheStateFilesWhenItEnds) {
+    env.WriteFile("Proj/CONF1/RES1/RES1.icp", "OLD(9):FB,X(1);\n");
+    env.WriteFile("Proj/CONF1/RES1/RES1.ain", "OLD:FB,TON,__T0;\n");
+    INC_CStateWriteBatch outer;
+    {
+        INC_CStateWriteBatch inner;
+        ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+        state.AddIcpKey("P1(1)");
+        state.AddIcpItem("FB", "Q(2)");
+        ASSERT_EQ(state.WriteIcpFile(), 1);
+        INC_AutoInstancation ain;
+        ain.Load(Res());
+        ain.AddKey("P1");
+        ain.AddItem("FB", "CTU", "__C1");
+        ASSERT_EQ(ain.Save(), 1);
+        ASSERT_EQ(state.SetPouCompiled("CONF1", "RES1", "P1", 1), 1);
+        ASSERT_EQ(state.SetPouCompiled("CONF1", "RES1", "P2", 1), 1);
+        ASSERT_EQ(state.ClearPouState("CONF1", "RES1", "P2"), 1);
+        EXPECT_TRUE(inner.Finish().empty());  // an inner batch leaves it to the outer one
+
+        // Read back in this process.
+        ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+        EXPECT_EQ(state.Map().at("P1(1)")[0].value, "Q(2)(2)");
+        EXPECT_EQ(state.Map().count("OLD(9)"), 1u);
+        state.FreeIcpMap();
+        ain.Load(Res());
+        std::vector<INC_CAinItem> items;
+        EXPECT_EQ(ain.GetItemCount("P1", items), 1);
+        EXPECT_EQ(state.IsPouToCompile("CONF1", "RES1", "P1", 1, 0), 0);
+        std::time_t t = 0;
+        EXPECT_EQ(state.IsPouCompiled("CONF1", "RES1", "P1", 1, t, 0), 1);
+        EXPECT_GT(t, 0);
+        EXPECT_EQ(state.IsPouToCompile("CONF1", "RES1", "P2", 1, 0), 1);
+    }
+    // Nothing of it on disk yet but the invalidation.
+    EXPECT_EQ(Read(Res("RES1.icp")), "OLD(9):FB,X(1);\n");
+    EXPECT_EQ(Read(Res("RES1.ain")), "OLD:FB,TON,__T0;\n");
+    EXPECT_FALSE(Exists(Res("Compile_P1.ics")));
+    EXPECT_FALSE(Exists(Res("Compile_P2.ics")));
+    EXPECT_EQ(Read(Res("Compile.ics")), "TO RELINK\r\n");
+
+    EXPECT_TRUE(outer.Finish().empty());
+    EXPECT_EQ(Read(Res("RES1.icp")), "OLD(9):FB,X(1);\nP1(1):FB,Q(2)(2);\n");
+    EXPECT_EQ(Read(Res("RES1.ain")), "OLD:FB,TON,__T0;\nP1:FB,CTU,__C1;\n");
+    EXPECT_EQ(Read(Res("Compile_P1.ics")), "COMPILED\r\n");
+    EXPECT_FALSE(Exists(Res("Compile_P2.ics")));
+    EXPECT_EQ(state.IsPouToCompile("CONF1", "RES1", "P1", 1, 0), 0);
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
+// A file of the batch that cannot be written is answered and shown, and no
+// compiled mark of the batch reaches the disk: its POUs compile again.
+TEST_F(CompileStateTest, ABatchWhoseFileCannotBeWrittenMarksNothingCompiled) {
+    fs::create_directories(Res("RES1.icp"));  // a folder where the file should be
+    std::vector<std::string> failed;
+    {
+        INC_CStateWriteBatch batch;
+        state.ReadIcpFile(Res());
+        state.AddIcpKey("P1(1)");
+        ASSERT_EQ(state.WriteIcpFile(), 1);
+        ASSERT_EQ(state.SetPouCompiled("CONF1", "RES1", "P1", 1), 1);
+        EXPECT_TRUE(messages.Entries().empty());
+        failed = batch.Finish();
+    }
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0], Res("RES1.icp"));
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text.rfind("Could not create file " + Res("RES1.icp") + ".\n", 0), 0u);
+    EXPECT_FALSE(Exists(Res("Compile_P1.ics")));
+    EXPECT_EQ(state.IsPouToCompile("CONF1", "RES1", "P1", 1, 0), 1);
+    for (const auto& file : fs::directory_iterator(Res()))  // no temporary left behind
+        EXPECT_EQ(file.path().filename().string().find(".tmp"), std::string::npos) << file.path();
 }
 
 TEST_F(CompileStateTest, GetPouNumber) {

@@ -102,6 +102,34 @@ TEST(RukSchema, RecordSetTablesHaveTheirColumnsKindsAndDefaults) {
     EXPECT_NE(sqlText.find("\"RefSymbols\" INTEGER PRIMARY KEY AUTOINCREMENT"), std::string::npos);
 }
 
+// The look-ups an import makes once per variable or element find their rows
+// through an index, not by reading the whole table.
+TEST(RukSchema, LookUpsOfOneElementUseAnIndex) {
+    Ruk_TestDatabase t;
+    sqlite3* db = t.Db().Handle();
+    const char* const lookups[] = {
+        "SELECT * FROM Symbols WHERE RefResourcePOU = 1 AND RefScope = 1",
+        "SELECT * FROM Symbols WHERE Name = 'x'",
+        "SELECT * FROM SarnelAETags WHERE RefSymbol = 1",
+        "SELECT * FROM SarnelAEPositions WHERE RefTag IN (SELECT RefTag FROM SarnelAETags WHERE RefSymbol = 1)",
+        "SELECT * FROM SarnelTrendVariable WHERE VariableID = 1",
+        "DELETE FROM SarnelTrendVariable WHERE VariableID = 1",
+        "SELECT * FROM SarnelTrendResource WHERE RefNumberResource = 1 AND RefNumberTarget = 2",
+    };
+    for (const char* sql : lookups) {
+        SCOPED_TRACE(sql);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, (std::string("EXPLAIN QUERY PLAN ") + sql).c_str(), -1, &st, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        std::string plan;
+        while (sqlite3_step(st) == SQLITE_ROW) plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "\n";
+        sqlite3_finalize(st);
+        EXPECT_EQ(plan.find("SCAN "), std::string::npos) << plan;
+        EXPECT_NE(plan.find("INDEX"), std::string::npos) << plan;
+    }
+}
+
 TEST(RukSchema, CreatesTheThreeDatabaseFilesOnce) {
     plat::testsupport::TestEnv env;
     plat::paths::CreateDirectories(env.Path("p"));

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -152,6 +153,15 @@ std::set<std::string> TableColumns(dao::Database& db, const std::string& table) 
     return columns;
 }
 
+// Columns of a table that its row class leaves alone: the project row's
+// settings of the alarm, event and trend product, which the documents of the
+// project read and write by name.
+const std::map<std::string, std::set<std::string>> kUnboundColumns = {
+    {"Project",
+     {"AEServerName", "AEServerNameSecondary", "IsBuildDone", "SystemEventsZone", "SecondaryMode",
+      "SecondaryIsEnable", "GUID"}},
+};
+
 std::string Join(const std::set<std::string>& names) {
     std::string text;
     for (const auto& n : names) text += (text.empty() ? "" : ", ") + n;
@@ -175,8 +185,11 @@ TEST(RukTableBinding, EveryTableRowClassBindsExactlyTheColumnsOfItsTable) {
         std::set<std::string> notInTable, notBound;
         for (const auto& c : bound)
             if (!table.count(c)) notInTable.insert(c);
+        std::set<std::string> unbound;
+        if (auto it = kUnboundColumns.find(binding.table); it != kUnboundColumns.end())
+            for (const auto& c : it->second) unbound.insert(Bare(c));
         for (const auto& c : table)
-            if (!bound.count(c)) notBound.insert(c);
+            if (!bound.count(c) && !unbound.count(c)) notBound.insert(c);
         EXPECT_TRUE(notInTable.empty()) << "bound but not in the table: " << Join(notInTable);
         EXPECT_TRUE(notBound.empty()) << "in the table but not bound: " << Join(notBound);
     }

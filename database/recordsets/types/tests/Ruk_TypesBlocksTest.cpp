@@ -1,9 +1,11 @@
 // Functions, function blocks and their parameters: the writes, the check
 // values of blocks, the bounds texts of parameters and the library rows.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "database/recordsets/base/testing/Ruk_TestDataServer.h"
 #include "database/recordsets/types/tests/Ruk_TypesFixture.h"
@@ -59,6 +61,27 @@ TEST(TypesBlockCheckValues, BlocksHoldingEachOtherEndTheWalk) {
     EXPECT_EQ(t.BlockCRC(214), 0);
     EXPECT_EQ(t.BlockCRC(215), 0);
     EXPECT_EQ(t.BlockCRC(213), 33);
+}
+
+// Adding blocks one by one reads the blocks it clears by their keys, not
+// every block of the project each time.
+TEST(TypesBlockCheckValues, ClearingHoldersReadsNoWholeBlockTable) {
+    Ruk_TypesDatabase t;
+    std::vector<std::string> reads;
+    const auto seen = [](unsigned, void* into, void* stmt, void*) -> int {
+        if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)))
+            static_cast<std::vector<std::string>*>(into)->push_back(sql);
+        return 0;
+    };
+    sqlite3_trace_v2(t.Db().Handle(), SQLITE_TRACE_STMT, seen, &reads);
+    Ruk_CTFunctionBlocks rs(&t.Db());
+    rs.RAZCRCOfDependingFBs(&t.Db(), 214);
+    sqlite3_trace_v2(t.Db().Handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(t.BlockCRC(215), 0);
+    for (const std::string& sql : reads)
+        EXPECT_FALSE(sql.find("FROM \"main\".\"Function blocks\"") != std::string::npos &&
+                     sql.find("WHERE") == std::string::npos)
+            << sql;
 }
 
 TEST(TypesBlockCheckValues, DeletingABlockClearsItsHolders) {

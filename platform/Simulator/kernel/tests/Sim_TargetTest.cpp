@@ -283,6 +283,28 @@ TEST_F(TargetTest, BreakpointCallStackAndSteps) {
     EXPECT_EQ(State(), SIM_STATE_RUNNING);
 }
 
+// The status byte of a call stack says whether levels were left out.
+TEST_F(TargetTest, CallStackStatusTellsOnlyOfLevelsLeftOut) {
+    ASSERT_EQ(Download(0x11), SIM_STATUS_OK);
+    ASSERT_EQ(target.Breakpoint(1, true, 2, 20), SIM_STATUS_OK);
+    ASSERT_EQ(target.Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
+    ASSERT_TRUE(target.Resource(1)->WaitState(SIM_RES_HALTED, 2s));
+    struct Case {
+        uint16_t start, maximum;
+        size_t sent;
+        uint8_t status;
+    };
+    // Two levels stand.
+    for (const Case& c : {Case{0, 10, 2, 0}, Case{0, 2, 2, 0}, Case{0, 1, 1, 1}, Case{1, 1, 1, 0}}) {
+        Sim_CallStack stack;
+        ASSERT_EQ(target.CallStack(1, c.start, c.maximum, stack), SIM_STATUS_OK);
+        EXPECT_EQ(stack.entries.size(), c.sent) << c.start << " " << c.maximum;
+        EXPECT_EQ(stack.status, c.status) << c.start << " " << c.maximum;
+    }
+    ASSERT_EQ(target.Breakpoint(1, false, 2, 20), SIM_STATUS_OK);
+    ASSERT_EQ(target.DebugExecute(1, 4), SIM_STATUS_OK);
+}
+
 TEST_F(TargetTest, PasswordGuardsTheResource) {
     Sim_CTarget guarded{std::make_unique<FakeBuilder>(), env.Root() + "/guarded", "secret"};
     guarded.AddResource(1);

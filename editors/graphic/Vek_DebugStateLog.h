@@ -1,0 +1,18 @@
+#pragma once
+// A log of the marks the IL and ST views show, for the programs that watch
+// the editor from outside (the road tests run it as a separate process):
+// when VEK_DEBUG_STATE_LOG names a file, every change of a view's marks
+// appends one line "marks <POU> <line>:<kind> ..." to it. It only reports
+// what the views show; nothing in the editor depends on it.
+#include <string>
+#include <vector>
+
+#include "editors/graphic/Vek_DebugMargin.h"
+
+// `view` tells the views apart; a line is written only when the marks of
+// that view differ from the ones it last wrote.
+void Vek_LogMarks(const void* view, const std::string& pouName, const std::vector<Vek_CDebugMargin::Mark>& marks);
+// The view is gone: its next marks are written whatever they are.
+void Vek_ForgetMarks(const void* view);
+// The line written for `marks` (without its line end).
+std::string Vek_MarksLine(const std::string& pouName, const std::vector<Vek_CDebugMargin::Mark>& marks);

@@ -1,0 +1,246 @@
+// Debugging a program from the graphic editor on the whole road: the
+// workbench (this process) opens Counter in the editor program Vek, which
+// runs as its own process on a private X display, as a user has it; the
+// workbench's Build, download and simulate starts the simulator; keys typed
+// into Vek's window set a breakpoint and step; the simulator halts at the
+// breakpoint. What Vek shows is read from outside: its window title from
+// the X server, its margin marks from the lines it logs when they change
+// (VEK_DEBUG_STATE_LOG). The lines expected are those of the sample's
+// Counter.stf as the editor shows it (the header line hidden):
+//   1 Count := Count + Increment;
+//   2 IF Count >= MaxCount THEN
+//   3     Count := 0;
+//   4     Wrapped := TRUE;
+//   5 END_IF;
+// Needs Xvfb and xdotool; without them the test is skipped.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CStepDebug.h"
+#include "workbench/buildcmds/Zam_BuildCommands.h"
+#include "workbench/buildcmds/tests/BuildTestSupport.h"
+#include "workbench/debugmode/Zam_CDebugMode.h"
+#include "workbench/shell/Zam_CAppQesh.h"
+#include "workbench/shell/Zam_CMainMenu.h"
+
+#ifndef VELMORA_OUT_DIR
+#error "VELMORA_OUT_DIR must name the build folder"
+#endif
+
+namespace editor_debug_road_test {
+
+using build_test::WaitUntil;
+
+// An X server of the test's own, on a display number it chose itself.
+class PrivateDisplay {
+public:
+    PrivateDisplay() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            std::freopen("/dev/null", "w", stderr);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                     "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        if (m_pid < 0) {
+            ::close(fds[0]);
+            return;
+        }
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        char c = 0;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (!number.empty()) m_name = ":" + number;
+    }
+    ~PrivateDisplay() {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+bool HasProgram(const char* name) {
+    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class EditorDebugRoadTest : public build_test::SampleWorkbench {
+protected:
+    void SetUp() override {
+        if (!HasProgram("Xvfb") || !HasProgram("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
+        // The workbench itself stays off screen; the programs it starts
+        // (the services module, and through it Vek) show on the display.
+        zamtest::EnsureApplication();
+        display_ = std::make_unique<PrivateDisplay>();
+        ASSERT_FALSE(display_->Name().empty()) << "Xvfb did not start";
+        auto& env = install_.Env();
+        log_ = env.Path("vek-marks.log");
+        env.Set("DISPLAY", display_->Name());
+        env.Set("QT_QPA_PLATFORM", std::string("xcb"));
+        env.Set("VELMORA_QESH_EDITOR_DIR", std::string(VELMORA_OUT_DIR) + "/bin");
+        env.Set("VEK_DEBUG_STATE_LOG", log_);
+        // Res1 and Counter compiled with their step information, as the
+        // resource's and the POU's compiler options give it.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "UPDATE Resources SET GenerateDebugInfo = 1 WHERE Name = 'Res1';"
+                     "UPDATE POUs SET GenerateDebugInfo = 1 WHERE Name = 'Counter'",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_NO_FATAL_FAILURE(build_test::SampleWorkbench::SetUp());
+    }
+    void TearDown() override {
+        if (!display_) return;
+        if (frame_ && frame_->IsDebugging()) app_->OnCommand(ZAM_CMD_SIMULATION_SWITCH);
+        if (frame_) WaitUntil([this] { return !frame_->IsDebugging(); }, 5000);
+        if (app_) ZAM_QESH(QeshCloseAllEditors, 0);
+        if (!editorPid_.empty()) {
+            const pid_t pid = std::stoi(editorPid_);
+            if (!WaitUntil([pid] { return ::kill(pid, 0) != 0; }, 10000)) ::kill(pid, SIGTERM);
+        }
+        build_test::SampleWorkbench::TearDown();
+        display_.reset();
+    }
+
+    // xdotool on the private display; its output without the line end.
+    std::string X(const std::string& arguments) {
+        const std::string command = "DISPLAY=" + display_->Name() + " xdotool " + arguments + " 2>/dev/null";
+        std::string output;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+            ::pclose(pipe);
+        }
+        while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
+        return output;
+    }
+    // Keys typed into Vek's window, as a user types them.
+    void Keys(const std::string& keys) {
+        X("windowfocus --sync " + window_);
+        X("key --delay 40 " + keys);
+    }
+    std::vector<std::string> LogLines() {
+        std::vector<std::string> lines;
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::string LastMarks() {
+        const std::vector<std::string> lines = LogLines();
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (it->rfind("marks Counter", 0) == 0) return *it;
+        return {};
+    }
+    // Waits, handling the workbench's events, until Vek shows `marks`.
+    bool WaitForMarks(const std::string& marks, int ms = 20000) {
+        return WaitUntil([&] { return LastMarks() == marks; }, ms);
+    }
+    Zam_CResource* Resource(const std::string& name) {
+        return dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement(name, ZAM_TYPE_RESOURCE));
+    }
+
+    std::unique_ptr<PrivateDisplay> display_;
+    std::string log_;
+    std::string window_;
+    std::string editorPid_;
+};
+
+TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArrowFollowsTheSteps) {
+    // Counter opened from the workbench, as its double click does.
+    auto* counter =
+        dynamic_cast<Zam_CProgram*>(app_->GetOpenProject()->FindElement("Counter", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(counter, nullptr);
+    document_->OpenElement(counter, nullptr);
+    ASSERT_TRUE(WaitUntil(
+        [this] {
+            window_ = X("search --onlyvisible --name \"Res1 - Counter\"");
+            window_ = window_.substr(0, window_.find('\n'));
+            return !window_.empty();
+        },
+        30000))
+        << "no window of Vek";
+    editorPid_ = X("getwindowpid " + window_);
+    // The window title, from the editor's process: the resource number and
+    // name, the POU and its (empty) comment, then the program.
+    EXPECT_EQ(X("getwindowname " + window_).rfind("1: Res1 - Counter (*  *)", 0), 0u)
+        << X("getwindowname " + window_);
+    // The view asked for the list when it opened: no breakpoint yet.
+    ASSERT_TRUE(WaitForMarks("marks Counter")) << testing::PrintToString(LogLines());
+
+    // Build, download and simulate.
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_SIMULATE));
+    ASSERT_TRUE(WaitUntil([this] { return frame_->IsDebugging() && frame_->IsSimulating(); }, 180000))
+        << testing::PrintToString(OutputLines());
+    ASSERT_TRUE(WaitUntil([this] { return Resource("Res1")->GetDebugState() != ZAM_DEBUG_NONE; }, 10000));
+
+    // Alt+F12 on line 1 of the editor: the workbench keeps the breakpoint on
+    // the step of that line and sets it on the simulator.
+    Keys("ctrl+Home alt+F12");
+    Zam_CStepDebug* stepDebug = app_->GetOpenProject()->GetStepDebug();
+    ASSERT_TRUE(WaitForMarks("marks Counter 1:0")) << testing::PrintToString(LogLines());
+    ASSERT_TRUE(WaitUntil([stepDebug] { return stepDebug->GetCount() == 1; }, 5000));
+    EXPECT_EQ(stepDebug->GetAt(0)->lPOURef, counter->GetReference());
+    EXPECT_EQ(stepDebug->GetAt(0)->lNumber2, 1);
+    EXPECT_EQ(stepDebug->GetAt(0)->nStatus, ZAM_BKP_SET) << testing::PrintToString(OutputLines());
+
+    // Started, Res1 halts at the breakpoint.
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+    Zam_CResource* res1 = Resource("Res1");
+    ASSERT_TRUE(WaitUntil([res1] { return res1->GetDebugState() == ZAM_DEBUG_BREAK; }, 20000))
+        << res1->GetDebugState();
+
+    // Alt+F8 in the editor steps: the arrow stands on line 2 (the IF after
+    // the first statement), then, the count (1) being below its maximum
+    // (100), the next step is the end of the POU: the arrow points down on
+    // its last line with text.
+    Keys("alt+F8");
+    ASSERT_TRUE(WaitForMarks("marks Counter 1:0 2:2")) << testing::PrintToString(LogLines());
+    EXPECT_EQ(res1->GetDebugState(), ZAM_DEBUG_STEPPING);
+    const std::filesystem::path artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(artifacts);
+    // (The log line comes before the repaint it asks for.)
+    WaitUntil([] { return false; }, 300);
+    if (HasProgram("import"))
+        std::system(("DISPLAY=" + display_->Name() + " import -window " + window_ + " " +
+                     (artifacts / "vek-road-step-arrow.png").string() + " >/dev/null 2>&1")
+                        .c_str());
+    Keys("alt+F8");
+    EXPECT_TRUE(WaitForMarks("marks Counter 1:0 5:3")) << testing::PrintToString(LogLines());
+
+    // Leaving simulation: the arrow goes, the breakpoint stays. The editor
+    // opens its documents again, and the new view draws the breakpoint from
+    // the workbench's list: line 1 again.
+    const size_t before = LogLines().size();
+    ASSERT_TRUE(app_->OnCommand(ZAM_CMD_SIMULATION_SWITCH));
+    ASSERT_TRUE(WaitUntil([this] { return !frame_->IsDebugging(); }, 5000));
+    EXPECT_TRUE(WaitForMarks("marks Counter 1:0")) << testing::PrintToString(LogLines());
+    const std::vector<std::string> after = LogLines();
+    EXPECT_EQ(std::vector<std::string>(after.begin() + static_cast<std::ptrdiff_t>(before), after.end()),
+              (std::vector<std::string>{"marks Counter", "marks Counter 1:0"}));
+}
+
+}  // namespace editor_debug_road_test
