@@ -210,11 +210,32 @@ Qip_SReadRecord* Qip_ResCache::AddReadRecord(const strTgxSymInfo& record) {
     return known;
 }
 
-void Qip_ResCache::RemoveReadRecord(size_t index) {
-    if (index >= m_readList.size()) return;
-    m_recordByKey.erase(RecordKey(m_readList[index].ulVA, m_readList[index].ucType, m_readOwned[index]->name));
-    m_readList.erase(m_readList.begin() + static_cast<std::ptrdiff_t>(index));
-    m_readOwned.erase(m_readOwned.begin() + static_cast<std::ptrdiff_t>(index));
+size_t Qip_DropReadRecords(std::vector<strTgxSymInfo>& list, std::vector<std::unique_ptr<Qip_SReadRecord>>& owned,
+                           const std::function<bool(const strTgxSymInfo&, Qip_SReadRecord&)>& drop) {
+    const size_t count = std::min(list.size(), owned.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (drop(list[i], *owned[i])) continue;
+        if (kept != i) {
+            list[kept] = list[i];
+            owned[kept] = std::move(owned[i]);
+        }
+        ++kept;
+    }
+    list.resize(kept);
+    owned.resize(kept);
+    return count - kept;
+}
+
+void Qip_ResCache::DropNoticedRecords() {
+    Qip_DropReadRecords(m_readList, m_readOwned, [this](const strTgxSymInfo& listed, Qip_SReadRecord& record) {
+        if (!record.noticed) return false;
+        record.noticed = false;
+        bool second = false;
+        if (FindEntryByRecord(&record, second)) return false;  // linked again meanwhile
+        m_recordByKey.erase(RecordKey(listed.ulVA, listed.ucType, record.name));
+        return true;
+    });
 }
 
 Qip_SVarEntry* Qip_ResCache::FindEntryByRecord(const Qip_SReadRecord* record, bool& isSecond) {
