@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -100,6 +102,7 @@ enum : int {
     kCmdTab = 754,
     kCmdGoToLine = 780,
     kCmdFullScreen = 911,
+    kCmdBrowser = 830,
     kCmdFind = 57641,
     kCmdPrint = 57607,
     kCmdCut = 57635,
@@ -214,7 +217,7 @@ void Vek_CViewIL::OnInitialUpdate() {
     // The workbench's breakpoint list (its answer reaches the view later).
     m_debug.SetDocument(GetDocumentRefs());
     m_debug.RequestBreakpointList();
-    setReadOnly(IsReadOnlyDocument());
+    ApplyReadOnly();
     if (m_pDocument->IsTestMode()) LoadVariables();
     ApplyDisplaySettings();
     ColorizeAll();
@@ -226,7 +229,7 @@ void Vek_CViewIL::OnInitialUpdate() {
 void Vek_CViewIL::OnUpdate() {
     m_bLoading = true;
     ApplyDisplaySettings();
-    setReadOnly(IsReadOnlyDocument());
+    ApplyReadOnly();
     UpdateMargin();
     m_bLoading = false;
 }
@@ -355,8 +358,52 @@ void Vek_CViewIL::LoadVariables() {
                                  m_pDocument->GetPOURef());
 }
 
-void Vek_CViewIL::OnTestModeChanged() {
+void Vek_CViewIL::ApplyReadOnly() {
     setReadOnly(IsReadOnlyDocument());
+    // A read-only view still moves its caret and selects with the keys (the
+    // spy and block commands take the selection).
+    if (isReadOnly()) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void Vek_CViewIL::contextMenuEvent(QContextMenuEvent* event) {
+    static const std::pair<int, const char*> kItems[] = {
+        {kCmdCut, "Cu&t"},
+        {kCmdCopy, "&Copy"},
+        {kCmdPaste, "&Paste"},
+        {kCmdDelete, "&Delete"},
+        {0, nullptr},
+        {kCmdInsertIdentifier, "Insert/Set &Identifier..."},
+        {kCmdInsertBlock, "Insert/Set &Block..."},
+        {0, nullptr},
+        {kCmdToggleBreakpoint, "T&oggle Breakpoint\tAlt+F12"},
+        {kCmdBreakpoints, "Brea&kpoints ..."},
+        {0, nullptr},
+        {kCmdSpySelection, "&Spy Selection"},
+        {kCmdDebugFB, "Debug &FB\tF11"},
+        {0, nullptr},
+        {kCmdBrowser, "&Browser"},
+        {kCmdFullScreen, "&Full screen\tCtrl+1"}};
+    QMenu menu(window());
+    menu.setObjectName(QStringLiteral("VekViewMenu"));
+    for (const auto& [id, text] : kItems) {
+        if (id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromLatin1(text));
+        action->setData(id);
+        action->setEnabled(IsCommandEnabled(id));
+    }
+    // From the keyboard the menu opens just inside the view's corner.
+    const QPoint at =
+        event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(QPoint(5, 5)) : event->globalPos();
+    QAction* chosen = menu.exec(at);
+    if (chosen)
+        if (Vek_CMainFrame* frame = MainFrame()) frame->RouteCommand(chosen->data().toInt());
+}
+
+void Vek_CViewIL::OnTestModeChanged() {
+    ApplyReadOnly();
     if (m_pDocument && m_pDocument->IsTestMode())
         LoadVariables();
     else

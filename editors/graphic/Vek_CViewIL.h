@@ -116,6 +116,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The view's menu (right button or the menu key): the editing, block,
+    // breakpoint, spy and debug commands.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void ApplyReadOnly();
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

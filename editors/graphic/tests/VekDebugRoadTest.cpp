@@ -5,7 +5,10 @@
 // breakpoint list. The workbench is a recording link that answers as the
 // workbench does; its answers arrive as message 2024.
 #include <QElapsedTimer>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QTimer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
@@ -422,6 +425,28 @@ TEST_F(VekDebugRoad, SpySelectionAndADoubleClickWatchAVariableWhileDebugging) {
     Frame()->GetCommandAction(873)->trigger();
     EXPECT_EQ(spy->GetCount(), 3u);
     EXPECT_FALSE(spy->isHidden());
+    // The keys select in the read-only view, and the view's menu (menu
+    // key, then S) spies the selection.
+    ShowActive();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Count"));
+    std::vector<std::string> items;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isEnabled()) items.push_back(a->text().toStdString());
+        QTest::keyClick(menu, Qt::Key_S);
+    });
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QApplication::sendEvent(view, &key);
+    EXPECT_EQ(items, (std::vector<std::string>{"T&oggle Breakpoint\tAlt+F12", "Brea&kpoints ...", "&Spy Selection",
+                                               "Debug &FB\tF11", "&Browser", "&Full screen\tCtrl+1"}));
+    ASSERT_EQ(spy->GetCount(), 4u);
+    EXPECT_EQ(spy->GetText(3, Yim_CTextDebugList::kColumnName), "Count");
     // The number formats reach the list and the profile.
     Frame()->RouteCommand(845);
     EXPECT_EQ(spy->GetIntegerFormat(), 16);
@@ -431,7 +456,7 @@ TEST_F(VekDebugRoad, SpySelectionAndADoubleClickWatchAVariableWhileDebugging) {
     // Leaving keeps the variables of Counter in the project folder.
     Frame()->OnWorkbenchTestMode(false, false);
     const auto saved = yim::ReadSpyFile(app_->m_strProjectFolder);
-    ASSERT_EQ(saved.size(), 3u);
+    ASSERT_EQ(saved.size(), 4u);
     const Vek_SDocumentRefs refs = Refs(view);
     for (const auto& v : saved) {
         EXPECT_EQ(v.configuration, "Config1") << v.name;
