@@ -19,6 +19,7 @@
 #include "editors/graphic/Vek_CBaseDocument.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_COutputBar.h"
+#include "editors/graphic/Vek_DebugStateLog.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_Dlgs.h"
@@ -355,6 +356,22 @@ bool Vek_CMainFrame::Create() {
     } else {
         delete m_pSpyList;
         m_pSpyList = nullptr;
+    }
+    if (m_pSpyList && Vek_IsStateLogOn()) {
+        // For the programs that watch the editor from outside: the values
+        // the spy list shows.
+        auto* watch = new QTimer(this);
+        connect(watch, &QTimer::timeout, this, [this] {
+            std::vector<std::pair<std::string, std::string>> rows;
+            bool values = false;
+            for (size_t row = 0; row < m_pSpyList->GetCount(); ++row) {
+                rows.emplace_back(m_pSpyList->GetText(row, Yim_CTextDebugList::kColumnName),
+                                  m_pSpyList->GetText(row, Yim_CTextDebugList::kColumnValue));
+                values = values || !rows.back().second.empty();
+            }
+            if (values) Vek_LogSpyValues(rows);
+        });
+        watch->start(200);
     }
     SetNumericalDisplay(plat::profile::GetInt(profile, "NumericalDisplay", "DINT", 10),
                         plat::profile::GetInt(profile, "NumericalDisplay", "REAL", 3));
