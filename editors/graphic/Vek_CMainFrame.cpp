@@ -15,6 +15,7 @@
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/debug/Wib_DebugOutput.h"
 #include "debugger/dialogs/Wib_CTimeCycle.h"
+#include "debugger/link/Qip_Link.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CBaseDocument.h"
 #include "editors/graphic/Vek_COptionBar.h"
@@ -169,6 +170,8 @@ QIcon CommandImageOf(int command) {
 Vek_CMainFrame::Vek_CMainFrame() : m_pAnswers(std::make_unique<Vek_CDebugAnswers>(*this, Vek_WorkbenchLink())) {
     setObjectName(QStringLiteral("VekMainFrame"));
     m_savingTimer.setSingleShot(true);
+    m_debugInitTimer.setSingleShot(true);
+    connect(&m_debugInitTimer, &QTimer::timeout, this, &Vek_CMainFrame::InitDebuggerWhenServerAnswers);
     connect(&m_savingTimer, &QTimer::timeout, this,
             [this] { SetPaneText(0, QString::fromStdString(Vek_Str(VEK_IDS_READY))); });
     // The menus show the images of the main and the debug tool bars.
@@ -635,11 +638,25 @@ void Vek_CMainFrame::CreateDebugger() {
     m_pDebug->PutRealOrSimulate(m_bSimulating ? 1 : 0);
     if (app->m_nSingleResource) m_pDebug->PutSingleRes(1, app->m_lSpyResource);
     m_pDebug->RegisterForMsg(reinterpret_cast<intptr_t>(this));
-    m_pDebug->Init(0, 0);
+    m_nDebugInitWaits = 0;
+    InitDebuggerWhenServerAnswers();
+}
+
+void Vek_CMainFrame::InitDebuggerWhenServerAnswers() {
+    constexpr int kWaitMs = 250;
+    constexpr int kMostWaits = 40;
+    if (!m_pDebug) return;
+    if (Qip_Link::ServerAnswers() || m_nDebugInitWaits >= kMostWaits) {
+        m_pDebug->Init(0, 0);
+        return;
+    }
+    ++m_nDebugInitWaits;
+    m_debugInitTimer.start(kWaitMs);
 }
 
 void Vek_CMainFrame::DestroyDebugger() {
     if (!m_pDebug || !m_pDebug->UnRegisterForMsg(reinterpret_cast<intptr_t>(this))) return;
+    m_debugInitTimer.stop();
     m_pDebug.reset();
     m_pDebugOutput.reset();
     if (m_pSpyList) m_pSpyList->ClearWIB_Debug();

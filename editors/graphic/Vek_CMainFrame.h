@@ -155,6 +155,10 @@ protected:
     void OnServicesReadable();
     void UpdateCommandStates();
     void CreateDebugger();
+    // Starts the debugger once the target data server answers (the
+    // workbench may tell of test mode before its server is up), at the
+    // latest after some seconds.
+    void InitDebuggerWhenServerAnswers();
     void DestroyDebugger();
     void InitSpyList();
     // Shows the spy list after the wanted flag in test mode, hides it
@@ -182,6 +186,8 @@ protected:
     class DebugOutput;
     std::unique_ptr<DebugOutput> m_pDebugOutput;
     std::unique_ptr<Wib_CDebug> m_pDebug;
+    QTimer m_debugInitTimer;
+    int m_nDebugInitWaits = 0;
     // The key press the frame's keys were last looked up for, and the
     // widget that got it first.
     const QEvent* m_pHandledKey = nullptr;

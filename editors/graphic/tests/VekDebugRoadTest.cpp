@@ -365,6 +365,11 @@ TEST_F(VekDebugRoad, TheDebuggerLivesThroughTestModeAndTheSpyListShowsWhenWanted
     EnterTestMode();
     Wib_CDebug* debugger = Frame()->GetDebugger();
     ASSERT_NE(debugger, nullptr);
+    // No target data server answers yet: the debugger waits for it rather
+    // than telling the user at once that it cannot connect.
+    QApplication::processEvents();
+    for (const std::string& line : vekdbg::Lines(*Frame()->GetOutputBar()->GetTraceList()))
+        EXPECT_EQ(line.find("not reachable"), std::string::npos) << line;
     EXPECT_EQ(debugger->GetSimulateMode(), 1);
     EXPECT_EQ(spy->GetDebug(), debugger);
     EXPECT_EQ(spy->GetProjectFolder(), app_->m_strProjectFolder);
