@@ -174,6 +174,8 @@ public:
     // Looks the record's name up; the caller holds the cache lock, which is
     // given up while the exchange lock is awaited and held again on return.
     int32_t symGetInfoFromName(strTgxSymInfo& record, uint32_t* generation3Reference);
+    // The same without the cache lock: the caller takes it afterwards.
+    int32_t LookUpName(strTgxSymInfo& record, uint32_t* generation3Reference);
     int32_t symGetInfoFromVA(uint32_t va, strTgxSymInfo& record);
     // The variable's symbol comes from the resource's symbol table in the
     // project folder.
