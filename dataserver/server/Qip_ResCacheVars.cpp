@@ -142,7 +142,7 @@ int32_t Qip_ResCache::SymbolsMatchTarget() {
         return -1;
     }
     if (m_targetRecord.ucByte[kStateByte] == 0) return QIP_ERR_NO_RESOURCE_STATE;
-    if (symbols.ulValue[kResourceChecksum] != m_targetRecord.ulValue[kResourceChecksum])
+    if (m_linkedMoved || symbols.ulValue[kResourceChecksum] != m_targetRecord.ulValue[kResourceChecksum])
         return QIP_ERR_SYMBOLS_DIFFER;
     return 0;
 }
@@ -306,6 +306,8 @@ void Qip_ResCache::FreeVarEntry(size_t index) {
     if (m_freePlaces == 0 || m_lowestFree < 0 || place < m_lowestFree) m_lowestFree = place;
     ++m_freePlaces;
     entry = Qip_SVarEntry{};
+    // The variable that kept a renewed table out may have been this one.
+    if (m_linkedMoved) m_renewRefusedFor.reset();
 }
 
 // ---------------------------------------------------------------- link
@@ -481,6 +483,7 @@ void Qip_ResCache::AdviceDone() {
 // ---------------------------------------------------------------- write
 
 int32_t Qip_ResCache::SetVarVal(int32_t handle, const std::string& text) {
+    RenewSymbolTable();
     if (const int32_t locked = CacheLock()) return locked;
     Qip_SVarEntry* entry = EntryOf(handle);
     if (!entry) {
@@ -535,7 +538,7 @@ int32_t Qip_ResCache::SetVarVal(int32_t handle, const std::string& text) {
         return release(-1);
     }
     if (m_targetRecord.ucByte[kStateByte] == 0) return release(QIP_ERR_NO_RESOURCE_STATE);
-    if (m_symbolRecord.ulValue[kResourceChecksum] != m_targetRecord.ulValue[kResourceChecksum])
+    if (m_linkedMoved || m_symbolRecord.ulValue[kResourceChecksum] != m_targetRecord.ulValue[kResourceChecksum])
         return release(QIP_ERR_SYMBOLS_DIFFER);
     record.pValue = value.data();
     record.pszName = owned->name.c_str();
