@@ -82,7 +82,8 @@ TEST_F(QipResCacheRoadTest, ADisconnectedCacheReconnectsOnlyWhenGivenAWait) {
 
 // Records seen without an entry leave the read list in one pass: whatever
 // is dropped, in whatever order the drops come, the rest keep their order
-// and each list entry still points at its own record's name and value.
+// and each list entry still points at its own record's name and value,
+// which knows its new position.
 TEST(QipReadRecordsTest, DroppingRecordsLeavesExactlyTheRestInOrder) {
     constexpr int kCount = 40;
     const struct {
@@ -106,6 +107,7 @@ TEST(QipReadRecordsTest, DroppingRecordsLeavesExactlyTheRestInOrder) {
             auto record = std::make_unique<Qip_SReadRecord>();
             record->name = "V" + std::to_string(n);
             record->value.assign(4, static_cast<uint8_t>(n));
+            record->listPlace = static_cast<size_t>(n);
             strTgxSymInfo entry{};
             entry.ulVA = static_cast<uint32_t>(0x100 + n);
             entry.pszName = record->name.c_str();
@@ -132,6 +134,7 @@ TEST(QipReadRecordsTest, DroppingRecordsLeavesExactlyTheRestInOrder) {
             EXPECT_EQ(list[i].pszName, owned[i]->name.c_str()) << c.what << " " << i;
             EXPECT_EQ(list[i].pValue, owned[i]->value.data()) << c.what << " " << i;
             EXPECT_EQ(owned[i]->value[0], static_cast<uint8_t>(n)) << c.what << " " << i;
+            EXPECT_EQ(owned[i]->listPlace, i) << c.what << " " << i;
         }
     }
 }
