@@ -267,9 +267,17 @@ bool Vek_CMainFrame::Create() {
     m_pLadderBar = makeBar(kLadderBar);
     for (CToolBarEx* bar : {m_pMainBar, m_pCompactBar, m_pDebugBar, m_pILBar, m_pSTBar, m_pFBDBar, m_pLadderBar})
         if (!bar) return false;
-    // The keyword and element commands of the language bars are not handled
-    // by the views yet: their buttons are disabled and say so.
-    for (const BarSpec* spec : {&kILBar, &kSTBar, &kLadderBar, &kFBDBar})
+    // The keyword buttons of the IL and ST bars read as the keyword they
+    // insert into the active text view.
+    for (const BarSpec* spec : {&kILBar, &kSTBar})
+        for (int id : spec->buttons)
+            if (const char* keyword = Vek_KeywordOfCommand(id)) {
+                QAction* action = GetCommandAction(id, QString::fromLatin1(keyword));
+                action->setStatusTip(QStringLiteral("Insert %1").arg(QString::fromLatin1(keyword)));
+            }
+    // The element commands of the LD and FBD bars wait for those editors:
+    // their buttons are disabled and say so.
+    for (const BarSpec* spec : {&kLadderBar, &kFBDBar})
         for (int id : spec->buttons)
             if (id != 0) {
                 QAction* action = GetCommandAction(id);
@@ -749,6 +757,10 @@ void Vek_CMainFrame::UpdateCommandStates() {
     if (HasCommandAction(kCmdManualInput)) GetCommandAction(kCmdManualInput)->setChecked(m_bManualInput);
     // The number formats of the active view, with their check marks.
     auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
+    for (const BarSpec* spec : {&kILBar, &kSTBar})
+        for (int id : spec->buttons)
+            if (Vek_KeywordOfCommand(id) && HasCommandAction(id))
+                GetCommandAction(id)->setEnabled(view && view->IsCommandEnabled(id));
     for (int id : {844, 845, 846, 852, 851, 850, 849, 847}) {
         if (!HasCommandAction(id)) continue;
         QAction* action = GetCommandAction(id);

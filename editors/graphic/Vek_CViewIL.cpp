@@ -67,6 +67,19 @@ const FormatCommand* FindFormatCommand(int id) {
     return nullptr;
 }
 
+// The keyword commands of the IL and ST bars and the text each inserts.
+struct KeywordCommand {
+    int id;
+    const char* text;
+};
+constexpr KeywordCommand kKeywordCommands[] = {
+    {755, ":="},    {809, "TRUE"},    {810, "FALSE"},   {793, "LD"},   {794, "ST"},      {811, "AND"},
+    {812, "OR"},    {813, "XOR"},     {795, "ADD"},     {796, "SUB"},  {797, "MUL"},     {798, "DIV"},
+    {799, "LT"},    {800, "LE"},      {801, "EQ"},      {802, "NE"},   {803, "GE"},      {804, "GT"},
+    {805, "CAL"},   {806, "JMP"},     {807, "RET"},     {814, "RETURN;"}, {757, "IF"},   {758, "THEN"},
+    {789, "ELSE"},  {788, "ELSIF"},   {790, "END_IF;"}, {791, "CASE"}, {792, "END_CASE;"},
+};
+
 int CountLineBreaks(const QString& text) {
     return static_cast<int>(text.count(QChar::ParagraphSeparator) + text.count(QLatin1Char('\n')));
 }
@@ -565,8 +578,15 @@ bool Vek_CViewIL::IsCommandChecked(int id) const {
     return (format->dint ? m_nDintFormat : m_nRealFormat) == format->value;
 }
 
+const char* Vek_KeywordOfCommand(int id) {
+    for (const KeywordCommand& c : kKeywordCommands)
+        if (c.id == id) return c.text;
+    return nullptr;
+}
+
 bool Vek_CViewIL::IsCommandEnabled(int id) const {
     if (FindFormatCommand(id)) return IsTestMode();
+    if (Vek_KeywordOfCommand(id)) return !IsReadOnlyDocument();
     switch (id) {
         case kCmdCut:
         case kCmdCopy:
@@ -599,6 +619,10 @@ bool Vek_CViewIL::OnCommand(int id) {
     if (const FormatCommand* format = FindFormatCommand(id)) {
         (format->dint ? m_nDintFormat : m_nRealFormat) = format->value;
         if (Vek_CMainFrame* frame = MainFrame()) frame->SetNumericalDisplay(m_nDintFormat, m_nRealFormat);
+        return true;
+    }
+    if (const char* keyword = Vek_KeywordOfCommand(id)) {
+        InsertKeyword(QString::fromLatin1(keyword));
         return true;
     }
     switch (id) {

@@ -19,6 +19,10 @@
 class Vek_CDocIL;
 class Vek_CMainFrame;
 
+// The keyword a command of the IL or ST bar inserts, or null when `id` is
+// not one of them.
+const char* Vek_KeywordOfCommand(int id);
+
 class Vek_CViewIL : public Vek_CRichEditBase, public Vek_IDebugView {
     Q_OBJECT
 public:

@@ -91,6 +91,17 @@ protected:
         ASSERT_GT(resources.LinkResource(kResource1, Configuration(), kResource1), 0);
         ASSERT_EQ(resources.StartResource(kResource1), 0);
     }
+    // What the target tells of the resource `number` of `configuration`
+    // that runs, through a link of the test's own (all zero when it cannot
+    // be linked).
+    Qip_SResourceInfo ActiveResourceInfo(int32_t number, const std::string& configuration) {
+        Qip_ResObjsList resources;
+        resources.SetProject(project_);
+        Qip_SResourceInfo info;
+        if (resources.LinkResource(number, configuration, number) > 0)
+            resources.GetActiveResourceInfo(number, "", 0, &info);
+        return info;
+    }
     static const Wib_CResourceFromCmg* Find(const Wib_CResourceList& list, const std::string& res,
                                             uint16_t targetState) {
         for (const auto& record : list)

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "debugger/debug/tests/DebugRoadFixture.h"
+#include "debugger/online/tests/ScriptedOnlineView.h"
 
 namespace wib_online_test {
 
@@ -48,16 +49,9 @@ protected:
                     "CRC_OLD=1\r\nCRC_NEW=2\r\nCRC_ALL_OLD=3\r\nCRC_ALL_NEW=3\r\n");
     }
     static void WriteReport(const std::string& path, const std::string& result) {
-        std::ofstream(path, std::ios::trunc) << "[MODIF]\r\nPOU=Y\r\n\r\n[RESULT]\r\n" << result;
+        WriteLinkReport(path, result);
     }
-    Qip_SResourceInfo RunningInfo() {
-        Qip_ResObjsList resources;
-        resources.SetProject(project_);
-        Qip_SResourceInfo info;
-        if (resources.LinkResource(kResource1, Configuration(), kResource1) > 0)
-            resources.GetActiveResourceInfo(kResource1, "", 0, &info);
-        return info;
-    }
+    Qip_SResourceInfo RunningInfo() { return ActiveResourceInfo(kResource1, Configuration()); }
     bool Has(const std::string& line) {
         const auto lines = output.Lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();

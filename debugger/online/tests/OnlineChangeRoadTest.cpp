@@ -13,45 +13,12 @@
 
 #include "debugger/debug/Wib_Strings.h"
 #include "debugger/online/Wib_COnlineChangeDlg.h"
-#include "debugger/online/Wib_IOnlineChangeView.h"
 #include "debugger/online/tests/OnlineChangeRoadFixture.h"
+#include "debugger/online/tests/ScriptedOnlineView.h"
 #include "platform/modules/Module.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace wib_online_test {
-
-// What the view saw each time the dialog asked it to choose.
-struct Shown {
-    std::vector<bool> checked;
-    int32_t operation = 0;
-};
-
-// Presses "Download/Update" with the operations of `presses` in turn (0:
-// keeps the dialog's; kUncheckAll: unchecks every line first), then
-// "Cancel".
-constexpr int32_t kUncheckAll = -1;
-class ScriptedView : public Wib_IOnlineChangeView {
-public:
-    ScriptedView() { Wib_SetOnlineChangeView(this); }
-    ~ScriptedView() override { Wib_SetOnlineChangeView(nullptr); }
-    bool Choose(Wib_COnlineChangeDlg& dialog) override {
-        Shown now;
-        for (const auto& line : dialog.Lines()) now.checked.push_back(line.checked);
-        now.operation = dialog.GetOperation();
-        shown.push_back(now);
-        if (shown.size() > presses.size()) return false;
-        const int32_t press = presses[shown.size() - 1];
-        if (press == kUncheckAll)
-            dialog.UnselectAll();
-        else if (press != 0)
-            dialog.SetOperation(press);
-        return true;
-    }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    std::vector<int32_t> presses;
-    std::vector<Shown> shown;
-    std::vector<std::string> messages;
-};
 
 class OnlineChangeRoadTest : public OnlineChangeRoadFixture {};
 
@@ -188,14 +155,7 @@ TEST_F(OnlineChangeRoadTest, ARebuiltProgramIsDownloadedAndUpdatedWhileTheResour
     // The build wrote the project's network configuration again.
     ASSERT_NO_FATAL_FAILURE(WriteNetworkConfiguration());
     // The change was computed for the code Resource1 runs.
-    char result[200];
-    std::snprintf(result, sizeof result,
-                  "ON_LINE=y\r\nCRC_OLD=0x%X\r\nDAT_OLD=%u\r\nVER_OLD=0%o\r\nCRC_NEW=0xCAFE\r\n"
-                  "TBL_CONF=N\r\nCRC_ALL_OLD=1\r\nCRC_ALL_NEW=1\r\n",
-                  static_cast<uint32_t>(running.dataBaseCrc),
-                  static_cast<uint32_t>(running.values[1]),
-                  static_cast<uint32_t>(running.values[2]));
-    WriteReport(res1 + "/Resource1_MdfLinkReport.mtc", result);
+    WriteReport(res1 + "/Resource1_MdfLinkReport.mtc", ChangeOfRunningCode(running, 0xCAFE));
     fs::remove(res2 + "/Resource2_MdfLinkReport.mtc");
     // A value far above what the resource counts up to in the test's time.
     const int32_t ticksBefore = 100000000;

@@ -1,8 +1,8 @@
 // The sample project on the TCP/IP road: the simulator program listens on a
 // free loopback port behind its configuration password, the communication
 // server program relays the data server's TCP/IP driver to it, and the
-// debugger downloads, runs, halts and steps the resources as over the
-// local queues. One walk, so that the programs start once.
+// debugger downloads, runs, halts, steps and changes the resources on-line
+// as over the local queues. One walk, so that the programs start once.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,10 +16,12 @@
 #include <fstream>
 #include <regex>
 
+#include "debugger/online/tests/ScriptedOnlineView.h"
 #include "debugger/road/tests/SampleRoadFixture.h"
 #include "platform/Simulator/server/Sim_EtcpFrame.h"
 #include "platform/Simulator/server/tests/SimTcpPeer.h"
 #include "platform/paths/Paths.h"
+#include "shared/symbols/SymbolFile.h"
 
 namespace sample_tcp_road_test {
 
@@ -126,6 +128,13 @@ protected:
         ASSERT_TRUE(std::regex_search(text, m, listening));
         port = static_cast<uint16_t>(std::stoul(m[1]));
         ASSERT_TRUE(at == 0 || port == at);
+    }
+    // The resource stamp of a symbols file (0: none read).
+    static uint32_t Stamp(const std::string& symbols) {
+        uint32_t stamp = 0, info1 = 0, info2 = 0;
+        SYM_CSymbolFile file;
+        if (file.OpenPath(symbols, SYM_CSymbolFile::kLoadMainOnly)) file.GetMainInfo(stamp, info1, info2);
+        return stamp;
     }
     bool HaltedAtBreakpoint(Wib_CDebug& d) {
         return WaitFor([&] { return d.GetState("Config1", "Res1", nullptr) == WIB_RES_AT_BREAKPOINT; }, 5000);
@@ -261,6 +270,91 @@ TEST_F(SampleTcpRoadTest, TheSampleIsDownloadedRunAndDebuggedThroughTheCommunica
         EXPECT_TRUE(d.SendDebugCmdSbs("Config1", "Res1", 32));
         EXPECT_TRUE(WaitFor([&] { return d.GetState("Config1", "Res1", nullptr) == WIB_RES_RUNNING_AND_STORED; },
                             5000));
+    }
+    {
+        SCOPED_TRACE("an on-line change");
+        output.ClearLines();
+        // The download keeps its copy of the symbols under the name of the
+        // target code kind only; the simulation code's stands in for it.
+        const std::string res1 = project_ + "/Config1/Res1";
+        for (const char* res : {"Res1", "Res2"}) {
+            const std::string symbols = project_ + "/Config1/" + res + "/" + res + "_SymbolsDebug.";
+            fs::copy_file(symbols + "xws", symbols + "d.xtc", fs::copy_options::overwrite_existing);
+        }
+        // Res1 runs the code of its symbols.
+        const Qip_SResourceInfo running = ActiveResourceInfo(1, "CONFIG1");
+        ASSERT_EQ(running.number, 1);
+        EXPECT_EQ(static_cast<uint32_t>(running.dataBaseCrc), Stamp(res1 + "/Res1_SymbolsDebug.xws"));
+        // Counter adds twice its increment from now on.
+        std::ofstream(res1 + "/Counter.stf", std::ios::trunc)
+            << "PROGRAM Counter\nCount := Count + 2 * Increment;\nIF Count >= MaxCount THEN\n    Count := 0;\n"
+               "    Wrapped := TRUE;\nEND_IF;\nEND_PROGRAM\n";
+        std::string dump;
+        ASSERT_TRUE(BuildAll(&dump)) << dump;
+        // The build wrote the project's network configuration again.
+        ASSERT_NO_FATAL_FAILURE(WriteNetworkConfiguration());
+        // The change was computed for the code Res1 runs; Res2 has none.
+        const uint32_t newCrc = Stamp(res1 + "/Res1_SymbolsDebug.xws");
+        ASSERT_NE(newCrc, static_cast<uint32_t>(running.dataBaseCrc));
+        wib_online_test::WriteLinkReport(res1 + "/Res1_MdfLinkReport.mtc",
+                                         wib_online_test::ChangeOfRunningCode(running, newCrc));
+        fs::remove(project_ + "/Config1/Res2/Res2_MdfLinkReport.mtc");
+
+        wib_online_test::ScriptedView view;
+        view.presses = {WIB_OLC_DOWNLOAD_UPDATE};
+        d.OnlineChangeDialog();
+        ASSERT_EQ(view.shown.size(), 1u) << Lines();
+        EXPECT_EQ(view.shown[0].checked, (std::vector<bool>{true, false}));
+        EXPECT_TRUE(Has("Download completed successfully")) << Lines();
+        // Res1 runs the new code with its values kept: one cycle adds 2, or
+        // wraps to 0 at MaxCount (100).
+        const Qip_SResourceInfo changed = ActiveResourceInfo(1, "CONFIG1");
+        EXPECT_EQ(static_cast<uint32_t>(changed.dataBaseCrc), newCrc);
+        EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING_AND_STORED);
+        // The data server keeps the symbols it loaded while its link to the
+        // resource lasts, so the new count is read from the simulator
+        // itself: from the first wrap to 0 on, it goes through even values
+        // only (with the old code it would go through every value).
+        SYM_CSymbolFile symbols;
+        ASSERT_TRUE(symbols.OpenPath(res1 + "/Res1_SymbolsDebug.xws", 0));
+        const SYM_SVarInfo* variable = symbols.FindVariableByName("COUNT");
+        ASSERT_NE(variable, nullptr);
+        Peer peer(port);
+        ASSERT_TRUE(peer.Connected());
+        EXPECT_EQ(peer.Frame(), Sim_EtcpOpened());
+        peer.Send(Sim_EtcpBuildFrame(SIM_ETCP_START, 1, Bytes{0, 1, 0xAA, 0, 9, 0, 1, 0, 0}));
+        EXPECT_EQ(peer.Frame().at(0), SIM_ETCP_START | SIM_ETCP_DONE);
+        uint16_t id = 1;
+        const auto read = [&]() -> int64_t {
+            const uint32_t va = variable->address;
+            const Bytes items{0, 1, uint8_t(va >> 24), uint8_t(va >> 16), uint8_t(va >> 8), uint8_t(va), 3,
+                              0, 0,  0,  1, 0, 0, 0, 4};
+            peer.Send(Sim_EtcpBuildFrame(SIM_ETCP_READ, ++id, items));
+            const Bytes reply = peer.Frame();
+            if (reply.size() < SIM_ETCP_HEADER + 5 || reply[0] != (SIM_ETCP_READ | SIM_ETCP_DONE)) return -1;
+            const size_t end = reply.size() - 1;  // the trailer
+            return int32_t(uint32_t(reply[end - 4]) << 24 | uint32_t(reply[end - 3]) << 16 |
+                           uint32_t(reply[end - 2]) << 8 | reply[end - 1]);
+        };
+        std::vector<int64_t> seen{read()};
+        bool wrapped = false;
+        std::vector<int64_t> afterWrap;
+        EXPECT_TRUE(WaitFor([&] {
+            const int64_t now = read();
+            if (now != seen.back()) seen.push_back(now);
+            if (wrapped && now != afterWrap.back()) afterWrap.push_back(now);
+            if (!wrapped && seen.size() >= 2 && now < seen[seen.size() - 2]) {
+                wrapped = true;
+                afterWrap = {now};
+            }
+            return afterWrap.size() >= 4;
+        }, 10000)) << testing::PrintToString(seen);
+        for (const int64_t v : afterWrap) {
+            EXPECT_GE(v, 0);
+            EXPECT_LT(v, 100);
+            EXPECT_EQ(v % 2, 0) << testing::PrintToString(afterWrap);
+        }
+        peer.Send(Sim_EtcpBuildFrame(SIM_ETCP_STOP, ++id, Bytes{}));
     }
     // The password is in no trace, log or output line.
     for (const std::string& file : TracesAndLogs())

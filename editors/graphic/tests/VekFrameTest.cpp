@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "editors/graphic/Vek_CEdit.h"
@@ -194,6 +195,46 @@ TEST_F(VekFrameTest, TestModeMakesTheViewReadOnlyAndReadsItsVariables) {
     EXPECT_FALSE(view->isReadOnly());
     EXPECT_EQ(view->m_listVar.GetGlobalCount(), 0u);
     EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *)");
+}
+
+// The ST bar's buttons read as their keywords and insert them, followed by
+// a blank, at the caret; a read-only view takes none.
+TEST_F(VekFrameTest, TheStBarsKeywordButtonsInsertTheirKeywordAtTheCaret) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* view = ActiveView();
+    QToolBar* bar = nullptr;
+    for (QToolBar* candidate : Frame()->findChildren<QToolBar*>())
+        if (candidate->windowTitle() == QLatin1String("ST")) bar = candidate;
+    ASSERT_NE(bar, nullptr);
+    struct Case {
+        int command;
+        const char* text;
+    };
+    std::string typed;
+    QTextCursor end = view->textCursor();
+    end.movePosition(QTextCursor::End);
+    view->setTextCursor(end);
+    for (const Case& c : {Case{757, "IF"}, Case{755, ":="}, Case{809, "TRUE"}, Case{758, "THEN"},
+                          Case{790, "END_IF;"}}) {
+        QAction* action = Frame()->GetCommandAction(c.command);
+        EXPECT_EQ(action->text(), QLatin1String(c.text));
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        ASSERT_NE(button, nullptr) << c.text;
+        ASSERT_TRUE(button->isEnabled()) << c.text;
+        QTest::mouseClick(button, Qt::LeftButton);
+        typed += std::string(c.text) + " ";
+    }
+    EXPECT_TRUE(view->toPlainText().endsWith(QString::fromStdString(typed))) << view->toPlainText().toStdString();
+    Screenshot("vek-st-keyword-bar.png");
+    const QString before = view->toPlainText();
+    Frame()->OnWorkbenchTestMode(true, true);
+    view = ActiveView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton);  // the buttons follow the view's state
+    QAction* ifAction = Frame()->GetCommandAction(757);
+    EXPECT_FALSE(ifAction->isEnabled());
+    Frame()->RouteCommand(757);
+    EXPECT_EQ(view->toPlainText(), before);
+    Frame()->OnWorkbenchTestMode(false, false);
 }
 
 // Answers the next modal dialog (looked for during about a second): types

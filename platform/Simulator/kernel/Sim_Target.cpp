@@ -694,11 +694,25 @@ Sim_Status Sim_CTarget::ServerCommand(uint16_t, uint32_t, const std::array<uint3
 // ---------------------------------------------------------------------------
 // Password
 
+bool Sim_CTarget::Locked() const {
+    if (!m_hasPassword) return false;
+    const int32_t client = Sim_CurrentClient();
+    return client == kSim_NoClient ? !m_passwordChecked : m_grantedClients.count(client) == 0;
+}
+
+void Sim_CTarget::Granted() {
+    const int32_t client = Sim_CurrentClient();
+    if (client == kSim_NoClient)
+        m_passwordChecked = true;
+    else
+        m_grantedClients.insert(client);
+}
+
 Sim_Status Sim_CTarget::PasswordCheck(uint16_t, const Sim_PasswordForm& form) {
     std::lock_guard<std::mutex> guard(m_mutex);
     if (!m_hasPassword) return SIM_STATUS_OK;
     if (!SameForm(form, m_passwordForm)) return SIM_STATUS_PASSWORD;
-    m_passwordChecked = true;
+    Granted();
     return SIM_STATUS_OK;
 }
 
@@ -707,7 +721,10 @@ Sim_Status Sim_CTarget::PasswordChange(uint16_t, const Sim_PasswordForm& oldForm
     if (m_hasPassword && !SameForm(oldForm, m_passwordForm)) return SIM_STATUS_PASSWORD;
     m_hasPassword = !SameForm(newForm, FormOf(""));
     m_passwordForm = newForm;
-    m_passwordChecked = m_hasPassword;
+    // The others are asked for the new password.
+    m_passwordChecked = false;
+    m_grantedClients.clear();
+    if (m_hasPassword) Granted();
     return SIM_STATUS_OK;
 }
 

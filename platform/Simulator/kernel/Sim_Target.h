@@ -204,8 +204,13 @@ private:
     // The configuration password, kept in its 8-byte form only.
     bool m_hasPassword = false;
     Sim_PasswordForm m_passwordForm{};
-    bool m_passwordChecked = false;
-    bool Locked() const { return m_hasPassword && !m_passwordChecked; }
+    bool m_passwordChecked = false;    // by a call of the target's own process
+    std::set<int32_t> m_grantedClients;  // client processes that gave it
+    // Whether the caller (its client process, see Sim_ClientScope) has still
+    // to give the password.
+    bool Locked() const;
+    // The caller has given the password.
+    void Granted();
     Sim_CWarningLog m_warnings;
     std::mutex m_mutex;
     std::atomic<uint8_t> m_lastDebugCommand{0};

@@ -152,6 +152,7 @@ Sim_EtcpAnswer Done(const Sim_EtcpHeader& h, std::span<const uint8_t> payload) {
 
 Sim_RequestContext RequestContext(const Sim_EtcpContext& context, const Sim_EtcpSession& session) {
     Sim_RequestContext c;
+    c.client = session.processId;
     c.target = session.target;
     c.bufferSize = context.requestSize;
     c.sendSize = context.replySize;

@@ -7,7 +7,12 @@
 
 namespace {
 constexpr Sim_Status kNo = SIM_STATUS_UNSUPPORTED;
-}
+thread_local int32_t t_client = kSim_NoClient;
+}  // namespace
+
+Sim_ClientScope::Sim_ClientScope(int32_t client) : m_previous(t_client) { t_client = client; }
+Sim_ClientScope::~Sim_ClientScope() { t_client = m_previous; }
+int32_t Sim_CurrentClient() { return t_client; }
 
 Sim_Status Sim_IKernel::DialogStart(uint16_t, uint16_t) { return SIM_STATUS_OK; }
 Sim_Status Sim_IKernel::KernelState(uint16_t, uint8_t&) { return kNo; }

@@ -177,6 +177,24 @@ struct Sim_ServerAnswer {
 // The 8-byte form of a configuration password (dsysEncryptPassword8).
 using Sim_PasswordForm = std::array<uint8_t, 8>;
 
+// The client process whose requests this thread answers while the scope
+// lasts (the process number of its dialog start; kSim_NoClient for calls of
+// the target's own process). The target asks every client process for the
+// configuration password before it lets it change anything; the
+// connections of one process share what it gave.
+inline constexpr int32_t kSim_NoClient = -1;
+class Sim_ClientScope {
+public:
+    explicit Sim_ClientScope(int32_t client);
+    ~Sim_ClientScope();
+    Sim_ClientScope(const Sim_ClientScope&) = delete;
+    Sim_ClientScope& operator=(const Sim_ClientScope&) = delete;
+
+private:
+    int32_t m_previous;
+};
+int32_t Sim_CurrentClient();
+
 // One entry of the warning log: texts of at most 255 characters are sent
 // (the workbench keeps 13).
 struct Sim_Warning {

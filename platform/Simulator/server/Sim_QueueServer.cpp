@@ -136,6 +136,7 @@ struct Sim_CQueueServer::Impl {
         context.target = d.start.target;
         context.bufferSize = options.requestSize;
         context.sendSize = options.replySize;
+        context.client = d.start.processId;
         std::lock_guard<std::mutex> guard(kernelLock);
         switch (kind) {
             case kRead:

@@ -692,6 +692,7 @@ std::vector<uint8_t> Sim_AnswerRequest(Sim_IKernel& kernel, const Sim_RequestCon
                                        std::span<const uint8_t> request) {
     std::vector<uint8_t> reply;
     if (request.empty()) return reply;
+    const Sim_ClientScope client(context.client);
     const uint8_t code = request[0];
     reply = {code, SIM_STATUS_UNSUPPORTED};
     const Handler handler = Find(code);
@@ -707,6 +708,7 @@ std::vector<uint8_t> Sim_AnswerRequest(Sim_IKernel& kernel, const Sim_RequestCon
 
 std::vector<uint8_t> Sim_AnswerRead(Sim_IKernel& kernel, const Sim_RequestContext& context,
                                     std::span<const uint8_t> body) {
+    const Sim_ClientScope client(context.client);
     std::vector<Sim_VarValue> list;
     if (!ReadVarList(body, false, &list)) return {SIM_STATUS_MALFORMED, 0, 0};
     // A read whose values cannot hold in the reply is refused before the
@@ -746,6 +748,7 @@ std::vector<uint8_t> Sim_AnswerRead(Sim_IKernel& kernel, const Sim_RequestContex
 
 std::vector<uint8_t> Sim_AnswerWrite(Sim_IKernel& kernel, const Sim_RequestContext& context,
                                      std::span<const uint8_t> body) {
+    const Sim_ClientScope client(context.client);
     std::vector<Sim_VarValue> list;
     if (!ReadVarList(body, true, &list)) return {SIM_STATUS_MALFORMED};
     return {kernel.WriteVariables(context.target, list)};

@@ -231,18 +231,19 @@ TEST(SimTcpPassword, ChangesWaitForThePasswordAndReadsStayOpen) {
     uint32_t packetSize = 0;
     uint32_t value = 7;
     strTgxSymInfo var{0x10, 3, 1, nullptr, 0, &value, sizeof value, {}};
+    strTgxCnx* on = cnx;  // the connection the changes go on
     const struct {
         const char* request;
         std::function<int16_t()> send;
     } changes[] = {
-        {"start", [&] { return tgxCtlRStart(cnx, 0); }},
-        {"download abort", [&] { return tgxDwnAbort(cnx, 0); }},
-        {"download prepare", [&] { return tgxDwnPrepare(cnx, 0, 100, &packetSize); }},
-        {"download packet", [&] { return tgxDwnConfPkTrans(cnx, 0, sizeof packet, 0, packet); }},
-        {"lock", [&] { return tgxIOLock(cnx, 0, 0x10); }},
-        {"breakpoint", [&] { return tgxDbgBkPSet(cnx, 0, 1, 0); }},
-        {"on-line change", [&] { return tgxDwnMdfDltAccept(cnx, 0, 0); }},
-        {"write", [&] { return tgxWrite(cnx, 0, 2, &var, 1); }},
+        {"start", [&] { return tgxCtlRStart(on, 0); }},
+        {"download abort", [&] { return tgxDwnAbort(on, 0); }},
+        {"download prepare", [&] { return tgxDwnPrepare(on, 0, 100, &packetSize); }},
+        {"download packet", [&] { return tgxDwnConfPkTrans(on, 0, sizeof packet, 0, packet); }},
+        {"lock", [&] { return tgxIOLock(on, 0, 0x10); }},
+        {"breakpoint", [&] { return tgxDbgBkPSet(on, 0, 1, 0); }},
+        {"on-line change", [&] { return tgxDwnMdfDltAccept(on, 0, 0); }},
+        {"write", [&] { return tgxWrite(on, 0, 2, &var, 1); }},
     };
     const auto refusals = [&] {
         std::vector<std::string> refused;
@@ -265,6 +266,27 @@ TEST(SimTcpPassword, ChangesWaitForThePasswordAndReadsStayOpen) {
     EXPECT_EQ(tgxConfPasswdCheck(cnx, 0, "secret"), 0);
     EXPECT_EQ(refusals(), std::vector<std::string>{});
     EXPECT_EQ(tgxCtlRStart(cnx, 0), -SIM_STATUS_NO_CODE);
+    // The target asks every client process: another one waits for its own
+    // password, and the first keeps what it was granted.
+    {
+        Peer peer(server.Port());
+        ASSERT_EQ(peer.Frame(), Sim_EtcpOpened());
+        peer.Send(Sim_EtcpBuildFrame(SIM_ETCP_START, 1, Bytes{0, kRes, SIM_ETCP_MARK, 0, 9, 0, 1, 0, 0}));
+        EXPECT_EQ(peer.Frame(), Sim_EtcpBuildFrame(SIM_ETCP_START | SIM_ETCP_DONE, 1, Bytes{}));
+        constexpr uint8_t kStart = 24, kPasswordCheck = 121;  // request codes
+        const Bytes start{kStart};
+        peer.Send(Sim_EtcpBuildFrame(SIM_ETCP_REQUEST, 2, start));
+        EXPECT_EQ(peer.Frame(), Sim_EtcpBuildFrame(SIM_ETCP_REQUEST | SIM_ETCP_DONE, 2, Bytes{kStart, SIM_STATUS_PASSWORD}));
+        Bytes check{kPasswordCheck, 0, 0, 0, 0, 0, 0, 0, 0};
+        ASSERT_EQ(dsysEncryptPassword8("secret", check.data() + 1), 0);
+        peer.Send(Sim_EtcpBuildFrame(SIM_ETCP_REQUEST, 3, check));
+        EXPECT_EQ(peer.Frame(), Sim_EtcpBuildFrame(SIM_ETCP_REQUEST | SIM_ETCP_DONE, 3, Bytes{kPasswordCheck, SIM_STATUS_OK}));
+        peer.Send(Sim_EtcpBuildFrame(SIM_ETCP_REQUEST, 4, start));
+        EXPECT_EQ(peer.Frame(), Sim_EtcpBuildFrame(SIM_ETCP_REQUEST | SIM_ETCP_DONE, 4, Bytes{kStart, SIM_STATUS_NO_CODE}));
+    }
+    // The first keeps what it was granted.
+    on = cnx;
+    EXPECT_EQ(refusals(), std::vector<std::string>{});
     for (const std::string& line : logged) EXPECT_EQ(line.find("secret"), std::string::npos) << line;
 
     EXPECT_EQ(tgxStopDialog(cnx, 0), 0);
