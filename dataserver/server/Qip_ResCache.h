@@ -108,7 +108,18 @@ struct Qip_SReadRecord {
     // The place of the entry whose first or second record this is; -1 for
     // none (a record outlives its entry until the next refresh drops it).
     int32_t entryPlace = -1;
+    // Seen without an entry by a refresh: dropped when the pass ends unless
+    // it serves an entry again by then.
+    bool noticed = false;
+    // The record's position in the read list (kept when the list shrinks).
+    size_t listPlace = 0;
 };
+
+// Drops from a read list, in one pass keeping the order of the rest, each
+// record `drop` picks (the list's entry and its owned record go together),
+// setting the new position of each record kept. Returns how many went.
+size_t Qip_DropReadRecords(std::vector<strTgxSymInfo>& list, std::vector<std::unique_ptr<Qip_SReadRecord>>& owned,
+                           const std::function<bool(const strTgxSymInfo&, Qip_SReadRecord&)>& drop);
 
 // A cached variable (one per distinct name): its read record(s) and the
 // value and text buffers in the server's shared memory area.
@@ -359,9 +370,11 @@ private:
     int32_t CreateVarEntry(int32_t place, Qip_SReadRecord* first, const strTgxSymInfo& record, bool second,
                            uint32_t generation3Reference);
     Qip_SReadRecord* AddReadRecord(const strTgxSymInfo& record);
-    void RemoveReadRecord(size_t index);
+    void DropNoticedRecords();
     void FreeVarEntry(size_t index);
     Qip_SVarEntry* FindEntryByRecord(const Qip_SReadRecord* record, bool& isSecond);
+    // The read list's entry of a record; NULL for one not in the list.
+    const strTgxSymInfo* ListedRecord(const Qip_SReadRecord* record) const;
     bool SecondValues() const { return !m_generation3 && (m_capabilities.ulValue[0] & 4u) != 0; }
     // The VA of an operation by handle or name; 0 or the lookup's error.
     int32_t VaOfHandle(int32_t handle, bool generation3Io, uint32_t& va);

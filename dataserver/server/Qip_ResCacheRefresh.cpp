@@ -151,8 +151,10 @@ int32_t Qip_ResCache::AdviseClients(int16_t status, int16_t) {
         if (!entry) {
             Trace(QIP_TRACE_EVENTS, "Problem with variable (Name=<%s>, VA=0x%X, Type=%d) read from TGXRead (%d/%d).\n",
                   owned->name.c_str(), record.ulVA, record.ucType, static_cast<int>(i), static_cast<int>(m_batchSize));
-            RemoveReadRecord(index);
-            --m_batchSize;
+            // Dropped at the end of the pass: taking it out here would move
+            // the whole rest of the list for each record.
+            owned->noticed = true;
+            ++i;
             continue;
         }
         ++i;
@@ -262,6 +264,7 @@ int32_t Qip_ResCache::ReadNextBatch() {
     m_recordsDone += m_batchSize;
     if (m_recordsDone >= m_readList.size()) {
         m_recordsDone = m_batchSize = m_batchStart = 0;
+        DropNoticedRecords();
         CacheUnlock();
         return 0;
     }

@@ -204,17 +204,46 @@ Qip_SReadRecord* Qip_ResCache::AddReadRecord(const strTgxSymInfo& record) {
     strTgxSymInfo copy = record;
     copy.pszName = owned->name.c_str();
     copy.pValue = owned->value.data();
+    owned->listPlace = m_readList.size();
     m_readList.push_back(copy);
     m_readOwned.push_back(std::move(owned));
     known = m_readOwned.back().get();
     return known;
 }
 
-void Qip_ResCache::RemoveReadRecord(size_t index) {
-    if (index >= m_readList.size()) return;
-    m_recordByKey.erase(RecordKey(m_readList[index].ulVA, m_readList[index].ucType, m_readOwned[index]->name));
-    m_readList.erase(m_readList.begin() + static_cast<std::ptrdiff_t>(index));
-    m_readOwned.erase(m_readOwned.begin() + static_cast<std::ptrdiff_t>(index));
+size_t Qip_DropReadRecords(std::vector<strTgxSymInfo>& list, std::vector<std::unique_ptr<Qip_SReadRecord>>& owned,
+                           const std::function<bool(const strTgxSymInfo&, Qip_SReadRecord&)>& drop) {
+    const size_t count = std::min(list.size(), owned.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (drop(list[i], *owned[i])) continue;
+        if (kept != i) {
+            list[kept] = list[i];
+            owned[kept] = std::move(owned[i]);
+        }
+        owned[kept]->listPlace = kept;
+        ++kept;
+    }
+    list.resize(kept);
+    owned.resize(kept);
+    return count - kept;
+}
+
+void Qip_ResCache::DropNoticedRecords() {
+    Qip_DropReadRecords(m_readList, m_readOwned, [this](const strTgxSymInfo& listed, Qip_SReadRecord& record) {
+        if (!record.noticed) return false;
+        record.noticed = false;
+        bool second = false;
+        if (FindEntryByRecord(&record, second)) return false;  // linked again meanwhile
+        m_recordByKey.erase(RecordKey(listed.ulVA, listed.ucType, record.name));
+        return true;
+    });
+}
+
+const strTgxSymInfo* Qip_ResCache::ListedRecord(const Qip_SReadRecord* record) const {
+    if (!record || record->listPlace >= m_readOwned.size() || m_readOwned[record->listPlace].get() != record)
+        return nullptr;
+    return &m_readList[record->listPlace];
 }
 
 Qip_SVarEntry* Qip_ResCache::FindEntryByRecord(const Qip_SReadRecord* record, bool& isSecond) {
@@ -395,8 +424,7 @@ int32_t Qip_ResCache::CacheGetVariableType(int32_t handle, uint16_t& type) {
     Qip_SVarEntry* entry = EntryOf(handle);
     int32_t result = QIP_ERR_NOT_FOUND;
     if (entry && entry->first) {
-        for (const strTgxSymInfo& r : m_readList)
-            if (r.pszName == entry->first->name.c_str()) type = r.ucType;
+        if (const strTgxSymInfo* listed = ListedRecord(entry->first)) type = listed->ucType;
         result = 0;
     }
     CacheUnlock();
@@ -470,13 +498,12 @@ int32_t Qip_ResCache::SetVarVal(int32_t handle, const std::string& text) {
         return QIP_ERR_NOT_FOUND;
     }
     Qip_SReadRecord* owned = SecondValues() && entry->second ? entry->second : entry->first;
-    const auto at = std::find_if(m_readOwned.begin(), m_readOwned.end(),
-                                 [owned](const auto& r) { return r.get() == owned; });
-    if (at == m_readOwned.end()) {
+    const strTgxSymInfo* listed = ListedRecord(owned);
+    if (!listed) {
         CacheUnlock();
         return QIP_ERR_NOT_FOUND;
     }
-    strTgxSymInfo record = m_readList[static_cast<size_t>(at - m_readOwned.begin())];
+    strTgxSymInfo record = *listed;
     Trace(QIP_TRACE_DIALOG, "Write %s at VA:0x%X\n", text.c_str(), record.ulVA);
     const uint32_t type = record.ucType;
     // The value is kept apart: the refresh may write the record's buffer
@@ -547,8 +574,7 @@ int32_t Qip_ResCache::VaOfHandle(int32_t handle, bool generation3Io, uint32_t& v
         if (generation3Io && m_generation3) {
             va = entry->generation3Reference;
         } else {
-            for (size_t i = 0; i < m_readOwned.size(); ++i)
-                if (m_readOwned[i].get() == entry->first) va = m_readList[i].ulVA;
+            if (const strTgxSymInfo* listed = ListedRecord(entry->first)) va = listed->ulVA;
         }
     }
     CacheUnlock();

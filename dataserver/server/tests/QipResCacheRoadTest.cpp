@@ -6,6 +6,11 @@
 // without a wait.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/tests/QipCacheRoad.h"
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
@@ -73,6 +78,65 @@ TEST_F(QipResCacheRoadTest, ADisconnectedCacheReconnectsOnlyWhenGivenAWait) {
     cache->Close();
     EXPECT_LT(cache->Connect(500), 0);
     EXPECT_EQ(cache->State(), QIP_CNX_DISCONNECTED);
+}
+
+// Records seen without an entry leave the read list in one pass: whatever
+// is dropped, in whatever order the drops come, the rest keep their order
+// and each list entry still points at its own record's name and value,
+// which knows its new position.
+TEST(QipReadRecordsTest, DroppingRecordsLeavesExactlyTheRestInOrder) {
+    constexpr int kCount = 40;
+    const struct {
+        const char* what;
+        std::vector<std::function<bool(int)>> rounds;  // dropped in turn
+    } cases[] = {
+        {"none", {[](int) { return false; }}},
+        {"all", {[](int) { return true; }}},
+        {"the first", {[](int n) { return n == 0; }}},
+        {"the last", {[](int n) { return n == kCount - 1; }}},
+        {"every other", {[](int n) { return n % 2 == 1; }}},
+        {"a run in the middle", {[](int n) { return n >= 10 && n < 30; }}},
+        {"from the back, then the front", {[](int n) { return n >= 25; }, [](int n) { return n < 5; }}},
+        {"scattered, in three rounds",
+         {[](int n) { return n % 7 == 3; }, [](int n) { return n % 5 == 0; }, [](int n) { return n % 3 == 1; }}},
+    };
+    for (const auto& c : cases) {
+        std::vector<strTgxSymInfo> list;
+        std::vector<std::unique_ptr<Qip_SReadRecord>> owned;
+        for (int n = 0; n < kCount; ++n) {
+            auto record = std::make_unique<Qip_SReadRecord>();
+            record->name = "V" + std::to_string(n);
+            record->value.assign(4, static_cast<uint8_t>(n));
+            record->listPlace = static_cast<size_t>(n);
+            strTgxSymInfo entry{};
+            entry.ulVA = static_cast<uint32_t>(0x100 + n);
+            entry.pszName = record->name.c_str();
+            entry.pValue = record->value.data();
+            list.push_back(entry);
+            owned.push_back(std::move(record));
+        }
+        std::vector<int> expected(kCount);
+        for (int n = 0; n < kCount; ++n) expected[static_cast<size_t>(n)] = n;
+        for (const auto& dropped : c.rounds) {
+            const size_t before = expected.size();
+            std::erase_if(expected, dropped);
+            const size_t gone = Qip_DropReadRecords(list, owned, [&](const strTgxSymInfo& listed, Qip_SReadRecord&) {
+                return dropped(static_cast<int>(listed.ulVA) - 0x100);
+            });
+            EXPECT_EQ(gone, before - expected.size()) << c.what;
+        }
+        ASSERT_EQ(list.size(), expected.size()) << c.what;
+        ASSERT_EQ(owned.size(), expected.size()) << c.what;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const int n = expected[i];
+            EXPECT_EQ(list[i].ulVA, static_cast<uint32_t>(0x100 + n)) << c.what << " " << i;
+            EXPECT_EQ(owned[i]->name, "V" + std::to_string(n)) << c.what << " " << i;
+            EXPECT_EQ(list[i].pszName, owned[i]->name.c_str()) << c.what << " " << i;
+            EXPECT_EQ(list[i].pValue, owned[i]->value.data()) << c.what << " " << i;
+            EXPECT_EQ(owned[i]->value[0], static_cast<uint8_t>(n)) << c.what << " " << i;
+            EXPECT_EQ(owned[i]->listPlace, i) << c.what << " " << i;
+        }
+    }
 }
 
 }  // namespace qip_rescache_road_test

@@ -150,6 +150,23 @@ TEST_F(QipVariableRoadTest, TheRefreshReadsValuesAndAdvisesEachChangeOnce) {
     EXPECT_EQ(Count(Advices(), QIP_EVENT_VALUE_CHANGE, run), 1u);
 }
 
+// Records of released variables leave the read list when the refresh has
+// read them once more; the variables still linked go on being read.
+TEST_F(QipVariableRoadTest, TheRefreshDropsTheRecordsOfReleasedVariables) {
+    ASSERT_EQ(cache->Start(), 0);
+    const int32_t run = Add("RUN@CLOCK"), periods = Add("PERIODS@CLOCK"), label = Add("LABEL@CLOCK");
+    ASSERT_GT(run, 0);
+    ASSERT_GT(periods, 0);
+    ASSERT_GT(label, 0);
+    EXPECT_EQ(cache->ReadListCount(), 3u);
+    EXPECT_EQ(ResCacheRemoveVariable(run), 0);
+    EXPECT_EQ(ResCacheRemoveVariable(label), 0);
+    refresh.Start();
+    EXPECT_TRUE(WaitFor([&] { return cache->ReadListCount() == 1; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Number(Value(periods)) > 2; }, 5000));
+    EXPECT_EQ(cache->ReadListCount(), 1u);
+}
+
 // A removed variable's read record stays until the refresh drops it: a
 // new variable in its freed place and the same variable linked again each
 // get their own values and advice, not each other's.
