@@ -1031,9 +1031,9 @@ void Zam_DictionaryDebugModeChanged(bool debugging) {
     if (g_pFrame) g_pFrame->GetListView().DebugModeChanged(debugging, std::string());
 }
 
-void Zam_CloseDictionary() {
+void Zam_CloseDictionary(int keepEdits) {
     if (!g_pFrame) return;
-    if (g_pFrame->GetDocument().IsModified()) g_pFrame->GetDocument().SaveChanges();
+    if (keepEdits && g_pFrame->GetDocument().IsModified()) g_pFrame->GetDocument().SaveChanges();
     delete g_pFrame;
 }
 

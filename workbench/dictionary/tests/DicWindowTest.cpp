@@ -288,6 +288,46 @@ TEST_F(DicWindowTest, ClosingAModifiedDictionaryAsksAsTheSettingsSayAndGivesTheP
     EXPECT_NE(app_->GetMainFrame(), nullptr);
 }
 
+// Opening a project again closes the dictionary with it: the workbench asks
+// once, and the dictionary's pending edits follow that answer.
+TEST_F(DicWindowTest, ClosingTheProjectKeepsTheDictionarysEditsOnlyWhenTheUserSaysYes) {
+    Start();
+    namespace um = plat::usermsg;
+    app_->GetWorkbenchSettings().m_bConfirmSave = 1;
+    struct Case {
+        int answer;
+        const char* typed;
+        const char* stored;  // Count's initial value read back once the project is open again
+    } cases[] = {
+        {um::IDNO, "21", "0"},
+        {um::IDYES, "22", "22"},
+        {um::IDNO, "23", "22"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "typed " << c.typed);
+        DIC_CChildFrame* dic = OpenCounterInRowMode();
+        ASSERT_NE(dic, nullptr);
+        Kejlist_CListCtrl& list = dic->GetListView().GetList();
+        const int column = list.GetColumns().initialValue;
+        ASSERT_TRUE(list.model()->setData(list.IndexOf(Shown(list, "Count"), column), c.typed, Qt::EditRole));
+        ASSERT_TRUE(dic->GetDocument().IsModified());
+        messages_.Clear();
+        messages_.ScriptAnswers({c.answer});
+        app_->OpenDocumentFile(install_.SampleDatabase());
+        QTest::qWait(20);
+        ASSERT_FALSE(messages_.Entries().empty());
+        EXPECT_EQ(messages_.Entries()[0].text, "Save current modifications?");
+        ASSERT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+        ASSERT_NE(app_->GetOpenProject(), nullptr);
+        dic = OpenCounterInRowMode();
+        ASSERT_NE(dic, nullptr);
+        EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), c.stored);
+        EXPECT_FALSE(dic->GetDocument().IsModified());
+        dic->close();
+        QTest::qWait(20);
+    }
+}
+
 TEST_F(DicWindowTest, CtrlFInTheListOpensTheDictionarysFindAndReplace) {
     Start();
     DIC_CChildFrame* dic = OpenCounterInRowMode();
