@@ -1017,7 +1017,9 @@ bool Kejlist_CListCtrl::_IsLeftOutByFilter(const KejdataCObList& values) const {
     int32_t type = -1, kind = -1, elementary = -1;
     const bool instance = _GetReferencesFromString(libraryValue ? libraryValue->m_lValue : 0, type,
                                                    text(kVariableType), &kind, elementary) != 0;
-    const int state = _LockState(text(kVariableName), text(kVariableScope), text(kVariableWiring), instance);
+    const int state = instance ? _InstanceLockState(text(kVariableName), text(kVariableScope), type,
+                                                    libraryValue ? libraryValue->m_lValue : 0)
+                               : _LockState(text(kVariableName), text(kVariableScope), text(kVariableWiring), false);
     return (state == 1 && m_nDisplayFilter == 2) || (state == 2 && m_nDisplayFilter == 1);
 }
 

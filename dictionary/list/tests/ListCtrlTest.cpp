@@ -775,6 +775,51 @@ TEST_F(ListCtrlTest, LockedVariablesAreMarkedAndTheDisplayFilterShowsThemOrTheOt
     EXPECT_EQ(Shown("MaxCount")->GetCellText(locked), "Yes");
 }
 
+// A block instance counts as locked when every parameter of its block is
+// (the on-delay timer BlinkTimer of Blinker: IN, PT, Q, ET), and a locked
+// parameter marks its own row under the expanded instance.
+TEST_F(ListCtrlTest, AnInstanceIsLockedWhenAllItsParametersAreAndMarksTheLockedOnes) {
+    const DebugMode debugging;
+    Open("Blinker", "Res2");
+    list_.show();
+    auto shows = [this] {
+        const Strings names = ShownNames();
+        return std::find(names.begin(), names.end(), "BlinkTimer") != names.end();
+    };
+    const struct {
+        Strings locked;
+        bool underLocked, underUnlocked;  // shown with filter 1, with filter 2
+    } cases[] = {
+        {{"Lamp"}, false, true},
+        {{"BlinkTimer.IN@Blinker"}, true, true},
+        {{"BlinkTimer.IN@Blinker", "blinktimer.pt@BLINKER", "BlinkTimer.Q@Blinker", "BlinkTimer.ET.x@Blinker"},
+         true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locked.size() << " locked");
+        list_.SetDisplayFilter(0);
+        list_.OnVarLockList(c.locked);
+        list_.SetDisplayFilter(1);
+        EXPECT_EQ(shows(), c.underLocked);
+        list_.SetDisplayFilter(2);
+        EXPECT_EQ(shows(), c.underUnlocked);
+    }
+    list_.SetDisplayFilter(0);
+    CDicRowObj* timer = Shown("BlinkTimer");
+    ASSERT_NE(timer, nullptr);
+    list_.Expand(timer);
+    list_.OnVarLockList({"BlinkTimer.Q@Blinker"});
+    const int locked = list_.GetColumns().locked;
+    std::map<std::string, std::string> marks;
+    for (const auto* child : timer->GetChildList()) {
+        const auto* row = static_cast<const CDicRowObj*>(child);
+        marks[row->GetCellText(0)] = row->GetCellText(locked);
+    }
+    EXPECT_EQ(marks["BlinkTimer.Q"], "Yes");
+    EXPECT_NE(marks["BlinkTimer.IN"], "Yes");
+    EXPECT_NE(marks["BlinkTimer.PT"], "Yes");
+}
+
 TEST_F(ListCtrlTest, TheWriteDialogLearnsTheBlockDepthTheLockRightAndTheLockedMark) {
     const DebugMode debugging;
     // An ordinary variable: no block above it, its lock may always change;
