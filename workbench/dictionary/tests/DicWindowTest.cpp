@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <QDialog>
@@ -415,6 +416,30 @@ TEST_F(DicWindowTest, PastedRowsAreSavedWhenTheHooksAgreeAndTheHooksLearnTheCopi
                               "AfterCopy|" + database + "|" + std::to_string(source) + "|" + std::to_string(copied) +
                                   "|Res1/CopyOfCount"}));
     UseHooks(install_, "");
+}
+
+// The about box from the dictionary names the dictionary as the program that
+// asks; from the workbench, the workbench.
+TEST_F(DicWindowTest, AboutFromTheDictionaryTellsTheAboutModuleItIsTheDictionary) {
+    namespace fs = std::filesystem;
+    const std::string folder = install_.Env().Path("about");
+    fs::create_directories(folder);
+    fs::create_symlink(fs::path(VELMORA_OUT_DIR) / "bin" / "libZamDicHooks.so", fs::path(folder) / "libCebabout.so");
+    const char* before = std::getenv("VELMORA_MODULE_PATH");
+    install_.Env().Set("VELMORA_MODULE_PATH", before && *before ? folder + ":" + before : folder);
+    install_.Env().Set("ZAM_DIC_HOOKS_LOG", install_.Env().Path("dic-hooks.log"));
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    EXPECT_EQ(app_->QueryCommand(921), 1);
+    app_->OnCommand(921);
+    dic->close();
+    QTest::qWait(20);
+    app_->OnCommand(57664);
+    std::ifstream log(install_.Env().Path("dic-hooks.log"));
+    Strings lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (Strings{"About|DIC|1", "About|Zam|1"}));
 }
 
 TEST(DicDialogTexts, StartAddressesAndRangesAreReadAsTheDialogsAcceptThem) {
