@@ -709,7 +709,23 @@ void Kejlist_CBaseListCtrl::_CreateOneDimension(CDicRowObj* row) {
     const std::string wiring = row->GetParent() ? std::string() : row->m_strWiring;
     const size_t dot = wiring.rfind('.');
     int64_t channel = dot == std::string::npos ? 0 : std::atoll(wiring.c_str() + dot + 1);
+    // While debugging with a display filter, a wired element is kept or left
+    // out by its own name or its channel's I/O variable; the channels still
+    // advance over the elements left out.
+    const bool filtered = last && dot != std::string::npos && _ElementDisplayFilter() != 0;
+    const std::string scope = m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : std::string();
+    const std::string suffix =
+        scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord) ? std::string() : "@" + scope;
     for (int64_t index = start; index <= end; ++index) {
+        if (filtered) {
+            const std::string name = prefix + std::to_string(index) + "]";
+            const std::string io = _GetIOVarNameFromWiring(wiring.substr(0, dot + 1) + std::to_string(channel));
+            const std::unordered_set<std::string>& locked = _LockedNamesWithoutField();
+            if (_FilterLeavesOut(locked.count(Upper(name + suffix)) || locked.count(Upper(io)))) {
+                ++channel;
+                continue;
+            }
+        }
         CDicRowObj* element = AddElementRow(row, prefix + std::to_string(index) + "]", row->GetRefType(),
                                             row->m_lRefLibrary, definition ? definition->stringSize : 0, elementKind);
         if (!last) {
@@ -728,9 +744,19 @@ void Kejlist_CBaseListCtrl::_CreateFBInstanceElements(CDicRowObj* row) {
     if (!m_pDataServer->DsGetParameterFromPOU(parameters, row->GetRefType(), row->m_lRefLibrary)) return;
     const std::string prefix = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
     constexpr int32_t kBlockParameter = 2;
+    // While debugging with a display filter, a parameter is kept or left out
+    // by the locked names cut as deep as it lies.
+    const bool filtered = _ElementDisplayFilter() != 0;
+    const std::string scope = m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : std::string();
+    const std::string suffix =
+        scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord) ? std::string() : "@" + scope;
+    const int levels = static_cast<int>(std::count(prefix.begin(), prefix.end(), '.')) + 1;
     for (size_t i = 0; i < parameters.GetCount(); ++i) {
         const auto* parameter = parameters.GetAt<Ruk_CQParameterOfFFB>(i);
         if (!parameter) continue;
+        if (filtered &&
+            _FilterLeavesOut(_LockedNamesCutTo(levels).count(Upper(prefix + "." + parameter->m_Name + suffix)) != 0))
+            continue;
         const bool block = parameter->m_RefParamInstance == kBlockParameter;
         const uint32_t type = block ? CDicRowObj::kInstance
                                     : static_cast<uint32_t>(_GetObjectType(parameter->m_RefDefType, parameter->m_RefLibrary));
@@ -1127,6 +1153,23 @@ const std::unordered_set<std::string>& Kejlist_CBaseListCtrl::_LockedNamesCutTo(
     if (added)
         for (const std::string& entry : m_lockedVars) it->second.insert(Upper(_StripComplexInfoFromVarName(entry, levels)));
     return it->second;
+}
+
+const std::unordered_set<std::string>& Kejlist_CBaseListCtrl::_LockedNamesWithoutField() const {
+    // Kept beside the cut names, under a level no name has.
+    auto [it, added] = m_lockedByLevels.try_emplace(-1);
+    if (added)
+        for (const std::string& entry : m_lockedVars) {
+            const size_t at = entry.find('@');
+            const std::string base = entry.substr(0, at);
+            it->second.insert(Upper(base.substr(0, base.find('.')) + (at == std::string::npos ? "" : entry.substr(at))));
+        }
+    return it->second;
+}
+
+bool Kejlist_CBaseListCtrl::_FilterLeavesOut(bool locked) const {
+    const int filter = _ElementDisplayFilter();
+    return (filter == 1 && !locked) || (filter == 2 && locked);
 }
 
 int Kejlist_CBaseListCtrl::_InstanceLockState(const std::string& name, const std::string& scope, int32_t type,

@@ -313,6 +313,14 @@ protected:
     std::unordered_set<std::string> m_lockedKeys, m_lockedMemberKeys, m_lockedWirings;
     // The locked names cut to k levels (upper case), filled when first asked.
     const std::unordered_set<std::string>& _LockedNamesCutTo(int levels) const;
+    // The locked names without their field part (the text from the first
+    // "." up to the "@" removed), upper case.
+    const std::unordered_set<std::string>& _LockedNamesWithoutField() const;
+    // The display filter that the element rows being built follow: 0 shows
+    // them all, 1 only the locked ones, 2 only the others.
+    virtual int _ElementDisplayFilter() const { return 0; }
+    // Whether an element being built is left out by that filter.
+    bool _FilterLeavesOut(bool locked) const;
     mutable std::unordered_map<int, std::unordered_set<std::string>> m_lockedByLevels;
     // The levels of block instances the locked names go through (above 0).
     std::set<int> m_lockedLevels;

@@ -1007,6 +1007,10 @@ void Kejlist_CListCtrl::OnDebugChange(int debugging) {
     Init(kind, m_pList);
 }
 
+int Kejlist_CListCtrl::_ElementDisplayFilter() const {
+    return _m_bDebug && m_nListKind == KEJLIST_VARIABLES && m_bLockedListInit ? m_nDisplayFilter : 0;
+}
+
 bool Kejlist_CListCtrl::_IsLeftOutByFilter(const KejdataCObList& values) const {
     if (!_m_bDebug || m_nListKind != KEJLIST_VARIABLES || m_nDisplayFilter == 0 || !m_bLockedListInit) return false;
     auto text = [&values](int index) {

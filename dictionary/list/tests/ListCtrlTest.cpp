@@ -820,6 +820,52 @@ TEST_F(ListCtrlTest, AnInstanceIsLockedWhenAllItsParametersAreAndMarksTheLockedO
     EXPECT_NE(marks["BlinkTimer.PT"], "Yes");
 }
 
+// While debugging with a display filter, an opened row shows only the
+// elements the filter keeps: the parameters of BlinkTimer by their own
+// locked names, the elements of W (wired at %QX2.4) by their channels.
+TEST_F(ListCtrlTest, TheDisplayFilterLeavesOutTheElementsItExcludesAsTheyAreBuilt) {
+    ProjectSql("INSERT INTO \"Symbols\" (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+               "RefAttribute, RefDirection, HasDimension, Wiring, \"Order\") VALUES "
+               "(902, 'W', 1, 1, 1, 1, 3, 3, 1, '%QX2.4', 6)");
+    ProjectSql("INSERT INTO \"Dimension\" (RefSymbols, Start, \"End\", \"Order\") VALUES (902, 0, 2, 1)");
+    const DebugMode debugging;
+    auto children = [this](const char* name) {
+        Strings names;
+        CDicRowObj* row = Shown(name);
+        if (!row) return Strings{"(no " + std::string(name) + ")"};
+        list_.Expand(row);
+        for (CRowObj* child : row->GetChildList()) names.push_back(child->GetCellText(0));
+        return names;
+    };
+    const struct {
+        const char* pou;
+        const char* resource;
+        const char* row;
+        Strings locked;
+        int filter;
+        Strings shown;
+    } cases[] = {
+        {"Blinker", "Res2", "BlinkTimer", {"BlinkTimer.IN@Blinker", "blinktimer.q.x@BLINKER"}, 1,
+         {"BlinkTimer.IN", "BlinkTimer.Q"}},
+        {"Blinker", "Res2", "BlinkTimer", {"BlinkTimer.IN@Blinker"}, 2,
+         {"BlinkTimer.PT", "BlinkTimer.Q", "BlinkTimer.ET"}},
+        {"Blinker", "Res2", "BlinkTimer", {"BlinkTimer.IN@Blinker"}, 0,
+         {"BlinkTimer.IN", "BlinkTimer.PT", "BlinkTimer.Q", "BlinkTimer.ET"}},
+        {"Counter", "Res1", "W", {"_IO_QX2_5"}, 2, {"W[0]", "W[2]"}},
+        {"Counter", "Res1", "W", {"W[2]", "_IO_QX2_4.x"}, 1, {"W[0]", "W[2]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " filter " << c.filter << " " << c.locked.front());
+        Open(c.pou, c.resource);
+        list_.show();
+        list_.SetDisplayFilter(0);
+        list_.OnVarLockList(c.locked);
+        list_.SetDisplayFilter(c.filter);
+        EXPECT_EQ(children(c.row), c.shown);
+    }
+    list_.SetDisplayFilter(0);
+}
+
 TEST_F(ListCtrlTest, TheWriteDialogLearnsTheBlockDepthTheLockRightAndTheLockedMark) {
     const DebugMode debugging;
     // An ordinary variable: no block above it, its lock may always change;
