@@ -373,7 +373,9 @@ int Quenxml_CPOUTree::DeleteDBData(int32_t pouRef, int32_t resourceRef) {
         }
     }
     server.DsDeletePOUs(pouRef, resourceRef, RUK_KEEP_MAIN_RECORD);
-    SetCachesToUpdate();
+    // The rows of the POU and of its variables stay: the look-up caches
+    // still hold them.
+    quenxml_caches::Caches().POUEmptied(pouRef);
     // The replaced source goes aside until the import is over.
     const std::string folder = m_bReplacedIs1499
                                    ? plat::paths::Join(GetProjectPath(), "DATA_IEC61499")

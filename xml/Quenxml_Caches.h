@@ -3,8 +3,10 @@
 // refilled when it is stale. Every document construction and every delete
 // of elements marks them stale; a refill replaces the whole content, so rows
 // of elements deleted since are never found. A writer that adds or changes
-// one type, variable or POU puts that row into the cache instead, so writes
-// and look-ups that alternate do not read the project again each time.
+// one type, variable or POU puts that row into the cache instead, and a POU
+// emptied for its replacement keeps the caches unless its variables were
+// wired, so writes and look-ups that alternate do not read the project
+// again each time.
 // One import or export runs at a time in a process; nothing here is locked.
 #pragma once
 
@@ -75,6 +77,11 @@ public:
     void ForgetVariable(int32_t ref);
     // A POU just added to `resource`, when its POUs were read already.
     void PutPOU(int32_t resource, const std::string& name, int32_t ref);
+    // POU `ref` just emptied for its replacement. Its rows and those of its
+    // variables stay as they were, except that a wired local variable hands
+    // its channel to a new channel variable and loses its wiring: only then
+    // are the variables read again.
+    void POUEmptied(int32_t ref);
     void SetStale() {
         typesStale_ = variablesStale_ = resourcesStale_ = true;
         groups_.clear();

@@ -179,6 +179,17 @@ void CachesOfProcess::PutPOU(int32_t resource, const std::string& name, int32_t 
     found->second.own[plat::text::ToUpperAscii(name)] = ref;
 }
 
+void CachesOfProcess::POUEmptied(int32_t ref) {
+    if (variablesStale_ || ref == 0) return;
+    // Its local variables are the owner index's run of (2, ref, any name).
+    for (auto row = variablesByOwner_.lower_bound({2, ref, std::string()});
+         row != variablesByOwner_.end() && std::get<0>(row->first) == 2 && std::get<1>(row->first) == ref; ++row)
+        if (row->second->m_RefVarInstance == RUK_VAR_ORDINARY && !row->second->m_Wiring.empty()) {
+            variablesStale_ = true;
+            return;
+        }
+}
+
 const CachesOfProcess::Groups& CachesOfProcess::GroupsOf(Ruk_CDataServer& server, int32_t resource) {
     auto found = groups_.find(resource);
     if (found != groups_.end()) return found->second;

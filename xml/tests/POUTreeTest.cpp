@@ -22,6 +22,7 @@
 #include "xml/Quenxml_CResourceTree.h"
 #include "xml/Quenxml_VelscopeDependencies.h"
 #include "xml/tests/DatabaseDump.h"
+#include "xml/tests/VariableListReads.h"
 
 namespace pou_test {
 
@@ -1424,9 +1425,111 @@ TEST_F(POUTreeTest, ReplacingResourceGetsAFreeNumberItsTypeCodeAndCleansWhenItsV
     }
 }
 
+namespace pou_test {
+// Adds `count` function blocks Fb1.. (references 1001..) with the local
+// variables A and B and a source each to resource 1 of `project`.
+void AddBlocks(dao::Database& db, const std::string& project, int count) {
+    const std::string size = std::to_string(count);
+    db.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + size +
+               ") INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, Comment, "
+               "RefLanguage, RefLocalization, [Order], GenerateDebugInfo) SELECT 1000 + i, 'Fb' || i, 1, 3, "
+               "'', '', 2, 4, i, 0 FROM n");
+    db.Execute("INSERT INTO [Function blocks] (RefPOUs, IdentifierNb, Help, Keyword, InitInstance, RefFather, "
+               "[Order], SFCFactor, SymbMonExtraBytes) SELECT RefPOUs, 0, '', '', 0, 0, 0, 16, 64 FROM POUs "
+               "WHERE RefPOUs > 1000");
+    db.Execute("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, SingleTextLine, RefDefType, "
+               "RefDirection, InitialValue, [Order], HasDimension, IsRetain, Alias) SELECT v.Name, 1, p.RefPOUs, "
+               "2, '', 3, 3, '', v.[Order], 0, 0, '' FROM POUs p, (SELECT 'A' AS Name, 1 AS [Order] UNION ALL "
+               "SELECT 'B', 2) v WHERE p.RefPOUs > 1000");
+    fs::create_directories(project + "/Config1/Resource1");
+    for (int i = 1; i <= count; ++i)
+        Write(project + "/Config1/Resource1/Fb" + std::to_string(i) + ".stf", "A := B;\r\n");
+}
+
+// Imports the project exported into `folder` into `project`, replacing
+// what it has.
+void ImportProject(const std::string& project, Ruk_CDataServer& server, const std::string& folder, Lines& lines) {
+    Quenxml_CProjectTree doc(project, folder, QUENXML_SCHEMA_DIR, &lines, &server, 1);
+    ASSERT_EQ(doc.LoadFromXML(folder + "/Project.xml"), 1);
+    ASSERT_EQ(doc.WriteToDatabase(1, 1, nullptr, 0), 1) << testing::PrintToString(lines.errors);
+}
+}  // namespace pou_test
+
+TEST_F(POUTreeTest, POUsEmptiedForTheirReplacementLeaveTheLookUpsAsTheProjectIs) {
+    pou_test::AddBlocks(*source_->GetDatabase(), project_, 21);
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, SingleTextLine, "
+        "RefDefType, RefDirection, InitialValue, [Order], HasDimension, IsRetain, Alias) "
+        "VALUES (900, 'G', 1, 1, 1, '', 3, 3, '', 1, 0, 0, '')");
+    // The last block's A is wired to an input.
+    Sql("UPDATE Symbols SET Wiring = '%IX1.1' WHERE RefResourcePOU = 1021 AND Name = 'A'");
+    const auto rows = [&](const std::string& sql) { return pou_test::Rows(*source_->GetDatabase(), sql); };
+    const auto local = [&](int32_t pou, const char* name) {
+        const auto found = rows("SELECT RefSymbols FROM Symbols WHERE RefScope = 2 AND RefResourcePOU = " +
+                                std::to_string(pou) + " AND Name = '" + name + "'");
+        return found.size() == 1 ? std::stoi(found[0]) : 0;
+    };
+    Quenxml_CPOUTree doc(project_, env_.Path("exchange"), QUENXML_SCHEMA_DIR, "Config1", "Resource1", &lines_,
+                         source_.get(), nullptr, 1);
+    // As a resource import empties them.
+    doc.SetNested(1);
+    quenxml_test::VariableListReads reads(source_->GetDatabase()->Handle());
+    // Each POU is emptied as its replacement does, and looked up in with
+    // the others: the POU and its variables keep their rows, so the
+    // project's variables are read once in all.
+    for (int i = 1; i <= 20; ++i) {
+        const int32_t pou = 1000 + i;
+        const std::string name = "Fb" + std::to_string(i);
+        const int32_t a = local(pou, "A");
+        ASSERT_NE(a, 0);
+        EXPECT_EQ(doc.FindRefSymbol("A", 1, name), a);
+        EXPECT_EQ(doc.DeleteDBData(pou, 1), 1);
+        EXPECT_EQ(local(pou, "A"), a);
+        EXPECT_EQ(doc.FindRefSymbol("A", 1, name), a) << name;
+        EXPECT_EQ(doc.GetSymbolName(a), "A") << name;
+        EXPECT_EQ(doc.FindRefPOU(name, 1), pou);
+        EXPECT_EQ(doc.FindRefSymbol("G", 1, ""), 900);
+    }
+    EXPECT_EQ(reads.count, 1);
+    // A wired variable's channel goes to a new channel variable of the
+    // resource, which the look-ups find.
+    EXPECT_EQ(doc.DeleteDBData(1021, 1), 1);
+    const auto channel = rows("SELECT Name, RefSymbols FROM Symbols WHERE RefScope = 1 AND Wiring = '%IX1.1'");
+    ASSERT_EQ(channel.size(), 1u);
+    const std::string channelName = channel[0].substr(0, channel[0].find('|'));
+    EXPECT_EQ(doc.FindRefSymbol(channelName, 1, ""), std::stoi(channel[0].substr(channel[0].find('|') + 1)));
+    EXPECT_EQ(rows("SELECT Wiring FROM Symbols WHERE RefResourcePOU = 1021 AND Name = 'A'"),
+              std::vector<std::string>{""});
+    EXPECT_EQ(doc.FindRefSymbol("A", 1, "Fb21"), local(1021, "A"));
+}
+
+TEST_F(POUTreeTest, ProjectImportedOverItselfKeepsItsPOUsWithTheDocumentsVariablesOnce) {
+    pou_test::AddBlocks(*source_->GetDatabase(), project_, 20);
+    // Fb1 has a third variable when exported, which is gone before the
+    // import.
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, SingleTextLine, RefDefType, "
+        "RefDirection, InitialValue, [Order], HasDimension, IsRetain, Alias) "
+        "VALUES ('C', 1, 1001, 2, '', 3, 3, '', 3, 0, 0, '')");
+    const std::string folder = env_.Path("x");
+    pou_test::ExportProject(project_, *source_, folder, lines_);
+    Sql("DELETE FROM Symbols WHERE Name = 'C'");
+    pou_test::ImportProject(project_, *source_, folder, lines_);
+    EXPECT_EQ(pou_test::Rows(*source_->GetDatabase(),
+                             "SELECT COUNT(*), MIN(RefPOUs), MAX(RefPOUs) FROM POUs WHERE Name LIKE 'Fb%'"),
+              std::vector<std::string>{"20|1001|1020"});
+    EXPECT_EQ(pou_test::Rows(*source_->GetDatabase(),
+                             "SELECT p.Name, group_concat(s.Name, '') FROM POUs p JOIN Symbols s ON s.RefScope = 2 "
+                             "AND s.RefResourcePOU = p.RefPOUs WHERE p.RefPOUs IN (1001, 1020) GROUP BY p.RefPOUs "
+                             "ORDER BY p.RefPOUs"),
+              (std::vector<std::string>{"Fb1|ABC", "Fb20|AB"}));
+    EXPECT_EQ(pou_test::Rows(*source_->GetDatabase(),
+                             "SELECT COUNT(*) FROM Symbols WHERE RefScope = 2 AND RefResourcePOU > 1000"),
+              std::vector<std::string>{"41"});
+}
+
 // Not run by default (a measurement, not a check): the time of a project
-// export and of its import into a new project, for projects of 100 and of
-// 1,000 function blocks with two variables and a source each. Run with
+// export, of its import into a new project and of its import over itself
+// (every POU replaced), for projects of 100 and of 1,000 function blocks
+// with two variables and a source each. Run with
 // --gtest_also_run_disabled_tests --gtest_filter=*GrowsWithThePOUs.
 TEST_F(POUTreeTest, DISABLED_ProjectExportAndImportTimeGrowsWithThePOUs) {
     for (int count : {100, 1000}) {
@@ -1434,20 +1537,7 @@ TEST_F(POUTreeTest, DISABLED_ProjectExportAndImportTimeGrowsWithThePOUs) {
         const std::string project = install_.MakeProject("Projects/S" + size);
         auto source = Server(0);
         ASSERT_EQ(source->DsConnect(project, 1, 0, nullptr, nullptr, 0), 1);
-        dao::Database& db = *source->GetDatabase();
-        db.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + size +
-                   ") INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, Comment, "
-                   "RefLanguage, RefLocalization, [Order], GenerateDebugInfo) SELECT 1000 + i, 'Fb' || i, 1, 3, "
-                   "'', '', 2, 4, i, 0 FROM n");
-        db.Execute("INSERT INTO [Function blocks] (RefPOUs, IdentifierNb, Help, Keyword, InitInstance, RefFather, "
-                   "[Order], SFCFactor, SymbMonExtraBytes) SELECT RefPOUs, 0, '', '', 0, 0, 0, 16, 64 FROM POUs "
-                   "WHERE RefPOUs > 1000");
-        db.Execute("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, SingleTextLine, RefDefType, "
-                   "RefDirection, InitialValue, [Order], HasDimension, IsRetain, Alias) SELECT v.Name, 1, p.RefPOUs, "
-                   "2, '', 3, 3, '', v.[Order], 0, 0, '' FROM POUs p, (SELECT 'A' AS Name, 1 AS [Order] UNION ALL "
-                   "SELECT 'B', 2) v WHERE p.RefPOUs > 1000");
-        for (int i = 1; i <= count; ++i)
-            pou_test::Write(project + "/Config1/Resource1/Fb" + std::to_string(i) + ".stf", "A := B;\r\n");
+        pou_test::AddBlocks(*source->GetDatabase(), project, count);
         const std::string folder = env_.Path("x" + size);
         const auto start = std::chrono::steady_clock::now();
         pou_test::ExportProject(project, *source, folder, lines_);
@@ -1457,18 +1547,19 @@ TEST_F(POUTreeTest, DISABLED_ProjectExportAndImportTimeGrowsWithThePOUs) {
         auto server = Server(0);
         ASSERT_EQ(server->DsConnect(target, 1, 0, nullptr, nullptr, 0), 1);
         const auto before = std::chrono::steady_clock::now();
-        {
-            Quenxml_CProjectTree doc(target, folder, QUENXML_SCHEMA_DIR, &lines_, server.get(), 1);
-            ASSERT_EQ(doc.LoadFromXML(folder + "/Project.xml"), 1);
-            ASSERT_EQ(doc.WriteToDatabase(1, 1, nullptr, 0), 1) << testing::PrintToString(lines_.errors);
-        }
+        pou_test::ImportProject(target, *server, folder, lines_);
         const auto imported = std::chrono::steady_clock::now();
         EXPECT_EQ(pou_test::Rows(*server->GetDatabase(), "SELECT COUNT(*) FROM POUs WHERE Name LIKE 'Fb%'"),
+                  std::vector<std::string>{size});
+        pou_test::ImportProject(project, *source, folder, lines_);
+        const auto replaced = std::chrono::steady_clock::now();
+        EXPECT_EQ(pou_test::Rows(*source->GetDatabase(), "SELECT COUNT(*) FROM POUs WHERE Name LIKE 'Fb%'"),
                   std::vector<std::string>{size});
         const auto ms = [](auto from, auto to) {
             return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
         };
-        std::printf("%d POUs: export %lld ms, import %lld ms\n", count, static_cast<long long>(ms(start, exported)),
-                    static_cast<long long>(ms(before, imported)));
+        std::printf("%d POUs: export %lld ms, import %lld ms, replacing import %lld ms\n", count,
+                    static_cast<long long>(ms(start, exported)), static_cast<long long>(ms(before, imported)),
+                    static_cast<long long>(ms(imported, replaced)));
     }
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "xml/Quenxml_CWBTree.h"
 #include "xml/Quenxml_VelscopeDependencies.h"
 #include "xml/tests/DatabaseDump.h"
+#include "xml/tests/VariableListReads.h"
 
 namespace wbtree_test {
 
@@ -482,24 +482,6 @@ TEST_F(WBTreeTest, UnnamedVariablesNeverOverwriteExistingOnes) {
     EXPECT_EQ(rows, (std::vector<std::string>{"Symbol1|imported", "Symbol2|mine", "Symbol3|imported"}));
 }
 
-namespace wbtree_test {
-// Counts the reads of the project's whole variable list on a connection.
-struct VariableListReads {
-    explicit VariableListReads(sqlite3* db) : db_(db) {
-        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &VariableListReads::Seen, this);
-    }
-    ~VariableListReads() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
-    static int Seen(unsigned, void* self, void* stmt, void*) {
-        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
-        if (sql && std::string(sql).find("[CRCInitValueDim], '' AS [POUName]") != std::string::npos)
-            ++static_cast<VariableListReads*>(self)->count;
-        return 0;
-    }
-    sqlite3* db_;
-    int count = 0;
-};
-}  // namespace wbtree_test
-
 TEST_F(WBTreeTest, LookUpsFindWhatWasJustWrittenWithoutReadingTheProjectAgain) {
     const auto variable = [](const std::string& name) {
         auto element = std::make_unique<Quenxml_CElement>(nullptr, 41, 0);
@@ -511,7 +493,7 @@ TEST_F(WBTreeTest, LookUpsFindWhatWasJustWrittenWithoutReadingTheProjectAgain) {
     std::vector<int32_t> keys;
     {
         auto doc = Document(QUENXML_DOC_RESOURCE);
-        wbtree_test::VariableListReads reads(server_->GetDatabase()->Handle());
+        quenxml_test::VariableListReads reads(server_->GetDatabase()->Handle());
         // Each written variable is looked up at once, as a binding of the
         // next one would: the project's variables are read once in all.
         for (int i = 0; i < 20; ++i) {
