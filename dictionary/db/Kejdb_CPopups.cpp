@@ -10,6 +10,7 @@
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "dictionary/db/Kejdb_Dialogs.h"
 #include "platform/text/Text.h"
+#include "selectors/Tuvy/Tuvy_CBlockListCtrl.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 
 namespace {
@@ -157,6 +158,14 @@ DIC_CDlgType::Layout DIC_CDlgType::LayoutOf(const Ruk_CNodeTree* node, int defin
     return {2, 3, 5, definedWords ? 4 : 16};
 }
 
+namespace {
+// The mark before a type that comes from a library: the block selector's.
+const QIcon& LibraryMark() {
+    static const QIcon mark(Tuvy_CBlockListCtrl::LibraryMark());
+    return mark;
+}
+}  // namespace
+
 DIC_CDlgType::DIC_CDlgType(const Kejdata_SDialogArgs& args, QWidget* parent)
     : Kejdb_CPopup(args, parent), m_Layout(LayoutOf(args.node, args.definedWords)) {
     m_bDimensionByText = true;
@@ -189,7 +198,10 @@ void DIC_CDlgType::FillControls() {
         for (auto* choice : field->m_Choices.OfType<Ruk_CParameter>()) {
             if (choice->m_bElementary && choice->m_bFromLibrary) continue;
             if (!m_Args.internalStateAllowed && choice->m_strSource == "Function blocks for a project") continue;
-            m_pType->insertItem(0, Q(choice->m_strName), choice->m_lRefLibrary);
+            if (choice->m_lRefLibrary != 0)
+                m_pType->insertItem(0, LibraryMark(), Q(choice->m_strName), choice->m_lRefLibrary);
+            else
+                m_pType->insertItem(0, Q(choice->m_strName), choice->m_lRefLibrary);
         }
     if (type) m_pType->setCurrentIndex(m_pType->findText(Q(type->m_strText), Qt::MatchExactly));
     if (const Kejdata_CValue* length = _GetDataValue(m_Layout.length)) m_pLength->setText(Q(length->m_strText));

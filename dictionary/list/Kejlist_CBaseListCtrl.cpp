@@ -709,7 +709,23 @@ void Kejlist_CBaseListCtrl::_CreateOneDimension(CDicRowObj* row) {
     const std::string wiring = row->GetParent() ? std::string() : row->m_strWiring;
     const size_t dot = wiring.rfind('.');
     int64_t channel = dot == std::string::npos ? 0 : std::atoll(wiring.c_str() + dot + 1);
+    // While debugging with a display filter, a wired element is kept or left
+    // out by its own name or its channel's I/O variable; the channels still
+    // advance over the elements left out.
+    const bool filtered = last && dot != std::string::npos && _ElementDisplayFilter() != 0;
+    const std::string scope = m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : std::string();
+    const std::string suffix =
+        scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord) ? std::string() : "@" + scope;
     for (int64_t index = start; index <= end; ++index) {
+        if (filtered) {
+            const std::string name = prefix + std::to_string(index) + "]";
+            const std::string io = _GetIOVarNameFromWiring(wiring.substr(0, dot + 1) + std::to_string(channel));
+            const std::unordered_set<std::string>& locked = _LockedNamesWithoutField();
+            if (_FilterLeavesOut(locked.count(Upper(name + suffix)) || locked.count(Upper(io)))) {
+                ++channel;
+                continue;
+            }
+        }
         CDicRowObj* element = AddElementRow(row, prefix + std::to_string(index) + "]", row->GetRefType(),
                                             row->m_lRefLibrary, definition ? definition->stringSize : 0, elementKind);
         if (!last) {
@@ -728,9 +744,19 @@ void Kejlist_CBaseListCtrl::_CreateFBInstanceElements(CDicRowObj* row) {
     if (!m_pDataServer->DsGetParameterFromPOU(parameters, row->GetRefType(), row->m_lRefLibrary)) return;
     const std::string prefix = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
     constexpr int32_t kBlockParameter = 2;
+    // While debugging with a display filter, a parameter is kept or left out
+    // by the locked names cut as deep as it lies.
+    const bool filtered = _ElementDisplayFilter() != 0;
+    const std::string scope = m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : std::string();
+    const std::string suffix =
+        scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord) ? std::string() : "@" + scope;
+    const int levels = static_cast<int>(std::count(prefix.begin(), prefix.end(), '.')) + 1;
     for (size_t i = 0; i < parameters.GetCount(); ++i) {
         const auto* parameter = parameters.GetAt<Ruk_CQParameterOfFFB>(i);
         if (!parameter) continue;
+        if (filtered &&
+            _FilterLeavesOut(_LockedNamesCutTo(levels).count(Upper(prefix + "." + parameter->m_Name + suffix)) != 0))
+            continue;
         const bool block = parameter->m_RefParamInstance == kBlockParameter;
         const uint32_t type = block ? CDicRowObj::kInstance
                                     : static_cast<uint32_t>(_GetObjectType(parameter->m_RefDefType, parameter->m_RefLibrary));
@@ -1122,12 +1148,97 @@ int Kejlist_CBaseListCtrl::_LockState(const std::string& name, const std::string
     return !wiring.empty() && m_lockedWirings.count(Upper(wiring)) ? 1 : 2;
 }
 
+const std::unordered_set<std::string>& Kejlist_CBaseListCtrl::_LockedNamesCutTo(int levels) const {
+    auto [it, added] = m_lockedByLevels.try_emplace(levels);
+    if (added)
+        for (const std::string& entry : m_lockedVars) it->second.insert(Upper(_StripComplexInfoFromVarName(entry, levels)));
+    return it->second;
+}
+
+const std::unordered_set<std::string>& Kejlist_CBaseListCtrl::_LockedNamesWithoutField() const {
+    // Kept beside the cut names, under a level no name has.
+    auto [it, added] = m_lockedByLevels.try_emplace(-1);
+    if (added)
+        for (const std::string& entry : m_lockedVars) {
+            const size_t at = entry.find('@');
+            const std::string base = entry.substr(0, at);
+            it->second.insert(Upper(base.substr(0, base.find('.')) + (at == std::string::npos ? "" : entry.substr(at))));
+        }
+    return it->second;
+}
+
+bool Kejlist_CBaseListCtrl::_FilterLeavesOut(bool locked) const {
+    const int filter = _ElementDisplayFilter();
+    return (filter == 1 && !locked) || (filter == 2 && locked);
+}
+
+int Kejlist_CBaseListCtrl::_InstanceLockState(const std::string& name, const std::string& scope, int32_t type,
+                                              int32_t library) const {
+    Ruk_CObList parameters;
+    if (!m_pDataServer || !m_pDataServer->DsGetParameterFromPOU(parameters, type, library) || !parameters.GetCount())
+        return _LockState(name, scope, std::string(), true);
+    const bool global = scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord);
+    const std::string suffix = global ? std::string() : "@" + scope;
+    const int levels = static_cast<int>(std::count(name.begin(), name.end(), '.')) + 1;
+    const std::unordered_set<std::string>& cut = _LockedNamesCutTo(levels);
+    size_t count = 0, locked = 0;
+    for (size_t i = 0; i < parameters.GetCount(); ++i) {
+        const auto* parameter = parameters.GetAt<Ruk_CQParameterOfFFB>(i);
+        if (!parameter) continue;
+        ++count;
+        if (cut.count(Upper(name + "." + parameter->m_Name + suffix))) ++locked;
+    }
+    return locked == 0 ? 2 : locked == count ? 1 : 0;
+}
+
+int Kejlist_CBaseListCtrl::_IsFBParameter(const std::string& name,
+                                          const std::unordered_map<std::string, const CDicRowObj*>& instances) const {
+    if (name.find('.') == std::string::npos) return 0;
+    const size_t at = name.find('@');
+    const std::string scope = at == std::string::npos ? std::string() : Upper(name.substr(at + 1));
+    const std::string upper = Upper(name.substr(0, at));
+    std::string path = upper.substr(0, upper.find_first_of(".["));
+    const auto found = instances.find(scope.empty() ? path : path + "@" + scope);
+    if (found == instances.end()) return 0;
+    int levels = 1;
+    int32_t type = found->second->GetRefType(), library = found->second->m_lRefLibrary;
+    constexpr int32_t kBlockParameter = 2;
+    // Each level is one parameter longer than the path: the walk ends
+    // after as many steps as the name has dots.
+    while (m_pDataServer) {
+        Ruk_CObList parameters;
+        if (!m_pDataServer->DsGetParameterFromPOU(parameters, type, library)) break;
+        const Ruk_CQParameterOfFFB* next = nullptr;
+        for (size_t i = 0; i < parameters.GetCount() && !next; ++i) {
+            const auto* parameter = parameters.GetAt<Ruk_CQParameterOfFFB>(i);
+            if (parameter && parameter->m_RefParamInstance == kBlockParameter &&
+                upper.rfind(path + "." + Upper(parameter->m_Name), 0) == 0)
+                next = parameter;
+        }
+        if (!next) break;
+        ++levels;
+        path += "." + Upper(next->m_Name);
+        type = next->m_RefDefType;
+        library = next->m_RefLibrary;
+    }
+    return levels;
+}
+
 void Kejlist_CBaseListCtrl::SetVarLockedFlags(const std::vector<std::string>& locked, int firstTime) {
     m_lockedVars = locked;
     m_bLockedListInit = 1;
     m_lockedKeys.clear();
     m_lockedMemberKeys.clear();
     m_lockedWirings.clear();
+    m_lockedByLevels.clear();
+    m_lockedLevels.clear();
+    // The rows shown, parameters of open instances and elements included.
+    std::vector<CDicRowObj*> shown;
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (CRowObj* row = GetRow(i); row && !row->IsSpecialEmptyRow()) shown.push_back(static_cast<CDicRowObj*>(row));
+    std::unordered_map<std::string, const CDicRowObj*> instances;
+    for (const CDicRowObj* row : shown)
+        if (row->GetObjectType() == CDicRowObj::kInstance) instances.emplace(Upper(row->GetDebugVar()), row);
     for (const std::string& entry : locked) {
         const std::string wiring = _GetWiringFromIOVarName(entry);
         if (!wiring.empty()) {
@@ -1137,12 +1248,13 @@ void Kejlist_CBaseListCtrl::SetVarLockedFlags(const std::vector<std::string>& lo
         const std::string key = Upper(_StripComplexInfoFromVarName(entry, 0));
         m_lockedKeys.insert(key);
         if (entry.find('.') != std::string::npos) m_lockedMemberKeys.insert(key);
+        if (const int levels = _IsFBParameter(entry, instances); levels > 0) m_lockedLevels.insert(levels);
     }
     if (m_nListKind != KEJLIST_VARIABLES && m_nListKind != KEJLIST_FIFTH) return;
     const int lockedCell = m_Columns.locked, physicalCell = m_Columns.physicalValue;
     if (lockedCell < 0 || physicalCell < 0) return;
     std::vector<CDicRowObj*> rows;
-    for (CDicRowObj* row : GetDataRows())
+    for (CDicRowObj* row : shown)
         if (m_nLockedListResource == -1 || m_nLockedListResource == row->m_lResRef) rows.push_back(row);
     auto opens = [](const CDicRowObj* row) { return row->HasChild() > 0 || row->IsExpandable(); };
     std::vector<std::string> texts(rows.size());
@@ -1164,7 +1276,16 @@ void Kejlist_CBaseListCtrl::SetVarLockedFlags(const std::vector<std::string>& lo
         if (instance || (wired && opens(row))) continue;
         const std::string scope = m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : std::string();
         const std::string name = m_Columns.name >= 0 ? row->GetCellText(m_Columns.name) : row->GetCellText(0);
-        if (_LockState(name, scope, row->m_strWiring, false) == 1) {
+        // A parameter row of a block instance is locked by the names that
+        // reach into that instance as deep as it is.
+        bool parameterLocked = false;
+        if (!wired)
+            for (const int levels : m_lockedLevels)
+                if (_LockedNamesCutTo(levels).count(Upper(_StripComplexInfoFromVarName(row->GetDebugVar(), levels)))) {
+                    parameterLocked = true;
+                    break;
+                }
+        if (parameterLocked || _LockState(name, scope, row->m_strWiring, false) == 1) {
             texts[i] = m_sYes;
             if (wired) lockedWirings.insert(Upper(row->m_strWiring));
         }

@@ -11,6 +11,7 @@
 #include <string>
 #include <iosfwd>
 #include <unordered_map>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -239,6 +240,16 @@ public:
     // partly (an instance of a block some of whose members are locked).
     // `scope` is the variable's scope cell, `instance` tells a block instance.
     int _LockState(const std::string& name, const std::string& scope, const std::string& wiring, bool instance) const;
+    // The same for an instance of the block `type` of `library`: 1 when every
+    // parameter of the block is locked, 2 when none is, 0 when some are.
+    int _InstanceLockState(const std::string& name, const std::string& scope, int32_t type, int32_t library) const;
+    // How many levels of block instances the locked name goes through: 0
+    // for a name without ".", else 1 for an instance row of the list named
+    // by its head (and its "@" scope), and one more for each block parameter
+    // of that block (and of the next) the name continues with. `instances`
+    // holds the instance rows by their upper-case debug name.
+    int _IsFBParameter(const std::string& name,
+                       const std::unordered_map<std::string, const CDicRowObj*>& instances) const;
 
     // --- dragging -------------------------------------------------------------
     // Starts a drag of the selected top rows (plain text and the drag records).
@@ -300,6 +311,19 @@ protected:
     // (with "@" and the POU), those that name a member, and the wirings of
     // the I/O names.
     std::unordered_set<std::string> m_lockedKeys, m_lockedMemberKeys, m_lockedWirings;
+    // The locked names cut to k levels (upper case), filled when first asked.
+    const std::unordered_set<std::string>& _LockedNamesCutTo(int levels) const;
+    // The locked names without their field part (the text from the first
+    // "." up to the "@" removed), upper case.
+    const std::unordered_set<std::string>& _LockedNamesWithoutField() const;
+    // The display filter that the element rows being built follow: 0 shows
+    // them all, 1 only the locked ones, 2 only the others.
+    virtual int _ElementDisplayFilter() const { return 0; }
+    // Whether an element being built is left out by that filter.
+    bool _FilterLeavesOut(bool locked) const;
+    mutable std::unordered_map<int, std::unordered_set<std::string>> m_lockedByLevels;
+    // The levels of block instances the locked names go through (above 0).
+    std::set<int> m_lockedLevels;
     int m_bLockedListInit = 0;
     // The resource whose rows a locked list concerns (-1: every row).
     int32_t m_nLockedListResource = -1;

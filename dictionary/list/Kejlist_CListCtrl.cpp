@@ -1007,6 +1007,10 @@ void Kejlist_CListCtrl::OnDebugChange(int debugging) {
     Init(kind, m_pList);
 }
 
+int Kejlist_CListCtrl::_ElementDisplayFilter() const {
+    return _m_bDebug && m_nListKind == KEJLIST_VARIABLES && m_bLockedListInit ? m_nDisplayFilter : 0;
+}
+
 bool Kejlist_CListCtrl::_IsLeftOutByFilter(const KejdataCObList& values) const {
     if (!_m_bDebug || m_nListKind != KEJLIST_VARIABLES || m_nDisplayFilter == 0 || !m_bLockedListInit) return false;
     auto text = [&values](int index) {
@@ -1017,7 +1021,9 @@ bool Kejlist_CListCtrl::_IsLeftOutByFilter(const KejdataCObList& values) const {
     int32_t type = -1, kind = -1, elementary = -1;
     const bool instance = _GetReferencesFromString(libraryValue ? libraryValue->m_lValue : 0, type,
                                                    text(kVariableType), &kind, elementary) != 0;
-    const int state = _LockState(text(kVariableName), text(kVariableScope), text(kVariableWiring), instance);
+    const int state = instance ? _InstanceLockState(text(kVariableName), text(kVariableScope), type,
+                                                    libraryValue ? libraryValue->m_lValue : 0)
+                               : _LockState(text(kVariableName), text(kVariableScope), text(kVariableWiring), false);
     return (state == 1 && m_nDisplayFilter == 2) || (state == 2 && m_nDisplayFilter == 1);
 }
 

@@ -192,6 +192,7 @@ private:
     int m_bStructFields = 0;
     // Whether the display filter leaves the variable of these values out.
     bool _IsLeftOutByFilter(const KejdataCObList& values) const;
+    int _ElementDisplayFilter() const override;
     int m_nDisplayFilter = 0;
     int m_nLastSortColumn = -1;
     int m_bLastSortAscending = 0;  // the types tab shows the fields of a structure

@@ -63,6 +63,13 @@ Tuvy_CBlockListCtrl::Tuvy_CBlockListCtrl(QWidget* parent) : QTreeWidget(parent) 
 // A small book: the mark of a block from an attached library (white is
 // transparent).
 void Tuvy_CBlockListCtrl::LoadBitmap() {
+    const QPixmap pixmap = LibraryMark();
+    m_Bitmap = pixmap;
+    m_iBitmapWidth = pixmap.width();
+    m_iBitmapHeight = pixmap.height();
+}
+
+QPixmap Tuvy_CBlockListCtrl::LibraryMark() {
     QPixmap pixmap(15, 14);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -73,9 +80,7 @@ void Tuvy_CBlockListCtrl::LoadBitmap() {
     painter.drawLine(4, 4, 10, 4);
     painter.drawLine(4, 7, 10, 7);
     painter.end();
-    m_Bitmap = pixmap;
-    m_iBitmapWidth = pixmap.width();
-    m_iBitmapHeight = pixmap.height();
+    return pixmap;
 }
 
 void Tuvy_CBlockListCtrl::FitBitmapHeight(int lineHeight) {

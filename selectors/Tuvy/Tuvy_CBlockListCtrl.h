@@ -15,6 +15,8 @@ public:
 
     // Loads the 15 x 14 library bitmap again (at every layout of the dialog).
     void LoadBitmap();
+    // That bitmap: the mark of a block or type from an attached library.
+    static QPixmap LibraryMark();
     int BitmapWidth() const { return m_iBitmapWidth; }
     int BitmapHeight() const { return m_iBitmapHeight; }
     // The bitmap height once drawn in a row of text height `h`: never above h.

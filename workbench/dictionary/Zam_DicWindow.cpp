@@ -77,6 +77,7 @@ enum : int {
     kCmdMainFindReplace = 7122,
     kCmdPrint = 57607,
     kCmdExit = 57665,
+    kCmdAbout = 921,
 };
 
 // Project-level commands that stay disabled while the dictionary is active.
@@ -889,7 +890,7 @@ bool DIC_CChildFrame::HandlesCommand(int id) {
         case kCmdDuplicate: case kCmdSortAscending: case kCmdSortDescending: case kCmdRenumberAddresses:
         case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace: case kCmdMainFindReplace:
         case kCmdColors: case kCmdFont: case kCmdExpand: case kCmdCollapse: case kCmdShowTree:
-        case kCmdHideTree: case kCmdPrint: case kCmdExit:
+        case kCmdHideTree: case kCmdPrint: case kCmdExit: case kCmdAbout:
             return true;
         default: return RealFormatOfCommand(id) >= 0 || IsProjectCommand(id);
     }
@@ -923,7 +924,8 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdShowTree:
         case kCmdHideTree:
         case kCmdPrint:
-        case kCmdExit: return true;
+        case kCmdExit:
+        case kCmdAbout: return true;
         case kCmdExpand: return !editing && list.CanExpandSelection() != 0;
         case kCmdCollapse: return !editing && list.CanCollapseSelection() != 0;
         case kCmdFindReplace:
@@ -989,6 +991,9 @@ bool DIC_CChildFrame::OnCommand(int id) {
             // changes allow it.
             close();
             break;
+        case kCmdAbout:
+            if (m_pApp) m_pApp->OnAbout("DIC");
+            break;
         case kCmdFont: list.SelectFont(); break;
         case kCmdIntDecimal:
         case kCmdIntHexadecimal:
@@ -1031,9 +1036,9 @@ void Zam_DictionaryDebugModeChanged(bool debugging) {
     if (g_pFrame) g_pFrame->GetListView().DebugModeChanged(debugging, std::string());
 }
 
-void Zam_CloseDictionary() {
+void Zam_CloseDictionary(int keepEdits) {
     if (!g_pFrame) return;
-    if (g_pFrame->GetDocument().IsModified()) g_pFrame->GetDocument().SaveChanges();
+    if (keepEdits && g_pFrame->GetDocument().IsModified()) g_pFrame->GetDocument().SaveChanges();
     delete g_pFrame;
 }
 

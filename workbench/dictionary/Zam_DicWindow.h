@@ -241,8 +241,10 @@ private:
 // Activates the open dictionary window, or opens one for the application's
 // dictionary scope; null when no project is open.
 DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app);
-// Closes the dictionary window with the project (its changes are saved).
-void Zam_CloseDictionary();
+// Closes the dictionary window with the project. Its pending changes are
+// kept only when `keepEdits` says so: the workbench asked the user before
+// closing, and an answer of No leaves the database as it was.
+void Zam_CloseDictionary(int keepEdits = 0);
 // The open dictionary window, null when none.
 DIC_CChildFrame* Zam_GetDictionaryFrame(CZamApp& app);
 // The dictionary window when it is the active child of the main frame.

@@ -26,6 +26,7 @@
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -414,6 +415,8 @@ int32_t Zam_CServicesRequests::OnOpenProjectRequest(int64_t flags, int64_t resou
                 document->EndProperties(1);
                 if (document->IsModified()) document->SaveProjectDocument(0);
             }
+            // The project's edits are kept here without asking; so are the dictionary's.
+            Zam_CloseDictionary(1);
             m_app.CloseAllDocuments();
         }
         ApplyWorkbenchMode(flags);

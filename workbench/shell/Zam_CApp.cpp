@@ -1013,12 +1013,12 @@ bool CZamApp::OnCommand(int id) {
     }
 }
 
-void CZamApp::OnAbout() {
+void CZamApp::OnAbout(const char* caller) {
     if (auto about = plat::modules::Module::Load("Cebabout")) {
         using ViewFn = int32_t (*)(const char*, const char*);
         if (auto view = about->Entry<ViewFn>("View")) {
             const std::string self = paths::Join(paths::ModuleDir(), "Zam");
-            view(self.c_str(), kRegistrationName);
+            view(self.c_str(), caller);
             return;
         }
     }

@@ -88,6 +88,9 @@ public:
     std::string GetUserName() const { return m_strUserName; }
     int HasModifiedDocuments(int warn, int* canSave);
     int SaveAllDocuments();
+    // The about box of the module "Cebabout", told which program asks
+    // (the workbench's registration name, or "DIC" for the dictionary).
+    void OnAbout(const char* caller = kRegistrationName);
     int SaveAllModified(int* notSaved, int warn, int okCancelForm);
     int CloseEditorsAndBrowsers();
     // The dictionary list's cancel-drop flag (process-wide); gives `value`.
@@ -367,7 +370,6 @@ private:
     void OnSimulation();
     void OnSimulationSwitch();
     void OnFindReplace();
-    void OnAbout();
     void OnHelpContents();
     bool IsScreenBuildRunning() const;
 

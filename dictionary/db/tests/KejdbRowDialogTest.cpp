@@ -205,12 +205,27 @@ TEST(KejdbPopupPlace, APopupStaysOnTheScreen) {
 
 TEST_F(KejdbDialogTest, TheTypePopupClosesOnAClickOutsideAndStoresTheDimension) {
     Kejdata_CList& list = CounterWithWindow();
+    // TON is listed as the block of a library (as a library's POU would be).
+    for (auto* field : list.GetHeader().OfType<Ruk_CFieldInfo>())
+        for (auto* choice : field->m_Choices.OfType<Ruk_CParameter>())
+            if (choice->m_strName == "TON") choice->m_lRefLibrary = 7;
     // Typing a dimension without brackets stores it with them; OK by Return.
     OnDialog([&](QDialog* dialog) {
         auto* popup = qobject_cast<DIC_CDlgType*>(dialog);
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->windowFlags() & Qt::Popup);
         EXPECT_EQ(popup->TypeList()->currentText(), "DINT");
+        // A type from a library wears the library mark, the others none.
+        QComboBox* types = popup->TypeList();
+        int marked = 0;
+        for (int i = 0; i < types->count(); ++i) {
+            const bool fromLibrary = types->itemData(i).toInt() != 0;
+            EXPECT_EQ(!types->itemIcon(i).isNull(), fromLibrary) << types->itemText(i).toStdString();
+            marked += fromLibrary ? 1 : 0;
+        }
+        EXPECT_EQ(marked, 1);
+        EXPECT_FALSE(types->itemIcon(types->findText("TON")).isNull());
+        EXPECT_TRUE(types->itemIcon(types->findText("DINT")).isNull());
         QTest::keyClicks(popup->Dimension(), "1..10");
         Screenshot(*popup, "kejdb-type-popup");
         QTest::keyClick(popup->Dimension(), Qt::Key_Return);

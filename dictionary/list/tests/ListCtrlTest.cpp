@@ -775,6 +775,97 @@ TEST_F(ListCtrlTest, LockedVariablesAreMarkedAndTheDisplayFilterShowsThemOrTheOt
     EXPECT_EQ(Shown("MaxCount")->GetCellText(locked), "Yes");
 }
 
+// A block instance counts as locked when every parameter of its block is
+// (the on-delay timer BlinkTimer of Blinker: IN, PT, Q, ET), and a locked
+// parameter marks its own row under the expanded instance.
+TEST_F(ListCtrlTest, AnInstanceIsLockedWhenAllItsParametersAreAndMarksTheLockedOnes) {
+    const DebugMode debugging;
+    Open("Blinker", "Res2");
+    list_.show();
+    auto shows = [this] {
+        const Strings names = ShownNames();
+        return std::find(names.begin(), names.end(), "BlinkTimer") != names.end();
+    };
+    const struct {
+        Strings locked;
+        bool underLocked, underUnlocked;  // shown with filter 1, with filter 2
+    } cases[] = {
+        {{"Lamp"}, false, true},
+        {{"BlinkTimer.IN@Blinker"}, true, true},
+        {{"BlinkTimer.IN@Blinker", "blinktimer.pt@BLINKER", "BlinkTimer.Q@Blinker", "BlinkTimer.ET.x@Blinker"},
+         true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locked.size() << " locked");
+        list_.SetDisplayFilter(0);
+        list_.OnVarLockList(c.locked);
+        list_.SetDisplayFilter(1);
+        EXPECT_EQ(shows(), c.underLocked);
+        list_.SetDisplayFilter(2);
+        EXPECT_EQ(shows(), c.underUnlocked);
+    }
+    list_.SetDisplayFilter(0);
+    CDicRowObj* timer = Shown("BlinkTimer");
+    ASSERT_NE(timer, nullptr);
+    list_.Expand(timer);
+    list_.OnVarLockList({"BlinkTimer.Q@Blinker"});
+    const int locked = list_.GetColumns().locked;
+    std::map<std::string, std::string> marks;
+    for (const auto* child : timer->GetChildList()) {
+        const auto* row = static_cast<const CDicRowObj*>(child);
+        marks[row->GetCellText(0)] = row->GetCellText(locked);
+    }
+    EXPECT_EQ(marks["BlinkTimer.Q"], "Yes");
+    EXPECT_NE(marks["BlinkTimer.IN"], "Yes");
+    EXPECT_NE(marks["BlinkTimer.PT"], "Yes");
+}
+
+// While debugging with a display filter, an opened row shows only the
+// elements the filter keeps: the parameters of BlinkTimer by their own
+// locked names, the elements of W (wired at %QX2.4) by their channels.
+TEST_F(ListCtrlTest, TheDisplayFilterLeavesOutTheElementsItExcludesAsTheyAreBuilt) {
+    ProjectSql("INSERT INTO \"Symbols\" (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+               "RefAttribute, RefDirection, HasDimension, Wiring, \"Order\") VALUES "
+               "(902, 'W', 1, 1, 1, 1, 3, 3, 1, '%QX2.4', 6)");
+    ProjectSql("INSERT INTO \"Dimension\" (RefSymbols, Start, \"End\", \"Order\") VALUES (902, 0, 2, 1)");
+    const DebugMode debugging;
+    auto children = [this](const char* name) {
+        Strings names;
+        CDicRowObj* row = Shown(name);
+        if (!row) return Strings{"(no " + std::string(name) + ")"};
+        list_.Expand(row);
+        for (CRowObj* child : row->GetChildList()) names.push_back(child->GetCellText(0));
+        return names;
+    };
+    const struct {
+        const char* pou;
+        const char* resource;
+        const char* row;
+        Strings locked;
+        int filter;
+        Strings shown;
+    } cases[] = {
+        {"Blinker", "Res2", "BlinkTimer", {"BlinkTimer.IN@Blinker", "blinktimer.q.x@BLINKER"}, 1,
+         {"BlinkTimer.IN", "BlinkTimer.Q"}},
+        {"Blinker", "Res2", "BlinkTimer", {"BlinkTimer.IN@Blinker"}, 2,
+         {"BlinkTimer.PT", "BlinkTimer.Q", "BlinkTimer.ET"}},
+        {"Blinker", "Res2", "BlinkTimer", {"BlinkTimer.IN@Blinker"}, 0,
+         {"BlinkTimer.IN", "BlinkTimer.PT", "BlinkTimer.Q", "BlinkTimer.ET"}},
+        {"Counter", "Res1", "W", {"_IO_QX2_5"}, 2, {"W[0]", "W[2]"}},
+        {"Counter", "Res1", "W", {"W[2]", "_IO_QX2_4.x"}, 1, {"W[0]", "W[2]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " filter " << c.filter << " " << c.locked.front());
+        Open(c.pou, c.resource);
+        list_.show();
+        list_.SetDisplayFilter(0);
+        list_.OnVarLockList(c.locked);
+        list_.SetDisplayFilter(c.filter);
+        EXPECT_EQ(children(c.row), c.shown);
+    }
+    list_.SetDisplayFilter(0);
+}
+
 TEST_F(ListCtrlTest, TheWriteDialogLearnsTheBlockDepthTheLockRightAndTheLockedMark) {
     const DebugMode debugging;
     // An ordinary variable: no block above it, its lock may always change;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <QDialog>
@@ -288,6 +289,46 @@ TEST_F(DicWindowTest, ClosingAModifiedDictionaryAsksAsTheSettingsSayAndGivesTheP
     EXPECT_NE(app_->GetMainFrame(), nullptr);
 }
 
+// Opening a project again closes the dictionary with it: the workbench asks
+// once, and the dictionary's pending edits follow that answer.
+TEST_F(DicWindowTest, ClosingTheProjectKeepsTheDictionarysEditsOnlyWhenTheUserSaysYes) {
+    Start();
+    namespace um = plat::usermsg;
+    app_->GetWorkbenchSettings().m_bConfirmSave = 1;
+    struct Case {
+        int answer;
+        const char* typed;
+        const char* stored;  // Count's initial value read back once the project is open again
+    } cases[] = {
+        {um::IDNO, "21", "0"},
+        {um::IDYES, "22", "22"},
+        {um::IDNO, "23", "22"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "typed " << c.typed);
+        DIC_CChildFrame* dic = OpenCounterInRowMode();
+        ASSERT_NE(dic, nullptr);
+        Kejlist_CListCtrl& list = dic->GetListView().GetList();
+        const int column = list.GetColumns().initialValue;
+        ASSERT_TRUE(list.model()->setData(list.IndexOf(Shown(list, "Count"), column), c.typed, Qt::EditRole));
+        ASSERT_TRUE(dic->GetDocument().IsModified());
+        messages_.Clear();
+        messages_.ScriptAnswers({c.answer});
+        app_->OpenDocumentFile(install_.SampleDatabase());
+        QTest::qWait(20);
+        ASSERT_FALSE(messages_.Entries().empty());
+        EXPECT_EQ(messages_.Entries()[0].text, "Save current modifications?");
+        ASSERT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+        ASSERT_NE(app_->GetOpenProject(), nullptr);
+        dic = OpenCounterInRowMode();
+        ASSERT_NE(dic, nullptr);
+        EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), c.stored);
+        EXPECT_FALSE(dic->GetDocument().IsModified());
+        dic->close();
+        QTest::qWait(20);
+    }
+}
+
 TEST_F(DicWindowTest, CtrlFInTheListOpensTheDictionarysFindAndReplace) {
     Start();
     DIC_CChildFrame* dic = OpenCounterInRowMode();
@@ -375,6 +416,30 @@ TEST_F(DicWindowTest, PastedRowsAreSavedWhenTheHooksAgreeAndTheHooksLearnTheCopi
                               "AfterCopy|" + database + "|" + std::to_string(source) + "|" + std::to_string(copied) +
                                   "|Res1/CopyOfCount"}));
     UseHooks(install_, "");
+}
+
+// The about box from the dictionary names the dictionary as the program that
+// asks; from the workbench, the workbench.
+TEST_F(DicWindowTest, AboutFromTheDictionaryTellsTheAboutModuleItIsTheDictionary) {
+    namespace fs = std::filesystem;
+    const std::string folder = install_.Env().Path("about");
+    fs::create_directories(folder);
+    fs::create_symlink(fs::path(VELMORA_OUT_DIR) / "bin" / "libZamDicHooks.so", fs::path(folder) / "libCebabout.so");
+    const char* before = std::getenv("VELMORA_MODULE_PATH");
+    install_.Env().Set("VELMORA_MODULE_PATH", before && *before ? folder + ":" + before : folder);
+    install_.Env().Set("ZAM_DIC_HOOKS_LOG", install_.Env().Path("dic-hooks.log"));
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    EXPECT_EQ(app_->QueryCommand(921), 1);
+    app_->OnCommand(921);
+    dic->close();
+    QTest::qWait(20);
+    app_->OnCommand(57664);
+    std::ifstream log(install_.Env().Path("dic-hooks.log"));
+    Strings lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (Strings{"About|DIC|1", "About|Zam|1"}));
 }
 
 TEST(DicDialogTexts, StartAddressesAndRangesAreReadAsTheDialogsAcceptThem) {

@@ -1,6 +1,7 @@
 // A hooks module for the dictionary window tests: appends each paste hook it
 // receives, with its arguments, as one line to the file named by
-// ZAM_DIC_HOOKS_LOG, and lets the pasted rows be saved.
+// ZAM_DIC_HOOKS_LOG, and lets the pasted rows be saved. Loaded as the about
+// module it records which program asked for the about box.
 #include <stdint.h>
 
 #include <cstdlib>
@@ -41,4 +42,9 @@ HOOK_API int32_t ProHookAfterCopyVariable(const char* path, int32_t count, const
     Record("AfterCopy|" + Text(path) + "|" + Numbers(count, sources) + "|" + Numbers(count, copies) + "|" +
            Text(text));
     return 0;
+}
+
+HOOK_API int32_t View(const char* path, const char* caller) {
+    Record("About|" + Text(caller) + "|" + std::to_string(path && *path));
+    return 1;
 }
