@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "dataserver/core/Qip_Trace.h"
@@ -52,7 +53,42 @@ using namespace qip_sharedmem;
 
 Qip_CSharedMemAllocator::Qip_CSharedMemAllocator(uint8_t* base, uint32_t size, uint32_t pageSize,
                                                  Qip_ISharedMemPager& pager)
-    : base_(base), size_(size), page_(pageSize), pager_(pager) {}
+    : base_(base),
+      size_(size),
+      page_(pageSize),
+      pager_(pager),
+      starts_((size_t(size) + 63) / 64),
+      startWords_((starts_.size() + 63) / 64) {}
+
+void Qip_CSharedMemAllocator::Mark(uint32_t at) {
+    starts_[at >> 6] |= uint64_t(1) << (at & 63);
+    startWords_[at >> 12] |= uint64_t(1) << ((at >> 6) & 63);
+}
+
+void Qip_CSharedMemAllocator::Unmark(uint32_t at) {
+    uint64_t& word = starts_[at >> 6];
+    word &= ~(uint64_t(1) << (at & 63));
+    if (word == 0) startWords_[at >> 12] &= ~(uint64_t(1) << ((at >> 6) & 63));
+}
+
+// The nearest block start below `at`; false when there is none.
+bool Qip_CSharedMemAllocator::StartBefore(uint32_t at, uint32_t* prev) const {
+    const uint32_t w = at >> 6;
+    const uint64_t bits = starts_[w] & ((uint64_t(1) << (at & 63)) - 1);
+    if (bits) {
+        *prev = w * 64 + 63 - uint32_t(std::countl_zero(bits));
+        return true;
+    }
+    uint32_t s = w >> 6;
+    uint64_t words = startWords_[s] & ((uint64_t(1) << (w & 63)) - 1);
+    while (words == 0) {
+        if (s == 0) return false;
+        words = startWords_[--s];
+    }
+    const uint32_t pw = s * 64 + 63 - uint32_t(std::countl_zero(words));
+    *prev = pw * 64 + 63 - uint32_t(std::countl_zero(starts_[pw]));
+    return true;
+}
 
 Qip_CSharedMemAllocator::Header Qip_CSharedMemAllocator::Read(uint32_t at) const {
     uint32_t word;
@@ -63,6 +99,7 @@ Qip_CSharedMemAllocator::Header Qip_CSharedMemAllocator::Read(uint32_t at) const
 void Qip_CSharedMemAllocator::Write(uint32_t at, uint32_t size, uint8_t flags) {
     const uint32_t word = (size << 8) | flags;
     std::memcpy(base_ + at, &word, sizeof word);
+    Mark(at);
 }
 
 // A header that makes sense: known flags, a payload inside the area, the
@@ -87,6 +124,8 @@ void* Qip_CSharedMemAllocator::Fail(Fault fault) {
 
 bool Qip_CSharedMemAllocator::Format() {
     if (!pager_.Commit(0, page_)) return false;
+    std::fill(starts_.begin(), starts_.end(), 0);
+    std::fill(startWords_.begin(), startWords_.end(), 0);
     Write(0, page_ - 2 * kHeader, QIP_BLOCK_FREE);
     Write(page_ - kHeader, size_ - page_, QIP_BLOCK_RESERVED | QIP_BLOCK_LAST);
     damaged_ = false;
@@ -122,6 +161,7 @@ void Qip_CSharedMemAllocator::SplitFree(uint32_t at, const Header& h, uint32_t n
 
 void Qip_CSharedMemAllocator::Absorb(uint32_t at, Header* h, uint32_t next) {
     const Header n = Read(next);
+    Unmark(next);
     h->size += n.size + kHeader;
     h->flags = QIP_BLOCK_FREE | LastOf(n.flags);
     Write(at, h->size, h->flags);
@@ -176,20 +216,15 @@ void* Qip_CSharedMemAllocator::Alloc(uint32_t n, uint32_t* offset) {
     return base_ + at + kHeader;
 }
 
-// The block before `block`; false (fault set) when `block` is not a block
-// of the area or the walk meets a damaged header.
+// The block before `block`; false (fault set) when `block` does not start
+// a block of the area or the block before it does not end at it.
 bool Qip_CSharedMemAllocator::FindPredecessor(uint32_t block, bool* hasPred, uint32_t* pred) {
-    *hasPred = block != 0;
+    if (!Marked(block)) return Fail(Fault::NotFound), false;
+    *hasPred = StartBefore(block, pred);
     if (!*hasPred) return true;
     Header h{};
-    for (uint32_t at = 0;; at = Next(at, h)) {
-        if (!Valid(at, &h)) return Fail(Fault::Damaged), false;
-        if (Next(at, h) == block) {
-            *pred = at;
-            return true;
-        }
-        if (LastOf(h.flags) || Next(at, h) > block) return Fail(Fault::NotFound), false;
-    }
+    if (!Valid(*pred, &h) || LastOf(h.flags) || Next(*pred, h) != block) return Fail(Fault::Damaged), false;
+    return true;
 }
 
 bool Qip_CSharedMemAllocator::Free(void* payload) {
@@ -256,6 +291,7 @@ void Qip_CSharedMemAllocator::ReturnPages(uint32_t block) {
     if (pages == 0) return;
 
     pager_.Decommit(first, pages * page_);
+    if (joined) Unmark(nextHeader);
     // The last flag of a freed last block goes to the block that now ends
     // the area.
     const uint8_t last = joined ? joinedLast : 0;

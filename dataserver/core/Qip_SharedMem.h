@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dataserver/core/Qip_NamedObject.h"
 
@@ -80,6 +81,10 @@ private:
     uint32_t Next(uint32_t at, const Header& h) const { return at + 4 + h.size; }
     bool FindFit(uint32_t n, uint32_t* at, Header* h);
     bool FindPredecessor(uint32_t block, bool* hasPred, uint32_t* pred);
+    void Mark(uint32_t at);
+    void Unmark(uint32_t at);
+    bool Marked(uint32_t at) const { return (starts_[at >> 6] >> (at & 63)) & 1; }
+    bool StartBefore(uint32_t at, uint32_t* prev) const;
     void SplitFree(uint32_t at, const Header& h, uint32_t n);
     bool SplitReserved(uint32_t at, const Header& h, uint32_t n);
     void Absorb(uint32_t at, Header* h, uint32_t next);
@@ -95,6 +100,11 @@ private:
     // starts there, so that linking many variables does not walk every
     // block taken before.
     uint32_t searchFrom_ = 0;
+    // Which offsets start a block (a bit per byte), and which words of that
+    // map have a bit set: a release finds the block before its own without
+    // walking the area from its start.
+    std::vector<uint64_t> starts_;
+    std::vector<uint64_t> startWords_;
 };
 
 // The named area "Qip_SHARED_MEM_NAME" of the server process: a POSIX

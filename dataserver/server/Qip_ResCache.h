@@ -174,6 +174,8 @@ public:
     // Looks the record's name up; the caller holds the cache lock, which is
     // given up while the exchange lock is awaited and held again on return.
     int32_t symGetInfoFromName(strTgxSymInfo& record, uint32_t* generation3Reference);
+    // The same without the cache lock: the caller takes it afterwards.
+    int32_t LookUpName(strTgxSymInfo& record, uint32_t* generation3Reference);
     int32_t symGetInfoFromVA(uint32_t va, strTgxSymInfo& record);
     // The variable's symbol comes from the resource's symbol table in the
     // project folder.
@@ -252,6 +254,14 @@ public:
     // its own; `temporary` reads its record and closes it again.
     int32_t LoadSymbolTable(const std::string& projectFolder, bool temporary);
     int32_t LoadSymbolicDebugTable(const std::string& path, bool useTargetRecord);
+    // After an on-line change or a new download the target runs another
+    // resource than the loaded table describes: the table is loaded again
+    // from its file; unless that file matches the running resource and
+    // every linked variable keeps its address, type and size there, the
+    // variables answer that the tables differ (tried again for another
+    // running resource or once a variable was released).
+    // Takes the connect and the exchange lock: the caller holds neither.
+    void RenewSymbolTable();
     strTgxCnx* SymbolConnection() const { return m_symbols.cnx; }
     const strTgxResInfo& SymbolRecord() const { return m_symbolRecord; }
 
@@ -420,6 +430,12 @@ private:
     strTgxSymInfo m_specialRecords[5] = {};
     std::atomic<int16_t> m_specialReadId{0};
     SymbolSlot m_symbols;
+    std::string m_symbolsPath;  // the file of the loaded table
+    // The target's resource checksum for which the file did not do.
+    std::optional<uint32_t> m_renewRefusedFor;
+    // The table was loaded again but does not describe the linked
+    // variables, or is another resource's: they count as differing.
+    bool m_linkedMoved = false;
 };
 
 // The server's millisecond clock (wraps with 32 bits).

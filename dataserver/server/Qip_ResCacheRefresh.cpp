@@ -337,7 +337,7 @@ void Qip_ResCache::RefreshStep(uint32_t now) {
         if (m_targetRecord.ucByte[kStateByte] != 0 && m_symbols.cnx) {
             Exchange tgx("QipResCacheRefresh");
             strTgxResInfo symbols{};
-            matches = tgxSymResInfo(m_symbols.cnx, &symbols) == 0 &&
+            matches = !m_linkedMoved && tgxSymResInfo(m_symbols.cnx, &symbols) == 0 &&
                       symbols.ulValue[kResourceChecksum] == m_targetRecord.ulValue[kResourceChecksum];
         }
         if (!matches) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "dataserver/core/QipTgxAccess.h"
@@ -89,22 +90,24 @@ using namespace qip_rescache_vars;
 
 int32_t Qip_ResCache::symGetInfoFromName(strTgxSymInfo& record, uint32_t* generation3Reference) {
     CacheUnlock();
-    int32_t result = 0;
+    const int32_t result = LookUpName(record, generation3Reference);
+    if (const int32_t locked = CacheLock()) return locked;
+    return result;
+}
+
+int32_t Qip_ResCache::LookUpName(strTgxSymInfo& record, uint32_t* generation3Reference) {
     {
         Exchange tgx("QipResCacheVars");
         if (generation3Reference) *generation3Reference = 0;
-        if (m_generation3 || !m_symbols.cnx) {
-            result = -1;
-        } else if (tgxSymInfoFromName(m_symbols.cnx, &record, 1) < 0) {
+        if (m_generation3 || !m_symbols.cnx) return -1;
+        if (tgxSymInfoFromName(m_symbols.cnx, &record, 1) < 0) {
             KeepError();
             Trace(QIP_TRACE_TGX_CALLS, "tgxSymInfoFromName has failed [%d - %X]\n", -1, m_lastError);
-            result = -1;
+            return -1;
         }
     }
-    if (const int32_t locked = CacheLock()) return locked;
-    if (result != 0) return result;
     uint32_t count = record.ulCount, size = record.ulSize;
-    result = Qip_CompleteSymbolInfo(record.ulVA, record.ucType, count, size);
+    const int32_t result = Qip_CompleteSymbolInfo(record.ulVA, record.ucType, count, size);
     record.ulCount = count;
     record.ulSize = size;
     return result;
@@ -139,7 +142,7 @@ int32_t Qip_ResCache::SymbolsMatchTarget() {
         return -1;
     }
     if (m_targetRecord.ucByte[kStateByte] == 0) return QIP_ERR_NO_RESOURCE_STATE;
-    if (symbols.ulValue[kResourceChecksum] != m_targetRecord.ulValue[kResourceChecksum])
+    if (m_linkedMoved || symbols.ulValue[kResourceChecksum] != m_targetRecord.ulValue[kResourceChecksum])
         return QIP_ERR_SYMBOLS_DIFFER;
     return 0;
 }
@@ -181,17 +184,18 @@ int32_t Qip_ResCache::SearchQipVarFromVarName(const std::string& name, int32_t& 
 namespace qip_rescache_vars {
 
 // The key a read record is found by: its VA, type and name.
-std::string RecordKey(uint32_t va, uint8_t type, const std::string& name) {
-    std::string key(5, '\0');
+std::string RecordKey(uint32_t va, uint8_t type, std::string_view name) {
+    std::string key(5 + name.size(), '\0');
     for (int i = 0; i < 4; ++i) key[static_cast<size_t>(i)] = static_cast<char>(va >> (8 * i));
     key[4] = static_cast<char>(type);
-    return key + name;
+    name.copy(key.data() + 5, name.size());
+    return key;
 }
 
 }
 
 Qip_SReadRecord* Qip_ResCache::AddReadRecord(const strTgxSymInfo& record) {
-    const std::string name = record.pszName ? record.pszName : "";
+    const std::string_view name = record.pszName ? record.pszName : "";
     Qip_SReadRecord*& known = m_recordByKey[RecordKey(record.ulVA, record.ucType, name)];
     if (known) return known;
     auto owned = std::make_unique<Qip_SReadRecord>();
@@ -281,6 +285,8 @@ void Qip_ResCache::FreeVarEntry(size_t index) {
     if (m_freePlaces == 0 || m_lowestFree < 0 || place < m_lowestFree) m_lowestFree = place;
     ++m_freePlaces;
     entry = Qip_SVarEntry{};
+    // The variable that kept a renewed table out may have been this one.
+    if (m_linkedMoved) m_renewRefusedFor.reset();
 }
 
 // ---------------------------------------------------------------- link
@@ -288,15 +294,16 @@ void Qip_ResCache::FreeVarEntry(size_t index) {
 int32_t Qip_ResCache::CacheAddVariable(const std::string& projectFolder, const std::string& name) {
     Connect(0);
     if (const int32_t loaded = LoadSymbolTable(projectFolder, false)) return loaded;
-    const std::string upper = plat::text::ToUpperAscii(name);
-    if (upper == "TRUE" || upper == "FALSE") return QIP_ERR_NOT_LINKABLE;
-    if (const int32_t locked = CacheLock()) return locked;
+    if (plat::text::EqualsNoCase(name, "TRUE") || plat::text::EqualsNoCase(name, "FALSE"))
+        return QIP_ERR_NOT_LINKABLE;
     std::string nameCopy = name;
     strTgxSymInfo record{};
     record.pszName = nameCopy.c_str();
     uint32_t generation3Reference = 0;
-    const int32_t found = symGetInfoFromName(record, &generation3Reference);
-    if (found == QIP_ERR_LOCK_TIMEOUT) return found;
+    // Looked up before the cache lock is taken: the look-up waits for the
+    // exchange lock, which is never awaited holding the cache lock.
+    const int32_t found = LookUpName(record, &generation3Reference);
+    if (const int32_t locked = CacheLock()) return locked;
     if (found < 0) {
         CacheUnlock();
         m_lastError = 0;
@@ -455,6 +462,7 @@ void Qip_ResCache::AdviceDone() {
 // ---------------------------------------------------------------- write
 
 int32_t Qip_ResCache::SetVarVal(int32_t handle, const std::string& text) {
+    RenewSymbolTable();
     if (const int32_t locked = CacheLock()) return locked;
     Qip_SVarEntry* entry = EntryOf(handle);
     if (!entry) {
@@ -509,7 +517,7 @@ int32_t Qip_ResCache::SetVarVal(int32_t handle, const std::string& text) {
         return release(-1);
     }
     if (m_targetRecord.ucByte[kStateByte] == 0) return release(QIP_ERR_NO_RESOURCE_STATE);
-    if (m_symbolRecord.ulValue[kResourceChecksum] != m_targetRecord.ulValue[kResourceChecksum])
+    if (m_linkedMoved || m_symbolRecord.ulValue[kResourceChecksum] != m_targetRecord.ulValue[kResourceChecksum])
         return release(QIP_ERR_SYMBOLS_DIFFER);
     record.pValue = value.data();
     record.pszName = owned->name.c_str();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "dataserver/core/QipTgxAccess.h"
 #include "dataserver/core/Qip_Trace.h"
@@ -155,6 +156,7 @@ constexpr int32_t kSymbolTableFailed = -551;
 constexpr uint32_t kModeSid = 9;
 constexpr uint32_t kSymbolInfoWaitMs = 2000;
 constexpr size_t kStateByte = 2;
+constexpr size_t kResourceChecksum = 2;
 
 constexpr const char* kSteppingNames[5] = {"__STEPPINGINFO.PouNum", "__STEPPINGINFO.VaSfcStpTrs",
                                            "__STEPPINGINFO.CodeType", "__STEPPINGINFO.VaFbInst",
@@ -606,7 +608,10 @@ Qip_ResCache::SymbolSlot::~SymbolSlot() {
 }
 
 int32_t Qip_ResCache::LoadSymbolTable(const std::string& projectFolder, bool temporary) {
-    if (m_symbols.cnx) return 0;
+    if (m_symbols.cnx) {
+        if (!temporary) RenewSymbolTable();
+        return 0;
+    }
     if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
     if (projectFolder.empty()) return QIP_ERR_NO_PROJECT_PATH;
     if (!temporary) GetInfo(kSymbolInfoWaitMs);
@@ -650,5 +655,66 @@ int32_t Qip_ResCache::LoadSymbolicDebugTable(const std::string& path, bool useTa
         return kSymbolTableFailed;
     }
     if (tgxSymResInfo(m_symbols.cnx, &m_symbolRecord) != 0) m_symbolRecord = {};
+    m_symbolsPath = path;
+    m_renewRefusedFor.reset();
+    m_linkedMoved = false;
     return 0;
+}
+
+void Qip_ResCache::RenewSymbolTable() {
+    if (m_generation3 || m_symbolsPath.empty()) return;
+    ConnectAndExchange locks;
+    const uint32_t running = m_targetRecord.ulValue[kResourceChecksum];
+    if (!m_symbols.cnx || m_targetRecord.ucByte[kStateByte] == 0 ||
+        (m_symbolRecord.ulValue[kResourceChecksum] == running && !m_linkedMoved) || m_renewRefusedFor == running)
+        return;
+    // The loaded tables are shared by resource number: the old one goes
+    // before the file is read again.
+    struct Linked {
+        std::string name;
+        uint32_t va, type, size;
+    };
+    std::vector<Linked> linked;
+    if (CacheLock() != 0) return;
+    std::unordered_map<const Qip_SReadRecord*, size_t> places;
+    for (size_t i = 0; i < m_readOwned.size(); ++i) places.emplace(m_readOwned[i].get(), i);
+    for (const Qip_SVarEntry& entry : m_vars) {
+        const auto place = entry.inUse && entry.first ? places.find(entry.first) : places.end();
+        if (place == places.end()) continue;
+        const strTgxSymInfo& record = m_readList[place->second];
+        linked.push_back({entry.first->name, record.ulVA, record.ucType, record.ulSize});
+    }
+    CacheUnlock();
+    m_symbols.Close();
+    const strTgxAddress address{TargetNumber(), nullptr, kModeSid, ResCacheSettings().tgxTimeOut};
+    m_symbols.cnx = tgxConnect(TgxAccessContext(), &address, nullptr, 0);
+    strTgxResInfo expected = m_targetRecord;
+    bool renewed = m_symbols.cnx && tgxSymLoad(m_symbols.cnx, &expected, m_symbolsPath.c_str()) == 0;
+    // A file of another resource is still the best table there is; its
+    // checksum keeps the variables from being written or refreshed.
+    if (!renewed && m_symbols.cnx && tgxSymLoad(m_symbols.cnx, nullptr, m_symbolsPath.c_str()) != 0) {
+        KeepError();
+        tgxDisconnect(m_symbols.cnx);
+        m_symbols.cnx = nullptr;
+    }
+    if (!m_symbols.cnx || tgxSymResInfo(m_symbols.cnx, &m_symbolRecord) != 0) m_symbolRecord = {};
+    // A linked variable that moved would be read and written at its old
+    // place: the table then counts as another resource's.
+    for (const Linked& variable : linked) {
+        if (!renewed) break;
+        strTgxSymInfo found{};
+        found.pszName = variable.name.c_str();
+        renewed = tgxSymInfoFromName(m_symbols.cnx, &found, 1) >= 0;
+        uint32_t count = found.ulCount, size = found.ulSize;
+        renewed = renewed && Qip_CompleteSymbolInfo(found.ulVA, found.ucType, count, size) == 0 &&
+                  found.ulVA == variable.va && found.ucType == variable.type && size == variable.size;
+    }
+    m_linkedMoved = !renewed;
+    if (renewed) {
+        Trace(QIP_TRACE_TGX_CALLS, "Symbolic debug table of R[%d] loaded again (%s)\n", m_resourceNumber,
+              m_symbolsPath.c_str());
+        m_renewRefusedFor.reset();
+    } else {
+        m_renewRefusedFor = running;
+    }
 }

@@ -46,6 +46,10 @@ public:
     void RemoveAll();
 
     size_t UndoCount() const { return m_UndoStack.size(); }
+    // The command the last Undo took back (the next to redo) and the one the
+    // last Redo ran again (the next to undo); null when none.
+    Kejdata_CCommand* GetNextRedo() const { return m_RedoStack.empty() ? nullptr : m_RedoStack.back().get(); }
+    Kejdata_CCommand* GetNextUndo() const { return m_UndoStack.empty() ? nullptr : m_UndoStack.back().get(); }
     size_t RedoCount() const { return m_RedoStack.size(); }
 
 private:

@@ -1,5 +1,8 @@
 #include "dictionary/list/Kejlist_CBaseListCtrl.h"
 
+#include <fstream>
+#include <istream>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -66,6 +69,7 @@ void Kejlist_CBaseListCtrl::SetPaths(const std::string& settingsFile, const std:
     m_sListFile = projectFolder + "/DDCconf.ini";
     _ReadFont();
     _ReadColors();
+    m_nTimerDelay = plat::profile::GetInt(m_sSettingsFile, "Settings", "DICTimerDelay", 5);
 }
 
 namespace {
@@ -276,6 +280,72 @@ void Kejlist_CBaseListCtrl::SetColOrderFromString(const std::string& text) {
         header()->moveSection(header()->visualIndex(order[visual]), static_cast<int>(visual));
 }
 
+std::string Kejlist_CBaseListCtrl::GetColWidthString() const {
+    std::string text;
+    for (int column = 0; column < GetColumnCount(); ++column)
+        text += (column ? "," : "") + std::to_string(GetColumnWidth(column));
+    return text;
+}
+
+void Kejlist_CBaseListCtrl::SetColWidthsFromString(const std::string& text) {
+    size_t start = 0;
+    for (int column = 0; column < GetColumnCount() && start <= text.size(); ++column) {
+        const size_t comma = text.find(',', start);
+        const unsigned long value = std::strtoul(text.substr(start, comma - start).c_str(), nullptr, 10);
+        SetColumnWidth(column, static_cast<int>(value % 65536));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+}
+
+namespace {
+
+constexpr const char* kOrderLine = "ColOrderArray=";
+constexpr const char* kWidthLine = "ColWidthArray=";
+
+// The text after the first "=" of the first line that begins with the key;
+// the file is rewound before and after.
+bool ReadKeyLine(std::iostream& file, const char* key, std::string& value) {
+    file.clear();
+    file.seekg(0);
+    bool found = false;
+    for (std::string line; !found && std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(key, 0) != 0) continue;
+        value = line.substr(line.find('=') + 1);
+        found = true;
+    }
+    file.clear();
+    file.seekg(0);
+    return found;
+}
+
+}  // namespace
+
+void Kejlist_CBaseListCtrl::SaveColOrder(const std::string& fileName, const std::string&) const {
+    if (fileName.empty() || GetColumnCount() == 0) return;
+    std::fstream file(fileName, std::ios::in | std::ios::out | std::ios::app);
+    if (file) SaveColOrder(file);
+}
+
+void Kejlist_CBaseListCtrl::SaveColOrder(std::iostream& file) const {
+    if (GetColumnCount() > 0) file << kOrderLine << GetColOrderString() << "\n";
+}
+
+void Kejlist_CBaseListCtrl::SaveColWidth(std::iostream& file) const {
+    if (GetColumnCount() > 0) file << kWidthLine << GetColWidthString() << "\n";
+}
+
+void Kejlist_CBaseListCtrl::LoadColOrder(std::iostream& file) {
+    std::string text;
+    if (ReadKeyLine(file, kOrderLine, text)) SetColOrderFromString(text);
+}
+
+void Kejlist_CBaseListCtrl::LoadColWidth(std::iostream& file) {
+    std::string text;
+    if (ReadKeyLine(file, kWidthLine, text)) SetColWidthsFromString(text);
+}
+
 int Kejlist_CBaseListCtrl::CanDrop() const { return _m_bDebug || m_bReadOnly ? 0 : 1; }
 
 // ------------------------------------------------------------------ caches
@@ -455,6 +525,7 @@ CDicRowObj* Kejlist_CBaseListCtrl::AddDicRow(int visible, uint32_t objectType, R
     int at = position;
     if (!parent && at < 0 && m_pSpecialRow) at = std::max(0, static_cast<int>(GetTopRows().size()) - 1);
     InsertRowObject(std::move(owned), parent, at);
+    IndexRowInfo(object);
     AddPlaceholder(object);
     return object;
 }
@@ -513,6 +584,17 @@ void Kejlist_CBaseListCtrl::ExpandSelection() {
     CRowObj* row = CurrentRow(*this);
     Expand(row);
     setCurrentIndex(IndexOf(row));
+}
+
+void Kejlist_CBaseListCtrl::ExpandAll(CDicRowObj* row) {
+    if (!row) return;
+    if (row->IsExpandable() && row->IsCollapsed() && !_IsRecursivityFound(row, row->GetRefType(), row->m_lRefLibrary))
+        Expand(row);
+    for (CRowObj* child : row->GetChildList()) {
+        auto* element = static_cast<CDicRowObj*>(child);
+        if (_IsRecursivityFound(element, element->GetRefType(), element->m_lRefLibrary)) break;
+        ExpandAll(element);
+    }
 }
 
 void Kejlist_CBaseListCtrl::CollapseSelection() {
@@ -716,18 +798,33 @@ void Kejlist_CBaseListCtrl::_SetRowObjColors(CDicRowObj* row) {
 
 CDicRowObj* Kejlist_CBaseListCtrl::FindRowInfo(const Ruk_CRowInfo* info) const {
     if (!info) return nullptr;
-    for (CRowObj* row : GetTopRows()) {
-        auto* object = static_cast<CDicRowObj*>(row);
-        if (object->GetRowInfo() == info) return object;
-    }
-    return nullptr;
+    const auto found = m_RowsByInfo.find(info);
+    if (found == m_RowsByInfo.end()) return nullptr;
+    CDicRowObj* row = found->second;
+    return HasRow(row) && !row->GetParent() && row->GetRowInfo() == info ? row : nullptr;
+}
+
+void Kejlist_CBaseListCtrl::IndexRowInfo(CDicRowObj* row) {
+    if (row && !row->GetParent() && row->GetRowInfo()) m_RowsByInfo[row->GetRowInfo()] = row;
 }
 
 void Kejlist_CBaseListCtrl::RemoveItem(const Ruk_CRowInfo* info) {
     CDicRowObj* row = FindRowInfo(info);
     if (!row || row->IsSpecialEmptyRow()) return;
-    for (auto it = m_mapDebugVars.begin(); it != m_mapDebugVars.end();)
-        it = it->second == row ? m_mapDebugVars.erase(it) : std::next(it);
+    m_RowsByInfo.erase(info);
+    // The live-value index goes with the row; when the row is not under its
+    // current name (renamed since), the index is built again when needed.
+    bool forgotten = false;
+    if (!m_mapDebugVars.empty()) {
+        auto [it, end] = m_mapDebugVars.equal_range(Upper(row->GetDebugVar()));
+        for (; it != end; ++it)
+            if (it->second == row) {
+                m_mapDebugVars.erase(it);
+                forgotten = true;
+                break;
+            }
+        if (!forgotten) m_mapDebugVars.clear();
+    }
     RemoveRow(row);
 }
 

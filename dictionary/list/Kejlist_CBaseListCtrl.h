@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <iosfwd>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -50,6 +51,8 @@ public:
     // --- settings ---------------------------------------------------------
     void SetServer(Ruk_CDataServer* server);
     Ruk_CDataServer* GetServer() const { return m_pDataServer; }
+    // The database reference of the resource the list shows (-1: none).
+    int32_t GetResourceRef() const { return m_nResourceRef; }
     virtual void SetPaths(const std::string& settingsFile, const std::string& projectFolder);
     int GetTabIndex() const { return m_nListKind; }
     void SetLineMode(int on);
@@ -91,6 +94,22 @@ public:
     // The display order of the columns: logical indexes joined by ",".
     std::string GetColOrderString() const;
     void SetColOrderFromString(const std::string& text);
+    // The width of each column in decimal, joined by ","; set from such a
+    // text, each value modulo 65536, for as many columns as the list has.
+    std::string GetColWidthString() const;
+    void SetColWidthsFromString(const std::string& text);
+    // Lines "ColOrderArray=" and "ColWidthArray=" of a text file. Saving
+    // appends the line (to the file named, created when missing; nothing
+    // when the list has no columns); loading applies the first such line
+    // and rewinds. A file error ends the operation silently.
+    void SaveColOrder(const std::string& fileName, const std::string& unused = std::string()) const;
+    void SaveColOrder(std::iostream& file) const;
+    void SaveColWidth(std::iostream& file) const;
+    void LoadColOrder(std::iostream& file);
+    void LoadColWidth(std::iostream& file);
+    // The scroll timer's delay in milliseconds ("DICTimerDelay" of the
+    // settings file's "Settings", 5 when missing).
+    int GetTimerDelay() const { return m_nTimerDelay; }
     const std::string& GetListFile() const { return m_sListFile; }
 
     // The serial number of this list in its process (drag identity).
@@ -124,6 +143,8 @@ public:
     void _SetDicRowObjectType(CDicRowObj* row, uint32_t type);
     // The row showing a database row, null when none.
     CDicRowObj* FindRowInfo(const Ruk_CRowInfo* row) const;
+    // Tells the index of top rows that the row now shows the database row.
+    void IndexRowInfo(CDicRowObj* row);
     // Removes the top row that shows the database row.
     void RemoveItem(const Ruk_CRowInfo* row);
     // Top-row position and shown line (Algorithms of the base list).
@@ -159,6 +180,9 @@ public:
     int CanExpandSelection() const;
     int CanCollapseSelection() const;
     void ExpandSelection();
+    // Opens the row and, level by level, every row under it, except where
+    // opening would repeat a type of the row's ancestors.
+    void ExpandAll(CDicRowObj* row);
     void CollapseSelection();
 
     // --- initial values -------------------------------------------------------
@@ -281,6 +305,11 @@ protected:
     int32_t m_nLockedListResource = -1;
     // Debug name (upper case) to the rows that show it.
     std::unordered_multimap<std::string, CDicRowObj*> m_mapDebugVars;
+    // The top row of each database row, so that finding one does not walk
+    // the list. An entry may outlive its row: it is trusted only while the
+    // list holds the row as a top row showing that database row.
+    std::unordered_map<const Ruk_CRowInfo*, CDicRowObj*> m_RowsByInfo;
+    int m_nTimerDelay = 5;
     // Column key to its column, for saving widths.
     std::vector<std::pair<std::string, CColumnInfo*>> m_mapColumnWidths;
 

@@ -12,6 +12,7 @@
 #include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "dictionary/data/Kejdata_CList.h"
 #include "dictionary/list/Kejlist_Transfer.h"
 #include "platform/text/Text.h"
@@ -101,6 +102,7 @@ void Kejlist_CListCtrl::Init(int listKind, Kejdata_CList* list) {
     }
     _InitAllLists();
     DeleteAllItems();
+    m_RowsByInfo.clear();
     m_pSpecialRow = nullptr;
     m_mapDebugVars.clear();
     Ruk_CNodeTree* node = list->GetNodeTree();
@@ -125,6 +127,7 @@ void Kejlist_CListCtrl::EmptyList(int listKind) {
     _DeleteAllLists();
     SetRedraw(false);
     DeleteAllItems();
+    m_RowsByInfo.clear();
     m_pSpecialRow = nullptr;
     m_mapDebugVars.clear();
     _WriteColOrder();
@@ -389,6 +392,7 @@ void Kejlist_CListCtrl::ReinitList() {
     SetRedraw(false);
     GetCurrentSelectionString();
     DeleteAllItems();
+    m_RowsByInfo.clear();
     m_pSpecialRow = nullptr;
     m_mapDebugVars.clear();
     if (!_m_bDebug && !m_bReadOnly) _AddSpecialEmptyRow();
@@ -721,6 +725,25 @@ void Kejlist_CListCtrl::RenumberAddress(uint32_t first) {
     setFocus();
 }
 
+Kejlist_CListCtrl::SForceArguments Kejlist_CListCtrl::GetForceArguments(CDicRowObj& row) const {
+    SForceArguments arguments;
+    CDicRowObj* top = &row;
+    for (CRowObj* up = row.GetParent(); up; up = up->GetParent()) {
+        top = static_cast<CDicRowObj*>(up);
+        if (top->GetObjectType() == CDicRowObj::kInstance) ++arguments.blockDepth;
+    }
+    if (row.GetDirection() == 2 && m_Columns.locked >= 0)
+        arguments.locked = plat::text::EqualsNoCase(row.GetCellText(m_Columns.locked), "YES") ? 1 : 0;
+    if (!m_pDataServer) return arguments;
+    Ruk_CObList symbols;
+    m_pDataServer->DsGetASymbol(symbols, top->GetRefVar());
+    const auto* symbol = symbols.GetAt<Ruk_CTSymbols>(0);
+    if (symbol && symbol->m_RefVarInstance == RUK_VAR_FB_INSTANCE)
+        arguments.canLock = m_pDataServer->DsCanLockUnlockFBParam(top->GetRefType(), top->m_lRefLibrary,
+                                                                  row.GetDebugVar(), top->m_lResRef);
+    return arguments;
+}
+
 void Kejlist_CListCtrl::OnListReturn(CDicRowObj* row) {
     if (!row) return;
     if (_m_bDebug) {
@@ -926,7 +949,10 @@ int Kejlist_CListCtrl::OnListEndEdit(CDicRowObj* row, int column, std::string& t
         m_pList->ModifyRow(root->GetRowInfo(), *values, initialValueColumn ? 0 : 1, 0);
     } else {
         Ruk_CRowInfo* created = m_pList->CreateRowInfo(values.get(), _GetDataLineFromListCtrlLine(row->GetIndexInList()), 0);
-        if (created) row->SetRowInfo(created);
+        if (created) {
+            row->SetRowInfo(created);
+            IndexRowInfo(row);
+        }
     }
     return 0;
 }

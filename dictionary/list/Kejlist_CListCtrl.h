@@ -134,6 +134,15 @@ public:
     // write dialog of the debugger) and the spy list.
     std::function<void(CDicRowObj*)> OnForceVariable;
     std::function<void(const std::vector<CDicRowObj*>&)> OnSpyVariables;
+    // What the write dialog is told of a row: the number of block instances
+    // above it, whether its lock may change (a block parameter asks the
+    // database) and whether it is shown locked.
+    struct SForceArguments {
+        int blockDepth = 0;
+        int canLock = 1;
+        int locked = 0;
+    };
+    SForceArguments GetForceArguments(CDicRowObj& row) const;
     // Sends the selected variables to the spy list.
     void SpySel();
     // The debugger's list of locked variables: an unchanged list once

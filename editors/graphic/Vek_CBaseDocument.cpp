@@ -309,3 +309,7 @@ Vek_CBaseDocument* Vek_CDocTemplate::MatchDocument(const std::string& path) cons
             return d;
     return nullptr;
 }
+
+int Vek_CBaseDocument::EditFB(int32_t info, const std::string& path, const std::string& instance) {
+    return Vek_WorkbenchLink().EditFB(info, path, path, instance);
+}

@@ -43,6 +43,8 @@ public:
     // option); 0 stops the build.
     virtual int SaveBeforeBuild(int ask) { (void)ask; return 1; }
     virtual void EditDescription() {}
+    // Asks the services module to open the block POU for the instance.
+    int EditFB(int32_t info, const std::string& path, const std::string& instance) override;
 
     // Saves when modified; `ask` asks first when the confirm-save option is
     // set.

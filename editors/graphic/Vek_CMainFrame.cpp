@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "debugger/debug/Wib_CDebug.h"
+#include "debugger/debug/Wib_DebugOutput.h"
 #include "debugger/dialogs/Wib_CTimeCycle.h"
+#include "debugger/link/Qip_Link.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CBaseDocument.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_COutputBar.h"
+#include "editors/graphic/Vek_DebugStateLog.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_Dlgs.h"
@@ -24,6 +28,7 @@
 #include "platform/Qesh/Qesh.h"
 #include "platform/folders/Folders.h"
 #include "platform/paths/Paths.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/profile/Profile.h"
 #include "shared/settings/OptionsDll.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -53,6 +58,7 @@ enum : int {
     kCmdStopBuild = 831,
     kCmdExit = 57665,
     kCmdClose = 57602,
+    kCmdShowSpyList = 763,
 };
 
 // Commands whose module is not part of this installation.
@@ -110,7 +116,8 @@ const MenuItem kOptionsMenu[] = {{kCmdAutoInput, "&Auto Input", nullptr}, {kCmdM
                                  {kCmdCustomize, "&Customize...", nullptr}};
 const MenuItem kWindowMenu[] = {{kCmdShowOutput, "&Show  Output Window", "Ctrl+4"},
                                 {kCmdClearOutput, "Clear &Output Window", nullptr},
-                                {kCmdShowCallStack, "Show Call Stac&k", nullptr}};
+                                {kCmdShowCallStack, "Show Call Stac&k", nullptr},
+                                {kCmdShowSpyList, "Show Spy &List", nullptr}};
 const MenuItem kHelpMenu[] = {{kCmdHelpContents, "&Contents", "F1"},
                               {kCmdHelpSearch, "&Search For Help on...", nullptr},
                               {57664, "&About Vek...", nullptr}};
@@ -163,6 +170,8 @@ QIcon CommandImageOf(int command) {
 Vek_CMainFrame::Vek_CMainFrame() : m_pAnswers(std::make_unique<Vek_CDebugAnswers>(*this, Vek_WorkbenchLink())) {
     setObjectName(QStringLiteral("VekMainFrame"));
     m_savingTimer.setSingleShot(true);
+    m_debugInitTimer.setSingleShot(true);
+    connect(&m_debugInitTimer, &QTimer::timeout, this, &Vek_CMainFrame::InitDebuggerWhenServerAnswers);
     connect(&m_savingTimer, &QTimer::timeout, this,
             [this] { SetPaneText(0, QString::fromStdString(Vek_Str(VEK_IDS_READY))); });
     // The menus show the images of the main and the debug tool bars.
@@ -176,7 +185,38 @@ Vek_CMainFrame::Vek_CMainFrame() : m_pAnswers(std::make_unique<Vek_CDebugAnswers
     images.AddToolBarResource(108, -1);
 }
 
-Vek_CMainFrame::~Vek_CMainFrame() = default;
+// While the debugger object exists, its error lines reach the output bar
+// (queued: they may come from a link's thread); everything else goes on to
+// the output installed before.
+class Vek_CMainFrame::DebugOutput : public Wib_IDebugOutput {
+public:
+    explicit DebugOutput(CBuildBar* bar) : m_bar(bar), m_next(&Wib_GetDebugOutput()) { Wib_SetDebugOutput(this); }
+    ~DebugOutput() override {
+        if (&Wib_GetDebugOutput() == this) Wib_SetDebugOutput(m_next);
+    }
+    intptr_t Window() const { return reinterpret_cast<intptr_t>(this); }
+    void OnErrorLine(intptr_t window, const std::string& line) override {
+        if (window != Window()) return m_next->OnErrorLine(window, line);
+        QPointer<CBuildBar> bar = m_bar;
+        QMetaObject::invokeMethod(
+            bar.data(), [bar, line] { if (bar) bar->DisplayMessage(line); }, Qt::QueuedConnection);
+    }
+    void OnConfigurationError(intptr_t window, const std::string& configuration) override {
+        m_next->OnConfigurationError(window, configuration);
+    }
+    void OnCommunicationBroken(intptr_t window, const std::string& line) override {
+        if (window == Window()) return OnErrorLine(window, line);
+        m_next->OnCommunicationBroken(window, line);
+    }
+    void OnLockListChanged(intptr_t window, int32_t userId) override { m_next->OnLockListChanged(window, userId); }
+    void ShowMessage(intptr_t window, const std::string& text) override { m_next->ShowMessage(window, text); }
+
+private:
+    QPointer<CBuildBar> m_bar;
+    Wib_IDebugOutput* m_next;
+};
+
+Vek_CMainFrame::~Vek_CMainFrame() { DestroyDebugger(); }
 
 std::string Vek_CMainFrame::GetProfileFile() const {
     Vek_CApp* app = Vek_CApp::Get();
@@ -226,6 +266,7 @@ bool Vek_CMainFrame::Create() {
     addMenu("&Help", std::begin(kHelpMenu), std::end(kHelpMenu));
     GetCommandAction(kCmdShowOutput)->setCheckable(true);
     GetCommandAction(kCmdShowCallStack)->setCheckable(true);
+    GetCommandAction(kCmdShowSpyList)->setCheckable(true);
     GetCommandAction(kCmdAutoInput)->setCheckable(true);
     GetCommandAction(kCmdManualInput)->setCheckable(true);
     // Save and the clipboard keys go to the text views themselves.
@@ -244,6 +285,9 @@ bool Vek_CMainFrame::Create() {
         {899, "Set Cycle Timing"}, {903, "Refresh Status"}, {894, "Show or Hide Output Values"},
         {829, "Debug FB"}, {873, "Spy Selection"}, {843, "Stop Debug Target"}, {988, "Rebuild Resource"}};
     for (const auto& [id, text] : kButtonTexts) GetCommandAction(id, QString::fromLatin1(text));
+    GetCommandAction(829)->setShortcut(QKeySequence(Qt::Key_F11));
+    GetCommandAction(829)->setShortcutContext(Qt::WindowShortcut);
+    addAction(GetCommandAction(829));
     GetCommandAction(868)->setStatusTip(QStringLiteral("Display the grid"));
     GetCommandAction(870)->setStatusTip(QStringLiteral("Zoom/UnZoom the Document"));
     auto makeBar = [this](const BarSpec& spec) -> CToolBarEx* {
@@ -285,13 +329,6 @@ bool Vek_CMainFrame::Create() {
                 action->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
                 action->setToolTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
             }
-    // Spy Selection and Debug FB need the editor's own debugger object and
-    // spy list, which this editor does not make yet: disabled by the views,
-    // and they say so.
-    for (int id : {873, 829}) {
-        GetCommandAction(id)->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
-        GetCommandAction(id)->setToolTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
-    }
 
     // Status bar: the stretching pane, the caret position, CAPS, NUM, SCRL.
     m_pStatusBar = new CStatusBarEx(this);
@@ -312,14 +349,42 @@ bool Vek_CMainFrame::Create() {
                                   plat::profile::GetInt(profile, "CallstackWindow", "Height", 100)),
                             59427);
     addDockWidget(Qt::BottomDockWidgetArea, m_pCallStackBar);
-    m_nDintDisplay = plat::profile::GetInt(profile, "NumericalDisplay", "DINT", 10);
-    m_nRealDisplay = plat::profile::GetInt(profile, "NumericalDisplay", "REAL", 3);
+    m_pSpyList = new Yim_CTextDebugList(this);
+    if (m_pSpyList->Create(QStringLiteral("Spy List"), this,
+                           QSize(plat::profile::GetInt(profile, "SpyWindow", "Width", 100),
+                                 plat::profile::GetInt(profile, "SpyWindow", "Height", 100)),
+                           59425)) {
+        m_pSpyList->setAllowedAreas(Qt::BottomDockWidgetArea);
+        addDockWidget(Qt::BottomDockWidgetArea, m_pSpyList);
+    } else {
+        delete m_pSpyList;
+        m_pSpyList = nullptr;
+    }
+    if (m_pSpyList && Vek_IsStateLogOn()) {
+        // For the programs that watch the editor from outside: the values
+        // the spy list shows.
+        auto* watch = new QTimer(this);
+        connect(watch, &QTimer::timeout, this, [this] {
+            std::vector<std::pair<std::string, std::string>> rows;
+            bool values = false;
+            for (size_t row = 0; row < m_pSpyList->GetCount(); ++row) {
+                rows.emplace_back(m_pSpyList->GetText(row, Yim_CTextDebugList::kColumnName),
+                                  m_pSpyList->GetText(row, Yim_CTextDebugList::kColumnValue));
+                values = values || !rows.back().second.empty();
+            }
+            if (values) Vek_LogSpyValues(rows);
+        });
+        watch->start(200);
+    }
+    SetNumericalDisplay(plat::profile::GetInt(profile, "NumericalDisplay", "DINT", 10),
+                        plat::profile::GetInt(profile, "NumericalDisplay", "REAL", 3));
 
     LoadBarState();
     m_pMainBar->show();
     m_pCompactBar->hide();
     m_pDebugBar->hide();
     m_pCallStackBar->hide();
+    PlaceSpyList();
     for (int id : kMissingModuleCommands) GetCommandAction(id)->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_INSTALLED)));
     if (!HasOptionsDialog(m_pOptions.get()))
         GetCommandAction(kCmdCustomize)->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_INSTALLED)));
@@ -498,6 +563,14 @@ void Vek_CMainFrame::FillBreakpointsDialog(const void* data, size_t size) { GetB
 void Vek_CMainFrame::SetNumericalDisplay(int32_t dintFormat, int32_t realFormat) {
     m_nDintDisplay = dintFormat;
     m_nRealDisplay = realFormat;
+    if (m_pSpyList) {
+        const std::string profile = GetProfileFile();
+        if (!profile.empty() && dintFormat != m_pSpyList->GetIntegerFormat())
+            plat::profile::WriteString(profile, "NumericalDisplay", "DINT", std::to_string(dintFormat));
+        if (!profile.empty() && realFormat != m_pSpyList->GetRealFormat())
+            plat::profile::WriteString(profile, "NumericalDisplay", "REAL", std::to_string(realFormat));
+        m_pSpyList->SetFormatValue(dintFormat, realFormat);
+    }
 }
 
 void Vek_CMainFrame::RunBreakpointsDialog() { GetBreakpointsDialog()->exec(); }
@@ -527,16 +600,92 @@ void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
     app->m_nTestModeFlag = on ? 1 : 0;
     app->m_nTestMode = app->m_nTestModeFlag;
     m_bSimulating = simulation ? 1 : 0;
-    if (on && !was) MakeRoomForDebugging();
+    if (on && !was) {
+        MakeRoomForDebugging();
+        CreateDebugger();
+        InitSpyList();
+        if (m_pSpyList)
+            m_pSpyList->SetSingleResource(app->m_nSingleResource, app->m_nSingleResource ? app->m_lSpyResource : 0);
+    }
     OnTestMode(on, simulation);
     if (on && !was) app->CloseInstancelessFunctionBlocks();
-    if (!on && was) app->ReopenDocuments();
+    if (!on && was) {
+        if (m_pSpyList) {
+            m_pSpyList->AutoSaveSpy();
+            m_pSpyList->ClearSpyList();
+        }
+        app->ReopenDocuments();
+        RecalcLayout();
+        DestroyDebugger();
+    }
     for (Vek_CBaseDocument* d : app->GetDocuments())
         if (d->GetFrame())
             if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) view->OnTestModeChanged();
     app->RefreshAllDocumentTitles();
     LoadBarState();
     if (on && !was) m_pAnswers->RequestCallStackOfActiveView();
+    UpdateCommandStates();
+}
+
+void Vek_CMainFrame::CreateDebugger() {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (m_pDebug || !app) return;
+    m_pDebugOutput = std::make_unique<DebugOutput>(m_pOutputBar);
+    m_pDebug = std::make_unique<Wib_CDebug>();
+    m_pDebug->PutDataServer(&app->GetDataServer());
+    m_pDebug->PutPrjPath(app->m_strProjectFolder);
+    m_pDebug->PutOutputWnd(m_pDebugOutput->Window());
+    m_pDebug->PutRealOrSimulate(m_bSimulating ? 1 : 0);
+    if (app->m_nSingleResource) m_pDebug->PutSingleRes(1, app->m_lSpyResource);
+    m_pDebug->RegisterForMsg(reinterpret_cast<intptr_t>(this));
+    m_nDebugInitWaits = 0;
+    InitDebuggerWhenServerAnswers();
+}
+
+void Vek_CMainFrame::InitDebuggerWhenServerAnswers() {
+    constexpr int kWaitMs = 250;
+    constexpr int kMostWaits = 40;
+    if (!m_pDebug) return;
+    if (Qip_Link::ServerAnswers() || m_nDebugInitWaits >= kMostWaits) {
+        m_pDebug->Init(0, 0);
+        return;
+    }
+    ++m_nDebugInitWaits;
+    m_debugInitTimer.start(kWaitMs);
+}
+
+void Vek_CMainFrame::DestroyDebugger() {
+    if (!m_pDebug || !m_pDebug->UnRegisterForMsg(reinterpret_cast<intptr_t>(this))) return;
+    m_debugInitTimer.stop();
+    m_pDebug.reset();
+    m_pDebugOutput.reset();
+    if (m_pSpyList) m_pSpyList->ClearWIB_Debug();
+}
+
+void Vek_CMainFrame::InitSpyList() {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!m_pSpyList || !app) return;
+    m_pSpyList->Init(&app->GetDataServer(), std::string(), app->m_strProjectFolder, std::string(), std::string(),
+                     std::string(), 0, 0, 0, m_pOutputBar, 1, m_pDebug.get(), true);
+}
+
+void Vek_CMainFrame::PlaceSpyList() {
+    if (!m_pSpyList) return;
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app || !app->m_nTestModeFlag)
+        m_pSpyList->hide();
+    else if (!QeshIsFennrickMode())
+        m_pSpyList->setVisible(m_bSpyListWanted != 0);
+}
+
+void Vek_CMainFrame::OnShowSpyList() {
+    if (!m_pSpyList) return;
+    m_bSpyListWanted = m_pSpyList->isHidden() ? 1 : 0;
+    Vek_CApp* app = Vek_CApp::Get();
+    if (app && app->m_nTestModeFlag) {
+        m_pSpyList->setVisible(m_bSpyListWanted != 0);
+        RecalcLayout();
+    }
 }
 
 void Vek_CMainFrame::CloseFromWorkbench(bool save) {
@@ -631,10 +780,12 @@ void Vek_CMainFrame::LoadBarState() {
             bar->hide();
         m_pCompactBar->show();
         m_pDebugBar->show();
+        PlaceSpyList();
     } else {
         m_pCompactBar->hide();
         m_pDebugBar->hide();
         m_pCallStackBar->hide();
+        PlaceSpyList();
         m_pMainBar->show();
         m_pFBDBar->hide();
         m_pLadderBar->hide();
@@ -734,7 +885,8 @@ bool Vek_CMainFrame::IsCommandEnabled(int id) const {
         case kCmdStopBuild:
             return Tov_IsThreadRunning() != 0;
         case kCmdShowCallStack:
-            return app && app->m_nTestModeFlag;
+        case kCmdShowSpyList:
+            return app && app->m_nTestModeFlag && (id != kCmdShowSpyList || m_pSpyList);
         case kCmdAutoInput:
         case kCmdManualInput:
             return app && !app->IsActiveDocumentReadOnly();
@@ -746,13 +898,22 @@ bool Vek_CMainFrame::IsCommandEnabled(int id) const {
 }
 
 void Vek_CMainFrame::UpdateCommandStates() {
-    static const int kWatched[] = {kCmdBuild, kCmdStopBuild, kCmdShowCallStack, kCmdAutoInput, kCmdManualInput,
+    static const int kWatched[] = {kCmdBuild, kCmdStopBuild, kCmdShowCallStack, kCmdShowSpyList, kCmdAutoInput,
+                                   kCmdManualInput,
                                    57603, 57635, 57634, 57637, 771, 57643, 57644, kCmdPrint, kCmdPrintSetup,
                                    kCmdHelpContents, kCmdHelpSearch, kCmdCustomize};
     for (int id : kWatched)
         if (HasCommandAction(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
     if (m_pOutputBar && HasCommandAction(kCmdShowOutput))
         GetCommandAction(kCmdShowOutput)->setChecked(m_pOutputBar->isVisible());
+    if (HasCommandAction(kCmdShowSpyList)) {
+        // In test mode the check mark follows the spy list, and so does the
+        // wanted flag; outside it is cleared.
+        Vek_CApp* app = Vek_CApp::Get();
+        const bool test = app && app->m_nTestModeFlag && m_pSpyList;
+        if (test) m_bSpyListWanted = m_pSpyList->isHidden() ? 0 : 1;
+        GetCommandAction(kCmdShowSpyList)->setChecked(test && !m_pSpyList->isHidden());
+    }
     if (HasCommandAction(kCmdAutoInput)) GetCommandAction(kCmdAutoInput)->setChecked(m_bAutoInput);
     if (HasCommandAction(kCmdManualInput)) GetCommandAction(kCmdManualInput)->setChecked(m_bManualInput);
     // The number formats of the active view, with their check marks.
@@ -801,6 +962,9 @@ void Vek_CMainFrame::RouteCommand(int id) {
             return;
         case kCmdShowCallStack:
             m_pCallStackBar->setVisible(!m_pCallStackBar->isVisible());
+            return;
+        case kCmdShowSpyList:
+            OnShowSpyList();
             return;
         case kCmdAutoInput:
             if (m_bAutoInput) {

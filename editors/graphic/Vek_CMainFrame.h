@@ -26,6 +26,8 @@ class Vek_CDlgBreakpoints;
 class Vek_COptionBar;
 class Vek_CBaseDocument;
 class OPT_COptionsDll;
+class Wib_CDebug;
+class Yim_CTextDebugList;
 
 class Vek_CMainFrame : public CSpawnMDIFrameWnd, public Tov_IBuildObserver, public Vek_IDebugFrame {
     Q_OBJECT
@@ -106,6 +108,14 @@ public:
     void SetNumericalDisplay(int32_t dintFormat, int32_t realFormat);
     // Entering test mode: the frame is at least 480 pixels high.
     void MakeRoomForDebugging();
+    // The debugger object, made when test mode starts and deleted when it
+    // ends; null outside test mode.
+    Wib_CDebug* GetDebugger() const { return m_pDebug.get(); }
+    // The spy list bar (null when it could not be made).
+    Yim_CTextDebugList* GetSpyList() const { return m_pSpyList; }
+    // Show Spy List (763): the spy list is wanted when it is hidden now;
+    // in test mode it shows or hides after that.
+    void OnShowSpyList();
     // The breakpoints dialog, modal (command 833 of the views).
     void RunBreakpointsDialog();
     Vek_CDlgBreakpoints* GetBreakpointsDialog();
@@ -128,6 +138,8 @@ public:
     int32_t m_bConfirmSave = 1;
     int32_t m_bShowMonitoring = 1;
     int32_t m_bRightPowerRailDisabled = 0;
+    // Whether the spy list shows while debugging.
+    int32_t m_bSpyListWanted = 0;
     int32_t m_nDintDisplay = 10;
     int32_t m_nRealDisplay = 3;
 
@@ -142,6 +154,16 @@ protected:
     virtual CBuildBar* CreateOutputBar();
     void OnServicesReadable();
     void UpdateCommandStates();
+    void CreateDebugger();
+    // Starts the debugger once the target data server answers (the
+    // workbench may tell of test mode before its server is up), at the
+    // latest after some seconds.
+    void InitDebuggerWhenServerAnswers();
+    void DestroyDebugger();
+    void InitSpyList();
+    // Shows the spy list after the wanted flag in test mode, hides it
+    // otherwise.
+    void PlaceSpyList();
 
     CToolBarEx* m_pMainBar = nullptr;
     CToolBarEx* m_pCompactBar = nullptr;
@@ -159,6 +181,13 @@ protected:
     CStatusBarEx* m_pStatusBar = nullptr;
     std::unique_ptr<QSocketNotifier> m_pNotifier;
     std::unique_ptr<OPT_COptionsDll> m_pOptions;
+    Yim_CTextDebugList* m_pSpyList = nullptr;
+    // The debugger's error lines go to the output bar while it exists.
+    class DebugOutput;
+    std::unique_ptr<DebugOutput> m_pDebugOutput;
+    std::unique_ptr<Wib_CDebug> m_pDebug;
+    QTimer m_debugInitTimer;
+    int m_nDebugInitWaits = 0;
     // The key press the frame's keys were last looked up for, and the
     // widget that got it first.
     const QEvent* m_pHandledKey = nullptr;

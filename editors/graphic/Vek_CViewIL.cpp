@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -17,6 +19,10 @@
 #include "editors/graphic/Vek_DebugStateLog.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_Strings.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
+#include "platform/Zoph/Zoph.h"
 #include "platform/Qesh/Qesh.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
@@ -96,6 +102,7 @@ enum : int {
     kCmdTab = 754,
     kCmdGoToLine = 780,
     kCmdFullScreen = 911,
+    kCmdBrowser = 830,
     kCmdFind = 57641,
     kCmdPrint = 57607,
     kCmdCut = 57635,
@@ -210,7 +217,7 @@ void Vek_CViewIL::OnInitialUpdate() {
     // The workbench's breakpoint list (its answer reaches the view later).
     m_debug.SetDocument(GetDocumentRefs());
     m_debug.RequestBreakpointList();
-    setReadOnly(IsReadOnlyDocument());
+    ApplyReadOnly();
     if (m_pDocument->IsTestMode()) LoadVariables();
     ApplyDisplaySettings();
     ColorizeAll();
@@ -222,7 +229,7 @@ void Vek_CViewIL::OnInitialUpdate() {
 void Vek_CViewIL::OnUpdate() {
     m_bLoading = true;
     ApplyDisplaySettings();
-    setReadOnly(IsReadOnlyDocument());
+    ApplyReadOnly();
     UpdateMargin();
     m_bLoading = false;
 }
@@ -274,6 +281,76 @@ void Vek_CViewIL::GoToPosition(int x, int line) {
     setTextCursor(c);
 }
 
+void Vek_CViewIL::AddSpyVariable(const std::string& name) {
+    Vek_CApp* app = Vek_CApp::Get();
+    Vek_CMainFrame* frame = MainFrame();
+    if (!app || !frame || !frame->GetSpyList() || !m_pDocument || name.empty()) return;
+    _s_spy record;
+    record.strPouName = m_pDocument->GetPOUName();
+    record.strProjectPath = app->m_strProjectFolder;
+    record.strConfName = m_pDocument->GetConfigurationName();
+    record.strResName = m_pDocument->GetResourceRow() ? m_pDocument->GetResourceRow()->m_Name : std::string();
+    record.lResRef = m_pDocument->m_lRefResource;
+    record.lPouRef = m_pDocument->GetPOURef();
+    record.lConfRef = m_pDocument->m_lRefConfiguration;
+    record.strVarName = name;
+    record.strInstance = m_pDocument->m_strInstance;
+    frame->GetSpyList()->InitAndAddVariable(record, 0);
+}
+
+std::string Vek_CViewIL::QualifiedInstance(const std::string& name, const std::string& instance,
+                                           const std::string& pou) {
+    if (instance.empty()) return name + "@" + pou;
+    const size_t at = instance.find('@');
+    if (at == std::string::npos) return instance + "." + name;
+    return instance.substr(0, at) + "." + name + instance.substr(at);
+}
+
+bool Vek_CViewIL::DebugFB(const std::string& selected) {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app || !m_pDocument) return false;
+    // The instance: the text before its member, index or call, trimmed.
+    std::string name = selected.substr(0, selected.find_first_of("()[]."));
+    const size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    // A local, a parameter (both of this POU's instance) or a global of
+    // the resource gives the block type; another name may be the block
+    // itself.
+    int32_t library = 0, type = 0;
+    std::string instance;
+    // A variable that is no block instance has no block to open.
+    constexpr int32_t kBlockInstance = 2;
+    const Ruk_SymbolMembers* local = m_listVar.GetLocalVar(name);
+    const Ruk_CQParameterOfFFB* parameter = local ? nullptr : m_listVar.GetParameter(name);
+    const Ruk_SymbolMembers* global = local || parameter ? nullptr : m_listVar.GetGlobalVar(name);
+    if ((local && local->m_RefVarInstance != kBlockInstance) ||
+        (parameter && parameter->m_RefParamInstance != kBlockInstance) ||
+        (global && global->m_RefVarInstance != kBlockInstance))
+        return false;
+    if (local) {
+        library = local->m_RefLibrary;
+        type = local->m_RefDefType;
+        instance = QualifiedInstance(name, m_pDocument->m_strInstance, m_pDocument->GetPOUName());
+    } else if (parameter) {
+        library = parameter->m_RefLibrary;
+        type = parameter->m_RefDefType;
+        instance = QualifiedInstance(name, m_pDocument->m_strInstance, m_pDocument->GetPOUName());
+    } else if (global) {
+        library = global->m_RefLibrary;
+        type = global->m_RefDefType;
+        instance = name;
+    } else {
+        if (!m_listVar.GetFBOrFn(name, library, type)) return false;
+        instance = QualifiedInstance(name, m_pDocument->m_strInstance, m_pDocument->GetPOUName());
+    }
+    const std::string path = m_pDocument->GetPOUPath(library, type);
+    if (path.empty() || !QeshExistFBPath(path.c_str())) return false;
+    int32_t kind = 0;
+    const int32_t info = Zoph_CInterface::Zoph_GetInfo(&app->GetDataServer(), library, path, kind);
+    return m_pDocument->EditFB(info, path, instance) != 0;
+}
+
 void Vek_CViewIL::LoadVariables() {
     Vek_CApp* app = Vek_CApp::Get();
     if (app && m_pDocument)
@@ -281,8 +358,52 @@ void Vek_CViewIL::LoadVariables() {
                                  m_pDocument->GetPOURef());
 }
 
-void Vek_CViewIL::OnTestModeChanged() {
+void Vek_CViewIL::ApplyReadOnly() {
     setReadOnly(IsReadOnlyDocument());
+    // A read-only view still moves its caret and selects with the keys (the
+    // spy and block commands take the selection).
+    if (isReadOnly()) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void Vek_CViewIL::contextMenuEvent(QContextMenuEvent* event) {
+    static const std::pair<int, const char*> kItems[] = {
+        {kCmdCut, "Cu&t"},
+        {kCmdCopy, "&Copy"},
+        {kCmdPaste, "&Paste"},
+        {kCmdDelete, "&Delete"},
+        {0, nullptr},
+        {kCmdInsertIdentifier, "Insert/Set &Identifier..."},
+        {kCmdInsertBlock, "Insert/Set &Block..."},
+        {0, nullptr},
+        {kCmdToggleBreakpoint, "T&oggle Breakpoint\tAlt+F12"},
+        {kCmdBreakpoints, "Brea&kpoints ..."},
+        {0, nullptr},
+        {kCmdSpySelection, "&Spy Selection"},
+        {kCmdDebugFB, "Debug &FB\tF11"},
+        {0, nullptr},
+        {kCmdBrowser, "&Browser"},
+        {kCmdFullScreen, "&Full screen\tCtrl+1"}};
+    QMenu menu(window());
+    menu.setObjectName(QStringLiteral("VekViewMenu"));
+    for (const auto& [id, text] : kItems) {
+        if (id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromLatin1(text));
+        action->setData(id);
+        action->setEnabled(IsCommandEnabled(id));
+    }
+    // From the keyboard the menu opens just inside the view's corner.
+    const QPoint at =
+        event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(QPoint(5, 5)) : event->globalPos();
+    QAction* chosen = menu.exec(at);
+    if (chosen)
+        if (Vek_CMainFrame* frame = MainFrame()) frame->RouteCommand(chosen->data().toInt());
+}
+
+void Vek_CViewIL::OnTestModeChanged() {
+    ApplyReadOnly();
     if (m_pDocument && m_pDocument->IsTestMode())
         LoadVariables();
     else
@@ -522,6 +643,8 @@ void Vek_CViewIL::mouseDoubleClickEvent(QMouseEvent* event) {
     c.setPosition(start);
     c.setPosition(end, QTextCursor::KeepAnchor);
     setTextCursor(c);
+    // While debugging the word goes into the spy list.
+    if (IsTestMode() && end > start) AddSpyVariable(text.mid(start, end - start).toLatin1().toStdString());
 }
 
 void Vek_CViewIL::focusInEvent(QFocusEvent* event) {
@@ -609,7 +732,7 @@ bool Vek_CViewIL::IsCommandEnabled(int id) const {
             return m_pDocument && m_pDocument->m_bBreakpointsAllowed;
         case kCmdSpySelection:
         case kCmdDebugFB:
-            return false;  // the spy list and the variable list are not built in this editor yet
+            return IsTestMode() && textCursor().hasSelection();
         default:
             return true;
     }
@@ -667,6 +790,16 @@ bool Vek_CViewIL::OnCommand(int id) {
         }
         case kCmdFullScreen:
             if (Vek_CMainFrame* frame = MainFrame()) frame->OnFullScreenMode();
+            return true;
+        case kCmdSpySelection: {
+            if (!IsCommandEnabled(id)) return true;
+            AddSpyVariable(textCursor().selectedText().toLatin1().toStdString());
+            Vek_CMainFrame* frame = MainFrame();
+            if (frame && frame->GetSpyList() && frame->GetSpyList()->isHidden()) frame->RouteCommand(763);
+            return true;
+        }
+        case kCmdDebugFB:
+            if (IsCommandEnabled(id)) DebugFB(textCursor().selectedText().toLatin1().toStdString());
             return true;
         case kCmdInsertIdentifier: {
             Vek_CApp* app = Vek_CApp::Get();

@@ -51,6 +51,16 @@ public:
     // mode and dropped outside it).
     virtual void OnTestModeChanged();
     void LoadVariables();
+    // Adds a variable of this POU (of the document's instance) to the main
+    // frame's spy list.
+    void AddSpyVariable(const std::string& name);
+    // Debug FB (829): opens the function block of the selected instance
+    // for debugging that instance; false when nothing could be opened.
+    bool DebugFB(const std::string& selected);
+    // The instance name Debug FB opens for `name` of a POU whose document
+    // has `instance` (empty: a plain POU named `pou`).
+    static std::string QualifiedInstance(const std::string& name, const std::string& instance,
+                                         const std::string& pou);
     // A command routed to the view; true when handled.
     virtual bool OnCommand(int id);
     // Whether a command of the view is enabled now.
@@ -106,6 +116,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The view's menu (right button or the menu key): the editing, block,
+    // breakpoint, spy and debug commands.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void ApplyReadOnly();
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -28,6 +28,10 @@ public:
         replace = replaceText;
         return true;
     }
+    int32_t EditFB(int32_t language, const std::string& path, const std::string& resourceSource,
+                   const std::string& instance) override {
+        return QeshEditFB(language, path.c_str(), resourceSource.c_str(), instance.c_str());
+    }
 };
 
 }  // namespace

@@ -75,6 +75,13 @@ public:
         (void)find, (void)replace;
         return false;
     }
+    // Has the editor of `language` open the block POU at `path` for the
+    // instance `instance`; non-zero when asked.
+    virtual int32_t EditFB(int32_t language, const std::string& path, const std::string& resourceSource,
+                           const std::string& instance) {
+        (void)language, (void)path, (void)resourceSource, (void)instance;
+        return 0;
+    }
 };
 // The link through the services module ("Zam").
 Vek_IWorkbenchLink& Vek_QeshWorkbenchLink();

@@ -22,15 +22,34 @@ std::map<const void*, std::string>& Written() {
 
 void Vek_ForgetMarks(const void* view) { Written().erase(view); }
 
-void Vek_LogMarks(const void* view, const std::string& pouName, const std::vector<Vek_CDebugMargin::Mark>& marks) {
+bool Vek_IsStateLogOn() {
     const char* file = std::getenv("VEK_DEBUG_STATE_LOG");
-    if (!file || !*file) return;
-    const std::string line = Vek_MarksLine(pouName, marks);
-    auto [it, added] = Written().try_emplace(view, line);
+    return file && *file;
+}
+
+namespace {
+
+// Appends `line` unless it is the last one written for `key`.
+void WriteOnce(const void* key, const std::string& line) {
+    if (!Vek_IsStateLogOn()) return;
+    auto [it, added] = Written().try_emplace(key, line);
     if (!added) {
         if (it->second == line) return;
         it->second = line;
     }
-    std::ofstream out(file, std::ios::app);
+    std::ofstream out(std::getenv("VEK_DEBUG_STATE_LOG"), std::ios::app);
     out << line << '\n';
+}
+
+}  // namespace
+
+void Vek_LogMarks(const void* view, const std::string& pouName, const std::vector<Vek_CDebugMargin::Mark>& marks) {
+    WriteOnce(view, Vek_MarksLine(pouName, marks));
+}
+
+void Vek_LogSpyValues(const std::vector<std::pair<std::string, std::string>>& rows) {
+    static const char kSpyKey = 0;
+    std::string line = "spy";
+    for (const auto& [name, value] : rows) line += " " + name + "=" + value;
+    WriteOnce(&kSpyKey, line);
 }

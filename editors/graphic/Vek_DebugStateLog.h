@@ -5,6 +5,7 @@
 // appends one line "marks <POU> <line>:<kind> ..." to it. It only reports
 // what the views show; nothing in the editor depends on it.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editors/graphic/Vek_DebugMargin.h"
@@ -14,5 +15,10 @@
 void Vek_LogMarks(const void* view, const std::string& pouName, const std::vector<Vek_CDebugMargin::Mark>& marks);
 // The view is gone: its next marks are written whatever they are.
 void Vek_ForgetMarks(const void* view);
+// The spy list's rows as "spy <name>=<value> ..." (the same log; a line
+// only when it differs from the last one written).
+void Vek_LogSpyValues(const std::vector<std::pair<std::string, std::string>>& rows);
+// Whether the log is wanted (VEK_DEBUG_STATE_LOG names a file).
+bool Vek_IsStateLogOn();
 // The line written for `marks` (without its line end).
 std::string Vek_MarksLine(const std::string& pouName, const std::vector<Vek_CDebugMargin::Mark>& marks);

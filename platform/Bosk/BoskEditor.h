@@ -119,7 +119,12 @@ public:
     // The dictionary and block editing are the workbench's: nothing here
     // opens them; 0.
     virtual int EditDictionary() { return 0; }
-    virtual int EditFB(const std::string& path) { (void)path; return 0; }
+    // Opens the block POU at `path` (of language `info`) for debugging
+    // `instance`; an editor program asks the services module.
+    virtual int EditFB(int32_t info, const std::string& path, const std::string& instance) {
+        (void)info, (void)path, (void)instance;
+        return 0;
+    }
     int32_t GetPOURef() const { return m_lRefPOU; }
     // The name of a POU of the project (`library` 0) or of a library;
     // empty when there is no such POU.

@@ -75,6 +75,8 @@ public:
     void Clear(int) { DeleteAllItems(); }
     void ClearCellDatas();
     const std::vector<CRowObj*>& GetTopRows() const { return m_Top; }
+    // Whether the row is one of the list's (at any level).
+    bool HasRow(const CRowObj* row) const { return m_Rows.count(const_cast<CRowObj*>(row)) != 0; }
     // The shown rows (every ancestor open), in list order, and their count.
     int GetItemCount() const { return static_cast<int>(m_Shown.size()); }
     CRowObj* GetRow(int index) const;

@@ -86,7 +86,7 @@ Zam_CDlgExportRes::Zam_CDlgExportRes(Zam_CProjectElement* element, int subData, 
     setObjectName("ZamExportDialog");
     m_savedDirectory = QDir::currentPath().toStdString();
 
-    m_elementKind = element ? element->GetType() : kProject;
+    m_elementKind = element ? element->GetType() : uint16_t{kProject};
     Zam_CProject* project = element ? element->GetProject() : nullptr;
     const std::string projectFolder = project ? project->GetProjectFolder() : std::string();
     Zam_CConfiguration* configuration = element ? element->GetConfiguration() : nullptr;

@@ -1,5 +1,6 @@
 #include "workbench/dictionary/Zam_DicWindow.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include <QAction>
@@ -32,7 +33,11 @@
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/Vok/Vok.h"
+#include "workbench/shell/Zam_Strings.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "dictionary/data/Kejdata_CUndoRedo.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/debugmode/Zam_SpyRequest.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -70,7 +75,14 @@ enum : int {
     // The main frame's Find / Replace (Ctrl+F) opens the dictionary's own
     // while the dictionary is active.
     kCmdMainFindReplace = 7122,
+    kCmdPrint = 57607,
+    kCmdExit = 57665,
 };
+
+// Project-level commands that stay disabled while the dictionary is active.
+constexpr int kProjectCommands[] = {718, 764, 789, 861, 862, 879, 880, 886, 888, 889, 927, 969};
+
+bool IsProjectCommand(int id) { return std::find(std::begin(kProjectCommands), std::end(kProjectCommands), id) != std::end(kProjectCommands); }
 
 // Options > Numerical Display > Real: the command and its digits after the
 // point (0: the exponent form).
@@ -174,6 +186,31 @@ int Dic_CDoc::SaveChanges() {
         if (OnModifiedChanged) OnModifiedChanged();
     }
     return ok;
+}
+
+int Dic_CDoc::SaveModified() {
+    if (!m_pApp) return !m_bModified || SaveChanges();
+    m_pApp->IncrementLockCount();
+    int allowed = 1;
+    if (m_bModified) {
+        int answer = um::IDYES;
+        if (m_pApp->GetSaveRequest() && m_pApp->GetWorkbenchSettings().m_bConfirmSave)
+            answer = um::MessageBox(Zam_GetAppString(309), m_pApp->GetTrademark(),
+                                    um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
+        if (answer == um::IDCANCEL)
+            allowed = 0;
+        else if (answer != um::IDNO)
+            // Only a save the user asked for keeps the window open when it fails.
+            allowed = SaveChanges() || !m_pApp->GetSaveRequest();
+    }
+    m_pApp->DecrementLockCount();
+    if (allowed)
+        if (Zam_CProject* project = m_pApp->GetOpenProject()) {
+            project->DeleteAllLinks();
+            project->LoadResourceLinks();
+            project->RefreshAllLinks(nullptr);
+        }
+    return allowed;
 }
 
 // ---------------------------------------------------------------- tree view
@@ -445,8 +482,9 @@ void Dic_CViewList::Force(CDicRowObj& row) {
     const std::string name = Link(row);
     if (name.empty()) return;
     const int physical = m_pList->GetColumns().physicalValue;
-    m_pReader->ForceVarValue(row.m_strConfigName, row.m_strResName, name, 0, 0, 1, 0, 0,
-                             physical >= 0 ? row.GetCellText(physical) : std::string());
+    const Kejlist_CListCtrl::SForceArguments force = m_pList->GetForceArguments(row);
+    m_pReader->ForceVarValue(row.m_strConfigName, row.m_strResName, name, 0, force.blockDepth, force.canLock, 0,
+                             force.locked, physical >= 0 ? row.GetCellText(physical) : std::string());
     m_pList->setFocus();
 }
 
@@ -471,7 +509,76 @@ void Dic_CViewList::Spy(const std::vector<CDicRowObj*>& rows) {
     }
 }
 
+namespace {
+
+// A project element a change touched and its version-control status.
+class Dic_CTouchedElement : public Ruk_CObject {
+public:
+    const char* GetRuntimeClassName() const override { return "Dic_CTouchedElement"; }
+    int32_t m_lReference = 0;
+    uint16_t m_nType = 0;
+    uint16_t m_nStatus = 0;
+};
+
+Zam_CProjectElement* ParentOf(Zam_CProjectElement* element) {
+    return element ? dynamic_cast<Zam_CProjectElement*>(element->GetParent()) : nullptr;
+}
+
+void AddTouched(Ruk_CObList& touched, const Zam_CProjectElement& element) {
+    auto record = std::make_unique<Dic_CTouchedElement>();
+    record->m_lReference = element.GetReference();
+    record->m_nType = element.GetType();
+    record->m_nStatus = element.GetVSCStatus();
+    touched.AddTail(std::move(record));
+}
+
+}  // namespace
+
+int Dic_CViewList::CollectTouchedElements(int kind, Ruk_CObList& touched) {
+    Zam_CProject* project = m_pApp ? m_pApp->GetOpenProject() : nullptr;
+    if (!project || (kind != 1 && kind != 2)) return 1;
+    Zam_CProjectElement* resource = project->FindElement(m_pList->GetResourceRef(), ZAM_TYPE_RESOURCE);
+    if (!resource) return 1;
+    Zam_CProjectElement* marked = resource;
+    if (kind == 2) {
+        const Ruk_CNodeTree* node = m_Document.GetTree().GetCurSel();
+        Zam_CProjectElement* configuration = ParentOf(resource);
+        while (configuration && configuration->GetType() != ZAM_TYPE_CONFIGURATION) configuration = ParentOf(configuration);
+        Zam_CProgram* pou = node && configuration
+                                ? project->SearchPou(configuration->GetName(), resource->GetName(), node->m_strName)
+                                : nullptr;
+        if (!pou) return 1;
+        marked = pou;
+        for (Zam_CProjectElement* up = pou; up && up != resource && up->GetType() != ZAM_TYPE_TITLE;
+             up = ParentOf(up))
+            AddTouched(touched, *up);
+    }
+    for (Zam_CProjectElement* up = resource; up; up = ParentOf(up))
+        if (up->GetType() == ZAM_TYPE_RESOURCE || up->GetType() == ZAM_TYPE_CONFIGURATION ||
+            up->GetType() == ZAM_TYPE_PROJECT)
+            AddTouched(touched, *up);
+    marked->SetVSCStatus(ZAM_VSC_LOCALLY_MODIFIED, 0, 1);
+    m_Document.UpdateTitle(m_Document.GetTree().GetCurrentTreeTab());
+    return 1;
+}
+
+void Dic_CViewList::ExchangeVersionStates(Kejdata_CCommand* command) {
+    Zam_CProject* project = m_pApp ? m_pApp->GetOpenProject() : nullptr;
+    if (!command || !project) return;
+    for (Dic_CTouchedElement* record : command->m_Touched.OfType<Dic_CTouchedElement>()) {
+        Zam_CProjectElement* element = record->m_nType == ZAM_TYPE_PROJECT
+                                           ? static_cast<Zam_CProjectElement*>(project)
+                                           : project->FindElement(record->m_lReference, record->m_nType);
+        if (!element) continue;
+        const uint16_t had = element->GetVSCStatus();
+        element->SetVSCStatus(record->m_nStatus, 0, 0);
+        record->m_nStatus = had;
+    }
+}
+
 int Dic_CViewList::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
+    if (message == KEJDATA_MSG_TOUCHED_ELEMENTS)
+        return lParam ? CollectTouchedElements(static_cast<int>(wParam), *static_cast<Ruk_CObList*>(lParam)) : 1;
     if (message == KEJDATA_MSG_INIT_LIST || message == KEJDATA_MSG_EMPTY_LIST) {
         m_Document.UpdateTitle(static_cast<int>(wParam));
         if (Ruk_CNodeTree* node = m_Document.GetTree().GetCurSel())
@@ -531,6 +638,13 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
 
 DIC_CChildFrame::~DIC_CChildFrame() {
     if (g_pFrame == this) g_pFrame = nullptr;
+    // The child active before gets its own placement back, so that closing
+    // the maximised dictionary does not leave the others maximised.
+    if (m_bPreviousRead && m_pPrevious) {
+        m_pPrevious->setWindowState(m_PreviousState & ~Qt::WindowActive);
+        if (!(m_PreviousState & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            m_pPrevious->setGeometry(m_PreviousGeometry);
+    }
     if (m_pApp)
         plat::profile::WriteString(m_pApp->GetProfileFile(), kTreeWidthSection, kTreeWidthKey,
                                    std::to_string(m_pSplitter->sizes().value(0)));
@@ -775,9 +889,9 @@ bool DIC_CChildFrame::HandlesCommand(int id) {
         case kCmdDuplicate: case kCmdSortAscending: case kCmdSortDescending: case kCmdRenumberAddresses:
         case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace: case kCmdMainFindReplace:
         case kCmdColors: case kCmdFont: case kCmdExpand: case kCmdCollapse: case kCmdShowTree:
-        case kCmdHideTree:
+        case kCmdHideTree: case kCmdPrint: case kCmdExit:
             return true;
-        default: return RealFormatOfCommand(id) >= 0;
+        default: return RealFormatOfCommand(id) >= 0 || IsProjectCommand(id);
     }
 }
 
@@ -807,7 +921,9 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdColors:
         case kCmdFont:
         case kCmdShowTree:
-        case kCmdHideTree: return true;
+        case kCmdHideTree:
+        case kCmdPrint:
+        case kCmdExit: return true;
         case kCmdExpand: return !editing && list.CanExpandSelection() != 0;
         case kCmdCollapse: return !editing && list.CanCollapseSelection() != 0;
         case kCmdFindReplace:
@@ -820,13 +936,33 @@ bool DIC_CChildFrame::OnCommand(int id) {
     if (!IsCommandEnabled(id)) return false;
     Kejlist_CListCtrl& list = m_pListView->GetList();
     switch (id) {
-        case kCmdSave: m_pDocument->SaveChanges(); break;
+        case kCmdSave:
+            // The workbench saves all its documents, this one with them; the
+            // tree is then read back unless a user hook saves the variables
+            // its own way.
+            if (!m_pApp) {
+                m_pDocument->SaveChanges();
+                break;
+            }
+            if (m_pApp->SaveAllDocuments() && !ProHookExistFunction("ProHookSaveChangeVar"))
+                m_pDocument->GetTree().RefreshFromDataBase();
+            break;
         case kCmdCopy: list.Copy(); break;
         case kCmdCut: list.Cut(); break;
         case kCmdPaste: list.Paste(); break;
         case kCmdDelete: list.DeleteSelection(); break;
-        case kCmdUndo: m_pDocument->GetTree().GetUndoRedo().Undo(); break;
-        case kCmdRedo: m_pDocument->GetTree().GetUndoRedo().Redo(); break;
+        case kCmdUndo:
+        case kCmdRedo: {
+            Kejdata_CUndoRedo& stacks = m_pDocument->GetTree().GetUndoRedo();
+            // Enabled only when there is a step to take.
+            if (id == kCmdUndo)
+                stacks.Undo();
+            else
+                stacks.Redo();
+            m_pListView->ExchangeVersionStates(id == kCmdUndo ? stacks.GetNextRedo() : stacks.GetNextUndo());
+            m_pDocument->UpdateTitle(m_pDocument->GetTree().GetCurrentTreeTab());
+            break;
+        }
         case kCmdAddRow: list.AddRow(); break;
         case kCmdInsertRow: list.InsertRow(); break;
         case kCmdGridRowMode: list.SetLineMode(list.IsLineMode() ? 0 : 1); break;
@@ -842,6 +978,17 @@ bool DIC_CChildFrame::OnCommand(int id) {
         case kCmdShowTree:
         case kCmdHideTree: ToggleTree(); break;
         case kCmdCollapse: list.CollapseSelection(); break;
+        case kCmdPrint:
+            // The print module is not part of this installation: the hook
+            // is told, and the status bar says why nothing prints.
+            if (ProHookOnPrint() == 1 && m_pApp && m_pApp->GetMainFrame())
+                m_pApp->GetMainFrame()->SetStatusText(0, "Printing is not available in this installation");
+            break;
+        case kCmdExit:
+            // Closes the dictionary (the workbench keeps running) when its
+            // changes allow it.
+            close();
+            break;
         case kCmdFont: list.SelectFont(); break;
         case kCmdIntDecimal:
         case kCmdIntHexadecimal:
@@ -856,13 +1003,19 @@ bool DIC_CChildFrame::OnCommand(int id) {
 }
 
 void DIC_CChildFrame::closeEvent(QCloseEvent* event) {
-    // A modified dictionary is saved as the window closes; a failed save
-    // keeps it open.
-    if (m_pDocument->IsModified() && !m_pDocument->SaveChanges()) {
+    if (!m_pDocument->SaveModified()) {
         event->ignore();
         return;
     }
     QMdiSubWindow::closeEvent(event);
+}
+
+void DIC_CChildFrame::RememberPrevious(QMdiSubWindow* previous) {
+    if (!previous || previous == this) return;
+    m_pPrevious = previous;
+    m_PreviousState = previous->windowState();
+    m_PreviousGeometry = previous->isMaximized() ? previous->normalGeometry() : previous->geometry();
+    m_bPreviousRead = true;
 }
 
 // ------------------------------------------------------------- opening
@@ -899,7 +1052,9 @@ DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app) {
     auto document = std::make_unique<Dic_CDoc>(app.GetDataServer(), scope, app.m_strDictionaryScopeResource,
                                                app.m_strDictionaryScopeItem);
     document->SetProjectTitle(project->GetName() + " (* " + project->GetSingleLineComment() + " *)");
+    document->SetApp(&app);
     auto* frame = new DIC_CChildFrame(&app, std::move(document));
+    frame->RememberPrevious(main->GetMdiArea()->activeSubWindow());
     main->GetMdiArea()->addSubWindow(frame);
     frame->GetDocument().InitTree();
     // Opened while the workbench debugs: the list starts in debug mode.

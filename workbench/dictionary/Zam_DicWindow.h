@@ -7,6 +7,7 @@
 // Dic_CViewList with the dictionary list under its title bar.
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class Ruk_CDataServer;
 class Ruk_CNodeTree;
+class Ruk_CObList;
+class Kejdata_CCommand;
 class Dic_CView;
 class Dic_CViewList;
 
@@ -61,6 +64,13 @@ public:
     void SetModifiedFlag(int on) { m_bModified = on; }
     // Saves the tree's changes; 1 on success.
     int SaveChanges();
+    // Whether the window may close: a modified dictionary is saved, after
+    // "Save current modifications?" when the workbench asks before saving
+    // (Cancel keeps it open, No closes without saving). When it may close,
+    // the project's resource links are loaded again, since the variables
+    // they use may have changed. 1 allows the close.
+    int SaveModified();
+    void SetApp(CZamApp* app) { m_pApp = app; }
     // Told whenever the modified flag or the title changes.
     std::function<void()> OnModifiedChanged;
     std::function<void()> OnTitleChanged;
@@ -69,6 +79,7 @@ private:
     void Dispatch(uint32_t message, intptr_t wParam, void* lParam);
 
     std::unique_ptr<Kejdata_CTree> m_pTree;
+    CZamApp* m_pApp = nullptr;
     Dic_CView* m_pTreeView = nullptr;
     Dic_CViewList* m_pListView = nullptr;
     int m_bModified = 0;
@@ -125,6 +136,16 @@ public:
     // display filter, and the debugger's list of locked variables.
     void FollowLocksAndFilter();
 
+    // The project elements a change of the list concerns (1: the resource,
+    // 2: the POU shown and its ancestors, then the resource), each with its
+    // version-control status, put into `touched`; the resource or the POU
+    // is marked locally modified. 1 when the resource was found.
+    int CollectTouchedElements(int kind, Ruk_CObList& touched);
+    // After an undo or a redo: the elements the command touched get the
+    // status recorded with it back, and the command records the status
+    // they had instead, for the opposite operation.
+    void ExchangeVersionStates(Kejdata_CCommand* command);
+
 private:
     Wib_CDebug* Debugger() const;
     void StopLockedList();
@@ -172,6 +193,9 @@ public:
     bool IsCommandEnabled(int id);
     // Whether the command is one of the window's.
     static bool HandlesCommand(int id);
+    // Remembers the main frame's active child and its placement; called
+    // before the window is shown maximised.
+    void RememberPrevious(QMdiSubWindow* previous);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -199,6 +223,12 @@ private:
 
     CZamApp* m_pApp;
     std::unique_ptr<Dic_CDoc> m_pDocument;
+    // The child that was active when the window opened, and its state then:
+    // closing the maximised dictionary gives it back its own.
+    QPointer<QMdiSubWindow> m_pPrevious;
+    Qt::WindowStates m_PreviousState;
+    QRect m_PreviousGeometry;
+    bool m_bPreviousRead = false;
     QSplitter* m_pSplitter = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QDialog* m_pFindDialog = nullptr;  // child of the frame

@@ -8,6 +8,7 @@ list(APPEND ZAM_SOURCES
     launch/Zam_LaunchNames.h
     launch/Zam_ProcessRecord.cpp launch/Zam_ProcessRecord.h
     launch/Zam_ResourceFiles.cpp launch/Zam_ResourceFiles.h
+    launch/Zam_SimulatorEndpoint.cpp launch/Zam_SimulatorEndpoint.h
 )
 list(APPEND ZAM_TEST_SOURCES
     launch/tests/HmiTest.cpp

@@ -3,8 +3,10 @@
 // simulator, and the process helpers the other parts use on them.
 //
 // The data server and the simulator are programs of this system, found
-// beside the workbench in the binaries folder. Outside programs are named by
-// path in [Programs] of the workbench's ini file ("Zam.ini"):
+// beside the workbench in the binaries folder; the simulator also listens
+// on TCP/IP when a configuration's TCP/IP network names this computer.
+// Outside programs are named by path in [Programs] of the workbench's ini
+// file ("Zam.ini"):
 //   VariableViewer=  the target variable viewer
 //   Vmo3Simulator=   the generation-3 simulator
 // Every program is started from an argument vector, never through a shell.
@@ -24,6 +26,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/launch/Zam_LaunchNames.h"
+#include "workbench/launch/Zam_SimulatorEndpoint.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
@@ -169,6 +172,10 @@ void CZamApp::StartSimulator() {
         project->GetResNbList(list, 0);
         arguments.push_back("-s=" + list);
     }
+    // A configuration reached over TCP/IP at this computer finds the
+    // simulator at the address its network gives.
+    if (const std::optional<std::string> endpoint = Zam_SimulatorTcpEndpoint(*project))
+        arguments.push_back("-tcp=" + *endpoint);
     Zam_SStartOptions options;
     options.newSession = true;
     if (m_piSimulator.HoldsProcess() && !m_piSimulator.ended) zam_process::ReapLater(m_piSimulator.processId);

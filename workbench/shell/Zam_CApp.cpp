@@ -523,8 +523,10 @@ Zam_CBaseDocument* CZamApp::GetArchitectureDocument() {
 int CZamApp::HasModifiedDocuments(int warn, int* canSave) {
     (void)warn;
     if (canSave) *canSave = 1;
-    // The I/O wiring and dictionary windows are not part of this program
-    // yet; only the project document can be modified.
+    // The I/O wiring window is not part of this program yet; the project
+    // document and the dictionary can be modified.
+    if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(*this); dictionary && dictionary->GetDocument().IsModified())
+        return 1;
     Zam_CBaseDocument* document = GetArchitectureDocument();
     return document && document->IsModified() ? 1 : 0;
 }
@@ -534,7 +536,10 @@ int CZamApp::SaveAllDocuments() {
     Zam_CWaitCursor wait;
     // Success only when the project was saved (or needed no save).
     int saved = 1;
-    if (m_pCurrentTemplate && m_pCurrentTemplate->GetDocument()) saved = m_pCurrentTemplate->SaveProjectDocument();
+    if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(*this); dictionary && dictionary->GetDocument().IsModified())
+        saved = dictionary->GetDocument().SaveChanges();
+    if (m_pCurrentTemplate && m_pCurrentTemplate->GetDocument())
+        saved = m_pCurrentTemplate->SaveProjectDocument() && saved ? 1 : 0;
     DecrementLockCount();
     return saved;
 }

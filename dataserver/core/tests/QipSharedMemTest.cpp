@@ -249,6 +249,99 @@ TEST(QipSharedMem, RandomUseKeepsTheLayoutAndTheValues) {
     EXPECT_NE(a.Alloc(P / 2), nullptr);
 }
 
+// Many neighbouring blocks given back in different orders. A block released
+// right between two used ones stays a free block of its own size; once all are
+// back no free block is followed by another free one (every neighbour
+// joined), no block is in use, and the same requests fit again, the first
+// at the start of the area.
+TEST(QipSharedMem, ReleasingManyNeighboursInAnyOrderJoinsThemExactly) {
+    constexpr size_t kCount = 600;  // 30-byte payloads, blocks of 34 bytes over five pages
+    struct Case {
+        const char* order;
+        std::vector<size_t> (*indices)();
+    };
+    const Case cases[] = {
+        {"forward", [] { std::vector<size_t> v; for (size_t i = 0; i < kCount; ++i) v.push_back(i); return v; }},
+        {"backward", [] { std::vector<size_t> v; for (size_t i = kCount; i-- > 0;) v.push_back(i); return v; }},
+        {"odd then even", [] {
+             std::vector<size_t> v;
+             for (size_t i = 1; i < kCount; i += 2) v.push_back(i);
+             for (size_t i = 0; i < kCount; i += 2) v.push_back(i);
+             return v;
+         }},
+        {"from the middle out", [] {
+             std::vector<size_t> v;
+             for (size_t d = 0; d < kCount / 2; ++d) {
+                 v.push_back(kCount / 2 + d);
+                 v.push_back(kCount / 2 - 1 - d);
+             }
+             return v;
+         }},
+    };
+    for (const Case& c : cases) {
+        TestArea a(16);
+        std::vector<uint32_t> offsets(kCount);
+        std::vector<bool> used(kCount, true);
+        for (size_t i = 0; i < kCount; ++i) ASSERT_NE(a.Alloc(30, &offsets[i]), nullptr) << c.order;
+        ASSERT_EQ(offsets[0], 4u);
+        ASSERT_EQ(offsets[1], 4u + 34);
+        const std::vector<size_t> order = c.indices();
+        ASSERT_EQ(order.size(), kCount);
+        for (size_t k = 0; k < kCount; ++k) {
+            const size_t i = order[k];
+            ASSERT_TRUE(a.alloc.Free(a.At(offsets[i]))) << c.order << " " << i;
+            used[i] = false;
+            if (i > 0 && i + 1 < kCount && used[i - 1] && used[i + 1] && offsets[i - 1] + 34 == offsets[i] &&
+                offsets[i] + 34 == offsets[i + 1] && k % 7 == 0) {
+                bool alone = false;
+                for (const Block& b : a.Blocks())
+                    if (b.at == offsets[i] - 4) alone = b == Block{offsets[i] - 4, 30, kFree};
+                ASSERT_TRUE(alone) << c.order << " " << i;
+            }
+        }
+        const auto blocks = a.Blocks();
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            EXPECT_FALSE(blocks[k].flags & kUsed) << c.order << " " << blocks[k];
+            if (k + 1 < blocks.size())
+                EXPECT_FALSE((blocks[k].flags & kFree) && (blocks[k + 1].flags & kFree))
+                    << c.order << " " << blocks[k] << " " << blocks[k + 1];
+        }
+        for (size_t i = 0; i < kCount; ++i) ASSERT_NE(a.Alloc(30, &offsets[i]), nullptr) << c.order << " " << i;
+        EXPECT_EQ(offsets[0], 4u) << c.order;
+        size_t inUse = 0;
+        for (const Block& b : a.Blocks()) inUse += (b.flags & kUsed) != 0;
+        EXPECT_EQ(inUse, kCount) << c.order;
+    }
+}
+
+// The holes left by every other block are taken again, in order, by requests
+// of their size, and a block far beyond a long reserved stretch is given
+// back and joins what follows it.
+TEST(QipSharedMem, HolesAreTakenAgainAndFarBlocksAreGivenBack) {
+    CapturedOutput out;
+    TestArea a(64);
+    std::vector<uint32_t> offsets(200);
+    for (uint32_t& offset : offsets) ASSERT_NE(a.Alloc(30, &offset), nullptr);
+    for (size_t i = 1; i < offsets.size(); i += 2) ASSERT_TRUE(a.alloc.Free(a.At(offsets[i])));
+    for (size_t i = 1; i < offsets.size(); i += 2) {
+        uint32_t offset = 0;
+        ASSERT_NE(a.Alloc(30, &offset), nullptr);
+        EXPECT_EQ(offset, offsets[i]) << i;
+    }
+    void* big = a.Alloc(50 * P);
+    uint32_t farOffset = 0;
+    void* far = a.Alloc(P, &farOffset);  // no free block before `big` has room
+    ASSERT_TRUE(big && far);
+    ASSERT_GT(farOffset, 50 * P);
+    ASSERT_TRUE(a.alloc.Free(big));  // its pages go back: a long reserved stretch before `far`
+    ASSERT_TRUE(a.alloc.Free(far));
+    EXPECT_FALSE(a.alloc.Free(far));  // freed twice
+    EXPECT_EQ(out.Count("ERROR SPACE NOT FOUND IN SHARED MEMORY AREA"), 1);
+    const auto blocks = a.Blocks();
+    EXPECT_EQ(blocks.back().flags, kRes | kLast);
+    for (const Block& b : blocks) EXPECT_FALSE(b.at + 4 == farOffset && (b.flags & kUsed)) << b;
+}
+
 // Whatever was taken and given back before, a request takes the first block
 // (from the start of the area) that is free or reserved and large enough.
 TEST(QipSharedMem, ARequestTakesTheFirstBlockThatFits) {

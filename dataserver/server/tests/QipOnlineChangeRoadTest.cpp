@@ -2,11 +2,13 @@
 // its cache: a rebuilt program and an update module that adds a variable
 // are sent as deltas and accepted while the resource runs; a change
 // computed for another resource, or one that cannot be made on line, is
-// refused before anything is sent.
+// refused before anything is sent; after a change the cache's variables
+// read and write through the table of the resource the target now runs.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "dataserver/core/Qip_SharedMem.h"
 #include "dataserver/server/Qip_OnlineChange.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/tests/QipBuiltTargetRoad.h"
@@ -130,6 +132,66 @@ TEST_F(QipOnlineChangeRoadTest, AChangeAddsAVariableToTheRunningResourceAndKeeps
     // Nothing waits on the target any more.
     EXPECT_EQ(OnLineClean(*cache), 0);
     EXPECT_NE(OnLineAccept(*cache, 0), 0);
+}
+
+// Gives the resource's symbols file the resource checksum `checksum`, as a
+// build whose resource data changed writes it.
+void StampSymbols(const std::string& path, uint32_t checksum) {
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t line = text.find("RESOURCE=");
+    const size_t comma = text.find(',', line);
+    const size_t end = text.find_first_of("\r\n", comma);
+    ASSERT_NE(end, std::string::npos) << text.substr(0, 200);
+    char number[16];
+    std::snprintf(number, sizeof number, "0x%X", checksum);
+    text.replace(comma + 1, end - comma - 1, number);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+TEST_F(QipOnlineChangeRoadTest, AfterAChangeTheCacheUsesTheSymbolsOfTheRunningResource) {
+    if (!SharedMemArea()) {
+        ASSERT_EQ(SharedMemInit(""), 0);
+    }
+    const std::string symbolsFile = res1 + "/Resource1_SymbolsDebug.xws";
+    const int32_t periods = cache->CacheAddVariable(project_, "PERIODS@CLOCK");
+    ASSERT_GT(periods, 0);
+    ASSERT_EQ(cache->SymbolRecord().ulValue[2], running.ulValue[2]);
+
+    // A rebuilt resource whose data changed: its variables keep their places.
+    constexpr uint32_t kChanged = 0x1234ABCD;
+    Source(res1, "AUX", "PROGRAM Aux\nTicks := Ticks + 2;\nEND_PROGRAM\n");
+    std::string dump;
+    ASSERT_TRUE(BuildAll(&dump)) << dump;
+    ASSERT_NO_FATAL_FAILURE(StampSymbols(symbolsFile, kChanged));
+    WriteReport(Matching(std::to_string(kChanged)) + "TBL_CONF=N\r\n");
+    DownloadClient client;
+    ASSERT_EQ(Change(client, 1), 0) << cache->LastSystemError();
+    ASSERT_EQ(cache->GetInfo(2000), 0);
+    ASSERT_EQ(cache->TargetRecord().ulValue[2], kChanged);
+
+    // A variable linked before the change is written through the new table.
+    EXPECT_GE(cache->SetVarVal(periods, "1000000"), 0);
+    EXPECT_GE(Dint(Va("PERIODS")), 1000000);
+    EXPECT_EQ(cache->SymbolRecord().ulValue[2], kChanged);
+    // One linked after it, as by a new debugger session.
+    const int32_t label = cache->CacheAddVariable(project_, "LABEL@CLOCK");
+    ASSERT_GT(label, 0);
+    EXPECT_GE(cache->SetVarVal(label, "xyz"), 0);
+
+    // A target that runs a resource the file does not describe: a write
+    // says the tables differ and sends nothing.
+    running = cache->TargetRecord();
+    WriteReport(Matching("0xCAFE") + "TBL_CONF=N\r\n");
+    ASSERT_EQ(Change(client, 1), 0) << cache->LastSystemError();
+    ASSERT_EQ(cache->GetInfo(2000), 0);
+    ASSERT_EQ(cache->TargetRecord().ulValue[2], 0xCAFEu);
+    EXPECT_EQ(cache->SetVarVal(periods, "5"), QIP_ERR_SYMBOLS_DIFFER);
+    EXPECT_GE(Dint(Va("PERIODS")), 1000000);
+    EXPECT_EQ(cache->SymbolRecord().ulValue[2], kChanged);
 }
 
 TEST_F(QipOnlineChangeRoadTest, AChangeForAnotherResourceIsRefusedBeforeAnythingIsSent) {

@@ -53,6 +53,12 @@ public:
     Kejlist_CListCtrl* list = nullptr;
 };
 
+// The lists built while it lives are in debug mode.
+struct DebugMode {
+    DebugMode() { Kejlist_CBaseListCtrl::SetDebug(1); }
+    ~DebugMode() { Kejlist_CBaseListCtrl::SetDebug(0); }
+};
+
 class ListCtrlTest : public kejtest::SampleTest {
 protected:
     void SetUp() override {
@@ -363,6 +369,33 @@ TEST_F(ListCtrlTest, StructuresAndArraysOpenIntoTheirElements) {
     Screenshot("dictionary-list-structured.png");
 }
 
+TEST_F(ListCtrlTest, ExpandAllOpensEveryLevelUnderARow) {
+    // Rows (ARRAY [1..2] OF Pair, Pair a structure A: DINT, B: BOOL) and a
+    // global R1 of it in Res1.
+    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+               "(500, 'Pair', 5, 0), (502, 'Rows', 4, 500)");
+    ProjectSql("INSERT INTO \"Fields\" (RefDefType, Name, RefDefType1, \"Order\") VALUES (500, 'A', 3, 1), "
+               "(500, 'B', 1, 2)");
+    ProjectSql("INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (502, 1, 2, 1)");
+    ProjectSql("INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, \"Order\") VALUES ('R1', 1, 1, 1, 502, 3, 3, 4)");
+    Open("Counter");
+    list_.show();
+    CDicRowObj* rows = Shown("R1");
+    ASSERT_NE(rows, nullptr);
+    list_.ExpandAll(rows);
+    Strings names;
+    std::function<void(CRowObj*)> walk = [&](CRowObj* row) {
+        for (CRowObj* child : row->GetChildList()) {
+            EXPECT_FALSE(child->IsExpandable() && child->IsCollapsed()) << child->GetCellText(0);
+            names.push_back(child->GetCellText(list_.GetColumns().name));
+            walk(child);
+        }
+    };
+    walk(rows);
+    EXPECT_EQ(names, (Strings{"R1[1]", "R1[1].A", "R1[1].B", "R1[2]", "R1[2].A", "R1[2].B"}));
+}
+
 TEST_F(ListCtrlTest, AnArrayVariableOpensOneDimensionAtATime) {
     // AP: DINT [1..2,1..3]; W: BOOL [0..2] wired at %QX2.4; BIG: DINT
     // [0..100000] is more than one dimension opens into.
@@ -449,6 +482,27 @@ TEST_F(ListCtrlTest, DeleteTakesWholeLinesAndAsksWhileTheTreeSaysSo) {
     EXPECT_NE(Shown("Count"), nullptr);
 }
 
+TEST_F(ListCtrlTest, EachShownRowIsFoundByItsDatabaseRowWhileTheListHoldsIt) {
+    Open("Counter");
+    list_.show();
+    std::vector<std::pair<const Ruk_CRowInfo*, CDicRowObj*>> shown;
+    for (CDicRowObj* row : list_.GetDataRows()) shown.emplace_back(row->GetRowInfo(), row);
+    ASSERT_EQ(shown.size(), 4u);
+    for (const auto& [info, row] : shown) EXPECT_EQ(list_.FindRowInfo(info), row) << row->GetCellText(0);
+    EXPECT_EQ(list_.FindRowInfo(nullptr), nullptr);
+    // A removed row is no longer found; the others still are.
+    const Ruk_CRowInfo* gone = shown[1].first;
+    list_.RemoveItem(gone);
+    EXPECT_EQ(list_.FindRowInfo(gone), nullptr);
+    EXPECT_EQ(list_.GetDataRows().size(), 3u);
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (i != 1) EXPECT_EQ(list_.FindRowInfo(shown[i].first), shown[i].second);
+    // Another node fills the list anew: its rows are found.
+    Open("Global variables");
+    ASSERT_EQ(list_.GetDataRows().size(), 3u);
+    for (CDicRowObj* row : list_.GetDataRows()) EXPECT_EQ(list_.FindRowInfo(row->GetRowInfo()), row);
+}
+
 TEST_F(ListCtrlTest, ColumnWidthsAndOrderAreKeptPerProject) {
     const std::string file = project_ + "/DDCconf.ini";
     // A stored width of 3 is no width: 60.
@@ -477,6 +531,50 @@ TEST_F(ListCtrlTest, ColumnWidthsAndOrderAreKeptPerProject) {
     // An order that is no permutation of the columns is not applied.
     list_.SetColOrderFromString("1,1,0");
     EXPECT_EQ(list_.GetColOrderString(), "");
+}
+
+TEST_F(ListCtrlTest, ColumnOrderAndWidthsGoThroughTextFileLinesAndTheTimerDelayIsRead) {
+    plat::profile::WriteString(project_ + "/Zam.ini", "Settings", "DICTimerDelay", "40");
+    list_.SetPaths(project_ + "/Zam.ini", project_);
+    EXPECT_EQ(list_.GetTimerDelay(), 40);
+    Open("Counter");
+    list_.header()->setMinimumSectionSize(1);
+    const int columns = list_.GetColumnCount();
+    ASSERT_GE(columns, 3);
+    // Saved: the order, then the widths, each on its own line.
+    list_.header()->moveSection(list_.header()->visualIndex(2), 0);
+    for (int column = 0; column < columns; ++column) list_.SetColumnWidth(column, 30 + column);
+    const std::string order = list_.GetColOrderString();
+    const std::string file = project_ + "/columns.txt";
+    std::filesystem::remove(file);
+    list_.SaveColOrder(file);
+    {
+        std::fstream text(file, std::ios::in | std::ios::out | std::ios::app);
+        list_.SaveColWidth(text);
+    }
+    std::ifstream written(file);
+    std::string first, second;
+    std::getline(written, first);
+    std::getline(written, second);
+    EXPECT_EQ(first, "ColOrderArray=" + order);
+    EXPECT_EQ(second.substr(0, 20), "ColWidthArray=30,31,");
+    // Loaded back over another layout; a width is taken modulo 65536 and
+    // values beyond the columns are ignored.
+    list_.header()->moveSection(list_.header()->visualIndex(0), 0);
+    for (int column = 0; column < columns; ++column) list_.SetColumnWidth(column, 90);
+    std::string widths = "a=b\nColWidthArray=65606,80";
+    for (int column = 2; column <= columns; ++column) widths += ",45";
+    std::stringstream lines("ColOrderArray=" + order + "\n" + widths + "\n");
+    list_.LoadColOrder(lines);
+    list_.LoadColWidth(lines);
+    EXPECT_EQ(list_.GetColOrderString(), order);
+    EXPECT_EQ(list_.GetColumnWidth(0), 70);
+    EXPECT_EQ(list_.GetColumnWidth(1), 80);
+    EXPECT_EQ(list_.GetColumnWidth(columns - 1), 45);
+    // A stream without the lines changes nothing.
+    std::stringstream none("ColOrder=1,0\n");
+    list_.LoadColWidth(none);
+    EXPECT_EQ(list_.GetColumnWidth(1), 80);
 }
 
 TEST_F(ListCtrlTest, AFunctionsNodeShowsOnlyItsOwnVariables) {
@@ -646,10 +744,7 @@ TEST(LockedNames, StripWiringAndIONames) {
 
 TEST_F(ListCtrlTest, LockedVariablesAreMarkedAndTheDisplayFilterShowsThemOrTheOthers) {
     ProjectSql("UPDATE Symbols SET Wiring = '%QX1.0.3' WHERE Name = 'Wrapped'");
-    Kejlist_CBaseListCtrl::SetDebug(1);
-    struct DebugOff {
-        ~DebugOff() { Kejlist_CBaseListCtrl::SetDebug(0); }
-    } off;
+    const DebugMode debugging;
     Open("Counter");
     list_.show();
     const int locked = list_.GetColumns().locked, physical = list_.GetColumns().physicalValue;
@@ -678,6 +773,44 @@ TEST_F(ListCtrlTest, LockedVariablesAreMarkedAndTheDisplayFilterShowsThemOrTheOt
     list_.SetDisplayFilter(0);
     EXPECT_EQ(ShownNames().size(), 4u);
     EXPECT_EQ(Shown("MaxCount")->GetCellText(locked), "Yes");
+}
+
+TEST_F(ListCtrlTest, TheWriteDialogLearnsTheBlockDepthTheLockRightAndTheLockedMark) {
+    const DebugMode debugging;
+    // An ordinary variable: no block above it, its lock may always change;
+    // it counts as locked only as an output row whose locked cell says so.
+    Open("Counter");
+    list_.show();
+    const int locked = list_.GetColumns().locked;
+    ASSERT_GE(locked, 0);
+    CDicRowObj* count = Shown("Count");
+    ASSERT_NE(count, nullptr);
+    struct Mark {
+        int direction;
+        const char* cell;
+        int expected;
+    } marks[] = {{2, "Yes", 1}, {2, "yes", 1}, {2, "No", 0}, {1, "Yes", 0}};
+    for (const Mark& m : marks) {
+        count->SetDirection(m.direction);
+        list_.SetCellText(count, locked, m.cell);
+        const auto force = list_.GetForceArguments(*count);
+        EXPECT_EQ(force.locked, m.expected) << m.direction << " " << m.cell;
+        EXPECT_EQ(force.blockDepth, 0);
+        EXPECT_EQ(force.canLock, 1);
+    }
+    // A parameter of a block instance is one block deep, and the database
+    // says whether its lock may change.
+    Open("Blinker", "Res2");
+    CDicRowObj* timer = Shown("BlinkTimer");
+    ASSERT_NE(timer, nullptr);
+    list_.Expand(timer);
+    ASSERT_FALSE(timer->GetChildList().empty());
+    auto* in = static_cast<CDicRowObj*>(timer->GetChildList().front());
+    const auto force = list_.GetForceArguments(*in);
+    EXPECT_EQ(force.blockDepth, 1);
+    EXPECT_EQ(force.canLock, server_->DsCanLockUnlockFBParam(timer->GetRefType(), timer->m_lRefLibrary,
+                                                             "BlinkTimer.IN@Blinker", timer->m_lResRef));
+    EXPECT_EQ(list_.GetForceArguments(*timer).blockDepth, 0);
 }
 
 TEST_F(ListCtrlTest, TheSelectionModeIsKeptInTheSettingsFile) {

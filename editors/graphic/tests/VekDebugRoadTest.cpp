@@ -5,13 +5,20 @@
 // breakpoint list. The workbench is a recording link that answers as the
 // workbench does; its answers arrive as message 2024.
 #include <QElapsedTimer>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QTimer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
 #include <algorithm>
 
+#include "debugger/debug/Wib_CDebug.h"
 #include "debugger/dialogs/Wib_CTimeCycle.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
+#include "platform/Yim/Yim_SpyFile.h"
+#include "platform/profile/Profile.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/tests/VekLinkedEditorTest.h"
@@ -244,16 +251,14 @@ TEST_F(VekDebugRoad, TheDebugBarsButtonsReadAsWords) {
             << action->data().toInt() << " reads " << text.toStdString();
     }
     EXPECT_GE(buttons, 11);
-    // Spy Selection and Debug FB, with a selection in test mode, stay
-    // disabled and say why.
+    // Spy Selection and Debug FB want a selection in test mode.
     Vek_CViewIL* view = ActiveView();
     ASSERT_NE(view, nullptr);
-    view->selectAll();
     for (int id : {873, 829}) {
         EXPECT_FALSE(view->IsCommandEnabled(id)) << id;
-        EXPECT_EQ(Frame()->GetCommandAction(id)->statusTip().toStdString(),
-                  "This command is not available yet in this version of the editor.")
-            << id;
+        view->selectAll();
+        EXPECT_TRUE(view->IsCommandEnabled(id)) << id;
+        view->moveCursor(QTextCursor::Start);
     }
     Screenshot("vek-debug-bar.png");
 }
@@ -338,6 +343,202 @@ TEST_F(VekDebugRoad, CycleTimeAnswerRunsTheDialogAndSendsTheNewTime) {
     EXPECT_EQ(view.shown, "Res1 T#10ms");
     ASSERT_EQ(link.Kinds(), std::vector<int32_t>{VEK_REQ_CYCLE_TIME});
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(link.requests[0].data.data() + 256)), "T#20ms");
+}
+
+// The point of the middle of `word` (its first occurrence) in the view.
+QPoint PointOf(Vek_CViewIL* view, const QString& word) {
+    const int at = view->toPlainText().indexOf(word);
+    QTextCursor c(view->document());
+    c.setPosition(at + int(word.size()) / 2);
+    return view->cursorRect(c).center();
+}
+
+TEST_F(VekDebugRoad, TheDebuggerLivesThroughTestModeAndTheSpyListShowsWhenWanted) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    Yim_CTextDebugList* spy = Frame()->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    EXPECT_EQ(Frame()->GetDebugger(), nullptr);
+    EXPECT_TRUE(spy->isHidden());
+    EXPECT_FALSE(Frame()->IsCommandEnabled(763));
+
+    EnterTestMode();
+    Wib_CDebug* debugger = Frame()->GetDebugger();
+    ASSERT_NE(debugger, nullptr);
+    // No target data server answers yet: the debugger waits for it rather
+    // than telling the user at once that it cannot connect.
+    QApplication::processEvents();
+    for (const std::string& line : vekdbg::Lines(*Frame()->GetOutputBar()->GetTraceList()))
+        EXPECT_EQ(line.find("not reachable"), std::string::npos) << line;
+    EXPECT_EQ(debugger->GetSimulateMode(), 1);
+    EXPECT_EQ(spy->GetDebug(), debugger);
+    EXPECT_EQ(spy->GetProjectFolder(), app_->m_strProjectFolder);
+    EXPECT_TRUE(spy->isHidden());  // not wanted yet
+    ASSERT_TRUE(Frame()->IsCommandEnabled(763));
+    Frame()->GetCommandAction(763)->trigger();
+    EXPECT_FALSE(spy->isHidden());
+    EXPECT_TRUE(Frame()->GetCommandAction(763)->isChecked());
+    // The same mode again makes no second debugger.
+    Frame()->OnWorkbenchTestMode(true, true);
+    EXPECT_EQ(Frame()->GetDebugger(), debugger);
+    Screenshot("vek-spy-list.png");
+
+    // Leaving: the debugger goes, the spy list hides and forgets it.
+    Frame()->OnWorkbenchTestMode(false, false);
+    EXPECT_EQ(Frame()->GetDebugger(), nullptr);
+    EXPECT_EQ(spy->GetDebug(), nullptr);
+    EXPECT_TRUE(spy->isHidden());
+    EXPECT_FALSE(Frame()->IsCommandEnabled(763));
+    // Wanted: the next debugging on the targets shows it at once.
+    Frame()->OnWorkbenchTestMode(true, false);
+    ASSERT_NE(Frame()->GetDebugger(), nullptr);
+    EXPECT_EQ(Frame()->GetDebugger()->GetSimulateMode(), 0);
+    EXPECT_FALSE(spy->isHidden());
+    // Hidden again by the command: not wanted any more.
+    Frame()->GetCommandAction(763)->trigger();
+    EXPECT_TRUE(spy->isHidden());
+    Frame()->OnWorkbenchTestMode(false, false);
+    Frame()->OnWorkbenchTestMode(true, false);
+    EXPECT_TRUE(spy->isHidden());
+}
+
+TEST_F(VekDebugRoad, SpySelectionAndADoubleClickWatchAVariableWhileDebugging) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    Yim_CTextDebugList* spy = Frame()->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    // Editing: a double click only selects the word.
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, PointOf(view, "Increment"));
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Increment"));
+    EXPECT_EQ(spy->GetCount(), 0u);
+
+    EnterTestMode();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, PointOf(view, "Increment"));
+    ASSERT_EQ(spy->GetCount(), 1u);
+    EXPECT_EQ(spy->GetText(0, Yim_CTextDebugList::kColumnName), "Increment");
+    EXPECT_TRUE(spy->isHidden());  // a double click does not show the list
+    // Spy Selection adds the selection and shows the list.
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, PointOf(view, "MaxCount"));
+    ASSERT_EQ(spy->GetCount(), 2u);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, PointOf(view, "Wrapped"));
+    ASSERT_EQ(spy->GetCount(), 3u);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, PointOf(view, "MaxCount"));
+    EXPECT_EQ(spy->GetCount(), 3u);  // listed already
+    ASSERT_TRUE(view->IsCommandEnabled(873));
+    Frame()->GetCommandAction(873)->trigger();
+    EXPECT_EQ(spy->GetCount(), 3u);
+    EXPECT_FALSE(spy->isHidden());
+    // The keys select in the read-only view, and the view's menu (menu
+    // key, then S) spies the selection.
+    ShowActive();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Count"));
+    std::vector<std::string> items;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isEnabled()) items.push_back(a->text().toStdString());
+        QTest::keyClick(menu, Qt::Key_S);
+    });
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QApplication::sendEvent(view, &key);
+    EXPECT_EQ(items, (std::vector<std::string>{"T&oggle Breakpoint\tAlt+F12", "Brea&kpoints ...", "&Spy Selection",
+                                               "Debug &FB\tF11", "&Browser", "&Full screen\tCtrl+1"}));
+    ASSERT_EQ(spy->GetCount(), 4u);
+    EXPECT_EQ(spy->GetText(3, Yim_CTextDebugList::kColumnName), "Count");
+    // The number formats reach the list and the profile.
+    Frame()->RouteCommand(845);
+    EXPECT_EQ(spy->GetIntegerFormat(), 16);
+    EXPECT_EQ(plat::profile::GetInt(Frame()->GetProfileFile(), "NumericalDisplay", "DINT", 0), 16);
+    Screenshot("vek-spy-selection.png");
+
+    // Leaving keeps the variables of Counter in the project folder.
+    Frame()->OnWorkbenchTestMode(false, false);
+    const auto saved = yim::ReadSpyFile(app_->m_strProjectFolder);
+    ASSERT_EQ(saved.size(), 4u);
+    const Vek_SDocumentRefs refs = Refs(view);
+    for (const auto& v : saved) {
+        EXPECT_EQ(v.configuration, "Config1") << v.name;
+        EXPECT_EQ(v.resource, "Res1") << v.name;
+        EXPECT_EQ(v.pou, "Counter") << v.name;
+        EXPECT_EQ(v.configurationRef, refs.configRef) << v.name;
+        EXPECT_EQ(v.resourceRef, refs.resourceRef) << v.name;
+        EXPECT_EQ(v.pouRef, refs.pouRef) << v.name;
+    }
+    EXPECT_EQ(saved[1].name, "MaxCount");
+    EXPECT_EQ(saved[2].name, "Wrapped");
+}
+
+TEST(VekDebugFB, TheInstanceNameFollowsTheDocumentsInstance) {
+    struct Case {
+        const char* name;
+        const char* instance;
+        const char* expected;
+    } cases[] = {
+        {"Tog", "", "Tog@Blinker"},                                  // a plain POU
+        {"Tog", "Outer.Inner@Main", "Outer.Inner.Tog@Main"},          // inside the path, before "@"
+        {"Tog", "Outer", "Outer.Tog"},                               // a path without "@"
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Vek_CViewIL::QualifiedInstance(c.name, c.instance, "Blinker"), c.expected) << c.instance;
+}
+
+TEST_F(VekDebugRoad, DebugFBOpensTheBlockOfTheSelectedInstanceOnly) {
+    // Res2 gains a function block Toggle in ST and Blinker an instance Tog
+    // of it.
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+        "VALUES (103, 'Toggle', 2, 3, 2, 4, 2);"
+        "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
+        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, \"Order\") VALUES ('Tog', 2, 102, 2, 103, 3, 3, 2);");
+    const std::string toggle = Sample("Config1/Res2/Toggle.stf");
+    zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\nQ := NOT Q;\r\nEND_FUNCTION_BLOCK");
+    zamtest::WriteText(Blinker(), "PROGRAM Blinker\r\nTog();\r\nLamp := Tog.Q;\r\nEND_PROGRAM");
+    ASSERT_TRUE(Start(Blinker()));
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    EnterTestMode();
+    struct Case {
+        const char* selected;
+        const char* instance;  // nullptr: nothing opens
+    } cases[] = {
+        {"Tog.Q", "Tog@Blinker"},     // the member's instance
+        {"  Tog [1] ", "Tog@Blinker"},  // cut before the index, trimmed
+        {"Tog()", "Tog@Blinker"},
+        {"Toggle", "Toggle@Blinker"},   // the block itself
+        {"Lamp", nullptr},              // a BOOL variable
+        {"BlinkTimer.Q", nullptr},      // a standard block has no source
+        {"NoSuch", nullptr},
+        {" . ", nullptr},
+    };
+    for (const Case& c : cases) {
+        link.editedBlocks.clear();
+        EXPECT_EQ(view->DebugFB(c.selected), c.instance != nullptr) << c.selected;
+        if (!c.instance) {
+            EXPECT_TRUE(link.editedBlocks.empty()) << c.selected;
+            continue;
+        }
+        ASSERT_EQ(link.editedBlocks.size(), 1u) << c.selected;
+        const auto& edited = link.editedBlocks[0];
+        EXPECT_EQ(edited.language, 2) << c.selected;  // ST
+        EXPECT_TRUE(std::filesystem::equivalent(edited.path, toggle)) << edited.path;
+        EXPECT_EQ(edited.resourceSource, edited.path);
+        EXPECT_EQ(edited.instance, c.instance) << c.selected;
+    }
+    // The command on a double-clicked word of the view; F11 runs it too.
+    link.editedBlocks.clear();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, PointOf(view, "Tog"));
+    ASSERT_TRUE(view->IsCommandEnabled(829));
+    ShowActive();
+    QTest::keyClick(view, Qt::Key_F11);
+    ASSERT_EQ(link.editedBlocks.size(), 1u);
+    EXPECT_EQ(link.editedBlocks[0].instance, "Tog@Blinker");
 }
 
 }  // namespace debug_road_test

@@ -87,6 +87,16 @@ public:
         replace = replaceText;
         return true;
     }
+    int32_t EditFB(int32_t language, const std::string& path, const std::string& resourceSource,
+                   const std::string& instance) override {
+        editedBlocks.push_back({language, path, resourceSource, instance});
+        return 1;
+    }
+    struct EditedBlock {
+        int32_t language;
+        std::string path, resourceSource, instance;
+        bool operator==(const EditedBlock&) const = default;
+    };
     std::vector<int32_t> Kinds() const {
         std::vector<int32_t> kinds;
         for (const Request& r : requests) kinds.push_back(r.kind);
@@ -96,6 +106,7 @@ public:
     std::deque<int32_t> answers;  // then 0 (a breakpoint added is set)
     Bytes pending;                // the data of the answer being handled
     std::string findText, replaceText;
+    std::vector<EditedBlock> editedBlocks;
 };
 
 // Little-endian writer of an answer buffer.

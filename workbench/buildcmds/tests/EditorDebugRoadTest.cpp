@@ -147,6 +147,18 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
+    // The value the editor's spy list shows for `name` (its last log line).
+    std::string SpyValue(const std::string& name) {
+        const std::vector<std::string> lines = LogLines();
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            if (it->rfind("spy ", 0) != 0) continue;
+            const size_t at = it->find(" " + name + "=");
+            if (at == std::string::npos) return {};
+            const size_t from = at + name.size() + 2;
+            return it->substr(from, it->find(' ', from) - from);
+        }
+        return {};
+    }
     std::string LastMarks() {
         const std::vector<std::string> lines = LogLines();
         for (auto it = lines.rbegin(); it != lines.rend(); ++it)
@@ -156,6 +168,17 @@ protected:
     // Waits, handling the workbench's events, until Vek shows `marks`.
     bool WaitForMarks(const std::string& marks, int ms = 20000) {
         return WaitUntil([&] { return LastMarks() == marks; }, ms);
+    }
+    // A picture of Vek's window in the build's artifacts.
+    void Picture(const std::string& name) {
+        const std::filesystem::path artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(artifacts);
+        // (A log line comes before the repaint it asks for.)
+        WaitUntil([] { return false; }, 300);
+        if (HasProgram("import"))
+            std::system(("DISPLAY=" + display_->Name() + " import -window " + window_ + " " +
+                         (artifacts / name).string() + " >/dev/null 2>&1")
+                            .c_str());
     }
     Zam_CResource* Resource(const std::string& name) {
         return dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement(name, ZAM_TYPE_RESOURCE));
@@ -213,6 +236,18 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     ASSERT_TRUE(WaitUntil([res1] { return res1->GetDebugState() == ZAM_DEBUG_BREAK; }, 20000))
         << res1->GetDebugState();
 
+    // The word Count selected with the keys and spied from the view's menu
+    // (menu key, S): the editor's spy list reads its value from the
+    // simulator; the first step adds the increment (1) to it.
+    Keys("ctrl+Home shift+ctrl+Right shift+Left Menu s");
+    auto readable = [this] {
+        const std::string value = SpyValue("Count");
+        return !value.empty() && value != "(cannot be read)";
+    };
+    ASSERT_TRUE(WaitUntil(readable, 10000)) << testing::PrintToString(LogLines());
+    const long halted = std::stol(SpyValue("Count"));
+    Picture("vek-road-spy-list.png");
+
     // Alt+F8 in the editor steps: the arrow stands on line 2 (the IF after
     // the first statement), then, the count (1) being below its maximum
     // (100), the next step is the end of the POU: the arrow points down on
@@ -220,14 +255,9 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     Keys("alt+F8");
     ASSERT_TRUE(WaitForMarks("marks Counter 1:0 2:2")) << testing::PrintToString(LogLines());
     EXPECT_EQ(res1->GetDebugState(), ZAM_DEBUG_STEPPING);
-    const std::filesystem::path artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
-    std::filesystem::create_directories(artifacts);
-    // (The log line comes before the repaint it asks for.)
-    WaitUntil([] { return false; }, 300);
-    if (HasProgram("import"))
-        std::system(("DISPLAY=" + display_->Name() + " import -window " + window_ + " " +
-                     (artifacts / "vek-road-step-arrow.png").string() + " >/dev/null 2>&1")
-                        .c_str());
+    EXPECT_TRUE(WaitUntil([&] { return readable() && std::stol(SpyValue("Count")) == halted + 1; }, 10000))
+        << halted << " " << testing::PrintToString(LogLines());
+    Picture("vek-road-step-arrow.png");
     Keys("alt+F8");
     EXPECT_TRUE(WaitForMarks("marks Counter 1:0 5:3")) << testing::PrintToString(LogLines());
 
@@ -239,8 +269,10 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     ASSERT_TRUE(WaitUntil([this] { return !frame_->IsDebugging(); }, 5000));
     EXPECT_TRUE(WaitForMarks("marks Counter 1:0")) << testing::PrintToString(LogLines());
     const std::vector<std::string> after = LogLines();
-    EXPECT_EQ(std::vector<std::string>(after.begin() + static_cast<std::ptrdiff_t>(before), after.end()),
-              (std::vector<std::string>{"marks Counter", "marks Counter 1:0"}));
+    std::vector<std::string> marks;
+    for (auto it = after.begin() + static_cast<std::ptrdiff_t>(before); it != after.end(); ++it)
+        if (it->rfind("marks ", 0) == 0) marks.push_back(*it);
+    EXPECT_EQ(marks, (std::vector<std::string>{"marks Counter", "marks Counter 1:0"}));
 }
 
 }  // namespace editor_debug_road_test

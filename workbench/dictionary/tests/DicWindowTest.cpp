@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -198,6 +200,142 @@ TEST_F(DicWindowTest, UndoAndRedoByKeysGoBackAndForthUntilTheSave) {
     EXPECT_FALSE(dic->IsCommandEnabled(57643));
     EXPECT_FALSE(dic->IsCommandEnabled(57644));
     EXPECT_EQ(value(), "6");
+}
+
+TEST_F(DicWindowTest, ClosingAModifiedDictionaryAsksAsTheSettingsSayAndGivesThePreviousWindowItsPlace) {
+    Start();
+    namespace um = plat::usermsg;
+    // The child active before the dictionary, in a place of its own.
+    QMdiSubWindow* previous = frame_->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(previous, nullptr);
+    const QRect place(20, 30, 400, 260);
+    previous->showNormal();
+    previous->setGeometry(place);
+    struct Case {
+        int confirm;
+        std::vector<int> answers;
+        bool closes;
+        size_t questions;
+        const char* stored;  // Count's initial value read back from the database
+    } cases[] = {
+        {1, {um::IDCANCEL}, false, 1, nullptr},
+        {1, {um::IDNO}, true, 1, "0"},
+        {1, {um::IDYES}, true, 1, "13"},
+        {0, {}, true, 0, "14"},
+    };
+    int edit = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "confirm " << c.confirm << " answers " << c.answers.size());
+        app_->GetWorkbenchSettings().m_bConfirmSave = c.confirm;
+        DIC_CChildFrame* dic = OpenCounterInRowMode();
+        ASSERT_NE(dic, nullptr);
+        Kejlist_CListCtrl& list = dic->GetListView().GetList();
+        const int column = list.GetColumns().initialValue;
+        ASSERT_TRUE(list.model()->setData(list.IndexOf(Shown(list, "Count"), column),
+                                          QString::number(++edit), Qt::EditRole));
+        ASSERT_TRUE(dic->GetDocument().IsModified());
+        messages_.Clear();
+        messages_.ScriptAnswers(c.answers);
+        dic->close();
+        QTest::qWait(20);
+        ASSERT_EQ(messages_.Entries().size(), c.questions);
+        if (c.questions) {
+            EXPECT_EQ(messages_.Entries()[0].text, "Save current modifications?");
+        }
+        if (!c.closes) {
+            EXPECT_EQ(Zam_GetDictionaryFrame(*app_), dic);
+            EXPECT_TRUE(dic->GetDocument().IsModified());
+            EXPECT_EQ(Shown(list, "Count")->GetCellText(column), std::to_string(edit));
+            // The edit is given up before the next case.
+            messages_.ScriptAnswers({um::IDNO});
+            dic->close();
+            QTest::qWait(20);
+            ASSERT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+            continue;
+        }
+        ASSERT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+        EXPECT_FALSE(previous->isMaximized());
+        EXPECT_EQ(previous->geometry(), place);
+        dic = OpenCounterInRowMode();
+        ASSERT_NE(dic, nullptr);
+        EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), c.stored);
+        dic->close();
+        QTest::qWait(20);
+    }
+    // Saving the project with pending dictionary edits asks once and saves them.
+    app_->GetWorkbenchSettings().m_bConfirmSave = 1;
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    const int column = list.GetColumns().initialValue;
+    ASSERT_TRUE(list.model()->setData(list.IndexOf(Shown(list, "Count"), column), "77", Qt::EditRole));
+    messages_.Clear();
+    messages_.ScriptAnswers({um::IDYES});
+    EXPECT_EQ(app_->SaveAllModified(nullptr, 1, 0), 1);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_FALSE(dic->GetDocument().IsModified());
+    dic->GetDocument().GetTree().RefreshFromDataBase();
+    QTest::qWait(20);
+    ClickNode(*dic, "Counter");
+    EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), "77");
+    // While the dictionary is active the project-level commands are off;
+    // Exit closes the dictionary, not the workbench.
+    for (int id : {718, 764, 789, 861, 862, 879, 880, 886, 888, 889, 927, 969}) EXPECT_EQ(app_->QueryCommand(id), 0) << id;
+    EXPECT_EQ(app_->QueryCommand(57665), 1);
+    app_->OnCommand(57665);
+    QTest::qWait(20);
+    EXPECT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+    EXPECT_NE(app_->GetMainFrame(), nullptr);
+}
+
+TEST_F(DicWindowTest, CtrlFInTheListOpensTheDictionarysFindAndReplace) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    list.SelectItem(Shown(list, "Count"));
+    // The key reaches the window's find from the list and from the tree.
+    QWidget* const targets[] = {dic->GetTreeView().GetTreeWidget(1), &list};
+    for (QWidget* target : targets) {
+        SCOPED_TRACE(target == &list ? "list" : "tree");
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
+        QTest::qWait(20);
+        auto* find = dic->findChild<QDialog*>(QStringLiteral("DictionaryFindReplace"));
+        ASSERT_NE(find, nullptr);
+        EXPECT_TRUE(find->isVisible());
+        EXPECT_EQ(find->findChild<QLineEdit*>(QStringLiteral("find"))->text().toStdString(), "Count");
+        find->close();
+        QApplication::setActiveWindow(frame_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    }
+}
+
+TEST_F(DicWindowTest, UndoAndRedoGiveTheTouchedElementsTheirVersionStatesBack) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    Zam_CProject* project = app_->GetOpenProject();
+    Zam_CProjectElement* pou = project->FindElement("Counter", ZAM_TYPE_PROGRAM);
+    Zam_CProjectElement* resource = project->FindElement("Res1", ZAM_TYPE_RESOURCE);
+    ASSERT_NE(pou, nullptr);
+    ASSERT_NE(resource, nullptr);
+    // Both under version control and up to date.
+    for (Zam_CProjectElement* element : {pou, resource}) element->SetVSCStatus(ZAM_VSC_UNCHANGED, 0, 0);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    list.SetLineMode(0);
+    ASSERT_TRUE(list.model()->setData(list.IndexOf(Shown(list, "Count"), list.GetColumns().initialValue), "3",
+                                      Qt::EditRole));
+    // The change of the POU's variables marks the POU locally modified.
+    EXPECT_EQ(pou->GetVSCStatus(), ZAM_VSC_LOCALLY_MODIFIED);
+    const std::pair<Qt::Key, uint16_t> steps[] = {{Qt::Key_Z, ZAM_VSC_UNCHANGED}, {Qt::Key_Y, ZAM_VSC_LOCALLY_MODIFIED},
+                                                  {Qt::Key_Z, ZAM_VSC_UNCHANGED}};
+    list.setFocus();
+    for (const auto& [key, status] : steps) {
+        QTest::keyClick(&list, key, Qt::ControlModifier);
+        EXPECT_EQ(pou->GetVSCStatus(), status) << (key == Qt::Key_Z ? "undo" : "redo");
+    }
+    EXPECT_EQ(resource->GetVSCStatus(), ZAM_VSC_UNCHANGED);
 }
 
 // Has the user hooks library load the hooks module named (empty: none).

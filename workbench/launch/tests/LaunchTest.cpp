@@ -1,9 +1,13 @@
 // The programs beside the workbench: the real data server started, found
 // again and stopped; a server that runs already (left by another
 // workbench) reused and never doubled; the simulator target started on the
-// sample; an outside program that is not set named in a message.
+// sample, and on the TCP/IP address its configuration's network gives; an
+// outside program that is not set named in a message.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,11 +15,14 @@
 #include <fstream>
 #include <thread>
 
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/Simulator/server/Sim_EtcpFrame.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
 #include "workbench/launch/Zam_LaunchNames.h"
+#include "workbench/launch/Zam_SimulatorEndpoint.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/launch/tests/LaunchFixture.h"
 
@@ -130,6 +137,130 @@ TEST_F(LaunchTest, SimulatorStartsOnTheSampleOnceAndQuits) {
     EXPECT_FALSE(simulator.HoldsProcess());
     // Ended and reaped: no zombie of it stays a child of the workbench.
     EXPECT_TRUE(WaitFor([&] { return ::kill(first, 0) != 0; }));
+}
+
+// A loopback port no one listens on now.
+uint16_t FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        address.sin_port = 0;
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// The first bytes a listener on 127.0.0.1:`port` sends, once one accepts
+// within the deadline; empty when none does.
+std::vector<uint8_t> FirstBytesAt(uint16_t port, size_t count) {
+    std::vector<uint8_t> bytes;
+    WaitFor([&] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        const timeval wait{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (connected) {
+            bytes.resize(count);
+            size_t got = 0;
+            for (ssize_t n = 1; got < count && n > 0; got += static_cast<size_t>(n > 0 ? n : 0))
+                n = ::recv(fd, bytes.data() + got, count - got, 0);
+            bytes.resize(got);
+        }
+        ::close(fd);
+        return connected;
+    }, 10000);
+    return bytes;
+}
+
+TEST(SimulatorEndpointTest, OnlyAnAddressOfThisComputerWithAPortIsAnEndpoint) {
+    const struct {
+        const char* value;
+        std::optional<std::string> endpoint;
+    } cases[] = {
+        {"127.0.0.1:5001", "127.0.0.1:5001"},
+        {" 127.4.5.6:80 ", "127.4.5.6:80"},
+        {"localhost:7000", "127.0.0.1:7000"},
+        {"LocalHost:65535", "127.0.0.1:65535"},
+        {"192.0.2.1:5001", std::nullopt},  // a documentation address, never this computer's
+        {"127.0.0.1", std::nullopt},
+        {"127.0.0.1:", std::nullopt},
+        {":5001", std::nullopt},
+        {"127.0.0.1:0", std::nullopt},
+        {"127.0.0.1:65536", std::nullopt},
+        {"127.0.0.1:50a1", std::nullopt},
+        {"127.0.0.1:+501", std::nullopt},
+        {"127.0.0.1:5001 -passwordFile=x", std::nullopt},
+        {"100", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Zam_LocalTcpEndpoint(c.value), c.endpoint) << "\"" << c.value << "\"";
+}
+
+// The sample's configuration connected to a TCP/IP network whose address
+// parameter is `address` (written before the workbench opens the project).
+class TcpLaunchTest : public LaunchTest {
+protected:
+    void SetUp() override {
+        port = FreePort();
+        ASSERT_NE(port, 0);
+        ruk_test::ServerTestInstall::Execute(
+            install_.SampleDatabase(),
+            "INSERT INTO Network (Name, LocalNet) VALUES ('ETCP', 1);"
+            "INSERT INTO NetworkList (RefTarget, RefNet) "
+            "  SELECT c.RefTarget, n.RefNet FROM Configurations c, Network n WHERE n.Name = 'ETCP';"
+            "INSERT INTO \"Zam Network\" (RefNet) SELECT RefNet FROM Network WHERE Name = 'ETCP';"
+            "INSERT INTO \"Net parameters\" (Name, RefNet, Number, RefFormat) "
+            "  SELECT 'SPEED', RefNet, 1, 1 FROM Network WHERE Name = 'ETCP';"
+            "INSERT INTO \"Net parameters\" (Name, RefNet, Number, RefFormat) "
+            "  SELECT 'ADDRESS', RefNet, 2, 0 FROM Network WHERE Name = 'ETCP';"
+            "INSERT INTO \"Instance of Net parameters\" (RefZamNetwork, RefNetParameters, Value) "
+            "  SELECT z.RefZamNetwork, p.RefNetParameters, CASE p.Name WHEN 'SPEED' THEN '100' ELSE '" +
+                Address() + "' END FROM \"Zam Network\" z, \"Net parameters\" p WHERE p.RefNet = z.RefNet;"
+            "INSERT INTO Connections (RefZamNetwork, RefConfiguration) "
+            "  SELECT z.RefZamNetwork, c.RefConfiguration FROM \"Zam Network\" z, Configurations c;");
+        LaunchTest::SetUp();
+    }
+    virtual std::string Address() const { return "127.0.0.1:" + std::to_string(port); }
+    std::string SimulatorCommandLine() {
+        app_->StartSimulator();
+        EXPECT_TRUE(messages_.Entries().empty()) << FirstMessage();
+        const Zam_SProcessInfo& simulator = app_->GetSimulatorProcess();
+        if (!simulator.HoldsProcess()) return {};
+        std::string line;
+        WaitFor([&] {
+            return !(line = zamtest::ReadText("/proc/" + std::to_string(simulator.processId) + "/cmdline")).empty();
+        }, 5000);
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        return line;
+    }
+    uint16_t port = 0;
+};
+
+TEST_F(TcpLaunchTest, SimulatorListensOnTheLoopbackPortOfTheConfigurationsNetwork) {
+    const std::string line = SimulatorCommandLine();
+    EXPECT_NE(line.find(" -s=1,2 -tcp=127.0.0.1:" + std::to_string(port)), std::string::npos) << line;
+    // The simulator itself answers there: its greeting on every connection.
+    EXPECT_EQ(FirstBytesAt(port, Sim_EtcpOpened().size()), Sim_EtcpOpened());
+    EXPECT_EQ(app_->QuitSimulator(), 1);
+}
+
+class RemoteTcpLaunchTest : public TcpLaunchTest {
+protected:
+    std::string Address() const override { return "192.0.2.1:" + std::to_string(port); }
+};
+
+TEST_F(RemoteTcpLaunchTest, SimulatorTakesNoTcpPortForAnotherComputersAddress) {
+    const std::string line = SimulatorCommandLine();
+    EXPECT_NE(line.find(" -s=1,2"), std::string::npos) << line;
+    EXPECT_EQ(line.find("-tcp"), std::string::npos) << line;
+    EXPECT_EQ(app_->QuitSimulator(), 1);
 }
 
 TEST_F(LaunchTest, MissingOutsideProgramIsNamedAndNothingStarts) {
