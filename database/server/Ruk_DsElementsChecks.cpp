@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_CName.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
@@ -243,11 +244,15 @@ int32_t Ruk_CDataServer::DsCheckGroupName(int32_t resourceReference, std::string
 int32_t Ruk_CDataServer::DsCheckPOUName(int32_t resourceReference, int32_t target, std::string& text) {
     Ruk_CObList rows;
     DsGetPOUs(rows, resourceReference);
+    return Internal()._CheckPOUName(target, rows, text);
+}
+
+int32_t Ruk_CDataServerInternal::_CheckPOUName(int32_t target, const Ruk_CObList& rows, std::string& text) {
     const int32_t result = ScanNames<Ruk_CTPOU>(rows, text, kPOUWithoutName, kDuplicatePOU);
     if (result) return result;
     // A POU of the resource may not take the name of one its target offers.
     Ruk_CObList targetRows;
-    DsGetPOUForTarget(targetRows, target);
+    ds.DsGetPOUForTarget(targetRows, target);
     std::set<std::string> targetNames;
     for (auto* row : targetRows.OfType<Ruk_CTPOU>()) targetNames.insert(ToUpperAscii(row->m_Name));
     for (auto* row : rows.OfType<Ruk_CTPOU>()) {
@@ -366,11 +371,18 @@ int32_t Ruk_CDataServer::DsCheckLocalVarNameNotExistsInPOU(int32_t pouReference,
 }
 
 int32_t Ruk_CDataServer::DsCheckPOUParameters(int32_t resourceReference, std::string& text) {
+    Ruk_CObList pouRows;
+    if (!DsGetPOUs(pouRows, resourceReference)) return 0;
+    return Internal()._CheckPOUParameters(resourceReference, pouRows, text);
+}
+
+int32_t Ruk_CDataServerInternal::_CheckPOUParameters(int32_t resourceReference, const Ruk_CObList& pouRows,
+                                                     std::string& text) {
     int32_t maxParameters = kDefaultMaxParameters;
     bool generation3 = false;
     {
         Ruk_CObList targets;
-        DsGetTargetFromResource(targets, resourceReference);
+        ds.DsGetTargetFromResource(targets, resourceReference);
         if (auto* target = targets.GetAt<Ruk_CTTarget>(0)) {
             maxParameters = target->m_MaxParam;
             generation3 = target->m_IsVelmora3 != 0;
@@ -379,14 +391,13 @@ int32_t Ruk_CDataServer::DsCheckPOUParameters(int32_t resourceReference, std::st
     int32_t projectStatus = 0;
     {
         Ruk_CObList projects;
-        DsGetProjects(projects);
+        ds.DsGetProjects(projects);
         if (auto* project = projects.GetAt<Ruk_CTProject>(0)) projectStatus = project->m_Status;
     }
     const bool skipOutputs = generation3 && projectStatus == 1;
 
-    Ruk_CObList pouRows, parameterRows;
-    if (!DsGetPOUs(pouRows, resourceReference)) return 0;
-    if (!DsGetAllPOUsAndParameters(parameterRows, resourceReference)) return 0;
+    Ruk_CObList parameterRows;
+    if (!ds.DsGetAllPOUsAndParameters(parameterRows, resourceReference)) return 0;
     const auto parameters = parameterRows.OfType<Ruk_CQParameterOfFFB>();
 
     // Each POU against its own parameter rows (the rows come grouped by POU;

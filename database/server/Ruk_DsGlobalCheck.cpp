@@ -168,13 +168,16 @@ int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::s
         return answer;
     }
     if ((answer = ds.DsCheckInputOutputWired(resource, resourceName, number, &texts))) return answer;
+    // Both POU checks on one read of the resource's POUs.
+    Ruk_CObList pous;
+    const bool pousRead = ds.DsGetPOUs(pous, resource) != 0;
     detail.clear();
-    if ((answer = ds.DsCheckPOUParameters(resource, detail))) {
+    if (pousRead && (answer = _CheckPOUParameters(resource, pous, detail))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }
     detail.clear();
-    if ((answer = ds.DsCheckPOUName(resource, target, detail))) {
+    if ((answer = _CheckPOUName(target, pous, detail))) {
         Add(texts, {number, detail});
         return answer;
     }

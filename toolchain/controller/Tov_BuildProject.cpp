@@ -682,7 +682,8 @@ bool Tov_CBuild::_LoadResourcePOUList() {
     int32_t firstLibraryNumber = 0;
     m_Db.ResetCounts();
     const int32_t failure = m_Db.GetPousToCompile(
-        m_strProjectName, m_pPouList.get(), 1, m_pPouMap.get(), firstLibraryNumber, m_nResourceRef);
+        m_strProjectName, m_pPouList.get(), 1, m_pPouMap.get(), firstLibraryNumber, m_nResourceRef,
+        m_nResourceRef);
     if (failure) {
         ++m_nResErrors;
         m_nResWarnings += m_Db.m_lErrorCount;

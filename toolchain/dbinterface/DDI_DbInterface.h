@@ -309,9 +309,13 @@ public:
 
     // ---- the POU compile list -------------------------------------------------
     // 0, 11 (no list or not connected) or 29 (a library block and a library
-    // function of one name, with reporting).
+    // function of one name, with reporting). With `onlyResource` (a
+    // resource's reference) and no library attached, the project POUs of
+    // that resource alone: the libraries' numbers and hidden blocks depend
+    // on every project POU.
     int32_t GetPousToCompile(const std::string& projectName, DDI_PouEntryList* result, int32_t report,
-                             DDI_PouEntryMap* nameMap, int32_t& firstLibraryNumber, int32_t resourceFilter);
+                             DDI_PouEntryMap* nameMap, int32_t& firstLibraryNumber, int32_t resourceFilter,
+                             int32_t onlyResource = 0);
     // Keeps the project POUs of one resource ("configuration\resource") and
     // every library POU; the resource's reference, or -1.
     int32_t SelectResourcePous(const std::string& resourcePath, DDI_PouEntryList& entries) const;

@@ -121,7 +121,7 @@ void OrderGroup(Group& group, DDI_PouEntryList& result, Report&& report) {
 
 int32_t DDI_CDbInterface::GetPousToCompile(const std::string& projectName, DDI_PouEntryList* result, int32_t report,
                                            DDI_PouEntryMap* nameMap, int32_t& firstLibraryNumber,
-                                           int32_t resourceFilter) {
+                                           int32_t resourceFilter, int32_t onlyResource) {
     if (!m_bConnected || !result) return kResultNoList;
     QuietThread quiet(*this);
     std::string projectPassword;
@@ -139,6 +139,7 @@ int32_t DDI_CDbInterface::GetPousToCompile(const std::string& projectName, DDI_P
         Ruk_CObList resources;
         m_server.DsGetResources(resources, configuration->m_RefConfiguration);
         for (const auto* resource : resources.OfType<Ruk_CTResource>()) {
+            if (onlyResource != 0 && resource->m_RefResource != onlyResource && !HasLibraries()) continue;
             Ruk_CObList rows;
             m_server.DsGetPOUsAndFather(rows, resource->m_RefResource);
             // The POU rows of the resource in one read; a POU not among

@@ -143,6 +143,38 @@ TEST_F(DDI_PouListTest, PasswordsOfPouResourceAndProject) {
     EXPECT_EQ(kept[0]->m_strName, "BYRESOURCE");
 }
 
+TEST_F(DDI_PouListTest, OneResourcesListReadsThatResourceAloneUnlessALibraryNeedsTheOthers) {
+    const int32_t other = project.AddResource(1, "Other", 2, "", 1);
+    project.AddPou(1, "Own", kProgram, kSt, 1);
+    project.AddPou(other, "Far", kProgram, kSt, 1);
+    project.AddPou(other, "Lost", kProgram, kSfc, 2, 999);
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(ddi.GetPousToCompile("P1", &list, 1, &names, firstLibraryNumber, 1, 1), 0);
+    EXPECT_EQ(Names(), std::vector<std::string>{"OWN"});
+    // The other resource's faults are its own build's.
+    EXPECT_TRUE(sink.lines.empty());
+    list.clear();
+    ASSERT_EQ(ddi.GetPousToCompile("P1", &list, 1, &names, firstLibraryNumber, other, other), 0);
+    EXPECT_EQ(Names(), std::vector<std::string>{"FAR"});
+    EXPECT_EQ(Lines(ddi_msg::FATHER_NOT_IN_GROUP).size(), 1u);
+}
+
+TEST_F(DDI_PouListTest, WithALibraryOneResourcesListStillNumbersAfterEveryProjectPou) {
+    const int32_t other = project.AddResource(1, "Other", 2, "", 1);
+    project.AddPou(1, "Own", kProgram, kSt, 1);
+    const int32_t far = project.AddPou(other, "Far", kProgram, kSt, 1);
+    AddLibrary("Libs/L1");
+    LibraryPou(0, "LibFn", kFunction);
+    ASSERT_EQ(Build(), 0);
+    const int32_t allFirst = firstLibraryNumber;
+    EXPECT_GT(allFirst, far);
+    list.clear();
+    names.clear();
+    ASSERT_EQ(ddi.GetPousToCompile("P1", &list, 1, &names, firstLibraryNumber, 1, 1), 0);
+    EXPECT_EQ(firstLibraryNumber, allFirst);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"OWN", "FAR", "LIBFN"}));
+}
+
 TEST_F(DDI_PouListTest, NotConnectedGives11) {
     EXPECT_EQ(ddi.GetPousToCompile("P1", &list, 1, &names, firstLibraryNumber, -1), 11);
 }
