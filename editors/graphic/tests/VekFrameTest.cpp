@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
@@ -584,6 +585,44 @@ TEST_F(VekFrameTest, TheOutputBarsSizeIsKeptWithTheEditLayout) {
     ASSERT_TRUE(Start(Counter()));
     EXPECT_EQ(Frame()->GetOutputBar()->GetDefaultSize(), saved);
     EXPECT_EQ(CSizingControlBar::GlobalLoadState(Frame(), profile, "BARPOSDEBUG"), 0);
+}
+
+TEST_F(VekFrameTest, ADocumentWindowWithoutASavedPlacementTakesMostOfTheArea) {
+    // Opened before the frame is shown, as at start-up.
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->resize(900, 700);
+    ShowActive();
+    QApplication::processEvents();
+    QMdiSubWindow* window = Frame()->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    const QSize room = Frame()->GetMdiArea()->contentsRect().size();
+    EXPECT_GE(window->width(), room.width() * 3 / 4);
+    EXPECT_GE(window->height(), room.height() * 3 / 4);
+    EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(window->geometry())) << window->geometry().x();
+    // One opened while the frame is shown takes that size at once.
+    ASSERT_NE(app_->OpenDocumentFile(Sample("Config1/Res2/Blinker.stf")), nullptr);
+    QMdiSubWindow* second = Frame()->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(second, window);
+    EXPECT_GE(second->width(), room.width() * 3 / 4);
+    EXPECT_GE(second->height(), room.height() * 3 / 4);
+    EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(second->geometry()));
+    Screenshot("vek-document-default-size.png");
+    second->close();
+    QApplication::processEvents();
+    window = Frame()->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    // A placement saved by the user is taken at the next start instead.
+    window->setGeometry(10, 20, 400, 300);
+    Frame()->SaveBarState();
+    app_.reset();
+    QeshDisconnect();
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->resize(900, 700);
+    ShowActive();
+    QApplication::processEvents();
+    window = Frame()->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(400, 300));
 }
 
 TEST_F(VekFrameTest, ASavedLayoutNamingUnknownBarsRemovesTheProfile) {
