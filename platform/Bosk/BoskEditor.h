@@ -72,6 +72,12 @@ public:
     bool IsBrowseCreationInProgress() const { return m_bBrowseInProgress; }
     // `flag` 1: a browse starts; 0: it ended with status `value`.
     virtual void OnBrowseInfo(int32_t flag, int32_t value);
+    // After a test-mode change: every document updates its views but
+    // `sender` with `hint` and `object`, then re-titles itself.
+    virtual void UpdateAllDocuments(QWidget* sender, intptr_t hint, QObject* object) {
+        (void)sender, (void)hint, (void)object;
+    }
+    virtual void RefreshAllDocumentTitles() {}
 
 protected:
     CBuildBar* m_pBrowseOutput = nullptr;

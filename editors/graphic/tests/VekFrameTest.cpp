@@ -200,6 +200,27 @@ TEST_F(VekFrameTest, TestModeMakesTheViewReadOnlyAndReadsItsVariables) {
 
 // The ST bar's buttons read as their keywords and insert them, followed by
 // a blank, at the caret; a read-only view takes none.
+TEST_F(VekFrameTest, UpdatingAllDocumentsPassesTheSenderByAndATestModeChangeReachesEveryView) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* counter = ActiveView();
+    ASSERT_NE(app_->OpenDocumentFile(Sample("Config1/Res2/Blinker.stf")), nullptr);
+    Vek_CViewIL* blinker = ActiveView();
+    ASSERT_NE(blinker, counter);
+    const int before = counter->font().pointSize();
+    QFont font = counter->font();
+    font.setPointSize(before + 7);
+    Frame()->m_fontST = font;
+    app_->UpdateAllDocuments(blinker, 0, nullptr);
+    EXPECT_EQ(counter->font().pointSize(), before + 7);
+    EXPECT_EQ(blinker->font().pointSize(), before);
+    // Entering test mode updates every view, and makes both read-only.
+    Frame()->OnWorkbenchTestMode(true, true);
+    EXPECT_EQ(blinker->font().pointSize(), before + 7);
+    EXPECT_TRUE(counter->isReadOnly());
+    EXPECT_TRUE(blinker->isReadOnly());
+    Frame()->OnWorkbenchTestMode(false, false);
+}
+
 TEST_F(VekFrameTest, TheStBarsKeywordButtonsInsertTheirKeywordAtTheCaret) {
     ASSERT_TRUE(Start(Counter()));
     Vek_CViewIL* view = ActiveView();
