@@ -84,8 +84,9 @@ protected:
     bool m_bBrowseInProgress = false;
 };
 
-// The command line: the POU source path and the project folder it lies in
-// ("<project>/<configuration>/<resource>/<POU>.stf").
+// The command line: the POU source path, the project folder it lies in
+// ("<project>/<configuration>/<resource>/<POU>.stf") and the second text:
+// the instance path given after the switch "I" that follows the path.
 class CBaseCommandLineInfo {
 public:
     enum { FileNew = 0, FileOpen = 1 };
@@ -99,7 +100,11 @@ public:
 
     std::string m_strFileName;
     std::string m_strProjectFolder;
+    std::string m_strSecondText;
     int m_nShellCommand = FileNew;
+
+private:
+    bool m_bSecondTextExpected = false;
 };
 
 // The base document of the editors: a POU source file with the POU's rows

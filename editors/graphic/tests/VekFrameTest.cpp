@@ -51,6 +51,8 @@ TEST(VekCommandLine, SwitchesInstanceAndPositionAfterThePouPath) {
         EXPECT_EQ(info.m_bReadOnly, c.readOnly);
         EXPECT_EQ(info.m_bHasInstance, c.instance != nullptr);
         if (c.instance) EXPECT_EQ(info.m_strInstance, c.instance);
+        // The frame module's part hands the instance on as its second text.
+        EXPECT_EQ(info.m_strSecondText, c.instance ? c.instance : "");
         EXPECT_EQ(info.m_bHasPosition, c.x >= 0);
         if (c.x >= 0) {
             EXPECT_EQ(info.m_nPositionX, c.x);
@@ -68,6 +70,16 @@ TEST(VekCommandLine, SwitchesInstanceAndPositionAfterThePouPath) {
     EXPECT_EQ(early.m_strFileName, "1,2,0,0,0");
     EXPECT_EQ(early.m_nPositionX, 0);
     EXPECT_EQ(early.m_nPositionY, 0);
+    EXPECT_TRUE(early.m_strSecondText.empty());
+    // The base alone: "I" given before the path still marks the first value
+    // behind the path; other switches in between are passed by.
+    CBaseCommandLineInfo base;
+    base.ParseCommandLine({"/i", "/p/Prj/C/R/Main.stf", "/readonly", "FB1.Inst", "later"});
+    EXPECT_EQ(base.m_strFileName, "/p/Prj/C/R/Main.stf");
+    EXPECT_EQ(base.m_strSecondText, "FB1.Inst");
+    CBaseCommandLineInfo position;
+    position.ParseCommandLine({"/p/Prj/C/R/Main.stf", "/P", "3,7,0,0,0"});
+    EXPECT_TRUE(position.m_strSecondText.empty());
     Vek_CCommandLineInfo none;
     none.ParseCommandLine({"/readonly"});
     EXPECT_TRUE(none.m_strFileName.empty());
