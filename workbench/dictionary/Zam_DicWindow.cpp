@@ -41,6 +41,10 @@
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/debugmode/Zam_SpyRequest.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/requests/Zam_CHookMenu.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "projectmodel/Zam_CResource.h"
+#include <QMenuBar>
 
 namespace {
 
@@ -337,6 +341,88 @@ Dic_CViewList::~Dic_CViewList() {
     m_pReader.reset();
 }
 
+namespace {
+
+// The language text the hooks module is asked in ("UK").
+constexpr int kHookMenuLanguageString = 251;
+
+// What the dictionary entries ask of the workbench: the list's selection
+// and resource, the save of the dictionary's changes.
+class DictionaryHookContext : public Zam_IHookMenuContext {
+public:
+    DictionaryHookContext(Dic_CViewList& view, Dic_CDoc& document, CZamApp* app)
+        : m_view(view), m_document(document), m_pApp(app) {}
+
+    std::string GetSelectedConfigurationName() override { return {}; }
+    Zam_CResource* GetActiveResource() override {
+        Zam_CMainFrame* frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+        return frame ? dynamic_cast<Zam_CResource*>(frame->GetActiveElement()) : nullptr;
+    }
+    bool HasSelection() override { return false; }
+    void SaveArchitectureDocument() override {
+        if (auto* architecture =
+                m_pApp ? dynamic_cast<Zam_CDocArchitecture*>(m_pApp->GetArchitectureDocument()) : nullptr)
+            architecture->SaveProjectDocument(0);
+    }
+    bool IsWorkbenchLockedOrBusy() override {
+        return m_pApp && (m_pApp->IsWorkbenchLocked() || m_pApp->IsBusy(1));
+    }
+    intptr_t GetMainWindow() override {
+        Zam_CMainFrame* frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+        return frame ? static_cast<intptr_t>(frame->winId()) : 0;
+    }
+    std::string GetDictionarySelection() override { return m_view.GetSelectionString(); }
+    std::string GetDictionaryResource() override { return m_view.GetResourceNumber(); }
+    int SaveDictionaryChanges() override { return m_document.GetTree().SaveChangesInDataBase(); }
+
+private:
+    Dic_CViewList& m_view;
+    Dic_CDoc& m_document;
+    CZamApp* m_pApp;
+};
+
+}  // namespace
+
+std::string Dic_CViewList::GetSelectionString() { return m_pList->GetCurrentSelectionString(); }
+
+std::string Dic_CViewList::GetResourceNumber() const {
+    Zam_CProject* project = m_pApp ? m_pApp->GetOpenProject() : nullptr;
+    auto* resource = project ? dynamic_cast<Zam_CResource*>(
+                                   project->FindElement(m_pList->GetResourceRef(), ZAM_TYPE_RESOURCE))
+                             : nullptr;
+    return resource ? std::to_string(resource->GetResourceNumber()) : std::string();
+}
+
+std::unique_ptr<Zam_CHookMenuDic> Dic_CViewList::MakeHookMenu(QMenu* menu) {
+    if (!menu || !m_pApp) return nullptr;
+    if (!m_pHookContext) m_pHookContext = std::make_unique<DictionaryHookContext>(*this, m_Document, m_pApp);
+    // The entries run from their own items: the menu can outlive the view's
+    // place among the main frame's command targets.
+    auto hookMenu = std::make_unique<Zam_CHookMenuDic>(nullptr, *m_pHookContext);
+    hookMenu->Create(ZAM_HOOKMENU_DICTIONARY, kHookMenuLanguageString, m_pApp->GetProjectDatabasePath());
+    hookMenu->AppendItems(menu);
+    return hookMenu;
+}
+
+void Dic_CViewList::SetActive(bool active) {
+    if (!active) {
+        m_pHookMenu.reset();
+        return;
+    }
+    if (m_pHookMenu) return;
+    Zam_CMainFrame* frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    QMenu* tools = frame ? frame->menuBar()->findChild<QMenu*>(QStringLiteral("Tools")) : nullptr;
+    if (!tools) return;
+    m_pHookMenu = MakeHookMenu(tools);
+    if (m_pToolsMenu != tools) {
+        m_pToolsMenu = tools;
+        // The entries' states follow the selection each time the menu opens.
+        connect(tools, &QMenu::aboutToShow, this, [this, tools] {
+            if (m_pHookMenu) m_pHookMenu->AppendItems(tools);
+        });
+    }
+}
+
 Wib_CDebug* Dic_CViewList::Debugger() const { return m_pMainFrame ? m_pMainFrame->GetDebugger() : nullptr; }
 
 void Dic_CViewList::StopLockedList() {
@@ -630,10 +716,18 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
     list.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&list, &QWidget::customContextMenuRequested, this, [this, &list](const QPoint& at) {
         if (list.GetItemCount() == 0) return;
-        MakeContextMenu()->exec(list.viewport()->mapToGlobal(at));
+        std::unique_ptr<QMenu> menu = MakeContextMenu();
+        // The hooks module's entries leave with the menu.
+        std::unique_ptr<Zam_CHookMenuDic> hooks = m_pListView->MakeHookMenu(menu.get());
+        menu->exec(list.viewport()->mapToGlobal(at));
     });
     m_pDocument->OnModifiedChanged = update;
     m_pDocument->OnTitleChanged = [this] { setWindowTitle(QString::fromStdString(m_pDocument->GetTitle())); };
+    // The hooks module's entries join the Tools menu while the window is
+    // the active one.
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+        m_pListView->SetActive(now.testFlag(Qt::WindowActive));
+    });
     g_pFrame = this;
 }
 
@@ -649,7 +743,9 @@ DIC_CChildFrame::~DIC_CChildFrame() {
     if (m_pApp)
         plat::profile::WriteString(m_pApp->GetProfileFile(), kTreeWidthSection, kTreeWidthKey,
                                    std::to_string(m_pSplitter->sizes().value(0)));
-    // The views go before the document they point to.
+    // The views go before the document they point to, and no activation
+    // reaches them afterwards.
+    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
     m_pDocument->AttachViews(nullptr, nullptr);
     delete widget();
 }

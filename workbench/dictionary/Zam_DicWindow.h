@@ -40,6 +40,8 @@ class Ruk_CObList;
 class Kejdata_CCommand;
 class Dic_CView;
 class Dic_CViewList;
+class Zam_CHookMenuDic;
+class Zam_IHookMenuContext;
 
 // The dictionary's scope kinds (the tabs).
 enum Dic_EScope : int { DIC_SCOPE_VARIABLES = 1, DIC_SCOPE_PARAMETERS, DIC_SCOPE_TYPES, DIC_SCOPE_DEFINED_WORDS };
@@ -146,6 +148,19 @@ public:
     // they had instead, for the opposite operation.
     void ExchangeVersionStates(Kejdata_CCommand* command);
 
+    // The hooks module's entries for the dictionary list, appended to
+    // `menu` (none for a null menu); they run with the list's selection and
+    // resource. The caller owns the answer.
+    std::unique_ptr<Zam_CHookMenuDic> MakeHookMenu(QMenu* menu);
+    // While the window is active the entries stand in the main window's
+    // Tools menu; they leave it when the window is deactivated.
+    void SetActive(bool active);
+    Zam_CHookMenuDic* GetHookMenu() const { return m_pHookMenu.get(); }
+    // The names of the selected rows, comma-separated.
+    std::string GetSelectionString();
+    // The number of the resource the list shows, "" when none.
+    std::string GetResourceNumber() const;
+
 private:
     Wib_CDebug* Debugger() const;
     void StopLockedList();
@@ -168,6 +183,10 @@ private:
     Wib_CDebug* m_pLockDebugger = nullptr;  // the debugger the view is registered with
     int m_nLockTicks = 0;
     bool m_bLockAsked = false;
+    // The context goes after the menu that refers to it.
+    std::unique_ptr<Zam_IHookMenuContext> m_pHookContext;
+    std::unique_ptr<Zam_CHookMenuDic> m_pHookMenu;
+    QPointer<QMenu> m_pToolsMenu;  // the Tools menu the entries stand in
 };
 
 // The start address typed in the Renumber Addresses dialog: at most nine

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QMdiArea>
@@ -28,6 +29,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/requests/Zam_CHookMenu.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -415,6 +417,80 @@ TEST_F(DicWindowTest, PastedRowsAreSavedWhenTheHooksAgreeAndTheHooksLearnTheCopi
     EXPECT_EQ(lines, (Strings{"BeforePaste|" + database + "|" + std::to_string(source) + "|Res1",
                               "AfterCopy|" + database + "|" + std::to_string(source) + "|" + std::to_string(copied) +
                                   "|Res1/CopyOfCount"}));
+    UseHooks(install_, "");
+}
+
+// The hooks module's dictionary entries stand in the Tools menu while the
+// dictionary is active, run with the list's selection and resource, and are
+// in the list's right-button menu; they leave the Tools menu with the window.
+TEST_F(DicWindowTest, HookEntriesOfTheDictionaryStandInToolsWhileItIsActiveAndRunWithTheSelection) {
+    ASSERT_NO_FATAL_FAILURE(UseHooks(install_, "ZamDicHooks"));
+    Start();
+    auto* tools = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("Tools"));
+    ASSERT_NE(tools, nullptr);
+    auto entries = [](QMenu& menu) {
+        Strings texts;
+        for (QAction* action : menu.actions())
+            if (action->text().startsWith(QStringLiteral("Dic Hook")))
+                texts.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (disabled)"));
+        return texts;
+    };
+    EXPECT_EQ(entries(*tools), Strings{});
+    QMdiSubWindow* other = frame_->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(other, nullptr);
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    // The entries' states are those of the moment the menu opens.
+    auto open = [&] {
+        tools->popup(frame_->mapToGlobal(QPoint(100, 30)));
+        return QTest::qWaitForWindowExposed(tools);
+    };
+    list.DeselectAll();
+    ASSERT_TRUE(open());
+    EXPECT_EQ(entries(*tools), (Strings{"Dic Hook 50", "Dic Hook 51 (disabled)"}));
+    tools->hide();
+
+    // With a row selected the entry needing a selection opens up; a click on
+    // it in the opened menu runs it.
+    list.SelectItem(Shown(list, "Count"));
+    ASSERT_TRUE(open());
+    EXPECT_EQ(entries(*tools), (Strings{"Dic Hook 50", "Dic Hook 51"}));
+    QAction* run = nullptr;
+    for (QAction* action : tools->actions())
+        if (action->text() == QStringLiteral("Dic Hook 51")) run = action;
+    ASSERT_NE(run, nullptr);
+    Screenshot("dic-hook-window.png");
+    tools->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/dic-hook-tools.png"));
+    QTest::mouseClick(tools, Qt::LeftButton, {}, tools->actionGeometry(run).center());
+    QTRY_VERIFY_WITH_TIMEOUT(!tools->isVisible(), 2000);
+
+    // The right-button menu offers the same entries; a null menu gets none.
+    QMenu popup;
+    std::unique_ptr<Zam_CHookMenuDic> hooks = dic->GetListView().MakeHookMenu(&popup);
+    ASSERT_NE(hooks, nullptr);
+    EXPECT_EQ(entries(popup), (Strings{"Dic Hook 50", "Dic Hook 51"}));
+    hooks.reset();
+    EXPECT_EQ(entries(popup), Strings{});
+    EXPECT_EQ(dic->GetListView().MakeHookMenu(nullptr), nullptr);
+
+    // Another window active: the entries leave; back to the dictionary:
+    // they return once.
+    frame_->GetMdiArea()->setActiveSubWindow(other);
+    EXPECT_EQ(entries(*tools), Strings{});
+    frame_->GetMdiArea()->setActiveSubWindow(dic);
+    EXPECT_EQ(entries(*tools).size(), 2u);
+
+    dic->close();
+    QTRY_VERIFY_WITH_TIMEOUT(Zam_GetDictionaryFrame(*app_) == nullptr, 2000);
+    EXPECT_EQ(entries(*tools), Strings{});
+
+    const std::string database = app_->GetProjectDatabasePath();
+    std::ifstream log(install_.Env().Path("dic-hooks.log"));
+    Strings lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    // Res1 is resource number 1 of the sample.
+    EXPECT_EQ(lines, (Strings{"MenuExecute|" + database + "|2|51|Count|1"}));
     UseHooks(install_, "");
 }
 
