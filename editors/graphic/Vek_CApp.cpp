@@ -485,6 +485,10 @@ bool Vek_CApp::IsActiveDocumentReadOnly() const {
     return (d && d->IsReadOnlyNow()) || IsReadOnlyMode();
 }
 
+void Vek_CApp::UpdateAllDocuments(QWidget* sender, intptr_t hint, QObject* object) {
+    for (Vek_CBaseDocument* d : GetDocuments()) d->UpdateAllViews(sender, hint, object);
+}
+
 void Vek_CApp::RefreshAllDocumentTitles() {
     for (Vek_CBaseDocument* d : GetDocuments()) d->RefreshTitle();
 }

@@ -77,7 +77,8 @@ public:
     void ReopenDocuments();
     bool IsReadOnlyMode() const;
     bool IsActiveDocumentReadOnly() const;
-    void RefreshAllDocumentTitles();
+    void UpdateAllDocuments(QWidget* sender, intptr_t hint, QObject* object) override;
+    void RefreshAllDocumentTitles() override;
     void ResetPositionRequest() { m_position = {}; }
     // Debug Target (768, 843), Simulation (762): 1 lets the mode switch.
     int PrepareTestMode(int commandId);

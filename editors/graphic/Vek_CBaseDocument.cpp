@@ -9,6 +9,7 @@
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
@@ -132,6 +133,13 @@ bool Vek_CBaseDocument::IsTestMode() const {
 }
 
 void Vek_CBaseDocument::RefreshTitle() { SetTitle(m_strTitle); }
+
+void Vek_CBaseDocument::UpdateAllViews(QWidget* sender, intptr_t hint, QObject* object) {
+    (void)hint, (void)object;
+    if (!m_pFrame) return;
+    if (auto* view = qobject_cast<Vek_CViewIL*>(m_pFrame->GetView()))
+        if (view != sender) view->OnUpdate();
+}
 
 bool Vek_CBaseDocument::IsReadOnlyNow() {
     bool readOnly = IsReadOnly();

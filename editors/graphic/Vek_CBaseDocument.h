@@ -38,6 +38,9 @@ public:
     std::optional<std::string> GetPOUPassword() override;
     virtual bool IsTestMode() const;
     virtual void RefreshTitle();
+    // Every view of the document but `sender` takes the display settings,
+    // read-only state and margin again (the text views use no hint).
+    virtual void UpdateAllViews(QWidget* sender, intptr_t hint, QObject* object);
     virtual bool IsReadOnlyNow();
     // Saves before a build (asking after `ask` and the confirm-save
     // option); 0 stops the build.

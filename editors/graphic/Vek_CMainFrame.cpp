@@ -618,6 +618,7 @@ void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
         RecalcLayout();
         DestroyDebugger();
     }
+    app->UpdateAllDocuments(nullptr, 0, nullptr);
     for (Vek_CBaseDocument* d : app->GetDocuments())
         if (d->GetFrame())
             if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) view->OnTestModeChanged();

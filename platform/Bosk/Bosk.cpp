@@ -1,9 +1,11 @@
 #include "platform/Bosk/Bosk.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/Bosk/BoskEditor.h"
 #include "platform/Bosk/BoskLayout.h"
@@ -269,11 +271,59 @@ bool CSpawnMDIFrameWnd::LoadWindowLayout(const std::string& iniFile, const std::
 
 // ---- what the editor programs' frames add ------------------------------------------
 
+namespace {
+
+// A document window without a saved placement takes three quarters of the
+// MDI area in each direction (never less than it has), kept inside the
+// area.
+void GiveDefaultDocSize(QMdiSubWindow& window) {
+    QMdiArea* area = window.mdiArea();
+    if (!area) return;
+    const QSize room = area->contentsRect().size();
+    const QSize size = window.size().expandedTo(room * 3 / 4).boundedTo(room);
+    QPoint at = window.pos();
+    at.setX(std::max(0, std::min(at.x(), room.width() - size.width())));
+    at.setY(std::max(0, std::min(at.y(), room.height() - size.height())));
+    window.setGeometry(QRect(at, size));
+}
+
+// Gives a document window that is not shown yet its default size once it
+// is first shown: the area has its own size only when the frame is shown
+// and its docks are laid out, which the event loop finishes after the show.
+class DefaultDocSizeOnShow : public QObject {
+public:
+    explicit DefaultDocSizeOnShow(QMdiSubWindow* window) : QObject(window) { window->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* window = static_cast<QMdiSubWindow*>(watched);
+            window->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                window, [window] { GiveDefaultDocSize(*window); }, Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 void CSpawnMDIFrameWnd::LoadDocPlacement(const std::string& iniFile, const std::string& key) {
+    // The window just opened is the active one once the frame is shown;
+    // before that, the last one added.
     QMdiSubWindow* active = m_pMdiArea->activeSubWindow();
-    if (!active) return;
+    if (!active) {
+        const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList(QMdiArea::CreationOrder);
+        if (windows.isEmpty()) return;
+        active = windows.back();
+    }
     Bosk_CReadWindowPlacement placement(iniFile, key);
-    if (!placement.IsFound()) return;
+    if (!placement.IsFound()) {
+        if (active->isVisible())
+            GiveDefaultDocSize(*active);
+        else
+            new DefaultDocSizeOnShow(active);
+        return;
+    }
     if (placement.GetPlacement().showCommand == 2)
         active->showMaximized();
     else

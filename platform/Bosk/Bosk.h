@@ -170,6 +170,8 @@ public:
     // closes; the workbench clears it when it closes the editor unsaved.
     bool m_bSaveOnClose = true;
     // The active document window's placement under `key` of `iniFile`.
+    // Without a saved one the window takes three quarters of the area (when
+    // it is first shown, if the frame is not shown yet).
     void LoadDocPlacement(const std::string& iniFile, const std::string& key);
     void SaveDocPlacement(const std::string& iniFile, const std::string& key);
     bool IsFullScreenActive() const { return m_bFullScreen; }

@@ -70,7 +70,17 @@ void CBrowserManagement::OnBrowseInfo(int32_t flag, int32_t value) {
 
 void CBaseCommandLineInfo::ParseParam(const std::string& param, bool isSwitch, bool isLast) {
     (void)isLast;
-    if (isSwitch || !m_strFileName.empty() || param.empty()) return;
+    if (isSwitch) {
+        if (plat::text::EqualsNoCase(param, "I")) m_bSecondTextExpected = true;
+        return;
+    }
+    if (!m_strFileName.empty()) {
+        // The first value behind the path once "I" was given.
+        if (m_bSecondTextExpected) m_strSecondText = param;
+        m_bSecondTextExpected = false;
+        return;
+    }
+    if (param.empty()) return;
     m_strFileName = param;
     m_nShellCommand = FileOpen;
     // <project>/<configuration>/<resource>/<POU>.stf

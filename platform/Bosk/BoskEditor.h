@@ -72,14 +72,21 @@ public:
     bool IsBrowseCreationInProgress() const { return m_bBrowseInProgress; }
     // `flag` 1: a browse starts; 0: it ended with status `value`.
     virtual void OnBrowseInfo(int32_t flag, int32_t value);
+    // After a test-mode change: every document updates its views but
+    // `sender` with `hint` and `object`, then re-titles itself.
+    virtual void UpdateAllDocuments(QWidget* sender, intptr_t hint, QObject* object) {
+        (void)sender, (void)hint, (void)object;
+    }
+    virtual void RefreshAllDocumentTitles() {}
 
 protected:
     CBuildBar* m_pBrowseOutput = nullptr;
     bool m_bBrowseInProgress = false;
 };
 
-// The command line: the POU source path and the project folder it lies in
-// ("<project>/<configuration>/<resource>/<POU>.stf").
+// The command line: the POU source path, the project folder it lies in
+// ("<project>/<configuration>/<resource>/<POU>.stf") and the second text:
+// the instance path given after the switch "I" that follows the path.
 class CBaseCommandLineInfo {
 public:
     enum { FileNew = 0, FileOpen = 1 };
@@ -93,7 +100,11 @@ public:
 
     std::string m_strFileName;
     std::string m_strProjectFolder;
+    std::string m_strSecondText;
     int m_nShellCommand = FileNew;
+
+private:
+    bool m_bSecondTextExpected = false;
 };
 
 // The base document of the editors: a POU source file with the POU's rows

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
@@ -50,6 +51,8 @@ TEST(VekCommandLine, SwitchesInstanceAndPositionAfterThePouPath) {
         EXPECT_EQ(info.m_bReadOnly, c.readOnly);
         EXPECT_EQ(info.m_bHasInstance, c.instance != nullptr);
         if (c.instance) EXPECT_EQ(info.m_strInstance, c.instance);
+        // The frame module's part hands the instance on as its second text.
+        EXPECT_EQ(info.m_strSecondText, c.instance ? c.instance : "");
         EXPECT_EQ(info.m_bHasPosition, c.x >= 0);
         if (c.x >= 0) {
             EXPECT_EQ(info.m_nPositionX, c.x);
@@ -67,6 +70,16 @@ TEST(VekCommandLine, SwitchesInstanceAndPositionAfterThePouPath) {
     EXPECT_EQ(early.m_strFileName, "1,2,0,0,0");
     EXPECT_EQ(early.m_nPositionX, 0);
     EXPECT_EQ(early.m_nPositionY, 0);
+    EXPECT_TRUE(early.m_strSecondText.empty());
+    // The base alone: "I" given before the path still marks the first value
+    // behind the path; other switches in between are passed by.
+    CBaseCommandLineInfo base;
+    base.ParseCommandLine({"/i", "/p/Prj/C/R/Main.stf", "/readonly", "FB1.Inst", "later"});
+    EXPECT_EQ(base.m_strFileName, "/p/Prj/C/R/Main.stf");
+    EXPECT_EQ(base.m_strSecondText, "FB1.Inst");
+    CBaseCommandLineInfo position;
+    position.ParseCommandLine({"/p/Prj/C/R/Main.stf", "/P", "3,7,0,0,0"});
+    EXPECT_TRUE(position.m_strSecondText.empty());
     Vek_CCommandLineInfo none;
     none.ParseCommandLine({"/readonly"});
     EXPECT_TRUE(none.m_strFileName.empty());
@@ -199,6 +212,27 @@ TEST_F(VekFrameTest, TestModeMakesTheViewReadOnlyAndReadsItsVariables) {
 
 // The ST bar's buttons read as their keywords and insert them, followed by
 // a blank, at the caret; a read-only view takes none.
+TEST_F(VekFrameTest, UpdatingAllDocumentsPassesTheSenderByAndATestModeChangeReachesEveryView) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* counter = ActiveView();
+    ASSERT_NE(app_->OpenDocumentFile(Sample("Config1/Res2/Blinker.stf")), nullptr);
+    Vek_CViewIL* blinker = ActiveView();
+    ASSERT_NE(blinker, counter);
+    const int before = counter->font().pointSize();
+    QFont font = counter->font();
+    font.setPointSize(before + 7);
+    Frame()->m_fontST = font;
+    app_->UpdateAllDocuments(blinker, 0, nullptr);
+    EXPECT_EQ(counter->font().pointSize(), before + 7);
+    EXPECT_EQ(blinker->font().pointSize(), before);
+    // Entering test mode updates every view, and makes both read-only.
+    Frame()->OnWorkbenchTestMode(true, true);
+    EXPECT_EQ(blinker->font().pointSize(), before + 7);
+    EXPECT_TRUE(counter->isReadOnly());
+    EXPECT_TRUE(blinker->isReadOnly());
+    Frame()->OnWorkbenchTestMode(false, false);
+}
+
 TEST_F(VekFrameTest, TheStBarsKeywordButtonsInsertTheirKeywordAtTheCaret) {
     ASSERT_TRUE(Start(Counter()));
     Vek_CViewIL* view = ActiveView();
@@ -584,6 +618,44 @@ TEST_F(VekFrameTest, TheOutputBarsSizeIsKeptWithTheEditLayout) {
     ASSERT_TRUE(Start(Counter()));
     EXPECT_EQ(Frame()->GetOutputBar()->GetDefaultSize(), saved);
     EXPECT_EQ(CSizingControlBar::GlobalLoadState(Frame(), profile, "BARPOSDEBUG"), 0);
+}
+
+TEST_F(VekFrameTest, ADocumentWindowWithoutASavedPlacementTakesMostOfTheArea) {
+    // Opened before the frame is shown, as at start-up.
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->resize(900, 700);
+    ShowActive();
+    QApplication::processEvents();
+    QMdiSubWindow* window = Frame()->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    const QSize room = Frame()->GetMdiArea()->contentsRect().size();
+    EXPECT_GE(window->width(), room.width() * 3 / 4);
+    EXPECT_GE(window->height(), room.height() * 3 / 4);
+    EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(window->geometry())) << window->geometry().x();
+    // One opened while the frame is shown takes that size at once.
+    ASSERT_NE(app_->OpenDocumentFile(Sample("Config1/Res2/Blinker.stf")), nullptr);
+    QMdiSubWindow* second = Frame()->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(second, window);
+    EXPECT_GE(second->width(), room.width() * 3 / 4);
+    EXPECT_GE(second->height(), room.height() * 3 / 4);
+    EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(second->geometry()));
+    Screenshot("vek-document-default-size.png");
+    second->close();
+    QApplication::processEvents();
+    window = Frame()->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    // A placement saved by the user is taken at the next start instead.
+    window->setGeometry(10, 20, 400, 300);
+    Frame()->SaveBarState();
+    app_.reset();
+    QeshDisconnect();
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->resize(900, 700);
+    ShowActive();
+    QApplication::processEvents();
+    window = Frame()->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(400, 300));
 }
 
 TEST_F(VekFrameTest, ASavedLayoutNamingUnknownBarsRemovesTheProfile) {
