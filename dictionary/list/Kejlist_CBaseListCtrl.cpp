@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <utility>
 #include <cstdlib>
 
 #include "database/datacontrol/DCR_CtrInterface.h"
@@ -1106,10 +1107,20 @@ void Kejlist_CBaseListCtrl::OnListBeginDrag() {
 
 // ------------------------------------------------------------- locked variables
 
-std::string Kejlist_CBaseListCtrl::_StripComplexInfoFromVarName(const std::string& name, int levels) {
+namespace {
+
+// A locked name's variable part and its scope part with the "@" (empty
+// when the name has none).
+std::pair<std::string, std::string> SplitAtScope(const std::string& name) {
     const size_t at = name.find('@');
-    const std::string scope = at == std::string::npos ? std::string() : name.substr(at);
-    const std::string base = name.substr(0, at);
+    if (at == std::string::npos) return {name, std::string()};
+    return {name.substr(0, at), name.substr(at)};
+}
+
+}  // namespace
+
+std::string Kejlist_CBaseListCtrl::_StripComplexInfoFromVarName(const std::string& name, int levels) {
+    const auto [base, scope] = SplitAtScope(name);
     if (levels <= 0) return base.substr(0, base.find_first_of(".[")) + scope;
     size_t dot = std::string::npos;
     for (int k = 0; k < levels; ++k) {
@@ -1160,9 +1171,8 @@ const std::unordered_set<std::string>& Kejlist_CBaseListCtrl::_LockedNamesWithou
     auto [it, added] = m_lockedByLevels.try_emplace(-1);
     if (added)
         for (const std::string& entry : m_lockedVars) {
-            const size_t at = entry.find('@');
-            const std::string base = entry.substr(0, at);
-            it->second.insert(Upper(base.substr(0, base.find('.')) + (at == std::string::npos ? "" : entry.substr(at))));
+            const auto [base, scope] = SplitAtScope(entry);
+            it->second.insert(Upper(base.substr(0, base.find('.')) + scope));
         }
     return it->second;
 }
@@ -1194,9 +1204,9 @@ int Kejlist_CBaseListCtrl::_InstanceLockState(const std::string& name, const std
 int Kejlist_CBaseListCtrl::_IsFBParameter(const std::string& name,
                                           const std::unordered_map<std::string, const CDicRowObj*>& instances) const {
     if (name.find('.') == std::string::npos) return 0;
-    const size_t at = name.find('@');
-    const std::string scope = at == std::string::npos ? std::string() : Upper(name.substr(at + 1));
-    const std::string upper = Upper(name.substr(0, at));
+    const auto [base, scoped] = SplitAtScope(name);
+    const std::string scope = scoped.empty() ? std::string() : Upper(scoped.substr(1));
+    const std::string upper = Upper(base);
     std::string path = upper.substr(0, upper.find_first_of(".["));
     const auto found = instances.find(scope.empty() ? path : path + "@" + scope);
     if (found == instances.end()) return 0;
