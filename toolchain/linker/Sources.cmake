@@ -12,6 +12,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_MapFile.cpp
     linker/Dlk_LinkReport.cpp
     linker/Dlk_ManageVar.cpp
+    linker/Dlk_NameIndex.cpp
     linker/Dlk_OnlineChange.cpp
     linker/Drb_DownloadInfo.cpp
     linker/Dlk_OnlineChecks.cpp
