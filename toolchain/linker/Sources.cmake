@@ -33,6 +33,7 @@ list(APPEND TOV_SOURCES
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
     linker/tests/ObjectFileTest.cpp
+    linker/tests/ImageRebuildTest.cpp
     linker/tests/TicCodeTableTest.cpp
     linker/tests/FreeSpaceTest.cpp
     linker/tests/MemoryOffsetsTest.cpp
