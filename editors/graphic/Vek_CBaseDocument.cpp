@@ -275,6 +275,10 @@ bool Vek_CBaseDocument::DoFileSave() {
     return saved;
 }
 
+std::vector<QWidget*> Vek_CBaseDocument::GetViews() const {
+    if (m_pFrame && m_pFrame->GetView()) return {m_pFrame->GetView()};
+    return {};
+}
 
 bool Vek_CBaseDocument::CanBuild() { return m_pPOU && !Tov_IsThreadRunning() && !IsReadOnlyNow(); }
 

@@ -1,8 +1,8 @@
 // The main frame's side of the LD and FBD views: the bar layouts of the two
 // modes, the Layout command's grid, zoom, naming and cell settings, the
-// option bar's zoom and the save announcement. The views here are
-// recording stand-ins that keep the LD settings in their files as an LD
-// view keeps them.
+// option bar's zoom, the save announcement, and finding an open IEC 61499
+// block by its name. The views here are recording stand-ins that keep the
+// LD settings in their files as an LD view keeps them.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_DiagramView.h"
@@ -282,6 +283,69 @@ TEST_F(VekDiagramViewTest, AnFbdViewTakesGridZoomAndTheSaveAnnouncementButNoLdSe
     EXPECT_EQ(Frame()->m_bShowMonitoring, monitoring ? 0 : 1);
     Frame()->ToggleShowMonitoring();
     EXPECT_EQ(Frame()->m_bShowMonitoring, monitoring);
+}
+
+TEST(VekIec61499Match, AFlaggedFbdPouIsTheBlockOfItsFileNameWhateverTheCase) {
+    struct Case {
+        bool flag;
+        int32_t language;
+        const char* name;
+        const char* path;
+        bool match;
+    } cases[] = {
+        {true, 5, "Mixer", "/p/Prj/C1/R1/Mixer.fbd", true},
+        {true, 5, "Mixer", "/p/Prj/C2/R7/MIXER.FBD", true},
+        {true, 5, "Mixer", "/p/Prj/DATA_IEC61499/mixer.fbd", true},
+        {true, 5, "Mixer", "/p/Prj/C1/R1/Mixer2.fbd", false},
+        {true, 5, "Mix", "/p/Prj/C1/R1/Mixer.fbd", false},
+        {false, 5, "Mixer", "/p/Prj/C1/R1/Mixer.fbd", false},
+        {true, 2, "Mixer", "/p/Prj/C1/R1/Mixer.fbd", false},
+        {true, 4, "Mixer", "/p/Prj/C1/R1/Mixer.fbd", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.path);
+        Ruk_CTPOU pou;
+        pou.m_Is1499 = c.flag;
+        pou.m_RefLanguage = c.language;
+        pou.m_Name = c.name;
+        EXPECT_EQ(Vek_CApp::IsIec61499PouOf(pou, c.path), c.match);
+    }
+}
+
+TEST_F(VekDiagramViewTest, AnFbdOpenFindsTheOpenIec61499BlockByNameAndHandsItThePosition) {
+    // Counter's row becomes an IEC 61499 FBD block; Blinker keeps ST but is
+    // flagged too. Both open as text documents here.
+    Sql("UPDATE POUs SET Is1499 = 1, RefLanguage = 5 WHERE Name = 'Counter';"
+        "UPDATE POUs SET Is1499 = 1 WHERE Name = 'Blinker';");
+    const std::string blinkerPath = Sample("Config1/Res2/Blinker.stf");
+    ASSERT_TRUE(Start(blinkerPath));
+    Vek_CBaseDocument* counter = app_->OpenPOU(Counter(), "", 1, VEK_LANG_ST);
+    ASSERT_NE(counter, nullptr);
+    Vek_CBaseDocument* blinker = app_->FindOpenDocument(blinkerPath, "");
+    ASSERT_NE(blinker, nullptr);
+    Frame()->GetMdiArea()->setActiveSubWindow(blinker->GetFrame());
+    EXPECT_EQ(app_->FindDiagramView(counter), counter->GetFrame()->GetView());
+    const size_t documents = app_->GetDocuments().size();
+
+    // Named through another resource's folder, in other case: Counter's
+    // window comes forward and takes the pending position.
+    app_->m_position = {0, 0, 2};
+    EXPECT_EQ(app_->OpenPOU(Sample("Config1/Res2/COUNTER.fbd"), "", 3, VEK_LANG_FBD), counter);
+    EXPECT_EQ(Frame()->GetActiveDocument(), counter);
+    EXPECT_EQ(ActiveView()->textCursor().blockNumber(), 1);  // line 2
+    EXPECT_EQ(app_->m_position.line, -1);
+    EXPECT_TRUE(messages_.Entries().empty());
+    // An ST row is not an FBD block, flag or not; the FBD open is refused
+    // with its word.
+    EXPECT_EQ(app_->OpenPOU(Sample("Config1/Res1/Blinker.fbd"), "", 3, VEK_LANG_FBD), nullptr);
+    EXPECT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(app_->GetDocuments().size(), documents);
+
+    // A document shown by an FBD view is found through that view.
+    RecordingDiagramView* view = AddDiagramWindow(Vek_IDiagramView::kFbd);
+    Vek_CBaseDocument* diagram = Frame()->GetActiveDocument();
+    EXPECT_EQ(app_->FindDiagramView(diagram), view);
+    EXPECT_EQ(app_->FindDiagramView(nullptr), nullptr);
 }
 
 }  // namespace
