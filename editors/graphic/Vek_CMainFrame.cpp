@@ -1179,12 +1179,19 @@ bool Vek_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             m_pHandledKey = event;
             m_pHandledKeyTarget = widget;
             if (app->PreTranslateKey(key->key(), key->modifiers())) return true;
-            // Ctrl+R on a text view inserts a block (the key is consumed).
-            if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_R)
+            // Ctrl+R on a text view inserts a block, on an LD view a rung
+            // (the key is consumed); on an FBD view it goes on.
+            if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_R) {
                 if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) {
                     view->OnCommand(759);
                     return true;
                 }
+                Vek_IDiagramView* diagram = GetActiveDiagramView();
+                if (diagram && diagram->GetDiagramKind() == Vek_IDiagramView::kLadder) {
+                    if (!diagram->IsControlReadOnly()) diagram->InsertRung();
+                    return true;
+                }
+            }
             // Ctrl+U Customize, Ctrl+B the browser; the key goes on.
             if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_U) RouteCommand(kCmdCustomize);
             if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_B) RouteCommand(kCmdBrowser);

@@ -45,6 +45,9 @@ public:
     // height base × program width in cells, for an FBD view the diagram's
     // width in diagram units.
     virtual double GetFitWidth() const = 0;
+    // Ctrl+R: a new rung, unless the LD control is read-only.
+    virtual bool IsControlReadOnly() const = 0;
+    virtual void InsertRung() = 0;
 
     // ---- FBD views ----
     // The view's document tells the workbench's resource tree of the IEC

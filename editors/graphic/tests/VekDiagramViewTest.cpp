@@ -5,6 +5,7 @@
 // LD settings in their files as an LD view keeps them.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -66,6 +67,8 @@ public:
         Record("height " + std::to_string(factor));
     }
     double GetFitWidth() const override { return fitWidth; }
+    bool IsControlReadOnly() const override { return controlReadOnly; }
+    void InsertRung() override { Record("rung"); }
     void AnnounceCreatedPrograms() override { Record("announce"); }
 
     std::string TakeCalls() { return std::exchange(calls, std::string()); }
@@ -76,7 +79,14 @@ public:
     int widthFactor = 2;
     int heightFactor = 2;
     double fitWidth = 0;
+    bool controlReadOnly = false;
     std::string calls;
+
+protected:
+    // Keys the frame lets through.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_R) Record("key R");
+    }
 
 private:
     void Record(const std::string& call) { calls += (calls.empty() ? "" : "; ") + call; }
@@ -239,6 +249,14 @@ TEST_F(VekDiagramViewTest, TheLayoutCommandAppliesAnLdViewsGridZoomNamingAndCell
             EXPECT_EQ(plat::profile::GetInt(profile, "Layout", "Zoom", 0), zoom);
         }
     }
+
+    // Ctrl+R inserts a rung unless the LD control is read-only; the key is
+    // the frame's either way.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
+    view->controlReadOnly = true;
+    QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(view->TakeCalls(), "rung");
 }
 
 TEST_F(VekDiagramViewTest, AnFbdViewTakesGridZoomAndTheSaveAnnouncementButNoLdSettings) {
@@ -277,6 +295,12 @@ TEST_F(VekDiagramViewTest, AnFbdViewTakesGridZoomAndTheSaveAnnouncementButNoLdSe
     counter->SetModifiedFlag(true);
     EXPECT_TRUE(counter->DoFileSave());
     EXPECT_EQ(view->TakeCalls(), "");
+
+    // Ctrl+R is no FBD command: the view gets the key.
+    Frame()->GetMdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(view->TakeCalls(), "key R");
 
     const int monitoring = Frame()->m_bShowMonitoring;
     Frame()->ToggleShowMonitoring();
