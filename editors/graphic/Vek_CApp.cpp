@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/Vek_CBaseDocument.h"
@@ -447,9 +448,24 @@ Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string&
             }
         }
         // The output bar shows the messages of the path (also after a
-        // refused open).
-        if (auto* output = dynamic_cast<Vek_CBuildBar*>(m_pMainFrame->GetOutputBar()))
-            output->ShowMessagesOf(path, language);
+        // refused open). An IEC 61499 block's messages are kept under each
+        // resource of the project; each resource's replace the list, so
+        // the last one's stay.
+        if (auto* output = dynamic_cast<Vek_CBuildBar*>(m_pMainFrame->GetOutputBar())) {
+            const Ruk_CTPOU* pou = document ? document->GetPOURow() : nullptr;
+            if (language == VEK_LANG_FBD && pou && pou->m_Is1499) {
+                Ruk_CObList resources;
+                GetDataServer().DsGetAllResourcesOfProject(resources);
+                const std::string project = WithoutLastParts(path, 3);
+                for (auto* r : resources.OfType<Ruk_CQAllResourceOfProject>()) {
+                    const std::string folder = plat::paths::Join(
+                        plat::paths::Join(project, r->m_ConfigurationsName), r->m_ResourcesName);
+                    output->ShowMessagesOf(plat::paths::Join(folder, plat::paths::FileName(path)), VEK_LANG_FBD);
+                }
+            } else {
+                output->ShowMessagesOf(path, language);
+            }
+        }
         // A document opened while debugging asks for the breakpoints and its
         // resource's state. One already open has them and follows the
         // workbench's notices: asking again would have the workbench show

@@ -16,6 +16,7 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_COptionBar.h"
+#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/tests/VekTestSupport.h"
@@ -351,14 +352,20 @@ TEST_F(VekDiagramViewTest, AnFbdOpenFindsTheOpenIec61499BlockByNameAndHandsItThe
     EXPECT_EQ(app_->FindDiagramView(counter), counter->GetFrame()->GetView());
     const size_t documents = app_->GetDocuments().size();
 
-    // Named through another resource's folder, in other case: Counter's
-    // window comes forward and takes the pending position.
+    // Named in other case (and another extension): Counter's window comes
+    // forward and takes the pending position. The output bar ends on the
+    // block's messages under the last resource, Res2.
     app_->m_position = {0, 0, 2};
-    EXPECT_EQ(app_->OpenPOU(Sample("Config1/Res2/COUNTER.fbd"), "", 3, VEK_LANG_FBD), counter);
+    EXPECT_EQ(app_->OpenPOU(Sample("Config1/Res1/COUNTER.fbd"), "", 3, VEK_LANG_FBD), counter);
     EXPECT_EQ(Frame()->GetActiveDocument(), counter);
     EXPECT_EQ(ActiveView()->textCursor().blockNumber(), 1);  // line 2
     EXPECT_EQ(app_->m_position.line, -1);
     EXPECT_TRUE(messages_.Entries().empty());
+    auto* output = dynamic_cast<Vek_CBuildBar*>(Frame()->GetOutputBar());
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->GetCurrentPOU(), Sample("Config1/Res2/COUNTER.fbd"));
+    // Named through another resource's folder it is the same block.
+    EXPECT_EQ(app_->OpenPOU(Sample("Config1/Res2/Counter.fbd"), "", 3, VEK_LANG_FBD), counter);
     // An ST row is not an FBD block, flag or not; the FBD open is refused
     // with its word.
     EXPECT_EQ(app_->OpenPOU(Sample("Config1/Res1/Blinker.fbd"), "", 3, VEK_LANG_FBD), nullptr);
