@@ -750,6 +750,8 @@ void Vek_CMainFrame::LoadOptions() {
     m_colorsLD.LoadColors("LD", &options);
     m_colorsST.LoadColors("ST", &options);
     m_colorsIL.LoadColors("IL", &options);
+    m_nShadowOffsetX = 5;
+    m_nShadowOffsetY = 5;
     int32_t confirm = 1;
     m_bConfirmSave = options.GetOptionBOOL(67, &confirm) > 0 ? confirm : 1;
     app->LoadGuidelines();

@@ -159,6 +159,10 @@ public:
     int32_t m_bRightPowerRailDisabled = 0;
     // Whether the spy list shows while debugging.
     int32_t m_bSpyListWanted = 0;
+    // The offset of element shadows at 100 % zoom (the LD and FBD views
+    // scale it).
+    int16_t m_nShadowOffsetX = 5;
+    int16_t m_nShadowOffsetY = 5;
     int32_t m_nDintDisplay = 10;
     int32_t m_nRealDisplay = 3;
 
