@@ -268,6 +268,52 @@ TEST_F(XmlRouteTest, ConfigurationAndSubDocumentPackagesGoIntoAnEmptyProject) {
     EXPECT_EQ(expected, globalRows(*imported->GetDatabase()));
 }
 
+// The whole project goes over an empty one; the project's defined words
+// travel alone too.
+TEST_F(XmlRouteTest, ProjectAndDefinedWordsPackagesGoIntoAnEmptyProject) {
+    using ExportProjectFn = int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, Window, Text, Text);
+    using ImportProjectFn = int32_t (*)(Text, Text, Text, void*, int32_t, int32_t, Window, Text);
+    using ImportSubDocumentFn = int32_t (*)(int32_t, Text, Text, Text, Text, void*, Window, Text);
+    const std::string package = env_.Path("Plant.pxf");
+    ASSERT_EQ(1, Entry<ExportProjectFn>("Jal_ExportProject")(package.c_str(), project_.c_str(), schemas_, "Project", 1,
+                                                              0, 0, 0, w_, nullptr, nullptr))
+        << Joined(window_.lines);
+    EXPECT_EQ("\\\\", HeaderOf(package).m_strPath);
+    const std::string target = EmptyProject("Empty1");
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(package.c_str(), target.c_str(), schemas_, nullptr));
+    EXPECT_EQ(std::make_pair(std::string("project"), std::string("Project.xml")), InfoOf(Jal_XmlImportFolder(target)));
+    std::string content;
+    ASSERT_EQ(1, Entry<ImportProjectFn>("Jal_ImportXMLProject")("Project.xml", target.c_str(), schemas_, &content, 0, 0,
+                                                                w_, nullptr))
+        << Joined(window_.lines);
+    EXPECT_EQ("Config111(Resource11111[CHILD11,MAIN11,FbA11,FbB11,Scale11,],),", content);
+    auto defines = [](dao::Database& db) {
+        return quenxml_test::Rows(db, "SELECT Name, Define, SingleTextLine FROM Defines ORDER BY Name");
+    };
+    {
+        auto source = ConnectedServer();
+        auto imported = Open(target);
+        // The project carries all its types, those no variable uses too.
+        EXPECT_EQ(Sorted(quenxml_test::Normalised(*source->GetDatabase(), 1)),
+                  Sorted(quenxml_test::Normalised(*imported->GetDatabase(), 1)));
+        EXPECT_EQ(std::vector<std::string>{"MAXV|100|limit"}, defines(*imported->GetDatabase()));
+    }
+
+    // The defined words alone, into a project that has none.
+    const std::string words = env_.Path("words.pxf");
+    ASSERT_EQ(1, Entry<ExportSubDataFn>("Jal_ExportXMLSubData")(0, 5, 0, words.c_str(), project_.c_str(), w_, nullptr))
+        << Joined(window_.lines);
+    const std::string second = EmptyProject("Empty2");
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(words.c_str(), second.c_str(), schemas_, nullptr));
+    const auto info = InfoOf(Jal_XmlImportFolder(second));
+    EXPECT_EQ(std::make_pair(std::string("definedWords"), std::string("_DefinedWords.xml")), info);
+    ASSERT_EQ(1, Entry<ImportSubDocumentFn>("Jal_ImportXMLResourceSubData")(10, "", "", info.second.c_str(),
+                                                                            second.c_str(), nullptr, w_, nullptr))
+        << Joined(window_.lines);
+    auto imported = Open(second);
+    EXPECT_EQ(std::vector<std::string>{"MAXV|100|limit"}, defines(*imported->GetDatabase()));
+}
+
 // Every way an XML export or unpacking fails answers 0 and writes nothing.
 TEST_F(XmlRouteTest, FailuresAnswerZeroAndWriteNothing) {
     // A package that cannot be written: the documents were built, but the
