@@ -312,6 +312,37 @@ TEST_F(POUTreeTest, ExportedResourceImportsAsANewResourceWithItsPOUs) {
               plat::testsupport::TestEnv::ReadFile(project_ + "/Config1/Resource1/Motor.stf"));
 }
 
+// A structure whose field has a type written after it, used by the
+// resource and by one of its POUs: each document writes the structure, and
+// the field the first one left waiting is not added again.
+TEST_F(POUTreeTest, StructureWrittenByTwoDocumentsKeepsEachFieldOnce) {
+    Sql("INSERT INTO [Definition type] (RefDefType, Name, RefDataType, RefDefType1, [Order], RefTypeAccess) VALUES "
+        "(100, 'Point', 5, 0, 1, 1), (101, 'Vec2', 4, 4, 2, 1)");
+    Sql("INSERT INTO [Array type dimension] (RefDefType, Start, [End], [Order]) VALUES (101, 0, 1, 1)");
+    Sql("INSERT INTO Fields (RefDefType, Name, RefDefType1, [Order]) VALUES (100, 'X', 4, 1), (100, 'Pair', 101, 2)");
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) VALUES (200, 'Prg', 1, 1, 2, 1)");
+    Sql("INSERT INTO Programs (RefPOUs, [Order], RefFather) VALUES (200, 1, 0)");
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefDirection, [Order]) VALUES "
+        "('G', 1, 1, 1, 100, 0, 1), ('P', 1, 200, 2, 100, 3, 1)");
+    Write(project_ + "/Config1/Resource1/Prg.stf", "P.X := 1.0;\r\n");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
+    }
+    MakeTarget();
+    server_->GetDatabase()->Execute("UPDATE Resources SET Name = 'Other', ResourceNb = 5 WHERE RefResource = 1");
+    Quenxml_CResourceTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
+    ASSERT_NE(doc.WriteToDatabase(0, 1, 1, nullptr, nullptr, 0), 0) << testing::PrintToString(lines_.errors);
+    EXPECT_EQ(quenxml_test::Rows(*server_->GetDatabase(), "SELECT f.Name, b.Name FROM Fields f JOIN [Definition type] t "
+                                            "ON t.RefDefType = f.RefDefType JOIN [Definition type] b "
+                                            "ON b.RefDefType = f.RefDefType1 WHERE t.Name = 'Point' ORDER BY f.[Order]"),
+              (std::vector<std::string>{"X|REAL", "Pair|Vec2"}));
+}
+
 TEST_F(POUTreeTest, ResourceNamedToLeaveItsFolderIsRefusedBeforeAnythingIsTouched) {
     const std::string exchange = env_.Path("exchange");
     MakeTarget();
