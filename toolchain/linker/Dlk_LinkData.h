@@ -296,6 +296,7 @@ private:
     std::unordered_map<std::string, Dlk_CVariable*> m_variableMap;
     std::unordered_map<std::string, Dlk_CVariable*> m_ioVariableMap;
     mutable std::map<std::string, const cls_gclb0smb*> m_typeMap;
+    mutable const cls_gclb0smb* m_pLastTypeEntered = nullptr;
     std::map<std::string, const cls_gclb0smb*> m_usedBlocks;
     Dlk_BlockTypeMap m_stdTypes, m_addedStdTypes, m_iecTypes;
     Dlk_FunctionMap m_stdFunctions, m_cFunctions;
