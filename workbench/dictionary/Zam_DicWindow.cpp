@@ -374,6 +374,12 @@ public:
     std::string GetDictionarySelection() override { return m_view.GetSelectionString(); }
     std::string GetDictionaryResource() override { return m_view.GetResourceNumber(); }
     int SaveDictionaryChanges() override { return m_document.GetTree().SaveChangesInDataBase(); }
+    // The access the user obtained for the list's resource, as the services
+    // module keeps it (2 read only, 3 locked by a user, 4 by a password).
+    int GetDictionaryResourceAccess() override {
+        const int32_t reference = m_view.GetList().GetResourceRef();
+        return reference > 0 ? Zam_GetResourceEnteredStatus(reference) : 0;
+    }
 
 private:
     Dic_CViewList& m_view;
