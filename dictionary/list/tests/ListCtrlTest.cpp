@@ -320,6 +320,42 @@ TEST_F(ListCtrlTest, ABlockInstanceOpensIntoItsParameters) {
     Screenshot("dictionary-list-instance.png");
 }
 
+TEST_F(ListCtrlTest, AnSFCBlockInstanceOpensIntoItsChildBlocksUnderTheirDebuggerNames) {
+    // An SFC block Seq (input GO) of Res1 with the SFC child Step2 (input
+    // Done); Other, a child written in ST, is no SFC child. A global S1 of
+    // Seq.
+    ProjectSql("INSERT INTO \"POUs\" (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, "
+               "\"Order\") VALUES (200, 'Seq', 1, 3, 1, 4, 2), (201, 'Step2', 1, 3, 1, 4, 0), "
+               "(202, 'Other', 1, 3, 2, 4, 0)");
+    ProjectSql("INSERT INTO \"Function blocks\" (RefPOUs, RefFather) VALUES (200, 0), (201, 200), (202, 200)");
+    ProjectSql("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, "
+               "RefParamInstance, \"Order\") VALUES (200, 'GO', 1, 1, 1, 1), (201, 'Done', 1, 1, 1, 1)");
+    ProjectSql("INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, \"Order\") VALUES ('S1', 2, 1, 1, 200, 3, 3, 4)");
+    Open("Counter");
+    list_.show();
+    const Kejlist_SColumns& c = list_.GetColumns();
+    auto children = [&](CRowObj* row) {
+        std::vector<std::tuple<std::string, std::string, std::string>> out;
+        for (CRowObj* child : row->GetChildList())
+            out.emplace_back(child->GetCellText(c.name), child->GetCellText(c.type),
+                             static_cast<CDicRowObj*>(child)->GetDebugVar());
+        return out;
+    };
+    using Rows = std::vector<std::tuple<std::string, std::string, std::string>>;
+    CDicRowObj* seq = Shown("S1");
+    ASSERT_NE(seq, nullptr);
+    ASSERT_EQ(seq->GetObjectType(), CDicRowObj::kInstance);
+    list_.Expand(seq);
+    EXPECT_EQ(children(seq), (Rows{{"S1.GO", "BOOL", "S1.GO"}, {"S1.Step2", "Step2", "S1.__Step2"}}));
+    ASSERT_EQ(seq->GetChildList().size(), 2u);
+    auto* step = static_cast<CDicRowObj*>(seq->GetChildList().back());
+    ASSERT_EQ(step->GetObjectType(), CDicRowObj::kInstance);
+    list_.Expand(step);
+    EXPECT_EQ(children(step), (Rows{{"S1.Step2.Done", "BOOL", "S1.__Step2.Done"}}));
+    Screenshot("dictionary-list-sfc-child.png");
+}
+
 TEST_F(ListCtrlTest, StructuresAndArraysOpenIntoTheirElements) {
     // A structure Pair (A: DINT, B: BOOL) and an array Grid [1..2,0..1] of
     // DINT, with a global of each in Res1.
