@@ -347,8 +347,9 @@ void Kejlist_CListCtrl::AddRowNoSelect(int dataLine, Ruk_CRowInfo* row) {
     }
     if (row->m_cEditState == RUK_ROW_WRITE_NEW) row->m_bInitValueConsistent = 1;
     const int line = _GetListCtrlLineFromDataLine(dataLine);
-    // The item line among the top rows: the row goes before the row now there.
-    int top = dataLine < 0 ? -1 : 0;
+    // The item line among the top rows: the row goes before the row now
+    // there; past the last row it goes last.
+    int top = -1;
     if (line >= 0) {
         const auto& tops = GetTopRows();
         const auto it = std::find(tops.begin(), tops.end(), GetRow(line));
