@@ -31,6 +31,7 @@
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
+#include "platform/Kejtree/Kejtree_CTabCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "platform/Vok/Vok.h"
@@ -104,7 +105,6 @@ int RealFormatOfCommand(int id) {
 }
 
 const char* const kScopeNames[] = {"Variables", "Parameters", "Types", "Defined words"};
-const char* const kTabTitles[] = {"Variables", "Parameters", "Types", "Defined words"};
 constexpr const char* kTreeWidthSection = "DicWindow";
 constexpr const char* kTreeWidthKey = "TreeWidth";
 constexpr int kMinTreeWidth = 200;
@@ -124,10 +124,6 @@ public:
 DicHost& Host() {
     static DicHost host;
     return host;
-}
-
-Ruk_CNodeTree* NodeOf(QTreeWidgetItem* item) {
-    return item ? static_cast<Ruk_CNodeTree*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
 }
 
 }  // namespace
@@ -223,16 +219,9 @@ int Dic_CDoc::SaveModified() {
 Dic_CView::Dic_CView(Dic_CDoc& document, QWidget* parent) : QWidget(parent), m_Document(document) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 5, 0, 1);
-    m_pTabs = new QTabWidget(this);
-    m_pTabs->setTabPosition(QTabWidget::South);
-    for (const char* title : kTabTitles) {
-        auto* tree = new QTreeWidget(m_pTabs);
-        tree->setHeaderHidden(true);
-        connect(tree, &QTreeWidget::currentItemChanged, this,
-                [this](QTreeWidgetItem* item, QTreeWidgetItem*) { OnItemSelected(item); });
-        m_pTabs->addTab(tree, title);
-    }
-    connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
+    m_pTabs = new Kejtree_CTabCtrl(this);
+    // A tab the user picks shows its scope kind in the title.
+    m_pTabs->OnTabChanged = [this](int tab) { m_Document.UpdateTitle(tab); };
     layout->addWidget(m_pTabs);
 }
 
@@ -241,52 +230,13 @@ QTreeWidget* Dic_CView::GetTreeWidget(int tab) const {
 }
 
 int Dic_CView::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
-    if (message == KEJDATA_MSG_TREE_SHOW_TAB) {
-        Fill(static_cast<int>(wParam), static_cast<Ruk_CNodeTree*>(lParam));
-        return 1;
+    switch (message) {
+        case KEJDATA_MSG_TREE_INIT: m_pTabs->Init(static_cast<Kejdata_CTree*>(lParam)); return 1;
+        case KEJDATA_MSG_TREE_SHOW_TAB:
+            m_pTabs->Refresh(static_cast<int>(wParam), static_cast<Ruk_CNodeTree*>(lParam));
+            return 1;
+        default: return 0;
     }
-    return 0;
-}
-
-void Dic_CView::Fill(int tab, Ruk_CNodeTree* top) {
-    QTreeWidget* tree = GetTreeWidget(tab);
-    if (!tree) return;
-    m_bFilling = true;
-    m_pTabs->setCurrentIndex(tab - 1);
-    tree->clear();
-    std::function<void(QTreeWidgetItem*, Ruk_CNodeTree*)> add = [&](QTreeWidgetItem* parent, Ruk_CNodeTree* node) {
-        for (Ruk_CNodeTree* child : node->m_Children) {
-            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-            item->setText(0, QString::fromStdString(child->m_strName));
-            item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(child)));
-            add(item, child);
-        }
-    };
-    if (top) add(nullptr, top);
-    tree->expandAll();
-    m_bFilling = false;
-    // The node the tree keeps for the tab is shown again.
-    Ruk_CNodeTree* selected = m_Document.GetTree().GetSel();
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if (NodeOf(*it) == selected && selected) {
-            tree->setCurrentItem(*it);
-            return;
-        }
-}
-
-void Dic_CView::OnTabChanged(int index) {
-    if (m_bFilling) return;
-    Kejdata_CTree& tree = m_Document.GetTree();
-    Ruk_CNodeTree* top = tree.GetTree(index + 1);
-    m_Document.UpdateTitle(index + 1);
-    Fill(index + 1, top);
-}
-
-void Dic_CView::OnItemSelected(QTreeWidgetItem* item) {
-    if (m_bFilling) return;
-    Ruk_CNodeTree* node = NodeOf(item);
-    if (!node) return;
-    m_Document.GetTree().ChangeSel(node, m_pTabs->currentIndex() + 1, 1);
 }
 
 bool Dic_CView::SelectNode(const std::string& name) {
