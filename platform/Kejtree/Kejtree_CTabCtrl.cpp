@@ -15,7 +15,7 @@ constexpr int kTabCount = 4;
 constexpr const char* kStructureClass = "Structures";
 constexpr const char* kStructureFolderClass = "Structure list";
 
-Ruk_CNodeTree* NodeOf(QTreeWidgetItem* item) {
+Ruk_CNodeTree* ItemNode(QTreeWidgetItem* item) {
     return item ? static_cast<Ruk_CNodeTree*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
 }
 
@@ -62,6 +62,16 @@ void Kejtree_CTabCtrl::SetPaths(const std::string& settingsFile, const std::stri
 
 void Kejtree_CTabCtrl::Init(Kejdata_CTree* tree) { m_pTree = tree; }
 
+Ruk_CNodeTree* Kejtree_CTabCtrl::NodeOf(QTreeWidgetItem* item) const {
+    // The tree reads its nodes again from the database before it tells the
+    // control: an item is trusted only while its node is one of the tree's.
+    Ruk_CNodeTree* node = ItemNode(item);
+    if (!node || !m_pTree) return nullptr;
+    for (const auto& owned : m_pTree->GetNodes())
+        if (owned.get() == node) return node;
+    return nullptr;
+}
+
 QTreeWidget* Kejtree_CTabCtrl::Page(int tab) const {
     return tab >= 1 && tab <= kTabCount ? static_cast<QTreeWidget*>(widget(tab - 1)) : nullptr;
 }
@@ -83,7 +93,7 @@ void Kejtree_CTabCtrl::Fill(int tab, Ruk_CNodeTree* top) {
     // The node the tree keeps for the tab is shown again.
     Ruk_CNodeTree* selected = m_pTree ? m_pTree->GetSel() : nullptr;
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if (NodeOf(*it) == selected && selected) {
+        if (ItemNode(*it) == selected && selected) {
             tree->setCurrentItem(*it);
             return;
         }
@@ -140,7 +150,7 @@ void Kejtree_CTabCtrl::TreeAddStructure() {
     // The item goes under the item of the new node's parent.
     QTreeWidgetItem* parentItem = nullptr;
     for (QTreeWidgetItemIterator it(tree); *it && !parentItem; ++it)
-        if (NodeOf(*it) == node->m_pParent) parentItem = *it;
+        if (ItemNode(*it) == node->m_pParent) parentItem = *it;
     if (!parentItem) return;
     m_bFilling = true;
     QTreeWidgetItem* item = NewItem(tree, parentItem, node);

@@ -53,6 +53,7 @@ private:
     void ItemSelected(QTreeWidgetItem* item);
     void ItemRenamed(QTreeWidgetItem* item);
     Ruk_CNodeTree* SelectedNode() const;
+    Ruk_CNodeTree* NodeOf(QTreeWidgetItem* item) const;
 
     Kejdata_CTree* m_pTree = nullptr;
     std::string m_strSettingsFile, m_strProjectFolder;

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -83,6 +84,10 @@ enum : int {
     kCmdPrint = 57607,
     kCmdExit = 57665,
     kCmdAbout = 921,
+    // The tree view's structure commands.
+    kCmdAddStructure = 701,
+    kCmdRenameStructure = 702,
+    kCmdDeleteStructure = 948,
 };
 
 // Project-level commands that stay disabled while the dictionary is active.
@@ -223,6 +228,34 @@ Dic_CView::Dic_CView(Dic_CDoc& document, QWidget* parent) : QWidget(parent), m_D
     // A tab the user picks shows its scope kind in the title.
     m_pTabs->OnTabChanged = [this](int tab) { m_Document.UpdateTitle(tab); };
     layout->addWidget(m_pTabs);
+    for (int tab = 1; tab <= 4; ++tab) GetTreeWidget(tab)->installEventFilter(this);
+}
+
+namespace {
+
+// The tree pane's keys: Ctrl+A Add Structure, Ctrl+R Rename Structure.
+int StructureCommandOfKey(const QKeyEvent& key) {
+    if (key.modifiers() != Qt::ControlModifier) return 0;
+    if (key.key() == Qt::Key_A) return kCmdAddStructure;
+    if (key.key() == Qt::Key_R) return kCmdRenameStructure;
+    return 0;
+}
+
+}  // namespace
+
+bool Dic_CView::eventFilter(QObject* watched, QEvent* event) {
+    // While a tree has the focus its keys win over the main window's own
+    // (Ctrl+A selects all there, Ctrl+R renames the project).
+    if (event->type() == QEvent::ShortcutOverride && StructureCommandOfKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress)
+        if (const int id = StructureCommandOfKey(*static_cast<QKeyEvent*>(event))) {
+            if (OnCommand) OnCommand(id);
+            return true;
+        }
+    return QWidget::eventFilter(watched, event);
 }
 
 QTreeWidget* Dic_CView::GetTreeWidget(int tab) const {
@@ -661,6 +694,8 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
     // the main frame's commands while the window is active.
     AddCommand(kCmdAddRow, QKeySequence(Qt::CTRL | Qt::Key_L));
     AddCommand(kCmdInsertRow, QKeySequence(Qt::CTRL | Qt::Key_I));
+    // The structure commands' keys belong to the tree pane.
+    m_pTreeView->OnCommand = [this](int id) { return OnCommand(id); };
     // The main frame's commands follow the list's selection.
     auto update = [this, app] {
         UpdateActions();
@@ -942,7 +977,8 @@ bool DIC_CChildFrame::HandlesCommand(int id) {
         case kCmdDuplicate: case kCmdSortAscending: case kCmdSortDescending: case kCmdRenumberAddresses:
         case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace: case kCmdMainFindReplace:
         case kCmdColors: case kCmdFont: case kCmdExpand: case kCmdCollapse: case kCmdShowTree:
-        case kCmdHideTree: case kCmdPrint: case kCmdExit: case kCmdAbout:
+        case kCmdHideTree: case kCmdPrint: case kCmdExit: case kCmdAbout: case kCmdAddStructure:
+        case kCmdRenameStructure: case kCmdDeleteStructure:
             return true;
         default: return RealFormatOfCommand(id) >= 0 || IsProjectCommand(id);
     }
@@ -982,6 +1018,11 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdCollapse: return !editing && list.CanCollapseSelection() != 0;
         case kCmdFindReplace:
         case kCmdMainFindReplace: return !editing && list.GetDataList() != nullptr;
+        case kCmdAddStructure:
+        case kCmdRenameStructure:
+        case kCmdDeleteStructure:
+            if (m_pApp && (m_pApp->IsBusy(1) || m_pApp->IsSingleResource())) return false;
+            return m_pTreeView->GetTabs()->IsStructureSelected() != 0;
         default: return RealFormatOfCommand(id) >= 0;
     }
 }
@@ -990,6 +1031,17 @@ bool DIC_CChildFrame::OnCommand(int id) {
     if (!IsCommandEnabled(id)) return false;
     Kejlist_CListCtrl& list = m_pListView->GetList();
     switch (id) {
+        case kCmdAddStructure:
+        case kCmdRenameStructure:
+        case kCmdDeleteStructure: {
+            // A workbench started read-only changes no structure.
+            if (m_pApp && m_pApp->GetCommandLineInfo()->m_bReadOnly) break;
+            Kejtree_CTabCtrl* tabs = m_pTreeView->GetTabs();
+            if (id == kCmdAddStructure) tabs->TreeAddStructure();
+            if (id == kCmdRenameStructure) tabs->TreeRenameStructure();
+            if (id == kCmdDeleteStructure) tabs->TreeDeleteStructure();
+            break;
+        }
         case kCmdSave:
             // The workbench saves all its documents, this one with them; the
             // tree is then read back unless a user hook saves the variables

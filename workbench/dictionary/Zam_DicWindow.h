@@ -97,6 +97,11 @@ public:
     QTreeWidget* GetTreeWidget(int tab) const;
     // Selects the node of that name in the current tab (the first met).
     bool SelectNode(const std::string& name);
+    // Runs one of the window's commands (the structure commands' keys).
+    std::function<bool(int id)> OnCommand;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Dic_CDoc& m_Document;

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <QDialog>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -494,6 +495,86 @@ TEST_F(DicWindowTest, HookEntriesOfTheDictionaryStandInToolsWhileItIsActiveAndRu
     // Res1 is resource number 1 of the sample.
     EXPECT_EQ(lines, (Strings{"MenuExecute|" + database + "|2|51|Count|1"}));
     UseHooks(install_, "");
+}
+
+// The items of a tab of the tree pane, in order.
+Strings TreeItems(DIC_CChildFrame& dic, int tab) {
+    Strings names;
+    for (QTreeWidgetItemIterator it(dic.GetTreeView().GetTreeWidget(tab)); *it; ++it)
+        names.push_back((*it)->text(0).toStdString());
+    return names;
+}
+
+TEST_F(DicWindowTest, TheTreePaneNamesTheSelectedNodesPlaceAndItsKeysAddRenameAndDeleteStructures) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    Kejtree_CTabCtrl* tabs = dic->GetTreeView().GetTabs();
+    // The configuration, resource and POU the selected node lies in.
+    const struct {
+        const char* node;
+        Strings place;
+    } places[] = {{"Counter", {"Config1", "Res1", "Counter"}}, {"Res2", {"Config1", "Res2", ""}}};
+    for (const auto& p : places) {
+        ClickNode(*dic, p.node);
+        std::string configuration, resource, pou;
+        ASSERT_EQ(tabs->GetSelectedTreeItemInfo(configuration, resource, pou), 1) << p.node;
+        EXPECT_EQ((Strings{configuration, resource, pou}), p.place) << p.node;
+        EXPECT_FALSE(dic->IsCommandEnabled(701)) << p.node;
+    }
+
+    // On the types tab, the folder of the structures: Ctrl+A adds one whose
+    // name is edited at once.
+    tabs->setCurrentIndex(2);
+    QTreeWidget* types = dic->GetTreeView().GetTreeWidget(3);
+    auto select = [&](const std::string& name) {
+        for (QTreeWidgetItemIterator it(types); *it; ++it)
+            if ((*it)->text(0).toStdString() == name) {
+                types->setCurrentItem(*it);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(select("Structures"));
+    types->setFocus();
+    ASSERT_TRUE(dic->IsCommandEnabled(701));
+    auto type = [&](const char* text) {
+        if (!QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000)) {
+            ADD_FAILURE() << "no name editor for " << text;
+            return;
+        }
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The name is taken when the editor closes.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != editor; }, 2000)) << text;
+    };
+    QTest::keyClick(types, Qt::Key_A, Qt::ControlModifier);
+    type("Pair");
+    Screenshot("dic-tree-structure.png");
+    // Written to the database: read back, the tree holds it.
+    auto reread = [&] {
+        dic->GetDocument().GetTree().RefreshFromDataBase();
+        QTest::qWait(50);
+        tabs->setCurrentIndex(2);
+        return TreeItems(*dic, 3);
+    };
+    Strings items = reread();
+    EXPECT_NE(std::find(items.begin(), items.end(), "Pair"), items.end());
+    // Ctrl+R renames it.
+    ASSERT_TRUE(select("Pair"));
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_R, Qt::ControlModifier);
+    type("Couple");
+    items = reread();
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Pair"), items.end());
+    EXPECT_NE(std::find(items.begin(), items.end(), "Couple"), items.end());
+    // Delete Structure takes it away.
+    ASSERT_TRUE(select("Couple"));
+    ASSERT_TRUE(dic->OnCommand(948));
+    items = reread();
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Couple"), items.end());
 }
 
 // The services module's entered attributes, as a test sets them: one status
