@@ -671,6 +671,9 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
     m_pSplitter = new QSplitter(Qt::Horizontal, this);
     m_pTreeView = new Dic_CView(*m_pDocument, m_pSplitter);
     m_pListView = new Dic_CViewList(*m_pDocument, app, m_pSplitter);
+    // The tree control gets the paths the list gets.
+    if (Zam_CProject* project = app ? app->GetOpenProject() : nullptr)
+        m_pTreeView->GetTabs()->SetPaths(app->GetProfileFile(), project->GetProjectFolder());
     m_pSplitter->addWidget(m_pTreeView);
     m_pSplitter->addWidget(m_pListView);
     m_pSplitter->setStretchFactor(1, 1);
