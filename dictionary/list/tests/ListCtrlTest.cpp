@@ -320,6 +320,40 @@ TEST_F(ListCtrlTest, ABlockInstanceOpensIntoItsParameters) {
     Screenshot("dictionary-list-instance.png");
 }
 
+// A type from a library wears the library mark in the type cell, and Debug
+// FB on an instance says that no block debug window is there to open.
+TEST_F(ListCtrlTest, ALibraryTypeWearsTheMarkAndDebugFBOpensNothing) {
+    Open("Blinker", "Res2");
+    list_.show();
+    CDicRowObj* timer = Shown("BlinkTimer");
+    CDicRowObj* lamp = Shown("Lamp");
+    ASSERT_TRUE(timer && lamp);
+    const int type = list_.GetColumns().type;
+    auto mark = [this, type](CDicRowObj* row) {
+        return list_.model()->data(list_.IndexOf(row, type), Qt::DecorationRole).value<QPixmap>().toImage();
+    };
+    EXPECT_TRUE(mark(lamp).isNull());
+    EXPECT_TRUE(mark(timer).isNull());
+    // BlinkTimer's block as if it came from an attached library.
+    timer->m_lRefLibrary = 7;
+    list_._SetRowObjColors(timer);
+    EXPECT_FALSE(mark(timer).isNull());
+    EXPECT_EQ(mark(timer), Kejlist_CBaseListCtrl::ListImages().at(6).toImage());
+    Screenshot("dictionary-list-library-mark.png");
+
+    std::vector<std::string> told;
+    list_.OnStatusText = [&told](const std::string& text) { told.push_back(text); };
+    list_.setFocus();
+    list_.setCurrentIndex(list_.IndexOf(lamp, 0));
+    EXPECT_EQ(list_.IsInstance(), 0);
+    EXPECT_EQ(list_.CallFBDebug(), 0);
+    EXPECT_TRUE(told.empty());
+    list_.setCurrentIndex(list_.IndexOf(timer, 0));
+    EXPECT_EQ(list_.IsInstance(), 1);
+    EXPECT_EQ(list_.CallFBDebug(), 0);
+    EXPECT_EQ(told, std::vector<std::string>{Kejlist_CBaseListCtrl::kNoFBDebugText});
+}
+
 TEST_F(ListCtrlTest, StructuresAndArraysOpenIntoTheirElements) {
     // A structure Pair (A: DINT, B: BOOL) and an array Grid [1..2,0..1] of
     // DINT, with a global of each in Res1.
