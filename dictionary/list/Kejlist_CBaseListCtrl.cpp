@@ -50,6 +50,8 @@ constexpr uint32_t kGrey = 0xC0C0C0;
 constexpr uint32_t kRed = 0x0000FF;
 constexpr int32_t kTypeString = 6;
 constexpr int kLibraryImage = 6;
+// The name of an SFC block's child block among its members follows "__".
+const std::string kChildMarker = "__";
 
 std::string Upper(const std::string& text) { return plat::text::ToUpperAscii(text); }
 
@@ -1487,11 +1489,27 @@ int Kejlist_CBaseListCtrl::_IsFBParameter(const std::string& name,
                 upper.rfind(path + "." + Upper(parameter->m_Name), 0) == 0)
                 next = parameter;
         }
-        if (!next) break;
+        if (next) {
+            ++levels;
+            path += "." + Upper(next->m_Name);
+            type = next->m_RefDefType;
+            library = next->m_RefLibrary;
+            continue;
+        }
+        // An SFC block's child blocks are members named "__" and the child's
+        // name; the walk goes on in the child.
+        Ruk_CObList children;
+        m_pDataServer->DsGetChildSFCBlock(children, m_nResourceRef, type);
+        const Ruk_CPOUAndFather* child = nullptr;
+        for (const Ruk_CPOUAndFather* candidate : children.OfType<Ruk_CPOUAndFather>())
+            if (upper.rfind(path + "." + Upper(kChildMarker + candidate->m_Name), 0) == 0) {
+                child = candidate;
+                break;
+            }
+        if (!child) break;
         ++levels;
-        path += "." + Upper(next->m_Name);
-        type = next->m_RefDefType;
-        library = next->m_RefLibrary;
+        path += "." + Upper(kChildMarker + child->m_Name);
+        type = child->m_RefPOUs;
     }
     return levels;
 }

@@ -17,6 +17,7 @@
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "dictionary/list/Kejlist_Transfer.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 #include "shared/settings/LanguageFolder.h"
 
 namespace kejlist_list_test {
@@ -812,6 +813,40 @@ TEST_F(ListCtrlTest, LockedVariablesAreMarkedAndTheDisplayFilterShowsThemOrTheOt
 // A block instance counts as locked when every parameter of its block is
 // (the on-delay timer BlinkTimer of Blinker: IN, PT, Q, ET), and a locked
 // parameter marks its own row under the expanded instance.
+// A locked name reaches through block instances: the parameters of a block
+// that are blocks themselves, and the child blocks of an SFC block (named
+// "__" and the child's name) each count one level.
+TEST_F(ListCtrlTest, LockedNamesCountTheLevelsOfBlocksAndSFCChildBlocksTheyGoThrough) {
+    // Seq, an SFC block of Res2 with the child block Step; S an instance of
+    // Seq in Blinker.
+    const std::string res2 = "(SELECT RefResource FROM POUs WHERE Name = 'Blinker')";
+    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization) VALUES "
+               "(801, 'Seq', " + res2 + ", 3, 1, 4), (802, 'Step', " + res2 + ", 3, 1, 4)");
+    ProjectSql("INSERT INTO \"Function blocks\" (RefPOUs, RefFather, \"Order\") VALUES (801, 0, 1), (802, 801, 1)");
+    ProjectSql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+               "RefAttribute, RefDirection, \"Order\") VALUES "
+               "(903, 'S', 2, (SELECT RefPOUs FROM POUs WHERE Name = 'Blinker'), 2, 801, 3, 3, 9)");
+    Open("Blinker", "Res2");
+    std::unordered_map<std::string, const CDicRowObj*> instances;
+    for (const char* name : {"S", "BlinkTimer"}) {
+        const CDicRowObj* row = Shown(name);
+        ASSERT_NE(row, nullptr) << name;
+        instances.emplace(plat::text::ToUpperAscii(row->GetDebugVar()), row);
+    }
+    const struct {
+        const char* locked;
+        int levels;
+    } cases[] = {
+        {"Lamp@Blinker", 0},                 // no member
+        {"S.x@Blinker", 1},                  // a member of S
+        {"s.__step.X@BLINKER", 2},           // through the child block Step
+        {"S.__Other.x@Blinker", 1},          // no such child
+        {"BlinkTimer.Q@Blinker", 1},         // a parameter of the timer
+        {"Unknown.x@Blinker", 0},            // no instance of that name
+    };
+    for (const auto& c : cases) EXPECT_EQ(list_._IsFBParameter(c.locked, instances), c.levels) << c.locked;
+}
+
 TEST_F(ListCtrlTest, AnInstanceIsLockedWhenAllItsParametersAreAndMarksTheLockedOnes) {
     const DebugMode debugging;
     Open("Blinker", "Res2");
