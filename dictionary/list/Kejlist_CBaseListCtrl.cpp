@@ -1264,6 +1264,13 @@ void Kejlist_CBaseListCtrl::OnVarChange() {
     }
 }
 
+void Kejlist_CBaseListCtrl::_ColourLiveValue(CDicRowObj* row, int cell, const std::string& value) const {
+    if (plat::text::EqualsNoCase(value, "TRUE"))
+        row->SetCellTextColor(cell, m_crDebugTrue);
+    else if (plat::text::EqualsNoCase(value, "FALSE"))
+        row->SetCellTextColor(cell, m_crDebugFalse);
+}
+
 void Kejlist_CBaseListCtrl::ShowPendingValues() {
     OnVarChange();
     const int cell = m_Columns.logicalValue;
@@ -1279,12 +1286,7 @@ void Kejlist_CBaseListCtrl::ShowPendingValues() {
 void Kejlist_CBaseListCtrl::_ShowVarChange(const std::string& configuration, const std::string& resource,
                                            const std::string& name, const std::string& value,
                                            const std::string& physical) {
-    auto colour = [this](CDicRowObj* row, int cell, const std::string& text) {
-        if (plat::text::EqualsNoCase(text, "TRUE"))
-            row->SetCellTextColor(cell, m_crDebugTrue);
-        else if (plat::text::EqualsNoCase(text, "FALSE"))
-            row->SetCellTextColor(cell, m_crDebugFalse);
-    };
+    auto colour = [this](CDicRowObj* row, int cell, const std::string& text) { _ColourLiveValue(row, cell, text); };
     const std::string key = _DebugKey(configuration, resource, name);
     const int logicalCell = m_Columns.logicalValue, physicalCell = m_Columns.physicalValue;
     if (Upper(name).rfind("%PHY", 0) == 0) {
@@ -1587,8 +1589,15 @@ void Kejlist_CBaseListCtrl::SetVarLockedFlags(const std::vector<std::string>& lo
     for (size_t i = 0; i < rows.size(); ++i) {
         CDicRowObj* row = rows[i];
         if (row->GetCellText(lockedCell) != texts[i]) SetCellText(row, lockedCell, texts[i]);
-        // An unlocked variable shows no physical value.
-        if (row->m_strWiring.empty() && texts[i] == m_sNo && !row->GetCellText(physicalCell).empty())
-            SetCellText(row, physicalCell, std::string());
+        if (!row->m_strWiring.empty()) continue;
+        // An unlocked variable shows no physical value; a locked one shows
+        // the physical value last reported.
+        const std::string shown = row->GetCellText(physicalCell);
+        if (texts[i] == m_sNo) {
+            if (!shown.empty()) SetCellText(row, physicalCell, std::string());
+        } else if (shown.empty() && !row->m_strDebugValue.empty()) {
+            _ColourLiveValue(row, physicalCell, row->m_strDebugValue);
+            SetCellText(row, physicalCell, row->m_strDebugValue);
+        }
     }
 }

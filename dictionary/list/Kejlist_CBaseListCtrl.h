@@ -402,6 +402,8 @@ protected:
     void _WithdrawAll();
     // The rows on screen, in list order.
     std::vector<CDicRowObj*> _VisibleRows() const;
+    // TRUE and FALSE (any case) take their colours, other values keep theirs.
+    void _ColourLiveValue(CDicRowObj* row, int cell, const std::string& value) const;
     // The configuration is a generation-3 one (read with the debug target).
     int m_bVelmora3 = 0;
     std::unique_ptr<Wib_CReadVar> m_pReadVar;

@@ -847,6 +847,26 @@ TEST_F(ListCtrlTest, LockedNamesCountTheLevelsOfBlocksAndSFCChildBlocksTheyGoThr
     for (const auto& c : cases) EXPECT_EQ(list_._IsFBParameter(c.locked, instances), c.levels) << c.locked;
 }
 
+// A variable without wiring shows its physical value only while it reads
+// locked: once locked, the value last reported comes back, TRUE in its
+// colour whatever its case.
+TEST_F(ListCtrlTest, ALockedVariableShowsItsKeptPhysicalValueAndAnUnlockedOneNone) {
+    const DebugMode debugging;
+    Open("Counter");
+    const Kejlist_SColumns& columns = list_.GetColumns();
+    CDicRowObj* wrapped = Shown("Wrapped");
+    ASSERT_TRUE(wrapped && columns.locked >= 0 && columns.physicalValue >= 0);
+    const int locked = columns.locked, physical = columns.physicalValue;
+    wrapped->m_strDebugValue = "true";  // the physical value last reported
+    list_.OnVarLockList({"Wrapped"});
+    EXPECT_EQ(wrapped->GetCellText(locked), "Yes");
+    EXPECT_EQ(wrapped->GetCellText(physical), "true");
+    EXPECT_EQ(wrapped->GetCell(physical)->GetTextColor(), list_.m_crDebugTrue);
+    list_.OnVarLockList({"Count"});
+    EXPECT_EQ(wrapped->GetCellText(locked), "No");
+    EXPECT_EQ(wrapped->GetCellText(physical), "");
+}
+
 TEST_F(ListCtrlTest, AnInstanceIsLockedWhenAllItsParametersAreAndMarksTheLockedOnes) {
     const DebugMode debugging;
     Open("Blinker", "Res2");
