@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QDrag>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -71,6 +72,8 @@ Kejlist_CBaseListCtrl::Kejlist_CBaseListCtrl(QWidget* parent)
         if (!m_DeclaredRows.empty()) _WithdrawRow(static_cast<CDicRowObj*>(row), false);
     };
     SetImageList(ListImages());
+    // Tab reaches the list's own keys (OnKeyDownTab) instead of leaving it.
+    setTabKeyNavigation(true);
     // While debugging, the reader follows the rows on screen once the list
     // has rested for the timer delay after a scroll, a resize, or a row
     // opening or closing.
@@ -80,6 +83,57 @@ Kejlist_CBaseListCtrl::Kejlist_CBaseListCtrl(QWidget* parent)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnListScroll(); });
     connect(this, &QTreeView::expanded, this, [this] { OnListScroll(); });
     connect(this, &QTreeView::collapsed, this, [this] { OnListScroll(); });
+}
+
+void Kejlist_CBaseListCtrl::keyPressEvent(QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && state() != EditingState && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        OnKeyDownTab(event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
+    CListCtrlEx::keyPressEvent(event);
+}
+
+void Kejlist_CBaseListCtrl::OnKeyDownTab(bool backward) {
+    const QModelIndex current = currentIndex();
+    int row = -1;
+    for (int i = 0; current.isValid() && i < GetItemCount(); ++i)
+        if (GetRow(i) == RowOf(current)) {
+            row = i;
+            break;
+        }
+    int lastRow = GetItemCount() - 1;  // the last row Tab enters
+    if (lastRow >= 0 && GetRow(lastRow)->IsSpecialEmptyRow()) --lastRow;
+    const int lastPosition = GetColumnCount() - 1;
+    if (row < 0 || lastRow < 0 || lastPosition < 0) return;
+    int position = header()->visualIndex(std::max(0, current.column()));
+    if (m_bLineMode) {
+        if (!backward && row == GetItemCount() - 1 && row > lastRow) return;  // on the special line
+        row = backward ? (row <= 0 ? lastRow : row - 1) : (row >= lastRow ? 0 : row + 1);
+    } else if (!backward) {
+        if (position < lastPosition && row <= lastRow) {
+            ++position;
+        } else {
+            row = row >= lastRow ? 0 : row + 1;
+            position = 0;
+        }
+    } else if (position > 0) {
+        --position;
+    } else {
+        row = row <= 0 || row > lastRow ? lastRow : row - 1;
+        position = lastPosition;
+    }
+    DeselectAll();
+    CRowObj* target = GetRow(row);
+    if (m_bLineMode) {
+        EnsureVisible(target);
+        SelectItem(target);
+        return;
+    }
+    const int column = header()->logicalIndex(position);
+    SelectCell(target, column);
+    scrollTo(IndexOf(target, column));
 }
 
 Kejlist_CBaseListCtrl::~Kejlist_CBaseListCtrl() {

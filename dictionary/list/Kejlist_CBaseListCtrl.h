@@ -60,6 +60,11 @@ public:
     virtual void SetPaths(const std::string& settingsFile, const std::string& projectFolder);
     int GetTabIndex() const { return m_nListKind; }
     void SetLineMode(int on);
+    // Tab (Shift+Tab: `backward`) moves through the cells in their shown
+    // order, row after row, in line mode through the rows; past the last
+    // row it comes back to the first (the special line of new rows is not
+    // entered), before the first it goes to the last.
+    void OnKeyDownTab(bool backward);
     int IsLineMode() const { return m_bLineMode; }
     const Kejlist_SColumns& GetColumns() const { return m_Columns; }
     // Whether rows may be dropped here: not while debugging nor read-only.
@@ -326,6 +331,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     struct SType {
         int32_t type = 0, kind = 0, elementary = 0, elementType = 0, stringSize = 0, library = 0, crc = 0;
         int32_t elementLibrary = 0;

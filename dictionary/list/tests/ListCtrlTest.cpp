@@ -355,6 +355,48 @@ TEST_F(ListCtrlTest, ALibraryTypeWearsTheMarkAndDebugFBOpensNothing) {
     EXPECT_EQ(told, std::vector<std::string>{Kejlist_CBaseListCtrl::kNoFBDebugText});
 }
 
+// Tab walks the cells in their shown order, row after row, and comes back
+// to the first row past the last one without entering the special line;
+// in line mode it walks the rows.
+TEST_F(ListCtrlTest, TabWalksTheCellsInTheirShownOrderAndSkipsTheSpecialLine) {
+    Open();
+    list_.show();
+    ASSERT_EQ(list_.GetItemCount(), 5);  // four variables and the special line
+    ASSERT_TRUE(list_.GetRow(4)->IsSpecialEmptyRow());
+    list_.header()->moveSection(1, 0);  // the second column shown first
+    const int last = list_.GetColumnCount() - 1;
+    auto press = [this](int row, int position, bool backward) {
+        list_.setCurrentIndex(list_.IndexOf(list_.GetRow(row), list_.header()->logicalIndex(position)));
+        QTest::keyClick(&list_, backward ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backward ? Qt::ShiftModifier : Qt::NoModifier);
+        const QModelIndex now = list_.currentIndex();
+        int at = -1;
+        for (int i = 0; i < list_.GetItemCount(); ++i)
+            if (list_.GetRow(i) == list_.RowOf(now)) at = i;
+        return std::pair<int, int>(at, list_.header()->visualIndex(now.column()));
+    };
+    const struct {
+        int row, position;
+        bool backward;
+        int toRow, toPosition;
+    } cells[] = {
+        {3, last, false, 0, 0},  // the next-to-last item's last cell: item 0
+        {0, 0, false, 0, 1},     {1, last, false, 2, 0}, {4, 0, false, 0, 0},
+        {0, 0, true, 3, last},   {2, 0, true, 1, last},  {1, 2, true, 1, 1},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(press(c.row, c.position, c.backward), std::make_pair(c.toRow, c.toPosition))
+            << c.row << "/" << c.position << (c.backward ? " back" : "");
+    list_.SetLineMode(1);
+    const struct {
+        int row;
+        bool backward;
+        int toRow;
+    } lines[] = {{3, false, 0}, {1, false, 2}, {0, true, 3}, {2, true, 1}, {4, false, 4}};
+    for (const auto& c : lines)
+        EXPECT_EQ(press(c.row, 0, c.backward).first, c.toRow) << c.row << (c.backward ? " back" : "");
+}
+
 TEST_F(ListCtrlTest, StructuresAndArraysOpenIntoTheirElements) {
     // A structure Pair (A: DINT, B: BOOL) and an array Grid [1..2,0..1] of
     // DINT, with a global of each in Res1.
