@@ -1150,8 +1150,18 @@ void Kejlist_CBaseListCtrl::SetReadVar(std::unique_ptr<Wib_CReadVar> reader, con
     m_pReaderWindow = std::make_unique<ReaderWindow>(*this);
     m_pReadVar = std::move(reader);
     m_pReadVar->InitRead(m_pReaderWindow.get(), projectFolder.empty() ? m_sProjectFolder : projectFolder, nullptr);
+    if (m_nIntFormat != 0)
+        m_pReadVar->PutFormat(static_cast<uint16_t>(m_nIntFormat), static_cast<uint16_t>(m_nRealFormat));
     m_bReadAllowed = 1;
     _UpdateDebugVariables();
+}
+
+void Kejlist_CBaseListCtrl::SetFormatValue(int intFormat, int realFormat) {
+    m_nIntFormat = intFormat;
+    m_nRealFormat = realFormat;
+    if (!_m_bDebug || !m_pReadVar) return;
+    m_pReadVar->PutFormatValue(static_cast<uint16_t>(intFormat), static_cast<uint16_t>(realFormat));
+    OnVarChange();
 }
 
 void Kejlist_CBaseListCtrl::FreeReadVar() {

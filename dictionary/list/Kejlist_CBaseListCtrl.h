@@ -237,6 +237,13 @@ public:
     Wib_CReadVar* GetReadVar() const { return m_pReadVar.get(); }
     // Withdraws every declared variable and deletes the reader.
     void FreeReadVar();
+    // The display formats of live values: the integer radix (10 or 16) and
+    // the digits after the point of reals (0 for the exponent form). A
+    // reader taken later reads in them; a running reader reads every
+    // variable again in them and the list shows the values at once.
+    void SetFormatValue(int intFormat, int realFormat);
+    int GetIntFormat() const { return m_nIntFormat; }
+    int GetRealFormat() const { return m_nRealFormat; }
     // Declares the rows on screen not yet declared, withdraws the others.
     void _UpdateDebugVariables();
     // The list scrolled or was resized (only while debugging).
@@ -418,6 +425,7 @@ protected:
     QTimer* m_pScrollTimer = nullptr;
     int m_bScrollTimer = 0;
     int m_bReadAllowed = 1;
+    int m_nIntFormat = 0, m_nRealFormat = 0;  // 0: the reader's own until set
     // The top row of each database row, so that finding one does not walk
     // the list. An entry may outlive its row: it is trusted only while the
     // list holds the row as a top row showing that database row.

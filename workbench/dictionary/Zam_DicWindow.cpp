@@ -473,10 +473,10 @@ void Dic_CViewList::DebugModeChanged(bool debugging, const std::string& projectF
     if (!projectFolder.empty()) m_strProjectFolder = projectFolder;
     m_pList->OnDebugChange(debugging ? 1 : 0);
     if (!debugging) return;
-    auto reader = std::make_unique<Wib_CReadVar>();
-    reader->PutFormat(static_cast<uint16_t>(m_nIntFormat), static_cast<uint16_t>(m_nRealFormat));
-    // The list declares the variables of its rows on screen.
-    m_pList->SetReadVar(std::move(reader), m_strProjectFolder);
+    // The list declares the variables of its rows on screen, in the
+    // display formats of the window.
+    m_pList->SetFormatValue(m_nIntFormat, m_nRealFormat);
+    m_pList->SetReadVar(std::make_unique<Wib_CReadVar>(), m_strProjectFolder);
     FollowLocksAndFilter();
     m_pTimer->start();
 }
@@ -492,10 +492,8 @@ void Dic_CViewList::SetFormats(int intFormat, int realFormat) {
     }
     if (m_pMainFrame && m_pMainFrame->GetSpyList())
         m_pMainFrame->GetSpyList()->SetFormatValue(m_nIntFormat, m_nRealFormat);
-    Wib_CReadVar* reader = m_pList->GetReadVar();
-    if (!reader) return;
-    // The reader reads its variables again in the new format.
-    reader->PutFormatValue(static_cast<uint16_t>(m_nIntFormat), static_cast<uint16_t>(m_nRealFormat));
+    // A running reader reads its variables again in the new formats.
+    m_pList->SetFormatValue(m_nIntFormat, m_nRealFormat);
     RefreshLiveValues();
 }
 
