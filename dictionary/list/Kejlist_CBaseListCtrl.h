@@ -260,7 +260,8 @@ public:
     // Shows one change: `name` as the reader knows it ("%PHY" first for a
     // physical value). The logical value cell shows the value, TRUE and
     // FALSE (any case) in their colours; a row without wiring shows the
-    // physical value too, unless its locked cell reads "No".
+    // physical value too (not in a generation-3 configuration), unless its
+    // locked cell reads "No".
     void _ShowVarChange(const std::string& configuration, const std::string& resource, const std::string& name,
                         const std::string& value, const std::string& physical);
     // The reader's key of a name: configuration and resource in capitals,
