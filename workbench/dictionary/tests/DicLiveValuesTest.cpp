@@ -166,15 +166,11 @@ TEST_F(DicLiveValuesTest, CountChangesLiveAndGoesToTheWriteDialogAndTheSpyList) 
                 if (row->GetCellText(0) == name) return row;
             return nullptr;
         };
-        // A boolean value reads in its colour.
+        // Values come with the reader's notices alone. A boolean value reads
+        // in its colour.
         CDicRowObj* wrapped = shown("Wrapped");
         ASSERT_NE(wrapped, nullptr);
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                view.RefreshLiveValues();
-                return !wrapped->GetCellText(columns.logicalValue).empty();
-            },
-            5000));
+        ASSERT_TRUE(WaitFor([&] { return !wrapped->GetCellText(columns.logicalValue).empty(); }, 5000));
         const std::string wrappedValue = wrapped->GetCellText(columns.logicalValue);
         ASSERT_TRUE(wrappedValue == "TRUE" || wrappedValue == "FALSE") << wrappedValue;
         EXPECT_EQ(wrapped->GetCell(columns.logicalValue)->GetTextColor(),
@@ -203,12 +199,7 @@ TEST_F(DicLiveValuesTest, CountChangesLiveAndGoesToTheWriteDialogAndTheSpyList) 
         ASSERT_NE(reader, nullptr);
         const std::string countKey = Wib_CReadVar::MakeKey(top->m_strConfigName, top->m_strResName, "COUNT");
         ASSERT_NE(reader->FindIdOfVar(countKey), -1);
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                view.RefreshLiveValues();
-                return !top->GetCellText(columns.logicalValue).empty();
-            },
-            5000));
+        ASSERT_TRUE(WaitFor([&] { return !top->GetCellText(columns.logicalValue).empty(); }, 5000));
 
         list.setFocus();
         QTest::keyClick(&list, Qt::Key_End);
@@ -224,12 +215,7 @@ TEST_F(DicLiveValuesTest, CountChangesLiveAndGoesToTheWriteDialogAndTheSpyList) 
         EXPECT_EQ(top->GetCellText(columns.logicalValue), "");
         EXPECT_EQ(list.FindDebugVar(last), 1);
         EXPECT_EQ(list.GetDeclaredCount(), 2u);
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                view.RefreshLiveValues();
-                return !last->GetCellText(columns.logicalValue).empty();
-            },
-            5000));
+        EXPECT_TRUE(WaitFor([&] { return !last->GetCellText(columns.logicalValue).empty(); }, 5000));
         view.grab().save(VELMORA_OUT_DIR "/artifacts/dictionary-live-values-scrolled.png");
 
         view.DebugModeChanged(false, project_);
