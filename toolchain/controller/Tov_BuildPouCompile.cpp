@@ -106,6 +106,18 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
                     (!target || m_CompileState.IsResourceCompiled(
                                     folder.config, folder.resource, 0, ignored, 0));
     }
+    // A POU of this resource has its source in the resource folder, which
+    // is resolved already: its time is read there, without resolving the
+    // folder again for each POU.
+    const std::string ownFolder =
+        g_strProjectPath + "\\" + m_strConfigName + "\\" + m_strResourceName + "\\";
+    auto sourcePath = [&](const DDI_CPouEntry& entry) {
+        if (entry.m_lRefLibrary == 0 && !m_strResourcePath.empty() &&
+            entry.m_strProjectName == g_strProjectPath &&
+            plat::text::EqualsNoCase(entry.m_strFolder, ownFolder))
+            return plat::paths::Join(m_strResourcePath, entry.m_strName + kPouSourceExtension);
+        return _PouSourcePath(entry);
+    };
     int result = 0;
     for (DDI_CPouEntry* entry : *pous) {
         if ((entry->m_lRefLibrary != 0) != (library != 0)) continue;
@@ -114,7 +126,7 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
         result = 1;
         // A missing source is older than any output: the outputs decide.
         Tov_FileTime source = std::numeric_limits<Tov_FileTime>::min();
-        FileTime(_PouSourcePath(*entry), source);
+        FileTime(sourcePath(*entry), source);
         int outOfDate = _AreCodeOutputsOutOfDate(entry, source, missing, generation3);
         if (!library) outOfDate |= _ArePouOutputsOutOfDate(entry, source, generation3);
         if (sim)
