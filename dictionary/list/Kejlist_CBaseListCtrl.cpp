@@ -376,6 +376,8 @@ void Kejlist_CBaseListCtrl::_DeleteAllLists() {
     m_mapTypesByName.clear();
     m_mapBlocksByName.clear();
     m_arrayDimensions.clear();
+    m_pousAndFathers.clear();
+    m_nPousResource = -1;
 }
 
 void Kejlist_CBaseListCtrl::_InitAllLists() {
@@ -627,6 +629,20 @@ CDicRowObj* Kejlist_CBaseListCtrl::AddElementRow(CDicRowObj* parent, const std::
                                     parent->IsReadOnly() || m_bReadOnly, type, parent->GetDirection(), -1, library,
                                     definition ? definition->elementary : -1);
     element->SetPOUName(parent->GetPOUName());
+    // Below a child block of an SFC block the debugger knows the elements
+    // by the parent's own debugger name: the part of the name that differs
+    // from the parent's takes the place of the parent's tail.
+    const std::string parentTGX = parent->GetChildTGXName();
+    if (parentTGX.find("__") != std::string::npos) {
+        const std::string parentName = parent->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
+        size_t common = 0;
+        while (common < parentName.size() && common < name.size() && parentName[common] == name[common]) ++common;
+        const std::string tail = parentName.substr(common);
+        std::string head = parentTGX;
+        if (head.size() >= tail.size() && head.compare(head.size() - tail.size(), tail.size(), tail) == 0)
+            head.resize(head.size() - tail.size());
+        element->SetChildTGXName(head + name.substr(common));
+    }
     element->SetCellText(m_Columns.name >= 0 ? m_Columns.name : 0, name);
     for (int cell : {m_Columns.alias, m_Columns.secondName, m_Columns.initialValue, m_Columns.dimension})
         if (cell >= 0) element->SetCellText(cell, std::string());
@@ -752,17 +768,45 @@ void Kejlist_CBaseListCtrl::_CreateFBInstanceElements(CDicRowObj* row) {
     const std::string suffix =
         scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord) ? std::string() : "@" + scope;
     const int levels = static_cast<int>(std::count(prefix.begin(), prefix.end(), '.')) + 1;
+    // The child blocks of an SFC block are its further parameters, named
+    // "__" and the child's name, typed by the child's POU.
+    if (m_nPousResource != row->m_lResRef) {
+        m_pousAndFathers.clear();
+        Ruk_CObList pous;
+        m_pDataServer->DsGetPOUsAndFather(pous, row->m_lResRef);
+        for (const auto* pou : pous.OfType<Ruk_CPOUAndFather>())
+            m_pousAndFathers.push_back({pou->m_RefPOUs, pou->m_Name, pou->m_RefPOUtype, pou->m_RefLanguage,
+                                        pou->m_FBRefFather});
+        m_nPousResource = row->m_lResRef;
+    }
+    constexpr int32_t kFunctionBlockPOU = 3, kSFC = 1;
+    for (const SPouAndFather& pou : m_pousAndFathers) {
+        if (pou.type != kFunctionBlockPOU || pou.language != kSFC || pou.father != row->GetRefType()) continue;
+        auto child = std::make_unique<Ruk_CQParameterOfFFB>();
+        child->m_Name = "__" + pou.name;
+        child->m_RefDefType = pou.reference;
+        child->m_RefParamInstance = kBlockParameter;
+        parameters.AddTail(std::move(child));
+    }
     for (size_t i = 0; i < parameters.GetCount(); ++i) {
         const auto* parameter = parameters.GetAt<Ruk_CQParameterOfFFB>(i);
         if (!parameter) continue;
-        if (filtered &&
-            _FilterLeavesOut(_LockedNamesCutTo(levels).count(Upper(prefix + "." + parameter->m_Name + suffix)) != 0))
+        const std::string fullName = prefix + "." + parameter->m_Name;
+        if (filtered && _FilterLeavesOut(_LockedNamesCutTo(levels).count(Upper(fullName + suffix)) != 0))
             continue;
         const bool block = parameter->m_RefParamInstance == kBlockParameter;
         const uint32_t type = block ? CDicRowObj::kInstance
                                     : static_cast<uint32_t>(_GetObjectType(parameter->m_RefDefType, parameter->m_RefLibrary));
-        CDicRowObj* element = AddElementRow(row, prefix + "." + parameter->m_Name, parameter->m_RefDefType,
-                                            parameter->m_RefLibrary, parameter->m_StringSize, type);
+        // The shown name goes without the "__"; the debugger knows a child
+        // block by its full name, unless the parent's own debugger name
+        // already leads there.
+        std::string shown = fullName;
+        const size_t mark = shown.find("__", prefix.size());
+        if (mark != std::string::npos) shown.erase(mark, 2);
+        CDicRowObj* element = AddElementRow(row, shown, parameter->m_RefDefType, parameter->m_RefLibrary,
+                                            parameter->m_StringSize, type);
+        if (mark != std::string::npos && row->GetChildTGXName().find("__") == std::string::npos)
+            element->SetChildTGXName(fullName);
         // A block parameter shows the name of its block.
         Ruk_CObList pous;
         if (block && m_Columns.type >= 0 &&

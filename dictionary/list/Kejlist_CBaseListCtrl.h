@@ -306,6 +306,15 @@ protected:
     std::unordered_map<std::string, SBlock> m_mapBlocksByName;
     // The dimensions of every array type: key of the type to its ranges in order.
     std::unordered_map<std::string, std::vector<std::pair<int32_t, int32_t>>> m_arrayDimensions;
+    // The POUs of one resource with their fathers, for the child blocks of
+    // SFC blocks; read again for a row of another resource.
+    struct SPouAndFather {
+        int32_t reference;
+        std::string name;
+        int32_t type, language, father;
+    };
+    std::vector<SPouAndFather> m_pousAndFathers;
+    int32_t m_nPousResource = -1;
     std::vector<std::string> m_lockedVars;
     // The locked list by key: the upper-case names cut to their variable
     // (with "@" and the POU), those that name a member, and the wirings of

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -31,6 +32,7 @@
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
+#include "platform/Kejtree/Kejtree_CTabCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "platform/Vok/Vok.h"
@@ -82,6 +84,10 @@ enum : int {
     kCmdPrint = 57607,
     kCmdExit = 57665,
     kCmdAbout = 921,
+    // The tree view's structure commands.
+    kCmdAddStructure = 701,
+    kCmdRenameStructure = 702,
+    kCmdDeleteStructure = 948,
 };
 
 // Project-level commands that stay disabled while the dictionary is active.
@@ -104,7 +110,6 @@ int RealFormatOfCommand(int id) {
 }
 
 const char* const kScopeNames[] = {"Variables", "Parameters", "Types", "Defined words"};
-const char* const kTabTitles[] = {"Variables", "Parameters", "Types", "Defined words"};
 constexpr const char* kTreeWidthSection = "DicWindow";
 constexpr const char* kTreeWidthKey = "TreeWidth";
 constexpr int kMinTreeWidth = 200;
@@ -124,10 +129,6 @@ public:
 DicHost& Host() {
     static DicHost host;
     return host;
-}
-
-Ruk_CNodeTree* NodeOf(QTreeWidgetItem* item) {
-    return item ? static_cast<Ruk_CNodeTree*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
 }
 
 }  // namespace
@@ -223,17 +224,38 @@ int Dic_CDoc::SaveModified() {
 Dic_CView::Dic_CView(Dic_CDoc& document, QWidget* parent) : QWidget(parent), m_Document(document) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 5, 0, 1);
-    m_pTabs = new QTabWidget(this);
-    m_pTabs->setTabPosition(QTabWidget::South);
-    for (const char* title : kTabTitles) {
-        auto* tree = new QTreeWidget(m_pTabs);
-        tree->setHeaderHidden(true);
-        connect(tree, &QTreeWidget::currentItemChanged, this,
-                [this](QTreeWidgetItem* item, QTreeWidgetItem*) { OnItemSelected(item); });
-        m_pTabs->addTab(tree, title);
-    }
-    connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
+    m_pTabs = new Kejtree_CTabCtrl(this);
+    // A tab the user picks shows its scope kind in the title.
+    m_pTabs->OnTabChanged = [this](int tab) { m_Document.UpdateTitle(tab); };
     layout->addWidget(m_pTabs);
+    for (int tab = 1; tab <= 4; ++tab) GetTreeWidget(tab)->installEventFilter(this);
+}
+
+namespace {
+
+// The tree pane's keys: Ctrl+A Add Structure, Ctrl+R Rename Structure.
+int StructureCommandOfKey(const QKeyEvent& key) {
+    if (key.modifiers() != Qt::ControlModifier) return 0;
+    if (key.key() == Qt::Key_A) return kCmdAddStructure;
+    if (key.key() == Qt::Key_R) return kCmdRenameStructure;
+    return 0;
+}
+
+}  // namespace
+
+bool Dic_CView::eventFilter(QObject* watched, QEvent* event) {
+    // While a tree has the focus its keys win over the main window's own
+    // (Ctrl+A selects all there, Ctrl+R renames the project).
+    if (event->type() == QEvent::ShortcutOverride && StructureCommandOfKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress)
+        if (const int id = StructureCommandOfKey(*static_cast<QKeyEvent*>(event))) {
+            if (OnCommand) OnCommand(id);
+            return true;
+        }
+    return QWidget::eventFilter(watched, event);
 }
 
 QTreeWidget* Dic_CView::GetTreeWidget(int tab) const {
@@ -241,52 +263,13 @@ QTreeWidget* Dic_CView::GetTreeWidget(int tab) const {
 }
 
 int Dic_CView::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
-    if (message == KEJDATA_MSG_TREE_SHOW_TAB) {
-        Fill(static_cast<int>(wParam), static_cast<Ruk_CNodeTree*>(lParam));
-        return 1;
+    switch (message) {
+        case KEJDATA_MSG_TREE_INIT: m_pTabs->Init(static_cast<Kejdata_CTree*>(lParam)); return 1;
+        case KEJDATA_MSG_TREE_SHOW_TAB:
+            m_pTabs->Refresh(static_cast<int>(wParam), static_cast<Ruk_CNodeTree*>(lParam));
+            return 1;
+        default: return 0;
     }
-    return 0;
-}
-
-void Dic_CView::Fill(int tab, Ruk_CNodeTree* top) {
-    QTreeWidget* tree = GetTreeWidget(tab);
-    if (!tree) return;
-    m_bFilling = true;
-    m_pTabs->setCurrentIndex(tab - 1);
-    tree->clear();
-    std::function<void(QTreeWidgetItem*, Ruk_CNodeTree*)> add = [&](QTreeWidgetItem* parent, Ruk_CNodeTree* node) {
-        for (Ruk_CNodeTree* child : node->m_Children) {
-            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-            item->setText(0, QString::fromStdString(child->m_strName));
-            item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(child)));
-            add(item, child);
-        }
-    };
-    if (top) add(nullptr, top);
-    tree->expandAll();
-    m_bFilling = false;
-    // The node the tree keeps for the tab is shown again.
-    Ruk_CNodeTree* selected = m_Document.GetTree().GetSel();
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if (NodeOf(*it) == selected && selected) {
-            tree->setCurrentItem(*it);
-            return;
-        }
-}
-
-void Dic_CView::OnTabChanged(int index) {
-    if (m_bFilling) return;
-    Kejdata_CTree& tree = m_Document.GetTree();
-    Ruk_CNodeTree* top = tree.GetTree(index + 1);
-    m_Document.UpdateTitle(index + 1);
-    Fill(index + 1, top);
-}
-
-void Dic_CView::OnItemSelected(QTreeWidgetItem* item) {
-    if (m_bFilling) return;
-    Ruk_CNodeTree* node = NodeOf(item);
-    if (!node) return;
-    m_Document.GetTree().ChangeSel(node, m_pTabs->currentIndex() + 1, 1);
 }
 
 bool Dic_CView::SelectNode(const std::string& name) {
@@ -374,6 +357,12 @@ public:
     std::string GetDictionarySelection() override { return m_view.GetSelectionString(); }
     std::string GetDictionaryResource() override { return m_view.GetResourceNumber(); }
     int SaveDictionaryChanges() override { return m_document.GetTree().SaveChangesInDataBase(); }
+    // The access the user obtained for the list's resource, as the services
+    // module keeps it (2 read only, 3 locked by a user, 4 by a password).
+    int GetDictionaryResourceAccess() override {
+        const int32_t reference = m_view.GetList().GetResourceRef();
+        return reference > 0 ? Zam_GetResourceEnteredStatus(reference) : 0;
+    }
 
 private:
     Dic_CViewList& m_view;
@@ -682,6 +671,9 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
     m_pSplitter = new QSplitter(Qt::Horizontal, this);
     m_pTreeView = new Dic_CView(*m_pDocument, m_pSplitter);
     m_pListView = new Dic_CViewList(*m_pDocument, app, m_pSplitter);
+    // The tree control gets the paths the list gets.
+    if (Zam_CProject* project = app ? app->GetOpenProject() : nullptr)
+        m_pTreeView->GetTabs()->SetPaths(app->GetProfileFile(), project->GetProjectFolder());
     m_pSplitter->addWidget(m_pTreeView);
     m_pSplitter->addWidget(m_pListView);
     m_pSplitter->setStretchFactor(1, 1);
@@ -705,6 +697,8 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
     // the main frame's commands while the window is active.
     AddCommand(kCmdAddRow, QKeySequence(Qt::CTRL | Qt::Key_L));
     AddCommand(kCmdInsertRow, QKeySequence(Qt::CTRL | Qt::Key_I));
+    // The structure commands' keys belong to the tree pane.
+    m_pTreeView->OnCommand = [this](int id) { return OnCommand(id); };
     // The main frame's commands follow the list's selection.
     auto update = [this, app] {
         UpdateActions();
@@ -986,7 +980,8 @@ bool DIC_CChildFrame::HandlesCommand(int id) {
         case kCmdDuplicate: case kCmdSortAscending: case kCmdSortDescending: case kCmdRenumberAddresses:
         case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace: case kCmdMainFindReplace:
         case kCmdColors: case kCmdFont: case kCmdExpand: case kCmdCollapse: case kCmdShowTree:
-        case kCmdHideTree: case kCmdPrint: case kCmdExit: case kCmdAbout:
+        case kCmdHideTree: case kCmdPrint: case kCmdExit: case kCmdAbout: case kCmdAddStructure:
+        case kCmdRenameStructure: case kCmdDeleteStructure:
             return true;
         default: return RealFormatOfCommand(id) >= 0 || IsProjectCommand(id);
     }
@@ -1026,6 +1021,11 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdCollapse: return !editing && list.CanCollapseSelection() != 0;
         case kCmdFindReplace:
         case kCmdMainFindReplace: return !editing && list.GetDataList() != nullptr;
+        case kCmdAddStructure:
+        case kCmdRenameStructure:
+        case kCmdDeleteStructure:
+            if (m_pApp && (m_pApp->IsBusy(1) || m_pApp->IsSingleResource())) return false;
+            return m_pTreeView->GetTabs()->IsStructureSelected() != 0;
         default: return RealFormatOfCommand(id) >= 0;
     }
 }
@@ -1034,6 +1034,17 @@ bool DIC_CChildFrame::OnCommand(int id) {
     if (!IsCommandEnabled(id)) return false;
     Kejlist_CListCtrl& list = m_pListView->GetList();
     switch (id) {
+        case kCmdAddStructure:
+        case kCmdRenameStructure:
+        case kCmdDeleteStructure: {
+            // A workbench started read-only changes no structure.
+            if (m_pApp && m_pApp->GetCommandLineInfo()->m_bReadOnly) break;
+            Kejtree_CTabCtrl* tabs = m_pTreeView->GetTabs();
+            if (id == kCmdAddStructure) tabs->TreeAddStructure();
+            if (id == kCmdRenameStructure) tabs->TreeRenameStructure();
+            if (id == kCmdDeleteStructure) tabs->TreeDeleteStructure();
+            break;
+        }
         case kCmdSave:
             // The workbench saves all its documents, this one with them; the
             // tree is then read back unless a user hook saves the variables

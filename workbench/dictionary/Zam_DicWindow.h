@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dictionary/data/Kejdata_Host.h"
+#include "platform/Kejtree/Kejtree_CTabCtrl.h"
 
 class CDicRowObj;
 class CZamApp;
@@ -31,7 +32,6 @@ class Kejdata_CTree;
 class Kejlist_CListCtrl;
 class QLabel;
 class QSplitter;
-class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class Ruk_CDataServer;
@@ -88,24 +88,24 @@ private:
     std::string m_strTitle, m_strProjectTitle;
 };
 
-// The tree pane: one tree of nodes per tab.
+// The tree pane: the dictionary's tree control, one tree of nodes per tab.
 class Dic_CView : public QWidget {
 public:
     explicit Dic_CView(Dic_CDoc& document, QWidget* parent = nullptr);
     int OnMessage(uint32_t message, intptr_t wParam, void* lParam);
-    QTabWidget* GetTabs() const { return m_pTabs; }
+    Kejtree_CTabCtrl* GetTabs() const { return m_pTabs; }
     QTreeWidget* GetTreeWidget(int tab) const;
     // Selects the node of that name in the current tab (the first met).
     bool SelectNode(const std::string& name);
+    // Runs one of the window's commands (the structure commands' keys).
+    std::function<bool(int id)> OnCommand;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Fill(int tab, Ruk_CNodeTree* top);
-    void OnTabChanged(int index);
-    void OnItemSelected(QTreeWidgetItem* item);
-
     Dic_CDoc& m_Document;
-    QTabWidget* m_pTabs = nullptr;
-    bool m_bFilling = false;
+    Kejtree_CTabCtrl* m_pTabs = nullptr;
 };
 
 // The list pane. While the workbench debugs, the variables it shows are

@@ -79,18 +79,14 @@ protected:
         SampleTest::TearDown();
     }
     // A tree whose notifications reach the list, with the node selected.
-    Kejdata_CList& Open(const std::string& node = "Counter", const std::string& resource = "Res1") {
-        own_ = std::make_unique<Kejdata_CTree>(server_.get(), KEJDATA_TAB_VARIABLES, "", "");
+    Kejdata_CList& Open(const std::string& node = "Counter", const std::string& resource = "Res1",
+                        int tab = KEJDATA_TAB_VARIABLES) {
+        own_ = std::make_unique<Kejdata_CTree>(server_.get(), tab, "", "");
         own_->Init(&document_);
         tree_.reset();
-        Ruk_CNodeTree* found = nullptr;
-        for (auto* n : own_->GetNodes().OfType<Ruk_CNodeTree>()) {
-            if (n->m_strName != node) continue;
-            for (Ruk_CNodeTree* up = n; up; up = up->m_pParent)
-                if (up->m_strSourceName == "Resources" && up->m_strName == resource) found = n;
-        }
+        Ruk_CNodeTree* found = FindNode(*own_, tab, node, resource);
         EXPECT_NE(found, nullptr);
-        own_->ChangeSel(found, KEJDATA_TAB_VARIABLES, 1);
+        own_->ChangeSel(found, tab, 1);
         return own_->GetList();
     }
     Strings ShownNames() const {
@@ -320,6 +316,42 @@ TEST_F(ListCtrlTest, ABlockInstanceOpensIntoItsParameters) {
     Screenshot("dictionary-list-instance.png");
 }
 
+TEST_F(ListCtrlTest, AnSFCBlockInstanceOpensIntoItsChildBlocksUnderTheirDebuggerNames) {
+    // An SFC block Seq (input GO) of Res1 with the SFC child Step2 (input
+    // Done); Other, a child written in ST, is no SFC child. A global S1 of
+    // Seq.
+    ProjectSql("INSERT INTO \"POUs\" (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, "
+               "\"Order\") VALUES (200, 'Seq', 1, 3, 1, 4, 2), (201, 'Step2', 1, 3, 1, 4, 0), "
+               "(202, 'Other', 1, 3, 2, 4, 0)");
+    ProjectSql("INSERT INTO \"Function blocks\" (RefPOUs, RefFather) VALUES (200, 0), (201, 200), (202, 200)");
+    ProjectSql("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, "
+               "RefParamInstance, \"Order\") VALUES (200, 'GO', 1, 1, 1, 1), (201, 'Done', 1, 1, 1, 1)");
+    ProjectSql("INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, \"Order\") VALUES ('S1', 2, 1, 1, 200, 3, 3, 4)");
+    Open("Counter");
+    list_.show();
+    const Kejlist_SColumns& c = list_.GetColumns();
+    auto children = [&](CRowObj* row) {
+        std::vector<std::tuple<std::string, std::string, std::string>> out;
+        for (CRowObj* child : row->GetChildList())
+            out.emplace_back(child->GetCellText(c.name), child->GetCellText(c.type),
+                             static_cast<CDicRowObj*>(child)->GetDebugVar());
+        return out;
+    };
+    using Rows = std::vector<std::tuple<std::string, std::string, std::string>>;
+    CDicRowObj* seq = Shown("S1");
+    ASSERT_NE(seq, nullptr);
+    ASSERT_EQ(seq->GetObjectType(), CDicRowObj::kInstance);
+    list_.Expand(seq);
+    EXPECT_EQ(children(seq), (Rows{{"S1.GO", "BOOL", "S1.GO"}, {"S1.Step2", "Step2", "S1.__Step2"}}));
+    ASSERT_EQ(seq->GetChildList().size(), 2u);
+    auto* step = static_cast<CDicRowObj*>(seq->GetChildList().back());
+    ASSERT_EQ(step->GetObjectType(), CDicRowObj::kInstance);
+    list_.Expand(step);
+    EXPECT_EQ(children(step), (Rows{{"S1.Step2.Done", "BOOL", "S1.__Step2.Done"}}));
+    Screenshot("dictionary-list-sfc-child.png");
+}
+
 TEST_F(ListCtrlTest, StructuresAndArraysOpenIntoTheirElements) {
     // A structure Pair (A: DINT, B: BOOL) and an array Grid [1..2,0..1] of
     // DINT, with a global of each in Res1.
@@ -480,6 +512,77 @@ TEST_F(ListCtrlTest, DeleteTakesWholeLinesAndAsksWhileTheTreeSaysSo) {
     list_.SelectCell(Shown("Count"), list_.GetColumns().name);
     list_.DeleteSelection();
     EXPECT_NE(Shown("Count"), nullptr);
+}
+
+TEST_F(ListCtrlTest, AnEventInputKeepsItsLocalEventRowThroughRenamesDirectionsAndDeletes) {
+    // A function block Motor (input Start, output Done) of Res1, and the
+    // block LocalEventInput that local event rows are instances of.
+    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) VALUES "
+               "(300, 'Motor', 1, 3, 2, 2), (301, 'LocalEventInput', 1, 3, 2, 3)");
+    ProjectSql("INSERT INTO [Function blocks] (RefPOUs, RefFather) VALUES (300, 0), (301, 0)");
+    ProjectSql("INSERT INTO [Functions and FB Parameters] (RefPOUs, Name, ShortName, RefParDirection, [Order], "
+               "RefDefType, RefParamInstance) VALUES (300, 'Start', 'Start', 1, 1, 1, 1), "
+               "(300, 'Done', 'Done', 3, 2, 1, 1)");
+    Kejdata_CList& list = Open("Motor", "Res1", KEJDATA_TAB_PARAMETERS);
+    list_.show();
+    list_.SetLineMode(1);
+    const int name = list_.GetColumns().name;
+    auto names = [&] {
+        Strings out;
+        for (CRowObj* row : list_.GetTopRows())
+            if (!static_cast<CDicRowObj*>(row)->IsSpecialEmptyRow()) out.push_back(row->GetCellText(name));
+        return out;
+    };
+    ASSERT_EQ(names(), (Strings{"Start", "Done"}));
+    Ruk_CRowInfo* start = SampleTest::Row(list, "Start");
+    ASSERT_NE(start, nullptr);
+    // Writes the name and the direction (text and reference) as a row
+    // dialog does; the data list then tells the list control.
+    auto write = [&](const std::string& text, const std::string& direction, int32_t reference) {
+        auto values = list.GetRowData(start);
+        values->Column(3)->m_strText = text;
+        values->Column(6)->m_strText = direction;
+        values->Column(6)->m_lValue = reference;
+        list.SetInfoInRowList(*values, *start, 0);
+        list_.RefreshRow(start);
+    };
+    const struct {
+        const char* name;
+        const char* direction;
+        int32_t reference;
+        Strings shown;
+    } steps[] = {
+        {"Start", "Event Input", 5, {"Start", "Done", "LocalEventInput_Start"}},
+        {"Begin", "Event Input", 5, {"Begin", "Done", "LocalEventInput_Begin"}},
+        {"Begin", "Input", 1, {"Begin", "Done"}},
+        {"Begin", "Event Input", 5, {"Begin", "Done", "LocalEventInput_Begin"}},
+    };
+    for (const auto& step : steps) {
+        write(step.name, step.direction, step.reference);
+        EXPECT_EQ(names(), step.shown) << step.name << " " << step.direction;
+    }
+    // The renamed local row is written with its new name.
+    Ruk_CRowInfo* local = SampleTest::Row(list, "LocalEventInput_Begin");
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(list.CellText(*local, 3), "LocalEventInput_Begin");
+    // A row the data list does not hold is not read.
+    Ruk_CRowInfo stranger;
+    stranger.AddCell(std::make_unique<Ruk_CFieldValue>());
+    list_.CompleteEventLocalParam(0, &stranger);
+    EXPECT_EQ(names(), steps[3].shown);
+
+    // Deleting the event takes its local row along.
+    list_.DeselectAll();
+    list_.SelectItem(Shown("Begin"));
+    list_.DeleteSelection();
+    EXPECT_EQ(names(), (Strings{"Done"}));
+    // A local row whose event is gone goes with any delete.
+    ASSERT_EQ(list.AddEventLocalParamLine("LocalEventInput_Gone"), 1);
+    EXPECT_EQ(names(), (Strings{"Done", "LocalEventInput_Gone"}));
+    list_.DeselectAll();
+    list_.SelectItem(Shown("Done"));
+    list_.DeleteSelection();
+    EXPECT_EQ(names(), Strings{});
 }
 
 TEST_F(ListCtrlTest, EachShownRowIsFoundByItsDatabaseRowWhileTheListHoldsIt) {

@@ -6,8 +6,10 @@
 #include <QClipboard>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <QDialog>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +30,7 @@
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
+#include "projectmodel/Zam_CProtectedElement.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/requests/Zam_CHookMenu.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -491,6 +494,137 @@ TEST_F(DicWindowTest, HookEntriesOfTheDictionaryStandInToolsWhileItIsActiveAndRu
     for (std::string line; std::getline(log, line);) lines.push_back(line);
     // Res1 is resource number 1 of the sample.
     EXPECT_EQ(lines, (Strings{"MenuExecute|" + database + "|2|51|Count|1"}));
+    UseHooks(install_, "");
+}
+
+// The items of a tab of the tree pane, in order.
+Strings TreeItems(DIC_CChildFrame& dic, int tab) {
+    Strings names;
+    for (QTreeWidgetItemIterator it(dic.GetTreeView().GetTreeWidget(tab)); *it; ++it)
+        names.push_back((*it)->text(0).toStdString());
+    return names;
+}
+
+TEST_F(DicWindowTest, TheTreePaneNamesTheSelectedNodesPlaceAndItsKeysAddRenameAndDeleteStructures) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    Kejtree_CTabCtrl* tabs = dic->GetTreeView().GetTabs();
+    // The configuration, resource and POU the selected node lies in.
+    const struct {
+        const char* node;
+        Strings place;
+    } places[] = {{"Counter", {"Config1", "Res1", "Counter"}}, {"Res2", {"Config1", "Res2", ""}}};
+    for (const auto& p : places) {
+        ClickNode(*dic, p.node);
+        std::string configuration, resource, pou;
+        ASSERT_EQ(tabs->GetSelectedTreeItemInfo(configuration, resource, pou), 1) << p.node;
+        EXPECT_EQ((Strings{configuration, resource, pou}), p.place) << p.node;
+        EXPECT_FALSE(dic->IsCommandEnabled(701)) << p.node;
+    }
+
+    // On the types tab, the folder of the structures: Ctrl+A adds one whose
+    // name is edited at once.
+    tabs->setCurrentIndex(2);
+    QTreeWidget* types = dic->GetTreeView().GetTreeWidget(3);
+    auto select = [&](const std::string& name) {
+        for (QTreeWidgetItemIterator it(types); *it; ++it)
+            if ((*it)->text(0).toStdString() == name) {
+                types->setCurrentItem(*it);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(select("Structures"));
+    types->setFocus();
+    ASSERT_TRUE(dic->IsCommandEnabled(701));
+    auto type = [&](const char* text) {
+        if (!QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000)) {
+            ADD_FAILURE() << "no name editor for " << text;
+            return;
+        }
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The name is taken when the editor closes.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != editor; }, 2000)) << text;
+    };
+    QTest::keyClick(types, Qt::Key_A, Qt::ControlModifier);
+    type("Pair");
+    Screenshot("dic-tree-structure.png");
+    // Written to the database: read back, the tree holds it.
+    auto reread = [&] {
+        dic->GetDocument().GetTree().RefreshFromDataBase();
+        QTest::qWait(50);
+        tabs->setCurrentIndex(2);
+        return TreeItems(*dic, 3);
+    };
+    Strings items = reread();
+    EXPECT_NE(std::find(items.begin(), items.end(), "Pair"), items.end());
+    // Ctrl+R renames it.
+    ASSERT_TRUE(select("Pair"));
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_R, Qt::ControlModifier);
+    type("Couple");
+    items = reread();
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Pair"), items.end());
+    EXPECT_NE(std::find(items.begin(), items.end(), "Couple"), items.end());
+    // Delete Structure takes it away.
+    ASSERT_TRUE(select("Couple"));
+    ASSERT_TRUE(dic->OnCommand(948));
+    items = reread();
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Couple"), items.end());
+}
+
+// The services module's entered attributes, as a test sets them: one status
+// for one resource.
+int32_t g_enteredResource = 0, g_enteredStatus = 0;
+int32_t EnteredResource(int32_t library, int32_t resource, char*, int32_t, char*, int32_t, int32_t* status) {
+    if (library != 0 || resource != g_enteredResource) return 0;
+    *status = g_enteredStatus;
+    return 1;
+}
+
+// An entry of the enhanced hooks that changes the project waits while the
+// user has only read access to the list's resource, or it is locked.
+TEST_F(DicWindowTest, ProjectChangingHookEntriesWaitWhileTheListsResourceIsNotWritable) {
+    ASSERT_NO_FATAL_FAILURE(UseHooks(install_, "ZamDicHooks"));
+    install_.Env().Set("ZAM_DIC_HOOKS_ENHANCED", std::string("1"));
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    const int32_t resource = dic->GetListView().GetList().GetResourceRef();
+    ASSERT_GT(resource, 0);
+    dic->GetListView().GetList().DeselectAll();
+    Zam_QeshEnteredAttributes entries;
+    entries.getResource = &EnteredResource;
+    Zam_SetQeshEnteredAttributes(&entries);
+    struct Case {
+        int32_t resource, status;
+        bool enabled;
+    };
+    // 1 and 5 give write access, 2 read access only, 3 and 4 lock; another
+    // resource's status, or none, does not count.
+    const Case cases[] = {{resource, 1, true},  {resource, 2, false}, {resource, 3, false},
+                          {resource, 4, false}, {resource, 5, true},  {resource + 1, 2, true},
+                          {0, 0, true}};
+    for (const Case& c : cases) {
+        g_enteredResource = c.resource;
+        g_enteredStatus = c.status;
+        QMenu popup;
+        std::unique_ptr<Zam_CHookMenuDic> hooks = dic->GetListView().MakeHookMenu(&popup);
+        ASSERT_NE(hooks, nullptr);
+        std::map<std::string, bool> states;
+        for (QAction* action : popup.actions())
+            if (action->text().startsWith(QStringLiteral("Dic Hook")))
+                states[action->text().toStdString()] = action->isEnabled();
+        EXPECT_EQ(states, (std::map<std::string, bool>{{"Dic Hook 25", c.enabled}, {"Dic Hook 50", true},
+                                                       {"Dic Hook 51", false}}))
+            << "resource " << c.resource << " status " << c.status;
+    }
+    Zam_SetQeshEnteredAttributes(nullptr);
+    install_.Env().Set("ZAM_DIC_HOOKS_ENHANCED", std::optional<std::string>());
     UseHooks(install_, "");
 }
 
