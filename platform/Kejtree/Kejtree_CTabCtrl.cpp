@@ -1,5 +1,6 @@
 #include "platform/Kejtree/Kejtree_CTabCtrl.h"
 
+#include <QAbstractItemDelegate>
 #include <QTreeWidget>
 #include <functional>
 
@@ -179,6 +180,21 @@ void Kejtree_CTabCtrl::ItemRenamed(QTreeWidgetItem* item) {
     if (name == node->m_strName && node->m_lReference != 0) return;
     node->m_strName = name;
     m_pTree->RenameStructure(node, 1);
+    if (OnStructureRenamed) OnStructureRenamed(node);
+}
+
+void Kejtree_CTabCtrl::FinishEdit() {
+    for (int tab = 1; tab <= kTabCount; ++tab) {
+        // The name editor stands on the item being edited, the current one.
+        QTreeWidget* tree = Page(tab);
+        QWidget* editor = tree->indexWidget(tree->currentIndex());
+        if (!editor) continue;
+        // The delegate's own signals: the name goes to the item, then the
+        // editor closes.
+        QAbstractItemDelegate* delegate = tree->itemDelegateForIndex(tree->currentIndex());
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void Kejtree_CTabCtrl::TreeDeleteStructure() {

@@ -42,9 +42,14 @@ public:
     void TreeRenameStructure();
     // Deletes the selected structure.
     void TreeDeleteStructure();
+    // Ends a name edit in progress as Return would: the name typed so far
+    // is taken.
+    void FinishEdit();
 
     // Told after the user has changed the tab (not when Refresh does).
     std::function<void(int tab)> OnTabChanged;
+    // Told after a structure's new name has been written.
+    std::function<void(Ruk_CNodeTree* node)> OnStructureRenamed;
 
 private:
     QTreeWidget* Page(int tab) const;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QMdiArea>
@@ -575,6 +576,105 @@ TEST_F(DicWindowTest, TheTreePaneNamesTheSelectedNodesPlaceAndItsKeysAddRenameAn
     ASSERT_TRUE(dic->OnCommand(948));
     items = reread();
     EXPECT_EQ(std::find(items.begin(), items.end(), "Couple"), items.end());
+}
+
+// A structure name still being edited is taken when the workbench asks
+// whether the dictionary is modified, and when the window closes; the list's
+// title bar follows each rename of the structure it shows.
+TEST_F(DicWindowTest, AStructureNameBeingEditedIsTakenBeforeTheCloseAndTheTitleBarFollowsIt) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    auto types = [&] {
+        dic->GetTreeView().GetTabs()->setCurrentIndex(2);
+        return dic->GetTreeView().GetTreeWidget(3);
+    };
+    auto select = [&](const std::string& name) { return dic->GetTreeView().SelectNode(name); };
+    // Types the name into the tree's editor; Return only when asked.
+    auto type = [&](const char* text, bool finish) -> QWidget* {
+        if (!QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000))
+            return nullptr;
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        if (finish) QTest::keyClick(editor, Qt::Key_Return);
+        return editor;
+    };
+    auto titleBar = [&] { return dic->GetListView().GetTitleBar()->text().toStdString(); };
+
+    QTreeWidget* tree = types();
+    ASSERT_TRUE(select("Structures"));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_NE(type("Pair", true), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return titleBar() == "Pair"; }, 2000)) << titleBar();
+
+    // Ctrl+R, the new name typed but not confirmed: asking whether the
+    // dictionary is modified takes it, and the title bar shows it.
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_R, Qt::ControlModifier);
+    QPointer<QWidget> editor = type("Couple", false);
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(titleBar(), "Pair");
+    EXPECT_EQ(dic->GetDocument().IsModified(), 0);
+    EXPECT_EQ(titleBar(), "Couple");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); }, 2000));
+    Screenshot("dic-structure-renamed.png");
+
+    // Again, and the window closed by Exit: the name is written first.
+    ASSERT_TRUE(select("Couple"));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_NE(type("Twin", false), nullptr);
+    ASSERT_TRUE(dic->OnCommand(57665));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) == nullptr; }, 2000));
+    dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    types();
+    const Strings items = TreeItems(*dic, 3);
+    EXPECT_NE(std::find(items.begin(), items.end(), "Twin"), items.end());
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Couple"), items.end());
+}
+
+// Later updates of the views show the application's scope: the tree goes to
+// the scope's tab and node, and the modified mark is dropped only when the
+// kind of scope changes.
+TEST_F(DicWindowTest, AnUpdateOfTheViewsShowsTheApplicationsScopeInTheSameWindow) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    const struct {
+        int kind;
+        const char* resource;
+        const char* item;
+        int tab;  // the current tab's index afterwards
+        int modified;
+        const char* scopeName;
+    } cases[] = {
+        {1, "", "", 0, 1, "Variables"},
+        {3, "", "", 2, 0, "Types"},
+        {3, "", "", 2, 1, "Types"},
+        {1, "Res1 (Config1)", "Counter", 0, 0, "Variables"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::to_string(c.kind) + " " + c.item;
+        app_->m_nDictionaryScopeKind = c.kind;
+        app_->m_strDictionaryScopeResource = c.resource;
+        app_->m_strDictionaryScopeItem = c.item;
+        dic->GetDocument().SetModifiedFlag(1);
+        dic->GetDocument().UpdateAllViews();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetTreeView().GetTabs()->currentIndex() == c.tab; }, 2000))
+            << label;
+        EXPECT_EQ(dic->GetDocument().GetModifiedFlag(), c.modified) << label;
+        EXPECT_TRUE(dic->windowTitle().endsWith(QString(" - Dictionary - ") + c.scopeName))
+            << label << " " << dic->windowTitle().toStdString();
+        EXPECT_EQ(Zam_GetDictionaryFrame(*app_), dic) << label;
+    }
+    // The item of the last scope is the node the list shows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetListView().GetTitleBar()->text() == "Counter"; }, 2000))
+        << dic->GetListView().GetTitleBar()->text().toStdString();
+    EXPECT_NE(Shown(dic->GetListView().GetList(), "Increment"), nullptr);
+    Screenshot("dic-scope-refreshed.png");
 }
 
 // The services module's entered attributes, as a test sets them: one status
