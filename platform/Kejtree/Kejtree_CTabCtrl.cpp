@@ -49,7 +49,9 @@ Kejtree_CTabCtrl::Kejtree_CTabCtrl(QWidget* parent) : QTabWidget(parent) {
         auto* tree = new QTreeWidget(this);
         tree->setHeaderHidden(true);
         connect(tree, &QTreeWidget::currentItemChanged, this,
-                [this](QTreeWidgetItem* item, QTreeWidgetItem*) { ItemSelected(item); });
+                [this, tree](QTreeWidgetItem* item, QTreeWidgetItem* previous) {
+                    UserSelected(tree, item, previous);
+                });
         connect(tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { ItemRenamed(item); });
         addTab(tree, title);
     }
@@ -105,6 +107,18 @@ void Kejtree_CTabCtrl::TabChanged(int index) {
     Ruk_CNodeTree* top = m_pTree->GetTree(index + 1);
     if (OnTabChanged) OnTabChanged(index + 1);
     Fill(index + 1, top);
+}
+
+void Kejtree_CTabCtrl::UserSelected(QTreeWidget* tree, QTreeWidgetItem* item, QTreeWidgetItem* previous) {
+    if (m_bFilling || !m_pTree || !NodeOf(item)) return;
+    if (OnSelectionChanging && !OnSelectionChanging()) {
+        // The list keeps its node; so does the tree.
+        m_bFilling = true;
+        if (previous) tree->setCurrentItem(previous);
+        m_bFilling = false;
+        return;
+    }
+    ItemSelected(item);
 }
 
 void Kejtree_CTabCtrl::ItemSelected(QTreeWidgetItem* item) {

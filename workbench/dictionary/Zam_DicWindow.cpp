@@ -209,6 +209,9 @@ void Dic_CDoc::RefreshScope(int keepSelection) {
     if (!m_pApp) return;
     const int kind = ScopeKindOf(*m_pApp);
     if (m_pTree->GetCurrentTreeTab() != kind && m_bModified) {
+        // The rows are read again for the new scope: the pending changes
+        // are written first, and a failed save keeps the scope shown.
+        if (!SaveChanges()) return;
         m_bModified = 0;
         if (OnModifiedChanged) OnModifiedChanged();
     }
@@ -745,6 +748,12 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
     AddCommand(kCmdInsertRow, QKeySequence(Qt::CTRL | Qt::Key_I));
     // The structure commands' keys belong to the tree pane.
     m_pTreeView->OnCommand = [this](int id) { return OnCommand(id); };
+    // The rows of another node are read from the database: the pending
+    // changes of the shown one are written first, and a failed save keeps
+    // it shown.
+    m_pTreeView->GetTabs()->OnSelectionChanging = [this] {
+        return !m_pDocument->GetModifiedFlag() || m_pDocument->SaveChanges();
+    };
     // A renamed structure the list shows gives the title bar its new name.
     m_pTreeView->GetTabs()->OnStructureRenamed = [this](Ruk_CNodeTree* node) {
         if (node == m_pDocument->GetTree().GetCurSel()) m_pListView->ShowNodeTitle();

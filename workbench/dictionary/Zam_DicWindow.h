@@ -70,8 +70,9 @@ public:
     // The tree control of the tree view; 1.
     int AttachTreeControl(Kejtree_CTabCtrl* control);
     // Shows the application's dictionary scope: the tree goes to its tab
-    // and node (the selection is read again when `keepSelection` is set);
-    // a change of scope kind drops the modified mark.
+    // and node (the selection is read again when `keepSelection` is set).
+    // A change of scope kind writes the pending changes first and clears
+    // the modified mark; when that save fails the scope shown stays.
     void RefreshScope(int keepSelection);
     // The views follow a change of the document or of the scope.
     void UpdateAllViews();

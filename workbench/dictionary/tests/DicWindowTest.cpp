@@ -88,6 +88,12 @@ protected:
         dic->GetListView().GetList().setFocus();
         return dic;
     }
+    // The same in grid mode.
+    DIC_CChildFrame* OpenCounterInGridMode() {
+        DIC_CChildFrame* dic = OpenCounterInRowMode();
+        if (dic) dic->GetListView().GetList().SetLineMode(0);
+        return dic;
+    }
     static CDicRowObj* Shown(Kejlist_CListCtrl& list, const std::string& name) {
         for (CDicRowObj* row : list.GetDataRows())
             if (row->GetCellText(0) == name) return row;
@@ -185,10 +191,9 @@ TEST_F(DicWindowTest, KeysCopyRowsAndEditAndSaveAValue) {
 
 TEST_F(DicWindowTest, UndoAndRedoByKeysGoBackAndForthUntilTheSave) {
     Start();
-    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
     ASSERT_NE(dic, nullptr);
     Kejlist_CListCtrl& list = dic->GetListView().GetList();
-    list.SetLineMode(0);
     const int column = list.GetColumns().initialValue;
     auto value = [&] { return Shown(list, "Count")->GetCellText(column); };
     // Two edits as the in-place editor ends them.
@@ -637,8 +642,8 @@ TEST_F(DicWindowTest, AStructureNameBeingEditedIsTakenBeforeTheCloseAndTheTitleB
 }
 
 // Later updates of the views show the application's scope: the tree goes to
-// the scope's tab and node, and the modified mark is dropped only when the
-// kind of scope changes.
+// the scope's tab and node, and the modified mark is cleared (the changes
+// saved) only when the kind of scope changes.
 TEST_F(DicWindowTest, AnUpdateOfTheViewsShowsTheApplicationsScopeInTheSameWindow) {
     Start();
     DIC_CChildFrame* dic = OpenByKey();
@@ -675,6 +680,53 @@ TEST_F(DicWindowTest, AnUpdateOfTheViewsShowsTheApplicationsScopeInTheSameWindow
         << dic->GetListView().GetTitleBar()->text().toStdString();
     EXPECT_NE(Shown(dic->GetListView().GetList(), "Increment"), nullptr);
     Screenshot("dic-scope-refreshed.png");
+}
+
+// An edited value is not lost when the list goes to another node, whether
+// the user clicks one or a later update shows a scope of another kind: the
+// change is saved first.
+TEST_F(DicWindowTest, AnEditIsSavedBeforeTheListShowsAnotherNode) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    const int column = list.GetColumns().initialValue;
+    const struct {
+        const char* value;
+        bool otherScope;  // else another node clicked
+    } cases[] = {{"5", false}, {"7", true}};
+    for (const auto& c : cases) {
+        list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), column));
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_F2);
+        ASSERT_TRUE(list.IsEditing()) << c.value;
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, c.value);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dic->GetDocument().GetModifiedFlag() == 1; }, 2000)) << c.value;
+        if (c.otherScope) {
+            app_->m_nDictionaryScopeKind = DIC_SCOPE_TYPES;
+            dic->GetDocument().UpdateAllViews();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetTreeView().GetTabs()->currentIndex() == 2; }, 2000));
+            app_->m_nDictionaryScopeKind = DIC_SCOPE_VARIABLES;
+            dic->GetDocument().UpdateAllViews();
+            QTest::qWait(20);
+        } else {
+            ClickNode(*dic, "Global variables");
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetDocument().GetModifiedFlag() == 0; }, 2000)) << c.value;
+        ClickNode(*dic, "Counter");
+        ASSERT_NE(Shown(list, "Count"), nullptr) << c.value;
+        EXPECT_EQ(Shown(list, "Count")->GetCellText(column), c.value);
+    }
+    // The database holds the last value: a new window reads it.
+    dic->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) == nullptr; }, 2000));
+    dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    ClickNode(*dic, "Counter");
+    EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), "7");
 }
 
 // The services module's entered attributes, as a test sets them: one status
