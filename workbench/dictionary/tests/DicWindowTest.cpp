@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "dictionary/data/Kejdata_CTree.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/modules/Module.h"
@@ -720,6 +721,15 @@ TEST_F(DicWindowTest, AnEditIsSavedBeforeTheListShowsAnotherNode) {
         ASSERT_NE(Shown(list, "Count"), nullptr) << c.value;
         EXPECT_EQ(Shown(list, "Count")->GetCellText(column), c.value);
     }
+    // When the save fails the tree keeps the node the list shows.
+    Kejtree_CTabCtrl* tabs = dic->GetTreeView().GetTabs();
+    auto asked = tabs->OnSelectionChanging;
+    tabs->OnSelectionChanging = [] { return false; };
+    ClickNode(*dic, "Global variables");
+    EXPECT_EQ(dic->GetTreeView().GetTreeWidget(1)->currentItem()->text(0).toStdString(), "Counter");
+    EXPECT_EQ(dic->GetDocument().GetTree().GetCurSel()->m_strName, "Counter");
+    EXPECT_EQ(dic->GetListView().GetTitleBar()->text().toStdString(), "Counter");
+    tabs->OnSelectionChanging = asked;
     // The database holds the last value: a new window reads it.
     dic->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) == nullptr; }, 2000));
