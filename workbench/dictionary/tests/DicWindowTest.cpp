@@ -803,6 +803,11 @@ TEST_F(DicWindowTest, AboutFromTheDictionaryTellsTheAboutModuleItIsTheDictionary
     Start();
     DIC_CChildFrame* dic = OpenByKey();
     ASSERT_NE(dic, nullptr);
+    // Debug FB stays disabled in the dictionary, and asking for it only
+    // says why nothing opens.
+    EXPECT_EQ(app_->QueryCommand(776), 0);
+    app_->OnCommand(776);
+    EXPECT_EQ(frame_->GetStatusText(0), Kejlist_CBaseListCtrl::kNoFBDebugText);
     EXPECT_EQ(app_->QueryCommand(921), 1);
     app_->OnCommand(921);
     dic->close();
