@@ -568,7 +568,7 @@ void Qip_CDrainThread::Start() {
             TgxLockAccess(__LINE__, "QipResCache");
             tgxCallbackActiv(TgxAccessContext(), nullptr);
             TgxUnlockAccess();
-            Qip_CReplies::PauseDrain(20);
+            Pause(20);
         }
     });
 }

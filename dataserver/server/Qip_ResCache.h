@@ -518,8 +518,7 @@ private:
 };
 
 // The drain thread: the exchange layer's pending notifications, every
-// 20 ms, under the exchange lock; sooner while a thread waits for a reply
-// (Qip_CReplies::PauseDrain).
+// 20 ms, under the exchange lock.
 class Qip_CDrainThread {
 public:
     void Start();
