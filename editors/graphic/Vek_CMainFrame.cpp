@@ -453,6 +453,10 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
         case QESH_MSG_SAVE_ALL:
             app->SaveAllDocuments(n.wParam != 0);
             return 1;
+        case QESH_MSG_COPYDATA:
+            if (auto* bar = dynamic_cast<Vek_CBuildBar*>(m_pOutputBar))
+                return bar->OnCopyData(static_cast<uint32_t>(n.wParam), n.text, n.lParam);
+            return 0;
         case QESH_MSG_CLOSE:
             m_bAskOnClose = 0;
             CloseFromWorkbench(true);
