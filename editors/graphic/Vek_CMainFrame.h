@@ -150,6 +150,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     int32_t PutWorkbenchRequest(int32_t kind, const void* data, int32_t size) override;
     bool GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const override;
+    const CBaseDocument* GetActiveBaseDocument() const override;
     // The output bar; a derived frame may make its own kind.
     virtual CBuildBar* CreateOutputBar();
     void OnServicesReadable();
