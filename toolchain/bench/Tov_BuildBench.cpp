@@ -186,7 +186,8 @@ class Project {
 public:
     explicit Project(int count, bool onDisk = false)
         : folder_(ProjectFolder(onDisk)), pous_(MakePous(count)), resourceCount_(ResourcesFor(count)) {
-        const DDI_Sql sql(folder_ + "/PrjLibrary.mdb");
+        DDI_Sql sql(folder_ + "/PrjLibrary.mdb");
+        sql.BeginBatch();
         std::vector<int32_t> resources{1};
         for (int r = 1; r < resourceCount_; ++r) {
             resources.push_back(sql.AddResource(1, ResourceName(r), r + 1));
@@ -216,6 +217,7 @@ public:
                                 kInternal, kInstance);
             std::ofstream(SourcePath(pou)) << Source(pou);
         }
+        sql.EndBatch();
     }
     ~Project() {
         std::error_code ignored;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 inline const std::string& kDdiMessageFile = kMessageFile;
@@ -21,9 +22,31 @@ class DDI_Sql {
 public:
     explicit DDI_Sql(std::string databasePath) : m_path(std::move(databasePath)) {}
 
-    void Run(const std::string& sql) const { ruk_test::ServerTestInstall::Execute(m_path, sql); }
+    // Runs the writes that follow on one connection in one transaction until
+    // EndBatch: each write alone opens the file and loads its stored queries,
+    // which makes a generated project of thousands of rows take minutes.
+    void BeginBatch() {
+        m_batch = std::make_shared<dao::Database>();
+        m_batch->Open(m_path);
+        m_batch->BeginTrans();
+    }
+    void EndBatch() {
+        m_batch->CommitTrans();
+        m_batch.reset();
+    }
+
+    void Run(const std::string& sql) const {
+        if (m_batch)
+            m_batch->Execute(sql);
+        else
+            ruk_test::ServerTestInstall::Execute(m_path, sql);
+    }
     // Inserts a row and returns its generated key.
     int32_t Insert(const std::string& sql) const {
+        if (m_batch) {
+            m_batch->Execute(sql);
+            return static_cast<int32_t>(m_batch->LastInsertedKey());
+        }
         dao::Database db;
         db.Open(m_path);
         db.Execute(sql);
@@ -100,6 +123,7 @@ public:
 
 private:
     std::string m_path;
+    std::shared_ptr<dao::Database> m_batch;
 };
 
 class DDI_Fixture : public ruk_test::ServerProjectTest {
