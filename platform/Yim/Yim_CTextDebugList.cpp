@@ -71,7 +71,15 @@ Yim_CTextDebugList::Yim_CTextDebugList(QWidget* parent)
     m_pList->setRootIsDecorated(false);
     m_pList->setUniformRowHeights(true);
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_pList->header()->setStretchLastSection(true);
+    // The bar is often narrow: the name and the value share the width the
+    // type leaves, so that the value is always in view (a long name is
+    // elided; its row's tip names its resource).
+    QHeaderView* header = m_pList->header();
+    header->setSectionResizeMode(kColumnName, QHeaderView::Stretch);
+    header->setSectionResizeMode(kColumnType, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(kColumnValue, QHeaderView::Stretch);
+    header->setMinimumSectionSize(24);
+    header->setStretchLastSection(false);
     setWidget(m_pList);
     auto* remove = new QShortcut(QKeySequence::Delete, m_pList);
     remove->setContext(Qt::WidgetShortcut);

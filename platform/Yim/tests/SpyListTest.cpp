@@ -3,6 +3,7 @@
 // come back with the next Init of their project.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLabel>
 
 #include <QApplication>
@@ -19,13 +20,15 @@ namespace spy_list_test {
 
 using read_var_road::WaitFor;
 
+// The application lives to the end of the process: ended among the static
+// objects, after a window was shown, it would outlive the platform's devices.
 QApplication& Application() {
-    static std::unique_ptr<QApplication> application = [] {
+    static QApplication* application = [] {
         if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "yim_tests";
         static char* argv[] = {name, nullptr};
-        return std::make_unique<QApplication>(argc, argv);
+        return new QApplication(argc, argv);
     }();
     return *application;
 }
@@ -115,6 +118,29 @@ TEST_F(SpyListRoadTest, AServerThatGoesAwayLeavesValuesThatSayTheyCannotBeRead) 
         },
         5000))
         << Shown(list, 0, Yim_CTextDebugList::kColumnValue);
+}
+
+// In a narrow bar the value column stays in view, however long the name.
+TEST(SpyListTest, TheValueColumnIsInViewInANarrowBar) {
+    Application();
+    plat::testsupport::TestEnv env;
+    env.WriteFile("P/keep", "");
+    const std::string project = env.Path("P");
+    Yim_CTextDebugList list;
+    list.Init(nullptr, project, project, "Config1", "Res1", "Counter", 1, 2, 101, nullptr, 1, nullptr, true);
+    ASSERT_EQ(list.AddVariable("Main.FirstInstance.SecondInstance.Count", "DINT", 101, 1, 0), 1);
+    for (int width : {190, 400}) {
+        list.resize(width, 150);
+        list.show();
+        QApplication::processEvents();
+        QTreeWidget* tree = list.GetList();
+        const int viewport = tree->viewport()->width();
+        const int at = tree->header()->sectionViewportPosition(Yim_CTextDebugList::kColumnValue);
+        const int size = tree->header()->sectionSize(Yim_CTextDebugList::kColumnValue);
+        EXPECT_GE(at, 0) << width;
+        EXPECT_LE(at + size, viewport) << width;
+        EXPECT_GE(size, viewport / 4) << width;
+    }
 }
 
 TEST(SpyListTest, TheVariablesComeBackWithTheNextInitOfTheirProject) {
