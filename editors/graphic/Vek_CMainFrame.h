@@ -78,6 +78,8 @@ public:
     void OnLayout();
     // The main frame's title: the document's title, then "Vek".
     void UpdateTitle();
+    // The frame's title is always UpdateTitle's.
+    void ResetTitle() override { UpdateTitle(); }
 
     // ---- build output (Tov observer: any thread) ----
     void OnOutputLine(const Tov_OutputLine& line) override;

@@ -155,10 +155,11 @@ public:
     virtual void SetReadOnly(bool readOnly);
     bool IsReadOnly() const { return m_bReadOnly; }
     // The frame's title: the text given, then " - " and the active
-    // document's title when there is one.
+    // document's title when there is one (ResetTitle, which a program's
+    // frame may word otherwise).
     void SetTitle(const std::string& title);
     const std::string& GetTitle() const { return m_strTitle; }
-    void ResetTitle();
+    virtual void ResetTitle();
     virtual void RecalcLayout();
     virtual void OnExitMenuLoop() {}
 

@@ -169,6 +169,7 @@ protected:
     bool WaitForMarks(const std::string& marks, int ms = 20000) {
         return WaitUntil([&] { return LastMarks() == marks; }, ms);
     }
+    std::string WindowName() { return X("getwindowname " + window_); }
     // A picture of Vek's window in the build's artifacts.
     void Picture(const std::string& name) {
         const std::filesystem::path artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
@@ -218,6 +219,10 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     ASSERT_TRUE(WaitUntil([this] { return frame_->IsDebugging() && frame_->IsSimulating(); }, 180000))
         << testing::PrintToString(OutputLines());
     ASSERT_TRUE(WaitUntil([this] { return Resource("Res1")->GetDebugState() != ZAM_DEBUG_NONE; }, 10000));
+    // While debugging the document cannot be edited, and the title says so
+    // (the document's title, then the program's).
+    EXPECT_TRUE(WaitUntil([this] { return WindowName() == "1: Res1 - Counter (*  *) (read only) - Vek"; }, 5000))
+        << WindowName();
 
     // Alt+F12 on line 1 of the editor: the workbench keeps the breakpoint on
     // the step of that line and sets it on the simulator.
@@ -273,6 +278,9 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     for (auto it = after.begin() + static_cast<std::ptrdiff_t>(before); it != after.end(); ++it)
         if (it->rfind("marks ", 0) == 0) marks.push_back(*it);
     EXPECT_EQ(marks, (std::vector<std::string>{"marks Counter", "marks Counter 1:0"}));
+    // The document can be edited again: the title loses its mark.
+    EXPECT_TRUE(WaitUntil([this] { return WindowName() == "1: Res1 - Counter (*  *) - Vek"; }, 5000))
+        << WindowName();
 }
 
 }  // namespace editor_debug_road_test
