@@ -89,6 +89,16 @@ void Zam_SetQeshEnteredAttributes(const Zam_QeshEnteredAttributes* entries) {
     g_qeshOverride = entries ? *entries : Zam_QeshEnteredAttributes{};
 }
 
+int32_t Zam_GetResourceEnteredStatus(int32_t reference) {
+    const Zam_QeshEnteredAttributes qesh = Entries();
+    if (!qesh.getResource) return 0;
+    char text[kQeshTextBuffer] = {};
+    char second[kQeshTextBuffer] = {};
+    int32_t status = 0;
+    if (!qesh.getResource(0, reference, text, kQeshTextBuffer, second, kQeshTextBuffer, &status)) return 0;
+    return status;
+}
+
 // ---------------------------------------------------------------------------
 // Construction
 

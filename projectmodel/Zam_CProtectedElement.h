@@ -48,6 +48,9 @@ struct Zam_QeshEnteredAttributes {
 };
 // Replaces the entries (tests, tools); nullptr goes back to the module.
 void Zam_SetQeshEnteredAttributes(const Zam_QeshEnteredAttributes* entries);
+// The entered-attributes status the services module keeps for the resource
+// of that database reference (library 0); 0 when it knows none.
+int32_t Zam_GetResourceEnteredStatus(int32_t reference);
 
 class Zam_CProtectedElement : public Zam_CProjectElement {
 public:

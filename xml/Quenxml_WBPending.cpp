@@ -105,6 +105,18 @@ int Quenxml_CWBTree::UpdatePendingStructureFields() {
             ++i;
             continue;
         }
+        // A structure written again since (by a later document of the same
+        // import) has its fields anew: the pending row is gone, and adding
+        // it once more would give the structure the field twice.
+        bool stillThere = false;
+        Ruk_CObList fields;
+        if (m_pDataServer->DsGetFieldsOfStructure(fields, entry.m_lStructure))
+            for (const Ruk_CTFields* field : fields.OfType<Ruk_CTFields>())
+                stillThere = stillThere || field->m_RefField == entry.m_lKey;
+        if (!stillThere) {
+            m_PendingFields.erase(m_PendingFields.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
         Ruk_CTFields row;
         row.m_Name = entry.m_strName;
         row.m_RefDefType = entry.m_lStructure;

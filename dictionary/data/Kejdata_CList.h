@@ -106,6 +106,8 @@ public:
     void AddListOfLine(const std::vector<Ruk_CRowInfo*>& rows);
     int IsOutputParam(Ruk_CRowInfo* row);
     int AddEventLocalParamLine(const std::string& name);
+    // Whether the row is one of the list's own (deleted ones included).
+    bool Contains(const Ruk_CRowInfo* row) const { return _Contains(row); }
     Ruk_CRowInfo* GetCurrentRow() const { return m_pCurrentRow; }
 
     // --- order and sorting ----------------------------------------------------

@@ -6,10 +6,12 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/recordsets/base/Ruk_GridContainers.h"
+#include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
@@ -104,7 +106,6 @@ void Kejlist_CListCtrl::Init(int listKind, Kejdata_CList* list) {
     DeleteAllItems();
     m_RowsByInfo.clear();
     m_pSpecialRow = nullptr;
-    m_mapDebugVars.clear();
     Ruk_CNodeTree* node = list->GetNodeTree();
     m_bDefinedWords = list->IsDefined();
     m_bReadOnly = list->IsNodeTreeReadOnly();
@@ -120,6 +121,7 @@ void Kejlist_CListCtrl::Init(int listKind, Kejdata_CList* list) {
     GetRows();
     SetRedraw(true);
     Reselect();
+    _UpdateDebugVariables();
 }
 
 void Kejlist_CListCtrl::EmptyList(int listKind) {
@@ -129,7 +131,6 @@ void Kejlist_CListCtrl::EmptyList(int listKind) {
     DeleteAllItems();
     m_RowsByInfo.clear();
     m_pSpecialRow = nullptr;
-    m_mapDebugVars.clear();
     _WriteColOrder();
     _ClearColumns();
     SetRedraw(true);
@@ -347,8 +348,9 @@ void Kejlist_CListCtrl::AddRowNoSelect(int dataLine, Ruk_CRowInfo* row) {
     }
     if (row->m_cEditState == RUK_ROW_WRITE_NEW) row->m_bInitValueConsistent = 1;
     const int line = _GetListCtrlLineFromDataLine(dataLine);
-    // The item line among the top rows: the row goes before the row now there.
-    int top = dataLine < 0 ? -1 : 0;
+    // The item line among the top rows: the row goes before the row now
+    // there; past the last row it goes last.
+    int top = -1;
     if (line >= 0) {
         const auto& tops = GetTopRows();
         const auto it = std::find(tops.begin(), tops.end(), GetRow(line));
@@ -394,11 +396,11 @@ void Kejlist_CListCtrl::ReinitList() {
     DeleteAllItems();
     m_RowsByInfo.clear();
     m_pSpecialRow = nullptr;
-    m_mapDebugVars.clear();
     if (!_m_bDebug && !m_bReadOnly) _AddSpecialEmptyRow();
     GetRows();
     SetRedraw(true);
     Reselect();
+    _UpdateDebugVariables();
 }
 
 int Kejlist_CListCtrl::OnDataNotification(uint32_t message, intptr_t wParam, void* lParam) {
@@ -412,6 +414,10 @@ int Kejlist_CListCtrl::OnDataNotification(uint32_t message, intptr_t wParam, voi
         case KEJDATA_MSG_ADD_ROW_NO_SELECT: AddRowNoSelect(static_cast<int>(wParam), row); return 1;
         case KEJDATA_MSG_REMOVE_ROW: RemoveItem(row); return 1;
         case KEJDATA_MSG_REDRAW: RefreshRows(); return 1;
+        case KEJDATA_MSG_LOCAL_EVENT:
+            if (!row || row->m_Cells.empty()) return 0;
+            CompleteEventLocalParam(static_cast<int>(wParam), row);
+            return 1;
         default: return 0;
     }
 }
@@ -423,6 +429,37 @@ CDicRowObj* Kejlist_CListCtrl::FindRowWithName(const std::string& name) const {
         if (info && info->GetFieldStringValue(index) == name) return row;
     }
     return nullptr;
+}
+
+void Kejlist_CListCtrl::CompleteEventLocalParam(int create, Ruk_CRowInfo* row) {
+    // The notification comes after the change that caused it: a row the
+    // list no longer holds is not read.
+    if (!m_pList || !m_pList->Contains(row)) return;
+    const int index = m_nListKind == KEJLIST_PARAMETERS ? 2 : 1;
+    const std::string name = row->GetFieldStringValue(index);
+    const std::string localName = Ruk_CFbParam::GetLocalEventInputParamName(name);
+    CDicRowObj* event = FindRowWithName(name);
+    CDicRowObj* local = FindRowWithName(localName);
+    bool renamed = false;
+    if (!local && !row->m_strNote.empty() && row->m_strNote != name) {
+        local = FindRowWithName(Ruk_CFbParam::GetLocalEventInputParamName(row->m_strNote));
+        renamed = local != nullptr;
+    }
+    if (!event) return;
+    _SetRowObjColors(event);
+    if (create) {
+        if (!local) {
+            m_pList->AddEventLocalParamLine(localName);
+        } else if (renamed && local->GetRowInfo()) {
+            Ruk_CRowInfo* info = local->GetRowInfo();
+            if (info->m_cEditState != RUK_ROW_WRITE_NEW) info->m_cEditState = RUK_ROW_WRITE;
+            if (Ruk_CFieldValue* cell = info->GetCell(index)) cell->m_strValue = localName;
+            if (m_Columns.name >= 0) local->SetCellText(m_Columns.name, localName);
+        }
+    } else if (local && local->GetRowInfo()) {
+        m_pList->DeleteLine({local->GetRowInfo()}, 0);
+    }
+    RefreshRows();
 }
 
 CDicRowObj* Kejlist_CListCtrl::RowAtLine(int line) const { return static_cast<CDicRowObj*>(GetRow(line)); }
@@ -781,11 +818,37 @@ void Kejlist_CListCtrl::InsertAndEditRow(int line) {
 void Kejlist_CListCtrl::DeleteSelection() {
     if (!IsEditable() || !m_pList) return;
     std::vector<Ruk_CRowInfo*> rows;
+    std::unordered_set<const Ruk_CRowInfo*> collected;
+    auto collect = [&](CDicRowObj* row) {
+        if (collected.insert(row->GetRowInfo()).second) rows.push_back(row->GetRowInfo());
+    };
+    // The top rows by name: an event input and its local event row
+    // ("LocalEventInput_" and the event's name) go together.
+    const int nameIndex = m_nListKind == KEJLIST_PARAMETERS ? 2 : 1;
+    std::unordered_map<std::string, CDicRowObj*> byName;
+    for (CDicRowObj* row : GetDataRows())
+        if (!row->GetParent() && row->GetRowInfo())
+            byName.emplace(row->GetRowInfo()->GetFieldStringValue(nameIndex), row);
+    const size_t prefix = static_cast<size_t>(Ruk_CFbParam::GetLocalEventInputLength()) + 1;
     int highest = -1;
     for (CDicRowObj* row : GetDataRows()) {
-        if (row->IsReadOnly() || !row->GetRowInfo() || !IsRowWholeSelected(row)) continue;
-        rows.push_back(row->GetRowInfo());
+        Ruk_CRowInfo* info = row->GetRowInfo();
+        if (!info || row->GetParent() || row->IsSpecialEmptyRow()) continue;
+        const std::string name = info->GetFieldStringValue(nameIndex);
+        // A local event row whose event is gone goes with any delete.
+        if (info->IsAllFieldsReadOnly() && Ruk_CFbParam::IsLocalEventInputParamName(name) &&
+            (name.size() <= prefix || !byName.count(name.substr(prefix)))) {
+            collect(row);
+            continue;
+        }
+        if (row->IsReadOnly() || !IsRowWholeSelected(row)) continue;
+        collect(row);
         highest = std::max(highest, row->GetIndexInList());
+        const auto local = byName.find(Ruk_CFbParam::GetLocalEventInputParamName(name));
+        if (local != byName.end()) {
+            collect(local->second);
+            highest = std::max(highest, local->second->GetIndexInList());
+        }
     }
     if (rows.empty()) {
         // No whole line: the current cell is emptied through the checks, but
@@ -1001,7 +1064,6 @@ int Kejlist_CListCtrl::OnDropMgrMsg(int event, const QMimeData* data, const QPoi
 void Kejlist_CListCtrl::OnDebugChange(int debugging) {
     _WriteColOrder();  // of the layout being left
     _m_bDebug = debugging ? 1 : 0;
-    m_mapDebugVars.clear();
     const int kind = m_nListKind;
     m_nListKind = 0;
     Init(kind, m_pList);

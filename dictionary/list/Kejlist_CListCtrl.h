@@ -52,6 +52,11 @@ public:
     int OnDataNotification(uint32_t message, intptr_t wParam, void* lParam);
     // The row whose database row carries that name.
     CDicRowObj* FindRowWithName(const std::string& name) const;
+    // A parameter changed its name or direction (`row`, one of the data
+    // list's rows; any other is ignored): an event input gets its local
+    // event row ("LocalEventInput_" and its name) when `create` is set, or
+    // loses it; after a rename the local row takes the new name.
+    void CompleteEventLocalParam(int create, Ruk_CRowInfo* row);
 
     // --- clipboard ------------------------------------------------------------
     void Copy();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/Vek_CBaseDocument.h"
@@ -18,6 +19,7 @@
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_DebugRecords.h"
+#include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Qesh/Qesh.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
@@ -72,6 +74,13 @@ std::string WithoutLastParts(const std::string& path, int count) {
     std::string p = path;
     for (int i = 0; i < count; ++i) p = plat::paths::DirName(p);
     return p;
+}
+
+// The document window that shows a view.
+QMdiSubWindow* FrameOfView(QWidget* view) {
+    for (QWidget* w = view; w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) return frame;
+    return nullptr;
 }
 
 }  // namespace
@@ -350,6 +359,34 @@ Vek_CBaseDocument* Vek_CApp::FindOpenDocument(const std::string& path, const std
     return nullptr;
 }
 
+QWidget* Vek_CApp::FindDiagramView(Vek_CBaseDocument* document) const {
+    if (!document) return nullptr;
+    const std::vector<QWidget*> views = document->GetViews();
+    for (QWidget* view : views)
+        if (auto* diagram = dynamic_cast<Vek_IDiagramView*>(view))
+            if (diagram->GetDiagramKind() == Vek_IDiagramView::kFbd) return view;
+    return views.empty() ? nullptr : views.back();
+}
+
+void Vek_CApp::GoToPendingPosition(QWidget* view) const {
+    if (m_position.line == -1) return;
+    if (auto* text = qobject_cast<Vek_CViewIL*>(view))
+        text->GoToPosition(m_position.x, m_position.line);
+    else if (auto* diagram = dynamic_cast<Vek_IDiagramView*>(view))
+        diagram->GoToPosition(m_position.flag, m_position.x, m_position.line);
+}
+
+bool Vek_CApp::IsIec61499PouOf(const Ruk_CTPOU& pou, const std::string& path) {
+    return pou.m_Is1499 && pou.m_RefLanguage == VEK_LANG_FBD &&
+           plat::text::EqualsNoCase(pou.m_Name, plat::paths::StemName(path));
+}
+
+Vek_CBaseDocument* Vek_CApp::FindIec61499Document(const std::string& path) const {
+    for (Vek_CBaseDocument* d : GetDocuments())
+        if (const Ruk_CTPOU* pou = d->GetPOURow(); pou && IsIec61499PouOf(*pou, path)) return d;
+    return nullptr;
+}
+
 Vek_CBaseDocument* Vek_CApp::OpenDocumentFile(const std::string& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_strFirstFile.empty()) m_strFirstFile = path;
@@ -373,14 +410,13 @@ Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string&
     if (templ) {
         Vek_CBaseDocument* found =
             instance.empty() ? templ->MatchDocument(path) : FindOpenDocument(path, instance);
+        if (!found && language == VEK_LANG_FBD) found = FindIec61499Document(path);
         if (found) {
             document = found;
             alreadyOpen = true;
-            if (Vek_CChildFrame* frame = found->GetFrame()) {
-                m_pMainFrame->GetMdiArea()->setActiveSubWindow(frame);
-                if (m_position.line != -1)
-                    if (auto* view = qobject_cast<Vek_CViewIL*>(frame->GetView()))
-                        view->GoToPosition(m_position.x, m_position.line);
+            if (QWidget* view = FindDiagramView(found)) {
+                if (auto* frame = FrameOfView(view)) m_pMainFrame->GetMdiArea()->setActiveSubWindow(frame);
+                GoToPendingPosition(view);
             }
         } else {
             bool refused = false;
@@ -408,15 +444,28 @@ Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string&
                 document->SetTitle(document->m_strTitle);
                 AddToRecentFileList(path);
                 m_pMainFrame->LoadDocPlacement(m_strProfileName, "VekDocPos");
-                if (m_position.line != -1)
-                    if (auto* view = qobject_cast<Vek_CViewIL*>(document->GetFrame()->GetView()))
-                        view->GoToPosition(m_position.x, m_position.line);
+                if (QWidget* view = FindDiagramView(document)) GoToPendingPosition(view);
             }
         }
         // The output bar shows the messages of the path (also after a
-        // refused open).
-        if (auto* output = dynamic_cast<Vek_CBuildBar*>(m_pMainFrame->GetOutputBar()))
-            output->ShowMessagesOf(path, language);
+        // refused open). An IEC 61499 block's messages are kept under each
+        // resource of the project; each resource's replace the list, so
+        // the last one's stay.
+        if (auto* output = dynamic_cast<Vek_CBuildBar*>(m_pMainFrame->GetOutputBar())) {
+            const Ruk_CTPOU* pou = document ? document->GetPOURow() : nullptr;
+            if (language == VEK_LANG_FBD && pou && pou->m_Is1499) {
+                Ruk_CObList resources;
+                GetDataServer().DsGetAllResourcesOfProject(resources);
+                const std::string project = WithoutLastParts(path, 3);
+                for (auto* r : resources.OfType<Ruk_CQAllResourceOfProject>()) {
+                    const std::string folder = plat::paths::Join(
+                        plat::paths::Join(project, r->m_ConfigurationsName), r->m_ResourcesName);
+                    output->ShowMessagesOf(plat::paths::Join(folder, plat::paths::FileName(path)), VEK_LANG_FBD);
+                }
+            } else {
+                output->ShowMessagesOf(path, language);
+            }
+        }
         // A document opened while debugging asks for the breakpoints and its
         // resource's state. One already open has them and follows the
         // workbench's notices: asking again would have the workbench show

@@ -16,6 +16,8 @@ class Vek_CBaseDocument;
 class Vek_CDocTemplate;
 class Gwi_CInterface;
 class Tuvy_CInterface;
+class QWidget;
+class Ruk_CTPOU;
 
 // The command line: <POU source> [/readonly] [/I <instance>] [/P <x,y,0,0,0>].
 class Vek_CCommandLineInfo : public CBaseCommandLineInfo {
@@ -69,6 +71,15 @@ public:
     Vek_CBaseDocument* OpenPOU(const std::string& path, const std::string& instance, int32_t kind,
                                int32_t language);
     Vek_CBaseDocument* FindOpenDocument(const std::string& path, const std::string& instance) const;
+    // The view a found document is shown by: its first FBD view, else the
+    // last of its views (none without views).
+    QWidget* FindDiagramView(Vek_CBaseDocument* document) const;
+    // An open document of an IEC 61499 FBD POU whose name is the path's
+    // file name without extension (case ignored), or nullptr: such a block
+    // is the same whichever resource's folder names it.
+    Vek_CBaseDocument* FindIec61499Document(const std::string& path) const;
+    // Whether the POU row is the IEC 61499 FBD POU the path names.
+    static bool IsIec61499PouOf(const Ruk_CTPOU& pou, const std::string& path);
     std::vector<Vek_CBaseDocument*> GetDocuments() const;
     // False cancels the closing.
     bool SaveAllModified();
@@ -144,6 +155,8 @@ public:
 
 private:
     Vek_CDocTemplate* TemplateOf(int32_t language) const;
+    // Hands a pending position request (line not -1) to the view.
+    void GoToPendingPosition(QWidget* view) const;
     void LoadRecentFiles();
     void SaveRecentFiles() const;
 

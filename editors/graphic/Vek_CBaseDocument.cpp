@@ -264,11 +264,20 @@ void Vek_CBaseDocument::SaveIfModified(Vek_CBaseDocument* document, bool ask) {
 }
 
 bool Vek_CBaseDocument::DoFileSave() {
+    bool saved = false;
     try {
-        return OnSaveDocument(m_strPathName);
+        saved = OnSaveDocument(m_strPathName);
     } catch (const Vek_CUserException&) {
         return false;
     }
+    if (saved)
+        if (Vek_CMainFrame* frame = Vek_CApp::Get() ? Vek_CApp::Get()->GetMainFrame() : nullptr) frame->AfterSaveFBD();
+    return saved;
+}
+
+std::vector<QWidget*> Vek_CBaseDocument::GetViews() const {
+    if (m_pFrame && m_pFrame->GetView()) return {m_pFrame->GetView()};
+    return {};
 }
 
 bool Vek_CBaseDocument::CanBuild() { return m_pPOU && !Tov_IsThreadRunning() && !IsReadOnlyNow(); }

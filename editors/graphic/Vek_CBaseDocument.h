@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Bosk/BoskEditor.h"
 
@@ -63,6 +64,8 @@ public:
     virtual int32_t GetPOUKind() const { return 0; }
     virtual const std::string& GetSourcePath() const { return m_strPathName; }
 
+    // The views that show the document, in their order.
+    std::vector<QWidget*> GetViews() const;
     void SetFrame(Vek_CChildFrame* frame) { m_pFrame = frame; }
     Vek_CChildFrame* GetFrame() const { return m_pFrame; }
 

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DebugStateLog.h"
+#include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_Dlgs.h"
@@ -307,6 +309,11 @@ bool Vek_CMainFrame::Create() {
     m_pOptionBar = new Vek_COptionBar(this);
     if (!m_pOptionBar->Create(this)) return false;
     m_pOptionBar->SetProfileFile(profile);
+    // The zoom box's choice goes to the active LD or FBD view (the text
+    // views have no zoom).
+    connect(m_pOptionBar, &Vek_COptionBar::zoomRequested, this, [this](int zoom) {
+        if (Vek_IDiagramView* diagram = GetActiveDiagramView()) diagram->SetZoom(zoom);
+    });
     addToolBar(Qt::TopToolBarArea, m_pOptionBar);
     m_pILBar = makeBar(kILBar);
     m_pSTBar = makeBar(kSTBar);
@@ -609,6 +616,8 @@ void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
     Vek_CApp* app = Vek_CApp::Get();
     if (!app) return;
     const bool was = app->m_nTestModeFlag != 0;
+    // The layout of the mode being left is kept for its next time.
+    if (on != was) SaveBarState();
     app->m_nTestModeFlag = on ? 1 : 0;
     app->m_nTestMode = app->m_nTestModeFlag;
     m_bSimulating = simulation ? 1 : 0;
@@ -753,6 +762,8 @@ void Vek_CMainFrame::LoadOptions() {
     m_colorsLD.LoadColors("LD", &options);
     m_colorsST.LoadColors("ST", &options);
     m_colorsIL.LoadColors("IL", &options);
+    m_nShadowOffsetX = 5;
+    m_nShadowOffsetY = 5;
     int32_t confirm = 1;
     m_bConfirmSave = options.GetOptionBOOL(67, &confirm) > 0 ? confirm : 1;
     app->LoadGuidelines();
@@ -762,7 +773,12 @@ intptr_t Vek_CMainFrame::OnCustomize() {
     QWidget* view = GetActiveView();
     if (!view || !m_pOptions || !m_pOptions->HasOptionsDialog()) return 0;
     Vek_CBaseDocument* d = GetActiveDocument();
-    const uintptr_t pages = d && d->GetLanguage() == VEK_LANG_ST ? 3 : 4;
+    Vek_IDiagramView* diagram = GetActiveDiagramView();
+    const int kind = diagram ? diagram->GetDiagramKind() : 0;
+    const uintptr_t pages = kind == Vek_IDiagramView::kLadder ? 10
+                            : kind == Vek_IDiagramView::kFbd  ? 5
+                            : d && d->GetLanguage() == VEK_LANG_ST ? 3
+                                                                   : 4;
     const intptr_t answer = m_pOptions->ModifyOptions(static_cast<uintptr_t>(winId()), pages);
     LoadOptions();
     RefreshViews();
@@ -774,11 +790,35 @@ void Vek_CMainFrame::RefreshViews() {
         if (auto* text = dynamic_cast<Vek_CViewIL*>(v)) text->OnUpdate();
 }
 
+namespace {
+// Without a profile file each default layout shows once per process.
+bool g_bEditDefaultPending = true;
+bool g_bDebugDefaultPending = true;
+}  // namespace
+
+void Vek_CMainFrame::ResetDefaultLayouts() {
+    g_bEditDefaultPending = true;
+    g_bDebugDefaultPending = true;
+}
+
 void Vek_CMainFrame::LoadBarState() {
     Vek_CApp* app = Vek_CApp::Get();
     const bool test = app && app->m_nTestModeFlag;
     const std::string key = test ? "BARPOSDEBUG" : "BARPOSEDIT";
     const std::string profile = GetProfileFile();
+    bool editDefault = false, debugDefault = false;
+    if (!(g_bEditDefaultPending && !g_bDebugDefaultPending)) {
+        if (!profile.empty() && plat::paths::IsFile(profile)) {
+            // The store keeps a layout's bar count in the layout's own
+            // section.
+            const bool noBars = plat::profile::GetInt(profile, key, "Bars", 0) == 0;
+            editDefault = !test && noBars;
+            debugDefault = test && noBars;
+        } else {
+            editDefault = g_bEditDefaultPending;
+            debugDefault = g_bDebugDefaultPending;
+        }
+    }
     if (!profile.empty() && bosk::IsLayoutUsable(*this, profile, key)) {
         CSizingControlBar::GlobalLoadState(this, profile, key);
         bosk::LoadLayout(*this, profile, key, false);
@@ -788,25 +828,44 @@ void Vek_CMainFrame::LoadBarState() {
         std::remove(profile.c_str());
     }
     if (!m_pMainBar) return;
+    if (editDefault && !test) {
+        m_bLanguageBarsShown = 1;
+        m_pMainBar->show();
+        m_pOptionBar->show();
+        g_bEditDefaultPending = false;
+    } else if (debugDefault && test) {
+        m_pCompactBar->show();
+        m_pDebugBar->show();
+        m_pOptionBar->show();
+        g_bDebugDefaultPending = false;
+    }
     if (test) {
         for (QWidget* bar : std::initializer_list<QWidget*>{m_pMainBar, m_pSTBar, m_pFBDBar, m_pLadderBar, m_pILBar})
             bar->hide();
-        m_pCompactBar->show();
-        m_pDebugBar->show();
         PlaceSpyList();
-    } else {
-        m_pCompactBar->hide();
-        m_pDebugBar->hide();
-        m_pCallStackBar->hide();
-        PlaceSpyList();
-        m_pMainBar->show();
-        m_pFBDBar->hide();
-        m_pLadderBar->hide();
-        Vek_CBaseDocument* d = GetActiveDocument();
-        m_pSTBar->setVisible(d && d->GetLanguage() == VEK_LANG_ST && m_bLanguageBarsShown);
-        m_pILBar->setVisible(d && d->GetLanguage() == VEK_LANG_IL && m_bLanguageBarsShown);
+        return;
     }
-    m_pOptionBar->show();
+    // The debug bar, whose check the Layout dialog offers only in test
+    // mode, goes with it.
+    m_pCompactBar->hide();
+    m_pDebugBar->hide();
+    m_pCallStackBar->hide();
+    PlaceSpyList();
+    if (!GetActiveView()) return;
+    // The bar of the active view's language after the flag, the others
+    // hidden.
+    CToolBarEx* shown = GetActiveLanguageBar();
+    for (CToolBarEx* bar : {m_pILBar, m_pSTBar, m_pFBDBar, m_pLadderBar})
+        bar->setVisible(bar == shown && m_bLanguageBarsShown);
+}
+
+CToolBarEx* Vek_CMainFrame::GetActiveLanguageBar() const {
+    Vek_IDiagramView* diagram = GetActiveDiagramView();
+    const int kind = diagram ? diagram->GetDiagramKind() : 0;
+    if (kind == Vek_IDiagramView::kLadder) return m_pLadderBar;
+    if (kind == Vek_IDiagramView::kFbd) return m_pFBDBar;
+    Vek_CBaseDocument* d = GetActiveDocument();
+    return d && d->GetLanguage() == VEK_LANG_ST ? m_pSTBar : m_pILBar;
 }
 
 void Vek_CMainFrame::SaveBarState() {
@@ -1022,14 +1081,47 @@ void Vek_CMainFrame::OnCommand(int id) {
     UpdateCommandStates();
 }
 
+namespace {
+
+// The zoom radio of the Layout dialog for a zoom in percent: 0 200 %,
+// 1 100 %, 2 50 %, 3 any other.
+int ZoomChoiceOf(int percent) {
+    switch (percent) {
+        case 200: return 0;
+        case 100: return 1;
+        case 50: return 2;
+        default: return Vek_CDlgLayout::kZoomOther;
+    }
+}
+
+int ZoomOfChoice(int choice, int other) {
+    switch (choice) {
+        case 0: return 200;
+        case 1: return 100;
+        case 2: return 50;
+        default: return std::clamp(other, 50, 300);
+    }
+}
+
+}  // namespace
+
+Vek_IDiagramView* Vek_CMainFrame::GetActiveDiagramView() const {
+    return dynamic_cast<Vek_IDiagramView*>(GetActiveView());
+}
+
 void Vek_CMainFrame::OnLayout() {
     Vek_CApp* app = Vek_CApp::Get();
+    Vek_IDiagramView* diagram = GetActiveDiagramView();
+    const int kind = diagram ? diagram->GetDiagramKind() : 0;
     Vek_SLayoutContext context;
-    context.viewKind = 0;  // the text views: bars only
+    context.viewKind = kind;
     context.activeDocumentReadOnly = app && app->IsActiveDocumentReadOnly();
     context.testMode = app && app->m_nTestModeFlag;
     context.fullScreen = IsFullScreenActive();
+    context.packedCellSize = vek_ld::ReadCellSize(GetProfileFile());
     if (QWidget* view = GetActiveView()) context.clientWidth = view->width();
+    if (kind == Vek_IDiagramView::kLadder) context.ldWidthProduct = static_cast<long>(diagram->GetFitWidth());
+    if (kind == Vek_IDiagramView::kFbd) context.fbdWidth = diagram->GetFitWidth();
     Vek_CDlgLayout dialog(context, this);
     CToolBarEx* languageBars[] = {m_pILBar, m_pLadderBar, m_pSTBar, m_pFBDBar};
     dialog.m_bStandardBar = m_pMainBar->isVisible() || m_pCompactBar->isVisible();
@@ -1038,15 +1130,56 @@ void Vek_CMainFrame::OnLayout() {
     dialog.m_bDebugBar = m_pDebugBar->isVisible();
     dialog.m_bOptionBar = m_pOptionBar->isVisible();
     dialog.m_bStatusBar = m_pStatusBar->isVisible();
-    if (dialog.exec() != QDialog::Accepted || IsFullScreenActive()) return;
-    (context.testMode ? m_pCompactBar : m_pMainBar)->setVisible(dialog.m_bStandardBar != 0);
-    Vek_CBaseDocument* document = GetActiveDocument();
-    if (CToolBarEx* bar = GetLanguageBar(document ? document->GetLanguage() : VEK_LANG_IL))
-        bar->setVisible(dialog.m_bLanguageBar != 0);
-    m_pDebugBar->setVisible(dialog.m_bDebugBar != 0);
-    m_pOptionBar->setVisible(dialog.m_bOptionBar != 0);
-    m_pStatusBar->setVisible(dialog.m_bStatusBar != 0);
-    m_bLanguageBarsShown = dialog.m_bLanguageBar;
+    int zoomChoice = -1;
+    if (diagram && (kind == Vek_IDiagramView::kLadder || kind == Vek_IDiagramView::kFbd)) {
+        dialog.m_bGrid = diagram->IsGridShown() ? 1 : 0;
+        zoomChoice = ZoomChoiceOf(diagram->GetZoom());
+        dialog.m_nZoom = zoomChoice;
+        if (zoomChoice == Vek_CDlgLayout::kZoomOther) dialog.m_nOtherZoom = diagram->GetZoom();
+        if (kind == Vek_IDiagramView::kLadder) {
+            dialog.m_nNaming = diagram->GetNamingMode() - 1;
+            dialog.m_nRatio = diagram->GetCellWidthFactor();
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!IsFullScreenActive()) {
+        (context.testMode ? m_pCompactBar : m_pMainBar)->setVisible(dialog.m_bStandardBar != 0);
+        // The language bar's check is disabled on a read-only document and
+        // in test mode, where the language bars are hidden: its unticked
+        // box then keeps the user's choice for editing.
+        if (!context.activeDocumentReadOnly) {
+            GetActiveLanguageBar()->setVisible(dialog.m_bLanguageBar != 0);
+            m_bLanguageBarsShown = dialog.m_bLanguageBar;
+        }
+        m_pDebugBar->setVisible(dialog.m_bDebugBar != 0);
+        m_pOptionBar->setVisible(dialog.m_bOptionBar != 0);
+        m_pStatusBar->setVisible(dialog.m_bStatusBar != 0);
+    }
+    if (!diagram || (kind != Vek_IDiagramView::kLadder && kind != Vek_IDiagramView::kFbd)) return;
+    if ((dialog.m_bGrid != 0) != diagram->IsGridShown()) diagram->ToggleGrid();
+    if (dialog.m_nZoom != zoomChoice ||
+        (dialog.m_nZoom == Vek_CDlgLayout::kZoomOther && dialog.m_nOtherZoom != diagram->GetZoom())) {
+        const int zoom = ZoomOfChoice(dialog.m_nZoom, dialog.m_nOtherZoom);
+        m_pOptionBar->ShowZoom(zoom);
+        diagram->SetZoom(zoom);
+    }
+    if (kind != Vek_IDiagramView::kLadder) return;
+    const int naming = dialog.m_nNaming + 1;
+    if (dialog.m_nNaming >= 0 && naming != diagram->GetNamingMode()) {
+        diagram->SetNamingMode(naming);
+        diagram->SetModeInfo(0x0C | naming);
+        diagram->WriteLDModeInfo(naming);
+        diagram->RepaintControl();
+    }
+    if (dialog.m_nRatio != diagram->GetCellWidthFactor()) diagram->SetCellWidthFactor(dialog.m_nRatio);
+    if (diagram->GetCellHeightFactor() != 1) diagram->SetCellHeightFactor(1);
+}
+
+void Vek_CMainFrame::ToggleShowMonitoring() { m_bShowMonitoring = m_bShowMonitoring ? 0 : 1; }
+
+void Vek_CMainFrame::AfterSaveFBD() {
+    Vek_IDiagramView* diagram = GetActiveDiagramView();
+    if (diagram && diagram->GetDiagramKind() == Vek_IDiagramView::kFbd) diagram->AnnounceCreatedPrograms();
 }
 
 bool Vek_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -1062,12 +1195,19 @@ bool Vek_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             m_pHandledKey = event;
             m_pHandledKeyTarget = widget;
             if (app->PreTranslateKey(key->key(), key->modifiers())) return true;
-            // Ctrl+R on a text view inserts a block (the key is consumed).
-            if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_R)
+            // Ctrl+R on a text view inserts a block, on an LD view a rung
+            // (the key is consumed); on an FBD view it goes on.
+            if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_R) {
                 if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) {
                     view->OnCommand(759);
                     return true;
                 }
+                Vek_IDiagramView* diagram = GetActiveDiagramView();
+                if (diagram && diagram->GetDiagramKind() == Vek_IDiagramView::kLadder) {
+                    if (!diagram->IsControlReadOnly()) diagram->InsertRung();
+                    return true;
+                }
+            }
             // Ctrl+U Customize, Ctrl+B the browser; the key goes on.
             if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_U) RouteCommand(kCmdCustomize);
             if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_B) RouteCommand(kCmdBrowser);

@@ -25,6 +25,7 @@ class Vek_CCallstackBar;
 class Vek_CDlgBreakpoints;
 class Vek_COptionBar;
 class Vek_CBaseDocument;
+class Vek_IDiagramView;
 class OPT_COptionsDll;
 class Wib_CDebug;
 class Yim_CTextDebugList;
@@ -44,16 +45,22 @@ public:
     // ---- options and layout ----
     void LoadOptions();
     // Customize (842): the options module's dialog with the page set of
-    // the active view (3 an ST view, 4 any other); its answer, 0 when
-    // nothing was shown. The options are read again afterwards.
+    // the active view (10 an LD view, 5 an FBD view, 3 an ST view, 4 any
+    // other); its answer, 0 when nothing was shown. The options are read
+    // again afterwards.
     intptr_t OnCustomize();
     // Updates every document view (fonts and colours after the options
     // changed).
     void RefreshViews();
     // The options module's loader, made by the first options load.
     OPT_COptionsDll* GetOptions() const { return m_pOptions.get(); }
+    // The layout of the current mode ("BARPOSEDIT", or "BARPOSDEBUG" in
+    // test mode). Without a profile file each mode's default layout is
+    // shown once per process; with one, while its layout saves no bars.
     void LoadBarState();
     void SaveBarState();
+    // Both default layouts pending again, as in a new process.
+    static void ResetDefaultLayouts();
     void OnFullScreenBars(bool entering) override;
     void StripShortInstance(std::string& text) const;
     int GetMaxHorizontalScroll() const { return m_nMaxHorizontalScroll; }
@@ -64,6 +71,10 @@ public:
     CSizingControlBar* GetCallStackBar() const { return m_pCallStackBar; }
     Vek_COptionBar* GetOptionBar() const { return m_pOptionBar; }
     CToolBarEx* GetLanguageBar(int32_t language) const;
+    // The bar of the active view's language: the Ladder bar of an LD view,
+    // the FBD bar of an FBD view, the ST bar of an ST view, else the IL
+    // bar.
+    CToolBarEx* GetActiveLanguageBar() const;
     // The active document window's document and view.
     Vek_CBaseDocument* GetActiveDocument() const;
     QWidget* GetActiveView() const;
@@ -74,8 +85,16 @@ public:
     // document, the frame and the application.
     void RouteCommand(int id);
     bool IsCommandEnabled(int id) const;
-    // Layout (783): which bars show.
+    // Layout (783): which bars show; for an LD or FBD view also its grid and
+    // zoom, and for an LD view its naming mode and cell factors.
     void OnLayout();
+    // The active view when it is an LD or FBD view.
+    Vek_IDiagramView* GetActiveDiagramView() const;
+    // Flips the show-monitoring flag (the FBD views' output values).
+    void ToggleShowMonitoring();
+    // Called right after a document was saved: an active FBD view's
+    // document announces the IEC 61499 programs it created.
+    void AfterSaveFBD();
     // The main frame's title: the document's title, then "Vek".
     void UpdateTitle();
     // The frame's title is always UpdateTitle's.
@@ -142,6 +161,10 @@ public:
     int32_t m_bRightPowerRailDisabled = 0;
     // Whether the spy list shows while debugging.
     int32_t m_bSpyListWanted = 0;
+    // The offset of element shadows at 100 % zoom (the LD and FBD views
+    // scale it).
+    int16_t m_nShadowOffsetX = 5;
+    int16_t m_nShadowOffsetY = 5;
     int32_t m_nDintDisplay = 10;
     int32_t m_nRealDisplay = 3;
 

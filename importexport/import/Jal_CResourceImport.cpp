@@ -5,6 +5,7 @@
 #include "importexport/package/Jal_CGroupFile.h"
 #include "importexport/package/Jal_CModuleHeader.h"
 #include "importexport/package/Jal_WorkFolders.h"
+#include "importexport/text/Jal_JobSettings.h"
 #include "importexport/text/Jal_Texts.h"
 #include "platform/dao/Dao.h"
 
@@ -16,14 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr const char* kDatabase = "PrjLibrary.mdb";
-
-std::string SettingsTemporary() {
-    Ruk_CDataServer settings(1, nullptr);
-    std::string out, root, binaries, library, temporary, help, user, project, templates, simulation;
-    if (settings.DsInitialization(out) == 1)
-        settings.DsGetInfoInitFile(root, binaries, library, temporary, help, user, project, templates, simulation);
-    return temporary;
-}
 
 }  // namespace
 
@@ -151,7 +144,7 @@ bool Jal_CResourceImport::PutInPlace(const std::string& resourceName, const std:
 
 int32_t Jal_CResourceImport::Run(int32_t& configuration, int32_t& resource, int32_t& replaced) {
     configuration = resource = replaced = 0;
-    m_strTemporary = Jal_CJobFolders::Temporary(SettingsTemporary(), m_strProjectFolder);
+    m_strTemporary = Jal_CJobSettings(m_strProjectFolder).m_strTemporary;
     Jal_CJobFolders folders;
     if (!folders.Lock(m_strTemporary) || (m_strWorkFolder = folders.Working("JalIMFiles")).empty()) {
         Jal_ShowError(Jal_Format(4100, {m_strTemporary}));

@@ -1,15 +1,17 @@
 #pragma once
 // The library's entry points for exchange packages of XML documents and its
-// trace file names. This installation has no XML document layer: every XML
-// export and import answers 0 and says so on the caller's progress window
-// and in the trace; the package test and the trace names work as ever.
-// Plain C functions bound by name; no exception leaves them.
+// trace file names. Plain C functions bound by name; no exception leaves
+// them. An export answers 1 when the package was written; an import 1, or 3
+// when it wrote an IEC 61499 program, 0 when it failed. The content list of
+// an import is a std::string, its code lists std::vector<std::string> (each
+// may be null).
 #include <cstdint>
 
 extern "C" {
 
 // The progress window of an entry point: a QObject (or 0). Each line
-// ("jal:", the text, ";") is handed to its invokable outputLine(QString).
+// ("jal:" or "xml:", the text, ";") is handed to its invokable
+// outputLine(QString).
 using Jal_ProgressWindow = intptr_t;
 
 int32_t Jal_ExportProject(const char* package, const char* projectFolder, const char* binFolder,

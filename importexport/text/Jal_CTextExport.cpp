@@ -1,14 +1,10 @@
 #include "importexport/text/Jal_CTextExport.h"
 
-#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
-#include "database/recordsets/architecture/Ruk_CTProject.h"
-#include "database/recordsets/architecture/Ruk_CTResource.h"
-#include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "importexport/package/Jal_CGroupFile.h"
 #include "importexport/package/Jal_CModuleHeader.h"
+#include "importexport/text/Jal_JobSettings.h"
 #include "importexport/text/Jal_Texts.h"
-#include "platform/text/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,8 +19,6 @@ constexpr const char* kGroupFile = "Jal_RES.GRP";
 constexpr const char* kCompressedFile = "Jal_RES.ZPP";
 constexpr const char* kTraceFile = "Jal_EXPORT_TRACE.TXT";
 constexpr size_t kChunk = 5000;
-constexpr size_t kMaxPath = 255;
-constexpr size_t kMaxTargetName = 15;
 
 // Appends one file to another; false on a failure.
 bool Append(const std::string& from, const std::string& to) {
@@ -56,16 +50,10 @@ Jal_CTextExport::Jal_CTextExport(std::string packagePath, std::string projectFol
       m_lRefResource(resource),
       m_nWithTarget(withTarget),
       m_pProgress(progress) {
-    {
-        Ruk_CDataServer settings(1, nullptr);
-        std::string out, root, library, help, user, project, templates, simulation;
-        if (settings.DsInitialization(out) == 1) {
-            settings.DsGetInfoInitFile(root, m_strBinFolder, library, m_strTemporary, help, user, project,
-                                       templates, simulation);
-            if (!settings.DsGetTraceInfoInitFile(m_nTraceLevel)) m_nTraceLevel = 0;
-        }
-    }
-    m_strTemporary = Jal_CJobFolders::Temporary(m_strTemporary, m_strProjectFolder);
+    const Jal_CJobSettings settings(m_strProjectFolder);
+    m_strTemporary = settings.m_strTemporary;
+    m_strBinFolder = settings.m_strBinFolder;
+    m_nTraceLevel = settings.m_nTraceLevel;
     m_pServer = std::make_unique<Ruk_CDataServer>(1, nullptr);
     m_pTypes = std::make_unique<Jal_CTypeWriter>(m_pServer.get());
     m_pDefines = std::make_unique<Jal_CDefineWriter>(m_pServer.get());
@@ -164,39 +152,12 @@ bool Jal_CTextExport::WriteText() {
     return ok;
 }
 
-bool Jal_CTextExport::ReadResourceInfo() {
-    int32_t configuration = 0, target = 0;
-    Ruk_CObList resources;
-    if (m_pServer->DsGetAResource(resources, m_lRefResource))
-        if (const auto* r = resources.GetAt<Ruk_CTResource>(0)) {
-            configuration = r->m_RefConfiguration;
-            m_strResourceName = r->m_Name;
-            m_nResourceNumber = r->m_ResourceNb;
-        }
-    bool found = false;
-    Ruk_CObList configurations;
-    if (configuration > 0 && m_pServer->DsGetAConfiguration(configurations, configuration))
-        if (const auto* c = configurations.GetAt<Ruk_CTConfiguration>(0)) {
-            m_strConfigurationName = c->m_Name;
-            target = c->m_RefTarget;
-            Ruk_CObList targets;
-            if (target > 0 && m_pServer->DsGetATarget(targets, target))
-                if (const auto* t = targets.GetAt<Ruk_CTTarget>(0)) {
-                    m_strTargetName = plat::text::ToUpperAscii(t->m_Name);
-                    m_nByteOrder = t->m_ByteOrder;
-                    found = true;
-                }
-        }
-    Ruk_CObList projects;
-    if (m_pServer->DsGetProjects(projects))
-        if (const auto* p = projects.GetAt<Ruk_CTProject>(0)) m_strProjectName = p->m_Name;
-    return found;
-}
+bool Jal_CTextExport::ReadResourceInfo() { return m_Info.Read(*m_pServer, m_lRefResource); }
 
 // Copies the resource's POU sources ("*.stf" in any case) into the working
 // folder. Every copy must succeed: a failed one is named and fails the step.
 bool Jal_CTextExport::CopySources() {
-    const std::string folder = m_strProjectFolder + "/" + m_strConfigurationName + "/" + m_strResourceName;
+    const std::string folder = m_strProjectFolder + "/" + m_Info.m_strConfigurationName + "/" + m_Info.m_strResourceName;
     const std::vector<std::string> names = Jal_SourceFiles(folder);
     for (const auto& name : names) {
         if (!CopyFile(folder + "/" + name, m_strWorkFolder + "/" + name)) {
@@ -208,18 +169,8 @@ bool Jal_CTextExport::CopySources() {
 }
 
 bool Jal_CTextExport::WritePackage() {
-    Jal_CModuleHeaderRecord record;
-    record.m_strModuleName = Jal_CModuleHeader::kModuleName;
-    record.m_strPath = plat::text::ToUpperAscii(m_strProjectName + "\\" + m_strConfigurationName + "\\" + m_strResourceName)
-                           .substr(0, kMaxPath);
-    record.m_strTargetName = m_strTargetName.substr(0, kMaxTargetName);
-    record.m_nFormatVersion = Jal_CModuleHeader::kFormatVersion;
-    record.m_nResourceChecksum = 0;
-    record.m_nModuleId = static_cast<uint32_t>(m_nResourceNumber);
-    record.m_nContentFlag = 0;
-    const int32_t order = m_nByteOrder == 1 ? JAL_BIG_ENDIAN : JAL_LITTLE_ENDIAN;
-    return Jal_WritePackage(m_strWorkFolder + "/" + kCompressedFile, m_strPackagePath, record, order) ==
-           JAL_GROUP_OK;
+    return Jal_WritePackage(m_strWorkFolder + "/" + kCompressedFile, m_strPackagePath, m_Info.Header(0, 0),
+                            m_Info.HeaderByteOrder()) == JAL_GROUP_OK;
 }
 
 void Jal_CTextExport::Cleanup() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "importexport/package/Jal_WorkFolders.h"
+#include "importexport/text/Jal_ResourceInfo.h"
 #include "importexport/text/Jal_TextWriters.h"
 
 using Jal_ProgressFn = void (*)(const char* text, int32_t value);
@@ -46,9 +47,7 @@ private:
     std::unique_ptr<Jal_CDefineWriter> m_pDefines;
     std::unique_ptr<Jal_CResWriter> m_pResource;
     Jal_CUsedTypes m_UsedTypes;
-    std::string m_strResourceName, m_strConfigurationName, m_strTargetName, m_strProjectName;
-    int32_t m_nResourceNumber = 0;
-    int32_t m_nByteOrder = 0;
+    Jal_CResourceInfo m_Info;
     bool m_bConnected = false;
     std::FILE* m_pTrace = nullptr;
 };

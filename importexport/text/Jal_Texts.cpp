@@ -73,12 +73,21 @@ const std::map<int, const char*>& EnglishTexts() {
         {4016, "Saving binding information."},
         {4017, "Restoring bindings."},
         {4019, "Error in database exportation!"},
+        {4020, "Export completed successfully."},
+        {4021, "Exporting data to XML."},
+        {4024, "Importing XML Data."},
+        {4025, "Import completed successfully."},
+        {4026, "Import failed."},
+        {4027, "Export failed."},
+        {4028, "Starting Import."},
+        {4029, "Starting Export."},
+        {4030, "Invalid Resource reference number."},
+        {4031, "An error occured loading the XML file."},
+        {4033, "PXF file does not contain valid sub-project data."},
         // Our own: the working folders are private to a user and one job
         // holds them at a time.
         {4100, "The working folder of import and export cannot be used (another import or export may "
                "be running): %s"},
-        // Our own: this installation has no XML document layer.
-        {4101, "The XML exchange is not available in this installation"},
     };
     return texts;
 }

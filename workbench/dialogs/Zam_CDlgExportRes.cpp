@@ -1,10 +1,6 @@
 #include "workbench/dialogs/Zam_CDlgExportRes.h"
 
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <filesystem>
 
 #include "platform/modules/Module.h"
@@ -24,11 +20,6 @@ constexpr const char* kExchangeFilter = "Exchange files (*.pxf)";  // string 710
 constexpr const char* kResourceFilter = "Resource files (*.rxf)";
 constexpr const char* kStart = "Start";                            // string 7058
 constexpr const char* kExists = "The %s file already exists\nDo you want to continue ?";  // 380
-// The import and export library of this installation writes no XML
-// documents: exchange files cannot be written, resource files can.
-constexpr bool kXmlExchange = false;
-constexpr const char* kNoXml =
-    "Exchange files (*.pxf) hold XML documents: the XML exchange is not available in this installation.";
 
 enum : uint16_t { kProject = 0, kConfiguration = 1, kResource = 2, kPou = 6 };
 
@@ -125,55 +116,16 @@ Zam_CDlgExportRes::Zam_CDlgExportRes(Zam_CProjectElement* element, int subData, 
     setNameFilters(filters);
     if (!folder.empty()) setDirectory(QString::fromStdString(folder));
     selectFile(QString::fromStdString(name));
-    // Where the exchange files cannot be written, the resource file is the
-    // type proposed.
-    if (offersResourceFile && !kXmlExchange) {
-        selectNameFilter(kResourceFilter);
-        m_resourceFile = 1;
-    }
     setLabelText(QFileDialog::Accept, kStart);
-
-    m_pStatus = new QLabel(this);
-    m_pStatus->setObjectName("ZamExportStatus");
-    m_pStatus->setWordWrap(true);
-    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-        grid->addWidget(m_pStatus, grid->rowCount(), 0, 1, grid->columnCount());
     connect(this, &QFileDialog::filterSelected, this, &Zam_CDlgExportRes::OnTypeChange);
-    // The dialog enables Start as the name changes: it is held off again
-    // afterwards for a type that cannot be written.
-    connect(this, &QFileDialog::currentChanged, this, &Zam_CDlgExportRes::UpdateStart);
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
-        connect(edit, &QLineEdit::textChanged, this, &Zam_CDlgExportRes::UpdateStart);
-    UpdateStart();
 }
 
 Zam_CDlgExportRes::~Zam_CDlgExportRes() {
     if (!m_savedDirectory.empty()) QDir::setCurrent(QString::fromStdString(m_savedDirectory));
 }
 
-bool Zam_CDlgExportRes::CanStart() const {
-    return kXmlExchange || (m_resourceFile && m_elementKind == kResource && !m_subData);
-}
-
 void Zam_CDlgExportRes::OnTypeChange(const QString& filter) {
     m_resourceFile = filter == QLatin1String(kResourceFilter) ? 1 : 0;
-    UpdateStart();
-}
-
-void Zam_CDlgExportRes::UpdateStart() {
-    const bool can = CanStart();
-    m_pStatus->setText(can ? QString() : QString::fromLatin1(kNoXml));
-    m_pStatus->setVisible(!can);
-    if (auto* box = findChild<QDialogButtonBox*>())
-        if (QPushButton* start = box->button(QDialogButtonBox::Open); start && !can) start->setEnabled(false);
-}
-
-void Zam_CDlgExportRes::accept() {
-    if (!CanStart()) {
-        UpdateStart();
-        return;
-    }
-    QFileDialog::accept();
 }
 
 void Zam_CDlgExportRes::Export() {

@@ -3,16 +3,13 @@
 // file name for the element (or one sub-document of a resource or of the
 // project) and, once the user confirmed with Start, Export writes it through
 // the import and export library "Jal", loaded by name, with the progress
-// dialog showing the library's lines. Exchange files (*.pxf) hold XML
-// documents; a resource can also be written as a resource file (*.rxf), the
-// exchange text with its sources. A file type that needs the XML exchange,
-// which this installation does not have, cannot be started: the dialog says
-// so under the file list.
+// dialog showing the library's lines. Exchange files (*.pxf, the type
+// proposed) hold XML documents; a resource can also be written as a
+// resource file (*.rxf), the exchange text with its sources.
 #include <QFileDialog>
 #include <cstdint>
 #include <string>
 
-class QLabel;
 class Zam_CProjectElement;
 
 class Zam_CDlgExportRes : public QFileDialog {
@@ -29,15 +26,9 @@ public:
     const std::string& GetFilePath() const { return m_filePath; }
     const std::string& GetTitle() const { return m_title; }
     int IsResourceFile() const { return m_resourceFile; }
-    // Whether the chosen file type can be written in this installation.
-    bool CanStart() const;
-
-    void accept() override;
 
 private:
     void OnTypeChange(const QString& filter);
-    // Start follows the file type; the status line says why it is off.
-    void UpdateStart();
     // Writes through the library; false (and the progress dialog told why)
     // when nothing was written.
     bool RunExport(const std::string& path);
@@ -50,5 +41,4 @@ private:
     std::string m_filePath;
     std::string m_title;
     std::string m_savedDirectory;
-    QLabel* m_pStatus = nullptr;
 };

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -31,6 +32,7 @@
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
+#include "platform/Kejtree/Kejtree_CTabCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "platform/Vok/Vok.h"
@@ -82,6 +84,13 @@ enum : int {
     kCmdPrint = 57607,
     kCmdExit = 57665,
     kCmdAbout = 921,
+    // Debugging a block instance needs a block debug window, which this
+    // installation lacks: the command stays disabled.
+    kCmdDebugFB = 776,
+    // The tree view's structure commands.
+    kCmdAddStructure = 701,
+    kCmdRenameStructure = 702,
+    kCmdDeleteStructure = 948,
 };
 
 // Project-level commands that stay disabled while the dictionary is active.
@@ -104,7 +113,6 @@ int RealFormatOfCommand(int id) {
 }
 
 const char* const kScopeNames[] = {"Variables", "Parameters", "Types", "Defined words"};
-const char* const kTabTitles[] = {"Variables", "Parameters", "Types", "Defined words"};
 constexpr const char* kTreeWidthSection = "DicWindow";
 constexpr const char* kTreeWidthKey = "TreeWidth";
 constexpr int kMinTreeWidth = 200;
@@ -124,10 +132,6 @@ public:
 DicHost& Host() {
     static DicHost host;
     return host;
-}
-
-Ruk_CNodeTree* NodeOf(QTreeWidgetItem* item) {
-    return item ? static_cast<Ruk_CNodeTree*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
 }
 
 }  // namespace
@@ -184,6 +188,44 @@ void Dic_CDoc::UpdateTitle(int scopeKind) {
     if (OnTitleChanged) OnTitleChanged();
 }
 
+int Dic_CDoc::IsModified() {
+    if (m_pTreeControl) m_pTreeControl->FinishEdit();
+    return m_bModified;
+}
+
+int Dic_CDoc::AttachTreeControl(Kejtree_CTabCtrl* control) {
+    m_pTreeControl = control;
+    return 1;
+}
+
+namespace {
+
+// The application's dictionary scope kind, the variables when it names none.
+int ScopeKindOf(const CZamApp& app) {
+    const int kind = app.m_nDictionaryScopeKind;
+    return kind >= DIC_SCOPE_VARIABLES && kind <= DIC_SCOPE_DEFINED_WORDS ? kind : DIC_SCOPE_VARIABLES;
+}
+
+}  // namespace
+
+void Dic_CDoc::RefreshScope(int keepSelection) {
+    if (!m_pApp) return;
+    const int kind = ScopeKindOf(*m_pApp);
+    if (m_pTree->GetCurrentTreeTab() != kind && m_bModified) {
+        // The rows are read again for the new scope: the pending changes
+        // are written first, and a failed save keeps the scope shown.
+        if (!SaveChanges()) return;
+        m_bModified = 0;
+        if (OnModifiedChanged) OnModifiedChanged();
+    }
+    m_pTree->Refresh(kind, m_pApp->m_strDictionaryScopeResource, m_pApp->m_strDictionaryScopeItem, keepSelection, 0);
+    UpdateTitle(kind);
+}
+
+void Dic_CDoc::UpdateAllViews() {
+    if (m_pTreeView) m_pTreeView->OnUpdate();
+}
+
 int Dic_CDoc::SaveChanges() {
     const int ok = m_pTree->SaveChangesInDataBase() == 0 ? 1 : 0;
     if (ok && m_bModified) {
@@ -194,10 +236,10 @@ int Dic_CDoc::SaveChanges() {
 }
 
 int Dic_CDoc::SaveModified() {
-    if (!m_pApp) return !m_bModified || SaveChanges();
+    if (!m_pApp) return !IsModified() || SaveChanges();
     m_pApp->IncrementLockCount();
     int allowed = 1;
-    if (m_bModified) {
+    if (IsModified()) {
         int answer = um::IDYES;
         if (m_pApp->GetSaveRequest() && m_pApp->GetWorkbenchSettings().m_bConfirmSave)
             answer = um::MessageBox(Zam_GetAppString(309), m_pApp->GetTrademark(),
@@ -223,17 +265,38 @@ int Dic_CDoc::SaveModified() {
 Dic_CView::Dic_CView(Dic_CDoc& document, QWidget* parent) : QWidget(parent), m_Document(document) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 5, 0, 1);
-    m_pTabs = new QTabWidget(this);
-    m_pTabs->setTabPosition(QTabWidget::South);
-    for (const char* title : kTabTitles) {
-        auto* tree = new QTreeWidget(m_pTabs);
-        tree->setHeaderHidden(true);
-        connect(tree, &QTreeWidget::currentItemChanged, this,
-                [this](QTreeWidgetItem* item, QTreeWidgetItem*) { OnItemSelected(item); });
-        m_pTabs->addTab(tree, title);
-    }
-    connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
+    m_pTabs = new Kejtree_CTabCtrl(this);
+    // A tab the user picks shows its scope kind in the title.
+    m_pTabs->OnTabChanged = [this](int tab) { m_Document.UpdateTitle(tab); };
     layout->addWidget(m_pTabs);
+    for (int tab = 1; tab <= 4; ++tab) GetTreeWidget(tab)->installEventFilter(this);
+}
+
+namespace {
+
+// The tree pane's keys: Ctrl+A Add Structure, Ctrl+R Rename Structure.
+int StructureCommandOfKey(const QKeyEvent& key) {
+    if (key.modifiers() != Qt::ControlModifier) return 0;
+    if (key.key() == Qt::Key_A) return kCmdAddStructure;
+    if (key.key() == Qt::Key_R) return kCmdRenameStructure;
+    return 0;
+}
+
+}  // namespace
+
+bool Dic_CView::eventFilter(QObject* watched, QEvent* event) {
+    // While a tree has the focus its keys win over the main window's own
+    // (Ctrl+A selects all there, Ctrl+R renames the project).
+    if (event->type() == QEvent::ShortcutOverride && StructureCommandOfKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress)
+        if (const int id = StructureCommandOfKey(*static_cast<QKeyEvent*>(event))) {
+            if (OnCommand) OnCommand(id);
+            return true;
+        }
+    return QWidget::eventFilter(watched, event);
 }
 
 QTreeWidget* Dic_CView::GetTreeWidget(int tab) const {
@@ -241,52 +304,20 @@ QTreeWidget* Dic_CView::GetTreeWidget(int tab) const {
 }
 
 int Dic_CView::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
-    if (message == KEJDATA_MSG_TREE_SHOW_TAB) {
-        Fill(static_cast<int>(wParam), static_cast<Ruk_CNodeTree*>(lParam));
-        return 1;
+    switch (message) {
+        case KEJDATA_MSG_TREE_INIT: m_pTabs->Init(static_cast<Kejdata_CTree*>(lParam)); return 1;
+        case KEJDATA_MSG_TREE_SHOW_TAB:
+            m_pTabs->Refresh(static_cast<int>(wParam), static_cast<Ruk_CNodeTree*>(lParam));
+            return 1;
+        default: return 0;
     }
-    return 0;
 }
 
-void Dic_CView::Fill(int tab, Ruk_CNodeTree* top) {
-    QTreeWidget* tree = GetTreeWidget(tab);
-    if (!tree) return;
-    m_bFilling = true;
-    m_pTabs->setCurrentIndex(tab - 1);
-    tree->clear();
-    std::function<void(QTreeWidgetItem*, Ruk_CNodeTree*)> add = [&](QTreeWidgetItem* parent, Ruk_CNodeTree* node) {
-        for (Ruk_CNodeTree* child : node->m_Children) {
-            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-            item->setText(0, QString::fromStdString(child->m_strName));
-            item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(child)));
-            add(item, child);
-        }
-    };
-    if (top) add(nullptr, top);
-    tree->expandAll();
-    m_bFilling = false;
-    // The node the tree keeps for the tab is shown again.
-    Ruk_CNodeTree* selected = m_Document.GetTree().GetSel();
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if (NodeOf(*it) == selected && selected) {
-            tree->setCurrentItem(*it);
-            return;
-        }
-}
-
-void Dic_CView::OnTabChanged(int index) {
-    if (m_bFilling) return;
-    Kejdata_CTree& tree = m_Document.GetTree();
-    Ruk_CNodeTree* top = tree.GetTree(index + 1);
-    m_Document.UpdateTitle(index + 1);
-    Fill(index + 1, top);
-}
-
-void Dic_CView::OnItemSelected(QTreeWidgetItem* item) {
-    if (m_bFilling) return;
-    Ruk_CNodeTree* node = NodeOf(item);
-    if (!node) return;
-    m_Document.GetTree().ChangeSel(node, m_pTabs->currentIndex() + 1, 1);
+void Dic_CView::OnUpdate() {
+    if (!m_bAttached)
+        m_bAttached = m_Document.AttachTreeControl(m_pTabs) != 0;
+    else
+        m_Document.RefreshScope(0);
 }
 
 bool Dic_CView::SelectNode(const std::string& name) {
@@ -327,10 +358,10 @@ Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
     }
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(500);
-    connect(m_pTimer, &QTimer::timeout, this, [this] {
-        RefreshLiveValues();
-        FollowLocksAndFilter();
-    });
+    connect(m_pTimer, &QTimer::timeout, this, [this] { FollowLocksAndFilter(); });
+    m_pList->OnStatusText = [this](const std::string& text) {
+        if (m_pMainFrame) m_pMainFrame->SetStatusText(0, text);
+    };
     m_pList->OnForceVariable = [this](CDicRowObj* row) { Force(*row); };
     m_pList->OnSpyVariables = [this](const std::vector<CDicRowObj*>& rows) { Spy(rows); };
 }
@@ -338,7 +369,7 @@ Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
 Dic_CViewList::~Dic_CViewList() {
     m_pTimer->stop();
     StopLockedList();
-    m_pReader.reset();
+    m_pList->SetReadVar(nullptr);
 }
 
 namespace {
@@ -374,6 +405,12 @@ public:
     std::string GetDictionarySelection() override { return m_view.GetSelectionString(); }
     std::string GetDictionaryResource() override { return m_view.GetResourceNumber(); }
     int SaveDictionaryChanges() override { return m_document.GetTree().SaveChangesInDataBase(); }
+    // The access the user obtained for the list's resource, as the services
+    // module keeps it (2 read only, 3 locked by a user, 4 by a password).
+    int GetDictionaryResourceAccess() override {
+        const int32_t reference = m_view.GetList().GetResourceRef();
+        return reference > 0 ? Zam_GetResourceEnteredStatus(reference) : 0;
+    }
 
 private:
     Dic_CViewList& m_view;
@@ -466,15 +503,14 @@ void Dic_CViewList::DebugModeChanged(bool debugging, const std::string& projectF
     StopLockedList();
     m_nLockTicks = 0;
     m_bLockAsked = false;
-    m_ReadNames.clear();
-    m_pReader.reset();
+    m_pList->SetReadVar(nullptr);
     if (!projectFolder.empty()) m_strProjectFolder = projectFolder;
     m_pList->OnDebugChange(debugging ? 1 : 0);
     if (!debugging) return;
-    m_pReader = std::make_unique<Wib_CReadVar>();
-    m_pReader->InitRead(nullptr, m_strProjectFolder, nullptr);
-    m_pReader->PutFormat(static_cast<uint16_t>(m_nIntFormat), static_cast<uint16_t>(m_nRealFormat));
-    RefreshLiveValues();
+    // The list declares the variables of its rows on screen, in the
+    // display formats of the window.
+    m_pList->SetFormatValue(m_nIntFormat, m_nRealFormat);
+    m_pList->SetReadVar(std::make_unique<Wib_CReadVar>(), m_strProjectFolder);
     FollowLocksAndFilter();
     m_pTimer->start();
 }
@@ -490,10 +526,8 @@ void Dic_CViewList::SetFormats(int intFormat, int realFormat) {
     }
     if (m_pMainFrame && m_pMainFrame->GetSpyList())
         m_pMainFrame->GetSpyList()->SetFormatValue(m_nIntFormat, m_nRealFormat);
-    if (!m_pReader) return;
-    // The rows on screen are read again in the new format.
-    m_pReader->PutFormat(static_cast<uint16_t>(m_nIntFormat), static_cast<uint16_t>(m_nRealFormat));
-    for (CDicRowObj* row : m_pList->GetDataRows()) row->m_strDebugValue.clear();
+    // A running reader reads its variables again in the new formats.
+    m_pList->SetFormatValue(m_nIntFormat, m_nRealFormat);
     RefreshLiveValues();
 }
 
@@ -530,47 +564,17 @@ bool Dic_ParseRange(const std::string& from, const std::string& to, int32_t& fir
     return true;
 }
 
-std::string Dic_CViewList::Link(CDicRowObj& row) {
-    const std::string debugName = row.GetDebugVar();
-    const auto known = m_ReadNames.find(debugName);
-    if (known != m_ReadNames.end()) return known->second;
-    // A local is known as name "@" POU, a global by its name.
-    std::string linked;
-    for (const std::string& name : {debugName, row.GetCellText(0)}) {
-        const std::string upper = QString::fromStdString(name).toUpper().toStdString();
-        if (m_pReader->AddVarInList(upper, row.m_strResName, row.m_strConfigName, "", 0, 0) == 1) {
-            linked = upper;
-            break;
-        }
-        if (row.GetPOUName().empty()) break;
-    }
-    m_ReadNames.emplace(debugName, linked);
-    return linked;
-}
+Wib_CReadVar* Dic_CViewList::GetReader() const { return m_pList->GetReadVar(); }
 
-void Dic_CViewList::RefreshLiveValues() {
-    if (!m_pReader) return;
-    const Kejlist_SColumns& columns = m_pList->GetColumns();
-    const QRect shown = m_pList->viewport()->rect();
-    for (CDicRowObj* row : m_pList->GetDataRows()) {
-        const QRect place = m_pList->visualRect(m_pList->IndexOf(row));
-        if (!place.isValid() || !place.intersects(shown)) continue;
-        const std::string name = Link(*row);
-        if (name.empty()) continue;
-        std::string value, physical;
-        if (m_pReader->ReadVarValue(row->m_strConfigName, row->m_strResName, name, value, physical) != 1) continue;
-        if (value != row->m_strDebugValue) m_pList->OnVarChange(row->GetDebugVar(), value);
-        if (columns.physicalValue >= 0) m_pList->SetCellText(row, columns.physicalValue, physical);
-    }
-}
+void Dic_CViewList::RefreshLiveValues() { m_pList->ShowPendingValues(); }
 
 void Dic_CViewList::Force(CDicRowObj& row) {
-    if (!m_pReader) return;
-    const std::string name = Link(row);
-    if (name.empty()) return;
+    Wib_CReadVar* reader = m_pList->GetReadVar();
+    const std::string name = m_pList->_DeclaredName(&row);
+    if (!reader || name.empty()) return;
     const int physical = m_pList->GetColumns().physicalValue;
     const Kejlist_CListCtrl::SForceArguments force = m_pList->GetForceArguments(row);
-    m_pReader->ForceVarValue(row.m_strConfigName, row.m_strResName, name, 0, force.blockDepth, force.canLock, 0,
+    reader->ForceVarValue(row.m_strConfigName, row.m_strResName, name, 0, force.blockDepth, force.canLock, 0,
                              force.locked, physical >= 0 ? row.GetCellText(physical) : std::string());
     m_pList->setFocus();
 }
@@ -668,10 +672,14 @@ int Dic_CViewList::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
         return lParam ? CollectTouchedElements(static_cast<int>(wParam), *static_cast<Ruk_CObList*>(lParam)) : 1;
     if (message == KEJDATA_MSG_INIT_LIST || message == KEJDATA_MSG_EMPTY_LIST) {
         m_Document.UpdateTitle(static_cast<int>(wParam));
-        if (Ruk_CNodeTree* node = m_Document.GetTree().GetCurSel())
-            m_pTitle->setText(QString::fromStdString(node->m_strName));
+        ShowNodeTitle();
     }
     return m_pList->OnDataNotification(message, wParam, lParam);
+}
+
+void Dic_CViewList::ShowNodeTitle() {
+    if (Ruk_CNodeTree* node = m_Document.GetTree().GetCurSel())
+        m_pTitle->setText(QString::fromStdString(node->m_strName));
 }
 
 // -------------------------------------------------------------------- frame
@@ -682,6 +690,9 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
     m_pSplitter = new QSplitter(Qt::Horizontal, this);
     m_pTreeView = new Dic_CView(*m_pDocument, m_pSplitter);
     m_pListView = new Dic_CViewList(*m_pDocument, app, m_pSplitter);
+    // The tree control gets the paths the list gets.
+    if (Zam_CProject* project = app ? app->GetOpenProject() : nullptr)
+        m_pTreeView->GetTabs()->SetPaths(app->GetProfileFile(), project->GetProjectFolder());
     m_pSplitter->addWidget(m_pTreeView);
     m_pSplitter->addWidget(m_pListView);
     m_pSplitter->setStretchFactor(1, 1);
@@ -705,6 +716,20 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
     // the main frame's commands while the window is active.
     AddCommand(kCmdAddRow, QKeySequence(Qt::CTRL | Qt::Key_L));
     AddCommand(kCmdInsertRow, QKeySequence(Qt::CTRL | Qt::Key_I));
+    // The structure commands' keys belong to the tree pane.
+    m_pTreeView->OnCommand = [this](int id) { return OnCommand(id); };
+    // The rows of another node are read from the database: the pending
+    // changes of the shown one are written first, and a failed save keeps
+    // it shown.
+    m_pTreeView->GetTabs()->OnSelectionChanging = [this] {
+        return !m_pDocument->GetModifiedFlag() || m_pDocument->SaveChanges();
+    };
+    // A renamed structure the list shows gives the title bar its new name.
+    m_pTreeView->GetTabs()->OnStructureRenamed = [this](Ruk_CNodeTree* node) {
+        if (node == m_pDocument->GetTree().GetCurSel()) m_pListView->ShowNodeTitle();
+    };
+    // The views' first update: the document keeps the tree control.
+    m_pDocument->UpdateAllViews();
     // The main frame's commands follow the list's selection.
     auto update = [this, app] {
         UpdateActions();
@@ -747,6 +772,7 @@ DIC_CChildFrame::~DIC_CChildFrame() {
     // reaches them afterwards.
     disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
     m_pDocument->AttachViews(nullptr, nullptr);
+    m_pDocument->AttachTreeControl(nullptr);
     delete widget();
 }
 
@@ -986,7 +1012,8 @@ bool DIC_CChildFrame::HandlesCommand(int id) {
         case kCmdDuplicate: case kCmdSortAscending: case kCmdSortDescending: case kCmdRenumberAddresses:
         case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace: case kCmdMainFindReplace:
         case kCmdColors: case kCmdFont: case kCmdExpand: case kCmdCollapse: case kCmdShowTree:
-        case kCmdHideTree: case kCmdPrint: case kCmdExit: case kCmdAbout:
+        case kCmdHideTree: case kCmdPrint: case kCmdExit: case kCmdAbout: case kCmdDebugFB:
+        case kCmdAddStructure: case kCmdRenameStructure: case kCmdDeleteStructure:
             return true;
         default: return RealFormatOfCommand(id) >= 0 || IsProjectCommand(id);
     }
@@ -997,7 +1024,8 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
     Kejdata_CUndoRedo& undo = m_pDocument->GetTree().GetUndoRedo();
     const bool editing = list.IsEditing();
     switch (id) {
-        case kCmdSave: return m_pDocument->IsModified() != 0;
+        // A name being edited in the tree stays open while states are read.
+        case kCmdSave: return m_pDocument->GetModifiedFlag() != 0;
         case kCmdCopy: return list.CanCopy() != 0;
         case kCmdCut: return list.CanCut() != 0;
         case kCmdPaste: return list.CanPaste() != 0;
@@ -1008,6 +1036,7 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdInsertRow: return !editing;
         case kCmdGridRowMode: return true;
         case kCmdSpySelection: return Kejlist_CBaseListCtrl::IsDicBaseDebug() != 0;
+        case kCmdDebugFB: return false;
         case kCmdDuplicate: return list.CanDuplicate() != 0;
         case kCmdSortAscending:
         case kCmdSortDescending:
@@ -1026,14 +1055,36 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdCollapse: return !editing && list.CanCollapseSelection() != 0;
         case kCmdFindReplace:
         case kCmdMainFindReplace: return !editing && list.GetDataList() != nullptr;
+        case kCmdAddStructure:
+        case kCmdRenameStructure:
+        case kCmdDeleteStructure:
+            if (m_pApp && (m_pApp->IsBusy(1) || m_pApp->IsSingleResource())) return false;
+            return m_pTreeView->GetTabs()->IsStructureSelected() != 0;
         default: return RealFormatOfCommand(id) >= 0;
     }
 }
 
 bool DIC_CChildFrame::OnCommand(int id) {
+    if (id == kCmdDebugFB) {
+        // Disabled; a routed attempt only says why nothing opens.
+        if (m_pApp && m_pApp->GetMainFrame())
+            m_pApp->GetMainFrame()->SetStatusText(0, Kejlist_CBaseListCtrl::kNoFBDebugText);
+        return false;
+    }
     if (!IsCommandEnabled(id)) return false;
     Kejlist_CListCtrl& list = m_pListView->GetList();
     switch (id) {
+        case kCmdAddStructure:
+        case kCmdRenameStructure:
+        case kCmdDeleteStructure: {
+            // A workbench started read-only changes no structure.
+            if (m_pApp && m_pApp->GetCommandLineInfo()->m_bReadOnly) break;
+            Kejtree_CTabCtrl* tabs = m_pTreeView->GetTabs();
+            if (id == kCmdAddStructure) tabs->TreeAddStructure();
+            if (id == kCmdRenameStructure) tabs->TreeRenameStructure();
+            if (id == kCmdDeleteStructure) tabs->TreeDeleteStructure();
+            break;
+        }
         case kCmdSave:
             // The workbench saves all its documents, this one with them; the
             // tree is then read back unless a user hook saves the variables
@@ -1148,9 +1199,7 @@ DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app) {
     }
     Host().m_pApp = &app;
     Kejdata_SetHost(&Host());
-    const int scope = app.m_nDictionaryScopeKind >= 1 && app.m_nDictionaryScopeKind <= 4 ? app.m_nDictionaryScopeKind
-                                                                                         : DIC_SCOPE_VARIABLES;
-    auto document = std::make_unique<Dic_CDoc>(app.GetDataServer(), scope, app.m_strDictionaryScopeResource,
+    auto document = std::make_unique<Dic_CDoc>(app.GetDataServer(), ScopeKindOf(app), app.m_strDictionaryScopeResource,
                                                app.m_strDictionaryScopeItem);
     document->SetProjectTitle(project->GetName() + " (* " + project->GetSingleLineComment() + " *)");
     document->SetApp(&app);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dictionary/data/Kejdata_Host.h"
+#include "platform/Kejtree/Kejtree_CTabCtrl.h"
 
 class CDicRowObj;
 class CZamApp;
@@ -31,7 +32,6 @@ class Kejdata_CTree;
 class Kejlist_CListCtrl;
 class QLabel;
 class QSplitter;
-class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class Ruk_CDataServer;
@@ -62,8 +62,20 @@ public:
     void UpdateTitle(int scopeKind);
     const std::string& GetTitle() const { return m_strTitle; }
     void SetProjectTitle(const std::string& title) { m_strProjectTitle = title; }
-    int IsModified() const { return m_bModified; }
+    // A structure name being edited in the tree is taken first.
+    int IsModified();
+    // The flag alone, the edit left open (for the commands' states).
+    int GetModifiedFlag() const { return m_bModified; }
     void SetModifiedFlag(int on) { m_bModified = on; }
+    // The tree control of the tree view; 1.
+    int AttachTreeControl(Kejtree_CTabCtrl* control);
+    // Shows the application's dictionary scope: the tree goes to its tab
+    // and node (the selection is read again when `keepSelection` is set).
+    // A change of scope kind writes the pending changes first and clears
+    // the modified mark; when that save fails the scope shown stays.
+    void RefreshScope(int keepSelection);
+    // The views follow a change of the document or of the scope.
+    void UpdateAllViews();
     // Saves the tree's changes; 1 on success.
     int SaveChanges();
     // Whether the window may close: a modified dictionary is saved, after
@@ -84,34 +96,40 @@ private:
     CZamApp* m_pApp = nullptr;
     Dic_CView* m_pTreeView = nullptr;
     Dic_CViewList* m_pListView = nullptr;
+    QPointer<Kejtree_CTabCtrl> m_pTreeControl;  // not owned
     int m_bModified = 0;
     std::string m_strTitle, m_strProjectTitle;
 };
 
-// The tree pane: one tree of nodes per tab.
+// The tree pane: the dictionary's tree control, one tree of nodes per tab.
 class Dic_CView : public QWidget {
 public:
     explicit Dic_CView(Dic_CDoc& document, QWidget* parent = nullptr);
     int OnMessage(uint32_t message, intptr_t wParam, void* lParam);
-    QTabWidget* GetTabs() const { return m_pTabs; }
+    Kejtree_CTabCtrl* GetTabs() const { return m_pTabs; }
     QTreeWidget* GetTreeWidget(int tab) const;
     // Selects the node of that name in the current tab (the first met).
     bool SelectNode(const std::string& name);
+    // Runs one of the window's commands (the structure commands' keys).
+    std::function<bool(int id)> OnCommand;
+    // The first time, the tab control goes to the document; later times
+    // the document shows the application's scope again.
+    void OnUpdate();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Fill(int tab, Ruk_CNodeTree* top);
-    void OnTabChanged(int index);
-    void OnItemSelected(QTreeWidgetItem* item);
-
     Dic_CDoc& m_Document;
-    QTabWidget* m_pTabs = nullptr;
-    bool m_bFilling = false;
+    Kejtree_CTabCtrl* m_pTabs = nullptr;
+    bool m_bAttached = false;  // the tab control has gone to the document
 };
 
-// The list pane. While the workbench debugs, the variables it shows are
-// read through a variable reader of the debugger every half second (the
-// rows on screen), Return on a row opens the debugger's write dialog and
-// Spy Selection sends the selected variables to the main frame's spy list.
+// The list pane. While the workbench debugs, the list declares the
+// variables of its rows on screen to a variable reader of the debugger and
+// shows the changes it reports, Return on a row opens the debugger's write
+// dialog and Spy Selection sends the selected variables to the main frame's
+// spy list.
 class Dic_CViewList : public QWidget {
 public:
     Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent = nullptr);
@@ -119,13 +137,16 @@ public:
     int OnMessage(uint32_t message, intptr_t wParam, void* lParam);
     Kejlist_CListCtrl& GetList() { return *m_pList; }
     QLabel* GetTitleBar() const { return m_pTitle; }
+    // The title bar names the node the list shows.
+    void ShowNodeTitle();
     // The main frame whose spy list takes the spied variables.
     void SetMainFrame(Zam_CMainFrame* frame) { m_pMainFrame = frame; }
     // Debug mode began or ended: the list's columns and rows follow.
     void DebugModeChanged(bool debugging, const std::string& projectFolder);
-    // Reads the live values of the rows on screen.
+    // Shows the changes the reader has queued at once, and reads the value
+    // of a declared row whose first change has not come yet.
     void RefreshLiveValues();
-    Wib_CReadVar* GetReader() const { return m_pReader.get(); }
+    Wib_CReadVar* GetReader() const;
     // The display formats of live values: the integer radix (10 or 16) and
     // the digits after the point of reals (1 to 5, 0 for the exponent
     // form). Kept in [DicWindow] DINT and REAL of the workbench's settings;
@@ -164,8 +185,6 @@ public:
 private:
     Wib_CDebug* Debugger() const;
     void StopLockedList();
-    // The name the reader knows a row's variable by (empty: none).
-    std::string Link(CDicRowObj& row);
     void Force(CDicRowObj& row);
     void Spy(const std::vector<CDicRowObj*>& rows);
 
@@ -175,10 +194,8 @@ private:
     QPointer<Zam_CMainFrame> m_pMainFrame;
     QLabel* m_pTitle = nullptr;
     Kejlist_CListCtrl* m_pList = nullptr;
-    std::unique_ptr<Wib_CReadVar> m_pReader;
     QTimer* m_pTimer = nullptr;
     std::string m_strProjectFolder;
-    std::unordered_map<std::string, std::string> m_ReadNames;  // debug name to the reader's name
     int m_nIntFormat = 10, m_nRealFormat = 0;
     Wib_CDebug* m_pLockDebugger = nullptr;  // the debugger the view is registered with
     int m_nLockTicks = 0;

@@ -1,11 +1,17 @@
 // The export commands of the File menu, each handing its element and the
 // kind of document to the export file dialog, and the import of an
 // exchange file. The import wizard module imports every kind of exchange
-// file; without it a resource file (the exchange text of one resource with
-// its sources) is imported here through the import and export library.
+// file; without it the file is imported here through the import and export
+// library: a resource file (the exchange text of one resource with its
+// sources) into a configuration, an exchange file of XML documents as the
+// element its info document names.
+#include <QFile>
 #include <QFileDialog>
+#include <QXmlStreamReader>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "importexport/text/Jal_JobSettings.h"
+#include "platform/paths/Paths.h"
 #include "platform/modules/Module.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -15,6 +21,7 @@
 #include "toolchain/controller/Tov_Exports.h"
 #include "workbench/dialogs/Zam_CDlgExportRes.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CDlgProgress.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace {
@@ -44,7 +51,137 @@ using Text = const char*;
 using IsXmlFn = int32_t (*)(Text);
 using ImportResourceFn = int32_t (*)(Text, Text, int32_t, int32_t, int32_t*, int32_t*, void (*)(Text, int32_t), Text);
 
+using Window = intptr_t;
+using InfoFn = int32_t (*)(Text, Text, Text, void*);
+using ImportProjectFn = int32_t (*)(Text, Text, Text, void*, int32_t, int32_t, Window, Text);
+using ImportConfigFn = int32_t (*)(Text, Text, Text, void*, Text, long*, int32_t, int32_t, Window, Text, void*, void*,
+                                   void*);
+using ImportXmlResourceFn = int32_t (*)(Text, Text, Text, void*, Text, Text, long*, int32_t, int32_t, Window, Text,
+                                        void*, void*, void*);
+using ImportPouFn = int32_t (*)(Text, Text, Text, void*, Text, Text, Text, long*, int32_t, int32_t, Window, Text,
+                                void*, void*, void*);
+using ImportSubDocumentFn = int32_t (*)(int32_t, Text, Text, Text, Text, void*, Window, Text);
+
 bool IsResourceExport(int id) { return id == ID_EXPORT_RESOURCE || (id >= ID_EXPORT_PROPERTIES && id <= ID_EXPORT_GLOBALS); }
+
+// What the info document of an unpacked exchange file says: the kind of
+// element (its root's tag), the element's name and the document to import.
+struct ExchangeInfo {
+    std::string tag, name, file;
+};
+
+ExchangeInfo ReadInfo(const std::string& folder) {
+    ExchangeInfo info;
+    QFile file(QString::fromStdString(plat::paths::Join(folder, "info.xml")));
+    if (!file.open(QIODevice::ReadOnly)) return info;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd() && !reader.isStartElement()) reader.readNext();
+    if (!reader.isStartElement()) return info;
+    info.tag = reader.name().toString().toStdString();
+    info.name = reader.attributes().value("name").toString().toStdString();
+    info.file = reader.attributes().value("fileName").toString().toStdString();
+    return info;
+}
+
+template <typename T>
+T* Named(const Zam_CNode& parent, uint16_t type, const std::string& name) {
+    for (T* child : Zam_ChildrenOfType<T>(parent, type))
+        if (child->GetName() == name) return child;
+    return nullptr;
+}
+
+// Imports the XML exchange file `path` as the element its info document
+// names: a configuration or a project as itself, a resource into the
+// selection's configuration, a POU or a sub-document of a resource into the
+// selection's resource (the first ones when nothing is selected). An element
+// of the same name is replaced when the user says so. 1 when imported, 0
+// when not (said), 2 when the user said no.
+int ImportXml(const plat::modules::Module& jal, Zam_CProject& project, Zam_CProjectElement* selected,
+              const std::string& path, const std::string& caption) {
+    auto error = [&caption](const std::string& text) {
+        usermsg::MessageBox(text, caption, usermsg::MB_OK | usermsg::MB_ICONERROR);
+        return 0;
+    };
+    const std::string folder = project.GetProjectFolder();
+    const std::string bin = plat::paths::ModuleDir();
+    auto unpack = jal.Entry<InfoFn>("Jal_GetXMLImportInfoFile");
+    if (!unpack || unpack(path.c_str(), folder.c_str(), bin.c_str(), nullptr) != 1)
+        return error(path + " cannot be unpacked: it is not an exchange file or it is damaged.");
+    const ExchangeInfo info = ReadInfo(Jal_XmlImportFolder(folder));
+    Zam_CConfiguration* configuration = selected ? selected->GetConfiguration() : nullptr;
+    if (!configuration) {
+        const auto all = Zam_ChildrenOfType<Zam_CConfiguration>(project, ZAM_TYPE_CONFIGURATION);
+        configuration = all.empty() ? nullptr : all.front();
+    }
+    Zam_CResource* resource = selected ? selected->GetResource() : nullptr;
+    if (!resource && configuration) {
+        const auto all = Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE);
+        resource = all.empty() ? nullptr : all.front();
+    }
+    // Replace an element of the same name only when the user says so.
+    auto replaces = [&](bool exists, const char* kind) {
+        if (!exists) return 0;
+        return usermsg::MessageBox(std::string(kind) + " '" + info.name + "' exists in the project.\nDo you want to replace it?",
+                                   caption, usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) == usermsg::IDYES
+                   ? 1
+                   : -1;
+    };
+    Zam_CDlgProgress* progress = Zam_OpenProgressDialog(kImportTitle, "", 4, nullptr);
+    const Window window = reinterpret_cast<Window>(static_cast<QObject*>(progress));
+    const char* f = folder.c_str();
+    const char* b = bin.c_str();
+    const char* x = info.file.c_str();
+    std::string content;
+    long reference = 0;
+    int32_t result = -1;  // -1: the entry point is missing
+    static const char* const kSubDocuments[] = {"resourceProperties", "deviceInstances", "wiredVars",
+                                                "externalBindings",   "globalVariables", "definedWords"};
+    int32_t subKind = 0;
+    for (int32_t i = 0; i < 6; ++i)
+        if (info.tag == kSubDocuments[i]) subKind = 5 + i;
+    if (info.tag == "project") {
+        if (auto fn = jal.Entry<ImportProjectFn>("Jal_ImportXMLProject")) result = fn(x, f, b, &content, 0, 0, window, nullptr);
+    } else if (info.tag == "configuration") {
+        const int replace = replaces(Named<Zam_CConfiguration>(project, ZAM_TYPE_CONFIGURATION, info.name), "Configuration");
+        if (replace < 0) return 2;
+        if (auto fn = jal.Entry<ImportConfigFn>("Jal_ImportXMLConfig"))
+            result = fn(x, f, b, &content, info.name.c_str(), &reference, 0, replace, window, nullptr, nullptr, nullptr,
+                        nullptr);
+    } else if (!configuration) {
+        return error("The project has no configuration to import " + info.name + " into.");
+    } else if (info.tag == "resource") {
+        const int replace = replaces(Named<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE, info.name), "Resource");
+        if (replace < 0) return 2;
+        if (auto fn = jal.Entry<ImportXmlResourceFn>("Jal_ImportXMLResource"))
+            result = fn(x, f, b, &content, configuration->GetName().c_str(), info.name.c_str(), &reference, 0, replace,
+                        window, nullptr, nullptr, nullptr, nullptr);
+    } else if (!resource) {
+        return error("The project has no resource to import " + info.name + " into.");
+    } else if (info.tag == "pou") {
+        std::vector<Zam_CNode*> all;
+        resource->GetEqualizedHierarchy(&all);
+        bool exists = false;
+        for (Zam_CNode* node : all)
+            if (auto* element = dynamic_cast<Zam_CProjectElement*>(node))
+                exists = exists || (element->GetType() == ZAM_TYPE_PROGRAM && element->GetName() == info.name);
+        const int replace = replaces(exists, "POU");
+        if (replace < 0) return 2;
+        if (auto fn = jal.Entry<ImportPouFn>("Jal_ImportXMLPOU"))
+            result = fn(x, f, b, &content, configuration->GetName().c_str(), resource->GetName().c_str(),
+                        info.name.c_str(), &reference, 0, replace, window, nullptr, nullptr, nullptr, nullptr);
+    } else if (subKind != 0) {
+        if (auto fn = jal.Entry<ImportSubDocumentFn>("Jal_ImportXMLResourceSubData"))
+            result = fn(subKind, resource->GetName().c_str(), configuration->GetName().c_str(), x, f, &content, window,
+                        nullptr);
+    } else {
+        return error(path + " holds no element that can be imported.");
+    }
+    if (result < 0) return error("The import and export library " + std::string(kLibrary) + " has no entry point for " + info.tag);
+    progress->AddLine(result == 1 || result == 3 ? "Imported " + info.name + " from " + path
+                                                 : "The import did not succeed: the project is as it was");
+    progress->Complete();
+    return result == 1 || result == 3 ? 1 : 0;
+}
 
 }  // namespace
 
@@ -135,10 +272,17 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
                             caption, usermsg::MB_OK | usermsg::MB_ICONERROR);
         return 0;
     }
+    const std::string folder = m_pProject->GetProjectFolder();
+    Ruk_CDataServer* server = m_pStructure->GetDataServer();
     if (isXml(path.c_str())) {
-        usermsg::MessageBox(path + " holds XML documents: the XML exchange is not available in this installation.",
-                            caption, usermsg::MB_OK | usermsg::MB_ICONERROR);
-        return 0;
+        // The library writes the project database through its own
+        // connection: the data server lets go of it meanwhile.
+        if (server) server->DsDisconnect(1);
+        const int imported = ImportXml(*jal, *m_pProject, GetSelectedElement(), path, caption);
+        if (server) server->DsConnect(folder, 1, 0, nullptr, nullptr, 1);
+        if (imported != 1) return 0;
+        ReloadProject(1, nullptr, nullptr, nullptr);
+        return 1;
     }
     // Into the configuration of the selection, else the project's first.
     Zam_CProjectElement* selected = GetSelectedElement();
@@ -155,8 +299,6 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
     }
     // The library replaces the project database: the data server lets go
     // of it meanwhile.
-    const std::string folder = m_pProject->GetProjectFolder();
-    Ruk_CDataServer* server = m_pStructure->GetDataServer();
     if (server) server->DsDisconnect(1);
     int32_t resource = 0, replaced = 0;
     const int32_t result =

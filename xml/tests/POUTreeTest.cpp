@@ -22,6 +22,7 @@
 #include "xml/Quenxml_CResourceTree.h"
 #include "xml/Quenxml_VelscopeDependencies.h"
 #include "xml/tests/DatabaseDump.h"
+#include "xml/tests/NormalisedRows.h"
 #include "xml/tests/VariableListReads.h"
 
 namespace pou_test {
@@ -37,51 +38,8 @@ struct Lines : Quenxml_IOutput {
 
 using quenxml_test::Rows;
 
-// What resource 1 holds of POUs, their kind rows, parameters, variables,
-// dimensions and the project's own types, with every reference replaced
-// by the name it stands for.
-std::vector<std::string> Normalised(dao::Database& db, int32_t resource = 1) {
-    std::vector<std::string> all;
-    const char* const queries[] = {
-        "SELECT 'pou', p.Name, p.RefPOUtype, p.Comment, p.SingleTextLine, p.RefLanguage, p.RefLocalization, "
-        "p.[Order], p.Password, p.Encrypted, p.GenerateDebugInfo, p.UseResPassword, p.GenerateSymbMon, p.Is1499 "
-        "FROM POUs p WHERE p.RefResource = 1 ORDER BY p.Name",
-        "SELECT 'fb', p.Name, b.IdentifierNb, b.Help, b.Keyword, b.InitInstance, IFNULL(f.Name, ''), b.[Order], "
-        "b.SFCFactor, b.SymbMonExtraBytes FROM [Function blocks] b JOIN POUs p ON p.RefPOUs = b.RefPOUs "
-        "LEFT JOIN POUs f ON f.RefPOUs = b.RefFather WHERE p.RefResource = 1 ORDER BY p.Name",
-        "SELECT 'parameter', p.Name, a.Name, a.ShortName, IFNULL(t.Name, IFNULL(tp.Name, '')), a.RefParDirection, "
-        "a.Extend, a.NbMaxExtend, a.SingleTextLine, a.StringSize, a.[Order], a.RefParamInstance, a.InitValue "
-        "FROM [Functions and FB Parameters] a JOIN POUs p ON p.RefPOUs = a.RefPOUs "
-        "LEFT JOIN [Definition type] t ON a.RefParamInstance = 1 AND t.RefDefType = a.RefDefType "
-        "LEFT JOIN POUs tp ON a.RefParamInstance = 2 AND tp.RefPOUs = a.RefDefType "
-        "WHERE p.RefResource = 1 ORDER BY p.Name, a.[Order]",
-        "SELECT 'parameter dimension', a.Name, d.Start, d.[End], d.[Order] FROM [FFB parameters dimension] d "
-        "JOIN [Functions and FB Parameters] a ON a.RefParameter = d.RefParameter "
-        "JOIN POUs p ON p.RefPOUs = a.RefPOUs WHERE p.RefResource = 1 ORDER BY a.Name, d.[Order]",
-        "SELECT 'variable', p.Name, s.Name, s.RefVarInstance, s.RefScope, "
-        "CASE s.RefVarInstance WHEN 2 THEN IFNULL(tp.Name, '') ELSE IFNULL(t.Name, '') END, s.RefDirection, "
-        "s.InitialValue, s.SingleTextLine, s.Alias, s.StringSize, s.RefAttribute, s.IsRetain, s.[Order], "
-        "s.HasDimension, s.UserAddress, s.Hook FROM Symbols s JOIN POUs p ON p.RefPOUs = s.RefResourcePOU "
-        "LEFT JOIN [Definition type] t ON t.RefDefType = s.RefDefType LEFT JOIN POUs tp ON tp.RefPOUs = s.RefDefType "
-        "WHERE s.RefScope = 2 AND p.RefResource = 1 ORDER BY p.Name, s.Name",
-        "SELECT 'dimension', s.Name, d.Start, d.[End], d.[Order] FROM Dimension d "
-        "JOIN Symbols s ON s.RefSymbols = d.RefSymbols ORDER BY s.Name, d.[Order]",
-        "SELECT 'type', t.Name, t.RefDataType, IFNULL(b.Name, ''), t.SingleTextLine, t.StringSize, t.[Order], "
-        "t.zOrderOfFieldToDisplay FROM [Definition type] t LEFT JOIN [Definition type] b "
-        "ON b.RefDefType = t.RefDefType1 WHERE t.RefTypeAccess = 1 ORDER BY t.Name",
-        "SELECT 'array dimension', t.Name, d.Start, d.[End], d.[Order] FROM [Array type dimension] d "
-        "JOIN [Definition type] t ON t.RefDefType = d.RefDefType ORDER BY t.Name, d.[Order]",
-        "SELECT 'field', t.Name, f.Name, IFNULL(b.Name, ''), f.StringSize, f.SingleTextLine, f.[Order] "
-        "FROM Fields f JOIN [Definition type] t ON t.RefDefType = f.RefDefType "
-        "LEFT JOIN [Definition type] b ON b.RefDefType = f.RefDefType1 ORDER BY t.Name, f.[Order]",
-    };
-    for (std::string query : queries) {
-        for (size_t at = query.find("RefResource = 1"); at != std::string::npos; at = query.find("RefResource = 1", at + 1))
-            query.replace(at, 15, "RefResource = " + std::to_string(resource));
-        for (const std::string& row : Rows(db, query)) all.push_back(row);
-    }
-    return all;
-}
+using quenxml_test::Normalised;
+using quenxml_test::ResourceRows;
 
 void Write(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
@@ -317,28 +275,6 @@ TEST_F(POUTreeTest, DocumentThatDoesNotMatchItsSchemaIsRefusedWithLineAndReason)
     EXPECT_NE(lines_.errors[0].find("name"), std::string::npos) << lines_.errors[0];
 }
 
-namespace pou_test {
-// The resource's own rows: its global variables and groups by name.
-std::vector<std::string> ResourceRows(dao::Database& db, int32_t resource) {
-    const std::string r = std::to_string(resource);
-    std::vector<std::string> all = Rows(db,
-        "SELECT 'resource', Name, Address, Comment, SingleTextLine, GenerateDebugInfo, ReadOnly FROM Resources "
-        "WHERE RefResource = " + r);
-    for (const std::string& row : Rows(db,
-             "SELECT 'global', s.Name, s.RefVarInstance, s.RefScope, IFNULL(t.Name, ''), s.InitialValue, "
-             "s.SingleTextLine, IFNULL(g.Name, '') FROM Symbols s LEFT JOIN [Definition type] t "
-             "ON t.RefDefType = s.RefDefType LEFT JOIN [Group] g ON g.RefGroup = s.RefGroup "
-             "WHERE s.RefScope = 1 AND s.RefResourcePOU = " + r + " ORDER BY s.Name"))
-        all.push_back(row);
-    for (const std::string& row :
-         Rows(db, "SELECT 'group', Name, SingleTextLine, [Order] FROM [Group] WHERE RefResource = " + r + " ORDER BY Name"))
-        all.push_back(row);
-    // Every property column but the key.
-    for (std::string row : Rows(db, "SELECT * FROM [Resource properties] WHERE RefResource = " + r))
-        all.push_back("properties" + row.substr(row.find('|')));
-    return all;
-}
-}  // namespace pou_test
 
 TEST_F(POUTreeTest, ExportedResourceImportsAsANewResourceWithItsPOUs) {
     MakeMotor();
@@ -374,6 +310,37 @@ TEST_F(POUTreeTest, ExportedResourceImportsAsANewResourceWithItsPOUs) {
     EXPECT_EQ(pou_test::Normalised(*server_->GetDatabase(), written), pou_test::Normalised(*source_->GetDatabase(), 1));
     EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/Config1/Resource1/Motor.stf"),
               plat::testsupport::TestEnv::ReadFile(project_ + "/Config1/Resource1/Motor.stf"));
+}
+
+// A structure whose field has a type written after it, used by the
+// resource and by one of its POUs: each document writes the structure, and
+// the field the first one left waiting is not added again.
+TEST_F(POUTreeTest, StructureWrittenByTwoDocumentsKeepsEachFieldOnce) {
+    Sql("INSERT INTO [Definition type] (RefDefType, Name, RefDataType, RefDefType1, [Order], RefTypeAccess) VALUES "
+        "(100, 'Point', 5, 0, 1, 1), (101, 'Vec2', 4, 4, 2, 1)");
+    Sql("INSERT INTO [Array type dimension] (RefDefType, Start, [End], [Order]) VALUES (101, 0, 1, 1)");
+    Sql("INSERT INTO Fields (RefDefType, Name, RefDefType1, [Order]) VALUES (100, 'X', 4, 1), (100, 'Pair', 101, 2)");
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) VALUES (200, 'Prg', 1, 1, 2, 1)");
+    Sql("INSERT INTO Programs (RefPOUs, [Order], RefFather) VALUES (200, 1, 0)");
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefDirection, [Order]) VALUES "
+        "('G', 1, 1, 1, 100, 0, 1), ('P', 1, 200, 2, 100, 3, 1)");
+    Write(project_ + "/Config1/Resource1/Prg.stf", "P.X := 1.0;\r\n");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
+    }
+    MakeTarget();
+    server_->GetDatabase()->Execute("UPDATE Resources SET Name = 'Other', ResourceNb = 5 WHERE RefResource = 1");
+    Quenxml_CResourceTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
+    ASSERT_NE(doc.WriteToDatabase(0, 1, 1, nullptr, nullptr, 0), 0) << testing::PrintToString(lines_.errors);
+    EXPECT_EQ(quenxml_test::Rows(*server_->GetDatabase(), "SELECT f.Name, b.Name FROM Fields f JOIN [Definition type] t "
+                                            "ON t.RefDefType = f.RefDefType JOIN [Definition type] b "
+                                            "ON b.RefDefType = f.RefDefType1 WHERE t.Name = 'Point' ORDER BY f.[Order]"),
+              (std::vector<std::string>{"X|REAL", "Pair|Vec2"}));
 }
 
 TEST_F(POUTreeTest, ResourceNamedToLeaveItsFolderIsRefusedBeforeAnythingIsTouched) {

@@ -133,9 +133,18 @@ protected:
     }
     // Selects the node of Res1 (or Res2) by name.
     Kejdata_CList& Select(const std::string& name, const std::string& resource = "Res1", const std::string& cls = "") {
+        Ruk_CNodeTree* found = FindNode(*tree_, tree_->GetCurrentTreeTab(), name, resource, cls);
+        EXPECT_NE(found, nullptr) << name;
+        tree_->ChangeSel(found, tree_->GetCurrentTreeTab(), 1);
+        return tree_->GetList();
+    }
+    // The last node of that name (and class, when given) in the tab, below
+    // the resource.
+    static Ruk_CNodeTree* FindNode(Kejdata_CTree& tree, int tab, const std::string& name,
+                                   const std::string& resource, const std::string& cls = "") {
         Ruk_CNodeTree* found = nullptr;
-        Ruk_CNodeTree* top = tree_->_SearchSelectedTree(tree_->GetCurrentTreeTab());
-        for (auto* node : tree_->GetNodes().OfType<Ruk_CNodeTree>()) {
+        Ruk_CNodeTree* top = tree._SearchSelectedTree(tab);
+        for (auto* node : tree.GetNodes().OfType<Ruk_CNodeTree>()) {
             if (node->m_strName != name || (!cls.empty() && node->m_strClass != cls)) continue;
             bool inTab = false, inResource = false;
             for (Ruk_CNodeTree* up = node; up; up = up->m_pParent) {
@@ -145,9 +154,7 @@ protected:
             }
             if (inTab && inResource) found = node;
         }
-        EXPECT_NE(found, nullptr) << name;
-        tree_->ChangeSel(found, tree_->GetCurrentTreeTab(), 1);
-        return tree_->GetList();
+        return found;
     }
     // The names of the shown rows that are not deleted, in list order.
     static std::vector<std::string> Names(Kejdata_CList& list) {

@@ -17,6 +17,7 @@
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "dictionary/list/Kejlist_Transfer.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 #include "shared/settings/LanguageFolder.h"
 
 namespace kejlist_list_test {
@@ -79,18 +80,14 @@ protected:
         SampleTest::TearDown();
     }
     // A tree whose notifications reach the list, with the node selected.
-    Kejdata_CList& Open(const std::string& node = "Counter", const std::string& resource = "Res1") {
-        own_ = std::make_unique<Kejdata_CTree>(server_.get(), KEJDATA_TAB_VARIABLES, "", "");
+    Kejdata_CList& Open(const std::string& node = "Counter", const std::string& resource = "Res1",
+                        int tab = KEJDATA_TAB_VARIABLES) {
+        own_ = std::make_unique<Kejdata_CTree>(server_.get(), tab, "", "");
         own_->Init(&document_);
         tree_.reset();
-        Ruk_CNodeTree* found = nullptr;
-        for (auto* n : own_->GetNodes().OfType<Ruk_CNodeTree>()) {
-            if (n->m_strName != node) continue;
-            for (Ruk_CNodeTree* up = n; up; up = up->m_pParent)
-                if (up->m_strSourceName == "Resources" && up->m_strName == resource) found = n;
-        }
+        Ruk_CNodeTree* found = FindNode(*own_, tab, node, resource);
         EXPECT_NE(found, nullptr);
-        own_->ChangeSel(found, KEJDATA_TAB_VARIABLES, 1);
+        own_->ChangeSel(found, tab, 1);
         return own_->GetList();
     }
     Strings ShownNames() const {
@@ -320,6 +317,118 @@ TEST_F(ListCtrlTest, ABlockInstanceOpensIntoItsParameters) {
     Screenshot("dictionary-list-instance.png");
 }
 
+// A type from a library wears the library mark in the type cell, and Debug
+// FB on an instance says that no block debug window is there to open.
+TEST_F(ListCtrlTest, ALibraryTypeWearsTheMarkAndDebugFBOpensNothing) {
+    Open("Blinker", "Res2");
+    list_.show();
+    CDicRowObj* timer = Shown("BlinkTimer");
+    CDicRowObj* lamp = Shown("Lamp");
+    ASSERT_TRUE(timer && lamp);
+    const int type = list_.GetColumns().type;
+    auto mark = [this, type](CDicRowObj* row) {
+        return list_.model()->data(list_.IndexOf(row, type), Qt::DecorationRole).value<QPixmap>().toImage();
+    };
+    EXPECT_TRUE(mark(lamp).isNull());
+    EXPECT_TRUE(mark(timer).isNull());
+    // BlinkTimer's block as if it came from an attached library.
+    timer->m_lRefLibrary = 7;
+    list_._SetRowObjColors(timer);
+    EXPECT_FALSE(mark(timer).isNull());
+    EXPECT_EQ(mark(timer), Kejlist_CBaseListCtrl::ListImages().at(6).toImage());
+    Screenshot("dictionary-list-library-mark.png");
+
+    std::vector<std::string> told;
+    list_.OnStatusText = [&told](const std::string& text) { told.push_back(text); };
+    list_.setFocus();
+    list_.setCurrentIndex(list_.IndexOf(lamp, 0));
+    EXPECT_EQ(list_.IsInstance(), 0);
+    EXPECT_EQ(list_.CallFBDebug(), 0);
+    EXPECT_TRUE(told.empty());
+    list_.setCurrentIndex(list_.IndexOf(timer, 0));
+    EXPECT_EQ(list_.IsInstance(), 1);
+    EXPECT_EQ(list_.CallFBDebug(), 0);
+    EXPECT_EQ(told, std::vector<std::string>{Kejlist_CBaseListCtrl::kNoFBDebugText});
+}
+
+// Tab walks the cells in their shown order, row after row, and comes back
+// to the first row past the last one without entering the special line;
+// in line mode it walks the rows.
+TEST_F(ListCtrlTest, TabWalksTheCellsInTheirShownOrderAndSkipsTheSpecialLine) {
+    Open();
+    list_.show();
+    ASSERT_EQ(list_.GetItemCount(), 5);  // four variables and the special line
+    ASSERT_TRUE(list_.GetRow(4)->IsSpecialEmptyRow());
+    list_.header()->moveSection(1, 0);  // the second column shown first
+    const int last = list_.GetColumnCount() - 1;
+    auto press = [this](int row, int position, bool backward) {
+        list_.setCurrentIndex(list_.IndexOf(list_.GetRow(row), list_.header()->logicalIndex(position)));
+        QTest::keyClick(&list_, backward ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backward ? Qt::ShiftModifier : Qt::NoModifier);
+        const QModelIndex now = list_.currentIndex();
+        int at = -1;
+        for (int i = 0; i < list_.GetItemCount(); ++i)
+            if (list_.GetRow(i) == list_.RowOf(now)) at = i;
+        return std::pair<int, int>(at, list_.header()->visualIndex(now.column()));
+    };
+    const struct {
+        int row, position;
+        bool backward;
+        int toRow, toPosition;
+    } cells[] = {
+        {3, last, false, 0, 0},  // the next-to-last item's last cell: item 0
+        {0, 0, false, 0, 1},     {1, last, false, 2, 0}, {4, 0, false, 0, 0},
+        {0, 0, true, 3, last},   {2, 0, true, 1, last},  {1, 2, true, 1, 1},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(press(c.row, c.position, c.backward), std::make_pair(c.toRow, c.toPosition))
+            << c.row << "/" << c.position << (c.backward ? " back" : "");
+    list_.SetLineMode(1);
+    const struct {
+        int row;
+        bool backward;
+        int toRow;
+    } lines[] = {{3, false, 0}, {1, false, 2}, {0, true, 3}, {2, true, 1}, {4, false, 4}};
+    for (const auto& c : lines)
+        EXPECT_EQ(press(c.row, 0, c.backward).first, c.toRow) << c.row << (c.backward ? " back" : "");
+}
+
+TEST_F(ListCtrlTest, AnSFCBlockInstanceOpensIntoItsChildBlocksUnderTheirDebuggerNames) {
+    // An SFC block Seq (input GO) of Res1 with the SFC child Step2 (input
+    // Done); Other, a child written in ST, is no SFC child. A global S1 of
+    // Seq.
+    ProjectSql("INSERT INTO \"POUs\" (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, "
+               "\"Order\") VALUES (200, 'Seq', 1, 3, 1, 4, 2), (201, 'Step2', 1, 3, 1, 4, 0), "
+               "(202, 'Other', 1, 3, 2, 4, 0)");
+    ProjectSql("INSERT INTO \"Function blocks\" (RefPOUs, RefFather) VALUES (200, 0), (201, 200), (202, 200)");
+    ProjectSql("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, "
+               "RefParamInstance, \"Order\") VALUES (200, 'GO', 1, 1, 1, 1), (201, 'Done', 1, 1, 1, 1)");
+    ProjectSql("INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, \"Order\") VALUES ('S1', 2, 1, 1, 200, 3, 3, 4)");
+    Open("Counter");
+    list_.show();
+    const Kejlist_SColumns& c = list_.GetColumns();
+    auto children = [&](CRowObj* row) {
+        std::vector<std::tuple<std::string, std::string, std::string>> out;
+        for (CRowObj* child : row->GetChildList())
+            out.emplace_back(child->GetCellText(c.name), child->GetCellText(c.type),
+                             static_cast<CDicRowObj*>(child)->GetDebugVar());
+        return out;
+    };
+    using Rows = std::vector<std::tuple<std::string, std::string, std::string>>;
+    CDicRowObj* seq = Shown("S1");
+    ASSERT_NE(seq, nullptr);
+    ASSERT_EQ(seq->GetObjectType(), CDicRowObj::kInstance);
+    list_.Expand(seq);
+    EXPECT_EQ(children(seq), (Rows{{"S1.GO", "BOOL", "S1.GO"}, {"S1.Step2", "Step2", "S1.__Step2"}}));
+    ASSERT_EQ(seq->GetChildList().size(), 2u);
+    auto* step = static_cast<CDicRowObj*>(seq->GetChildList().back());
+    ASSERT_EQ(step->GetObjectType(), CDicRowObj::kInstance);
+    list_.Expand(step);
+    EXPECT_EQ(children(step), (Rows{{"S1.Step2.Done", "BOOL", "S1.__Step2.Done"}}));
+    Screenshot("dictionary-list-sfc-child.png");
+}
+
 TEST_F(ListCtrlTest, StructuresAndArraysOpenIntoTheirElements) {
     // A structure Pair (A: DINT, B: BOOL) and an array Grid [1..2,0..1] of
     // DINT, with a global of each in Res1.
@@ -480,6 +589,77 @@ TEST_F(ListCtrlTest, DeleteTakesWholeLinesAndAsksWhileTheTreeSaysSo) {
     list_.SelectCell(Shown("Count"), list_.GetColumns().name);
     list_.DeleteSelection();
     EXPECT_NE(Shown("Count"), nullptr);
+}
+
+TEST_F(ListCtrlTest, AnEventInputKeepsItsLocalEventRowThroughRenamesDirectionsAndDeletes) {
+    // A function block Motor (input Start, output Done) of Res1, and the
+    // block LocalEventInput that local event rows are instances of.
+    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) VALUES "
+               "(300, 'Motor', 1, 3, 2, 2), (301, 'LocalEventInput', 1, 3, 2, 3)");
+    ProjectSql("INSERT INTO [Function blocks] (RefPOUs, RefFather) VALUES (300, 0), (301, 0)");
+    ProjectSql("INSERT INTO [Functions and FB Parameters] (RefPOUs, Name, ShortName, RefParDirection, [Order], "
+               "RefDefType, RefParamInstance) VALUES (300, 'Start', 'Start', 1, 1, 1, 1), "
+               "(300, 'Done', 'Done', 3, 2, 1, 1)");
+    Kejdata_CList& list = Open("Motor", "Res1", KEJDATA_TAB_PARAMETERS);
+    list_.show();
+    list_.SetLineMode(1);
+    const int name = list_.GetColumns().name;
+    auto names = [&] {
+        Strings out;
+        for (CRowObj* row : list_.GetTopRows())
+            if (!static_cast<CDicRowObj*>(row)->IsSpecialEmptyRow()) out.push_back(row->GetCellText(name));
+        return out;
+    };
+    ASSERT_EQ(names(), (Strings{"Start", "Done"}));
+    Ruk_CRowInfo* start = SampleTest::Row(list, "Start");
+    ASSERT_NE(start, nullptr);
+    // Writes the name and the direction (text and reference) as a row
+    // dialog does; the data list then tells the list control.
+    auto write = [&](const std::string& text, const std::string& direction, int32_t reference) {
+        auto values = list.GetRowData(start);
+        values->Column(3)->m_strText = text;
+        values->Column(6)->m_strText = direction;
+        values->Column(6)->m_lValue = reference;
+        list.SetInfoInRowList(*values, *start, 0);
+        list_.RefreshRow(start);
+    };
+    const struct {
+        const char* name;
+        const char* direction;
+        int32_t reference;
+        Strings shown;
+    } steps[] = {
+        {"Start", "Event Input", 5, {"Start", "Done", "LocalEventInput_Start"}},
+        {"Begin", "Event Input", 5, {"Begin", "Done", "LocalEventInput_Begin"}},
+        {"Begin", "Input", 1, {"Begin", "Done"}},
+        {"Begin", "Event Input", 5, {"Begin", "Done", "LocalEventInput_Begin"}},
+    };
+    for (const auto& step : steps) {
+        write(step.name, step.direction, step.reference);
+        EXPECT_EQ(names(), step.shown) << step.name << " " << step.direction;
+    }
+    // The renamed local row is written with its new name.
+    Ruk_CRowInfo* local = SampleTest::Row(list, "LocalEventInput_Begin");
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(list.CellText(*local, 3), "LocalEventInput_Begin");
+    // A row the data list does not hold is not read.
+    Ruk_CRowInfo stranger;
+    stranger.AddCell(std::make_unique<Ruk_CFieldValue>());
+    list_.CompleteEventLocalParam(0, &stranger);
+    EXPECT_EQ(names(), steps[3].shown);
+
+    // Deleting the event takes its local row along.
+    list_.DeselectAll();
+    list_.SelectItem(Shown("Begin"));
+    list_.DeleteSelection();
+    EXPECT_EQ(names(), (Strings{"Done"}));
+    // A local row whose event is gone goes with any delete.
+    ASSERT_EQ(list.AddEventLocalParamLine("LocalEventInput_Gone"), 1);
+    EXPECT_EQ(names(), (Strings{"Done", "LocalEventInput_Gone"}));
+    list_.DeselectAll();
+    list_.SelectItem(Shown("Done"));
+    list_.DeleteSelection();
+    EXPECT_EQ(names(), Strings{});
 }
 
 TEST_F(ListCtrlTest, EachShownRowIsFoundByItsDatabaseRowWhileTheListHoldsIt) {
@@ -778,6 +958,60 @@ TEST_F(ListCtrlTest, LockedVariablesAreMarkedAndTheDisplayFilterShowsThemOrTheOt
 // A block instance counts as locked when every parameter of its block is
 // (the on-delay timer BlinkTimer of Blinker: IN, PT, Q, ET), and a locked
 // parameter marks its own row under the expanded instance.
+// A locked name reaches through block instances: the parameters of a block
+// that are blocks themselves, and the child blocks of an SFC block (named
+// "__" and the child's name) each count one level.
+TEST_F(ListCtrlTest, LockedNamesCountTheLevelsOfBlocksAndSFCChildBlocksTheyGoThrough) {
+    // Seq, an SFC block of Res2 with the child block Step; S an instance of
+    // Seq in Blinker.
+    const std::string res2 = "(SELECT RefResource FROM POUs WHERE Name = 'Blinker')";
+    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization) VALUES "
+               "(801, 'Seq', " + res2 + ", 3, 1, 4), (802, 'Step', " + res2 + ", 3, 1, 4)");
+    ProjectSql("INSERT INTO \"Function blocks\" (RefPOUs, RefFather, \"Order\") VALUES (801, 0, 1), (802, 801, 1)");
+    ProjectSql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+               "RefAttribute, RefDirection, \"Order\") VALUES "
+               "(903, 'S', 2, (SELECT RefPOUs FROM POUs WHERE Name = 'Blinker'), 2, 801, 3, 3, 9)");
+    Open("Blinker", "Res2");
+    std::unordered_map<std::string, const CDicRowObj*> instances;
+    for (const char* name : {"S", "BlinkTimer"}) {
+        const CDicRowObj* row = Shown(name);
+        ASSERT_NE(row, nullptr) << name;
+        instances.emplace(plat::text::ToUpperAscii(row->GetDebugVar()), row);
+    }
+    const struct {
+        const char* locked;
+        int levels;
+    } cases[] = {
+        {"Lamp@Blinker", 0},                 // no member
+        {"S.x@Blinker", 1},                  // a member of S
+        {"s.__step.X@BLINKER", 2},           // through the child block Step
+        {"S.__Other.x@Blinker", 1},          // no such child
+        {"BlinkTimer.Q@Blinker", 1},         // a parameter of the timer
+        {"Unknown.x@Blinker", 0},            // no instance of that name
+    };
+    for (const auto& c : cases) EXPECT_EQ(list_._IsFBParameter(c.locked, instances), c.levels) << c.locked;
+}
+
+// A variable without wiring shows its physical value only while it reads
+// locked: once locked, the value last reported comes back, TRUE in its
+// colour whatever its case.
+TEST_F(ListCtrlTest, ALockedVariableShowsItsKeptPhysicalValueAndAnUnlockedOneNone) {
+    const DebugMode debugging;
+    Open("Counter");
+    const Kejlist_SColumns& columns = list_.GetColumns();
+    CDicRowObj* wrapped = Shown("Wrapped");
+    ASSERT_TRUE(wrapped && columns.locked >= 0 && columns.physicalValue >= 0);
+    const int locked = columns.locked, physical = columns.physicalValue;
+    wrapped->m_strDebugValue = "true";  // the physical value last reported
+    list_.OnVarLockList({"Wrapped"});
+    EXPECT_EQ(wrapped->GetCellText(locked), "Yes");
+    EXPECT_EQ(wrapped->GetCellText(physical), "true");
+    EXPECT_EQ(wrapped->GetCell(physical)->GetTextColor(), list_.m_crDebugTrue);
+    list_.OnVarLockList({"Count"});
+    EXPECT_EQ(wrapped->GetCellText(locked), "No");
+    EXPECT_EQ(wrapped->GetCellText(physical), "");
+}
+
 TEST_F(ListCtrlTest, AnInstanceIsLockedWhenAllItsParametersAreAndMarksTheLockedOnes) {
     const DebugMode debugging;
     Open("Blinker", "Res2");

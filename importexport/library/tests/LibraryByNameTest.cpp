@@ -1,20 +1,26 @@
 // The import and export library as its callers bind it: by name, each entry
-// point looked up by its own name. The text package entry points work; the
-// XML ones answer 0 and say why on the progress window.
+// point looked up by its own name: the text packages and the XML route.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "importexport/library/tests/LineReceiver.h"
+#include "importexport/package/Jal_CModuleHeader.h"
+#include "importexport/text/Jal_JobSettings.h"
 #include "importexport/text/tests/TextFixture.h"
 #include "platform/modules/Module.h"
+#include "xml/tests/NormalisedRows.h"
 
 namespace library_by_name_test {
 
@@ -27,8 +33,6 @@ const plat::modules::Module& Jal() {
     EXPECT_NE(nullptr, module) << "the library Jal cannot be loaded";
     return *module;
 }
-
-constexpr const char* kNotAvailable = "jal:The XML exchange is not available in this installation;";
 
 class LibraryByNameTest : public ruk_test::ServerProjectTest {
 protected:
@@ -54,44 +58,292 @@ TEST_F(LibraryByNameTest, EveryEntryPointIsFoundByItsName) {
         EXPECT_NE(nullptr, Jal().Symbol(name)) << name;
 }
 
-TEST_F(LibraryByNameTest, TheXmlRouteFailsAndSaysWhyWritingNothing) {
-    LineReceiver window;
-    const Window w = reinterpret_cast<Window>(&window);
-    const std::string package = env_.Path("out.pxf");
-    const char* p = package.c_str();
-    const char* f = project_.c_str();
-    long out = -1;
-    struct Case {
-        const char* name;
-        std::function<int32_t()> call;
-        bool clearsOut = false;
-    };
-    const Case cases[] = {
-        {"project", [&] { return Entry<int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, Window, Text, Text)>("Jal_ExportProject")(p, f, f, "Project", 1, 0, 0, 0, w, nullptr, nullptr); }},
-        {"configuration", [&] { return Entry<int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, Window, Text)>("Jal_ExportConfig")(p, f, f, "Config1", 1, 0, 0, 0, w, nullptr); }},
-        {"resource", [&] { return Entry<int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, int32_t, Window, Text)>("Jal_ExportResource")(p, f, f, "Config1.Resource1", 1, 0, 0, 1, 1, w, nullptr); }},
-        {"POU", [&] { return Entry<int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, Text, Text, int32_t, Window, Text)>("Jal_ExportPOU")(p, f, f, "Config1.Resource1.MAIN", 1, 0, 0, 1, "Config1", "Resource1", 1, w, nullptr); }},
-        {"sub-document", [&] { return Entry<int32_t (*)(int32_t, int32_t, int32_t, Text, Text, Window, Text)>("Jal_ExportXMLSubData")(2, 4, 1, p, f, w, nullptr); }},
-        {"project import", [&] { return Entry<int32_t (*)(Text, Text, Text, void*, int32_t, int32_t, Window, Text)>("Jal_ImportXMLProject")("Project.xml", f, f, nullptr, 0, 0, w, nullptr); }},
-        {"configuration import", [&] { return Entry<int32_t (*)(Text, Text, Text, void*, Text, long*, int32_t, int32_t, Window, Text, void*, void*, void*)>("Jal_ImportXMLConfig")("C.xml", f, f, nullptr, "Config1", &out, 0, 0, w, nullptr, nullptr, nullptr, nullptr); }, true},
-        {"resource import", [&] { return Entry<int32_t (*)(Text, Text, Text, void*, Text, Text, long*, int32_t, int32_t, Window, Text, void*, void*, void*)>("Jal_ImportXMLResource")("R.xml", f, f, nullptr, "Config1", "R", &out, 0, 0, w, nullptr, nullptr, nullptr, nullptr); }, true},
-        {"POU import", [&] { return Entry<int32_t (*)(Text, Text, Text, void*, Text, Text, Text, long*, int32_t, int32_t, Window, Text, void*, void*, void*)>("Jal_ImportXMLPOU")("P.xml", f, f, nullptr, "Config1", "Resource1", "P", &out, 0, 0, w, nullptr, nullptr, nullptr, nullptr); }, true},
-        {"sub-document import", [&] { return Entry<int32_t (*)(int32_t, Text, Text, Window, Text)>("Jal_ImportXMLSubData")(1, p, f, w, nullptr); }},
-        {"resource sub-document import", [&] { return Entry<int32_t (*)(int32_t, Text, Text, Text, Text, void*, Window, Text)>("Jal_ImportXMLResourceSubData")(9, "Resource1", "Config1", "G.xml", f, nullptr, w, nullptr); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        window.lines.clear();
-        out = -1;
-        EXPECT_EQ(0, c.call());
-        EXPECT_EQ(std::vector<std::string>{kNotAvailable}, window.lines);
-        EXPECT_FALSE(fs::exists(package));
-        if (c.clearsOut) EXPECT_EQ(0, out);  // an out reference is cleared, not left as it was
+// The entry points of the XML route as their callers bind them.
+using ExportResourceFn = int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, int32_t, Window,
+                                     Text);
+using ExportPouFn = int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, Text, Text, int32_t,
+                                Window, Text);
+using ExportConfigFn = int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, Window, Text);
+using ExportSubDataFn = int32_t (*)(int32_t, int32_t, int32_t, Text, Text, Window, Text);
+using InfoFn = int32_t (*)(Text, Text, Text, void*);
+using ImportResourceFn = int32_t (*)(Text, Text, Text, void*, Text, Text, long*, int32_t, int32_t, Window, Text, void*,
+                                     void*, void*);
+using ImportPouFn = int32_t (*)(Text, Text, Text, void*, Text, Text, Text, long*, int32_t, int32_t, Window, Text,
+                                void*, void*, void*);
+using ImportSubDataFn = int32_t (*)(int32_t, Text, Text, Window, Text);
+
+Jal_CModuleHeaderRecord HeaderOf(const std::string& package) {
+    Jal_CModuleHeaderRecord record;
+    std::FILE* file = std::fopen(package.c_str(), "rb");
+    EXPECT_NE(nullptr, file) << package;
+    if (file) {
+        EXPECT_EQ(0, Jal_CModuleHeader().Read(file, record));
+        std::fclose(file);
     }
-    // Without a window the failure is only traced; nothing breaks.
-    EXPECT_EQ(0, Entry<int32_t (*)(int32_t, int32_t, int32_t, Text, Text, Window, Text)>("Jal_ExportXMLSubData")(
-                     0, 5, 0, p, f, 0, nullptr));
-    EXPECT_EQ(0, Entry<int32_t (*)(Text, Text, Text, void*)>("Jal_GetXMLImportInfoFile")(p, f, f, nullptr));
+    return record;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> rows) {
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The lines of a window, one a line.
+// The root of an unpacked package's "info.xml": its tag and the document
+// it names.
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
+std::pair<std::string, std::string> InfoOf(const std::string& folder) {
+    const std::string text = text_fixture::Read(folder + "/info.xml");
+    const size_t open = text.find('<', text.find("?>"));
+    const size_t end = text.find_first_of(" />", open + 1);
+    const size_t name = text.find("fileName=\"");
+    if (open == std::string::npos || name == std::string::npos) return {text, ""};
+    return {text.substr(open + 1, end - open - 1), text.substr(name + 10, text.find('"', name + 10) - name - 10)};
+}
+
+class XmlRouteTest : public LibraryByNameTest {
+protected:
+    void SetUp() override {
+        LibraryByNameTest::SetUp();
+        // A nested program has order 0 among the POUs; a block without a
+        // father has no order in one.
+        ProjectSql("UPDATE POUs SET [Order] = 0 WHERE RefPOUs = 1001; "
+                   "UPDATE [Function blocks] SET [Order] = 0 WHERE RefFather = 0;");
+        // What the POUs' sources hold travels with them.
+        fs::create_directories(project_ + "/Config1/Resource1");
+        for (const char* pou : {"CHILD", "MAIN", "FbA", "FbB", "Scale"})
+            std::ofstream(project_ + "/Config1/Resource1/" + pou + ".stf", std::ios::binary)
+                << "(* " << pou << " *)\r\n";
+    }
+    // An empty project made from the installation's template, with the
+    // folders of its configuration and resource.
+    std::string EmptyProject(const std::string& name) {
+        const std::string project = install_.MakeProject("Projects/" + name);
+        fs::create_directories(project + "/Config1/Resource1");
+        return project;
+    }
+    std::unique_ptr<Ruk_CDataServer> Open(const std::string& project) {
+        auto server = Server(0);
+        EXPECT_EQ(1, server->DsConnect(project, 1, 0, nullptr, nullptr, 0));
+        return server;
+    }
+    LineReceiver window_;
+    Window w_ = reinterpret_cast<Window>(&window_);
+    const char* schemas_ = JAL_TEST_SCHEMA_DIR;
+};
+
+// The export after a build writes "RUV.Pxf" in the resource folder, the
+// build's export item as the header's resource checksum; the workbench's
+// POU export beside it. Each package, unpacked and imported into an empty
+// project, gives the element back as it was.
+TEST_F(XmlRouteTest, ResourceAndPouPackagesImportIntoAnEmptyProjectAsTheyWere) {
+    const std::string resourceFolder = project_ + "/Config1/Resource1";
+    const std::string ruv = resourceFolder + "/RUV.Pxf";
+    ASSERT_EQ(1, Entry<ExportResourceFn>("Jal_ExportResource")(ruv.c_str(), project_.c_str(), schemas_,
+                                                                "Config1.Resource1", 1, 1, 4, 1, 1, w_, nullptr))
+        << Joined(window_.lines);
+    ASSERT_FALSE(window_.lines.empty());
+    EXPECT_EQ("jal:Starting Export.;", window_.lines.front());
+    EXPECT_EQ("jal:Export completed successfully.;", window_.lines.back());
+    const Jal_CModuleHeaderRecord header = HeaderOf(ruv);
+    EXPECT_EQ("PLANT\\CONFIG1\\RESOURCE1", header.m_strPath);
+    EXPECT_EQ("SIMULATOR", header.m_strTargetName);
+    EXPECT_EQ(1u, header.m_nContentFlag);
+    EXPECT_EQ(1u, header.m_nModuleId);
+    EXPECT_EQ(4u, header.m_nResourceChecksum);
+    EXPECT_EQ(1, Entry<int32_t (*)(Text)>("Jal_GetIsPXFImportFile")(ruv.c_str()));
+
+    const std::string pou = env_.Path("Scale.pxf");
+    ASSERT_EQ(1, Entry<ExportPouFn>("Jal_ExportPOU")(pou.c_str(), project_.c_str(), schemas_,
+                                                      "Config1.Resource1.Scale", 1005, 0, 0, 1, "Config1",
+                                                      "Resource1", 1, w_, nullptr))
+        << Joined(window_.lines);
+
+    // The resource replaces the empty resource of the same name.
+    const std::string target = EmptyProject("Empty1");
+    const std::string folder = Jal_XmlImportFolder(target);
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(ruv.c_str(), target.c_str(), schemas_, nullptr));
+    EXPECT_EQ(std::make_pair(std::string("resource"), std::string("Config1.Resource1.xml")), InfoOf(folder));
+    std::string content = "old";
+    long written = 0;
+    window_.lines.clear();
+    ASSERT_EQ(1, Entry<ImportResourceFn>("Jal_ImportXMLResource")("Config1.Resource1.xml", target.c_str(), schemas_,
+                                                                  &content, "Config1", "Resource1", &written, 0, 1,
+                                                                  w_, nullptr, nullptr, nullptr, nullptr))
+        << Joined(window_.lines);
+    EXPECT_EQ("jal:Import completed successfully.;", window_.lines.back());
+    // Every element in the order of the database, each with the code "11".
+    EXPECT_EQ("Config111(Resource11111[CHILD11,MAIN11,FbA11,FbB11,Scale11,],),", content);
+    {
+        auto imported = Open(target);
+        auto source = ConnectedServer();
+        EXPECT_EQ(quenxml_test::ResourceRows(*source->GetDatabase(), 1),
+                  quenxml_test::ResourceRows(*imported->GetDatabase(), written));
+        // The resource carries the types its variables use: "Unused" stays
+        // behind.
+        std::vector<std::string> expected = Sorted(quenxml_test::Normalised(*source->GetDatabase(), 1));
+        std::erase_if(expected, [](const std::string& row) { return row.find("|Unused|") != std::string::npos; });
+        EXPECT_EQ(expected, Sorted(quenxml_test::Normalised(*imported->GetDatabase(), written)));
+    }
+    for (const char* file : {"MAIN.stf", "Scale.stf"})
+        EXPECT_EQ(text_fixture::Read(resourceFolder + "/" + file),
+                  text_fixture::Read(target + "/Config1/Resource1/" + file)) << file;
+
+    // The function goes into the empty resource of another empty project.
+    const std::string second = EmptyProject("Empty2");
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(pou.c_str(), second.c_str(), schemas_, nullptr));
+    EXPECT_EQ(std::make_pair(std::string("pou"), std::string("Config1.Resource1.Scale.xml")), InfoOf(folder));
+    ASSERT_EQ(1, Entry<ImportPouFn>("Jal_ImportXMLPOU")("Config1.Resource1.Scale.xml", second.c_str(), schemas_,
+                                                        nullptr, "Config1", "Resource1", "Scale", &written, 0, 0, w_,
+                                                        nullptr, nullptr, nullptr, nullptr))
+        << Joined(window_.lines);
+    EXPECT_GT(written, 0);
+    // The function alone, first in the order of the new resource.
+    auto imported = Open(second);
+    EXPECT_EQ((std::vector<std::string>{"parameter|Scale|Scale||REAL|3|0|0||0|1|1|",
+                                        "parameter|Scale|x||INT|1|0|0||0|1|1|",
+                                        "pou|Scale|2|||3|0|1||0|0|0|0|0"}),
+              Sorted(quenxml_test::Normalised(*imported->GetDatabase(), 1)));
+    EXPECT_EQ(text_fixture::Read(resourceFolder + "/Scale.stf"),
+              text_fixture::Read(second + "/Config1/Resource1/Scale.stf"));
+}
+
+// A configuration goes into an empty project under another name, the
+// caller's code lists giving the codes of the content list; a resource's
+// global variables travel as a sub-document of their own.
+TEST_F(XmlRouteTest, ConfigurationAndSubDocumentPackagesGoIntoAnEmptyProject) {
+    const std::string package = env_.Path("Config1.pxf");
+    ASSERT_EQ(1, Entry<ExportConfigFn>("Jal_ExportConfig")(package.c_str(), project_.c_str(), schemas_, "Config1", 1,
+                                                            0, 0, 0, w_, nullptr))
+        << Joined(window_.lines);
+    // No resource look-up: an empty header.
+    const Jal_CModuleHeaderRecord header = HeaderOf(package);
+    EXPECT_EQ("\\\\", header.m_strPath);
+    EXPECT_EQ("", header.m_strTargetName);
+    EXPECT_EQ(0u, header.m_nModuleId);
+    EXPECT_EQ(1u, header.m_nContentFlag);
+
+    const std::string target = EmptyProject("Empty1");
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(package.c_str(), target.c_str(), schemas_, nullptr));
+    EXPECT_EQ(std::make_pair(std::string("configuration"), std::string("Config1.xml")),
+              InfoOf(Jal_XmlImportFolder(target)));
+    using ImportConfigFn = int32_t (*)(Text, Text, Text, void*, Text, long*, int32_t, int32_t, Window, Text, void*,
+                                       void*, void*);
+    std::string content;
+    long written = 0;
+    std::vector<std::string> configurations{"CONFIG2AB"}, pous{"main -program12", "FbA", "-FbB34"};
+    ASSERT_EQ(1, Entry<ImportConfigFn>("Jal_ImportXMLConfig")("Config1.xml", target.c_str(), schemas_, &content,
+                                                              "Config2", &written, 0, 0, w_, nullptr, &configurations,
+                                                              nullptr, &pous))
+        << Joined(window_.lines);
+    EXPECT_GT(written, 1);
+    // An entry matches by its name, ignoring case; a POU entry by the name
+    // before " -", so that neither "FbA" nor "-FbB34" does.
+    EXPECT_EQ("Config111(Resource11111[],),Config2AB(Resource11111[CHILD11,MAIN12,FbA11,FbB11,Scale11,],),", content);
+
+    // The globals of resource 1 into the empty resource of another project.
+    const std::string globals = env_.Path("globals.pxf");
+    ASSERT_EQ(1, Entry<ExportSubDataFn>("Jal_ExportXMLSubData")(2, 4, 1, globals.c_str(), project_.c_str(), w_, nullptr))
+        << Joined(window_.lines);
+    const std::string second = EmptyProject("Empty2");
+    window_.lines.clear();
+    EXPECT_EQ(0, Entry<ImportSubDataFn>("Jal_ImportXMLSubData")(99, globals.c_str(), second.c_str(), w_, nullptr));
+    EXPECT_EQ("jal:Invalid Resource reference number.;", window_.lines.back());
+    ASSERT_EQ(1, Entry<ImportSubDataFn>("Jal_ImportXMLSubData")(1, globals.c_str(), second.c_str(), w_, nullptr))
+        << Joined(window_.lines);
+    auto globalRows = [](dao::Database& db) {
+        std::vector<std::string> rows = quenxml_test::ResourceRows(db, 1);
+        std::erase_if(rows, [](const std::string& row) { return row.rfind("global|", 0) != 0 && row.rfind("group|", 0) != 0; });
+        return rows;
+    };
+    auto source = ConnectedServer();
+    auto imported = Open(second);
+    const std::vector<std::string> expected = globalRows(*source->GetDatabase());
+    EXPECT_EQ(3u, expected.size() - 1);  // Count, Field and Name, with their group
+    EXPECT_EQ(expected, globalRows(*imported->GetDatabase()));
+}
+
+// The whole project goes over an empty one; the project's defined words
+// travel alone too.
+TEST_F(XmlRouteTest, ProjectAndDefinedWordsPackagesGoIntoAnEmptyProject) {
+    using ExportProjectFn = int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, Window, Text, Text);
+    using ImportProjectFn = int32_t (*)(Text, Text, Text, void*, int32_t, int32_t, Window, Text);
+    using ImportSubDocumentFn = int32_t (*)(int32_t, Text, Text, Text, Text, void*, Window, Text);
+    const std::string package = env_.Path("Plant.pxf");
+    ASSERT_EQ(1, Entry<ExportProjectFn>("Jal_ExportProject")(package.c_str(), project_.c_str(), schemas_, "Project", 1,
+                                                              0, 0, 0, w_, nullptr, nullptr))
+        << Joined(window_.lines);
+    EXPECT_EQ("\\\\", HeaderOf(package).m_strPath);
+    const std::string target = EmptyProject("Empty1");
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(package.c_str(), target.c_str(), schemas_, nullptr));
+    EXPECT_EQ(std::make_pair(std::string("project"), std::string("Project.xml")), InfoOf(Jal_XmlImportFolder(target)));
+    std::string content;
+    ASSERT_EQ(1, Entry<ImportProjectFn>("Jal_ImportXMLProject")("Project.xml", target.c_str(), schemas_, &content, 0, 0,
+                                                                w_, nullptr))
+        << Joined(window_.lines);
+    EXPECT_EQ("Config111(Resource11111[CHILD11,MAIN11,FbA11,FbB11,Scale11,],),", content);
+    auto defines = [](dao::Database& db) {
+        return quenxml_test::Rows(db, "SELECT Name, Define, SingleTextLine FROM Defines ORDER BY Name");
+    };
+    {
+        auto source = ConnectedServer();
+        auto imported = Open(target);
+        // The project carries all its types, those no variable uses too.
+        EXPECT_EQ(Sorted(quenxml_test::Normalised(*source->GetDatabase(), 1)),
+                  Sorted(quenxml_test::Normalised(*imported->GetDatabase(), 1)));
+        EXPECT_EQ(std::vector<std::string>{"MAXV|100|limit"}, defines(*imported->GetDatabase()));
+    }
+
+    // The defined words alone, into a project that has none.
+    const std::string words = env_.Path("words.pxf");
+    ASSERT_EQ(1, Entry<ExportSubDataFn>("Jal_ExportXMLSubData")(0, 5, 0, words.c_str(), project_.c_str(), w_, nullptr))
+        << Joined(window_.lines);
+    const std::string second = EmptyProject("Empty2");
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(words.c_str(), second.c_str(), schemas_, nullptr));
+    const auto info = InfoOf(Jal_XmlImportFolder(second));
+    EXPECT_EQ(std::make_pair(std::string("definedWords"), std::string("_DefinedWords.xml")), info);
+    ASSERT_EQ(1, Entry<ImportSubDocumentFn>("Jal_ImportXMLResourceSubData")(10, "", "", info.second.c_str(),
+                                                                            second.c_str(), nullptr, w_, nullptr))
+        << Joined(window_.lines);
+    auto imported = Open(second);
+    EXPECT_EQ(std::vector<std::string>{"MAXV|100|limit"}, defines(*imported->GetDatabase()));
+}
+
+// Every way an XML export or unpacking fails answers 0 and writes nothing.
+TEST_F(XmlRouteTest, FailuresAnswerZeroAndWriteNothing) {
+    // A package that cannot be written: the documents were built, but the
+    // export did not succeed.
+    const std::string nowhere = env_.Path("missing/folder/R.pxf");
+    EXPECT_EQ(0, Entry<ExportResourceFn>("Jal_ExportResource")(nowhere.c_str(), project_.c_str(), schemas_,
+                                                                "Config1.Resource1", 1, 0, 0, 1, 1, w_, nullptr));
+    ASSERT_GE(window_.lines.size(), 4u);
+    EXPECT_EQ("jal:Error in database exportation!;", window_.lines[window_.lines.size() - 4]);
+    EXPECT_EQ("jal:Export failed.;", window_.lines.back());
+    EXPECT_FALSE(fs::exists(nowhere));
+
+    // A package with one payload byte changed is refused before it is
+    // decompressed.
+    const std::string package = env_.Path("R.pxf");
+    ASSERT_EQ(1, Entry<ExportResourceFn>("Jal_ExportResource")(package.c_str(), project_.c_str(), schemas_,
+                                                                "Config1.Resource1", 1, 0, 0, 1, 1, w_, nullptr));
+    std::string bytes = text_fixture::Read(package);
+    bytes[bytes.size() - 3] ^= 0x20;
+    std::ofstream(package, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_EQ(0, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(package.c_str(), project_.c_str(), schemas_, nullptr));
+    EXPECT_FALSE(fs::exists(Jal_XmlImportFolder(project_) + "/info.xml"));
+
+    // A resource whose configuration has no target.
+    ProjectSql("UPDATE Configurations SET RefTarget = 0");
+    window_.lines.clear();
+    EXPECT_EQ(0, Entry<ExportResourceFn>("Jal_ExportResource")(package.c_str(), project_.c_str(), schemas_,
+                                                                "Config1.Resource1", 1, 0, 0, 1, 1, w_, nullptr));
+    EXPECT_EQ("jal:Export failed.;", window_.lines.back());
+    EXPECT_EQ(bytes, text_fixture::Read(package));
 }
 
 TEST_F(LibraryByNameTest, TextPackagesGoThroughAndThePackageKindIsReadFromItsHeader) {

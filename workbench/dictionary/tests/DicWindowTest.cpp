@@ -6,12 +6,15 @@
 #include <QClipboard>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <QDialog>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QMdiArea>
@@ -21,6 +24,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "dictionary/data/Kejdata_CTree.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/modules/Module.h"
@@ -28,6 +32,7 @@
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
+#include "projectmodel/Zam_CProtectedElement.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/requests/Zam_CHookMenu.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -82,6 +87,12 @@ protected:
         ClickNode(*dic, "Counter");
         dic->GetListView().GetList().SetLineMode(1);
         dic->GetListView().GetList().setFocus();
+        return dic;
+    }
+    // The same in grid mode.
+    DIC_CChildFrame* OpenCounterInGridMode() {
+        DIC_CChildFrame* dic = OpenCounterInRowMode();
+        if (dic) dic->GetListView().GetList().SetLineMode(0);
         return dic;
     }
     static CDicRowObj* Shown(Kejlist_CListCtrl& list, const std::string& name) {
@@ -181,10 +192,9 @@ TEST_F(DicWindowTest, KeysCopyRowsAndEditAndSaveAValue) {
 
 TEST_F(DicWindowTest, UndoAndRedoByKeysGoBackAndForthUntilTheSave) {
     Start();
-    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
     ASSERT_NE(dic, nullptr);
     Kejlist_CListCtrl& list = dic->GetListView().GetList();
-    list.SetLineMode(0);
     const int column = list.GetColumns().initialValue;
     auto value = [&] { return Shown(list, "Count")->GetCellText(column); };
     // Two edits as the in-place editor ends them.
@@ -494,6 +504,292 @@ TEST_F(DicWindowTest, HookEntriesOfTheDictionaryStandInToolsWhileItIsActiveAndRu
     UseHooks(install_, "");
 }
 
+// The items of a tab of the tree pane, in order.
+Strings TreeItems(DIC_CChildFrame& dic, int tab) {
+    Strings names;
+    for (QTreeWidgetItemIterator it(dic.GetTreeView().GetTreeWidget(tab)); *it; ++it)
+        names.push_back((*it)->text(0).toStdString());
+    return names;
+}
+
+TEST_F(DicWindowTest, TheTreePaneNamesTheSelectedNodesPlaceAndItsKeysAddRenameAndDeleteStructures) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    Kejtree_CTabCtrl* tabs = dic->GetTreeView().GetTabs();
+    // The configuration, resource and POU the selected node lies in.
+    const struct {
+        const char* node;
+        Strings place;
+    } places[] = {{"Counter", {"Config1", "Res1", "Counter"}}, {"Res2", {"Config1", "Res2", ""}}};
+    for (const auto& p : places) {
+        ClickNode(*dic, p.node);
+        std::string configuration, resource, pou;
+        ASSERT_EQ(tabs->GetSelectedTreeItemInfo(configuration, resource, pou), 1) << p.node;
+        EXPECT_EQ((Strings{configuration, resource, pou}), p.place) << p.node;
+        EXPECT_FALSE(dic->IsCommandEnabled(701)) << p.node;
+    }
+
+    // On the types tab, the folder of the structures: Ctrl+A adds one whose
+    // name is edited at once.
+    tabs->setCurrentIndex(2);
+    QTreeWidget* types = dic->GetTreeView().GetTreeWidget(3);
+    auto select = [&](const std::string& name) {
+        for (QTreeWidgetItemIterator it(types); *it; ++it)
+            if ((*it)->text(0).toStdString() == name) {
+                types->setCurrentItem(*it);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(select("Structures"));
+    types->setFocus();
+    ASSERT_TRUE(dic->IsCommandEnabled(701));
+    auto type = [&](const char* text) {
+        if (!QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000)) {
+            ADD_FAILURE() << "no name editor for " << text;
+            return;
+        }
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The name is taken when the editor closes.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != editor; }, 2000)) << text;
+    };
+    QTest::keyClick(types, Qt::Key_A, Qt::ControlModifier);
+    type("Pair");
+    Screenshot("dic-tree-structure.png");
+    // Written to the database: read back, the tree holds it.
+    auto reread = [&] {
+        dic->GetDocument().GetTree().RefreshFromDataBase();
+        QTest::qWait(50);
+        tabs->setCurrentIndex(2);
+        return TreeItems(*dic, 3);
+    };
+    Strings items = reread();
+    EXPECT_NE(std::find(items.begin(), items.end(), "Pair"), items.end());
+    // Ctrl+R renames it.
+    ASSERT_TRUE(select("Pair"));
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_R, Qt::ControlModifier);
+    type("Couple");
+    items = reread();
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Pair"), items.end());
+    EXPECT_NE(std::find(items.begin(), items.end(), "Couple"), items.end());
+    // Delete Structure takes it away.
+    ASSERT_TRUE(select("Couple"));
+    ASSERT_TRUE(dic->OnCommand(948));
+    items = reread();
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Couple"), items.end());
+}
+
+// A structure name still being edited is taken when the workbench asks
+// whether the dictionary is modified, and when the window closes; the list's
+// title bar follows each rename of the structure it shows.
+TEST_F(DicWindowTest, AStructureNameBeingEditedIsTakenBeforeTheCloseAndTheTitleBarFollowsIt) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    auto types = [&] {
+        dic->GetTreeView().GetTabs()->setCurrentIndex(2);
+        return dic->GetTreeView().GetTreeWidget(3);
+    };
+    auto select = [&](const std::string& name) { return dic->GetTreeView().SelectNode(name); };
+    // Types the name into the tree's editor; Return only when asked.
+    auto type = [&](const char* text, bool finish) -> QWidget* {
+        if (!QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000))
+            return nullptr;
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        if (finish) QTest::keyClick(editor, Qt::Key_Return);
+        return editor;
+    };
+    auto titleBar = [&] { return dic->GetListView().GetTitleBar()->text().toStdString(); };
+
+    QTreeWidget* tree = types();
+    ASSERT_TRUE(select("Structures"));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_NE(type("Pair", true), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return titleBar() == "Pair"; }, 2000)) << titleBar();
+
+    // Ctrl+R, the new name typed but not confirmed: asking whether the
+    // dictionary is modified takes it, and the title bar shows it.
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_R, Qt::ControlModifier);
+    QPointer<QWidget> editor = type("Couple", false);
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(titleBar(), "Pair");
+    EXPECT_EQ(dic->GetDocument().IsModified(), 0);
+    EXPECT_EQ(titleBar(), "Couple");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); }, 2000));
+    Screenshot("dic-structure-renamed.png");
+
+    // Again, and the window closed by Exit: the name is written first.
+    ASSERT_TRUE(select("Couple"));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_NE(type("Twin", false), nullptr);
+    ASSERT_TRUE(dic->OnCommand(57665));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) == nullptr; }, 2000));
+    dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    types();
+    const Strings items = TreeItems(*dic, 3);
+    EXPECT_NE(std::find(items.begin(), items.end(), "Twin"), items.end());
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Couple"), items.end());
+}
+
+// Later updates of the views show the application's scope: the tree goes to
+// the scope's tab and node, and the modified mark is cleared (the changes
+// saved) only when the kind of scope changes.
+TEST_F(DicWindowTest, AnUpdateOfTheViewsShowsTheApplicationsScopeInTheSameWindow) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    const struct {
+        int kind;
+        const char* resource;
+        const char* item;
+        int tab;  // the current tab's index afterwards
+        int modified;
+        const char* scopeName;
+    } cases[] = {
+        {1, "", "", 0, 1, "Variables"},
+        {3, "", "", 2, 0, "Types"},
+        {3, "", "", 2, 1, "Types"},
+        {1, "Res1 (Config1)", "Counter", 0, 0, "Variables"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::to_string(c.kind) + " " + c.item;
+        app_->m_nDictionaryScopeKind = c.kind;
+        app_->m_strDictionaryScopeResource = c.resource;
+        app_->m_strDictionaryScopeItem = c.item;
+        dic->GetDocument().SetModifiedFlag(1);
+        dic->GetDocument().UpdateAllViews();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetTreeView().GetTabs()->currentIndex() == c.tab; }, 2000))
+            << label;
+        EXPECT_EQ(dic->GetDocument().GetModifiedFlag(), c.modified) << label;
+        EXPECT_TRUE(dic->windowTitle().endsWith(QString(" - Dictionary - ") + c.scopeName))
+            << label << " " << dic->windowTitle().toStdString();
+        EXPECT_EQ(Zam_GetDictionaryFrame(*app_), dic) << label;
+    }
+    // The item of the last scope is the node the list shows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetListView().GetTitleBar()->text() == "Counter"; }, 2000))
+        << dic->GetListView().GetTitleBar()->text().toStdString();
+    EXPECT_NE(Shown(dic->GetListView().GetList(), "Increment"), nullptr);
+    Screenshot("dic-scope-refreshed.png");
+}
+
+// An edited value is not lost when the list goes to another node, whether
+// the user clicks one or a later update shows a scope of another kind: the
+// change is saved first.
+TEST_F(DicWindowTest, AnEditIsSavedBeforeTheListShowsAnotherNode) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    const int column = list.GetColumns().initialValue;
+    const struct {
+        const char* value;
+        bool otherScope;  // else another node clicked
+    } cases[] = {{"5", false}, {"7", true}};
+    for (const auto& c : cases) {
+        list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), column));
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_F2);
+        ASSERT_TRUE(list.IsEditing()) << c.value;
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, c.value);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dic->GetDocument().GetModifiedFlag() == 1; }, 2000)) << c.value;
+        if (c.otherScope) {
+            app_->m_nDictionaryScopeKind = DIC_SCOPE_TYPES;
+            dic->GetDocument().UpdateAllViews();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetTreeView().GetTabs()->currentIndex() == 2; }, 2000));
+            app_->m_nDictionaryScopeKind = DIC_SCOPE_VARIABLES;
+            dic->GetDocument().UpdateAllViews();
+            QTest::qWait(20);
+        } else {
+            ClickNode(*dic, "Global variables");
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetDocument().GetModifiedFlag() == 0; }, 2000)) << c.value;
+        ClickNode(*dic, "Counter");
+        ASSERT_NE(Shown(list, "Count"), nullptr) << c.value;
+        EXPECT_EQ(Shown(list, "Count")->GetCellText(column), c.value);
+    }
+    // When the save fails the tree keeps the node the list shows.
+    Kejtree_CTabCtrl* tabs = dic->GetTreeView().GetTabs();
+    auto asked = tabs->OnSelectionChanging;
+    tabs->OnSelectionChanging = [] { return false; };
+    ClickNode(*dic, "Global variables");
+    EXPECT_EQ(dic->GetTreeView().GetTreeWidget(1)->currentItem()->text(0).toStdString(), "Counter");
+    EXPECT_EQ(dic->GetDocument().GetTree().GetCurSel()->m_strName, "Counter");
+    EXPECT_EQ(dic->GetListView().GetTitleBar()->text().toStdString(), "Counter");
+    tabs->OnSelectionChanging = asked;
+    // The database holds the last value: a new window reads it.
+    dic->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) == nullptr; }, 2000));
+    dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    ClickNode(*dic, "Counter");
+    EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), "7");
+}
+
+// The services module's entered attributes, as a test sets them: one status
+// for one resource.
+int32_t g_enteredResource = 0, g_enteredStatus = 0;
+int32_t EnteredResource(int32_t library, int32_t resource, char*, int32_t, char*, int32_t, int32_t* status) {
+    if (library != 0 || resource != g_enteredResource) return 0;
+    *status = g_enteredStatus;
+    return 1;
+}
+
+// An entry of the enhanced hooks that changes the project waits while the
+// user has only read access to the list's resource, or it is locked.
+TEST_F(DicWindowTest, ProjectChangingHookEntriesWaitWhileTheListsResourceIsNotWritable) {
+    ASSERT_NO_FATAL_FAILURE(UseHooks(install_, "ZamDicHooks"));
+    install_.Env().Set("ZAM_DIC_HOOKS_ENHANCED", std::string("1"));
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    const int32_t resource = dic->GetListView().GetList().GetResourceRef();
+    ASSERT_GT(resource, 0);
+    dic->GetListView().GetList().DeselectAll();
+    Zam_QeshEnteredAttributes entries;
+    entries.getResource = &EnteredResource;
+    Zam_SetQeshEnteredAttributes(&entries);
+    struct Case {
+        int32_t resource, status;
+        bool enabled;
+    };
+    // 1 and 5 give write access, 2 read access only, 3 and 4 lock; another
+    // resource's status, or none, does not count.
+    const Case cases[] = {{resource, 1, true},  {resource, 2, false}, {resource, 3, false},
+                          {resource, 4, false}, {resource, 5, true},  {resource + 1, 2, true},
+                          {0, 0, true}};
+    for (const Case& c : cases) {
+        g_enteredResource = c.resource;
+        g_enteredStatus = c.status;
+        QMenu popup;
+        std::unique_ptr<Zam_CHookMenuDic> hooks = dic->GetListView().MakeHookMenu(&popup);
+        ASSERT_NE(hooks, nullptr);
+        std::map<std::string, bool> states;
+        for (QAction* action : popup.actions())
+            if (action->text().startsWith(QStringLiteral("Dic Hook")))
+                states[action->text().toStdString()] = action->isEnabled();
+        EXPECT_EQ(states, (std::map<std::string, bool>{{"Dic Hook 25", c.enabled}, {"Dic Hook 50", true},
+                                                       {"Dic Hook 51", false}}))
+            << "resource " << c.resource << " status " << c.status;
+    }
+    Zam_SetQeshEnteredAttributes(nullptr);
+    install_.Env().Set("ZAM_DIC_HOOKS_ENHANCED", std::optional<std::string>());
+    UseHooks(install_, "");
+}
+
 // The about box from the dictionary names the dictionary as the program that
 // asks; from the workbench, the workbench.
 TEST_F(DicWindowTest, AboutFromTheDictionaryTellsTheAboutModuleItIsTheDictionary) {
@@ -507,6 +803,11 @@ TEST_F(DicWindowTest, AboutFromTheDictionaryTellsTheAboutModuleItIsTheDictionary
     Start();
     DIC_CChildFrame* dic = OpenByKey();
     ASSERT_NE(dic, nullptr);
+    // Debug FB stays disabled in the dictionary, and asking for it only
+    // says why nothing opens.
+    EXPECT_EQ(app_->QueryCommand(776), 0);
+    app_->OnCommand(776);
+    EXPECT_EQ(frame_->GetStatusText(0), Kejlist_CBaseListCtrl::kNoFBDebugText);
     EXPECT_EQ(app_->QueryCommand(921), 1);
     app_->OnCommand(921);
     dic->close();

@@ -1,7 +1,7 @@
 // File > Export and File > Import on the sample project: the export file
-// dialog proposes the element's file, holds off the types that need the
-// XML exchange and says why; a resource written as a resource file comes
-// back through the import of an exchange file.
+// dialog proposes the element's file; a resource written as a resource
+// file, and a POU written as an exchange file, come back through the import
+// of an exchange file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -42,8 +42,6 @@ using zamsheet::WhenModalShown;
 
 constexpr int kExportResource = 715, kExportGlobals = 7120, kExportPou = 7057, kExportConfiguration = 7056,
               kExportProject = 7055, kImport = 7054;
-constexpr const char* kNoXml =
-    "Exchange files (*.pxf) hold XML documents: the XML exchange is not available in this installation.";
 
 using Box = zamtest::SelectionBox;
 
@@ -106,10 +104,10 @@ protected:
     std::unique_ptr<Zam_CViewArchitecture> view_;
 };
 
-// Each export command proposes its element's name in its folder and a
-// title of its kind; only the resource file of a whole resource can be
-// started, every other type says that it needs the XML exchange.
-TEST_F(ExchangeCommandsTest, ExportDialogProposesTheElementsFileAndHoldsOffWhatNeedsXml) {
+// Each export command proposes its element's name in its folder, a title
+// of its kind and the exchange file type; a whole resource can also be
+// written as a resource file.
+TEST_F(ExchangeCommandsTest, ExportDialogProposesTheElementsFileAndItsTypes) {
     Zam_CResource* resource = Resource("Res1");
     ASSERT_NE(resource, nullptr);
     Zam_CProgram* program = ProgramOf(resource);
@@ -122,18 +120,16 @@ TEST_F(ExchangeCommandsTest, ExportDialogProposesTheElementsFileAndHoldsOffWhatN
     struct Case {
         int command;
         std::string path, title;
-        bool startable;
         const char* screenshot;
     };
     const Case cases[] = {
-        {kExportResource, resourceFolder + "/" + config + ".Res1", "Export Resource", true, "export-resource"},
+        {kExportResource, resourceFolder + "/" + config + ".Res1", "Export Resource", "export-resource"},
         {kExportGlobals, resourceFolder + "/" + config + ".Res1_GlobalVariables", "Export Resource GlobalVariables",
-         false, "export-resource-globals"},
-        {kExportPou, resourceFolder + "/" + config + ".Res1." + program->GetName(), "Export POU", false, nullptr},
-        {kExportConfiguration, projectFolder + "/" + config + "/" + config, "Export Configuration", false, nullptr},
-        {kExportProject, projectFolder + "/" + Project().GetName(), "Export Project", false, nullptr},
-        {7121, projectFolder + "/" + Project().GetName() + "_DefinedWords", "Export Project DefinedWords", false,
-         nullptr},
+         "export-resource-globals"},
+        {kExportPou, resourceFolder + "/" + config + ".Res1." + program->GetName(), "Export POU", nullptr},
+        {kExportConfiguration, projectFolder + "/" + config + "/" + config, "Export Configuration", nullptr},
+        {kExportProject, projectFolder + "/" + Project().GetName(), "Export Project", nullptr},
+        {7121, projectFolder + "/" + Project().GetName() + "_DefinedWords", "Export Project DefinedWords", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -146,27 +142,21 @@ TEST_F(ExchangeCommandsTest, ExportDialogProposesTheElementsFileAndHoldsOffWhatN
             EXPECT_EQ(exporter->GetFilePath(), c.path);
             EXPECT_EQ(dialog.windowTitle().toStdString(), c.title);
             EXPECT_EQ(StartOf(dialog)->text().toStdString(), "Start");
-            auto* status = dialog.findChild<QLabel*>("ZamExportStatus");
-            EXPECT_EQ(StartOf(dialog)->isEnabled(), c.startable);
-            EXPECT_EQ(status->isVisible(), !c.startable);
-            if (!c.startable) EXPECT_EQ(status->text().toStdString(), kNoXml);
+            EXPECT_TRUE(StartOf(dialog)->isEnabled());
+            EXPECT_EQ(exporter->IsResourceFile(), 0);
+            auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+            ASSERT_NE(types, nullptr);
+            EXPECT_EQ(types->currentText().toStdString(), "Exchange files (*.pxf)");
+            EXPECT_EQ(types->count(), c.command == kExportResource ? 2 : 1);
             if (c.screenshot) Screenshot(dialog, c.screenshot);
             if (c.command == kExportResource) {
-                // The exchange file type needs XML: Start goes off, and
-                // typing another name does not bring it back.
+                ChooseType(dialog, "Resource files (*.rxf)");
+                EXPECT_EQ(exporter->IsResourceFile(), 1);
+                Screenshot(dialog, "export-resource-rxf");
                 ChooseType(dialog, "Exchange files (*.pxf)");
                 TypeFileName(dialog, "Other");
-                EXPECT_FALSE(StartOf(dialog)->isEnabled());
-                EXPECT_TRUE(status->isVisible());
-                EXPECT_EQ(status->text().toStdString(), kNoXml);
-                QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
-                Settle();
-                EXPECT_TRUE(dialog.isVisible());  // Enter does not start it either
-                Screenshot(dialog, "export-resource-xml");
-                ChooseType(dialog, "Resource files (*.rxf)");
-                TypeFileName(dialog, "Again");
+                EXPECT_EQ(exporter->IsResourceFile(), 0);
                 EXPECT_TRUE(StartOf(dialog)->isEnabled());
-                EXPECT_FALSE(status->isVisible());
             }
             QTest::keyClick(&dialog, Qt::Key_Escape);
         });
@@ -190,6 +180,7 @@ TEST_F(ExchangeCommandsTest, AResourceExportedAsResourceFileIsImportedBack) {
     Select(resource, nullptr);
     const std::string file = install_.Env().Path("Mixer");
     WhenModalShown([&](QDialog& dialog) {
+        ChooseType(dialog, "Resource files (*.rxf)");
         TypeFileName(dialog, file);
         QTest::mouseClick(StartOf(dialog), Qt::LeftButton);
     });
@@ -205,6 +196,7 @@ TEST_F(ExchangeCommandsTest, AResourceExportedAsResourceFileIsImportedBack) {
     const auto before = fs::last_write_time(file + ".rxf");
     messages_.ScriptAnswers({plat::usermsg::IDNO});
     WhenModalShown([&](QDialog& dialog) {
+        ChooseType(dialog, "Resource files (*.rxf)");
         TypeFileName(dialog, file + ".rxf");
         QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
     });
@@ -252,12 +244,65 @@ TEST_F(ExchangeCommandsTest, AResourceExportedAsResourceFileIsImportedBack) {
     for (const auto& entry : messages_.Entries()) EXPECT_EQ(entry.text.find("rror"), std::string::npos) << entry.text;
 }
 
+// A POU written as an exchange file by File > Export POU comes back by
+// File > Import > Exchange File over its changed self once the user agrees
+// to replace it.
+TEST_F(ExchangeCommandsTest, APouExportedAsExchangeFileIsImportedBack) {
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    Zam_CProgram* program = ProgramOf(resource);
+    ASSERT_NE(program, nullptr);
+    const std::string name = program->GetName();
+    const std::string comment = program->GetSingleLineComment();
+    Select(resource, program);
+    const std::string file = install_.Env().Path("Counter");
+    WhenModalShown([&](QDialog& dialog) {
+        TypeFileName(dialog, file);
+        QTest::mouseClick(StartOf(dialog), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Doc().OnCommand(kExportPou));
+    Settle();
+    ASSERT_TRUE(fs::exists(file + ".pxf"));
+    std::vector<std::string> lines = ProgressLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Exported to " + file + ".pxf");
+    if (Zam_CDlgProgress* progress = Zam_GetProgressDialog()) Screenshot(*progress, "export-pou-progress");
+
+    ASSERT_TRUE(Doc().RenameElementTo(program, name, "changed after the export"));
+    ASSERT_TRUE(Doc().OnFileSave());
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    WhenModalShown([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName().toStdString(), "ZamImportDialog");
+        TypeFileName(dialog, file + ".pxf");
+        Screenshot(dialog, "import-exchange-xml");
+        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+    });
+    Doc().DeselectItem();
+    view_.reset();
+    ASSERT_TRUE(Doc().OnCommand(kImport));
+    Settle();
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_EQ(messages_.Entries().back().text, "POU '" + name + "' exists in the project.\nDo you want to replace it?");
+    lines = ProgressLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Imported " + name + " from " + file + ".pxf");
+    if (Zam_CDlgProgress* progress = Zam_GetProgressDialog()) Screenshot(*progress, "import-exchange-xml-progress");
+    ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
+    Zam_CResource* back = Resource("Res1");
+    ASSERT_NE(back, nullptr);
+    Zam_CProgram* again = ProgramOf(back);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetName(), name);
+    EXPECT_EQ(again->GetSingleLineComment(), comment);
+}
+
 // A resource file that cannot be written: the library says why and the
 // progress dialog's last line says that nothing was written.
 TEST_F(ExchangeCommandsTest, AnExportThatFailsSaysThatNothingWasWritten) {
     Select(Resource("Res1"), nullptr);
     const std::string file = install_.Env().Path("missing-folder/Mixer");
     WhenModalShown([&](QDialog& dialog) {
+        ChooseType(dialog, "Resource files (*.rxf)");
         TypeFileName(dialog, file);
         QTest::mouseClick(StartOf(dialog), Qt::LeftButton);
     });

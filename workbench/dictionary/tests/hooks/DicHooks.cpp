@@ -3,7 +3,9 @@
 // ZAM_DIC_HOOKS_LOG, and lets the pasted rows be saved. Loaded as the about
 // module it records which program asked for the about box. For the dictionary
 // list (menu kind 2) it offers two entries, "Dic Hook 50" needing no
-// selection and "Dic Hook 51" needing one, and records each run.
+// selection and "Dic Hook 51" needing one, and records each run. With
+// ZAM_DIC_HOOKS_ENHANCED set it stands for the enhanced hooks and offers
+// "Dic Hook 25" too, an entry that changes the project.
 #include <stdint.h>
 
 #include <cstdio>
@@ -31,8 +33,9 @@ std::string Numbers(int32_t count, const int32_t* values) {
 std::string Text(const char* s) { return s ? s : "(null)"; }
 
 constexpr int32_t kDictionaryKind = 2;
-constexpr int32_t kMenuIds[] = {50, 51};
-int32_t MenuCount(int32_t kind) { return kind == kDictionaryKind ? 2 : 0; }
+constexpr int32_t kMenuIds[] = {50, 51, 25};
+bool Enhanced() { return std::getenv("ZAM_DIC_HOOKS_ENHANCED") != nullptr; }
+int32_t MenuCount(int32_t kind) { return kind == kDictionaryKind ? (Enhanced() ? 3 : 2) : 0; }
 
 }  // namespace
 
@@ -55,6 +58,8 @@ HOOK_API int32_t View(const char* path, const char* caller) {
     Record("About|" + Text(caller) + "|" + std::to_string(path && *path));
     return 1;
 }
+
+HOOK_API int32_t ProHookEnhancedIsLoaded() { return Enhanced() ? 1 : 0; }
 
 HOOK_API int32_t ProHookMenuGetNb(const char*, int32_t kind, int32_t) { return MenuCount(kind); }
 

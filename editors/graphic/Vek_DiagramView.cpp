@@ -1,0 +1,38 @@
+#include "editors/graphic/Vek_DiagramView.h"
+
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
+
+namespace vek_ld {
+
+namespace {
+constexpr int kCellBase = 40;
+}
+
+int PackCellSize(int widthFactor, int heightFactor) {
+    return (kCellBase * widthFactor & 0xFFFF) | (kCellBase * heightFactor) << 16;
+}
+
+int ReadCellSize(const std::string& profile, int fallback) {
+    return plat::profile::GetInt(profile, "LD", "XYRatio", fallback);
+}
+
+bool WriteCellSize(const std::string& profile, int widthFactor, int heightFactor) {
+    return plat::profile::WriteString(profile, "LD", "XYRatio",
+                                      std::to_string(PackCellSize(widthFactor, heightFactor)));
+}
+
+int WidthFactorOf(int packed) { return (packed & 0xFFFF) / kCellBase; }
+
+int HeightFactorOf(int packed) { return (packed >> 16 & 0xFFFF) / kCellBase; }
+
+int ReadModeInfo(const std::string& projectFolder) {
+    return plat::profile::GetInt(plat::paths::Join(projectFolder, "Pog.INI"), "OPTIONS", "LDModeInfo", 3);
+}
+
+bool WriteModeInfo(const std::string& projectFolder, int mode) {
+    return plat::profile::WriteString(plat::paths::Join(projectFolder, "Pog.INI"), "OPTIONS", "LDModeInfo",
+                                      std::to_string(mode));
+}
+
+}  // namespace vek_ld

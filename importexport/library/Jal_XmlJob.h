@@ -1,0 +1,32 @@
+#pragma once
+// What the XML export and import jobs share: the progress window their lines go to (their own, "jal:", and
+// the XML documents', "xml:") and the trace file.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "importexport/text/Jal_JobSettings.h"
+#include "xml/Quenxml_CWBTree.h"
+
+// The progress window of an entry point: a QObject (or 0). Each line is
+// handed to its invokable outputLine(QString).
+using Jal_ProgressWindow = intptr_t;
+
+// Hands one line, as it stands, to the window (nothing without one).
+void Jal_SendLine(Jal_ProgressWindow window, const std::string& line);
+
+// The output of the XML documents of a job: their lines go to the progress
+// window; their questions are answered No and Cancel (a library opens no
+// window).
+class Jal_CWindowOutput : public Quenxml_IOutput {
+public:
+    explicit Jal_CWindowOutput(Jal_ProgressWindow window) : m_Window(window) {}
+    void OutputLine(const std::string& line, int kind) override;
+
+private:
+    Jal_ProgressWindow m_Window;
+};
+
+// One numbered message of a job: to the trace file (text and CR LF) and, as
+// "jal:" text ";", to the window.
+void Jal_TraceMessage(int number, std::FILE* trace, Jal_ProgressWindow window);
