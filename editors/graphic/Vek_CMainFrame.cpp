@@ -171,6 +171,9 @@ QIcon CommandImageOf(int command) {
 
 Vek_CMainFrame::Vek_CMainFrame() : m_pAnswers(std::make_unique<Vek_CDebugAnswers>(*this, Vek_WorkbenchLink())) {
     setObjectName(QStringLiteral("VekMainFrame"));
+    // The debug menu's and bar's numbers of the base frame's debug commands,
+    // in the order of its handlers, and of full screen.
+    SetFrameCommandIds({835, 836, 837, 838, 839, 840, 899, 897, 898, 903, 900, 901}, 911);
     m_savingTimer.setSingleShot(true);
     m_debugInitTimer.setSingleShot(true);
     connect(&m_debugInitTimer, &QTimer::timeout, this, &Vek_CMainFrame::InitDebuggerWhenServerAnswers);
@@ -460,6 +463,10 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
         case QESH_MSG_SAVE_ALL:
             app->SaveAllDocuments(n.wParam != 0);
             return 1;
+        case QESH_MSG_COPYDATA:
+            if (auto* bar = dynamic_cast<Vek_CBuildBar*>(m_pOutputBar))
+                return bar->OnCopyData(static_cast<uint32_t>(n.wParam), n.text, n.lParam);
+            return 0;
         case QESH_MSG_CLOSE:
             m_bAskOnClose = 0;
             CloseFromWorkbench(true);
@@ -494,7 +501,12 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
     }
 }
 
-int32_t Vek_CMainFrame::OnWorkbenchRequest(int32_t code) { return m_pAnswers->OnAnswerWaiting(code); }
+int32_t Vek_CMainFrame::OnWorkbenchRequest(int32_t code) {
+    const int32_t result = m_pAnswers->OnAnswerWaiting(code);
+    // A resource state or a step may enable or disable the debug commands.
+    UpdateFrameCommands();
+    return result;
+}
 
 int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t lParam) {
     const bool matchCase = (wParam & 0xFFFF) != 0;
@@ -964,6 +976,7 @@ void Vek_CMainFrame::UpdateCommandStates() {
                                    kCmdHelpContents, kCmdHelpSearch, kCmdCustomize};
     for (int id : kWatched)
         if (HasCommandAction(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
+    UpdateFrameCommands();
     if (m_pOutputBar && HasCommandAction(kCmdShowOutput))
         GetCommandAction(kCmdShowOutput)->setChecked(m_pOutputBar->isVisible());
     if (HasCommandAction(kCmdShowSpyList)) {
@@ -1002,6 +1015,7 @@ void Vek_CMainFrame::RouteCommand(int id) {
     }
     if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView()))
         if (view->OnCommand(id)) return;
+    if (OnFrameCommand(id)) return;
     Vek_CBaseDocument* d = GetActiveDocument();
     switch (id) {
         case kCmdBuild:
@@ -1241,6 +1255,8 @@ void Vek_CMainFrame::closeEvent(QCloseEvent* event) {
 int32_t Vek_CMainFrame::PutWorkbenchRequest(int32_t kind, const void* data, int32_t size) {
     return Vek_WorkbenchLink().PutMessage(kind, data, size);
 }
+
+const CBaseDocument* Vek_CMainFrame::GetActiveBaseDocument() const { return GetActiveDocument(); }
 
 bool Vek_CMainFrame::GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const {
     Vek_CBaseDocument* d = GetActiveDocument();

@@ -97,6 +97,8 @@ public:
     void AfterSaveFBD();
     // The main frame's title: the document's title, then "Vek".
     void UpdateTitle();
+    // The frame's title is always UpdateTitle's.
+    void ResetTitle() override { UpdateTitle(); }
 
     // ---- build output (Tov observer: any thread) ----
     void OnOutputLine(const Tov_OutputLine& line) override;
@@ -173,6 +175,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     int32_t PutWorkbenchRequest(int32_t kind, const void* data, int32_t size) override;
     bool GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const override;
+    const CBaseDocument* GetActiveBaseDocument() const override;
     // The output bar; a derived frame may make its own kind.
     virtual CBuildBar* CreateOutputBar();
     void OnServicesReadable();

@@ -2,6 +2,7 @@
 
 #include <QListWidgetItem>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 
 #include "editors/graphic/Vek_DebugRecords.h"
@@ -9,6 +10,7 @@
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/views/CHScrollListBox.h"
+#include "toolchain/controller/Tov_Exports.h"
 
 namespace {
 
@@ -171,6 +173,13 @@ void Vek_CBuildBar::OnBuildOutput(int kind, const std::optional<std::string>& te
     if (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     AddBuildLine(kind, line);
     if (isHidden()) show();
+}
+
+int Vek_CBuildBar::OnCopyData(uint32_t dataKind, const char* data, int64_t length) {
+    const size_t size = data && length > 0 ? ::strnlen(data, static_cast<size_t>(length)) : 0;
+    const Tov_Vmo3Line line{static_cast<int32_t>(dataKind), static_cast<int32_t>(size), data};
+    Tov_TraceVelmora3(&line);
+    return 1;
 }
 
 std::optional<BuildMessagePosition> Vek_CBuildBar::PositionOf(int row) const {

@@ -13,7 +13,14 @@ Vek_SBreakPoint Vek_CBreakpointTable::Record(int32_t line) const {
 
 void Vek_CBreakpointTable::Add(Entry& entry) {
     entry.state = kNotAccepted;
-    if (Vek_IsStandingStatus(vek_debug::AddBreakpoint(m_link, Record(entry.line)))) entry.state = kAccepted;
+    if (Vek_IsStandingStatus(vek_debug::AddBreakpoint(m_link, Record(entry.line)))) {
+        entry.state = kAccepted;
+        return;
+    }
+    // An answer that refuses may also be the services module's "queued"
+    // (the workbench was itself waiting for this editor): the list, asked
+    // after the request, tells how the breakpoint stands.
+    RequestBreakpointList();
 }
 
 void Vek_CBreakpointTable::Redraw(int32_t scrollTo) const {

@@ -6,7 +6,9 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "platform/Bosk/BoskEditor.h"
 #include "platform/Bosk/BoskLayout.h"
 #include "platform/profile/Profile.h"
@@ -212,7 +214,10 @@ CSpawnMDIFrameWnd::CSpawnMDIFrameWnd(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(m_pMdiArea);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks |
                    QMainWindow::AllowTabbedDocks);
-    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { ResetTitle(); });
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        ResetTitle();
+        UpdateFrameCommands();
+    });
 }
 
 CSpawnMDIFrameWnd::~CSpawnMDIFrameWnd() = default;
@@ -239,6 +244,7 @@ bool CSpawnMDIFrameWnd::HasCommandAction(int id) const {
 void CSpawnMDIFrameWnd::OnTestMode(bool debugging, bool simulating) {
     m_bDebugging = debugging;
     m_bSimulating = simulating;
+    UpdateFrameCommands();
 }
 
 void CSpawnMDIFrameWnd::SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
@@ -361,4 +367,125 @@ void CSpawnMDIFrameWnd::OnStepButton(int button) {
     int32_t refs[3] = {0, 0, button};
     if (!GetActiveResourceRefs(refs[0], refs[1])) return;
     PutWorkbenchRequest(10, refs, sizeof refs);
+}
+
+// ---- the frame's debug commands ------------------------------------------------------
+
+namespace {
+
+// The workbench's requests of the debug commands.
+enum : int32_t {
+    kRequestStopAll = 12,
+    kRequestStopResource = 13,
+    kRequestRefreshStatus = 15,
+    kRequestGetCycleTime = 16,
+    kRequestStartAll = 18,
+    kRequestStartResource = 19,
+};
+constexpr size_t kNameField = 128;
+constexpr size_t kCycleTimeField = 50;
+
+// Configuration and resource names, each in a zero-filled field of 128
+// bytes (cut to 127 characters), then `extra` zero bytes.
+std::vector<char> NamesRecord(const CBaseDocument& document, size_t extra) {
+    std::vector<char> record(2 * kNameField + extra, 0);
+    auto put = [&record](size_t at, const std::string& text) {
+        std::memcpy(record.data() + at, text.data(), std::min(text.size(), kNameField - 1));
+    };
+    put(0, document.GetConfigurationName());
+    if (const Ruk_CTResource* resource = document.GetResourceRow()) put(kNameField, resource->m_Name);
+    return record;
+}
+
+}  // namespace
+
+void CSpawnMDIFrameWnd::PutNamesRequest(int32_t kind, size_t extra) {
+    if (const CBaseDocument* d = GetActiveBaseDocument()) {
+        const std::vector<char> record = NamesRecord(*d, extra);
+        PutWorkbenchRequest(kind, record.data(), static_cast<int32_t>(record.size()));
+    }
+}
+
+// The answer (the resource's cycle time) opens the program's cycle time
+// dialog.
+void CSpawnMDIFrameWnd::OnSetTiming() { PutNamesRequest(kRequestGetCycleTime, kCycleTimeField); }
+
+// Stop and start all resources send 8 bytes the workbench does not read.
+void CSpawnMDIFrameWnd::OnStopProject() {
+    const int32_t unused[2] = {0, 0};
+    PutWorkbenchRequest(kRequestStopAll, unused, sizeof unused);
+}
+
+void CSpawnMDIFrameWnd::OnStopDebug() { PutNamesRequest(kRequestStopResource, 0); }
+
+void CSpawnMDIFrameWnd::OnDebugRefresh() { PutWorkbenchRequest(kRequestRefreshStatus, nullptr, 0); }
+
+void CSpawnMDIFrameWnd::OnStartProject() {
+    const int32_t unused[2] = {0, 0};
+    PutWorkbenchRequest(kRequestStartAll, unused, sizeof unused);
+}
+
+void CSpawnMDIFrameWnd::OnStartDebug() { PutNamesRequest(kRequestStartResource, 0); }
+
+void CSpawnMDIFrameWnd::SetFrameCommandIds(const std::array<int, kDebugCommands>& debug, int fullScreen) {
+    m_debugCommandIds = debug;
+    m_nFullScreenCommand = fullScreen;
+}
+
+bool CSpawnMDIFrameWnd::OnFrameCommand(int id) {
+    if (id == m_nFullScreenCommand) {
+        OnFullScreenMode();
+        return true;
+    }
+    const auto at = std::find(m_debugCommandIds.begin(), m_debugCommandIds.end(), id);
+    if (at == m_debugCommandIds.end()) return false;
+    if (!IsFrameCommandEnabled(id)) return true;
+    switch (at - m_debugCommandIds.begin()) {
+        case 0: OnStep(); break;
+        case 1: OnStepInto(); break;
+        case 2: OnStepDebug(); break;
+        case 3: OnRealtime(); break;
+        case 4: OnCyclemode(); break;
+        case 5: OnOnecycle(); break;
+        case 6: OnSetTiming(); break;
+        case 7: OnStopProject(); break;
+        case 8: OnStopDebug(); break;
+        case 9: OnDebugRefresh(); break;
+        case 10: OnStartProject(); break;
+        default: OnStartDebug(); break;
+    }
+    return true;
+}
+
+bool CSpawnMDIFrameWnd::IsFrameCommandEnabled(int id) const {
+    if (id == m_nFullScreenCommand) return true;
+    const auto at = std::find(m_debugCommandIds.begin(), m_debugCommandIds.end(), id);
+    if (at == m_debugCommandIds.end() || !m_bDebugging) return false;
+    enum { kStep, kStepInto, kStepDebug, kRealtime, kCyclemode, kOnecycle, kSetTiming, kStopProject,
+           kStopDebug, kDebugRefresh, kStartProject, kStartDebug };
+    const CBaseDocument* d = GetActiveBaseDocument();
+    switch (at - m_debugCommandIds.begin()) {
+        case kStopProject:
+        case kDebugRefresh:
+        case kStartProject:
+            return true;
+        case kStep:
+            return d && ShouldEnableDebugButton(0, d->m_nDebugState);
+        case kStepInto:
+            return d && ShouldEnableDebugButton(1, d->m_nDebugState);
+        case kOnecycle:
+            return d && ShouldEnableDebugButton(5, d->m_nDebugState);
+        default:
+            return d != nullptr;
+    }
+}
+
+void CSpawnMDIFrameWnd::UpdateFrameCommands() {
+    for (int id : m_debugCommandIds)
+        if (HasCommandAction(id)) GetCommandAction(id)->setEnabled(IsFrameCommandEnabled(id));
+    if (HasCommandAction(m_nFullScreenCommand)) {
+        QAction* action = GetCommandAction(m_nFullScreenCommand);
+        action->setCheckable(true);
+        action->setChecked(m_bFullScreen);
+    }
 }

@@ -11,12 +11,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolBar>
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 class Ruk_CDataServer;
+class CBaseDocument;
 
 // A dock bar that keeps a default size (the size the bar asks for until the
 // user drags it) and is saved and restored with the frame's layout.
@@ -153,10 +155,11 @@ public:
     virtual void SetReadOnly(bool readOnly);
     bool IsReadOnly() const { return m_bReadOnly; }
     // The frame's title: the text given, then " - " and the active
-    // document's title when there is one.
+    // document's title when there is one (ResetTitle, which a program's
+    // frame may word otherwise).
     void SetTitle(const std::string& title);
     const std::string& GetTitle() const { return m_strTitle; }
-    void ResetTitle();
+    virtual void ResetTitle();
     virtual void RecalcLayout();
     virtual void OnExitMenuLoop() {}
 
@@ -193,6 +196,46 @@ public:
     // 10 with the configuration, resource and button).
     virtual void OnStepButton(int button);
 
+
+    // ---- the frame's debug commands ----
+    // The handlers, in this order: step, step into, show current step, real
+    // time, cycle to cycle, one cycle, set cycle timing, stop all resources,
+    // stop resource, refresh status, start all resources, start resource.
+    // Each asks the workbench for it: the resource commands (request 10)
+    // and the start, stop, refresh and cycle time requests (12, 13, 15, 16,
+    // 18, 19) on the resource of the active document.
+    void OnStep() { OnStepButton(0); }
+    void OnStepInto() { OnStepButton(1); }
+    void OnStepDebug() { OnStepButton(2); }
+    void OnRealtime() { OnStepButton(3); }
+    void OnCyclemode() { OnStepButton(4); }
+    void OnOnecycle() { OnStepButton(5); }
+    void OnSetTiming();
+    void OnStopProject();
+    void OnStopDebug();
+    void OnDebugRefresh();
+    void OnStartProject();
+    void OnStartDebug();
+    static constexpr size_t kDebugCommands = 12;
+    // The frame's own command ids of the handlers above (903 refresh status,
+    // 911 to 921 the others in their order) and of full-screen mode (922).
+    // A program whose menus number them otherwise gives its own.
+    static constexpr std::array<int, kDebugCommands> kFrameDebugCommands{911, 912, 913, 914, 915, 916,
+                                                                         917, 918, 919, 903, 920, 921};
+    static constexpr int kFrameFullScreenCommand = 922;
+    void SetFrameCommandIds(const std::array<int, kDebugCommands>& debug, int fullScreen);
+    // Runs frame command `id`; false when it is none of them.
+    bool OnFrameCommand(int id);
+    // The update handlers: whether frame command `id` is enabled now (false
+    // for another id). The debug commands wait for debugging; those on one
+    // resource for an active document, and the step buttons for its
+    // resource to be halted (ShouldEnableDebugButton). Full screen is
+    // always enabled.
+    bool IsFrameCommandEnabled(int id) const;
+    // Gives the frame commands' actions their enabled state (and full
+    // screen its check mark).
+    void UpdateFrameCommands();
+
 protected:
     // A command action was triggered.
     virtual void OnCommand(int id) { (void)id; }
@@ -202,6 +245,8 @@ protected:
         (void)kind, (void)data, (void)size;
         return 0;
     }
+    // The active document of the frame module's kind, none by default.
+    virtual const CBaseDocument* GetActiveBaseDocument() const { return nullptr; }
     // The configuration and resource references of the active document
     // (false when there is none).
     virtual bool GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const {
@@ -210,6 +255,10 @@ protected:
     }
 
 private:
+    // Request `kind` with the names of the active document's configuration
+    // and resource (and `extra` zero bytes); nothing without a document.
+    void PutNamesRequest(int32_t kind, size_t extra);
+
     QMdiArea* m_pMdiArea = nullptr;
     std::vector<std::pair<int, QAction*>> m_actions;
     Ruk_CDataServer* m_pDataServer = nullptr;
@@ -219,4 +268,6 @@ private:
     bool m_bFullScreen = false;
     std::string m_strTitle;
     CMenuSpawn m_menuSpawn;
+    std::array<int, kDebugCommands> m_debugCommandIds = kFrameDebugCommands;
+    int m_nFullScreenCommand = kFrameFullScreenCommand;
 };

@@ -79,6 +79,7 @@ extern "C" {
 #define QESH_MSG_REPLACE 1743
 #define QESH_MSG_REPLACE_ALL 1744
 #define QESH_MSG_REQUEST 2024 /* request data waiting (wParam the request code) */
+#define QESH_MSG_COPYDATA 0x004A /* a data block: wParam its kind, lParam its length, text its bytes */
 
 /* Size of the buffer in which programs fetch request data. */
 #define QESH_MAX_MESSAGE 65000
@@ -204,6 +205,12 @@ QESH_API int32_t QeshGetMessage(void* buffer, int32_t capacity, int32_t* length,
 /* Sends window message `message` with `wParam` and `text` to the workbench
  * ("Zam") and gives its answer; 0 when it is not registered. */
 QESH_API int32_t QeshSendMessage(uint32_t message, int32_t wParam, const char* text);
+/* Hands the data block `data` (`length` bytes, at most 4096, a text line
+ * of a tool such as the generation-3 make tool) with its kind to the program
+ * registered as `addressee`, which gets it as QESH_MSG_COPYDATA, and gives
+ * its answer; 0 when the block is refused or the program is not registered. */
+QESH_API int32_t QeshCopyData(const char* addressee, uint32_t dataKind, const void* data,
+                              int32_t length);
 /* Releases the program that waits for the end of the request being handled
  * by the registration `name`. */
 QESH_API int32_t QeshFireCompleteEvent(const char* name);

@@ -474,6 +474,16 @@ int32_t QeshSendMessage(uint32_t message, int32_t wParam, const char* text) {
     return d.status == 1 ? d.answer : 0;
 }
 
+int32_t QeshCopyData(const char* addressee, uint32_t dataKind, const void* data, int32_t length) {
+    if (!ValidName(addressee) || length < 0 || length > static_cast<int32_t>(kMaxText) ||
+        (length > 0 && !data))
+        return 0;
+    Context ctx;
+    ctx.text.assign(static_cast<const char*>(data), static_cast<size_t>(length));
+    Delivery d = Deliver(addressee, QESH_MSG_COPYDATA, dataKind, length, kWaitAnswer, ctx);
+    return d.status == 1 ? d.answer : 0;
+}
+
 int32_t QeshFireCompleteEvent(const char* name) {
     if (!ValidName(name)) return 0;
     Writer w;

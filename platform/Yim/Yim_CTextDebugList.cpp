@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMetaObject>
 #include <QShortcut>
+#include <QThread>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -21,6 +22,11 @@ bool SameVariable(const yim::SpyVariable& a, const yim::SpyVariable& b) {
     using plat::text::EqualsNoCase;
     return EqualsNoCase(a.configuration, b.configuration) && EqualsNoCase(a.resource, b.resource) &&
            EqualsNoCase(a.pou, b.pou) && EqualsNoCase(a.name, b.name);
+}
+
+// A variable as the error lines of its link are kept for it.
+std::string VariableKey(const yim::SpyVariable& v) {
+    return Upper(v.configuration + ":" + v.resource + ":" + v.pou + ":" + v.name);
 }
 
 // Folders compare without their trailing separators and with either kind.
@@ -52,8 +58,12 @@ public:
     explicit Messages(Yim_CTextDebugList& list) : m_list(list) {}
     void OnReadVarMessage(int32_t message, const std::string& text) override {
         if (message != WIB_MSG_READVAR_ERROR || text.empty()) return;
+        // A line that comes while the list links a variable concerns it.
+        const std::string variable =
+            QThread::currentThread() == m_list.thread() ? m_list.m_strLinkingVariable : std::string();
         QMetaObject::invokeMethod(
-            &m_list, [list = &m_list, text] { list->ShowOutputLine(text); }, Qt::QueuedConnection);
+            &m_list, [list = &m_list, variable, text] { list->ShowOutputLine(variable, text); },
+            Qt::QueuedConnection);
     }
 
 private:
@@ -71,7 +81,15 @@ Yim_CTextDebugList::Yim_CTextDebugList(QWidget* parent)
     m_pList->setRootIsDecorated(false);
     m_pList->setUniformRowHeights(true);
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_pList->header()->setStretchLastSection(true);
+    // The bar is often narrow: the name and the value share the width the
+    // type leaves, so that the value is always in view (a long name is
+    // elided; its row's tip names its resource).
+    QHeaderView* header = m_pList->header();
+    header->setSectionResizeMode(kColumnName, QHeaderView::Stretch);
+    header->setSectionResizeMode(kColumnType, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(kColumnValue, QHeaderView::Stretch);
+    header->setMinimumSectionSize(24);
+    header->setStretchLastSection(false);
     setWidget(m_pList);
     auto* remove = new QShortcut(QKeySequence::Delete, m_pList);
     remove->setContext(Qt::WidgetShortcut);
@@ -163,6 +181,7 @@ void Yim_CTextDebugList::StopReading() {
     m_timer.stop();
     m_pReader.reset();
     m_pDebug = nullptr;
+    m_saidLines.clear();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         Row& row = m_rows[i];
         row.readName.clear();
@@ -220,6 +239,7 @@ void Yim_CTextDebugList::RemoveSelectedVariables() {
         Row& row = m_rows[static_cast<size_t>(i)];
         if (m_pReader && !row.readName.empty())
             m_pReader->RemoveVar(row.variable.configuration, row.variable.resource, row.readName);
+        m_saidLines.erase(VariableKey(row.variable));
         m_rows.erase(m_rows.begin() + i);
         delete m_pList->takeTopLevelItem(i);
     }
@@ -274,14 +294,21 @@ bool Yim_CTextDebugList::Link(Row& row) {
     if (!v.pou.empty() && v.name.find('@') == std::string::npos)
         names.push_back(Upper(v.name + "@" + v.pou));
     names.push_back(Upper(v.name));
+    const std::string key = VariableKey(v);
+    m_strLinkingVariable = key;
+    bool linked = false;
     for (const std::string& name : names) {
         if (m_pReader->AddVarInList(name, v.resource, v.configuration, "", 0, 0) == 1) {
             row.readName = name;
             row.type = m_pReader->TypeName(v.configuration, v.resource, name);
-            return true;
+            linked = true;
+            break;
         }
     }
-    return false;
+    m_strLinkingVariable.clear();
+    // Once linked, a later failure of the variable is news again.
+    if (linked) m_saidLines.erase(key);
+    return linked;
 }
 
 void Yim_CTextDebugList::ReadRow(Row& row) {
@@ -325,9 +352,15 @@ void Yim_CTextDebugList::ShowRow(size_t index) {
                                           : palette().brush(QPalette::Text));
 }
 
-void Yim_CTextDebugList::ShowOutputLine(const std::string& text) {
-    // A variable that cannot be linked is tried again every second: its
-    // line is shown once until another line comes.
+void Yim_CTextDebugList::ShowOutputLine(const std::string& variable, const std::string& text) {
+    // A variable that cannot be linked is tried again every second: each
+    // line it gives is shown once, until it is linked, removed or reading
+    // starts again. Another line is shown once until a different one comes.
+    if (!variable.empty()) {
+        if (!m_saidLines[variable].insert(text).second) return;
+        if (m_pOutput) m_pOutput->DisplayMessage(text);
+        return;
+    }
     if (text == m_strLastOutputLine) return;
     m_strLastOutputLine = text;
     if (m_pOutput) m_pOutput->DisplayMessage(text);

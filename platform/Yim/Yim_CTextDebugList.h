@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,7 +143,9 @@ private:
     bool Link(Row& row);
     void ReadRow(Row& row);
     void ShowRow(size_t index);
-    void ShowOutputLine(const std::string& text);
+    // An error line of the reader; `variable` names the variable whose link
+    // it concerns (empty: none).
+    void ShowOutputLine(const std::string& variable, const std::string& text);
 
     Ruk_CDataServer* m_pDataServer = nullptr;
     Wib_CDebug* m_pDebug = nullptr;
@@ -153,6 +157,10 @@ private:
     int m_nRealFormat = kRealExponent;
     std::string m_strProjectFolder;
     std::string m_strLastOutputLine;
+    // The variable being linked, and the error lines already shown for each
+    // variable that could not be linked.
+    std::string m_strLinkingVariable;
+    std::map<std::string, std::set<std::string>> m_saidLines;
     Context m_context;
     std::vector<Row> m_rows;
     QTreeWidget* m_pList = nullptr;

@@ -42,6 +42,19 @@ TEST_F(BreakpointTable, TheAddAnswerDecidesTheState) {
     EXPECT_EQ(table.Entries(), (std::vector<Entry>{{1, 0}, {2, 0}, {3, 1}}));
 }
 
+// A refusing answer may be the services module's "queued" (the workbench
+// was waiting for the editor itself): the list is asked after the add, and
+// its answer tells how the breakpoint stands.
+TEST_F(BreakpointTable, ARefusedAddAsksForTheListWhichDecides) {
+    link.answers = {1};
+    table.ToggleBreakpoint(3);
+    EXPECT_EQ(link.Kinds(), (std::vector<int32_t>{2, 1, 5}));
+    EXPECT_EQ(table.Entries(), (std::vector<Entry>{{3, 1}}));
+    const vekdbg::Bytes list = ListAnswer({Breakpoint(1, 2, 30, 3, 0)});
+    EXPECT_TRUE(table.LoadBreakpointList(list.data(), list.size()));
+    EXPECT_EQ(table.Entries(), (std::vector<Entry>{{3, 0}}));
+}
+
 TEST_F(BreakpointTable, AFullTableSendsNothing) {
     for (int32_t line = 1; line <= kVekBreakpointTable; ++line) table.ToggleBreakpoint(line);
     link.requests.clear();

@@ -233,6 +233,75 @@ TEST_F(VekDebugRoad, WhileDebuggingOnlyANewlyOpenedDocumentAsksForBreakpointsAnd
     EXPECT_EQ(refs[1], Refs(blinker).resourceRef);
 }
 
+// The debug bar's resource buttons are the frame's debug commands: each
+// click asks the workbench for its request on the active document's
+// resource (Counter of Config1/Res1). The step buttons wait for a halted
+// resource; outside test mode none is enabled.
+TEST_F(VekDebugRoad, TheDebugBarsResourceButtonsSendTheirRequests) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    QToolBar* bar = nullptr;
+    for (QToolBar* b : Frame()->findChildren<QToolBar*>())
+        if (b->windowTitle() == QStringLiteral("Debug Target")) bar = b;
+    ASSERT_NE(bar, nullptr);
+    const Vek_SDocumentRefs refs = Refs(ActiveView());
+    const std::vector<int> resourceButtons = {835, 836, 837, 838, 839, 840, 899, 897, 898, 903, 900, 901};
+    for (int id : resourceButtons) EXPECT_FALSE(Frame()->GetCommandAction(id)->isEnabled()) << id;
+
+    EnterTestMode();
+    bar->show();
+    Frame()->resize(1400, 600);  // room for the bar's buttons
+    constexpr int32_t kRunning = 1, kAtBreakpoint = 4;
+    Answer2024(VEK_ANS_RESOURCE_STATE, Answer().I32(refs.configRef).I32(refs.resourceRef).I32(kAtBreakpoint).bytes);
+    QApplication::processEvents();
+    auto click = [&](int id) {
+        link.requests.clear();
+        QAction* action = Frame()->GetCommandAction(id);
+        QWidget* button = bar->widgetForAction(action);
+        if (button && button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            action->trigger();  // in the bar's overflow menu
+        return link.requests;
+    };
+    // The resource commands: configuration, resource, command number.
+    auto command = [&](int32_t n) { return Answer().I32(refs.configRef).I32(refs.resourceRef).I32(n).bytes; };
+    // The names: "Config1" and "Res1" in fields of 128 bytes.
+    auto names = [](size_t extra) {
+        vekdbg::Bytes record(256 + extra, 0);
+        std::memcpy(record.data(), "Config1", 7);
+        std::memcpy(record.data() + 128, "Res1", 4);
+        return record;
+    };
+    struct Case {
+        int id;
+        int32_t kind;
+        vekdbg::Bytes data;
+    };
+    const Case cases[] = {
+        {835, 10, command(0)},  {836, 10, command(1)},   {837, 10, command(2)},
+        {838, 10, command(3)},  {839, 10, command(4)},   {840, 10, command(5)},
+        {899, 16, names(50)},   {897, 12, vekdbg::Bytes(8, 0)}, {898, 13, names(0)},
+        {903, 15, {}},          {900, 18, vekdbg::Bytes(8, 0)}, {901, 19, names(0)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Frame()->GetCommandAction(c.id)->isEnabled()) << c.id;
+        const std::vector<vekdbg::Request> sent = click(c.id);
+        ASSERT_EQ(sent.size(), 1u) << c.id;
+        EXPECT_EQ(sent[0].kind, c.kind) << c.id;
+        EXPECT_EQ(sent[0].data, c.data) << c.id;
+    }
+    Screenshot("vek-debug-bar-commands.png");
+    // A running resource is not stepped; the others still apply.
+    Answer2024(VEK_ANS_RESOURCE_STATE, Answer().I32(refs.configRef).I32(refs.resourceRef).I32(kRunning).bytes);
+    Frame()->UpdateFrameCommands();
+    for (int id : {835, 836, 840}) {
+        EXPECT_FALSE(Frame()->GetCommandAction(id)->isEnabled()) << id;
+        EXPECT_TRUE(click(id).empty()) << id;
+    }
+    EXPECT_TRUE(Frame()->GetCommandAction(898)->isEnabled());
+}
+
 TEST_F(VekDebugRoad, TheDebugBarsButtonsReadAsWords) {
     ASSERT_TRUE(Start(Counter()));
     Frame()->show();

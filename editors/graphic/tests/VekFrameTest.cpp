@@ -14,9 +14,11 @@
 #include <QToolButton>
 
 #include "editors/graphic/Vek_CEdit.h"
+#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_Strings.h"
+#include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
@@ -26,7 +28,9 @@
 #include "shared/settings/OptFunctions.h"
 #include "shared/settings/tests/SettingsTestSupport.h"
 #include "platform/profile/Profile.h"
+#include "toolchain/controller/Tov_Build.h"
 #include "toolchain/controller/Tov_Exports.h"
+#include "toolchain/controller/Tov_SharedState.h"
 
 namespace {
 
@@ -715,4 +719,40 @@ TEST_F(VekFrameTest, GuidelineAreasAreReadWithTheirMinimumsAndDefaultWidthsAndSa
     for (int i : {1, 3, 4}) EXPECT_EQ(app_->m_guidelines[i].width, d);
     EXPECT_GE(app_->m_guidelines[2].width, 3 * d);
     EXPECT_LT(app_->m_guidelines[2].width, 3 * d + 3);
+}
+
+// A line the generation-3 make tool hands to the editor (copy data) goes to
+// the running build, which sends it on to the output bar; without a running
+// build it is dropped, and the block is taken either way.
+TEST_F(VekFrameTest, AMakeToolLineReachesTheRunningBuildsOutput) {
+    ASSERT_TRUE(Start(Counter()));
+    auto* bar = dynamic_cast<Vek_CBuildBar*>(Frame()->GetOutputBar());
+    ASSERT_NE(bar, nullptr);
+    bar->Clear();
+    const char line[] = "compiling Counter\r\n";
+    QeshNotification n{};
+    n.message = QESH_MSG_COPYDATA;
+    n.wParam = TOV_KIND_MESSAGE;
+    n.lParam = static_cast<int64_t>(std::strlen(line));
+    n.text = line;
+    {
+        std::unique_ptr<ERR_CError> reporter = Tov_CBuild::_NewErrorReporter();
+        Tov_CBuild build(static_cast<Tov_IBuildObserver*>(Frame()));
+        build.m_pError = reporter.get();
+        {
+            Tov_CVmo3Lock relay;
+            g_pCurrentBuild = &build;
+        }
+        EXPECT_EQ(Frame()->OnWorkbenchMessage(n), 1);
+        {
+            Tov_CVmo3Lock relay;
+            g_pCurrentBuild = nullptr;
+        }
+        build.m_pError = nullptr;
+    }
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(n), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->GetTraceList()->count(), 1, 5000);
+    QApplication::processEvents();
+    // The build's line "0::0000-0018::compiling Counter" shows its text.
+    EXPECT_EQ(vekdbg::Lines(*bar->GetTraceList()), std::vector<std::string>{"compiling Counter"});
 }

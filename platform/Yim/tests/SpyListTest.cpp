@@ -3,29 +3,35 @@
 // come back with the next Init of their project.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLabel>
 
 #include <QApplication>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/reader/tests/ReadVarRoadFixture.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
+#include "platform/paths/Paths.h"
 #include "platform/testsupport/TestEnv.h"
+#include "shared/settings/LanguageFolder.h"
 
 namespace spy_list_test {
 
 using read_var_road::WaitFor;
 
+// The application lives to the end of the process: ended among the static
+// objects, after a window was shown, it would outlive the platform's devices.
 QApplication& Application() {
-    static std::unique_ptr<QApplication> application = [] {
+    static QApplication* application = [] {
         if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "yim_tests";
         static char* argv[] = {name, nullptr};
-        return std::make_unique<QApplication>(argc, argv);
+        return new QApplication(argc, argv);
     }();
     return *application;
 }
@@ -115,6 +121,69 @@ TEST_F(SpyListRoadTest, AServerThatGoesAwayLeavesValuesThatSayTheyCannotBeRead) 
         },
         5000))
         << Shown(list, 0, Yim_CTextDebugList::kColumnValue);
+}
+
+// Without a data server no variable links: the list tries again at each
+// refresh, and each variable's failure is said once, not at every try.
+TEST(SpyListTest, AVariableThatCannotBeLinkedSaysSoOnce) {
+    Application();
+    plat::testsupport::TestEnv env;
+    env.WriteFile("P/keep", "");
+    const std::string project = env.Path("P");
+    std::string language;
+    GetLanguageFolder(language);
+    env.WriteFile(plat::paths::Join(language, "PyxWib.err").substr(env.Root().size() + 1),
+                  "-518,No data server runs.\r\n");
+    CBuildBar output;
+    Wib_CDebug debug;
+    Yim_CTextDebugList list;
+    list.Init(nullptr, project, project, "Config1", "Res1", "Counter", 1, 2, 101, &output, 1, &debug, true);
+    ASSERT_EQ(list.AddVariable("Count", "DINT", 101, 1, 0), 1);
+    ASSERT_EQ(list.AddVariable("Increment", "DINT", 101, 1, 0), 1);
+    auto lines = [&] {
+        QApplication::processEvents();
+        std::vector<std::string> shown;
+        for (int i = 0; i < output.GetTraceList()->count(); ++i)
+            shown.push_back(output.GetTraceList()->item(i)->text().toStdString());
+        return shown;
+    };
+    // Each variable is tried as the POU's local, then as a global.
+    const std::string failed = ":Adding  variable for spy has failed! No data server runs.";
+    const std::vector<std::string> once = {"COUNT@COUNTER" + failed, "COUNT" + failed,
+                                           "INCREMENT@COUNTER" + failed, "INCREMENT" + failed};
+    EXPECT_EQ(lines(), once);
+    for (int refresh = 0; refresh < 3; ++refresh) list.RefreshValues();
+    EXPECT_EQ(lines(), once);
+    // Removed and spied again, a variable says it again.
+    list.GetList()->topLevelItem(0)->setSelected(true);
+    list.RemoveSelectedVariables();
+    ASSERT_EQ(list.AddVariable("Count", "DINT", 101, 1, 0), 1);
+    std::vector<std::string> again = once;
+    again.insert(again.end(), once.begin(), once.begin() + 2);
+    EXPECT_EQ(lines(), again);
+}
+
+// In a narrow bar the value column stays in view, however long the name.
+TEST(SpyListTest, TheValueColumnIsInViewInANarrowBar) {
+    Application();
+    plat::testsupport::TestEnv env;
+    env.WriteFile("P/keep", "");
+    const std::string project = env.Path("P");
+    Yim_CTextDebugList list;
+    list.Init(nullptr, project, project, "Config1", "Res1", "Counter", 1, 2, 101, nullptr, 1, nullptr, true);
+    ASSERT_EQ(list.AddVariable("Main.FirstInstance.SecondInstance.Count", "DINT", 101, 1, 0), 1);
+    for (int width : {190, 400}) {
+        list.resize(width, 150);
+        list.show();
+        QApplication::processEvents();
+        QTreeWidget* tree = list.GetList();
+        const int viewport = tree->viewport()->width();
+        const int at = tree->header()->sectionViewportPosition(Yim_CTextDebugList::kColumnValue);
+        const int size = tree->header()->sectionSize(Yim_CTextDebugList::kColumnValue);
+        EXPECT_GE(at, 0) << width;
+        EXPECT_LE(at + size, viewport) << width;
+        EXPECT_GE(size, viewport / 4) << width;
+    }
 }
 
 TEST(SpyListTest, TheVariablesComeBackWithTheNextInitOfTheirProject) {

@@ -104,11 +104,28 @@ protected:
         // resource's and the POU's compiler options give it.
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db,
-                     "UPDATE Resources SET GenerateDebugInfo = 1 WHERE Name = 'Res1';"
-                     "UPDATE POUs SET GenerateDebugInfo = 1 WHERE Name = 'Counter'",
-                     nullptr, nullptr, nullptr);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "UPDATE Resources SET GenerateDebugInfo = 1 WHERE Name = 'Res1';"
+                               "UPDATE POUs SET GenerateDebugInfo = 1 WHERE Name = 'Counter';"
+                               // Stepper, an IL program of Res1 after Counter, with
+                               // its local DINT Steps (as Counter's Increment, from 0).
+                               "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine,"
+                               " RefLanguage, RefLocalization, \"Order\", GenerateDebugInfo)"
+                               " VALUES (103, 'Stepper', 1, 1, 'Counts its cycles', 3, 4, 2, 1);"
+                               "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 1, 0);"
+                               "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope,"
+                               " RefDefType, RefAttribute, RefDirection, InitialValue, \"Order\","
+                               " CRCInitValueType, CRCInitValueDim)"
+                               " SELECT 'Steps', RefVarInstance, 103, RefScope, RefDefType, RefAttribute,"
+                               " RefDirection, '0', 1, CRCInitValueType, CRCInitValueDim"
+                               " FROM Symbols WHERE Name = 'Increment'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
         sqlite3_close(db);
+        // Its source as the editor writes an IL program.
+        std::ofstream(install_.SampleProject() + "/Config1/Res1/Stepper.stf", std::ios::binary)
+            << "PROGRAM Stepper\r\n#info= IL\r\nLD Steps\r\nADD 1\r\nST Steps\r\n#end_info\r\nEND_PROGRAM";
         ASSERT_NO_FATAL_FAILURE(build_test::SampleWorkbench::SetUp());
     }
     void TearDown() override {
@@ -159,16 +176,19 @@ protected:
         }
         return {};
     }
-    std::string LastMarks() {
+    // The last marks line of the POU that `marks` names.
+    std::string LastMarks(const std::string& marks) {
+        const std::string pou = marks.substr(0, marks.find(' ', 6));
         const std::vector<std::string> lines = LogLines();
         for (auto it = lines.rbegin(); it != lines.rend(); ++it)
-            if (it->rfind("marks Counter", 0) == 0) return *it;
+            if (it->rfind(pou, 0) == 0 && (it->size() == pou.size() || (*it)[pou.size()] == ' ')) return *it;
         return {};
     }
     // Waits, handling the workbench's events, until Vek shows `marks`.
     bool WaitForMarks(const std::string& marks, int ms = 20000) {
-        return WaitUntil([&] { return LastMarks() == marks; }, ms);
+        return WaitUntil([&] { return LastMarks(marks) == marks; }, ms);
     }
+    std::string WindowName() { return X("getwindowname " + window_); }
     // A picture of Vek's window in the build's artifacts.
     void Picture(const std::string& name) {
         const std::filesystem::path artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
@@ -218,6 +238,10 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     ASSERT_TRUE(WaitUntil([this] { return frame_->IsDebugging() && frame_->IsSimulating(); }, 180000))
         << testing::PrintToString(OutputLines());
     ASSERT_TRUE(WaitUntil([this] { return Resource("Res1")->GetDebugState() != ZAM_DEBUG_NONE; }, 10000));
+    // While debugging the document cannot be edited, and the title says so
+    // (the document's title, then the program's).
+    EXPECT_TRUE(WaitUntil([this] { return WindowName() == "1: Res1 - Counter (*  *) (read only) - Vek"; }, 5000))
+        << WindowName();
 
     // Alt+F12 on line 1 of the editor: the workbench keeps the breakpoint on
     // the step of that line and sets it on the simulator.
@@ -261,18 +285,60 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     Keys("alt+F8");
     EXPECT_TRUE(WaitForMarks("marks Counter 1:0 5:3")) << testing::PrintToString(LogLines());
 
-    // Leaving simulation: the arrow goes, the breakpoint stays. The editor
-    // opens its documents again, and the new view draws the breakpoint from
-    // the workbench's list: line 1 again.
+    // Stepper, the IL program that follows Counter in Res1, opened from the
+    // workbench into the same editor. Res1 stands at its step in Counter,
+    // and showing it brings Counter forward again; Ctrl+Tab goes to the
+    // next document window, Stepper. Alt+F12 on its first line (LD Steps)
+    // sets a breakpoint there.
+    auto* stepper =
+        dynamic_cast<Zam_CProgram*>(app_->GetOpenProject()->FindElement("Stepper", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(stepper, nullptr);
+    document_->OpenElement(stepper, nullptr);
+    ASSERT_TRUE(WaitForMarks("marks Stepper")) << testing::PrintToString(LogLines());
+    ASSERT_TRUE(WaitUntil([this] { return WindowName().rfind("1: Res1 - Counter", 0) == 0; }, 10000))
+        << WindowName();
+    Keys("ctrl+Tab");
+    ASSERT_TRUE(WaitUntil([this] { return WindowName() == "1: Res1 - Stepper (*  *) (read only) - Vek"; }, 5000))
+        << WindowName();
+    Keys("ctrl+Home alt+F12");
+    ASSERT_TRUE(WaitForMarks("marks Stepper 1:0")) << testing::PrintToString(LogLines());
+    ASSERT_TRUE(WaitUntil([stepDebug] { return stepDebug->GetCount() == 2; }, 5000));
+    EXPECT_EQ(stepDebug->GetAt(1)->lPOURef, stepper->GetReference());
+    EXPECT_EQ(stepDebug->GetAt(1)->lNumber2, 1);
+    EXPECT_EQ(stepDebug->GetAt(1)->nStatus, ZAM_BKP_SET) << testing::PrintToString(OutputLines());
+    // Res1 runs on in real time from its step and halts at Stepper's
+    // breakpoint in the same cycle; Alt+F8 puts the arrow on the next line
+    // (ADD 1).
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_REAL_TIME_MODE));
+    ASSERT_TRUE(WaitUntil([res1] { return res1->GetDebugState() == ZAM_DEBUG_BREAK; }, 20000))
+        << res1->GetDebugState();
+    Keys("alt+F8");
+    EXPECT_TRUE(WaitForMarks("marks Stepper 1:0 2:2")) << testing::PrintToString(LogLines());
+    Picture("vek-road-il-step-arrow.png");
+
+    // Leaving simulation: the arrow goes, the breakpoints stay. The editor
+    // opens its documents again, and the new views draw the breakpoints
+    // from the workbench's list: line 1 of each again.
     const size_t before = LogLines().size();
     ASSERT_TRUE(app_->OnCommand(ZAM_CMD_SIMULATION_SWITCH));
     ASSERT_TRUE(WaitUntil([this] { return !frame_->IsDebugging(); }, 5000));
-    EXPECT_TRUE(WaitForMarks("marks Counter 1:0")) << testing::PrintToString(LogLines());
-    const std::vector<std::string> after = LogLines();
-    std::vector<std::string> marks;
-    for (auto it = after.begin() + static_cast<std::ptrdiff_t>(before); it != after.end(); ++it)
-        if (it->rfind("marks ", 0) == 0) marks.push_back(*it);
-    EXPECT_EQ(marks, (std::vector<std::string>{"marks Counter", "marks Counter 1:0"}));
+    auto marksSince = [&](const std::string& pou) {
+        const std::vector<std::string> after = LogLines();
+        std::vector<std::string> marks;
+        for (auto it = after.begin() + static_cast<std::ptrdiff_t>(before); it != after.end(); ++it)
+            if (*it == pou || it->rfind(pou + " ", 0) == 0) marks.push_back(*it);
+        return marks;
+    };
+    for (const std::string pou : {"marks Counter", "marks Stepper"}) {
+        const std::vector<std::string> reopened{pou, pou + " 1:0"};
+        EXPECT_TRUE(WaitUntil([&] { return marksSince(pou) == reopened; }, 20000))
+            << testing::PrintToString(LogLines());
+    }
+    // The documents can be edited again: the title loses its mark.
+    EXPECT_TRUE(WaitUntil([this] { return WindowName().find("(read only)") == std::string::npos; }, 5000))
+        << WindowName();
+    EXPECT_NE(WindowName().find("(*  *) - Vek"), std::string::npos) << WindowName();
 }
 
 }  // namespace editor_debug_road_test
