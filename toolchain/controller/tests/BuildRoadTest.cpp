@@ -445,6 +445,11 @@ TEST_P(ExportAfterBuildTest, AResourceBuiltForAControllerIsExportedToItsExchange
         project.Run(std::string(kController) +
                     "INSERT INTO [Code for resource] (RefResource, RefTypeCode) VALUES (1, 1), (2, 1);"
                     "UPDATE [Resource properties] SET SimulationCode = 0");
+    // The installation's schemas where the build finds its program.
+    for (const auto& schema : fs::directory_iterator(TOV_TEST_SCHEMA_DIR))
+        if (schema.path().extension() == ".xsd")
+            fs::copy_file(schema.path(), fs::path(env_.Path("Install/Bin")) / schema.path().filename(),
+                          fs::copy_options::overwrite_existing);
     // Res1 asks for the export of the resource; Res2 asks for none.
     project.Run("UPDATE [Resource properties] SET EmbedSource = 1, TypeEmbedSource = 2 WHERE RefResource = 1");
     RecordingObserver owner;
