@@ -220,6 +220,8 @@ public:
     // pass; else 1 with the first POU that does not in `name`.
     virtual int32_t _StepCheckItems(std::string& name);
     virtual int32_t _StepHierarchy();
+    // The link of the code kind; `exportItem` receives the checksum of the
+    // resource image it built.
     virtual int32_t _StepLink(int32_t& exportItem);
     // The project error count.
     virtual int32_t _StepIec61850();
@@ -622,7 +624,8 @@ public:
     // is left).
     int32_t _GenerateMdfConf();
     // One link and image of the resource by the resource builder: its result
-    // (0 built); `errors` and `warnings` receive its counts.
+    // (0 built); `errors` and `warnings` receive its counts, and
+    // m_ulImageChecksum the checksum of the image it built.
     virtual int32_t _RunResourceBuilder(const Drb_BuildRequest& request,
                                         const Drb_CBuildSwitches& switches, int32_t& errors,
                                         int32_t& warnings);
@@ -634,6 +637,9 @@ public:
     // The POUs of the link (kind, level, name) for the program definitions
     // the linker writes with their numbers.
     std::vector<Dlk_ProgramDefinition> m_ProgramDefinitions;
+    // The checksum of the last resource image the link built (0 for none):
+    // the export item of the code kind.
+    uint32_t m_ulImageChecksum = 0;
 
 
     // ---- bindings and I/O devices ----

@@ -317,7 +317,9 @@ int32_t Tov_CBuild::_RunResourceBuilder(const Drb_BuildRequest& request,
         for (const auto& entry : m_pCnvFctCompiler->GetEntries())
             tables.conversionFunctions.push_back(entry.name);
     Drb_CLinkedResource link(data, m_pFunctionTable.get(), tables);
-    const int32_t result = builder.Build(request, link);
+    uint32_t checksum = 0;
+    const int32_t result = builder.Build(request, link, &checksum);
+    if (result == 0) m_ulImageChecksum = checksum;
     errors = builder.GetErrorCount();
     warnings = 0;
     return result;

@@ -284,9 +284,10 @@ int32_t Tov_CBuild::_StepHierarchy() {
 }
 
 int32_t Tov_CBuild::_StepLink(int32_t& exportItem) {
-    // The link makes no export item yet.
-    exportItem = -1;
+    m_ulImageChecksum = 0;
     _LinkResource(m_Hierarchy);
+    // The export after the build carries it as the resource checksum.
+    exportItem = static_cast<int32_t>(m_ulImageChecksum);
     return m_nResErrors;
 }
 
@@ -787,10 +788,12 @@ void Tov_CBuild::_BuildCodeKind(bool firstKind) {
                               _StepCheckItems(changedItem) != 0;
     if (m_nResErrors == 0 && !itemsChanged && !Tov_IsStopRequested()) {
         if (firstKind) _StepHierarchy();
-        int32_t exportItem = -1;
-        if (m_nResErrors == 0) _StepLink(exportItem);
-        if (!Tov_IsStopRequested() && !m_bSimulator && exportItem >= 0)
-            _QueueExportItem(exportItem);
+        // Every checksum is an export item, those with the high bit set too;
+        // simulator code is never exported.
+        int32_t exportItem = 0;
+        const bool linked = m_nResErrors == 0;
+        if (linked) _StepLink(exportItem);
+        if (linked && !Tov_IsStopRequested() && !m_bSimulator) _QueueExportItem(exportItem);
     }
     _UseErrorReporter();
     if (itemsChanged) {

@@ -6,6 +6,9 @@
 // be written.
 #include "toolchain/controller/tests/RoadTestSupport.h"
 #include "shared/symbols/SymbolFile.h"
+#include "platform/modules/Module.h"
+#include "toolchain/controller/Tov_Exports.h"
+#include "xml/tests/NormalisedRows.h"
 
 namespace build_road_test {
 
@@ -390,5 +393,137 @@ TEST_F(SampleBuildTest, TheShippedSampleBuildsWithoutAWarning) {
     EXPECT_EQ(Tov_PackedErrors(ends[0].counts), 0) << lines;
     EXPECT_EQ(Tov_PackedWarnings(ends[0].counts), 0) << lines;
 }
+
+}  // namespace build_road_test
+
+namespace build_road_test {
+
+// The export after a build asked by a resource's properties (the export
+// kind 2, a resource), through the import and export library bound by name.
+struct ExportAfterBuild {
+    const char* name;
+    bool controller;  // Config1 on a controller with TIC code and no simulation code
+};
+
+void PrintTo(const ExportAfterBuild& c, std::ostream* out) { *out << c.name; }
+
+// Config1 on a big-endian controller that has TIC code.
+constexpr const char* kController =
+    "INSERT INTO Target (RefTarget, Name, TargetDescription, CodeType, Model, SingleTextLine, IsVelmora3, Features, "
+    "ByteOrder) VALUES (2, 'PLC2', 'Second controller', '', 1, 'Controller', 0, 'FeatureLReal=Yes', 1);"
+    "INSERT INTO [Code for target] (RefTarget, RefTypeCode) VALUES (2, 1);"
+    "UPDATE Configurations SET RefTarget = 2;";
+
+class ExportAfterBuildTest : public SampleBuildTest, public ::testing::WithParamInterface<ExportAfterBuild> {
+protected:
+    using Text = const char*;
+    static std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // A big-endian word of a package's fixed header part.
+    static uint32_t Word(const std::string& bytes, size_t offset) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i)
+            value = value << 8 | static_cast<uint8_t>(offset + i < bytes.size() ? bytes[offset + i] : 0);
+        return value;
+    }
+    // The resource checksum the debug symbols module carries after
+    // "RESOURCE=<name>," ("0x" and upper-case hexadecimal digits).
+    static uint32_t SymbolsChecksum(const std::string& folder, const std::string& resource) {
+        std::string module;
+        for (const auto& file : fs::directory_iterator(folder))
+            if (file.path().filename().string().find("_SymbolsDebug") != std::string::npos &&
+                file.path().extension() == ".xtc")
+                module = Bytes(file.path().string());
+        const std::string key = "RESOURCE=" + resource + ",0x";
+        const size_t at = module.find(key);
+        EXPECT_NE(at, std::string::npos) << folder;
+        return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(module.substr(at + key.size(), 8), nullptr, 16));
+    }
+};
+
+// Only a resource that asks for it, built for a controller, is exported
+// to "RUV.Pxf" in its folder, the checksum of its image as the package's
+// resource checksum; the build says nothing about it. Read back into an
+// empty project, the package gives the resource as it was. Simulator code
+// is never exported.
+TEST_P(ExportAfterBuildTest, AResourceBuiltForAControllerIsExportedToItsExchangeFile) {
+    const ExportAfterBuild& c = GetParam();
+    if (c.controller)
+        project.Run(std::string(kController) +
+                    "INSERT INTO [Code for resource] (RefResource, RefTypeCode) VALUES (1, 1), (2, 1);"
+                    "UPDATE [Resource properties] SET SimulationCode = 0");
+    // The installation's schemas where the build finds its program.
+    for (const auto& schema : fs::directory_iterator(TOV_TEST_SCHEMA_DIR))
+        if (schema.path().extension() == ".xsd")
+            fs::copy_file(schema.path(), fs::path(env_.Path("Install/Bin")) / schema.path().filename(),
+                          fs::copy_options::overwrite_existing);
+    // Res1 asks for the export of the resource; Res2 asks for none.
+    project.Run("UPDATE [Resource properties] SET EmbedSource = 1, TypeEmbedSource = 2 WHERE RefResource = 1");
+    RecordingObserver owner;
+    const uint32_t counts = Tov_BuildProject(&owner, project_.c_str(), 0);
+    std::string lines;
+    for (const auto& line : owner.Lines()) lines += line.text + "\n";
+    ASSERT_EQ(Tov_PackedErrors(counts), 0) << lines;
+    EXPECT_EQ(lines.find("xport"), std::string::npos) << lines;
+    const std::string res1 = project_ + "/Config1/Res1", ruv = res1 + "/RUV.Pxf";
+    EXPECT_FALSE(fs::exists(project_ + "/Config1/Res2/RUV.Pxf"));
+    if (!c.controller) {
+        EXPECT_FALSE(fs::exists(ruv));
+        return;
+    }
+    ASSERT_TRUE(fs::exists(ruv)) << lines;
+
+    // The fixed header part, big-endian as the target's byte order asks,
+    // then the path text and the module name.
+    const std::string package = Bytes(ruv);
+    ASSERT_GT(package.size(), 64u);
+    EXPECT_EQ(std::string(package.c_str()), "PLC2");
+    EXPECT_EQ(Word(package, 16), 4u);
+    EXPECT_EQ(Word(package, 20), SymbolsChecksum(res1, "Res1"));
+    EXPECT_EQ(Word(package, 28), 1u);
+    EXPECT_EQ(Word(package, 60), 1u);
+    EXPECT_EQ(std::string(package.c_str() + 64), "P1\\CONFIG1\\RES1");
+    EXPECT_EQ(std::string(package.c_str() + 64 + 16), "RUV_MODULE");
+
+    const auto jal = plat::modules::Module::Load("Jal");
+    ASSERT_NE(jal, nullptr);
+    EXPECT_EQ(jal->Entry<int32_t (*)(Text)>("Jal_GetIsPXFImportFile")(ruv.c_str()), 1);
+    // An empty project on the same controller whose resource has the name
+    // of the exported one.
+    const std::string target = install_.MakeProject("Projects/Empty");
+    ruk_test::ServerTestInstall::Execute(target + "/PrjLibrary.mdb",
+                                         std::string(kController) + "UPDATE Resources SET Name = 'Res1'");
+    fs::create_directories(target + "/Config1/Res1");
+    const std::string bin = TOV_TEST_SCHEMA_DIR;
+    using InfoFn = int32_t (*)(Text, Text, Text, void*);
+    using ImportResourceFn = int32_t (*)(Text, Text, Text, void*, Text, Text, long*, int32_t, int32_t, intptr_t,
+                                         Text, void*, void*, void*);
+    ASSERT_EQ(jal->Entry<InfoFn>("Jal_GetXMLImportInfoFile")(ruv.c_str(), target.c_str(), bin.c_str(), nullptr), 1);
+    // The document is named as the build names the resource: by its
+    // project path, in upper case.
+    long written = 0;
+    ASSERT_EQ(jal->Entry<ImportResourceFn>("Jal_ImportXMLResource")("CONFIG1.RES1.xml", target.c_str(), bin.c_str(),
+                                                                     nullptr, "Config1", "Res1", &written, 0, 1, 0,
+                                                                     nullptr, nullptr, nullptr, nullptr),
+              1);
+    auto source = ConnectedServer();
+    auto imported = Server(0);
+    ASSERT_EQ(imported->DsConnect(target, 1, 0, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(quenxml_test::ResourceRows(*source->GetDatabase(), 1),
+              quenxml_test::ResourceRows(*imported->GetDatabase(), static_cast<int32_t>(written)));
+    auto sorted = [](std::vector<std::string> rows) {
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    EXPECT_EQ(sorted(quenxml_test::Normalised(*source->GetDatabase(), 1)),
+              sorted(quenxml_test::Normalised(*imported->GetDatabase(), static_cast<int32_t>(written))));
+    EXPECT_EQ(Bytes(res1 + "/Counter.stf"), Bytes(target + "/Config1/Res1/Counter.stf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ExportAfterBuildTest,
+                         ::testing::Values(ExportAfterBuild{"controller", true}, ExportAfterBuild{"simulator", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace build_road_test
