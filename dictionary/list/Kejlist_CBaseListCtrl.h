@@ -217,6 +217,22 @@ public:
     std::vector<std::string> GetDebugNames() const;
     CDicRowObj* FindDebugVar(const std::string& debugName) const;
 
+    // --- block debugging ---------------------------------------------------------
+    // 1 when the current item's row is an instance of a function block.
+    int IsInstance() const;
+    // Opens the block of the current instance row in its editor for that
+    // instance: the source "<block>.stf" in the debugged resource's folder
+    // of the project, with the language the password module finds for it,
+    // through the services module. 1 when the services module took it, 0
+    // when the current row is no instance or nothing was asked.
+    int CallFBDebug();
+    // The services entry that opens a block's source for an instance
+    // (language, source, resource source, instance), as the services module
+    // exports it. Null: the entry of the services module loaded by name.
+    using EditFBEntry = int32_t (*)(int32_t language, const char* path, const char* resourceSourcePath,
+                                    const char* instance);
+    static void SetEditFBEntry(EditFBEntry entry) { s_pEditFB = entry; }
+
     // --- locked variables ----------------------------------------------------------
     // The debugger's names of locked variables are a variable's name, "@"
     // and its POU for a local; a field or element part after "." or "["
@@ -284,6 +300,7 @@ protected:
     CDicRowObj* AddElementRow(CDicRowObj* parent, const std::string& name, int32_t type, int32_t library,
                               int32_t stringSize, uint32_t objectType);
 
+    static inline EditFBEntry s_pEditFB = nullptr;
     static inline int _m_bDebug = 0;
     static inline std::string _m_sGlobalResName;
     static inline std::string _m_sGlobalConfigName;
