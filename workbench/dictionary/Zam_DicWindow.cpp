@@ -65,6 +65,7 @@ enum : int {
     kCmdInsertRow = 706,
     kCmdGridRowMode = 1001,
     kCmdSpySelection = 719,
+    kCmdDebugFB = 776,
     kCmdDuplicate = 709,
     kCmdSortDescending = 710,
     kCmdRenumberAddresses = 711,
@@ -795,7 +796,7 @@ std::unique_ptr<QMenu> DIC_CChildFrame::MakeContextMenu() {
         {kCmdCut, "Cu&t"},          {kCmdCopy, "&Copy"},        {kCmdPaste, "&Paste"},
         {kCmdDelete, "&Delete"},    {0, nullptr},               {kCmdAddRow, "&Add Row"},
         {kCmdInsertRow, "&Insert Row"}, {kCmdGridRowMode, "&Grid/Row Mode"}, {0, nullptr},
-        {kCmdSpySelection, "&Spy Selection"}};
+        {kCmdSpySelection, "&Spy Selection"}, {kCmdDebugFB, "Debug FB"}};
     for (const auto& [id, text] : entries) {
         if (!text) {
             menu->addSeparator();
@@ -1003,6 +1004,7 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdInsertRow: return !editing;
         case kCmdGridRowMode: return true;
         case kCmdSpySelection: return Kejlist_CBaseListCtrl::IsDicBaseDebug() != 0;
+        case kCmdDebugFB: return Kejlist_CBaseListCtrl::IsDicBaseDebug() != 0 && list.IsInstance() != 0;
         case kCmdDuplicate: return list.CanDuplicate() != 0;
         case kCmdSortAscending:
         case kCmdSortDescending:
@@ -1076,6 +1078,7 @@ bool DIC_CChildFrame::OnCommand(int id) {
         case kCmdInsertRow: list.InsertRow(); break;
         case kCmdGridRowMode: list.SetLineMode(list.IsLineMode() ? 0 : 1); break;
         case kCmdSpySelection: list.SpySel(); break;
+        case kCmdDebugFB: list.CallFBDebug(); break;
         case kCmdDuplicate: RunDuplicate(); break;
         case kCmdSortAscending: RunSort(1); break;
         case kCmdSortDescending: RunSort(0); break;
