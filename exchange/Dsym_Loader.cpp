@@ -390,15 +390,18 @@ bool LayOut(const uint32_t* counts, strDsymHeader& header) {
                                                        sizeof(strDsymChanDesc),
                                                        sizeof(strDsymDevice),
                                                        sizeof(strDsymGroup),
-                                                       1};
+                                                       1,
+                                                       sizeof(strDsymNameSlot)};
     const auto round8 = [](uint64_t n) { return (n + 7) / 8 * 8; };
     uint64_t at = round8(sizeof(strDsymHeader));
     for (int part = 0; part < DSYM_PART_COUNT; ++part) {
-        const uint32_t count = part == DSYM_PART_RESOURCE     ? 1
+        const uint64_t count = part == DSYM_PART_RESOURCE     ? 1
                                : part == DSYM_PART_NAME_INDEX ? counts[DSYM_PART_VAR]
+                               : part == DSYM_PART_NAME_HASH  ? NameHashSlots(counts[DSYM_PART_VAR])
                                                               : counts[part];
-        header.parts[part] = {static_cast<uint32_t>(at), count};
-        at += round8(uint64_t{count} * kEntrySize[part]);
+        if (count > kMaxBlock) return false;
+        header.parts[part] = {static_cast<uint32_t>(at), static_cast<uint32_t>(count)};
+        at += round8(count * kEntrySize[part]);
         if (at > kMaxBlock) return false;
     }
     header.ulSize = static_cast<uint32_t>(at);
@@ -440,6 +443,31 @@ void ResolveReferences(void* base, const Builder& b) {
         resolve(DSYM_PART_DEVTYPE, devices[k].ulDevType);
 }
 
+// The name hash over the name index: each key at the first position it
+// has there (where a binary search of the index lands), by open addressing.
+void BuildNameHash(void* base) {
+    const uint32_t slots = Count(base, DSYM_PART_NAME_HASH);
+    if (slots == 0) return;
+    strDsymNameSlot* hash = Mutable<strDsymNameSlot>(base, DSYM_PART_NAME_HASH);
+    const uint32_t* names = Part<uint32_t>(base, DSYM_PART_NAME_INDEX);
+    const char* lastName = nullptr;
+    const char* lastPou = nullptr;
+    for (uint32_t k = 0; k < Count(base, DSYM_PART_VAR); ++k) {
+        const strDsymVar& v = *Var(base, names[k]);
+        const char* name = Text(base, v.ulName);
+        const char* pou = PouName(base, v);
+        // Equal keys lie together in the index; the first of them stands.
+        const bool repeated = lastName && CompareNameKeys(lastName, lastPou, name, pou) == 0;
+        lastName = name;
+        lastPou = pou;
+        if (repeated) continue;
+        const uint32_t h = NameKeyHash(name, pou);
+        uint32_t at = h & (slots - 1);
+        while (hash[at].ulPosition != 0) at = (at + 1) & (slots - 1);
+        hash[at] = {k + 1, h};
+    }
+}
+
 // Variables by virtual address (the file's order among equal addresses),
 // then the name index and the user-address index over them.
 void BuildIndexes(void* base) {
@@ -453,6 +481,7 @@ void BuildIndexes(void* base) {
         return CompareNameKeys(Text(base, vars[a].ulName), PouName(base, vars[a]),
                                Text(base, vars[b].ulName), PouName(base, vars[b])) < 0;
     });
+    BuildNameHash(base);
     strDsymUa* uas = Mutable<strDsymUa>(base, DSYM_PART_UA_INDEX);
     uint32_t u = 0;
     for (uint32_t k = 0; k < n && u < Count(base, DSYM_PART_UA_INDEX); ++k)

@@ -5,9 +5,9 @@
 // resource number; optionally the resource record the caller expects.
 // Leaves: one block, obtained through the caller's allocation function, that
 // holds the header, the resource record, the variables by virtual address,
-// the name and user-address indexes, the POU, type and device tables and the
-// text of every name (layout in exchange/Tgx_Sym.h). The load marker is set
-// last; until then the block names its loader's process.
+// the name and user-address indexes, the name hash, the POU, type and device
+// tables and the text of every name (layout in exchange/Tgx_Sym.h). The load
+// marker is set last; until then the block names its loader's process.
 #pragma once
 
 #include <cstddef>

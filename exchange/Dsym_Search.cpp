@@ -32,6 +32,26 @@ int CompareNameKeys(std::string_view nameA, const char* pouA, std::string_view n
     return CompareNoCase(pouA, pouB);
 }
 
+uint32_t NameKeyHash(std::string_view name, const char* pou) {
+    // FNV-1a over the folded bytes; a zero byte (never part of a name)
+    // parts the POU name from the name.
+    uint32_t h = 2166136261u;
+    const auto add = [&h](unsigned char c) { h = (h ^ static_cast<uint32_t>(FoldCase(c))) * 16777619u; };
+    for (const char c : name) add(static_cast<unsigned char>(c));
+    if (pou) {
+        add(0);
+        for (const char* c = pou; *c; ++c) add(static_cast<unsigned char>(*c));
+    }
+    return h;
+}
+
+uint64_t NameHashSlots(uint32_t variables) {
+    if (variables == 0) return 0;
+    uint64_t slots = 1;
+    while (slots < 2 * uint64_t{variables}) slots *= 2;
+    return slots;
+}
+
 bool MatchPattern(const char* pattern, const char* name) {
     for (;; ++pattern, ++name) {
         if (*pattern == '*') return true;
@@ -92,6 +112,28 @@ uint32_t LowerName(const void* base, std::string_view name, const char* pou) {
             return NameBefore(Text(base, v.ulName), PouName(base, v), name, pou);
         });
     return static_cast<uint32_t>(found - index);
+}
+
+// Position in the name index of the first entry of the key, through the
+// name hash; UINT32_MAX when no entry has the key.
+uint32_t FindName(const void* base, std::string_view name, const char* pou) {
+    const uint32_t slots = Count(base, DSYM_PART_NAME_HASH);
+    if (slots == 0) return UINT32_MAX;
+    const strDsymNameSlot* hash = Part<strDsymNameSlot>(base, DSYM_PART_NAME_HASH);
+    const uint32_t* index = Part<uint32_t>(base, DSYM_PART_NAME_INDEX);
+    const uint32_t n = Count(base, DSYM_PART_VAR);
+    const uint32_t h = NameKeyHash(name, pou);
+    // A loaded table leaves half its slots empty; the probes stay bounded all
+    // the same.
+    uint32_t at = h & (slots - 1);
+    for (uint32_t probe = 0; probe < slots && hash[at].ulPosition != 0;
+         ++probe, at = (at + 1) & (slots - 1)) {
+        const uint32_t k = hash[at].ulPosition - 1;
+        if (hash[at].ulHash != h || k >= n || index[k] >= n) continue;
+        const strDsymVar& v = *Var(base, index[k]);
+        if (CompareNameKeys(Text(base, v.ulName), PouName(base, v), name, pou) == 0) return k;
+    }
+    return UINT32_MAX;
 }
 
 // Whether a variable passes a walk's filters; the name pattern must match
@@ -196,13 +238,10 @@ const strDsymVar* dsymSeaVarFromName(const void* table, const char* name, const 
     }
     // No POU, or an empty one: the global variable.
     const char* pouKey = pou.empty() ? nullptr : pou.c_str();
-    const uint32_t k = LowerName(table, key, pouKey);
-    if (k >= Count(table, DSYM_PART_VAR)) return NotFound();
-    const strDsymVar* v = Var(table, Part<uint32_t>(table, DSYM_PART_NAME_INDEX)[k]);
-    if (CompareNameKeys(Text(table, v->ulName), PouName(table, *v), key, pouKey) != 0)
-        return NotFound();
+    const uint32_t k = FindName(table, key, pouKey);
+    if (k == UINT32_MAX) return NotFound();
     if (position) *position = k + 1;
-    return v;
+    return Var(table, Part<uint32_t>(table, DSYM_PART_NAME_INDEX)[k]);
 }
 
 const strDsymVar* dsymSeaVarNextVaInc(const void* table, const strDsymVar* var,

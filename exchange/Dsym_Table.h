@@ -76,4 +76,11 @@ int CompareNoCase(std::string_view a, std::string_view b);
 int CompareNameKeys(std::string_view nameA, const char* pouA, std::string_view nameB,
                     const char* pouB);
 
+// The hash of a name key, equal for the keys CompareNameKeys finds equal.
+uint32_t NameKeyHash(std::string_view name, const char* pou);
+
+// Slots of the name hash of a table of `variables` variables: a power of two
+// at least twice their number, none without variables.
+uint64_t NameHashSlots(uint32_t variables);
+
 }  // namespace dsym

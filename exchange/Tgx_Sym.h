@@ -117,6 +117,13 @@ struct strDsymUa {
     uint16_t usReserved;
 };
 
+// A slot of the name hash: the first name-index position + 1 of a (name,
+// POU name) key, 0 for an empty slot, and the key's hash.
+struct strDsymNameSlot {
+    uint32_t ulPosition;
+    uint32_t ulHash;
+};
+
 // Parts of the block, in the header's order.
 enum {
     DSYM_PART_RESOURCE,
@@ -131,7 +138,8 @@ enum {
     DSYM_PART_CHANDESC,
     DSYM_PART_DEVICE,
     DSYM_PART_GROUP,
-    DSYM_PART_TEXT,  // bytes
+    DSYM_PART_TEXT,       // bytes
+    DSYM_PART_NAME_HASH,  // strDsymNameSlot, a power of two of them (or none)
     DSYM_PART_COUNT
 };
 

@@ -14,7 +14,11 @@
 #include <QPushButton>
 #include <QDrag>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -30,6 +34,9 @@
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "debugger/reader/Wib_CReadVar.h"
+#include "selectors/Tuvy/Tuvy_CBlockListCtrl.h"
 #include "dictionary/list/Kejlist_Transfer.h"
 #include "dictionary/list/Kejlist_Values.h"
 #include "platform/profile/Profile.h"
@@ -44,6 +51,8 @@ constexpr uint32_t kGrey = 0xC0C0C0;
 constexpr uint32_t kRed = 0x0000FF;
 constexpr int32_t kTypeString = 6;
 constexpr int kLibraryImage = 6;
+// The name of an SFC block's child block among its members follows "__".
+const std::string kChildMarker = "__";
 
 std::string Upper(const std::string& text) { return plat::text::ToUpperAscii(text); }
 
@@ -58,9 +67,93 @@ Kejlist_CBaseListCtrl::Kejlist_CBaseListCtrl(QWidget* parent)
     setDropIndicatorShown(true);
     OnBeginDrag = [this] { OnListBeginDrag(); };
     OnRowOpening = [this](int item) { OnListExpanding(item); };
+    // A deleted row's variables leave the reader with it.
+    OnDeleteItem = [this](CRowObj* row) {
+        if (!m_DeclaredRows.empty()) _WithdrawRow(static_cast<CDicRowObj*>(row), false);
+    };
+    SetImageList(ListImages());
+    // Tab reaches the list's own keys (OnKeyDownTab) instead of leaving it.
+    setTabKeyNavigation(true);
+    // While debugging, the reader follows the rows on screen once the list
+    // has rested for the timer delay after a scroll, a resize, or a row
+    // opening or closing.
+    m_pScrollTimer = new QTimer(this);
+    m_pScrollTimer->setSingleShot(true);
+    connect(m_pScrollTimer, &QTimer::timeout, this, [this] { OnTimer(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnListScroll(); });
+    connect(this, &QTreeView::expanded, this, [this] { OnListScroll(); });
+    connect(this, &QTreeView::collapsed, this, [this] { OnListScroll(); });
 }
 
-Kejlist_CBaseListCtrl::~Kejlist_CBaseListCtrl() = default;
+void Kejlist_CBaseListCtrl::keyPressEvent(QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && state() != EditingState && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        OnKeyDownTab(event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
+    CListCtrlEx::keyPressEvent(event);
+}
+
+void Kejlist_CBaseListCtrl::OnKeyDownTab(bool backward) {
+    const QModelIndex current = currentIndex();
+    int row = -1;
+    for (int i = 0; current.isValid() && i < GetItemCount(); ++i)
+        if (GetRow(i) == RowOf(current)) {
+            row = i;
+            break;
+        }
+    int lastRow = GetItemCount() - 1;  // the last row Tab enters
+    if (lastRow >= 0 && GetRow(lastRow)->IsSpecialEmptyRow()) --lastRow;
+    const int lastPosition = GetColumnCount() - 1;
+    if (row < 0 || lastRow < 0 || lastPosition < 0) return;
+    int position = header()->visualIndex(std::max(0, current.column()));
+    if (m_bLineMode) {
+        if (!backward && row == GetItemCount() - 1 && row > lastRow) return;  // on the special line
+        row = backward ? (row <= 0 ? lastRow : row - 1) : (row >= lastRow ? 0 : row + 1);
+    } else if (!backward) {
+        if (position < lastPosition && row <= lastRow) {
+            ++position;
+        } else {
+            row = row >= lastRow ? 0 : row + 1;
+            position = 0;
+        }
+    } else if (position > 0) {
+        --position;
+    } else {
+        row = row <= 0 || row > lastRow ? lastRow : row - 1;
+        position = lastPosition;
+    }
+    DeselectAll();
+    CRowObj* target = GetRow(row);
+    if (m_bLineMode) {
+        EnsureVisible(target);
+        SelectItem(target);
+        return;
+    }
+    const int column = header()->logicalIndex(position);
+    SelectCell(target, column);
+    scrollTo(IndexOf(target, column));
+}
+
+Kejlist_CBaseListCtrl::~Kejlist_CBaseListCtrl() {
+    FreeReadVar();
+    OnDeleteItem = nullptr;
+}
+
+std::vector<QPixmap> Kejlist_CBaseListCtrl::ListImages() {
+    // Images 16 pixels wide; the dictionary shows image 6, the mark of a
+    // type from a library (the block selector's). The others are null, so a
+    // cell of their index shows no image.
+    std::vector<QPixmap> images(kLibraryImage + 1);
+    QPixmap& library = images[kLibraryImage];
+    library = QPixmap(16, 16);
+    library.fill(Qt::transparent);
+    const QPixmap mark = Tuvy_CBlockListCtrl::LibraryMark();
+    QPainter painter(&library);
+    painter.drawPixmap((16 - mark.width()) / 2, (16 - mark.height()) / 2, mark);
+    return images;
+}
 
 void Kejlist_CBaseListCtrl::SetServer(Ruk_CDataServer* server) { m_pDataServer = server; }
 
@@ -883,19 +976,7 @@ void Kejlist_CBaseListCtrl::RemoveItem(const Ruk_CRowInfo* info) {
     CDicRowObj* row = FindRowInfo(info);
     if (!row || row->IsSpecialEmptyRow()) return;
     m_RowsByInfo.erase(info);
-    // The live-value index goes with the row; when the row is not under its
-    // current name (renamed since), the index is built again when needed.
-    bool forgotten = false;
-    if (!m_mapDebugVars.empty()) {
-        auto [it, end] = m_mapDebugVars.equal_range(Upper(row->GetDebugVar()));
-        for (; it != end; ++it)
-            if (it->second == row) {
-                m_mapDebugVars.erase(it);
-                forgotten = true;
-                break;
-            }
-        if (!forgotten) m_mapDebugVars.clear();
-    }
+    // Its declared variables are withdrawn as it goes (OnDeleteItem).
     RemoveRow(row);
 }
 
@@ -1077,34 +1158,270 @@ void Kejlist_CBaseListCtrl::SetDebugInfos(const std::string& resource, const std
     _m_sGlobalConfigName = configuration;
     m_nResourceRef = resourceReference;
     m_nConfigRef = configReference;
+    m_bVelmora3 = 0;
+    if (!m_pDataServer || resourceReference == -1) return;
+    Ruk_CObList targets;
+    m_pDataServer->DsGetTargetFromResource(targets, resourceReference);
+    if (const auto* target = targets.GetAt<Ruk_CTTarget>(0)) m_bVelmora3 = target->m_IsVelmora3 ? 1 : 0;
 }
 
-std::vector<std::string> Kejlist_CBaseListCtrl::GetDebugNames() const {
-    std::vector<std::string> names;
-    for (CDicRowObj* row : GetDataRows()) names.push_back(row->GetDebugVar());
-    return names;
-}
+// ------------------------------------------------------------- live values
 
-CDicRowObj* Kejlist_CBaseListCtrl::FindDebugVar(const std::string& debugName) const {
-    for (CDicRowObj* row : GetDataRows())
-        if (plat::text::EqualsNoCase(row->GetDebugVar(), debugName)) return row;
-    return nullptr;
-}
-
-void Kejlist_CBaseListCtrl::OnVarChange(const std::string& debugName, const std::string& value) {
-    const int cell = m_Columns.logicalValue;
-    if (cell < 0) return;
-    if (m_mapDebugVars.empty())
-        for (CDicRowObj* row : GetDataRows()) m_mapDebugVars.emplace(Upper(row->GetDebugVar()), row);
-    const auto range = m_mapDebugVars.equal_range(Upper(debugName));
-    for (auto it = range.first; it != range.second; ++it) {
-        CDicRowObj* row = it->second;
-        row->m_strDebugValue = value;
-        if (value == "TRUE") row->SetCellTextColor(cell, m_crDebugTrue);
-        else if (value == "FALSE") row->SetCellTextColor(cell, m_crDebugFalse);
-        else row->SetCellTextColor(cell, m_crText);
-        SetCellText(row, cell, value);
+// The reader's owner window: its change notices come on the reader's
+// callback thread and are taken on the list's (a notice still queued when
+// the list goes is dropped with it).
+class Kejlist_CBaseListCtrl::ReaderWindow : public Wib_IReadVarWindow {
+public:
+    explicit ReaderWindow(Kejlist_CBaseListCtrl& list) : m_list(list) {}
+    void OnReadVarMessage(int32_t message, const std::string&) override {
+        if (message != WIB_MSG_READVAR_CHANGED) return;
+        QMetaObject::invokeMethod(
+            &m_list, [list = &m_list] { list->OnVarChange(); }, Qt::QueuedConnection);
     }
+
+private:
+    Kejlist_CBaseListCtrl& m_list;
+};
+
+std::string Kejlist_CBaseListCtrl::_DebugKey(const std::string& configuration, const std::string& resource,
+                                             const std::string& name) {
+    return Upper(configuration + ":" + resource + ":" + name);
+}
+
+void Kejlist_CBaseListCtrl::SetReadVar(std::unique_ptr<Wib_CReadVar> reader, const std::string& projectFolder) {
+    FreeReadVar();
+    if (!reader) return;
+    m_pReaderWindow = std::make_unique<ReaderWindow>(*this);
+    m_pReadVar = std::move(reader);
+    m_pReadVar->InitRead(m_pReaderWindow.get(), projectFolder.empty() ? m_sProjectFolder : projectFolder, nullptr);
+    if (m_nIntFormat != 0)
+        m_pReadVar->PutFormat(static_cast<uint16_t>(m_nIntFormat), static_cast<uint16_t>(m_nRealFormat));
+    m_bReadAllowed = 1;
+    _UpdateDebugVariables();
+}
+
+void Kejlist_CBaseListCtrl::SetFormatValue(int intFormat, int realFormat) {
+    m_nIntFormat = intFormat;
+    m_nRealFormat = realFormat;
+    if (!_m_bDebug || !m_pReadVar) return;
+    m_pReadVar->PutFormatValue(static_cast<uint16_t>(intFormat), static_cast<uint16_t>(realFormat));
+    OnVarChange();
+}
+
+void Kejlist_CBaseListCtrl::FreeReadVar() {
+    if (m_pScrollTimer) m_pScrollTimer->stop();
+    m_bScrollTimer = 0;
+    _WithdrawAll();
+    // The reader waits for its callback thread to end before it goes.
+    m_pReadVar.reset();
+    m_pReaderWindow.reset();
+}
+
+void Kejlist_CBaseListCtrl::_WithdrawRow(CDicRowObj* row, bool clearCells) {
+    const auto declared = m_DeclaredRows.find(row);
+    if (declared == m_DeclaredRows.end()) return;
+    const std::string& configuration = row->m_strConfigName;
+    const std::string& resource = row->m_strResName;
+    if (!declared->second.name.empty()) {
+        if (m_pReadVar) m_pReadVar->RemoveVar(configuration, resource, declared->second.name);
+        m_mapDebugVars.erase(_DebugKey(configuration, resource, declared->second.name));
+        if (clearCells && m_Columns.logicalValue >= 0 && m_Columns.logicalValue < row->GetCellCount())
+            SetCellText(row, m_Columns.logicalValue, std::string());
+    }
+    if (!declared->second.physicalName.empty()) {
+        if (m_pReadVar) m_pReadVar->RemoveVar(configuration, resource, declared->second.physicalName);
+        m_mapPhysDebugVars.erase(_DebugKey(configuration, resource, declared->second.physicalName));
+    }
+    if (clearCells && m_Columns.physicalValue >= 0 && m_Columns.physicalValue < row->GetCellCount())
+        SetCellText(row, m_Columns.physicalValue, std::string());
+    m_DeclaredRows.erase(declared);
+}
+
+void Kejlist_CBaseListCtrl::_WithdrawAll() {
+    std::vector<CDicRowObj*> rows;
+    rows.reserve(m_DeclaredRows.size());
+    for (const auto& [row, names] : m_DeclaredRows) rows.push_back(const_cast<CDicRowObj*>(row));
+    for (CDicRowObj* row : rows) _WithdrawRow(row, HasRow(row));
+    m_mapDebugVars.clear();
+    m_mapPhysDebugVars.clear();
+    m_DeclaredRows.clear();
+}
+
+std::vector<CDicRowObj*> Kejlist_CBaseListCtrl::_VisibleRows() const {
+    std::vector<CDicRowObj*> rows;
+    const QRect shown = viewport()->rect();
+    for (QModelIndex index = indexAt(QPoint(0, 0)); index.isValid(); index = indexBelow(index)) {
+        const QRect place = visualRect(index);
+        if (place.top() >= shown.bottom()) break;
+        if (CRowObj* row = RowOf(index.siblingAtColumn(0)); row && !row->IsSpecialEmptyRow() && !IsPlaceholder(row))
+            rows.push_back(static_cast<CDicRowObj*>(row));
+    }
+    return rows;
+}
+
+std::string Kejlist_CBaseListCtrl::_DeclaredName(CDicRowObj* row) {
+    if (!row || !m_pReadVar || row->IsSpecialEmptyRow()) return std::string();
+    const auto declared = m_DeclaredRows.find(row);
+    if (declared != m_DeclaredRows.end() && !declared->second.name.empty()) return declared->second.name;
+    const std::string debugName = row->GetDebugVar();
+    if (debugName.empty()) return std::string();
+    const uint16_t ioFlag = row->GetDirection() != 3 ? 1 : 0;
+    // A local is known as its name, "@" and its POU, a global by its name;
+    // a row of a POU the reader does not know that way is tried by its name.
+    std::string linked;
+    for (const std::string& name : {debugName, row->GetCellText(0)}) {
+        const std::string upper = Upper(name);
+        if (m_pReadVar->AddVarInList(upper, row->m_strResName, row->m_strConfigName, "", row->m_lResRef, ioFlag) ==
+            1) {
+            linked = upper;
+            break;
+        }
+        if (row->GetPOUName().empty()) break;
+    }
+    if (linked.empty()) return linked;
+    m_DeclaredRows[row].name = linked;
+    m_mapDebugVars[_DebugKey(row->m_strConfigName, row->m_strResName, linked)] = row;
+    return linked;
+}
+
+void Kejlist_CBaseListCtrl::_UpdateDebugVariables() {
+    if (!m_pReadVar || !m_bReadAllowed) return;
+    if (m_nListKind != KEJLIST_VARIABLES && m_nListKind != KEJLIST_FIFTH) return;
+    const std::vector<CDicRowObj*> visible = _VisibleRows();
+    const std::unordered_set<const CDicRowObj*> onScreen(visible.begin(), visible.end());
+    std::vector<CDicRowObj*> gone;
+    for (const auto& [row, names] : m_DeclaredRows)
+        if (!onScreen.count(row)) gone.push_back(const_cast<CDicRowObj*>(row));
+    for (CDicRowObj* row : gone) _WithdrawRow(row, true);
+    const int logical = m_Columns.logicalValue, physical = m_Columns.physicalValue;
+    bool refused = false;
+    for (CDicRowObj* row : visible) {
+        if (row->IsExpandable() || row->HasChild() > 0 || !row->IsVarToBeDeclaredInDebugger() ||
+            m_DeclaredRows.count(row) || row->GetDebugVar().empty())
+            continue;
+        if (logical >= 0 && logical < row->GetCellCount()) SetCellText(row, logical, std::string());
+        if (_DeclaredName(row).empty()) {
+            // Not tried again until the row is made anew.
+            for (int i = 0; i < row->GetCellCount(); ++i) row->SetCellTextColor(i, kRed);
+            row->SetVarToBeDeclaredInDebugger(0);
+            refused = true;
+            continue;
+        }
+        const std::string physicalName = row->GetDirection() != 3 ? row->GetPhysDebugVar() : std::string();
+        if (physicalName.empty()) continue;
+        const std::string upper = Upper(physicalName);
+        const std::string key = _DebugKey(row->m_strConfigName, row->m_strResName, upper);
+        if (m_mapPhysDebugVars.count(key)) continue;
+        if (physical >= 0 && physical < row->GetCellCount()) SetCellText(row, physical, std::string());
+        if (m_pReadVar->AddVarInList(upper, row->m_strResName, row->m_strConfigName, "", row->m_lResRef, 1) != 1)
+            continue;
+        m_DeclaredRows[row].physicalName = upper;
+        m_mapPhysDebugVars[key] = row;
+    }
+    if (refused) RefreshRows();
+}
+
+void Kejlist_CBaseListCtrl::OnListScroll() {
+    if (!_m_bDebug || !m_pScrollTimer) return;
+    m_pScrollTimer->start(std::max(0, m_nTimerDelay));
+    m_bScrollTimer = 1;
+    m_bReadAllowed = 0;
+}
+
+void Kejlist_CBaseListCtrl::OnTimer() {
+    if (_m_bDebug) {
+        m_bReadAllowed = 1;
+        _UpdateDebugVariables();
+    }
+    m_bScrollTimer = 0;
+}
+
+void Kejlist_CBaseListCtrl::resizeEvent(QResizeEvent* event) {
+    CListCtrlEx::resizeEvent(event);
+    OnListScroll();
+}
+
+CDicRowObj* Kejlist_CBaseListCtrl::FindDebugVar(const std::string& key) const {
+    const auto found = m_mapDebugVars.find(Upper(key));
+    return found == m_mapDebugVars.end() || found->second->IsSpecialEmptyRow() ? nullptr : found->second;
+}
+
+CDicRowObj* Kejlist_CBaseListCtrl::FindPhysDebugVar(const std::string& key) const {
+    const auto found = m_mapPhysDebugVars.find(Upper(key));
+    return found == m_mapPhysDebugVars.end() || found->second->IsSpecialEmptyRow() ? nullptr : found->second;
+}
+
+int Kejlist_CBaseListCtrl::FindDebugVar(const CDicRowObj* row) const {
+    if (!row || row->IsSpecialEmptyRow()) return 0;
+    const auto declared = m_DeclaredRows.find(row);
+    return declared != m_DeclaredRows.end() && !declared->second.name.empty() ? 1 : 0;
+}
+
+int Kejlist_CBaseListCtrl::FindPhysDebugVar(const CDicRowObj* row) const {
+    if (!row || row->IsSpecialEmptyRow()) return 0;
+    const auto declared = m_DeclaredRows.find(row);
+    return declared != m_DeclaredRows.end() && !declared->second.physicalName.empty() ? 1 : 0;
+}
+
+void Kejlist_CBaseListCtrl::OnVarChange() {
+    if (!m_pReadVar) return;
+    while (std::unique_ptr<Wib_CVarChange> change = m_pReadVar->TakeOldestChange()) {
+        std::string value, physical;
+        m_pReadVar->FormatChange(*change, value, physical);
+        _ShowVarChange(change->GetConfName(), change->GetResName(), change->GetVarName(), value, physical);
+    }
+}
+
+void Kejlist_CBaseListCtrl::_ColourLiveValue(CDicRowObj* row, int cell, const std::string& value) const {
+    if (plat::text::EqualsNoCase(value, "TRUE"))
+        row->SetCellTextColor(cell, m_crDebugTrue);
+    else if (plat::text::EqualsNoCase(value, "FALSE"))
+        row->SetCellTextColor(cell, m_crDebugFalse);
+}
+
+void Kejlist_CBaseListCtrl::ShowPendingValues() {
+    OnVarChange();
+    const int cell = m_Columns.logicalValue;
+    if (!m_pReadVar || cell < 0) return;
+    for (const auto& [row, names] : m_DeclaredRows) {
+        if (names.name.empty() || cell >= row->GetCellCount() || !row->GetCellText(cell).empty()) continue;
+        std::string value, physical;
+        if (m_pReadVar->ReadVarValue(row->m_strConfigName, row->m_strResName, names.name, value, physical) == 1)
+            _ShowVarChange(row->m_strConfigName, row->m_strResName, names.name, value, physical);
+    }
+}
+
+void Kejlist_CBaseListCtrl::_ShowVarChange(const std::string& configuration, const std::string& resource,
+                                           const std::string& name, const std::string& value,
+                                           const std::string& physical) {
+    auto colour = [this](CDicRowObj* row, int cell, const std::string& text) { _ColourLiveValue(row, cell, text); };
+    const std::string key = _DebugKey(configuration, resource, name);
+    const int logicalCell = m_Columns.logicalValue, physicalCell = m_Columns.physicalValue;
+    if (Upper(name).rfind("%PHY", 0) == 0) {
+        CDicRowObj* row = FindPhysDebugVar(key);
+        if (!row || physicalCell < 0 || physicalCell >= row->GetCellCount()) return;
+        colour(row, physicalCell, value);
+        SetCellText(row, physicalCell, value);
+        return;
+    }
+    CDicRowObj* row = FindDebugVar(key);
+    if (!row) return;
+    if (logicalCell >= 0 && logicalCell < row->GetCellCount()) {
+        colour(row, logicalCell, value);
+        SetCellText(row, logicalCell, value);
+    }
+    if (m_bVelmora3 || !row->m_strWiring.empty() || physicalCell < 0 || physicalCell >= row->GetCellCount()) return;
+    const int lockedCell = m_Columns.locked;
+    const bool unlocked = lockedCell >= 0 && lockedCell < row->GetCellCount() && row->GetCellText(lockedCell) == m_sNo;
+    if (unlocked) {
+        if (plat::text::EqualsNoCase(value, "TRUE") || plat::text::EqualsNoCase(value, "FALSE"))
+            row->SetCellTextColor(physicalCell, m_crText);
+        SetCellText(row, physicalCell, std::string());
+    } else {
+        colour(row, physicalCell, physical);
+        SetCellText(row, physicalCell, physical);
+    }
+    row->m_strDebugValue = physical;
 }
 
 // ----------------------------------------------------------------- dragging
@@ -1269,11 +1586,27 @@ int Kejlist_CBaseListCtrl::_IsFBParameter(const std::string& name,
                 upper.rfind(path + "." + Upper(parameter->m_Name), 0) == 0)
                 next = parameter;
         }
-        if (!next) break;
+        if (next) {
+            ++levels;
+            path += "." + Upper(next->m_Name);
+            type = next->m_RefDefType;
+            library = next->m_RefLibrary;
+            continue;
+        }
+        // An SFC block's child blocks are members named "__" and the child's
+        // name; the walk goes on in the child.
+        Ruk_CObList children;
+        m_pDataServer->DsGetChildSFCBlock(children, m_nResourceRef, type);
+        const Ruk_CPOUAndFather* child = nullptr;
+        for (const Ruk_CPOUAndFather* candidate : children.OfType<Ruk_CPOUAndFather>())
+            if (upper.rfind(path + "." + Upper(kChildMarker + candidate->m_Name), 0) == 0) {
+                child = candidate;
+                break;
+            }
+        if (!child) break;
         ++levels;
-        path += "." + Upper(next->m_Name);
-        type = next->m_RefDefType;
-        library = next->m_RefLibrary;
+        path += "." + Upper(kChildMarker + child->m_Name);
+        type = child->m_RefPOUs;
     }
     return levels;
 }
@@ -1351,8 +1684,15 @@ void Kejlist_CBaseListCtrl::SetVarLockedFlags(const std::vector<std::string>& lo
     for (size_t i = 0; i < rows.size(); ++i) {
         CDicRowObj* row = rows[i];
         if (row->GetCellText(lockedCell) != texts[i]) SetCellText(row, lockedCell, texts[i]);
-        // An unlocked variable shows no physical value.
-        if (row->m_strWiring.empty() && texts[i] == m_sNo && !row->GetCellText(physicalCell).empty())
-            SetCellText(row, physicalCell, std::string());
+        if (!row->m_strWiring.empty()) continue;
+        // An unlocked variable shows no physical value; a locked one shows
+        // the physical value last reported.
+        const std::string shown = row->GetCellText(physicalCell);
+        if (texts[i] == m_sNo) {
+            if (!shown.empty()) SetCellText(row, physicalCell, std::string());
+        } else if (shown.empty() && !row->m_strDebugValue.empty()) {
+            _ColourLiveValue(row, physicalCell, row->m_strDebugValue);
+            SetCellText(row, physicalCell, row->m_strDebugValue);
+        }
     }
 }

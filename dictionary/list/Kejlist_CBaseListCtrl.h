@@ -6,6 +6,7 @@
 // initial values handed out to element rows and checked against their
 // types, dragging rows, and the live values while debugging.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@
 class Ruk_CDataServer;
 class Ruk_CRowInfo;
 class QMimeData;
+class QTimer;
+class Wib_CReadVar;
 
 // The list kinds (the dictionary's tabs, and a fifth layout of variables).
 enum Kejlist_EListKind : int {
@@ -57,6 +60,11 @@ public:
     virtual void SetPaths(const std::string& settingsFile, const std::string& projectFolder);
     int GetTabIndex() const { return m_nListKind; }
     void SetLineMode(int on);
+    // Tab (Shift+Tab: `backward`) moves through the cells in their shown
+    // order, row after row, in line mode through the rows; past the last
+    // row it comes back to the first (the special line of new rows is not
+    // entered), before the first it goes to the last.
+    void OnKeyDownTab(bool backward);
     int IsLineMode() const { return m_bLineMode; }
     const Kejlist_SColumns& GetColumns() const { return m_Columns; }
     // Whether rows may be dropped here: not while debugging nor read-only.
@@ -176,6 +184,9 @@ public:
     // 1 when opening the row would repeat a type of its own ancestors.
     int _IsRecursivityFound(CDicRowObj* row, int32_t type, int32_t library) const;
     static bool IsPlaceholder(const CRowObj* row);
+    // The list's images (cells name them by index): image 6 marks a type
+    // from a library.
+    static std::vector<QPixmap> ListImages();
     // The row of the current item opens (it can when it opens and is
     // closed) or closes (when it is open and has element rows).
     int CanExpandSelection() const;
@@ -210,12 +221,64 @@ public:
     static const std::string& GetGlobalConfigName() { return _m_sGlobalConfigName; }
     void SetDebugInfos(const std::string& resource, const std::string& configuration, int32_t resourceReference,
                        int32_t configReference);
-    // A live value arrived for a debug name: the logical value cell of each
-    // row of that name shows it (TRUE and FALSE in their colours).
-    void OnVarChange(const std::string& debugName, const std::string& value);
-    // The debug names of the shown rows (what the reader is to watch).
-    std::vector<std::string> GetDebugNames() const;
-    CDicRowObj* FindDebugVar(const std::string& debugName) const;
+
+    // --- live values ---------------------------------------------------------
+    // The list declares to its variable reader only the variables of the
+    // rows on screen, and withdraws a variable (emptying its value cells)
+    // once its row has left the screen, been closed or deleted. While the
+    // list scrolls or is resized nothing is declared: the reader follows
+    // once the list has rested for the timer delay. The reader's changes
+    // come as notices of its callback thread and are shown on the list's.
+    //
+    // Takes the reader (owned; its owner window becomes the list, its
+    // project the folder given, else the list's) and declares the rows on
+    // screen; null frees the one the list has.
+    void SetReadVar(std::unique_ptr<Wib_CReadVar> reader, const std::string& projectFolder = std::string());
+    Wib_CReadVar* GetReadVar() const { return m_pReadVar.get(); }
+    // Withdraws every declared variable and deletes the reader.
+    void FreeReadVar();
+    // The display formats of live values: the integer radix (10 or 16) and
+    // the digits after the point of reals (0 for the exponent form). A
+    // reader taken later reads in them; a running reader reads every
+    // variable again in them and the list shows the values at once.
+    void SetFormatValue(int intFormat, int realFormat);
+    int GetIntFormat() const { return m_nIntFormat; }
+    int GetRealFormat() const { return m_nRealFormat; }
+    // Declares the rows on screen not yet declared, withdraws the others.
+    void _UpdateDebugVariables();
+    // The list scrolled or was resized (only while debugging).
+    void OnListScroll();
+    // The scroll timer ran out: reading is allowed again.
+    void OnTimer();
+    int IsReadAllowed() const { return m_bReadAllowed; }
+    int IsScrollTimerRunning() const { return m_bScrollTimer; }
+    // Takes the changes the reader has queued and shows them.
+    void OnVarChange();
+    // OnVarChange, then reads the value of each declared row whose logical
+    // value cell is still empty (its first change has not come yet).
+    void ShowPendingValues();
+    // Shows one change: `name` as the reader knows it ("%PHY" first for a
+    // physical value). The logical value cell shows the value, TRUE and
+    // FALSE (any case) in their colours; a row without wiring shows the
+    // physical value too (not in a generation-3 configuration), unless its
+    // locked cell reads "No".
+    void _ShowVarChange(const std::string& configuration, const std::string& resource, const std::string& name,
+                        const std::string& value, const std::string& physical);
+    // The reader's key of a name: configuration and resource in capitals,
+    // each followed by ":", then the name in capitals.
+    static std::string _DebugKey(const std::string& configuration, const std::string& resource,
+                                 const std::string& name);
+    // The row declared under the key (logical or physical), null when none.
+    CDicRowObj* FindDebugVar(const std::string& key) const;
+    CDicRowObj* FindPhysDebugVar(const std::string& key) const;
+    // Whether the row's variable is declared to the reader now.
+    int FindDebugVar(const CDicRowObj* row) const;
+    int FindPhysDebugVar(const CDicRowObj* row) const;
+    // The name the reader knows the row's variable by, declaring it when it
+    // is not yet; empty when the reader does not know it.
+    std::string _DeclaredName(CDicRowObj* row);
+    // The number of variables declared now (logical and physical).
+    size_t GetDeclaredCount() const { return m_mapDebugVars.size() + m_mapPhysDebugVars.size(); }
 
     // --- block debugging ---------------------------------------------------------
     // 1 when the current item's row is an instance of a function block.
@@ -280,6 +343,8 @@ public:
     std::string m_sYes = "Yes", m_sNo = "No";
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     struct SType {
         int32_t type = 0, kind = 0, elementary = 0, elementType = 0, stringSize = 0, library = 0, crc = 0;
         int32_t elementLibrary = 0;
@@ -353,8 +418,30 @@ protected:
     int m_bLockedListInit = 0;
     // The resource whose rows a locked list concerns (-1: every row).
     int32_t m_nLockedListResource = -1;
-    // Debug name (upper case) to the rows that show it.
-    std::unordered_multimap<std::string, CDicRowObj*> m_mapDebugVars;
+    // The declared variables: the reader's key to the row, for the logical
+    // and the physical values, and each declared row's names as declared.
+    std::unordered_map<std::string, CDicRowObj*> m_mapDebugVars, m_mapPhysDebugVars;
+    struct SDeclared {
+        std::string name, physicalName;
+    };
+    std::unordered_map<const CDicRowObj*, SDeclared> m_DeclaredRows;
+    // Withdraws the row's variables; `clearCells` empties its value cells.
+    void _WithdrawRow(CDicRowObj* row, bool clearCells);
+    // Withdraws every declared variable (the rows go, or the reader).
+    void _WithdrawAll();
+    // The rows on screen, in list order.
+    std::vector<CDicRowObj*> _VisibleRows() const;
+    // TRUE and FALSE (any case) take their colours, other values keep theirs.
+    void _ColourLiveValue(CDicRowObj* row, int cell, const std::string& value) const;
+    // The configuration is a generation-3 one (read with the debug target).
+    int m_bVelmora3 = 0;
+    std::unique_ptr<Wib_CReadVar> m_pReadVar;
+    class ReaderWindow;
+    std::unique_ptr<ReaderWindow> m_pReaderWindow;
+    QTimer* m_pScrollTimer = nullptr;
+    int m_bScrollTimer = 0;
+    int m_bReadAllowed = 1;
+    int m_nIntFormat = 0, m_nRealFormat = 0;  // 0: the reader's own until set
     // The top row of each database row, so that finding one does not walk
     // the list. An entry may outlive its row: it is trusted only while the
     // list holds the row as a top row showing that database row.

@@ -106,7 +106,6 @@ void Kejlist_CListCtrl::Init(int listKind, Kejdata_CList* list) {
     DeleteAllItems();
     m_RowsByInfo.clear();
     m_pSpecialRow = nullptr;
-    m_mapDebugVars.clear();
     Ruk_CNodeTree* node = list->GetNodeTree();
     m_bDefinedWords = list->IsDefined();
     m_bReadOnly = list->IsNodeTreeReadOnly();
@@ -122,6 +121,7 @@ void Kejlist_CListCtrl::Init(int listKind, Kejdata_CList* list) {
     GetRows();
     SetRedraw(true);
     Reselect();
+    _UpdateDebugVariables();
 }
 
 void Kejlist_CListCtrl::EmptyList(int listKind) {
@@ -131,7 +131,6 @@ void Kejlist_CListCtrl::EmptyList(int listKind) {
     DeleteAllItems();
     m_RowsByInfo.clear();
     m_pSpecialRow = nullptr;
-    m_mapDebugVars.clear();
     _WriteColOrder();
     _ClearColumns();
     SetRedraw(true);
@@ -397,11 +396,11 @@ void Kejlist_CListCtrl::ReinitList() {
     DeleteAllItems();
     m_RowsByInfo.clear();
     m_pSpecialRow = nullptr;
-    m_mapDebugVars.clear();
     if (!_m_bDebug && !m_bReadOnly) _AddSpecialEmptyRow();
     GetRows();
     SetRedraw(true);
     Reselect();
+    _UpdateDebugVariables();
 }
 
 int Kejlist_CListCtrl::OnDataNotification(uint32_t message, intptr_t wParam, void* lParam) {
@@ -1065,7 +1064,6 @@ int Kejlist_CListCtrl::OnDropMgrMsg(int event, const QMimeData* data, const QPoi
 void Kejlist_CListCtrl::OnDebugChange(int debugging) {
     _WriteColOrder();  // of the layout being left
     _m_bDebug = debugging ? 1 : 0;
-    m_mapDebugVars.clear();
     const int kind = m_nListKind;
     m_nListKind = 0;
     Init(kind, m_pList);

@@ -536,6 +536,96 @@ TEST_F(DsymTable, NamesAreOrderedAndFoundWithTheirLettersInLowerCase) {
         EXPECT_EQ(dsymSeaVarFromName(t.base(), missing, nullptr, nullptr), nullptr) << missing;
 }
 
+// Names and POU names that differ only in case are one key: a search
+// finds the key's first variable in the name index (the lowest address),
+// for a global only with no POU or an empty one, and nothing for a key
+// the table lacks.
+TEST_F(DsymTable, CaseVariantsOfAKeyFindItsFirstVariable) {
+    Loaded t(9, "[MAIN]\nRESOURCE=R,9\n[POU]\nP1=Main\nP2=MAIN\nP3=Aux\n[VARIABLE]\n"
+                "V1=Speed,0,0x40,0,0,0,0\nV2=SPEED,0,0x10,0,0,0,0\nV3=speed,1,0x20,0,0,0,0\n"
+                "V4=Speed,2,0x18,0,0,0,0\nV5=Count,3,0x30,0,0,0,0\nV6=count,0,0x38,0,0,0,0\n[END]");
+    ASSERT_NE(t.base(), nullptr) << std::hex << dsysFctErrnoGet();
+    // The name index: count, count@Aux, SPEED (0x10), Speed (0x40),
+    // Speed@MAIN (0x18), speed@Main (0x20).
+    const struct {
+        const char* name;
+        const char* pou;
+        uint32_t va, position;  // position 0: not found
+    } cases[] = {{"speed", nullptr, 0x10, 3},     {"SPEED", nullptr, 0x10, 3},
+                 {"Speed@main", nullptr, 0x18, 5}, {"sPeEd", "MAIN", 0x18, 5},
+                 {"speed.x@Main", nullptr, 0x18, 5}, {"COUNT", nullptr, 0x38, 1},
+                 {"count@", nullptr, 0x38, 1},     {"count", "", 0x38, 1},
+                 {"count@AUX", nullptr, 0x30, 2},  {"Count[1]", "aux", 0x30, 2},
+                 {"speed@Aux", nullptr, 0, 0},     {"count@Main", nullptr, 0, 0},
+                 {"speeds", nullptr, 0, 0},        {"spee", nullptr, 0, 0},
+                 {"", nullptr, 0, 0},              {"speed", "Mai", 0, 0}};
+    for (const auto& c : cases) {
+        const std::string key = std::string(c.name) + " / " + (c.pou ? c.pou : "(none)");
+        uint32_t position = 99;
+        const strDsymVar* v = dsymSeaVarFromName(t.base(), c.name, c.pou, &position);
+        EXPECT_EQ(position, c.position) << key;
+        if (c.position == 0) {
+            EXPECT_EQ(v, nullptr) << key;
+            EXPECT_EQ(dsysFctErrnoGet(), DSYM_ERR_VAR_NOT_FOUND) << key;
+        } else {
+            ASSERT_NE(v, nullptr) << key;
+            EXPECT_EQ(v->ulVA, c.va) << key;
+        }
+    }
+}
+
+// Over many keys, each spelt as stored, in upper and in lower case, the
+// search lands where the first entry of the key lies in the name index.
+TEST_F(DsymTable, EveryKeyIsFoundAtItsFirstPlaceInTheNameIndex) {
+    constexpr int kVariables = 600;
+    std::string text = "[MAIN]\nRESOURCE=R,10\n[POU]\nP1=Pa\nP2=PA\nP3=pB\n[VARIABLE]\n";
+    const char* const spellings[] = {"Name", "NAME", "name", "nAmE"};
+    for (int i = 0; i < kVariables; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "V%d=%s%d,%d,0x%X,0,0,0,0\n", i + 1, spellings[i % 4],
+                      i % 150, i % 4 == 3 ? 0 : (i / 4) % 4, 0x1000 + 4 * ((i * 7) % kVariables));
+        text += line;
+    }
+    Loaded t(10, text + "[END]");
+    ASSERT_NE(t.base(), nullptr) << std::hex << dsysFctErrnoGet();
+    const void* table = t.base();
+    const uint32_t* index = dsym::Part<uint32_t>(table, DSYM_PART_NAME_INDEX);
+    // Equal keys lie together in the index: the first of a key is found
+    // walking back from any entry of it.
+    const auto firstOf = [&](uint32_t k, const std::string& name, const char* pou) {
+        const auto same = [&](uint32_t j) {
+            const strDsymVar& v = *dsym::Var(table, index[j]);
+            return dsym::CompareNameKeys(dsym::Text(table, v.ulName), dsym::PouName(table, v),
+                                         name, pou) == 0;
+        };
+        while (k > 0 && same(k - 1)) --k;
+        return k + 1;
+    };
+    const auto cased = [](std::string s, int how) {
+        for (char& c : s) c = static_cast<char>(how == 1 ? std::toupper(c) : how == 2 ? std::tolower(c) : c);
+        return s;
+    };
+    int found = 0;
+    for (uint32_t k = 0; k < kVariables; ++k) {
+        const strDsymVar& v = *dsym::Var(table, index[k]);
+        const char* pou = dsym::PouName(table, v);
+        for (int how = 0; how < 3; ++how) {
+            const std::string name = cased(dsym::Text(table, v.ulName), how);
+            const std::string pouName = pou ? cased(pou, how) : "";
+            const uint32_t expected = firstOf(k, name, pou ? pouName.c_str() : nullptr);
+            uint32_t position = 0;
+            const strDsymVar* got =
+                dsymSeaVarFromName(table, name.c_str(), pou ? pouName.c_str() : nullptr, &position);
+            ASSERT_EQ(position, expected) << name << "@" << pouName;
+            ASSERT_EQ(got, dsym::Var(table, index[expected - 1])) << name << "@" << pouName;
+            found += expected == k + 1;
+        }
+    }
+    EXPECT_LT(found, 3 * kVariables);  // the table holds repeated keys
+    for (const char* missing : {"Name150", "Name1@pC", "Nam", "Name1x"})
+        EXPECT_EQ(dsymSeaVarFromName(table, missing, nullptr, nullptr), nullptr) << missing;
+}
+
 TEST_F(DsymTable, VariableClassFollowsTheNamePrefix) {
     EXPECT_EQ(dsym::VarClassOfName("__SYSVA_RESMODE"), 3);
     EXPECT_EQ(dsym::VarClassOfName("__X"), 2);

@@ -50,6 +50,13 @@ public:
             if (colour == (role == Qt::ForegroundRole ? COLORREF{0} : COLORREF{0xFFFFFF})) return {};
             return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
         }
+        if (role == Qt::DecorationRole) {
+            const CCellInfo* cell = row->GetCell(index.column());
+            const int image = cell ? cell->GetIndexImage() : -1;
+            const auto& images = m_pList->m_Images;
+            if (image < 0 || image >= static_cast<int>(images.size()) || images[size_t(image)].isNull()) return {};
+            return images[static_cast<size_t>(image)];
+        }
         if (role == Qt::ToolTipRole) {
             const std::string& tip = row->GetCellToolTipText(index.column());
             return tip.empty() ? QVariant() : QString::fromStdString(tip);
@@ -296,10 +303,16 @@ void CListCtrlEx::MoveTopRow(CRowObj* row, int position) {
     SetRedraw(true);
 }
 
+void CListCtrlEx::SetImageList(std::vector<QPixmap> images) {
+    m_Images = std::move(images);
+    m_pModel->Everything();
+}
+
 void CListCtrlEx::RefreshRows() { m_pModel->Everything(); }
 
 void CListCtrlEx::DeleteTree(CRowObj* row) {
     for (CRowObj* child : row->GetChildList()) DeleteTree(child);
+    if (OnDeleteItem) OnDeleteItem(row);
     m_Rows.erase(row);
     delete row;
 }
@@ -323,6 +336,8 @@ void CListCtrlEx::RemoveRow(CRowObj* row) {
 void CListCtrlEx::DeleteAllItems() {
     const bool live = m_iRedrawOff == 0;
     if (live) m_pModel->BeginReset();
+    if (OnDeleteItem)
+        for (CRowObj* row : m_Rows) OnDeleteItem(row);
     for (CRowObj* row : m_Rows) delete row;
     m_Rows.clear();
     m_Top.clear();

@@ -19,6 +19,9 @@
 //                 list: the owner answers the action it takes (0 none,
 //                 1 copy, 2 move)
 //   OnDeleteKey   Delete was pressed (instead of the delete style)
+//   OnDeleteItem  a row is about to be deleted (each row of a removed tree,
+//                 every row when all go; not when the list itself goes)
+#include <QPixmap>
 #include <QTreeView>
 #include <cstdint>
 #include <functional>
@@ -124,6 +127,11 @@ public:
     // Numbers the shown rows again (their index in the list).
     void UpdateInternalTree();
 
+    // The images cells show by their image index (none for -1, an index
+    // the list does not hold or a null image).
+    void SetImageList(std::vector<QPixmap> images);
+    const std::vector<QPixmap>& GetImageList() const { return m_Images; }
+
     void SetExtendedStyle(uint32_t style);
     uint32_t GetExtendedStyle() const { return m_dwExtendedStyle; }
     void SetNbLinesPerCell(int lines) { m_iLinesPerCell = lines; }
@@ -137,6 +145,7 @@ public:
     std::function<void()> OnBeginDrag;
     std::function<int(int, const class QMimeData*, const QPoint&)> OnDropEvent;
     std::function<void()> OnDeleteKey;
+    std::function<void(CRowObj*)> OnDeleteItem;
 
     // The model index of a row (for the owner's tests and delegates).
     QModelIndex IndexOf(CRowObj* row, int column = 0) const;
@@ -164,6 +173,7 @@ private:
     std::vector<CRowObj*> m_Top;
     std::unordered_set<CRowObj*> m_Rows;  // every row, owned
     std::vector<CRowObj*> m_Shown;
+    std::vector<QPixmap> m_Images;
     uint32_t m_dwExtendedStyle = 0;
     int m_iLinesPerCell = 1;
     bool m_bOpening = false;

@@ -311,10 +311,7 @@ Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
     }
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(500);
-    connect(m_pTimer, &QTimer::timeout, this, [this] {
-        RefreshLiveValues();
-        FollowLocksAndFilter();
-    });
+    connect(m_pTimer, &QTimer::timeout, this, [this] { FollowLocksAndFilter(); });
     m_pList->OnForceVariable = [this](CDicRowObj* row) { Force(*row); };
     m_pList->OnSpyVariables = [this](const std::vector<CDicRowObj*>& rows) { Spy(rows); };
 }
@@ -322,7 +319,7 @@ Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
 Dic_CViewList::~Dic_CViewList() {
     m_pTimer->stop();
     StopLockedList();
-    m_pReader.reset();
+    m_pList->SetReadVar(nullptr);
 }
 
 namespace {
@@ -456,15 +453,14 @@ void Dic_CViewList::DebugModeChanged(bool debugging, const std::string& projectF
     StopLockedList();
     m_nLockTicks = 0;
     m_bLockAsked = false;
-    m_ReadNames.clear();
-    m_pReader.reset();
+    m_pList->SetReadVar(nullptr);
     if (!projectFolder.empty()) m_strProjectFolder = projectFolder;
     m_pList->OnDebugChange(debugging ? 1 : 0);
     if (!debugging) return;
-    m_pReader = std::make_unique<Wib_CReadVar>();
-    m_pReader->InitRead(nullptr, m_strProjectFolder, nullptr);
-    m_pReader->PutFormat(static_cast<uint16_t>(m_nIntFormat), static_cast<uint16_t>(m_nRealFormat));
-    RefreshLiveValues();
+    // The list declares the variables of its rows on screen, in the
+    // display formats of the window.
+    m_pList->SetFormatValue(m_nIntFormat, m_nRealFormat);
+    m_pList->SetReadVar(std::make_unique<Wib_CReadVar>(), m_strProjectFolder);
     FollowLocksAndFilter();
     m_pTimer->start();
 }
@@ -480,10 +476,8 @@ void Dic_CViewList::SetFormats(int intFormat, int realFormat) {
     }
     if (m_pMainFrame && m_pMainFrame->GetSpyList())
         m_pMainFrame->GetSpyList()->SetFormatValue(m_nIntFormat, m_nRealFormat);
-    if (!m_pReader) return;
-    // The rows on screen are read again in the new format.
-    m_pReader->PutFormat(static_cast<uint16_t>(m_nIntFormat), static_cast<uint16_t>(m_nRealFormat));
-    for (CDicRowObj* row : m_pList->GetDataRows()) row->m_strDebugValue.clear();
+    // A running reader reads its variables again in the new formats.
+    m_pList->SetFormatValue(m_nIntFormat, m_nRealFormat);
     RefreshLiveValues();
 }
 
@@ -520,47 +514,17 @@ bool Dic_ParseRange(const std::string& from, const std::string& to, int32_t& fir
     return true;
 }
 
-std::string Dic_CViewList::Link(CDicRowObj& row) {
-    const std::string debugName = row.GetDebugVar();
-    const auto known = m_ReadNames.find(debugName);
-    if (known != m_ReadNames.end()) return known->second;
-    // A local is known as name "@" POU, a global by its name.
-    std::string linked;
-    for (const std::string& name : {debugName, row.GetCellText(0)}) {
-        const std::string upper = QString::fromStdString(name).toUpper().toStdString();
-        if (m_pReader->AddVarInList(upper, row.m_strResName, row.m_strConfigName, "", 0, 0) == 1) {
-            linked = upper;
-            break;
-        }
-        if (row.GetPOUName().empty()) break;
-    }
-    m_ReadNames.emplace(debugName, linked);
-    return linked;
-}
+Wib_CReadVar* Dic_CViewList::GetReader() const { return m_pList->GetReadVar(); }
 
-void Dic_CViewList::RefreshLiveValues() {
-    if (!m_pReader) return;
-    const Kejlist_SColumns& columns = m_pList->GetColumns();
-    const QRect shown = m_pList->viewport()->rect();
-    for (CDicRowObj* row : m_pList->GetDataRows()) {
-        const QRect place = m_pList->visualRect(m_pList->IndexOf(row));
-        if (!place.isValid() || !place.intersects(shown)) continue;
-        const std::string name = Link(*row);
-        if (name.empty()) continue;
-        std::string value, physical;
-        if (m_pReader->ReadVarValue(row->m_strConfigName, row->m_strResName, name, value, physical) != 1) continue;
-        if (value != row->m_strDebugValue) m_pList->OnVarChange(row->GetDebugVar(), value);
-        if (columns.physicalValue >= 0) m_pList->SetCellText(row, columns.physicalValue, physical);
-    }
-}
+void Dic_CViewList::RefreshLiveValues() { m_pList->ShowPendingValues(); }
 
 void Dic_CViewList::Force(CDicRowObj& row) {
-    if (!m_pReader) return;
-    const std::string name = Link(row);
-    if (name.empty()) return;
+    Wib_CReadVar* reader = m_pList->GetReadVar();
+    const std::string name = m_pList->_DeclaredName(&row);
+    if (!reader || name.empty()) return;
     const int physical = m_pList->GetColumns().physicalValue;
     const Kejlist_CListCtrl::SForceArguments force = m_pList->GetForceArguments(row);
-    m_pReader->ForceVarValue(row.m_strConfigName, row.m_strResName, name, 0, force.blockDepth, force.canLock, 0,
+    reader->ForceVarValue(row.m_strConfigName, row.m_strResName, name, 0, force.blockDepth, force.canLock, 0,
                              force.locked, physical >= 0 ? row.GetCellText(physical) : std::string());
     m_pList->setFocus();
 }
@@ -981,8 +945,8 @@ bool DIC_CChildFrame::HandlesCommand(int id) {
         case kCmdDuplicate: case kCmdSortAscending: case kCmdSortDescending: case kCmdRenumberAddresses:
         case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace: case kCmdMainFindReplace:
         case kCmdColors: case kCmdFont: case kCmdExpand: case kCmdCollapse: case kCmdShowTree:
-        case kCmdHideTree: case kCmdPrint: case kCmdExit: case kCmdAbout: case kCmdAddStructure:
-        case kCmdRenameStructure: case kCmdDeleteStructure:
+        case kCmdHideTree: case kCmdPrint: case kCmdExit: case kCmdAbout:
+        case kCmdAddStructure: case kCmdRenameStructure: case kCmdDeleteStructure:
             return true;
         default: return RealFormatOfCommand(id) >= 0 || IsProjectCommand(id);
     }

@@ -108,10 +108,11 @@ private:
     Kejtree_CTabCtrl* m_pTabs = nullptr;
 };
 
-// The list pane. While the workbench debugs, the variables it shows are
-// read through a variable reader of the debugger every half second (the
-// rows on screen), Return on a row opens the debugger's write dialog and
-// Spy Selection sends the selected variables to the main frame's spy list.
+// The list pane. While the workbench debugs, the list declares the
+// variables of its rows on screen to a variable reader of the debugger and
+// shows the changes it reports, Return on a row opens the debugger's write
+// dialog and Spy Selection sends the selected variables to the main frame's
+// spy list.
 class Dic_CViewList : public QWidget {
 public:
     Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent = nullptr);
@@ -123,9 +124,10 @@ public:
     void SetMainFrame(Zam_CMainFrame* frame) { m_pMainFrame = frame; }
     // Debug mode began or ended: the list's columns and rows follow.
     void DebugModeChanged(bool debugging, const std::string& projectFolder);
-    // Reads the live values of the rows on screen.
+    // Shows the changes the reader has queued at once, and reads the value
+    // of a declared row whose first change has not come yet.
     void RefreshLiveValues();
-    Wib_CReadVar* GetReader() const { return m_pReader.get(); }
+    Wib_CReadVar* GetReader() const;
     // The display formats of live values: the integer radix (10 or 16) and
     // the digits after the point of reals (1 to 5, 0 for the exponent
     // form). Kept in [DicWindow] DINT and REAL of the workbench's settings;
@@ -164,8 +166,6 @@ public:
 private:
     Wib_CDebug* Debugger() const;
     void StopLockedList();
-    // The name the reader knows a row's variable by (empty: none).
-    std::string Link(CDicRowObj& row);
     void Force(CDicRowObj& row);
     void Spy(const std::vector<CDicRowObj*>& rows);
 
@@ -175,10 +175,8 @@ private:
     QPointer<Zam_CMainFrame> m_pMainFrame;
     QLabel* m_pTitle = nullptr;
     Kejlist_CListCtrl* m_pList = nullptr;
-    std::unique_ptr<Wib_CReadVar> m_pReader;
     QTimer* m_pTimer = nullptr;
     std::string m_strProjectFolder;
-    std::unordered_map<std::string, std::string> m_ReadNames;  // debug name to the reader's name
     int m_nIntFormat = 10, m_nRealFormat = 0;
     Wib_CDebug* m_pLockDebugger = nullptr;  // the debugger the view is registered with
     int m_nLockTicks = 0;

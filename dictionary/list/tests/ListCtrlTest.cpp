@@ -18,6 +18,7 @@
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "dictionary/list/Kejlist_Transfer.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 #include "shared/settings/LanguageFolder.h"
 
 namespace kejlist_list_test {
@@ -315,6 +316,76 @@ TEST_F(ListCtrlTest, ABlockInstanceOpensIntoItsParameters) {
     list_.SelectItem(in);
     EXPECT_EQ(list_.MakeDragData(), nullptr);
     Screenshot("dictionary-list-instance.png");
+}
+
+// A type from a library wears the library mark in the type cell, and Debug
+// FB on an instance says that no block debug window is there to open.
+TEST_F(ListCtrlTest, ALibraryTypeWearsTheMarkAndDebugFBOpensNothing) {
+    Open("Blinker", "Res2");
+    list_.show();
+    CDicRowObj* timer = Shown("BlinkTimer");
+    CDicRowObj* lamp = Shown("Lamp");
+    ASSERT_TRUE(timer && lamp);
+    const int type = list_.GetColumns().type;
+    auto mark = [this, type](CDicRowObj* row) {
+        return list_.model()->data(list_.IndexOf(row, type), Qt::DecorationRole).value<QPixmap>().toImage();
+    };
+    EXPECT_TRUE(mark(lamp).isNull());
+    EXPECT_TRUE(mark(timer).isNull());
+    // BlinkTimer's block as if it came from an attached library.
+    timer->m_lRefLibrary = 7;
+    list_._SetRowObjColors(timer);
+    EXPECT_FALSE(mark(timer).isNull());
+    EXPECT_EQ(mark(timer), Kejlist_CBaseListCtrl::ListImages().at(6).toImage());
+    Screenshot("dictionary-list-library-mark.png");
+
+    list_.setFocus();
+    list_.setCurrentIndex(list_.IndexOf(lamp, 0));
+    EXPECT_EQ(list_.IsInstance(), 0);
+    list_.setCurrentIndex(list_.IndexOf(timer, 0));
+    EXPECT_EQ(list_.IsInstance(), 1);
+}
+
+// Tab walks the cells in their shown order, row after row, and comes back
+// to the first row past the last one without entering the special line;
+// in line mode it walks the rows.
+TEST_F(ListCtrlTest, TabWalksTheCellsInTheirShownOrderAndSkipsTheSpecialLine) {
+    Open();
+    list_.show();
+    ASSERT_EQ(list_.GetItemCount(), 5);  // four variables and the special line
+    ASSERT_TRUE(list_.GetRow(4)->IsSpecialEmptyRow());
+    list_.header()->moveSection(1, 0);  // the second column shown first
+    const int last = list_.GetColumnCount() - 1;
+    auto press = [this](int row, int position, bool backward) {
+        list_.setCurrentIndex(list_.IndexOf(list_.GetRow(row), list_.header()->logicalIndex(position)));
+        QTest::keyClick(&list_, backward ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backward ? Qt::ShiftModifier : Qt::NoModifier);
+        const QModelIndex now = list_.currentIndex();
+        int at = -1;
+        for (int i = 0; i < list_.GetItemCount(); ++i)
+            if (list_.GetRow(i) == list_.RowOf(now)) at = i;
+        return std::pair<int, int>(at, list_.header()->visualIndex(now.column()));
+    };
+    const struct {
+        int row, position;
+        bool backward;
+        int toRow, toPosition;
+    } cells[] = {
+        {3, last, false, 0, 0},  // the next-to-last item's last cell: item 0
+        {0, 0, false, 0, 1},     {1, last, false, 2, 0}, {4, 0, false, 0, 0},
+        {0, 0, true, 3, last},   {2, 0, true, 1, last},  {1, 2, true, 1, 1},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(press(c.row, c.position, c.backward), std::make_pair(c.toRow, c.toPosition))
+            << c.row << "/" << c.position << (c.backward ? " back" : "");
+    list_.SetLineMode(1);
+    const struct {
+        int row;
+        bool backward;
+        int toRow;
+    } lines[] = {{3, false, 0}, {1, false, 2}, {0, true, 3}, {2, true, 1}, {4, false, 4}};
+    for (const auto& c : lines)
+        EXPECT_EQ(press(c.row, 0, c.backward).first, c.toRow) << c.row << (c.backward ? " back" : "");
 }
 
 TEST_F(ListCtrlTest, AnSFCBlockInstanceOpensIntoItsChildBlocksUnderTheirDebuggerNames) {
@@ -882,6 +953,60 @@ TEST_F(ListCtrlTest, LockedVariablesAreMarkedAndTheDisplayFilterShowsThemOrTheOt
 // A block instance counts as locked when every parameter of its block is
 // (the on-delay timer BlinkTimer of Blinker: IN, PT, Q, ET), and a locked
 // parameter marks its own row under the expanded instance.
+// A locked name reaches through block instances: the parameters of a block
+// that are blocks themselves, and the child blocks of an SFC block (named
+// "__" and the child's name) each count one level.
+TEST_F(ListCtrlTest, LockedNamesCountTheLevelsOfBlocksAndSFCChildBlocksTheyGoThrough) {
+    // Seq, an SFC block of Res2 with the child block Step; S an instance of
+    // Seq in Blinker.
+    const std::string res2 = "(SELECT RefResource FROM POUs WHERE Name = 'Blinker')";
+    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization) VALUES "
+               "(801, 'Seq', " + res2 + ", 3, 1, 4), (802, 'Step', " + res2 + ", 3, 1, 4)");
+    ProjectSql("INSERT INTO \"Function blocks\" (RefPOUs, RefFather, \"Order\") VALUES (801, 0, 1), (802, 801, 1)");
+    ProjectSql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+               "RefAttribute, RefDirection, \"Order\") VALUES "
+               "(903, 'S', 2, (SELECT RefPOUs FROM POUs WHERE Name = 'Blinker'), 2, 801, 3, 3, 9)");
+    Open("Blinker", "Res2");
+    std::unordered_map<std::string, const CDicRowObj*> instances;
+    for (const char* name : {"S", "BlinkTimer"}) {
+        const CDicRowObj* row = Shown(name);
+        ASSERT_NE(row, nullptr) << name;
+        instances.emplace(plat::text::ToUpperAscii(row->GetDebugVar()), row);
+    }
+    const struct {
+        const char* locked;
+        int levels;
+    } cases[] = {
+        {"Lamp@Blinker", 0},                 // no member
+        {"S.x@Blinker", 1},                  // a member of S
+        {"s.__step.X@BLINKER", 2},           // through the child block Step
+        {"S.__Other.x@Blinker", 1},          // no such child
+        {"BlinkTimer.Q@Blinker", 1},         // a parameter of the timer
+        {"Unknown.x@Blinker", 0},            // no instance of that name
+    };
+    for (const auto& c : cases) EXPECT_EQ(list_._IsFBParameter(c.locked, instances), c.levels) << c.locked;
+}
+
+// A variable without wiring shows its physical value only while it reads
+// locked: once locked, the value last reported comes back, TRUE in its
+// colour whatever its case.
+TEST_F(ListCtrlTest, ALockedVariableShowsItsKeptPhysicalValueAndAnUnlockedOneNone) {
+    const DebugMode debugging;
+    Open("Counter");
+    const Kejlist_SColumns& columns = list_.GetColumns();
+    CDicRowObj* wrapped = Shown("Wrapped");
+    ASSERT_TRUE(wrapped && columns.locked >= 0 && columns.physicalValue >= 0);
+    const int locked = columns.locked, physical = columns.physicalValue;
+    wrapped->m_strDebugValue = "true";  // the physical value last reported
+    list_.OnVarLockList({"Wrapped"});
+    EXPECT_EQ(wrapped->GetCellText(locked), "Yes");
+    EXPECT_EQ(wrapped->GetCellText(physical), "true");
+    EXPECT_EQ(wrapped->GetCell(physical)->GetTextColor(), list_.m_crDebugTrue);
+    list_.OnVarLockList({"Count"});
+    EXPECT_EQ(wrapped->GetCellText(locked), "No");
+    EXPECT_EQ(wrapped->GetCellText(physical), "");
+}
+
 TEST_F(ListCtrlTest, AnInstanceIsLockedWhenAllItsParametersAreAndMarksTheLockedOnes) {
     const DebugMode debugging;
     Open("Blinker", "Res2");

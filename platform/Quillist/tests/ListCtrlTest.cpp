@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPixmap>
+#include <algorithm>
 #include <QTest>
 
 #include "platform/Quillist/CListCtrlEx.h"
@@ -35,6 +37,35 @@ TEST(ListCtrl, ColumnsCellsAndRemovedRows) {
     EXPECT_EQ(list.GetItemCount(), 1);
     EXPECT_EQ(list.GetRow(0), b);
     EXPECT_EQ(b->GetIndexInList(), 0);
+}
+
+// A cell shows the image of its index; the owner learns of every row that
+// goes, one by one or all at once.
+TEST(ListCtrl, CellsShowTheirImagesAndTheOwnerSeesEachDeletedRow) {
+    App();
+    CListCtrlEx list;
+    list.InsertColumn(0, "Name", LVC_TEXT_COLUMN, 0, 100);
+    QPixmap mark(16, 16);
+    mark.fill(Qt::red);
+    list.SetImageList({QPixmap(), mark});
+    CRowObj* parent = list.AddRow("parent", 1);
+    CRowObj* child = list.AddRow("child", 0, parent);
+    CRowObj* plain = list.AddRow("plain", -1);
+    CRowObj* outside = list.AddRow("outside", 2);
+    auto decoration = [&list](CRowObj* row) { return list.model()->data(list.IndexOf(row), Qt::DecorationRole); };
+    EXPECT_EQ(decoration(parent).value<QPixmap>().toImage(), mark.toImage());
+    for (CRowObj* none : {child, plain, outside}) EXPECT_FALSE(decoration(none).isValid()) << none->GetCellText(0);
+
+    std::vector<CRowObj*> deleted;
+    list.OnDeleteItem = [&deleted](CRowObj* row) { deleted.push_back(row); };
+    list.RemoveRow(parent);
+    EXPECT_EQ(deleted, (std::vector<CRowObj*>{child, parent}));
+    deleted.clear();
+    list.DeleteAllItems();
+    std::sort(deleted.begin(), deleted.end());
+    std::vector<CRowObj*> rest{plain, outside};
+    std::sort(rest.begin(), rest.end());
+    EXPECT_EQ(deleted, rest);
 }
 
 TEST(ListCtrl, RowOpensThroughItsPlaceholderOnce) {

@@ -104,13 +104,21 @@ protected:
         return resource->GetDebugState() == state;
     }
     // The same until the resource shows one of its running states.
-    bool WaitForRunning(Zam_CResource* resource) {
-        auto running = [&] { return Zam_DebugStateText(resource->GetDebugState()).rfind("RUN", 0) == 0; };
-        for (int i = 0; i < 100 && !running(); ++i) {
+    // The target takes a mode between cycles: the state read at once may
+    // still be the old one; the status refresh shows the new one.
+    template <class Taken>
+    bool WaitForState(Taken taken) {
+        for (int i = 0; i < 100 && !taken(); ++i) {
             ::usleep(50000);
             frame->RefreshTargetStatus();
         }
-        return running();
+        return taken();
+    }
+    bool WaitForRunning(Zam_CResource* resource) {
+        return WaitForState([&] { return Zam_DebugStateText(resource->GetDebugState()).rfind("RUN", 0) == 0; });
+    }
+    bool WaitForStop(Zam_CResource* resource) {
+        return WaitForState([&] { return resource->GetDebugState() == ZAM_DEBUG_STOP; });
     }
     // The lines the debugger put in the output bar.
     std::string BarLines() {
@@ -283,7 +291,7 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     // Cycle-to-cycle (Yes): the resource stops between cycles.
     messages.ScriptAnswers({plat::usermsg::IDYES});
     ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_CYCLE_TO_CYCLE_MODE));
-    EXPECT_EQ(res1->GetDebugState(), ZAM_DEBUG_STOP) << Lines();
+    EXPECT_TRUE(WaitForStop(res1)) << res1->GetDebugState() << Lines();
     const std::vector<int> stopped = {1, 0, 1, 1, 1, 0};
     for (int command = 0; command <= 5; ++command)
         EXPECT_EQ(frame->IsResourceCommandAllowed(command), stopped[command]) << command;

@@ -1,7 +1,8 @@
 // The dictionary list while the workbench simulates the sample: the live
 // value of Count changes in its column, Return on it opens the debugger's
 // write dialog, Spy Selection puts it into the main frame's spy list, and
-// Debug FB opens the block of an instance row in its editor.
+// only the rows on screen are watched as the list scrolls; Debug FB opens
+// the block of an instance row in its editor.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -13,7 +14,9 @@
 
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "debugger/link/Qip_VariablesList.h"
+#include "debugger/reader/Wib_CReadVar.h"
 #include "debugger/reader/Wib_IReadVarWindow.h"
+#include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "dictionary/data/Kejdata_CTree.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
@@ -167,6 +170,63 @@ TEST_F(DicLiveValuesTest, CountChangesLiveAndGoesToTheWriteDialogAndTheSpyList) 
         EXPECT_NE(maxCount->GetCellText(columns.logicalValue).find("64"), std::string::npos)
             << maxCount->GetCellText(columns.logicalValue);
         view.SetFormats(10, 0);
+
+        auto shown = [&list](const std::string& name) -> CDicRowObj* {
+            for (CDicRowObj* row : list.GetDataRows())
+                if (row->GetCellText(0) == name) return row;
+            return nullptr;
+        };
+        // Values come with the reader's notices alone. A boolean value reads
+        // in its colour.
+        CDicRowObj* wrapped = shown("Wrapped");
+        ASSERT_NE(wrapped, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return !wrapped->GetCellText(columns.logicalValue).empty(); }, 5000));
+        const std::string wrappedValue = wrapped->GetCellText(columns.logicalValue);
+        ASSERT_TRUE(wrappedValue == "TRUE" || wrappedValue == "FALSE") << wrappedValue;
+        EXPECT_EQ(wrapped->GetCell(columns.logicalValue)->GetTextColor(),
+                  wrappedValue == "TRUE" ? list.m_crDebugTrue : list.m_crDebugFalse);
+
+        // Only the rows on screen are declared to the reader. A scroll
+        // withdraws the rows that left the screen once the list has rested
+        // for the timer delay (their cells emptied) and declares the rows
+        // scrolled to.
+        const std::string settings = project_ + "/DicScroll.ini";
+        plat::profile::WriteString(settings, "Settings", "DICTimerDelay", "300");
+        list.SetPaths(settings, project_);
+        ASSERT_EQ(list.GetTimerDelay(), 300);
+        const int rowHeight = list.visualRect(list.IndexOf(shown("Count"))).height();
+        ASSERT_GT(rowHeight, 0);
+        list.setFixedHeight(list.height() - list.viewport()->height() + 2 * rowHeight);
+        ASSERT_TRUE(WaitFor([&] { return list.viewport()->height() <= 2 * rowHeight && !list.IsScrollTimerRunning(); },
+                            5000));
+        CDicRowObj* top = shown("Count");
+        CDicRowObj* last = shown("Increment");
+        ASSERT_TRUE(top && last);
+        EXPECT_EQ(list.FindDebugVar(top), 1);
+        EXPECT_EQ(list.FindDebugVar(last), 0);
+        EXPECT_EQ(list.GetDeclaredCount(), 2u);
+        Wib_CReadVar* reader = view.GetReader();
+        ASSERT_NE(reader, nullptr);
+        const std::string countKey = Wib_CReadVar::MakeKey(top->m_strConfigName, top->m_strResName, "COUNT");
+        ASSERT_NE(reader->FindIdOfVar(countKey), -1);
+        ASSERT_TRUE(WaitFor([&] { return !top->GetCellText(columns.logicalValue).empty(); }, 5000));
+
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_End);
+        // Scrolling: nothing changes before the list rests.
+        EXPECT_EQ(list.IsScrollTimerRunning(), 1);
+        EXPECT_EQ(list.IsReadAllowed(), 0);
+        EXPECT_EQ(list.FindDebugVar(top), 1);
+        EXPECT_NE(reader->FindIdOfVar(countKey), -1);
+        ASSERT_TRUE(WaitFor([&] { return !list.IsScrollTimerRunning(); }, 5000));
+        EXPECT_EQ(list.IsReadAllowed(), 1);
+        EXPECT_EQ(list.FindDebugVar(top), 0);
+        EXPECT_EQ(reader->FindIdOfVar(countKey), -1);
+        EXPECT_EQ(top->GetCellText(columns.logicalValue), "");
+        EXPECT_EQ(list.FindDebugVar(last), 1);
+        EXPECT_EQ(list.GetDeclaredCount(), 2u);
+        EXPECT_TRUE(WaitFor([&] { return !last->GetCellText(columns.logicalValue).empty(); }, 5000));
+        view.grab().save(VELMORA_OUT_DIR "/artifacts/dictionary-live-values-scrolled.png");
 
         view.DebugModeChanged(false, project_);
         EXPECT_EQ(list.GetColumnCount(), 14);

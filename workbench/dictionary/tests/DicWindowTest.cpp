@@ -641,6 +641,9 @@ TEST_F(DicWindowTest, AboutFromTheDictionaryTellsTheAboutModuleItIsTheDictionary
     Start();
     DIC_CChildFrame* dic = OpenByKey();
     ASSERT_NE(dic, nullptr);
+    // Debug FB is disabled outside debugging.
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(frame_->IsCommandEnabled(776));
     EXPECT_EQ(app_->QueryCommand(921), 1);
     app_->OnCommand(921);
     dic->close();
