@@ -332,6 +332,7 @@ TEST_F(DicDebugFBTest, DebugFBOpensTheInstancesBlockOnlyWhileDebuggingOnAnInstan
         const std::string source = project_ + "/Config1/Res1/Ramp.stf";
         const std::string opened = "open 1 " + source + " Ramp1@Counter " + source;
         std::unique_ptr<QMenu> menu = dic.MakeContextMenu();
+        menu->grab().save(VELMORA_OUT_DIR "/artifacts/dictionary-debug-fb-menu.png");
         for (QAction* action : menu->actions())
             if (action->data().toInt() == ZAM_CMD_DEBUG_FB) action->trigger();
         ASSERT_TRUE(WaitFor([&] { return opens().size() == 1; }, 5000)) << testing::PrintToString(opens());
