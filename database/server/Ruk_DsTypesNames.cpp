@@ -221,18 +221,12 @@ int32_t Ruk_CDataServer::DsCheckLocalVarAndParameterName(int32_t resource, std::
 }
 
 int32_t Ruk_CDataServer::DsCheckVariableName(int32_t resource, std::string& name) {
-    Ruk_CObList variables;
-    if (!ReadQuery<Ruk_CTSymbols>(*this, variables, "Variables for a resource", "Resources", resource)) return 0;
-    for (const auto* row : variables.OfType<Ruk_CTSymbols>()) {
-        // The prefix belongs to the variables the system makes for I/O
-        // channels; theirs are not checked.
-        if (row->m_RefVarInstance == RUK_VAR_IMPLICIT_IO) continue;
-        if (row->m_Name.size() >= 3 && NamesEqualNoCase(row->m_Name.substr(0, 3), "_IO")) {
-            name = row->m_Name;
-            return 107;
-        }
-    }
-    return 0;
+    // The prefix belongs to the variables the system makes for I/O channels;
+    // theirs are not checked.
+    auto row = Internal()._FirstRowOf<Ruk_CName>("Get variable with the I/O prefix", "Resources", resource);
+    if (!row) return 0;
+    name = row->m_strName;
+    return 107;
 }
 
 int32_t Ruk_CDataServer::DsCheckGlobalVarNameNotExists(int32_t resource, const std::string& name) {

@@ -1,5 +1,6 @@
 #include "platform/Kejtree/Kejtree_CTabCtrl.h"
 
+#include <QAbstractItemDelegate>
 #include <QTreeWidget>
 #include <functional>
 
@@ -48,7 +49,9 @@ Kejtree_CTabCtrl::Kejtree_CTabCtrl(QWidget* parent) : QTabWidget(parent) {
         auto* tree = new QTreeWidget(this);
         tree->setHeaderHidden(true);
         connect(tree, &QTreeWidget::currentItemChanged, this,
-                [this](QTreeWidgetItem* item, QTreeWidgetItem*) { ItemSelected(item); });
+                [this, tree](QTreeWidgetItem* item, QTreeWidgetItem* previous) {
+                    UserSelected(tree, item, previous);
+                });
         connect(tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { ItemRenamed(item); });
         addTab(tree, title);
     }
@@ -104,6 +107,18 @@ void Kejtree_CTabCtrl::TabChanged(int index) {
     Ruk_CNodeTree* top = m_pTree->GetTree(index + 1);
     if (OnTabChanged) OnTabChanged(index + 1);
     Fill(index + 1, top);
+}
+
+void Kejtree_CTabCtrl::UserSelected(QTreeWidget* tree, QTreeWidgetItem* item, QTreeWidgetItem* previous) {
+    if (m_bFilling || !m_pTree || !NodeOf(item)) return;
+    if (OnSelectionChanging && !OnSelectionChanging()) {
+        // The list keeps its node; so does the tree.
+        m_bFilling = true;
+        if (previous) tree->setCurrentItem(previous);
+        m_bFilling = false;
+        return;
+    }
+    ItemSelected(item);
 }
 
 void Kejtree_CTabCtrl::ItemSelected(QTreeWidgetItem* item) {
@@ -179,6 +194,21 @@ void Kejtree_CTabCtrl::ItemRenamed(QTreeWidgetItem* item) {
     if (name == node->m_strName && node->m_lReference != 0) return;
     node->m_strName = name;
     m_pTree->RenameStructure(node, 1);
+    if (OnStructureRenamed) OnStructureRenamed(node);
+}
+
+void Kejtree_CTabCtrl::FinishEdit() {
+    for (int tab = 1; tab <= kTabCount; ++tab) {
+        // The name editor stands on the item being edited, the current one.
+        QTreeWidget* tree = Page(tab);
+        QWidget* editor = tree->indexWidget(tree->currentIndex());
+        if (!editor) continue;
+        // The delegate's own signals: the name goes to the item, then the
+        // editor closes.
+        QAbstractItemDelegate* delegate = tree->itemDelegateForIndex(tree->currentIndex());
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void Kejtree_CTabCtrl::TreeDeleteStructure() {

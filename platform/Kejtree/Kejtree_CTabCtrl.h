@@ -42,14 +42,23 @@ public:
     void TreeRenameStructure();
     // Deletes the selected structure.
     void TreeDeleteStructure();
+    // Ends a name edit in progress as Return would: the name typed so far
+    // is taken.
+    void FinishEdit();
 
     // Told after the user has changed the tab (not when Refresh does).
     std::function<void(int tab)> OnTabChanged;
+    // Asked before a node the user selects replaces the one the list
+    // shows; false keeps the shown one selected.
+    std::function<bool()> OnSelectionChanging;
+    // Told after a structure's new name has been written.
+    std::function<void(Ruk_CNodeTree* node)> OnStructureRenamed;
 
 private:
     QTreeWidget* Page(int tab) const;
     void Fill(int tab, Ruk_CNodeTree* top);
     void TabChanged(int index);
+    void UserSelected(QTreeWidget* tree, QTreeWidgetItem* item, QTreeWidgetItem* previous);
     void ItemSelected(QTreeWidgetItem* item);
     void ItemRenamed(QTreeWidgetItem* item);
     Ruk_CNodeTree* SelectedNode() const;

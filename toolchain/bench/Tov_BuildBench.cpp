@@ -25,7 +25,9 @@
 // The projects live below $VELMORA_BENCH_DIR (default /dev/shm); those on
 // an ordinary disk below $VELMORA_BENCH_DISK_DIR (default the folder
 // "bench-projects" beside this program). $VELMORA_BENCH_POUS lists the
-// project sizes, e.g. "1000,10000" (default 1000).
+// project sizes, e.g. "1000,10000" (default 1000). Each project is made once
+// per process and shared by the cases of its size and place. With
+// $VELMORA_BENCH_KEEP_DIR the rebuild case leaves a copy of what it built.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -41,6 +43,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolchain/controller/Tov_Build.h"
@@ -307,6 +310,17 @@ void BuildProject(const Project& project, int64_t& compiled, int64_t& errors,
     if (stoppedAt.empty()) stoppedAt = owner.stoppedAt;
 }
 
+// The project of a size and place, made once for the process: making one
+// takes minutes, and the benchmark library calls a case more than once
+// (to find its iteration count, and once per repetition). Each case
+// cleans it before its first build.
+const Project& SharedProject(const benchmark::State& state) {
+    static std::map<std::pair<int64_t, bool>, std::unique_ptr<Project>> projects;
+    std::unique_ptr<Project>& project = projects[{state.range(0), state.range(1) != 0}];
+    if (!project) project = std::make_unique<Project>(static_cast<int>(state.range(0)), state.range(1) != 0);
+    return *project;
+}
+
 void LabelStop(benchmark::State& state, std::string stoppedAt) {
     while (!stoppedAt.empty() && (stoppedAt.back() == '\n' || stoppedAt.back() == '\r'))
         stoppedAt.pop_back();
@@ -314,8 +328,20 @@ void LabelStop(benchmark::State& state, std::string stoppedAt) {
         state.SetLabel("stopped: " + stoppedAt.substr(stoppedAt.rfind("::") + 2));
 }
 
+// With $VELMORA_BENCH_KEEP_DIR, the configuration folder as the last build
+// left it is copied there (replacing an earlier copy), so that the files of
+// two builds of the library can be compared.
+void KeepOutputs(const Project& project) {
+    const char* keep = std::getenv("VELMORA_BENCH_KEEP_DIR");
+    if (!keep || !*keep) return;
+    const fs::path target = fs::path(keep) / ("pous" + std::to_string(project.Pous().size()));
+    fs::remove_all(target);
+    fs::create_directories(target);
+    fs::copy(project.Folder() + "/Config1", target, fs::copy_options::recursive);
+}
+
 void BuildProjectFull(benchmark::State& state) {
-    const Project project(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const Project& project = SharedProject(state);
     int64_t compiled = 0, errors = 0;
     std::string stoppedAt;
     double peak = 0;
@@ -333,9 +359,10 @@ void BuildProjectFull(benchmark::State& state) {
 }
 
 void BuildProjectOneBlockChanged(benchmark::State& state) {
-    const Project project(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const Project& project = SharedProject(state);
     int64_t compiled = 0, errors = 0;
     std::string stoppedAt;
+    project.Clean();
     BuildProject(project, compiled, errors, stoppedAt);
     compiled = errors = 0;
     double peak = 0;
@@ -350,6 +377,7 @@ void BuildProjectOneBlockChanged(benchmark::State& state) {
     Report(state, compiled, errors, state.iterations());
     state.counters["peak_MB"] = peak;
     LabelStop(state, stoppedAt);
+    KeepOutputs(project);
 }
 
 // ------------------------------------------------------- whole process
@@ -370,7 +398,7 @@ std::string g_program;  // this program, started again by BuildProcess
 // "--build <folder>"; its exit status is the build's error count (at most
 // 255). The time runs from the start to the end of that process.
 void BuildProcess(benchmark::State& state) {
-    const Project project(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const Project& project = SharedProject(state);
     const int64_t lines = SourceLines(project);
     int64_t errors = 0;
     double childCpu = 0;

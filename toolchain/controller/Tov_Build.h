@@ -509,6 +509,17 @@ private:
     void _FillPouRequest(const DDI_CPouEntry& entry);
     std::vector<std::string> _CollectPouInstances(const DDI_CPouEntry& entry, cls_gclb0smb* symbol);
     void _RecordPouState(const DDI_CPouEntry& entry, int sim);
+    // The configuration and resource names as the resource folder spells
+    // them, for the state and output files of its POUs: the build's own
+    // names are upper case, and a file under the folder is then found by
+    // its exact path at once. The build's names when the folder is named
+    // otherwise.
+    struct Tov_FolderNames {
+        std::string key;  // what the names were taken from
+        std::string config;
+        std::string resource;
+    };
+    const Tov_FolderNames& _FolderNames();
     int _OutdateVmo3Outputs(const DDI_CPouEntry& entry, const DDI_CTargetEntry& kind,
                             Tov_FileTime source, bool deleteOutputs);
     void _DeclareAutoMember(cls_gclb0smb& block, const std::string& qualifier,
@@ -927,6 +938,7 @@ public:
     std::string m_strConfigName;
     std::string m_strResourceName;
     std::string m_strResourcePath;
+    Tov_FolderNames m_folderNames;
     std::string m_strTargetName;
     int32_t m_nSymbolLoadKey2 = 0;
     int32_t m_bGenerateDebugInfo = 0;

@@ -76,6 +76,20 @@ std::string Tov_CBuild::_OpenErrorFiles(ERR_CError* reporter, const std::string&
 
 // ------------------------------------------------------- up-to-date test
 
+const Tov_CBuild::Tov_FolderNames& Tov_CBuild::_FolderNames() {
+    std::string key = m_strResourcePath + '\n' + m_strConfigName + '\n' + m_strResourceName;
+    if (m_folderNames.key == key) return m_folderNames;
+    std::string folder = plat::paths::ToNative(m_strResourcePath);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::string resource = plat::paths::FileName(folder);
+    const std::string config = plat::paths::FileName(plat::paths::DirName(folder));
+    const bool same = plat::text::EqualsNoCase(resource, m_strResourceName) &&
+                      plat::text::EqualsNoCase(config, m_strConfigName);
+    m_folderNames = {std::move(key), same ? config : m_strConfigName,
+                     same ? resource : m_strResourceName};
+    return m_folderNames;
+}
+
 int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missing, int library) {
     Tov_CBuildLock lock;
     if (!pous || !m_pCompileRequest) return 0;
@@ -83,14 +97,27 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
     bool sim = false, target = false;
     for (const auto& kind : m_pCompileRequest->m_targetEntries)
         (IsSimulator(*kind) ? sim : target) = true;
+    const Tov_FolderNames& folder = _FolderNames();
     bool summaryOk = false;
     if (library) {
         std::time_t ignored = 0;
-        summaryOk = (!sim || m_CompileState.IsResourceCompiled(m_strConfigName, m_strResourceName,
+        summaryOk = (!sim || m_CompileState.IsResourceCompiled(folder.config, folder.resource,
                                                                1, ignored, 0)) &&
                     (!target || m_CompileState.IsResourceCompiled(
-                                    m_strConfigName, m_strResourceName, 0, ignored, 0));
+                                    folder.config, folder.resource, 0, ignored, 0));
     }
+    // A POU of this resource has its source in the resource folder, which
+    // is resolved already: its time is read there, without resolving the
+    // folder again for each POU.
+    const std::string ownFolder =
+        g_strProjectPath + "\\" + m_strConfigName + "\\" + m_strResourceName + "\\";
+    auto sourcePath = [&](const DDI_CPouEntry& entry) {
+        if (entry.m_lRefLibrary == 0 && !m_strResourcePath.empty() &&
+            entry.m_strProjectName == g_strProjectPath &&
+            plat::text::EqualsNoCase(entry.m_strFolder, ownFolder))
+            return plat::paths::Join(m_strResourcePath, entry.m_strName + kPouSourceExtension);
+        return _PouSourcePath(entry);
+    };
     int result = 0;
     for (DDI_CPouEntry* entry : *pous) {
         if ((entry->m_lRefLibrary != 0) != (library != 0)) continue;
@@ -99,21 +126,21 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
         result = 1;
         // A missing source is older than any output: the outputs decide.
         Tov_FileTime source = std::numeric_limits<Tov_FileTime>::min();
-        FileTime(_PouSourcePath(*entry), source);
+        FileTime(sourcePath(*entry), source);
         int outOfDate = _AreCodeOutputsOutOfDate(entry, source, missing, generation3);
         if (!library) outOfDate |= _ArePouOutputsOutOfDate(entry, source, generation3);
         if (sim)
-            outOfDate |= m_CompileState.IsPouToCompile(m_strConfigName, m_strResourceName,
+            outOfDate |= m_CompileState.IsPouToCompile(folder.config, folder.resource,
                                                        entry->m_strName, 1, generation3);
         if (target)
-            outOfDate |= m_CompileState.IsPouToCompile(m_strConfigName, m_strResourceName,
+            outOfDate |= m_CompileState.IsPouToCompile(folder.config, folder.resource,
                                                        entry->m_strName, 0, generation3);
         if (!outOfDate) continue;
         m_bResourceUpToDate = 0;
         if (m_bCheckOnly) continue;
-        m_CompileState.MarkPouChanged(m_strConfigName, m_strResourceName, entry->m_strName,
+        m_CompileState.MarkPouChanged(folder.config, folder.resource, entry->m_strName,
                                       entry->m_lNumber);
-        m_CompileState.ClearResourceSummary(m_strConfigName, m_strResourceName);
+        m_CompileState.ClearResourceSummary(folder.config, folder.resource);
     }
     return result;
 }
@@ -150,8 +177,8 @@ int Tov_CBuild::_AreCodeOutputsOutOfDate(DDI_CPouEntry* entry, Tov_FileTime sour
 int Tov_CBuild::_ArePouOutputsOutOfDate(DDI_CPouEntry* entry, Tov_FileTime source,
                                         int generation3) {
     Tov_CBuildLock lock;
-    const std::string base =
-        plat::paths::Join(m_strResourcePath, m_strResourceName + "_Pou_" + entry->m_strName);
+    const std::string base = plat::paths::Join(
+        m_strResourcePath, _FolderNames().resource + "_Pou_" + entry->m_strName);
     int result = 0;
     for (const auto& kind : m_pCompileRequest->m_targetEntries) {
         if ((IsSimulator(*kind) && generation3) || kind->m_lGeneration3) {
@@ -280,8 +307,8 @@ void Tov_CBuild::_CompileDependentPou(DDI_CPouEntry* entry) {
     _FlushPendingTypes();
     m_nResErrors += m_nPouErrors;
     m_nResWarnings += m_nPouWarnings;
-    if (!m_CompileState.IsPouToCompile(m_strConfigName, m_strResourceName, entry->m_strName, sim,
-                                       0)) {
+    if (!m_CompileState.IsPouToCompile(_FolderNames().config, _FolderNames().resource,
+                                       entry->m_strName, sim, 0)) {
         _UptodateFBSize(entry);
     } else if (loadErrors == 0) {
         std::string library;
@@ -298,10 +325,11 @@ void Tov_CBuild::_CompileDependentPou(DDI_CPouEntry* entry) {
 
 void Tov_CBuild::_RecordPouState(const DDI_CPouEntry& entry, int sim) {
     if (m_bCheckOnly) return;
+    const Tov_FolderNames& folder = _FolderNames();
     if (m_nPouErrors != 0)
-        m_CompileState.ClearPouState(m_strConfigName, m_strResourceName, entry.m_strName);
+        m_CompileState.ClearPouState(folder.config, folder.resource, entry.m_strName);
     else
-        m_CompileState.SetPouCompiled(m_strConfigName, m_strResourceName, entry.m_strName, sim);
+        m_CompileState.SetPouCompiled(folder.config, folder.resource, entry.m_strName, sim);
 }
 
 void Tov_CBuild::_CompileDependentBlocks(Tov_PouList* pous, std::vector<DDI_CPouEntry*>* toCompile,

@@ -93,8 +93,8 @@ void Tov_CBuild::_CompileListedPou(DDI_CPouEntry& entry, int sim, Tov_NameList& 
     m_nResWarnings += m_nPouWarnings;
     const bool block = symbol && symbol->GetObject() == gclb::OBJ_B;
     const bool mustCompile =
-        m_CompileState.IsPouToCompile(m_strConfigName, m_strResourceName, entry.m_strName, sim,
-                                      0) ||
+        m_CompileState.IsPouToCompile(_FolderNames().config, _FolderNames().resource,
+                                      entry.m_strName, sim, 0) ||
         m_bForceCompile ||
         (block && entry.m_lBuildValue3 &&
          (entry.m_ucKind == DDI_POU_CHILD_CHART || entry.m_ucKind == DDI_POU_FUNCTION));

@@ -63,7 +63,9 @@ int32_t DDI_CDbInterface::CheckDefinedWords(const Ruk_CObList& projectRows) {
             }
         }
 
-    // Words that hide a variable or a parameter.
+    // Words that hide a variable or a parameter: nothing to read without
+    // a word.
+    if (m_definedWords.empty()) return 1;
     Ruk_CObList variables, blocks, functions;
     m_server.DsGetAllSymbols(variables);
     for (const auto& [reference, properties] : m_resourceProperties)

@@ -16,7 +16,6 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 using plat::text::EqualsNoCase;
 using plat::text::ToUpperAscii;
@@ -140,45 +139,35 @@ int32_t DDI_CDbInterface::GetPousToCompile(const std::string& projectName, DDI_P
         m_server.DsGetResources(resources, configuration->m_RefConfiguration);
         for (const auto* resource : resources.OfType<Ruk_CTResource>()) {
             if (onlyResource != 0 && resource->m_RefResource != onlyResource && !HasLibraries()) continue;
+            // The POU rows of the resource with their fathers, in one read.
             Ruk_CObList rows;
             m_server.DsGetPOUsAndFather(rows, resource->m_RefResource);
-            // The POU rows of the resource in one read; a POU not among
-            // them is read by itself.
-            Ruk_CObList resourcePous;
-            m_server.DsGetPOUs(resourcePous, resource->m_RefResource);
-            std::unordered_map<int32_t, const Ruk_CTPOU*> pouRows;
-            for (const auto* pou : resourcePous.OfType<Ruk_CTPOU>()) pouRows.emplace(pou->m_RefPOUs, pou);
             bool mainChartMet = false;
             Group group;
             for (const auto* row : rows.OfType<Ruk_CPOUAndFather>()) {
-                Ruk_CObList pous;
-                const auto known = pouRows.find(row->m_RefPOUs);
-                if (known == pouRows.end()) m_server.DsGetAPOU(pous, row->m_RefPOUs);
-                const auto* pou = known != pouRows.end() ? known->second : pous.GetAt<Ruk_CTPOU>(0);
-                if (!pou) continue;
                 auto entry = std::make_unique<DDI_CPouEntry>();
                 entry->m_strProjectName = ToUpperAscii(projectName);
                 entry->m_strConfigurationName = ToUpperAscii(configuration->m_Name);
                 entry->m_strResourceName = ToUpperAscii(resource->m_Name);
                 entry->m_strFolder = entry->GetFolder();
-                entry->m_strName = ToUpperAscii(pou->m_Name);
-                entry->m_strPouPassword = pou->m_Password;
-                entry->m_lUseResPassword = pou->m_UseResPassword;
+                entry->m_strName = ToUpperAscii(row->m_Name);
+                entry->m_strPouPassword = row->m_Password;
+                entry->m_lUseResPassword = row->m_UseResPassword;
                 entry->m_strResourcePassword = resource->m_Password;
                 entry->m_lUseProjectPassword = resource->m_UseProjectPassword;
                 entry->m_strProjectPassword = projectPassword;
-                entry->m_lNumber = pou->m_RefPOUs;
-                entry->m_lRefPou = pou->m_RefPOUs;
+                entry->m_lNumber = row->m_RefPOUs;
+                entry->m_lRefPou = row->m_RefPOUs;
                 entry->m_lRefResource = resource->m_RefResource;
                 entry->m_lRefConfiguration = configuration->m_RefConfiguration;
-                const int32_t language = pou->m_RefLanguage;
-                if (pou->m_RefPOUtype != RUK_POU_FUNCTION_BLOCK)
+                const int32_t language = row->m_RefLanguage;
+                if (row->m_RefPOUtype != RUK_POU_FUNCTION_BLOCK)
                     entry->m_lRefFather = row->m_ProgramsRefFather;
                 else if (language == kLanguageSfc)
                     entry->m_lRefFather = row->m_FBRefFather;
-                if (pou->m_RefPOUtype == RUK_POU_FUNCTION) {
+                if (row->m_RefPOUtype == RUK_POU_FUNCTION) {
                     entry->m_ucKind = DDI_POU_FUNCTION;
-                } else if (pou->m_RefPOUtype == RUK_POU_FUNCTION_BLOCK) {
+                } else if (row->m_RefPOUtype == RUK_POU_FUNCTION_BLOCK) {
                     entry->m_ucKind = language == kLanguageSfc ? DDI_POU_CHILD_SFC_BLOCK : DDI_POU_FUNCTION_BLOCK;
                 } else if (IsChartLanguage(language)) {
                     if (entry->m_lRefFather > 0) {
@@ -190,12 +179,12 @@ int32_t DDI_CDbInterface::GetPousToCompile(const std::string& projectName, DDI_P
                 } else {
                     entry->m_ucKind = mainChartMet ? DDI_POU_PROGRAM_AFTER_MAIN : DDI_POU_PROGRAM;
                 }
-                entry->m_lGenerateDebugInfo = pou->m_GenerateDebugInfo;
-                entry->m_lGenerateSymbMon = pou->m_GenerateSymbMon;
+                entry->m_lGenerateDebugInfo = row->m_GenerateDebugInfo;
+                entry->m_lGenerateSymbMon = row->m_GenerateSymbMon;
                 entry->SetLanguage(language);
-                if (pou->m_RefPOUtype == RUK_POU_FUNCTION_BLOCK && pou->m_GenerateSymbMon) {
+                if (row->m_RefPOUtype == RUK_POU_FUNCTION_BLOCK && row->m_GenerateSymbMon) {
                     Ruk_CObList blocks;
-                    m_server.DsGetFunctionBlocks(blocks, pou->m_RefPOUs);
+                    m_server.DsGetFunctionBlocks(blocks, row->m_RefPOUs);
                     if (const auto* block = blocks.GetAt<Ruk_CTFunctionBlocks>(0))
                         entry->m_lSymbMonExtraBytes = block->m_SymbMonExtraBytes;
                 }

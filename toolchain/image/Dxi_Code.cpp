@@ -45,9 +45,17 @@ void dxi_CCode::_WriteCodeInfoNum(uint32_t value, size_t size, dxi_CMemFile& fil
 
 void dxi_CCode::_WriteCodeInfoNum64(uint64_t value, size_t size, dxi_CMemFile& file) {
     if (size == 0) return;
-    std::vector<uint8_t> bytes(size, 0);
+    // Little-endian, zero bytes beyond the eighth; a field of up to eight
+    // bytes (all but padding) is put together on the stack.
+    uint8_t small[8] = {};
+    std::vector<uint8_t> large;
+    uint8_t* bytes = small;
+    if (size > sizeof small) {
+        large.assign(size, 0);
+        bytes = large.data();
+    }
     for (size_t k = 0; k < size && k < 8; ++k) bytes[k] = static_cast<uint8_t>(value >> (8 * k));
-    if (!file.Write(bytes.data(), bytes.size()))
+    if (!file.Write(bytes, size))
         DXI_TraceText("dxi_CEncode::_WriteCodeInfoNum -> pb with the size of the CMemFile");
 }
 

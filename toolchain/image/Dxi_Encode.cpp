@@ -65,7 +65,9 @@ public:
     Layout(dri_CItemList& items, int32_t writeTexts, const DDM_CMemoryModel& model)
         : m_items(items), m_writeTexts(writeTexts), m_model(model), m_unit(model.GetUnitSize()) {}
 
-    // Inserts the pad bytes and returns the byte size of the list.
+    // Inserts the pad bytes and returns the byte size of the list. The list
+    // is made anew in one pass: the items are moved over up to each point
+    // where pad bytes go, which only moves forward.
     size_t Run() {
         if (m_items.size() < 2) return 0;
         StartTableAt(1);
@@ -77,14 +79,14 @@ public:
                 ++m_bytes;
             } else if (IsTitle(item)) {
                 const int32_t padding = m_model.GetPadding(m_units, m_model.GetMaxAlign());
-                InsertPadding(padding, i);
+                InsertPadding(padding);
                 m_total += static_cast<size_t>(m_bytes + padding * m_unit);
                 StartTableAt(++i);
             } else if (IsComment(item)) {
                 m_units = m_bytes / m_unit;
             } else if (const auto place = PlaceOf(item, m_writeTexts, m_model)) {
                 const int32_t padding = m_model.GetPadding(m_units, place->alignment);
-                InsertPadding(padding, i);
+                InsertPadding(padding);
                 m_insertion = i + 1;
                 m_units += padding + place->units;
                 m_bytes += padding * m_unit + place->bytes;
@@ -92,7 +94,11 @@ public:
         }
         // The last table ends on the maximum alignment too.
         const int32_t padding = m_model.GetPadding(m_units, m_model.GetMaxAlign());
-        for (int32_t k = 0; k < padding * m_unit; ++k) m_items.push_back(PadByte());
+        if (m_moved > 0 || padding > 0) {
+            MoveUpTo(m_items.size());
+            for (int32_t k = 0; k < padding * m_unit; ++k) m_laidOut.push_back(PadByte());
+            m_items.swap(m_laidOut);
+        }
         return m_total + static_cast<size_t>(m_bytes + padding * m_unit);
     }
 
@@ -114,16 +120,18 @@ private:
         }
     }
 
-    // A blank comment and the pad bytes at the insertion point; `current`
-    // keeps pointing at the same item.
-    void InsertPadding(int32_t padding, size_t& current) {
+    // The items before `end` (of the list as given) moved to the laid out list.
+    void MoveUpTo(size_t end) {
+        if (m_laidOut.empty()) m_laidOut.reserve(m_items.size() + m_items.size() / 4);
+        for (; m_moved < end; ++m_moved) m_laidOut.push_back(std::move(m_items[m_moved]));
+    }
+
+    // A blank comment and the pad bytes at the insertion point.
+    void InsertPadding(int32_t padding) {
         if (padding <= 0) return;
-        dri_CItemList pads;
-        pads.push_back(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 0, "", DXI_LISTING_COMMENT));
-        for (int32_t k = 0; k < padding * m_unit; ++k) pads.push_back(PadByte());
-        m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(m_insertion),
-                       std::make_move_iterator(pads.begin()), std::make_move_iterator(pads.end()));
-        current += pads.size();
+        MoveUpTo(m_insertion);
+        m_laidOut.push_back(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 0, "", DXI_LISTING_COMMENT));
+        for (int32_t k = 0; k < padding * m_unit; ++k) m_laidOut.push_back(PadByte());
     }
 
     dri_CItemList& m_items;
@@ -134,6 +142,10 @@ private:
     int32_t m_bytes = 0;
     size_t m_total = 0;
     size_t m_insertion = 0;
+    // The list with its pad bytes, and how many items of the list as given
+    // it holds (the items before that index were moved).
+    dri_CItemList m_laidOut;
+    size_t m_moved = 0;
 };
 
 // Keeps the bytes an item gives, for the listing.

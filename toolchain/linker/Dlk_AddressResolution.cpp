@@ -9,50 +9,14 @@ using namespace gclb;
 
 namespace {
 
-bool OfPou(const Dlk_CVariable& v, const std::string& pou) { return v.m_strOwner == pou; }
-bool IsGlobal(const Dlk_CVariable& v) { return v.m_sScope == DLK_SCOPE_GLOBAL; }
-
 uint32_t AddressOf(const Dlk_CVariable* v) { return v ? v->m_ulAddress : 0; }
 
-// The first variable of that name.
-const Dlk_CVariable* FirstByName(const Dlk_VariableList& list, const std::string& name) {
-    for (const Dlk_CVariable* v : list)
-        if (v->m_strName == name) return v;
-    return nullptr;
-}
-
-// From the end: a variable of that POU at once, else the global one met
-// last in the walk (the one nearest the start).
-const Dlk_CVariable* FromEndWithGlobal(const Dlk_VariableList& list, const std::string& name,
+// From the end: a variable of that POU at once, else the global one nearest
+// the start.
+const Dlk_CVariable* FromEndWithGlobal(const Dlk_CNameIndex& index, const std::string& name,
                                        const std::string& pou) {
-    const Dlk_CVariable* global = nullptr;
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        const Dlk_CVariable* v = *it;
-        if (v->m_strName != name) continue;
-        if (OfPou(*v, pou)) return v;
-        if (IsGlobal(*v)) global = v;
-    }
-    return global;
-}
-
-// The first variable of that name that is global or of that POU.
-const Dlk_CVariable* FirstGlobalOrOfPou(const Dlk_VariableList& list, const std::string& name,
-                                        const std::string& pou) {
-    for (const Dlk_CVariable* v : list)
-        if (v->m_strName == name && (IsGlobal(*v) || OfPou(*v, pou))) return v;
-    return nullptr;
-}
-
-const Dlk_CVariable* FirstOfPou(const Dlk_VariableList& list, const std::string& name, const std::string& pou) {
-    for (const Dlk_CVariable* v : list)
-        if (v->m_strName == name && OfPou(*v, pou)) return v;
-    return nullptr;
-}
-
-const Dlk_CVariable* LastOfPou(const Dlk_VariableList& list, const std::string& name, const std::string& pou) {
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if ((*it)->m_strName == name && OfPou(**it, pou)) return *it;
-    return nullptr;
+    const Dlk_CVariable* own = index.LastOfPou(name, pou);
+    return own ? own : index.FirstGlobal(name);
 }
 
 bool IsSystemWithAddress(const cls_gclb0smb& s) {
@@ -61,43 +25,46 @@ bool IsSystemWithAddress(const cls_gclb0smb& s) {
 
 }  // namespace
 
+const Dlk_CNameIndex& Dlk_CLinkData::IndexOf(const Dlk_VariableList& list) const {
+    if (!m_bResolving) return m_oneShotIndex.emplace(list);
+    auto it = m_resolveIndexes.find(&list);
+    if (it == m_resolveIndexes.end()) it = m_resolveIndexes.emplace(&list, Dlk_CNameIndex(list)).first;
+    return it->second;
+}
+
 uint32_t Dlk_CLinkData::FindVarAddress(const cls_gclb0smb& symbol, const std::string& pou) const {
     const std::string& name = symbol.GetName();
     const int16_t code = TypeCode(symbol);
     uint32_t address = 0;
-    if (IsSystemWithAddress(symbol)) address = AddressOf(FirstByName(m_systemVariables, name));
+    if (IsSystemWithAddress(symbol)) address = AddressOf(IndexOf(m_systemVariables).First(name));
     if (!address && symbol.GetStorage() == STO_T) {
-        const bool global = symbol.GetLocalMark() == 0;
-        for (const Dlk_CVariable* v : TemporaryGroup(code))
-            if (v->m_strName == name && (global || OfPou(*v, pou))) {
-                address = v->m_ulAddress;
-                break;
-            }
+        const Dlk_CNameIndex& temporaries = IndexOf(TemporaryGroup(code));
+        address = AddressOf(symbol.GetLocalMark() == 0 ? temporaries.First(name)
+                                                       : temporaries.FirstOfPou(name, pou));
     }
     if (!address && symbol.GetObject() == OBJ_C) {
         const auto it = ConstantMap().find(name);
-        if (it != ConstantMap().end()) address = AddressOf(FirstGlobalOrOfPou(it->second, name, pou));
+        if (it != ConstantMap().end()) address = AddressOf(IndexOf(it->second).FirstGlobalOrOfPou(name, pou));
     }
-    if (!address && symbol.GetRetain()) address = AddressOf(FromEndWithGlobal(RetainGroup(), name, pou));
-    if (!address && name.rfind("__MO_", 0) == 0) address = AddressOf(LastOfPou(MoGroup(code), name, pou));
+    if (!address && symbol.GetRetain()) address = AddressOf(FromEndWithGlobal(IndexOf(RetainGroup()), name, pou));
+    if (!address && name.rfind("__MO_", 0) == 0) address = AddressOf(IndexOf(MoGroup(code)).LastOfPou(name, pou));
     if (address) return address;
     switch (code) {
     case DLK_TYPE_STEP:
-    case DLK_TYPE_TRANS: return AddressOf(FirstOfPou(Group(code), name, pou));
-    case DLK_TYPE_TYPVA: return AddressOf(FirstByName(Group(code), name));
-    case DLK_TYPE_NIL: address = AddressOf(FirstGlobalOrOfPou(Group(code), name, pou)); break;
+    case DLK_TYPE_TRANS: return AddressOf(IndexOf(Group(code)).FirstOfPou(name, pou));
+    case DLK_TYPE_TYPVA: return AddressOf(IndexOf(Group(code)).First(name));
+    case DLK_TYPE_NIL: address = AddressOf(IndexOf(Group(code)).FirstGlobalOrOfPou(name, pou)); break;
     case DLK_TYPE_INSTANCE:
     case 0: break;
-    default: address = AddressOf(FromEndWithGlobal(Group(code), name, pou)); break;
+    default: address = AddressOf(FromEndWithGlobal(IndexOf(Group(code)), name, pou)); break;
     }
-    if (!address) address = AddressOf(FromEndWithGlobal(IoGroup(), name, pou));
+    if (!address) address = AddressOf(FromEndWithGlobal(IndexOf(IoGroup()), name, pou));
     return address;
 }
 
 int32_t Dlk_CLinkData::FindPouNumber(const std::string& name) const {
-    for (const Dlk_CPouNumber& p : m_pouRecords)
-        if (plat::text::EqualsNoCase(p.m_strName, name)) return p.m_lNumber;
-    return 0;
+    const auto it = m_pouNumbers.find(plat::text::ToUpperAscii(name));
+    return it == m_pouNumbers.end() ? 0 : it->second;
 }
 
 int32_t Dlk_CLinkData::FindFunctionNumber(const cls_gclb0smb& symbol) const {
@@ -131,12 +98,10 @@ int32_t Dlk_CLinkData::FindBlockNumber(const cls_gclb0smb& symbol) const {
 uint32_t Dlk_CLinkData::FindInstanceAddress(const cls_gclb0smb& symbol, const std::string& pou) const {
     const auto it = InstanceMap().find(symbol.GetName());
     if (it == InstanceMap().end()) return 0;
-    const Dlk_CVariable* global = nullptr;
-    for (const Dlk_CVariable* v : it->second) {
-        if (OfPou(*v, pou)) return v->m_ulAddress;
-        if (IsGlobal(*v)) global = v;
-    }
-    return AddressOf(global);
+    // The instance of that POU, else the last global one.
+    const Dlk_CNameIndex& index = IndexOf(it->second);
+    const Dlk_CVariable* own = index.FirstOfPou(symbol.GetName(), pou);
+    return AddressOf(own ? own : index.LastGlobal(symbol.GetName()));
 }
 
 int32_t Dlk_CLinkData::ResolveRecord(dri_CItem& item, int32_t offset, const std::string& pou) {
@@ -161,6 +126,17 @@ int32_t Dlk_CLinkData::ResolveRecord(dri_CItem& item, int32_t offset, const std:
 }
 
 int32_t Dlk_CLinkData::_ResolvePouReferences() {
+    // The lists searched stay as they are until the end: each is indexed
+    // once, on its first look-up.
+    m_bResolving = true;
+    m_resolveIndexes.clear();
+    struct EndResolving {
+        const Dlk_CLinkData& link;
+        ~EndResolving() {
+            link.m_bResolving = false;
+            link.m_resolveIndexes.clear();
+        }
+    } end{*this};
     for (const auto& file : m_pouFiles) {
         const std::string pou = file->GetName();
         int32_t offset = 0;
@@ -180,8 +156,8 @@ int32_t Dlk_CLinkData::_ResolvePouReferences() {
         for (auto& item : *file->GetLinkList()) {
             if (item->GetTag() != DRI_TAG_SYMBOL_REF || !item->GetSymbol()) continue;
             const std::string& name = item->GetSymbol()->GetName();
-            const Dlk_CVariable* v = FirstOfPou(Group(DLK_TYPE_STEP), name, pou);
-            if (!v) v = FirstOfPou(Group(DLK_TYPE_TRANS), name, pou);
+            const Dlk_CVariable* v = IndexOf(Group(DLK_TYPE_STEP)).FirstOfPou(name, pou);
+            if (!v) v = IndexOf(Group(DLK_TYPE_TRANS)).FirstOfPou(name, pou);
             item->SetValue(AddressOf(v));
         }
     }

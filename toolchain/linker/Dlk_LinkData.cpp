@@ -2,6 +2,7 @@
 
 #include "toolchain/core/Gclb_Table.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "platform/trace/QzCTrace.h"
 
 #include <algorithm>
@@ -71,5 +72,9 @@ void Dlk_CLinkData::NumberPous() {
     std::sort(m_pouFiles.begin(), m_pouFiles.end(),
               [](const auto& a, const auto& b) { return a->GetPouNumber() < b->GetPouNumber(); });
     m_pouRecords.clear();
-    for (const auto& file : m_pouFiles) m_pouRecords.push_back({file->GetName(), file->GetPouNumber()});
+    m_pouNumbers.clear();
+    for (const auto& file : m_pouFiles) {
+        m_pouRecords.push_back({file->GetName(), file->GetPouNumber()});
+        m_pouNumbers.emplace(plat::text::ToUpperAscii(file->GetName()), file->GetPouNumber());
+    }
 }

@@ -17,6 +17,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "toolchain/linker/Dlk_IoConfiguration.h"
 #include "toolchain/linker/Dlk_LinkReport.h"
 #include "toolchain/linker/Dlk_ManageVar.h"
+#include "toolchain/linker/Dlk_NameIndex.h"
 #include "toolchain/linker/Dlk_MemoryOffsets.h"
 #include "toolchain/linker/Dlk_Messages.h"
 #include "toolchain/linker/Dlk_Numbering.h"
@@ -252,7 +254,14 @@ private:
     bool MakeCFunctionRecord(const cls_gclb0smb& function, bool noAutomatic);
     // Resolution helpers.
     int32_t ResolveRecord(dri_CItem& item, int32_t offset, const std::string& pou);
+    // The name index of a list the resolution searches: made on the list's
+    // first look-up and kept while _ResolvePouReferences runs (the lists do
+    // not change meanwhile); made afresh for each look-up outside it.
+    const Dlk_CNameIndex& IndexOf(const Dlk_VariableList& list) const;
     std::string m_strUnresolved;
+    mutable bool m_bResolving = false;
+    mutable std::unordered_map<const Dlk_VariableList*, Dlk_CNameIndex> m_resolveIndexes;
+    mutable std::optional<Dlk_CNameIndex> m_oneShotIndex;
 
     // The new build as the on-line change comparison reads it.
     Dlk_ChangeInputs ChangeInputs() const;
@@ -283,9 +292,11 @@ private:
     Dlk_VariableList m_systemWithoutAddress;
     std::vector<Dlk_CIoBlock> m_groupList;
     std::vector<Dlk_CPouNumber> m_pouRecords;
+    std::unordered_map<std::string, int32_t> m_pouNumbers;  // by upper-case name, the first record's
     std::unordered_map<std::string, Dlk_CVariable*> m_variableMap;
     std::unordered_map<std::string, Dlk_CVariable*> m_ioVariableMap;
     mutable std::map<std::string, const cls_gclb0smb*> m_typeMap;
+    mutable const cls_gclb0smb* m_pLastTypeEntered = nullptr;
     std::map<std::string, const cls_gclb0smb*> m_usedBlocks;
     Dlk_BlockTypeMap m_stdTypes, m_addedStdTypes, m_iecTypes;
     Dlk_FunctionMap m_stdFunctions, m_cFunctions;

@@ -55,7 +55,12 @@ int16_t Dlk_CLinkData::TypeCode(const cls_gclb0smb& symbol) const {
     if (const int16_t code = Elementary(symbol.GetType())) return code;
     const cls_gclb0smb* type = TypeSymbolOf(symbol);
     if (!type) return 0;
-    m_typeMap[type->GetName()] = type;
+    // The same type as the last one entered is in the map already (most
+    // references in a row are of one type).
+    if (type != m_pLastTypeEntered) {
+        m_typeMap[type->GetName()] = type;
+        m_pLastTypeEntered = type;
+    }
     if (type->GetObject() != OBJ_A && type->GetObject() != OBJ_S)
         if (const int16_t code = Elementary(type->GetType())) return code;
     const std::string& name = type->GetName();

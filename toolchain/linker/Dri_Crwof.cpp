@@ -14,6 +14,16 @@ namespace {
 
 void Trace(const std::string& text) { QzCTrace_CTrace().Trace(text); }
 
+// A read of the stream, which only the reading thread uses: without the
+// stream's lock where the C library offers it (two reads a record).
+size_t ReadBytes(void* to, size_t count, std::FILE* from) {
+#if defined(__GLIBC__)
+    return fread_unlocked(to, 1, count, from);
+#else
+    return std::fread(to, 1, count, from);
+#endif
+}
+
 void Append32(std::vector<uint8_t>& p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -131,7 +141,7 @@ int dri_Crwof::GetRecord(dri_Record& record) {
     m_bTruncated = false;
     if (!m_pFile) return 0;
     uint8_t head[4];
-    const size_t got = std::fread(head, 1, 4, m_pFile);
+    const size_t got = ReadBytes(head, 4, m_pFile);
     if (got != 4) {
         m_bTruncated = got != 0;
         return 0;
@@ -141,7 +151,7 @@ int dri_Crwof::GetRecord(dri_Record& record) {
     // The payload is held whole, sized from the record's length; a length
     // that runs past the end of the file is a damaged record.
     record.payload.resize(record.length);
-    if (record.length != 0 && std::fread(record.payload.data(), 1, record.length, m_pFile) != record.length) {
+    if (record.length != 0 && ReadBytes(record.payload.data(), record.length, m_pFile) != record.length) {
         m_bTruncated = true;
         return 0;
     }

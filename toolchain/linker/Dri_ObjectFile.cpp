@@ -356,7 +356,7 @@ ArgumentPlan PlanOf(uint32_t code, int argClass) {
 
 bool Dri_CObjectFile::_GetObjectForIns(const cls_gclb0tsy* table, dri_CItemList& list, int n,
                                        int& missing) {
-    dri_Record r;
+    dri_Record& r = m_argument;
     for (int i = 0; i < n; ++i) {
         if (!Next(r)) {
             char text[96];
@@ -372,7 +372,7 @@ bool Dri_CObjectFile::_GetObjectForIns(const cls_gclb0tsy* table, dri_CItemList&
 }
 
 bool Dri_CObjectFile::_GetConstObject(dri_CItemList& list) {
-    dri_Record r;
+    dri_Record& r = m_argument;
     if (!Next(r)) {
         Trace("Dri_CObjectFile : _GetConstObject :error on val16");
         return false;

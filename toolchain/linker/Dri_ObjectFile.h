@@ -115,6 +115,9 @@ private:
     const cls_gclb0tsy* m_pFallback = nullptr;
     std::FILE* m_pStream = nullptr;
     bool m_bDamaged = false;
+    // The record an instruction's arguments are read into, one after the
+    // other (its payload's storage is kept from one to the next).
+    dri_Record m_argument;
 };
 
 // Data files without a symbol part: values, texts and pad bytes.

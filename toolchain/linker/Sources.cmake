@@ -12,6 +12,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_MapFile.cpp
     linker/Dlk_LinkReport.cpp
     linker/Dlk_ManageVar.cpp
+    linker/Dlk_NameIndex.cpp
     linker/Dlk_OnlineChange.cpp
     linker/Drb_DownloadInfo.cpp
     linker/Dlk_OnlineChecks.cpp
@@ -32,6 +33,7 @@ list(APPEND TOV_SOURCES
 list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
     linker/tests/ObjectFileTest.cpp
+    linker/tests/ImageRebuildTest.cpp
     linker/tests/TicCodeTableTest.cpp
     linker/tests/FreeSpaceTest.cpp
     linker/tests/MemoryOffsetsTest.cpp

@@ -186,6 +186,44 @@ void Dic_CDoc::UpdateTitle(int scopeKind) {
     if (OnTitleChanged) OnTitleChanged();
 }
 
+int Dic_CDoc::IsModified() {
+    if (m_pTreeControl) m_pTreeControl->FinishEdit();
+    return m_bModified;
+}
+
+int Dic_CDoc::AttachTreeControl(Kejtree_CTabCtrl* control) {
+    m_pTreeControl = control;
+    return 1;
+}
+
+namespace {
+
+// The application's dictionary scope kind, the variables when it names none.
+int ScopeKindOf(const CZamApp& app) {
+    const int kind = app.m_nDictionaryScopeKind;
+    return kind >= DIC_SCOPE_VARIABLES && kind <= DIC_SCOPE_DEFINED_WORDS ? kind : DIC_SCOPE_VARIABLES;
+}
+
+}  // namespace
+
+void Dic_CDoc::RefreshScope(int keepSelection) {
+    if (!m_pApp) return;
+    const int kind = ScopeKindOf(*m_pApp);
+    if (m_pTree->GetCurrentTreeTab() != kind && m_bModified) {
+        // The rows are read again for the new scope: the pending changes
+        // are written first, and a failed save keeps the scope shown.
+        if (!SaveChanges()) return;
+        m_bModified = 0;
+        if (OnModifiedChanged) OnModifiedChanged();
+    }
+    m_pTree->Refresh(kind, m_pApp->m_strDictionaryScopeResource, m_pApp->m_strDictionaryScopeItem, keepSelection, 0);
+    UpdateTitle(kind);
+}
+
+void Dic_CDoc::UpdateAllViews() {
+    if (m_pTreeView) m_pTreeView->OnUpdate();
+}
+
 int Dic_CDoc::SaveChanges() {
     const int ok = m_pTree->SaveChangesInDataBase() == 0 ? 1 : 0;
     if (ok && m_bModified) {
@@ -196,10 +234,10 @@ int Dic_CDoc::SaveChanges() {
 }
 
 int Dic_CDoc::SaveModified() {
-    if (!m_pApp) return !m_bModified || SaveChanges();
+    if (!m_pApp) return !IsModified() || SaveChanges();
     m_pApp->IncrementLockCount();
     int allowed = 1;
-    if (m_bModified) {
+    if (IsModified()) {
         int answer = um::IDYES;
         if (m_pApp->GetSaveRequest() && m_pApp->GetWorkbenchSettings().m_bConfirmSave)
             answer = um::MessageBox(Zam_GetAppString(309), m_pApp->GetTrademark(),
@@ -271,6 +309,13 @@ int Dic_CView::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
             return 1;
         default: return 0;
     }
+}
+
+void Dic_CView::OnUpdate() {
+    if (!m_bAttached)
+        m_bAttached = m_Document.AttachTreeControl(m_pTabs) != 0;
+    else
+        m_Document.RefreshScope(0);
 }
 
 bool Dic_CView::SelectNode(const std::string& name) {
@@ -622,10 +667,14 @@ int Dic_CViewList::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
         return lParam ? CollectTouchedElements(static_cast<int>(wParam), *static_cast<Ruk_CObList*>(lParam)) : 1;
     if (message == KEJDATA_MSG_INIT_LIST || message == KEJDATA_MSG_EMPTY_LIST) {
         m_Document.UpdateTitle(static_cast<int>(wParam));
-        if (Ruk_CNodeTree* node = m_Document.GetTree().GetCurSel())
-            m_pTitle->setText(QString::fromStdString(node->m_strName));
+        ShowNodeTitle();
     }
     return m_pList->OnDataNotification(message, wParam, lParam);
+}
+
+void Dic_CViewList::ShowNodeTitle() {
+    if (Ruk_CNodeTree* node = m_Document.GetTree().GetCurSel())
+        m_pTitle->setText(QString::fromStdString(node->m_strName));
 }
 
 // -------------------------------------------------------------------- frame
@@ -664,6 +713,18 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
     AddCommand(kCmdInsertRow, QKeySequence(Qt::CTRL | Qt::Key_I));
     // The structure commands' keys belong to the tree pane.
     m_pTreeView->OnCommand = [this](int id) { return OnCommand(id); };
+    // The rows of another node are read from the database: the pending
+    // changes of the shown one are written first, and a failed save keeps
+    // it shown.
+    m_pTreeView->GetTabs()->OnSelectionChanging = [this] {
+        return !m_pDocument->GetModifiedFlag() || m_pDocument->SaveChanges();
+    };
+    // A renamed structure the list shows gives the title bar its new name.
+    m_pTreeView->GetTabs()->OnStructureRenamed = [this](Ruk_CNodeTree* node) {
+        if (node == m_pDocument->GetTree().GetCurSel()) m_pListView->ShowNodeTitle();
+    };
+    // The views' first update: the document keeps the tree control.
+    m_pDocument->UpdateAllViews();
     // The main frame's commands follow the list's selection.
     auto update = [this, app] {
         UpdateActions();
@@ -706,6 +767,7 @@ DIC_CChildFrame::~DIC_CChildFrame() {
     // reaches them afterwards.
     disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
     m_pDocument->AttachViews(nullptr, nullptr);
+    m_pDocument->AttachTreeControl(nullptr);
     delete widget();
 }
 
@@ -957,7 +1019,8 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
     Kejdata_CUndoRedo& undo = m_pDocument->GetTree().GetUndoRedo();
     const bool editing = list.IsEditing();
     switch (id) {
-        case kCmdSave: return m_pDocument->IsModified() != 0;
+        // A name being edited in the tree stays open while states are read.
+        case kCmdSave: return m_pDocument->GetModifiedFlag() != 0;
         case kCmdCopy: return list.CanCopy() != 0;
         case kCmdCut: return list.CanCut() != 0;
         case kCmdPaste: return list.CanPaste() != 0;
@@ -1126,9 +1189,7 @@ DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app) {
     }
     Host().m_pApp = &app;
     Kejdata_SetHost(&Host());
-    const int scope = app.m_nDictionaryScopeKind >= 1 && app.m_nDictionaryScopeKind <= 4 ? app.m_nDictionaryScopeKind
-                                                                                         : DIC_SCOPE_VARIABLES;
-    auto document = std::make_unique<Dic_CDoc>(app.GetDataServer(), scope, app.m_strDictionaryScopeResource,
+    auto document = std::make_unique<Dic_CDoc>(app.GetDataServer(), ScopeKindOf(app), app.m_strDictionaryScopeResource,
                                                app.m_strDictionaryScopeItem);
     document->SetProjectTitle(project->GetName() + " (* " + project->GetSingleLineComment() + " *)");
     document->SetApp(&app);

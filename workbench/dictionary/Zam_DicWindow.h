@@ -62,8 +62,20 @@ public:
     void UpdateTitle(int scopeKind);
     const std::string& GetTitle() const { return m_strTitle; }
     void SetProjectTitle(const std::string& title) { m_strProjectTitle = title; }
-    int IsModified() const { return m_bModified; }
+    // A structure name being edited in the tree is taken first.
+    int IsModified();
+    // The flag alone, the edit left open (for the commands' states).
+    int GetModifiedFlag() const { return m_bModified; }
     void SetModifiedFlag(int on) { m_bModified = on; }
+    // The tree control of the tree view; 1.
+    int AttachTreeControl(Kejtree_CTabCtrl* control);
+    // Shows the application's dictionary scope: the tree goes to its tab
+    // and node (the selection is read again when `keepSelection` is set).
+    // A change of scope kind writes the pending changes first and clears
+    // the modified mark; when that save fails the scope shown stays.
+    void RefreshScope(int keepSelection);
+    // The views follow a change of the document or of the scope.
+    void UpdateAllViews();
     // Saves the tree's changes; 1 on success.
     int SaveChanges();
     // Whether the window may close: a modified dictionary is saved, after
@@ -84,6 +96,7 @@ private:
     CZamApp* m_pApp = nullptr;
     Dic_CView* m_pTreeView = nullptr;
     Dic_CViewList* m_pListView = nullptr;
+    QPointer<Kejtree_CTabCtrl> m_pTreeControl;  // not owned
     int m_bModified = 0;
     std::string m_strTitle, m_strProjectTitle;
 };
@@ -99,6 +112,9 @@ public:
     bool SelectNode(const std::string& name);
     // Runs one of the window's commands (the structure commands' keys).
     std::function<bool(int id)> OnCommand;
+    // The first time, the tab control goes to the document; later times
+    // the document shows the application's scope again.
+    void OnUpdate();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +122,7 @@ protected:
 private:
     Dic_CDoc& m_Document;
     Kejtree_CTabCtrl* m_pTabs = nullptr;
+    bool m_bAttached = false;  // the tab control has gone to the document
 };
 
 // The list pane. While the workbench debugs, the list declares the
@@ -120,6 +137,8 @@ public:
     int OnMessage(uint32_t message, intptr_t wParam, void* lParam);
     Kejlist_CListCtrl& GetList() { return *m_pList; }
     QLabel* GetTitleBar() const { return m_pTitle; }
+    // The title bar names the node the list shows.
+    void ShowNodeTitle();
     // The main frame whose spy list takes the spied variables.
     void SetMainFrame(Zam_CMainFrame* frame) { m_pMainFrame = frame; }
     // Debug mode began or ended: the list's columns and rows follow.

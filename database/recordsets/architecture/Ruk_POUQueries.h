@@ -14,7 +14,7 @@
 
 // "Get POUs and father" ("Resources"): the POUs of a resource with the
 // father and order of their program or function-block row (0 when the POU
-// has none).
+// has none), and the POU's password columns.
 class Ruk_CPOUAndFather : public Ruk_CRowList<Ruk_CPOUAndFather>, public Ruk_POUColumns {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CPOUAndFather)
@@ -30,7 +30,9 @@ public:
     COLUMN(Long, m_FBOrder, "[Function blocks.Order]")         \
     COLUMN(Bool, m_GenerateDebugInfo, "[GenerateDebugInfo]")   \
     COLUMN(Bool, m_GenerateSymbMon, "[GenerateSymbMon]")       \
-    COLUMN(Long, m_RefPOUGroup, "[RefPOUGroup]")
+    COLUMN(Long, m_RefPOUGroup, "[RefPOUGroup]")               \
+    COLUMN(Text, m_Password, "[Password]") /* stored form */   \
+    COLUMN(Bool, m_UseResPassword, "[UseResPassword]")
     RUK_COLUMN_MEMBERS(RUK_CPOUANDFATHER_COLUMNS)
 };
 

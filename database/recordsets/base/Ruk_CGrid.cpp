@@ -2,6 +2,7 @@
 // single-row writes.
 #include "database/recordsets/base/Ruk_CGrid.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "database/recordsets/base/Ruk_IDataServerServices.h"
@@ -15,6 +16,20 @@ Ruk_CFieldExchange::Ruk_CFieldExchange(Operation op, dao::Recordset* recordset, 
     : op_(op), rs_(recordset), skipMissing_(skipMissing) {}
 
 const dao::Value* Ruk_CFieldExchange::ReadValue(const std::string& name) {
+    if (cache_) {
+        const size_t at = nextCached_++;
+        if (at < cache_->size() && (*cache_)[at].first == name) {
+            const int index = (*cache_)[at].second;
+            return index < 0 ? nullptr : &rs_->GetFieldValue(index);
+        }
+        const int index = rs_->FindField(name);
+        // A missing column throws as below, and is not kept.
+        if (index >= 0 || skipMissing_) {
+            cache_->resize(std::min(at, cache_->size()));
+            cache_->emplace_back(name, index);
+            if (index >= 0) return &rs_->GetFieldValue(index);
+        }
+    }
     if (skipMissing_ && rs_->FindField(name) < 0) return nullptr;
     return &rs_->GetFieldValue(name);
 }
@@ -173,6 +188,12 @@ void Ruk_CGrid::ReadMembers() {
     DoFieldExchange(fx);
 }
 
+void Ruk_CGrid::ReadMembers(Ruk_CFieldExchange::FieldCache& fields) {
+    Ruk_CFieldExchange fx(Ruk_CFieldExchange::Read, this);
+    fx.UseFieldCache(&fields);
+    DoFieldExchange(fx);
+}
+
 void Ruk_CGrid::WriteMembers() {
     Ruk_CFieldExchange fx(Ruk_CFieldExchange::Write, this);
     DoFieldExchange(fx);
@@ -219,8 +240,9 @@ int Ruk_CGrid::RunCycle(Ruk_CQueryParameter& qp, dao::QueryDef* def, const char*
             Close();
             return 1;
         }
+        Ruk_CFieldExchange::FieldCache fields;
         while (!IsEOF()) {
-            ReadMembers();
+            ReadMembers(fields);
             WorkOnTheRecord(qp);
             MoveNext();
         }

@@ -35,6 +35,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
@@ -81,6 +82,14 @@ public:
 
     const dao::Parameters& GetParameters() const { return params_; }
     const std::vector<std::string>& GetColumns() const { return columns_; }
+    // Where a Read found its columns, in the order it asked for them (a
+    // column the source lacks at -1). The records of one open source take
+    // them again; a column asked for under another name is looked up anew.
+    using FieldCache = std::vector<std::pair<std::string, int>>;
+    void UseFieldCache(FieldCache* cache) {
+        cache_ = cache;
+        nextCached_ = 0;
+    }
     // The values a Save collected; a Load hands them out again.
     std::vector<dao::Value>& SavedValues() { return saved_; }
 
@@ -129,6 +138,8 @@ private:
     dao::Parameters params_;
     std::vector<std::string> columns_;
     std::vector<dao::Value> saved_;
+    FieldCache* cache_ = nullptr;
+    size_t nextCached_ = 0;
     size_t next_ = 0;
 };
 
@@ -228,6 +239,9 @@ public:
     // Current record -> members, and members -> the record being added or
     // edited (AddNew/Edit first). Throw dao::Exception.
     void ReadMembers();
+    // The same for each record of one read of an open source, which keeps
+    // in `fields` where the columns are.
+    void ReadMembers(Ruk_CFieldExchange::FieldCache& fields);
     void WriteMembers();
     // Copies the bound members of `other` (same class) into this object,
     // through DoFieldExchange of both.

@@ -9,7 +9,8 @@
 -- @query Get POUs and father
 -- @params Resources
 -- The POUs of the resource with the father and order of their program or
--- function-block row (null when the POU has none).
+-- function-block row (null when the POU has none), and the password columns
+-- a build takes from each POU.
 SELECT [POUs].[RefPOUs] AS [RefPOUs], [POUs].[Name] AS [Name],
        [POUs].[RefResource] AS [RefResource], [POUs].[RefPOUtype] AS [RefPOUtype],
        [POUs].[SingleTextLine] AS [SingleTextLine], [POUs].[Comment] AS [Comment],
@@ -19,7 +20,8 @@ SELECT [POUs].[RefPOUs] AS [RefPOUs], [POUs].[Name] AS [Name],
        [Function blocks].[RefFather] AS [Function blocks.RefFather],
        [Function blocks].[Order] AS [Function blocks.Order],
        [POUs].[GenerateDebugInfo] AS [GenerateDebugInfo],
-       [POUs].[GenerateSymbMon] AS [GenerateSymbMon], [POUs].[RefPOUGroup] AS [RefPOUGroup]
+       [POUs].[GenerateSymbMon] AS [GenerateSymbMon], [POUs].[RefPOUGroup] AS [RefPOUGroup],
+       [POUs].[Password] AS [Password], [POUs].[UseResPassword] AS [UseResPassword]
 FROM [POUs]
      LEFT JOIN [Programs] ON [Programs].[RefPOUs] = [POUs].[RefPOUs]
      LEFT JOIN [Function blocks] ON [Function blocks].[RefPOUs] = [POUs].[RefPOUs]

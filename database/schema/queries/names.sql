@@ -45,6 +45,20 @@ WHERE ((S.RefScope = 1 AND S.RefResourcePOU = :Resources)
   AND ifnull(S.RefDefType, 0) = 0
 ORDER BY S.RefSymbols;
 
+-- @query Get variable with the I/O prefix
+-- @params Resources
+-- The first variable of the resource, in the order of "Variables for a
+-- resource", whose name starts with "_IO" (case-blind) and that is not one
+-- of the variables the system makes for I/O channels (RefVarInstance 4).
+SELECT S.Name AS Name
+FROM Symbols AS S
+WHERE ((S.RefScope = 1 AND S.RefResourcePOU = :Resources)
+       OR (S.RefScope = 2 AND S.RefResourcePOU IN (SELECT P.RefPOUs FROM POUs AS P WHERE P.RefResource = :Resources)))
+  AND upper(substr(S.Name, 1, 3)) = '_IO'
+  AND ifnull(S.RefVarInstance, 0) <> 4
+ORDER BY S.RefScope, S.RefResourcePOU, S.[Order], S.RefSymbols
+LIMIT 1;
+
 -- @query Get same name of parameters and global variables
 -- @params Resources
 SELECT DISTINCT S.Name AS Name

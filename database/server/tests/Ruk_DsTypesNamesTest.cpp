@@ -122,6 +122,47 @@ TEST_F(Ruk_DsTypesNamesTest, SystemPrefixOfVariables) {
     EXPECT_EQ(Server().DsCheckGlobalVarNameNotExists(1, "Pump"), 0);
 }
 
+TEST_F(Ruk_DsTypesNamesTest, SystemPrefixIsFoundByItsThreeLettersInTheResourcesOrder) {
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization) "
+        "VALUES (102, 'Other', 2, 1, 2, 1)");
+    struct Row {
+        const char* name;
+        const char* instance;  // RefVarInstance as SQL
+        int32_t owner;         // resource 1 or 2 (scope 1), POU 101 or 102 (scope 2)
+        int32_t scope;
+        int32_t order;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        int32_t answer;
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {"the second letter is no wildcard", {{"AIOB", "1", 1, 1, 1}, {"xIO", "1", 101, 2, 1}}, 0, ""},
+        {"the prefix anywhere else", {{"A_IO", "1", 1, 1, 1}, {"_I", "1", 1, 1, 2}}, 0, ""},
+        {"a variable without instance kind is checked", {{"_Io", "NULL", 1, 1, 1}}, 107, "_Io"},
+        {"other resources are not looked at", {{"_IO1", "1", 2, 1, 1}, {"_IO2", "1", 102, 2, 1}}, 0, ""},
+        {"globals come before locals",
+         {{"_IOlocal", "1", 101, 2, 1}, {"_IOglobal", "1", 1, 1, 9}}, 107, "_IOglobal"},
+        {"the declaration order within a scope",
+         {{"_IOsecond", "1", 1, 1, 2}, {"_IOfirst", "1", 1, 1, 1}, {"_IOsystem", "4", 1, 1, 0}}, 107,
+         "_IOfirst"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM Symbols");
+        for (const auto& r : c.rows)
+            Sql(std::string("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+                            "[Order]) VALUES ('") +
+                r.name + "', " + r.instance + ", " + std::to_string(r.owner) + ", " + std::to_string(r.scope) +
+                ", 1, " + std::to_string(r.order) + ")");
+        std::string name;
+        EXPECT_EQ(Server().DsCheckVariableName(1, name), c.answer);
+        EXPECT_EQ(name, c.name);
+    }
+}
+
 TEST_F(Ruk_DsTypesNamesTest, DefinedWordsAgainstVariables) {
     Variables({{"Limit", 1, "", 1}});
     std::string name;

@@ -235,6 +235,15 @@ TEST_F(BuildRoadTest, ABuiltProjectIsUpToDateAndAChangedBlockRecompilesItselfAnd
         const std::vector<Tov_OutputLine> lines = Build(owner);
         EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"COUNTER", "MAIN"})) << Dump(lines);
     }
+    {
+        // A source spelled in another case is found, and its change seen.
+        fs::rename(res1 + "/COUNTER.stf", res1 + "/Counter.stf");
+        const fs::file_time_type written = fs::last_write_time(res1 + "/COUNTER.rws");
+        fs::last_write_time(res1 + "/Counter.stf", written + std::chrono::nanoseconds(1));
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"COUNTER", "MAIN"})) << Dump(lines);
+    }
 }
 
 TEST_F(BuildRoadTest, OneResourceIsBuiltOnTheCallersThreadAndThenUpToDate) {

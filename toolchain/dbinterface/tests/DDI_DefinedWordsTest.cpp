@@ -75,6 +75,18 @@ TEST_F(DDI_DefinedWordsTest, WordsThatHideNamesAreWarnings) {
     EXPECT_NE(Lines(ddi_msg::WORD_HIDES_LIBRARY_PARAMETER)[0].find("'LIBFB.GAIN'"), std::string::npos);
 }
 
+TEST_F(DDI_DefinedWordsTest, OnlyALibrarysWordStillHidesAProjectVariable) {
+    // The project itself defines no word.
+    project.AddVariable("Gain", 1, 1, kDint);
+    AddLibrary("Libs/L1");
+    Library(0).AddDefine("GAIN", "2");
+    Load();
+    EXPECT_EQ(ok, 1);
+    ASSERT_EQ(Lines(ddi_msg::LIBRARY_WORD_HIDES_NAME).size(), 1u);
+    EXPECT_NE(Lines(ddi_msg::LIBRARY_WORD_HIDES_NAME)[0].find("'GAIN'"), std::string::npos);
+    EXPECT_TRUE(Lines(ddi_msg::WORD_HIDES_NAME).empty());
+}
+
 TEST_F(DDI_DefinedWordsTest, AStaleInitialValueIsAWarningAnEmptyOneIsNot) {
     project.AddVariable("Fresh", 1, 1, kDint);
     const int32_t stale = project.AddVariable("Stale", 1, 1, kDint);

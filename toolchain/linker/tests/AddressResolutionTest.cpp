@@ -154,4 +154,71 @@ TEST_F(AddressResolutionTest, IoReferencesAreFoundByNameAndDevice) {
     EXPECT_EQ(links[7]->GetValue(), 0x11u);
 }
 
+// The name index answers each look-up as a walk over the list would: the
+// list holds a global X, a local X of MAIN, a global X again, a local X of
+// OTHER and a local X of MAIN again, and a lone local Y of MAIN.
+TEST(NameIndexTest, EachLookUpFindsTheVariableAWalkOverTheListFinds) {
+    struct Entry {
+        const char* name;
+        const char* owner;
+        int16_t scope;
+    };
+    const Entry entries[] = {
+        {"X", "", DLK_SCOPE_GLOBAL},    {"X", "MAIN", DLK_SCOPE_LOCAL}, {"X", "", DLK_SCOPE_GLOBAL},
+        {"X", "OTHER", DLK_SCOPE_LOCAL}, {"X", "MAIN", DLK_SCOPE_LOCAL}, {"Y", "MAIN", DLK_SCOPE_LOCAL},
+    };
+    std::vector<Dlk_CVariable> variables(std::size(entries));
+    Dlk_VariableList list;
+    for (size_t k = 0; k < std::size(entries); ++k) {
+        variables[k].m_strName = entries[k].name;
+        variables[k].m_strOwner = entries[k].owner;
+        variables[k].m_sScope = entries[k].scope;
+        list.push_back(&variables[k]);
+    }
+    const Dlk_CNameIndex index(list);
+    enum Query { FIRST, FIRST_GLOBAL, LAST_GLOBAL, FIRST_OF_POU, LAST_OF_POU, FIRST_GLOBAL_OR_OF_POU };
+    struct Case {
+        Query query;
+        const char* name;
+        const char* pou;
+        int expected;  // position in the list, -1 for none
+    };
+    const Case cases[] = {
+        {FIRST, "X", "", 0},
+        {FIRST, "Y", "", 5},
+        {FIRST, "Z", "", -1},
+        {FIRST_GLOBAL, "X", "", 0},
+        {FIRST_GLOBAL, "Y", "", -1},
+        {LAST_GLOBAL, "X", "", 2},
+        {FIRST_OF_POU, "X", "MAIN", 1},
+        {FIRST_OF_POU, "X", "AUX", -1},
+        {LAST_OF_POU, "X", "MAIN", 4},
+        {LAST_OF_POU, "X", "OTHER", 3},
+        // The global comes first for MAIN and OTHER; only Y's own POU has it.
+        {FIRST_GLOBAL_OR_OF_POU, "X", "MAIN", 0},
+        {FIRST_GLOBAL_OR_OF_POU, "X", "AUX", 0},
+        {FIRST_GLOBAL_OR_OF_POU, "Y", "MAIN", 5},
+        {FIRST_GLOBAL_OR_OF_POU, "Y", "OTHER", -1},
+        // A name and an owner run together are not another pair.
+        {FIRST_OF_POU, "XM", "AIN", -1},
+    };
+    for (const Case& c : cases) {
+        const Dlk_CVariable* found = nullptr;
+        switch (c.query) {
+        case FIRST: found = index.First(c.name); break;
+        case FIRST_GLOBAL: found = index.FirstGlobal(c.name); break;
+        case LAST_GLOBAL: found = index.LastGlobal(c.name); break;
+        case FIRST_OF_POU: found = index.FirstOfPou(c.name, c.pou); break;
+        case LAST_OF_POU: found = index.LastOfPou(c.name, c.pou); break;
+        case FIRST_GLOBAL_OR_OF_POU: found = index.FirstGlobalOrOfPou(c.name, c.pou); break;
+        }
+        const Dlk_CVariable* expected = c.expected < 0 ? nullptr : list[static_cast<size_t>(c.expected)];
+        EXPECT_EQ(found, expected) << c.query << " " << c.name << " " << c.pou;
+    }
+
+    // A local of MAIN listed before the global wins for MAIN.
+    std::swap(list[0], list[1]);
+    EXPECT_EQ(Dlk_CNameIndex(list).FirstGlobalOrOfPou("X", "MAIN"), &variables[1]);
+}
+
 }  // namespace address_resolution_test

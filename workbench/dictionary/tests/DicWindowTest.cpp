@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QMdiArea>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "dictionary/data/Kejdata_CTree.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/modules/Module.h"
@@ -85,6 +87,12 @@ protected:
         ClickNode(*dic, "Counter");
         dic->GetListView().GetList().SetLineMode(1);
         dic->GetListView().GetList().setFocus();
+        return dic;
+    }
+    // The same in grid mode.
+    DIC_CChildFrame* OpenCounterInGridMode() {
+        DIC_CChildFrame* dic = OpenCounterInRowMode();
+        if (dic) dic->GetListView().GetList().SetLineMode(0);
         return dic;
     }
     static CDicRowObj* Shown(Kejlist_CListCtrl& list, const std::string& name) {
@@ -184,10 +192,9 @@ TEST_F(DicWindowTest, KeysCopyRowsAndEditAndSaveAValue) {
 
 TEST_F(DicWindowTest, UndoAndRedoByKeysGoBackAndForthUntilTheSave) {
     Start();
-    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
     ASSERT_NE(dic, nullptr);
     Kejlist_CListCtrl& list = dic->GetListView().GetList();
-    list.SetLineMode(0);
     const int column = list.GetColumns().initialValue;
     auto value = [&] { return Shown(list, "Count")->GetCellText(column); };
     // Two edits as the in-place editor ends them.
@@ -575,6 +582,161 @@ TEST_F(DicWindowTest, TheTreePaneNamesTheSelectedNodesPlaceAndItsKeysAddRenameAn
     ASSERT_TRUE(dic->OnCommand(948));
     items = reread();
     EXPECT_EQ(std::find(items.begin(), items.end(), "Couple"), items.end());
+}
+
+// A structure name still being edited is taken when the workbench asks
+// whether the dictionary is modified, and when the window closes; the list's
+// title bar follows each rename of the structure it shows.
+TEST_F(DicWindowTest, AStructureNameBeingEditedIsTakenBeforeTheCloseAndTheTitleBarFollowsIt) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    auto types = [&] {
+        dic->GetTreeView().GetTabs()->setCurrentIndex(2);
+        return dic->GetTreeView().GetTreeWidget(3);
+    };
+    auto select = [&](const std::string& name) { return dic->GetTreeView().SelectNode(name); };
+    // Types the name into the tree's editor; Return only when asked.
+    auto type = [&](const char* text, bool finish) -> QWidget* {
+        if (!QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000))
+            return nullptr;
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        if (finish) QTest::keyClick(editor, Qt::Key_Return);
+        return editor;
+    };
+    auto titleBar = [&] { return dic->GetListView().GetTitleBar()->text().toStdString(); };
+
+    QTreeWidget* tree = types();
+    ASSERT_TRUE(select("Structures"));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_NE(type("Pair", true), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return titleBar() == "Pair"; }, 2000)) << titleBar();
+
+    // Ctrl+R, the new name typed but not confirmed: asking whether the
+    // dictionary is modified takes it, and the title bar shows it.
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_R, Qt::ControlModifier);
+    QPointer<QWidget> editor = type("Couple", false);
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(titleBar(), "Pair");
+    EXPECT_EQ(dic->GetDocument().IsModified(), 0);
+    EXPECT_EQ(titleBar(), "Couple");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); }, 2000));
+    Screenshot("dic-structure-renamed.png");
+
+    // Again, and the window closed by Exit: the name is written first.
+    ASSERT_TRUE(select("Couple"));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_NE(type("Twin", false), nullptr);
+    ASSERT_TRUE(dic->OnCommand(57665));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) == nullptr; }, 2000));
+    dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    types();
+    const Strings items = TreeItems(*dic, 3);
+    EXPECT_NE(std::find(items.begin(), items.end(), "Twin"), items.end());
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Couple"), items.end());
+}
+
+// Later updates of the views show the application's scope: the tree goes to
+// the scope's tab and node, and the modified mark is cleared (the changes
+// saved) only when the kind of scope changes.
+TEST_F(DicWindowTest, AnUpdateOfTheViewsShowsTheApplicationsScopeInTheSameWindow) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    const struct {
+        int kind;
+        const char* resource;
+        const char* item;
+        int tab;  // the current tab's index afterwards
+        int modified;
+        const char* scopeName;
+    } cases[] = {
+        {1, "", "", 0, 1, "Variables"},
+        {3, "", "", 2, 0, "Types"},
+        {3, "", "", 2, 1, "Types"},
+        {1, "Res1 (Config1)", "Counter", 0, 0, "Variables"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::to_string(c.kind) + " " + c.item;
+        app_->m_nDictionaryScopeKind = c.kind;
+        app_->m_strDictionaryScopeResource = c.resource;
+        app_->m_strDictionaryScopeItem = c.item;
+        dic->GetDocument().SetModifiedFlag(1);
+        dic->GetDocument().UpdateAllViews();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetTreeView().GetTabs()->currentIndex() == c.tab; }, 2000))
+            << label;
+        EXPECT_EQ(dic->GetDocument().GetModifiedFlag(), c.modified) << label;
+        EXPECT_TRUE(dic->windowTitle().endsWith(QString(" - Dictionary - ") + c.scopeName))
+            << label << " " << dic->windowTitle().toStdString();
+        EXPECT_EQ(Zam_GetDictionaryFrame(*app_), dic) << label;
+    }
+    // The item of the last scope is the node the list shows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetListView().GetTitleBar()->text() == "Counter"; }, 2000))
+        << dic->GetListView().GetTitleBar()->text().toStdString();
+    EXPECT_NE(Shown(dic->GetListView().GetList(), "Increment"), nullptr);
+    Screenshot("dic-scope-refreshed.png");
+}
+
+// An edited value is not lost when the list goes to another node, whether
+// the user clicks one or a later update shows a scope of another kind: the
+// change is saved first.
+TEST_F(DicWindowTest, AnEditIsSavedBeforeTheListShowsAnotherNode) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    const int column = list.GetColumns().initialValue;
+    const struct {
+        const char* value;
+        bool otherScope;  // else another node clicked
+    } cases[] = {{"5", false}, {"7", true}};
+    for (const auto& c : cases) {
+        list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), column));
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_F2);
+        ASSERT_TRUE(list.IsEditing()) << c.value;
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, c.value);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dic->GetDocument().GetModifiedFlag() == 1; }, 2000)) << c.value;
+        if (c.otherScope) {
+            app_->m_nDictionaryScopeKind = DIC_SCOPE_TYPES;
+            dic->GetDocument().UpdateAllViews();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetTreeView().GetTabs()->currentIndex() == 2; }, 2000));
+            app_->m_nDictionaryScopeKind = DIC_SCOPE_VARIABLES;
+            dic->GetDocument().UpdateAllViews();
+            QTest::qWait(20);
+        } else {
+            ClickNode(*dic, "Global variables");
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetDocument().GetModifiedFlag() == 0; }, 2000)) << c.value;
+        ClickNode(*dic, "Counter");
+        ASSERT_NE(Shown(list, "Count"), nullptr) << c.value;
+        EXPECT_EQ(Shown(list, "Count")->GetCellText(column), c.value);
+    }
+    // When the save fails the tree keeps the node the list shows.
+    Kejtree_CTabCtrl* tabs = dic->GetTreeView().GetTabs();
+    auto asked = tabs->OnSelectionChanging;
+    tabs->OnSelectionChanging = [] { return false; };
+    ClickNode(*dic, "Global variables");
+    EXPECT_EQ(dic->GetTreeView().GetTreeWidget(1)->currentItem()->text(0).toStdString(), "Counter");
+    EXPECT_EQ(dic->GetDocument().GetTree().GetCurSel()->m_strName, "Counter");
+    EXPECT_EQ(dic->GetListView().GetTitleBar()->text().toStdString(), "Counter");
+    tabs->OnSelectionChanging = asked;
+    // The database holds the last value: a new window reads it.
+    dic->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) == nullptr; }, 2000));
+    dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    ClickNode(*dic, "Counter");
+    EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), "7");
 }
 
 // The services module's entered attributes, as a test sets them: one status

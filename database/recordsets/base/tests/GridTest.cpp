@@ -106,6 +106,40 @@ TEST_F(GridFixture, ReadCycleAppendsOneRowPerRecordInOrder) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// Binds the text columns in an order that depends on the record's key,
+// and keeps what each record read.
+class ShiftingRows : public LibRows {
+public:
+    using LibRows::LibRows;
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override {
+        fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+        fx.Long("[RefLibrary]", m_RefLibrary);
+        if (m_RefLibrary % 2 == 0) fx.Text("[FullPath]", m_FullPath);
+        fx.Text("[Name]", m_Name);
+        if (m_RefLibrary % 2 != 0) fx.Text("FullPath", m_FullPath);
+    }
+    void WorkOnTheRecord(Ruk_CQueryParameter&) override {
+        read.push_back(std::to_string(m_RefLibrary) + " " + m_Name + " " + m_FullPath);
+    }
+    std::vector<std::string> read;
+};
+
+TEST_F(GridFixture, EachRecordReadsItsColumnsWhateverTheOrderTheyAreBoundIn) {
+    db().Execute("CREATE VIEW Reordered AS SELECT FullPath, Name, RefLibrary FROM Libraries");
+    // Each record's key, read first, decides the order of its text columns.
+    const std::vector<std::string> expected{"1 Alpha /a", "2 Beta /b", "3 Gamma /g"};
+    ShiftingRows rs(&db());
+    for (const char* source : {"Libraries", "Reordered", "Libraries"}) {
+        SCOPED_TRACE(source);
+        rs.read.clear();
+        rs.m_RefLibrary = 0;
+        Ruk_CObList list;
+        ASSERT_EQ(rs.GetInfoFromSource(&list, source, RUK_SOURCE_TABLE), 1);
+        EXPECT_EQ(rs.read, expected);
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(GridFixture, EmptySourceCallsOnlyTheLastRecordHook) {
     db().Execute("DELETE FROM Libraries");
     LibRows rs(&db());
