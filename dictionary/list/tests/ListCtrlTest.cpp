@@ -318,9 +318,9 @@ TEST_F(ListCtrlTest, ABlockInstanceOpensIntoItsParameters) {
     Screenshot("dictionary-list-instance.png");
 }
 
-// A type from a library wears the library mark in the type cell, and Debug
-// FB on an instance says that no block debug window is there to open.
-TEST_F(ListCtrlTest, ALibraryTypeWearsTheMarkAndDebugFBOpensNothing) {
+// A type from a library wears the library mark in the type cell; the row of
+// the block's instance is an instance, the plain row is not.
+TEST_F(ListCtrlTest, ALibraryTypeWearsTheMarkAndItsInstanceRowIsAnInstance) {
     Open("Blinker", "Res2");
     list_.show();
     CDicRowObj* timer = Shown("BlinkTimer");
