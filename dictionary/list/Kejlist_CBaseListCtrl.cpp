@@ -1424,19 +1424,6 @@ void Kejlist_CBaseListCtrl::_ShowVarChange(const std::string& configuration, con
     row->m_strDebugValue = physical;
 }
 
-// ---------------------------------------------------------- block debugging
-
-int Kejlist_CBaseListCtrl::IsInstance() const {
-    const auto* row = static_cast<const CDicRowObj*>(RowOf(currentIndex()));
-    return row && !row->IsSpecialEmptyRow() && row->GetObjectType() == CDicRowObj::kInstance ? 1 : 0;
-}
-
-int Kejlist_CBaseListCtrl::CallFBDebug() {
-    if (!IsInstance()) return 0;
-    if (OnStatusText) OnStatusText(kNoFBDebugText);
-    return 0;
-}
-
 // ----------------------------------------------------------------- dragging
 
 std::unique_ptr<QMimeData> Kejlist_CBaseListCtrl::MakeDragData() const {

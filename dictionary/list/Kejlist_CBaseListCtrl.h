@@ -280,16 +280,21 @@ public:
     // The number of variables declared now (logical and physical).
     size_t GetDeclaredCount() const { return m_mapDebugVars.size() + m_mapPhysDebugVars.size(); }
 
-    // --- block debugging --------------------------------------------------------
-    // Whether the current row is an instance of a function block.
+    // --- block debugging ---------------------------------------------------------
+    // 1 when the current item's row is an instance of a function block.
     int IsInstance() const;
-    // Debugging a block instance in its editor needs the block debug
-    // window, which this installation does not have: nothing opens, the
-    // status callback says so and the answer is 0.
+    // Opens the block of the current instance row in its editor for that
+    // instance: the source "<block>.stf" in the debugged resource's folder
+    // of the project, with the language the password module finds for it,
+    // through the services module. 1 when the services module took it, 0
+    // when the current row is no instance or nothing was asked.
     int CallFBDebug();
-    static constexpr const char* kNoFBDebugText =
-        "Debug FB is not available: this installation has no function block debug window";
-    std::function<void(const std::string&)> OnStatusText;
+    // The services entry that opens a block's source for an instance
+    // (language, source, resource source, instance), as the services module
+    // exports it. Null: the entry of the services module loaded by name.
+    using EditFBEntry = int32_t (*)(int32_t language, const char* path, const char* resourceSourcePath,
+                                    const char* instance);
+    static void SetEditFBEntry(EditFBEntry entry) { s_pEditFB = entry; }
 
     // --- locked variables ----------------------------------------------------------
     // The debugger's names of locked variables are a variable's name, "@"
@@ -360,6 +365,7 @@ protected:
     CDicRowObj* AddElementRow(CDicRowObj* parent, const std::string& name, int32_t type, int32_t library,
                               int32_t stringSize, uint32_t objectType);
 
+    static inline EditFBEntry s_pEditFB = nullptr;
     static inline int _m_bDebug = 0;
     static inline std::string _m_sGlobalResName;
     static inline std::string _m_sGlobalConfigName;

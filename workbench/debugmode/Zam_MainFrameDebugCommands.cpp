@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "debugger/debug/Wib_CDebug.h"
+#include "dictionary/list/Kejlist_CBaseListCtrl.h"
 #include "platform/Vok/Vok.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
@@ -23,6 +24,11 @@
 using namespace zam_debugmode;
 
 namespace {
+
+// The dictionary list that has the focus, null when the focus is elsewhere.
+Kejlist_CBaseListCtrl* FocusedDictionaryList() {
+    return dynamic_cast<Kejlist_CBaseListCtrl*>(QApplication::focusWidget());
+}
 
 constexpr const char* kDebugModeTitle = "Debug mode";
 constexpr uint16_t kDebugCmdStep = 30, kDebugCmdStepInto = 31;
@@ -179,6 +185,11 @@ int Zam_CMainFrame::DebugCommandState(int commandId) {
             return 0;
         case ZAM_CMD_REFRESH_STATUS:
             return debugging ? 1 : 0;
+        case ZAM_CMD_DEBUG_FB: {
+            if (!debugging) return 0;
+            Kejlist_CBaseListCtrl* list = FocusedDictionaryList();
+            return !list || list->IsInstance() ? 1 : 0;
+        }
         case ZAM_CMD_ONLINE_CHANGE_UPDATE:
             return onResource && !IsSteppingState(GetLastSteppingState(resource)) ? 1 : 0;
         default:
@@ -189,6 +200,10 @@ int Zam_CMainFrame::DebugCommandState(int commandId) {
 bool Zam_CMainFrame::RunDebugCommand(int commandId) {
     if (DebugCommandState(commandId) < 0) return false;
     if (DebugCommandState(commandId) == 0) return true;
+    if (commandId == ZAM_CMD_DEBUG_FB) {
+        if (Kejlist_CBaseListCtrl* list = FocusedDictionaryList()) list->CallFBDebug();
+        return true;
+    }
     Wib_CDebug* debug = GetDebugger();
     auto* resource = dynamic_cast<Zam_CResource*>(GetActiveElement());
     const std::string configuration = resource ? ConfigurationName(resource) : std::string();

@@ -65,6 +65,7 @@ enum : int {
     kCmdInsertRow = 706,
     kCmdGridRowMode = 1001,
     kCmdSpySelection = 719,
+    kCmdDebugFB = 776,
     kCmdDuplicate = 709,
     kCmdSortDescending = 710,
     kCmdRenumberAddresses = 711,
@@ -84,9 +85,6 @@ enum : int {
     kCmdPrint = 57607,
     kCmdExit = 57665,
     kCmdAbout = 921,
-    // Debugging a block instance needs a block debug window, which this
-    // installation lacks: the command stays disabled.
-    kCmdDebugFB = 776,
     // The tree view's structure commands.
     kCmdAddStructure = 701,
     kCmdRenameStructure = 702,
@@ -359,9 +357,6 @@ Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(500);
     connect(m_pTimer, &QTimer::timeout, this, [this] { FollowLocksAndFilter(); });
-    m_pList->OnStatusText = [this](const std::string& text) {
-        if (m_pMainFrame) m_pMainFrame->SetStatusText(0, text);
-    };
     m_pList->OnForceVariable = [this](CDicRowObj* row) { Force(*row); };
     m_pList->OnSpyVariables = [this](const std::vector<CDicRowObj*>& rows) { Spy(rows); };
 }
@@ -827,7 +822,7 @@ std::unique_ptr<QMenu> DIC_CChildFrame::MakeContextMenu() {
         {kCmdCut, "Cu&t"},          {kCmdCopy, "&Copy"},        {kCmdPaste, "&Paste"},
         {kCmdDelete, "&Delete"},    {0, nullptr},               {kCmdAddRow, "&Add Row"},
         {kCmdInsertRow, "&Insert Row"}, {kCmdGridRowMode, "&Grid/Row Mode"}, {0, nullptr},
-        {kCmdSpySelection, "&Spy Selection"}};
+        {kCmdSpySelection, "&Spy Selection"}, {kCmdDebugFB, "Debug FB"}};
     for (const auto& [id, text] : entries) {
         if (!text) {
             menu->addSeparator();
@@ -1012,7 +1007,7 @@ bool DIC_CChildFrame::HandlesCommand(int id) {
         case kCmdDuplicate: case kCmdSortAscending: case kCmdSortDescending: case kCmdRenumberAddresses:
         case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace: case kCmdMainFindReplace:
         case kCmdColors: case kCmdFont: case kCmdExpand: case kCmdCollapse: case kCmdShowTree:
-        case kCmdHideTree: case kCmdPrint: case kCmdExit: case kCmdAbout: case kCmdDebugFB:
+        case kCmdHideTree: case kCmdPrint: case kCmdExit: case kCmdAbout:
         case kCmdAddStructure: case kCmdRenameStructure: case kCmdDeleteStructure:
             return true;
         default: return RealFormatOfCommand(id) >= 0 || IsProjectCommand(id);
@@ -1036,7 +1031,7 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdInsertRow: return !editing;
         case kCmdGridRowMode: return true;
         case kCmdSpySelection: return Kejlist_CBaseListCtrl::IsDicBaseDebug() != 0;
-        case kCmdDebugFB: return false;
+        case kCmdDebugFB: return Kejlist_CBaseListCtrl::IsDicBaseDebug() != 0 && list.IsInstance() != 0;
         case kCmdDuplicate: return list.CanDuplicate() != 0;
         case kCmdSortAscending:
         case kCmdSortDescending:
@@ -1065,12 +1060,6 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
 }
 
 bool DIC_CChildFrame::OnCommand(int id) {
-    if (id == kCmdDebugFB) {
-        // Disabled; a routed attempt only says why nothing opens.
-        if (m_pApp && m_pApp->GetMainFrame())
-            m_pApp->GetMainFrame()->SetStatusText(0, Kejlist_CBaseListCtrl::kNoFBDebugText);
-        return false;
-    }
     if (!IsCommandEnabled(id)) return false;
     Kejlist_CListCtrl& list = m_pListView->GetList();
     switch (id) {
@@ -1116,6 +1105,7 @@ bool DIC_CChildFrame::OnCommand(int id) {
         case kCmdInsertRow: list.InsertRow(); break;
         case kCmdGridRowMode: list.SetLineMode(list.IsLineMode() ? 0 : 1); break;
         case kCmdSpySelection: list.SpySel(); break;
+        case kCmdDebugFB: list.CallFBDebug(); break;
         case kCmdDuplicate: RunDuplicate(); break;
         case kCmdSortAscending: RunSort(1); break;
         case kCmdSortDescending: RunSort(0); break;

@@ -88,6 +88,7 @@ constexpr CommandName kCommandNames[] = {
     {978, "Clear Output Window"},
     {700, "Stop Debug Target"},
     {788, "Refresh Status"},
+    {776, "Debug FB"},
     {7791, "Enable the Velscope display viewer"},
     {7048, "Check-In"},
     {7049, "View History"},

@@ -1,6 +1,7 @@
 // The dictionary list over the sample's dictionary data: the rows and
 // columns of a node, copying rows, reordering them by dragging, refusing
-// drops of another list and initial values the checks refuse.
+// drops of another list and initial values the checks refuse, and the
+// block source an instance row opens.
 #include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
@@ -317,9 +318,9 @@ TEST_F(ListCtrlTest, ABlockInstanceOpensIntoItsParameters) {
     Screenshot("dictionary-list-instance.png");
 }
 
-// A type from a library wears the library mark in the type cell, and Debug
-// FB on an instance says that no block debug window is there to open.
-TEST_F(ListCtrlTest, ALibraryTypeWearsTheMarkAndDebugFBOpensNothing) {
+// A type from a library wears the library mark in the type cell; the row of
+// the block's instance is an instance, the plain row is not.
+TEST_F(ListCtrlTest, ALibraryTypeWearsTheMarkAndItsInstanceRowIsAnInstance) {
     Open("Blinker", "Res2");
     list_.show();
     CDicRowObj* timer = Shown("BlinkTimer");
@@ -338,17 +339,11 @@ TEST_F(ListCtrlTest, ALibraryTypeWearsTheMarkAndDebugFBOpensNothing) {
     EXPECT_EQ(mark(timer), Kejlist_CBaseListCtrl::ListImages().at(6).toImage());
     Screenshot("dictionary-list-library-mark.png");
 
-    std::vector<std::string> told;
-    list_.OnStatusText = [&told](const std::string& text) { told.push_back(text); };
     list_.setFocus();
     list_.setCurrentIndex(list_.IndexOf(lamp, 0));
     EXPECT_EQ(list_.IsInstance(), 0);
-    EXPECT_EQ(list_.CallFBDebug(), 0);
-    EXPECT_TRUE(told.empty());
     list_.setCurrentIndex(list_.IndexOf(timer, 0));
     EXPECT_EQ(list_.IsInstance(), 1);
-    EXPECT_EQ(list_.CallFBDebug(), 0);
-    EXPECT_EQ(told, std::vector<std::string>{Kejlist_CBaseListCtrl::kNoFBDebugText});
 }
 
 // Tab walks the cells in their shown order, row after row, and comes back
@@ -1155,6 +1150,54 @@ TEST_F(ListCtrlTest, TheSelectionModeIsKeptInTheSettingsFile) {
         }
         EXPECT_EQ(plat::profile::GetString(settings, "Settings", "DicMode", ""), std::to_string(1 - c.lineMode));
     }
+}
+
+// What the list asked the services module to open.
+struct EditFBCall {
+    int32_t language;
+    std::string path, resourceSource, instance;
+    bool operator==(const EditFBCall&) const = default;
+};
+std::vector<EditFBCall> g_editFBCalls;
+int32_t RecordEditFB(int32_t language, const char* path, const char* resourceSource, const char* instance) {
+    g_editFBCalls.push_back({language, path, resourceSource, instance});
+    return 1;
+}
+
+TEST_F(ListCtrlTest, DebugFBOpensTheBlockOfAnInstanceRowFromTheResourceFolderOnly) {
+    // A function block Ramp (ST) of Res1 and its instance Ramp1 in Counter.
+    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, [Order]) "
+               "VALUES (300, 'Ramp', 1, 3, 2, 4, 2)");
+    ProjectSql("INSERT INTO [Function blocks] (RefPOUs, RefFather) VALUES (300, 0)");
+    ProjectSql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, [Order]) VALUES ('Ramp1', 2, 101, 2, 300, 3, 3, 2)");
+    const DebugMode debugging;
+    Kejlist_CBaseListCtrl::SetEditFBEntry(&RecordEditFB);
+    Open("Counter");
+    list_.show();
+    const std::string folder = server_->DsGetOpenedPrjFile();
+    const std::string source = folder + "/Config1/Res1/Ramp.stf";
+    const struct {
+        const char* row;
+        const char* resource;  // the debugged resource's name
+        std::vector<EditFBCall> asked;
+    } cases[] = {
+        {"Ramp1", "Res1", {{2, source, source, "Ramp1@Counter"}}},
+        {"Count", "Res1", {}},
+        {"Increment", "Res1", {}},
+        // A name that would lead out of the project's folder opens nothing.
+        {"Ramp1", "..", {}},
+        {"Ramp1", "Res1/../../x", {}},
+    };
+    for (const auto& c : cases) {
+        g_editFBCalls.clear();
+        list_.SetDebugInfos(c.resource, "Config1", list_.GetResourceRef(), -1);
+        list_.setCurrentIndex(list_.IndexOf(Shown(c.row), 0));
+        EXPECT_EQ(list_.IsInstance(), std::string(c.row) == "Ramp1" ? 1 : 0) << c.row;
+        EXPECT_EQ(list_.CallFBDebug(), c.asked.empty() ? 0 : 1) << c.row << " " << c.resource;
+        EXPECT_EQ(g_editFBCalls, c.asked) << c.row << " " << c.resource;
+    }
+    Kejlist_CBaseListCtrl::SetEditFBEntry(nullptr);
 }
 
 }  // namespace kejlist_list_test

@@ -1,11 +1,16 @@
 // The dictionary list while the workbench simulates the sample: the live
 // value of Count changes in its column, Return on it opens the debugger's
 // write dialog, Spy Selection puts it into the main frame's spy list, and
-// only the rows on screen are watched as the list scrolls.
+// only the rows on screen are watched as the list scrolls; Debug FB opens
+// the block of an instance row in its editor.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QTest>
+#include <sys/wait.h>
 
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "debugger/link/Qip_VariablesList.h"
@@ -17,6 +22,7 @@
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
 #include "workbench/debugmode/tests/FrameRoadFixture.h"
+#include "workbench/requests/tests/StandInEditor.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 
@@ -45,6 +51,15 @@ protected:
         Kejdata_SetHost(nullptr);
         Kejlist_CBaseListCtrl::SetDebug(0);
         FrameRoadFixture::TearDown();
+    }
+    // The document's tree read, its Counter node's variables in the list.
+    static void ShowCounter(Dic_CDoc& document) {
+        document.InitTree();
+        Ruk_CNodeTree* counter = nullptr;
+        for (auto* node : document.GetTree().GetNodes().OfType<Ruk_CNodeTree>())
+            if (node->m_strName == "Counter") counter = node;
+        ASSERT_NE(counter, nullptr);
+        document.GetTree().ChangeSel(counter, KEJDATA_TAB_VARIABLES, 1);
     }
 };
 
@@ -75,12 +90,7 @@ TEST_F(DicLiveValuesTest, CountChangesLiveAndGoesToTheWriteDialogAndTheSpyList) 
         view.resize(1200, 400);
         view.show();
         document.AttachViews(nullptr, &view);
-        document.InitTree();
-        Ruk_CNodeTree* counter = nullptr;
-        for (auto* node : document.GetTree().GetNodes().OfType<Ruk_CNodeTree>())
-            if (node->m_strName == "Counter") counter = node;
-        ASSERT_NE(counter, nullptr);
-        document.GetTree().ChangeSel(counter, KEJDATA_TAB_VARIABLES, 1);
+        ASSERT_NO_FATAL_FAILURE(ShowCounter(document));
         view.DebugModeChanged(true, project_);
 
         Kejlist_CListCtrl& list = view.GetList();
@@ -223,6 +233,122 @@ TEST_F(DicLiveValuesTest, CountChangesLiveAndGoesToTheWriteDialogAndTheSpyList) 
         document.AttachViews(nullptr, nullptr);
     }
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+}
+
+// The sample with a function block Ramp (ST) of Res1 and an instance Ramp1
+// of it local to Counter, written after the build (the dictionary and the
+// password module read them from the project database).
+class DicDebugFBTest : public DicLiveValuesTest {
+protected:
+    void PrepareProject() override {
+        DicLiveValuesTest::PrepareProject();
+        constexpr int32_t kRes1 = 1, kCounter = 101, kBlock = 3, kSt = 2, kLocal = 2, kInternal = 3,
+                          kInstance = 2;
+        const int32_t ramp = project.AddPou(kRes1, "Ramp", kBlock, kSt, 2);
+        project.AddVariable("Ramp1", kCounter, kLocal, ramp, kInternal, kInstance);
+    }
+};
+
+TEST_F(DicDebugFBTest, DebugFBOpensTheInstancesBlockOnlyWhileDebuggingOnAnInstanceRow) {
+    const std::string record = env_.Path("vek.log");
+    const pid_t editor = zam_standin::StartOpenEditor(record, 60000);
+    ASSERT_GT(editor, 0);
+    auto opens = [&record] {
+        std::vector<std::string> found;
+        for (const std::string& line : zam_standin::RecordLines(record))
+            if (line.rfind("open ", 0) == 0) found.push_back(line);
+        return found;
+    };
+    Host host;
+    host.server = structure.GetDataServer();
+    Kejdata_SetHost(&host);
+    {
+        DIC_CChildFrame dic(nullptr, std::make_unique<Dic_CDoc>(host.server, DIC_SCOPE_VARIABLES, "", ""));
+        Dic_CDoc& document = dic.GetDocument();
+        Dic_CViewList& view = dic.GetListView();
+        view.GetList().SetServer(host.server);
+        dic.resize(1200, 400);
+        dic.show();
+        dic.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dic));
+        ASSERT_NO_FATAL_FAILURE(ShowCounter(document));
+        Kejlist_CListCtrl& list = view.GetList();
+        auto row = [&list](const std::string& name) -> CDicRowObj* {
+            for (CDicRowObj* r : list.GetDataRows())
+                if (r->GetCellText(0) == name) return r;
+            return nullptr;
+        };
+        // Debug FB as the main frame and the right-button menu offer it.
+        auto enabled = [&] {
+            frame->UpdateCommandStates();
+            std::unique_ptr<QMenu> menu = dic.MakeContextMenu();
+            QAction* entry = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->data().toInt() == ZAM_CMD_DEBUG_FB) entry = action;
+            EXPECT_NE(entry, nullptr);
+            EXPECT_EQ(entry && entry->text() == QStringLiteral("Debug FB"), true);
+            return std::make_pair(frame->IsCommandEnabled(ZAM_CMD_DEBUG_FB), entry && entry->isEnabled());
+        };
+        auto focusOn = [&](const std::string& name) {
+            list.setFocus();
+            ASSERT_NE(row(name), nullptr) << name;
+            list.setCurrentIndex(list.IndexOf(row(name), 0));
+            ASSERT_EQ(QApplication::focusWidget(), &list);
+        };
+        struct Case {
+            const char* row;
+            bool debugging, enabled;
+        };
+        const Case cases[] = {
+            {"Ramp1", false, false},
+            {"Count", true, false},
+            {"Increment", true, false},
+            {"Ramp1", true, true},
+        };
+        for (const Case& c : cases) {
+            if (c.debugging && Kejlist_CBaseListCtrl::IsDicBaseDebug() == 0) {
+                ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+                ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+                view.DebugModeChanged(true, project_);
+            }
+            ASSERT_NO_FATAL_FAILURE(focusOn(c.row));
+            EXPECT_EQ(enabled(), std::make_pair(c.enabled, c.enabled)) << c.row << " " << c.debugging;
+            // A disabled command asks nothing (the opens below come first).
+            if (!c.enabled) frame->RouteCommand(ZAM_CMD_DEBUG_FB);
+        }
+        // The focus elsewhere: enabled while debugging, and nothing opens.
+        dic.GetTreeView().setFocus();
+        ASSERT_NE(QApplication::focusWidget(), &list);
+        frame->UpdateCommandStates();
+        EXPECT_TRUE(frame->IsCommandEnabled(ZAM_CMD_DEBUG_FB));
+        EXPECT_TRUE(frame->RouteCommand(ZAM_CMD_DEBUG_FB));
+        ASSERT_NO_FATAL_FAILURE(focusOn("Ramp1"));
+        QDir().mkpath(VELMORA_OUT_DIR "/artifacts");
+        dic.grab().save(VELMORA_OUT_DIR "/artifacts/dictionary-debug-fb.png");
+
+        // On Ramp1: the menu entry, then the command, each ask the services
+        // module to open Ramp's source for the instance Ramp1 of Counter;
+        // nothing was asked before.
+        const std::string source = project_ + "/Config1/Res1/Ramp.stf";
+        const std::string opened = "open 1 " + source + " Ramp1@Counter " + source;
+        std::unique_ptr<QMenu> menu = dic.MakeContextMenu();
+        menu->grab().save(VELMORA_OUT_DIR "/artifacts/dictionary-debug-fb-menu.png");
+        for (QAction* action : menu->actions())
+            if (action->data().toInt() == ZAM_CMD_DEBUG_FB) action->trigger();
+        ASSERT_TRUE(WaitFor([&] { return opens().size() == 1; }, 5000)) << testing::PrintToString(opens());
+        EXPECT_EQ(opens(), std::vector<std::string>{opened});
+        EXPECT_TRUE(frame->RouteCommand(ZAM_CMD_DEBUG_FB));
+        ASSERT_TRUE(WaitFor([&] { return opens().size() == 2; }, 5000)) << testing::PrintToString(opens());
+        EXPECT_EQ(opens().back(), opened);
+
+        view.DebugModeChanged(false, project_);
+        ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+        frame->UpdateCommandStates();
+        EXPECT_FALSE(frame->IsCommandEnabled(ZAM_CMD_DEBUG_FB));
+        document.AttachViews(nullptr, nullptr);
+    }
+    ZAM_QESH(QeshCloseAllEditors, 0);
+    ::waitpid(editor, nullptr, 0);
 }
 
 }  // namespace dic_live_values_test

@@ -803,11 +803,9 @@ TEST_F(DicWindowTest, AboutFromTheDictionaryTellsTheAboutModuleItIsTheDictionary
     Start();
     DIC_CChildFrame* dic = OpenByKey();
     ASSERT_NE(dic, nullptr);
-    // Debug FB stays disabled in the dictionary, and asking for it only
-    // says why nothing opens.
-    EXPECT_EQ(app_->QueryCommand(776), 0);
-    app_->OnCommand(776);
-    EXPECT_EQ(frame_->GetStatusText(0), Kejlist_CBaseListCtrl::kNoFBDebugText);
+    // Debug FB is disabled outside debugging.
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(frame_->IsCommandEnabled(776));
     EXPECT_EQ(app_->QueryCommand(921), 1);
     app_->OnCommand(921);
     dic->close();
@@ -910,13 +908,14 @@ TEST_F(DicWindowTest, CtrlUDuplicatesTheFormatsAreKeptAndFindGoesToTheNextMatch)
     std::vector<std::pair<int, bool>> entries;
     for (QAction* action : menu->actions())
         if (!action->isSeparator()) entries.emplace_back(action->data().toInt(), action->isEnabled());
-    const std::vector<int> ids = {57643, 57644, 57635, 57634, 57637, 816, 705, 706, 1001, 719};
+    const std::vector<int> ids = {57643, 57644, 57635, 57634, 57637, 816, 705, 706, 1001, 719, 776};
     ASSERT_EQ(entries.size(), ids.size());
     for (size_t i = 0; i < ids.size(); ++i) {
         EXPECT_EQ(entries[i].first, ids[i]);
         EXPECT_EQ(entries[i].second, dic->IsCommandEnabled(ids[i])) << ids[i];
     }
     EXPECT_FALSE(entries[9].second);   // no spying outside debugging
+    EXPECT_FALSE(entries[10].second);  // nor block debugging
 
     // Ctrl+T hides the tree pane and shows it again at its width (the find
     // dialog took the focus away from the main frame).

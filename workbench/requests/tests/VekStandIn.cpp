@@ -9,7 +9,8 @@
 //
 // As an open editor (arguments: --editor <record file> <milliseconds>) it
 // writes "ready" once registered, then records each file it is asked to
-// open ("open <wParam> <path>") and each request it receives ("message
+// open ("open <wParam> <path>", followed for an instance open, wParam 1, by
+// " <instance> <resource source>") and each request it receives ("message
 // <code> <data in hex>") until it is asked to close or the time is up.
 #include <poll.h>
 
@@ -81,7 +82,14 @@ int RunAsEditor(const char* record, int milliseconds) {
             if (n.message == QESH_MSG_OPEN_FILE) {
                 char path[1024] = {};
                 QeshGetFileName(path, sizeof path);
-                out << "open " << n.wParam << " " << path << "\n";
+                out << "open " << n.wParam << " " << path;
+                if (n.wParam == 1) {
+                    char instance[1024] = {}, resourceSource[1024] = {};
+                    QeshGetParam(instance, sizeof instance);
+                    QeshGetParam2(resourceSource, sizeof resourceSource);
+                    out << " " << instance << " " << resourceSource;
+                }
+                out << "\n";
             } else if (n.message == QESH_MSG_REQUEST) {
                 int32_t length = 0;
                 if (QeshGetMessage(buffer.data(), QESH_MAX_MESSAGE, &length, "Vek"))
