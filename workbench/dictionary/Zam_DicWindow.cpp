@@ -210,7 +210,8 @@ int ScopeKindOf(const CZamApp& app) {
 void Dic_CDoc::RefreshScope(int keepSelection) {
     if (!m_pApp) return;
     const int kind = ScopeKindOf(*m_pApp);
-    if (m_pTree->GetCurrentTreeTab() != kind && m_bModified) {
+    const bool otherKind = m_pTree->GetCurrentTreeTab() != kind;
+    if (otherKind && m_bModified) {
         // The rows are read again for the new scope: the pending changes
         // are written first, and a failed save keeps the scope shown.
         if (!SaveChanges()) return;
@@ -218,6 +219,9 @@ void Dic_CDoc::RefreshScope(int keepSelection) {
         if (OnModifiedChanged) OnModifiedChanged();
     }
     m_pTree->Refresh(kind, m_pApp->m_strDictionaryScopeResource, m_pApp->m_strDictionaryScopeItem, keepSelection, 0);
+    // A scope of another kind that selects no node of its tab (none named,
+    // none kept) leaves none of the previous node's rows in the list.
+    if (otherKind && !keepSelection && !m_pTree->GetSel()) NotifyViews(KEJDATA_MSG_EMPTY_LIST, kind, nullptr, true);
     UpdateTitle(kind);
 }
 
@@ -694,6 +698,9 @@ int Dic_CViewList::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
     if (message == KEJDATA_MSG_INIT_LIST || message == KEJDATA_MSG_EMPTY_LIST) {
         m_Document.UpdateTitle(static_cast<int>(wParam));
         ShowNodeTitle();
+        // Emptied with no node selected: the title bar names the scope.
+        if (message == KEJDATA_MSG_EMPTY_LIST && !m_Document.GetTree().GetCurSel() && wParam >= 1 && wParam <= 4)
+            m_pTitle->setText(kScopeNames[wParam - 1]);
     }
     return m_pList->OnDataNotification(message, wParam, lParam);
 }

@@ -983,6 +983,9 @@ TEST_F(DicWindowTest, ScopeCommandsOfTheArchitectureShowTheirScopeInTheOpenWindo
             << dic->windowTitle().toStdString();
         EXPECT_EQ(dic->GetDocument().GetModifiedFlag(), 0);
         EXPECT_EQ(document->IsModified(), 0);
+        // No node of the tab is selected: no rows of Counter are left.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list.GetDataRows().empty(); }, 2000));
+        EXPECT_EQ(dic->GetListView().GetTitleBar()->text().toStdString(), c.scopeName);
         if (c.command == 841) Screenshot("dic-types-from-architecture.png");
     }
 
