@@ -26,6 +26,7 @@
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -806,6 +807,16 @@ bool Zam_CViewArchitecture::OnViewCommand(int commandId) {
         default:
             return false;
     }
+}
+
+void Zam_CViewArchitecture::OpenDictionary() {
+    CZamApp* app = Zam_GetApp();
+    if (!app) return;
+    // The dictionary reads the project's database: a modified project is
+    // written first.
+    Zam_CProject* project = m_pDocument->GetProject();
+    if (m_pDocument->IsModified() && (!project || !project->IsProjectReadOnly())) m_pDocument->SaveProjectDocument(0);
+    Zam_ShowDictionaryScope(*app);
 }
 
 void Zam_CViewArchitecture::DeleteSelectedElements() {

@@ -122,6 +122,10 @@ public:
     // The commands the view carries itself (816 delete, 908 select all, 763
     // Escape); false for any other.
     virtual bool OnViewCommand(int commandId);
+    // Shows the application's dictionary scope (set by the caller): a
+    // modified, writable project is saved first; then an open dictionary
+    // refreshes its tree, or a new dictionary window opens.
+    void OpenDictionary();
 
     // The move action begins on a box at a view point (nothing while the
     // document is read-only or another pointer action runs; a maximized box

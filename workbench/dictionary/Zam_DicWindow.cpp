@@ -43,6 +43,7 @@
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/debugmode/Zam_SpyRequest.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/requests/Zam_CHookMenu.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "projectmodel/Zam_CResource.h"
@@ -209,7 +210,8 @@ int ScopeKindOf(const CZamApp& app) {
 void Dic_CDoc::RefreshScope(int keepSelection) {
     if (!m_pApp) return;
     const int kind = ScopeKindOf(*m_pApp);
-    if (m_pTree->GetCurrentTreeTab() != kind && m_bModified) {
+    const bool otherKind = m_pTree->GetCurrentTreeTab() != kind;
+    if (otherKind && m_bModified) {
         // The rows are read again for the new scope: the pending changes
         // are written first, and a failed save keeps the scope shown.
         if (!SaveChanges()) return;
@@ -217,11 +219,15 @@ void Dic_CDoc::RefreshScope(int keepSelection) {
         if (OnModifiedChanged) OnModifiedChanged();
     }
     m_pTree->Refresh(kind, m_pApp->m_strDictionaryScopeResource, m_pApp->m_strDictionaryScopeItem, keepSelection, 0);
+    // A scope of another kind that selects no node of its tab (none named,
+    // none kept) leaves none of the previous node's rows in the list.
+    if (otherKind && !keepSelection && !m_pTree->GetSel()) NotifyViews(KEJDATA_MSG_EMPTY_LIST, kind, nullptr, true);
     UpdateTitle(kind);
 }
 
 void Dic_CDoc::UpdateAllViews() {
     if (m_pTreeView) m_pTreeView->OnUpdate();
+    if (m_pListView) m_pListView->OnUpdate();
 }
 
 int Dic_CDoc::SaveChanges() {
@@ -260,7 +266,18 @@ int Dic_CDoc::SaveModified() {
 
 // ---------------------------------------------------------------- tree view
 
-Dic_CView::Dic_CView(Dic_CDoc& document, QWidget* parent) : QWidget(parent), m_Document(document) {
+void Dic_CBaseView::UpdateTreeButton() {
+    Zam_CMainFrame* main = Zam_GetMainFrame();
+    Zam_COptionBar* bar = main ? main->GetOptionBar() : nullptr;
+    DIC_CChildFrame* frame = nullptr;
+    for (QWidget* up = parentWidget(); up && !frame; up = up->parentWidget())
+        frame = dynamic_cast<DIC_CChildFrame*>(up);
+    if (!bar || !frame) return;
+    bar->SetTreeHidden(!frame->IsTreeShown());
+    bar->ShowDictionaryLayout(main->IsDebugging());
+}
+
+Dic_CView::Dic_CView(Dic_CDoc& document, QWidget* parent) : Dic_CBaseView(parent), m_Document(document) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 5, 0, 1);
     m_pTabs = new Kejtree_CTabCtrl(this);
@@ -316,6 +333,7 @@ void Dic_CView::OnUpdate() {
         m_bAttached = m_Document.AttachTreeControl(m_pTabs) != 0;
     else
         m_Document.RefreshScope(0);
+    UpdateTreeButton();
 }
 
 bool Dic_CView::SelectNode(const std::string& name) {
@@ -331,7 +349,7 @@ bool Dic_CView::SelectNode(const std::string& name) {
 // ---------------------------------------------------------------- list view
 
 Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
-    : QWidget(parent), m_Document(document), m_pApp(app) {
+    : Dic_CBaseView(parent), m_Document(document), m_pApp(app) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 1);
     m_pTitle = new QLabel("Variables", this);
@@ -359,6 +377,18 @@ Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
     connect(m_pTimer, &QTimer::timeout, this, [this] { FollowLocksAndFilter(); });
     m_pList->OnForceVariable = [this](CDicRowObj* row) { Force(*row); };
     m_pList->OnSpyVariables = [this](const std::vector<CDicRowObj*>& rows) { Spy(rows); };
+}
+
+void Dic_CViewList::OnUpdate() {
+    if (!m_pApp) return;
+    // Seven colours: text, a fixed grey for read-only text, background,
+    // scope, instance and the two live-value colours.
+    const Zam_CSettings& settings = m_pApp->GetWorkbenchSettings();
+    const Zam_COLORREF* colours = settings.m_DictionaryColours;
+    std::string face = settings.m_strDictionaryFontFace;
+    m_pList->SetColorsAndFont(colours[0], Zam_RGB(150, 150, 150), colours[1], colours[2], colours[3], colours[4],
+                              colours[5], face, static_cast<int>(settings.m_dwDictionaryFontValue),
+                              settings.m_bDictionaryFontFlag);
 }
 
 Dic_CViewList::~Dic_CViewList() {
@@ -668,6 +698,9 @@ int Dic_CViewList::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
     if (message == KEJDATA_MSG_INIT_LIST || message == KEJDATA_MSG_EMPTY_LIST) {
         m_Document.UpdateTitle(static_cast<int>(wParam));
         ShowNodeTitle();
+        // Emptied with no node selected: the title bar names the scope.
+        if (message == KEJDATA_MSG_EMPTY_LIST && !m_Document.GetTree().GetCurSel() && wParam >= 1 && wParam <= 4)
+            m_pTitle->setText(kScopeNames[wParam - 1]);
     }
     return m_pList->OnDataNotification(message, wParam, lParam);
 }
@@ -746,7 +779,9 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
     // The hooks module's entries join the Tools menu while the window is
     // the active one.
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
-        m_pListView->SetActive(now.testFlag(Qt::WindowActive));
+        const bool active = now.testFlag(Qt::WindowActive);
+        if (active) m_pTreeView->UpdateTreeButton();
+        m_pListView->SetActive(active);
     });
     g_pFrame = this;
 }
@@ -849,6 +884,7 @@ void DIC_CChildFrame::ToggleTree() {
     }
     m_pSplitter->setSizes(sizes);
     UpdateActions();
+    m_pTreeView->UpdateTreeButton();
 }
 
 bool DIC_CChildFrame::IsTreeShown() const { return m_pSplitter->sizes().value(0) > 0; }
@@ -1177,6 +1213,15 @@ void Zam_CloseDictionary(int keepEdits) {
     if (!g_pFrame) return;
     if (keepEdits && g_pFrame->GetDocument().IsModified()) g_pFrame->GetDocument().SaveChanges();
     delete g_pFrame;
+}
+
+DIC_CChildFrame* Zam_ShowDictionaryScope(CZamApp& app) {
+    if (!g_pFrame) return Zam_OpenDictionary(app);
+    // The scope asked for is shown even after the project was saved:
+    // keeping the selection would leave the window on the node it showed.
+    g_pFrame->GetDocument().RefreshScope(0);
+    if (Zam_CMainFrame* main = app.GetMainFrame()) main->GetMdiArea()->setActiveSubWindow(g_pFrame);
+    return g_pFrame;
 }
 
 DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app) {

@@ -101,8 +101,18 @@ private:
     std::string m_strTitle, m_strProjectTitle;
 };
 
+// What both panes of the window share.
+class Dic_CBaseView : public QWidget {
+public:
+    using QWidget::QWidget;
+    // The main frame's option bar shows the tree button that matches the
+    // window's tree pane: "Hide treeview" while it is shown, the other one
+    // while it is hidden.
+    void UpdateTreeButton();
+};
+
 // The tree pane: the dictionary's tree control, one tree of nodes per tab.
-class Dic_CView : public QWidget {
+class Dic_CView : public Dic_CBaseView {
 public:
     explicit Dic_CView(Dic_CDoc& document, QWidget* parent = nullptr);
     int OnMessage(uint32_t message, intptr_t wParam, void* lParam);
@@ -113,7 +123,8 @@ public:
     // Runs one of the window's commands (the structure commands' keys).
     std::function<bool(int id)> OnCommand;
     // The first time, the tab control goes to the document; later times
-    // the document shows the application's scope again.
+    // the document shows the application's scope again. The option bar's
+    // tree button follows.
     void OnUpdate();
 
 protected:
@@ -130,10 +141,12 @@ private:
 // shows the changes it reports, Return on a row opens the debugger's write
 // dialog and Spy Selection sends the selected variables to the main frame's
 // spy list.
-class Dic_CViewList : public QWidget {
+class Dic_CViewList : public Dic_CBaseView {
 public:
     Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent = nullptr);
     ~Dic_CViewList() override;
+    // The list takes the colours and the font of the workbench's settings.
+    void OnUpdate();
     int OnMessage(uint32_t message, intptr_t wParam, void* lParam);
     Kejlist_CListCtrl& GetList() { return *m_pList; }
     QLabel* GetTitleBar() const { return m_pTitle; }
@@ -277,6 +290,9 @@ private:
 // Activates the open dictionary window, or opens one for the application's
 // dictionary scope; null when no project is open.
 DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app);
+// Shows the application's dictionary scope: an open window goes to it in
+// place, otherwise a new window opens on it.
+DIC_CChildFrame* Zam_ShowDictionaryScope(CZamApp& app);
 // Closes the dictionary window with the project. Its pending changes are
 // kept only when `keepEdits` says so: the workbench asked the user before
 // closing, and an answer of No leaves the database as it was.

@@ -1141,6 +1141,8 @@ int32_t Zam_CServicesRequests::OnOpenDictionaryRequest(int64_t form) {
         if (suffix != std::string::npos) path.erase(suffix);
         std::string folder, configuration, resource, pou;
         if (!m_port.SplitFileName(path + ".stf", folder, configuration, resource, pou)) return 1;
+        // A source outside the open project names none of its resources.
+        if (!SameFolder(folder, project->GetProjectFolder())) return 0;
         label = resource + " (" + configuration + ")";
         // The password module that tells a POU file from others is not part
         // of this program: the resource's global variables are shown.
@@ -1149,7 +1151,9 @@ int32_t Zam_CServicesRequests::OnOpenDictionaryRequest(int64_t form) {
     m_app.m_nDictionaryScopeKind = kind;
     m_app.m_strDictionaryScopeItem = item;
     m_app.m_strDictionaryScopeResource = label;
-    // The dictionary window itself is not part of this program: nothing
-    // opens.
+    // The first architecture view saves the project and shows the scope.
+    Zam_CViewArchitecture* view = Document()->GetHardwareView();
+    if (!view) view = Document()->GetLinkView();
+    if (view) view->OpenDictionary();
     return 1;
 }

@@ -996,12 +996,24 @@ bool CZamApp::OnCommand(int id) {
             OnFindReplace();
             return true;
         case ZAM_CMD_DICTIONARY:
-            // The variables of the project, unless a request chose a scope.
-            if (!Zam_GetDictionaryFrame(*this)) {
-                m_nDictionaryScopeKind = 1;
-                m_strDictionaryScopeItem.clear();
+            // An open dictionary comes to the front as it is; otherwise the
+            // first architecture view opens it on the project's variables.
+            if (!GetOpenProject()) return true;
+            if (Zam_GetDictionaryFrame(*this)) {
+                Zam_OpenDictionary(*this);
+                return true;
             }
-            if (GetOpenProject()) Zam_OpenDictionary(*this);
+            m_nDictionaryScopeKind = 1;
+            m_strDictionaryScopeItem.clear();
+            if (auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument())) {
+                Zam_CViewArchitecture* view = document->GetHardwareView();
+                if (!view) view = document->GetLinkView();
+                if (view) {
+                    view->OpenDictionary();
+                    return true;
+                }
+            }
+            Zam_OpenDictionary(*this);
             return true;
         default:
             if (id >= ZAM_CMD_FILE_MRU_FIRST && id < ZAM_CMD_FILE_MRU_FIRST + 16) {

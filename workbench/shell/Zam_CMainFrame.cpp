@@ -147,7 +147,10 @@ Zam_CMainFrame::Zam_CMainFrame(QWidget* parent) : CSpawnMDIFrameWnd(parent) {
     m_pDebugMode = std::make_unique<Zam_CDebugMode>(*this);
     // New child frames get their place and title when they first show.
     GetMdiArea()->viewport()->installEventFilter(this);
-    connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+    connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        // An architecture view gives the option bar its zoom box back (the
+        // dictionary sets its own layout when it becomes active).
+        if (m_pOptionBar && dynamic_cast<Zam_CArchiFrame*>(window)) m_pOptionBar->ShowZoomCombo();
         if (m_pMainToolBar) UpdateCommandStates();
     });
     // The command states follow the workbench while nothing else happens

@@ -134,6 +134,8 @@ const std::vector<int> kCommandIds = {
     // editing and structure
     816, 907, 911, 910, 941, 879, 880, 865, 874, 875, 943, 801, 802, 956, 818, 755, 832, 860, 945, 59394, 824, 836,
     837, 838, 839, 840, 947, 751, 998, 999, 7099, 923, 714, 706, 709, 710, 722, 725,
+    // the dictionary on a scope
+    841, 842, 912, 753, 754,
     // files, build and target
     864, 925, 886, 888, 987, 889, 988, 797, 798, 764, 7134, 7135, 903, 904, 905, 906, 927, 969, 713, 771, 769,
     // tools, import, export and version control
@@ -162,6 +164,7 @@ bool ChangesProject(int id) {
         case 904: case 905: case 906: case 927: case 969: case 769: case 716: case 7054: case 7138: case 7791:
         case 986: case 7055: case 7121: case 7056: case 715: case 7116: case 7117: case 7118: case 7119:
         case 7120: case 7057: case 994: case 995: case 996: case 997: case 7049:
+        case 841: case 842: case 912: case 753: case 754:
         case ZAM_CMD_VIEW_SOURCE: case ZAM_CMD_TOGGLE_OUTPUT: case ZAM_CMD_MAXIMIZE:
             return false;
         default:

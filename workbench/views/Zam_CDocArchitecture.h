@@ -375,6 +375,9 @@ protected:
     // Update and handler of the commands that act on the selection.
     std::optional<bool> IsSelectionCommandEnabled(int commandId);
     bool RunSelectionCommand(int commandId);
+    // The application's dictionary scope becomes this one and the active
+    // architecture view (else the first one) opens the dictionary on it.
+    void OpenDictionaryOn(int kind, const std::string& resourceLabel, const std::string& item);
     // The element of the selected box's tree, and the selected box's
     // resource or configuration.
     Zam_CProjectElement* SelectedTreeElement() const;

@@ -3,7 +3,10 @@
 // stay disabled.
 #include "projectmodel/Zam_CProject.h"
 #include "toolchain/controller/Tov_Exports.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
@@ -18,7 +21,16 @@ enum : int {
     ID_BROWSER = 714,
     ID_STOP_BUILD = 764,
     ID_EVENTS_VIEWER = 769,
+    ID_TYPES = 841,
+    ID_DEFINED_WORDS = 842,
+    ID_POU_PARAMETERS = 912,
+    ID_PROGRAM_LOCAL_VARIABLES = 753,
+    ID_PROGRAM_PARAMETERS = 754,
+    ID_ENTER_PASSWORD = 733,
 };
+
+// The dictionary scope kinds the commands show.
+enum : int { kScopeVariables = 1, kScopeParameters = 2, kScopeTypes = 3, kScopeDefinedWords = 4 };
 
 // The dictionary list's grid commands, never enabled while the architecture
 // window is active.
@@ -44,6 +56,15 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
             return false;
         case ID_STOP_BUILD:
             return Tov_IsThreadRunning() != 0;
+        case ID_TYPES:
+        case ID_DEFINED_WORDS:
+        case ID_POU_PARAMETERS:
+            return m_pProject != nullptr;
+        case ID_PROGRAM_LOCAL_VARIABLES:
+        case ID_PROGRAM_PARAMETERS: {
+            Zam_CProjectElement* tree = SelectedTreeElement();
+            return SelectedBoxResource() && tree && tree->GetType() == ZAM_TYPE_PROGRAM;
+        }
         default:
             if (std::optional<bool> build = IsBuildCommandEnabled(id)) return build;
             if (const std::optional<bool> launch = IsLaunchCommandEnabled(id)) return launch;
@@ -76,6 +97,31 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             // The build ends at its next step and reports that it was stopped.
             if (Tov_IsThreadRunning()) Tov_StopThread();
             return true;
+        case ID_TYPES:
+            OpenDictionaryOn(kScopeTypes, "", "");
+            return true;
+        case ID_DEFINED_WORDS:
+            OpenDictionaryOn(kScopeDefinedWords, "", "");
+            return true;
+        case ID_POU_PARAMETERS:
+            OpenDictionaryOn(kScopeParameters, "", "");
+            return true;
+        case ID_PROGRAM_LOCAL_VARIABLES:
+        case ID_PROGRAM_PARAMETERS: {
+            Zam_CResource* resource = SelectedBoxResource();
+            Zam_CProjectElement* program = SelectedTreeElement();
+            if (!resource || !program || program->GetType() != ZAM_TYPE_PROGRAM) return true;
+            if (id == ID_PROGRAM_PARAMETERS && program->IsLockedByPassword()) {
+                // The password may open it; otherwise nothing is shown.
+                if (Zam_CMainFrame* frame = Zam_GetMainFrame()) frame->RouteCommand(ID_ENTER_PASSWORD);
+                if (program->IsLockedByPassword()) return true;
+            }
+            auto* configuration = dynamic_cast<Zam_CProjectElement*>(resource->GetParent());
+            const std::string label = resource->GetName() + " (" + (configuration ? configuration->GetName() : "") + ")";
+            OpenDictionaryOn(id == ID_PROGRAM_PARAMETERS ? kScopeParameters : kScopeVariables, label,
+                             program->GetName());
+            return true;
+        }
         case ID_EVENTS_VIEWER:
             if (m_pProject) {
                 const std::string folder = ProjectFolder();
@@ -89,4 +135,15 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             if (const std::optional<bool> exchange = RunExchangeCommand(id)) return *exchange;
             return RunSelectionCommand(id);
     }
+}
+
+void Zam_CDocArchitecture::OpenDictionaryOn(int kind, const std::string& resourceLabel, const std::string& item) {
+    CZamApp* app = Zam_GetApp();
+    if (!app) return;
+    app->m_nDictionaryScopeKind = kind;
+    app->m_strDictionaryScopeResource = resourceLabel;
+    app->m_strDictionaryScopeItem = item;
+    Zam_CViewArchitecture* view = m_pActiveView ? m_pActiveView : GetHardwareView();
+    if (!view) view = GetLinkView();
+    if (view) view->OpenDictionary();
 }

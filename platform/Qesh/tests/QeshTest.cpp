@@ -195,6 +195,16 @@ TEST_F(QeshTest, RequestReachesTheOtherProgramWhichAnswersAndCompletes) {
     EXPECT_EQ(QeshSendMessage(1089, 3, "attributes"), 1);
     EXPECT_TRUE(HasLine(Record("zam"), "1089 3 0 attributes"));
     EXPECT_EQ(QeshPutMessage(1, nullptr, QESH_MAX_MESSAGE + 1, "Zam"), 0);
+    // A tool's line reaches the program as a copy-data message with its kind
+    // and length; an oversized or missing block is refused unsent.
+    const std::string line = "make: RES1 built";
+    EXPECT_EQ(QeshCopyData("Zam", 3, line.data(), static_cast<int32_t>(line.size())), 1);
+    EXPECT_TRUE(HasLine(Record("zam"), std::to_string(QESH_MSG_COPYDATA) + " 3 " +
+                                           std::to_string(line.size()) + " " + line));
+    const std::string huge(4097, 'x');
+    EXPECT_EQ(QeshCopyData("Zam", 3, huge.data(), static_cast<int32_t>(huge.size())), 0);
+    EXPECT_EQ(QeshCopyData("Zam", 3, nullptr, 4), 0);
+    EXPECT_EQ(QeshCopyData("Nobody", 3, line.data(), static_cast<int32_t>(line.size())), 0);
 
     EXPECT_EQ(QeshPutMessage(99, nullptr, 0, "Zam"), 1);
     EXPECT_TRUE(WaitFor([&] { return Gone(peer); }));

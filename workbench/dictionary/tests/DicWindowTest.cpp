@@ -36,8 +36,12 @@
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/requests/Zam_CHookMenu.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/tests/ZamTestSupport.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace dic_window_test {
 
@@ -928,6 +932,115 @@ TEST_F(DicWindowTest, CtrlUDuplicatesTheFormatsAreKeptAndFindGoesToTheNextMatch)
     QTest::keyClick(&list, Qt::Key_T, Qt::ControlModifier);
     EXPECT_TRUE(dic->IsTreeShown());
     EXPECT_EQ(dic->GetTreeView().width(), treeWidth);
+}
+
+// The architecture's scope commands show their scope in the open window: a
+// pending edit of the list and the modified project are saved first, and
+// the local variables of a program selected in a resource box come back to
+// the Variables tab with that edit read from the database.
+TEST_F(DicWindowTest, ScopeCommandsOfTheArchitectureShowTheirScopeInTheOpenWindow) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    const int column = list.GetColumns().initialValue;
+    list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), column));
+    QTest::keyClick(&list, Qt::Key_F2);
+    ASSERT_TRUE(list.IsEditing());
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "9");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dic->GetDocument().GetModifiedFlag() == 1; }, 2000));
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    document->SetModifiedFlag(1);
+
+    // Each command from the link architecture, by its key where it has one.
+    const struct {
+        int command;
+        Qt::Key key;  // Qt::Key_unknown: the menu entry
+        int tab;
+        const char* scopeName;
+    } cases[] = {
+        {841, Qt::Key_3, 2, "Types"},
+        {842, Qt::Key_2, 3, "Defined words"},
+        {912, Qt::Key_unknown, 1, "Parameters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(frame_->RouteCommand(868));
+        frame_->UpdateCommandStates();
+        ASSERT_TRUE(frame_->GetCommandAction(c.command)->isEnabled());
+        if (c.key != Qt::Key_unknown)
+            QTest::keyClick(frame_, c.key, Qt::ControlModifier);
+        else
+            frame_->GetCommandAction(c.command)->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetTreeView().GetTabs()->currentIndex() == c.tab; }, 2000));
+        EXPECT_EQ(Zam_GetDictionaryFrame(*app_), dic);
+        EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), dic);
+        EXPECT_TRUE(dic->windowTitle().endsWith(QString(" - Dictionary - ") + c.scopeName))
+            << dic->windowTitle().toStdString();
+        EXPECT_EQ(dic->GetDocument().GetModifiedFlag(), 0);
+        EXPECT_EQ(document->IsModified(), 0);
+        // No node of the tab is selected: no rows of Counter are left.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list.GetDataRows().empty(); }, 2000));
+        EXPECT_EQ(dic->GetListView().GetTitleBar()->text().toStdString(), c.scopeName);
+        if (c.command == 841) Screenshot("dic-types-from-architecture.png");
+    }
+
+    // Local Variables of the program Counter selected in Res1's box.
+    auto* res1 = app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE);
+    ASSERT_NE(res1, nullptr);
+    Zam_CProjectElement* counter = res1->FindElement("Counter", ZAM_TYPE_PROGRAM);
+    ASSERT_NE(counter, nullptr);
+    Zam_CGraphItem* box = document->GetLinkView()->FindBox(res1);
+    ASSERT_NE(box, nullptr);
+    document->SelectItem(box);
+    ASSERT_EQ(box->SelectElement(counter), 1);
+    ASSERT_TRUE(app_->OnCommand(753));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetTreeView().GetTabs()->currentIndex() == 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetListView().GetTitleBar()->text() == "Counter"; }, 2000))
+        << dic->GetListView().GetTitleBar()->text().toStdString();
+    ASSERT_NE(Shown(list, "Increment"), nullptr);
+    ASSERT_NE(Shown(list, "Count"), nullptr);
+    EXPECT_EQ(Shown(list, "Count")->GetCellText(column), "9");
+}
+
+// The option bar shows the tree button that matches the tree pane while the
+// dictionary is active, and the zoom box again for the architecture; the
+// list takes the colours and the font of the workbench's settings.
+TEST_F(DicWindowTest, TheOptionBarsTreeButtonFollowsTheTreePaneAndTheListTakesTheSettingsLook) {
+    Start();
+    Zam_CSettings& settings = app_->GetWorkbenchSettings();
+    settings.m_DictionaryColours[0] = Zam_RGB(0, 0, 200);
+    settings.m_DictionaryColours[2] = Zam_RGB(10, 20, 30);
+    settings.m_strDictionaryFontFace = "DejaVu Sans";
+    settings.m_dwDictionaryFontValue = 14;
+    settings.m_bDictionaryFontFlag = 1;
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    EXPECT_EQ(list.m_crText, Zam_RGB(0, 0, 200));
+    EXPECT_EQ(list.m_crReadOnlyText, Zam_RGB(150, 150, 150));
+    EXPECT_EQ(list.m_crScope, Zam_RGB(10, 20, 30));
+    EXPECT_EQ(list.font().family(), "DejaVu Sans");
+    EXPECT_EQ(list.font().pointSize(), 14);
+    EXPECT_TRUE(list.font().bold());
+
+    QAction* show = frame_->GetCommandAction(Zam_COptionBar::kShowTreeCommand);
+    QAction* hide = frame_->GetCommandAction(Zam_COptionBar::kHideTreeCommand);
+    EXPECT_TRUE(hide->isVisible() && !show->isVisible());
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_FALSE(dic->IsTreeShown());
+    EXPECT_TRUE(show->isVisible() && !hide->isVisible());
+    // The architecture: no tree button; back to the dictionary: the button
+    // of the hidden tree.
+    ASSERT_TRUE(frame_->RouteCommand(869));
+    EXPECT_FALSE(show->isVisible() || hide->isVisible());
+    frame_->GetMdiArea()->setActiveSubWindow(dic);
+    EXPECT_TRUE(show->isVisible() && !hide->isVisible());
 }
 
 }  // namespace dic_window_test

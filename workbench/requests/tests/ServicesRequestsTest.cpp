@@ -15,7 +15,13 @@
 #include <filesystem>
 #include <sqlite3.h>
 
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+
 #include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "dictionary/list/Kejlist_CListCtrl.h"
+#include "platform/Kejtree/Kejtree_CTabCtrl.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -25,6 +31,7 @@
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CDisplayBpm.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -466,6 +473,47 @@ TEST_F(ServicesRequestsTest, DictionaryRequestsSetTheScope) {
         EXPECT_EQ(app_->m_strDictionaryScopeItem, c.item);
         EXPECT_EQ(app_->m_strDictionaryScopeResource, c.label);
     }
+}
+
+// A request opens the dictionary window on the scope it names, a later one
+// shows its scope in the same window, and a path outside the open project
+// is refused without touching the window or the scope.
+TEST_F(ServicesRequestsTest, ADictionaryRequestOpensTheWindowOnItsScopeAndRefusesPathsOutsideTheProject) {
+    auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    const std::string r = "\\" + std::to_string(res1->GetResourceNumber()) + "\\";
+    port_.fileName = folder_ + r + "8\\Counter";
+    ASSERT_EQ(Serve(ZAM_MSG_OPEN_DICTIONARY, 1), 1);
+    DIC_CChildFrame* dic = Zam_GetDictionaryFrame(*app_);
+    ASSERT_NE(dic, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetListView().GetTitleBar()->text() == "Counter"; }, 2000))
+        << dic->GetListView().GetTitleBar()->text().toStdString();
+    bool increment = false;
+    for (CDicRowObj* row : dic->GetListView().GetList().GetDataRows()) increment |= row->GetCellText(0) == "Increment";
+    EXPECT_TRUE(increment);
+
+    const struct {
+        std::string path;
+        int64_t form;
+    } outside[] = {
+        {"/elsewhere" + r + "2\\x", 1},
+        {folder_ + "/../Other" + r + "2\\x", 1},
+        {"/elsewhere\\Config1\\Res1\\Counter", 0},
+        {folder_ + "/../Other\\Config1\\Res1\\Counter::3", 0},
+    };
+    for (const auto& c : outside) {
+        SCOPED_TRACE(c.path);
+        port_.fileName = c.path;
+        EXPECT_EQ(Serve(ZAM_MSG_OPEN_DICTIONARY, c.form), 0);
+        EXPECT_EQ(app_->m_nDictionaryScopeKind, 1);
+        EXPECT_EQ(app_->m_strDictionaryScopeItem, "Counter");
+        EXPECT_EQ(dic->GetTreeView().GetTabs()->currentIndex(), 0);
+    }
+    // Types of the project: the same window goes to its tab.
+    port_.fileName = folder_ + "\\0\\2\\x";
+    EXPECT_EQ(Serve(ZAM_MSG_OPEN_DICTIONARY, 1), 1);
+    EXPECT_EQ(Zam_GetDictionaryFrame(*app_), dic);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetTreeView().GetTabs()->currentIndex() == 2; }, 2000));
 }
 
 // A plant sketch of 240 x 160 as another program would name it.
