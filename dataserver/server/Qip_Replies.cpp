@@ -1,5 +1,6 @@
 #include "dataserver/server/Qip_Replies.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::string Qip_ReplyEventName(uintptr_t connection, uint32_t requestCode, int16_t notificationId) {
@@ -22,11 +23,58 @@ std::shared_ptr<Qip_CReplies::Event> Qip_CReplies::CreateEvent(const std::string
     return event;
 }
 
+namespace qip_replies {
+
+// The threads that wait for a reply, which the drain's pause looks at.
+struct Waiters {
+    std::mutex mutex;
+    std::condition_variable began;
+    uint32_t count = 0;
+    uint64_t started = 0;  // waits begun so far
+};
+
+Waiters& TheWaiters() {
+    static Waiters waiters;
+    return waiters;
+}
+
+// A thread's wait for a reply, counted while it lasts.
+class CountedWait {
+public:
+    CountedWait() {
+        Waiters& w = TheWaiters();
+        {
+            std::lock_guard<std::mutex> guard(w.mutex);
+            ++w.count;
+            ++w.started;
+        }
+        w.began.notify_all();
+    }
+    ~CountedWait() {
+        Waiters& w = TheWaiters();
+        std::lock_guard<std::mutex> guard(w.mutex);
+        --w.count;
+    }
+    CountedWait(const CountedWait&) = delete;
+    CountedWait& operator=(const CountedWait&) = delete;
+};
+
+}  // namespace qip_replies
+
 bool Qip_CReplies::Wait(Event& event, uint32_t ms) {
+    const qip_replies::CountedWait counted;
     std::unique_lock<std::mutex> lock(event.m_mutex);
     if (!event.m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return event.m_signalled; })) return false;
     event.m_signalled = false;
     return true;
+}
+
+void Qip_CReplies::PauseDrain(uint32_t ms) {
+    qip_replies::Waiters& w = qip_replies::TheWaiters();
+    std::unique_lock<std::mutex> lock(w.mutex);
+    const uint64_t seen = w.started;
+    const uint32_t pause = w.count > 0 ? std::min(ms, kWaitedDrainMs) : ms;
+    w.began.wait_for(lock, std::chrono::milliseconds(pause), [&] { return w.started != seen; });
 }
 
 bool Qip_CReplies::HasEvent(const std::string& name) const {

@@ -36,6 +36,12 @@ public:
     // Waits at most `ms` for the event; true when it was signalled (the
     // signal is then used up).
     static bool Wait(Event& event, uint32_t ms);
+    // The pause of the thread that drains the notifications between two
+    // passes: `ms`, unless a thread waits in Wait. A wait that begins ends
+    // the pause at once, and while one lasts the pause is kWaitedDrainMs, so
+    // that a reply is not held up for a whole period.
+    static constexpr uint32_t kWaitedDrainMs = 1;
+    static void PauseDrain(uint32_t ms);
 
     // The handler's side: whether a thread waits for `name`.
     bool HasEvent(const std::string& name) const;

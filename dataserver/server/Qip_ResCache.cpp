@@ -568,7 +568,7 @@ void Qip_CDrainThread::Start() {
             TgxLockAccess(__LINE__, "QipResCache");
             tgxCallbackActiv(TgxAccessContext(), nullptr);
             TgxUnlockAccess();
-            Pause(20);
+            Qip_CReplies::PauseDrain(20);
         }
     });
 }

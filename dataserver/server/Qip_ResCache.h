@@ -518,7 +518,8 @@ private:
 };
 
 // The drain thread: the exchange layer's pending notifications, every
-// 20 ms, under the exchange lock.
+// 20 ms, under the exchange lock; sooner while a thread waits for a reply
+// (Qip_CReplies::PauseDrain).
 class Qip_CDrainThread {
 public:
     void Start();

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -146,6 +147,9 @@ public:
     bool m_bRefreshHeldBack = false;
     bool m_bMainToolBarWasVisible = true;
     QTimer m_refreshTimer;  // timer 1
+    QTimer m_haltWatchTimer;  // single shot, see Zam_CMainFrame::WatchForHalt
+    bool m_bHaltWatch = false;
+    std::chrono::steady_clock::time_point m_haltWatchEnd;
     std::vector<Zam_CResource*> m_placeholders;
     std::map<const Zam_CResource*, Zam_SStepMemory> m_steps;
     std::string m_strPendingSfc;

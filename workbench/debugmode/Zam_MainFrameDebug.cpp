@@ -36,6 +36,11 @@ using namespace zam_debugmode;
 namespace {
 
 constexpr int kDefaultRefreshMs = 30000;
+// The period of the refresh that watches a started resource for its halt at
+// a breakpoint, and how long after the start it lasts (then the periodic
+// refresh shows a later halt).
+constexpr int kHaltWatchMs = 200;
+constexpr std::chrono::seconds kHaltWatchSpan{10};
 // The step message to the editors (services-module message code 7).
 constexpr int32_t kStepMessageCode = 7;
 constexpr const char* kStepEditors[] = {"Vek", "Orkfc", "Lyrsf1"};
@@ -53,6 +58,30 @@ static_assert(sizeof(Wib_STEPPING_INFO) == Zam_SStepMemory::kInfoSize,
               "stepping information is 660 bytes");
 static_assert(sizeof(Zam_SteppingInfo) == Zam_SStepMemory::kInfoSize,
               "stepping information is 660 bytes");
+
+void StopHaltWatch(Zam_CDebugMode& d) {
+    d.m_bHaltWatch = false;
+    d.m_haltWatchTimer.stop();
+}
+
+// Whether a resource of `project` runs with a breakpoint set on its target.
+bool RunsWithBreakpointsSet(Zam_CProject* project) {
+    Zam_CStepDebug* stepDebug = project->GetStepDebug();
+    if (!stepDebug) return false;
+    for (Zam_CConfiguration* configuration : Configurations(project))
+        for (Zam_CResource* resource : Resources(configuration)) {
+            const int state = resource->GetDebugState();
+            if (state != ZAM_DEBUG_RUN_NOCODE && state != ZAM_DEBUG_RUN_CODE) continue;
+            Zam_SBreakPoint** list = nullptr;
+            const int count = stepDebug->GetBreakpoints(configuration->GetReference(),
+                                                        resource->GetReference(), -1, list);
+            bool set = false;
+            for (int i = 0; list && i < count && !set; ++i) set = list[i]->nStatus == ZAM_BKP_SET;
+            Zam_CStepDebug::FreeBreakpoints(list);
+            if (set) return true;
+        }
+    return false;
+}
 
 struct DebugSettings {
     bool demoKit = false;
@@ -146,10 +175,14 @@ void Zam_CAppDebugPrograms::QuitSimulator() {
 Zam_CDebugMode::Zam_CDebugMode(Zam_CMainFrame& frame) : m_frame(frame), m_defaultPrograms(&frame) {
     m_refreshTimer.setObjectName(QStringLiteral("ZamRefreshTimer"));
     connect(&m_refreshTimer, &QTimer::timeout, &frame, [this] { m_frame.RefreshTargetStatus(); });
+    m_haltWatchTimer.setObjectName(QStringLiteral("ZamHaltWatchTimer"));
+    m_haltWatchTimer.setSingleShot(true);
+    connect(&m_haltWatchTimer, &QTimer::timeout, &frame, [this] { m_frame.RefreshTargetStatus(); });
 }
 
 Zam_CDebugMode::~Zam_CDebugMode() {
     m_refreshTimer.stop();
+    m_haltWatchTimer.stop();
     RemoveOutput();
 }
 
@@ -272,6 +305,7 @@ int Zam_CMainFrame::OnDebuggerConnect(uintptr_t wParam, intptr_t lParam) {
     d.m_pPrograms->StopHmi();
     if (stepDebug && stepDebug->GetDebug() == d.m_pAdapter.get()) stepDebug->SetDebug(nullptr);
     d.m_refreshTimer.stop();
+    StopHaltWatch(d);
     d.RemoveOutput();
     SetEditorDebugger(nullptr);
     d.m_pEditorDebugger.reset();
@@ -328,6 +362,7 @@ int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
         } else {
             if (!settings.demoKit) {
                 d.m_refreshTimer.stop();
+                StopHaltWatch(d);
                 if (!d.m_bSimulating) CleanUpTargetsAtDebugEnd();
             }
             if (d.m_pDiagnosisSheet) d.m_pDiagnosisSheet->close();
@@ -477,8 +512,22 @@ void Zam_CMainFrame::RefreshTargetStatus() {
                     resource->SetDebugState(ZAM_DEBUG_NOCODE);
     }
     d.m_bRefreshRunning = false;
+    if (d.m_bHaltWatch) {
+        const bool watching = std::chrono::steady_clock::now() < d.m_haltWatchEnd;
+        if (watching && project && RunsWithBreakpointsSet(project))
+            d.m_haltWatchTimer.start(kHaltWatchMs);
+        else
+            StopHaltWatch(d);
+    }
     m_pClient->RefreshAllViews();
     emit targetStatusRefreshed();
+}
+
+void Zam_CMainFrame::WatchForHalt() {
+    Zam_CDebugMode& d = *m_pDebugMode;
+    d.m_bHaltWatch = true;
+    d.m_haltWatchEnd = std::chrono::steady_clock::now() + kHaltWatchSpan;
+    if (!d.m_haltWatchTimer.isActive()) d.m_haltWatchTimer.start(kHaltWatchMs);
 }
 
 void Zam_CMainFrame::ShowStepInEditors(Zam_CResource* resource, Zam_CConfiguration* configuration,

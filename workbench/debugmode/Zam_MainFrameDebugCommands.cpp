@@ -240,6 +240,7 @@ bool Zam_CMainFrame::RunDebugCommand(int commandId) {
             debug->StartResource(configuration, name);
             updateState();
             m_pClient->RefreshAllViews();
+            WatchForHalt();
             break;
         case ZAM_CMD_STOP_RESOURCE:
             if (!AskYesNo("Stop resource now ?")) break;
@@ -264,6 +265,7 @@ bool Zam_CMainFrame::RunDebugCommand(int commandId) {
             }
             RefreshTargetStatus();
             m_pClient->RefreshAllViews();
+            WatchForHalt();
             break;
         }
         case ZAM_CMD_STOP_ALL_RESOURCES:

@@ -250,6 +250,10 @@ public:
     // simulation), 0 ends it. 0 without an open project, else 1.
     int OnDebuggerConnect(uintptr_t wParam, intptr_t lParam);
     void RefreshTargetStatus();
+    // After a start: the states are refreshed again shortly while a started
+    // resource with breakpoints set on its target runs, so that its halt at
+    // one shows without waiting for the periodic refresh.
+    void WatchForHalt();
     // While held (a download or an on-line change, whose progress windows
     // pump events, is running) no refresh runs: one asked for meanwhile
     // runs once the last hold ends.

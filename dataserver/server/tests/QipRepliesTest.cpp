@@ -2,6 +2,7 @@
 // that waits for it by name, or is dropped when none waits.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "dataserver/server/Qip_Replies.h"
@@ -36,6 +37,38 @@ TEST(QipRepliesTest, AReplyReachesItsWaiterOnceAndOnlyWhenOneWaits) {
     EXPECT_FALSE(Qip_CReplies::Wait(*late, 0));  // automatic reset
     ASSERT_TRUE(replies.TakeReply(name, block));
     EXPECT_FALSE(block.has_value());
+}
+
+// The drain's pause lasts its period while nobody waits for a reply; a wait
+// that begins ends it, and while the wait lasts the pauses are short.
+TEST(QipRepliesTest, TheDrainPausesBrieflyWhileAThreadWaitsForAReply) {
+    using Clock = std::chrono::steady_clock;
+    const auto millisecondsOf = [](auto run) {
+        const auto start = Clock::now();
+        run();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    };
+    EXPECT_GE(millisecondsOf([] { Qip_CReplies::PauseDrain(20); }), 20);
+
+    Qip_CReplies replies;
+    const std::string name = Qip_ReplyEventName(0x20, 122, 41);
+    auto event = replies.CreateEvent(name);
+    // The drain pauses for a long period; the waiter begins meanwhile (or
+    // before: then the pause is short from the start).
+    long long drainPause = -1;
+    std::thread drain([&] { drainPause = millisecondsOf([] { Qip_CReplies::PauseDrain(4000); }); });
+    bool signalled = false;
+    std::thread waiter([&] { signalled = Qip_CReplies::Wait(*event, 8000); });
+    drain.join();
+    EXPECT_LT(drainPause, 2000);
+    // The waiter still waits: each pause is short.
+    EXPECT_LT(millisecondsOf([] {
+                  for (int k = 0; k < 5; ++k) Qip_CReplies::PauseDrain(4000);
+              }),
+              2000);
+    EXPECT_TRUE(replies.Signal(name));
+    waiter.join();
+    EXPECT_TRUE(signalled);
 }
 
 TEST(QipRepliesTest, NotificationIdentifiersNameTheirResourceOnce) {
