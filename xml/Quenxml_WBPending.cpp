@@ -10,6 +10,9 @@
 #include "xml/Quenxml_CWBTree.h"
 #include "xml/Quenxml_Caches.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 void Quenxml_CWBTree::TakePendingOf(Quenxml_CWBTree& nested) {
     for (auto& entry : nested.m_PendingBindings) m_PendingBindings.push_back(std::move(entry));
     nested.m_PendingBindings.clear();
@@ -98,25 +101,28 @@ int Quenxml_CWBTree::UpdatePendingFFBParam() {
 }
 
 int Quenxml_CWBTree::UpdatePendingStructureFields() {
-    for (size_t i = 0; i < m_PendingFields.size();) {
-        const structPendingType& entry = *m_PendingFields[i];
+    // The keys of the fields each structure has, read once a structure:
+    // writing a pending field puts a row that is there already, so the
+    // keys stay as read.
+    std::unordered_map<int32_t, std::unordered_set<int32_t>> keysOfStructure;
+    std::vector<std::unique_ptr<structPendingType>> waiting;
+    for (std::unique_ptr<structPendingType>& pending : m_PendingFields) {
+        const structPendingType& entry = *pending;
         const int32_t type = FindRefType(entry.m_strTypeName);
         if (type == 0 || !m_pDataServer) {
-            ++i;
+            waiting.push_back(std::move(pending));
             continue;
         }
         // A structure written again since (by a later document of the same
         // import) has its fields anew: the pending row is gone, and adding
         // it once more would give the structure the field twice.
-        bool stillThere = false;
-        Ruk_CObList fields;
-        if (m_pDataServer->DsGetFieldsOfStructure(fields, entry.m_lStructure))
-            for (const Ruk_CTFields* field : fields.OfType<Ruk_CTFields>())
-                stillThere = stillThere || field->m_RefField == entry.m_lKey;
-        if (!stillThere) {
-            m_PendingFields.erase(m_PendingFields.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
+        auto [keys, first] = keysOfStructure.try_emplace(entry.m_lStructure);
+        if (first) {
+            Ruk_CObList fields;
+            if (m_pDataServer->DsGetFieldsOfStructure(fields, entry.m_lStructure))
+                for (const Ruk_CTFields* field : fields.OfType<Ruk_CTFields>()) keys->second.insert(field->m_RefField);
         }
+        if (!keys->second.count(entry.m_lKey)) continue;
         Ruk_CTFields row;
         row.m_Name = entry.m_strName;
         row.m_RefDefType = entry.m_lStructure;
@@ -127,8 +133,8 @@ int Quenxml_CWBTree::UpdatePendingStructureFields() {
         row.m_RefField = entry.m_lKey;
         row.m_RefLibrary = entry.m_lRefLibrary;
         m_pDataServer->DsAddOrPutField(row);
-        m_PendingFields.erase(m_PendingFields.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    m_PendingFields = std::move(waiting);
     return 1;
 }
 

@@ -42,6 +42,11 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+// A file name without folder: no separator, drive or "..".
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
+}
+
 // Puts a companion file in place: only when its source exists; an existing
 // target is made writable and deleted first.
 void PlaceCompanion(const std::string& source, const std::string& target) {
@@ -86,7 +91,13 @@ Jal_CXmlImport::~Jal_CXmlImport() {
 
 void Jal_CXmlImport::Trace(int number) { Jal_TraceMessage(number, m_pTrace, m_Window); }
 
-std::string Jal_CXmlImport::DocumentPath(const std::string& xmlFile) const { return m_strWorkFolder + "/" + xmlFile; }
+std::string Jal_CXmlImport::DocumentPath(const std::string& xmlFile) const {
+    // The name comes from the package's "info.xml" (through the caller or
+    // not): it names a file the unpacking made, never one elsewhere. Any
+    // other name gives no path, and the document does not load.
+    if (!IsPlainFileName(xmlFile)) return std::string();
+    return m_strWorkFolder + "/" + xmlFile;
+}
 
 void Jal_CXmlImport::Begin() {
     Trace(4028);

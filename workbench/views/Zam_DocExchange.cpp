@@ -126,8 +126,13 @@ int ImportXml(const plat::modules::Module& jal, Zam_CProject& project, Zam_CProj
                    ? 1
                    : -1;
     };
-    Zam_CDlgProgress* progress = Zam_OpenProgressDialog(kImportTitle, "", 4, nullptr);
-    const Window window = reinterpret_cast<Window>(static_cast<QObject*>(progress));
+    // The progress dialog opens as the import begins: a refused replacement
+    // or a missing element leaves none behind.
+    Zam_CDlgProgress* progress = nullptr;
+    auto window = [&progress] {
+        progress = Zam_OpenProgressDialog(kImportTitle, "", 4, nullptr);
+        return reinterpret_cast<Window>(static_cast<QObject*>(progress));
+    };
     const char* f = folder.c_str();
     const char* b = bin.c_str();
     const char* x = info.file.c_str();
@@ -140,12 +145,12 @@ int ImportXml(const plat::modules::Module& jal, Zam_CProject& project, Zam_CProj
     for (int32_t i = 0; i < 6; ++i)
         if (info.tag == kSubDocuments[i]) subKind = 5 + i;
     if (info.tag == "project") {
-        if (auto fn = jal.Entry<ImportProjectFn>("Jal_ImportXMLProject")) result = fn(x, f, b, &content, 0, 0, window, nullptr);
+        if (auto fn = jal.Entry<ImportProjectFn>("Jal_ImportXMLProject")) result = fn(x, f, b, &content, 0, 0, window(), nullptr);
     } else if (info.tag == "configuration") {
         const int replace = replaces(Named<Zam_CConfiguration>(project, ZAM_TYPE_CONFIGURATION, info.name), "Configuration");
         if (replace < 0) return 2;
         if (auto fn = jal.Entry<ImportConfigFn>("Jal_ImportXMLConfig"))
-            result = fn(x, f, b, &content, info.name.c_str(), &reference, 0, replace, window, nullptr, nullptr, nullptr,
+            result = fn(x, f, b, &content, info.name.c_str(), &reference, 0, replace, window(), nullptr, nullptr, nullptr,
                         nullptr);
     } else if (!configuration) {
         return error("The project has no configuration to import " + info.name + " into.");
@@ -154,7 +159,7 @@ int ImportXml(const plat::modules::Module& jal, Zam_CProject& project, Zam_CProj
         if (replace < 0) return 2;
         if (auto fn = jal.Entry<ImportXmlResourceFn>("Jal_ImportXMLResource"))
             result = fn(x, f, b, &content, configuration->GetName().c_str(), info.name.c_str(), &reference, 0, replace,
-                        window, nullptr, nullptr, nullptr, nullptr);
+                        window(), nullptr, nullptr, nullptr, nullptr);
     } else if (!resource) {
         return error("The project has no resource to import " + info.name + " into.");
     } else if (info.tag == "pou") {
@@ -168,10 +173,10 @@ int ImportXml(const plat::modules::Module& jal, Zam_CProject& project, Zam_CProj
         if (replace < 0) return 2;
         if (auto fn = jal.Entry<ImportPouFn>("Jal_ImportXMLPOU"))
             result = fn(x, f, b, &content, configuration->GetName().c_str(), resource->GetName().c_str(),
-                        info.name.c_str(), &reference, 0, replace, window, nullptr, nullptr, nullptr, nullptr);
+                        info.name.c_str(), &reference, 0, replace, window(), nullptr, nullptr, nullptr, nullptr);
     } else if (subKind != 0) {
         if (auto fn = jal.Entry<ImportSubDocumentFn>("Jal_ImportXMLResourceSubData"))
-            result = fn(subKind, resource->GetName().c_str(), configuration->GetName().c_str(), x, f, &content, window,
+            result = fn(subKind, resource->GetName().c_str(), configuration->GetName().c_str(), x, f, &content, window(),
                         nullptr);
     } else {
         return error(path + " holds no element that can be imported.");

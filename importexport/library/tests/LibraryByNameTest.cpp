@@ -346,6 +346,28 @@ TEST_F(XmlRouteTest, FailuresAnswerZeroAndWriteNothing) {
     EXPECT_EQ(bytes, text_fixture::Read(package));
 }
 
+// The document name the caller hands on comes from the package: a name
+// that leads out of the working folder reaches no document there, even a
+// sound one.
+TEST_F(XmlRouteTest, DocumentNamesOutsideTheWorkingFolderImportNothing) {
+    const std::string package = env_.Path("R.pxf");
+    ASSERT_EQ(1, Entry<ExportResourceFn>("Jal_ExportResource")(package.c_str(), project_.c_str(), schemas_,
+                                                                "Config1.Resource1", 1, 0, 0, 1, 1, w_, nullptr));
+    const std::string target = EmptyProject("Empty1");
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(package.c_str(), target.c_str(), schemas_, nullptr));
+    const std::string folder = Jal_XmlImportFolder(target);
+    const std::string outside = env_.Path("elsewhere/Config1.Resource1.xml");
+    fs::create_directories(fs::path(outside).parent_path());
+    fs::rename(folder + "/Config1.Resource1.xml", outside);
+    const std::string name = fs::relative(outside, folder).string();
+    ASSERT_EQ(0u, name.rfind("../", 0)) << name;
+    long written = 0;
+    EXPECT_EQ(0, Entry<ImportResourceFn>("Jal_ImportXMLResource")(name.c_str(), target.c_str(), schemas_, nullptr,
+                                                                  "Config1", "Resource1", &written, 0, 1, w_,
+                                                                  nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, written);
+}
+
 TEST_F(LibraryByNameTest, TextPackagesGoThroughAndThePackageKindIsReadFromItsHeader) {
     const std::string package = env_.Path("res.rxf");
     auto exportText = Entry<int32_t (*)(Text, Text, int32_t, int32_t, void (*)(Text, int32_t), Text)>(

@@ -246,7 +246,7 @@ TEST_F(ExchangeCommandsTest, AResourceExportedAsResourceFileIsImportedBack) {
 
 // A POU written as an exchange file by File > Export POU comes back by
 // File > Import > Exchange File over its changed self once the user agrees
-// to replace it.
+// to replace it (and not while the user refuses).
 TEST_F(ExchangeCommandsTest, APouExportedAsExchangeFileIsImportedBack) {
     Zam_CResource* resource = Resource("Res1");
     ASSERT_NE(resource, nullptr);
@@ -270,6 +270,23 @@ TEST_F(ExchangeCommandsTest, APouExportedAsExchangeFileIsImportedBack) {
 
     ASSERT_TRUE(Doc().RenameElementTo(program, name, "changed after the export"));
     ASSERT_TRUE(Doc().OnFileSave());
+    Doc().DeselectItem();
+    view_.reset();
+    const std::string question = "POU '" + name + "' exists in the project.\nDo you want to replace it?";
+    // Called off at the replacement question, the import opens no progress
+    // dialog.
+    delete Zam_GetProgressDialog();
+    messages_.ScriptAnswers({plat::usermsg::IDNO});
+    WhenModalShown([&](QDialog& dialog) {
+        TypeFileName(dialog, file + ".pxf");
+        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+    });
+    ASSERT_TRUE(Doc().OnCommand(kImport));
+    Settle();
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_EQ(messages_.Entries().back().text, question);
+    EXPECT_EQ(Zam_GetProgressDialog(), nullptr);
+
     messages_.ScriptAnswers({plat::usermsg::IDYES});
     WhenModalShown([&](QDialog& dialog) {
         EXPECT_EQ(dialog.objectName().toStdString(), "ZamImportDialog");
