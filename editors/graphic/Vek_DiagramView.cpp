@@ -1,5 +1,7 @@
 #include "editors/graphic/Vek_DiagramView.h"
 
+#include <cstdint>
+
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 
@@ -9,8 +11,12 @@ namespace {
 constexpr int kCellBase = 40;
 }
 
+// Width in the low half, height in the high half, each 16 bits: a height
+// read back from the profile fills the high half without overflowing.
 int PackCellSize(int widthFactor, int heightFactor) {
-    return (kCellBase * widthFactor & 0xFFFF) | (kCellBase * heightFactor) << 16;
+    const auto width = static_cast<uint32_t>(kCellBase * widthFactor) & 0xFFFFu;
+    const auto height = static_cast<uint32_t>(kCellBase * heightFactor) & 0xFFFFu;
+    return static_cast<int>(width | height << 16);
 }
 
 int ReadCellSize(const std::string& profile, int fallback) {

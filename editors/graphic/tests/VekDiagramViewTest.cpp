@@ -380,3 +380,14 @@ TEST_F(VekDiagramViewTest, AnFbdOpenFindsTheOpenIec61499BlockByNameAndHandsItThe
 }
 
 }  // namespace
+
+// The X/Y ratio packs the cell width and height factors into the halves of
+// one number; every height a stored value can give packs back unchanged.
+TEST(VekCellSize, FactorsRoundTripThroughTheirHalves) {
+    for (const auto& [width, height] : {std::pair{1, 1}, {2, 1}, {3, 5}, {1638, 1638}}) {
+        const int packed = vek_ld::PackCellSize(width, height);
+        EXPECT_EQ(vek_ld::WidthFactorOf(packed), width) << width << " " << height;
+        EXPECT_EQ(vek_ld::HeightFactorOf(packed), height) << width << " " << height;
+    }
+    EXPECT_EQ(vek_ld::PackCellSize(2, 1), 80 | 40 << 16);
+}
