@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
@@ -210,6 +213,23 @@ void Fill(char* buffer, const std::string& text) {
     std::snprintf(buffer, WUMI_VERSION_BUFFER, "%s", text.substr(0, kMaxText).c_str());
 }
 
+// The version stored in the database, read without writing. A program
+// killed while it committed leaves a hot journal that only a writable
+// connection can roll back: then the file is opened for writing, which
+// rolls it back as every later open of the project would.
+std::optional<std::string> ReadStoredVersion(const std::string& file) {
+    try {
+        dao::Database db;
+        db.Open(file, dao::kOpenReadOnly);
+        return ReadDatabaseVersion(db);
+    } catch (const dao::Exception& e) {
+        if ((e.Code() & 0xFF) != SQLITE_READONLY || ::access(file.c_str(), W_OK) != 0) throw;
+    }
+    dao::Database db;
+    db.Open(file);
+    return ReadDatabaseVersion(db);
+}
+
 int32_t IsUpToDate(const char* folder, const char* patchListPath, char* projectVersion,
                    char* installedVersion) {
     Fill(projectVersion, "");
@@ -224,9 +244,7 @@ int32_t IsUpToDate(const char* folder, const char* patchListPath, char* projectV
 
     std::optional<std::string> stored;
     try {
-        dao::Database db;
-        db.Open(DatabaseFile(folder), dao::kOpenReadOnly);
-        stored = ReadDatabaseVersion(db);
+        stored = ReadStoredVersion(DatabaseFile(folder));
     } catch (const dao::Exception&) {
         return WUMI_CANNOT_UPDATE;
     }

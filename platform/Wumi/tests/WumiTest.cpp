@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/Wumi/Wumi.h"
@@ -83,6 +84,35 @@ TEST_F(WumiTest, ComparesTheStoredVersionWithTheInstalledOne) {
         EXPECT_EQ(project, c.stored);
         EXPECT_EQ(installed, "5.2.0");
     }
+}
+
+// A program killed while it committed leaves the database with a hot
+// journal. Reading the version rolls it back, as any later open would,
+// instead of calling the project unusable.
+TEST_F(WumiTest, AHotJournalLeftByAKilledSaveIsRolledBackBeforeTheVersionIsRead) {
+    const std::string dir = MakeDatabase("live", "5.2.0");
+    const std::string copy = env.Path("killed");
+    env.WriteFile("killed/db.ini", "");
+    {
+        dao::Database db;
+        db.Open(dir + "/PrjLibrary.mdb");
+        db.Execute("PRAGMA cache_size=1");
+        db.Execute("CREATE TABLE Filler (Text TEXT)");
+        db.BeginTrans();
+        db.Execute("UPDATE Project SET DBVersion = '4.0'");
+        for (int i = 0; i < 200; ++i)
+            db.Execute("INSERT INTO Filler (Text) VALUES (:T)", {{"T", std::string(2000, 'x')}});
+        // The transaction has spilled pages into the file: the database and
+        // its journal as a killed program leaves them.
+        ASSERT_TRUE(std::filesystem::exists(dir + "/PrjLibrary.mdb-journal"));
+        std::filesystem::copy_file(dir + "/PrjLibrary.mdb", copy + "/PrjLibrary.mdb");
+        std::filesystem::copy_file(dir + "/PrjLibrary.mdb-journal", copy + "/PrjLibrary.mdb-journal");
+        db.Rollback();
+    }
+    std::string project;
+    EXPECT_EQ(IsUpToDate(copy, &project), WUMI_UP_TO_DATE);
+    EXPECT_EQ(project, "5.2.0");
+    EXPECT_EQ(StoredVersion(copy), "5.2.0");
 }
 
 TEST_F(WumiTest, PatchesAnOldDatabaseToTheInstalledVersion) {
