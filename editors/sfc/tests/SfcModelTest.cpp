@@ -481,6 +481,43 @@ TEST(SfcCloneTest, CopiesKeepCodeAndLoseNames) {
     delete pasted[0];
 }
 
+TEST(SfcElementTest, NameEditing) {
+    Chart c;
+    Lyrsf_CStep* s = c.Step("S1", 48, 12);
+    Lyrsf_CTrs* t = c.Transition("T1", 48, 36);
+    // Zoom 50 (scale 1, 2), no code window: the name is edited in the code box.
+    const Lyrsf_Point inCodeBox{70, 16};
+    s->BeginEdit(c.context, &inCodeBox);
+    EXPECT_EQ(c.host.editing, 1);
+    EXPECT_EQ(c.host.box, (Lyrsf_Rect{66, 28, 94, 44}));
+    EXPECT_EQ(c.host.boxText, "S1");
+    const struct {
+        const char* text;
+        const char* message;
+        const char* name;
+    } cases[] = {{"", "The name is empty!", "S1"}, {"1x", "message 12", "S1"}, {"Fill", nullptr, "Fill"}};
+    for (const auto& k : cases) {
+        c.host.messages.clear();
+        c.host.ShowEditBox({}, k.text);
+        const int32_t commands = c.undo.GetUndoCount();
+        s->EndEdit(c.context);
+        EXPECT_EQ(s->GetName(), k.name) << k.text;
+        EXPECT_EQ(c.host.messages, k.message ? std::vector<std::string>{k.message} : std::vector<std::string>{});
+        EXPECT_EQ(c.undo.GetUndoCount(), commands + (k.message ? 0 : 1));
+        EXPECT_EQ(c.host.editing, 0);
+    }
+    c.undo.Undo();
+    EXPECT_EQ(s->GetName(), "S1");
+    // A transition takes any text, the empty one too, and records it.
+    const Lyrsf_Point inSymbol{52, 40};
+    t->BeginEdit(c.context, &inSymbol);
+    EXPECT_EQ(c.host.boxText, "T1");
+    c.host.boxText = "";
+    t->EndEdit(c.context);
+    EXPECT_EQ(t->GetName(), "");
+    EXPECT_EQ(c.undo.GetUndoCount(), 1);
+}
+
 TEST(SfcElementTest, ArrowKeysWalkTheChart) {
     Chart c;
     Lyrsf_CStep* s = c.Step("S1", 0, 0);
