@@ -60,6 +60,14 @@ public:
     virtual void ConnectFrom(Lyrsf_Point point, Lyrsf_CCtx& context, Lyrsf_CElt* element);
     virtual int32_t GetType() const { return 0; }
     virtual int32_t HitCode(int32_t x, int32_t y);
+    // A handle pressed at (x, y) and dragged to (toX, toY): the change it
+    // makes on release, and the feedback drawn while dragging.
+    virtual void DragHandle(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrsf_CCtx& context) {
+        (void)x; (void)y; (void)toX; (void)toY; (void)context;
+    }
+    virtual void DrawDragFeedback(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrsf_CCtx& context) {
+        (void)x; (void)y; (void)toX; (void)toY; (void)context;
+    }
     virtual void SetName(const std::string&) {}
     virtual int32_t GetKindBelow() const { return GetKind(); }
     virtual int32_t GetKindAbove() const { return GetKind(); }

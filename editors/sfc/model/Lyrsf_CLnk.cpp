@@ -332,6 +332,19 @@ void Lyrsf_CLnk::DragHandle(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrs
     }
 }
 
+void Lyrsf_CLnk::DrawDragFeedback(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrsf_CCtx& context) {
+    const int xorMode = context.IsXorMode();
+    context.SetXorMode(1);
+    for (size_t i = 1; i < m_points.size(); ++i) {
+        const Lyrsf_Point a = m_points[i - 1];
+        const Lyrsf_Point b = m_points[i];
+        if (!Near4(Mid(a, b), {x, y})) continue;
+        if (a.x == b.x) context.DrawLine(toX, a.y, toX, b.y, 0);
+        else context.DrawLine(a.x, toY, b.x, toY, 0);
+    }
+    context.SetXorMode(xorMode);
+}
+
 void Lyrsf_CLnk::MoveTo(Lyrsf_Point point) {
     if (!IsJump() || !HasNoPrevious()) return;
     for (Lyrsf_Point& p : m_points) p = point;

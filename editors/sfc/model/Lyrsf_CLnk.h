@@ -52,7 +52,8 @@ public:
     void RecomputeRoute(Lyrsf_CCtx& context);
     void RouteDefault(Lyrsf_CCtx& context);
     // Moves the segment whose middle is near (x, y) sideways to (toX, toY).
-    void DragHandle(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrsf_CCtx& context);
+    void DragHandle(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrsf_CCtx& context) override;
+    void DrawDragFeedback(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrsf_CCtx& context) override;
     void SetThreePoints(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
     void AddZeroPoints() { SetThreePoints(0, 0, 0, 0, 0, 0); }
     void MoveLastPoint(int32_t x, int32_t y);

@@ -314,6 +314,79 @@ TEST(SfcBranchTest, NewBranchAndFreedBranchPoints) {
     EXPECT_EQ(div.GetBranches().size(), 2u);
 }
 
+TEST(SfcBranchTest, DraggingHandles) {
+    Lyrsf_CCtx ctx;
+    Lyrsf_CStep held;
+    // An OR convergence with its output at (56, 11), branches at 40 and 88
+    // on line 1 and its bar on line 5.
+    const auto conv = [] {
+        auto c = std::make_unique<Lyrsf_CConv>();
+        c->ResetInputs(56, 11);
+        c->AppendInputPoint(40, 0);
+        c->AppendInputPoint(88, 0);
+        return c;
+    };
+    const auto xs = [](const Lyrsf_CBranchElt& e) {
+        std::vector<int32_t> v;
+        for (const Lyrsf_CPtCnt& b : e.GetBranches()) v.push_back(b.m_nX);
+        return v;
+    };
+    {
+        auto c = conv();  // the stem follows to the centre of the cell
+        c->DragHandle(56, 11, 80, 11, ctx);
+        EXPECT_EQ(c->HitCode(88, 11), 13);
+        EXPECT_EQ(c->HitCode(56, 11), 11);
+    }
+    {
+        auto c = conv();  // the left end pulled out beyond the bar
+        c->DragHandle(40, 5, 10, 5, ctx);
+        EXPECT_EQ(xs(*c), (std::vector<int32_t>{8, 88}));
+    }
+    {
+        auto c = conv();  // the left end pushed in stops at the stem
+        c->DragHandle(40, 5, 72, 5, ctx);
+        EXPECT_EQ(xs(*c), (std::vector<int32_t>{56, 88}));
+    }
+    {
+        auto c = conv();  // an attached branch moves; its old end point stays free
+        c->Branches()[0].m_pElt = &held;
+        c->DragHandle(40, 1, 72, 1, ctx);
+        EXPECT_EQ(xs(*c), (std::vector<int32_t>{40, 72, 88}));
+        EXPECT_EQ(c->GetBranches()[1].m_pElt, &held);
+        EXPECT_EQ(c->GetBranches()[0].m_pElt, nullptr);
+    }
+    {
+        Lyrsf_CDiv d;  // input (56, 1), branches on line 11
+        d.ResetBranches(56, 1);
+        d.AppendBranchPoint(40, 11);
+        d.AppendBranchPoint(88, 11);
+        d.Branches()[1].m_pElt = &held;
+        d.DragHandle(88, 11, 72, 11, ctx);
+        EXPECT_EQ(xs(d), (std::vector<int32_t>{40, 72, 88}));
+        EXPECT_EQ(d.GetBranches()[1].m_pElt, &held);
+    }
+    // Feedback: the stem where the drop would put it, in XOR.
+    Lyrsf_CRecordingPainter painter;
+    ctx.PrepareDC(&painter);
+    conv()->DrawDragFeedback(56, 11, 80, 11, ctx);
+    EXPECT_EQ(painter.calls, (std::vector<std::string>{"line 88 22 88 10 ffffff"}));
+    EXPECT_EQ(ctx.IsXorMode(), 0);
+}
+
+TEST(SfcLinkTest, DraggingASegmentSideways) {
+    Chart c;
+    Lyrsf_CStep* s = c.Step("S1", 0, 0);
+    Lyrsf_CTrs* t = c.Transition("T1", 64, 48);
+    Lyrsf_CLnk* l = c.Link(s, t);
+    ASSERT_EQ(l->GetPoints(), (std::vector<Lyrsf_Point>{{8, 11}, {72, 11}, {72, 49}}));
+    EXPECT_EQ(l->HitCode(72, 30), 13);
+    EXPECT_EQ(l->HitCode(40, 11), 12);
+    l->DragHandle(72, 30, 88, 30, c.context);
+    EXPECT_EQ(l->GetPoints(), (std::vector<Lyrsf_Point>{{8, 11}, {88, 11}, {88, 49}, {72, 49}}));
+    EXPECT_EQ(l->FirstPrevious(), s);
+    EXPECT_EQ(l->FirstNext(), t);
+}
+
 TEST(SfcBranchTest, ConvergenceHitCodes) {
     Lyrsf_CConv conv;  // output (24, 11), branches at 8 and 56 on y 1
     EXPECT_EQ(conv.HitCode(24, 11), 13);
