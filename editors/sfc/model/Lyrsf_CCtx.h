@@ -7,6 +7,7 @@
 // the context also works without either (the text reader, the tests).
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <unordered_set>
 
 #include "editors/sfc/model/Lyrsf_CDraw.h"
@@ -55,6 +56,12 @@ public:
     virtual int IsCodeWindowVisible(const Lyrsf_CElt*) const { return 0; }
     virtual void ActivateCodeWindow(Lyrsf_CElt*) {}
     virtual void RedrawElement(Lyrsf_CElt*) {}
+    // The jump target dialog over the view with the names of the chart's
+    // steps: the chosen name, or empty when cancelled.
+    virtual std::string ChooseJumpTarget(const std::vector<std::string>& stepNames) {
+        (void)stepNames;
+        return {};
+    }
     virtual void InvalidateView() {}
 };
 

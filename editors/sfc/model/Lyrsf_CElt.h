@@ -48,6 +48,7 @@ public:
     virtual int32_t GetSnapOffset(Lyrsf_Point&) const { return 0; }
     virtual int CanMoveWith(Lyrsf_CCtx&) { return 1; }
     virtual int ShowsHandles(Lyrsf_CCtx& context);
+    virtual int ChooseJumpTarget(Lyrsf_CCtx&) { return 0; }
     virtual void CollectDownward(int32_t kind, Lyrsf_CEltList& list);
     virtual int IsDegenerateLink(const Lyrsf_CElt* asker) const { (void)asker; return 0; }
     virtual void CollectAttachedLinks(Lyrsf_CEltList& list);

@@ -55,6 +55,37 @@ Lyrsf_CLnk::Lyrsf_CLnk(Lyrsf_CElt* start, Lyrsf_Point sp, Lyrsf_CElt* end, Lyrsf
     m_points = {sp, ep, ep};
 }
 
+int Lyrsf_CLnk::ChooseJumpTarget(Lyrsf_CCtx& context) {
+    if (!IsJump()) return 1;
+    Lyrsf_ICtxHost& host = context.Host();
+    Lyrsf_Point at;
+    context.DeviceToLogical(at);
+    std::vector<std::string> names;
+    Lyrsf_CEltList steps;
+    if (context.GetElementList()) {
+        for (Lyrsf_CElt* e : *context.GetElementList()) {
+            if (e->GetKind() != KIND_STEP) continue;
+            steps.push_back(e);
+            names.push_back(e->GetName());
+        }
+    }
+    const std::string chosen = host.ChooseJumpTarget(names);
+    for (size_t i = 0; !chosen.empty() && i < steps.size(); ++i) {
+        if (names[i] != chosen) continue;
+        if (Lyrsf_CElt* old = FirstNext()) {
+            RemoveNext(old);
+            old->RemovePrevious(this);
+        }
+        steps[i]->ConnectFrom(at, context, this);
+        RecomputeRoute(context);
+        host.SetDocumentModified();
+        Draw(context);
+        break;
+    }
+    host.SetFocusToView();
+    return 1;
+}
+
 int Lyrsf_CLnk::IsDegenerateLink(const Lyrsf_CElt* asker) const {
     if (IsJump()) return asker ? 0 : 1;
     if (m_points.size() < 2) return 0;

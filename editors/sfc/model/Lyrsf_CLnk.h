@@ -22,6 +22,8 @@ public:
     void SetTypeCode(int32_t code) override { m_nType = code; }
     bool IsJump() const { return m_nType == TYPE_JUMP; }
 
+    // A jump asks the user for its target step and joins it there.
+    int ChooseJumpTarget(Lyrsf_CCtx& context) override;
     int IsDegenerateLink(const Lyrsf_CElt* asker) const override;
     Lyrsf_CElt* GetSideNeighbour(int32_t key, Lyrsf_CElt* from) override;
     void RerouteLinks(Lyrsf_CCtx& context) override { RecomputeRoute(context); }

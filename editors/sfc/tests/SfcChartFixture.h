@@ -31,6 +31,13 @@ public:
     int CheckName(const std::string& text) override { return !text.empty() && isdigit(text[0]) ? 12 : 0; }
     std::string MessageText(int number) override { return "message " + std::to_string(number); }
 
+    std::string ChooseJumpTarget(const std::vector<std::string>& names) override {
+        offered = names;
+        return jumpTarget;
+    }
+
+    std::string jumpTarget;
+    std::vector<std::string> offered;
     int editing = 0;
     Lyrsf_Rect box;
     std::string boxText;

@@ -373,6 +373,38 @@ TEST(SfcBranchTest, DraggingHandles) {
     EXPECT_EQ(ctx.IsXorMode(), 0);
 }
 
+TEST(SfcLinkTest, JumpTargetChosenByName) {
+    Chart c;
+    Lyrsf_CStep* s1 = c.Step("S1", 48, 12);
+    Lyrsf_CTrs* t1 = c.Transition("T1", 48, 36);
+    Lyrsf_CStep* s2 = c.Step("S2", 148, 12);
+    c.Link(s1, t1);
+    auto* jump = new Lyrsf_CLnk();
+    jump->SetType(1);
+    c.elements.push_back(jump);
+    jump->AddPrevious(t1);
+    t1->AddNextAt(jump, 56, 47);
+    jump->SetPosition(0, 0);
+    c.host.jumpTarget = "S2";
+    jump->ChooseJumpTarget(c.context);
+    EXPECT_EQ(c.host.offered, (std::vector<std::string>{"S1", "S2"}));
+    Lyrsf_CElt* conv2 = jump->FirstNext();
+    ASSERT_NE(conv2, nullptr);
+    EXPECT_EQ(conv2->FirstNext(), s2);
+    // Another target detaches the jump from the old step.
+    c.host.jumpTarget = "S1";
+    jump->ChooseJumpTarget(c.context);
+    EXPECT_FALSE(conv2->HasPrevious(jump));
+    ASSERT_NE(jump->FirstNext(), nullptr);
+    EXPECT_EQ(jump->FirstNext()->FirstNext(), s1);
+    EXPECT_EQ(jump->GetNextList().size(), 1u);
+    // Cancelled: nothing changes.
+    c.host.jumpTarget = "";
+    Lyrsf_CElt* before = jump->FirstNext();
+    jump->ChooseJumpTarget(c.context);
+    EXPECT_EQ(jump->FirstNext(), before);
+}
+
 TEST(SfcLinkTest, DraggingASegmentSideways) {
     Chart c;
     Lyrsf_CStep* s = c.Step("S1", 0, 0);
