@@ -241,15 +241,12 @@ private:
         }
         case Orkfc_Kind::connector: {
             auto* j = new Orkfc_CConnector(&doc_, number, info.x, info.y, true);
-            j->SetName(info.name, false);
             j->SetTarget(hasTo ? Orkfc_SplitItemRef(toRef) : -1);
             item = j;
             break;
         }
         case Orkfc_Kind::converge: {
-            auto* p = new Orkfc_CConverge(&doc_, number, info.x, info.y, true);
-            p->SetName(info.name, false);
-            item = p;
+            item = new Orkfc_CConverge(&doc_, number, info.x, info.y, true);
             break;
         }
         default: break;
