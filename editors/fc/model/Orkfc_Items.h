@@ -236,7 +236,6 @@ public:
     void DrawTrackOutline(Orkfc_DrawContext& dc) override;
     void WriteCopyText(Orkfc_CMemFile& f) override;
     void WriteFileText(Orkfc_CFile& f) override;
-    Orkfc_CItem* GetNext() const override;
 
     Orkfc_CLink* SideLink() const { return sideLink_; }
     void SetSideLink(Orkfc_CLink* link) { sideLink_ = link; }
@@ -320,6 +319,8 @@ public:
     }
     // -1: no target; otherwise the item of that number, if any.
     void SetTarget(int32_t number);
+    // The same with the item already looked up.
+    void SetTarget(int32_t number, Orkfc_CItem* item);
     int32_t TargetNumber() const { return targetNumber_; }
     const Orkfc_Rect& LabelRect() const { return label_; }
 
@@ -345,7 +346,6 @@ public:
     void DrawTrackOutline(Orkfc_DrawContext& dc) override;
     void WriteCopyText(Orkfc_CMemFile& f) override { WriteRecord(f); }
     void WriteFileText(Orkfc_CFile& f) override { WriteRecord(f); }
-    Orkfc_CItem* GetPrevious() const override;
 
     Orkfc_CLink* SecondIncoming() const { return second_; }
     void SetSecondIncoming(Orkfc_CLink* link) { second_ = link; }

@@ -69,8 +69,6 @@ void Orkfc_CTest::SetTrackRect(const Orkfc_Rect& r) {
     if (r.Width() - r.Height() >= 20) track_ = r;
 }
 
-Orkfc_CItem* Orkfc_CTest::GetNext() const { return Orkfc_CItem::GetNext(); }
-
 void Orkfc_CTest::LayoutLabels(const Orkfc_DrawContext* dc) {
     int32_t w, h;
     if (dc) {
@@ -283,8 +281,12 @@ Orkfc_CItem* Orkfc_CConnector::GetTarget() {
 }
 
 void Orkfc_CConnector::SetTarget(int32_t number) {
+    SetTarget(number, (number == -1 || !doc_) ? nullptr : doc_->FindItemById(number));
+}
+
+void Orkfc_CConnector::SetTarget(int32_t number, Orkfc_CItem* item) {
     targetNumber_ = number;
-    target_ = (number == -1 || !doc_) ? nullptr : doc_->FindItemById(number);
+    target_ = number == -1 ? nullptr : item;
     Invalidate();
     // Laid out again around its centre, so setting a target never moves it.
     Orkfc_Point c = GetConnectionPoint(ORKFC_SIDE_CENTRE);
@@ -406,8 +408,6 @@ Orkfc_Point Orkfc_CConverge::GetConnectionPoint(int32_t side) const {
     default: return {};
     }
 }
-
-Orkfc_CItem* Orkfc_CConverge::GetPrevious() const { return Orkfc_CItem::GetPrevious(); }
 
 void Orkfc_CConverge::Draw(Orkfc_DrawContext& dc) {
     if (!visible_) return;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FcTestSupport.h"
+#include <filesystem>
+
 #include "editors/fc/model/Orkfc_TextHelpers.h"
 
 namespace {
@@ -247,4 +249,38 @@ TEST_F(TextFixture, PasteRenumbersAndJoinsOnlyCopiedItems) {
     plain.WriteText(fc_test::Fixture("Filling.mem"));
     EXPECT_FALSE(doc.PasteText(plain));
     EXPECT_FALSE(doc.CanUndo());
+}
+
+TEST_F(TextFixture, SaveFailuresAreReportedAndLeaveNoFileBehind) {
+    doc.CreateDefaultChart(false);
+    doc.InsertStep(nullptr, 300, 300);
+    ASSERT_TRUE(doc.IsModified());
+    // No such folder.
+    EXPECT_FALSE(doc.SaveToFile(env.Path("missing/a.stf")));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.CanUndo());
+    // The target is a folder: the rename fails, the temporary file goes.
+    std::string folder = env.Path("taken.stf");
+    std::filesystem::create_directories(folder);
+    EXPECT_FALSE(doc.SaveToFile(folder));
+    EXPECT_FALSE(std::filesystem::exists(folder + ".saving"));
+    EXPECT_TRUE(doc.IsModified());
+    // A save over an older file replaces it.
+    std::string path = env.WriteFile("a.stf", "old");
+    EXPECT_TRUE(doc.SaveToFile(path));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(TestEnv::ReadFile(path).rfind("PROGRAM  \r\n", 0), 0u);
+}
+
+TEST_F(TextFixture, ProtectedSourceIsScrambledOnDiskAndReadsBack) {
+    ASSERT_TRUE(ReadFileText(doc, fc_test::Fixture("Filling.stf")));
+    std::string path = env.Path("p.stf");
+    ASSERT_TRUE(doc.SaveToFile(path, "secret"));
+    std::string raw = TestEnv::ReadFile(path);
+    ASSERT_FALSE(raw.empty());
+    EXPECT_NE(static_cast<unsigned char>(raw[0]) & 0x80, 0);
+    EXPECT_EQ(raw.find("STEP S02"), std::string::npos);
+    Orkfc_CDoc back(&host);
+    ASSERT_TRUE(back.LoadFromFile(path, "secret"));
+    EXPECT_EQ(SaveText(back), fc_test::Fixture("Filling.stf"));
 }
