@@ -283,6 +283,15 @@ bool Orkfc_CDoc::HasCollisions() const {
     return false;
 }
 
+void Orkfc_CDoc::SelectInViews(Orkfc_CItem* item, bool select) {
+    if (!item) {
+        dragSet_.clear();
+        host_->ClearSelections();
+        return;
+    }
+    host_->SelectInViews(item, select);
+}
+
 void Orkfc_CDoc::ShowAllItems() {
     for (Orkfc_CItem* i : items_) i->SetVisible(true);
 }

@@ -65,7 +65,15 @@ public:
     virtual int32_t GetWidth() const { return 0; }
     virtual int32_t GetHeight() const { return 0; }
     virtual Orkfc_Point GetConnectionPoint(int32_t side) const;
+    // Screen drawing; with dc.printing set, the printer rendering.
     virtual void Draw(Orkfc_DrawContext& dc);
+    void DrawForPrint(const Orkfc_DrawContext& dc) {
+        Orkfc_DrawContext print = dc;
+        print.printing = true;
+        print.highlightAllowed = false;
+        print.selection.clear();
+        Draw(print);
+    }
     virtual void DrawTrackOutline(Orkfc_DrawContext& dc);
     virtual void WriteCopyText(Orkfc_CMemFile& f);
     virtual void WriteFileText(Orkfc_CFile& f);

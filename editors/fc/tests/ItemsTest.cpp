@@ -204,3 +204,18 @@ TEST_F(ItemsFixture, DrawingFollowsSelectionFocusAndDebugState) {
     EXPECT_TRUE(Has(painter.calls, "3d (120,170,280,230)"));
     EXPECT_TRUE(Has(painter.calls, "text \"07:S\""));
 }
+
+TEST_F(ItemsFixture, LinkIntoAConvergencePointStopsShortOfTheCentre) {
+    auto* a = new Orkfc_CStep(&doc, 2, 100, 140, 80, 40, 1, true);  // bottom (100, 160)
+    auto* p = new Orkfc_CConverge(&doc, 3, 200, 300, true);
+    Orkfc_CLink* l = Join(doc, a, p);
+    EXPECT_TRUE(l->Region().Contains({190, 300}));
+    EXPECT_FALSE(l->Region().Contains({197, 300}));  // the band ends 5 short
+    Orkfc_RecordingPainter painter;
+    Orkfc_DrawContext dc;
+    dc.painter = &painter;
+    l->Draw(dc);
+    EXPECT_TRUE(Has(painter.calls, "polyline (100,160)(100,300)(195,300)"));
+    EXPECT_TRUE(Has(painter.calls, "polygon (195,300)(189,297)(189,303)(195,300)"));
+    EXPECT_TRUE(Has(painter.calls, "polyline (99,159)(99,299)(194,299)"));  // the light line
+}

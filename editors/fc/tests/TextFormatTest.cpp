@@ -243,6 +243,19 @@ TEST_F(TextFixture, PasteRenumbersAndJoinsOnlyCopiedItems) {
     EXPECT_NE(doc.FindItemById(8), nullptr);
     EXPECT_NE(doc.FindItemById(9), nullptr);
 
+    // Pasting at an item counter above 10000 renumbers the chart first:
+    // BEGIN and END take 3 and 4 after the passes, the step then 6.
+    Orkfc_CDoc big(&host);
+    big.CreateDefaultChart(false);
+    big.SetItemCounter(10001);
+    Orkfc_CMemFile one;
+    one.WriteText(fc_test::Fixture("FillingStep.clip"));
+    ASSERT_TRUE(big.PasteText(one));
+    EXPECT_EQ(big.Begin()->Number(), 3);
+    EXPECT_EQ(big.End()->Number(), 4);
+    ASSERT_NE(big.FindItemById(6), nullptr);
+    EXPECT_EQ(big.FindItemById(6)->GetName(), "Fill");
+
     // Text without the marker pastes nothing and takes no undo step.
     doc.ClearUndoRedo();
     Orkfc_CMemFile plain;
@@ -269,6 +282,7 @@ TEST_F(TextFixture, SaveFailuresAreReportedAndLeaveNoFileBehind) {
     std::string path = env.WriteFile("a.stf", "old");
     EXPECT_TRUE(doc.SaveToFile(path));
     EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(doc.CanUndo());
     EXPECT_EQ(TestEnv::ReadFile(path).rfind("PROGRAM  \r\n", 0), 0u);
 }
 
