@@ -275,7 +275,7 @@ void Orkfc_CConnector::BuildRegion() {
 }
 
 Orkfc_CItem* Orkfc_CConnector::GetTarget() {
-    if (target_ && doc_ && !doc_->IsInList(target_)) target_ = nullptr;
+    // The document drops the pointer when it deletes the target.
     if (!target_ && targetNumber_ != -1 && doc_) target_ = doc_->FindItemById(targetNumber_);
     return target_;
 }

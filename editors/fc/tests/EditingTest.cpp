@@ -107,7 +107,8 @@ TEST_F(EditFixture, WhileDoLoopLeavesThroughTheSide) {
     ASSERT_NE(k, nullptr);
     auto* c = static_cast<Orkfc_CConverge*>(doc.FindItemById(3));
     ASSERT_TRUE(c && c->Is(Orkfc_Kind::converge));
-    // The test sits 17 below the point's bottom vertex: (100, 102 + 5 + 17).
+    // The point at the snapped insertion point (100, 100); the test 17 below
+    // its bottom vertex, (100, 122), snapped.
     EXPECT_EQ(k->GetConnectionPoint(ORKFC_SIDE_CENTRE), (Orkfc_Point{100, 120}));
     ASSERT_NE(k->SideLink(), nullptr);
     EXPECT_EQ(k->SideLink()->Target(), doc.End());
