@@ -203,6 +203,16 @@ TEST_F(ItemsFixture, DrawingFollowsSelectionFocusAndDebugState) {
     step->Draw(dc);
     EXPECT_TRUE(Has(painter.calls, "3d (120,170,280,230)"));
     EXPECT_TRUE(Has(painter.calls, "text \"07:S\""));
+
+    // The code preview: below the title, in three quarters of the code font
+    // scaled by the zoom: 16 * 3 / 4 = 12, times 2.
+    painter.calls.clear();
+    step->SetCode("x := 1;");
+    step->Draw(dc);
+    EXPECT_TRUE(Has(painter.calls, "codefont 24"));
+    // Title top 2 * (85 + 3) = 176, plus 14 + 3; sides 2 * 62 and 2 * 138;
+    // shrunk by 3.
+    EXPECT_TRUE(Has(painter.calls, "wrapped \"x := 1;\" (127,196,273,227)"));
 }
 
 TEST_F(ItemsFixture, LinkIntoAConvergencePointStopsShortOfTheCentre) {
