@@ -48,9 +48,10 @@ public:
     virtual void DrawWrappedText(const std::string& text, const Orkfc_Rect& r, Orkfc_Color textColor) = 0;
 
     // The code font (the main frame's code face) at a height in device
-    // units for level-2 code previews, and back to the previous font.
-    virtual void SelectCodeFont(int32_t height) = 0;
-    virtual void RestoreFont() = 0;
+    // units for level-2 code previews, and back to the previous font. A
+    // painter without font control keeps its current font.
+    virtual void SelectCodeFont(int32_t /*height*/) {}
+    virtual void RestoreFont() {}
 };
 
 // Records every call as one text line, for the tests.
