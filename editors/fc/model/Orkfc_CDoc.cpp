@@ -136,10 +136,8 @@ void Orkfc_CDoc::UpdateExtent() {
             Orkfc_Rect moved = r;
             if (r.top < bottom + 40) moved = moved.Moved(0, bottom + 40 - r.top);
             if (moved.left <= 20) moved = moved.Moved(20 - moved.left, 0);
-            if (!(moved == r)) {
-                end_->PlaceInRect(moved);
-                end_->Invalidate();
-            }
+            end_->PlaceInRect(moved);
+            end_->Invalidate();
         }
         Orkfc_Rect b = end_->Region().Box().Grown(10);
         right = std::max(right, b.right);

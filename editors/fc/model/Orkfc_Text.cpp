@@ -507,5 +507,7 @@ bool Orkfc_CDoc::LoadFromFile(const std::string& path, const char* key) {
     }
     if (!ok) DeleteContents();
     ClearUndoRedo();
+    // A document just opened is as its file.
+    SetModifiedFlag(false);
     return ok;
 }

@@ -53,6 +53,7 @@ TEST_F(TextFixture, FillingFileVariantRoundTripsByteForByte) {
     const std::string golden = fc_test::Fixture("Filling.stf");
     ASSERT_TRUE(ReadFileText(doc, golden));
     EXPECT_EQ(doc.PouName(), "Filling");
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(Describe(doc),
               "S02 'Fill' 100,110 L1 [Pump := TRUE;\r\n]\n"
               "T03 'Full' 100,180 L1 [Level >= 100\r\n]\n"
