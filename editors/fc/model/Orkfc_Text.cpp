@@ -141,8 +141,16 @@ private:
         return code + "#end_info\r\n";
     }
 
-    // A position below 1 puts the item's corner at 10.
+    // A position below 1 puts the item's corner at 10. Coordinates and
+    // sizes are held to a million units: a chart is far smaller, and
+    // larger values would overflow the layouts and make the chart's extent
+    // (and what is allocated for it) as large as the file says.
     static void FixPosition(CObjectInfo& info) {
+        constexpr int32_t limit = 1000000;
+        info.x = std::clamp(info.x, -limit, limit);
+        info.y = std::clamp(info.y, -limit, limit);
+        info.width = std::clamp(info.width, -1, limit);
+        info.height = std::clamp(info.height, -1, limit);
         if (info.x < 1) info.x = info.width / 2 + 10;
         if (info.y < 1) info.y = info.height / 2 + 10;
     }
@@ -166,6 +174,7 @@ private:
             return;
         }
         if (doc_.pasting_) return;
+        FixPosition(info);
         auto* be = new Orkfc_CBeginEnd(&doc_, info.number, info.x, info.y, begin, info.width, info.height);
         Created(be);
         if (mem_) Enter(info.number, be);

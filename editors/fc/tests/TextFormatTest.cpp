@@ -299,3 +299,20 @@ TEST_F(TextFixture, ProtectedSourceIsScrambledOnDiskAndReadsBack) {
     ASSERT_TRUE(back.LoadFromFile(path, "secret"));
     EXPECT_EQ(SaveText(back), fc_test::Fixture("Filling.stf"));
 }
+
+TEST_F(TextFixture, HugeCoordinatesAreHeldToAMillion) {
+    fc_test::LoadSnapshot(doc,
+                          "STEP S02\n#info= Orkfc_STEP\niNb=2\nName=A\nPos=2147483647,-2147483648\n"
+                          "ItemSize=2147483647,30\n#end_info\nEND_STEP\n"
+                          "#info= Orkfc_END\niNb=3\nPos=99999999999,5\nItemSize=60,24\n#end_info\n");
+    Orkfc_CItem* s = doc.FindItemById(2);
+    ASSERT_NE(s, nullptr);
+    // y: held to -1000000, then below 1: 30 / 2 + 10 = 25, snapped 20.
+    EXPECT_EQ(s->GetConnectionPoint(ORKFC_SIDE_CENTRE), (Orkfc_Point{1000000, 20}));
+    EXPECT_EQ(s->GetWidth(), 1000000);
+    EXPECT_LE(doc.ChartWidth(), 2000000);
+    // Editing goes on: the occupancy row stays small.
+    Orkfc_CLink* l = doc.AddLink(doc.FindItemById(2), doc.End(), 0);
+    ASSERT_TRUE(l->Route());
+    EXPECT_NE(doc.InsertStep(nullptr, 300, 300), nullptr);
+}
