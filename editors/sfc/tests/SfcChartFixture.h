@@ -82,6 +82,19 @@ struct Chart {
         elements.push_back(l);
         return l;
     }
+    // A jump leaving the output of `from` (hanging 6 units below it), or a
+    // free jump when `from` is null.
+    Lyrsf_CLnk* Jump(Lyrsf_CBoxElt* from = nullptr) {
+        auto* j = new Lyrsf_CLnk();
+        j->SetType(Lyrsf_CLnk::TYPE_JUMP);
+        elements.push_back(j);
+        if (from) {
+            j->AddPrevious(from);
+            from->AddNextAt(j, from->OutputPoint().x, from->OutputPoint().y);
+            j->SetPosition(0, 0);
+        }
+        return j;
+    }
     std::string Text(const std::string& pou = "P") const {
         return Lyrsf_CChartText::WriteString(elements, pou, 0);
     }

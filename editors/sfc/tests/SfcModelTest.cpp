@@ -203,9 +203,7 @@ TEST(SfcElementTest, AttachingAboveAStep) {
         EXPECT_EQ(link->FirstNext(), s);
 
         Lyrsf_CStep* s2 = c.Step("S2", 148, 12);
-        auto* jump = new Lyrsf_CLnk();
-        jump->SetType(1);
-        c.elements.push_back(jump);
+        Lyrsf_CLnk* jump = c.Jump();
         s2->ConnectFrom(s2->InputPoint(), c.context, jump);
         Lyrsf_CElt* conv = s2->FirstPrevious();
         ASSERT_NE(conv, nullptr);
@@ -379,12 +377,7 @@ TEST(SfcLinkTest, JumpTargetChosenByName) {
     Lyrsf_CTrs* t1 = c.Transition("T1", 48, 36);
     Lyrsf_CStep* s2 = c.Step("S2", 148, 12);
     c.Link(s1, t1);
-    auto* jump = new Lyrsf_CLnk();
-    jump->SetType(1);
-    c.elements.push_back(jump);
-    jump->AddPrevious(t1);
-    t1->AddNextAt(jump, 56, 47);
-    jump->SetPosition(0, 0);
+    Lyrsf_CLnk* jump = c.Jump(t1);
     c.host.jumpTarget = "S2";
     jump->ChooseJumpTarget(c.context);
     EXPECT_EQ(c.host.offered, (std::vector<std::string>{"S1", "S2"}));
