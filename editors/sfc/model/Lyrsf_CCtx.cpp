@@ -552,7 +552,7 @@ void Lyrsf_CCtx::CloneForPaste(Lyrsf_CEltList& out, const Lyrsf_CEltList& list) 
         const int32_t kind = list[i]->GetKind();
         if (kind != Lyrsf_CElt::KIND_STEP && kind != Lyrsf_CElt::KIND_TRANSITION) continue;
         const std::string name = list[i]->GetName();
-        if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+        if (names.Has(name)) continue;
         out[first + i]->SetName(name);
         names.push_back(name);
     }

@@ -22,9 +22,7 @@ std::string Upper(std::string s) {
     return s;
 }
 
-bool Has(const Lyrsf_CStringList& list, const std::string& s) {
-    return std::find(list.begin(), list.end(), s) != list.end();
-}
+bool Has(const Lyrsf_CStringList& list, const std::string& s) { return list.Has(s); }
 
 // "name (* comment *)": the name part before "(*" (trailing blanks cut) and
 // the comment between the delimiters (trimmed); false without a comment.
