@@ -1,6 +1,8 @@
 // The SFC source text: writing charts and reading them back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -78,6 +80,22 @@ TEST(SfcTextTest, FileStreamWritesTheGoldenAndReadsItBack) {
     Chart opened;
     ASSERT_EQ(Lyrsf_CChartText::ReadText(path, "secret", opened.elements, &opened.host), 1);
     EXPECT_EQ(opened.Text("Fill"), Data("Fill.stf"));
+}
+
+TEST(SfcTextTest, TextInMemoryLeavesNoFileBehind) {
+    plat::testsupport::TestEnv env;
+    const std::string folder = env.Path("tmp");
+    std::filesystem::create_directories(folder);
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", folder.c_str(), 1);
+    Chart c;
+    const bool read = c.Read(Data("Fill.stf"));
+    if (old) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_TRUE(read);
+    EXPECT_EQ(c.elements.size(), 5u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST(SfcTextTest, EmptyChartOfANewPou) {
