@@ -4,6 +4,12 @@
 // drawing primitives through a recording painter.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStandardItemModel>
 #include <memory>
 
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
@@ -12,7 +18,9 @@
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
+#include "editors/graphic/fbd/EDFB_CHeaderCtrl.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
+#include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 
 namespace {
@@ -802,4 +810,95 @@ TEST(FbdDiagram, SpareListsAndPointerState) {
     mouse.RecordMove({250, 4});
     mouse.GetCurrentClamped(point, 100);
     EXPECT_EQ(point, QPoint(100, 4));
+}
+
+// ------------------------------------------------------------ on a screen
+
+namespace {
+
+// Records the right-button presses that reach it.
+class TitlesView : public QWidget {
+public:
+    std::vector<QPoint> rightPresses;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) rightPresses.push_back(event->position().toPoint());
+    }
+};
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+TEST(FbdDiagram, AreaHeaderDragsOnlyWhileEditingIsAllowed) {
+    vekdbg::App();
+    TitlesView titles;
+    titles.resize(400, 30);
+    bool locked = true;
+    auto* header = new EDFB_CHeaderCtrl(&titles, [&] { return locked; });
+    QStandardItemModel model(0, 3);
+    header->setModel(&model);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setMinimumSectionSize(10);
+    for (int i = 0; i < 3; ++i) header->resizeSection(i, 100);
+    header->setGeometry(0, 0, 400, 25);
+    titles.show();
+    QCoreApplication::processEvents();
+    QWidget* area = header->viewport();
+    auto drag = [&](int from, int to) {
+        SendMouse(area, QEvent::MouseButtonPress, {from, 10}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(area, QEvent::MouseMove, {(from + to) / 2, 10}, Qt::NoButton, Qt::LeftButton);
+        SendMouse(area, QEvent::MouseMove, {to, 10}, Qt::NoButton, Qt::LeftButton);
+        SendMouse(area, QEvent::MouseButtonRelease, {to, 10}, Qt::LeftButton, Qt::NoButton);
+    };
+    drag(99, 149);
+    EXPECT_EQ(header->sectionSize(0), 100);
+    locked = false;
+    drag(99, 149);
+    EXPECT_EQ(header->sectionSize(0), 150);
+
+    SendMouse(area, QEvent::MouseButtonPress, {220, 10}, Qt::RightButton, Qt::RightButton);
+    SendMouse(area, QEvent::MouseButtonRelease, {220, 10}, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(titles.rightPresses, std::vector<QPoint>{QPoint(0, 0)});
+    EXPECT_TRUE(vekdbg::SaveScreenshot(titles, "fbd-area-header"));
+}
+
+TEST(FbdDiagram, DiagramPaintsOnAQPainter) {
+    // A small network drawn on an image: the screen path of the painter.
+    EDFB_CEltList elements;
+    EDFBCtx ctx;
+    ctx.SetElementList(&elements);
+    auto* in = new EDFB_CEltVariable(1, "START", 14, 13, 25, 5);
+    auto* ton = new EDFB_CEltFB(2, "TON", 50, 10, 20, 15, 2, 2,
+                                {Row("IN", 1), Row("PT", 1, 2), Row("Q", 3), Row("ET", 3, 2)},
+                                EDFB_CEltFB::kStandardFBType, "MAIN", 0, 1);
+    auto* out = new EDFB_CEltVariable(3, "LAMP", 76, 13, 25, 5);
+    auto* comment = new EDFB_CEltComment(4, "Switches the lamp on after a delay", 10, 35, 40, 15);
+    elements = {in, ton, out, comment};
+    in->AutoConnect(elements, ctx);
+    out->AutoConnect(elements, ctx);
+    ASSERT_EQ(elements.size(), 6u);
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter qp(&image);
+        EDFB_CQPainter painter(qp, {0, 0, 400, 200});
+        ctx.SetDC(&painter);
+        ctx.SetShadowOffset(4, 4);
+        for (EDFB_CElt* e : elements)
+            if (e->GetKind() != EDFB_KIND_LINK) e->Draw(ctx, 0);
+        for (EDFB_CElt* e : elements)
+            if (e->GetKind() == EDFB_KIND_LINK) e->Draw(ctx, 0);
+        ctx.SetDC(nullptr);
+    }
+    // The block fill stands inside the block, the line colour on its frame.
+    EXPECT_EQ(image.pixel(60 * 3, 17 * 5), QColor(153, 153, 204).rgb());
+    EXPECT_EQ(image.pixel(50 * 3, 17 * 5), QColor(255, 255, 255).rgb());
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    image.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/fbd-diagram.png"));
+    for (EDFB_CElt* e : elements) delete e;
 }
