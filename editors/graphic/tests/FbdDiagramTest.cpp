@@ -775,6 +775,46 @@ TEST(FbdDiagram, CommentFramesFollowTheCommentOption) {
     EXPECT_TRUE(texts[0].wordBreak);
 }
 
+TEST(FbdDiagram, JunctionDotsMarkWhereLinksPart) {
+    Diagram d;
+    auto route = [&](std::vector<QPoint> points) {
+        auto* link = d.Add(new EDFB_CLnk);
+        link->Points() = std::move(points);
+        return link;
+    };
+    // Together for two segments, then apart: one dot, at the parting point.
+    auto* a = route({{0, 0}, {10, 0}, {10, 10}, {20, 10}});
+    auto* b = route({{0, 0}, {10, 0}, {10, 10}, {10, 20}});
+    // A branch leaving the middle of a straight run.
+    auto* run = route({{0, 40}, {20, 40}});
+    auto* branch = route({{0, 40}, {10, 40}, {10, 50}});
+    // Links that share no end.
+    auto* lone1 = route({{50, 0}, {60, 0}});
+    auto* lone2 = route({{50, 5}, {60, 5}, {60, 3}});
+    // Two links meeting at one end from above and below.
+    auto* upper = route({{0, 60}, {10, 60}, {10, 70}});
+    auto* lower = route({{0, 75}, {10, 75}, {10, 70}});
+    d.ctx.ComputeJunctions();
+    EXPECT_EQ(upper->GetJunctions(), std::vector<QPoint>{QPoint(10, 70)});
+    EXPECT_TRUE(lower->GetJunctions().empty());
+    EXPECT_EQ(a->GetJunctions(), std::vector<QPoint>{QPoint(10, 10)});
+    EXPECT_TRUE(b->GetJunctions().empty());
+    EXPECT_TRUE(run->GetJunctions().empty());
+    EXPECT_EQ(branch->GetJunctions(), std::vector<QPoint>{QPoint(10, 40)});
+    EXPECT_TRUE(lone1->GetJunctions().empty());
+    EXPECT_TRUE(lone2->GetJunctions().empty());
+
+    // The dot is drawn with the link: at 3 x 5, 1.75 x 3 = 5 pixels round.
+    d.painter.Clear();
+    a->Draw(d.ctx, 0);
+    const auto dots = d.painter.OpsOf("ellipse");
+    ASSERT_EQ(dots.size(), 1u);
+    EXPECT_EQ(dots[0].rect, (EDFB_SRect{26, 46, 36, 56}));
+    // Computing again starts afresh.
+    d.ctx.ComputeJunctions();
+    EXPECT_EQ(a->GetJunctions().size(), 1u);
+}
+
 // ------------------------------------------------------------ node, pointer
 
 TEST(FbdDiagram, SpareListsAndPointerState) {
