@@ -64,7 +64,8 @@ public:
     virtual void EditComment(EDFB_CElt&) {}
     // The jump dialog: the chosen label, or none.
     virtual bool ChooseLabel(const std::vector<std::string>& /*names*/, std::string& /*label*/) { return false; }
-    // Forces the variable of the element through the debugger client.
+    // Forces the variable of the element through the debugger client
+    // (EDFB_ComputeForceTarget gives the name, depth and lock flag).
     virtual void ForceVariable(EDFB_CElt&) {}
     // The type name of the variable (or member) that the name denotes, or
     // the value of a defined word; empty when unknown.

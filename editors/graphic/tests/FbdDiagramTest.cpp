@@ -20,6 +20,7 @@
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CHeaderCtrl.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
+#include "editors/graphic/fbd/EDFB_Force.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 
@@ -623,6 +624,63 @@ TEST(FbdDiagram, InstancePathsForForcingAndDefinitions) {
     EXPECT_EQ(depth, 2);
     EXPECT_EQ(EDFB_CEltFB::QualifyInstancePath("P1.F1", "T1"), "P1.F1.T1");
     EXPECT_EQ(EDFB_CEltFB::QualifyInstancePath("P1@RES", "T1"), "P1.T1@RES");
+}
+
+namespace {
+
+// Locals X, ARR (an array: "[0].Value" reaches its elementary member) and
+// the instance T1; the parameter P, an instance; the global G.
+struct ForceLookup : EDFB_IForceLookup {
+    bool Local(const std::string& text, Found& found) const override {
+        // Names compare without regard to case.
+        const std::string name = QString::fromStdString(text).toUpper().toStdString();
+        if (name != "X" && name != "ARR" && name != "T1") return false;
+        found.type = name == "ARR" ? 50 : 1;
+        found.instance = name == "T1";
+        return true;
+    }
+    bool Parameter(const std::string& name, Found& found) const override {
+        found.instance = true;
+        return name == "P";
+    }
+    bool Global(const std::string& name, Found&) const override { return name == "G"; }
+    bool FBDepth(int32_t, int32_t, const std::string& path, int& depth) const override {
+        depth = 1;
+        return path.find("INNER") == std::string::npos;
+    }
+    std::string DisplayMember(int32_t type, int32_t) const override { return type == 50 ? "[0].Value" : ""; }
+};
+
+}  // namespace
+
+TEST(FbdDiagram, ForcingNamesTheVariableForTheDebugger) {
+    EDFBCtx ctx;
+    ctx.SetPouName("Main");
+    const ForceLookup lookup;
+    const struct {
+        const char* path;
+        const char* name;
+        bool force;
+        const char* target;
+        int depth, notLockable;
+    } cases[] = {
+        {"", "x", true, "X@MAIN", 1, 0},
+        {"", "X.speed", true, "X.SPEED@MAIN", 1, 0},
+        {"", "ARR", true, "ARR[0].VALUE@MAIN", 1, 0},
+        {"", "T1.INNER", true, "T1.INNER@MAIN", 1, 1},
+        {"", "G", true, "G", 1, 0},
+        {"PROG1.FB1@RES1", "P.Q", true, "PROG1.FB1.P.Q", 3, 0},
+        {"", "12", false, "", 1, 0},
+        {"", "TRUE", false, "", 1, 0},
+    };
+    for (const auto& c : cases) {
+        ctx.SetInstancePath(c.path);
+        const EDFB_SForceTarget target = EDFB_ComputeForceTarget(ctx, c.name, lookup);
+        EXPECT_EQ(target.force, c.force) << c.name;
+        EXPECT_EQ(target.name, c.target) << c.name;
+        EXPECT_EQ(target.depth, c.depth) << c.name;
+        EXPECT_EQ(target.notLockable, c.notLockable) << c.name;
+    }
 }
 
 TEST(FbdDiagram, CommentsShowByOverrideOrSetting) {
