@@ -120,17 +120,7 @@ EDFB_CEltFB::EDFB_CEltFB(int32_t number, const std::string& name, int32_t x, int
                          int32_t height, int inputs, int outputs, const EDFB_ParamRows& rows, int32_t category,
                          const std::string& pouName, int symbolMonitoring, int32_t functionBlockMark)
     : EDFB_CEltFB() {
-    m_nNumber = number;
-    m_strName = name;
-    m_x = x;
-    m_y = y;
-    m_nWidth = width;
-    m_nHeight = height;
-    m_nCategory = category;
-    m_strPouName = pouName;
-    m_bSymbolMonitoring = symbolMonitoring;
-    m_nFunctionBlockMark = functionBlockMark;
-    m_bFitPending = 0;
+    TakeStored(number, name, {x, y, x + width, y + height}, category, pouName, symbolMonitoring, functionBlockMark);
     for (int i = 0; i < inputs; ++i) {
         EDFB_CElt* pin = AppendPin(EDFB_KIND_INPUT);
         if (size_t(i) < rows.size() && rows[size_t(i)].direction == 1) TakeRow(*pin, rows[size_t(i)]);
@@ -147,6 +137,22 @@ EDFB_CEltFB::EDFB_CEltFB(int32_t number, const std::string& name, int32_t x, int
         if (hasRow && rows[next].direction == 3) TakeRow(*pin, rows[next]);
     }
     LayoutPins();
+}
+
+void EDFB_CEltFB::TakeStored(int32_t number, const std::string& name, const EDFB_SRect& box, int32_t category,
+                             const std::string& pouName, int symbolMonitoring, int32_t functionBlockMark) {
+    m_nNumber = number;
+    m_strName = name;
+    m_x = box.left;
+    m_y = box.top;
+    m_nWidth = box.Width();
+    m_nHeight = box.Height();
+    m_nCategory = category;
+    m_strPouName = pouName;
+    m_bSymbolMonitoring = symbolMonitoring;
+    m_nFunctionBlockMark = functionBlockMark;
+    // A block read from the source keeps its stored size.
+    m_bFitPending = 0;
 }
 
 std::string EDFB_CEltFB::OutputMonitorName(const EDFB_SParamRow& row, const std::string& pouName) const {
@@ -521,17 +527,8 @@ EDFB_CEltFB1499::EDFB_CEltFB1499(int32_t number, const std::string& instance, in
                                  const EDFB_ParamRows& rows, int32_t category, const std::string& pouName,
                                  int symbolMonitoring, int32_t functionBlockMark)
     : EDFB_CEltFB1499() {
-    m_nNumber = number;
-    m_strName = instance;
-    m_x = x;
-    m_y = y;
-    m_nWidth = width;
-    m_nHeight = height;
-    m_nCategory = category;
-    m_strPouName = pouName;
-    m_bSymbolMonitoring = symbolMonitoring;
-    m_nFunctionBlockMark = functionBlockMark;
-    m_bFitPending = 0;
+    TakeStored(number, instance, {x, y, x + width, y + height}, category, pouName, symbolMonitoring,
+               functionBlockMark);
     m_nEventInputs = eventInputs;
     m_nEventOutputs = eventOutputs;
     m_nDataInputs = dataInputs;

@@ -100,6 +100,9 @@ public:
     std::string OutputMonitorName(const EDFB_SParamRow& row, const std::string& pouName) const;
 
 protected:
+    // The values a block read from the source starts with.
+    void TakeStored(int32_t number, const std::string& name, const EDFB_SRect& box, int32_t category,
+                    const std::string& pouName, int symbolMonitoring, int32_t functionBlockMark);
     // Copies what both block kinds copy and the pins (with their links when
     // keepLinks); the subclass has set its own members.
     void CopyPinsTo(EDFB_CEltFB& copy, int keepLinks, bool keepKinds) const;
