@@ -156,13 +156,12 @@ void EDFB_CLnk::OnNodeMoved(EDFBCtx&) { Reroute(); }
 
 int EDFB_CLnk::Draw(EDFBCtx& ctx, int) {
     const int selected = ctx.IsSelected(this);
-    const int32_t state = GetDrawState();
+    const int32_t state = ctx.IsDebugMode() ? GetDrawState() : 0;
     const EDFB_Color code = state != 0 ? EDFB_Color(state) : EDFB_Color(selected);
     for (size_t i = 1; i < m_points.size(); ++i)
         ctx.DrawSegment(m_points[i - 1].x(), m_points[i - 1].y(), m_points[i].x(), m_points[i].y(), code);
     for (const QPoint& dot : m_junctions) ctx.DrawDot(dot.x(), dot.y(), code);
     m_bJunctionsPending = 0;
-    m_bMonitored = 0;
     return 1;
 }
 

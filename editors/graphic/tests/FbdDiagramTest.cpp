@@ -552,7 +552,18 @@ TEST(FbdDiagram, MonitoredElementsColourThemselvesAndTheirLinks) {
     for (const auto& op : d.painter.OpsOf("line"))
         if (op.points == std::vector<QPoint>{{38 * 3, 12 * 5}, {57 * 3, 12 * 5}}) linkDrawn = op.pen == kTrue;
     EXPECT_TRUE(linkDrawn);
-    (void)link;
+    // The block input at the link's end takes the state the link carries,
+    // the opposite one when the link is negated.
+    auto inputPen = [&] {
+        for (const auto& op : d.painter.OpsOf("line"))
+            if (op.points == std::vector<QPoint>{{57 * 3, 12 * 5}, {60 * 3, 12 * 5}}) return op.pen;
+        return EDFB_Color(0xFFFFFFFF);
+    };
+    EXPECT_EQ(inputPen(), kTrue);
+    link->SetNegated(1);
+    d.painter.Clear();
+    variable->Draw(d.ctx, 0);
+    EXPECT_EQ(inputPen(), kFalse);
 
     // A constant shows no value; a locked variable shows "* " and the fill.
     auto* constant = d.Add(new EDFB_CEltVariable(3, "12", 10, 30, 25, 5));
