@@ -21,7 +21,9 @@
 #include "editors/graphic/fbd/EDFB_CHeaderCtrl.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
 #include "editors/graphic/fbd/EDFB_Force.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
+#include "editors/graphic/tests/VekTestSupport.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 
 namespace {
@@ -448,6 +450,31 @@ TEST(FbdDiagram, OutputMonitorNamesFollowTheBlockCategory) {
     pin.SetMonitorName("__Inst12TON.Q@MAIN");
     pin.NormaliseInstanceName(1);
     EXPECT_EQ(pin.GetMonitorName(), "__Inst12TON.Q@MAIN");
+}
+
+using FbdDiagramDatabase = vektest::EditorTest;
+
+TEST_F(FbdDiagramDatabase, BlockPinsComeFromTheTypesParameterRows) {
+    Ruk_CDataServer server;
+    ASSERT_EQ(server.DsConnect(install_->SampleProject(), 1, 0, nullptr, nullptr, 0), 1);
+    // TON of the standard library (POU 9).
+    const EDFB_ParamRows rows = EDFB_ReadParameterRows(server, 9, 0);
+    server.DsDisconnect(0);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].shortName, "IN");
+    EXPECT_EQ(rows[0].direction, 1);
+    EXPECT_EQ(rows[3].name, "ET");
+    EXPECT_EQ(rows[3].direction, 3);
+    EXPECT_EQ(rows[3].singleTextLine, "Elapsed time");
+    EDFB_CEltFB ton(7, "TON", 10, 10, 20, 15, 2, 2, rows, EDFB_CEltFB::kStandardFBType, "MAIN", 0, 1);
+    const EDFB_CEltList ins = ton.InputPins();
+    const EDFB_CEltList outs = ton.OutputPins();
+    ASSERT_EQ(ins.size(), 2u);
+    ASSERT_EQ(outs.size(), 2u);
+    EXPECT_EQ(ins[1]->GetName(), "PT");
+    EXPECT_EQ(ins[1]->GetDescription(), "Delay");
+    EXPECT_EQ(outs[0]->GetName(), "Q");
+    EXPECT_EQ(static_cast<EDFB_CEltConnect*>(outs[1])->GetMonitorName(), "__Inst7TON.ET@MAIN");
 }
 
 TEST(FbdDiagram, Iec61499BlockSplitsHeadAndBody) {
