@@ -55,6 +55,8 @@ public:
     }
     // A type reference mapped through the document's type tables.
     virtual int32_t MapType(int32_t reference) const { return reference; }
+    // The reference of an elementary type by its name, -1 when unknown.
+    virtual int32_t TypeReferenceOfName(const std::string&) const { return -1; }
     // The display member of a parameter's type ("" for an elementary type).
     virtual std::string GetDisplayMember(int32_t /*type*/, int32_t /*library*/) const { return {}; }
     // Name input of a variable, contact or coil (in place or through the

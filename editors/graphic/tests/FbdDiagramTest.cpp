@@ -24,6 +24,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 
 namespace {
@@ -635,6 +636,30 @@ TEST(FbdDiagram, InvertedContactsAndRailsInDebugMode) {
     unnamed.Draw(d.ctx, 0);
     EXPECT_TRUE(d.painter.Texts().empty());
     EXPECT_FALSE(d.painter.OpsOf("line").empty());
+}
+
+TEST(FbdDiagram, ChosenVariableRenamesWithOneUndoStep) {
+    Diagram d;
+    Gwi_CInterface selector;
+    selector.Gwi_NotifySymbolSelection(nullptr, 0, nullptr, "MOTOR");
+    auto* variable = d.Add(new EDFB_CEltVariable(1, "PUMP", 10, 10, 25, 5));
+    variable->SetCommentOverride("S");
+    variable->SetComment("old comment");
+    d.ctx.SelectList({variable});
+    d.ctx.ApplyVariableSelection(&selector);
+    EXPECT_EQ(variable->GetName(), "MOTOR");
+    EXPECT_EQ(variable->GetComment(), "");
+    EXPECT_EQ(variable->GetCommentOverride(), "");
+    EXPECT_EQ(variable->GetFitPending(), 1);
+    ASSERT_EQ(d.view.records.size(), 1u);
+    EXPECT_EQ(d.view.records[0].kind, 4);
+    EXPECT_EQ(d.view.records[0].text, "PUMP");
+    // A first name is no rename: nothing to undo.
+    auto* fresh = d.Add(new EDFB_CEltContact(1, 2, 40, 10, 4, 6, ""));
+    d.ctx.SelectList({fresh});
+    d.ctx.ApplyVariableSelection(&selector);
+    EXPECT_EQ(fresh->GetName(), "MOTOR");
+    EXPECT_EQ(d.view.records.size(), 1u);
 }
 
 TEST(FbdDiagram, VariantsCycleWithinContactsAndCoils) {
