@@ -154,6 +154,14 @@ public:
     void ApplyChosenBlock(EDFBCtx& ctx, Tuvy_CObBlock& chosen, int recordUndo) override;
 
     void UpdateHeadRatio();
+    // Whether the resource holds an IEC 61499 POU of that name (compared
+    // without regard to case).
+    static int IsPouInResource(Ruk_CDataServer& server, const std::string& pouName, int32_t resourceReference);
+    // Adds a copy of the document's POU to the block's resource unless it
+    // is there; the copy's reference is kept as the added POU. 1 when the
+    // POU is in the resource afterwards.
+    int AddPouToResource(Ruk_CDataServer& server, const std::string& pouName, int32_t pouReference,
+                         int32_t resourceReference);
     void RebuildPins(EDFBCtx& ctx, int inputs, int outputs, const EDFB_ParamRows& rows, const std::string& pouName);
 
 private:

@@ -21,6 +21,7 @@
 #include "editors/graphic/fbd/EDFB_CHeaderCtrl.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
 #include "editors/graphic/fbd/EDFB_Force.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
@@ -47,6 +48,8 @@ struct RecordingView : EDFB_IView {
     int modified = 0;
     bool readOnly = false;
     std::unique_ptr<Tuvy_CObBlock> nextChoice;
+    int32_t chosenResource = -1;
+    std::string chosenResourceName;
 
     void RecordUndo(int kind, const EDFB_CEltList& list, int group, const std::string& text) override {
         records.push_back({kind, list, group, text});
@@ -57,6 +60,12 @@ struct RecordingView : EDFB_IView {
     std::unique_ptr<Tuvy_CObBlock> ChooseBlock(const std::string&, int, const std::vector<std::string>&,
                                                int) override {
         return std::move(nextChoice);
+    }
+    void GetChosenResource(int32_t& resource, int32_t& configuration, std::string& name) const override {
+        if (chosenResource < 0) return;
+        resource = chosenResource;
+        configuration = 1;
+        name = chosenResourceName;
     }
 };
 
@@ -476,6 +485,72 @@ TEST_F(FbdDiagramDatabase, BlockPinsComeFromTheTypesParameterRows) {
     EXPECT_EQ(ins[1]->GetDescription(), "Delay");
     EXPECT_EQ(outs[0]->GetName(), "Q");
     EXPECT_EQ(static_cast<EDFB_CEltConnect*>(outs[1])->GetMonitorName(), "__Inst7TON.ET@MAIN");
+}
+
+TEST_F(FbdDiagramDatabase, ChangedIec61499BlockAddsThePouToItsResource) {
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\", Is1499) "
+        "VALUES (110, 'Mixer', 1, 1, 5, 4, 3, 1);"
+        "INSERT INTO Programs (RefPOUs, \"Order\") VALUES (110, 3);");
+    Ruk_CDataServer server;
+    ASSERT_EQ(server.DsConnect(install_->SampleProject(), 1, 0, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(EDFB_CEltFB1499::IsPouInResource(server, "mixer", 1), 1);
+    EXPECT_EQ(EDFB_CEltFB1499::IsPouInResource(server, "Mixer", 2), 0);
+    EXPECT_EQ(EDFB_CEltFB1499::IsPouInResource(server, "Counter", 1), 0);  // not an IEC 61499 POU
+
+    EDFB_CEltFB1499 block;
+    EXPECT_EQ(block.AddPouToResource(server, "Mixer", 110, 2), 1);
+    EXPECT_EQ(EDFB_CEltFB1499::IsPouInResource(server, "Mixer", 2), 1);
+    EXPECT_EQ(EDFB_CEltFB1499::IsPouInResource(server, "Mixer", 1), 1);
+    EXPECT_EQ(block.GetAddedPouFlag(), 1);
+    EXPECT_NE(block.GetAddedPou(), 110);
+    const int32_t added = block.GetAddedPou();
+    // Once there, it is not added again.
+    EDFB_CEltFB1499 second;
+    EXPECT_EQ(second.AddPouToResource(server, "MIXER", 110, 2), 1);
+    EXPECT_EQ(second.GetAddedPouFlag(), 0);
+    Ruk_CObList pous;
+    server.DsGetPOUs(pous, 2);
+    int mixers = 0;
+    for (size_t i = 0; i < pous.GetCount(); ++i) mixers += dynamic_cast<const Ruk_CTPOU*>(pous.GetAt(i))->m_Name == "Mixer";
+    EXPECT_EQ(mixers, 1);
+    EXPECT_GT(added, 0);
+    server.DsDisconnect(0);
+}
+
+TEST(FbdDiagram, ChangedIec61499BlockFollowsTheTypesParameterOrder) {
+    Diagram d;
+    d.ctx.SetDocumentReferences(110, 1, 1);
+    auto* block = d.Add(new EDFB_CEltFB1499);
+    auto chosen = std::make_unique<Tuvy_CObBlock>();
+    chosen->AssignName("MIXER_T");
+    chosen->AssignInstanceName("FB1");
+    chosen->AssignRefPOUType(3);
+    chosen->AssignNbInputParameter(3);
+    chosen->AssignNbOutputParameter(2);
+    chosen->AddParameterInList(Record("REQ", 5));
+    chosen->AddParameterInList(Record("SPEED", 1));
+    chosen->AddParameterInList(Record("MODE", 7));
+    chosen->AddParameterInList(Record("CNF", 6));
+    chosen->AddParameterInList(Record("RPM", 3));
+    d.view.nextChoice = std::move(chosen);
+    d.view.chosenResource = 2;
+    d.view.chosenResourceName = "Res2";
+    block->Edit(d.ctx, 1);
+
+    EXPECT_EQ(block->GetName(), "FB1");
+    EXPECT_EQ(block->GetTypeName(), "MIXER_T");
+    EXPECT_EQ(block->GetCategory(), EDFB_CEltFB::kInstance);
+    EXPECT_EQ(block->GetResourceReference(), 2);
+    EXPECT_EQ(block->GetResourceName(), "RES2");
+    ASSERT_EQ(d.view.records.size(), 1u);
+    EXPECT_EQ(d.view.records[0].kind, 3);
+    std::vector<int32_t> kinds;
+    for (EDFB_CElt* pin : block->InputPins()) kinds.push_back(pin->GetKind());
+    for (EDFB_CElt* pin : block->OutputPins()) kinds.push_back(pin->GetKind());
+    EXPECT_EQ(kinds, (std::vector<int32_t>{20, 6, 22, 21, 7}));
+    EXPECT_EQ(block->GetEventInputCount(), 2);
+    EXPECT_EQ(block->GetDataOutputCount(), 1);
+    EXPECT_EQ(static_cast<EDFB_CEltConnect*>(block->OutputPins()[1])->GetMonitorName(), "FB1.RPM");
 }
 
 TEST(FbdDiagram, Iec61499BlockSplitsHeadAndBody) {
