@@ -428,6 +428,32 @@ TEST(FbdDiagram, ChangedBlockSizesItselfFromItsPins) {
     d.outside.push_back(link);
 }
 
+TEST(FbdDiagram, NewBlocksWidenToTheirNameOnceUnlessSomethingIsInTheWay) {
+    // 12 characters are 72 pixels: 30 + 72 + 12 = 114 pixels, 38 units.
+    const struct {
+        int otherX;  // 0: nothing beside
+        int width;
+    } cases[] = {{0, 28}, {41, 28}, {40, 15}};
+    for (const auto& c : cases) {
+        Diagram d;
+        auto* block = d.Add(new EDFB_CEltFB);
+        block->SetName("VERYLONGNAME");
+        block->SetPosition({10, 10});
+        if (c.otherX) d.Add(new EDFB_CEltVariable(2, "A", c.otherX, 12, 25, 5));
+        block->Draw(d.ctx, 0);
+        EXPECT_EQ(block->Width(), c.width) << c.otherX;
+        EXPECT_EQ(block->GetFitPending(), 0);
+        block->SetName("EVENLONGERNAMETHANTHAT");
+        block->Draw(d.ctx, 0);
+        EXPECT_EQ(block->Width(), c.width);
+    }
+    // A block read from the source keeps its stored width.
+    Diagram d;
+    auto* stored = d.Add(new EDFB_CEltFB(1, "VERYLONGNAME", 10, 10, 15, 10, 0, 0, {}, 4, "MAIN", 0, 0));
+    stored->Draw(d.ctx, 0);
+    EXPECT_EQ(stored->Width(), 15);
+}
+
 TEST(FbdDiagram, OutputMonitorNamesFollowTheBlockCategory) {
     const EDFB_ParamRows ton{Row("IN", 1), Row("PT", 1, 2), Row("Q", 3), Row("ET", 3, 2)};
     EDFB_CEltFB typeUse(7, "TON", 10, 10, 20, 15, 2, 2, ton, EDFB_CEltFB::kStandardFBType, "MAIN", 0, 1);
