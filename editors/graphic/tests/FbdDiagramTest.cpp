@@ -454,6 +454,34 @@ TEST(FbdDiagram, NewBlocksWidenToTheirNameOnceUnlessSomethingIsInTheWay) {
     EXPECT_EQ(stored->Width(), 15);
 }
 
+TEST(FbdDiagram, CopyIntoGivesAnotherBlockThisBlocksPinsAndLinks) {
+    EDFB_CEltFB source(1, "AND", 10, 10, 15, 15, 2, 1, {Row("IN1", 1), Row("IN2", 1), Row("OUT", 3)}, 4, "MAIN", 0, 0);
+    EDFB_CEltFB target(2, "SEL", 30, 30, 20, 20, 3, 1, {Row("G", 1), Row("IN0", 1), Row("IN1", 1), Row("OUT", 3)}, 4,
+                       "MAIN", 0, 0);
+    EDFB_CEltVariable a(3, "A", 0, 0, 25, 5), q(4, "Q", 60, 0, 25, 5);
+    EDFB_CLnk in(a.FirstOutputPin(), 28, 2, source.InputPins()[1], 7, 20);
+    EDFB_CLnk out(source.FirstOutputPin(), 28, 17, q.FirstInputPin(), 57, 2);
+    const EDFB_CEltList before = target.InputPins();
+    source.CopyInto(target);
+    EXPECT_EQ(PinAt(target.InputPins()[0]), QPoint(10, 15));
+    EXPECT_EQ(target.Width(), 15);
+    EXPECT_EQ(target.Height(), 15);
+    EXPECT_EQ(target.GetName(), "AND");
+    const EDFB_CEltList ins = target.InputPins();
+    ASSERT_EQ(ins.size(), 2u);
+    // The target's own pins are reused in order; the one left over is parked.
+    EXPECT_EQ(ins[0], before[0]);
+    EXPECT_EQ(ins[1], before[1]);
+    EXPECT_EQ(ins[1]->GetName(), "IN2");
+    EXPECT_EQ(PinAt(ins[1]), QPoint(10, 20));
+    EXPECT_EQ(ins[1]->FirstUpstream(), &in);
+    EXPECT_EQ(ins[0]->FirstUpstream(), nullptr);
+    EXPECT_EQ(target.GetSpareInputs(), EDFB_CNode::SpareList{before[2]});
+    EXPECT_EQ(target.FirstOutputPin()->FirstDownstream(), &out);
+    // The links themselves are not touched.
+    EXPECT_EQ(in.GetDestination(), source.InputPins()[1]);
+}
+
 TEST(FbdDiagram, OutputMonitorNamesFollowTheBlockCategory) {
     const EDFB_ParamRows ton{Row("IN", 1), Row("PT", 1, 2), Row("Q", 3), Row("ET", 3, 2)};
     EDFB_CEltFB typeUse(7, "TON", 10, 10, 20, 15, 2, 2, ton, EDFB_CEltFB::kStandardFBType, "MAIN", 0, 1);
