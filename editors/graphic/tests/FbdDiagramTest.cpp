@@ -269,6 +269,21 @@ TEST(FbdDiagram, PlacingRefusesOverlapTouchAndTheAllowedArea) {
     }
 }
 
+TEST(FbdDiagram, MovedElementsArePlacedAgainOrPutBack) {
+    Diagram d;
+    auto* a = d.Add(new EDFB_CEltVariable(1, "A", 10, 10, 25, 5));
+    auto* b = d.Add(new EDFB_CEltVariable(2, "B", 60, 30, 25, 5));
+    EDFB_CEltList moved{b};
+    b->MoveBy(-45, -20);  // onto A
+    EXPECT_EQ(d.ctx.ReplaceElements(moved), 0);
+    EXPECT_EQ(d.elements, (EDFB_CEltList{a, b}));
+    b->MoveBy(85, 20);
+    EXPECT_EQ(d.ctx.ReplaceElements(moved), 1);
+    EXPECT_EQ(d.elements, (EDFB_CEltList{a, b}));
+    EXPECT_EQ(b->x(), 100);
+    EXPECT_TRUE(d.view.records.empty());
+}
+
 TEST(FbdDiagram, NamedInputDecidesWhetherANewElementIsInserted) {
     Diagram d;
     d.ctx.Settings().autoInput = 1;
