@@ -110,6 +110,17 @@ TEST(SfcTextTest, EmptyChartOfANewPou) {
     EXPECT_EQ(s->GetPosition(), (Lyrsf_Point{48, 12}));
     EXPECT_EQ(static_cast<Lyrsf_CStep*>(s)->GetParam().GetBlockCount(), 0);
     EXPECT_EQ(Lyrsf_CChartText::WriteString({}, "B", 1).substr(0, 18), "FUNCTION_BLOCK B\r\n");
+    // A function block's steps offer no IL.
+    std::string block = Lyrsf_CChartText::WriteString({}, "B", 1);
+    Chart fb;
+    Lyrsf_CChartText::Pou pou;
+    ASSERT_EQ(Lyrsf_CChartText::ReadString(block, fb.elements, &fb.host, nullptr, &pou), 1);
+    EXPECT_EQ(pou.functionBlock, 1);
+    ASSERT_EQ(fb.elements.size(), 1u);
+    EXPECT_EQ(static_cast<Lyrsf_CStep*>(fb.elements[0])->IsFunctionBlock(), 1);
+    // Once read, S1 is an element of the chart: the full layout transition.
+    EXPECT_EQ(Lyrsf_CChartText::WriteString(fb.elements, "B", 1).substr(0, 45),
+              "FUNCTION_BLOCK B\r\nTRANSITION \r\n__GT0\r\nFROM \r\n");
 }
 
 TEST(SfcTextTest, InitialStepsOfTheLayoutTransition) {
