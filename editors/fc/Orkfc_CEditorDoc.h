@@ -1,0 +1,72 @@
+#pragma once
+// The editor's document of one flow-chart POU: the chart read from the POU
+// source file, its title, read-only state and resource state, saving
+// (through a temporary file that replaces the source only once it is
+// complete) and the questions before it closes.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/Bosk/BoskEditor.h"
+
+class Orkfc_CChildFrame;
+
+class Orkfc_CEditorDoc : public CBaseDocument {
+public:
+    Orkfc_CEditorDoc();
+    ~Orkfc_CEditorDoc() override;
+
+    // Reads the POU's rows and its source; false (after saying why when the
+    // file cannot be read) when it does not open.
+    bool OnOpenDocument(const std::string& path) override;
+    // Writes the chart to `path`; false when it could not be written (the
+    // document stays modified, GetSaveError tells why).
+    bool OnSaveDocument(const std::string& path);
+    const std::string& GetSaveError() const { return m_strSaveError; }
+    // Asked before the document closes: false keeps it open.
+    bool SaveModified() override;
+    // Saves a modified document, asking first when `ask` is set or the
+    // frame's confirm-save option says so (and the frame may ask). True
+    // when saved or nothing was to save; a save that could not write is
+    // reported and gives false.
+    bool SaveIfModified(int ask);
+    // Command Save: saves under the document's path.
+    bool OnFileSave();
+
+    bool CheckReadOnly();
+    void SetTitle(const std::string& title);
+    void ResetTitle();
+    const std::string& GetTitleText() const { return m_strTitle; }
+    const std::string& GetWindowTitle() const { return m_strWindowTitle; }
+
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true);
+
+    // The chart as source text (what is read and written).
+    const std::string& GetChartText() const { return m_strChart; }
+    void SetChartText(const std::string& text) {
+        m_strChart = text;
+        SetModifiedFlag();
+    }
+
+    void SetFrame(Orkfc_CChildFrame* frame) { m_pFrame = frame; }
+    Orkfc_CChildFrame* GetFrame() const { return m_pFrame; }
+
+    int32_t m_nResourceNumber = 0;
+    // The resource's debug state (answers 7 and 9 of the workbench).
+    int32_t m_lResourceState = 0;
+    std::string m_strPOUName;
+
+private:
+    // The question before closing: Yes saves, No closes unsaved, Cancel
+    // keeps the document.
+    bool AskAndSave();
+    bool SaveReported(const std::string& path);
+
+    std::string m_strChart;
+    std::string m_strTitle;
+    std::string m_strWindowTitle;
+    std::string m_strSaveError;
+    bool m_bReadOnlyState = false;
+    Orkfc_CChildFrame* m_pFrame = nullptr;
+};

@@ -1,0 +1,202 @@
+// The editor program driven in the test's own process on a flow chart of a
+// private copy of the installation's sample project.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QTest>
+#include <filesystem>
+
+#include "editors/fc/Orkfc_CApp.h"
+#include "editors/fc/Orkfc_CChildFrame.h"
+#include "editors/fc/Orkfc_CEditorDoc.h"
+#include "editors/fc/Orkfc_CMainFrame.h"
+#include "editors/fc/Orkfc_CView.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/usermsg/UserMessages.h"
+#include "workbench/tests/ZamTestSupport.h"
+
+namespace {
+
+// A flow chart typed by hand: BEGIN, the step S02 "Fill" (its box around
+// the point 120,80 and three lines of ST code), END and the two links.
+constexpr const char* kTank =
+    "PROGRAM  Tank\r\n"
+    "\r\n"
+    "#info= FC\r\n"
+    "\r\n"
+    "STEP S02\r\n"
+    "#info= Orkfc_STEP\r\n"
+    "iNb=2\r\n"
+    "Name=Fill\r\n"
+    "Pos=100,70\r\n"
+    "ItemSize=80,40\r\n"
+    "#end_info\r\n"
+    "#info= ST\r\n"
+    "Valve := TRUE;\r\n"
+    "Pump := TRUE;\r\n"
+    "Level := Level + 1;\r\n"
+    "#end_info\r\n"
+    "END_STEP\r\n"
+    "\r\n"
+    "#info= Orkfc_BEGIN\r\n"
+    "iNb=1\r\n"
+    "Name=\r\n"
+    "Pos=140,20\r\n"
+    "ItemSize=60,20\r\n"
+    "#end_info\r\n"
+    "\r\n"
+    "\r\n"
+    "#info= Orkfc_END\r\n"
+    "iNb=3\r\n"
+    "Name=\r\n"
+    "Pos=140,160\r\n"
+    "ItemSize=60,20\r\n"
+    "#end_info\r\n"
+    "\r\n"
+    "\r\n"
+    "LINK \r\n"
+    "FROM BEGIN01\r\n"
+    "TO S02\r\n"
+    "#info= Orkfc_LINK\r\n"
+    "ParLnk=0\r\n"
+    "LnkDir=0\r\n"
+    "#end_info\r\n"
+    "END_LINK\r\n"
+    "\r\n"
+    "LINK \r\n"
+    "FROM S02\r\n"
+    "TO END03\r\n"
+    "#info= Orkfc_LINK\r\n"
+    "ParLnk=0\r\n"
+    "LnkDir=0\r\n"
+    "#end_info\r\n"
+    "END_LINK\r\n"
+    "\r\n"
+    "#end_info\r\n"
+    "\r\n"
+    "\r\n"
+    "END_PROGRAM";
+
+class OrkfcAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        install_ = std::make_unique<zamtest::Installation>();
+        plat::usermsg::SetSink(&messages_);
+        // The flow chart Tank (language 7) as a program of Res1.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db,
+                               "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, "
+                               "RefLanguage, RefLocalization, \"Order\") VALUES (140, 'Tank', 1, 1, 'fills the tank', "
+                               "7, 4, 3);"
+                               "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (140, 0, 0);",
+                               nullptr, nullptr, &error),
+                  SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+        tank_ = install_->SampleProject() + "/Config1/Res1/Tank.stf";
+        zamtest::WriteText(tank_, kTank);
+    }
+    void TearDown() override {
+        app_.reset();
+        QeshDisconnect();
+        plat::usermsg::SetSink(nullptr);
+        install_.reset();
+    }
+    bool Start(const std::vector<std::string>& arguments) {
+        app_ = std::make_unique<Orkfc_CApp>();
+        return app_->InitInstance(arguments);
+    }
+    CMainFrame* Frame() const { return app_->GetMainFrame(); }
+    void Screenshot(const std::string& name) {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        Frame()->grab().save(QString::fromStdString((folder / name).string()));
+    }
+
+    std::unique_ptr<zamtest::Installation> install_;
+    std::unique_ptr<Orkfc_CApp> app_;
+    plat::usermsg::CollectingMessages messages_;
+    std::string tank_;
+};
+
+TEST_F(OrkfcAppTest, WithoutAFileTheEditorDoesNotStart) {
+    EXPECT_FALSE(Start({}));
+    EXPECT_FALSE(QeshIsProgramRegistered("Orkfc"));
+    // The switch alone names no file either.
+    EXPECT_FALSE(Start({"/readonly"}));
+}
+
+TEST_F(OrkfcAppTest, OpensThePOUWithItsTitle) {
+    ASSERT_TRUE(Start({tank_}));
+    EXPECT_TRUE(QeshIsProgramRegistered("Orkfc"));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetWindowTitle(), "1: Res1 - Tank (* fills the tank *)");
+    EXPECT_FALSE(document->IsModified());
+    Screenshot("orkfc-open.png");
+}
+
+TEST_F(OrkfcAppTest, ResourceStateGoesOnlyToTheResourceNamed) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->m_lResourceState = 0;
+    auto answer = [&](int32_t configuration, int32_t resource, int32_t state) {
+        int32_t data[3] = {configuration, resource, state};
+        Frame()->OnEditorData(9, reinterpret_cast<uint8_t*>(data), sizeof data);
+    };
+    // Another resource's state leaves this document alone.
+    answer(document->m_lRefConfiguration, document->m_lRefResource + 1, 4);
+    EXPECT_EQ(document->m_lResourceState, 0);
+    answer(document->m_lRefConfiguration, document->m_lRefResource, 4);
+    EXPECT_EQ(document->m_lResourceState, 4);
+    // A stepping notice names the resource by its number.
+    int32_t notice[2] = {14, document->m_nResourceNumber + 1};
+    Frame()->OnEditorData(7, reinterpret_cast<uint8_t*>(notice), sizeof notice);
+    EXPECT_EQ(document->m_lResourceState, 4);
+    notice[1] = document->m_nResourceNumber;
+    Frame()->OnEditorData(7, reinterpret_cast<uint8_t*>(notice), sizeof notice);
+    EXPECT_EQ(document->m_lResourceState, 14);
+    // An unknown kind says so.
+    Frame()->OnEditorData(3, reinterpret_cast<uint8_t*>(notice), sizeof notice);
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_EQ(messages_.Entries().back().text, "Orkfc -> UNKNOWN MESSAGE");
+}
+
+TEST_F(OrkfcAppTest, CloseAfterAFailedSaveKeepsTheDocumentAndSaysSo) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->SetChartText(std::string(kTank) + "\r\n");
+    // The source cannot be written: a folder stands where the new text is
+    // first written.
+    const std::string blocker = tank_ + ".saving~";
+    ASSERT_TRUE(std::filesystem::create_directory(blocker));
+    // The workbench closes the editor: no question, the save is direct.
+    Frame()->OnWorkbenchMessage(QESH_MSG_CLOSE, 0, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(app_->GetDocuments().size(), 1u);
+    EXPECT_EQ(app_->GetDocuments()[0], document);
+    EXPECT_TRUE(document->IsModified());
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_NE(messages_.Entries().back().text.find("could not be saved"), std::string::npos);
+    // The file is untouched.
+    EXPECT_EQ(zamtest::ReadText(tank_), kTank);
+
+    // Once the file can be written again, the next close saves and closes.
+    std::filesystem::remove(blocker);
+    messages_.Clear();
+    Frame()->OnWorkbenchMessage(QESH_MSG_CLOSE, 0, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(app_->GetDocuments().empty());
+    EXPECT_EQ(zamtest::ReadText(tank_), std::string(kTank) + "\r\n");
+}
+
+}  // namespace
