@@ -1,29 +1,38 @@
 #include "editors/fc/Orkfc_CChildFrame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QTextBlock>
 
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CView.h"
+#include "editors/fc/model/Orkfc_CDoc.h"
 
 // ---- level-2 code pane ---------------------------------------------------------------
 
 Orkfc_C2ndView::Orkfc_C2ndView(QWidget* parent) : QPlainTextEdit(parent) {}
 
-void Orkfc_C2ndView::ShowItem(const void* item, const std::string& code, Store store) {
+// The code text keeps its lines apart by CR LF; the pane shows them plain.
+void Orkfc_C2ndView::ShowItem(Orkfc_CItem* item) {
     m_pItem = item;
-    m_store = std::move(store);
-    setPlainText(QString::fromStdString(code));
+    QString code = item ? QString::fromStdString(item->GetCode()) : QString();
+    code.replace("\r\n", "\n");
+    setPlainText(code);
+    document()->setModified(false);
 }
 
 void Orkfc_C2ndView::DropItem() {
     m_pItem = nullptr;
-    m_store = nullptr;
     clear();
 }
 
 void Orkfc_C2ndView::StoreCode() {
-    if (m_pItem && m_store) m_store(toPlainText().toStdString());
+    if (!m_pItem || !document()->isModified()) return;
+    QString code = toPlainText();
+    code.replace("\n", "\r\n");
+    m_pItem->SetCode(code.toStdString());
+    document()->setModified(false);
+    if (Orkfc_CDoc* chart = m_pItem->Document()) chart->SetModifiedFlag(true);
 }
 
 void Orkfc_C2ndView::GoToLine(int line) {
@@ -98,9 +107,21 @@ Orkfc_C2ndView* Orkfc_CChildFrame::GetLevel2Pane(int index) {
     return qobject_cast<Orkfc_C2ndView*>(m_pLevel2->widget(index));
 }
 
-Orkfc_C2ndView* Orkfc_CChildFrame::ShowCodeInPane(const void* item, const std::string& code,
-                                                   Orkfc_C2ndView::Store store) {
+Orkfc_C2ndView* Orkfc_CChildFrame::PaneOf(const Orkfc_CItem* item) const {
+    for (int i = 0; i < m_pLevel2->count(); ++i)
+        if (auto* pane = qobject_cast<Orkfc_C2ndView*>(m_pLevel2->widget(i)); pane && pane->GetItem() == item)
+            return pane;
+    return nullptr;
+}
+
+Orkfc_C2ndView* Orkfc_CChildFrame::ShowCodeInPane(Orkfc_CItem* item) { return ShowCode(item, false); }
+Orkfc_C2ndView* Orkfc_CChildFrame::ShowCodeInNewPane(Orkfc_CItem* item) { return ShowCode(item, true); }
+
+Orkfc_C2ndView* Orkfc_CChildFrame::ShowCode(Orkfc_CItem* item, bool newPane) {
     if (!item) return nullptr;
+    // Only from a flow-chart view (or before any window has the focus).
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && !qobject_cast<Orkfc_CView*>(focus) && focus->window() == window()) return nullptr;
     Orkfc_C2ndView* pane = nullptr;
     if (!m_bLevel2Shown) {
         m_pLevel2->show();
@@ -108,21 +129,30 @@ Orkfc_C2ndView* Orkfc_CChildFrame::ShowCodeInPane(const void* item, const std::s
         const int width = m_pOuter->width();
         m_pOuter->setSizes({width > 200 ? width - 200 : 200, 200});
         pane = GetLevel2Pane(0);
+    } else if ((pane = PaneOf(item))) {
+    } else if (m_pLevel2->count() > 1) {
+        Orkfc_C2ndView* other = qobject_cast<Orkfc_C2ndView*>(m_pLevel2->widget(0));
+        if (other == m_pLastFocused) other = qobject_cast<Orkfc_C2ndView*>(m_pLevel2->widget(1));
+        pane = newPane ? other : (m_pLastFocused ? m_pLastFocused : GetLevel2Pane(0));
+        pane->StoreCode();
+    } else if (newPane) {
+        pane = GetLevel2Pane(1);
     } else {
-        for (int i = 0; i < m_pLevel2->count() && !pane; ++i) {
-            auto* p = qobject_cast<Orkfc_C2ndView*>(m_pLevel2->widget(i));
-            if (p && p->GetItem() == item) return p;
-        }
-        pane = m_pLevel2->count() > 1 && m_pLastFocused ? m_pLastFocused : GetLevel2Pane(0);
+        pane = GetLevel2Pane(0);
         // The item shown so far keeps what was typed for it.
         pane->StoreCode();
     }
-    pane->ShowItem(item, code, std::move(store));
+    if (pane->GetItem() != item) pane->ShowItem(item);
     pane->setFocus();
+    m_pLastFocused = pane;
     return pane;
 }
 
-void Orkfc_CChildFrame::CloseCodePane(const void* item) {
+void Orkfc_CChildFrame::ReloadCodePane(Orkfc_CItem* item) {
+    if (Orkfc_C2ndView* pane = PaneOf(item)) pane->ShowItem(item);
+}
+
+void Orkfc_CChildFrame::CloseCodePane(Orkfc_CItem* item) {
     for (int i = m_pLevel2->count(); i-- > 0;) {
         auto* pane = qobject_cast<Orkfc_C2ndView*>(m_pLevel2->widget(i));
         if (!pane || pane->GetItem() != item) continue;

@@ -5,7 +5,6 @@
 // code of one chart item.
 #include <QPlainTextEdit>
 #include <QSplitter>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,17 +12,17 @@
 
 class Orkfc_CEditorDoc;
 class Orkfc_CView;
+class Orkfc_CItem;
 
-// A level-2 code pane: the code text of one item. What the item is, is the
-// caller's: the pane keeps its key and hands its text back through `store`.
+// A level-2 code pane: the code text of one item (an action, a test or an
+// I/O action), handed back to the item when asked.
 class Orkfc_C2ndView : public QPlainTextEdit {
     Q_OBJECT
 public:
-    using Store = std::function<void(const std::string& code)>;
     explicit Orkfc_C2ndView(QWidget* parent = nullptr);
-    void ShowItem(const void* item, const std::string& code, Store store);
+    void ShowItem(Orkfc_CItem* item);
     void DropItem();
-    const void* GetItem() const { return m_pItem; }
+    Orkfc_CItem* GetItem() const { return m_pItem; }
     // The pane's text to its item as the item's code.
     void StoreCode();
     // The caret to the start of line `line` (counted from 1).
@@ -37,8 +36,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    const void* m_pItem = nullptr;
-    Store m_store;
+    Orkfc_CItem* m_pItem = nullptr;
 };
 
 class Orkfc_CChildFrame : public CSpawnMDIChildWnd {
@@ -54,8 +52,13 @@ public:
     // Shows the item's code in a level-2 pane (the first pane while the
     // area is hidden, the pane already showing it, else the pane that last
     // had the focus) and focuses it; the pane, or nullptr.
-    Orkfc_C2ndView* ShowCodeInPane(const void* item, const std::string& code, Orkfc_C2ndView::Store store);
-    void CloseCodePane(const void* item);
+    Orkfc_C2ndView* ShowCodeInPane(Orkfc_CItem* item);
+    // The same, but a second pane is split off (or the pane that did not
+    // have the focus last is taken) for an item not shown yet.
+    Orkfc_C2ndView* ShowCodeInNewPane(Orkfc_CItem* item);
+    void CloseCodePane(Orkfc_CItem* item);
+    // The pane showing the item takes its code again.
+    void ReloadCodePane(Orkfc_CItem* item);
     void HideLevel2Area();
     bool IsLevel2AreaShown() const { return m_bLevel2Shown; }
     // Pane `index` of the level-2 area, split off when missing.
@@ -71,6 +74,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    Orkfc_C2ndView* ShowCode(Orkfc_CItem* item, bool newPane);
+    Orkfc_C2ndView* PaneOf(const Orkfc_CItem* item) const;
+
     std::unique_ptr<Orkfc_CEditorDoc> m_pDocument;
     QSplitter* m_pOuter = nullptr;
     QSplitter* m_pInner = nullptr;

@@ -1,12 +1,17 @@
 #include "editors/fc/Orkfc_CEditorDoc.h"
 
+#include <QFontMetrics>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
+#include "editors/fc/Orkfc_CEditCtrl.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
+#include "editors/fc/Orkfc_CView.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/paths/Paths.h"
@@ -46,23 +51,14 @@ bool Orkfc_CEditorDoc::OnOpenDocument(const std::string& path) {
     m_strTitle = title;
     m_nResourceNumber = resource.m_ResourceNb;
 
-    const std::optional<std::string> key =
-        pou.m_Password.empty() ? std::nullopt : std::optional<std::string>(pou.m_Password);
-    QzC_CCryptFile stream;
-    if (!stream.Open(file, qzc::CFile::modeRead | qzc::CFile::typeText, nullptr, key ? key->c_str() : nullptr)) {
+    const std::string key = pou.m_Password;
+    if (!m_chart.LoadFromFile(file, key.empty() ? nullptr : key.c_str())) {
         um::MessageBox(kCannotOpen, "Orkfc", um::MB_OK);
         return false;
     }
-    std::string text, line;
-    while (stream.ReadString(line)) {
-        text += line;
-        text += '\n';
-    }
-    stream.Close();
-    m_strChart = text;
     SetPathName(file);
     m_strPOUName = pou.m_Name;
-    m_bModified = false;
+    SetModifiedFlag(false);
     return true;
 }
 
@@ -72,15 +68,22 @@ bool Orkfc_CEditorDoc::OnSaveDocument(const std::string& path) {
     if (m_pFrame) m_pFrame->StoreAllCode();
     const std::string project = app ? app->m_strProjectFolder : std::string();
     ProHookBeforeSavePOU(project.c_str(), m_nResourceNumber, m_strPOUName.c_str(), "FC");
-    const std::optional<std::string> key = m_pPOU && !m_pPOU->m_Password.empty()
-                                               ? std::optional<std::string>(m_pPOU->m_Password)
-                                               : std::nullopt;
-    m_strSaveError = QzC_WriteFileReplacing(path, m_strChart, key);
+    const std::string key = m_pPOU ? m_pPOU->m_Password : std::string();
+    // The chart goes to a temporary file that replaces the source only once
+    // it is complete: a failed write leaves the source as it was.
+    m_strSaveError = QzC_ReplaceFile(path, [&](const std::string& temporary) -> std::string {
+        errno = 0;
+        if (m_chart.SaveToFile(temporary, key.empty() ? nullptr : key.c_str())) return {};
+        return errno ? std::strerror(errno) : "the file cannot be written";
+    });
     const bool written = m_strSaveError.empty();
     if (written) {
         QeshUpdateResource(m_lRefResource);
         SetModifiedFlag(false);
         QeshNotifyVSCPOUModified(m_lRefPOU);
+        m_chart.ClearUndoRedo();
+    } else {
+        SetModifiedFlag(true);
     }
     ProHookAfterSavePOU(project.c_str(), m_nResourceNumber, m_strPOUName.c_str(), "FC");
     return written;
@@ -109,7 +112,7 @@ bool Orkfc_CEditorDoc::SaveModified() {
 
 bool Orkfc_CEditorDoc::SaveIfModified(int ask) {
     if (!SaveModifiedProject()) return false;
-    if (!m_bModified) return true;
+    if (!IsModified()) return true;
     CMainFrame* frame = Frame();
     if (frame && frame->m_bAskToSave && (ask || frame->m_bConfirmSave)) return AskAndSave();
     // A save that could not write keeps the document (and its changes) and
@@ -158,6 +161,74 @@ void Orkfc_CEditorDoc::ResetTitle() {
 }
 
 void Orkfc_CEditorDoc::SetModifiedFlag(bool modified) {
+    m_chart.SetModifiedFlag(modified);
     m_bModified = modified;
     if (m_pFrame) m_pFrame->setWindowModified(modified);
 }
+
+// ---- what the chart asks of the windows ----------------------------------------------------
+
+namespace {
+
+QFontMetrics ViewFontMetrics(Orkfc_CChildFrame* frame) {
+    return frame ? frame->GetView(0)->fontMetrics() : QFontMetrics(QFont());
+}
+
+}  // namespace
+
+int32_t Orkfc_CEditorDoc::AverageCharWidth() { return ViewFontMetrics(m_pFrame).averageCharWidth(); }
+int32_t Orkfc_CEditorDoc::FontHeight() { return ViewFontMetrics(m_pFrame).height(); }
+int32_t Orkfc_CEditorDoc::TextWidth(const std::string& text) {
+    return ViewFontMetrics(m_pFrame).horizontalAdvance(QString::fromStdString(text));
+}
+
+void Orkfc_CEditorDoc::InvalidateChart(const Orkfc_Rect&) { UpdateAllViews(); }
+
+void Orkfc_CEditorDoc::UpdateAllViews() {
+    if (!m_pFrame) return;
+    for (int i = 0; i < 2; ++i) m_pFrame->GetView(i)->update();
+}
+
+void Orkfc_CEditorDoc::ShowStatusText(const std::string& text) {
+    if (CMainFrame* frame = Frame()) frame->GetStatusBarEx()->SetPaneText(0, QString::fromStdString(text));
+}
+
+void Orkfc_CEditorDoc::MessageBox(const std::string& text) { um::MessageBox(text, "Orkfc", um::MB_OK); }
+
+void Orkfc_CEditorDoc::ShowCode(Orkfc_CItem* item, bool newPane) {
+    if (m_pFrame) newPane ? m_pFrame->ShowCodeInNewPane(item) : m_pFrame->ShowCodeInPane(item);
+}
+
+void Orkfc_CEditorDoc::CloseCodePane(Orkfc_CItem* item) {
+    if (m_pFrame) m_pFrame->CloseCodePane(item);
+}
+
+void Orkfc_CEditorDoc::RefreshCodePane(Orkfc_CItem* item) {
+    if (m_pFrame) m_pFrame->ReloadCodePane(item);
+}
+
+void Orkfc_CEditorDoc::CommitCodePanes() {
+    if (m_pFrame) m_pFrame->StoreAllCode();
+}
+
+void Orkfc_CEditorDoc::OpenCommentEditor(Orkfc_CComment* comment, void* view) {
+    auto* chartView = static_cast<Orkfc_CView*>(view);
+    if (!chartView || Orkfc_IsEditingLocked()) return;
+    chartView->EditCommentInPlace(comment);
+}
+
+void Orkfc_CEditorDoc::SetToolToSelection() {
+    if (CMainFrame* frame = Frame()) frame->SetTool(CMainFrame::kToolSelect);
+}
+
+void Orkfc_CEditorDoc::SelectInViews(Orkfc_CItem* item, bool select) {
+    if (!m_pFrame) return;
+    for (int i = 0; i < 2; ++i) m_pFrame->GetView(i)->Select(item, select);
+}
+
+void Orkfc_CEditorDoc::ClearSelections() {
+    if (!m_pFrame) return;
+    for (int i = 0; i < 2; ++i) m_pFrame->GetView(i)->ClearSelection();
+}
+
+bool Orkfc_CEditorDoc::IsEditingLocked() { return Orkfc_IsEditingLocked(); }

@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "editors/fc/model/Orkfc_CDoc.h"
 #include "platform/Bosk/BoskEditor.h"
 
 class Orkfc_CChildFrame;
+class Orkfc_CView;
 
-class Orkfc_CEditorDoc : public CBaseDocument {
+class Orkfc_CEditorDoc : public CBaseDocument, public Orkfc_IDocHost {
 public:
     Orkfc_CEditorDoc();
     ~Orkfc_CEditorDoc() override;
@@ -39,15 +41,30 @@ public:
     const std::string& GetTitleText() const { return m_strTitle; }
     const std::string& GetWindowTitle() const { return m_strWindowTitle; }
 
-    bool IsModified() const { return m_bModified; }
+    bool IsModified() const { return m_chart.IsModified(); }
     void SetModifiedFlag(bool modified = true);
 
-    // The chart as source text (what is read and written).
-    const std::string& GetChartText() const { return m_strChart; }
-    void SetChartText(const std::string& text) {
-        m_strChart = text;
-        SetModifiedFlag();
-    }
+    // The chart of the POU.
+    Orkfc_CDoc& GetChart() { return m_chart; }
+
+    // ---- what the chart asks of the windows ----
+    int32_t AverageCharWidth() override;
+    int32_t FontHeight() override;
+    int32_t TextWidth(const std::string& text) override;
+    void InvalidateChart(const Orkfc_Rect& area) override;
+    void UpdateAllViews() override;
+    void ShowStatusText(const std::string& text) override;
+    void MessageBox(const std::string& text) override;
+    void ShowCode(Orkfc_CItem* item, bool newPane) override;
+    void CloseCodePane(Orkfc_CItem* item) override;
+    void RefreshCodePane(Orkfc_CItem* item) override;
+    void CommitCodePanes() override;
+    void OpenCommentEditor(Orkfc_CComment* comment, void* view) override;
+    void SetToolToSelection() override;
+    void SelectInViews(Orkfc_CItem* item, bool select) override;
+    void ClearSelections() override;
+    bool IsEditingLocked() override;
+    bool IsReadOnly() override { return CheckReadOnly(); }
 
     void SetFrame(Orkfc_CChildFrame* frame) { m_pFrame = frame; }
     Orkfc_CChildFrame* GetFrame() const { return m_pFrame; }
@@ -63,7 +80,7 @@ private:
     bool AskAndSave();
     bool SaveReported(const std::string& path);
 
-    std::string m_strChart;
+    Orkfc_CDoc m_chart{this};
     std::string m_strTitle;
     std::string m_strWindowTitle;
     std::string m_strSaveError;

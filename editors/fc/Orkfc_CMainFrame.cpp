@@ -103,6 +103,10 @@ bool CMainFrame::Create() {
         m_toolBars.push_back(toolBar);
         return toolBar;
     };
+    const std::pair<int, const char*> texts[] = {{kCmdSave, "&Save"}, {kCmdSplit, "Split"}, {845, "Grid"},
+                                                 {840, "Wider cells"}, {841, "Narrower cells"},
+                                                 {911, "Step"}, {912, "Step into"}, {916, "One cycle"}};
+    for (const auto& [id, text] : texts) GetCommandAction(id, text);
     std::vector<int> tools;
     for (const ToolSpec& t : kTools) {
         GetCommandAction(t.command, QString::fromLatin1(t.prompt))->setCheckable(true);

@@ -143,6 +143,29 @@ TEST_F(OrkfcAppTest, OpensThePOUWithItsTitle) {
     Screenshot("orkfc-open.png");
 }
 
+TEST_F(OrkfcAppTest, StartedWithAPositionSelectsTheItemAndPlacesTheCaret) {
+    ASSERT_TRUE(Start({tank_, "/P", "120,80,0,3"}));
+    Orkfc_CChildFrame* frame = Frame()->GetActiveChildFrame();
+    ASSERT_NE(frame, nullptr);
+    const std::vector<Orkfc_CItem*>& selection = frame->GetView(0)->GetSelection();
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_EQ(selection[0]->Number(), 2);
+    EXPECT_EQ(selection[0]->GetName(), "Fill");
+    ASSERT_TRUE(frame->IsLevel2AreaShown());
+    Orkfc_C2ndView* pane = frame->GetLevel2Pane(0);
+    EXPECT_EQ(pane->GetItem(), selection[0]);
+    EXPECT_EQ(pane->toPlainText().toStdString(), "Valve := TRUE;\nPump := TRUE;\nLevel := Level + 1;\n");
+    EXPECT_EQ(pane->GetCaretLine(), 3);
+    EXPECT_EQ(pane->textCursor().positionInBlock(), 0);
+    Screenshot("orkfc-position.png");
+
+    // The workbench opens the same POU at a point with no item: nothing is
+    // selected and no position stays for the next open.
+    app_->SetOpenPosition(900, 900, 0, 1);
+    EXPECT_EQ(app_->OpenDocumentFile(tank_), frame->GetDocument());
+    EXPECT_TRUE(frame->GetView(0)->GetSelection().empty());
+}
+
 TEST_F(OrkfcAppTest, ResourceStateGoesOnlyToTheResourceNamed) {
     ASSERT_TRUE(Start({tank_}));
     Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
@@ -174,7 +197,10 @@ TEST_F(OrkfcAppTest, CloseAfterAFailedSaveKeepsTheDocumentAndSaysSo) {
     ASSERT_TRUE(Start({tank_}));
     Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
     ASSERT_NE(document, nullptr);
-    document->SetChartText(std::string(kTank) + "\r\n");
+    Orkfc_CItem* fill = document->GetChart().FindItemById(2);
+    ASSERT_NE(fill, nullptr);
+    fill->SetName("Fill more", false);
+    document->SetModifiedFlag(true);
     // The source cannot be written: a folder stands where the new text is
     // first written.
     const std::string blocker = tank_ + ".saving~";
@@ -196,7 +222,7 @@ TEST_F(OrkfcAppTest, CloseAfterAFailedSaveKeepsTheDocumentAndSaysSo) {
     Frame()->OnWorkbenchMessage(QESH_MSG_CLOSE, 0, 0);
     QApplication::processEvents();
     EXPECT_TRUE(app_->GetDocuments().empty());
-    EXPECT_EQ(zamtest::ReadText(tank_), std::string(kTank) + "\r\n");
+    EXPECT_NE(zamtest::ReadText(tank_).find("\r\nName=Fill more\r\n"), std::string::npos);
 }
 
 }  // namespace
