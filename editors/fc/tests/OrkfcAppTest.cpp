@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QTest>
 #include <filesystem>
@@ -131,6 +132,27 @@ TEST_F(OrkfcAppTest, WithoutAFileTheEditorDoesNotStart) {
     EXPECT_FALSE(QeshIsProgramRegistered("Orkfc"));
     // The switch alone names no file either.
     EXPECT_FALSE(Start({"/readonly"}));
+}
+
+// Waits for a condition, up to a deadline.
+template <class Condition>
+bool WaitFor(Condition condition, int seconds = 30) {
+    QDeadlineTimer deadline(seconds * 1000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+TEST_F(OrkfcAppTest, TheWorkbenchOpensAFlowChartInTheFlowChartEditorProgram) {
+    // The services module starts the editor of the POU's language, the
+    // program itself.
+    install_->Env().Set("VELMORA_QESH_EDITOR_DIR", ORKFC_PROGRAM_DIR);
+    ASSERT_EQ(QeshEditPosition("FC", tank_.c_str(), 120, 80, 0, 3, 0), 1);
+    EXPECT_TRUE(WaitFor([&] { return QeshIsFileOpen(tank_.c_str(), "Orkfc") == 1; }));
+    QeshCloseAllEditors(0);
+    EXPECT_TRUE(WaitFor([] { return QeshIsProgramRegistered("Orkfc") == 0; }));
 }
 
 TEST_F(OrkfcAppTest, OpensThePOUWithItsTitle) {
