@@ -12,6 +12,8 @@
 #include "editors/fc/Orkfc_CEditCtrl.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_CView.h"
+#include "editors/fc/Orkfc_Dlgs.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/paths/Paths.h"
@@ -232,3 +234,34 @@ void Orkfc_CEditorDoc::ClearSelections() {
 }
 
 bool Orkfc_CEditorDoc::IsEditingLocked() { return Orkfc_IsEditingLocked(); }
+
+int32_t Orkfc_CEditorDoc::ChooseConnectorTarget(const OrkfcItemList& items) {
+    Orkfc_CDlgConnectTo dialog(items, Frame());
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    return dialog.m_nNumber;
+}
+
+bool Orkfc_CEditorDoc::ChooseSubProgram(std::string& name) {
+    Orkfc_CSelectSubProgDlg dialog(name, Frame());
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    dialog.Setup(app ? &app->GetDataServer() : nullptr, m_lRefResource, m_lRefPOU);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    name = dialog.m_strName;
+    return true;
+}
+
+void Orkfc_CEditorDoc::EditDescription() {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app) return;
+    Ruk_CObList rows;
+    app->GetDataServer().DsGetAPOU(rows, m_lRefPOU);
+    auto* pou = rows.OfType<Ruk_CTPOU>().empty() ? nullptr : rows.OfType<Ruk_CTPOU>().front();
+    if (!pou) return;
+    Orkfc_CDlgDescriptor dialog(pou->m_Comment, CheckReadOnly(), Frame());
+    if (dialog.exec() != QDialog::Accepted) return;
+    pou->m_Comment = dialog.GetText();
+    int32_t check = 0, resource = m_lRefResource;
+    std::string checkText;
+    app->GetDataServer().DsPutPOUs(*pou, check, checkText, resource);
+    QeshDescriptionChange(m_strPathName.c_str());
+}

@@ -64,6 +64,12 @@ public:
     void SelectInViews(Orkfc_CItem* item, bool select) override;
     void ClearSelections() override;
     bool IsEditingLocked() override;
+    int32_t ChooseConnectorTarget(const OrkfcItemList& items) override;
+    bool ChooseSubProgram(std::string& name) override;
+
+    // Command 822 (Ctrl+K): the POU's description in its dialog, written
+    // back to the project when confirmed.
+    void EditDescription();
     bool IsReadOnly() override { return CheckReadOnly(); }
 
     void SetFrame(Orkfc_CChildFrame* frame) { m_pFrame = frame; }

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QTest>
+#include <QTreeWidget>
 #include <filesystem>
 
 #include "editors/fc/Orkfc_CApp.h"
@@ -14,6 +15,7 @@
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_CView.h"
+#include "editors/fc/Orkfc_Dlgs.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -186,6 +188,30 @@ TEST_F(OrkfcAppTest, StartedWithAPositionSelectsTheItemAndPlacesTheCaret) {
     app_->SetOpenPosition(900, 900, 0, 1);
     EXPECT_EQ(app_->OpenDocumentFile(tank_), frame->GetDocument());
     EXPECT_TRUE(frame->GetView(0)->GetSelection().empty());
+}
+
+TEST_F(OrkfcAppTest, SubProgramChoicesAreTheFlowChartProgramsUnderThePOU) {
+    // Rinse: a flow chart under Tank; Drain: a flow chart of its own; Count:
+    // an ST program under Tank.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, "
+                           "\"Order\") VALUES (141, 'Rinse', 1, 1, 7, 4, 4), (142, 'Drain', 1, 1, 7, 4, 5), "
+                           "(143, 'Count', 1, 1, 2, 4, 6);"
+                           "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (141, 0, 140), (142, 0, 0), "
+                           "(143, 0, 140);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    Orkfc_CSelectSubProgDlg dialog("RINSE");
+    dialog.Setup(&app_->GetDataServer(), document->m_lRefResource, document->m_lRefPOU);
+    ASSERT_EQ(dialog.GetTree()->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.GetTree()->topLevelItem(0)->text(0).toStdString(), "Rinse");
+    EXPECT_EQ(dialog.GetTree()->currentItem(), dialog.GetTree()->topLevelItem(0));
+    EXPECT_EQ(dialog.m_strName, "Rinse");
 }
 
 TEST_F(OrkfcAppTest, ResourceStateGoesOnlyToTheResourceNamed) {
