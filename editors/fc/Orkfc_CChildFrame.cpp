@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScrollArea>
 #include <QTextBlock>
 
 #include "editors/fc/Orkfc_CEditorDoc.h"
@@ -59,11 +60,18 @@ Orkfc_CChildFrame::Orkfc_CChildFrame(std::unique_ptr<Orkfc_CEditorDoc> document,
     m_pOuter->setObjectName("0xE900");
     m_pInner = new QSplitter(Qt::Horizontal, m_pOuter);
     m_pLevel2 = new QSplitter(Qt::Vertical, m_pOuter);
-    for (Orkfc_CView*& view : m_pViews) view = new Orkfc_CView(m_pDocument.get(), m_pInner);
+    for (Orkfc_CView*& view : m_pViews) {
+        // Each view scrolls over the chart's extent.
+        auto* scroller = new QScrollArea(m_pInner);
+        scroller->setWidgetResizable(true);
+        view = new Orkfc_CView(m_pDocument.get());
+        scroller->setWidget(view);
+        view->UpdateChartSize();
+    }
     m_pOuter->setStretchFactor(0, 1);
     setWidget(m_pOuter);
     m_pDocument->SetFrame(this);
-    m_pViews[1]->hide();
+    m_pInner->widget(1)->hide();
     HideLevel2Area();
     resize(640, 420);
     m_pViews[0]->setFocus();
@@ -85,7 +93,7 @@ void Orkfc_CChildFrame::closeEvent(QCloseEvent* event) {
 
 void Orkfc_CChildFrame::ToggleSplit() {
     m_bSplitShown = !m_bSplitShown;
-    m_pViews[1]->setVisible(m_bSplitShown);
+    m_pInner->widget(1)->setVisible(m_bSplitShown);
 }
 
 void Orkfc_CChildFrame::HideLevel2Area() {

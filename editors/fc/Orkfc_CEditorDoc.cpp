@@ -1,5 +1,7 @@
 #include "editors/fc/Orkfc_CEditorDoc.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <cerrno>
 #include <cstdio>
@@ -191,6 +193,11 @@ void Orkfc_CEditorDoc::UpdateAllViews() {
     for (int i = 0; i < 2; ++i) m_pFrame->GetView(i)->update();
 }
 
+void Orkfc_CEditorDoc::SetChartSize(int32_t, int32_t) {
+    if (!m_pFrame) return;
+    for (int i = 0; i < 2; ++i) m_pFrame->GetView(i)->UpdateChartSize();
+}
+
 void Orkfc_CEditorDoc::ShowStatusText(const std::string& text) {
     if (CMainFrame* frame = Frame()) frame->GetStatusBarEx()->SetPaneText(0, QString::fromStdString(text));
 }
@@ -264,4 +271,17 @@ void Orkfc_CEditorDoc::EditDescription() {
     std::string checkText;
     app->GetDataServer().DsPutPOUs(*pou, check, checkText, resource);
     QeshDescriptionChange(m_strPathName.c_str());
+}
+
+void Orkfc_CEditorDoc::PutClipboardText(const std::string& text) {
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+bool Orkfc_CEditorDoc::PasteFromClipboard() {
+    const std::string text = QApplication::clipboard()->text().toStdString();
+    if (!IsChartClipboardText(text)) return false;
+    Orkfc_CMemFile file;
+    file.WriteText(text);
+    file.SeekToBegin();
+    return m_chart.PasteText(file);
 }

@@ -53,6 +53,7 @@ public:
     int32_t TextWidth(const std::string& text) override;
     void InvalidateChart(const Orkfc_Rect& area) override;
     void UpdateAllViews() override;
+    void SetChartSize(int32_t width, int32_t height) override;
     void ShowStatusText(const std::string& text) override;
     void MessageBox(const std::string& text) override;
     void ShowCode(Orkfc_CItem* item, bool newPane) override;
@@ -70,6 +71,13 @@ public:
     // Command 822 (Ctrl+K): the POU's description in its dialog, written
     // back to the project when confirmed.
     void EditDescription();
+
+    // The editor's clipboard: plain text.
+    void PutClipboardText(const std::string& text);
+    // Pastes the clipboard's text when it is the editor's (it starts with
+    // "Orkfc_COPY"); false when nothing was pasted.
+    bool PasteFromClipboard();
+    static bool IsChartClipboardText(const std::string& text) { return text.rfind("Orkfc_COPY", 0) == 0; }
     bool IsReadOnly() override { return CheckReadOnly(); }
 
     void SetFrame(Orkfc_CChildFrame* frame) { m_pFrame = frame; }

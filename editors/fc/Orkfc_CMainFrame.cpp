@@ -202,7 +202,20 @@ void CMainFrame::OnCommand(int id) {
         return;
     }
     Orkfc_CChildFrame* child = GetActiveChildFrame();
+    if (Orkfc_CView* view = GetActiveFlowChartView(); view && view->OnCommand(id)) return;
     switch (id) {
+        case 862:
+            // Renumber: not while editing is locked; it empties undo and redo.
+            if (child && !Orkfc_IsEditingLocked()) {
+                child->GetDocument()->GetChart().ClearUndoRedo();
+                child->GetDocument()->GetChart().Renumber();
+                child->GetDocument()->SetModifiedFlag(true);
+                child->GetDocument()->UpdateAllViews();
+            }
+            break;
+        case 822:
+            if (child) child->GetDocument()->EditDescription();
+            break;
         case kCmdSave:
             if (child) child->GetDocument()->OnFileSave();
             break;
@@ -222,6 +235,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_K && GetActiveDocument()) {
+        GetActiveDocument()->EditDescription();
+        return true;
+    }
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
     if (!qobject_cast<Orkfc_CView*>(widget)) return false;
     if (key->key() == Qt::Key_F10) {
@@ -230,6 +247,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     Orkfc_CEditorDoc* document = GetActiveDocument();
     if (!document || document->CheckReadOnly()) return false;
+    if (key->key() == Qt::Key_F11) {
+        OnCommand(862);
+        return true;
+    }
     if (const int32_t tool = ToolOfKey(key->key())) {
         SetTool(tool);
         return true;

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QTest>
@@ -12,6 +13,7 @@
 
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
+#include "editors/fc/Orkfc_CEditCtrl.h"
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_CView.h"
@@ -212,6 +214,116 @@ TEST_F(OrkfcAppTest, SubProgramChoicesAreTheFlowChartProgramsUnderThePOU) {
     EXPECT_EQ(dialog.GetTree()->topLevelItem(0)->text(0).toStdString(), "Rinse");
     EXPECT_EQ(dialog.GetTree()->currentItem(), dialog.GetTree()->topLevelItem(0));
     EXPECT_EQ(dialog.m_strName, "Rinse");
+}
+
+// The links of the chart as "source>target" numbers.
+std::vector<std::string> Links(Orkfc_CDoc& chart) {
+    std::vector<std::string> links;
+    for (Orkfc_CItem* item : chart.Items())
+        if (item->Is(Orkfc_Kind::link)) {
+            auto* link = static_cast<Orkfc_CLink*>(item);
+            links.push_back(std::to_string(link->Source() ? link->Source()->Number() : -1) + ">" +
+                            std::to_string(link->Target() ? link->Target()->Number() : -1));
+        }
+    return links;
+}
+
+TEST_F(OrkfcAppTest, ViewDeletesUndoesCopiesAndPastesWithKeysAndClicks) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    Orkfc_CEditorDoc* document = view->GetDocument();
+    Orkfc_CDoc& chart = document->GetChart();
+    view->setFocus();
+    ASSERT_EQ(view->GetZoom(), 100);
+    ASSERT_EQ(Links(chart), (std::vector<std::string>{"1>2", "2>3"}));
+
+    // Deleting the step between two links keeps the flow connected.
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(100, 70));
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(chart.FindItemById(2), nullptr);
+    EXPECT_EQ(Links(chart), std::vector<std::string>{"1>3"});
+    EXPECT_TRUE(document->IsModified());
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NE(chart.FindItemById(2), nullptr);
+    EXPECT_EQ(Links(chart), (std::vector<std::string>{"1>2", "2>3"}));
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(chart.FindItemById(2), nullptr);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+
+    // Copy and paste: the pasted step takes the next free number and lands
+    // where the click drops it.
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(100, 70));
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const std::string copied = QApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(copied.rfind("Orkfc_COPY\n", 0), 0u);
+    EXPECT_NE(copied.find("STEP S02\n"), std::string::npos);
+    EXPECT_EQ(copied.substr(copied.size() - 15), "END_Orkfc_COPY\n");
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(view->IsPasting());
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(300, 200));
+    EXPECT_FALSE(view->IsPasting());
+    Orkfc_CItem* pasted = chart.FindItemById(4);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->GetName(), "Fill");
+    EXPECT_EQ(pasted->GetCode(), chart.FindItemById(2)->GetCode());
+    EXPECT_EQ(pasted->ItemRect().left, 300);
+    EXPECT_EQ(pasted->ItemRect().top, 200);
+    // Esc during a paste takes the pasted items away again.
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(view->IsPasting());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(chart.FindItemById(5), nullptr);
+    EXPECT_NE(chart.FindItemById(4), nullptr);
+
+    // F2 takes the action tool; a click on free ground inserts an action
+    // there; a click on an item inserts nothing.
+    QTest::keyClick(view, Qt::Key_F2);
+    ASSERT_EQ(Frame()->GetTool(), CMainFrame::kToolAction);
+    const size_t count = chart.Items().size();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(100, 70));
+    EXPECT_EQ(chart.Items().size(), count);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(420, 300));
+    ASSERT_EQ(chart.Items().size(), count + 1);
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    EXPECT_TRUE(view->GetSelection()[0]->Is(Orkfc_Kind::step));
+    // Number 5 went to the paste taken back: the counter does not go back.
+    EXPECT_EQ(view->GetSelection()[0]->Number(), 6);
+    Screenshot("orkfc-editing.png");
+}
+
+TEST_F(OrkfcAppTest, CommentsAreEditedInPlaceAndItemsMarkedWhileDebugging) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    Orkfc_CEditorDoc* document = view->GetDocument();
+    Orkfc_CDoc& chart = document->GetChart();
+    view->setFocus();
+    Frame()->SetTool(CMainFrame::kToolComment);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(400, 100));
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    Orkfc_CItem* comment = view->GetSelection()[0];
+    ASSERT_TRUE(comment->Is(Orkfc_Kind::comment));
+    // The comment tool is used once.
+    EXPECT_EQ(Frame()->GetTool(), CMainFrame::kToolSelect);
+    const Orkfc_Rect r = comment->ItemRect();
+    QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(view->IsEditingInPlace());
+    view->GetEditCtrl()->setText("Tank full at 90%");
+    QTest::keyClick(view->GetEditCtrl(), Qt::Key_Escape);
+    EXPECT_FALSE(view->IsEditingInPlace());
+    EXPECT_EQ(comment->GetName(), "Tank full at 90%");
+
+    // One watched variable per item; a value "true" marks its item.
+    EXPECT_EQ(view->GetDebugVariables(),
+              (std::vector<std::string>{"__ORKFCBEGIN@Tank", "__ORKFCEND@Tank", "__Orkfc_S2@Tank"}));
+    Orkfc_CItem* fill = chart.FindItemById(2);
+    EXPECT_TRUE(view->OnValueChanged("__Orkfc_S2@Tank", "true"));
+    EXPECT_TRUE(fill->IsDebugActive());
+    EXPECT_TRUE(view->OnValueChanged("__Orkfc_S2@Tank", "1"));
+    EXPECT_FALSE(fill->IsDebugActive());
+    EXPECT_TRUE(view->OnValueChanged("__orkfcend@Tank", "TRUE"));
+    EXPECT_TRUE(chart.End()->IsDebugActive());
+    EXPECT_FALSE(view->OnValueChanged("__Orkfc_X2@Tank", "TRUE"));
 }
 
 TEST_F(OrkfcAppTest, ResourceStateGoesOnlyToTheResourceNamed) {
