@@ -18,6 +18,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
+#include "platform/folders/Folders.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/protect/QzCCryptFile.h"
@@ -28,11 +29,21 @@ namespace {
 
 constexpr const char* kCannotOpen = "Cannot open the POU. It was not created with this workbench.";
 constexpr const char* kReadOnly = "read only";
+constexpr const char* kLocked = "The editor can't open %s.\n\n%s is locked by %s.";
 constexpr const char* kSaveFailed = "The POU %s could not be saved:\n%s\n\nThe document stays open with its changes.";
 constexpr const char* kSaveQuestion = "Save changes to %s?";
 
 // Entered-attribute codes under which a POU or the project is writable.
 bool IsWritableCode(int32_t code) { return code == 1 || code == 5; }
+
+// The local computer and user as a lock holder writes them.
+std::string LocalHolder() {
+    std::string computer = plat::folders::ComputerName();
+    if (computer.empty()) computer = "Computer";
+    std::string user = plat::folders::UserName().value_or("");
+    if (user.empty()) user = "User";
+    return computer.substr(0, 255) + "." + user.substr(0, 255);
+}
 
 CMainFrame* Frame() {
     Orkfc_CApp* app = Orkfc_CApp::Get();
@@ -42,6 +53,13 @@ CMainFrame* Frame() {
 }  // namespace
 
 Orkfc_CEditorDoc::Orkfc_CEditorDoc() = default;
+
+std::string Orkfc_CEditorDoc::SourceKey() const {
+    // The POU's own password, or its resource's when it takes that one.
+    const std::string resourceKey =
+        m_bResourceTakesLibraryPassword ? m_strLibraryPassword : m_strResourcePassword;
+    return m_bPOUTakesResourcePassword ? resourceKey : m_strPOUPassword;
+}
 Orkfc_CEditorDoc::~Orkfc_CEditorDoc() = default;
 
 bool Orkfc_CEditorDoc::OnOpenDocument(const std::string& path) {
@@ -55,7 +73,16 @@ bool Orkfc_CEditorDoc::OnOpenDocument(const std::string& path) {
     m_strTitle = title;
     m_nResourceNumber = resource.m_ResourceNb;
 
-    const std::string key = pou.m_Password;
+    // A resource held by another computer or user is not opened.
+    const std::string holder = resource.m_UserName;
+    if (!holder.empty() && holder != LocalHolder()) {
+        char text[2048];
+        std::snprintf(text, sizeof text, kLocked, pou.m_Name.c_str(), m_strResourceNameForDialog.c_str(),
+                      holder.c_str());
+        um::MessageBox(text, "Orkfc", um::MB_OK);
+        return false;
+    }
+    const std::string key = SourceKey();
     if (!m_chart.LoadFromFile(file, key.empty() ? nullptr : key.c_str())) {
         um::MessageBox(kCannotOpen, "Orkfc", um::MB_OK);
         return false;
@@ -72,7 +99,7 @@ bool Orkfc_CEditorDoc::OnSaveDocument(const std::string& path) {
     if (m_pFrame) m_pFrame->StoreAllCode();
     const std::string project = app ? app->m_strProjectFolder : std::string();
     ProHookBeforeSavePOU(project.c_str(), m_nResourceNumber, m_strPOUName.c_str(), "FC");
-    const std::string key = m_pPOU ? m_pPOU->m_Password : std::string();
+    const std::string key = SourceKey();
     // The chart goes to a temporary file that replaces the source only once
     // it is complete: a failed write leaves the source as it was.
     m_strSaveError = QzC_ReplaceFile(path, [&](const std::string& temporary) -> std::string {

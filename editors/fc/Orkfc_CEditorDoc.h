@@ -92,6 +92,8 @@ private:
     // The question before closing: Yes saves, No closes unsaved, Cancel
     // keeps the document.
     bool AskAndSave();
+    // The key the source is protected with (empty: a plain source).
+    std::string SourceKey() const;
     bool SaveReported(const std::string& path);
 
     Orkfc_CDoc m_chart{this};

@@ -159,6 +159,30 @@ TEST_F(OrkfcAppTest, TheWorkbenchOpensAFlowChartInTheFlowChartEditorProgram) {
     EXPECT_TRUE(WaitFor([] { return QeshIsProgramRegistered("Orkfc") == 0; }));
 }
 
+TEST_F(OrkfcAppTest, AResourceLockedByAnotherUserIsNotOpened) {
+    struct Case {
+        const char* holder;
+        bool opens;
+    } cases[] = {{"testhost.tester", true}, {"otherhost.tester", false}, {"testhost.Tester", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string("UPDATE Resources SET UserName = '") + c.holder + "' WHERE RefResource = 1";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        messages_.Clear();
+        EXPECT_EQ(Start({tank_}), c.opens);
+        if (!c.opens) {
+            ASSERT_EQ(messages_.Entries().size(), 1u);
+            EXPECT_EQ(messages_.Entries()[0].text,
+                      std::string("The editor can't open Tank.\n\nRes1 is locked by ") + c.holder + ".");
+        }
+        app_.reset();
+        QeshDisconnect();
+    }
+}
+
 TEST_F(OrkfcAppTest, OpensThePOUWithItsTitle) {
     ASSERT_TRUE(Start({tank_}));
     EXPECT_TRUE(QeshIsProgramRegistered("Orkfc"));
