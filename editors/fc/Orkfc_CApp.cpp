@@ -209,6 +209,12 @@ Orkfc_CEditorDoc* Orkfc_CApp::OpenDocumentFile(const std::string& path) {
                 document->ResetTitle();
                 frame->show();
                 m_pMainFrame->GetMdiArea()->setActiveSubWindow(frame);
+                // The output bar shows the messages of the resource's error
+                // file that concern this POU.
+                Orkfc_CBuildBar* bar = m_pMainFrame->GetBuildBar();
+                bar->Clear();
+                bar->SetSource(document->GetPathName(), 7);
+                if (bar->LoadErrorFile(document->GetPathName())) m_pMainFrame->ShowOutputBar(true);
             }
         }
     }

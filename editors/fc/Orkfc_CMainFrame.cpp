@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -141,7 +142,8 @@ bool CMainFrame::Create() {
         if (fromList && app)
             plat::profile::WriteString(app->m_strProfileName, "Layout", "Zoom", std::to_string(percent));
     });
-    connect(m_pBuildBar, &Orkfc_CBuildBar::lineActivated, this, [](const std::string&, const std::string&) {});
+    connect(m_pBuildBar, &Orkfc_CBuildBar::lineActivated, this,
+            [this](const std::string& line, const std::string& path) { GoToOutputLine(line, path); });
     connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateToolActions(); });
     QApplication::instance()->installEventFilter(this);
     Orkfc_CApp* app = Orkfc_CApp::Get();
@@ -506,6 +508,48 @@ void CMainFrame::GoToPosition(int32_t p1, int32_t p2, int32_t p3, int32_t p4, co
     if (p1 == -1 || p2 == -1) return;
     if (Orkfc_C2ndView* pane = view->ShowSelectedCode()) {
         pane->GoToLine(p4);
+        pane->setFocus();
+    }
+}
+
+void CMainFrame::GoToOutputLine(const std::string& text, const std::string& path) {
+    std::string line;
+    for (char c : text)
+        if (c != ' ' && c != '\'') line += c;
+    if (line.rfind("Err", 0) != 0) return;
+    const size_t firstColon = line.find(':');
+    if (firstColon == std::string::npos) return;
+    std::string rest = line.substr(firstColon + 1);
+    if (const size_t last = rest.rfind(':'); last != std::string::npos) rest.resize(last);
+    const size_t open = rest.find('(');
+    if (open == std::string::npos) return;
+    rest = rest.substr(open + 1);
+    const size_t close = rest.find(')');
+    const std::string location = rest.substr(0, close);
+    std::string after = close == std::string::npos ? std::string() : rest.substr(close + 1);
+    size_t cut = location.find(':');
+    if (cut == std::string::npos) cut = location.find(',');
+    if (cut == std::string::npos) return;
+    const int32_t number = std::atoi(location.substr(0, cut).c_str());
+    if (number <= 0) return;
+    if (!after.empty() && after[0] == ':') after.erase(0, 1);
+    after = after.substr(0, after.find(':'));
+    int column = -1, row = -1;
+    if (const size_t comma = after.find(','); comma != std::string::npos) {
+        column = std::atoi(after.substr(0, comma).c_str());
+        row = std::atoi(after.substr(comma + 1).c_str());
+    }
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    Orkfc_CEditorDoc* document = app ? app->FindDocument(path) : nullptr;
+    if (!document || !document->GetFrame()) return;
+    Orkfc_CChildFrame* frame = document->GetFrame();
+    GetMdiArea()->setActiveSubWindow(frame);
+    Orkfc_CView* view = frame->GetView(0);
+    if (!view->GoToItem(number, false)) return;
+    view->setFocus();
+    if (column == -1 || row == -1) return;
+    if (Orkfc_C2ndView* pane = view->ShowSelectedCode()) {
+        pane->GoToLine(row);
         pane->setFocus();
     }
 }

@@ -91,6 +91,10 @@ public:
     // first view of the path's document and, unless p1 or p2 is -1, shows
     // its code with the caret at the start of line p4.
     void GoToPosition(int32_t p1, int32_t p2, int32_t p3, int32_t p4, const std::string& path);
+    // A double click on an output line "Err...:(<item>:...)<:column,line>:...":
+    // selects the item in the first view of the path's document and, with a
+    // column and a line, shows its code with the caret at that line.
+    void GoToOutputLine(const std::string& line, const std::string& path);
 
     // Cleared by the workbench's close request (1050): documents are then
     // saved without a question.

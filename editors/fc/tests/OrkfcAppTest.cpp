@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "editors/fc/Orkfc_CApp.h"
+#include "editors/fc/Orkfc_CBuildBar.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
 #include "editors/fc/Orkfc_CEditCtrl.h"
 #include "editors/fc/Orkfc_CEditorDoc.h"
@@ -214,6 +215,30 @@ TEST_F(OrkfcAppTest, StartedWithAPositionSelectsTheItemAndPlacesTheCaret) {
     app_->SetOpenPosition(900, 900, 0, 1);
     EXPECT_EQ(app_->OpenDocumentFile(tank_), frame->GetDocument());
     EXPECT_TRUE(frame->GetView(0)->GetSelection().empty());
+}
+
+TEST_F(OrkfcAppTest, AnErrorLineOfThePOULeadsToItsItemAndLine) {
+    // The resource's error file: one line for Tank, one for another POU.
+    const std::string folder = std::filesystem::path(tank_).parent_path().string();
+    const std::string key = tank_.substr(0, tank_.size() - 4);
+    zamtest::WriteText(folder + "/Res1.err", "1:" + key + "::Err E1: (2:0) :1,3: wrong value\r\n" +
+                                                 "1:" + folder + "/Counter::Err E2:(1:0):1,1:other\r\n");
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CBuildBar* bar = Frame()->GetBuildBar();
+    ASSERT_EQ(bar->GetLines(), QStringList{"Err E1: (2:0) :1,3: wrong value"});
+    EXPECT_FALSE(bar->isHidden());
+    emit bar->GetTraceList()->lineDoubleClicked(0);
+    Orkfc_CChildFrame* frame = Frame()->GetActiveChildFrame();
+    ASSERT_EQ(frame->GetView(0)->GetSelection().size(), 1u);
+    EXPECT_EQ(frame->GetView(0)->GetSelection()[0]->Number(), 2);
+    ASSERT_TRUE(frame->IsLevel2AreaShown());
+    EXPECT_EQ(frame->GetLevel2Pane(0)->GetCaretLine(), 3);
+    // Lines that are no error, or name no item, lead nowhere.
+    frame->GetView(0)->ClearSelection();
+    for (const char* line : {"Warning W1:(2:0):1,3:x", "Err E1:(0:0):1,3:x", "Err E1:(2):1,3:x"}) {
+        Frame()->GoToOutputLine(line, tank_);
+        EXPECT_TRUE(frame->GetView(0)->GetSelection().empty()) << line;
+    }
 }
 
 TEST_F(OrkfcAppTest, SubProgramChoicesAreTheFlowChartProgramsUnderThePOU) {
