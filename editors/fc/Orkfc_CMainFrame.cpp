@@ -497,17 +497,22 @@ void CMainFrame::OnDebugMode(int mode, int simulation) {
 
 void CMainFrame::GoToPosition(int32_t p1, int32_t p2, int32_t p3, int32_t p4, const std::string& path) {
     (void)p3;
+    ShowItemOf(path, [p1, p2](Orkfc_CView* view) { return view->SelectItemAt(p1, p2); }, p1 != -1 && p2 != -1, p4);
+}
+
+void CMainFrame::ShowItemOf(const std::string& path, const std::function<bool(Orkfc_CView*)>& select,
+                            bool showCode, int line) {
     Orkfc_CApp* app = Orkfc_CApp::Get();
     Orkfc_CEditorDoc* document = app ? app->FindDocument(path) : nullptr;
     if (!document || !document->GetFrame()) return;
     Orkfc_CChildFrame* frame = document->GetFrame();
     GetMdiArea()->setActiveSubWindow(frame);
     Orkfc_CView* view = frame->GetView(0);
-    if (!view->SelectItemAt(p1, p2)) return;
+    if (!select(view)) return;
     view->setFocus();
-    if (p1 == -1 || p2 == -1) return;
+    if (!showCode) return;
     if (Orkfc_C2ndView* pane = view->ShowSelectedCode()) {
-        pane->GoToLine(p4);
+        pane->GoToLine(line);
         pane->setFocus();
     }
 }
@@ -539,19 +544,8 @@ void CMainFrame::GoToOutputLine(const std::string& text, const std::string& path
         column = std::atoi(after.substr(0, comma).c_str());
         row = std::atoi(after.substr(comma + 1).c_str());
     }
-    Orkfc_CApp* app = Orkfc_CApp::Get();
-    Orkfc_CEditorDoc* document = app ? app->FindDocument(path) : nullptr;
-    if (!document || !document->GetFrame()) return;
-    Orkfc_CChildFrame* frame = document->GetFrame();
-    GetMdiArea()->setActiveSubWindow(frame);
-    Orkfc_CView* view = frame->GetView(0);
-    if (!view->GoToItem(number, false)) return;
-    view->setFocus();
-    if (column == -1 || row == -1) return;
-    if (Orkfc_C2ndView* pane = view->ShowSelectedCode()) {
-        pane->GoToLine(row);
-        pane->setFocus();
-    }
+    ShowItemOf(path, [number](Orkfc_CView* view) { return view->GoToItem(number, false); },
+               column != -1 && row != -1, row);
 }
 
 // ---- closing ------------------------------------------------------------------------------

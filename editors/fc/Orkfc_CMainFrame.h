@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -115,6 +116,10 @@ private:
     void OnServicesReadable();
     void UpdateToolActions();
     void CloseFromWorkbench();
+    // Selects in the first view of the path's document and, with
+    // `showCode`, shows the selected item's code at line `line`.
+    void ShowItemOf(const std::string& path, const std::function<bool(Orkfc_CView*)>& select, bool showCode,
+                    int line);
     std::string WorkbenchIni() const;
 
     std::unique_ptr<QSocketNotifier> m_pNotifier;
