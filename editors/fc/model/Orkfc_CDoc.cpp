@@ -136,10 +136,8 @@ void Orkfc_CDoc::UpdateExtent() {
             Orkfc_Rect moved = r;
             if (r.top < bottom + 40) moved = moved.Moved(0, bottom + 40 - r.top);
             if (moved.left <= 20) moved = moved.Moved(20 - moved.left, 0);
-            if (!(moved == r)) {
-                end_->PlaceInRect(moved);
-                end_->Invalidate();
-            }
+            end_->PlaceInRect(moved);
+            end_->Invalidate();
         }
         Orkfc_Rect b = end_->Region().Box().Grown(10);
         right = std::max(right, b.right);
@@ -213,13 +211,9 @@ void Orkfc_CDoc::RemoveDanglingLinks() {
 bool Orkfc_CDoc::IsLinkAllowed(Orkfc_CItem* source, Orkfc_CItem* target, bool secondIncoming) const {
     if (!source || !target) return false;
     if (!target->Is(Orkfc_Kind::converge) || !secondIncoming) return true;
-    auto* conv = static_cast<Orkfc_CConverge*>(target);
-    for (Orkfc_CItem* i : items_) {
-        if (!i->Is(Orkfc_Kind::link)) continue;
-        auto* l = static_cast<Orkfc_CLink*>(i);
-        if (l->Source() == source && l->Target() == target && conv->SecondIncoming() == l) return false;
-    }
-    return true;
+    // Only the point's own second incoming link can be such a link.
+    const Orkfc_CLink* second = static_cast<Orkfc_CConverge*>(target)->SecondIncoming();
+    return !(second && second->Source() == source && second->Target() == target && IsInList(second));
 }
 
 bool Orkfc_CDoc::IsRegionFree(const Orkfc_Rect& r, const Orkfc_CItem* ignore) const {

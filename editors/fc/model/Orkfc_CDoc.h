@@ -122,6 +122,9 @@ public:
     bool Overlaps(Orkfc_CItem* item, Orkfc_CItem* ignore) const;
     void CollectBlock(Orkfc_CItem* item);
     bool HasCollisions() const;
+    // Hands the item to the selection of every chart view; a null item
+    // only clears the selections and the drag set.
+    void SelectInViews(Orkfc_CItem* item, bool select);
     void ShowAllItems();
     // The view's delete command: retargets connectors, clears side links
     // and second incoming links, bridges deleted items between two links.

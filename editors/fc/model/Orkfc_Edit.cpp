@@ -2,6 +2,7 @@
 // on links or in empty space, making room below, connectors and comments,
 // the drag set, the drop check and the delete command.
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "editors/fc/model/Orkfc_CDoc.h"
@@ -224,6 +225,20 @@ bool Orkfc_CDoc::Overlaps(Orkfc_CItem* item, Orkfc_CItem* ignore) const {
 void Orkfc_CDoc::CollectBlock(Orkfc_CItem* item) {
     if (!item) return;
     std::unordered_set<const Orkfc_CItem*> inSet(dragSet_.begin(), dragSet_.end());
+    // GetNext of every item at once: its first outgoing main link.
+    std::unordered_map<const Orkfc_CItem*, Orkfc_CItem*> firstOut;
+    for (Orkfc_CItem* i : items_) {
+        if (!i->Is(Orkfc_Kind::link)) continue;
+        const Orkfc_CItem* source = static_cast<Orkfc_CLink*>(i)->Source();
+        if (!source) continue;
+        if (source->Is(Orkfc_Kind::test) && static_cast<const Orkfc_CTest*>(source)->SideLink() == i) continue;
+        firstOut.emplace(source, i);
+    }
+    auto nextOf = [&](const Orkfc_CItem* i) -> Orkfc_CItem* {
+        if (i->Is(Orkfc_Kind::link)) return i->GetNext();
+        auto it = firstOut.find(i);
+        return it == firstOut.end() ? nullptr : it->second;
+    };
     auto add = [&](Orkfc_CItem* i) {
         if (inSet.insert(i).second) dragSet_.push_back(i);
     };
@@ -239,7 +254,7 @@ void Orkfc_CDoc::CollectBlock(Orkfc_CItem* item) {
                 Orkfc_CLink* side = static_cast<Orkfc_CTest*>(current)->SideLink();
                 if (side && !inSet.count(side)) starts.push_back(side);
             }
-            Orkfc_CItem* next = current->GetNext();
+            Orkfc_CItem* next = nextOf(current);
             if (!next) break;
             if (next->Is(Orkfc_Kind::converge)) {
                 if (static_cast<Orkfc_CConverge*>(next)->SecondIncoming() == current) break;
@@ -266,6 +281,15 @@ bool Orkfc_CDoc::HasCollisions() const {
         }
     }
     return false;
+}
+
+void Orkfc_CDoc::SelectInViews(Orkfc_CItem* item, bool select) {
+    if (!item) {
+        dragSet_.clear();
+        host_->ClearSelections();
+        return;
+    }
+    host_->SelectInViews(item, select);
 }
 
 void Orkfc_CDoc::ShowAllItems() {

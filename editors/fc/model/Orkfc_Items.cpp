@@ -283,7 +283,17 @@ void Orkfc_CCodeItem::WriteCodeBlock(Orkfc_CTextOut& f) const {
 void Orkfc_CCodeItem::DrawCodePreview(Orkfc_DrawContext& dc, const Orkfc_Rect& r) const {
     if (code_.empty() || r.Height() < dc.painter->FontHeight() + 6) return;
     // LD code is drawn as text too: the chart model has no LD control.
-    Orkfc_DrawWrappedText(*dc.painter, code_, r.Grown(-3), ORKFC_BLACK);
+    Orkfc_Painter& p = *dc.painter;
+    int32_t height = dc.printing ? dc.Z(p.FontHeight() / 10 * 3 / 4)
+                                 : Orkfc_MulDiv(Orkfc_MulDiv(dc.codeFontHeight, 3, 4), dc.zoom, 100);
+    p.SelectCodeFont(height);
+    Orkfc_Rect text = r.Grown(-3);
+    if (dc.printing) {
+        int32_t m = dc.Z(3);
+        text = {r.left, r.top + m, r.right, r.bottom - m};
+    }
+    Orkfc_DrawWrappedText(p, code_, text, ORKFC_BLACK);
+    p.RestoreFont();
 }
 
 // ---------------------------------------------------------------- step

@@ -65,7 +65,15 @@ public:
     virtual int32_t GetWidth() const { return 0; }
     virtual int32_t GetHeight() const { return 0; }
     virtual Orkfc_Point GetConnectionPoint(int32_t side) const;
+    // Screen drawing; with dc.printing set, the printer rendering.
     virtual void Draw(Orkfc_DrawContext& dc);
+    void DrawForPrint(const Orkfc_DrawContext& dc) {
+        Orkfc_DrawContext print = dc;
+        print.printing = true;
+        print.highlightAllowed = false;
+        print.selection.clear();
+        Draw(print);
+    }
     virtual void DrawTrackOutline(Orkfc_DrawContext& dc);
     virtual void WriteCopyText(Orkfc_CMemFile& f);
     virtual void WriteFileText(Orkfc_CFile& f);
@@ -236,7 +244,6 @@ public:
     void DrawTrackOutline(Orkfc_DrawContext& dc) override;
     void WriteCopyText(Orkfc_CMemFile& f) override;
     void WriteFileText(Orkfc_CFile& f) override;
-    Orkfc_CItem* GetNext() const override;
 
     Orkfc_CLink* SideLink() const { return sideLink_; }
     void SetSideLink(Orkfc_CLink* link) { sideLink_ = link; }
@@ -320,6 +327,8 @@ public:
     }
     // -1: no target; otherwise the item of that number, if any.
     void SetTarget(int32_t number);
+    // The same with the item already looked up.
+    void SetTarget(int32_t number, Orkfc_CItem* item);
     int32_t TargetNumber() const { return targetNumber_; }
     const Orkfc_Rect& LabelRect() const { return label_; }
 
@@ -345,7 +354,6 @@ public:
     void DrawTrackOutline(Orkfc_DrawContext& dc) override;
     void WriteCopyText(Orkfc_CMemFile& f) override { WriteRecord(f); }
     void WriteFileText(Orkfc_CFile& f) override { WriteRecord(f); }
-    Orkfc_CItem* GetPrevious() const override;
 
     Orkfc_CLink* SecondIncoming() const { return second_; }
     void SetSecondIncoming(Orkfc_CLink* link) { second_ = link; }

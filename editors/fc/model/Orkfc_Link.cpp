@@ -25,10 +25,8 @@ Orkfc_Point Orkfc_CLink::GetStartPoint() const {
 }
 
 bool Orkfc_CLink::Route() {
-    if (doc_) {
-        if (source_ && !doc_->IsInList(source_)) source_ = nullptr;
-        if (target_ && !doc_->IsInList(target_)) target_ = nullptr;
-    }
+    // The document clears a link's end when it deletes that item, so an end
+    // that is set is in the item list.
     if (!source_ || !target_) return false;
     Orkfc_Point S = GetStartPoint(), E = GetEndPoint();
     // The end goes into the fourth place before a route is chosen.

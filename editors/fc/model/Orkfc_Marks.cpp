@@ -69,8 +69,6 @@ void Orkfc_CTest::SetTrackRect(const Orkfc_Rect& r) {
     if (r.Width() - r.Height() >= 20) track_ = r;
 }
 
-Orkfc_CItem* Orkfc_CTest::GetNext() const { return Orkfc_CItem::GetNext(); }
-
 void Orkfc_CTest::LayoutLabels(const Orkfc_DrawContext* dc) {
     int32_t w, h;
     if (dc) {
@@ -277,14 +275,18 @@ void Orkfc_CConnector::BuildRegion() {
 }
 
 Orkfc_CItem* Orkfc_CConnector::GetTarget() {
-    if (target_ && doc_ && !doc_->IsInList(target_)) target_ = nullptr;
+    // The document drops the pointer when it deletes the target.
     if (!target_ && targetNumber_ != -1 && doc_) target_ = doc_->FindItemById(targetNumber_);
     return target_;
 }
 
 void Orkfc_CConnector::SetTarget(int32_t number) {
+    SetTarget(number, (number == -1 || !doc_) ? nullptr : doc_->FindItemById(number));
+}
+
+void Orkfc_CConnector::SetTarget(int32_t number, Orkfc_CItem* item) {
     targetNumber_ = number;
-    target_ = (number == -1 || !doc_) ? nullptr : doc_->FindItemById(number);
+    target_ = number == -1 ? nullptr : item;
     Invalidate();
     // Laid out again around its centre, so setting a target never moves it.
     Orkfc_Point c = GetConnectionPoint(ORKFC_SIDE_CENTRE);
@@ -406,8 +408,6 @@ Orkfc_Point Orkfc_CConverge::GetConnectionPoint(int32_t side) const {
     default: return {};
     }
 }
-
-Orkfc_CItem* Orkfc_CConverge::GetPrevious() const { return Orkfc_CItem::GetPrevious(); }
 
 void Orkfc_CConverge::Draw(Orkfc_DrawContext& dc) {
     if (!visible_) return;

@@ -46,6 +46,12 @@ public:
                               Orkfc_Color textColor, bool transparent, Orkfc_Color background) = 0;
     // Word-wrapped at the right edge, tabs expanded, clipped to the rectangle.
     virtual void DrawWrappedText(const std::string& text, const Orkfc_Rect& r, Orkfc_Color textColor) = 0;
+
+    // The code font (the main frame's code face) at a height in device
+    // units for level-2 code previews, and back to the previous font. A
+    // painter without font control keeps its current font.
+    virtual void SelectCodeFont(int32_t /*height*/) {}
+    virtual void RestoreFont() {}
 };
 
 // Records every call as one text line, for the tests.
@@ -73,6 +79,8 @@ public:
     void DrawTextLine(const std::string& text, const Orkfc_Rect& r, Orkfc_Align align, Orkfc_Color textColor,
                       bool transparent, Orkfc_Color background) override;
     void DrawWrappedText(const std::string& text, const Orkfc_Rect& r, Orkfc_Color textColor) override;
+    void SelectCodeFont(int32_t height) override { calls.push_back("codefont " + std::to_string(height)); }
+    void RestoreFont() override { calls.push_back("font restored"); }
 };
 
 // The settings a drawing takes from the view and the main frame.
@@ -87,6 +95,8 @@ struct Orkfc_DrawContext {
     Orkfc_Color highlight = 0x00D77800;
     Orkfc_Color highlightText = ORKFC_WHITE;
     Orkfc_Point shadowOffset{5, 5};
+    // Height of the main frame's code font.
+    int32_t codeFontHeight = 16;
     // The items selected in the view that draws.
     std::vector<const void*> selection;
 

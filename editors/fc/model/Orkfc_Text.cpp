@@ -1,6 +1,8 @@
 // Writing and reading whole charts as flow-chart text: the POU source file,
 // undo snapshots and clipboard text.
 #include <algorithm>
+#include <filesystem>
+#include <unordered_map>
 
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/fc/model/Orkfc_TextHelpers.h"
@@ -87,16 +89,14 @@ private:
             } else if (StartsWith(key, "Name")) {
                 info.name = value;
             } else if (StartsWith(key, "ComTxt")) {
-                std::string text;
+                // The colon lines; the first other line ends the block.
+                info.name.clear();
                 bool first = true;
-                while (Next(line)) {
-                    if (line.empty() || line[0] != ':') return;
-                    if (!first) text += "\r\n";
-                    text += line.substr(1);
+                while (Next(line) && !line.empty() && line[0] == ':') {
+                    if (!first) info.name += "\r\n";
+                    info.name += line.substr(1);
                     first = false;
-                    info.name = text;
                 }
-                info.name = text;
                 return;
             } else if (StartsWith(key, "Prev2")) {
                 info.prev2 = Orkfc_ToInt(value) != 0;
@@ -141,8 +141,16 @@ private:
         return code + "#end_info\r\n";
     }
 
-    // A position below 1 puts the item's corner at 10.
+    // A position below 1 puts the item's corner at 10. Coordinates and
+    // sizes are held to a million units: a chart is far smaller, and
+    // larger values would overflow the layouts and make the chart's extent
+    // (and what is allocated for it) as large as the file says.
     static void FixPosition(CObjectInfo& info) {
+        constexpr int32_t limit = 1000000;
+        info.x = std::clamp(info.x, -limit, limit);
+        info.y = std::clamp(info.y, -limit, limit);
+        info.width = std::clamp(info.width, -1, limit);
+        info.height = std::clamp(info.height, -1, limit);
         if (info.x < 1) info.x = info.width / 2 + 10;
         if (info.y < 1) info.y = info.height / 2 + 10;
     }
@@ -166,7 +174,9 @@ private:
             return;
         }
         if (doc_.pasting_) return;
+        FixPosition(info);
         auto* be = new Orkfc_CBeginEnd(&doc_, info.number, info.x, info.y, begin, info.width, info.height);
+        Created(be);
         if (mem_) Enter(info.number, be);
     }
 
@@ -241,7 +251,9 @@ private:
         }
         case Orkfc_Kind::connector: {
             auto* j = new Orkfc_CConnector(&doc_, number, info.x, info.y, true);
-            j->SetTarget(hasTo ? Orkfc_SplitItemRef(toRef) : -1);
+            Created(j);
+            int32_t targetNumber = hasTo ? Orkfc_SplitItemRef(toRef) : -1;
+            j->SetTarget(targetNumber, targetNumber == -1 ? nullptr : FindNumbered(targetNumber));
             item = j;
             break;
         }
@@ -251,11 +263,29 @@ private:
         }
         default: break;
         }
-        if (item && mem_) Enter(info.number, item);
+        if (!item) return;
+        Created(item);
+        if (mem_) Enter(info.number, item);
+    }
+
+    // The first numbered item of the number in document order, as
+    // Orkfc_CDoc::FindItemById finds it, without walking the list.
+    Orkfc_CItem* FindNumbered(int32_t number) {
+        if (!indexed_) {
+            for (Orkfc_CItem* i : doc_.Items())
+                if (i->IsNumbered()) firstByNumber_.emplace(i->Number(), i);
+            indexed_ = true;
+        }
+        auto it = firstByNumber_.find(number);
+        return it == firstByNumber_.end() ? nullptr : it->second;
+    }
+
+    void Created(Orkfc_CItem* item) {
+        if (indexed_ && item->IsNumbered()) firstByNumber_.emplace(item->Number(), item);
     }
 
     Orkfc_CItem* Lookup(int32_t number) {
-        if (!mem_) return doc_.FindItemById(number);
+        if (!mem_) return FindNumbered(number);
         if (number == -1) return doc_.End();
         auto it = doc_.numberMap_.find(uint16_t(number));
         return it == doc_.numberMap_.end() ? nullptr : it->second;
@@ -296,6 +326,8 @@ private:
     Orkfc_CFile* file_;
     Orkfc_CMemFile* mem_;
     bool ended_ = false;
+    bool indexed_ = false;
+    std::unordered_map<int32_t, Orkfc_CItem*> firstByNumber_;
 };
 
 // ---------------------------------------------------------------- writing
@@ -444,13 +476,26 @@ bool Orkfc_CDoc::PasteText(Orkfc_CMemFile& f) {
 }
 
 bool Orkfc_CDoc::SaveToFile(const std::string& path, const char* key) {
-    Orkfc_CFile f;
-    if (!f.Open(path, qzc::CFile::modeCreate | qzc::CFile::modeWrite | qzc::CFile::typeText, nullptr, key))
-        return false;
-    try {
-        WriteChart(f);
-        f.Close();
-    } catch (const qzc::CFileException&) {
+    // Written beside the target and renamed over it, so a failed write
+    // never leaves a cut-off source behind.
+    const std::string temp = path + ".saving";
+    bool ok = false;
+    {
+        Orkfc_CFile f;
+        if (f.Open(temp, qzc::CFile::modeCreate | qzc::CFile::modeWrite | qzc::CFile::typeText, nullptr, key)) {
+            try {
+                WriteChart(f);
+                f.Close();
+                ok = true;
+            } catch (const qzc::CFileException&) {
+                ok = false;
+            }
+        }
+    }
+    std::error_code ec;
+    if (ok) std::filesystem::rename(temp, path, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(temp, ec);
         SetModifiedFlag(true);
         return false;
     }
@@ -471,5 +516,7 @@ bool Orkfc_CDoc::LoadFromFile(const std::string& path, const char* key) {
     }
     if (!ok) DeleteContents();
     ClearUndoRedo();
+    // A document just opened is as its file.
+    SetModifiedFlag(false);
     return ok;
 }

@@ -203,4 +203,29 @@ TEST_F(ItemsFixture, DrawingFollowsSelectionFocusAndDebugState) {
     step->Draw(dc);
     EXPECT_TRUE(Has(painter.calls, "3d (120,170,280,230)"));
     EXPECT_TRUE(Has(painter.calls, "text \"07:S\""));
+
+    // The code preview: below the title, in three quarters of the code font
+    // scaled by the zoom: 16 * 3 / 4 = 12, times 2.
+    painter.calls.clear();
+    step->SetCode("x := 1;");
+    step->Draw(dc);
+    EXPECT_TRUE(Has(painter.calls, "codefont 24"));
+    // Title top 2 * (85 + 3) = 176, plus 14 + 3; sides 2 * 62 and 2 * 138;
+    // shrunk by 3.
+    EXPECT_TRUE(Has(painter.calls, "wrapped \"x := 1;\" (127,196,273,227)"));
+}
+
+TEST_F(ItemsFixture, LinkIntoAConvergencePointStopsShortOfTheCentre) {
+    auto* a = new Orkfc_CStep(&doc, 2, 100, 140, 80, 40, 1, true);  // bottom (100, 160)
+    auto* p = new Orkfc_CConverge(&doc, 3, 200, 300, true);
+    Orkfc_CLink* l = Join(doc, a, p);
+    EXPECT_TRUE(l->Region().Contains({190, 300}));
+    EXPECT_FALSE(l->Region().Contains({197, 300}));  // the band ends 5 short
+    Orkfc_RecordingPainter painter;
+    Orkfc_DrawContext dc;
+    dc.painter = &painter;
+    l->Draw(dc);
+    EXPECT_TRUE(Has(painter.calls, "polyline (100,160)(100,300)(195,300)"));
+    EXPECT_TRUE(Has(painter.calls, "polygon (195,300)(189,297)(189,303)(195,300)"));
+    EXPECT_TRUE(Has(painter.calls, "polyline (99,159)(99,299)(194,299)"));  // the light line
 }

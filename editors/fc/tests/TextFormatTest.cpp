@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FcTestSupport.h"
+#include <filesystem>
+
 #include "editors/fc/model/Orkfc_TextHelpers.h"
 
 namespace {
@@ -51,6 +53,7 @@ TEST_F(TextFixture, FillingFileVariantRoundTripsByteForByte) {
     const std::string golden = fc_test::Fixture("Filling.stf");
     ASSERT_TRUE(ReadFileText(doc, golden));
     EXPECT_EQ(doc.PouName(), "Filling");
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(Describe(doc),
               "S02 'Fill' 100,110 L1 [Pump := TRUE;\r\n]\n"
               "T03 'Full' 100,180 L1 [Level >= 100\r\n]\n"
@@ -241,10 +244,75 @@ TEST_F(TextFixture, PasteRenumbersAndJoinsOnlyCopiedItems) {
     EXPECT_NE(doc.FindItemById(8), nullptr);
     EXPECT_NE(doc.FindItemById(9), nullptr);
 
+    // Pasting at an item counter above 10000 renumbers the chart first:
+    // BEGIN and END take 3 and 4 after the passes, the step then 6.
+    Orkfc_CDoc big(&host);
+    big.CreateDefaultChart(false);
+    big.SetItemCounter(10001);
+    Orkfc_CMemFile one;
+    one.WriteText(fc_test::Fixture("FillingStep.clip"));
+    ASSERT_TRUE(big.PasteText(one));
+    EXPECT_EQ(big.Begin()->Number(), 3);
+    EXPECT_EQ(big.End()->Number(), 4);
+    ASSERT_NE(big.FindItemById(6), nullptr);
+    EXPECT_EQ(big.FindItemById(6)->GetName(), "Fill");
+
     // Text without the marker pastes nothing and takes no undo step.
     doc.ClearUndoRedo();
     Orkfc_CMemFile plain;
     plain.WriteText(fc_test::Fixture("Filling.mem"));
     EXPECT_FALSE(doc.PasteText(plain));
     EXPECT_FALSE(doc.CanUndo());
+}
+
+TEST_F(TextFixture, SaveFailuresAreReportedAndLeaveNoFileBehind) {
+    doc.CreateDefaultChart(false);
+    doc.InsertStep(nullptr, 300, 300);
+    ASSERT_TRUE(doc.IsModified());
+    // No such folder.
+    EXPECT_FALSE(doc.SaveToFile(env.Path("missing/a.stf")));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.CanUndo());
+    // The target is a folder: the rename fails, the temporary file goes.
+    std::string folder = env.Path("taken.stf");
+    std::filesystem::create_directories(folder);
+    EXPECT_FALSE(doc.SaveToFile(folder));
+    EXPECT_FALSE(std::filesystem::exists(folder + ".saving"));
+    EXPECT_TRUE(doc.IsModified());
+    // A save over an older file replaces it.
+    std::string path = env.WriteFile("a.stf", "old");
+    EXPECT_TRUE(doc.SaveToFile(path));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_EQ(TestEnv::ReadFile(path).rfind("PROGRAM  \r\n", 0), 0u);
+}
+
+TEST_F(TextFixture, ProtectedSourceIsScrambledOnDiskAndReadsBack) {
+    ASSERT_TRUE(ReadFileText(doc, fc_test::Fixture("Filling.stf")));
+    std::string path = env.Path("p.stf");
+    ASSERT_TRUE(doc.SaveToFile(path, "secret"));
+    std::string raw = TestEnv::ReadFile(path);
+    ASSERT_FALSE(raw.empty());
+    EXPECT_NE(static_cast<unsigned char>(raw[0]) & 0x80, 0);
+    EXPECT_EQ(raw.find("STEP S02"), std::string::npos);
+    Orkfc_CDoc back(&host);
+    ASSERT_TRUE(back.LoadFromFile(path, "secret"));
+    EXPECT_EQ(SaveText(back), fc_test::Fixture("Filling.stf"));
+}
+
+TEST_F(TextFixture, HugeCoordinatesAreHeldToAMillion) {
+    fc_test::LoadSnapshot(doc,
+                          "STEP S02\n#info= Orkfc_STEP\niNb=2\nName=A\nPos=2147483647,-2147483648\n"
+                          "ItemSize=2147483647,30\n#end_info\nEND_STEP\n"
+                          "#info= Orkfc_END\niNb=3\nPos=99999999999,5\nItemSize=60,24\n#end_info\n");
+    Orkfc_CItem* s = doc.FindItemById(2);
+    ASSERT_NE(s, nullptr);
+    // y: held to -1000000, then below 1: 30 / 2 + 10 = 25, snapped 20.
+    EXPECT_EQ(s->GetConnectionPoint(ORKFC_SIDE_CENTRE), (Orkfc_Point{1000000, 20}));
+    EXPECT_EQ(s->GetWidth(), 1000000);
+    EXPECT_LE(doc.ChartWidth(), 2000000);
+    // Editing goes on: the occupancy row stays small.
+    Orkfc_CLink* l = doc.AddLink(doc.FindItemById(2), doc.End(), 0);
+    ASSERT_TRUE(l->Route());
+    EXPECT_NE(doc.InsertStep(nullptr, 300, 300), nullptr);
 }
