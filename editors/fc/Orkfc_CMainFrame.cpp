@@ -17,6 +17,7 @@
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_CView.h"
+#include "editors/fc/Orkfc_Dlgs.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
@@ -144,7 +145,14 @@ bool CMainFrame::Create() {
     });
     connect(m_pBuildBar, &Orkfc_CBuildBar::lineActivated, this,
             [this](const std::string& line, const std::string& path) { GoToOutputLine(line, path); });
-    connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateToolActions(); });
+    connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this] {
+        // The zoom box and the status bar follow the view that comes forward.
+        if (Orkfc_CView* view = GetActiveFlowChartView()) {
+            m_pOptionBar->SetZoom(view->GetZoom());
+            m_pStatusBar->SetPaneText(1, QString("Zoom %1").arg(view->GetZoom()));
+        }
+        UpdateToolActions();
+    });
     QApplication::instance()->installEventFilter(this);
     Orkfc_CApp* app = Orkfc_CApp::Get();
     Init(app ? &app->GetDataServer() : nullptr);
@@ -217,6 +225,10 @@ void CMainFrame::OnCommand(int id) {
             break;
         case 822:
             if (child) child->GetDocument()->EditDescription();
+            break;
+        case 856: OnLayout(); break;
+        case 845:
+            if (Orkfc_CView* view = GetActiveFlowChartView()) view->ShowGrid(!view->IsGridShown());
             break;
         case kCmdSave:
             if (child) child->GetDocument()->OnFileSave();
@@ -491,6 +503,50 @@ void CMainFrame::OnDebugMode(int mode, int simulation) {
     app->UpdateAllDocuments(nullptr, 0, nullptr);
     app->RefreshAllDocumentTitles();
     UpdateToolActions();
+}
+
+// ---- layout ----------------------------------------------------------------------------------------
+
+void CMainFrame::OnLayout() {
+    Orkfc_CDlgLayout dialog(this);
+    FillLayoutDialog(dialog);
+    dialog.UpdateControls();
+    if (dialog.exec() == QDialog::Accepted) ApplyLayoutDialog(dialog);
+}
+
+void CMainFrame::FillLayoutDialog(Orkfc_CDlgLayout& dialog) const {
+    dialog.m_bStandardBar = GetToolBar(50)->isVisible();
+    dialog.m_bToolsBar = GetToolBar(782)->isVisible();
+    dialog.m_bLevel2Bar = GetToolBar(783)->isVisible();
+    dialog.m_bStatusBar = m_pStatusBar->isVisible();
+    dialog.m_bOptionBar = m_pOptionBar->isVisible();
+    if (Orkfc_CView* view = GetActiveFlowChartView()) {
+        dialog.m_bGrid = view->IsGridShown();
+        dialog.m_nZoomChoice = Orkfc_CDlgLayout::ChoiceOfZoom(view->GetZoom());
+        dialog.m_nZoom = view->GetZoom();
+    }
+}
+
+void CMainFrame::ApplyLayoutDialog(const Orkfc_CDlgLayout& dialog) {
+    GetToolBar(50)->setVisible(dialog.m_bStandardBar);
+    GetToolBar(782)->setVisible(dialog.m_bToolsBar);
+    GetToolBar(783)->setVisible(dialog.m_bLevel2Bar);
+    m_pStatusBar->setVisible(dialog.m_bStatusBar);
+    m_pOptionBar->setVisible(dialog.m_bOptionBar);
+    Orkfc_CView* view = GetActiveFlowChartView();
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!view || !app) return;
+    if ((dialog.m_bGrid != 0) != view->IsGridShown()) view->ShowGrid(dialog.m_bGrid != 0);
+    if (dialog.m_nZoomChoice >= 0) {
+        const int zoom = Orkfc_CDlgLayout::ZoomOfChoice(dialog.m_nZoomChoice, dialog.m_nZoom);
+        if (zoom != view->GetZoom()) {
+            m_pOptionBar->SetZoom(zoom);
+            view->SetZoom(zoom);
+            m_pStatusBar->SetPaneText(1, QString("Zoom %1").arg(zoom));
+            plat::profile::WriteString(app->m_strProfileName, "Layout", "Zoom", std::to_string(zoom));
+        }
+    }
+    plat::profile::WriteString(app->m_strProfileName, "Layout", "ShowGrid", view->IsGridShown() ? "1" : "0");
 }
 
 // ---- going to a position ------------------------------------------------------------------

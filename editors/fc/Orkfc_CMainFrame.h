@@ -97,6 +97,11 @@ public:
     // column and a line, shows its code with the caret at that line.
     void GoToOutputLine(const std::string& line, const std::string& path);
 
+    // Command 856: the layout dialog; its values are applied on OK.
+    void OnLayout();
+    void FillLayoutDialog(class Orkfc_CDlgLayout& dialog) const;
+    void ApplyLayoutDialog(const class Orkfc_CDlgLayout& dialog);
+
     // Cleared by the workbench's close request (1050): documents are then
     // saved without a question.
     bool m_bAskToSave = true;

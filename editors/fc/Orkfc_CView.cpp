@@ -14,6 +14,7 @@
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "editors/fc/Orkfc_CQtPainter.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
@@ -29,6 +30,10 @@ bool HasCode(const Orkfc_CItem* item) {
 Orkfc_CView::Orkfc_CView(Orkfc_CEditorDoc* document, QWidget* parent) : QWidget(parent), m_pDocument(document) {
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
+    if (Orkfc_CApp* app = Orkfc_CApp::Get(); app && !app->m_strProfileName.empty()) {
+        m_nZoom = std::clamp(plat::profile::GetInt(app->m_strProfileName, "Layout", "Zoom", 100), 50, 300);
+        m_bGrid = plat::profile::GetInt(app->m_strProfileName, "Layout", "ShowGrid", 0) != 0;
+    }
     m_pEdit = new Orkfc_CEditCtrl(this);
     m_pEdit->SetLockTest([] { return Orkfc_IsEditingLocked(); });
     connect(m_pEdit, &Orkfc_CEditCtrl::editEnded, this, [this] {
@@ -40,6 +45,11 @@ Orkfc_CView::Orkfc_CView(Orkfc_CEditorDoc* document, QWidget* parent) : QWidget(
 void Orkfc_CView::SetZoom(int percent) {
     m_nZoom = percent;
     UpdateChartSize();
+    update();
+}
+
+void Orkfc_CView::ShowGrid(bool show) {
+    m_bGrid = show;
     update();
 }
 
@@ -100,6 +110,14 @@ void Orkfc_CView::EditCommentInPlace(Orkfc_CComment* comment) {
 void Orkfc_CView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
+    if (m_bGrid) {
+        // A dot every 10 chart units.
+        painter.setPen(QColor(160, 160, 160));
+        const int step = std::max(10 * m_nZoom / 100, 2);
+        const QRect area = event->rect();
+        for (int x = area.left() - area.left() % step; x <= area.right(); x += step)
+            for (int y = area.top() - area.top() % step; y <= area.bottom(); y += step) painter.drawPoint(x, y);
+    }
     Orkfc_CQtPainter surface(painter);
     Orkfc_DrawContext dc;
     dc.painter = &surface;

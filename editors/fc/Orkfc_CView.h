@@ -20,6 +20,9 @@ public:
     // Message 1127.
     void SetZoom(int percent);
     int GetZoom() const { return m_nZoom; }
+    // The chart grid (command 845; "Layout"/"ShowGrid").
+    bool IsGridShown() const { return m_bGrid; }
+    void ShowGrid(bool show);
     // The view is as large as the chart's extent at its zoom.
     void UpdateChartSize();
     Orkfc_CEditCtrl* GetEditCtrl() const { return m_pEdit; }
@@ -98,5 +101,6 @@ private:
     Orkfc_CEditCtrl* m_pEdit = nullptr;
     std::vector<Orkfc_CItem*> m_selection;
     int m_nZoom = 100;
+    bool m_bGrid = false;
     bool m_bInPlace = false;
 };

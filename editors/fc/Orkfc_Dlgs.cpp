@@ -1,6 +1,10 @@
 #include "editors/fc/Orkfc_Dlgs.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QIntValidator>
+#include <QRadioButton>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -169,6 +173,64 @@ int32_t Orkfc_CGotoDlg::GetChosenNumber() const {
     const size_t colon = m_strChosen.find(':');
     if (colon == std::string::npos) return 0;
     return std::atoi(m_strChosen.substr(0, colon).c_str());
+}
+
+// ---- Layout ----------------------------------------------------------------------------------------
+
+Orkfc_CDlgLayout::Orkfc_CDlgLayout(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Layout");
+    auto* layout = new QVBoxLayout(this);
+    const std::pair<int, const char*> checks[] = {{556, "Standard bar"}, {558, "Level 2 bar"},
+                                                  {557, "Flow chart tools"}, {514, "Status bar"},
+                                                  {569, "Option bar"}, {515, "Grid"}};
+    for (int i = 0; i < 6; ++i) {
+        m_checks[i] = new QCheckBox(checks[i].second, this);
+        m_checks[i]->setObjectName(QString::number(checks[i].first));
+        layout->addWidget(m_checks[i]);
+    }
+    const char* zooms[] = {"200%", "100%", "50%", "Other:"};
+    for (int i = 0; i < 4; ++i) {
+        m_choices[i] = new QRadioButton(zooms[i], this);
+        m_choices[i]->setObjectName(QString::number(517 + i));
+        layout->addWidget(m_choices[i]);
+    }
+    m_pZoomEdit = new QLineEdit(this);
+    m_pZoomEdit->setObjectName("521");
+    m_pZoomEdit->setValidator(new QIntValidator(0, 100000, m_pZoomEdit));
+    layout->addWidget(m_pZoomEdit);
+    AddButtons(this, layout);
+}
+
+int Orkfc_CDlgLayout::ZoomOfChoice(int choice, int value) {
+    switch (choice) {
+        case 0: return 200;
+        case 1: return 100;
+        case 2: return 50;
+        default: return std::clamp(value, 50, 300);
+    }
+}
+
+int Orkfc_CDlgLayout::ChoiceOfZoom(int zoom) { return zoom == 200 ? 0 : zoom == 100 ? 1 : zoom == 50 ? 2 : 3; }
+
+void Orkfc_CDlgLayout::UpdateControls() {
+    int* flags[] = {&m_bStandardBar, &m_bLevel2Bar, &m_bToolsBar, &m_bStatusBar, &m_bOptionBar, &m_bGrid};
+    for (int i = 0; i < 6; ++i) m_checks[i]->setChecked(*flags[i] != 0);
+    for (int i = 0; i < 4; ++i) m_choices[i]->setChecked(i == m_nZoomChoice);
+    m_pZoomEdit->setText(QString::number(m_nZoom));
+}
+
+void Orkfc_CDlgLayout::ReadControls() {
+    int* flags[] = {&m_bStandardBar, &m_bLevel2Bar, &m_bToolsBar, &m_bStatusBar, &m_bOptionBar, &m_bGrid};
+    for (int i = 0; i < 6; ++i) *flags[i] = m_checks[i]->isChecked() ? 1 : 0;
+    m_nZoomChoice = -1;
+    for (int i = 0; i < 4; ++i)
+        if (m_choices[i]->isChecked()) m_nZoomChoice = i;
+    m_nZoom = m_pZoomEdit->text().toInt();
+}
+
+void Orkfc_CDlgLayout::accept() {
+    ReadControls();
+    QDialog::accept();
 }
 
 // ---- Select a sub-program ----------------------------------------------------------------------

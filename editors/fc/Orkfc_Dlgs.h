@@ -93,6 +93,37 @@ private:
     QLabel* m_pText = nullptr;
 };
 
+// "Layout": the bars shown and the flow-chart view's grid and zoom.
+class Orkfc_CDlgLayout : public QDialog {
+    Q_OBJECT
+public:
+    explicit Orkfc_CDlgLayout(QWidget* parent = nullptr);
+    // Puts the members into the controls (also after "Adjust").
+    void UpdateControls();
+    // Takes the controls' values into the members (on OK).
+    void ReadControls();
+    void accept() override;
+
+    int m_bStandardBar = 0;
+    int m_bLevel2Bar = 0;
+    int m_bToolsBar = 0;
+    int m_bStatusBar = 0;
+    int m_bOptionBar = 0;
+    int m_bGrid = 0;
+    // 0 "200%", 1 "100%", 2 "50%", 3 "Other:" with m_nZoom; -1 none.
+    int m_nZoomChoice = -1;
+    int m_nZoom = 0;
+    // The zoom of a choice (the value limited to 50..300 for "Other:").
+    static int ZoomOfChoice(int choice, int value);
+    // The choice of a zoom (200 → 0, 100 → 1, 50 → 2, else 3).
+    static int ChoiceOfZoom(int zoom);
+
+private:
+    class QCheckBox* m_checks[6] = {};
+    class QRadioButton* m_choices[4] = {};
+    QLineEdit* m_pZoomEdit = nullptr;
+};
+
 // "Select a sub-program": the flow-chart programs under the POU.
 class Orkfc_CSelectSubProgDlg : public QDialog {
     Q_OBJECT

@@ -18,6 +18,7 @@
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_CView.h"
+#include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/usermsg/UserMessages.h"
@@ -239,6 +240,44 @@ TEST_F(OrkfcAppTest, AnErrorLineOfThePOULeadsToItsItemAndLine) {
         Frame()->GoToOutputLine(line, tank_);
         EXPECT_TRUE(frame->GetView(0)->GetSelection().empty()) << line;
     }
+}
+
+TEST_F(OrkfcAppTest, LayoutSetsBarsGridAndZoomAndTheProfileKeepsThem) {
+    struct Case {
+        int choice, value, zoom;
+    } cases[] = {{0, 0, 200}, {1, 0, 100}, {2, 0, 50}, {3, 20, 50}, {3, 400, 300}, {3, 120, 120}};
+    for (const Case& c : cases) EXPECT_EQ(Orkfc_CDlgLayout::ZoomOfChoice(c.choice, c.value), c.zoom);
+    EXPECT_EQ(Orkfc_CDlgLayout::ChoiceOfZoom(200), 0);
+    EXPECT_EQ(Orkfc_CDlgLayout::ChoiceOfZoom(50), 2);
+    EXPECT_EQ(Orkfc_CDlgLayout::ChoiceOfZoom(75), 3);
+
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    Orkfc_CDlgLayout dialog;
+    Frame()->FillLayoutDialog(dialog);
+    EXPECT_EQ(dialog.m_bStandardBar, 1);
+    EXPECT_EQ(dialog.m_bOptionBar, 1);
+    EXPECT_EQ(dialog.m_nZoomChoice, 1);
+    dialog.m_bOptionBar = 0;
+    dialog.m_bGrid = 1;
+    dialog.m_nZoomChoice = 3;
+    dialog.m_nZoom = 150;
+    Frame()->ApplyLayoutDialog(dialog);
+    EXPECT_FALSE(Frame()->GetOptionBar()->isVisible());
+    EXPECT_EQ(view->GetZoom(), 150);
+    EXPECT_TRUE(view->IsGridShown());
+    EXPECT_EQ(Frame()->GetOptionBar()->GetZoom(), 150);
+    // The next start's views take the zoom and grid again.
+    app_.reset();
+    QeshDisconnect();
+    ASSERT_TRUE(Start({tank_}));
+    view = Frame()->GetActiveChildFrame()->GetView(0);
+    EXPECT_EQ(view->GetZoom(), 150);
+    EXPECT_TRUE(view->IsGridShown());
+    EXPECT_EQ(Frame()->GetOptionBar()->GetZoom(), 150);
+    EXPECT_EQ(Frame()->GetStatusBarEx()->GetPaneText(1).toStdString(), "Zoom 150");
+    Screenshot("orkfc-layout.png");
 }
 
 TEST_F(OrkfcAppTest, SubProgramChoicesAreTheFlowChartProgramsUnderThePOU) {
