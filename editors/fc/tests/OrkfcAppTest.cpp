@@ -414,6 +414,28 @@ TEST_F(OrkfcAppTest, CommentsAreEditedInPlaceAndItemsMarkedWhileDebugging) {
     EXPECT_FALSE(view->OnValueChanged("__Orkfc_X2@Tank", "TRUE"));
 }
 
+TEST_F(OrkfcAppTest, CodeTypedIntoAnActionIsInTheSavedSource) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CChildFrame* frame = Frame()->GetActiveChildFrame();
+    Orkfc_CView* view = frame->GetView(0);
+    view->setFocus();
+    // A double click on the step opens its code.
+    QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(100, 70));
+    ASSERT_TRUE(frame->IsLevel2AreaShown());
+    Orkfc_C2ndView* pane = frame->GetLevel2Pane(0);
+    ASSERT_EQ(pane->GetItem(), view->GetDocument()->GetChart().FindItemById(2));
+    pane->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pane, "Alarm := Level > 90;");
+    // Save (Ctrl+S through the frame's command).
+    Frame()->GetCommandAction(57603)->trigger();
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    const std::string saved = zamtest::ReadText(tank_);
+    EXPECT_NE(saved.find("#info= ST\r\nValve := TRUE;\r\nPump := TRUE;\r\nLevel := Level + 1;\r\n"
+                         "Alarm := Level > 90;\r\n#end_info\r\nEND_STEP\r\n"),
+              std::string::npos)
+        << saved;
+}
+
 TEST_F(OrkfcAppTest, ResourceStateGoesOnlyToTheResourceNamed) {
     ASSERT_TRUE(Start({tank_}));
     Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
