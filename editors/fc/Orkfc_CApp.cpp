@@ -253,17 +253,17 @@ void Orkfc_CApp::SaveAllDocuments(int ask) {
     }
 }
 
-bool Orkfc_CApp::SaveAllModified() {
+Orkfc_CApp::CloseAnswer Orkfc_CApp::AskToSaveAll() {
     bool modified = false;
     for (Orkfc_CEditorDoc* d : GetDocuments()) modified = modified || d->IsModified();
-    if (!modified) return true;
+    if (!modified) return kCloseSaved;
     switch (um::MessageBox(kSaveAllQuestion, "Orkfc", um::MB_YESNOCANCEL | um::MB_ICONQUESTION)) {
         case um::IDYES:
             SaveAllDocuments(0);
             for (Orkfc_CEditorDoc* d : GetDocuments()) QeshNotifyVSCPOUModified(d->GetPOURef());
-            return true;
-        case um::IDNO: return true;
-        default: return false;
+            return kCloseSaved;
+        case um::IDNO: return kCloseDiscarding;
+        default: return kCloseCancelled;
     }
 }
 

@@ -64,7 +64,12 @@ public:
     // Saves every document: `ask` 1 through SaveIfModified, 0 directly.
     void SaveAllDocuments(int ask);
     // Asked before the program closes; false cancels.
-    bool SaveAllModified();
+    bool SaveAllModified() { return AskToSaveAll() != kCloseCancelled; }
+    // The one question for all modified documents: kCloseSaved when Yes
+    // saved them (or none was modified), kCloseDiscarding for No,
+    // kCloseCancelled for Cancel.
+    enum CloseAnswer { kCloseSaved, kCloseDiscarding, kCloseCancelled };
+    CloseAnswer AskToSaveAll();
     void SetOpenPosition(int32_t p1, int32_t p2, int32_t p3, int32_t p4);
     void ResetOpenPosition();
     void ClearPositionGiven() { m_bPositionGiven = false; }

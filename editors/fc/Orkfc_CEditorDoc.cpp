@@ -138,6 +138,11 @@ bool Orkfc_CEditorDoc::OnFileSave() {
 bool Orkfc_CEditorDoc::SaveModified() {
     CMainFrame* frame = Frame();
     if (frame && !frame->m_bSaveOnClose) return true;
+    // Closing the editor after the one question for all documents: No
+    // closes unsaved; after Yes only a document that could not be saved
+    // (and was reported) stays.
+    if (frame && frame->m_nCloseAnswer == Orkfc_CApp::kCloseDiscarding) return true;
+    if (frame && frame->m_nCloseAnswer == Orkfc_CApp::kCloseSaved) return !IsModified();
     return SaveIfModified(1);
 }
 

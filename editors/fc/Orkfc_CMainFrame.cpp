@@ -612,9 +612,20 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     SaveLayout();
-    // Every document window asks before it closes; one that stays open (a
-    // cancelled question, a save that could not write) keeps the editor.
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (app && m_bSaveOnClose && m_bAskToSave) {
+        // The user closes the editor: one question for all documents.
+        const Orkfc_CApp::CloseAnswer answer = app->AskToSaveAll();
+        if (answer == Orkfc_CApp::kCloseCancelled) {
+            event->ignore();
+            return;
+        }
+        m_nCloseAnswer = answer;
+    }
+    // Every document window closes unless its document stays (a save that
+    // could not write keeps it, and with it the editor).
     GetMdiArea()->closeAllSubWindows();
+    m_nCloseAnswer = -1;
     for (QMdiSubWindow* w : GetMdiArea()->subWindowList())
         if (!w->isHidden() && qobject_cast<Orkfc_CChildFrame*>(w)) {
             event->ignore();

@@ -107,6 +107,9 @@ public:
     bool m_bAskToSave = true;
     // The options' confirm-save setting.
     bool m_bConfirmSave = true;
+    // While the user closes the editor: the answer to the one question
+    // asked for all documents (Orkfc_CApp::CloseAnswer), -1 otherwise.
+    int m_nCloseAnswer = -1;
 
 signals:
     void zoomRequested(int percent);

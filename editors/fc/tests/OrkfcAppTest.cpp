@@ -436,6 +436,39 @@ TEST_F(OrkfcAppTest, CodeTypedIntoAnActionIsInTheSavedSource) {
         << saved;
 }
 
+TEST_F(OrkfcAppTest, TheUserClosingTheEditorIsAskedOnceForAllDocuments) {
+    namespace um = plat::usermsg;
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    document->GetChart().FindItemById(2)->SetName("Fill more", false);
+    document->SetModifiedFlag(true);
+    const std::string blocker = tank_ + ".saving~";
+    ASSERT_TRUE(std::filesystem::create_directory(blocker));
+    struct Case {
+        int answer;
+        bool closes;
+    } cases[] = {{um::IDCANCEL, false}, {um::IDYES, false}, {um::IDNO, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        messages_.Clear();
+        messages_.ScriptAnswers({c.answer});
+        Frame()->close();
+        QApplication::processEvents();
+        ASSERT_FALSE(messages_.Entries().empty());
+        EXPECT_EQ(messages_.Entries()[0].text,
+                  "One or more files have been modified. \n\nDo you want to save the current changes?");
+        EXPECT_EQ(app_->GetDocuments().size(), c.closes ? 0u : 1u);
+        // Yes tried to save: the source could not be written, which is said.
+        if (c.answer == um::IDYES) {
+            ASSERT_EQ(messages_.Entries().size(), 2u);
+            EXPECT_NE(messages_.Entries()[1].text.find("could not be saved"), std::string::npos);
+        }
+    }
+    // No closed without saving.
+    EXPECT_EQ(zamtest::ReadText(tank_), kTank);
+    std::filesystem::remove(blocker);
+}
+
 TEST_F(OrkfcAppTest, ResourceStateGoesOnlyToTheResourceNamed) {
     ASSERT_TRUE(Start({tank_}));
     Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
