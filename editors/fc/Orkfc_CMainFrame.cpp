@@ -500,6 +500,10 @@ void CMainFrame::OnDebugMode(int mode, int simulation) {
     GetToolBar(112)->setVisible(debugging);
     GetToolBar(867)->setVisible(debugging);
     OnTestMode(debugging, app->m_nSimulation != 0);
+    // Message 1049 to the views: their debug display follows the mode.
+    for (Orkfc_CEditorDoc* document : app->GetDocuments())
+        if (Orkfc_CChildFrame* frame = document->GetFrame())
+            for (int i = 0; i < 2; ++i) frame->GetView(i)->OnDebugDisplay(mode);
     app->UpdateAllDocuments(nullptr, 0, nullptr);
     app->RefreshAllDocumentTitles();
     UpdateToolActions();

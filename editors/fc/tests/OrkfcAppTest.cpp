@@ -469,6 +469,29 @@ TEST_F(OrkfcAppTest, TheUserClosingTheEditorIsAskedOnceForAllDocuments) {
     std::filesystem::remove(blocker);
 }
 
+TEST_F(OrkfcAppTest, DebugModeMakesTheDocumentReadOnlyAndWatchesTheItems) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    Orkfc_CView* view = document->GetFrame()->GetView(0);
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_TEST_MODE, 1, 1), 1);
+    EXPECT_EQ(app_->m_nDebugMode, 1);
+    EXPECT_TRUE(view->HasVariableReader());
+    EXPECT_EQ(document->GetWindowTitle(), "1: Res1 - Tank (* fills the tank *) (read only)");
+    EXPECT_TRUE(Orkfc_IsEditingLocked());
+    // Editing is refused while debugging.
+    view->SelectItemAt(100, 70);
+    view->DeleteSelection();
+    EXPECT_NE(document->GetChart().FindItemById(2), nullptr);
+    view->OnValueChanged("__Orkfc_S2", "TRUE");
+    EXPECT_TRUE(document->GetChart().FindItemById(2)->IsDebugActive());
+    // The same mode again changes nothing; off ends the display.
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_TEST_MODE, 1, 1), 1);
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_TEST_MODE, 0, 0), 1);
+    EXPECT_FALSE(view->HasVariableReader());
+    EXPECT_FALSE(document->GetChart().FindItemById(2)->IsDebugActive());
+    EXPECT_EQ(document->GetWindowTitle(), "1: Res1 - Tank (* fills the tank *)");
+}
+
 TEST_F(OrkfcAppTest, ResourceStateGoesOnlyToTheResourceNamed) {
     ASSERT_TRUE(Start({tank_}));
     Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
