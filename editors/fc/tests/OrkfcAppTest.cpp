@@ -2,6 +2,8 @@
 // private copy of the installation's sample project.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -91,6 +93,9 @@ protected:
     void SetUp() override {
         zamtest::EnsureApplication();
         install_ = std::make_unique<zamtest::Installation>();
+        // The build's shared state is this test process's own (and its
+        // editor's), so that builds of tests running beside it are not seen.
+        install_->Env().Set("VELMORA_TOV_SHARED_NAME", SharedName());
         plat::usermsg::SetSink(&messages_);
         // The flow chart Tank (language 7) as a program of Res1.
         sqlite3* db = nullptr;
@@ -114,7 +119,9 @@ protected:
         QeshDisconnect();
         plat::usermsg::SetSink(nullptr);
         install_.reset();
+        ::shm_unlink(("/" + SharedName()).c_str());
     }
+    static std::string SharedName() { return "velmora-test-" + std::to_string(::getpid()) + "-orkfc-tov"; }
     bool Start(const std::vector<std::string>& arguments) {
         app_ = std::make_unique<Orkfc_CApp>();
         return app_->InitInstance(arguments);
