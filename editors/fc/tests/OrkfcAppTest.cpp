@@ -499,6 +499,20 @@ TEST_F(OrkfcAppTest, DebugModeMakesTheDocumentReadOnlyAndWatchesTheItems) {
     EXPECT_EQ(document->GetWindowTitle(), "1: Res1 - Tank (* fills the tank *)");
 }
 
+TEST_F(OrkfcAppTest, AltF3ChecksThePOUOnTheBuildThreadIntoTheOutputBar) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F3, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([&] { return Frame()->GetBuildsEnded() == 1; }, 120));
+    const QStringList lines = Frame()->GetBuildBar()->GetLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0].toStdString(), "Compiling...");
+    EXPECT_EQ(Frame()->GetBuildBar()->GetSource(), Frame()->GetActiveDocument()->GetPathName());
+    EXPECT_EQ(Frame()->GetBuildBar()->GetKind(), 7);
+    Screenshot("orkfc-build.png");
+}
+
 TEST_F(OrkfcAppTest, ResourceStateGoesOnlyToTheResourceNamed) {
     ASSERT_TRUE(Start({tank_}));
     Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
