@@ -20,15 +20,15 @@ std::string Golden() { return zamtest::ReadText(std::string(VEK_TEST_DATA_DIR) +
 
 class FbdDocumentTest : public vektest::EditorTest {
 protected:
-    // Main, an FBD program (language 5) of Res1 with its two Boolean
-    // locals, its source the golden file.
+    // Main, an FBD program (language 5) of Res1 with two Boolean locals
+    // and an on-delay timer instance, its source the golden file.
     std::string AddMain() {
         Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
             "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
             "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);"
             "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
             "RefDirection, InitialValue, \"Order\") VALUES ('Start', 1, 103, 2, 1, 3, 3, '', 1), "
-            "('Lamp', 1, 103, 2, 1, 3, 3, '', 2);");
+            "('Lamp', 1, 103, 2, 1, 3, 3, '', 2), ('Delay', 2, 103, 2, 9, 3, 3, '', 3);");
         const std::string main = Sample("Config1/Res1/Main.stf");
         zamtest::WriteText(main, Golden());
         return main;
@@ -128,6 +128,56 @@ TEST_F(FbdDocumentTest, PouUnknownToTheProjectDoesNotOpenEvenWithAnIec61499Copy)
     EDFB_CDoc doc;
     EXPECT_FALSE(doc.OnOpenDocument(ghost));
     EXPECT_TRUE(doc.GetElements().empty());
+}
+
+// The execution order shown on the elements is the build library's for
+// the diagram: blocks and assigned variables in data-flow order, whatever
+// their numbers and their order in the list. A block with an input left
+// open is not executable and shows "?" (-1).
+TEST_F(FbdDocumentTest, ExecutionOrderFollowsTheDataFlow) {
+    const char* const header = "PROGRAM Main\r\n#info= FBD\r\n";
+    const char* const footer = "#end_info\r\n#info= ID_MAX\r\nNextId=4\r\n#end_info\r\nEND_PROGRAM";
+    struct Case {
+        const char* what;
+        std::string records;
+        std::vector<std::pair<int32_t, int32_t>> orders;  // element number, order
+    } cases[] = {
+        {"the timer instance then the lamp",
+         "@@NBID=4\r\n@BOX:1,P=(20,10),S=(10,8),C=(2,2),X=Delay\r\nT=Delay\r\n"
+         "@VAR:2,P=(5,12),S=(8,2),C=(1,1),X=Start\r\n@VAR:3,P=(40,12),S=(8,2),C=(1,1),X=Lamp\r\n"
+         "@VAR:4,P=(5,17),S=(8,2),C=(1,1),X=T#1s\r\n"
+         "@ARC:D=0,Z=(0,0),F=(2,0),T=(1,0)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(4,0),T=(1,1)\r\nP=(\r\n"
+         "@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\r\nP=(\r\n",
+         {{1, 1}, {2, 0}, {3, 2}, {4, 0}}},
+        {"the inverter before the AND it feeds, though listed after it",
+         "@@NBID=4\r\n@BOX:1,P=(40,10),S=(15,10),C=(2,1),X=AND\r\nT=0\r\n"
+         "@BOX:2,P=(20,5),S=(15,10),C=(1,1),X=NOT\r\nT=0\r\n"
+         "@VAR:3,P=(0,10),S=(8,2),C=(1,1),X=Start\r\n@VAR:4,P=(70,10),S=(8,2),C=(1,1),X=Lamp\r\n"
+         "@ARC:D=0,Z=(0,0),F=(3,0),T=(2,0)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(2,0),T=(1,0)\r\nP=(\r\n"
+         "@ARC:D=0,Z=(0,0),F=(3,0),T=(1,1)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(1,0),T=(4,0)\r\nP=(\r\n",
+         {{2, 1}, {1, 2}, {4, 3}, {3, 0}}},
+        {"a plain assignment", "@@NBID=2\r\n@VAR:1,P=(0,10),S=(8,2),C=(1,1),X=Start\r\n"
+                               "@VAR:2,P=(30,10),S=(8,2),C=(1,1),X=Lamp\r\n"
+                               "@ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)\r\nP=(\r\n",
+         {{2, 1}, {1, 0}}},
+        {"a timer whose preset is left open", "", {{1, -1}, {2, 0}, {3, 1}}},
+    };
+    const std::string main = AddMain();
+    ASSERT_TRUE(Start(Counter()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zamtest::WriteText(main, c.records.empty() ? Golden() : header + c.records + footer);
+        EDFB_CDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(main));
+        const auto ordered =
+            std::count_if(c.orders.begin(), c.orders.end(), [](const auto& o) { return o.second > 0; });
+        EXPECT_EQ(doc.ComputeExecutionOrder(), ordered);
+        for (const auto& [number, order] : c.orders) {
+            const EDFB_CElt* element = EDFB_CDoc::FindElementByNumber(number, doc.GetElements());
+            ASSERT_NE(element, nullptr) << number;
+            EXPECT_EQ(element->GetExecutionOrder(), order) << element->GetName();
+        }
+    }
 }
 
 // The history of the Main diagram, with a drawing context as a view
