@@ -2,6 +2,9 @@
 // moved ends, corner ends, moving a segment and the hit codes.
 #include <gtest/gtest.h>
 
+#include "editors/graphic/fbd/EDFBCtx.h"
+#include "editors/graphic/fbd/EDFB_CEltContact.h"
+#include "editors/graphic/fbd/EDFB_CLnk.h"
 #include "editors/graphic/fbd/EDFB_LinkRoute.h"
 
 namespace {
@@ -142,6 +145,62 @@ TEST(FbdLinkRoute, HitCodesOffOnAndAtTheHandles) {
     EXPECT_TRUE(EDFB_RouteHitRect(route, {40, 25, 40, 25}));
     EXPECT_FALSE(EDFB_RouteHitRect(route, {41, 25, 41, 25}));
     EXPECT_FALSE(EDFB_RouteHitRect(R{{3, 3}}, {0, 0, 10, 10}));
+}
+
+// Two variables and the link from A's output to B's input.
+struct LinkedPair {
+    EDFB_CEltVariable a{1, "A", 0, 0, 25, 5};
+    EDFB_CEltVariable b{2, "B", 60, 20, 25, 5};
+    EDFB_CLnk* link = new EDFB_CLnk(a.FirstOutputPin(), b.InputPins().at(0));
+    ~LinkedPair() { delete link; }
+    QPoint Start() { QPoint p; a.FirstOutputPin()->GetConnectionPoint(link, p); return p; }
+    QPoint End() { QPoint p; b.InputPins().at(0)->GetConnectionPoint(link, p); return p; }
+};
+
+TEST(FbdLink, RoutedBetweenItsPinsAndFollowsAMovedEnd) {
+    LinkedPair pair;
+    pair.link->Reroute(false);
+    const QPoint s = pair.Start(), d = pair.End();
+    ASSERT_LT(s.x(), d.x());
+    ASSERT_NE(s.y(), d.y());
+    const int mx = s.x() + (d.x() - s.x()) / 2;
+    EXPECT_EQ(pair.link->Points(), (R{s, {mx, s.y()}, {mx, d.y()}, d}));
+
+    // B moves up level with A: the link becomes straight.
+    pair.b.MoveBy(0, s.y() - d.y());
+    pair.link->Reroute(false);
+    EXPECT_EQ(pair.link->Points(), (R{s, pair.End()}));
+}
+
+TEST(FbdLink, NegationTogglesOnlyInTheLastTenUnits) {
+    LinkedPair pair;
+    pair.link->Reroute(false);
+    EDFBCtx ctx;
+    const QPoint d = pair.End();
+    struct Case {
+        int dx;
+        int negated;
+    } cases[] = {{-5, 1}, {-10, 1}, {-11, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        pair.link->SetNegated(0);
+        ctx.RecordButtonDown(ctx.UnitsToDevice(QPoint(d.x() + c.dx, d.y())));
+        pair.link->Edit(ctx, 1);
+        EXPECT_EQ(pair.link->IsNegated(), c.negated);
+    }
+}
+
+TEST(FbdLink, MovesWithTheSelectionOnlyWithAnEndOwner) {
+    LinkedPair pair;
+    pair.link->Reroute(false);
+    EDFBCtx ctx;
+    ctx.SelectList({pair.link});
+    EXPECT_FALSE(pair.link->KeepInMoveSet(ctx));
+    ctx.SelectList({pair.link, &pair.b});
+    EXPECT_TRUE(pair.link->KeepInMoveSet(ctx));
+    EXPECT_EQ(pair.link->GetSourceKind(), EDFB_KIND_OUTPUT);
+    EXPECT_EQ(pair.link->GetDestinationKind(), EDFB_KIND_INPUT);
+    EXPECT_FALSE(pair.link->EndsCoincide());
 }
 
 }  // namespace
