@@ -74,6 +74,42 @@ TEST_F(FbdDocumentTest, MainOpensWithItsDiagramAndSavesUnchangedByteForByte) {
     EXPECT_TRUE(messages_.Entries().empty());
 }
 
+TEST_F(FbdDocumentTest, NewPouNumbersItsElementsAndLaterSavesKeepThem) {
+    const std::string main = AddMain();
+    zamtest::WriteText(main, "PROGRAM Main\r\n#info= FBD\r\n#end_info\r\nEND_PROGRAM");
+    ASSERT_TRUE(Start(Counter()));
+    EDFB_CDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(main));
+    doc.SetPOUKind(1);
+    EXPECT_EQ(doc.GetNumberCounter(), 0);
+    EXPECT_TRUE(doc.GetElements().empty());
+
+    auto* start = new EDFB_CEltVariable(0, "Start", 5, 12, 25, 5);
+    auto* gate = new EDFB_CEltFB(0, "AND", 40, 10, 15, 10, 2, 1, {}, EDFB_CEltFB::kStandardFunction, "Main", 0, 0);
+    gate->HiddenParams().push_back({"TRUE", 1});
+    auto* link = new EDFB_CLnk(start->FirstOutputPin(), gate->InputPins().at(0));
+    link->AddPoint({33, 14});
+    link->AddPoint({37, 14});
+    doc.GetElements() = {start, gate, link};
+    ASSERT_TRUE(doc.OnSaveDocument(main));
+    EXPECT_EQ(zamtest::ReadText(main),
+              "PROGRAM Main\r\n#info= FBD\r\n@@NBID=3\r\n"
+              "@BOX:1,P=(40,10),S=(15,10),C=(2,1),X=AND\r\nT=0\r\n"
+              "@PAR:2,P=(40,10),S=(0,0),C=(1,1),X=TRUE\r\n"
+              "@VAR:3,P=(5,12),S=(25,5),C=(1,1),X=Start\r\n"
+              "@ARC:D=0,Z=(0,0),F=(3,0),T=(1,0)\r\nP=(33.14;37.14)\r\n"
+              "#end_info\r\n#info= ID_MAX\r\nNextId=3\r\n#end_info\r\nEND_PROGRAM");
+    EXPECT_EQ(gate->GetNumber(), 1);
+    EXPECT_EQ(start->GetNumber(), 3);
+
+    // The second save keeps 1 and 3; the hidden parameter takes 4.
+    ASSERT_TRUE(doc.OnSaveDocument(main));
+    const std::string second = zamtest::ReadText(main);
+    EXPECT_NE(second.find("@BOX:1,P=(40,10)"), std::string::npos);
+    EXPECT_NE(second.find("@PAR:4,P=(40,10),S=(0,0),C=(1,1),X=TRUE\r\n@VAR:3,"), std::string::npos);
+    EXPECT_NE(second.find("NextId=4\r\n"), std::string::npos);
+}
+
 TEST_F(FbdDocumentTest, SaveThatCannotWriteKeepsTheDocumentModifiedAndSaysWhy) {
     const std::string main = AddMain();
     ASSERT_TRUE(Start(Counter()));
