@@ -249,12 +249,15 @@ int32_t EDFB_CDoc::ComputeExecutionOrder() {
     int32_t others = 0;
     const int32_t filled =
         Tov_CmpFbdComputeOrder(text.c_str(), path.c_str(), order.data(), other.data(), count, &others);
-    for (int32_t i = 0; i < filled && i < count; ++i)
-        if (EDFB_CElt* element = FindElementByNumber(order[static_cast<std::size_t>(i)], m_elements))
-            element->SetExecutionOrder(i + 1);
-    for (int32_t i = 0; i < others && i < count; ++i)
-        if (EDFB_CElt* element = FindElementByNumber(other[static_cast<std::size_t>(i)], m_elements))
-            element->SetExecutionOrder(-1);
+    std::unordered_map<int32_t, EDFB_CElt*> byNumber;
+    for (EDFB_CElt* element : m_elements)
+        if (element->GetKind() != EDFB_KIND_LINK) byNumber.emplace(element->GetNumber(), element);
+    const auto set = [&](int32_t number, int32_t value) {
+        const auto found = byNumber.find(number);
+        if (found != byNumber.end()) found->second->SetExecutionOrder(value);
+    };
+    for (int32_t i = 0; i < filled && i < count; ++i) set(order[static_cast<std::size_t>(i)], i + 1);
+    for (int32_t i = 0; i < others && i < count; ++i) set(other[static_cast<std::size_t>(i)], -1);
     return filled;
 }
 

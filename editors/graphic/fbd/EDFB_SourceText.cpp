@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -203,11 +204,31 @@ EDFB_SRecord FromFields(EDFB_ERecord kind, const Fields& fields) {
     return record;
 }
 
-int32_t FindNumber(const std::vector<EDFB_SRecord>& records, int32_t number) {
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (records[i].kind != EDFB_ERecord::Link && records[i].number == number) return static_cast<int32_t>(i);
-    return -1;
-}
+// The records read so far by element number (the first with a number
+// wins) and by position (for the comment display overrides).
+class RecordIndex {
+public:
+    void Add(const EDFB_SRecord& record, int32_t index) {
+        if (record.kind == EDFB_ERecord::Link) return;
+        m_byNumber.emplace(record.number, index);
+        m_byPosition.emplace(Key(record.x, record.y), index);
+    }
+    int32_t Number(int32_t number) const {
+        const auto found = m_byNumber.find(number);
+        return found == m_byNumber.end() ? -1 : found->second;
+    }
+    int32_t Position(int32_t x, int32_t y) const {
+        const auto found = m_byPosition.find(Key(x, y));
+        return found == m_byPosition.end() ? -1 : found->second;
+    }
+
+private:
+    static int64_t Key(int32_t x, int32_t y) {
+        return (static_cast<int64_t>(x) << 32) | static_cast<uint32_t>(y);
+    }
+    std::unordered_map<int32_t, int32_t> m_byNumber;
+    std::unordered_map<int64_t, int32_t> m_byPosition;
+};
 
 }  // namespace
 
@@ -356,6 +377,11 @@ std::string EDFB_FormatDiagramText(std::vector<EDFB_SRecord>& records, int32_t& 
 EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool iec61499) {
     EDFB_SReadResult result;
     std::vector<EDFB_SRecord>& records = result.records;
+    RecordIndex index;
+    const auto keep = [&](EDFB_SRecord&& record) {
+        index.Add(record, static_cast<int32_t>(records.size()));
+        records.push_back(std::move(record));
+    };
     const std::size_t count = lines.size();
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& line = lines[i];
@@ -385,11 +411,11 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
                         }
                     }
                 }
-                records.push_back(std::move(record));
+                keep(std::move(record));
                 continue;
             }
             if (corner && fields.width == 0 && fields.height == 0 && fields.name == kCornerName) {
-                records.push_back(FromFields(EDFB_ERecord::Corner, fields));
+                keep(FromFields(EDFB_ERecord::Corner, fields));
                 continue;
             }
             EDFB_SRecord record = FromFields(EDFB_ERecord::Block, fields);
@@ -398,10 +424,10 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
                 record.hasInstanceLine = true;
                 record.instance = instance->substr(instance->find("T=") + 2);
             }
-            records.push_back(std::move(record));
+            keep(std::move(record));
         } else if (StartsWith(line, "@PAR")) {
             const Fields fields = CutFields(line);
-            const int32_t block = FindNumber(records, fields.counts[0]);
+            const int32_t block = index.Number(fields.counts[0]);
             if (block < 0) continue;
             EDFB_SRecord& owner = records[static_cast<std::size_t>(block)];
             if (owner.kind != EDFB_ERecord::Block && owner.kind != EDFB_ERecord::Block1499) continue;
@@ -413,7 +439,7 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
                                       : c == 'J' ? EDFB_ERecord::Jump
                                       : c == 'L' ? EDFB_ERecord::Label
                                                  : EDFB_ERecord::Return;
-            records.push_back(FromFields(kind, CutFields(line)));
+            keep(FromFields(kind, CutFields(line)));
         } else if (StartsWith(line, "@ARC") || StartsWith(line, "@NOT")) {
             const std::string* route = next();
             if (route) ++i;
@@ -422,8 +448,8 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
             EDFB_SRecord link;
             link.kind = EDFB_ERecord::Link;
             link.tag = line.substr(1, 3);
-            link.from = FindNumber(records, fromNumber);
-            link.to = FindNumber(records, toNumber);
+            link.from = index.Number(fromNumber);
+            link.to = index.Number(toNumber);
             if (link.from < 0 || link.to < 0) continue;
             const EDFB_SRecord& start = records[static_cast<std::size_t>(link.from)];
             const EDFB_SRecord& stop = records[static_cast<std::size_t>(link.to)];
@@ -466,17 +492,17 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
             EDFB_SRecord record = FromFields(EDFB_ERecord::Comment, fields);
             const std::size_t brace = fields.name.find('{');
             record.name = brace == std::string::npos ? std::string() : EDFB_UnescapeComment(fields.name.substr(brace + 1));
-            records.push_back(std::move(record));
+            keep(std::move(record));
         } else if (StartsWith(line, "@CT") || StartsWith(line, "@RL")) {
             const std::string tag = line.substr(1, 3);
             if (EDFB_ContactCoilSubtype(tag) == 0) continue;
             EDFB_SRecord record = FromFields(EDFB_ERecord::ContactCoil, CutFields(line));
             record.tag = tag;
-            records.push_back(std::move(record));
+            keep(std::move(record));
         } else if (StartsWith(line, "@RPR") || StartsWith(line, "@LPR") || StartsWith(line, "@ORR")) {
             EDFB_SRecord record = FromFields(EDFB_ERecord::PowerRail, CutFields(line));
             record.tag = line.substr(1, 3);
-            records.push_back(std::move(record));
+            keep(std::move(record));
         } else if (StartsWith(line, "#info= ID_MAX")) {
             if (i + 1 >= count) break;
             const std::string& value = lines[++i];
@@ -492,11 +518,8 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
                     break;
                 }
                 const Fields fields = CutFields(mode);
-                for (EDFB_SRecord& record : records)
-                    if (record.kind != EDFB_ERecord::Link && record.x == fields.x && record.y == fields.y) {
-                        record.commentMode = fields.c;
-                        break;
-                    }
+                const int32_t at = index.Position(fields.x, fields.y);
+                if (at >= 0) records[static_cast<std::size_t>(at)].commentMode = fields.c;
             }
             if (!ended) break;
         }

@@ -4,6 +4,7 @@
 // know, and a save that cannot write.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "editors/graphic/fbd/EDFBCtx.h"
@@ -108,6 +109,37 @@ TEST_F(FbdDocumentTest, NewPouNumbersItsElementsAndLaterSavesKeepThem) {
     EXPECT_NE(second.find("@BOX:1,P=(40,10)"), std::string::npos);
     EXPECT_NE(second.find("@PAR:4,P=(40,10),S=(0,0),C=(1,1),X=TRUE\r\n@VAR:3,"), std::string::npos);
     EXPECT_NE(second.find("NextId=4\r\n"), std::string::npos);
+}
+
+// 1,000 assignments of one variable to another: 2,000 elements and 1,000
+// links open and save back unchanged, each step growing linearly.
+TEST_F(FbdDocumentTest, LargeDiagramOpensAndSavesUnchanged) {
+    constexpr int kPairs = 1000;
+    std::string variables, links;
+    for (int k = 1; k <= kPairs; ++k) {
+        const std::string y = std::to_string(10 * k);
+        variables += "@VAR:" + std::to_string(2 * k - 1) + ",P=(0," + y + "),S=(25,5),C=(1,1),X=Start\r\n";
+        variables += "@VAR:" + std::to_string(2 * k) + ",P=(40," + y + "),S=(25,5),C=(1,1),X=Lamp\r\n";
+        links += "@ARC:D=0,Z=(0,0),F=(" + std::to_string(2 * k - 1) + ",0),T=(" + std::to_string(2 * k) +
+                 ",0)\r\nP=(\r\n";
+    }
+    const std::string text = "PROGRAM Main\r\n#info= FBD\r\n@@NBID=2000\r\n" + variables + links +
+                             "#end_info\r\n#info= ID_MAX\r\nNextId=2000\r\n#end_info\r\nEND_PROGRAM";
+    const std::string main = AddMain();
+    zamtest::WriteText(main, text);
+    ASSERT_TRUE(Start(Counter()));
+    EDFB_CDoc doc;
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(doc.OnOpenDocument(main));
+    const auto t1 = std::chrono::steady_clock::now();
+    doc.SetPOUKind(1);
+    ASSERT_EQ(doc.GetElements().size(), 3u * kPairs);
+    ASSERT_TRUE(doc.OnSaveDocument(main));
+    const auto t2 = std::chrono::steady_clock::now();
+    EXPECT_EQ(zamtest::ReadText(main), text);
+    const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    RecordProperty("open_ms", static_cast<int>(ms(t1 - t0)));
+    RecordProperty("save_ms", static_cast<int>(ms(t2 - t1)));
 }
 
 TEST_F(FbdDocumentTest, SaveThatCannotWriteKeepsTheDocumentModifiedAndSaysWhy) {
