@@ -243,6 +243,39 @@ TEST(FbdSourceText, ReaderSkipsAndDropsWhatItCannotPlace) {
     EXPECT_EQ(r[7].name, "OR");
 }
 
+TEST(FbdSourceText, Iec61499BlocksCarryFourCountsTypeAndPlace) {
+    const std::vector<std::string> lines = Lines(
+        "@BOX:1,P=(10,10),S=(30,45),C=(1,2,3,4),X=Cycle1\n"
+        "T=E_CYCLE R=Config1\\Res1\n"
+        "@PAR:5,P=(10,10),S=(0,0),C=(1,2),X=T#1s\n"
+        "@BOX:2,P=(60,10),S=(30,45),C=(1,1,0,0),X=Inner\n"
+        "T=E_SR R=\n");
+    EDFB_SReadResult read = EDFB_ReadRecords(lines, true);
+    ASSERT_EQ(read.records.size(), 2u);
+    const EDFB_SRecord& cycle = read.records[0];
+    EXPECT_EQ(cycle.kind, EDFB_ERecord::Block1499);
+    EXPECT_EQ(cycle.InputCount(), 4);   // event and direction-7 inputs, then data inputs
+    EXPECT_EQ(cycle.OutputCount(), 6);
+    EXPECT_EQ(cycle.instance, "E_CYCLE");
+    EXPECT_EQ(cycle.configuration, "Config1");
+    EXPECT_EQ(cycle.resource, "Res1");
+    ASSERT_EQ(cycle.hidden.size(), 1u);
+    EXPECT_EQ(cycle.hidden[0].parameter, 2);
+    EXPECT_EQ(read.records[1].instance, "E_SR");
+    EXPECT_TRUE(read.records[1].configuration.empty());
+
+    // Written back with the diagram's numbering; the execution-order text
+    // counts them but leaves them out.
+    EDFB_CNumbering numbering(5);
+    EXPECT_EQ(EDFB_FormatRecords(read.records, numbering),
+              "@BOX:1,P=(10,10),S=(30,45),C=(1,2,3,4),X=Cycle1\nT=E_CYCLE R=Config1\\Res1\n"
+              "@PAR:6,P=(10,10),S=(0,0),C=(1,2),X=T#1s\n"
+              "@BOX:2,P=(60,10),S=(30,45),C=(1,1,0,0),X=Inner\nT=E_SR R=\n");
+    int32_t counter = 6;
+    EXPECT_EQ(EDFB_FormatDiagramText(read.records, counter), "@@NBID=3\n");
+    EXPECT_EQ(counter, 8);
+}
+
 TEST(FbdSourceText, DiagramOfLinksOnlyHasAnEmptyInformationBlockAndKeepsNextId) {
     EDFB_SSource source{2, "F", {Link(-1, 0, -1, 0)}, 7};
     EXPECT_EQ(EDFB_FormatSource(source),
