@@ -52,6 +52,8 @@ bool EDFB_CDoc::OnOpenDocument(const std::string& path) {
     // A failed open of the POU (its rows, its file or its key) is a failed
     // open, whichever copy the diagram is then read from.
     if (!Vek_CSourceDocument::OnOpenDocument(path)) return false;
+    // The program sets the kind after the open; until then the POU row's.
+    if (m_nPOUKind == 0 && m_pPOU) m_nPOUKind = m_pPOU->m_RefPOUtype;
     LoadPOUListVar(m_listVar);
     return LoadSourceFile(GetSourceFilePath());
 }

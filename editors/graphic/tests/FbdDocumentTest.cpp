@@ -46,7 +46,8 @@ TEST_F(FbdDocumentTest, MainOpensWithItsDiagramAndSavesUnchangedByteForByte) {
     ASSERT_TRUE(Start(Counter()));
     EDFB_CDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(main));
-    doc.SetPOUKind(1);
+    // A program, as its row says.
+    EXPECT_EQ(doc.GetPOUKind(), 1);
     EXPECT_EQ(doc.GetTitle(), "1: Res1 - Main (*  *)");
     EXPECT_EQ(doc.GetNumberCounter(), 3);
     const EDFB_CEltList& elements = doc.GetElements();
@@ -73,6 +74,14 @@ TEST_F(FbdDocumentTest, MainOpensWithItsDiagramAndSavesUnchangedByteForByte) {
     EXPECT_EQ(Hooks(), "ProHookBeforeSavePOU|" + folder + "|1|Main|FBD\nProHookAfterSavePOU|" + folder +
                            "|1|Main|FBD\n");
     EXPECT_TRUE(messages_.Entries().empty());
+
+    // The records of a selection: TON, Start and the link between them;
+    // the link to Lamp, which is not selected, is left out.
+    EXPECT_EQ(doc.WriteElements({elements[0], elements[1], elements[3]}),
+              "@BOX:1,P=(20,10),S=(10,8),C=(2,2),X=TON\nT=TON\n"
+              "@VAR:2,P=(5,12),S=(8,2),C=(1,1),X=Start\n"
+              "@ARC:D=0,Z=(0,0),F=(2,0),T=(1,0)\nP=(13.13;20.13)\n");
+    EXPECT_EQ(doc.GetNumberCounter(), 3);
 }
 
 TEST_F(FbdDocumentTest, NewPouNumbersItsElementsAndLaterSavesKeepThem) {
