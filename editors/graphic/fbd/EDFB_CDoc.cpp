@@ -17,6 +17,7 @@
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/protect/QzCCryptFile.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -24,6 +25,12 @@
 namespace um = plat::usermsg;
 
 namespace {
+
+// The text with its one "%s" replaced.
+std::string Format(const std::string& pattern, const std::string& value) {
+    const std::size_t at = pattern.find("%s");
+    return at == std::string::npos ? pattern : pattern.substr(0, at) + value + pattern.substr(at + 2);
+}
 
 // The project folder of the running program, empty without one.
 std::string ProjectFolder() {
@@ -303,7 +310,7 @@ void EDFB_CDoc::PostOutputMessage(const std::string& text) {
     QMetaObject::invokeMethod(
         frame,
         [frame, line] {
-            if (auto* output = dynamic_cast<Vek_CBuildBar*>(frame->GetOutputBar())) output->AddBuildLine(0, line);
+            if (CBuildBar* output = frame->GetOutputBar()) output->DisplayMessage(line);
         },
         Qt::QueuedConnection);
 }
@@ -477,8 +484,18 @@ EDFB_CElt* EDFB_CDoc::BuildOtherElement(const EDFB_SRecord& record) {
         case EDFB_ERecord::Block1499: {
             int32_t category = 0;
             std::string pouName;
-            const EDFB_ParamRows rows = ResolveBlock(record.instance.empty() ? record.name : record.instance,
-                                                     category, pouName);
+            const std::string type = record.instance.empty() ? record.name : record.instance;
+            const EDFB_ParamRows rows = ResolveBlock(type, category, pouName);
+            if (category == 0) {
+                // "WARNING: CONFIG\RESOURCE\TYPE not found when loading POU"
+                const std::string configuration = plat::text::ToUpperAscii(
+                    record.configuration.empty() ? m_strConfigurationName : record.configuration);
+                const std::string resource = plat::text::ToUpperAscii(
+                    record.resource.empty() && m_pResource ? m_pResource->m_Name : record.resource);
+                PostOutputMessage(Format(Vek_Str(VEK_IDS_WARNING_NOT_FOUND), configuration + "\\" + resource +
+                                                                                 "\\" + type) +
+                                  " " + Format(Vek_Str(VEK_IDS_WHEN_LOADING), m_strPOUName));
+            }
             auto* block = new EDFB_CEltFB1499(n, record.name, record.x, record.y, record.width, record.height,
                                               record.counts[0], record.counts[1], record.counts[2], record.counts[3],
                                               rows, category, m_strPOUName, symbolMonitoring, 1);

@@ -197,6 +197,27 @@ TEST_F(FbdDocumentTest, Iec61499CopyIsReadAndSavedInPlaceOfTheSource) {
     EXPECT_EQ(doc.GetPathName(), main);
 }
 
+TEST_F(FbdDocumentTest, Iec61499BlockOfAnUnknownTypeIsKeptWithAWarning) {
+    const std::string main = AddMain();
+    Sql("UPDATE POUs SET Is1499 = 1 WHERE RefPOUs = 103;");
+    const std::string text =
+        "PROGRAM Main\r\n#info= FBD\r\n@@NBID=1\r\n@BOX:1,P=(10,10),S=(30,45),C=(0,0,0,0),X=Cycle1\r\n"
+        "T=E_NOWHERE R=Config1\\Res1\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_PROGRAM";
+    zamtest::WriteText(main, text);
+    ASSERT_TRUE(Start(Counter()));
+    EDFB_CDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(main));
+    ASSERT_EQ(doc.GetElements().size(), 1u);
+    EXPECT_EQ(doc.GetElements()[0]->GetKind(), EDFB_KIND_BLOCK1499);
+    QApplication::processEvents();
+    CTraceList* lines = Frame()->GetOutputBar()->GetTraceList();
+    ASSERT_GE(lines->count(), 1);
+    EXPECT_EQ(lines->item(lines->count() - 1)->text().toStdString(),
+              "Vek:WARNING: CONFIG1\\RES1\\E_NOWHERE not found when loading Main");
+    ASSERT_TRUE(doc.OnSaveDocument(main));
+    EXPECT_EQ(zamtest::ReadText(main), text);
+}
+
 TEST_F(FbdDocumentTest, PouUnknownToTheProjectDoesNotOpenEvenWithAnIec61499Copy) {
     const std::string ghost = Sample("Config1/Res1/Ghost.stf");
     zamtest::WriteText(ghost, Golden());
