@@ -6,6 +6,7 @@
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_COutputBar.h"
@@ -13,7 +14,6 @@
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
-#include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/paths/Paths.h"
@@ -29,7 +29,8 @@ namespace {
 // The text with its one "%s" replaced.
 std::string Format(const std::string& pattern, const std::string& value) {
     const std::size_t at = pattern.find("%s");
-    return at == std::string::npos ? pattern : pattern.substr(0, at) + value + pattern.substr(at + 2);
+    return at == std::string::npos ? pattern
+                                   : pattern.substr(0, at) + value + pattern.substr(at + 2);
 }
 
 // The project folder of the running program, empty without one.
@@ -40,7 +41,8 @@ std::string ProjectFolder() {
 
 }  // namespace
 
-EDFB_CDoc::EDFB_CDoc() : Vek_CDocIL(VEK_LANG_FBD), m_pUndoRedo(std::make_unique<EDFB_CUndoRedo>(this)) {}
+EDFB_CDoc::EDFB_CDoc()
+    : Vek_CDocIL(VEK_LANG_FBD), m_pUndoRedo(std::make_unique<EDFB_CUndoRedo>(this)) {}
 
 EDFB_CDoc::~EDFB_CDoc() {
     // The history first: its records may hold elements that are out of the
@@ -53,9 +55,12 @@ EDFB_CDoc::~EDFB_CDoc() {
 
 bool EDFB_CDoc::OnOpenDocument(const std::string& path) {
     const std::string folder = ProjectFolder();
-    m_strIec61499Path =
-        folder.empty() ? std::string() : plat::paths::Join(plat::paths::Join(folder, "DATA_IEC61499"), plat::paths::FileName(path));
-    if (m_strIec61499Path.empty() || !plat::paths::IsFile(m_strIec61499Path)) m_strIec61499Path.clear();
+    m_strIec61499Path = folder.empty()
+                            ? std::string()
+                            : plat::paths::Join(plat::paths::Join(folder, "DATA_IEC61499"),
+                                                plat::paths::FileName(path));
+    if (m_strIec61499Path.empty() || !plat::paths::IsFile(m_strIec61499Path))
+        m_strIec61499Path.clear();
     // A failed open of the POU (its rows, its file or its key) is a failed
     // open, whichever copy the diagram is then read from.
     if (!Vek_CSourceDocument::OnOpenDocument(path)) return false;
@@ -74,7 +79,8 @@ bool EDFB_CDoc::LoadSourceFile(const std::string& path) {
     try {
         const std::optional<std::string> key = GetPOUPassword();
         QzC_CCryptFile stream;
-        if (!stream.Open(path, qzc::CFile::modeRead | qzc::CFile::typeText, nullptr, key ? key->c_str() : nullptr)) {
+        if (!stream.Open(path, qzc::CFile::modeRead | qzc::CFile::typeText, nullptr,
+                         key ? key->c_str() : nullptr)) {
             um::MessageBox(Vek_Str(VEK_IDS_CANNOT_OPEN_POU), Vek_Str(VEK_IDS_APP_NAME), um::MB_OK);
             return false;
         }
@@ -133,8 +139,8 @@ bool EDFB_CDoc::OnSaveDocument(const std::string& path) {
     m_pUndoRedo->Clear();
     ProHookAfterSavePOU(folder.c_str(), m_nResourceNumber, m_strPOUName.c_str(), "FBD");
     if (wasModified && m_pResource) {
-        const std::string resourceFolder =
-            plat::paths::Join(plat::paths::Join(folder, m_strConfigurationName), m_pResource->m_Name);
+        const std::string resourceFolder = plat::paths::Join(
+            plat::paths::Join(folder, m_strConfigurationName), m_pResource->m_Name);
         QeshUpdateResource2(m_lRefResource, resourceFolder.c_str());
     }
     QeshNotifyVSCPOUModified(m_lRefPOU);
@@ -173,7 +179,7 @@ int32_t EDFB_CDoc::GetConnectionIndex(const EDFB_CElt* point, const Lyrsf_CNode:
 }
 
 std::vector<EDFB_SRecord> EDFB_CDoc::ToRecords(const EDFB_CEltList& elements,
-                                              std::vector<EDFB_CElt*>& owners) const {
+                                               std::vector<EDFB_CElt*>& owners) const {
     std::vector<EDFB_SRecord> records;
     std::unordered_map<const EDFB_CElt*, int32_t> index;
     records.reserve(elements.size());
@@ -195,7 +201,8 @@ std::vector<EDFB_SRecord> EDFB_CDoc::ToRecords(const EDFB_CEltList& elements,
         if (EDFB_IsConnectKind(node->GetKind())) {
             owner = start ? node->FirstUpstream() : node->FirstDownstream();
             if (!owner) return;
-            pin = GetConnectionIndex(node, start ? owner->GetDownstreamList() : owner->GetUpstreamList());
+            pin = GetConnectionIndex(node,
+                                     start ? owner->GetDownstreamList() : owner->GetUpstreamList());
         }
         const auto found = index.find(owner);
         if (found != index.end()) record = found->second;
@@ -216,7 +223,8 @@ void EDFB_CDoc::ReadElements(const std::vector<std::string>& lines, EDFB_CEltLis
     for (std::size_t i = 0; i < read.records.size(); ++i) {
         const EDFB_SRecord& record = read.records[i];
         if (record.kind == EDFB_ERecord::Link) {
-            EDFB_CElt* from = record.from >= 0 ? built[static_cast<std::size_t>(record.from)] : nullptr;
+            EDFB_CElt* from =
+                record.from >= 0 ? built[static_cast<std::size_t>(record.from)] : nullptr;
             EDFB_CElt* to = record.to >= 0 ? built[static_cast<std::size_t>(record.to)] : nullptr;
             if (!from || !to) continue;
             EDFB_CElt* source = from;
@@ -254,10 +262,11 @@ int32_t EDFB_CDoc::ComputeExecutionOrder() {
     if (text.empty() || count <= 0) return 0;
     std::string path = GetPathName();
     if (path.size() >= 4) path.resize(path.size() - 4);
-    std::vector<int32_t> order(static_cast<std::size_t>(count), 0), other(static_cast<std::size_t>(count), 0);
+    std::vector<int32_t> order(static_cast<std::size_t>(count), 0),
+        other(static_cast<std::size_t>(count), 0);
     int32_t others = 0;
-    const int32_t filled =
-        Tov_CmpFbdComputeOrder(text.c_str(), path.c_str(), order.data(), other.data(), count, &others);
+    const int32_t filled = Tov_CmpFbdComputeOrder(text.c_str(), path.c_str(), order.data(),
+                                                  other.data(), count, &others);
     std::unordered_map<int32_t, EDFB_CElt*> byNumber;
     for (EDFB_CElt* element : m_elements)
         if (element->GetKind() != EDFB_KIND_LINK) byNumber.emplace(element->GetNumber(), element);
@@ -265,7 +274,8 @@ int32_t EDFB_CDoc::ComputeExecutionOrder() {
         const auto found = byNumber.find(number);
         if (found != byNumber.end()) found->second->SetExecutionOrder(value);
     };
-    for (int32_t i = 0; i < filled && i < count; ++i) set(order[static_cast<std::size_t>(i)], i + 1);
+    for (int32_t i = 0; i < filled && i < count; ++i)
+        set(order[static_cast<std::size_t>(i)], i + 1);
     for (int32_t i = 0; i < others && i < count; ++i) set(other[static_cast<std::size_t>(i)], -1);
     return filled;
 }
@@ -290,8 +300,8 @@ void EDFB_CDoc::OnEditRedo() {
 
 bool EDFB_CDoc::IsNameDeclared(const std::string& name) {
     int32_t library = 0, pou = 0;
-    return m_listVar.GetFB(name, library, pou) || m_listVar.GetLocalVar(name) || m_listVar.GetGlobalVar(name) ||
-           m_listVar.GetParameter(name);
+    return m_listVar.GetFB(name, library, pou) || m_listVar.GetLocalVar(name) ||
+           m_listVar.GetGlobalVar(name) || m_listVar.GetParameter(name);
 }
 
 // ---- context ------------------------------------------------------------------------
@@ -337,22 +347,43 @@ bool EDFB_CDoc::DescribeElement(EDFB_CElt& element, EDFB_SRecord& record) const 
             for (const QPoint& p : link.Points()) record.route.emplace_back(p.x(), p.y());
             return true;
         }
-        case EDFB_KIND_BLOCK: record.kind = EDFB_ERecord::Block; return DescribeBlock(element, record);
-        case EDFB_KIND_BLOCK1499: record.kind = EDFB_ERecord::Block1499; return DescribeBlock(element, record);
-        case EDFB_KIND_VARIABLE: record.kind = EDFB_ERecord::Variable; return true;
-        case EDFB_KIND_COMMENT: record.kind = EDFB_ERecord::Comment; return true;
-        case EDFB_KIND_JUMP: record.kind = EDFB_ERecord::Jump; return true;
-        case EDFB_KIND_LABEL: record.kind = EDFB_ERecord::Label; return true;
-        case EDFB_KIND_RETURN: record.kind = EDFB_ERecord::Return; return true;
-        case EDFB_KIND_CORNER: record.kind = EDFB_ERecord::Corner; return true;
+        case EDFB_KIND_BLOCK:
+            record.kind = EDFB_ERecord::Block;
+            return DescribeBlock(element, record);
+        case EDFB_KIND_BLOCK1499:
+            record.kind = EDFB_ERecord::Block1499;
+            return DescribeBlock(element, record);
+        case EDFB_KIND_VARIABLE:
+            record.kind = EDFB_ERecord::Variable;
+            return true;
+        case EDFB_KIND_COMMENT:
+            record.kind = EDFB_ERecord::Comment;
+            return true;
+        case EDFB_KIND_JUMP:
+            record.kind = EDFB_ERecord::Jump;
+            return true;
+        case EDFB_KIND_LABEL:
+            record.kind = EDFB_ERecord::Label;
+            return true;
+        case EDFB_KIND_RETURN:
+            record.kind = EDFB_ERecord::Return;
+            return true;
+        case EDFB_KIND_CORNER:
+            record.kind = EDFB_ERecord::Corner;
+            return true;
         case EDFB_KIND_LEFT_RAIL:
         case EDFB_KIND_RIGHT_RAIL:
         case EDFB_KIND_VERTICAL:
             record.kind = EDFB_ERecord::PowerRail;
-            record.tag = kind == EDFB_KIND_LEFT_RAIL ? "LPR" : kind == EDFB_KIND_RIGHT_RAIL ? "RPR" : "ORR";
+            record.tag = kind == EDFB_KIND_LEFT_RAIL    ? "LPR"
+                         : kind == EDFB_KIND_RIGHT_RAIL ? "RPR"
+                                                        : "ORR";
             return true;
-        case EDFB_KIND_CONTACT: record.kind = EDFB_ERecord::ContactCoil; return DescribeContact(element, record);
-        default: return false;
+        case EDFB_KIND_CONTACT:
+            record.kind = EDFB_ERecord::ContactCoil;
+            return DescribeContact(element, record);
+        default:
+            return false;
     }
 }
 
@@ -391,7 +422,8 @@ bool EDFB_CDoc::DescribeBlock(EDFB_CElt& block, EDFB_SRecord& record) const {
     return true;
 }
 
-void EDFB_CDoc::TakeNumbers(const std::vector<EDFB_SRecord>& records, const std::vector<EDFB_CElt*>& owners) {
+void EDFB_CDoc::TakeNumbers(const std::vector<EDFB_SRecord>& records,
+                            const std::vector<EDFB_CElt*>& owners) {
     const bool symbolMonitoring = m_pPOU && m_pPOU->m_GenerateSymbMon;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const EDFB_SRecord& record = records[i];
@@ -406,7 +438,8 @@ void EDFB_CDoc::TakeNumbers(const std::vector<EDFB_SRecord>& records, const std:
             for (EDFB_CElt* pin : element.OutputPins())
                 if (auto* monitor = dynamic_cast<EDFB_CEltMonitor*>(pin);
                     monitor && monitor->GetMonitorName().compare(0, 7, "__Inst0") == 0)
-                    monitor->SetMonitorName("__Inst" + number + monitor->GetMonitorName().substr(7));
+                    monitor->SetMonitorName("__Inst" + number +
+                                            monitor->GetMonitorName().substr(7));
         } else if (symbolMonitoring) {
             if (auto* monitor = dynamic_cast<EDFB_CEltMonitor*>(element.FirstOutputPin()))
                 monitor->SetMonitorName("__MO_" + number);
@@ -418,26 +451,32 @@ EDFB_CElt* EDFB_CDoc::BuildElement(const EDFB_SRecord& record) {
     const int32_t n = record.number;
     switch (record.kind) {
         case EDFB_ERecord::Variable:
-            return new EDFB_CEltVariable(n, record.name, record.x, record.y, record.width, record.height);
+            return new EDFB_CEltVariable(n, record.name, record.x, record.y, record.width,
+                                         record.height);
         case EDFB_ERecord::ContactCoil: {
             const int32_t variant = EDFB_ContactCoilSubtype(record.tag);
             if (variant > 4)
-                return new EDFB_CEltCoil(variant, n, record.x, record.y, record.width, record.height, record.name);
-            return new EDFB_CEltContact(variant, n, record.x, record.y, record.width, record.height, record.name);
+                return new EDFB_CEltCoil(variant, n, record.x, record.y, record.width,
+                                         record.height, record.name);
+            return new EDFB_CEltContact(variant, n, record.x, record.y, record.width, record.height,
+                                        record.name);
         }
         case EDFB_ERecord::PowerRail: {
             const int32_t kind = record.tag == "LPR"   ? EDFB_KIND_LEFT_RAIL
                                  : record.tag == "RPR" ? EDFB_KIND_RIGHT_RAIL
                                                        : EDFB_KIND_VERTICAL;
-            auto* rail = new EDFB_CEltPowerRail(kind, n, record.x, record.y, record.width, record.height);
+            auto* rail =
+                new EDFB_CEltPowerRail(kind, n, record.x, record.y, record.width, record.height);
             if (m_pPOU && m_pPOU->m_GenerateSymbMon) rail->MakeMonitorName();
             return rail;
         }
-        default: return BuildOtherElement(record);
+        default:
+            return BuildOtherElement(record);
     }
 }
 
-EDFB_ParamRows EDFB_CDoc::ResolveBlock(const std::string& name, int32_t& category, std::string& pouName) {
+EDFB_ParamRows EDFB_CDoc::ResolveBlock(const std::string& name, int32_t& category,
+                                       std::string& pouName) {
     category = 0;
     pouName.clear();
     int32_t library = 0, pou = 0;
@@ -473,10 +512,12 @@ EDFB_CElt* EDFB_CDoc::BuildOtherElement(const EDFB_SRecord& record) {
             int32_t category = 0;
             std::string pouName;
             const EDFB_ParamRows rows = ResolveBlock(record.name, category, pouName);
-            const int32_t mark = record.hasInstanceLine && record.instance != "0" && !record.instance.empty() ? 1 : 0;
-            auto* block = new EDFB_CEltFB(n, record.name, record.x, record.y, record.width, record.height,
-                                          record.counts[0], record.counts[1], rows, category, m_strPOUName,
-                                          symbolMonitoring, mark);
+            const int32_t mark =
+                record.hasInstanceLine && record.instance != "0" && !record.instance.empty() ? 1
+                                                                                             : 0;
+            auto* block = new EDFB_CEltFB(n, record.name, record.x, record.y, record.width,
+                                          record.height, record.counts[0], record.counts[1], rows,
+                                          category, m_strPOUName, symbolMonitoring, mark);
             for (const EDFB_SHiddenParameter& parameter : record.hidden)
                 block->HiddenParams().push_back({parameter.value, parameter.parameter});
             return block;
@@ -492,13 +533,14 @@ EDFB_CElt* EDFB_CDoc::BuildOtherElement(const EDFB_SRecord& record) {
                     record.configuration.empty() ? m_strConfigurationName : record.configuration);
                 const std::string resource = plat::text::ToUpperAscii(
                     record.resource.empty() && m_pResource ? m_pResource->m_Name : record.resource);
-                PostOutputMessage(Format(Vek_Str(VEK_IDS_WARNING_NOT_FOUND), configuration + "\\" + resource +
-                                                                                 "\\" + type) +
+                PostOutputMessage(Format(Vek_Str(VEK_IDS_WARNING_NOT_FOUND),
+                                         configuration + "\\" + resource + "\\" + type) +
                                   " " + Format(Vek_Str(VEK_IDS_WHEN_LOADING), m_strPOUName));
             }
-            auto* block = new EDFB_CEltFB1499(n, record.name, record.x, record.y, record.width, record.height,
-                                              record.counts[0], record.counts[1], record.counts[2], record.counts[3],
-                                              rows, category, m_strPOUName, symbolMonitoring, 1);
+            auto* block = new EDFB_CEltFB1499(n, record.name, record.x, record.y, record.width,
+                                              record.height, record.counts[0], record.counts[1],
+                                              record.counts[2], record.counts[3], rows, category,
+                                              m_strPOUName, symbolMonitoring, 1);
             block->SetTypeName(record.instance);
             block->SetConfigurationName(record.configuration);
             block->SetResourceName(record.resource);
@@ -507,13 +549,19 @@ EDFB_CElt* EDFB_CDoc::BuildOtherElement(const EDFB_SRecord& record) {
             return block;
         }
         case EDFB_ERecord::Comment:
-            return new EDFB_CEltComment(n, record.name, record.x, record.y, record.width, record.height);
-        case EDFB_ERecord::Corner: return new EDFB_CEltCorner(n, record.x, record.y);
+            return new EDFB_CEltComment(n, record.name, record.x, record.y, record.width,
+                                        record.height);
+        case EDFB_ERecord::Corner:
+            return new EDFB_CEltCorner(n, record.x, record.y);
         case EDFB_ERecord::Jump:
-            return new EDFB_CEltJump(n, record.name, record.x, record.y, record.width, record.height);
+            return new EDFB_CEltJump(n, record.name, record.x, record.y, record.width,
+                                     record.height);
         case EDFB_ERecord::Label:
-            return new EDFB_CEltLabel(n, record.name, record.x, record.y, record.width, record.height);
-        case EDFB_ERecord::Return: return new EDFB_CEltReturn(n, record.x, record.y, record.width, record.height);
-        default: return nullptr;
+            return new EDFB_CEltLabel(n, record.name, record.x, record.y, record.width,
+                                      record.height);
+        case EDFB_ERecord::Return:
+            return new EDFB_CEltReturn(n, record.x, record.y, record.width, record.height);
+        default:
+            return nullptr;
     }
 }

@@ -98,10 +98,12 @@ public:
 private:
     // The diagram as records, in element-list order; `owners` gives the
     // element of each record.
-    std::vector<EDFB_SRecord> ToRecords(const EDFB_CEltList& elements, std::vector<EDFB_CElt*>& owners) const;
+    std::vector<EDFB_SRecord> ToRecords(const EDFB_CEltList& elements,
+                                        std::vector<EDFB_CElt*>& owners) const;
     // The record numbers written back to the elements; the pins that name
     // a block's instance or result take the block's number.
-    void TakeNumbers(const std::vector<EDFB_SRecord>& records, const std::vector<EDFB_CElt*>& owners);
+    void TakeNumbers(const std::vector<EDFB_SRecord>& records,
+                     const std::vector<EDFB_CElt*>& owners);
     // The record of an element of the list; false for what has none.
     bool DescribeElement(EDFB_CElt& element, EDFB_SRecord& record) const;
     // The instance line and hidden parameters of a block; renames the

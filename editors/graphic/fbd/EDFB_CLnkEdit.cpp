@@ -103,11 +103,14 @@ bool EDFB_CLnk::NearestEnd(QPoint point, QPoint& end) const {
         const QPoint d = p - point;
         return d.x() * d.x() + d.y() * d.y();
     };
-    end = distance(m_points.back()) < distance(m_points.front()) ? m_points.back() : m_points.front();
+    end =
+        distance(m_points.back()) < distance(m_points.front()) ? m_points.back() : m_points.front();
     return true;
 }
 
-int32_t EDFB_CLnk::GetSourceKind() const { return GetSource() ? GetSource()->GetKind() : EDFB_KIND_LINK; }
+int32_t EDFB_CLnk::GetSourceKind() const {
+    return GetSource() ? GetSource()->GetKind() : EDFB_KIND_LINK;
+}
 
 int32_t EDFB_CLnk::GetDestinationKind() const {
     return GetDestination() ? GetDestination()->GetKind() : EDFB_KIND_LINK;

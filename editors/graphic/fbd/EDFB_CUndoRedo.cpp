@@ -24,9 +24,15 @@ void Swap(EDFB_CElt& element, EDFB_CElt& copy, const std::string& (EDFB_CElt::*g
 
 }  // namespace
 
-EDFB_CCommand::EDFB_CCommand(int16_t kind, const EDFB_CEltList& elements, EDFB_CDoc* document, QPoint a,
-                             QPoint b, int32_t group, const std::string& text, int32_t number)
-    : m_nKind(kind), m_elements(elements), m_pDocument(document), m_a(a), m_b(b), m_nGroup(group),
+EDFB_CCommand::EDFB_CCommand(int16_t kind, const EDFB_CEltList& elements, EDFB_CDoc* document,
+                             QPoint a, QPoint b, int32_t group, const std::string& text,
+                             int32_t number)
+    : m_nKind(kind),
+      m_elements(elements),
+      m_pDocument(document),
+      m_a(a),
+      m_b(b),
+      m_nGroup(group),
       m_nNumber(number) {
     if (!KeepsCopies(kind)) return;
     for (EDFB_CElt* element : elements) {
@@ -74,13 +80,15 @@ void ReattachPinLinks(EDFB_CElt& element) {
     for (EDFB_CElt* pin : element.InputPins())
         for (Lyrsf_CNode* node : std::vector<Lyrsf_CNode*>(pin->GetUpstreamList())) {
             EDFB_CElt* link = EDFB_CElt::Of(node);
-            if (EDFB_CElt* old = link->FirstDownstream(); old && old != pin) link->RemoveDownstream(old);
+            if (EDFB_CElt* old = link->FirstDownstream(); old && old != pin)
+                link->RemoveDownstream(old);
             link->AddDownstream(pin);
         }
     for (EDFB_CElt* pin : element.OutputPins())
         for (Lyrsf_CNode* node : std::vector<Lyrsf_CNode*>(pin->GetDownstreamList())) {
             EDFB_CElt* link = EDFB_CElt::Of(node);
-            if (EDFB_CElt* old = link->FirstUpstream(); old && old != pin) link->RemoveUpstream(old);
+            if (EDFB_CElt* old = link->FirstUpstream(); old && old != pin)
+                link->RemoveUpstream(old);
             link->AddUpstream(pin);
         }
 }
@@ -108,7 +116,9 @@ void EDFB_CCommand::Exchange() {
         EDFB_CElt& element = *m_elements[i];
         EDFB_CElt& copy = *m_copies[i];
         switch (m_nKind) {
-            case EDFB_CMD_EXCHANGE: ExchangeBlock(element, copy, ctx); break;
+            case EDFB_CMD_EXCHANGE:
+                ExchangeBlock(element, copy, ctx);
+                break;
             case EDFB_CMD_TEXTS: {
                 const std::string name = element.GetName();
                 element.SetName(copy.GetName());
@@ -144,15 +154,20 @@ void EDFB_CCommand::Exchange() {
             case EDFB_CMD_COMMENT_MODE:
                 Swap(element, copy, &EDFB_CElt::GetCommentOverride, &EDFB_CElt::SetCommentOverride);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
 
 void EDFB_CCommand::Undo() {
     switch (m_nKind) {
-        case EDFB_CMD_INSERT: TakeOut(); break;
-        case EDFB_CMD_DELETE: PutBack(); break;
+        case EDFB_CMD_INSERT:
+            TakeOut();
+            break;
+        case EDFB_CMD_DELETE:
+            PutBack();
+            break;
         case EDFB_CMD_MOVE: {
             EDFBCtx* ctx = m_pDocument->GetContext();
             if (!ctx) break;
@@ -171,15 +186,23 @@ void EDFB_CCommand::Undo() {
             std::swap(m_a, m_b);
             break;
         }
-        default: Exchange(); break;
+        default:
+            Exchange();
+            break;
     }
 }
 
 void EDFB_CCommand::Redo() {
     switch (m_nKind) {
-        case EDFB_CMD_INSERT: PutBack(); break;
-        case EDFB_CMD_DELETE: TakeOut(); break;
-        default: Undo(); break;
+        case EDFB_CMD_INSERT:
+            PutBack();
+            break;
+        case EDFB_CMD_DELETE:
+            TakeOut();
+            break;
+        default:
+            Undo();
+            break;
     }
 }
 
@@ -194,9 +217,10 @@ void EDFB_CUndoRedo::Empty(List& list, int16_t owningKind) {
     }
 }
 
-void EDFB_CUndoRedo::Push(int16_t kind, const EDFB_CEltList& elements, QPoint a, QPoint b, int32_t group,
-                          const std::string& text, int32_t number) {
-    m_undo.push_back(std::make_unique<EDFB_CCommand>(kind, elements, m_pDocument, a, b, group, text, number));
+void EDFB_CUndoRedo::Push(int16_t kind, const EDFB_CEltList& elements, QPoint a, QPoint b,
+                          int32_t group, const std::string& text, int32_t number) {
+    m_undo.push_back(
+        std::make_unique<EDFB_CCommand>(kind, elements, m_pDocument, a, b, group, text, number));
     m_pDocument->SetCanUndo(true);
     Empty(m_redo, EDFB_CMD_INSERT);
     m_pDocument->SetCanRedo(false);

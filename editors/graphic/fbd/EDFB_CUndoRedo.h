@@ -35,8 +35,9 @@ public:
     // (b) before the change, kind 7 the subtype before it (a.x), kind 9 the
     // new (a) and the old (b) midpoint of the moved segment and its hit
     // code (`number`). Kind 4 with a `text`: the name before the change.
-    EDFB_CCommand(int16_t kind, const EDFB_CEltList& elements, EDFB_CDoc* document, QPoint a = {}, QPoint b = {},
-                  int32_t group = 0, const std::string& text = {}, int32_t number = -1);
+    EDFB_CCommand(int16_t kind, const EDFB_CEltList& elements, EDFB_CDoc* document, QPoint a = {},
+                  QPoint b = {}, int32_t group = 0, const std::string& text = {},
+                  int32_t number = -1);
     ~EDFB_CCommand();
     EDFB_CCommand(const EDFB_CCommand&) = delete;
     EDFB_CCommand& operator=(const EDFB_CCommand&) = delete;
@@ -78,8 +79,8 @@ public:
     EDFB_CUndoRedo& operator=(const EDFB_CUndoRedo&) = delete;
 
     // Records a change that has just been made; empties the redo list.
-    void Push(int16_t kind, const EDFB_CEltList& elements, QPoint a = {}, QPoint b = {}, int32_t group = 0,
-              const std::string& text = {}, int32_t number = -1);
+    void Push(int16_t kind, const EDFB_CEltList& elements, QPoint a = {}, QPoint b = {},
+              int32_t group = 0, const std::string& text = {}, int32_t number = -1);
     // Reverses one step (the newest record and those grouped before it);
     // the number of records left to undo.
     int32_t Undo();

@@ -9,10 +9,13 @@ int Coordinate(QPoint p, bool x) { return x ? p.x() : p.y(); }
 // The probe of a press at (x, y), kept inside the diagram.
 EDFB_SRect Probe(int x, int y) { return {std::max(x - 2, 0), std::max(y - 2, 0), x + 2, y + 2}; }
 
-EDFB_SRect Grown(const EDFB_SRect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+EDFB_SRect Grown(const EDFB_SRect& r, int by) {
+    return {r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
 
 QPoint Midpoint(QPoint a, QPoint b) {
-    return {std::min(a.x(), b.x()) + std::abs(a.x() - b.x()) / 2, std::min(a.y(), b.y()) + std::abs(a.y() - b.y()) / 2};
+    return {std::min(a.x(), b.x()) + std::abs(a.x() - b.x()) / 2,
+            std::min(a.y(), b.y()) + std::abs(a.y() - b.y()) / 2};
 }
 
 // The point next to an end follows the end along the end segment's
@@ -41,7 +44,8 @@ void FollowEnd(QPoint end, std::size_t size, At at, Erase erase) {
 
 }  // namespace
 
-EDFB_Route EDFB_RouteFresh(QPoint s, QPoint d, const EDFB_SRect& sourceOwner, const EDFB_SRect& destinationOwner) {
+EDFB_Route EDFB_RouteFresh(QPoint s, QPoint d, const EDFB_SRect& sourceOwner,
+                           const EDFB_SRect& destinationOwner) {
     if (s.x() < d.x()) {
         if (s.y() == d.y()) return {s, d};
         const int mx = s.x() + (d.x() - s.x()) / 2;
@@ -79,7 +83,9 @@ void EDFB_Reroute(EDFB_Route& route, const EDFB_SRouteEnds& ends, bool keepShape
     if (route.size() > 2) {
         if (route.front() == s && route.back() == d) return;
         // Moved together with both of its elements.
-        if (keepShape && !ends.railAdjusted && ends.differentOwners && route.front() - route.back() == s - d) return;
+        if (keepShape && !ends.railAdjusted && ends.differentOwners &&
+            route.front() - route.back() == s - d)
+            return;
     }
     if (route.size() <= 3) {
         route = EDFB_RouteFresh(s, d, ends.sourceOwner, ends.destinationOwner);
@@ -112,7 +118,8 @@ void EDFB_Reroute(EDFB_Route& route, const EDFB_SRouteEnds& ends, bool keepShape
 }
 
 EDFB_SRect EDFB_SegmentStrip(QPoint a, QPoint b) {
-    return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()) + (a.x() == b.x() ? 1 : 0),
+    return {std::min(a.x(), b.x()), std::min(a.y(), b.y()),
+            std::max(a.x(), b.x()) + (a.x() == b.x() ? 1 : 0),
             std::max(a.y(), b.y()) + (a.y() == b.y() ? 1 : 0)};
 }
 
@@ -121,7 +128,8 @@ bool EDFB_RouteHitRect(const EDFB_Route& route, const EDFB_SRect& rect) {
     const bool point = rect.IsEmpty();
     for (std::size_t i = 1; i < route.size(); ++i) {
         const EDFB_SRect strip = EDFB_SegmentStrip(route[i - 1], route[i]);
-        if (point ? Grown(strip, 1).Contains(QPoint(rect.left, rect.top)) : strip.Intersects(rect)) return true;
+        if (point ? Grown(strip, 1).Contains(QPoint(rect.left, rect.top)) : strip.Intersects(rect))
+            return true;
     }
     return false;
 }
@@ -132,7 +140,8 @@ int EDFB_RouteHitCode(const EDFB_Route& route, int x, int y) {
     const EDFB_SRect grown = Grown(probe, 2);
     for (std::size_t i = 1; i < route.size(); ++i)
         if (grown.Contains(Midpoint(route[i - 1], route[i])))
-            return route[i - 1].x() == route[i].x() ? EDFB_LINK_VERTICAL_HANDLE : EDFB_LINK_HORIZONTAL_HANDLE;
+            return route[i - 1].x() == route[i].x() ? EDFB_LINK_VERTICAL_HANDLE
+                                                    : EDFB_LINK_HORIZONTAL_HANDLE;
     return EDFB_LINK_ON;
 }
 

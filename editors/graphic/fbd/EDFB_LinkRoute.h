@@ -37,7 +37,8 @@ struct EDFB_SRouteEnds {
 // The route of a link with at most three points: straight when the ends
 // are level, else turning half-way (forward) or running above or below the
 // elements (backward).
-EDFB_Route EDFB_RouteFresh(QPoint s, QPoint d, const EDFB_SRect& sourceOwner, const EDFB_SRect& destinationOwner);
+EDFB_Route EDFB_RouteFresh(QPoint s, QPoint d, const EDFB_SRect& sourceOwner,
+                           const EDFB_SRect& destinationOwner);
 
 // Follows moved ends. With `keepShape` a link moved together with both of
 // its elements keeps its route.

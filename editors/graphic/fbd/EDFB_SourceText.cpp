@@ -20,7 +20,9 @@ bool StartsWith(const std::string& text, const char* prefix) {
 }
 
 // The leading decimal integer of the text, 0 when there is none.
-int32_t LeadingInt(const char* text) { return static_cast<int32_t>(std::strtol(text, nullptr, 10)); }
+int32_t LeadingInt(const char* text) {
+    return static_cast<int32_t>(std::strtol(text, nullptr, 10));
+}
 
 // The number after the opening parenthesis of "P=(20" or at the head of
 // "10)".
@@ -36,14 +38,16 @@ void AppendF(std::string& out, const char* format, ...) {
     va_start(args, format);
     const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (length > 0) out.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
+    if (length > 0)
+        out.append(buffer,
+                   std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
 }
 
 // "@TAG:n,P=(x,y),S=(w,h),C=(a,b)" for the fields every element record
 // starts with.
 void AppendHead(std::string& out, const char* tag, const EDFB_SRecord& record) {
-    AppendF(out, "@%s:%d,P=(%d,%d),S=(%d,%d),C=(%d,%d)", tag, record.number, record.x, record.y, record.width,
-            record.height, record.counts[0], record.counts[1]);
+    AppendF(out, "@%s:%d,P=(%d,%d),S=(%d,%d),C=(%d,%d)", tag, record.number, record.x, record.y,
+            record.width, record.height, record.counts[0], record.counts[1]);
 }
 
 void AppendNamed(std::string& out, const char* tag, const EDFB_SRecord& record) {
@@ -54,8 +58,8 @@ void AppendNamed(std::string& out, const char* tag, const EDFB_SRecord& record) 
 void AppendHidden(std::string& out, const EDFB_SRecord& block, EDFB_CNumbering& numbering) {
     for (const EDFB_SHiddenParameter& parameter : block.hidden) {
         const int32_t number = numbering.Next();
-        AppendF(out, "@PAR:%d,P=(%d,%d),S=(0,0),C=(%d,%d),X=", number, block.x, block.y, block.number,
-                parameter.parameter);
+        AppendF(out, "@PAR:%d,P=(%d,%d),S=(0,0),C=(%d,%d),X=", number, block.x, block.y,
+                block.number, parameter.parameter);
         out += parameter.value + "\n";
     }
 }
@@ -63,14 +67,15 @@ void AppendHidden(std::string& out, const EDFB_SRecord& block, EDFB_CNumbering& 
 void AppendRecord(std::string& out, EDFB_SRecord& record, EDFB_CNumbering& numbering) {
     switch (record.kind) {
         case EDFB_ERecord::Block1499:
-            AppendF(out, "@BOX:%d,P=(%d,%d),S=(%d,%d),C=(%d,%d,%d,%d)", record.number, record.x, record.y,
-                    record.width, record.height, record.counts[0], record.counts[1], record.counts[2],
-                    record.counts[3]);
+            AppendF(out, "@BOX:%d,P=(%d,%d),S=(%d,%d),C=(%d,%d,%d,%d)", record.number, record.x,
+                    record.y, record.width, record.height, record.counts[0], record.counts[1],
+                    record.counts[2], record.counts[3]);
             out += ",X=" + record.name + "\n";
             if (record.configuration.empty() && record.resource.empty())
                 out += "T=" + record.instance + " R=\n";
             else
-                out += "T=" + record.instance + " R=" + record.configuration + "\\" + record.resource + "\n";
+                out += "T=" + record.instance + " R=" + record.configuration + "\\" +
+                       record.resource + "\n";
             AppendHidden(out, record, numbering);
             break;
         case EDFB_ERecord::Block:
@@ -78,21 +83,29 @@ void AppendRecord(std::string& out, EDFB_SRecord& record, EDFB_CNumbering& numbe
             out += "T=" + record.instance + "\n";
             AppendHidden(out, record, numbering);
             break;
-        case EDFB_ERecord::Variable: AppendNamed(out, "VAR", record); break;
-        case EDFB_ERecord::Jump: AppendNamed(out, "JMP", record); break;
-        case EDFB_ERecord::Label: AppendNamed(out, "LAB", record); break;
+        case EDFB_ERecord::Variable:
+            AppendNamed(out, "VAR", record);
+            break;
+        case EDFB_ERecord::Jump:
+            AppendNamed(out, "JMP", record);
+            break;
+        case EDFB_ERecord::Label:
+            AppendNamed(out, "LAB", record);
+            break;
         case EDFB_ERecord::Return:
             AppendHead(out, "RET", record);
             out += "\n";
             break;
-        case EDFB_ERecord::ContactCoil: AppendNamed(out, record.tag.c_str(), record); break;
+        case EDFB_ERecord::ContactCoil:
+            AppendNamed(out, record.tag.c_str(), record);
+            break;
         case EDFB_ERecord::PowerRail:
             AppendHead(out, record.tag.c_str(), record);
             out += "\n";
             break;
         case EDFB_ERecord::Corner:
-            AppendF(out, "@BOX:%d,P=(%d,%d),S=(0,0),C=(%d,%d),X=%s\n", record.number, record.x, record.y,
-                    record.counts[0], record.counts[1], kCornerName);
+            AppendF(out, "@BOX:%d,P=(%d,%d),S=(0,0),C=(%d,%d),X=%s\n", record.number, record.x,
+                    record.y, record.counts[0], record.counts[1], kCornerName);
             break;
         case EDFB_ERecord::Comment: {
             const std::string escaped = EDFB_EscapeComment(record.name);
@@ -101,13 +114,15 @@ void AppendRecord(std::string& out, EDFB_SRecord& record, EDFB_CNumbering& numbe
             out += escaped + "\n}\n";
             break;
         }
-        case EDFB_ERecord::Link: break;
+        case EDFB_ERecord::Link:
+            break;
     }
 }
 
 bool IsRail(const EDFB_SRecord& record) { return record.kind == EDFB_ERecord::PowerRail; }
 
-void AppendLink(std::string& out, const std::vector<EDFB_SRecord>& records, const EDFB_SRecord& link) {
+void AppendLink(std::string& out, const std::vector<EDFB_SRecord>& records,
+                const EDFB_SRecord& link) {
     const auto end = [&](int32_t index, int32_t pin, int32_t& number, int32_t& at) {
         number = 0;
         at = 0;
@@ -118,8 +133,8 @@ void AppendLink(std::string& out, const std::vector<EDFB_SRecord>& records, cons
     int32_t fromNumber, fromPin, toNumber, toPin;
     end(link.from, link.fromPin, fromNumber, fromPin);
     end(link.to, link.toPin, toNumber, toPin);
-    AppendF(out, "@%s:D=0,Z=(0,0),F=(%d,%d),T=(%d,%d)\nP=(", link.tag == "NOT" ? "NOT" : "ARC", fromNumber, fromPin,
-            toNumber, toPin);
+    AppendF(out, "@%s:D=0,Z=(0,0),F=(%d,%d),T=(%d,%d)\nP=(", link.tag == "NOT" ? "NOT" : "ARC",
+            fromNumber, fromPin, toNumber, toPin);
     for (std::size_t i = 0; i < link.route.size(); ++i)
         AppendF(out, "%s%d.%d", i ? ";" : "", link.route[i].first, link.route[i].second);
     out += link.route.empty() ? "\n" : ")\n";
@@ -142,7 +157,8 @@ Fields CutFields(const std::string& line) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = line.find(',', start);
-        tokens.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        tokens.push_back(
+            line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -169,7 +185,8 @@ Fields CutFields(const std::string& line) {
         } else if (!seenC && StartsWith(token, "C=")) {
             seenC = true;
             fields.c = token.substr(2);
-            for (int k = 0; k < 4; ++k) fields.counts[k] = CoordinateOf(k ? after(i + k - 1) : token);
+            for (int k = 0; k < 4; ++k)
+                fields.counts[k] = CoordinateOf(k ? after(i + k - 1) : token);
         } else if (StartsWith(token, "X=")) {
             fields.hasName = true;
             std::string name = token.substr(2);
@@ -260,9 +277,15 @@ std::string EDFB_EscapeComment(const std::string& text) {
                 out += "\\n";
                 count = 0;
                 continue;
-            case '\r': out += "\\r"; break;
-            case '\\': out += "\\\\"; break;
-            case '}': out += "\\}"; break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '}':
+                out += "\\}";
+                break;
             default:
                 out += c;
                 if (++count >= 70) {
@@ -285,14 +308,16 @@ std::string EDFB_UnescapeComment(const std::string& escaped) {
     while (slash != std::string::npos) {
         start = slash + 1;
         slash = escaped.find('\\', start);
-        std::string_view piece(escaped.data() + start, (slash == std::string::npos ? escaped.size() : slash) - start);
+        std::string_view piece(escaped.data() + start,
+                               (slash == std::string::npos ? escaped.size() : slash) - start);
         if (piece.empty()) {
             // An escaped backslash: the piece after it is taken as it is.
             out += '\\';
             if (slash == std::string::npos) break;
             start = slash + 1;
             slash = escaped.find('\\', start);
-            out.append(escaped, start, (slash == std::string::npos ? escaped.size() : slash) - start);
+            out.append(escaped, start,
+                       (slash == std::string::npos ? escaped.size() : slash) - start);
         } else if (piece[0] == 'n' || piece[0] == 'r') {
             out += piece[0] == 'n' ? '\n' : '\r';
             out.append(piece.substr(1));
@@ -315,14 +340,16 @@ int32_t EDFB_CNumbering::Take(int32_t current) {
 int32_t EDFB_CountNumbered(const std::vector<EDFB_SRecord>& records) {
     int32_t count = 0;
     for (const EDFB_SRecord& record : records)
-        if (record.kind != EDFB_ERecord::Link) count += 1 + static_cast<int32_t>(record.hidden.size());
+        if (record.kind != EDFB_ERecord::Link)
+            count += 1 + static_cast<int32_t>(record.hidden.size());
     return count;
 }
 
-std::string EDFB_FormatRecords(std::vector<EDFB_SRecord>& records, EDFB_CNumbering& numbering, bool with1499) {
+std::string EDFB_FormatRecords(std::vector<EDFB_SRecord>& records, EDFB_CNumbering& numbering,
+                               bool with1499) {
     std::string out;
-    for (int group = static_cast<int>(EDFB_ERecord::Block1499); group < static_cast<int>(EDFB_ERecord::Link);
-         ++group) {
+    for (int group = static_cast<int>(EDFB_ERecord::Block1499);
+         group < static_cast<int>(EDFB_ERecord::Link); ++group) {
         const auto kind = static_cast<EDFB_ERecord>(group);
         for (EDFB_SRecord& record : records) {
             if (record.kind != kind) continue;
@@ -385,7 +412,9 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
     const std::size_t count = lines.size();
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& line = lines[i];
-        const auto next = [&]() -> const std::string* { return i + 1 < count ? &lines[i + 1] : nullptr; };
+        const auto next = [&]() -> const std::string* {
+            return i + 1 < count ? &lines[i + 1] : nullptr;
+        };
         if (StartsWith(line, "@BOX")) {
             const Fields fields = CutFields(line);
             const bool corner = line.find("X=1 gain") != std::string::npos;
@@ -398,8 +427,8 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
                     const std::size_t t = instance->find("T=");
                     if (t != std::string::npos) {
                         const std::size_t blank = instance->find(' ', t);
-                        record.instance = instance->substr(t + 2, blank == std::string::npos ? std::string::npos
-                                                                                               : blank - t - 2);
+                        record.instance = instance->substr(
+                            t + 2, blank == std::string::npos ? std::string::npos : blank - t - 2);
                     }
                     const std::size_t r = instance->find("R=");
                     if (r != std::string::npos) {
@@ -430,10 +459,11 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
             const int32_t block = index.Number(fields.counts[0]);
             if (block < 0) continue;
             EDFB_SRecord& owner = records[static_cast<std::size_t>(block)];
-            if (owner.kind != EDFB_ERecord::Block && owner.kind != EDFB_ERecord::Block1499) continue;
+            if (owner.kind != EDFB_ERecord::Block && owner.kind != EDFB_ERecord::Block1499)
+                continue;
             owner.hidden.push_back({fields.counts[1], fields.name});
-        } else if (StartsWith(line, "@VAR") || StartsWith(line, "@JMP") || StartsWith(line, "@LAB") ||
-                   StartsWith(line, "@RET")) {
+        } else if (StartsWith(line, "@VAR") || StartsWith(line, "@JMP") ||
+                   StartsWith(line, "@LAB") || StartsWith(line, "@RET")) {
             const char c = line[1];
             const EDFB_ERecord kind = c == 'V'   ? EDFB_ERecord::Variable
                                       : c == 'J' ? EDFB_ERecord::Jump
@@ -466,16 +496,18 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
             if (route && route->size() > 1) {
                 const std::size_t open = route->find('(');
                 if (open != std::string::npos && open + 1 < route->size()) {
-                    const std::string points = route->substr(open + 1, route->size() - 1 - (open + 1));
+                    const std::string points =
+                        route->substr(open + 1, route->size() - 1 - (open + 1));
                     std::size_t at = 0;
                     while (at < points.size()) {
                         const std::size_t semicolon = points.find(';', at);
-                        const std::string point = points.substr(at, semicolon == std::string::npos
-                                                                        ? std::string::npos
-                                                                        : semicolon - at);
+                        const std::string point =
+                            points.substr(at, semicolon == std::string::npos ? std::string::npos
+                                                                             : semicolon - at);
                         const std::size_t stop = point.find('.');
-                        link.route.emplace_back(LeadingInt(point.c_str()),
-                                                stop == std::string::npos ? 0 : LeadingInt(point.c_str() + stop + 1));
+                        link.route.emplace_back(
+                            LeadingInt(point.c_str()),
+                            stop == std::string::npos ? 0 : LeadingInt(point.c_str() + stop + 1));
                         if (semicolon == std::string::npos) break;
                         at = semicolon + 1;
                     }
@@ -491,7 +523,9 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
             const Fields fields = CutFields(joined);
             EDFB_SRecord record = FromFields(EDFB_ERecord::Comment, fields);
             const std::size_t brace = fields.name.find('{');
-            record.name = brace == std::string::npos ? std::string() : EDFB_UnescapeComment(fields.name.substr(brace + 1));
+            record.name = brace == std::string::npos
+                              ? std::string()
+                              : EDFB_UnescapeComment(fields.name.substr(brace + 1));
             keep(std::move(record));
         } else if (StartsWith(line, "@CT") || StartsWith(line, "@RL")) {
             const std::string tag = line.substr(1, 3);
@@ -499,7 +533,8 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
             EDFB_SRecord record = FromFields(EDFB_ERecord::ContactCoil, CutFields(line));
             record.tag = tag;
             keep(std::move(record));
-        } else if (StartsWith(line, "@RPR") || StartsWith(line, "@LPR") || StartsWith(line, "@ORR")) {
+        } else if (StartsWith(line, "@RPR") || StartsWith(line, "@LPR") ||
+                   StartsWith(line, "@ORR")) {
             EDFB_SRecord record = FromFields(EDFB_ERecord::PowerRail, CutFields(line));
             record.tag = line.substr(1, 3);
             keep(std::move(record));
@@ -508,7 +543,8 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
             const std::string& value = lines[++i];
             const std::size_t equals = value.find('=');
             result.hasNextId = true;
-            result.nextId = equals == std::string::npos ? 0 : LeadingInt(value.c_str() + equals + 1);
+            result.nextId =
+                equals == std::string::npos ? 0 : LeadingInt(value.c_str() + equals + 1);
         } else if (StartsWith(line, "#info= COMMENT")) {
             bool ended = false;
             while (i + 1 < count) {

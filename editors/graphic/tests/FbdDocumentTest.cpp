@@ -17,17 +17,21 @@ namespace {
 
 namespace um = plat::usermsg;
 
-std::string Golden() { return zamtest::ReadText(std::string(VEK_TEST_DATA_DIR) + "/Main.fbd.golden"); }
+std::string Golden() {
+    return zamtest::ReadText(std::string(VEK_TEST_DATA_DIR) + "/Main.fbd.golden");
+}
 
 class FbdDocumentTest : public vektest::EditorTest {
 protected:
     // Main, an FBD program (language 5) of Res1 with two Boolean locals
     // and an on-delay timer instance, its source the golden file.
     std::string AddMain() {
-        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, "
+            "RefLocalization, \"Order\") "
             "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
             "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);"
-            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+            "RefAttribute, "
             "RefDirection, InitialValue, \"Order\") VALUES ('Start', 1, 103, 2, 1, 3, 3, '', 1), "
             "('Lamp', 1, 103, 2, 1, 3, 3, '', 2), ('Delay', 2, 103, 2, 9, 3, 3, '', 3);");
         const std::string main = Sample("Config1/Res1/Main.stf");
@@ -71,8 +75,8 @@ TEST_F(FbdDocumentTest, MainOpensWithItsDiagramAndSavesUnchangedByteForByte) {
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetNumberCounter(), 3);
     const std::string folder = install_->SampleProject();
-    EXPECT_EQ(Hooks(), "ProHookBeforeSavePOU|" + folder + "|1|Main|FBD\nProHookAfterSavePOU|" + folder +
-                           "|1|Main|FBD\n");
+    EXPECT_EQ(Hooks(), "ProHookBeforeSavePOU|" + folder + "|1|Main|FBD\nProHookAfterSavePOU|" +
+                           folder + "|1|Main|FBD\n");
     EXPECT_TRUE(messages_.Entries().empty());
 
     // The records of a selection: TON, Start and the link between them;
@@ -95,7 +99,8 @@ TEST_F(FbdDocumentTest, NewPouNumbersItsElementsAndLaterSavesKeepThem) {
     EXPECT_TRUE(doc.GetElements().empty());
 
     auto* start = new EDFB_CEltVariable(0, "Start", 5, 12, 25, 5);
-    auto* gate = new EDFB_CEltFB(0, "AND", 40, 10, 15, 10, 2, 1, {}, EDFB_CEltFB::kStandardFunction, "Main", 0, 0);
+    auto* gate = new EDFB_CEltFB(0, "AND", 40, 10, 15, 10, 2, 1, {}, EDFB_CEltFB::kStandardFunction,
+                                 "Main", 0, 0);
     gate->HiddenParams().push_back({"TRUE", 1});
     auto* link = new EDFB_CLnk(start->FirstOutputPin(), gate->InputPins().at(0));
     link->AddPoint({33, 14});
@@ -127,13 +132,16 @@ TEST_F(FbdDocumentTest, LargeDiagramOpensAndSavesUnchanged) {
     std::string variables, links;
     for (int k = 1; k <= kPairs; ++k) {
         const std::string y = std::to_string(10 * k);
-        variables += "@VAR:" + std::to_string(2 * k - 1) + ",P=(0," + y + "),S=(25,5),C=(1,1),X=Start\r\n";
-        variables += "@VAR:" + std::to_string(2 * k) + ",P=(40," + y + "),S=(25,5),C=(1,1),X=Lamp\r\n";
-        links += "@ARC:D=0,Z=(0,0),F=(" + std::to_string(2 * k - 1) + ",0),T=(" + std::to_string(2 * k) +
-                 ",0)\r\nP=(\r\n";
+        variables +=
+            "@VAR:" + std::to_string(2 * k - 1) + ",P=(0," + y + "),S=(25,5),C=(1,1),X=Start\r\n";
+        variables +=
+            "@VAR:" + std::to_string(2 * k) + ",P=(40," + y + "),S=(25,5),C=(1,1),X=Lamp\r\n";
+        links += "@ARC:D=0,Z=(0,0),F=(" + std::to_string(2 * k - 1) + ",0),T=(" +
+                 std::to_string(2 * k) + ",0)\r\nP=(\r\n";
     }
-    const std::string text = "PROGRAM Main\r\n#info= FBD\r\n@@NBID=2000\r\n" + variables + links +
-                             "#end_info\r\n#info= ID_MAX\r\nNextId=2000\r\n#end_info\r\nEND_PROGRAM";
+    const std::string text =
+        "PROGRAM Main\r\n#info= FBD\r\n@@NBID=2000\r\n" + variables + links +
+        "#end_info\r\n#info= ID_MAX\r\nNextId=2000\r\n#end_info\r\nEND_PROGRAM";
     const std::string main = AddMain();
     zamtest::WriteText(main, text);
     ASSERT_TRUE(Start(Counter()));
@@ -146,9 +154,47 @@ TEST_F(FbdDocumentTest, LargeDiagramOpensAndSavesUnchanged) {
     ASSERT_TRUE(doc.OnSaveDocument(main));
     const auto t2 = std::chrono::steady_clock::now();
     EXPECT_EQ(zamtest::ReadText(main), text);
-    const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    const auto ms = [](auto d) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    };
     RecordProperty("open_ms", static_cast<int>(ms(t1 - t0)));
     RecordProperty("save_ms", static_cast<int>(ms(t2 - t1)));
+}
+
+// Numbered on the first save, a function block type's outputs watch the
+// instance of that number, and with symbol monitoring a function's result
+// is watched under its block's number.
+TEST_F(FbdDocumentTest, FirstSaveNamesMonitoredOutputsAfterTheBlockNumbers) {
+    const std::string main = AddMain();
+    Sql("UPDATE POUs SET GenerateSymbMon = 1 WHERE RefPOUs = 103;");
+    zamtest::WriteText(main, "PROGRAM Main\r\n#info= FBD\r\n#end_info\r\nEND_PROGRAM");
+    ASSERT_TRUE(Start(Counter()));
+    EDFB_CDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(main));
+    int32_t library = 0, pou = 0;
+    ASSERT_TRUE(doc.GetListVar().GetFB("TON", library, pou));
+    const EDFB_ParamRows rows = EDFB_ReadParameterRows(app_->GetDataServer(), pou, library);
+    auto* timer =
+        new EDFB_CEltFB(0, "TON", 20, 10, 15, 15, 2, 2, rows, EDFB_CEltFB::kFBType, "Main", 1, 1);
+    auto* gate = new EDFB_CEltFB(0, "AND", 60, 10, 15, 10, 2, 1, {}, EDFB_CEltFB::kStandardFunction,
+                                 "Main", 1, 0);
+    doc.GetElements() = {timer, gate};
+    const auto monitorNames = [](EDFB_CElt* block) {
+        std::vector<std::string> names;
+        for (EDFB_CElt* pin : block->OutputPins())
+            names.push_back(static_cast<EDFB_CEltMonitor*>(pin)->GetMonitorName());
+        return names;
+    };
+    ASSERT_EQ(monitorNames(timer),
+              (std::vector<std::string>{"__Inst0TON.Q@Main", "__Inst0TON.ET@Main"}));
+
+    ASSERT_TRUE(doc.OnSaveDocument(main));
+    EXPECT_EQ(monitorNames(timer),
+              (std::vector<std::string>{"__Inst1TON.Q@Main", "__Inst1TON.ET@Main"}));
+    EXPECT_EQ(monitorNames(gate), (std::vector<std::string>{"__MO_2"}));
+    EXPECT_NE(zamtest::ReadText(main).find(
+                  "X=TON\r\nT=TON\r\n@BOX:2,P=(60,10),S=(15,10),C=(2,1),X=AND\r\nT=0\r\n"),
+              std::string::npos);
 }
 
 TEST_F(FbdDocumentTest, SaveThatCannotWriteKeepsTheDocumentModifiedAndSaysWhy) {
@@ -201,8 +247,10 @@ TEST_F(FbdDocumentTest, Iec61499BlockOfAnUnknownTypeIsKeptWithAWarning) {
     const std::string main = AddMain();
     Sql("UPDATE POUs SET Is1499 = 1 WHERE RefPOUs = 103;");
     const std::string text =
-        "PROGRAM Main\r\n#info= FBD\r\n@@NBID=1\r\n@BOX:1,P=(10,10),S=(30,45),C=(0,0,0,0),X=Cycle1\r\n"
-        "T=E_NOWHERE R=Config1\\Res1\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_PROGRAM";
+        "PROGRAM Main\r\n#info= "
+        "FBD\r\n@@NBID=1\r\n@BOX:1,P=(10,10),S=(30,45),C=(0,0,0,0),X=Cycle1\r\n"
+        "T=E_NOWHERE R=Config1\\Res1\r\n#end_info\r\n#info= "
+        "ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_PROGRAM";
     zamtest::WriteText(main, text);
     ASSERT_TRUE(Start(Counter()));
     EDFB_CDoc doc;
@@ -254,9 +302,10 @@ TEST_F(FbdDocumentTest, ExecutionOrderFollowsTheDataFlow) {
          "@ARC:D=0,Z=(0,0),F=(3,0),T=(2,0)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(2,0),T=(1,0)\r\nP=(\r\n"
          "@ARC:D=0,Z=(0,0),F=(3,0),T=(1,1)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(1,0),T=(4,0)\r\nP=(\r\n",
          {{2, 1}, {1, 2}, {4, 3}, {3, 0}}},
-        {"a plain assignment", "@@NBID=2\r\n@VAR:1,P=(0,10),S=(8,2),C=(1,1),X=Start\r\n"
-                               "@VAR:2,P=(30,10),S=(8,2),C=(1,1),X=Lamp\r\n"
-                               "@ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)\r\nP=(\r\n",
+        {"a plain assignment",
+         "@@NBID=2\r\n@VAR:1,P=(0,10),S=(8,2),C=(1,1),X=Start\r\n"
+         "@VAR:2,P=(30,10),S=(8,2),C=(1,1),X=Lamp\r\n"
+         "@ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)\r\nP=(\r\n",
          {{2, 1}, {1, 0}}},
         {"a timer whose preset is left open", "", {{1, -1}, {2, 0}, {3, 1}}},
     };
@@ -267,8 +316,8 @@ TEST_F(FbdDocumentTest, ExecutionOrderFollowsTheDataFlow) {
         zamtest::WriteText(main, c.records.empty() ? Golden() : header + c.records + footer);
         EDFB_CDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(main));
-        const auto ordered =
-            std::count_if(c.orders.begin(), c.orders.end(), [](const auto& o) { return o.second > 0; });
+        const auto ordered = std::count_if(c.orders.begin(), c.orders.end(),
+                                           [](const auto& o) { return o.second > 0; });
         EXPECT_EQ(doc.ComputeExecutionOrder(), ordered);
         for (const auto& [number, order] : c.orders) {
             const EDFB_CElt* element = EDFB_CDoc::FindElementByNumber(number, doc.GetElements());
@@ -460,8 +509,9 @@ TEST_F(FbdUndoTest, SaveEmptiesTheHistory) {
     ASSERT_TRUE(doc_.OnSaveDocument(doc_.GetPathName()));
     EXPECT_FALSE(doc_.CanUndo());
     EXPECT_EQ(doc_.GetUndoRedo().UndoCount(), 0u);
-    EXPECT_NE(zamtest::ReadText(doc_.GetPathName()).find("@VAR:2,P=(5,12),S=(8,2),C=(1,1),X=Go\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        zamtest::ReadText(doc_.GetPathName()).find("@VAR:2,P=(5,12),S=(8,2),C=(1,1),X=Go\r\n"),
+        std::string::npos);
 }
 
 }  // namespace

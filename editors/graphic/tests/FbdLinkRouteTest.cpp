@@ -19,13 +19,29 @@ TEST(FbdLinkRoute, FreshRoutesTurnHalfWayOrRunAlongTheElements) {
         R expected;
     } cases[] = {
         {"level forward", {10, 5}, {15, 5}, {0, 0, 10, 10}, {15, 0, 25, 10}, {{10, 5}, {15, 5}}},
-        {"forward turns at the integer midpoint", {10, 5}, {15, 9}, {0, 0, 10, 10}, {15, 5, 25, 15},
+        {"forward turns at the integer midpoint",
+         {10, 5},
+         {15, 9},
+         {0, 0, 10, 10},
+         {15, 5, 25, 15},
          {{10, 5}, {12, 5}, {12, 9}, {15, 9}}},
-        {"backward left of the source along the higher top", {30, 10}, {5, 20}, {20, 5, 30, 15}, {5, 18, 15, 25},
+        {"backward left of the source along the higher top",
+         {30, 10},
+         {5, 20},
+         {20, 5, 30, 15},
+         {5, 18, 15, 25},
          {{30, 10}, {30, 5}, {5, 5}, {5, 20}}},
-        {"backward above the diagram runs along the lower bottom", {30, 10}, {5, 20}, {20, -2, 30, 15},
-         {5, 18, 15, 25}, {{30, 10}, {30, 25}, {5, 25}, {5, 20}}},
-        {"backward within the source turns half-way down", {30, 10}, {25, 20}, {20, 5, 30, 15}, {25, 18, 35, 25},
+        {"backward above the diagram runs along the lower bottom",
+         {30, 10},
+         {5, 20},
+         {20, -2, 30, 15},
+         {5, 18, 15, 25},
+         {{30, 10}, {30, 25}, {5, 25}, {5, 20}}},
+        {"backward within the source turns half-way down",
+         {30, 10},
+         {25, 20},
+         {20, 5, 30, 15},
+         {25, 18, 35, 25},
          {{30, 10}, {30, 15}, {25, 15}, {25, 20}}},
         {"vertical", {10, 5}, {10, 9}, {0, 0, 10, 10}, {10, 9, 20, 19}, {{10, 5}, {10, 9}}},
     };
@@ -113,17 +129,36 @@ TEST(FbdLinkRoute, MovingASegmentKeepsTheEndsAndMergesCollinearPoints) {
         QPoint grab;
         int orientation;
     } cases[] = {
-        {"middle vertical sideways", {20, 15}, {30, 15}, {{0, 5}, {30, 5}, {30, 25}, {40, 25}}, {20, 15}, 0},
-        {"first segment gains a point at the source", {10, 5}, {10, 8},
-         {{0, 5}, {0, 8}, {20, 8}, {20, 25}, {40, 25}}, {10, 5}, 1},
-        {"last segment gains a point at the destination", {30, 25}, {30, 20},
-         {{0, 5}, {20, 5}, {20, 20}, {40, 20}, {40, 25}}, {30, 25}, 1},
-        {"onto the destination's vertical merges", {20, 15}, {40, 15}, {{0, 5}, {40, 5}, {40, 25}}, {20, 15}, 0},
+        {"middle vertical sideways",
+         {20, 15},
+         {30, 15},
+         {{0, 5}, {30, 5}, {30, 25}, {40, 25}},
+         {20, 15},
+         0},
+        {"first segment gains a point at the source",
+         {10, 5},
+         {10, 8},
+         {{0, 5}, {0, 8}, {20, 8}, {20, 25}, {40, 25}},
+         {10, 5},
+         1},
+        {"last segment gains a point at the destination",
+         {30, 25},
+         {30, 20},
+         {{0, 5}, {20, 5}, {20, 20}, {40, 20}, {40, 25}},
+         {30, 25},
+         1},
+        {"onto the destination's vertical merges",
+         {20, 15},
+         {40, 15},
+         {{0, 5}, {40, 5}, {40, 25}},
+         {20, 15},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         R moved = route;
-        const EDFB_SSegmentMove result = EDFB_MoveSegment(moved, c.press.x(), c.press.y(), c.to.x(), c.to.y());
+        const EDFB_SSegmentMove result =
+            EDFB_MoveSegment(moved, c.press.x(), c.press.y(), c.to.x(), c.to.y());
         EXPECT_TRUE(result.moved);
         EXPECT_EQ(moved, c.expected);
         EXPECT_EQ(result.grab, c.grab);
@@ -153,8 +188,16 @@ struct LinkedPair {
     EDFB_CEltVariable b{2, "B", 60, 20, 25, 5};
     EDFB_CLnk* link = new EDFB_CLnk(a.FirstOutputPin(), b.InputPins().at(0));
     ~LinkedPair() { delete link; }
-    QPoint Start() { QPoint p; a.FirstOutputPin()->GetConnectionPoint(link, p); return p; }
-    QPoint End() { QPoint p; b.InputPins().at(0)->GetConnectionPoint(link, p); return p; }
+    QPoint Start() {
+        QPoint p;
+        a.FirstOutputPin()->GetConnectionPoint(link, p);
+        return p;
+    }
+    QPoint End() {
+        QPoint p;
+        b.InputPins().at(0)->GetConnectionPoint(link, p);
+        return p;
+    }
 };
 
 TEST(FbdLink, RoutedBetweenItsPinsAndFollowsAMovedEnd) {

@@ -2,11 +2,11 @@
 // byte through the protected file stream, numbering across saves, comment
 // texts that need escaping, and lines the reader drops.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "editors/graphic/fbd/EDFB_SourceText.h"
 #include "shared/protect/QzCCryptFile.h"
@@ -27,8 +27,8 @@ std::string FileBytes(const std::string& path) {
     return out.str();
 }
 
-EDFB_SRecord Element(EDFB_ERecord kind, const char* name, int32_t x, int32_t y, int32_t w, int32_t h, int32_t in,
-                     int32_t out) {
+EDFB_SRecord Element(EDFB_ERecord kind, const char* name, int32_t x, int32_t y, int32_t w,
+                     int32_t h, int32_t in, int32_t out) {
     EDFB_SRecord record;
     record.kind = kind;
     record.name = name;
@@ -84,7 +84,8 @@ TEST(FbdSourceText, MainWithTonReadsAndWritesBackByteForByte) {
     ASSERT_NE(::mkdtemp(folder), nullptr);
     const std::string saved = std::string(folder) + "/Main.stf";
     QzC_CCryptFile out;
-    ASSERT_TRUE(out.Open(saved, qzc::CFile::modeCreate | qzc::CFile::modeWrite | qzc::CFile::typeText));
+    ASSERT_TRUE(
+        out.Open(saved, qzc::CFile::modeCreate | qzc::CFile::modeWrite | qzc::CFile::typeText));
     out.WriteString(text);
     out.Close();
     EXPECT_EQ(FileBytes(saved), FileBytes(golden));
@@ -160,7 +161,8 @@ TEST(FbdSourceText, NewPouNumbersOneToNAndLaterSavesKeepThemButRenumberHiddenPar
     // The execution-order text numbers alike but has no header, no
     // information blocks and leaves the counter one above the highest.
     int32_t counter = 6;
-    EXPECT_EQ(Lines(EDFB_FormatDiagramText(source.records, counter))[3], "@PAR:7,P=(40,2),S=(0,0),C=(1,1),X=5");
+    EXPECT_EQ(Lines(EDFB_FormatDiagramText(source.records, counter))[3],
+              "@PAR:7,P=(40,2),S=(0,0),C=(1,1),X=5");
     EXPECT_EQ(counter, 8);
 }
 
@@ -206,14 +208,14 @@ TEST(FbdSourceText, CommentTextsReadBackUnchanged) {
 TEST(FbdSourceText, ReaderSkipsAndDropsWhatItCannotPlace) {
     const std::vector<std::string> lines = Lines(
         "PROGRAM P\n#info= FBD\n@@NBID=9\n"
-        "@PAR:9,P=(0,0),S=(0,0),C=(1,0),X=early\n"  // its block is not read yet
+        "@PAR:9,P=(0,0),S=(0,0),C=(1,0),X=early\n"    // its block is not read yet
         "@BOX:1,P=(20,10),S=(15,10),C=(2,1),X=AND\n"  // no instance line
         "@VAR:2,P=(0,10),S=(25,5),C=(1,1),X=A\n"
         "@CTX:3,P=(0,0),S=(4,6),C=(1,1),X=bad\n"  // no such contact
         "@CTN:4,P=(0,30),S=(4,6),C=(1,1),X=Edge\n"
         "@LPR:5,P=(0,40),S=(2,20),C=(0,1)\n"
         "@BOX:6,P=(9,9),S=(0,0),C=(1,1),X=1 gain\n"
-        "@ARC:D=0,Z=(0,0),F=(2,0),T=(1,1)\nP=(\n"      // no route points
+        "@ARC:D=0,Z=(0,0),F=(2,0),T=(1,1)\nP=(\n"       // no route points
         "@ARC:D=0,Z=(0,0),F=(2,0),T=(99,0)\nP=(1.1)\n"  // no element 99
         "@ARC:D=0,Z=(0,0),F=(1,1),T=(2,0)\nP=(1.1)\n"   // AND has one output
         "@NOT:D=0,Z=(0,0),F=(5,3),T=(4,0)\nP=(2.45;10.45)\n"
@@ -254,7 +256,7 @@ TEST(FbdSourceText, Iec61499BlocksCarryFourCountsTypeAndPlace) {
     ASSERT_EQ(read.records.size(), 2u);
     const EDFB_SRecord& cycle = read.records[0];
     EXPECT_EQ(cycle.kind, EDFB_ERecord::Block1499);
-    EXPECT_EQ(cycle.InputCount(), 4);   // event and direction-7 inputs, then data inputs
+    EXPECT_EQ(cycle.InputCount(), 4);  // event and direction-7 inputs, then data inputs
     EXPECT_EQ(cycle.OutputCount(), 6);
     EXPECT_EQ(cycle.instance, "E_CYCLE");
     EXPECT_EQ(cycle.configuration, "Config1");
@@ -278,8 +280,9 @@ TEST(FbdSourceText, Iec61499BlocksCarryFourCountsTypeAndPlace) {
 
 TEST(FbdSourceText, DiagramOfLinksOnlyHasAnEmptyInformationBlockAndKeepsNextId) {
     EDFB_SSource source{2, "F", {Link(-1, 0, -1, 0)}, 7};
-    EXPECT_EQ(EDFB_FormatSource(source),
-              "FUNCTION F\n#info= FBD\n#end_info\n#info= ID_MAX\nNextId=7\n#end_info\nEND_FUNCTION");
+    EXPECT_EQ(
+        EDFB_FormatSource(source),
+        "FUNCTION F\n#info= FBD\n#end_info\n#info= ID_MAX\nNextId=7\n#end_info\nEND_FUNCTION");
     int32_t counter = 7;
     EXPECT_EQ(EDFB_FormatDiagramText(source.records, counter), "");
 }
