@@ -1,6 +1,8 @@
 #include "editors/graphic/fbd/EDFBCtx.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <unordered_set>
 
 #include "editors/graphic/fbd/EDFB_CLnk.h"
@@ -416,7 +418,112 @@ int EDFBCtx::ReplaceElements(EDFB_CEltList& list) {
 
 // ---- other services ----
 
-void EDFBCtx::ComputeJunctions() {}
+namespace {
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+// Whether p lies strictly inside the horizontal or vertical segment a..b.
+bool StrictlyInside(QPoint p, QPoint a, QPoint b) {
+    if (a.y() == b.y() && p.y() == a.y()) return p.x() > std::min(a.x(), b.x()) && p.x() < std::max(a.x(), b.x());
+    if (a.x() == b.x() && p.x() == a.x()) return p.y() > std::min(a.y(), b.y()) && p.y() < std::max(a.y(), b.y());
+    return false;
+}
+
+struct JunctionPass {
+    struct Route {
+        EDFB_CLnk* link;
+        std::vector<QPoint> points;  // walked from the shared end
+    };
+    // Dotted points, per link; a point is dotted once among the links that
+    // share an end.
+    using Key = std::pair<int, int>;
+    static Key KeyOf(QPoint p) { return {p.x(), p.y()}; }
+    std::set<std::pair<const EDFB_CLnk*, Key>> dropped;
+    std::set<std::pair<Key, Key>> dotted;  // shared end, dot
+
+    bool IsDropped(const EDFB_CLnk* link, QPoint start) const { return dropped.count({link, KeyOf(start)}) != 0; }
+    void Dot(EDFB_CLnk* link, QPoint end, QPoint at) {
+        dropped.insert({link, KeyOf(at)});
+        if (!dotted.insert({KeyOf(end), KeyOf(at)}).second) return;
+        link->AddJunction(at);
+    }
+
+    // Two routes walked together from their common end.
+    void Walk(const Route& a, const Route& b) {
+        const std::vector<QPoint>& A = a.points;
+        const std::vector<QPoint>& B = b.points;
+        if (A.empty() || B.size() <= 2 || A.front() != B.front()) return;
+        const QPoint end = A.front();
+        size_t k = 0;
+        while (k < A.size() && k < B.size() && A[k] == B[k]) ++k;
+        if (k < A.size() && k < B.size()) {
+            const QPoint p = A[k - 1], na = A[k], nb = B[k];
+            const bool sameSide = na.y() == nb.y() ? Sign(na.x() - p.x()) == Sign(nb.x() - p.x())
+                                                   : Sign(na.y() - p.y()) == Sign(nb.y() - p.y());
+            if (!sameSide) {
+                Dot(a.link, end, p);
+            } else if (StrictlyInside(na, p, nb)) {
+                Dot(a.link, end, na);
+            } else {
+                Dot(b.link, end, nb);
+            }
+        } else if (k == A.size() && A.size() < B.size()) {
+            Dot(b.link, end, A.back());
+        } else if (k == B.size() && B.size() < A.size()) {
+            Dot(a.link, end, B.back());
+        }
+    }
+
+    // The segments left: a start point on another route sharing the end.
+    void Segments(const std::vector<Route>& routes) {
+        for (const Route& l : routes) {
+            for (size_t i = 0; i + 1 < l.points.size(); ++i) {
+                const QPoint s = l.points[i];
+                if (IsDropped(l.link, s)) continue;
+                for (const Route& m : routes) {
+                    if (m.link == l.link || m.points.empty() || l.points.front() != m.points.front()) continue;
+                    bool dot = false;
+                    const QPoint next = l.points[i + 1];
+                    for (size_t j = 0; j + 1 < m.points.size() && !dot; ++j)
+                        dot = m.points[j] == s && next.x() != m.points[j + 1].x() && next.y() != m.points[j + 1].y();
+                    for (size_t j = 0; j + 1 < m.points.size() && !dot; ++j)
+                        dot = StrictlyInside(s, m.points[j], m.points[j + 1]);
+                    if (dot) Dot(l.link, l.points.front(), s);
+                }
+            }
+        }
+    }
+};
+
+}  // namespace
+
+void EDFBCtx::ComputeJunctions() {
+    if (m_pElements == nullptr) return;
+    std::vector<JunctionPass::Route> forward, backward;
+    for (EDFB_CElt* e : *m_pElements) {
+        auto* link = dynamic_cast<EDFB_CLnk*>(e);
+        if (link == nullptr) continue;
+        link->ClearJunctions();
+        if (link->Points().size() < 2) continue;
+        forward.push_back({link, link->Points()});
+        backward.push_back({link, {link->Points().rbegin(), link->Points().rend()}});
+    }
+    // Only links that share an end can part: each group is walked alone.
+    for (std::vector<JunctionPass::Route>* routes : {&forward, &backward}) {
+        std::map<JunctionPass::Key, std::vector<JunctionPass::Route>> groups;
+        for (const JunctionPass::Route& r : *routes) groups[JunctionPass::KeyOf(r.points.front())].push_back(r);
+        JunctionPass pass;
+        for (auto& [end, group] : groups) {
+            if (group.size() < 2) continue;
+            for (size_t i = 0; i < group.size(); ++i)
+                for (size_t j = i + 1; j < group.size(); ++j) {
+                    pass.Walk(group[i], group[j]);
+                    pass.Walk(group[j], group[i]);
+                }
+            pass.Segments(group);
+        }
+    }
+}
 
 void EDFBCtx::DrawAreaSeparators(const std::vector<int>& visibleAreaWidths) {
     EDFB_CPainter* painter = GetDC();

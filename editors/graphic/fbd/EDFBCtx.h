@@ -19,6 +19,8 @@
 // What the context asks of the FBD view that owns it. Every call has a
 // harmless default so that a context without a view (tests, printing)
 // works.
+class Ruk_CDataServer;
+
 class EDFB_IView {
 public:
     virtual ~EDFB_IView() = default;
@@ -55,6 +57,13 @@ public:
     }
     // A type reference mapped through the document's type tables.
     virtual int32_t MapType(int32_t reference) const { return reference; }
+    // The program's project database server, when it has one open.
+    virtual Ruk_CDataServer* GetDataServer() const { return nullptr; }
+    // The references of the IEC 61499 selector's last choice.
+    virtual void GetChosenResource(int32_t& /*resource*/, int32_t& /*configuration*/,
+                                   std::string& /*resourceName*/) const {}
+    // The reference of an elementary type by its name, -1 when unknown.
+    virtual int32_t TypeReferenceOfName(const std::string&) const { return -1; }
     // The display member of a parameter's type ("" for an elementary type).
     virtual std::string GetDisplayMember(int32_t /*type*/, int32_t /*library*/) const { return {}; }
     // Name input of a variable, contact or coil (in place or through the
@@ -64,7 +73,8 @@ public:
     virtual void EditComment(EDFB_CElt&) {}
     // The jump dialog: the chosen label, or none.
     virtual bool ChooseLabel(const std::vector<std::string>& /*names*/, std::string& /*label*/) { return false; }
-    // Forces the variable of the element through the debugger client.
+    // Forces the variable of the element through the debugger client
+    // (EDFB_ComputeForceTarget gives the name, depth and lock flag).
     virtual void ForceVariable(EDFB_CElt&) {}
     // The type name of the variable (or member) that the name denotes, or
     // the value of a defined word; empty when unknown.
@@ -205,6 +215,15 @@ public:
     void SetInstancePath(const std::string& path) { m_strInstancePath = path; }
     const std::string& GetPouName() const { return m_strPouName; }
     void SetPouName(const std::string& name) { m_strPouName = name; }
+    // The document's POU, resource and configuration references.
+    int32_t GetPouReference() const { return m_nPouReference; }
+    int32_t GetResourceReference() const { return m_nResourceReference; }
+    int32_t GetConfigurationReference() const { return m_nConfigurationReference; }
+    void SetDocumentReferences(int32_t pou, int32_t resource, int32_t configuration) {
+        m_nPouReference = pou;
+        m_nResourceReference = resource;
+        m_nConfigurationReference = configuration;
+    }
     // Redraws an element (and its pins) at once when there is a painter.
     void RedrawElement(EDFB_CElt& element);
 
@@ -236,4 +255,7 @@ private:
     bool m_bAutoScroll = false;
     std::string m_strInstancePath;
     std::string m_strPouName;
+    int32_t m_nPouReference = -1;
+    int32_t m_nResourceReference = -1;
+    int32_t m_nConfigurationReference = -1;
 };

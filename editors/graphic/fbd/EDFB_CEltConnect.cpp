@@ -114,7 +114,7 @@ int EDFB_CEltConnect::Draw(EDFBCtx& ctx, int) {
         if (IsInput()) {
             if (IsMonitoredOwner(owner)) {
                 state = OwnerState(owner);
-            } else if (IsBlock(owner) && FirstUpstream() != nullptr) {
+            } else if (IsBlock(owner) && FirstUpstream() != nullptr && ctx.IsDebugMode()) {
                 const auto* link = static_cast<const EDFB_CLnk*>(FirstUpstream());
                 state = link->GetDrawState();
                 if (link->IsNegated() && (state == kTrue || state == kFalse)) state = state == kTrue ? kFalse : kTrue;

@@ -431,5 +431,6 @@ void EDFB_CEltVariable::Edit(EDFBCtx& ctx, int) {
 void EDFB_CEltVariable::ApplyVariableSelection(EDFBCtx& ctx, Gwi_CInterface* selector) {
     if (selector == nullptr) return;
     m_bFitPending = 1;
+    if (ctx.GetView()) m_nReference = ctx.GetView()->TypeReferenceOfName(selector->Gwi_GetSelectedSymbolType());
     TakeSelection(*this, ctx, *selector);
 }

@@ -1,8 +1,11 @@
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 
+#include <QString>
 #include <algorithm>
 #include <unordered_set>
 
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTPrograms.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/fbd/EDFBCtx.h"
@@ -120,17 +123,7 @@ EDFB_CEltFB::EDFB_CEltFB(int32_t number, const std::string& name, int32_t x, int
                          int32_t height, int inputs, int outputs, const EDFB_ParamRows& rows, int32_t category,
                          const std::string& pouName, int symbolMonitoring, int32_t functionBlockMark)
     : EDFB_CEltFB() {
-    m_nNumber = number;
-    m_strName = name;
-    m_x = x;
-    m_y = y;
-    m_nWidth = width;
-    m_nHeight = height;
-    m_nCategory = category;
-    m_strPouName = pouName;
-    m_bSymbolMonitoring = symbolMonitoring;
-    m_nFunctionBlockMark = functionBlockMark;
-    m_bFitPending = 0;
+    TakeStored(number, name, {x, y, x + width, y + height}, category, pouName, symbolMonitoring, functionBlockMark);
     for (int i = 0; i < inputs; ++i) {
         EDFB_CElt* pin = AppendPin(EDFB_KIND_INPUT);
         if (size_t(i) < rows.size() && rows[size_t(i)].direction == 1) TakeRow(*pin, rows[size_t(i)]);
@@ -147,6 +140,22 @@ EDFB_CEltFB::EDFB_CEltFB(int32_t number, const std::string& name, int32_t x, int
         if (hasRow && rows[next].direction == 3) TakeRow(*pin, rows[next]);
     }
     LayoutPins();
+}
+
+void EDFB_CEltFB::TakeStored(int32_t number, const std::string& name, const EDFB_SRect& box, int32_t category,
+                             const std::string& pouName, int symbolMonitoring, int32_t functionBlockMark) {
+    m_nNumber = number;
+    m_strName = name;
+    m_x = box.left;
+    m_y = box.top;
+    m_nWidth = box.Width();
+    m_nHeight = box.Height();
+    m_nCategory = category;
+    m_strPouName = pouName;
+    m_bSymbolMonitoring = symbolMonitoring;
+    m_nFunctionBlockMark = functionBlockMark;
+    // A block read from the source keeps its stored size.
+    m_bFitPending = 0;
 }
 
 std::string EDFB_CEltFB::OutputMonitorName(const EDFB_SParamRow& row, const std::string& pouName) const {
@@ -521,17 +530,8 @@ EDFB_CEltFB1499::EDFB_CEltFB1499(int32_t number, const std::string& instance, in
                                  const EDFB_ParamRows& rows, int32_t category, const std::string& pouName,
                                  int symbolMonitoring, int32_t functionBlockMark)
     : EDFB_CEltFB1499() {
-    m_nNumber = number;
-    m_strName = instance;
-    m_x = x;
-    m_y = y;
-    m_nWidth = width;
-    m_nHeight = height;
-    m_nCategory = category;
-    m_strPouName = pouName;
-    m_bSymbolMonitoring = symbolMonitoring;
-    m_nFunctionBlockMark = functionBlockMark;
-    m_bFitPending = 0;
+    TakeStored(number, instance, {x, y, x + width, y + height}, category, pouName, symbolMonitoring,
+               functionBlockMark);
     m_nEventInputs = eventInputs;
     m_nEventOutputs = eventOutputs;
     m_nDataInputs = dataInputs;
@@ -670,12 +670,26 @@ int EDFB_CEltFB1499::Draw(EDFBCtx& ctx, int) {
 }
 
 void EDFB_CEltFB1499::Edit(EDFBCtx& ctx, int recordUndo) {
-    // The IEC 61499 selector creates the instance in the block's resource.
+    // A block placed anew is made for the document's resource; the
+    // selector creates the instance there.
+    if (m_nConfigurationReference == -1 && m_nResourceReference == -1) {
+        m_nConfigurationReference = ctx.GetConfigurationReference();
+        m_nResourceReference = ctx.GetResourceReference();
+    }
     EDFB_CEltFB::Edit(ctx, recordUndo);
 }
 
 void EDFB_CEltFB1499::ApplyChosenBlock(EDFBCtx& ctx, Tuvy_CObBlock& chosen, int recordUndo) {
-    if (recordUndo && ctx.GetView()) ctx.GetView()->RecordUndo(3, {this}, 0, {});
+    EDFB_IView* view = ctx.GetView();
+    if (recordUndo && view) view->RecordUndo(3, {this}, 0, {});
+    if (view) {
+        std::string resourceName;
+        view->GetChosenResource(m_nResourceReference, m_nConfigurationReference, resourceName);
+        if (!resourceName.empty())
+            m_strResourceName = QString::fromStdString(resourceName).toUpper().toStdString();
+        if (Ruk_CDataServer* server = view->GetDataServer())
+            AddPouToResource(*server, ctx.GetPouName(), ctx.GetPouReference(), m_nResourceReference);
+    }
     m_strTypeName = chosen.GetName();
     std::string instance;
     chosen.GetInstanceName(instance);
@@ -748,5 +762,59 @@ int EDFB_CEltFB1499::AdjustNewLink(EDFB_CElt* element) {
     if (!onOutput || points.back().x() >= first.x()) return 0;
     points[1].setY(m_y + m_nHeight + 3);
     points[2].setY(m_y + m_nHeight + 3);
+    return 1;
+}
+
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::toupper(x) == std::toupper(y);
+           });
+}
+
+// The IEC 61499 POU of that name among the resource's POUs, or none.
+const Ruk_CTPOU* Find1499Pou(const Ruk_CObList& pous, const std::string& name) {
+    for (size_t i = 0; i < pous.GetCount(); ++i) {
+        const auto* pou = dynamic_cast<const Ruk_CTPOU*>(pous.GetAt(i));
+        if (pou && pou->m_Is1499 && SameName(pou->m_Name, name)) return pou;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int EDFB_CEltFB1499::IsPouInResource(Ruk_CDataServer& server, const std::string& pouName, int32_t resourceReference) {
+    Ruk_CObList pous;
+    server.DsGetPOUs(pous, resourceReference);
+    return Find1499Pou(pous, pouName) != nullptr ? 1 : 0;
+}
+
+int EDFB_CEltFB1499::AddPouToResource(Ruk_CDataServer& server, const std::string& pouName, int32_t pouReference,
+                                      int32_t resourceReference) {
+    if (IsPouInResource(server, pouName, resourceReference)) return 1;
+    Ruk_CObList rows;
+    server.DsGetAPOU(rows, pouReference);
+    const auto* original = rows.GetCount() > 0 ? dynamic_cast<const Ruk_CTPOU*>(rows.GetAt(0)) : nullptr;
+    if (original == nullptr) return 0;
+    Ruk_CTPOU pou;
+    static_cast<Ruk_POUColumns&>(pou) = *original;
+    pou.m_Order = original->m_Order;
+    pou.m_GenerateDebugInfo = original->m_GenerateDebugInfo;
+    pou.m_GenerateSymbMon = original->m_GenerateSymbMon;
+    pou.m_Is1499 = original->m_Is1499;
+    pou.m_RefResource = resourceReference;
+    // A new row: the server gives it its key.
+    pou.m_RefPOUs = 0;
+    Ruk_CTPrograms program;
+    int32_t check = 0;
+    std::string checkText;
+    int32_t resource = resourceReference;
+    if (!server.DsAddPOUs(pou, &program, check, checkText, resource, 0, 0, "")) return 0;
+    Ruk_CObList pous;
+    server.DsGetPOUs(pous, resourceReference);
+    const Ruk_CTPOU* added = Find1499Pou(pous, pouName);
+    if (added == nullptr) return 0;
+    SetAddedPou(added->m_RefPOUs, 1);
     return 1;
 }

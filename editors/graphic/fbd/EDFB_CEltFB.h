@@ -100,6 +100,9 @@ public:
     std::string OutputMonitorName(const EDFB_SParamRow& row, const std::string& pouName) const;
 
 protected:
+    // The values a block read from the source starts with.
+    void TakeStored(int32_t number, const std::string& name, const EDFB_SRect& box, int32_t category,
+                    const std::string& pouName, int symbolMonitoring, int32_t functionBlockMark);
     // Copies what both block kinds copy and the pins (with their links when
     // keepLinks); the subclass has set its own members.
     void CopyPinsTo(EDFB_CEltFB& copy, int keepLinks, bool keepKinds) const;
@@ -151,6 +154,14 @@ public:
     void ApplyChosenBlock(EDFBCtx& ctx, Tuvy_CObBlock& chosen, int recordUndo) override;
 
     void UpdateHeadRatio();
+    // Whether the resource holds an IEC 61499 POU of that name (compared
+    // without regard to case).
+    static int IsPouInResource(Ruk_CDataServer& server, const std::string& pouName, int32_t resourceReference);
+    // Adds a copy of the document's POU to the block's resource unless it
+    // is there; the copy's reference is kept as the added POU. 1 when the
+    // POU is in the resource afterwards.
+    int AddPouToResource(Ruk_CDataServer& server, const std::string& pouName, int32_t pouReference,
+                         int32_t resourceReference);
     void RebuildPins(EDFBCtx& ctx, int inputs, int outputs, const EDFB_ParamRows& rows, const std::string& pouName);
 
 private:

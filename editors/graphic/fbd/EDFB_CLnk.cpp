@@ -121,15 +121,21 @@ void EDFB_CLnk::RemapAfterCopy(const EDFB_CEltList& oldList, const EDFB_CEltList
 
 void EDFB_CLnk::Reroute() { Reroute(false); }
 
+void EDFB_CLnk::AddJunction(QPoint point) {
+    if (std::find(m_junctions.begin(), m_junctions.end(), point) == m_junctions.end()) m_junctions.push_back(point);
+    m_bJunctionsPending = 1;
+}
+
 void EDFB_CLnk::OnNodeMoved(EDFBCtx&) { Reroute(); }
 
 int EDFB_CLnk::Draw(EDFBCtx& ctx, int) {
     const int selected = ctx.IsSelected(this);
-    const int32_t state = GetDrawState();
+    const int32_t state = ctx.IsDebugMode() ? GetDrawState() : 0;
     const EDFB_Color code = state != 0 ? EDFB_Color(state) : EDFB_Color(selected);
     for (size_t i = 1; i < m_points.size(); ++i)
         ctx.DrawSegment(m_points[i - 1].x(), m_points[i - 1].y(), m_points[i].x(), m_points[i].y(), code);
-    m_bMonitored = 0;
+    for (const QPoint& dot : m_junctions) ctx.DrawDot(dot.x(), dot.y(), code);
+    m_bJunctionsPending = 0;
     return 1;
 }
 

@@ -25,6 +25,11 @@ public:
     // debugging: the link then takes its colour from its source.
     int IsMonitored() const { return m_bMonitored; }
     void SetMonitored(int monitored) { m_bMonitored = monitored; }
+    // Junction dots: points where this link parts from another that shares
+    // its first (or last) route point; drawn with the link.
+    void AddJunction(QPoint point);
+    void ClearJunctions() { m_junctions.clear(); }
+    const std::vector<QPoint>& GetJunctions() const { return m_junctions; }
     // The colour state the link draws in: its source's monitored state
     // while marked, else 0.
     int32_t GetDrawState() const;
@@ -79,6 +84,8 @@ public:
 
 private:
     std::vector<QPoint> m_points;
+    std::vector<QPoint> m_junctions;
+    int m_bJunctionsPending = 0;
     int m_bNegated = 0;
     int m_bMonitored = 0;
     QPoint m_grab;

@@ -20,7 +20,12 @@
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CHeaderCtrl.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
+#include "editors/graphic/fbd/EDFB_Force.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
+#include "editors/graphic/tests/VekTestSupport.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 
 namespace {
@@ -43,6 +48,8 @@ struct RecordingView : EDFB_IView {
     int modified = 0;
     bool readOnly = false;
     std::unique_ptr<Tuvy_CObBlock> nextChoice;
+    int32_t chosenResource = -1;
+    std::string chosenResourceName;
 
     void RecordUndo(int kind, const EDFB_CEltList& list, int group, const std::string& text) override {
         records.push_back({kind, list, group, text});
@@ -53,6 +60,12 @@ struct RecordingView : EDFB_IView {
     std::unique_ptr<Tuvy_CObBlock> ChooseBlock(const std::string&, int, const std::vector<std::string>&,
                                                int) override {
         return std::move(nextChoice);
+    }
+    void GetChosenResource(int32_t& resource, int32_t& configuration, std::string& name) const override {
+        if (chosenResource < 0) return;
+        resource = chosenResource;
+        configuration = 1;
+        name = chosenResourceName;
     }
 };
 
@@ -256,6 +269,21 @@ TEST(FbdDiagram, PlacingRefusesOverlapTouchAndTheAllowedArea) {
     }
 }
 
+TEST(FbdDiagram, MovedElementsArePlacedAgainOrPutBack) {
+    Diagram d;
+    auto* a = d.Add(new EDFB_CEltVariable(1, "A", 10, 10, 25, 5));
+    auto* b = d.Add(new EDFB_CEltVariable(2, "B", 60, 30, 25, 5));
+    EDFB_CEltList moved{b};
+    b->MoveBy(-45, -20);  // onto A
+    EXPECT_EQ(d.ctx.ReplaceElements(moved), 0);
+    EXPECT_EQ(d.elements, (EDFB_CEltList{a, b}));
+    b->MoveBy(85, 20);
+    EXPECT_EQ(d.ctx.ReplaceElements(moved), 1);
+    EXPECT_EQ(d.elements, (EDFB_CEltList{a, b}));
+    EXPECT_EQ(b->x(), 100);
+    EXPECT_TRUE(d.view.records.empty());
+}
+
 TEST(FbdDiagram, NamedInputDecidesWhetherANewElementIsInserted) {
     Diagram d;
     d.ctx.Settings().autoInput = 1;
@@ -415,6 +443,60 @@ TEST(FbdDiagram, ChangedBlockSizesItselfFromItsPins) {
     d.outside.push_back(link);
 }
 
+TEST(FbdDiagram, NewBlocksWidenToTheirNameOnceUnlessSomethingIsInTheWay) {
+    // 12 characters are 72 pixels: 30 + 72 + 12 = 114 pixels, 38 units.
+    const struct {
+        int otherX;  // 0: nothing beside
+        int width;
+    } cases[] = {{0, 28}, {41, 28}, {40, 15}};
+    for (const auto& c : cases) {
+        Diagram d;
+        auto* block = d.Add(new EDFB_CEltFB);
+        block->SetName("VERYLONGNAME");
+        block->SetPosition({10, 10});
+        if (c.otherX) d.Add(new EDFB_CEltVariable(2, "A", c.otherX, 12, 25, 5));
+        block->Draw(d.ctx, 0);
+        EXPECT_EQ(block->Width(), c.width) << c.otherX;
+        EXPECT_EQ(block->GetFitPending(), 0);
+        block->SetName("EVENLONGERNAMETHANTHAT");
+        block->Draw(d.ctx, 0);
+        EXPECT_EQ(block->Width(), c.width);
+    }
+    // A block read from the source keeps its stored width.
+    Diagram d;
+    auto* stored = d.Add(new EDFB_CEltFB(1, "VERYLONGNAME", 10, 10, 15, 10, 0, 0, {}, 4, "MAIN", 0, 0));
+    stored->Draw(d.ctx, 0);
+    EXPECT_EQ(stored->Width(), 15);
+}
+
+TEST(FbdDiagram, CopyIntoGivesAnotherBlockThisBlocksPinsAndLinks) {
+    EDFB_CEltFB source(1, "AND", 10, 10, 15, 15, 2, 1, {Row("IN1", 1), Row("IN2", 1), Row("OUT", 3)}, 4, "MAIN", 0, 0);
+    EDFB_CEltFB target(2, "SEL", 30, 30, 20, 20, 3, 1, {Row("G", 1), Row("IN0", 1), Row("IN1", 1), Row("OUT", 3)}, 4,
+                       "MAIN", 0, 0);
+    EDFB_CEltVariable a(3, "A", 0, 0, 25, 5), q(4, "Q", 60, 0, 25, 5);
+    EDFB_CLnk in(a.FirstOutputPin(), 28, 2, source.InputPins()[1], 7, 20);
+    EDFB_CLnk out(source.FirstOutputPin(), 28, 17, q.FirstInputPin(), 57, 2);
+    const EDFB_CEltList before = target.InputPins();
+    source.CopyInto(target);
+    EXPECT_EQ(PinAt(target.InputPins()[0]), QPoint(10, 15));
+    EXPECT_EQ(target.Width(), 15);
+    EXPECT_EQ(target.Height(), 15);
+    EXPECT_EQ(target.GetName(), "AND");
+    const EDFB_CEltList ins = target.InputPins();
+    ASSERT_EQ(ins.size(), 2u);
+    // The target's own pins are reused in order; the one left over is parked.
+    EXPECT_EQ(ins[0], before[0]);
+    EXPECT_EQ(ins[1], before[1]);
+    EXPECT_EQ(ins[1]->GetName(), "IN2");
+    EXPECT_EQ(PinAt(ins[1]), QPoint(10, 20));
+    EXPECT_EQ(ins[1]->FirstUpstream(), &in);
+    EXPECT_EQ(ins[0]->FirstUpstream(), nullptr);
+    EXPECT_EQ(target.GetSpareInputs(), EDFB_CNode::SpareList{before[2]});
+    EXPECT_EQ(target.FirstOutputPin()->FirstDownstream(), &out);
+    // The links themselves are not touched.
+    EXPECT_EQ(in.GetDestination(), source.InputPins()[1]);
+}
+
 TEST(FbdDiagram, OutputMonitorNamesFollowTheBlockCategory) {
     const EDFB_ParamRows ton{Row("IN", 1), Row("PT", 1, 2), Row("Q", 3), Row("ET", 3, 2)};
     EDFB_CEltFB typeUse(7, "TON", 10, 10, 20, 15, 2, 2, ton, EDFB_CEltFB::kStandardFBType, "MAIN", 0, 1);
@@ -447,6 +529,97 @@ TEST(FbdDiagram, OutputMonitorNamesFollowTheBlockCategory) {
     pin.SetMonitorName("__Inst12TON.Q@MAIN");
     pin.NormaliseInstanceName(1);
     EXPECT_EQ(pin.GetMonitorName(), "__Inst12TON.Q@MAIN");
+}
+
+using FbdDiagramDatabase = vektest::EditorTest;
+
+TEST_F(FbdDiagramDatabase, BlockPinsComeFromTheTypesParameterRows) {
+    Ruk_CDataServer server;
+    ASSERT_EQ(server.DsConnect(install_->SampleProject(), 1, 0, nullptr, nullptr, 0), 1);
+    // TON of the standard library (POU 9).
+    const EDFB_ParamRows rows = EDFB_ReadParameterRows(server, 9, 0);
+    server.DsDisconnect(0);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].shortName, "IN");
+    EXPECT_EQ(rows[0].direction, 1);
+    EXPECT_EQ(rows[3].name, "ET");
+    EXPECT_EQ(rows[3].direction, 3);
+    EXPECT_EQ(rows[3].singleTextLine, "Elapsed time");
+    EDFB_CEltFB ton(7, "TON", 10, 10, 20, 15, 2, 2, rows, EDFB_CEltFB::kStandardFBType, "MAIN", 0, 1);
+    const EDFB_CEltList ins = ton.InputPins();
+    const EDFB_CEltList outs = ton.OutputPins();
+    ASSERT_EQ(ins.size(), 2u);
+    ASSERT_EQ(outs.size(), 2u);
+    EXPECT_EQ(ins[1]->GetName(), "PT");
+    EXPECT_EQ(ins[1]->GetDescription(), "Delay");
+    EXPECT_EQ(outs[0]->GetName(), "Q");
+    EXPECT_EQ(static_cast<EDFB_CEltConnect*>(outs[1])->GetMonitorName(), "__Inst7TON.ET@MAIN");
+}
+
+TEST_F(FbdDiagramDatabase, ChangedIec61499BlockAddsThePouToItsResource) {
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\", Is1499) "
+        "VALUES (110, 'Mixer', 1, 1, 5, 4, 3, 1);"
+        "INSERT INTO Programs (RefPOUs, \"Order\") VALUES (110, 3);");
+    Ruk_CDataServer server;
+    ASSERT_EQ(server.DsConnect(install_->SampleProject(), 1, 0, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(EDFB_CEltFB1499::IsPouInResource(server, "mixer", 1), 1);
+    EXPECT_EQ(EDFB_CEltFB1499::IsPouInResource(server, "Mixer", 2), 0);
+    EXPECT_EQ(EDFB_CEltFB1499::IsPouInResource(server, "Counter", 1), 0);  // not an IEC 61499 POU
+
+    EDFB_CEltFB1499 block;
+    EXPECT_EQ(block.AddPouToResource(server, "Mixer", 110, 2), 1);
+    EXPECT_EQ(EDFB_CEltFB1499::IsPouInResource(server, "Mixer", 2), 1);
+    EXPECT_EQ(EDFB_CEltFB1499::IsPouInResource(server, "Mixer", 1), 1);
+    EXPECT_EQ(block.GetAddedPouFlag(), 1);
+    EXPECT_NE(block.GetAddedPou(), 110);
+    const int32_t added = block.GetAddedPou();
+    // Once there, it is not added again.
+    EDFB_CEltFB1499 second;
+    EXPECT_EQ(second.AddPouToResource(server, "MIXER", 110, 2), 1);
+    EXPECT_EQ(second.GetAddedPouFlag(), 0);
+    Ruk_CObList pous;
+    server.DsGetPOUs(pous, 2);
+    int mixers = 0;
+    for (size_t i = 0; i < pous.GetCount(); ++i) mixers += dynamic_cast<const Ruk_CTPOU*>(pous.GetAt(i))->m_Name == "Mixer";
+    EXPECT_EQ(mixers, 1);
+    EXPECT_GT(added, 0);
+    server.DsDisconnect(0);
+}
+
+TEST(FbdDiagram, ChangedIec61499BlockFollowsTheTypesParameterOrder) {
+    Diagram d;
+    d.ctx.SetDocumentReferences(110, 1, 1);
+    auto* block = d.Add(new EDFB_CEltFB1499);
+    auto chosen = std::make_unique<Tuvy_CObBlock>();
+    chosen->AssignName("MIXER_T");
+    chosen->AssignInstanceName("FB1");
+    chosen->AssignRefPOUType(3);
+    chosen->AssignNbInputParameter(3);
+    chosen->AssignNbOutputParameter(2);
+    chosen->AddParameterInList(Record("REQ", 5));
+    chosen->AddParameterInList(Record("SPEED", 1));
+    chosen->AddParameterInList(Record("MODE", 7));
+    chosen->AddParameterInList(Record("CNF", 6));
+    chosen->AddParameterInList(Record("RPM", 3));
+    d.view.nextChoice = std::move(chosen);
+    d.view.chosenResource = 2;
+    d.view.chosenResourceName = "Res2";
+    block->Edit(d.ctx, 1);
+
+    EXPECT_EQ(block->GetName(), "FB1");
+    EXPECT_EQ(block->GetTypeName(), "MIXER_T");
+    EXPECT_EQ(block->GetCategory(), EDFB_CEltFB::kInstance);
+    EXPECT_EQ(block->GetResourceReference(), 2);
+    EXPECT_EQ(block->GetResourceName(), "RES2");
+    ASSERT_EQ(d.view.records.size(), 1u);
+    EXPECT_EQ(d.view.records[0].kind, 3);
+    std::vector<int32_t> kinds;
+    for (EDFB_CElt* pin : block->InputPins()) kinds.push_back(pin->GetKind());
+    for (EDFB_CElt* pin : block->OutputPins()) kinds.push_back(pin->GetKind());
+    EXPECT_EQ(kinds, (std::vector<int32_t>{20, 6, 22, 21, 7}));
+    EXPECT_EQ(block->GetEventInputCount(), 2);
+    EXPECT_EQ(block->GetDataOutputCount(), 1);
+    EXPECT_EQ(static_cast<EDFB_CEltConnect*>(block->OutputPins()[1])->GetMonitorName(), "FB1.RPM");
 }
 
 TEST(FbdDiagram, Iec61499BlockSplitsHeadAndBody) {
@@ -551,7 +724,18 @@ TEST(FbdDiagram, MonitoredElementsColourThemselvesAndTheirLinks) {
     for (const auto& op : d.painter.OpsOf("line"))
         if (op.points == std::vector<QPoint>{{38 * 3, 12 * 5}, {57 * 3, 12 * 5}}) linkDrawn = op.pen == kTrue;
     EXPECT_TRUE(linkDrawn);
-    (void)link;
+    // The block input at the link's end takes the state the link carries,
+    // the opposite one when the link is negated.
+    auto inputPen = [&] {
+        for (const auto& op : d.painter.OpsOf("line"))
+            if (op.points == std::vector<QPoint>{{57 * 3, 12 * 5}, {60 * 3, 12 * 5}}) return op.pen;
+        return EDFB_Color(0xFFFFFFFF);
+    };
+    EXPECT_EQ(inputPen(), kTrue);
+    link->SetNegated(1);
+    d.painter.Clear();
+    variable->Draw(d.ctx, 0);
+    EXPECT_EQ(inputPen(), kFalse);
 
     // A constant shows no value; a locked variable shows "* " and the fill.
     auto* constant = d.Add(new EDFB_CEltVariable(3, "12", 10, 30, 25, 5));
@@ -598,6 +782,30 @@ TEST(FbdDiagram, InvertedContactsAndRailsInDebugMode) {
     EXPECT_FALSE(d.painter.OpsOf("line").empty());
 }
 
+TEST(FbdDiagram, ChosenVariableRenamesWithOneUndoStep) {
+    Diagram d;
+    Gwi_CInterface selector;
+    selector.Gwi_NotifySymbolSelection(nullptr, 0, nullptr, "MOTOR");
+    auto* variable = d.Add(new EDFB_CEltVariable(1, "PUMP", 10, 10, 25, 5));
+    variable->SetCommentOverride("S");
+    variable->SetComment("old comment");
+    d.ctx.SelectList({variable});
+    d.ctx.ApplyVariableSelection(&selector);
+    EXPECT_EQ(variable->GetName(), "MOTOR");
+    EXPECT_EQ(variable->GetComment(), "");
+    EXPECT_EQ(variable->GetCommentOverride(), "");
+    EXPECT_EQ(variable->GetFitPending(), 1);
+    ASSERT_EQ(d.view.records.size(), 1u);
+    EXPECT_EQ(d.view.records[0].kind, 4);
+    EXPECT_EQ(d.view.records[0].text, "PUMP");
+    // A first name is no rename: nothing to undo.
+    auto* fresh = d.Add(new EDFB_CEltContact(1, 2, 40, 10, 4, 6, ""));
+    d.ctx.SelectList({fresh});
+    d.ctx.ApplyVariableSelection(&selector);
+    EXPECT_EQ(fresh->GetName(), "MOTOR");
+    EXPECT_EQ(d.view.records.size(), 1u);
+}
+
 TEST(FbdDiagram, VariantsCycleWithinContactsAndCoils) {
     const struct {
         bool coil;
@@ -623,6 +831,63 @@ TEST(FbdDiagram, InstancePathsForForcingAndDefinitions) {
     EXPECT_EQ(depth, 2);
     EXPECT_EQ(EDFB_CEltFB::QualifyInstancePath("P1.F1", "T1"), "P1.F1.T1");
     EXPECT_EQ(EDFB_CEltFB::QualifyInstancePath("P1@RES", "T1"), "P1.T1@RES");
+}
+
+namespace {
+
+// Locals X, ARR (an array: "[0].Value" reaches its elementary member) and
+// the instance T1; the parameter P, an instance; the global G.
+struct ForceLookup : EDFB_IForceLookup {
+    bool Local(const std::string& text, Found& found) const override {
+        // Names compare without regard to case.
+        const std::string name = QString::fromStdString(text).toUpper().toStdString();
+        if (name != "X" && name != "ARR" && name != "T1") return false;
+        found.type = name == "ARR" ? 50 : 1;
+        found.instance = name == "T1";
+        return true;
+    }
+    bool Parameter(const std::string& name, Found& found) const override {
+        found.instance = true;
+        return name == "P";
+    }
+    bool Global(const std::string& name, Found&) const override { return name == "G"; }
+    bool FBDepth(int32_t, int32_t, const std::string& path, int& depth) const override {
+        depth = 1;
+        return path.find("INNER") == std::string::npos;
+    }
+    std::string DisplayMember(int32_t type, int32_t) const override { return type == 50 ? "[0].Value" : ""; }
+};
+
+}  // namespace
+
+TEST(FbdDiagram, ForcingNamesTheVariableForTheDebugger) {
+    EDFBCtx ctx;
+    ctx.SetPouName("Main");
+    const ForceLookup lookup;
+    const struct {
+        const char* path;
+        const char* name;
+        bool force;
+        const char* target;
+        int depth, notLockable;
+    } cases[] = {
+        {"", "x", true, "X@MAIN", 1, 0},
+        {"", "X.speed", true, "X.SPEED@MAIN", 1, 0},
+        {"", "ARR", true, "ARR[0].VALUE@MAIN", 1, 0},
+        {"", "T1.INNER", true, "T1.INNER@MAIN", 1, 1},
+        {"", "G", true, "G", 1, 0},
+        {"PROG1.FB1@RES1", "P.Q", true, "PROG1.FB1.P.Q", 3, 0},
+        {"", "12", false, "", 1, 0},
+        {"", "TRUE", false, "", 1, 0},
+    };
+    for (const auto& c : cases) {
+        ctx.SetInstancePath(c.path);
+        const EDFB_SForceTarget target = EDFB_ComputeForceTarget(ctx, c.name, lookup);
+        EXPECT_EQ(target.force, c.force) << c.name;
+        EXPECT_EQ(target.name, c.target) << c.name;
+        EXPECT_EQ(target.depth, c.depth) << c.name;
+        EXPECT_EQ(target.notLockable, c.notLockable) << c.name;
+    }
 }
 
 TEST(FbdDiagram, CommentsShowByOverrideOrSetting) {
@@ -773,6 +1038,46 @@ TEST(FbdDiagram, CommentFramesFollowTheCommentOption) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].pen, kComment);
     EXPECT_TRUE(texts[0].wordBreak);
+}
+
+TEST(FbdDiagram, JunctionDotsMarkWhereLinksPart) {
+    Diagram d;
+    auto route = [&](std::vector<QPoint> points) {
+        auto* link = d.Add(new EDFB_CLnk);
+        link->Points() = std::move(points);
+        return link;
+    };
+    // Together for two segments, then apart: one dot, at the parting point.
+    auto* a = route({{0, 0}, {10, 0}, {10, 10}, {20, 10}});
+    auto* b = route({{0, 0}, {10, 0}, {10, 10}, {10, 20}});
+    // A branch leaving the middle of a straight run.
+    auto* run = route({{0, 40}, {20, 40}});
+    auto* branch = route({{0, 40}, {10, 40}, {10, 50}});
+    // Links that share no end.
+    auto* lone1 = route({{50, 0}, {60, 0}});
+    auto* lone2 = route({{50, 5}, {60, 5}, {60, 3}});
+    // Two links meeting at one end from above and below.
+    auto* upper = route({{0, 60}, {10, 60}, {10, 70}});
+    auto* lower = route({{0, 75}, {10, 75}, {10, 70}});
+    d.ctx.ComputeJunctions();
+    EXPECT_EQ(upper->GetJunctions(), std::vector<QPoint>{QPoint(10, 70)});
+    EXPECT_TRUE(lower->GetJunctions().empty());
+    EXPECT_EQ(a->GetJunctions(), std::vector<QPoint>{QPoint(10, 10)});
+    EXPECT_TRUE(b->GetJunctions().empty());
+    EXPECT_TRUE(run->GetJunctions().empty());
+    EXPECT_EQ(branch->GetJunctions(), std::vector<QPoint>{QPoint(10, 40)});
+    EXPECT_TRUE(lone1->GetJunctions().empty());
+    EXPECT_TRUE(lone2->GetJunctions().empty());
+
+    // The dot is drawn with the link: at 3 x 5, 1.75 x 3 = 5 pixels round.
+    d.painter.Clear();
+    a->Draw(d.ctx, 0);
+    const auto dots = d.painter.OpsOf("ellipse");
+    ASSERT_EQ(dots.size(), 1u);
+    EXPECT_EQ(dots[0].rect, (EDFB_SRect{26, 46, 36, 56}));
+    // Computing again starts afresh.
+    d.ctx.ComputeJunctions();
+    EXPECT_EQ(a->GetJunctions().size(), 1u);
 }
 
 // ------------------------------------------------------------ node, pointer
