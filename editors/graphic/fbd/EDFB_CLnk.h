@@ -81,6 +81,18 @@ public:
     bool NearestEnd(QPoint point, QPoint& end) const;
     int32_t GetSourceKind() const;
     int32_t GetDestinationKind() const;
+    // The first and last route points; false with fewer than two.
+    bool GetEnds(QPoint& first, QPoint& last) const;
+    // The link-drawing action's start: the press point three times.
+    void StartRubberBand(QPoint a, QPoint b, QPoint c);
+    // Drops the last point (when there is more than one) and appends this.
+    void ReplaceLastPoint(QPoint point);
+    // The route becomes the two points between source and destination,
+    // which both list the link.
+    void Connect(EDFB_CElt* source, QPoint sourcePoint, EDFB_CElt* destination, QPoint destinationPoint);
+    // Whether a segment's strip (one unit thick) meets the rectangle; false
+    // for a route with a diagonal segment.
+    bool SegmentsTouchRect(const EDFB_SRect& rect) const;
 
 private:
     std::vector<QPoint> m_points;

@@ -115,3 +115,47 @@ int32_t EDFB_CLnk::GetSourceKind() const {
 int32_t EDFB_CLnk::GetDestinationKind() const {
     return GetDestination() ? GetDestination()->GetKind() : EDFB_KIND_LINK;
 }
+
+bool EDFB_CLnk::GetEnds(QPoint& first, QPoint& last) const {
+    if (m_points.size() < 2) return false;
+    first = m_points.front();
+    last = m_points.back();
+    return true;
+}
+
+void EDFB_CLnk::StartRubberBand(QPoint a, QPoint b, QPoint c) {
+    m_points.push_back(a);
+    m_points.push_back(b);
+    m_points.push_back(c);
+}
+
+void EDFB_CLnk::ReplaceLastPoint(QPoint point) {
+    if (m_points.size() > 1) m_points.pop_back();
+    m_points.push_back(point);
+}
+
+void EDFB_CLnk::Connect(EDFB_CElt* source, QPoint sourcePoint, EDFB_CElt* destination,
+                        QPoint destinationPoint) {
+    m_points = {sourcePoint, destinationPoint};
+    if (source) {
+        AddUpstream(source);
+        source->AddDownstream(this);
+    }
+    if (destination) {
+        AddDownstream(destination);
+        destination->AddUpstream(this);
+    }
+}
+
+bool EDFB_CLnk::SegmentsTouchRect(const EDFB_SRect& rect) const {
+    for (std::size_t i = 1; i < m_points.size(); ++i) {
+        const QPoint a = m_points[i - 1], b = m_points[i];
+        if (a.x() != b.x() && a.y() != b.y()) return false;
+        const EDFB_SRect strip =
+            a.x() == b.x()
+                ? EDFB_SRect{a.x(), std::min(a.y(), b.y()), a.x() + 1, std::max(a.y(), b.y())}
+                : EDFB_SRect{std::min(a.x(), b.x()), a.y(), std::max(a.x(), b.x()), a.y() + 1};
+        if (strip.Intersects(rect)) return true;
+    }
+    return false;
+}

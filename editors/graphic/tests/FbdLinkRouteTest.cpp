@@ -233,6 +233,33 @@ TEST(FbdLink, NegationTogglesOnlyInTheLastTenUnits) {
     }
 }
 
+TEST(FbdLink, DrawnAsARubberBandThenConnected) {
+    LinkedPair pair;
+    EDFB_CLnk drawn;
+    drawn.StartRubberBand({5, 5}, {5, 5}, {5, 5});
+    drawn.ReplaceLastPoint({30, 5});
+    EXPECT_EQ(drawn.Points(), (R{{5, 5}, {5, 5}, {30, 5}}));
+    QPoint first, last;
+    ASSERT_TRUE(drawn.GetEnds(first, last));
+    EXPECT_EQ(last, QPoint(30, 5));
+
+    EDFB_CElt* in = pair.b.InputPins().at(0);
+    pair.link->Connect(pair.a.FirstOutputPin(), {28, 2}, in, {57, 22});
+    EXPECT_EQ(pair.link->Points(), (R{{28, 2}, {57, 22}}));
+    EXPECT_TRUE(in->HasUpstream(pair.link));
+    EXPECT_EQ(in->GetUpstreamList().size(), 1u);  // listed once although attached twice
+
+    // Strips one unit thick: a rectangle just below a horizontal segment
+    // misses it, one on it touches; a diagonal answers no.
+    EDFB_CLnk strip;
+    strip.Points() = {{0, 5}, {20, 5}, {20, 25}};
+    EXPECT_TRUE(strip.SegmentsTouchRect({10, 5, 12, 7}));
+    EXPECT_FALSE(strip.SegmentsTouchRect({10, 6, 12, 8}));
+    EXPECT_TRUE(strip.SegmentsTouchRect({20, 10, 22, 12}));
+    strip.Points() = {{0, 5}, {20, 25}};
+    EXPECT_FALSE(strip.SegmentsTouchRect({0, 0, 30, 30}));
+}
+
 TEST(FbdLink, MovesWithTheSelectionOnlyWithAnEndOwner) {
     LinkedPair pair;
     pair.link->Reroute(false);
