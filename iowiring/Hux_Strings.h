@@ -17,3 +17,5 @@ inline constexpr const char* HUX_STR_SAVE_FAILED =
     "The I/O wiring could not be saved: the project database is left unchanged and the changes are kept.";
 inline constexpr const char* HUX_STR_ORDER_ERROR_1 = "Hux_CDbiDevices::_SaveOrder() ->  INTERNAL ERROR(1)";
 inline constexpr const char* HUX_STR_ORDER_ERROR_2 = "Hux_CDbiDevices::_SaveOrder() ->  INTERNAL ERROR(2)";
+// Asked when a modified wiring window closes.
+inline constexpr const char* HUX_STR_SAVE_QUESTION = "Save the changes of the I/O wiring?";
