@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_Strings.h"
 #include "platform/usermsg/UserMessages.h"
 
@@ -143,4 +144,19 @@ void Hux_CMdiChildWnd::closeEvent(QCloseEvent* event) {
         return;
     }
     QMdiSubWindow::closeEvent(event);
+}
+
+void Hux_CMdiChildWnd::OnHelpContents() {
+    if (Hux_IHelp* help = Hux_GetHelp())
+        help->ShowHelpContent(this, m_bDebugging ? HUX_HELP_CONTENT_DEBUG : HUX_HELP_CONTENT);
+}
+
+void Hux_CMdiChildWnd::OnHelpSearch() {
+    if (Hux_IHelp* help = Hux_GetHelp()) help->ShowHelpSearch(this, HUX_HELP_SEARCH);
+}
+
+void Hux_CMdiChildWnd::OnDeviceHelp() {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
+    if (instance) Hux_ShowSpecificHelp(this, instance->Help, instance->Comment);
 }

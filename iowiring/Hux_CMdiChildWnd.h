@@ -62,6 +62,14 @@ public:
     // Shows the model again after an edit.
     void RefreshViews();
 
+    // Debug mode of the workbench started or ended.
+    void SetDebugging(bool debugging) { m_bDebugging = debugging; }
+    // Help: the contents (their debug-mode topic while debugging), the
+    // search, and the help of the selected device.
+    void OnHelpContents();
+    void OnHelpSearch();
+    void OnDeviceHelp();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -78,4 +86,5 @@ private:
     QPointer<QSplitter> m_pSplitter;
     QPointer<Hux_CView> m_pTree;
     QPointer<Hux_CVarDataView> m_pVariables;
+    bool m_bDebugging = false;
 };

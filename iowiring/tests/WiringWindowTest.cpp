@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_CMdiChildWnd.h"
 #include "iowiring/Hux_Strings.h"
 #include "iowiring/tests/HuxFixture.h"
@@ -182,6 +183,36 @@ TEST_F(WiringWindowTest, ConflictsAreUnwiredOnlyWhenThePersonAgrees) {
     EXPECT_EQ(Wiring(stop_), "%IX3.5");
     ASSERT_EQ(agreed->Save(), 1);
     EXPECT_EQ(Wiring(stop_), "");
+}
+
+// Records what the window asks of the help module.
+class RecordingHelp : public Hux_IHelp {
+public:
+    void ShowHelpContent(QWidget*, int32_t topic) override { calls.push_back("content " + std::to_string(topic)); }
+    void ShowHelpSearch(QWidget*, int32_t code) override { calls.push_back("search " + std::to_string(code)); }
+    void ShowSpecificHelp(QWidget*, const std::string& help, const std::string& comment) override {
+        calls.push_back("specific " + help + "|" + comment);
+    }
+    Texts calls;
+};
+
+TEST_F(WiringWindowTest, HelpGivesTheDeviceCommentOrElseItsHelpAndTheDebugTopic) {
+    Sql("UPDATE [I/O device] SET [Comment] = 'eight digital inputs', [Help] = 'di8.htm' WHERE [RefDevice] = 50");
+    Sql("UPDATE [I/O device] SET [Comment] = '', [Help] = 'board.htm' WHERE [RefDevice] = 60");
+    RecordingHelp help;
+    Hux_SetHelp(&help);
+    auto frame = OpenWindow();
+    Select(*frame, 3, -1, -1);
+    frame->OnDeviceHelp();
+    Select(*frame, 2, -1, -1);
+    frame->OnDeviceHelp();
+    frame->OnHelpContents();
+    frame->SetDebugging(true);
+    frame->OnHelpContents();
+    frame->OnHelpSearch();
+    Hux_SetHelp(nullptr);
+    EXPECT_EQ(help.calls, (Texts{"specific |eight digital inputs", "specific board.htm|", "content 10", "content 12",
+                                 "search 4"}));
 }
 
 }  // namespace wiring_window_test
