@@ -110,7 +110,12 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     case kUndo: m_pEditor->OnUndo(); break;
     case kRedo: m_pEditor->OnRedo(); break;
     case kSave: return Save();
-    case kDeleteDevice: m_pEditor->DeleteInstance(selected.Index); break;
+    case kDeleteDevice:
+        if (usermsg::MessageBox(HUX_STR_DELETE_DEVICE, "Delete device", usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) !=
+            usermsg::IDYES)
+            return 0;
+        m_pEditor->DeleteInstance(selected.Index);
+        break;
     case kFreeAllChannels: m_pEditor->FreeAllChannels(selected.Index, selected.Part); break;
     default: return 0;
     }

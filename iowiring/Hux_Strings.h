@@ -17,5 +17,6 @@ inline constexpr const char* HUX_STR_SAVE_FAILED =
     "The I/O wiring could not be saved: the project database is left unchanged and the changes are kept.";
 inline constexpr const char* HUX_STR_ORDER_ERROR_1 = "Hux_CDbiDevices::_SaveOrder() ->  INTERNAL ERROR(1)";
 inline constexpr const char* HUX_STR_ORDER_ERROR_2 = "Hux_CDbiDevices::_SaveOrder() ->  INTERNAL ERROR(2)";
+inline constexpr const char* HUX_STR_DELETE_DEVICE = "Do you really want to delete this I/O Device?";
 // Asked when a modified wiring window closes.
 inline constexpr const char* HUX_STR_SAVE_QUESTION = "Save the changes of the I/O wiring?";

@@ -150,7 +150,11 @@ TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
 TEST_F(WiringWindowTest, DeletingAndClosingAskAndAFailedSaveKeepsTheWindowOpen) {
     auto frame = OpenWindow();
     Select(*frame, 2, -1, -1);
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDYES});
     QTest::keyClick(frame->DeviceTree(), Qt::Key_Delete);
+    EXPECT_FALSE(frame->Document().IsModified());
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Delete);
+    EXPECT_EQ(install_.Messages().Entries().back().text, HUX_STR_DELETE_DEVICE);
     EXPECT_EQ(Tree(*frame)[0], "3: pkg: drv: DI8(* eight inputs*) ");
     EXPECT_EQ(Tree(*frame).size(), 9u);
 
