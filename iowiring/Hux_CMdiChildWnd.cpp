@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "iowiring/Hux_CDeviceSelect.h"
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_Strings.h"
 #include "platform/usermsg/UserMessages.h"
@@ -97,6 +98,7 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kUndo: return m_pEditor->CanUndo();
     case kRedo: return m_pEditor->CanRedo();
     case kSave: return m_pEditor->IsModified();
+    case kAddDevice: return !m_Model.Catalogue.empty();
     case kDeleteDevice: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1;
     case kFreeAllChannels: return selected.Index != -1 && selected.Channel == -1;
     default: return false;
@@ -110,6 +112,12 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     case kUndo: m_pEditor->OnUndo(); break;
     case kRedo: m_pEditor->OnRedo(); break;
     case kSave: return Save();
+    case kAddDevice: {
+        Hux_CDeviceSelect dialog(m_Model, this);
+        if (dialog.exec() != QDialog::Accepted || !dialog.SelectedDevice()) return 0;
+        if (!m_pEditor->AddInstance(*dialog.SelectedDevice(), dialog.ChannelCount(), dialog.DeviceIndex())) return 0;
+        break;
+    }
     case kDeleteDevice:
         if (usermsg::MessageBox(HUX_STR_DELETE_DEVICE, "Delete device", usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) !=
             usermsg::IDYES)

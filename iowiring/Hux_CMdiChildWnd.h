@@ -33,6 +33,7 @@ public:
     enum Command {
         kUndo = 4636,
         kRedo = 4614,
+        kAddDevice = 4615,
         kDeleteDevice = 4616,
         kFreeAllChannels = 4634,
         kSave = 57603,
