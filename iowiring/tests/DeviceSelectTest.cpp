@@ -15,16 +15,8 @@ namespace device_select_test {
 
 using DeviceSelectTest = hux_test::WiringTest;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "hux-tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    return *static_cast<QApplication*>(QApplication::instance());
-}
-
 TEST_F(DeviceSelectTest, OkChecksTheDeviceTheIndexAndTheChannelCount) {
-    App();
+    hux_test::App();
     Sql("UPDATE [I/O device] SET [Comment] = 'line one\r\nline two' WHERE [RefDevice] = 50");
     Sql("UPDATE [I/O device] SET [IsHidden] = 1 WHERE [RefDevice] = 61");
     Hux_CDbiDevices& model = Open();
@@ -74,7 +66,7 @@ TEST_F(DeviceSelectTest, OkChecksTheDeviceTheIndexAndTheChannelCount) {
 }
 
 TEST_F(DeviceSelectTest, AddDeviceAddsTheChosenDeviceToTheTree) {
-    App();
+    hux_test::App();
     Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
     Hux_CMdiChildWnd frame(server_.get(), place);
     frame.show();

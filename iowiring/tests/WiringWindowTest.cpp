@@ -19,18 +19,10 @@ namespace wiring_window_test {
 
 using Texts = std::vector<std::string>;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "hux-tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    return *static_cast<QApplication*>(QApplication::instance());
-}
-
 class WiringWindowTest : public hux_test::WiringTest {
 protected:
     std::unique_ptr<Hux_CMdiChildWnd> OpenWindow() {
-        App();
+        hux_test::App();
         Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
         auto frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
         frame->resize(900, 600);
