@@ -5,6 +5,7 @@
 
 #include "iowiring/Hux_CDeviceSelect.h"
 #include "iowiring/Hux_CHelpInterface.h"
+#include "iowiring/Hux_CIOFilter.h"
 #include "iowiring/Hux_Strings.h"
 #include "platform/usermsg/UserMessages.h"
 
@@ -28,6 +29,7 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
         _ResetTitle();
     };
     m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
+    connect(m_pTree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { OnEditFilter(); });
     _Open(server, place);
 }
 
@@ -172,4 +174,23 @@ void Hux_CMdiChildWnd::OnDeviceHelp() {
     const Hux_CNodeTarget selected = m_pTree->Selected();
     Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
     if (instance) Hux_ShowSpecificHelp(this, instance->Help, instance->Comment);
+}
+
+int Hux_CMdiChildWnd::OnEditFilter() {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
+    Hux_CDeviceInstance* holder = instance && selected.Part != -1 ? instance->FindPart(selected.Part) : instance;
+    Hux_CChannel* channel = holder && selected.Channel != -1 ? holder->FindChannel(selected.Channel) : nullptr;
+    if (!channel) return 0;
+    Hux_CIOFilter dialog(m_Model, *channel, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Changed()) return 0;
+    const Hux_CFilterValues& v = dialog.Values();
+    const int done = dialog.IsReal()
+                         ? m_pEditor->SetRealGainOffset(selected.Index, selected.Part, selected.Channel, v.Gainaf,
+                                                        v.Gainbf, v.Offsetf, dialog.ConversionRef(),
+                                                        dialog.ConversionName())
+                         : m_pEditor->SetGainOffset(selected.Index, selected.Part, selected.Channel, v.Gaina, v.Gainb,
+                                                    v.Offset, dialog.ConversionRef(), dialog.ConversionName());
+    if (done) RefreshViews();
+    return done;
 }

@@ -70,6 +70,9 @@ public:
     void OnHelpContents();
     void OnHelpSearch();
     void OnDeviceHelp();
+    // The I/O Filter dialog on the selected channel (also a double click
+    // on a channel or its filter): its changes become one edit.
+    int OnEditFilter();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
