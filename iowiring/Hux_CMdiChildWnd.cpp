@@ -7,6 +7,7 @@
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_CIOFilter.h"
 #include "iowiring/Hux_Strings.h"
+#include "platform/Vok/Vok.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace usermsg = plat::usermsg;
@@ -118,6 +119,9 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
         Hux_CDeviceSelect dialog(m_Model, this);
         if (dialog.exec() != QDialog::Accepted || !dialog.SelectedDevice()) return 0;
         if (!m_pEditor->AddInstance(*dialog.SelectedDevice(), dialog.ChannelCount(), dialog.DeviceIndex())) return 0;
+        // A user hook that judges new devices sees the device saved.
+        if (ProHookExistFunction("ProHookOnNewDevice") == 0 && Save())
+            _OnNewDeviceHook(*dialog.SelectedDevice(), dialog.DeviceIndex(), dialog.ChannelCount());
         break;
     }
     case kDeleteDevice:
@@ -193,4 +197,32 @@ int Hux_CMdiChildWnd::OnEditFilter() {
                                                     v.Offset, dialog.ConversionRef(), dialog.ConversionName());
     if (done) RefreshViews();
     return done;
+}
+
+// The hook keeps the device (0), keeps it with the OEM values it wrote (1)
+// or refuses it; each outcome is saved at once.
+void Hux_CMdiChildWnd::_OnNewDeviceHook(const Hux_CDevice& device, int32_t index, int32_t channels) {
+    constexpr size_t kValueSize = 256;
+    std::vector<const char*> names;
+    for (const auto& parameter : device.OemParameters) names.push_back(parameter->Name.c_str());
+    std::vector<std::vector<char>> buffers(names.size(), std::vector<char>(kValueSize, '\0'));
+    std::vector<char*> values;
+    for (auto& buffer : buffers) values.push_back(buffer.data());
+    const std::string label = device.ShortLabel();
+    const int32_t answer = ProHookOnNewDevice(m_Model.GetResourceNb(), label.c_str(), index, channels,
+                                              static_cast<int32_t>(names.size()), names.data(), values.data());
+    Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(index);
+    if (!instance || answer == 0) return;
+    if (answer == 1) {
+        if (instance->OemValues.empty()) return;
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (size_t i = 0; i < instance->OemValues.size() && i < buffers.size(); ++i) {
+            buffers[i].back() = '\0';
+            pairs.emplace_back(instance->OemValues[i]->Name, buffers[i].data());
+        }
+        m_pEditor->SetOemValues(index, -1, pairs);
+    } else {
+        m_pEditor->DeleteInstance(index);
+    }
+    Save();
 }

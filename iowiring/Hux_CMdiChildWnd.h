@@ -83,6 +83,7 @@ private:
     void _AskAboutConflicts();
     void _ResetTitle();
     void _Wire(const Hux_CNodeTarget& target, int32_t variable);
+    void _OnNewDeviceHook(const Hux_CDevice& device, int32_t index, int32_t channels);
 
     Hux_CDbiDevices m_Model;
     std::unique_ptr<Hux_CWiringEditor> m_pEditor;

@@ -477,6 +477,8 @@ int Hux_CWiringEditor::ChangePartChannelCount(int32_t index, int32_t part, int32
 }
 
 int Hux_CWiringEditor::MoveDevice(int32_t index, bool up) {
+    // The move saves at once: never with other edits pending.
+    if (m_modified) return 0;
     std::vector<Hux_CDeviceInstance*> ordered;
     for (const auto& instance : m_model.Instances) ordered.push_back(instance.get());
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) { return a->Order < b->Order; });

@@ -73,7 +73,7 @@ public:
     // A new number of channels for a part (its wired channels are freed first).
     int ChangePartChannelCount(int32_t index, int32_t part, int32_t channels);
     // Moves a device one place up or down among the devices; the new order
-    // is saved at once (1 when saved).
+    // is saved at once (1 when saved). Refused while edits are unsaved.
     int MoveDevice(int32_t index, bool up);
 
     // --- undo and redo -------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <string>
 
 #include "iowiring/Hux_CDeviceSelect.h"
@@ -65,29 +66,47 @@ TEST_F(DeviceSelectTest, OkChecksTheDeviceTheIndexAndTheChannelCount) {
     EXPECT_EQ(dialog.Description()->item(1)->text().toStdString(), "line two");
 }
 
-TEST_F(DeviceSelectTest, AddDeviceAddsTheChosenDeviceToTheTree) {
+TEST_F(DeviceSelectTest, AddDeviceAddsTheChosenDeviceAndTheNewDeviceHookJudgesIt) {
     hux_test::App();
     Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
     Hux_CMdiChildWnd frame(server_.get(), place);
     frame.show();
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<Hux_CDeviceSelect*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
-        dialog->DeviceList()->setCurrentIndex(dialog->DeviceList()->findText("pkg: drv: DI8(* eight inputs*) "));
-        // The index proposed is the last device's (the board, 2) plus one,
-        // which DI8 holds: another is typed.
-        dialog->IndexEdit()->setValue(4);
-        dialog->ChannelEdit()->setValue(2);
-        if (!dialog->CheckAndAccept()) dialog->reject();
-    });
-    ASSERT_EQ(frame.OnCommand(Hux_CMdiChildWnd::kAddDevice), 1);
-    Hux_CDeviceInstance* added = frame.Model().FindInstWithIndex(4);
-    ASSERT_TRUE(added);
-    EXPECT_EQ(added->Channels.size(), 2u);
-    EXPECT_TRUE(frame.Document().IsModified());
-    const QModelIndex node = frame.DeviceTree()->FindNode(4, -1, 1);
-    ASSERT_TRUE(node.isValid());
-    EXPECT_EQ(node.data().toString().toStdString(), "%IX4.1");
+    auto add = [&](int index, const char* answer) {
+        env_.Set("HUX_TEST_NEW_DEVICE", std::string(answer));
+        QTimer::singleShot(0, [index] {
+            auto* dialog = qobject_cast<Hux_CDeviceSelect*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->DeviceList()->setCurrentIndex(dialog->DeviceList()->findText("pkg: drv: DI8(* eight inputs*) "));
+            dialog->IndexEdit()->setValue(index);
+            dialog->ChannelEdit()->setValue(2);
+            if (!dialog->CheckAndAccept()) dialog->reject();
+        });
+        return frame.OnCommand(Hux_CMdiChildWnd::kAddDevice);
+    };
+    auto stored = [&](int index) {
+        return Scalar("SELECT [RefInstance] FROM [Instance of device] WHERE [Index] = " + std::to_string(index));
+    };
+
+    // Kept as added: saved at once, shown with its channels.
+    ASSERT_EQ(add(4, "0"), 1);
+    ASSERT_TRUE(frame.Model().FindInstWithIndex(4));
+    EXPECT_EQ(frame.Model().FindInstWithIndex(4)->Channels.size(), 2u);
+    EXPECT_EQ(frame.DeviceTree()->FindNode(4, -1, 1).data().toString().toStdString(), "%IX4.1");
+    EXPECT_GT(stored(4), 0);
+    EXPECT_FALSE(frame.Document().IsModified());
+    // Kept with the OEM values the hook wrote.
+    ASSERT_EQ(add(5, "1"), 1);
+    EXPECT_EQ(Text("SELECT [Value] FROM [Instance of Oem parameters] WHERE [RefOemParameter] = 500 AND "
+                   "[RefInstance] = " + std::to_string(stored(5))),
+              "33");
+    // Refused: removed again, in the database too.
+    ASSERT_EQ(add(6, "2"), 1);
+    EXPECT_FALSE(frame.Model().FindInstWithIndex(6));
+    EXPECT_EQ(stored(6), -1);
+    EXPECT_FALSE(frame.Document().IsModified());
+
+    const std::vector<std::string> calls = HookCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ProHookOnNewDevice|1|pkg: drv: DI8|4|2|1|Filter"), 1);
 }
 
 }  // namespace device_select_test

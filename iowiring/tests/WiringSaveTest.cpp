@@ -250,6 +250,11 @@ TEST_F(WiringSaveTest, OemValuesChannelMapsStatesAndPartCountsUndoRedoAndSave) {
 TEST_F(WiringSaveTest, MovingADeviceSavesTheNewOrderAtOnce) {
     Hux_CDbiDevices& model = Open();
     EXPECT_EQ(editor_->MoveDevice(2, false), 0);  // the board is last already
+    // Never while other edits wait: the move saves at once.
+    ASSERT_EQ(editor_->ToggleRealVirtual(3), 1);
+    EXPECT_EQ(editor_->MoveDevice(3, false), 0);
+    editor_->OnUndo();
+    ASSERT_EQ(editor_->Save(), 1);
     ASSERT_EQ(editor_->MoveDevice(3, false), 1);
     EXPECT_FALSE(editor_->IsModified());
     EXPECT_FALSE(editor_->CanUndo());
