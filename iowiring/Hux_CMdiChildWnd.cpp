@@ -104,6 +104,10 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kAddDevice: return !m_Model.Catalogue.empty();
     case kDeleteDevice: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1;
     case kFreeAllChannels: return selected.Index != -1 && selected.Channel == -1;
+    case kFreeChannel: return selected.Channel != -1;
+    case kRealVirtual: return selected.Index != -1 && selected.Channel == -1;
+    case kMoveUp:
+    case kMoveDown: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1 && !m_pEditor->IsModified();
     default: return false;
     }
 }
@@ -131,6 +135,16 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
         m_pEditor->DeleteInstance(selected.Index);
         break;
     case kFreeAllChannels: m_pEditor->FreeAllChannels(selected.Index, selected.Part); break;
+    case kFreeChannel:
+        if (!m_pEditor->UnwireChannel(selected.Index, selected.Part, selected.Channel)) return 0;
+        break;
+    case kRealVirtual:
+        if (!m_pEditor->ToggleRealVirtual(selected.Index, selected.Part)) return 0;
+        break;
+    case kMoveUp:
+    case kMoveDown:
+        if (!m_pEditor->MoveDevice(selected.Index, command == kMoveUp)) return 0;
+        break;
     default: return 0;
     }
     RefreshViews();
@@ -139,6 +153,16 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
 
 void Hux_CMdiChildWnd::keyPressEvent(QKeyEvent* event) {
     const Hux_CNodeTarget selected = m_pTree->Selected();
+    static const std::pair<int, Command> kControlKeys[] = {{Qt::Key_A, kAddDevice},   {Qt::Key_R, kFreeAllChannels},
+                                                           {Qt::Key_H, kRealVirtual}, {Qt::Key_U, kMoveUp},
+                                                           {Qt::Key_D, kMoveDown}};
+    if (event->modifiers() == Qt::ControlModifier)
+        for (const auto& [key, command] : kControlKeys)
+            if (event->key() == key) {
+                OnCommand(command);
+                event->accept();
+                return;
+            }
     if (event->matches(QKeySequence::Undo)) {
         OnCommand(kUndo);
     } else if (event->matches(QKeySequence::Redo)) {
@@ -147,7 +171,7 @@ void Hux_CMdiChildWnd::keyPressEvent(QKeyEvent* event) {
         OnCommand(kSave);
     } else if (event->key() == Qt::Key_Delete && selected.Channel != -1) {
         // Delete on a channel frees it.
-        if (m_pEditor->UnwireChannel(selected.Index, selected.Part, selected.Channel)) RefreshViews();
+        OnCommand(kFreeChannel);
     } else if (event->key() == Qt::Key_Delete) {
         OnCommand(kDeleteDevice);
     } else {

@@ -35,7 +35,11 @@ public:
         kRedo = 4614,
         kAddDevice = 4615,
         kDeleteDevice = 4616,
+        kRealVirtual = 4633,
         kFreeAllChannels = 4634,
+        kFreeChannel = 4635,
+        kMoveUp = 4661,
+        kMoveDown = 4662,
         kSave = 57603,
     };
 
