@@ -6,6 +6,7 @@
 #include "iowiring/Hux_CDeviceSelect.h"
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_CIOFilter.h"
+#include "iowiring/Hux_CResourceOpenDlg.h"
 #include "iowiring/Hux_Strings.h"
 #include "platform/Vok/Vok.h"
 #include "platform/usermsg/UserMessages.h"
@@ -24,11 +25,7 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     m_pSplitter->setStretchFactor(1, 2);
     setWidget(m_pSplitter);
     m_Document.SetFrame(this);
-    m_pEditor = std::make_unique<Hux_CWiringEditor>(m_Model);
-    m_pEditor->OnModifiedChanged = [this](bool modified) {
-        m_Document.SetModifiedFlag(modified ? 1 : 0);
-        _ResetTitle();
-    };
+    _MakeEditor();
     m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
     connect(m_pTree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { OnEditFilter(); });
     _Open(server, place);
@@ -36,21 +33,45 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
 
 Hux_CMdiChildWnd::~Hux_CMdiChildWnd() { m_Document.SetFrame(nullptr); }
 
+// A new journal for a newly shown resource.
+void Hux_CMdiChildWnd::_MakeEditor() {
+    m_pEditor = std::make_unique<Hux_CWiringEditor>(m_Model);
+    m_pEditor->OnModifiedChanged = [this](bool modified) {
+        m_Document.SetModifiedFlag(modified ? 1 : 0);
+        _ResetTitle();
+    };
+    m_Document.SetModifiedFlag(0);
+}
+
 void Hux_CMdiChildWnd::_Open(Ruk_CDataServer* server, const Hux_CResourcePlace& place) {
     m_Model.PutResPath(place.ProjectFolder + "/" + place.Configuration + "/" + place.Resource);
     m_Model.PutDataServer(server);
     m_Model.PutConfResName(place.ProjectName, place.Configuration, place.Resource);
     m_Model.PutPrjPath(place.ProjectFolder);
     m_Model.PutUserName(place.UserName);
+    m_strProjectName = place.ProjectName;
+    _Load();
+}
+
+void Hux_CMdiChildWnd::_Load() {
     m_Model.UpdateRef();
     m_Model.AutoUnwired = 0;
     m_Model.UpdateDeviceForTarget();
     m_Model.InitInstOfDeviceForResource();
     m_Model.InitUnwireVariable();
-    m_Document.ResourceName = place.Resource;
+    m_Document.ResourceName = m_Model.GetResourceName();
     RefreshViews();
     _ResetTitle();
     _AskAboutConflicts();
+}
+
+int Hux_CMdiChildWnd::OpenResource(const std::string& configuration, const std::string& resource) {
+    if (m_pEditor->IsModified() && AskForSave() != usermsg::IDYES) return 0;
+    m_Model.RemoveListForChangeRes();
+    _MakeEditor();
+    m_Model.PutConfResName(m_strProjectName, configuration, resource);
+    _Load();
+    return 1;
 }
 
 // Opening never unwires anything: the channels found holding variables of
@@ -102,6 +123,7 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kRedo: return m_pEditor->CanRedo();
     case kSave: return m_pEditor->IsModified();
     case kAddDevice: return !m_Model.Catalogue.empty();
+    case kOpen: return true;
     case kDeleteDevice: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1;
     case kFreeAllChannels: return selected.Index != -1 && selected.Channel == -1;
     case kFreeChannel: return selected.Channel != -1;
@@ -119,6 +141,11 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     case kUndo: m_pEditor->OnUndo(); break;
     case kRedo: m_pEditor->OnRedo(); break;
     case kSave: return Save();
+    case kOpen: {
+        Hux_CResourceOpenDlg dialog(m_Model, m_strProjectName, this);
+        if (dialog.exec() != QDialog::Accepted) return 0;
+        return OpenResource(dialog.Configuration(), dialog.Resource());
+    }
     case kAddDevice: {
         Hux_CDeviceSelect dialog(m_Model, this);
         if (dialog.exec() != QDialog::Accepted || !dialog.SelectedDevice()) return 0;
@@ -155,7 +182,7 @@ void Hux_CMdiChildWnd::keyPressEvent(QKeyEvent* event) {
     const Hux_CNodeTarget selected = m_pTree->Selected();
     static const std::pair<int, Command> kControlKeys[] = {{Qt::Key_A, kAddDevice},   {Qt::Key_R, kFreeAllChannels},
                                                            {Qt::Key_H, kRealVirtual}, {Qt::Key_U, kMoveUp},
-                                                           {Qt::Key_D, kMoveDown}};
+                                                           {Qt::Key_D, kMoveDown},   {Qt::Key_O, kOpen}};
     if (event->modifiers() == Qt::ControlModifier)
         for (const auto& [key, command] : kControlKeys)
             if (event->key() == key) {

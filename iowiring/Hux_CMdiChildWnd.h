@@ -40,6 +40,7 @@ public:
         kFreeChannel = 4635,
         kMoveUp = 4661,
         kMoveDown = 4662,
+        kOpen = 4640,
         kSave = 57603,
     };
 
@@ -64,6 +65,11 @@ public:
     Hux_CVarDataView* VariableList() const { return m_pVariables; }
     QSplitter* Splitter() const { return m_pSplitter; }
 
+    // Shows another resource of the project: a modified window asks first
+    // (and stays on its resource unless the answer is Yes and the save
+    // succeeds). 1 when the resource is shown.
+    int OpenResource(const std::string& configuration, const std::string& resource);
+
     // Shows the model again after an edit.
     void RefreshViews();
 
@@ -84,6 +90,8 @@ protected:
 
 private:
     void _Open(Ruk_CDataServer* server, const Hux_CResourcePlace& place);
+    void _Load();
+    void _MakeEditor();
     void _AskAboutConflicts();
     void _ResetTitle();
     void _Wire(const Hux_CNodeTarget& target, int32_t variable);
@@ -96,4 +104,5 @@ private:
     QPointer<Hux_CView> m_pTree;
     QPointer<Hux_CVarDataView> m_pVariables;
     bool m_bDebugging = false;
+    std::string m_strProjectName;
 };

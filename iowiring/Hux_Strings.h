@@ -19,7 +19,7 @@ inline constexpr const char* HUX_STR_ORDER_ERROR_1 = "Hux_CDbiDevices::_SaveOrde
 inline constexpr const char* HUX_STR_ORDER_ERROR_2 = "Hux_CDbiDevices::_SaveOrder() ->  INTERNAL ERROR(2)";
 inline constexpr const char* HUX_STR_DELETE_DEVICE = "Do you really want to delete this I/O Device?";
 // Asked when a modified wiring window closes.
-inline constexpr const char* HUX_STR_SAVE_QUESTION = "Save the changes of the I/O wiring?";
+inline constexpr const char* HUX_STR_SAVE_QUESTION = "Save current modifications?";  // 4542
 inline constexpr const char* HUX_STR_NO_DEVICE = "No device is selected!";                                // 4520
 inline constexpr const char* HUX_STR_CHANNELS_OUT_OF_RANGE = "Number of channels is out of range.\n";     // 4521
 inline constexpr const char* HUX_STR_MIN_VALUE = "Min value is ";                                         // 4529

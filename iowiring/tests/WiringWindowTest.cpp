@@ -13,6 +13,9 @@
 
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_CMdiChildWnd.h"
+#include "iowiring/Hux_CResourceOpenDlg.h"
+#include <QListWidget>
+#include <QTreeWidget>
 #include "iowiring/Hux_Strings.h"
 #include "iowiring/tests/HuxFixture.h"
 #include "platform/usermsg/UserMessages.h"
@@ -242,6 +245,50 @@ TEST_F(WiringWindowTest, ControlKeysFreeAllToggleAndMoveDevices) {
     EXPECT_EQ(opened, "Device Selection");
     EXPECT_EQ(Scalar("SELECT [Order] FROM [Instance of device] WHERE [RefInstance] = " + std::to_string(di8_)), 2);
     Screenshot(*frame, "iowiring-window-moved.png");
+}
+
+TEST_F(WiringWindowTest, OpenShowsAnotherResourceOnceTheEditsAreSavedOrLeftAsked) {
+    Sql("INSERT INTO [Resources] ([RefResource], [RefConfiguration], [Name], [ResourceNb]) VALUES (2, 1, 'Res2', 2)");
+    Ruk_CTInstanceOfDevice row;
+    row.m_RefDevice = 50;
+    row.m_RefResource = 2;
+    row.m_Index = 7;
+    row.m_NbOfChannels = 2;
+    ASSERT_EQ(server_->DsAddOrPutDevice(row, 0), 1);
+    auto frame = OpenWindow();
+
+    // The dialog opens only once a resource of a configuration is chosen.
+    Hux_CResourceOpenDlg dialog(frame->Model(), "P1");
+    QTreeWidgetItem* root = dialog.Configurations()->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0).toStdString(), "P1");
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_FALSE(dialog.OnOpen());
+    dialog.Configurations()->setCurrentItem(root->child(0));
+    ASSERT_EQ(dialog.Resources()->count(), 2);
+    EXPECT_FALSE(dialog.OnOpen());
+    dialog.Resources()->setCurrentRow(1);
+    EXPECT_TRUE(dialog.OnOpen());
+    EXPECT_EQ(dialog.Configuration(), "Config1");
+    EXPECT_EQ(dialog.Resource(), "Res2");
+
+    // A modified window asks: No keeps the resource and its edits.
+    Select(*frame, 3, -1, 4);
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Delete);
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDYES});
+    EXPECT_EQ(frame->OpenResource("Config1", "Res2"), 0);
+    EXPECT_EQ(install_.Messages().Entries().back().text, "Save current modifications?");
+    EXPECT_TRUE(frame->Document().IsModified());
+    EXPECT_EQ(frame->Document().ResourceName, "Resource1");
+    EXPECT_EQ(Wiring(array_), "%IX3.4");
+    // Yes saves, then shows the other resource with a journal of its own.
+    ASSERT_EQ(frame->OpenResource("Config1", "Res2"), 1);
+    EXPECT_EQ(Wiring(array_), "");
+    EXPECT_FALSE(frame->Document().IsModified());
+    EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kUndo));
+    EXPECT_EQ(frame->Document().ResourceName, "Res2");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Wiring tool - 2: Res2(* *) ");
+    EXPECT_EQ(Tree(*frame), (Texts{"7: pkg: drv: DI8(* eight inputs*) ", "  %IX7.0", "  %IX7.1"}));
 }
 
 }  // namespace wiring_window_test
