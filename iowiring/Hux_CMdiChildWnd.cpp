@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "iowiring/Hux_CChannelsMap.h"
 #include "iowiring/Hux_CDeviceSelect.h"
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_CIOFilter.h"
@@ -124,6 +125,7 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kSave: return m_pEditor->IsModified();
     case kAddDevice: return !m_Model.Catalogue.empty();
     case kOpen: return true;
+    case kMapChannels: return selected.Index != -1 && selected.Channel == -1;
     case kDeleteDevice: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1;
     case kFreeAllChannels: return selected.Index != -1 && selected.Channel == -1;
     case kFreeChannel: return selected.Channel != -1;
@@ -141,6 +143,20 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     case kUndo: m_pEditor->OnUndo(); break;
     case kRedo: m_pEditor->OnRedo(); break;
     case kSave: return Save();
+    case kMapChannels: {
+        // The channels of the selected simple device or part; a save follows the new map at once.
+        Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
+        Hux_CDeviceInstance* holder = instance && selected.Part != -1 ? instance->FindPart(selected.Part) : instance;
+        if (!holder || holder->Channels.empty()) return 0;
+        std::vector<Hux_CChannel*> channels;
+        for (const auto& channel : holder->Channels) channels.push_back(channel.get());
+        std::string text = holder->DisplayLabel.substr(0, holder->DisplayLabel.find("(*"));
+        Hux_CChannelsMap dialog(channels, text, holder->RefDirection, m_bDebugging, this);
+        if (dialog.exec() != QDialog::Accepted || !dialog.Changed()) return 0;
+        if (!m_pEditor->MapChannels(selected.Index, selected.Part, dialog.Numbers())) return 0;
+        RefreshViews();
+        return Save();
+    }
     case kOpen: {
         Hux_CResourceOpenDlg dialog(m_Model, m_strProjectName, this);
         if (dialog.exec() != QDialog::Accepted) return 0;

@@ -41,6 +41,7 @@ public:
         kMoveUp = 4661,
         kMoveDown = 4662,
         kOpen = 4640,
+        kMapChannels = 4624,
         kSave = 57603,
     };
 

@@ -27,3 +27,6 @@ inline constexpr const char* HUX_STR_MAX_VALUE = ". Max value is ";             
 inline constexpr const char* HUX_STR_INDEX_USED = "Device index already used!";                           // 4531
 inline constexpr const char* HUX_STR_INDEX_OUT_OF_RANGE =
     "The device index (%d) is out of range \nPlease choose index between [0..65535]\n";                  // 4686
+inline constexpr const char* HUX_STR_MAP_SAVE_QUESTION =
+    "To accept changes, information about wiring tool must be saved. Do you want to continue ?";  // 4527
+inline constexpr const char* HUX_STR_ONE_OUTPUT = "You can only map one logical output to one physical output";  // 4528

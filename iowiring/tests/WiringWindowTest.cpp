@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "iowiring/Hux_CChannelsMap.h"
 #include "iowiring/Hux_CHelpInterface.h"
+#include <QTableWidget>
 #include "iowiring/Hux_CMdiChildWnd.h"
 #include "iowiring/Hux_CResourceOpenDlg.h"
 #include <QListWidget>
@@ -289,6 +291,57 @@ TEST_F(WiringWindowTest, OpenShowsAnotherResourceOnceTheEditsAreSavedOrLeftAsked
     EXPECT_EQ(frame->Document().ResourceName, "Res2");
     EXPECT_EQ(frame->windowTitle().toStdString(), "Wiring tool - 2: Res2(* *) ");
     EXPECT_EQ(Tree(*frame), (Texts{"7: pkg: drv: DI8(* eight inputs*) ", "  %IX7.0", "  %IX7.1"}));
+}
+
+TEST_F(WiringWindowTest, ChannelsMapRefusesTwoOutputsOnOnePhysicalChannelAndSavesAnAcceptedMap) {
+    hux_test::App();
+    std::vector<std::unique_ptr<Hux_CChannel>> outputs;
+    std::vector<Hux_CChannel*> channels;
+    for (int i = 0; i < 3; ++i) {
+        outputs.push_back(std::make_unique<Hux_CChannel>());
+        outputs.back()->Address = "%QX1." + std::to_string(i);
+        outputs.back()->PhysicalOrder = i;
+        channels.push_back(outputs.back().get());
+    }
+    {
+        Hux_CChannelsMap map(channels, "1: pkg: drv: DO3", HUX_DIRECTION_OUTPUT, false);
+        map.SetPhysical(2, 0);
+        EXPECT_FALSE(map.OnOk());
+        EXPECT_EQ(install_.Messages().Entries().back().text, HUX_STR_ONE_OUTPUT);
+        EXPECT_EQ(map.Table()->currentRow(), 2);
+        map.OnReset();
+        EXPECT_EQ(map.PhysicalOf(2), 2);
+        EXPECT_TRUE(map.OnOk());  // nothing changed: no question
+        EXPECT_FALSE(map.Changed());
+    }
+    {
+        // Inputs may share a physical channel; No closes without a change.
+        Hux_CChannelsMap map(channels, "", HUX_DIRECTION_INPUT, false);
+        map.SetPhysical(2, 0);
+        install_.Messages().ScriptAnswers({plat::usermsg::IDNO});
+        EXPECT_TRUE(map.OnOk());
+        EXPECT_EQ(install_.Messages().Entries().back().text, HUX_STR_MAP_SAVE_QUESTION);
+        EXPECT_FALSE(map.Changed());
+        EXPECT_EQ(outputs[2]->PhysicalOrder, 2);
+    }
+
+    auto frame = OpenWindow();
+    Select(*frame, 3, -1, -1);
+    QTimer::singleShot(0, [] {
+        auto* map = qobject_cast<Hux_CChannelsMap*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(map);
+        map->SetPhysical(0, 1);
+        map->SetPhysical(1, 0);
+        if (!map->OnOk()) map->reject();
+    });
+    install_.Messages().ScriptAnswers({plat::usermsg::IDYES});
+    ASSERT_EQ(frame->OnCommand(Hux_CMdiChildWnd::kMapChannels), 1);
+    EXPECT_FALSE(frame->Document().IsModified());
+    EXPECT_EQ(ruk_test::QueryColumn(*server_->GetDatabase(),
+                                    "SELECT [PhysicalOrder] FROM [I/O Symbols] WHERE [RefInstance] = " +
+                                        std::to_string(di8_) + " ORDER BY [Order]",
+                                    ","),
+              "1,0,2,3,4,5,6,7");
 }
 
 }  // namespace wiring_window_test
