@@ -7,6 +7,7 @@
 #include "iowiring/Hux_CDeviceSelect.h"
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_CIOFilter.h"
+#include "iowiring/Hux_CIOParameters.h"
 #include "iowiring/Hux_CResourceOpenDlg.h"
 #include "iowiring/Hux_Strings.h"
 #include "platform/Vok/Vok.h"
@@ -28,7 +29,12 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     m_Document.SetFrame(this);
     _MakeEditor();
     m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
-    connect(m_pTree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { OnEditFilter(); });
+    connect(m_pTree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) {
+        if (m_pTree->Selected().Channel != -1)
+            OnEditFilter();
+        else
+            OnEditParameters();
+    });
     _Open(server, place);
 }
 
@@ -145,8 +151,7 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     case kSave: return Save();
     case kMapChannels: {
         // The channels of the selected simple device or part; a save follows the new map at once.
-        Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
-        Hux_CDeviceInstance* holder = instance && selected.Part != -1 ? instance->FindPart(selected.Part) : instance;
+        Hux_CDeviceInstance* holder = _SelectedHolder();
         if (!holder || holder->Channels.empty()) return 0;
         std::vector<Hux_CChannel*> channels;
         for (const auto& channel : holder->Channels) channels.push_back(channel.get());
@@ -249,8 +254,7 @@ void Hux_CMdiChildWnd::OnDeviceHelp() {
 
 int Hux_CMdiChildWnd::OnEditFilter() {
     const Hux_CNodeTarget selected = m_pTree->Selected();
-    Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
-    Hux_CDeviceInstance* holder = instance && selected.Part != -1 ? instance->FindPart(selected.Part) : instance;
+    Hux_CDeviceInstance* holder = _SelectedHolder();
     Hux_CChannel* channel = holder && selected.Channel != -1 ? holder->FindChannel(selected.Channel) : nullptr;
     if (!channel) return 0;
     Hux_CIOFilter dialog(m_Model, *channel, this);
@@ -292,4 +296,25 @@ void Hux_CMdiChildWnd::_OnNewDeviceHook(const Hux_CDevice& device, int32_t index
         m_pEditor->DeleteInstance(index);
     }
     Save();
+}
+
+int Hux_CMdiChildWnd::OnEditParameters() {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    if (selected.Channel != -1) return 0;
+    Hux_CDeviceInstance* holder = _SelectedHolder();
+    if (!holder || holder->OemValues.empty()) return 0;
+    Hux_CIOParameters dialog(*holder, m_Model.GetPrjPath(), this);
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    bool changed = false;
+    for (size_t i = 0; i < holder->OemValues.size() && i < dialog.Values().size(); ++i)
+        changed = changed || holder->OemValues[i]->Value != dialog.Values()[i].second;
+    if (!changed || !m_pEditor->SetOemValues(selected.Index, selected.Part, dialog.Values())) return 0;
+    RefreshViews();
+    return 1;
+}
+
+Hux_CDeviceInstance* Hux_CMdiChildWnd::_SelectedHolder() const {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
+    return instance && selected.Part != -1 ? instance->FindPart(selected.Part) : instance;
 }

@@ -84,6 +84,9 @@ public:
     // The I/O Filter dialog on the selected channel (also a double click
     // on a channel or its filter): its changes become one edit.
     int OnEditFilter();
+    // The I/O Parameters dialog on the selected device or part (also a
+    // double click on it): changed values become one edit.
+    int OnEditParameters();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -93,6 +96,8 @@ private:
     void _Open(Ruk_CDataServer* server, const Hux_CResourcePlace& place);
     void _Load();
     void _MakeEditor();
+    // The selected top-level device or part, or null.
+    Hux_CDeviceInstance* _SelectedHolder() const;
     void _AskAboutConflicts();
     void _ResetTitle();
     void _Wire(const Hux_CNodeTarget& target, int32_t variable);

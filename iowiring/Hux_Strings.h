@@ -30,3 +30,5 @@ inline constexpr const char* HUX_STR_INDEX_OUT_OF_RANGE =
 inline constexpr const char* HUX_STR_MAP_SAVE_QUESTION =
     "To accept changes, information about wiring tool must be saved. Do you want to continue ?";  // 4527
 inline constexpr const char* HUX_STR_ONE_OUTPUT = "You can only map one logical output to one physical output";  // 4528
+inline constexpr const char* HUX_STR_OEM_STRING_TOO_LONG = "String for OEM parameter can't exceed 15 characters";  // 4559
+inline constexpr const char* HUX_STR_OEM_FORMAT_NOT_VALID = "The parameter format is not valid!";                   // 4560

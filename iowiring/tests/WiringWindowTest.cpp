@@ -13,6 +13,7 @@
 
 #include "iowiring/Hux_CChannelsMap.h"
 #include "iowiring/Hux_CHelpInterface.h"
+#include "iowiring/Hux_CIOParameters.h"
 #include <QTableWidget>
 #include "iowiring/Hux_CMdiChildWnd.h"
 #include "iowiring/Hux_CResourceOpenDlg.h"
@@ -342,6 +343,33 @@ TEST_F(WiringWindowTest, ChannelsMapRefusesTwoOutputsOnOnePhysicalChannelAndSave
                                         std::to_string(di8_) + " ORDER BY [Order]",
                                     ","),
               "1,0,2,3,4,5,6,7");
+}
+
+TEST_F(WiringWindowTest, ParametersAreCheckedAgainstTheirFormatAndBecomeOneEdit) {
+    Sql("UPDATE [OEM parameter] SET [RefFormat] = 1 WHERE [RefOemParameter] = 500");  // WORD
+    auto frame = OpenWindow();
+    Select(*frame, 3, -1, -1);
+    int refusals = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Hux_CIOParameters*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "I/O Parameters - DI8");
+        ASSERT_EQ(dialog->Table()->rowCount(), 1);
+        EXPECT_EQ(dialog->Table()->item(0, 3)->text().toStdString(), "WORD");
+        dialog->Table()->item(0, 1)->setText("abc");
+        if (!dialog->OnOk()) ++refusals;
+        dialog->Table()->setCurrentCell(0, 1);
+        dialog->OnDefault();
+        EXPECT_EQ(dialog->Table()->item(0, 1)->text().toStdString(), "10");
+        dialog->Table()->item(0, 1)->setText("25");
+        if (!dialog->OnOk()) dialog->reject();
+    });
+    ASSERT_EQ(frame->OnEditParameters(), 1);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(install_.Messages().Entries().back().text, std::string(HUX_STR_OEM_FORMAT_NOT_VALID) + ": Filter");
+    EXPECT_EQ(frame->Model().FindInstWithIndex(3)->OemValues[0]->Value, "25");
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(frame->Model().FindInstWithIndex(3)->OemValues[0]->Value, "10");
 }
 
 }  // namespace wiring_window_test
