@@ -151,6 +151,8 @@ bool Orkfc_CApp::InitInstance(const std::vector<std::string>& arguments) {
 }
 
 void Orkfc_CApp::ExitInstance() {
+    // A running build reports to the main frame: it ends first.
+    if (Tov_IsThreadRunning()) Tov_VerifyThreadComplete(0);
     if (m_pMainFrame) {
         for (QMdiSubWindow* w : m_pMainFrame->GetMdiArea()->subWindowList()) delete w;
         m_pMainFrame.reset();

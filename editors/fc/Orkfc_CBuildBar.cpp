@@ -96,7 +96,9 @@ bool Orkfc_CBuildBar::LoadErrorFile(const std::string& pouPath) {
 }
 
 void Orkfc_CBuildBar::OnBuildOutput(int kind, const std::string& text) {
-    AddLine(kind, text.empty() ? text : text.substr(0, text.size() - 1));
+    std::string line = text;
+    if (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    AddLine(kind, line);
     if (isHidden()) show();
 }
 

@@ -35,8 +35,8 @@ public:
     }
     const std::string& GetSource() const { return m_strSource; }
     int GetKind() const { return m_nKind; }
-    // One line of the build library (message 0x480): its last character is
-    // dropped; the bar shows itself.
+    // One line of the build library (message 0x480) without its line end;
+    // the bar shows itself.
     void OnBuildOutput(int kind, const std::string& text);
     QStringList GetLines() const;
 

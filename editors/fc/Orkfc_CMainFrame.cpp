@@ -228,6 +228,7 @@ void CMainFrame::OnCommand(int id) {
             if (child) child->GetDocument()->EditDescription();
             break;
         case 856: OnLayout(); break;
+        case 820: OnBuild(); break;
         case 845:
             if (Orkfc_CView* view = GetActiveFlowChartView()) view->ShowGrid(!view->IsGridShown());
             break;
@@ -250,6 +251,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & Qt::AltModifier) && key->key() == Qt::Key_F3) {
+        OnBuild();
+        return true;
+    }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_K && GetActiveDocument()) {
         GetActiveDocument()->EditDescription();
         return true;
@@ -501,10 +506,51 @@ void CMainFrame::OnDebugMode(int mode, int simulation) {
     GetToolBar(112)->setVisible(debugging);
     GetToolBar(867)->setVisible(debugging);
     OnTestMode(debugging, app->m_nSimulation != 0);
+    // Message 1049 to the views: their debug display follows the mode.
+    for (Orkfc_CEditorDoc* document : app->GetDocuments())
+        if (Orkfc_CChildFrame* frame = document->GetFrame())
+            for (int i = 0; i < 2; ++i) frame->GetView(i)->OnDebugDisplay(mode);
     app->UpdateAllDocuments(nullptr, 0, nullptr);
     app->RefreshAllDocumentTitles();
     UpdateToolActions();
     Orkfc_CLevel2View::DebugStateChanged(this);
+}
+
+// ---- build ------------------------------------------------------------------------------------------
+
+bool CMainFrame::IsBuildEnabled() const { return !Tov_IsThreadRunning() && !Orkfc_IsEditingLocked(); }
+
+void CMainFrame::OnBuild() {
+    Orkfc_CEditorDoc* document = GetActiveDocument();
+    if (!IsBuildEnabled() || !document || !document->SaveIfModified(0)) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ShowOutputBar(true);
+    m_pBuildBar->Clear();
+    m_pBuildBar->AddLine(3, "XXX::Compiling...");
+    m_pBuildBar->SetSource(document->GetPathName(), 7);
+    std::string path = document->GetPathName();
+    if (path.size() >= 4) path.resize(path.size() - 4);
+    Tov_CheckPOUThread(this, path.c_str(), 0);
+    QApplication::restoreOverrideCursor();
+}
+
+// Both come on the build's thread: the bar takes them on the window's.
+void CMainFrame::OnOutputLine(const Tov_OutputLine& line) {
+    const std::string text = line.text;
+    const int32_t kind = line.kind;
+    QMetaObject::invokeMethod(this, [this, kind, text] { m_pBuildBar->OnBuildOutput(kind, text); },
+                              Qt::QueuedConnection);
+}
+
+void CMainFrame::OnBuildEnd(uint32_t message, uint32_t counts) {
+    QMetaObject::invokeMethod(this, [this, message, counts] {
+        if (message == TOV_MSG_BUILD_STOPPED)
+            m_pBuildBar->OnBuildAborted(counts);
+        else
+            m_pBuildBar->OnBuildFinished(counts);
+        ++m_nBuildsEnded;
+        UpdateToolActions();
+    }, Qt::QueuedConnection);
 }
 
 // ---- layout ----------------------------------------------------------------------------------------

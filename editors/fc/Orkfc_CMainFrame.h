@@ -12,6 +12,7 @@
 
 #include "platform/Bosk/Bosk.h"
 #include "platform/Bosk/BoskEditor.h"
+#include "toolchain/controller/Tov_BuildObserver.h"
 
 struct QeshNotification;
 class Orkfc_CBuildBar;
@@ -28,7 +29,7 @@ struct Orkfc_SPlacement {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
-class CMainFrame : public CSpawnMDIFrameWnd {
+class CMainFrame : public CSpawnMDIFrameWnd, public Tov_IBuildObserver {
     Q_OBJECT
 public:
     // The insertion tools of the flow-chart views and their commands.
@@ -97,6 +98,16 @@ public:
     // column and a line, shows its code with the caret at that line.
     void GoToOutputLine(const std::string& line, const std::string& path);
 
+    // Build (820, Alt+F3): checks the active document's POU on the build
+    // thread after saving it; nothing while a build runs or editing is
+    // locked. The output goes to the build bar.
+    void OnBuild();
+    bool IsBuildEnabled() const;
+    void OnOutputLine(const Tov_OutputLine& line) override;
+    void OnBuildEnd(uint32_t message, uint32_t counts) override;
+    // The builds that ended since the frame was made.
+    int GetBuildsEnded() const { return m_nBuildsEnded; }
+
     // Command 856: the layout dialog; its values are applied on OK.
     void OnLayout();
     void FillLayoutDialog(class Orkfc_CDlgLayout& dialog) const;
@@ -137,4 +148,5 @@ private:
     std::vector<CToolBarEx*> m_toolBars;
     QTimer m_statusTimer;
     int32_t m_nTool = kToolSelect;
+    int m_nBuildsEnded = 0;
 };

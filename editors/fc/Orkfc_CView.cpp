@@ -18,6 +18,8 @@
 #include "platform/text/Text.h"
 #include "editors/fc/Orkfc_CQtPainter.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "debugger/reader/Wib_CReadVar.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ Orkfc_CView::Orkfc_CView(Orkfc_CEditorDoc* document, QWidget* parent) : QWidget(
         setFocus();
     });
 }
+
+Orkfc_CView::~Orkfc_CView() = default;
 
 void Orkfc_CView::SetZoom(int percent) {
     m_nZoom = percent;
@@ -527,4 +531,43 @@ bool Orkfc_CView::OnValueChanged(const std::string& variable, const std::string&
     item->SetDebugActive(on);
     update();
     return true;
+}
+
+void Orkfc_CView::OnDebugDisplay(int debugMode) {
+    if (!debugMode) {
+        if (m_pReader) m_pReader->RemoveAllVar();
+        m_pReader.reset();
+        for (Orkfc_CItem* item : m_pDocument->GetChart().Items()) item->SetDebugActive(false);
+        update();
+        return;
+    }
+    if (m_pReader) {
+        m_pReader->RemoveAllVar();
+    } else {
+        m_pReader = std::make_unique<Wib_CReadVar>();
+        Orkfc_CApp* app = Orkfc_CApp::Get();
+        m_pReader->InitRead(this, (app ? app->m_strProjectFolder : std::string()) + "/", nullptr);
+    }
+    const std::string resource = m_pDocument->GetResourceRow() ? m_pDocument->GetResourceRow()->m_Name : "";
+    for (const std::string& name : GetDebugVariables())
+        m_pReader->AddVarInList(name, resource, m_pDocument->GetConfigurationName(), "",
+                                m_pDocument->m_nResourceNumber, 0);
+}
+
+void Orkfc_CView::OnReadVarMessage(int32_t message, const std::string&) {
+    if (message < WIB_MSG_READVAR_CHANGED || message > WIB_MSG_READVAR_CHANGED_LAST) return;
+    QMetaObject::invokeMethod(this, [this] { TakeValueChanges(); }, Qt::QueuedConnection);
+}
+
+void Orkfc_CView::TakeValueChanges() {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!m_pReader || !app || !app->m_nDebugMode) return;
+    // The reader gives the oldest change each time, and an empty name when
+    // none is left.
+    for (;;) {
+        std::string name, value, pou, physical;
+        m_pReader->GetVarChange(name, value, pou, physical);
+        if (name.empty()) break;
+        OnValueChanged(name, value);
+    }
 }

@@ -4,7 +4,10 @@
 // item's editing on a double click and holds the in-place edit box of
 // comments.
 #include <QWidget>
+#include <memory>
 #include <vector>
+
+#include "debugger/reader/Wib_IReadVarWindow.h"
 
 class Orkfc_CEditorDoc;
 class Orkfc_CEditCtrl;
@@ -12,10 +15,11 @@ class Orkfc_CItem;
 class Orkfc_CComment;
 class Orkfc_C2ndView;
 
-class Orkfc_CView : public QWidget {
+class Orkfc_CView : public QWidget, public Wib_IReadVarWindow {
     Q_OBJECT
 public:
     explicit Orkfc_CView(Orkfc_CEditorDoc* document, QWidget* parent = nullptr);
+    ~Orkfc_CView() override;
     Orkfc_CEditorDoc* GetDocument() const { return m_pDocument; }
     // Message 1127.
     void SetZoom(int percent);
@@ -71,6 +75,12 @@ public:
     bool OnValueChanged(const std::string& name, const std::string& value);
     // The names of the variables the debug display watches, in order.
     std::vector<std::string> GetDebugVariables() const;
+    // Message 1049: the debug display on (a variable reader watching the
+    // items' variables) or off (the reader goes, the items are inactive).
+    void OnDebugDisplay(int debugMode);
+    bool HasVariableReader() const { return static_cast<bool>(m_pReader); }
+    // A change queued by the reader (on its callback thread).
+    void OnReadVarMessage(int32_t message, const std::string& text) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,6 +99,10 @@ private:
     void DropMove(const QPoint& p);
     void DropLink(const QPoint& p);
 
+    // The reader's queued changes, taken on the window's thread.
+    void TakeValueChanges();
+
+    std::unique_ptr<class Wib_CReadVar> m_pReader;
     bool m_bButtonDown = false;
     bool m_bDragging = false;
     bool m_bPasting = false;

@@ -34,6 +34,11 @@ std::string ExistingPath(const std::string& path) { return plat::paths::FindNoCa
 
 }  // namespace
 
+std::string Vek_WriteSourceFile(const std::string& path, const std::string& text,
+                                const std::optional<std::string>& key) {
+    return QzC_WriteFileReplacing(path, text, key);
+}
+
 std::string Vek_CDocIL::SourceText(int32_t kind, int32_t language, const std::string& name,
                                    const std::string& body) {
     std::string text;
@@ -101,7 +106,8 @@ bool Vek_CDocIL::OnSaveDocument(const std::string& path) {
     const std::string body = view ? view->GetBodyText() : std::string();
     ProHookBeforeSavePOU(projectFolder.c_str(), m_nResourceNumber, m_strPOUName.c_str(), language);
     const std::optional<std::string> key = GetPOUPassword();
-    m_strSaveError = QzC_WriteFileReplacing(ExistingPath(path), SourceText(m_nPOUKind, m_nLanguage, m_strPOUName, body), key);
+    m_strSaveError =
+        Vek_WriteSourceFile(ExistingPath(path), SourceText(m_nPOUKind, m_nLanguage, m_strPOUName, body), key);
     if (!m_strSaveError.empty()) {
         // The edits stay in the view and the document stays modified, so
         // that closing asks again.

@@ -2,6 +2,8 @@
 // private copy of the installation's sample project.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -91,6 +93,9 @@ protected:
     void SetUp() override {
         zamtest::EnsureApplication();
         install_ = std::make_unique<zamtest::Installation>();
+        // The build's shared state is this test process's own (and its
+        // editor's), so that builds of tests running beside it are not seen.
+        install_->Env().Set("VELMORA_TOV_SHARED_NAME", SharedName());
         plat::usermsg::SetSink(&messages_);
         // The flow chart Tank (language 7) as a program of Res1.
         sqlite3* db = nullptr;
@@ -114,7 +119,9 @@ protected:
         QeshDisconnect();
         plat::usermsg::SetSink(nullptr);
         install_.reset();
+        ::shm_unlink(("/" + SharedName()).c_str());
     }
+    static std::string SharedName() { return "velmora-test-" + std::to_string(::getpid()) + "-orkfc-tov"; }
     bool Start(const std::vector<std::string>& arguments) {
         app_ = std::make_unique<Orkfc_CApp>();
         return app_->InitInstance(arguments);
@@ -467,6 +474,43 @@ TEST_F(OrkfcAppTest, TheUserClosingTheEditorIsAskedOnceForAllDocuments) {
     // No closed without saving.
     EXPECT_EQ(zamtest::ReadText(tank_), kTank);
     std::filesystem::remove(blocker);
+}
+
+TEST_F(OrkfcAppTest, DebugModeMakesTheDocumentReadOnlyAndWatchesTheItems) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    Orkfc_CView* view = document->GetFrame()->GetView(0);
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_TEST_MODE, 1, 1), 1);
+    EXPECT_EQ(app_->m_nDebugMode, 1);
+    EXPECT_TRUE(view->HasVariableReader());
+    EXPECT_EQ(document->GetWindowTitle(), "1: Res1 - Tank (* fills the tank *) (read only)");
+    EXPECT_TRUE(Orkfc_IsEditingLocked());
+    // Editing is refused while debugging.
+    view->SelectItemAt(100, 70);
+    view->DeleteSelection();
+    EXPECT_NE(document->GetChart().FindItemById(2), nullptr);
+    view->OnValueChanged("__Orkfc_S2", "TRUE");
+    EXPECT_TRUE(document->GetChart().FindItemById(2)->IsDebugActive());
+    // The same mode again changes nothing; off ends the display.
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_TEST_MODE, 1, 1), 1);
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_TEST_MODE, 0, 0), 1);
+    EXPECT_FALSE(view->HasVariableReader());
+    EXPECT_FALSE(document->GetChart().FindItemById(2)->IsDebugActive());
+    EXPECT_EQ(document->GetWindowTitle(), "1: Res1 - Tank (* fills the tank *)");
+}
+
+TEST_F(OrkfcAppTest, AltF3ChecksThePOUOnTheBuildThreadIntoTheOutputBar) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F3, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([&] { return Frame()->GetBuildsEnded() == 1; }, 120));
+    const QStringList lines = Frame()->GetBuildBar()->GetLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0].toStdString(), "Compiling...");
+    EXPECT_EQ(Frame()->GetBuildBar()->GetSource(), Frame()->GetActiveDocument()->GetPathName());
+    EXPECT_EQ(Frame()->GetBuildBar()->GetKind(), 7);
+    Screenshot("orkfc-build.png");
 }
 
 TEST_F(OrkfcAppTest, ResourceStateGoesOnlyToTheResourceNamed) {
