@@ -15,7 +15,9 @@
 #include "editors/fc/model/Orkfc_Items.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/Zoph/Zoph.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 
 QPointer<Orkfc_CLevel2View> Orkfc_CLevel2View::s_pActive;
 
@@ -23,6 +25,9 @@ namespace {
 constexpr int kCmdClosePane = 751;
 constexpr int kCmdLanguageButton = 863;
 constexpr int kCmdDebugFB = 901;
+constexpr int kCmdSpy = 905;
+constexpr int kCmdShowSpyList = 958;
+constexpr int kSpyListId = 59425;
 constexpr int kCmdSetIdentifier = 823;
 }  // namespace
 
@@ -174,6 +179,7 @@ bool Orkfc_CLevel2View::IsCommandEnabled(int id) const {
         case kOrkfcCmdLangIL: return !IsReadOnly() && item && GetCodeText().empty() && item->GetCode().empty();
         case kCmdDebugFB:
             return IsDebugging() && language == ORKFC_LANG_ST && textCursor().hasSelection();
+        case kCmdSpy: return IsDebugging() && text && textCursor().hasSelection();
         default: return false;
     }
 }
@@ -202,6 +208,10 @@ bool Orkfc_CLevel2View::OnCommand(int id) {
         case kCmdDebugFB:
             if (IsCommandEnabled(id)) DebugFB();
             return true;
+        case kCmdSpy:
+            if (IsCommandEnabled(id)) Spy();
+            return true;
+        case kCmdShowSpyList: ToggleSpyList(MainFrame()); return true;
         default: return false;
     }
 }
@@ -274,6 +284,43 @@ void Orkfc_CLevel2View::DebugFB() {
     if (path.empty() || !QeshExistFBPath(path.c_str())) return;
     int32_t kind = 0;
     doc->EditFB(Zoph_CInterface::Zoph_GetInfo(&app->GetDataServer(), var->m_RefLibrary, path, kind), path, name);
+}
+
+Yim_CTextDebugList* Orkfc_CLevel2View::SpyList(CMainFrame* frame) {
+    if (!frame) return nullptr;
+    if (auto* list = frame->findChild<Yim_CTextDebugList*>()) return list;
+    auto* list = new Yim_CTextDebugList(frame);
+    if (!list->Create(QStringLiteral("Spy List"), frame, QSize(100, 100), kSpyListId)) {
+        delete list;
+        return nullptr;
+    }
+    list->setAllowedAreas(Qt::BottomDockWidgetArea);
+    frame->addDockWidget(Qt::BottomDockWidgetArea, list);
+    list->hide();
+    return list;
+}
+
+// The selected text goes to the spy list, which is then shown or hidden.
+void Orkfc_CLevel2View::Spy() {
+    Orkfc_CChildFrame* frame = ChildFrame();
+    Yim_CTextDebugList* list = SpyList(MainFrame());
+    if (!frame || !list) return;
+    Orkfc_CEditorDoc* doc = frame->GetDocument();
+    _s_spy record;
+    record.strPouName = doc->m_strPOUName;
+    record.strProjectPath = doc->m_strProjectPath;
+    record.strConfName = doc->GetConfigurationName();
+    record.strResName = doc->GetResourceRow() ? doc->GetResourceRow()->m_Name : std::string();
+    record.lResRef = doc->m_lRefResource;
+    record.lPouRef = doc->m_lRefPOU;
+    record.lConfRef = doc->m_lRefConfiguration;
+    record.strVarName = textCursor().selectedText().trimmed().toStdString();
+    list->InitAndAddVariable(record, doc->m_lRefLibrary);
+    ToggleSpyList(MainFrame());
+}
+
+void Orkfc_CLevel2View::ToggleSpyList(CMainFrame* frame) {
+    if (Yim_CTextDebugList* list = SpyList(frame)) list->setVisible(list->isHidden());
 }
 
 // ---- keys, mouse, focus --------------------------------------------------------------
@@ -403,6 +450,12 @@ void Orkfc_CLevel2View::EnsureBars(CMainFrame* frame) {
     make(kOrkfcBarIL, "IL tools", il, true);
     make(kOrkfcBarLD, "Ladder tools", ld, false);
     make(kOrkfcBarLDTest, "Ladder tools", ldTest, false);
+    // The debugging commands on the code, reached from the menus and keys.
+    for (const auto& [id, label] : {std::pair<int, const char*>{kCmdDebugFB, "Debug FB"}, {kCmdSpy, "Spy"}}) {
+        QAction* action = frame->GetCommandAction(id, QString::fromLatin1(label));
+        QObject::connect(action, &QAction::triggered, frame, [frame, id = id] { Dispatch(frame, id); });
+        action->setEnabled(false);
+    }
     for (int id : {int(kOrkfcCmdLangLD), 824}) {
         QAction* action = frame->GetCommandAction(id, id == 824 ? QStringLiteral("New Rung") : QStringLiteral("LD"));
         action->setEnabled(false);
@@ -439,6 +492,6 @@ void Orkfc_CLevel2View::UpdateCommands() {
     for (const auto* list : {&Orkfc_STKeywords(), &Orkfc_ILKeywords()})
         for (const Orkfc_SKeyword& k : *list)
             if (frame->HasCommandAction(k.command)) frame->GetCommandAction(k.command)->setEnabled(IsCommandEnabled(k.command));
-    for (int id : {int(kOrkfcCmdLangST), int(kOrkfcCmdLangIL), kCmdDebugFB})
+    for (int id : {int(kOrkfcCmdLangST), int(kOrkfcCmdLangIL), kCmdDebugFB, kCmdSpy})
         if (frame->HasCommandAction(id)) frame->GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
 }

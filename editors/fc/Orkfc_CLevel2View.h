@@ -10,6 +10,7 @@
 
 class CMainFrame;
 class QMenu;
+class Yim_CTextDebugList;
 
 class Orkfc_CLevel2View : public Orkfc_C2ndView {
     Q_OBJECT
@@ -47,6 +48,10 @@ public:
     // The debug state changed: the panes of the frame lock or free their
     // code and commands.
     static void DebugStateChanged(CMainFrame* frame);
+    // The main frame's spy list, made on first use (hidden), and command
+    // 958, which shows or hides it.
+    static Yim_CTextDebugList* SpyList(CMainFrame* frame);
+    static void ToggleSpyList(CMainFrame* frame);
 
 protected:
     bool event(QEvent* event) override;
@@ -67,6 +72,7 @@ private:
     void ClosePane();
     void ShowStatus(const QString& text) const;
     void DebugFB();
+    void Spy();
     Orkfc_CChildFrame* ChildFrame() const;
     CMainFrame* MainFrame() const;
     bool IsDebugging() const;

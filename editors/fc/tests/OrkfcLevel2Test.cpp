@@ -18,6 +18,7 @@
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Keywords.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
 
@@ -294,12 +295,27 @@ TEST_F(OrkfcLevel2Test, CodeIsLockedWhileDebugging) {
     EXPECT_FALSE(pane->IsCommandEnabled(901));
     pane->selectAll();
     EXPECT_TRUE(pane->IsCommandEnabled(901));
+    // Spy adds the selected name to the spy list and shows the list; a
+    // second Spy hides it again.
+    QTextCursor cursor = pane->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    pane->setTextCursor(cursor);
+    Main()->GetCommandAction(905)->trigger();
+    Yim_CTextDebugList* spy = Orkfc_CLevel2View::SpyList(Main());
+    ASSERT_NE(spy, nullptr);
+    ASSERT_EQ(spy->GetCount(), 1u);
+    EXPECT_EQ(spy->GetText(0, Yim_CTextDebugList::kColumnName), "Level");
+    EXPECT_TRUE(spy->isVisible());
+    Main()->GetCommandAction(905)->trigger();
+    EXPECT_FALSE(spy->isVisible());
     frame_->GetView(0)->setFocus();
     EXPECT_EQ(Item(2)->GetCode(), "Level := Level + 1;\r\n");
     Main()->OnDebugMode(0, 0);
     pane->setFocus();
     EXPECT_FALSE(pane->IsReadOnly());
     EXPECT_FALSE(pane->IsCommandEnabled(901));
+    EXPECT_FALSE(pane->IsCommandEnabled(905));
 }
 
 }  // namespace
