@@ -266,6 +266,30 @@ TEST_F(OrkfcLevel2Test, IdentifiersAreSelectedByDoubleClickAndFindWrapsOnce) {
     }
     EXPECT_EQ(pane->FindNext("AB", false, false), 0);
     EXPECT_EQ(pane->FindNext("AB", true, false), 0);
+
+    // A double click right of the dot selects the member only.
+    pane->selectAll();
+    QTest::keyClicks(pane, "Tank.Level := 1;");
+    cursor = pane->textCursor();
+    cursor.setPosition(7);
+    const QRect at = pane->cursorRect(cursor);
+    QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, QPoint(at.left() + 1, at.center().y()));
+    EXPECT_EQ(pane->textCursor().selectedText(), "Level");
+}
+
+TEST_F(OrkfcLevel2Test, ClosingOneOfTwoPanesKeepsTheOther) {
+    Orkfc_CLevel2View* first = OpenCode(100, 70);
+    ASSERT_NE(first, nullptr);
+    frame_->GetView(0)->setFocus();
+    auto* second = dynamic_cast<Orkfc_CLevel2View*>(frame_->ShowCodeInNewPane(Item(3)));
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(frame_->GetLevel2PaneCount(), 2);
+    EXPECT_EQ(second->GetTitle()->GetText(), "03: Drain");
+    QTest::mouseClick(second->GetTitle()->CloseButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame_->IsLevel2AreaShown());
+    ASSERT_EQ(frame_->GetLevel2PaneCount(), 1);
+    EXPECT_EQ(frame_->GetLevel2Pane(0)->GetItem(), Item(2));
 }
 
 TEST_F(OrkfcLevel2Test, CtrlF4ClosesThePaneAndKeepsItsCode) {
