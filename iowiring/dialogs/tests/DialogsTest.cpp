@@ -17,6 +17,7 @@
 #include "iowiring/dialogs/Hux_CDeviceSelect.h"
 #include "iowiring/dialogs/Hux_CIOFilterDialog.h"
 #include "iowiring/dialogs/Hux_CIOParameters.h"
+#include "iowiring/dialogs/Hux_CResourceOpenDlg.h"
 #include "iowiring/dialogs/Hux_CSpin.h"
 #include "iowiring/dialogs/Hux_DialogStrings.h"
 #include "iowiring/tests/HuxFixture.h"
@@ -426,6 +427,62 @@ TEST_F(DialogsTest, FilterConversionChoiceSetsBothFlags) {
         EXPECT_EQ(dialog.RefConversion, 951);
         EXPECT_EQ(dialog.ConversionName, "CLIP");
     }
+}
+
+// --- Open resource -------------------------------------------------------------------
+
+TEST_F(DialogsTest, OpenNeedsAResourceAndKeepsTheLastOneChosen) {
+    Hux_CDbiDevices& model = Open();
+    // A second configuration with two resources, one locked by another user.
+    Sql("INSERT INTO [Configurations] ([RefConfiguration], [RefProject], [Name]) "
+        "SELECT 20, [RefProject], 'Config2' FROM [Configurations] WHERE [Name] = 'Config1'");
+    Sql("INSERT INTO [Resources] ([RefResource], [RefConfiguration], [Name], [UserName]) VALUES "
+        "(21, 20, 'Lines', ''), (22, 20, 'Press', 'other.user'), (23, 20, 'Ovens', '')");
+    Hux_CResourceOpenDlg dialog(model, "P1");
+    Show(dialog);
+    QTreeWidget* tree = dialog.Configurations();
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->text(0), "P1");
+    EXPECT_EQ(root->child(0)->text(0), "Config1");
+    EXPECT_EQ(root->child(1)->text(0), "Config2");
+    auto click = [&](QTreeWidgetItem* item) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    };
+    auto resources = [&] {
+        Texts names;
+        for (int row = 0; row < dialog.Resources()->count(); ++row)
+            names.push_back(dialog.Resources()->item(row)->text().toStdString());
+        return names;
+    };
+
+    // Nothing chosen: Open stays.
+    click(root->child(1));
+    EXPECT_EQ(resources(), (Texts{"Lines", "Ovens"}));
+    QTest::mouseClick(dialog.OpenButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+
+    QListWidget* list = dialog.Resources();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(dialog.Resource, "Ovens");
+    // Another configuration keeps the resource chosen until one of its own is.
+    click(root->child(0));
+    EXPECT_EQ(resources(), (Texts{"Resource1"}));
+    EXPECT_EQ(dialog.Configuration, "Config1");
+    EXPECT_EQ(dialog.Resource, "Ovens");
+    QTest::mouseClick(dialog.OpenButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    // The root changes nothing.
+    click(root);
+    EXPECT_EQ(dialog.Configuration, "Config1");
+    EXPECT_EQ(resources(), (Texts{"Resource1"}));
+
+    const QPoint first = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Configuration, "Config1");
+    EXPECT_EQ(dialog.Resource, "Resource1");
 }
 
 // --- I/O Parameters -----------------------------------------------------------------
