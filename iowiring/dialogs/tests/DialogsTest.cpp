@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "iowiring/Hux_Strings.h"
+#include "iowiring/dialogs/Hux_CChannelsMap.h"
 #include "iowiring/dialogs/Hux_CDeviceSelect.h"
 #include "iowiring/dialogs/Hux_CIOFilterDialog.h"
 #include "iowiring/dialogs/Hux_CIOParameters.h"
@@ -21,7 +22,9 @@
 #include "iowiring/dialogs/Hux_CSpin.h"
 #include "iowiring/dialogs/Hux_DialogStrings.h"
 #include "iowiring/tests/HuxFixture.h"
+#include "platform/Quillist/CListCtrlEx.h"
 #include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace dialogs_test {
 
@@ -426,6 +429,155 @@ TEST_F(DialogsTest, FilterConversionChoiceSetsBothFlags) {
         EXPECT_EQ(dialog.ConversionChanged, 1);
         EXPECT_EQ(dialog.RefConversion, 951);
         EXPECT_EQ(dialog.ConversionName, "CLIP");
+    }
+}
+
+// --- Channels map ------------------------------------------------------------------
+
+class ChannelsMapTest : public DialogsTest {
+protected:
+    // Four channels at %IX3.0 .. %IX3.3 (or %QX), mapped one to one.
+    void MakeChannels(const char* letter) {
+        for (int32_t i = 0; i < 4; ++i) {
+            auto channel = std::make_unique<Hux_CChannel>();
+            channel->Address = std::string("%") + letter + "X3." + std::to_string(i);
+            channel->PhysicalOrder = i;
+            owned_.push_back(std::move(channel));
+            channels_.push_back(owned_.back().get());
+        }
+    }
+    std::unique_ptr<Hux_CChannelsMap> Dialog(int32_t direction, int32_t debug = 0, int32_t readOnly = 0) {
+        MakeChannels(direction == HUX_DIRECTION_INPUT ? "I" : "Q");
+        auto dialog = std::make_unique<Hux_CChannelsMap>(channels_, "3: DI8", direction, debug, readOnly);
+        Show(*dialog);
+        return dialog;
+    }
+    // Picks a physical channel for a row in its in-place list: F2, Home and
+    // Down keys, Return.
+    static void Map(Hux_CChannelsMap& dialog, int row, int physical) {
+        CListCtrlEx* list = dialog.List();
+        CRowObj* item = list->GetTopRows()[static_cast<size_t>(row)];
+        list->setFocus();
+        list->setCurrentIndex(list->IndexOf(item, 1));
+        QTest::keyClick(list, Qt::Key_F2);
+        auto* box = qobject_cast<QComboBox*>(dialog.focusWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < physical; ++i) QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Return);
+        const std::string expected = "CH " + std::to_string(physical);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->GetCellText(item, 1) == expected; }));
+    }
+    Texts Physical(Hux_CChannelsMap& dialog) {
+        Texts cells;
+        for (CRowObj* row : dialog.List()->GetTopRows()) cells.push_back(dialog.List()->GetCellText(row, 1));
+        return cells;
+    }
+    std::vector<int32_t> Orders() const {
+        std::vector<int32_t> orders;
+        for (const Hux_CChannel* channel : channels_) orders.push_back(channel->PhysicalOrder);
+        return orders;
+    }
+    std::vector<std::unique_ptr<Hux_CChannel>> owned_;
+    std::vector<Hux_CChannel*> channels_;
+};
+
+TEST_F(ChannelsMapTest, RowsShowLogicalAndPhysicalChannels) {
+    auto dialog = Dialog(HUX_DIRECTION_INPUT);
+    EXPECT_EQ(dialog->Caption()->text(), "Map channels of 3: DI8");
+    EXPECT_EQ(dialog->List()->GetCellText(dialog->List()->GetTopRows()[2], 0), "%IX3.2");
+    EXPECT_EQ(Physical(*dialog), (Texts{"CH 0", "CH 1", "CH 2", "CH 3"}));
+    EXPECT_EQ(Hux_CChannelsMap::PhysicalNumber("CH 12"), 12);
+}
+
+TEST_F(ChannelsMapTest, TwoInputsOnOnePhysicalChannelAreAcceptedWhenTheUserSaves) {
+    auto dialog = Dialog(HUX_DIRECTION_INPUT);
+    Map(*dialog, 1, 0);
+    install_.Messages().ScriptAnswers({plat::usermsg::IDYES});
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    EXPECT_EQ(Messages(), Texts{HUX_STR_MAP_SAVE_QUESTION});
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->Changed, 1);
+    EXPECT_EQ(Orders(), (std::vector<int32_t>{0, 0, 2, 3}));
+}
+
+TEST_F(ChannelsMapTest, TwoOutputsOnOnePhysicalChannelAreRefused) {
+    auto dialog = Dialog(HUX_DIRECTION_OUTPUT);
+    Map(*dialog, 2, 0);
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    EXPECT_EQ(Messages(), Texts{HUX_STR_ONE_OUTPUT_PER_OUTPUT});
+    EXPECT_TRUE(dialog->isVisible());
+    // The second use of CH 0 is selected.
+    CListCtrlEx* list = dialog->List();
+    const QModelIndex repeated = list->IndexOf(list->GetTopRows()[2], 1);
+    EXPECT_EQ(list->currentIndex(), repeated);
+    EXPECT_EQ(list->selectionModel()->selectedIndexes(), QModelIndexList{repeated});
+    Screenshot(*dialog, "hux-channels-map.png");
+    EXPECT_EQ(Orders(), (std::vector<int32_t>{0, 1, 2, 3}));
+
+    // Swapping two outputs is a change.
+    Map(*dialog, 0, 2);
+    install_.Messages().ScriptAnswers({plat::usermsg::IDYES});
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    EXPECT_EQ(Messages(), Texts{HUX_STR_MAP_SAVE_QUESTION});
+    EXPECT_EQ(dialog->Changed, 1);
+    EXPECT_EQ(Orders(), (std::vector<int32_t>{2, 1, 0, 3}));
+}
+
+TEST_F(ChannelsMapTest, ResetMapsEachRowToItsOwnNumber) {
+    MakeChannels("I");
+    for (size_t i = 0; i < 4; ++i) channels_[i]->PhysicalOrder = static_cast<int32_t>(3 - i);
+    Hux_CChannelsMap dialog(channels_, "", HUX_DIRECTION_INPUT, 0, 0);
+    Show(dialog);
+    EXPECT_EQ(dialog.Caption()->text(), "Map channels of ");
+    EXPECT_EQ(Physical(dialog), (Texts{"CH 3", "CH 2", "CH 1", "CH 0"}));
+    QTest::mouseClick(dialog.ResetButton(), Qt::LeftButton);
+    EXPECT_EQ(Physical(dialog), (Texts{"CH 0", "CH 1", "CH 2", "CH 3"}));
+}
+
+TEST_F(ChannelsMapTest, TheSaveQuestionDecidesWhetherTheMappingIsTaken) {
+    struct Case {
+        int answer;
+        bool closed;
+        int32_t changed;
+        std::vector<int32_t> orders;
+    };
+    const Case cases[] = {
+        {plat::usermsg::IDNO, true, 0, {0, 1, 2, 3}},
+        {plat::usermsg::IDCANCEL, false, 1, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        owned_.clear();
+        channels_.clear();
+        auto dialog = Dialog(HUX_DIRECTION_INPUT);
+        Map(*dialog, 3, 1);
+        install_.Messages().ScriptAnswers({c.answer});
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        EXPECT_EQ(Messages(), Texts{HUX_STR_MAP_SAVE_QUESTION});
+        EXPECT_EQ(dialog->isVisible(), !c.closed);
+        EXPECT_EQ(dialog->Changed, c.changed);
+        EXPECT_EQ(Orders(), c.orders);
+    }
+}
+
+TEST_F(ChannelsMapTest, InDebugModeOrReadOnlyOkNeverAsksNorChanges) {
+    for (const auto& [debug, readOnly] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        SCOPED_TRACE(debug);
+        owned_.clear();
+        channels_.clear();
+        MakeChannels("I");
+        channels_[1]->PhysicalOrder = 0;
+        Hux_CChannelsMap dialog(channels_, "", HUX_DIRECTION_OUTPUT, debug, readOnly);
+        Show(dialog);
+        EXPECT_EQ(dialog.ResetButton()->isEnabled(), !readOnly);
+        // Reset (when enabled) changes the rows, yet OK takes nothing.
+        QTest::mouseClick(dialog.ResetButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.Changed, 0);
+        EXPECT_EQ(Orders(), (std::vector<int32_t>{0, 0, 2, 3}));
     }
 }
 
