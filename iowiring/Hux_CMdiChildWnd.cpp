@@ -3,8 +3,11 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "iowiring/Hux_CDeviceSelect.h"
 #include "iowiring/Hux_CHelpInterface.h"
+#include "iowiring/Hux_CIOFilter.h"
 #include "iowiring/Hux_Strings.h"
+#include "platform/Vok/Vok.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace usermsg = plat::usermsg;
@@ -27,6 +30,7 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
         _ResetTitle();
     };
     m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
+    connect(m_pTree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { OnEditFilter(); });
     _Open(server, place);
 }
 
@@ -97,8 +101,13 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kUndo: return m_pEditor->CanUndo();
     case kRedo: return m_pEditor->CanRedo();
     case kSave: return m_pEditor->IsModified();
+    case kAddDevice: return !m_Model.Catalogue.empty();
     case kDeleteDevice: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1;
     case kFreeAllChannels: return selected.Index != -1 && selected.Channel == -1;
+    case kFreeChannel: return selected.Channel != -1;
+    case kRealVirtual: return selected.Index != -1 && selected.Channel == -1;
+    case kMoveUp:
+    case kMoveDown: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1 && !m_pEditor->IsModified();
     default: return false;
     }
 }
@@ -110,8 +119,32 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     case kUndo: m_pEditor->OnUndo(); break;
     case kRedo: m_pEditor->OnRedo(); break;
     case kSave: return Save();
-    case kDeleteDevice: m_pEditor->DeleteInstance(selected.Index); break;
+    case kAddDevice: {
+        Hux_CDeviceSelect dialog(m_Model, this);
+        if (dialog.exec() != QDialog::Accepted || !dialog.SelectedDevice()) return 0;
+        if (!m_pEditor->AddInstance(*dialog.SelectedDevice(), dialog.ChannelCount(), dialog.DeviceIndex())) return 0;
+        // A user hook that judges new devices sees the device saved.
+        if (ProHookExistFunction("ProHookOnNewDevice") == 0 && Save())
+            _OnNewDeviceHook(*dialog.SelectedDevice(), dialog.DeviceIndex(), dialog.ChannelCount());
+        break;
+    }
+    case kDeleteDevice:
+        if (usermsg::MessageBox(HUX_STR_DELETE_DEVICE, "Delete device", usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) !=
+            usermsg::IDYES)
+            return 0;
+        m_pEditor->DeleteInstance(selected.Index);
+        break;
     case kFreeAllChannels: m_pEditor->FreeAllChannels(selected.Index, selected.Part); break;
+    case kFreeChannel:
+        if (!m_pEditor->UnwireChannel(selected.Index, selected.Part, selected.Channel)) return 0;
+        break;
+    case kRealVirtual:
+        if (!m_pEditor->ToggleRealVirtual(selected.Index, selected.Part)) return 0;
+        break;
+    case kMoveUp:
+    case kMoveDown:
+        if (!m_pEditor->MoveDevice(selected.Index, command == kMoveUp)) return 0;
+        break;
     default: return 0;
     }
     RefreshViews();
@@ -120,6 +153,16 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
 
 void Hux_CMdiChildWnd::keyPressEvent(QKeyEvent* event) {
     const Hux_CNodeTarget selected = m_pTree->Selected();
+    static const std::pair<int, Command> kControlKeys[] = {{Qt::Key_A, kAddDevice},   {Qt::Key_R, kFreeAllChannels},
+                                                           {Qt::Key_H, kRealVirtual}, {Qt::Key_U, kMoveUp},
+                                                           {Qt::Key_D, kMoveDown}};
+    if (event->modifiers() == Qt::ControlModifier)
+        for (const auto& [key, command] : kControlKeys)
+            if (event->key() == key) {
+                OnCommand(command);
+                event->accept();
+                return;
+            }
     if (event->matches(QKeySequence::Undo)) {
         OnCommand(kUndo);
     } else if (event->matches(QKeySequence::Redo)) {
@@ -128,7 +171,7 @@ void Hux_CMdiChildWnd::keyPressEvent(QKeyEvent* event) {
         OnCommand(kSave);
     } else if (event->key() == Qt::Key_Delete && selected.Channel != -1) {
         // Delete on a channel frees it.
-        if (m_pEditor->UnwireChannel(selected.Index, selected.Part, selected.Channel)) RefreshViews();
+        OnCommand(kFreeChannel);
     } else if (event->key() == Qt::Key_Delete) {
         OnCommand(kDeleteDevice);
     } else {
@@ -159,4 +202,51 @@ void Hux_CMdiChildWnd::OnDeviceHelp() {
     const Hux_CNodeTarget selected = m_pTree->Selected();
     Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
     if (instance) Hux_ShowSpecificHelp(this, instance->Help, instance->Comment);
+}
+
+int Hux_CMdiChildWnd::OnEditFilter() {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
+    Hux_CDeviceInstance* holder = instance && selected.Part != -1 ? instance->FindPart(selected.Part) : instance;
+    Hux_CChannel* channel = holder && selected.Channel != -1 ? holder->FindChannel(selected.Channel) : nullptr;
+    if (!channel) return 0;
+    Hux_CIOFilter dialog(m_Model, *channel, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Changed()) return 0;
+    const Hux_CFilterValues& v = dialog.Values();
+    const int done = dialog.IsReal()
+                         ? m_pEditor->SetRealGainOffset(selected.Index, selected.Part, selected.Channel, v.Gainaf,
+                                                        v.Gainbf, v.Offsetf, dialog.ConversionRef(),
+                                                        dialog.ConversionName())
+                         : m_pEditor->SetGainOffset(selected.Index, selected.Part, selected.Channel, v.Gaina, v.Gainb,
+                                                    v.Offset, dialog.ConversionRef(), dialog.ConversionName());
+    if (done) RefreshViews();
+    return done;
+}
+
+// The hook keeps the device (0), keeps it with the OEM values it wrote (1)
+// or refuses it; each outcome is saved at once.
+void Hux_CMdiChildWnd::_OnNewDeviceHook(const Hux_CDevice& device, int32_t index, int32_t channels) {
+    constexpr size_t kValueSize = 256;
+    std::vector<const char*> names;
+    for (const auto& parameter : device.OemParameters) names.push_back(parameter->Name.c_str());
+    std::vector<std::vector<char>> buffers(names.size(), std::vector<char>(kValueSize, '\0'));
+    std::vector<char*> values;
+    for (auto& buffer : buffers) values.push_back(buffer.data());
+    const std::string label = device.ShortLabel();
+    const int32_t answer = ProHookOnNewDevice(m_Model.GetResourceNb(), label.c_str(), index, channels,
+                                              static_cast<int32_t>(names.size()), names.data(), values.data());
+    Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(index);
+    if (!instance || answer == 0) return;
+    if (answer == 1) {
+        if (instance->OemValues.empty()) return;
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (size_t i = 0; i < instance->OemValues.size() && i < buffers.size(); ++i) {
+            buffers[i].back() = '\0';
+            pairs.emplace_back(instance->OemValues[i]->Name, buffers[i].data());
+        }
+        m_pEditor->SetOemValues(index, -1, pairs);
+    } else {
+        m_pEditor->DeleteInstance(index);
+    }
+    Save();
 }

@@ -33,8 +33,13 @@ public:
     enum Command {
         kUndo = 4636,
         kRedo = 4614,
+        kAddDevice = 4615,
         kDeleteDevice = 4616,
+        kRealVirtual = 4633,
         kFreeAllChannels = 4634,
+        kFreeChannel = 4635,
+        kMoveUp = 4661,
+        kMoveDown = 4662,
         kSave = 57603,
     };
 
@@ -69,6 +74,9 @@ public:
     void OnHelpContents();
     void OnHelpSearch();
     void OnDeviceHelp();
+    // The I/O Filter dialog on the selected channel (also a double click
+    // on a channel or its filter): its changes become one edit.
+    int OnEditFilter();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -79,6 +87,7 @@ private:
     void _AskAboutConflicts();
     void _ResetTitle();
     void _Wire(const Hux_CNodeTarget& target, int32_t variable);
+    void _OnNewDeviceHook(const Hux_CDevice& device, int32_t index, int32_t channels);
 
     Hux_CDbiDevices m_Model;
     std::unique_ptr<Hux_CWiringEditor> m_pEditor;

@@ -3,6 +3,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <algorithm>
 #include <vector>
@@ -154,6 +155,14 @@ void Hux_CView::dropEvent(QDropEvent* event) {
     const int32_t variable = QString::fromUtf8(event->mimeData()->data(HUX_VARIABLE_MIME)).toInt(&ok);
     event->acceptProposedAction();
     if (ok && OnVariableDropped) OnVariableDropped(target, variable);
+}
+
+void Hux_CView::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_A) {
+        event->ignore();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 // --- the variable list -----------------------------------------------------------------

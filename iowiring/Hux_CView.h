@@ -46,6 +46,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The frame's control keys (Ctrl+A adds a device) pass to the frame.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QStandardItem* _AddChannels(QStandardItem* parent, const Hux_CDeviceInstance& holder, int32_t index,

@@ -408,12 +408,108 @@ int Hux_CWiringEditor::SetRealGainOffset(int32_t index, int32_t part, int32_t nu
     return 1;
 }
 
-int Hux_CWiringEditor::ToggleRealVirtual(int32_t index) {
+// A complex device passes its new state to every part.
+void Hux_CWiringEditor::_Toggle(int32_t index, int32_t part) {
+    Hux_CDeviceInstance* holder = _Holder(index, part);
+    if (!holder) return;
+    holder->Virtual = holder->Virtual ? 0 : 1;
+    if (part == -1)
+        for (const auto& item : holder->Parts) static_cast<Hux_CDeviceInstance&>(*item).Virtual = holder->Virtual;
+}
+
+int Hux_CWiringEditor::ToggleRealVirtual(int32_t index, int32_t part) {
     Hux_CDeviceInstance* instance = m_model.FindInstWithIndex(index);
-    if (!instance || !instance->IsSimple) return 0;
-    instance->Virtual = instance->Virtual ? 0 : 1;
-    UpdateUndoList(HUX_UNDO_REAL_VIRTUAL, index, 0);
+    if (!instance || !_Holder(index, part)) return 0;
+    _Toggle(index, part);
+    if (instance->IsSimple)
+        UpdateUndoList(HUX_UNDO_REAL_VIRTUAL, index, 0);
+    else
+        UpdateCplxUndoList(HUX_UNDO_PART_REAL_VIRTUAL, index, part, 0);
     return 1;
+}
+
+int Hux_CWiringEditor::SetOemValues(int32_t index, int32_t part,
+                                    const std::vector<std::pair<std::string, std::string>>& values) {
+    Hux_CDeviceInstance* holder = _Holder(index, part);
+    if (!holder) return 0;
+    std::vector<std::string> old;
+    for (const auto& value : holder->OemValues) {
+        old.push_back(value->Name);
+        old.push_back(value->Value);
+    }
+    for (const auto& [name, text] : values)
+        for (const auto& value : holder->OemValues)
+            if (value->Name == name) value->Value = text;
+    if (part == -1)
+        UpdateUndoList(HUX_UNDO_OEM, index, 0);
+    else
+        UpdateCplxUndoList(HUX_UNDO_PART_OEM, index, part, 0);
+    UpdateUndoRedoOem(old);
+    return 1;
+}
+
+int Hux_CWiringEditor::MapChannels(int32_t index, int32_t part, const std::vector<uint32_t>& numbers) {
+    Hux_CDeviceInstance* holder = _Holder(index, part);
+    if (!holder || numbers.size() != holder->Channels.size()) return 0;
+    std::vector<uint32_t> old;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        old.push_back(static_cast<uint32_t>(holder->Channels[i]->PhysicalOrder));
+        holder->Channels[i]->PhysicalOrder = static_cast<int32_t>(numbers[i]);
+    }
+    if (part == -1)
+        UpdateUndoList(HUX_UNDO_MAP_CHANNELS, index, 0);
+    else
+        UpdateCplxUndoList(HUX_UNDO_PART_MAP_CHANNELS, index, part, 0);
+    UpdateUndoRedoPhysOrder(old);
+    return 1;
+}
+
+int Hux_CWiringEditor::ChangePartChannelCount(int32_t index, int32_t part, int32_t channels) {
+    Hux_CDeviceInstance* holder = _Holder(index, part);
+    if (part == -1 || !holder || channels == holder->NbOfChannels) return 0;
+    if (channels < holder->NbMinChannel || channels > holder->NbMaxChannel) return 0;
+    FreeAllChannels(index, part);
+    const int32_t old = holder->NbOfChannels;
+    _SetChannelCount(*holder, channels);
+    UpdateCplxUndoList(HUX_UNDO_PART_CHANNEL_COUNT, index, part, channels);
+    UpdateUndoRedoList(holder->RefDevice, holder->RefInstance, old);
+    return 1;
+}
+
+int Hux_CWiringEditor::MoveDevice(int32_t index, bool up) {
+    // The move saves at once: never with other edits pending.
+    if (m_modified) return 0;
+    std::vector<Hux_CDeviceInstance*> ordered;
+    for (const auto& instance : m_model.Instances) ordered.push_back(instance.get());
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) { return a->Order < b->Order; });
+    auto found = std::find_if(ordered.begin(), ordered.end(), [&](const auto* instance) { return instance->Index == index; });
+    if (found == ordered.end() || (up && found == ordered.begin()) || (!up && found + 1 == ordered.end())) return 0;
+    Hux_CDeviceInstance* other = up ? *(found - 1) : *(found + 1);
+    std::swap((*found)->Order, other->Order);
+    if ((*found)->Order == other->Order) (up ? (*found)->Order : other->Order) -= 1;
+    UpdateUndoList(HUX_UNDO_ORDER, 0, 0);
+    return Save();
+}
+
+void Hux_CWiringEditor::_SwapOem(Hux_CUndoAction& record) {
+    Hux_CDeviceInstance* holder = _Holder(record.InstanceIndex, record.PartIndex);
+    if (!holder) return;
+    for (size_t i = 0; i + 1 < record.OemPairs.size(); i += 2)
+        for (const auto& value : holder->OemValues)
+            if (value->Name == record.OemPairs[i]) {
+                std::swap(value->Value, record.OemPairs[i + 1]);
+                break;
+            }
+}
+
+void Hux_CWiringEditor::_SwapPhysical(Hux_CUndoAction& record) {
+    Hux_CDeviceInstance* holder = _Holder(record.InstanceIndex, record.PartIndex);
+    if (!holder) return;
+    for (size_t i = 0; i < holder->Channels.size() && i < record.PhysicalNumbers.size(); ++i) {
+        const auto physical = static_cast<uint32_t>(holder->Channels[i]->PhysicalOrder);
+        holder->Channels[i]->PhysicalOrder = static_cast<int32_t>(record.PhysicalNumbers[i]);
+        record.PhysicalNumbers[i] = physical;
+    }
 }
 
 // The channel and the record exchange their filter values.
@@ -485,9 +581,17 @@ void Hux_CWiringEditor::_Undo(Hux_CUndoAction& record) {
     case HUX_UNDO_PART_GAIN_OFFSET: _SwapGainOffset(record, false); break;
     case HUX_UNDO_REAL_GAIN_OFFSET:
     case HUX_UNDO_PART_REAL_GAIN_OFFSET: _SwapGainOffset(record, true); break;
-    case HUX_UNDO_REAL_VIRTUAL:
-        if (Hux_CDeviceInstance* instance = m_model.FindInstWithIndex(index))
-            instance->Virtual = instance->Virtual ? 0 : 1;
+    case HUX_UNDO_REAL_VIRTUAL: _Toggle(index, -1); break;
+    case HUX_UNDO_PART_REAL_VIRTUAL: _Toggle(index, record.PartIndex); break;
+    case HUX_UNDO_OEM:
+    case HUX_UNDO_PART_OEM: _SwapOem(record); break;
+    case HUX_UNDO_MAP_CHANNELS:
+    case HUX_UNDO_PART_MAP_CHANNELS: _SwapPhysical(record); break;
+    case HUX_UNDO_PART_CHANNEL_COUNT:
+        if (Hux_CDeviceInstance* holder = _Holder(index, record.PartIndex)) {
+            _SetChannelCount(*holder, record.OldCount);
+            std::swap(record.Channel, record.OldCount);
+        }
         break;
     default: break;
     }

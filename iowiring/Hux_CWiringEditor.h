@@ -63,8 +63,18 @@ public:
                       int32_t conversion, const std::string& conversionName);
     int SetRealGainOffset(int32_t index, int32_t part, int32_t channel, float gainaf, float gainbf, float offsetf,
                           int32_t conversion, const std::string& conversionName);
-    // Switches a simple top-level device between real and virtual.
-    int ToggleRealVirtual(int32_t index);
+    // Switches a simple top-level device, a part (`part`), or a complex
+    // device with all its parts (part -1) between real and virtual.
+    int ToggleRealVirtual(int32_t index, int32_t part = -1);
+    // New values of OEM parameters of a device or part, by name.
+    int SetOemValues(int32_t index, int32_t part, const std::vector<std::pair<std::string, std::string>>& values);
+    // New physical channel numbers of a device or part, in channel order.
+    int MapChannels(int32_t index, int32_t part, const std::vector<uint32_t>& numbers);
+    // A new number of channels for a part (its wired channels are freed first).
+    int ChangePartChannelCount(int32_t index, int32_t part, int32_t channels);
+    // Moves a device one place up or down among the devices; the new order
+    // is saved at once (1 when saved). Refused while edits are unsaved.
+    int MoveDevice(int32_t index, bool up);
 
     // --- undo and redo -------------------------------------------------------------
     bool CanUndo() const { return !m_undo.empty() && m_undo.back()->Kind != HUX_UNDO_ORDER; }
@@ -97,6 +107,9 @@ private:
     int _Rewire(int32_t index, int32_t part, int32_t channel, int32_t variableRef);
     void _SetChannelCount(Hux_CDeviceInstance& instance, int32_t channels);
     void _SwapGainOffset(Hux_CUndoAction& record, bool real);
+    void _SwapOem(Hux_CUndoAction& record);
+    void _SwapPhysical(Hux_CUndoAction& record);
+    void _Toggle(int32_t index, int32_t part);
     void _Undo(Hux_CUndoAction& record);
     void _Redo(Hux_CUndoAction& record);
     void _UndoGroup(Hux_Journal& from, Hux_Journal& to, bool undo);

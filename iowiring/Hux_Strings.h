@@ -17,5 +17,13 @@ inline constexpr const char* HUX_STR_SAVE_FAILED =
     "The I/O wiring could not be saved: the project database is left unchanged and the changes are kept.";
 inline constexpr const char* HUX_STR_ORDER_ERROR_1 = "Hux_CDbiDevices::_SaveOrder() ->  INTERNAL ERROR(1)";
 inline constexpr const char* HUX_STR_ORDER_ERROR_2 = "Hux_CDbiDevices::_SaveOrder() ->  INTERNAL ERROR(2)";
+inline constexpr const char* HUX_STR_DELETE_DEVICE = "Do you really want to delete this I/O Device?";
 // Asked when a modified wiring window closes.
 inline constexpr const char* HUX_STR_SAVE_QUESTION = "Save the changes of the I/O wiring?";
+inline constexpr const char* HUX_STR_NO_DEVICE = "No device is selected!";                                // 4520
+inline constexpr const char* HUX_STR_CHANNELS_OUT_OF_RANGE = "Number of channels is out of range.\n";     // 4521
+inline constexpr const char* HUX_STR_MIN_VALUE = "Min value is ";                                         // 4529
+inline constexpr const char* HUX_STR_MAX_VALUE = ". Max value is ";                                       // 4530
+inline constexpr const char* HUX_STR_INDEX_USED = "Device index already used!";                           // 4531
+inline constexpr const char* HUX_STR_INDEX_OUT_OF_RANGE =
+    "The device index (%d) is out of range \nPlease choose index between [0..65535]\n";                  // 4686

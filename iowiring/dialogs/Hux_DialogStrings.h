@@ -1,14 +1,6 @@
 #pragma once
 // The fixed texts of the wiring window's dialogs, by their numbers.
 
-inline constexpr const char* HUX_STR_NO_DEVICE_SELECTED = "No device is selected!";                    // 4520
-inline constexpr const char* HUX_STR_CHANNELS_OUT_OF_RANGE = "Number of channels is out of range.\n";  // 4521
-inline constexpr const char* HUX_STR_MIN_VALUE = "Min value is ";                                       // 4529
-inline constexpr const char* HUX_STR_MAX_VALUE = ". Max value is ";                                     // 4530
-inline constexpr const char* HUX_STR_INDEX_USED = "Device index already used!";                         // 4531
-inline constexpr const char* HUX_STR_INDEX_OUT_OF_RANGE =
-    "The device index (%d) is out of range \nPlease choose index between [0..65535]\n";                // 4686
-inline constexpr const char* HUX_STR_NONE = "None";                                                     // 4538
 inline constexpr const char* HUX_STR_COL_NAME = "Name";                                                 // 4546
 inline constexpr const char* HUX_STR_COL_COMMENT = "Comment";                                           // 4548
 inline constexpr const char* HUX_STR_COL_VALUE = "Value";                                               // 4549

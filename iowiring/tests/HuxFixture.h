@@ -12,6 +12,8 @@
 // The tests' hooks module records the hook after a save.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -25,6 +27,16 @@
 #include "iowiring/Hux_CWiringEditor.h"
 
 namespace hux_test {
+
+// The application of the window tests (offscreen under the test runner).
+inline QApplication& App() {
+    static int argc = 1;
+    static char name[] = "hux-tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    return *static_cast<QApplication*>(QApplication::instance());
+}
+
 
 class WiringTest : public ruk_test::ServerProjectTest {
 protected:

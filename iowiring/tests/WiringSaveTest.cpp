@@ -201,4 +201,71 @@ TEST_F(WiringSaveTest, ConfirmedConflictsAreUnwiredBySaving) {
     EXPECT_EQ(Wiring(array_), "%IX3.4");
 }
 
+TEST_F(WiringSaveTest, OemValuesChannelMapsStatesAndPartCountsUndoRedoAndSave) {
+    Hux_CDbiDevices& model = Open();
+    Hux_CDeviceInstance* di8 = model.FindInstWithIndex(3);
+    Hux_CDeviceInstance* board = model.FindInstWithIndex(2);
+    Hux_CDeviceInstance* bi4 = board->FindPart(0);
+    ASSERT_EQ(bi4->Channels.size(), 4u);
+    auto physical = [](const Hux_CDeviceInstance& holder) {
+        std::vector<int32_t> numbers;
+        for (const auto& channel : holder.Channels) numbers.push_back(channel->PhysicalOrder);
+        return numbers;
+    };
+    auto state = [&] {
+        return di8->OemValues[0]->Value + " " + std::to_string(physical(*di8)[0]) + std::to_string(physical(*di8)[7]) +
+               " " + std::to_string(board->Virtual) + std::to_string(bi4->Virtual) +
+               std::to_string(board->FindPart(1)->Virtual) + " " + std::to_string(bi4->Channels.size());
+    };
+    ASSERT_EQ(state(), "10 07 000 4");
+    ASSERT_EQ(editor_->SetOemValues(3, -1, {{"Filter", "25"}}), 1);
+    ASSERT_EQ(editor_->MapChannels(3, -1, {7, 6, 5, 4, 3, 2, 1, 0}), 1);
+    ASSERT_EQ(editor_->ToggleRealVirtual(2, -1), 1);
+    ASSERT_EQ(editor_->ChangePartChannelCount(2, 0, 2), 1);
+    EXPECT_EQ(state(), "25 70 111 2");
+    for (int i = 0; i < 4; ++i) editor_->OnUndo();
+    EXPECT_EQ(state(), "10 07 000 4");
+    for (int i = 0; i < 4; ++i) editor_->OnRedo();
+    EXPECT_EQ(state(), "25 70 111 2");
+    ASSERT_EQ(editor_->Save(), 1);
+
+    EXPECT_EQ(Text("SELECT [Value] FROM [Instance of Oem parameters] WHERE [RefOemParameter] = 500 AND [RefInstance] = " +
+                   std::to_string(di8_)),
+              "25");
+    EXPECT_EQ(ruk_test::QueryColumn(*server_->GetDatabase(),
+                                    "SELECT [PhysicalOrder] FROM [I/O Symbols] WHERE [RefInstance] = " +
+                                        std::to_string(di8_) + " ORDER BY [Order]",
+                                    ","),
+              "7,6,5,4,3,2,1,0");
+    EXPECT_EQ(Rows("SELECT [Virtual] FROM [Instance of device] WHERE [RefInstance] IN (" + std::to_string(board_) +
+                   ", " + std::to_string(bi4->RefInstance) + ", " + std::to_string(board->FindPart(1)->RefInstance) +
+                   ")"),
+              (Texts{"1", "1", "1"}));
+    EXPECT_EQ(Scalar("SELECT [NbOfChannels] FROM [Instance of device] WHERE [RefInstance] = " +
+                     std::to_string(bi4->RefInstance)),
+              2);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [I/O Symbols] WHERE [RefInstance] = " + std::to_string(bi4->RefInstance)), 2);
+}
+
+TEST_F(WiringSaveTest, MovingADeviceSavesTheNewOrderAtOnce) {
+    Hux_CDbiDevices& model = Open();
+    EXPECT_EQ(editor_->MoveDevice(2, false), 0);  // the board is last already
+    // Never while other edits wait: the move saves at once.
+    ASSERT_EQ(editor_->ToggleRealVirtual(3), 1);
+    EXPECT_EQ(editor_->MoveDevice(3, false), 0);
+    editor_->OnUndo();
+    ASSERT_EQ(editor_->Save(), 1);
+    ASSERT_EQ(editor_->MoveDevice(3, false), 1);
+    EXPECT_FALSE(editor_->IsModified());
+    EXPECT_FALSE(editor_->CanUndo());
+    EXPECT_EQ(Rows("SELECT [Index], [Order] FROM [Instance of device] WHERE [RefInstance] IN (" + std::to_string(di8_) +
+                   ", " + std::to_string(board_) + ") ORDER BY [Order]"),
+              (Texts{"2|1", "3|2"}));
+    // A later save writes the stored order it was given, not the old one.
+    ASSERT_EQ(editor_->ToggleRealVirtual(3), 1);
+    ASSERT_EQ(editor_->Save(), 1);
+    EXPECT_EQ(Scalar("SELECT [Order] FROM [Instance of device] WHERE [RefInstance] = " + std::to_string(di8_)), 2);
+    EXPECT_EQ(model.FindInstWithIndex(3)->Virtual, 1);
+}
+
 }  // namespace wiring_save_test

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,18 +21,10 @@ namespace wiring_window_test {
 
 using Texts = std::vector<std::string>;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "hux-tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    return *static_cast<QApplication*>(QApplication::instance());
-}
-
 class WiringWindowTest : public hux_test::WiringTest {
 protected:
     std::unique_ptr<Hux_CMdiChildWnd> OpenWindow() {
-        App();
+        hux_test::App();
         Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
         auto frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
         frame->resize(900, 600);
@@ -150,7 +144,11 @@ TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
 TEST_F(WiringWindowTest, DeletingAndClosingAskAndAFailedSaveKeepsTheWindowOpen) {
     auto frame = OpenWindow();
     Select(*frame, 2, -1, -1);
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDYES});
     QTest::keyClick(frame->DeviceTree(), Qt::Key_Delete);
+    EXPECT_FALSE(frame->Document().IsModified());
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Delete);
+    EXPECT_EQ(install_.Messages().Entries().back().text, HUX_STR_DELETE_DEVICE);
     EXPECT_EQ(Tree(*frame)[0], "3: pkg: drv: DI8(* eight inputs*) ");
     EXPECT_EQ(Tree(*frame).size(), 9u);
 
@@ -213,6 +211,37 @@ TEST_F(WiringWindowTest, HelpGivesTheDeviceCommentOrElseItsHelpAndTheDebugTopic)
     Hux_SetHelp(nullptr);
     EXPECT_EQ(help.calls, (Texts{"specific |eight digital inputs", "specific board.htm|", "content 10", "content 12",
                                  "search 4"}));
+}
+
+TEST_F(WiringWindowTest, ControlKeysFreeAllToggleAndMoveDevices) {
+    auto frame = OpenWindow();
+    Select(*frame, 3, -1, -1);
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(Tree(*frame)[5], "  %IX3.4");
+    // Moves wait for the save of the other edits.
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Tree(*frame)[0], "3: pkg: drv: DI8(* eight inputs*) ");
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(frame->Model().FindInstWithIndex(3)->Virtual, 1);
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(frame->Document().IsModified());
+    EXPECT_EQ(Wiring(array_), "");
+    EXPECT_EQ(Scalar("SELECT [Virtual] FROM [Instance of device] WHERE [RefInstance] = " + std::to_string(di8_)), 1);
+
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Tree(*frame)[0], "2: pkg: drv: BOARD(* board*) ");
+    // Ctrl+A opens the Device Selection dialog.
+    std::string opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->windowTitle().toStdString();
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(opened, "Device Selection");
+    EXPECT_EQ(Scalar("SELECT [Order] FROM [Instance of device] WHERE [RefInstance] = " + std::to_string(di8_)), 2);
+    Screenshot(*frame, "iowiring-window-moved.png");
 }
 
 }  // namespace wiring_window_test

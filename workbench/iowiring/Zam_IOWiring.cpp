@@ -55,6 +55,7 @@ Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenNewDocument(bool visible) {
     place.Resource = resource->GetName();
     place.UserName = m_App.GetComputerName() + "." + m_App.GetUserName();
     auto* frame = new Hux_CMdiChildWnd(m_App.GetDataServer(), place);
+    frame->SetDebugging(m_App.GetDebugState() == 1);
     g_pFrame = frame;
     main->GetMdiArea()->addSubWindow(frame);
     if (visible) {
@@ -69,4 +70,18 @@ void Zam_CIOWiringTemplate::CloseAllDocuments() { delete g_pFrame.data(); }
 int Zam_CIOWiringTemplate::SaveProjectDocument() {
     if (!g_pFrame || !g_pFrame->Document().IsModified()) return 1;
     return g_pFrame->Save();
+}
+
+Hux_CMdiChildWnd* Zam_GetActiveIOWiring(CZamApp& app) {
+    Zam_CMainFrame* main = app.GetMainFrame();
+    return g_pFrame && main && main->GetMdiArea()->activeSubWindow() == g_pFrame ? g_pFrame.data() : nullptr;
+}
+
+int Zam_IOWiringCommand(int commandId) {
+    switch (commandId) {
+    case 57643: return Hux_CMdiChildWnd::kUndo;  // Undo
+    case 57644: return Hux_CMdiChildWnd::kRedo;  // Redo
+    case 863: return Hux_CMdiChildWnd::kSave;    // Save
+    default: return 0;
+    }
 }

@@ -39,3 +39,9 @@ private:
 
 // The application's wiring template (made on first use).
 Zam_CIOWiringTemplate& Zam_GetIOWiringTemplate(CZamApp& app);
+
+// The wiring window when it is the active MDI child, else nullptr.
+Hux_CMdiChildWnd* Zam_GetActiveIOWiring(CZamApp& app);
+// The wiring window's command for a command of the workbench (Undo, Redo,
+// Save), 0 when the window has none.
+int Zam_IOWiringCommand(int commandId);

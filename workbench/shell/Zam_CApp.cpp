@@ -35,6 +35,7 @@
 #include <filesystem>
 
 #include "workbench/shell/Zam_CAppQesh.h"
+#include "iowiring/Hux_CMdiChildWnd.h"
 #include "workbench/iowiring/Zam_IOWiring.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "debugger/forms/WibForms.h"
@@ -950,6 +951,11 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
 // Commands
 
 bool CZamApp::OnCommand(int id) {
+    // The active wiring window takes Undo, Redo and Save.
+    if (Hux_CMdiChildWnd* wiring = Zam_GetActiveIOWiring(*this); wiring && Zam_IOWiringCommand(id)) {
+        wiring->OnCommand(Zam_IOWiringCommand(id));
+        return true;
+    }
     // The active dictionary window takes its own commands.
     if (DIC_CChildFrame* dictionary = Zam_GetActiveDictionary(*this); dictionary && dictionary->HandlesCommand(id)) {
         dictionary->OnCommand(id);
@@ -1115,6 +1121,8 @@ bool CZamApp::IsDocumentCommand(int commandId) {
 }
 
 int CZamApp::QueryCommand(int id) {
+    if (Hux_CMdiChildWnd* wiring = Zam_GetActiveIOWiring(*this); wiring && Zam_IOWiringCommand(id))
+        return wiring->IsCommandEnabled(Zam_IOWiringCommand(id)) ? 1 : 0;
     if (DIC_CChildFrame* dictionary = Zam_GetActiveDictionary(*this); dictionary && dictionary->HandlesCommand(id))
         return dictionary->IsCommandEnabled(id) ? 1 : 0;
     if (IsDocumentCommand(id)) {

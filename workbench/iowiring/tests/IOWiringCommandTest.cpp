@@ -83,8 +83,15 @@ TEST_F(IOWiringCommandTest, TheCommandOpensTheSelectedResourceAndSavingAllWrites
     EXPECT_EQ(wiring.GetFrame(), window);
 
     ASSERT_EQ(window->Model().Catalogue.size(), 1u);
+    // The workbench's Undo and Redo reach the active wiring window.
     ASSERT_TRUE(window->Editor().AddInstance(*window->Model().Catalogue.front(), 4, 0));
     window->RefreshViews();
+    ASSERT_TRUE(Enabled(57643));
+    frame_->GetCommandAction(57643)->trigger();
+    EXPECT_FALSE(window->Model().FindInstWithIndex(0));
+    ASSERT_TRUE(Enabled(57644));
+    frame_->GetCommandAction(57644)->trigger();
+    EXPECT_TRUE(window->Model().FindInstWithIndex(0));
     EXPECT_EQ(app_->HasModifiedDocuments(0, nullptr), 1);
     const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
     std::filesystem::create_directories(folder);

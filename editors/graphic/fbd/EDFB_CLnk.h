@@ -1,0 +1,65 @@
+#pragma once
+// A link between two connection points or rails (element kind 1): its
+// source stands in its upstream list and its destination in its downstream
+// list; the route runs from the source's attach point to the destination's.
+#include <vector>
+
+#include "editors/graphic/fbd/EDFB_CElt.h"
+
+class EDFB_CLnk : public EDFB_CElt {
+public:
+    EDFB_CLnk();
+    // Attaches both ends; no route points.
+    EDFB_CLnk(EDFB_CElt* source, EDFB_CElt* destination);
+    // Attaches both ends; the route is the two attach points.
+    EDFB_CLnk(EDFB_CElt* source, int sx, int sy, EDFB_CElt* destination, int ex, int ey);
+
+    EDFB_CElt* GetSource() const { return FirstUpstream(); }
+    EDFB_CElt* GetDestination() const { return FirstDownstream(); }
+    std::vector<QPoint>& Points() { return m_points; }
+    const std::vector<QPoint>& Points() const { return m_points; }
+    void AddPoint(QPoint point) { m_points.push_back(point); }
+    int IsNegated() const { return m_bNegated; }
+    void SetNegated(int negated) { m_bNegated = negated; }
+    // Set by the monitored elements before they draw the link while
+    // debugging: the link then takes its colour from its source.
+    int IsMonitored() const { return m_bMonitored; }
+    void SetMonitored(int monitored) { m_bMonitored = monitored; }
+    // Junction dots: points where this link parts from another that shares
+    // its first (or last) route point; drawn with the link.
+    void AddJunction(QPoint point);
+    void ClearJunctions() { m_junctions.clear(); }
+    const std::vector<QPoint>& GetJunctions() const { return m_junctions; }
+    // The colour state the link draws in: its source's monitored state
+    // while marked, else 0.
+    int32_t GetDrawState() const;
+
+    int32_t GetKind() const override { return EDFB_KIND_LINK; }
+    int GetExtent(EDFB_SRect& rect) const override;
+    int GetRedrawRect(EDFB_SRect& rect, const EDFBCtx* ctx = nullptr) const override;
+    int IsInside(const EDFB_SRect& rect) const override;
+    int HitTest(int x, int y) const override;
+    void GetPosition(QPoint& point) const override;
+    void MoveBy(int dx, int dy) override;
+    EDFB_CElt* Clone(int keepLinks) const override;
+    void RemapAfterCopy(const EDFB_CEltList& oldList, const EDFB_CEltList& newList) override;
+    int AutoConnect(EDFB_CEltList&, EDFBCtx&) override { return 1; }
+    void OnNodeMoved(EDFBCtx& ctx) override;
+    int Draw(EDFBCtx& ctx, int pass) override;
+    void TransferConnected(EDFB_CEltList& from, EDFB_CEltList& to) override;
+    void TransferDownstream(EDFB_CEltList& from, EDFB_CEltList& to) override;
+    void TransferUpstream(EDFB_CEltList& from, EDFB_CEltList& to) override;
+    void RegisterWithLinks(EDFB_CEltList& list) override;
+    void RelinkDownstream(EDFB_CEltList& list) override { RegisterWithLinks(list); }
+    void RelinkUpstream(EDFB_CEltList& list) override { RegisterWithLinks(list); }
+    // Puts the route's ends on the attach points of source and destination,
+    // keeping every segment horizontal or vertical.
+    void Reroute();
+
+private:
+    std::vector<QPoint> m_points;
+    std::vector<QPoint> m_junctions;
+    int m_bJunctionsPending = 0;
+    int m_bNegated = 0;
+    int m_bMonitored = 0;
+};
