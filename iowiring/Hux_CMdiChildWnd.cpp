@@ -3,9 +3,12 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "iowiring/Hux_CChannelsMap.h"
 #include "iowiring/Hux_CDeviceSelect.h"
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_CIOFilter.h"
+#include "iowiring/Hux_CIOParameters.h"
+#include "iowiring/Hux_CResourceOpenDlg.h"
 #include "iowiring/Hux_Strings.h"
 #include "platform/Vok/Vok.h"
 #include "platform/usermsg/UserMessages.h"
@@ -24,17 +27,28 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     m_pSplitter->setStretchFactor(1, 2);
     setWidget(m_pSplitter);
     m_Document.SetFrame(this);
+    _MakeEditor();
+    m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
+    connect(m_pTree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) {
+        if (m_pTree->Selected().Channel != -1)
+            OnEditFilter();
+        else
+            OnEditParameters();
+    });
+    _Open(server, place);
+}
+
+Hux_CMdiChildWnd::~Hux_CMdiChildWnd() { m_Document.SetFrame(nullptr); }
+
+// A new journal for a newly shown resource.
+void Hux_CMdiChildWnd::_MakeEditor() {
     m_pEditor = std::make_unique<Hux_CWiringEditor>(m_Model);
     m_pEditor->OnModifiedChanged = [this](bool modified) {
         m_Document.SetModifiedFlag(modified ? 1 : 0);
         _ResetTitle();
     };
-    m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
-    connect(m_pTree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { OnEditFilter(); });
-    _Open(server, place);
+    m_Document.SetModifiedFlag(0);
 }
-
-Hux_CMdiChildWnd::~Hux_CMdiChildWnd() { m_Document.SetFrame(nullptr); }
 
 void Hux_CMdiChildWnd::_Open(Ruk_CDataServer* server, const Hux_CResourcePlace& place) {
     m_Model.PutResPath(place.ProjectFolder + "/" + place.Configuration + "/" + place.Resource);
@@ -42,15 +56,29 @@ void Hux_CMdiChildWnd::_Open(Ruk_CDataServer* server, const Hux_CResourcePlace& 
     m_Model.PutConfResName(place.ProjectName, place.Configuration, place.Resource);
     m_Model.PutPrjPath(place.ProjectFolder);
     m_Model.PutUserName(place.UserName);
+    m_strProjectName = place.ProjectName;
+    _Load();
+}
+
+void Hux_CMdiChildWnd::_Load() {
     m_Model.UpdateRef();
     m_Model.AutoUnwired = 0;
     m_Model.UpdateDeviceForTarget();
     m_Model.InitInstOfDeviceForResource();
     m_Model.InitUnwireVariable();
-    m_Document.ResourceName = place.Resource;
+    m_Document.ResourceName = m_Model.GetResourceName();
     RefreshViews();
     _ResetTitle();
     _AskAboutConflicts();
+}
+
+int Hux_CMdiChildWnd::OpenResource(const std::string& configuration, const std::string& resource) {
+    if (m_pEditor->IsModified() && AskForSave() != usermsg::IDYES) return 0;
+    m_Model.RemoveListForChangeRes();
+    _MakeEditor();
+    m_Model.PutConfResName(m_strProjectName, configuration, resource);
+    _Load();
+    return 1;
 }
 
 // Opening never unwires anything: the channels found holding variables of
@@ -102,6 +130,8 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kRedo: return m_pEditor->CanRedo();
     case kSave: return m_pEditor->IsModified();
     case kAddDevice: return !m_Model.Catalogue.empty();
+    case kOpen: return true;
+    case kMapChannels: return selected.Index != -1 && selected.Channel == -1;
     case kDeleteDevice: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1;
     case kFreeAllChannels: return selected.Index != -1 && selected.Channel == -1;
     case kFreeChannel: return selected.Channel != -1;
@@ -119,6 +149,24 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     case kUndo: m_pEditor->OnUndo(); break;
     case kRedo: m_pEditor->OnRedo(); break;
     case kSave: return Save();
+    case kMapChannels: {
+        // The channels of the selected simple device or part; a save follows the new map at once.
+        Hux_CDeviceInstance* holder = _SelectedHolder();
+        if (!holder || holder->Channels.empty()) return 0;
+        std::vector<Hux_CChannel*> channels;
+        for (const auto& channel : holder->Channels) channels.push_back(channel.get());
+        std::string text = holder->DisplayLabel.substr(0, holder->DisplayLabel.find("(*"));
+        Hux_CChannelsMap dialog(channels, text, holder->RefDirection, m_bDebugging, this);
+        if (dialog.exec() != QDialog::Accepted || !dialog.Changed()) return 0;
+        if (!m_pEditor->MapChannels(selected.Index, selected.Part, dialog.Numbers())) return 0;
+        RefreshViews();
+        return Save();
+    }
+    case kOpen: {
+        Hux_CResourceOpenDlg dialog(m_Model, m_strProjectName, this);
+        if (dialog.exec() != QDialog::Accepted) return 0;
+        return OpenResource(dialog.Configuration(), dialog.Resource());
+    }
     case kAddDevice: {
         Hux_CDeviceSelect dialog(m_Model, this);
         if (dialog.exec() != QDialog::Accepted || !dialog.SelectedDevice()) return 0;
@@ -155,7 +203,7 @@ void Hux_CMdiChildWnd::keyPressEvent(QKeyEvent* event) {
     const Hux_CNodeTarget selected = m_pTree->Selected();
     static const std::pair<int, Command> kControlKeys[] = {{Qt::Key_A, kAddDevice},   {Qt::Key_R, kFreeAllChannels},
                                                            {Qt::Key_H, kRealVirtual}, {Qt::Key_U, kMoveUp},
-                                                           {Qt::Key_D, kMoveDown}};
+                                                           {Qt::Key_D, kMoveDown},   {Qt::Key_O, kOpen}};
     if (event->modifiers() == Qt::ControlModifier)
         for (const auto& [key, command] : kControlKeys)
             if (event->key() == key) {
@@ -206,8 +254,7 @@ void Hux_CMdiChildWnd::OnDeviceHelp() {
 
 int Hux_CMdiChildWnd::OnEditFilter() {
     const Hux_CNodeTarget selected = m_pTree->Selected();
-    Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
-    Hux_CDeviceInstance* holder = instance && selected.Part != -1 ? instance->FindPart(selected.Part) : instance;
+    Hux_CDeviceInstance* holder = _SelectedHolder();
     Hux_CChannel* channel = holder && selected.Channel != -1 ? holder->FindChannel(selected.Channel) : nullptr;
     if (!channel) return 0;
     Hux_CIOFilter dialog(m_Model, *channel, this);
@@ -249,4 +296,25 @@ void Hux_CMdiChildWnd::_OnNewDeviceHook(const Hux_CDevice& device, int32_t index
         m_pEditor->DeleteInstance(index);
     }
     Save();
+}
+
+int Hux_CMdiChildWnd::OnEditParameters() {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    if (selected.Channel != -1) return 0;
+    Hux_CDeviceInstance* holder = _SelectedHolder();
+    if (!holder || holder->OemValues.empty()) return 0;
+    Hux_CIOParameters dialog(*holder, m_Model.GetPrjPath(), this);
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    bool changed = false;
+    for (size_t i = 0; i < holder->OemValues.size() && i < dialog.Values().size(); ++i)
+        changed = changed || holder->OemValues[i]->Value != dialog.Values()[i].second;
+    if (!changed || !m_pEditor->SetOemValues(selected.Index, selected.Part, dialog.Values())) return 0;
+    RefreshViews();
+    return 1;
+}
+
+Hux_CDeviceInstance* Hux_CMdiChildWnd::_SelectedHolder() const {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
+    return instance && selected.Part != -1 ? instance->FindPart(selected.Part) : instance;
 }

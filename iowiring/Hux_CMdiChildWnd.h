@@ -40,6 +40,8 @@ public:
         kFreeChannel = 4635,
         kMoveUp = 4661,
         kMoveDown = 4662,
+        kOpen = 4640,
+        kMapChannels = 4624,
         kSave = 57603,
     };
 
@@ -64,6 +66,11 @@ public:
     Hux_CVarDataView* VariableList() const { return m_pVariables; }
     QSplitter* Splitter() const { return m_pSplitter; }
 
+    // Shows another resource of the project: a modified window asks first
+    // (and stays on its resource unless the answer is Yes and the save
+    // succeeds). 1 when the resource is shown.
+    int OpenResource(const std::string& configuration, const std::string& resource);
+
     // Shows the model again after an edit.
     void RefreshViews();
 
@@ -77,6 +84,9 @@ public:
     // The I/O Filter dialog on the selected channel (also a double click
     // on a channel or its filter): its changes become one edit.
     int OnEditFilter();
+    // The I/O Parameters dialog on the selected device or part (also a
+    // double click on it): changed values become one edit.
+    int OnEditParameters();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -84,6 +94,10 @@ protected:
 
 private:
     void _Open(Ruk_CDataServer* server, const Hux_CResourcePlace& place);
+    void _Load();
+    void _MakeEditor();
+    // The selected top-level device or part, or null.
+    Hux_CDeviceInstance* _SelectedHolder() const;
     void _AskAboutConflicts();
     void _ResetTitle();
     void _Wire(const Hux_CNodeTarget& target, int32_t variable);
@@ -96,4 +110,5 @@ private:
     QPointer<Hux_CView> m_pTree;
     QPointer<Hux_CVarDataView> m_pVariables;
     bool m_bDebugging = false;
+    std::string m_strProjectName;
 };

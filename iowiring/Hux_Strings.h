@@ -19,7 +19,7 @@ inline constexpr const char* HUX_STR_ORDER_ERROR_1 = "Hux_CDbiDevices::_SaveOrde
 inline constexpr const char* HUX_STR_ORDER_ERROR_2 = "Hux_CDbiDevices::_SaveOrder() ->  INTERNAL ERROR(2)";
 inline constexpr const char* HUX_STR_DELETE_DEVICE = "Do you really want to delete this I/O Device?";
 // Asked when a modified wiring window closes.
-inline constexpr const char* HUX_STR_SAVE_QUESTION = "Save the changes of the I/O wiring?";
+inline constexpr const char* HUX_STR_SAVE_QUESTION = "Save current modifications?";  // 4542
 inline constexpr const char* HUX_STR_NO_DEVICE = "No device is selected!";                                // 4520
 inline constexpr const char* HUX_STR_CHANNELS_OUT_OF_RANGE = "Number of channels is out of range.\n";     // 4521
 inline constexpr const char* HUX_STR_MIN_VALUE = "Min value is ";                                         // 4529
@@ -27,3 +27,8 @@ inline constexpr const char* HUX_STR_MAX_VALUE = ". Max value is ";             
 inline constexpr const char* HUX_STR_INDEX_USED = "Device index already used!";                           // 4531
 inline constexpr const char* HUX_STR_INDEX_OUT_OF_RANGE =
     "The device index (%d) is out of range \nPlease choose index between [0..65535]\n";                  // 4686
+inline constexpr const char* HUX_STR_MAP_SAVE_QUESTION =
+    "To accept changes, information about wiring tool must be saved. Do you want to continue ?";  // 4527
+inline constexpr const char* HUX_STR_ONE_OUTPUT = "You can only map one logical output to one physical output";  // 4528
+inline constexpr const char* HUX_STR_OEM_STRING_TOO_LONG = "String for OEM parameter can't exceed 15 characters";  // 4559
+inline constexpr const char* HUX_STR_OEM_FORMAT_NOT_VALID = "The parameter format is not valid!";                   // 4560

@@ -124,4 +124,23 @@ TEST_F(DeviceModelTest, IndexQueriesTakeTheLastInstanceNotTheLargestIndex) {
     EXPECT_EQ(empty.GetIOVarDisplayName(1), "");
 }
 
+TEST_F(DeviceModelTest, ResourceListsLeaveOutResourcesLockedByAnotherUser) {
+    Sql("INSERT INTO [Resources] ([RefResource], [RefConfiguration], [Name], [ResourceNb], [UserName]) VALUES "
+        "(2, 1, 'Mine', 2, 'host.user'), (3, 1, 'Theirs', 3, 'other.user')");
+    Hux_CDbiDevices& model = Open();
+    std::vector<std::string> configurations;
+    ASSERT_EQ(model.GetListOfConfig(configurations), 1);
+    EXPECT_EQ(configurations, Texts{"Config1"});
+    std::vector<std::string> resources;
+    ASSERT_EQ(model.GetListOfResourceForConfig("Config1", resources), 1);
+    EXPECT_EQ(resources, (Texts{"Resource1", "Mine"}));
+    // Configuration names must match exactly.
+    resources.clear();
+    EXPECT_EQ(model.GetListOfResourceForConfig("CONFIG1", resources), 0);
+    // Without a user name nobody's lock counts.
+    model.PutUserName("");
+    ASSERT_EQ(model.GetListOfResourceForConfig("Config1", resources), 1);
+    EXPECT_EQ(resources, (Texts{"Resource1", "Mine", "Theirs"}));
+}
+
 }  // namespace device_model_test

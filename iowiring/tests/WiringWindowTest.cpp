@@ -11,8 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "iowiring/Hux_CChannelsMap.h"
 #include "iowiring/Hux_CHelpInterface.h"
+#include "iowiring/Hux_CIOParameters.h"
+#include <QTableWidget>
 #include "iowiring/Hux_CMdiChildWnd.h"
+#include "iowiring/Hux_CResourceOpenDlg.h"
+#include <QListWidget>
+#include <QTreeWidget>
 #include "iowiring/Hux_Strings.h"
 #include "iowiring/tests/HuxFixture.h"
 #include "platform/usermsg/UserMessages.h"
@@ -242,6 +248,128 @@ TEST_F(WiringWindowTest, ControlKeysFreeAllToggleAndMoveDevices) {
     EXPECT_EQ(opened, "Device Selection");
     EXPECT_EQ(Scalar("SELECT [Order] FROM [Instance of device] WHERE [RefInstance] = " + std::to_string(di8_)), 2);
     Screenshot(*frame, "iowiring-window-moved.png");
+}
+
+TEST_F(WiringWindowTest, OpenShowsAnotherResourceOnceTheEditsAreSavedOrLeftAsked) {
+    Sql("INSERT INTO [Resources] ([RefResource], [RefConfiguration], [Name], [ResourceNb]) VALUES (2, 1, 'Res2', 2)");
+    Ruk_CTInstanceOfDevice row;
+    row.m_RefDevice = 50;
+    row.m_RefResource = 2;
+    row.m_Index = 7;
+    row.m_NbOfChannels = 2;
+    ASSERT_EQ(server_->DsAddOrPutDevice(row, 0), 1);
+    auto frame = OpenWindow();
+
+    // The dialog opens only once a resource of a configuration is chosen.
+    Hux_CResourceOpenDlg dialog(frame->Model(), "P1");
+    QTreeWidgetItem* root = dialog.Configurations()->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0).toStdString(), "P1");
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_FALSE(dialog.OnOpen());
+    dialog.Configurations()->setCurrentItem(root->child(0));
+    ASSERT_EQ(dialog.Resources()->count(), 2);
+    EXPECT_FALSE(dialog.OnOpen());
+    dialog.Resources()->setCurrentRow(1);
+    EXPECT_TRUE(dialog.OnOpen());
+    EXPECT_EQ(dialog.Configuration(), "Config1");
+    EXPECT_EQ(dialog.Resource(), "Res2");
+
+    // A modified window asks: No keeps the resource and its edits.
+    Select(*frame, 3, -1, 4);
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Delete);
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDYES});
+    EXPECT_EQ(frame->OpenResource("Config1", "Res2"), 0);
+    EXPECT_EQ(install_.Messages().Entries().back().text, "Save current modifications?");
+    EXPECT_TRUE(frame->Document().IsModified());
+    EXPECT_EQ(frame->Document().ResourceName, "Resource1");
+    EXPECT_EQ(Wiring(array_), "%IX3.4");
+    // Yes saves, then shows the other resource with a journal of its own.
+    ASSERT_EQ(frame->OpenResource("Config1", "Res2"), 1);
+    EXPECT_EQ(Wiring(array_), "");
+    EXPECT_FALSE(frame->Document().IsModified());
+    EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kUndo));
+    EXPECT_EQ(frame->Document().ResourceName, "Res2");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Wiring tool - 2: Res2(* *) ");
+    EXPECT_EQ(Tree(*frame), (Texts{"7: pkg: drv: DI8(* eight inputs*) ", "  %IX7.0", "  %IX7.1"}));
+}
+
+TEST_F(WiringWindowTest, ChannelsMapRefusesTwoOutputsOnOnePhysicalChannelAndSavesAnAcceptedMap) {
+    hux_test::App();
+    std::vector<std::unique_ptr<Hux_CChannel>> outputs;
+    std::vector<Hux_CChannel*> channels;
+    for (int i = 0; i < 3; ++i) {
+        outputs.push_back(std::make_unique<Hux_CChannel>());
+        outputs.back()->Address = "%QX1." + std::to_string(i);
+        outputs.back()->PhysicalOrder = i;
+        channels.push_back(outputs.back().get());
+    }
+    {
+        Hux_CChannelsMap map(channels, "1: pkg: drv: DO3", HUX_DIRECTION_OUTPUT, false);
+        map.SetPhysical(2, 0);
+        EXPECT_FALSE(map.OnOk());
+        EXPECT_EQ(install_.Messages().Entries().back().text, HUX_STR_ONE_OUTPUT);
+        EXPECT_EQ(map.Table()->currentRow(), 2);
+        map.OnReset();
+        EXPECT_EQ(map.PhysicalOf(2), 2);
+        EXPECT_TRUE(map.OnOk());  // nothing changed: no question
+        EXPECT_FALSE(map.Changed());
+    }
+    {
+        // Inputs may share a physical channel; No closes without a change.
+        Hux_CChannelsMap map(channels, "", HUX_DIRECTION_INPUT, false);
+        map.SetPhysical(2, 0);
+        install_.Messages().ScriptAnswers({plat::usermsg::IDNO});
+        EXPECT_TRUE(map.OnOk());
+        EXPECT_EQ(install_.Messages().Entries().back().text, HUX_STR_MAP_SAVE_QUESTION);
+        EXPECT_FALSE(map.Changed());
+        EXPECT_EQ(outputs[2]->PhysicalOrder, 2);
+    }
+
+    auto frame = OpenWindow();
+    Select(*frame, 3, -1, -1);
+    QTimer::singleShot(0, [] {
+        auto* map = qobject_cast<Hux_CChannelsMap*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(map);
+        map->SetPhysical(0, 1);
+        map->SetPhysical(1, 0);
+        if (!map->OnOk()) map->reject();
+    });
+    install_.Messages().ScriptAnswers({plat::usermsg::IDYES});
+    ASSERT_EQ(frame->OnCommand(Hux_CMdiChildWnd::kMapChannels), 1);
+    EXPECT_FALSE(frame->Document().IsModified());
+    EXPECT_EQ(ruk_test::QueryColumn(*server_->GetDatabase(),
+                                    "SELECT [PhysicalOrder] FROM [I/O Symbols] WHERE [RefInstance] = " +
+                                        std::to_string(di8_) + " ORDER BY [Order]",
+                                    ","),
+              "1,0,2,3,4,5,6,7");
+}
+
+TEST_F(WiringWindowTest, ParametersAreCheckedAgainstTheirFormatAndBecomeOneEdit) {
+    Sql("UPDATE [OEM parameter] SET [RefFormat] = 1 WHERE [RefOemParameter] = 500");  // WORD
+    auto frame = OpenWindow();
+    Select(*frame, 3, -1, -1);
+    int refusals = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Hux_CIOParameters*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "I/O Parameters - DI8");
+        ASSERT_EQ(dialog->Table()->rowCount(), 1);
+        EXPECT_EQ(dialog->Table()->item(0, 3)->text().toStdString(), "WORD");
+        dialog->Table()->item(0, 1)->setText("abc");
+        if (!dialog->OnOk()) ++refusals;
+        dialog->Table()->setCurrentCell(0, 1);
+        dialog->OnDefault();
+        EXPECT_EQ(dialog->Table()->item(0, 1)->text().toStdString(), "10");
+        dialog->Table()->item(0, 1)->setText("25");
+        if (!dialog->OnOk()) dialog->reject();
+    });
+    ASSERT_EQ(frame->OnEditParameters(), 1);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(install_.Messages().Entries().back().text, std::string(HUX_STR_OEM_FORMAT_NOT_VALID) + ": Filter");
+    EXPECT_EQ(frame->Model().FindInstWithIndex(3)->OemValues[0]->Value, "25");
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(frame->Model().FindInstWithIndex(3)->OemValues[0]->Value, "10");
 }
 
 }  // namespace wiring_window_test

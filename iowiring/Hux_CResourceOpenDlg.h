@@ -1,11 +1,11 @@
 #pragma once
-// The Open dialog of the wiring window: a configuration of the project in a
-// tree, one of its resources in a list. The chosen names are read after OK.
+// Hux_CResourceOpenDlg: the "Open" dialog of the wiring window: the
+// project's configurations in a tree, the resources of the one selected
+// (without those another user locked) in a list.
 #include <QDialog>
 #include <string>
 
 class QListWidget;
-class QPushButton;
 class QTreeWidget;
 class Hux_CDbiDevices;
 
@@ -14,19 +14,18 @@ class Hux_CResourceOpenDlg : public QDialog {
 public:
     Hux_CResourceOpenDlg(Hux_CDbiDevices& model, const std::string& projectName, QWidget* parent = nullptr);
 
-    std::string Configuration;
-    std::string Resource;
-
+    const std::string& Configuration() const { return m_strConfiguration; }
+    const std::string& Resource() const { return m_strResource; }
     QTreeWidget* Configurations() const { return m_pTree; }
     QListWidget* Resources() const { return m_pList; }
-    QPushButton* OpenButton() const { return m_pOpen; }
+
+    // Open: ends the dialog when a resource is selected, else false.
+    bool OnOpen();
 
 private:
-    void _OnSelectConfiguration();
-    void _OnOpen();
-
     Hux_CDbiDevices& m_Model;
+    std::string m_strConfiguration;
+    std::string m_strResource;
     QTreeWidget* m_pTree = nullptr;
     QListWidget* m_pList = nullptr;
-    QPushButton* m_pOpen = nullptr;
 };
