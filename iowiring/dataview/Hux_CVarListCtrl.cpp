@@ -4,16 +4,23 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPointer>
+#include <algorithm>
 
 #include "debugger/reader/Wib_CReadVar.h"
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/Hux_Strings.h"
+#include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 
 namespace {
 
 constexpr const char* kPhysicalPrefix = "%PHY";
 constexpr int kNarrowestColumn = 10;
+// The widths of the four debug columns in the project's "Hux.ini".
+constexpr const char* kWidthSection = "ColWidth";
+constexpr const char* kWidthKeys[] = {"ColNameDebug", "ColLogValue", "ColPhysValue", "ColCommentDebug"};
+constexpr int kDefaultWidth = 150;
+constexpr int kSmallestWidth = 15;
 
 class ReadVarReader : public Hux_IVarReader {
 public:
@@ -120,10 +127,22 @@ Hux_CVarListCtrl::Hux_CVarListCtrl(Hux_CDbiDevices& model, std::unique_ptr<Hux_I
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     header()->setMinimumSectionSize(kNarrowestColumn);
+    header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignCenter);
 }
 
-Hux_CVarListCtrl::~Hux_CVarListCtrl() { _Unregister(); }
+Hux_CVarListCtrl::~Hux_CVarListCtrl() {
+    if (m_bDebug) _SaveWidths();
+    _Unregister();
+}
+
+std::string Hux_CVarListCtrl::_SettingsFile() const { return m_Model.GetPrjPath() + "/Hux.ini"; }
+
+void Hux_CVarListCtrl::_SaveWidths() {
+    for (int column = 0; column <= COL_COMMENT; ++column)
+        plat::profile::WriteString(_SettingsFile(), kWidthSection, kWidthKeys[column],
+                                   std::to_string(columnWidth(column)));
+}
 
 void Hux_CVarListCtrl::_Unregister() {
     if (!m_ReadNames.empty()) m_pReader->RemoveAllVar();
@@ -131,12 +150,17 @@ void Hux_CVarListCtrl::_Unregister() {
 }
 
 void Hux_CVarListCtrl::SetDebugMode(int on) {
+    if (m_bDebug) _SaveWidths();
     m_bDebug = on;
     setUpdatesEnabled(false);
     clear();
     m_Channels.clear();
     if (on) {
         setHeaderLabels({"Name", "Logical value", "Physical value", "Comment"});
+        for (int column = 0; column <= COL_COMMENT; ++column)
+            setColumnWidth(column, std::max(plat::profile::GetInt(_SettingsFile(), kWidthSection, kWidthKeys[column],
+                                                                  kDefaultWidth),
+                                            kSmallestWidth));
         m_pReader->InitRead(m_pWindow.get(), m_Model.GetPrjPath(), nullptr);
     } else {
         _Unregister();

@@ -4,7 +4,7 @@
 // wired variable (or of the free channel's own address) and the physical
 // value of each channel, read live through the variable reader, and forces
 // the variable of a row. TRUE shows red and FALSE blue in the two value
-// columns.
+// columns. The column widths are kept in the project's "Hux.ini".
 #include <QTreeWidget>
 #include <cstdint>
 #include <memory>
@@ -80,6 +80,8 @@ private:
     class ReaderWindow;
     void _SetValue(QTreeWidgetItem* row, int column, const std::string& value);
     void _Unregister();
+    std::string _SettingsFile() const;
+    void _SaveWidths();
 
     Hux_CDbiDevices& m_Model;
     std::unique_ptr<Hux_IVarReader> m_pReader;

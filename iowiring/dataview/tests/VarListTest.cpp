@@ -12,6 +12,7 @@
 #include "debugger/reader/Wib_IReadVarWindow.h"
 #include "iowiring/dataview/Hux_CVarListCtrl.h"
 #include "iowiring/tests/HuxFixture.h"
+#include "platform/profile/Profile.h"
 
 namespace var_list_test {
 
@@ -76,6 +77,7 @@ protected:
     }
     // The debug list on the DI8 instance at index 3, shown.
     std::unique_ptr<Hux_CVarListCtrl> DebugList() {
+        channels_.clear();
         Hux_CDbiDevices& model = Open();
         auto reader = std::make_unique<RecordingReader>();
         reader_ = reader.get();
@@ -224,6 +226,29 @@ TEST_F(VarListTest, ReturnOrADoubleClickForcesTheRowsVariableInDebugModeOnly) {
     EXPECT_EQ(reader_->Removals, removals + 1);
     list->ForceItemValue(0);
     EXPECT_EQ(reader_->Forced.size(), 2u);
+}
+
+TEST_F(VarListTest, DebugColumnWidthsAreKeptInTheProjectsSettings) {
+    const std::string file = project_ + "/Hux.ini";
+    {
+        auto list = DebugList();
+        for (int column = 0; column < 4; ++column) EXPECT_EQ(list->columnWidth(column), 150) << column;
+        list->setColumnWidth(Hux_CVarListCtrl::COL_PHYSICAL, 90);
+        list->SetDebugMode(0);
+        EXPECT_EQ(plat::profile::GetString(file, "ColWidth", "ColPhysValue"), "90");
+    }
+    plat::profile::WriteString(file, "ColWidth", "ColNameDebug", "5");
+    plat::profile::WriteString(file, "ColWidth", "ColLogValue", "200");
+    {
+        auto list = DebugList();
+        EXPECT_EQ(list->columnWidth(Hux_CVarListCtrl::COL_NAME), 15);  // raised to the smallest width
+        EXPECT_EQ(list->columnWidth(Hux_CVarListCtrl::COL_LOGICAL), 200);
+        EXPECT_EQ(list->columnWidth(Hux_CVarListCtrl::COL_PHYSICAL), 90);
+        list->setColumnWidth(Hux_CVarListCtrl::COL_COMMENT, 70);
+    }
+    // Written when the list goes in debug mode.
+    EXPECT_EQ(plat::profile::GetString(file, "ColWidth", "ColCommentDebug"), "70");
+    EXPECT_EQ(plat::profile::GetString(file, "ColWidth", "ColNameDebug"), "15");
 }
 
 }  // namespace var_list_test
