@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "debugger/reader/Wib_IReadVarWindow.h"
+#include "iowiring/dataview/Hux_CCaptionBar.h"
 #include "iowiring/dataview/Hux_CVarListCtrl.h"
 #include "iowiring/tests/HuxFixture.h"
 #include "platform/profile/Profile.h"
@@ -249,6 +250,33 @@ TEST_F(VarListTest, DebugColumnWidthsAreKeptInTheProjectsSettings) {
     // Written when the list goes in debug mode.
     EXPECT_EQ(plat::profile::GetString(file, "ColWidth", "ColCommentDebug"), "70");
     EXPECT_EQ(plat::profile::GetString(file, "ColWidth", "ColNameDebug"), "15");
+}
+
+TEST_F(VarListTest, TheCaptionTakesTheWorkbenchsFontElseTheSystemsInBold) {
+    const std::string init = env_.Path("workbench.ini");
+    const QString system = Hux_CCaptionBar::FontName("");
+    EXPECT_FALSE(system.isEmpty());
+    EXPECT_EQ(Hux_CCaptionBar::FontName(init), system);  // no file
+    plat::profile::WriteString(init, "FONT", "ZamFont", "");
+    EXPECT_EQ(Hux_CCaptionBar::FontName(init), system);  // an empty name
+    plat::profile::WriteString(init, "FONT", "ZamFont", "Courier New");
+    EXPECT_EQ(Hux_CCaptionBar::FontName(init), "Courier New");
+    // Read into 50 characters: at most 49 of them.
+    plat::profile::WriteString(init, "FONT", "ZamFont", std::string(60, 'x'));
+    EXPECT_EQ(Hux_CCaptionBar::FontName(init), QString(49, 'x'));
+
+    plat::profile::WriteString(init, "FONT", "ZamFont", "Courier New");
+    Hux_CCaptionBar caption(init);
+    EXPECT_EQ(caption.CaptionFont().family(), "Courier New");
+    EXPECT_EQ(caption.CaptionFont().pixelSize(), 18);
+    EXPECT_EQ(caption.CaptionFont().weight(), QFont::Bold);
+    caption.resize(300, 25);
+    caption.SetText("Spy IO variables");
+    caption.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&caption));
+    // The strip is the shadow colour where no text is.
+    const QImage picture = caption.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(2, 2).rgb(), QApplication::palette().color(QPalette::Dark).rgb());
 }
 
 }  // namespace var_list_test
