@@ -56,10 +56,55 @@ public:
     // keeping every segment horizontal or vertical.
     void Reroute();
 
+    // ---- route editing (EDFB_CLnkEdit.cpp) ----
+    // Follows moved ends; with keepShape a link moved together with both of
+    // its elements keeps its route.
+    void Reroute(bool keepShape);
+    // Moves the segment whose midpoint lies at (x, y) to the new x
+    // (vertical segment) or y (horizontal one); the undo of a segment move
+    // calls it too.
+    void InsertBendPoint(int x, int y, int newX, int newY, EDFBCtx& ctx) override;
+    // 0 off the link, 24 or 25 on a segment's handle, 13 elsewhere on it.
+    int HitCode(int x, int y) const;
+    QPoint GetGrabPoint() const { return m_grab; }
+    int GetGrabOrientation() const { return m_nGrabOrientation; }
+    // Toggles the negation when the press point lies on the last 10 units
+    // before the destination.
+    void Edit(EDFBCtx& ctx, int recordUndo) override;
+    // Whether another selected element owns one of the link's ends, so that
+    // the link moves with the selection.
+    bool KeepInMoveSet(const EDFBCtx& ctx) const;
+    // The ends lie less than 3 units apart.
+    bool EndsCoincide() const;
+    // The end (first or last point) nearest to the point; false with fewer
+    // than two points.
+    bool NearestEnd(QPoint point, QPoint& end) const;
+    int32_t GetSourceKind() const;
+    int32_t GetDestinationKind() const;
+    // The debug state of the value the link carries: 2 TRUE, 3 FALSE, else
+    // 0. A left rail gives TRUE; a series of contacts is TRUE only while
+    // every contact back to the rail is.
+    int32_t ComputeMonitorState() const;
+    // The first and last route points; false with fewer than two.
+    bool GetEnds(QPoint& first, QPoint& last) const;
+    // The link-drawing action's start: the press point three times.
+    void StartRubberBand(QPoint a, QPoint b, QPoint c);
+    // Drops the last point (when there is more than one) and appends this.
+    void ReplaceLastPoint(QPoint point);
+    // The route becomes the two points between source and destination,
+    // which both list the link.
+    void Connect(EDFB_CElt* source, QPoint sourcePoint, EDFB_CElt* destination,
+                 QPoint destinationPoint);
+    // Whether a segment's strip (one unit thick) meets the rectangle; false
+    // for a route with a diagonal segment.
+    bool SegmentsTouchRect(const EDFB_SRect& rect) const;
+
 private:
     std::vector<QPoint> m_points;
     std::vector<QPoint> m_junctions;
     int m_bJunctionsPending = 0;
     int m_bNegated = 0;
     int m_bMonitored = 0;
+    QPoint m_grab;
+    int m_nGrabOrientation = 1;
 };
