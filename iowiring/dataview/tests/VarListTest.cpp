@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "debugger/reader/Wib_IReadVarWindow.h"
+#include "iowiring/Hux_CMdiChildWnd.h"
 #include "iowiring/dataview/Hux_CCaptionBar.h"
 #include "iowiring/dataview/Hux_CVarListCtrl.h"
 #include "iowiring/tests/HuxFixture.h"
@@ -277,6 +278,37 @@ TEST_F(VarListTest, TheCaptionTakesTheWorkbenchsFontElseTheSystemsInBold) {
     // The strip is the shadow colour where no text is.
     const QImage picture = caption.grab().toImage();
     EXPECT_EQ(picture.pixelColor(2, 2).rgb(), QApplication::palette().color(QPalette::Dark).rgb());
+}
+
+TEST_F(VarListTest, InDebugModeTheWindowListsTheSelectedDevicesChannels) {
+    Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+    Hux_CMdiChildWnd frame(server_.get(), place);
+    frame.resize(900, 500);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    auto select = [&](int32_t index, int32_t part, int32_t channel) {
+        const QModelIndex node = frame.DeviceTree()->FindNode(index, part, channel);
+        ASSERT_TRUE(node.isValid());
+        frame.DeviceTree()->setCurrentIndex(node);
+    };
+    select(3, -1, 2);
+    EXPECT_EQ(frame.DebugList(), nullptr);  // made when first needed
+    frame.SetDebugging(true);
+    ASSERT_NE(frame.DebugList(), nullptr);
+    EXPECT_TRUE(frame.DebugList()->isVisible());
+    EXPECT_FALSE(frame.VariableList()->isVisible());
+    EXPECT_EQ(Column(*frame.DebugList(), Hux_CVarListCtrl::COL_NAME),
+              (Texts{"%IX3.0", "%IX3.1", "%IX3.2", "%IX3.3", "T[1]@MAIN", "T[2]@MAIN", "T[3]@MAIN", "%IX3.7"}));
+    // Another device: its channels.
+    select(2, 1, -1);
+    EXPECT_EQ(Column(*frame.DebugList(), Hux_CVarListCtrl::COL_NAME), (Texts{"%IB2.1.0", "%IB2.1.1"}));
+    frame.grab().save(QString::fromStdString(
+        (std::filesystem::path(HUX_OUT_DIR) / "artifacts" / "hux-window-debug.png").string()));
+
+    frame.SetDebugging(false);
+    EXPECT_FALSE(frame.DebugList()->isVisible());
+    EXPECT_TRUE(frame.VariableList()->isVisible());
+    EXPECT_EQ(frame.DebugList()->topLevelItemCount(), 0);
 }
 
 }  // namespace var_list_test
