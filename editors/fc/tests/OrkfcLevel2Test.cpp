@@ -194,6 +194,18 @@ TEST_F(OrkfcLevel2Test, LadderCommandsAreDisabledAndSaySo) {
     QTest::keyClick(pane, Qt::Key_F2);
     EXPECT_EQ(pane->toPlainText(), before);
     EXPECT_EQ(Main()->GetStatusBarEx()->GetPaneText(0), "LD editing is not available yet");
+
+    // LD code is shown as it stands and is not changed by typing.
+    Item(3)->SetLanguage(ORKFC_LANG_LD);
+    Item(3)->SetCode("rung 1\r\n");
+    Orkfc_CLevel2View* ld = OpenCode(100, 150);
+    ASSERT_NE(ld, nullptr);
+    ASSERT_EQ(ld->GetItem(), Item(3));
+    EXPECT_EQ(ld->GetTitle()->LanguageButton()->text(), "LD");
+    QTest::keyClicks(ld, "x");
+    frame_->GetView(0)->setFocus();
+    EXPECT_EQ(Item(3)->GetCode(), "rung 1\r\n");
+    EXPECT_EQ(ld->GetCodeText(), "rung 1\r\n");
 }
 
 TEST_F(OrkfcLevel2Test, TheNameEditRenamesTheItemWithAValidName) {
