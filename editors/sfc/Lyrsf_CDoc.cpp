@@ -1,0 +1,323 @@
+#include "editors/sfc/Lyrsf_CDoc.h"
+
+#include <QFileDialog>
+#include <cstdio>
+
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "editors/graphic/Vek_CChildFrame.h"
+#include "editors/sfc/Lyrsf_CApp.h"
+#include "editors/sfc/Lyrsf_CMainFrame.h"
+#include "editors/sfc/Lyrsf_Strings.h"
+#include "platform/Qesh/Qesh.h"
+#include "database/datacontrol/DCL_CommonLib.h"
+#include "platform/Vok/Vok.h"
+#include "platform/text/Text.h"
+#include "platform/usermsg/UserMessages.h"
+#include "shared/protect/QzCCryptFile.h"
+#include "toolchain/controller/Tov_Exports.h"
+
+namespace um = plat::usermsg;
+
+namespace {
+
+constexpr int32_t kFunctionBlock = 3;
+constexpr int kEnteredWrite = 1;
+constexpr int kEnteredWriteToo = 5;
+
+// Entered attributes that leave the POU writable.
+bool GivesWrite(int32_t attribute) { return attribute == kEnteredWrite || attribute == kEnteredWriteToo; }
+
+std::string Caption() { return Lyrsf_Str(LYRSF_IDS_APP_NAME); }
+
+Lyrsf_CMainFrame* MainFrame() {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    return app ? app->GetMainFrame() : nullptr;
+}
+
+// The save question: Yes, No or Cancel, with the POU path as caption.
+int AskSaveQuestion(const std::string& path) {
+    return um::MessageBox("Save current modifications?", path, um::MB_YESNOCANCEL | um::MB_ICONWARNING);
+}
+
+}  // namespace
+
+Lyrsf_CDoc::Lyrsf_CDoc() { m_nReadOnlyState = 1; }
+
+Lyrsf_CDoc::~Lyrsf_CDoc() = default;
+
+// ---- opening ---------------------------------------------------------------------------
+
+bool Lyrsf_CDoc::OnOpenDocument(const std::string& path) {
+    std::string file = path;
+    if (const size_t item = file.find("::"); item != std::string::npos) file.resize(item);
+    // Rows, title of the POU itself and the check that the source opens
+    // with the POU's key (message 267 otherwise).
+    if (!Vek_CSourceDocument::OnOpenDocument(file)) return false;
+    m_POUChain.clear();
+    if (m_pPOU && m_pPOU->m_RefPOUtype == kFunctionBlock) BuildPOUChain();
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    m_strInstance = app ? app->m_strItem : std::string();
+    if (!m_strInstance.empty() && m_pResource) {
+        char title[1024];
+        std::snprintf(title, sizeof title, "%d: %s - %s::%s", m_nResourceNumber, m_pResource->m_Name.c_str(),
+                      m_strPOUName.c_str(), m_strInstance.c_str());
+        m_strTitle = title;
+    }
+    m_lPOUNumber = m_pPOU ? m_pPOU->m_RefPOUs : 0;
+    m_strChartPath = GetPathName();
+    ReadConfigurationFlag(m_strChartPath);
+    if (!ReadChart()) return false;
+    SetTitle(m_strTitle);
+    return true;
+}
+
+void Lyrsf_CDoc::BuildPOUChain() {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!app || !m_pPOU) return;
+    Ruk_CDataServer& server = app->GetDataServer();
+    std::vector<std::string> parents;
+    int32_t pou = m_pPOU->m_RefPOUs;
+    // A chain of parents ends at a record without one; a loop in the rows
+    // ends it too.
+    for (size_t guard = 0; guard < 1000; ++guard) {
+        Ruk_CObList records;
+        server.DsGetFunctionBlocks(records, pou);
+        auto* record = records.GetAt<Ruk_CTFunctionBlocks>(0);
+        if (!record || record->m_RefFather == 0) break;
+        Ruk_CObList rows;
+        server.DsGetAPOU(rows, record->m_RefFather);
+        auto* parent = rows.GetAt<Ruk_CTPOU>(0);
+        if (!parent) break;
+        parents.insert(parents.begin(), parent->m_Name);
+        pou = record->m_RefFather;
+    }
+    if (parents.empty()) return;
+    m_POUChain = std::move(parents);
+    m_POUChain.push_back(m_pPOU->m_Name);
+}
+
+void Lyrsf_CDoc::ReadConfigurationFlag(const std::string& path) {
+    m_lGeneration3 = 0;
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    std::string folder, folderName, configuration, resource, pou;
+    if (!app || !DCL_CCommonLib::SplitPOUPath(path, folder, folderName, configuration, resource, pou)) return;
+    // The configuration whose folder holds the POU (names compared without
+    // regard to case).
+    Ruk_CObList configurations;
+    app->GetDataServer().DsGetAConfiguration(configurations, m_lRefConfiguration);
+    for (auto* c : configurations.OfType<Ruk_CTConfiguration>())
+        if (plat::text::EqualsNoCase(c->m_Name, configuration)) {
+            m_lGeneration3 = c->m_IsVelmora3 ? 1 : 0;
+            return;
+        }
+}
+
+bool Lyrsf_CDoc::ReadChart() {
+    if (m_strChartPath.empty()) return false;
+    try {
+        const std::optional<std::string> key = GetPOUPassword();
+        QzC_CCryptFile stream;
+        if (!stream.Open(m_strChartPath, qzc::CFile::modeRead | qzc::CFile::typeText, nullptr,
+                         key ? key->c_str() : nullptr)) {
+            um::MessageBox(Lyrsf_Str(LYRSF_IDS_CANNOT_OPEN_POU), Caption(), um::MB_OK);
+            return false;
+        }
+        std::string text, line;
+        while (stream.ReadString(line)) {
+            text += line;
+            text += '\n';
+        }
+        m_strChartText = std::move(text);
+    } catch (const Vek_CUserException&) {
+        return false;
+    } catch (const qzc::CFileException&) {
+        return false;
+    }
+    return true;
+}
+
+void Lyrsf_CDoc::RecordEdit(const std::string& text) {
+    m_strChartText = text;
+    ++m_nUndoRecords;
+    SetModifiedFlag(true);
+}
+
+// ---- saving ----------------------------------------------------------------------------
+
+std::string Lyrsf_CDoc::WriteChartFile(const std::string& path, const std::string& text) {
+    try {
+        const std::optional<std::string> key = GetPOUPassword();
+        return QzC_WriteFileReplacing(path, text, key ? key->c_str() : nullptr);
+    } catch (const Vek_CUserException&) {
+        return "the POU's password was not given";
+    }
+}
+
+void Lyrsf_CDoc::ReportSaveError(const std::string& path) const {
+    char text[2048];
+    std::snprintf(text, sizeof text, Lyrsf_Str(LYRSF_IDS_SAVE_FAILED).c_str(), path.c_str(),
+                  m_strSaveError.c_str());
+    um::MessageBox(text, Caption(), um::MB_OK | um::MB_ICONERROR);
+}
+
+bool Lyrsf_CDoc::OnSaveDocument(const std::string& path) {
+    if (Lyrsf_CMainFrame* frame = MainFrame()) frame->ShowSavingStatus();
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    const std::string projectFolder = app ? app->m_strProjectFolder : std::string();
+    const std::string target = path.empty() ? std::string("SFC1.STF") : path;
+    ProHookBeforeSavePOU(projectFolder.c_str(), m_nResourceNumber, target.c_str(), "SFC");
+    m_strSaveError = WriteChartFile(target, ComposeText());
+    if (!m_strSaveError.empty()) {
+        // The chart, its modified flag and its undo history stay, so that
+        // the user can save elsewhere or try again; nobody is told of a
+        // save that did not happen.
+        ReportSaveError(target);
+        return false;
+    }
+    SetModifiedFlag(false);
+    ClearUndoHistory();
+    QeshUpdateResource(m_lRefResource);
+    ProHookAfterSavePOU(projectFolder.c_str(), m_nResourceNumber, target.c_str(), "SFC");
+    QeshNotifyVSCPOUModified(m_lPOUNumber);
+    return true;
+}
+
+bool Lyrsf_CDoc::SaveAsText(const std::string& path) {
+    m_strSaveError = WriteChartFile(path, ComposeText());
+    if (m_strSaveError.empty()) return true;
+    ReportSaveError(path);
+    return false;
+}
+
+void Lyrsf_CDoc::OnSaveAsText() {
+    const QString chosen =
+        QFileDialog::getSaveFileName(MainFrame(), QString(), QStringLiteral("Test.Txt"), QStringLiteral("*.Txt"));
+    if (chosen.isEmpty()) return;
+    std::string path = chosen.toStdString();
+    if (path.find('.', path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/')) == std::string::npos)
+        path += ".Txt";
+    SaveAsText(path);
+}
+
+void Lyrsf_CDoc::OnSave() {
+    AskSave(0);
+    SetTitle(m_strTitle);
+    if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
+    QeshNotifyVSCPOUModified(m_lPOUNumber);
+}
+
+// ---- closing ---------------------------------------------------------------------------
+
+bool Lyrsf_CDoc::SaveModified() {
+    Lyrsf_CMainFrame* frame = MainFrame();
+    if (frame && !frame->m_bSaveOnClose) return true;
+    return AskSave(1) != 0;
+}
+
+int Lyrsf_CDoc::AskSave(int ask) {
+    if (!SaveModifiedProject()) return 0;
+    if (!IsModified()) return 1;
+    if (m_strPathName.empty()) m_strPathName = "Default.stf";
+    Lyrsf_CMainFrame* frame = MainFrame();
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    const bool askOnClose = !frame || frame->m_bAskOnClose;
+    const bool wanted = ask == 1 || (app && app->m_nAskBeforeBuildSave);
+    if (askOnClose && wanted) {
+        const int answer = AskSaveQuestion(m_strPathName);
+        if (answer == um::IDCANCEL) return 0;
+        if (answer == um::IDNO) {
+            m_nSaveAccepted = 0;
+            return 1;
+        }
+    }
+    // A save that failed keeps the document open: it was reported.
+    return OnSaveDocument(m_strPathName) ? 1 : 0;
+}
+
+bool Lyrsf_CDoc::CanCloseFrame() {
+    if (!Tov_VerifyThreadComplete(1)) return false;
+    if (!IsModified()) return true;
+    if (m_strPathName.empty()) m_strPathName = "Default.stf";
+    Lyrsf_CMainFrame* frame = MainFrame();
+    if (!frame || frame->m_bAskOnClose) {
+        const int answer = AskSaveQuestion(m_strPathName);
+        if (answer == um::IDCANCEL) return false;
+        if (answer == um::IDNO) {
+            // The frame closes without a further question.
+            SetModifiedFlag(false);
+            return true;
+        }
+    }
+    return OnSaveDocument(m_strPathName);
+}
+
+// ---- state -----------------------------------------------------------------------------
+
+void Lyrsf_CDoc::SetModifiedFlag(bool modified) {
+    Vek_CBaseDocument::SetModifiedFlag(modified);
+    if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
+}
+
+bool Lyrsf_CDoc::IsTestMode() const {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    return app && app->m_nTestMode != 0;
+}
+
+bool Lyrsf_CDoc::IsReadOnlyNow() {
+    bool readOnly = IsReadOnly() || m_nForcedReadOnly != 0;
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!readOnly) {
+        char password[256] = {};
+        int32_t attribute = 0;
+        bool decided = false;
+        if (m_pPOU && QeshGetPOUEnteredAttributes(0, m_pPOU->m_RefPOUs, password, sizeof password, &attribute) &&
+            !GivesWrite(attribute)) {
+            readOnly = true;
+            decided = true;
+        }
+        if (!decided && QeshGetProjectEnteredAttributes(password, sizeof password, &attribute) &&
+            !GivesWrite(attribute))
+            readOnly = true;
+        if (!readOnly && app && app->IsBusy()) readOnly = true;
+    }
+    const int state = readOnly ? 1 : 0;
+    m_nViewsReadOnly = state;
+    if (state != m_nReadOnlyState) {
+        m_nReadOnlyState = state;
+        RefreshTitle();
+    }
+    return readOnly;
+}
+
+std::string Lyrsf_CDoc::GetHeaderLine() const {
+    const bool block = m_pPOU && m_pPOU->m_RefPOUtype == kFunctionBlock;
+    return std::string(block ? "FUNCTION_BLOCK " : "PROGRAM ") + m_strPOUName;
+}
+
+std::string Lyrsf_CDoc::BuildDebugName(const std::string& elementName, const std::string& suffix) const {
+    std::string name, resource;
+    auto append = [&name](const std::string& part) {
+        if (!name.empty()) name += '.';
+        name += part;
+    };
+    if (m_strInstance.empty()) {
+        name = elementName;
+        resource = m_pResource ? m_pResource->m_Name : std::string();
+    } else {
+        const size_t at = m_strInstance.find('@');
+        name = m_strInstance.substr(0, at);
+        if (at != std::string::npos) resource = m_strInstance.substr(at + 1);
+        for (size_t i = 1; i < m_POUChain.size(); ++i) append("__" + m_POUChain[i]);
+        append("__" + elementName);
+    }
+    if (!suffix.empty()) append(suffix);
+    return name + "@" + resource;
+}
+
+void Lyrsf_CDoc::EditDescription() {
+    if (Lyrsf_CApp* app = Lyrsf_CApp::Get()) EditDescriptionWith(app->GetDataServer(), app->GetMainFrame());
+}

@@ -1,0 +1,321 @@
+// The SFC editor program driven in the test's own process: the command
+// line, start-up with and without a POU, saving (a failed save keeps the
+// changes), Save As text, the workbench's messages and the bars.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "editors/sfc/Lyrsf_CApp.h"
+#include "editors/sfc/Lyrsf_CBars.h"
+#include "editors/sfc/Lyrsf_CChildFrame.h"
+#include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CMainFrame.h"
+#include "editors/sfc/Lyrsf_CView.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/Vok/Vok.h"
+#include "platform/usermsg/UserMessages.h"
+#include "workbench/tests/ZamTestSupport.h"
+
+namespace {
+
+namespace um = plat::usermsg;
+
+// A small chart source as the workbench's sample holds it.
+constexpr const char* kFillSource =
+    "PROGRAM Fill\r\n#info= SFC\r\nS1 0 0\r\n#end_info\r\nEND_PROGRAM\r\n";
+
+class LyrsfcTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        install_ = std::make_unique<zamtest::Installation>();
+        auto& env = install_->Env();
+        hooks_ = env.Path("hooks.log");
+        env.Set("VELMORA_VOK_HOOKS", "VekHooksRecorder");
+        env.Set("VELMORA_VOK_RECORD", hooks_);
+        VokReloadHooksModule();
+        um::SetSink(&messages_);
+    }
+    void TearDown() override {
+        app_.reset();
+        QeshDisconnect();
+        um::SetSink(nullptr);
+        VokReloadHooksModule();
+        install_.reset();
+    }
+    std::string Sample(const std::string& relative) const { return install_->SampleProject() + "/" + relative; }
+    void Sql(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+    // The SFC program "Fill" (language 1) of Res1; its source path.
+    std::string AddFill() {
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
+            "RefLocalization, \"Order\", Comment) VALUES (110, 'Fill', 1, 1, 'Fill', 1, 4, 2, 'Fills the tank');"
+            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (110, 1, 0);");
+        const std::string path = Sample("Config1/Res1/Fill.stf");
+        zamtest::WriteText(path, kFillSource);
+        return path;
+    }
+    bool Start(const std::vector<std::string>& arguments) {
+        app_ = std::make_unique<Lyrsf_CApp>();
+        return app_->InitInstance(arguments);
+    }
+    Lyrsf_CMainFrame* Frame() const { return app_->GetMainFrame(); }
+    Lyrsf_CDoc* Document() const { return Frame()->GetActiveDocument(); }
+    std::string Hooks() const { return zamtest::ReadText(hooks_); }
+    bool Shown(const std::string& part) const {
+        for (const auto& e : messages_.Entries())
+            if (e.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+    void Screenshot(const std::string& name) {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        Frame()->grab().save(QString::fromStdString((folder / name).string()));
+    }
+
+    std::unique_ptr<zamtest::Installation> install_;
+    std::unique_ptr<Lyrsf_CApp> app_;
+    um::CollectingMessages messages_;
+    std::string hooks_;
+};
+
+TEST(LyrsfcCommandLine, PositionItemAndReadOnlySwitches) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int readOnly;
+        bool hasPosition;
+        int position[5];
+        const char* item;
+    } cases[] = {
+        {{"/p/Prj/C/R/Fill.stf", "/P", "1,2,3,4,5"}, 0, true, {1, 2, 3, 4, 5}, nullptr},
+        // Four parts before commas, the fifth from what is left: "3,4" gives
+        // 3, then three empty parts (the text stays "4"), then 4.
+        {{"/p/Prj/C/R/Fill.stf", "/P", "3,4"}, 0, true, {3, 0, 0, 0, 4}, nullptr},
+        {{"/p/Prj/C/R/Fill.stf", "-READONLY"}, 1, false, {}, nullptr},
+        {{"/p/Prj/C/R/Fill.stf", "/I", "Main.FB1@R1"}, 0, false, {}, "Main.FB1@R1"},
+        // Before the file name the switch's text is taken as the file name,
+        // and the path behind it is read as the numbers: no 1 to 5.
+        {{"/P", "1,2,3,4,5", "/p/Prj/C/R/Fill.stf"}, 0, true, {0, 0, 0, 0, 0}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        Lyrsfc_CCommandLineInfo info;
+        info.ParseCommandLine(c.arguments);
+        EXPECT_EQ(info.m_bReadOnly, c.readOnly);
+        EXPECT_EQ(info.m_bHasPosition, c.hasPosition);
+        if (c.hasPosition)
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(info.m_position[i], c.position[i]) << i;
+        EXPECT_EQ(info.m_bHasItem, c.item != nullptr);
+        if (c.item) EXPECT_EQ(info.m_strItem, c.item);
+    }
+}
+
+TEST(LyrsfcOutputBar, BuildLinesAsShown) {
+    struct Case {
+        const char* line;
+        int kind;
+        const char* shown;
+    } cases[] = {
+        {"2:a:b:12,7:E104:bad name\r", 2, "Err E104:(12,7):bad name"},
+        {"1:x::done", 1, "done"},
+        {"0: x::ok\n", 0, "ok"},
+        {"3: P::warning", 3, "warning"},
+        {"5:anything", 5, ""},
+        {"no colon at all", -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string line = c.line;
+        EXPECT_EQ(Lyrsf_COutputBar::ParseLine(line), c.kind);
+        EXPECT_EQ(line, c.shown);
+    }
+}
+
+TEST_F(LyrsfcTest, StartWithoutAPouEndsQuietlyAndHoldsNoRegistration) {
+    EXPECT_FALSE(Start({}));
+    EXPECT_EQ(QeshIsProgramRegistered("Lyrsf1"), 0);
+    EXPECT_TRUE(messages_.Entries().empty());
+}
+
+TEST_F(LyrsfcTest, StartOpensThePouRegistersAndShowsOneChartPane) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    EXPECT_EQ(QeshIsProgramRegistered("Lyrsf1"), 1);
+    EXPECT_EQ(std::filesystem::path(app_->m_strProfileName).filename(), "Lyrsfc.INI");
+    Lyrsf_CDoc* doc = Document();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Fill (* Fills the tank *)");
+    EXPECT_EQ(doc->GetHeaderLine(), "PROGRAM Fill");
+    EXPECT_EQ(doc->ComposeText(), "PROGRAM Fill\n#info= SFC\nS1 0 0\n#end_info\nEND_PROGRAM\n");
+    EXPECT_FALSE(doc->IsModified());
+    // One chart view; the second chart view and the level-2 column wait
+    // hidden.
+    auto* frame = Frame()->GetActiveChildFrame();
+    ASSERT_NE(frame, nullptr);
+    Frame()->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->GetChartView()->isVisible());
+    EXPECT_EQ(frame->GetChartSplitter()->VisibleCount(), 1);
+    EXPECT_EQ(frame->GetOuterSplitter()->VisibleCount(), 1);
+    EXPECT_EQ(frame->GetChartSplitter()->GetHiddenColumn(), 1);
+    // Showing the column again brings it back; hiding the last one does not.
+    frame->GetOuterSplitter()->ShowColumn();
+    EXPECT_EQ(frame->GetOuterSplitter()->VisibleCount(), 2);
+    frame->GetOuterSplitter()->HideColumn(1);
+    frame->GetChartSplitter()->HideColumn(0);
+    EXPECT_EQ(frame->GetChartSplitter()->VisibleCount(), 1);
+    EXPECT_TRUE(frame->GetChartView()->isVisibleTo(frame));
+    Screenshot("lyrsfc-start.png");
+    // Closing gives the registration up.
+    app_.reset();
+    EXPECT_EQ(QeshIsProgramRegistered("Lyrsf1"), 0);
+}
+
+TEST_F(LyrsfcTest, AFailedSaveKeepsTheChangesAndSaysSo) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_CDoc* doc = Document();
+    ASSERT_NE(doc, nullptr);
+    const std::string edited = "PROGRAM Fill\n#info= SFC\nS1 0 0\nS2 0 2\n#end_info\nEND_PROGRAM\n";
+    doc->RecordEdit(edited);
+    ASSERT_TRUE(doc->IsModified());
+    // The source cannot be written.
+    ASSERT_EQ(::chmod(fill.c_str(), 0444), 0);
+    messages_.Clear();
+    EXPECT_FALSE(doc->OnSaveDocument(fill));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->HasUndoHistory());
+    EXPECT_TRUE(Shown("could not be saved"));
+    EXPECT_EQ(zamtest::ReadText(fill), kFillSource);
+    EXPECT_FALSE(std::filesystem::exists(fill + ".saving~"));
+    // The hook before the save ran; nobody heard of a save afterwards.
+    EXPECT_NE(Hooks().find("ProHookBeforeSavePOU"), std::string::npos);
+    EXPECT_EQ(Hooks().find("ProHookAfterSavePOU"), std::string::npos);
+    // Once the file is writable again the same document saves, and only
+    // then are the flag and the history gone.
+    ASSERT_EQ(::chmod(fill.c_str(), 0644), 0);
+    EXPECT_TRUE(doc->OnSaveDocument(fill));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->HasUndoHistory());
+    EXPECT_EQ(zamtest::ReadText(fill),
+              "PROGRAM Fill\r\n#info= SFC\r\nS1 0 0\r\nS2 0 2\r\n#end_info\r\nEND_PROGRAM\r\n");
+    EXPECT_NE(Hooks().find("ProHookAfterSavePOU|"), std::string::npos);
+}
+
+TEST_F(LyrsfcTest, ClosingWithAFailedSaveKeepsTheWindowOpen) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Document()->RecordEdit("PROGRAM Fill\n#end_info\nEND_PROGRAM\n");
+    ASSERT_EQ(::chmod(fill.c_str(), 0444), 0);
+    messages_.ScriptAnswers({um::IDYES});
+    QMdiSubWindow* window = Frame()->GetActiveChildFrame();
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(Shown("could not be saved"));
+    ASSERT_NE(Document(), nullptr);
+    EXPECT_TRUE(Document()->IsModified());
+    ASSERT_EQ(::chmod(fill.c_str(), 0644), 0);
+}
+
+TEST_F(LyrsfcTest, SaveAsTextWritesOnlyTheChosenFile) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_CDoc* doc = Document();
+    doc->RecordEdit("PROGRAM Fill\nS9 1 1\nEND_PROGRAM\n");
+    const std::string hooksBefore = Hooks();
+    const std::string copy = install_->Env().Path("Test.Txt");
+    EXPECT_TRUE(doc->SaveAsText(copy));
+    EXPECT_EQ(zamtest::ReadText(copy), "PROGRAM Fill\r\nS9 1 1\r\nEND_PROGRAM\r\n");
+    // The POU itself is untouched and still waits to be saved.
+    EXPECT_EQ(zamtest::ReadText(fill), kFillSource);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->HasUndoHistory());
+    EXPECT_EQ(Hooks(), hooksBefore);
+}
+
+TEST_F(LyrsfcTest, WorkbenchMessagesAndAnswers) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_CMainFrame* frame = Frame();
+    Lyrsf_CDoc* doc = Document();
+    // Test mode already in force: nothing changes.
+    EXPECT_EQ(frame->OnWorkbenchMessage(QESH_MSG_TEST_MODE, 0, 0), 1);
+    EXPECT_EQ(frame->BarSection(), "BARPOSEDIT");
+    EXPECT_EQ(frame->OnWorkbenchMessage(QESH_MSG_IS_MODIFIED, 0, 0), 0);
+    doc->RecordEdit("PROGRAM Fill\nEND_PROGRAM\n");
+    EXPECT_EQ(frame->OnWorkbenchMessage(QESH_MSG_IS_MODIFIED, 0, 0), 1);
+    EXPECT_EQ(frame->OnWorkbenchMessage(QESH_MSG_MODES, 1, 0), 1);
+
+    // A resource's state (configuration, resource, state) reaches only the
+    // documents of that resource.
+    auto state = [&](int32_t configuration, int32_t resource, int32_t value) {
+        uint8_t data[12];
+        std::memcpy(data, &configuration, 4);
+        std::memcpy(data + 4, &resource, 4);
+        std::memcpy(data + 8, &value, 4);
+        frame->DispatchRequest(Lyrsf_CMainFrame::kRequestResourceState, data, sizeof data);
+    };
+    state(1, 2, 4);
+    EXPECT_EQ(doc->GetStepDebugState(), 0);
+    state(1, 1, 4);
+    EXPECT_EQ(doc->GetStepDebugState(), 4);
+    // The step state names the resource by its number.
+    const int32_t stepState[2] = {14, 2};
+    frame->DispatchRequest(Lyrsf_CMainFrame::kRequestStepState, reinterpret_cast<const uint8_t*>(stepState), 8);
+    EXPECT_EQ(doc->GetStepDebugState(), 4);
+    const int32_t ownStep[2] = {14, 1};
+    frame->DispatchRequest(Lyrsf_CMainFrame::kRequestStepState, reinterpret_cast<const uint8_t*>(ownStep), 8);
+    EXPECT_EQ(doc->GetStepDebugState(), 14);
+
+    // Kind 8 is taken silently; an unknown kind says so.
+    messages_.Clear();
+    const uint8_t some[16] = {};
+    frame->DispatchRequest(8, some, sizeof some);
+    EXPECT_TRUE(messages_.Entries().empty());
+    frame->DispatchRequest(5, some, sizeof some);
+    EXPECT_TRUE(Shown("Lyrsfc -> UNKNOWN MESSAGE"));
+
+    // Entering test mode: the layout section, read-only and the bars follow.
+    EXPECT_EQ(frame->SetTestMode(1, 1), 1);
+    EXPECT_EQ(app_->m_nTestMode, 1);
+    EXPECT_EQ(frame->BarSection(), "BARPOSDEBUG");
+    EXPECT_TRUE(doc->IsReadOnlyNow());
+    EXPECT_FALSE(frame->GetToolBar(50)->isVisibleTo(frame));
+    EXPECT_TRUE(frame->GetToolBar(125)->isVisibleTo(frame));
+    EXPECT_EQ(frame->SetTestMode(0, 0), 1);
+    EXPECT_FALSE(doc->IsReadOnlyNow());
+    EXPECT_TRUE(frame->GetToolBar(50)->isVisibleTo(frame));
+}
+
+TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_CDoc* doc = Document();
+    EXPECT_EQ(doc->BuildDebugName("S3"), "S3@Res1");
+    EXPECT_EQ(doc->BuildDebugName("S3", "x"), "S3.x@Res1");
+    doc->m_strInstance = "Main.FB1@R1";
+    EXPECT_EQ(doc->BuildDebugName("S3"), "Main.FB1.__S3@R1");
+    doc->m_POUChain = {"P", "FB1", "FB2"};
+    doc->m_strInstance = "P.I1.I2@R1";
+    EXPECT_EQ(doc->BuildDebugName("S1"), "P.I1.I2.__FB1.__FB2.__S1@R1");
+    // Without "@" the resource part is empty.
+    doc->m_POUChain.clear();
+    doc->m_strInstance = "Main.FB1";
+    EXPECT_EQ(doc->BuildDebugName("T2"), "Main.FB1.__T2@");
+}
+
+}  // namespace
