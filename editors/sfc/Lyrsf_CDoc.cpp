@@ -11,6 +11,7 @@
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
+#include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/Lyrsf_Strings.h"
 #include "platform/Qesh/Qesh.h"
 #include "database/datacontrol/DCL_CommonLib.h"
@@ -36,11 +37,6 @@ std::string Caption() { return Lyrsf_Str(LYRSF_IDS_APP_NAME); }
 Lyrsf_CMainFrame* MainFrame() {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     return app ? app->GetMainFrame() : nullptr;
-}
-
-// The save question: Yes, No or Cancel, with the POU path as caption.
-int AskSaveQuestion(const std::string& path) {
-    return um::MessageBox("Save current modifications?", path, um::MB_YESNOCANCEL | um::MB_ICONWARNING);
 }
 
 }  // namespace
@@ -227,7 +223,7 @@ int Lyrsf_CDoc::AskSave(int ask) {
     const bool askOnClose = !frame || frame->m_bAskOnClose;
     const bool wanted = ask == 1 || (app && app->m_nAskBeforeBuildSave);
     if (askOnClose && wanted) {
-        const int answer = AskSaveQuestion(m_strPathName);
+        const int answer = Lyrsf_AskSaveModifications(m_strPathName);
         if (answer == um::IDCANCEL) return 0;
         if (answer == um::IDNO) {
             m_nSaveAccepted = 0;
@@ -240,11 +236,13 @@ int Lyrsf_CDoc::AskSave(int ask) {
 
 bool Lyrsf_CDoc::CanCloseFrame() {
     if (!Tov_VerifyThreadComplete(1)) return false;
+    Lyrsf_CMainFrame* frame = MainFrame();
+    // The workbench closes the editor without saving.
+    if (frame && !frame->m_bSaveOnClose) return true;
     if (!IsModified()) return true;
     if (m_strPathName.empty()) m_strPathName = "Default.stf";
-    Lyrsf_CMainFrame* frame = MainFrame();
     if (!frame || frame->m_bAskOnClose) {
-        const int answer = AskSaveQuestion(m_strPathName);
+        const int answer = Lyrsf_AskSaveModifications(m_strPathName);
         if (answer == um::IDCANCEL) return false;
         if (answer == um::IDNO) {
             // The frame closes without a further question.

@@ -17,6 +17,7 @@
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CView.h"
+#include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/Lyrsf_Strings.h"
 #include "platform/Bosk/BoskLayout.h"
 #include "platform/profile/Profile.h"
@@ -561,7 +562,7 @@ void Lyrsf_CMainFrame::OnBuildProgram() {
     if (d->m_nSaveAccepted == 0)
         answer = um::IDNO;
     else if (d->IsModified() && app->m_nAskBeforeBuildSave)
-        answer = um::MessageBox("Save current modifications?", path, um::MB_YESNOCANCEL | um::MB_ICONWARNING);
+        answer = Lyrsf_AskSaveModifications(path);
     d->m_nSaveAccepted = 1;
     if (answer == um::IDCANCEL) return;
     if (answer == um::IDYES && d->IsModified() && !d->OnSaveDocument(path)) return;

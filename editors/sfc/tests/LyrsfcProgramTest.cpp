@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_CView.h"
+#include "editors/sfc/Lyrsf_Dlgs.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/usermsg/UserMessages.h"
@@ -144,6 +147,39 @@ TEST(LyrsfcOutputBar, BuildLinesAsShown) {
         EXPECT_EQ(Lyrsf_COutputBar::ParseLine(line), c.kind);
         EXPECT_EQ(line, c.shown);
     }
+}
+
+TEST(LyrsfcDialogs, PickerFollowsTheTypedTextAndNameRefusesEmpty) {
+    zamtest::EnsureApplication();
+    Lyrsf_CBddPicker picker(Lyrsf_CBddPicker::kGoto, {"T1", "Start", "s2", "S3"});
+    QTest::keyClicks(picker.GetEdit(), "s");
+    ASSERT_NE(picker.GetList()->currentItem(), nullptr);
+    EXPECT_EQ(picker.GetList()->currentItem()->text(), "Start");
+    QTest::keyClicks(picker.GetEdit(), "2");
+    // "s2" begins only "s2".
+    ASSERT_NE(picker.GetList()->currentItem(), nullptr);
+    EXPECT_EQ(picker.GetList()->currentItem()->text(), "s2");
+    QTest::keyClicks(picker.GetEdit(), "x");
+    EXPECT_EQ(picker.GetList()->currentItem(), nullptr);
+    EXPECT_EQ(picker.GetChosenText(), "s2x");
+    // Choosing in the list copies the name into the edit.
+    picker.GetList()->setCurrentRow(3);
+    EXPECT_EQ(picker.GetEdit()->text(), "S3");
+    EXPECT_EQ(picker.GetChosenText(), "S3");
+
+    um::CollectingMessages boxes;
+    um::ScopedSink sink(&boxes);
+    Lyrsf_CBddName name(QString(), nullptr);
+    name.show();
+    name.accept();
+    EXPECT_TRUE(name.isVisible());
+    EXPECT_EQ(name.result(), QDialog::Rejected);
+    ASSERT_EQ(boxes.Entries().size(), 1u);
+    EXPECT_EQ(boxes.Entries()[0].text, "The name is empty!");
+    name.GetEdit()->setText("S12");
+    name.accept();
+    EXPECT_EQ(name.result(), QDialog::Accepted);
+    EXPECT_EQ(name.GetNewName(), "S12");
 }
 
 TEST_F(LyrsfcTest, StartWithoutAPouEndsQuietlyAndHoldsNoRegistration) {
@@ -299,6 +335,34 @@ TEST_F(LyrsfcTest, WorkbenchMessagesAndAnswers) {
     EXPECT_EQ(frame->SetTestMode(0, 0), 1);
     EXPECT_FALSE(doc->IsReadOnlyNow());
     EXPECT_TRUE(frame->GetToolBar(50)->isVisibleTo(frame));
+}
+
+TEST_F(LyrsfcTest, CloseRequestsOfTheWorkbench) {
+    const std::string fill = AddFill();
+    const std::string edited = "PROGRAM Fill\nS1 0 0\nS2 0 2\nEND_PROGRAM\n";
+    struct Case {
+        uint32_t message;
+        int32_t answer;
+        bool saved;
+    } cases[] = {
+        // 1050: closes, saving without a question.
+        {QESH_MSG_CLOSE, 1, true},
+        // 1105: closes and leaves the changes unsaved, without a question.
+        {QESH_MSG_CLOSE_UNMODIFIED, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        zamtest::WriteText(fill, kFillSource);
+        ASSERT_TRUE(Start({fill}));
+        Document()->RecordEdit(edited);
+        messages_.Clear();
+        EXPECT_EQ(Frame()->OnWorkbenchMessage(c.message, 0, 0), c.answer);
+        EXPECT_TRUE(messages_.Entries().empty());
+        EXPECT_TRUE(Frame()->GetMdiArea()->subWindowList().isEmpty() ||
+                    Frame()->GetMdiArea()->subWindowList().front()->isHidden());
+        EXPECT_EQ(zamtest::ReadText(fill) != kFillSource, c.saved);
+        app_.reset();
+    }
 }
 
 TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
