@@ -530,6 +530,75 @@ void Lyrsf_CMainFrame::ShowSavingStatus() {
     m_savingTimer.start(kSavingMs);
 }
 
+// ---- Layout ---------------------------------------------------------------------------
+
+Lyrsf_CView* Lyrsf_CMainFrame::GetActiveChartView() const {
+    Lyrsf_CChildFrame* frame = GetActiveChildFrame();
+    return frame ? frame->GetChartView() : nullptr;
+}
+
+Lyrsf_CDlgLayout::Values Lyrsf_CMainFrame::GetLayoutValues() const {
+    Lyrsf_CDlgLayout::Values v;
+    auto shown = [this](const QWidget* bar) { return bar && bar->isVisibleTo(this) ? 1 : 0; };
+    v.mainBar = shown(m_pMainBar) || shown(m_pTestStandardBar);
+    v.sfcBar = shown(m_pSFCBar);
+    v.level2Bar = shown(m_pILBar) || shown(m_pSTBar) || shown(m_pLDBar);
+    v.statusBar = shown(m_pStatusBar);
+    v.optionBar = shown(m_pOptionBar);
+    v.debugBar = shown(m_pDebugBar);
+    v.breakpointsBar = shown(m_pBreakpointsBar);
+    if (const Lyrsf_CView* view = GetActiveChartView()) {
+        v.chartGrid = view->GetShowGrid() ? 1 : 0;
+        v.chartZoom = Lyrsf_CDlgLayout::RadioOf(view->GetZoom());
+        if (v.chartZoom == 3) v.chartOtherZoom = view->GetZoom();
+    }
+    return v;
+}
+
+Lyrsf_CDlgLayout::Enables Lyrsf_CMainFrame::GetLayoutEnables() const {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    Lyrsf_CDlgLayout::Enables e;
+    e.testMode = app && app->m_nTestMode;
+    e.level2BarExists = false;
+    e.chartView = GetActiveChartView() != nullptr;
+    e.ldCell = false;
+    return e;
+}
+
+void Lyrsf_CMainFrame::OnLayout() {
+    const Lyrsf_CDlgLayout::Values before = GetLayoutValues();
+    Lyrsf_CDlgLayout dialog(before, GetLayoutEnables(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    ApplyLayout(before, dialog.GetValues());
+}
+
+void Lyrsf_CMainFrame::ApplyLayout(const Lyrsf_CDlgLayout::Values& before, const Lyrsf_CDlgLayout::Values& v) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (app && app->m_nTestMode) {
+        m_pTestStandardBar->setVisible(v.mainBar != 0);
+        m_pDebugBar->setVisible(v.debugBar != 0);
+        m_pBreakpointsBar->setVisible(v.breakpointsBar != 0);
+    } else {
+        m_pMainBar->setVisible(v.mainBar != 0);
+        m_pSFCBar->setVisible(v.sfcBar != 0);
+        m_bLevel2BarWanted = v.level2Bar;
+    }
+    m_pStatusBar->setVisible(v.statusBar != 0);
+    m_pOptionBar->setVisible(v.optionBar != 0);
+    const std::string profile = GetProfileFile();
+    if (Lyrsf_CView* view = GetActiveChartView()) {
+        if ((v.chartGrid != 0) != view->GetShowGrid()) view->SetShowGrid(v.chartGrid != 0);
+        const bool changed = v.chartZoom != before.chartZoom ||
+                             (v.chartZoom == 3 && Lyrsf_CDlgLayout::ZoomOf(3, v.chartOtherZoom) != view->GetZoom());
+        if (changed && v.chartZoom >= 0) {
+            const int zoom = Lyrsf_CDlgLayout::ZoomOf(v.chartZoom, v.chartOtherZoom);
+            m_pOptionBar->ShowZoom(zoom);
+            view->SetZoom(zoom);
+        }
+        if (!profile.empty()) plat::profile::WriteString(profile, "Layout", "ShowGrid", std::to_string(v.chartGrid));
+    }
+}
+
 // ---- build -----------------------------------------------------------------------------
 
 void Lyrsf_CMainFrame::OnOutputLine(const Tov_OutputLine& line) {
@@ -635,6 +704,7 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
     case 781:
         if (d) d->EditDescription();
         break;
+    case 996: OnLayout(); break;
     case 838: m_pOptionBar->ZoomIn(); break;
     case 839: m_pOptionBar->ZoomOut(); break;
     case 896:

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "editors/sfc/Lyrsf_Dlgs.h"
 #include "platform/Bosk/Bosk.h"
 #include "platform/Bosk/BoskEditor.h"
 #include "platform/Qesh/Qesh.h"
@@ -18,6 +19,7 @@ class Lyrsf_CDoc;
 class Lyrsf_CChildFrame;
 class Lyrsf_COptionBar;
 class Lyrsf_COutputBar;
+class Lyrsf_CView;
 
 class Lyrsf_CMainFrame : public CSpawnMDIFrameWnd, public Tov_IBuildObserver {
     Q_OBJECT
@@ -64,6 +66,15 @@ public:
     void OnOutputLine(const Tov_OutputLine& line) override;
     void OnBuildEnd(uint32_t message, uint32_t counts) override;
 
+    // ---- Layout (996) ----
+    void OnLayout();
+    // The dialog's values from the bars and the active chart view, and
+    // which of its groups apply.
+    Lyrsf_CDlgLayout::Values GetLayoutValues() const;
+    Lyrsf_CDlgLayout::Enables GetLayoutEnables() const;
+    // Applies the values the dialog ended with (`before` as it started).
+    void ApplyLayout(const Lyrsf_CDlgLayout::Values& before, const Lyrsf_CDlgLayout::Values& after);
+
     // ---- commands ----
     void OnBuildProgram();
     void RouteCommand(int id);
@@ -74,6 +85,7 @@ public:
 
     Lyrsf_CDoc* GetActiveDocument() const;
     Lyrsf_CChildFrame* GetActiveChildFrame() const;
+    Lyrsf_CView* GetActiveChartView() const;
     void AddDocumentFrame(Lyrsf_CChildFrame* frame);
     std::string GetProfileFile() const;
 

@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "editors/sfc/Lyrsf_CApp.h"
+#include "platform/profile/Profile.h"
+
 Lyrsf_CView::Lyrsf_CView(Lyrsf_CDoc* document, QWidget* parent) : QWidget(parent), m_pDocument(document) {
     setObjectName(QStringLiteral("ChartView"));
     setFocusPolicy(Qt::StrongFocus);
@@ -10,6 +13,12 @@ Lyrsf_CView::Lyrsf_CView(Lyrsf_CDoc* document, QWidget* parent) : QWidget(parent
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
+    // The zoom and grid of the last Layout choice.
+    if (Lyrsf_CApp* app = Lyrsf_CApp::Get(); app && !app->m_strProfileName.empty()) {
+        const int zoom = plat::profile::GetInt(app->m_strProfileName, "Layout", "Zoom", 100);
+        m_nZoom = std::clamp(zoom, 50, 300);
+        m_bShowGrid = plat::profile::GetInt(app->m_strProfileName, "Layout", "ShowGrid", 1) != 0;
+    }
 }
 
 void Lyrsf_CView::SetZoom(int zoom) {

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QCheckBox>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <cstring>
@@ -24,6 +27,7 @@
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
+#include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
 
@@ -363,6 +367,44 @@ TEST_F(LyrsfcTest, CloseRequestsOfTheWorkbench) {
         EXPECT_EQ(zamtest::ReadText(fill) != kFillSource, c.saved);
         app_.reset();
     }
+}
+
+TEST_F(LyrsfcTest, LayoutDialogAppliesBarsGridAndZoom) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_CMainFrame* frame = Frame();
+    Lyrsf_CView* view = frame->GetActiveChartView();
+    ASSERT_NE(view, nullptr);
+    const Lyrsf_CDlgLayout::Values before = frame->GetLayoutValues();
+    EXPECT_EQ(before.chartZoom, 1);  // 100 %
+    EXPECT_EQ(before.chartGrid, 1);
+    // With the chart view active the LD group is off; outside test mode the
+    // debug checks are.
+    Lyrsf_CDlgLayout dialog(before, frame->GetLayoutEnables());
+    EXPECT_TRUE(dialog.GetChartGroup()->isEnabled());
+    EXPECT_FALSE(dialog.GetLDGroup()->isEnabled());
+    EXPECT_FALSE(dialog.GetCheck(516)->isEnabled());
+    EXPECT_TRUE(dialog.GetCheck(557)->isEnabled());
+    // Other zooms are clamped: 20 gives 50, 400 gives 300.
+    struct Case {
+        int other;
+        int zoom;
+    } cases[] = {{20, 50}, {400, 300}, {120, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other);
+        dialog.GetChartZoomRadio(3)->setChecked(true);
+        dialog.GetChartOtherZoom()->setValue(c.other);
+        frame->ApplyLayout(frame->GetLayoutValues(), dialog.GetValues());
+        EXPECT_EQ(view->GetZoom(), c.zoom);
+        EXPECT_EQ(plat::profile::GetInt(app_->m_strProfileName, "Layout", "Zoom", 0), c.zoom);
+    }
+    // Grid off and the SFC bar hidden.
+    dialog.GetCheck(515)->setChecked(false);
+    dialog.GetCheck(557)->setChecked(false);
+    frame->ApplyLayout(frame->GetLayoutValues(), dialog.GetValues());
+    EXPECT_FALSE(view->GetShowGrid());
+    EXPECT_FALSE(frame->GetToolBar(110)->isVisibleTo(frame));
+    EXPECT_EQ(plat::profile::GetInt(app_->m_strProfileName, "Layout", "ShowGrid", 1), 0);
 }
 
 TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
