@@ -407,6 +407,55 @@ TEST_F(LyrsfcTest, LayoutDialogAppliesBarsGridAndZoom) {
     EXPECT_EQ(plat::profile::GetInt(app_->m_strProfileName, "Layout", "ShowGrid", 1), 0);
 }
 
+TEST_F(LyrsfcTest, OutputBarShowsTheStoredMessagesOfThePou) {
+    const std::string fill = AddFill();
+    const std::string folder = Sample("Config1/Res1");
+    // The resource's message file: lines of this POU, of another POU and
+    // of the resource.
+    zamtest::WriteText(folder + "/Res1.err", "2:" + folder + "/Fill:x:3,4:E12:unknown step\r\n"
+                                             "2:" + folder + "/Counter:x:1,1:E1:other POU\r\n"
+                                             "1:" + folder + "/FILL::checked\r\n");
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_COutputBar* bar = Frame()->GetOutputBar();
+    ASSERT_EQ(bar->GetTraceList()->count(), 2);
+    EXPECT_EQ(bar->GetTraceList()->item(0)->text(), "Err E12:(3,4):unknown step");
+    EXPECT_EQ(bar->KindOf(0), 2);
+    EXPECT_EQ(bar->GetTraceList()->item(1)->text(), "checked");
+    EXPECT_EQ(bar->KindOf(1), 1);
+}
+
+TEST_F(LyrsfcTest, BarLayoutsPerModeAndALayoutNamingAMissingBar) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_CMainFrame* frame = Frame();
+    // The first switch to test mode without a saved test layout shows the
+    // breakpoints, test standard and debug bars.
+    frame->SetTestMode(1, 0);
+    for (int bar : {123, 125, 122}) EXPECT_TRUE(frame->GetToolBar(bar)->isVisibleTo(frame)) << bar;
+    frame->SetTestMode(0, 0);
+    const std::string profile = app_->m_strProfileName;
+    ASSERT_TRUE(std::filesystem::exists(profile));
+    EXPECT_FALSE(plat::profile::GetString(profile, "BARPOSDEBUG", "BarNames", "").empty());
+    app_.reset();
+    // A saved layout that names a bar this program does not have: the next
+    // start deletes the profile file instead of applying it.
+    plat::profile::WriteString(profile, "BARPOSEDIT", "BarNames", "ToolBar50;ToolBar999");
+    plat::profile::WriteString(profile, "BARPOSEDIT", "Bars", "2");
+    ASSERT_TRUE(Start({fill}));
+    EXPECT_FALSE(std::filesystem::exists(profile));
+    EXPECT_TRUE(Frame()->GetToolBar(50)->isVisibleTo(Frame()));
+}
+
+TEST_F(LyrsfcTest, ReadOnlyPouIsMarkedInItsTitleAndCannotBeSaved) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill, "/readonly"}));
+    Lyrsf_CDoc* doc = Document();
+    EXPECT_TRUE(doc->IsReadOnlyNow());
+    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Fill (* Fills the tank *) (read only)");
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57603));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(817));
+}
+
 TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
     const std::string fill = AddFill();
     ASSERT_TRUE(Start({fill}));
