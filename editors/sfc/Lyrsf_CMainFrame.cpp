@@ -20,6 +20,7 @@
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/Lyrsf_Strings.h"
 #include "platform/Bosk/BoskLayout.h"
+#include "platform/Vok/Vok.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -647,6 +648,59 @@ void Lyrsf_CMainFrame::OnBuildProgram() {
     UpdateCommandStates();
 }
 
+// ---- test mode from the editor ----------------------------------------------------------
+
+bool Lyrsf_CMainFrame::CheckCompiledBeforeTest(int command) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!app || app->m_nTestMode) return true;
+    Lyrsf_CDoc* d = GetActiveDocument();
+    if (!d) return true;
+    if (!app->SaveAllModified()) return false;
+    std::string folder = d->GetPathName();
+    for (int i = 0; i < 3; ++i) {
+        const size_t slash = folder.find_last_of("/\\");
+        if (slash == std::string::npos) break;
+        folder.resize(slash);
+    }
+    if (!Tov_DoesProjectNeedRecompilation(this, folder.c_str(), 0, nullptr, 0)) return true;
+    const std::string caption = d->GetPOURow() ? d->GetPOUName() : Lyrsf_Str(LYRSF_IDS_APP_NAME);
+    const int answer =
+        um::MessageBox(Lyrsf_Str(LYRSF_IDS_NOT_COMPILED), caption, um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
+    if (answer == um::IDYES) {
+        m_bBuildBeforeTest = 1;
+        OnBuildProgram();
+        m_bBuildBeforeTest = 0;
+        m_pOutputBar->SetCommandAfterBuild(command);
+        return false;
+    }
+    return answer == um::IDNO;
+}
+
+void Lyrsf_CMainFrame::ToggleTestMode(int32_t realOrSimulation) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!app) return;
+    const std::string database = app->m_strProjectFolder + "/PrjLibrary.mdb";
+    const bool entering = app->m_nTestMode == 0;
+    if (!entering) ProHookOnStopDebug(database.c_str(), realOrSimulation);
+    if (Lyrsf_CDoc* d = GetActiveDocument()) d->SetForcedReadOnly(entering ? 1 : 0);
+    // The services module tells every registered program (this one too,
+    // message 1045), which switches the mode.
+    if (QeshTestMode(entering ? 1 : 0, realOrSimulation) && entering)
+        ProHookOnStartDebug(database.c_str(), realOrSimulation);
+}
+
+void Lyrsf_CMainFrame::OnBrowser() {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!app) return;
+    if (app->m_nSingleResource) {
+        std::string folder = app->m_strCurrentPOUPath;
+        if (const size_t slash = folder.find_last_of("/\\"); slash != std::string::npos) folder.resize(slash);
+        QeshBrowse(folder.c_str(), 1);
+    } else {
+        QeshBrowse(app->m_strProjectFolder.c_str(), 0);
+    }
+}
+
 // ---- commands --------------------------------------------------------------------------
 
 bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
@@ -709,11 +763,12 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
     case 839: m_pOptionBar->ZoomOut(); break;
     case 896:
     case 899:
-        if (app) QeshTestMode(app->m_nTestMode ? 0 : 1, app->m_nSimulation);
+        if (app && CheckCompiledBeforeTest(896)) ToggleTestMode(app->m_nSimulation);
         break;
     case 912:
-        if (app) QeshTestMode(app->m_nTestMode ? 0 : 1, 1);
+        if (CheckCompiledBeforeTest(912)) ToggleTestMode(1);
         break;
+    case 908: OnBrowser(); break;
     default:
         if (!OnFrameCommand(id) && app) app->OnCommand(id);
         break;

@@ -75,6 +75,18 @@ public:
     // Applies the values the dialog ended with (`before` as it started).
     void ApplyLayout(const Lyrsf_CDlgLayout::Values& before, const Lyrsf_CDlgLayout::Values& after);
 
+    // ---- test mode from the editor ----
+    // Whether the test asked by `command` (896 Debug Target, 912
+    // Simulation) may start now: after saving, and building when the
+    // project needs it and the user agrees.
+    bool CheckCompiledBeforeTest(int command);
+    // Enters or leaves test mode through the services module, with the
+    // hooks of the start and the end of debugging.
+    void ToggleTestMode(int32_t realOrSimulation);
+    // Browser (908): the project's folder, or in single-resource mode the
+    // POU's.
+    void OnBrowser();
+
     // ---- commands ----
     void OnBuildProgram();
     void RouteCommand(int id);

@@ -456,6 +456,31 @@ TEST_F(LyrsfcTest, ReadOnlyPouIsMarkedInItsTitleAndCannotBeSaved) {
     EXPECT_FALSE(Frame()->IsCommandEnabled(817));
 }
 
+TEST_F(LyrsfcTest, SimulationFromTheEditorAsksToBuildFirst) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    // The sample was never built: the editor offers a build first; Cancel
+    // starts nothing.
+    messages_.ScriptAnswers({um::IDCANCEL});
+    Frame()->RouteCommand(912);
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_EQ(messages_.Entries().back().caption, "Fill");
+    EXPECT_NE(messages_.Entries().back().text.find("not compiled with the latest"), std::string::npos);
+    QApplication::processEvents();
+    EXPECT_EQ(app_->m_nTestMode, 0);
+    // No starts the simulation without a build: the services module tells
+    // every program, this one too.
+    messages_.ScriptAnswers({um::IDNO});
+    Frame()->RouteCommand(912);
+    QTRY_COMPARE_WITH_TIMEOUT(app_->m_nTestMode, 1, 10000);
+    EXPECT_EQ(app_->m_nSimulation, 1);
+    EXPECT_TRUE(Document()->IsReadOnlyNow());
+    // Stop Simulation: back to editing.
+    Frame()->RouteCommand(912);
+    QTRY_COMPARE_WITH_TIMEOUT(app_->m_nTestMode, 0, 10000);
+    EXPECT_FALSE(Document()->IsReadOnlyNow());
+}
+
 TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
     const std::string fill = AddFill();
     ASSERT_TRUE(Start({fill}));
