@@ -13,6 +13,7 @@
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/Lyrsf_Strings.h"
+#include "editors/sfc/model/Lyrsf_CChartText.h"
 #include "platform/Qesh/Qesh.h"
 #include "database/datacontrol/DCL_CommonLib.h"
 #include "platform/Vok/Vok.h"
@@ -41,9 +42,31 @@ Lyrsf_CMainFrame* MainFrame() {
 
 }  // namespace
 
-Lyrsf_CDoc::Lyrsf_CDoc() { m_nReadOnlyState = 1; }
+Lyrsf_CDoc::Lyrsf_CDoc() {
+    m_nReadOnlyState = 1;
+    m_context.SetHost(this);
+    m_context.SetElementList(&m_elements);
+}
 
-Lyrsf_CDoc::~Lyrsf_CDoc() = default;
+Lyrsf_CDoc::~Lyrsf_CDoc() {
+    // The commands first: they may own elements taken out of the chart.
+    m_undo.Clear();
+    for (Lyrsf_CElt* e : m_elements) delete e;
+    m_elements.clear();
+}
+
+bool Lyrsf_CDoc::IsFunctionBlock() const { return m_pPOU && m_pPOU->m_RefPOUtype == kFunctionBlock; }
+
+std::string Lyrsf_CDoc::ComposeText() const {
+    return Lyrsf_CChartText::WriteString(m_elements, m_strPOUName, IsFunctionBlock() ? 1 : 0);
+}
+
+void Lyrsf_CDoc::ShowMessage(const std::string& text) { um::MessageBox(text, Caption(), um::MB_OK); }
+
+void Lyrsf_CDoc::UpdateViews(Lyrsf_CElt* hint) {
+    (void)hint;
+    UpdateAllViews(nullptr, 0, nullptr);
+}
 
 // ---- opening ---------------------------------------------------------------------------
 
@@ -116,30 +139,22 @@ bool Lyrsf_CDoc::ReadChart() {
     if (m_strChartPath.empty()) return false;
     try {
         const std::optional<std::string> key = GetPOUPassword();
-        QzC_CCryptFile stream;
-        if (!stream.Open(m_strChartPath, qzc::CFile::modeRead | qzc::CFile::typeText, nullptr,
-                         key ? key->c_str() : nullptr)) {
+        Lyrsf_CEltList elements;
+        // The reader's own word for a source it cannot open is not shown:
+        // the editor's message is.
+        Lyrsf_ICtxHost quiet;
+        if (!Lyrsf_CChartText::ReadText(m_strChartPath, key ? key->c_str() : nullptr, elements, &quiet)) {
             um::MessageBox(Lyrsf_Str(LYRSF_IDS_CANNOT_OPEN_POU), Caption(), um::MB_OK);
             return false;
         }
-        std::string text, line;
-        while (stream.ReadString(line)) {
-            text += line;
-            text += '\n';
-        }
-        m_strChartText = std::move(text);
+        m_context.ClearSelection();
+        m_undo.Clear();
+        for (Lyrsf_CElt* e : m_elements) delete e;
+        m_elements = std::move(elements);
     } catch (const Vek_CUserException&) {
-        return false;
-    } catch (const qzc::CFileException&) {
         return false;
     }
     return true;
-}
-
-void Lyrsf_CDoc::RecordEdit(const std::string& text) {
-    m_strChartText = text;
-    ++m_nUndoRecords;
-    SetModifiedFlag(true);
 }
 
 // ---- saving ----------------------------------------------------------------------------

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "editors/graphic/Vek_CDocIL.h"
+#include "editors/sfc/model/Lyrsf_CCtx.h"
+#include "editors/sfc/model/Lyrsf_CUndoRedo.h"
 
-class Lyrsf_CDoc : public Vek_CSourceDocument {
+class Lyrsf_CDoc : public Vek_CSourceDocument, public Lyrsf_ICtxHost {
 public:
     static constexpr int32_t kLanguage = 1;
 
@@ -62,15 +64,23 @@ public:
 
     // ---- the chart ----
     // The SFC text of the chart as it is saved.
-    virtual std::string ComposeText() const { return m_strChartText; }
-    // Reads the chart from its source (the chart view does when it is first
-    // shown); false when the source cannot be read.
+    std::string ComposeText() const;
+    // Reads the chart from its source (again); false when the source cannot
+    // be read.
     bool ReadChart();
-    // The undo history: whether something can be undone; Clear forgets it.
-    virtual bool HasUndoHistory() const { return m_nUndoRecords > 0; }
-    virtual void ClearUndoHistory() { m_nUndoRecords = 0; }
-    // Records an edit of the chart text (the chart view's edits come here).
-    void RecordEdit(const std::string& text);
+    Lyrsf_CEltList& GetElements() { return m_elements; }
+    Lyrsf_CCtx& GetContext() { return m_context; }
+    Lyrsf_CUndoRedo* GetUndoRedo() override { return &m_undo; }
+    // The undo history: whether something can be undone or redone.
+    bool HasUndoHistory() const { return m_undo.GetUndoCount() + m_undo.GetRedoCount() > 0; }
+    void ClearUndoHistory() { m_undo.Clear(); }
+    bool IsFunctionBlock() const;
+
+    // ---- the chart's host ----
+    void SetDocumentModified() override { SetModifiedFlag(true); }
+    int IsGeneration3() const override { return m_lGeneration3 ? 1 : 0; }
+    void ShowMessage(const std::string& text) override;
+    void UpdateViews(Lyrsf_CElt* hint) override;
 
     // The last save's failure, empty after a good one.
     const std::string& GetSaveError() const { return m_strSaveError; }
@@ -89,9 +99,10 @@ protected:
     void ReportSaveError(const std::string& path) const;
 
     std::string m_strChartPath;
-    std::string m_strChartText;
     std::string m_strSaveError;
-    int m_nUndoRecords = 0;
+    Lyrsf_CEltList m_elements;
+    Lyrsf_CUndoRedo m_undo;
+    Lyrsf_CCtx m_context;
     int m_nForcedReadOnly = 0;
     int m_nViewsReadOnly = 0;
 };

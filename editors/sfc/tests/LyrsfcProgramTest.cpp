@@ -35,9 +35,18 @@ namespace {
 
 namespace um = plat::usermsg;
 
-// A small chart source as the workbench's sample holds it.
-constexpr const char* kFillSource =
-    "PROGRAM Fill\r\n#info= SFC\r\nS1 0 0\r\n#end_info\r\nEND_PROGRAM\r\n";
+// The golden chart "Fill": S1, T1 and S2 with their actions and condition.
+std::string FillSource() { return zamtest::ReadText(LYRSFC_TEST_DATA "/Fill.stf"); }
+
+// An edit of the chart as the chart view makes it: a new step placed below
+// the chart, recorded in the undo list. Fill holds S1, T1 and S2, so the
+// step is named S3.
+void AddStep(Lyrsf_CDoc* doc) {
+    auto* step = new Lyrsf_CStep(0);
+    step->SetPosition(48, 300);
+    Lyrsf_CEltList added{step};
+    doc->GetContext().InsertElements(added, 1);
+}
 
 class LyrsfcTest : public ::testing::Test {
 protected:
@@ -73,7 +82,7 @@ protected:
             "RefLocalization, \"Order\", Comment) VALUES (110, 'Fill', 1, 1, 'Fill', 1, 4, 2, 'Fills the tank');"
             "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (110, 1, 0);");
         const std::string path = Sample("Config1/Res1/Fill.stf");
-        zamtest::WriteText(path, kFillSource);
+        zamtest::WriteText(path, FillSource());
         return path;
     }
     bool Start(const std::vector<std::string>& arguments) {
@@ -201,8 +210,10 @@ TEST_F(LyrsfcTest, StartOpensThePouRegistersAndShowsOneChartPane) {
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetTitle(), "1: Res1 - Fill (* Fills the tank *)");
     EXPECT_EQ(doc->GetHeaderLine(), "PROGRAM Fill");
-    EXPECT_EQ(doc->ComposeText(), "PROGRAM Fill\n#info= SFC\nS1 0 0\n#end_info\nEND_PROGRAM\n");
     EXPECT_FALSE(doc->IsModified());
+    // Saved unchanged, the chart is the golden file byte for byte.
+    EXPECT_TRUE(doc->OnSaveDocument(fill));
+    EXPECT_EQ(zamtest::ReadText(fill), FillSource());
     // One chart view; the second chart view and the level-2 column wait
     // hidden.
     auto* frame = Frame()->GetActiveChildFrame();
@@ -231,8 +242,7 @@ TEST_F(LyrsfcTest, AFailedSaveKeepsTheChangesAndSaysSo) {
     ASSERT_TRUE(Start({fill}));
     Lyrsf_CDoc* doc = Document();
     ASSERT_NE(doc, nullptr);
-    const std::string edited = "PROGRAM Fill\n#info= SFC\nS1 0 0\nS2 0 2\n#end_info\nEND_PROGRAM\n";
-    doc->RecordEdit(edited);
+    AddStep(doc);
     ASSERT_TRUE(doc->IsModified());
     // The source cannot be written.
     ASSERT_EQ(::chmod(fill.c_str(), 0444), 0);
@@ -241,7 +251,7 @@ TEST_F(LyrsfcTest, AFailedSaveKeepsTheChangesAndSaysSo) {
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(doc->HasUndoHistory());
     EXPECT_TRUE(Shown("could not be saved"));
-    EXPECT_EQ(zamtest::ReadText(fill), kFillSource);
+    EXPECT_EQ(zamtest::ReadText(fill), FillSource());
     EXPECT_FALSE(std::filesystem::exists(fill + ".saving~"));
     // The hook before the save ran; nobody heard of a save afterwards.
     EXPECT_NE(Hooks().find("ProHookBeforeSavePOU"), std::string::npos);
@@ -252,15 +262,14 @@ TEST_F(LyrsfcTest, AFailedSaveKeepsTheChangesAndSaysSo) {
     EXPECT_TRUE(doc->OnSaveDocument(fill));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_FALSE(doc->HasUndoHistory());
-    EXPECT_EQ(zamtest::ReadText(fill),
-              "PROGRAM Fill\r\n#info= SFC\r\nS1 0 0\r\nS2 0 2\r\n#end_info\r\nEND_PROGRAM\r\n");
+    EXPECT_NE(zamtest::ReadText(fill).find("\r\nSTEP S3 : \r\n"), std::string::npos);
     EXPECT_NE(Hooks().find("ProHookAfterSavePOU|"), std::string::npos);
 }
 
 TEST_F(LyrsfcTest, ClosingWithAFailedSaveKeepsTheWindowOpen) {
     const std::string fill = AddFill();
     ASSERT_TRUE(Start({fill}));
-    Document()->RecordEdit("PROGRAM Fill\n#end_info\nEND_PROGRAM\n");
+    AddStep(Document());
     ASSERT_EQ(::chmod(fill.c_str(), 0444), 0);
     messages_.ScriptAnswers({um::IDYES});
     QMdiSubWindow* window = Frame()->GetActiveChildFrame();
@@ -275,13 +284,13 @@ TEST_F(LyrsfcTest, SaveAsTextWritesOnlyTheChosenFile) {
     const std::string fill = AddFill();
     ASSERT_TRUE(Start({fill}));
     Lyrsf_CDoc* doc = Document();
-    doc->RecordEdit("PROGRAM Fill\nS9 1 1\nEND_PROGRAM\n");
+    AddStep(doc);
     const std::string hooksBefore = Hooks();
     const std::string copy = install_->Env().Path("Test.Txt");
     EXPECT_TRUE(doc->SaveAsText(copy));
-    EXPECT_EQ(zamtest::ReadText(copy), "PROGRAM Fill\r\nS9 1 1\r\nEND_PROGRAM\r\n");
+    EXPECT_NE(zamtest::ReadText(copy).find("\r\nSTEP S3 : \r\n"), std::string::npos);
     // The POU itself is untouched and still waits to be saved.
-    EXPECT_EQ(zamtest::ReadText(fill), kFillSource);
+    EXPECT_EQ(zamtest::ReadText(fill), FillSource());
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(doc->HasUndoHistory());
     EXPECT_EQ(Hooks(), hooksBefore);
@@ -296,7 +305,7 @@ TEST_F(LyrsfcTest, WorkbenchMessagesAndAnswers) {
     EXPECT_EQ(frame->OnWorkbenchMessage(QESH_MSG_TEST_MODE, 0, 0), 1);
     EXPECT_EQ(frame->BarSection(), "BARPOSEDIT");
     EXPECT_EQ(frame->OnWorkbenchMessage(QESH_MSG_IS_MODIFIED, 0, 0), 0);
-    doc->RecordEdit("PROGRAM Fill\nEND_PROGRAM\n");
+    AddStep(doc);
     EXPECT_EQ(frame->OnWorkbenchMessage(QESH_MSG_IS_MODIFIED, 0, 0), 1);
     EXPECT_EQ(frame->OnWorkbenchMessage(QESH_MSG_MODES, 1, 0), 1);
 
@@ -343,7 +352,6 @@ TEST_F(LyrsfcTest, WorkbenchMessagesAndAnswers) {
 
 TEST_F(LyrsfcTest, CloseRequestsOfTheWorkbench) {
     const std::string fill = AddFill();
-    const std::string edited = "PROGRAM Fill\nS1 0 0\nS2 0 2\nEND_PROGRAM\n";
     struct Case {
         uint32_t message;
         int32_t answer;
@@ -356,15 +364,15 @@ TEST_F(LyrsfcTest, CloseRequestsOfTheWorkbench) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        zamtest::WriteText(fill, kFillSource);
+        zamtest::WriteText(fill, FillSource());
         ASSERT_TRUE(Start({fill}));
-        Document()->RecordEdit(edited);
+        AddStep(Document());
         messages_.Clear();
         EXPECT_EQ(Frame()->OnWorkbenchMessage(c.message, 0, 0), c.answer);
         EXPECT_TRUE(messages_.Entries().empty());
         EXPECT_TRUE(Frame()->GetMdiArea()->subWindowList().isEmpty() ||
                     Frame()->GetMdiArea()->subWindowList().front()->isHidden());
-        EXPECT_EQ(zamtest::ReadText(fill) != kFillSource, c.saved);
+        EXPECT_EQ(zamtest::ReadText(fill) != FillSource(), c.saved);
         app_.reset();
     }
 }
