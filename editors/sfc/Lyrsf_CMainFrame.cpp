@@ -18,6 +18,7 @@
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
+#include "editors/sfc/Lyrsf_Renumber.h"
 #include "editors/sfc/Lyrsf_Strings.h"
 #include "platform/Bosk/BoskLayout.h"
 #include "platform/Vok/Vok.h"
@@ -716,8 +717,8 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     case 833:
     case 816:
     case 781:
-    case 57607:
-    case 813: return d != nullptr && (id != 813 || !d->IsReadOnlyNow());
+    case 57607: return d != nullptr;
+    case 813: return d && !d->IsReadOnlyNow() && !d->GetElements().empty();
     default: return true;
     }
 }
@@ -769,6 +770,15 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         if (CheckCompiledBeforeTest(912)) ToggleTestMode(1);
         break;
     case 908: OnBrowser(); break;
+    case 813:
+        // Renumber: no undo record; the document is changed whenever a
+        // numbered element took part.
+        if (d && !d->GetElements().empty()) {
+            Lyrsf_CRenumber renumber(d->m_lGeneration3);
+            if (renumber.Run(d->GetElements())) d->SetModifiedFlag(true);
+            d->UpdateAllViews(nullptr, 0, nullptr);
+        }
+        break;
     default:
         if (!OnFrameCommand(id) && app) app->OnCommand(id);
         break;

@@ -211,6 +211,11 @@ TEST_F(LyrsfcTest, StartOpensThePouRegistersAndShowsOneChartPane) {
     EXPECT_EQ(doc->GetTitle(), "1: Res1 - Fill (* Fills the tank *)");
     EXPECT_EQ(doc->GetHeaderLine(), "PROGRAM Fill");
     EXPECT_FALSE(doc->IsModified());
+    // Renumber (F12): S1, T1 and S2 are numbered in order already; the
+    // chart is marked changed all the same.
+    ASSERT_TRUE(Frame()->IsCommandEnabled(813));
+    Frame()->RouteCommand(813);
+    EXPECT_TRUE(doc->IsModified());
     // Saved unchanged, the chart is the golden file byte for byte.
     EXPECT_TRUE(doc->OnSaveDocument(fill));
     EXPECT_EQ(zamtest::ReadText(fill), FillSource());
@@ -462,6 +467,7 @@ TEST_F(LyrsfcTest, ReadOnlyPouIsMarkedInItsTitleAndCannotBeSaved) {
     EXPECT_EQ(doc->GetTitle(), "1: Res1 - Fill (* Fills the tank *) (read only)");
     EXPECT_FALSE(Frame()->IsCommandEnabled(57603));
     EXPECT_FALSE(Frame()->IsCommandEnabled(817));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(813));
 }
 
 TEST_F(LyrsfcTest, SimulationFromTheEditorAsksToBuildFirst) {
