@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "editors/sfc/Lyrsf_CApp.h"
+#include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CQtPainter.h"
 #include "platform/profile/Profile.h"
 
 Lyrsf_CView::Lyrsf_CView(Lyrsf_CDoc* document, QWidget* parent) : QWidget(parent), m_pDocument(document) {
@@ -19,10 +21,12 @@ Lyrsf_CView::Lyrsf_CView(Lyrsf_CDoc* document, QWidget* parent) : QWidget(parent
         m_nZoom = std::clamp(zoom, 50, 300);
         m_bShowGrid = plat::profile::GetInt(app->m_strProfileName, "Layout", "ShowGrid", 1) != 0;
     }
+    if (m_pDocument) m_pDocument->GetContext().SetZoom(m_nZoom);
 }
 
 void Lyrsf_CView::SetZoom(int zoom) {
     m_nZoom = std::clamp(zoom, 50, 300);
+    if (m_pDocument) m_pDocument->GetContext().SetZoom(m_nZoom);
     update();
 }
 
@@ -33,12 +37,20 @@ void Lyrsf_CView::SetShowGrid(bool show) {
 
 void Lyrsf_CView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (!m_bShowGrid) return;
-    // The chart grid: cells of 16 by 12 units, a unit being a pixel at
-    // 100 %.
     QPainter painter(this);
-    painter.setPen(QColor(128, 128, 128));
-    const double cx = 16.0 * m_nZoom / 100.0, cy = 12.0 * m_nZoom / 100.0;
-    for (double y = cy; y < height(); y += cy)
-        for (double x = cx; x < width(); x += cx) painter.drawPoint(QPointF(x, y));
+    if (!m_pDocument) return;
+    Lyrsf_CCtx& context = m_pDocument->GetContext();
+    const Lyrsf_Point cell = context.CellToDevice({1, 1});
+    if (m_bShowGrid && cell.x > 0 && cell.y > 0) {
+        // The chart grid: a dot at every cell corner.
+        painter.setPen(QColor(128, 128, 128));
+        for (int y = cell.y; y < height(); y += cell.y)
+            for (int x = cell.x; x < width(); x += cell.x) painter.drawPoint(x, y);
+    }
+    const Lyrsf_Point origin = context.GetViewportOrigin();
+    painter.translate(origin.x, origin.y);
+    Lyrsf_CQtPainter device(painter);
+    context.PrepareDC(&device);
+    for (Lyrsf_CElt* e : m_pDocument->GetElements()) e->Draw(context);
+    context.SetDC(nullptr);
 }
