@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -113,10 +114,22 @@ const CommandText kCommandTexts[] = {
     {998, "Start Resource"},
 };
 
+// The menu text of a command, without its key.
 QString TextOf(int id) {
     for (const CommandText& c : kCommandTexts)
-        if (c.id == id) return QString::fromLatin1(c.text).replace(QLatin1Char('\t'), QStringLiteral("    "));
+        if (c.id == id) return QString::fromLatin1(c.text).section(QLatin1Char('\t'), 0, 0);
     return QString::number(id);
+}
+
+// The key a menu text names after its tab; the Alt keys are the frame's
+// own (they depend on the test state).
+QKeySequence KeyOf(int id) {
+    for (const CommandText& c : kCommandTexts) {
+        if (c.id != id) continue;
+        const QString key = QString::fromLatin1(c.text).section(QLatin1Char('\t'), 1);
+        if (key.startsWith(QLatin1String("Ctrl+")) || key == QLatin1String("F1")) return QKeySequence(key);
+    }
+    return {};
 }
 
 }  // namespace
@@ -149,7 +162,7 @@ CToolBarEx* Lyrsf_CMainFrame::GetToolBar(int resourceId) const {
 
 bool Lyrsf_CMainFrame::Create() {
     setObjectName(QStringLiteral("LyrsfMainFrame"));
-    for (const CommandText& c : kCommandTexts) GetCommandAction(c.id, TextOf(c.id));
+    for (const CommandText& c : kCommandTexts) GetCommandAction(c.id, TextOf(c.id))->setShortcut(KeyOf(c.id));
     // Menus.
     auto menu = [this](const char* title, const std::vector<int>& ids) {
         QMenu* m = menuBar()->addMenu(QString::fromLatin1(title));

@@ -1,10 +1,12 @@
 #include "editors/sfc/Lyrsf_CView.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
 
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_CQtPainter.h"
 #include "platform/profile/Profile.h"
 
@@ -53,4 +55,14 @@ void Lyrsf_CView::paintEvent(QPaintEvent* event) {
     context.PrepareDC(&device);
     for (Lyrsf_CElt* e : m_pDocument->GetElements()) e->Draw(context);
     context.SetDC(nullptr);
+}
+
+void Lyrsf_CView::keyPressEvent(QKeyEvent* event) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier && app && app->GetMainFrame()) {
+        app->GetMainFrame()->RouteCommand(813);
+        update();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -19,6 +19,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // F12 renumbers the chart.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Lyrsf_CDoc* m_pDocument;

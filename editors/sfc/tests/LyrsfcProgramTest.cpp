@@ -214,7 +214,7 @@ TEST_F(LyrsfcTest, StartOpensThePouRegistersAndShowsOneChartPane) {
     // Renumber (F12): S1, T1 and S2 are numbered in order already; the
     // chart is marked changed all the same.
     ASSERT_TRUE(Frame()->IsCommandEnabled(813));
-    Frame()->RouteCommand(813);
+    QTest::keyClick(Frame()->GetActiveChartView(), Qt::Key_F12);
     EXPECT_TRUE(doc->IsModified());
     // Saved unchanged, the chart is the golden file byte for byte.
     EXPECT_TRUE(doc->OnSaveDocument(fill));
