@@ -81,6 +81,13 @@ Lyrsf_Point Lyrsf_CCtx::GetViewportOrigin() const {
     return {-m_origin.x * m_nCellW * m_nScaleX, -m_origin.y * m_nCellH * m_nScaleY};
 }
 
+Lyrsf_Rect Lyrsf_CCtx::LogicalToWindow(const Lyrsf_Rect& rect) const {
+    Lyrsf_Rect r = rect;
+    ScaleUpRect(r);
+    const Lyrsf_Point o = GetViewportOrigin();
+    return {r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
+}
+
 void Lyrsf_CCtx::PrepareDC(Lyrsf_IPainter* painter) { SetDC(painter); }
 
 // ------------------------------------------------------------------ zoom and scrolling
@@ -207,7 +214,7 @@ void Lyrsf_CCtx::SelectList(const Lyrsf_CEltList& list) {
 void Lyrsf_CCtx::ClearSelection() {
     if (m_selection.empty()) return;
     if (m_selection.size() == 1) {
-        if (m_pHost->IsEditBoxEnabled()) m_pHost->HideEditBox();
+        if (m_pEdited == m_selection.front()) m_selection.front()->EndEdit(*this);
         SetEraseMode(1);
         m_selection.front()->Draw(*this);
         SetEraseMode(0);
@@ -415,6 +422,7 @@ int32_t Lyrsf_CCtx::HighestNumber(int32_t kind, const Lyrsf_CEltList& list) {
 
 int Lyrsf_CCtx::DeleteSelection() {
     if (m_pHost->IsEditBoxEnabled()) m_pHost->HideEditBox();
+    m_pEdited = nullptr;
     m_pHost->SetDocumentModified();
     Lyrsf_CEltList detached = m_selection;
     std::vector<size_t> positions;

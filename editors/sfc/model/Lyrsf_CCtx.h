@@ -7,6 +7,7 @@
 // the context also works without either (the text reader, the tests).
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <unordered_set>
 
 #include "editors/sfc/model/Lyrsf_CDraw.h"
@@ -39,9 +40,29 @@ public:
     virtual void SetFocusToView() {}
     virtual void ShowMessage(const std::string&) {}
     virtual void Beep() {}
-    // The in-place name edit box of steps and transitions.
+    // The in-place name edit box of steps and transitions: moved over a
+    // rectangle of window units, enabled, filled and shown; its text; and
+    // disabled and hidden again.
     virtual int IsEditBoxEnabled() const { return 0; }
+    virtual void ShowEditBox(const Lyrsf_Rect& window, const std::string& text) { (void)window; (void)text; }
+    virtual void MoveEditBox(const Lyrsf_Rect& window) { (void)window; }
+    virtual std::string GetEditBoxText() const { return {}; }
     virtual void HideEditBox() {}
+    // The identifier test of a name: 0 when it passes, else the number of
+    // the message that explains why, and that message's text.
+    virtual int CheckName(const std::string&) { return 0; }
+    virtual std::string MessageText(int number) { return "Error " + std::to_string(number); }
+    // The element's level-2 code window: shown in this view, made editable.
+    virtual int IsCodeWindowVisible(const Lyrsf_CElt*) const { return 0; }
+    virtual void ActivateCodeWindow(Lyrsf_CElt*) {}
+    virtual void RedrawElement(Lyrsf_CElt*) {}
+    // The jump target dialog over the view with the names of the chart's
+    // steps: the chosen name, or empty when cancelled.
+    virtual std::string ChooseJumpTarget(const std::vector<std::string>& stepNames) {
+        (void)stepNames;
+        return {};
+    }
+    virtual void InvalidateView() {}
 };
 
 class Lyrsf_CCtx : public Lyrsf_CDraw, public Lyrsf_CMse {
@@ -164,6 +185,15 @@ public:
     // Draws the element alone as the only selected one.
     void SelectAndDraw(Lyrsf_CElt* element);
 
+    // The element whose name the edit box shows, or null.
+    void SetEditedElement(Lyrsf_CElt* element) { m_pEdited = element; }
+    Lyrsf_CElt* GetEditedElement() const { return m_pEdited; }
+    // A logical rectangle in window units of the view (scale and scroll).
+    Lyrsf_Rect LogicalToWindow(const Lyrsf_Rect& rect) const;
+    // Records a left-button release at the current point (no scroll offset
+    // added again).
+    void RecordLeftUp() { Lyrsf_CMse::OnLButtonUp(GetCurrentPoint()); }
+
     // The context asks for handles on every element.
     void SetHandlesOnAll(int flag) { m_bHandlesOnAll = flag; }
     int GetHandlesOnAll() const { return m_bHandlesOnAll; }
@@ -184,5 +214,6 @@ private:
     int32_t m_nCellH = CELL_HEIGHT;
     Lyrsf_Point m_origin{0, 0};
     int m_bHandlesOnAll = 0;
+    Lyrsf_CElt* m_pEdited = nullptr;
     const std::unordered_set<const Lyrsf_CElt*>* m_pChartSet = nullptr;
 };

@@ -179,6 +179,127 @@ void Lyrsf_CBranchElt::DetachAll() {
     }
 }
 
+namespace {
+int32_t Snap(int32_t x) { return (x / 16) * 16 + 8; }
+}  // namespace
+
+void Lyrsf_CBranchElt::RerouteAt(size_t index, Lyrsf_CCtx& context) {
+    if (index < m_branches.size() && m_branches[index].m_pElt &&
+        m_branches[index].m_pElt->GetKind() == KIND_LINK)
+        m_branches[index].m_pElt->Reroute(context);
+}
+
+void Lyrsf_CBranchElt::MoveBranchElement(size_t index, int32_t x, Lyrsf_CCtx& context) {
+    Lyrsf_CElt* e = m_branches[index].m_pElt;
+    const int32_t line = m_branches[index].m_nY;
+    m_branches[index].m_pElt = nullptr;
+    if (index != 0 && index + 1 != m_branches.size()) m_branches.erase(m_branches.begin() + long(index));
+    auto it = std::find_if(m_branches.begin(), m_branches.end(), [&](const Lyrsf_CPtCnt& b) { return b.m_nX > x; });
+    it = m_branches.insert(it, Lyrsf_CPtCnt(x, line, e));
+    // No free point inside the bar.
+    for (size_t i = 1; i + 1 < m_branches.size();) {
+        if (!m_branches[i].m_pElt) m_branches.erase(m_branches.begin() + long(i));
+        else ++i;
+    }
+    RerouteAt(size_t(BranchOf(e)), context);
+}
+
+void Lyrsf_CBranchElt::DragHandle(int32_t x, int32_t y, int32_t toX, int32_t, Lyrsf_CCtx& context) {
+    if (m_branches.size() < 2) return;
+    const Lyrsf_Point press{x, y};
+    const int32_t bar = m_nY + 6 * Direction();
+    const auto aroundHeld = [&]() -> int32_t {
+        for (size_t i = 0; i < m_branches.size(); ++i)
+            if (m_branches[i].m_pElt && Around(press, m_branches[i].m_nX, m_branches[i].m_nY)) return int32_t(i);
+        return -1;
+    };
+    const int32_t first = m_branches.front().m_nX;
+    const int32_t last = m_branches.back().m_nX;
+    if (Around(press, m_nX, m_nY)) {
+        m_nX = Snap(std::clamp(toX, first, last));
+        if (Lyrsf_CElt* e = StemNeighbour(); e && e->GetKind() == KIND_LINK) e->Reroute(context);
+        return;
+    }
+    if (Direction() < 0) {
+        if (const int32_t at = aroundHeld(); at >= 0) {
+            MoveBranchElement(size_t(at), Snap(toX), context);
+            return;
+        }
+    }
+    if (toX < first || toX > last) {
+        const bool left = toX < first;
+        const size_t end = left ? 0 : m_branches.size() - 1;
+        const int32_t sx = Snap(toX);
+        if (m_branches[end].m_pElt) m_branches.insert(left ? m_branches.begin() : m_branches.end(),
+                                                      Lyrsf_CPtCnt(sx, m_branches[end].m_nY));
+        else m_branches[end].m_nX = sx;
+        return;
+    }
+    if (Around(press, first, bar)) {
+        const int32_t l = std::min(Snap(toX), m_nX);
+        Lyrsf_CPtCnt& f = m_branches.front();
+        const int32_t second = m_branches[1].m_nX;
+        if (l < second) {
+            f.m_nX = l;
+            RerouteAt(0, context);
+        } else if (second - 16 >= f.m_nX) {
+            if (f.m_pElt) {
+                f.m_nX = second - 16;
+                RerouteAt(0, context);
+            } else if (m_branches.size() > 2) {
+                m_branches.erase(m_branches.begin());
+            } else {
+                f.m_nX = m_branches.back().m_nX - 16;
+            }
+        }
+        return;
+    }
+    if (Around(press, last, bar)) {
+        const int32_t l = std::max(Snap(toX), m_nX);
+        Lyrsf_CPtCnt& b = m_branches.back();
+        const int32_t before = m_branches[m_branches.size() - 2].m_nX;
+        if (l > before) {
+            b.m_nX = l;
+            RerouteAt(m_branches.size() - 1, context);
+        } else if (before + 16 <= b.m_nX) {
+            if (b.m_pElt) {
+                b.m_nX = before + 16;
+                RerouteAt(m_branches.size() - 1, context);
+            } else if (m_branches.size() > 2) {
+                m_branches.pop_back();
+            } else {
+                b.m_nX = m_branches.front().m_nX + 16;
+            }
+        }
+        return;
+    }
+    if (Direction() > 0) {
+        if (const int32_t at = aroundHeld(); at >= 0) MoveBranchElement(size_t(at), Snap(toX), context);
+    }
+}
+
+void Lyrsf_CBranchElt::DrawDragFeedback(int32_t x, int32_t y, int32_t toX, int32_t, Lyrsf_CCtx& context) {
+    if (m_branches.size() < 2) return;
+    const int xorMode = context.IsXorMode();
+    context.SetXorMode(1);
+    const int32_t d = Direction();
+    const int32_t first = m_branches.front().m_nX;
+    const int32_t last = m_branches.back().m_nX;
+    const int32_t line = m_branches.back().m_nY;
+    if (Around({x, y}, m_nX, m_nY)) {
+        const int32_t sx = Snap(std::clamp(toX, first, last));
+        context.DrawLine(sx, m_nY, sx, m_nY + 6 * d, 0);
+    } else if (toX < first || toX > last) {
+        const int32_t end = toX < first ? first : last;
+        context.DrawLine(end, m_nY + 6 * d, toX, m_nY + 6 * d, 0);
+        if (IsAnd() && d < 0) context.DrawLine(end, m_nY - 7, toX, m_nY - 7, 0);
+        context.DrawLine(toX, line, toX, line - 4 * d, 0);
+    } else {
+        context.DrawLine(toX, line, toX, line - 4 * d, 0);
+    }
+    context.SetXorMode(xorMode);
+}
+
 void Lyrsf_CBranchElt::ResetBranches(int32_t x, int32_t y) {
     m_branches.clear();
     m_nX = x;

@@ -42,6 +42,8 @@ public:
     void RerouteLinks(Lyrsf_CCtx& context) override;
     void RelinkClone(const Lyrsf_CEltList& sources, const Lyrsf_CEltList& clones) override;
     void Draw(Lyrsf_CCtx& context) override;
+    void DragHandle(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrsf_CCtx& context) override;
+    void DrawDragFeedback(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrsf_CCtx& context) override;
 
     // Frees every branch point and sets the position (the text reader).
     void ResetBranches(int32_t x, int32_t y);
@@ -66,6 +68,11 @@ protected:
     // those of the single side.
     void DetachAll();
     Lyrsf_Rect StemRect() const;
+    // The element at the far end of the stem.
+    Lyrsf_CElt* StemNeighbour() const { return Direction() > 0 ? FirstPrevious() : FirstNext(); }
+    // Moves the element held at branch `index` to a new point at x.
+    void MoveBranchElement(size_t index, int32_t x, Lyrsf_CCtx& context);
+    void RerouteAt(size_t index, Lyrsf_CCtx& context);
     Lyrsf_Rect BarRect() const;
 
     std::vector<Lyrsf_CPtCnt> m_branches;

@@ -8,6 +8,7 @@
 #include "editors/sfc/model/Lyrsf_CDivConv.h"
 #include "editors/sfc/model/Lyrsf_CLnk.h"
 #include "editors/sfc/model/Lyrsf_CTextHelpers.h"
+#include "editors/sfc/model/Lyrsf_CUndoRedo.h"
 #include "editors/sfc/model/Lyrsf_Ostream.h"
 #include "shared/editor/Lyrsf_Filter.h"
 
@@ -272,11 +273,66 @@ int Lyrsf_CBoxElt::ConnectOutputs(const Lyrsf_CEltList& elements, Lyrsf_CCtx& co
 }
 
 void Lyrsf_CBoxElt::OnArrowKey(int32_t key, Lyrsf_CCtx& context) {
-    if (context.Host().IsEditBoxEnabled()) context.Host().HideEditBox();
+    if (context.GetEditedElement() == this) EndEdit(context);
     Lyrsf_CElt::OnArrowKey(key, context);
 }
 
+void Lyrsf_CBoxElt::PlaceEditBox(Lyrsf_CCtx& context) {
+    context.Host().MoveEditBox(context.LogicalToWindow(NameRect(context)));
+}
+
+void Lyrsf_CBoxElt::BeginEdit(Lyrsf_CCtx& context, const Lyrsf_Point* point) {
+    Lyrsf_Point p;
+    if (point) p = *point;
+    else context.DeviceToLogical(p);
+    const Lyrsf_Rect name = NameRect(context);
+    if (name.Contains(p)) {
+        context.SetEditedElement(this);
+        context.Host().ShowEditBox(context.LogicalToWindow(name), EditText());
+    } else if (CodeRect().Contains(p) && ActivatesCode()) {
+        context.Host().ActivateCodeWindow(this);
+    }
+}
+
+void Lyrsf_CBoxElt::EndEdit(Lyrsf_CCtx& context) {
+    Lyrsf_ICtxHost& host = context.Host();
+    host.SetFocusToView();
+    if (host.IsEditBoxEnabled()) {
+        const std::string text = host.GetEditBoxText();
+        if (AcceptName(text, context)) {
+            if (Lyrsf_CUndoRedo* undo = host.GetUndoRedo()) undo->Add(&context, Lyrsf_CCommand::KIND_RENAME, {this});
+            host.SetViewModified();
+            SetName(text);
+            host.RedrawElement(this);
+            if (GetKind() == KIND_TRANSITION) host.InvalidateView();
+        }
+    }
+    host.HideEditBox();
+    context.SetEditedElement(nullptr);
+}
+
 // ------------------------------------------------------------------ steps
+
+bool Lyrsf_CStep::AcceptName(const std::string& text, Lyrsf_CCtx& context) {
+    Lyrsf_ICtxHost& host = context.Host();
+    if (text.empty()) {
+        host.ShowMessage("The name is empty!");
+        return false;
+    }
+    if (const int number = host.CheckName(text)) {
+        host.ShowMessage(host.MessageText(number));
+        context.RecordLeftUp();
+        return false;
+    }
+    return true;
+}
+
+Lyrsf_Rect Lyrsf_CStep::NameRect(const Lyrsf_CCtx& context) const {
+    if (context.Host().IsCodeWindowVisible(this)) return {m_nX + 2, m_nY + 2, m_nX + W - 2, m_nY + H - 2};
+    return CodeRect();
+}
+
+Lyrsf_Rect Lyrsf_CStep::CodeRect() const { return {m_nX + W + 2, m_nY + 2, m_nX + 3 * W - 2, m_nY + H - 2}; }
 
 Lyrsf_CStep::Lyrsf_CStep(int32_t functionBlock)
     : m_param(functionBlock), m_nFunctionBlock(functionBlock) {}
@@ -454,6 +510,7 @@ std::unique_ptr<Lyrsf_CElt> Lyrsf_CStep::Clone() const {
 
 void Lyrsf_CStep::Draw(Lyrsf_CCtx& context) {
     const int selected = context.IsSelected(this);
+    if (selected && context.GetEditedElement() == this && context.Host().IsEditBoxEnabled()) PlaceEditBox(context);
     const int32_t x = m_nX;
     const int32_t y = m_nY;
     context.DrawBox(x + 2, y + 2, x + W - 2, y + H - 2, selected, 1);
@@ -551,12 +608,19 @@ std::unique_ptr<Lyrsf_CElt> Lyrsf_CTrs::Clone() const {
     return copy;
 }
 
+Lyrsf_Rect Lyrsf_CTrs::NameRect(const Lyrsf_CCtx&) const {
+    return {m_nX + 2, m_nY + 2, m_nX + W - 2, m_nY + H - 2};
+}
+
+Lyrsf_Rect Lyrsf_CTrs::CodeRect() const { return {m_nX + W + 1, m_nY + 1, m_nX + 3 * W - 3, m_nY + H - 1}; }
+
 void Lyrsf_CTrs::DrawBreakMark(Lyrsf_CCtx& context, int32_t mark) {
     context.DrawBreakMark(m_nX + 2, m_nY + 2, m_nX + W - 2, m_nY + H - 2, mark);
 }
 
 void Lyrsf_CTrs::Draw(Lyrsf_CCtx& context) {
     const int selected = context.IsSelected(this);
+    if (selected && context.GetEditedElement() == this && context.Host().IsEditBoxEnabled()) PlaceEditBox(context);
     const int32_t x = m_nX;
     const int32_t y = m_nY;
     context.DrawLine(x + W / 2, y + 1, x + W / 2, y + H - 1, selected);

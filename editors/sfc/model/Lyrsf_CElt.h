@@ -40,9 +40,15 @@ public:
     Lyrsf_CElt* FirstPrevious() const { return Of(GetFirstPrevious()); }
     Lyrsf_CElt* FirstNext() const { return Of(GetFirstNext()); }
 
+    // Name editing in the context's edit box; without a point the current
+    // mouse point is taken.
+    virtual void PlaceEditBox(Lyrsf_CCtx&) {}
+    virtual void BeginEdit(Lyrsf_CCtx&, const Lyrsf_Point* point = nullptr) { (void)point; }
+    virtual void EndEdit(Lyrsf_CCtx&) {}
     virtual int32_t GetSnapOffset(Lyrsf_Point&) const { return 0; }
     virtual int CanMoveWith(Lyrsf_CCtx&) { return 1; }
     virtual int ShowsHandles(Lyrsf_CCtx& context);
+    virtual int ChooseJumpTarget(Lyrsf_CCtx&) { return 0; }
     virtual void CollectDownward(int32_t kind, Lyrsf_CEltList& list);
     virtual int IsDegenerateLink(const Lyrsf_CElt* asker) const { (void)asker; return 0; }
     virtual void CollectAttachedLinks(Lyrsf_CEltList& list);
@@ -55,6 +61,14 @@ public:
     virtual void ConnectFrom(Lyrsf_Point point, Lyrsf_CCtx& context, Lyrsf_CElt* element);
     virtual int32_t GetType() const { return 0; }
     virtual int32_t HitCode(int32_t x, int32_t y);
+    // A handle pressed at (x, y) and dragged to (toX, toY): the change it
+    // makes on release, and the feedback drawn while dragging.
+    virtual void DragHandle(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrsf_CCtx& context) {
+        (void)x; (void)y; (void)toX; (void)toY; (void)context;
+    }
+    virtual void DrawDragFeedback(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrsf_CCtx& context) {
+        (void)x; (void)y; (void)toX; (void)toY; (void)context;
+    }
     virtual void SetName(const std::string&) {}
     virtual int32_t GetKindBelow() const { return GetKind(); }
     virtual int32_t GetKindAbove() const { return GetKind(); }
@@ -133,8 +147,21 @@ public:
     int ConnectInputs(const Lyrsf_CEltList& elements, Lyrsf_CCtx& context) override;
     int ConnectOutputs(const Lyrsf_CEltList& elements, Lyrsf_CCtx& context) override;
     void OnArrowKey(int32_t key, Lyrsf_CCtx& context) override;
+    void PlaceEditBox(Lyrsf_CCtx& context) override;
+    void BeginEdit(Lyrsf_CCtx& context, const Lyrsf_Point* point = nullptr) override;
+    void EndEdit(Lyrsf_CCtx& context) override;
+
+    // Where the name is edited and where a click opens the code.
+    virtual Lyrsf_Rect NameRect(const Lyrsf_CCtx& context) const = 0;
+    virtual Lyrsf_Rect CodeRect() const = 0;
 
 protected:
+    // The text the edit box starts with.
+    virtual std::string EditText() const { return GetName(); }
+    // Whether a click on the code activates the code window.
+    virtual bool ActivatesCode() const { return true; }
+    // The name test of the element: 1 when the text may be taken.
+    virtual bool AcceptName(const std::string&, Lyrsf_CCtx&) { return true; }
     virtual bool AcceptsAbove(int32_t kind) const = 0;
     virtual bool AcceptsBelow(int32_t kind) const = 0;
 };
@@ -157,6 +184,8 @@ public:
                    Lyrsf_CStringList& childNames, Lyrsf_CStringList& actionNames) override;
     std::unique_ptr<Lyrsf_CElt> Clone() const override;
     void Draw(Lyrsf_CCtx& context) override;
+    Lyrsf_Rect NameRect(const Lyrsf_CCtx& context) const override;
+    Lyrsf_Rect CodeRect() const override;
 
     void WriteAssociations(CLyrsfCOstream& stream, Lyrsf_CStringList& actionNames,
                            const std::string& stepName);
@@ -177,6 +206,7 @@ public:
 protected:
     bool AcceptsAbove(int32_t kind) const override;
     bool AcceptsBelow(int32_t kind) const override;
+    bool AcceptName(const std::string& text, Lyrsf_CCtx& context) override;
 
 private:
     Lyrsf_CParamStep m_param;
@@ -199,6 +229,10 @@ public:
                    Lyrsf_CStringList& childNames, Lyrsf_CStringList& actionNames) override;
     std::unique_ptr<Lyrsf_CElt> Clone() const override;
     void Draw(Lyrsf_CCtx& context) override;
+    Lyrsf_Rect NameRect(const Lyrsf_CCtx& context) const override;
+    Lyrsf_Rect CodeRect() const override;
+    // The grid of a copied transition is editable at once (the copy-made flag).
+    void SetCopyMade(int flag) { m_bCopyMade = flag; }
 
     void DrawBreakMark(Lyrsf_CCtx& context, int32_t mark);
     void AddCodeRow(const std::string& nameCell, int32_t language, const std::string& code);
@@ -215,7 +249,9 @@ public:
 protected:
     bool AcceptsAbove(int32_t kind) const override;
     bool AcceptsBelow(int32_t kind) const override;
+    bool ActivatesCode() const override { return m_bCopyMade != 0; }
 
 private:
     Lyrsf_CParam m_param;
+    int m_bCopyMade = 0;
 };

@@ -55,6 +55,37 @@ Lyrsf_CLnk::Lyrsf_CLnk(Lyrsf_CElt* start, Lyrsf_Point sp, Lyrsf_CElt* end, Lyrsf
     m_points = {sp, ep, ep};
 }
 
+int Lyrsf_CLnk::ChooseJumpTarget(Lyrsf_CCtx& context) {
+    if (!IsJump()) return 1;
+    Lyrsf_ICtxHost& host = context.Host();
+    Lyrsf_Point at;
+    context.DeviceToLogical(at);
+    std::vector<std::string> names;
+    Lyrsf_CEltList steps;
+    if (context.GetElementList()) {
+        for (Lyrsf_CElt* e : *context.GetElementList()) {
+            if (e->GetKind() != KIND_STEP) continue;
+            steps.push_back(e);
+            names.push_back(e->GetName());
+        }
+    }
+    const std::string chosen = host.ChooseJumpTarget(names);
+    for (size_t i = 0; !chosen.empty() && i < steps.size(); ++i) {
+        if (names[i] != chosen) continue;
+        if (Lyrsf_CElt* old = FirstNext()) {
+            RemoveNext(old);
+            old->RemovePrevious(this);
+        }
+        steps[i]->ConnectFrom(at, context, this);
+        RecomputeRoute(context);
+        host.SetDocumentModified();
+        Draw(context);
+        break;
+    }
+    host.SetFocusToView();
+    return 1;
+}
+
 int Lyrsf_CLnk::IsDegenerateLink(const Lyrsf_CElt* asker) const {
     if (IsJump()) return asker ? 0 : 1;
     if (m_points.size() < 2) return 0;
@@ -330,6 +361,19 @@ void Lyrsf_CLnk::DragHandle(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrs
         RecomputeRoute(context);
         return;
     }
+}
+
+void Lyrsf_CLnk::DrawDragFeedback(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrsf_CCtx& context) {
+    const int xorMode = context.IsXorMode();
+    context.SetXorMode(1);
+    for (size_t i = 1; i < m_points.size(); ++i) {
+        const Lyrsf_Point a = m_points[i - 1];
+        const Lyrsf_Point b = m_points[i];
+        if (!Near4(Mid(a, b), {x, y})) continue;
+        if (a.x == b.x) context.DrawLine(toX, a.y, toX, b.y, 0);
+        else context.DrawLine(a.x, toY, b.x, toY, 0);
+    }
+    context.SetXorMode(xorMode);
 }
 
 void Lyrsf_CLnk::MoveTo(Lyrsf_Point point) {

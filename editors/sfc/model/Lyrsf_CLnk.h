@@ -22,6 +22,8 @@ public:
     void SetTypeCode(int32_t code) override { m_nType = code; }
     bool IsJump() const { return m_nType == TYPE_JUMP; }
 
+    // A jump asks the user for its target step and joins it there.
+    int ChooseJumpTarget(Lyrsf_CCtx& context) override;
     int IsDegenerateLink(const Lyrsf_CElt* asker) const override;
     Lyrsf_CElt* GetSideNeighbour(int32_t key, Lyrsf_CElt* from) override;
     void RerouteLinks(Lyrsf_CCtx& context) override { RecomputeRoute(context); }
@@ -52,7 +54,8 @@ public:
     void RecomputeRoute(Lyrsf_CCtx& context);
     void RouteDefault(Lyrsf_CCtx& context);
     // Moves the segment whose middle is near (x, y) sideways to (toX, toY).
-    void DragHandle(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrsf_CCtx& context);
+    void DragHandle(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrsf_CCtx& context) override;
+    void DrawDragFeedback(int32_t x, int32_t y, int32_t toX, int32_t toY, Lyrsf_CCtx& context) override;
     void SetThreePoints(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
     void AddZeroPoints() { SetThreePoints(0, 0, 0, 0, 0, 0); }
     void MoveLastPoint(int32_t x, int32_t y);

@@ -1,6 +1,7 @@
 #pragma once
 // A chart as the document holds it: the element list, the undo lists and a
 // context without a window.
+#include <cctype>
 #include <string>
 
 #include "editors/sfc/model/Lyrsf_CCtx.h"
@@ -17,7 +18,29 @@ public:
     int IsGeneration3() const override { return generation3; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void SetDocumentModified() override { modified = true; }
+    // An edit box of its own.
+    int IsEditBoxEnabled() const override { return editing; }
+    void ShowEditBox(const Lyrsf_Rect& window, const std::string& text) override {
+        editing = 1;
+        box = window;
+        boxText = text;
+    }
+    std::string GetEditBoxText() const override { return boxText; }
+    void HideEditBox() override { editing = 0; }
+    // Names that start with a digit fail, as message 12.
+    int CheckName(const std::string& text) override { return !text.empty() && isdigit(text[0]) ? 12 : 0; }
+    std::string MessageText(int number) override { return "message " + std::to_string(number); }
 
+    std::string ChooseJumpTarget(const std::vector<std::string>& names) override {
+        offered = names;
+        return jumpTarget;
+    }
+
+    std::string jumpTarget;
+    std::vector<std::string> offered;
+    int editing = 0;
+    Lyrsf_Rect box;
+    std::string boxText;
     Lyrsf_CUndoRedo* undo = nullptr;
     int generation3 = 0;
     bool modified = false;
@@ -58,6 +81,19 @@ struct Chart {
         l->RecomputeRoute(context);
         elements.push_back(l);
         return l;
+    }
+    // A jump leaving the output of `from` (hanging 6 units below it), or a
+    // free jump when `from` is null.
+    Lyrsf_CLnk* Jump(Lyrsf_CBoxElt* from = nullptr) {
+        auto* j = new Lyrsf_CLnk();
+        j->SetType(Lyrsf_CLnk::TYPE_JUMP);
+        elements.push_back(j);
+        if (from) {
+            j->AddPrevious(from);
+            from->AddNextAt(j, from->OutputPoint().x, from->OutputPoint().y);
+            j->SetPosition(0, 0);
+        }
+        return j;
     }
     std::string Text(const std::string& pou = "P") const {
         return Lyrsf_CChartText::WriteString(elements, pou, 0);

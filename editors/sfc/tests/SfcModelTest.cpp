@@ -203,9 +203,7 @@ TEST(SfcElementTest, AttachingAboveAStep) {
         EXPECT_EQ(link->FirstNext(), s);
 
         Lyrsf_CStep* s2 = c.Step("S2", 148, 12);
-        auto* jump = new Lyrsf_CLnk();
-        jump->SetType(1);
-        c.elements.push_back(jump);
+        Lyrsf_CLnk* jump = c.Jump();
         s2->ConnectFrom(s2->InputPoint(), c.context, jump);
         Lyrsf_CElt* conv = s2->FirstPrevious();
         ASSERT_NE(conv, nullptr);
@@ -312,6 +310,106 @@ TEST(SfcBranchTest, NewBranchAndFreedBranchPoints) {
     div.RemoveNext(&a);
     div.RemoveNext(&b);
     EXPECT_EQ(div.GetBranches().size(), 2u);
+}
+
+TEST(SfcBranchTest, DraggingHandles) {
+    Lyrsf_CCtx ctx;
+    Lyrsf_CStep held;
+    // An OR convergence with its output at (56, 11), branches at 40 and 88
+    // on line 1 and its bar on line 5.
+    const auto conv = [] {
+        auto c = std::make_unique<Lyrsf_CConv>();
+        c->ResetInputs(56, 11);
+        c->AppendInputPoint(40, 0);
+        c->AppendInputPoint(88, 0);
+        return c;
+    };
+    const auto xs = [](const Lyrsf_CBranchElt& e) {
+        std::vector<int32_t> v;
+        for (const Lyrsf_CPtCnt& b : e.GetBranches()) v.push_back(b.m_nX);
+        return v;
+    };
+    {
+        auto c = conv();  // the stem follows to the centre of the cell
+        c->DragHandle(56, 11, 80, 11, ctx);
+        EXPECT_EQ(c->HitCode(88, 11), 13);
+        EXPECT_EQ(c->HitCode(56, 11), 11);
+    }
+    {
+        auto c = conv();  // the left end pulled out beyond the bar
+        c->DragHandle(40, 5, 10, 5, ctx);
+        EXPECT_EQ(xs(*c), (std::vector<int32_t>{8, 88}));
+    }
+    {
+        auto c = conv();  // the left end pushed in stops at the stem
+        c->DragHandle(40, 5, 72, 5, ctx);
+        EXPECT_EQ(xs(*c), (std::vector<int32_t>{56, 88}));
+    }
+    {
+        auto c = conv();  // an attached branch moves; its old end point stays free
+        c->Branches()[0].m_pElt = &held;
+        c->DragHandle(40, 1, 72, 1, ctx);
+        EXPECT_EQ(xs(*c), (std::vector<int32_t>{40, 72, 88}));
+        EXPECT_EQ(c->GetBranches()[1].m_pElt, &held);
+        EXPECT_EQ(c->GetBranches()[0].m_pElt, nullptr);
+    }
+    {
+        Lyrsf_CDiv d;  // input (56, 1), branches on line 11
+        d.ResetBranches(56, 1);
+        d.AppendBranchPoint(40, 11);
+        d.AppendBranchPoint(88, 11);
+        d.Branches()[1].m_pElt = &held;
+        d.DragHandle(88, 11, 72, 11, ctx);
+        EXPECT_EQ(xs(d), (std::vector<int32_t>{40, 72, 88}));
+        EXPECT_EQ(d.GetBranches()[1].m_pElt, &held);
+    }
+    // Feedback: the stem where the drop would put it, in XOR.
+    Lyrsf_CRecordingPainter painter;
+    ctx.PrepareDC(&painter);
+    conv()->DrawDragFeedback(56, 11, 80, 11, ctx);
+    EXPECT_EQ(painter.calls, (std::vector<std::string>{"line 88 22 88 10 ffffff"}));
+    EXPECT_EQ(ctx.IsXorMode(), 0);
+}
+
+TEST(SfcLinkTest, JumpTargetChosenByName) {
+    Chart c;
+    Lyrsf_CStep* s1 = c.Step("S1", 48, 12);
+    Lyrsf_CTrs* t1 = c.Transition("T1", 48, 36);
+    Lyrsf_CStep* s2 = c.Step("S2", 148, 12);
+    c.Link(s1, t1);
+    Lyrsf_CLnk* jump = c.Jump(t1);
+    c.host.jumpTarget = "S2";
+    jump->ChooseJumpTarget(c.context);
+    EXPECT_EQ(c.host.offered, (std::vector<std::string>{"S1", "S2"}));
+    Lyrsf_CElt* conv2 = jump->FirstNext();
+    ASSERT_NE(conv2, nullptr);
+    EXPECT_EQ(conv2->FirstNext(), s2);
+    // Another target detaches the jump from the old step.
+    c.host.jumpTarget = "S1";
+    jump->ChooseJumpTarget(c.context);
+    EXPECT_FALSE(conv2->HasPrevious(jump));
+    ASSERT_NE(jump->FirstNext(), nullptr);
+    EXPECT_EQ(jump->FirstNext()->FirstNext(), s1);
+    EXPECT_EQ(jump->GetNextList().size(), 1u);
+    // Cancelled: nothing changes.
+    c.host.jumpTarget = "";
+    Lyrsf_CElt* before = jump->FirstNext();
+    jump->ChooseJumpTarget(c.context);
+    EXPECT_EQ(jump->FirstNext(), before);
+}
+
+TEST(SfcLinkTest, DraggingASegmentSideways) {
+    Chart c;
+    Lyrsf_CStep* s = c.Step("S1", 0, 0);
+    Lyrsf_CTrs* t = c.Transition("T1", 64, 48);
+    Lyrsf_CLnk* l = c.Link(s, t);
+    ASSERT_EQ(l->GetPoints(), (std::vector<Lyrsf_Point>{{8, 11}, {72, 11}, {72, 49}}));
+    EXPECT_EQ(l->HitCode(72, 30), 13);
+    EXPECT_EQ(l->HitCode(40, 11), 12);
+    l->DragHandle(72, 30, 88, 30, c.context);
+    EXPECT_EQ(l->GetPoints(), (std::vector<Lyrsf_Point>{{8, 11}, {88, 11}, {88, 49}, {72, 49}}));
+    EXPECT_EQ(l->FirstPrevious(), s);
+    EXPECT_EQ(l->FirstNext(), t);
 }
 
 TEST(SfcBranchTest, ConvergenceHitCodes) {
@@ -479,6 +577,43 @@ TEST(SfcCloneTest, CopiesKeepCodeAndLoseNames) {
     c.context.CloneForPaste(pasted, {s});
     EXPECT_EQ(pasted[0]->GetName(), "");
     delete pasted[0];
+}
+
+TEST(SfcElementTest, NameEditing) {
+    Chart c;
+    Lyrsf_CStep* s = c.Step("S1", 48, 12);
+    Lyrsf_CTrs* t = c.Transition("T1", 48, 36);
+    // Zoom 50 (scale 1, 2), no code window: the name is edited in the code box.
+    const Lyrsf_Point inCodeBox{70, 16};
+    s->BeginEdit(c.context, &inCodeBox);
+    EXPECT_EQ(c.host.editing, 1);
+    EXPECT_EQ(c.host.box, (Lyrsf_Rect{66, 28, 94, 44}));
+    EXPECT_EQ(c.host.boxText, "S1");
+    const struct {
+        const char* text;
+        const char* message;
+        const char* name;
+    } cases[] = {{"", "The name is empty!", "S1"}, {"1x", "message 12", "S1"}, {"Fill", nullptr, "Fill"}};
+    for (const auto& k : cases) {
+        c.host.messages.clear();
+        c.host.ShowEditBox({}, k.text);
+        const int32_t commands = c.undo.GetUndoCount();
+        s->EndEdit(c.context);
+        EXPECT_EQ(s->GetName(), k.name) << k.text;
+        EXPECT_EQ(c.host.messages, k.message ? std::vector<std::string>{k.message} : std::vector<std::string>{});
+        EXPECT_EQ(c.undo.GetUndoCount(), commands + (k.message ? 0 : 1));
+        EXPECT_EQ(c.host.editing, 0);
+    }
+    c.undo.Undo();
+    EXPECT_EQ(s->GetName(), "S1");
+    // A transition takes any text, the empty one too, and records it.
+    const Lyrsf_Point inSymbol{52, 40};
+    t->BeginEdit(c.context, &inSymbol);
+    EXPECT_EQ(c.host.boxText, "T1");
+    c.host.boxText = "";
+    t->EndEdit(c.context);
+    EXPECT_EQ(t->GetName(), "");
+    EXPECT_EQ(c.undo.GetUndoCount(), 1);
 }
 
 TEST(SfcElementTest, ArrowKeysWalkTheChart) {

@@ -327,12 +327,7 @@ TEST(SfcTextTest, JumpThroughAConnectConvergence) {
     Lyrsf_CStep* s1 = c.Step("S1", 48, 12, 1);
     Lyrsf_CTrs* t1 = c.Transition("T1", 48, 36);
     c.Link(s1, t1);
-    auto* jump = new Lyrsf_CLnk();
-    jump->SetType(1);
-    c.elements.push_back(jump);
-    jump->AddPrevious(t1);
-    t1->AddNextAt(jump, 56, 47);
-    jump->SetPosition(0, 0);
+    Lyrsf_CLnk* jump = c.Jump(t1);
     s1->ConnectFrom(s1->InputPoint(), c.context, jump);
     const std::string text = c.Text();
     EXPECT_EQ(Between(text, "TO S1:\r\n", "#info= LINK"),

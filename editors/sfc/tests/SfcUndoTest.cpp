@@ -74,12 +74,7 @@ TEST(SfcUndoTest, InsertionUndoneAndRedone) {
 
 TEST(SfcUndoTest, DeletingAStepWithAJumpIntoItRestoresTheText) {
     Fill c;
-    auto* jump = new Lyrsf_CLnk();
-    jump->SetType(1);
-    c.elements.push_back(jump);
-    jump->AddPrevious(c.s2);
-    c.s2->AddNextAt(jump, 56, 71);
-    jump->SetPosition(0, 0);
+    Lyrsf_CLnk* jump = c.Jump(c.s2);
     c.s1->ConnectFrom(c.s1->InputPoint(), c.context, jump);
     const std::string before = c.Text();
     c.context.SelectList({c.s1});
