@@ -495,6 +495,22 @@ TEST_F(LyrsfcTest, SimulationFromTheEditorAsksToBuildFirst) {
     EXPECT_FALSE(Document()->IsReadOnlyNow());
 }
 
+TEST_F(LyrsfcTest, BuildProgramChecksThePouIntoTheOutputBar) {
+    const std::string fill = AddFill();
+    // The chart's variables: Pump (BOOL) and Level (DINT), locals of Fill.
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, InitialValue, \"Order\") VALUES ('Pump', 1, 110, 2, 1, 3, 3, '', 1);"
+        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, InitialValue, \"Order\") VALUES ('Level', 1, 110, 2, 3, 3, 3, '', 2);");
+    ASSERT_TRUE(Start({fill}));
+    Frame()->show();
+    QTest::keyClick(Frame(), Qt::Key_F3, Qt::AltModifier);
+    CTraceList* list = Frame()->GetOutputBar()->GetTraceList();
+    QTRY_VERIFY_WITH_TIMEOUT(list->count() > 0 && list->item(list->count() - 1)->text().contains("error(s)"), 60000);
+    EXPECT_EQ(list->item(list->count() - 1)->text().toStdString(), "0 error(s), 0 warning(s)");
+    EXPECT_TRUE(Frame()->GetOutputBar()->isVisible());
+}
+
 TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
     const std::string fill = AddFill();
     ASSERT_TRUE(Start({fill}));
