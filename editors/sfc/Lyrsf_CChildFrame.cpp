@@ -74,6 +74,7 @@ Lyrsf_CChildFrame* Lyrsf_CChildFrame::Create(std::unique_ptr<Lyrsf_CDoc> documen
     frame->m_pChartSplit = chartSplit;
     frame->m_pLevel2 = level2;
     frame->m_pChart = chart;
+    frame->m_pSecond = second;
     doc->SetFrame(frame);
     chartSplit->HideColumn(1);
     outer->HideColumn(1);

@@ -50,6 +50,7 @@ public:
     std::string GetINIKey() const override { return "SFCDocPos"; }
     Lyrsf_CDoc* GetSfcDocument() const;
     Lyrsf_CView* GetChartView() const { return m_pChart; }
+    Lyrsf_CView* GetSecondChartView() const { return m_pSecond; }
     Lyrsf_CSplitWnd* GetOuterSplitter() const { return m_pOuter; }
     Lyrsf_CSplitWnd* GetChartSplitter() const { return m_pChartSplit; }
     QSplitter* GetLevel2Splitter() const { return m_pLevel2; }
@@ -61,4 +62,5 @@ private:
     Lyrsf_CSplitWnd* m_pChartSplit = nullptr;
     QSplitter* m_pLevel2 = nullptr;
     Lyrsf_CView* m_pChart = nullptr;
+    Lyrsf_CView* m_pSecond = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <cstdio>
+#include <cstdlib>
 
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -10,6 +11,8 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CApp.h"
+#include "editors/sfc/Lyrsf_CChildFrame.h"
+#include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/Lyrsf_Strings.h"
@@ -62,6 +65,14 @@ std::string Lyrsf_CDoc::ComposeText() const {
 }
 
 void Lyrsf_CDoc::ShowMessage(const std::string& text) { um::MessageBox(text, Caption(), um::MB_OK); }
+
+void Lyrsf_CDoc::UpdateAllViews(QWidget* sender, intptr_t hint, QObject* object) {
+    (void)hint, (void)object;
+    auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(m_pFrame);
+    if (!frame) return;
+    for (Lyrsf_CView* view : {frame->GetChartView(), frame->GetSecondChartView()})
+        if (view && view != sender) view->update();
+}
 
 void Lyrsf_CDoc::UpdateViews(Lyrsf_CElt* hint) {
     (void)hint;
@@ -154,6 +165,42 @@ bool Lyrsf_CDoc::ReadChart() {
     } catch (const Vek_CUserException&) {
         return false;
     }
+    return true;
+}
+
+bool Lyrsf_CDoc::GoToMessage(const std::string& message) {
+    const size_t colon = message.find(':');
+    if (colon == std::string::npos || colon < 4) return false;
+    const std::string name = message.substr(4, colon - 4);
+    const size_t open = message.find('(', colon);
+    const size_t comma = open == std::string::npos ? open : message.find(',', open);
+    const size_t close = comma == std::string::npos ? comma : message.find(')', comma);
+    if (close == std::string::npos) return false;
+    Lyrsf_CElt* found = nullptr;
+    if (m_lGeneration3) {
+        // A step's name holds an "S" and no "T"; a transition's no "S".
+        const bool step = name.find('S') != std::string::npos && name.find('T') == std::string::npos;
+        const bool transition = name.find('S') == std::string::npos;
+        for (Lyrsf_CElt* e : m_elements)
+            if (((step && e->GetKind() == Lyrsf_CElt::KIND_STEP) ||
+                 (transition && e->GetKind() == Lyrsf_CElt::KIND_TRANSITION)) &&
+                plat::text::EqualsNoCase(e->GetName(), name)) {
+                found = e;
+                break;
+            }
+    } else {
+        const int x = std::atoi(message.substr(open + 1, comma - open - 1).c_str());
+        const int y = std::atoi(message.substr(comma + 1, close - comma - 1).c_str());
+        for (Lyrsf_CElt* e : m_elements)
+            if ((e->GetKind() == Lyrsf_CElt::KIND_STEP || e->GetKind() == Lyrsf_CElt::KIND_TRANSITION) &&
+                e->GetPosition() == Lyrsf_Point{x, y}) {
+                found = e;
+                break;
+            }
+    }
+    if (!found) return false;
+    m_context.SelectList({found});
+    UpdateAllViews(nullptr, 0, nullptr);
     return true;
 }
 

@@ -44,6 +44,9 @@ public:
     bool CanCloseFrame() override;
     int SaveBeforeBuild(int ask) override { return AskSave(ask); }
 
+    // Repaints the chart views (all but `sender`).
+    void UpdateAllViews(QWidget* sender, intptr_t hint, QObject* object) override;
+
     // ---- state ----
     bool IsReadOnlyNow() override;
     bool IsTestMode() const override;
@@ -75,6 +78,12 @@ public:
     bool HasUndoHistory() const { return m_undo.GetUndoCount() + m_undo.GetRedoCount() > 0; }
     void ClearUndoHistory() { m_undo.Clear(); }
     bool IsFunctionBlock() const;
+
+    // A build message of the output bar ("Err <name>:(<x>,<y>):..."): the
+    // element it names becomes the chart's selection; by its name in a
+    // generation-3 configuration, else by its position. False when the
+    // message cannot be read or names no element.
+    bool GoToMessage(const std::string& message);
 
     // ---- the chart's host ----
     void SetDocumentModified() override { SetModifiedFlag(true); }

@@ -216,8 +216,7 @@ bool Lyrsf_CMainFrame::Create() {
                 if (!app) return;
                 Lyrsf_CDoc* document = app->FindOpenDocument(pouPath);
                 if (!document) document = app->OpenDocumentFile(pouPath);
-                (void)document;
-                (void)text;
+                if (document) document->GoToMessage(text);
             });
 
     // Docking order: main, test standard, debug, SFC, option bar, output

@@ -509,6 +509,21 @@ TEST_F(LyrsfcTest, BuildProgramChecksThePouIntoTheOutputBar) {
     QTRY_VERIFY_WITH_TIMEOUT(list->count() > 0 && list->item(list->count() - 1)->text().contains("error(s)"), 60000);
     EXPECT_EQ(list->item(list->count() - 1)->text().toStdString(), "0 error(s), 0 warning(s)");
     EXPECT_TRUE(Frame()->GetOutputBar()->isVisible());
+    // A double click on a message with a position selects the element
+    // there: (48,12) is S1.
+    zamtest::WriteText(Sample("Config1/Res1/Res1.err"),
+                       "2:" + Sample("Config1/Res1/Fill") + ":x:48,12:A1:Unknown word\r\n");
+    Frame()->GetOutputBar()->ShowPouMessages(fill);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "Err A1:(48,12):Unknown word");
+    QApplication::processEvents();
+    const QRect row = list->visualItemRect(list->item(0));
+    ASSERT_TRUE(row.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    const Lyrsf_CEltList& selection = Document()->GetContext().GetSelection();
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_EQ(selection[0]->GetName(), "S1");
 }
 
 TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
