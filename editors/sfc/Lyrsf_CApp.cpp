@@ -144,6 +144,8 @@ bool Lyrsf_CApp::InitInstance(const std::vector<std::string>& arguments) {
     if (!QeshInitExeA(kRegistration, reinterpret_cast<intptr_t>(m_pMainFrame.get()))) return false;
     m_bRegistered = true;
     m_pMainFrame->ConnectServices();
+    m_recentFiles.SetProfile(m_strProfileName);
+    m_recentFiles.Load();
 
     if (!OpenDocumentFile(m_cmdInfo.m_strFileName)) return false;
 
@@ -169,6 +171,14 @@ bool Lyrsf_CApp::InitInstance(const std::vector<std::string>& arguments) {
                          : m_cmdInfo.m_bReadOnly ? kWorkbenchReadOnly
                                                  : kWorkbenchNormal);
     ProHookWithAdvancedOptions(QeshIsAdvancedOptions());
+    // Only the POUs of this project (of this resource in single-resource
+    // mode) stay in the recent-file list.
+    std::string folder, folderName, configuration, resource, pou;
+    if (DCL_CCommonLib::SplitPOUPath(m_cmdInfo.m_strFileName, folder, folderName, configuration, resource, pou)) {
+        std::string prefix = folder;
+        if (m_nSingleResource) prefix = plat::paths::Join(plat::paths::Join(folder, configuration), resource);
+        CleanRecentFileList(prefix);
+    }
     Init(m_pMainFrame->GetOutputBar());
     return true;
 }
@@ -289,6 +299,7 @@ Lyrsf_CDoc* Lyrsf_CApp::OpenDocumentFile(const std::string& path) {
                 Lyrsf_CChildFrame* frame = Lyrsf_CChildFrame::Create(std::move(doc));
                 m_pMainFrame->AddDocumentFrame(frame);
                 document->SetTitle(document->m_strTitle);
+                AddToRecentFileList(path);
                 m_pMainFrame->LoadDocPlacement(m_strProfileName, "SFCDocPos");
                 ClearPendingPosition();
             }
@@ -298,6 +309,10 @@ Lyrsf_CDoc* Lyrsf_CApp::OpenDocumentFile(const std::string& path) {
     m_nOpenedBefore = 1;
     m_pMainFrame->ResetTitle();
     return document;
+}
+
+void Lyrsf_CApp::AddToRecentFileList(const std::string& path) {
+    if (path.find("::") == std::string::npos) m_recentFiles.Add(path);
 }
 
 void Lyrsf_CApp::ClearPendingPosition() {

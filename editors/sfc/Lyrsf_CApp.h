@@ -83,6 +83,14 @@ public:
     const std::string& GetDefaultTransitionLanguage() const { return m_strTransitionLanguage; }
     void SetDefaultLanguage(const std::string& language, bool transition);
 
+    // The recent-file list (4 entries) kept in the profile file. A path with
+    // an item ("::") is not added.
+    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles.GetFiles(); }
+    void AddToRecentFileList(const std::string& path);
+    // Removes each entry whose file is gone, that lies outside `prefix`
+    // (case ignored) or that holds "::".
+    void CleanRecentFileList(const std::string& prefix) { m_recentFiles.Clean(prefix, true); }
+
     Lyrsf_CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
     Lyrsfc_CCommandLineInfo& GetCommandLine() { return m_cmdInfo; }
     Gwi_CInterface& GetVariableSelector() { return *m_pVariableSelector; }
@@ -104,6 +112,7 @@ private:
     std::unique_ptr<Lyrsf_CMainFrame> m_pMainFrame;
     std::unique_ptr<Gwi_CInterface> m_pVariableSelector;
     std::unique_ptr<Tuvy_CInterface> m_pBlockSelector;
+    Bosk_CRecentFileList m_recentFiles{std::string(), 4};
     std::string m_strStepLanguage;
     std::string m_strTransitionLanguage;
     bool m_bRegistered = false;

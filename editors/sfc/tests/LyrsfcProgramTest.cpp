@@ -28,6 +28,7 @@
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/profile/Profile.h"
+#include "shared/settings/OptFunctions.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
 
@@ -454,8 +455,11 @@ TEST_F(LyrsfcTest, BarLayoutsPerModeAndALayoutNamingAMissingBar) {
     // start deletes the profile file instead of applying it.
     plat::profile::WriteString(profile, "BARPOSEDIT", "BarNames", "ToolBar50;ToolBar999");
     plat::profile::WriteString(profile, "BARPOSEDIT", "Bars", "2");
+    plat::profile::WriteString(profile, "Layout", "Zoom", "150");
     ASSERT_TRUE(Start({fill}));
-    EXPECT_FALSE(std::filesystem::exists(profile));
+    // Every setting of the file is back to its default.
+    EXPECT_EQ(plat::profile::GetString(profile, "BARPOSEDIT", "BarNames", ""), "");
+    EXPECT_EQ(Frame()->GetActiveChartView()->GetZoom(), 100);
     EXPECT_TRUE(Frame()->GetToolBar(50)->isVisibleTo(Frame()));
 }
 
@@ -524,6 +528,40 @@ TEST_F(LyrsfcTest, BuildProgramChecksThePouIntoTheOutputBar) {
     const Lyrsf_CEltList& selection = Document()->GetContext().GetSelection();
     ASSERT_EQ(selection.size(), 1u);
     EXPECT_EQ(selection[0]->GetName(), "S1");
+}
+
+TEST_F(LyrsfcTest, RecentFilesKeepOnlyThisProjectsExistingPous) {
+    const std::string fill = AddFill();
+    const std::string counter = Sample("Config1/Res1/Counter.stf");
+    const std::string gone = Sample("Config1/Res1/Gone.stf");
+    const std::string elsewhere = install_->Env().Path("Other/Config1/Res1/Main.stf");
+    zamtest::WriteText(elsewhere, "PROGRAM Main\r\nEND_PROGRAM\r\n");
+    std::string bin;
+    ASSERT_TRUE(OPT_GetFolderPath(OPT_FOLDER_APPDATA_BIN, bin));
+    const std::string profile = bin + "/Lyrsfc.INI";
+    // The list holds four entries: the POU opened goes first and the oldest
+    // falls off; then another project's POU, an entry with an item and a
+    // deleted file go.
+    struct Case {
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+    } cases[] = {
+        {{gone, counter + "::I1", counter}, {fill, counter}},
+        {{elsewhere, counter, gone}, {fill, counter}},
+        {{elsewhere, gone, counter + "::I1", counter}, {fill}},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < 4; ++i) {
+            const std::string key = "File" + std::to_string(i + 1);
+            if (i < c.before.size())
+                plat::profile::WriteString(profile, "Recent File List", key, c.before[i]);
+            else
+                plat::profile::DeleteKey(profile, "Recent File List", key);
+        }
+        ASSERT_TRUE(Start({fill}));
+        EXPECT_EQ(app_->GetRecentFiles(), c.after);
+        app_.reset();
+    }
 }
 
 TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
