@@ -301,7 +301,15 @@ Lyrsf_CDoc* Lyrsf_CApp::OpenDocumentFile(const std::string& path) {
                 document->SetTitle(document->m_strTitle);
                 AddToRecentFileList(path);
                 m_pMainFrame->LoadDocPlacement(m_strProfileName, "SFCDocPos");
-                ClearPendingPosition();
+                if (m_nPositionPending) {
+                    // The document goes to the position once its window is
+                    // up ("WM_INIT_DOCPOSITION").
+                    const std::vector<int> p(std::begin(m_position), std::end(m_position));
+                    ClearPendingPosition();
+                    QMetaObject::invokeMethod(m_pMainFrame.get(), [this, p, path] {
+                        if (Lyrsf_CDoc* d = FindOpenDocument(path)) d->GoToLine(p[0], p[1], p[2], p[3], p[4]);
+                    }, Qt::QueuedConnection);
+                }
             }
         }
     }

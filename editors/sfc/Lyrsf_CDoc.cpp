@@ -191,17 +191,24 @@ bool Lyrsf_CDoc::GoToMessage(const std::string& message) {
     } else {
         const int x = std::atoi(message.substr(open + 1, comma - open - 1).c_str());
         const int y = std::atoi(message.substr(comma + 1, close - comma - 1).c_str());
-        for (Lyrsf_CElt* e : m_elements)
-            if ((e->GetKind() == Lyrsf_CElt::KIND_STEP || e->GetKind() == Lyrsf_CElt::KIND_TRANSITION) &&
-                e->GetPosition() == Lyrsf_Point{x, y}) {
-                found = e;
-                break;
-            }
+        return GoToLine(x, y, 0, 0, 0);
     }
     if (!found) return false;
     m_context.SelectList({found});
     UpdateAllViews(nullptr, 0, nullptr);
     return true;
+}
+
+bool Lyrsf_CDoc::GoToLine(int32_t x, int32_t y, int32_t line, int32_t column, int32_t extra) {
+    (void)line, (void)column, (void)extra;
+    for (Lyrsf_CElt* e : m_elements)
+        if ((e->GetKind() == Lyrsf_CElt::KIND_STEP || e->GetKind() == Lyrsf_CElt::KIND_TRANSITION) &&
+            e->GetPosition() == Lyrsf_Point{x, y}) {
+            m_context.SelectList({e});
+            UpdateAllViews(nullptr, 0, nullptr);
+            return true;
+        }
+    return false;
 }
 
 // ---- saving ----------------------------------------------------------------------------

@@ -84,6 +84,10 @@ public:
     // generation-3 configuration, else by its position. False when the
     // message cannot be read or names no element.
     bool GoToMessage(const std::string& message);
+    // The step or transition at (x, y) becomes the chart's selection (the
+    // code line and column go to its code view once there is one); false
+    // when no element is there.
+    bool GoToLine(int32_t x, int32_t y, int32_t line, int32_t column, int32_t extra);
 
     // ---- the chart's host ----
     void SetDocumentModified() override { SetModifiedFlag(true); }

@@ -564,6 +564,15 @@ TEST_F(LyrsfcTest, RecentFilesKeepOnlyThisProjectsExistingPous) {
     }
 }
 
+TEST_F(LyrsfcTest, APositionOnTheCommandLineSelectsTheElementThere) {
+    const std::string fill = AddFill();
+    // (48,36) is T1.
+    ASSERT_TRUE(Start({fill, "/P", "48,36,2,1,0"}));
+    QTRY_COMPARE(Document()->GetContext().GetSelection().size(), size_t(1));
+    EXPECT_EQ(Document()->GetContext().GetSelection()[0]->GetName(), "T1");
+    EXPECT_EQ(app_->m_nPositionPending, 0);
+}
+
 TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
     const std::string fill = AddFill();
     ASSERT_TRUE(Start({fill}));
