@@ -76,6 +76,9 @@ const CommandText kCommandTexts[] = {
     {57601, "&Open...\tCtrl+O"},
     {57603, "&Save\tCtrl+S"},
     {57607, "&Print...\tCtrl+P"},
+    {57643, "&Undo\tCtrl+Z"},
+    {57644, "&Redo\tCtrl+Y"},
+    {782, "&Delete\tDel"},
     {781, "D&escription\tCtrl+K"},
     {957, "&Show Output Window\tCtrl+4"},
     {978, "Clear &Output Window"},
@@ -175,6 +178,7 @@ bool Lyrsf_CMainFrame::Create() {
         return m;
     };
     menu("&File", {57601, 57603, 0, 781, 57607});
+    menu("&Edit", {57643, 57644, 0, 782});
     menu("&View", {957, 978, 958, 0, 996, 1000});
     menu("&Tools", {817, 0, 785, 908, 816, 833, 911, 0, 813});
     menu("&Debug", {896, 912, 0, 979, 981, 982, 983, 984, 986, 0, 987, 988, 989, 997, 998});
@@ -730,6 +734,9 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     case 816:
     case 781:
     case 57607: return d != nullptr;
+    case 57643: return d && !d->IsReadOnlyNow() && d->GetUndoRedo()->GetUndoCount() > 0;
+    case 57644: return d && !d->IsReadOnlyNow() && d->GetUndoRedo()->GetRedoCount() > 0;
+    case 782: return d && !d->IsReadOnlyNow() && d->GetContext().HasSelection();
     case 813: return d && !d->IsReadOnlyNow() && !d->GetElements().empty();
     default: return true;
     }
@@ -738,7 +745,7 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
 void Lyrsf_CMainFrame::UpdateCommandStates() {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     const bool testMode = app && app->m_nTestMode;
-    for (int id : {57603, 817, 958, 896, 912, 833, 816, 781, 57607, 813})
+    for (int id : {57603, 817, 958, 896, 912, 833, 816, 781, 57607, 813, 57643, 57644, 782})
         GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
     GetCommandAction(896)->setText(QString::fromStdString(Lyrsf_Str(testMode ? LYRSF_IDS_STOP_DEBUG : LYRSF_IDS_DEBUG_TARGET)));
     const bool simulating = testMode && app->m_nSimulation;
@@ -782,6 +789,26 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         if (CheckCompiledBeforeTest(912)) ToggleTestMode(1);
         break;
     case 908: OnBrowser(); break;
+    case 57643:
+        if (d) {
+            d->GetUndoRedo()->Undo();
+            d->SetModifiedFlag(true);
+            d->UpdateAllViews(nullptr, 0, nullptr);
+        }
+        break;
+    case 57644:
+        if (d) {
+            d->GetUndoRedo()->Redo();
+            d->SetModifiedFlag(true);
+            d->UpdateAllViews(nullptr, 0, nullptr);
+        }
+        break;
+    case 782:
+        if (d) {
+            d->GetContext().DeleteSelection();
+            d->UpdateAllViews(nullptr, 0, nullptr);
+        }
+        break;
     case 813:
         // Renumber: no undo record; the document is changed whenever a
         // numbered element took part.

@@ -91,6 +91,8 @@ public:
     void OnBuildProgram();
     void RouteCommand(int id);
     bool IsCommandEnabled(int id) const;
+    // Gives the command actions their enabled, checked and text states.
+    void UpdateCommandStates();
     // "Saving..." in pane 0 of the status bar for a second.
     void ShowSavingStatus();
     void ResetTitle() override;
@@ -125,7 +127,6 @@ protected:
 private:
     void OnServicesReadable();
     void CloseFromWorkbench();
-    void UpdateCommandStates();
 
     CToolBarEx* m_pMainBar = nullptr;
     CToolBarEx* m_pTestStandardBar = nullptr;

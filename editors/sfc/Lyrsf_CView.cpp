@@ -59,10 +59,13 @@ void Lyrsf_CView::paintEvent(QPaintEvent* event) {
 
 void Lyrsf_CView::keyPressEvent(QKeyEvent* event) {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
-    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier && app && app->GetMainFrame()) {
-        app->GetMainFrame()->RouteCommand(813);
-        update();
-        return;
+    if (event->modifiers() == Qt::NoModifier && app && app->GetMainFrame()) {
+        // F12 renumbers, Del deletes the selection.
+        if (event->key() == Qt::Key_F12 || event->key() == Qt::Key_Delete) {
+            app->GetMainFrame()->RouteCommand(event->key() == Qt::Key_F12 ? 813 : 782);
+            update();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

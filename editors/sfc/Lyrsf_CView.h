@@ -19,7 +19,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // F12 renumbers the chart.
+    // F12 renumbers the chart, Del deletes the selection.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -573,6 +573,47 @@ TEST_F(LyrsfcTest, APositionOnTheCommandLineSelectsTheElementThere) {
     EXPECT_EQ(app_->m_nPositionPending, 0);
 }
 
+TEST_F(LyrsfcTest, DeleteUndoDeleteRedoAndSaveFromTheKeyboard) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Frame()->show();
+    QApplication::setActiveWindow(Frame());
+    Lyrsf_CDoc* doc = Document();
+    Lyrsf_CView* view = Frame()->GetActiveChartView();
+    view->setFocus();
+    auto selectS2 = [&] {
+        for (Lyrsf_CElt* e : doc->GetElements())
+            if (e->GetName() == "S2") doc->GetContext().SelectList({e});
+        Frame()->UpdateCommandStates();
+    };
+    auto hasS2 = [&] {
+        for (Lyrsf_CElt* e : doc->GetElements())
+            if (e->GetName() == "S2") return true;
+        return false;
+    };
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57643));
+    selectS2();
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_FALSE(hasS2());
+    EXPECT_TRUE(doc->IsModified());
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(hasS2());
+    EXPECT_EQ(doc->ComposeText(), FillSource());
+    selectS2();
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_FALSE(hasS2());
+    // The new deletion superseded the undone one: nothing to redo.
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57644));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(hasS2());
+    // Saving ends the history (each deleted element freed once).
+    EXPECT_TRUE(doc->OnSaveDocument(fill));
+    EXPECT_FALSE(doc->HasUndoHistory());
+    EXPECT_EQ(zamtest::ReadText(fill).find("STEP S2"), std::string::npos);
+    Screenshot("lyrsfc-after-delete.png");
+}
+
 TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
     const std::string fill = AddFill();
     ASSERT_TRUE(Start({fill}));
