@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "editors/sfc/model/Lyrsf_CLnk.h"
 #include "editors/sfc/model/Lyrsf_CUndoRedo.h"
 
 namespace {
@@ -355,6 +356,10 @@ int Lyrsf_CCtx::CanPlaceElements(const Lyrsf_CEltList& list) {
         for (Lyrsf_CElt* e : *m_pElements) {
             Lyrsf_Rect r;
             const bool hasRect = e->GetRect(r, this) != 0;
+            if (e->GetKind() == Lyrsf_CElt::KIND_LINK && static_cast<Lyrsf_CLnk*>(e)->GetPoints().size() < 2) {
+                m_pHost->ShowMessage("link : only 1 position");
+                continue;
+            }
             const bool touches = e->GetKind() == Lyrsf_CElt::KIND_LINK ? e->IntersectsRect(G) != 0
                                                                        : hasRect && r.Intersects(G);
             if (!touches || IsPlainLink(e) || !hasRect || !r.Intersects(R)) continue;
@@ -547,7 +552,7 @@ void Lyrsf_CCtx::CloneForPaste(Lyrsf_CEltList& out, const Lyrsf_CEltList& list) 
         const int32_t kind = list[i]->GetKind();
         if (kind != Lyrsf_CElt::KIND_STEP && kind != Lyrsf_CElt::KIND_TRANSITION) continue;
         const std::string name = list[i]->GetName();
-        if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+        if (names.Has(name)) continue;
         out[first + i]->SetName(name);
         names.push_back(name);
     }

@@ -55,6 +55,9 @@ public:
     // The element's level-2 code window: shown in this view, made editable.
     virtual int IsCodeWindowVisible(const Lyrsf_CElt*) const { return 0; }
     virtual void ActivateCodeWindow(Lyrsf_CElt*) {}
+    // While drawing: the element's code window of this view laid over its
+    // code box (window units) and shown, or hidden when zoomed out or printing.
+    virtual void ShowCodeWindow(Lyrsf_CElt*, bool show, const Lyrsf_Rect& window) { (void)show; (void)window; }
     virtual void RedrawElement(Lyrsf_CElt*) {}
     // The jump target dialog over the view with the names of the chart's
     // steps: the chosen name, or empty when cancelled.

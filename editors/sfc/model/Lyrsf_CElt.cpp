@@ -22,9 +22,7 @@ std::string Upper(std::string s) {
     return s;
 }
 
-bool Has(const Lyrsf_CStringList& list, const std::string& s) {
-    return std::find(list.begin(), list.end(), s) != list.end();
-}
+bool Has(const Lyrsf_CStringList& list, const std::string& s) { return list.Has(s); }
 
 // "name (* comment *)": the name part before "(*" (trailing blanks cut) and
 // the comment between the delimiters (trimmed); false without a comment.
@@ -528,6 +526,7 @@ void Lyrsf_CStep::Draw(Lyrsf_CCtx& context) {
     if (!context.IsXorMode()) {
         // Zoomed out the name stands in the wide box; zoomed in the box shows
         // the step's actions and the name moves into the square.
+        context.Host().ShowCodeWindow(this, large, large ? context.LogicalToWindow(CodeRect()) : Lyrsf_Rect{});
         if (!large)
             context.DrawTextInRect(m_strName, {x + W + 2, y + 2, x + 3 * W - 2, y + H - 2},
                                    Lyrsf_CDraw::ALIGN_CENTRE);
@@ -630,6 +629,8 @@ void Lyrsf_CTrs::Draw(Lyrsf_CCtx& context) {
     if (context.IsXorMode()) return;
     if (context.HasBreakpoint(this) && m_nMark) DrawBreakMark(context, m_nMark);
     const bool large = context.GetScale().x * 6 >= 17 && !context.IsPrintMode();
+    context.Host().ShowCodeWindow(
+        this, large, large ? context.LogicalToWindow({x + W + 2, y + 2, x + 3 * W - 2, y + H - 2}) : Lyrsf_Rect{});
     if (!large)
         context.DrawTextInRect(GetName(), {x + W + 2, y + 2, x + 3 * W - 2, y + H - 2},
                                Lyrsf_CDraw::ALIGN_CENTRE);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "editors/sfc/model/Lyrsf_CParam.h"
@@ -16,7 +17,26 @@
 class Lyrsf_CCtx;
 class CLyrsfCOstream;
 
-using Lyrsf_CStringList = std::vector<std::string>;
+// Names in the order they were added, with a membership test in constant
+// time (the lists of one text write grow with the chart).
+class Lyrsf_CStringList {
+public:
+    void push_back(const std::string& name) {
+        m_items.push_back(name);
+        m_set.insert(name);
+    }
+    bool Has(const std::string& name) const { return m_set.count(name) != 0; }
+    size_t size() const { return m_items.size(); }
+    bool empty() const { return m_items.empty(); }
+    const std::string& operator[](size_t i) const { return m_items[i]; }
+    std::vector<std::string>::const_iterator begin() const { return m_items.begin(); }
+    std::vector<std::string>::const_iterator end() const { return m_items.end(); }
+    const std::vector<std::string>& Items() const { return m_items; }
+
+private:
+    std::vector<std::string> m_items;
+    std::unordered_set<std::string> m_set;
+};
 
 class Lyrsf_CElt : public Lyrsf_CNode {
 public:

@@ -36,6 +36,13 @@ public:
         return jumpTarget;
     }
 
+    void ShowCodeWindow(Lyrsf_CElt*, bool show, const Lyrsf_Rect& window) override {
+        codeShown = show;
+        codeBox = window;
+    }
+
+    bool codeShown = false;
+    Lyrsf_Rect codeBox;
     std::string jumpTarget;
     std::vector<std::string> offered;
     int editing = 0;

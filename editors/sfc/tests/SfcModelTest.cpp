@@ -144,6 +144,12 @@ TEST(SfcContextTest, PlacementRefusesOverlapOnly) {
     EXPECT_EQ(c.context.CanPlaceElements({&overlapping}), 0);
     EXPECT_EQ(c.context.CanPlaceElements({&acrossLink}), 1);
     EXPECT_EQ(c.context.CanPlaceElements({}), 0);
+    // A link without a segment is reported and does not block.
+    auto* broken = new Lyrsf_CLnk();
+    broken->AppendPoint({10, 2});
+    c.elements.push_back(broken);
+    EXPECT_EQ(c.context.CanPlaceElements({&touching}), 1);
+    EXPECT_EQ(c.host.messages, (std::vector<std::string>{"link : only 1 position"}));
     EXPECT_EQ(c.context.CanStayAt({}), 1);
 }
 
@@ -506,10 +512,19 @@ TEST(SfcDrawTest, StepNameMovesIntoTheSquareWhenZoomedIn) {
             if (call.rfind("text-c", 0) == 0) return call;
         return std::string();
     };
-    // Scale 2: centred in the code box (18..46) -> x (36 + 92) / 2 + 1.
+    // Scale 2: centred in the code box (18..46) -> x (36 + 92) / 2 + 1, and
+    // no code grid.
     EXPECT_EQ(nameAt(90).substr(0, 10), "text-c 65 ");
-    // Scale 3: centred in the square (2..14) -> (6 + 42) / 2 + 1.
+    EXPECT_FALSE(c.host.codeShown);
+    // Scale 3: centred in the square (2..14) -> (6 + 42) / 2 + 1, and the
+    // grid over the code box (18, 2, 46, 10) at scale (3, 5).
     EXPECT_EQ(nameAt(100).substr(0, 10), "text-c 25 ");
+    EXPECT_TRUE(c.host.codeShown);
+    EXPECT_EQ(c.host.codeBox, (Lyrsf_Rect{54, 10, 138, 50}));
+    // On paper the name stays in the wide box.
+    c.context.SetPrintMode(1);
+    EXPECT_EQ(nameAt(100).substr(0, 10), "text-c 97 ");
+    EXPECT_FALSE(c.host.codeShown);
 }
 
 TEST(SfcParamTest, BlocksOfStepsAndTransitions) {

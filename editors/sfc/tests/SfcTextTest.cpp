@@ -1,6 +1,8 @@
 // The SFC source text: writing charts and reading them back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -80,6 +82,22 @@ TEST(SfcTextTest, FileStreamWritesTheGoldenAndReadsItBack) {
     EXPECT_EQ(opened.Text("Fill"), Data("Fill.stf"));
 }
 
+TEST(SfcTextTest, TextInMemoryLeavesNoFileBehind) {
+    plat::testsupport::TestEnv env;
+    const std::string folder = env.Path("tmp");
+    std::filesystem::create_directories(folder);
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", folder.c_str(), 1);
+    Chart c;
+    const bool read = c.Read(Data("Fill.stf"));
+    if (old) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_TRUE(read);
+    EXPECT_EQ(c.elements.size(), 5u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 TEST(SfcTextTest, EmptyChartOfANewPou) {
     Chart c;
     EXPECT_EQ(c.Text("New"), Data("Empty.stf"));
@@ -92,6 +110,17 @@ TEST(SfcTextTest, EmptyChartOfANewPou) {
     EXPECT_EQ(s->GetPosition(), (Lyrsf_Point{48, 12}));
     EXPECT_EQ(static_cast<Lyrsf_CStep*>(s)->GetParam().GetBlockCount(), 0);
     EXPECT_EQ(Lyrsf_CChartText::WriteString({}, "B", 1).substr(0, 18), "FUNCTION_BLOCK B\r\n");
+    // A function block's steps offer no IL.
+    std::string block = Lyrsf_CChartText::WriteString({}, "B", 1);
+    Chart fb;
+    Lyrsf_CChartText::Pou pou;
+    ASSERT_EQ(Lyrsf_CChartText::ReadString(block, fb.elements, &fb.host, nullptr, &pou), 1);
+    EXPECT_EQ(pou.functionBlock, 1);
+    ASSERT_EQ(fb.elements.size(), 1u);
+    EXPECT_EQ(static_cast<Lyrsf_CStep*>(fb.elements[0])->IsFunctionBlock(), 1);
+    // Once read, S1 is an element of the chart: the full layout transition.
+    EXPECT_EQ(Lyrsf_CChartText::WriteString(fb.elements, "B", 1).substr(0, 45),
+              "FUNCTION_BLOCK B\r\nTRANSITION \r\n__GT0\r\nFROM \r\n");
 }
 
 TEST(SfcTextTest, InitialStepsOfTheLayoutTransition) {
