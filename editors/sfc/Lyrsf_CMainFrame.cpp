@@ -23,6 +23,7 @@
 #include "editors/sfc/Lyrsf_Strings.h"
 #include "platform/Bosk/BoskLayout.h"
 #include "platform/Vok/Vok.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -149,7 +150,7 @@ Lyrsf_CMainFrame::Lyrsf_CMainFrame() {
     });
 }
 
-Lyrsf_CMainFrame::~Lyrsf_CMainFrame() = default;
+Lyrsf_CMainFrame::~Lyrsf_CMainFrame() { StopDebugObject(); }
 
 std::string Lyrsf_CMainFrame::GetProfileFile() const {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
@@ -223,13 +224,28 @@ bool Lyrsf_CMainFrame::Create() {
                 if (document) document->GoToMessage(text);
             });
 
+    m_pSpyList = new Yim_CTextDebugList(this);
+    if (m_pSpyList->Create(QString::fromStdString(Lyrsf_Str(LYRSF_IDS_OUTPUT)), this,
+                           QSize(plat::profile::GetInt(profile, "SpyWindow", "Width", 100),
+                                 plat::profile::GetInt(profile, "SpyWindow", "Height", 200)),
+                           59425)) {
+        m_pSpyList->setAllowedAreas(Qt::BottomDockWidgetArea);
+    } else {
+        delete m_pSpyList;
+        m_pSpyList = nullptr;
+    }
+
     // Docking order: main, test standard, debug, SFC, option bar, output
-    // bar, breakpoints, IL, ST, LD.
+    // bar, breakpoints, IL, ST, LD, spy list.
     for (CToolBarEx* bar : {m_pMainBar, m_pTestStandardBar, m_pDebugBar, m_pSFCBar})
         addToolBar(Qt::TopToolBarArea, bar);
     addToolBar(Qt::TopToolBarArea, m_pOptionBar);
     addDockWidget(Qt::BottomDockWidgetArea, m_pOutputBar);
     for (CToolBarEx* bar : {m_pBreakpointsBar, m_pILBar, m_pSTBar, m_pLDBar}) addToolBar(Qt::TopToolBarArea, bar);
+    if (m_pSpyList) {
+        addDockWidget(Qt::BottomDockWidgetArea, m_pSpyList);
+        m_pSpyList->hide();
+    }
 
     m_pMainBar->show();
     m_pOptionBar->show();
@@ -420,6 +436,23 @@ int32_t Lyrsf_CMainFrame::SetTestMode(int32_t mode, int32_t realOrSimulation) {
     app->m_nTestMode = mode;
     if (Lyrsf_CDoc* d = GetActiveDocument()) d->SetForcedReadOnly(0);
     app->m_nSimulation = mode ? realOrSimulation : 0;
+    if (mode) {
+        StartDebugObject(realOrSimulation);
+        InitSpyList();
+        if (m_pSpyList) {
+            const Lyrsf_CDoc* d = GetActiveDocument();
+            m_pSpyList->SetSingleResource(app->m_nSingleResource,
+                                          app->m_nSingleResource && d ? d->m_lRefResource : 0);
+            m_pSpyList->setVisible(m_bSpyWanted != 0);
+        }
+    } else {
+        if (m_pSpyList) {
+            m_pSpyList->AutoSaveSpy();
+            m_pSpyList->ClearSpyList();
+            m_pSpyList->hide();
+        }
+        StopDebugObject();
+    }
     OnTestMode(mode != 0, mode != 0 && realOrSimulation != 0);
     if (mode) {
         for (QWidget* bar : std::initializer_list<QWidget*>{m_pMainBar, m_pSFCBar, m_pILBar, m_pSTBar, m_pLDBar})
@@ -436,6 +469,27 @@ int32_t Lyrsf_CMainFrame::SetTestMode(int32_t mode, int32_t realOrSimulation) {
     LoadBarLayout();
     UpdateCommandStates();
     return 1;
+}
+
+// ---- debugging -------------------------------------------------------------------------
+
+void Lyrsf_CMainFrame::StartDebugObject(int32_t realOrSimulation) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!app) return;
+    const Lyrsf_CDoc* d = GetActiveDocument();
+    m_debugger.Start(app->GetDataServer(), app->m_strProjectFolder, m_pOutputBar, realOrSimulation,
+                     reinterpret_cast<intptr_t>(this), app->m_nSingleResource != 0, d ? d->m_lRefResource : 0);
+}
+
+void Lyrsf_CMainFrame::StopDebugObject() {
+    if (m_debugger.Stop(reinterpret_cast<intptr_t>(this)) && m_pSpyList) m_pSpyList->ClearWIB_Debug();
+}
+
+void Lyrsf_CMainFrame::InitSpyList() {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!m_pSpyList || !app) return;
+    m_pSpyList->Init(&app->GetDataServer(), std::string(), app->m_strProjectPath, std::string(), std::string(),
+                     std::string(), 0, 0, 0, m_pOutputBar, 1, m_debugger.Get(), true);
 }
 
 // ---- layout ----------------------------------------------------------------------------
@@ -752,6 +806,7 @@ void Lyrsf_CMainFrame::UpdateCommandStates() {
     GetCommandAction(912)->setText(
         QString::fromStdString(Lyrsf_Str(simulating ? LYRSF_IDS_STOP_SIMULATION : LYRSF_IDS_SIMULATION)));
     GetCommandAction(957)->setChecked(m_pOutputBar && m_pOutputBar->isVisible());
+    GetCommandAction(958)->setChecked(m_pSpyList && m_pSpyList->isVisible());
     if (app)
         for (int id : {828, 830, 893, 909, 910}) GetCommandAction(id)->setChecked(app->IsCommandChecked(id));
     UpdateFrameCommands();
@@ -768,6 +823,10 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
     switch (id) {
     case 957: m_pOutputBar->setVisible(!m_pOutputBar->isVisible()); break;
     case 978: m_pOutputBar->Clear(); break;
+    case 958:
+        m_bSpyWanted = m_bSpyWanted ? 0 : 1;
+        if (m_pSpyList && app && app->m_nTestMode) m_pSpyList->setVisible(m_bSpyWanted != 0);
+        break;
     case 817: OnBuildProgram(); break;
     case 57603:
         if (d) d->OnSave();

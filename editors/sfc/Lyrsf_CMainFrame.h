@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "editors/graphic/Vek_DebuggerHolder.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "platform/Bosk/Bosk.h"
 #include "platform/Bosk/BoskEditor.h"
@@ -20,6 +21,8 @@ class Lyrsf_CChildFrame;
 class Lyrsf_COptionBar;
 class Lyrsf_COutputBar;
 class Lyrsf_CView;
+class Wib_CDebug;
+class Yim_CTextDebugList;
 
 class Lyrsf_CMainFrame : public CSpawnMDIFrameWnd, public Tov_IBuildObserver {
     Q_OBJECT
@@ -65,6 +68,14 @@ public:
     // ---- build output (any thread) ----
     void OnOutputLine(const Tov_OutputLine& line) override;
     void OnBuildEnd(uint32_t message, uint32_t counts) override;
+
+    // ---- debugging ----
+    // The debugger object of test mode, made on entering (with the
+    // real-or-simulation value) and deleted on leaving; null outside.
+    void StartDebugObject(int32_t realOrSimulation);
+    void StopDebugObject();
+    Wib_CDebug* GetDebugger() const { return m_debugger.Get(); }
+    Yim_CTextDebugList* GetSpyList() const { return m_pSpyList; }
 
     // ---- Layout (996) ----
     void OnLayout();
@@ -127,6 +138,7 @@ protected:
 private:
     void OnServicesReadable();
     void CloseFromWorkbench();
+    void InitSpyList();
 
     CToolBarEx* m_pMainBar = nullptr;
     CToolBarEx* m_pTestStandardBar = nullptr;
@@ -140,6 +152,9 @@ private:
     Lyrsf_COutputBar* m_pOutputBar = nullptr;
     CStatusBarEx* m_pStatusBar = nullptr;
     std::unique_ptr<QSocketNotifier> m_pNotifier;
+    Vek_CDebuggerHolder m_debugger;
+    Yim_CTextDebugList* m_pSpyList = nullptr;
+    int m_bSpyWanted = 0;
     QTimer m_savingTimer;
     bool m_bFullScreenStates[3] = {true, true, true};
 };

@@ -27,6 +27,7 @@
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/profile/Profile.h"
 #include "shared/settings/OptFunctions.h"
 #include "platform/usermsg/UserMessages.h"
@@ -493,10 +494,18 @@ TEST_F(LyrsfcTest, SimulationFromTheEditorAsksToBuildFirst) {
     QTRY_COMPARE_WITH_TIMEOUT(app_->m_nTestMode, 1, 10000);
     EXPECT_EQ(app_->m_nSimulation, 1);
     EXPECT_TRUE(Document()->IsReadOnlyNow());
+    // Test mode has its debugger object; the spy list shows when wanted.
+    EXPECT_NE(Frame()->GetDebugger(), nullptr);
+    ASSERT_NE(Frame()->GetSpyList(), nullptr);
+    EXPECT_FALSE(Frame()->GetSpyList()->isVisibleTo(Frame()));
+    Frame()->RouteCommand(958);
+    EXPECT_TRUE(Frame()->GetSpyList()->isVisibleTo(Frame()));
     // Stop Simulation: back to editing.
     Frame()->RouteCommand(912);
     QTRY_COMPARE_WITH_TIMEOUT(app_->m_nTestMode, 0, 10000);
     EXPECT_FALSE(Document()->IsReadOnlyNow());
+    EXPECT_EQ(Frame()->GetDebugger(), nullptr);
+    EXPECT_FALSE(Frame()->GetSpyList()->isVisibleTo(Frame()));
 }
 
 TEST_F(LyrsfcTest, BuildProgramChecksThePouIntoTheOutputBar) {
