@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "debugger/dialogs/Wib_CTimeCycle.h"
+#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
@@ -274,14 +275,14 @@ void Lyrsf_CMainFrame::ConnectServices() {
 void Lyrsf_CMainFrame::OnServicesReadable() {
     QeshNotification n{};
     while (QeshPollNotification(&n)) {
-        const int32_t answer = OnWorkbenchMessage(n.message, n.wParam, n.lParam);
+        const int32_t answer = OnWorkbenchMessage(n.message, n.wParam, n.lParam, n.text);
         if (n.needsAnswer) QeshAnswerNotification(n.id, answer);
     }
 }
 
 // ---- the workbench's messages ----------------------------------------------------------
 
-int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t lParam) {
+int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t lParam, const char* text) {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     if (!app) return 0;
     switch (message) {
@@ -336,6 +337,9 @@ int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, i
         app->OnBrowseInfo(wParam == 1 ? 1 : 0, static_cast<int32_t>(lParam));
         return 0;
     case QESH_MSG_REQUEST: return OnEditorRequest(static_cast<int32_t>(wParam));
+    case QESH_MSG_COPYDATA:
+        // A line of the generation-3 make tool, for the running build.
+        return Vek_CBuildBar::OnCopyData(static_cast<uint32_t>(wParam), text, lParam);
     default: return 0;
     }
 }
