@@ -14,6 +14,7 @@
 
 #include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "editors/graphic/Vek_COutputBar.h"
+#include "editors/graphic/Vek_ServicesWatch.h"
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
@@ -266,18 +267,9 @@ bool Lyrsf_CMainFrame::Create() {
 }
 
 void Lyrsf_CMainFrame::ConnectServices() {
-    const int fd = QeshGetNotifyFd();
-    if (fd < 0) return;
-    m_pNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(m_pNotifier.get(), &QSocketNotifier::activated, this, [this] { OnServicesReadable(); });
-}
-
-void Lyrsf_CMainFrame::OnServicesReadable() {
-    QeshNotification n{};
-    while (QeshPollNotification(&n)) {
-        const int32_t answer = OnWorkbenchMessage(n.message, n.wParam, n.lParam, n.text);
-        if (n.needsAnswer) QeshAnswerNotification(n.id, answer);
-    }
+    m_pNotifier = Vek_WatchServices(this, [this](const QeshNotification& n) {
+        return OnWorkbenchMessage(n.message, n.wParam, n.lParam, n.text);
+    });
 }
 
 // ---- the workbench's messages ----------------------------------------------------------

@@ -137,7 +137,6 @@ protected:
     bool GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const override;
 
 private:
-    void OnServicesReadable();
     void CloseFromWorkbench();
     void InitSpyList();
 
