@@ -1,8 +1,5 @@
 #include "editors/graphic/Vek_CDocIL.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -32,39 +29,11 @@ bool IsKnownKind(int32_t kind) { return kind >= 1 && kind <= 3; }
 
 std::string ExistingPath(const std::string& path) { return plat::paths::FindNoCase(path).value_or(path); }
 
-// A file that exists without write permission for its owner is read-only
-// (also for a user whom the system would let write it).
-bool IsReadOnlyFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
-}
-
 }  // namespace
 
 std::string Vek_WriteSourceFile(const std::string& path, const std::string& text,
                                 const std::optional<std::string>& key) {
-    if (IsReadOnlyFile(path)) return std::strerror(EACCES);
-    const std::string temporary = path + ".saving~";
-    QzC_CCryptFile file;
-    QzC_CCryptFile::CFileException error;
-    if (!file.Open(temporary, qzc::CFile::modeCreate | qzc::CFile::modeWrite | qzc::CFile::typeText,
-                   &error, key ? key->c_str() : nullptr))
-        return error.m_lOsError ? std::strerror(error.m_lOsError) : "the file cannot be created";
-    try {
-        file.WriteString(text);
-        file.Flush();
-        file.Close();
-    } catch (const qzc::CFileException& e) {
-        file.Close();
-        std::remove(temporary.c_str());
-        return e.m_lOsError ? std::strerror(e.m_lOsError) : e.what();
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        std::remove(temporary.c_str());
-        return std::strerror(err);
-    }
-    return {};
+    return QzC_WriteFileReplacing(path, text, key ? key->c_str() : nullptr);
 }
 
 std::string Vek_CDocIL::SourceText(int32_t kind, int32_t language, const std::string& name,
@@ -197,13 +166,16 @@ int Vek_CDocIL::SaveBeforeBuild(int ask) {
 }
 
 void Vek_CSourceDocument::EditDescription() {
-    Vek_CApp* app = Vek_CApp::Get();
-    if (!app || !m_pPOU) return;
+    if (Vek_CApp* app = Vek_CApp::Get()) EditDescriptionWith(app->GetDataServer(), app->GetMainFrame());
+}
+
+void Vek_CSourceDocument::EditDescriptionWith(Ruk_CDataServer& server, QWidget* parent) {
+    if (!m_pPOU) return;
     Ruk_CObList rows;
-    app->GetDataServer().DsGetAPOU(rows, m_pPOU->m_RefPOUs);
+    server.DsGetAPOU(rows, m_pPOU->m_RefPOUs);
     auto* row = rows.GetAt<Ruk_CTPOU>(0);
     if (!row) return;
-    Vek_CDlgDescriptor dialog(app->GetMainFrame());
+    Vek_CDlgDescriptor dialog(parent);
     dialog.m_strDescription = QString::fromStdString(row->m_Comment);
     dialog.m_bReadOnly = IsReadOnlyNow() ? 1 : 0;
     if (dialog.exec() != QDialog::Accepted || dialog.m_bReadOnly) return;
@@ -211,7 +183,7 @@ void Vek_CSourceDocument::EditDescription() {
     int32_t check = 0;
     std::string checkText;
     int32_t resource = row->m_RefResource;
-    app->GetDataServer().DsPutPOUs(*row, check, checkText, resource);
+    server.DsPutPOUs(*row, check, checkText, resource);
     QeshDescriptionChange(GetPathName().c_str());
 }
 

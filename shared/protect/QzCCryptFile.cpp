@@ -1,11 +1,14 @@
 #include "shared/protect/QzCCryptFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -564,4 +567,30 @@ int QzC_ValidatePOUSourcePassword(const std::string& projectFolder, const std::s
     if (!entry) return 0;
     return entry(projectFolder.c_str(), protection.c_str(), configuration.c_str(),
                  resource.c_str(), pou.c_str(), password.c_str());
+}
+
+std::string QzC_WriteFileReplacing(const std::string& path, const std::string& text, const char* keyText) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) return std::strerror(EACCES);
+    const std::string temporary = path + ".saving~";
+    QzC_CCryptFile file;
+    qzc::CFileException error;
+    if (!file.Open(temporary, qzc::CFile::modeCreate | qzc::CFile::modeWrite | qzc::CFile::typeText, &error,
+                   keyText))
+        return error.m_lOsError ? std::strerror(error.m_lOsError) : "the file cannot be created";
+    try {
+        file.WriteString(text);
+        file.Flush();
+        file.Close();
+    } catch (const qzc::CFileException& e) {
+        file.Close();
+        std::remove(temporary.c_str());
+        return e.m_lOsError ? std::strerror(e.m_lOsError) : e.what();
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        std::remove(temporary.c_str());
+        return std::strerror(err);
+    }
+    return {};
 }

@@ -133,6 +133,13 @@ void QzC_ScrambleDefault(const unsigned char* in, unsigned char* out, int32_t co
 unsigned char QzC_MakeMarker();
 int QzC_IsProtected(unsigned char byte);
 
+// Writes `text` (LF as CR LF) to `path` under the key (null: plain) through
+// a temporary file beside it that replaces the file only once it is
+// complete, so that a failed save leaves the old file as it was. A file
+// without write permission for its owner is not replaced. Empty on
+// success, else why not.
+std::string QzC_WriteFileReplacing(const std::string& path, const std::string& text, const char* keyText);
+
 // Forgets the process-wide current key and the first-open state of
 // QzC_CCryptFile::OpenRead.
 void QzC_ResetCurrentKey();
