@@ -16,6 +16,7 @@
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
+#include "editors/sfc/Lyrsf_CDebugDisplay.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
@@ -454,6 +455,7 @@ int32_t Lyrsf_CMainFrame::SetTestMode(int32_t mode, int32_t realOrSimulation) {
         StopDebugObject();
     }
     OnTestMode(mode != 0, mode != 0 && realOrSimulation != 0);
+    Lyrsf_CDebugDisplay::NotifyDebugMode(mode != 0);
     if (mode) {
         for (QWidget* bar : std::initializer_list<QWidget*>{m_pMainBar, m_pSFCBar, m_pILBar, m_pSTBar, m_pLDBar})
             bar->hide();
