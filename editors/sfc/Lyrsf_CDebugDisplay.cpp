@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <algorithm>
 #include <cctype>
@@ -112,6 +113,17 @@ int32_t Lyrsf_CDebugDisplay::OnDebugMode(bool entering) {
         if (!IsRunning()) Start();
     } else {
         Stop();
+        // A chart opened for one instance of a function block is only
+        // shown while debugging: its window goes (once the notice is over).
+        const Lyrsf_CDoc* doc = m_pView->GetDocument();
+        QWidget* window = m_pView->window();
+        for (QWidget* w = m_pView; w; w = w->parentWidget())
+            if (qobject_cast<QMdiSubWindow*>(w)) {
+                window = w;
+                break;
+            }
+        if (doc && !doc->m_strInstance.empty() && window != m_pView->window())
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
     }
     m_pView->update();
     return 1;

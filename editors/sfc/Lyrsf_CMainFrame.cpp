@@ -794,6 +794,10 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     case 57644: return d && !d->IsReadOnlyNow() && d->GetUndoRedo()->GetRedoCount() > 0;
     case 782: return d && !d->IsReadOnlyNow() && d->GetContext().HasSelection();
     case 813: return d && !d->IsReadOnlyNow() && !d->GetElements().empty();
+    case 901: case 902: case 903: case 904: case 905: case 906: {
+        const Lyrsf_CDebugDisplay* display = Lyrsf_CDebugDisplay::Of(GetActiveChartView());
+        return display && display->IsRunning() && display->IsCommandEnabled(id);
+    }
     default: return true;
     }
 }
@@ -850,6 +854,9 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         if (CheckCompiledBeforeTest(912)) ToggleTestMode(1);
         break;
     case 908: OnBrowser(); break;
+    case 901: case 902: case 903: case 904: case 905: case 906:
+        if (Lyrsf_CDebugDisplay* display = Lyrsf_CDebugDisplay::Of(GetActiveChartView())) display->OnCommand(id);
+        break;
     case 57643:
         if (d) {
             d->GetUndoRedo()->Undo();

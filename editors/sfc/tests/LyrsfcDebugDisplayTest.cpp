@@ -6,7 +6,9 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -142,11 +144,13 @@ TEST_F(LyrsfcDebugTest, BreakpointRequestsAndTheMarksTheReaderReports) {
     Lyrsf_CElt* s1 = Named("S1");
     Lyrsf_CElt* t1 = Named("T1");
     ASSERT_TRUE(s1 && t1);
-    EXPECT_TRUE(display_->IsCommandEnabled(Lyrsf_CDebugDisplay::kCmdSetActivation));
-    EXPECT_FALSE(display_->IsCommandEnabled(Lyrsf_CDebugDisplay::kCmdRemove));
-    EXPECT_FALSE(display_->IsCommandEnabled(Lyrsf_CDebugDisplay::kCmdRemoveAll));
-    ASSERT_TRUE(display_->OnCommand(Lyrsf_CDebugDisplay::kCmdSetActivation));
-    ASSERT_TRUE(display_->OnCommand(Lyrsf_CDebugDisplay::kCmdSetDeactivation));
+    // The frame's commands go to the active chart's display.
+    Lyrsf_CMainFrame* frame = app_->GetMainFrame();
+    EXPECT_TRUE(frame->IsCommandEnabled(Lyrsf_CDebugDisplay::kCmdSetActivation));
+    EXPECT_FALSE(frame->IsCommandEnabled(Lyrsf_CDebugDisplay::kCmdRemove));
+    EXPECT_FALSE(frame->IsCommandEnabled(Lyrsf_CDebugDisplay::kCmdRemoveAll));
+    frame->RouteCommand(Lyrsf_CDebugDisplay::kCmdSetActivation);
+    frame->RouteCommand(Lyrsf_CDebugDisplay::kCmdSetDeactivation);
     EXPECT_EQ(sent_, (std::vector<Request>{{1048, 1, "Config1/Res1/S1@Res1"}, {1048, 2, "Config1/Res1/S1@Res1"}}));
     // The request alone marks nothing.
     EXPECT_EQ(s1->GetMark(), 0);
@@ -222,6 +226,23 @@ TEST_F(LyrsfcDebugTest, PackedVariablesCarryActivityAndMarkInTheirBits) {
     EXPECT_EQ(display_->GetActiveList(), (Lyrsf_CEltList{s2}));
     EXPECT_EQ(s1->GetMark(), 0);
     EXPECT_EQ(display_->GetBreakpointCount(), 2);
+}
+
+TEST_F(LyrsfcDebugTest, AnInstanceChartClosesWhenTestModeEnds) {
+    Doc()->m_strInstance = "Main.Fill1@Res1";
+    EnterTestMode();
+    ASSERT_TRUE(display_->IsRunning());
+    std::vector<std::string> names = display_->GetRegisteredNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names.front(), "Main.Fill1.__S1.S@Res1");
+    QPointer<QWidget> window = view_->parentWidget();
+    while (window && !qobject_cast<QMdiSubWindow*>(window.data())) window = window->parentWidget();
+    ASSERT_TRUE(window && window->isVisibleTo(app_->GetMainFrame()));
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(0, 0), 1);
+    // The window goes once the notice is handled.
+    QApplication::processEvents();
+    EXPECT_TRUE(!window || !window->isVisibleTo(app_->GetMainFrame()));
+    EXPECT_EQ(app_->GetMainFrame()->GetActiveDocument(), nullptr);
 }
 
 }  // namespace
