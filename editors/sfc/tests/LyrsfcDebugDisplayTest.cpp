@@ -226,6 +226,16 @@ TEST_F(LyrsfcDebugTest, PackedVariablesCarryActivityAndMarkInTheirBits) {
     EXPECT_EQ(display_->GetActiveList(), (Lyrsf_CEltList{s2}));
     EXPECT_EQ(s1->GetMark(), 0);
     EXPECT_EQ(display_->GetBreakpointCount(), 2);
+
+    // Breakpoints left when the chart goes: asked, and Yes removes them all.
+    messages_.Clear();
+    sent_.clear();
+    messages_.ScriptAnswers({um::IDYES});
+    app_.reset();
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text, "Do you want to remove breakpoints ?");
+    EXPECT_EQ(messages_.Entries()[0].flags, um::MB_YESNO | um::MB_ICONQUESTION);
+    EXPECT_EQ(sent_, (std::vector<Request>{{1048, 32, "Config1/Res1"}}));
 }
 
 TEST_F(LyrsfcDebugTest, AnInstanceChartClosesWhenTestModeEnds) {
