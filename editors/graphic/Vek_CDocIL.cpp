@@ -1,5 +1,8 @@
 #include "editors/graphic/Vek_CDocIL.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -33,7 +36,7 @@ std::string ExistingPath(const std::string& path) { return plat::paths::FindNoCa
 
 std::string Vek_WriteSourceFile(const std::string& path, const std::string& text,
                                 const std::optional<std::string>& key) {
-    return QzC_WriteFileReplacing(path, text, key ? key->c_str() : nullptr);
+    return QzC_WriteFileReplacing(path, text, key);
 }
 
 std::string Vek_CDocIL::SourceText(int32_t kind, int32_t language, const std::string& name,

@@ -21,6 +21,7 @@
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DebugStateLog.h"
+#include "editors/graphic/Vek_ServicesWatch.h"
 #include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_CViewIL.h"
@@ -377,18 +378,7 @@ bool Vek_CMainFrame::Create() {
 }
 
 void Vek_CMainFrame::ConnectServices() {
-    const int fd = QeshGetNotifyFd();
-    if (fd < 0) return;
-    m_pNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(m_pNotifier.get(), &QSocketNotifier::activated, this, [this] { OnServicesReadable(); });
-}
-
-void Vek_CMainFrame::OnServicesReadable() {
-    QeshNotification n{};
-    while (QeshPollNotification(&n)) {
-        const int32_t answer = OnWorkbenchMessage(n);
-        if (n.needsAnswer) QeshAnswerNotification(n.id, answer);
-    }
+    m_pNotifier = Vek_WatchServices(this, [this](const QeshNotification& n) { return OnWorkbenchMessage(n); });
 }
 
 int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {

@@ -179,7 +179,6 @@ protected:
     const CBaseDocument* GetActiveBaseDocument() const override;
     // The output bar; a derived frame may make its own kind.
     virtual CBuildBar* CreateOutputBar();
-    void OnServicesReadable();
     void UpdateCommandStates();
     void CreateDebugger();
     void DestroyDebugger();

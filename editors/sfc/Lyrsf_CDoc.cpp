@@ -216,7 +216,7 @@ bool Lyrsf_CDoc::GoToLine(int32_t x, int32_t y, int32_t line, int32_t column, in
 std::string Lyrsf_CDoc::WriteChartFile(const std::string& path, const std::string& text) {
     try {
         const std::optional<std::string> key = GetPOUPassword();
-        return QzC_WriteFileReplacing(path, text, key ? key->c_str() : nullptr);
+        return QzC_WriteFileReplacing(path, text, key);
     } catch (const Vek_CUserException&) {
         return "the POU's password was not given";
     }

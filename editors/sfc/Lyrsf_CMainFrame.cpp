@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "debugger/dialogs/Wib_CTimeCycle.h"
+#include "editors/graphic/Vek_COutputBar.h"
+#include "editors/graphic/Vek_ServicesWatch.h"
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
@@ -266,23 +268,14 @@ bool Lyrsf_CMainFrame::Create() {
 }
 
 void Lyrsf_CMainFrame::ConnectServices() {
-    const int fd = QeshGetNotifyFd();
-    if (fd < 0) return;
-    m_pNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(m_pNotifier.get(), &QSocketNotifier::activated, this, [this] { OnServicesReadable(); });
-}
-
-void Lyrsf_CMainFrame::OnServicesReadable() {
-    QeshNotification n{};
-    while (QeshPollNotification(&n)) {
-        const int32_t answer = OnWorkbenchMessage(n.message, n.wParam, n.lParam);
-        if (n.needsAnswer) QeshAnswerNotification(n.id, answer);
-    }
+    m_pNotifier = Vek_WatchServices(this, [this](const QeshNotification& n) {
+        return OnWorkbenchMessage(n.message, n.wParam, n.lParam, n.text);
+    });
 }
 
 // ---- the workbench's messages ----------------------------------------------------------
 
-int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t lParam) {
+int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t lParam, const char* text) {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     if (!app) return 0;
     switch (message) {
@@ -337,6 +330,9 @@ int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, i
         app->OnBrowseInfo(wParam == 1 ? 1 : 0, static_cast<int32_t>(lParam));
         return 0;
     case QESH_MSG_REQUEST: return OnEditorRequest(static_cast<int32_t>(wParam));
+    case QESH_MSG_COPYDATA:
+        // A line of the generation-3 make tool, for the running build.
+        return Vek_CBuildBar::OnCopyData(static_cast<uint32_t>(wParam), text, lParam);
     default: return 0;
     }
 }

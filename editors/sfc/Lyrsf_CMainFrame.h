@@ -46,7 +46,8 @@ public:
 
     // ---- the workbench's messages ----
     // One message; its answer.
-    int32_t OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t lParam);
+    // `text` is the text or data block that came with it (copy data).
+    int32_t OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t lParam, const char* text = nullptr);
     // Message 1035: open request of `kind` (1 with an item, 2 with a
     // position).
     int32_t OnOpenRequest(int64_t kind);
@@ -136,7 +137,6 @@ protected:
     bool GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const override;
 
 private:
-    void OnServicesReadable();
     void CloseFromWorkbench();
     void InitSpyList();
 

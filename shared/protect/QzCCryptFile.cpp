@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -569,23 +569,18 @@ int QzC_ValidatePOUSourcePassword(const std::string& projectFolder, const std::s
                  resource.c_str(), pou.c_str(), password.c_str());
 }
 
-std::string QzC_WriteFileReplacing(const std::string& path, const std::string& text, const char* keyText) {
+std::string QzC_ReplaceFile(const std::string& path,
+                            const std::function<std::string(const std::string& temporary)>& write) {
+    // A file that exists without write permission for its owner is
+    // read-only (also for a user whom the system would let write it).
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) return std::strerror(EACCES);
     const std::string temporary = path + ".saving~";
-    QzC_CCryptFile file;
-    qzc::CFileException error;
-    if (!file.Open(temporary, qzc::CFile::modeCreate | qzc::CFile::modeWrite | qzc::CFile::typeText, &error,
-                   keyText))
-        return error.m_lOsError ? std::strerror(error.m_lOsError) : "the file cannot be created";
-    try {
-        file.WriteString(text);
-        file.Flush();
-        file.Close();
-    } catch (const qzc::CFileException& e) {
-        file.Close();
-        std::remove(temporary.c_str());
-        return e.m_lOsError ? std::strerror(e.m_lOsError) : e.what();
+    std::string error = write(temporary);
+    if (!error.empty()) {
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(temporary, ignored)) std::filesystem::remove(temporary, ignored);
+        return error;
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         const int err = errno;
@@ -593,4 +588,24 @@ std::string QzC_WriteFileReplacing(const std::string& path, const std::string& t
         return std::strerror(err);
     }
     return {};
+}
+
+std::string QzC_WriteFileReplacing(const std::string& path, const std::string& text,
+                                   const std::optional<std::string>& key) {
+    return QzC_ReplaceFile(path, [&](const std::string& temporary) -> std::string {
+        QzC_CCryptFile file;
+        QzC_CCryptFile::CFileException error;
+        if (!file.Open(temporary, qzc::CFile::modeCreate | qzc::CFile::modeWrite | qzc::CFile::typeText, &error,
+                       key ? key->c_str() : nullptr))
+            return error.m_lOsError ? std::strerror(error.m_lOsError) : "the file cannot be created";
+        try {
+            file.WriteString(text);
+            file.Flush();
+            file.Close();
+        } catch (const qzc::CFileException& e) {
+            file.Close();
+            return e.m_lOsError ? std::strerror(e.m_lOsError) : e.what();
+        }
+        return {};
+    });
 }

@@ -24,6 +24,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "shared/protect/File.h"
@@ -118,6 +120,19 @@ int QzC_EncryptFile(const std::string& fileName, const char* keyText);
 // Read and Write, then flushes the destination; 0 on a file error.
 int QzC_CopyFile(qzc::CFile& source, qzc::CFile& destination);
 
+// Writes `text` (LF as CR LF) to `path` through a temporary file beside it
+// that replaces the file only once it is complete, protected under `key`
+// when one is given: a failed write leaves the old file whole. A file
+// without write permission for its owner is not replaced. Empty on success,
+// else why the file could not be written.
+std::string QzC_WriteFileReplacing(const std::string& path, const std::string& text,
+                                   const std::optional<std::string>& key);
+// The same for a writer of its own: `write` writes the whole new content to
+// the temporary file it is given and answers empty, or why it could not
+// (the temporary file is then removed and `path` left as it was).
+std::string QzC_ReplaceFile(const std::string& path,
+                            const std::function<std::string(const std::string& temporary)>& write);
+
 // A new, empty temporary file in the platform's temporary folder ($TMPDIR or
 // /tmp); "" when it cannot be created.
 std::string QzC_GetTempFileName();
@@ -132,13 +147,6 @@ void QzC_Scramble(const unsigned char* in, unsigned char* out, int32_t count,
 void QzC_ScrambleDefault(const unsigned char* in, unsigned char* out, int32_t count);
 unsigned char QzC_MakeMarker();
 int QzC_IsProtected(unsigned char byte);
-
-// Writes `text` (LF as CR LF) to `path` under the key (null: plain) through
-// a temporary file beside it that replaces the file only once it is
-// complete, so that a failed save leaves the old file as it was. A file
-// without write permission for its owner is not replaced. Empty on
-// success, else why not.
-std::string QzC_WriteFileReplacing(const std::string& path, const std::string& text, const char* keyText);
 
 // Forgets the process-wide current key and the first-open state of
 // QzC_CCryptFile::OpenRead.

@@ -623,6 +623,28 @@ TEST_F(LyrsfcTest, DeleteUndoDeleteRedoAndSaveFromTheKeyboard) {
     Screenshot("lyrsfc-after-delete.png");
 }
 
+TEST_F(LyrsfcTest, ANewChartOfTheWorkbenchOpensAsS1) {
+    const std::string fill = AddFill();
+    // The source the workbench writes for a new SFC program.
+    zamtest::WriteText(fill, "PROGRAM Fill\r\nTRANSITION\r\n__GT0\r\nFROM\r\nTO S1:\r\nEND_TRANSITION\r\n"
+                             "INITIAL_STEP S1 :\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\n"
+                             "END_STEP\r\nEND_PROGRAM\r\n");
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_CDoc* doc = Document();
+    ASSERT_EQ(doc->GetElements().size(), 1u);
+    const Lyrsf_CElt* s1 = doc->GetElements()[0];
+    EXPECT_EQ(s1->GetKind(), Lyrsf_CElt::KIND_STEP);
+    EXPECT_EQ(s1->GetName(), "S1");
+    EXPECT_EQ(s1->GetPosition(), (Lyrsf_Point{48, 12}));
+    EXPECT_EQ(s1->GetType(), 1);  // the initial step
+    // Saved and opened again, it is the same chart.
+    ASSERT_TRUE(doc->OnSaveDocument(fill));
+    ASSERT_TRUE(doc->ReadChart());
+    ASSERT_EQ(doc->GetElements().size(), 1u);
+    EXPECT_EQ(doc->GetElements()[0]->GetName(), "S1");
+    EXPECT_EQ(doc->GetElements()[0]->GetPosition(), (Lyrsf_Point{48, 12}));
+}
+
 TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
     const std::string fill = AddFill();
     ASSERT_TRUE(Start({fill}));
