@@ -3,6 +3,7 @@
 // changes), Save As text, the workbench's messages and the bars.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,9 @@ protected:
         zamtest::EnsureApplication();
         install_ = std::make_unique<zamtest::Installation>();
         auto& env = install_->Env();
+        // The build's shared state is this test process's own, so that
+        // builds of tests running side by side are never seen here.
+        env.Set("VELMORA_TOV_SHARED_NAME", SharedName());
         hooks_ = env.Path("hooks.log");
         env.Set("VELMORA_VOK_HOOKS", "VekHooksRecorder");
         env.Set("VELMORA_VOK_RECORD", hooks_);
@@ -68,7 +72,9 @@ protected:
         um::SetSink(nullptr);
         VokReloadHooksModule();
         install_.reset();
+        ::shm_unlink(("/" + SharedName()).c_str());
     }
+    static std::string SharedName() { return "velmora-test-" + std::to_string(::getpid()) + "-lyrsfc"; }
     std::string Sample(const std::string& relative) const { return install_->SampleProject() + "/" + relative; }
     void Sql(const std::string& sql) {
         sqlite3* db = nullptr;
