@@ -1,5 +1,6 @@
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 
+#include "editors/sfc/Lyrsf_CDebugDisplay.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CView.h"
 
@@ -61,6 +62,7 @@ Lyrsf_CChildFrame* Lyrsf_CChildFrame::Create(std::unique_ptr<Lyrsf_CDoc> documen
     auto* level2 = new QSplitter(Qt::Vertical, outer);
     level2->setObjectName(QStringLiteral("Level2Splitter"));
     auto* chart = new Lyrsf_CView(doc, chartSplit);
+    new Lyrsf_CDebugDisplay(chart);
     auto* second = new Lyrsf_CView(doc, chartSplit);
     second->setObjectName(QStringLiteral("SecondChartView"));
     level2->addWidget(new Lyrsf_EmptyView(level2));

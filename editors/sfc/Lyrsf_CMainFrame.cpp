@@ -18,6 +18,7 @@
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
+#include "editors/sfc/Lyrsf_CDebugDisplay.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
@@ -450,6 +451,7 @@ int32_t Lyrsf_CMainFrame::SetTestMode(int32_t mode, int32_t realOrSimulation) {
         StopDebugObject();
     }
     OnTestMode(mode != 0, mode != 0 && realOrSimulation != 0);
+    Lyrsf_CDebugDisplay::NotifyDebugMode(mode != 0);
     if (mode) {
         for (QWidget* bar : std::initializer_list<QWidget*>{m_pMainBar, m_pSFCBar, m_pILBar, m_pSTBar, m_pLDBar})
             bar->hide();
@@ -788,6 +790,10 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     case 57644: return d && !d->IsReadOnlyNow() && d->GetUndoRedo()->GetRedoCount() > 0;
     case 782: return d && !d->IsReadOnlyNow() && d->GetContext().HasSelection();
     case 813: return d && !d->IsReadOnlyNow() && !d->GetElements().empty();
+    case 901: case 902: case 903: case 904: case 905: case 906: {
+        const Lyrsf_CDebugDisplay* display = Lyrsf_CDebugDisplay::Of(GetActiveChartView());
+        return display && display->IsRunning() && display->IsCommandEnabled(id);
+    }
     default: return true;
     }
 }
@@ -844,6 +850,9 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         if (CheckCompiledBeforeTest(912)) ToggleTestMode(1);
         break;
     case 908: OnBrowser(); break;
+    case 901: case 902: case 903: case 904: case 905: case 906:
+        if (Lyrsf_CDebugDisplay* display = Lyrsf_CDebugDisplay::Of(GetActiveChartView())) display->OnCommand(id);
+        break;
     case 57643:
         if (d) {
             d->GetUndoRedo()->Undo();
