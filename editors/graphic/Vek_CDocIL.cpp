@@ -39,10 +39,10 @@ bool IsReadOnlyFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
 }
 
-// Writes `text` to `path` through a temporary file beside it that replaces
-// the file only once it is complete. Empty on success, else why not.
-std::string WriteSource(const std::string& path, const std::string& text,
-                        const std::optional<std::string>& key) {
+}  // namespace
+
+std::string Vek_WriteSourceFile(const std::string& path, const std::string& text,
+                                const std::optional<std::string>& key) {
     if (IsReadOnlyFile(path)) return std::strerror(EACCES);
     const std::string temporary = path + ".saving~";
     QzC_CCryptFile file;
@@ -66,8 +66,6 @@ std::string WriteSource(const std::string& path, const std::string& text,
     }
     return {};
 }
-
-}  // namespace
 
 std::string Vek_CDocIL::SourceText(int32_t kind, int32_t language, const std::string& name,
                                    const std::string& body) {
@@ -136,7 +134,8 @@ bool Vek_CDocIL::OnSaveDocument(const std::string& path) {
     const std::string body = view ? view->GetBodyText() : std::string();
     ProHookBeforeSavePOU(projectFolder.c_str(), m_nResourceNumber, m_strPOUName.c_str(), language);
     const std::optional<std::string> key = GetPOUPassword();
-    m_strSaveError = WriteSource(ExistingPath(path), SourceText(m_nPOUKind, m_nLanguage, m_strPOUName, body), key);
+    m_strSaveError =
+        Vek_WriteSourceFile(ExistingPath(path), SourceText(m_nPOUKind, m_nLanguage, m_strPOUName, body), key);
     if (!m_strSaveError.empty()) {
         // The edits stay in the view and the document stays modified, so
         // that closing asks again.

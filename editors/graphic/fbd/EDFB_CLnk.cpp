@@ -119,33 +119,7 @@ void EDFB_CLnk::RemapAfterCopy(const EDFB_CEltList& oldList, const EDFB_CEltList
     destination->AddUpstream(this);
 }
 
-void EDFB_CLnk::Reroute() {
-    EDFB_CElt* source = GetSource();
-    EDFB_CElt* destination = GetDestination();
-    if (source == nullptr || destination == nullptr) return;
-    QPoint start, end;
-    if (m_points.size() >= 2) {
-        start = m_points.front();
-        end = m_points.back();
-    }
-    source->GetConnectionPoint(this, start);
-    destination->GetConnectionPoint(this, end);
-    if (m_points.size() < 2) m_points = {start, end};
-    m_points.front() = start;
-    m_points.back() = end;
-    if (m_points.size() == 2 && start.x() != end.x() && start.y() != end.y()) {
-        const int mid = (start.x() + end.x()) / 2;
-        m_points = {start, QPoint(mid, start.y()), QPoint(mid, end.y()), end};
-    } else if (m_points.size() > 2) {
-        // The segments next to the ends follow them.
-        QPoint& second = m_points[1];
-        if (second.x() == m_points[2].x()) second.setY(start.y());
-        else second.setX(start.x());
-        QPoint& beforeLast = m_points[m_points.size() - 2];
-        if (m_points.size() > 3 && beforeLast.x() == m_points[m_points.size() - 3].x()) beforeLast.setY(end.y());
-        else if (m_points.size() > 3) beforeLast.setX(end.x());
-    }
-}
+void EDFB_CLnk::Reroute() { Reroute(false); }
 
 void EDFB_CLnk::AddJunction(QPoint point) {
     if (std::find(m_junctions.begin(), m_junctions.end(), point) == m_junctions.end()) m_junctions.push_back(point);

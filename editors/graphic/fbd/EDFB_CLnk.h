@@ -56,10 +56,38 @@ public:
     // keeping every segment horizontal or vertical.
     void Reroute();
 
+    // ---- route editing (EDFB_CLnkEdit.cpp) ----
+    // Follows moved ends; with keepShape a link moved together with both of
+    // its elements keeps its route.
+    void Reroute(bool keepShape);
+    // Moves the segment whose midpoint lies at (x, y) to the new x
+    // (vertical segment) or y (horizontal one); the undo of a segment move
+    // calls it too.
+    void InsertBendPoint(int x, int y, int newX, int newY, EDFBCtx& ctx) override;
+    // 0 off the link, 24 or 25 on a segment's handle, 13 elsewhere on it.
+    int HitCode(int x, int y) const;
+    QPoint GetGrabPoint() const { return m_grab; }
+    int GetGrabOrientation() const { return m_nGrabOrientation; }
+    // Toggles the negation when the press point lies on the last 10 units
+    // before the destination.
+    void Edit(EDFBCtx& ctx, int recordUndo) override;
+    // Whether another selected element owns one of the link's ends, so that
+    // the link moves with the selection.
+    bool KeepInMoveSet(const EDFBCtx& ctx) const;
+    // The ends lie less than 3 units apart.
+    bool EndsCoincide() const;
+    // The end (first or last point) nearest to the point; false with fewer
+    // than two points.
+    bool NearestEnd(QPoint point, QPoint& end) const;
+    int32_t GetSourceKind() const;
+    int32_t GetDestinationKind() const;
+
 private:
     std::vector<QPoint> m_points;
     std::vector<QPoint> m_junctions;
     int m_bJunctionsPending = 0;
     int m_bNegated = 0;
     int m_bMonitored = 0;
+    QPoint m_grab;
+    int m_nGrabOrientation = 1;
 };
