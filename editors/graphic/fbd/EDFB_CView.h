@@ -14,6 +14,7 @@
 #include "editors/graphic/fbd/EDFB_CPA.h"
 
 class EDFB_CView : public QAbstractScrollArea, public EDFB_IView, public EDFB_IPointerHost {
+    Q_OBJECT
 public:
     // Timer numbers: auto-scroll and the message tool tip.
     static constexpr int kAutoScrollTimer = 1;

@@ -9,10 +9,14 @@
 #include <QToolTip>
 #include <filesystem>
 
+#include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
+#include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
+#include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
+#include "editors/graphic/tests/VekTestSupport.h"
 
 namespace fbdview {
 
@@ -274,4 +278,59 @@ TEST(FbdPointerAction, AutoScrollStepsTowardsThePointerAndStopsAtTheRelease) {
         action.OnButtonUp(ctx);
         EXPECT_EQ(window.timerRunning, 0);
     }
+}
+
+namespace fbdview {
+
+// The program opening an FBD POU of the sample project in a window.
+class FbdViewInFrame : public vektest::EditorTest {
+protected:
+    void SetUp() override {
+        vektest::EditorTest::SetUp();
+        EDFB_InstallOpener();
+    }
+    void TearDown() override {
+        Vek_CDocTemplate::SetFbdOpener(nullptr);
+        vektest::EditorTest::TearDown();
+    }
+};
+
+}  // namespace fbdview
+
+TEST_F(FbdViewInFrame, FbdPouOpensInItsViewWhereAMoveMarksTheDocumentAndIsUndone) {
+    // Main: a TON block between the variables Start and Lamp (five
+    // elements with the two links).
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, "
+        "\"Order\") "
+        "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);");
+    const std::string main = Sample("Config1/Res1/Main.stf");
+    zamtest::WriteText(main,
+                       zamtest::ReadText(std::string(VEK_TEST_DATA_DIR) + "/Main.fbd.golden"));
+    ASSERT_TRUE(Start(Counter()));
+    auto* doc = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(main));
+    ASSERT_NE(doc, nullptr);
+    auto* view = Frame()->findChild<EDFB_CView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Context().GetElementList(), &doc->GetElements());
+    ASSERT_EQ(doc->GetElements().size(), 5u);
+    EDFB_CElt* start = doc->GetElements()[1];
+    ASSERT_EQ(start->GetName(), "Start");
+    EXPECT_FALSE(doc->IsModified());
+
+    // Start stands at (5, 12) units, 8 by 2; at 100 % a unit is 3 by 5
+    // pixels. Dragging it 8 units up moves it, marks the document and
+    // records one step that undo takes back.
+    EXPECT_FALSE(view->IsReadOnly());
+    QWidget* port = view->viewport();
+    QTest::mousePress(port, Qt::LeftButton, {}, {7 * 3 + 1, 13 * 5 + 2});
+    QTest::mouseMove(port, {7 * 3 + 1, 9 * 5 + 2});
+    QTest::mouseMove(port, {7 * 3 + 1, 5 * 5 + 2});
+    QTest::mouseRelease(port, Qt::LeftButton, {}, {7 * 3 + 1, 5 * 5 + 2});
+    EXPECT_EQ(QPoint(start->x(), start->y()), QPoint(5, 4));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetUndoRedo().UndoCount(), 1u);
+    Screenshot("fbd_view_in_frame.png");
+    doc->OnEditUndo();
+    EXPECT_EQ(QPoint(start->x(), start->y()), QPoint(5, 12));
 }
