@@ -26,6 +26,9 @@ namespace um = plat::usermsg;
 
 namespace {
 
+// The document's commands.
+constexpr int kSave = 57603, kUndo = 57643, kRedo = 57644;
+
 // The text with its one "%s" replaced.
 std::string Format(const std::string& pattern, const std::string& value) {
     const std::size_t at = pattern.find("%s");
@@ -296,6 +299,28 @@ void EDFB_CDoc::OnEditRedo() {
     if (m_pUndoRedo->Redo() == 0) m_bCanRedo = false;
     SetModifiedFlag(true);
     UpdateAllViews(nullptr, 0, nullptr);
+}
+
+bool EDFB_CDoc::OnCommand(int id) {
+    switch (id) {
+        case kUndo:
+            OnEditUndo();
+            return true;
+        case kRedo:
+            OnEditRedo();
+            return true;
+        case kSave:
+            if (!IsReadOnlyNow()) OnFileSave();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool EDFB_CDoc::IsCommandEnabled(int id) {
+    if (id != kUndo && id != kRedo && id != kSave) return false;
+    if (IsReadOnlyNow()) return false;
+    return id == kUndo ? m_bCanUndo : id == kRedo ? m_bCanRedo : true;
 }
 
 bool EDFB_CDoc::IsNameDeclared(const std::string& name) {

@@ -79,6 +79,12 @@ public:
     // Undo (57643) and Redo (57644) of the last diagram action.
     void OnEditUndo();
     void OnEditRedo();
+    // The document's own commands: Undo, Redo and Save (57603); true when
+    // `id` is one of them.
+    bool OnCommand(int id);
+    // Enabled while the document may be edited and, for Undo and Redo,
+    // while there is a step to take.
+    bool IsCommandEnabled(int id);
     // The drawing context of the first view, which moves and link updates
     // use; none without a view.
     EDFBCtx* GetContext() const { return m_pContext; }

@@ -24,16 +24,7 @@ EDFB_CLnk::EDFB_CLnk(EDFB_CElt* source, int sx, int sy, EDFB_CElt* destination, 
 
 int32_t EDFB_CLnk::GetDrawState() const {
     if (!m_bMonitored) return 0;
-    const auto* source = dynamic_cast<const EDFB_CEltMonitor*>(GetSource());
-    if (source == nullptr) return 0;
-    const int32_t state = source->GetState();
-    if (state == EDFB_CEltMonitor::kTrue || state == EDFB_CEltMonitor::kFalse) return state;
-    // A connection point takes the state of its owner when that is monitored.
-    if (EDFB_IsOutputKind(source->GetKind()))
-        if (const auto* owner = dynamic_cast<const EDFB_CEltMonitor*>(source->FirstUpstream()))
-            if (owner->GetState() == EDFB_CEltMonitor::kTrue || owner->GetState() == EDFB_CEltMonitor::kFalse)
-                return owner->GetState();
-    return 0;
+    return ComputeMonitorState();
 }
 
 int EDFB_CLnk::GetExtent(EDFB_SRect& rect) const {

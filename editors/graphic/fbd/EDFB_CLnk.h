@@ -81,6 +81,23 @@ public:
     bool NearestEnd(QPoint point, QPoint& end) const;
     int32_t GetSourceKind() const;
     int32_t GetDestinationKind() const;
+    // The debug state of the value the link carries: 2 TRUE, 3 FALSE, else
+    // 0. A left rail gives TRUE; a series of contacts is TRUE only while
+    // every contact back to the rail is.
+    int32_t ComputeMonitorState() const;
+    // The first and last route points; false with fewer than two.
+    bool GetEnds(QPoint& first, QPoint& last) const;
+    // The link-drawing action's start: the press point three times.
+    void StartRubberBand(QPoint a, QPoint b, QPoint c);
+    // Drops the last point (when there is more than one) and appends this.
+    void ReplaceLastPoint(QPoint point);
+    // The route becomes the two points between source and destination,
+    // which both list the link.
+    void Connect(EDFB_CElt* source, QPoint sourcePoint, EDFB_CElt* destination,
+                 QPoint destinationPoint);
+    // Whether a segment's strip (one unit thick) meets the rectangle; false
+    // for a route with a diagonal segment.
+    bool SegmentsTouchRect(const EDFB_SRect& rect) const;
 
 private:
     std::vector<QPoint> m_points;

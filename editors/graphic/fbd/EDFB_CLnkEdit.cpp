@@ -15,6 +15,45 @@ const EDFB_CElt* OwnerOf(const EDFB_CElt* node, bool source) {
 
 EDFB_SRect BoxOf(const EDFB_CElt* element) { return element ? element->Box() : EDFB_SRect{}; }
 
+// The TRUE (2) or FALSE (3) state of a monitored element, else 0.
+int32_t StateOf(const EDFB_CElt* element) {
+    const auto* monitor = dynamic_cast<const EDFB_CEltMonitor*>(element);
+    const int32_t state = monitor ? monitor->GetState() : 0;
+    return state == EDFB_CEltMonitor::kTrue || state == EDFB_CEltMonitor::kFalse ? state : 0;
+}
+
+bool IsLeftRailOrVertical(const EDFB_CElt* node) {
+    return node &&
+           (node->GetKind() == EDFB_KIND_LEFT_RAIL || node->GetKind() == EDFB_KIND_VERTICAL);
+}
+
+// The contact's state while the contacts before it back to the rail are
+// TRUE; the first that is not, or the variable or block that feeds the
+// series, decides.
+int32_t ContactChainState(const EDFB_CElt* contact) {
+    int32_t state = StateOf(contact);
+    while (state == EDFB_CEltMonitor::kTrue) {
+        const EDFB_CElt* in = contact->FirstInputPin();
+        if (!in || IsLeftRailOrVertical(in)) break;
+        const EDFB_CElt* link = in->FirstUpstream();
+        if (!link || link->GetKind() != EDFB_KIND_LINK) break;
+        const EDFB_CElt* source = link->FirstUpstream();
+        if (!source || IsLeftRailOrVertical(source)) break;
+        const EDFB_CElt* owner = source->FirstUpstream();
+        if (!owner) break;
+        const int32_t kind = owner->GetKind();
+        if (kind == EDFB_KIND_CONTACT) {
+            state = StateOf(owner);
+            contact = owner;
+            continue;
+        }
+        if (kind == EDFB_KIND_VARIABLE) state = StateOf(owner);
+        if (kind == EDFB_KIND_BLOCK || kind == EDFB_KIND_BLOCK1499) state = StateOf(source);
+        break;
+    }
+    return state;
+}
+
 }  // namespace
 
 void EDFB_CLnk::Reroute(bool keepShape) {
@@ -114,4 +153,82 @@ int32_t EDFB_CLnk::GetSourceKind() const {
 
 int32_t EDFB_CLnk::GetDestinationKind() const {
     return GetDestination() ? GetDestination()->GetKind() : EDFB_KIND_LINK;
+}
+
+bool EDFB_CLnk::GetEnds(QPoint& first, QPoint& last) const {
+    if (m_points.size() < 2) return false;
+    first = m_points.front();
+    last = m_points.back();
+    return true;
+}
+
+void EDFB_CLnk::StartRubberBand(QPoint a, QPoint b, QPoint c) {
+    m_points.push_back(a);
+    m_points.push_back(b);
+    m_points.push_back(c);
+}
+
+void EDFB_CLnk::ReplaceLastPoint(QPoint point) {
+    if (m_points.size() > 1) m_points.pop_back();
+    m_points.push_back(point);
+}
+
+void EDFB_CLnk::Connect(EDFB_CElt* source, QPoint sourcePoint, EDFB_CElt* destination,
+                        QPoint destinationPoint) {
+    m_points = {sourcePoint, destinationPoint};
+    if (source) {
+        AddUpstream(source);
+        source->AddDownstream(this);
+    }
+    if (destination) {
+        AddDownstream(destination);
+        destination->AddUpstream(this);
+    }
+}
+
+bool EDFB_CLnk::SegmentsTouchRect(const EDFB_SRect& rect) const {
+    for (std::size_t i = 1; i < m_points.size(); ++i) {
+        const QPoint a = m_points[i - 1], b = m_points[i];
+        if (a.x() != b.x() && a.y() != b.y()) return false;
+        const EDFB_SRect strip =
+            a.x() == b.x()
+                ? EDFB_SRect{a.x(), std::min(a.y(), b.y()), a.x() + 1, std::max(a.y(), b.y())}
+                : EDFB_SRect{std::min(a.x(), b.x()), a.y(), std::max(a.x(), b.x()), a.y() + 1};
+        if (strip.Intersects(rect)) return true;
+    }
+    return false;
+}
+
+int32_t EDFB_CLnk::ComputeMonitorState() const {
+    // Corners pass the state of the link entering them on; a ring of
+    // corners ends the walk.
+    const EDFB_CLnk* link = this;
+    for (int corners = 0; link && corners < 1000; ++corners) {
+        const EDFB_CElt* source = link->GetSource();
+        if (!source) return 0;
+        if (source->GetKind() == EDFB_KIND_LEFT_RAIL) return EDFB_CEltMonitor::kTrue;
+        if (source->GetKind() == EDFB_KIND_VERTICAL) return StateOf(source);
+        const EDFB_CElt* owner = source->FirstUpstream();
+        if (!owner) return 0;
+        switch (owner->GetKind()) {
+            case EDFB_KIND_VARIABLE:
+                return StateOf(owner);
+            case EDFB_KIND_CONTACT:
+                return ContactChainState(owner);
+            case EDFB_KIND_BLOCK:
+            case EDFB_KIND_BLOCK1499:
+                return StateOf(source);
+            case EDFB_KIND_CORNER: {
+                const EDFB_CElt* in = owner->FirstInputPin();
+                const EDFB_CElt* entering = in ? in->FirstUpstream() : nullptr;
+                link = entering && entering->GetKind() == EDFB_KIND_LINK
+                           ? static_cast<const EDFB_CLnk*>(entering)
+                           : nullptr;
+                break;
+            }
+            default:
+                return 0;
+        }
+    }
+    return 0;
 }

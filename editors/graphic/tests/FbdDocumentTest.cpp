@@ -391,13 +391,17 @@ TEST_F(FbdUndoTest, MoveUndoneAndRedoneAlternatesAndTheLinkFollows) {
     doc_.GetUndoRedo().Push(EDFB_CMD_MOVE, {start_}, QPoint(-10, 0));
     EXPECT_TRUE(doc_.CanUndo());
 
-    doc_.OnEditUndo();
+    EXPECT_TRUE(doc_.IsCommandEnabled(57643));
+    EXPECT_FALSE(doc_.IsCommandEnabled(57644));
+    EXPECT_TRUE(doc_.OnCommand(57643));
     EXPECT_EQ(Position(start_), QPoint(5, 12));
     ExpectLinked(startLink_, start_, ton_, 0);
     EXPECT_FALSE(doc_.CanUndo());
     EXPECT_TRUE(doc_.CanRedo());
+    EXPECT_FALSE(doc_.IsCommandEnabled(57643));
+    EXPECT_TRUE(doc_.IsCommandEnabled(57644));
 
-    doc_.OnEditRedo();
+    EXPECT_TRUE(doc_.OnCommand(57644));
     EXPECT_EQ(Position(start_), QPoint(15, 12));
     ExpectLinked(startLink_, start_, ton_, 0);
     ASSERT_EQ(doc_.GetUndoRedo().UndoCount(), 1u);

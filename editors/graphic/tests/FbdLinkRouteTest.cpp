@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editors/graphic/fbd/EDFBCtx.h"
+#include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
 #include "editors/graphic/fbd/EDFB_LinkRoute.h"
@@ -231,6 +232,64 @@ TEST(FbdLink, NegationTogglesOnlyInTheLastTenUnits) {
         pair.link->Edit(ctx, 1);
         EXPECT_EQ(pair.link->IsNegated(), c.negated);
     }
+}
+
+TEST(FbdLink, DrawnAsARubberBandThenConnected) {
+    LinkedPair pair;
+    EDFB_CLnk drawn;
+    drawn.StartRubberBand({5, 5}, {5, 5}, {5, 5});
+    drawn.ReplaceLastPoint({30, 5});
+    EXPECT_EQ(drawn.Points(), (R{{5, 5}, {5, 5}, {30, 5}}));
+    QPoint first, last;
+    ASSERT_TRUE(drawn.GetEnds(first, last));
+    EXPECT_EQ(last, QPoint(30, 5));
+
+    EDFB_CElt* in = pair.b.InputPins().at(0);
+    pair.link->Connect(pair.a.FirstOutputPin(), {28, 2}, in, {57, 22});
+    EXPECT_EQ(pair.link->Points(), (R{{28, 2}, {57, 22}}));
+    EXPECT_TRUE(in->HasUpstream(pair.link));
+    EXPECT_EQ(in->GetUpstreamList().size(), 1u);  // listed once although attached twice
+
+    // Strips one unit thick: a rectangle just below a horizontal segment
+    // misses it, one on it touches; a diagonal answers no.
+    EDFB_CLnk strip;
+    strip.Points() = {{0, 5}, {20, 5}, {20, 25}};
+    EXPECT_TRUE(strip.SegmentsTouchRect({10, 5, 12, 7}));
+    EXPECT_FALSE(strip.SegmentsTouchRect({10, 6, 12, 8}));
+    EXPECT_TRUE(strip.SegmentsTouchRect({20, 10, 22, 12}));
+    strip.Points() = {{0, 5}, {20, 25}};
+    EXPECT_FALSE(strip.SegmentsTouchRect({0, 0, 30, 30}));
+}
+
+TEST(FbdLink, LiveStateComesFromTheRailTheContactSeriesOrThroughACorner) {
+    EDFB_CEltPowerRail rail(EDFB_KIND_LEFT_RAIL, 1, 0, 0, 2, 20);
+    EDFB_CEltContact a(1, 2, 10, 5, 4, 6, "A");
+    EDFB_CEltContact b(1, 3, 20, 5, 4, 6, "B");
+    EDFB_CEltCoil coil(5, 4, 30, 5, 6, 8, "C");
+    EDFB_CLnk fromRail(&rail, a.FirstInputPin());
+    EDFB_CLnk ab(a.FirstOutputPin(), b.FirstInputPin());
+    EDFB_CLnk toCoil(b.FirstOutputPin(), coil.FirstInputPin());
+    const int32_t T = EDFB_CEltMonitor::kTrue, F = EDFB_CEltMonitor::kFalse;
+    struct Case {
+        int32_t a, b, coilLink;
+    } cases[] = {{T, T, T}, {F, T, F}, {T, F, F}, {0, T, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
+        a.SetState(c.a);
+        b.SetState(c.b);
+        EXPECT_EQ(toCoil.ComputeMonitorState(), c.coilLink);
+    }
+    EXPECT_EQ(fromRail.ComputeMonitorState(), T);
+
+    EDFB_CEltVariable in(5, "In", 0, 40, 25, 5), out(6, "Out", 60, 40, 25, 5);
+    EDFB_CEltCorner corner(7, 40, 42);
+    EDFB_CLnk toCorner(in.FirstOutputPin(), corner.FirstInputPin());
+    EDFB_CLnk fromCorner(corner.FirstOutputPin(), out.FirstInputPin());
+    in.SetState(F);
+    EXPECT_EQ(fromCorner.ComputeMonitorState(), F);
+    // The rail lists its link itself: the links leave their ends before
+    // they go.
+    for (EDFB_CLnk* l : {&fromRail, &ab, &toCoil, &toCorner, &fromCorner}) l->Detach();
 }
 
 TEST(FbdLink, MovesWithTheSelectionOnlyWithAnEndOwner) {
