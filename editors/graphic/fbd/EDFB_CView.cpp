@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
+#include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
 #include "shared/views/ColorRef.h"
 
@@ -99,8 +101,56 @@ void EDFB_CView::InsertElementTemplate(EDFB_CElt* element, int picture) {
     MakeCurrent(m_place);
 }
 
-void EDFB_CView::InsertVariable() {
-    InsertElementTemplate(new EDFB_CEltVariable(0, "", 0, 0, 25, 5));
+bool EDFB_CView::InsertCommand(int id) {
+    struct Entry {
+        int id;
+        int picture;
+        bool ladder;  // not in an IEC 61499 POU
+        EDFB_CElt* (*make)();
+    };
+    static const Entry kEntries[] = {
+        {769, 330, false, []() -> EDFB_CElt* { return new EDFB_CEltVariable; }},
+        {767, 336, false, []() -> EDFB_CElt* { return new EDFB_CEltFB; }},
+        {895, 338, false, []() -> EDFB_CElt* { return new EDFB_CEltFB1499; }},
+        {760, 322, false, []() -> EDFB_CElt* { return new EDFB_CEltComment; }},
+        {854, 337, true, []() -> EDFB_CElt* { return new EDFB_CEltJump; }},
+        {855, 311, true, []() -> EDFB_CElt* { return new EDFB_CEltLabel; }},
+        {785, 331, true, []() -> EDFB_CElt* { return new EDFB_CEltReturn; }},
+        {817, 323, true, []() -> EDFB_CElt* { return new EDFB_CEltContact(1); }},
+        {822, 313, true, []() -> EDFB_CElt* { return new EDFB_CEltCoil; }},
+        {823, 312, false,
+         []() -> EDFB_CElt* { return new EDFB_CEltPowerRail(EDFB_KIND_LEFT_RAIL); }},
+        {824, 334, false,
+         []() -> EDFB_CElt* { return new EDFB_CEltPowerRail(EDFB_KIND_RIGHT_RAIL); }},
+        {825, 335, false,
+         []() -> EDFB_CElt* { return new EDFB_CEltPowerRail(EDFB_KIND_VERTICAL); }},
+        {826, 324, false, []() -> EDFB_CElt* { return new EDFB_CEltCorner; }},
+    };
+    for (const Entry& e : kEntries) {
+        if (e.id != id) continue;
+        if (e.ladder && m_bIec61499) return false;
+        InsertElementTemplate(e.make(), e.picture);
+        return true;
+    }
+    return false;
+}
+
+void EDFB_CView::ChangeContactType() {
+    const EDFB_CEltList& sel = m_ctx.GetSelection();
+    auto* contact = sel.size() == 1 ? dynamic_cast<EDFB_CEltContact*>(sel.front()) : nullptr;
+    if (contact == nullptr || m_bReadOnly) return;
+    RecordStep(7, sel, QPoint(contact->GetVariant(), 0), {});
+    contact->NextVariant();
+    SetModified();
+}
+
+void EDFB_CView::SetCommentOverride(const std::string& mode) {
+    if (!m_ctx.HasSelection() || m_bReadOnly) return;
+    const EDFB_CEltList sel = m_ctx.GetSelection();
+    RecordStep(8, sel, {}, {});
+    for (EDFB_CElt* e : sel)
+        if (IsCommented(e->GetKind())) e->SetCommentOverride(mode);
+    SetModified();
 }
 
 void EDFB_CView::DeleteSelection() {
@@ -464,8 +514,11 @@ void EDFB_CView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Enter:
             m_choise.OnEditCommand(m_ctx);
             break;
-        case Qt::Key_F2:
-            InsertVariable();
+        case Qt::Key_Space:
+            ChangeContactType();
+            break;
+        case Qt::Key_F3:
+            InsertCommand(m_bIec61499 ? 895 : 767);
             break;
         case Qt::Key_F4:
             LinkTool(0);
@@ -473,9 +526,21 @@ void EDFB_CView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_F5:
             LinkTool(1);
             break;
-        default:
-            QAbstractScrollArea::keyPressEvent(event);
-            return;
+        default: {
+            // The keys of the other insert commands.
+            static const std::pair<int, int> kInsertKeys[] = {{Qt::Key_F2, kInsertVariable},
+                                                              {Qt::Key_F6, 826},
+                                                              {Qt::Key_F7, 854},
+                                                              {Qt::Key_F8, 855},
+                                                              {Qt::Key_F9, 785},
+                                                              {Qt::Key_F10, 817},
+                                                              {Qt::Key_F11, 822},
+                                                              {Qt::Key_F12, 760}};
+            const auto* it = std::find_if(std::begin(kInsertKeys), std::end(kInsertKeys),
+                                          [&](const auto& k) { return k.first == event->key(); });
+            if (it == std::end(kInsertKeys)) return QAbstractScrollArea::keyPressEvent(event);
+            InsertCommand(it->second);
+        }
     }
     viewport()->setCursor(m_pCurrent->GetCursor());
 }

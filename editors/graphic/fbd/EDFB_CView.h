@@ -20,6 +20,7 @@ public:
     static constexpr int kAutoScrollTimer = 1;
     static constexpr int kMessageTipTimer = 997;
     static constexpr int kMessageTipMs = 3000;
+    static constexpr int kInsertVariable = 769;
 
     explicit EDFB_CView(QWidget* parent = nullptr, int zoom = 100);
     ~EDFB_CView() override;
@@ -51,8 +52,20 @@ public:
     void LinkTool(int negated);
     // Gives the placing action a new element template and makes it current.
     void InsertElementTemplate(EDFB_CElt* element, int picture = EDFB_CUR_ARROW);
-    void InsertVariable();
+    // The insert commands by their command number (769 variable, 767
+    // block, 895 IEC 61499 block, 760 comment, 854 jump, 855 label, 785
+    // return, 817 contact, 822 coil, 823 and 824 left and right power rail,
+    // 825 LD vertical connection, 826 corner); false for another number.
+    bool InsertCommand(int id);
+    void InsertVariable() { InsertCommand(kInsertVariable); }
     void DeleteSelection();
+    // The single selected contact or coil steps to its next variant.
+    void ChangeContactType();
+    // Comment display of the selected variables, contacts, coils and
+    // blocks: "S" always, "H" never, "" as the settings say.
+    void SetCommentOverride(const std::string& mode);
+    // An IEC 61499 POU has no jumps, labels, returns, contacts nor coils.
+    void SetIec61499(bool on) { m_bIec61499 = on; }
     EDFB_CPA* CurrentAction() const { return m_pCurrent; }
     EDFB_CPAChoise& ChoiseAction() { return m_choise; }
     EDFB_CPADrag& DragAction() { return m_drag; }
@@ -128,6 +141,7 @@ private:
     bool m_bSingleSelectOnRelease = false;
     bool m_bDragReady = false;
     bool m_bReadOnly = false;
+    bool m_bIec61499 = false;
     std::string m_strMessageTip;
     std::string m_strStatus;
     std::map<int, int> m_timers;  // our number -> Qt's timer id

@@ -235,6 +235,55 @@ TEST_F(FbdView, RectangleSelectsWhatLiesWhollyInsideAndZoomToolZoomsIn) {
     EXPECT_EQ(view.Context().GetZoom(), 300);
 }
 
+TEST_F(FbdView, InsertKeysPlaceTheirElementsAndLadderOnesStayOutOfIec61499Pous) {
+    struct Case {
+        Qt::Key key;
+        int32_t kind;
+        bool inIec61499;
+    } const cases[] = {
+        {Qt::Key_F2, EDFB_KIND_VARIABLE, true},  {Qt::Key_F3, EDFB_KIND_BLOCK, true},
+        {Qt::Key_F6, EDFB_KIND_CORNER, true},    {Qt::Key_F7, EDFB_KIND_JUMP, false},
+        {Qt::Key_F8, EDFB_KIND_LABEL, false},    {Qt::Key_F9, EDFB_KIND_RETURN, false},
+        {Qt::Key_F10, EDFB_KIND_CONTACT, false}, {Qt::Key_F11, EDFB_KIND_CONTACT, false},
+        {Qt::Key_F12, EDFB_KIND_COMMENT, true},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::size_t before = elements.size();
+        Key(c.key);
+        EXPECT_EQ(view.CurrentAction(), &view.PlaceAction());
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Px({10 + (i % 4) * 45, 10 + (i / 4) * 25}));
+        ++i;
+        ASSERT_EQ(elements.size(), before + 1);
+        EXPECT_EQ(elements.back()->GetKind(), c.kind);
+        EXPECT_EQ(elements.back()->x(), 10 + ((i - 1) % 4) * 45);
+    }
+    // F11 placed a coil: Space steps the selected coil to its next variant
+    // and records the variant it had.
+    auto* coil = dynamic_cast<EDFB_CEltContact*>(elements[7]);
+    ASSERT_NE(coil, nullptr);
+    EXPECT_TRUE(coil->IsCoil());
+    const int32_t variant = coil->GetVariant();
+    view.Context().ClearSelection();
+    view.Context().SelectList({coil});
+    steps.clear();
+    Key(Qt::Key_Space);
+    EXPECT_NE(coil->GetVariant(), variant);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, 7);
+    EXPECT_EQ(steps[0].a.x(), variant);
+
+    // In an IEC 61499 POU the ladder, jump, label and return keys arm
+    // nothing; F3 arms the IEC 61499 block.
+    view.SetIec61499(true);
+    for (const Case& c : cases) {
+        view.SelectTool();
+        Key(c.key);
+        EXPECT_EQ(view.CurrentAction() == &view.PlaceAction(), c.inIec61499) << c.key;
+    }
+}
+
 namespace fbdview {
 
 // A window of 200 by 100 pixels that counts the auto-scroll timer.
