@@ -134,6 +134,7 @@ TEST_F(FbdView, PlacedVariableAndBlockAreLinkedByDragging) {
     Move({50, 13});
     Move({57, 13});
     EXPECT_EQ(view.LinkAction().CurrentCursorPicture(), EDFB_CUR_LINK_OK);
+    Shot("fbd_view_drawing_link.png");
     Release({57, 13});
     EDFB_CLnk* link = OnlyLink();
     ASSERT_NE(link, nullptr);
@@ -148,6 +149,18 @@ TEST_F(FbdView, PlacedVariableAndBlockAreLinkedByDragging) {
     EXPECT_EQ(view.CurrentAction(), &view.LinkAction());
     Drag({38, 12}, {57, 13});
     EXPECT_EQ(elements.size(), 3u);
+
+    // Released in empty space, the link ends in a new corner placed at the
+    // pointer, from which the wire can go on.
+    Drag({78, 13}, {100, 30});
+    ASSERT_EQ(elements.size(), 5u);
+    EXPECT_EQ(elements[3]->GetKind(), EDFB_KIND_CORNER);
+    EXPECT_EQ(QPoint(elements[3]->x(), elements[3]->y()), QPoint(100, 30));
+    auto* toCorner = static_cast<EDFB_CLnk*>(elements[4]);
+    EXPECT_EQ(toCorner->GetSource(), block->FirstOutputPin());
+    EXPECT_EQ(toCorner->GetDestination(), elements[3]->FirstInputPin());
+    EXPECT_EQ(steps.back().kind, 1);
+    EXPECT_EQ(steps.back().elements, 2u);
     Shot("fbd_view_linked.png");
 }
 
