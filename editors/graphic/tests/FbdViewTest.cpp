@@ -226,6 +226,33 @@ TEST_F(FbdView, PressOnAnElementDragsItAndAnOverlappingDropIsPutBack) {
     EXPECT_EQ(steps.size(), 1u);
 }
 
+TEST_F(FbdView, RightHandleResizesABlockAndAResizeOntoANeighbourIsTakenBack) {
+    PlaceAt(OneInOneOut("NOT", kBool, kBool), {60, 8});
+    PlaceAt(new EDFB_CEltVariable(0, "B", 0, 0, 25, 5), {100, 10});
+    EDFB_CElt* block = elements[0];
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Px({65, 12}));
+    ASSERT_EQ(view.Context().GetSelection().size(), 1u);
+    steps.clear();
+    // The right edge of the 15 units wide block is its handle.
+    Move({74, 12});
+    EXPECT_EQ(view.CurrentAction(), &view.ExtendAction());
+    EXPECT_EQ(view.ExtendAction().GetZone(), EDFB_ZONE_RIGHT);
+    Drag({74, 12}, {84, 12});
+    EXPECT_EQ(QSize(block->Width(), block->Height()), QSize(25, 10));
+    EXPECT_EQ(QPoint(block->x(), block->y()), QPoint(60, 8));
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, 6);
+    EXPECT_EQ(steps[0].a, QPoint(60, 8));  // the origin before
+
+    Move({84, 12});
+    EXPECT_EQ(view.CurrentAction(), &view.ExtendAction());
+    Drag({84, 12}, {104, 12});
+    EXPECT_EQ(QSize(block->Width(), block->Height()), QSize(25, 10));
+    EXPECT_EQ(steps.size(), 1u);
+}
+
 TEST_F(FbdView, RectangleSelectsWhatLiesWhollyInsideAndZoomToolZoomsIn) {
     PlaceAt(new EDFB_CEltVariable(0, "A", 0, 0, 25, 5), {10, 10});
     PlaceAt(OneInOneOut("NOT", kBool, kBool), {60, 8});
