@@ -1,5 +1,7 @@
 #include "editors/graphic/fbd/EDFB_CPA.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
@@ -120,6 +122,22 @@ struct Gesture {
         ctx.GetCurrent(currentEvent, current);
     }
 };
+
+// An element's origin is its position; a link's the smallest x and y of its
+// points.
+QPoint OriginOf(EDFB_CElt* e) {
+    if (e->GetKind() != EDFB_KIND_LINK) {
+        QPoint origin;
+        e->GetOrigin(origin);
+        return origin;
+    }
+    const auto& points = static_cast<EDFB_CLnk*>(e)->Points();
+    if (points.empty()) return {INT32_MAX, INT32_MAX};
+    QPoint origin = points.front();
+    for (QPoint p : points)
+        origin = QPoint(std::min(origin.x(), p.x()), std::min(origin.y(), p.y()));
+    return origin;
+}
 
 }  // namespace
 
@@ -347,6 +365,12 @@ int EDFB_CPADrag::OnButtonUp(EDFBCtx& ctx) {
     // The feedback on screen is the one of the last move.
     DrawMoved(ctx, UnitsOf(ctx, previous) - s);
     const QPoint d = ctx.GetMouseUnits() - s;
+    // A click that did not move leaves the diagram as it is (placing the
+    // elements again would connect their pins a second time).
+    if (d == QPoint()) {
+        ctx.InvalidateView();
+        return 1;
+    }
     EDFB_CEltList work = ctx.GetSelection();
     ctx.MoveElements(work, d.x(), d.y());
     ctx.ClearSelection();
@@ -360,8 +384,7 @@ int EDFB_CPADrag::OnButtonUp(EDFBCtx& ctx) {
     ctx.SelectList(work);
     int left = 0, top = 0;
     for (EDFB_CElt* e : work) {
-        QPoint origin;
-        e->GetOrigin(origin);
+        const QPoint origin = OriginOf(e);
         left = std::min(left, origin.x());
         top = std::min(top, origin.y());
     }
@@ -887,4 +910,96 @@ int EDFB_CPAS::OnButtonUp(EDFBCtx& ctx) {
         if (EDFB_IPointerHost* host = EDFB_IPointerHost::Of(ctx)) host->Beep();
     SetCursorIfChanged(ctx, m_elementCursor, m_nElementPicture);
     return 0;
+}
+
+// ------------------------------------------------------------------ paste
+
+namespace {
+
+constexpr const char* kClipboardStart = "FBD_COPY";
+constexpr const char* kClipboardEnd = "FBD_COPY_END";
+
+}  // namespace
+
+void EDFB_CPAPaste::ClearPasteList() {
+    for (EDFB_CElt* e : m_paste) delete e;
+    m_paste.clear();
+}
+
+void EDFB_CPAPaste::WriteClipboardText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(
+        QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+bool EDFB_CPAPaste::ReadClipboardLines(std::vector<std::string>& lines) {
+    lines.clear();
+    const QByteArray bytes = QGuiApplication::clipboard()->text().toLatin1();
+    const std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::size_t end = text.find('\n');
+    if (end == std::string::npos || text.compare(0, end, kClipboardStart) != 0) return false;
+    for (std::size_t start = end + 1; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return true;
+}
+
+bool EDFB_CPAPaste::CanPaste() {
+    return QGuiApplication::clipboard()->text().toLatin1().startsWith(kClipboardStart);
+}
+
+void EDFB_CPAPaste::CopyToClipboard(EDFB_CEltList& copies, const Writer& write) {
+    ClearPasteList();
+    EDFB_CEltList left;
+    for (EDFB_CElt* e : copies) {
+        const bool joined =
+            e->GetKind() != EDFB_KIND_LINK || (!e->IsUpstreamEmpty() && !e->IsDownstreamEmpty());
+        (joined ? m_paste : left).push_back(e);
+    }
+    copies = left;
+    if (m_paste.empty()) return;
+    WriteClipboardText(std::string(kClipboardStart) + "\n" + write(m_paste) + kClipboardEnd + "\n");
+}
+
+void EDFB_CPAPaste::ReadClipboard(const Reader& read) {
+    ClearPasteList();
+    std::vector<std::string> lines;
+    if (ReadClipboardLines(lines)) read(lines, m_paste);
+}
+
+int EDFB_CPAPaste::OnButtonDown(EDFBCtx& ctx) {
+    // The group's upper-left corner (of the elements' positions and the
+    // links' points) goes to the pointer.
+    if (!m_paste.empty()) {
+        int left = INT32_MAX, top = INT32_MAX;
+        for (EDFB_CElt* e : m_paste) {
+            const QPoint origin = OriginOf(e);
+            left = std::min(left, origin.x());
+            top = std::min(top, origin.y());
+        }
+        const QPoint c = ctx.GetMouseUnits();
+        ctx.MoveElements(m_paste, c.x() - left, c.y() - top);
+    }
+    DrawFeedback(ctx, m_paste);
+    return EDFB_CPA::OnButtonDown(ctx);
+}
+
+int EDFB_CPAPaste::OnMouseMove(EDFBCtx& ctx) {
+    if (!ctx.IsButtonDown()) return 1;
+    DrawFeedback(ctx, m_paste);
+    const QPoint q = ctx.DeviceToUnits(Gesture(ctx).previous);
+    CheckAutoScroll(ctx);
+    const QPoint d = ctx.GetMouseUnits() - q;
+    ctx.MoveElements(m_paste, d.x(), d.y());
+    DrawFeedback(ctx, m_paste);
+    return 1;
+}
+
+int EDFB_CPAPaste::OnButtonUp(EDFBCtx& ctx) {
+    EDFB_CPA::OnButtonUp(ctx);
+    DrawFeedback(ctx, m_paste);
+    if (!m_paste.empty()) ctx.PlaceElements(m_paste, 1, 0);
+    ctx.InvalidateView();
+    const QPoint c = ctx.GetMouseUnits();
+    ctx.MoveElements(m_paste, -c.x(), -c.y());
+    return 1;
 }

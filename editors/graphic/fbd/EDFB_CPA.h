@@ -8,7 +8,9 @@
 #include <QCursor>
 #include <QImage>
 #include <QPoint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
@@ -215,4 +217,37 @@ private:
     EDFB_CElt* m_pPrototype = nullptr;
     int m_nElementPicture = 0;
     QCursor m_elementCursor;
+};
+
+// Placing the clipboard's contents, and the clipboard itself: diagram parts
+// travel as the FBD text of their element records between the lines
+// "FBD_COPY" and "FBD_COPY_END", each line ended by a line feed. The
+// program has one, shared by all FBD views.
+class EDFB_CPAPaste : public EDFB_CPA {
+public:
+    // The document's writer and reader of element records.
+    using Writer = std::function<std::string(const EDFB_CEltList&)>;
+    using Reader = std::function<void(const std::vector<std::string>&, EDFB_CEltList&)>;
+
+    EDFB_CPAPaste() : EDFB_CPA(EDFB_CUR_PASTE) {}
+    ~EDFB_CPAPaste() override { ClearPasteList(); }
+    int OnMouseMove(EDFBCtx& ctx) override;
+    int OnButtonDown(EDFBCtx& ctx) override;
+    int OnButtonUp(EDFBCtx& ctx) override;
+
+    // Takes the copies (links among them point at copies) into the paste
+    // list and writes them to the clipboard; links without both ends are
+    // left in `copies`, the caller's.
+    void CopyToClipboard(EDFB_CEltList& copies, const Writer& write);
+    // Whether the clipboard holds FBD text.
+    static bool CanPaste();
+    // Replaces the paste list by the elements of the clipboard's FBD text.
+    void ReadClipboard(const Reader& read);
+    void ClearPasteList();
+    static bool ReadClipboardLines(std::vector<std::string>& lines);
+    static void WriteClipboardText(const std::string& text);
+    const EDFB_CEltList& PasteList() const { return m_paste; }
+
+private:
+    EDFB_CEltList m_paste;
 };

@@ -135,6 +135,25 @@ bool EDFB_CView::InsertCommand(int id) {
     return false;
 }
 
+void EDFB_CView::Copy() {
+    if (!m_ctx.HasSelection() || m_pPaste == nullptr || !m_write) return;
+    EDFB_CEltList copies;
+    m_ctx.CopyElements(copies, m_ctx.GetSelection());
+    m_pPaste->CopyToClipboard(copies, m_write);
+    for (EDFB_CElt* e : copies) delete e;
+}
+
+void EDFB_CView::Cut() {
+    Copy();
+    DeleteSelection();
+}
+
+void EDFB_CView::Paste() {
+    if (m_pPaste == nullptr || !m_read || m_bReadOnly) return;
+    m_pPaste->ReadClipboard(m_read);
+    MakeCurrent(*m_pPaste);
+}
+
 void EDFB_CView::ChangeContactType() {
     const EDFB_CEltList& sel = m_ctx.GetSelection();
     auto* contact = sel.size() == 1 ? dynamic_cast<EDFB_CEltContact*>(sel.front()) : nullptr;
@@ -425,7 +444,7 @@ void EDFB_CView::mouseMoveEvent(QMouseEvent* event) {
 
 void EDFB_CView::ChooseHoverAction(Qt::KeyboardModifiers modifiers) {
     if (!m_ctx.HasSelection() || m_pCurrent == &m_place || m_pCurrent == &m_link ||
-        m_pCurrent == &m_zoom) {
+        m_pCurrent == &m_zoom || (m_pPaste && m_pCurrent == m_pPaste)) {
         if (m_pCurrent == &m_drag || m_pCurrent == &m_extend) MakeCurrent(m_choise);
         return;
     }
@@ -464,7 +483,8 @@ void EDFB_CView::mouseReleaseEvent(QMouseEvent* event) {
     m_pCurrent->OnButtonUp(m_ctx);
     // Whatever feedback a gesture left is gone with it.
     ResetOverlay();
-    if (m_pCurrent == &m_drag || m_pCurrent == &m_extend || m_pCurrent == &m_zoom)
+    if (m_pCurrent == &m_drag || m_pCurrent == &m_extend || m_pCurrent == &m_zoom ||
+        (m_pPaste && m_pCurrent == m_pPaste))
         MakeCurrent(m_choise);
     if (m_bSingleSelectOnRelease) {
         QPoint press;
@@ -499,6 +519,9 @@ void EDFB_CView::keyPressEvent(QKeyEvent* event) {
         }
         return;
     }
+    if (event->matches(QKeySequence::Copy)) return Copy();
+    if (!m_bReadOnly && event->matches(QKeySequence::Cut)) return Cut();
+    if (event->matches(QKeySequence::Paste)) return Paste();
     if (event->matches(QKeySequence::SelectAll)) {
         m_ctx.ClearSelection();
         m_ctx.SelectAll();

@@ -64,6 +64,17 @@ public:
     // Comment display of the selected variables, contacts, coils and
     // blocks: "S" always, "H" never, "" as the settings say.
     void SetCommentOverride(const std::string& mode);
+    // The program's paste action and the document's record writer and
+    // reader for the clipboard.
+    void SetPasteAction(EDFB_CPAPaste* paste) { m_pPaste = paste; }
+    void SetClipboardHooks(EDFB_CPAPaste::Writer write, EDFB_CPAPaste::Reader read) {
+        m_write = std::move(write);
+        m_read = std::move(read);
+    }
+    void Copy();
+    void Cut();
+    // Reads the clipboard and lets the next click drop its contents.
+    void Paste();
     // An IEC 61499 POU has no jumps, labels, returns, contacts nor coils.
     void SetIec61499(bool on) { m_bIec61499 = on; }
     EDFB_CPA* CurrentAction() const { return m_pCurrent; }
@@ -147,6 +158,9 @@ private:
     std::map<int, int> m_timers;  // our number -> Qt's timer id
     std::map<int32_t, std::string> m_typeNames;
     std::map<std::string, std::string> m_variableTypes;
+    EDFB_CPAPaste* m_pPaste = nullptr;
+    EDFB_CPAPaste::Writer m_write;
+    EDFB_CPAPaste::Reader m_read;
     UndoHook m_undo;
     std::function<void()> m_modified;
 };

@@ -9,6 +9,21 @@
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
 
+namespace {
+
+// The program's one paste action, shared by every FBD view; it goes with the
+// main frame.
+EDFB_CPAPaste* PasteAction(QObject* mainFrame) {
+    static std::unique_ptr<EDFB_CPAPaste> paste;
+    if (!paste) {
+        paste = std::make_unique<EDFB_CPAPaste>();
+        QObject::connect(mainFrame, &QObject::destroyed, [] { paste.reset(); });
+    }
+    return paste.get();
+}
+
+}  // namespace
+
 Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     Vek_CApp* app = Vek_CApp::Get();
     if (!app || !app->GetMainFrame()) return nullptr;
@@ -24,6 +39,11 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
         doc->GetUndoRedo().Push(static_cast<int16_t>(kind), list, a, b, group, text);
     });
     view->SetModifiedHook([doc] { doc->SetModifiedFlag(true); });
+    view->SetPasteAction(PasteAction(app->GetMainFrame()));
+    view->SetClipboardHooks([doc](const EDFB_CEltList& list) { return doc->WriteElements(list); },
+                            [doc](const std::vector<std::string>& lines, EDFB_CEltList& list) {
+                                doc->ReadElements(lines, list);
+                            });
     auto* frame = new Vek_CChildFrame(std::move(document), view);
     doc->SetFrame(frame);
     app->GetMainFrame()->AddDocumentFrame(frame);

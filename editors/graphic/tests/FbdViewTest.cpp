@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QToolTip>
 #include <filesystem>
@@ -422,4 +424,60 @@ TEST_F(FbdViewInFrame, FbdPouOpensInItsViewWhereAMoveMarksTheDocumentAndIsUndone
     Screenshot("fbd_view_in_frame.png");
     doc->OnEditUndo();
     EXPECT_EQ(QPoint(start->x(), start->y()), QPoint(5, 12));
+}
+
+TEST_F(FbdViewInFrame, CopiedVariableTravelsAsFbdTextAndEachPasteIsOneStep) {
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, "
+        "\"Order\") "
+        "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);");
+    const std::string main = Sample("Config1/Res1/Main.stf");
+    zamtest::WriteText(main,
+                       zamtest::ReadText(std::string(VEK_TEST_DATA_DIR) + "/Main.fbd.golden"));
+    ASSERT_TRUE(Start(Counter()));
+    auto* doc = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(main));
+    ASSERT_NE(doc, nullptr);
+    auto* view = Frame()->findChild<EDFB_CView*>();
+    ASSERT_NE(view, nullptr);
+    QWidget* port = view->viewport();
+    const auto px = [](int x, int y) { return QPoint(x * 3 + 1, y * 5 + 2); };
+
+    // Start (at 5, 12) selected alone and copied: its record between the
+    // two marker lines, each line ended by a line feed.
+    QTest::mouseClick(port, Qt::LeftButton, {}, px(7, 13));
+    ASSERT_EQ(view->Context().GetSelection().size(), 1u);
+    EXPECT_EQ(doc->GetElements().size(), 5u);  // a click adds no link
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(text.rfind("FBD_COPY\n@VAR:", 0), 0u) << text;
+    EXPECT_NE(text.find("X=Start\n"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 13), "FBD_COPY_END\n");
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_TRUE(EDFB_CPAPaste::CanPaste());
+
+    // Two pastes at two places: two independent copies, two undo steps; the
+    // group's corner lies at the pointer. A drop onto a copy adds nothing.
+    const std::size_t before = doc->GetUndoRedo().UndoCount();
+    for (QPoint at : {QPoint(5, 30), QPoint(30, 30), QPoint(6, 30)}) {
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(port, Qt::LeftButton, {}, px(at.x(), at.y()));
+        EXPECT_EQ(view->CurrentAction(), &view->ChoiseAction());
+    }
+    ASSERT_EQ(doc->GetElements().size(), 7u);
+    EXPECT_EQ(doc->GetUndoRedo().UndoCount(), before + 2);
+    EDFB_CElt* first = doc->GetElements()[5];
+    EDFB_CElt* second = doc->GetElements()[6];
+    EXPECT_EQ(first->GetName(), "Start");
+    EXPECT_EQ(QPoint(first->x(), first->y()), QPoint(5, 30));
+    EXPECT_EQ(QPoint(second->x(), second->y()), QPoint(30, 30));
+    Screenshot("fbd_view_pasted.png");
+
+    // Text with carriage returns counts as FBD text but pastes nothing.
+    QGuiApplication::clipboard()->setText(
+        "FBD_COPY\r\n@VAR:9,P=(60,30),S=(8,2),C=(1,1),X=Lamp\r\nFBD_COPY_END\r\n");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString().substr(0, 10), "FBD_COPY\r\n");
+    EXPECT_TRUE(EDFB_CPAPaste::CanPaste());
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseClick(port, Qt::LeftButton, {}, px(60, 30));
+    EXPECT_EQ(doc->GetElements().size(), 7u);
 }
