@@ -384,25 +384,31 @@ protected:
         Vek_CDocTemplate::SetFbdOpener(nullptr);
         vektest::EditorTest::TearDown();
     }
+    // Main: a TON block between the variables Start and Lamp (five
+    // elements with the two links), opened from the workbench.
+    void OpenMain() {
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, "
+            "RefLocalization, \"Order\") "
+            "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
+            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);");
+        const std::string main = Sample("Config1/Res1/Main.stf");
+        zamtest::WriteText(main,
+                           zamtest::ReadText(std::string(VEK_TEST_DATA_DIR) + "/Main.fbd.golden"));
+        ASSERT_TRUE(Start(Counter()));
+        doc = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(main));
+        ASSERT_NE(doc, nullptr);
+        view = Frame()->findChild<EDFB_CView*>();
+        ASSERT_NE(view, nullptr);
+    }
+
+    EDFB_CDoc* doc = nullptr;
+    EDFB_CView* view = nullptr;
 };
 
 }  // namespace fbdview
 
 TEST_F(FbdViewInFrame, FbdPouOpensInItsViewWhereAMoveMarksTheDocumentAndIsUndone) {
-    // Main: a TON block between the variables Start and Lamp (five
-    // elements with the two links).
-    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, "
-        "\"Order\") "
-        "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
-        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);");
-    const std::string main = Sample("Config1/Res1/Main.stf");
-    zamtest::WriteText(main,
-                       zamtest::ReadText(std::string(VEK_TEST_DATA_DIR) + "/Main.fbd.golden"));
-    ASSERT_TRUE(Start(Counter()));
-    auto* doc = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(main));
-    ASSERT_NE(doc, nullptr);
-    auto* view = Frame()->findChild<EDFB_CView*>();
-    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
     ASSERT_EQ(view->Context().GetElementList(), &doc->GetElements());
     ASSERT_EQ(doc->GetElements().size(), 5u);
     EDFB_CElt* start = doc->GetElements()[1];
@@ -427,18 +433,7 @@ TEST_F(FbdViewInFrame, FbdPouOpensInItsViewWhereAMoveMarksTheDocumentAndIsUndone
 }
 
 TEST_F(FbdViewInFrame, CopiedVariableTravelsAsFbdTextAndEachPasteIsOneStep) {
-    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, "
-        "\"Order\") "
-        "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
-        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);");
-    const std::string main = Sample("Config1/Res1/Main.stf");
-    zamtest::WriteText(main,
-                       zamtest::ReadText(std::string(VEK_TEST_DATA_DIR) + "/Main.fbd.golden"));
-    ASSERT_TRUE(Start(Counter()));
-    auto* doc = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(main));
-    ASSERT_NE(doc, nullptr);
-    auto* view = Frame()->findChild<EDFB_CView*>();
-    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
     QWidget* port = view->viewport();
     const auto px = [](int x, int y) { return QPoint(x * 3 + 1, y * 5 + 2); };
 
