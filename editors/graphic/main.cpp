@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "debugger/forms/WibForms.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CPrompts.h"
-#include "debugger/forms/WibForms.h"
+#include "editors/graphic/fbd/EDFB_Open.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     Vek_CProgramPrompts prompts;
     WibForms_Install();
+    EDFB_InstallOpener();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     int result = 0;
     {
