@@ -6,6 +6,7 @@
 #include <QTextBlock>
 
 #include "editors/fc/Orkfc_CEditorDoc.h"
+#include "editors/fc/Orkfc_CLevel2View.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
 
@@ -105,7 +106,9 @@ int Orkfc_CChildFrame::GetLevel2PaneCount() const { return m_pLevel2->count(); }
 
 Orkfc_C2ndView* Orkfc_CChildFrame::GetLevel2Pane(int index) {
     while (m_pLevel2->count() <= index) {
-        auto* pane = new Orkfc_C2ndView(m_pLevel2);
+        Orkfc_C2ndView* pane = new Orkfc_CLevel2View(m_pLevel2);
+        // A child added to a splitter already on screen is not shown by it.
+        pane->show();
         connect(pane, &Orkfc_C2ndView::focused, this, [this](Orkfc_C2ndView* p) { m_pLastFocused = p; });
         const int total = m_pLevel2->height();
         QList<int> sizes;
@@ -132,11 +135,12 @@ Orkfc_C2ndView* Orkfc_CChildFrame::ShowCode(Orkfc_CItem* item, bool newPane) {
     if (focus && !qobject_cast<Orkfc_CView*>(focus) && focus->window() == window()) return nullptr;
     Orkfc_C2ndView* pane = nullptr;
     if (!m_bLevel2Shown) {
+        // The pane first: a nested splitter without children gets no room.
+        pane = GetLevel2Pane(0);
         m_pLevel2->show();
         m_bLevel2Shown = true;
         const int width = m_pOuter->width();
         m_pOuter->setSizes({width > 200 ? width - 200 : 200, 200});
-        pane = GetLevel2Pane(0);
     } else if ((pane = PaneOf(item))) {
     } else if (m_pLevel2->count() > 1) {
         Orkfc_C2ndView* other = qobject_cast<Orkfc_C2ndView*>(m_pLevel2->widget(0));

@@ -20,7 +20,7 @@ class Orkfc_C2ndView : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit Orkfc_C2ndView(QWidget* parent = nullptr);
-    void ShowItem(Orkfc_CItem* item);
+    virtual void ShowItem(Orkfc_CItem* item);
     void DropItem();
     Orkfc_CItem* GetItem() const { return m_pItem; }
     // The pane's text to its item as the item's code.

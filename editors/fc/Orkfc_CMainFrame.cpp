@@ -15,6 +15,7 @@
 #include "editors/fc/Orkfc_CBuildBar.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
 #include "editors/fc/Orkfc_CEditorDoc.h"
+#include "editors/fc/Orkfc_CLevel2View.h"
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Dlgs.h"
@@ -512,6 +513,7 @@ void CMainFrame::OnDebugMode(int mode, int simulation) {
     app->UpdateAllDocuments(nullptr, 0, nullptr);
     app->RefreshAllDocumentTitles();
     UpdateToolActions();
+    Orkfc_CLevel2View::DebugStateChanged(this);
 }
 
 // ---- build ------------------------------------------------------------------------------------------
