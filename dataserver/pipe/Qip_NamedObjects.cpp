@@ -19,6 +19,8 @@
 #include <optional>
 #include <set>
 
+#include "platform/folders/Folders.h"
+
 namespace qip_named {
 
 namespace {
@@ -78,16 +80,6 @@ timespec DeadlineAfter(int ms) {
         t.tv_nsec -= 1000000000L;
     }
     return t;
-}
-
-std::string HashTag(const std::string& text) {
-    // FNV-1a, in eight hexadecimal digits.
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-    static const char kHex[] = "0123456789abcdef";
-    std::string tag(8, '0');
-    for (int i = 0; i < 8; ++i) tag[i] = kHex[(hash >> (28 - 4 * i)) & 0xF];
-    return tag;
 }
 
 }  // namespace
@@ -211,7 +203,7 @@ std::string ObjectPrefix() {
     const std::string folder = (xdg && xdg[0] == '/')
                                    ? std::string(xdg) + "/velmora"
                                    : "/tmp/velmora-" + std::to_string(::getuid());
-    return "velmora-" + std::to_string(::getuid()) + "-" + HashTag(folder) + "-";
+    return plat::folders::SharedObjectPrefix(folder);
 }
 
 std::string PipeObjectName(const std::string& name) {

@@ -161,7 +161,8 @@ int32_t Jal_ImportXMLResourceSubData(int32_t kind, const char* resourceName, con
                                      Jal_ProgressWindow window, const char* connection) {
     return Guarded("Jal_ImportXMLResourceSubData", [&] {
         Jal_CXmlImport job(projectFolder, nullptr, Content(contentList), 1, 0, window, connection);
-        return job.ImportSubDocument(Text(xmlFile), kind, Text(resourceName), Text(configuration));
+        // Only the low 16 bits of the kind are significant.
+        return job.ImportSubDocument(Text(xmlFile), kind & 0xFFFF, Text(resourceName), Text(configuration));
     });
 }
 

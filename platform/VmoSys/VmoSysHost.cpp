@@ -8,6 +8,7 @@
 
 #include "platform/Qesh/QeshWire.h"
 #include "platform/VmoSys/VmoSys.h"
+#include "platform/folders/Folders.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 
@@ -21,15 +22,7 @@ uint16_t Fail(uint32_t code) {
 std::optional<std::string> RuntimeFolder() { return qesh::RuntimeFolder(); }
 
 std::string ObjectPrefix() {
-    // FNV-1a of the runtime folder's path.
-    const std::optional<std::string> folder = RuntimeFolder();
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : folder.value_or("")) hash = (hash ^ c) * 16777619u;
-    char tag[9];
-    static const char kHex[] = "0123456789abcdef";
-    for (int i = 0; i < 8; ++i) tag[i] = kHex[(hash >> (28 - 4 * i)) & 0xF];
-    tag[8] = 0;
-    return "velmora-" + std::to_string(::getuid()) + "-" + tag + "-";
+    return plat::folders::SharedObjectPrefix(RuntimeFolder().value_or(""));
 }
 
 std::string LibraryFolder() {

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/folders/Folders.h"
 #include "platform/paths/Paths.h"
@@ -17,4 +20,40 @@ TEST(Folders, RootsFollowTheEnvironment) {
     EXPECT_EQ(ComputerName(), "testhost");
     env.Set("VELMORA_COMMON_APPDATA", std::nullopt);
     EXPECT_EQ(GetShellFolder(ShellFolder::CommonAppData, false), env.Path("data"));
+}
+
+namespace {
+
+bool SharedObjectExists(const std::string& name) {
+    return ::access(("/dev/shm/" + name).c_str(), F_OK) == 0;
+}
+
+void MakeSharedObject(const std::string& name) {
+    const int fd = ::shm_open(("/" + name).c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+}
+
+}  // namespace
+
+TEST(Folders, SharedObjectsOfATestEnvironmentEndWithIt) {
+    // FNV-1a of "" and of "a", known values of the hash.
+    const std::string uid = std::to_string(::getuid());
+    EXPECT_EQ(SharedObjectPrefix(""), "velmora-" + uid + "-811c9dc5-");
+    EXPECT_EQ(SharedObjectPrefix("a"), "velmora-" + uid + "-e40c292c-");
+
+    const std::string other =
+        SharedObjectPrefix("/not/a/test/folder/" + std::to_string(::getpid())) + "kept";
+    std::string own;
+    {
+        plat::testsupport::TestEnv env;
+        own = SharedObjectPrefix(env.Path("run") + "/velmora") + "pipe.left";
+        MakeSharedObject(own);
+        MakeSharedObject(other);
+        ASSERT_TRUE(SharedObjectExists(own));
+    }
+    EXPECT_FALSE(SharedObjectExists(own));
+    EXPECT_TRUE(SharedObjectExists(other));
+    EXPECT_EQ(RemoveSharedObjects(other), 1);
+    EXPECT_EQ(RemoveSharedObjects(""), 0);
 }

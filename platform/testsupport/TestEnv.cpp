@@ -43,6 +43,9 @@ TestEnv::~TestEnv() {
             ::unsetenv(name.c_str());
     }
     plat::trace::SetTraceFile("");
+    // Programs started on this environment name their shared-memory objects
+    // after its runtime folder; none of them outlives the test.
+    plat::folders::RemoveSharedObjects(plat::folders::SharedObjectPrefix(Path("run") + "/velmora"));
     std::error_code ec;
     fs::remove_all(root_, ec);
 }

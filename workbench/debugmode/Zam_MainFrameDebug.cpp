@@ -459,12 +459,9 @@ void Zam_CMainFrame::RefreshTargetStatus() {
         return;
     }
     if (d.m_bRefreshRunning) {
-        // Asked again while running: one more refresh afterwards.
-        if (!d.m_bRefreshPending) {
-            d.m_bRefreshPending = true;
-            QMetaObject::invokeMethod(
-                this, [this] { RouteCommand(ZAM_CMD_REFRESH_STATUS); }, Qt::QueuedConnection);
-        }
+        // Asked again while running (from an event loop the refresh runs):
+        // one more refresh once this one has ended.
+        d.m_bRefreshPending = true;
         return;
     }
     d.m_bRefreshPending = false;
@@ -512,6 +509,11 @@ void Zam_CMainFrame::RefreshTargetStatus() {
                     resource->SetDebugState(ZAM_DEBUG_NOCODE);
     }
     d.m_bRefreshRunning = false;
+    if (d.m_bRefreshPending) {
+        d.m_bRefreshPending = false;
+        QMetaObject::invokeMethod(
+            this, [this] { RouteCommand(ZAM_CMD_REFRESH_STATUS); }, Qt::QueuedConnection);
+    }
     if (d.m_bHaltWatch) {
         const bool watching = std::chrono::steady_clock::now() < d.m_haltWatchEnd;
         if (watching && project && RunsWithBreakpointsSet(project))

@@ -307,8 +307,10 @@ TEST_F(XmlRouteTest, ProjectAndDefinedWordsPackagesGoIntoAnEmptyProject) {
     ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(words.c_str(), second.c_str(), schemas_, nullptr));
     const auto info = InfoOf(Jal_XmlImportFolder(second));
     EXPECT_EQ(std::make_pair(std::string("definedWords"), std::string("_DefinedWords.xml")), info);
-    ASSERT_EQ(1, Entry<ImportSubDocumentFn>("Jal_ImportXMLResourceSubData")(10, "", "", info.second.c_str(),
-                                                                            second.c_str(), nullptr, w_, nullptr))
+    // The kind is the low 16 bits of its argument: the bits above are ignored.
+    ASSERT_EQ(1, Entry<ImportSubDocumentFn>("Jal_ImportXMLResourceSubData")(0x30000 | 10, "", "",
+                                                                            info.second.c_str(), second.c_str(),
+                                                                            nullptr, w_, nullptr))
         << Joined(window_.lines);
     auto imported = Open(second);
     EXPECT_EQ(std::vector<std::string>{"MAXV|100|limit"}, defines(*imported->GetDatabase()));

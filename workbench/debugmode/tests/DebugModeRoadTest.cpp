@@ -436,6 +436,19 @@ TEST_F(DebugModeRoadTest,
     QCoreApplication::processEvents();
     EXPECT_EQ(client.refreshes, 2);
 
+    // So do requests around an event loop that the refresh runs.
+    client.refreshes = 0;
+    client.onNextProject = [this] {
+        frame->RefreshTargetStatus();
+        QCoreApplication::processEvents();
+        frame->RefreshTargetStatus();
+    };
+    frame->RefreshTargetStatus();
+    EXPECT_EQ(client.refreshes, 1);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(client.refreshes, 2);
+
     // Held by a download or an on-line change: the timer's and the
     // notifications' refreshes wait, and one runs when the hold ends.
     client.onNextProject = nullptr;

@@ -1,0 +1,340 @@
+// Editing operations the chart view calls: inserting items and structures
+// on links or in empty space, making room below, connectors and comments,
+// the drag set, the drop check and the delete command.
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "editors/fc/model/Orkfc_CDoc.h"
+
+namespace {
+
+// When `link` was the second incoming link of `target`, `replacement` takes
+// its place.
+void KeepSideEntry(Orkfc_CItem* target, Orkfc_CLink* link, Orkfc_CLink* replacement) {
+    if (target && target->Is(Orkfc_Kind::converge)) {
+        auto* c = static_cast<Orkfc_CConverge*>(target);
+        if (c->SecondIncoming() == link) c->SetSecondIncoming(replacement);
+    }
+}
+
+}  // namespace
+
+Orkfc_CStep* Orkfc_CDoc::MakeStep(int32_t x, int32_t y) {
+    return new Orkfc_CStep(this, NextItemNumber(), x, y, 0, 0, defaultLanguage_, true);
+}
+Orkfc_CTest* Orkfc_CDoc::MakeTest(int32_t x, int32_t y) {
+    return new Orkfc_CTest(this, NextItemNumber(), x, y, defaultLanguage_, 0, 0, true, true);
+}
+Orkfc_CIo* Orkfc_CDoc::MakeIo(int32_t x, int32_t y) {
+    return new Orkfc_CIo(this, NextItemNumber(), x, y, 0, 0, defaultLanguage_, true);
+}
+Orkfc_CSubProg* Orkfc_CDoc::MakeSubProg(int32_t x, int32_t y) {
+    return new Orkfc_CSubProg(this, NextItemNumber(), x, y, 0, 0, true);
+}
+
+void Orkfc_CDoc::SplitLink(Orkfc_CLink* link, Orkfc_CItem* item) {
+    Orkfc_CItem* target = link->Target();
+    link->SetTarget(item);
+    Orkfc_CLink* n = AddLink(item, target, 0);
+    KeepSideEntry(target, link, n);
+}
+
+template <class T>
+T* Orkfc_CDoc::InsertSingle(Orkfc_CLink* link, int32_t x, int32_t y, T* (Orkfc_CDoc::*make)(int32_t, int32_t)) {
+    PushUndoSnapshot();
+    T* item = nullptr;
+    if (link) {
+        Orkfc_Point p = link->GetInsertionPoint(x, y);
+        item = (this->*make)(p.x, p.y);
+        int32_t gap = link->GetConnectionPoint(ORKFC_SIDE_BOTTOM).y - p.y;
+        int32_t needed = item->GetHeight() + 50;
+        if (gap < needed) MakeRoom(item, link, p.x, y, needed - gap);
+        SplitLink(link, item);
+        SetModifiedFlag();
+    } else {
+        item = (this->*make)(x, y);
+        if (Overlaps(item, nullptr)) {
+            DeleteItem(item);
+            --itemCounter_;
+            host_->Beep();
+            item = nullptr;
+        } else {
+            SetModifiedFlag();
+        }
+    }
+    RemoveDanglingLinks();
+    UpdateExtent();
+    return item;
+}
+
+Orkfc_CStep* Orkfc_CDoc::InsertStep(Orkfc_CLink* link, int32_t x, int32_t y) {
+    return InsertSingle(link, x, y, &Orkfc_CDoc::MakeStep);
+}
+Orkfc_CTest* Orkfc_CDoc::InsertTest(Orkfc_CLink* link, int32_t x, int32_t y) {
+    return InsertSingle(link, x, y, &Orkfc_CDoc::MakeTest);
+}
+Orkfc_CIo* Orkfc_CDoc::InsertIo(Orkfc_CLink* link, int32_t x, int32_t y) {
+    return InsertSingle(link, x, y, &Orkfc_CDoc::MakeIo);
+}
+Orkfc_CSubProg* Orkfc_CDoc::InsertSubProg(Orkfc_CLink* link, int32_t x, int32_t y) {
+    return InsertSingle(link, x, y, &Orkfc_CDoc::MakeSubProg);
+}
+
+Orkfc_CTest* Orkfc_CDoc::InsertIfThenElse(Orkfc_CLink* link, int32_t x, int32_t y) {
+    PushUndoSnapshot();
+    if (!link) return nullptr;
+    Orkfc_Point p = link->GetInsertionPoint(x, y);
+    Orkfc_CTest* k = MakeTest(p.x, p.y);
+    int32_t gap = link->GetConnectionPoint(ORKFC_SIDE_BOTTOM).y - p.y;
+    int32_t needed = k->GetHeight() + 125;
+    if (gap < needed) MakeRoom(k, link, p.x, y, needed - gap);
+    Orkfc_CItem* t = link->Target();
+    link->SetTarget(k);
+    Orkfc_CLink* a = AddLink(k, nullptr, 0);
+    KeepSideEntry(t, link, a);
+    Orkfc_Point q = k->GetConnectionPoint(ORKFC_SIDE_BOTTOM);
+    auto* c = new Orkfc_CConverge(this, NextItemNumber(), q.x, q.y + 70, true);
+    a->SetTarget(c);
+    Orkfc_CLink* b = AddLink(k, c, 1);
+    c->SetSecondIncoming(b);
+    k->SetSideLink(b);
+    Orkfc_CLink* d = AddLink(c, t, 0);
+    KeepSideEntry(t, a, d);
+    SetModifiedFlag();
+    RemoveDanglingLinks();
+    UpdateExtent();
+    return k;
+}
+
+Orkfc_CTest* Orkfc_CDoc::InsertLoop(Orkfc_CLink* link, int32_t x, int32_t y, bool testFirst) {
+    PushUndoSnapshot();
+    if (!link) return nullptr;
+    Orkfc_Point p = link->GetInsertionPoint(x, y);
+    {
+        // A test that only tells its height.
+        auto* probe = new Orkfc_CTest(this, -1, p.x, p.y, defaultLanguage_, 0, 0, true, true);
+        int32_t gap = link->GetConnectionPoint(ORKFC_SIDE_BOTTOM).y - p.y;
+        int32_t needed = probe->GetHeight() + (testFirst ? 105 : 125);
+        Orkfc_RemoveFromList(items_, probe);
+        delete probe;
+        if (gap < needed) MakeRoom(nullptr, link, p.x, y, needed - gap);
+    }
+    auto* c = new Orkfc_CConverge(this, NextItemNumber(), p.x, p.y, true);
+    Orkfc_CItem* t = link->Target();
+    link->SetTarget(c);
+    Orkfc_CLink* e = AddLink(c, nullptr, 0);
+    KeepSideEntry(t, link, e);
+    Orkfc_Point q = c->GetConnectionPoint(ORKFC_SIDE_BOTTOM);
+    Orkfc_CTest* k = MakeTest(q.x, q.y + (testFirst ? 17 : 70));
+    e->SetTarget(k);
+    Orkfc_CLink* f = AddLink(k, t, testFirst ? 1 : 0);
+    if (testFirst) k->SetSideLink(f);
+    KeepSideEntry(t, e, f);
+    Orkfc_CLink* g = AddLink(k, c, testFirst ? 0 : 1);
+    c->SetSecondIncoming(g);
+    if (!testFirst) k->SetSideLink(g);
+    SetModifiedFlag();
+    RemoveDanglingLinks();
+    UpdateExtent();
+    return k;
+}
+
+Orkfc_CTest* Orkfc_CDoc::InsertDoWhile(Orkfc_CLink* link, int32_t x, int32_t y) {
+    return InsertLoop(link, x, y, false);
+}
+Orkfc_CTest* Orkfc_CDoc::InsertWhileDo(Orkfc_CLink* link, int32_t x, int32_t y) {
+    return InsertLoop(link, x, y, true);
+}
+
+Orkfc_CConnector* Orkfc_CDoc::InsertConnector(int32_t x, int32_t y) {
+    PushUndoSnapshot();
+    auto* j = new Orkfc_CConnector(this, NextItemNumber(), x, y, true);
+    if (Overlaps(j, nullptr)) {
+        DeleteItem(j);
+        host_->Beep();
+        return nullptr;
+    }
+    SetModifiedFlag();
+    host_->SetToolToSelection();
+    ConnectConnector(j);
+    return j;
+}
+
+Orkfc_CComment* Orkfc_CDoc::InsertComment(int32_t x, int32_t y) {
+    PushUndoSnapshot();
+    auto* c = new Orkfc_CComment(this, NextCommentNumber(), x, y, 0, 0, true);
+    if (Overlaps(c, nullptr)) {
+        DeleteItem(c);
+        host_->Beep();
+        return nullptr;
+    }
+    host_->SetToolToSelection();
+    SetModifiedFlag();
+    return c;
+}
+
+void Orkfc_CDoc::ConnectConnector(Orkfc_CConnector* connector) {
+    int32_t chosen = host_->ChooseConnectorTarget(items_);
+    if (chosen == -1) return;
+    connector->SetTarget(chosen > 0 ? chosen : 0);
+    SetModifiedFlag();
+}
+
+void Orkfc_CDoc::MakeRoom(Orkfc_CItem* newItem, Orkfc_CLink* link, int32_t x, int32_t y, int32_t amount) {
+    int32_t step = amount - amount % 10;
+    if (step == 0) step = 10;
+    std::vector<char> row(size_t(std::max(chartWidth_, 1)), 0);
+    const int32_t width = int32_t(row.size());
+    for (Orkfc_CItem* i : items_) {
+        if (i == newItem) continue;
+        if (i->Is(Orkfc_Kind::link)) static_cast<Orkfc_CLink*>(i)->Route();
+        Orkfc_Rect r = i->ItemRect().Normalized();
+        if (r.top < y && i != link) continue;
+        if (r.left < 0 || r.right > width - 1) continue;
+        std::fill(row.begin() + r.left, row.begin() + r.right + 1, 1);
+    }
+    auto occupied = [&](int32_t c) { return c >= 0 && c < width && row[size_t(c)]; };
+    int32_t bandLeft = x, bandRight = x;
+    if (occupied(x)) {
+        while (occupied(bandLeft)) --bandLeft;
+        while (occupied(bandRight)) ++bandRight;
+    }
+    for (Orkfc_CItem* i : items_) {
+        if (i == newItem) continue;
+        Orkfc_Rect r = i->ItemRect().Normalized();
+        if (r.top < y || r.left < bandLeft || r.right > bandRight) continue;
+        i->Invalidate();
+        i->MoveBy(0, step);
+        i->Invalidate();
+    }
+    UpdateExtent();
+}
+
+bool Orkfc_CDoc::Overlaps(Orkfc_CItem* item, Orkfc_CItem* ignore) const {
+    if (!item) return false;
+    Orkfc_Rect box = item->Region().Box();
+    Orkfc_CItem* next = item->GetNext();
+    for (Orkfc_CItem* i : items_) {
+        if (i == item || i == ignore || i == next) continue;
+        if (i->Region().Meets(box)) return true;
+    }
+    return false;
+}
+
+void Orkfc_CDoc::CollectBlock(Orkfc_CItem* item) {
+    if (!item) return;
+    std::unordered_set<const Orkfc_CItem*> inSet(dragSet_.begin(), dragSet_.end());
+    // GetNext of every item at once: its first outgoing main link.
+    std::unordered_map<const Orkfc_CItem*, Orkfc_CItem*> firstOut;
+    for (Orkfc_CItem* i : items_) {
+        if (!i->Is(Orkfc_Kind::link)) continue;
+        const Orkfc_CItem* source = static_cast<Orkfc_CLink*>(i)->Source();
+        if (!source) continue;
+        if (source->Is(Orkfc_Kind::test) && static_cast<const Orkfc_CTest*>(source)->SideLink() == i) continue;
+        firstOut.emplace(source, i);
+    }
+    auto nextOf = [&](const Orkfc_CItem* i) -> Orkfc_CItem* {
+        if (i->Is(Orkfc_Kind::link)) return i->GetNext();
+        auto it = firstOut.find(i);
+        return it == firstOut.end() ? nullptr : it->second;
+    };
+    auto add = [&](Orkfc_CItem* i) {
+        if (inSet.insert(i).second) dragSet_.push_back(i);
+    };
+    // Each start: the item (or a test's side link) with its own height.
+    std::vector<Orkfc_CItem*> starts{item};
+    while (!starts.empty()) {
+        Orkfc_CItem* current = starts.back();
+        starts.pop_back();
+        const int32_t y0 = current->GetConnectionPoint(ORKFC_SIDE_CENTRE).y;
+        for (;;) {
+            add(current);
+            if (current->Is(Orkfc_Kind::test)) {
+                Orkfc_CLink* side = static_cast<Orkfc_CTest*>(current)->SideLink();
+                if (side && !inSet.count(side)) starts.push_back(side);
+            }
+            Orkfc_CItem* next = nextOf(current);
+            if (!next) break;
+            if (next->Is(Orkfc_Kind::converge)) {
+                if (static_cast<Orkfc_CConverge*>(next)->SecondIncoming() == current) break;
+                if (next->GetConnectionPoint(ORKFC_SIDE_CENTRE).y <= y0) break;
+            }
+            if (inSet.count(next)) break;
+            current = next;
+        }
+    }
+}
+
+bool Orkfc_CDoc::HasCollisions() const {
+    std::unordered_set<const Orkfc_CItem*> inSet(dragSet_.begin(), dragSet_.end());
+    for (Orkfc_CItem* o : dragSet_) {
+        if (o->Is(Orkfc_Kind::link)) continue;
+        const Orkfc_Rect& t = o->TrackRect();
+        if (t.left <= 0 || t.top <= 0) return true;
+        Orkfc_CItem* prev = o->GetPrevious();
+        Orkfc_CItem* next = o->GetNext();
+        Orkfc_CItem* side = o->Is(Orkfc_Kind::test) ? static_cast<Orkfc_CTest*>(o)->SideLink() : nullptr;
+        for (Orkfc_CItem* i : items_) {
+            if (inSet.count(i) || i == prev || i == next || i == side) continue;
+            if (i->Region().Meets(t)) return true;
+        }
+    }
+    return false;
+}
+
+void Orkfc_CDoc::SelectInViews(Orkfc_CItem* item, bool select) {
+    if (!item) {
+        dragSet_.clear();
+        host_->ClearSelections();
+        return;
+    }
+    host_->SelectInViews(item, select);
+}
+
+void Orkfc_CDoc::ShowAllItems() {
+    for (Orkfc_CItem* i : items_) i->SetVisible(true);
+}
+
+void Orkfc_CDoc::DeleteItems(const std::vector<Orkfc_CItem*>& chosen) {
+    std::vector<Orkfc_CItem*> doomed;
+    for (Orkfc_CItem* i : chosen)
+        if (i && i != begin_ && i != end_ && IsInList(i)) doomed.push_back(i);
+    if (doomed.empty()) return;
+    PushUndoSnapshot();
+    host_->ClearSelections();
+    dragSet_.clear();
+    std::unordered_set<Orkfc_CItem*> gone(doomed.begin(), doomed.end());
+    // Bridge every deleted item that stands between two links.
+    for (Orkfc_CItem* item : std::vector<Orkfc_CItem*>(doomed)) {
+        if (item->Is(Orkfc_Kind::link)) continue;
+        Orkfc_CLink* in = nullptr;
+        Orkfc_CLink* conv2 =
+            item->Is(Orkfc_Kind::converge) ? static_cast<Orkfc_CConverge*>(item)->SecondIncoming() : nullptr;
+        for (Orkfc_CItem* i : items_) {
+            if (!i->Is(Orkfc_Kind::link) || gone.count(i) || i == conv2) continue;
+            if (static_cast<Orkfc_CLink*>(i)->Target() == item) {
+                in = static_cast<Orkfc_CLink*>(i);
+                break;
+            }
+        }
+        Orkfc_CItem* outItem = item->GetNext();
+        if (!in || !outItem || !outItem->Is(Orkfc_Kind::link) || gone.count(outItem)) continue;
+        auto* out = static_cast<Orkfc_CLink*>(outItem);
+        Orkfc_CItem* follower = out->Target();
+        in->SetTarget(follower);
+        KeepSideEntry(follower, out, in);
+        gone.insert(out);
+        doomed.push_back(out);
+    }
+    for (Orkfc_CItem* i : items_)
+        if (i->Is(Orkfc_Kind::connector)) {
+            auto* j = static_cast<Orkfc_CConnector*>(i);
+            if (!gone.count(j) && j->GetTarget() && gone.count(j->GetTarget())) j->SetTarget(0);
+        }
+    for (Orkfc_CItem* i : doomed) DeleteItem(i);
+    RemoveDanglingLinks();
+    UpdateExtent();
+    SetModifiedFlag();
+    host_->UpdateAllViews();
+}
