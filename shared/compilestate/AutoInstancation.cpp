@@ -116,12 +116,19 @@ int INC_AutoInstancation::Load(const std::string& folderPath) {
 int INC_AutoInstancation::Save() {
     int ok = 0;
     if (!m_path.empty()) {
-        std::string content;
+        size_t size = 0;
         for (const auto& [key, items] : m_map) {
-            content += key + ":";
+            size += key.size() + 2;
             for (const INC_CAinItem& item : items)
-                content += item.first + "," + item.second + "," + item.third + ";";
-            content += "\n";
+                size += item.first.size() + item.second.size() + item.third.size() + 3;
+        }
+        std::string content;
+        content.reserve(size);
+        for (const auto& [key, items] : m_map) {
+            content.append(key).push_back(':');
+            for (const INC_CAinItem& item : items)
+                content.append(item.first).append(",").append(item.second).append(",").append(item.third).push_back(';');
+            content.push_back('\n');
         }
         auto failed = [path = m_path] {
             plat::usermsg::MessageBox(

@@ -688,7 +688,15 @@ int INC_CCompileState::WriteIcpFile() {
         FreeIcpMap();
         return 0;
     }
+    // Sized first: the text of a resource's uses is written after each of
+    // its POUs, and growing it step by step costs as much as writing it.
+    size_t size = 0;
+    for (const auto& [key, items] : m_map) {
+        size += key.size() + 2;
+        for (const INC_CIcpItem& item : items) size += item.kind.size() + item.value.size() + 2;
+    }
     std::string content;
+    content.reserve(size);
     for (const auto& [key, items] : m_map) {
         content.append(key).push_back(':');
         for (const INC_CIcpItem& item : items)
