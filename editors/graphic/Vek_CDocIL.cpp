@@ -32,42 +32,12 @@ bool IsKnownKind(int32_t kind) { return kind >= 1 && kind <= 3; }
 
 std::string ExistingPath(const std::string& path) { return plat::paths::FindNoCase(path).value_or(path); }
 
-// A file that exists without write permission for its owner is read-only
-// (also for a user whom the system would let write it).
-bool IsReadOnlyFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
-}
-
-// Writes `text` to `path` through a temporary file beside it that replaces
-// the file only once it is complete. Empty on success, else why not.
-std::string WriteSource(const std::string& path, const std::string& text,
-                        const std::optional<std::string>& key) {
-    if (IsReadOnlyFile(path)) return std::strerror(EACCES);
-    const std::string temporary = path + ".saving~";
-    QzC_CCryptFile file;
-    QzC_CCryptFile::CFileException error;
-    if (!file.Open(temporary, qzc::CFile::modeCreate | qzc::CFile::modeWrite | qzc::CFile::typeText,
-                   &error, key ? key->c_str() : nullptr))
-        return error.m_lOsError ? std::strerror(error.m_lOsError) : "the file cannot be created";
-    try {
-        file.WriteString(text);
-        file.Flush();
-        file.Close();
-    } catch (const qzc::CFileException& e) {
-        file.Close();
-        std::remove(temporary.c_str());
-        return e.m_lOsError ? std::strerror(e.m_lOsError) : e.what();
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        std::remove(temporary.c_str());
-        return std::strerror(err);
-    }
-    return {};
-}
-
 }  // namespace
+
+std::string Vek_WriteSourceFile(const std::string& path, const std::string& text,
+                                const std::optional<std::string>& key) {
+    return QzC_WriteFileReplacing(path, text, key);
+}
 
 std::string Vek_CDocIL::SourceText(int32_t kind, int32_t language, const std::string& name,
                                    const std::string& body) {
@@ -136,7 +106,8 @@ bool Vek_CDocIL::OnSaveDocument(const std::string& path) {
     const std::string body = view ? view->GetBodyText() : std::string();
     ProHookBeforeSavePOU(projectFolder.c_str(), m_nResourceNumber, m_strPOUName.c_str(), language);
     const std::optional<std::string> key = GetPOUPassword();
-    m_strSaveError = WriteSource(ExistingPath(path), SourceText(m_nPOUKind, m_nLanguage, m_strPOUName, body), key);
+    m_strSaveError =
+        Vek_WriteSourceFile(ExistingPath(path), SourceText(m_nPOUKind, m_nLanguage, m_strPOUName, body), key);
     if (!m_strSaveError.empty()) {
         // The edits stay in the view and the document stays modified, so
         // that closing asks again.

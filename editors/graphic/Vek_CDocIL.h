@@ -2,9 +2,16 @@
 // The documents of IL, ST and LD POUs: opening (rows, title, the source's key),
 // the source file format, saving through a temporary file, the questions
 // before a build and on close, and the description command.
+#include <optional>
 #include <string>
 
 #include "editors/graphic/Vek_CBaseDocument.h"
+
+// Writes `text` to `path` through the protected file stream (with `key`)
+// into a temporary file beside it that replaces the file only once it is
+// complete. Empty on success, else why not.
+std::string Vek_WriteSourceFile(const std::string& path, const std::string& text,
+                                const std::optional<std::string>& key);
 
 class Vek_CViewIL;
 

@@ -23,6 +23,9 @@ const Text kTexts[] = {
      "The project was not compiled with the latest modifications.\nErronous results may happen "
      "while debugging.\nDo you want to perform a compilation?"},
     {VEK_IDS_SAVING, "Saving..."},
+    {VEK_IDS_WARNING_NOT_FOUND, "WARNING: %s not found"},
+    {VEK_IDS_WHEN_LOADING, "when loading %s"},
+    {VEK_IDS_WHEN_SAVING, "when saving %s"},
     {VEK_IDS_NOT_INSTALLED, "This command is not available: its module is not part of this installation."},
     {VEK_IDS_NOT_BUILT, "This command is not available yet in this version of the editor."},
     {VEK_IDS_LANGUAGE_NOT_BUILT,

@@ -2,6 +2,7 @@
 #include "shared/poutext/DSI_CreateList.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/text/Text.h"
 #include "platform/trace/QzCTrace.h"
@@ -289,36 +290,44 @@ void DSI_CCreateList::ReadCoord(DSI_CSfcRecord& element) {
 }
 
 void DSI_CCreateList::LinkSteps() {
+    // The steps by name (the first of a name wins), so that linking a chart
+    // stays linear in its size.
+    std::unordered_map<std::string, DSI_CStepRecord*> steps;
+    for (const auto& record : m_elements) {
+        auto* step = dynamic_cast<DSI_CStepRecord*>(record.get());
+        if (step && !step->GetName().empty()) steps.emplace(step->GetName(), step);
+    }
+    const auto find = [&](const std::string& name) -> DSI_CStepRecord* {
+        const auto it = steps.find(name);
+        return it == steps.end() ? nullptr : it->second;
+    };
     for (const auto& record : m_elements) {
         const auto* transition = dynamic_cast<const DSI_CTransRecord*>(record.get());
         if (!transition) continue;
         for (const DSI_CNameItem& from : *transition->GetPrevious()) {
-            if (DSI_CStepRecord* step = FindStep(from.GetName()))
+            if (DSI_CStepRecord* step = find(from.GetName()))
                 step->AddNext(transition->GetName());
         }
         for (const DSI_CNameItem& to : *transition->GetNext()) {
-            if (DSI_CStepRecord* step = FindStep(to.GetName()))
+            if (DSI_CStepRecord* step = find(to.GetName()))
                 step->AddPrevious(transition->GetName());
         }
     }
 }
 
-DSI_CStepRecord* DSI_CCreateList::FindStep(const std::string& name) const {
-    if (name.empty()) return nullptr;
-    for (const auto& record : m_elements) {
-        auto* step = dynamic_cast<DSI_CStepRecord*>(record.get());
-        if (step && step->GetName() == name) return step;
-    }
-    return nullptr;
-}
-
 void DSI_CCreateList::ReadSfcCode() {
-    for (auto& action : m_actions) ReadSpans(*action);
+    // The actions by name (the first of a name wins), so that resolving the
+    // associations of a chart stays linear in its size.
+    ActionIndex actions;
+    for (auto& action : m_actions) {
+        ReadSpans(*action);
+        actions.emplace(action->GetName(), action.get());
+    }
     for (auto& record : m_elements) {
         auto* element = dynamic_cast<DSI_CSfcRecord*>(record.get());
         if (!element) continue;
         ReadSpans(*element);
-        if (auto* step = dynamic_cast<DSI_CStepRecord*>(element)) ResolveAssociations(*step);
+        if (auto* step = dynamic_cast<DSI_CStepRecord*>(element)) ResolveAssociations(*step, actions);
     }
 }
 
@@ -351,12 +360,11 @@ std::string DSI_CCreateList::ReadSpanLines(const DSI_CCodeSpan& span, bool trim)
     return text;
 }
 
-void DSI_CCreateList::ResolveAssociations(DSI_CStepRecord& step) {
+void DSI_CCreateList::ResolveAssociations(DSI_CStepRecord& step, const ActionIndex& actions) {
     for (const DSI_CActionAssoc& association : *step.GetAssociations()) {
-        const auto found = std::find_if(
-            m_actions.begin(), m_actions.end(),
-            [&](const auto& action) { return action->GetName() == association.GetActionName(); });
-        if (found == m_actions.end()) {
+        const auto it = actions.find(association.GetActionName());
+        const DSI_CActionRecord* found = it == actions.end() ? nullptr : it->second;
+        if (!found) {
             DSI_CSfcCode code;
             code.PutLanguage(DSI_LANGUAGE_BOO);
             code.PutQualifier(association.GetQualifier());
@@ -364,12 +372,12 @@ void DSI_CCreateList::ResolveAssociations(DSI_CStepRecord& step) {
             step.GetCodeRecords().push_back(code);
             continue;
         }
-        for (DSI_CSfcCode code : (*found)->GetCodeRecords()) {
+        for (DSI_CSfcCode code : found->GetCodeRecords()) {
             code.PutQualifier(association.GetQualifier());
             code.PutActionName(association.GetActionName());
             step.GetCodeRecords().push_back(code);
         }
-        for (const DSI_CCodeRef& text : (*found)->GetTextRecords())
+        for (const DSI_CCodeRef& text : found->GetTextRecords())
             step.GetTextRecords().push_back(text);
     }
 }

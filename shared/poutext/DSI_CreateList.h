@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "shared/poutext/DSI_Records.h"
@@ -74,11 +75,11 @@ private:
     void ReadInfoBlocks(DSI_CSfcRecord& element);
     void ReadCoord(DSI_CSfcRecord& element);
     void LinkSteps();
-    DSI_CStepRecord* FindStep(const std::string& name) const;
     void ReadSfcCode();
     void ReadSpans(DSI_CSfcRecord& element);
     std::string ReadSpanLines(const DSI_CCodeSpan& span, bool trim);
-    void ResolveAssociations(DSI_CStepRecord& step);
+    using ActionIndex = std::unordered_map<std::string, const DSI_CActionRecord*>;
+    void ResolveAssociations(DSI_CStepRecord& step, const ActionIndex& actions);
 
     // Flow charts.
     void ReadFc();

@@ -30,6 +30,8 @@
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
+#include "iowiring/Hux_CMdiChildWnd.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
 
 using namespace zam_debugmode;
 
@@ -373,6 +375,8 @@ int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
         OnDebugModeChanged();
         SpyListDebugModeChanged(mode == 1);
         Zam_DictionaryDebugModeChanged(mode == 1);
+        if (CZamApp* app = Zam_GetApp())
+            if (Hux_CMdiChildWnd* wiring = Zam_GetIOWiringTemplate(*app).GetFrame()) wiring->SetDebugging(mode == 1);
         LoadBarLayout(false);
         m_pClient->RefreshAllViews();
         EndWaitCursor();

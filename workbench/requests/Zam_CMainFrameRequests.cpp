@@ -10,6 +10,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/requests/Zam_EditorRequests.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -128,6 +129,7 @@ bool Zam_CMainFrame::OnServicesRequest(uint32_t message, int64_t wParam, int64_t
 namespace {
 
 constexpr int kProjectProperties = 765;
+constexpr int kIOWiring = 790;
 constexpr int kRunTimeSettings = 917;
 constexpr int kBuildSettings = 799;
 
@@ -156,9 +158,14 @@ int Zam_CMainFrame::RequestsCommandState(int commandId) {
         case kRunTimeSettings:
         case kBuildSettings:
             return GetActiveElement() ? 1 : 0;
-        // Dictionary (792), help (939, 953, 789), print (57607) and I/O
-        // wiring (790) need windows and modules that are not part of this
-        // program: nobody carries them, so they stay disabled.
+        // The wiring window opens on the resource selected.
+        case kIOWiring: {
+            CZamApp* app = FrameApp(*this);
+            return app && Zam_GetIOWiringTemplate(*app).SelectedResource() ? 1 : 0;
+        }
+        // Dictionary (792), help (939, 953, 789) and print (57607) need
+        // windows and modules that are not part of this program: nobody
+        // carries them, so they stay disabled.
         default:
             return -1;
     }
@@ -166,6 +173,10 @@ int Zam_CMainFrame::RequestsCommandState(int commandId) {
 
 bool Zam_CMainFrame::RunRequestsCommand(int commandId) {
     switch (commandId) {
+        case kIOWiring: {
+            if (CZamApp* app = FrameApp(*this)) Zam_GetIOWiringTemplate(*app).OpenNewDocument(true);
+            return true;
+        }
         case kProjectProperties: {
             Zam_CDocArchitecture* document = ArchitectureDocument(*this);
             if (document) ShowPropertySheet(*this, document->GetProject(), "Project Properties", 0);

@@ -35,6 +35,8 @@
 #include <filesystem>
 
 #include "workbench/shell/Zam_CAppQesh.h"
+#include "iowiring/Hux_CMdiChildWnd.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "debugger/forms/WibForms.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -352,6 +354,7 @@ void CZamApp::RegisterDocTemplates() {
     m_pArchitectureTemplate = factory(*this, Zam_EDocTemplateKind::Architecture);
     m_pSingleResTemplate = factory(*this, Zam_EDocTemplateKind::SingleResource);
     m_pCurrentTemplate = m_pArchitectureTemplate.get();
+    Zam_GetIOWiringTemplate(*this);
 }
 
 void CZamApp::SelectCurrentTemplate() {
@@ -375,6 +378,7 @@ int CZamApp::ExitInstance() {
             ProHookOnStopDebug(m_pProjectStructure->GetMDBFullName().c_str(), simulate);
         }
         Zam_CloseDictionary();
+        Zam_GetIOWiringTemplate(*this).CloseAllDocuments();
         m_pProjectStructure->Close();
         if (m_pArchitectureTemplate) m_pArchitectureTemplate->CloseAllDocuments();
         if (m_pSingleResTemplate) m_pSingleResTemplate->CloseAllDocuments();
@@ -523,8 +527,10 @@ Zam_CBaseDocument* CZamApp::GetArchitectureDocument() {
 int CZamApp::HasModifiedDocuments(int warn, int* canSave) {
     (void)warn;
     if (canSave) *canSave = 1;
-    // The I/O wiring window is not part of this program yet; the project
-    // document and the dictionary can be modified.
+    // The I/O wiring window, the dictionary and the project document can be
+    // modified.
+    if (Zam_CBaseDocument* wiring = Zam_GetIOWiringTemplate(*this).GetDocument(); wiring && wiring->IsModified())
+        return 1;
     if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(*this); dictionary && dictionary->GetDocument().IsModified())
         return 1;
     Zam_CBaseDocument* document = GetArchitectureDocument();
@@ -535,9 +541,10 @@ int CZamApp::SaveAllDocuments() {
     IncrementLockCount();
     Zam_CWaitCursor wait;
     // Success only when the project was saved (or needed no save).
-    int saved = 1;
+    // The I/O wiring window first.
+    int saved = Zam_GetIOWiringTemplate(*this).SaveProjectDocument();
     if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(*this); dictionary && dictionary->GetDocument().IsModified())
-        saved = dictionary->GetDocument().SaveChanges();
+        saved = dictionary->GetDocument().SaveChanges() && saved ? 1 : 0;
     if (m_pCurrentTemplate && m_pCurrentTemplate->GetDocument())
         saved = m_pCurrentTemplate->SaveProjectDocument() && saved ? 1 : 0;
     DecrementLockCount();
@@ -650,6 +657,7 @@ void CZamApp::DeleteFolderTree(const std::string& folder) {
 
 void CZamApp::CloseAllDocuments() {
     Zam_CloseDictionary();
+    Zam_GetIOWiringTemplate(*this).CloseAllDocuments();
     if (m_pArchitectureTemplate) m_pArchitectureTemplate->CloseAllDocuments();
     if (m_pSingleResTemplate) m_pSingleResTemplate->CloseAllDocuments();
 }
@@ -943,6 +951,11 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
 // Commands
 
 bool CZamApp::OnCommand(int id) {
+    // The active wiring window takes Undo, Redo and Save.
+    if (Hux_CMdiChildWnd* wiring = Zam_GetActiveIOWiring(*this); wiring && Zam_IOWiringCommand(id)) {
+        wiring->OnCommand(Zam_IOWiringCommand(id));
+        return true;
+    }
     // The active dictionary window takes its own commands.
     if (DIC_CChildFrame* dictionary = Zam_GetActiveDictionary(*this); dictionary && dictionary->HandlesCommand(id)) {
         dictionary->OnCommand(id);
@@ -1108,6 +1121,8 @@ bool CZamApp::IsDocumentCommand(int commandId) {
 }
 
 int CZamApp::QueryCommand(int id) {
+    if (Hux_CMdiChildWnd* wiring = Zam_GetActiveIOWiring(*this); wiring && Zam_IOWiringCommand(id))
+        return wiring->IsCommandEnabled(Zam_IOWiringCommand(id)) ? 1 : 0;
     if (DIC_CChildFrame* dictionary = Zam_GetActiveDictionary(*this); dictionary && dictionary->HandlesCommand(id))
         return dictionary->IsCommandEnabled(id) ? 1 : 0;
     if (IsDocumentCommand(id)) {

@@ -1,0 +1,592 @@
+#include "editors/graphic/fbd/EDFB_CDoc.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <unordered_map>
+
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "editors/graphic/Vek_CApp.h"
+#include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/Vek_COutputBar.h"
+#include "editors/graphic/Vek_Strings.h"
+#include "editors/graphic/fbd/EDFB_CEltComment.h"
+#include "editors/graphic/fbd/EDFB_CEltContact.h"
+#include "editors/graphic/fbd/EDFB_CUndoRedo.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/Vok/Vok.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "platform/usermsg/UserMessages.h"
+#include "shared/protect/QzCCryptFile.h"
+#include "toolchain/controller/Tov_Exports.h"
+
+namespace um = plat::usermsg;
+
+namespace {
+
+// The document's commands.
+constexpr int kSave = 57603, kUndo = 57643, kRedo = 57644;
+
+// The text with its one "%s" replaced.
+std::string Format(const std::string& pattern, const std::string& value) {
+    const std::size_t at = pattern.find("%s");
+    return at == std::string::npos ? pattern
+                                   : pattern.substr(0, at) + value + pattern.substr(at + 2);
+}
+
+// The project folder of the running program, empty without one.
+std::string ProjectFolder() {
+    Vek_CApp* app = Vek_CApp::Get();
+    return app ? app->m_strProjectFolder : std::string();
+}
+
+}  // namespace
+
+EDFB_CDoc::EDFB_CDoc()
+    : Vek_CDocIL(VEK_LANG_FBD), m_pUndoRedo(std::make_unique<EDFB_CUndoRedo>(this)) {}
+
+EDFB_CDoc::~EDFB_CDoc() {
+    // The history first: its records may hold elements that are out of the
+    // diagram.
+    m_pUndoRedo.reset();
+    for (EDFB_CElt* element : m_elements) delete element;
+}
+
+// ---- files ---------------------------------------------------------------------------------
+
+bool EDFB_CDoc::OnOpenDocument(const std::string& path) {
+    const std::string folder = ProjectFolder();
+    m_strIec61499Path = folder.empty()
+                            ? std::string()
+                            : plat::paths::Join(plat::paths::Join(folder, "DATA_IEC61499"),
+                                                plat::paths::FileName(path));
+    if (m_strIec61499Path.empty() || !plat::paths::IsFile(m_strIec61499Path))
+        m_strIec61499Path.clear();
+    // A failed open of the POU (its rows, its file or its key) is a failed
+    // open, whichever copy the diagram is then read from.
+    if (!Vek_CSourceDocument::OnOpenDocument(path)) return false;
+    // The program sets the kind after the open; until then the POU row's.
+    if (m_nPOUKind == 0 && m_pPOU) m_nPOUKind = m_pPOU->m_RefPOUtype;
+    LoadPOUListVar(m_listVar);
+    return LoadSourceFile(GetSourceFilePath());
+}
+
+std::string EDFB_CDoc::GetSourceFilePath() const {
+    return m_strIec61499Path.empty() ? GetPathName() : m_strIec61499Path;
+}
+
+bool EDFB_CDoc::LoadSourceFile(const std::string& path) {
+    std::vector<std::string> lines;
+    try {
+        const std::optional<std::string> key = GetPOUPassword();
+        QzC_CCryptFile stream;
+        if (!stream.Open(path, qzc::CFile::modeRead | qzc::CFile::typeText, nullptr,
+                         key ? key->c_str() : nullptr)) {
+            um::MessageBox(Vek_Str(VEK_IDS_CANNOT_OPEN_POU), Vek_Str(VEK_IDS_APP_NAME), um::MB_OK);
+            return false;
+        }
+        for (std::string line; stream.ReadString(line);) lines.push_back(line);
+        stream.Close();
+    } catch (const Vek_CUserException&) {
+        return false;
+    } catch (const qzc::CFileException&) {
+        return false;
+    }
+    ReadElements(lines, m_elements);
+    return true;
+}
+
+std::string EDFB_CDoc::GetSourceText() {
+    std::vector<EDFB_CElt*> owners;
+    EDFB_SSource source{m_nPOUKind, m_strPOUName, ToRecords(m_elements, owners), m_nNumberCounter};
+    std::string text = EDFB_FormatSource(source);
+    TakeNumbers(source.records, owners);
+    m_nNumberCounter = source.nextId;
+    return text;
+}
+
+bool EDFB_CDoc::WriteSourceFile(const std::string& path) {
+    m_strSaveFailure.clear();
+    std::optional<std::string> key;
+    try {
+        key = GetPOUPassword();
+    } catch (const Vek_CUserException&) {
+        m_strSaveFailure = "no key";
+        return false;
+    }
+    // The counter only moves once the file is written, so that a failed
+    // save numbers the same way when it is tried again.
+    const int32_t counter = m_nNumberCounter;
+    const std::string text = GetSourceText();
+    m_strSaveFailure = Vek_WriteSourceFile(path, text, key);
+    if (m_strSaveFailure.empty()) return true;
+    m_nNumberCounter = counter;
+    char message[2048];
+    std::snprintf(message, sizeof message, Vek_Str(VEK_IDS_SAVE_FAILED).c_str(), path.c_str(),
+                  m_strSaveFailure.c_str());
+    um::MessageBox(message, Vek_Str(VEK_IDS_APP_NAME), um::MB_OK | um::MB_ICONERROR);
+    return false;
+}
+
+bool EDFB_CDoc::OnSaveDocument(const std::string& path) {
+    const bool wasModified = IsModified();
+    const std::string folder = ProjectFolder();
+    ProHookBeforeSavePOU(folder.c_str(), m_nResourceNumber, m_strPOUName.c_str(), "FBD");
+    // The IEC 61499 copy, when there is one, is the file that is saved.
+    const std::string file = m_strIec61499Path.empty() ? path : m_strIec61499Path;
+    if (!WriteSourceFile(file)) return false;
+    SetModifiedFlag(false);
+    m_bCanUndo = m_bCanRedo = false;
+    m_pUndoRedo->Clear();
+    ProHookAfterSavePOU(folder.c_str(), m_nResourceNumber, m_strPOUName.c_str(), "FBD");
+    if (wasModified && m_pResource) {
+        const std::string resourceFolder = plat::paths::Join(
+            plat::paths::Join(folder, m_strConfigurationName), m_pResource->m_Name);
+        QeshUpdateResource2(m_lRefResource, resourceFolder.c_str());
+    }
+    QeshNotifyVSCPOUModified(m_lRefPOU);
+    return true;
+}
+
+// ---- the text format -------------------------------------------------------------------
+
+std::string EDFB_CDoc::GetDiagramText() {
+    std::vector<EDFB_CElt*> owners;
+    std::vector<EDFB_SRecord> records = ToRecords(m_elements, owners);
+    std::string text = EDFB_FormatDiagramText(records, m_nNumberCounter);
+    TakeNumbers(records, owners);
+    return text;
+}
+
+std::string EDFB_CDoc::WriteElements(const EDFB_CEltList& elements) {
+    std::vector<EDFB_CElt*> owners;
+    std::vector<EDFB_SRecord> records = ToRecords(elements, owners);
+    // The numbers as they stand; an element without one takes a number
+    // above the counter, which does not move.
+    EDFB_CNumbering numbering(std::max<int32_t>(m_nNumberCounter, 1));
+    return EDFB_FormatRecords(records, numbering);
+}
+
+EDFB_CElt* EDFB_CDoc::FindElementByNumber(int32_t number, const EDFB_CEltList& list) {
+    for (EDFB_CElt* element : list)
+        if (element->GetKind() != EDFB_KIND_LINK && element->GetNumber() == number) return element;
+    return nullptr;
+}
+
+int32_t EDFB_CDoc::GetConnectionIndex(const EDFB_CElt* point, const Lyrsf_CNode::NodeList& list) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == point) return static_cast<int32_t>(i);
+    return static_cast<int32_t>(list.size());
+}
+
+std::vector<EDFB_SRecord> EDFB_CDoc::ToRecords(const EDFB_CEltList& elements,
+                                               std::vector<EDFB_CElt*>& owners) const {
+    std::vector<EDFB_SRecord> records;
+    std::unordered_map<const EDFB_CElt*, int32_t> index;
+    records.reserve(elements.size());
+    owners.clear();
+    for (EDFB_CElt* element : elements) {
+        EDFB_SRecord record;
+        if (!DescribeElement(*element, record)) continue;
+        index.emplace(element, static_cast<int32_t>(records.size()));
+        records.push_back(std::move(record));
+        owners.push_back(element);
+    }
+    // Link ends: the owner of the connection point and the point's index
+    // in its owner's list; rails stand for themselves.
+    const auto end = [&](EDFB_CElt* node, bool start, int32_t& record, int32_t& pin) {
+        record = -1;
+        pin = 0;
+        if (!node) return;
+        EDFB_CElt* owner = node;
+        if (EDFB_IsConnectKind(node->GetKind())) {
+            owner = start ? node->FirstUpstream() : node->FirstDownstream();
+            if (!owner) return;
+            pin = GetConnectionIndex(node,
+                                     start ? owner->GetDownstreamList() : owner->GetUpstreamList());
+        }
+        const auto found = index.find(owner);
+        if (found != index.end()) record = found->second;
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].kind != EDFB_ERecord::Link) continue;
+        const auto* link = static_cast<const EDFB_CLnk*>(owners[i]);
+        end(link->GetSource(), true, records[i].from, records[i].fromPin);
+        end(link->GetDestination(), false, records[i].to, records[i].toPin);
+    }
+    return records;
+}
+
+void EDFB_CDoc::ReadElements(const std::vector<std::string>& lines, EDFB_CEltList& list) {
+    EDFB_SReadResult read = EDFB_ReadRecords(lines, IsIec61499());
+    if (read.hasNextId) m_nNumberCounter = read.nextId;
+    std::vector<EDFB_CElt*> built(read.records.size(), nullptr);
+    for (std::size_t i = 0; i < read.records.size(); ++i) {
+        const EDFB_SRecord& record = read.records[i];
+        if (record.kind == EDFB_ERecord::Link) {
+            EDFB_CElt* from =
+                record.from >= 0 ? built[static_cast<std::size_t>(record.from)] : nullptr;
+            EDFB_CElt* to = record.to >= 0 ? built[static_cast<std::size_t>(record.to)] : nullptr;
+            if (!from || !to) continue;
+            EDFB_CElt* source = from;
+            if (!EDFB_IsRailKind(from->GetKind())) {
+                const auto& outputs = from->GetDownstreamList();
+                if (static_cast<std::size_t>(record.fromPin) >= outputs.size()) continue;
+                source = EDFB_CElt::Of(outputs[static_cast<std::size_t>(record.fromPin)]);
+            }
+            EDFB_CElt* destination = to;
+            if (!EDFB_IsRailKind(to->GetKind())) {
+                const auto& inputs = to->GetUpstreamList();
+                if (static_cast<std::size_t>(record.toPin) >= inputs.size()) continue;
+                destination = EDFB_CElt::Of(inputs[static_cast<std::size_t>(record.toPin)]);
+            }
+            auto* link = new EDFB_CLnk(source, destination);
+            for (const auto& [x, y] : record.route) link->AddPoint(QPoint(x, y));
+            link->SetNegated(record.tag == "NOT" ? 1 : 0);
+            list.push_back(link);
+            continue;
+        }
+        EDFB_CElt* element = BuildElement(record);
+        if (!element) continue;
+        element->SetCommentOverride(record.commentMode);
+        built[i] = element;
+        list.push_back(element);
+    }
+}
+
+// ---- execution order ----------------------------------------------------------------
+
+int32_t EDFB_CDoc::ComputeExecutionOrder() {
+    for (EDFB_CElt* element : m_elements) element->SetExecutionOrder(0);
+    const std::string text = GetDiagramText();
+    const int32_t count = m_nNumberCounter;
+    if (text.empty() || count <= 0) return 0;
+    std::string path = GetPathName();
+    if (path.size() >= 4) path.resize(path.size() - 4);
+    std::vector<int32_t> order(static_cast<std::size_t>(count), 0),
+        other(static_cast<std::size_t>(count), 0);
+    int32_t others = 0;
+    const int32_t filled = Tov_CmpFbdComputeOrder(text.c_str(), path.c_str(), order.data(),
+                                                  other.data(), count, &others);
+    std::unordered_map<int32_t, EDFB_CElt*> byNumber;
+    for (EDFB_CElt* element : m_elements)
+        if (element->GetKind() != EDFB_KIND_LINK) byNumber.emplace(element->GetNumber(), element);
+    const auto set = [&](int32_t number, int32_t value) {
+        const auto found = byNumber.find(number);
+        if (found != byNumber.end()) found->second->SetExecutionOrder(value);
+    };
+    for (int32_t i = 0; i < filled && i < count; ++i)
+        set(order[static_cast<std::size_t>(i)], i + 1);
+    for (int32_t i = 0; i < others && i < count; ++i) set(other[static_cast<std::size_t>(i)], -1);
+    return filled;
+}
+
+// ---- history ------------------------------------------------------------------------
+
+void EDFB_CDoc::OnEditUndo() {
+    if (IsReadOnlyNow() || !m_bCanUndo) return;
+    m_bCanRedo = true;
+    if (m_pUndoRedo->Undo() == 0) m_bCanUndo = false;
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void EDFB_CDoc::OnEditRedo() {
+    if (IsReadOnlyNow() || !m_bCanRedo) return;
+    m_bCanUndo = true;
+    if (m_pUndoRedo->Redo() == 0) m_bCanRedo = false;
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+bool EDFB_CDoc::OnCommand(int id) {
+    switch (id) {
+        case kUndo:
+            OnEditUndo();
+            return true;
+        case kRedo:
+            OnEditRedo();
+            return true;
+        case kSave:
+            if (!IsReadOnlyNow()) OnFileSave();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool EDFB_CDoc::IsCommandEnabled(int id) {
+    if (id != kUndo && id != kRedo && id != kSave) return false;
+    if (IsReadOnlyNow()) return false;
+    return id == kUndo ? m_bCanUndo : id == kRedo ? m_bCanRedo : true;
+}
+
+bool EDFB_CDoc::IsNameDeclared(const std::string& name) {
+    int32_t library = 0, pou = 0;
+    return m_listVar.GetFB(name, library, pou) || m_listVar.GetLocalVar(name) ||
+           m_listVar.GetGlobalVar(name) || m_listVar.GetParameter(name);
+}
+
+// ---- context ------------------------------------------------------------------------
+
+bool EDFB_CDoc::IsIec61499() const { return m_pPOU && m_pPOU->m_Is1499; }
+
+bool EDFB_CDoc::IsIec61499CompositeBlock() const {
+    return m_pPOU && m_pPOU->m_Is1499 && m_pPOU->m_RefLanguage == 5 && m_pPOU->m_RefPOUtype == 3;
+}
+
+void EDFB_CDoc::PostOutputMessage(const std::string& text) {
+    Vek_CApp* app = Vek_CApp::Get();
+    Vek_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (!frame) return;
+    const std::string line = "Vek:" + text;
+    QMetaObject::invokeMethod(
+        frame,
+        [frame, line] {
+            if (CBuildBar* output = frame->GetOutputBar()) output->DisplayMessage(line);
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- elements and records -------------------------------------------------------------
+
+bool EDFB_CDoc::DescribeElement(EDFB_CElt& element, EDFB_SRecord& record) const {
+    const int32_t kind = element.GetKind();
+    record.number = element.GetNumber();
+    record.x = element.x();
+    record.y = element.y();
+    record.width = element.Width();
+    record.height = element.Height();
+    record.counts[0] = static_cast<int32_t>(element.GetUpstreamList().size());
+    record.counts[1] = static_cast<int32_t>(element.GetDownstreamList().size());
+    record.name = element.GetName();
+    record.commentMode = element.GetCommentOverride();
+    switch (kind) {
+        case EDFB_KIND_LINK: {
+            const auto& link = static_cast<const EDFB_CLnk&>(element);
+            record.kind = EDFB_ERecord::Link;
+            record.tag = link.IsNegated() ? "NOT" : "ARC";
+            record.commentMode.clear();
+            for (const QPoint& p : link.Points()) record.route.emplace_back(p.x(), p.y());
+            return true;
+        }
+        case EDFB_KIND_BLOCK:
+            record.kind = EDFB_ERecord::Block;
+            return DescribeBlock(element, record);
+        case EDFB_KIND_BLOCK1499:
+            record.kind = EDFB_ERecord::Block1499;
+            return DescribeBlock(element, record);
+        case EDFB_KIND_VARIABLE:
+            record.kind = EDFB_ERecord::Variable;
+            return true;
+        case EDFB_KIND_COMMENT:
+            record.kind = EDFB_ERecord::Comment;
+            return true;
+        case EDFB_KIND_JUMP:
+            record.kind = EDFB_ERecord::Jump;
+            return true;
+        case EDFB_KIND_LABEL:
+            record.kind = EDFB_ERecord::Label;
+            return true;
+        case EDFB_KIND_RETURN:
+            record.kind = EDFB_ERecord::Return;
+            return true;
+        case EDFB_KIND_CORNER:
+            record.kind = EDFB_ERecord::Corner;
+            return true;
+        case EDFB_KIND_LEFT_RAIL:
+        case EDFB_KIND_RIGHT_RAIL:
+        case EDFB_KIND_VERTICAL:
+            record.kind = EDFB_ERecord::PowerRail;
+            record.tag = kind == EDFB_KIND_LEFT_RAIL    ? "LPR"
+                         : kind == EDFB_KIND_RIGHT_RAIL ? "RPR"
+                                                        : "ORR";
+            return true;
+        case EDFB_KIND_CONTACT:
+            record.kind = EDFB_ERecord::ContactCoil;
+            return DescribeContact(element, record);
+        default:
+            return false;
+    }
+}
+
+bool EDFB_CDoc::DescribeContact(EDFB_CElt& contact, EDFB_SRecord& record) const {
+    const auto* element = dynamic_cast<const EDFB_CEltContact*>(&contact);
+    record.tag = element ? EDFB_ContactCoilTag(element->GetVariant()) : std::string();
+    return !record.tag.empty();
+}
+
+bool EDFB_CDoc::DescribeBlock(EDFB_CElt& block, EDFB_SRecord& record) const {
+    if (record.kind == EDFB_ERecord::Block1499) {
+        record.counts[0] = record.counts[1] = record.counts[2] = record.counts[3] = 0;
+        for (EDFB_CElt* pin : block.InputPins())
+            ++record.counts[pin->GetKind() == EDFB_KIND_INPUT ? 2 : 0];
+        for (EDFB_CElt* pin : block.OutputPins())
+            ++record.counts[pin->GetKind() == EDFB_KIND_OUTPUT ? 3 : 1];
+    }
+    const auto* fb = dynamic_cast<const EDFB_CEltFB*>(&block);
+    if (fb)
+        for (const EDFB_CHiddenParam& parameter : fb->HiddenParams())
+            record.hidden.push_back({parameter.position, parameter.value});
+    if (record.kind == EDFB_ERecord::Block1499) {
+        const auto* block1499 = dynamic_cast<const EDFB_CEltFB1499*>(&block);
+        record.instance = block1499 ? block1499->GetTypeName() : std::string();
+        if (!IsIec61499CompositeBlock() && block1499) {
+            record.configuration = block.GetConfigurationName();
+            record.resource = block.GetResourceName();
+        }
+        return true;
+    }
+    const std::string& name = record.name;
+    if (const_cast<EDFB_CDoc*>(this)->IsNameDeclared(name) || block.GetFunctionBlockMark())
+        record.instance = name;
+    else
+        record.instance = "0";
+    return true;
+}
+
+void EDFB_CDoc::TakeNumbers(const std::vector<EDFB_SRecord>& records,
+                            const std::vector<EDFB_CElt*>& owners) {
+    const bool symbolMonitoring = m_pPOU && m_pPOU->m_GenerateSymbMon;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const EDFB_SRecord& record = records[i];
+        if (record.kind == EDFB_ERecord::Link) continue;
+        EDFB_CElt& element = *owners[i];
+        element.SetNumber(record.number);
+        if (record.kind != EDFB_ERecord::Block) continue;
+        // The pins that name the block's instance take its number; with
+        // symbol monitoring a function's result is watched by number.
+        const std::string number = std::to_string(record.number);
+        if (record.instance == record.name && record.instance != "0") {
+            for (EDFB_CElt* pin : element.OutputPins())
+                if (auto* monitor = dynamic_cast<EDFB_CEltMonitor*>(pin);
+                    monitor && monitor->GetMonitorName().compare(0, 7, "__Inst0") == 0)
+                    monitor->SetMonitorName("__Inst" + number +
+                                            monitor->GetMonitorName().substr(7));
+        } else if (symbolMonitoring) {
+            if (auto* monitor = dynamic_cast<EDFB_CEltMonitor*>(element.FirstOutputPin()))
+                monitor->SetMonitorName("__MO_" + number);
+        }
+    }
+}
+
+EDFB_CElt* EDFB_CDoc::BuildElement(const EDFB_SRecord& record) {
+    const int32_t n = record.number;
+    switch (record.kind) {
+        case EDFB_ERecord::Variable:
+            return new EDFB_CEltVariable(n, record.name, record.x, record.y, record.width,
+                                         record.height);
+        case EDFB_ERecord::ContactCoil: {
+            const int32_t variant = EDFB_ContactCoilSubtype(record.tag);
+            if (variant > 4)
+                return new EDFB_CEltCoil(variant, n, record.x, record.y, record.width,
+                                         record.height, record.name);
+            return new EDFB_CEltContact(variant, n, record.x, record.y, record.width, record.height,
+                                        record.name);
+        }
+        case EDFB_ERecord::PowerRail: {
+            const int32_t kind = record.tag == "LPR"   ? EDFB_KIND_LEFT_RAIL
+                                 : record.tag == "RPR" ? EDFB_KIND_RIGHT_RAIL
+                                                       : EDFB_KIND_VERTICAL;
+            auto* rail =
+                new EDFB_CEltPowerRail(kind, n, record.x, record.y, record.width, record.height);
+            if (m_pPOU && m_pPOU->m_GenerateSymbMon) rail->MakeMonitorName();
+            return rail;
+        }
+        default:
+            return BuildOtherElement(record);
+    }
+}
+
+EDFB_ParamRows EDFB_CDoc::ResolveBlock(const std::string& name, int32_t& category,
+                                       std::string& pouName) {
+    category = 0;
+    pouName.clear();
+    int32_t library = 0, pou = 0;
+    bool found = false;
+    const Ruk_SymbolMembers* variable = m_listVar.GetLocalVar(name);
+    if (!variable && !m_listVar.GetParameter(name)) variable = m_listVar.GetGlobalVar(name);
+    if (variable || m_listVar.GetParameter(name)) {
+        category = EDFB_CEltFB::kInstance;
+        if (variable) {
+            pou = variable->m_RefDefType;
+            library = variable->m_RefLibrary;
+            found = true;
+        }
+    } else if (m_listVar.GetFB(name, library, pou)) {
+        category = EDFB_CEltFB::kFBType;
+        found = true;
+    } else if (m_listVar.GetFunction(name, library, pou)) {
+        category = EDFB_CEltFB::kFunction;
+        found = true;
+    }
+    if (!found) return {};
+    pouName = GetPOUName(library, pou);
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app) return {};
+    return EDFB_ReadParameterRows(app->GetDataServer(), pou, library);
+}
+
+EDFB_CElt* EDFB_CDoc::BuildOtherElement(const EDFB_SRecord& record) {
+    const int32_t n = record.number;
+    const int symbolMonitoring = m_pPOU && m_pPOU->m_GenerateSymbMon ? 1 : 0;
+    switch (record.kind) {
+        case EDFB_ERecord::Block: {
+            int32_t category = 0;
+            std::string pouName;
+            const EDFB_ParamRows rows = ResolveBlock(record.name, category, pouName);
+            const int32_t mark =
+                record.hasInstanceLine && record.instance != "0" && !record.instance.empty() ? 1
+                                                                                             : 0;
+            auto* block = new EDFB_CEltFB(n, record.name, record.x, record.y, record.width,
+                                          record.height, record.counts[0], record.counts[1], rows,
+                                          category, m_strPOUName, symbolMonitoring, mark);
+            for (const EDFB_SHiddenParameter& parameter : record.hidden)
+                block->HiddenParams().push_back({parameter.value, parameter.parameter});
+            return block;
+        }
+        case EDFB_ERecord::Block1499: {
+            int32_t category = 0;
+            std::string pouName;
+            const std::string type = record.instance.empty() ? record.name : record.instance;
+            const EDFB_ParamRows rows = ResolveBlock(type, category, pouName);
+            if (category == 0) {
+                // "WARNING: CONFIG\RESOURCE\TYPE not found when loading POU"
+                const std::string configuration = plat::text::ToUpperAscii(
+                    record.configuration.empty() ? m_strConfigurationName : record.configuration);
+                const std::string resource = plat::text::ToUpperAscii(
+                    record.resource.empty() && m_pResource ? m_pResource->m_Name : record.resource);
+                PostOutputMessage(Format(Vek_Str(VEK_IDS_WARNING_NOT_FOUND),
+                                         configuration + "\\" + resource + "\\" + type) +
+                                  " " + Format(Vek_Str(VEK_IDS_WHEN_LOADING), m_strPOUName));
+            }
+            auto* block = new EDFB_CEltFB1499(n, record.name, record.x, record.y, record.width,
+                                              record.height, record.counts[0], record.counts[1],
+                                              record.counts[2], record.counts[3], rows, category,
+                                              m_strPOUName, symbolMonitoring, 1);
+            block->SetTypeName(record.instance);
+            block->SetConfigurationName(record.configuration);
+            block->SetResourceName(record.resource);
+            for (const EDFB_SHiddenParameter& parameter : record.hidden)
+                block->HiddenParams().push_back({parameter.value, parameter.parameter});
+            return block;
+        }
+        case EDFB_ERecord::Comment:
+            return new EDFB_CEltComment(n, record.name, record.x, record.y, record.width,
+                                        record.height);
+        case EDFB_ERecord::Corner:
+            return new EDFB_CEltCorner(n, record.x, record.y);
+        case EDFB_ERecord::Jump:
+            return new EDFB_CEltJump(n, record.name, record.x, record.y, record.width,
+                                     record.height);
+        case EDFB_ERecord::Label:
+            return new EDFB_CEltLabel(n, record.name, record.x, record.y, record.width,
+                                      record.height);
+        case EDFB_ERecord::Return:
+            return new EDFB_CEltReturn(n, record.x, record.y, record.width, record.height);
+        default:
+            return nullptr;
+    }
+}

@@ -1,0 +1,121 @@
+#include "editors/graphic/fbd/EDFB_Force.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "editors/graphic/fbd/EDFBCtx.h"
+#include "editors/graphic/fbd/EDFB_CEltContact.h"
+#include "platform/Bosk/BoskEditor.h"
+#include "shared/checks/LIT_Literals.h"
+
+namespace {
+
+std::string Upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return s;
+}
+
+bool FromSymbol(const Ruk_SymbolMembers* symbol, EDFB_IForceLookup::Found& found) {
+    if (symbol == nullptr) return false;
+    found.type = symbol->m_RefDefType;
+    found.library = symbol->m_RefLibrary;
+    found.instance = symbol->m_RefVarInstance == 2;
+    return true;
+}
+
+// The part of the text after its first `count` full stops.
+std::string AfterDots(const std::string& text, int count) {
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        at = text.find('.', at);
+        if (at == std::string::npos) return {};
+        ++at;
+    }
+    return text.substr(at);
+}
+
+}  // namespace
+
+bool EDFB_CListVarLookup::Local(const std::string& name, Found& found) const {
+    return FromSymbol(m_list.GetLocalVar(name), found);
+}
+
+bool EDFB_CListVarLookup::Global(const std::string& name, Found& found) const {
+    return FromSymbol(m_list.GetGlobalVar(name), found);
+}
+
+bool EDFB_CListVarLookup::Parameter(const std::string& name, Found& found) const {
+    const Ruk_CQParameterOfFFB* parameter = m_list.GetParameter(name);
+    if (parameter == nullptr) return false;
+    found.type = parameter->m_RefDefType;
+    found.library = parameter->m_RefLibrary;
+    found.instance = parameter->m_RefParamInstance == RUK_PARAM_FB_INSTANCE;
+    return true;
+}
+
+bool EDFB_CListVarLookup::FBDepth(int32_t type, int32_t library, const std::string& path, int& depth) const {
+    int32_t typeOut = 0, libraryOut = 0;
+    std::string member;
+    return m_list.GetFBParameterDepthAndLockability(type, library, path, typeOut, member, depth, libraryOut);
+}
+
+std::string EDFB_CListVarLookup::DisplayMember(int32_t type, int32_t library) const {
+    std::string member;
+    if (m_pServer) m_pServer->DsGetDisplayMemberForRefDefType(type, library, member, "", 0, 0, 0);
+    return member;
+}
+
+EDFB_SForceTarget EDFB_ComputeForceTarget(const EDFBCtx& ctx, const std::string& name,
+                                          const EDFB_IForceLookup& lookup) {
+    EDFB_SForceTarget target;
+    if (LIT_IsConstant(name)) return target;
+    const std::string variable = name.substr(0, name.find_first_of(".["));
+    std::string t = name;
+    std::string resource;
+    EDFB_IForceLookup::Found found;
+    bool local = false;
+    if (lookup.Local(variable, found)) {
+        local = true;
+        t += "@" + ctx.GetPouName();
+        if (found.instance) {
+            int depth = 1;
+            target.notLockable = lookup.FBDepth(found.type, found.library, t, depth) ? 0 : 1;
+            target.depth = depth;
+        }
+    } else if (lookup.Parameter(variable, found)) {
+        target.generated = EDFB_CEltContact::MakeForcePath(ctx, t, target.depth);
+        if (found.instance) {
+            int depth = 0;
+            if (!lookup.FBDepth(found.type, found.library, AfterDots(t, target.depth), depth)) target.notLockable = 1;
+            target.depth += depth;
+        }
+        const size_t at = t.find('@');
+        if (at != std::string::npos) {
+            resource = t.substr(at + 1);
+            t = t.substr(0, at);
+        }
+    } else if (lookup.Global(variable, found)) {
+        if (found.instance) {
+            int depth = 1;
+            target.notLockable = lookup.FBDepth(found.type, found.library, t, depth) ? 0 : 1;
+            target.depth = depth;
+        }
+    }
+    t = Upper(t);
+    if (t == "TRUE" || t == "FALSE") return target;
+    const std::string member = lookup.DisplayMember(found.type, found.library);
+    if (!member.empty()) {
+        t = variable + member;
+        if (local)
+            t += "@" + ctx.GetPouName();
+        else if (!resource.empty())
+            t += "@" + resource;
+        t = Upper(t);
+    }
+    target.force = true;
+    target.name = t;
+    return target;
+}

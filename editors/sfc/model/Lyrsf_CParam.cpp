@@ -1,0 +1,153 @@
+#include "editors/sfc/model/Lyrsf_CParam.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+const char kTransitionLanguages[] = "ST\t#BMP(\"STBMP\")\nLD\t#BMP(\"LDBMP\")\n";
+const char kProgramStepLanguages[] =
+    "ST\t#BMP(\"STBMP\")\nIL\t#BMP(\"ILBMP\")\nLD\t#BMP(\"LDBMP\")\nBoo\t#BMP(\"BOOBMP\")\n"
+    "SFC Child\t#BMP(\"SFCBMP\")\n";
+const char kBlockStepLanguages[] =
+    "ST\t#BMP(\"STBMP\")\nLD\t#BMP(\"LDBMP\")\nBoo\t#BMP(\"BOOBMP\")\nSFC Child\t#BMP(\"SFCBMP\")\n";
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+Lyrsf_CParam::Lyrsf_CParam() : m_strLanguageChoices(kTransitionLanguages) {}
+
+void Lyrsf_CParam::SetQualifierCell(const std::string&, int32_t) {}
+
+std::string Lyrsf_CParam::LanguageName(int32_t language) {
+    switch (language) {
+    case 0: return "ST";
+    case 1: return "SFC Child";
+    case 2: return "IL";
+    case 3:
+    case 4: return "LD";
+    case 7: return "Boo";
+    default: return "";
+    }
+}
+
+void Lyrsf_CParam::AddBlock(const std::string& name, const std::string& language,
+                            const std::string& code, const std::string& qualifier,
+                            int32_t headerRow) {
+    const int32_t row = headerRow != 0 ? headerRow : 2 * m_nBlocks + 1;
+    SetQualifierCell(qualifier, row);
+
+    Cell& lang = CellAt(row, GetLanguageColumn());
+    lang.control = CELL_COMBO;
+    lang.choices = m_strLanguageChoices;
+    lang.enabled = true;
+    lang.value = language;
+
+    // A made-up name of an unnamed block keeps only its comment.
+    std::string shown = name;
+    if (!shown.empty() && shown[0] == '_') {
+        const auto open = shown.find("(*");
+        const auto close = open == std::string::npos ? open : shown.find("*)", open + 2);
+        shown = close == std::string::npos ? "" : Trim(shown.substr(open, close + 2 - open));
+    }
+    Cell& nameCell = CellAt(row, GetNameColumn());
+    nameCell.control = CELL_EDIT;
+    nameCell.enabled = true;
+    nameCell.value = shown;
+
+    Cell& codeCell = CellAt(row + 1, 1);
+    codeCell.control = language == "LD" ? CELL_LD : CELL_CODE;
+    codeCell.readOnly = language == "Boo";
+    codeCell.value = code;
+    ++m_nBlocks;
+}
+
+void Lyrsf_CParam::AddBlockByLanguageCode(const std::string& name, int32_t language,
+                                          const std::string& code, const std::string& qualifier,
+                                          int32_t headerRow) {
+    AddBlock(name, LanguageName(language), code, qualifier, headerRow);
+}
+
+const Lyrsf_CParam::Cell* Lyrsf_CParam::GetCell(int32_t row, int32_t column) const {
+    const auto it = m_cells.find({row, column});
+    return it == m_cells.end() ? nullptr : &it->second;
+}
+
+std::string Lyrsf_CParam::Value(int32_t row, int32_t column) const {
+    const Cell* cell = column > 0 ? GetCell(row, column) : nullptr;
+    return cell ? cell->value : std::string();
+}
+
+std::string Lyrsf_CParam::GetLanguage(int32_t row) const { return Value(row, GetLanguageColumn()); }
+std::string Lyrsf_CParam::GetQualifier(int32_t row) const { return Value(row, GetQualifierColumn()); }
+std::string Lyrsf_CParam::GetBlockName(int32_t row) const { return Value(row, GetNameColumn()); }
+std::string Lyrsf_CParam::GetCode(int32_t row) const { return Value(row + 1, 1); }
+
+void Lyrsf_CParam::SetBlockName(const std::string& name, int32_t row) {
+    CellAt(row, GetNameColumn()).value = name;
+}
+void Lyrsf_CParam::SetCode(const std::string& code, int32_t row) { CellAt(row + 1, 1).value = code; }
+
+int32_t Lyrsf_CParam::GetRowCount() const {
+    return m_cells.empty() ? 0 : m_cells.rbegin()->first.first;
+}
+
+void Lyrsf_CParam::RenumberStepReferences(const int32_t* oldNumbers, int32_t count) {
+    const int32_t rows = GetRowCount();
+    for (int32_t row = 2; row <= rows; row += 2) {
+        const auto it = m_cells.find({row, 1});
+        if (it == m_cells.end() || it->second.value.empty()) continue;
+        std::string& text = it->second.value;
+        // A reference is recognised where it opens the code.
+        if (text.size() < 4 || (text[0] != 'S' && text[0] != 's')) continue;
+        size_t end = 1;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end == 1 || end + 1 >= text.size() || text[end] != '.') continue;
+        const char suffix = text[end + 1];
+        if (suffix != 'X' && suffix != 'T' && suffix != 'x' && suffix != 't') continue;
+        if (end + 2 < text.size() && std::string(" \t\r\n").find(text[end + 2]) == std::string::npos)
+            continue;
+        const int32_t number = std::atoi(text.substr(1, end - 1).c_str());
+        for (int32_t i = count - 1; i >= 0; --i) {
+            if (oldNumbers[i] == number) {
+                text.replace(1, end - 1, std::to_string(i + 1));
+                break;
+            }
+        }
+    }
+}
+
+Lyrsf_CParamStep::Lyrsf_CParamStep(int32_t functionBlock) {
+    m_strLanguageChoices = functionBlock ? kBlockStepLanguages : kProgramStepLanguages;
+}
+
+std::string Lyrsf_CParamStep::QualifierChoices() {
+    static const struct {
+        const char* value;
+        const char* text;
+        const char* bitmap;
+    } kQualifiers[] = {{"N", "Non Stored Action", "NONESTOREBMP"},
+                       {"S", "Set Action", "SETBMP"},
+                       {"R", "Reset Action", "RESETBMP"},
+                       {"P1", "'Pulse on activation' Action", "P1BMP"},
+                       {"P0", "'Pulse on deactivation' Action", "P0BMP"}};
+    std::string choices;
+    for (const auto& q : kQualifiers)
+        choices += std::string(q.value) + "\t" + q.text + "\t#BMP(\"" + q.bitmap + "\")\n";
+    return choices;
+}
+
+void Lyrsf_CParamStep::SetQualifierCell(const std::string& qualifier, int32_t row) {
+    Cell& cell = CellAt(row, GetQualifierColumn());
+    cell.control = CELL_COMBO;
+    cell.choices = QualifierChoices();
+    cell.hint = "Action Qualifier";
+    cell.enabled = true;
+    cell.value = qualifier;
+}

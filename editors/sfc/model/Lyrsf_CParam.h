@@ -1,0 +1,84 @@
+#pragma once
+// The level-2 cells of a chart element: a transition keeps its condition in
+// a Lyrsf_CParam, a step its action blocks in a Lyrsf_CParamStep. Block k
+// has its header on row 2k-1 (qualifier, language and name cells) and its
+// code on row 2k, column 1. This is the plain cell store; the grids that
+// edit it work on the same cells.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Lyrsf_CParam {
+public:
+    // How a cell is edited: plain edit, combo box of choices, code edit, LD cell.
+    enum : int32_t { CELL_EDIT = 0, CELL_COMBO = 1, CELL_CODE = 282, CELL_LD = 283 };
+
+    struct Cell {
+        std::string value;
+        int32_t control = CELL_EDIT;
+        std::string choices;
+        std::string hint;
+        bool enabled = true;
+        bool readOnly = false;
+    };
+
+    Lyrsf_CParam();
+    virtual ~Lyrsf_CParam() = default;
+
+    virtual void SetQualifierCell(const std::string& qualifier, int32_t headerRow);
+    virtual int32_t GetQualifierColumn() const { return 0; }
+    virtual int32_t GetNameColumn() const { return 2; }
+    virtual int32_t GetLanguageColumn() const { return 1; }
+
+    // Appends (row 0) or writes a block at a header row.
+    void AddBlock(const std::string& name, const std::string& language, const std::string& code,
+                  const std::string& qualifier, int32_t headerRow = 0);
+    void AddBlockByLanguageCode(const std::string& name, int32_t language, const std::string& code,
+                                const std::string& qualifier, int32_t headerRow = 0);
+    // 0 "ST", 1 "SFC Child", 2 "IL", 3 and 4 "LD", 7 "Boo", else "".
+    static std::string LanguageName(int32_t language);
+
+    std::string GetLanguage(int32_t headerRow) const;
+    std::string GetQualifier(int32_t headerRow) const;
+    std::string GetBlockName(int32_t headerRow) const;
+    std::string GetCode(int32_t headerRow) const;
+    void SetBlockName(const std::string& name, int32_t headerRow);
+    void SetCode(const std::string& code, int32_t headerRow);
+
+    int32_t GetBlockCount() const { return m_nBlocks; }
+    void DecrementBlockCount() { m_nBlocks = m_nBlocks > 0 ? m_nBlocks - 1 : 0; }
+    // The highest row that holds a cell.
+    int32_t GetRowCount() const;
+    const std::string& GetLanguageChoices() const { return m_strLanguageChoices; }
+
+    // Rewrites a code text that opens with a step reference S<n>.X or S<n>.T
+    // whose number is in `oldNumbers`: the number becomes its position there
+    // (from 1; the last matching entry wins).
+    void RenumberStepReferences(const int32_t* oldNumbers, int32_t count);
+
+    const Cell* GetCell(int32_t row, int32_t column) const;
+    Cell& CellAt(int32_t row, int32_t column) { return m_cells[{row, column}]; }
+
+protected:
+    std::string m_strLanguageChoices;
+
+private:
+    std::string Value(int32_t row, int32_t column) const;
+
+    std::map<std::pair<int32_t, int32_t>, Cell> m_cells;
+    int32_t m_nBlocks = 0;
+};
+
+class Lyrsf_CParamStep : public Lyrsf_CParam {
+public:
+    explicit Lyrsf_CParamStep(int32_t functionBlock);
+
+    void SetQualifierCell(const std::string& qualifier, int32_t headerRow) override;
+    int32_t GetQualifierColumn() const override { return 1; }
+    int32_t GetNameColumn() const override { return 3; }
+    int32_t GetLanguageColumn() const override { return 2; }
+
+    static std::string QualifierChoices();
+};

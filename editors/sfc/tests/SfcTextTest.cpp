@@ -1,0 +1,407 @@
+// The SFC source text: writing charts and reading them back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "editors/sfc/model/Lyrsf_Ostream.h"
+#include "editors/sfc/tests/SfcChartFixture.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace {
+
+using sfc_test::Chart;
+using sfc_test::Lines;
+
+std::string Data(const std::string& name) {
+    std::ifstream in(std::string(LYRSFC_TEST_DATA) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The text between two markers, both excluded.
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+    const size_t a = text.find(from);
+    if (a == std::string::npos) return "<no " + from + ">";
+    const size_t b = text.find(to, a + from.size());
+    return text.substr(a + from.size(), b == std::string::npos ? std::string::npos : b - a - from.size());
+}
+
+TEST(SfcTextTest, FillReadAndWrittenIsByteIdentical) {
+    const std::string golden = Data("Fill.stf");
+    ASSERT_FALSE(golden.empty());
+    Chart c;
+    Lyrsf_CChartText::Pou pou;
+    ASSERT_EQ(Lyrsf_CChartText::ReadString(golden, c.elements, &c.host, nullptr, &pou), 1);
+    EXPECT_EQ(pou.name, "Fill");
+    EXPECT_EQ(pou.isSfc, 1);
+    ASSERT_EQ(c.elements.size(), 5u);
+    EXPECT_EQ(c.Text("Fill"), golden);
+    EXPECT_TRUE(c.host.messages.empty());
+}
+
+TEST(SfcTextTest, FillBuiltFromElementsWritesTheGolden) {
+    Chart c;
+    Lyrsf_CStep* s1 = c.Step("S1", 48, 12, 1);
+    s1->AddActionRow("A1", 0, "Pump := TRUE;", "N");
+    Lyrsf_CTrs* t1 = c.Transition("T1", 48, 36, "Level > 80");
+    Lyrsf_CStep* s2 = c.Step("S2", 48, 60);
+    c.Link(s1, t1);
+    c.Link(t1, s2);
+    EXPECT_EQ(c.Text("Fill"), Data("Fill.stf"));
+}
+
+TEST(SfcTextTest, FileStreamWritesTheGoldenAndReadsItBack) {
+    plat::testsupport::TestEnv env;
+    const std::string path = env.WriteFile("Fill.stf", "");
+    Chart c;
+    ASSERT_TRUE(c.Read(Data("Fill.stf")));
+    {
+        CLyrsfFileOstream out(path, nullptr, 1);
+        ASSERT_TRUE(out.IsGood());
+        Lyrsf_CChartText::WriteText(out, c.elements, "Fill", 0);
+        EXPECT_EQ(out.Close(), 1);
+    }
+    Chart back;
+    ASSERT_EQ(Lyrsf_CChartText::ReadText(path, "", back.elements, &back.host), 1);
+    EXPECT_EQ(back.Text("Fill"), Data("Fill.stf"));
+    // A password-protected source reads back only with its password.
+    {
+        CLyrsfFileOstream out(path, "secret", 1);
+        Lyrsf_CChartText::WriteText(out, c.elements, "Fill", 0);
+    }
+    Chart locked;
+    EXPECT_EQ(Lyrsf_CChartText::ReadText(path, "", locked.elements, &locked.host), 0);
+    EXPECT_EQ(locked.host.messages, (std::vector<std::string>{"could not open"}));
+    EXPECT_TRUE(locked.elements.empty());
+    Chart opened;
+    ASSERT_EQ(Lyrsf_CChartText::ReadText(path, "secret", opened.elements, &opened.host), 1);
+    EXPECT_EQ(opened.Text("Fill"), Data("Fill.stf"));
+}
+
+TEST(SfcTextTest, TextInMemoryLeavesNoFileBehind) {
+    plat::testsupport::TestEnv env;
+    const std::string folder = env.Path("tmp");
+    std::filesystem::create_directories(folder);
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", folder.c_str(), 1);
+    Chart c;
+    const bool read = c.Read(Data("Fill.stf"));
+    if (old) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_TRUE(read);
+    EXPECT_EQ(c.elements.size(), 5u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST(SfcTextTest, EmptyChartOfANewPou) {
+    Chart c;
+    EXPECT_EQ(c.Text("New"), Data("Empty.stf"));
+    ASSERT_TRUE(c.Read(Data("Empty.stf")));
+    ASSERT_EQ(c.elements.size(), 1u);
+    Lyrsf_CElt* s = c.elements.front();
+    EXPECT_EQ(s->GetKind(), 2);
+    EXPECT_EQ(s->GetName(), "S1");
+    EXPECT_EQ(s->GetType(), 1);
+    EXPECT_EQ(s->GetPosition(), (Lyrsf_Point{48, 12}));
+    EXPECT_EQ(static_cast<Lyrsf_CStep*>(s)->GetParam().GetBlockCount(), 0);
+    EXPECT_EQ(Lyrsf_CChartText::WriteString({}, "B", 1).substr(0, 18), "FUNCTION_BLOCK B\r\n");
+    // A function block's steps offer no IL.
+    std::string block = Lyrsf_CChartText::WriteString({}, "B", 1);
+    Chart fb;
+    Lyrsf_CChartText::Pou pou;
+    ASSERT_EQ(Lyrsf_CChartText::ReadString(block, fb.elements, &fb.host, nullptr, &pou), 1);
+    EXPECT_EQ(pou.functionBlock, 1);
+    ASSERT_EQ(fb.elements.size(), 1u);
+    EXPECT_EQ(static_cast<Lyrsf_CStep*>(fb.elements[0])->IsFunctionBlock(), 1);
+    // Once read, S1 is an element of the chart: the full layout transition.
+    EXPECT_EQ(Lyrsf_CChartText::WriteString(fb.elements, "B", 1).substr(0, 45),
+              "FUNCTION_BLOCK B\r\nTRANSITION \r\n__GT0\r\nFROM \r\n");
+}
+
+TEST(SfcTextTest, InitialStepsOfTheLayoutTransition) {
+    const struct {
+        int initial;
+        const char* line;
+    } cases[] = {{0, "TO :"}, {1, "TO S1:"}, {2, "TO ( S1 , S7 ) :"}};
+    for (const auto& k : cases) {
+        Chart c;
+        c.Step("S1", 0, 0, k.initial > 0);
+        c.Step("S7", 100, 0, k.initial > 1);
+        EXPECT_EQ(Between(c.Text(), "FROM \r\n", "\r\n"), k.line);
+    }
+}
+
+TEST(SfcTextTest, UnnamedActionsGetNamesOnlyInTheText) {
+    Chart c;
+    Lyrsf_CStep* s2 = c.Step("S2", 0, 0);
+    s2->AddActionRow("_S3_1", 0, "a := 1;", "N");  // a name an ST action already has
+    Lyrsf_CStep* s3 = c.Step("S3", 0, 48);
+    s3->AddActionRow("", 0, "b := 1;", "S");
+    s3->AddActionRow("", 0, "c := 1;", "R");
+    // Made-up names are shown empty in the grid; give the used name as typed.
+    s2->GetParam().SetBlockName("_S3_1", 1);
+    const std::string text = c.Text();
+    EXPECT_NE(text.find("STEP S3 : \r\n_S3_1_1 ( S  );\r\n_S3_3 ( R  );\r\n\r\n"), std::string::npos);
+    EXPECT_NE(text.find("ACTION _S3_1_1 :\r\n#info= ST\r\nb := 1;\r\n#end_info\r\nEND_ACTION\r\n"),
+              std::string::npos);
+    EXPECT_EQ(s3->GetParam().GetBlockName(1), "");
+    EXPECT_EQ(s3->GetParam().GetBlockName(3), "");
+}
+
+TEST(SfcTextTest, CommentOfAnUnnamedAction) {
+    Chart c;
+    Lyrsf_CStep* s3 = c.Step("S3", 0, 0);
+    s3->AddActionRow("(*fill tank*)", 0, "x := 1;", "N");
+    const std::string text = c.Text();
+    EXPECT_NE(text.find("\r\n_S3_1 ( N  );\r\n"), std::string::npos);
+    EXPECT_NE(text.find("ACTION _S3_1 :\r\n#info= COMMENT\r\n_S3_1 (*fill tank*)\r\n#end_info\r\n"),
+              std::string::npos);
+    EXPECT_EQ(s3->GetParam().GetBlockName(1), "(*fill tank*)");
+    // Read back, the grid again shows the comment alone.
+    Chart back;
+    ASSERT_TRUE(back.Read(text));
+    ASSERT_EQ(back.elements.size(), 1u);
+    EXPECT_EQ(static_cast<Lyrsf_CStep*>(back.elements[0])->GetParam().GetBlockName(1), "(*fill tank*)");
+    EXPECT_EQ(back.Text(), text);
+}
+
+TEST(SfcTextTest, ChildChartWrittenOnceForTwoSteps) {
+    Chart c;
+    c.Step("S1", 0, 0)->AddActionRow("Child1", 1, "", "N");
+    c.Step("S2", 0, 48)->AddActionRow("Child1", 1, "", "N");
+    const std::string text = c.Text();
+    size_t blocks = 0;
+    for (size_t at = text.find("ACTION Child1 :"); at != std::string::npos;
+         at = text.find("ACTION Child1 :", at + 1))
+        ++blocks;
+    EXPECT_EQ(blocks, 1u);
+    EXPECT_NE(text.find("ACTION Child1 :\r\n#info= SFC\r\n"), std::string::npos);
+    EXPECT_EQ(Between(text, "STEP S2 : \r\n", "\r\n"), "Child1 ( N  );");
+}
+
+TEST(SfcTextTest, ActionCodeEndsAndLanguages) {
+    const struct {
+        int32_t language;
+        const char* code;
+        const char* block;
+    } cases[] = {
+        {0, "x", "#info= ST\r\nx\r\n#end_info\r\n"},
+        {0, "x\n", "#info= ST\r\nx\r\n#end_info\r\n"},
+        {0, "x\r", "#info= ST\r\nx\r\n#end_info\r\n"},
+        {0, "x\r\n", "#info= ST\r\nx\r\n#end_info\r\n"},
+        {2, "LD a", "#info= IL\r\nLD a\r\n#end_info\r\n"},
+        {5, "x", "#info= ST\r\nx\r\n#end_info\r\n"},
+        {6, "x", "#info= ST\r\nx\r\n#end_info\r\n"},
+        {3, "", "#info= RVL\r\n\r\n#end_info\r\n"},
+        {3, "#info= RVL\r\nr\r\n#end_info\r\n", "#info= RVL\r\nr\r\n#end_info\r\n"},
+        {3, "r", "#info= RVL\r\nr\r\n#end_info\r\n"},
+    };
+    for (const auto& k : cases) {
+        Chart c;
+        c.Step("S1", 0, 0)->AddActionRow("A", k.language, k.code, "N");
+        EXPECT_EQ(Between(c.Text(), "ACTION A :\r\n", "END_ACTION"), k.block) << k.code;
+    }
+}
+
+TEST(SfcTextTest, TransitionCommentAndConditions) {
+    Chart c;
+    Lyrsf_CTrs* t = c.Transition("T1", 0, 0, "a\nb");
+    t->SetName("T1 (* wait *)");
+    std::string text = c.Text();
+    EXPECT_EQ(Between(text, "END_TRANSITION\r\nTRANSITION ", "FROM"), "T1 \r\n");
+    // Every line of a condition ends with CR LF.
+    EXPECT_NE(text.find("#info= ST\r\na\r\nb\r\n#end_info\r\n#info= COORD\r\n[ 0 , 0 ]\r\n#end_info\r\n"
+                        "#info= COMMENT\r\n(* wait *)\r\n#end_info\r\n\r\nEND_TRANSITION\r\n"),
+              std::string::npos);
+    Chart back;
+    ASSERT_TRUE(back.Read(text));
+    ASSERT_EQ(back.elements.size(), 1u);
+    auto* read = static_cast<Lyrsf_CTrs*>(back.elements[0]);
+    EXPECT_EQ(read->GetNameCell(), "T1(* wait *)");
+    EXPECT_EQ(read->GetName(), "T1");
+    EXPECT_EQ(back.Text(), text);
+
+    const struct {
+        const char* language;
+        const char* code;
+        const char* block;
+    } cases[] = {
+        {"", "x", "#info= ST\r\nx\r\n#end_info\r\n#info= COORD"},
+        {"LD", "", "#info= RVL\r\n\r\n\r\n#end_info\r\n#info= COORD"},
+        {"LD", "r\n", "#info= RVL\r\n\r\nr\r\n#end_info\r\n#info= COORD"},
+        {"LD", "#x\r\n", "\r\n#x\r\n\r\n#info= COORD"},
+    };
+    for (const auto& k : cases) {
+        Chart one;
+        Lyrsf_CTrs* tr = one.Transition("T", 0, 0);
+        tr->GetParam().AddBlock("T", k.language, k.code, "", 1);
+        EXPECT_EQ(Between(one.Text(), "TRANSITION T \r\nFROM \r\nTO :\r\n", "\r\n[ 0"), k.block) << k.code;
+    }
+}
+
+TEST(SfcTextTest, OrConvergenceNamesItsInputsInParentheses) {
+    Chart c;
+    Lyrsf_CStep* s4 = c.Step("S4", 0, 0);
+    Lyrsf_CStep* s5 = c.Step("S5", 48, 0);
+    Lyrsf_CTrs* t = c.Transition("T1", 0, 48);
+    auto* conv = new Lyrsf_CConv();
+    c.elements.push_back(conv);
+    conv->AddPreviousAt(s4, 8, 0);
+    s4->AddNext(conv);
+    conv->AddPreviousAt(s5, 56, 0);
+    s5->AddNext(conv);
+    conv->AddNext(t);
+    t->AddPrevious(conv);
+    EXPECT_EQ(Between(c.Text(), "TRANSITION T1 \r\n", "\r\n"), "FROM ( S4  , S5  ) ");
+}
+
+// A parallel branch below T1 and a jump back to S1, typed by hand.
+const char* const kBranch[] = {
+    "PROGRAM Branch",
+    "TRANSITION ",
+    "__GT0",
+    "FROM ",
+    "TO S1:",
+    "#info= ANDDIV",
+    "COORD= 56 49",
+    "COORD= 56 59",
+    "COORD= 104 59",
+    "#end_info",
+    "#info= LINK",
+    "COORD= 56 23",
+    "COORD= 56 37",
+    "FROM= 2 S1",
+    "TO= 3 T1",
+    "#end_info",
+    "#info= LINK",
+    "COORD= 56 47",
+    "COORD= 56 49",
+    "FROM= 3 T1",
+    "TO= 6",
+    "#end_info",
+    "#info= LINK",
+    "COORD= 56 59",
+    "COORD= 56 73",
+    "FROM= 6",
+    "TO= 2 S2",
+    "#end_info",
+    "#info= LINK",
+    "COORD= 104 59",
+    "COORD= 104 73",
+    "FROM= 6",
+    "TO= 2 S3",
+    "#end_info",
+    "END_TRANSITION",
+    "INITIAL_STEP S1 : ",
+    "",
+    "#info= COORD",
+    "[ 48 , 12 ]",
+    "#end_info",
+    "",
+    "END_STEP",
+    "TRANSITION T1 ",
+    "FROM S1 ",
+    "TO ( S2  , S3  ) :",
+    "#info= ST",
+    "go",
+    "#end_info",
+    "#info= COORD",
+    "[ 48 , 36 ]",
+    "#end_info",
+    "",
+    "END_TRANSITION",
+    "STEP S2 : ",
+    "",
+    "#info= COORD",
+    "[ 48 , 72 ]",
+    "#end_info",
+    "",
+    "END_STEP",
+    "STEP S3 : ",
+    "",
+    "#info= COORD",
+    "[ 96 , 72 ]",
+    "#end_info",
+    "",
+    "END_STEP",
+    "END_PROGRAM ",
+};
+
+TEST(SfcTextTest, ParallelBranchReadAndWrittenIsByteIdentical) {
+    std::string text;
+    for (const char* line : kBranch) text += std::string(line) + "\r\n";
+    Chart c;
+    ASSERT_TRUE(c.Read(text));
+    ASSERT_EQ(c.elements.size(), 9u);  // 4 elements, the divergence, 4 links
+    EXPECT_EQ(c.Text("Branch"), text);
+    // The layout transition may come first in a text of another tool.
+    std::string moved = text;
+    const size_t layout = moved.find("TRANSITION \r\n__GT0");
+    const size_t end = moved.find("END_TRANSITION\r\n") + 16;
+    const std::string block = moved.substr(layout, end - layout);
+    moved.erase(layout, end - layout);
+    moved.insert(moved.find("END_PROGRAM"), block);
+    Chart other;
+    ASSERT_TRUE(other.Read(moved));
+    EXPECT_EQ(other.Text("Branch"), text);
+}
+
+TEST(SfcTextTest, JumpThroughAConnectConvergence) {
+    Chart c;
+    Lyrsf_CStep* s1 = c.Step("S1", 48, 12, 1);
+    Lyrsf_CTrs* t1 = c.Transition("T1", 48, 36);
+    c.Link(s1, t1);
+    Lyrsf_CLnk* jump = c.Jump(t1);
+    s1->ConnectFrom(s1->InputPoint(), c.context, jump);
+    const std::string text = c.Text();
+    EXPECT_EQ(Between(text, "TO S1:\r\n", "#info= LINK"),
+              Lines({"#info= ORCONVCONNECT", "COORD= 56 13", "COORD= 56 13", "COORD= 56 13", "#end_info"}));
+    EXPECT_EQ(Between(text, "TO= 3 T1\r\n#end_info\r\n", "END_TRANSITION"),
+              Lines({"#info= JUMP", "COORD= 56 47", "COORD= 56 53", "COORD= 56 53", "COORD= 56 13",
+                     "FROM= 3 T1", "TO= 8", "#end_info"}));
+    EXPECT_EQ(Between(text, "TRANSITION T1 \r\n", ":\r\n"), "FROM S1 \r\nTO S1 ");
+    Chart back;
+    ASSERT_TRUE(back.Read(text));
+    EXPECT_EQ(back.Text(), text);
+}
+
+TEST(SfcTextTest, UnknownBlocksAndUnplacedEnds) {
+    Chart c;
+    ASSERT_TRUE(c.Read(Lines({"PROGRAM P", "TRANSITION ", "__GT0", "FROM ", "TO :", "#info= CIRCLE", "COORD= 1 2",
+                              "#end_info", "#info= LINK", "COORD= 500 500", "COORD= 500 600", "FROM= 2 S1",
+                              "#end_info", "END_TRANSITION", "STEP S1 : ", "", "#info= COORD", "[ 0 , 0 ]",
+                              "#end_info", "", "END_STEP", "END_PROGRAM "})));
+    EXPECT_EQ(c.host.messages, (std::vector<std::string>{"ELT NOT IMPLENTED YET"}));
+    ASSERT_EQ(c.elements.size(), 2u);
+    EXPECT_TRUE(c.elements[1]->HasNoPrevious());
+    // Not an SFC body: nothing is read.
+    Chart st;
+    ASSERT_TRUE(st.Read(Lines({"PROGRAM P", "x := 1;", "END_PROGRAM"})));
+    EXPECT_TRUE(st.elements.empty());
+}
+
+TEST(SfcStreamTest, StringAndFileStreams) {
+    std::string target;
+    CLyrsfStringOstream s(&target);
+    s.Write("TRANSITION ").Write(std::string("T1"));
+    EXPECT_EQ(target, "TRANSITION T1");
+    CLyrsfStringOstream none(nullptr);
+    none.Write("x");
+
+    plat::testsupport::TestEnv env;
+    const std::string path = env.WriteFile("a.txt", "one");
+    { CLyrsfFileOstream(path, nullptr, 0).Write("two").Write(""); }
+    EXPECT_EQ(env.ReadFile(path), "onetwo");
+    { CLyrsfFileOstream(path, nullptr, 1).Write("three"); }
+    EXPECT_EQ(env.ReadFile(path), "three");
+    CLyrsfFileOstream bad(env.Path("no/such/folder/x.stf"), nullptr, 1);
+    EXPECT_EQ(bad.IsGood(), 0);
+    bad.Write("dropped");
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "iowiring/Hux_CDeviceSelect.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "iowiring/Hux_CDbiDevices.h"
+#include "iowiring/Hux_Strings.h"
+#include "platform/usermsg/UserMessages.h"
+
+namespace usermsg = plat::usermsg;
+
+namespace {
+
+constexpr int32_t kLastIndex = 65535;
+
+// The comment's lines: cut at each line feed, a carriage return before it dropped.
+QStringList Lines(const std::string& comment) {
+    QStringList lines;
+    size_t start = 0;
+    for (size_t end = comment.find('\n'); end != std::string::npos; end = comment.find('\n', start)) {
+        size_t stop = end;
+        if (stop > start && comment[stop - 1] == '\r') --stop;
+        lines << QString::fromStdString(comment.substr(start, stop - start));
+        start = end + 1;
+    }
+    lines << QString::fromStdString(comment.substr(start));
+    return lines;
+}
+
+}  // namespace
+
+Hux_CDeviceSelect::Hux_CDeviceSelect(Hux_CDbiDevices& model, QWidget* parent) : QDialog(parent), m_Model(model) {
+    _Build();
+    for (const auto& device : m_Model.Catalogue) {
+        device->Label = device->LongLabel();
+        if (!device->IsHidden) m_pDevices->addItem(QString::fromStdString(device->Label));
+    }
+    m_lIndex = m_Model.GetMaxIndexDevice();
+    m_pIndex->setValue(m_lIndex);
+    m_pDevices->setCurrentIndex(-1);
+    connect(m_pDevices, &QComboBox::currentIndexChanged, this, &Hux_CDeviceSelect::_ShowDevice);
+}
+
+Hux_CDeviceSelect::Hux_CDeviceSelect(Hux_CDbiDevices& model, const Hux_CDeviceInstance& instance, QWidget* parent)
+    : QDialog(parent), m_Model(model), m_pEdited(&instance) {
+    _Build();
+    m_pDevices->addItem(QString::fromStdString(instance.DisplayLabel));
+    m_pDevices->setEnabled(false);
+    m_lMinimum = instance.NbMinChannel;
+    m_lMaximum = instance.NbMaxChannel;
+    m_lChannels = instance.NbOfChannels;
+    m_lIndex = instance.Index;
+    m_pIndex->setValue(m_lIndex);
+    m_pIndex->setReadOnly(true);
+    m_pChannels->setRange(m_lMinimum, m_lMaximum);
+    m_pChannels->setValue(m_lChannels);
+    m_pChannels->setReadOnly(m_lMinimum == m_lMaximum);
+    m_pDescription->addItems(Lines(instance.Comment));
+}
+
+void Hux_CDeviceSelect::_Build() {
+    setWindowTitle("Device Selection");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QString::fromStdString("Target: " + m_Model.GetTargetName()), this));
+    m_pDevices = new QComboBox(this);
+    layout->addWidget(m_pDevices);
+    auto* form = new QFormLayout;
+    m_pIndex = new QSpinBox(this);
+    // Out-of-range indexes are typed and refused by OK with their message.
+    m_pIndex->setRange(-999999, 999999);
+    m_pChannels = new QSpinBox(this);
+    m_pChannels->setRange(0, 0);
+    form->addRow("Device index:", m_pIndex);
+    form->addRow("Number of channels:", m_pChannels);
+    layout->addLayout(form);
+    m_pDescription = new QListWidget(this);
+    layout->addWidget(m_pDescription);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Close, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &Hux_CDeviceSelect::CheckAndAccept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+const Hux_CDevice* Hux_CDeviceSelect::_DeviceOfLabel(const std::string& label) const {
+    for (const auto& device : m_Model.Catalogue)
+        if (device->Label == label) return device.get();
+    return nullptr;
+}
+
+void Hux_CDeviceSelect::_ShowDevice(int position) {
+    m_pDescription->clear();
+    const Hux_CDevice* device = position < 0 ? nullptr : _DeviceOfLabel(m_pDevices->itemText(position).toStdString());
+    if (!device) return;
+    // A complex device whose parts each take their own maximum has a fixed count.
+    const bool fixed = !device->IsSimple && device->ComplexOption == 1;
+    m_lMinimum = device->NbMinChannel;
+    m_lMaximum = device->NbMaxChannel;
+    m_lChannels = m_lMaximum;
+    m_pChannels->setRange(fixed ? m_lMaximum : m_lMinimum, m_lMaximum);
+    m_pChannels->setValue(m_lMaximum);
+    m_pChannels->setReadOnly(fixed || m_lMinimum == m_lMaximum);
+    m_pDescription->addItems(Lines(device->Comment));
+}
+
+bool Hux_CDeviceSelect::_CheckChannels() {
+    const int32_t count = m_pChannels->value();
+    if (count < m_lMinimum || count > m_lMaximum) {
+        usermsg::MessageBox(std::string(HUX_STR_CHANNELS_OUT_OF_RANGE) + HUX_STR_MIN_VALUE + std::to_string(m_lMinimum) +
+                                HUX_STR_MAX_VALUE + std::to_string(m_lMaximum),
+                            "Device Selection", usermsg::MB_OK);
+        return false;
+    }
+    m_lChannels = count;
+    return true;
+}
+
+bool Hux_CDeviceSelect::CheckAndAccept() {
+    if (m_pEdited) {
+        if (!_CheckChannels()) return false;
+        accept();
+        return true;
+    }
+    const int32_t index = m_pIndex->value();
+    if (index < 0 || index > kLastIndex) {
+        char text[160];
+        std::snprintf(text, sizeof text, HUX_STR_INDEX_OUT_OF_RANGE, index);
+        usermsg::MessageBox(std::string(text) + HUX_STR_NO_DEVICE, "Device Selection", usermsg::MB_OK);
+        return false;
+    }
+    const Hux_CDevice* device = m_pDevices->currentIndex() < 0 ? nullptr
+                                                                : _DeviceOfLabel(m_pDevices->currentText().toStdString());
+    if (!device) {
+        usermsg::MessageBox(HUX_STR_NO_DEVICE, "Device Selection", usermsg::MB_OK);
+        return false;
+    }
+    if (!m_Model.IsFreeIndexDevice(index)) {
+        usermsg::MessageBox(HUX_STR_INDEX_USED, "Device Selection", usermsg::MB_OK);
+        return false;
+    }
+    m_lIndex = index;
+    if (!_CheckChannels()) return false;
+    m_pSelected = device;
+    accept();
+    return true;
+}

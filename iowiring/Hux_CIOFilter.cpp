@@ -1,0 +1,146 @@
+#include "iowiring/Hux_CIOFilter.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
+
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "platform/usermsg/UserMessages.h"
+
+#include "database/datacontrol/DCR_CtrInterface.h"
+#include "iowiring/Hux_CDbiDevices.h"
+#include "iowiring/Hux_Strings.h"
+
+Hux_CIOFilter::Hux_CIOFilter(Hux_CDbiDevices& model, const Hux_CChannel& channel, QWidget* parent)
+    : QDialog(parent), m_Channel(channel), m_strFolder(model.GetPrjPath()) {
+    const int32_t elementary = model.ConvertToDefinedRefDefType(channel.RefDefType);
+    m_bReadOnly = channel.RefDefType == HUX_TYPE_BOOL || channel.RefDefType == HUX_TYPE_STRING || channel.IsStructure;
+    m_bReal = elementary == HUX_TYPE_REAL || elementary == HUX_TYPE_LREAL;
+    // A TIME channel's values are checked as DINT.
+    m_lCheckType = elementary == HUX_TYPE_TIME ? HUX_TYPE_DINT : elementary;
+    _Build(model);
+}
+
+void Hux_CIOFilter::_Build(Hux_CDbiDevices& model) {
+    setWindowTitle("I/O Filter");
+    auto* layout = new QVBoxLayout(this);
+    m_pConversions = new QComboBox(this);
+    m_pConversions->addItem("None");
+    model.GetConversionForTypeDirectionAndTarget(m_Channel.RefDefType, m_Channel.RefDirection);
+    m_lConversion = m_Channel.RefConvFunction;
+    for (const auto* row : model.Conversions.OfType<Ruk_CPOUFunctions>()) {
+        m_Conversions.emplace_back(row->m_RefPOUs, row->m_Name);
+        m_pConversions->addItem(QString::fromStdString(row->m_Name));
+        if (row->m_RefPOUs == m_Channel.RefConvFunction) {
+            m_pConversions->setCurrentIndex(m_pConversions->count() - 1);
+            m_strConversionName = row->m_Name;
+        }
+    }
+    layout->addWidget(m_pConversions);
+    auto* form = new QFormLayout;
+    m_pGain = new QLineEdit(this);
+    m_pDenominator = new QLineEdit(this);
+    m_pOffset = new QLineEdit(this);
+    char text[3][64];
+    if (m_bReal) {
+        std::snprintf(text[0], sizeof text[0], "%f", m_Channel.Gainaf);
+        std::snprintf(text[1], sizeof text[1], "%f", m_Channel.Gainbf);
+        std::snprintf(text[2], sizeof text[2], "%f", m_Channel.Offsetf);
+    } else {
+        std::snprintf(text[0], sizeof text[0], "%d", m_Channel.Gaina);
+        std::snprintf(text[1], sizeof text[1], "%d", m_Channel.Gainb);
+        std::snprintf(text[2], sizeof text[2], "%d", m_Channel.Offset);
+    }
+    QLineEdit* edits[] = {m_pGain, m_pDenominator, m_pOffset};
+    for (int i = 0; i < 3; ++i) {
+        edits[i]->setReadOnly(m_bReadOnly);
+        if (!m_bReadOnly) edits[i]->setText(text[i]);
+    }
+    form->addRow("Gain:", m_pGain);
+    form->addRow("/", m_pDenominator);
+    form->addRow("Offset:", m_pOffset);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &Hux_CIOFilter::OnOk);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+bool Hux_CIOFilter::OnOk() {
+    Hux_CFilterValues values;
+    values.Gaina = m_Channel.Gaina;
+    values.Gainb = m_Channel.Gainb;
+    values.Offset = m_Channel.Offset;
+    values.Gainaf = m_Channel.Gainaf;
+    values.Gainbf = m_Channel.Gainbf;
+    values.Offsetf = m_Channel.Offsetf;
+    std::string message;
+    if (!CheckTexts(m_pGain->text().toStdString(), m_pDenominator->text().toStdString(),
+                    m_pOffset->text().toStdString(), values, message)) {
+        plat::usermsg::MessageBox(message, "I/O Filter", plat::usermsg::MB_OK);
+        return false;
+    }
+    const int position = m_pConversions->currentIndex();
+    if (position > 0 && static_cast<size_t>(position) <= m_Conversions.size()) {
+        m_lConversion = m_Conversions[static_cast<size_t>(position - 1)].first;
+        m_strConversionName = m_Conversions[static_cast<size_t>(position - 1)].second;
+    } else {
+        m_lConversion = 0;
+        m_strConversionName.clear();
+    }
+    m_Values = values;
+    if (m_lConversion != m_Channel.RefConvFunction) {
+        m_bChanged = m_bConversionChanged = true;
+    } else if (m_bReal) {
+        m_bChanged = values.Gainaf != m_Channel.Gainaf || values.Gainbf != m_Channel.Gainbf ||
+                     values.Offsetf != m_Channel.Offsetf;
+    } else {
+        m_bChanged = values.Gaina != m_Channel.Gaina || values.Gainb != m_Channel.Gainb ||
+                     values.Offset != m_Channel.Offset;
+    }
+    accept();
+    return true;
+}
+
+bool Hux_CIOFilter::_Valid(std::string text) const {
+    DCR_CCtrInterface checker(m_strFolder);
+    return checker.ControlValue(m_lCheckType, text) == 0;
+}
+
+bool Hux_CIOFilter::CheckTexts(const std::string& gain, const std::string& denominator, const std::string& offset,
+                               Hux_CFilterValues& values, std::string& message) const {
+    if (m_bReadOnly) return true;
+    auto read = [this](const std::string& text, float& real, int32_t& integer) {
+        if (m_bReal)
+            real = std::strtof(text.c_str(), nullptr);
+        else
+            integer = static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
+    };
+    if (!_Valid(gain)) {
+        message = HUX_STR_GAIN_NOT_CORRECT;
+        return false;
+    }
+    read(gain, values.Gainaf, values.Gaina);
+    Hux_CFilterValues divisor = values;
+    if (!_Valid(denominator)) {
+        message = HUX_STR_GAIN_NOT_CORRECT;
+        return false;
+    }
+    read(denominator, divisor.Gainbf, divisor.Gainb);
+    if (m_bReal ? divisor.Gainbf == 0.0f : divisor.Gainb == 0) {
+        message = HUX_STR_GAIN_NOT_CORRECT;
+        return false;
+    }
+    values.Gainbf = divisor.Gainbf;
+    values.Gainb = divisor.Gainb;
+    if (!_Valid(offset)) {
+        message = HUX_STR_OFFSET_NOT_CORRECT;
+        return false;
+    }
+    read(offset, values.Offsetf, values.Offset);
+    return true;
+}

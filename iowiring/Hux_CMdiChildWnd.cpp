@@ -1,0 +1,320 @@
+#include "iowiring/Hux_CMdiChildWnd.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+#include "iowiring/Hux_CChannelsMap.h"
+#include "iowiring/Hux_CDeviceSelect.h"
+#include "iowiring/Hux_CHelpInterface.h"
+#include "iowiring/Hux_CIOFilter.h"
+#include "iowiring/Hux_CIOParameters.h"
+#include "iowiring/Hux_CResourceOpenDlg.h"
+#include "iowiring/Hux_Strings.h"
+#include "platform/Vok/Vok.h"
+#include "platform/usermsg/UserMessages.h"
+
+namespace usermsg = plat::usermsg;
+
+Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourcePlace& place, QWidget* parent)
+    : QMdiSubWindow(parent) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_pSplitter = new QSplitter(Qt::Horizontal, this);
+    m_pTree = new Hux_CView(m_pSplitter);
+    m_pVariables = new Hux_CVarDataView(m_pSplitter);
+    m_pSplitter->addWidget(m_pTree);
+    m_pSplitter->addWidget(m_pVariables);
+    m_pSplitter->setStretchFactor(0, 3);
+    m_pSplitter->setStretchFactor(1, 2);
+    setWidget(m_pSplitter);
+    m_Document.SetFrame(this);
+    _MakeEditor();
+    m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
+    connect(m_pTree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) {
+        if (m_pTree->Selected().Channel != -1)
+            OnEditFilter();
+        else
+            OnEditParameters();
+    });
+    _Open(server, place);
+}
+
+Hux_CMdiChildWnd::~Hux_CMdiChildWnd() { m_Document.SetFrame(nullptr); }
+
+// A new journal for a newly shown resource.
+void Hux_CMdiChildWnd::_MakeEditor() {
+    m_pEditor = std::make_unique<Hux_CWiringEditor>(m_Model);
+    m_pEditor->OnModifiedChanged = [this](bool modified) {
+        m_Document.SetModifiedFlag(modified ? 1 : 0);
+        _ResetTitle();
+    };
+    m_Document.SetModifiedFlag(0);
+}
+
+void Hux_CMdiChildWnd::_Open(Ruk_CDataServer* server, const Hux_CResourcePlace& place) {
+    m_Model.PutResPath(place.ProjectFolder + "/" + place.Configuration + "/" + place.Resource);
+    m_Model.PutDataServer(server);
+    m_Model.PutConfResName(place.ProjectName, place.Configuration, place.Resource);
+    m_Model.PutPrjPath(place.ProjectFolder);
+    m_Model.PutUserName(place.UserName);
+    m_strProjectName = place.ProjectName;
+    _Load();
+}
+
+void Hux_CMdiChildWnd::_Load() {
+    m_Model.UpdateRef();
+    m_Model.AutoUnwired = 0;
+    m_Model.UpdateDeviceForTarget();
+    m_Model.InitInstOfDeviceForResource();
+    m_Model.InitUnwireVariable();
+    m_Document.ResourceName = m_Model.GetResourceName();
+    RefreshViews();
+    _ResetTitle();
+    _AskAboutConflicts();
+}
+
+int Hux_CMdiChildWnd::OpenResource(const std::string& configuration, const std::string& resource) {
+    if (m_pEditor->IsModified() && AskForSave() != usermsg::IDYES) return 0;
+    m_Model.RemoveListForChangeRes();
+    _MakeEditor();
+    m_Model.PutConfResName(m_strProjectName, configuration, resource);
+    _Load();
+    return 1;
+}
+
+// Opening never unwires anything: the channels found holding variables of
+// their own inside a wired array are freed only when the person agrees, as
+// an edit that the next save writes.
+void Hux_CMdiChildWnd::_AskAboutConflicts() {
+    if (m_Model.Conflicts.empty()) return;
+    const int answer = usermsg::MessageBox(HUX_STR_WIRING_CONFLICT, "Velmora",
+                                           usermsg::MB_YESNO | usermsg::MB_ICONQUESTION);
+    if (answer != usermsg::IDYES) return;
+    m_pEditor->UnwireConflicts();
+    RefreshViews();
+}
+
+void Hux_CMdiChildWnd::_ResetTitle() {
+    std::string title = "Wiring tool - " + m_Model.GetResourceDesc();
+    if (m_Document.IsModified()) title += " *";
+    setWindowTitle(QString::fromStdString(title));
+}
+
+void Hux_CMdiChildWnd::RefreshViews() {
+    m_pTree->Refresh(m_Model);
+    m_pVariables->Refresh(m_Model);
+}
+
+void Hux_CMdiChildWnd::_Wire(const Hux_CNodeTarget& target, int32_t variable) {
+    if (target.Channel == -1) return;
+    if (m_pEditor->WireVariable(target.Index, target.Part, target.Channel, variable)) RefreshViews();
+}
+
+int Hux_CMdiChildWnd::Save() {
+    const int saved = m_pEditor->Save();
+    _ResetTitle();
+    return saved;
+}
+
+int Hux_CMdiChildWnd::AskForSave() {
+    if (!m_Document.IsModified()) return usermsg::IDNO;
+    const int answer = usermsg::MessageBox(HUX_STR_SAVE_QUESTION, "Velmora",
+                                           usermsg::MB_YESNOCANCEL | usermsg::MB_ICONQUESTION);
+    if (answer == usermsg::IDYES && !Save()) return usermsg::IDCANCEL;
+    return answer;
+}
+
+bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    switch (command) {
+    case kUndo: return m_pEditor->CanUndo();
+    case kRedo: return m_pEditor->CanRedo();
+    case kSave: return m_pEditor->IsModified();
+    case kAddDevice: return !m_Model.Catalogue.empty();
+    case kOpen: return true;
+    case kMapChannels: return selected.Index != -1 && selected.Channel == -1;
+    case kDeleteDevice: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1;
+    case kFreeAllChannels: return selected.Index != -1 && selected.Channel == -1;
+    case kFreeChannel: return selected.Channel != -1;
+    case kRealVirtual: return selected.Index != -1 && selected.Channel == -1;
+    case kMoveUp:
+    case kMoveDown: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1 && !m_pEditor->IsModified();
+    default: return false;
+    }
+}
+
+int Hux_CMdiChildWnd::OnCommand(int command) {
+    if (!IsCommandEnabled(command)) return 0;
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    switch (command) {
+    case kUndo: m_pEditor->OnUndo(); break;
+    case kRedo: m_pEditor->OnRedo(); break;
+    case kSave: return Save();
+    case kMapChannels: {
+        // The channels of the selected simple device or part; a save follows the new map at once.
+        Hux_CDeviceInstance* holder = _SelectedHolder();
+        if (!holder || holder->Channels.empty()) return 0;
+        std::vector<Hux_CChannel*> channels;
+        for (const auto& channel : holder->Channels) channels.push_back(channel.get());
+        std::string text = holder->DisplayLabel.substr(0, holder->DisplayLabel.find("(*"));
+        Hux_CChannelsMap dialog(channels, text, holder->RefDirection, m_bDebugging, this);
+        if (dialog.exec() != QDialog::Accepted || !dialog.Changed()) return 0;
+        if (!m_pEditor->MapChannels(selected.Index, selected.Part, dialog.Numbers())) return 0;
+        RefreshViews();
+        return Save();
+    }
+    case kOpen: {
+        Hux_CResourceOpenDlg dialog(m_Model, m_strProjectName, this);
+        if (dialog.exec() != QDialog::Accepted) return 0;
+        return OpenResource(dialog.Configuration(), dialog.Resource());
+    }
+    case kAddDevice: {
+        Hux_CDeviceSelect dialog(m_Model, this);
+        if (dialog.exec() != QDialog::Accepted || !dialog.SelectedDevice()) return 0;
+        if (!m_pEditor->AddInstance(*dialog.SelectedDevice(), dialog.ChannelCount(), dialog.DeviceIndex())) return 0;
+        // A user hook that judges new devices sees the device saved.
+        if (ProHookExistFunction("ProHookOnNewDevice") == 0 && Save())
+            _OnNewDeviceHook(*dialog.SelectedDevice(), dialog.DeviceIndex(), dialog.ChannelCount());
+        break;
+    }
+    case kDeleteDevice:
+        if (usermsg::MessageBox(HUX_STR_DELETE_DEVICE, "Delete device", usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) !=
+            usermsg::IDYES)
+            return 0;
+        m_pEditor->DeleteInstance(selected.Index);
+        break;
+    case kFreeAllChannels: m_pEditor->FreeAllChannels(selected.Index, selected.Part); break;
+    case kFreeChannel:
+        if (!m_pEditor->UnwireChannel(selected.Index, selected.Part, selected.Channel)) return 0;
+        break;
+    case kRealVirtual:
+        if (!m_pEditor->ToggleRealVirtual(selected.Index, selected.Part)) return 0;
+        break;
+    case kMoveUp:
+    case kMoveDown:
+        if (!m_pEditor->MoveDevice(selected.Index, command == kMoveUp)) return 0;
+        break;
+    default: return 0;
+    }
+    RefreshViews();
+    return 1;
+}
+
+void Hux_CMdiChildWnd::keyPressEvent(QKeyEvent* event) {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    static const std::pair<int, Command> kControlKeys[] = {{Qt::Key_A, kAddDevice},   {Qt::Key_R, kFreeAllChannels},
+                                                           {Qt::Key_H, kRealVirtual}, {Qt::Key_U, kMoveUp},
+                                                           {Qt::Key_D, kMoveDown},   {Qt::Key_O, kOpen}};
+    if (event->modifiers() == Qt::ControlModifier)
+        for (const auto& [key, command] : kControlKeys)
+            if (event->key() == key) {
+                OnCommand(command);
+                event->accept();
+                return;
+            }
+    if (event->matches(QKeySequence::Undo)) {
+        OnCommand(kUndo);
+    } else if (event->matches(QKeySequence::Redo)) {
+        OnCommand(kRedo);
+    } else if (event->matches(QKeySequence::Save)) {
+        OnCommand(kSave);
+    } else if (event->key() == Qt::Key_Delete && selected.Channel != -1) {
+        // Delete on a channel frees it.
+        OnCommand(kFreeChannel);
+    } else if (event->key() == Qt::Key_Delete) {
+        OnCommand(kDeleteDevice);
+    } else {
+        QMdiSubWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void Hux_CMdiChildWnd::closeEvent(QCloseEvent* event) {
+    if (AskForSave() == usermsg::IDCANCEL) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+}
+
+void Hux_CMdiChildWnd::OnHelpContents() {
+    if (Hux_IHelp* help = Hux_GetHelp())
+        help->ShowHelpContent(this, m_bDebugging ? HUX_HELP_CONTENT_DEBUG : HUX_HELP_CONTENT);
+}
+
+void Hux_CMdiChildWnd::OnHelpSearch() {
+    if (Hux_IHelp* help = Hux_GetHelp()) help->ShowHelpSearch(this, HUX_HELP_SEARCH);
+}
+
+void Hux_CMdiChildWnd::OnDeviceHelp() {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
+    if (instance) Hux_ShowSpecificHelp(this, instance->Help, instance->Comment);
+}
+
+int Hux_CMdiChildWnd::OnEditFilter() {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    Hux_CDeviceInstance* holder = _SelectedHolder();
+    Hux_CChannel* channel = holder && selected.Channel != -1 ? holder->FindChannel(selected.Channel) : nullptr;
+    if (!channel) return 0;
+    Hux_CIOFilter dialog(m_Model, *channel, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Changed()) return 0;
+    const Hux_CFilterValues& v = dialog.Values();
+    const int done = dialog.IsReal()
+                         ? m_pEditor->SetRealGainOffset(selected.Index, selected.Part, selected.Channel, v.Gainaf,
+                                                        v.Gainbf, v.Offsetf, dialog.ConversionRef(),
+                                                        dialog.ConversionName())
+                         : m_pEditor->SetGainOffset(selected.Index, selected.Part, selected.Channel, v.Gaina, v.Gainb,
+                                                    v.Offset, dialog.ConversionRef(), dialog.ConversionName());
+    if (done) RefreshViews();
+    return done;
+}
+
+// The hook keeps the device (0), keeps it with the OEM values it wrote (1)
+// or refuses it; each outcome is saved at once.
+void Hux_CMdiChildWnd::_OnNewDeviceHook(const Hux_CDevice& device, int32_t index, int32_t channels) {
+    constexpr size_t kValueSize = 256;
+    std::vector<const char*> names;
+    for (const auto& parameter : device.OemParameters) names.push_back(parameter->Name.c_str());
+    std::vector<std::vector<char>> buffers(names.size(), std::vector<char>(kValueSize, '\0'));
+    std::vector<char*> values;
+    for (auto& buffer : buffers) values.push_back(buffer.data());
+    const std::string label = device.ShortLabel();
+    const int32_t answer = ProHookOnNewDevice(m_Model.GetResourceNb(), label.c_str(), index, channels,
+                                              static_cast<int32_t>(names.size()), names.data(), values.data());
+    Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(index);
+    if (!instance || answer == 0) return;
+    if (answer == 1) {
+        if (instance->OemValues.empty()) return;
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (size_t i = 0; i < instance->OemValues.size() && i < buffers.size(); ++i) {
+            buffers[i].back() = '\0';
+            pairs.emplace_back(instance->OemValues[i]->Name, buffers[i].data());
+        }
+        m_pEditor->SetOemValues(index, -1, pairs);
+    } else {
+        m_pEditor->DeleteInstance(index);
+    }
+    Save();
+}
+
+int Hux_CMdiChildWnd::OnEditParameters() {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    if (selected.Channel != -1) return 0;
+    Hux_CDeviceInstance* holder = _SelectedHolder();
+    if (!holder || holder->OemValues.empty()) return 0;
+    Hux_CIOParameters dialog(*holder, m_Model.GetPrjPath(), this);
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    bool changed = false;
+    for (size_t i = 0; i < holder->OemValues.size() && i < dialog.Values().size(); ++i)
+        changed = changed || holder->OemValues[i]->Value != dialog.Values()[i].second;
+    if (!changed || !m_pEditor->SetOemValues(selected.Index, selected.Part, dialog.Values())) return 0;
+    RefreshViews();
+    return 1;
+}
+
+Hux_CDeviceInstance* Hux_CMdiChildWnd::_SelectedHolder() const {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
+    return instance && selected.Part != -1 ? instance->FindPart(selected.Part) : instance;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// Hux_CMdiChildWnd: the MDI child frame of the I/O wiring window of one
+// resource. It owns the device model, the editor with its journal and the
+// document, and shows the device tree beside the list of unwired variables
+// in a splitter. Its commands edit through the editor; Save writes the
+// journal, and a failed save leaves the window modified.
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSplitter>
+#include <memory>
+#include <string>
+
+#include "iowiring/Hux_CDbiDevices.h"
+#include "iowiring/Hux_CDocument.h"
+#include "iowiring/Hux_CView.h"
+#include "iowiring/Hux_CWiringEditor.h"
+
+class Ruk_CDataServer;
+
+// Where the window of a resource is: the project folder and the names.
+struct Hux_CResourcePlace {
+    std::string ProjectFolder;
+    std::string ProjectName;
+    std::string Configuration;
+    std::string Resource;
+    std::string UserName;  // computer name "." user name
+};
+
+class Hux_CMdiChildWnd : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    // Command ids of the window.
+    enum Command {
+        kUndo = 4636,
+        kRedo = 4614,
+        kAddDevice = 4615,
+        kDeleteDevice = 4616,
+        kRealVirtual = 4633,
+        kFreeAllChannels = 4634,
+        kFreeChannel = 4635,
+        kMoveUp = 4661,
+        kMoveDown = 4662,
+        kOpen = 4640,
+        kMapChannels = 4624,
+        kSave = 57603,
+    };
+
+    Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourcePlace& place, QWidget* parent = nullptr);
+    ~Hux_CMdiChildWnd() override;
+
+    // Writes the journal: 1 when saved, 0 when the write failed (the window
+    // stays modified and keeps its journal).
+    virtual int Save();
+    // Asks whether to save a modified window: IDYES (saved), IDNO, or
+    // IDCANCEL (also when the save failed: the window must stay open).
+    int AskForSave();
+
+    // Runs a command (1 when it did something).
+    int OnCommand(int command);
+    bool IsCommandEnabled(int command) const;
+
+    Hux_CDbiDevices& Model() { return m_Model; }
+    Hux_CWiringEditor& Editor() { return *m_pEditor; }
+    Hux_CDocument& Document() { return m_Document; }
+    Hux_CView* DeviceTree() const { return m_pTree; }
+    Hux_CVarDataView* VariableList() const { return m_pVariables; }
+    QSplitter* Splitter() const { return m_pSplitter; }
+
+    // Shows another resource of the project: a modified window asks first
+    // (and stays on its resource unless the answer is Yes and the save
+    // succeeds). 1 when the resource is shown.
+    int OpenResource(const std::string& configuration, const std::string& resource);
+
+    // Shows the model again after an edit.
+    void RefreshViews();
+
+    // Debug mode of the workbench started or ended.
+    void SetDebugging(bool debugging) { m_bDebugging = debugging; }
+    // Help: the contents (their debug-mode topic while debugging), the
+    // search, and the help of the selected device.
+    void OnHelpContents();
+    void OnHelpSearch();
+    void OnDeviceHelp();
+    // The I/O Filter dialog on the selected channel (also a double click
+    // on a channel or its filter): its changes become one edit.
+    int OnEditFilter();
+    // The I/O Parameters dialog on the selected device or part (also a
+    // double click on it): changed values become one edit.
+    int OnEditParameters();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void _Open(Ruk_CDataServer* server, const Hux_CResourcePlace& place);
+    void _Load();
+    void _MakeEditor();
+    // The selected top-level device or part, or null.
+    Hux_CDeviceInstance* _SelectedHolder() const;
+    void _AskAboutConflicts();
+    void _ResetTitle();
+    void _Wire(const Hux_CNodeTarget& target, int32_t variable);
+    void _OnNewDeviceHook(const Hux_CDevice& device, int32_t index, int32_t channels);
+
+    Hux_CDbiDevices m_Model;
+    std::unique_ptr<Hux_CWiringEditor> m_pEditor;
+    Hux_CDocument m_Document;
+    QPointer<QSplitter> m_pSplitter;
+    QPointer<Hux_CView> m_pTree;
+    QPointer<Hux_CVarDataView> m_pVariables;
+    bool m_bDebugging = false;
+    std::string m_strProjectName;
+};

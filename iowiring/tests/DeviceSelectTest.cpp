@@ -1,0 +1,112 @@
+// The Device Selection dialog's checks, and adding a device through it.
+#include <QComboBox>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <string>
+
+#include "iowiring/Hux_CDeviceSelect.h"
+#include "iowiring/Hux_CMdiChildWnd.h"
+#include "iowiring/Hux_Strings.h"
+#include "iowiring/tests/HuxFixture.h"
+
+namespace device_select_test {
+
+using DeviceSelectTest = hux_test::WiringTest;
+
+TEST_F(DeviceSelectTest, OkChecksTheDeviceTheIndexAndTheChannelCount) {
+    hux_test::App();
+    Sql("UPDATE [I/O device] SET [Comment] = 'line one\r\nline two' WHERE [RefDevice] = 50");
+    Sql("UPDATE [I/O device] SET [IsHidden] = 1 WHERE [RefDevice] = 61");
+    Hux_CDbiDevices& model = Open();
+    Hux_CDeviceSelect dialog(model);
+    // Hidden devices are not offered; the index proposed follows the last device.
+    QStringList labels;
+    for (int i = 0; i < dialog.DeviceList()->count(); ++i) labels << dialog.DeviceList()->itemText(i);
+    EXPECT_TRUE(labels.contains("pkg: drv: DI8(* eight inputs*) "));
+    EXPECT_FALSE(labels.contains("pkg: drv: BI4(* four bytes*) "));
+    EXPECT_EQ(dialog.IndexEdit()->value(), 3);
+
+    struct Case {
+        const char* device;  // "" for none
+        int index;
+        int channels;
+        std::string message;  // "" when accepted
+    };
+    const Case cases[] = {
+        {"", 4, 0, HUX_STR_NO_DEVICE},
+        {"pkg: drv: DI8(* eight inputs*) ", 70000, 8,
+         std::string("The device index (70000) is out of range \nPlease choose index between [0..65535]\n") +
+             HUX_STR_NO_DEVICE},
+        {"pkg: drv: DI8(* eight inputs*) ", 3, 8, HUX_STR_INDEX_USED},
+        {"pkg: drv: DI8(* eight inputs*) ", 4, 0, "Number of channels is out of range.\nMin value is 1. Max value is 8"},
+        {"pkg: drv: DI8(* eight inputs*) ", 4, 5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        install_.Messages().Clear();
+        dialog.DeviceList()->setCurrentIndex(dialog.DeviceList()->findText(c.device));
+        dialog.IndexEdit()->setValue(c.index);
+        dialog.ChannelEdit()->setMinimum(0);
+        dialog.ChannelEdit()->setValue(c.channels);
+        const bool accepted = dialog.CheckAndAccept();
+        EXPECT_EQ(accepted, c.message.empty());
+        if (!c.message.empty()) {
+            ASSERT_EQ(install_.Messages().Entries().size(), 1u);
+            EXPECT_EQ(install_.Messages().Entries()[0].text, c.message);
+        }
+    }
+    ASSERT_TRUE(dialog.SelectedDevice());
+    EXPECT_EQ(dialog.SelectedDevice()->Name, "DI8");
+    EXPECT_EQ(dialog.DeviceIndex(), 4);
+    EXPECT_EQ(dialog.ChannelCount(), 5);
+    ASSERT_EQ(dialog.Description()->count(), 2);
+    EXPECT_EQ(dialog.Description()->item(1)->text().toStdString(), "line two");
+}
+
+TEST_F(DeviceSelectTest, AddDeviceAddsTheChosenDeviceAndTheNewDeviceHookJudgesIt) {
+    hux_test::App();
+    Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+    Hux_CMdiChildWnd frame(server_.get(), place);
+    frame.show();
+    auto add = [&](int index, const char* answer) {
+        env_.Set("HUX_TEST_NEW_DEVICE", std::string(answer));
+        QTimer::singleShot(0, [index] {
+            auto* dialog = qobject_cast<Hux_CDeviceSelect*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->DeviceList()->setCurrentIndex(dialog->DeviceList()->findText("pkg: drv: DI8(* eight inputs*) "));
+            dialog->IndexEdit()->setValue(index);
+            dialog->ChannelEdit()->setValue(2);
+            if (!dialog->CheckAndAccept()) dialog->reject();
+        });
+        return frame.OnCommand(Hux_CMdiChildWnd::kAddDevice);
+    };
+    auto stored = [&](int index) {
+        return Scalar("SELECT [RefInstance] FROM [Instance of device] WHERE [Index] = " + std::to_string(index));
+    };
+
+    // Kept as added: saved at once, shown with its channels.
+    ASSERT_EQ(add(4, "0"), 1);
+    ASSERT_TRUE(frame.Model().FindInstWithIndex(4));
+    EXPECT_EQ(frame.Model().FindInstWithIndex(4)->Channels.size(), 2u);
+    EXPECT_EQ(frame.DeviceTree()->FindNode(4, -1, 1).data().toString().toStdString(), "%IX4.1");
+    EXPECT_GT(stored(4), 0);
+    EXPECT_FALSE(frame.Document().IsModified());
+    // Kept with the OEM values the hook wrote.
+    ASSERT_EQ(add(5, "1"), 1);
+    EXPECT_EQ(Text("SELECT [Value] FROM [Instance of Oem parameters] WHERE [RefOemParameter] = 500 AND "
+                   "[RefInstance] = " + std::to_string(stored(5))),
+              "33");
+    // Refused: removed again, in the database too.
+    ASSERT_EQ(add(6, "2"), 1);
+    EXPECT_FALSE(frame.Model().FindInstWithIndex(6));
+    EXPECT_EQ(stored(6), -1);
+    EXPECT_FALSE(frame.Document().IsModified());
+
+    const std::vector<std::string> calls = HookCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ProHookOnNewDevice|1|pkg: drv: DI8|4|2|1|Filter"), 1);
+}
+
+}  // namespace device_select_test

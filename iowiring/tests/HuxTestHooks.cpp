@@ -1,0 +1,39 @@
+// A hooks module for the wiring tests, loaded through the hooks library Vok
+// (VELMORA_VOK_HOOKS = the path of this module): appends each call of the
+// hook after a save of the wiring, with its arguments, as one line
+// "ProHookAfterSaveIOs|<folder>|<resource>" to the file named by
+// HUX_TEST_HOOKS_LOG, and the calls of the hook on a new device.
+#include <stdint.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+extern "C" __attribute__((visibility("default"))) int32_t ProHookAfterSaveIOs(char* folder, int32_t resource) {
+    const char* file = std::getenv("HUX_TEST_HOOKS_LOG");
+    if (!file || !*file) return 0;
+    std::ofstream(file, std::ios::app) << "ProHookAfterSaveIOs|" << (folder ? folder : "(null)") << "|"
+                                        << resource << "\n";
+    return 0;
+}
+
+// Answers with HUX_TEST_NEW_DEVICE (0 when unset); with 1 it writes "33"
+// into every value buffer.
+extern "C" __attribute__((visibility("default"))) int32_t ProHookOnNewDevice(int32_t resource, const char* label,
+                                                                            int32_t device, int32_t channels,
+                                                                            int32_t count, const char* const* names,
+                                                                            char* const* values) {
+    const char* answerText = std::getenv("HUX_TEST_NEW_DEVICE");
+    const int32_t answer = answerText ? std::atoi(answerText) : 0;
+    if (const char* file = std::getenv("HUX_TEST_HOOKS_LOG"); file && *file) {
+        std::ofstream out(file, std::ios::app);
+        out << "ProHookOnNewDevice|" << resource << "|" << (label ? label : "(null)") << "|" << device << "|"
+            << channels << "|" << count;
+        for (int32_t i = 0; i < count; ++i) out << "|" << names[i];
+        out << "\n";
+    }
+    if (answer == 1)
+        for (int32_t i = 0; i < count; ++i) std::snprintf(values[i], 256, "33");
+    return answer;
+}

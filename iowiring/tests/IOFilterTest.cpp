@@ -1,0 +1,88 @@
+// The checks of a channel's gain and offset texts.
+#include <QLineEdit>
+#include <QTimer>
+#include <string>
+
+#include "iowiring/Hux_CIOFilter.h"
+#include "iowiring/Hux_CMdiChildWnd.h"
+#include "iowiring/Hux_Strings.h"
+#include "iowiring/tests/HuxFixture.h"
+
+namespace io_filter_test {
+
+using IOFilterTest = hux_test::WiringTest;
+
+TEST_F(IOFilterTest, TextsAreCheckedForTheChannelsTypeAndAZeroDenominatorIsRefused) {
+    hux_test::App();
+    Hux_CDbiDevices& model = Open();
+    struct Case {
+        int32_t type;  // the channel's type reference
+        const char* gain;
+        const char* denominator;
+        const char* offset;
+        const char* message;  // "" when accepted
+    };
+    const Case cases[] = {
+        {4, "3", "2.5", "-1.5", ""},                            // REAL: read as reals
+        {4, "2.5", "0", "0", HUX_STR_GAIN_NOT_CORRECT},         // no zero denominator
+        {4, "2.5", "0.0", "0", HUX_STR_GAIN_NOT_CORRECT},
+        {7, "2", "0", "1", HUX_STR_GAIN_NOT_CORRECT},           // INT
+        {7, "2", "3", "1", ""},
+        {7, "x", "3", "1", HUX_STR_GAIN_NOT_CORRECT},
+        {7, "2", "3", "40000", HUX_STR_OFFSET_NOT_CORRECT},     // beyond INT
+        {5, "2", "3", "100", ""},                               // TIME: checked as DINT
+        {1, "", "0", "", ""},                                   // BOOL: nothing to check
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.gain + "/" + c.denominator + " " + c.offset);
+        Hux_CChannel channel;
+        channel.RefDefType = c.type;
+        const Hux_CIOFilter filter(model, channel);
+        Hux_CFilterValues values;
+        std::string message;
+        EXPECT_EQ(filter.CheckTexts(c.gain, c.denominator, c.offset, values, message), *c.message == 0);
+        EXPECT_EQ(message, c.message);
+    }
+
+    Hux_CChannel real;
+    real.RefDefType = 4;
+    Hux_CFilterValues values;
+    std::string message;
+    ASSERT_TRUE(Hux_CIOFilter(model, real).CheckTexts("3", "2.5", "-1.5", values, message));
+    EXPECT_EQ(values.Gainaf, 3.0f);
+    EXPECT_EQ(values.Gainbf, 2.5f);
+    EXPECT_EQ(values.Offsetf, -1.5f);
+    EXPECT_EQ(values.Gaina, 1);  // the integer values stay untouched
+}
+
+TEST_F(IOFilterTest, TheDialogKeepsAZeroDenominatorOutAndItsValuesBecomeAnEdit) {
+    hux_test::App();
+    Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+    Hux_CMdiChildWnd frame(server_.get(), place);
+    frame.show();
+    // Channel 0 of the BYTE part BI2 of the board.
+    frame.DeviceTree()->setCurrentIndex(frame.DeviceTree()->FindNode(2, 1, 0));
+    int refusals = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Hux_CIOFilter*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->GainEdit()->text().toStdString(), "1");
+        dialog->GainEdit()->setText("2");
+        dialog->DenominatorEdit()->setText("0");
+        dialog->OffsetEdit()->setText("5");
+        if (!dialog->OnOk()) ++refusals;
+        dialog->DenominatorEdit()->setText("3");
+        if (!dialog->OnOk()) dialog->reject();
+    });
+    ASSERT_EQ(frame.OnEditFilter(), 1);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(install_.Messages().Entries().back().text, HUX_STR_GAIN_NOT_CORRECT);
+    const QModelIndex channel = frame.DeviceTree()->FindNode(2, 1, 0);
+    ASSERT_TRUE(channel.isValid());
+    EXPECT_EQ(channel.model()->index(0, 0, channel).data().toString().toStdString(), "Gain=2/3");
+    EXPECT_EQ(channel.model()->index(1, 0, channel).data().toString().toStdString(), "Offset=5");
+    ASSERT_EQ(frame.Editor().UndoList().size(), 1u);
+    EXPECT_EQ(frame.Editor().UndoList()[0]->Kind, HUX_UNDO_PART_GAIN_OFFSET);
+}
+
+}  // namespace io_filter_test

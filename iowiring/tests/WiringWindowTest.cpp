@@ -1,0 +1,375 @@
+// The I/O wiring window offscreen: the device tree of the fixture resource,
+// a variable dropped on a channel, keys for freeing, deleting, undo, redo
+// and save, and the questions of a modified or conflicting window.
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "iowiring/Hux_CChannelsMap.h"
+#include "iowiring/Hux_CHelpInterface.h"
+#include "iowiring/Hux_CIOParameters.h"
+#include <QTableWidget>
+#include "iowiring/Hux_CMdiChildWnd.h"
+#include "iowiring/Hux_CResourceOpenDlg.h"
+#include <QListWidget>
+#include <QTreeWidget>
+#include "iowiring/Hux_Strings.h"
+#include "iowiring/tests/HuxFixture.h"
+#include "platform/usermsg/UserMessages.h"
+
+namespace wiring_window_test {
+
+using Texts = std::vector<std::string>;
+
+class WiringWindowTest : public hux_test::WiringTest {
+protected:
+    std::unique_ptr<Hux_CMdiChildWnd> OpenWindow() {
+        hux_test::App();
+        Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+        auto frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
+        frame->resize(900, 600);
+        frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        return frame;
+    }
+
+    // The texts of the tree's nodes below `parent`, depth first, filters
+    // left out.
+    static void Collect(const QStandardItemModel& items, const QModelIndex& parent, const std::string& indent,
+                        Texts& out) {
+        for (int row = 0; row < items.rowCount(parent); ++row) {
+            const QModelIndex index = items.index(row, 0, parent);
+            const std::string text = index.data().toString().toStdString();
+            if (text.rfind("Gain=", 0) == 0 || text.rfind("Offset=", 0) == 0) continue;
+            out.push_back(indent + text);
+            Collect(items, index, indent + "  ", out);
+        }
+    }
+    static Texts Tree(Hux_CMdiChildWnd& frame) {
+        Texts out;
+        Collect(*frame.DeviceTree()->Items(), {}, "", out);
+        return out;
+    }
+
+    // Drops the variable on the node of a channel, as a drag from the list ends.
+    static void Drop(Hux_CMdiChildWnd& frame, int32_t index, int32_t part, int32_t channel, int32_t variable) {
+        Hux_CView& tree = *frame.DeviceTree();
+        const QModelIndex node = tree.FindNode(index, part, channel);
+        ASSERT_TRUE(node.isValid());
+        tree.scrollTo(node);
+        QCoreApplication::processEvents();
+        const QPoint at = tree.visualRect(node).center();
+        QMimeData data;
+        data.setData(HUX_VARIABLE_MIME, QByteArray::number(variable));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &move);
+        ASSERT_TRUE(move.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &drop);
+    }
+
+    static void Select(Hux_CMdiChildWnd& frame, int32_t index, int32_t part, int32_t channel) {
+        const QModelIndex node = frame.DeviceTree()->FindNode(index, part, channel);
+        ASSERT_TRUE(node.isValid());
+        frame.DeviceTree()->setCurrentIndex(node);
+        frame.DeviceTree()->setFocus();
+    }
+
+    static void Screenshot(QWidget& window, const std::string& name) {
+        const auto folder = std::filesystem::path(HUX_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        window.grab().save(QString::fromStdString((folder / name).string()));
+    }
+};
+
+TEST_F(WiringWindowTest, TheTreeShowsDevicesInOrderWithPartsAndArrayElements) {
+    auto frame = OpenWindow();
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Wiring tool - 1: Resource1(* *) ");
+    EXPECT_EQ(frame->Document().ResourceName, "Resource1");
+    const Texts tree = Tree(*frame);
+    ASSERT_GE(tree.size(), 15u);
+    const Texts di8(tree.begin(), tree.begin() + 9);
+    EXPECT_EQ(di8, (Texts{"3: pkg: drv: DI8(* eight inputs*) ", "  %IX3.0", "  %IX3.1", "  %IX3.2", "  %IX3.3",
+                          "  T[1]@MAIN", "  T[2]@MAIN", "  T[3]@MAIN", "  %IX3.7"}));
+    EXPECT_EQ(tree[9], "2: pkg: drv: BOARD(* board*) ");
+    EXPECT_EQ(tree[10], "  BI4(* four bytes*) ");
+    const Texts second(tree.end() - 3, tree.end());
+    EXPECT_EQ(second, (Texts{"  BI2(* two bytes*) ", "    %IB2.1.0", "    %IB2.1.1"}));
+    // Start and Stop can be wired, T already is.
+    std::vector<std::string> names;
+    for (int i = 0; i < frame->VariableList()->topLevelItemCount(); ++i)
+        names.push_back(frame->VariableList()->topLevelItem(i)->text(0).toStdString());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Start"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "T@MAIN"), names.end());
+    Screenshot(*frame, "iowiring-window.png");
+}
+
+TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
+    auto frame = OpenWindow();
+    Drop(*frame, 3, -1, 0, stop_);
+    EXPECT_EQ(Tree(*frame)[1], "  Stop");
+    EXPECT_TRUE(frame->Document().IsModified());
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Wiring tool - 1: Resource1(* *)  *");
+    Drop(*frame, 2, 1, 1, start_);
+    EXPECT_EQ(Tree(*frame).back(), "    Start");
+
+    // Delete on a channel frees it; undo and redo take it back and forth.
+    Select(*frame, 3, -1, 4);
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Delete);
+    EXPECT_EQ(Tree(*frame)[5], "  %IX3.4");
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Tree(*frame)[5], "  T[1]@MAIN");
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Tree(*frame)[5], "  %IX3.4");
+
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(frame->Document().IsModified());
+    EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kUndo));
+    EXPECT_EQ(Wiring(stop_), "%IX3.0");
+    EXPECT_EQ(Wiring(start_), "%IB2.1.1");
+    EXPECT_EQ(Wiring(array_), "");
+    EXPECT_EQ(HookCalls().size(), 1u);
+    Screenshot(*frame, "iowiring-window-saved.png");
+
+    frame.reset();
+    auto reopened = OpenWindow();
+    const Texts tree = Tree(*reopened);
+    EXPECT_EQ(tree[1], "  Stop");
+    EXPECT_EQ(tree[5], "  %IX3.4");
+    EXPECT_EQ(tree.back(), "    Start");
+}
+
+TEST_F(WiringWindowTest, DeletingAndClosingAskAndAFailedSaveKeepsTheWindowOpen) {
+    auto frame = OpenWindow();
+    Select(*frame, 2, -1, -1);
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDYES});
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Delete);
+    EXPECT_FALSE(frame->Document().IsModified());
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Delete);
+    EXPECT_EQ(install_.Messages().Entries().back().text, HUX_STR_DELETE_DEVICE);
+    EXPECT_EQ(Tree(*frame)[0], "3: pkg: drv: DI8(* eight inputs*) ");
+    EXPECT_EQ(Tree(*frame).size(), 9u);
+
+    // The save fails: answering Yes to the close question keeps the window.
+    Sql("CREATE TRIGGER hux_refuse BEFORE DELETE ON [Instance of device] BEGIN SELECT RAISE(ABORT, 'no'); END");
+    install_.Messages().ScriptAnswers({plat::usermsg::IDYES, plat::usermsg::IDOK});
+    EXPECT_EQ(frame->Document().SaveModified(true), 0);
+    EXPECT_TRUE(frame->Document().IsModified());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Instance of device] WHERE [RefInstance] = " + std::to_string(board_)), 1);
+    // Without the workbench's request, closing asks nothing.
+    EXPECT_EQ(frame->Document().SaveModified(false), 1);
+
+    Sql("DROP TRIGGER hux_refuse");
+    install_.Messages().ScriptAnswers({plat::usermsg::IDYES});
+    EXPECT_EQ(frame->Document().SaveModified(true), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Instance of device] WHERE [RefInstance] = " + std::to_string(board_)), 0);
+}
+
+TEST_F(WiringWindowTest, ConflictsAreUnwiredOnlyWhenThePersonAgrees) {
+    ASSERT_EQ(server_->DsWireVariable(stop_, Symbol("_IO_IX3_5")), 1);
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO});
+    auto declined = OpenWindow();
+    EXPECT_FALSE(declined->Document().IsModified());
+    declined.reset();
+    EXPECT_EQ(Wiring(stop_), "%IX3.5");
+
+    install_.Messages().ScriptAnswers({plat::usermsg::IDYES});
+    auto agreed = OpenWindow();
+    EXPECT_TRUE(agreed->Document().IsModified());
+    EXPECT_EQ(Wiring(stop_), "%IX3.5");
+    ASSERT_EQ(agreed->Save(), 1);
+    EXPECT_EQ(Wiring(stop_), "");
+}
+
+// Records what the window asks of the help module.
+class RecordingHelp : public Hux_IHelp {
+public:
+    void ShowHelpContent(QWidget*, int32_t topic) override { calls.push_back("content " + std::to_string(topic)); }
+    void ShowHelpSearch(QWidget*, int32_t code) override { calls.push_back("search " + std::to_string(code)); }
+    void ShowSpecificHelp(QWidget*, const std::string& help, const std::string& comment) override {
+        calls.push_back("specific " + help + "|" + comment);
+    }
+    Texts calls;
+};
+
+TEST_F(WiringWindowTest, HelpGivesTheDeviceCommentOrElseItsHelpAndTheDebugTopic) {
+    Sql("UPDATE [I/O device] SET [Comment] = 'eight digital inputs', [Help] = 'di8.htm' WHERE [RefDevice] = 50");
+    Sql("UPDATE [I/O device] SET [Comment] = '', [Help] = 'board.htm' WHERE [RefDevice] = 60");
+    RecordingHelp help;
+    Hux_SetHelp(&help);
+    auto frame = OpenWindow();
+    Select(*frame, 3, -1, -1);
+    frame->OnDeviceHelp();
+    Select(*frame, 2, -1, -1);
+    frame->OnDeviceHelp();
+    frame->OnHelpContents();
+    frame->SetDebugging(true);
+    frame->OnHelpContents();
+    frame->OnHelpSearch();
+    Hux_SetHelp(nullptr);
+    EXPECT_EQ(help.calls, (Texts{"specific |eight digital inputs", "specific board.htm|", "content 10", "content 12",
+                                 "search 4"}));
+}
+
+TEST_F(WiringWindowTest, ControlKeysFreeAllToggleAndMoveDevices) {
+    auto frame = OpenWindow();
+    Select(*frame, 3, -1, -1);
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(Tree(*frame)[5], "  %IX3.4");
+    // Moves wait for the save of the other edits.
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Tree(*frame)[0], "3: pkg: drv: DI8(* eight inputs*) ");
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(frame->Model().FindInstWithIndex(3)->Virtual, 1);
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(frame->Document().IsModified());
+    EXPECT_EQ(Wiring(array_), "");
+    EXPECT_EQ(Scalar("SELECT [Virtual] FROM [Instance of device] WHERE [RefInstance] = " + std::to_string(di8_)), 1);
+
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Tree(*frame)[0], "2: pkg: drv: BOARD(* board*) ");
+    // Ctrl+A opens the Device Selection dialog.
+    std::string opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->windowTitle().toStdString();
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(opened, "Device Selection");
+    EXPECT_EQ(Scalar("SELECT [Order] FROM [Instance of device] WHERE [RefInstance] = " + std::to_string(di8_)), 2);
+    Screenshot(*frame, "iowiring-window-moved.png");
+}
+
+TEST_F(WiringWindowTest, OpenShowsAnotherResourceOnceTheEditsAreSavedOrLeftAsked) {
+    Sql("INSERT INTO [Resources] ([RefResource], [RefConfiguration], [Name], [ResourceNb]) VALUES (2, 1, 'Res2', 2)");
+    Ruk_CTInstanceOfDevice row;
+    row.m_RefDevice = 50;
+    row.m_RefResource = 2;
+    row.m_Index = 7;
+    row.m_NbOfChannels = 2;
+    ASSERT_EQ(server_->DsAddOrPutDevice(row, 0), 1);
+    auto frame = OpenWindow();
+
+    // The dialog opens only once a resource of a configuration is chosen.
+    Hux_CResourceOpenDlg dialog(frame->Model(), "P1");
+    QTreeWidgetItem* root = dialog.Configurations()->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0).toStdString(), "P1");
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_FALSE(dialog.OnOpen());
+    dialog.Configurations()->setCurrentItem(root->child(0));
+    ASSERT_EQ(dialog.Resources()->count(), 2);
+    EXPECT_FALSE(dialog.OnOpen());
+    dialog.Resources()->setCurrentRow(1);
+    EXPECT_TRUE(dialog.OnOpen());
+    EXPECT_EQ(dialog.Configuration(), "Config1");
+    EXPECT_EQ(dialog.Resource(), "Res2");
+
+    // A modified window asks: No keeps the resource and its edits.
+    Select(*frame, 3, -1, 4);
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Delete);
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDYES});
+    EXPECT_EQ(frame->OpenResource("Config1", "Res2"), 0);
+    EXPECT_EQ(install_.Messages().Entries().back().text, "Save current modifications?");
+    EXPECT_TRUE(frame->Document().IsModified());
+    EXPECT_EQ(frame->Document().ResourceName, "Resource1");
+    EXPECT_EQ(Wiring(array_), "%IX3.4");
+    // Yes saves, then shows the other resource with a journal of its own.
+    ASSERT_EQ(frame->OpenResource("Config1", "Res2"), 1);
+    EXPECT_EQ(Wiring(array_), "");
+    EXPECT_FALSE(frame->Document().IsModified());
+    EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kUndo));
+    EXPECT_EQ(frame->Document().ResourceName, "Res2");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Wiring tool - 2: Res2(* *) ");
+    EXPECT_EQ(Tree(*frame), (Texts{"7: pkg: drv: DI8(* eight inputs*) ", "  %IX7.0", "  %IX7.1"}));
+}
+
+TEST_F(WiringWindowTest, ChannelsMapRefusesTwoOutputsOnOnePhysicalChannelAndSavesAnAcceptedMap) {
+    hux_test::App();
+    std::vector<std::unique_ptr<Hux_CChannel>> outputs;
+    std::vector<Hux_CChannel*> channels;
+    for (int i = 0; i < 3; ++i) {
+        outputs.push_back(std::make_unique<Hux_CChannel>());
+        outputs.back()->Address = "%QX1." + std::to_string(i);
+        outputs.back()->PhysicalOrder = i;
+        channels.push_back(outputs.back().get());
+    }
+    {
+        Hux_CChannelsMap map(channels, "1: pkg: drv: DO3", HUX_DIRECTION_OUTPUT, false);
+        map.SetPhysical(2, 0);
+        EXPECT_FALSE(map.OnOk());
+        EXPECT_EQ(install_.Messages().Entries().back().text, HUX_STR_ONE_OUTPUT);
+        EXPECT_EQ(map.Table()->currentRow(), 2);
+        map.OnReset();
+        EXPECT_EQ(map.PhysicalOf(2), 2);
+        EXPECT_TRUE(map.OnOk());  // nothing changed: no question
+        EXPECT_FALSE(map.Changed());
+    }
+    {
+        // Inputs may share a physical channel; No closes without a change.
+        Hux_CChannelsMap map(channels, "", HUX_DIRECTION_INPUT, false);
+        map.SetPhysical(2, 0);
+        install_.Messages().ScriptAnswers({plat::usermsg::IDNO});
+        EXPECT_TRUE(map.OnOk());
+        EXPECT_EQ(install_.Messages().Entries().back().text, HUX_STR_MAP_SAVE_QUESTION);
+        EXPECT_FALSE(map.Changed());
+        EXPECT_EQ(outputs[2]->PhysicalOrder, 2);
+    }
+
+    auto frame = OpenWindow();
+    Select(*frame, 3, -1, -1);
+    QTimer::singleShot(0, [] {
+        auto* map = qobject_cast<Hux_CChannelsMap*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(map);
+        map->SetPhysical(0, 1);
+        map->SetPhysical(1, 0);
+        if (!map->OnOk()) map->reject();
+    });
+    install_.Messages().ScriptAnswers({plat::usermsg::IDYES});
+    ASSERT_EQ(frame->OnCommand(Hux_CMdiChildWnd::kMapChannels), 1);
+    EXPECT_FALSE(frame->Document().IsModified());
+    EXPECT_EQ(ruk_test::QueryColumn(*server_->GetDatabase(),
+                                    "SELECT [PhysicalOrder] FROM [I/O Symbols] WHERE [RefInstance] = " +
+                                        std::to_string(di8_) + " ORDER BY [Order]",
+                                    ","),
+              "1,0,2,3,4,5,6,7");
+}
+
+TEST_F(WiringWindowTest, ParametersAreCheckedAgainstTheirFormatAndBecomeOneEdit) {
+    Sql("UPDATE [OEM parameter] SET [RefFormat] = 1 WHERE [RefOemParameter] = 500");  // WORD
+    auto frame = OpenWindow();
+    Select(*frame, 3, -1, -1);
+    int refusals = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Hux_CIOParameters*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "I/O Parameters - DI8");
+        ASSERT_EQ(dialog->Table()->rowCount(), 1);
+        EXPECT_EQ(dialog->Table()->item(0, 3)->text().toStdString(), "WORD");
+        dialog->Table()->item(0, 1)->setText("abc");
+        if (!dialog->OnOk()) ++refusals;
+        dialog->Table()->setCurrentCell(0, 1);
+        dialog->OnDefault();
+        EXPECT_EQ(dialog->Table()->item(0, 1)->text().toStdString(), "10");
+        dialog->Table()->item(0, 1)->setText("25");
+        if (!dialog->OnOk()) dialog->reject();
+    });
+    ASSERT_EQ(frame->OnEditParameters(), 1);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(install_.Messages().Entries().back().text, std::string(HUX_STR_OEM_FORMAT_NOT_VALID) + ": Filter");
+    EXPECT_EQ(frame->Model().FindInstWithIndex(3)->OemValues[0]->Value, "25");
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(frame->Model().FindInstWithIndex(3)->OemValues[0]->Value, "10");
+}
+
+}  // namespace wiring_window_test

@@ -1,0 +1,107 @@
+// The I/O Wiring command of the workbench on the sample project: enabled
+// for a selected resource, it opens the wiring window of that resource as
+// an MDI child; saving all documents writes the window's wiring first.
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QTest>
+#include <filesystem>
+
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "iowiring/Hux_CMdiChildWnd.h"
+#include "projectmodel/Zam_CProject.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/tests/ZamTestSupport.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
+
+namespace iowiring_command_test {
+
+constexpr int kIOWiring = 790;
+
+class IOWiringCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override { zamtest::EnsureApplication(); }
+    void TearDown() override {
+        if (app_) app_->ExitInstance();
+        app_.reset();
+    }
+
+    void Start() {
+        plat::profile::WriteString(install_.TamberlIni(), "Settings", "Project", install_.SampleDatabase());
+        app_ = std::make_unique<CZamApp>();
+        app_->SetHeadless(&messages_);
+        app_->SetShowWindow(true);
+        ASSERT_EQ(app_->InitInstance({}), 1);
+        frame_ = app_->GetMainFrame();
+        frame_->resize(1280, 800);
+        frame_->show();
+        QApplication::setActiveWindow(frame_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        frame_->UpdateCommandStates();
+    }
+
+    bool Enabled(int id) {
+        frame_->UpdateCommandStates();
+        return frame_->GetCommandAction(id)->isEnabled();
+    }
+
+    zamtest::Installation install_;
+    plat::usermsg::CollectingMessages messages_;
+    std::unique_ptr<CZamApp> app_;
+    Zam_CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(IOWiringCommandTest, TheCommandOpensTheSelectedResourceAndSavingAllWritesTheWiring) {
+    Start();
+    dao::Database& db = *app_->GetDataServer()->GetDatabase();
+    db.Execute("INSERT INTO [I/O device] ([RefDevice], [Name], [RefDefType], [RefDirection], [NbMinChannel], "
+               "[NbMaxChannel], [IsSimple], [RefTarget], [DriverName], [PackageName]) "
+               "VALUES (50, 'DI4', 1, 1, 1, 4, 1, 1, 'drv', 'pkg')");
+    EXPECT_FALSE(Enabled(kIOWiring));  // nothing selected
+
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_TRUE(document);
+    Zam_CProjectElement* res1 = app_->GetOpenProject()->FindResourceNb(1);
+    ASSERT_TRUE(res1);
+    document->SelectItem(document->FindElementBox(res1));
+    ASSERT_TRUE(Enabled(kIOWiring));
+    frame_->GetCommandAction(kIOWiring)->trigger();
+
+    Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app_);
+    Hux_CMdiChildWnd* window = wiring.GetFrame();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), window);
+    EXPECT_EQ(window->Document().ResourceName, "Res1");
+    EXPECT_EQ(window->windowTitle().toStdString().rfind("Wiring tool - 1: Res1", 0), 0u);
+    // The same command again brings the same window forward.
+    frame_->GetCommandAction(kIOWiring)->trigger();
+    EXPECT_EQ(wiring.GetFrame(), window);
+
+    ASSERT_EQ(window->Model().Catalogue.size(), 1u);
+    // The workbench's Undo and Redo reach the active wiring window.
+    ASSERT_TRUE(window->Editor().AddInstance(*window->Model().Catalogue.front(), 4, 0));
+    window->RefreshViews();
+    ASSERT_TRUE(Enabled(57643));
+    frame_->GetCommandAction(57643)->trigger();
+    EXPECT_FALSE(window->Model().FindInstWithIndex(0));
+    ASSERT_TRUE(Enabled(57644));
+    frame_->GetCommandAction(57644)->trigger();
+    EXPECT_TRUE(window->Model().FindInstWithIndex(0));
+    EXPECT_EQ(app_->HasModifiedDocuments(0, nullptr), 1);
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    frame_->grab().save(QString::fromStdString((folder / "iowiring-workbench.png").string()));
+
+    EXPECT_EQ(app_->SaveAllDocuments(), 1);
+    EXPECT_FALSE(window->Document().IsModified());
+    EXPECT_EQ(ruk_test::QueryScalar(db, "SELECT COUNT(*) FROM [I/O Symbols] WHERE [RefInstance] IN "
+                                        "(SELECT [RefInstance] FROM [Instance of device] WHERE [Index] = 0)"),
+              4);
+}
+
+}  // namespace iowiring_command_test
