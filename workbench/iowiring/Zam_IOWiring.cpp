@@ -74,7 +74,10 @@ int Zam_CIOWiringTemplate::SaveProjectDocument() {
 
 Hux_CMdiChildWnd* Zam_GetActiveIOWiring(CZamApp& app) {
     Zam_CMainFrame* main = app.GetMainFrame();
-    return g_pFrame && main && main->GetMdiArea()->activeSubWindow() == g_pFrame ? g_pFrame.data() : nullptr;
+    // Asked by the object, not through g_pFrame: while the window is being
+    // destroyed its sub-window base still announces activation changes, and
+    // then it no longer is a wiring window.
+    return main ? qobject_cast<Hux_CMdiChildWnd*>(main->GetMdiArea()->activeSubWindow()) : nullptr;
 }
 
 int Zam_IOWiringCommand(int commandId) {
