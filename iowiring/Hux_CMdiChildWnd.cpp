@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 
 #include "iowiring/Hux_CChannelsMap.h"
 #include "iowiring/Hux_CDeviceSelect.h"
@@ -11,9 +12,14 @@
 #include "iowiring/Hux_CResourceOpenDlg.h"
 #include "iowiring/Hux_Strings.h"
 #include "platform/Vok/Vok.h"
+#include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace usermsg = plat::usermsg;
+
+namespace {
+constexpr const char* kSettingsSection = "IOWiringWindow";
+}
 
 Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourcePlace& place, QWidget* parent)
     : QMdiSubWindow(parent) {
@@ -26,6 +32,9 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     m_pSplitter->setStretchFactor(0, 3);
     m_pSplitter->setStretchFactor(1, 2);
     setWidget(m_pSplitter);
+    m_bConfirmSave = place.ConfirmSave;
+    m_strSettings = place.SettingsFile;
+    _ReadSettings();
     m_Document.SetFrame(this);
     _MakeEditor();
     m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
@@ -38,7 +47,37 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     _Open(server, place);
 }
 
-Hux_CMdiChildWnd::~Hux_CMdiChildWnd() { m_Document.SetFrame(nullptr); }
+Hux_CMdiChildWnd::~Hux_CMdiChildWnd() {
+    _WriteSettings();
+    m_Document.SetFrame(nullptr);
+}
+
+void Hux_CMdiChildWnd::_ReadSettings() {
+    namespace profile = plat::profile;
+    if (!m_strSettings.empty()) {
+        m_nTreeWidth = profile::GetInt(m_strSettings, kSettingsSection, "TreeWidth", m_nTreeWidth);
+        m_bShowToolbar = profile::GetInt(m_strSettings, kSettingsSection, "ShowToolbar", 1) != 0;
+        m_nIntegerBase = profile::GetInt(m_strSettings, kSettingsSection, "DINT", 10);
+        m_nRealFormat = profile::GetInt(m_strSettings, kSettingsSection, "REAL", 1);
+    }
+}
+
+void Hux_CMdiChildWnd::showEvent(QShowEvent* event) {
+    QMdiSubWindow::showEvent(event);
+    if (m_bSizesSet) return;
+    // Once laid out, the tree's column takes its width, the variables the rest.
+    m_bSizesSet = true;
+    m_pSplitter->setSizes({m_nTreeWidth, std::max(1, m_pSplitter->width() - m_pSplitter->handleWidth() - m_nTreeWidth)});
+}
+
+void Hux_CMdiChildWnd::_WriteSettings() {
+    if (m_strSettings.empty() || !m_pSplitter) return;
+    // Never shown, the column keeps the width it was given.
+    const int treeWidth = m_bSizesSet ? m_pSplitter->sizes().value(0) : m_nTreeWidth;
+    namespace profile = plat::profile;
+    profile::WriteString(m_strSettings, kSettingsSection, "TreeWidth", std::to_string(treeWidth));
+    profile::WriteString(m_strSettings, kSettingsSection, "ShowToolbar", m_bShowToolbar ? "1" : "0");
+}
 
 // A new journal for a newly shown resource.
 void Hux_CMdiChildWnd::_MakeEditor() {
@@ -117,6 +156,7 @@ int Hux_CMdiChildWnd::Save() {
 
 int Hux_CMdiChildWnd::AskForSave() {
     if (!m_Document.IsModified()) return usermsg::IDNO;
+    if (!m_bConfirmSave) return Save() ? usermsg::IDYES : usermsg::IDCANCEL;
     const int answer = usermsg::MessageBox(HUX_STR_SAVE_QUESTION, "Velmora",
                                            usermsg::MB_YESNOCANCEL | usermsg::MB_ICONQUESTION);
     if (answer == usermsg::IDYES && !Save()) return usermsg::IDCANCEL;
@@ -131,6 +171,7 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kSave: return m_pEditor->IsModified();
     case kAddDevice: return !m_Model.Catalogue.empty();
     case kOpen: return true;
+    case kShowToolbar: return true;
     case kMapChannels: return selected.Index != -1 && selected.Channel == -1;
     case kDeleteDevice: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1;
     case kFreeAllChannels: return selected.Index != -1 && selected.Channel == -1;
@@ -149,6 +190,7 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     case kUndo: m_pEditor->OnUndo(); break;
     case kRedo: m_pEditor->OnRedo(); break;
     case kSave: return Save();
+    case kShowToolbar: m_bShowToolbar = !m_bShowToolbar; break;
     case kMapChannels: {
         // The channels of the selected simple device or part; a save follows the new map at once.
         Hux_CDeviceInstance* holder = _SelectedHolder();

@@ -24,6 +24,12 @@ struct Hux_CResourcePlace {
     std::string Configuration;
     std::string Resource;
     std::string UserName;  // computer name "." user name
+    // The workbench's save confirmation: when off, saves are made without
+    // a question.
+    bool ConfirmSave = true;
+    // The workbench's settings file, whose section "IOWiringWindow" keeps
+    // the window's settings; empty: the defaults, nothing written.
+    std::string SettingsFile;
 };
 
 class Hux_CMdiChildWnd : public QMdiSubWindow {
@@ -43,6 +49,7 @@ public:
         kOpen = 4640,
         kMapChannels = 4624,
         kSave = 57603,
+        kShowToolbar = 59392,
     };
 
     Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourcePlace& place, QWidget* parent = nullptr);
@@ -74,6 +81,13 @@ public:
     // Shows the model again after an edit.
     void RefreshViews();
 
+    // The window's settings: whether its tool bar is shown (Show ToolBar
+    // toggles it), the base of DINT values (10 or 16) and the REAL format
+    // (0 to 6) of debug mode.
+    bool ShowToolbar() const { return m_bShowToolbar; }
+    int IntegerBase() const { return m_nIntegerBase; }
+    int RealFormat() const { return m_nRealFormat; }
+
     // Debug mode of the workbench started or ended.
     void SetDebugging(bool debugging) { m_bDebugging = debugging; }
     // Help: the contents (their debug-mode topic while debugging), the
@@ -91,6 +105,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void _Open(Ruk_CDataServer* server, const Hux_CResourcePlace& place);
@@ -109,6 +124,16 @@ private:
     QPointer<QSplitter> m_pSplitter;
     QPointer<Hux_CView> m_pTree;
     QPointer<Hux_CVarDataView> m_pVariables;
+    void _ReadSettings();
+    void _WriteSettings();
+
     bool m_bDebugging = false;
     std::string m_strProjectName;
+    bool m_bConfirmSave = true;
+    std::string m_strSettings;
+    bool m_bShowToolbar = true;
+    int m_nIntegerBase = 10;
+    int m_nRealFormat = 1;
+    int m_nTreeWidth = 200;  // of the tree's column
+    bool m_bSizesSet = false;
 };

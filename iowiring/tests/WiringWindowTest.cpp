@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include "iowiring/Hux_Strings.h"
 #include "iowiring/tests/HuxFixture.h"
+#include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace wiring_window_test {
@@ -370,6 +371,53 @@ TEST_F(WiringWindowTest, ParametersAreCheckedAgainstTheirFormatAndBecomeOneEdit)
     EXPECT_EQ(frame->Model().FindInstWithIndex(3)->OemValues[0]->Value, "25");
     QTest::keyClick(frame->DeviceTree(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(frame->Model().FindInstWithIndex(3)->OemValues[0]->Value, "10");
+}
+
+// The window's settings come from the workbench's settings file and the
+// tree's width and tool bar go back to it; without the workbench's save
+// confirmation a save asks nothing.
+TEST_F(WiringWindowTest, SettingsComeFromTheSettingsFileAndSavesFollowTheConfirmation) {
+    hux_test::App();
+    {
+        // Without a settings file: the defaults.
+        Hux_CMdiChildWnd frame(server_.get(), {project_, "P1", "Config1", "Resource1", "host.user"});
+        frame.resize(900, 600);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        EXPECT_EQ(frame.Splitter()->sizes().value(0), 200);
+        EXPECT_TRUE(frame.ShowToolbar());
+        EXPECT_EQ(frame.IntegerBase(), 10);
+        EXPECT_EQ(frame.RealFormat(), 1);
+    }
+    const std::string ini = project_ + "/Zam.ini";
+    for (const auto& [key, value] : {std::pair{"TreeWidth", "150"}, {"ShowToolbar", "0"}, {"DINT", "16"}, {"REAL", "4"}})
+        ASSERT_TRUE(plat::profile::WriteString(ini, "IOWiringWindow", key, value));
+    Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+    place.ConfirmSave = false;
+    place.SettingsFile = ini;
+    auto frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
+    frame->resize(900, 600);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    EXPECT_EQ(frame->Splitter()->sizes().value(0), 150);
+    Screenshot(*frame, "iowiring-tree-width.png");
+    EXPECT_FALSE(frame->ShowToolbar());
+    EXPECT_EQ(frame->IntegerBase(), 16);
+    EXPECT_EQ(frame->RealFormat(), 4);
+    EXPECT_TRUE(frame->OnCommand(Hux_CMdiChildWnd::kShowToolbar));
+    EXPECT_TRUE(frame->ShowToolbar());
+
+    Drop(*frame, 3, -1, 0, stop_);
+    ASSERT_TRUE(frame->Document().IsModified());
+    EXPECT_EQ(frame->AskForSave(), plat::usermsg::IDYES);
+    EXPECT_TRUE(install_.Messages().Entries().empty());
+    EXPECT_FALSE(frame->Document().IsModified());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [I/O Symbols] WHERE [RefSymbols] = " + std::to_string(stop_)), 1);
+
+    frame.reset();
+    EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "TreeWidth"), "150");
+    EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "ShowToolbar"), "1");
+    EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "DINT"), "16");
 }
 
 }  // namespace wiring_window_test

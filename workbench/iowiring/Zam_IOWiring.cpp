@@ -54,6 +54,8 @@ Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenNewDocument(bool visible) {
     place.Configuration = resource->GetConfiguration()->GetName();
     place.Resource = resource->GetName();
     place.UserName = m_App.GetComputerName() + "." + m_App.GetUserName();
+    place.ConfirmSave = m_App.GetSaveRequest() != 0;
+    place.SettingsFile = m_App.GetProfileFile();
     auto* frame = new Hux_CMdiChildWnd(m_App.GetDataServer(), place);
     frame->SetDebugging(m_App.GetDebugState() == 1);
     g_pFrame = frame;
