@@ -5,10 +5,12 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "iowiring/Hux_CDbiDevices.h"
+#include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_Strings.h"
 #include "platform/usermsg/UserMessages.h"
 
@@ -36,10 +38,14 @@ QStringList Lines(const std::string& comment) {
 
 Hux_CDeviceSelect::Hux_CDeviceSelect(Hux_CDbiDevices& model, QWidget* parent) : QDialog(parent), m_Model(model) {
     _Build();
+    // The list is sorted, as its labels read.
+    QStringList labels;
     for (const auto& device : m_Model.Catalogue) {
         device->Label = device->LongLabel();
-        if (!device->IsHidden) m_pDevices->addItem(QString::fromStdString(device->Label));
+        if (!device->IsHidden) labels << QString::fromStdString(device->Label);
     }
+    labels.sort();
+    m_pDevices->addItems(labels);
     m_lIndex = m_Model.GetMaxIndexDevice();
     m_pIndex->setValue(m_lIndex);
     m_pDevices->setCurrentIndex(-1);
@@ -61,6 +67,8 @@ Hux_CDeviceSelect::Hux_CDeviceSelect(Hux_CDbiDevices& model, const Hux_CDeviceIn
     m_pChannels->setValue(m_lChannels);
     m_pChannels->setReadOnly(m_lMinimum == m_lMaximum);
     m_pDescription->addItems(Lines(instance.Comment));
+    m_strHelp = instance.Help;
+    m_strComment = instance.Comment;
 }
 
 void Hux_CDeviceSelect::_Build() {
@@ -81,8 +89,21 @@ void Hux_CDeviceSelect::_Build() {
     m_pDescription = new QListWidget(this);
     layout->addWidget(m_pDescription);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Close, this);
+    QPushButton* help = buttons->addButton("Help", QDialogButtonBox::HelpRole);
+    m_pOk = buttons->button(QDialogButtonBox::Ok);
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &Hux_CDeviceSelect::CheckAndAccept);
+    connect(help, &QPushButton::clicked, this, [this] { Hux_ShowSpecificHelp(this, m_strHelp, m_strComment); });
+    // Return in the index moves on to the count, in the count to OK.
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        QWidget* focus = focusWidget();
+        if (focus && (focus == m_pIndex || m_pIndex->isAncestorOf(focus))) {
+            m_pChannels->setFocus();
+        } else if (focus && (focus == m_pChannels || m_pChannels->isAncestorOf(focus))) {
+            m_pOk->setFocus();
+        } else {
+            CheckAndAccept();
+        }
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
@@ -105,6 +126,8 @@ void Hux_CDeviceSelect::_ShowDevice(int position) {
     m_pChannels->setValue(m_lMaximum);
     m_pChannels->setReadOnly(fixed || m_lMinimum == m_lMaximum);
     m_pDescription->addItems(Lines(device->Comment));
+    m_strHelp = device->Help;
+    m_strComment = device->Comment;
 }
 
 bool Hux_CDeviceSelect::_CheckChannels() {
@@ -138,12 +161,20 @@ bool Hux_CDeviceSelect::CheckAndAccept() {
         usermsg::MessageBox(HUX_STR_NO_DEVICE, "Device Selection", usermsg::MB_OK);
         return false;
     }
-    if (!m_Model.IsFreeIndexDevice(index)) {
+    // A complex device's count is that of its first part.
+    for (const auto& known : m_Model.Catalogue)
+        if (known.get() == device && !known->Parts.empty()) {
+            known->Parts.front()->NbMinChannel = known->NbMinChannel;
+            known->Parts.front()->NbMaxChannel = known->NbMaxChannel;
+        }
+    // Both checks run: an index in use and a count out of range each say so.
+    const bool freeIndex = m_Model.IsFreeIndexDevice(index) != 0;
+    if (!freeIndex)
         usermsg::MessageBox(HUX_STR_INDEX_USED, "Device Selection", usermsg::MB_OK);
-        return false;
-    }
-    m_lIndex = index;
-    if (!_CheckChannels()) return false;
+    else
+        m_lIndex = index;
+    const bool channels = _CheckChannels();
+    if (!freeIndex || !channels) return false;
     m_pSelected = device;
     accept();
     return true;

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 class Hux_CDbiDevices;
 class Hux_CDevice;
@@ -32,6 +33,7 @@ public:
     QSpinBox* IndexEdit() const { return m_pIndex; }
     QSpinBox* ChannelEdit() const { return m_pChannels; }
     QListWidget* Description() const { return m_pDescription; }
+    QPushButton* OkButton() const { return m_pOk; }
 
     // The checks of OK: false (after the message) keeps the dialog open.
     bool CheckAndAccept();
@@ -53,4 +55,8 @@ private:
     QSpinBox* m_pIndex = nullptr;
     QSpinBox* m_pChannels = nullptr;
     QListWidget* m_pDescription = nullptr;
+    QPushButton* m_pOk = nullptr;
+    // The device's help reference and comment, for the Help button.
+    std::string m_strHelp;
+    std::string m_strComment;
 };

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "iowiring/Hux_CDbiDevices.h"
+#include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_Strings.h"
 
 Hux_CIOFilter::Hux_CIOFilter(Hux_CDbiDevices& model, const Hux_CChannel& channel, QWidget* parent)
@@ -34,6 +36,7 @@ void Hux_CIOFilter::_Build(Hux_CDbiDevices& model) {
     m_lConversion = m_Channel.RefConvFunction;
     for (const auto* row : model.Conversions.OfType<Ruk_CPOUFunctions>()) {
         m_Conversions.emplace_back(row->m_RefPOUs, row->m_Name);
+        m_ConversionHelp.emplace_back(row->m_Help, row->m_Comment);
         m_pConversions->addItem(QString::fromStdString(row->m_Name));
         if (row->m_RefPOUs == m_Channel.RefConvFunction) {
             m_pConversions->setCurrentIndex(m_pConversions->count() - 1);
@@ -65,8 +68,31 @@ void Hux_CIOFilter::_Build(Hux_CDbiDevices& model) {
     form->addRow("Offset:", m_pOffset);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_pHelp = buttons->addButton("Help", QDialogButtonBox::HelpRole);
+    m_pOk = buttons->button(QDialogButtonBox::Ok);
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &Hux_CIOFilter::OnOk);
+    // Help is for a conversion: none without one.
+    auto helpFollows = [this] { m_pHelp->setEnabled(m_pConversions->currentIndex() > 0); };
+    helpFollows();
+    connect(m_pConversions, &QComboBox::currentIndexChanged, this, helpFollows);
+    connect(m_pHelp, &QPushButton::clicked, this, [this] {
+        const int position = m_pConversions->currentIndex();
+        if (position <= 0 || static_cast<size_t>(position) > m_ConversionHelp.size()) return;
+        const auto& [help, comment] = m_ConversionHelp[static_cast<size_t>(position - 1)];
+        Hux_ShowSpecificHelp(this, help, comment);
+    });
+    // Return moves from the gain to the denominator, the offset and OK.
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        QWidget* focus = focusWidget();
+        if (focus == m_pGain)
+            m_pDenominator->setFocus();
+        else if (focus == m_pDenominator)
+            m_pOffset->setFocus();
+        else if (focus == m_pOffset)
+            m_pOk->setFocus();
+        else
+            OnOk();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 

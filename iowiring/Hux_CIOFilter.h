@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class Hux_CDbiDevices;
 class Hux_CChannel;
 
@@ -45,6 +46,8 @@ public:
     QLineEdit* GainEdit() const { return m_pGain; }
     QLineEdit* DenominatorEdit() const { return m_pDenominator; }
     QLineEdit* OffsetEdit() const { return m_pOffset; }
+    QPushButton* OkButton() const { return m_pOk; }
+    QPushButton* HelpButton() const { return m_pHelp; }
 
     // OK: the texts are checked (a refused one shows its message and the
     // dialog stays open), then the changes are noted and the dialog ends.
@@ -68,10 +71,13 @@ private:
     int32_t m_lConversion = 0;
     std::string m_strConversionName;
     std::vector<std::pair<int32_t, std::string>> m_Conversions;  // (reference, name)
+    std::vector<std::pair<std::string, std::string>> m_ConversionHelp;  // (help, comment)
     QComboBox* m_pConversions = nullptr;
     QLineEdit* m_pGain = nullptr;
     QLineEdit* m_pDenominator = nullptr;
     QLineEdit* m_pOffset = nullptr;
+    QPushButton* m_pOk = nullptr;
+    QPushButton* m_pHelp = nullptr;
 
     bool m_bReadOnly = false;
     bool m_bReal = false;

@@ -5,10 +5,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/Hux_Strings.h"
+#include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace usermsg = plat::usermsg;
@@ -20,6 +22,13 @@ constexpr int kValueColumn = 1;
 constexpr int32_t kReadOnlyAccess = 3;
 constexpr int32_t kStringFormat = 7;
 constexpr size_t kLongestString = 15;
+// Position, size and column widths in section "DevParamDlg" of "Hux.ini".
+constexpr const char* kSection = "DevParamDlg";
+constexpr const char* kColumnKeys[] = {"ColNameWidth", "ColValueWidth", "ColCommentWidth", "ColFormatWidth"};
+constexpr int kWidestDefault = 440;
+constexpr int kHighestDefault = 220;
+constexpr int kSmallestColumn = 15;
+constexpr int kNarrowestColumn = 10;
 
 const char* FormatText(int32_t format) {
     static const char* const kTexts[] = {"WORD", "WORD (HEXA)", "LONG",   "LONG (HEXA)",
@@ -35,7 +44,7 @@ Hux_CIOParameters::Hux_CIOParameters(const Hux_CDeviceInstance& instance, const 
     auto* layout = new QVBoxLayout(this);
     m_pTable = new QTableWidget(static_cast<int>(instance.OemValues.size()), 4, this);
     m_pTable->setHorizontalHeaderLabels({"Name", "Value", "Comment", "Format"});
-    m_pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_pTable->horizontalHeader()->setMinimumSectionSize(kNarrowestColumn);
     m_pTable->verticalHeader()->hide();
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -56,6 +65,40 @@ Hux_CIOParameters::Hux_CIOParameters(const Hux_CDeviceInstance& instance, const 
     connect(defaults, &QPushButton::clicked, this, &Hux_CIOParameters::OnDefault);
     connect(buttons, &QDialogButtonBox::accepted, this, &Hux_CIOParameters::OnOk);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(this, &QDialog::finished, this, [this] { _SaveSettings(); });
+    _ReadSettings();
+}
+
+std::string Hux_CIOParameters::SettingsFile() const { return m_strFolder + "/Hux.ini"; }
+
+void Hux_CIOParameters::_ReadSettings() {
+    namespace profile = plat::profile;
+    const std::string file = SettingsFile();
+    const int x = profile::GetInt(file, kSection, "DlgPosx", -1);
+    const int y = profile::GetInt(file, kSection, "DlgPosy", -1);
+    if (x == -1 || y == -1) {
+        // A first opening: the dialog's own size, four equal columns.
+        resize(kWidestDefault, kHighestDefault);
+        for (int column = 0; column < 4; ++column) m_pTable->setColumnWidth(column, (kWidestDefault - 40) / 4);
+        return;
+    }
+    move(x, y);
+    resize(std::max(profile::GetInt(file, kSection, "DlgWidth", kWidestDefault), kWidestDefault),
+           std::max(profile::GetInt(file, kSection, "DlgHeight", kHighestDefault), kHighestDefault));
+    for (int column = 0; column < 4; ++column)
+        m_pTable->setColumnWidth(column, std::max(profile::GetInt(file, kSection, kColumnKeys[column], kSmallestColumn),
+                                                  kSmallestColumn));
+}
+
+void Hux_CIOParameters::_SaveSettings() {
+    namespace profile = plat::profile;
+    const std::string file = SettingsFile();
+    const QRect frame = geometry();
+    const std::pair<const char*, int> sizes[] = {
+        {"DlgPosx", frame.x()}, {"DlgPosy", frame.y()}, {"DlgWidth", frame.width()}, {"DlgHeight", frame.height()}};
+    for (const auto& [key, value] : sizes) profile::WriteString(file, kSection, key, std::to_string(value));
+    for (int column = 0; column < 4; ++column)
+        profile::WriteString(file, kSection, kColumnKeys[column], std::to_string(m_pTable->columnWidth(column)));
 }
 
 void Hux_CIOParameters::OnDefault() {
@@ -72,16 +115,20 @@ bool Hux_CIOParameters::OnOk() {
         const Hux_COemParameterValue& value = *m_Instance.OemValues[static_cast<size_t>(row)];
         std::string text = m_pTable->item(row, kValueColumn)->text().toStdString();
         if (value.RefAccess != kReadOnlyAccess) {
-            std::string message;
-            if (value.RefFormat == kStringFormat && text.size() > kLongestString)
-                message = std::string(HUX_STR_OEM_STRING_TOO_LONG) + ": " + value.Name;
+            // Each failed check shows its own message.
+            bool refused = false;
+            if (value.RefFormat == kStringFormat && text.size() > kLongestString) {
+                usermsg::MessageBox(std::string(HUX_STR_OEM_STRING_TOO_LONG) + ": " + value.Name, "I/O Parameters",
+                                    usermsg::MB_OK);
+                refused = true;
+            }
             std::string checked = text;
             if (checker.ControlFormat(value.RefFormat, checked) != 0) {
-                if (!message.empty()) message += "\n";
-                message += std::string(HUX_STR_OEM_FORMAT_NOT_VALID) + ": " + value.Name;
+                usermsg::MessageBox(std::string(HUX_STR_OEM_FORMAT_NOT_VALID) + ": " + value.Name, "I/O Parameters",
+                                    usermsg::MB_OK);
+                refused = true;
             }
-            if (!message.empty()) {
-                usermsg::MessageBox(message, "I/O Parameters", usermsg::MB_OK);
+            if (refused) {
                 m_pTable->setCurrentCell(row, kValueColumn);
                 return false;
             }

@@ -23,8 +23,14 @@ public:
     bool OnOk();
     // The (name, value) of every parameter after OK.
     const std::vector<std::pair<std::string, std::string>>& Values() const { return m_Values; }
+    // The project's "Hux.ini", which keeps the dialog's position, size and
+    // column widths.
+    std::string SettingsFile() const;
 
 private:
+    void _ReadSettings();
+    void _SaveSettings();
+
     const Hux_CDeviceInstance& m_Instance;
     std::string m_strFolder;
     std::vector<std::pair<std::string, std::string>> m_Values;

@@ -44,11 +44,42 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
         else
             OnEditParameters();
     });
+    connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (m_bDebugging) _ShowDebugValues();
+    });
     _Open(server, place);
+}
+
+void Hux_CMdiChildWnd::SetDebugging(bool debugging) {
+    if (debugging == m_bDebugging) return;
+    m_bDebugging = debugging;
+    if (debugging && !m_pDebugList) m_pDebugList = new Hux_CVarListCtrl(m_Model, nullptr, this);
+    if (!m_pDebugList) return;
+    m_pDebugList->SetDebugMode(debugging ? 1 : 0);
+    // The list shown takes the other's place in the splitter; the other
+    // stays a hidden child of the window.
+    QWidget* shown = debugging ? static_cast<QWidget*>(m_pDebugList) : m_pVariables;
+    QWidget* kept = debugging ? static_cast<QWidget*>(m_pVariables) : m_pDebugList;
+    const int place = m_pSplitter->indexOf(kept);
+    if (place != -1) m_pSplitter->replaceWidget(place, shown);
+    kept->setParent(this);
+    kept->hide();
+    shown->show();
+    if (debugging) _ShowDebugValues();
+}
+
+void Hux_CMdiChildWnd::_ShowDebugValues() {
+    Hux_CDeviceInstance* holder = _SelectedHolder();
+    std::vector<Hux_CChannel*> channels;
+    if (holder)
+        for (const auto& channel : holder->Channels) channels.push_back(channel.get());
+    m_pDebugList->ShowChannelValues(channels);
 }
 
 Hux_CMdiChildWnd::~Hux_CMdiChildWnd() {
     _WriteSettings();
+    // The debug list keeps its widths through the model: it goes before it.
+    delete m_pDebugList.data();
     m_Document.SetFrame(nullptr);
 }
 

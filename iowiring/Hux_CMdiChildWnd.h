@@ -14,6 +14,7 @@
 #include "iowiring/Hux_CDocument.h"
 #include "iowiring/Hux_CView.h"
 #include "iowiring/Hux_CWiringEditor.h"
+#include "iowiring/dataview/Hux_CVarListCtrl.h"
 
 class Ruk_CDataServer;
 
@@ -89,7 +90,11 @@ public:
     int RealFormat() const { return m_nRealFormat; }
 
     // Debug mode of the workbench started or ended.
-    void SetDebugging(bool debugging) { m_bDebugging = debugging; }
+    // In debug mode the variable list gives way to the debug list, which
+    // reads the values of the selected device's channels.
+    void SetDebugging(bool debugging);
+    bool IsDebugging() const { return m_bDebugging; }
+    Hux_CVarListCtrl* DebugList() const { return m_pDebugList; }
     // Help: the contents (their debug-mode topic while debugging), the
     // search, and the help of the selected device.
     void OnHelpContents();
@@ -116,6 +121,7 @@ private:
     void _AskAboutConflicts();
     void _ResetTitle();
     void _Wire(const Hux_CNodeTarget& target, int32_t variable);
+    void _ShowDebugValues();
     void _OnNewDeviceHook(const Hux_CDevice& device, int32_t index, int32_t channels);
 
     Hux_CDbiDevices m_Model;
@@ -124,6 +130,7 @@ private:
     QPointer<QSplitter> m_pSplitter;
     QPointer<Hux_CView> m_pTree;
     QPointer<Hux_CVarDataView> m_pVariables;
+    QPointer<Hux_CVarListCtrl> m_pDebugList;  // made when debug mode first starts
     void _ReadSettings();
     void _WriteSettings();
 

@@ -32,39 +32,11 @@ bool IsKnownKind(int32_t kind) { return kind >= 1 && kind <= 3; }
 
 std::string ExistingPath(const std::string& path) { return plat::paths::FindNoCase(path).value_or(path); }
 
-// A file that exists without write permission for its owner is read-only
-// (also for a user whom the system would let write it).
-bool IsReadOnlyFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
-}
-
 }  // namespace
 
 std::string Vek_WriteSourceFile(const std::string& path, const std::string& text,
                                 const std::optional<std::string>& key) {
-    if (IsReadOnlyFile(path)) return std::strerror(EACCES);
-    const std::string temporary = path + ".saving~";
-    QzC_CCryptFile file;
-    QzC_CCryptFile::CFileException error;
-    if (!file.Open(temporary, qzc::CFile::modeCreate | qzc::CFile::modeWrite | qzc::CFile::typeText,
-                   &error, key ? key->c_str() : nullptr))
-        return error.m_lOsError ? std::strerror(error.m_lOsError) : "the file cannot be created";
-    try {
-        file.WriteString(text);
-        file.Flush();
-        file.Close();
-    } catch (const qzc::CFileException& e) {
-        file.Close();
-        std::remove(temporary.c_str());
-        return e.m_lOsError ? std::strerror(e.m_lOsError) : e.what();
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        std::remove(temporary.c_str());
-        return std::strerror(err);
-    }
-    return {};
+    return QzC_WriteFileReplacing(path, text, key);
 }
 
 std::string Vek_CDocIL::SourceText(int32_t kind, int32_t language, const std::string& name,

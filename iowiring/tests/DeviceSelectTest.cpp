@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "iowiring/Hux_CDeviceSelect.h"
@@ -107,6 +108,53 @@ TEST_F(DeviceSelectTest, AddDeviceAddsTheChosenDeviceAndTheNewDeviceHookJudgesIt
 
     const std::vector<std::string> calls = HookCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "ProHookOnNewDevice|1|pkg: drv: DI8|4|2|1|Filter"), 1);
+}
+
+TEST_F(DeviceSelectTest, TheListIsSortedAndReturnWalksFromTheIndexToTheCountToOk) {
+    hux_test::App();
+    Hux_CDbiDevices& model = Open();
+    Hux_CDeviceSelect dialog(model);
+    QStringList labels;
+    for (int i = 0; i < dialog.DeviceList()->count(); ++i) labels << dialog.DeviceList()->itemText(i);
+    EXPECT_EQ(labels, (QStringList{"pkg: drv: BI2(* two bytes*) ", "pkg: drv: BI4(* four bytes*) ",
+                                   "pkg: drv: BOARD(* board*) ", "pkg: drv: DI8(* eight inputs*) "}));
+
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.DeviceList()->setCurrentIndex(3);
+    dialog.IndexEdit()->setFocus();
+    dialog.IndexEdit()->selectAll();
+    QTest::keyClicks(dialog.IndexEdit(), "7");
+    QTest::keyClick(dialog.IndexEdit(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.focusWidget(), dialog.ChannelEdit());
+    QTest::keyClick(dialog.ChannelEdit(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.focusWidget(), dialog.OkButton());
+    const auto folder = std::filesystem::path(HUX_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    dialog.grab().save(QString::fromStdString((folder / "hux-device-select.png").string()));
+    QTest::keyClick(dialog.OkButton(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.DeviceIndex(), 7);
+    EXPECT_EQ(dialog.ChannelCount(), 8);
+    EXPECT_TRUE(install_.Messages().Entries().empty());
+}
+
+TEST_F(DeviceSelectTest, AnIndexInUseAndACountOutOfRangeAreBothReported) {
+    hux_test::App();
+    Hux_CDbiDevices& model = Open();
+    Hux_CDeviceSelect dialog(model);
+    dialog.DeviceList()->setCurrentIndex(dialog.DeviceList()->findText("pkg: drv: DI8(* eight inputs*) "));
+    dialog.IndexEdit()->setValue(3);
+    dialog.ChannelEdit()->setMinimum(0);
+    dialog.ChannelEdit()->setValue(0);
+    EXPECT_FALSE(dialog.CheckAndAccept());
+    std::vector<std::string> texts;
+    for (const auto& entry : install_.Messages().Entries()) texts.push_back(entry.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{HUX_STR_INDEX_USED,
+                                               "Number of channels is out of range.\nMin value is 1. Max value is 8"}));
+    EXPECT_FALSE(dialog.SelectedDevice());
 }
 
 }  // namespace device_select_test

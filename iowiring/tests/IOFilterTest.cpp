@@ -1,8 +1,13 @@
 // The checks of a channel's gain and offset texts.
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <string>
 
+#include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_CIOFilter.h"
 #include "iowiring/Hux_CMdiChildWnd.h"
 #include "iowiring/Hux_Strings.h"
@@ -83,6 +88,68 @@ TEST_F(IOFilterTest, TheDialogKeepsAZeroDenominatorOutAndItsValuesBecomeAnEdit) 
     EXPECT_EQ(channel.model()->index(1, 0, channel).data().toString().toStdString(), "Offset=5");
     ASSERT_EQ(frame.Editor().UndoList().size(), 1u);
     EXPECT_EQ(frame.Editor().UndoList()[0]->Kind, HUX_UNDO_PART_GAIN_OFFSET);
+}
+
+// Records the help asked for.
+class RecordingHelp : public Hux_IHelp {
+public:
+    void ShowHelpContent(QWidget*, int32_t) override {}
+    void ShowHelpSearch(QWidget*, int32_t) override {}
+    void ShowSpecificHelp(QWidget*, const std::string& help, const std::string& comment) override {
+        asked.push_back(help + "|" + comment);
+    }
+    std::vector<std::string> asked;
+};
+
+TEST_F(IOFilterTest, HelpFollowsTheConversionAndReturnWalksToOkBeforeTheChecks) {
+    hux_test::App();
+    Hux_CDbiDevices& model = Open();
+    // Conversions of INT inputs on the resource's target.
+    const std::string target = std::to_string(model.GetRefTarget());
+    Sql("INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [Comment]) VALUES "
+        "(950, 'SCALE', 0, 4, 'scales'), (951, 'CLIP', 0, 4, '')");
+    Sql("INSERT INTO [Functions] ([RefPOUs], [RefDefType], [Help], [ConvDirection]) VALUES "
+        "(950, 7, 'scale.htm', 1), (951, 7, 'clip.htm', 3)");
+    Sql("INSERT INTO [TargetPOUList] ([RefTarget], [RefPOU]) VALUES (" + target + ", 950), (" + target + ", 951)");
+    RecordingHelp help;
+    Hux_SetHelp(&help);
+    Hux_CChannel channel;
+    channel.RefDefType = 7;
+    channel.RefDirection = HUX_DIRECTION_INPUT;
+    channel.RefConvFunction = 951;
+    Hux_CIOFilter dialog(model, channel);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // None, CLIP, SCALE: CLIP is the channel's.
+    EXPECT_EQ(dialog.ConversionList()->currentText(), "CLIP");
+    EXPECT_TRUE(dialog.HelpButton()->isEnabled());
+    QTest::mouseClick(dialog.HelpButton(), Qt::LeftButton);
+    dialog.ConversionList()->setFocus();
+    QTest::keyClick(dialog.ConversionList(), Qt::Key_Down);
+    QTest::mouseClick(dialog.HelpButton(), Qt::LeftButton);
+    // A comment, when there is one, is shown instead of the help reference.
+    EXPECT_EQ(help.asked, (std::vector<std::string>{"clip.htm|", "|scales"}));
+    QTest::keyClick(dialog.ConversionList(), Qt::Key_Home);
+    EXPECT_FALSE(dialog.HelpButton()->isEnabled());
+    Hux_SetHelp(nullptr);
+
+    dialog.GainEdit()->setFocus();
+    QTest::keyClick(dialog.GainEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.focusWidget(), dialog.DenominatorEdit());
+    dialog.DenominatorEdit()->selectAll();
+    QTest::keyClicks(dialog.DenominatorEdit(), "0");
+    QTest::keyClick(dialog.DenominatorEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.focusWidget(), dialog.OffsetEdit());
+    QTest::keyClick(dialog.OffsetEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.focusWidget(), dialog.OkButton());
+    EXPECT_TRUE(install_.Messages().Entries().empty());
+    QTest::keyClick(dialog.OkButton(), Qt::Key_Return);
+    ASSERT_EQ(install_.Messages().Entries().size(), 1u);
+    EXPECT_EQ(install_.Messages().Entries()[0].text, HUX_STR_GAIN_NOT_CORRECT);
+    EXPECT_TRUE(dialog.isVisible());
+    const auto folder = std::filesystem::path(HUX_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    dialog.grab().save(QString::fromStdString((folder / "hux-io-filter.png").string()));
 }
 
 }  // namespace io_filter_test

@@ -1,9 +1,12 @@
 #include "shared/protect/QzCCryptFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -564,4 +567,45 @@ int QzC_ValidatePOUSourcePassword(const std::string& projectFolder, const std::s
     if (!entry) return 0;
     return entry(projectFolder.c_str(), protection.c_str(), configuration.c_str(),
                  resource.c_str(), pou.c_str(), password.c_str());
+}
+
+std::string QzC_ReplaceFile(const std::string& path,
+                            const std::function<std::string(const std::string& temporary)>& write) {
+    // A file that exists without write permission for its owner is
+    // read-only (also for a user whom the system would let write it).
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) return std::strerror(EACCES);
+    const std::string temporary = path + ".saving~";
+    std::string error = write(temporary);
+    if (!error.empty()) {
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(temporary, ignored)) std::filesystem::remove(temporary, ignored);
+        return error;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        std::remove(temporary.c_str());
+        return std::strerror(err);
+    }
+    return {};
+}
+
+std::string QzC_WriteFileReplacing(const std::string& path, const std::string& text,
+                                   const std::optional<std::string>& key) {
+    return QzC_ReplaceFile(path, [&](const std::string& temporary) -> std::string {
+        QzC_CCryptFile file;
+        QzC_CCryptFile::CFileException error;
+        if (!file.Open(temporary, qzc::CFile::modeCreate | qzc::CFile::modeWrite | qzc::CFile::typeText, &error,
+                       key ? key->c_str() : nullptr))
+            return error.m_lOsError ? std::strerror(error.m_lOsError) : "the file cannot be created";
+        try {
+            file.WriteString(text);
+            file.Flush();
+            file.Close();
+        } catch (const qzc::CFileException& e) {
+            file.Close();
+            return e.m_lOsError ? std::strerror(e.m_lOsError) : e.what();
+        }
+        return {};
+    });
 }

@@ -24,6 +24,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "shared/protect/File.h"
@@ -117,6 +119,19 @@ int QzC_EncryptFile(const std::string& fileName, const char* keyText);
 // Copies `source` into `destination` in blocks of 51200 bytes through their
 // Read and Write, then flushes the destination; 0 on a file error.
 int QzC_CopyFile(qzc::CFile& source, qzc::CFile& destination);
+
+// Writes `text` (LF as CR LF) to `path` through a temporary file beside it
+// that replaces the file only once it is complete, protected under `key`
+// when one is given: a failed write leaves the old file whole. A file
+// without write permission for its owner is not replaced. Empty on success,
+// else why the file could not be written.
+std::string QzC_WriteFileReplacing(const std::string& path, const std::string& text,
+                                   const std::optional<std::string>& key);
+// The same for a writer of its own: `write` writes the whole new content to
+// the temporary file it is given and answers empty, or why it could not
+// (the temporary file is then removed and `path` left as it was).
+std::string QzC_ReplaceFile(const std::string& path,
+                            const std::function<std::string(const std::string& temporary)>& write);
 
 // A new, empty temporary file in the platform's temporary folder ($TMPDIR or
 // /tmp); "" when it cannot be created.

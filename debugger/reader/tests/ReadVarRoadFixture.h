@@ -44,6 +44,18 @@ private:
     std::vector<std::pair<int32_t, std::string>> m_messages;
 };
 
+// A write dialog that answers with what the test scripted, and keeps what
+// it was shown.
+class ScriptedDialogs : public Wib_IReadVarDialogs {
+public:
+    Wib_SWriteAnswer AskWrite(const Wib_SWriteDialog& dialog) override {
+        shown.push_back(dialog);
+        return answer;
+    }
+    Wib_SWriteAnswer answer;
+    std::vector<Wib_SWriteDialog> shown;
+};
+
 class ReadVarRoadTest : public qip_simulated_road::SimulatedRoadTest {
 protected:
     // The names of the network configuration in upper case, as the reader

@@ -10,18 +10,6 @@ namespace read_var_road_test {
 
 using namespace read_var_road;
 
-// A write dialog that answers with what the test scripted, and keeps what
-// it was shown.
-class ScriptedDialogs : public Wib_IReadVarDialogs {
-public:
-    Wib_SWriteAnswer AskWrite(const Wib_SWriteDialog& dialog) override {
-        shown.push_back(dialog);
-        return answer;
-    }
-    Wib_SWriteAnswer answer;
-    std::vector<Wib_SWriteDialog> shown;
-};
-
 class ReadVarTest : public ReadVarRoadTest {
 protected:
     void TearDown() override {

@@ -1,0 +1,88 @@
+#pragma once
+// The document window of one flow chart: the flow-chart area (two views
+// side by side, the second hidden until the user splits) and, on the right,
+// the level-2 area with one or two stacked code panes, each showing the
+// code of one chart item.
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <memory>
+#include <string>
+
+#include "platform/Bosk/Bosk.h"
+
+class Orkfc_CEditorDoc;
+class Orkfc_CView;
+class Orkfc_CItem;
+
+// A level-2 code pane: the code text of one item (an action, a test or an
+// I/O action), handed back to the item when asked.
+class Orkfc_C2ndView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit Orkfc_C2ndView(QWidget* parent = nullptr);
+    virtual void ShowItem(Orkfc_CItem* item);
+    void DropItem();
+    Orkfc_CItem* GetItem() const { return m_pItem; }
+    // The pane's text to its item as the item's code.
+    void StoreCode();
+    // The caret to the start of line `line` (counted from 1).
+    void GoToLine(int line);
+    int GetCaretLine() const;
+
+signals:
+    void focused(Orkfc_C2ndView* pane);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    Orkfc_CItem* m_pItem = nullptr;
+};
+
+class Orkfc_CChildFrame : public CSpawnMDIChildWnd {
+    Q_OBJECT
+public:
+    explicit Orkfc_CChildFrame(std::unique_ptr<Orkfc_CEditorDoc> document, QWidget* parent = nullptr);
+    ~Orkfc_CChildFrame() override;
+
+    Orkfc_CEditorDoc* GetDocument() const { return m_pDocument.get(); }
+    Orkfc_CView* GetView(int column = 0) const { return m_pViews[column]; }
+    std::string GetINIKey() const override { return "FCDocPos"; }
+
+    // Shows the item's code in a level-2 pane (the first pane while the
+    // area is hidden, the pane already showing it, else the pane that last
+    // had the focus) and focuses it; the pane, or nullptr.
+    Orkfc_C2ndView* ShowCodeInPane(Orkfc_CItem* item);
+    // The same, but a second pane is split off (or the pane that did not
+    // have the focus last is taken) for an item not shown yet.
+    Orkfc_C2ndView* ShowCodeInNewPane(Orkfc_CItem* item);
+    void CloseCodePane(Orkfc_CItem* item);
+    // The pane showing the item takes its code again.
+    void ReloadCodePane(Orkfc_CItem* item);
+    void HideLevel2Area();
+    bool IsLevel2AreaShown() const { return m_bLevel2Shown; }
+    // Pane `index` of the level-2 area, split off when missing.
+    Orkfc_C2ndView* GetLevel2Pane(int index);
+    int GetLevel2PaneCount() const;
+    // Every level-2 pane hands its text to its item.
+    void StoreAllCode();
+    // Command 802: shows or hides the second flow-chart view.
+    void ToggleSplit();
+    bool IsSplitShown() const { return m_bSplitShown; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Orkfc_C2ndView* ShowCode(Orkfc_CItem* item, bool newPane);
+    Orkfc_C2ndView* PaneOf(const Orkfc_CItem* item) const;
+
+    std::unique_ptr<Orkfc_CEditorDoc> m_pDocument;
+    QSplitter* m_pOuter = nullptr;
+    QSplitter* m_pInner = nullptr;
+    QSplitter* m_pLevel2 = nullptr;
+    Orkfc_CView* m_pViews[2] = {nullptr, nullptr};
+    Orkfc_C2ndView* m_pLastFocused = nullptr;
+    bool m_bSplitShown = false;
+    bool m_bLevel2Shown = false;
+};

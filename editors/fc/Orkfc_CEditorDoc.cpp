@@ -1,0 +1,319 @@
+#include "editors/fc/Orkfc_CEditorDoc.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "editors/fc/Orkfc_CApp.h"
+#include "editors/fc/Orkfc_CChildFrame.h"
+#include "editors/fc/Orkfc_CEditCtrl.h"
+#include "editors/fc/Orkfc_CMainFrame.h"
+#include "editors/fc/Orkfc_CView.h"
+#include "editors/fc/Orkfc_Dlgs.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/Vok/Vok.h"
+#include "platform/folders/Folders.h"
+#include "platform/paths/Paths.h"
+#include "platform/usermsg/UserMessages.h"
+#include "shared/protect/QzCCryptFile.h"
+
+namespace um = plat::usermsg;
+
+namespace {
+
+constexpr const char* kCannotOpen = "Cannot open the POU. It was not created with this workbench.";
+constexpr const char* kReadOnly = "read only";
+constexpr const char* kLocked = "The editor can't open %s.\n\n%s is locked by %s.";
+constexpr const char* kSaveFailed = "The POU %s could not be saved:\n%s\n\nThe document stays open with its changes.";
+constexpr const char* kSaveQuestion = "Save changes to %s?";
+
+// Entered-attribute codes under which a POU or the project is writable.
+bool IsWritableCode(int32_t code) { return code == 1 || code == 5; }
+
+// The local computer and user as a lock holder writes them.
+std::string LocalHolder() {
+    std::string computer = plat::folders::ComputerName();
+    if (computer.empty()) computer = "Computer";
+    std::string user = plat::folders::UserName().value_or("");
+    if (user.empty()) user = "User";
+    return computer.substr(0, 255) + "." + user.substr(0, 255);
+}
+
+CMainFrame* Frame() {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    return app ? app->GetMainFrame() : nullptr;
+}
+
+}  // namespace
+
+Orkfc_CEditorDoc::Orkfc_CEditorDoc() = default;
+
+std::string Orkfc_CEditorDoc::SourceKey() const {
+    // The POU's own password, or its resource's when it takes that one.
+    const std::string resourceKey =
+        m_bResourceTakesLibraryPassword ? m_strLibraryPassword : m_strResourcePassword;
+    return m_bPOUTakesResourcePassword ? resourceKey : m_strPOUPassword;
+}
+Orkfc_CEditorDoc::~Orkfc_CEditorDoc() = default;
+
+bool Orkfc_CEditorDoc::OnOpenDocument(const std::string& path) {
+    const std::string file = plat::paths::FindNoCase(path).value_or(path);
+    if (!CBaseDocument::OnOpenDocument(file)) return false;
+    const Ruk_CTResource& resource = *m_pResource;
+    const Ruk_CTPOU& pou = *m_pPOU;
+    char title[1024];
+    std::snprintf(title, sizeof title, "%d: %s - %s (* %s *)", resource.m_ResourceNb, resource.m_Name.c_str(),
+                  pou.m_Name.c_str(), pou.m_SingleTextLine.c_str());
+    m_strTitle = title;
+    m_nResourceNumber = resource.m_ResourceNb;
+
+    // A resource held by another computer or user is not opened.
+    const std::string holder = resource.m_UserName;
+    if (!holder.empty() && holder != LocalHolder()) {
+        char text[2048];
+        std::snprintf(text, sizeof text, kLocked, pou.m_Name.c_str(), m_strResourceNameForDialog.c_str(),
+                      holder.c_str());
+        um::MessageBox(text, "Orkfc", um::MB_OK);
+        return false;
+    }
+    const std::string key = SourceKey();
+    if (!m_chart.LoadFromFile(file, key.empty() ? nullptr : key.c_str())) {
+        um::MessageBox(kCannotOpen, "Orkfc", um::MB_OK);
+        return false;
+    }
+    SetPathName(file);
+    m_strPOUName = pou.m_Name;
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool Orkfc_CEditorDoc::OnSaveDocument(const std::string& path) {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (CMainFrame* frame = Frame()) frame->ShowSavingMessage();
+    if (m_pFrame) m_pFrame->StoreAllCode();
+    const std::string project = app ? app->m_strProjectFolder : std::string();
+    ProHookBeforeSavePOU(project.c_str(), m_nResourceNumber, m_strPOUName.c_str(), "FC");
+    const std::string key = SourceKey();
+    // The chart goes to a temporary file that replaces the source only once
+    // it is complete: a failed write leaves the source as it was.
+    m_strSaveError = QzC_ReplaceFile(path, [&](const std::string& temporary) -> std::string {
+        errno = 0;
+        if (m_chart.SaveToFile(temporary, key.empty() ? nullptr : key.c_str())) return {};
+        return errno ? std::strerror(errno) : "the file cannot be written";
+    });
+    const bool written = m_strSaveError.empty();
+    if (written) {
+        QeshUpdateResource(m_lRefResource);
+        SetModifiedFlag(false);
+        QeshNotifyVSCPOUModified(m_lRefPOU);
+        m_chart.ClearUndoRedo();
+    } else {
+        SetModifiedFlag(true);
+    }
+    ProHookAfterSavePOU(project.c_str(), m_nResourceNumber, m_strPOUName.c_str(), "FC");
+    return written;
+}
+
+bool Orkfc_CEditorDoc::SaveReported(const std::string& path) {
+    if (OnSaveDocument(path)) return true;
+    char text[4096];
+    std::snprintf(text, sizeof text, kSaveFailed, path.c_str(), m_strSaveError.c_str());
+    um::MessageBox(text, "Orkfc", um::MB_OK | um::MB_ICONERROR);
+    return false;
+}
+
+bool Orkfc_CEditorDoc::OnFileSave() {
+    if (CheckReadOnly()) return false;
+    const bool saved = SaveReported(m_strPathName);
+    QeshNotifyVSCPOUModified(m_lRefPOU);
+    return saved;
+}
+
+bool Orkfc_CEditorDoc::SaveModified() {
+    CMainFrame* frame = Frame();
+    if (frame && !frame->m_bSaveOnClose) return true;
+    // Closing the editor after the one question for all documents: No
+    // closes unsaved; after Yes only a document that could not be saved
+    // (and was reported) stays.
+    if (frame && frame->m_nCloseAnswer == Orkfc_CApp::kCloseDiscarding) return true;
+    if (frame && frame->m_nCloseAnswer == Orkfc_CApp::kCloseSaved) return !IsModified();
+    return SaveIfModified(1);
+}
+
+bool Orkfc_CEditorDoc::SaveIfModified(int ask) {
+    if (!SaveModifiedProject()) return false;
+    if (!IsModified()) return true;
+    CMainFrame* frame = Frame();
+    if (frame && frame->m_bAskToSave && (ask || frame->m_bConfirmSave)) return AskAndSave();
+    // A save that could not write keeps the document (and its changes) and
+    // says so, rather than letting the caller close it.
+    return SaveReported(m_strPathName);
+}
+
+bool Orkfc_CEditorDoc::AskAndSave() {
+    char text[2048];
+    std::snprintf(text, sizeof text, kSaveQuestion, m_strTitle.c_str());
+    switch (um::MessageBox(text, "Orkfc", um::MB_YESNOCANCEL | um::MB_ICONQUESTION)) {
+        case um::IDYES: return SaveReported(m_strPathName);
+        case um::IDNO: return true;
+        default: return false;
+    }
+}
+
+bool Orkfc_CEditorDoc::CheckReadOnly() {
+    bool readOnly = CBaseDocument::IsReadOnly();
+    char password[256] = {};
+    int32_t code = 0;
+    if (!readOnly && m_pPOU && QeshGetPOUEnteredAttributes(0, m_lRefPOU, password, sizeof password, &code))
+        readOnly = !IsWritableCode(code);
+    if (!readOnly) {
+        int32_t projectCode = 0;
+        Orkfc_CApp* app = Orkfc_CApp::Get();
+        readOnly = (QeshGetProjectEnteredAttributes(password, sizeof password, &projectCode) &&
+                    !IsWritableCode(projectCode)) ||
+                   (app && app->IsBusy());
+    }
+    if (readOnly != m_bReadOnlyState) {
+        m_bReadOnlyState = readOnly;
+        ResetTitle();
+    }
+    return readOnly;
+}
+
+void Orkfc_CEditorDoc::SetTitle(const std::string& title) {
+    m_strWindowTitle = title;
+    if (m_bReadOnlyState) m_strWindowTitle += std::string(" (") + kReadOnly + ")";
+    if (m_pFrame) m_pFrame->setWindowTitle(QString::fromStdString(m_strWindowTitle));
+}
+
+void Orkfc_CEditorDoc::ResetTitle() {
+    if (!m_strTitle.empty()) SetTitle(m_strTitle);
+}
+
+void Orkfc_CEditorDoc::SetModifiedFlag(bool modified) {
+    m_chart.SetModifiedFlag(modified);
+    m_bModified = modified;
+    if (m_pFrame) m_pFrame->setWindowModified(modified);
+}
+
+// ---- what the chart asks of the windows ----------------------------------------------------
+
+namespace {
+
+QFontMetrics ViewFontMetrics(Orkfc_CChildFrame* frame) {
+    return frame ? frame->GetView(0)->fontMetrics() : QFontMetrics(QFont());
+}
+
+}  // namespace
+
+int32_t Orkfc_CEditorDoc::AverageCharWidth() { return ViewFontMetrics(m_pFrame).averageCharWidth(); }
+int32_t Orkfc_CEditorDoc::FontHeight() { return ViewFontMetrics(m_pFrame).height(); }
+int32_t Orkfc_CEditorDoc::TextWidth(const std::string& text) {
+    return ViewFontMetrics(m_pFrame).horizontalAdvance(QString::fromStdString(text));
+}
+
+void Orkfc_CEditorDoc::InvalidateChart(const Orkfc_Rect&) { UpdateAllViews(); }
+
+void Orkfc_CEditorDoc::UpdateAllViews() {
+    if (!m_pFrame) return;
+    for (int i = 0; i < 2; ++i) m_pFrame->GetView(i)->update();
+}
+
+void Orkfc_CEditorDoc::SetChartSize(int32_t, int32_t) {
+    if (!m_pFrame) return;
+    for (int i = 0; i < 2; ++i) m_pFrame->GetView(i)->UpdateChartSize();
+}
+
+void Orkfc_CEditorDoc::ShowStatusText(const std::string& text) {
+    if (CMainFrame* frame = Frame()) frame->GetStatusBarEx()->SetPaneText(0, QString::fromStdString(text));
+}
+
+void Orkfc_CEditorDoc::MessageBox(const std::string& text) { um::MessageBox(text, "Orkfc", um::MB_OK); }
+
+void Orkfc_CEditorDoc::ShowCode(Orkfc_CItem* item, bool newPane) {
+    if (m_pFrame) newPane ? m_pFrame->ShowCodeInNewPane(item) : m_pFrame->ShowCodeInPane(item);
+}
+
+void Orkfc_CEditorDoc::CloseCodePane(Orkfc_CItem* item) {
+    if (m_pFrame) m_pFrame->CloseCodePane(item);
+}
+
+void Orkfc_CEditorDoc::RefreshCodePane(Orkfc_CItem* item) {
+    if (m_pFrame) m_pFrame->ReloadCodePane(item);
+}
+
+void Orkfc_CEditorDoc::CommitCodePanes() {
+    if (m_pFrame) m_pFrame->StoreAllCode();
+}
+
+void Orkfc_CEditorDoc::OpenCommentEditor(Orkfc_CComment* comment, void* view) {
+    auto* chartView = static_cast<Orkfc_CView*>(view);
+    if (!chartView || Orkfc_IsEditingLocked()) return;
+    chartView->EditCommentInPlace(comment);
+}
+
+void Orkfc_CEditorDoc::SetToolToSelection() {
+    if (CMainFrame* frame = Frame()) frame->SetTool(CMainFrame::kToolSelect);
+}
+
+void Orkfc_CEditorDoc::SelectInViews(Orkfc_CItem* item, bool select) {
+    if (!m_pFrame) return;
+    for (int i = 0; i < 2; ++i) m_pFrame->GetView(i)->Select(item, select);
+}
+
+void Orkfc_CEditorDoc::ClearSelections() {
+    if (!m_pFrame) return;
+    for (int i = 0; i < 2; ++i) m_pFrame->GetView(i)->ClearSelection();
+}
+
+bool Orkfc_CEditorDoc::IsEditingLocked() { return Orkfc_IsEditingLocked(); }
+
+int32_t Orkfc_CEditorDoc::ChooseConnectorTarget(const OrkfcItemList& items) {
+    Orkfc_CDlgConnectTo dialog(items, Frame());
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    return dialog.m_nNumber;
+}
+
+bool Orkfc_CEditorDoc::ChooseSubProgram(std::string& name) {
+    Orkfc_CSelectSubProgDlg dialog(name, Frame());
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    dialog.Setup(app ? &app->GetDataServer() : nullptr, m_lRefResource, m_lRefPOU);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    name = dialog.m_strName;
+    return true;
+}
+
+void Orkfc_CEditorDoc::EditDescription() {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app) return;
+    Ruk_CObList rows;
+    app->GetDataServer().DsGetAPOU(rows, m_lRefPOU);
+    auto* pou = rows.OfType<Ruk_CTPOU>().empty() ? nullptr : rows.OfType<Ruk_CTPOU>().front();
+    if (!pou) return;
+    Orkfc_CDlgDescriptor dialog(pou->m_Comment, CheckReadOnly(), Frame());
+    if (dialog.exec() != QDialog::Accepted) return;
+    pou->m_Comment = dialog.GetText();
+    int32_t check = 0, resource = m_lRefResource;
+    std::string checkText;
+    app->GetDataServer().DsPutPOUs(*pou, check, checkText, resource);
+    QeshDescriptionChange(m_strPathName.c_str());
+}
+
+void Orkfc_CEditorDoc::PutClipboardText(const std::string& text) {
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+bool Orkfc_CEditorDoc::PasteFromClipboard() {
+    const std::string text = QApplication::clipboard()->text().toStdString();
+    if (!IsChartClipboardText(text)) return false;
+    Orkfc_CMemFile file;
+    file.WriteText(text);
+    file.SeekToBegin();
+    return m_chart.PasteText(file);
+}

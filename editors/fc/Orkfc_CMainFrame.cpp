@@ -1,0 +1,683 @@
+#include "editors/fc/Orkfc_CMainFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "database/server/Ruk_CDataServer.h"
+#include "editors/fc/Orkfc_CApp.h"
+#include "editors/fc/Orkfc_CBuildBar.h"
+#include "editors/fc/Orkfc_CChildFrame.h"
+#include "editors/fc/Orkfc_CEditorDoc.h"
+#include "editors/fc/Orkfc_CLevel2View.h"
+#include "editors/fc/Orkfc_COptionBar.h"
+#include "editors/fc/Orkfc_CView.h"
+#include "editors/fc/Orkfc_Dlgs.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
+#include "toolchain/controller/Tov_Exports.h"
+
+namespace um = plat::usermsg;
+
+namespace {
+
+struct ToolSpec {
+    int32_t tool;
+    int command;
+    int key;
+    const char* prompt;
+};
+const ToolSpec kTools[] = {
+    {CMainFrame::kToolSelect, 761, 0, "Selection mode"},
+    {CMainFrame::kToolAction, 762, Qt::Key_F2, "Insert an action"},
+    {CMainFrame::kToolTest, 763, Qt::Key_F4, "Insert a test"},
+    {CMainFrame::kToolIfThenElse, 764, Qt::Key_F7, "Insert an If-then-else"},
+    {CMainFrame::kToolDoWhile, 765, Qt::Key_F8, "Insert a Do-While"},
+    {CMainFrame::kToolWhileDo, 801, Qt::Key_F9, "Insert a While-Do"},
+    {CMainFrame::kToolFlow, 766, Qt::Key_F5, "Insert a "},
+    {CMainFrame::kToolConnector, 767, Qt::Key_F6, "Insert a connector"},
+    {CMainFrame::kToolIoAction, 768, Qt::Key_F3, "Insert an I/O specific"},
+    {CMainFrame::kToolComment, 769, Qt::Key_F12, "Insert a comment"},
+    {CMainFrame::kToolParallel, 770, 0, "Insert a parallel branch"},
+    {CMainFrame::kToolSubProgram, 771, Qt::Key_F10, "Insert a sub-program"},
+};
+
+constexpr const char* kIdlePrompt = "For Help, press F1";
+constexpr const char* kSettings = "Settings";
+constexpr int kCmdSave = 57603;
+constexpr int kCmdSplit = 802;
+constexpr int kCmdZoomIn = 838;
+constexpr int kCmdZoomOut = 839;
+constexpr int kCmdOutputBar = 957;
+constexpr int kCmdClearOutput = 978;
+
+int32_t ReadI32(const uint8_t* data, int32_t length, int32_t at) {
+    int32_t value = 0;
+    if (at + 4 <= length) std::memcpy(&value, data + at, 4);
+    return value;
+}
+
+}  // namespace
+
+int CMainFrame::CommandOfTool(int32_t tool) {
+    for (const ToolSpec& t : kTools)
+        if (t.tool == tool) return t.command;
+    return 0;
+}
+
+int32_t CMainFrame::ToolOfCommand(int command) {
+    for (const ToolSpec& t : kTools)
+        if (t.command == command) return t.tool;
+    return 0;
+}
+
+int32_t CMainFrame::ToolOfKey(int key) {
+    // F10 alone is the system key: the frame takes it apart from the others.
+    if (key == Qt::Key_F10) return 0;
+    for (const ToolSpec& t : kTools)
+        if (t.key != 0 && t.key == key) return t.tool;
+    return 0;
+}
+
+CMainFrame::CMainFrame() {
+    m_statusTimer.setSingleShot(true);
+    connect(&m_statusTimer, &QTimer::timeout, this,
+            [this] { m_pStatusBar->SetPaneText(0, QString::fromLatin1(kIdlePrompt)); });
+}
+
+CMainFrame::~CMainFrame() {
+    QApplication::instance()->removeEventFilter(this);
+}
+
+bool CMainFrame::Create() {
+    setWindowTitle("Orkfc");
+    auto bar = [this](int id, const QString& title, const std::vector<int>& commands) {
+        auto* toolBar = new CToolBarEx(this);
+        if (!toolBar->Create(this, id, title, commands)) return static_cast<CToolBarEx*>(nullptr);
+        toolBar->setObjectName(QString::number(id));
+        addToolBar(toolBar);
+        m_toolBars.push_back(toolBar);
+        return toolBar;
+    };
+    const std::pair<int, const char*> texts[] = {{kCmdSave, "&Save"}, {kCmdSplit, "Split"}, {845, "Grid"},
+                                                 {840, "Wider cells"}, {841, "Narrower cells"},
+                                                 {911, "Step"}, {912, "Step into"}, {916, "One cycle"}};
+    for (const auto& [id, text] : texts) GetCommandAction(id, text);
+    std::vector<int> tools;
+    for (const ToolSpec& t : kTools) {
+        GetCommandAction(t.command, QString::fromLatin1(t.prompt))->setCheckable(true);
+        tools.push_back(t.command);
+    }
+    if (!bar(50, "Standard", {kCmdSave, 0, kCmdSplit}) || !bar(112, "Standard", {kCmdSave}) ||
+        !bar(867, "Debug Target", {911, 912, 916}) || !bar(782, "Flow Chart tools", tools) ||
+        !bar(783, "ST tools", {}))
+        return false;
+    m_pOptionBar = new Orkfc_COptionBar(this);
+    if (!m_pOptionBar->Create(this)) return false;
+    addToolBar(m_pOptionBar);
+    if (!bar(788, "", {})) return false;
+    m_pBuildBar = new Orkfc_CBuildBar(this);
+    if (!m_pBuildBar->Create("Output", this, QSize(100, 200), 0xE820)) return false;
+    addDockWidget(Qt::BottomDockWidgetArea, m_pBuildBar);
+    m_pStatusBar = new CStatusBarEx(this);
+    if (!m_pStatusBar->Create(this, {0, 60, 100, 80, 40, 40, 40})) return false;
+    setStatusBar(m_pStatusBar);
+    m_pStatusBar->SetPaneText(4, "CAP");
+    m_pStatusBar->SetPaneText(5, "NUM");
+    m_pStatusBar->SetPaneText(6, "SCRL");
+    m_pStatusBar->SetPaneText(1, "Zoom 100");
+    for (int id : {112, 867, 783, 788}) GetToolBar(id)->hide();
+    m_pBuildBar->hide();
+    connect(m_pOptionBar, &Orkfc_COptionBar::zoomChosen, this, [this](int percent, bool fromList) {
+        Orkfc_CView* view = GetActiveFlowChartView();
+        if (!view) return;
+        view->SetZoom(percent);
+        m_pStatusBar->SetPaneText(1, QString("Zoom %1").arg(percent));
+        Orkfc_CApp* app = Orkfc_CApp::Get();
+        if (fromList && app)
+            plat::profile::WriteString(app->m_strProfileName, "Layout", "Zoom", std::to_string(percent));
+    });
+    connect(m_pBuildBar, &Orkfc_CBuildBar::lineActivated, this,
+            [this](const std::string& line, const std::string& path) { GoToOutputLine(line, path); });
+    connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this] {
+        // The zoom box and the status bar follow the view that comes forward.
+        if (Orkfc_CView* view = GetActiveFlowChartView()) {
+            m_pOptionBar->SetZoom(view->GetZoom());
+            m_pStatusBar->SetPaneText(1, QString("Zoom %1").arg(view->GetZoom()));
+        }
+        UpdateToolActions();
+    });
+    QApplication::instance()->installEventFilter(this);
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    Init(app ? &app->GetDataServer() : nullptr);
+    UpdateToolActions();
+    return true;
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    CSpawnMDIFrameWnd::resizeEvent(event);
+}
+
+CToolBarEx* CMainFrame::GetToolBar(int id) const {
+    for (CToolBarEx* b : m_toolBars)
+        if (b->GetResourceId() == id) return b;
+    return nullptr;
+}
+
+Orkfc_CChildFrame* CMainFrame::GetActiveChildFrame() const {
+    auto* area = const_cast<CMainFrame*>(this)->GetMdiArea();
+    QMdiSubWindow* window = area->activeSubWindow();
+    if (!window && !area->subWindowList().isEmpty()) window = area->subWindowList().constFirst();
+    return qobject_cast<Orkfc_CChildFrame*>(window);
+}
+
+Orkfc_CEditorDoc* CMainFrame::GetActiveDocument() const {
+    Orkfc_CChildFrame* frame = GetActiveChildFrame();
+    return frame ? frame->GetDocument() : nullptr;
+}
+
+Orkfc_CView* CMainFrame::GetActiveFlowChartView() const {
+    Orkfc_CChildFrame* frame = GetActiveChildFrame();
+    if (!frame) return nullptr;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* view = qobject_cast<Orkfc_CView*>(w)) return view->window() == window() ? view : nullptr;
+    return frame->GetView(0);
+}
+
+void CMainFrame::SetTool(int32_t tool) {
+    if (!CommandOfTool(tool)) return;
+    m_nTool = tool;
+    UpdateToolActions();
+}
+
+void CMainFrame::UpdateToolActions() {
+    const bool locked = Orkfc_IsEditingLocked();
+    const bool view = GetActiveFlowChartView() != nullptr;
+    for (const ToolSpec& t : kTools) {
+        QAction* action = GetCommandAction(t.command);
+        action->setChecked(t.tool == m_nTool);
+        action->setEnabled(view && (t.tool == kToolSelect || !locked));
+    }
+}
+
+void CMainFrame::OnCommand(int id) {
+    if (const int32_t tool = ToolOfCommand(id)) {
+        SetTool(tool);
+        return;
+    }
+    Orkfc_CChildFrame* child = GetActiveChildFrame();
+    if (Orkfc_CView* view = GetActiveFlowChartView(); view && view->OnCommand(id)) return;
+    switch (id) {
+        case 862:
+            // Renumber: not while editing is locked; it empties undo and redo.
+            if (child && !Orkfc_IsEditingLocked()) {
+                child->GetDocument()->GetChart().ClearUndoRedo();
+                child->GetDocument()->GetChart().Renumber();
+                child->GetDocument()->SetModifiedFlag(true);
+                child->GetDocument()->UpdateAllViews();
+            }
+            break;
+        case 822:
+            if (child) child->GetDocument()->EditDescription();
+            break;
+        case 856: OnLayout(); break;
+        case 820: OnBuild(); break;
+        case 845:
+            if (Orkfc_CView* view = GetActiveFlowChartView()) view->ShowGrid(!view->IsGridShown());
+            break;
+        case kCmdSave:
+            if (child) child->GetDocument()->OnFileSave();
+            break;
+        case kCmdSplit:
+            if (child) child->ToggleSplit();
+            break;
+        case kCmdZoomIn: m_pOptionBar->ZoomIn(); break;
+        case kCmdZoomOut: m_pOptionBar->ZoomOut(); break;
+        case kCmdOutputBar: ShowOutputBar(m_pBuildBar->isHidden()); break;
+        case kCmdClearOutput: m_pBuildBar->Clear(); break;
+        default: OnFrameCommand(id); break;
+    }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & Qt::AltModifier) && key->key() == Qt::Key_F3) {
+        OnBuild();
+        return true;
+    }
+    if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_K && GetActiveDocument()) {
+        GetActiveDocument()->EditDescription();
+        return true;
+    }
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    if (!qobject_cast<Orkfc_CView*>(widget)) return false;
+    if (key->key() == Qt::Key_F10) {
+        SetTool(kToolSubProgram);
+        return true;
+    }
+    Orkfc_CEditorDoc* document = GetActiveDocument();
+    if (!document || document->CheckReadOnly()) return false;
+    if (key->key() == Qt::Key_F11) {
+        OnCommand(862);
+        return true;
+    }
+    if (const int32_t tool = ToolOfKey(key->key())) {
+        SetTool(tool);
+        return true;
+    }
+    return false;
+}
+
+void CMainFrame::ShowSavingMessage() {
+    m_pStatusBar->SetPaneText(0, "Saving...");
+    m_statusTimer.start(1000);
+}
+
+Orkfc_CBuildBar* CMainFrame::ShowOutputBar(bool show) {
+    m_pBuildBar->setVisible(show);
+    m_pBuildBar->update();
+    return m_pBuildBar;
+}
+
+// ---- placement ------------------------------------------------------------------------
+
+std::string CMainFrame::WorkbenchIni() const {
+    Ruk_CDataServer server;
+    std::string settings;
+    server.DsInitialization(settings);
+    return settings;
+}
+
+bool CMainFrame::ParsePlacement(const std::string& text, Orkfc_SPlacement& p) {
+    return std::sscanf(text.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &p.flags, &p.showCommand, &p.minX, &p.minY,
+                       &p.maxX, &p.maxY, &p.left, &p.top, &p.right, &p.bottom) == 10;
+}
+
+std::string CMainFrame::FormatPlacement(const Orkfc_SPlacement& p) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCommand, p.minX, p.minY,
+                  p.maxX, p.maxY, p.left, p.top, p.right, p.bottom);
+    return text;
+}
+
+bool CMainFrame::LoadWindowPlacement(Orkfc_SPlacement& placement, const std::string& key) {
+    const std::string ini = WorkbenchIni();
+    if (ini.empty()) return false;
+    ShowOutputBar(plat::profile::GetInt(ini, kSettings, "FCOutputBar", 1) != 0);
+    return ParsePlacement(plat::profile::GetString(ini, kSettings, key, ""), placement);
+}
+
+void CMainFrame::SaveWindowPlacement(const Orkfc_SPlacement& placement, const std::string& key) {
+    const std::string ini = WorkbenchIni();
+    if (ini.empty()) return;
+    plat::profile::WriteString(ini, kSettings, key, FormatPlacement(placement));
+    plat::profile::WriteString(ini, kSettings, "FCOutputBar", m_pBuildBar->isVisible() ? "1" : "0");
+}
+
+Orkfc_SPlacement CMainFrame::CurrentPlacement() const {
+    Orkfc_SPlacement p;
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    p.showCommand = isMaximized() ? 3 : isMinimized() ? 2 : 1;
+    p.flags = isMaximized() ? 2 : 0;
+    p.minX = p.minY = p.maxX = p.maxY = -1;
+    p.left = normal.left();
+    p.top = normal.top();
+    p.right = normal.right() + 1;
+    p.bottom = normal.bottom() + 1;
+    return p;
+}
+
+void CMainFrame::SaveLayout() {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!GetActiveDocument() || !app) return;
+    const std::string key = app->m_nDebugMode ? "BARPOSDEBUG" : "BARPOSEDIT";
+    SaveWindowLayout(app->m_strProfileName, key);
+    SaveDocPlacement(app->m_strProfileName, "FCDocPos");
+    SaveWindowPlacement(CurrentPlacement(), "FCWindowPos");
+}
+
+// ---- the workbench's messages -----------------------------------------------------------
+
+void CMainFrame::ConnectServices() {
+    const int fd = QeshGetNotifyFd();
+    if (fd < 0) return;
+    m_pNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(m_pNotifier.get(), &QSocketNotifier::activated, this, [this] { OnServicesReadable(); });
+}
+
+void CMainFrame::OnServicesReadable() {
+    QeshNotification n{};
+    while (QeshPollNotification(&n)) {
+        const int32_t answer = OnWorkbenchMessage(n.message, n.wParam, n.lParam);
+        if (n.needsAnswer) QeshAnswerNotification(n.id, answer);
+    }
+}
+
+void CMainFrame::CloseFromWorkbench() {
+    close();
+    QeshFireCompleteEvent("Orkfc");
+}
+
+int32_t CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t lParam) {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app) return 0;
+    const auto hi16 = [](int64_t v) { return static_cast<int32_t>((v >> 16) & 0xFFFF); };
+    switch (message) {
+        case QESH_MSG_OPEN_FILE: {
+            if (isMinimized()) showNormal();
+            raise();
+            activateWindow();
+            char file[4096] = {};
+            QeshGetFileName(file, sizeof file);
+            app->ClearPositionGiven();
+            if (wParam == 2) {
+                int32_t p[5] = {};
+                QeshGetPosition(&p[0], &p[1], &p[2], &p[3], &p[4]);
+                app->SetOpenPosition(p[0], p[1], p[2], p[3]);
+            }
+            app->ClearOpenHook();
+            app->OpenDocumentFile(file);
+            return 1;
+        }
+        case QESH_MSG_IS_FILE_OPEN: {
+            char file[4096] = {};
+            QeshGetFileName(file, sizeof file);
+            return app->FindDocument(file) ? 1 : 0;
+        }
+        case 1043:
+            showMinimized();
+            showNormal();
+            um::MessageBox("Please close all documents before exit.", "Orkfc", um::MB_OK);
+            return 1;
+        case QESH_MSG_TEST_MODE:
+            OnDebugMode(static_cast<int>(wParam), static_cast<int>(lParam));
+            return 1;
+        case QESH_MSG_CLOSE:
+            m_bAskToSave = false;
+            CloseFromWorkbench();
+            return 1;
+        case 1059: return 0;
+        case QESH_MSG_BUILD_STATE:
+            if (hi16(wParam) != 0) Tov_PostBuild(hi16(lParam));
+            app->UpdateAllDocuments(nullptr, 0, nullptr);
+            app->RefreshAllDocumentTitles();
+            return 0;
+        case QESH_MSG_SAVE_ALL:
+            app->SaveAllDocuments(static_cast<int>(wParam));
+            return 1;
+        case QESH_MSG_MODES:
+            if (wParam == 0) {
+                int32_t modes = 0, test = 0, simulation = 0;
+                QeshGetModes(&modes, &test, &simulation);
+                app->SetReadOnlyMode((modes & 1) != 0);
+                app->UpdateAllDocuments(nullptr, 0, nullptr);
+                app->RefreshAllDocumentTitles();
+                return 1;
+            }
+            return !isEnabled() ? 0 : 1;
+        case QESH_MSG_IS_MODIFIED:
+            for (Orkfc_CEditorDoc* d : app->GetDocuments())
+                if (d->IsModified()) return 1;
+            return 0;
+        case QESH_MSG_CLOSE_UNMODIFIED:
+            m_bSaveOnClose = false;
+            CloseFromWorkbench();
+            return 0;
+        case QESH_MSG_UPDATE_DOCUMENTS:
+            app->UpdateAllDocuments(nullptr, 0, nullptr);
+            return 1;
+        case QESH_MSG_BROWSE_INFO:
+            app->OnBrowseInfo(wParam == 1 ? 1 : 0, static_cast<int32_t>(lParam));
+            return 0;
+        case QESH_MSG_REQUEST:
+            OnEditorMessage(wParam);
+            return 0;
+        default: return 0;
+    }
+}
+
+void CMainFrame::OnEditorMessage(int64_t kind) {
+    std::vector<uint8_t> buffer(QESH_MAX_MESSAGE);
+    int32_t length = 0;
+    if (QeshGetMessage(buffer.data(), QESH_MAX_MESSAGE, &length, "Orkfc") != 1 || length == 0) return;
+    OnEditorData(kind, buffer.data(), length);
+}
+
+void CMainFrame::OnEditorData(int64_t kind, uint8_t* data, int32_t length) {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app) return;
+    switch (kind) {
+        case 1:
+        case 6:
+        case 8:
+        case 10: break;
+        case 7: {
+            // A stepping notice: state, resource number.
+            const int32_t state = ReadI32(data, length, 0);
+            const int32_t number = ReadI32(data, length, 4);
+            for (Orkfc_CEditorDoc* d : app->GetDocuments())
+                if (d->m_nResourceNumber == number) d->m_lResourceState = state;
+            break;
+        }
+        case 9: {
+            // The state of one resource (configuration and resource
+            // references, state): it concerns the documents of that
+            // resource only, not every open document.
+            if (length < 12) break;
+            const int32_t configuration = ReadI32(data, length, 0);
+            const int32_t resource = ReadI32(data, length, 4);
+            const int32_t state = ReadI32(data, length, 8);
+            for (Orkfc_CEditorDoc* d : app->GetDocuments())
+                if (d->m_lRefConfiguration == configuration && d->m_lRefResource == resource)
+                    d->m_lResourceState = state;
+            UpdateFrameCommands();
+            break;
+        }
+        case 17: {
+            // Cycle timing is answered with the time unchanged: the dialog
+            // belongs to the debugger's forms.
+            if (length < 306) break;
+            QeshPutMessage(14, data, 306, "Zam");
+            break;
+        }
+        default: um::MessageBox("Orkfc -> UNKNOWN MESSAGE", "Orkfc", um::MB_OK); break;
+    }
+}
+
+void CMainFrame::OnDebugMode(int mode, int simulation) {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app || mode == app->m_nDebugMode) return;
+    SaveLayout();
+    app->m_nDebugMode = mode;
+    app->m_nSimulation = mode ? simulation : 0;
+    const bool debugging = mode != 0;
+    GetToolBar(50)->setVisible(!debugging);
+    GetToolBar(782)->setVisible(!debugging);
+    GetToolBar(112)->setVisible(debugging);
+    GetToolBar(867)->setVisible(debugging);
+    OnTestMode(debugging, app->m_nSimulation != 0);
+    // Message 1049 to the views: their debug display follows the mode.
+    for (Orkfc_CEditorDoc* document : app->GetDocuments())
+        if (Orkfc_CChildFrame* frame = document->GetFrame())
+            for (int i = 0; i < 2; ++i) frame->GetView(i)->OnDebugDisplay(mode);
+    app->UpdateAllDocuments(nullptr, 0, nullptr);
+    app->RefreshAllDocumentTitles();
+    UpdateToolActions();
+    Orkfc_CLevel2View::DebugStateChanged(this);
+}
+
+// ---- build ------------------------------------------------------------------------------------------
+
+bool CMainFrame::IsBuildEnabled() const { return !Tov_IsThreadRunning() && !Orkfc_IsEditingLocked(); }
+
+void CMainFrame::OnBuild() {
+    Orkfc_CEditorDoc* document = GetActiveDocument();
+    if (!IsBuildEnabled() || !document || !document->SaveIfModified(0)) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ShowOutputBar(true);
+    m_pBuildBar->Clear();
+    m_pBuildBar->AddLine(3, "XXX::Compiling...");
+    m_pBuildBar->SetSource(document->GetPathName(), 7);
+    std::string path = document->GetPathName();
+    if (path.size() >= 4) path.resize(path.size() - 4);
+    Tov_CheckPOUThread(this, path.c_str(), 0);
+    QApplication::restoreOverrideCursor();
+}
+
+// Both come on the build's thread: the bar takes them on the window's.
+void CMainFrame::OnOutputLine(const Tov_OutputLine& line) {
+    const std::string text = line.text;
+    const int32_t kind = line.kind;
+    QMetaObject::invokeMethod(this, [this, kind, text] { m_pBuildBar->OnBuildOutput(kind, text); },
+                              Qt::QueuedConnection);
+}
+
+void CMainFrame::OnBuildEnd(uint32_t message, uint32_t counts) {
+    QMetaObject::invokeMethod(this, [this, message, counts] {
+        if (message == TOV_MSG_BUILD_STOPPED)
+            m_pBuildBar->OnBuildAborted(counts);
+        else
+            m_pBuildBar->OnBuildFinished(counts);
+        ++m_nBuildsEnded;
+        UpdateToolActions();
+    }, Qt::QueuedConnection);
+}
+
+// ---- layout ----------------------------------------------------------------------------------------
+
+void CMainFrame::OnLayout() {
+    Orkfc_CDlgLayout dialog(this);
+    FillLayoutDialog(dialog);
+    dialog.UpdateControls();
+    if (dialog.exec() == QDialog::Accepted) ApplyLayoutDialog(dialog);
+}
+
+void CMainFrame::FillLayoutDialog(Orkfc_CDlgLayout& dialog) const {
+    dialog.m_bStandardBar = GetToolBar(50)->isVisible();
+    dialog.m_bToolsBar = GetToolBar(782)->isVisible();
+    dialog.m_bLevel2Bar = GetToolBar(783)->isVisible();
+    dialog.m_bStatusBar = m_pStatusBar->isVisible();
+    dialog.m_bOptionBar = m_pOptionBar->isVisible();
+    if (Orkfc_CView* view = GetActiveFlowChartView()) {
+        dialog.m_bGrid = view->IsGridShown();
+        dialog.m_nZoomChoice = Orkfc_CDlgLayout::ChoiceOfZoom(view->GetZoom());
+        dialog.m_nZoom = view->GetZoom();
+    }
+}
+
+void CMainFrame::ApplyLayoutDialog(const Orkfc_CDlgLayout& dialog) {
+    GetToolBar(50)->setVisible(dialog.m_bStandardBar);
+    GetToolBar(782)->setVisible(dialog.m_bToolsBar);
+    GetToolBar(783)->setVisible(dialog.m_bLevel2Bar);
+    m_pStatusBar->setVisible(dialog.m_bStatusBar);
+    m_pOptionBar->setVisible(dialog.m_bOptionBar);
+    Orkfc_CView* view = GetActiveFlowChartView();
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!view || !app) return;
+    if ((dialog.m_bGrid != 0) != view->IsGridShown()) view->ShowGrid(dialog.m_bGrid != 0);
+    if (dialog.m_nZoomChoice >= 0) {
+        const int zoom = Orkfc_CDlgLayout::ZoomOfChoice(dialog.m_nZoomChoice, dialog.m_nZoom);
+        if (zoom != view->GetZoom()) {
+            m_pOptionBar->SetZoom(zoom);
+            view->SetZoom(zoom);
+            m_pStatusBar->SetPaneText(1, QString("Zoom %1").arg(zoom));
+            plat::profile::WriteString(app->m_strProfileName, "Layout", "Zoom", std::to_string(zoom));
+        }
+    }
+    plat::profile::WriteString(app->m_strProfileName, "Layout", "ShowGrid", view->IsGridShown() ? "1" : "0");
+}
+
+// ---- going to a position ------------------------------------------------------------------
+
+void CMainFrame::GoToPosition(int32_t p1, int32_t p2, int32_t p3, int32_t p4, const std::string& path) {
+    (void)p3;
+    ShowItemOf(path, [p1, p2](Orkfc_CView* view) { return view->SelectItemAt(p1, p2); }, p1 != -1 && p2 != -1, p4);
+}
+
+void CMainFrame::ShowItemOf(const std::string& path, const std::function<bool(Orkfc_CView*)>& select,
+                            bool showCode, int line) {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    Orkfc_CEditorDoc* document = app ? app->FindDocument(path) : nullptr;
+    if (!document || !document->GetFrame()) return;
+    Orkfc_CChildFrame* frame = document->GetFrame();
+    GetMdiArea()->setActiveSubWindow(frame);
+    Orkfc_CView* view = frame->GetView(0);
+    if (!select(view)) return;
+    view->setFocus();
+    if (!showCode) return;
+    if (Orkfc_C2ndView* pane = view->ShowSelectedCode()) {
+        pane->GoToLine(line);
+        pane->setFocus();
+    }
+}
+
+void CMainFrame::GoToOutputLine(const std::string& text, const std::string& path) {
+    std::string line;
+    for (char c : text)
+        if (c != ' ' && c != '\'') line += c;
+    if (line.rfind("Err", 0) != 0) return;
+    const size_t firstColon = line.find(':');
+    if (firstColon == std::string::npos) return;
+    std::string rest = line.substr(firstColon + 1);
+    if (const size_t last = rest.rfind(':'); last != std::string::npos) rest.resize(last);
+    const size_t open = rest.find('(');
+    if (open == std::string::npos) return;
+    rest = rest.substr(open + 1);
+    const size_t close = rest.find(')');
+    const std::string location = rest.substr(0, close);
+    std::string after = close == std::string::npos ? std::string() : rest.substr(close + 1);
+    size_t cut = location.find(':');
+    if (cut == std::string::npos) cut = location.find(',');
+    if (cut == std::string::npos) return;
+    const int32_t number = std::atoi(location.substr(0, cut).c_str());
+    if (number <= 0) return;
+    if (!after.empty() && after[0] == ':') after.erase(0, 1);
+    after = after.substr(0, after.find(':'));
+    int column = -1, row = -1;
+    if (const size_t comma = after.find(','); comma != std::string::npos) {
+        column = std::atoi(after.substr(0, comma).c_str());
+        row = std::atoi(after.substr(comma + 1).c_str());
+    }
+    ShowItemOf(path, [number](Orkfc_CView* view) { return view->GoToItem(number, false); },
+               column != -1 && row != -1, row);
+}
+
+// ---- closing ------------------------------------------------------------------------------
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!Tov_VerifyThreadComplete(1)) {
+        event->ignore();
+        return;
+    }
+    SaveLayout();
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (app && m_bSaveOnClose && m_bAskToSave) {
+        // The user closes the editor: one question for all documents.
+        const Orkfc_CApp::CloseAnswer answer = app->AskToSaveAll();
+        if (answer == Orkfc_CApp::kCloseCancelled) {
+            event->ignore();
+            return;
+        }
+        m_nCloseAnswer = answer;
+    }
+    // Every document window closes unless its document stays (a save that
+    // could not write keeps it, and with it the editor).
+    GetMdiArea()->closeAllSubWindows();
+    m_nCloseAnswer = -1;
+    for (QMdiSubWindow* w : GetMdiArea()->subWindowList())
+        if (!w->isHidden() && qobject_cast<Orkfc_CChildFrame*>(w)) {
+            event->ignore();
+            return;
+        }
+    event->accept();
+}

@@ -1,0 +1,152 @@
+#pragma once
+// The flow-chart editor's main window: its bars (tool bars, option bar with
+// the zoom box, build output bar, status bar), the current insertion tool
+// of the flow-chart views, window placement in the workbench's ini file,
+// and the messages through which the workbench drives the editor.
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Bosk/Bosk.h"
+#include "platform/Bosk/BoskEditor.h"
+#include "toolchain/controller/Tov_BuildObserver.h"
+
+struct QeshNotification;
+class Orkfc_CBuildBar;
+class Orkfc_COptionBar;
+class Orkfc_CChildFrame;
+class Orkfc_CEditorDoc;
+class Orkfc_CView;
+
+// The window placement as the workbench's ini file keeps it.
+struct Orkfc_SPlacement {
+    uint32_t flags = 0;
+    uint32_t showCommand = 1;
+    int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class CMainFrame : public CSpawnMDIFrameWnd, public Tov_IBuildObserver {
+    Q_OBJECT
+public:
+    // The insertion tools of the flow-chart views and their commands.
+    enum Tool : int32_t {
+        kToolSelect = 1,
+        kToolAction,
+        kToolTest,
+        kToolIfThenElse,
+        kToolDoWhile,
+        kToolWhileDo,
+        kToolFlow,
+        kToolConnector,
+        kToolIoAction,
+        kToolComment,
+        kToolParallel,
+        kToolSubProgram
+    };
+    static int CommandOfTool(int32_t tool);
+    static int32_t ToolOfCommand(int command);
+    // The tool of a function key (F2 to F9, F12), 0 for none.
+    static int32_t ToolOfKey(int key);
+
+    CMainFrame();
+    ~CMainFrame() override;
+    bool Create();
+    void ConnectServices();
+
+    // One message of the workbench; its answer.
+    int32_t OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t lParam);
+    // Message 2024: the data the services module holds for the editor.
+    void OnEditorMessage(int64_t kind);
+    // Acts on one editor message's data.
+    void OnEditorData(int64_t kind, uint8_t* data, int32_t length);
+    // Message 1045: debug mode on (mode non-zero) or off.
+    void OnDebugMode(int mode, int simulation);
+
+    int32_t GetTool() const { return m_nTool; }
+    void SetTool(int32_t tool);
+    Orkfc_CBuildBar* GetBuildBar() const { return m_pBuildBar; }
+    Orkfc_COptionBar* GetOptionBar() const { return m_pOptionBar; }
+    CStatusBarEx* GetStatusBarEx() const { return m_pStatusBar; }
+    CToolBarEx* GetToolBar(int id) const;
+    Orkfc_CChildFrame* GetActiveChildFrame() const;
+    Orkfc_CEditorDoc* GetActiveDocument() const;
+    Orkfc_CView* GetActiveFlowChartView() const;
+
+    // "Saving..." in pane 0 until the status timer puts the idle prompt back.
+    void ShowSavingMessage();
+    Orkfc_CBuildBar* ShowOutputBar(bool show);
+
+    // The placement under `key` of the workbench ini file's "Settings";
+    // false when none scans into its ten fields.
+    bool LoadWindowPlacement(Orkfc_SPlacement& placement, const std::string& key);
+    void SaveWindowPlacement(const Orkfc_SPlacement& placement, const std::string& key);
+    static bool ParsePlacement(const std::string& text, Orkfc_SPlacement& placement);
+    static std::string FormatPlacement(const Orkfc_SPlacement& placement);
+    Orkfc_SPlacement CurrentPlacement() const;
+    void SaveLayout();
+
+    // After an open with a position: selects the item at (p1, p2) in the
+    // first view of the path's document and, unless p1 or p2 is -1, shows
+    // its code with the caret at the start of line p4.
+    void GoToPosition(int32_t p1, int32_t p2, int32_t p3, int32_t p4, const std::string& path);
+    // A double click on an output line "Err...:(<item>:...)<:column,line>:...":
+    // selects the item in the first view of the path's document and, with a
+    // column and a line, shows its code with the caret at that line.
+    void GoToOutputLine(const std::string& line, const std::string& path);
+
+    // Build (820, Alt+F3): checks the active document's POU on the build
+    // thread after saving it; nothing while a build runs or editing is
+    // locked. The output goes to the build bar.
+    void OnBuild();
+    bool IsBuildEnabled() const;
+    void OnOutputLine(const Tov_OutputLine& line) override;
+    void OnBuildEnd(uint32_t message, uint32_t counts) override;
+    // The builds that ended since the frame was made.
+    int GetBuildsEnded() const { return m_nBuildsEnded; }
+
+    // Command 856: the layout dialog; its values are applied on OK.
+    void OnLayout();
+    void FillLayoutDialog(class Orkfc_CDlgLayout& dialog) const;
+    void ApplyLayoutDialog(const class Orkfc_CDlgLayout& dialog);
+
+    // Cleared by the workbench's close request (1050): documents are then
+    // saved without a question.
+    bool m_bAskToSave = true;
+    // The options' confirm-save setting.
+    bool m_bConfirmSave = true;
+    // While the user closes the editor: the answer to the one question
+    // asked for all documents (Orkfc_CApp::CloseAnswer), -1 otherwise.
+    int m_nCloseAnswer = -1;
+
+signals:
+    void zoomRequested(int percent);
+
+protected:
+    void OnCommand(int id) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void OnServicesReadable();
+    void UpdateToolActions();
+    void CloseFromWorkbench();
+    // Selects in the first view of the path's document and, with
+    // `showCode`, shows the selected item's code at line `line`.
+    void ShowItemOf(const std::string& path, const std::function<bool(Orkfc_CView*)>& select, bool showCode,
+                    int line);
+    std::string WorkbenchIni() const;
+
+    std::unique_ptr<QSocketNotifier> m_pNotifier;
+    CStatusBarEx* m_pStatusBar = nullptr;
+    Orkfc_CBuildBar* m_pBuildBar = nullptr;
+    Orkfc_COptionBar* m_pOptionBar = nullptr;
+    std::vector<CToolBarEx*> m_toolBars;
+    QTimer m_statusTimer;
+    int32_t m_nTool = kToolSelect;
+    int m_nBuildsEnded = 0;
+};

@@ -1,0 +1,120 @@
+#pragma once
+// The flow-chart view: draws the chart of its document at the zoom of the
+// option bar, keeps its own selection, selects with the mouse, opens an
+// item's editing on a double click and holds the in-place edit box of
+// comments.
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "debugger/reader/Wib_IReadVarWindow.h"
+
+class Orkfc_CEditorDoc;
+class Orkfc_CEditCtrl;
+class Orkfc_CItem;
+class Orkfc_CComment;
+class Orkfc_C2ndView;
+
+class Orkfc_CView : public QWidget, public Wib_IReadVarWindow {
+    Q_OBJECT
+public:
+    explicit Orkfc_CView(Orkfc_CEditorDoc* document, QWidget* parent = nullptr);
+    ~Orkfc_CView() override;
+    Orkfc_CEditorDoc* GetDocument() const { return m_pDocument; }
+    // Message 1127.
+    void SetZoom(int percent);
+    int GetZoom() const { return m_nZoom; }
+    // The chart grid (command 845; "Layout"/"ShowGrid").
+    bool IsGridShown() const { return m_bGrid; }
+    void ShowGrid(bool show);
+    // The view is as large as the chart's extent at its zoom.
+    void UpdateChartSize();
+    Orkfc_CEditCtrl* GetEditCtrl() const { return m_pEdit; }
+    bool IsEditingInPlace() const { return m_bInPlace; }
+
+    // The chart point under a pixel of the view, and back.
+    QPoint ToChart(const QPoint& pixel) const;
+    QRect ToPixels(int left, int top, int right, int bottom) const;
+
+    // Selects the item at chart point (x, y) alone; false when none is
+    // there (the selection is then empty).
+    bool SelectItemAt(int x, int y);
+    void Select(Orkfc_CItem* item, bool select);
+    void ClearSelection();
+    const std::vector<Orkfc_CItem*>& GetSelection() const { return m_selection; }
+    // Shows the code of the first selected action, test or I/O action in
+    // the level-2 area; its pane, or nullptr.
+    Orkfc_C2ndView* ShowSelectedCode();
+    // Lays the edit box over the comment with its text.
+    void EditCommentInPlace(Orkfc_CComment* comment);
+
+    // ---- editing commands (nothing while the document is read-only) ----
+    // Copy 57634 and cut 57635: the selection as the editor's clipboard text.
+    void OnCopy();
+    void OnCut();
+    // Paste 57637: the clipboard's items are added and selected; they follow
+    // the next click, which drops them (Esc deletes them).
+    void OnPaste();
+    bool IsPasting() const { return m_bPasting; }
+    // Delete 846 (also cut and Esc during a paste).
+    void DeleteSelection();
+    // 899: the selected test swaps its yes and no outputs.
+    void OnChangeYesNo();
+    // 805 and 806: the selected item's level-2 code, 806 in a pane of its own.
+    void OnEditLevel2(bool separatePane);
+    // Selects the item of that number alone (go to, 854); false when none.
+    bool GoToItem(int32_t number, bool editCode);
+    // Esc (873): back to the selection tool, ending what the mouse does.
+    void OnCancel();
+    // Runs a command of the view; false when the id is none of them.
+    bool OnCommand(int id);
+    bool IsCommandEnabled(int id) const;
+
+    // The debug display: the item named by a watched variable (the part of
+    // its name before "@") becomes active when the value is "TRUE".
+    bool OnValueChanged(const std::string& name, const std::string& value);
+    // The names of the variables the debug display watches, in order.
+    std::vector<std::string> GetDebugVariables() const;
+    // Message 1049: the debug display on (a variable reader watching the
+    // items' variables) or off (the reader goes, the items are inactive).
+    void OnDebugDisplay(int debugMode);
+    bool HasVariableReader() const { return static_cast<bool>(m_pReader); }
+    // A change queued by the reader (on its callback thread).
+    void OnReadVarMessage(int32_t message, const std::string& text) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool IsReadOnly() const;
+    // Inserts with the current tool at chart point p; false (a beep) when
+    // the place refuses it.
+    bool InsertWithTool(int32_t tool, const QPoint& p);
+    void DropPaste(const QPoint& p);
+    void DropMove(const QPoint& p);
+    void DropLink(const QPoint& p);
+
+    // The reader's queued changes, taken on the window's thread.
+    void TakeValueChanges();
+
+    std::unique_ptr<class Wib_CReadVar> m_pReader;
+    bool m_bButtonDown = false;
+    bool m_bDragging = false;
+    bool m_bPasting = false;
+    bool m_bRubberBand = false;
+    bool m_bLinking = false;
+    QPoint m_pressPoint;
+    QPoint m_lastPoint;
+    Orkfc_CItem* m_pLinkSource = nullptr;
+    Orkfc_CEditorDoc* m_pDocument;
+    Orkfc_CEditCtrl* m_pEdit = nullptr;
+    std::vector<Orkfc_CItem*> m_selection;
+    int m_nZoom = 100;
+    bool m_bGrid = false;
+    bool m_bInPlace = false;
+};

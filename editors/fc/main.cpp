@@ -1,0 +1,19 @@
+// Orkfc: the flow-chart editor program, started by the services module with
+// the POU source to open.
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "editors/fc/Orkfc_CApp.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    int result = 0;
+    {
+        Orkfc_CApp app;
+        if (app.InitInstance(arguments)) result = application.exec();
+        app.ExitInstance();
+    }
+    return result;
+}

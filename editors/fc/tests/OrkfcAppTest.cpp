@@ -1,0 +1,575 @@
+// The editor program driven in the test's own process on a flow chart of a
+// private copy of the installation's sample project.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QMdiArea>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "editors/fc/Orkfc_CApp.h"
+#include "editors/fc/Orkfc_CBuildBar.h"
+#include "editors/fc/Orkfc_CChildFrame.h"
+#include "editors/fc/Orkfc_CEditCtrl.h"
+#include "editors/fc/Orkfc_CEditorDoc.h"
+#include "editors/fc/Orkfc_CMainFrame.h"
+#include "editors/fc/Orkfc_CView.h"
+#include "editors/fc/Orkfc_COptionBar.h"
+#include "editors/fc/Orkfc_Dlgs.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/usermsg/UserMessages.h"
+#include "workbench/tests/ZamTestSupport.h"
+
+namespace {
+
+// A flow chart typed by hand: BEGIN, the step S02 "Fill" (its box around
+// the point 120,80 and three lines of ST code), END and the two links.
+constexpr const char* kTank =
+    "PROGRAM  Tank\r\n"
+    "\r\n"
+    "#info= FC\r\n"
+    "\r\n"
+    "STEP S02\r\n"
+    "#info= Orkfc_STEP\r\n"
+    "iNb=2\r\n"
+    "Name=Fill\r\n"
+    "Pos=100,70\r\n"
+    "ItemSize=80,40\r\n"
+    "#end_info\r\n"
+    "#info= ST\r\n"
+    "Valve := TRUE;\r\n"
+    "Pump := TRUE;\r\n"
+    "Level := Level + 1;\r\n"
+    "#end_info\r\n"
+    "END_STEP\r\n"
+    "\r\n"
+    "#info= Orkfc_BEGIN\r\n"
+    "iNb=1\r\n"
+    "Name=\r\n"
+    "Pos=140,20\r\n"
+    "ItemSize=60,20\r\n"
+    "#end_info\r\n"
+    "\r\n"
+    "\r\n"
+    "#info= Orkfc_END\r\n"
+    "iNb=3\r\n"
+    "Name=\r\n"
+    "Pos=140,160\r\n"
+    "ItemSize=60,20\r\n"
+    "#end_info\r\n"
+    "\r\n"
+    "\r\n"
+    "LINK \r\n"
+    "FROM BEGIN01\r\n"
+    "TO S02\r\n"
+    "#info= Orkfc_LINK\r\n"
+    "ParLnk=0\r\n"
+    "LnkDir=0\r\n"
+    "#end_info\r\n"
+    "END_LINK\r\n"
+    "\r\n"
+    "LINK \r\n"
+    "FROM S02\r\n"
+    "TO END03\r\n"
+    "#info= Orkfc_LINK\r\n"
+    "ParLnk=0\r\n"
+    "LnkDir=0\r\n"
+    "#end_info\r\n"
+    "END_LINK\r\n"
+    "\r\n"
+    "#end_info\r\n"
+    "\r\n"
+    "\r\n"
+    "END_PROGRAM";
+
+class OrkfcAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        install_ = std::make_unique<zamtest::Installation>();
+        // The build's shared state is this test process's own (and its
+        // editor's), so that builds of tests running beside it are not seen.
+        install_->Env().Set("VELMORA_TOV_SHARED_NAME", SharedName());
+        plat::usermsg::SetSink(&messages_);
+        // The flow chart Tank (language 7) as a program of Res1.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db,
+                               "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, "
+                               "RefLanguage, RefLocalization, \"Order\") VALUES (140, 'Tank', 1, 1, 'fills the tank', "
+                               "7, 4, 3);"
+                               "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (140, 0, 0);",
+                               nullptr, nullptr, &error),
+                  SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+        tank_ = install_->SampleProject() + "/Config1/Res1/Tank.stf";
+        zamtest::WriteText(tank_, kTank);
+    }
+    void TearDown() override {
+        app_.reset();
+        QeshDisconnect();
+        plat::usermsg::SetSink(nullptr);
+        install_.reset();
+        ::shm_unlink(("/" + SharedName()).c_str());
+    }
+    static std::string SharedName() { return "velmora-test-" + std::to_string(::getpid()) + "-orkfc-tov"; }
+    bool Start(const std::vector<std::string>& arguments) {
+        app_ = std::make_unique<Orkfc_CApp>();
+        return app_->InitInstance(arguments);
+    }
+    CMainFrame* Frame() const { return app_->GetMainFrame(); }
+    void Screenshot(const std::string& name) {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        Frame()->grab().save(QString::fromStdString((folder / name).string()));
+    }
+
+    std::unique_ptr<zamtest::Installation> install_;
+    std::unique_ptr<Orkfc_CApp> app_;
+    plat::usermsg::CollectingMessages messages_;
+    std::string tank_;
+};
+
+TEST_F(OrkfcAppTest, WithoutAFileTheEditorDoesNotStart) {
+    EXPECT_FALSE(Start({}));
+    EXPECT_FALSE(QeshIsProgramRegistered("Orkfc"));
+    // The switch alone names no file either.
+    EXPECT_FALSE(Start({"/readonly"}));
+}
+
+// Waits for a condition, up to a deadline.
+template <class Condition>
+bool WaitFor(Condition condition, int seconds = 30) {
+    QDeadlineTimer deadline(seconds * 1000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+TEST_F(OrkfcAppTest, TheWorkbenchOpensAFlowChartInTheFlowChartEditorProgram) {
+    // The services module starts the editor of the POU's language, the
+    // program itself.
+    install_->Env().Set("VELMORA_QESH_EDITOR_DIR", ORKFC_PROGRAM_DIR);
+    ASSERT_EQ(QeshEditPosition("FC", tank_.c_str(), 120, 80, 0, 3, 0), 1);
+    EXPECT_TRUE(WaitFor([&] { return QeshIsFileOpen(tank_.c_str(), "Orkfc") == 1; }));
+    QeshCloseAllEditors(0);
+    EXPECT_TRUE(WaitFor([] { return QeshIsProgramRegistered("Orkfc") == 0; }));
+}
+
+TEST_F(OrkfcAppTest, AResourceLockedByAnotherUserIsNotOpened) {
+    struct Case {
+        const char* holder;
+        bool opens;
+    } cases[] = {{"testhost.tester", true}, {"otherhost.tester", false}, {"testhost.Tester", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string("UPDATE Resources SET UserName = '") + c.holder + "' WHERE RefResource = 1";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        messages_.Clear();
+        EXPECT_EQ(Start({tank_}), c.opens);
+        if (!c.opens) {
+            ASSERT_EQ(messages_.Entries().size(), 1u);
+            EXPECT_EQ(messages_.Entries()[0].text,
+                      std::string("The editor can't open Tank.\n\nRes1 is locked by ") + c.holder + ".");
+        }
+        app_.reset();
+        QeshDisconnect();
+    }
+}
+
+TEST_F(OrkfcAppTest, OpensThePOUWithItsTitle) {
+    ASSERT_TRUE(Start({tank_}));
+    EXPECT_TRUE(QeshIsProgramRegistered("Orkfc"));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetWindowTitle(), "1: Res1 - Tank (* fills the tank *)");
+    EXPECT_FALSE(document->IsModified());
+    Screenshot("orkfc-open.png");
+}
+
+TEST_F(OrkfcAppTest, StartedWithAPositionSelectsTheItemAndPlacesTheCaret) {
+    ASSERT_TRUE(Start({tank_, "/P", "120,80,0,3"}));
+    Orkfc_CChildFrame* frame = Frame()->GetActiveChildFrame();
+    ASSERT_NE(frame, nullptr);
+    const std::vector<Orkfc_CItem*>& selection = frame->GetView(0)->GetSelection();
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_EQ(selection[0]->Number(), 2);
+    EXPECT_EQ(selection[0]->GetName(), "Fill");
+    ASSERT_TRUE(frame->IsLevel2AreaShown());
+    Orkfc_C2ndView* pane = frame->GetLevel2Pane(0);
+    EXPECT_EQ(pane->GetItem(), selection[0]);
+    EXPECT_EQ(pane->toPlainText().toStdString(), "Valve := TRUE;\nPump := TRUE;\nLevel := Level + 1;\n");
+    EXPECT_EQ(pane->GetCaretLine(), 3);
+    EXPECT_EQ(pane->textCursor().positionInBlock(), 0);
+    Screenshot("orkfc-position.png");
+
+    // The workbench opens the same POU at a point with no item: nothing is
+    // selected and no position stays for the next open.
+    app_->SetOpenPosition(900, 900, 0, 1);
+    EXPECT_EQ(app_->OpenDocumentFile(tank_), frame->GetDocument());
+    EXPECT_TRUE(frame->GetView(0)->GetSelection().empty());
+}
+
+TEST_F(OrkfcAppTest, AnErrorLineOfThePOULeadsToItsItemAndLine) {
+    // The resource's error file: one line for Tank, one for another POU.
+    const std::string folder = std::filesystem::path(tank_).parent_path().string();
+    const std::string key = tank_.substr(0, tank_.size() - 4);
+    zamtest::WriteText(folder + "/Res1.err", "1:" + key + "::Err E1: (2:0) :1,3: wrong value\r\n" +
+                                                 "1:" + folder + "/Counter::Err E2:(1:0):1,1:other\r\n");
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CBuildBar* bar = Frame()->GetBuildBar();
+    ASSERT_EQ(bar->GetLines(), QStringList{"Err E1: (2:0) :1,3: wrong value"});
+    EXPECT_FALSE(bar->isHidden());
+    emit bar->GetTraceList()->lineDoubleClicked(0);
+    Orkfc_CChildFrame* frame = Frame()->GetActiveChildFrame();
+    ASSERT_EQ(frame->GetView(0)->GetSelection().size(), 1u);
+    EXPECT_EQ(frame->GetView(0)->GetSelection()[0]->Number(), 2);
+    ASSERT_TRUE(frame->IsLevel2AreaShown());
+    EXPECT_EQ(frame->GetLevel2Pane(0)->GetCaretLine(), 3);
+    // Lines that are no error, or name no item, lead nowhere.
+    frame->GetView(0)->ClearSelection();
+    for (const char* line : {"Warning W1:(2:0):1,3:x", "Err E1:(0:0):1,3:x", "Err E1:(2):1,3:x"}) {
+        Frame()->GoToOutputLine(line, tank_);
+        EXPECT_TRUE(frame->GetView(0)->GetSelection().empty()) << line;
+    }
+}
+
+TEST_F(OrkfcAppTest, LayoutSetsBarsGridAndZoomAndTheProfileKeepsThem) {
+    struct Case {
+        int choice, value, zoom;
+    } cases[] = {{0, 0, 200}, {1, 0, 100}, {2, 0, 50}, {3, 20, 50}, {3, 400, 300}, {3, 120, 120}};
+    for (const Case& c : cases) EXPECT_EQ(Orkfc_CDlgLayout::ZoomOfChoice(c.choice, c.value), c.zoom);
+    EXPECT_EQ(Orkfc_CDlgLayout::ChoiceOfZoom(200), 0);
+    EXPECT_EQ(Orkfc_CDlgLayout::ChoiceOfZoom(50), 2);
+    EXPECT_EQ(Orkfc_CDlgLayout::ChoiceOfZoom(75), 3);
+
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    Orkfc_CDlgLayout dialog;
+    Frame()->FillLayoutDialog(dialog);
+    EXPECT_EQ(dialog.m_bStandardBar, 1);
+    EXPECT_EQ(dialog.m_bOptionBar, 1);
+    EXPECT_EQ(dialog.m_nZoomChoice, 1);
+    dialog.m_bOptionBar = 0;
+    dialog.m_bGrid = 1;
+    dialog.m_nZoomChoice = 3;
+    dialog.m_nZoom = 150;
+    Frame()->ApplyLayoutDialog(dialog);
+    EXPECT_FALSE(Frame()->GetOptionBar()->isVisible());
+    EXPECT_EQ(view->GetZoom(), 150);
+    EXPECT_TRUE(view->IsGridShown());
+    EXPECT_EQ(Frame()->GetOptionBar()->GetZoom(), 150);
+    // The next start's views take the zoom and grid again.
+    app_.reset();
+    QeshDisconnect();
+    ASSERT_TRUE(Start({tank_}));
+    view = Frame()->GetActiveChildFrame()->GetView(0);
+    EXPECT_EQ(view->GetZoom(), 150);
+    EXPECT_TRUE(view->IsGridShown());
+    EXPECT_EQ(Frame()->GetOptionBar()->GetZoom(), 150);
+    EXPECT_EQ(Frame()->GetStatusBarEx()->GetPaneText(1).toStdString(), "Zoom 150");
+    Screenshot("orkfc-layout.png");
+}
+
+TEST_F(OrkfcAppTest, SubProgramChoicesAreTheFlowChartProgramsUnderThePOU) {
+    // Rinse: a flow chart under Tank; Drain: a flow chart of its own; Count:
+    // an ST program under Tank.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, "
+                           "\"Order\") VALUES (141, 'Rinse', 1, 1, 7, 4, 4), (142, 'Drain', 1, 1, 7, 4, 5), "
+                           "(143, 'Count', 1, 1, 2, 4, 6);"
+                           "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (141, 0, 140), (142, 0, 0), "
+                           "(143, 0, 140);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    Orkfc_CSelectSubProgDlg dialog("RINSE");
+    dialog.Setup(&app_->GetDataServer(), document->m_lRefResource, document->m_lRefPOU);
+    ASSERT_EQ(dialog.GetTree()->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.GetTree()->topLevelItem(0)->text(0).toStdString(), "Rinse");
+    EXPECT_EQ(dialog.GetTree()->currentItem(), dialog.GetTree()->topLevelItem(0));
+    EXPECT_EQ(dialog.m_strName, "Rinse");
+}
+
+// The links of the chart as "source>target" numbers.
+std::vector<std::string> Links(Orkfc_CDoc& chart) {
+    std::vector<std::string> links;
+    for (Orkfc_CItem* item : chart.Items())
+        if (item->Is(Orkfc_Kind::link)) {
+            auto* link = static_cast<Orkfc_CLink*>(item);
+            links.push_back(std::to_string(link->Source() ? link->Source()->Number() : -1) + ">" +
+                            std::to_string(link->Target() ? link->Target()->Number() : -1));
+        }
+    return links;
+}
+
+TEST_F(OrkfcAppTest, ViewDeletesUndoesCopiesAndPastesWithKeysAndClicks) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    Orkfc_CEditorDoc* document = view->GetDocument();
+    Orkfc_CDoc& chart = document->GetChart();
+    view->setFocus();
+    ASSERT_EQ(view->GetZoom(), 100);
+    ASSERT_EQ(Links(chart), (std::vector<std::string>{"1>2", "2>3"}));
+
+    // Deleting the step between two links keeps the flow connected.
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(100, 70));
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(chart.FindItemById(2), nullptr);
+    EXPECT_EQ(Links(chart), std::vector<std::string>{"1>3"});
+    EXPECT_TRUE(document->IsModified());
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NE(chart.FindItemById(2), nullptr);
+    EXPECT_EQ(Links(chart), (std::vector<std::string>{"1>2", "2>3"}));
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(chart.FindItemById(2), nullptr);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+
+    // Copy and paste: the pasted step takes the next free number and lands
+    // where the click drops it.
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(100, 70));
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const std::string copied = QApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(copied.rfind("Orkfc_COPY\n", 0), 0u);
+    EXPECT_NE(copied.find("STEP S02\n"), std::string::npos);
+    EXPECT_EQ(copied.substr(copied.size() - 15), "END_Orkfc_COPY\n");
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(view->IsPasting());
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(300, 200));
+    EXPECT_FALSE(view->IsPasting());
+    Orkfc_CItem* pasted = chart.FindItemById(4);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->GetName(), "Fill");
+    EXPECT_EQ(pasted->GetCode(), chart.FindItemById(2)->GetCode());
+    EXPECT_EQ(pasted->ItemRect().left, 300);
+    EXPECT_EQ(pasted->ItemRect().top, 200);
+    // Esc during a paste takes the pasted items away again.
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(view->IsPasting());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(chart.FindItemById(5), nullptr);
+    EXPECT_NE(chart.FindItemById(4), nullptr);
+
+    // F2 takes the action tool; a click on free ground inserts an action
+    // there; a click on an item inserts nothing.
+    QTest::keyClick(view, Qt::Key_F2);
+    ASSERT_EQ(Frame()->GetTool(), CMainFrame::kToolAction);
+    const size_t count = chart.Items().size();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(100, 70));
+    EXPECT_EQ(chart.Items().size(), count);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(420, 300));
+    ASSERT_EQ(chart.Items().size(), count + 1);
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    EXPECT_TRUE(view->GetSelection()[0]->Is(Orkfc_Kind::step));
+    // Number 5 went to the paste taken back: the counter does not go back.
+    EXPECT_EQ(view->GetSelection()[0]->Number(), 6);
+    Screenshot("orkfc-editing.png");
+}
+
+TEST_F(OrkfcAppTest, CommentsAreEditedInPlaceAndItemsMarkedWhileDebugging) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    Orkfc_CEditorDoc* document = view->GetDocument();
+    Orkfc_CDoc& chart = document->GetChart();
+    view->setFocus();
+    Frame()->SetTool(CMainFrame::kToolComment);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(400, 100));
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    Orkfc_CItem* comment = view->GetSelection()[0];
+    ASSERT_TRUE(comment->Is(Orkfc_Kind::comment));
+    // The comment tool is used once.
+    EXPECT_EQ(Frame()->GetTool(), CMainFrame::kToolSelect);
+    const Orkfc_Rect r = comment->ItemRect();
+    QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(view->IsEditingInPlace());
+    view->GetEditCtrl()->setText("Tank full at 90%");
+    QTest::keyClick(view->GetEditCtrl(), Qt::Key_Escape);
+    EXPECT_FALSE(view->IsEditingInPlace());
+    EXPECT_EQ(comment->GetName(), "Tank full at 90%");
+
+    // One watched variable per item; a value "true" marks its item.
+    EXPECT_EQ(view->GetDebugVariables(),
+              (std::vector<std::string>{"__ORKFCBEGIN@Tank", "__ORKFCEND@Tank", "__Orkfc_S2@Tank"}));
+    Orkfc_CItem* fill = chart.FindItemById(2);
+    EXPECT_TRUE(view->OnValueChanged("__Orkfc_S2@Tank", "true"));
+    EXPECT_TRUE(fill->IsDebugActive());
+    EXPECT_TRUE(view->OnValueChanged("__Orkfc_S2@Tank", "1"));
+    EXPECT_FALSE(fill->IsDebugActive());
+    EXPECT_TRUE(view->OnValueChanged("__orkfcend@Tank", "TRUE"));
+    EXPECT_TRUE(chart.End()->IsDebugActive());
+    EXPECT_FALSE(view->OnValueChanged("__Orkfc_X2@Tank", "TRUE"));
+}
+
+TEST_F(OrkfcAppTest, CodeTypedIntoAnActionIsInTheSavedSource) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CChildFrame* frame = Frame()->GetActiveChildFrame();
+    Orkfc_CView* view = frame->GetView(0);
+    view->setFocus();
+    // A double click on the step opens its code.
+    QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(100, 70));
+    ASSERT_TRUE(frame->IsLevel2AreaShown());
+    Orkfc_C2ndView* pane = frame->GetLevel2Pane(0);
+    ASSERT_EQ(pane->GetItem(), view->GetDocument()->GetChart().FindItemById(2));
+    pane->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pane, "Alarm := Level > 90;");
+    // Save (Ctrl+S through the frame's command).
+    Frame()->GetCommandAction(57603)->trigger();
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    const std::string saved = zamtest::ReadText(tank_);
+    EXPECT_NE(saved.find("#info= ST\r\nValve := TRUE;\r\nPump := TRUE;\r\nLevel := Level + 1;\r\n"
+                         "Alarm := Level > 90;\r\n#end_info\r\nEND_STEP\r\n"),
+              std::string::npos)
+        << saved;
+}
+
+TEST_F(OrkfcAppTest, TheUserClosingTheEditorIsAskedOnceForAllDocuments) {
+    namespace um = plat::usermsg;
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    document->GetChart().FindItemById(2)->SetName("Fill more", false);
+    document->SetModifiedFlag(true);
+    const std::string blocker = tank_ + ".saving~";
+    ASSERT_TRUE(std::filesystem::create_directory(blocker));
+    struct Case {
+        int answer;
+        bool closes;
+    } cases[] = {{um::IDCANCEL, false}, {um::IDYES, false}, {um::IDNO, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        messages_.Clear();
+        messages_.ScriptAnswers({c.answer});
+        Frame()->close();
+        QApplication::processEvents();
+        ASSERT_FALSE(messages_.Entries().empty());
+        EXPECT_EQ(messages_.Entries()[0].text,
+                  "One or more files have been modified. \n\nDo you want to save the current changes?");
+        EXPECT_EQ(app_->GetDocuments().size(), c.closes ? 0u : 1u);
+        // Yes tried to save: the source could not be written, which is said.
+        if (c.answer == um::IDYES) {
+            ASSERT_EQ(messages_.Entries().size(), 2u);
+            EXPECT_NE(messages_.Entries()[1].text.find("could not be saved"), std::string::npos);
+        }
+    }
+    // No closed without saving.
+    EXPECT_EQ(zamtest::ReadText(tank_), kTank);
+    std::filesystem::remove(blocker);
+}
+
+TEST_F(OrkfcAppTest, DebugModeMakesTheDocumentReadOnlyAndWatchesTheItems) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    Orkfc_CView* view = document->GetFrame()->GetView(0);
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_TEST_MODE, 1, 1), 1);
+    EXPECT_EQ(app_->m_nDebugMode, 1);
+    EXPECT_TRUE(view->HasVariableReader());
+    EXPECT_EQ(document->GetWindowTitle(), "1: Res1 - Tank (* fills the tank *) (read only)");
+    EXPECT_TRUE(Orkfc_IsEditingLocked());
+    // Editing is refused while debugging.
+    view->SelectItemAt(100, 70);
+    view->DeleteSelection();
+    EXPECT_NE(document->GetChart().FindItemById(2), nullptr);
+    view->OnValueChanged("__Orkfc_S2", "TRUE");
+    EXPECT_TRUE(document->GetChart().FindItemById(2)->IsDebugActive());
+    // The same mode again changes nothing; off ends the display.
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_TEST_MODE, 1, 1), 1);
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_TEST_MODE, 0, 0), 1);
+    EXPECT_FALSE(view->HasVariableReader());
+    EXPECT_FALSE(document->GetChart().FindItemById(2)->IsDebugActive());
+    EXPECT_EQ(document->GetWindowTitle(), "1: Res1 - Tank (* fills the tank *)");
+}
+
+TEST_F(OrkfcAppTest, AltF3ChecksThePOUOnTheBuildThreadIntoTheOutputBar) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F3, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([&] { return Frame()->GetBuildsEnded() == 1; }, 120));
+    const QStringList lines = Frame()->GetBuildBar()->GetLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0].toStdString(), "Compiling...");
+    EXPECT_EQ(Frame()->GetBuildBar()->GetSource(), Frame()->GetActiveDocument()->GetPathName());
+    EXPECT_EQ(Frame()->GetBuildBar()->GetKind(), 7);
+    Screenshot("orkfc-build.png");
+}
+
+TEST_F(OrkfcAppTest, ResourceStateGoesOnlyToTheResourceNamed) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->m_lResourceState = 0;
+    auto answer = [&](int32_t configuration, int32_t resource, int32_t state) {
+        int32_t data[3] = {configuration, resource, state};
+        Frame()->OnEditorData(9, reinterpret_cast<uint8_t*>(data), sizeof data);
+    };
+    // Another resource's state leaves this document alone.
+    answer(document->m_lRefConfiguration, document->m_lRefResource + 1, 4);
+    EXPECT_EQ(document->m_lResourceState, 0);
+    answer(document->m_lRefConfiguration, document->m_lRefResource, 4);
+    EXPECT_EQ(document->m_lResourceState, 4);
+    // A stepping notice names the resource by its number.
+    int32_t notice[2] = {14, document->m_nResourceNumber + 1};
+    Frame()->OnEditorData(7, reinterpret_cast<uint8_t*>(notice), sizeof notice);
+    EXPECT_EQ(document->m_lResourceState, 4);
+    notice[1] = document->m_nResourceNumber;
+    Frame()->OnEditorData(7, reinterpret_cast<uint8_t*>(notice), sizeof notice);
+    EXPECT_EQ(document->m_lResourceState, 14);
+    // An unknown kind says so.
+    Frame()->OnEditorData(3, reinterpret_cast<uint8_t*>(notice), sizeof notice);
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_EQ(messages_.Entries().back().text, "Orkfc -> UNKNOWN MESSAGE");
+}
+
+TEST_F(OrkfcAppTest, CloseAfterAFailedSaveKeepsTheDocumentAndSaysSo) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    Orkfc_CItem* fill = document->GetChart().FindItemById(2);
+    ASSERT_NE(fill, nullptr);
+    fill->SetName("Fill more", false);
+    document->SetModifiedFlag(true);
+    // The source cannot be written: a folder stands where the new text is
+    // first written.
+    const std::string blocker = tank_ + ".saving~";
+    ASSERT_TRUE(std::filesystem::create_directory(blocker));
+    // The workbench closes the editor: no question, the save is direct.
+    Frame()->OnWorkbenchMessage(QESH_MSG_CLOSE, 0, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(app_->GetDocuments().size(), 1u);
+    EXPECT_EQ(app_->GetDocuments()[0], document);
+    EXPECT_TRUE(document->IsModified());
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_NE(messages_.Entries().back().text.find("could not be saved"), std::string::npos);
+    // The file is untouched.
+    EXPECT_EQ(zamtest::ReadText(tank_), kTank);
+
+    // Once the file can be written again, the next close saves and closes.
+    std::filesystem::remove(blocker);
+    messages_.Clear();
+    Frame()->OnWorkbenchMessage(QESH_MSG_CLOSE, 0, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(app_->GetDocuments().empty());
+    EXPECT_NE(zamtest::ReadText(tank_).find("\r\nName=Fill more\r\n"), std::string::npos);
+}
+
+}  // namespace

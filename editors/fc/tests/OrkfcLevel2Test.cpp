@@ -1,0 +1,357 @@
+// The level-2 code panes of the editor program: code typed and keywords
+// inserted reach the saved source, the language is chosen for empty code,
+// the item-name edit, find, identifier selection, closing, and the locked
+// code while debugging.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <filesystem>
+
+#include "editors/fc/Orkfc_CApp.h"
+#include "editors/fc/Orkfc_CChildFrame.h"
+#include "editors/fc/Orkfc_CEditorDoc.h"
+#include "editors/fc/Orkfc_CLevel2View.h"
+#include "editors/fc/Orkfc_CMainFrame.h"
+#include "editors/fc/Orkfc_CView.h"
+#include "editors/fc/Orkfc_Keywords.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
+#include "platform/usermsg/UserMessages.h"
+#include "workbench/tests/ZamTestSupport.h"
+
+namespace {
+
+// BEGIN, the step S02 "Fill" with one line of ST, the step S03 "Drain"
+// with empty code, END, and the links between them.
+constexpr const char* kPump =
+    "PROGRAM  Pump\r\n\r\n#info= FC\r\n\r\n"
+    "STEP S02\r\n#info= Orkfc_STEP\r\niNb=2\r\nName=Fill\r\nPos=100,70\r\nItemSize=80,40\r\n#end_info\r\n"
+    "#info= ST\r\nLevel := Level + 1;\r\n#end_info\r\nEND_STEP\r\n\r\n"
+    "STEP S03\r\n#info= Orkfc_STEP\r\niNb=3\r\nName=Drain\r\nPos=100,150\r\nItemSize=80,40\r\n#end_info\r\n"
+    "#info= ST\r\n#end_info\r\nEND_STEP\r\n\r\n"
+    "#info= Orkfc_BEGIN\r\niNb=1\r\nName=\r\nPos=140,20\r\nItemSize=60,20\r\n#end_info\r\n\r\n\r\n"
+    "#info= Orkfc_END\r\niNb=4\r\nName=\r\nPos=140,230\r\nItemSize=60,20\r\n#end_info\r\n\r\n\r\n"
+    "LINK \r\nFROM BEGIN01\r\nTO S02\r\n#info= Orkfc_LINK\r\nParLnk=0\r\nLnkDir=0\r\n#end_info\r\nEND_LINK\r\n\r\n"
+    "LINK \r\nFROM S02\r\nTO S03\r\n#info= Orkfc_LINK\r\nParLnk=0\r\nLnkDir=0\r\n#end_info\r\nEND_LINK\r\n\r\n"
+    "LINK \r\nFROM S03\r\nTO END04\r\n#info= Orkfc_LINK\r\nParLnk=0\r\nLnkDir=0\r\n#end_info\r\nEND_LINK\r\n\r\n"
+    "#end_info\r\n\r\n\r\nEND_PROGRAM";
+
+// Makes Pump (a flow chart, language 7) a program of Res1 in the database.
+void AddPumpProgram(const std::string& database) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    const char* rows =
+        "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
+        "RefLocalization, \"Order\") VALUES (141, 'Pump', 1, 1, '', 7, 4, 4);"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (141, 0, 0);";
+    EXPECT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+class OrkfcLevel2Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        plat::usermsg::SetSink(&messages_);
+        install_ = std::make_unique<zamtest::Installation>();
+        AddPumpProgram(install_->SampleDatabase());
+        pump_ = install_->SampleProject() + "/Config1/Res1/Pump.stf";
+        zamtest::WriteText(pump_, kPump);
+        app_ = std::make_unique<Orkfc_CApp>();
+        ASSERT_TRUE(app_->InitInstance({pump_}));
+        frame_ = app_->GetMainFrame()->GetActiveChildFrame();
+        ASSERT_NE(frame_, nullptr);
+        // Focus moves only within the active window.
+        Main()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+    }
+    void TearDown() override {
+        app_.reset();
+        QeshDisconnect();
+        plat::usermsg::SetSink(nullptr);
+        install_.reset();
+    }
+    CMainFrame* Main() const { return app_->GetMainFrame(); }
+    // A double click on the chart at (x, y) opens that item's code.
+    Orkfc_CLevel2View* OpenCode(int x, int y) {
+        Orkfc_CView* view = frame_->GetView(0);
+        view->setFocus();
+        QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(x, y));
+        if (!frame_->IsLevel2AreaShown()) return nullptr;
+        return dynamic_cast<Orkfc_CLevel2View*>(frame_->GetLevel2Pane(0));
+    }
+    Orkfc_CItem* Item(int number) { return frame_->GetDocument()->GetChart().FindItemById(number); }
+    bool BarShown(int resource) const {
+        auto* bar = Main()->findChild<CToolBarEx*>(QStringLiteral("ToolBar%1").arg(resource));
+        return bar && bar->isVisible();
+    }
+    std::string Save() {
+        Main()->GetCommandAction(57603)->trigger();
+        return zamtest::ReadText(pump_);
+    }
+
+    std::unique_ptr<zamtest::Installation> install_;
+    std::unique_ptr<Orkfc_CApp> app_;
+    plat::usermsg::CollectingMessages messages_;
+    std::string pump_;
+    Orkfc_CChildFrame* frame_ = nullptr;
+};
+
+TEST_F(OrkfcLevel2Test, TypedCodeAndKeywordsReachTheSavedSource) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->GetItem(), Item(2));
+    EXPECT_EQ(pane->GetTitle()->GetText(), "02: Fill");
+    EXPECT_EQ(pane->GetNameEdit()->text(), "Fill");
+    EXPECT_TRUE(BarShown(kOrkfcBarST));
+    EXPECT_FALSE(BarShown(kOrkfcBarIL));
+
+    pane->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pane, "IF Level > 90 ");
+    Main()->GetCommandAction(816)->trigger();  // THEN
+    QTest::keyClicks(pane, "Pump := FALSE; ");
+    Main()->GetCommandAction(819)->trigger();  // END_IF
+    // RETURN leaves the caret after its blank; one undo takes it away.
+    Main()->GetCommandAction(814)->trigger();
+    EXPECT_TRUE(pane->toPlainText().endsWith("END_IF; RETURN; "));
+    EXPECT_EQ(pane->textCursor().position(), pane->toPlainText().size());
+    QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(pane->toPlainText().endsWith("FALSE; END_IF; "));
+    QTest::keyClicks(pane, "(* full *)");
+    EXPECT_TRUE(frame_->GetDocument()->IsModified());
+
+    // Going back to the chart writes the code into the item.
+    frame_->GetView(0)->setFocus();
+    EXPECT_EQ(Item(2)->GetCode(), "Level := Level + 1;\r\nIF Level > 90 THEN Pump := FALSE; END_IF; (* full *)");
+    const std::string saved = Save();
+    EXPECT_NE(saved.find("Name=Fill\r\nPos=100,70\r\nItemSize=80,40\r\n#end_info\r\n#info= ST\r\n"
+                         "Level := Level + 1;\r\nIF Level > 90 THEN Pump := FALSE; END_IF; (* full *)\r\n"
+                         "#end_info\r\nEND_STEP\r\n"),
+              std::string::npos)
+        << saved;
+
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    pane->setFocus();
+    QApplication::processEvents();
+    // The code pane has its room beside the chart.
+    EXPECT_GE(pane->width(), 150);
+    EXPECT_GT(pane->height(), 100);
+    Main()->grab().save(QString::fromStdString((folder / "orkfc-level2.png").string()));
+}
+
+TEST_F(OrkfcLevel2Test, TheLanguageIsChosenForEmptyCodeOnly) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->GetItem(), Item(3));
+    // The title's language button opens the menu IL, ST, LD; LD waits for
+    // the LD control.
+    QTest::mouseClick(pane->GetTitle()->LanguageButton(), Qt::LeftButton);
+    QMenu* menu = pane->GetLanguageMenu();
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[0]->text(), "IL");
+    EXPECT_EQ(menu->actions()[1]->text(), "ST");
+    EXPECT_EQ(menu->actions()[2]->text(), "LD");
+    EXPECT_FALSE(menu->actions()[2]->isEnabled());
+    menu->actions()[0]->trigger();
+    menu->hide();
+    EXPECT_EQ(Item(3)->GetLanguage(), ORKFC_LANG_IL);
+    EXPECT_TRUE(BarShown(kOrkfcBarIL));
+    EXPECT_FALSE(BarShown(kOrkfcBarST));
+    EXPECT_EQ(pane->GetTitle()->LanguageButton()->text(), "IL");
+
+    // The IL bar types upper-case keywords.
+    pane->setFocus();
+    for (int command : {883, 787})  // "Ld", "True"
+        Main()->GetCommandAction(command)->trigger();
+    EXPECT_EQ(pane->toPlainText(), "LD TRUE ");
+    // With code the language stays.
+    EXPECT_FALSE(pane->IsCommandEnabled(kOrkfcCmdLangST));
+    EXPECT_EQ(pane->ShowLanguageMenu(), 0);
+    EXPECT_FALSE(menu->isVisible());
+    pane->OnCommand(kOrkfcCmdLangST);
+    EXPECT_EQ(Item(3)->GetLanguage(), ORKFC_LANG_IL);
+    frame_->GetView(0)->setFocus();
+    EXPECT_NE(Save().find("Name=Drain\r\nPos=100,150\r\nItemSize=80,40\r\n#end_info\r\n#info= IL\r\nLD TRUE \r\n"
+                          "#end_info\r\nEND_STEP\r\n"),
+              std::string::npos);
+}
+
+TEST_F(OrkfcLevel2Test, LadderCommandsAreDisabledAndSaySo) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    for (const Orkfc_SLdCommand& c : Orkfc_LdCommands()) {
+        QAction* action = Main()->GetCommandAction(c.command);
+        EXPECT_FALSE(action->isEnabled()) << c.command;
+        EXPECT_EQ(action->statusTip(), "LD editing is not available yet") << c.command;
+    }
+    // F2 (contact on the left) in the code types nothing and tells why.
+    const QString before = pane->toPlainText();
+    QTest::keyClick(pane, Qt::Key_F2);
+    EXPECT_EQ(pane->toPlainText(), before);
+    EXPECT_EQ(Main()->GetStatusBarEx()->GetPaneText(0), "LD editing is not available yet");
+
+    // LD code is shown as it stands and is not changed by typing.
+    Item(3)->SetLanguage(ORKFC_LANG_LD);
+    Item(3)->SetCode("rung 1\r\n");
+    Orkfc_CLevel2View* ld = OpenCode(100, 150);
+    ASSERT_NE(ld, nullptr);
+    ASSERT_EQ(ld->GetItem(), Item(3));
+    EXPECT_EQ(ld->GetTitle()->LanguageButton()->text(), "LD");
+    QTest::keyClicks(ld, "x");
+    frame_->GetView(0)->setFocus();
+    EXPECT_EQ(Item(3)->GetCode(), "rung 1\r\n");
+    EXPECT_EQ(ld->GetCodeText(), "rung 1\r\n");
+}
+
+TEST_F(OrkfcLevel2Test, TheNameEditRenamesTheItemWithAValidName) {
+    struct Case {
+        QString name;
+        bool valid;
+    } cases[] = {{"Fill_more", true},     {"Fill more", false},         {"Fill\tmore", false},
+                 {"a;b", false},          {"a:b", false},               {"f(x)", false},
+                 {"a[1]", false},         {QString(128, 'n'), true},    {QString(129, 'n'), false},
+                 {"", true}};
+    for (const Case& c : cases) EXPECT_EQ(Orkfc_IsValidItemName(c.name), c.valid) << c.name.toStdString();
+
+    Orkfc_CLevel2View* pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    CLevelEditItemName* edit = pane->GetNameEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "Fill more");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(Item(2)->GetName(), "Fill");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, "_more");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(pane->hasFocus());
+    EXPECT_EQ(Item(2)->GetName(), "Fill_more");
+    EXPECT_EQ(pane->GetTitle()->GetText(), "02: Fill_more");
+    EXPECT_TRUE(frame_->GetDocument()->IsModified());
+}
+
+TEST_F(OrkfcLevel2Test, IdentifiersAreSelectedByDoubleClickAndFindWrapsOnce) {
+    struct Case {
+        const char* text;
+        int index, start, end;
+    } cases[] = {
+        {"Tank.Level := 1;", 2, 0, 4},   // left of the dot
+        {"Tank.Level := 1;", 7, 5, 10},  // right of the dot
+        {"a := %IX1_2;", 6, 5, 11},      // "%" and "_" belong to names
+        {"x  y", 1, 2, 2},               // between two blanks: empty after the blank
+        {" abc", 0, 1, 4},               // a blank before a name selects the name
+        {"ab\r\ncd", 4, 4, 6},           // a line end ends a word
+        {"abc", 9, 0, 3},                // outside the text
+        {"", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto [start, end] = Orkfc_IdentifierRange(QString::fromLatin1(c.text), c.index);
+        EXPECT_EQ(start, c.start) << c.text << " at " << c.index;
+        EXPECT_EQ(end, c.end) << c.text << " at " << c.index;
+    }
+    for (const auto& [selection, name] : std::vector<std::pair<std::string, std::string>>{
+             {" Timer1.Q ", "Timer1"}, {"Fbs[2].x", "Fbs"}, {" t1 ( IN := x)", "t1"}, {"(x)", ""}})
+        EXPECT_EQ(Orkfc_DebugFBName(selection), name) << selection;
+
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    QTest::keyClicks(pane, "ab ab ab");
+    QTextCursor cursor = pane->textCursor();
+    cursor.setPosition(3);
+    pane->setTextCursor(cursor);
+    // From the second "ab" to the end, then once from the start up to where
+    // the first find began, then no more.
+    for (int start : {3, 6, 0}) {
+        ASSERT_EQ(pane->FindNext("AB", false, false), 1) << start;
+        EXPECT_EQ(pane->textCursor().selectionStart(), start);
+        EXPECT_EQ(pane->textCursor().selectionEnd(), start + 2);
+    }
+    EXPECT_EQ(pane->FindNext("AB", false, false), 0);
+    EXPECT_EQ(pane->FindNext("AB", true, false), 0);
+
+    // A double click right of the dot selects the member only.
+    pane->selectAll();
+    QTest::keyClicks(pane, "Tank.Level := 1;");
+    cursor = pane->textCursor();
+    cursor.setPosition(7);
+    const QRect at = pane->cursorRect(cursor);
+    QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, QPoint(at.left() + 1, at.center().y()));
+    EXPECT_EQ(pane->textCursor().selectedText(), "Level");
+}
+
+TEST_F(OrkfcLevel2Test, ClosingOneOfTwoPanesKeepsTheOther) {
+    Orkfc_CLevel2View* first = OpenCode(100, 70);
+    ASSERT_NE(first, nullptr);
+    frame_->GetView(0)->setFocus();
+    auto* second = dynamic_cast<Orkfc_CLevel2View*>(frame_->ShowCodeInNewPane(Item(3)));
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(frame_->GetLevel2PaneCount(), 2);
+    EXPECT_EQ(second->GetTitle()->GetText(), "03: Drain");
+    QTest::mouseClick(second->GetTitle()->CloseButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame_->IsLevel2AreaShown());
+    ASSERT_EQ(frame_->GetLevel2PaneCount(), 1);
+    EXPECT_EQ(frame_->GetLevel2Pane(0)->GetItem(), Item(2));
+}
+
+TEST_F(OrkfcLevel2Test, CtrlF4ClosesThePaneAndKeepsItsCode) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    pane->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pane, "Pump := TRUE;");
+    QTest::keyClick(pane, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame_->IsLevel2AreaShown());
+    EXPECT_FALSE(BarShown(kOrkfcBarST));
+    EXPECT_EQ(Item(2)->GetCode(), "Level := Level + 1;\r\nPump := TRUE;");
+}
+
+TEST_F(OrkfcLevel2Test, CodeIsLockedWhileDebugging) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    Main()->OnDebugMode(1, 1);
+    pane->setFocus();
+    EXPECT_TRUE(pane->IsReadOnly());
+    pane->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pane, "x");
+    Main()->GetCommandAction(812)->trigger();
+    EXPECT_EQ(pane->toPlainText(), "Level := Level + 1;\n");
+    EXPECT_FALSE(Main()->GetCommandAction(812)->isEnabled());
+    // "Debug FB" wants a selection in ST code.
+    EXPECT_FALSE(pane->IsCommandEnabled(901));
+    pane->selectAll();
+    EXPECT_TRUE(pane->IsCommandEnabled(901));
+    // Spy adds the selected name to the spy list and shows the list; a
+    // second Spy hides it again.
+    QTextCursor cursor = pane->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    pane->setTextCursor(cursor);
+    Main()->GetCommandAction(905)->trigger();
+    Yim_CTextDebugList* spy = Orkfc_CLevel2View::SpyList(Main());
+    ASSERT_NE(spy, nullptr);
+    ASSERT_EQ(spy->GetCount(), 1u);
+    EXPECT_EQ(spy->GetText(0, Yim_CTextDebugList::kColumnName), "Level");
+    EXPECT_TRUE(spy->isVisible());
+    Main()->GetCommandAction(905)->trigger();
+    EXPECT_FALSE(spy->isVisible());
+    frame_->GetView(0)->setFocus();
+    EXPECT_EQ(Item(2)->GetCode(), "Level := Level + 1;\r\n");
+    Main()->OnDebugMode(0, 0);
+    pane->setFocus();
+    EXPECT_FALSE(pane->IsReadOnly());
+    EXPECT_FALSE(pane->IsCommandEnabled(901));
+    EXPECT_FALSE(pane->IsCommandEnabled(905));
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The debug list on the whole road: a counter of a resource running in the
+// simulator is listed, its value follows the simulator in bases 10 and 16,
+// and forcing the row writes the value entered in the write dialog.
+#include <QApplication>
+#include <QTest>
+
+#include "debugger/reader/tests/ReadVarRoadFixture.h"
+#include "iowiring/Hux_CDbiDevices.h"
+#include "iowiring/dataview/Hux_CVarListCtrl.h"
+
+namespace var_list_road_test {
+
+using namespace read_var_road;
+
+class VarListRoadTest : public ReadVarRoadTest {
+protected:
+    void SetUp() override {
+        ReadVarRoadTest::SetUp();
+        static int argc = 1;
+        static char name[] = "hux-var-list-road";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    void TearDown() override {
+        Wib_SetReadVarDialogs(nullptr);
+        ReadVarRoadTest::TearDown();
+    }
+    // Waits, taking the list's queued changes, until the row's logical value
+    // passes `check`.
+    static bool WaitForValue(Hux_CVarListCtrl& list, const std::function<bool(const std::string&)>& check) {
+        return QTest::qWaitFor(
+            [&] { return check(list.topLevelItem(0)->text(Hux_CVarListCtrl::COL_LOGICAL).toStdString()); }, 5000);
+    }
+};
+
+TEST_F(VarListRoadTest, ACountersRowFollowsTheSimulatorAndIsForced) {
+    Hux_CDbiDevices model;
+    model.PutPrjPath(project_);
+    model.PutConfResName("", Configuration(), "Resource1");
+    Hux_CChannel channel;
+    channel.Address = "%IX1.0";
+    channel.VariableName = kPeriods;
+    Hux_CVarListCtrl list(model);
+    list.SetDebugMode(1);
+    list.ShowChannelValues({&channel});
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    EXPECT_EQ(list.topLevelItem(0)->text(Hux_CVarListCtrl::COL_NAME).toStdString(), kPeriods);
+
+    // The counter counts up in the simulator: its decimal value changes.
+    std::string first;
+    ASSERT_TRUE(WaitForValue(list, [&](const std::string& value) {
+        if (!IsDecimal(value)) return false;
+        if (first.empty()) first = value;
+        return value != first;
+    })) << first;
+
+    list.SetFormatValue(16, 1);
+    EXPECT_TRUE(WaitForValue(list, [](const std::string& value) { return value.rfind("16#", 0) == 0; }));
+
+    // Forced while the resource stands: the value entered is written.
+    ASSERT_EQ(resources.StopResource(kResource), 0);
+    ScriptedDialogs dialogs;
+    Wib_SetReadVarDialogs(&dialogs);
+    dialogs.answer = {Wib_SWriteAnswer::WriteText, "1234"};
+    list.SetFormatValue(10, 1);
+    list.ForceItemValue(0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].name, "PERIODS");
+    EXPECT_TRUE(WaitForValue(list, [](const std::string& value) { return value == "1234"; }))
+        << list.topLevelItem(0)->text(Hux_CVarListCtrl::COL_LOGICAL).toStdString();
+}
+
+}  // namespace var_list_road_test
