@@ -182,6 +182,8 @@ void Hux_CMdiChildWnd::_Wire(const Hux_CNodeTarget& target, int32_t variable) {
 int Hux_CMdiChildWnd::Save() {
     const int saved = m_pEditor->Save();
     _ResetTitle();
+    // A failed save wrote nothing: version control has nothing to hear.
+    if (saved && OnResourceSaved) OnResourceSaved(m_Model.GetRefResource());
     return saved;
 }
 

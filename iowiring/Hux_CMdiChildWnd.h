@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSplitter>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,9 @@ public:
     // Writes the journal: 1 when saved, 0 when the write failed (the window
     // stays modified and keeps its journal).
     virtual int Save();
+    // Told the resource's reference after every save that wrote the
+    // journal: the workbench passes it on to version control.
+    std::function<void(int32_t resource)> OnResourceSaved;
     // Asks whether to save a modified window: IDYES (saved), IDNO, or
     // IDCANCEL (also when the save failed: the window must stay open).
     int AskForSave();

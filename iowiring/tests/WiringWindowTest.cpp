@@ -148,8 +148,12 @@ TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
     EXPECT_EQ(tree.back(), "    Start");
 }
 
+// Only a save that wrote tells version control, with the resource's
+// reference (Resource1 is resource 1).
 TEST_F(WiringWindowTest, DeletingAndClosingAskAndAFailedSaveKeepsTheWindowOpen) {
     auto frame = OpenWindow();
+    std::vector<int32_t> notices;
+    frame->OnResourceSaved = [&notices](int32_t resource) { notices.push_back(resource); };
     Select(*frame, 2, -1, -1);
     install_.Messages().ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDYES});
     QTest::keyClick(frame->DeviceTree(), Qt::Key_Delete);
@@ -164,6 +168,7 @@ TEST_F(WiringWindowTest, DeletingAndClosingAskAndAFailedSaveKeepsTheWindowOpen) 
     install_.Messages().ScriptAnswers({plat::usermsg::IDYES, plat::usermsg::IDOK});
     EXPECT_EQ(frame->Document().SaveModified(true), 0);
     EXPECT_TRUE(frame->Document().IsModified());
+    EXPECT_TRUE(notices.empty());
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Instance of device] WHERE [RefInstance] = " + std::to_string(board_)), 1);
     // Without the workbench's request, closing asks nothing.
     EXPECT_EQ(frame->Document().SaveModified(false), 1);
@@ -172,6 +177,7 @@ TEST_F(WiringWindowTest, DeletingAndClosingAskAndAFailedSaveKeepsTheWindowOpen) 
     install_.Messages().ScriptAnswers({plat::usermsg::IDYES});
     EXPECT_EQ(frame->Document().SaveModified(true), 1);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Instance of device] WHERE [RefInstance] = " + std::to_string(board_)), 0);
+    EXPECT_EQ(notices, std::vector<int32_t>{1});
 }
 
 TEST_F(WiringWindowTest, ConflictsAreUnwiredOnlyWhenThePersonAgrees) {

@@ -8,6 +8,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 
 namespace {
@@ -58,6 +59,7 @@ Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenNewDocument(bool visible) {
     place.SettingsFile = m_App.GetProfileFile();
     auto* frame = new Hux_CMdiChildWnd(m_App.GetDataServer(), place);
     frame->SetDebugging(m_App.GetDebugState() == 1);
+    frame->OnResourceSaved = [](int32_t resource) { ZAM_QESH(QeshNotifyVSCResourceModified, resource); };
     g_pFrame = frame;
     main->GetMdiArea()->addSubWindow(frame);
     if (visible) {
