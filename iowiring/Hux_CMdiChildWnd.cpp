@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QShowEvent>
+#include <QItemSelectionModel>
+#include <QVBoxLayout>
 
 #include "iowiring/Hux_CChannelsMap.h"
 #include "iowiring/Hux_CDeviceSelect.h"
@@ -11,6 +13,7 @@
 #include "iowiring/Hux_CIOParameters.h"
 #include "iowiring/Hux_CResourceOpenDlg.h"
 #include "iowiring/Hux_Strings.h"
+#include "iowiring/Hux_Toolbars.h"
 #include "platform/Vok/Vok.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
@@ -31,7 +34,17 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     m_pSplitter->addWidget(m_pVariables);
     m_pSplitter->setStretchFactor(0, 3);
     m_pSplitter->setStretchFactor(1, 2);
-    setWidget(m_pSplitter);
+    // The tool bars above the splitter.
+    auto* client = new QWidget(this);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_pEditBar = _MakeToolbar(HUX_TOOLBAR_EDIT);
+    m_pDebugBar = _MakeToolbar(HUX_TOOLBAR_DEBUG);
+    column->addWidget(m_pEditBar);
+    column->addWidget(m_pDebugBar);
+    column->addWidget(m_pSplitter);
+    setWidget(client);
     m_bConfirmSave = place.ConfirmSave;
     m_strSettings = place.SettingsFile;
     _ReadSettings();
@@ -48,11 +61,16 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
         if (m_bDebugging) _ShowDebugValues();
     });
     _Open(server, place);
+    _UpdateToolbar();
+    // The buttons follow the selection in the tree.
+    if (QItemSelectionModel* selection = m_pTree->selectionModel())
+        connect(selection, &QItemSelectionModel::currentChanged, this, [this] { _UpdateToolbarStates(); });
 }
 
 void Hux_CMdiChildWnd::SetDebugging(bool debugging) {
     if (debugging == m_bDebugging) return;
     m_bDebugging = debugging;
+    _UpdateToolbar();
     if (debugging && !m_pDebugList) m_pDebugList = new Hux_CVarListCtrl(m_Model, nullptr, this);
     if (!m_pDebugList) return;
     m_pDebugList->SetDebugMode(debugging ? 1 : 0);
@@ -99,6 +117,48 @@ void Hux_CMdiChildWnd::showEvent(QShowEvent* event) {
     // Once laid out, the tree's column takes its width, the variables the rest.
     m_bSizesSet = true;
     m_pSplitter->setSizes({m_nTreeWidth, std::max(1, m_pSplitter->width() - m_pSplitter->handleWidth() - m_nTreeWidth)});
+}
+
+QToolBar* Hux_CMdiChildWnd::_MakeToolbar(int toolbar) {
+    auto* bar = new QToolBar(QString::fromUtf8(HUX_STR_TOOLBAR_TITLE), this);
+    bar->setObjectName(QString::number(toolbar));
+    for (const int id : Hux_ToolbarCommands(toolbar)) {
+        if (id == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        const Hux_CCommandTexts texts = Hux_CommandTexts(id);
+        QAction* action = bar->addAction(QString::fromStdString(texts.Prompt.empty() ? std::to_string(id) : texts.Prompt));
+        action->setData(id);
+        action->setToolTip(QString::fromStdString(texts.ToolTip));
+        action->setStatusTip(QString::fromUtf8(id == kPrint ? HUX_STR_PRINT_UNAVAILABLE : texts.Prompt.c_str()));
+        const int command = id == kSaveButton ? kSave : id;
+        connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+    }
+    return bar;
+}
+
+QToolBar* Hux_CMdiChildWnd::Toolbar(int toolbar) const {
+    return toolbar == HUX_TOOLBAR_EDIT ? m_pEditBar.data() : toolbar == HUX_TOOLBAR_DEBUG ? m_pDebugBar.data() : nullptr;
+}
+
+void Hux_CMdiChildWnd::_UpdateToolbar() {
+    QToolBar* shown = m_bDebugging ? m_pDebugBar : m_pEditBar;
+    QToolBar* other = m_bDebugging ? m_pEditBar : m_pDebugBar;
+    if (other) other->setVisible(false);
+    if (shown) shown->setVisible(m_bShowToolbar);
+    _UpdateToolbarStates();
+}
+
+void Hux_CMdiChildWnd::_UpdateToolbarStates() {
+    for (QToolBar* bar : {m_pEditBar.data(), m_pDebugBar.data()}) {
+        if (!bar) continue;
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator()) continue;
+            const int id = action->data().toInt();
+            action->setEnabled(IsCommandEnabled(id == kSaveButton ? kSave : id));
+        }
+    }
 }
 
 void Hux_CMdiChildWnd::_WriteSettings() {
@@ -172,6 +232,7 @@ void Hux_CMdiChildWnd::_ResetTitle() {
 void Hux_CMdiChildWnd::RefreshViews() {
     m_pTree->Refresh(m_Model);
     m_pVariables->Refresh(m_Model);
+    _UpdateToolbarStates();
 }
 
 void Hux_CMdiChildWnd::_Wire(const Hux_CNodeTarget& target, int32_t variable) {
@@ -205,6 +266,8 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kAddDevice: return !m_Model.Catalogue.empty();
     case kOpen: return true;
     case kShowToolbar: return true;
+    case kPrint: return false;
+    case kDeviceHelp: return selected.Index != -1 && selected.Channel == -1;
     case kMapChannels: return selected.Index != -1 && selected.Channel == -1;
     case kDeleteDevice: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1;
     case kFreeAllChannels: return selected.Index != -1 && selected.Channel == -1;
@@ -223,7 +286,11 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     case kUndo: m_pEditor->OnUndo(); break;
     case kRedo: m_pEditor->OnRedo(); break;
     case kSave: return Save();
-    case kShowToolbar: m_bShowToolbar = !m_bShowToolbar; break;
+    case kShowToolbar:
+        m_bShowToolbar = !m_bShowToolbar;
+        _UpdateToolbar();
+        break;
+    case kDeviceHelp: OnDeviceHelp(); return 1;
     case kMapChannels: {
         // The channels of the selected simple device or part; a save follows the new map at once.
         Hux_CDeviceInstance* holder = _SelectedHolder();

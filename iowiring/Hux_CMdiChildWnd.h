@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSplitter>
+#include <QToolBar>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ public:
         kMapChannels = 4624,
         kSave = 57603,
         kShowToolbar = 59392,
+        kPrint = 4638,       // disabled: no print module is installed
+        kDeviceHelp = 4617,
+        kSaveButton = 4639,  // the tool bar's Save
     };
 
     Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourcePlace& place, QWidget* parent = nullptr);
@@ -90,6 +94,8 @@ public:
     // toggles it), the base of DINT values (10 or 16) and the REAL format
     // (0 to 6) of debug mode.
     bool ShowToolbar() const { return m_bShowToolbar; }
+    // Tool bar 4512 (edit mode) or 4513 (debug mode).
+    QToolBar* Toolbar(int toolbar) const;
     int IntegerBase() const { return m_nIntegerBase; }
     int RealFormat() const { return m_nRealFormat; }
 
@@ -137,6 +143,11 @@ private:
     QPointer<Hux_CVarListCtrl> m_pDebugList;  // made when debug mode first starts
     void _ReadSettings();
     void _WriteSettings();
+    QToolBar* _MakeToolbar(int toolbar);
+    // Shows the tool bar of the current mode when ShowToolbar, hides the other.
+    void _UpdateToolbar();
+    void _UpdateToolbarStates();
+    QPointer<QToolBar> m_pEditBar, m_pDebugBar;
 
     bool m_bDebugging = false;
     std::string m_strProjectName;

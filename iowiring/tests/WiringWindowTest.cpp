@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QTreeWidget>
 #include "iowiring/Hux_Strings.h"
+#include "iowiring/Hux_Toolbars.h"
 #include "iowiring/tests/HuxFixture.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
@@ -424,6 +425,57 @@ TEST_F(WiringWindowTest, SettingsComeFromTheSettingsFileAndSavesFollowTheConfirm
     EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "TreeWidth"), "150");
     EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "ShowToolbar"), "1");
     EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "DINT"), "16");
+}
+
+// The edit tool bar: its buttons in order, each enabled as its command is;
+// a click runs the command. Show ToolBar hides it; in debug mode the debug
+// tool bar takes its place.
+TEST_F(WiringWindowTest, TheToolBarsFollowTheCommandsTheModeAndShowToolBar) {
+    auto frame = OpenWindow();
+    QToolBar* edit = frame->Toolbar(4512);
+    QToolBar* debug = frame->Toolbar(4513);
+    ASSERT_TRUE(edit && debug);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_FALSE(debug->isVisible());
+    std::vector<int> ids;
+    for (QAction* action : edit->actions()) ids.push_back(action->isSeparator() ? 0 : action->data().toInt());
+    EXPECT_EQ(ids, (std::vector<int>{4640, 4639, 4638, 0, 4615, 4616, 0, 4636, 4614, 0, 4634, 4635, 4633, 4624, 0,
+                                     4617, 0, 4661, 4662}));
+    const auto button = [&](int id) {
+        for (QAction* action : edit->actions())
+            if (!action->isSeparator() && action->data().toInt() == id) return action;
+        return static_cast<QAction*>(nullptr);
+    };
+    EXPECT_EQ(button(4614)->toolTip().toStdString(), "Redo Ctrl+Y");
+    EXPECT_EQ(button(4634)->toolTip().toStdString(), "Free all I/O device channel  Ctrl+R");
+    // No print module: Print stays disabled and says why.
+    EXPECT_FALSE(button(4638)->isEnabled());
+    EXPECT_EQ(button(4638)->statusTip().toStdString(), HUX_STR_PRINT_UNAVAILABLE);
+    EXPECT_FALSE(button(4639)->isEnabled());
+    EXPECT_FALSE(button(4636)->isEnabled());
+
+    Drop(*frame, 3, -1, 0, stop_);
+    EXPECT_TRUE(button(4639)->isEnabled());
+    ASSERT_TRUE(button(4636)->isEnabled());
+    QTest::mouseClick(edit->widgetForAction(button(4636)), Qt::LeftButton);
+    EXPECT_EQ(Tree(*frame)[1], "  %IX3.0");
+    EXPECT_TRUE(button(4614)->isEnabled());
+    // Delete device is for a selected device, not a channel.
+    Select(*frame, 3, -1, 0);
+    EXPECT_FALSE(button(4616)->isEnabled());
+    Select(*frame, 2, -1, -1);
+    EXPECT_TRUE(button(4616)->isEnabled());
+    Screenshot(*frame, "iowiring-toolbar.png");
+
+    EXPECT_TRUE(frame->OnCommand(Hux_CMdiChildWnd::kShowToolbar));
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_TRUE(frame->OnCommand(Hux_CMdiChildWnd::kShowToolbar));
+    frame->SetDebugging(true);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_TRUE(debug->isVisible());
+    frame->SetDebugging(false);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_FALSE(debug->isVisible());
 }
 
 }  // namespace wiring_window_test
