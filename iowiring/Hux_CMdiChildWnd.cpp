@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QItemSelectionModel>
+#include <QMdiArea>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include "iowiring/Hux_CChannelsMap.h"
@@ -39,6 +41,8 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     auto* column = new QVBoxLayout(client);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    _MakeMenuBar();
+    column->setMenuBar(m_pMenuBar);
     m_pEditBar = _MakeToolbar(HUX_TOOLBAR_EDIT);
     m_pDebugBar = _MakeToolbar(HUX_TOOLBAR_DEBUG);
     column->addWidget(m_pEditBar);
@@ -136,6 +140,40 @@ QToolBar* Hux_CMdiChildWnd::_MakeToolbar(int toolbar) {
         connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
     }
     return bar;
+}
+
+void Hux_CMdiChildWnd::_MakeMenuBar() {
+    m_pMenuBar = new QMenuBar(this);
+    for (const Hux_CMenu& menu : Hux_MenuBar()) {
+        std::vector<QMenu*> open{m_pMenuBar->addMenu(QString::fromUtf8(menu.Title))};
+        for (const Hux_CMenuItem& item : menu.Items) {
+            if (item.Id == -2) {
+                open.push_back(open.back()->addMenu(QString::fromUtf8(item.Text)));
+            } else if (item.Id == -1) {
+                open.pop_back();
+            } else if (item.Id == 0) {
+                open.back()->addSeparator();
+            } else {
+                QAction* action = open.back()->addAction(QString::fromUtf8(item.Text));
+                action->setData(item.Id);
+                action->setCheckable(item.Id == kShowToolbar);
+                const int command = item.Id == kSaveButton ? kSave : item.Id;
+                connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+            }
+        }
+        QMenu* top = open.front();
+        connect(top, &QMenu::aboutToShow, this, [this, top] {
+            std::vector<QMenu*> menus{top};
+            for (QMenu* sub : top->findChildren<QMenu*>()) menus.push_back(sub);
+            for (QMenu* each : menus)
+                for (QAction* action : each->actions()) {
+                    if (action->isSeparator() || action->menu()) continue;
+                    const int id = action->data().toInt();
+                    action->setEnabled(IsCommandEnabled(id == kSaveButton ? kSave : id));
+                    if (id == kShowToolbar) action->setChecked(m_bShowToolbar);
+                }
+        });
+    }
 }
 
 QToolBar* Hux_CMdiChildWnd::Toolbar(int toolbar) const {
@@ -267,6 +305,11 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kOpen: return true;
     case kShowToolbar: return true;
     case kPrint: return false;
+    case kClose:
+    case kContents:
+    case kSearch: return true;
+    case kCascade:
+    case kTile: return mdiArea() != nullptr;
     case kDeviceHelp: return selected.Index != -1 && selected.Channel == -1;
     case kMapChannels: return selected.Index != -1 && selected.Channel == -1;
     case kDeleteDevice: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1;
@@ -291,6 +334,11 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
         _UpdateToolbar();
         break;
     case kDeviceHelp: OnDeviceHelp(); return 1;
+    case kClose: close(); return 1;
+    case kContents: OnHelpContents(); return 1;
+    case kSearch: OnHelpSearch(); return 1;
+    case kCascade: mdiArea()->cascadeSubWindows(); return 1;
+    case kTile: mdiArea()->tileSubWindows(); return 1;
     case kMapChannels: {
         // The channels of the selected simple device or part; a save follows the new map at once.
         Hux_CDeviceInstance* holder = _SelectedHolder();

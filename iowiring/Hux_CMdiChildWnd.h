@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSplitter>
+#include <QMenuBar>
 #include <QToolBar>
 #include <functional>
 #include <memory>
@@ -55,7 +56,12 @@ public:
         kShowToolbar = 59392,
         kPrint = 4638,       // disabled: no print module is installed
         kDeviceHelp = 4617,
-        kSaveButton = 4639,  // the tool bar's Save
+        kSaveButton = 4639,  // the tool bar's and menu's Save
+        kClose = 4637,
+        kContents = 4621,
+        kSearch = 4620,
+        kCascade = 57650,
+        kTile = 57651,
     };
 
     Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourcePlace& place, QWidget* parent = nullptr);
@@ -94,6 +100,9 @@ public:
     // toggles it), the base of DINT values (10 or 16) and the REAL format
     // (0 to 6) of debug mode.
     bool ShowToolbar() const { return m_bShowToolbar; }
+    // The window's menu bar; its items are enabled as their commands are
+    // each time a menu opens.
+    QMenuBar* MenuBar() const { return m_pMenuBar; }
     // Tool bar 4512 (edit mode) or 4513 (debug mode).
     QToolBar* Toolbar(int toolbar) const;
     int IntegerBase() const { return m_nIntegerBase; }
@@ -148,6 +157,8 @@ private:
     void _UpdateToolbar();
     void _UpdateToolbarStates();
     QPointer<QToolBar> m_pEditBar, m_pDebugBar;
+    QPointer<QMenuBar> m_pMenuBar;
+    void _MakeMenuBar();
 
     bool m_bDebugging = false;
     std::string m_strProjectName;

@@ -46,3 +46,24 @@ Hux_CCommandTexts Hux_CommandTexts(int command) {
     const size_t feed = text.find('\n');
     return {trim(text.substr(0, feed)), feed == std::string::npos ? std::string() : trim(text.substr(feed + 1))};
 }
+
+const std::vector<Hux_CMenu>& Hux_MenuBar() {
+    // Submenus: an item of id -2 opens one (its text the title), -1 ends it.
+    // The tab of a text parts it from its key.
+    static const std::vector<Hux_CMenu> menus{
+        {"&File", {{4640, "&Open Device\t Ctrl+O"}, {4639, "&Save \t Ctrl+S"}, {4638, "&Print \t Ctrl+P"}, {0, ""},
+                   {4637, "Close"}}},
+        {"&Edit", {{4615, "&Add Device \t Ctrl+A"}, {4616, "Delete device \t Del"}, {0, ""}, {4636, "Undo \t Ctrl+Z"},
+                   {4614, "Redo \t Ctrl+Y"}, {0, ""}, {4635, "Free I/O device channel \t Del"},
+                   {4634, "Free all I/O device channels  \t Ctrl+R"}, {0, ""},
+                   {4633, "Real/Virtual I/O Device \t Ctrl+H"}, {0, ""}, {4624, "Map channels"}, {0, ""},
+                   {4661, "Move device up \t Ctrl+U"}, {4662, "Move device down \t Ctrl+D"}}},
+        {"&Options", {{59392, "Show ToolBar"}, {0, ""}, {-2, "Numerical Display"}, {-2, "DINT"}, {4631, "Decimal"},
+                      {4630, "Hexa-Decimal"}, {-1, ""}, {-2, "REAL"}, {4629, "1.234 E+12"}, {4625, "1.234567"},
+                      {4628, "12.34567"}, {4627, "123.4567"}, {4626, "1234.567"}, {4623, "12345.67"},
+                      {4622, "123456.7"}, {-1, ""}, {-1, ""}}},
+        {"&Window", {{57650, "&Cascade"}, {57651, "&Tile"}}},
+        {"&Help", {{4621, "&Contents"}, {4620, "Search for help on..."}}},
+    };
+    return menus;
+}

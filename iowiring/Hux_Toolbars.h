@@ -21,3 +21,16 @@ struct Hux_CCommandTexts {
     std::string ToolTip;
 };
 Hux_CCommandTexts Hux_CommandTexts(int command);
+
+// The window's menu bar: per menu its title and its items, each a command
+// id and its text (id 0: a separator; id -2 opens a submenu titled by its
+// text, whose items follow up to the matching id -1).
+struct Hux_CMenuItem {
+    int Id;
+    const char* Text;
+};
+struct Hux_CMenu {
+    const char* Title;
+    std::vector<Hux_CMenuItem> Items;
+};
+const std::vector<Hux_CMenu>& Hux_MenuBar();

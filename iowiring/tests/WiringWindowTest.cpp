@@ -5,6 +5,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -476,6 +478,44 @@ TEST_F(WiringWindowTest, TheToolBarsFollowTheCommandsTheModeAndShowToolBar) {
     frame->SetDebugging(false);
     EXPECT_TRUE(edit->isVisible());
     EXPECT_FALSE(debug->isVisible());
+}
+
+// The menu bar: its menus and the Edit menu's items in order; a menu opened
+// enables its items as their commands are and checks Show ToolBar.
+TEST_F(WiringWindowTest, TheMenusListTheCommandsAndFollowTheirStates) {
+    auto frame = OpenWindow();
+    QMenuBar* bar = frame->MenuBar();
+    ASSERT_TRUE(bar);
+    std::vector<std::string> titles;
+    for (QAction* action : bar->actions()) titles.push_back(action->text().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Options", "&Window", "&Help"}));
+    QMenu* edit = bar->actions()[1]->menu();
+    QMenu* options = bar->actions()[2]->menu();
+    std::vector<std::string> items;
+    for (QAction* action : edit->actions()) items.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"&Add Device \t Ctrl+A", "Delete device \t Del", "-", "Undo \t Ctrl+Z",
+                                               "Redo \t Ctrl+Y", "-", "Free I/O device channel \t Del",
+                                               "Free all I/O device channels  \t Ctrl+R", "-",
+                                               "Real/Virtual I/O Device \t Ctrl+H", "-", "Map channels", "-",
+                                               "Move device up \t Ctrl+U", "Move device down \t Ctrl+D"}));
+    QAction* undo = edit->actions()[3];
+    QMetaObject::invokeMethod(edit, "aboutToShow");
+    EXPECT_FALSE(undo->isEnabled());
+    Drop(*frame, 3, -1, 0, stop_);
+    QMetaObject::invokeMethod(edit, "aboutToShow");
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(Tree(*frame)[1], "  %IX3.0");
+
+    QAction* showToolbar = options->actions()[0];
+    QMetaObject::invokeMethod(options, "aboutToShow");
+    EXPECT_TRUE(showToolbar->isChecked());
+    // The display formats wait for debug mode.
+    QMenu* numerical = options->actions()[2]->menu();
+    ASSERT_TRUE(numerical);
+    EXPECT_EQ(numerical->actions()[0]->menu()->actions()[1]->text().toStdString(), "Hexa-Decimal");
+    showToolbar->trigger();
+    EXPECT_FALSE(frame->Toolbar(4512)->isVisible());
 }
 
 }  // namespace wiring_window_test
