@@ -39,7 +39,6 @@ namespace {
 
 Vek_CApp* g_vekApp = nullptr;
 
-constexpr int kRecentFiles = 4;
 constexpr int kInfoCalls = 9;
 constexpr int kInfoPauseMs = 1000;
 
@@ -216,7 +215,8 @@ bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
     m_bRegistered = true;
     m_pMainFrame->ConnectServices();
 
-    LoadRecentFiles();
+    m_recentFiles.SetProfile(m_strProfileName);
+    m_recentFiles.Load();
     for (const TemplateSpec& t : kTemplates)
         m_templates.push_back(std::make_unique<Vek_CDocTemplate>(t.resource, t.language, t.strings));
     if (m_cmdInfo.m_strFileName.empty()) return false;
@@ -293,48 +293,9 @@ void Vek_CApp::ExitInstance() {
 
 // ---- the recent-file list ---------------------------------------------------------------
 
-namespace {
-constexpr const char* kRecentSection = "Recent File List";
-}
+void Vek_CApp::AddToRecentFileList(const std::string& path) { m_recentFiles.Add(path); }
 
-void Vek_CApp::LoadRecentFiles() {
-    m_recentFiles.clear();
-    for (int i = 1; i <= kRecentFiles; ++i) {
-        const std::string file =
-            plat::profile::GetString(m_strProfileName, kRecentSection, "File" + std::to_string(i), "");
-        if (!file.empty()) m_recentFiles.push_back(file);
-    }
-}
-
-void Vek_CApp::SaveRecentFiles() const {
-    if (m_strProfileName.empty()) return;
-    for (int i = 1; i <= kRecentFiles; ++i) {
-        const size_t at = static_cast<size_t>(i - 1);
-        const std::string key = "File" + std::to_string(i);
-        if (at < m_recentFiles.size())
-            plat::profile::WriteString(m_strProfileName, kRecentSection, key, m_recentFiles[at]);
-        else
-            plat::profile::DeleteKey(m_strProfileName, kRecentSection, key);
-    }
-}
-
-void Vek_CApp::AddToRecentFileList(const std::string& path) {
-    std::vector<std::string> files{path};
-    for (const std::string& f : m_recentFiles)
-        if (!plat::text::EqualsNoCase(f, path) && files.size() < static_cast<size_t>(kRecentFiles)) files.push_back(f);
-    m_recentFiles = std::move(files);
-    SaveRecentFiles();
-}
-
-void Vek_CApp::FilterRecentFileList(const std::string& prefix) {
-    for (size_t i = m_recentFiles.size(); i-- > 0;) {
-        const std::string& f = m_recentFiles[i];
-        const bool gone = !plat::paths::FindNoCase(f).has_value();
-        const bool other = f.size() < prefix.size() || !plat::text::EqualsNoCase(f.substr(0, prefix.size()), prefix);
-        if (gone || other) m_recentFiles.erase(m_recentFiles.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    SaveRecentFiles();
-}
+void Vek_CApp::FilterRecentFileList(const std::string& prefix) { m_recentFiles.Clean(prefix, false); }
 
 Vek_CDocTemplate* Vek_CApp::TemplateOf(int32_t language) const {
     for (const auto& t : m_templates)

@@ -101,7 +101,7 @@ public:
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers);
 
     // The recent-file list (4 entries, newest first) kept in "Vek.INI".
-    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
+    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles.GetFiles(); }
     void AddToRecentFileList(const std::string& path);
     // Removes, from the last entry to the first, each entry whose file is
     // gone or that does not start with `prefix` (case ignored).
@@ -157,13 +157,11 @@ private:
     Vek_CDocTemplate* TemplateOf(int32_t language) const;
     // Hands a pending position request (line not -1) to the view.
     void GoToPendingPosition(QWidget* view) const;
-    void LoadRecentFiles();
-    void SaveRecentFiles() const;
 
     Vek_CCommandLineInfo m_cmdInfo;
     std::unique_ptr<Vek_CMainFrame> m_pMainFrame;
     std::vector<std::unique_ptr<Vek_CDocTemplate>> m_templates;
-    std::vector<std::string> m_recentFiles;
+    Bosk_CRecentFileList m_recentFiles{std::string(), 4};
     std::unique_ptr<Gwi_CInterface> m_pVariableSelector;
     std::unique_ptr<Tuvy_CInterface> m_pBlockSelector;
     std::unique_ptr<Tuvy_CInterface> m_pBlockSelector1499;

@@ -98,8 +98,13 @@ public:
     Vek_CBaseDocument* MatchDocument(const std::string& path) const;
     // Opens the file in a new document; nullptr when the document refused.
     Vek_CBaseDocument* OpenDocumentFile(const std::string& path);
+    // How FBD POUs open (document, view and frame); the FBD editor library
+    // installs it. Without it an FBD open is refused.
+    using Opener = Vek_CBaseDocument* (*)(const std::string& path);
+    static void SetFbdOpener(Opener opener) { s_fbdOpener = opener; }
 
 private:
+    static inline Opener s_fbdOpener = nullptr;
     int m_nResourceId;
     int32_t m_lLanguage;
     std::string m_strStrings;

@@ -169,13 +169,16 @@ int Vek_CDocIL::SaveBeforeBuild(int ask) {
 }
 
 void Vek_CSourceDocument::EditDescription() {
-    Vek_CApp* app = Vek_CApp::Get();
-    if (!app || !m_pPOU) return;
+    if (Vek_CApp* app = Vek_CApp::Get()) EditDescriptionWith(app->GetDataServer(), app->GetMainFrame());
+}
+
+void Vek_CSourceDocument::EditDescriptionWith(Ruk_CDataServer& server, QWidget* parent) {
+    if (!m_pPOU) return;
     Ruk_CObList rows;
-    app->GetDataServer().DsGetAPOU(rows, m_pPOU->m_RefPOUs);
+    server.DsGetAPOU(rows, m_pPOU->m_RefPOUs);
     auto* row = rows.GetAt<Ruk_CTPOU>(0);
     if (!row) return;
-    Vek_CDlgDescriptor dialog(app->GetMainFrame());
+    Vek_CDlgDescriptor dialog(parent);
     dialog.m_strDescription = QString::fromStdString(row->m_Comment);
     dialog.m_bReadOnly = IsReadOnlyNow() ? 1 : 0;
     if (dialog.exec() != QDialog::Accepted || dialog.m_bReadOnly) return;
@@ -183,7 +186,7 @@ void Vek_CSourceDocument::EditDescription() {
     int32_t check = 0;
     std::string checkText;
     int32_t resource = row->m_RefResource;
-    app->GetDataServer().DsPutPOUs(*row, check, checkText, resource);
+    server.DsPutPOUs(*row, check, checkText, resource);
     QeshDescriptionChange(GetPathName().c_str());
 }
 
@@ -192,6 +195,7 @@ void Vek_CSourceDocument::EditDescription() {
 Vek_CBaseDocument* Vek_CDocTemplate::OpenDocumentFile(const std::string& path) {
     Vek_CApp* app = Vek_CApp::Get();
     if (!app || !app->GetMainFrame()) return nullptr;
+    if (m_lLanguage == VEK_LANG_FBD && s_fbdOpener) return s_fbdOpener(path);
     if (m_lLanguage == VEK_LANG_LD || m_lLanguage == VEK_LANG_FBD) {
         // Their views (the LD control, the FBD diagram) are not part of
         // this version: the open is refused with a word why.

@@ -14,6 +14,8 @@ std::string Vek_WriteSourceFile(const std::string& path, const std::string& text
                                 const std::optional<std::string>& key);
 
 class Vek_CViewIL;
+class Ruk_CDataServer;
+class QWidget;
 
 // What the IL, ST and LD documents share: a POU source opened with the
 // POU's rows, its name, kind and resource number, and the description
@@ -27,6 +29,8 @@ public:
     // The POU row's description in the descriptor dialog, written back on
     // OK.
     void EditDescription() override;
+    // The same with the given database server and dialog parent.
+    void EditDescriptionWith(Ruk_CDataServer& server, QWidget* parent);
 
     int32_t GetPOUKind() const override { return m_nPOUKind; }
     const std::string& GetSourcePath() const override { return m_strSourcePath; }

@@ -16,12 +16,12 @@
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/debug/Wib_DebugOutput.h"
 #include "debugger/dialogs/Wib_CTimeCycle.h"
-#include "debugger/link/Qip_Link.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CBaseDocument.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DebugStateLog.h"
+#include "editors/graphic/Vek_ServicesWatch.h"
 #include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_CViewIL.h"
@@ -175,8 +175,6 @@ Vek_CMainFrame::Vek_CMainFrame() : m_pAnswers(std::make_unique<Vek_CDebugAnswers
     // in the order of its handlers, and of full screen.
     SetFrameCommandIds({835, 836, 837, 838, 839, 840, 899, 897, 898, 903, 900, 901}, 911);
     m_savingTimer.setSingleShot(true);
-    m_debugInitTimer.setSingleShot(true);
-    connect(&m_debugInitTimer, &QTimer::timeout, this, &Vek_CMainFrame::InitDebuggerWhenServerAnswers);
     connect(&m_savingTimer, &QTimer::timeout, this,
             [this] { SetPaneText(0, QString::fromStdString(Vek_Str(VEK_IDS_READY))); });
     // The menus show the images of the main and the debug tool bars.
@@ -189,37 +187,6 @@ Vek_CMainFrame::Vek_CMainFrame() : m_pAnswers(std::make_unique<Vek_CDebugAnswers
     images.AddToolBarResource(107, -1);
     images.AddToolBarResource(108, -1);
 }
-
-// While the debugger object exists, its error lines reach the output bar
-// (queued: they may come from a link's thread); everything else goes on to
-// the output installed before.
-class Vek_CMainFrame::DebugOutput : public Wib_IDebugOutput {
-public:
-    explicit DebugOutput(CBuildBar* bar) : m_bar(bar), m_next(&Wib_GetDebugOutput()) { Wib_SetDebugOutput(this); }
-    ~DebugOutput() override {
-        if (&Wib_GetDebugOutput() == this) Wib_SetDebugOutput(m_next);
-    }
-    intptr_t Window() const { return reinterpret_cast<intptr_t>(this); }
-    void OnErrorLine(intptr_t window, const std::string& line) override {
-        if (window != Window()) return m_next->OnErrorLine(window, line);
-        QPointer<CBuildBar> bar = m_bar;
-        QMetaObject::invokeMethod(
-            bar.data(), [bar, line] { if (bar) bar->DisplayMessage(line); }, Qt::QueuedConnection);
-    }
-    void OnConfigurationError(intptr_t window, const std::string& configuration) override {
-        m_next->OnConfigurationError(window, configuration);
-    }
-    void OnCommunicationBroken(intptr_t window, const std::string& line) override {
-        if (window == Window()) return OnErrorLine(window, line);
-        m_next->OnCommunicationBroken(window, line);
-    }
-    void OnLockListChanged(intptr_t window, int32_t userId) override { m_next->OnLockListChanged(window, userId); }
-    void ShowMessage(intptr_t window, const std::string& text) override { m_next->ShowMessage(window, text); }
-
-private:
-    QPointer<CBuildBar> m_bar;
-    Wib_IDebugOutput* m_next;
-};
 
 Vek_CMainFrame::~Vek_CMainFrame() { DestroyDebugger(); }
 
@@ -411,18 +378,7 @@ bool Vek_CMainFrame::Create() {
 }
 
 void Vek_CMainFrame::ConnectServices() {
-    const int fd = QeshGetNotifyFd();
-    if (fd < 0) return;
-    m_pNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(m_pNotifier.get(), &QSocketNotifier::activated, this, [this] { OnServicesReadable(); });
-}
-
-void Vek_CMainFrame::OnServicesReadable() {
-    QeshNotification n{};
-    while (QeshPollNotification(&n)) {
-        const int32_t answer = OnWorkbenchMessage(n);
-        if (n.needsAnswer) QeshAnswerNotification(n.id, answer);
-    }
+    m_pNotifier = Vek_WatchServices(this, [this](const QeshNotification& n) { return OnWorkbenchMessage(n); });
 }
 
 int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
@@ -651,44 +607,20 @@ void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
 
 void Vek_CMainFrame::CreateDebugger() {
     Vek_CApp* app = Vek_CApp::Get();
-    if (m_pDebug || !app) return;
-    m_pDebugOutput = std::make_unique<DebugOutput>(m_pOutputBar);
-    m_pDebug = std::make_unique<Wib_CDebug>();
-    m_pDebug->PutDataServer(&app->GetDataServer());
-    m_pDebug->PutPrjPath(app->m_strProjectFolder);
-    m_pDebug->PutOutputWnd(m_pDebugOutput->Window());
-    m_pDebug->PutRealOrSimulate(m_bSimulating ? 1 : 0);
-    if (app->m_nSingleResource) m_pDebug->PutSingleRes(1, app->m_lSpyResource);
-    m_pDebug->RegisterForMsg(reinterpret_cast<intptr_t>(this));
-    m_nDebugInitWaits = 0;
-    InitDebuggerWhenServerAnswers();
-}
-
-void Vek_CMainFrame::InitDebuggerWhenServerAnswers() {
-    constexpr int kWaitMs = 250;
-    constexpr int kMostWaits = 40;
-    if (!m_pDebug) return;
-    if (Qip_Link::ServerAnswers() || m_nDebugInitWaits >= kMostWaits) {
-        m_pDebug->Init(0, 0);
-        return;
-    }
-    ++m_nDebugInitWaits;
-    m_debugInitTimer.start(kWaitMs);
+    if (!app) return;
+    m_debugger.Start(app->GetDataServer(), app->m_strProjectFolder, m_pOutputBar, m_bSimulating ? 1 : 0,
+                     reinterpret_cast<intptr_t>(this), app->m_nSingleResource != 0, app->m_lSpyResource);
 }
 
 void Vek_CMainFrame::DestroyDebugger() {
-    if (!m_pDebug || !m_pDebug->UnRegisterForMsg(reinterpret_cast<intptr_t>(this))) return;
-    m_debugInitTimer.stop();
-    m_pDebug.reset();
-    m_pDebugOutput.reset();
-    if (m_pSpyList) m_pSpyList->ClearWIB_Debug();
+    if (m_debugger.Stop(reinterpret_cast<intptr_t>(this)) && m_pSpyList) m_pSpyList->ClearWIB_Debug();
 }
 
 void Vek_CMainFrame::InitSpyList() {
     Vek_CApp* app = Vek_CApp::Get();
     if (!m_pSpyList || !app) return;
     m_pSpyList->Init(&app->GetDataServer(), std::string(), app->m_strProjectFolder, std::string(), std::string(),
-                     std::string(), 0, 0, 0, m_pOutputBar, 1, m_pDebug.get(), true);
+                     std::string(), 0, 0, 0, m_pOutputBar, 1, m_debugger.Get(), true);
 }
 
 void Vek_CMainFrame::PlaceSpyList() {

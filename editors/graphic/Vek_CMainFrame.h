@@ -14,6 +14,7 @@
 
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_DebugAnswers.h"
+#include "editors/graphic/Vek_DebuggerHolder.h"
 #include "platform/Bosk/Bosk.h"
 #include "platform/Bosk/BoskEditor.h"
 #include "platform/Bosk/BoskLayout.h"
@@ -131,7 +132,7 @@ public:
     void MakeRoomForDebugging();
     // The debugger object, made when test mode starts and deleted when it
     // ends; null outside test mode.
-    Wib_CDebug* GetDebugger() const { return m_pDebug.get(); }
+    Wib_CDebug* GetDebugger() const { return m_debugger.Get(); }
     // The spy list bar (null when it could not be made).
     Yim_CTextDebugList* GetSpyList() const { return m_pSpyList; }
     // Show Spy List (763): the spy list is wanted when it is hidden now;
@@ -178,13 +179,8 @@ protected:
     const CBaseDocument* GetActiveBaseDocument() const override;
     // The output bar; a derived frame may make its own kind.
     virtual CBuildBar* CreateOutputBar();
-    void OnServicesReadable();
     void UpdateCommandStates();
     void CreateDebugger();
-    // Starts the debugger once the target data server answers (the
-    // workbench may tell of test mode before its server is up), at the
-    // latest after some seconds.
-    void InitDebuggerWhenServerAnswers();
     void DestroyDebugger();
     void InitSpyList();
     // Shows the spy list after the wanted flag in test mode, hides it
@@ -209,11 +205,7 @@ protected:
     std::unique_ptr<OPT_COptionsDll> m_pOptions;
     Yim_CTextDebugList* m_pSpyList = nullptr;
     // The debugger's error lines go to the output bar while it exists.
-    class DebugOutput;
-    std::unique_ptr<DebugOutput> m_pDebugOutput;
-    std::unique_ptr<Wib_CDebug> m_pDebug;
-    QTimer m_debugInitTimer;
-    int m_nDebugInitWaits = 0;
+    Vek_CDebuggerHolder m_debugger;
     // The key press the frame's keys were last looked up for, and the
     // widget that got it first.
     const QEvent* m_pHandledKey = nullptr;

@@ -54,7 +54,12 @@ const Step* StepOf(int zoom) {
 Vek_COptionBar::Vek_COptionBar(QWidget* parent) : CToolBarEx(parent) {}
 
 int Vek_COptionBar::Create(QWidget* frame) {
-    if (!CToolBarEx::Create(frame, 105, QStringLiteral("Option"), {868, 0})) return 0;
+    return CreateWith(frame, 105, QStringLiteral("Option"), {868, 0}, {871, 872, 915, 916});
+}
+
+int Vek_COptionBar::CreateWith(QWidget* frame, int resourceId, const QString& title, const std::vector<int>& leading,
+                               const std::vector<int>& trailing) {
+    if (!CToolBarEx::Create(frame, resourceId, title, leading)) return 0;
     m_pZoomBox = new QComboBox(this);
     m_pZoomBox->setObjectName(QStringLiteral("ZoomBox"));
     m_pZoomBox->setEditable(true);
@@ -66,7 +71,7 @@ int Vek_COptionBar::Create(QWidget* frame) {
     m_pZoomBox->setInsertPolicy(QComboBox::NoInsert);
     addWidget(m_pZoomBox);
     if (auto* f = qobject_cast<CSpawnMDIFrameWnd*>(frame)) {
-        for (int id : {871, 872, 915, 916}) {
+        for (int id : trailing) {
             addSeparator();
             addAction(f->GetCommandAction(id));
         }

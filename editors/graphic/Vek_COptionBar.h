@@ -2,6 +2,7 @@
 // The option bar: the grid button, the zoom box (50 to 300 %) and the LD
 // cell buttons.
 #include <QComboBox>
+#include <vector>
 
 #include "platform/Bosk/Bosk.h"
 
@@ -11,6 +12,11 @@ public:
     explicit Vek_COptionBar(QWidget* parent = nullptr);
     // 0 when the bar or the zoom box cannot be made.
     int Create(QWidget* frame);
+    // The same for a bar of resource `resourceId`: the buttons of
+    // `leading` (0 a separator), the zoom box, then each of `trailing`
+    // after a separator.
+    int CreateWith(QWidget* frame, int resourceId, const QString& title, const std::vector<int>& leading,
+                   const std::vector<int>& trailing);
     // The zoom the box stands for (50 to 300); 0 when no entry is selected.
     int GetZoom() const;
     void ZoomIn();

@@ -44,7 +44,7 @@ public:
     // A data block another program sent (copy data): a line of the
     // generation-3 make tool, handed to the running build, which sends it
     // on to its output. `length` bytes of `data`, cut at a zero. Answers 1.
-    int OnCopyData(uint32_t dataKind, const char* data, int64_t length);
+    static int OnCopyData(uint32_t dataKind, const char* data, int64_t length);
     // The position kept by line `row`, if any.
     std::optional<BuildMessagePosition> PositionOf(int row) const;
 

@@ -104,3 +104,15 @@ int Vek_COpenPOUPrompt::Choose(const std::vector<Zoph_SOpenChoice>& choices, boo
     if (dialog.exec() != QDialog::Accepted) return -1;
     return list->currentRow();
 }
+
+Vek_CProgramPrompts::Vek_CProgramPrompts() {
+    plat::usermsg::SetSink(&m_messages);
+    Zoph_SetPasswordPrompt(&m_passwords);
+    Zoph_SetOpenPOUPrompt(&m_open);
+}
+
+Vek_CProgramPrompts::~Vek_CProgramPrompts() {
+    Zoph_SetOpenPOUPrompt(nullptr);
+    Zoph_SetPasswordPrompt(nullptr);
+    plat::usermsg::SetSink(nullptr);
+}

@@ -40,3 +40,18 @@ class Vek_COpenPOUPrompt : public Zoph_IOpenPOUPrompt {
 public:
     int Choose(const std::vector<Zoph_SOpenChoice>& choices, bool testMode) override;
 };
+
+// The message sink, the password dialog and the POU-open list an editor
+// program installs for its libraries, for the life of the object.
+class Vek_CProgramPrompts {
+public:
+    Vek_CProgramPrompts();
+    ~Vek_CProgramPrompts();
+    Vek_CProgramPrompts(const Vek_CProgramPrompts&) = delete;
+    Vek_CProgramPrompts& operator=(const Vek_CProgramPrompts&) = delete;
+
+private:
+    Vek_CMessageSink m_messages;
+    Vek_CPasswordPrompt m_passwords;
+    Vek_COpenPOUPrompt m_open;
+};

@@ -4,19 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "debugger/forms/WibForms.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CPrompts.h"
-#include "debugger/forms/WibForms.h"
+#include "editors/graphic/fbd/EDFB_Open.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    Vek_CMessageSink messages;
-    plat::usermsg::SetSink(&messages);
-    Vek_CPasswordPrompt passwords;
-    Zoph_SetPasswordPrompt(&passwords);
-    Vek_COpenPOUPrompt open;
-    Zoph_SetOpenPOUPrompt(&open);
+    Vek_CProgramPrompts prompts;
     WibForms_Install();
+    EDFB_InstallOpener();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     int result = 0;
     {
@@ -25,8 +22,5 @@ int main(int argc, char** argv) {
         app.ExitInstance();
     }
     WibForms_Uninstall();
-    Zoph_SetOpenPOUPrompt(nullptr);
-    Zoph_SetPasswordPrompt(nullptr);
-    plat::usermsg::SetSink(nullptr);
     return result;
 }

@@ -438,3 +438,48 @@ std::string Bosk_CAbout::GetText() const { return m_strProgram + "\nBrimstead Ve
 void Bosk_CAbout::DoModal(QWidget* parent) const {
     QMessageBox::about(parent, QString::fromStdString(m_strProgram), QString::fromStdString(GetText()));
 }
+
+// ---- Bosk_CRecentFileList ----------------------------------------------------------
+
+namespace {
+constexpr const char* kRecentSection = "Recent File List";
+}
+
+void Bosk_CRecentFileList::Load() {
+    m_files.clear();
+    for (size_t i = 1; i <= m_nSize; ++i) {
+        const std::string file =
+            plat::profile::GetString(m_strProfile, kRecentSection, "File" + std::to_string(i), "");
+        if (!file.empty()) m_files.push_back(file);
+    }
+}
+
+void Bosk_CRecentFileList::Save() const {
+    if (m_strProfile.empty()) return;
+    for (size_t i = 1; i <= m_nSize; ++i) {
+        const std::string key = "File" + std::to_string(i);
+        if (i - 1 < m_files.size())
+            plat::profile::WriteString(m_strProfile, kRecentSection, key, m_files[i - 1]);
+        else
+            plat::profile::DeleteKey(m_strProfile, kRecentSection, key);
+    }
+}
+
+void Bosk_CRecentFileList::Add(const std::string& path) {
+    std::vector<std::string> files{path};
+    for (const std::string& f : m_files)
+        if (!plat::text::EqualsNoCase(f, path) && files.size() < m_nSize) files.push_back(f);
+    m_files = std::move(files);
+    Save();
+}
+
+void Bosk_CRecentFileList::Clean(const std::string& prefix, bool dropItems) {
+    for (size_t i = m_files.size(); i-- > 0;) {
+        const std::string& f = m_files[i];
+        const bool gone = !plat::paths::FindNoCase(f).has_value();
+        const bool other = f.size() < prefix.size() || !plat::text::EqualsNoCase(f.substr(0, prefix.size()), prefix);
+        const bool item = dropItems && f.find("::") != std::string::npos;
+        if (gone || other || item) m_files.erase(m_files.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    Save();
+}

@@ -275,6 +275,28 @@ private:
 Bosk_SWindowPlacement Bosk_PlacementOf(const QWidget& window);
 void Bosk_ApplyPlacement(QWidget& window, const Bosk_SWindowPlacement& placement);
 
+// A program's recent-file list, newest first, kept in its profile file
+// (section "Recent File List", keys File1 to File<n>).
+class Bosk_CRecentFileList {
+public:
+    Bosk_CRecentFileList(std::string profile, size_t size) : m_strProfile(std::move(profile)), m_nSize(size) {}
+    void SetProfile(const std::string& profile) { m_strProfile = profile; }
+    void Load();
+    void Save() const;
+    // Puts the path first (once, case ignored), keeping at most the size.
+    void Add(const std::string& path);
+    // Removes, from the last entry to the first, each entry whose file is
+    // gone or that does not start with `prefix` (case ignored), and with
+    // `dropItems` each that holds "::"; then saves.
+    void Clean(const std::string& prefix, bool dropItems);
+    const std::vector<std::string>& GetFiles() const { return m_files; }
+
+private:
+    std::string m_strProfile;
+    size_t m_nSize;
+    std::vector<std::string> m_files;
+};
+
 // The about box of a program.
 class Bosk_CAbout {
 public:

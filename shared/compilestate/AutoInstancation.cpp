@@ -12,15 +12,19 @@ INC_CTextCopies<INC_AutoInstancation::AinMap> g_ainCopies;
 
 // True when the separators of the text stand in no key or item, so that
 // reading the written text gives the map again.
+bool ReadsBack(const std::string& key, const std::vector<INC_CAinItem>& items) {
+    if (key.empty() || key.find_first_of(":\r\n") != std::string::npos) return false;
+    for (const INC_CAinItem& item : items)
+        if (item.first.find_first_of(",;\r\n") != std::string::npos ||
+            item.second.find_first_of(",;\r\n") != std::string::npos ||
+            item.third.find_first_of(";\r\n") != std::string::npos)
+            return false;
+    return true;
+}
+
 bool ReadsBack(const INC_AutoInstancation::AinMap& map) {
-    for (const auto& [key, items] : map) {
-        if (key.empty() || key.find_first_of(":\r\n") != std::string::npos) return false;
-        for (const INC_CAinItem& item : items)
-            if (item.first.find_first_of(",;\r\n") != std::string::npos ||
-                item.second.find_first_of(",;\r\n") != std::string::npos ||
-                item.third.find_first_of(";\r\n") != std::string::npos)
-                return false;
-    }
+    for (const auto& [key, items] : map)
+        if (!ReadsBack(key, items)) return false;
     return true;
 }
 
@@ -33,16 +37,50 @@ void KeepAinCopy(const std::string& path, std::string text, INC_AutoInstancation
 
 }  // namespace
 
+INC_AutoInstancation::~INC_AutoInstancation() { GiveBack(); }
+
+std::string INC_AutoInstancation::FileOf(const std::string& folderPath) {
+    std::string path = plat::paths::Join(folderPath, INC_ResourceFileBase(folderPath) + ".ain");
+    if (auto found = plat::paths::FindNoCase(path)) path = *found;
+    return path;
+}
+
+void INC_AutoInstancation::GiveBack() {
+    if (m_takenText && m_changedKeys.empty() && !m_path.empty())
+        g_ainCopies.Keep(plat::paths::ToNative(m_path), std::move(*m_takenText), std::move(m_map));
+    m_takenText.reset();
+    m_changedKeys.clear();
+}
+
+int INC_AutoInstancation::ReadItems(const std::string& folderPath, const std::string& key,
+                                    std::vector<INC_CAinItem>& items) {
+    items.clear();
+    const std::string native = plat::paths::ToNative(FileOf(folderPath));
+    std::string text;
+    if (!INC_ReadWholeFile(native, text)) return 0;
+    const bool kept = g_ainCopies.Visit(native, text, [&](const AinMap& map) {
+        if (const auto it = map.find(key); it != map.end()) items = it->second;
+    });
+    if (kept) return static_cast<int>(items.size());
+    INC_AutoInstancation file;
+    file.Load(folderPath);
+    return file.GetItemCount(key, items);
+}
+
 int INC_AutoInstancation::Load(const std::string& folderPath) {
+    GiveBack();
     m_map.clear();
     m_currentKey.clear();
-    m_path = plat::paths::Join(folderPath, INC_ResourceFileBase(folderPath) + ".ain");
-    if (auto found = plat::paths::FindNoCase(m_path)) m_path = *found;
+    m_path = FileOf(folderPath);
 
     const std::string native = plat::paths::ToNative(m_path);
     std::string text;
     if (!INC_ReadWholeFile(native, text)) return 0;
-    if (g_ainCopies.Find(native, text, m_map)) return 0;
+    // The map goes back to the copies when it is saved or given back.
+    if (g_ainCopies.Take(native, text, m_map)) {
+        m_takenText = std::move(text);
+        return 0;
+    }
     for (size_t start = 0; start < text.size();) {
         size_t next = text.find('\n', start);
         if (next == std::string::npos) next = text.size();
@@ -71,19 +109,26 @@ int INC_AutoInstancation::Load(const std::string& folderPath) {
         }
         m_map[line.substr(0, colon)] = std::move(items);  // a later line wins
     }
-    KeepAinCopy(native, text, m_map, true);
+    m_takenText = std::move(text);
     return 0;
 }
 
 int INC_AutoInstancation::Save() {
     int ok = 0;
     if (!m_path.empty()) {
-        std::string content;
+        size_t size = 0;
         for (const auto& [key, items] : m_map) {
-            content += key + ":";
+            size += key.size() + 2;
             for (const INC_CAinItem& item : items)
-                content += item.first + "," + item.second + "," + item.third + ";";
-            content += "\n";
+                size += item.first.size() + item.second.size() + item.third.size() + 3;
+        }
+        std::string content;
+        content.reserve(size);
+        for (const auto& [key, items] : m_map) {
+            content.append(key).push_back(':');
+            for (const INC_CAinItem& item : items)
+                content.append(item.first).append(",").append(item.second).append(",").append(item.third).push_back(';');
+            content.push_back('\n');
         }
         auto failed = [path = m_path] {
             plat::usermsg::MessageBox(
@@ -93,10 +138,25 @@ int INC_AutoInstancation::Save() {
                 INC_ERROR_CAPTION, plat::usermsg::MB_OK | plat::usermsg::MB_ICONERROR);
         };
         ok = INC_WriteFileAtomic(m_path, content, failed);
-        if (ok)
-            KeepAinCopy(plat::paths::ToNative(m_path), std::move(content), std::move(m_map), false);
-        if (!ok) failed();
+        const std::string native = plat::paths::ToNative(m_path);
+        if (!ok) {
+            failed();
+            g_ainCopies.Forget(native);
+        } else {
+            // A taken map read back as it was; only its changed keys can
+            // hold a separator.
+            bool readsBack = true;
+            if (m_takenText) {
+                for (const std::string& key : m_changedKeys)
+                    if (const auto it = m_map.find(key); it != m_map.end())
+                        readsBack = readsBack && ReadsBack(key, it->second);
+            }
+            KeepAinCopy(native, std::move(content), std::move(m_map),
+                        m_takenText.has_value() && readsBack);
+        }
     }
+    m_takenText.reset();
+    m_changedKeys.clear();
     m_map.clear();
     m_currentKey.clear();
     return ok;
@@ -114,6 +174,7 @@ int INC_AutoInstancation::GetItemCount(const std::string& key,
 void INC_AutoInstancation::AddKey(const std::string& key) {
     m_currentKey = key;
     m_map[key].clear();
+    m_changedKeys.insert(key);
 }
 
 int INC_AutoInstancation::AddItem(const std::string& first, const std::string& second,
@@ -134,4 +195,5 @@ void INC_AutoInstancation::DeletePouInMap(const std::string& pou) {
         trace.Trace("INC_AutoInstancation::DeletePouInMap, the list of the POU is not empty!");
     }
     m_map.erase(it);
+    m_changedKeys.insert(pou);
 }

@@ -564,17 +564,21 @@ INC_CTextCopies<INC_CCompileState::IcpMap> g_icpCopies;
 // True when each item of the map carries its number in its value, so that
 // reading the text again gives the same map whatever the table, and the
 // separators of the text stand in no key, kind or value.
-bool HoldsItsNumbers(const INC_CCompileState::IcpMap& map) {
-    for (const auto& [key, items] : map) {
-        if (key.empty() || key.find_first_of(":\r\n") != std::string::npos) return false;
-        for (const INC_CIcpItem& item : items) {
-            const size_t open = item.value.find('(');
-            if (open == std::string::npos || item.value.size() - open <= 2) return false;
-            if (item.kind.find_first_of(",;\r\n") != std::string::npos ||
-                item.value.find_first_of(";\r\n") != std::string::npos)
-                return false;
-        }
+bool HoldsItsNumbers(const std::string& key, const std::vector<INC_CIcpItem>& items) {
+    if (key.empty() || key.find_first_of(":\r\n") != std::string::npos) return false;
+    for (const INC_CIcpItem& item : items) {
+        const size_t open = item.value.find('(');
+        if (open == std::string::npos || item.value.size() - open <= 2) return false;
+        if (item.kind.find_first_of(",;\r\n") != std::string::npos ||
+            item.value.find_first_of(";\r\n") != std::string::npos)
+            return false;
     }
+    return true;
+}
+
+bool HoldsItsNumbers(const INC_CCompileState::IcpMap& map) {
+    for (const auto& [key, items] : map)
+        if (!HoldsItsNumbers(key, items)) return false;
     return true;
 }
 
@@ -608,11 +612,16 @@ bool INC_ReadWholeFile(const std::string& path, std::string& text) {
     return true;
 }
 
-bool INC_CCompileState::LoadIcp(const std::string& path, IcpMap& map) const {
+bool INC_CCompileState::LoadIcp(const std::string& path, IcpMap& map,
+                                std::optional<std::string>* taken) const {
     const std::string native = plat::paths::ToNative(path);
     std::string text;
     if (!INC_ReadWholeFile(native, text)) return false;
-    if (map.empty() && g_icpCopies.Find(native, text, map)) return true;
+    if (map.empty() && taken && g_icpCopies.Take(native, text, map)) {
+        *taken = std::move(text);
+        return true;
+    }
+    if (map.empty() && !taken && g_icpCopies.Find(native, text, map)) return true;
     const bool fresh = map.empty();
     for (size_t start = 0; start < text.size();) {
         size_t next = text.find('\n', start);
@@ -640,19 +649,25 @@ bool INC_CCompileState::LoadIcp(const std::string& path, IcpMap& map) const {
         }
         map[line.substr(0, colon)] = std::move(items);  // a later line wins
     }
-    if (fresh) KeepIcpCopy(native, text, map);
+    if (fresh && taken) {
+        // Kept when given back or written.
+        if (HoldsItsNumbers(map)) *taken = std::move(text);
+    } else if (fresh) {
+        KeepIcpCopy(native, text, map);
+    }
     return true;
 }
 
 int INC_CCompileState::ReadIcpFile(const std::string& folderPath) {
     FreeIcpMap();
     m_icpPath = IcpPathOf(folderPath);
-    return LoadIcp(m_icpPath, m_map) ? 0 : -1;
+    return LoadIcp(m_icpPath, m_map, &m_takenText) ? 0 : -1;
 }
 
 void INC_CCompileState::AddIcpKey(const std::string& key) {
     m_currentKey = key;
     m_map[key].clear();
+    if (m_takenText) m_changedKeys.insert(key);
 }
 
 void INC_CCompileState::AddIcpItem(const std::string& kind, const std::string& usedName) {
@@ -673,7 +688,15 @@ int INC_CCompileState::WriteIcpFile() {
         FreeIcpMap();
         return 0;
     }
+    // Sized first: the text of a resource's uses is written after each of
+    // its POUs, and growing it step by step costs as much as writing it.
+    size_t size = 0;
+    for (const auto& [key, items] : m_map) {
+        size += key.size() + 2;
+        for (const INC_CIcpItem& item : items) size += item.kind.size() + item.value.size() + 2;
+    }
     std::string content;
+    content.reserve(size);
     for (const auto& [key, items] : m_map) {
         content.append(key).push_back(':');
         for (const INC_CIcpItem& item : items)
@@ -683,8 +706,22 @@ int INC_CCompileState::WriteIcpFile() {
     const std::string path = m_icpPath;
     auto failed = [path] { ShowError("Could not create file", path); };
     int ok = INC_WriteFileAtomic(m_icpPath, content, failed);
-    if (!ok) failed();
-    else KeepIcpCopy(plat::paths::ToNative(m_icpPath), std::move(content), std::move(m_map));
+    const std::string native = plat::paths::ToNative(m_icpPath);
+    if (!ok) {
+        failed();
+        g_icpCopies.Forget(native);
+    } else if (!m_takenText) {
+        KeepIcpCopy(native, std::move(content), std::move(m_map));
+    } else {
+        // The rest of a taken map held its numbers when it was kept.
+        bool holds = true;
+        for (const std::string& key : m_changedKeys)
+            if (const auto it = m_map.find(key); it != m_map.end())
+                holds = holds && HoldsItsNumbers(key, it->second);
+        if (holds) g_icpCopies.Keep(native, std::move(content), std::move(m_map));
+        else g_icpCopies.Forget(native);
+    }
+    m_takenText.reset();
     FreeIcpMap();
     return ok;
 }
@@ -786,6 +823,12 @@ int INC_CCompileState::CheckItems(const std::string& folderPath, std::string& na
 }
 
 void INC_CCompileState::FreeIcpMap() {
+    // A taken map given back unchanged is the file's map again.
+    if (m_takenText && m_changedKeys.empty() && !m_icpPath.empty())
+        g_icpCopies.Keep(plat::paths::ToNative(m_icpPath), std::move(*m_takenText),
+                         std::move(m_map));
+    m_takenText.reset();
+    m_changedKeys.clear();
     m_map.clear();
     m_currentKey.clear();
 }

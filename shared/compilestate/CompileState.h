@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -162,14 +163,23 @@ public:
 
 private:
     const INC_CPouNumbers& PouNumbers() const;
-    // Reads a uses file into `map`; false when it cannot be opened.
-    bool LoadIcp(const std::string& path, IcpMap& map) const;
+    // Reads a uses file into `map`; false when it cannot be opened. With
+    // `taken`, the process's copy of the file's map is handed over rather
+    // than copied, and its text put there (empty when there was none to
+    // take).
+    bool LoadIcp(const std::string& path, IcpMap& map,
+                 std::optional<std::string>* taken = nullptr) const;
     static std::string IcpPathOf(const std::string& folderPath);
 
     std::string m_projectFolder;
     std::string m_icpPath;
     std::string m_currentKey;
     IcpMap m_map;
+    // The text of the uses file when m_map was taken from the process's
+    // copy, and the keys changed since: a map given back unchanged needs no
+    // copy, and a changed one only its changed keys checked.
+    std::optional<std::string> m_takenText;
+    std::set<std::string> m_changedKeys;
     const INC_CPouNumbers* m_pouNumbers = nullptr;
 };
 
@@ -220,6 +230,26 @@ public:
         const auto copy = m_copies.find(path);
         if (copy == m_copies.end() || copy->second.first != text) return false;
         map = copy->second.second;
+        return true;
+    }
+    // As Find, but hands the kept map over instead of copying it: the
+    // caller keeps it again (Keep) once it has written its text back.
+    bool Take(const std::string& path, const std::string& text, Map& map) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto copy = m_copies.find(path);
+        if (copy == m_copies.end() || copy->second.first != text) return false;
+        map = std::move(copy->second.second);
+        m_copies.erase(copy);
+        return true;
+    }
+    // Calls `look` with the map of `text` when it is the text kept for
+    // `path`, without copying it; false when it is not.
+    template <class Look>
+    bool Visit(const std::string& path, const std::string& text, Look&& look) const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto copy = m_copies.find(path);
+        if (copy == m_copies.end() || copy->second.first != text) return false;
+        look(static_cast<const Map&>(copy->second.second));
         return true;
     }
     void Keep(const std::string& path, std::string text, Map map) {

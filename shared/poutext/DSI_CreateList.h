@@ -86,7 +86,7 @@ private:
     void ReadFcObject(const FcForm& form);
     void ReadFcConnector(const FcForm& form);
     void ReadFcInfoObject();
-    void ReadFcInfo(DSI_CFcObject& object, int16_t kind, int32_t skip);
+    void ReadFcInfo(DSI_CFcObject& object, int16_t kind);
     void ReadFcCode(DSI_CFcObject& object);
     void SkipFcComment();
     void ReadLink();

@@ -2,9 +2,11 @@
 //
 // A flow chart is a program whose body is one info block "#info= FC" ...
 // "#end_info" holding the chart's objects (each with an info block of
-// graphic data "iNb=", "Name=", for steps and tests "Pos=x,y", and a fixed
-// number of further tokens) and the links between them. Objects are kept in
-// text order; links and connectors refer only to objects read before them.
+// graphic data "iNb=", "Name=", for steps and tests "Pos=x,y", and further
+// data up to the block's "#end_info") and the links between them. Objects
+// are kept in text order; links and connectors refer only to objects read
+// before them. Info kinds are matched without regard to case: the chart
+// editor writes them as "Orkfc_STEP", "Orkfc_LINK" and so on.
 #include <algorithm>
 #include <cstdio>
 
@@ -15,6 +17,7 @@
 using dsi_text::IsOneOf;
 using dsi_text::ParseDecimal;
 using dsi_text::StartsWith;
+using plat::text::EqualsNoCase;
 
 // How an object of each keyword is written.
 struct DSI_CCreateList::FcForm {
@@ -22,23 +25,19 @@ struct DSI_CCreateList::FcForm {
     char letter;           // first character of its label
     const char* kinds[2];  // info kinds allowed (null: none more)
     int16_t kind;
-    int32_t skip;  // tokens of graphic data after the position (steps, tests) or the name
-    bool code;     // has a code block
+    bool code;  // has a code block
     const char* closing;
 };
 
 namespace {
 
-// Tokens of graphic data after the name of a begin or end object.
-constexpr int32_t kInfoObjectSkip = 7;
-
 // One row per object keyword.
 const DSI_CCreateList::FcForm kFcForms[] = {
-    {"STEP", 'S', {"ORKFC_STEP", "ORKFC_IO"}, DSI_FC_STEP, 4, true, "END_STEP"},
-    {"TEST", 'T', {"ORKFC_TEST", nullptr}, DSI_FC_TEST, 5, true, "END_TEST"},
-    {"SUBPROGRAM", 'U', {"ORKFC_SUBPROG", nullptr}, DSI_FC_SUBPROGRAM, 7, false, "END_SUBPROGRAM"},
-    {"CONNECTOR", 'J', {"ORKFC_CONNECTOR", nullptr}, DSI_FC_CONNECTOR, 7, false, "END_CONNECTOR"},
-    {"POINT", 'P', {"ORKFC_CONVPOINT", nullptr}, DSI_FC_POINT, 7, false, "END_POINT"},
+    {"STEP", 'S', {"ORKFC_STEP", "ORKFC_IO"}, DSI_FC_STEP, true, "END_STEP"},
+    {"TEST", 'T', {"ORKFC_TEST", nullptr}, DSI_FC_TEST, true, "END_TEST"},
+    {"SUBPROGRAM", 'U', {"ORKFC_SUBPROG", nullptr}, DSI_FC_SUBPROGRAM, false, "END_SUBPROGRAM"},
+    {"CONNECTOR", 'J', {"ORKFC_CONNECTOR", nullptr}, DSI_FC_CONNECTOR, false, "END_CONNECTOR"},
+    {"POINT", 'P', {"ORKFC_CONVPOINT", nullptr}, DSI_FC_POINT, false, "END_POINT"},
 };
 
 const DSI_CCreateList::FcForm* FindForm(const std::string& keyword) {
@@ -48,14 +47,19 @@ const DSI_CCreateList::FcForm* FindForm(const std::string& keyword) {
     return nullptr;
 }
 
+bool IsInfoKind(const std::string& word, const char* kind) {
+    return kind && EqualsNoCase(word, kind);
+}
+
 // A line of chart structure, which no code block may contain.
 bool IsFcStructureLine(const std::string& line) {
-    return IsOneOf(line, {"ORKFC_BEGIN",     "ORKFC_END",  "ORKFC_COMMENT",  "ORKFC_STEP",
-                          "ORKFC_IO",        "ORKFC_TEST", "ORKFC_SUBPROG",  "ORKFC_CONNECTOR",
-                          "ORKFC_CONVPOINT", "ORKFC_LINK", "STEP",           "TEST",
-                          "SUBPROGRAM",      "CONNECTOR",  "POINT",          "LINK",
-                          "END_STEP",        "END_TEST",   "END_SUBPROGRAM", "END_CONNECTOR",
-                          "END_POINT",       "END_LINK"});
+    const char* const kinds[] = {
+        "ORKFC_BEGIN", "ORKFC_END",     "ORKFC_COMMENT",   "ORKFC_STEP",      "ORKFC_IO",
+        "ORKFC_TEST",  "ORKFC_SUBPROG", "ORKFC_CONNECTOR", "ORKFC_CONVPOINT", "ORKFC_LINK"};
+    return std::any_of(std::begin(kinds), std::end(kinds),
+                       [&](const char* kind) { return IsInfoKind(line, kind); }) ||
+           IsOneOf(line, {"STEP", "TEST", "SUBPROGRAM", "CONNECTOR", "POINT", "LINK", "END_STEP",
+                          "END_TEST", "END_SUBPROGRAM", "END_CONNECTOR", "END_POINT", "END_LINK"});
 }
 
 std::string Rest(const std::string& text, const char* prefix) {
@@ -107,12 +111,12 @@ void DSI_CCreateList::ReadFcObject(const FcForm& form) {
     if (SkipTokens(1) != "#info=") return refuse();
     const std::string kind = SkipTokens(1);
     if (!std::any_of(std::begin(form.kinds), std::end(form.kinds),
-                     [&](const char* k) { return k && kind == k; }))
+                     [&](const char* k) { return IsInfoKind(kind, k); }))
         return refuse();
 
     auto object = std::make_unique<DSI_CFcObject>();
     object->PutLabel(label);
-    ReadFcInfo(*object, form.kind, form.skip);
+    ReadFcInfo(*object, form.kind);
     if (form.code) ReadFcCode(*object);
     std::string t = SkipTokens(1);
     if (t == form.closing) return Append(std::move(object));
@@ -141,7 +145,7 @@ void DSI_CCreateList::ReadFcConnector(const FcForm& form) {
     DSI_CFcObject* target = possible ? FindFcObject(targetLabel) : nullptr;
     if (!target) return refuse();
     if (SkipTokens(1) != "#info=") return refuse();
-    if (SkipTokens(1) != form.kinds[0]) return refuse();
+    if (!IsInfoKind(SkipTokens(1), form.kinds[0])) return refuse();
 
     auto connector = std::make_unique<DSI_CFcObject>();
     connector->PutLabel(label);
@@ -151,7 +155,7 @@ void DSI_CCreateList::ReadFcConnector(const FcForm& form) {
     DSI_CLinkPoint in;
     in.PutObject(connector.get());
     target->GetInLinks().push_back(in);
-    ReadFcInfo(*connector, form.kind, form.skip);
+    ReadFcInfo(*connector, form.kind);
     if (SkipTokens(1) == form.closing) return Append(std::move(connector));
     refuse();
     auto& ins = target->GetInLinks();
@@ -163,22 +167,22 @@ void DSI_CCreateList::ReadFcConnector(const FcForm& form) {
 
 void DSI_CCreateList::ReadFcInfoObject() {
     const std::string word = SkipTokens(1);
-    if (word == "ORKFC_BEGIN" || word == "ORKFC_END") {
-        const bool begin = word == "ORKFC_BEGIN";
+    const bool begin = IsInfoKind(word, "ORKFC_BEGIN");
+    if (begin || IsInfoKind(word, "ORKFC_END")) {
         auto object = std::make_unique<DSI_CFcObject>();
-        ReadFcInfo(*object, begin ? DSI_FC_BEGIN : DSI_FC_END, kInfoObjectSkip);
+        ReadFcInfo(*object, begin ? DSI_FC_BEGIN : DSI_FC_END);
         char number[16];
         std::snprintf(number, sizeof number, "%02d", static_cast<int>(object->GetNumber()));
         object->PutLabel(std::string(begin ? "BEGIN" : "END") + number);
         Append(std::move(object));
-    } else if (word == "ORKFC_COMMENT") {
+    } else if (IsInfoKind(word, "ORKFC_COMMENT")) {
         SkipFcComment();
     } else {
         Report(dsi_msg::FC_KEYWORD_UNKNOWN, {word}, word);
     }
 }
 
-void DSI_CCreateList::ReadFcInfo(DSI_CFcObject& object, int16_t kind, int32_t skip) {
+void DSI_CCreateList::ReadFcInfo(DSI_CFcObject& object, int16_t kind) {
     object.PutKind(kind);
     std::string numberText;
     auto refuse = [&] {
@@ -192,18 +196,20 @@ void DSI_CCreateList::ReadFcInfo(DSI_CFcObject& object, int16_t kind, int32_t sk
     t = SkipTokens(1);
     if (!StartsWith(t, "Name=")) return refuse();
     object.PutName(Rest(t, "Name="));
+    // A name is the rest of its line and may hold blanks, which split it
+    // into several tokens: the data goes on at the next line.
+    const int32_t next = TokLine() + 1;
+    SkipToLine(next);
     if (kind == DSI_FC_STEP || kind == DSI_FC_TEST) {
-        const int32_t next = TokLine() + 1;
-        t = SkipTokens(1);
+        t = GetTokText();
         if (StartsWith(t, "Pos=")) {
             object.PutX(ParseDecimal(Rest(t, "Pos=")));
             object.PutY(ParseDecimal(SkipTokens(2)));
         }
-        SkipToLine(next);
-        SkipTokens(skip - 1);
-    } else {
-        SkipTokens(skip);
     }
+    // The rest of the graphic data (the item's size, a test's exit side,
+    // any key of a later editor) is not needed to compile the chart.
+    while (!AtEnd() && GetTokText() != "#end_info" && GetTokText() != "#info=") GetTok();
     if (GetTokText() != "#end_info") refuse();
 }
 
@@ -304,7 +310,7 @@ DSI_CFcObject* DSI_CCreateList::ReadLinkTarget() {
 }
 
 bool DSI_CCreateList::ReadLinkInfo(int16_t& parameter, int16_t& direction) {
-    if (SkipTokens(1) != "#info=" || SkipTokens(1) != "ORKFC_LINK") return false;
+    if (SkipTokens(1) != "#info=" || !IsInfoKind(SkipTokens(1), "ORKFC_LINK")) return false;
     std::string t = SkipTokens(1);
     if (!StartsWith(t, "ParLnk=")) return false;
     parameter = static_cast<int16_t>(ParseDecimal(Rest(t, "ParLnk=")));

@@ -332,20 +332,15 @@ int Tov_CBuild::_UptodateFBSize(DDI_CPouEntry* entry) {
     if (!entry) return 0;
     cls_gclb0smb* block = m_pGlobalTable->FindByName(entry->m_strName);
     if (!block || block->GetObject() != gclb::OBJ_B) return 0;
-    INC_AutoInstancation instances;
-    if (instances.Load(m_strResourcePath + "\\") != 0) {
-        _Trace("Tov_CBuild::_UptodateFBSize : error in OpenAutoInstPOUFile");
-    } else {
-        std::vector<INC_CAinItem> items;
-        instances.GetItemCount(entry->m_strName, items);
-        for (const INC_CAinItem& item : items) {
-            const std::string& qualifier = item.first;
-            if (qualifier != "FB" && qualifier != "VAR") {
-                _Trace("Tov_CBuild::_UptodateFBSize Unknown qualifier");
-                return 0;
-            }
-            _DeclareAutoMember(*block, qualifier, item.second, item.third);
+    std::vector<INC_CAinItem> items;
+    INC_AutoInstancation::ReadItems(m_strResourcePath + "\\", entry->m_strName, items);
+    for (const INC_CAinItem& item : items) {
+        const std::string& qualifier = item.first;
+        if (qualifier != "FB" && qualifier != "VAR") {
+            _Trace("Tov_CBuild::_UptodateFBSize Unknown qualifier");
+            return 0;
         }
+        _DeclareAutoMember(*block, qualifier, item.second, item.third);
     }
     DDI_CDbInterface::RefreshBlockSize(*block);
     return 0;

@@ -41,13 +41,67 @@ void cls_gclb0tsy::Add(cls_gclb0smb* symbol) {
     m_names[symbol->GetName()] = symbol;
 }
 
+// ------------------------------------------------------------ slot index
+
+size_t Gclb_SlotIndex::First(int32_t n) const {
+    // Fibonacci hashing: consecutive numbers spread over the places.
+    return size_t((uint32_t(n) * 2654435769u) >> 7) & (m_places.size() - 1);
+}
+
+int64_t Gclb_SlotIndex::Find(int32_t n) const {
+    if (m_places.empty() || n < 0) return -1;
+    for (size_t i = First(n);; i = (i + 1) & (m_places.size() - 1)) {
+        const Place& place = m_places[i];
+        if (place.number == n) return int64_t(place.slot);
+        if (place.number < 0) return -1;
+    }
+}
+
+void Gclb_SlotIndex::Set(int32_t n, size_t slot) {
+    if (n < 0) return;
+    if ((m_count + 1) * 2 > m_places.size()) Grow(std::max<size_t>(16, m_places.size() * 2));
+    for (size_t i = First(n);; i = (i + 1) & (m_places.size() - 1)) {
+        Place& place = m_places[i];
+        if (place.number == n) {
+            place.slot = uint32_t(slot);
+            return;
+        }
+        if (place.number < 0) {
+            place = {n, uint32_t(slot)};
+            ++m_count;
+            return;
+        }
+    }
+}
+
+void Gclb_SlotIndex::Reserve(size_t count) {
+    size_t places = m_places.empty() ? 16 : m_places.size();
+    while (count * 2 > places) places *= 2;
+    if (places > m_places.size()) Grow(places);
+}
+
+void Gclb_SlotIndex::Clear() {
+    if (m_count == 0) return;
+    std::fill(m_places.begin(), m_places.end(), Place{});
+    m_count = 0;
+}
+
+void Gclb_SlotIndex::Grow(size_t places) {
+    std::vector<Place> old(places);
+    old.swap(m_places);
+    m_count = 0;
+    for (const Place& place : old)
+        if (place.number >= 0) Set(place.number, place.slot);
+}
+
+// ---------------------------------------------------------------- table
+
 int64_t cls_gclb0tsy::SlotOf(int32_t n) const {
     if (m_bConsecutive) {
         const int64_t slot = int64_t(n) - m_lBase;
         return slot >= 0 && slot < int64_t(m_symbols.size()) ? slot : -1;
     }
-    auto it = m_slots.find(n);
-    return it == m_slots.end() ? -1 : int64_t(it->second);
+    return m_slots.Find(n);
 }
 
 void cls_gclb0tsy::PutAt(int32_t n, cls_gclb0smb* symbol) {
@@ -62,11 +116,11 @@ void cls_gclb0tsy::PutAt(int32_t n, cls_gclb0smb* symbol) {
     } else if (m_bConsecutive && int64_t(n) != int64_t(m_lBase) + int64_t(m_symbols.size())) {
         // The numbers leave their run: from now on they are looked up.
         m_bConsecutive = false;
-        m_slots.reserve(m_symbols.size() + 1);
-        for (size_t i = 0; i < m_numbers.size(); ++i) m_slots.emplace(m_numbers[i], i);
+        m_slots.Reserve(m_symbols.size() + 1);
+        for (size_t i = 0; i < m_numbers.size(); ++i) m_slots.Set(m_numbers[i], i);
     }
     if (!m_numbers.empty() && n < m_numbers.back()) m_bOrdered = false;
-    if (!m_bConsecutive) m_slots.emplace(n, m_symbols.size());
+    if (!m_bConsecutive) m_slots.Set(n, m_symbols.size());
     m_symbols.push_back(symbol);
     m_numbers.push_back(n);
     if (n >= m_lCount) m_lCount = n + 1;
@@ -82,7 +136,7 @@ void cls_gclb0tsy::Order() const {
     for (size_t i = 0; i < order.size(); ++i) {
         symbols[i] = m_symbols[order[i]];
         numbers[i] = m_numbers[order[i]];
-        m_slots[numbers[i]] = i;
+        m_slots.Set(numbers[i], i);
     }
     m_symbols.swap(symbols);
     m_numbers.swap(numbers);
@@ -156,7 +210,7 @@ void cls_gclb0tsy::Remove(cls_gclb0smb* symbol) {
 void cls_gclb0tsy::RemoveAll() {
     m_symbols.clear();
     m_numbers.clear();
-    m_slots.clear();
+    m_slots.Clear();
     m_lBase = m_lCount = 0;
     m_bConsecutive = m_bOrdered = true;
     m_names.clear();
@@ -205,11 +259,11 @@ void cls_gclb0tsy::DropEmptySlots() {
     m_numbers.resize(kept);
     // In number order and each number once: consecutive when the first and
     // the last are as far apart as the slots.
-    m_slots.clear();
+    m_slots.Clear();
     m_bConsecutive = kept == 0 || int64_t(m_numbers.back()) - m_numbers.front() == int64_t(kept) - 1;
     m_lBase = kept == 0 ? 0 : m_numbers.front();
     if (!m_bConsecutive)
-        for (size_t i = 0; i < kept; ++i) m_slots.emplace(m_numbers[i], i);
+        for (size_t i = 0; i < kept; ++i) m_slots.Set(m_numbers[i], i);
 }
 
 void cls_gclb0tsy::DeleteMatching(uint32_t code) {

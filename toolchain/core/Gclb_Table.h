@@ -19,6 +19,31 @@
 
 class cls_gclb0ctx;
 
+// Symbol numbers to slots, without a heap block per entry: open addressing
+// over a power-of-two array of places, probed in turn. Emptied with its
+// places kept, so that a table refilled after each POU allocates nothing.
+class Gclb_SlotIndex {
+public:
+    // The slot of number `n` (not negative), or -1.
+    int64_t Find(int32_t n) const;
+    // Sets the slot of `n`, adding it when absent.
+    void Set(int32_t n, size_t slot);
+    void Reserve(size_t count);
+    void Clear();
+    size_t Size() const { return m_count; }
+
+private:
+    struct Place {
+        int32_t number = -1;  // -1: free
+        uint32_t slot = 0;
+    };
+    size_t First(int32_t n) const;
+    void Grow(size_t places);
+
+    std::vector<Place> m_places;
+    size_t m_count = 0;
+};
+
 class cls_gclb0tsy {
 public:
     explicit cls_gclb0tsy(const gclb::TargetLayout* layout = nullptr, cls_gclb0ctx* context = nullptr);
@@ -136,7 +161,7 @@ private:
     // own, and the POU pass's table only the symbols still alive.
     mutable std::vector<cls_gclb0smb*> m_symbols;
     mutable std::vector<int32_t> m_numbers;
-    mutable std::unordered_map<int32_t, size_t> m_slots;
+    mutable Gclb_SlotIndex m_slots;
     int32_t m_lBase = 0;
     int32_t m_lCount = 0;
     bool m_bConsecutive = true;

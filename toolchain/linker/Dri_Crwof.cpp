@@ -84,11 +84,14 @@ void dri_Crwof::Put(uint16_t tag, const std::vector<uint8_t>& payload, const std
         m_bWriteError = true;
         return;
     }
-    std::vector<uint8_t> record;
-    Append16(record, tag);
-    Append16(record, static_cast<uint16_t>(payload.size()));
-    record.insert(record.end(), payload.begin(), payload.end());
-    if (std::fwrite(record.data(), 1, record.size(), m_pFile) != record.size()) m_bWriteError = true;
+    // The tag and the length, low byte first, then the payload: written
+    // through the file's buffer without a record of its own in memory.
+    const auto length = static_cast<uint16_t>(payload.size());
+    const uint8_t head[4] = {static_cast<uint8_t>(tag), static_cast<uint8_t>(tag >> 8),
+                             static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8)};
+    if (std::fwrite(head, 1, sizeof head, m_pFile) != sizeof head ||
+        (!payload.empty() && std::fwrite(payload.data(), 1, payload.size(), m_pFile) != payload.size()))
+        m_bWriteError = true;
 }
 
 void dri_Crwof::PutText(uint16_t tag, const std::string& text) {

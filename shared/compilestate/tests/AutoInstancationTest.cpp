@@ -93,6 +93,46 @@ TEST(AutoInstancationTest, EveryLoadAnswersTheFilesCurrentText) {
     EXPECT_EQ(items[0].third, "B,__X");
 }
 
+// A map changed and not saved leaves the next load the file's map; the
+// items of one key read alone are those a load gives, whether the file was
+// written by someone else or saved here (an item holding a separator reads
+// back otherwise than it was written).
+TEST(AutoInstancationTest, UnsavedChangesAndItemsOfOneKey) {
+    TestEnv env;
+    plat::trace::SetTraceFile(env.Path("trace.txt"));
+    fs::create_directories(env.Path("Proj/C/RES1"));
+    const std::string folder = env.Path("Proj/C/RES1");
+    env.WriteFile("Proj/C/RES1/RES1.ain", "P1:FB,TON,__T1;\nP2:VAR,INT,X;\n");
+    std::vector<INC_CAinItem> items;
+    ASSERT_EQ(INC_AutoInstancation::ReadItems(folder, "P2", items), 1);
+    EXPECT_TRUE(Same(items[0], {"VAR", "INT", "X"}));
+    EXPECT_EQ(INC_AutoInstancation::ReadItems(folder, "P3", items), 0);
+    EXPECT_TRUE(items.empty());
+    {
+        INC_AutoInstancation ain;
+        ain.Load(folder);
+        ain.AddKey("NEW");
+        ain.AddKey("P1");
+        ain.DeletePouInMap("P2");
+    }
+    {
+        INC_AutoInstancation ain;
+        ain.Load(folder);
+        EXPECT_EQ(ain.Map().size(), 2u);
+        ASSERT_EQ(ain.GetItemCount("P1", items), 1);
+        EXPECT_TRUE(Same(items[0], {"FB", "TON", "__T1"}));
+        ASSERT_EQ(INC_AutoInstancation::ReadItems(folder, "P2", items), 1);
+        ain.AddKey("P2");
+        ain.AddItem("FB", "A,B", "__X");
+        ASSERT_EQ(ain.Save(), 1);
+    }
+    ASSERT_EQ(INC_AutoInstancation::ReadItems(folder, "P2", items), 1);
+    EXPECT_TRUE(Same(items[0], {"FB", "A", "B,__X"}));
+    ASSERT_EQ(INC_AutoInstancation::ReadItems(folder, "P1", items), 1);
+    EXPECT_TRUE(Same(items[0], {"FB", "TON", "__T1"}));
+    EXPECT_EQ(INC_AutoInstancation::ReadItems(env.Path("nowhere"), "P1", items), 0);
+}
+
 TEST(AutoInstancationTest, DeletePouInMap) {
     TestEnv env;
     plat::trace::SetTraceFile(env.Path("trace.txt"));

@@ -330,6 +330,40 @@ TEST_F(CompileStateTest, EveryReadOfTheUsesFileAnswersItsCurrentText) {
     state.FreeIcpMap();
 }
 
+// A read map changed in memory and not written leaves the next read the
+// file's map; a key written with an item that takes its number from the
+// table is read again under the table of that read.
+TEST_F(CompileStateTest, AUsesMapChangedWithoutAWriteIsNotTheFilesMap) {
+    env.WriteFile("Proj/CONF1/RES1/RES1.icp", "P(1):FB,Q(2);\n");
+    for (int round = 0; round < 2; ++round) {  // parsed, then from the copy
+        ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+        ASSERT_EQ(state.Map().size(), 1u);
+        EXPECT_EQ(state.Map().at("P(1)")[0].number, 2);
+        state.FreeIcpMap();
+    }
+    ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+    state.AddIcpKey("NEW(9)");
+    state.AddIcpKey("P(1)");
+    state.FreeIcpMap();
+    ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+    ASSERT_EQ(state.Map().size(), 1u);
+    ASSERT_EQ(state.Map().at("P(1)").size(), 1u);
+    EXPECT_EQ(state.Map().at("P(1)")[0].value, "Q(2)");
+
+    state.AddIcpKey("R(3)");
+    state.AddIcpItem("FB", "T");
+    ASSERT_EQ(state.WriteIcpFile(), 1);
+    EXPECT_EQ(Read(Res("RES1.icp")), "P(1):FB,Q(2);\nR(3):FB,T();\n");
+    INC_CPouNumbers table;
+    table.Add("T", 4);
+    state.SetPouNumbers(&table);
+    ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+    EXPECT_EQ(state.Map().at("R(3)")[0].number, 4);
+    EXPECT_EQ(state.Map().at("P(1)")[0].number, 2);
+    state.SetPouNumbers(nullptr);
+    state.FreeIcpMap();
+}
+
 // A pass over a resource's POUs writes its uses and instance files and the
 // compiled marks once, when the batch ends: until then the process reads
 // what it wrote, the disk keeps what it had, and invalidations go to disk

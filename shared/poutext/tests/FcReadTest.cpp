@@ -191,4 +191,95 @@ TEST(FcReadTest, LinkErrors) {
     }
 }
 
+// The chart editor's own file of the filling example: CR LF line ends,
+// empty lines between records, info kinds spelt "Orkfc_...", item sizes
+// after the positions and the exit of a test.
+TEST(FcReadTest, TheChartEditorsFileReadsWithItsObjectsAndLinks) {
+    auto r = poutext_test::ReadPath(std::string(VELMORA_TEST_SOURCE_DIR) +
+                                    "/../../editors/fc/tests/data/Filling.stf");
+    ASSERT_EQ(r->result, DSI_READ_DONE);
+    EXPECT_TRUE(r->sink.messages.empty()) << r->sink.messages.front().text;
+    EXPECT_EQ(r->pass.GetErrorCount(), 0);
+    EXPECT_EQ(r->Header()->GetLanguage(), DSI_LANGUAGE_FC);
+    ASSERT_EQ(r->Size(), 5u);
+    const DSI_CFcObject* fill = Object(*r, 1);
+    const DSI_CFcObject* full = Object(*r, 2);
+    const DSI_CFcObject* begin = Object(*r, 3);
+    const DSI_CFcObject* end = Object(*r, 4);
+    ASSERT_TRUE(fill && full && begin && end);
+
+    const struct {
+        const DSI_CFcObject* object;
+        const char* label;
+        int16_t kind;
+        int32_t number, x, y;
+        const char* code;
+    } objects[] = {{fill, "S02", DSI_FC_STEP, 2, 100, 110, "Pump := TRUE;\n"},
+                   {full, "T03", DSI_FC_TEST, 3, 100, 180, "Level >= 100\n"},
+                   {begin, "BEGIN01", DSI_FC_BEGIN, 1, -1, -1, nullptr},
+                   {end, "END04", DSI_FC_END, 4, -1, -1, nullptr}};
+    for (const auto& o : objects) {
+        EXPECT_EQ(o.object->GetLabel(), o.label);
+        EXPECT_EQ(o.object->GetKind(), o.kind) << o.label;
+        EXPECT_EQ(o.object->GetNumber(), o.number) << o.label;
+        if (!o.code) continue;
+        EXPECT_EQ(o.object->GetX(), o.x) << o.label;
+        EXPECT_EQ(o.object->GetY(), o.y) << o.label;
+        EXPECT_EQ(o.object->GetLanguage(), DSI_LANGUAGE_ST) << o.label;
+        EXPECT_EQ(o.object->GetCode(), o.code) << o.label;
+    }
+    EXPECT_EQ(fill->GetName(), "Fill");
+    EXPECT_EQ(full->GetName(), "Full");
+
+    // BEGIN -> Fill -> Full; YES -> END, NO (its side exit) back to Fill.
+    ASSERT_EQ(begin->GetOutLinks().size(), 1u);
+    EXPECT_EQ(begin->GetOutLinks()[0].GetObject(), fill);
+    ASSERT_EQ(fill->GetOutLinks().size(), 1u);
+    EXPECT_EQ(fill->GetOutLinks()[0].GetObject(), full);
+    ASSERT_EQ(full->GetOutLinks().size(), 2u);
+    EXPECT_EQ(full->GetOutLinks()[0].GetObject(), end);
+    EXPECT_EQ(full->GetOutLinks()[0].GetTestResult(), 1);
+    EXPECT_EQ(full->GetOutLinks()[0].GetLinkDirection(), 0);
+    EXPECT_EQ(full->GetOutLinks()[1].GetObject(), fill);
+    EXPECT_EQ(full->GetOutLinks()[1].GetTestResult(), 0);
+    EXPECT_EQ(full->GetOutLinks()[1].GetLinkDirection(), 1);
+    ASSERT_EQ(fill->GetInLinks().size(), 2u);
+    EXPECT_EQ(fill->GetInLinks()[0].GetObject(), begin);
+    EXPECT_EQ(fill->GetInLinks()[1].GetObject(), full);
+    ASSERT_EQ(end->GetInLinks().size(), 1u);
+    EXPECT_EQ(end->GetInLinks()[0].GetObject(), full);
+}
+
+// Names are the rest of their line and may hold blanks; the data after the
+// position runs to the block's end, whatever the kind writes there.
+TEST(FcReadTest, NamesWithBlanksAndTheDataOfEachKindUpToTheBlocksEnd) {
+    const std::string text = Chart(
+        "STEP S5\n" + Info("Orkfc_IO", "5", "Stop the pump", "Pos=200,180\nItemSize=80,30\n") +
+        "#info= ST\nPump := FALSE;\n#end_info\nEND_STEP\n" + "TEST T3\n" +
+        Info("Orkfc_TEST", "3", "Tank full", "Pos=100,180\nItemSize=80,40\nbYDown=0\n") +
+        "#info= ST\nLevel >= 100\n#end_info\nEND_TEST\n" + "CONNECTOR J6\nTO S5\n" +
+        Info("Orkfc_CONNECTOR", "6", "Back to the pump", "Pos=10,20\nItemSize=8,8\n") +
+        "END_CONNECTOR\n" +
+        "#info= Orkfc_COMMENT\nPos=300,40\nItemSize=120,30\nComTxt=\n:Fills it\n:\n#end_info\n" +
+        "LINK \nFROM T3,YES\nTO J6\n#info= Orkfc_LINK\nParLnk=0\nLnkDir=1\n#end_info\nEND_LINK\n");
+    auto r = ReadText(text);
+    EXPECT_TRUE(r->sink.messages.empty()) << r->sink.messages.front().text;
+    ASSERT_EQ(r->Size(), 4u);
+    const DSI_CFcObject* stop = Object(*r, 1);
+    const DSI_CFcObject* test = Object(*r, 2);
+    const DSI_CFcObject* connector = Object(*r, 3);
+    ASSERT_TRUE(stop && test && connector);
+    EXPECT_EQ(stop->GetKind(), DSI_FC_STEP);
+    EXPECT_EQ(stop->GetX(), 200);
+    EXPECT_EQ(stop->GetY(), 180);
+    EXPECT_EQ(stop->GetCode(), "Pump := FALSE;\n");
+    EXPECT_EQ(test->GetX(), 100);
+    EXPECT_EQ(test->GetY(), 180);
+    EXPECT_EQ(test->GetCode(), "Level >= 100\n");
+    EXPECT_EQ(connector->GetNumber(), 6);
+    ASSERT_EQ(test->GetOutLinks().size(), 1u);
+    EXPECT_EQ(test->GetOutLinks()[0].GetObject(), connector);
+    EXPECT_EQ(test->GetOutLinks()[0].GetTestResult(), 1);
+}
+
 }  // namespace

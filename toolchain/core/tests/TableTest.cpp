@@ -135,6 +135,38 @@ TEST_F(TableTest, SymbolsNumberedFarApartAreFoundAndWalkedInNumberOrder) {
     EXPECT_EQ(table.GetCount(), 4);
 }
 
+// The number-to-slot index of a table whose numbers are not consecutive:
+// numbers that share their low bits, runs long enough to make it grow more
+// than once, a slot set again, and an index emptied and filled again.
+TEST(SlotIndexTest, FindsEachNumberSetAndNoOther) {
+    Gclb_SlotIndex index;
+    EXPECT_EQ(index.Find(0), -1);
+    std::vector<std::pair<int32_t, size_t>> set;
+    for (size_t i = 0; i < 300; ++i) set.push_back({int32_t(i) * 1024, i});       // same low bits
+    for (size_t i = 0; i < 300; ++i) set.push_back({500000 + int32_t(i), 300 + i});  // a run
+    for (const auto& [number, slot] : set) index.Set(number, slot);
+    EXPECT_EQ(index.Size(), set.size());
+    for (const auto& [number, slot] : set) EXPECT_EQ(index.Find(number), int64_t(slot)) << number;
+    for (int32_t absent : {1, 1023, 1025, 307200, 499999, 500300, -1, -1024})
+        EXPECT_EQ(index.Find(absent), -1) << absent;
+
+    index.Set(2048, 7);  // set again: the new slot, no second entry
+    EXPECT_EQ(index.Find(2048), 7);
+    EXPECT_EQ(index.Size(), set.size());
+
+    index.Clear();
+    EXPECT_EQ(index.Size(), 0u);
+    EXPECT_EQ(index.Find(2048), -1);
+    EXPECT_EQ(index.Find(500000), -1);
+    index.Reserve(1000);
+    index.Set(500000, 1);
+    index.Set(3, 0);
+    EXPECT_EQ(index.Find(3), 0);
+    EXPECT_EQ(index.Find(500000), 1);
+    EXPECT_EQ(index.Find(0), -1);
+    EXPECT_EQ(index.Size(), 2u);
+}
+
 TEST_F(TableTest, KeywordTablesAreFilledFromTheirLists) {
     cls_gclb0stk st;
     st.FillTable2();

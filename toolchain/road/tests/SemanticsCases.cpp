@@ -920,6 +920,133 @@ END_LINK
 END_PROGRAM
 )",
          {{"n", "3"}}},
+        // The chart as the flow-chart editor stores it: "Orkfc_..." info
+        // kinds, empty lines, names with blanks, item sizes, a step with
+        // I/O and a test whose YES exit leaves at its side (its NO link is
+        // written first). Fill adds 40 in cycles 2, 3 and 4 (40, 80, 120);
+        // in cycle 4 Full holds and the YES link runs Stop once in the same
+        // cycle (Pump FALSE, Stops 1) and reaches END; the chart ends in
+        // cycle 5.
+        {"a flow chart as the chart editor writes it", "charts", 7, R"(
+PROGRAM  Filling
+VAR Level, Stops : DINT; Pump : BOOL; END_VAR
+
+#info= FC
+
+STEP S02
+#info= Orkfc_STEP
+iNb=2
+Name=Fill tank
+Pos=100,110
+ItemSize=80,30
+#end_info
+#info= ST
+Level := Level + 40;
+Pump := TRUE;
+#end_info
+END_STEP
+
+TEST T03
+#info= Orkfc_TEST
+iNb=3
+Name=Tank full
+Pos=100,180
+ItemSize=80,40
+bYDown=0
+#end_info
+#info= ST
+Level >= 100
+#end_info
+END_TEST
+
+STEP S05
+#info= Orkfc_IO
+iNb=5
+Name=Stop pump
+Pos=200,180
+ItemSize=80,30
+#end_info
+#info= ST
+Pump := FALSE;
+Stops := Stops + 1;
+#end_info
+END_STEP
+
+#info= Orkfc_BEGIN
+iNb=1
+Name=Begin
+Pos=100,40
+ItemSize=60,24
+#end_info
+
+
+#info= Orkfc_END
+iNb=4
+Name=End
+Pos=200,250
+ItemSize=60,24
+#end_info
+
+
+LINK 
+FROM BEGIN01
+TO S02
+#info= Orkfc_LINK
+ParLnk=0
+LnkDir=0
+#end_info
+END_LINK
+
+LINK 
+FROM S02
+TO T03
+#info= Orkfc_LINK
+ParLnk=0
+LnkDir=0
+#end_info
+END_LINK
+
+LINK 
+FROM T03,NO
+TO S02
+#info= Orkfc_LINK
+ParLnk=0
+LnkDir=0
+#end_info
+END_LINK
+
+LINK 
+FROM T03,YES
+TO S05
+#info= Orkfc_LINK
+ParLnk=0
+LnkDir=1
+#end_info
+END_LINK
+
+LINK 
+FROM S05
+TO END04
+#info= Orkfc_LINK
+ParLnk=0
+LnkDir=0
+#end_info
+END_LINK
+
+#info= Orkfc_COMMENT
+Pos=300,40
+ItemSize=120,30
+ComTxt=
+:Fills the tank
+:
+#end_info
+
+#end_info
+
+
+END_PROGRAM
+)",
+         {{"Level", "120"}, {"Pump", "FALSE"}, {"Stops", "1"}}},
 
         // --- user functions ----------------------------------------------
         {"a user function returns its result", "functions", 2, R"(

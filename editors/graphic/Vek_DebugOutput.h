@@ -1,0 +1,40 @@
+#pragma once
+// The output of an editor's debugger object.
+#include <QMetaObject>
+#include <QPointer>
+#include <cstdint>
+#include <string>
+
+#include "debugger/debug/Wib_DebugOutput.h"
+#include "platform/Bosk/Bosk.h"
+
+// While the debugger object exists, its error lines reach the output bar
+// (queued: they may come from a link's thread); everything else goes on to
+// the output installed before.
+class Vek_CDebugOutput : public Wib_IDebugOutput {
+public:
+    explicit Vek_CDebugOutput(CBuildBar* bar) : m_bar(bar), m_next(&Wib_GetDebugOutput()) { Wib_SetDebugOutput(this); }
+    ~Vek_CDebugOutput() override {
+        if (&Wib_GetDebugOutput() == this) Wib_SetDebugOutput(m_next);
+    }
+    intptr_t Window() const { return reinterpret_cast<intptr_t>(this); }
+    void OnErrorLine(intptr_t window, const std::string& line) override {
+        if (window != Window()) return m_next->OnErrorLine(window, line);
+        QPointer<CBuildBar> bar = m_bar;
+        QMetaObject::invokeMethod(
+            bar.data(), [bar, line] { if (bar) bar->DisplayMessage(line); }, Qt::QueuedConnection);
+    }
+    void OnConfigurationError(intptr_t window, const std::string& configuration) override {
+        m_next->OnConfigurationError(window, configuration);
+    }
+    void OnCommunicationBroken(intptr_t window, const std::string& line) override {
+        if (window == Window()) return OnErrorLine(window, line);
+        m_next->OnCommunicationBroken(window, line);
+    }
+    void OnLockListChanged(intptr_t window, int32_t userId) override { m_next->OnLockListChanged(window, userId); }
+    void ShowMessage(intptr_t window, const std::string& text) override { m_next->ShowMessage(window, text); }
+
+private:
+    QPointer<CBuildBar> m_bar;
+    Wib_IDebugOutput* m_next;
+};

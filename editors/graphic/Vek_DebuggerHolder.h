@@ -1,0 +1,41 @@
+#pragma once
+// The debugger object an editor has while it is in test mode, with the
+// output that carries its error lines to the editor's output bar.
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CBuildBar;
+class Ruk_CDataServer;
+class Vek_CDebugOutput;
+class Wib_CDebug;
+
+class Vek_CDebuggerHolder {
+public:
+    Vek_CDebuggerHolder();
+    ~Vek_CDebuggerHolder();
+    Vek_CDebuggerHolder(const Vek_CDebuggerHolder&) = delete;
+    Vek_CDebuggerHolder& operator=(const Vek_CDebuggerHolder&) = delete;
+
+    // The object, null when there is none.
+    Wib_CDebug* Get() const { return m_pDebug.get(); }
+    // Makes the object when there is none, registers `owner` for its
+    // messages and initialises it once the target data server answers (the
+    // workbench may tell of test mode before its server is up), at the
+    // latest after some seconds. In single-resource mode the object keeps
+    // to `resource`.
+    void Start(Ruk_CDataServer& server, const std::string& projectPath, CBuildBar* output, int32_t realOrSimulation,
+               intptr_t owner, bool singleResource, int32_t resource);
+    // Deletes the object once `owner` is unregistered; true when it was
+    // deleted.
+    bool Stop(intptr_t owner);
+
+private:
+    void InitWhenServerAnswers();
+
+    std::unique_ptr<Vek_CDebugOutput> m_pOutput;
+    std::unique_ptr<Wib_CDebug> m_pDebug;
+    QTimer m_timer;
+    int m_nWaits = 0;
+};

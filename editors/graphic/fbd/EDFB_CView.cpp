@@ -1,0 +1,598 @@
+#include "editors/graphic/fbd/EDFB_CView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <algorithm>
+#include <cctype>
+
+#include "editors/graphic/fbd/EDFB_CEltComment.h"
+#include "editors/graphic/fbd/EDFB_CEltContact.h"
+#include "editors/graphic/fbd/EDFB_CEltFB.h"
+#include "editors/graphic/fbd/EDFB_CLnk.h"
+#include "shared/views/ColorRef.h"
+
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool IsCommented(int32_t kind) {
+    return kind == EDFB_KIND_VARIABLE || kind == EDFB_KIND_CONTACT || kind == EDFB_KIND_BLOCK ||
+           kind == EDFB_KIND_BLOCK1499;
+}
+
+}  // namespace
+
+EDFB_CView::EDFB_CView(QWidget* parent, int zoom) : QAbstractScrollArea(parent), m_ctx(this) {
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    m_ctx.SetElementList(&m_ownList);
+    m_ctx.SetZoom(zoom);
+    m_pCurrent = &m_choise;
+}
+
+EDFB_CView::~EDFB_CView() {
+    m_ctx.SetDC(nullptr);
+    for (EDFB_CElt* e : m_ownList) delete e;
+}
+
+void EDFB_CView::SetElementList(EDFB_CEltList* list) {
+    m_ctx.ClearSelection();
+    m_ctx.SetElementList(list ? list : &m_ownList);
+    m_ctx.UpdateExtents();
+    MakeCurrent(m_choise);
+    InvalidateView();
+}
+
+// ------------------------------------------------------------ zoom, grid
+
+void EDFB_CView::SetZoom(int percent) {
+    const EDFB_CEltList& sel = m_ctx.GetSelection();
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    for (const EDFB_CElt* e : sel) {
+        if (e->GetKind() == EDFB_KIND_LINK) continue;
+        left = std::min(left, e->x());
+        top = std::min(top, e->y());
+        right = std::max(right, e->x() + e->Width());
+        bottom = std::max(bottom, e->y() + e->Height());
+    }
+    m_ctx.SetZoom(percent);
+    if (left != INT32_MAX) {
+        const QSize cell = m_ctx.GetCellSize();
+        m_ctx.CenterOnCell((left + right) / 2 / cell.width(), (top + bottom) / 2 / cell.height());
+    } else {
+        m_ctx.UpdateExtents();
+    }
+    ResetOverlay();
+    InvalidateView();
+}
+
+void EDFB_CView::ToggleGrid() {
+    m_nGridStyle = m_nGridStyle == 2 ? 0 : 2;
+    InvalidateView();
+}
+
+// ------------------------------------------------------------------ tools
+
+void EDFB_CView::MakeCurrent(EDFB_CPA& action) {
+    m_pCurrent = &action;
+    viewport()->setCursor(action.GetCursor());
+}
+
+void EDFB_CView::SelectTool() { MakeCurrent(m_choise); }
+
+void EDFB_CView::ZoomTool() { MakeCurrent(m_zoom); }
+
+void EDFB_CView::LinkTool(int negated) {
+    MakeCurrent(m_link);
+    m_link.SetNegatedMode(m_ctx, negated);
+}
+
+void EDFB_CView::InsertElementTemplate(EDFB_CElt* element, int picture) {
+    EDFB_CEltList one{element};
+    m_place.Init(one, picture, EDFB_RGB(0, 0, 0), EDFB_RGB(255, 255, 255));
+    MakeCurrent(m_place);
+}
+
+bool EDFB_CView::InsertCommand(int id) {
+    struct Entry {
+        int id;
+        int picture;
+        bool ladder;  // not in an IEC 61499 POU
+        EDFB_CElt* (*make)();
+    };
+    static const Entry kEntries[] = {
+        {769, 330, false, []() -> EDFB_CElt* { return new EDFB_CEltVariable; }},
+        {767, 336, false, []() -> EDFB_CElt* { return new EDFB_CEltFB; }},
+        {895, 338, false, []() -> EDFB_CElt* { return new EDFB_CEltFB1499; }},
+        {760, 322, false, []() -> EDFB_CElt* { return new EDFB_CEltComment; }},
+        {854, 337, true, []() -> EDFB_CElt* { return new EDFB_CEltJump; }},
+        {855, 311, true, []() -> EDFB_CElt* { return new EDFB_CEltLabel; }},
+        {785, 331, true, []() -> EDFB_CElt* { return new EDFB_CEltReturn; }},
+        {817, 323, true, []() -> EDFB_CElt* { return new EDFB_CEltContact(1); }},
+        {822, 313, true, []() -> EDFB_CElt* { return new EDFB_CEltCoil; }},
+        {823, 312, false,
+         []() -> EDFB_CElt* { return new EDFB_CEltPowerRail(EDFB_KIND_LEFT_RAIL); }},
+        {824, 334, false,
+         []() -> EDFB_CElt* { return new EDFB_CEltPowerRail(EDFB_KIND_RIGHT_RAIL); }},
+        {825, 335, false,
+         []() -> EDFB_CElt* { return new EDFB_CEltPowerRail(EDFB_KIND_VERTICAL); }},
+        {826, 324, false, []() -> EDFB_CElt* { return new EDFB_CEltCorner; }},
+    };
+    for (const Entry& e : kEntries) {
+        if (e.id != id) continue;
+        if (e.ladder && m_bIec61499) return false;
+        InsertElementTemplate(e.make(), e.picture);
+        return true;
+    }
+    return false;
+}
+
+void EDFB_CView::Copy() {
+    if (!m_ctx.HasSelection() || m_pPaste == nullptr || !m_write) return;
+    EDFB_CEltList copies;
+    m_ctx.CopyElements(copies, m_ctx.GetSelection());
+    m_pPaste->CopyToClipboard(copies, m_write);
+    for (EDFB_CElt* e : copies) delete e;
+}
+
+void EDFB_CView::Cut() {
+    Copy();
+    DeleteSelection();
+}
+
+void EDFB_CView::Paste() {
+    if (m_pPaste == nullptr || !m_read || m_bReadOnly) return;
+    m_pPaste->ReadClipboard(m_read);
+    MakeCurrent(*m_pPaste);
+}
+
+void EDFB_CView::ChangeContactType() {
+    const EDFB_CEltList& sel = m_ctx.GetSelection();
+    auto* contact = sel.size() == 1 ? dynamic_cast<EDFB_CEltContact*>(sel.front()) : nullptr;
+    if (contact == nullptr || m_bReadOnly) return;
+    RecordStep(7, sel, QPoint(contact->GetVariant(), 0), {});
+    contact->NextVariant();
+    SetModified();
+}
+
+void EDFB_CView::SetCommentOverride(const std::string& mode) {
+    if (!m_ctx.HasSelection() || m_bReadOnly) return;
+    const EDFB_CEltList sel = m_ctx.GetSelection();
+    RecordStep(8, sel, {}, {});
+    for (EDFB_CElt* e : sel)
+        if (IsCommented(e->GetKind())) e->SetCommentOverride(mode);
+    SetModified();
+}
+
+void EDFB_CView::DeleteSelection() {
+    if (!m_ctx.HasSelection()) return;
+    EDFB_CEltList removed = m_ctx.DeleteSelection();
+    RecordUndo(2, removed, 0, {});
+    // Without an undo history to keep them, the removed objects are ours.
+    if (!m_undo)
+        for (EDFB_CElt* e : removed) delete e;
+}
+
+void EDFB_CView::SetCursorColors(EDFB_Color colorA, EDFB_Color colorB) {
+    for (EDFB_CPA* a : std::initializer_list<EDFB_CPA*>{&m_place, &m_choise, &m_drag, &m_extend,
+                                                        &m_link, &m_zoom})
+        a->RebuildCursors(colorA, colorB);
+    m_place.BuildElementCursor(colorB, colorA);
+}
+
+// --------------------------------------------------------------- IView
+
+void EDFB_CView::InvalidateView() { viewport()->update(); }
+
+void EDFB_CView::SetScrollSizes(QSize size) {
+    m_scrollSize = size;
+    const QSize page = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, size.width() - page.width()));
+    verticalScrollBar()->setRange(0, std::max(0, size.height() - page.height()));
+    horizontalScrollBar()->setPageStep(page.width());
+    verticalScrollBar()->setPageStep(page.height());
+    horizontalScrollBar()->setSingleStep(std::max(1, m_ctx.Kx() * m_ctx.GetCellSize().width()));
+    verticalScrollBar()->setSingleStep(std::max(1, m_ctx.Ky() * m_ctx.GetCellSize().height()));
+}
+
+QPoint EDFB_CView::GetScrollPosition() const {
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void EDFB_CView::ScrollTo(QPoint position) {
+    horizontalScrollBar()->setValue(position.x());
+    verticalScrollBar()->setValue(position.y());
+    m_ctx.SetScrollPosition(GetScrollPosition());
+}
+
+QSize EDFB_CView::GetClientSize() const { return viewport()->size(); }
+
+void EDFB_CView::ShowHint(const std::string& text) {
+    if (!m_strMessageTip.empty()) return;  // a message tip stays for its time
+    if (text.empty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QCursor::pos(), QString::fromStdString(text), viewport());
+}
+
+void EDFB_CView::StartTimer(int id, int ms) {
+    KillTimer(id);
+    m_timers[id] = startTimer(ms);
+}
+
+void EDFB_CView::KillTimer(int id) {
+    const auto it = m_timers.find(id);
+    if (it == m_timers.end()) return;
+    killTimer(it->second);
+    m_timers.erase(it);
+}
+
+std::string EDFB_CView::GetTypeName(int32_t reference) const {
+    const auto it = m_typeNames.find(reference);
+    return it == m_typeNames.end() ? std::string() : it->second;
+}
+
+int32_t EDFB_CView::TypeReferenceOfName(const std::string& name) const {
+    const std::string wanted = Upper(name);
+    for (const auto& [number, text] : m_typeNames)
+        if (Upper(text) == wanted) return number;
+    return -1;
+}
+
+std::string EDFB_CView::GetVariableTypeText(const std::string& name) const {
+    const std::string base = name.substr(0, name.find_first_of(".["));
+    const auto it = m_variableTypes.find(Upper(base));
+    return it == m_variableTypes.end() ? std::string() : it->second;
+}
+
+void EDFB_CView::SetModified() {
+    if (m_modified) m_modified();
+    InvalidateView();
+}
+
+void EDFB_CView::RecordUndo(int kind, const EDFB_CEltList& list, int group,
+                            const std::string& text) {
+    if (m_undo) m_undo(kind, list, {}, {}, group, text);
+}
+
+void EDFB_CView::RecordStep(int kind, const EDFB_CEltList& list, QPoint a, QPoint b) {
+    if (m_undo) m_undo(kind, list, a, b, 0, {});
+}
+
+// ------------------------------------------------------- pointer host
+
+void EDFB_CView::SetPointerCursor(const QCursor& cursor) { viewport()->setCursor(cursor); }
+
+// Qt keeps sending the moves and the release to the window that took the
+// press, also outside it, so no explicit grab is needed.
+void EDFB_CView::CapturePointer(bool) {}
+
+void EDFB_CView::ResetOverlay() {
+    m_overlay = QImage(viewport()->size(), QImage::Format_RGB32);
+    m_overlay.fill(0);
+}
+
+void EDFB_CView::XorElements(EDFBCtx& ctx, const EDFB_CEltList& list) {
+    if (m_overlay.size() != viewport()->size()) ResetOverlay();
+    QPainter painter(&m_overlay);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QPoint scroll = ctx.GetScrollPosition();
+    painter.translate(-scroll);
+    EDFB_CQPainter adapter(painter, {scroll.x(), scroll.y(), scroll.x() + m_overlay.width(),
+                                     scroll.y() + m_overlay.height()});
+    EDFB_CPainter* before = ctx.GetDC();
+    ctx.PrepareDC(&adapter);
+    ctx.SetGhostMode(1);
+    for (EDFB_CElt* e : list) e->Draw(ctx, 0);
+    ctx.SetGhostMode(0);
+    ctx.SetDC(before);
+    viewport()->update();
+}
+
+void EDFB_CView::XorRectangle(EDFBCtx& ctx, const EDFB_SRect& r) {
+    if (m_overlay.size() != viewport()->size()) ResetOverlay();
+    QPainter painter(&m_overlay);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.translate(-ctx.GetScrollPosition());
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+    viewport()->update();
+}
+
+void EDFB_CView::ShowMessageTip(const std::string& text) {
+    m_strMessageTip = text;
+    const QPoint at = viewport()->mapToGlobal(viewport()->mapFromGlobal(QCursor::pos()));
+    QToolTip::showText(at, QString::fromStdString(text), viewport(), {}, kMessageTipMs);
+    StartTimer(kMessageTipTimer, kMessageTipMs);
+}
+
+void EDFB_CView::HideMessageTip() {
+    KillTimer(kMessageTipTimer);
+    m_strMessageTip.clear();
+    QToolTip::hideText();
+}
+
+void EDFB_CView::Beep() { QApplication::beep(); }
+
+// --------------------------------------------------------------- drawing
+
+void EDFB_CView::DrawGrid(QPainter& painter) {
+    if (m_nGridStyle != 2) return;
+    const int cw = m_ctx.Kx() * m_ctx.GetCellSize().width();
+    const int ch = m_ctx.Ky() * m_ctx.GetCellSize().height();
+    if (cw <= 0 || ch <= 0) return;
+    const QPoint scroll = GetScrollPosition();
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    const QSize size = viewport()->size();
+    for (int x = -(scroll.x() % cw); x <= size.width(); x += cw)
+        for (int y = -(scroll.y() % ch); y <= size.height(); y += ch) {
+            painter.drawLine(x - 1, y, x + 1, y);
+            painter.drawLine(x, y - 1, x, y + 1);
+        }
+}
+
+void EDFB_CView::DrawDiagram(QPainter& painter) {
+    const EDFB_CEltList* list = m_ctx.GetElementList();
+    if (list == nullptr || list->empty()) return;
+    const QPoint scroll = GetScrollPosition();
+    m_ctx.SetScrollPosition(scroll);
+    painter.save();
+    painter.translate(-scroll);
+    EDFB_CQPainter adapter(painter, {scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
+                                     scroll.y() + viewport()->height()});
+    m_ctx.PrepareDC(&adapter);
+    for (EDFB_CElt* e : *list)
+        if (e->GetKind() != EDFB_KIND_LINK) e->Draw(m_ctx, 0);
+    if (m_ctx.Settings().showWiringIntersectDots) m_ctx.ComputeJunctions();
+    for (EDFB_CElt* e : *list)
+        if (e->GetKind() == EDFB_KIND_LINK) e->Draw(m_ctx, 0);
+    for (EDFB_CElt* e : *list)
+        if (IsCommented(e->GetKind())) e->Draw(m_ctx, 1);
+    m_ctx.SetDC(nullptr);
+    painter.restore();
+}
+
+void EDFB_CView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), ColorFromRef(m_ctx.GetGhostColor() ^ 0x00FFFFFFu));
+    DrawGrid(painter);
+    DrawDiagram(painter);
+    if (m_overlay.size() == viewport()->size()) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.drawImage(0, 0, m_overlay);
+    }
+}
+
+void EDFB_CView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    ResetOverlay();
+    m_ctx.UpdateExtents();
+}
+
+void EDFB_CView::scrollContentsBy(int, int) {
+    m_ctx.SetScrollPosition(GetScrollPosition());
+    viewport()->update();
+}
+
+// ----------------------------------------------------------------- mouse
+
+void EDFB_CView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    setFocus();
+    m_ctx.SetScrollPosition(GetScrollPosition());
+    m_ctx.RecordButtonDown(event->position().toPoint());
+    m_pCurrent->OnButtonDown(m_ctx);
+    m_bDragReady = false;
+    m_bSingleSelectOnRelease = false;
+    if (m_bReadOnly) return;
+    const bool multi = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
+    m_choise.SetToggle(multi);
+    EDFB_CElt* hit = m_ctx.HitElement();
+    if (hit && m_ctx.IsSelected(hit)) {
+        if (m_ctx.GetSelection().size() > 1 && !multi) m_bSingleSelectOnRelease = true;
+    } else if (hit && !multi && m_pCurrent != &m_extend) {
+        m_ctx.ClearSelection();
+    }
+    if (!m_ctx.HasSelection() && m_pCurrent == &m_choise && !multi && !m_bDragReady && hit) {
+        m_ctx.ClearSelection();
+        EDFB_CEltList one{hit};
+        m_ctx.SelectList(one);
+        if (hit->GetKind() == EDFB_KIND_LINK) {
+            m_bDragReady = false;
+        } else {
+            // The press starts moving the element it selected.
+            MakeCurrent(m_drag);
+            m_drag.OnButtonDown(m_ctx);
+            m_bDragReady = true;
+        }
+        InvalidateView();
+    }
+    if (!m_ctx.HasSelection() && hit) {
+        m_bSingleSelectOnRelease = false;
+        m_bDragReady = false;
+        if (m_pCurrent == &m_drag) MakeCurrent(m_choise);
+    }
+}
+
+void EDFB_CView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    m_ctx.SetScrollPosition(GetScrollPosition());
+    m_ctx.RecordMove(p);
+    const QPoint cell = m_ctx.GetMouseCell();
+    m_strStatus = "(" + std::to_string(cell.x()) + "," + std::to_string(cell.y()) + ")";
+    if (EDFB_CElt* single =
+            m_ctx.GetSelection().size() == 1 ? m_ctx.GetSelection().front() : nullptr) {
+        const QPoint units = m_ctx.GetMouseUnits();
+        ShowHint(single->GetToolTip(m_ctx, units.x(), units.y()));
+    }
+    if (m_bReadOnly && !m_ctx.IsDebugMode()) return;
+    if (m_ctx.IsButtonDown() || m_ctx.IsSecondFlag()) {
+        m_pCurrent->OnMouseMove(m_ctx);
+        return;
+    }
+    ChooseHoverAction(event->modifiers());
+}
+
+void EDFB_CView::ChooseHoverAction(Qt::KeyboardModifiers modifiers) {
+    if (!m_ctx.HasSelection() || m_pCurrent == &m_place || m_pCurrent == &m_link ||
+        m_pCurrent == &m_zoom || (m_pPaste && m_pCurrent == m_pPaste)) {
+        if (m_pCurrent == &m_drag || m_pCurrent == &m_extend) MakeCurrent(m_choise);
+        return;
+    }
+    if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) {
+        MakeCurrent(m_choise);
+        return;
+    }
+    const QPoint u = m_ctx.GetMouseUnits();
+    const EDFB_CEltList& sel = m_ctx.GetSelection();
+    if (sel.size() == 1) {
+        EDFB_CElt* e = sel.front();
+        if (e->GetKind() != EDFB_KIND_VARIABLE && m_ctx.IsDebugMode()) return;
+        const int zone = e->HitTest(u.x(), u.y());
+        if (zone == EDFB_ZONE_OUTSIDE) {
+            MakeCurrent(m_choise);
+        } else if (zone == EDFB_ZONE_INSIDE) {
+            if (!m_ctx.IsDebugMode()) MakeCurrent(m_drag);
+        } else if ((zone >= EDFB_ZONE_RIGHT && zone <= EDFB_ZONE_BOTTOM) ||
+                   (zone >= EDFB_ZONE_TOP_RIGHT && zone <= 25)) {
+            MakeCurrent(m_extend);
+            m_extend.SetZone(m_ctx, zone);
+        }
+        return;
+    }
+    if (m_ctx.IsDebugMode()) return;
+    const EDFB_SRect at{u.x(), u.y(), u.x(), u.y()};
+    const bool over =
+        std::any_of(sel.begin(), sel.end(), [&](EDFB_CElt* e) { return e->IsInside(at) != 0; });
+    MakeCurrent(over ? static_cast<EDFB_CPA&>(m_drag) : static_cast<EDFB_CPA&>(m_choise));
+}
+
+void EDFB_CView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_ctx.IsButtonDown()) return;
+    m_ctx.SetScrollPosition(GetScrollPosition());
+    m_ctx.RecordButtonUp(event->position().toPoint());
+    m_pCurrent->OnButtonUp(m_ctx);
+    // Whatever feedback a gesture left is gone with it.
+    ResetOverlay();
+    if (m_pCurrent == &m_drag || m_pCurrent == &m_extend || m_pCurrent == &m_zoom ||
+        (m_pPaste && m_pCurrent == m_pPaste))
+        MakeCurrent(m_choise);
+    if (m_bSingleSelectOnRelease) {
+        QPoint press;
+        m_ctx.GetPressPoint(press);
+        int e = 0;
+        QPoint last;
+        m_ctx.GetCurrent(e, last);
+        if (press == last) {
+            EDFB_CElt* hit = m_ctx.HitElement();
+            m_ctx.ClearSelection();
+            if (hit) m_ctx.SelectList({hit});
+        }
+        m_bSingleSelectOnRelease = false;
+    }
+    InvalidateView();
+}
+
+void EDFB_CView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (m_pCurrent == &m_drag) MakeCurrent(m_choise);
+    m_pCurrent->OnEditCommand(m_ctx);
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
+void EDFB_CView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (m_ctx.IsButtonDown()) return;
+        if (m_ctx.HasSelection()) {
+            m_ctx.ClearSelection();
+            InvalidateView();
+        } else {
+            MakeCurrent(m_choise);
+        }
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) return Copy();
+    if (!m_bReadOnly && event->matches(QKeySequence::Cut)) return Cut();
+    if (event->matches(QKeySequence::Paste)) return Paste();
+    if (event->matches(QKeySequence::SelectAll)) {
+        m_ctx.ClearSelection();
+        m_ctx.SelectAll();
+        InvalidateView();
+        return;
+    }
+    if (m_bReadOnly) return QAbstractScrollArea::keyPressEvent(event);
+    switch (event->key()) {
+        case Qt::Key_Delete:
+            DeleteSelection();
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            m_choise.OnEditCommand(m_ctx);
+            break;
+        case Qt::Key_Space:
+            ChangeContactType();
+            break;
+        case Qt::Key_F3:
+            InsertCommand(m_bIec61499 ? 895 : 767);
+            break;
+        case Qt::Key_F4:
+            LinkTool(0);
+            break;
+        case Qt::Key_F5:
+            LinkTool(1);
+            break;
+        default: {
+            // The keys of the other insert commands.
+            static const std::pair<int, int> kInsertKeys[] = {{Qt::Key_F2, kInsertVariable},
+                                                              {Qt::Key_F6, 826},
+                                                              {Qt::Key_F7, 854},
+                                                              {Qt::Key_F8, 855},
+                                                              {Qt::Key_F9, 785},
+                                                              {Qt::Key_F10, 817},
+                                                              {Qt::Key_F11, 822},
+                                                              {Qt::Key_F12, 760}};
+            const auto* it = std::find_if(std::begin(kInsertKeys), std::end(kInsertKeys),
+                                          [&](const auto& k) { return k.first == event->key(); });
+            if (it == std::end(kInsertKeys)) return QAbstractScrollArea::keyPressEvent(event);
+            InsertCommand(it->second);
+        }
+    }
+    viewport()->setCursor(m_pCurrent->GetCursor());
+}
+
+void EDFB_CView::timerEvent(QTimerEvent* event) {
+    int ours = -1;
+    for (const auto& [number, id] : m_timers)
+        if (id == event->timerId()) ours = number;
+    if (ours == kMessageTipTimer)
+        HideMessageTip();
+    else if (ours == kAutoScrollTimer)
+        AutoScrollTick();
+    else
+        QAbstractScrollArea::timerEvent(event);
+}
+
+void EDFB_CView::AutoScrollTick() {
+    QPoint step = m_pCurrent->GetScrollStep();
+    const QPoint pos = GetScrollPosition();
+    if ((step.x() < 0 && pos.x() <= 0) ||
+        (step.x() > 0 && pos.x() >= horizontalScrollBar()->maximum()))
+        step.setX(0);
+    if ((step.y() < 0 && pos.y() <= 0) ||
+        (step.y() > 0 && pos.y() >= verticalScrollBar()->maximum()))
+        step.setY(0);
+    if (step == QPoint()) return;
+    m_pCurrent->ToggleFeedback(m_ctx);
+    ScrollTo(pos + step);
+    ResetOverlay();
+    viewport()->repaint();
+    m_pCurrent->ToggleFeedback(m_ctx);
+}

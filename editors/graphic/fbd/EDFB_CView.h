@@ -1,0 +1,166 @@
+#pragma once
+// The scrolling window that shows and edits one FBD diagram. It owns the
+// drawing context and the pointer actions; mouse events are recorded in the
+// context's mouse state and handed to the current action, which the view
+// switches by what lies under the pointer, by tool commands and after the
+// gestures that end in the selection action.
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "editors/graphic/fbd/EDFBCtx.h"
+#include "editors/graphic/fbd/EDFB_CPA.h"
+
+class EDFB_CView : public QAbstractScrollArea, public EDFB_IView, public EDFB_IPointerHost {
+    Q_OBJECT
+public:
+    // Timer numbers: auto-scroll and the message tool tip.
+    static constexpr int kAutoScrollTimer = 1;
+    static constexpr int kMessageTipTimer = 997;
+    static constexpr int kMessageTipMs = 3000;
+    static constexpr int kInsertVariable = 769;
+
+    explicit EDFB_CView(QWidget* parent = nullptr, int zoom = 100);
+    ~EDFB_CView() override;
+
+    // The diagram shown (the document's element list).
+    void SetElementList(EDFB_CEltList* list);
+    EDFBCtx& Context() { return m_ctx; }
+
+    // ---- what the program around the view provides ----
+    using UndoHook = std::function<void(int kind, const EDFB_CEltList&, QPoint a, QPoint b,
+                                        int group, const std::string& text)>;
+    void SetUndoHook(UndoHook hook) { m_undo = std::move(hook); }
+    void SetModifiedHook(std::function<void()> hook) { m_modified = std::move(hook); }
+    // Type numbers and names, and the declared variables with their types.
+    void SetTypeNames(std::map<int32_t, std::string> names) { m_typeNames = std::move(names); }
+    void SetVariableTypes(std::map<std::string, std::string> types) {
+        m_variableTypes = std::move(types);
+    }
+    void SetReadOnly(bool on) { m_bReadOnly = on; }
+
+    // ---- zoom and grid ----
+    void SetZoom(int percent);
+    void ToggleGrid();
+    int GetGridStyle() const { return m_nGridStyle; }
+
+    // ---- tools ----
+    void SelectTool();
+    void ZoomTool();
+    void LinkTool(int negated);
+    // Gives the placing action a new element template and makes it current.
+    void InsertElementTemplate(EDFB_CElt* element, int picture = EDFB_CUR_ARROW);
+    // The insert commands by their command number (769 variable, 767
+    // block, 895 IEC 61499 block, 760 comment, 854 jump, 855 label, 785
+    // return, 817 contact, 822 coil, 823 and 824 left and right power rail,
+    // 825 LD vertical connection, 826 corner); false for another number.
+    bool InsertCommand(int id);
+    void InsertVariable() { InsertCommand(kInsertVariable); }
+    void DeleteSelection();
+    // The single selected contact or coil steps to its next variant.
+    void ChangeContactType();
+    // Comment display of the selected variables, contacts, coils and
+    // blocks: "S" always, "H" never, "" as the settings say.
+    void SetCommentOverride(const std::string& mode);
+    // The program's paste action and the document's record writer and
+    // reader for the clipboard.
+    void SetPasteAction(EDFB_CPAPaste* paste) { m_pPaste = paste; }
+    void SetClipboardHooks(EDFB_CPAPaste::Writer write, EDFB_CPAPaste::Reader read) {
+        m_write = std::move(write);
+        m_read = std::move(read);
+    }
+    void Copy();
+    void Cut();
+    // Reads the clipboard and lets the next click drop its contents.
+    void Paste();
+    // An IEC 61499 POU has no jumps, labels, returns, contacts nor coils.
+    void SetIec61499(bool on) { m_bIec61499 = on; }
+    EDFB_CPA* CurrentAction() const { return m_pCurrent; }
+    EDFB_CPAChoise& ChoiseAction() { return m_choise; }
+    EDFB_CPADrag& DragAction() { return m_drag; }
+    EDFB_CPAExtend& ExtendAction() { return m_extend; }
+    EDFB_CPALink& LinkAction() { return m_link; }
+    EDFB_CPAS& PlaceAction() { return m_place; }
+    EDFB_CPAZoom& ZoomAction() { return m_zoom; }
+    // Rebuilds the cursors of every action in the two cursor colours.
+    void SetCursorColors(EDFB_Color colorA, EDFB_Color colorB);
+
+    // The text of the message tool tip while it is shown ("" otherwise).
+    const std::string& MessageTip() const { return m_strMessageTip; }
+    const std::string& StatusText() const { return m_strStatus; }
+
+    // ---- EDFB_IView ----
+    void InvalidateView() override;
+    void SetScrollSizes(QSize size) override;
+    QPoint GetScrollPosition() const override;
+    void ScrollTo(QPoint position) override;
+    QSize GetClientSize() const override;
+    void ShowHint(const std::string& text) override;
+    void StartTimer(int id, int ms) override;
+    void KillTimer(int id) override;
+    std::string GetTypeName(int32_t reference) const override;
+    void SetModified() override;
+    void RecordUndo(int kind, const EDFB_CEltList& list, int group,
+                    const std::string& text) override;
+    bool IsReadOnly() const override { return m_bReadOnly; }
+    int32_t TypeReferenceOfName(const std::string& name) const override;
+    std::string GetVariableTypeText(const std::string& name) const override;
+
+    // ---- EDFB_IPointerHost ----
+    void SetPointerCursor(const QCursor& cursor) override;
+    void CapturePointer(bool on) override;
+    void XorElements(EDFBCtx& ctx, const EDFB_CEltList& list) override;
+    void XorRectangle(EDFBCtx& ctx, const EDFB_SRect& pixels) override;
+    void ShowMessageTip(const std::string& text) override;
+    void Beep() override;
+    void RecordStep(int kind, const EDFB_CEltList& list, QPoint a, QPoint b) override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void timerEvent(QTimerEvent*) override;
+
+private:
+    void MakeCurrent(EDFB_CPA& action);
+    void ChooseHoverAction(Qt::KeyboardModifiers modifiers);
+    void AutoScrollTick();
+    void HideMessageTip();
+    void ResetOverlay();
+    void DrawGrid(QPainter& painter);
+    void DrawDiagram(QPainter& painter);
+
+    EDFBCtx m_ctx;
+    EDFB_CEltList m_ownList;
+    EDFB_CPAS m_place;
+    EDFB_CPAChoise m_choise;
+    EDFB_CPADrag m_drag;
+    EDFB_CPAExtend m_extend;
+    EDFB_CPALink m_link;
+    EDFB_CPAZoom m_zoom;
+    EDFB_CPA* m_pCurrent = nullptr;
+    QImage m_overlay;
+    QSize m_scrollSize;
+    int m_nGridStyle = 2;
+    bool m_bSingleSelectOnRelease = false;
+    bool m_bDragReady = false;
+    bool m_bReadOnly = false;
+    bool m_bIec61499 = false;
+    std::string m_strMessageTip;
+    std::string m_strStatus;
+    std::map<int, int> m_timers;  // our number -> Qt's timer id
+    std::map<int32_t, std::string> m_typeNames;
+    std::map<std::string, std::string> m_variableTypes;
+    EDFB_CPAPaste* m_pPaste = nullptr;
+    EDFB_CPAPaste::Writer m_write;
+    EDFB_CPAPaste::Reader m_read;
+    UndoHook m_undo;
+    std::function<void()> m_modified;
+};

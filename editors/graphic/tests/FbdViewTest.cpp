@@ -1,0 +1,478 @@
+// The FBD view driven by mouse and keys as a user would: placing elements,
+// drawing links (and the refusal of links between mismatched types),
+// selecting, moving and zooming; the auto-scroll step of the pointer
+// actions.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+#include <QToolTip>
+#include <filesystem>
+
+#include "editors/graphic/fbd/EDFB_CDoc.h"
+#include "editors/graphic/fbd/EDFB_CEltContact.h"
+#include "editors/graphic/fbd/EDFB_CEltFB.h"
+#include "editors/graphic/fbd/EDFB_CUndoRedo.h"
+#include "editors/graphic/fbd/EDFB_CView.h"
+#include "editors/graphic/fbd/EDFB_Open.h"
+#include "editors/graphic/tests/VekDebugTestSupport.h"
+#include "editors/graphic/tests/VekTestSupport.h"
+
+namespace fbdview {
+
+constexpr int32_t kBool = 1, kInt = 3;
+
+EDFB_SParamRow Row(const std::string& name, int32_t direction, int32_t type) {
+    EDFB_SParamRow row;
+    row.name = name;
+    row.shortName = name;
+    row.refDefType = type;
+    row.direction = direction;
+    return row;
+}
+
+// A block with one input and one output of the given types.
+EDFB_CEltFB* OneInOneOut(const std::string& name, int32_t inType, int32_t outType) {
+    return new EDFB_CEltFB(0, name, 0, 0, 15, 10, 1, 1,
+                           {Row("IN", 1, inType), Row("OUT", 3, outType)}, 4, "MAIN", 0, 0);
+}
+
+struct Step {
+    int kind;
+    std::size_t elements;
+    QPoint a;
+};
+
+class FbdView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.resize(640, 420);
+        view.SetElementList(&elements);
+        view.SetTypeNames({{kBool, "BOOL"}, {kInt, "INT"}});
+        view.SetVariableTypes({{"GO", "BOOL"}, {"COUNT", "INT"}});
+        view.SetUndoHook(
+            [this](int kind, const EDFB_CEltList& list, QPoint a, QPoint, int, const std::string&) {
+                steps.push_back({kind, list.size(), a});
+            });
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    void TearDown() override {
+        view.SetElementList(nullptr);
+        for (EDFB_CElt* e : elements) delete e;
+    }
+
+    // At 100 % a unit is 3 by 5 pixels; the pixel inside the unit's cell.
+    static QPoint Px(QPoint units) { return {units.x() * 3 + 1, units.y() * 5 + 2}; }
+    QWidget* Port() { return view.viewport(); }
+    void Press(QPoint u) { QTest::mousePress(Port(), Qt::LeftButton, {}, Px(u)); }
+    void Move(QPoint u) { QTest::mouseMove(Port(), Px(u)); }
+    void Release(QPoint u) { QTest::mouseRelease(Port(), Qt::LeftButton, {}, Px(u)); }
+    void Drag(QPoint from, QPoint to) {
+        Press(from);
+        Move((from + to) / 2);
+        Move(to);
+        Release(to);
+    }
+    void Key(Qt::Key key) { QTest::keyClick(&view, key); }
+    // Places a copy of the template by a click at the unit position.
+    void PlaceAt(EDFB_CElt* element, QPoint u) {
+        view.InsertElementTemplate(element);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Px(u));
+    }
+    EDFB_CLnk* OnlyLink() const {
+        EDFB_CLnk* found = nullptr;
+        for (EDFB_CElt* e : elements)
+            if (e->GetKind() == EDFB_KIND_LINK) {
+                EXPECT_EQ(found, nullptr);
+                found = static_cast<EDFB_CLnk*>(e);
+            }
+        return found;
+    }
+    void Shot(const char* name) {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        view.grab().save(QString::fromStdString((folder / name).string()));
+    }
+
+    vekdbg::WithApp app;
+    EDFB_CEltList elements;
+    std::vector<Step> steps;
+    EDFB_CView view;
+};
+
+}  // namespace fbdview
+
+using namespace fbdview;
+
+TEST_F(FbdView, PlacedVariableAndBlockAreLinkedByDragging) {
+    // F2 arms the placing action with a variable; a click places it.
+    Key(Qt::Key_F2);
+    EXPECT_EQ(view.CurrentAction(), &view.PlaceAction());
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Px({10, 10}));
+    ASSERT_EQ(elements.size(), 1u);
+    EDFB_CElt* variable = elements[0];
+    EXPECT_EQ(variable->GetKind(), EDFB_KIND_VARIABLE);
+    EXPECT_EQ(QPoint(variable->x(), variable->y()), QPoint(10, 10));
+    variable->SetName("GO");
+    // A second click on the same place would overlap: nothing is added.
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Px({12, 10}));
+    EXPECT_EQ(elements.size(), 1u);
+
+    PlaceAt(OneInOneOut("NOT", kBool, kBool), {60, 8});
+    ASSERT_EQ(elements.size(), 2u);
+    EDFB_CElt* block = elements[1];
+    EXPECT_EQ(QPoint(block->x(), block->y()), QPoint(60, 8));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1].kind, 1);
+
+    // The variable's output ends at (10 + 25 + 3, 10 + 5 / 2); the block's
+    // input at (60 - 3, 8 + 10 / 2).
+    Key(Qt::Key_F4);
+    EXPECT_EQ(view.CurrentAction(), &view.LinkAction());
+    Press({38, 12});
+    Move({50, 13});
+    Move({57, 13});
+    EXPECT_EQ(view.LinkAction().CurrentCursorPicture(), EDFB_CUR_LINK_OK);
+    Shot("fbd_view_drawing_link.png");
+    Release({57, 13});
+    EDFB_CLnk* link = OnlyLink();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetSource(), variable->FirstOutputPin());
+    EXPECT_EQ(link->GetDestination(), block->FirstInputPin());
+    EXPECT_EQ(link->Points().front(), QPoint(38, 12));
+    EXPECT_EQ(link->Points().back(), QPoint(57, 13));
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[2].kind, 1);
+    // The link-drawing action stays current; drawing the same link again
+    // adds nothing, and the input that has its link offers no other end.
+    EXPECT_EQ(view.CurrentAction(), &view.LinkAction());
+    Drag({38, 12}, {57, 13});
+    EXPECT_EQ(elements.size(), 3u);
+
+    // Released in empty space, the link ends in a new corner placed at the
+    // pointer, from which the wire can go on.
+    Drag({78, 13}, {100, 30});
+    ASSERT_EQ(elements.size(), 5u);
+    EXPECT_EQ(elements[3]->GetKind(), EDFB_KIND_CORNER);
+    EXPECT_EQ(QPoint(elements[3]->x(), elements[3]->y()), QPoint(100, 30));
+    auto* toCorner = static_cast<EDFB_CLnk*>(elements[4]);
+    EXPECT_EQ(toCorner->GetSource(), block->FirstOutputPin());
+    EXPECT_EQ(toCorner->GetDestination(), elements[3]->FirstInputPin());
+    EXPECT_EQ(steps.back().kind, 1);
+    EXPECT_EQ(steps.back().elements, 2u);
+    Shot("fbd_view_linked.png");
+}
+
+TEST_F(FbdView, LinksBetweenMismatchedTypesAreRefusedWithTheTypeInATip) {
+    // Variable GO is BOOL, COUNT is INT; blocks have typed pins.
+    struct Case {
+        const char* variable;
+        int32_t input;
+        bool accepted;
+        const char* tip;
+    } const cases[] = {
+        {"GO", kBool, true, ""},   {"GO", kInt, false, "INT"},     {"COUNT", kBool, false, "BOOL"},
+        {"COUNT", kInt, true, ""}, {"UNDECLARED", kInt, true, ""},  // an unknown type connects
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + " to input type " + std::to_string(c.input));
+        TearDown();
+        elements.clear();
+        steps.clear();
+        view.SetElementList(&elements);
+        PlaceAt(new EDFB_CEltVariable(0, c.variable, 0, 0, 25, 5), {10, 10});
+        PlaceAt(OneInOneOut("CONV", c.input, kBool), {60, 8});
+        ASSERT_EQ(elements.size(), 2u);
+        Key(Qt::Key_F4);
+        Press({38, 12});
+        Move({57, 13});
+        EXPECT_EQ(view.LinkAction().CurrentCursorPicture(),
+                  c.accepted ? EDFB_CUR_LINK_OK : EDFB_CUR_LINK_REFUSED);
+        Release({57, 13});
+        EXPECT_EQ(elements.size(), c.accepted ? 3u : 2u);
+        if (!c.accepted) {
+            EXPECT_EQ(view.MessageTip(), c.tip);
+            EXPECT_EQ(QToolTip::text().toStdString(), c.tip);
+            if (std::string(c.tip) == "INT") Shot("fbd_view_refused_link.png");
+        }
+        Key(Qt::Key_Escape);
+    }
+}
+
+TEST_F(FbdView, PressOnAnElementDragsItAndAnOverlappingDropIsPutBack) {
+    PlaceAt(new EDFB_CEltVariable(0, "A", 0, 0, 25, 5), {10, 10});
+    PlaceAt(new EDFB_CEltVariable(0, "B", 0, 0, 25, 5), {10, 40});
+    ASSERT_EQ(elements.size(), 2u);
+    EDFB_CElt* a = elements[0];
+    // Esc clears the selection, a second Esc returns to the selection tool.
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(view.CurrentAction(), &view.ChoiseAction());
+    steps.clear();
+
+    Drag({20, 12}, {30, 14});
+    EXPECT_EQ(QPoint(a->x(), a->y()), QPoint(20, 12));
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, 5);
+    EXPECT_EQ(steps[0].a, QPoint(-10, -2));  // the way back
+    EXPECT_EQ(view.CurrentAction(), &view.ChoiseAction());
+
+    // Dropping A onto B beeps and leaves A where it was.
+    Move({22, 13});
+    EXPECT_EQ(view.CurrentAction(), &view.DragAction());
+    Drag({22, 13}, {22, 42});
+    EXPECT_EQ(QPoint(a->x(), a->y()), QPoint(20, 12));
+    EXPECT_EQ(steps.size(), 1u);
+}
+
+TEST_F(FbdView, RightHandleResizesABlockAndAResizeOntoANeighbourIsTakenBack) {
+    PlaceAt(OneInOneOut("NOT", kBool, kBool), {60, 8});
+    PlaceAt(new EDFB_CEltVariable(0, "B", 0, 0, 25, 5), {100, 10});
+    EDFB_CElt* block = elements[0];
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Px({65, 12}));
+    ASSERT_EQ(view.Context().GetSelection().size(), 1u);
+    steps.clear();
+    // The right edge of the 15 units wide block is its handle.
+    Move({74, 12});
+    EXPECT_EQ(view.CurrentAction(), &view.ExtendAction());
+    EXPECT_EQ(view.ExtendAction().GetZone(), EDFB_ZONE_RIGHT);
+    Drag({74, 12}, {84, 12});
+    EXPECT_EQ(QSize(block->Width(), block->Height()), QSize(25, 10));
+    EXPECT_EQ(QPoint(block->x(), block->y()), QPoint(60, 8));
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, 6);
+    EXPECT_EQ(steps[0].a, QPoint(60, 8));  // the origin before
+
+    Move({84, 12});
+    EXPECT_EQ(view.CurrentAction(), &view.ExtendAction());
+    Drag({84, 12}, {104, 12});
+    EXPECT_EQ(QSize(block->Width(), block->Height()), QSize(25, 10));
+    EXPECT_EQ(steps.size(), 1u);
+}
+
+TEST_F(FbdView, RectangleSelectsWhatLiesWhollyInsideAndZoomToolZoomsIn) {
+    PlaceAt(new EDFB_CEltVariable(0, "A", 0, 0, 25, 5), {10, 10});
+    PlaceAt(OneInOneOut("NOT", kBool, kBool), {60, 8});
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    // From empty space around the variable only; the rectangle cuts the block.
+    Drag({2, 2}, {65, 20});
+    ASSERT_EQ(view.Context().GetSelection().size(), 1u);
+    EXPECT_EQ(view.Context().GetSelection()[0], elements[0]);
+    Drag({2, 2}, {90, 30});
+    EXPECT_EQ(view.Context().GetSelection().size(), 2u);
+
+    view.ZoomTool();
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Px({5, 5}));
+    EXPECT_EQ(view.Context().GetZoom(), 120);
+    EXPECT_EQ(view.CurrentAction(), &view.ChoiseAction());
+    view.SetZoom(290);
+    view.ZoomTool();
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, {10, 10});
+    EXPECT_EQ(view.Context().GetZoom(), 300);
+}
+
+TEST_F(FbdView, InsertKeysPlaceTheirElementsAndLadderOnesStayOutOfIec61499Pous) {
+    struct Case {
+        Qt::Key key;
+        int32_t kind;
+        bool inIec61499;
+    } const cases[] = {
+        {Qt::Key_F2, EDFB_KIND_VARIABLE, true},  {Qt::Key_F3, EDFB_KIND_BLOCK, true},
+        {Qt::Key_F6, EDFB_KIND_CORNER, true},    {Qt::Key_F7, EDFB_KIND_JUMP, false},
+        {Qt::Key_F8, EDFB_KIND_LABEL, false},    {Qt::Key_F9, EDFB_KIND_RETURN, false},
+        {Qt::Key_F10, EDFB_KIND_CONTACT, false}, {Qt::Key_F11, EDFB_KIND_CONTACT, false},
+        {Qt::Key_F12, EDFB_KIND_COMMENT, true},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::size_t before = elements.size();
+        Key(c.key);
+        EXPECT_EQ(view.CurrentAction(), &view.PlaceAction());
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Px({10 + (i % 4) * 45, 10 + (i / 4) * 25}));
+        ++i;
+        ASSERT_EQ(elements.size(), before + 1);
+        EXPECT_EQ(elements.back()->GetKind(), c.kind);
+        EXPECT_EQ(elements.back()->x(), 10 + ((i - 1) % 4) * 45);
+    }
+    // F11 placed a coil: Space steps the selected coil to its next variant
+    // and records the variant it had.
+    auto* coil = dynamic_cast<EDFB_CEltContact*>(elements[7]);
+    ASSERT_NE(coil, nullptr);
+    EXPECT_TRUE(coil->IsCoil());
+    const int32_t variant = coil->GetVariant();
+    view.Context().ClearSelection();
+    view.Context().SelectList({coil});
+    steps.clear();
+    Key(Qt::Key_Space);
+    EXPECT_NE(coil->GetVariant(), variant);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, 7);
+    EXPECT_EQ(steps[0].a.x(), variant);
+
+    // In an IEC 61499 POU the ladder, jump, label and return keys arm
+    // nothing; F3 arms the IEC 61499 block.
+    view.SetIec61499(true);
+    for (const Case& c : cases) {
+        view.SelectTool();
+        Key(c.key);
+        EXPECT_EQ(view.CurrentAction() == &view.PlaceAction(), c.inIec61499) << c.key;
+    }
+}
+
+namespace fbdview {
+
+// A window of 200 by 100 pixels that counts the auto-scroll timer.
+struct ScrollingView : EDFB_IView {
+    int timerRunning = 0;
+    QSize GetClientSize() const override { return {200, 100}; }
+    void StartTimer(int id, int) override { timerRunning += id == 1; }
+    void KillTimer(int id) override {
+        if (id == 1) timerRunning = 0;
+    }
+};
+
+}  // namespace fbdview
+
+TEST(FbdPointerAction, AutoScrollStepsTowardsThePointerAndStopsAtTheRelease) {
+    vekdbg::App();  // the actions' cursors are pixmaps
+    ScrollingView window;
+    EDFB_CEltList none;
+    EDFBCtx ctx(&window);
+    ctx.SetElementList(&none);
+    ctx.SetScrollPosition({300, 0});
+    EDFB_CPAChoise action;
+    struct Case {
+        QPoint client;
+        QPoint step;
+    } const cases[] = {
+        {{-1, 50}, {-100, 0}},
+        {{201, 50}, {100, 0}},
+        {{50, -1}, {0, -100}},
+        {{50, 101}, {0, 100}},
+    };
+    for (const Case& c : cases) {
+        ctx.RecordButtonDown({100, 50});
+        action.OnButtonDown(ctx);
+        ctx.RecordMove(c.client);
+        action.OnMouseMove(ctx);
+        EXPECT_EQ(action.GetScrollStep(), c.step) << c.client.x() << "," << c.client.y();
+        EXPECT_EQ(window.timerRunning, 1);
+        // The release stops scrolling although the pointer is still outside.
+        ctx.RecordButtonUp(c.client);
+        action.OnButtonUp(ctx);
+        EXPECT_EQ(window.timerRunning, 0);
+    }
+}
+
+namespace fbdview {
+
+// The program opening an FBD POU of the sample project in a window.
+class FbdViewInFrame : public vektest::EditorTest {
+protected:
+    void SetUp() override {
+        vektest::EditorTest::SetUp();
+        EDFB_InstallOpener();
+    }
+    void TearDown() override {
+        Vek_CDocTemplate::SetFbdOpener(nullptr);
+        vektest::EditorTest::TearDown();
+    }
+    // Main: a TON block between the variables Start and Lamp (five
+    // elements with the two links), opened from the workbench.
+    void OpenMain() {
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, "
+            "RefLocalization, \"Order\") "
+            "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
+            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);");
+        const std::string main = Sample("Config1/Res1/Main.stf");
+        zamtest::WriteText(main,
+                           zamtest::ReadText(std::string(VEK_TEST_DATA_DIR) + "/Main.fbd.golden"));
+        ASSERT_TRUE(Start(Counter()));
+        doc = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(main));
+        ASSERT_NE(doc, nullptr);
+        view = Frame()->findChild<EDFB_CView*>();
+        ASSERT_NE(view, nullptr);
+    }
+
+    EDFB_CDoc* doc = nullptr;
+    EDFB_CView* view = nullptr;
+};
+
+}  // namespace fbdview
+
+TEST_F(FbdViewInFrame, FbdPouOpensInItsViewWhereAMoveMarksTheDocumentAndIsUndone) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    ASSERT_EQ(view->Context().GetElementList(), &doc->GetElements());
+    ASSERT_EQ(doc->GetElements().size(), 5u);
+    EDFB_CElt* start = doc->GetElements()[1];
+    ASSERT_EQ(start->GetName(), "Start");
+    EXPECT_FALSE(doc->IsModified());
+
+    // Start stands at (5, 12) units, 8 by 2; at 100 % a unit is 3 by 5
+    // pixels. Dragging it 8 units up moves it, marks the document and
+    // records one step that undo takes back.
+    EXPECT_FALSE(view->IsReadOnly());
+    QWidget* port = view->viewport();
+    QTest::mousePress(port, Qt::LeftButton, {}, {7 * 3 + 1, 13 * 5 + 2});
+    QTest::mouseMove(port, {7 * 3 + 1, 9 * 5 + 2});
+    QTest::mouseMove(port, {7 * 3 + 1, 5 * 5 + 2});
+    QTest::mouseRelease(port, Qt::LeftButton, {}, {7 * 3 + 1, 5 * 5 + 2});
+    EXPECT_EQ(QPoint(start->x(), start->y()), QPoint(5, 4));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetUndoRedo().UndoCount(), 1u);
+    Screenshot("fbd_view_in_frame.png");
+    doc->OnEditUndo();
+    EXPECT_EQ(QPoint(start->x(), start->y()), QPoint(5, 12));
+}
+
+TEST_F(FbdViewInFrame, CopiedVariableTravelsAsFbdTextAndEachPasteIsOneStep) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    QWidget* port = view->viewport();
+    const auto px = [](int x, int y) { return QPoint(x * 3 + 1, y * 5 + 2); };
+
+    // Start (at 5, 12) selected alone and copied: its record between the
+    // two marker lines, each line ended by a line feed.
+    QTest::mouseClick(port, Qt::LeftButton, {}, px(7, 13));
+    ASSERT_EQ(view->Context().GetSelection().size(), 1u);
+    EXPECT_EQ(doc->GetElements().size(), 5u);  // a click adds no link
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(text.rfind("FBD_COPY\n@VAR:", 0), 0u) << text;
+    EXPECT_NE(text.find("X=Start\n"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 13), "FBD_COPY_END\n");
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_TRUE(EDFB_CPAPaste::CanPaste());
+
+    // Two pastes at two places: two independent copies, two undo steps; the
+    // group's corner lies at the pointer. A drop onto a copy adds nothing.
+    const std::size_t before = doc->GetUndoRedo().UndoCount();
+    for (QPoint at : {QPoint(5, 30), QPoint(30, 30), QPoint(6, 30)}) {
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(port, Qt::LeftButton, {}, px(at.x(), at.y()));
+        EXPECT_EQ(view->CurrentAction(), &view->ChoiseAction());
+    }
+    ASSERT_EQ(doc->GetElements().size(), 7u);
+    EXPECT_EQ(doc->GetUndoRedo().UndoCount(), before + 2);
+    EDFB_CElt* first = doc->GetElements()[5];
+    EDFB_CElt* second = doc->GetElements()[6];
+    EXPECT_EQ(first->GetName(), "Start");
+    EXPECT_EQ(QPoint(first->x(), first->y()), QPoint(5, 30));
+    EXPECT_EQ(QPoint(second->x(), second->y()), QPoint(30, 30));
+    Screenshot("fbd_view_pasted.png");
+
+    // Text with carriage returns counts as FBD text but pastes nothing.
+    QGuiApplication::clipboard()->setText(
+        "FBD_COPY\r\n@VAR:9,P=(60,30),S=(8,2),C=(1,1),X=Lamp\r\nFBD_COPY_END\r\n");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString().substr(0, 10), "FBD_COPY\r\n");
+    EXPECT_TRUE(EDFB_CPAPaste::CanPaste());
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseClick(port, Qt::LeftButton, {}, px(60, 30));
+    EXPECT_EQ(doc->GetElements().size(), 7u);
+}

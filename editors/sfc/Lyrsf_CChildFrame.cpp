@@ -1,0 +1,87 @@
+#include "editors/sfc/Lyrsf_CChildFrame.h"
+
+#include "editors/sfc/Lyrsf_CDebugDisplay.h"
+#include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CView.h"
+
+#include <QApplication>
+#include <algorithm>
+
+// ---- Lyrsf_CSplitWnd --------------------------------------------------------------------
+
+Lyrsf_CSplitWnd::Lyrsf_CSplitWnd(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent) {
+    setChildrenCollapsible(false);
+}
+
+int Lyrsf_CSplitWnd::VisibleCount() const {
+    int visible = 0;
+    for (int i = 0; i < count(); ++i)
+        if (!widget(i)->isHidden()) ++visible;
+    return visible;
+}
+
+void Lyrsf_CSplitWnd::HideColumn(int index) {
+    if (index < 0 || index >= count() || m_nHidden >= 0 || VisibleCount() < 2) return;
+    QList<int> sizes = this->sizes();
+    m_nHidden = index;
+    m_nHiddenSize = sizes[index];
+    // The pane's room goes to the last pane that stays.
+    int last = count() - 1;
+    while (last >= 0 && (last == index || widget(last)->isHidden())) --last;
+    if (last >= 0) sizes[last] += sizes[index];
+    sizes[index] = 0;
+    if (QWidget* focus = widget(index); focus->isAncestorOf(QApplication::focusWidget()) && last >= 0)
+        widget(last)->setFocus();
+    widget(index)->hide();
+    setSizes(sizes);
+}
+
+void Lyrsf_CSplitWnd::ShowColumn() {
+    if (m_nHidden < 0) return;
+    QList<int> sizes = this->sizes();
+    int last = count() - 1;
+    while (last >= 0 && (last == m_nHidden || widget(last)->isHidden())) --last;
+    if (last >= 0) sizes[last] = std::max(0, sizes[last] - m_nHiddenSize);
+    sizes[m_nHidden] = m_nHiddenSize;
+    widget(m_nHidden)->show();
+    setSizes(sizes);
+    m_nHidden = -1;
+}
+
+// ---- Lyrsf_CChildFrame ------------------------------------------------------------------
+
+Lyrsf_CChildFrame::Lyrsf_CChildFrame(std::unique_ptr<Lyrsf_CDoc> document, Lyrsf_CSplitWnd* outer)
+    : Vek_CChildFrame(std::move(document), outer), m_pOuter(outer) {}
+
+Lyrsf_CChildFrame* Lyrsf_CChildFrame::Create(std::unique_ptr<Lyrsf_CDoc> document) {
+    Lyrsf_CDoc* doc = document.get();
+    auto* outer = new Lyrsf_CSplitWnd(Qt::Horizontal);
+    outer->setObjectName(QStringLiteral("OuterSplitter"));
+    auto* chartSplit = new Lyrsf_CSplitWnd(Qt::Horizontal, outer);
+    chartSplit->setObjectName(QStringLiteral("ChartSplitter"));
+    auto* level2 = new QSplitter(Qt::Vertical, outer);
+    level2->setObjectName(QStringLiteral("Level2Splitter"));
+    auto* chart = new Lyrsf_CView(doc, chartSplit);
+    new Lyrsf_CDebugDisplay(chart);
+    auto* second = new Lyrsf_CView(doc, chartSplit);
+    second->setObjectName(QStringLiteral("SecondChartView"));
+    level2->addWidget(new Lyrsf_EmptyView(level2));
+    outer->addWidget(chartSplit);
+    outer->addWidget(level2);
+    chartSplit->addWidget(chart);
+    chartSplit->addWidget(second);
+    outer->setSizes({500, 500});
+    chartSplit->setSizes({500, 500});
+    auto* frame = new Lyrsf_CChildFrame(std::move(document), outer);
+    frame->m_pChartSplit = chartSplit;
+    frame->m_pLevel2 = level2;
+    frame->m_pChart = chart;
+    frame->m_pSecond = second;
+    doc->SetFrame(frame);
+    chartSplit->HideColumn(1);
+    outer->HideColumn(1);
+    outer->SetHideOnTrack(false);
+    return frame;
+}
+
+Lyrsf_CDoc* Lyrsf_CChildFrame::GetSfcDocument() const { return static_cast<Lyrsf_CDoc*>(GetDocument()); }

@@ -1,0 +1,66 @@
+#pragma once
+// The document window of an SFC POU: the chart (with room for a second
+// chart view beside it) on the left and the column of level-2 code views on
+// the right, in splitters whose columns can be hidden and shown again.
+#include <QSplitter>
+#include <memory>
+
+#include "editors/graphic/Vek_CChildFrame.h"
+
+class Lyrsf_CDoc;
+class Lyrsf_CView;
+
+// A splitter of panes in one row (or one column) whose panes can be hidden
+// and shown again at their old place and size.
+class Lyrsf_CSplitWnd : public QSplitter {
+    Q_OBJECT
+public:
+    explicit Lyrsf_CSplitWnd(Qt::Orientation orientation, QWidget* parent = nullptr);
+    // Hides pane `index`; nothing when fewer than two panes are visible or
+    // one is hidden already. The pane's size goes to the last visible one.
+    void HideColumn(int index);
+    // Shows the hidden pane again with the size it had.
+    void ShowColumn();
+    int GetHiddenColumn() const { return m_nHidden; }
+    int VisibleCount() const;
+    void SetHideOnTrack(bool hide) { m_bHideOnTrack = hide; }
+    bool GetHideOnTrack() const { return m_bHideOnTrack; }
+
+private:
+    int m_nHidden = -1;
+    int m_nHiddenSize = 0;
+    bool m_bHideOnTrack = true;
+};
+
+// A pane that draws nothing (it stands in the level-2 column until a step
+// or transition is opened there).
+class Lyrsf_EmptyView : public QWidget {
+    Q_OBJECT
+public:
+    explicit Lyrsf_EmptyView(QWidget* parent = nullptr) : QWidget(parent) {}
+};
+
+class Lyrsf_CChildFrame : public Vek_CChildFrame {
+    Q_OBJECT
+public:
+    // Builds the panes: the outer splitter (chart | level-2), the chart
+    // splitter (two chart views) and the level-2 splitter (two rows); the
+    // second chart view and the level-2 column start hidden.
+    static Lyrsf_CChildFrame* Create(std::unique_ptr<Lyrsf_CDoc> document);
+    std::string GetINIKey() const override { return "SFCDocPos"; }
+    Lyrsf_CDoc* GetSfcDocument() const;
+    Lyrsf_CView* GetChartView() const { return m_pChart; }
+    Lyrsf_CView* GetSecondChartView() const { return m_pSecond; }
+    Lyrsf_CSplitWnd* GetOuterSplitter() const { return m_pOuter; }
+    Lyrsf_CSplitWnd* GetChartSplitter() const { return m_pChartSplit; }
+    QSplitter* GetLevel2Splitter() const { return m_pLevel2; }
+
+private:
+    Lyrsf_CChildFrame(std::unique_ptr<Lyrsf_CDoc> document, Lyrsf_CSplitWnd* outer);
+
+    Lyrsf_CSplitWnd* m_pOuter;
+    Lyrsf_CSplitWnd* m_pChartSplit = nullptr;
+    QSplitter* m_pLevel2 = nullptr;
+    Lyrsf_CView* m_pChart = nullptr;
+    Lyrsf_CView* m_pSecond = nullptr;
+};

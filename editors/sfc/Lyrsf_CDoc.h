@@ -1,0 +1,121 @@
+#pragma once
+// The document of one SFC POU: opening (rows, title, instance, POU chain of
+// a function block, the source's key, the configuration's generation-3
+// flag), saving through a temporary file that replaces the source only
+// once it is written, Save As text, the save questions on close and before
+// a build, the read-only decision, debug names and the description.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editors/graphic/Vek_CDocIL.h"
+#include "editors/sfc/model/Lyrsf_CCtx.h"
+#include "editors/sfc/model/Lyrsf_CUndoRedo.h"
+
+class Lyrsf_CDoc : public Vek_CSourceDocument, public Lyrsf_ICtxHost {
+public:
+    static constexpr int32_t kLanguage = 1;
+
+    Lyrsf_CDoc();
+    ~Lyrsf_CDoc() override;
+
+    // The rows, the title, the source's key check and the configuration;
+    // false refuses the open.
+    bool OnOpenDocument(const std::string& path) override;
+    // Writes the chart to `path` ("SFC1.STF" when empty). On success the
+    // modified flag and the undo history are cleared and the hooks and the
+    // services module are told; a failure is reported, answers false and
+    // changes nothing else.
+    bool OnSaveDocument(const std::string& path) override;
+    // Save As text (57604): the chart text into `path` only; the document's
+    // own state, hooks and services are left alone. False when it could
+    // not be written (reported).
+    bool SaveAsText(const std::string& path);
+    // The command: a file dialog proposing "Test" with the extension ".Txt".
+    void OnSaveAsText();
+    // Save (57603).
+    void OnSave();
+    // Description (781).
+    void EditDescription() override;
+
+    // ---- closing ----
+    bool SaveModified() override;
+    int AskSave(int ask);
+    bool CanCloseFrame() override;
+    int SaveBeforeBuild(int ask) override { return AskSave(ask); }
+
+    // Repaints the chart views (all but `sender`).
+    void UpdateAllViews(QWidget* sender, intptr_t hint, QObject* object) override;
+
+    // ---- state ----
+    bool IsReadOnlyNow() override;
+    bool IsTestMode() const override;
+    void SetForcedReadOnly(int value) { m_nForcedReadOnly = value; }
+    int GetForcedReadOnly() const { return m_nForcedReadOnly; }
+    void SetModifiedFlag(bool modified) override;
+    int32_t GetLanguage() const override { return kLanguage; }
+    int HasPath() const { return m_strChartPath.empty() ? 0 : 1; }
+    // "PROGRAM " or "FUNCTION_BLOCK " and the POU name.
+    std::string GetHeaderLine() const;
+    // The target-side name of a step or transition: the element's name,
+    // after the instance path and the POU chain when an instance is
+    // debugged, then ".<suffix>", then "@" and the resource part.
+    std::string BuildDebugName(const std::string& elementName, const std::string& suffix = {}) const;
+    // Takes a step-debug state from the workbench.
+    void SetStepDebugState(int32_t state) { m_nDebugState = state; }
+    int32_t GetStepDebugState() const { return m_nDebugState; }
+
+    // ---- the chart ----
+    // The SFC text of the chart as it is saved.
+    std::string ComposeText() const;
+    // Reads the chart from its source (again); false when the source cannot
+    // be read.
+    bool ReadChart();
+    Lyrsf_CEltList& GetElements() { return m_elements; }
+    Lyrsf_CCtx& GetContext() { return m_context; }
+    Lyrsf_CUndoRedo* GetUndoRedo() override { return &m_undo; }
+    // The undo history: whether something can be undone or redone.
+    bool HasUndoHistory() const { return m_undo.GetUndoCount() + m_undo.GetRedoCount() > 0; }
+    void ClearUndoHistory() { m_undo.Clear(); }
+    bool IsFunctionBlock() const;
+
+    // A build message of the output bar ("Err <name>:(<x>,<y>):..."): the
+    // element it names becomes the chart's selection; by its name in a
+    // generation-3 configuration, else by its position. False when the
+    // message cannot be read or names no element.
+    bool GoToMessage(const std::string& message);
+    // The step or transition at (x, y) becomes the chart's selection (the
+    // code line and column go to its code view once there is one); false
+    // when no element is there.
+    bool GoToLine(int32_t x, int32_t y, int32_t line, int32_t column, int32_t extra);
+
+    // ---- the chart's host ----
+    void SetDocumentModified() override { SetModifiedFlag(true); }
+    int IsGeneration3() const override { return m_lGeneration3 ? 1 : 0; }
+    void ShowMessage(const std::string& text) override;
+    void UpdateViews(Lyrsf_CElt* hint) override;
+
+    // The last save's failure, empty after a good one.
+    const std::string& GetSaveError() const { return m_strSaveError; }
+
+    std::vector<std::string> m_POUChain;
+    int m_nSaveAccepted = 1;
+    int32_t m_lGeneration3 = 0;
+    int32_t m_lPOUNumber = 0;
+
+protected:
+    // Builds the POU chain of a function block.
+    void BuildPOUChain();
+    void ReadConfigurationFlag(const std::string& path);
+    // Writes `text` to `path` with the POU's key; empty or why not.
+    std::string WriteChartFile(const std::string& path, const std::string& text);
+    void ReportSaveError(const std::string& path) const;
+
+    std::string m_strChartPath;
+    std::string m_strSaveError;
+    Lyrsf_CEltList m_elements;
+    Lyrsf_CUndoRedo m_undo;
+    Lyrsf_CCtx m_context;
+    int m_nForcedReadOnly = 0;
+    int m_nViewsReadOnly = 0;
+};

@@ -1,0 +1,671 @@
+// The SFC editor program driven in the test's own process: the command
+// line, start-up with and without a POU, saving (a failed save keeps the
+// changes), Save As text, the workbench's messages and the bars.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QCheckBox>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "editors/sfc/Lyrsf_CApp.h"
+#include "editors/sfc/Lyrsf_CBars.h"
+#include "editors/sfc/Lyrsf_CChildFrame.h"
+#include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CMainFrame.h"
+#include "editors/sfc/Lyrsf_CView.h"
+#include "editors/sfc/Lyrsf_Dlgs.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/Vok/Vok.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
+#include "platform/profile/Profile.h"
+#include "shared/settings/OptFunctions.h"
+#include "platform/usermsg/UserMessages.h"
+#include "workbench/tests/ZamTestSupport.h"
+
+namespace {
+
+namespace um = plat::usermsg;
+
+// The golden chart "Fill": S1, T1 and S2 with their actions and condition.
+std::string FillSource() { return zamtest::ReadText(LYRSFC_TEST_DATA "/Fill.stf"); }
+
+// An edit of the chart as the chart view makes it: a new step placed below
+// the chart, recorded in the undo list. Fill holds S1, T1 and S2, so the
+// step is named S3.
+void AddStep(Lyrsf_CDoc* doc) {
+    auto* step = new Lyrsf_CStep(0);
+    step->SetPosition(48, 300);
+    Lyrsf_CEltList added{step};
+    doc->GetContext().InsertElements(added, 1);
+}
+
+class LyrsfcTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        install_ = std::make_unique<zamtest::Installation>();
+        auto& env = install_->Env();
+        // The build's shared state is this test process's own, so that
+        // builds of tests running side by side are never seen here.
+        env.Set("VELMORA_TOV_SHARED_NAME", SharedName());
+        hooks_ = env.Path("hooks.log");
+        env.Set("VELMORA_VOK_HOOKS", "VekHooksRecorder");
+        env.Set("VELMORA_VOK_RECORD", hooks_);
+        VokReloadHooksModule();
+        um::SetSink(&messages_);
+    }
+    void TearDown() override {
+        app_.reset();
+        QeshDisconnect();
+        um::SetSink(nullptr);
+        VokReloadHooksModule();
+        install_.reset();
+        ::shm_unlink(("/" + SharedName()).c_str());
+    }
+    static std::string SharedName() { return "velmora-test-" + std::to_string(::getpid()) + "-lyrsfc"; }
+    std::string Sample(const std::string& relative) const { return install_->SampleProject() + "/" + relative; }
+    void Sql(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+    // The SFC program "Fill" (language 1) of Res1; its source path.
+    std::string AddFill() {
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
+            "RefLocalization, \"Order\", Comment) VALUES (110, 'Fill', 1, 1, 'Fill', 1, 4, 2, 'Fills the tank');"
+            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (110, 1, 0);");
+        const std::string path = Sample("Config1/Res1/Fill.stf");
+        zamtest::WriteText(path, FillSource());
+        return path;
+    }
+    bool Start(const std::vector<std::string>& arguments) {
+        app_ = std::make_unique<Lyrsf_CApp>();
+        return app_->InitInstance(arguments);
+    }
+    Lyrsf_CMainFrame* Frame() const { return app_->GetMainFrame(); }
+    Lyrsf_CDoc* Document() const { return Frame()->GetActiveDocument(); }
+    std::string Hooks() const { return zamtest::ReadText(hooks_); }
+    bool Shown(const std::string& part) const {
+        for (const auto& e : messages_.Entries())
+            if (e.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+    void Screenshot(const std::string& name) {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        Frame()->grab().save(QString::fromStdString((folder / name).string()));
+    }
+
+    std::unique_ptr<zamtest::Installation> install_;
+    std::unique_ptr<Lyrsf_CApp> app_;
+    um::CollectingMessages messages_;
+    std::string hooks_;
+};
+
+TEST(LyrsfcCommandLine, PositionItemAndReadOnlySwitches) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int readOnly;
+        bool hasPosition;
+        int position[5];
+        const char* item;
+    } cases[] = {
+        {{"/p/Prj/C/R/Fill.stf", "/P", "1,2,3,4,5"}, 0, true, {1, 2, 3, 4, 5}, nullptr},
+        // Four parts before commas, the fifth from what is left: "3,4" gives
+        // 3, then three empty parts (the text stays "4"), then 4.
+        {{"/p/Prj/C/R/Fill.stf", "/P", "3,4"}, 0, true, {3, 0, 0, 0, 4}, nullptr},
+        {{"/p/Prj/C/R/Fill.stf", "-READONLY"}, 1, false, {}, nullptr},
+        {{"/p/Prj/C/R/Fill.stf", "/I", "Main.FB1@R1"}, 0, false, {}, "Main.FB1@R1"},
+        // Before the file name the switch's text is taken as the file name,
+        // and the path behind it is read as the numbers: no 1 to 5.
+        {{"/P", "1,2,3,4,5", "/p/Prj/C/R/Fill.stf"}, 0, true, {0, 0, 0, 0, 0}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        Lyrsfc_CCommandLineInfo info;
+        info.ParseCommandLine(c.arguments);
+        EXPECT_EQ(info.m_bReadOnly, c.readOnly);
+        EXPECT_EQ(info.m_bHasPosition, c.hasPosition);
+        if (c.hasPosition)
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(info.m_position[i], c.position[i]) << i;
+        EXPECT_EQ(info.m_bHasItem, c.item != nullptr);
+        if (c.item) EXPECT_EQ(info.m_strItem, c.item);
+    }
+}
+
+TEST(LyrsfcOutputBar, BuildLinesAsShown) {
+    struct Case {
+        const char* line;
+        int kind;
+        const char* shown;
+    } cases[] = {
+        {"2:a:b:12,7:E104:bad name\r", 2, "Err E104:(12,7):bad name"},
+        {"1:x::done", 1, "done"},
+        {"0: x::ok\n", 0, "ok"},
+        {"3: P::warning", 3, "warning"},
+        {"5:anything", 5, ""},
+        {"no colon at all", -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string line = c.line;
+        EXPECT_EQ(Lyrsf_COutputBar::ParseLine(line), c.kind);
+        EXPECT_EQ(line, c.shown);
+    }
+}
+
+TEST(LyrsfcDialogs, PickerFollowsTheTypedTextAndNameRefusesEmpty) {
+    zamtest::EnsureApplication();
+    Lyrsf_CBddPicker picker(Lyrsf_CBddPicker::kGoto, {"T1", "Start", "s2", "S3"});
+    QTest::keyClicks(picker.GetEdit(), "s");
+    ASSERT_NE(picker.GetList()->currentItem(), nullptr);
+    EXPECT_EQ(picker.GetList()->currentItem()->text(), "Start");
+    QTest::keyClicks(picker.GetEdit(), "2");
+    // "s2" begins only "s2".
+    ASSERT_NE(picker.GetList()->currentItem(), nullptr);
+    EXPECT_EQ(picker.GetList()->currentItem()->text(), "s2");
+    QTest::keyClicks(picker.GetEdit(), "x");
+    EXPECT_EQ(picker.GetList()->currentItem(), nullptr);
+    EXPECT_EQ(picker.GetChosenText(), "s2x");
+    // Choosing in the list copies the name into the edit.
+    picker.GetList()->setCurrentRow(3);
+    EXPECT_EQ(picker.GetEdit()->text(), "S3");
+    EXPECT_EQ(picker.GetChosenText(), "S3");
+
+    um::CollectingMessages boxes;
+    um::ScopedSink sink(&boxes);
+    Lyrsf_CBddName name(QString(), nullptr);
+    name.show();
+    name.accept();
+    EXPECT_TRUE(name.isVisible());
+    EXPECT_EQ(name.result(), QDialog::Rejected);
+    ASSERT_EQ(boxes.Entries().size(), 1u);
+    EXPECT_EQ(boxes.Entries()[0].text, "The name is empty!");
+    name.GetEdit()->setText("S12");
+    name.accept();
+    EXPECT_EQ(name.result(), QDialog::Accepted);
+    EXPECT_EQ(name.GetNewName(), "S12");
+}
+
+TEST_F(LyrsfcTest, StartWithoutAPouEndsQuietlyAndHoldsNoRegistration) {
+    EXPECT_FALSE(Start({}));
+    EXPECT_EQ(QeshIsProgramRegistered("Lyrsf1"), 0);
+    EXPECT_TRUE(messages_.Entries().empty());
+}
+
+TEST_F(LyrsfcTest, StartOpensThePouRegistersAndShowsOneChartPane) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    EXPECT_EQ(QeshIsProgramRegistered("Lyrsf1"), 1);
+    EXPECT_EQ(std::filesystem::path(app_->m_strProfileName).filename(), "Lyrsfc.INI");
+    Lyrsf_CDoc* doc = Document();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Fill (* Fills the tank *)");
+    EXPECT_EQ(doc->GetHeaderLine(), "PROGRAM Fill");
+    EXPECT_FALSE(doc->IsModified());
+    // Renumber (F12): S1, T1 and S2 are numbered in order already; the
+    // chart is marked changed all the same.
+    ASSERT_TRUE(Frame()->IsCommandEnabled(813));
+    QTest::keyClick(Frame()->GetActiveChartView(), Qt::Key_F12);
+    EXPECT_TRUE(doc->IsModified());
+    // Saved unchanged, the chart is the golden file byte for byte.
+    EXPECT_TRUE(doc->OnSaveDocument(fill));
+    EXPECT_EQ(zamtest::ReadText(fill), FillSource());
+    // One chart view; the second chart view and the level-2 column wait
+    // hidden.
+    auto* frame = Frame()->GetActiveChildFrame();
+    ASSERT_NE(frame, nullptr);
+    Frame()->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->GetChartView()->isVisible());
+    EXPECT_EQ(frame->GetChartSplitter()->VisibleCount(), 1);
+    EXPECT_EQ(frame->GetOuterSplitter()->VisibleCount(), 1);
+    EXPECT_EQ(frame->GetChartSplitter()->GetHiddenColumn(), 1);
+    // Showing the column again brings it back; hiding the last one does not.
+    frame->GetOuterSplitter()->ShowColumn();
+    EXPECT_EQ(frame->GetOuterSplitter()->VisibleCount(), 2);
+    frame->GetOuterSplitter()->HideColumn(1);
+    frame->GetChartSplitter()->HideColumn(0);
+    EXPECT_EQ(frame->GetChartSplitter()->VisibleCount(), 1);
+    EXPECT_TRUE(frame->GetChartView()->isVisibleTo(frame));
+    Screenshot("lyrsfc-start.png");
+    // Closing gives the registration up.
+    app_.reset();
+    EXPECT_EQ(QeshIsProgramRegistered("Lyrsf1"), 0);
+}
+
+TEST_F(LyrsfcTest, AFailedSaveKeepsTheChangesAndSaysSo) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_CDoc* doc = Document();
+    ASSERT_NE(doc, nullptr);
+    AddStep(doc);
+    ASSERT_TRUE(doc->IsModified());
+    // The source cannot be written.
+    ASSERT_EQ(::chmod(fill.c_str(), 0444), 0);
+    messages_.Clear();
+    EXPECT_FALSE(doc->OnSaveDocument(fill));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->HasUndoHistory());
+    EXPECT_TRUE(Shown("could not be saved"));
+    EXPECT_EQ(zamtest::ReadText(fill), FillSource());
+    EXPECT_FALSE(std::filesystem::exists(fill + ".saving~"));
+    // The hook before the save ran; nobody heard of a save afterwards.
+    EXPECT_NE(Hooks().find("ProHookBeforeSavePOU"), std::string::npos);
+    EXPECT_EQ(Hooks().find("ProHookAfterSavePOU"), std::string::npos);
+    // Once the file is writable again the same document saves, and only
+    // then are the flag and the history gone.
+    ASSERT_EQ(::chmod(fill.c_str(), 0644), 0);
+    EXPECT_TRUE(doc->OnSaveDocument(fill));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->HasUndoHistory());
+    EXPECT_NE(zamtest::ReadText(fill).find("\r\nSTEP S3 : \r\n"), std::string::npos);
+    EXPECT_NE(Hooks().find("ProHookAfterSavePOU|"), std::string::npos);
+}
+
+TEST_F(LyrsfcTest, ClosingWithAFailedSaveKeepsTheWindowOpen) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    AddStep(Document());
+    ASSERT_EQ(::chmod(fill.c_str(), 0444), 0);
+    messages_.ScriptAnswers({um::IDYES});
+    QMdiSubWindow* window = Frame()->GetActiveChildFrame();
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(Shown("could not be saved"));
+    ASSERT_NE(Document(), nullptr);
+    EXPECT_TRUE(Document()->IsModified());
+    ASSERT_EQ(::chmod(fill.c_str(), 0644), 0);
+}
+
+TEST_F(LyrsfcTest, SaveAsTextWritesOnlyTheChosenFile) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_CDoc* doc = Document();
+    AddStep(doc);
+    const std::string hooksBefore = Hooks();
+    const std::string copy = install_->Env().Path("Test.Txt");
+    EXPECT_TRUE(doc->SaveAsText(copy));
+    EXPECT_NE(zamtest::ReadText(copy).find("\r\nSTEP S3 : \r\n"), std::string::npos);
+    // The POU itself is untouched and still waits to be saved.
+    EXPECT_EQ(zamtest::ReadText(fill), FillSource());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->HasUndoHistory());
+    EXPECT_EQ(Hooks(), hooksBefore);
+}
+
+TEST_F(LyrsfcTest, WorkbenchMessagesAndAnswers) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_CMainFrame* frame = Frame();
+    Lyrsf_CDoc* doc = Document();
+    // Test mode already in force: nothing changes.
+    EXPECT_EQ(frame->OnWorkbenchMessage(QESH_MSG_TEST_MODE, 0, 0), 1);
+    EXPECT_EQ(frame->BarSection(), "BARPOSEDIT");
+    EXPECT_EQ(frame->OnWorkbenchMessage(QESH_MSG_IS_MODIFIED, 0, 0), 0);
+    AddStep(doc);
+    EXPECT_EQ(frame->OnWorkbenchMessage(QESH_MSG_IS_MODIFIED, 0, 0), 1);
+    EXPECT_EQ(frame->OnWorkbenchMessage(QESH_MSG_MODES, 1, 0), 1);
+
+    // A resource's state (configuration, resource, state) reaches only the
+    // documents of that resource.
+    auto state = [&](int32_t configuration, int32_t resource, int32_t value) {
+        uint8_t data[12];
+        std::memcpy(data, &configuration, 4);
+        std::memcpy(data + 4, &resource, 4);
+        std::memcpy(data + 8, &value, 4);
+        frame->DispatchRequest(Lyrsf_CMainFrame::kRequestResourceState, data, sizeof data);
+    };
+    state(1, 2, 4);
+    EXPECT_EQ(doc->GetStepDebugState(), 0);
+    state(1, 1, 4);
+    EXPECT_EQ(doc->GetStepDebugState(), 4);
+    // The step state names the resource by its number.
+    const int32_t stepState[2] = {14, 2};
+    frame->DispatchRequest(Lyrsf_CMainFrame::kRequestStepState, reinterpret_cast<const uint8_t*>(stepState), 8);
+    EXPECT_EQ(doc->GetStepDebugState(), 4);
+    const int32_t ownStep[2] = {14, 1};
+    frame->DispatchRequest(Lyrsf_CMainFrame::kRequestStepState, reinterpret_cast<const uint8_t*>(ownStep), 8);
+    EXPECT_EQ(doc->GetStepDebugState(), 14);
+
+    // Kind 8 is taken silently; an unknown kind says so.
+    messages_.Clear();
+    const uint8_t some[16] = {};
+    frame->DispatchRequest(8, some, sizeof some);
+    EXPECT_TRUE(messages_.Entries().empty());
+    frame->DispatchRequest(5, some, sizeof some);
+    EXPECT_TRUE(Shown("Lyrsfc -> UNKNOWN MESSAGE"));
+
+    // Entering test mode: the layout section, read-only and the bars follow.
+    EXPECT_EQ(frame->SetTestMode(1, 1), 1);
+    EXPECT_EQ(app_->m_nTestMode, 1);
+    EXPECT_EQ(frame->BarSection(), "BARPOSDEBUG");
+    EXPECT_TRUE(doc->IsReadOnlyNow());
+    EXPECT_FALSE(frame->GetToolBar(50)->isVisibleTo(frame));
+    EXPECT_TRUE(frame->GetToolBar(125)->isVisibleTo(frame));
+    EXPECT_EQ(frame->SetTestMode(0, 0), 1);
+    EXPECT_FALSE(doc->IsReadOnlyNow());
+    EXPECT_TRUE(frame->GetToolBar(50)->isVisibleTo(frame));
+}
+
+TEST_F(LyrsfcTest, CloseRequestsOfTheWorkbench) {
+    const std::string fill = AddFill();
+    struct Case {
+        uint32_t message;
+        int32_t answer;
+        bool saved;
+    } cases[] = {
+        // 1050: closes, saving without a question.
+        {QESH_MSG_CLOSE, 1, true},
+        // 1105: closes and leaves the changes unsaved, without a question.
+        {QESH_MSG_CLOSE_UNMODIFIED, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        zamtest::WriteText(fill, FillSource());
+        ASSERT_TRUE(Start({fill}));
+        AddStep(Document());
+        messages_.Clear();
+        EXPECT_EQ(Frame()->OnWorkbenchMessage(c.message, 0, 0), c.answer);
+        EXPECT_TRUE(messages_.Entries().empty());
+        EXPECT_TRUE(Frame()->GetMdiArea()->subWindowList().isEmpty() ||
+                    Frame()->GetMdiArea()->subWindowList().front()->isHidden());
+        EXPECT_EQ(zamtest::ReadText(fill) != FillSource(), c.saved);
+        app_.reset();
+    }
+}
+
+TEST_F(LyrsfcTest, LayoutDialogAppliesBarsGridAndZoom) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_CMainFrame* frame = Frame();
+    Lyrsf_CView* view = frame->GetActiveChartView();
+    ASSERT_NE(view, nullptr);
+    const Lyrsf_CDlgLayout::Values before = frame->GetLayoutValues();
+    EXPECT_EQ(before.chartZoom, 1);  // 100 %
+    EXPECT_EQ(before.chartGrid, 1);
+    // With the chart view active the LD group is off; outside test mode the
+    // debug checks are.
+    Lyrsf_CDlgLayout dialog(before, frame->GetLayoutEnables());
+    EXPECT_TRUE(dialog.GetChartGroup()->isEnabled());
+    EXPECT_FALSE(dialog.GetLDGroup()->isEnabled());
+    EXPECT_FALSE(dialog.GetCheck(516)->isEnabled());
+    EXPECT_TRUE(dialog.GetCheck(557)->isEnabled());
+    // Other zooms are clamped: 20 gives 50, 400 gives 300.
+    struct Case {
+        int other;
+        int zoom;
+    } cases[] = {{20, 50}, {400, 300}, {120, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other);
+        dialog.GetChartZoomRadio(3)->setChecked(true);
+        dialog.GetChartOtherZoom()->setValue(c.other);
+        frame->ApplyLayout(frame->GetLayoutValues(), dialog.GetValues());
+        EXPECT_EQ(view->GetZoom(), c.zoom);
+        EXPECT_EQ(plat::profile::GetInt(app_->m_strProfileName, "Layout", "Zoom", 0), c.zoom);
+    }
+    // Grid off and the SFC bar hidden.
+    dialog.GetCheck(515)->setChecked(false);
+    dialog.GetCheck(557)->setChecked(false);
+    frame->ApplyLayout(frame->GetLayoutValues(), dialog.GetValues());
+    EXPECT_FALSE(view->GetShowGrid());
+    EXPECT_FALSE(frame->GetToolBar(110)->isVisibleTo(frame));
+    EXPECT_EQ(plat::profile::GetInt(app_->m_strProfileName, "Layout", "ShowGrid", 1), 0);
+}
+
+TEST_F(LyrsfcTest, OutputBarShowsTheStoredMessagesOfThePou) {
+    const std::string fill = AddFill();
+    const std::string folder = Sample("Config1/Res1");
+    // The resource's message file: lines of this POU, of another POU and
+    // of the resource.
+    zamtest::WriteText(folder + "/Res1.err", "2:" + folder + "/Fill:x:3,4:E12:unknown step\r\n"
+                                             "2:" + folder + "/Counter:x:1,1:E1:other POU\r\n"
+                                             "1:" + folder + "/FILL::checked\r\n");
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_COutputBar* bar = Frame()->GetOutputBar();
+    ASSERT_EQ(bar->GetTraceList()->count(), 2);
+    EXPECT_EQ(bar->GetTraceList()->item(0)->text(), "Err E12:(3,4):unknown step");
+    EXPECT_EQ(bar->KindOf(0), 2);
+    EXPECT_EQ(bar->GetTraceList()->item(1)->text(), "checked");
+    EXPECT_EQ(bar->KindOf(1), 1);
+}
+
+TEST_F(LyrsfcTest, BarLayoutsPerModeAndALayoutNamingAMissingBar) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_CMainFrame* frame = Frame();
+    // The first switch to test mode without a saved test layout shows the
+    // breakpoints, test standard and debug bars.
+    frame->SetTestMode(1, 0);
+    for (int bar : {123, 125, 122}) EXPECT_TRUE(frame->GetToolBar(bar)->isVisibleTo(frame)) << bar;
+    frame->SetTestMode(0, 0);
+    const std::string profile = app_->m_strProfileName;
+    ASSERT_TRUE(std::filesystem::exists(profile));
+    EXPECT_FALSE(plat::profile::GetString(profile, "BARPOSDEBUG", "BarNames", "").empty());
+    app_.reset();
+    // A saved layout that names a bar this program does not have: the next
+    // start deletes the profile file instead of applying it.
+    plat::profile::WriteString(profile, "BARPOSEDIT", "BarNames", "ToolBar50;ToolBar999");
+    plat::profile::WriteString(profile, "BARPOSEDIT", "Bars", "2");
+    plat::profile::WriteString(profile, "Layout", "Zoom", "150");
+    ASSERT_TRUE(Start({fill}));
+    // Every setting of the file is back to its default.
+    EXPECT_EQ(plat::profile::GetString(profile, "BARPOSEDIT", "BarNames", ""), "");
+    EXPECT_EQ(Frame()->GetActiveChartView()->GetZoom(), 100);
+    EXPECT_TRUE(Frame()->GetToolBar(50)->isVisibleTo(Frame()));
+}
+
+TEST_F(LyrsfcTest, ReadOnlyPouIsMarkedInItsTitleAndCannotBeSaved) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill, "/readonly"}));
+    Lyrsf_CDoc* doc = Document();
+    EXPECT_TRUE(doc->IsReadOnlyNow());
+    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Fill (* Fills the tank *) (read only)");
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57603));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(817));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(813));
+}
+
+TEST_F(LyrsfcTest, SimulationFromTheEditorAsksToBuildFirst) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    // The sample was never built: the editor offers a build first; Cancel
+    // starts nothing.
+    messages_.ScriptAnswers({um::IDCANCEL});
+    Frame()->RouteCommand(912);
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_EQ(messages_.Entries().back().caption, "Fill");
+    EXPECT_NE(messages_.Entries().back().text.find("not compiled with the latest"), std::string::npos);
+    QApplication::processEvents();
+    EXPECT_EQ(app_->m_nTestMode, 0);
+    // No starts the simulation without a build: the services module tells
+    // every program, this one too.
+    messages_.ScriptAnswers({um::IDNO});
+    Frame()->RouteCommand(912);
+    QTRY_COMPARE_WITH_TIMEOUT(app_->m_nTestMode, 1, 10000);
+    EXPECT_EQ(app_->m_nSimulation, 1);
+    EXPECT_TRUE(Document()->IsReadOnlyNow());
+    // Test mode has its debugger object; the spy list shows when wanted.
+    EXPECT_NE(Frame()->GetDebugger(), nullptr);
+    ASSERT_NE(Frame()->GetSpyList(), nullptr);
+    EXPECT_FALSE(Frame()->GetSpyList()->isVisibleTo(Frame()));
+    Frame()->RouteCommand(958);
+    EXPECT_TRUE(Frame()->GetSpyList()->isVisibleTo(Frame()));
+    // Stop Simulation: back to editing.
+    Frame()->RouteCommand(912);
+    QTRY_COMPARE_WITH_TIMEOUT(app_->m_nTestMode, 0, 10000);
+    EXPECT_FALSE(Document()->IsReadOnlyNow());
+    EXPECT_EQ(Frame()->GetDebugger(), nullptr);
+    EXPECT_FALSE(Frame()->GetSpyList()->isVisibleTo(Frame()));
+}
+
+TEST_F(LyrsfcTest, BuildProgramChecksThePouIntoTheOutputBar) {
+    const std::string fill = AddFill();
+    // The chart's variables: Pump (BOOL) and Level (DINT), locals of Fill.
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, InitialValue, \"Order\") VALUES ('Pump', 1, 110, 2, 1, 3, 3, '', 1);"
+        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, InitialValue, \"Order\") VALUES ('Level', 1, 110, 2, 3, 3, 3, '', 2);");
+    ASSERT_TRUE(Start({fill}));
+    Frame()->show();
+    QTest::keyClick(Frame(), Qt::Key_F3, Qt::AltModifier);
+    CTraceList* list = Frame()->GetOutputBar()->GetTraceList();
+    QTRY_VERIFY_WITH_TIMEOUT(list->count() > 0 && list->item(list->count() - 1)->text().contains("error(s)"), 60000);
+    EXPECT_EQ(list->item(list->count() - 1)->text().toStdString(), "0 error(s), 0 warning(s)");
+    EXPECT_TRUE(Frame()->GetOutputBar()->isVisible());
+    // A double click on a message with a position selects the element
+    // there: (48,12) is S1.
+    zamtest::WriteText(Sample("Config1/Res1/Res1.err"),
+                       "2:" + Sample("Config1/Res1/Fill") + ":x:48,12:A1:Unknown word\r\n");
+    Frame()->GetOutputBar()->ShowPouMessages(fill);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "Err A1:(48,12):Unknown word");
+    QApplication::processEvents();
+    const QRect row = list->visualItemRect(list->item(0));
+    ASSERT_TRUE(row.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    const Lyrsf_CEltList& selection = Document()->GetContext().GetSelection();
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_EQ(selection[0]->GetName(), "S1");
+}
+
+TEST_F(LyrsfcTest, RecentFilesKeepOnlyThisProjectsExistingPous) {
+    const std::string fill = AddFill();
+    const std::string counter = Sample("Config1/Res1/Counter.stf");
+    const std::string gone = Sample("Config1/Res1/Gone.stf");
+    const std::string elsewhere = install_->Env().Path("Other/Config1/Res1/Main.stf");
+    zamtest::WriteText(elsewhere, "PROGRAM Main\r\nEND_PROGRAM\r\n");
+    std::string bin;
+    ASSERT_TRUE(OPT_GetFolderPath(OPT_FOLDER_APPDATA_BIN, bin));
+    const std::string profile = bin + "/Lyrsfc.INI";
+    // The list holds four entries: the POU opened goes first and the oldest
+    // falls off; then another project's POU, an entry with an item and a
+    // deleted file go.
+    struct Case {
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+    } cases[] = {
+        {{gone, counter + "::I1", counter}, {fill, counter}},
+        {{elsewhere, counter, gone}, {fill, counter}},
+        {{elsewhere, gone, counter + "::I1", counter}, {fill}},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < 4; ++i) {
+            const std::string key = "File" + std::to_string(i + 1);
+            if (i < c.before.size())
+                plat::profile::WriteString(profile, "Recent File List", key, c.before[i]);
+            else
+                plat::profile::DeleteKey(profile, "Recent File List", key);
+        }
+        ASSERT_TRUE(Start({fill}));
+        EXPECT_EQ(app_->GetRecentFiles(), c.after);
+        app_.reset();
+    }
+}
+
+TEST_F(LyrsfcTest, APositionOnTheCommandLineSelectsTheElementThere) {
+    const std::string fill = AddFill();
+    // (48,36) is T1.
+    ASSERT_TRUE(Start({fill, "/P", "48,36,2,1,0"}));
+    QTRY_COMPARE(Document()->GetContext().GetSelection().size(), size_t(1));
+    EXPECT_EQ(Document()->GetContext().GetSelection()[0]->GetName(), "T1");
+    EXPECT_EQ(app_->m_nPositionPending, 0);
+}
+
+TEST_F(LyrsfcTest, DeleteUndoDeleteRedoAndSaveFromTheKeyboard) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Frame()->show();
+    QApplication::setActiveWindow(Frame());
+    Lyrsf_CDoc* doc = Document();
+    Lyrsf_CView* view = Frame()->GetActiveChartView();
+    view->setFocus();
+    auto selectS2 = [&] {
+        for (Lyrsf_CElt* e : doc->GetElements())
+            if (e->GetName() == "S2") doc->GetContext().SelectList({e});
+        Frame()->UpdateCommandStates();
+    };
+    auto hasS2 = [&] {
+        for (Lyrsf_CElt* e : doc->GetElements())
+            if (e->GetName() == "S2") return true;
+        return false;
+    };
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57643));
+    selectS2();
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_FALSE(hasS2());
+    EXPECT_TRUE(doc->IsModified());
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(hasS2());
+    EXPECT_EQ(doc->ComposeText(), FillSource());
+    selectS2();
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_FALSE(hasS2());
+    // The new deletion superseded the undone one: nothing to redo.
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57644));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(hasS2());
+    // Saving ends the history (each deleted element freed once).
+    EXPECT_TRUE(doc->OnSaveDocument(fill));
+    EXPECT_FALSE(doc->HasUndoHistory());
+    EXPECT_EQ(zamtest::ReadText(fill).find("STEP S2"), std::string::npos);
+    Screenshot("lyrsfc-after-delete.png");
+}
+
+TEST_F(LyrsfcTest, ANewChartOfTheWorkbenchOpensAsS1) {
+    const std::string fill = AddFill();
+    // The source the workbench writes for a new SFC program.
+    zamtest::WriteText(fill, "PROGRAM Fill\r\nTRANSITION\r\n__GT0\r\nFROM\r\nTO S1:\r\nEND_TRANSITION\r\n"
+                             "INITIAL_STEP S1 :\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\n"
+                             "END_STEP\r\nEND_PROGRAM\r\n");
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_CDoc* doc = Document();
+    ASSERT_EQ(doc->GetElements().size(), 1u);
+    const Lyrsf_CElt* s1 = doc->GetElements()[0];
+    EXPECT_EQ(s1->GetKind(), Lyrsf_CElt::KIND_STEP);
+    EXPECT_EQ(s1->GetName(), "S1");
+    EXPECT_EQ(s1->GetPosition(), (Lyrsf_Point{48, 12}));
+    EXPECT_EQ(s1->GetType(), 1);  // the initial step
+    // Saved and opened again, it is the same chart.
+    ASSERT_TRUE(doc->OnSaveDocument(fill));
+    ASSERT_TRUE(doc->ReadChart());
+    ASSERT_EQ(doc->GetElements().size(), 1u);
+    EXPECT_EQ(doc->GetElements()[0]->GetName(), "S1");
+    EXPECT_EQ(doc->GetElements()[0]->GetPosition(), (Lyrsf_Point{48, 12}));
+}
+
+TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Lyrsf_CDoc* doc = Document();
+    EXPECT_EQ(doc->BuildDebugName("S3"), "S3@Res1");
+    EXPECT_EQ(doc->BuildDebugName("S3", "x"), "S3.x@Res1");
+    doc->m_strInstance = "Main.FB1@R1";
+    EXPECT_EQ(doc->BuildDebugName("S3"), "Main.FB1.__S3@R1");
+    doc->m_POUChain = {"P", "FB1", "FB2"};
+    doc->m_strInstance = "P.I1.I2@R1";
+    EXPECT_EQ(doc->BuildDebugName("S1"), "P.I1.I2.__FB1.__FB2.__S1@R1");
+    // Without "@" the resource part is empty.
+    doc->m_POUChain.clear();
+    doc->m_strInstance = "Main.FB1";
+    EXPECT_EQ(doc->BuildDebugName("T2"), "Main.FB1.__T2@");
+}
+
+}  // namespace
