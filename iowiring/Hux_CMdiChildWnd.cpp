@@ -2,6 +2,11 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
+#include <QItemSelectionModel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QVBoxLayout>
 
 #include "iowiring/Hux_CChannelsMap.h"
 #include "iowiring/Hux_CDeviceSelect.h"
@@ -10,10 +15,16 @@
 #include "iowiring/Hux_CIOParameters.h"
 #include "iowiring/Hux_CResourceOpenDlg.h"
 #include "iowiring/Hux_Strings.h"
+#include "iowiring/Hux_Toolbars.h"
 #include "platform/Vok/Vok.h"
+#include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace usermsg = plat::usermsg;
+
+namespace {
+constexpr const char* kSettingsSection = "IOWiringWindow";
+}
 
 Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourcePlace& place, QWidget* parent)
     : QMdiSubWindow(parent) {
@@ -25,7 +36,22 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     m_pSplitter->addWidget(m_pVariables);
     m_pSplitter->setStretchFactor(0, 3);
     m_pSplitter->setStretchFactor(1, 2);
-    setWidget(m_pSplitter);
+    // The tool bars above the splitter.
+    auto* client = new QWidget(this);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _MakeMenuBar();
+    column->setMenuBar(m_pMenuBar);
+    m_pEditBar = _MakeToolbar(HUX_TOOLBAR_EDIT);
+    m_pDebugBar = _MakeToolbar(HUX_TOOLBAR_DEBUG);
+    column->addWidget(m_pEditBar);
+    column->addWidget(m_pDebugBar);
+    column->addWidget(m_pSplitter);
+    setWidget(client);
+    m_bConfirmSave = place.ConfirmSave;
+    m_strSettings = place.SettingsFile;
+    _ReadSettings();
     m_Document.SetFrame(this);
     _MakeEditor();
     m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
@@ -39,11 +65,16 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
         if (m_bDebugging) _ShowDebugValues();
     });
     _Open(server, place);
+    _UpdateToolbar();
+    // The buttons follow the selection in the tree.
+    if (QItemSelectionModel* selection = m_pTree->selectionModel())
+        connect(selection, &QItemSelectionModel::currentChanged, this, [this] { _UpdateToolbarStates(); });
 }
 
 void Hux_CMdiChildWnd::SetDebugging(bool debugging) {
     if (debugging == m_bDebugging) return;
     m_bDebugging = debugging;
+    _UpdateToolbar();
     if (debugging && !m_pDebugList) m_pDebugList = new Hux_CVarListCtrl(m_Model, nullptr, this);
     if (!m_pDebugList) return;
     m_pDebugList->SetDebugMode(debugging ? 1 : 0);
@@ -68,9 +99,113 @@ void Hux_CMdiChildWnd::_ShowDebugValues() {
 }
 
 Hux_CMdiChildWnd::~Hux_CMdiChildWnd() {
+    _WriteSettings();
     // The debug list keeps its widths through the model: it goes before it.
     delete m_pDebugList.data();
     m_Document.SetFrame(nullptr);
+}
+
+void Hux_CMdiChildWnd::_ReadSettings() {
+    namespace profile = plat::profile;
+    if (!m_strSettings.empty()) {
+        m_nTreeWidth = profile::GetInt(m_strSettings, kSettingsSection, "TreeWidth", m_nTreeWidth);
+        m_bShowToolbar = profile::GetInt(m_strSettings, kSettingsSection, "ShowToolbar", 1) != 0;
+        m_nIntegerBase = profile::GetInt(m_strSettings, kSettingsSection, "DINT", 10);
+        m_nRealFormat = profile::GetInt(m_strSettings, kSettingsSection, "REAL", 1);
+    }
+}
+
+void Hux_CMdiChildWnd::showEvent(QShowEvent* event) {
+    QMdiSubWindow::showEvent(event);
+    if (m_bSizesSet) return;
+    // Once laid out, the tree's column takes its width, the variables the rest.
+    m_bSizesSet = true;
+    m_pSplitter->setSizes({m_nTreeWidth, std::max(1, m_pSplitter->width() - m_pSplitter->handleWidth() - m_nTreeWidth)});
+}
+
+QToolBar* Hux_CMdiChildWnd::_MakeToolbar(int toolbar) {
+    auto* bar = new QToolBar(QString::fromUtf8(HUX_STR_TOOLBAR_TITLE), this);
+    bar->setObjectName(QString::number(toolbar));
+    for (const int id : Hux_ToolbarCommands(toolbar)) {
+        if (id == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        const Hux_CCommandTexts texts = Hux_CommandTexts(id);
+        QAction* action = bar->addAction(QString::fromStdString(texts.Prompt.empty() ? std::to_string(id) : texts.Prompt));
+        action->setData(id);
+        action->setToolTip(QString::fromStdString(texts.ToolTip));
+        action->setStatusTip(QString::fromUtf8(id == kPrint ? HUX_STR_PRINT_UNAVAILABLE : texts.Prompt.c_str()));
+        const int command = id == kSaveButton ? kSave : id;
+        connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+    }
+    return bar;
+}
+
+void Hux_CMdiChildWnd::_MakeMenuBar() {
+    m_pMenuBar = new QMenuBar(this);
+    for (const Hux_CMenu& menu : Hux_MenuBar()) {
+        std::vector<QMenu*> open{m_pMenuBar->addMenu(QString::fromUtf8(menu.Title))};
+        for (const Hux_CMenuItem& item : menu.Items) {
+            if (item.Id == -2) {
+                open.push_back(open.back()->addMenu(QString::fromUtf8(item.Text)));
+            } else if (item.Id == -1) {
+                open.pop_back();
+            } else if (item.Id == 0) {
+                open.back()->addSeparator();
+            } else {
+                QAction* action = open.back()->addAction(QString::fromUtf8(item.Text));
+                action->setData(item.Id);
+                action->setCheckable(item.Id == kShowToolbar);
+                const int command = item.Id == kSaveButton ? kSave : item.Id;
+                connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+            }
+        }
+        QMenu* top = open.front();
+        connect(top, &QMenu::aboutToShow, this, [this, top] {
+            std::vector<QMenu*> menus{top};
+            for (QMenu* sub : top->findChildren<QMenu*>()) menus.push_back(sub);
+            for (QMenu* each : menus)
+                for (QAction* action : each->actions()) {
+                    if (action->isSeparator() || action->menu()) continue;
+                    const int id = action->data().toInt();
+                    action->setEnabled(IsCommandEnabled(id == kSaveButton ? kSave : id));
+                    if (id == kShowToolbar) action->setChecked(m_bShowToolbar);
+                }
+        });
+    }
+}
+
+QToolBar* Hux_CMdiChildWnd::Toolbar(int toolbar) const {
+    return toolbar == HUX_TOOLBAR_EDIT ? m_pEditBar.data() : toolbar == HUX_TOOLBAR_DEBUG ? m_pDebugBar.data() : nullptr;
+}
+
+void Hux_CMdiChildWnd::_UpdateToolbar() {
+    QToolBar* shown = m_bDebugging ? m_pDebugBar : m_pEditBar;
+    QToolBar* other = m_bDebugging ? m_pEditBar : m_pDebugBar;
+    if (other) other->setVisible(false);
+    if (shown) shown->setVisible(m_bShowToolbar);
+    _UpdateToolbarStates();
+}
+
+void Hux_CMdiChildWnd::_UpdateToolbarStates() {
+    for (QToolBar* bar : {m_pEditBar.data(), m_pDebugBar.data()}) {
+        if (!bar) continue;
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator()) continue;
+            const int id = action->data().toInt();
+            action->setEnabled(IsCommandEnabled(id == kSaveButton ? kSave : id));
+        }
+    }
+}
+
+void Hux_CMdiChildWnd::_WriteSettings() {
+    if (m_strSettings.empty() || !m_pSplitter) return;
+    // Never shown, the column keeps the width it was given.
+    const int treeWidth = m_bSizesSet ? m_pSplitter->sizes().value(0) : m_nTreeWidth;
+    namespace profile = plat::profile;
+    profile::WriteString(m_strSettings, kSettingsSection, "TreeWidth", std::to_string(treeWidth));
+    profile::WriteString(m_strSettings, kSettingsSection, "ShowToolbar", m_bShowToolbar ? "1" : "0");
 }
 
 // A new journal for a newly shown resource.
@@ -135,6 +270,7 @@ void Hux_CMdiChildWnd::_ResetTitle() {
 void Hux_CMdiChildWnd::RefreshViews() {
     m_pTree->Refresh(m_Model);
     m_pVariables->Refresh(m_Model);
+    _UpdateToolbarStates();
 }
 
 void Hux_CMdiChildWnd::_Wire(const Hux_CNodeTarget& target, int32_t variable) {
@@ -145,11 +281,14 @@ void Hux_CMdiChildWnd::_Wire(const Hux_CNodeTarget& target, int32_t variable) {
 int Hux_CMdiChildWnd::Save() {
     const int saved = m_pEditor->Save();
     _ResetTitle();
+    // A failed save wrote nothing: version control has nothing to hear.
+    if (saved && OnResourceSaved) OnResourceSaved(m_Model.GetRefResource());
     return saved;
 }
 
 int Hux_CMdiChildWnd::AskForSave() {
     if (!m_Document.IsModified()) return usermsg::IDNO;
+    if (!m_bConfirmSave) return Save() ? usermsg::IDYES : usermsg::IDCANCEL;
     const int answer = usermsg::MessageBox(HUX_STR_SAVE_QUESTION, "Velmora",
                                            usermsg::MB_YESNOCANCEL | usermsg::MB_ICONQUESTION);
     if (answer == usermsg::IDYES && !Save()) return usermsg::IDCANCEL;
@@ -164,6 +303,14 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kSave: return m_pEditor->IsModified();
     case kAddDevice: return !m_Model.Catalogue.empty();
     case kOpen: return true;
+    case kShowToolbar: return true;
+    case kPrint: return false;
+    case kClose:
+    case kContents:
+    case kSearch: return true;
+    case kCascade:
+    case kTile: return mdiArea() != nullptr;
+    case kDeviceHelp: return selected.Index != -1 && selected.Channel == -1;
     case kMapChannels: return selected.Index != -1 && selected.Channel == -1;
     case kDeleteDevice: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1;
     case kFreeAllChannels: return selected.Index != -1 && selected.Channel == -1;
@@ -182,6 +329,16 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     case kUndo: m_pEditor->OnUndo(); break;
     case kRedo: m_pEditor->OnRedo(); break;
     case kSave: return Save();
+    case kShowToolbar:
+        m_bShowToolbar = !m_bShowToolbar;
+        _UpdateToolbar();
+        break;
+    case kDeviceHelp: OnDeviceHelp(); return 1;
+    case kClose: close(); return 1;
+    case kContents: OnHelpContents(); return 1;
+    case kSearch: OnHelpSearch(); return 1;
+    case kCascade: mdiArea()->cascadeSubWindows(); return 1;
+    case kTile: mdiArea()->tileSubWindows(); return 1;
     case kMapChannels: {
         // The channels of the selected simple device or part; a save follows the new map at once.
         Hux_CDeviceInstance* holder = _SelectedHolder();

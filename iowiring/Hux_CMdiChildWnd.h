@@ -7,6 +7,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSplitter>
+#include <QMenuBar>
+#include <QToolBar>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +28,12 @@ struct Hux_CResourcePlace {
     std::string Configuration;
     std::string Resource;
     std::string UserName;  // computer name "." user name
+    // The workbench's save confirmation: when off, saves are made without
+    // a question.
+    bool ConfirmSave = true;
+    // The workbench's settings file, whose section "IOWiringWindow" keeps
+    // the window's settings; empty: the defaults, nothing written.
+    std::string SettingsFile;
 };
 
 class Hux_CMdiChildWnd : public QMdiSubWindow {
@@ -44,6 +53,15 @@ public:
         kOpen = 4640,
         kMapChannels = 4624,
         kSave = 57603,
+        kShowToolbar = 59392,
+        kPrint = 4638,       // disabled: no print module is installed
+        kDeviceHelp = 4617,
+        kSaveButton = 4639,  // the tool bar's and menu's Save
+        kClose = 4637,
+        kContents = 4621,
+        kSearch = 4620,
+        kCascade = 57650,
+        kTile = 57651,
     };
 
     Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourcePlace& place, QWidget* parent = nullptr);
@@ -52,6 +70,9 @@ public:
     // Writes the journal: 1 when saved, 0 when the write failed (the window
     // stays modified and keeps its journal).
     virtual int Save();
+    // Told the resource's reference after every save that wrote the
+    // journal: the workbench passes it on to version control.
+    std::function<void(int32_t resource)> OnResourceSaved;
     // Asks whether to save a modified window: IDYES (saved), IDNO, or
     // IDCANCEL (also when the save failed: the window must stay open).
     int AskForSave();
@@ -75,6 +96,18 @@ public:
     // Shows the model again after an edit.
     void RefreshViews();
 
+    // The window's settings: whether its tool bar is shown (Show ToolBar
+    // toggles it), the base of DINT values (10 or 16) and the REAL format
+    // (0 to 6) of debug mode.
+    bool ShowToolbar() const { return m_bShowToolbar; }
+    // The window's menu bar; its items are enabled as their commands are
+    // each time a menu opens.
+    QMenuBar* MenuBar() const { return m_pMenuBar; }
+    // Tool bar 4512 (edit mode) or 4513 (debug mode).
+    QToolBar* Toolbar(int toolbar) const;
+    int IntegerBase() const { return m_nIntegerBase; }
+    int RealFormat() const { return m_nRealFormat; }
+
     // Debug mode of the workbench started or ended.
     // In debug mode the variable list gives way to the debug list, which
     // reads the values of the selected device's channels.
@@ -96,6 +129,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void _Open(Ruk_CDataServer* server, const Hux_CResourcePlace& place);
@@ -116,6 +150,23 @@ private:
     QPointer<Hux_CView> m_pTree;
     QPointer<Hux_CVarDataView> m_pVariables;
     QPointer<Hux_CVarListCtrl> m_pDebugList;  // made when debug mode first starts
+    void _ReadSettings();
+    void _WriteSettings();
+    QToolBar* _MakeToolbar(int toolbar);
+    // Shows the tool bar of the current mode when ShowToolbar, hides the other.
+    void _UpdateToolbar();
+    void _UpdateToolbarStates();
+    QPointer<QToolBar> m_pEditBar, m_pDebugBar;
+    QPointer<QMenuBar> m_pMenuBar;
+    void _MakeMenuBar();
+
     bool m_bDebugging = false;
     std::string m_strProjectName;
+    bool m_bConfirmSave = true;
+    std::string m_strSettings;
+    bool m_bShowToolbar = true;
+    int m_nIntegerBase = 10;
+    int m_nRealFormat = 1;
+    int m_nTreeWidth = 200;  // of the tree's column
+    bool m_bSizesSet = false;
 };

@@ -5,6 +5,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -20,7 +22,9 @@
 #include <QListWidget>
 #include <QTreeWidget>
 #include "iowiring/Hux_Strings.h"
+#include "iowiring/Hux_Toolbars.h"
 #include "iowiring/tests/HuxFixture.h"
+#include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace wiring_window_test {
@@ -147,8 +151,12 @@ TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
     EXPECT_EQ(tree.back(), "    Start");
 }
 
+// Only a save that wrote tells version control, with the resource's
+// reference (Resource1 is resource 1).
 TEST_F(WiringWindowTest, DeletingAndClosingAskAndAFailedSaveKeepsTheWindowOpen) {
     auto frame = OpenWindow();
+    std::vector<int32_t> notices;
+    frame->OnResourceSaved = [&notices](int32_t resource) { notices.push_back(resource); };
     Select(*frame, 2, -1, -1);
     install_.Messages().ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDYES});
     QTest::keyClick(frame->DeviceTree(), Qt::Key_Delete);
@@ -163,6 +171,7 @@ TEST_F(WiringWindowTest, DeletingAndClosingAskAndAFailedSaveKeepsTheWindowOpen) 
     install_.Messages().ScriptAnswers({plat::usermsg::IDYES, plat::usermsg::IDOK});
     EXPECT_EQ(frame->Document().SaveModified(true), 0);
     EXPECT_TRUE(frame->Document().IsModified());
+    EXPECT_TRUE(notices.empty());
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Instance of device] WHERE [RefInstance] = " + std::to_string(board_)), 1);
     // Without the workbench's request, closing asks nothing.
     EXPECT_EQ(frame->Document().SaveModified(false), 1);
@@ -171,6 +180,7 @@ TEST_F(WiringWindowTest, DeletingAndClosingAskAndAFailedSaveKeepsTheWindowOpen) 
     install_.Messages().ScriptAnswers({plat::usermsg::IDYES});
     EXPECT_EQ(frame->Document().SaveModified(true), 1);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Instance of device] WHERE [RefInstance] = " + std::to_string(board_)), 0);
+    EXPECT_EQ(notices, std::vector<int32_t>{1});
 }
 
 TEST_F(WiringWindowTest, ConflictsAreUnwiredOnlyWhenThePersonAgrees) {
@@ -370,6 +380,142 @@ TEST_F(WiringWindowTest, ParametersAreCheckedAgainstTheirFormatAndBecomeOneEdit)
     EXPECT_EQ(frame->Model().FindInstWithIndex(3)->OemValues[0]->Value, "25");
     QTest::keyClick(frame->DeviceTree(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(frame->Model().FindInstWithIndex(3)->OemValues[0]->Value, "10");
+}
+
+// The window's settings come from the workbench's settings file and the
+// tree's width and tool bar go back to it; without the workbench's save
+// confirmation a save asks nothing.
+TEST_F(WiringWindowTest, SettingsComeFromTheSettingsFileAndSavesFollowTheConfirmation) {
+    hux_test::App();
+    {
+        // Without a settings file: the defaults.
+        Hux_CMdiChildWnd frame(server_.get(), {project_, "P1", "Config1", "Resource1", "host.user"});
+        frame.resize(900, 600);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        EXPECT_EQ(frame.Splitter()->sizes().value(0), 200);
+        EXPECT_TRUE(frame.ShowToolbar());
+        EXPECT_EQ(frame.IntegerBase(), 10);
+        EXPECT_EQ(frame.RealFormat(), 1);
+    }
+    const std::string ini = project_ + "/Zam.ini";
+    for (const auto& [key, value] : {std::pair{"TreeWidth", "150"}, {"ShowToolbar", "0"}, {"DINT", "16"}, {"REAL", "4"}})
+        ASSERT_TRUE(plat::profile::WriteString(ini, "IOWiringWindow", key, value));
+    Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+    place.ConfirmSave = false;
+    place.SettingsFile = ini;
+    auto frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
+    frame->resize(900, 600);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    EXPECT_EQ(frame->Splitter()->sizes().value(0), 150);
+    Screenshot(*frame, "iowiring-tree-width.png");
+    EXPECT_FALSE(frame->ShowToolbar());
+    EXPECT_EQ(frame->IntegerBase(), 16);
+    EXPECT_EQ(frame->RealFormat(), 4);
+    EXPECT_TRUE(frame->OnCommand(Hux_CMdiChildWnd::kShowToolbar));
+    EXPECT_TRUE(frame->ShowToolbar());
+
+    Drop(*frame, 3, -1, 0, stop_);
+    ASSERT_TRUE(frame->Document().IsModified());
+    EXPECT_EQ(frame->AskForSave(), plat::usermsg::IDYES);
+    EXPECT_TRUE(install_.Messages().Entries().empty());
+    EXPECT_FALSE(frame->Document().IsModified());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [I/O Symbols] WHERE [RefSymbols] = " + std::to_string(stop_)), 1);
+
+    frame.reset();
+    EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "TreeWidth"), "150");
+    EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "ShowToolbar"), "1");
+    EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "DINT"), "16");
+}
+
+// The edit tool bar: its buttons in order, each enabled as its command is;
+// a click runs the command. Show ToolBar hides it; in debug mode the debug
+// tool bar takes its place.
+TEST_F(WiringWindowTest, TheToolBarsFollowTheCommandsTheModeAndShowToolBar) {
+    auto frame = OpenWindow();
+    QToolBar* edit = frame->Toolbar(4512);
+    QToolBar* debug = frame->Toolbar(4513);
+    ASSERT_TRUE(edit && debug);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_FALSE(debug->isVisible());
+    std::vector<int> ids;
+    for (QAction* action : edit->actions()) ids.push_back(action->isSeparator() ? 0 : action->data().toInt());
+    EXPECT_EQ(ids, (std::vector<int>{4640, 4639, 4638, 0, 4615, 4616, 0, 4636, 4614, 0, 4634, 4635, 4633, 4624, 0,
+                                     4617, 0, 4661, 4662}));
+    const auto button = [&](int id) {
+        for (QAction* action : edit->actions())
+            if (!action->isSeparator() && action->data().toInt() == id) return action;
+        return static_cast<QAction*>(nullptr);
+    };
+    EXPECT_EQ(button(4614)->toolTip().toStdString(), "Redo Ctrl+Y");
+    EXPECT_EQ(button(4634)->toolTip().toStdString(), "Free all I/O device channel  Ctrl+R");
+    // No print module: Print stays disabled and says why.
+    EXPECT_FALSE(button(4638)->isEnabled());
+    EXPECT_EQ(button(4638)->statusTip().toStdString(), HUX_STR_PRINT_UNAVAILABLE);
+    EXPECT_FALSE(button(4639)->isEnabled());
+    EXPECT_FALSE(button(4636)->isEnabled());
+
+    Drop(*frame, 3, -1, 0, stop_);
+    EXPECT_TRUE(button(4639)->isEnabled());
+    ASSERT_TRUE(button(4636)->isEnabled());
+    QTest::mouseClick(edit->widgetForAction(button(4636)), Qt::LeftButton);
+    EXPECT_EQ(Tree(*frame)[1], "  %IX3.0");
+    EXPECT_TRUE(button(4614)->isEnabled());
+    // Delete device is for a selected device, not a channel.
+    Select(*frame, 3, -1, 0);
+    EXPECT_FALSE(button(4616)->isEnabled());
+    Select(*frame, 2, -1, -1);
+    EXPECT_TRUE(button(4616)->isEnabled());
+    Screenshot(*frame, "iowiring-toolbar.png");
+
+    EXPECT_TRUE(frame->OnCommand(Hux_CMdiChildWnd::kShowToolbar));
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_TRUE(frame->OnCommand(Hux_CMdiChildWnd::kShowToolbar));
+    frame->SetDebugging(true);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_TRUE(debug->isVisible());
+    frame->SetDebugging(false);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_FALSE(debug->isVisible());
+}
+
+// The menu bar: its menus and the Edit menu's items in order; a menu opened
+// enables its items as their commands are and checks Show ToolBar.
+TEST_F(WiringWindowTest, TheMenusListTheCommandsAndFollowTheirStates) {
+    auto frame = OpenWindow();
+    QMenuBar* bar = frame->MenuBar();
+    ASSERT_TRUE(bar);
+    std::vector<std::string> titles;
+    for (QAction* action : bar->actions()) titles.push_back(action->text().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Options", "&Window", "&Help"}));
+    QMenu* edit = bar->actions()[1]->menu();
+    QMenu* options = bar->actions()[2]->menu();
+    std::vector<std::string> items;
+    for (QAction* action : edit->actions()) items.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"&Add Device \t Ctrl+A", "Delete device \t Del", "-", "Undo \t Ctrl+Z",
+                                               "Redo \t Ctrl+Y", "-", "Free I/O device channel \t Del",
+                                               "Free all I/O device channels  \t Ctrl+R", "-",
+                                               "Real/Virtual I/O Device \t Ctrl+H", "-", "Map channels", "-",
+                                               "Move device up \t Ctrl+U", "Move device down \t Ctrl+D"}));
+    QAction* undo = edit->actions()[3];
+    QMetaObject::invokeMethod(edit, "aboutToShow");
+    EXPECT_FALSE(undo->isEnabled());
+    Drop(*frame, 3, -1, 0, stop_);
+    QMetaObject::invokeMethod(edit, "aboutToShow");
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(Tree(*frame)[1], "  %IX3.0");
+
+    QAction* showToolbar = options->actions()[0];
+    QMetaObject::invokeMethod(options, "aboutToShow");
+    EXPECT_TRUE(showToolbar->isChecked());
+    // The display formats wait for debug mode.
+    QMenu* numerical = options->actions()[2]->menu();
+    ASSERT_TRUE(numerical);
+    EXPECT_EQ(numerical->actions()[0]->menu()->actions()[1]->text().toStdString(), "Hexa-Decimal");
+    showToolbar->trigger();
+    EXPECT_FALSE(frame->Toolbar(4512)->isVisible());
 }
 
 }  // namespace wiring_window_test

@@ -13,6 +13,7 @@ list(APPEND ZAM_TEST_SOURCES
     buildcmds/tests/BuildCommandsTest.cpp buildcmds/tests/BuildTestSupport.h
     buildcmds/tests/BuildSimulateRoadTest.cpp
     buildcmds/tests/EditorDebugRoadTest.cpp
+    buildcmds/tests/IOWiringBuildRoadTest.cpp
     buildcmds/tests/TargetDownloadRoadTest.cpp
 )
 # The hooks module the build tests have the user hooks library load.

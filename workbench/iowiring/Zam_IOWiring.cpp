@@ -8,6 +8,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 
 namespace {
@@ -54,8 +55,11 @@ Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenNewDocument(bool visible) {
     place.Configuration = resource->GetConfiguration()->GetName();
     place.Resource = resource->GetName();
     place.UserName = m_App.GetComputerName() + "." + m_App.GetUserName();
+    place.ConfirmSave = m_App.GetSaveRequest() != 0;
+    place.SettingsFile = m_App.GetProfileFile();
     auto* frame = new Hux_CMdiChildWnd(m_App.GetDataServer(), place);
     frame->SetDebugging(m_App.GetDebugState() == 1);
+    frame->OnResourceSaved = [](int32_t resource) { ZAM_QESH(QeshNotifyVSCResourceModified, resource); };
     g_pFrame = frame;
     main->GetMdiArea()->addSubWindow(frame);
     if (visible) {
@@ -74,7 +78,10 @@ int Zam_CIOWiringTemplate::SaveProjectDocument() {
 
 Hux_CMdiChildWnd* Zam_GetActiveIOWiring(CZamApp& app) {
     Zam_CMainFrame* main = app.GetMainFrame();
-    return g_pFrame && main && main->GetMdiArea()->activeSubWindow() == g_pFrame ? g_pFrame.data() : nullptr;
+    // Asked by the object, not through g_pFrame: while the window is being
+    // destroyed its sub-window base still announces activation changes, and
+    // then it no longer is a wiring window.
+    return main ? qobject_cast<Hux_CMdiChildWnd*>(main->GetMdiArea()->activeSubWindow()) : nullptr;
 }
 
 int Zam_IOWiringCommand(int commandId) {

@@ -1,0 +1,112 @@
+// A wiring made in the I/O wiring window, then built: on the sample project
+// a BOOL input device of 4 channels (the simulator's) and Res1's BOOL input
+// variable Start; the window adds the device at index 0, wires Start to its
+// channel 0 and saves; Build Project then compiles Res1 with that wiring
+// without an error, refuses it once Start no longer fits the channel, and
+// builds Res1 again when the wiring changes after a build.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QSignalSpy>
+
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "iowiring/Hux_CMdiChildWnd.h"
+#include "projectmodel/Zam_CProject.h"
+#include "workbench/buildcmds/Zam_BuildCommands.h"
+#include "workbench/buildcmds/tests/BuildTestSupport.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
+
+namespace iowiring_build_road_test {
+
+using build_test::Lines;
+using build_test::WaitUntil;
+
+constexpr int kIOWiring = 790;
+
+class IOWiringBuildRoadTest : public build_test::SampleWorkbench {
+protected:
+    void SetUp() override {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               // Type 1 BOOL, direction 1 input, target 1 the simulator.
+                               "INSERT INTO [I/O device] ([RefDevice], [Name], [RefDefType], [RefDirection],"
+                               " [NbMinChannel], [NbMaxChannel], [IsSimple], [RefTarget], [DriverName],"
+                               " [PackageName]) VALUES (50, 'DI4', 1, 1, 1, 4, 1, 1, 'drv', 'pkg');"
+                               "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope,"
+                               " SingleTextLine, RefDefType, RefAttribute, RefDirection, InitialValue,"
+                               " \"Order\", CRCInitValueType, CRCInitValueDim)"
+                               " SELECT 'Start', RefVarInstance, RefResourcePOU, RefScope, 'Start button',"
+                               " RefDefType, RefAttribute, 1, 'FALSE', 4, CRCInitValueType, CRCInitValueDim"
+                               " FROM Symbols WHERE Name = 'Wrapped'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        ASSERT_NO_FATAL_FAILURE(build_test::SampleWorkbench::SetUp());
+    }
+    // Build Project from a clear output bar; its error count.
+    int Build() {
+        frame_->GetBuildBar()->ClearOutput();
+        QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+        frame_->UpdateCommandStates();
+        if (!frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_PROJECT)) return -1;
+        if (!WaitUntil([&] { return done.count() > 0; }, 240000)) return -1;
+        WaitUntil([] { return !Tov_IsThreadRunning() && zam_build::RunningThreads() == 0; }, 10000);
+        return frame_->m_nBuildErrors.load();
+    }
+    bool HasLine(const std::string& text) {
+        const Lines lines = OutputLines();
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+};
+
+TEST_F(IOWiringBuildRoadTest, AWiringSavedByTheWindowIsCompiledByBuildProject) {
+    Zam_CProjectElement* res1 = app_->GetOpenProject()->FindResourceNb(1);
+    ASSERT_TRUE(res1);
+    document_->SelectItem(document_->FindElementBox(res1));
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->IsCommandEnabled(kIOWiring));
+    ASSERT_TRUE(frame_->RouteCommand(kIOWiring));
+    Hux_CMdiChildWnd* window = Zam_GetIOWiringTemplate(*app_).GetFrame();
+    ASSERT_TRUE(window);
+
+    Hux_CDbiDevices& model = window->Model();
+    ASSERT_EQ(model.Catalogue.size(), 1u);
+    ASSERT_TRUE(window->Editor().AddInstance(*model.Catalogue.front(), 4, 0));
+    const auto start = std::find_if(model.UnwiredVariables.begin(), model.UnwiredVariables.end(),
+                                    [](const auto& variable) { return variable->Name == "Start"; });
+    ASSERT_NE(start, model.UnwiredVariables.end());
+    const int32_t startRef = (*start)->RefSymbols;
+    ASSERT_EQ(window->Editor().WireVariable(0, -1, 0, startRef), 1);
+    ASSERT_TRUE(window->Save());
+    EXPECT_FALSE(window->Document().IsModified());
+    dao::Database& db = *app_->GetDataServer()->GetDatabase();
+    EXPECT_EQ(ruk_test::QueryScalar(db, "SELECT COUNT(*) FROM [I/O Symbols] s JOIN Symbols v ON"
+                                        " s.[RefSymbols] = v.[RefSymbols] WHERE v.[Name] = 'Start'"),
+              1);
+
+    // The build reads that wiring: Start made a DINT no longer fits its BOOL
+    // channel, and Res1 fails on it; a BOOL again, Res1 builds.
+    db.Execute("UPDATE Symbols SET RefDefType = 3 WHERE Name = 'Start'");
+    EXPECT_GT(Build(), 0) << ::testing::PrintToString(OutputLines());
+    EXPECT_FALSE(HasLine("RES1:0 error(s), 0 warning(s)")) << ::testing::PrintToString(OutputLines());
+    EXPECT_TRUE(HasLine("RES2:0 error(s), 0 warning(s)")) << ::testing::PrintToString(OutputLines());
+    db.Execute("UPDATE Symbols SET RefDefType = 1 WHERE Name = 'Start'");
+    EXPECT_EQ(Build(), 0) << ::testing::PrintToString(OutputLines());
+    EXPECT_TRUE(HasLine("RES1:0 error(s), 0 warning(s)")) << ::testing::PrintToString(OutputLines());
+
+    // A wiring changed after that build builds Res1 again, Res2 not: Start
+    // moved to channel 1.
+    ASSERT_EQ(window->Editor().UnwireChannel(0, -1, 0), 1);
+    ASSERT_EQ(window->Editor().WireVariable(0, -1, 1, startRef), 1);
+    ASSERT_TRUE(window->Save());
+    EXPECT_EQ(Build(), 0) << ::testing::PrintToString(OutputLines());
+    const Lines lines = OutputLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Configuration and link of the code SIMULATOR"), 1)
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(HasLine("COUNTER")) << ::testing::PrintToString(lines);
+}
+
+}  // namespace iowiring_build_road_test
