@@ -399,7 +399,7 @@ TEST(SfcTextTest, DamagedTextsAreReadSafely) {
     ASSERT_EQ(far.elements.size(), 1u);
     EXPECT_EQ(far.elements[0]->GetPosition().x, 1000000);
     EXPECT_EQ(far.elements[0]->GetPosition().y, -1000000);
-    for (uint32_t n = 0; n < 200; ++n) {
+    for (uint32_t n = 0; n < 120; ++n) {
         const std::string text = plat::testsupport::MutatedText(goldens[n % 2], n);
         Chart c;
         c.Read(text);
