@@ -556,8 +556,10 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
             const std::string& value = lines[++i];
             const std::size_t equals = value.find('=');
             result.hasNextId = true;
-            result.nextId =
-                equals == std::string::npos ? 0 : LeadingInt(value.c_str() + equals + 1);
+            // Held to 2^30, so that numbering from it cannot overflow.
+            result.nextId = equals == std::string::npos
+                                ? 0
+                                : std::clamp(LeadingInt(value.c_str() + equals + 1), 0, 1 << 30);
         } else if (StartsWith(line, "#info= COMMENT")) {
             bool ended = false;
             while (i + 1 < count) {

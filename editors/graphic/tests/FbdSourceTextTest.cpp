@@ -314,6 +314,16 @@ TEST(FbdSourceText, ExtremeNumbersAreHeld) {
     EXPECT_EQ(link.kind, EDFB_ERecord::Link);
     EXPECT_EQ(link.toPin, 4096);
     EXPECT_EQ(link.route, (std::vector<std::pair<int32_t, int32_t>>{{1000000, -1000000}}));
+
+    // The next number is held to 2^30; an element without a number takes
+    // the one after it.
+    EDFB_SReadResult last = EDFB_ReadRecords(
+        Lines("@VAR:0,P=(0,0),S=(10,5),C=(1,1),X=A\n#info= ID_MAX\nNextId=2147483647\n#end_info\n"));
+    ASSERT_TRUE(last.hasNextId);
+    EXPECT_EQ(last.nextId, 1073741824);
+    EDFB_SSource source{1, "P", std::move(last.records), last.nextId};
+    EXPECT_EQ(Lines(EDFB_FormatSource(source))[3], "@VAR:1073741825,P=(0,0),S=(10,5),C=(1,1),X=A");
+    EXPECT_EQ(source.nextId, 1073741825);
 }
 
 }  // namespace
