@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <QPainter>
 #include <algorithm>
+#include <unordered_set>
 
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
@@ -372,11 +373,11 @@ void Orkfc_CView::OnPaste() {
     if (IsReadOnly() || m_bPasting) return;
     SetTool(CMainFrame::kToolSelect);
     Orkfc_CDoc& chart = m_pDocument->GetChart();
-    const std::vector<Orkfc_CItem*> before(chart.Items().begin(), chart.Items().end());
+    const std::unordered_set<const Orkfc_CItem*> before(chart.Items().begin(), chart.Items().end());
     if (!m_pDocument->PasteFromClipboard()) return;
     m_selection.clear();
     for (Orkfc_CItem* item : chart.Items())
-        if (std::find(before.begin(), before.end(), item) == before.end()) m_selection.push_back(item);
+        if (!before.count(item)) m_selection.push_back(item);
     if (m_selection.empty()) return;
     m_pDocument->SetModifiedFlag(true);
     m_bPasting = true;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "editors/fc/model/Orkfc_TextHelpers.h"
+#include "platform/testsupport/TextMutations.h"
 
 namespace {
 
@@ -315,4 +316,26 @@ TEST_F(TextFixture, HugeCoordinatesAreHeldToAMillion) {
     Orkfc_CLink* l = doc.AddLink(doc.FindItemById(2), doc.End(), 0);
     ASSERT_TRUE(l->Route());
     EXPECT_NE(doc.InsertStep(nullptr, 300, 300), nullptr);
+}
+
+// Damaged files and clipboard texts (extreme numbers, lost or doubled lines,
+// cut texts) are read without a crash, and what is read saves again.
+TEST_F(TextFixture, DamagedTextsAreReadSafely) {
+    const std::string file = fc_test::Fixture("Filling.stf");
+    const std::string clip = fc_test::Fixture("FillingStep.clip");
+    for (uint32_t n = 0; n < 300; ++n) {
+        Orkfc_CDoc d(&host);
+        if (n % 2 == 0) {
+            const std::string path = env.WriteFile("damaged.stf", plat::testsupport::MutatedText(file, n));
+            if (d.LoadFromFile(path)) {
+                EXPECT_TRUE(d.SaveToFile(env.Path("again.stf")));
+            }
+        } else {
+            fc_test::LoadSnapshot(d, fc_test::Fixture("Filling.mem"));
+            Orkfc_CMemFile f;
+            f.WriteText(plat::testsupport::MutatedText(clip, n));
+            d.PasteText(f);
+            d.CopyText({d.Items().begin(), d.Items().end()}, false);
+        }
+    }
 }

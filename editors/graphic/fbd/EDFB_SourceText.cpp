@@ -208,15 +208,26 @@ std::pair<int32_t, int32_t> LinkEnd(const std::string& line, const char* key) {
     return {element, comma ? LeadingInt(comma + 1) : 0};
 }
 
+// Positions and sizes of a text are held to a million either way, so that
+// the extents and pin places computed from them cannot overflow.
+int32_t HeldCoordinate(int32_t value) { return std::clamp(value, -1000000, 1000000); }
+
+// Pin counts of a block are held to 0..4096, far above what any block
+// has, so that a damaged count neither overflows nor builds pins without
+// end.
+int32_t HeldPinCount(int32_t value) { return std::clamp(value, 0, 4096); }
+
 EDFB_SRecord FromFields(EDFB_ERecord kind, const Fields& fields) {
     EDFB_SRecord record;
     record.kind = kind;
     record.number = fields.number;
-    record.x = fields.x;
-    record.y = fields.y;
-    record.width = fields.width;
-    record.height = fields.height;
-    for (int k = 0; k < 4; ++k) record.counts[k] = fields.counts[k];
+    record.x = HeldCoordinate(fields.x);
+    record.y = HeldCoordinate(fields.y);
+    record.width = HeldCoordinate(fields.width);
+    record.height = HeldCoordinate(fields.height);
+    const bool block = kind == EDFB_ERecord::Block || kind == EDFB_ERecord::Block1499;
+    for (int k = 0; k < 4; ++k)
+        record.counts[k] = block ? HeldPinCount(fields.counts[k]) : fields.counts[k];
     record.name = fields.name;
     return record;
 }
@@ -506,8 +517,10 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
                                                                              : semicolon - at);
                         const std::size_t stop = point.find('.');
                         link.route.emplace_back(
-                            LeadingInt(point.c_str()),
-                            stop == std::string::npos ? 0 : LeadingInt(point.c_str() + stop + 1));
+                            HeldCoordinate(LeadingInt(point.c_str())),
+                            stop == std::string::npos
+                                ? 0
+                                : HeldCoordinate(LeadingInt(point.c_str() + stop + 1)));
                         if (semicolon == std::string::npos) break;
                         at = semicolon + 1;
                     }
@@ -543,8 +556,10 @@ EDFB_SReadResult EDFB_ReadRecords(const std::vector<std::string>& lines, bool ie
             const std::string& value = lines[++i];
             const std::size_t equals = value.find('=');
             result.hasNextId = true;
-            result.nextId =
-                equals == std::string::npos ? 0 : LeadingInt(value.c_str() + equals + 1);
+            // Held to 2^30, so that numbering from it cannot overflow.
+            result.nextId = equals == std::string::npos
+                                ? 0
+                                : std::clamp(LeadingInt(value.c_str() + equals + 1), 0, 1 << 30);
         } else if (StartsWith(line, "#info= COMMENT")) {
             bool ended = false;
             while (i + 1 < count) {

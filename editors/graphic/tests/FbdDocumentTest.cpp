@@ -6,12 +6,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 
 #include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "platform/testsupport/TextMutations.h"
 
 namespace {
 
@@ -519,3 +521,25 @@ TEST_F(FbdUndoTest, SaveEmptiesTheHistory) {
 }
 
 }  // namespace
+
+// Damaged diagram texts (extreme numbers and counts, lost or doubled lines,
+// cut texts) pasted into a document are read without a crash, and what is
+// read can be written again.
+TEST(FbdDamagedText, PastedDamagedTextsAreReadSafely) {
+    const std::string golden = Golden() +
+                               "@BOX:4,P=(60,10),S=(30,45),C=(1,2,3,4),X=Cycle1\n"
+                               "@TXT:5,P=(5,30),S=(20,20),C=(0,0),X=4{\nA\\}b\n}\n";
+    EDFB_CDoc doc;
+    for (uint32_t n = 0; n < 200; ++n) {
+        std::vector<std::string> lines;
+        std::istringstream in(plat::testsupport::MutatedText(golden, n));
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        EDFB_CEltList pasted;
+        doc.ReadElements(lines, pasted);
+        doc.WriteElements(pasted);
+        for (EDFB_CElt* element : pasted) delete element;
+    }
+}

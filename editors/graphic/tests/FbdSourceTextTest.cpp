@@ -287,4 +287,43 @@ TEST(FbdSourceText, DiagramOfLinksOnlyHasAnEmptyInformationBlockAndKeepsNextId) 
     EXPECT_EQ(EDFB_FormatDiagramText(source.records, counter), "");
 }
 
+// Numbers past the range of a diagram are held: positions and sizes to a
+// million either way, pin counts of blocks to 0..4096; the numbers of a
+// hidden parameter's C= are not counts and stay as written.
+TEST(FbdSourceText, ExtremeNumbersAreHeld) {
+    const std::vector<std::string> lines = Lines(
+        "@BOX:1,P=(2147483647,-2147483648),S=(99999999999,-1),C=(2147483647,-5,1,0),X=Cycle1\n"
+        "T=E_CYCLE R=\n"
+        "@PAR:2,P=(0,0),S=(0,0),C=(1,70000),X=5\n"
+        "@VAR:3,P=(0,0),S=(10,5),C=(1,1),X=A\n"
+        "@ARC:D=0,Z=(0,0),F=(3,0),T=(1,4096)\n"
+        "P=(2147483647.-2147483648)\n");
+    const EDFB_SReadResult read = EDFB_ReadRecords(lines, true);
+    ASSERT_EQ(read.records.size(), 3u);
+    const EDFB_SRecord& block = read.records[0];
+    EXPECT_EQ(block.x, 1000000);
+    EXPECT_EQ(block.y, -1000000);
+    // 99999999999 taken to 32 bits is 1215752191, then held.
+    EXPECT_EQ(block.width, 1000000);
+    EXPECT_EQ(block.height, -1);
+    EXPECT_EQ(block.InputCount(), 4097);
+    EXPECT_EQ(block.OutputCount(), 0);
+    ASSERT_EQ(block.hidden.size(), 1u);
+    EXPECT_EQ(block.hidden[0].parameter, 70000);
+    const EDFB_SRecord& link = read.records[2];
+    EXPECT_EQ(link.kind, EDFB_ERecord::Link);
+    EXPECT_EQ(link.toPin, 4096);
+    EXPECT_EQ(link.route, (std::vector<std::pair<int32_t, int32_t>>{{1000000, -1000000}}));
+
+    // The next number is held to 2^30; an element without a number takes
+    // the one after it.
+    EDFB_SReadResult last = EDFB_ReadRecords(
+        Lines("@VAR:0,P=(0,0),S=(10,5),C=(1,1),X=A\n#info= ID_MAX\nNextId=2147483647\n#end_info\n"));
+    ASSERT_TRUE(last.hasNextId);
+    EXPECT_EQ(last.nextId, 1073741824);
+    EDFB_SSource source{1, "P", std::move(last.records), last.nextId};
+    EXPECT_EQ(Lines(EDFB_FormatSource(source))[3], "@VAR:1073741825,P=(0,0),S=(10,5),C=(1,1),X=A");
+    EXPECT_EQ(source.nextId, 1073741825);
+}
+
 }  // namespace

@@ -20,11 +20,18 @@ const char kLayoutTransition[] = "__GT0";
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// Coordinates of a text are held to a million either way, so that the
+// connection points and extents computed from them cannot overflow.
+int32_t HeldCoordinate(long value) {
+    constexpr long kLimit = 1000000;
+    return int32_t(value < -kLimit ? -kLimit : value > kLimit ? kLimit : value);
+}
+
 // The values of a scanned line as numbers.
 std::vector<int32_t> Numbers(const CStringList& words) {
     std::vector<int32_t> values;
     for (const std::string& w : words)
-        if (!w.empty()) values.push_back(int32_t(std::strtol(w.c_str(), nullptr, 10)));
+        if (!w.empty()) values.push_back(HeldCoordinate(std::strtol(w.c_str(), nullptr, 10)));
     return values;
 }
 
@@ -200,7 +207,7 @@ void Lyrsf_CChartText::ReadStep(const DSI_CSfcRecord& record, int32_t functionBl
     auto step = std::make_unique<Lyrsf_CStep>(functionBlock);
     if (record.IsInitial()) step->SetType(1);
     step->SetName(record.GetName());
-    step->SetPosition(record.GetX(), record.GetY());
+    step->SetPosition(HeldCoordinate(record.GetX()), HeldCoordinate(record.GetY()));
     for (const DSI_CSfcCode& action : record.GetCodeRecords()) {
         const std::string& name = action.GetActionName();
         std::string nameCell = name;
@@ -244,7 +251,7 @@ void Lyrsf_CChartText::ReadTransition(const DSI_CSfcRecord& record, Lyrsf_CEltLi
     }
     auto transition = std::make_unique<Lyrsf_CTrs>();
     transition->SetName(record.GetName());
-    transition->SetPosition(record.GetX(), record.GetY());
+    transition->SetPosition(HeldCoordinate(record.GetX()), HeldCoordinate(record.GetY()));
     std::string comment;
     std::string idMax;
     for (const DSI_CCodeRef& info : record.GetTextRecords()) {

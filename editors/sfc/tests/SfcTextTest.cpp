@@ -9,6 +9,7 @@
 #include "editors/sfc/model/Lyrsf_Ostream.h"
 #include "editors/sfc/tests/SfcChartFixture.h"
 #include "platform/testsupport/TestEnv.h"
+#include "platform/testsupport/TextMutations.h"
 
 namespace {
 
@@ -383,6 +384,27 @@ TEST(SfcTextTest, UnknownBlocksAndUnplacedEnds) {
     Chart st;
     ASSERT_TRUE(st.Read(Lines({"PROGRAM P", "x := 1;", "END_PROGRAM"})));
     EXPECT_TRUE(st.elements.empty());
+}
+
+// Damaged texts (extreme coordinates, lost or doubled lines, cut files)
+// are read without a crash, and what is read can be written again.
+TEST(SfcTextTest, DamagedTextsAreReadSafely) {
+    std::string branch;
+    for (const char* line : kBranch) branch += std::string(line) + "\r\n";
+    const std::string goldens[] = {Data("Fill.stf"), branch};
+    // Positions past the range of the chart are held to a million.
+    Chart far;
+    ASSERT_TRUE(far.Read(Lines({"PROGRAM P", "STEP S1 : ", "", "#info= COORD", "[ 2147483647 , -2147483648 ]",
+                                "#end_info", "", "END_STEP", "END_PROGRAM "})));
+    ASSERT_EQ(far.elements.size(), 1u);
+    EXPECT_EQ(far.elements[0]->GetPosition().x, 1000000);
+    EXPECT_EQ(far.elements[0]->GetPosition().y, -1000000);
+    for (uint32_t n = 0; n < 120; ++n) {
+        const std::string text = plat::testsupport::MutatedText(goldens[n % 2], n);
+        Chart c;
+        c.Read(text);
+        c.Text();
+    }
 }
 
 TEST(SfcStreamTest, StringAndFileStreams) {
