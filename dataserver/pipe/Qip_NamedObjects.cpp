@@ -19,7 +19,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/folders/Folders.h"
+#include "platform/folders/SharedObjects.h"
 
 namespace qip_named {
 

@@ -8,7 +8,7 @@
 
 #include "platform/Qesh/QeshWire.h"
 #include "platform/VmoSys/VmoSys.h"
-#include "platform/folders/Folders.h"
+#include "platform/folders/SharedObjects.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 

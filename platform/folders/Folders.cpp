@@ -1,12 +1,9 @@
 #include "platform/folders/Folders.h"
 
-#include <dirent.h>
 #include <pwd.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -80,31 +77,6 @@ std::string MakeTempFolder(const std::string& prefix) {
     buf.push_back('\0');
     if (!::mkdtemp(buf.data())) return "";
     return buf.data();
-}
-
-std::string SharedObjectPrefix(const std::string& runtimeFolder) {
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : runtimeFolder) hash = (hash ^ c) * 16777619u;
-    static const char kHex[] = "0123456789abcdef";
-    std::string tag(8, '0');
-    for (int i = 0; i < 8; ++i) tag[i] = kHex[(hash >> (28 - 4 * i)) & 0xF];
-    return "velmora-" + std::to_string(::getuid()) + "-" + tag + "-";
-}
-
-int RemoveSharedObjects(const std::string& prefix) {
-    if (prefix.empty()) return 0;
-    std::vector<std::string> doomed;
-    if (DIR* dir = ::opendir("/dev/shm")) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.compare(0, prefix.size(), prefix) == 0) doomed.push_back(name);
-        }
-        ::closedir(dir);
-    }
-    int removed = 0;
-    for (const std::string& name : doomed)
-        if (::shm_unlink(("/" + name).c_str()) == 0) ++removed;
-    return removed;
 }
 
 }  // namespace plat::folders

@@ -27,13 +27,4 @@ std::string HomeFolder();
 // A fresh, empty, private temporary folder (mkdtemp under $TMPDIR or /tmp).
 std::string MakeTempFolder(const std::string& prefix);
 
-// The name prefix of the shared-memory objects of the programs that share
-// the private runtime folder `runtimeFolder`: "velmora-<uid>-<tag>-", where
-// the tag is the FNV-1a hash of the folder's path in eight hexadecimal digits.
-std::string SharedObjectPrefix(const std::string& runtimeFolder);
-
-// Removes every shared-memory object whose name starts with `prefix`; gives
-// how many were removed.
-int RemoveSharedObjects(const std::string& prefix);
-
 }  // namespace plat::folders

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/folders/Folders.h"
+#include "platform/folders/SharedObjects.h"
 #include "platform/paths/Paths.h"
 #include "platform/testsupport/TestEnv.h"
 

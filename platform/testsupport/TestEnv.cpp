@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/folders/Folders.h"
+#include "platform/folders/SharedObjects.h"
 #include "platform/registry/Registry.h"
 #include "platform/trace/QzCTrace.h"
 

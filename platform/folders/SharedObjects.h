@@ -1,0 +1,18 @@
+#pragma once
+// Names of the shared-memory objects that the programs of one private
+// runtime folder share, and their removal. Kept apart from the other folder
+// services so that the pipe layer's fuzz target can build it alone.
+#include <string>
+
+namespace plat::folders {
+
+// The name prefix of the shared-memory objects of the programs that share
+// the private runtime folder `runtimeFolder`: "velmora-<uid>-<tag>-", where
+// the tag is the FNV-1a hash of the folder's path in eight hexadecimal digits.
+std::string SharedObjectPrefix(const std::string& runtimeFolder);
+
+// Removes every shared-memory object whose name starts with `prefix`; gives
+// how many were removed.
+int RemoveSharedObjects(const std::string& prefix);
+
+}  // namespace plat::folders
