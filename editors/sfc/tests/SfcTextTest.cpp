@@ -124,6 +124,24 @@ TEST(SfcTextTest, EmptyChartOfANewPou) {
               "FUNCTION_BLOCK B\r\nTRANSITION \r\n__GT0\r\nFROM \r\n");
 }
 
+// The file the workbench makes for a new SFC program (LF line ends), opened
+// and saved unchanged: S1 is then an element of the chart, so the layout
+// transition and the step take their own lines, trailing blanks included.
+TEST(SfcTextTest, NewPouOfTheWorkbenchSavedUnchanged) {
+    const std::string made =
+        "PROGRAM New\nTRANSITION\n__GT0\nFROM\nTO S1:\nEND_TRANSITION\nINITIAL_STEP S1 :\n\n"
+        "#info= COORD\n[ 48 , 12 ]\n#end_info\n\nEND_STEP\nEND_PROGRAM\n";
+    Chart c;
+    ASSERT_TRUE(c.Read(made));
+    ASSERT_EQ(c.elements.size(), 1u);
+    EXPECT_EQ(c.elements.front()->GetPosition(), (Lyrsf_Point{48, 12}));
+    EXPECT_EQ(c.Text("New"),
+              "PROGRAM New\r\n"
+              "TRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+              "INITIAL_STEP S1 : \r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+              "END_PROGRAM \r\n");
+}
+
 TEST(SfcTextTest, InitialStepsOfTheLayoutTransition) {
     const struct {
         int initial;
