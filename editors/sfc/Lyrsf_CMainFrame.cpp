@@ -193,6 +193,9 @@ bool Lyrsf_CMainFrame::Create() {
     for (int id : {909, 910}) transitions->addAction(GetCommandAction(id));
     for (int id : {828, 830, 893, 909, 910, 957, 958}) GetCommandAction(id)->setCheckable(true);
     menu("&Help", {898, 57664});
+    // No print module is installed: Print is disabled and says so.
+    GetCommandAction(57607)->setStatusTip(QString::fromStdString(Lyrsf_Str(LYRSF_IDS_NOT_INSTALLED)));
+    GetCommandAction(57607)->setToolTip(QString::fromStdString(Lyrsf_Str(LYRSF_IDS_NOT_INSTALLED)));
 
     m_pOptionBar = new Lyrsf_COptionBar(this);
     if (!m_pOptionBar->Create(this)) return false;
@@ -784,8 +787,8 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     case 912: return !Tov_IsThreadRunning() && !(testMode && app->m_nSimulation == 0);
     case 833:
     case 816:
-    case 781:
-    case 57607: return d != nullptr;
+    case 781: return d != nullptr;
+    case 57607: return false;
     case 57643: return d && !d->IsReadOnlyNow() && d->GetUndoRedo()->GetUndoCount() > 0;
     case 57644: return d && !d->IsReadOnlyNow() && d->GetUndoRedo()->GetRedoCount() > 0;
     case 782: return d && !d->IsReadOnlyNow() && d->GetContext().HasSelection();

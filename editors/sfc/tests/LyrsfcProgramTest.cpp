@@ -219,6 +219,11 @@ TEST_F(LyrsfcTest, StartOpensThePouRegistersAndShowsOneChartPane) {
     EXPECT_EQ(doc->GetTitle(), "1: Res1 - Fill (* Fills the tank *)");
     EXPECT_EQ(doc->GetHeaderLine(), "PROGRAM Fill");
     EXPECT_FALSE(doc->IsModified());
+    // No print module is installed: Print is disabled and says why.
+    Frame()->UpdateCommandStates();
+    EXPECT_FALSE(Frame()->GetCommandAction(57607)->isEnabled());
+    EXPECT_EQ(Frame()->GetCommandAction(57607)->statusTip().toStdString(),
+              "This command is not available: its module is not part of this installation.");
     // Renumber (F12): S1, T1 and S2 are numbered in order already; the
     // chart is marked changed all the same.
     ASSERT_TRUE(Frame()->IsCommandEnabled(813));
