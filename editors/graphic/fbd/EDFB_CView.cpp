@@ -519,6 +519,10 @@ void EDFB_CView::keyPressEvent(QKeyEvent* event) {
         }
         return;
     }
+    if (event->matches(QKeySequence::Save)) {
+        if (m_save && !m_bReadOnly) m_save();
+        return;
+    }
     if (event->matches(QKeySequence::Copy)) return Copy();
     if (!m_bReadOnly && event->matches(QKeySequence::Cut)) return Cut();
     if (event->matches(QKeySequence::Paste)) return Paste();

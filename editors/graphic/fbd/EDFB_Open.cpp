@@ -39,6 +39,7 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
         doc->GetUndoRedo().Push(static_cast<int16_t>(kind), list, a, b, group, text);
     });
     view->SetModifiedHook([doc] { doc->SetModifiedFlag(true); });
+    view->SetSaveHook([doc] { doc->OnFileSave(); });
     view->SetPasteAction(PasteAction(app->GetMainFrame()));
     view->SetClipboardHooks([doc](const EDFB_CEltList& list) { return doc->WriteElements(list); },
                             [doc](const std::vector<std::string>& lines, EDFB_CEltList& list) {
