@@ -660,8 +660,8 @@ TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
     const std::string fill = AddFill();
     ASSERT_TRUE(Start({fill}));
     Lyrsf_CDoc* doc = Document();
-    EXPECT_EQ(doc->BuildDebugName("S3"), "S3@Res1");
-    EXPECT_EQ(doc->BuildDebugName("S3", "x"), "S3.x@Res1");
+    EXPECT_EQ(doc->BuildDebugName("S3"), "S3@Fill");
+    EXPECT_EQ(doc->BuildDebugName("S3", "x"), "S3.x@Fill");
     doc->m_strInstance = "Main.FB1@R1";
     EXPECT_EQ(doc->BuildDebugName("S3"), "Main.FB1.__S3@R1");
     doc->m_POUChain = {"P", "FB1", "FB2"};
