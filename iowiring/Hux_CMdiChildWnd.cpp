@@ -31,9 +31,22 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_pSplitter = new QSplitter(Qt::Horizontal, this);
     m_pTree = new Hux_CView(m_pSplitter);
-    m_pVariables = new Hux_CVarDataView(m_pSplitter);
+    // The right pane: the caption over the variable list (or, in debug
+    // mode, the debug list).
+    m_pVarPane = new QWidget(m_pSplitter);
+    auto* pane = new QVBoxLayout(m_pVarPane);
+    pane->setContentsMargins(0, 0, 0, 0);
+    pane->setSpacing(1);
+    m_pCaption = new Hux_CCaptionBar(place.InitFile, m_pVarPane);
+    m_pVariables = new Hux_CVarDataView(m_pVarPane);
+    pane->addWidget(m_pCaption);
+    pane->addWidget(m_pVariables);
+    m_pCaption->SetText(m_pVariables->Caption());
+    m_pVariables->OnCaptionChanged = [this](const QString& caption) {
+        if (!m_bDebugging) m_pCaption->SetText(caption);
+    };
     m_pSplitter->addWidget(m_pTree);
-    m_pSplitter->addWidget(m_pVariables);
+    m_pSplitter->addWidget(m_pVarPane);
     m_pSplitter->setStretchFactor(0, 3);
     m_pSplitter->setStretchFactor(1, 2);
     // The tool bars above the splitter.
@@ -62,7 +75,10 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
             OnEditParameters();
     });
     connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (m_bDebugging) _ShowDebugValues();
+        if (m_bDebugging)
+            _ShowDebugValues();
+        else
+            _ShowUnwiredForSelection();
     });
     _Open(server, place);
     _UpdateToolbar();
@@ -75,19 +91,44 @@ void Hux_CMdiChildWnd::SetDebugging(bool debugging) {
     if (debugging == m_bDebugging) return;
     m_bDebugging = debugging;
     _UpdateToolbar();
-    if (debugging && !m_pDebugList) m_pDebugList = new Hux_CVarListCtrl(m_Model, nullptr, this);
+    m_pCaption->SetText(debugging ? QString::fromUtf8(HUX_STR_SPY_VARIABLES) : m_pVariables->Caption());
+    if (debugging && !m_pDebugList) {
+        m_pDebugList = new Hux_CVarListCtrl(m_Model, nullptr, m_pVarPane);
+        m_pVarPane->layout()->addWidget(m_pDebugList);
+    }
     if (!m_pDebugList) return;
     m_pDebugList->SetDebugMode(debugging ? 1 : 0);
-    // The list shown takes the other's place in the splitter; the other
-    // stays a hidden child of the window.
-    QWidget* shown = debugging ? static_cast<QWidget*>(m_pDebugList) : m_pVariables;
-    QWidget* kept = debugging ? static_cast<QWidget*>(m_pVariables) : m_pDebugList;
-    const int place = m_pSplitter->indexOf(kept);
-    if (place != -1) m_pSplitter->replaceWidget(place, shown);
-    kept->setParent(this);
-    kept->hide();
-    shown->show();
-    if (debugging) _ShowDebugValues();
+    // The list of the mode shows under the caption; the other is hidden.
+    m_pVariables->setVisible(!debugging);
+    m_pDebugList->setVisible(debugging);
+    m_pVarPane->layout()->activate();
+    if (debugging) {
+        m_pDebugList->SetFormatValue(static_cast<uint16_t>(m_nIntegerBase), static_cast<uint16_t>(m_nRealFormat));
+        _ShowDebugValues();
+    } else {
+        _ShowUnwiredForSelection();
+    }
+}
+
+// The variables that fit the selected channel, simple device or part:
+// same direction and type; none for any other node.
+void Hux_CMdiChildWnd::_ShowUnwiredForSelection() {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    const Hux_CDeviceInstance* holder = _SelectedHolder();
+    int32_t direction = -1;
+    int32_t type = -1;
+    if (holder && !selected.IsFilter) {
+        if (selected.Channel != -1) {
+            if (const Hux_CChannel* channel = holder->FindChannel(selected.Channel)) {
+                direction = channel->RefDirection;
+                type = channel->RefDefType;
+            }
+        } else if (holder->IsSimple) {
+            direction = holder->RefDirection;
+            type = holder->RefDefType;
+        }
+    }
+    m_pVariables->ShowUnwiredVariables(m_Model, direction, type);
 }
 
 void Hux_CMdiChildWnd::_ShowDebugValues() {
@@ -225,6 +266,7 @@ void Hux_CMdiChildWnd::_Open(Ruk_CDataServer* server, const Hux_CResourcePlace& 
     m_Model.PutPrjPath(place.ProjectFolder);
     m_Model.PutUserName(place.UserName);
     m_strProjectName = place.ProjectName;
+    m_pVariables->LoadSettings(place.ProjectFolder);
     _Load();
 }
 
@@ -235,7 +277,11 @@ void Hux_CMdiChildWnd::_Load() {
     m_Model.InitInstOfDeviceForResource();
     m_Model.InitUnwireVariable();
     m_Document.ResourceName = m_Model.GetResourceName();
+    m_pVariables->ResetFilter();
     RefreshViews();
+    // The first device starts selected.
+    if (m_pTree->Items()->rowCount() > 0) m_pTree->setCurrentIndex(m_pTree->Items()->index(0, 0));
+    _ShowUnwiredForSelection();
     _ResetTitle();
     _AskAboutConflicts();
 }

@@ -17,6 +17,7 @@
 #include "iowiring/Hux_CDocument.h"
 #include "iowiring/Hux_CView.h"
 #include "iowiring/Hux_CWiringEditor.h"
+#include "iowiring/dataview/Hux_CCaptionBar.h"
 #include "iowiring/dataview/Hux_CVarListCtrl.h"
 
 class Ruk_CDataServer;
@@ -34,6 +35,9 @@ struct Hux_CResourcePlace {
     // The workbench's settings file, whose section "IOWiringWindow" keeps
     // the window's settings; empty: the defaults, nothing written.
     std::string SettingsFile;
+    // The workbench's initialisation file, whose "ZamFont" of section
+    // "FONT" names the font of the variable list's caption.
+    std::string InitFile;
 };
 
 class Hux_CMdiChildWnd : public QMdiSubWindow {
@@ -87,6 +91,8 @@ public:
     Hux_CView* DeviceTree() const { return m_pTree; }
     Hux_CVarDataView* VariableList() const { return m_pVariables; }
     QSplitter* Splitter() const { return m_pSplitter; }
+    // The caption over the variable list or the debug list.
+    Hux_CCaptionBar* Caption() const { return m_pCaption; }
 
     // Shows another resource of the project: a modified window asks first
     // (and stays on its resource unless the answer is Yes and the save
@@ -141,6 +147,7 @@ private:
     void _ResetTitle();
     void _Wire(const Hux_CNodeTarget& target, int32_t variable);
     void _ShowDebugValues();
+    void _ShowUnwiredForSelection();
     void _OnNewDeviceHook(const Hux_CDevice& device, int32_t index, int32_t channels);
 
     Hux_CDbiDevices m_Model;
@@ -149,6 +156,8 @@ private:
     QPointer<QSplitter> m_pSplitter;
     QPointer<Hux_CView> m_pTree;
     QPointer<Hux_CVarDataView> m_pVariables;
+    QPointer<QWidget> m_pVarPane;
+    QPointer<Hux_CCaptionBar> m_pCaption;
     QPointer<Hux_CVarListCtrl> m_pDebugList;  // made when debug mode first starts
     void _ReadSettings();
     void _WriteSettings();

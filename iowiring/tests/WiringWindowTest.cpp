@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -516,6 +517,68 @@ TEST_F(WiringWindowTest, TheMenusListTheCommandsAndFollowTheirStates) {
     EXPECT_EQ(numerical->actions()[0]->menu()->actions()[1]->text().toStdString(), "Hexa-Decimal");
     showToolbar->trigger();
     EXPECT_FALSE(frame->Toolbar(4512)->isVisible());
+}
+
+// The variable list shows the unwired variables that fit the selection
+// (direction and type) with their alias and comment, sorted by the clicked
+// column without regard to case; the caption names the type and direction;
+// widths and the sort column live in the project's "Hux.ini".
+TEST_F(WiringWindowTest, TheVariableListFollowsTheSelectionAndSortsWithoutRegardToCase) {
+    AddVariable("alpha", 1, 1, 1);
+    AddVariable("bIn", 15, 1, 1);
+    AddVariable("Count", 3, 1, 1);  // DINT: no channel of the fixture fits it
+    Sql("UPDATE [Symbols] SET [Alias] = 'S1', [SingleTextLine] = 'stop key' WHERE [Name] = 'Stop'");
+    Sql("UPDATE [Symbols] SET [Alias] = 'A9' WHERE [Name] = 'alpha'");
+    const std::string hux = project_ + "/Hux.ini";
+    ASSERT_TRUE(plat::profile::WriteString(hux, "ColWidth", "ColName", "5"));
+    ASSERT_TRUE(plat::profile::WriteString(hux, "ColWidth", "ColAlias", "90"));
+    const auto rows = [](Hux_CMdiChildWnd& frame) {
+        Texts out;
+        Hux_CVarDataView& list = *frame.VariableList();
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            out.push_back(list.topLevelItem(i)->text(0).toStdString() + "|" + list.topLevelItem(i)->text(1).toStdString() +
+                          "|" + list.topLevelItem(i)->text(2).toStdString());
+        return out;
+    };
+    const std::string boolInputs = "Unwired variables - Type: BOOL - Direction: Inputs";
+    const std::string byteInputs = "Unwired variables - Type: BYTE - Direction: Inputs";
+    auto frame = OpenWindow();
+    Hux_CVarDataView& list = *frame->VariableList();
+    EXPECT_EQ(list.headerItem()->text(1).toStdString(), "Alias");
+    EXPECT_EQ(list.columnWidth(0), 15);
+    EXPECT_EQ(list.columnWidth(1), 90);
+    EXPECT_EQ(list.columnWidth(2), 150);
+    // The first device, DI8 (BOOL inputs), starts selected.
+    EXPECT_EQ(rows(*frame), (Texts{"alpha|A9|", "Start||", "Stop|S1|stop key"}));
+    EXPECT_EQ(frame->Caption()->Text().toStdString(), boolInputs);
+    Select(*frame, 2, 1, 0);  // a BYTE channel of BI2
+    EXPECT_EQ(rows(*frame), (Texts{"bIn||"}));
+    EXPECT_EQ(frame->Caption()->Text().toStdString(), byteInputs);
+    // A complex device shows nothing; the caption stays.
+    Select(*frame, 2, -1, -1);
+    EXPECT_TRUE(rows(*frame).empty());
+    EXPECT_EQ(frame->Caption()->Text().toStdString(), byteInputs);
+    Select(*frame, 3, -1, 1);
+    QTest::mouseClick(list.header()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(list.header()->sectionViewportPosition(1) + 10, list.header()->height() / 2));
+    EXPECT_EQ(Hux_CVarDataView::SortColumn(), 1);
+    EXPECT_EQ(rows(*frame), (Texts{"Start||", "alpha|A9|", "Stop|S1|stop key"}));
+    // A variable wired leaves the list, freed it comes back in its place.
+    Drop(*frame, 3, -1, 1, Symbol("alpha"));
+    EXPECT_EQ(rows(*frame), (Texts{"Start||", "Stop|S1|stop key"}));
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(*frame), (Texts{"Start||", "alpha|A9|", "Stop|S1|stop key"}));
+    // Debug mode has a caption of its own.
+    frame->SetDebugging(true);
+    EXPECT_EQ(frame->Caption()->Text().toStdString(), "Spy IO variables");
+    frame->SetDebugging(false);
+    EXPECT_EQ(frame->Caption()->Text().toStdString(), boolInputs);
+    Screenshot(*frame, "iowiring-variables.png");
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO});
+    frame.reset();
+    EXPECT_EQ(plat::profile::GetString(hux, "DataView", "SortCol"), "1");
+    EXPECT_EQ(plat::profile::GetString(hux, "ColWidth", "ColName"), "15");
+    EXPECT_EQ(plat::profile::GetString(hux, "ColWidth", "ColAlias"), "90");
 }
 
 }  // namespace wiring_window_test
