@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLibrary>
+#include <QCoreApplication>
 #include <QShowEvent>
 #include <QItemSelectionModel>
 #include <QMdiArea>
@@ -24,7 +26,39 @@ namespace usermsg = plat::usermsg;
 
 namespace {
 constexpr const char* kSettingsSection = "IOWiringWindow";
+
+// The REAL format each format command sets (0: the exponent form).
+int RealFormatOf(int command) {
+    switch (command) {
+    case Hux_CMdiChildWnd::kExp: return 0;
+    case Hux_CMdiChildWnd::kFormat1: return 1;
+    case Hux_CMdiChildWnd::kFormat2: return 2;
+    case Hux_CMdiChildWnd::kFormat3: return 3;
+    case Hux_CMdiChildWnd::kFormat4: return 4;
+    case Hux_CMdiChildWnd::kFormat5: return 5;
+    case Hux_CMdiChildWnd::kFormat6: return 6;
+    default: return -1;
+    }
 }
+
+// The commands whose items and buttons carry a check mark.
+bool IsCheckCommand(int command) {
+    return command == Hux_CMdiChildWnd::kShowToolbar || command == Hux_CMdiChildWnd::kDecimal ||
+           command == Hux_CMdiChildWnd::kHexa || RealFormatOf(command) != -1;
+}
+
+// The about box of the about-box library's "View", given the program's
+// path and the library's name; nothing without the library.
+void ShowAbout() {
+    QLibrary about("cebabout");
+    using View = void (*)(const char* program, const char* name);
+    auto view = reinterpret_cast<View>(about.resolve("View"));
+    if (!view) return;
+    const QByteArray program = QCoreApplication::applicationFilePath().left(260).toLocal8Bit();
+    view(program.constData(), "HUX");
+    about.unload();
+}
+}  // namespace
 
 Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourcePlace& place, QWidget* parent)
     : QMdiSubWindow(parent) {
@@ -93,7 +127,7 @@ void Hux_CMdiChildWnd::SetDebugging(bool debugging) {
     _UpdateToolbar();
     m_pCaption->SetText(debugging ? QString::fromUtf8(HUX_STR_SPY_VARIABLES) : m_pVariables->Caption());
     if (debugging && !m_pDebugList) {
-        m_pDebugList = new Hux_CVarListCtrl(m_Model, nullptr, m_pVarPane);
+        m_pDebugList = new Hux_CVarListCtrl(m_Model, MakeVarReader ? MakeVarReader() : nullptr, m_pVarPane);
         m_pVarPane->layout()->addWidget(m_pDebugList);
     }
     if (!m_pDebugList) return;
@@ -173,8 +207,11 @@ QToolBar* Hux_CMdiChildWnd::_MakeToolbar(int toolbar) {
             continue;
         }
         const Hux_CCommandTexts texts = Hux_CommandTexts(id);
-        QAction* action = bar->addAction(QString::fromStdString(texts.Prompt.empty() ? std::to_string(id) : texts.Prompt));
+        std::string label = texts.Prompt.empty() ? Hux_MenuText(id) : texts.Prompt;
+        if (label.empty()) label = std::to_string(id);
+        QAction* action = bar->addAction(QString::fromStdString(label));
         action->setData(id);
+        action->setCheckable(IsCheckCommand(id));
         action->setToolTip(QString::fromStdString(texts.ToolTip));
         action->setStatusTip(QString::fromUtf8(id == kPrint ? HUX_STR_PRINT_UNAVAILABLE : texts.Prompt.c_str()));
         const int command = id == kSaveButton ? kSave : id;
@@ -197,7 +234,7 @@ void Hux_CMdiChildWnd::_MakeMenuBar() {
             } else {
                 QAction* action = open.back()->addAction(QString::fromUtf8(item.Text));
                 action->setData(item.Id);
-                action->setCheckable(item.Id == kShowToolbar);
+                action->setCheckable(IsCheckCommand(item.Id));
                 const int command = item.Id == kSaveButton ? kSave : item.Id;
                 connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
             }
@@ -211,7 +248,7 @@ void Hux_CMdiChildWnd::_MakeMenuBar() {
                     if (action->isSeparator() || action->menu()) continue;
                     const int id = action->data().toInt();
                     action->setEnabled(IsCommandEnabled(id == kSaveButton ? kSave : id));
-                    if (id == kShowToolbar) action->setChecked(m_bShowToolbar);
+                    if (action->isCheckable()) action->setChecked(IsCommandChecked(id));
                 }
         });
     }
@@ -236,8 +273,32 @@ void Hux_CMdiChildWnd::_UpdateToolbarStates() {
             if (action->isSeparator()) continue;
             const int id = action->data().toInt();
             action->setEnabled(IsCommandEnabled(id == kSaveButton ? kSave : id));
+            if (action->isCheckable()) action->setChecked(IsCommandChecked(id));
         }
     }
+}
+
+bool Hux_CMdiChildWnd::IsCommandChecked(int command) const {
+    if (command == kShowToolbar) return m_bShowToolbar;
+    if (command == kDecimal) return m_nIntegerBase == 10;
+    if (command == kHexa) return m_nIntegerBase == 16;
+    const int format = RealFormatOf(command);
+    return format != -1 && format == m_nRealFormat;
+}
+
+void Hux_CMdiChildWnd::_SetDisplayFormat(int base, int realFormat) {
+    const bool baseChanged = base != m_nIntegerBase;
+    const bool realChanged = realFormat != m_nRealFormat;
+    m_nIntegerBase = base;
+    m_nRealFormat = realFormat;
+    if (m_pDebugList)
+        m_pDebugList->SetFormatValue(static_cast<uint16_t>(m_nIntegerBase), static_cast<uint16_t>(m_nRealFormat));
+    if (!m_strSettings.empty()) {
+        namespace profile = plat::profile;
+        if (baseChanged) profile::WriteString(m_strSettings, kSettingsSection, "DINT", std::to_string(base));
+        if (realChanged) profile::WriteString(m_strSettings, kSettingsSection, "REAL", std::to_string(realFormat));
+    }
+    _UpdateToolbarStates();
 }
 
 void Hux_CMdiChildWnd::_WriteSettings() {
@@ -364,7 +425,10 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kRealVirtual: return selected.Index != -1 && selected.Channel == -1;
     case kMoveUp:
     case kMoveDown: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1 && !m_pEditor->IsModified();
-    default: return false;
+    case kAbout: return true;
+    case kDecimal:
+    case kHexa: return m_bDebugging;
+    default: return RealFormatOf(command) != -1 && m_bDebugging;
     }
 }
 
@@ -385,6 +449,16 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     case kSearch: OnHelpSearch(); return 1;
     case kCascade: mdiArea()->cascadeSubWindows(); return 1;
     case kTile: mdiArea()->tileSubWindows(); return 1;
+    case kAbout: ShowAbout(); return 1;
+    case kDecimal:
+    case kHexa: _SetDisplayFormat(command == kDecimal ? 10 : 16, m_nRealFormat); return 1;
+    case kExp:
+    case kFormat1:
+    case kFormat2:
+    case kFormat3:
+    case kFormat4:
+    case kFormat5:
+    case kFormat6: _SetDisplayFormat(m_nIntegerBase, RealFormatOf(command)); return 1;
     case kMapChannels: {
         // The channels of the selected simple device or part; a save follows the new map at once.
         Hux_CDeviceInstance* holder = _SelectedHolder();

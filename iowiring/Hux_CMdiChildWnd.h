@@ -66,6 +66,18 @@ public:
         kSearch = 4620,
         kCascade = 57650,
         kTile = 57651,
+        kAbout = 4619,
+        // Debug mode's display formats: the base of integers and the form
+        // of reals (exponent, or 1 to 6 digits after the point).
+        kDecimal = 4631,
+        kHexa = 4630,
+        kExp = 4629,
+        kFormat1 = 4622,
+        kFormat2 = 4623,
+        kFormat3 = 4626,
+        kFormat4 = 4627,
+        kFormat5 = 4628,
+        kFormat6 = 4625,
     };
 
     Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourcePlace& place, QWidget* parent = nullptr);
@@ -113,6 +125,8 @@ public:
     QToolBar* Toolbar(int toolbar) const;
     int IntegerBase() const { return m_nIntegerBase; }
     int RealFormat() const { return m_nRealFormat; }
+    // Whether a command shows a check mark (Show ToolBar, the display formats).
+    bool IsCommandChecked(int command) const;
 
     // Debug mode of the workbench started or ended.
     // In debug mode the variable list gives way to the debug list, which
@@ -120,6 +134,9 @@ public:
     void SetDebugging(bool debugging);
     bool IsDebugging() const { return m_bDebugging; }
     Hux_CVarListCtrl* DebugList() const { return m_pDebugList; }
+    // Makes the variable reader of the debug list; unset: the debugger
+    // client's.
+    std::function<std::unique_ptr<Hux_IVarReader>()> MakeVarReader;
     // Help: the contents (their debug-mode topic while debugging), the
     // search, and the help of the selected device.
     void OnHelpContents();
@@ -148,6 +165,9 @@ private:
     void _Wire(const Hux_CNodeTarget& target, int32_t variable);
     void _ShowDebugValues();
     void _ShowUnwiredForSelection();
+    // A display format command: the new base and REAL format go to the
+    // debug list and the changed one to the settings.
+    void _SetDisplayFormat(int base, int realFormat);
     void _OnNewDeviceHook(const Hux_CDevice& device, int32_t index, int32_t channels);
 
     Hux_CDbiDevices m_Model;

@@ -581,4 +581,85 @@ TEST_F(WiringWindowTest, TheVariableListFollowsTheSelectionAndSortsWithoutRegard
     EXPECT_EQ(plat::profile::GetString(hux, "ColWidth", "ColAlias"), "90");
 }
 
+// Records the display formats given to the debug list's reader.
+class FormatReader : public Hux_IVarReader {
+public:
+    explicit FormatReader(Texts& formats) : formats_(formats) {}
+    int InitRead(Wib_IReadVarWindow*, const std::string&, Wib_IReadVarWindow*) override { return 1; }
+    int AddVarInList(const std::string&, const std::string&, const std::string&, const std::string&, int32_t,
+                     uint16_t) override {
+        return 1;
+    }
+    int RemoveAllVar() override { return 1; }
+    int GetVarChange(std::string&, std::string&, std::string&, std::string&) override { return 0; }
+    int ForceVarValue(const std::string&, const std::string&, const std::string&, int, int, int, int, int,
+                      const std::string&) override {
+        return 1;
+    }
+    void PutFormatValue(uint16_t base, uint16_t decimals) override {
+        formats_.push_back(std::to_string(base) + "/" + std::to_string(decimals));
+    }
+
+private:
+    Texts& formats_;
+};
+
+// The DINT and REAL commands wait for debug mode; each gives the reader the
+// base and REAL format, writes its key at once, and moves the check mark;
+// the next entry into debug mode starts with them.
+TEST_F(WiringWindowTest, DisplayFormatsReachTheReaderAndTheSettings) {
+    hux_test::App();
+    const std::string ini = project_ + "/Zam.ini";
+    Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+    place.SettingsFile = ini;
+    Texts formats;
+    auto frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
+    frame->MakeVarReader = [&formats] { return std::make_unique<FormatReader>(formats); };
+    frame->show();
+    using W = Hux_CMdiChildWnd;
+    const int commands[] = {W::kDecimal, W::kHexa, W::kExp,     W::kFormat1, W::kFormat2,
+                            W::kFormat3, W::kFormat4, W::kFormat5, W::kFormat6};
+    for (const int command : commands) EXPECT_FALSE(frame->IsCommandEnabled(command)) << command;
+    EXPECT_EQ(frame->OnCommand(W::kHexa), 0);
+    frame->SetDebugging(true);
+    EXPECT_EQ(formats, Texts{"10/1"});  // the defaults
+    EXPECT_TRUE(frame->IsCommandChecked(W::kDecimal));
+    EXPECT_TRUE(frame->IsCommandChecked(W::kFormat1));
+    // Each command and what it gives the reader.
+    const std::pair<int, const char*> cases[] = {{W::kHexa, "16/1"},    {W::kExp, "16/0"},     {W::kFormat6, "16/6"},
+                                                 {W::kFormat5, "16/5"}, {W::kFormat4, "16/4"}, {W::kFormat3, "16/3"},
+                                                 {W::kFormat2, "16/2"}, {W::kFormat1, "16/1"}, {W::kDecimal, "10/1"},
+                                                 {W::kFormat4, "10/4"}};
+    for (const auto& [command, given] : cases) {
+        formats.clear();
+        ASSERT_EQ(frame->OnCommand(command), 1) << command;
+        EXPECT_EQ(formats, Texts{given}) << command;
+        EXPECT_TRUE(frame->IsCommandChecked(command)) << command;
+    }
+    EXPECT_FALSE(frame->IsCommandChecked(W::kFormat1));
+    EXPECT_FALSE(frame->IsCommandChecked(W::kHexa));
+    EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "DINT"), "10");
+    EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "REAL"), "4");
+    // The debug tool bar's Hexa-Decimal button runs the command.
+    QToolBar* debug = frame->Toolbar(4513);
+    QAction* hexa = nullptr;
+    for (QAction* action : debug->actions())
+        if (action->data().toInt() == W::kHexa) hexa = action;
+    ASSERT_TRUE(hexa);
+    EXPECT_EQ(hexa->text().toStdString(), "Hexa-Decimal");
+    hexa->trigger();
+    EXPECT_EQ(frame->IntegerBase(), 16);
+    EXPECT_TRUE(hexa->isChecked());
+    EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "DINT"), "16");
+    frame->SetDebugging(false);
+    frame.reset();
+
+    // A new window starts debug mode with the kept formats.
+    formats.clear();
+    frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
+    frame->MakeVarReader = [&formats] { return std::make_unique<FormatReader>(formats); };
+    frame->SetDebugging(true);
+    EXPECT_EQ(formats, Texts{"16/4"});
+}
+
 }  // namespace wiring_window_test
