@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "iowiring/Hux_CChannelsMap.h"
+#include "platform/Quillist/CListCtrlEx.h"
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_CIOParameters.h"
 #include <QTableWidget>
@@ -320,7 +323,7 @@ TEST_F(WiringWindowTest, ChannelsMapRefusesTwoOutputsOnOnePhysicalChannelAndSave
         map.SetPhysical(2, 0);
         EXPECT_FALSE(map.OnOk());
         EXPECT_EQ(install_.Messages().Entries().back().text, HUX_STR_ONE_OUTPUT);
-        EXPECT_EQ(map.Table()->currentRow(), 2);
+        EXPECT_EQ(map.SelectedRow(), 2);
         map.OnReset();
         EXPECT_EQ(map.PhysicalOf(2), 2);
         EXPECT_TRUE(map.OnOk());  // nothing changed: no question
@@ -354,6 +357,58 @@ TEST_F(WiringWindowTest, ChannelsMapRefusesTwoOutputsOnOnePhysicalChannelAndSave
                                         std::to_string(di8_) + " ORDER BY [Order]",
                                     ","),
               "1,0,2,3,4,5,6,7");
+}
+
+// The physical cell is chosen in place from "CH 0" .. "CH n-1" in the list
+// control; read only, no cell can be edited, Reset is off and OK asks and
+// changes nothing.
+TEST_F(WiringWindowTest, ChannelsMapChoosesPhysicalChannelsInPlaceUnlessReadOnly) {
+    hux_test::App();
+    std::vector<std::unique_ptr<Hux_CChannel>> inputs;
+    std::vector<Hux_CChannel*> channels;
+    for (int i = 0; i < 4; ++i) {
+        inputs.push_back(std::make_unique<Hux_CChannel>());
+        inputs.back()->Address = "%IX1." + std::to_string(i);
+        inputs.back()->PhysicalOrder = 3 - i;
+        channels.push_back(inputs.back().get());
+    }
+    const auto physical = [](const Hux_CChannelsMap& map) {
+        std::vector<int32_t> numbers;
+        for (int row = 0; row < 4; ++row) numbers.push_back(map.PhysicalOf(row));
+        return numbers;
+    };
+    {
+        Hux_CChannelsMap map(channels, "1: pkg: drv: DI4", HUX_DIRECTION_INPUT, false);
+        EXPECT_EQ(map.CaptionText().toStdString(), "Map channels of 1: pkg: drv: DI4");
+        EXPECT_EQ(map.List()->GetCellText(map.List()->GetTopRows()[1], 0), "%IX1.1");
+        EXPECT_EQ(physical(map), (std::vector<int32_t>{3, 2, 1, 0}));
+        map.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&map));
+        map.List()->EditCell(map.List()->GetTopRows()[1], 1);
+        auto* box = map.List()->viewport()->findChild<QComboBox*>();
+        ASSERT_TRUE(box);
+        QStringList choices;
+        for (int i = 0; i < box->count(); ++i) choices << box->itemText(i);
+        EXPECT_EQ(choices, (QStringList{"CH 0", "CH 1", "CH 2", "CH 3"}));
+        EXPECT_EQ(box->currentText(), "CH 2");
+        box->setCurrentIndex(0);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the list takes the choice once the key is handled
+        EXPECT_EQ(physical(map), (std::vector<int32_t>{3, 0, 1, 0}));
+        Screenshot(map, "iowiring-channels-map.png");
+        map.OnReset();
+        EXPECT_EQ(physical(map), (std::vector<int32_t>{0, 1, 2, 3}));
+    }
+    Hux_CChannelsMap map(channels, "", HUX_DIRECTION_OUTPUT, false, nullptr, true);
+    EXPECT_EQ(map.CaptionText().toStdString(), "Map channels of ");
+    EXPECT_FALSE(map.ResetButton()->isEnabled());
+    EXPECT_FALSE(map.List()->model()->flags(map.List()->IndexOf(map.List()->GetTopRows()[0], 1)) &
+                 Qt::ItemIsEditable);
+    map.SetPhysical(0, 2);  // as a second output on CH 2: no check, no question
+    EXPECT_TRUE(map.OnOk());
+    EXPECT_TRUE(install_.Messages().Entries().empty());
+    EXPECT_FALSE(map.Changed());
+    EXPECT_EQ(inputs[0]->PhysicalOrder, 3);
 }
 
 TEST_F(WiringWindowTest, ParametersAreCheckedAgainstTheirFormatAndBecomeOneEdit) {
