@@ -91,6 +91,19 @@ protected:
         frame.DeviceTree()->setFocus();
     }
 
+    // Channels addressed prefix + 0, 1, ... on the given physical channels.
+    static std::vector<Hux_CChannel*> MakeChannels(const std::string& prefix, const std::vector<int32_t>& physical,
+                                                   std::vector<std::unique_ptr<Hux_CChannel>>& owned) {
+        std::vector<Hux_CChannel*> channels;
+        for (size_t i = 0; i < physical.size(); ++i) {
+            owned.push_back(std::make_unique<Hux_CChannel>());
+            owned.back()->Address = prefix + std::to_string(i);
+            owned.back()->PhysicalOrder = physical[i];
+            channels.push_back(owned.back().get());
+        }
+        return channels;
+    }
+
     static void Screenshot(QWidget& window, const std::string& name) {
         const auto folder = std::filesystem::path(HUX_OUT_DIR) / "artifacts";
         std::filesystem::create_directories(folder);
@@ -311,13 +324,7 @@ TEST_F(WiringWindowTest, OpenShowsAnotherResourceOnceTheEditsAreSavedOrLeftAsked
 TEST_F(WiringWindowTest, ChannelsMapRefusesTwoOutputsOnOnePhysicalChannelAndSavesAnAcceptedMap) {
     hux_test::App();
     std::vector<std::unique_ptr<Hux_CChannel>> outputs;
-    std::vector<Hux_CChannel*> channels;
-    for (int i = 0; i < 3; ++i) {
-        outputs.push_back(std::make_unique<Hux_CChannel>());
-        outputs.back()->Address = "%QX1." + std::to_string(i);
-        outputs.back()->PhysicalOrder = i;
-        channels.push_back(outputs.back().get());
-    }
+    const std::vector<Hux_CChannel*> channels = MakeChannels("%QX1.", {0, 1, 2}, outputs);
     {
         Hux_CChannelsMap map(channels, "1: pkg: drv: DO3", HUX_DIRECTION_OUTPUT, false);
         map.SetPhysical(2, 0);
@@ -360,18 +367,12 @@ TEST_F(WiringWindowTest, ChannelsMapRefusesTwoOutputsOnOnePhysicalChannelAndSave
 }
 
 // The physical cell is chosen in place from "CH 0" .. "CH n-1" in the list
-// control; read only, no cell can be edited, Reset is off and OK asks and
-// changes nothing.
+// control; read only, no cell can be edited, Reset is off, and OK neither
+// asks nor changes anything.
 TEST_F(WiringWindowTest, ChannelsMapChoosesPhysicalChannelsInPlaceUnlessReadOnly) {
     hux_test::App();
     std::vector<std::unique_ptr<Hux_CChannel>> inputs;
-    std::vector<Hux_CChannel*> channels;
-    for (int i = 0; i < 4; ++i) {
-        inputs.push_back(std::make_unique<Hux_CChannel>());
-        inputs.back()->Address = "%IX1." + std::to_string(i);
-        inputs.back()->PhysicalOrder = 3 - i;
-        channels.push_back(inputs.back().get());
-    }
+    const std::vector<Hux_CChannel*> channels = MakeChannels("%IX1.", {3, 2, 1, 0}, inputs);
     const auto physical = [](const Hux_CChannelsMap& map) {
         std::vector<int32_t> numbers;
         for (int row = 0; row < 4; ++row) numbers.push_back(map.PhysicalOf(row));
