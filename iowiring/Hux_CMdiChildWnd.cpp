@@ -478,7 +478,7 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
         return OpenResource(dialog.Configuration(), dialog.Resource());
     }
     case kAddDevice: {
-        Hux_CDeviceSelect dialog(m_Model, this);
+        Hux_CDeviceSelect dialog(m_Model, this, m_strSettings);
         if (dialog.exec() != QDialog::Accepted || !dialog.SelectedDevice()) return 0;
         if (!m_pEditor->AddInstance(*dialog.SelectedDevice(), dialog.ChannelCount(), dialog.DeviceIndex())) return 0;
         // A user hook that judges new devices sees the device saved.
