@@ -116,6 +116,10 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     });
     _Open(server, place);
     _UpdateToolbar();
+    // The main window's bars give way while this window is active.
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if ((before ^ now) & Qt::WindowActive) OnMDIActivate((now & Qt::WindowActive) != 0);
+    });
     // The buttons follow the selection in the tree.
     if (QItemSelectionModel* selection = m_pTree->selectionModel())
         connect(selection, &QItemSelectionModel::currentChanged, this, [this] { _UpdateToolbarStates(); });
@@ -174,6 +178,10 @@ void Hux_CMdiChildWnd::_ShowDebugValues() {
 }
 
 Hux_CMdiChildWnd::~Hux_CMdiChildWnd() {
+    // Gone while active, the window gives the main window its bars back;
+    // the frame's base must not report a state change to the half-destroyed window.
+    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
+    if (m_bActive) OnMDIActivate(false);
     _WriteSettings();
     // The debug list keeps its widths through the model: it goes before it.
     delete m_pDebugList.data();
@@ -393,6 +401,41 @@ int Hux_CMdiChildWnd::Save() {
     return saved;
 }
 
+int Hux_CMdiChildWnd::OnSave() {
+    if (m_bConfirmSave &&
+        usermsg::MessageBox(HUX_STR_SAVE_QUESTION, "Velmora", usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) !=
+            usermsg::IDYES)
+        return 0;
+    return Save();
+}
+
+void Hux_CMdiChildWnd::OnMDIActivate(bool activate) {
+    if (activate == m_bActive) return;
+    m_bActive = activate;
+    if (m_pMainWindow) {
+        using Main = Hux_IMainWindow;
+        static constexpr int kRestored[] = {Main::kMainToolbar, Main::kStatusBar, Main::kOptionBar,
+                                            Main::kVersionControlBar, Main::kContentWindow};
+        Main& main = *m_pMainWindow;
+        if (activate) {
+            m_SavedBars[0] = m_bDebugging && main.IsBarVisible(Main::kDebugToolbar);
+            m_SavedBars[1] = m_bDebugging ? main.RememberedMainToolbar() : main.IsBarVisible(Main::kMainToolbar);
+            for (int i = 1; i < 5; ++i) m_SavedBars[i + 1] = main.IsBarVisible(kRestored[i]);
+            main.OnWiringWindowActivated();
+            for (const int bar : kRestored) main.ShowBar(bar, false);
+            _UpdateToolbar();
+            main.SetWiringWindowActive(1);
+            main.SetRememberedMainToolbar(m_SavedBars[1]);
+        } else {
+            main.ShowBar(Main::kWiringDebugBar, m_bDebugging && m_SavedBars[0]);
+            main.ShowBar(Main::kWiringBar, false);
+            for (int i = 0; i < 5; ++i) main.ShowBar(kRestored[i], m_SavedBars[i + 1]);
+            main.SetWiringWindowActive(0);
+        }
+    }
+    _ResetTitle();
+}
+
 int Hux_CMdiChildWnd::AskForSave() {
     if (!m_Document.IsModified()) return usermsg::IDNO;
     if (!m_bConfirmSave) return Save() ? usermsg::IDYES : usermsg::IDCANCEL;
@@ -438,7 +481,7 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     switch (command) {
     case kUndo: m_pEditor->OnUndo(); break;
     case kRedo: m_pEditor->OnRedo(); break;
-    case kSave: return Save();
+    case kSave: return OnSave();
     case kShowToolbar:
         m_bShowToolbar = !m_bShowToolbar;
         _UpdateToolbar();

@@ -40,6 +40,32 @@ struct Hux_CResourcePlace {
     std::string InitFile;
 };
 
+// What the wiring window needs of the workbench's main window: its control
+// bars, hidden while the wiring window is active and shown again as they
+// were when it gives way, the main tool bar's state the main window keeps,
+// its wiring-window-active flag, and the notice that the wiring window
+// became active.
+class Hux_IMainWindow {
+public:
+    enum Bar {
+        kMainToolbar = 1,
+        kStatusBar,
+        kOptionBar,
+        kVersionControlBar,
+        kContentWindow,
+        kDebugToolbar,
+        kWiringBar = 4512,
+        kWiringDebugBar = 4513,
+    };
+    virtual ~Hux_IMainWindow() = default;
+    virtual bool IsBarVisible(int bar) const = 0;
+    virtual void ShowBar(int bar, bool show) = 0;
+    virtual bool RememberedMainToolbar() const = 0;
+    virtual void SetRememberedMainToolbar(bool shown) = 0;
+    virtual void SetWiringWindowActive(int active) = 0;
+    virtual void OnWiringWindowActivated() = 0;
+};
+
 class Hux_CMdiChildWnd : public QMdiSubWindow {
     Q_OBJECT
 public:
@@ -92,6 +118,16 @@ public:
     // Asks whether to save a modified window: IDYES (saved), IDNO, or
     // IDCANCEL (also when the save failed: the window must stay open).
     int AskForSave();
+
+    // Saves after the question "Save current modifications?" (Yes/No) when
+    // the workbench confirms saves; 1 when saved.
+    int OnSave();
+
+    // The main window whose bars the window hides while it is active (not
+    // owned; null: none).
+    void SetMainWindow(Hux_IMainWindow* main) { m_pMainWindow = main; }
+    // The window became active (true) or gave way to another.
+    void OnMDIActivate(bool activate);
 
     // Runs a command (1 when it did something).
     int OnCommand(int command);
@@ -189,6 +225,12 @@ private:
     QPointer<QMenuBar> m_pMenuBar;
     void _MakeMenuBar();
 
+    Hux_IMainWindow* m_pMainWindow = nullptr;
+    // The main window's bars as they were when the window became active:
+    // the debug tool bar, the main tool bar, the status bar, the options
+    // bar, the version-control tool bar and the project content window.
+    bool m_SavedBars[6] = {};
+    bool m_bActive = false;
     bool m_bDebugging = false;
     std::string m_strProjectName;
     bool m_bConfirmSave = true;

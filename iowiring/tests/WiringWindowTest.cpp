@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QComboBox>
 #include <QDialog>
+#include <QMdiArea>
+#include <map>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QMenu>
@@ -716,6 +718,75 @@ TEST_F(WiringWindowTest, DisplayFormatsReachTheReaderAndTheSettings) {
     frame->MakeVarReader = [&formats] { return std::make_unique<FormatReader>(formats); };
     frame->SetDebugging(true);
     EXPECT_EQ(formats, Texts{"16/4"});
+}
+
+// A main window that keeps its bars' visibility and what it is told.
+class RecordingMainWindow : public Hux_IMainWindow {
+public:
+    bool IsBarVisible(int bar) const override { return shown.count(bar) ? shown.at(bar) : false; }
+    void ShowBar(int bar, bool show) override { shown[bar] = show; }
+    bool RememberedMainToolbar() const override { return remembered; }
+    void SetRememberedMainToolbar(bool on) override { remembered = on; }
+    void SetWiringWindowActive(int on) override { active = on; }
+    void OnWiringWindowActivated() override { ++notices; }
+
+    std::map<int, bool> shown;
+    bool remembered = false;
+    int active = -1;
+    int notices = 0;
+};
+
+// While the wiring window is active the main window's bars are hidden and
+// its flag is up; another window taking over gets them back as they were.
+// With the workbench's confirmation Save asks Yes/No first.
+TEST_F(WiringWindowTest, TheMainWindowsBarsGiveWayWhileTheWindowIsActiveAndSaveAsks) {
+    hux_test::App();
+    using Main = Hux_IMainWindow;
+    RecordingMainWindow main;
+    main.shown = {{Main::kMainToolbar, true},       {Main::kStatusBar, true},      {Main::kOptionBar, false},
+                  {Main::kVersionControlBar, true}, {Main::kContentWindow, true},  {Main::kDebugToolbar, false}};
+    const std::map<int, bool> before = main.shown;
+    QMdiArea area;
+    area.resize(900, 600);
+    auto* other = area.addSubWindow(new QWidget);
+    Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+    auto* frame = new Hux_CMdiChildWnd(server_.get(), place);
+    frame->SetMainWindow(&main);
+    area.addSubWindow(frame);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    area.setActiveSubWindow(frame);
+    EXPECT_EQ(main.active, 1);
+    EXPECT_EQ(main.notices, 1);
+    for (const int bar : {Main::kMainToolbar, Main::kStatusBar, Main::kOptionBar, Main::kVersionControlBar,
+                          Main::kContentWindow})
+        EXPECT_FALSE(main.shown[bar]) << bar;
+    EXPECT_TRUE(main.remembered);  // the main tool bar was shown
+    Screenshot(area, "iowiring-active.png");
+    area.setActiveSubWindow(other);
+    EXPECT_EQ(main.active, 0);
+    std::map<int, bool> after = main.shown;
+    EXPECT_FALSE(after[Main::kWiringBar]);
+    EXPECT_FALSE(after[Main::kWiringDebugBar]);
+    after.erase(Main::kWiringBar);
+    after.erase(Main::kWiringDebugBar);
+    EXPECT_EQ(after, before);
+
+    // Save asks: No keeps the edit unsaved, Yes writes it.
+    area.setActiveSubWindow(frame);
+    Drop(*frame, 3, -1, 0, stop_);
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDYES});
+    EXPECT_EQ(frame->OnCommand(Hux_CMdiChildWnd::kSave), 0);
+    EXPECT_EQ(install_.Messages().Entries().back().text, "Save current modifications?");
+    EXPECT_EQ(install_.Messages().Entries().back().flags & plat::usermsg::MB_TYPEMASK, plat::usermsg::MB_YESNO);
+    EXPECT_TRUE(frame->Document().IsModified());
+    EXPECT_EQ(Wiring(stop_), "");
+    EXPECT_EQ(frame->OnCommand(Hux_CMdiChildWnd::kSave), 1);
+    EXPECT_EQ(Wiring(stop_), "%IX3.0");
+    // Closed while active, the window gives the bars back.
+    delete frame;
+    EXPECT_EQ(main.active, 0);
+    EXPECT_TRUE(main.shown[Main::kMainToolbar]);
 }
 
 }  // namespace wiring_window_test
