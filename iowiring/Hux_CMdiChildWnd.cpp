@@ -178,10 +178,10 @@ void Hux_CMdiChildWnd::_ShowDebugValues() {
 }
 
 Hux_CMdiChildWnd::~Hux_CMdiChildWnd() {
-    // Gone while active, the window gives the main window its bars back;
-    // the frame's base must not report a state change to the half-destroyed window.
+    // The frame's base must not report a state change to the half-destroyed
+    // window. (Whoever deletes an active window gives the bars back first,
+    // with OnMDIActivate(false): the main window may be going too.)
     disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
-    if (m_bActive) OnMDIActivate(false);
     _WriteSettings();
     // The debug list keeps its widths through the model: it goes before it.
     delete m_pDebugList.data();

@@ -126,7 +126,8 @@ public:
     // The main window whose bars the window hides while it is active (not
     // owned; null: none).
     void SetMainWindow(Hux_IMainWindow* main) { m_pMainWindow = main; }
-    // The window became active (true) or gave way to another.
+    // The window became active (true) or gave way to another (also to be
+    // called before an active window is deleted).
     void OnMDIActivate(bool activate);
 
     // Runs a command (1 when it did something).

@@ -39,15 +39,6 @@ using Texts = std::vector<std::string>;
 
 class WiringWindowTest : public hux_test::WiringTest {
 protected:
-    std::unique_ptr<Hux_CMdiChildWnd> OpenWindow() {
-        hux_test::App();
-        Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
-        auto frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
-        frame->resize(900, 600);
-        frame->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        return frame;
-    }
 
     // The texts of the tree's nodes below `parent`, depth first, filters
     // left out.
@@ -784,9 +775,10 @@ TEST_F(WiringWindowTest, TheMainWindowsBarsGiveWayWhileTheWindowIsActiveAndSaveA
     EXPECT_EQ(frame->OnCommand(Hux_CMdiChildWnd::kSave), 1);
     EXPECT_EQ(Wiring(stop_), "%IX3.0");
     // Closed while active, the window gives the bars back.
-    delete frame;
+    ASSERT_TRUE(frame->close());
     EXPECT_EQ(main.active, 0);
     EXPECT_TRUE(main.shown[Main::kMainToolbar]);
+    delete frame;
 }
 
 }  // namespace wiring_window_test
