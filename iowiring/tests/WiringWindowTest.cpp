@@ -39,7 +39,6 @@ using Texts = std::vector<std::string>;
 
 class WiringWindowTest : public hux_test::WiringTest {
 protected:
-
     // The texts of the tree's nodes below `parent`, depth first, filters
     // left out.
     static void Collect(const QStandardItemModel& items, const QModelIndex& parent, const std::string& indent,
