@@ -24,8 +24,9 @@ public:
     MainWindowBars(Zam_CMainFrame& main, QObject* owner) : QObject(owner), m_Main(main) {}
     bool IsBarVisible(int bar) const override {
         if (bar == kContentWindow) return m_Main.IsProjectContentVisible();
+        // Whether it shows with the main window (also before that is shown).
         const QWidget* widget = _Bar(bar);
-        return widget && !widget->isHidden();
+        return widget && widget->isVisibleTo(&m_Main);
     }
     void ShowBar(int bar, bool show) override {
         if (bar == kContentWindow) {
@@ -101,6 +102,7 @@ Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenNewDocument(bool visible) {
     place.UserName = m_App.GetComputerName() + "." + m_App.GetUserName();
     place.ConfirmSave = m_App.GetSaveRequest() != 0;
     place.SettingsFile = m_App.GetProfileFile();
+    place.InitFile = m_App.GetIniFile();
     auto* frame = new Hux_CMdiChildWnd(m_App.GetDataServer(), place);
     frame->SetDebugging(m_App.GetDebugState() == 1);
     frame->SetMainWindow(new MainWindowBars(*main, frame));
