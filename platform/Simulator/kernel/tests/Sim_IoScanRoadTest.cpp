@@ -7,13 +7,13 @@
 // variables' addresses; downloaded to the simulator and run cycle to cycle,
 // the input channel set through the physical value of Start reaches Lamp
 // and Lamp's channel.
-#include <chrono>
 #include <cstring>
 
 #include "platform/Simulator/image/Sim_Image.h"
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
 #include "platform/Simulator/kernel/Sim_Target.h"
 #include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
+#include "platform/Simulator/kernel/tests/Sim_OneCycle.h"
 
 namespace sim_io_scan_road_test {
 
@@ -65,16 +65,6 @@ protected:
         ASSERT_EQ(target.WriteVariables(1, {{{va, kBoolCode, 1}, {static_cast<uint8_t>(value)}}}),
                   SIM_STATUS_OK);
     }
-    // Runs one cycle and waits for its end.
-    void Cycle() {
-        Sim_CResource* resource = target.Resource(1);
-        const uint64_t before = resource->CycleCount();
-        WriteBool(sim_sysva::CCEXEC, true);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (resource->CycleCount() == before && std::chrono::steady_clock::now() < deadline)
-            resource->WaitCycles(1, std::chrono::milliseconds(20));
-        ASSERT_GT(resource->CycleCount(), before) << "no cycle ran";
-    }
     static uint32_t Physical(uint32_t va) { return va | SIM_PHYSICAL_VA_BIT; }
 
     Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
@@ -119,7 +109,7 @@ TEST_F(SimIoScanRoadTest, TheInputChannelReachesTheProgramAndTheOutputChannel) {
         SCOPED_TRACE(step.what);
         if (step.lockStart) ASSERT_EQ(target.Lock(1, true, start, 0), SIM_STATUS_OK);
         ASSERT_NO_FATAL_FAILURE(WriteBool(step.written, step.value));
-        ASSERT_NO_FATAL_FAILURE(Cycle());
+        ASSERT_TRUE(sim_cycle::RunOneCycle(target, 1)) << "no cycle ran";
         EXPECT_EQ(ReadBool(start), step.start);
         EXPECT_EQ(ReadBool(lamp), step.lamp);
         EXPECT_EQ(ReadBool(Physical(lamp)), step.lampOut);
