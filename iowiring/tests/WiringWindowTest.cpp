@@ -126,13 +126,17 @@ TEST_F(WiringWindowTest, TheTreeShowsDevicesInOrderWithPartsAndArrayElements) {
 }
 
 TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
+    const int32_t level = AddVariable("Level", 15, 1, 1);  // a BYTE input
     auto frame = OpenWindow();
     Drop(*frame, 3, -1, 0, stop_);
     EXPECT_EQ(Tree(*frame)[1], "  Stop");
     EXPECT_TRUE(frame->Document().IsModified());
     EXPECT_EQ(frame->windowTitle().toStdString(), "Wiring tool - 1: Resource1(* *)  *");
+    // A BOOL does not go on a BYTE channel; a BYTE does.
     Drop(*frame, 2, 1, 1, start_);
-    EXPECT_EQ(Tree(*frame).back(), "    Start");
+    EXPECT_EQ(Tree(*frame).back(), "    %IB2.1.1");
+    Drop(*frame, 2, 1, 1, level);
+    EXPECT_EQ(Tree(*frame).back(), "    Level");
 
     // Delete on a channel frees it; undo and redo take it back and forth.
     Select(*frame, 3, -1, 4);
@@ -147,7 +151,8 @@ TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
     EXPECT_FALSE(frame->Document().IsModified());
     EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kUndo));
     EXPECT_EQ(Wiring(stop_), "%IX3.0");
-    EXPECT_EQ(Wiring(start_), "%IB2.1.1");
+    EXPECT_EQ(Wiring(level), "%IB2.1.1");
+    EXPECT_EQ(Wiring(start_), "");
     EXPECT_EQ(Wiring(array_), "");
     EXPECT_EQ(HookCalls().size(), 1u);
     Screenshot(*frame, "iowiring-window-saved.png");
@@ -157,7 +162,7 @@ TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
     const Texts tree = Tree(*reopened);
     EXPECT_EQ(tree[1], "  Stop");
     EXPECT_EQ(tree[5], "  %IX3.4");
-    EXPECT_EQ(tree.back(), "    Start");
+    EXPECT_EQ(tree.back(), "    Level");
 }
 
 // Only a save that wrote tells version control, with the resource's
