@@ -1,6 +1,7 @@
 #include "iowiring/Hux_CMdiChildWnd.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLibrary>
 #include <QCoreApplication>
@@ -102,6 +103,7 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     m_Document.SetFrame(this);
     _MakeEditor();
     m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
+    m_pVariables->OnVariableActivated = [this](int32_t variable) { _WireToSelection(variable); };
     connect(m_pTree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) {
         if (m_pTree->Selected().Channel != -1)
             OnEditFilter();
@@ -391,6 +393,25 @@ void Hux_CMdiChildWnd::RefreshViews() {
 void Hux_CMdiChildWnd::_Wire(const Hux_CNodeTarget& target, int32_t variable) {
     if (target.Channel == -1) return;
     if (m_pEditor->WireVariable(target.Index, target.Part, target.Channel, variable)) RefreshViews();
+}
+
+// An activated row goes to the selected channel: a free one takes it; a
+// wired one is freed first, unless the variable is an array.
+void Hux_CMdiChildWnd::_WireToSelection(int32_t variable) {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    Hux_CDeviceInstance* holder = _SelectedHolder();
+    const Hux_CChannel* channel =
+        holder && selected.Channel != -1 && !selected.IsFilter ? holder->FindChannel(selected.Channel) : nullptr;
+    if (!channel) return;
+    if (channel->RefWiredVariable != -1) {
+        const auto& list = m_Model.UnwiredVariables;
+        const auto found =
+            std::find_if(list.begin(), list.end(), [variable](const auto& item) { return item->RefSymbols == variable; });
+        if (found == list.end() || (*found)->IsArray) return;
+        if (!m_pEditor->UnwireChannel(selected.Index, selected.Part, selected.Channel)) return;
+    }
+    _Wire(selected, variable);
+    RefreshViews();
 }
 
 int Hux_CMdiChildWnd::Save() {

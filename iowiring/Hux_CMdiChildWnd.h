@@ -200,6 +200,7 @@ private:
     void _AskAboutConflicts();
     void _ResetTitle();
     void _Wire(const Hux_CNodeTarget& target, int32_t variable);
+    void _WireToSelection(int32_t variable);
     void _ShowDebugValues();
     void _ShowUnwiredForSelection();
     // A display format command: the new base and REAL format go to the

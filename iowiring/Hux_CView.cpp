@@ -196,6 +196,9 @@ Hux_CVarDataView::Hux_CVarDataView(QWidget* parent) : QTreeWidget(parent), m_str
     setDragDropMode(QAbstractItemView::DragOnly);
     setSelectionMode(QAbstractItemView::SingleSelection);
     g_nSortColumn = 0;
+    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        if (item && OnVariableActivated) OnVariableActivated(item->data(0, Qt::UserRole).toInt());
+    });
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
         g_nSortColumn = column;
         SortList();

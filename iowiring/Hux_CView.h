@@ -86,6 +86,9 @@ public:
     // The sort column, one for every variable list.
     static int SortColumn();
 
+    // A row activated (double click or Return): the variable's reference.
+    std::function<void(int32_t)> OnVariableActivated;
+
     // The text of the caption over the list.
     const QString& Caption() const { return m_strCaption; }
     std::function<void(const QString&)> OnCaptionChanged;

@@ -621,6 +621,22 @@ TEST_F(WiringWindowTest, TheVariableListFollowsTheSelectionAndSortsWithoutRegard
     EXPECT_EQ(rows(*frame), (Texts{"Start||", "Stop|S1|stop key"}));
     QTest::keyClick(frame->DeviceTree(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(rows(*frame), (Texts{"Start||", "alpha|A9|", "Stop|S1|stop key"}));
+    // Return on a row wires it to the selected channel; on a wired channel
+    // the variable there is freed first.
+    Select(*frame, 3, -1, 2);
+    const auto activate = [&](const QString& name) {
+        QTreeWidgetItem* row = list.findItems(name, Qt::MatchExactly, 0).value(0);
+        ASSERT_TRUE(row);
+        list.setCurrentItem(row);
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Return);
+    };
+    activate("alpha");
+    EXPECT_EQ(Tree(*frame)[3], "  alpha");
+    EXPECT_EQ(rows(*frame), (Texts{"Start||", "Stop|S1|stop key"}));
+    activate("Start");
+    EXPECT_EQ(Tree(*frame)[3], "  Start");
+    EXPECT_EQ(rows(*frame), (Texts{"alpha|A9|", "Stop|S1|stop key"}));
     // Debug mode has a caption of its own.
     frame->SetDebugging(true);
     EXPECT_EQ(frame->Caption()->Text().toStdString(), "Spy IO variables");
