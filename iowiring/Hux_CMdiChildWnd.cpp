@@ -575,9 +575,12 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
 
 void Hux_CMdiChildWnd::keyPressEvent(QKeyEvent* event) {
     const Hux_CNodeTarget selected = m_pTree->Selected();
-    static const std::pair<int, Command> kControlKeys[] = {{Qt::Key_A, kAddDevice},   {Qt::Key_R, kFreeAllChannels},
-                                                           {Qt::Key_H, kRealVirtual}, {Qt::Key_U, kMoveUp},
-                                                           {Qt::Key_D, kMoveDown},   {Qt::Key_O, kOpen}};
+    // The window's own keys, whatever the platform binds to undo and redo
+    // (X11 redoes with Ctrl+Shift+Z, which also works).
+    static const std::pair<int, Command> kControlKeys[] = {
+        {Qt::Key_A, kAddDevice}, {Qt::Key_R, kFreeAllChannels}, {Qt::Key_H, kRealVirtual}, {Qt::Key_U, kMoveUp},
+        {Qt::Key_D, kMoveDown},  {Qt::Key_O, kOpen},            {Qt::Key_Z, kUndo},        {Qt::Key_Y, kRedo},
+        {Qt::Key_S, kSave}};
     if (event->modifiers() == Qt::ControlModifier)
         for (const auto& [key, command] : kControlKeys)
             if (event->key() == key) {
