@@ -458,7 +458,8 @@ void Hux_CMdiChildWnd::OnMDIActivate(bool activate) {
 }
 
 int Hux_CMdiChildWnd::AskForSave() {
-    if (!m_Document.IsModified()) return usermsg::IDNO;
+    // Nothing to save: the window may close.
+    if (!m_Document.IsModified()) return usermsg::IDYES;
     if (!m_bConfirmSave) return Save() ? usermsg::IDYES : usermsg::IDCANCEL;
     const int answer = usermsg::MessageBox(HUX_STR_SAVE_QUESTION, "Velmora",
                                            usermsg::MB_YESNOCANCEL | usermsg::MB_ICONQUESTION);

@@ -115,8 +115,9 @@ public:
     // Told the resource's reference after every save that wrote the
     // journal: the workbench passes it on to version control.
     std::function<void(int32_t resource)> OnResourceSaved;
-    // Asks whether to save a modified window: IDYES (saved), IDNO, or
-    // IDCANCEL (also when the save failed: the window must stay open).
+    // Asks whether to save a modified window: IDYES (saved, or nothing to
+    // save), IDNO, or IDCANCEL (also when the save failed: the window must
+    // stay open).
     int AskForSave();
 
     // Saves after the question "Save current modifications?" (Yes/No) when

@@ -470,6 +470,7 @@ TEST_F(WiringWindowTest, SettingsComeFromTheSettingsFileAndSavesFollowTheConfirm
     EXPECT_TRUE(frame->OnCommand(Hux_CMdiChildWnd::kShowToolbar));
     EXPECT_TRUE(frame->ShowToolbar());
 
+    EXPECT_EQ(frame->AskForSave(), plat::usermsg::IDYES);  // nothing to save
     Drop(*frame, 3, -1, 0, stop_);
     ASSERT_TRUE(frame->Document().IsModified());
     EXPECT_EQ(frame->AskForSave(), plat::usermsg::IDYES);
