@@ -391,7 +391,7 @@ void Hux_CMdiChildWnd::RefreshViews() {
 }
 
 void Hux_CMdiChildWnd::_Wire(const Hux_CNodeTarget& target, int32_t variable) {
-    if (target.Channel == -1) return;
+    if (target.Channel == -1 || IsReadOnly()) return;
     if (m_pEditor->WireVariable(target.Index, target.Part, target.Channel, variable)) RefreshViews();
 }
 
@@ -467,8 +467,14 @@ int Hux_CMdiChildWnd::AskForSave() {
     return answer;
 }
 
+bool Hux_CMdiChildWnd::IsReadOnly() const { return ReadOnly && ReadOnly(); }
+
 bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     const Hux_CNodeTarget selected = m_pTree->Selected();
+    // A read-only wiring takes no edit.
+    static constexpr int kEdits[] = {kUndo,         kRedo,       kSave,        kAddDevice, kDeleteDevice,
+                                     kFreeAllChannels, kFreeChannel, kRealVirtual, kMoveUp,    kMoveDown};
+    if (std::find(std::begin(kEdits), std::end(kEdits), command) != std::end(kEdits) && IsReadOnly()) return false;
     switch (command) {
     case kUndo: return m_pEditor->CanUndo();
     case kRedo: return m_pEditor->CanRedo();
@@ -531,7 +537,7 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
         std::vector<Hux_CChannel*> channels;
         for (const auto& channel : holder->Channels) channels.push_back(channel.get());
         std::string text = holder->DisplayLabel.substr(0, holder->DisplayLabel.find("(*"));
-        Hux_CChannelsMap dialog(channels, text, holder->RefDirection, m_bDebugging, this);
+        Hux_CChannelsMap dialog(channels, text, holder->RefDirection, m_bDebugging, this, IsReadOnly());
         if (dialog.exec() != QDialog::Accepted || !dialog.Changed()) return 0;
         if (!m_pEditor->MapChannels(selected.Index, selected.Part, dialog.Numbers())) return 0;
         RefreshViews();
@@ -631,6 +637,7 @@ void Hux_CMdiChildWnd::OnDeviceHelp() {
 }
 
 int Hux_CMdiChildWnd::OnEditFilter() {
+    if (IsReadOnly()) return 0;
     const Hux_CNodeTarget selected = m_pTree->Selected();
     Hux_CDeviceInstance* holder = _SelectedHolder();
     Hux_CChannel* channel = holder && selected.Channel != -1 ? holder->FindChannel(selected.Channel) : nullptr;
@@ -677,6 +684,7 @@ void Hux_CMdiChildWnd::_OnNewDeviceHook(const Hux_CDevice& device, int32_t index
 }
 
 int Hux_CMdiChildWnd::OnEditParameters() {
+    if (IsReadOnly()) return 0;
     const Hux_CNodeTarget selected = m_pTree->Selected();
     if (selected.Channel != -1) return 0;
     Hux_CDeviceInstance* holder = _SelectedHolder();

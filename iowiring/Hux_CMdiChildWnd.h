@@ -131,6 +131,12 @@ public:
     // called before an active window is deleted).
     void OnMDIActivate(bool activate);
 
+    // Whether the wiring must not be edited, asked each time (unset: never).
+    std::function<bool()> ReadOnly;
+    // Read only, no edit command is enabled, nothing is wired, filters and
+    // parameters are not edited and the channels map only shows the map.
+    bool IsReadOnly() const;
+
     // Runs a command (1 when it did something).
     int OnCommand(int command);
     bool IsCommandEnabled(int command) const;

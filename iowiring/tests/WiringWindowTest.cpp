@@ -802,4 +802,39 @@ TEST_F(WiringWindowTest, TheMainWindowsBarsGiveWayWhileTheWindowIsActiveAndSaveA
     delete frame;
 }
 
+// A read-only wiring: every edit command is off, a drop wires nothing, a
+// double click edits no filter, and the channels map opens read only.
+TEST_F(WiringWindowTest, AReadOnlyWiringTakesNoEdit) {
+    auto frame = OpenWindow();
+    bool readOnly = true;
+    frame->ReadOnly = [&readOnly] { return readOnly; };
+    Select(*frame, 3, -1, 4);
+    using W = Hux_CMdiChildWnd;
+    for (const int command : {W::kFreeChannel, W::kAddDevice})
+        EXPECT_FALSE(frame->IsCommandEnabled(command)) << command;
+    EXPECT_TRUE(frame->IsCommandEnabled(W::kOpen));
+    Drop(*frame, 3, -1, 0, stop_);
+    EXPECT_EQ(Tree(*frame)[1], "  %IX3.0");
+    EXPECT_EQ(frame->OnEditFilter(), 0);
+    Select(*frame, 2, -1, -1);
+    for (const int command : {W::kDeleteDevice, W::kRealVirtual, W::kMoveUp, W::kMoveDown})
+        EXPECT_FALSE(frame->IsCommandEnabled(command)) << command;
+    Select(*frame, 3, -1, -1);
+    EXPECT_FALSE(frame->IsCommandEnabled(W::kFreeAllChannels));
+    bool mapReadOnly = false;
+    QTimer::singleShot(0, [&] {
+        auto* map = qobject_cast<Hux_CChannelsMap*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(map);
+        mapReadOnly = !map->ResetButton()->isEnabled();
+        map->reject();
+    });
+    EXPECT_EQ(frame->OnCommand(W::kMapChannels), 0);
+    EXPECT_TRUE(mapReadOnly);
+    EXPECT_FALSE(frame->Document().IsModified());
+    // Editable again, the same drop wires.
+    readOnly = false;
+    Drop(*frame, 3, -1, 0, stop_);
+    EXPECT_EQ(Tree(*frame)[1], "  Stop");
+}
+
 }  // namespace wiring_window_test
