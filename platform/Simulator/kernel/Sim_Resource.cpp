@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Simulator/kernel/Sim_Sfc.h"
 #include "platform/Simulator/server/Sim_Kernel.h"
 
 namespace sim_resource {
@@ -212,6 +213,7 @@ bool Sim_CResource::ReadValue(uint32_t va, uint8_t type, uint32_t count, std::ve
     std::lock_guard<std::mutex> guard(m_memoryMutex);
     bytes.clear();
     if (!m_code || count == 0) return false;
+    va = Reached(va);
     const uint32_t element = Sim_ElementSize(type);
     if (type == kString) {
         uint32_t at = va;
@@ -240,9 +242,14 @@ bool Sim_CResource::ReadValue(uint32_t va, uint8_t type, uint32_t count, std::ve
     return true;
 }
 
+uint32_t Sim_CResource::Reached(uint32_t va) const {
+    return (va & SIM_PHYSICAL_VA_BIT) ? m_code->PhysicalVa(va & ~SIM_PHYSICAL_VA_BIT) : va;
+}
+
 bool Sim_CResource::WriteValue(uint32_t va, uint8_t type, uint32_t count, const std::vector<uint8_t>& bytes) {
     std::lock_guard<std::mutex> guard(m_memoryMutex);
     if (!m_code || count == 0) return false;
+    va = Reached(va);
     const uint32_t element = Sim_ElementSize(type);
     size_t first = 0, end = 0;
     if (type == kString) {
@@ -428,16 +435,38 @@ bool Sim_CResource::TakeForcedClearing(uint32_t va) {
 }
 
 bool Sim_CResource::SetSfcBreakpoint(uint32_t element, uint8_t kind) {
-    std::lock_guard<std::mutex> guard(m_stateMutex);
-    if (m_state == SIM_RES_NO_CODE || kind < 1 || kind > 3) return false;
-    m_sfcBreakpoints.insert({element, kind});
+    {
+        std::lock_guard<std::mutex> guard(m_stateMutex);
+        if (m_state == SIM_RES_NO_CODE || kind < 1 || kind > 3) return false;
+        m_sfcBreakpoints.insert({element, kind});
+    }
+    // What the debuggers watch: 1 or 2 in a step's state, 4 in a
+    // transition's.
+    WriteSfcBreakpointState(element, kind, kind == SIM_SFC_CLEARING ? 4 : kind);
     return true;
 }
 
 void Sim_CResource::RemoveSfcBreakpoint(uint32_t element) {
-    std::lock_guard<std::mutex> guard(m_stateMutex);
-    for (auto it = m_sfcBreakpoints.begin(); it != m_sfcBreakpoints.end();)
-        it = element == 0 || it->first == element ? m_sfcBreakpoints.erase(it) : std::next(it);
+    std::vector<std::pair<uint32_t, uint8_t>> removed;
+    {
+        std::lock_guard<std::mutex> guard(m_stateMutex);
+        for (auto it = m_sfcBreakpoints.begin(); it != m_sfcBreakpoints.end();) {
+            if (element != 0 && it->first != element) {
+                ++it;
+                continue;
+            }
+            removed.push_back(*it);
+            it = m_sfcBreakpoints.erase(it);
+        }
+    }
+    for (const auto& [va, kind] : removed) WriteSfcBreakpointState(va, kind, 0);
+}
+
+void Sim_CResource::WriteSfcBreakpointState(uint32_t element, uint8_t kind, uint8_t state) {
+    std::lock_guard<std::mutex> guard(m_memoryMutex);
+    size_t at = 0;
+    if (Place(element + (kind == SIM_SFC_CLEARING ? SIM_SFC_TRANSITION_S : SIM_SFC_STEP_S), 1, at))
+        m_memory[at] = state;
 }
 
 bool Sim_CResource::ForceClearing(uint32_t element) {
@@ -561,12 +590,16 @@ void Sim_CResource::RunOneCycle(std::unique_lock<std::mutex>& memoryGuard) {
         std::lock_guard<std::mutex> guard(m_stateMutex);
         if (m_stepMode == StepMode::NextCycle || m_stepMode == StepMode::Skip) m_stepMode = StepMode::StepInto;
     }
+    std::shared_ptr<Sim_IResourceCode> code = m_code;
+    // The inputs come in before the locks hold their variables; the outputs
+    // go out with the values the locks kept.
+    code->ScanInputs(m_memory);
     ApplyLocks();
     m_cycleGuard = &memoryGuard;
-    std::shared_ptr<Sim_IResourceCode> code = m_code;
     code->RunCycle(m_memory, *this);
     m_cycleGuard = nullptr;
     ApplyLocks();
+    code->ScanOutputs(m_memory);
     const auto took = static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count());
     Put32(sim_sysva::TCYCURRENT, took);
