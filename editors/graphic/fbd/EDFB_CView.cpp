@@ -36,6 +36,7 @@ EDFB_CView::EDFB_CView(QWidget* parent, int zoom) : QAbstractScrollArea(parent),
     m_ctx.SetElementList(&m_ownList);
     m_ctx.SetZoom(zoom);
     m_pCurrent = &m_choise;
+    m_bkg.SetStyle(2);
 }
 
 EDFB_CView::~EDFB_CView() {
@@ -75,7 +76,48 @@ void EDFB_CView::SetZoom(int percent) {
 }
 
 void EDFB_CView::ToggleGrid() {
-    m_nGridStyle = m_nGridStyle == 2 ? 0 : 2;
+    m_bkg.SetStyle(m_bkg.GetStyle() == 2 ? 0 : 2);
+    if (m_gridHook) m_gridHook(m_bkg.GetStyle() != 0);
+    InvalidateView();
+}
+
+// ------------------------------------------------------ display settings
+
+void EDFB_CView::ApplyDisplaySettings(const EDFB_SDisplaySettings& s) {
+    const uint32_t* c = s.colours;
+    // line, shadow line, selection, text, fifth, TRUE, FALSE, comment text,
+    // text background, block fill, forced fill, shadow fill, background
+    m_ctx.SetColors(c[0], c[10], c[2], c[3], c[0], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[1]);
+    m_bkg.SetColours(EDFB_RGB(128, 128, 128), c[1]);
+    if (!s.fontFace.empty()) m_ctx.SetFontFace(s.fontFace);
+    if (s.fontSize > 0) m_ctx.SetFontSize(s.fontSize);
+    m_ctx.SetShadowOffset(s.shadowX, s.shadowY);
+    SetCursorColors(c[11], c[12]);
+    if (m_pPaste) m_pPaste->RebuildCursors(c[11], c[12]);
+    viewport()->setCursor(m_pCurrent->GetCursor());
+    m_applied = s;
+    m_bSettingsApplied = true;
+    InvalidateView();
+}
+
+void EDFB_CView::FollowDisplaySettings() {
+    if (!m_displaySource) return;
+    const EDFB_SDisplaySettings now = m_displaySource();
+    if (!m_bSettingsApplied || !(now == m_applied)) ApplyDisplaySettings(now);
+}
+
+void EDFB_CView::OnUpdate() {
+    FollowDisplaySettings();
+    // Elements no longer in the diagram leave the selection.
+    if (const EDFB_CEltList* list = m_ctx.GetElementList()) {
+        EDFB_CEltList keep;
+        for (EDFB_CElt* e : m_ctx.GetSelection())
+            if (std::find(list->begin(), list->end(), e) != list->end()) keep.push_back(e);
+        if (keep.size() != m_ctx.GetSelection().size()) {
+            m_ctx.ClearSelection();
+            m_ctx.SelectList(keep);
+        }
+    }
     InvalidateView();
 }
 
@@ -249,6 +291,7 @@ int32_t EDFB_CView::TypeReferenceOfName(const std::string& name) const {
 
 std::string EDFB_CView::GetVariableTypeText(const std::string& name) const {
     const std::string base = name.substr(0, name.find_first_of(".["));
+    if (m_variableTypeLookup) return m_variableTypeLookup(base);
     const auto it = m_variableTypes.find(Upper(base));
     return it == m_variableTypes.end() ? std::string() : it->second;
 }
@@ -325,21 +368,6 @@ void EDFB_CView::Beep() { QApplication::beep(); }
 
 // --------------------------------------------------------------- drawing
 
-void EDFB_CView::DrawGrid(QPainter& painter) {
-    if (m_nGridStyle != 2) return;
-    const int cw = m_ctx.Kx() * m_ctx.GetCellSize().width();
-    const int ch = m_ctx.Ky() * m_ctx.GetCellSize().height();
-    if (cw <= 0 || ch <= 0) return;
-    const QPoint scroll = GetScrollPosition();
-    painter.setPen(QColor(0x80, 0x80, 0x80));
-    const QSize size = viewport()->size();
-    for (int x = -(scroll.x() % cw); x <= size.width(); x += cw)
-        for (int y = -(scroll.y() % ch); y <= size.height(); y += ch) {
-            painter.drawLine(x - 1, y, x + 1, y);
-            painter.drawLine(x, y - 1, x, y + 1);
-        }
-}
-
 void EDFB_CView::DrawDiagram(QPainter& painter) {
     const EDFB_CEltList* list = m_ctx.GetElementList();
     if (list == nullptr || list->empty()) return;
@@ -362,9 +390,13 @@ void EDFB_CView::DrawDiagram(QPainter& painter) {
 }
 
 void EDFB_CView::paintEvent(QPaintEvent*) {
+    FollowDisplaySettings();
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), ColorFromRef(m_ctx.GetGhostColor() ^ 0x00FFFFFFu));
-    DrawGrid(painter);
+    const int cw = m_ctx.Kx() * m_ctx.GetCellSize().width();
+    const int ch = m_ctx.Ky() * m_ctx.GetCellSize().height();
+    const QPoint scroll = GetScrollPosition();
+    m_bkg.Paint(painter, viewport()->rect(), cw, ch, cw > 0 ? -(scroll.x() % cw) : 0,
+                ch > 0 ? -(scroll.y() % ch) : 0);
     DrawDiagram(painter);
     if (m_overlay.size() == viewport()->size()) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

@@ -11,7 +11,22 @@
 #include <string>
 
 #include "editors/graphic/fbd/EDFBCtx.h"
+#include "editors/graphic/fbd/EDFB_CBkg.h"
 #include "editors/graphic/fbd/EDFB_CPA.h"
+
+// What the program's settings give the view: the thirteen colours of the
+// FBD colour set (slots 1 to 13: 1 lines, 2 background, 3 selection, 4
+// texts, 5 TRUE, 6 FALSE, 7 comment texts, 8 text background, 9 block
+// fill, 10 forced fill, 11 shadows, 12 and 13 the two cursor colours), the
+// font and the shadow offsets.
+struct EDFB_SDisplaySettings {
+    uint32_t colours[13] = {};
+    std::string fontFace;      // empty keeps the face
+    int32_t fontSize = 0;      // tenths of a point; 0 keeps the size
+    int16_t shadowX = 0;
+    int16_t shadowY = 0;
+    bool operator==(const EDFB_SDisplaySettings&) const = default;
+};
 
 class EDFB_CView : public QAbstractScrollArea, public EDFB_IView, public EDFB_IPointerHost {
     Q_OBJECT
@@ -39,12 +54,32 @@ public:
     void SetVariableTypes(std::map<std::string, std::string> types) {
         m_variableTypes = std::move(types);
     }
+    // The program looks the declared variables up in the POU's variable
+    // list: the type text of a base variable name ("" when undeclared).
+    void SetVariableTypeLookup(std::function<std::string(const std::string&)> lookup) {
+        m_variableTypeLookup = std::move(lookup);
+    }
     void SetReadOnly(bool on) { m_bReadOnly = on; }
 
     // ---- zoom and grid ----
     void SetZoom(int percent);
+    // Style 2 (a cross at every cell corner) becomes 0 (no grid), any
+    // other style 2; the grid hook keeps the choice.
     void ToggleGrid();
-    int GetGridStyle() const { return m_nGridStyle; }
+    int GetGridStyle() const { return m_bkg.GetStyle(); }
+    EDFB_CBkg& Background() { return m_bkg; }
+    void SetGridHook(std::function<void(bool shown)> hook) { m_gridHook = std::move(hook); }
+
+    // ---- display settings ----
+    // Where the program's current settings come from; the view applies
+    // them when it is updated and whenever they changed since.
+    void SetDisplaySettingsSource(std::function<EDFB_SDisplaySettings()> source) {
+        m_displaySource = std::move(source);
+        OnUpdate();
+    }
+    void ApplyDisplaySettings(const EDFB_SDisplaySettings& settings);
+    // The refresh after a document change: settings, selection, repaint.
+    void OnUpdate();
 
     // ---- tools ----
     void SelectTool();
@@ -134,7 +169,8 @@ private:
     void AutoScrollTick();
     void HideMessageTip();
     void ResetOverlay();
-    void DrawGrid(QPainter& painter);
+    // Applies the source's settings when they differ from those applied.
+    void FollowDisplaySettings();
     void DrawDiagram(QPainter& painter);
 
     EDFBCtx m_ctx;
@@ -148,7 +184,11 @@ private:
     EDFB_CPA* m_pCurrent = nullptr;
     QImage m_overlay;
     QSize m_scrollSize;
-    int m_nGridStyle = 2;
+    EDFB_CBkg m_bkg;
+    std::function<void(bool)> m_gridHook;
+    std::function<EDFB_SDisplaySettings()> m_displaySource;
+    EDFB_SDisplaySettings m_applied;
+    bool m_bSettingsApplied = false;
     bool m_bSingleSelectOnRelease = false;
     bool m_bDragReady = false;
     bool m_bReadOnly = false;
@@ -158,6 +198,7 @@ private:
     std::map<int, int> m_timers;  // our number -> Qt's timer id
     std::map<int32_t, std::string> m_typeNames;
     std::map<std::string, std::string> m_variableTypes;
+    std::function<std::string(const std::string&)> m_variableTypeLookup;
     EDFB_CPAPaste* m_pPaste = nullptr;
     EDFB_CPAPaste::Writer m_write;
     EDFB_CPAPaste::Reader m_read;

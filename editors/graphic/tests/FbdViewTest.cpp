@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTest>
 #include <QToolTip>
 #include <filesystem>
 
+#include "editors/graphic/fbd/EDFB_CBkg.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
@@ -19,6 +21,7 @@
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "platform/profile/Profile.h"
 
 namespace fbdview {
 
@@ -475,4 +478,130 @@ TEST_F(FbdViewInFrame, CopiedVariableTravelsAsFbdTextAndEachPasteIsOneStep) {
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
     QTest::mouseClick(port, Qt::LeftButton, {}, px(60, 30));
     EXPECT_EQ(doc->GetElements().size(), 7u);
+}
+
+TEST(FbdBackground, GridStylesPaintTheirPixelsFromTheOffsets) {
+    // At 100 % a cell is 16 x 12 units of 3 x 5 pixels: steps of 48 x 60.
+    // Grey grid 0x808080 on the background 0xC0C0C0 of a new painter.
+    const QRgb grid = qRgb(128, 128, 128), back = qRgb(192, 192, 192);
+    struct Case {
+        const char* what;
+        int style;
+        QPoint offset;
+        std::vector<QPoint> gridAt, backAt;
+    } const cases[] = {
+        {"plain", 0, {0, 0}, {}, {{0, 0}, {48, 60}, {100, 100}}},
+        {"lines", 1, {-10, -20}, {{0, 33}, {48, 33}, {96, 1}, {33, 0}, {33, 120}},
+         {{47, 33}, {49, 33}, {33, 59}}},
+        // A 3-pixel cross at every corner, the corners moved by the offset.
+        {"crosses", 2, {0, 0}, {{48, 60}, {47, 60}, {49, 60}, {48, 59}, {48, 61}, {0, 0}, {96, 120}},
+         {{46, 60}, {50, 60}, {48, 58}, {48, 62}, {47, 59}, {24, 30}}},
+        {"scrolled crosses", 2, {-10, -20}, {{38, 40}, {37, 40}, {39, 40}, {38, 39}, {38, 41}, {86, 100}},
+         {{48, 60}, {0, 0}, {40, 40}}},
+        // Dashes of 10 with gaps of 30 down and 50 across, centred on the
+        // grid lines' starts.
+        {"dashed", 3, {0, 0}, {{0, 0}, {0, 4}, {0, 35}, {0, 44}, {4, 0}, {55, 0}, {64, 0}, {48, 3}},
+         {{0, 5}, {0, 34}, {0, 45}, {5, 0}, {54, 0}, {65, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        EDFB_CBkg background;
+        background.SetStyle(c.style);
+        {
+            QPainter painter(&image);
+            background.Paint(painter, image.rect(), 48, 60, c.offset.x(), c.offset.y());
+        }
+        EXPECT_EQ(background.GetOffset(), c.offset);
+        for (QPoint p : c.gridAt) EXPECT_EQ(image.pixel(p), grid) << p.x() << "," << p.y();
+        for (QPoint p : c.backAt) EXPECT_EQ(image.pixel(p), back) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(FbdView, GridCommandHidesTheCrossesOrShowsThemFromAnyOtherStyle) {
+    std::vector<bool> kept;
+    view.SetGridHook([&](bool shown) { kept.push_back(shown); });
+    EXPECT_EQ(view.GetGridStyle(), 2);
+    const std::pair<int, int> cases[] = {{2, 0}, {0, 2}, {1, 2}, {3, 2}};
+    for (auto [from, to] : cases) {
+        view.Background().SetStyle(from);
+        view.ToggleGrid();
+        EXPECT_EQ(view.GetGridStyle(), to) << "from " << from;
+    }
+    EXPECT_EQ(kept, (std::vector<bool>{false, true, true, true}));
+}
+
+TEST_F(FbdViewInFrame, DiagramTakesTheProgramsColoursAndGrid) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    // Without an options module the FBD colour set keeps its defaults:
+    // black lines on white, the grid in grey.
+    EXPECT_EQ(view->Background().GetBackgroundColour(), 0xFFFFFFu);
+    EXPECT_EQ(view->Background().GetGridColour(), 0x808080u);
+    EXPECT_EQ(view->Context().GetLineColor(), 0u);
+    EXPECT_EQ(view->GetGridStyle(), 2);
+    Screenshot("fbd_view_colours.png");
+    QImage shot = view->viewport()->grab().toImage();
+    // (24, 30) is no cell corner and lies above every element.
+    EXPECT_EQ(shot.pixel(24, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(48, 60), qRgb(128, 128, 128));
+
+    // A changed setting reaches the next paint; the grid command keeps its
+    // choice in the program's settings.
+    Frame()->m_colorsFBD.SetColor(2, 0x00FFEE);  // 0x00BBGGRR
+    shot = view->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixel(24, 30), qRgb(0xEE, 0xFF, 0x00));
+    view->ToggleGrid();
+    EXPECT_EQ(plat::profile::GetInt(Frame()->GetProfileFile(), "FBD", "ShowGrid", 1), 0);
+    shot = view->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixel(48, 60), qRgb(0xEE, 0xFF, 0x00));
+    view->ToggleGrid();
+    EXPECT_EQ(plat::profile::GetInt(Frame()->GetProfileFile(), "FBD", "ShowGrid", 0), 1);
+}
+
+TEST_F(FbdViewInFrame, LinkToABlockPinOfAnotherTypeIsRefusedWithTheProjectsTypeName) {
+    // The TON block's pins come from the standard library: IN BOOL, PT
+    // TIME. Res1 declares Count DINT and Wrapped BOOL, here also Delay TIME.
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, \"Order\") VALUES ('Delay', 1, 1, 1, 5, 3, 0, 10);");
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    EDFB_CElt* ton = doc->GetElements()[0];
+    ASSERT_EQ(ton->GetName(), "TON");
+    ASSERT_EQ(ton->InputPins().size(), 2u);
+    EXPECT_EQ(view->GetTypeName(1), "BOOL");
+    EXPECT_EQ(view->GetVariableTypeText("count"), "DINT");
+    EXPECT_EQ(view->GetVariableTypeText("Wrapped.x"), "BOOL");
+    EXPECT_EQ(view->GetVariableTypeText("Start"), "");
+    EDFB_CElt* pt = ton->InputPins()[1];
+    QWidget* port = view->viewport();
+    const auto px = [](QPoint u) { return QPoint(u.x() * 3 + 1, u.y() * 5 + 2); };
+    struct Case {
+        const char* name;
+        bool accepted;
+        const char* tip;
+    } const cases[] = {{"Count", false, "TIME"}, {"Wrapped", false, "TIME"}, {"Delay", true, nullptr}};
+    int row = pt->y() + 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = doc->GetElements().size();
+        // Variables placed one below the other under Start, linked up to PT.
+        view->InsertElementTemplate(new EDFB_CEltVariable(0, c.name, 0, 0, 8, 2));
+        QTest::mouseClick(port, Qt::LeftButton, {}, px({5, row}));
+        row += 5;
+        ASSERT_EQ(doc->GetElements().size(), before + 1);
+        EDFB_CElt* variable = doc->GetElements().back();
+        EDFB_CElt* out = variable->FirstOutputPin();
+        ASSERT_NE(out, nullptr);
+        view->LinkTool(0);
+        QTest::mousePress(port, Qt::LeftButton, {}, px({out->x(), out->y()}));
+        QTest::mouseMove(port, px({(out->x() + pt->x()) / 2, pt->y()}));
+        QTest::mouseMove(port, px({pt->x(), pt->y()}));
+        QTest::mouseRelease(port, Qt::LeftButton, {}, px({pt->x(), pt->y()}));
+        EXPECT_EQ(doc->GetElements().size(), before + (c.accepted ? 2 : 1));
+        // A refusal names the pin's type for three seconds.
+        if (!c.accepted) EXPECT_EQ(view->MessageTip(), c.tip);
+        if (std::string(c.name) == "Count") Screenshot("fbd_view_frame_refused.png");
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTest::keyClick(view, Qt::Key_Escape);
+    }
 }
