@@ -4,10 +4,13 @@
 #include "shared/settings/OptionsDll.h"
 
 Vek_CChildFrame::Vek_CChildFrame(std::unique_ptr<Vek_CBaseDocument> document, QWidget* view)
+    : Vek_CChildFrame(std::move(document), view, view) {}
+
+Vek_CChildFrame::Vek_CChildFrame(std::unique_ptr<Vek_CBaseDocument> document, QWidget* view, QWidget* client)
     : m_pDocument(std::move(document)), m_pView(view) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWidget(view);
-    view->setParent(this);
+    setWidget(client);
+    client->setParent(this);
 }
 
 Vek_CChildFrame::~Vek_CChildFrame() {

@@ -72,6 +72,7 @@ void EDFB_CView::SetZoom(int percent) {
         m_ctx.UpdateExtents();
     }
     ResetOverlay();
+    SyncAreaTitles();
     InvalidateView();
 }
 
@@ -370,7 +371,7 @@ void EDFB_CView::Beep() { QApplication::beep(); }
 
 void EDFB_CView::DrawDiagram(QPainter& painter) {
     const EDFB_CEltList* list = m_ctx.GetElementList();
-    if (list == nullptr || list->empty()) return;
+    if (list == nullptr) return;
     const QPoint scroll = GetScrollPosition();
     m_ctx.SetScrollPosition(scroll);
     painter.save();
@@ -385,6 +386,7 @@ void EDFB_CView::DrawDiagram(QPainter& painter) {
         if (e->GetKind() == EDFB_KIND_LINK) e->Draw(m_ctx, 0);
     for (EDFB_CElt* e : *list)
         if (IsCommented(e->GetKind())) e->Draw(m_ctx, 1);
+    if (m_areaWidths) m_ctx.DrawAreaSeparators(m_areaWidths());
     m_ctx.SetDC(nullptr);
     painter.restore();
 }
@@ -412,7 +414,12 @@ void EDFB_CView::resizeEvent(QResizeEvent* event) {
 
 void EDFB_CView::scrollContentsBy(int, int) {
     m_ctx.SetScrollPosition(GetScrollPosition());
+    SyncAreaTitles();
     viewport()->update();
+}
+
+void EDFB_CView::SyncAreaTitles() {
+    if (m_areaTitles) m_areaTitles(horizontalScrollBar()->value(), m_ctx.GetScale());
 }
 
 // ----------------------------------------------------------------- mouse
@@ -531,6 +538,7 @@ void EDFB_CView::mouseReleaseEvent(QMouseEvent* event) {
         }
         m_bSingleSelectOnRelease = false;
     }
+    SyncAreaTitles();
     InvalidateView();
 }
 

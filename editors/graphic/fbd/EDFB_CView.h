@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CBkg.h"
@@ -69,6 +70,18 @@ public:
     int GetGridStyle() const { return m_bkg.GetStyle(); }
     EDFB_CBkg& Background() { return m_bkg; }
     void SetGridHook(std::function<void(bool shown)> hook) { m_gridHook = std::move(hook); }
+
+    // ---- guideline areas ----
+    // The widths in units of the shown guideline areas, in table order;
+    // the view draws a separator line at the right edge of each.
+    void SetGuidelineAreas(std::function<std::vector<int>()> widths) { m_areaWidths = std::move(widths); }
+    // Told the horizontal scroll position and the scale whenever either
+    // may have changed (the area titles follow the diagram).
+    void SetAreaTitlesFollower(std::function<void(int scrollX, QSize scale)> follow) {
+        m_areaTitles = std::move(follow);
+        SyncAreaTitles();
+    }
+    void SyncAreaTitles();
 
     // ---- display settings ----
     // Where the program's current settings come from; the view applies
@@ -187,6 +200,8 @@ private:
     EDFB_CBkg m_bkg;
     std::function<void(bool)> m_gridHook;
     std::function<EDFB_SDisplaySettings()> m_displaySource;
+    std::function<std::vector<int>()> m_areaWidths;
+    std::function<void(int, QSize)> m_areaTitles;
     EDFB_SDisplaySettings m_applied;
     bool m_bSettingsApplied = false;
     bool m_bSingleSelectOnRelease = false;

@@ -7,6 +7,7 @@
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/fbd/EDFB_CChildFrame.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
@@ -15,6 +16,7 @@
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/profile/Profile.h"
+#include "toolchain/controller/Tov_Exports.h"
 
 namespace {
 
@@ -91,7 +93,19 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
                             [doc](const std::vector<std::string>& lines, EDFB_CEltList& list) {
                                 doc->ReadElements(lines, list);
                             });
-    auto* frame = new Vek_CChildFrame(std::move(document), view);
+    auto* frame = new EDFB_CChildFrame(std::move(document), view, app->m_guidelines);
+    QPointer<EDFB_CAreaTitlesView> titles = frame->GetAreaTitles();
+    // The dividers stay while the POU may not be edited, while the program
+    // debugs and while a build runs.
+    titles->SetLockedTest(
+        [app, doc] { return doc->IsReadOnlyNow() || app->m_nTestModeFlag != 0 || Tov_IsThreadRunning(); });
+    view->SetGuidelineAreas([titles] { return titles ? titles->ShownWidths() : std::vector<int>(); });
+    view->SetAreaTitlesFollower([titles](int scrollX, QSize scale) {
+        if (!titles) return;
+        titles->SetScale(scale.width(), scale.height());
+        titles->FillItems();
+        titles->FollowScroll(scrollX);
+    });
     doc->SetFrame(frame);
     app->GetMainFrame()->AddDocumentFrame(frame);
     doc->SetTitle(doc->m_strTitle);

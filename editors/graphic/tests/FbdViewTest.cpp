@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 #include <filesystem>
 
 #include "editors/graphic/fbd/EDFB_CBkg.h"
+#include "editors/graphic/fbd/EDFB_CChildFrame.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
@@ -604,4 +607,72 @@ TEST_F(FbdViewInFrame, LinkToABlockPinOfAnotherTypeIsRefusedWithTheProjectsTypeN
         QTest::keyClick(view, Qt::Key_Escape);
         QTest::keyClick(view, Qt::Key_Escape);
     }
+}
+
+namespace fbdview {
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void DragMouse(QWidget* target, QPoint from, QPoint to) {
+    SendMouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(target, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    SendMouse(target, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    SendMouse(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+}  // namespace fbdview
+
+TEST_F(FbdViewInFrame, AreaTitlesStandAboveTheDiagramWhoseSeparatorsTheyDrive) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    auto* frame = dynamic_cast<EDFB_CChildFrame*>(doc->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->resize(700, 420);
+    EDFB_CAreaTitlesView* titles = frame->GetAreaTitles();
+    ASSERT_NE(titles, nullptr);
+    EXPECT_EQ(frame->GetSplitter()->widget(1), view);
+    const int widths[5] = {30, 20, 60, 15, 25};  // Inputs, From, Logics, To, Outputs
+    for (int i = 0; i < 5; ++i) {
+        app_->m_guidelines[i].width = widths[i];
+        app_->m_guidelines[i].visible = 1;
+    }
+    titles->FillItems();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titles->height(), 20);
+    QHeaderView* header = titles->Header();
+    ASSERT_EQ(header->count(), 5);
+    EXPECT_EQ(header->model()->headerData(2, Qt::Horizontal).toString(), "Logics");
+    for (int s = 0; s < 5; ++s) EXPECT_EQ(header->sectionSize(s), widths[s] * 3) << s;
+    // Separators one pixel left of each area's right edge: 89, 149, 329.
+    QImage shot = view->viewport()->grab().toImage();
+    for (int x : {89, 149, 329}) EXPECT_EQ(shot.pixel(x, 150), qRgb(0, 0, 0)) << x;
+    EXPECT_EQ(shot.pixel(88, 150), qRgb(255, 255, 255));
+    Screenshot("fbd_view_areas.png", frame);
+
+    // "From" dragged to 10 pixels keeps its minimum of 17 units.
+    DragMouse(header->viewport(), {149, 10}, {100, 10});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app_->m_guidelines[1].width, 17);
+    EXPECT_EQ(header->sectionSize(1), 51);
+
+    // The gap between the strip and the diagram does not move; the wheel
+    // over the strip scrolls the diagram and not the titles.
+    DragMouse(frame->GetSplitter()->handle(1), {5, 0}, {5, 80});
+    EXPECT_EQ(titles->height(), 20);
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+    QWheelEvent wheel(QPointF(20, 10), header->viewport()->mapToGlobal(QPointF(20, 10)), {}, {0, -120},
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(header->viewport(), &wheel);
+    EXPECT_GT(view->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(header->offset(), 0);
+
+    // With every area hidden no title and no separator is left.
+    for (Vek_SGuidelineArea& area : app_->m_guidelines) area.visible = 0;
+    titles->FillItems();
+    EXPECT_EQ(header->count(), 0);
+    view->ScrollTo({0, 0});
+    shot = view->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixel(89, 150), qRgb(255, 255, 255));
 }
