@@ -23,6 +23,9 @@
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/Zoph/Zoph.h"
+#include "platform/crypto/PasswordHash.h"
+#include "shared/protect/QzCCryptFile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
 
@@ -189,6 +192,70 @@ TEST_F(OrkfcAppTest, AResourceLockedByAnotherUserIsNotOpened) {
         }
         app_.reset();
         QeshDisconnect();
+    }
+}
+
+// The password dialog as a user answers it: each answer is the text typed,
+// and the dialog gives OK only when it matches the stored form.
+class TypedPasswords : public Zoph_IPasswordPrompt {
+public:
+    explicit TypedPasswords(std::vector<std::string> typed) : typed_(std::move(typed)) { Zoph_SetPasswordPrompt(this); }
+    ~TypedPasswords() override { Zoph_SetPasswordPrompt(nullptr); }
+    int DoModal(intptr_t, const std::string& element, const std::string& stored) override {
+        asked.push_back(element);
+        while (next_ < typed_.size())
+            if (Zoph_CheckPassword(stored, typed_[next_++])) return plat::usermsg::IDOK;
+        return plat::usermsg::IDCANCEL;
+    }
+    std::vector<std::string> asked;
+
+private:
+    std::vector<std::string> typed_;
+    size_t next_ = 0;
+};
+
+TEST_F(OrkfcAppTest, AProtectedPOUAsksItsPasswordOnceAndStaysProtected) {
+    install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
+    const std::string record = plat::crypto::MakePasswordRecord("secret");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, ("UPDATE POUs SET Password = '" + record + "' WHERE RefPOUs = 140").c_str(), nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(QzC_EncryptFile(tank_, record.c_str()), 1);
+    {
+        // Cancelled: the open is given up without a further message.
+        TypedPasswords typing({});
+        messages_.Clear();
+        EXPECT_FALSE(Start({tank_}));
+        EXPECT_EQ(typing.asked, std::vector<std::string>{"Tank"});
+        EXPECT_TRUE(messages_.Entries().empty());
+        app_.reset();
+        QeshDisconnect();
+    }
+    {
+        // A wrong text and then the right one: the chart opens, and the
+        // session records the entry.
+        TypedPasswords typing({"Secret", "secret"});
+        ASSERT_TRUE(Start({tank_}));
+        EXPECT_EQ(typing.asked, std::vector<std::string>{"Tank"});
+        Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+        ASSERT_NE(document, nullptr);
+        ASSERT_NE(document->GetChart().FindItemById(2), nullptr);
+        char stored[256] = {};
+        int32_t attribute = -1;
+        EXPECT_EQ(QeshGetPOUEnteredAttributes(0, 140, stored, sizeof stored, &attribute), 1);
+        // The save reuses the settled key and asks nothing more; the source
+        // stays protected.
+        document->SetModifiedFlag(true);
+        ASSERT_TRUE(document->OnSaveDocument(tank_));
+        EXPECT_EQ(typing.asked.size(), 1u);
+        Orkfc_CDoc plain(nullptr);
+        EXPECT_FALSE(plain.LoadFromFile(tank_, ""));
+        Orkfc_CDoc keyed(nullptr);
+        EXPECT_TRUE(keyed.LoadFromFile(tank_, record.c_str()));
+        EXPECT_NE(keyed.FindItemById(2), nullptr);
     }
 }
 
