@@ -1,7 +1,9 @@
 #include "editors/graphic/fbd/EDFB_CView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -217,8 +219,8 @@ void EDFB_CView::SetCommentOverride(const std::string& mode) {
 
 void EDFB_CView::DeleteSelection() {
     if (!m_ctx.HasSelection()) return;
+    // The context records the one undo step that keeps the removed elements.
     EDFB_CEltList removed = m_ctx.DeleteSelection();
-    RecordUndo(2, removed, 0, {});
     // Without an undo history to keep them, the removed objects are ours.
     if (!m_undo)
         for (EDFB_CElt* e : removed) delete e;
@@ -229,6 +231,87 @@ void EDFB_CView::SetCursorColors(EDFB_Color colorA, EDFB_Color colorB) {
                                                         &m_link, &m_zoom})
         a->RebuildCursors(colorA, colorB);
     m_place.BuildElementCursor(colorB, colorA);
+}
+
+// ------------------------------------------------------ main frame's asks
+
+void EDFB_CView::GoToPosition(int flag, int x, int y) {
+    const EDFB_CEltList* list = m_ctx.GetElementList();
+    if (list == nullptr) return;
+    const QSize cell = m_ctx.GetCellSize();
+    EDFB_CEltList taken;
+    for (EDFB_CElt* e : *list) {
+        if (e->GetKind() == EDFB_KIND_LINK) continue;
+        if (flag == 0) {
+            if (e->x() == x && e->y() == y) {
+                taken.push_back(e);
+                break;
+            }
+        } else if (e->x() / cell.width() == x && e->y() / cell.height() == y) {
+            taken.push_back(e);
+        }
+    }
+    if (taken.empty()) return;
+    m_ctx.ClearSelection();
+    m_ctx.SelectList(taken);
+    const EDFB_CElt* last = taken.back();
+    const QSize scale = m_ctx.GetScale();
+    ScrollTo({scale.width() * last->x() - viewport()->width() / 2,
+              scale.height() * last->y() - viewport()->height() / 2});
+    InvalidateView();
+}
+
+double EDFB_CView::GetFitWidth() const {
+    const EDFB_CEltList* list = m_ctx.GetElementList();
+    return list ? EDFBCtx::GetElementsExtent(*list).width() : 0.0;
+}
+
+QMenu* EDFB_CView::BuildContextMenu() {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool editable = !m_bReadOnly;
+    const bool selected = m_ctx.HasSelection();
+    const auto when = [](bool on, std::function<void()> run) { return on ? run : std::function<void()>(); };
+    const auto program = [this](const char* text) {
+        const auto it = m_contextCommands.find(text);
+        return it == m_contextCommands.end() ? std::function<void()>() : it->second;
+    };
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"Cu&t", when(editable && selected, [this] { Cut(); })},
+        {"&Copy", when(selected, [this] { Copy(); })},
+        {"&Paste", when(editable && EDFB_CPAPaste::CanPaste(), [this] { Paste(); })},
+        {"&Delete", when(editable && selected, [this] { DeleteSelection(); })},
+        {"Insert/Set Identifier", when(editable, [this] { m_choise.OnEditCommand(m_ctx); })},
+        {"Sh&ow Comment", when(editable && selected, [this] { SetCommentOverride("S"); })},
+        {"&Hide Comment", when(editable && selected, [this] { SetCommentOverride("H"); })},
+        {"R&eset Default", when(editable && selected, [this] { SetCommentOverride(""); })},
+        {"&Spy Selection", program("&Spy Selection")},
+        {"Debug FB", program("Debug FB")},
+        {"&Browser", program("&Browser")},
+        {"&Full screen\tCtrl+1", program("&Full screen\tCtrl+1")},
+    };
+    for (const auto& [text, run] : entries) {
+        QAction* action = menu->addAction(QString::fromLatin1(text));
+        action->setEnabled(static_cast<bool>(run));
+        if (run) connect(action, &QAction::triggered, this, run);
+    }
+    return menu;
+}
+
+QPoint EDFB_CView::ContextMenuPoint(const QPoint& global, bool fromKeyboard) const {
+    return fromKeyboard ? viewport()->mapToGlobal(QPoint(5, 5)) : global;
+}
+
+void EDFB_CView::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_pContextMenu) m_pContextMenu->close();
+    m_pContextMenu = BuildContextMenu();
+    m_pContextMenu->popup(ContextMenuPoint(event->globalPos(), event->reason() == QContextMenuEvent::Keyboard));
+    event->accept();
+}
+
+void EDFB_CView::focusOutEvent(QFocusEvent* event) {
+    if (m_status) m_status(" ");
+    QAbstractScrollArea::focusOutEvent(event);
 }
 
 // --------------------------------------------------------------- IView
@@ -468,6 +551,7 @@ void EDFB_CView::mouseMoveEvent(QMouseEvent* event) {
     m_ctx.RecordMove(p);
     const QPoint cell = m_ctx.GetMouseCell();
     m_strStatus = "(" + std::to_string(cell.x()) + "," + std::to_string(cell.y()) + ")";
+    if (m_status) m_status(hasFocus() ? m_strStatus : " ");
     if (EDFB_CElt* single =
             m_ctx.GetSelection().size() == 1 ? m_ctx.GetSelection().front() : nullptr) {
         const QPoint units = m_ctx.GetMouseUnits();

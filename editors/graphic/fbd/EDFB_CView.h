@@ -6,6 +6,7 @@
 // gestures that end in the selection action.
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,6 +29,8 @@ struct EDFB_SDisplaySettings {
     int16_t shadowY = 0;
     bool operator==(const EDFB_SDisplaySettings&) const = default;
 };
+
+class QMenu;
 
 class EDFB_CView : public QAbstractScrollArea, public EDFB_IView, public EDFB_IPointerHost {
     Q_OBJECT
@@ -70,6 +73,34 @@ public:
     int GetGridStyle() const { return m_bkg.GetStyle(); }
     EDFB_CBkg& Background() { return m_bkg; }
     void SetGridHook(std::function<void(bool shown)> hook) { m_gridHook = std::move(hook); }
+
+    // ---- what the main frame asks of the view ----
+    // `flag` 0: the element at (x, y) units; else every element in cell
+    // (x, y). They become the selection, the last one in the middle of
+    // the window; nothing changes when none is there.
+    void GoToPosition(int flag, int x, int y);
+    bool IsGridShown() const { return m_bkg.GetStyle() != 0; }
+    int GetZoom() const { return m_ctx.GetZoom(); }
+    // The diagram's width in units.
+    double GetFitWidth() const;
+
+    // ---- status pane and context menu ----
+    // Pane 1 of the status bar: the pointer's cell "(x,y)" while the view
+    // has the focus, " " otherwise.
+    void SetStatusHook(std::function<void(const std::string&)> hook) { m_status = std::move(hook); }
+    // The context menu's entries, in order, with what they do; an entry
+    // without an action is disabled.
+    QMenu* BuildContextMenu();
+    // Where the context menu of an event opens: at the pointer, or 5
+    // pixels into the window for the menu key.
+    QPoint ContextMenuPoint(const QPoint& global, bool fromKeyboard) const;
+    // The context menu while it is open (none otherwise).
+    QMenu* OpenContextMenu() const { return m_pContextMenu; }
+    // The program's entries of the context menu by their text (spy list,
+    // block debugging, browser, full screen).
+    void SetContextCommand(const std::string& text, std::function<void()> command) {
+        m_contextCommands[text] = std::move(command);
+    }
 
     // ---- guideline areas ----
     // The widths in units of the shown guideline areas, in table order;
@@ -175,6 +206,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void timerEvent(QTimerEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
 
 private:
     void MakeCurrent(EDFB_CPA& action);
@@ -202,6 +235,9 @@ private:
     std::function<EDFB_SDisplaySettings()> m_displaySource;
     std::function<std::vector<int>()> m_areaWidths;
     std::function<void(int, QSize)> m_areaTitles;
+    std::function<void(const std::string&)> m_status;
+    std::map<std::string, std::function<void()>> m_contextCommands;
+    QPointer<QMenu> m_pContextMenu;
     EDFB_SDisplaySettings m_applied;
     bool m_bSettingsApplied = false;
     bool m_bSingleSelectOnRelease = false;

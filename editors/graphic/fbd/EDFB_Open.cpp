@@ -8,6 +8,7 @@
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/fbd/EDFB_CChildFrame.h"
+#include "editors/graphic/fbd/EDFB_CDiagramView.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
@@ -72,7 +73,7 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     EDFB_CDoc* doc = document.get();
     Vek_CMainFrame* mainFrame = app->GetMainFrame();
     const std::string profile = mainFrame->GetProfileFile();
-    auto* view = new EDFB_CView(nullptr, std::clamp(plat::profile::GetInt(profile, "Layout", "Zoom", 100), 50, 300));
+    auto* view = new EDFB_CDiagramView(nullptr, std::clamp(plat::profile::GetInt(profile, "Layout", "Zoom", 100), 50, 300));
     view->SetTypeNames(TypeNames(app->GetDataServer()));
     view->SetVariableTypeLookup([doc, view](const std::string& name) { return VariableTypeOf(*doc, *view, name); });
     view->SetGridHook([profile](bool shown) { plat::profile::WriteString(profile, "FBD", "ShowGrid", shown ? "1" : "0"); });
@@ -86,6 +87,9 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     });
     view->SetModifiedHook([doc] { doc->SetModifiedFlag(true); });
     view->SetPasteAction(PasteAction(mainFrame));
+    view->SetStatusHook([frame = QPointer<Vek_CMainFrame>(mainFrame)](const std::string& text) {
+        if (frame) frame->SetPaneText(1, QString::fromStdString(text));
+    });
     view->SetDisplaySettingsSource([frame = QPointer<Vek_CMainFrame>(mainFrame)] {
         return frame ? DisplaySettingsOf(*frame) : EDFB_SDisplaySettings{};
     });

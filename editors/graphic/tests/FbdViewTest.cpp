@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -22,6 +24,8 @@
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
+#include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/profile/Profile.h"
@@ -675,4 +679,92 @@ TEST_F(FbdViewInFrame, AreaTitlesStandAboveTheDiagramWhoseSeparatorsTheyDrive) {
     view->ScrollTo({0, 0});
     shot = view->viewport()->grab().toImage();
     EXPECT_EQ(shot.pixel(89, 150), qRgb(255, 255, 255));
+}
+
+TEST_F(FbdViewInFrame, MainFrameReachesTheViewAsAnFbdDiagram) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Vek_IDiagramView* diagram = Frame()->GetActiveDiagramView();
+    ASSERT_EQ(diagram, dynamic_cast<Vek_IDiagramView*>(view));
+    EXPECT_EQ(diagram->GetDiagramKind(), Vek_IDiagramView::kFbd);
+    // 301 % is taken as 300: (300 x 12 - 350) / 250 = 13 and
+    // (300 x 16 - 300) / 250 = 18 pixels a unit.
+    diagram->SetZoom(301);
+    EXPECT_EQ(diagram->GetZoom(), 300);
+    EXPECT_EQ(view->Context().GetScale(), QSize(13, 18));
+    diagram->SetZoom(100);
+    // Lamp, the rightmost element, 10 units further right widens the
+    // diagram by 10 units.
+    const double width = diagram->GetFitWidth();
+    EDFB_CElt* lamp = doc->GetElements()[2];
+    ASSERT_EQ(lamp->GetName(), "Lamp");
+    lamp->SetPosition({50, 12});
+    EXPECT_EQ(diagram->GetFitWidth(), width + 10);
+    lamp->SetPosition({40, 12});
+    EXPECT_TRUE(diagram->IsGridShown());
+    diagram->ToggleGrid();
+    EXPECT_FALSE(diagram->IsGridShown());
+
+    // Go to a position: units with flag 0, a cell of 16 x 12 units
+    // otherwise. Extra shares Start's cell (0, 1).
+    auto* extra = new EDFB_CEltVariable(0, "Extra", 1, 16, 8, 2);
+    doc->GetElements().push_back(extra);
+    EDFB_CElt* start = doc->GetElements()[1];
+    EDFB_CElt* ton = doc->GetElements()[0];
+    struct Case {
+        int flag, x, y;
+        EDFB_CEltList selected;
+    } const cases[] = {
+        {0, 5, 12, {start}},   {0, 6, 12, {start}},  // nothing there: the selection stays
+        {1, 1, 0, {ton}},      {1, 0, 1, {start, extra}},
+        {0, 20, 10, {ton}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.flag) + ": " + std::to_string(c.x) + "," + std::to_string(c.y));
+        diagram->GoToPosition(c.flag, c.x, c.y);
+        EXPECT_EQ(view->Context().GetSelection(), c.selected);
+    }
+
+    // The status pane shows the pointer's cell while the view has the focus.
+    view->setFocus();
+    QTest::mouseMove(view->viewport(), {50 * 3 + 1, 25 * 5 + 2});
+    EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(1), "(3,2)");
+    view->clearFocus();
+    EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(1), " ");
+}
+
+TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    QWidget* port = view->viewport();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, {0, 0}, port->mapToGlobal(QPoint(0, 0)));
+    QCoreApplication::sendEvent(port, &key);
+    QMenu* menu = view->OpenContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(view->ContextMenuPoint({300, 300}, true), port->mapToGlobal(QPoint(5, 5)));
+    EXPECT_EQ(view->ContextMenuPoint({300, 300}, false), QPoint(300, 300));
+    QStringList texts;
+    for (QAction* a : menu->actions()) texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"Cu&t", "&Copy", "&Paste", "&Delete", "Insert/Set Identifier", "Sh&ow Comment",
+                                  "&Hide Comment", "R&eset Default", "&Spy Selection", "Debug FB", "&Browser",
+                                  "&Full screen\tCtrl+1"}));
+    // Nothing is selected: the entries that work on a selection are off.
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
+    EXPECT_FALSE(menu->actions()[3]->isEnabled());
+    menu->close();
+
+    // Start selected: Delete takes it out of the diagram with its link, in
+    // one undo step (it was recorded twice, and both steps freed the
+    // removed elements) that gives both back.
+    QTest::mouseClick(port, Qt::LeftButton, {}, {7 * 3 + 1, 13 * 5 + 2});
+    ASSERT_EQ(view->Context().GetSelection().size(), 1u);
+    const std::size_t steps = doc->GetUndoRedo().UndoCount();
+    menu = view->BuildContextMenu();
+    ASSERT_TRUE(menu->actions()[3]->isEnabled());
+    menu->actions()[3]->trigger();
+    EXPECT_EQ(doc->GetElements().size(), 3u);
+    EXPECT_EQ(doc->GetUndoRedo().UndoCount(), steps + 1);
+    delete menu;
+    doc->OnEditUndo();
+    EXPECT_EQ(doc->GetElements().size(), 5u);
+    doc->OnEditRedo();
+    EXPECT_EQ(doc->GetElements().size(), 3u);
 }
