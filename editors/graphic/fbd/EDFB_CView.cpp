@@ -56,7 +56,21 @@ void EDFB_CView::SetElementList(EDFB_CEltList* list) {
 
 // ------------------------------------------------------------ zoom, grid
 
+void EDFB_CView::ToggleExecutionOrder() {
+    const bool shown = IsExecutionOrderShown();
+    m_ctx.SetShowExecutionOrder(shown ? 0 : 1);
+    if (!shown && m_computeOrder) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_computeOrder();
+        QApplication::restoreOverrideCursor();
+    } else if (const EDFB_CEltList* list = m_ctx.GetElementList()) {
+        for (EDFB_CElt* e : *list) e->SetExecutionOrder(0);
+    }
+    InvalidateView();
+}
+
 void EDFB_CView::SetZoom(int percent) {
+    if (IsExecutionOrderShown()) ToggleExecutionOrder();
     const EDFB_CEltList& sel = m_ctx.GetSelection();
     int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
     for (const EDFB_CElt* e : sel) {
@@ -133,7 +147,10 @@ void EDFB_CView::MakeCurrent(EDFB_CPA& action) {
 
 void EDFB_CView::SelectTool() { MakeCurrent(m_choise); }
 
-void EDFB_CView::ZoomTool() { MakeCurrent(m_zoom); }
+void EDFB_CView::ZoomTool() {
+    if (IsExecutionOrderShown()) ToggleExecutionOrder();
+    MakeCurrent(m_zoom);
+}
 
 void EDFB_CView::LinkTool(int negated) {
     MakeCurrent(m_link);
@@ -307,6 +324,19 @@ void EDFB_CView::contextMenuEvent(QContextMenuEvent* event) {
     m_pContextMenu = BuildContextMenu();
     m_pContextMenu->popup(ContextMenuPoint(event->globalPos(), event->reason() == QContextMenuEvent::Keyboard));
     event->accept();
+}
+
+bool EDFB_CView::event(QEvent* event) {
+    // Ctrl+W is the view's (the document window's system menu offers it
+    // for closing).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_W && key->modifiers() == Qt::ControlModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
 }
 
 void EDFB_CView::focusOutEvent(QFocusEvent* event) {
@@ -510,6 +540,7 @@ void EDFB_CView::SyncAreaTitles() {
 void EDFB_CView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     setFocus();
+    if (IsExecutionOrderShown()) ToggleExecutionOrder();
     m_ctx.SetScrollPosition(GetScrollPosition());
     m_ctx.RecordButtonDown(event->position().toPoint());
     m_pCurrent->OnButtonDown(m_ctx);
@@ -641,6 +672,10 @@ void EDFB_CView::keyPressEvent(QKeyEvent* event) {
         } else {
             MakeCurrent(m_choise);
         }
+        return;
+    }
+    if (event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier) {
+        if (!m_bIec61499) ToggleExecutionOrder();
         return;
     }
     if (event->matches(QKeySequence::Copy)) return Copy();

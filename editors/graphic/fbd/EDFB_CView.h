@@ -102,6 +102,14 @@ public:
         m_contextCommands[text] = std::move(command);
     }
 
+    // ---- execution order ----
+    // Ctrl+W: shows the order the build library gives the diagram (the
+    // hook computes it into the elements), or hides it again. A click in
+    // the diagram, a zoom and the zoom tool hide it too.
+    void SetExecutionOrderHook(std::function<void()> compute) { m_computeOrder = std::move(compute); }
+    void ToggleExecutionOrder();
+    bool IsExecutionOrderShown() const { return m_ctx.GetShowExecutionOrder() != 0; }
+
     // ---- guideline areas ----
     // The widths in units of the shown guideline areas, in table order;
     // the view draws a separator line at the right edge of each.
@@ -207,6 +215,7 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
     void timerEvent(QTimerEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
+    bool event(QEvent*) override;
     void focusOutEvent(QFocusEvent*) override;
 
 private:
@@ -236,6 +245,7 @@ private:
     std::function<std::vector<int>()> m_areaWidths;
     std::function<void(int, QSize)> m_areaTitles;
     std::function<void(const std::string&)> m_status;
+    std::function<void()> m_computeOrder;
     std::map<std::string, std::function<void()>> m_contextCommands;
     QPointer<QMenu> m_pContextMenu;
     EDFB_SDisplaySettings m_applied;

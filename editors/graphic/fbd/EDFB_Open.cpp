@@ -86,6 +86,8 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
         doc->GetUndoRedo().Push(static_cast<int16_t>(kind), list, a, b, group, text);
     });
     view->SetModifiedHook([doc] { doc->SetModifiedFlag(true); });
+    view->SetExecutionOrderHook([doc] { doc->ComputeExecutionOrder(); });
+    view->SetIec61499(doc->IsIec61499());
     view->SetPasteAction(PasteAction(mainFrame));
     view->SetStatusHook([frame = QPointer<Vek_CMainFrame>(mainFrame)](const std::string& text) {
         if (frame) frame->SetPaneText(1, QString::fromStdString(text));

@@ -768,3 +768,80 @@ TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {
     doc->OnEditRedo();
     EXPECT_EQ(doc->GetElements().size(), 3u);
 }
+
+// Ctrl+W shows on every element the place the build library gives it in the
+// execution order; the numbers are worked out by hand from the data flow: a
+// block runs after the blocks and assigned variables it reads, a variable
+// that is only read has no place, and a block with an open input cannot
+// run ("?", -1).
+TEST_F(FbdViewInFrame, ExecutionOrderShownOnTheElementsIsTheBuildLibrarysOrder) {
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+        "VALUES (104, 'Chain', 1, 1, 5, 4, 3), (105, 'Relay', 1, 1, 5, 4, 4);"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (104, 1, 0), (105, 2, 0);");
+    const auto text = [](const char* name, const std::string& records, int next) {
+        return std::string("PROGRAM ") + name + "\r\n#info= FBD\r\n" + records +
+               "#end_info\r\n#info= ID_MAX\r\nNextId=" + std::to_string(next) + "\r\n#end_info\r\nEND_PROGRAM " +
+               name;
+    };
+    struct Case {
+        const char* what;
+        const char* pou;
+        std::string source;
+        std::vector<std::pair<int32_t, int32_t>> orders;  // element number, place
+    } const cases[] = {
+        // TON's preset is open; Lamp is still assigned, first.
+        {"Main: a timer with an open preset", "Main", "", {{1, -1}, {2, 0}, {3, 1}}},
+        // Start -> NOT 2 -> NOT 1 -> Lamp, the second inverter listed first.
+        {"Chain: two inverters listed against the flow", "Chain",
+         text("Chain",
+              "@@NBID=4\r\n@BOX:1,P=(40,10),S=(15,10),C=(1,1),X=NOT\r\nT=0\r\n"
+              "@BOX:2,P=(20,10),S=(15,10),C=(1,1),X=NOT\r\nT=0\r\n"
+              "@VAR:3,P=(0,12),S=(8,2),C=(1,1),X=Start\r\n@VAR:4,P=(70,12),S=(8,2),C=(1,1),X=Lamp\r\n"
+              "@ARC:D=0,Z=(0,0),F=(3,0),T=(2,0)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(2,0),T=(1,0)\r\nP=(\r\n"
+              "@ARC:D=0,Z=(0,0),F=(1,0),T=(4,0)\r\nP=(\r\n",
+              4),
+         {{2, 1}, {1, 2}, {4, 3}, {3, 0}}},
+        // Start -> NOT 1 -> Mid -> NOT 3 -> Lamp: the variable in the middle
+        // is assigned before the inverter that reads it.
+        {"Relay: a variable between two inverters", "Relay",
+         text("Relay",
+              "@@NBID=5\r\n@BOX:3,P=(60,10),S=(15,10),C=(1,1),X=NOT\r\nT=0\r\n"
+              "@VAR:4,P=(90,12),S=(8,2),C=(1,1),X=Lamp\r\n@VAR:2,P=(40,12),S=(8,2),C=(1,1),X=Mid\r\n"
+              "@BOX:1,P=(20,10),S=(15,10),C=(1,1),X=NOT\r\nT=0\r\n@VAR:5,P=(0,12),S=(8,2),C=(1,1),X=Start\r\n"
+              "@ARC:D=0,Z=(0,0),F=(5,0),T=(1,0)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)\r\nP=(\r\n"
+              "@ARC:D=0,Z=(0,0),F=(2,0),T=(3,0)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(3,0),T=(4,0)\r\nP=(\r\n",
+              5),
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.source.empty()) {
+            ASSERT_NO_FATAL_FAILURE(OpenMain());
+        } else {
+            const std::string path = Sample(std::string("Config1/Res1/") + c.pou + ".stf");
+            zamtest::WriteText(path, c.source);
+            doc = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(path));
+            ASSERT_NE(doc, nullptr);
+            view = doc->GetFrame()->findChild<EDFB_CView*>();
+            ASSERT_NE(view, nullptr);
+        }
+        ASSERT_EQ(Frame()->GetActiveView(), view);
+        EXPECT_FALSE(view->IsExecutionOrderShown());
+        QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_TRUE(view->IsExecutionOrderShown());
+        for (const auto& [number, place] : c.orders) {
+            const EDFB_CElt* element = EDFB_CDoc::FindElementByNumber(number, doc->GetElements());
+            ASSERT_NE(element, nullptr) << number;
+            EXPECT_EQ(element->GetExecutionOrder(), place) << element->GetName() << " " << number;
+        }
+        if (std::string(c.pou) == "Relay") Screenshot("fbd_view_execution_order.png", doc->GetFrame());
+        // The command again, or a click in the diagram, hides the order.
+        if (std::string(c.pou) == "Chain") {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, {10, 250});
+        } else {
+            QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
+        }
+        EXPECT_FALSE(view->IsExecutionOrderShown());
+        for (const EDFB_CElt* e : doc->GetElements()) EXPECT_EQ(e->GetExecutionOrder(), 0) << e->GetName();
+    }
+}
