@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -18,6 +20,7 @@
 
 #include "editors/graphic/fbd/EDFB_CBkg.h"
 #include "editors/graphic/fbd/EDFB_CChildFrame.h"
+#include "editors/graphic/fbd/EDFB_CDlgAreaTitles.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
@@ -844,4 +847,88 @@ TEST_F(FbdViewInFrame, ExecutionOrderShownOnTheElementsIsTheBuildLibrarysOrder) 
         EXPECT_FALSE(view->IsExecutionOrderShown());
         for (const EDFB_CElt* e : doc->GetElements()) EXPECT_EQ(e->GetExecutionOrder(), 0) << e->GetName();
     }
+}
+
+TEST_F(FbdViewInFrame, AreasDialogShowsAndHidesAreasOnlyInAnEditablePou) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    auto* frame = dynamic_cast<EDFB_CChildFrame*>(doc->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->resize(700, 420);
+    const int widths[5] = {30, 20, 60, 15, 25};
+    const auto reset = [&] {
+        for (int i = 0; i < 5; ++i) app_->m_guidelines[i] = {widths[i], app_->m_guidelines[i].minimumWidth, 1,
+                                                            app_->m_guidelines[i].name};
+        frame->GetAreaTitles()->FillItems();
+    };
+    const auto press = [](EDFB_CDlgAreaTitles& d, std::initializer_list<int> ids) {
+        for (int id : ids) d.Button(id)->click();
+    };
+    struct Case {
+        const char* what;
+        bool readOnly;
+        std::function<int(EDFB_CDlgAreaTitles&)> run;
+        std::vector<int> visible;  // expected, table order
+        bool defaultWidths;
+    } const cases[] = {
+        {"Inputs unchecked", false,
+         [](EDFB_CDlgAreaTitles& d) {
+             d.CheckBox(0)->click();
+             return int(QDialog::Accepted);
+         },
+         {0, 1, 1, 1, 1}, false},
+        {"restore, then Cancel", false,
+         [&](EDFB_CDlgAreaTitles& d) {
+             press(d, {569, 570});
+             return int(QDialog::Rejected);
+         },
+         {1, 1, 1, 1, 1}, false},
+        {"uncheck all, check all, restore", false,
+         [&](EDFB_CDlgAreaTitles& d) {
+             press(d, {569, 568, 570});
+             return int(QDialog::Accepted);
+         },
+         {1, 1, 1, 1, 1}, true},
+        {"read-only POU", true,
+         [&](EDFB_CDlgAreaTitles& d) {
+             press(d, {569});
+             return int(QDialog::Accepted);
+         },
+         {1, 1, 1, 1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        app_->m_nTestModeFlag = c.readOnly ? 1 : 0;
+        bool shownInDialog = true;
+        frame->OnAreasCommand([&](EDFB_CDlgAreaTitles& d) {
+            for (int i = 0; i < 5; ++i) shownInDialog = shownInDialog && d.IsShown(i);
+            return c.run(d);
+        });
+        app_->m_nTestModeFlag = 0;
+        EXPECT_TRUE(shownInDialog);
+        std::vector<int> visible;
+        for (const Vek_SGuidelineArea& a : app_->m_guidelines) visible.push_back(a.visible);
+        EXPECT_EQ(visible, c.visible);
+        const int first = app_->m_guidelines[0].width;
+        if (c.defaultWidths) {
+            EXPECT_NE(first, widths[0]);
+            for (int i : {1, 3, 4}) EXPECT_EQ(app_->m_guidelines[i].width, first);
+        } else {
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(app_->m_guidelines[i].width, widths[i]);
+        }
+        EXPECT_EQ(frame->GetAreaTitles()->Header()->count(),
+                  static_cast<int>(std::count(c.visible.begin(), c.visible.end(), 1)));
+    }
+    // With Inputs hidden the first separator stands at From's right edge,
+    // 20 x 3 - 1; the choice is kept in the guidelines file.
+    reset();
+    frame->OnAreasCommand([](EDFB_CDlgAreaTitles& d) {
+        d.CheckBox(0)->click();
+        return int(QDialog::Accepted);
+    });
+    const QImage shot = view->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixel(59, 150), qRgb(0, 0, 0));
+    EXPECT_EQ(shot.pixel(89, 150), qRgb(255, 255, 255));
+    EXPECT_EQ(plat::profile::GetInt(app_->GetGuidelinesFile(), "GUIDELINES", "Inputs_Visible", 1), 0);
+    EXPECT_EQ(plat::profile::GetInt(app_->GetGuidelinesFile(), "GUIDELINES", "From_Width", 0), 20);
 }
