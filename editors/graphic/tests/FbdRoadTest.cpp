@@ -2,7 +2,9 @@
 // TON between the variables Start and Lamp, its PT left open, and a link of
 // the wrong type refused with its tip), saved, built by the build library
 // and run on the simulator target, where Lamp follows Start as the diagram
-// says.
+// says; then watched in the view through the data server: live values,
+// TRUE and FALSE link colours, locked marks, and Start forced through the
+// write dialog.
 #include <QElapsedTimer>
 #include <QToolTip>
 #include <chrono>
@@ -14,9 +16,15 @@
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
+#include "editors/graphic/fbd/EDFB_CViewMonitor.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "dataserver/server/Qip_NetworkConfig.h"
+#include "dataserver/server/tests/QipServerProcess.h"
+#include "dataserver/server/tests/QipTestModules.h"
+#include "debugger/reader/Wib_IReadVarWindow.h"
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Simulator/server/Sim_QueueServer.h"
 #include "platform/Simulator/kernel/Sim_Resource.h"
 #include "platform/Simulator/kernel/Sim_Target.h"
 #include "platform/Simulator/kernel/Sim_TargetSymbols.h"
@@ -63,15 +71,32 @@ private:
     std::string m_lines;
 };
 
+// The write dialog, answered as the test says; what it was shown.
+class WriteDialogs : public Wib_IReadVarDialogs {
+public:
+    WriteDialogs() { Wib_SetReadVarDialogs(this); }
+    ~WriteDialogs() override { Wib_SetReadVarDialogs(nullptr); }
+    Wib_SWriteAnswer AskWrite(const Wib_SWriteDialog& dialog) override {
+        shown.push_back(dialog);
+        return answer;
+    }
+    Wib_SWriteAnswer answer;
+    std::vector<Wib_SWriteDialog> shown;
+};
+
 class FbdRoad : public vektest::EditorTest {
 protected:
     void SetUp() override {
         vektest::EditorTest::SetUp();
         EDFB_InstallOpener();
+        programs = std::make_unique<qip_server_process::ServerPrograms>(install_->Env());
+        ASSERT_NO_FATAL_FAILURE(programs->Prepare());
     }
     void TearDown() override {
         if (Tov_IsThreadRunning()) Tov_VerifyThreadComplete(0);
         Tov_ClearResourceQueue();
+        if (programs) programs->KillAll();
+        if (queues) queues->Stop();
         if (target) target->Shutdown();
         Vek_CDocTemplate::SetFbdOpener(nullptr);
         vektest::EditorTest::TearDown();
@@ -150,6 +175,30 @@ protected:
     // Waits for `cycles` whole cycles after now.
     bool Cycles(uint32_t cycles) { return target->Resource(1)->WaitCycles(cycles + 1, 5s); }
 
+    // The data server reaches Res1 through the simulator's queues of this
+    // process: the build's connection table, led to them.
+    void ServeRes1() {
+        std::string error;
+        queues = std::make_unique<Sim_CQueueServer>(*target);
+        ASSERT_TRUE(queues->Start({1}, &error)) << error;
+        const std::string file = install_->SampleProject() + "/NetworkConf.xws";
+        const std::vector<char> bytes = sim_files::ReadAll(file);
+        auto table = Qip_ReadConnectionTable(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(table) << "the build wrote no readable NetworkConf.xws";
+        for (Qip_SConnection& entry : *table) {
+            entry.network = "HSD";
+            entry.address = {'l', 'o', 'c', 'a', 'l', 0};
+        }
+        const auto module = qip_test_modules::Module(*table, true);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
+        programs->StartReady();
+    }
+    // Events until `done`, for at most five seconds.
+    static bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
+
+    std::unique_ptr<qip_server_process::ServerPrograms> programs;  // outlives the simulator
+    std::unique_ptr<Sim_CQueueServer> queues;
     std::string main;
     EDFB_CDoc* doc = nullptr;
     EDFB_CView* view = nullptr;
@@ -161,7 +210,7 @@ protected:
 
 using namespace fbd_road_test;
 
-TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltAndRunsOnTheSimulator) {
+TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     ASSERT_NO_FATAL_FAILURE(AddMain());
     ASSERT_TRUE(Start(main));
     doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
@@ -261,4 +310,48 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltAndRunsOnTheSimulator) {
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
     ASSERT_TRUE(Cycles(1));
     EXPECT_FALSE(Bool("LAMP"));
+
+    // Debugging: every variable and block output on screen is registered
+    // under the target's name, locals with their POU.
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    EDFB_CViewMonitor monitor(*doc, *view);
+    ASSERT_TRUE(monitor.Start(install_->SampleProject()));
+    std::set<std::string> names;
+    for (const auto& [name, element] : monitor.Registered()) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"START@MAIN", "LAMP@MAIN", "__INST1TON.Q@MAIN", "__INST1TON.ET@MAIN"}));
+    auto* start = static_cast<EDFB_CEltVariable*>(doc->GetElements()[0]);
+    auto* lamp = static_cast<EDFB_CEltVariable*>(doc->GetElements()[2]);
+    ASSERT_EQ(lamp->GetName(), "Lamp");
+    EDFB_CLnk* toLamp = nullptr;
+    for (EDFB_CElt* e : doc->GetElements())
+        if (e->GetKind() == EDFB_KIND_LINK && static_cast<EDFB_CLnk*>(e)->GetDestination() == lamp->FirstInputPin())
+            toLamp = static_cast<EDFB_CLnk*>(e);
+    ASSERT_NE(toLamp, nullptr);
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE" && start->GetValueText() == "FALSE"; }))
+        << lamp->GetValueText();
+    view->grab();
+    EXPECT_EQ(toLamp->GetDrawState(), EDFB_CEltMonitor::kFalse);
+
+    // Start forced through the write dialog: TRUE reaches the target, and
+    // Lamp, its TON output and the link into Lamp show it.
+    WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::WriteTrue, ""};
+    ASSERT_TRUE(monitor.ForceVariable(*start));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].dialog, WIB_DLG_WRITE_BOOL);
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
+    EXPECT_TRUE(Bool("START"));
+    EXPECT_EQ(lamp->GetState(), EDFB_CEltMonitor::kTrue);
+    view->grab();
+    EXPECT_EQ(toLamp->GetDrawState(), EDFB_CEltMonitor::kTrue);
+    Screenshot("fbd-road-monitored.png");
+
+    // The resource's locked variables mark their elements, and only them.
+    monitor.UpdateLockedVariables({"START@MAIN"});
+    EXPECT_EQ(start->GetLocked(), 1);
+    EXPECT_EQ(lamp->GetLocked(), 0);
+    // Debug mode ends: the marks go, the reader forgets the variables.
+    monitor.Stop();
+    EXPECT_EQ(start->GetLocked(), 0);
+    EXPECT_TRUE(monitor.Registered().empty());
 }
