@@ -220,10 +220,6 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     Frame()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     ASSERT_TRUE(doc->GetElements().empty());
-    // The project's elementary types and Main's variables, as the link
-    // action compares them.
-    view->SetTypeNames({{1, "BOOL"}, {5, "TIME"}});
-    view->SetVariableTypes({{"START", "BOOL"}, {"LAMP", "BOOL"}});
 
     // Start (25 by 5) at (10, 11): its output ends at (10 + 25 + 3,
     // 11 + 5 / 2) = (38, 13). The TON (20 by 15) at (60, 8): inputs IN
