@@ -675,6 +675,10 @@ void EDFB_CView::keyPressEvent(QKeyEvent* event) {
         }
         return;
     }
+    if (event->matches(QKeySequence::Save)) {
+        if (m_save && !m_bReadOnly) m_save();
+        return;
+    }
     if (event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier) {
         if (!m_bIec61499) ToggleExecutionOrder();
         return;

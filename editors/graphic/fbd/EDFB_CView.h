@@ -53,6 +53,8 @@ public:
                                         int group, const std::string& text)>;
     void SetUndoHook(UndoHook hook) { m_undo = std::move(hook); }
     void SetModifiedHook(std::function<void()> hook) { m_modified = std::move(hook); }
+    // Ctrl+S: the document saves itself.
+    void SetSaveHook(std::function<void()> hook) { m_save = std::move(hook); }
     // Type numbers and names, and the declared variables with their types.
     void SetTypeNames(std::map<int32_t, std::string> names) { m_typeNames = std::move(names); }
     void SetVariableTypes(std::map<std::string, std::string> types) {
@@ -288,4 +290,5 @@ private:
     EDFB_CPAPaste::Reader m_read;
     UndoHook m_undo;
     std::function<void()> m_modified;
+    std::function<void()> m_save;
 };

@@ -86,6 +86,7 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
         doc->GetUndoRedo().Push(static_cast<int16_t>(kind), list, a, b, group, text);
     });
     view->SetModifiedHook([doc] { doc->SetModifiedFlag(true); });
+    view->SetSaveHook([doc] { doc->OnFileSave(); });
     view->SetExecutionOrderHook([doc] { doc->ComputeExecutionOrder(); });
     view->SetIec61499(doc->IsIec61499());
     view->SetPasteAction(PasteAction(mainFrame));

@@ -491,6 +491,73 @@ TEST_F(FbdViewInFrame, CopiedVariableTravelsAsFbdTextAndEachPasteIsOneStep) {
     EXPECT_EQ(doc->GetElements().size(), 7u);
 }
 
+TEST_F(FbdViewInFrame, ElementsCopiedInOneDiagramArePastedIntoAnotherOneStepEach) {
+    // A second FBD program of Res1, new and empty.
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+        "VALUES (104, 'Other', 1, 1, 5, 4, 3);"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (104, 0, 0);");
+    const std::string other = Sample("Config1/Res1/Other.stf");
+    zamtest::WriteText(other, "PROGRAM Other\r\n#info= FBD\r\n#end_info\r\nEND_PROGRAM\r\n");
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    const auto px = [](int x, int y) { return QPoint(x * 3 + 1, y * 5 + 2); };
+
+    // In Main a rectangle from empty space takes Start (5, 12), the TON
+    // (20, 10) and the link between them; Lamp at 40 and its link stay out.
+    QWidget* port = view->viewport();
+    QTest::mousePress(port, Qt::LeftButton, {}, px(1, 7));
+    QTest::mouseMove(port, px(20, 15));
+    QTest::mouseMove(port, px(35, 20));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, px(35, 20));
+    ASSERT_EQ(view->Context().GetSelection().size(), 3u);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+
+    auto* second = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(other));
+    ASSERT_NE(second, nullptr);
+    EDFB_CView* target = nullptr;
+    for (EDFB_CView* v : Frame()->findChildren<EDFB_CView*>())
+        if (v->Context().GetElementList() == &second->GetElements()) target = v;
+    ASSERT_NE(target, nullptr);
+    QWidget* into = target->viewport();
+    // Two drops, each one undo step of Other; a third onto the first
+    // copy is refused; Main is left as it was.
+    for (QPoint at : {QPoint(10, 10), QPoint(10, 30), QPoint(11, 10)}) {
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(into, Qt::LeftButton, {}, px(at.x(), at.y()));
+    }
+    EDFB_CEltList& pasted = second->GetElements();
+    ASSERT_EQ(pasted.size(), 6u);
+    EXPECT_EQ(second->GetUndoRedo().UndoCount(), 2u);
+    EXPECT_EQ(doc->GetElements().size(), 5u);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(second->IsModified());
+    // Each copy keeps its link: from its own Start to its own TON's input,
+    // the group's corner (Start's input pin end at 5 - 3) at the pointer.
+    for (std::size_t group : {0u, 3u}) {
+        SCOPED_TRACE(group);
+        std::vector<EDFB_CElt*> start, ton;
+        EDFB_CLnk* link = nullptr;
+        for (std::size_t i = group; i < group + 3; ++i) {
+            EDFB_CElt* e = pasted[i];
+            if (e->GetKind() == EDFB_KIND_LINK) link = static_cast<EDFB_CLnk*>(e);
+            else (e->GetName() == "Start" ? start : ton).push_back(e);
+        }
+        ASSERT_EQ(start.size(), 1u);
+        ASSERT_EQ(ton.size(), 1u);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(ton[0]->GetName(), "TON");
+        EXPECT_EQ(link->GetSource(), start[0]->FirstOutputPin());
+        EXPECT_EQ(link->GetDestination(), ton[0]->FirstInputPin());
+        EXPECT_EQ(ton[0]->x() - start[0]->x(), 15);
+        EXPECT_EQ(ton[0]->y() - start[0]->y(), -2);
+    }
+    Screenshot("fbd_view_pasted_between.png");
+    // Undo takes back the second drop whole, then the first.
+    second->OnEditUndo();
+    EXPECT_EQ(pasted.size(), 3u);
+    second->OnEditUndo();
+    EXPECT_TRUE(pasted.empty());
+}
+
 TEST(FbdBackground, GridStylesPaintTheirPixelsFromTheOffsets) {
     // At 100 % a cell is 16 x 12 units of 3 x 5 pixels: steps of 48 x 60.
     // Grey grid 0x808080 on the background 0xC0C0C0 of a new painter.

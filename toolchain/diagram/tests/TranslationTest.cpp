@@ -138,6 +138,12 @@ std::vector<Case> Cases() {
                      El("VAR", 4, 96, 0, 1, 1, "c"),
                  Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)),
          "__INST3TON(a,t);\nc := __INST3TON.Q;\n__GL __LG0000;\n"},
+        {"variables as the editor writes them, with an input side that nothing feeds",
+         Diagram(4,
+                 El("VAR", 1, 0, 0, 1, 1, "a") + El("VAR", 2, 0, 24, 1, 1, "t") + El("BOX", 3, 48, 0, 2, 2, "TON") +
+                     El("VAR", 4, 96, 0, 1, 1, "c"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)),
+         "__INST3TON(a,t);\nc := __INST3TON.Q;\n__GL __LG0000;\n"},
         {"function block input left open: the call passes the input's own value",
          Diagram(3, El("VAR", 1, 0, 0, 0, 1, "a") + El("BOX", 2, 48, 0, 2, 2, "TON") + El("VAR", 3, 96, 0, 1, 1, "c"),
                  Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),
