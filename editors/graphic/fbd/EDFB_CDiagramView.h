@@ -24,6 +24,7 @@ public:
         if (m_announce) m_announce();
     }
     void SetAnnounceHook(std::function<void()> hook) { m_announce = std::move(hook); }
+    bool OnCommand(int id) override { return EDFB_CView::OnCommand(id); }
     int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) override {
         return EDFB_CView::FindNext(text, matchCase, wholeWord, wrap);
     }

@@ -1094,3 +1094,24 @@ TEST_F(FbdView, ReplaceChangesTheOneSelectedTextAndReplaceAllEveryText) {
     view.ReplaceAll("A", "C", true, true);
     EXPECT_EQ(elements[2]->GetName(), "C AB C");
 }
+
+TEST_F(FbdViewInFrame, FbdBarCommandsReachTheActiveView) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    for (int id : {765, 769, 767, 761, 853, 826, 841}) EXPECT_TRUE(Frame()->GetCommandAction(id)->isEnabled()) << id;
+    struct Step {
+        int id;
+        EDFB_CPA* current;
+        bool orderShown;
+    } const steps[] = {
+        {769, &view->PlaceAction(), false}, {765, &view->ChoiseAction(), false},
+        {853, &view->LinkAction(), false},  {841, &view->LinkAction(), true},
+        {841, &view->LinkAction(), false},  {870, &view->ZoomAction(), false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.id);
+        Frame()->RouteCommand(s.id);
+        EXPECT_EQ(view->CurrentAction(), s.current);
+        EXPECT_EQ(view->IsExecutionOrderShown(), s.orderShown);
+    }
+    EXPECT_EQ(view->LinkAction().GetNegatedMode(), 1);
+}
