@@ -1115,3 +1115,26 @@ TEST_F(FbdViewInFrame, FbdBarCommandsReachTheActiveView) {
     }
     EXPECT_EQ(view->LinkAction().GetNegatedMode(), 1);
 }
+
+TEST_F(FbdViewInFrame, CommentSettingsReachEveryFbdViewAndAreKept) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    const std::string settings = app_->m_strSettingsFile;
+    ASSERT_FALSE(settings.empty());
+    struct Step {
+        int id;
+        const char* key;
+        int io, internal;
+    } const steps[] = {
+        {891, "ShowIOVariableComments", 1, 0},
+        {904, "ShowInternalVariableComments", 1, 1},
+        {892, "ShowIOVariableComments", 0, 1},
+        {905, "ShowInternalVariableComments", 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.id);
+        Frame()->RouteCommand(s.id);
+        EXPECT_EQ(view->Context().Settings().showIOVariableComments, s.io);
+        EXPECT_EQ(view->Context().Settings().showInternalVariableComments, s.internal);
+        EXPECT_EQ(plat::profile::GetInt(settings, "Settings", s.key, -1), s.id == 891 || s.id == 904 ? 1 : 0);
+    }
+}
