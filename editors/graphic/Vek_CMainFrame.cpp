@@ -735,6 +735,10 @@ intptr_t Vek_CMainFrame::OnCustomize() {
 void Vek_CMainFrame::RefreshViews() {
     for (Vek_IDebugView* v : GetDebugViews())
         if (auto* text = dynamic_cast<Vek_CViewIL*>(v)) text->OnUpdate();
+    if (Vek_CApp* app = Vek_CApp::Get())
+        for (Vek_CBaseDocument* d : app->GetDocuments())
+            for (QWidget* view : d->GetViews())
+                if (auto* diagram = dynamic_cast<Vek_IDiagramView*>(view)) diagram->OnSettingsChanged();
 }
 
 namespace {

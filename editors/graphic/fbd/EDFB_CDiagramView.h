@@ -25,6 +25,7 @@ public:
         if (m_announce) m_announce();
     }
     void SetAnnounceHook(std::function<void()> hook) { m_announce = std::move(hook); }
+    void OnSettingsChanged() override { OnUpdate(); }
     bool OnCommand(int id) override { return EDFB_CommentSettingCommand(id) || EDFB_CView::OnCommand(id); }
     int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) override {
         return EDFB_CView::FindNext(text, matchCase, wholeWord, wrap);

@@ -624,8 +624,12 @@ TEST_F(FbdViewInFrame, DiagramTakesTheProgramsColoursAndGrid) {
     EXPECT_EQ(shot.pixel(24, 30), qRgb(255, 255, 255));
     EXPECT_EQ(shot.pixel(48, 60), qRgb(128, 128, 128));
 
-    // A changed setting reaches the next paint; the grid command keeps its
-    // choice in the program's settings.
+    // Changed options reach the view at once, any other change of the
+    // settings at the next paint; the grid command keeps its choice in the
+    // program's settings.
+    Frame()->m_colorsFBD.SetColor(1, 0x0000CC);
+    Frame()->RefreshViews();
+    EXPECT_EQ(view->Context().GetLineColor(), 0x0000CCu);
     Frame()->m_colorsFBD.SetColor(2, 0x00FFEE);  // 0x00BBGGRR
     shot = view->viewport()->grab().toImage();
     EXPECT_EQ(shot.pixel(24, 30), qRgb(0xEE, 0xFF, 0x00));
