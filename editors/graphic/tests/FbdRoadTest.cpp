@@ -310,8 +310,10 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     // Debugging: every variable and block output on screen is registered
     // under the target's name, locals with their POU.
     ASSERT_NO_FATAL_FAILURE(ServeRes1());
-    EDFB_CViewMonitor monitor(*doc, *view);
-    ASSERT_TRUE(monitor.Start(install_->SampleProject()));
+    Frame()->OnWorkbenchTestMode(true, true);
+    ASSERT_NE(doc->GetMonitor(), nullptr);
+    EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+    ASSERT_TRUE(monitor.IsMonitoring());
     std::set<std::string> names;
     for (const auto& [name, element] : monitor.Registered()) names.insert(name);
     EXPECT_EQ(names, (std::set<std::string>{"START@MAIN", "LAMP@MAIN", "__INST1TON.Q@MAIN", "__INST1TON.ET@MAIN"}));
@@ -332,7 +334,7 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     // Lamp, its TON output and the link into Lamp show it.
     WriteDialogs dialogs;
     dialogs.answer = {Wib_SWriteAnswer::WriteTrue, ""};
-    ASSERT_TRUE(monitor.ForceVariable(*start));
+    view->ForceVariable(*start);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].dialog, WIB_DLG_WRITE_BOOL);
     EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
@@ -346,8 +348,15 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     monitor.UpdateLockedVariables({"START@MAIN"});
     EXPECT_EQ(start->GetLocked(), 1);
     EXPECT_EQ(lamp->GetLocked(), 0);
-    // Debug mode ends: the marks go, the reader forgets the variables.
+    // Stopped, the marks go and the reader forgets the variables.
     monitor.Stop();
     EXPECT_EQ(start->GetLocked(), 0);
     EXPECT_TRUE(monitor.Registered().empty());
+    // Leaving debug mode opens the POU afresh, not watched.
+    Frame()->OnWorkbenchTestMode(false, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* reopened = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetMonitor(), nullptr);
+    EXPECT_FALSE(reopened->GetMonitor()->IsMonitoring());
 }
