@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
@@ -359,4 +360,32 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     ASSERT_NE(reopened, nullptr);
     ASSERT_NE(reopened->GetMonitor(), nullptr);
     EXPECT_FALSE(reopened->GetMonitor()->IsMonitoring());
+}
+
+TEST_F(FbdRoad, TheWindowRegistersWhatItShowsOnceAndLeavesConstantsOut) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Start(main));
+    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    view = Frame()->findChild<EDFB_CView*>();
+    ASSERT_NE(view, nullptr);
+    // Start twice, the constants TRUE and 16#FF on screen; Lamp far below.
+    for (auto [name, y] : {std::pair{"Start", 10}, {"Start", 20}, {"TRUE", 30}, {"16#FF", 40}, {"Lamp", 4000}})
+        doc->GetElements().push_back(new EDFB_CEltVariable(0, name, 10, y, 25, 5));
+    view->Context().UpdateExtents();
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+    ASSERT_TRUE(monitor.Start(install_->SampleProject()));
+    const auto registered = [&] {
+        std::multiset<std::string> names;
+        for (const auto& [name, element] : monitor.Registered()) names.insert(name);
+        return names;
+    };
+    EXPECT_EQ(registered(), (std::multiset<std::string>{"START@MAIN", "START@MAIN"}));
+    // Scrolled down to unit 3990 (5 pixels a unit): Lamp comes into the
+    // window, both Starts go.
+    view->verticalScrollBar()->setValue(3990 * 5);
+    EXPECT_EQ(registered(), (std::multiset<std::string>{"LAMP@MAIN"}));
+    monitor.Stop();
 }
