@@ -475,6 +475,21 @@ int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t 
     const QString replace = QString::fromLatin1(replaceText);
     auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
     const QMdiSubWindow* window = GetMdiArea()->activeSubWindow();
+    if (Vek_IDiagramView* diagram = view ? nullptr : GetActiveDiagramView()) {
+        switch (message) {
+            case QESH_MSG_FIND_NEXT:
+                if (!window || window->isMinimized()) return 0;
+                return diagram->FindNext(findText, matchCase, wholeWord, fromStart);
+            case QESH_MSG_REPLACE:
+                diagram->Replace(findText, matchCase, replaceText, wholeWord);
+                return 1;
+            case QESH_MSG_REPLACE_ALL:
+                diagram->ReplaceAll(findText, replaceText, matchCase, wholeWord);
+                return 0;
+            default:
+                return 0;
+        }
+    }
     switch (message) {
         case QESH_MSG_FIND_NEXT:
             if (!view || !window || window->isMinimized()) return 0;

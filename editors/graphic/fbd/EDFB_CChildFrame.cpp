@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "editors/graphic/Vek_CApp.h"
+#include "editors/graphic/fbd/EDFB_CDlgAreaTitles.h"
 #include "editors/graphic/fbd/EDFB_CHeaderCtrl.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
 
@@ -144,4 +145,23 @@ EDFB_CChildFrame::EDFB_CChildFrame(std::unique_ptr<Vek_CBaseDocument> document, 
     : Vek_CChildFrame(std::move(document), view, MakeSplitter(view, areas)),
       m_pSplitter(qobject_cast<EDFB_CSplitter*>(widget())),
       m_pDiagram(view),
-      m_pTitles(qobject_cast<EDFB_CAreaTitlesView*>(m_pSplitter->widget(0))) {}
+      m_pTitles(qobject_cast<EDFB_CAreaTitlesView*>(m_pSplitter->widget(0))),
+      m_pAreas(areas) {}
+
+void EDFB_CChildFrame::OnAreasCommand(const std::function<int(EDFB_CDlgAreaTitles&)>& run) {
+    EDFB_CDlgAreaTitles dialog(this);
+    for (int area = 0; area < 5; ++area) dialog.SetShown(area, m_pAreas[area].visible != 0);
+    const int answer = run ? run(dialog) : dialog.exec();
+    Vek_CBaseDocument* document = GetDocument();
+    if (answer == QDialog::Accepted && document && !document->IsReadOnlyNow()) {
+        for (int area = 0; area < 5; ++area) m_pAreas[area].visible = dialog.IsShown(area) ? 1 : 0;
+        const QSize scale = m_pDiagram->Context().GetScale();
+        m_pTitles->SetScale(scale.width(), scale.height());
+        Vek_CApp* app = Vek_CApp::Get();
+        if (dialog.IsRestoreAsked() && app) app->SetDefaultGuidelineWidths();
+        m_pTitles->FillItems();
+        m_pDiagram->InvalidateView();
+        if (app) app->SaveGuidelines();
+    }
+    m_pDiagram->setFocus();
+}

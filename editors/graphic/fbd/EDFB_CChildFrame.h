@@ -9,6 +9,7 @@
 #include "editors/graphic/Vek_CBaseDocument.h"
 #include "editors/graphic/Vek_CChildFrame.h"
 
+class EDFB_CDlgAreaTitles;
 class EDFB_CHeaderCtrl;
 class EDFB_CView;
 class QStandardItemModel;
@@ -81,9 +82,15 @@ public:
     EDFB_CView* GetDiagramView() const { return m_pDiagram; }
     EDFB_CAreaTitlesView* GetAreaTitles() const { return m_pTitles; }
     EDFB_CSplitter* GetSplitter() const { return m_pSplitter; }
+    // "Show/Hide Guidelines Areas": `run` shows the dialog (modal by
+    // default). On OK, unless the POU is read-only, the areas take the
+    // shown flags (and the default widths when asked), the titles and the
+    // diagram show them and the program keeps them.
+    void OnAreasCommand(const std::function<int(EDFB_CDlgAreaTitles&)>& run = {});
 
 private:
     EDFB_CSplitter* m_pSplitter;
     EDFB_CView* m_pDiagram;
     EDFB_CAreaTitlesView* m_pTitles;
+    Vek_SGuidelineArea* m_pAreas;
 };

@@ -24,6 +24,16 @@ public:
         if (m_announce) m_announce();
     }
     void SetAnnounceHook(std::function<void()> hook) { m_announce = std::move(hook); }
+    int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) override {
+        return EDFB_CView::FindNext(text, matchCase, wholeWord, wrap);
+    }
+    void Replace(const std::string& text, bool matchCase, const std::string& replacement, bool wholeWord) override {
+        EDFB_CView::Replace(text, matchCase, replacement, wholeWord);
+    }
+    void ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase,
+                    bool wholeWord) override {
+        EDFB_CView::ReplaceAll(text, replacement, matchCase, wholeWord);
+    }
 
     int GetNamingMode() const override { return 0; }
     void SetNamingMode(int) override {}

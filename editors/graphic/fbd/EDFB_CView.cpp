@@ -411,6 +411,7 @@ std::string EDFB_CView::GetVariableTypeText(const std::string& name) const {
 }
 
 void EDFB_CView::SetModified() {
+    OnDocumentModified(1);
     if (m_modified) m_modified();
     InvalidateView();
 }

@@ -116,6 +116,28 @@ public:
     void ToggleExecutionOrder();
     bool IsExecutionOrderShown() const { return m_ctx.GetShowExecutionOrder() != 0; }
 
+    // ---- find and replace ----
+    // In the texts of the variables, blocks, contacts, coils, jumps,
+    // labels and comments, in list order. Without match case both sides
+    // are compared in capitals; a whole word stands between the text's
+    // ends, tabs, line feeds, carriage returns and spaces.
+    // From the first selected element on (see the find position); 1 when
+    // found: the element is then the selection, in the window's middle.
+    int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap);
+    // In the one selected element's text, from the find position.
+    void Replace(const std::string& text, bool matchCase, const std::string& replacement, bool wholeWord);
+    // Every match in every element, one undo step.
+    void ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase, bool wholeWord);
+    // Where the next search starts in the first selected element's text:
+    // -1 after that element, -2 at its start, else after that index.
+    int GetFindPosition() const { return m_nFindPos; }
+    // A change of the document: the next search looks at the selected
+    // element's text again.
+    int OnDocumentModified(int flag) {
+        if (flag) m_nFindPos = 0;
+        return flag;
+    }
+
     // ---- guideline areas ----
     // The widths in units of the shown guideline areas, in table order;
     // the view draws a separator line at the right edge of each.
@@ -255,6 +277,7 @@ private:
     std::function<void(int, QSize)> m_areaTitles;
     std::function<void(const std::string&)> m_status;
     std::function<void()> m_computeOrder;
+    int m_nFindPos = -1;
     std::map<std::string, std::function<void()>> m_contextCommands;
     QPointer<QMenu> m_pContextMenu;
     EDFB_SDisplaySettings m_applied;

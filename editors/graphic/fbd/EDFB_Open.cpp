@@ -105,6 +105,7 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     QPointer<EDFB_CAreaTitlesView> titles = frame->GetAreaTitles();
     // The dividers stay while the POU may not be edited, while the program
     // debugs and while a build runs.
+    titles->SetRightClickHook([frame] { frame->OnAreasCommand(); });
     titles->SetLockedTest(
         [app, doc] { return doc->IsReadOnlyNow() || app->m_nTestModeFlag != 0 || Tov_IsThreadRunning(); });
     view->SetGuidelineAreas([titles] { return titles ? titles->ShownWidths() : std::vector<int>(); });

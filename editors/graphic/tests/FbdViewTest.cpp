@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -18,7 +20,9 @@
 
 #include "editors/graphic/fbd/EDFB_CBkg.h"
 #include "editors/graphic/fbd/EDFB_CChildFrame.h"
+#include "editors/graphic/fbd/EDFB_CDlgAreaTitles.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
+#include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
@@ -911,4 +915,182 @@ TEST_F(FbdViewInFrame, ExecutionOrderShownOnTheElementsIsTheBuildLibrarysOrder) 
         EXPECT_FALSE(view->IsExecutionOrderShown());
         for (const EDFB_CElt* e : doc->GetElements()) EXPECT_EQ(e->GetExecutionOrder(), 0) << e->GetName();
     }
+}
+
+TEST_F(FbdViewInFrame, AreasDialogShowsAndHidesAreasOnlyInAnEditablePou) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    auto* frame = dynamic_cast<EDFB_CChildFrame*>(doc->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->resize(700, 420);
+    const int widths[5] = {30, 20, 60, 15, 25};
+    const auto reset = [&] {
+        for (int i = 0; i < 5; ++i) app_->m_guidelines[i] = {widths[i], app_->m_guidelines[i].minimumWidth, 1,
+                                                            app_->m_guidelines[i].name};
+        frame->GetAreaTitles()->FillItems();
+    };
+    const auto press = [](EDFB_CDlgAreaTitles& d, std::initializer_list<int> ids) {
+        for (int id : ids) d.Button(id)->click();
+    };
+    struct Case {
+        const char* what;
+        bool readOnly;
+        std::function<int(EDFB_CDlgAreaTitles&)> run;
+        std::vector<int> visible;  // expected, table order
+        bool defaultWidths;
+    } const cases[] = {
+        {"Inputs unchecked", false,
+         [](EDFB_CDlgAreaTitles& d) {
+             d.CheckBox(0)->click();
+             return int(QDialog::Accepted);
+         },
+         {0, 1, 1, 1, 1}, false},
+        {"restore, then Cancel", false,
+         [&](EDFB_CDlgAreaTitles& d) {
+             press(d, {569, 570});
+             return int(QDialog::Rejected);
+         },
+         {1, 1, 1, 1, 1}, false},
+        {"uncheck all, check all, restore", false,
+         [&](EDFB_CDlgAreaTitles& d) {
+             press(d, {569, 568, 570});
+             return int(QDialog::Accepted);
+         },
+         {1, 1, 1, 1, 1}, true},
+        {"read-only POU", true,
+         [&](EDFB_CDlgAreaTitles& d) {
+             press(d, {569});
+             return int(QDialog::Accepted);
+         },
+         {1, 1, 1, 1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        app_->m_nTestModeFlag = c.readOnly ? 1 : 0;
+        bool shownInDialog = true;
+        frame->OnAreasCommand([&](EDFB_CDlgAreaTitles& d) {
+            for (int i = 0; i < 5; ++i) shownInDialog = shownInDialog && d.IsShown(i);
+            return c.run(d);
+        });
+        app_->m_nTestModeFlag = 0;
+        EXPECT_TRUE(shownInDialog);
+        std::vector<int> visible;
+        for (const Vek_SGuidelineArea& a : app_->m_guidelines) visible.push_back(a.visible);
+        EXPECT_EQ(visible, c.visible);
+        const int first = app_->m_guidelines[0].width;
+        if (c.defaultWidths) {
+            EXPECT_NE(first, widths[0]);
+            for (int i : {1, 3, 4}) EXPECT_EQ(app_->m_guidelines[i].width, first);
+        } else {
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(app_->m_guidelines[i].width, widths[i]);
+        }
+        EXPECT_EQ(frame->GetAreaTitles()->Header()->count(),
+                  static_cast<int>(std::count(c.visible.begin(), c.visible.end(), 1)));
+    }
+    // With Inputs hidden the first separator stands at From's right edge,
+    // 20 x 3 - 1; the choice is kept in the guidelines file.
+    reset();
+    frame->OnAreasCommand([](EDFB_CDlgAreaTitles& d) {
+        d.CheckBox(0)->click();
+        return int(QDialog::Accepted);
+    });
+    const QImage shot = view->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixel(59, 150), qRgb(0, 0, 0));
+    EXPECT_EQ(shot.pixel(89, 150), qRgb(255, 255, 255));
+    EXPECT_EQ(plat::profile::GetInt(app_->GetGuidelinesFile(), "GUIDELINES", "Inputs_Visible", 1), 0);
+    EXPECT_EQ(plat::profile::GetInt(app_->GetGuidelinesFile(), "GUIDELINES", "From_Width", 0), 20);
+}
+
+namespace fbdview {
+
+// Comments holding the texts, one below the other.
+void AddComments(EDFB_CEltList& elements, std::initializer_list<const char*> texts) {
+    int y = 0;
+    for (const char* text : texts) {
+        elements.push_back(new EDFB_CEltComment(static_cast<int32_t>(elements.size() + 1), text, 0, y, 20, 4));
+        y += 10;
+    }
+}
+
+}  // namespace fbdview
+
+TEST_F(FbdView, FindNextTakesWholeWordsCaseAndWrapAsAsked) {
+    AddComments(elements, {"X AB", "AB\tY", "AB_1", "(AB)"});
+    view.SetElementList(&elements);
+    struct Step {
+        const char* text;
+        bool matchCase, wholeWord, wrap;
+        int found;
+        int selected;  // -1: none
+        int position;
+    } const steps[] = {
+        {"ab", false, true, false, 1, 0, 2},  {"ab", false, true, false, 1, 1, 0},
+        {"ab", false, true, false, 0, 1, -1},  // AB_1 and (AB) are no whole words
+        {"ab", true, false, true, 0, 1, -1},   // nothing in small letters
+        {"AB", false, false, true, 1, 2, 0},   {"AB", false, false, true, 1, 3, 1},
+        {"AB", false, false, true, 1, 0, 2},   // round the end to the first
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.text) + " then " + std::to_string(s.selected));
+        EXPECT_EQ(view.FindNext(s.text, s.matchCase, s.wholeWord, s.wrap), s.found);
+        EXPECT_EQ(view.GetFindPosition(), s.position);
+        ASSERT_EQ(view.Context().GetSelection().size(), 1u);
+        EXPECT_EQ(view.Context().GetSelection().front(), elements[s.selected]);
+    }
+}
+
+TEST_F(FbdView, FindNextStopsAfterOneRoundAndLooksAgainAfterAChange) {
+    AddComments(elements, {"AB AB", "B"});
+    view.SetElementList(&elements);
+    EXPECT_EQ(view.FindNext("AB", false, false, true), 1);
+    EXPECT_EQ(view.FindNext("AB", false, false, true), 1);
+    EXPECT_EQ(view.GetFindPosition(), 3);
+    // After AB at 3 the round visits B and ends before AB at 0.
+    EXPECT_EQ(view.FindNext("AB", false, false, true), 0);
+    EXPECT_EQ(view.GetFindPosition(), -1);
+    view.Context().ClearSelection();
+    view.Context().SelectList({elements[0]});
+    EXPECT_EQ(view.FindNext("AB", false, false, false), 0);  // starts after the selected element
+    // A change of the document: the search starts at index 1 of the
+    // selected element again and finds the second AB.
+    view.SetModified();
+    EXPECT_EQ(view.GetFindPosition(), 0);
+    EXPECT_EQ(view.FindNext("AB", false, false, false), 1);
+    EXPECT_EQ(view.Context().GetSelection().front(), elements[0]);
+    EXPECT_EQ(view.GetFindPosition(), 3);
+}
+
+TEST_F(FbdView, ReplaceChangesTheOneSelectedTextAndReplaceAllEveryText) {
+    AddComments(elements, {"A A", "A A", "no match"});
+    view.SetElementList(&elements);
+    // Two selected elements: nothing happens.
+    view.Context().SelectList({elements[0], elements[1]});
+    view.Replace("A", false, "B", false);
+    EXPECT_EQ(elements[0]->GetName(), "A A");
+    EXPECT_TRUE(steps.empty());
+
+    // One selected: the first A from the find position, then the next.
+    view.Context().ClearSelection();
+    view.Context().SelectList({elements[0]});
+    view.Replace("a", false, "B", false);
+    EXPECT_EQ(elements[0]->GetName(), "B A");
+    EXPECT_EQ(view.GetFindPosition(), 1);
+    view.Replace("a", false, "B", false);
+    EXPECT_EQ(elements[0]->GetName(), "B B");
+    EXPECT_EQ(view.GetFindPosition(), -1);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1].kind, 4);
+    EXPECT_EQ(steps[1].elements, 1u);
+
+    // A by AA everywhere: the inserted text is not searched again; one step.
+    view.ReplaceAll("A", "AA", true, false);
+    EXPECT_EQ(elements[0]->GetName(), "B B");
+    EXPECT_EQ(elements[1]->GetName(), "AA AA");
+    EXPECT_EQ(elements[2]->GetName(), "no match");
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[2].kind, 4);
+    // With whole words only "A" alone is replaced.
+    elements[2]->SetName("A AB A");
+    view.ReplaceAll("A", "C", true, true);
+    EXPECT_EQ(elements[2]->GetName(), "C AB C");
 }
