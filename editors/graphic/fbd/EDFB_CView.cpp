@@ -558,12 +558,14 @@ void EDFB_CView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     ResetOverlay();
     m_ctx.UpdateExtents();
+    if (m_shownArea) m_shownArea();
 }
 
 void EDFB_CView::scrollContentsBy(int, int) {
     m_ctx.SetScrollPosition(GetScrollPosition());
     SyncAreaTitles();
     viewport()->update();
+    if (m_shownArea) m_shownArea();
 }
 
 void EDFB_CView::SyncAreaTitles() {

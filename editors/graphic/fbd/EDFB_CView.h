@@ -55,6 +55,10 @@ public:
     void SetModifiedHook(std::function<void()> hook) { m_modified = std::move(hook); }
     // Ctrl+S: the document saves itself.
     void SetSaveHook(std::function<void()> hook) { m_save = std::move(hook); }
+    // While debugging: the window shows other elements after a scroll or a
+    // size change, and forcing a variable opens the debugger's dialog.
+    void SetShownAreaHook(std::function<void()> hook) { m_shownArea = std::move(hook); }
+    void SetForceHook(std::function<void(EDFB_CElt&)> hook) { m_force = std::move(hook); }
     // Type numbers and names, and the declared variables with their types.
     void SetTypeNames(std::map<int32_t, std::string> names) { m_typeNames = std::move(names); }
     void SetVariableTypes(std::map<std::string, std::string> types) {
@@ -222,6 +226,9 @@ public:
     bool IsReadOnly() const override { return m_bReadOnly; }
     int32_t TypeReferenceOfName(const std::string& name) const override;
     std::string GetVariableTypeText(const std::string& name) const override;
+    void ForceVariable(EDFB_CElt& element) override {
+        if (m_force) m_force(element);
+    }
 
     // ---- EDFB_IPointerHost ----
     void SetPointerCursor(const QCursor& cursor) override;
@@ -295,4 +302,6 @@ private:
     UndoHook m_undo;
     std::function<void()> m_modified;
     std::function<void()> m_save;
+    std::function<void()> m_shownArea;
+    std::function<void(EDFB_CElt&)> m_force;
 };

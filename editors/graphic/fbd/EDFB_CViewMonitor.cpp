@@ -36,7 +36,7 @@ EDFB_CEltMonitor* AsMonitored(EDFB_CElt* e) { return dynamic_cast<EDFB_CEltMonit
 }  // namespace
 
 EDFB_CViewMonitor::EDFB_CViewMonitor(EDFB_CDoc& doc, EDFB_CView& view)
-    : m_doc(doc), m_view(view), m_pReader(std::make_unique<Wib_CReadVar>()) {
+    : m_doc(doc), m_view(&view), m_pReader(std::make_unique<Wib_CReadVar>()) {
     m_lockTimer.setInterval(kLockTimerMs);
     connect(&m_lockTimer, &QTimer::timeout, this, [this] {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -64,12 +64,13 @@ EDFB_CViewMonitor::Place EDFB_CViewMonitor::DocumentPlace() const {
 
 bool EDFB_CViewMonitor::Start(const std::string& projectPath) {
     if (m_bMonitoring) return true;
+    if (!m_view) return false;
     if (m_pReader->InitRead(this, projectPath, this) != 1) return false;
     m_bMonitoring = true;
-    m_view.Context().SetDebugMode(1);
+    m_view->Context().SetDebugMode(1);
     // Forcing names a local variable after its POU.
-    m_view.Context().SetPouName(m_doc.GetPOUName());
-    m_view.SelectTool();
+    m_view->Context().SetPouName(m_doc.GetPOUName());
+    m_view->SelectTool();
     NameBlockOutputs();
     RegisterVisibleVariables();
     m_lastLockRequest = 0;
@@ -85,7 +86,7 @@ void EDFB_CViewMonitor::Stop() {
     m_pReader->RemoveAllVar();
     UpdateLockedVariables({});
     m_lockTimer.stop();
-    m_view.Context().SetDebugMode(0);
+    if (m_view) m_view->Context().SetDebugMode(0);
     RedrawAll();
 }
 
@@ -125,10 +126,10 @@ std::string EDFB_CViewMonitor::MonitoringName(const std::string& name) const {
 }
 
 void EDFB_CViewMonitor::RegisterVisibleVariables() {
-    if (!m_bMonitoring) return;
-    EDFBCtx& ctx = m_view.Context();
-    const QPoint origin = ctx.DeviceToUnits(m_view.GetScrollPosition());
-    const QPoint size = ctx.DeviceToUnits(QPoint(m_view.GetClientSize().width(), m_view.GetClientSize().height()));
+    if (!m_bMonitoring || !m_view) return;
+    EDFBCtx& ctx = m_view->Context();
+    const QPoint origin = ctx.DeviceToUnits(m_view->GetScrollPosition());
+    const QPoint size = ctx.DeviceToUnits(QPoint(m_view->GetClientSize().width(), m_view->GetClientSize().height()));
     const EDFB_SRect visible{origin.x(), origin.y(), origin.x() + size.x() + 1, origin.y() + size.y() + 1};
     std::multimap<std::string, EDFB_CElt*> ready;
     for (EDFB_CElt* e : m_doc.GetElements()) {
@@ -168,7 +169,7 @@ void EDFB_CViewMonitor::RegisterVisibleVariables() {
 }
 
 bool EDFB_CViewMonitor::TakeValueChange() {
-    if (!m_bMonitoring) return false;
+    if (!m_bMonitoring || !m_view) return false;
     std::string name, value, pou, resource, configuration, physical;
     m_pReader->GetVarChange(name, value, pou, resource, configuration, physical);
     if (name.empty()) return false;
@@ -225,10 +226,10 @@ void EDFB_CViewMonitor::UpdateLockedVariables(const std::vector<std::string>& li
 }
 
 bool EDFB_CViewMonitor::ForceVariable(EDFB_CElt& element) {
-    if (!m_bMonitoring || !IsVariableKind(element.GetKind())) return false;
+    if (!m_bMonitoring || !m_view || !IsVariableKind(element.GetKind())) return false;
     Vek_CApp* app = Vek_CApp::Get();
     EDFB_CListVarLookup lookup(m_doc.GetListVar(), app ? &app->GetDataServer() : nullptr);
-    const EDFB_SForceTarget target = EDFB_ComputeForceTarget(m_view.Context(), element.GetName(), lookup);
+    const EDFB_SForceTarget target = EDFB_ComputeForceTarget(m_view->Context(), element.GetName(), lookup);
     if (!target.force) return false;
     const Place place = DocumentPlace();
     const int forced = m_pReader->ForceVarValue(place.configuration, place.resource, target.name, 0, 0, 0, 0, 0, "");
@@ -237,7 +238,9 @@ bool EDFB_CViewMonitor::ForceVariable(EDFB_CElt& element) {
     return forced == 1;
 }
 
-void EDFB_CViewMonitor::RedrawAll() { m_view.InvalidateView(); }
+void EDFB_CViewMonitor::RedrawAll() {
+    if (m_view) m_view->InvalidateView();
+}
 
 void EDFB_CViewMonitor::OnReadVarMessage(int32_t message, const std::string&) {
     if (message != WIB_MSG_READVAR_CHANGED) return;

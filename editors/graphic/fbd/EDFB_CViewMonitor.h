@@ -6,6 +6,7 @@
 // them and the links they feed), the locked variables of the resource mark
 // their elements, and forcing a variable opens the debugger's write dialog.
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -30,7 +31,7 @@ public:
     // the locked-variables timer runs. False when the reader cannot start.
     bool Start(const std::string& projectPath);
     // Debug mode ends: the reader forgets every variable, the locked marks
-    // are cleared, the timer stops.
+    // are cleared, the timer stops. Also when the view is gone.
     void Stop();
     bool IsMonitoring() const { return m_bMonitoring; }
 
@@ -72,7 +73,8 @@ private:
     bool IsLockedName(const std::string& name, const std::vector<std::string>& list) const;
 
     EDFB_CDoc& m_doc;
-    EDFB_CView& m_view;
+    // The document may outlive its view.
+    QPointer<EDFB_CView> m_view;
     std::unique_ptr<Wib_CReadVar> m_pReader;
     bool m_bMonitoring = false;
     std::multimap<std::string, EDFB_CElt*> m_registered;

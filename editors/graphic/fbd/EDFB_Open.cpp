@@ -12,6 +12,7 @@
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
+#include "editors/graphic/fbd/EDFB_CViewMonitor.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
@@ -143,6 +144,11 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
         titles->FillItems();
         titles->FollowScroll(scrollX);
     });
+    auto monitor = std::make_unique<EDFB_CViewMonitor>(*doc, *view);
+    EDFB_CViewMonitor* live = monitor.get();
+    view->SetShownAreaHook([live] { live->RegisterVisibleVariables(); });
+    view->SetForceHook([live](EDFB_CElt& element) { live->ForceVariable(element); });
+    doc->SetMonitor(std::move(monitor));
     doc->SetFrame(frame);
     app->GetMainFrame()->AddDocumentFrame(frame);
     doc->SetTitle(doc->m_strTitle);

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
@@ -310,8 +311,10 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     // Debugging: every variable and block output on screen is registered
     // under the target's name, locals with their POU.
     ASSERT_NO_FATAL_FAILURE(ServeRes1());
-    EDFB_CViewMonitor monitor(*doc, *view);
-    ASSERT_TRUE(monitor.Start(install_->SampleProject()));
+    Frame()->OnWorkbenchTestMode(true, true);
+    ASSERT_NE(doc->GetMonitor(), nullptr);
+    EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+    ASSERT_TRUE(monitor.IsMonitoring());
     std::set<std::string> names;
     for (const auto& [name, element] : monitor.Registered()) names.insert(name);
     EXPECT_EQ(names, (std::set<std::string>{"START@MAIN", "LAMP@MAIN", "__INST1TON.Q@MAIN", "__INST1TON.ET@MAIN"}));
@@ -332,7 +335,7 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     // Lamp, its TON output and the link into Lamp show it.
     WriteDialogs dialogs;
     dialogs.answer = {Wib_SWriteAnswer::WriteTrue, ""};
-    ASSERT_TRUE(monitor.ForceVariable(*start));
+    view->ForceVariable(*start);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].dialog, WIB_DLG_WRITE_BOOL);
     EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
@@ -346,8 +349,43 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     monitor.UpdateLockedVariables({"START@MAIN"});
     EXPECT_EQ(start->GetLocked(), 1);
     EXPECT_EQ(lamp->GetLocked(), 0);
-    // Debug mode ends: the marks go, the reader forgets the variables.
+    // Stopped, the marks go and the reader forgets the variables.
     monitor.Stop();
     EXPECT_EQ(start->GetLocked(), 0);
     EXPECT_TRUE(monitor.Registered().empty());
+    // Leaving debug mode opens the POU afresh, not watched.
+    Frame()->OnWorkbenchTestMode(false, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* reopened = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetMonitor(), nullptr);
+    EXPECT_FALSE(reopened->GetMonitor()->IsMonitoring());
+}
+
+TEST_F(FbdRoad, TheWindowRegistersWhatItShowsOnceAndLeavesConstantsOut) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Start(main));
+    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    view = Frame()->findChild<EDFB_CView*>();
+    ASSERT_NE(view, nullptr);
+    // Start twice, the constants TRUE and 16#FF on screen; Lamp far below.
+    for (auto [name, y] : {std::pair{"Start", 10}, {"Start", 20}, {"TRUE", 30}, {"16#FF", 40}, {"Lamp", 4000}})
+        doc->GetElements().push_back(new EDFB_CEltVariable(0, name, 10, y, 25, 5));
+    view->Context().UpdateExtents();
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+    ASSERT_TRUE(monitor.Start(install_->SampleProject()));
+    const auto registered = [&] {
+        std::multiset<std::string> names;
+        for (const auto& [name, element] : monitor.Registered()) names.insert(name);
+        return names;
+    };
+    EXPECT_EQ(registered(), (std::multiset<std::string>{"START@MAIN", "START@MAIN"}));
+    // Scrolled down to unit 3990 (5 pixels a unit): Lamp comes into the
+    // window, both Starts go.
+    view->verticalScrollBar()->setValue(3990 * 5);
+    EXPECT_EQ(registered(), (std::multiset<std::string>{"LAMP@MAIN"}));
+    monitor.Stop();
 }
