@@ -6,33 +6,26 @@
 // END, where the chart stops.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <functional>
 #include <memory>
 
-#include "debugger/debug/tests/DebugRoadFixture.h"
-#include "debugger/reader/Wib_CReadVar.h"
-#include "debugger/reader/tests/ReadVarRoadFixture.h"
+#include "debugger/debug/tests/EditorSimulationRoad.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
-#include "platform/Qesh/Qesh.h"
 #include "workbench/tests/ZamTestSupport.h"
 
 namespace orkfc_simulation_road {
 
-using namespace wib_debug_test;
-using namespace road_test;
+using editor_simulation_road::WaitFor;
 
 constexpr int32_t kFc = 7;
 
 // Tank: BEGIN -> S02 "Fill" (Pump := TRUE) -> T03 "Full" (Full); YES to
 // END, NO back to S02. As the chart editor writes it.
-const char* const kTank[] = {
+const std::vector<std::string> kTank = {
     "PROGRAM  Tank", "", "#info= FC", "",
     "STEP S02", "#info= Orkfc_STEP", "iNb=2", "Name=Fill", "Pos=100,110", "ItemSize=80,30", "#end_info",
     "#info= ST", "Pump := TRUE;", "#end_info", "END_STEP", "",
@@ -47,38 +40,10 @@ const char* const kTank[] = {
     "#end_info", "", "", "END_PROGRAM",
 };
 
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-class OrkfcSimulationRoad : public DebugRoadFixture {
+class OrkfcSimulationRoad : public editor_simulation_road::EditorSimulationRoad {
 protected:
-    void PrepareProject() override {
-        const int32_t tank = project.AddPou(1, "Tank", kProgram, kFc, 4);
-        project.AddVariable("Full", tank, kLocal, kBool, kInternal);
-        project.AddVariable("Pump", tank, kLocal, kBool, kInternal);
-        std::string text;
-        for (const char* line : kTank) text += std::string(line) + "\r\n";
-        Source(res1, "TANK", text);
-        project.Run("UPDATE Project SET Name = 'P1'");
-        std::string dump;
-        ASSERT_TRUE(BuildAll(&dump)) << dump;
-        PrepareLoadFiles(res1, "Resource1", kResource1);
-    }
-    void TearDown() override {
-        Wib_SetReadVarDialogs(nullptr);
-        app_.reset();
-        QeshDisconnect();
-        DebugRoadFixture::TearDown();
-    }
-    void WriteFull(bool value) {
-        Wib_SetReadVarDialogs(&dialogs_);
-        dialogs_.answer = {value ? Wib_SWriteAnswer::WriteTrue : Wib_SWriteAnswer::WriteFalse, ""};
-        ASSERT_EQ(writer_.ForceVarValue(Configuration(), "Resource1", "FULL@TANK", 0, 0, 0, 0, 0, ""), 1);
-    }
+    OrkfcSimulationRoad() : EditorSimulationRoad("Tank", kFc, {"Full", "Pump"}, kTank) {}
+    void CloseEditor() override { app_.reset(); }
     // The numbers of the items the view marks active, in chart order.
     std::vector<int32_t> Active() const {
         std::vector<int32_t> numbers;
@@ -89,19 +54,13 @@ protected:
 
     std::unique_ptr<Orkfc_CApp> app_;
     Orkfc_CView* view_ = nullptr;
-    read_var_road::RecordingWindow owner_, messages_;
-    Wib_CReadVar writer_;
-    read_var_road::ScriptedDialogs dialogs_;
 };
 
 TEST_F(OrkfcSimulationRoad, TheActiveItemIsMarkedAsTheChartRuns) {
-    ASSERT_NO_FATAL_FAILURE(StartResource1());
-    ASSERT_EQ(writer_.InitRead(&owner_, project_, &messages_), 1);
-    ASSERT_EQ(writer_.AddVarInList("FULL@TANK", "Resource1", Configuration(), "", 0, 0), 1)
-        << testing::PrintToString(messages_.Texts(WIB_MSG_READVAR_ERROR));
+    ASSERT_NO_FATAL_FAILURE(StartWatching("Full"));
     zamtest::EnsureApplication();
     app_ = std::make_unique<Orkfc_CApp>();
-    ASSERT_TRUE(app_->InitInstance({res1 + "/TANK.stf"}));
+    ASSERT_TRUE(app_->InitInstance({SourcePath()}));
     view_ = app_->GetMainFrame()->GetActiveChildFrame()->GetView(0);
     ASSERT_NE(view_, nullptr);
 
@@ -112,7 +71,7 @@ TEST_F(OrkfcSimulationRoad, TheActiveItemIsMarkedAsTheChartRuns) {
     EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{2}; }))
         << testing::PrintToString(Active());
     // Full TRUE: the YES link leads to END, where the chart stops.
-    ASSERT_NO_FATAL_FAILURE(WriteFull(true));
+    ASSERT_NO_FATAL_FAILURE(Write("Full", true));
     EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{4}; }))
         << testing::PrintToString(Active());
 
