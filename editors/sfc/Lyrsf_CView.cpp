@@ -367,12 +367,17 @@ int Lyrsf_CView::PaintChart(Lyrsf_CCtx& context, const Lyrsf_CEltList& elements,
     int drawn = 0;
     for (Lyrsf_CElt* e : elements) {
         Lyrsf_Rect r;
-        if (e->GetHitRect(r)) {
-            context.ScaleUpRect(r);
-            if (r.right < visible.left() || r.left > visible.right() || r.bottom < visible.top() ||
-                r.top > visible.bottom())
-                continue;
+        if (!e->GetHitRect(r)) {
+            // A link has no hit rectangle: the box of its points, with room
+            // for a jump's arrow and target name, is what it can paint.
+            e->GetExtent(r, &context);
+            r = {r.left - 2 * Lyrsf_CCtx::CELL_WIDTH, r.top - 2 * Lyrsf_CCtx::CELL_HEIGHT,
+                 r.right + 4 * Lyrsf_CCtx::CELL_WIDTH, r.bottom + 2 * Lyrsf_CCtx::CELL_HEIGHT};
         }
+        context.ScaleUpRect(r);
+        if (r.right < visible.left() || r.left > visible.right() || r.bottom < visible.top() ||
+            r.top > visible.bottom())
+            continue;
         e->Draw(context);
         ++drawn;
     }

@@ -71,8 +71,8 @@ public:
     int GetUndoFlag() const { return m_bUndo; }
     int GetRedoFlag() const { return m_bRedo; }
 
-    // Paints the chart elements that meet `visible` (chart device units);
-    // links are always drawn. Answers the number of elements drawn.
+    // Paints the chart elements that meet `visible` (chart device units).
+    // Answers the number of elements drawn.
     static int PaintChart(Lyrsf_CCtx& context, const Lyrsf_CEltList& elements, QPainter& painter, const QRect& visible);
 
     // ---- the tools' side ----
