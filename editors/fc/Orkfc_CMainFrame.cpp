@@ -238,6 +238,13 @@ void CMainFrame::OnCommand(int id) {
         case kCmdSplit:
             if (child) child->ToggleSplit();
             break;
+        case 853:
+            if (child) child->OnFind();
+            break;
+        case 803:
+        case 874:
+            if (child) child->SwitchPane(id == 874);
+            break;
         case kCmdZoomIn: m_pOptionBar->ZoomIn(); break;
         case kCmdZoomOut: m_pOptionBar->ZoomOut(); break;
         case kCmdOutputBar: ShowOutputBar(m_pBuildBar->isHidden()); break;
@@ -253,6 +260,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->modifiers() & Qt::AltModifier) && key->key() == Qt::Key_F3) {
         OnBuild();
+        return true;
+    }
+    if ((key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        GetActiveChildFrame()) {
+        GetActiveChildFrame()->SwitchPane(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_F && GetActiveChildFrame()) {
+        GetActiveChildFrame()->OnFind();
         return true;
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_K && GetActiveDocument()) {
@@ -442,6 +458,13 @@ int32_t CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t
         case QESH_MSG_REQUEST:
             OnEditorMessage(wParam);
             return 0;
+        case QESH_MSG_FIND_NEXT:
+        case QESH_MSG_REPLACE:
+        case QESH_MSG_REPLACE_ALL: {
+            Orkfc_CChildFrame* child = GetActiveChildFrame();
+            if (!child) return message == QESH_MSG_REPLACE ? 1 : 0;
+            return child->RunFindRequest(message, wParam, lParam);
+        }
         default: return 0;
     }
 }
