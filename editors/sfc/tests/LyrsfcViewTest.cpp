@@ -303,6 +303,23 @@ TEST_F(LyrsfcViewTest, SelectMoveZoomScrollAndCommands) {
     EXPECT_EQ(Named("S2")->GetPosition(), (Lyrsf_Point{48, 60}));
     EXPECT_EQ(Text(), fill);
     EXPECT_EQ(Document()->GetUndoRedo()->GetUndoCount(), undos);
+    // Goto: the step or transition of the name typed becomes the selection
+    // and the top-left cell; the arrow keys walk on to the neighbours.
+    view_->SetZoom(50);
+    {
+        DialogAnswer<Lyrsf_CBddPicker> answer([](Lyrsf_CBddPicker* picker) {
+            picker->GetEdit()->setText(QStringLiteral("T1"));
+            picker->accept();
+        });
+        Frame()->RouteCommand(786);
+    }
+    EXPECT_EQ(c.GetSelection(), (Lyrsf_CEltList{Named("T1")}));
+    EXPECT_EQ(c.GetScrollOrigin(), (Lyrsf_Point{3, 3}));
+    c.ScrollToCell(0, 0, 0);
+    QTest::keyClick(view_, Qt::Key_Up);
+    ASSERT_EQ(c.GetSelection().size(), 1u);
+    EXPECT_EQ(c.GetSelection().front()->GetKind(), Lyrsf_CElt::KIND_LINK);
+    c.ClearSelection();
     // A transition over S1 is not placed; the step tool follows anyway.
     QTest::keyClick(view_, Qt::Key_F4);
     Click(50, 14);
