@@ -181,6 +181,7 @@ TEST_F(LyrsfcViewTest, ChartDrawnWithTheMouseSavesTheGoldenBuildsAndUndoes) {
     const uint32_t counts = Tov_BuildProject(&lines, install_->SampleProject().c_str(), 0);
     EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines.text;
     EXPECT_NE(lines.text.find("FILL"), std::string::npos) << lines.text;
+    EXPECT_NE(lines.text.find("RES1:0 error(s), 0 warning(s)"), std::string::npos) << lines.text;
 }
 
 // Copy and paste through the clipboard text in a password-protected
