@@ -338,6 +338,32 @@ TEST_F(LyrsfcViewTest, SelectMoveZoomScrollAndCommands) {
     }
     QTest::keyClick(view_, Qt::Key_Escape);
     EXPECT_EQ(view_->GetCurrentToolKind(), Lyrsf_CView::kToolSelect);
+    // An OR divergence under S2 (input (56, 85), free branch ends at x 40
+    // and 88 on y 95, its bar from y 89 to 93): New Branch (F9) lengthens
+    // the bar by one branch, the free right end going to 136; the bar 2
+    // units inside that end is a handle, and dragged by 48 the end goes to
+    // the cell centre 184.
+    QTest::keyClick(view_, Qt::Key_F5);
+    Click(50, 86);
+    QTest::keyClick(view_, Qt::Key_Escape);
+    Click(60, 90);
+    auto* div = dynamic_cast<Lyrsf_CDiv*>(c.GetSingleSelection());
+    ASSERT_NE(div, nullptr);
+    auto xs = [&] {
+        std::vector<int32_t> v;
+        for (const Lyrsf_CPtCnt& b : div->GetBranches()) v.push_back(b.m_nX);
+        return v;
+    };
+    ASSERT_EQ(xs(), (std::vector<int32_t>{40, 88}));
+    QTest::keyClick(view_, Qt::Key_F9);
+    EXPECT_EQ(xs(), (std::vector<int32_t>{40, 136}));
+    QTest::mousePress(view_, Qt::LeftButton, {}, At(134, 91));
+    EXPECT_EQ(view_->GetCurrentToolKind(), Lyrsf_CView::kToolExtend);
+    QTest::mouseMove(view_, At(160, 91));
+    QTest::mouseMove(view_, At(182, 91));
+    QTest::mouseRelease(view_, Qt::LeftButton, {}, At(182, 91));
+    EXPECT_EQ(xs(), (std::vector<int32_t>{40, 184}));
+    EXPECT_EQ(view_->GetCurrentToolKind(), Lyrsf_CView::kToolSelect);
     // Zoom: a left click adds 20, at most 300; a right click takes 20 off.
     Frame()->RouteCommand(754);
     view_->SetZoom(290);
