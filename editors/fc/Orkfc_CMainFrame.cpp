@@ -157,6 +157,7 @@ bool CMainFrame::Create() {
     QApplication::instance()->installEventFilter(this);
     Orkfc_CApp* app = Orkfc_CApp::Get();
     Init(app ? &app->GetDataServer() : nullptr);
+    RestoreBarState();
     UpdateToolActions();
     return true;
 }
@@ -353,6 +354,25 @@ Orkfc_SPlacement CMainFrame::CurrentPlacement() const {
     return p;
 }
 
+namespace {
+// The debug mode's default bars show once per process when no debug
+// layout was saved.
+bool g_firstDebugLayout = true;
+}  // namespace
+
+void CMainFrame::RestoreBarState() {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app) return;
+    const bool debugging = app->m_nDebugMode != 0;
+    if (RestoreModeBarState(app->m_strProfileName, debugging ? "BARPOSDEBUG" : "BARPOSEDIT", debugging,
+                            g_firstDebugLayout, false) &&
+        debugging) {
+        GetToolBar(112)->show();
+        GetToolBar(867)->show();
+        g_firstDebugLayout = false;
+    }
+}
+
 void CMainFrame::SaveLayout() {
     Orkfc_CApp* app = Orkfc_CApp::Get();
     if (!GetActiveDocument() || !app) return;
@@ -528,6 +548,7 @@ void CMainFrame::OnDebugMode(int mode, int simulation) {
     GetToolBar(782)->setVisible(!debugging);
     GetToolBar(112)->setVisible(debugging);
     GetToolBar(867)->setVisible(debugging);
+    RestoreBarState();
     OnTestMode(debugging, app->m_nSimulation != 0);
     // Message 1049 to the views: their debug display follows the mode.
     for (Orkfc_CEditorDoc* document : app->GetDocuments())

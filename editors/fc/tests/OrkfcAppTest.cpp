@@ -359,6 +359,31 @@ TEST_F(OrkfcAppTest, LayoutSetsBarsGridAndZoomAndTheProfileKeepsThem) {
     Screenshot("orkfc-layout.png");
 }
 
+// Each mode keeps its own bar layout: the first debugging shows the debug
+// bars, and each mode comes back as it was left, also in the next run.
+TEST_F(OrkfcAppTest, BarLayoutsAreKeptPerMode) {
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->show();
+    auto shown = [this](int id) { return Frame()->GetToolBar(id)->isVisible(); };
+    Frame()->GetOptionBar()->hide();
+    Frame()->OnDebugMode(1, 1);
+    EXPECT_TRUE(shown(112));
+    EXPECT_TRUE(shown(867));
+    Frame()->GetToolBar(867)->hide();
+    Frame()->OnDebugMode(0, 0);
+    EXPECT_FALSE(Frame()->GetOptionBar()->isVisible());
+    EXPECT_TRUE(shown(50));
+    Frame()->OnDebugMode(1, 1);
+    EXPECT_FALSE(shown(867));
+    EXPECT_TRUE(shown(112));
+    Frame()->OnDebugMode(0, 0);
+    app_.reset();
+    QeshDisconnect();
+    ASSERT_TRUE(Start({tank_}));
+    EXPECT_FALSE(Frame()->GetOptionBar()->isVisible());
+    EXPECT_TRUE(shown(50));
+}
+
 TEST_F(OrkfcAppTest, SubProgramChoicesAreTheFlowChartProgramsUnderThePOU) {
     // Rinse: a flow chart under Tank; Drain: a flow chart of its own; Count:
     // an ST program under Tank.

@@ -7,14 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <functional>
+#include <filesystem>
 #include <memory>
 #include <tuple>
 
-#include "debugger/debug/tests/DebugRoadFixture.h"
-#include "debugger/reader/Wib_CReadVar.h"
-#include "debugger/reader/tests/ReadVarRoadFixture.h"
+#include "debugger/debug/tests/EditorSimulationRoad.h"
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CDebugDisplay.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
@@ -25,15 +22,15 @@
 
 namespace lyrsfc_simulation_road {
 
-using namespace wib_debug_test;
-using namespace road_test;
+using editor_simulation_road::WaitFor;
+using wib_debug_test::kResource1;
 using Request = std::tuple<uint32_t, int32_t, std::string>;
 
 constexpr int32_t kSfc = 1;
 
 // Seq: S1 (initial) -> T1 (Go) -> S2 -> T2 (NOT Go) -> S1, as the editor
 // writes a chart (its layout blocks left out).
-const char* const kSeq[] = {
+const std::vector<std::string> kSeq = {
     "PROGRAM Seq",
     "TRANSITION ",
     "__GT0",
@@ -79,41 +76,18 @@ const char* const kSeq[] = {
     "END_PROGRAM ",
 };
 
-// Waits for `done`, the notices of the reader taken meanwhile.
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-class LyrsfcSimulationRoad : public DebugRoadFixture {
+class LyrsfcSimulationRoad : public editor_simulation_road::EditorSimulationRoad {
 protected:
-    // Resource1 gets Seq beside the road project's programs; built, and
-    // the simulator's load files of Resource1 made from the build.
-    void PrepareProject() override {
-        const int32_t seq = project.AddPou(1, "Seq", kProgram, kSfc, 4);
-        project.AddVariable("Go", seq, kLocal, kBool, kInternal);
-        std::string text;
-        for (const char* line : kSeq) text += std::string(line) + "\r\n";
-        Source(res1, "SEQ", text);
-        project.Run("UPDATE Project SET Name = 'P1'");
-        std::string dump;
-        ASSERT_TRUE(BuildAll(&dump)) << dump;
-        PrepareLoadFiles(res1, "Resource1", kResource1);
-    }
-    void TearDown() override {
-        Wib_SetReadVarDialogs(nullptr);
+    LyrsfcSimulationRoad() : EditorSimulationRoad("Seq", kSfc, {"Go"}, kSeq) {}
+    void CloseEditor() override {
         app_.reset();
         Lyrsf_CDebugDisplay::SetSender(nullptr);
-        QeshDisconnect();
-        DebugRoadFixture::TearDown();
     }
     // The editor on Seq.
     void OpenEditor() {
         zamtest::EnsureApplication();
         app_ = std::make_unique<Lyrsf_CApp>();
-        ASSERT_TRUE(app_->InitInstance({res1 + "/SEQ.stf"}));
+        ASSERT_TRUE(app_->InitInstance({SourcePath()}));
         view_ = app_->GetMainFrame()->GetActiveChartView();
         ASSERT_NE(view_, nullptr);
         display_ = Lyrsf_CDebugDisplay::Of(view_);
@@ -124,28 +98,15 @@ protected:
             if (e->GetName() == name) return e;
         return nullptr;
     }
-    // Writes Go through a reader of the test, as the write dialog does.
-    void WriteGo(bool value) {
-        Wib_SetReadVarDialogs(&dialogs_);
-        dialogs_.answer = {value ? Wib_SWriteAnswer::WriteTrue : Wib_SWriteAnswer::WriteFalse, ""};
-        ASSERT_EQ(writer_.ForceVarValue(Configuration(), "Resource1", "GO@SEQ", 0, 0, 0, 0, 0, ""), 1);
-    }
-
     std::unique_ptr<Lyrsf_CApp> app_;
     Lyrsf_CView* view_ = nullptr;
     Lyrsf_CDebugDisplay* display_ = nullptr;
-    read_var_road::RecordingWindow owner_, messages_;
-    Wib_CReadVar writer_;
-    read_var_road::ScriptedDialogs dialogs_;  // the write dialog
     std::vector<Request> sent_;
 };
 
 TEST_F(LyrsfcSimulationRoad, ActiveStepsFollowTheRunningChartAndBreakpointMarksComeFromTheTarget) {
-    ASSERT_NO_FATAL_FAILURE(StartResource1());
+    ASSERT_NO_FATAL_FAILURE(StartWatching("Go"));
     Wib_CDebug& debugger = StartDebugger();
-    ASSERT_EQ(writer_.InitRead(&owner_, project_, &messages_), 1);
-    ASSERT_EQ(writer_.AddVarInList("GO@SEQ", "Resource1", Configuration(), "", 0, 0), 1)
-        << testing::PrintToString(messages_.Texts(WIB_MSG_READVAR_ERROR));
     ASSERT_NO_FATAL_FAILURE(OpenEditor());
     // The workbench's part: the request's text split at its slashes, handed
     // to the debugger.
@@ -172,10 +133,10 @@ TEST_F(LyrsfcSimulationRoad, ActiveStepsFollowTheRunningChartAndBreakpointMarksC
     EXPECT_TRUE(WaitFor([&] { return display_->GetActiveList() == Lyrsf_CEltList{s1}; }))
         << display_->GetActiveList().size() << " active";
     // Go: T1 clears, S2 is the only active step; T2 (NOT Go) holds it there.
-    ASSERT_NO_FATAL_FAILURE(WriteGo(true));
+    ASSERT_NO_FATAL_FAILURE(Write("Go", true));
     EXPECT_TRUE(WaitFor([&] { return display_->GetActiveList() == Lyrsf_CEltList{s2}; }));
     // Go cleared: T2 takes the token back to S1.
-    ASSERT_NO_FATAL_FAILURE(WriteGo(false));
+    ASSERT_NO_FATAL_FAILURE(Write("Go", false));
     EXPECT_TRUE(WaitFor([&] { return display_->GetActiveList() == Lyrsf_CEltList{s1}; }));
 
     // A breakpoint on the activation of S2: the request names the step of
@@ -196,7 +157,7 @@ TEST_F(LyrsfcSimulationRoad, ActiveStepsFollowTheRunningChartAndBreakpointMarksC
     ASSERT_EQ(app_->GetMainFrame()->SetTestMode(0, 0), 1);
     EXPECT_FALSE(display_->IsRunning());
     EXPECT_TRUE(display_->GetActiveList().empty());
-    ASSERT_NO_FATAL_FAILURE(WriteGo(true));
+    ASSERT_NO_FATAL_FAILURE(Write("Go", true));
     EXPECT_TRUE(target->Resource(kResource1)->WaitCycles(3, std::chrono::seconds(5)));
     QApplication::processEvents();
     EXPECT_TRUE(display_->GetActiveList().empty());
