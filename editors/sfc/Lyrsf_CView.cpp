@@ -17,6 +17,7 @@
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_CQtPainter.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
+#include "editors/sfc/Lyrsf_Renumber.h"
 #include "editors/sfc/Lyrsf_Strings.h"
 #include "editors/sfc/model/Lyrsf_CChartText.h"
 #include "editors/sfc/model/Lyrsf_CDivConv.h"
@@ -101,7 +102,7 @@ const ViewCommand kViewCommands[] = {
     {771, "Change the current color of the document\nColor"},
     {757, "S&top Build Program"},
     {57653, "S&plit"},
-    {872, "&Rename step"},
+    {872, "Rename &step\tCtrl+R"},
 };
 
 // The tool each tool command makes current.
@@ -528,6 +529,8 @@ QMenu* Lyrsf_CView::BuildContextMenu() {
     for (Lyrsf_CElt* e : Context().GetSelection()) boxes += IsBox(e) ? 1 : 0;
     const Lyrsf_CElt* single = Context().GetSingleSelection();
     if (boxes == 1 && IsBox(single)) {
+        const bool step = single->GetKind() == Lyrsf_CElt::KIND_STEP;
+        frame->GetCommandAction(872)->setText(QString::fromLatin1(step ? "Rename &Step" : "Rename Tran&sition"));
         menu->addAction(frame->GetCommandAction(872));
         menu->addSeparator();
         menu->addAction(frame->GetCommandAction(874));
@@ -651,10 +654,10 @@ const char* Lyrsf_CView::CommandText(int id) {
 bool Lyrsf_CView::IsViewCommand(int id) { return CommandText(id) != nullptr; }
 
 std::string Lyrsf_CView::UnavailableText(int id) {
-    // The level-2 code views and the rename dialog belong to modules that
-    // this installation does not hold.
+    // The level-2 code views belong to a module that this installation
+    // does not hold.
     switch (id) {
-    case 874: case 875: case 872: return Lyrsf_Str(LYRSF_IDS_NOT_INSTALLED);
+    case 874: case 875: return Lyrsf_Str(LYRSF_IDS_NOT_INSTALLED);
     default: return {};
     }
 }
@@ -679,6 +682,7 @@ bool Lyrsf_CView::IsCommandEnabled(int id) const {
                (single->GetKind() == Lyrsf_CElt::KIND_AND_DIV || single->GetKind() == Lyrsf_CElt::KIND_OR_DIV);
     case 774: return false;
     case 757: return Tov_IsThreadRunning() != 0;
+    case 872: return writable && Lyrsf_RenameTarget(c.GetSelection()) != nullptr;
     default: return false;
     }
 }
@@ -722,6 +726,9 @@ void Lyrsf_CView::OnCommand(int id) {
         if (c.ZoomOut()) c.UpdateViews();
         break;
     case 769: SetShowGrid(!m_bShowGrid); break;
+    case 872:
+        if (!IsReadOnly()) Lyrsf_RenameWithDialog(*m_pDocument, c.GetSelection(), this);
+        break;
     case 757:
         QApplication::setOverrideCursor(Qt::WaitCursor);
         Tov_StopThread();

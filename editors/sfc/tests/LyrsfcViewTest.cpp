@@ -413,10 +413,25 @@ TEST_F(LyrsfcViewTest, SelectMoveZoomScrollAndCommands) {
             if (a == Frame()->GetCommandAction(id)) entries.push_back(id);
     EXPECT_EQ(entries, (std::vector<int>{57643, 57644, 57635, 57634, 57637, 782, 908, 1000, 872, 874, 875, 807}));
     QTest::keyClick(view_, Qt::Key_F3);
+    EXPECT_EQ(Frame()->GetCommandAction(872)->text().toStdString(), "Rename &Step");
+    // Rename (Ctrl+R) through its dialog, recorded for undo.
+    EXPECT_TRUE(Frame()->GetCommandAction(872)->isEnabled());
+    EXPECT_EQ(Frame()->GetCommandAction(872)->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+    {
+        DialogAnswer<Lyrsf_CBddName> answer([](Lyrsf_CBddName* dialog) {
+            dialog->GetEdit()->setText(QStringLiteral("Fill2"));
+            dialog->accept();
+        });
+        Frame()->RouteCommand(872);
+    }
+    EXPECT_EQ(c.GetSelection().front()->GetName(), "Fill2");
+    Frame()->RouteCommand(57643);
+    EXPECT_EQ(Named("S2"), c.GetSelection().front());
+    QTest::keyClick(view_, Qt::Key_F3);
     Document()->SetForcedReadOnly(1);
     Frame()->UpdateCommandStates();
     EXPECT_TRUE(Frame()->GetCommandAction(57634)->isEnabled());
-    for (int id : {57635, 782, 759}) EXPECT_FALSE(Frame()->GetCommandAction(id)->isEnabled()) << id;
+    for (int id : {57635, 782, 759, 872}) EXPECT_FALSE(Frame()->GetCommandAction(id)->isEnabled()) << id;
     QTest::keyClick(view_, Qt::Key_F3);
     EXPECT_EQ(view_->GetCurrentToolKind(), Lyrsf_CView::kToolSelect);
     Document()->SetForcedReadOnly(0);
