@@ -254,6 +254,10 @@ bool Lyrsf_CMainFrame::Create() {
     }
 
     AddChartCommands();
+    // The zoom box zooms the active chart (message 1574).
+    connect(m_pOptionBar, &Vek_COptionBar::zoomRequested, this, [this](int zoom) {
+        if (Lyrsf_CView* view = GetActiveChartView()) view->OnZoomMessage(zoom, 0);
+    });
     m_pMainBar->show();
     m_pOptionBar->show();
     Lyrsf_CApp* app = Lyrsf_CApp::Get();

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "editors/sfc/Lyrsf_CApp.h"
+#include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
@@ -30,7 +31,11 @@
 class Lyrsf_CViewHost : public Lyrsf_ICtxHost {
 public:
     Lyrsf_CViewHost(Lyrsf_CView& view, Lyrsf_ICtxHost& document) : m_view(view), m_doc(document) {}
-    void ZoomChanged(int32_t zoom) override { m_doc.ZoomChanged(zoom); }
+    // The zoom box of the option bar shows the chart's zoom (message 1575).
+    void ZoomChanged(int32_t zoom) override {
+        m_doc.ZoomChanged(zoom);
+        m_view.OnZoomChanged(zoom);
+    }
     void UpdateScrollBars(int32_t columns, int32_t rows, int32_t originX, int32_t originY) override {
         m_view.OnScrollBarsChanged(columns, rows, originX, originY);
     }
@@ -295,6 +300,12 @@ void Lyrsf_CView::OnZoomMessage(int percent, int takeFocus) {
         SetZoom(percent);
     }
     update();
+}
+
+void Lyrsf_CView::OnZoomChanged(int zoom) {
+    m_nZoom = zoom;
+    Lyrsf_CMainFrame* frame = MainFrame();
+    if (frame && frame->GetOptionBar() && frame->GetActiveChartView() == this) frame->GetOptionBar()->ShowZoom(zoom);
 }
 
 Lyrsf_Point Lyrsf_CView::ClientSize() const {

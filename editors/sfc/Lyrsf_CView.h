@@ -62,6 +62,8 @@ public:
     bool GoToName(const std::string& name);
     // The zoom message 1574: with a selection the view stays centred on it.
     void OnZoomMessage(int percent, int takeFocus);
+    // The chart's zoom changed (message 1575): the option bar shows it.
+    void OnZoomChanged(int zoom);
     // Scrolling by the scroll-bar codes: 0 line up/left, 1 line down/right,
     // 2 page up/left, 3 page down/right, 4 thumb to `position`, 6 top/left
     // end, 7 bottom/right end.

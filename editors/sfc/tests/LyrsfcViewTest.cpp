@@ -377,6 +377,15 @@ TEST_F(LyrsfcViewTest, SelectMoveZoomScrollAndCommands) {
     QTest::mousePress(view_, Qt::RightButton, {}, At(60, 20));
     QTest::mouseRelease(view_, Qt::RightButton, {}, At(60, 20));
     EXPECT_EQ(c.GetZoom(), 280);
+    // The option bar's zoom box follows, and zooms the chart in its turn.
+    Lyrsf_COptionBar* bar = Frame()->GetOptionBar();
+    EXPECT_EQ(bar->GetZoomBox()->currentText().toStdString().substr(0, 3), "280");
+    const int entry = bar->GetZoomBox()->findText(QStringLiteral("100"), Qt::MatchStartsWith);
+    ASSERT_GE(entry, 0);
+    bar->GetZoomBox()->setCurrentIndex(entry);
+    bar->ApplyZoom();
+    EXPECT_EQ(c.GetZoom(), 100);
+    EXPECT_EQ(view_->GetZoom(), 100);
     // The wheel scrolls one row per message, whatever its delta, and not
     // above the first row.
     view_->SetZoom(300);
