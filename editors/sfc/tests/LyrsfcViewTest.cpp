@@ -245,6 +245,14 @@ TEST_F(LyrsfcViewTest, CopyAndPasteInAProtectedChartLeaveNoFileBehind) {
     EXPECT_EQ(pasted->GetPosition(), (Lyrsf_Point{128, 60}));
     EXPECT_EQ(pasted->GetName(), "S3");
     EXPECT_TRUE(std::filesystem::is_empty(folder));
+    // The tool keeps the step for another paste. Onto S1 it does not fit,
+    // nor one cell right or left of it (a step is three cells wide): it
+    // goes one cell up, to (48, 0), where it touches S1 only.
+    Frame()->RouteCommand(57639);
+    EXPECT_EQ(view_->GetCurrentToolKind(), Lyrsf_CView::kToolPaste);
+    Click(50, 14);
+    EXPECT_EQ(Document()->GetElements().back()->GetPosition(), (Lyrsf_Point{48, 0}));
+    EXPECT_EQ(Document()->GetElements().back()->GetName(), "S4");
     // Text of another program is not taken: the paste tool keeps the step.
     QApplication::clipboard()->setText(QStringLiteral("Hello, world, this is no chart at all"));
     Frame()->RouteCommand(57637);
@@ -254,6 +262,7 @@ TEST_F(LyrsfcViewTest, CopyAndPasteInAProtectedChartLeaveNoFileBehind) {
     EXPECT_EQ(zamtest::ReadText(path_).find("STEP S3"), std::string::npos);
     ASSERT_TRUE(Document()->ReadChart());
     EXPECT_NE(Named("S3"), nullptr);
+    EXPECT_NE(Named("S4"), nullptr);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
