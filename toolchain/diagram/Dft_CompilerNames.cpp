@@ -93,15 +93,30 @@ std::string Dft_CCompilerNames::OutputType(const std::string& upperBlock, uint16
     return output == nullptr ? std::string() : DiagramTypeName(output);
 }
 
+namespace {
+
+// A parameter's name without its type's name before it.
+std::string ShortParameterName(const cls_gclb0smb* parameter) {
+    if (parameter == nullptr) return std::string();
+    const std::string& name = parameter->GetName();
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+}  // namespace
+
 std::string Dft_CCompilerNames::OutputName(const std::string& upperBlock, uint16_t pin) const {
     const cls_gclb0smb* s = Lookup(upperBlock);
     if (s != nullptr && s->GetObject() == gclb::OBJ_O) s = s->GetBlockType();
     if (s == nullptr || pin >= s->GetOutputCount()) return std::string();
-    const cls_gclb0smb* output = s->GetOutput(pin);
-    if (output == nullptr) return std::string();
-    const std::string& name = output->GetName();
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(dot + 1);
+    return ShortParameterName(s->GetOutput(pin));
+}
+
+std::string Dft_CCompilerNames::InputName(const std::string& upperBlock, uint16_t pin) const {
+    const cls_gclb0smb* s = Lookup(upperBlock);
+    if (s != nullptr && s->GetObject() == gclb::OBJ_O) s = s->GetBlockType();
+    if (s == nullptr || s->GetObject() != gclb::OBJ_B || pin >= s->GetInputCount()) return std::string();
+    return ShortParameterName(s->GetInput(pin));
 }
 
 cls_gclb0smb* Dft_CCompilerNames::AddMember(uint32_t kind, const std::string& name, cls_gclb0smb* type,

@@ -18,6 +18,7 @@ public:
     std::string OutputType(const std::string& upperBlock, uint16_t pin) const override;
     int PinCount(const std::string& upperBlock, bool output) const override;
     std::string InputType(const std::string& upperBlock, uint16_t pin) const override;
+    std::string InputName(const std::string& upperBlock, uint16_t pin) const override;
     // New symbols of the symbol table (a local variable, an instance of a
     // block type), or new members of the function block being compiled.
     bool DeclareVariable(const std::string& name, const std::string& typeName) override;

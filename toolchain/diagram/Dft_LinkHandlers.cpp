@@ -252,8 +252,9 @@ int Dft_CStWriter::AssignFromBlock(Dft_CElement* q, Dft_CElement* v) {
 }
 
 int Dft_CStWriter::AssignFromFunctionBlock(Dft_CElement* q, Dft_CElement* v) {
-    const size_t dot = q->text.find('.');
-    if (q->translationKind == DFT_TK_FB_INSTANCE && dot != std::string::npos) {
+    // An output reference ("T1.Q"), not a call whose arguments hold a dot.
+    const size_t dot = q->text.find_first_of(".(");
+    if (q->translationKind == DFT_TK_FB_INSTANCE && dot != std::string::npos && q->text[dot] == '.') {
         const std::string head = q->text.substr(0, dot);
         if (head.size() >= q->name.size() && head.compare(head.size() - q->name.size(), q->name.size(), q->name) == 0) {
             const int result = AssignFromBlock(q, v);

@@ -275,7 +275,12 @@ void Dft_CStWriter::ReleaseSource(Dft_CElement* source, int result) {
     if (m_orderMode && source->depth > 0) return;
     if (result != 1) return;
     // A parameter element has no input of its own: its value is taken whole.
-    if (source->kind != DFT_PAR && source->currentInputPin < static_cast<int32_t>(source->inputCount) - 1) return;
+    // A variable waits only for the inputs linked to it: the editor gives
+    // every variable an input side, also one that is only read.
+    const int32_t inputs = Dft_IsVariableLike(source->kind)
+                               ? static_cast<int32_t>(std::min<size_t>(source->inputCount, source->inputs.size()))
+                               : static_cast<int32_t>(source->inputCount);
+    if (source->kind != DFT_PAR && source->currentInputPin < inputs - 1) return;
     if (source->kind != DFT_PAR && source->consumedOutputs < static_cast<int32_t>(source->outputs.size()) - 1) return;
     if (!source->successors.empty()) source->successors.front()->trailer += source->trailer;
     Dft_Remove(*m_current, source);

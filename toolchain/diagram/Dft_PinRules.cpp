@@ -82,6 +82,56 @@ int Dft_CStWriter::CheckConnections() {
     return faults;
 }
 
+// Each open input of a function block gets a variable element named after
+// the instance's own input and a link to the pin: the call then passes the
+// value the input holds, as if it were left out. Only scalar inputs of a
+// known name are fed; any other open input stays open and is reported.
+void Dft_CStWriter::FeedOpenBlockInputs() {
+    std::map<uint16_t, std::set<uint16_t>> fed;  // block number, its linked pins
+    uint16_t highest = 0;
+    for (Dft_CElement* e : m_diagram.Elements()) highest = std::max(highest, e->number);
+    for (Dft_CElement* e : m_diagram.PinlessElements()) highest = std::max(highest, e->number);
+    for (const std::string& line : m_diagram.Lines()) {
+        if (line.rfind("@ARC", 0) != 0 && line.rfind("@NOT", 0) != 0) continue;
+        const std::vector<std::string> f = Dft_Split(line, ',');
+        if (f.size() == 7 && f[5].size() > 3) fed[Dft_ReadNumber(f[5].substr(3))].insert(Dft_ReadNumber(f[6]));
+    }
+    for (const Dft_CParameterRecord& r : m_diagram.ParameterRecords())
+        fed[r.number].insert(r.inputPins.begin(), r.inputPins.end());
+    std::vector<std::string> links;
+    const std::vector<Dft_CElement*> elements = m_diagram.Elements();
+    for (Dft_CElement* box : elements) {
+        if (box->kind != DFT_BOX || box->number == 0) continue;
+        const auto kind = KindOfBlock(box);
+        if (kind != Dft_ISymbols::FB_TYPE && kind != Dft_ISymbols::FB_INSTANCE) continue;
+        const std::string upper = UpperClass(box);
+        const int inputs = std::min<int>(m_symbols.PinCount(upper, false), box->inputCount);
+        const std::string instance = kind == Dft_ISymbols::FB_TYPE
+                                         ? "__INST" + std::to_string(box->number) + upper
+                                         : box->name;
+        for (int pin = 0; pin < inputs; ++pin) {
+            const auto p = static_cast<uint16_t>(pin);
+            if (fed[box->number].count(p) != 0) continue;
+            const std::string input = m_symbols.InputName(upper, p);
+            const std::string type = m_symbols.InputType(upper, p);
+            if (input.empty() || type.empty() || highest == UINT16_MAX) continue;
+            Dft_CElement* own = m_diagram.AddVariableElement(box, instance + "." + input);
+            own->number = ++highest;
+            own->inputCount = 0;
+            own->x = box->x > 0 ? static_cast<uint16_t>(box->x - 1) : 0;
+            own->y = static_cast<uint16_t>(box->y + pin);
+            own->depth = 0;
+            own->typeName = type;
+            own->hasSymbol = 1;
+            own->lookupFlag = 1;
+            links.push_back("@ARC:D=0,Z=(0,0),F=(" + std::to_string(own->number) + ",0),T=(" +
+                            std::to_string(box->number) + "," + std::to_string(pin) + ")");
+        }
+    }
+    auto& lines = m_diagram.Lines();
+    lines.insert(lines.begin(), links.begin(), links.end());
+}
+
 // The elements a value goes to must take one: a variable or an input, not a
 // constant. Only elements that name a place are asked (a block's name is no
 // place to write).

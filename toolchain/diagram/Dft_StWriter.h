@@ -72,6 +72,9 @@ public:
     // block (of an instance's type); -1 when not known.
     virtual int PinCount(const std::string& /*upperBlock*/, bool /*output*/) const { return -1; }
     virtual std::string InputType(const std::string& /*upperBlock*/, uint16_t /*pin*/) const { return {}; }
+    // The name of input parameter pin of a function block (of an instance's
+    // type), without the type's name; empty when unknown.
+    virtual std::string InputName(const std::string& /*upperBlock*/, uint16_t /*pin*/) const { return {}; }
     // The type name of output pin of a function (its result) or function
     // block (of an instance's type); empty when unknown.
     virtual std::string OutputType(const std::string& /*upperBlock*/, uint16_t /*pin*/) const { return {}; }
@@ -146,6 +149,10 @@ public:
     // Its two halves: the names and types of the elements (before the links
     // are connected), then the links each element needs and the pin types.
     int FirstCheck();
+    // An input of a function block that no link feeds keeps its value: the
+    // call passes the instance's own input (a variable element and its link
+    // are added before the tree is made).
+    void FeedOpenBlockInputs();
     int SecondCheck();
     // Orders the networks and translates each: 1, or 0 when an instance
     // could not be declared (traced).

@@ -30,6 +30,7 @@ int32_t Dft_CTranslator::Translate(const std::string& text, const dft_msg::Repor
         TraceError("Error in SemanticCheck.FirstSemanticCheck");
         return m_result = faults;
     }
+    writer.FeedOpenBlockInputs();
     if (const int code = diagram.CreateTree(); code != 0) {
         TraceError("Error in createtree.CreateTree");
         return m_result = code;

@@ -80,6 +80,9 @@ TEST_F(TranslationCompile, GeneratedStCompiles) {
         {Diagram(3, El("VAR", 1, 0, 24, 0, 1, "T") + El("BOX", 2, 48, 0, 2, 1, "TMR") + El("VAR", 3, 96, 0, 1, 1, "M"),
                  Arc(2, 0, 2, 0) + Arc(1, 0, 2, 1) + Arc(2, 0, 3, 0)),
          "__INST2TMR(__EDTMPB1,T);\n__EDTMPB1 := __INST2TMR.Q;\nM := __EDTMPB1;\n__GL __LG0000;\n"},
+        {Diagram(3, El("VAR", 1, 0, 0, 0, 1, "X") + El("BOX", 2, 48, 0, 2, 1, "TMR") + El("VAR", 3, 96, 0, 1, 1, "M"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),
+         "__INST2TMR(X,__INST2TMR.PT);\nM := __INST2TMR.Q;\n__GL __LG0000;\n"},
         {Diagram(4, El("VAR", 1, 0, 0, 0, 1, "A") + El("PAR", 4, 40, 12, 2, 1, "5") + El("BOX", 2, 48, 0, 2, 1, "F1") +
                         El("VAR", 3, 96, 0, 1, 1, "C"),
                  Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),

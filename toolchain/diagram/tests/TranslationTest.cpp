@@ -58,6 +58,10 @@ public:
         if (block != "TON" && block != "T1") return "";
         return pin == 0 ? "BOOLEAN" : pin == 1 ? "TIME" : "";
     }
+    std::string InputName(const std::string& block, uint16_t pin) const override {
+        if (block != "TON" && block != "T1") return "";
+        return pin == 0 ? "IN" : pin == 1 ? "PT" : "";
+    }
     bool DeclareVariable(const std::string& name, const std::string& type) override {
         declared.push_back(name + ":" + type);
         return true;
@@ -134,6 +138,20 @@ std::vector<Case> Cases() {
                      El("VAR", 4, 96, 0, 1, 1, "c"),
                  Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)),
          "__INST3TON(a,t);\nc := __INST3TON.Q;\n__GL __LG0000;\n"},
+        {"variables as the editor writes them, with an input side that nothing feeds",
+         Diagram(4,
+                 El("VAR", 1, 0, 0, 1, 1, "a") + El("VAR", 2, 0, 24, 1, 1, "t") + El("BOX", 3, 48, 0, 2, 2, "TON") +
+                     El("VAR", 4, 96, 0, 1, 1, "c"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)),
+         "__INST3TON(a,t);\nc := __INST3TON.Q;\n__GL __LG0000;\n"},
+        {"function block input left open: the call passes the input's own value",
+         Diagram(3, El("VAR", 1, 0, 0, 0, 1, "a") + El("BOX", 2, 48, 0, 2, 2, "TON") + El("VAR", 3, 96, 0, 1, 1, "c"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),
+         "__INST2TON(a,__INST2TON.PT);\nc := __INST2TON.Q;\n__GL __LG0000;\n"},
+        {"instance with its first input open",
+         Diagram(3, El("VAR", 1, 0, 24, 0, 1, "t") + El("BOX", 2, 48, 0, 2, 2, "T1") + El("VAR", 3, 96, 0, 1, 1, "c"),
+                 Arc(1, 0, 2, 1) + Arc(2, 0, 3, 0)),
+         "T1(T1.IN,t);\nc := T1.Q;\n__GL __LG0000;\n"},
         {"LD rungs: set, reset and edge coils, OR branch, one right rail",
          Diagram(11,
                  El("LPR", 1, 0, 0, 0, 4) + El("CTD", 2, 16, 0, 1, 1, "a") + El("CTP", 3, 48, 0, 1, 1, "b") +

@@ -1,0 +1,391 @@
+// An FBD program on the whole road: drawn in the program with the mouse (a
+// TON between the variables Start and Lamp, its PT left open, and a link of
+// the wrong type refused with its tip), saved, built by the build library
+// and run on the simulator target, where Lamp follows Start as the diagram
+// says; then watched in the view through the data server: live values,
+// TRUE and FALSE link colours, locked marks, and Start forced through the
+// write dialog.
+#include <QElapsedTimer>
+#include <QToolTip>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "editors/graphic/fbd/EDFB_CDoc.h"
+#include "editors/graphic/fbd/EDFB_CEltContact.h"
+#include "editors/graphic/fbd/EDFB_CEltFB.h"
+#include "editors/graphic/fbd/EDFB_CView.h"
+#include "editors/graphic/fbd/EDFB_CViewMonitor.h"
+#include "editors/graphic/fbd/EDFB_Open.h"
+#include "editors/graphic/tests/VekTestSupport.h"
+#include "dataserver/server/Qip_NetworkConfig.h"
+#include "dataserver/server/tests/QipServerProcess.h"
+#include "dataserver/server/tests/QipTestModules.h"
+#include "debugger/reader/Wib_IReadVarWindow.h"
+#include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Simulator/server/Sim_QueueServer.h"
+#include "platform/Simulator/kernel/Sim_Resource.h"
+#include "platform/Simulator/kernel/Sim_Target.h"
+#include "platform/Simulator/kernel/Sim_TargetSymbols.h"
+#include "platform/Simulator/kernel/tests/Sim_BuiltFiles.h"
+#include "toolchain/controller/Tov_Build.h"
+#include "toolchain/controller/Tov_Exports.h"
+
+namespace fbd_road_test {
+
+using namespace std::chrono_literals;
+
+// The end of a threaded build and its lines.
+class BuildEnd : public Tov_IBuildObserver {
+public:
+    void OnOutputLine(const Tov_OutputLine& line) override {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_lines += line.text;
+        if (m_lines.empty() || m_lines.back() != '\n') m_lines += '\n';
+    }
+    void OnBuildEnd(uint32_t, uint32_t counts) override {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_counts = counts;
+        m_ended = true;
+        m_changed.notify_all();
+    }
+    bool Wait(std::chrono::seconds timeout) {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        return m_changed.wait_for(hold, timeout, [this] { return m_ended; });
+    }
+    uint32_t Counts() {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        return m_counts;
+    }
+    std::string Lines() {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        return m_lines;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ended = false;
+    uint32_t m_counts = 0;
+    std::string m_lines;
+};
+
+// The write dialog, answered as the test says; what it was shown.
+class WriteDialogs : public Wib_IReadVarDialogs {
+public:
+    WriteDialogs() { Wib_SetReadVarDialogs(this); }
+    ~WriteDialogs() override { Wib_SetReadVarDialogs(nullptr); }
+    Wib_SWriteAnswer AskWrite(const Wib_SWriteDialog& dialog) override {
+        shown.push_back(dialog);
+        return answer;
+    }
+    Wib_SWriteAnswer answer;
+    std::vector<Wib_SWriteDialog> shown;
+};
+
+class FbdRoad : public vektest::EditorTest {
+protected:
+    void SetUp() override {
+        vektest::EditorTest::SetUp();
+        EDFB_InstallOpener();
+        programs = std::make_unique<qip_server_process::ServerPrograms>(install_->Env());
+        ASSERT_NO_FATAL_FAILURE(programs->Prepare());
+    }
+    void TearDown() override {
+        if (Tov_IsThreadRunning()) Tov_VerifyThreadComplete(0);
+        Tov_ClearResourceQueue();
+        if (programs) programs->KillAll();
+        if (queues) queues->Stop();
+        if (target) target->Shutdown();
+        Vek_CDocTemplate::SetFbdOpener(nullptr);
+        vektest::EditorTest::TearDown();
+    }
+
+    // A new FBD program Main of Res1 as the workbench creates it, with its
+    // two BOOL locals; the simulator's kernel takes the older bindings.
+    void AddMain() {
+        Sql("UPDATE Project SET LegacyBindings = 1;"
+            "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+            "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
+            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);"
+            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "RefDirection, InitialValue, \"Order\", CRCInitValueType, CRCInitValueDim) VALUES "
+            "('Start', 1, 103, 2, 1, 3, 3, 'FALSE', 1, -1374664096, 1),"
+            "('Lamp', 1, 103, 2, 1, 3, 3, 'FALSE', 2, -1374664096, 1);");
+        main = Sample("Config1/Res1/Main.stf");
+        zamtest::WriteText(main, "PROGRAM Main\r\n#info= FBD\r\n#end_info\r\nEND_PROGRAM\r\n");
+    }
+
+    // At 100 % a unit is 3 by 5 pixels; the pixel inside the unit's cell.
+    static QPoint Px(QPoint units) { return {units.x() * 3 + 1, units.y() * 5 + 2}; }
+    QWidget* Port() { return view->viewport(); }
+    void Drag(QPoint from, QPoint to) {
+        QTest::mousePress(Port(), Qt::LeftButton, {}, Px(from));
+        QTest::mouseMove(Port(), Px((from + to) / 2));
+        QTest::mouseMove(Port(), Px(to));
+        QTest::mouseRelease(Port(), Qt::LeftButton, {}, Px(to));
+    }
+    void PlaceAt(EDFB_CElt* element, QPoint units) {
+        view->InsertElementTemplate(element);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Px(units));
+    }
+    // The TON of the project's blocks, with its pins from the database.
+    EDFB_CEltFB* Ton() {
+        int32_t library = 0, pou = 0;
+        EXPECT_TRUE(doc->GetListVar().GetFB("TON", library, pou));
+        const EDFB_ParamRows rows = EDFB_ReadParameterRows(app_->GetDataServer(), pou, library);
+        EXPECT_EQ(rows.size(), 4u);
+        return new EDFB_CEltFB(0, "TON", 0, 0, 20, 15, 2, 2, rows, EDFB_CEltFB::kFBType, "Main", 0, 0);
+    }
+
+    // ---- the simulator target with Res1 as the build wrote it ----
+    void LoadRes1() {
+        const std::string project = install_->SampleProject();
+        const std::string folder = Sample("Config1/Res1");
+        namespace fs = std::filesystem;
+        fs::copy_file(folder + "/Res1_Conf.xws", project + "/QUN00103", fs::copy_options::overwrite_existing);
+        {
+            std::ofstream code(project + "/QUN00101", std::ios::binary | std::ios::trunc);
+            for (const std::string& file : sim_files::DownloadOrder(folder, "Res1")) {
+                const std::vector<char> bytes = sim_files::ReadAll(folder + "/" + file);
+                code.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            }
+        }
+        const std::vector<char> bytes = sim_files::ReadAll(Sim_FindTargetSymbols(project, "Res1"));
+        symbols = Sim_ReadTargetSymbols(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        target = std::make_unique<Sim_CTarget>(Sim_MakeImageCodeBuilder(project), project + "/Simulator");
+        target->AddResource(1);
+        ASSERT_EQ(target->LoadFiles(project, 1), SIM_STATUS_OK);
+    }
+    Sim_VarRef Ref(const std::string& name) {
+        for (const auto& [va, v] : symbols.variables)
+            if (v.name == name) return {va, symbols.types[v.typeName].code, 1};
+        ADD_FAILURE() << name << " is not among the target's symbols";
+        return {};
+    }
+    bool Bool(const std::string& name) {
+        std::vector<std::vector<uint8_t>> values;
+        EXPECT_EQ(target->ReadVariables(1, {Ref(name)}, values), SIM_STATUS_OK);
+        return values.size() == 1 && !values[0].empty() && values[0][0] != 0;
+    }
+    void Write(const Sim_VarRef& ref, std::vector<uint8_t> bytes) {
+        ASSERT_EQ(target->WriteVariables(1, {{ref, std::move(bytes)}}), SIM_STATUS_OK);
+    }
+    // Waits for `cycles` whole cycles after now.
+    bool Cycles(uint32_t cycles) { return target->Resource(1)->WaitCycles(cycles + 1, 5s); }
+
+    // The data server reaches Res1 through the simulator's queues of this
+    // process: the build's connection table, led to them.
+    void ServeRes1() {
+        std::string error;
+        queues = std::make_unique<Sim_CQueueServer>(*target);
+        ASSERT_TRUE(queues->Start({1}, &error)) << error;
+        const std::string file = install_->SampleProject() + "/NetworkConf.xws";
+        const std::vector<char> bytes = sim_files::ReadAll(file);
+        auto table = Qip_ReadConnectionTable(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(table) << "the build wrote no readable NetworkConf.xws";
+        for (Qip_SConnection& entry : *table) {
+            entry.network = "HSD";
+            entry.address = {'l', 'o', 'c', 'a', 'l', 0};
+        }
+        const auto module = qip_test_modules::Module(*table, true);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
+        programs->StartReady();
+    }
+    // Events until `done`, for at most five seconds.
+    static bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
+
+    std::unique_ptr<qip_server_process::ServerPrograms> programs;  // outlives the simulator
+    std::unique_ptr<Sim_CQueueServer> queues;
+    std::string main;
+    EDFB_CDoc* doc = nullptr;
+    EDFB_CView* view = nullptr;
+    std::unique_ptr<Sim_CTarget> target;
+    Sim_TargetSymbols symbols;
+};
+
+}  // namespace fbd_road_test
+
+using namespace fbd_road_test;
+
+TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Start(main));
+    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    view = Frame()->findChild<EDFB_CView*>();
+    ASSERT_NE(view, nullptr);
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    ASSERT_TRUE(doc->GetElements().empty());
+
+    // Start (25 by 5) at (10, 11): its output ends at (10 + 25 + 3,
+    // 11 + 5 / 2) = (38, 13). The TON (20 by 15) at (60, 8): inputs IN
+    // and PT 15 / 3 = 5 units apart, ending at (57, 13) and (57, 18), its
+    // output Q at (83, 13). Lamp at (100, 11): its input ends at (97, 13).
+    PlaceAt(new EDFB_CEltVariable(0, "Start", 0, 0, 25, 5), {10, 11});
+    PlaceAt(Ton(), {60, 8});
+    PlaceAt(new EDFB_CEltVariable(0, "Lamp", 0, 0, 25, 5), {100, 11});
+    ASSERT_EQ(doc->GetElements().size(), 3u);
+    EDFB_CElt* ton = doc->GetElements()[1];
+    EXPECT_EQ(QPoint(ton->x(), ton->y()), QPoint(60, 8));
+
+    QTest::keyClick(view, Qt::Key_F4);
+    ASSERT_EQ(view->CurrentAction(), &view->LinkAction());
+    // BOOL into the TIME input PT: refused, the tip names the type wanted
+    // for three seconds.
+    QElapsedTimer shown;
+    shown.start();
+    QTest::mousePress(Port(), Qt::LeftButton, {}, Px({38, 13}));
+    QTest::mouseMove(Port(), Px({48, 16}));
+    QTest::mouseMove(Port(), Px({57, 18}));
+    EXPECT_EQ(view->LinkAction().CurrentCursorPicture(), EDFB_CUR_LINK_REFUSED);
+    QTest::mouseRelease(Port(), Qt::LeftButton, {}, Px({57, 18}));
+    EXPECT_EQ(doc->GetElements().size(), 3u);
+    EXPECT_EQ(view->MessageTip(), "TIME");
+    EXPECT_EQ(QToolTip::text().toStdString(), "TIME");
+    Screenshot("fbd-road-refused.png");
+
+    // Start to IN and Q to Lamp.
+    Drag({38, 13}, {57, 13});
+    Drag({83, 13}, {97, 13});
+    ASSERT_EQ(doc->GetElements().size(), 5u);
+    EXPECT_EQ(QSize(ton->Width(), ton->Height()), QSize(20, 15));
+    Screenshot("fbd-road-drawn.png");
+
+    // Saved: the records typed from the text rules. Blocks first, then the
+    // variables, then the links; a new POU numbers from 1 in that order.
+    EXPECT_TRUE(doc->IsModified());
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(zamtest::ReadText(main),
+              "PROGRAM Main\r\n"
+              "#info= FBD\r\n"
+              "@@NBID=3\r\n"
+              "@BOX:1,P=(60,8),S=(20,15),C=(2,2),X=TON\r\n"
+              "T=TON\r\n"
+              "@VAR:2,P=(10,11),S=(25,5),C=(1,1),X=Start\r\n"
+              "@VAR:3,P=(100,11),S=(25,5),C=(1,1),X=Lamp\r\n"
+              "@ARC:D=0,Z=(0,0),F=(2,0),T=(1,0)\r\n"
+              "P=(38.13;57.13)\r\n"
+              "@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\r\n"
+              "P=(83.13;97.13)\r\n"
+              "#end_info\r\n"
+              "#info= ID_MAX\r\n"
+              "NextId=3\r\n"
+              "#end_info\r\n"
+              "END_PROGRAM");
+
+    // Build Project: no error.
+    BuildEnd build;
+    ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
+    // Meanwhile the tip goes away, three seconds after it came.
+    EXPECT_FALSE(view->MessageTip().empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->MessageTip().empty(); }, 5000));
+    EXPECT_GE(shown.elapsed(), 2850);  // a coarse timer may end 5 % early
+    ASSERT_TRUE(build.Wait(120s));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Tov_IsThreadRunning(); }, 10000));
+    ASSERT_EQ(Tov_PackedErrors(build.Counts()), 0)
+        << build.Lines() << zamtest::ReadText(install_->SampleProject() + "/Sample.err");
+
+    // On the simulator, a 10 ms cycle. PT keeps its initial T#0s, so Q is
+    // IN as soon as the timer runs: Lamp follows Start in the next cycle.
+    ASSERT_NO_FATAL_FAILURE(LoadRes1());
+    std::vector<uint8_t> ten(4);
+    const int32_t ms = 10;
+    std::memcpy(ten.data(), &ms, 4);
+    ASSERT_NO_FATAL_FAILURE(Write({sim_sysva::TCYCYCTIME, 3, 1}, ten));
+    ASSERT_EQ(target->Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
+    ASSERT_TRUE(Cycles(3));
+    EXPECT_FALSE(Bool("LAMP"));
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    ASSERT_TRUE(Cycles(1));
+    EXPECT_TRUE(Bool("LAMP"));
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
+    ASSERT_TRUE(Cycles(1));
+    EXPECT_FALSE(Bool("LAMP"));
+
+    // Debugging: every variable and block output on screen is registered
+    // under the target's name, locals with their POU.
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    Frame()->OnWorkbenchTestMode(true, true);
+    ASSERT_NE(doc->GetMonitor(), nullptr);
+    EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+    ASSERT_TRUE(monitor.IsMonitoring());
+    std::set<std::string> names;
+    for (const auto& [name, element] : monitor.Registered()) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"START@MAIN", "LAMP@MAIN", "__INST1TON.Q@MAIN", "__INST1TON.ET@MAIN"}));
+    auto* start = static_cast<EDFB_CEltVariable*>(doc->GetElements()[0]);
+    auto* lamp = static_cast<EDFB_CEltVariable*>(doc->GetElements()[2]);
+    ASSERT_EQ(lamp->GetName(), "Lamp");
+    EDFB_CLnk* toLamp = nullptr;
+    for (EDFB_CElt* e : doc->GetElements())
+        if (e->GetKind() == EDFB_KIND_LINK && static_cast<EDFB_CLnk*>(e)->GetDestination() == lamp->FirstInputPin())
+            toLamp = static_cast<EDFB_CLnk*>(e);
+    ASSERT_NE(toLamp, nullptr);
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE" && start->GetValueText() == "FALSE"; }))
+        << lamp->GetValueText();
+    view->grab();
+    EXPECT_EQ(toLamp->GetDrawState(), EDFB_CEltMonitor::kFalse);
+
+    // Start forced through the write dialog: TRUE reaches the target, and
+    // Lamp, its TON output and the link into Lamp show it.
+    WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::WriteTrue, ""};
+    view->ForceVariable(*start);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].dialog, WIB_DLG_WRITE_BOOL);
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
+    EXPECT_TRUE(Bool("START"));
+    EXPECT_EQ(lamp->GetState(), EDFB_CEltMonitor::kTrue);
+    view->grab();
+    EXPECT_EQ(toLamp->GetDrawState(), EDFB_CEltMonitor::kTrue);
+    Screenshot("fbd-road-monitored.png");
+
+    // The resource's locked variables mark their elements, and only them.
+    monitor.UpdateLockedVariables({"START@MAIN"});
+    EXPECT_EQ(start->GetLocked(), 1);
+    EXPECT_EQ(lamp->GetLocked(), 0);
+    // Stopped, the marks go and the reader forgets the variables.
+    monitor.Stop();
+    EXPECT_EQ(start->GetLocked(), 0);
+    EXPECT_TRUE(monitor.Registered().empty());
+    // Leaving debug mode opens the POU afresh, not watched.
+    Frame()->OnWorkbenchTestMode(false, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* reopened = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetMonitor(), nullptr);
+    EXPECT_FALSE(reopened->GetMonitor()->IsMonitoring());
+}
+
+TEST_F(FbdRoad, TheWindowRegistersWhatItShowsOnceAndLeavesConstantsOut) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Start(main));
+    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    view = Frame()->findChild<EDFB_CView*>();
+    ASSERT_NE(view, nullptr);
+    // Start twice, the constants TRUE and 16#FF on screen; Lamp far below.
+    for (auto [name, y] : {std::pair{"Start", 10}, {"Start", 20}, {"TRUE", 30}, {"16#FF", 40}, {"Lamp", 4000}})
+        doc->GetElements().push_back(new EDFB_CEltVariable(0, name, 10, y, 25, 5));
+    view->Context().UpdateExtents();
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+    ASSERT_TRUE(monitor.Start(install_->SampleProject()));
+    const auto registered = [&] {
+        std::multiset<std::string> names;
+        for (const auto& [name, element] : monitor.Registered()) names.insert(name);
+        return names;
+    };
+    EXPECT_EQ(registered(), (std::multiset<std::string>{"START@MAIN", "START@MAIN"}));
+    // Scrolled down to unit 3990 (5 pixels a unit): Lamp comes into the
+    // window, both Starts go.
+    view->verticalScrollBar()->setValue(3990 * 5);
+    EXPECT_EQ(registered(), (std::multiset<std::string>{"LAMP@MAIN"}));
+    monitor.Stop();
+}
