@@ -6,6 +6,7 @@
 // gestures that end in the selection action.
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -30,7 +31,6 @@ struct EDFB_SDisplaySettings {
     bool operator==(const EDFB_SDisplaySettings&) const = default;
 };
 
-class QMenu;
 
 class EDFB_CView : public QAbstractScrollArea, public EDFB_IView, public EDFB_IPointerHost {
     Q_OBJECT
