@@ -1,87 +1,121 @@
 #include "iowiring/Hux_CChannelsMap.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/Hux_Strings.h"
+#include "platform/Quillist/CListCtrlEx.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace usermsg = plat::usermsg;
 
 namespace {
 
-QString PhysicalText(int32_t number) { return QStringLiteral("CH %1").arg(number); }
+// "CH" (4525), a blank and the number.
+std::string PhysicalText(int32_t number) { return "CH " + std::to_string(number); }
+
+constexpr int kLogical = 0;
+constexpr int kPhysical = 1;
 
 }  // namespace
 
 Hux_CChannelsMap::Hux_CChannelsMap(const std::vector<Hux_CChannel*>& channels, const std::string& deviceText,
-                                   int32_t direction, bool debugging, QWidget* parent)
-    : QDialog(parent), m_Channels(channels), m_lDirection(direction), m_bDebugging(debugging) {
+                                   int32_t direction, bool debugging, QWidget* parent, bool readOnly)
+    : QDialog(parent), m_Channels(channels), m_lDirection(direction), m_bDebugging(debugging), m_bReadOnly(readOnly) {
     setWindowTitle("Channels map");
+    resize(360, 300);
     auto* layout = new QVBoxLayout(this);
     std::string caption = "Map channels of ";
     if (!deviceText.empty()) caption += deviceText;
-    layout->addWidget(new QLabel(QString::fromStdString(caption), this));
-    m_pTable = new QTableWidget(static_cast<int>(channels.size()), 2, this);
-    m_pTable->setHorizontalHeaderLabels({"Logical channel", "Physical channel"});
-    m_pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_pTable->verticalHeader()->hide();
-    for (int row = 0; row < static_cast<int>(channels.size()); ++row) {
-        auto* logical = new QTableWidgetItem(QString::fromStdString(channels[static_cast<size_t>(row)]->Address));
-        logical->setFlags(logical->flags() & ~Qt::ItemIsEditable);
-        m_pTable->setItem(row, 0, logical);
-        auto* choice = new QComboBox(m_pTable);
-        for (int number = 0; number < static_cast<int>(channels.size()); ++number) choice->addItem(PhysicalText(number));
-        m_pTable->setCellWidget(row, 1, choice);
-        SetPhysical(row, channels[static_cast<size_t>(row)]->PhysicalOrder);
+    m_pCaption = new QLabel(QString::fromStdString(caption), this);
+    layout->addWidget(m_pCaption);
+    m_pList = new CListCtrlEx(this);
+    m_pList->SetExtendedStyle(LVS_EX_KEEP_SELECTION);
+    m_pList->setRootIsDecorated(false);
+    // Two columns of fixed width; only the physical cells are edited, from
+    // the list of physical channels.
+    const int width = (360 - 10) / 2;
+    m_pList->InsertColumn(kLogical, "Logical channel", LVC_TEXT_COLUMN, 0, width);
+    m_pList->InsertColumn(kPhysical, "Physical channel", LVC_TEXT_COLUMN, 0, width - 10);
+    m_pList->GetColumnInfo(kPhysical)->SetReadOnly(readOnly ? 1 : 0);
+    m_pList->SetColumnFixedWidth(kLogical, 1);
+    m_pList->SetColumnFixedWidth(kPhysical, 1);
+    m_pList->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                      : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked |
+                                            QAbstractItemView::DoubleClicked);
+    m_pList->SetRedraw(false);
+    for (size_t row = 0; row < channels.size(); ++row) {
+        CRowObj* line = m_pList->AddRow(channels[row]->Address);
+        m_pList->SetCellText(line, kPhysical, PhysicalText(channels[row]->PhysicalOrder));
+        m_Choices.push_back(PhysicalText(static_cast<int32_t>(row)));
     }
-    layout->addWidget(m_pTable);
+    m_pList->SetRedraw(true);
+    m_pList->OnFillListBox = [this](CRowObj* row, int column, std::vector<std::string>& choices) {
+        if (!row || column != kPhysical || m_bReadOnly) return false;
+        choices = m_Choices;
+        return true;
+    };
+    layout->addWidget(m_pList);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton* reset = buttons->addButton("Reset", QDialogButtonBox::ResetRole);
+    m_pReset = buttons->addButton("Reset", QDialogButtonBox::ResetRole);
+    m_pReset->setEnabled(!readOnly);
     layout->addWidget(buttons);
-    connect(reset, &QPushButton::clicked, this, &Hux_CChannelsMap::OnReset);
+    connect(m_pReset, &QPushButton::clicked, this, &Hux_CChannelsMap::OnReset);
     connect(buttons, &QDialogButtonBox::accepted, this, &Hux_CChannelsMap::OnOk);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
+QString Hux_CChannelsMap::CaptionText() const { return m_pCaption->text(); }
+
+CRowObj* Hux_CChannelsMap::_Row(int row) const {
+    const auto& rows = m_pList->GetTopRows();
+    return row >= 0 && static_cast<size_t>(row) < rows.size() ? rows[static_cast<size_t>(row)] : nullptr;
+}
+
+int Hux_CChannelsMap::SelectedRow() const {
+    const std::vector<CRowObj*> selected = m_pList->GetSelectedRows();
+    if (selected.empty()) return -1;
+    const auto& rows = m_pList->GetTopRows();
+    const auto found = std::find(rows.begin(), rows.end(), selected.front());
+    return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+}
+
 int32_t Hux_CChannelsMap::PhysicalOf(int row) const {
-    const auto* choice = qobject_cast<QComboBox*>(m_pTable->cellWidget(row, 1));
-    if (!choice) return -1;
+    CRowObj* line = _Row(row);
+    if (!line) return -1;
     // The number after the text's last blank.
-    const QString text = choice->currentText();
-    return text.mid(text.lastIndexOf(' ') + 1).toInt();
+    const std::string text = m_pList->GetCellText(line, kPhysical);
+    return static_cast<int32_t>(std::strtol(text.substr(text.rfind(' ') + 1).c_str(), nullptr, 10));
 }
 
 void Hux_CChannelsMap::SetPhysical(int row, int32_t number) {
-    if (auto* choice = qobject_cast<QComboBox*>(m_pTable->cellWidget(row, 1)))
-        choice->setCurrentIndex(choice->findText(PhysicalText(number)));
+    if (CRowObj* line = _Row(row)) m_pList->SetCellText(line, kPhysical, PhysicalText(number));
 }
 
 void Hux_CChannelsMap::OnReset() {
-    for (int row = 0; row < m_pTable->rowCount(); ++row) SetPhysical(row, row);
+    for (int row = 0; row < static_cast<int>(m_Channels.size()); ++row) SetPhysical(row, row);
+    m_pList->viewport()->update();
 }
 
 bool Hux_CChannelsMap::OnOk() {
-    if (m_bDebugging) {
+    if (m_bDebugging || m_bReadOnly) {
         accept();
         return true;
     }
-    const int rows = m_pTable->rowCount();
+    const int rows = static_cast<int>(m_Channels.size());
     // An output drives one physical output only.
     if (m_lDirection != HUX_DIRECTION_INPUT) {
         std::set<int32_t> used;
         for (int row = 0; row < rows; ++row)
             if (!used.insert(PhysicalOf(row)).second) {
-                m_pTable->clearSelection();
-                m_pTable->setCurrentCell(row, 1);
-                m_pTable->scrollToItem(m_pTable->item(row, 0));
+                m_pList->DeselectAll();
+                m_pList->SelectCell(_Row(row), kPhysical);
+                m_pList->EnsureVisible(_Row(row));
                 usermsg::MessageBox(HUX_STR_ONE_OUTPUT, "Channels map", usermsg::MB_OK);
                 return false;
             }

@@ -12,13 +12,42 @@
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_Strings.h"
+#include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
+#include <algorithm>
 
 namespace usermsg = plat::usermsg;
 
 namespace {
 
 constexpr int32_t kLastIndex = 65535;
+// The index's arrows go from 0 to 1000; typed indexes up to kLastIndex pass.
+constexpr int kLastSpinIndex = 1000;
+constexpr const char* kSettingsSection = "IOWiringWindow";
+constexpr const char* kWidthKey = "DeviceListWidthIncr";
+
+// The device index: typed freely (OK checks it), stepped by its arrows and
+// the arrow keys within 0 to 1000.
+class IndexSpin : public QSpinBox {
+public:
+    explicit IndexSpin(QWidget* parent) : QSpinBox(parent) {
+        // Out-of-range indexes are typed and refused by OK with their message.
+        setRange(-999999, 999999);
+    }
+    void stepBy(int steps) override {
+        if ((steps > 0 && value() >= kLastSpinIndex) || (steps < 0 && value() <= 0)) return;
+        setValue(std::clamp(value() + steps, 0, kLastSpinIndex));
+    }
+
+protected:
+    StepEnabled stepEnabled() const override {
+        StepEnabled enabled = StepNone;
+        if (isReadOnly()) return enabled;
+        if (value() < kLastSpinIndex) enabled |= StepUpEnabled;
+        if (value() > 0) enabled |= StepDownEnabled;
+        return enabled;
+    }
+};
 
 // The comment's lines: cut at each line feed, a carriage return before it dropped.
 QStringList Lines(const std::string& comment) {
@@ -36,8 +65,11 @@ QStringList Lines(const std::string& comment) {
 
 }  // namespace
 
-Hux_CDeviceSelect::Hux_CDeviceSelect(Hux_CDbiDevices& model, QWidget* parent) : QDialog(parent), m_Model(model) {
+Hux_CDeviceSelect::Hux_CDeviceSelect(Hux_CDbiDevices& model, QWidget* parent, const std::string& settingsFile)
+    : QDialog(parent), m_Model(model), m_strSettings(settingsFile) {
     _Build();
+    if (!m_strSettings.empty())
+        m_lWidthIncr = plat::profile::GetInt(m_strSettings, kSettingsSection, kWidthKey, 0);
     // The list is sorted, as its labels read.
     QStringList labels;
     for (const auto& device : m_Model.Catalogue) {
@@ -50,6 +82,17 @@ Hux_CDeviceSelect::Hux_CDeviceSelect(Hux_CDbiDevices& model, QWidget* parent) : 
     m_pIndex->setValue(m_lIndex);
     m_pDevices->setCurrentIndex(-1);
     connect(m_pDevices, &QComboBox::currentIndexChanged, this, &Hux_CDeviceSelect::_ShowDevice);
+    // Wider by the increase, at the same height; the device list follows
+    // the dialog's width.
+    if (m_lWidthIncr > 0) {
+        adjustSize();
+        resize(width() + m_lWidthIncr, height());
+    }
+}
+
+Hux_CDeviceSelect::~Hux_CDeviceSelect() {
+    if (!m_strSettings.empty())
+        plat::profile::WriteString(m_strSettings, kSettingsSection, kWidthKey, std::to_string(m_lWidthIncr));
 }
 
 Hux_CDeviceSelect::Hux_CDeviceSelect(Hux_CDbiDevices& model, const Hux_CDeviceInstance& instance, QWidget* parent)
@@ -78,9 +121,7 @@ void Hux_CDeviceSelect::_Build() {
     m_pDevices = new QComboBox(this);
     layout->addWidget(m_pDevices);
     auto* form = new QFormLayout;
-    m_pIndex = new QSpinBox(this);
-    // Out-of-range indexes are typed and refused by OK with their message.
-    m_pIndex->setRange(-999999, 999999);
+    m_pIndex = new IndexSpin(this);
     m_pChannels = new QSpinBox(this);
     m_pChannels->setRange(0, 0);
     form->addRow("Device index:", m_pIndex);

@@ -18,8 +18,11 @@ class Hux_CDeviceInstance;
 class Hux_CDeviceSelect : public QDialog {
     Q_OBJECT
 public:
-    // Add mode.
-    Hux_CDeviceSelect(Hux_CDbiDevices& model, QWidget* parent = nullptr);
+    // Add mode. The settings file's "DeviceListWidthIncr" of section
+    // "IOWiringWindow" widens the dialog and its device list by that many
+    // pixels; the value goes back to the file when the dialog goes.
+    Hux_CDeviceSelect(Hux_CDbiDevices& model, QWidget* parent = nullptr, const std::string& settingsFile = {});
+    ~Hux_CDeviceSelect() override;
     // Edit mode on an instance or part.
     Hux_CDeviceSelect(Hux_CDbiDevices& model, const Hux_CDeviceInstance& instance, QWidget* parent = nullptr);
 
@@ -34,6 +37,7 @@ public:
     QSpinBox* ChannelEdit() const { return m_pChannels; }
     QListWidget* Description() const { return m_pDescription; }
     QPushButton* OkButton() const { return m_pOk; }
+    int32_t DeviceListWidthIncr() const { return m_lWidthIncr; }
 
     // The checks of OK: false (after the message) keeps the dialog open.
     bool CheckAndAccept();
@@ -56,6 +60,8 @@ private:
     QSpinBox* m_pChannels = nullptr;
     QListWidget* m_pDescription = nullptr;
     QPushButton* m_pOk = nullptr;
+    std::string m_strSettings;
+    int32_t m_lWidthIncr = 0;
     // The device's help reference and comment, for the Help button.
     std::string m_strHelp;
     std::string m_strComment;

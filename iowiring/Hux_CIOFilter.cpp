@@ -5,7 +5,11 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +20,52 @@
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_Strings.h"
+
+namespace {
+
+constexpr int kSpinLimit = 32767;
+
+}  // namespace
+
+Hux_CFilterSpin::Hux_CFilterSpin(QLineEdit* buddy, QWidget* parent) : QWidget(parent), m_pBuddy(buddy) {
+    auto* arrows = new QVBoxLayout(this);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    auto* up = new QToolButton(this);
+    up->setArrowType(Qt::UpArrow);
+    auto* down = new QToolButton(this);
+    down->setArrowType(Qt::DownArrow);
+    for (QToolButton* button : {up, down}) {
+        button->setFixedSize(16, 11);
+        button->setAutoRepeat(true);
+        arrows->addWidget(button);
+    }
+    connect(up, &QToolButton::clicked, this, [this] { Step(1); });
+    connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
+    buddy->installEventFilter(this);
+}
+
+void Hux_CFilterSpin::SetRange(int lower, int upper) {
+    m_nLower = lower;
+    m_nUpper = upper;
+}
+
+void Hux_CFilterSpin::Step(int step) {
+    if (!isEnabled()) return;
+    if (OnStep) OnStep(m_nPosition, step);
+    m_nPosition = std::clamp(m_nPosition + step, m_nLower, m_nUpper);
+}
+
+bool Hux_CFilterSpin::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pBuddy && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            Step(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 Hux_CIOFilter::Hux_CIOFilter(Hux_CDbiDevices& model, const Hux_CChannel& channel, QWidget* parent)
     : QDialog(parent), m_Channel(channel), m_strFolder(model.GetPrjPath()) {
@@ -59,13 +109,41 @@ void Hux_CIOFilter::_Build(Hux_CDbiDevices& model) {
         std::snprintf(text[2], sizeof text[2], "%d", m_Channel.Offset);
     }
     QLineEdit* edits[] = {m_pGain, m_pDenominator, m_pOffset};
+    const int positions[] = {m_bReal ? static_cast<int>(m_Channel.Gainaf) : m_Channel.Gaina,
+                             m_bReal ? static_cast<int>(m_Channel.Gainbf) : m_Channel.Gainb,
+                             m_bReal ? static_cast<int>(m_Channel.Offsetf) : m_Channel.Offset};
+    // The denominator's arrows stop at 1, the others' at -32767.
+    const int lowest[] = {-kSpinLimit, 1, -kSpinLimit};
+    const char* titles[] = {"Gain:", "/", "Offset:"};
+    Hux_CFilterSpin** spins[] = {&m_pGainSpin, &m_pDenominatorSpin, &m_pOffsetSpin};
     for (int i = 0; i < 3; ++i) {
         edits[i]->setReadOnly(m_bReadOnly);
-        if (!m_bReadOnly) edits[i]->setText(text[i]);
+        auto* spin = new Hux_CFilterSpin(edits[i], this);
+        *spins[i] = spin;
+        if (!m_bReadOnly) {
+            edits[i]->setText(text[i]);
+            spin->SetRange(lowest[i], kSpinLimit);
+            spin->SetPosition(positions[i]);
+        }
+        spin->setEnabled(!m_bReadOnly);
+        QLineEdit* edit = edits[i];
+        spin->OnStep = [this, spin, edit](int position, int step) {
+            // At the upper end a step up keeps the value there.
+            if (position == spin->Upper() && step > 0) --position;
+            const int value = std::max(position + step, spin->Lower());
+            char shown[64];
+            if (m_bReal)
+                std::snprintf(shown, sizeof shown, "%f", static_cast<double>(value));
+            else
+                std::snprintf(shown, sizeof shown, "%d", value);
+            edit->setText(shown);
+        };
+        auto* row = new QHBoxLayout;
+        row->setSpacing(0);
+        row->addWidget(edits[i]);
+        row->addWidget(spin);
+        form->addRow(titles[i], row);
     }
-    form->addRow("Gain:", m_pGain);
-    form->addRow("/", m_pDenominator);
-    form->addRow("Offset:", m_pOffset);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_pHelp = buttons->addButton("Help", QDialogButtonBox::HelpRole);

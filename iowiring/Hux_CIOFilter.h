@@ -5,6 +5,7 @@
 // open.
 #include <QDialog>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,33 @@ class QLineEdit;
 class QPushButton;
 class Hux_CDbiDevices;
 class Hux_CChannel;
+
+// The arrows beside an edit of the filter: a position within a range that
+// the two arrow buttons and the Up and Down keys of the edit step.
+class Hux_CFilterSpin : public QWidget {
+    Q_OBJECT
+public:
+    Hux_CFilterSpin(QLineEdit* buddy, QWidget* parent);
+
+    void SetRange(int lower, int upper);
+    void SetPosition(int position) { m_nPosition = position; }
+    int Position() const { return m_nPosition; }
+    int Lower() const { return m_nLower; }
+    int Upper() const { return m_nUpper; }
+    // One arrow: the owner hears the position and the step, then the
+    // position follows within the range.
+    void Step(int step);
+    std::function<void(int position, int step)> OnStep;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_pBuddy;
+    int m_nLower = 0;
+    int m_nUpper = 0;
+    int m_nPosition = 0;
+};
 
 struct Hux_CFilterValues {
     float Gainaf = 1.0f;
@@ -48,6 +76,11 @@ public:
     QLineEdit* OffsetEdit() const { return m_pOffset; }
     QPushButton* OkButton() const { return m_pOk; }
     QPushButton* HelpButton() const { return m_pHelp; }
+    // The spins of the gain, the denominator and the offset (inactive on a
+    // read-only channel).
+    Hux_CFilterSpin* GainSpin() const { return m_pGainSpin; }
+    Hux_CFilterSpin* DenominatorSpin() const { return m_pDenominatorSpin; }
+    Hux_CFilterSpin* OffsetSpin() const { return m_pOffsetSpin; }
 
     // OK: the texts are checked (a refused one shows its message and the
     // dialog stays open), then the changes are noted and the dialog ends.
@@ -78,6 +111,9 @@ private:
     QLineEdit* m_pOffset = nullptr;
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pHelp = nullptr;
+    Hux_CFilterSpin* m_pGainSpin = nullptr;
+    Hux_CFilterSpin* m_pDenominatorSpin = nullptr;
+    Hux_CFilterSpin* m_pOffsetSpin = nullptr;
 
     bool m_bReadOnly = false;
     bool m_bReal = false;

@@ -1,7 +1,10 @@
 #include "iowiring/Hux_CMdiChildWnd.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QKeyEvent>
+#include <QLibrary>
+#include <QCoreApplication>
 #include <QShowEvent>
 #include <QItemSelectionModel>
 #include <QMdiArea>
@@ -24,16 +27,61 @@ namespace usermsg = plat::usermsg;
 
 namespace {
 constexpr const char* kSettingsSection = "IOWiringWindow";
+
+// The REAL format each format command sets (0: the exponent form).
+int RealFormatOf(int command) {
+    switch (command) {
+    case Hux_CMdiChildWnd::kExp: return 0;
+    case Hux_CMdiChildWnd::kFormat1: return 1;
+    case Hux_CMdiChildWnd::kFormat2: return 2;
+    case Hux_CMdiChildWnd::kFormat3: return 3;
+    case Hux_CMdiChildWnd::kFormat4: return 4;
+    case Hux_CMdiChildWnd::kFormat5: return 5;
+    case Hux_CMdiChildWnd::kFormat6: return 6;
+    default: return -1;
+    }
 }
+
+// The commands whose items and buttons carry a check mark.
+bool IsCheckCommand(int command) {
+    return command == Hux_CMdiChildWnd::kShowToolbar || command == Hux_CMdiChildWnd::kDecimal ||
+           command == Hux_CMdiChildWnd::kHexa || RealFormatOf(command) != -1;
+}
+
+// The about box of the about-box library's "View", given the program's
+// path and the library's name; nothing without the library.
+void ShowAbout() {
+    QLibrary about("cebabout");
+    using View = void (*)(const char* program, const char* name);
+    auto view = reinterpret_cast<View>(about.resolve("View"));
+    if (!view) return;
+    const QByteArray program = QCoreApplication::applicationFilePath().left(260).toLocal8Bit();
+    view(program.constData(), "HUX");
+    about.unload();
+}
+}  // namespace
 
 Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourcePlace& place, QWidget* parent)
     : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_pSplitter = new QSplitter(Qt::Horizontal, this);
     m_pTree = new Hux_CView(m_pSplitter);
-    m_pVariables = new Hux_CVarDataView(m_pSplitter);
+    // The right pane: the caption over the variable list (or, in debug
+    // mode, the debug list).
+    m_pVarPane = new QWidget(m_pSplitter);
+    auto* pane = new QVBoxLayout(m_pVarPane);
+    pane->setContentsMargins(0, 0, 0, 0);
+    pane->setSpacing(1);
+    m_pCaption = new Hux_CCaptionBar(place.InitFile, m_pVarPane);
+    m_pVariables = new Hux_CVarDataView(m_pVarPane);
+    pane->addWidget(m_pCaption);
+    pane->addWidget(m_pVariables);
+    m_pCaption->SetText(m_pVariables->Caption());
+    m_pVariables->OnCaptionChanged = [this](const QString& caption) {
+        if (!m_bDebugging) m_pCaption->SetText(caption);
+    };
     m_pSplitter->addWidget(m_pTree);
-    m_pSplitter->addWidget(m_pVariables);
+    m_pSplitter->addWidget(m_pVarPane);
     m_pSplitter->setStretchFactor(0, 3);
     m_pSplitter->setStretchFactor(1, 2);
     // The tool bars above the splitter.
@@ -55,6 +103,7 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     m_Document.SetFrame(this);
     _MakeEditor();
     m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
+    m_pVariables->OnVariableActivated = [this](int32_t variable) { _WireToSelection(variable); };
     connect(m_pTree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) {
         if (m_pTree->Selected().Channel != -1)
             OnEditFilter();
@@ -62,10 +111,17 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
             OnEditParameters();
     });
     connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (m_bDebugging) _ShowDebugValues();
+        if (m_bDebugging)
+            _ShowDebugValues();
+        else
+            _ShowUnwiredForSelection();
     });
     _Open(server, place);
     _UpdateToolbar();
+    // The main window's bars give way while this window is active.
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if ((before ^ now) & Qt::WindowActive) OnMDIActivate((now & Qt::WindowActive) != 0);
+    });
     // The buttons follow the selection in the tree.
     if (QItemSelectionModel* selection = m_pTree->selectionModel())
         connect(selection, &QItemSelectionModel::currentChanged, this, [this] { _UpdateToolbarStates(); });
@@ -75,19 +131,44 @@ void Hux_CMdiChildWnd::SetDebugging(bool debugging) {
     if (debugging == m_bDebugging) return;
     m_bDebugging = debugging;
     _UpdateToolbar();
-    if (debugging && !m_pDebugList) m_pDebugList = new Hux_CVarListCtrl(m_Model, nullptr, this);
+    m_pCaption->SetText(debugging ? QString::fromUtf8(HUX_STR_SPY_VARIABLES) : m_pVariables->Caption());
+    if (debugging && !m_pDebugList) {
+        m_pDebugList = new Hux_CVarListCtrl(m_Model, MakeVarReader ? MakeVarReader() : nullptr, m_pVarPane);
+        m_pVarPane->layout()->addWidget(m_pDebugList);
+    }
     if (!m_pDebugList) return;
     m_pDebugList->SetDebugMode(debugging ? 1 : 0);
-    // The list shown takes the other's place in the splitter; the other
-    // stays a hidden child of the window.
-    QWidget* shown = debugging ? static_cast<QWidget*>(m_pDebugList) : m_pVariables;
-    QWidget* kept = debugging ? static_cast<QWidget*>(m_pVariables) : m_pDebugList;
-    const int place = m_pSplitter->indexOf(kept);
-    if (place != -1) m_pSplitter->replaceWidget(place, shown);
-    kept->setParent(this);
-    kept->hide();
-    shown->show();
-    if (debugging) _ShowDebugValues();
+    // The list of the mode shows under the caption; the other is hidden.
+    m_pVariables->setVisible(!debugging);
+    m_pDebugList->setVisible(debugging);
+    m_pVarPane->layout()->activate();
+    if (debugging) {
+        m_pDebugList->SetFormatValue(static_cast<uint16_t>(m_nIntegerBase), static_cast<uint16_t>(m_nRealFormat));
+        _ShowDebugValues();
+    } else {
+        _ShowUnwiredForSelection();
+    }
+}
+
+// The variables that fit the selected channel, simple device or part:
+// same direction and type; none for any other node.
+void Hux_CMdiChildWnd::_ShowUnwiredForSelection() {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    const Hux_CDeviceInstance* holder = _SelectedHolder();
+    int32_t direction = -1;
+    int32_t type = -1;
+    if (holder && !selected.IsFilter) {
+        if (selected.Channel != -1) {
+            if (const Hux_CChannel* channel = holder->FindChannel(selected.Channel)) {
+                direction = channel->RefDirection;
+                type = channel->RefDefType;
+            }
+        } else if (holder->IsSimple) {
+            direction = holder->RefDirection;
+            type = holder->RefDefType;
+        }
+    }
+    m_pVariables->ShowUnwiredVariables(m_Model, direction, type);
 }
 
 void Hux_CMdiChildWnd::_ShowDebugValues() {
@@ -99,6 +180,10 @@ void Hux_CMdiChildWnd::_ShowDebugValues() {
 }
 
 Hux_CMdiChildWnd::~Hux_CMdiChildWnd() {
+    // The frame's base must not report a state change to the half-destroyed
+    // window. (Whoever deletes an active window gives the bars back first,
+    // with OnMDIActivate(false): the main window may be going too.)
+    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
     _WriteSettings();
     // The debug list keeps its widths through the model: it goes before it.
     delete m_pDebugList.data();
@@ -132,8 +217,11 @@ QToolBar* Hux_CMdiChildWnd::_MakeToolbar(int toolbar) {
             continue;
         }
         const Hux_CCommandTexts texts = Hux_CommandTexts(id);
-        QAction* action = bar->addAction(QString::fromStdString(texts.Prompt.empty() ? std::to_string(id) : texts.Prompt));
+        std::string label = texts.Prompt.empty() ? Hux_MenuText(id) : texts.Prompt;
+        if (label.empty()) label = std::to_string(id);
+        QAction* action = bar->addAction(QString::fromStdString(label));
         action->setData(id);
+        action->setCheckable(IsCheckCommand(id));
         action->setToolTip(QString::fromStdString(texts.ToolTip));
         action->setStatusTip(QString::fromUtf8(id == kPrint ? HUX_STR_PRINT_UNAVAILABLE : texts.Prompt.c_str()));
         const int command = id == kSaveButton ? kSave : id;
@@ -156,7 +244,7 @@ void Hux_CMdiChildWnd::_MakeMenuBar() {
             } else {
                 QAction* action = open.back()->addAction(QString::fromUtf8(item.Text));
                 action->setData(item.Id);
-                action->setCheckable(item.Id == kShowToolbar);
+                action->setCheckable(IsCheckCommand(item.Id));
                 const int command = item.Id == kSaveButton ? kSave : item.Id;
                 connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
             }
@@ -170,7 +258,7 @@ void Hux_CMdiChildWnd::_MakeMenuBar() {
                     if (action->isSeparator() || action->menu()) continue;
                     const int id = action->data().toInt();
                     action->setEnabled(IsCommandEnabled(id == kSaveButton ? kSave : id));
-                    if (id == kShowToolbar) action->setChecked(m_bShowToolbar);
+                    if (action->isCheckable()) action->setChecked(IsCommandChecked(id));
                 }
         });
     }
@@ -195,8 +283,32 @@ void Hux_CMdiChildWnd::_UpdateToolbarStates() {
             if (action->isSeparator()) continue;
             const int id = action->data().toInt();
             action->setEnabled(IsCommandEnabled(id == kSaveButton ? kSave : id));
+            if (action->isCheckable()) action->setChecked(IsCommandChecked(id));
         }
     }
+}
+
+bool Hux_CMdiChildWnd::IsCommandChecked(int command) const {
+    if (command == kShowToolbar) return m_bShowToolbar;
+    if (command == kDecimal) return m_nIntegerBase == 10;
+    if (command == kHexa) return m_nIntegerBase == 16;
+    const int format = RealFormatOf(command);
+    return format != -1 && format == m_nRealFormat;
+}
+
+void Hux_CMdiChildWnd::_SetDisplayFormat(int base, int realFormat) {
+    const bool baseChanged = base != m_nIntegerBase;
+    const bool realChanged = realFormat != m_nRealFormat;
+    m_nIntegerBase = base;
+    m_nRealFormat = realFormat;
+    if (m_pDebugList)
+        m_pDebugList->SetFormatValue(static_cast<uint16_t>(m_nIntegerBase), static_cast<uint16_t>(m_nRealFormat));
+    if (!m_strSettings.empty()) {
+        namespace profile = plat::profile;
+        if (baseChanged) profile::WriteString(m_strSettings, kSettingsSection, "DINT", std::to_string(base));
+        if (realChanged) profile::WriteString(m_strSettings, kSettingsSection, "REAL", std::to_string(realFormat));
+    }
+    _UpdateToolbarStates();
 }
 
 void Hux_CMdiChildWnd::_WriteSettings() {
@@ -225,6 +337,7 @@ void Hux_CMdiChildWnd::_Open(Ruk_CDataServer* server, const Hux_CResourcePlace& 
     m_Model.PutPrjPath(place.ProjectFolder);
     m_Model.PutUserName(place.UserName);
     m_strProjectName = place.ProjectName;
+    m_pVariables->LoadSettings(place.ProjectFolder);
     _Load();
 }
 
@@ -235,7 +348,11 @@ void Hux_CMdiChildWnd::_Load() {
     m_Model.InitInstOfDeviceForResource();
     m_Model.InitUnwireVariable();
     m_Document.ResourceName = m_Model.GetResourceName();
+    m_pVariables->ResetFilter();
     RefreshViews();
+    // The first device starts selected.
+    if (m_pTree->Items()->rowCount() > 0) m_pTree->setCurrentIndex(m_pTree->Items()->index(0, 0));
+    _ShowUnwiredForSelection();
     _ResetTitle();
     _AskAboutConflicts();
 }
@@ -274,8 +391,27 @@ void Hux_CMdiChildWnd::RefreshViews() {
 }
 
 void Hux_CMdiChildWnd::_Wire(const Hux_CNodeTarget& target, int32_t variable) {
-    if (target.Channel == -1) return;
+    if (target.Channel == -1 || IsReadOnly()) return;
     if (m_pEditor->WireVariable(target.Index, target.Part, target.Channel, variable)) RefreshViews();
+}
+
+// An activated row goes to the selected channel: a free one takes it; a
+// wired one is freed first, unless the variable is an array.
+void Hux_CMdiChildWnd::_WireToSelection(int32_t variable) {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    Hux_CDeviceInstance* holder = _SelectedHolder();
+    const Hux_CChannel* channel =
+        holder && selected.Channel != -1 && !selected.IsFilter ? holder->FindChannel(selected.Channel) : nullptr;
+    if (!channel) return;
+    if (channel->RefWiredVariable != -1) {
+        const auto& list = m_Model.UnwiredVariables;
+        const auto found =
+            std::find_if(list.begin(), list.end(), [variable](const auto& item) { return item->RefSymbols == variable; });
+        if (found == list.end() || (*found)->IsArray) return;
+        if (!m_pEditor->UnwireChannel(selected.Index, selected.Part, selected.Channel)) return;
+    }
+    _Wire(selected, variable);
+    RefreshViews();
 }
 
 int Hux_CMdiChildWnd::Save() {
@@ -286,8 +422,44 @@ int Hux_CMdiChildWnd::Save() {
     return saved;
 }
 
+int Hux_CMdiChildWnd::OnSave() {
+    if (m_bConfirmSave &&
+        usermsg::MessageBox(HUX_STR_SAVE_QUESTION, "Velmora", usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) !=
+            usermsg::IDYES)
+        return 0;
+    return Save();
+}
+
+void Hux_CMdiChildWnd::OnMDIActivate(bool activate) {
+    if (activate == m_bActive) return;
+    m_bActive = activate;
+    if (m_pMainWindow) {
+        using Main = Hux_IMainWindow;
+        static constexpr int kRestored[] = {Main::kMainToolbar, Main::kStatusBar, Main::kOptionBar,
+                                            Main::kVersionControlBar, Main::kContentWindow};
+        Main& main = *m_pMainWindow;
+        if (activate) {
+            m_SavedBars[0] = m_bDebugging && main.IsBarVisible(Main::kDebugToolbar);
+            m_SavedBars[1] = m_bDebugging ? main.RememberedMainToolbar() : main.IsBarVisible(Main::kMainToolbar);
+            for (int i = 1; i < 5; ++i) m_SavedBars[i + 1] = main.IsBarVisible(kRestored[i]);
+            main.OnWiringWindowActivated();
+            for (const int bar : kRestored) main.ShowBar(bar, false);
+            _UpdateToolbar();
+            main.SetWiringWindowActive(1);
+            main.SetRememberedMainToolbar(m_SavedBars[1]);
+        } else {
+            main.ShowBar(Main::kWiringDebugBar, m_bDebugging && m_SavedBars[0]);
+            main.ShowBar(Main::kWiringBar, false);
+            for (int i = 0; i < 5; ++i) main.ShowBar(kRestored[i], m_SavedBars[i + 1]);
+            main.SetWiringWindowActive(0);
+        }
+    }
+    _ResetTitle();
+}
+
 int Hux_CMdiChildWnd::AskForSave() {
-    if (!m_Document.IsModified()) return usermsg::IDNO;
+    // Nothing to save: the window may close.
+    if (!m_Document.IsModified()) return usermsg::IDYES;
     if (!m_bConfirmSave) return Save() ? usermsg::IDYES : usermsg::IDCANCEL;
     const int answer = usermsg::MessageBox(HUX_STR_SAVE_QUESTION, "Velmora",
                                            usermsg::MB_YESNOCANCEL | usermsg::MB_ICONQUESTION);
@@ -295,8 +467,14 @@ int Hux_CMdiChildWnd::AskForSave() {
     return answer;
 }
 
+bool Hux_CMdiChildWnd::IsReadOnly() const { return ReadOnly && ReadOnly(); }
+
 bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     const Hux_CNodeTarget selected = m_pTree->Selected();
+    // A read-only wiring takes no edit.
+    static constexpr int kEdits[] = {kUndo,         kRedo,       kSave,        kAddDevice, kDeleteDevice,
+                                     kFreeAllChannels, kFreeChannel, kRealVirtual, kMoveUp,    kMoveDown};
+    if (std::find(std::begin(kEdits), std::end(kEdits), command) != std::end(kEdits) && IsReadOnly()) return false;
     switch (command) {
     case kUndo: return m_pEditor->CanUndo();
     case kRedo: return m_pEditor->CanRedo();
@@ -318,7 +496,10 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kRealVirtual: return selected.Index != -1 && selected.Channel == -1;
     case kMoveUp:
     case kMoveDown: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1 && !m_pEditor->IsModified();
-    default: return false;
+    case kAbout: return true;
+    case kDecimal:
+    case kHexa: return m_bDebugging;
+    default: return RealFormatOf(command) != -1 && m_bDebugging;
     }
 }
 
@@ -328,7 +509,7 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     switch (command) {
     case kUndo: m_pEditor->OnUndo(); break;
     case kRedo: m_pEditor->OnRedo(); break;
-    case kSave: return Save();
+    case kSave: return OnSave();
     case kShowToolbar:
         m_bShowToolbar = !m_bShowToolbar;
         _UpdateToolbar();
@@ -339,6 +520,16 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     case kSearch: OnHelpSearch(); return 1;
     case kCascade: mdiArea()->cascadeSubWindows(); return 1;
     case kTile: mdiArea()->tileSubWindows(); return 1;
+    case kAbout: ShowAbout(); return 1;
+    case kDecimal:
+    case kHexa: _SetDisplayFormat(command == kDecimal ? 10 : 16, m_nRealFormat); return 1;
+    case kExp:
+    case kFormat1:
+    case kFormat2:
+    case kFormat3:
+    case kFormat4:
+    case kFormat5:
+    case kFormat6: _SetDisplayFormat(m_nIntegerBase, RealFormatOf(command)); return 1;
     case kMapChannels: {
         // The channels of the selected simple device or part; a save follows the new map at once.
         Hux_CDeviceInstance* holder = _SelectedHolder();
@@ -346,7 +537,7 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
         std::vector<Hux_CChannel*> channels;
         for (const auto& channel : holder->Channels) channels.push_back(channel.get());
         std::string text = holder->DisplayLabel.substr(0, holder->DisplayLabel.find("(*"));
-        Hux_CChannelsMap dialog(channels, text, holder->RefDirection, m_bDebugging, this);
+        Hux_CChannelsMap dialog(channels, text, holder->RefDirection, m_bDebugging, this, IsReadOnly());
         if (dialog.exec() != QDialog::Accepted || !dialog.Changed()) return 0;
         if (!m_pEditor->MapChannels(selected.Index, selected.Part, dialog.Numbers())) return 0;
         RefreshViews();
@@ -358,7 +549,7 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
         return OpenResource(dialog.Configuration(), dialog.Resource());
     }
     case kAddDevice: {
-        Hux_CDeviceSelect dialog(m_Model, this);
+        Hux_CDeviceSelect dialog(m_Model, this, m_strSettings);
         if (dialog.exec() != QDialog::Accepted || !dialog.SelectedDevice()) return 0;
         if (!m_pEditor->AddInstance(*dialog.SelectedDevice(), dialog.ChannelCount(), dialog.DeviceIndex())) return 0;
         // A user hook that judges new devices sees the device saved.
@@ -391,9 +582,12 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
 
 void Hux_CMdiChildWnd::keyPressEvent(QKeyEvent* event) {
     const Hux_CNodeTarget selected = m_pTree->Selected();
-    static const std::pair<int, Command> kControlKeys[] = {{Qt::Key_A, kAddDevice},   {Qt::Key_R, kFreeAllChannels},
-                                                           {Qt::Key_H, kRealVirtual}, {Qt::Key_U, kMoveUp},
-                                                           {Qt::Key_D, kMoveDown},   {Qt::Key_O, kOpen}};
+    // The window's own keys, whatever the platform binds to undo and redo
+    // (X11 redoes with Ctrl+Shift+Z, which also works).
+    static const std::pair<int, Command> kControlKeys[] = {
+        {Qt::Key_A, kAddDevice}, {Qt::Key_R, kFreeAllChannels}, {Qt::Key_H, kRealVirtual}, {Qt::Key_U, kMoveUp},
+        {Qt::Key_D, kMoveDown},  {Qt::Key_O, kOpen},            {Qt::Key_Z, kUndo},        {Qt::Key_Y, kRedo},
+        {Qt::Key_S, kSave}};
     if (event->modifiers() == Qt::ControlModifier)
         for (const auto& [key, command] : kControlKeys)
             if (event->key() == key) {
@@ -443,6 +637,7 @@ void Hux_CMdiChildWnd::OnDeviceHelp() {
 }
 
 int Hux_CMdiChildWnd::OnEditFilter() {
+    if (IsReadOnly()) return 0;
     const Hux_CNodeTarget selected = m_pTree->Selected();
     Hux_CDeviceInstance* holder = _SelectedHolder();
     Hux_CChannel* channel = holder && selected.Channel != -1 ? holder->FindChannel(selected.Channel) : nullptr;
@@ -489,6 +684,7 @@ void Hux_CMdiChildWnd::_OnNewDeviceHook(const Hux_CDevice& device, int32_t index
 }
 
 int Hux_CMdiChildWnd::OnEditParameters() {
+    if (IsReadOnly()) return 0;
     const Hux_CNodeTarget selected = m_pTree->Selected();
     if (selected.Channel != -1) return 0;
     Hux_CDeviceInstance* holder = _SelectedHolder();

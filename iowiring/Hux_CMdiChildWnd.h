@@ -17,6 +17,7 @@
 #include "iowiring/Hux_CDocument.h"
 #include "iowiring/Hux_CView.h"
 #include "iowiring/Hux_CWiringEditor.h"
+#include "iowiring/dataview/Hux_CCaptionBar.h"
 #include "iowiring/dataview/Hux_CVarListCtrl.h"
 
 class Ruk_CDataServer;
@@ -34,6 +35,35 @@ struct Hux_CResourcePlace {
     // The workbench's settings file, whose section "IOWiringWindow" keeps
     // the window's settings; empty: the defaults, nothing written.
     std::string SettingsFile;
+    // The workbench's initialisation file, whose "ZamFont" of section
+    // "FONT" names the font of the variable list's caption.
+    std::string InitFile;
+};
+
+// What the wiring window needs of the workbench's main window: its control
+// bars, hidden while the wiring window is active and shown again as they
+// were when it gives way, the main tool bar's state the main window keeps,
+// its wiring-window-active flag, and the notice that the wiring window
+// became active.
+class Hux_IMainWindow {
+public:
+    enum Bar {
+        kMainToolbar = 1,
+        kStatusBar,
+        kOptionBar,
+        kVersionControlBar,
+        kContentWindow,
+        kDebugToolbar,
+        kWiringBar = 4512,
+        kWiringDebugBar = 4513,
+    };
+    virtual ~Hux_IMainWindow() = default;
+    virtual bool IsBarVisible(int bar) const = 0;
+    virtual void ShowBar(int bar, bool show) = 0;
+    virtual bool RememberedMainToolbar() const = 0;
+    virtual void SetRememberedMainToolbar(bool shown) = 0;
+    virtual void SetWiringWindowActive(int active) = 0;
+    virtual void OnWiringWindowActivated() = 0;
 };
 
 class Hux_CMdiChildWnd : public QMdiSubWindow {
@@ -62,6 +92,18 @@ public:
         kSearch = 4620,
         kCascade = 57650,
         kTile = 57651,
+        kAbout = 4619,
+        // Debug mode's display formats: the base of integers and the form
+        // of reals (exponent, or 1 to 6 digits after the point).
+        kDecimal = 4631,
+        kHexa = 4630,
+        kExp = 4629,
+        kFormat1 = 4622,
+        kFormat2 = 4623,
+        kFormat3 = 4626,
+        kFormat4 = 4627,
+        kFormat5 = 4628,
+        kFormat6 = 4625,
     };
 
     Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourcePlace& place, QWidget* parent = nullptr);
@@ -73,9 +115,27 @@ public:
     // Told the resource's reference after every save that wrote the
     // journal: the workbench passes it on to version control.
     std::function<void(int32_t resource)> OnResourceSaved;
-    // Asks whether to save a modified window: IDYES (saved), IDNO, or
-    // IDCANCEL (also when the save failed: the window must stay open).
+    // Asks whether to save a modified window: IDYES (saved, or nothing to
+    // save), IDNO, or IDCANCEL (also when the save failed: the window must
+    // stay open).
     int AskForSave();
+
+    // Saves after the question "Save current modifications?" (Yes/No) when
+    // the workbench confirms saves; 1 when saved.
+    int OnSave();
+
+    // The main window whose bars the window hides while it is active (not
+    // owned; null: none).
+    void SetMainWindow(Hux_IMainWindow* main) { m_pMainWindow = main; }
+    // The window became active (true) or gave way to another (also to be
+    // called before an active window is deleted).
+    void OnMDIActivate(bool activate);
+
+    // Whether the wiring must not be edited, asked each time (unset: never).
+    std::function<bool()> ReadOnly;
+    // Read only, no edit command is enabled, nothing is wired, filters and
+    // parameters are not edited and the channels map only shows the map.
+    bool IsReadOnly() const;
 
     // Runs a command (1 when it did something).
     int OnCommand(int command);
@@ -87,6 +147,8 @@ public:
     Hux_CView* DeviceTree() const { return m_pTree; }
     Hux_CVarDataView* VariableList() const { return m_pVariables; }
     QSplitter* Splitter() const { return m_pSplitter; }
+    // The caption over the variable list or the debug list.
+    Hux_CCaptionBar* Caption() const { return m_pCaption; }
 
     // Shows another resource of the project: a modified window asks first
     // (and stays on its resource unless the answer is Yes and the save
@@ -107,6 +169,8 @@ public:
     QToolBar* Toolbar(int toolbar) const;
     int IntegerBase() const { return m_nIntegerBase; }
     int RealFormat() const { return m_nRealFormat; }
+    // Whether a command shows a check mark (Show ToolBar, the display formats).
+    bool IsCommandChecked(int command) const;
 
     // Debug mode of the workbench started or ended.
     // In debug mode the variable list gives way to the debug list, which
@@ -114,6 +178,9 @@ public:
     void SetDebugging(bool debugging);
     bool IsDebugging() const { return m_bDebugging; }
     Hux_CVarListCtrl* DebugList() const { return m_pDebugList; }
+    // Makes the variable reader of the debug list; unset: the debugger
+    // client's.
+    std::function<std::unique_ptr<Hux_IVarReader>()> MakeVarReader;
     // Help: the contents (their debug-mode topic while debugging), the
     // search, and the help of the selected device.
     void OnHelpContents();
@@ -140,7 +207,12 @@ private:
     void _AskAboutConflicts();
     void _ResetTitle();
     void _Wire(const Hux_CNodeTarget& target, int32_t variable);
+    void _WireToSelection(int32_t variable);
     void _ShowDebugValues();
+    void _ShowUnwiredForSelection();
+    // A display format command: the new base and REAL format go to the
+    // debug list and the changed one to the settings.
+    void _SetDisplayFormat(int base, int realFormat);
     void _OnNewDeviceHook(const Hux_CDevice& device, int32_t index, int32_t channels);
 
     Hux_CDbiDevices m_Model;
@@ -149,6 +221,8 @@ private:
     QPointer<QSplitter> m_pSplitter;
     QPointer<Hux_CView> m_pTree;
     QPointer<Hux_CVarDataView> m_pVariables;
+    QPointer<QWidget> m_pVarPane;
+    QPointer<Hux_CCaptionBar> m_pCaption;
     QPointer<Hux_CVarListCtrl> m_pDebugList;  // made when debug mode first starts
     void _ReadSettings();
     void _WriteSettings();
@@ -160,6 +234,12 @@ private:
     QPointer<QMenuBar> m_pMenuBar;
     void _MakeMenuBar();
 
+    Hux_IMainWindow* m_pMainWindow = nullptr;
+    // The main window's bars as they were when the window became active:
+    // the debug tool bar, the main tool bar, the status bar, the options
+    // bar, the version-control tool bar and the project content window.
+    bool m_SavedBars[6] = {};
+    bool m_bActive = false;
     bool m_bDebugging = false;
     std::string m_strProjectName;
     bool m_bConfirmSave = true;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "iowiring/Hux_CDbiDevices.h"
+#include "iowiring/Hux_Strings.h"
+#include "platform/profile/Profile.h"
 
 namespace {
 
@@ -167,31 +169,117 @@ void Hux_CView::keyPressEvent(QKeyEvent* event) {
 
 // --- the variable list -----------------------------------------------------------------
 
-Hux_CVarDataView::Hux_CVarDataView(QWidget* parent) : QTreeWidget(parent) {
-    setColumnCount(3);
-    setHeaderLabels({"Name", "Type", "Comment"});
+namespace {
+
+constexpr const char* kVarWidthSection = "ColWidth";
+constexpr const char* kVarWidthKeys[] = {"ColName", "ColAlias", "ColComment"};
+constexpr int kVarDefaultWidth = 150;
+constexpr int kVarSmallestWidth = 15;
+constexpr const char* kDataViewSection = "DataView";
+
+// Shared by every variable list: 0 until a settings file gives another.
+int g_nSortColumn = 0;
+
+}  // namespace
+
+Hux_CVarDataView::Hux_CVarDataView(QWidget* parent) : QTreeWidget(parent), m_strCaption(HUX_STR_UNWIRED_VARIABLES) {
+    setColumnCount(4);
+    // The fourth column has no title and takes the rest of the width.
+    setHeaderLabels({"Name", "Alias", "Comment", ""});
+    header()->setStretchLastSection(true);
+    header()->setDefaultAlignment(Qt::AlignCenter);
+    header()->setSectionsClickable(true);
+    header()->setMinimumSectionSize(10);
+    for (int column = COL_NAME; column <= COL_COMMENT; ++column) setColumnWidth(column, kVarDefaultWidth);
     setRootIsDecorated(false);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    g_nSortColumn = 0;
+    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        if (item && OnVariableActivated) OnVariableActivated(item->data(0, Qt::UserRole).toInt());
+    });
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        g_nSortColumn = column;
+        SortList();
+    });
+}
+
+Hux_CVarDataView::~Hux_CVarDataView() {
+    if (m_strSettings.empty()) return;
+    for (int column = COL_NAME; column <= COL_COMMENT; ++column)
+        plat::profile::WriteString(m_strSettings, kVarWidthSection, kVarWidthKeys[column],
+                                   std::to_string(columnWidth(column)));
+    plat::profile::WriteString(m_strSettings, kDataViewSection, "SortCol", std::to_string(g_nSortColumn));
+}
+
+int Hux_CVarDataView::SortColumn() { return g_nSortColumn; }
+
+void Hux_CVarDataView::LoadSettings(const std::string& projectFolder) {
+    m_strSettings = projectFolder + "/Hux.ini";
+    for (int column = COL_NAME; column <= COL_COMMENT; ++column)
+        setColumnWidth(column, std::max(plat::profile::GetInt(m_strSettings, kVarWidthSection, kVarWidthKeys[column],
+                                                              kVarDefaultWidth),
+                                        kVarSmallestWidth));
+    g_nSortColumn = plat::profile::GetInt(m_strSettings, kDataViewSection, "SortCol", 0);
+}
+
+void Hux_CVarDataView::_SetCaption(const QString& caption) {
+    if (caption == m_strCaption) return;
+    m_strCaption = caption;
+    if (OnCaptionChanged) OnCaptionChanged(m_strCaption);
+}
+
+void Hux_CVarDataView::ShowUnwiredVariables(const Hux_CDbiDevices& model, int32_t direction, int32_t type) {
+    if (direction == m_nDirection && type == m_nType) return;
+    m_nDirection = direction;
+    m_nType = type;
+    Refresh(model);
+    if (direction != -1 && type != -1)
+        _SetCaption(QString::fromUtf8(HUX_STR_UNWIRED_VARIABLES) + HUX_STR_CAPTION_TYPE +
+                    QString::fromStdString(model.GetStringType(type)) + HUX_STR_CAPTION_DIRECTION +
+                    QString::fromStdString(Hux_CDbiDevices::GetStringDirection(direction)));
+}
+
+void Hux_CVarDataView::ResetFilter() {
+    m_nDirection = -1;
+    m_nType = -1;
 }
 
 void Hux_CVarDataView::Refresh(const Hux_CDbiDevices& model) {
+    setUpdatesEnabled(false);
     clear();
-    for (const auto& variable : model.UnwiredVariables) {
-        std::string name = variable->Name;
-        if (!variable->PouName.empty()) name += "@" + variable->PouName;
-        std::string type = model.GetStringType(variable->RefDefType);
-        if (variable->IsArray)
-            type = "ARRAY[" + std::to_string(variable->DimStart) + ".." + std::to_string(variable->DimEnd) + "] OF " +
-                   type;
-        auto* item = new QTreeWidgetItem(
-            {QString::fromStdString(name), QString::fromStdString(type), QString::fromStdString(variable->SingleTextLine)});
-        item->setData(0, Qt::UserRole, variable->RefSymbols);
-        addTopLevelItem(item);
+    if (m_nDirection != -1 && m_nType != -1) {
+        QList<QTreeWidgetItem*> rows;
+        for (const auto& variable : model.UnwiredVariables) {
+            if (variable->RefDirection != m_nDirection || variable->RefDefType != m_nType) continue;
+            std::string name = variable->Name;
+            if (!variable->PouName.empty()) name += HUX_STR_AT + variable->PouName;
+            auto* item = new QTreeWidgetItem({QString::fromStdString(name), QString::fromStdString(variable->Alias),
+                                              QString::fromStdString(variable->SingleTextLine)});
+            for (int column = COL_NAME; column <= COL_COMMENT; ++column)
+                item->setTextAlignment(column, Qt::AlignCenter);
+            item->setData(0, Qt::UserRole, variable->RefSymbols);
+            rows.push_back(item);
+        }
+        addTopLevelItems(rows);
+        SortList();
     }
+    setUpdatesEnabled(true);
 }
 
+void Hux_CVarDataView::SortList() {
+    const int column = g_nSortColumn;
+    if (topLevelItemCount() == 0 || column < 0 || column >= columnCount()) return;
+    QTreeWidgetItem* current = currentItem();
+    QList<QTreeWidgetItem*> rows;
+    while (topLevelItemCount() > 0) rows.push_back(takeTopLevelItem(0));
+    std::stable_sort(rows.begin(), rows.end(), [column](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        return a->text(column).compare(b->text(column), Qt::CaseInsensitive) < 0;
+    });
+    addTopLevelItems(rows);
+    if (current) setCurrentItem(current);
+}
 QStringList Hux_CVarDataView::mimeTypes() const { return {HUX_VARIABLE_MIME}; }
 
 QMimeData* Hux_CVarDataView::mimeData(const QList<QTreeWidgetItem*>& items) const {

@@ -56,13 +56,52 @@ private:
     QStandardItemModel m_Items;
 };
 
+// The variable list of edit mode: the unwired variables of the resource
+// that fit the channel, device or part selected in the tree (same direction
+// and type), with their alias and comment, sorted by one column without
+// regard to case. Its column widths and the sort column are kept in the
+// project's "Hux.ini".
 class Hux_CVarDataView : public QTreeWidget {
     Q_OBJECT
 public:
+    enum Column { COL_NAME = 0, COL_ALIAS = 1, COL_COMMENT = 2 };
+
     explicit Hux_CVarDataView(QWidget* parent = nullptr);
+    // Writes the widths and the sort column back to the settings file.
+    ~Hux_CVarDataView() override;
+
+    // Reads the widths and the sort column from "Hux.ini" in the project folder.
+    void LoadSettings(const std::string& projectFolder);
+    // Lists the unwired variables of the shown direction and type again.
     void Refresh(const Hux_CDbiDevices& model);
+    // Shows the variables of a direction and type; (-1, -1) shows none.
+    // Nothing happens when the pair is the one shown.
+    void ShowUnwiredVariables(const Hux_CDbiDevices& model, int32_t direction, int32_t type);
+    // Forgets the shown pair without touching the rows.
+    void ResetFilter();
+    int32_t ShownDirection() const { return m_nDirection; }
+    int32_t ShownType() const { return m_nType; }
+    // Sorts the rows by the sort column (ascending, without regard to case).
+    void SortList();
+    // The sort column, one for every variable list.
+    static int SortColumn();
+
+    // A row activated (double click or Return): the variable's reference.
+    std::function<void(int32_t)> OnVariableActivated;
+
+    // The text of the caption over the list.
+    const QString& Caption() const { return m_strCaption; }
+    std::function<void(const QString&)> OnCaptionChanged;
 
 protected:
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
     QStringList mimeTypes() const override;
+
+private:
+    void _SetCaption(const QString& caption);
+
+    int32_t m_nDirection = -1;
+    int32_t m_nType = -1;
+    QString m_strCaption;
+    std::string m_strSettings;
 };

@@ -317,6 +317,9 @@ int Hux_CWiringEditor::WireVariable(int32_t index, int32_t part, int32_t number,
     auto position = std::find_if(holder->Channels.begin(), holder->Channels.end(),
                                  [&](const auto& channel) { return channel->Number == number; });
     if (position == holder->Channels.end() || span < 1) return 0;
+    // A channel holds variables of its own direction and type only (those
+    // the variable list offers for it).
+    if ((*found)->RefDirection != (*position)->RefDirection || (*found)->RefDefType != (*position)->RefDefType) return 0;
     const auto first = static_cast<size_t>(position - holder->Channels.begin());
     if (first + static_cast<size_t>(span) > holder->Channels.size()) return 0;
     for (size_t i = first; i < first + static_cast<size_t>(span); ++i)

@@ -49,7 +49,8 @@ public:
     int ChangeChannelCount(int32_t index, int32_t channels);
     // Wires an unwired variable of the model to a channel (part -1: of the
     // top-level device); an array takes the channel and those after it,
-    // which must be free. 0 when refused.
+    // which must be free. 0 when refused, also for a variable whose
+    // direction or type (an array's element type) is not the channel's.
     int WireVariable(int32_t index, int32_t part, int32_t channel, int32_t variableRef);
     // Frees a wired channel. 0 when it is free.
     int UnwireChannel(int32_t index, int32_t part, int32_t channel);

@@ -32,3 +32,7 @@ inline constexpr const char* HUX_STR_MAP_SAVE_QUESTION =
 inline constexpr const char* HUX_STR_ONE_OUTPUT = "You can only map one logical output to one physical output";  // 4528
 inline constexpr const char* HUX_STR_OEM_STRING_TOO_LONG = "String for OEM parameter can't exceed 15 characters";  // 4559
 inline constexpr const char* HUX_STR_OEM_FORMAT_NOT_VALID = "The parameter format is not valid!";                   // 4560
+inline constexpr const char* HUX_STR_UNWIRED_VARIABLES = "Unwired variables";  // 4570
+inline constexpr const char* HUX_STR_SPY_VARIABLES = "Spy IO variables";    // 4568
+inline constexpr const char* HUX_STR_CAPTION_TYPE = " - Type: ";           // 4572
+inline constexpr const char* HUX_STR_CAPTION_DIRECTION = " - Direction: ";  // 4573

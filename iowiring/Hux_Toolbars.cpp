@@ -63,7 +63,17 @@ const std::vector<Hux_CMenu>& Hux_MenuBar() {
                       {4628, "12.34567"}, {4627, "123.4567"}, {4626, "1234.567"}, {4623, "12345.67"},
                       {4622, "123456.7"}, {-1, ""}, {-1, ""}}},
         {"&Window", {{57650, "&Cascade"}, {57651, "&Tile"}}},
-        {"&Help", {{4621, "&Contents"}, {4620, "Search for help on..."}}},
+        {"&Help", {{4621, "&Contents"}, {4620, "Search for help on..."}, {0, ""}, {4619, "About"}}},
     };
     return menus;
+}
+
+std::string Hux_MenuText(int command) {
+    for (const Hux_CMenu& menu : Hux_MenuBar())
+        for (const Hux_CMenuItem& item : menu.Items)
+            if (item.Id == command) {
+                const std::string text = item.Text;
+                return text.substr(0, text.find('\t'));
+            }
+    return {};
 }

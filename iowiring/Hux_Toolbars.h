@@ -34,3 +34,5 @@ struct Hux_CMenu {
     std::vector<Hux_CMenuItem> Items;
 };
 const std::vector<Hux_CMenu>& Hux_MenuBar();
+// The text of a command's menu item without its key (empty when none).
+std::string Hux_MenuText(int command);

@@ -4,6 +4,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_Dlgs.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/Bosk/BoskEditor.h"
 #include "shared/editor/Lyrsf_Filter.h"
 
 namespace {
@@ -120,3 +124,36 @@ bool Lyrsf_CRenumber::Run(const Lyrsf_CEltList& chart) {
     }
     return !transitions.empty() || !m_stepTable.empty();
 }
+
+Lyrsf_CElt* Lyrsf_RenameTarget(const Lyrsf_CEltList& selection) {
+    Lyrsf_CElt* target = nullptr;
+    for (Lyrsf_CElt* e : selection) {
+        if (e->GetKind() != Lyrsf_CElt::KIND_STEP && e->GetKind() != Lyrsf_CElt::KIND_TRANSITION) continue;
+        if (target) return nullptr;
+        target = e;
+    }
+    return target;
+}
+
+bool Lyrsf_Rename(Lyrsf_CCtx& context, const Lyrsf_CEltList& selection, const std::string& name) {
+    Lyrsf_CElt* target = Lyrsf_RenameTarget(selection);
+    if (!target) return false;
+    context.Host().SetDocumentModified();
+    // The command keeps the old name: recorded before the change.
+    if (Lyrsf_CUndoRedo* undo = context.Host().GetUndoRedo())
+        undo->Add(&context, Lyrsf_CCommand::KIND_RENAME, {target});
+    target->SetName(name);
+    context.UpdateViews();
+    return true;
+}
+
+bool Lyrsf_RenameWithDialog(Lyrsf_CDoc& document, const Lyrsf_CEltList& selection, QWidget* parent) {
+    Lyrsf_CElt* target = Lyrsf_RenameTarget(selection);
+    if (!target) return false;
+    const std::string current = FullName(target);
+    CBaseWinApp* app = CBaseWinApp::Get();
+    Lyrsf_CBddName dialog(QString::fromStdString(current), app ? &app->GetDataServer() : nullptr, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    return Lyrsf_Rename(document.GetContext(), selection, dialog.GetNewName().toStdString());
+}
+

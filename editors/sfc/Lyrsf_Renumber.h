@@ -3,9 +3,14 @@
 // consecutive numbers in reading order, following the flow of the chart
 // below each element, the comment of a name kept.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "editors/sfc/model/Lyrsf_CElt.h"
+
+class Lyrsf_CCtx;
+class Lyrsf_CDoc;
+class QWidget;
 
 class Lyrsf_CRenumber {
 public:
@@ -32,3 +37,15 @@ private:
     bool m_bGeneration3;
     std::vector<int32_t> m_stepTable;
 };
+
+// Rename (872): the one step or transition among the selected elements, or
+// nullptr when there is none or more than one.
+Lyrsf_CElt* Lyrsf_RenameTarget(const Lyrsf_CEltList& selection);
+// The rename itself, once the name dialog accepted `name`: the document of
+// `context` is marked modified and the rename recorded for undo before the
+// element takes the name. False when there is no single step or transition.
+bool Lyrsf_Rename(Lyrsf_CCtx& context, const Lyrsf_CEltList& selection, const std::string& name);
+// The command with its dialog ("Change Name") over `parent`; false when
+// nothing was renamed.
+bool Lyrsf_RenameWithDialog(Lyrsf_CDoc& document, const Lyrsf_CEltList& selection, QWidget* parent);
+

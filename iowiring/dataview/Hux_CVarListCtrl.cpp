@@ -225,7 +225,13 @@ void Hux_CVarListCtrl::OnVarChange(int32_t message) {
             }
         column = COL_PHYSICAL;
     }
-    if (QTreeWidgetItem* row = rowName.empty() ? nullptr : FindRow(rowName)) _SetValue(row, column, value);
+    QTreeWidgetItem* row = rowName.empty() ? nullptr : FindRow(rowName);
+    if (!row) return;
+    _SetValue(row, column, value);
+    // A target that reads a second value of every variable gives the
+    // channel's value with the wired variable's change: its physical value.
+    if (column == COL_LOGICAL && message == WIB_MSG_READVAR_CHANGED && !physical.empty())
+        _SetValue(row, COL_PHYSICAL, physical);
 }
 
 void Hux_CVarListCtrl::_SetValue(QTreeWidgetItem* row, int column, const std::string& value) {

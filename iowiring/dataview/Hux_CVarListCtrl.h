@@ -61,7 +61,9 @@ public:
     void ClearValues();
     // Takes one change of the reader: WIB_MSG_READVAR_CHANGED writes the
     // logical value (or, for a physical name, the physical value of its
-    // row), WIB_MSG_READVAR_CHANGED_LAST the physical value of the row named.
+    // row), with the physical value the change carries when it has one
+    // (a target that reads every variable's physical value),
+    // WIB_MSG_READVAR_CHANGED_LAST the physical value of the row named.
     void OnVarChange(int32_t message);
     // Forces the variable of a row (debug mode only).
     void ForceItemValue(int row);

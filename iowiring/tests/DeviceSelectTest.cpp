@@ -12,6 +12,7 @@
 #include "iowiring/Hux_CMdiChildWnd.h"
 #include "iowiring/Hux_Strings.h"
 #include "iowiring/tests/HuxFixture.h"
+#include "platform/profile/Profile.h"
 
 namespace device_select_test {
 
@@ -155,6 +156,46 @@ TEST_F(DeviceSelectTest, AnIndexInUseAndACountOutOfRangeAreBothReported) {
     EXPECT_EQ(texts, (std::vector<std::string>{HUX_STR_INDEX_USED,
                                                "Number of channels is out of range.\nMin value is 1. Max value is 8"}));
     EXPECT_FALSE(dialog.SelectedDevice());
+}
+
+// The index's arrows stop at 0 and 1000 while a typed 65535 still passes;
+// "DeviceListWidthIncr" widens the dialog and its device list and goes
+// back to the settings file unchanged.
+TEST_F(DeviceSelectTest, TheIndexArrowsStopAt1000AndTheListIsWidenedByTheSetting) {
+    hux_test::App();
+    Hux_CDbiDevices& model = Open();
+    const std::string ini = project_ + "/Zam.ini";
+    int plainWidth = 0;
+    int plainListWidth = 0;
+    {
+        Hux_CDeviceSelect dialog(model, nullptr, ini);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        plainWidth = dialog.width();
+        plainListWidth = dialog.DeviceList()->width();
+        QSpinBox& index = *dialog.IndexEdit();
+        index.setValue(999);
+        index.setFocus();
+        for (int i = 0; i < 3; ++i) QTest::keyClick(&index, Qt::Key_Up);
+        EXPECT_EQ(index.value(), 1000);
+        index.setValue(1);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(&index, Qt::Key_Down);
+        EXPECT_EQ(index.value(), 0);
+        index.setValue(65535);
+        dialog.DeviceList()->setCurrentIndex(dialog.DeviceList()->findText("pkg: drv: DI8(* eight inputs*) "));
+        EXPECT_TRUE(dialog.CheckAndAccept());
+        EXPECT_EQ(dialog.DeviceIndex(), 65535);
+    }
+    EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "DeviceListWidthIncr"), "0");
+    ASSERT_TRUE(plat::profile::WriteString(ini, "IOWiringWindow", "DeviceListWidthIncr", "120"));
+    {
+        Hux_CDeviceSelect dialog(model, nullptr, ini);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.width(), plainWidth + 120);
+        EXPECT_EQ(dialog.DeviceList()->width(), plainListWidth + 120);
+    }
+    EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "DeviceListWidthIncr"), "120");
 }
 
 }  // namespace device_select_test

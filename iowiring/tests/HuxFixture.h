@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
 #include <fstream>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "iowiring/Hux_CDbiDevices.h"
+#include "iowiring/Hux_CMdiChildWnd.h"
 #include "iowiring/Hux_CWiringEditor.h"
 
 namespace hux_test {
@@ -94,6 +96,17 @@ protected:
             "[RefAttribute], [RefDirection], [Wiring]) VALUES ('" + name + "', 1, " + std::to_string(owner) + ", " +
             std::to_string(scope) + ", " + std::to_string(type) + ", 1, 1, '')");
         return Symbol(name);
+    }
+
+    // The wiring window of Resource1, shown offscreen.
+    std::unique_ptr<Hux_CMdiChildWnd> OpenWindow() {
+        App();
+        Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+        auto frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
+        frame->resize(900, 600);
+        frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        return frame;
     }
 
     // The model of Resource1 bound and loaded as the wiring window does,

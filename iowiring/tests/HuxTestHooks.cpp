@@ -2,7 +2,8 @@
 // (VELMORA_VOK_HOOKS = the path of this module): appends each call of the
 // hook after a save of the wiring, with its arguments, as one line
 // "ProHookAfterSaveIOs|<folder>|<resource>" to the file named by
-// HUX_TEST_HOOKS_LOG, and the calls of the hook on a new device.
+// HUX_TEST_HOOKS_LOG, and the calls of the hook on a new device. The hook
+// named by HUX_TEST_HIDDEN_HOOK is reported missing.
 #include <stdint.h>
 
 #include <cstdio>
@@ -36,4 +37,14 @@ extern "C" __attribute__((visibility("default"))) int32_t ProHookOnNewDevice(int
     if (answer == 1)
         for (int32_t i = 0; i < count; ++i) std::snprintf(values[i], 256, "33");
     return answer;
+}
+
+// The module answers for its own hooks: each exists unless it is the one
+// HUX_TEST_HIDDEN_HOOK names.
+extern "C" __attribute__((visibility("default"))) int32_t ProHookExistFunction(const char* name) {
+    if (!name) return 1;
+    const std::string wanted = name;
+    const char* hidden = std::getenv("HUX_TEST_HIDDEN_HOOK");
+    if (hidden && wanted == hidden) return 1;
+    return wanted == "ProHookAfterSaveIOs" || wanted == "ProHookOnNewDevice" ? 0 : 1;
 }

@@ -152,4 +152,48 @@ TEST_F(IOFilterTest, HelpFollowsTheConversionAndReturnWalksToOkBeforeTheChecks) 
     dialog.grab().save(QString::fromStdString((folder / "hux-io-filter.png").string()));
 }
 
+// The spins start at the values' integer parts and write the stepped value
+// in the channel's format; the denominator stops at 1, the others at
+// -32767 and 32767; a read-only channel's spins do nothing.
+TEST_F(IOFilterTest, TheSpinsStepTheValuesWithinTheirRanges) {
+    hux_test::App();
+    Hux_CDbiDevices& model = Open();
+    Hux_CChannel real;
+    real.RefDefType = 4;  // REAL
+    real.Gainaf = 2.5f;
+    real.Gainbf = 1.0f;
+    real.Offsetf = -32767.0f;
+    Hux_CIOFilter filter(model, real);
+    filter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&filter));
+    EXPECT_EQ(filter.GainEdit()->text().toStdString(), "2.500000");
+    EXPECT_EQ(filter.GainSpin()->Position(), 2);
+    QTest::keyClick(filter.GainEdit(), Qt::Key_Up);
+    EXPECT_EQ(filter.GainEdit()->text().toStdString(), "3.000000");
+    QTest::keyClick(filter.DenominatorEdit(), Qt::Key_Down);
+    EXPECT_EQ(filter.DenominatorEdit()->text().toStdString(), "1.000000");
+    QTest::keyClick(filter.OffsetEdit(), Qt::Key_Down);
+    EXPECT_EQ(filter.OffsetEdit()->text().toStdString(), "-32767.000000");
+
+    Hux_CChannel integer;
+    integer.RefDefType = 7;  // INT
+    integer.Gaina = 32767;
+    integer.Gainb = 4;
+    Hux_CIOFilter ints(model, integer);
+    ints.GainSpin()->Step(1);
+    EXPECT_EQ(ints.GainEdit()->text().toStdString(), "32767");
+    ints.DenominatorSpin()->Step(-1);
+    EXPECT_EQ(ints.DenominatorEdit()->text().toStdString(), "3");
+    ints.OffsetSpin()->Step(-1);
+    ints.OffsetSpin()->Step(-1);
+    EXPECT_EQ(ints.OffsetEdit()->text().toStdString(), "-2");
+
+    Hux_CChannel boolean;
+    boolean.RefDefType = 1;
+    Hux_CIOFilter none(model, boolean);
+    none.GainSpin()->Step(1);
+    EXPECT_TRUE(none.GainEdit()->text().isEmpty());
+    EXPECT_FALSE(none.GainSpin()->isEnabled());
+}
+
 }  // namespace io_filter_test

@@ -4,7 +4,12 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QComboBox>
 #include <QDialog>
+#include <QMdiArea>
+#include <map>
+#include <QPushButton>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include "iowiring/Hux_CChannelsMap.h"
+#include "platform/Quillist/CListCtrlEx.h"
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_CIOParameters.h"
 #include <QTableWidget>
@@ -33,16 +39,6 @@ using Texts = std::vector<std::string>;
 
 class WiringWindowTest : public hux_test::WiringTest {
 protected:
-    std::unique_ptr<Hux_CMdiChildWnd> OpenWindow() {
-        hux_test::App();
-        Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
-        auto frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
-        frame->resize(900, 600);
-        frame->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        return frame;
-    }
-
     // The texts of the tree's nodes below `parent`, depth first, filters
     // left out.
     static void Collect(const QStandardItemModel& items, const QModelIndex& parent, const std::string& indent,
@@ -87,6 +83,19 @@ protected:
         frame.DeviceTree()->setFocus();
     }
 
+    // Channels addressed prefix + 0, 1, ... on the given physical channels.
+    static std::vector<Hux_CChannel*> MakeChannels(const std::string& prefix, const std::vector<int32_t>& physical,
+                                                   std::vector<std::unique_ptr<Hux_CChannel>>& owned) {
+        std::vector<Hux_CChannel*> channels;
+        for (size_t i = 0; i < physical.size(); ++i) {
+            owned.push_back(std::make_unique<Hux_CChannel>());
+            owned.back()->Address = prefix + std::to_string(i);
+            owned.back()->PhysicalOrder = physical[i];
+            channels.push_back(owned.back().get());
+        }
+        return channels;
+    }
+
     static void Screenshot(QWidget& window, const std::string& name) {
         const auto folder = std::filesystem::path(HUX_OUT_DIR) / "artifacts";
         std::filesystem::create_directories(folder);
@@ -117,13 +126,17 @@ TEST_F(WiringWindowTest, TheTreeShowsDevicesInOrderWithPartsAndArrayElements) {
 }
 
 TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
+    const int32_t level = AddVariable("Level", 15, 1, 1);  // a BYTE input
     auto frame = OpenWindow();
     Drop(*frame, 3, -1, 0, stop_);
     EXPECT_EQ(Tree(*frame)[1], "  Stop");
     EXPECT_TRUE(frame->Document().IsModified());
     EXPECT_EQ(frame->windowTitle().toStdString(), "Wiring tool - 1: Resource1(* *)  *");
+    // A BOOL does not go on a BYTE channel; a BYTE does.
     Drop(*frame, 2, 1, 1, start_);
-    EXPECT_EQ(Tree(*frame).back(), "    Start");
+    EXPECT_EQ(Tree(*frame).back(), "    %IB2.1.1");
+    Drop(*frame, 2, 1, 1, level);
+    EXPECT_EQ(Tree(*frame).back(), "    Level");
 
     // Delete on a channel frees it; undo and redo take it back and forth.
     Select(*frame, 3, -1, 4);
@@ -138,7 +151,8 @@ TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
     EXPECT_FALSE(frame->Document().IsModified());
     EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kUndo));
     EXPECT_EQ(Wiring(stop_), "%IX3.0");
-    EXPECT_EQ(Wiring(start_), "%IB2.1.1");
+    EXPECT_EQ(Wiring(level), "%IB2.1.1");
+    EXPECT_EQ(Wiring(start_), "");
     EXPECT_EQ(Wiring(array_), "");
     EXPECT_EQ(HookCalls().size(), 1u);
     Screenshot(*frame, "iowiring-window-saved.png");
@@ -148,7 +162,7 @@ TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
     const Texts tree = Tree(*reopened);
     EXPECT_EQ(tree[1], "  Stop");
     EXPECT_EQ(tree[5], "  %IX3.4");
-    EXPECT_EQ(tree.back(), "    Start");
+    EXPECT_EQ(tree.back(), "    Level");
 }
 
 // Only a save that wrote tells version control, with the resource's
@@ -307,19 +321,13 @@ TEST_F(WiringWindowTest, OpenShowsAnotherResourceOnceTheEditsAreSavedOrLeftAsked
 TEST_F(WiringWindowTest, ChannelsMapRefusesTwoOutputsOnOnePhysicalChannelAndSavesAnAcceptedMap) {
     hux_test::App();
     std::vector<std::unique_ptr<Hux_CChannel>> outputs;
-    std::vector<Hux_CChannel*> channels;
-    for (int i = 0; i < 3; ++i) {
-        outputs.push_back(std::make_unique<Hux_CChannel>());
-        outputs.back()->Address = "%QX1." + std::to_string(i);
-        outputs.back()->PhysicalOrder = i;
-        channels.push_back(outputs.back().get());
-    }
+    const std::vector<Hux_CChannel*> channels = MakeChannels("%QX1.", {0, 1, 2}, outputs);
     {
         Hux_CChannelsMap map(channels, "1: pkg: drv: DO3", HUX_DIRECTION_OUTPUT, false);
         map.SetPhysical(2, 0);
         EXPECT_FALSE(map.OnOk());
         EXPECT_EQ(install_.Messages().Entries().back().text, HUX_STR_ONE_OUTPUT);
-        EXPECT_EQ(map.Table()->currentRow(), 2);
+        EXPECT_EQ(map.SelectedRow(), 2);
         map.OnReset();
         EXPECT_EQ(map.PhysicalOf(2), 2);
         EXPECT_TRUE(map.OnOk());  // nothing changed: no question
@@ -353,6 +361,52 @@ TEST_F(WiringWindowTest, ChannelsMapRefusesTwoOutputsOnOnePhysicalChannelAndSave
                                         std::to_string(di8_) + " ORDER BY [Order]",
                                     ","),
               "1,0,2,3,4,5,6,7");
+}
+
+// The physical cell is chosen in place from "CH 0" .. "CH n-1" in the list
+// control; read only, no cell can be edited, Reset is off, and OK neither
+// asks nor changes anything.
+TEST_F(WiringWindowTest, ChannelsMapChoosesPhysicalChannelsInPlaceUnlessReadOnly) {
+    hux_test::App();
+    std::vector<std::unique_ptr<Hux_CChannel>> inputs;
+    const std::vector<Hux_CChannel*> channels = MakeChannels("%IX1.", {3, 2, 1, 0}, inputs);
+    const auto physical = [](const Hux_CChannelsMap& map) {
+        std::vector<int32_t> numbers;
+        for (int row = 0; row < 4; ++row) numbers.push_back(map.PhysicalOf(row));
+        return numbers;
+    };
+    {
+        Hux_CChannelsMap map(channels, "1: pkg: drv: DI4", HUX_DIRECTION_INPUT, false);
+        EXPECT_EQ(map.CaptionText().toStdString(), "Map channels of 1: pkg: drv: DI4");
+        EXPECT_EQ(map.List()->GetCellText(map.List()->GetTopRows()[1], 0), "%IX1.1");
+        EXPECT_EQ(physical(map), (std::vector<int32_t>{3, 2, 1, 0}));
+        map.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&map));
+        map.List()->EditCell(map.List()->GetTopRows()[1], 1);
+        auto* box = map.List()->viewport()->findChild<QComboBox*>();
+        ASSERT_TRUE(box);
+        QStringList choices;
+        for (int i = 0; i < box->count(); ++i) choices << box->itemText(i);
+        EXPECT_EQ(choices, (QStringList{"CH 0", "CH 1", "CH 2", "CH 3"}));
+        EXPECT_EQ(box->currentText(), "CH 2");
+        box->setCurrentIndex(0);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the list takes the choice once the key is handled
+        EXPECT_EQ(physical(map), (std::vector<int32_t>{3, 0, 1, 0}));
+        Screenshot(map, "iowiring-channels-map.png");
+        map.OnReset();
+        EXPECT_EQ(physical(map), (std::vector<int32_t>{0, 1, 2, 3}));
+    }
+    Hux_CChannelsMap map(channels, "", HUX_DIRECTION_OUTPUT, false, nullptr, true);
+    EXPECT_EQ(map.CaptionText().toStdString(), "Map channels of ");
+    EXPECT_FALSE(map.ResetButton()->isEnabled());
+    EXPECT_FALSE(map.List()->model()->flags(map.List()->IndexOf(map.List()->GetTopRows()[0], 1)) &
+                 Qt::ItemIsEditable);
+    map.SetPhysical(0, 2);  // as a second output on CH 2: no check, no question
+    EXPECT_TRUE(map.OnOk());
+    EXPECT_TRUE(install_.Messages().Entries().empty());
+    EXPECT_FALSE(map.Changed());
+    EXPECT_EQ(inputs[0]->PhysicalOrder, 3);
 }
 
 TEST_F(WiringWindowTest, ParametersAreCheckedAgainstTheirFormatAndBecomeOneEdit) {
@@ -416,6 +470,7 @@ TEST_F(WiringWindowTest, SettingsComeFromTheSettingsFileAndSavesFollowTheConfirm
     EXPECT_TRUE(frame->OnCommand(Hux_CMdiChildWnd::kShowToolbar));
     EXPECT_TRUE(frame->ShowToolbar());
 
+    EXPECT_EQ(frame->AskForSave(), plat::usermsg::IDYES);  // nothing to save
     Drop(*frame, 3, -1, 0, stop_);
     ASSERT_TRUE(frame->Document().IsModified());
     EXPECT_EQ(frame->AskForSave(), plat::usermsg::IDYES);
@@ -516,6 +571,270 @@ TEST_F(WiringWindowTest, TheMenusListTheCommandsAndFollowTheirStates) {
     EXPECT_EQ(numerical->actions()[0]->menu()->actions()[1]->text().toStdString(), "Hexa-Decimal");
     showToolbar->trigger();
     EXPECT_FALSE(frame->Toolbar(4512)->isVisible());
+}
+
+// The variable list shows the unwired variables that fit the selection
+// (direction and type) with their alias and comment, sorted by the clicked
+// column without regard to case; the caption names the type and direction;
+// widths and the sort column live in the project's "Hux.ini".
+TEST_F(WiringWindowTest, TheVariableListFollowsTheSelectionAndSortsWithoutRegardToCase) {
+    AddVariable("alpha", 1, 1, 1);
+    AddVariable("bIn", 15, 1, 1);
+    AddVariable("Count", 3, 1, 1);  // DINT: no channel of the fixture fits it
+    Sql("UPDATE [Symbols] SET [Alias] = 'S1', [SingleTextLine] = 'stop key' WHERE [Name] = 'Stop'");
+    Sql("UPDATE [Symbols] SET [Alias] = 'A9' WHERE [Name] = 'alpha'");
+    const std::string hux = project_ + "/Hux.ini";
+    ASSERT_TRUE(plat::profile::WriteString(hux, "ColWidth", "ColName", "5"));
+    ASSERT_TRUE(plat::profile::WriteString(hux, "ColWidth", "ColAlias", "90"));
+    const auto rows = [](Hux_CMdiChildWnd& frame) {
+        Texts out;
+        Hux_CVarDataView& list = *frame.VariableList();
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            out.push_back(list.topLevelItem(i)->text(0).toStdString() + "|" + list.topLevelItem(i)->text(1).toStdString() +
+                          "|" + list.topLevelItem(i)->text(2).toStdString());
+        return out;
+    };
+    const std::string boolInputs = "Unwired variables - Type: BOOL - Direction: Inputs";
+    const std::string byteInputs = "Unwired variables - Type: BYTE - Direction: Inputs";
+    auto frame = OpenWindow();
+    Hux_CVarDataView& list = *frame->VariableList();
+    EXPECT_EQ(list.headerItem()->text(1).toStdString(), "Alias");
+    EXPECT_EQ(list.columnWidth(0), 15);
+    EXPECT_EQ(list.columnWidth(1), 90);
+    EXPECT_EQ(list.columnWidth(2), 150);
+    // The first device, DI8 (BOOL inputs), starts selected.
+    EXPECT_EQ(rows(*frame), (Texts{"alpha|A9|", "Start||", "Stop|S1|stop key"}));
+    EXPECT_EQ(frame->Caption()->Text().toStdString(), boolInputs);
+    Select(*frame, 2, 1, 0);  // a BYTE channel of BI2
+    EXPECT_EQ(rows(*frame), (Texts{"bIn||"}));
+    EXPECT_EQ(frame->Caption()->Text().toStdString(), byteInputs);
+    // A complex device shows nothing; the caption stays.
+    Select(*frame, 2, -1, -1);
+    EXPECT_TRUE(rows(*frame).empty());
+    EXPECT_EQ(frame->Caption()->Text().toStdString(), byteInputs);
+    Select(*frame, 3, -1, 1);
+    QTest::mouseClick(list.header()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(list.header()->sectionViewportPosition(1) + 10, list.header()->height() / 2));
+    EXPECT_EQ(Hux_CVarDataView::SortColumn(), 1);
+    EXPECT_EQ(rows(*frame), (Texts{"Start||", "alpha|A9|", "Stop|S1|stop key"}));
+    // A variable wired leaves the list, freed it comes back in its place.
+    Drop(*frame, 3, -1, 1, Symbol("alpha"));
+    EXPECT_EQ(rows(*frame), (Texts{"Start||", "Stop|S1|stop key"}));
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(*frame), (Texts{"Start||", "alpha|A9|", "Stop|S1|stop key"}));
+    // Return on a row wires it to the selected channel; on a wired channel
+    // the variable there is freed first.
+    Select(*frame, 3, -1, 2);
+    const auto activate = [&](const QString& name) {
+        QTreeWidgetItem* row = list.findItems(name, Qt::MatchExactly, 0).value(0);
+        ASSERT_TRUE(row);
+        list.setCurrentItem(row);
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Return);
+    };
+    activate("alpha");
+    EXPECT_EQ(Tree(*frame)[3], "  alpha");
+    EXPECT_EQ(rows(*frame), (Texts{"Start||", "Stop|S1|stop key"}));
+    activate("Start");
+    EXPECT_EQ(Tree(*frame)[3], "  Start");
+    EXPECT_EQ(rows(*frame), (Texts{"alpha|A9|", "Stop|S1|stop key"}));
+    // Debug mode has a caption of its own.
+    frame->SetDebugging(true);
+    EXPECT_EQ(frame->Caption()->Text().toStdString(), "Spy IO variables");
+    frame->SetDebugging(false);
+    EXPECT_EQ(frame->Caption()->Text().toStdString(), boolInputs);
+    Screenshot(*frame, "iowiring-variables.png");
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO});
+    frame.reset();
+    EXPECT_EQ(plat::profile::GetString(hux, "DataView", "SortCol"), "1");
+    EXPECT_EQ(plat::profile::GetString(hux, "ColWidth", "ColName"), "15");
+    EXPECT_EQ(plat::profile::GetString(hux, "ColWidth", "ColAlias"), "90");
+}
+
+// Records the display formats given to the debug list's reader.
+class FormatReader : public Hux_IVarReader {
+public:
+    explicit FormatReader(Texts& formats) : formats_(formats) {}
+    int InitRead(Wib_IReadVarWindow*, const std::string&, Wib_IReadVarWindow*) override { return 1; }
+    int AddVarInList(const std::string&, const std::string&, const std::string&, const std::string&, int32_t,
+                     uint16_t) override {
+        return 1;
+    }
+    int RemoveAllVar() override { return 1; }
+    int GetVarChange(std::string&, std::string&, std::string&, std::string&) override { return 0; }
+    int ForceVarValue(const std::string&, const std::string&, const std::string&, int, int, int, int, int,
+                      const std::string&) override {
+        return 1;
+    }
+    void PutFormatValue(uint16_t base, uint16_t decimals) override {
+        formats_.push_back(std::to_string(base) + "/" + std::to_string(decimals));
+    }
+
+private:
+    Texts& formats_;
+};
+
+// The DINT and REAL commands wait for debug mode; each gives the reader the
+// base and REAL format, writes its key at once, and moves the check mark;
+// the next entry into debug mode starts with them.
+TEST_F(WiringWindowTest, DisplayFormatsReachTheReaderAndTheSettings) {
+    hux_test::App();
+    const std::string ini = project_ + "/Zam.ini";
+    Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+    place.SettingsFile = ini;
+    Texts formats;
+    auto frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
+    frame->MakeVarReader = [&formats] { return std::make_unique<FormatReader>(formats); };
+    frame->show();
+    using W = Hux_CMdiChildWnd;
+    const int commands[] = {W::kDecimal, W::kHexa, W::kExp,     W::kFormat1, W::kFormat2,
+                            W::kFormat3, W::kFormat4, W::kFormat5, W::kFormat6};
+    for (const int command : commands) EXPECT_FALSE(frame->IsCommandEnabled(command)) << command;
+    EXPECT_EQ(frame->OnCommand(W::kHexa), 0);
+    frame->SetDebugging(true);
+    EXPECT_EQ(formats, Texts{"10/1"});  // the defaults
+    EXPECT_TRUE(frame->IsCommandChecked(W::kDecimal));
+    EXPECT_TRUE(frame->IsCommandChecked(W::kFormat1));
+    // Each command and what it gives the reader.
+    const std::pair<int, const char*> cases[] = {{W::kHexa, "16/1"},    {W::kExp, "16/0"},     {W::kFormat6, "16/6"},
+                                                 {W::kFormat5, "16/5"}, {W::kFormat4, "16/4"}, {W::kFormat3, "16/3"},
+                                                 {W::kFormat2, "16/2"}, {W::kFormat1, "16/1"}, {W::kDecimal, "10/1"},
+                                                 {W::kFormat4, "10/4"}};
+    for (const auto& [command, given] : cases) {
+        formats.clear();
+        ASSERT_EQ(frame->OnCommand(command), 1) << command;
+        EXPECT_EQ(formats, Texts{given}) << command;
+        EXPECT_TRUE(frame->IsCommandChecked(command)) << command;
+    }
+    EXPECT_FALSE(frame->IsCommandChecked(W::kFormat1));
+    EXPECT_FALSE(frame->IsCommandChecked(W::kHexa));
+    EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "DINT"), "10");
+    EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "REAL"), "4");
+    // The debug tool bar's Hexa-Decimal button runs the command.
+    QToolBar* debug = frame->Toolbar(4513);
+    QAction* hexa = nullptr;
+    for (QAction* action : debug->actions())
+        if (action->data().toInt() == W::kHexa) hexa = action;
+    ASSERT_TRUE(hexa);
+    EXPECT_EQ(hexa->text().toStdString(), "Hexa-Decimal");
+    hexa->trigger();
+    EXPECT_EQ(frame->IntegerBase(), 16);
+    EXPECT_TRUE(hexa->isChecked());
+    EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "DINT"), "16");
+    frame->SetDebugging(false);
+    frame.reset();
+
+    // A new window starts debug mode with the kept formats.
+    formats.clear();
+    frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
+    frame->MakeVarReader = [&formats] { return std::make_unique<FormatReader>(formats); };
+    frame->SetDebugging(true);
+    EXPECT_EQ(formats, Texts{"16/4"});
+}
+
+// A main window that keeps its bars' visibility and what it is told.
+class RecordingMainWindow : public Hux_IMainWindow {
+public:
+    bool IsBarVisible(int bar) const override { return shown.count(bar) ? shown.at(bar) : false; }
+    void ShowBar(int bar, bool show) override { shown[bar] = show; }
+    bool RememberedMainToolbar() const override { return remembered; }
+    void SetRememberedMainToolbar(bool on) override { remembered = on; }
+    void SetWiringWindowActive(int on) override { active = on; }
+    void OnWiringWindowActivated() override { ++notices; }
+
+    std::map<int, bool> shown;
+    bool remembered = false;
+    int active = -1;
+    int notices = 0;
+};
+
+// While the wiring window is active the main window's bars are hidden and
+// its flag is up; another window taking over gets them back as they were.
+// With the workbench's confirmation Save asks Yes/No first.
+TEST_F(WiringWindowTest, TheMainWindowsBarsGiveWayWhileTheWindowIsActiveAndSaveAsks) {
+    hux_test::App();
+    using Main = Hux_IMainWindow;
+    RecordingMainWindow main;
+    main.shown = {{Main::kMainToolbar, true},       {Main::kStatusBar, true},      {Main::kOptionBar, false},
+                  {Main::kVersionControlBar, true}, {Main::kContentWindow, true},  {Main::kDebugToolbar, false}};
+    const std::map<int, bool> before = main.shown;
+    QMdiArea area;
+    area.resize(900, 600);
+    auto* other = area.addSubWindow(new QWidget);
+    Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+    auto* frame = new Hux_CMdiChildWnd(server_.get(), place);
+    frame->SetMainWindow(&main);
+    area.addSubWindow(frame);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    area.setActiveSubWindow(frame);
+    EXPECT_EQ(main.active, 1);
+    EXPECT_EQ(main.notices, 1);
+    for (const int bar : {Main::kMainToolbar, Main::kStatusBar, Main::kOptionBar, Main::kVersionControlBar,
+                          Main::kContentWindow})
+        EXPECT_FALSE(main.shown[bar]) << bar;
+    EXPECT_TRUE(main.remembered);  // the main tool bar was shown
+    Screenshot(area, "iowiring-active.png");
+    area.setActiveSubWindow(other);
+    EXPECT_EQ(main.active, 0);
+    std::map<int, bool> after = main.shown;
+    EXPECT_FALSE(after[Main::kWiringBar]);
+    EXPECT_FALSE(after[Main::kWiringDebugBar]);
+    after.erase(Main::kWiringBar);
+    after.erase(Main::kWiringDebugBar);
+    EXPECT_EQ(after, before);
+
+    // Save asks: No keeps the edit unsaved, Yes writes it.
+    area.setActiveSubWindow(frame);
+    Drop(*frame, 3, -1, 0, stop_);
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDYES});
+    EXPECT_EQ(frame->OnCommand(Hux_CMdiChildWnd::kSave), 0);
+    EXPECT_EQ(install_.Messages().Entries().back().text, "Save current modifications?");
+    EXPECT_EQ(install_.Messages().Entries().back().flags & plat::usermsg::MB_TYPEMASK, plat::usermsg::MB_YESNO);
+    EXPECT_TRUE(frame->Document().IsModified());
+    EXPECT_EQ(Wiring(stop_), "");
+    EXPECT_EQ(frame->OnCommand(Hux_CMdiChildWnd::kSave), 1);
+    EXPECT_EQ(Wiring(stop_), "%IX3.0");
+    // Closed while active, the window gives the bars back.
+    ASSERT_TRUE(frame->close());
+    EXPECT_EQ(main.active, 0);
+    EXPECT_TRUE(main.shown[Main::kMainToolbar]);
+    delete frame;
+}
+
+// A read-only wiring: every edit command is off, a drop wires nothing, a
+// double click edits no filter, and the channels map opens read only.
+TEST_F(WiringWindowTest, AReadOnlyWiringTakesNoEdit) {
+    auto frame = OpenWindow();
+    bool readOnly = true;
+    frame->ReadOnly = [&readOnly] { return readOnly; };
+    Select(*frame, 3, -1, 4);
+    using W = Hux_CMdiChildWnd;
+    for (const int command : {W::kFreeChannel, W::kAddDevice})
+        EXPECT_FALSE(frame->IsCommandEnabled(command)) << command;
+    EXPECT_TRUE(frame->IsCommandEnabled(W::kOpen));
+    Drop(*frame, 3, -1, 0, stop_);
+    EXPECT_EQ(Tree(*frame)[1], "  %IX3.0");
+    EXPECT_EQ(frame->OnEditFilter(), 0);
+    Select(*frame, 2, -1, -1);
+    for (const int command : {W::kDeleteDevice, W::kRealVirtual, W::kMoveUp, W::kMoveDown})
+        EXPECT_FALSE(frame->IsCommandEnabled(command)) << command;
+    Select(*frame, 3, -1, -1);
+    EXPECT_FALSE(frame->IsCommandEnabled(W::kFreeAllChannels));
+    bool mapReadOnly = false;
+    QTimer::singleShot(0, [&] {
+        auto* map = qobject_cast<Hux_CChannelsMap*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(map);
+        mapReadOnly = !map->ResetButton()->isEnabled();
+        map->reject();
+    });
+    EXPECT_EQ(frame->OnCommand(W::kMapChannels), 0);
+    EXPECT_TRUE(mapReadOnly);
+    EXPECT_FALSE(frame->Document().IsModified());
+    // Editable again, the same drop wires.
+    readOnly = false;
+    Drop(*frame, 3, -1, 0, stop_);
+    EXPECT_EQ(Tree(*frame)[1], "  Stop");
 }
 
 }  // namespace wiring_window_test

@@ -166,11 +166,13 @@ int32_t Dlk_CLinkData::_ResolvePouReferences() {
 
 int32_t Dlk_CLinkData::_ResolveIOReferences() {
     int32_t failures = 0;
-    for (const auto& file : m_ioFiles) {
+    // The references of the link part and those of the tables (the channel
+    // and device entries the image generator writes into "__DEFIO").
+    auto resolve = [&](dri_CObjectFileWithManyTAndL& file, dri_CItemList& items) {
         std::string device;
-        for (auto& item : *file->GetLinkList()) {
+        for (auto& item : items) {
             if (item->GetTag() == DRI_TAG_TABLE_INDEX) {
-                file->GetSymbTableAt(item->GetShort(), device);
+                file.GetSymbTableAt(item->GetShort(), device);
                 continue;
             }
             if (item->GetTag() != DRI_TAG_SYMBOL_REF) continue;
@@ -183,6 +185,10 @@ int32_t Dlk_CLinkData::_ResolveIOReferences() {
             }
             item->SetValue(v->m_ulAddress);
         }
+    };
+    for (const auto& file : m_ioFiles) {
+        resolve(*file, *file->GetLinkList());
+        resolve(*file, file->GetObjectList());
     }
     return failures;
 }

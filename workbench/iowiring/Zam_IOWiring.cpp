@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QPointer>
+#include <QStatusBar>
 
 #include "iowiring/Hux_CMdiChildWnd.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -15,6 +16,49 @@ namespace {
 
 QPointer<Hux_CMdiChildWnd> g_pFrame;
 std::unique_ptr<Zam_CIOWiringTemplate> g_pTemplate;
+
+// The main window's bars as the wiring window hides and restores them; it
+// goes with the wiring window.
+class MainWindowBars : public QObject, public Hux_IMainWindow {
+public:
+    MainWindowBars(Zam_CMainFrame& main, QObject* owner) : QObject(owner), m_Main(main) {}
+    bool IsBarVisible(int bar) const override {
+        if (bar == kContentWindow) return m_Main.IsProjectContentVisible();
+        // Whether it shows with the main window (also before that is shown).
+        const QWidget* widget = _Bar(bar);
+        return widget && widget->isVisibleTo(&m_Main);
+    }
+    void ShowBar(int bar, bool show) override {
+        if (bar == kContentWindow) {
+            if (m_Main.GetProjectContentBar()) m_Main.ShowProjectContentBar(show);
+            return;
+        }
+        if (QWidget* widget = _Bar(bar)) widget->setVisible(show);
+    }
+    bool RememberedMainToolbar() const override { return m_bMainToolbar; }
+    void SetRememberedMainToolbar(bool shown) override { m_bMainToolbar = shown; }
+    void SetWiringWindowActive(int active) override { m_nWiringActive = active; }
+    // The main window hides its own bars through ShowBar.
+    void OnWiringWindowActivated() override {}
+
+private:
+    QWidget* _Bar(int bar) const {
+        switch (bar) {
+        case kMainToolbar: return m_Main.GetMainToolBar();
+        case kStatusBar: return m_Main.statusBar();
+        case kOptionBar: return m_Main.GetOptionBar();
+        case kVersionControlBar: return m_Main.GetVersionControlBar();
+        case kDebugToolbar: return m_Main.GetDebugBar();
+        case kWiringBar: return m_Main.GetWiringBar();
+        case kWiringDebugBar: return m_Main.GetWiringDebugBar();
+        default: return nullptr;
+        }
+    }
+
+    Zam_CMainFrame& m_Main;
+    bool m_bMainToolbar = true;
+    int m_nWiringActive = 0;
+};
 
 }  // namespace
 
@@ -47,6 +91,7 @@ Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenNewDocument(bool visible) {
             return &g_pFrame->Document();
         }
         if (!g_pFrame->close()) return nullptr;
+        g_pFrame->OnMDIActivate(false);
         delete g_pFrame.data();
     }
     Hux_CResourcePlace place;
@@ -57,8 +102,10 @@ Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenNewDocument(bool visible) {
     place.UserName = m_App.GetComputerName() + "." + m_App.GetUserName();
     place.ConfirmSave = m_App.GetSaveRequest() != 0;
     place.SettingsFile = m_App.GetProfileFile();
+    place.InitFile = m_App.GetIniFile();
     auto* frame = new Hux_CMdiChildWnd(m_App.GetDataServer(), place);
     frame->SetDebugging(m_App.GetDebugState() == 1);
+    frame->SetMainWindow(new MainWindowBars(*main, frame));
     frame->OnResourceSaved = [](int32_t resource) { ZAM_QESH(QeshNotifyVSCResourceModified, resource); };
     g_pFrame = frame;
     main->GetMdiArea()->addSubWindow(frame);
@@ -69,7 +116,11 @@ Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenNewDocument(bool visible) {
     return &frame->Document();
 }
 
-void Zam_CIOWiringTemplate::CloseAllDocuments() { delete g_pFrame.data(); }
+void Zam_CIOWiringTemplate::CloseAllDocuments() {
+    // The main window's bars come back before the window goes.
+    if (g_pFrame) g_pFrame->OnMDIActivate(false);
+    delete g_pFrame.data();
+}
 
 int Zam_CIOWiringTemplate::SaveProjectDocument() {
     if (!g_pFrame || !g_pFrame->Document().IsModified()) return 1;

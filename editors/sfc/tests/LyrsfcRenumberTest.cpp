@@ -82,4 +82,31 @@ TEST(LyrsfcRenumber, NothingNumberedChangesNothing) {
     EXPECT_TRUE(renumber.GetStepTable().empty());
 }
 
+// Rename (872) takes the one step or transition of the selection; it can be
+// undone and redone, and a transition's comment goes with its name.
+TEST(LyrsfcRename, TheOneSelectedStepOrTransitionTakesTheNameAndUndoGivesItBack) {
+    Chart c;
+    Lyrsf_CStep* s1 = c.Step("S1", 48, 12, 1);
+    Lyrsf_CTrs* t1 = c.Transition("T1 (* go *)", 48, 36);
+    Lyrsf_CStep* s2 = c.Step("S2", 48, 60);
+    EXPECT_EQ(Lyrsf_RenameTarget({}), nullptr);
+    EXPECT_EQ(Lyrsf_RenameTarget({s1, s2}), nullptr);
+    EXPECT_FALSE(Lyrsf_Rename(c.context, {s1, t1}, "Fill"));
+    EXPECT_FALSE(c.host.modified);
+
+    ASSERT_TRUE(Lyrsf_Rename(c.context, {s2}, "Fill"));
+    EXPECT_TRUE(c.host.modified);
+    EXPECT_EQ(s2->GetName(), "Fill");
+    ASSERT_TRUE(Lyrsf_Rename(c.context, {t1}, "Full (* level *)"));
+    EXPECT_EQ(t1->GetName(), "Full");
+    EXPECT_EQ(t1->GetNameCell(), "Full (* level *)");
+    ASSERT_EQ(c.undo.GetUndoCount(), 2);
+    c.undo.Undo();
+    EXPECT_EQ(t1->GetNameCell(), "T1 (* go *)");
+    c.undo.Undo();
+    EXPECT_EQ(s2->GetName(), "S2");
+    c.undo.Redo();
+    EXPECT_EQ(s2->GetName(), "Fill");
+}
+
 }  // namespace

@@ -24,7 +24,7 @@ using Texts = std::vector<std::string>;
 class RecordingReader : public Hux_IVarReader {
 public:
     struct Change {
-        std::string name, value, pou;
+        std::string name, value, pou, physical;
     };
     int InitRead(Wib_IReadVarWindow* owner, const std::string&, Wib_IReadVarWindow*) override {
         Owner = owner;
@@ -40,11 +40,12 @@ public:
         ++Removals;
         return 1;
     }
-    int GetVarChange(std::string& name, std::string& value, std::string& pou, std::string&) override {
+    int GetVarChange(std::string& name, std::string& value, std::string& pou, std::string& physical) override {
         if (Changes.empty()) return 0;
         name = Changes.front().name;
         value = Changes.front().value;
         pou = Changes.front().pou;
+        physical = Changes.front().physical;
         Changes.pop_front();
         return 0;
     }
@@ -174,6 +175,9 @@ TEST_F(VarListTest, ValueChangesGoToTheRowAndColumnTheyName) {
         const char* row;  // "": dropped
         int column;
         QColor colour;
+        // The physical value the change carries (a target that reads every
+        // variable's physical value): the row's physical value column.
+        const char* physical = "";
     };
     const QColor red(255, 0, 0), blue(0, 0, 255), black(Qt::black);
     const Case cases[] = {
@@ -184,10 +188,11 @@ TEST_F(VarListTest, ValueChangesGoToTheRowAndColumnTheyName) {
         {WIB_MSG_READVAR_CHANGED_LAST, "%IX3.1", "", "FALSE", "%IX3.1", Hux_CVarListCtrl::COL_PHYSICAL, blue},
         {WIB_MSG_READVAR_CHANGED, "Other", "", "TRUE", "", 0, black},
         {WIB_MSG_READVAR_CHANGED, "%PHY%QX9.9", "", "TRUE", "", 0, black},
+        {WIB_MSG_READVAR_CHANGED, "T[3]", "MAIN", "FALSE", "T[3]@MAIN", Hux_CVarListCtrl::COL_LOGICAL, blue, "TRUE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reader_->Changes.push_back({c.name, c.value, c.pou});
+        reader_->Changes.push_back({c.name, c.value, c.pou, c.physical});
         const Texts before = Column(*list, Hux_CVarListCtrl::COL_LOGICAL);
         const Texts physicalBefore = Column(*list, Hux_CVarListCtrl::COL_PHYSICAL);
         // The reader tells its owner on its own thread; the list takes the
@@ -204,6 +209,10 @@ TEST_F(VarListTest, ValueChangesGoToTheRowAndColumnTheyName) {
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->text(c.column).toStdString(), c.value);
         EXPECT_EQ(row->foreground(c.column).color(), c.colour);
+        if (*c.physical) {
+            EXPECT_EQ(row->text(Hux_CVarListCtrl::COL_PHYSICAL).toStdString(), c.physical);
+            EXPECT_EQ(row->foreground(Hux_CVarListCtrl::COL_PHYSICAL).color(), red);
+        }
     }
     const auto folder = std::filesystem::path(HUX_OUT_DIR) / "artifacts";
     std::filesystem::create_directories(folder);

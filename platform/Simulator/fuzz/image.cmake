@@ -10,6 +10,7 @@ add_executable(SimImageFuzz
     ${SIM_IMAGE_DIR}/Sim_Module.cpp
     ${SIM_IMAGE_DIR}/Sim_InitValues.cpp
     ${SIM_IMAGE_DIR}/Sim_Image.cpp
+    ${SIM_IMAGE_DIR}/Sim_IoTables.cpp
     ${SIM_IMAGE_DIR}/Sim_Download.cpp
     ${SIM_IMAGE_DIR}/Sim_OnlineChange.cpp)
 target_include_directories(SimImageFuzz PRIVATE ${PROJECT_SOURCE_DIR})

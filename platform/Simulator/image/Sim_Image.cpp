@@ -202,7 +202,8 @@ private:
             if (!m_in.Bytes(At(table), EndOf(table) - At(table), into->bytes)) return kBad;
             if (table != SIM_TABLE_DEFIO && !m_in.U16(At(table), into->count)) return kBad;
         }
-        return Sim_EImageStatus::Ok;
+        return Sim_DecodeIoTables(m_image.io.bytes, m_image.io.address, AddressBytes(), m_in.Order(),
+                                  m_image.ioTables);
     }
 
     Sim_EImageStatus Variables() {

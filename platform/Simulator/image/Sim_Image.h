@@ -17,6 +17,7 @@
 // order 1), so its memory holds values most significant byte first; read
 // and write it with Sim_LoadValue / Sim_StoreValue and `format.byteOrder`.
 #include "platform/Simulator/image/Sim_InitValues.h"
+#include "platform/Simulator/image/Sim_IoTables.h"
 #include "platform/Simulator/image/Sim_Module.h"
 
 #include <array>
@@ -183,6 +184,7 @@ public:
     Sim_CFunctionTable functions;
     Sim_CBlockClasses classes;
     Sim_CRawTable conversions, bindings, io;
+    Sim_CIoTables ioTables;  // "__DEFIO" decoded
     Sim_CVariableArea variables;
     std::vector<Sim_CInitValue> initialValues;  // configuration, then constants module
     Sim_CHierarchy hierarchy;

@@ -1,8 +1,10 @@
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #include "platform/Simulator/image/Sim_Image.h"
 #include "platform/Simulator/image/Sim_Module.h"
@@ -56,6 +58,7 @@ public:
           m_vm(Environment()),
           m_sfc(BigEndian()) {
         m_vm.SetInstructionLimit(kInstructionLimit);
+        MapChannels();
     }
 
     // Decodes every POU module; false with a status when one cannot run.
@@ -102,6 +105,15 @@ public:
     }
     uint32_t RetainCheckSum() const override { return m_image->retain.crc; }
     std::vector<Sim_ValueRun> ValueRuns() const override { return Sim_SymbolValueRuns(m_symbols); }
+
+    // --- the I/O scan: a channel's value is its physical twin in memory.
+    void ScanInputs(std::vector<uint8_t>& memory) override { Scan(memory, false); }
+    void ScanOutputs(std::vector<uint8_t>& memory) override { Scan(memory, true); }
+    uint32_t PhysicalVa(uint32_t va) const override {
+        const auto it = m_physical.find(va);
+        return it == m_physical.end() ? va : it->second;
+    }
+    bool HasChannels() const override { return !m_copies.empty(); }
 
     void RunCycle(std::vector<uint8_t>& memory, Sim_ICycleHooks& hooks) override {
         m_memory = &memory;
@@ -503,6 +515,37 @@ private:
         return true;
     }
 
+    // The channels whose variable and twin are in the memory, as byte runs:
+    // the variable's size from the symbols file when it knows the variable
+    // (a STRING with its two length bytes and its terminator), else the
+    // channel's.
+    void MapChannels() {
+        for (const Sim_CIoChannel& channel : m_image->ioTables.channels) {
+            const uint32_t known = VariableSize(channel.va);
+            const size_t size = known ? known : channel.size;
+            Copy copy;
+            copy.output = channel.output;
+            copy.size = size;
+            if (size == 0 || !m_image->VaToOffset(channel.va, size, copy.variable) ||
+                !m_image->VaToOffset(channel.physicalVa, size, copy.physical) || copy.variable == copy.physical)
+                continue;
+            m_copies.push_back(copy);
+            m_physical.emplace(channel.va, channel.physicalVa);
+        }
+    }
+    void Scan(std::vector<uint8_t>& memory, bool outputs) const {
+        for (const Copy& copy : m_copies) {
+            if (copy.output != outputs) continue;
+            if (std::max(copy.variable, copy.physical) + copy.size > memory.size()) continue;
+            uint8_t* variable = memory.data() + copy.variable;
+            uint8_t* physical = memory.data() + copy.physical;
+            if (outputs)
+                std::memcpy(physical, variable, copy.size);
+            else
+                std::memcpy(variable, physical, copy.size);
+        }
+    }
+
     std::string PouName(uint32_t number) const {
         const auto it = m_pous.find(number);
         return it == m_pous.end() ? std::string() : it->second->GetPouName();
@@ -519,6 +562,14 @@ private:
     // children's), by instance VA.
     std::map<uint32_t, std::unique_ptr<Sim_CSfcEngine>> m_instances;
     std::vector<uint32_t> m_instanceStack;  // the instances whose charts run
+    // The I/O scan's copies (memory offsets), and the physical VA of each
+    // wired variable.
+    struct Copy {
+        size_t variable = 0, physical = 0, size = 0;
+        bool output = false;
+    };
+    std::vector<Copy> m_copies;
+    std::unordered_map<uint32_t, uint32_t> m_physical;
     // During a cycle.
     std::vector<uint8_t>* m_memory = nullptr;
     uint64_t m_viewStamp = 0;  // changes with m_memory: the memory's view holds while it stays

@@ -213,6 +213,7 @@ bool Sim_CResource::ReadValue(uint32_t va, uint8_t type, uint32_t count, std::ve
     std::lock_guard<std::mutex> guard(m_memoryMutex);
     bytes.clear();
     if (!m_code || count == 0) return false;
+    va = Reached(va);
     const uint32_t element = Sim_ElementSize(type);
     if (type == kString) {
         uint32_t at = va;
@@ -241,9 +242,14 @@ bool Sim_CResource::ReadValue(uint32_t va, uint8_t type, uint32_t count, std::ve
     return true;
 }
 
+uint32_t Sim_CResource::Reached(uint32_t va) const {
+    return (va & SIM_PHYSICAL_VA_BIT) ? m_code->PhysicalVa(va & ~SIM_PHYSICAL_VA_BIT) : va;
+}
+
 bool Sim_CResource::WriteValue(uint32_t va, uint8_t type, uint32_t count, const std::vector<uint8_t>& bytes) {
     std::lock_guard<std::mutex> guard(m_memoryMutex);
     if (!m_code || count == 0) return false;
+    va = Reached(va);
     const uint32_t element = Sim_ElementSize(type);
     size_t first = 0, end = 0;
     if (type == kString) {
@@ -584,12 +590,16 @@ void Sim_CResource::RunOneCycle(std::unique_lock<std::mutex>& memoryGuard) {
         std::lock_guard<std::mutex> guard(m_stateMutex);
         if (m_stepMode == StepMode::NextCycle || m_stepMode == StepMode::Skip) m_stepMode = StepMode::StepInto;
     }
+    std::shared_ptr<Sim_IResourceCode> code = m_code;
+    // The inputs come in before the locks hold their variables; the outputs
+    // go out with the values the locks kept.
+    code->ScanInputs(m_memory);
     ApplyLocks();
     m_cycleGuard = &memoryGuard;
-    std::shared_ptr<Sim_IResourceCode> code = m_code;
     code->RunCycle(m_memory, *this);
     m_cycleGuard = nullptr;
     ApplyLocks();
+    code->ScanOutputs(m_memory);
     const auto took = static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count());
     Put32(sim_sysva::TCYCURRENT, took);

@@ -126,7 +126,21 @@ public:
     // The typed values of the memory (the layout of the data area); empty
     // when the code does not know them.
     virtual std::vector<Sim_ValueRun> ValueRuns() const { return {}; }
+    // The I/O scan around a cycle: the input channels' values into their
+    // variables before the programs run, the output variables into their
+    // channels after them.
+    virtual void ScanInputs(std::vector<uint8_t>& memory) {}
+    virtual void ScanOutputs(std::vector<uint8_t>& memory) {}
+    // Where the physical value of the variable at `va` is: its channel's
+    // value for a variable wired to a channel, else the variable itself.
+    virtual uint32_t PhysicalVa(uint32_t va) const { return va; }
+    // Whether a variable is wired to a channel that the scan serves.
+    virtual bool HasChannels() const { return false; }
 };
+
+// A variable address with this bit set names the variable's physical value
+// (Sim_IResourceCode::PhysicalVa), the second value of the data server.
+inline constexpr uint32_t SIM_PHYSICAL_VA_BIT = 0x80000000u;
 
 class Sim_CResource : private Sim_ICycleHooks {
 public:
@@ -166,7 +180,8 @@ public:
     bool Stop();
 
     // Memory access by virtual address, values in host byte order; false
-    // outside the memory or without code.
+    // outside the memory or without code. An address with
+    // SIM_PHYSICAL_VA_BIT reaches the variable's physical value.
     bool ReadValue(uint32_t va, uint8_t type, uint32_t count, std::vector<uint8_t>& bytes) const;
     bool WriteValue(uint32_t va, uint8_t type, uint32_t count, const std::vector<uint8_t>& bytes);
 
@@ -238,6 +253,9 @@ private:
     void RemakeArea();
     void RefreshArea(size_t begin = 0, size_t end = SIZE_MAX);
 
+    // The address a read or write reaches (SIM_PHYSICAL_VA_BIT resolved),
+    // memory lock held.
+    uint32_t Reached(uint32_t va) const;
     // Typed access to the memory (target byte order), memory lock held.
     bool Place(uint32_t va, size_t size, size_t& offset) const;
     uint32_t Get32(uint32_t va) const;

@@ -271,10 +271,17 @@ Sim_Status Sim_CTarget::RdccVersion(uint16_t, uint32_t& version) {
     return SIM_STATUS_OK;
 }
 
-Sim_Status Sim_CTarget::Capabilities(uint16_t, Sim_Capabilities& capabilities) {
+Sim_Status Sim_CTarget::Capabilities(uint16_t target, Sim_Capabilities& capabilities) {
     capabilities = {};
     capabilities.major = 1;
     capabilities.values[0] = SIM_CAP_DEBUGGING | SIM_CAP_LINT | SIM_CAP_LREAL;
+    // Physical values are those of the I/O channels: a resource whose code
+    // has some offers them.
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (const Entry* entry = Find(target)) {
+        const std::shared_ptr<Sim_IResourceCode> code = entry->resource->Code();
+        if (code && code->HasChannels()) capabilities.values[0] |= SIM_CAP_PHYSICAL_VALUES;
+    }
     return SIM_STATUS_OK;
 }
 

@@ -26,6 +26,7 @@ list(APPEND SIM_TEST_SOURCES
     kernel/tests/Sim_BuiltProjectTest.cpp
     kernel/tests/Sim_CallsRoadTest.cpp
     kernel/tests/Sim_IlRoadTest.cpp
+    kernel/tests/Sim_IoScanRoadTest.cpp
 )
 list(APPEND SIM_TEST_LIBS Tov ruk_server_testing)
 

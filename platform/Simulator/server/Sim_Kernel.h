@@ -76,6 +76,11 @@ struct Sim_ResourceInfo {
 
 // Capability flags of the first value (request 120).
 inline constexpr uint32_t SIM_CAP_DEBUGGING = 0x1;  // breakpoints, steps, call stack
+// Every variable has a second value, its physical one (an address with
+// the top bit set, 0x80000000, names it): the channel's value of a variable
+// wired to an I/O channel, the variable itself otherwise. The simulator
+// announces it for a resource whose code has I/O channels.
+inline constexpr uint32_t SIM_CAP_PHYSICAL_VALUES = 0x4;
 inline constexpr uint32_t SIM_CAP_LINT = 0x10;
 inline constexpr uint32_t SIM_CAP_LREAL = 0x20;
 inline constexpr uint32_t SIM_CAP_OPTIMIZED_TIC = 0x800;

@@ -3,18 +3,29 @@
 // variable Start; the window adds the device at index 0, wires Start to its
 // channel 0 and saves; Build Project then compiles Res1 with that wiring
 // without an error, refuses it once Start no longer fits the channel, and
-// builds Res1 again when the wiring changes after a build.
+// builds Res1 again when the wiring changes after a build. Loaded as the
+// workbench prepares a simulation, that build's Res1 copies the channel
+// Start is wired to into Start at every cycle.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QSignalSpy>
 
+#include <filesystem>
+
 #include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "iowiring/Hux_CMdiChildWnd.h"
+#include "platform/Simulator/image/Sim_Image.h"
+#include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Simulator/kernel/Sim_Target.h"
+#include "platform/Simulator/kernel/Sim_TargetSymbols.h"
+#include "platform/Simulator/kernel/tests/Sim_BuiltFiles.h"
+#include "platform/Simulator/kernel/tests/Sim_OneCycle.h"
 #include "projectmodel/Zam_CProject.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
 #include "workbench/buildcmds/tests/BuildTestSupport.h"
+#include "workbench/debugmode/Zam_SimulationFiles.h"
 #include "workbench/iowiring/Zam_IOWiring.h"
 
 namespace iowiring_build_road_test {
@@ -107,6 +118,53 @@ TEST_F(IOWiringBuildRoadTest, AWiringSavedByTheWindowIsCompiledByBuildProject) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Configuration and link of the code SIMULATOR"), 1)
         << ::testing::PrintToString(lines);
     EXPECT_TRUE(HasLine("COUNTER")) << ::testing::PrintToString(lines);
+
+    // The simulator reads that channel: Res1's I/O tables hold the four
+    // channels of the input device at index 0 (the free ones wired to the
+    // window's placeholders), channel 1 wired to Start.
+    const std::string project = std::filesystem::path(Database()).parent_path().string();
+    const std::string folder = project + "/Config1/Res1";
+    const std::vector<char> conf = sim_files::ReadAll(folder + "/Res1_Conf.xws");
+    Sim_CResourceImage image;
+    ASSERT_EQ(Sim_DecodeConfiguration(std::vector<uint8_t>(conf.begin(), conf.end()), image), Sim_EImageStatus::Ok);
+    const std::vector<Sim_CIoChannel>& channels = image.ioTables.channels;
+    ASSERT_EQ(channels.size(), 4u);
+    for (uint16_t number = 0; number < 4; ++number) {
+        EXPECT_EQ(channels[number].number, number);
+        EXPECT_EQ(channels[number].level1, 0);
+        EXPECT_FALSE(channels[number].output);
+    }
+    const Sim_CIoChannel& channel = channels[1];
+    const std::vector<char> read = sim_files::ReadAll(Sim_FindTargetSymbols(project, "Res1"));
+    const Sim_TargetSymbols symbols = Sim_ReadTargetSymbols(std::vector<uint8_t>(read.begin(), read.end()));
+    uint32_t startVa = 0;
+    for (const auto& [va, variable] : symbols.variables)
+        if (variable.name == "START") startVa = va;
+    ASSERT_NE(startVa, 0u);
+    EXPECT_EQ(channel.va, startVa);
+
+    // Each cycle of Res1 in the simulator copies the channel into Start.
+    std::string error;
+    using zam_simfiles::LoadFilePath, zam_simfiles::Suffix;
+    ASSERT_TRUE(zam_simfiles::CopyConfigurationCode(folder, "Res1", LoadFilePath(project, 1, Suffix::Configuration),
+                                                    error))
+        << error;
+    ASSERT_TRUE(zam_simfiles::AppendPouCodeFiles(folder, "Res1", LoadFilePath(project, 1, Suffix::Code), error))
+        << error;
+    Sim_CTarget target{Sim_MakeImageCodeBuilder(project), project + "/Simulator"};
+    target.AddResource(1);
+    ASSERT_EQ(target.LoadFiles(project, 1), SIM_STATUS_OK);
+    ASSERT_EQ(target.Control(1, Sim_EControl::Stop, 0), SIM_STATUS_OK);
+    for (const bool value : {true, false}) {
+        SCOPED_TRACE(value);
+        const uint8_t bit = value ? 1 : 0;
+        ASSERT_EQ(target.WriteVariables(1, {{{startVa | SIM_PHYSICAL_VA_BIT, 1, 1}, {bit}}}), SIM_STATUS_OK);
+        ASSERT_TRUE(sim_cycle::RunOneCycle(target, 1));
+        std::vector<std::vector<uint8_t>> values;
+        ASSERT_EQ(target.ReadVariables(1, {{startVa, 1, 1}}, values), SIM_STATUS_OK);
+        EXPECT_EQ(values, (std::vector<std::vector<uint8_t>>{{bit}}));
+    }
+    target.Shutdown();
 }
 
 }  // namespace iowiring_build_road_test

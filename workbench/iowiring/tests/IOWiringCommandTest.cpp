@@ -1,6 +1,7 @@
 // The I/O Wiring command of the workbench on the sample project: enabled
 // for a selected resource, it opens the wiring window of that resource as
 // an MDI child; saving all documents writes the window's wiring first.
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
@@ -70,6 +71,8 @@ TEST_F(IOWiringCommandTest, TheCommandOpensTheSelectedResourceAndSavingAllWrites
     ASSERT_TRUE(res1);
     document->SelectItem(document->FindElementBox(res1));
     ASSERT_TRUE(Enabled(kIOWiring));
+    const bool toolbarShown = frame_->GetMainToolBar()->isVisibleTo(frame_);
+    const bool statusShown = frame_->statusBar()->isVisibleTo(frame_);
     frame_->GetCommandAction(kIOWiring)->trigger();
 
     Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app_);
@@ -78,6 +81,9 @@ TEST_F(IOWiringCommandTest, TheCommandOpensTheSelectedResourceAndSavingAllWrites
     EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), window);
     EXPECT_EQ(window->Document().ResourceName, "Res1");
     EXPECT_EQ(window->windowTitle().toStdString().rfind("Wiring tool - 1: Res1", 0), 0u);
+    // The main window's tool bar and status bar give way to the wiring window.
+    EXPECT_FALSE(frame_->GetMainToolBar()->isVisibleTo(frame_));
+    EXPECT_FALSE(frame_->statusBar()->isVisibleTo(frame_));
     // The same command again brings the same window forward.
     frame_->GetCommandAction(kIOWiring)->trigger();
     EXPECT_EQ(wiring.GetFrame(), window);
@@ -102,6 +108,11 @@ TEST_F(IOWiringCommandTest, TheCommandOpensTheSelectedResourceAndSavingAllWrites
     EXPECT_EQ(ruk_test::QueryScalar(db, "SELECT COUNT(*) FROM [I/O Symbols] WHERE [RefInstance] IN "
                                         "(SELECT [RefInstance] FROM [Instance of device] WHERE [Index] = 0)"),
               4);
+    // Closed, the window gives them back as they were.
+    wiring.CloseAllDocuments();
+    EXPECT_EQ(frame_->GetMainToolBar()->isVisibleTo(frame_), toolbarShown);
+    EXPECT_EQ(frame_->statusBar()->isVisibleTo(frame_), statusShown);
+    EXPECT_TRUE(toolbarShown);
 }
 
 }  // namespace iowiring_command_test

@@ -39,6 +39,33 @@ protected:
                "Run := TRUE;\nLabel := 'abc';\nEND_PROGRAM\n");
     }
 
+    // Resource1's I/O: a BOOL input device at index 3 whose channel 2 is
+    // wired to the global input Start, a BOOL output device at index 4 whose
+    // channel 5 is wired to the global output Lamp, and the program Lamps
+    // (POU order `order`) setting Lamp := Start.
+    void AddWiredLamps(int32_t order) {
+        constexpr int32_t kInput = 1, kOutput = 2;
+        project.AddVariable("Start", 1, kGlobal, kBool, kInput);
+        project.AddVariable("Lamp", 1, kGlobal, kBool, kOutput);
+        project.AddPou(1, "Lamps", kProgram, kSt, order);
+        Source(res1, "LAMPS", "PROGRAM Lamps\nLamp := Start;\nEND_PROGRAM\n");
+        project.Run("INSERT INTO [I/O device] (RefDevice, Name, RefDefType, RefDirection, IsSimple, RefTarget, "
+                    "DriverName, PackageName) VALUES (101, 'DI8', 1, 1, 1, 1, 'DRV', 'PKG'), "
+                    "(102, 'DO8', 1, 2, 1, 1, 'DRV', 'PKG')");
+        project.Run("INSERT INTO [Instance of device] (RefInstance, RefDevice, RefResource, [Index], NbOfChannels, "
+                    "Virtual, [Order]) VALUES (10, 101, 1, 3, 8, 0, 1), (11, 102, 1, 4, 8, 0, 2)");
+        Wire("Start", "%IX3.2", 10, 101);
+        Wire("Lamp", "%QX4.5", 11, 102);
+    }
+    // Wires the variable `name` to the channel at `address` of a device
+    // instance.
+    void Wire(const std::string& name, const std::string& address, int32_t instance, int32_t device) {
+        project.Run("UPDATE Symbols SET Wiring = '" + address + "' WHERE Name = '" + name + "'");
+        project.Run("INSERT INTO [I/O Symbols] (RefSymbols, Gaina, Gainb, RefInstance, [Order], RefDevice, Gainaf, "
+                    "Gainbf, PhysicalOrder) SELECT RefSymbols, 1, 1, " + std::to_string(instance) + ", 0, " +
+                    std::to_string(device) + ", 1.0, 1.0, 0 FROM Symbols WHERE Name = '" + name + "'");
+    }
+
     // Resource1 is compiled for stepping.
     void EnableStepping() {
         project.Run("UPDATE Resources SET GenerateDebugInfo = 1 WHERE RefResource = 1");
