@@ -296,9 +296,9 @@ bool Vek_CMainFrame::Create() {
                 QAction* action = GetCommandAction(id, QString::fromLatin1(keyword));
                 action->setStatusTip(QStringLiteral("Insert %1").arg(QString::fromLatin1(keyword)));
             }
-    // The element commands of the LD and FBD bars wait for those editors:
-    // their buttons are disabled and say so.
-    for (const BarSpec* spec : {&kLadderBar, &kFBDBar})
+    // The element commands of the LD bar wait for that editor: its buttons
+    // are disabled and say so. The FBD bar's go to the active FBD view.
+    for (const BarSpec* spec : {&kLadderBar})
         for (int id : spec->buttons)
             if (id != 0) {
                 QAction* action = GetCommandAction(id);
@@ -735,6 +735,10 @@ intptr_t Vek_CMainFrame::OnCustomize() {
 void Vek_CMainFrame::RefreshViews() {
     for (Vek_IDebugView* v : GetDebugViews())
         if (auto* text = dynamic_cast<Vek_CViewIL*>(v)) text->OnUpdate();
+    if (Vek_CApp* app = Vek_CApp::Get())
+        for (Vek_CBaseDocument* d : app->GetDocuments())
+            for (QWidget* view : d->GetViews())
+                if (auto* diagram = dynamic_cast<Vek_IDiagramView*>(view)) diagram->OnSettingsChanged();
 }
 
 namespace {
@@ -962,6 +966,8 @@ void Vek_CMainFrame::RouteCommand(int id) {
     }
     if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView()))
         if (view->OnCommand(id)) return;
+    if (Vek_IDiagramView* diagram = GetActiveDiagramView())
+        if (diagram->OnCommand(id)) return;
     if (OnFrameCommand(id)) return;
     Vek_CBaseDocument* d = GetActiveDocument();
     switch (id) {

@@ -53,6 +53,16 @@ public:
     // The view's document tells the workbench's resource tree of the IEC
     // 61499 programs created since its last save.
     virtual void AnnounceCreatedPrograms() = 0;
+    // The program's display settings may have changed (options, fonts,
+    // colours).
+    virtual void OnSettingsChanged() {}
+    // A command of the menus and tool bars for the view (FBD: the tools,
+    // the insert commands, the grid, the execution order); false when the
+    // view does not take it.
+    virtual bool OnCommand(int id) {
+        (void)id;
+        return false;
+    }
     // The workbench's find and replace requests (1742 to 1744); a view
     // without them finds nothing.
     virtual int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) {

@@ -7,6 +7,7 @@
 
 #include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
+#include "editors/graphic/fbd/EDFB_Open.h"
 
 class EDFB_CDiagramView : public EDFB_CView, public Vek_IDiagramView {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
         if (m_announce) m_announce();
     }
     void SetAnnounceHook(std::function<void()> hook) { m_announce = std::move(hook); }
+    void OnSettingsChanged() override { OnUpdate(); }
+    bool OnCommand(int id) override { return EDFB_CommentSettingCommand(id) || EDFB_CView::OnCommand(id); }
     int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) override {
         return EDFB_CView::FindNext(text, matchCase, wholeWord, wrap);
     }

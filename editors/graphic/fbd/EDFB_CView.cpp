@@ -159,7 +159,10 @@ void EDFB_CView::LinkTool(int negated) {
 
 void EDFB_CView::InsertElementTemplate(EDFB_CElt* element, int picture) {
     EDFB_CEltList one{element};
-    m_place.Init(one, picture, EDFB_RGB(0, 0, 0), EDFB_RGB(255, 255, 255));
+    // The cursor in the settings' two cursor colours (B for black, A for
+    // white), black and white before any settings.
+    m_place.Init(one, picture, m_bSettingsApplied ? m_applied.colours[12] : EDFB_RGB(0, 0, 0),
+                 m_bSettingsApplied ? m_applied.colours[11] : EDFB_RGB(255, 255, 255));
     MakeCurrent(m_place);
 }
 
@@ -195,6 +198,37 @@ bool EDFB_CView::InsertCommand(int id) {
         return true;
     }
     return false;
+}
+
+bool EDFB_CView::OnCommand(int id) {
+    switch (id) {
+        case 765:
+            SelectTool();
+            return true;
+        case 870:
+            ZoomTool();
+            return true;
+        case 868:
+            ToggleGrid();
+            return true;
+        case 761:
+        case 853:
+            if (!m_bReadOnly) LinkTool(id == 853 ? 1 : 0);
+            return true;
+        case 841:
+            if (!m_bIec61499) ToggleExecutionOrder();
+            return true;
+        case 771:
+            if (!m_bReadOnly) DeleteSelection();
+            return true;
+        case 57642:
+            m_ctx.ClearSelection();
+            m_ctx.SelectAll();
+            InvalidateView();
+            return true;
+        default:
+            return !m_bReadOnly && InsertCommand(id);
+    }
 }
 
 void EDFB_CView::Copy() {

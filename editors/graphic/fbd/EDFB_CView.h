@@ -172,6 +172,10 @@ public:
     // return, 817 contact, 822 coil, 823 and 824 left and right power rail,
     // 825 LD vertical connection, 826 corner); false for another number.
     bool InsertCommand(int id);
+    // The view's commands by number: 765 select, 870 zoom tool, 868 grid,
+    // 761 and 853 link (plain, negated), 841 execution order, 771 delete,
+    // 57642 select all and the insert commands; false for another number.
+    bool OnCommand(int id);
     void InsertVariable() { InsertCommand(kInsertVariable); }
     void DeleteSelection();
     // The single selected contact or coil steps to its next variant.

@@ -66,7 +66,35 @@ std::string VariableTypeOf(EDFB_CDoc& doc, const EDFB_CView& view, const std::st
     return {};
 }
 
+// The program's settings the diagram follows.
+void TakeAppSettings(EDFB_SSettings& settings, const Vek_CApp& app, const Vek_CMainFrame& frame) {
+    settings.showIOVariableComments = app.m_nShowIOVariableComments;
+    settings.showInternalVariableComments = app.m_nShowInternalVariableComments;
+    settings.showVariableCommentsMinimumWidth = app.m_nShowVariableCommentsMinimumWidth;
+    settings.showWiringIntersectDots = app.m_nShowWiringIntersectDots;
+    settings.showMonitoring = frame.m_bShowMonitoring;
+    settings.maximumHorizontalScrollingDistance = frame.GetMaxHorizontalScroll();
+}
+
 }  // namespace
+
+bool EDFB_CommentSettingCommand(int id) {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app || (id != 891 && id != 892 && id != 904 && id != 905)) return false;
+    const bool io = id == 891 || id == 892;
+    const int shown = id == 891 || id == 904 ? 1 : 0;
+    (io ? app->m_nShowIOVariableComments : app->m_nShowInternalVariableComments) = shown;
+    plat::profile::WriteString(app->m_strSettingsFile, "Settings",
+                               io ? "ShowIOVariableComments" : "ShowInternalVariableComments", shown ? "1" : "0");
+    for (Vek_CBaseDocument* document : app->GetDocuments())
+        for (QWidget* widget : document->GetViews())
+            if (auto* view = dynamic_cast<EDFB_CView*>(widget)) {
+                EDFB_SSettings& settings = view->Context().Settings();
+                (io ? settings.showIOVariableComments : settings.showInternalVariableComments) = shown;
+                view->InvalidateView();
+            }
+    return true;
+}
 
 Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     Vek_CApp* app = Vek_CApp::Get();
@@ -77,6 +105,7 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     Vek_CMainFrame* mainFrame = app->GetMainFrame();
     const std::string profile = mainFrame->GetProfileFile();
     auto* view = new EDFB_CDiagramView(nullptr, std::clamp(plat::profile::GetInt(profile, "Layout", "Zoom", 100), 50, 300));
+    TakeAppSettings(view->Context().Settings(), *app, *mainFrame);
     view->SetTypeNames(TypeNames(app->GetDataServer()));
     view->SetVariableTypeLookup([doc, view](const std::string& name) { return VariableTypeOf(*doc, *view, name); });
     view->SetGridHook([profile](bool shown) { plat::profile::WriteString(profile, "FBD", "ShowGrid", shown ? "1" : "0"); });

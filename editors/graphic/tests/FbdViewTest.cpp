@@ -558,7 +558,7 @@ TEST_F(FbdViewInFrame, ElementsCopiedInOneDiagramArePastedIntoAnotherOneStepEach
     EXPECT_TRUE(pasted.empty());
 }
 
-TEST(FbdBackground, GridStylesPaintTheirPixelsFromTheOffsets) {
+TEST(FbdDiagram, BackgroundGridStylesPaintTheirPixelsFromTheOffsets) {
     // At 100 % a cell is 16 x 12 units of 3 x 5 pixels: steps of 48 x 60.
     // Grey grid 0x808080 on the background 0xC0C0C0 of a new painter.
     const QRgb grid = qRgb(128, 128, 128), back = qRgb(192, 192, 192);
@@ -624,8 +624,12 @@ TEST_F(FbdViewInFrame, DiagramTakesTheProgramsColoursAndGrid) {
     EXPECT_EQ(shot.pixel(24, 30), qRgb(255, 255, 255));
     EXPECT_EQ(shot.pixel(48, 60), qRgb(128, 128, 128));
 
-    // A changed setting reaches the next paint; the grid command keeps its
-    // choice in the program's settings.
+    // Changed options reach the view at once, any other change of the
+    // settings at the next paint; the grid command keeps its choice in the
+    // program's settings.
+    Frame()->m_colorsFBD.SetColor(1, 0x0000CC);
+    Frame()->RefreshViews();
+    EXPECT_EQ(view->Context().GetLineColor(), 0x0000CCu);
     Frame()->m_colorsFBD.SetColor(2, 0x00FFEE);  // 0x00BBGGRR
     shot = view->viewport()->grab().toImage();
     EXPECT_EQ(shot.pixel(24, 30), qRgb(0xEE, 0xFF, 0x00));
@@ -752,7 +756,7 @@ TEST_F(FbdViewInFrame, AreaTitlesStandAboveTheDiagramWhoseSeparatorsTheyDrive) {
     EXPECT_EQ(shot.pixel(89, 150), qRgb(255, 255, 255));
 }
 
-TEST_F(FbdViewInFrame, MainFrameReachesTheViewAsAnFbdDiagram) {
+TEST_F(FbdViewInFrame, MainFrameReachesTheViewAsAnFbdDiagramWithItsCommands) {
     ASSERT_NO_FATAL_FAILURE(OpenMain());
     Vek_IDiagramView* diagram = Frame()->GetActiveDiagramView();
     ASSERT_EQ(diagram, dynamic_cast<Vek_IDiagramView*>(view));
@@ -801,6 +805,46 @@ TEST_F(FbdViewInFrame, MainFrameReachesTheViewAsAnFbdDiagram) {
     EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(1), "(3,2)");
     view->clearFocus();
     EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(1), " ");
+
+    // The FBD bar's buttons are on and reach the view.
+    for (int id : {765, 769, 767, 761, 853, 826, 841}) EXPECT_TRUE(Frame()->GetCommandAction(id)->isEnabled()) << id;
+    struct Tool {
+        int id;
+        EDFB_CPA* current;
+        bool orderShown;
+    } const tools[] = {
+        {769, &view->PlaceAction(), false}, {765, &view->ChoiseAction(), false},
+        {853, &view->LinkAction(), false},  {841, &view->LinkAction(), true},
+        {841, &view->LinkAction(), false},  {870, &view->ZoomAction(), false},
+    };
+    for (const Tool& s : tools) {
+        SCOPED_TRACE(s.id);
+        Frame()->RouteCommand(s.id);
+        EXPECT_EQ(view->CurrentAction(), s.current);
+        EXPECT_EQ(view->IsExecutionOrderShown(), s.orderShown);
+    }
+    EXPECT_EQ(view->LinkAction().GetNegatedMode(), 1);
+
+    // The comment settings reach the view and are kept in the settings.
+    const std::string settings = app_->m_strSettingsFile;
+    ASSERT_FALSE(settings.empty());
+    struct Setting {
+        int id;
+        const char* key;
+        int io, internal;
+    } const settingSteps[] = {
+        {891, "ShowIOVariableComments", 1, 0},
+        {904, "ShowInternalVariableComments", 1, 1},
+        {892, "ShowIOVariableComments", 0, 1},
+        {905, "ShowInternalVariableComments", 0, 0},
+    };
+    for (const Setting& s : settingSteps) {
+        SCOPED_TRACE(s.id);
+        Frame()->RouteCommand(s.id);
+        EXPECT_EQ(view->Context().Settings().showIOVariableComments, s.io);
+        EXPECT_EQ(view->Context().Settings().showInternalVariableComments, s.internal);
+        EXPECT_EQ(plat::profile::GetInt(settings, "Settings", s.key, -1), s.id == 891 || s.id == 904 ? 1 : 0);
+    }
 }
 
 TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {
@@ -1094,3 +1138,5 @@ TEST_F(FbdView, ReplaceChangesTheOneSelectedTextAndReplaceAllEveryText) {
     view.ReplaceAll("A", "C", true, true);
     EXPECT_EQ(elements[2]->GetName(), "C AB C");
 }
+
+
