@@ -13,7 +13,9 @@
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_CViewMonitor.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "debugger/debug/Wib_CDebug.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
@@ -148,6 +150,16 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     EDFB_CViewMonitor* live = monitor.get();
     view->SetShownAreaHook([live] { live->RegisterVisibleVariables(); });
     view->SetForceHook([live](EDFB_CElt& element) { live->ForceVariable(element); });
+    // The debugger of the main frame tells the resource's locked variables.
+    live->SetLockedListHook([live, doc] {
+        Vek_CApp* program = Vek_CApp::Get();
+        Wib_CDebug* debugger = program && program->GetMainFrame() ? program->GetMainFrame()->GetDebugger() : nullptr;
+        const Ruk_CTResource* resource = doc->GetResourceRow();
+        if (debugger == nullptr || resource == nullptr) return;
+        Wib_CStringList names;
+        if (debugger->GetIOLockVarList(doc->GetConfigurationName(), resource->m_Name, &names, 0) == 22) return;
+        live->UpdateLockedVariables(names);
+    });
     doc->SetMonitor(std::move(monitor));
     doc->SetFrame(frame);
     app->GetMainFrame()->AddDocumentFrame(frame);

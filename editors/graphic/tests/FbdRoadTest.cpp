@@ -345,8 +345,11 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     EXPECT_EQ(toLamp->GetDrawState(), EDFB_CEltMonitor::kTrue);
     Screenshot("fbd-road-monitored.png");
 
-    // The resource's locked variables mark their elements, and only them.
-    monitor.UpdateLockedVariables({"START@MAIN"});
+    // Locked through the write dialog: the debugger's list of the
+    // resource's locked variables marks Start, and only Start.
+    dialogs.answer = {Wib_SWriteAnswer::Lock, ""};
+    view->ForceVariable(*start);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(start->GetLocked(), 1);
     EXPECT_EQ(lamp->GetLocked(), 0);
     // Stopped, the marks go and the reader forgets the variables.
