@@ -1,6 +1,7 @@
 #include "editors/fc/Orkfc_CChildFrame.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QScrollArea>
 #include <QTextBlock>
@@ -9,6 +10,8 @@
 #include "editors/fc/Orkfc_CLevel2View.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "platform/Qesh/Qesh.h"
 
 // ---- level-2 code pane ---------------------------------------------------------------
 
@@ -181,4 +184,176 @@ void Orkfc_CChildFrame::CloseCodePane(Orkfc_CItem* item) {
 void Orkfc_CChildFrame::StoreAllCode() {
     for (int i = 0; i < m_pLevel2->count(); ++i)
         if (auto* pane = qobject_cast<Orkfc_C2ndView*>(m_pLevel2->widget(i))) pane->StoreCode();
+}
+
+// ---- find and replace ----------------------------------------------------------------
+
+namespace {
+
+bool HasCodeToFind(const Orkfc_CItem* item) {
+    return item->Is(Orkfc_Kind::step) || item->Is(Orkfc_Kind::io) || item->Is(Orkfc_Kind::test);
+}
+
+// The level-2 pane of this frame that has the focus, or nullptr.
+Orkfc_CLevel2View* ActivePaneOf(const QWidget* frame) {
+    auto* pane = qobject_cast<Orkfc_CLevel2View*>(QApplication::focusWidget());
+    return pane && frame->isAncestorOf(pane) ? pane : nullptr;
+}
+
+}  // namespace
+
+void Orkfc_CChildFrame::OnFind() {
+    const std::string path = m_pDocument->GetPathName();
+    const std::string& pou = m_pDocument->m_strPOUName;
+    const size_t at = pou.empty() ? std::string::npos : path.find(pou);
+    const std::string scope = at == std::string::npos ? std::string() : path.substr(0, at + pou.size());
+    BuildFindList();
+    std::string proposal;
+    if (Orkfc_CLevel2View* pane = ActivePaneOf(this)) proposal = pane->textCursor().selectedText().toStdString();
+    const std::string resource =
+        m_pDocument->GetResourceRow() ? m_pDocument->GetResourceRow()->m_Name : std::string();
+    QeshShowFindReplaceDialog(scope.c_str(), m_pDocument->GetConfigurationName().c_str(), resource.c_str(),
+                              pou.c_str(), proposal.c_str(), 3, reinterpret_cast<intptr_t>(window()));
+}
+
+void Orkfc_CChildFrame::BuildFindList() {
+    m_findList.clear();
+    for (Orkfc_CItem* item : m_pDocument->GetChart().Items())
+        if (HasCodeToFind(item)) m_findList.push_back(item);
+    m_bFindListBuilt = true;
+    m_pFindItem = nullptr;
+    if (m_bFindFromStart) {
+        m_pFindItem = m_findList.empty() ? nullptr : m_findList.front();
+        return;
+    }
+    if (Orkfc_CLevel2View* pane = ActivePaneOf(this); pane && pane->GetItem()) {
+        m_pFindItem = pane->GetItem();
+        return;
+    }
+    const std::vector<Orkfc_CItem*>& selection = m_pViews[0]->GetSelection();
+    if (selection.size() == 1 && HasCodeToFind(selection.front())) m_pFindItem = selection.front();
+}
+
+Orkfc_C2ndView* Orkfc_CChildFrame::ShowForSearch(Orkfc_CItem* item) {
+    if (Orkfc_CLevel2View* pane = ActivePaneOf(this); pane && pane->GetItem() == item) return pane;
+    Orkfc_CView* view = m_pViews[0];
+    view->ClearSelection();
+    view->Select(item, true);
+    view->setFocus();
+    return ShowCodeInPane(item);
+}
+
+bool Orkfc_CChildFrame::SearchInItem(Orkfc_CItem* item, const QString& find, bool matchCase, bool wholeWord) {
+    auto* pane = qobject_cast<Orkfc_CLevel2View*>(ShowForSearch(item));
+    return pane && pane->FindNext(find, matchCase, wholeWord) == 1;
+}
+
+void Orkfc_CChildFrame::ReplaceInItem(Orkfc_CItem* item, const QString& find, const QString& replace, bool matchCase,
+                                      bool wholeWord) {
+    Orkfc_C2ndView* pane = ShowForSearch(item);
+    if (!pane || pane->isReadOnly()) return;
+    QTextCursor cursor = pane->textCursor();
+    const QString selected = cursor.selectedText();
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const bool matches = wholeWord ? selected.compare(find, cs) == 0 : selected.contains(find, cs);
+    if (!cursor.hasSelection() || !matches) return;
+    cursor.insertText(replace);
+    pane->setTextCursor(cursor);
+    pane->StoreCode();
+    m_pDocument->SetModifiedFlag(true);
+}
+
+void Orkfc_CChildFrame::SelectFirstCodeItem() {
+    for (Orkfc_CItem* item : m_pDocument->GetChart().Items())
+        if (HasCodeToFind(item)) {
+            ShowForSearch(item);
+            break;
+        }
+}
+
+int32_t Orkfc_CChildFrame::RunFindRequest(uint32_t message, int64_t wParam, int64_t lParam) {
+    (void)lParam;  // the third flag is the LD search's
+    char findText[260] = {}, replaceText[260] = {};
+    QeshGetSearchReplaceStrings(findText, sizeof findText, replaceText, sizeof replaceText);
+    return RunFind(message, QString::fromLatin1(findText), QString::fromLatin1(replaceText), (wParam & 0xFFFF) != 0,
+                   ((wParam >> 16) & 0xFFFF) != 0);
+}
+
+int32_t Orkfc_CChildFrame::RunFind(uint32_t message, const QString& find, const QString& replace, bool matchCase,
+                                   bool wholeWord) {
+    if (!m_bFindListBuilt) BuildFindList();
+    int32_t result = 0;
+    if (message == QESH_MSG_REPLACE_ALL) {
+        const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        for (Orkfc_CItem* item : m_findList) {
+            // Each place of the code as it was is replaced once, even when
+            // the replacement holds the text again.
+            qsizetype places = find.isEmpty() ? 0 : QString::fromStdString(item->GetCode()).count(find, cs);
+            while (places-- > 0 && SearchInItem(item, find, matchCase, wholeWord))
+                ReplaceInItem(item, find, replace, matchCase, wholeWord);
+        }
+        for (int i = 0; i < m_pLevel2->count(); ++i)
+            if (auto* pane = qobject_cast<Orkfc_C2ndView*>(m_pLevel2->widget(i)); pane && pane->GetItem())
+                pane->ShowItem(pane->GetItem());
+        m_pDocument->SetModifiedFlag(true);
+    } else {
+        bool found = false;
+        while (!m_findList.empty()) {
+            if (!m_pFindItem) m_pFindItem = m_findList.front();
+            const auto at = std::find(m_findList.begin(), m_findList.end(), m_pFindItem);
+            if (at == m_findList.end()) {
+                m_pFindItem = nullptr;
+                continue;
+            }
+            if (message == QESH_MSG_REPLACE) {
+                ReplaceInItem(m_pFindItem, find, replace, matchCase, wholeWord);
+                found = true;
+                break;
+            }
+            if (SearchInItem(m_pFindItem, find, matchCase, wholeWord)) {
+                found = true;
+                break;
+            }
+            // Not in this item: on to the next one, the first after the last.
+            const size_t index = size_t(at - m_findList.begin());
+            m_findList.erase(at);
+            m_pFindItem = m_findList.empty() ? nullptr : m_findList[index < m_findList.size() ? index : 0];
+        }
+        m_bFindFromStart = false;
+        if (!found) {
+            SelectFirstCodeItem();
+            m_bFindFromStart = true;
+        }
+        result = message == QESH_MSG_REPLACE ? 1 : found ? 1 : 0;
+    }
+    m_findList.clear();
+    m_bFindListBuilt = false;
+    m_pFindItem = nullptr;
+    return result;
+}
+
+// ---- pane switching ------------------------------------------------------------------
+
+void Orkfc_CChildFrame::SwitchPane(bool backwards) {
+    QWidget* focus = QApplication::focusWidget();
+    std::vector<QWidget*> level2;
+    if (m_bLevel2Shown)
+        for (int i = 0; i < m_pLevel2->count(); ++i) level2.push_back(m_pLevel2->widget(i));
+    const auto row = std::find(level2.begin(), level2.end(), focus);
+    QWidget* next = m_pViews[0];
+    if (row == level2.end()) {
+        // From a flow-chart view.
+        if (backwards)
+            next = level2.empty() ? m_pViews[0] : level2.back();
+        else if (focus == m_pViews[0] && m_bSplitShown)
+            next = m_pViews[1];
+        else if (!level2.empty())
+            next = level2.front();
+    } else if (backwards) {
+        next = row != level2.begin() ? level2.front() : m_pViews[0];
+    } else if (row + 1 != level2.end()) {
+        next = *(row + 1);
+    }
+    next->setFocus();
+    if (auto* view = qobject_cast<Orkfc_CView*>(next)) view->update();
 }

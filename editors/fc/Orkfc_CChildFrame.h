@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "platform/Bosk/Bosk.h"
@@ -70,12 +71,38 @@ public:
     void ToggleSplit();
     bool IsSplitShown() const { return m_bSplitShown; }
 
+    // Command 853 (Ctrl+F): the workbench's find dialog, on the code of the
+    // chart's actions, tests and I/O actions.
+    void OnFind();
+    // Find next (1742), replace (1743) and replace all (1744) as the find
+    // dialog sends them: match case in wParam's low 16 bits, whole word in
+    // its high ones. Find next answers 1 when it found the text.
+    int32_t RunFindRequest(uint32_t message, int64_t wParam, int64_t lParam);
+    // The same with the texts the find dialog holds.
+    int32_t RunFind(uint32_t message, const QString& find, const QString& replace, bool matchCase, bool wholeWord);
+    // Ctrl+Tab (803) and Ctrl+Shift+Tab (874): the focus goes to the next
+    // or the previous pane of the frame.
+    void SwitchPane(bool backwards);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     Orkfc_C2ndView* ShowCode(Orkfc_CItem* item, bool newPane);
     Orkfc_C2ndView* PaneOf(const Orkfc_CItem* item) const;
+    // The items a find goes through, and where it starts.
+    void BuildFindList();
+    // The pane that shows the item's code for a search, made visible.
+    Orkfc_C2ndView* ShowForSearch(Orkfc_CItem* item);
+    bool SearchInItem(Orkfc_CItem* item, const QString& find, bool matchCase, bool wholeWord);
+    void ReplaceInItem(Orkfc_CItem* item, const QString& find, const QString& replace, bool matchCase,
+                       bool wholeWord);
+    void SelectFirstCodeItem();
+
+    std::vector<Orkfc_CItem*> m_findList;
+    bool m_bFindListBuilt = false;
+    Orkfc_CItem* m_pFindItem = nullptr;
+    bool m_bFindFromStart = false;
 
     std::unique_ptr<Orkfc_CEditorDoc> m_pDocument;
     QSplitter* m_pOuter = nullptr;

@@ -16,6 +16,7 @@
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/Bosk/BoskEntered.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/folders/Folders.h"
@@ -33,17 +34,7 @@ constexpr const char* kLocked = "The editor can't open %s.\n\n%s is locked by %s
 constexpr const char* kSaveFailed = "The POU %s could not be saved:\n%s\n\nThe document stays open with its changes.";
 constexpr const char* kSaveQuestion = "Save changes to %s?";
 
-// Entered-attribute codes under which a POU or the project is writable.
-bool IsWritableCode(int32_t code) { return code == 1 || code == 5; }
-
-// The local computer and user as a lock holder writes them.
-std::string LocalHolder() {
-    std::string computer = plat::folders::ComputerName();
-    if (computer.empty()) computer = "Computer";
-    std::string user = plat::folders::UserName().value_or("");
-    if (user.empty()) user = "User";
-    return computer.substr(0, 255) + "." + user.substr(0, 255);
-}
+constexpr const char* kUnlockReadOnly = "Can't unlock password protected elements while the application is read-only.";
 
 CMainFrame* Frame() {
     Orkfc_CApp* app = Orkfc_CApp::Get();
@@ -54,12 +45,88 @@ CMainFrame* Frame() {
 
 Orkfc_CEditorDoc::Orkfc_CEditorDoc() = default;
 
-std::string Orkfc_CEditorDoc::SourceKey() const {
-    // The POU's own password, or its resource's when it takes that one.
-    const std::string resourceKey =
-        m_bResourceTakesLibraryPassword ? m_strLibraryPassword : m_strResourcePassword;
-    return m_bPOUTakesResourcePassword ? resourceKey : m_strPOUPassword;
+bool Orkfc_CEditorDoc::GetPOUPassword(std::string& key) {
+    key.clear();
+    if (m_bPasswordKnown) {
+        key = m_strKnownPassword;
+        return true;
+    }
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    const auto project = bosk::ProjectEnteredAttribute();
+    const bool projectReadOnly = project && *project == bosk::kEnteredRead;
+    // The resource's key: the project's when the resource takes it, else
+    // its own; the POU's: the resource's when it takes that, else its own.
+    std::optional<std::string> resourceKey;
+    if (m_bResourceTakesLibraryPassword)
+        resourceKey = m_strLibraryPassword;
+    else if (!m_strResourcePassword.empty())
+        resourceKey = m_strResourcePassword;
+    std::optional<std::string> pouKey;
+    if (m_bPOUTakesResourcePassword)
+        pouKey = resourceKey;
+    else if (!m_strPOUPassword.empty())
+        pouKey = m_strPOUPassword;
+    const std::string pouName = m_pPOU ? m_pPOU->m_Name : std::string();
+    const std::string holder = m_pResource ? m_pResource->m_UserName : std::string();
+    // A resource held by another computer or user is not opened.
+    if (!holder.empty() && holder != bosk::LocalLockHolder()) {
+        char text[2048];
+        std::snprintf(text, sizeof text, kLocked, pouName.c_str(), m_strResourceNameForDialog.c_str(), holder.c_str());
+        um::MessageBox(text, "Orkfc", um::MB_OK);
+        return false;
+    }
+    const auto resourceAttribute = bosk::ResourceEnteredAttribute(m_lRefResource);
+    bool needResource = resourceAttribute ? !bosk::GivesAccess(*resourceAttribute) : resourceKey && !resourceKey->empty();
+    bool needPOU = false;
+    if (pouKey) {
+        const auto pouAttribute = bosk::POUEnteredAttribute(m_lRefPOU);
+        needPOU = !pouAttribute || !bosk::GivesAccess(*pouAttribute);
+        if (needPOU && resourceAttribute && *resourceAttribute == bosk::kEnteredRead && resourceKey &&
+            !resourceKey->empty())
+            needResource = true;
+    }
+    // While debugging only the POU's own key is asked for: the session
+    // already holds the resource's.
+    if (app && app->m_nDebugMode != 0) needResource = false;
+    const bool resourceReadOnly = m_pResource && m_pResource->m_ReadOnly;
+    const intptr_t owner = reinterpret_cast<intptr_t>(Frame());
+    if (needResource || needPOU) {
+        const bool goOn = (m_lEnteredLibrary != 0 && ((!m_strLibraryAccessPassword.empty() && !m_bLibraryReadGranted) ||
+                                                      (!m_strResourcePassword.empty() && !resourceReadOnly))) ||
+                          !projectReadOnly;
+        if (!goOn && needResource && !resourceReadOnly) {
+            um::MessageBox(kUnlockReadOnly, "Orkfc", um::MB_OK | um::MB_ICONERROR);
+            return false;
+        }
+        const std::string resourceText = resourceKey.value_or("");
+        if (needResource) {
+            const bool ok = bosk::AskElementPassword(owner, m_strResourceNameForDialog, resourceText);
+            if (ok && m_lEnteredLibrary == 0) {
+                QeshSetResourceEnteredAttributes(0, m_lRefResource, resourceText.c_str(), holder.c_str(), 0);
+                QeshSendMessage(bosk::kAttributesChangedMessage, 0, "");
+            } else if (!ok && !resourceReadOnly) {
+                return false;
+            }
+        }
+        if (m_lEnteredLibrary != 0)
+            QeshSetResourceEnteredAttributes(m_lEnteredLibrary, m_lRefResource, resourceText.c_str(), holder.c_str(),
+                                             bosk::kEnteredRead);
+        if (needPOU) {
+            if (!bosk::AskElementPassword(owner, pouName, *pouKey)) return false;
+            if (m_lEnteredLibrary == 0) {
+                QeshSetPOUEnteredAttributes(0, m_lRefPOU, pouKey->c_str(), 0);
+                QeshSendMessage(bosk::kAttributesChangedMessage, 0, "");
+            }
+        }
+    }
+    if (m_lEnteredLibrary != 0)
+        QeshSetPOUEnteredAttributes(m_lEnteredLibrary, m_lRefPOU, pouKey.value_or("").c_str(), bosk::kEnteredRead);
+    m_bPasswordKnown = true;
+    m_strKnownPassword = pouKey.value_or("");
+    key = m_strKnownPassword;
+    return true;
 }
+
 Orkfc_CEditorDoc::~Orkfc_CEditorDoc() = default;
 
 bool Orkfc_CEditorDoc::OnOpenDocument(const std::string& path) {
@@ -73,16 +140,12 @@ bool Orkfc_CEditorDoc::OnOpenDocument(const std::string& path) {
     m_strTitle = title;
     m_nResourceNumber = resource.m_ResourceNb;
 
-    // A resource held by another computer or user is not opened.
-    const std::string holder = resource.m_UserName;
-    if (!holder.empty() && holder != LocalHolder()) {
-        char text[2048];
-        std::snprintf(text, sizeof text, kLocked, pou.m_Name.c_str(), m_strResourceNameForDialog.c_str(),
-                      holder.c_str());
-        um::MessageBox(text, "Orkfc", um::MB_OK);
-        return false;
-    }
-    const std::string key = SourceKey();
+    // The password step settles the key once for the opened POU; a refused
+    // lock or a cancelled dialog gives up the open without a further word.
+    m_bPasswordKnown = false;
+    m_strKnownPassword.clear();
+    std::string key;
+    if (!GetPOUPassword(key)) return false;
     if (!m_chart.LoadFromFile(file, key.empty() ? nullptr : key.c_str())) {
         um::MessageBox(kCannotOpen, "Orkfc", um::MB_OK);
         return false;
@@ -99,7 +162,13 @@ bool Orkfc_CEditorDoc::OnSaveDocument(const std::string& path) {
     if (m_pFrame) m_pFrame->StoreAllCode();
     const std::string project = app ? app->m_strProjectFolder : std::string();
     ProHookBeforeSavePOU(project.c_str(), m_nResourceNumber, m_strPOUName.c_str(), "FC");
-    const std::string key = SourceKey();
+    std::string key;
+    if (!GetPOUPassword(key)) {
+        m_strSaveError = "its password was not given";
+        SetModifiedFlag(true);
+        ProHookAfterSavePOU(project.c_str(), m_nResourceNumber, m_strPOUName.c_str(), "FC");
+        return false;
+    }
     // The chart goes to a temporary file that replaces the source only once
     // it is complete: a failed write leaves the source as it was.
     m_strSaveError = QzC_ReplaceFile(path, [&](const std::string& temporary) -> std::string {
@@ -171,12 +240,12 @@ bool Orkfc_CEditorDoc::CheckReadOnly() {
     char password[256] = {};
     int32_t code = 0;
     if (!readOnly && m_pPOU && QeshGetPOUEnteredAttributes(0, m_lRefPOU, password, sizeof password, &code))
-        readOnly = !IsWritableCode(code);
+        readOnly = !bosk::GivesWrite(code);
     if (!readOnly) {
         int32_t projectCode = 0;
         Orkfc_CApp* app = Orkfc_CApp::Get();
         readOnly = (QeshGetProjectEnteredAttributes(password, sizeof password, &projectCode) &&
-                    !IsWritableCode(projectCode)) ||
+                    !bosk::GivesWrite(projectCode)) ||
                    (app && app->IsBusy());
     }
     if (readOnly != m_bReadOnlyState) {

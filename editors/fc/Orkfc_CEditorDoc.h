@@ -92,8 +92,11 @@ private:
     // The question before closing: Yes saves, No closes unsaved, Cancel
     // keeps the document.
     bool AskAndSave();
-    // The key the source is protected with (empty: a plain source).
-    std::string SourceKey() const;
+    // The key the source is protected with (empty: a plain source), settled
+    // once per opened POU: the lock check, then the password dialogs of the
+    // resource and the POU where the session has not unlocked them yet.
+    // False when the lock refuses or a dialog is cancelled.
+    bool GetPOUPassword(std::string& key);
     bool SaveReported(const std::string& path);
 
     Orkfc_CDoc m_chart{this};
@@ -101,5 +104,7 @@ private:
     std::string m_strWindowTitle;
     std::string m_strSaveError;
     bool m_bReadOnlyState = false;
+    bool m_bPasswordKnown = false;
+    std::string m_strKnownPassword;
     Orkfc_CChildFrame* m_pFrame = nullptr;
 };

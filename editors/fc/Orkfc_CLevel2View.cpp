@@ -96,6 +96,8 @@ void Orkfc_CLevel2View::resizeEvent(QResizeEvent* event) {
 
 void Orkfc_CLevel2View::ShowItem(Orkfc_CItem* item) {
     m_bLoading = true;
+    // A find starts afresh in another item's code.
+    if (item != GetItem()) m_find = Orkfc_CCodeFind();
     if (item)
         Orkfc_C2ndView::ShowItem(item);
     else

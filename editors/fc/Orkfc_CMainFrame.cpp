@@ -157,6 +157,7 @@ bool CMainFrame::Create() {
     QApplication::instance()->installEventFilter(this);
     Orkfc_CApp* app = Orkfc_CApp::Get();
     Init(app ? &app->GetDataServer() : nullptr);
+    RestoreBarState();
     UpdateToolActions();
     return true;
 }
@@ -238,6 +239,13 @@ void CMainFrame::OnCommand(int id) {
         case kCmdSplit:
             if (child) child->ToggleSplit();
             break;
+        case 853:
+            if (child) child->OnFind();
+            break;
+        case 803:
+        case 874:
+            if (child) child->SwitchPane(id == 874);
+            break;
         case kCmdZoomIn: m_pOptionBar->ZoomIn(); break;
         case kCmdZoomOut: m_pOptionBar->ZoomOut(); break;
         case kCmdOutputBar: ShowOutputBar(m_pBuildBar->isHidden()); break;
@@ -253,6 +261,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->modifiers() & Qt::AltModifier) && key->key() == Qt::Key_F3) {
         OnBuild();
+        return true;
+    }
+    if ((key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        GetActiveChildFrame()) {
+        GetActiveChildFrame()->SwitchPane(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_F && GetActiveChildFrame()) {
+        GetActiveChildFrame()->OnFind();
         return true;
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_K && GetActiveDocument()) {
@@ -335,6 +352,25 @@ Orkfc_SPlacement CMainFrame::CurrentPlacement() const {
     p.right = normal.right() + 1;
     p.bottom = normal.bottom() + 1;
     return p;
+}
+
+namespace {
+// The debug mode's default bars show once per process when no debug
+// layout was saved.
+bool g_firstDebugLayout = true;
+}  // namespace
+
+void CMainFrame::RestoreBarState() {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app) return;
+    const bool debugging = app->m_nDebugMode != 0;
+    if (RestoreModeBarState(app->m_strProfileName, debugging ? "BARPOSDEBUG" : "BARPOSEDIT", debugging,
+                            g_firstDebugLayout, false) &&
+        debugging) {
+        GetToolBar(112)->show();
+        GetToolBar(867)->show();
+        g_firstDebugLayout = false;
+    }
 }
 
 void CMainFrame::SaveLayout() {
@@ -442,6 +478,13 @@ int32_t CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t
         case QESH_MSG_REQUEST:
             OnEditorMessage(wParam);
             return 0;
+        case QESH_MSG_FIND_NEXT:
+        case QESH_MSG_REPLACE:
+        case QESH_MSG_REPLACE_ALL: {
+            Orkfc_CChildFrame* child = GetActiveChildFrame();
+            if (!child) return message == QESH_MSG_REPLACE ? 1 : 0;
+            return child->RunFindRequest(message, wParam, lParam);
+        }
         default: return 0;
     }
 }
@@ -505,6 +548,7 @@ void CMainFrame::OnDebugMode(int mode, int simulation) {
     GetToolBar(782)->setVisible(!debugging);
     GetToolBar(112)->setVisible(debugging);
     GetToolBar(867)->setVisible(debugging);
+    RestoreBarState();
     OnTestMode(debugging, app->m_nSimulation != 0);
     // Message 1049 to the views: their debug display follows the mode.
     for (Orkfc_CEditorDoc* document : app->GetDocuments())

@@ -65,6 +65,9 @@ public:
     void OnEditorData(int64_t kind, uint8_t* data, int32_t length);
     // Message 1045: debug mode on (mode non-zero) or off.
     void OnDebugMode(int mode, int simulation);
+    // The bar layout saved for the current mode (after creation and after
+    // each mode change); the first debug layout shows the debug bars.
+    void RestoreBarState();
 
     int32_t GetTool() const { return m_nTool; }
     void SetTool(int32_t tool);

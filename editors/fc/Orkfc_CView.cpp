@@ -1,8 +1,13 @@
 #include "editors/fc/Orkfc_CView.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <climits>
 #include <cstdlib>
 #include <QPainter>
@@ -21,8 +26,13 @@
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "debugger/reader/Wib_CReadVar.h"
+#include "platform/usermsg/UserMessages.h"
+
+namespace um = plat::usermsg;
 
 namespace {
+
+int32_t CurrentTool();
 
 bool HasCode(const Orkfc_CItem* item) {
     return item->Is(Orkfc_Kind::step) || item->Is(Orkfc_Kind::io) || item->Is(Orkfc_Kind::test);
@@ -37,6 +47,8 @@ Orkfc_CView::Orkfc_CView(Orkfc_CEditorDoc* document, QWidget* parent) : QWidget(
         m_nZoom = std::clamp(plat::profile::GetInt(app->m_strProfileName, "Layout", "Zoom", 100), 50, 300);
         m_bGrid = plat::profile::GetInt(app->m_strProfileName, "Layout", "ShowGrid", 0) != 0;
     }
+    setMouseTracking(true);
+    connect(&m_scrollTimer, &QTimer::timeout, this, [this] { AutoScroll(); });
     m_pEdit = new Orkfc_CEditCtrl(this);
     m_pEdit->SetLockTest([] { return Orkfc_IsEditingLocked(); });
     connect(m_pEdit, &Orkfc_CEditCtrl::editEnded, this, [this] {
@@ -134,6 +146,66 @@ void Orkfc_CView::paintEvent(QPaintEvent* event) {
     const QPoint topLeft = ToChart(area.topLeft());
     const QPoint bottomRight = ToChart(area.bottomRight() + QPoint(1, 1));
     m_pDocument->GetChart().DrawItems(dc, {topLeft.x(), topLeft.y(), bottomRight.x() + 1, bottomRight.y() + 1});
+    if (m_bOutlineShown) DrawOutlines(painter, dc);
+}
+
+void Orkfc_CView::DrawOutlines(QPainter& painter, Orkfc_DrawContext& dc) {
+    // Grey one-pixel outlines, drawn over the chart on each repaint.
+    const QColor grey(128, 128, 128);
+    painter.setPen(QPen(grey, 1));
+    painter.setBrush(Qt::NoBrush);
+    dc.painter->SetPen(0x00808080, 1);
+    dc.painter->SetNoBrush();
+    const int32_t tool = CurrentTool();
+    auto pixel = [this](const QPoint& chart) { return QPoint(chart.x() * m_nZoom / 100, chart.y() * m_nZoom / 100); };
+    if (m_bRubberBand) {
+        painter.drawRect(QRect(pixel(m_band.topLeft()), pixel(m_band.bottomRight())).normalized());
+    } else if (m_bLinking) {
+        painter.drawLine(pixel(m_pressPoint), pixel(m_lastPoint));
+    } else if (tool == CMainFrame::kToolSelect && (m_bDragging || m_bPasting)) {
+        for (Orkfc_CItem* item : m_pDocument->GetChart().DragSet())
+            if (!item->Is(Orkfc_Kind::link)) item->DrawTrackOutline(dc);
+    } else if (m_bDragging) {
+        // The box tools: the new item's shape centred on the pointer.
+        const int32_t w = m_pDocument->AverageCharWidth(), h = m_pDocument->FontHeight();
+        QSize size;
+        switch (tool) {
+            case CMainFrame::kToolAction: size = QSize(10 * w + 1, h + 6); break;
+            case CMainFrame::kToolTest: size = QSize(12 * w, h + 6); break;
+            case CMainFrame::kToolConnector: size = QSize(30, 30); break;
+            case CMainFrame::kToolIoAction: size = QSize(8 * w, h + 4); break;
+            case CMainFrame::kToolComment: size = QSize(14 * w, 2 * h); break;
+            case CMainFrame::kToolSubProgram: size = QSize(12 * w + 4, h + 4); break;
+            default: return;
+        }
+        const QSize scaled(size.width() * m_nZoom / 100, size.height() * m_nZoom / 100);
+        const QPoint c = pixel(m_lastPoint);
+        const QRect r(QPoint(c.x() - scaled.width() / 2, c.y() - scaled.height() / 2), scaled);
+        const int l = r.left(), t = r.top(), rt = r.right(), b = r.bottom();
+        switch (tool) {
+            case CMainFrame::kToolTest: {
+                const int g = r.height() / 2;
+                painter.drawPolygon(QPolygon({{l + g, t}, {rt - g, t}, {rt, t + g}, {rt - g, b}, {l + g, b}, {l, t + g}}));
+                break;
+            }
+            case CMainFrame::kToolConnector: painter.drawEllipse(r); break;
+            case CMainFrame::kToolIoAction:
+                painter.drawPolygon(QPolygon({{l + 6, t}, {rt - 6, t}, {rt, b}, {l, b}}));
+                break;
+            case CMainFrame::kToolComment: {
+                const int e = 10 * m_nZoom / 100;
+                painter.drawPolyline(QPolygon({{l, t}, {rt - e, t}, {rt, t + e}, {rt, b}, {l, b}, {l, t}}));
+                painter.drawPolyline(QPolygon({{rt - e, t}, {rt - e, t + e}, {rt, t + e}}));
+                break;
+            }
+            case CMainFrame::kToolSubProgram:
+                painter.drawRect(r);
+                painter.drawLine(l + 6, t, l + 6, b);
+                painter.drawLine(rt - 6, t, rt - 6, b);
+                break;
+            default: painter.drawRect(r); break;
+        }
+    }
 }
 
 // ---- the mouse ----------------------------------------------------------------------------
@@ -161,6 +233,37 @@ void RerouteLinks(Orkfc_CDoc& chart) {
 
 }  // namespace
 
+namespace {
+
+bool IsBoxTool(int32_t tool) {
+    return tool == CMainFrame::kToolAction || tool == CMainFrame::kToolTest || tool == CMainFrame::kToolConnector ||
+           tool == CMainFrame::kToolIoAction || tool == CMainFrame::kToolComment ||
+           tool == CMainFrame::kToolSubProgram;
+}
+
+// The link under a point when it takes an insertion; nullptr otherwise.
+Orkfc_CLink* InsertableLink(Orkfc_CItem* hit) {
+    auto* link = hit && hit->Is(Orkfc_Kind::link) ? static_cast<Orkfc_CLink*>(hit) : nullptr;
+    return link && link->IsLeftToRight() ? link : nullptr;
+}
+
+bool InList(const OrkfcItemList& list, const Orkfc_CItem* item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+}  // namespace
+
+void Orkfc_CView::ClearSelectionAndMovingSet() {
+    m_selection.clear();
+    m_pDocument->GetChart().DragSet().clear();
+}
+
+void Orkfc_CView::StartMovingSetOutline() {
+    for (Orkfc_CItem* item : m_pDocument->GetChart().DragSet()) item->ResetTrackRect();
+    m_bOutlineShown = true;
+    update();
+}
+
 void Orkfc_CView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     m_bButtonDown = true;
@@ -171,28 +274,46 @@ void Orkfc_CView::mousePressEvent(QMouseEvent* event) {
         SelectItemAt(p.x(), p.y());
         return;
     }
+    m_nHandle = -1;
     // A click while a comment is edited in place stores its text first.
     if (m_bInPlace) m_pEdit->EndEdit();
     Orkfc_CDoc& chart = m_pDocument->GetChart();
     Orkfc_CItem* item = chart.ItemFromPoint(p.x(), p.y());
+    m_bCancelled = m_bOutlineShown = false;
     m_pressPoint = m_lastPoint = p;
     const bool adding = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     const int32_t tool = CurrentTool();
     switch (tool) {
         case CMainFrame::kToolSelect: {
-            const bool selected = item && std::find(m_selection.begin(), m_selection.end(), item) != m_selection.end();
+            const bool selected = item && InList(OrkfcItemList(m_selection.begin(), m_selection.end()), item);
             if (item && !selected) {
-                if (!adding) m_selection.clear();
+                // Selecting takes the item and what hangs below it into the
+                // moving set; the move starts with the next press.
+                if (!adding) ClearSelectionAndMovingSet();
                 m_selection.push_back(item);
+                chart.CollectBlock(item);
+                update();
             } else if (item && adding) {
-                Select(item, false);
+                m_selection.erase(std::find(m_selection.begin(), m_selection.end(), item));
+                chart.DragSet().clear();
+                for (Orkfc_CItem* kept : m_selection) chart.CollectBlock(kept);
+                update();
             } else if (item) {
+                if (!InList(chart.DragSet(), item)) chart.DragSet().push_back(item);
+                if (m_selection.size() == 1) {
+                    m_nHandle = item->HitHandle(p.x(), p.y());
+                    if (m_nHandle < 0) break;
+                    if (m_nHandle == 8) chart.CollectBlock(item);
+                }
                 m_bDragging = true;
+                StartMovingSetOutline();
             } else {
-                m_selection.clear();
+                ClearSelectionAndMovingSet();
                 m_bRubberBand = true;
+                m_band = QRect(p, p);
+                m_bOutlineShown = true;
+                update();
             }
-            update();
             break;
         }
         case CMainFrame::kToolIfThenElse:
@@ -200,62 +321,162 @@ void Orkfc_CView::mousePressEvent(QMouseEvent* event) {
         case CMainFrame::kToolWhileDo:
             if (!InsertWithTool(tool, p)) QApplication::beep();
             break;
-        case CMainFrame::kToolFlow:
-            if (item && !item->Is(Orkfc_Kind::connector) && !item->Is(Orkfc_Kind::comment) &&
-                !item->Is(Orkfc_Kind::link) && item != chart.End()) {
-                m_pLinkSource = item;
-                m_bLinking = true;
+        case CMainFrame::kToolFlow: {
+            m_bDragging = true;
+            if (!item || item->Is(Orkfc_Kind::connector) || item->Is(Orkfc_Kind::comment) ||
+                item->Is(Orkfc_Kind::link))
+                break;
+            if (item->Is(Orkfc_Kind::test)) {
+                auto* test = static_cast<Orkfc_CTest*>(item);
+                const bool normalUsed = test->GetNext() != nullptr;
+                if (normalUsed && test->SideLink()) break;
+                const Orkfc_Rect& box = test->ItemRect();
+                m_bTestNormalOutput = box.Contains({p.x(), p.y()});
+                if (m_bTestNormalOutput ? normalUsed : test->SideLink() != nullptr) break;
+            } else if (item == chart.End() || item->GetNext()) {
+                break;
             }
+            m_pLinkSource = item;
+            m_bLinking = true;
+            m_bOutlineShown = true;
+            update();
             break;
+        }
         case CMainFrame::kToolParallel: break;
-        default: m_bDragging = true; break;
+        default:
+            m_bDragging = true;
+            m_bOutlineShown = true;
+            update();
+            break;
+    }
+}
+
+void Orkfc_CView::ResizeTrack(const QPoint& p) {
+    if (m_selection.size() != 1) return;
+    Orkfc_CItem* item = m_selection.front();
+    const Orkfc_Rect old = item->TrackRect();
+    Orkfc_Rect t = old;
+    const int32_t x = std::max(p.x(), 0), y = std::max(p.y(), 0);
+    const int32_t d = m_pDocument->FontHeight() + 4;
+    const bool left = m_nHandle == 0 || m_nHandle == 3 || m_nHandle == 7;
+    const bool right = m_nHandle == 1 || m_nHandle == 2 || m_nHandle == 5;
+    const bool top = m_nHandle == 0 || m_nHandle == 1 || m_nHandle == 4;
+    const bool bottom = m_nHandle == 2 || m_nHandle == 3 || m_nHandle == 6;
+    if (left && x <= old.right) t.left = x;
+    if (right && x >= old.left) t.right = x;
+    if (top && y <= old.bottom - d) t.top = y;
+    if (bottom && y >= old.top + d) t.bottom = y;
+    // An item in the flow keeps its centre: one side's change goes to the
+    // other side too.
+    if ((t.left != old.left || t.right != old.right) && (item->GetNext() || item->GetPrevious())) {
+        const int32_t twiceCentre = old.left + old.right;
+        if (t.left != old.left)
+            t.right = twiceCentre - t.left;
+        else
+            t.left = twiceCentre - t.right;
+    }
+    item->SetTrackRect(t);
+}
+
+void Orkfc_CView::FollowPointer(const QPoint& p) {
+    if (m_nHandle >= 0 && m_nHandle < 8) {
+        ResizeTrack(p);
+        return;
+    }
+    // The outlines stand off their items by the pointer's way from where
+    // the move began.
+    const int dx = p.x() - m_pressPoint.x(), dy = p.y() - m_pressPoint.y();
+    for (Orkfc_CItem* item : m_pDocument->GetChart().DragSet()) {
+        item->ResetTrackRect();
+        Orkfc_Rect t = item->TrackRect();
+        t.left += dx, t.right += dx, t.top += dy, t.bottom += dy;
+        item->SetTrackRect(t);
     }
 }
 
 void Orkfc_CView::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_bButtonDown) return;
-    const QPoint p = ToChart(event->position().toPoint());
+    UpdateCursor(event->position().toPoint());
+    if (!m_bButtonDown && !m_bPasting) return;
+    const QPoint pixel = event->position().toPoint();
+    const QPoint p = ToChart(pixel);
     Orkfc_CApp* app = Orkfc_CApp::Get();
     if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr)
         frame->GetStatusBarEx()->SetPaneText(2, QString("pos=%1,%2").arg(std::max(p.x(), 0)).arg(std::max(p.y(), 0)));
+    if (!(event->buttons() & Qt::LeftButton) && !m_bPasting) return;
+    // Outside the visible part the view scrolls towards the pointer.
+    if (!VisibleArea().contains(pixel)) {
+        if (!m_scrollTimer.isActive()) m_scrollTimer.start(50);
+        m_bOutlineShown = false;
+        update();
+        return;
+    }
+    m_scrollTimer.stop();
+    if (CurrentTool() == CMainFrame::kToolSelect) {
+        if (m_bDragging || m_bPasting)
+            FollowPointer(p);
+        else if (m_bRubberBand)
+            m_band = QRect(m_pressPoint, p);
+    }
     m_lastPoint = p;
+    m_bOutlineShown = m_bDragging || m_bPasting || m_bRubberBand || m_bLinking;
+    update();
 }
 
 void Orkfc_CView::mouseReleaseEvent(QMouseEvent* event) {
     if (!m_bButtonDown || event->button() != Qt::LeftButton) return;
     m_bButtonDown = false;
+    if (IsReadOnly()) return;
+    m_scrollTimer.stop();
     const QPoint p = ToChart(event->position().toPoint());
-    if (m_bPasting) {
-        DropPaste(p);
-    } else if (!IsReadOnly()) {
-        const int32_t tool = CurrentTool();
-        if (tool == CMainFrame::kToolSelect) {
+    Orkfc_CItem* hit = m_pDocument->GetChart().ItemFromPoint(p.x(), p.y());
+    const int32_t tool = CurrentTool();
+    bool pasteGoesOn = false;
+    if (tool == CMainFrame::kToolSelect) {
+        if (!m_bDragging) {
             if (m_bRubberBand) {
-                const QRect band = QRect(m_pressPoint, p).normalized();
-                m_selection.clear();
-                for (Orkfc_CItem* item : m_pDocument->GetChart().Items()) {
-                    const Orkfc_Rect& r = item->ItemRect();
-                    if (!item->Is(Orkfc_Kind::link) && band.contains(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom))))
-                        m_selection.push_back(item);
-                }
-                update();
-            } else if (m_bDragging) {
-                DropMove(p);
+                m_bOutlineShown = false;
+                if (!m_bCancelled) SelectInRect(QRect(m_pressPoint, p).normalized());
             }
-        } else if (tool == CMainFrame::kToolFlow) {
-            if (m_bLinking) DropLink(p);
-        } else if (m_bDragging && !InsertWithTool(tool, p)) {
-            QApplication::beep();
+        } else {
+            // The drop goes where the button was let go.
+            FollowPointer(p);
+            if (m_bPasting)
+                pasteGoesOn = !DropPaste(p);
+            else
+                DropMove();
+        }
+    } else if (tool == CMainFrame::kToolFlow) {
+        m_bOutlineShown = false;
+        if (m_bLinking) DropLink(p);
+    } else if (IsBoxTool(tool) && m_bDragging) {
+        m_bOutlineShown = false;
+        if (!m_bCancelled && !InsertWithTool(tool, p)) QApplication::beep();
+    }
+    (void)hit;
+    if (!pasteGoesOn) m_bDragging = m_bPasting = false;
+    m_bRubberBand = m_bLinking = false;
+    m_pLinkSource = nullptr;
+    update();
+}
+
+void Orkfc_CView::SelectInRect(const QRect& band) {
+    ClearSelectionAndMovingSet();
+    for (Orkfc_CItem* item : m_pDocument->GetChart().Items()) {
+        const Orkfc_Rect& r = item->ItemRect();
+        if (!item->Is(Orkfc_Kind::link) && band.contains(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)))) {
+            m_selection.push_back(item);
+            m_pDocument->GetChart().CollectBlock(item);
         }
     }
-    m_bDragging = m_bRubberBand = m_bLinking = false;
-    m_pLinkSource = nullptr;
+    update();
 }
 
 bool Orkfc_CView::InsertWithTool(int32_t tool, const QPoint& p) {
     Orkfc_CDoc& chart = m_pDocument->GetChart();
     Orkfc_CItem* hit = chart.ItemFromPoint(p.x(), p.y());
-    auto* link = hit && hit->Is(Orkfc_Kind::link) ? static_cast<Orkfc_CLink*>(hit) : nullptr;
+    Orkfc_CLink* link = InsertableLink(hit);
+    // Items and structures go into a link that takes an insertion or onto
+    // free space; connectors and comments onto free space only.
     const bool onFreePlace = !hit || link;
     Orkfc_CItem* inserted = nullptr;
     switch (tool) {
@@ -275,6 +496,7 @@ bool Orkfc_CView::InsertWithTool(int32_t tool, const QPoint& p) {
         default: break;
     }
     if (!inserted) return false;
+    ClearSelectionAndMovingSet();
     m_selection.assign(1, inserted);
     m_pDocument->SetModifiedFlag(true);
     chart.UpdateExtent();
@@ -282,52 +504,67 @@ bool Orkfc_CView::InsertWithTool(int32_t tool, const QPoint& p) {
     return true;
 }
 
-void Orkfc_CView::DropMove(const QPoint& p) {
-    const int dx = p.x() - m_pressPoint.x(), dy = p.y() - m_pressPoint.y();
-    if (dx == 0 && dy == 0) return;
-    std::vector<Orkfc_CItem*> moved;
-    for (Orkfc_CItem* item : m_selection)
-        if (!item->Is(Orkfc_Kind::link)) moved.push_back(item);
-    if (moved.empty()) return;
-    // A move that would leave the chart is refused.
-    for (Orkfc_CItem* item : moved)
-        if (item->ItemRect().left + dx <= 0 || item->ItemRect().top + dy <= 0) {
-            QApplication::beep();
-            return;
-        }
+bool Orkfc_CView::DropMove() {
+    m_nHandle = -1;
+    m_bOutlineShown = false;
     Orkfc_CDoc& chart = m_pDocument->GetChart();
-    chart.PushUndoSnapshot();
-    for (Orkfc_CItem* item : moved) item->MoveBy(dx, dy);
-    RerouteLinks(chart);
+    if (m_bCancelled || chart.DragSet().empty()) return true;
+    // A place out of the chart or on another item is refused.
+    if (chart.HasCollisions()) {
+        QApplication::beep();
+        if (m_bPasting) m_bOutlineShown = true;
+        return false;
+    }
+    if (!m_bPasting) chart.PushUndoSnapshot();
+    chart.PlaceDragSetAtTracks();
     chart.RemoveDanglingLinks();
     chart.UpdateExtent();
     m_pDocument->SetModifiedFlag(true);
     update();
+    return true;
 }
 
 void Orkfc_CView::DropLink(const QPoint& p) {
     Orkfc_CDoc& chart = m_pDocument->GetChart();
     Orkfc_CItem* target = chart.ItemFromPoint(p.x(), p.y());
     Orkfc_CItem* source = m_pLinkSource;
-    if (!target || !source || target == source) return;
-    // BEGIN is never a target.
-    if (target->Is(Orkfc_Kind::beginEnd) && target != chart.End()) return;
-    if (target->Is(Orkfc_Kind::link) || target->Is(Orkfc_Kind::comment) || target->GetPrevious()) {
+    if (m_bCancelled || !target || !source || target == source) return;
+    // Back to the source's own predecessor: refused.
+    Orkfc_CItem* incoming = source->GetPrevious();
+    if (incoming && incoming->Is(Orkfc_Kind::link) && static_cast<Orkfc_CLink*>(incoming)->Source() == target) {
         QApplication::beep();
         return;
     }
-    int32_t exitSide = 0;
+    const bool targetKind = target->Is(Orkfc_Kind::step) || target->Is(Orkfc_Kind::connector) ||
+                            target->Is(Orkfc_Kind::io) || target->Is(Orkfc_Kind::link) ||
+                            target->Is(Orkfc_Kind::test) || target->Is(Orkfc_Kind::subProg) ||
+                            target->Is(Orkfc_Kind::converge) || target == chart.End();
+    if (!targetKind) return;
     auto* test = source->Is(Orkfc_Kind::test) ? static_cast<Orkfc_CTest*>(source) : nullptr;
-    if (test) {
-        const bool normalFree = !test->GetNext();
-        if (!normalFree && test->SideLink()) return;
-        exitSide = normalFree ? 0 : 1;
-    } else if (source->GetNext()) {
-        return;
+    const int32_t exitSide = test && !m_bTestNormalOutput ? 1 : 0;
+    if (target->Is(Orkfc_Kind::link)) {
+        auto* link = static_cast<Orkfc_CLink*>(target);
+        if (!link->IsLeftToRight()) {
+            um::MessageBox("Link does not accept insertion", "Orkfc", um::MB_OK);
+            return;
+        }
+        chart.JoinOnLink(source, link, p.x(), p.y(), exitSide);
+    } else if (target->Is(Orkfc_Kind::converge)) {
+        auto* point = static_cast<Orkfc_CConverge*>(target);
+        const bool hadPredecessor = point->GetPrevious() != nullptr;
+        if (hadPredecessor && point->SecondIncoming()) return;
+        chart.PushUndoSnapshot();
+        Orkfc_CLink* link = chart.AddLink(source, point, exitSide);
+        if (!point->SecondIncoming() && (exitSide == 1 || hadPredecessor)) point->SetSecondIncoming(link);
+        if (test && exitSide == 1) test->SetSideLink(link);
+        link->Route();
+    } else {
+        if (target->GetPrevious()) return;
+        chart.PushUndoSnapshot();
+        Orkfc_CLink* link = chart.AddLink(source, target, exitSide);
+        if (test && exitSide == 1) test->SetSideLink(link);
+        link->Route();
     }
-    chart.PushUndoSnapshot();
-    Orkfc_CLink* link = chart.AddLink(source, target, exitSide);
-    if (test && exitSide == 1) test->SetSideLink(link);
     m_pDocument->SetModifiedFlag(true);
     chart.RemoveDanglingLinks();
     update();
@@ -356,6 +593,101 @@ void Orkfc_CView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+QRect Orkfc_CView::VisibleArea() const {
+    const QRect visible = visibleRegion().boundingRect();
+    return visible.isEmpty() ? rect() : visible;
+}
+
+void Orkfc_CView::AutoScroll() {
+    auto* area = parentWidget() ? qobject_cast<QAbstractScrollArea*>(parentWidget()->parentWidget()) : nullptr;
+    const QPoint pointer = mapFromGlobal(QCursor::pos());
+    const QRect visible = VisibleArea();
+    if (!area || visible.contains(pointer)) {
+        m_scrollTimer.stop();
+        return;
+    }
+    constexpr int kMargin = 10;
+    QScrollBar* h = area->horizontalScrollBar();
+    QScrollBar* v = area->verticalScrollBar();
+    if (pointer.x() < visible.left()) h->setValue(h->value() - kMargin);
+    if (pointer.x() > visible.right()) h->setValue(h->value() + kMargin);
+    if (pointer.y() < visible.top()) v->setValue(v->value() - kMargin);
+    if (pointer.y() > visible.bottom()) v->setValue(v->value() + kMargin);
+}
+
+void Orkfc_CView::UpdateCursor(const QPoint& pixel) {
+    if (m_bPasting) return;
+    const int32_t tool = CurrentTool();
+    if (tool != CMainFrame::kToolSelect && tool != CMainFrame::kToolParallel && IsReadOnly()) {
+        unsetCursor();
+        return;
+    }
+    const QPoint p = ToChart(pixel);
+    Orkfc_CItem* item = m_pDocument->GetChart().ItemFromPoint(p.x(), p.y());
+    const bool onLink = item && item->Is(Orkfc_Kind::link);
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (tool) {
+        case CMainFrame::kToolAction:
+        case CMainFrame::kToolTest:
+        case CMainFrame::kToolConnector:
+        case CMainFrame::kToolIoAction:
+        case CMainFrame::kToolSubProgram: shape = m_bDragging ? Qt::ClosedHandCursor : Qt::CrossCursor; break;
+        case CMainFrame::kToolIfThenElse:
+        case CMainFrame::kToolDoWhile:
+        case CMainFrame::kToolWhileDo: shape = onLink ? Qt::CrossCursor : Qt::ArrowCursor; break;
+        case CMainFrame::kToolFlow: shape = Qt::PointingHandCursor; break;
+        case CMainFrame::kToolComment: shape = item ? Qt::ArrowCursor : Qt::IBeamCursor; break;
+        default:
+            if (item && std::find(m_selection.begin(), m_selection.end(), item) != m_selection.end()) {
+                shape = Qt::SizeAllCursor;
+                if (m_selection.size() == 1) switch (item->HandleCursor(p.x(), p.y())) {
+                        case Orkfc_Cursor::sizeNwse: shape = Qt::SizeFDiagCursor; break;
+                        case Orkfc_Cursor::sizeNesw: shape = Qt::SizeBDiagCursor; break;
+                        case Orkfc_Cursor::sizeNs: shape = Qt::SizeVerCursor; break;
+                        case Orkfc_Cursor::sizeWe: shape = Qt::SizeHorCursor; break;
+                        case Orkfc_Cursor::arrow: shape = Qt::ArrowCursor; break;
+                        default: break;
+                    }
+            }
+            break;
+    }
+    setCursor(shape);
+}
+
+void Orkfc_CView::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_bPasting) return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ChartContextMenu"));
+    auto add = [&](const char* text, int id) {
+        QAction* action = menu.addAction(QString::fromUtf8(text));
+        action->setData(id);
+        action->setEnabled(id == 908 || IsCommandEnabled(id));
+    };
+    add("&Undo\tCtrl+Z", 57643);
+    add("Redo", 57644);
+    menu.addSeparator();
+    add("Cu&t\tCtrl+X", 57635);
+    add("&Copy\tCtrl+C", 57634);
+    add("&Paste\tCtrl+V", 57637);
+    add("&Delete\tDel", 846);
+    menu.addSeparator();
+    add("&Browser\tCtrl+B", 908);
+    if (m_selection.size() == 1 && HasCode(m_selection.front())) {
+        menu.addSeparator();
+        add("Edit level 2\tEnter", 805);
+        add("Edit level 2 in separate window\tCtrl+Enter", 806);
+    }
+    QAction* chosen = menu.exec(event->globalPos());
+    if (!chosen) return;
+    const int id = chosen->data().toInt();
+    if (id == 908) {
+        Orkfc_CApp* app = Orkfc_CApp::Get();
+        if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr) frame->GetCommandAction(908)->trigger();
+        return;
+    }
+    OnCommand(id);
+}
+
 // ---- editing commands ------------------------------------------------------------------------
 
 void Orkfc_CView::OnCopy() {
@@ -375,41 +707,50 @@ void Orkfc_CView::OnPaste() {
     Orkfc_CDoc& chart = m_pDocument->GetChart();
     const std::unordered_set<const Orkfc_CItem*> before(chart.Items().begin(), chart.Items().end());
     if (!m_pDocument->PasteFromClipboard()) return;
-    m_selection.clear();
+    ClearSelectionAndMovingSet();
     for (Orkfc_CItem* item : chart.Items())
-        if (!before.count(item)) m_selection.push_back(item);
+        if (!before.count(item)) {
+            m_selection.push_back(item);
+            chart.DragSet().push_back(item);
+        }
     if (m_selection.empty()) return;
+    m_pPasteHead = chart.GetSinglePastedItem();
     m_pDocument->SetModifiedFlag(true);
-    m_bPasting = true;
-    update();
+    // The pointer goes to the chain's head (or the first pasted item), and
+    // the items follow it until a click drops them.
+    const Orkfc_CItem* anchor = m_pPasteHead ? m_pPasteHead : chart.DragSet().front();
+    const Orkfc_Rect& r = anchor->ItemRect();
+    const QPoint pixel = ToPixels(r.left, r.top, r.right, r.bottom).topLeft();
+    m_pressPoint = m_lastPoint = ToChart(pixel);
+    m_nHandle = -1;
+    m_bCancelled = false;
+    QCursor::setPos(mapToGlobal(pixel));
+    m_bPasting = m_bDragging = true;
+    StartMovingSetOutline();
 }
 
-void Orkfc_CView::DropPaste(const QPoint& p) {
-    // The pasted items keep their layout; their top-left item goes to the
-    // point of the click.
-    int left = INT32_MAX, top = INT32_MAX;
-    for (Orkfc_CItem* item : m_selection)
-        if (!item->Is(Orkfc_Kind::link)) {
-            left = std::min(left, item->ItemRect().left);
-            top = std::min(top, item->ItemRect().top);
-        }
-    m_bPasting = false;
-    if (left == INT32_MAX) return;
-    const int dx = p.x() - left, dy = p.y() - top;
-    for (Orkfc_CItem* item : m_selection)
-        if (!item->Is(Orkfc_Kind::link)) item->MoveBy(dx, dy);
+bool Orkfc_CView::DropPaste(const QPoint& p) {
     Orkfc_CDoc& chart = m_pDocument->GetChart();
-    RerouteLinks(chart);
+    Orkfc_CLink* link = InsertableLink(chart.ItemFromPoint(p.x(), p.y()));
+    if (link && InList(chart.DragSet(), link)) link = nullptr;
+    if (m_pPasteHead && link) {
+        chart.InsertPastedChain(m_pPasteHead, link, p.x(), p.y());
+    } else if (!DropMove()) {
+        return false;
+    }
+    m_bOutlineShown = false;
+    m_pPasteHead = nullptr;
     chart.RemoveDanglingLinks();
     chart.UpdateExtent();
     update();
+    return true;
 }
 
 void Orkfc_CView::DeleteSelection() {
     if (IsReadOnly()) return;
     const std::vector<Orkfc_CItem*> chosen = m_selection;
     m_selection.clear();
-    m_pDocument->GetChart().DeleteItems(chosen);
+    m_pDocument->GetChart().DeleteItems(chosen, !m_bPasting);
     m_pDocument->SetModifiedFlag(true);
     update();
 }
@@ -438,14 +779,24 @@ bool Orkfc_CView::GoToItem(int32_t number, bool editCode) {
 
 void Orkfc_CView::OnCancel() {
     SetTool(CMainFrame::kToolSelect);
+    m_bCancelled = true;
     if (m_bInPlace) m_pEdit->EndEdit();
-    if (m_bPasting) {
-        m_bPasting = false;
-        const std::vector<Orkfc_CItem*> pasted = m_selection;
-        m_selection.clear();
-        m_pDocument->GetChart().DeleteItems(pasted);
+    if (m_bDragging || m_bRubberBand || m_bLinking) {
+        m_scrollTimer.stop();
+        m_bOutlineShown = false;
+        m_nHandle = -1;
+        if (m_bPasting) {
+            // Esc drops nothing: the pasted items go again.
+            Orkfc_CDoc& chart = m_pDocument->GetChart();
+            chart.DragSet().clear();
+            DeleteSelection();
+            ClearSelectionAndMovingSet();
+            m_bPasting = false;
+            m_pPasteHead = nullptr;
+        }
+        m_bButtonDown = m_bDragging = m_bRubberBand = m_bLinking = false;
+        m_pLinkSource = nullptr;
     }
-    m_bButtonDown = m_bDragging = m_bRubberBand = m_bLinking = false;
     update();
 }
 

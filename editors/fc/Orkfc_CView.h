@@ -3,6 +3,7 @@
 // option bar, keeps its own selection, selects with the mouse, opens an
 // item's editing on a double click and holds the in-place edit box of
 // comments.
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -89,15 +90,34 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     bool IsReadOnly() const;
     // Inserts with the current tool at chart point p; false (a beep) when
     // the place refuses it.
     bool InsertWithTool(int32_t tool, const QPoint& p);
-    void DropPaste(const QPoint& p);
-    void DropMove(const QPoint& p);
+    // The drops of a release: false when the place was refused (a paste
+    // then goes on).
+    bool DropPaste(const QPoint& p);
+    bool DropMove();
     void DropLink(const QPoint& p);
+    void SelectInRect(const QRect& band);
+    void ClearSelectionAndMovingSet();
+    // The moving set's items take their boxes as outlines, which follow the
+    // pointer from now on.
+    void StartMovingSetOutline();
+    // The single selected item's outline follows a resize handle.
+    void ResizeTrack(const QPoint& p);
+    // The moving set's outlines (or the resized one) for the pointer at p.
+    void FollowPointer(const QPoint& p);
+    // The outlines of what the mouse does, drawn over the chart.
+    void DrawOutlines(QPainter& painter, struct Orkfc_DrawContext& dc);
+    void UpdateCursor(const QPoint& pixel);
+    // The part of the view its scroll area shows.
+    QRect VisibleArea() const;
+    // One step of scrolling towards the pointer while it is outside.
+    void AutoScroll();
 
     // The reader's queued changes, taken on the window's thread.
     void TakeValueChanges();
@@ -108,6 +128,16 @@ private:
     bool m_bPasting = false;
     bool m_bRubberBand = false;
     bool m_bLinking = false;
+    bool m_bOutlineShown = false;
+    bool m_bCancelled = false;
+    // A link drawn from a test leaves by its normal output.
+    bool m_bTestNormalOutput = false;
+    // The resize handle pressed (0 to 7), 8 the body, -1 none.
+    int m_nHandle = -1;
+    QRect m_band;
+    QTimer m_scrollTimer;
+    // The head of the pasted chain, while a paste follows the pointer.
+    Orkfc_CItem* m_pPasteHead = nullptr;
     QPoint m_pressPoint;
     QPoint m_lastPoint;
     Orkfc_CItem* m_pLinkSource = nullptr;

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "editors/fc/Orkfc_CApp.h"
+#include "platform/Bosk/BoskPrompts.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // Messages, password questions and the POU-open list as windows.
+    Bosk_CProgramPrompts prompts;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     int result = 0;
     {

@@ -12,6 +12,7 @@
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_Strings.h"
+#include "platform/Bosk/BoskEntered.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Zoph/Zoph.h"
 #include "platform/folders/Folders.h"
@@ -26,39 +27,14 @@ int Vek_CBaseDocument::s_nNotifyBeforeBuild = 1;
 
 namespace {
 
-constexpr int kEnteredWrite = 1;
-constexpr int kEnteredRead = 2;
-constexpr int kEnteredWriteToo = 5;
-constexpr uint32_t kAttributesChanged = 1089;
-constexpr int kPasswordBuffer = 256;
+using bosk::GivesAccess;
+using bosk::GivesWrite;
+using bosk::kEnteredRead;
+constexpr uint32_t kAttributesChanged = bosk::kAttributesChangedMessage;
 
-bool GivesAccess(int32_t attribute) {
-    return attribute == kEnteredWrite || attribute == kEnteredRead || attribute == kEnteredWriteToo;
-}
-bool GivesWrite(int32_t attribute) { return attribute == kEnteredWrite || attribute == kEnteredWriteToo; }
-
-std::optional<int32_t> ProjectAttribute() {
-    char buffer[kPasswordBuffer] = {};
-    int32_t attribute = 0;
-    if (!QeshGetProjectEnteredAttributes(buffer, sizeof buffer, &attribute)) return std::nullopt;
-    return attribute;
-}
-
-std::optional<int32_t> ResourceAttribute(int32_t resource) {
-    char password[kPasswordBuffer] = {}, holder[kPasswordBuffer] = {};
-    int32_t attribute = 0;
-    if (!QeshGetResourceEnteredAttributes(0, resource, password, sizeof password, holder,
-                                          sizeof holder, &attribute))
-        return std::nullopt;
-    return attribute;
-}
-
-std::optional<int32_t> POUAttribute(int32_t pou) {
-    char password[kPasswordBuffer] = {};
-    int32_t attribute = 0;
-    if (!QeshGetPOUEnteredAttributes(0, pou, password, sizeof password, &attribute)) return std::nullopt;
-    return attribute;
-}
+std::optional<int32_t> ProjectAttribute() { return bosk::ProjectEnteredAttribute(); }
+std::optional<int32_t> ResourceAttribute(int32_t resource) { return bosk::ResourceEnteredAttribute(resource); }
+std::optional<int32_t> POUAttribute(int32_t pou) { return bosk::POUEnteredAttribute(pou); }
 
 // "%s" in order, each replaced by the next argument.
 std::string Format(const std::string& pattern, const std::vector<std::string>& arguments) {
@@ -75,23 +51,13 @@ std::string Format(const std::string& pattern, const std::vector<std::string>& a
     return out;
 }
 
-// The local computer and user as a lock holder writes them.
-std::string LocalHolder() {
-    std::string computer = plat::folders::ComputerName();
-    if (computer.empty()) computer = "Computer";
-    if (computer.size() > 255) computer.resize(255);
-    std::string user = plat::folders::UserName().value_or("");
-    if (user.empty()) user = "User";
-    return computer + "." + user;
-}
+std::string LocalHolder() { return bosk::LocalLockHolder(); }
 
 // The password dialog of a protected element: OK only when the typed text
 // matches the stored form.
 bool AskPassword(const std::string& element, const std::string& stored) {
-    Zoph_IPasswordPrompt* prompt = Zoph_GetPasswordPrompt();
-    if (!prompt) return false;
     QWidget* owner = Vek_CApp::Get() ? Vek_CApp::Get()->GetMainFrame() : nullptr;
-    return prompt->DoModal(reinterpret_cast<intptr_t>(owner), element, stored) == um::IDOK;
+    return bosk::AskElementPassword(reinterpret_cast<intptr_t>(owner), element, stored);
 }
 
 std::string Caption() { return Vek_Str(VEK_IDS_APP_NAME); }

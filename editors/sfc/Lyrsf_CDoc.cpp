@@ -372,8 +372,10 @@ std::string Lyrsf_CDoc::BuildDebugName(const std::string& elementName, const std
         name += part;
     };
     if (m_strInstance.empty()) {
+        // The steps and transitions of the POU itself are its locals: the
+        // data server knows a local by its name, "@" and its POU's name.
         name = elementName;
-        resource = m_pResource ? m_pResource->m_Name : std::string();
+        resource = m_strPOUName;
     } else {
         const size_t at = m_strInstance.find('@');
         name = m_strInstance.substr(0, at);

@@ -59,7 +59,8 @@ public:
     std::string GetHeaderLine() const;
     // The target-side name of a step or transition: the element's name,
     // after the instance path and the POU chain when an instance is
-    // debugged, then ".<suffix>", then "@" and the resource part.
+    // debugged, then ".<suffix>", then "@" and the POU's name (the part of
+    // the instance path after its "@" when an instance is debugged).
     std::string BuildDebugName(const std::string& elementName, const std::string& suffix = {}) const;
     // Takes a step-debug state from the workbench.
     void SetStepDebugState(int32_t state) { m_nDebugState = state; }

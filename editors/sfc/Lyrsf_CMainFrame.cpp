@@ -507,25 +507,9 @@ std::string Lyrsf_CMainFrame::BarSection() const {
 }
 
 void Lyrsf_CMainFrame::LoadBarLayout() {
-    const std::string profile = GetProfileFile();
-    const std::string section = BarSection();
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     const bool testMode = app && app->m_nTestMode;
-    const bool exists = !profile.empty() && std::filesystem::exists(profile);
-    const bool firstTime =
-        !exists ? g_firstDebugLayout : (testMode && plat::profile::GetInt(profile, "BARPOSDEBUG", "Bars", 0) == 0);
-    if (exists && !bosk::SavedBarNames(profile, section).empty()) {
-        if (bosk::IsLayoutUsable(*this, profile, section)) {
-            CSizingControlBar::GlobalLoadState(this, profile, section);
-            bosk::LoadLayout(*this, profile, section, false);
-        } else {
-            // A layout naming a bar this program no longer has: every
-            // setting of the file returns to its default.
-            std::error_code ec;
-            std::filesystem::remove(profile, ec);
-        }
-    }
-    if (firstTime && testMode) {
+    if (RestoreModeBarState(GetProfileFile(), BarSection(), testMode, g_firstDebugLayout, false) && testMode) {
         m_pBreakpointsBar->show();
         m_pTestStandardBar->show();
         m_pDebugBar->show();

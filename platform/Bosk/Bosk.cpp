@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "platform/Bosk/BoskEditor.h"
@@ -273,6 +274,23 @@ bool CSpawnMDIFrameWnd::SaveWindowLayout(const std::string& iniFile, const std::
 
 bool CSpawnMDIFrameWnd::LoadWindowLayout(const std::string& iniFile, const std::string& section) {
     return bosk::LoadLayout(*this, iniFile, section, true);
+}
+
+bool CSpawnMDIFrameWnd::RestoreModeBarState(const std::string& profile, const std::string& section, bool testMode,
+                                            bool firstDebugLayout, bool withPlacement) {
+    const bool exists = !profile.empty() && std::filesystem::exists(profile);
+    const bool firstTime =
+        !exists ? firstDebugLayout : (testMode && plat::profile::GetInt(profile, "BARPOSDEBUG", "Bars", 0) == 0);
+    if (exists && !bosk::SavedBarNames(profile, section).empty()) {
+        if (bosk::IsLayoutUsable(*this, profile, section)) {
+            CSizingControlBar::GlobalLoadState(this, profile, section);
+            bosk::LoadLayout(*this, profile, section, withPlacement);
+        } else {
+            std::error_code ec;
+            std::filesystem::remove(profile, ec);
+        }
+    }
+    return firstTime;
 }
 
 // ---- what the editor programs' frames add ------------------------------------------

@@ -167,6 +167,14 @@ public:
     // under `section` of the ini file `iniFile` (see BoskLayout.h).
     bool SaveWindowLayout(const std::string& iniFile, const std::string& section);
     bool LoadWindowLayout(const std::string& iniFile, const std::string& section);
+    // The bar layout of a mode ("BARPOSEDIT" or "BARPOSDEBUG" as `section`)
+    // from the editor's profile file: a layout naming a bar the frame no
+    // longer has removes the whole file, so that every setting returns to
+    // its default. True when the mode's first debug layout is to be shown:
+    // the file was missing and `firstDebugLayout` is still set, or in test
+    // mode no debug layout of any bar was saved.
+    bool RestoreModeBarState(const std::string& profile, const std::string& section, bool testMode,
+                             bool firstDebugLayout, bool withPlacement);
 
     // ---- what the editor programs' frames add ----
     // Set while the documents are to be saved (asked) when the editor

@@ -195,11 +195,16 @@ void DSI_CCreateList::ReadFcInfo(DSI_CFcObject& object, int16_t kind) {
     object.PutNumber(Low16(ParseDecimal(numberText)));
     t = SkipTokens(1);
     if (!StartsWith(t, "Name=")) return refuse();
-    object.PutName(Rest(t, "Name="));
     // A name is the rest of its line and may hold blanks, which split it
-    // into several tokens: the data goes on at the next line.
-    const int32_t next = TokLine() + 1;
-    SkipToLine(next);
+    // into several tokens: it is taken from the line's text, and the data
+    // goes on at the next line.
+    const int32_t nameLine = TokLine();
+    std::string line;
+    SeekLine(nameLine - 1);  // the next line read is the name's
+    const size_t at = ReadLine(line) ? line.find("Name=") : std::string::npos;
+    object.PutName(at == std::string::npos ? Rest(t, "Name=")
+                                           : plat::text::TrimRight(std::string_view(line).substr(at + 5)));
+    SkipToLine(nameLine + 1);
     if (kind == DSI_FC_STEP || kind == DSI_FC_TEST) {
         t = GetTokText();
         if (StartsWith(t, "Pos=")) {

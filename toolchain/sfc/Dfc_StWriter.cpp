@@ -137,7 +137,15 @@ int32_t Dfc_CStWriter::WriteObject(DSI_CFcObject* object) {
 
 std::string Dfc_CStWriter::Pragma(const DSI_CFcObject& o) const {
     const std::string reference = o.GetLabel().empty() ? std::string() : o.GetLabel().substr(0, 1);
-    return "(*#block=" + reference + "," + std::to_string(o.GetNumber()) + "," + o.GetName() + "*)\n" +
+    // The item's name is free text: a "*)" in it would end the comment and
+    // leave the rest of the name to be compiled as code, and a "(*" would
+    // open one where comments nest. A blank goes between the two signs.
+    std::string name;
+    for (const char c : o.GetName()) {
+        if (!name.empty() && ((name.back() == '*' && c == ')') || (name.back() == '(' && c == '*'))) name += ' ';
+        name += c;
+    }
+    return "(*#block=" + reference + "," + std::to_string(o.GetNumber()) + "," + name + "*)\n" +
            "(*#line=1*)\n";
 }
 

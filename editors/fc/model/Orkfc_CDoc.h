@@ -128,7 +128,31 @@ public:
     void ShowAllItems();
     // The view's delete command: retargets connectors, clears side links
     // and second incoming links, bridges deleted items between two links.
-    void DeleteItems(const std::vector<Orkfc_CItem*>& items);
+    // No undo snapshot with `snapshot` false (the paste that Esc takes back
+    // pushed one already).
+    void DeleteItems(const std::vector<Orkfc_CItem*>& items, bool snapshot = true);
+
+    // --- what the view's mouse drops ---
+    // Every item of the drag set but links takes its outline rectangle as
+    // its place; the links follow.
+    void PlaceDragSetAtTracks();
+    // The one item of the last paste that no link reaches, when it is not a
+    // link; nullptr when there is none or more than one.
+    Orkfc_CItem* GetSinglePastedItem() const;
+    // The items of the chain that starts at `head` (links left out), in
+    // the order of their successors.
+    std::vector<Orkfc_CItem*> ChainFrom(Orkfc_CItem* head) const;
+    // Drops the pasted chain that starts at `head` into `link` at chart
+    // point (x, y): room is made below when the gap is short of the chain's
+    // height and 50, the drag set goes to its outlines, the chain is lined
+    // up under the insertion point, the link ends at the head and a new
+    // link runs from the chain's last item to the link's old target.
+    void InsertPastedChain(Orkfc_CItem* head, Orkfc_CLink* link, int32_t x, int32_t y);
+    // A flow link from `source` into `link` at chart point (x, y): a
+    // convergence point is put on the link there (with room made for it),
+    // and the new link from the source becomes its side input. `exitSide`
+    // is the test output the new link leaves by (0 normal, 1 side branch).
+    Orkfc_CConverge* JoinOnLink(Orkfc_CItem* source, Orkfc_CLink* link, int32_t x, int32_t y, int32_t exitSide);
 
     // --- text ---
     void WriteChart(Orkfc_CFile& f);

@@ -2,6 +2,7 @@
 // on links or in empty space, making room below, connectors and comments,
 // the drag set, the drop check and the delete command.
 #include <algorithm>
+#include <climits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -296,12 +297,12 @@ void Orkfc_CDoc::ShowAllItems() {
     for (Orkfc_CItem* i : items_) i->SetVisible(true);
 }
 
-void Orkfc_CDoc::DeleteItems(const std::vector<Orkfc_CItem*>& chosen) {
+void Orkfc_CDoc::DeleteItems(const std::vector<Orkfc_CItem*>& chosen, bool snapshot) {
     std::vector<Orkfc_CItem*> doomed;
     for (Orkfc_CItem* i : chosen)
         if (i && i != begin_ && i != end_ && IsInList(i)) doomed.push_back(i);
     if (doomed.empty()) return;
-    PushUndoSnapshot();
+    if (snapshot) PushUndoSnapshot();
     host_->ClearSelections();
     dragSet_.clear();
     std::unordered_set<Orkfc_CItem*> gone(doomed.begin(), doomed.end());
@@ -337,4 +338,106 @@ void Orkfc_CDoc::DeleteItems(const std::vector<Orkfc_CItem*>& chosen) {
     UpdateExtent();
     SetModifiedFlag();
     host_->UpdateAllViews();
+}
+
+// ---- what the view's mouse drops -------------------------------------------------------------
+
+void Orkfc_CDoc::PlaceDragSetAtTracks() {
+    for (Orkfc_CItem* i : dragSet_) {
+        if (i->Is(Orkfc_Kind::link)) continue;
+        i->Invalidate();
+        i->PlaceInRect(i->TrackRect());
+        i->Invalidate();
+    }
+    for (Orkfc_CItem* i : items_)
+        if (i->Is(Orkfc_Kind::link)) static_cast<Orkfc_CLink*>(i)->Route();
+}
+
+Orkfc_CItem* Orkfc_CDoc::GetSinglePastedItem() const {
+    std::unordered_set<const Orkfc_CItem*> reached;
+    for (Orkfc_CItem* i : items_) {
+        if (!i->Is(Orkfc_Kind::link)) continue;
+        const Orkfc_CItem* target = static_cast<Orkfc_CLink*>(i)->Target();
+        // A convergence point's side input does not make it reached.
+        if (target && target->Is(Orkfc_Kind::converge) && static_cast<const Orkfc_CConverge*>(target)->SecondIncoming() == i)
+            continue;
+        reached.insert(target);
+    }
+    Orkfc_CItem* head = nullptr;
+    for (const auto& entry : numberMap_) {
+        Orkfc_CItem* i = entry.second;
+        if (reached.count(i)) continue;
+        if (head && head != i) return nullptr;
+        head = i;
+    }
+    return head && !head->Is(Orkfc_Kind::link) ? head : nullptr;
+}
+
+std::vector<Orkfc_CItem*> Orkfc_CDoc::ChainFrom(Orkfc_CItem* head) const {
+    std::unordered_map<const Orkfc_CItem*, Orkfc_CItem*> next;
+    for (Orkfc_CItem* i : items_) {
+        if (!i->Is(Orkfc_Kind::link)) continue;
+        auto* link = static_cast<Orkfc_CLink*>(i);
+        const Orkfc_CItem* source = link->Source();
+        if (!source || !link->Target()) continue;
+        if (source->Is(Orkfc_Kind::test) && static_cast<const Orkfc_CTest*>(source)->SideLink() == link) continue;
+        next.emplace(source, link->Target());
+    }
+    std::vector<Orkfc_CItem*> chain;
+    std::unordered_set<const Orkfc_CItem*> seen;
+    for (Orkfc_CItem* i = head; i && seen.insert(i).second;) {
+        chain.push_back(i);
+        auto it = next.find(i);
+        i = it == next.end() ? nullptr : it->second;
+    }
+    return chain;
+}
+
+void Orkfc_CDoc::InsertPastedChain(Orkfc_CItem* head, Orkfc_CLink* link, int32_t x, int32_t y) {
+    const std::vector<Orkfc_CItem*> chain = ChainFrom(head);
+    int32_t top = INT32_MAX, bottom = INT32_MIN;
+    for (Orkfc_CItem* i : chain) {
+        top = std::min(top, i->TrackRect().top);
+        bottom = std::max(bottom, i->TrackRect().bottom);
+    }
+    const Orkfc_Point at = link->GetInsertionPoint(x, y);
+    const int32_t room = link->GetEndPoint().y - at.y;
+    const int32_t needed = bottom - top + 50;
+    // The pasted items are placed by their outlines afterwards, wherever
+    // making room moved them.
+    if (room < needed) MakeRoom(nullptr, link, at.x, at.y, needed - room);
+    PlaceDragSetAtTracks();
+    // The chain is lined up under the insertion point.
+    const int32_t dx = at.x - head->GetConnectionPoint(ORKFC_SIDE_TOP).x;
+    if (dx != 0)
+        for (Orkfc_CItem* i : chain) i->MoveBy(dx, 0);
+    Orkfc_CItem* target = link->Target();
+    link->SetTarget(head);
+    Orkfc_CLink* rest = AddLink(chain.back(), target, 0);
+    KeepSideEntry(target, link, rest);
+    RemoveDanglingLinks();
+    for (Orkfc_CItem* i : items_)
+        if (i->Is(Orkfc_Kind::link)) static_cast<Orkfc_CLink*>(i)->Route();
+    UpdateExtent();
+    SetModifiedFlag();
+}
+
+Orkfc_CConverge* Orkfc_CDoc::JoinOnLink(Orkfc_CItem* source, Orkfc_CLink* link, int32_t x, int32_t y,
+                                       int32_t exitSide) {
+    const Orkfc_Point at = link->GetInsertionPoint(x, y);
+    PushUndoSnapshot();
+    const int32_t below = link->GetEndPoint().y - at.y;
+    if (below < 55) MakeRoom(nullptr, link, at.x, at.y, 55 - below);
+    auto* point = new Orkfc_CConverge(this, NextItemNumber(), at.x, at.y, true);
+    Orkfc_CItem* target = link->Target();
+    link->SetTarget(point);
+    Orkfc_CLink* rest = AddLink(point, target, 0);
+    KeepSideEntry(target, link, rest);
+    Orkfc_CLink* side = AddLink(source, point, exitSide);
+    point->SetSecondIncoming(side);
+    if (exitSide == 1 && source->Is(Orkfc_Kind::test)) static_cast<Orkfc_CTest*>(source)->SetSideLink(side);
+    for (Orkfc_CItem* i : items_)
+        if (i->Is(Orkfc_Kind::link)) static_cast<Orkfc_CLink*>(i)->Route();
+    SetModifiedFlag();
+    return point;
 }

@@ -388,6 +388,9 @@ public:
     Orkfc_Point GetStartPoint() const;
     Orkfc_Point GetEndPoint() const;
     bool GoesDownFirst() const;
+    // Its first horizontal step does not go to the left: the link accepts
+    // an insertion.
+    bool IsLeftToRight() const;
 
     Orkfc_CItem* Source() const { return source_; }
     Orkfc_CItem* Target() const { return target_; }

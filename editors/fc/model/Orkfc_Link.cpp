@@ -112,6 +112,12 @@ bool Orkfc_CLink::Reroute() {
     return ok;
 }
 
+bool Orkfc_CLink::IsLeftToRight() const {
+    for (int32_t i = 0; i + 1 < count_; ++i)
+        if (points_[i].x != points_[i + 1].x) return points_[i + 1].x > points_[i].x;
+    return true;
+}
+
 bool Orkfc_CLink::GoesDownFirst() const {
     for (int32_t i = 0; i + 1 < count_; ++i)
         if (points_[i].y != points_[i + 1].y) return points_[i + 1].y > points_[i].y;

@@ -9,8 +9,13 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QMdiArea>
+#include <QMenu>
+#include <QTimer>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "editors/fc/Orkfc_CApp.h"
@@ -23,6 +28,9 @@
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/Zoph/Zoph.h"
+#include "platform/crypto/PasswordHash.h"
+#include "shared/protect/QzCCryptFile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
 
@@ -192,6 +200,70 @@ TEST_F(OrkfcAppTest, AResourceLockedByAnotherUserIsNotOpened) {
     }
 }
 
+// The password dialog as a user answers it: each answer is the text typed,
+// and the dialog gives OK only when it matches the stored form.
+class TypedPasswords : public Zoph_IPasswordPrompt {
+public:
+    explicit TypedPasswords(std::vector<std::string> typed) : typed_(std::move(typed)) { Zoph_SetPasswordPrompt(this); }
+    ~TypedPasswords() override { Zoph_SetPasswordPrompt(nullptr); }
+    int DoModal(intptr_t, const std::string& element, const std::string& stored) override {
+        asked.push_back(element);
+        while (next_ < typed_.size())
+            if (Zoph_CheckPassword(stored, typed_[next_++])) return plat::usermsg::IDOK;
+        return plat::usermsg::IDCANCEL;
+    }
+    std::vector<std::string> asked;
+
+private:
+    std::vector<std::string> typed_;
+    size_t next_ = 0;
+};
+
+TEST_F(OrkfcAppTest, AProtectedPOUAsksItsPasswordOnceAndStaysProtected) {
+    install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
+    const std::string record = plat::crypto::MakePasswordRecord("secret");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, ("UPDATE POUs SET Password = '" + record + "' WHERE RefPOUs = 140").c_str(), nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(QzC_EncryptFile(tank_, record.c_str()), 1);
+    {
+        // Cancelled: the open is given up without a further message.
+        TypedPasswords typing({});
+        messages_.Clear();
+        EXPECT_FALSE(Start({tank_}));
+        EXPECT_EQ(typing.asked, std::vector<std::string>{"Tank"});
+        EXPECT_TRUE(messages_.Entries().empty());
+        app_.reset();
+        QeshDisconnect();
+    }
+    {
+        // A wrong text and then the right one: the chart opens, and the
+        // session records the entry.
+        TypedPasswords typing({"Secret", "secret"});
+        ASSERT_TRUE(Start({tank_}));
+        EXPECT_EQ(typing.asked, std::vector<std::string>{"Tank"});
+        Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+        ASSERT_NE(document, nullptr);
+        ASSERT_NE(document->GetChart().FindItemById(2), nullptr);
+        char stored[256] = {};
+        int32_t attribute = -1;
+        EXPECT_EQ(QeshGetPOUEnteredAttributes(0, 140, stored, sizeof stored, &attribute), 1);
+        // The save reuses the settled key and asks nothing more; the source
+        // stays protected.
+        document->SetModifiedFlag(true);
+        ASSERT_TRUE(document->OnSaveDocument(tank_));
+        EXPECT_EQ(typing.asked.size(), 1u);
+        Orkfc_CDoc plain(nullptr);
+        EXPECT_FALSE(plain.LoadFromFile(tank_, ""));
+        Orkfc_CDoc keyed(nullptr);
+        EXPECT_TRUE(keyed.LoadFromFile(tank_, record.c_str()));
+        EXPECT_NE(keyed.FindItemById(2), nullptr);
+    }
+}
+
 TEST_F(OrkfcAppTest, OpensThePOUWithItsTitle) {
     ASSERT_TRUE(Start({tank_}));
     EXPECT_TRUE(QeshIsProgramRegistered("Orkfc"));
@@ -287,6 +359,31 @@ TEST_F(OrkfcAppTest, LayoutSetsBarsGridAndZoomAndTheProfileKeepsThem) {
     Screenshot("orkfc-layout.png");
 }
 
+// Each mode keeps its own bar layout: the first debugging shows the debug
+// bars, and each mode comes back as it was left, also in the next run.
+TEST_F(OrkfcAppTest, BarLayoutsAreKeptPerMode) {
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->show();
+    auto shown = [this](int id) { return Frame()->GetToolBar(id)->isVisible(); };
+    Frame()->GetOptionBar()->hide();
+    Frame()->OnDebugMode(1, 1);
+    EXPECT_TRUE(shown(112));
+    EXPECT_TRUE(shown(867));
+    Frame()->GetToolBar(867)->hide();
+    Frame()->OnDebugMode(0, 0);
+    EXPECT_FALSE(Frame()->GetOptionBar()->isVisible());
+    EXPECT_TRUE(shown(50));
+    Frame()->OnDebugMode(1, 1);
+    EXPECT_FALSE(shown(867));
+    EXPECT_TRUE(shown(112));
+    Frame()->OnDebugMode(0, 0);
+    app_.reset();
+    QeshDisconnect();
+    ASSERT_TRUE(Start({tank_}));
+    EXPECT_FALSE(Frame()->GetOptionBar()->isVisible());
+    EXPECT_TRUE(shown(50));
+}
+
 TEST_F(OrkfcAppTest, SubProgramChoicesAreTheFlowChartProgramsUnderThePOU) {
     // Rinse: a flow chart under Tank; Drain: a flow chart of its own; Count:
     // an ST program under Tank.
@@ -346,8 +443,8 @@ TEST_F(OrkfcAppTest, ViewDeletesUndoesCopiesAndPastesWithKeysAndClicks) {
     EXPECT_EQ(chart.FindItemById(2), nullptr);
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
 
-    // Copy and paste: the pasted step takes the next free number and lands
-    // where the click drops it.
+    // Copy and paste: the pasted step takes the next free number, follows
+    // the pointer from its top-left corner and lands where the click drops it.
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(100, 70));
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     const std::string copied = QApplication::clipboard()->text().toStdString();
@@ -356,6 +453,8 @@ TEST_F(OrkfcAppTest, ViewDeletesUndoesCopiesAndPastesWithKeysAndClicks) {
     EXPECT_EQ(copied.substr(copied.size() - 15), "END_Orkfc_COPY\n");
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(view->IsPasting());
+    QTest::mouseMove(view, QPoint(200, 150));
+    QTest::mouseMove(view, QPoint(300, 200));
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(300, 200));
     EXPECT_FALSE(view->IsPasting());
     Orkfc_CItem* pasted = chart.FindItemById(4);
@@ -385,6 +484,103 @@ TEST_F(OrkfcAppTest, ViewDeletesUndoesCopiesAndPastesWithKeysAndClicks) {
     // Number 5 went to the paste taken back: the counter does not go back.
     EXPECT_EQ(view->GetSelection()[0]->Number(), 6);
     Screenshot("orkfc-editing.png");
+}
+
+// A drag as a person does it: press, two moves, release.
+void Drag(QWidget* view, QPoint from, QPoint to) {
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, (from + to) / 2);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+}
+
+std::array<int32_t, 4> Box(const Orkfc_CItem* item) {
+    const Orkfc_Rect& r = item->ItemRect();
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// The step S02 of Tank: its box (60,50)-(140,90), centre (100,70); END
+// (110,150)-(170,170) hangs below it.
+TEST_F(OrkfcAppTest, MouseMovesResizesAndLinksAsTheToolsSay) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    Orkfc_CDoc& chart = view->GetDocument()->GetChart();
+    Orkfc_CItem* step = chart.FindItemById(2);
+    ASSERT_NE(step, nullptr);
+    view->setFocus();
+    ASSERT_EQ(Box(step), (std::array<int32_t, 4>{60, 50, 140, 90}));
+    const std::array<int32_t, 4> end = Box(chart.End());
+
+    // The first press selects and moves nothing; the second one moves the
+    // step and the END below it by the pointer's way (100, 200).
+    Drag(view, {100, 70}, {200, 270});
+    EXPECT_EQ(Box(step), (std::array<int32_t, 4>{60, 50, 140, 90}));
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    EXPECT_FALSE(chart.CanUndo());
+    Drag(view, {100, 70}, {200, 270});
+    EXPECT_EQ(Box(step), (std::array<int32_t, 4>{160, 250, 240, 290}));
+    EXPECT_EQ(Box(chart.End()), (std::array<int32_t, 4>{end[0] + 100, end[1] + 200, end[2] + 100, end[3] + 200}));
+    EXPECT_TRUE(chart.CanUndo());
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    step = chart.FindItemById(2);
+    EXPECT_EQ(Box(step), (std::array<int32_t, 4>{60, 50, 140, 90}));
+
+    // A place with its left edge out of the chart is refused: nothing moves
+    // and no undo step is kept.
+    QTest::mouseClick(view, Qt::LeftButton, {}, {100, 70});
+    const bool undoBefore = chart.CanUndo();
+    Drag(view, {100, 70}, {20, 70});
+    EXPECT_EQ(Box(step), (std::array<int32_t, 4>{60, 50, 140, 90}));
+    EXPECT_EQ(chart.CanUndo(), undoBefore);
+
+    // The right handle widens the step; in the flow its left side follows,
+    // so the box keeps its centre: right 144 -> 182 on the outline, left
+    // 56 -> 18, placed 4 inside.
+    Drag(view, {142, 70}, {182, 70});
+    EXPECT_EQ(Box(step), (std::array<int32_t, 4>{22, 50, 178, 90}));
+
+    // The flow tool: from a new, unlinked step onto the link S02 -> END,
+    // which gets a convergence point whose side input is the new link.
+    QTest::keyClick(view, Qt::Key_F2);
+    QTest::mouseClick(view, Qt::LeftButton, {}, {420, 300});
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    Orkfc_CItem* lone = view->GetSelection().front();
+    ASSERT_TRUE(lone->Is(Orkfc_Kind::step));
+    const std::string loneNumber = std::to_string(lone->Number());
+    QTest::keyClick(view, Qt::Key_F5);
+    ASSERT_EQ(Frame()->GetTool(), CMainFrame::kToolFlow);
+    Drag(view, {420, 300}, {100, 100});
+    Orkfc_CConverge* point = nullptr;
+    for (Orkfc_CItem* item : chart.Items())
+        if (item->Is(Orkfc_Kind::converge)) point = static_cast<Orkfc_CConverge*>(item);
+    ASSERT_NE(point, nullptr);
+    const std::string c = std::to_string(point->Number());
+    std::vector<std::string> links = Links(chart);
+    std::sort(links.begin(), links.end());
+    std::vector<std::string> expected{"1>2", "2>" + c, c + ">3", loneNumber + ">" + c};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(links, expected);
+    ASSERT_NE(point->SecondIncoming(), nullptr);
+    EXPECT_EQ(point->SecondIncoming()->Source(), lone);
+    Screenshot("orkfc-mouse.png");
+
+    // The context menu over the selected step offers its level-2 editing.
+    Frame()->SetTool(CMainFrame::kToolSelect);
+    QTest::mouseClick(view, Qt::LeftButton, {}, {100, 70});
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator()) entries << action->text() + (action->isEnabled() ? "" : " (off)");
+            menu->close();
+        }
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, {100, 70}, view->mapToGlobal(QPoint(100, 70)));
+    QApplication::sendEvent(view, &menuEvent);
+    // Redo is on: the move undone above stays on the redo list.
+    EXPECT_EQ(entries.join("|").toStdString(),
+              "&Undo\tCtrl+Z|Redo|Cu&t\tCtrl+X|&Copy\tCtrl+C|&Paste\tCtrl+V|&Delete\tDel|&Browser\tCtrl+B|"
+              "Edit level 2\tEnter|Edit level 2 in separate window\tCtrl+Enter");
 }
 
 TEST_F(OrkfcAppTest, CommentsAreEditedInPlaceAndItemsMarkedWhileDebugging) {

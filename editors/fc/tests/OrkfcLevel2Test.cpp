@@ -289,6 +289,59 @@ TEST_F(OrkfcLevel2Test, IdentifiersAreSelectedByDoubleClickAndFindWrapsOnce) {
     EXPECT_EQ(pane->textCursor().selectedText(), "Level");
 }
 
+// The workbench's find dialog goes through the code of the chart's items in
+// chart order: Fill's "Level := Level + 1;", then Drain's.
+TEST_F(OrkfcLevel2Test, FindAndReplaceGoThroughTheItemsCode) {
+    Orkfc_CLevel2View* drain = OpenCode(100, 150);
+    ASSERT_NE(drain, nullptr);
+    QTest::keyClicks(drain, "Level := 0;");
+    drain->StoreCode();
+    frame_->GetView(0)->setFocus();
+    frame_->GetView(0)->ClearSelection();
+    auto selected = [&] {
+        auto* pane = Orkfc_CLevel2View::GetActive();
+        return pane && pane->GetItem() ? std::to_string(pane->GetItem()->Number()) + ":" +
+                                             pane->textCursor().selectedText().toStdString() + "@" +
+                                             std::to_string(pane->textCursor().selectionStart())
+                                       : std::string("none");
+    };
+    // With nothing selected the find starts at the first item: both places
+    // in Fill, then Drain's, then on from the first item again.
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(frame_->RunFind(QESH_MSG_FIND_NEXT, "level", "", false, true), 1) << i;
+        seen.push_back(selected());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"2:Level@0", "2:Level@9", "3:Level@0", "2:Level@0"}));
+    // Match case: "level" is nowhere; the first item's code is shown.
+    EXPECT_EQ(frame_->RunFind(QESH_MSG_FIND_NEXT, "level", "", true, false), 0);
+    EXPECT_EQ(selected(), "2:@0");
+
+    // Replace takes the selected match only; replace all every place, once
+    // even where the new text holds the old one.
+    EXPECT_EQ(frame_->RunFind(QESH_MSG_FIND_NEXT, "Level", "", true, true), 1);
+    EXPECT_EQ(frame_->RunFind(QESH_MSG_REPLACE, "Level", "Height", true, true), 1);
+    EXPECT_EQ(Item(2)->GetCode(), "Height := Level + 1;\r\n");
+    EXPECT_EQ(frame_->RunFind(QESH_MSG_REPLACE_ALL, "Level", "LevelA", true, false), 0);
+    EXPECT_EQ(Item(2)->GetCode(), "Height := LevelA + 1;\r\n");
+    EXPECT_EQ(Item(3)->GetCode(), "LevelA := 0;");
+    EXPECT_TRUE(frame_->GetDocument()->IsModified());
+}
+
+// Ctrl+Tab goes from the chart to the code panes and back.
+TEST_F(OrkfcLevel2Test, CtrlTabWalksThePanes) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    Orkfc_CView* chart = frame_->GetView(0);
+    chart->setFocus();
+    QTest::keyClick(chart, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), pane);
+    QTest::keyClick(pane, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), chart);
+    QTest::keyClick(chart, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), pane);
+}
+
 TEST_F(OrkfcLevel2Test, ClosingOneOfTwoPanesKeepsTheOther) {
     Orkfc_CLevel2View* first = OpenCode(100, 70);
     ASSERT_NE(first, nullptr);

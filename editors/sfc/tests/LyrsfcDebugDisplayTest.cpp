@@ -100,7 +100,7 @@ TEST_F(LyrsfcDebugTest, ActiveStepsFollowTheReaderAndLeavingTestModeEmptiesThem)
     // breakpoint state of the transition.
     std::vector<std::string> names = display_->GetRegisteredNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"S1.S@Res1", "S1.X@Res1", "S2.S@Res1", "S2.X@Res1", "T1.S@Res1"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"S1.S@Fill", "S1.X@Fill", "S2.S@Fill", "S2.X@Fill", "T1.S@Fill"}));
 
     Lyrsf_CElt* s1 = Named("S1");
     Lyrsf_CElt* s2 = Named("S2");
@@ -151,7 +151,7 @@ TEST_F(LyrsfcDebugTest, BreakpointRequestsAndTheMarksTheReaderReports) {
     EXPECT_FALSE(frame->IsCommandEnabled(Lyrsf_CDebugDisplay::kCmdRemoveAll));
     frame->RouteCommand(Lyrsf_CDebugDisplay::kCmdSetActivation);
     frame->RouteCommand(Lyrsf_CDebugDisplay::kCmdSetDeactivation);
-    EXPECT_EQ(sent_, (std::vector<Request>{{1048, 1, "Config1/Res1/S1@Res1"}, {1048, 2, "Config1/Res1/S1@Res1"}}));
+    EXPECT_EQ(sent_, (std::vector<Request>{{1048, 1, "Config1/Res1/S1@Fill"}, {1048, 2, "Config1/Res1/S1@Fill"}}));
     // The request alone marks nothing.
     EXPECT_EQ(s1->GetMark(), 0);
     EXPECT_TRUE(display_->GetBreakpointList().empty());
@@ -179,9 +179,9 @@ TEST_F(LyrsfcDebugTest, BreakpointRequestsAndTheMarksTheReaderReports) {
     EXPECT_EQ(t1->GetMark(), 4);
     ASSERT_TRUE(display_->OnCommand(Lyrsf_CDebugDisplay::kCmdRemove));
     ASSERT_TRUE(display_->OnCommand(Lyrsf_CDebugDisplay::kCmdRemoveAll));
-    EXPECT_EQ(sent_, (std::vector<Request>{{1048, 4, "Config1/Res1/T1@Res1"},
-                                           {1048, 8, "Config1/Res1/T1@Res1"},
-                                           {1048, 16, "Config1/Res1/T1@Res1"},
+    EXPECT_EQ(sent_, (std::vector<Request>{{1048, 4, "Config1/Res1/T1@Fill"},
+                                           {1048, 8, "Config1/Res1/T1@Fill"},
+                                           {1048, 16, "Config1/Res1/T1@Fill"},
                                            {1048, 32, "Config1/Res1"}}));
     // The debug menu of a transition.
     QMenu menu;
@@ -208,7 +208,7 @@ TEST_F(LyrsfcDebugTest, PackedVariablesCarryActivityAndMarkInTheirBits) {
     EnterTestMode();
     std::vector<std::string> names = display_->GetRegisteredNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"S1@Res1", "S2@Res1", "T1@Res1"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"S1@Fill", "S2@Fill", "T1@Fill"}));
     Lyrsf_CElt* s1 = Named("S1");
     Lyrsf_CElt* s2 = Named("S2");
     Lyrsf_CElt* t1 = Named("T1");

@@ -29,6 +29,10 @@
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
 #include "platform/profile/Profile.h"
 #include "shared/settings/OptFunctions.h"
 #include "platform/usermsg/UserMessages.h"
@@ -656,12 +660,81 @@ TEST_F(LyrsfcTest, ANewChartOfTheWorkbenchOpensAsS1) {
     EXPECT_EQ(doc->GetElements()[0]->GetPosition(), (Lyrsf_Point{48, 12}));
 }
 
+// Insert > Program > SFC in the workbench: the project adds the program to
+// Res1 and its save writes the new source: the header, the twelve lines of
+// the layout transition and the initial step S1, and the footer. The
+// editor opens it as S1 at (48, 12); Save leaves the unchanged chart as it
+// is. Once edited and the edit undone, Save writes the same chart in the
+// writer's form: the layout transition and the step text of a chart of
+// that one step (trailing blanks as their tables give them), twelve lines
+// again, and the footer with its blank.
+TEST_F(LyrsfcTest, ANewSfcProgramOfTheWorkbenchOpensAsS1AndSavesItsTwelveLines) {
+    {
+        Zam_CProjectStructure structure;
+        ASSERT_EQ(structure.Open(install_->SampleDatabase(), 0, 0), 1);
+        Zam_CProject* project = structure.GetProject();
+        ASSERT_NE(project, nullptr);
+        auto* resource = dynamic_cast<Zam_CResource*>(project->FindElement("Res1", ZAM_TYPE_RESOURCE));
+        ASSERT_NE(resource, nullptr);
+        constexpr int32_t kSfc = 1;
+        Zam_CProgram* program =
+            project->AddProgram(kSfc, resource, resource->FindTitleType(ZAM_SECTION_PROGRAMS), 0, 0);
+        ASSERT_NE(program, nullptr);
+        ASSERT_EQ(program->GetName(), "UntitledSFC");
+        program->SaveElement(project, false, false);
+        structure.Close();
+    }
+    const std::string path = Sample("Config1/Res1/UntitledSFC.stf");
+    // The header, the twelve lines and the footer; the writer's form ends
+    // some of them with a blank, the workbench's with none.
+    const std::pair<const char*, bool> lines[] = {
+        {"PROGRAM UntitledSFC", false}, {"TRANSITION", true}, {"__GT0", false}, {"FROM", true},
+        {"TO S1:", false}, {"END_TRANSITION", false}, {"INITIAL_STEP S1 :", true}, {"", false},
+        {"#info= COORD", false}, {"[ 48 , 12 ]", false}, {"#end_info", false}, {"", false},
+        {"END_STEP", false}, {"END_PROGRAM", true}};
+    auto textOf = [&](bool written) {
+        std::string text;
+        for (const auto& [line, blank] : lines) text += std::string(line) + (written && blank ? " " : "") + "\r\n";
+        return text;
+    };
+    const std::string made = textOf(false);
+    ASSERT_EQ(zamtest::ReadText(path), made);
+
+    ASSERT_TRUE(Start({path}));
+    Frame()->show();
+    QApplication::setActiveWindow(Frame());
+    Lyrsf_CDoc* doc = Document();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetElements().size(), 1u);
+    Lyrsf_CElt* s1 = doc->GetElements()[0];
+    EXPECT_EQ(s1->GetKind(), Lyrsf_CElt::KIND_STEP);
+    EXPECT_EQ(s1->GetName(), "S1");
+    EXPECT_EQ(s1->GetType(), 1);
+    EXPECT_EQ(s1->GetPosition(), (Lyrsf_Point{48, 12}));
+    Frame()->RouteCommand(57603);
+    EXPECT_EQ(zamtest::ReadText(path), made);
+
+    Lyrsf_CView* view = Frame()->GetActiveChartView();
+    view->setFocus();
+    doc->GetContext().SelectList({s1});
+    Frame()->UpdateCommandStates();
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_TRUE(doc->GetElements().empty());
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(doc->GetElements().size(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(zamtest::ReadText(path), textOf(true));
+    Screenshot("lyrsfc-new-chart-of-the-workbench.png");
+}
+
 TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
     const std::string fill = AddFill();
     ASSERT_TRUE(Start({fill}));
     Lyrsf_CDoc* doc = Document();
-    EXPECT_EQ(doc->BuildDebugName("S3"), "S3@Res1");
-    EXPECT_EQ(doc->BuildDebugName("S3", "x"), "S3.x@Res1");
+    EXPECT_EQ(doc->BuildDebugName("S3"), "S3@Fill");
+    EXPECT_EQ(doc->BuildDebugName("S3", "x"), "S3.x@Fill");
     doc->m_strInstance = "Main.FB1@R1";
     EXPECT_EQ(doc->BuildDebugName("S3"), "Main.FB1.__S3@R1");
     doc->m_POUChain = {"P", "FB1", "FB2"};

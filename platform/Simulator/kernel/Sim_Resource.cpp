@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Simulator/kernel/Sim_Sfc.h"
 #include "platform/Simulator/server/Sim_Kernel.h"
 
 namespace sim_resource {
@@ -428,16 +429,38 @@ bool Sim_CResource::TakeForcedClearing(uint32_t va) {
 }
 
 bool Sim_CResource::SetSfcBreakpoint(uint32_t element, uint8_t kind) {
-    std::lock_guard<std::mutex> guard(m_stateMutex);
-    if (m_state == SIM_RES_NO_CODE || kind < 1 || kind > 3) return false;
-    m_sfcBreakpoints.insert({element, kind});
+    {
+        std::lock_guard<std::mutex> guard(m_stateMutex);
+        if (m_state == SIM_RES_NO_CODE || kind < 1 || kind > 3) return false;
+        m_sfcBreakpoints.insert({element, kind});
+    }
+    // What the debuggers watch: 1 or 2 in a step's state, 4 in a
+    // transition's.
+    WriteSfcBreakpointState(element, kind, kind == SIM_SFC_CLEARING ? 4 : kind);
     return true;
 }
 
 void Sim_CResource::RemoveSfcBreakpoint(uint32_t element) {
-    std::lock_guard<std::mutex> guard(m_stateMutex);
-    for (auto it = m_sfcBreakpoints.begin(); it != m_sfcBreakpoints.end();)
-        it = element == 0 || it->first == element ? m_sfcBreakpoints.erase(it) : std::next(it);
+    std::vector<std::pair<uint32_t, uint8_t>> removed;
+    {
+        std::lock_guard<std::mutex> guard(m_stateMutex);
+        for (auto it = m_sfcBreakpoints.begin(); it != m_sfcBreakpoints.end();) {
+            if (element != 0 && it->first != element) {
+                ++it;
+                continue;
+            }
+            removed.push_back(*it);
+            it = m_sfcBreakpoints.erase(it);
+        }
+    }
+    for (const auto& [va, kind] : removed) WriteSfcBreakpointState(va, kind, 0);
+}
+
+void Sim_CResource::WriteSfcBreakpointState(uint32_t element, uint8_t kind, uint8_t state) {
+    std::lock_guard<std::mutex> guard(m_memoryMutex);
+    size_t at = 0;
+    if (Place(element + (kind == SIM_SFC_CLEARING ? SIM_SFC_TRANSITION_S : SIM_SFC_STEP_S), 1, at))
+        m_memory[at] = state;
 }
 
 bool Sim_CResource::ForceClearing(uint32_t element) {

@@ -186,6 +186,8 @@ public:
     // step whose state variable is at `element`, or the clearing (3) of the
     // transition there; removing element 0 removes them all. A forced
     // clearing clears the transition at its next evaluation.
+    // The element's breakpoint state in memory follows: 1 or 2 for a step,
+    // 4 for a transition, 0 once removed.
     bool SetSfcBreakpoint(uint32_t element, uint8_t kind);
     void RemoveSfcBreakpoint(uint32_t element);
     bool ForceClearing(uint32_t element);
@@ -213,6 +215,9 @@ private:
 
     Sim_EStepAction OnStep(const std::vector<Sim_StepPoint>& stack) override;
     Sim_EStepAction OnSfcEvent(const std::vector<Sim_StepPoint>& stack, uint8_t kind) override;
+    // Writes the breakpoint state field of the step (kinds 1, 2) or
+    // transition (kind 3) at `element`.
+    void WriteSfcBreakpointState(uint32_t element, uint8_t kind, uint8_t state);
     bool TakeForcedClearing(uint32_t va) override;
     Sim_EStepAction HaltThere(const std::vector<Sim_StepPoint>& stack, bool stepping);
     // A mode written while halted at a breakpoint (memory held).

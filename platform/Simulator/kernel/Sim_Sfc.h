@@ -42,7 +42,9 @@
 // offsets of the fields the engine keeps.
 inline constexpr uint32_t SIM_SFC_STEP_X = 0;        // BOOL activity
 inline constexpr uint32_t SIM_SFC_STEP_T = 8;        // TIME since activation, ms
+inline constexpr uint32_t SIM_SFC_STEP_S = 17;       // SINT breakpoint state
 inline constexpr uint32_t SIM_SFC_TRANSITION_R = 0;  // BOOL receptivity
+inline constexpr uint32_t SIM_SFC_TRANSITION_S = 3;  // SINT breakpoint state
 // The sizes of a step's and a transition's state variable: the variables of
 // one chart follow each other in the order of its elements.
 inline constexpr uint32_t SIM_SFC_STEP_SIZE = 40;

@@ -270,6 +270,9 @@ TEST(FcReadTest, NamesWithBlanksAndTheDataOfEachKindUpToTheBlocksEnd) {
     const DSI_CFcObject* connector = Object(*r, 3);
     ASSERT_TRUE(stop && test && connector);
     EXPECT_EQ(stop->GetKind(), DSI_FC_STEP);
+    EXPECT_EQ(stop->GetName(), "Stop the pump");
+    EXPECT_EQ(test->GetName(), "Tank full");
+    EXPECT_EQ(connector->GetName(), "Back to the pump");
     EXPECT_EQ(stop->GetX(), 200);
     EXPECT_EQ(stop->GetY(), 180);
     EXPECT_EQ(stop->GetCode(), "Pump := FALSE;\n");

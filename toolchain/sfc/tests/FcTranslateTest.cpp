@@ -96,6 +96,21 @@ TEST_F(FcTranslateTest, BeginStepEnd) {
     }
 }
 
+// An item's name is free text: blanks stay, and a "*)" in it does not end
+// the position comment that carries it, nor opens another.
+TEST_F(FcTranslateTest, AStepNameWithBlanksAndACommentEndStaysInsideItsComment) {
+    DSI_CFcObject* begin = Add(DSI_FC_BEGIN, "BEGIN01", 1);
+    DSI_CFcObject* step = Add(DSI_FC_STEP, "S1", 2, "Fill (*the tank*) now", "X := 1;\n");
+    DSI_CFcObject* end = Add(DSI_FC_END, "END03", 3);
+    Link(begin, step);
+    Link(step, end);
+    Dfc_CStWriter writer(&types, &symbols, &sink, &errors);
+    ASSERT_EQ(Translate(writer), 0);
+    EXPECT_NE(writer.m_strCycle.find("(*#block=S,2,Fill ( *the tank* ) now*)\n(*#line=1*)\nX := 1;\n"),
+              std::string::npos)
+        << writer.m_strCycle;
+}
+
 TEST_F(FcTranslateTest, AnEndThatNothingReachesNeverEndsTheChart) {
     DSI_CFcObject* begin = Add(DSI_FC_BEGIN, "BEGIN01", 1);
     DSI_CFcObject* step = Add(DSI_FC_STEP, "S1", 2, "Loop");

@@ -147,6 +147,31 @@ TEST_F(SimSfcTest, ATransitionWithoutAConditionIsAlwaysTrue) {
     }
 }
 
+// A debugger watches the breakpoint state of a step (1 on activation, 2 on
+// deactivation) and of a transition (4) at the offset the build's symbols
+// give the field "S" of their types; removing them all clears both.
+TEST_F(SimSfcTest, BreakpointStatesAreKeptWhereTheSymbolsPlaceThem) {
+    AddSequence();
+    ASSERT_NO_FATAL_FAILURE(Load());
+    ASSERT_EQ(Field("_STEP_TYPE", "S"), SIM_SFC_STEP_S);
+    ASSERT_EQ(Field("_TRANSITION_TYPE", "S"), SIM_SFC_TRANSITION_S);
+    Sim_CResource* resource = target.Resource(2);
+    ASSERT_NE(resource, nullptr);
+    auto state = [&](const char* name, uint32_t field) { return Read(name, kBoolCode, field); };
+    ASSERT_TRUE(resource->SetSfcBreakpoint(Va("S2"), SIM_SFC_DEACTIVATION));
+    ASSERT_TRUE(resource->SetSfcBreakpoint(Va("T1"), SIM_SFC_CLEARING));
+    EXPECT_EQ(state("S2", SIM_SFC_STEP_S), 2);
+    EXPECT_EQ(state("T1", SIM_SFC_TRANSITION_S), 4);
+    EXPECT_EQ(state("S1", SIM_SFC_STEP_S), 0);
+    resource->RemoveSfcBreakpoint(Va("S2"));
+    ASSERT_TRUE(resource->SetSfcBreakpoint(Va("S1"), SIM_SFC_ACTIVATION));
+    EXPECT_EQ(state("S2", SIM_SFC_STEP_S), 0);
+    EXPECT_EQ(state("S1", SIM_SFC_STEP_S), 1);
+    resource->RemoveSfcBreakpoint(0);
+    EXPECT_EQ(state("S1", SIM_SFC_STEP_S), 0);
+    EXPECT_EQ(state("T1", SIM_SFC_TRANSITION_S), 0);
+}
+
 TEST_F(SimSfcTest, StepTimeGrowsWhileTheStepIsActive) {
     AddSequence();
     ASSERT_NO_FATAL_FAILURE(Load());

@@ -1,4 +1,4 @@
-#include "editors/graphic/Vek_CPrompts.h"
+#include "platform/Bosk/BoskPrompts.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -18,7 +18,7 @@ QWidget* Owner(intptr_t window) {
 
 }  // namespace
 
-int Vek_CMessageSink::Show(const std::string& text, const std::string& caption, uint32_t flags) {
+int Bosk_CMessageSink::Show(const std::string& text, const std::string& caption, uint32_t flags) {
     QMessageBox box(QApplication::activeWindow());
     box.setObjectName(QStringLiteral("VekMessage"));
     box.setText(QString::fromStdString(text));
@@ -49,7 +49,7 @@ int Vek_CMessageSink::Show(const std::string& text, const std::string& caption, 
     return chosen->list.back().second;
 }
 
-Vek_CPasswordDialog::Vek_CPasswordDialog(QWidget* parent, const std::string& element, std::string stored)
+Bosk_CPasswordDialog::Bosk_CPasswordDialog(QWidget* parent, const std::string& element, std::string stored)
     : QDialog(parent), m_strStored(std::move(stored)) {
     setObjectName(QStringLiteral("PasswordDialog"));
     setWindowTitle(tr("Password"));
@@ -68,7 +68,7 @@ Vek_CPasswordDialog::Vek_CPasswordDialog(QWidget* parent, const std::string& ele
     layout->addWidget(buttons);
 }
 
-void Vek_CPasswordDialog::accept() {
+void Bosk_CPasswordDialog::accept() {
     const bool right = Zoph_CheckPassword(m_strStored, m_pEdit->text().toStdString());
     // The typed text is not kept, right or wrong.
     m_pEdit->clear();
@@ -79,13 +79,13 @@ void Vek_CPasswordDialog::accept() {
     QDialog::accept();
 }
 
-int Vek_CPasswordPrompt::DoModal(intptr_t parentWindow, const std::string& elementName,
+int Bosk_CPasswordPrompt::DoModal(intptr_t parentWindow, const std::string& elementName,
                                  const std::string& storedPassword) {
-    Vek_CPasswordDialog dialog(Owner(parentWindow), elementName, storedPassword);
+    Bosk_CPasswordDialog dialog(Owner(parentWindow), elementName, storedPassword);
     return dialog.exec() == QDialog::Accepted ? um::IDOK : um::IDCANCEL;
 }
 
-int Vek_COpenPOUPrompt::Choose(const std::vector<Zoph_SOpenChoice>& choices, bool testMode) {
+int Bosk_COpenPOUPrompt::Choose(const std::vector<Zoph_SOpenChoice>& choices, bool testMode) {
     (void)testMode;
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName(QStringLiteral("OpenPOU"));
@@ -105,13 +105,13 @@ int Vek_COpenPOUPrompt::Choose(const std::vector<Zoph_SOpenChoice>& choices, boo
     return list->currentRow();
 }
 
-Vek_CProgramPrompts::Vek_CProgramPrompts() {
+Bosk_CProgramPrompts::Bosk_CProgramPrompts() {
     plat::usermsg::SetSink(&m_messages);
     Zoph_SetPasswordPrompt(&m_passwords);
     Zoph_SetOpenPOUPrompt(&m_open);
 }
 
-Vek_CProgramPrompts::~Vek_CProgramPrompts() {
+Bosk_CProgramPrompts::~Bosk_CProgramPrompts() {
     Zoph_SetOpenPOUPrompt(nullptr);
     Zoph_SetPasswordPrompt(nullptr);
     plat::usermsg::SetSink(nullptr);

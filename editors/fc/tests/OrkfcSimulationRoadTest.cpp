@@ -1,0 +1,84 @@
+// The chart's debug display on a running simulation: a flow chart built by
+// the build library runs in the simulator target, served by the data server
+// program; the editor in test mode watches its items through the variable
+// reader. While Full is FALSE the chart comes back to its step every cycle
+// and waits there; once Full is written TRUE the test takes the YES link to
+// END, where the chart stops.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "debugger/debug/tests/EditorSimulationRoad.h"
+#include "editors/fc/Orkfc_CApp.h"
+#include "editors/fc/Orkfc_CChildFrame.h"
+#include "editors/fc/Orkfc_CEditorDoc.h"
+#include "editors/fc/Orkfc_CMainFrame.h"
+#include "editors/fc/Orkfc_CView.h"
+#include "editors/fc/model/Orkfc_CDoc.h"
+#include "workbench/tests/ZamTestSupport.h"
+
+namespace orkfc_simulation_road {
+
+using editor_simulation_road::WaitFor;
+
+constexpr int32_t kFc = 7;
+
+// Tank: BEGIN -> S02 "Fill" (Pump := TRUE) -> T03 "Full" (Full); YES to
+// END, NO back to S02. As the chart editor writes it.
+const std::vector<std::string> kTank = {
+    "PROGRAM  Tank", "", "#info= FC", "",
+    "STEP S02", "#info= Orkfc_STEP", "iNb=2", "Name=Fill", "Pos=100,110", "ItemSize=80,30", "#end_info",
+    "#info= ST", "Pump := TRUE;", "#end_info", "END_STEP", "",
+    "TEST T03", "#info= Orkfc_TEST", "iNb=3", "Name=Full", "Pos=100,180", "ItemSize=80,40", "bYDown=1",
+    "#end_info", "#info= ST", "Full", "#end_info", "END_TEST", "",
+    "#info= Orkfc_BEGIN", "iNb=1", "Name=Begin", "Pos=100,40", "ItemSize=60,24", "#end_info", "", "",
+    "#info= Orkfc_END", "iNb=4", "Name=End", "Pos=100,250", "ItemSize=60,24", "#end_info", "", "",
+    "LINK ", "FROM BEGIN01", "TO S02", "#info= Orkfc_LINK", "ParLnk=0", "LnkDir=0", "#end_info", "END_LINK", "",
+    "LINK ", "FROM S02", "TO T03", "#info= Orkfc_LINK", "ParLnk=0", "LnkDir=0", "#end_info", "END_LINK", "",
+    "LINK ", "FROM T03,YES", "TO END04", "#info= Orkfc_LINK", "ParLnk=0", "LnkDir=0", "#end_info", "END_LINK", "",
+    "LINK ", "FROM T03,NO", "TO S02", "#info= Orkfc_LINK", "ParLnk=0", "LnkDir=1", "#end_info", "END_LINK", "",
+    "#end_info", "", "", "END_PROGRAM",
+};
+
+class OrkfcSimulationRoad : public editor_simulation_road::EditorSimulationRoad {
+protected:
+    OrkfcSimulationRoad() : EditorSimulationRoad("Tank", kFc, {"Full", "Pump"}, kTank) {}
+    void CloseEditor() override { app_.reset(); }
+    // The numbers of the items the view marks active, in chart order.
+    std::vector<int32_t> Active() const {
+        std::vector<int32_t> numbers;
+        for (const Orkfc_CItem* item : view_->GetDocument()->GetChart().Items())
+            if (item->IsDebugActive()) numbers.push_back(item->Number());
+        return numbers;
+    }
+
+    std::unique_ptr<Orkfc_CApp> app_;
+    Orkfc_CView* view_ = nullptr;
+};
+
+TEST_F(OrkfcSimulationRoad, TheActiveItemIsMarkedAsTheChartRuns) {
+    ASSERT_NO_FATAL_FAILURE(StartWatching("Full"));
+    zamtest::EnsureApplication();
+    app_ = std::make_unique<Orkfc_CApp>();
+    ASSERT_TRUE(app_->InitInstance({SourcePath()}));
+    view_ = app_->GetMainFrame()->GetActiveChildFrame()->GetView(0);
+    ASSERT_NE(view_, nullptr);
+
+    app_->GetMainFrame()->OnDebugMode(1, 1);
+    ASSERT_TRUE(view_->HasVariableReader());
+    // Full FALSE: each cycle runs Fill, T03 sends it back to Fill, which
+    // has run in this cycle and waits there for the next.
+    EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{2}; }))
+        << testing::PrintToString(Active());
+    // Full TRUE: the YES link leads to END, where the chart stops.
+    ASSERT_NO_FATAL_FAILURE(Write("Full", true));
+    EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{4}; }))
+        << testing::PrintToString(Active());
+
+    // Leaving test mode: no reader, no marks.
+    app_->GetMainFrame()->OnDebugMode(0, 0);
+    EXPECT_FALSE(view_->HasVariableReader());
+    EXPECT_TRUE(Active().empty());
+}
+
+}  // namespace orkfc_simulation_road

@@ -1,0 +1,166 @@
+// The chart's debug display on a running simulation: an SFC program built
+// by the build library runs in the simulator target, served by the data
+// server program; the editor in test mode watches its steps through the
+// variable reader. The token follows the condition variable written
+// through a reader of the test, breakpoint requests go to the debugger as
+// the workbench sends them, and their marks come back from the target.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+#include <tuple>
+
+#include "debugger/debug/tests/EditorSimulationRoad.h"
+#include "editors/sfc/Lyrsf_CApp.h"
+#include "editors/sfc/Lyrsf_CDebugDisplay.h"
+#include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CMainFrame.h"
+#include "editors/sfc/Lyrsf_CView.h"
+#include "platform/Qesh/Qesh.h"
+#include "workbench/tests/ZamTestSupport.h"
+
+namespace lyrsfc_simulation_road {
+
+using editor_simulation_road::WaitFor;
+using wib_debug_test::kResource1;
+using Request = std::tuple<uint32_t, int32_t, std::string>;
+
+constexpr int32_t kSfc = 1;
+
+// Seq: S1 (initial) -> T1 (Go) -> S2 -> T2 (NOT Go) -> S1, as the editor
+// writes a chart (its layout blocks left out).
+const std::vector<std::string> kSeq = {
+    "PROGRAM Seq",
+    "TRANSITION ",
+    "__GT0",
+    "FROM ",
+    "TO S1:",
+    "END_TRANSITION",
+    "INITIAL_STEP S1 : ",
+    "",
+    "#info= COORD",
+    "[ 48 , 12 ]",
+    "#end_info",
+    "",
+    "END_STEP",
+    "TRANSITION T1 ",
+    "FROM S1 ",
+    "TO S2 :",
+    "#info= ST",
+    "Go",
+    "#end_info",
+    "#info= COORD",
+    "[ 48 , 36 ]",
+    "#end_info",
+    "",
+    "END_TRANSITION",
+    "STEP S2 : ",
+    "",
+    "#info= COORD",
+    "[ 48 , 60 ]",
+    "#end_info",
+    "",
+    "END_STEP",
+    "TRANSITION T2 ",
+    "FROM S2 ",
+    "TO S1 :",
+    "#info= ST",
+    "NOT Go",
+    "#end_info",
+    "#info= COORD",
+    "[ 48 , 84 ]",
+    "#end_info",
+    "",
+    "END_TRANSITION",
+    "END_PROGRAM ",
+};
+
+class LyrsfcSimulationRoad : public editor_simulation_road::EditorSimulationRoad {
+protected:
+    LyrsfcSimulationRoad() : EditorSimulationRoad("Seq", kSfc, {"Go"}, kSeq) {}
+    void CloseEditor() override {
+        app_.reset();
+        Lyrsf_CDebugDisplay::SetSender(nullptr);
+    }
+    // The editor on Seq.
+    void OpenEditor() {
+        zamtest::EnsureApplication();
+        app_ = std::make_unique<Lyrsf_CApp>();
+        ASSERT_TRUE(app_->InitInstance({SourcePath()}));
+        view_ = app_->GetMainFrame()->GetActiveChartView();
+        ASSERT_NE(view_, nullptr);
+        display_ = Lyrsf_CDebugDisplay::Of(view_);
+        ASSERT_NE(display_, nullptr);
+    }
+    Lyrsf_CElt* Named(const std::string& name) const {
+        for (Lyrsf_CElt* e : view_->GetDocument()->GetElements())
+            if (e->GetName() == name) return e;
+        return nullptr;
+    }
+    std::unique_ptr<Lyrsf_CApp> app_;
+    Lyrsf_CView* view_ = nullptr;
+    Lyrsf_CDebugDisplay* display_ = nullptr;
+    std::vector<Request> sent_;
+};
+
+TEST_F(LyrsfcSimulationRoad, ActiveStepsFollowTheRunningChartAndBreakpointMarksComeFromTheTarget) {
+    ASSERT_NO_FATAL_FAILURE(StartWatching("Go"));
+    Wib_CDebug& debugger = StartDebugger();
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    // The workbench's part: the request's text split at its slashes, handed
+    // to the debugger.
+    Lyrsf_CDebugDisplay::SetSender([&](uint32_t message, int32_t code, const std::string& text) {
+        sent_.emplace_back(message, code, text);
+        const size_t first = text.find('/');
+        const size_t second = text.find('/', first + 1);
+        const std::string configuration = text.substr(0, first);
+        const std::string resource = text.substr(first + 1, second - first - 1);
+        const std::string name = second == std::string::npos ? std::string() : text.substr(second + 1);
+        switch (code) {
+        case 1: return debugger.BkpSfcStepActivation(configuration, resource, name) ? 1 : 0;
+        case 16: return debugger.BkpSfcRemove(configuration, resource, name) ? 1 : 0;
+        default: return 0;
+        }
+    });
+    Lyrsf_CElt* s1 = Named("S1");
+    Lyrsf_CElt* s2 = Named("S2");
+    ASSERT_TRUE(s1 && s2 && Named("T1") && Named("T2"));
+
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(1, 1), 1);
+    ASSERT_TRUE(display_->IsRunning());
+    // The initial step is active from the first cycle, and Go is FALSE.
+    EXPECT_TRUE(WaitFor([&] { return display_->GetActiveList() == Lyrsf_CEltList{s1}; }))
+        << display_->GetActiveList().size() << " active";
+    // Go: T1 clears, S2 is the only active step; T2 (NOT Go) holds it there.
+    ASSERT_NO_FATAL_FAILURE(Write("Go", true));
+    EXPECT_TRUE(WaitFor([&] { return display_->GetActiveList() == Lyrsf_CEltList{s2}; }));
+    // Go cleared: T2 takes the token back to S1.
+    ASSERT_NO_FATAL_FAILURE(Write("Go", false));
+    EXPECT_TRUE(WaitFor([&] { return display_->GetActiveList() == Lyrsf_CEltList{s1}; }));
+
+    // A breakpoint on the activation of S2: the request names the step of
+    // the chart's resource; the mark comes when the target reports it.
+    view_->GetDocument()->GetContext().SelectList({s2});
+    app_->GetMainFrame()->RouteCommand(Lyrsf_CDebugDisplay::kCmdSetActivation);
+    const std::string prefix = std::filesystem::path(configFolder).filename().string() + "/Resource1/";
+    EXPECT_EQ(sent_, (std::vector<Request>{{1048, 1, prefix + "S2@Seq"}}));
+    EXPECT_TRUE(WaitFor([&] { return s2->GetMark() == 1; })) << testing::PrintToString(output.Lines());
+    EXPECT_EQ(display_->GetBreakpointList(), Lyrsf_CEltList{s2});
+    // Removed: the mark goes with the target's report.
+    app_->GetMainFrame()->RouteCommand(Lyrsf_CDebugDisplay::kCmdRemove);
+    EXPECT_EQ(sent_.back(), (Request{1048, 16, prefix + "S2@Seq"}));
+    EXPECT_TRUE(WaitFor([&] { return s2->GetMark() == 0; }));
+    EXPECT_TRUE(display_->GetBreakpointList().empty());
+
+    // Leaving test mode empties the active list; the chart runs on.
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(0, 0), 1);
+    EXPECT_FALSE(display_->IsRunning());
+    EXPECT_TRUE(display_->GetActiveList().empty());
+    ASSERT_NO_FATAL_FAILURE(Write("Go", true));
+    EXPECT_TRUE(target->Resource(kResource1)->WaitCycles(3, std::chrono::seconds(5)));
+    QApplication::processEvents();
+    EXPECT_TRUE(display_->GetActiveList().empty());
+}
+
+}  // namespace lyrsfc_simulation_road
