@@ -328,8 +328,12 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     ASSERT_NE(toLamp, nullptr);
     EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE" && start->GetValueText() == "FALSE"; }))
         << lamp->GetValueText();
-    view->grab();
-    EXPECT_EQ(toLamp->GetDrawState(), EDFB_CEltMonitor::kFalse);
+    // The link takes the state of the TON output that feeds it, whose value
+    // comes in its own notice.
+    EXPECT_TRUE(Until([&] {
+        view->grab();
+        return toLamp->GetDrawState() == EDFB_CEltMonitor::kFalse;
+    }));
 
     // Start forced through the write dialog: TRUE reaches the target, and
     // Lamp, its TON output and the link into Lamp show it.
@@ -341,8 +345,10 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
     EXPECT_TRUE(Bool("START"));
     EXPECT_EQ(lamp->GetState(), EDFB_CEltMonitor::kTrue);
-    view->grab();
-    EXPECT_EQ(toLamp->GetDrawState(), EDFB_CEltMonitor::kTrue);
+    EXPECT_TRUE(Until([&] {
+        view->grab();
+        return toLamp->GetDrawState() == EDFB_CEltMonitor::kTrue;
+    }));
     Screenshot("fbd-road-monitored.png");
 
     // Locked through the write dialog: the debugger's list of the
