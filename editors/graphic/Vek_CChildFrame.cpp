@@ -4,10 +4,13 @@
 #include "shared/settings/OptionsDll.h"
 
 Vek_CChildFrame::Vek_CChildFrame(std::unique_ptr<Vek_CBaseDocument> document, QWidget* view)
+    : Vek_CChildFrame(std::move(document), view, view) {}
+
+Vek_CChildFrame::Vek_CChildFrame(std::unique_ptr<Vek_CBaseDocument> document, QWidget* view, QWidget* client)
     : m_pDocument(std::move(document)), m_pView(view) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWidget(view);
-    view->setParent(this);
+    setWidget(client);
+    client->setParent(this);
 }
 
 Vek_CChildFrame::~Vek_CChildFrame() {
@@ -53,9 +56,24 @@ const SlotOption kIL[] = {{1, 26}, {3, 25}};
 }  // namespace
 
 Vek_CColors::Vek_CColors() {
-    for (uint32_t& c : m_colors) c = 0;
-    SetColor(2, 0xFFFFFF);  // background
-    SetColor(12, 0xFFFFFF);
+    // What the views show when no options module gives the colours: dark
+    // lines and texts on white (the slots as the FBD view reads them).
+    const uint32_t defaults[13] = {
+        0x000000,  // lines
+        0xFFFFFF,  // background
+        0xFF8000,  // selection
+        0x000000,  // texts
+        0x0000FF,  // TRUE
+        0xFF0000,  // FALSE
+        0x008000,  // comment texts
+        0xFFFFFF,  // text background
+        0xCCFFFF,  // block fill
+        0x00A5FF,  // forced fill
+        0xA0A0A0,  // shadows
+        0xFFFFFF,  // cursor colour A
+        0x000000,  // cursor colour B
+    };
+    for (int slot = 1; slot <= 13; ++slot) SetColor(slot, defaults[slot - 1]);
 }
 
 void Vek_CColors::LoadColors(const std::string& language, OPT_COptionsDll* options) {

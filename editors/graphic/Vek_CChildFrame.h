@@ -17,6 +17,8 @@ class Vek_CChildFrame : public CSpawnMDIChildWnd {
     Q_OBJECT
 public:
     Vek_CChildFrame(std::unique_ptr<Vek_CBaseDocument> document, QWidget* view);
+    // A frame whose client area `client` holds the view among other panes.
+    Vek_CChildFrame(std::unique_ptr<Vek_CBaseDocument> document, QWidget* view, QWidget* client);
     ~Vek_CChildFrame() override;
     // The key the document windows' placement is kept under.
     std::string GetINIKey() const override { return "VekDocPos"; }

@@ -296,9 +296,9 @@ bool Vek_CMainFrame::Create() {
                 QAction* action = GetCommandAction(id, QString::fromLatin1(keyword));
                 action->setStatusTip(QStringLiteral("Insert %1").arg(QString::fromLatin1(keyword)));
             }
-    // The element commands of the LD and FBD bars wait for those editors:
-    // their buttons are disabled and say so.
-    for (const BarSpec* spec : {&kLadderBar, &kFBDBar})
+    // The element commands of the LD bar wait for that editor: its buttons
+    // are disabled and say so. The FBD bar's go to the active FBD view.
+    for (const BarSpec* spec : {&kLadderBar})
         for (int id : spec->buttons)
             if (id != 0) {
                 QAction* action = GetCommandAction(id);
@@ -475,6 +475,21 @@ int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t 
     const QString replace = QString::fromLatin1(replaceText);
     auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
     const QMdiSubWindow* window = GetMdiArea()->activeSubWindow();
+    if (Vek_IDiagramView* diagram = view ? nullptr : GetActiveDiagramView()) {
+        switch (message) {
+            case QESH_MSG_FIND_NEXT:
+                if (!window || window->isMinimized()) return 0;
+                return diagram->FindNext(findText, matchCase, wholeWord, fromStart);
+            case QESH_MSG_REPLACE:
+                diagram->Replace(findText, matchCase, replaceText, wholeWord);
+                return 1;
+            case QESH_MSG_REPLACE_ALL:
+                diagram->ReplaceAll(findText, replaceText, matchCase, wholeWord);
+                return 0;
+            default:
+                return 0;
+        }
+    }
     switch (message) {
         case QESH_MSG_FIND_NEXT:
             if (!view || !window || window->isMinimized()) return 0;
@@ -720,6 +735,10 @@ intptr_t Vek_CMainFrame::OnCustomize() {
 void Vek_CMainFrame::RefreshViews() {
     for (Vek_IDebugView* v : GetDebugViews())
         if (auto* text = dynamic_cast<Vek_CViewIL*>(v)) text->OnUpdate();
+    if (Vek_CApp* app = Vek_CApp::Get())
+        for (Vek_CBaseDocument* d : app->GetDocuments())
+            for (QWidget* view : d->GetViews())
+                if (auto* diagram = dynamic_cast<Vek_IDiagramView*>(view)) diagram->OnSettingsChanged();
 }
 
 namespace {
@@ -947,6 +966,8 @@ void Vek_CMainFrame::RouteCommand(int id) {
     }
     if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView()))
         if (view->OnCommand(id)) return;
+    if (Vek_IDiagramView* diagram = GetActiveDiagramView())
+        if (diagram->OnCommand(id)) return;
     if (OnFrameCommand(id)) return;
     Vek_CBaseDocument* d = GetActiveDocument();
     switch (id) {

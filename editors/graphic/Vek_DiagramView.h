@@ -53,6 +53,29 @@ public:
     // The view's document tells the workbench's resource tree of the IEC
     // 61499 programs created since its last save.
     virtual void AnnounceCreatedPrograms() = 0;
+    // The program's display settings may have changed (options, fonts,
+    // colours).
+    virtual void OnSettingsChanged() {}
+    // A command of the menus and tool bars for the view (FBD: the tools,
+    // the insert commands, the grid, the execution order); false when the
+    // view does not take it.
+    virtual bool OnCommand(int id) {
+        (void)id;
+        return false;
+    }
+    // The workbench's find and replace requests (1742 to 1744); a view
+    // without them finds nothing.
+    virtual int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) {
+        (void)text, (void)matchCase, (void)wholeWord, (void)wrap;
+        return 0;
+    }
+    virtual void Replace(const std::string& text, bool matchCase, const std::string& replacement, bool wholeWord) {
+        (void)text, (void)matchCase, (void)replacement, (void)wholeWord;
+    }
+    virtual void ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase,
+                            bool wholeWord) {
+        (void)text, (void)replacement, (void)matchCase, (void)wholeWord;
+    }
 };
 
 // The LD display settings kept in files: the packed cell size at 100 %

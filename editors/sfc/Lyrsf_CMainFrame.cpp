@@ -253,6 +253,11 @@ bool Lyrsf_CMainFrame::Create() {
         m_pSpyList->hide();
     }
 
+    AddChartCommands();
+    // The zoom box zooms the active chart (message 1574).
+    connect(m_pOptionBar, &Vek_COptionBar::zoomRequested, this, [this](int zoom) {
+        if (Lyrsf_CView* view = GetActiveChartView()) view->OnZoomMessage(zoom, 0);
+    });
     m_pMainBar->show();
     m_pOptionBar->show();
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
@@ -781,8 +786,51 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
         const Lyrsf_CDebugDisplay* display = Lyrsf_CDebugDisplay::Of(GetActiveChartView());
         return display && display->IsRunning() && display->IsCommandEnabled(id);
     }
-    default: return true;
+    default:
+        if (IsChartCommand(id)) {
+            const Lyrsf_CView* view = GetActiveChartView();
+            return view && view->IsCommandEnabled(id);
+        }
+        return true;
     }
+}
+
+bool Lyrsf_CMainFrame::IsChartCommand(int id) const {
+    // 759 is the frame module's Step while debugging.
+    if (id == 759) {
+        Lyrsf_CApp* app = Lyrsf_CApp::Get();
+        if (app && app->m_nTestMode) return false;
+    }
+    return Lyrsf_CView::IsViewCommand(id);
+}
+
+void Lyrsf_CMainFrame::AddChartCommands() {
+    // The chart view's commands: menu text and key, then the status text
+    // and tool tip after the line feed. A command that needs a module this
+    // installation does not hold says so.
+    for (int id : m_chartCommands) {
+        const QString text = QString::fromLatin1(Lyrsf_CView::CommandText(id));
+        const QString menuPart = text.section(QLatin1Char('\n'), 0, 0);
+        QAction* action = GetCommandAction(id, menuPart.section(QLatin1Char('\t'), 0, 0));
+        const QString key = menuPart.section(QLatin1Char('\t'), 1);
+        if (key.startsWith(QLatin1String("Ctrl+"))) action->setShortcut(QKeySequence(key));
+        QString status = text.contains(QLatin1Char('\n')) ? menuPart : QString();
+        QString tip = text.section(QLatin1Char('\n'), 1);
+        const std::string unavailable = Lyrsf_CView::UnavailableText(id);
+        if (!unavailable.empty()) status = tip = QString::fromStdString(unavailable);
+        if (!status.isEmpty()) action->setStatusTip(status);
+        if (!tip.isEmpty()) action->setToolTip(tip);
+        // Tool bar buttons show the short name.
+        const QString shortName = text.section(QLatin1Char('\n'), 1);
+        if (!shortName.isEmpty()) action->setIconText(shortName);
+    }
+    GetCommandAction(769)->setStatusTip(QStringLiteral("Display the grid"));
+    QMenu* chart = menuBar()->addMenu(QStringLiteral("&Chart"));
+    for (int id : {57635, 57634, 57637, 57639, 0, 786, 807, 0, 768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 0,
+                   754, 769, 0, 874, 875, 872, 57653})
+        if (id == 0) chart->addSeparator(); else chart->addAction(GetCommandAction(id));
+    if (m_pSFCBar)
+        for (int id : {768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 754}) m_pSFCBar->addAction(GetCommandAction(id));
 }
 
 void Lyrsf_CMainFrame::UpdateCommandStates() {
@@ -799,6 +847,8 @@ void Lyrsf_CMainFrame::UpdateCommandStates() {
     if (app)
         for (int id : {828, 830, 893, 909, 910}) GetCommandAction(id)->setChecked(app->IsCommandChecked(id));
     UpdateFrameCommands();
+    for (int id : m_chartCommands)
+        if (IsChartCommand(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
 }
 
 void Lyrsf_CMainFrame::RouteCommand(int id) {
@@ -870,6 +920,10 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         }
         break;
     default:
+        if (IsChartCommand(id)) {
+            if (Lyrsf_CView* view = GetActiveChartView()) view->OnCommand(id);
+            break;
+        }
         if (!OnFrameCommand(id) && app) app->OnCommand(id);
         break;
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editors/graphic/Vek_DebuggerHolder.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
@@ -105,6 +106,8 @@ public:
     bool IsCommandEnabled(int id) const;
     // Gives the command actions their enabled, checked and text states.
     void UpdateCommandStates();
+    // The chart view's commands (clipboard, tools, goto, new branch).
+    bool IsChartCommand(int id) const;
     // "Saving..." in pane 0 of the status bar for a second.
     void ShowSavingStatus();
     void ResetTitle() override;
@@ -139,6 +142,7 @@ protected:
 private:
     void CloseFromWorkbench();
     void InitSpyList();
+    void AddChartCommands();
 
     CToolBarEx* m_pMainBar = nullptr;
     CToolBarEx* m_pTestStandardBar = nullptr;
@@ -157,4 +161,6 @@ private:
     int m_bSpyWanted = 0;
     QTimer m_savingTimer;
     bool m_bFullScreenStates[3] = {true, true, true};
+    const std::vector<int> m_chartCommands{57635, 57634, 57637, 57639, 786, 874, 875, 807, 808, 809, 768, 758, 759, 760,
+                                           762, 764, 753, 765, 755, 756, 754, 774, 769, 771, 757, 57653, 872};
 };

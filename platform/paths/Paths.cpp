@@ -127,11 +127,19 @@ bool CreateDirectories(const std::string& path) {
 
 namespace {
 
+// A name of a listing: its real spelling, and whether the folder held
+// another spelling of it (a name differing only in case) when it was listed
+// or noted.
+struct ListedName {
+    std::string name;
+    bool variants = false;
+};
+
 // The listings of a ListingScope: folder -> lower-case name -> real name;
 // and the paths found so far: path asked -> real path.
 struct Listings {
     int depth = 0;
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders;
+    std::unordered_map<std::string, std::unordered_map<std::string, ListedName>> folders;
     std::unordered_map<std::string, std::string> found;
 };
 thread_local Listings t_listings;
@@ -157,18 +165,29 @@ std::optional<std::string> FindInListing(const std::string& folder, const std::s
     if (it == t_listings.folders.end()) {
         DIR* dir = ::opendir(folder.c_str());
         if (!dir) return std::nullopt;
-        std::unordered_map<std::string, std::string> names;
-        while (dirent* e = ::readdir(dir)) names.emplace(text::ToLowerAscii(e->d_name), e->d_name);
+        std::unordered_map<std::string, ListedName> names;
+        while (dirent* e = ::readdir(dir)) {
+            auto [listed, added] = names.try_emplace(text::ToLowerAscii(e->d_name), ListedName{e->d_name});
+            if (!added) listed->second.variants = true;
+        }
         ::closedir(dir);
         it = t_listings.folders.emplace(folder, std::move(names)).first;
     }
     auto found = it->second.find(text::ToLowerAscii(name));
     if (found == it->second.end()) return std::nullopt;
-    if (!Exists(folder == "/" ? "/" + found->second : folder + "/" + found->second)) {
-        it->second.erase(found);  // removed since it was listed
-        return ScanFolder(folder, name);
+    if (!Exists(folder == "/" ? "/" + found->second.name : folder + "/" + found->second.name)) {
+        // Removed since it was listed: another spelling of it can be left
+        // only when the folder had one.
+        if (!found->second.variants) {
+            it->second.erase(found);
+            return std::nullopt;
+        }
+        std::optional<std::string> other = ScanFolder(folder, name);
+        if (other) found->second.name = *other;
+        else it->second.erase(found);
+        return other;
     }
-    return found->second;
+    return found->second.name;
 }
 
 // FindNoCase without the exact path and the paths found before.
@@ -194,7 +213,8 @@ void NoteCreated(const std::string& path) {
     auto it = t_listings.folders.find(folder);
     if (it == t_listings.folders.end()) return;
     const std::string name = FileName(native);
-    it->second.insert_or_assign(text::ToLowerAscii(name), name);
+    auto [listed, added] = it->second.try_emplace(text::ToLowerAscii(name), ListedName{name});
+    if (!added && listed->second.name != name) listed->second = {name, true};
 }
 
 std::optional<std::string> FindNoCase(const std::string& path) {

@@ -103,6 +103,29 @@ TEST(Paths, FindNoCaseInAListedFolderGivenByItsRealPath) {
     EXPECT_FALSE(FindNoCase(env.Path("NONE/b.stf")));
 }
 
+// A listed name that is removed is gone for the scope without the folder
+// being read again, unless the folder held another spelling of it.
+TEST(Paths, FindNoCaseInListingScopeAfterARemoval) {
+    plat::testsupport::TestEnv env;
+    env.WriteFile("Res/Main.ict", "x");
+    env.WriteFile("Res/Pou.ict", "x");
+    env.WriteFile("Res/POU.ict", "x");
+    ListingScope scope;
+    EXPECT_EQ(FindNoCase(env.Path("res/MAIN.ICT")), env.Path("Res/Main.ict"));
+    std::remove(env.Path("Res/Main.ict").c_str());
+    env.WriteFile("Res/MAIN.ict", "x");  // not noted: found in its exact case only
+    EXPECT_FALSE(FindNoCase(env.Path("res/main.ict")));
+    EXPECT_EQ(FindNoCase(env.Path("res/MAIN.ict")), env.Path("Res/MAIN.ict"));
+    // Two spellings: when the one found is removed, the other is found.
+    const std::optional<std::string> first = FindNoCase(env.Path("res/pou.ICT"));
+    ASSERT_TRUE(first == env.Path("Res/Pou.ict") || first == env.Path("Res/POU.ict"));
+    const std::string other = *first == env.Path("Res/Pou.ict") ? env.Path("Res/POU.ict") : env.Path("Res/Pou.ict");
+    std::remove(first->c_str());
+    EXPECT_EQ(FindNoCase(env.Path("res/pou.ICT")), other);
+    std::remove(other.c_str());
+    EXPECT_FALSE(FindNoCase(env.Path("res/pou.ICT")));
+}
+
 // A name becomes a path component only when it names a child of the folder.
 TEST(Paths, JoinNameRefusesEveryNameThatLeavesTheFolder) {
     struct Case {

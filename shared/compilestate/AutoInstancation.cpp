@@ -29,7 +29,7 @@ bool ReadsBack(const INC_AutoInstancation::AinMap& map) {
 }
 
 // Keeps the map of a text: read from it (`parsed`), or written as it.
-void KeepAinCopy(const std::string& path, std::string text, INC_AutoInstancation::AinMap map,
+void KeepAinCopy(const std::string& path, INC_Text text, INC_AutoInstancation::AinMap map,
                  bool parsed) {
     if (parsed || ReadsBack(map)) g_ainCopies.Keep(path, std::move(text), std::move(map));
     else g_ainCopies.Forget(path);
@@ -47,7 +47,7 @@ std::string INC_AutoInstancation::FileOf(const std::string& folderPath) {
 
 void INC_AutoInstancation::GiveBack() {
     if (m_takenText && m_changedKeys.empty() && !m_path.empty())
-        g_ainCopies.Keep(plat::paths::ToNative(m_path), std::move(*m_takenText), std::move(m_map));
+        g_ainCopies.Keep(plat::paths::ToNative(m_path), std::move(m_takenText), std::move(m_map));
     m_takenText.reset();
     m_changedKeys.clear();
 }
@@ -56,9 +56,9 @@ int INC_AutoInstancation::ReadItems(const std::string& folderPath, const std::st
                                     std::vector<INC_CAinItem>& items) {
     items.clear();
     const std::string native = plat::paths::ToNative(FileOf(folderPath));
-    std::string text;
-    if (!INC_ReadWholeFile(native, text)) return 0;
-    const bool kept = g_ainCopies.Visit(native, text, [&](const AinMap& map) {
+    const INC_Text text = INC_ReadText(native);
+    if (!text) return 0;
+    const bool kept = g_ainCopies.Visit(native, *text, [&](const AinMap& map) {
         if (const auto it = map.find(key); it != map.end()) items = it->second;
     });
     if (kept) return static_cast<int>(items.size());
@@ -74,11 +74,12 @@ int INC_AutoInstancation::Load(const std::string& folderPath) {
     m_path = FileOf(folderPath);
 
     const std::string native = plat::paths::ToNative(m_path);
-    std::string text;
-    if (!INC_ReadWholeFile(native, text)) return 0;
+    const INC_Text shared = INC_ReadText(native);
+    if (!shared) return 0;
+    const std::string& text = *shared;
     // The map goes back to the copies when it is saved or given back.
     if (g_ainCopies.Take(native, text, m_map)) {
-        m_takenText = std::move(text);
+        m_takenText = shared;
         return 0;
     }
     for (size_t start = 0; start < text.size();) {
@@ -109,7 +110,7 @@ int INC_AutoInstancation::Load(const std::string& folderPath) {
         }
         m_map[line.substr(0, colon)] = std::move(items);  // a later line wins
     }
-    m_takenText = std::move(text);
+    m_takenText = shared;
     return 0;
 }
 
@@ -137,7 +138,8 @@ int INC_AutoInstancation::Save() {
                     "project for compilation to be up to date.",
                 INC_ERROR_CAPTION, plat::usermsg::MB_OK | plat::usermsg::MB_ICONERROR);
         };
-        ok = INC_WriteFileAtomic(m_path, content, failed);
+        const INC_Text text = std::make_shared<const std::string>(std::move(content));
+        ok = INC_WriteFileAtomic(m_path, text, failed);
         const std::string native = plat::paths::ToNative(m_path);
         if (!ok) {
             failed();
@@ -151,8 +153,7 @@ int INC_AutoInstancation::Save() {
                     if (const auto it = m_map.find(key); it != m_map.end())
                         readsBack = readsBack && ReadsBack(key, it->second);
             }
-            KeepAinCopy(native, std::move(content), std::move(m_map),
-                        m_takenText.has_value() && readsBack);
+            KeepAinCopy(native, text, std::move(m_map), m_takenText && readsBack);
         }
     }
     m_takenText.reset();

@@ -8,6 +8,7 @@
 // The compiler writes "FB" items (block type, instance name; generated
 // instances carry the prefix "__") and "VAR" items (data type, variable name).
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -63,6 +64,6 @@ private:
     AinMap m_map;
     // The file's text when m_map was taken from the process's copy, and the
     // keys changed since.
-    std::optional<std::string> m_takenText;
+    std::shared_ptr<const std::string> m_takenText;
     std::set<std::string> m_changedKeys;
 };

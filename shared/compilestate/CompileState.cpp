@@ -114,7 +114,7 @@ namespace {
 struct KeptWrites {
     std::mutex mutex;
     int depth = 0;
-    std::map<std::string, std::pair<std::string, std::function<void()>>> files;
+    std::map<std::string, std::pair<INC_Text, std::function<void()>>> files;
     std::map<std::string, std::time_t> marks;
 };
 
@@ -124,6 +124,7 @@ KeptWrites& Kept() {
 }
 
 int WriteFileNow(const std::string& native, const std::string& content);
+bool ReadFileNow(const std::string& native, std::string& text);
 
 }  // namespace
 
@@ -148,7 +149,7 @@ std::vector<std::string> INC_CStateWriteBatch::Finish() {
         marks.swap(kept.marks);
     }
     for (const auto& [native, text] : files) {
-        if (WriteFileNow(native, text.first)) continue;
+        if (WriteFileNow(native, *text.first)) continue;
         failed.push_back(native);
         if (text.second) text.second();
     }
@@ -582,23 +583,29 @@ bool HoldsItsNumbers(const INC_CCompileState::IcpMap& map) {
     return true;
 }
 
-void KeepIcpCopy(const std::string& native, std::string text, INC_CCompileState::IcpMap map) {
+void KeepIcpCopy(const std::string& native, INC_Text text, INC_CCompileState::IcpMap map) {
     if (HoldsItsNumbers(map)) g_icpCopies.Keep(native, std::move(text), std::move(map));
     else g_icpCopies.Forget(native);
 }
 
 }  // namespace
 
-bool INC_ReadWholeFile(const std::string& path, std::string& text) {
+INC_Text INC_ReadText(const std::string& path) {
     const std::string native = plat::paths::ToNative(path);
     {
         KeptWrites& kept = Kept();
         const std::lock_guard<std::mutex> lock(kept.mutex);
-        if (const auto file = kept.files.find(native); file != kept.files.end()) {
-            text.append(file->second.first);
-            return true;
-        }
+        if (const auto file = kept.files.find(native); file != kept.files.end())
+            return file->second.first;
     }
+    std::string text;
+    if (!ReadFileNow(native, text)) return nullptr;
+    return std::make_shared<const std::string>(std::move(text));
+}
+
+namespace {
+
+bool ReadFileNow(const std::string& native, std::string& text) {
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char buffer[16384];
@@ -612,13 +619,15 @@ bool INC_ReadWholeFile(const std::string& path, std::string& text) {
     return true;
 }
 
-bool INC_CCompileState::LoadIcp(const std::string& path, IcpMap& map,
-                                std::optional<std::string>* taken) const {
+}  // namespace
+
+bool INC_CCompileState::LoadIcp(const std::string& path, IcpMap& map, INC_Text* taken) const {
     const std::string native = plat::paths::ToNative(path);
-    std::string text;
-    if (!INC_ReadWholeFile(native, text)) return false;
+    const INC_Text shared = INC_ReadText(native);
+    if (!shared) return false;
+    const std::string& text = *shared;
     if (map.empty() && taken && g_icpCopies.Take(native, text, map)) {
-        *taken = std::move(text);
+        *taken = shared;
         return true;
     }
     if (map.empty() && !taken && g_icpCopies.Find(native, text, map)) return true;
@@ -651,9 +660,9 @@ bool INC_CCompileState::LoadIcp(const std::string& path, IcpMap& map,
     }
     if (fresh && taken) {
         // Kept when given back or written.
-        if (HoldsItsNumbers(map)) *taken = std::move(text);
+        if (HoldsItsNumbers(map)) *taken = shared;
     } else if (fresh) {
-        KeepIcpCopy(native, text, map);
+        KeepIcpCopy(native, shared, map);
     }
     return true;
 }
@@ -705,20 +714,21 @@ int INC_CCompileState::WriteIcpFile() {
     }
     const std::string path = m_icpPath;
     auto failed = [path] { ShowError("Could not create file", path); };
-    int ok = INC_WriteFileAtomic(m_icpPath, content, failed);
+    const INC_Text text = std::make_shared<const std::string>(std::move(content));
+    int ok = INC_WriteFileAtomic(m_icpPath, text, failed);
     const std::string native = plat::paths::ToNative(m_icpPath);
     if (!ok) {
         failed();
         g_icpCopies.Forget(native);
     } else if (!m_takenText) {
-        KeepIcpCopy(native, std::move(content), std::move(m_map));
+        KeepIcpCopy(native, text, std::move(m_map));
     } else {
         // The rest of a taken map held its numbers when it was kept.
         bool holds = true;
         for (const std::string& key : m_changedKeys)
             if (const auto it = m_map.find(key); it != m_map.end())
                 holds = holds && HoldsItsNumbers(key, it->second);
-        if (holds) g_icpCopies.Keep(native, std::move(content), std::move(m_map));
+        if (holds) g_icpCopies.Keep(native, text, std::move(m_map));
         else g_icpCopies.Forget(native);
     }
     m_takenText.reset();
@@ -825,7 +835,7 @@ int INC_CCompileState::CheckItems(const std::string& folderPath, std::string& na
 void INC_CCompileState::FreeIcpMap() {
     // A taken map given back unchanged is the file's map again.
     if (m_takenText && m_changedKeys.empty() && !m_icpPath.empty())
-        g_icpCopies.Keep(plat::paths::ToNative(m_icpPath), std::move(*m_takenText),
+        g_icpCopies.Keep(plat::paths::ToNative(m_icpPath), std::move(m_takenText),
                          std::move(m_map));
     m_takenText.reset();
     m_changedKeys.clear();
@@ -835,18 +845,18 @@ void INC_CCompileState::FreeIcpMap() {
 
 // ------------------------------------------------------------ atomic write
 
-int INC_WriteFileAtomic(const std::string& path, const std::string& content,
+int INC_WriteFileAtomic(const std::string& path, INC_Text content,
                         std::function<void()> onLateFailure) {
     const std::string native = plat::paths::ToNative(path);
     {
         KeptWrites& kept = Kept();
         const std::lock_guard<std::mutex> lock(kept.mutex);
         if (kept.depth > 0) {
-            kept.files[native] = {content, std::move(onLateFailure)};
+            kept.files[native] = {std::move(content), std::move(onLateFailure)};
             return 1;
         }
     }
-    return WriteFileNow(native, content);
+    return WriteFileNow(native, *content);
 }
 
 namespace {

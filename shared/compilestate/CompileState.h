@@ -14,11 +14,16 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+// The text of a state file, shared by the writes a batch keeps and the
+// copies a build reads again, which never change it.
+using INC_Text = std::shared_ptr<const std::string>;
 
 // States of a state file.
 enum INC_EState : int {
@@ -165,10 +170,9 @@ private:
     const INC_CPouNumbers& PouNumbers() const;
     // Reads a uses file into `map`; false when it cannot be opened. With
     // `taken`, the process's copy of the file's map is handed over rather
-    // than copied, and its text put there (empty when there was none to
+    // than copied, and its text put there (null when there was none to
     // take).
-    bool LoadIcp(const std::string& path, IcpMap& map,
-                 std::optional<std::string>* taken = nullptr) const;
+    bool LoadIcp(const std::string& path, IcpMap& map, INC_Text* taken = nullptr) const;
     static std::string IcpPathOf(const std::string& folderPath);
 
     std::string m_projectFolder;
@@ -178,7 +182,7 @@ private:
     // The text of the uses file when m_map was taken from the process's
     // copy, and the keys changed since: a map given back unchanged needs no
     // copy, and a changed one only its changed keys checked.
-    std::optional<std::string> m_takenText;
+    INC_Text m_takenText;
     std::set<std::string> m_changedKeys;
     const INC_CPouNumbers* m_pouNumbers = nullptr;
 };
@@ -186,9 +190,10 @@ private:
 // Replaces `path` with `content` through a temporary file in the same
 // folder; 1 on success, 0 (and `path` untouched) on failure. Not synced to
 // disk: what it writes a build can always write again. While a state write
-// batch lives the text is kept and written when the batch ends; 1 then, and
-// `onLateFailure` is called when that later write fails.
-int INC_WriteFileAtomic(const std::string& path, const std::string& content,
+// batch lives the text itself is kept (not copied) and written when the
+// batch ends; 1 then, and `onLateFailure` is called when that later write
+// fails.
+int INC_WriteFileAtomic(const std::string& path, INC_Text content,
                         std::function<void()> onLateFailure = {});
 
 // While one lives, the texts of the state files written through
@@ -214,8 +219,9 @@ private:
     bool m_finished = false;
 };
 
-// Appends the bytes of the file to `text`; false when it cannot be opened.
-bool INC_ReadWholeFile(const std::string& path, std::string& text);
+// The text of the file, null when it cannot be opened: while a batch keeps
+// a write of it, that text itself.
+INC_Text INC_ReadText(const std::string& path);
 
 // The last text read or written for each path of a kind of state file, with
 // the map it gave: a build reads the files of its resource again for each
@@ -228,7 +234,7 @@ public:
     bool Find(const std::string& path, const std::string& text, Map& map) const {
         const std::lock_guard<std::mutex> lock(m_mutex);
         const auto copy = m_copies.find(path);
-        if (copy == m_copies.end() || copy->second.first != text) return false;
+        if (copy == m_copies.end() || !Holds(copy->second.first, text)) return false;
         map = copy->second.second;
         return true;
     }
@@ -237,7 +243,7 @@ public:
     bool Take(const std::string& path, const std::string& text, Map& map) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         const auto copy = m_copies.find(path);
-        if (copy == m_copies.end() || copy->second.first != text) return false;
+        if (copy == m_copies.end() || !Holds(copy->second.first, text)) return false;
         map = std::move(copy->second.second);
         m_copies.erase(copy);
         return true;
@@ -248,11 +254,14 @@ public:
     bool Visit(const std::string& path, const std::string& text, Look&& look) const {
         const std::lock_guard<std::mutex> lock(m_mutex);
         const auto copy = m_copies.find(path);
-        if (copy == m_copies.end() || copy->second.first != text) return false;
+        if (copy == m_copies.end() || !Holds(copy->second.first, text)) return false;
         look(static_cast<const Map&>(copy->second.second));
         return true;
     }
     void Keep(const std::string& path, std::string text, Map map) {
+        Keep(path, std::make_shared<const std::string>(std::move(text)), std::move(map));
+    }
+    void Keep(const std::string& path, INC_Text text, Map map) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_copies.size() >= kPaths && !m_copies.count(path)) m_copies.clear();
         m_copies[path] = {std::move(text), std::move(map)};
@@ -263,9 +272,14 @@ public:
     }
 
 private:
+    // A text given as the kept one itself is not compared.
+    static bool Holds(const INC_Text& kept, const std::string& text) {
+        return kept.get() == &text || *kept == text;
+    }
+
     static constexpr size_t kPaths = 16;
     mutable std::mutex m_mutex;
-    std::map<std::string, std::pair<std::string, Map>> m_copies;
+    std::map<std::string, std::pair<INC_Text, Map>> m_copies;
 };
 
 // Name part of a uses key or value: the text before its "(".

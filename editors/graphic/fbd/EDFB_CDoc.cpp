@@ -14,6 +14,7 @@
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
+#include "editors/graphic/fbd/EDFB_CViewMonitor.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/paths/Paths.h"
@@ -48,6 +49,8 @@ EDFB_CDoc::EDFB_CDoc()
     : Vek_CDocIL(VEK_LANG_FBD), m_pUndoRedo(std::make_unique<EDFB_CUndoRedo>(this)) {}
 
 EDFB_CDoc::~EDFB_CDoc() {
+    // The monitor forgets its variables while the view still stands.
+    m_pMonitor.reset();
     // The history first: its records may hold elements that are out of the
     // diagram.
     m_pUndoRedo.reset();
@@ -589,4 +592,15 @@ EDFB_CElt* EDFB_CDoc::BuildOtherElement(const EDFB_SRecord& record) {
         default:
             return nullptr;
     }
+}
+
+void EDFB_CDoc::SetMonitor(std::unique_ptr<EDFB_CViewMonitor> monitor) { m_pMonitor = std::move(monitor); }
+
+void EDFB_CDoc::UpdateAllViews(QWidget* sender, intptr_t hint, QObject* object) {
+    Vek_CDocIL::UpdateAllViews(sender, hint, object);
+    if (!m_pMonitor) return;
+    if (IsTestMode() && !m_pMonitor->IsMonitoring())
+        m_pMonitor->Start(m_strProjectPath);
+    else if (!IsTestMode() && m_pMonitor->IsMonitoring())
+        m_pMonitor->Stop();
 }

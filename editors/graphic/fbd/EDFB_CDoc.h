@@ -18,6 +18,7 @@
 #include "platform/Bosk/BoskEditor.h"
 
 class EDFB_CUndoRedo;
+class EDFB_CViewMonitor;
 
 class EDFB_CDoc : public Vek_CDocIL {
 public:
@@ -95,6 +96,13 @@ public:
     // parameter of the POU.
     bool IsNameDeclared(const std::string& name);
 
+    // ---- debugging ----
+    // The live values of the view: the monitor starts when the program
+    // enters debug mode and stops when it leaves it.
+    void SetMonitor(std::unique_ptr<EDFB_CViewMonitor> monitor);
+    EDFB_CViewMonitor* GetMonitor() const { return m_pMonitor.get(); }
+    void UpdateAllViews(QWidget* sender, intptr_t hint, QObject* object) override;
+
     // ---- context ----
     bool IsIec61499() const;
     bool IsIec61499CompositeBlock() const;
@@ -132,4 +140,5 @@ private:
     std::string m_strSaveFailure;
     EDFBCtx* m_pContext = nullptr;
     Bosk_CListVar m_listVar;
+    std::unique_ptr<EDFB_CViewMonitor> m_pMonitor;
 };

@@ -88,6 +88,7 @@ public:
     EDFB_Color GetForcedFillColor() const { return m_forcedFill; }
     EDFB_Color GetShadowFillColor() const { return m_shadowFill; }
     const std::string& GetFontFace() const { return m_strFontFace; }
+    void SetFontFace(const std::string& face) { m_strFontFace = face; }
     EDFB_CPainter* GetDC() const { return m_pPainter; }
     int32_t Kx() const { return m_kx; }
     int32_t Ky() const { return m_ky; }

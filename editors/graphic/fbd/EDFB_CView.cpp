@@ -1,7 +1,9 @@
 #include "editors/graphic/fbd/EDFB_CView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -36,6 +38,7 @@ EDFB_CView::EDFB_CView(QWidget* parent, int zoom) : QAbstractScrollArea(parent),
     m_ctx.SetElementList(&m_ownList);
     m_ctx.SetZoom(zoom);
     m_pCurrent = &m_choise;
+    m_bkg.SetStyle(2);
 }
 
 EDFB_CView::~EDFB_CView() {
@@ -53,7 +56,21 @@ void EDFB_CView::SetElementList(EDFB_CEltList* list) {
 
 // ------------------------------------------------------------ zoom, grid
 
+void EDFB_CView::ToggleExecutionOrder() {
+    const bool shown = IsExecutionOrderShown();
+    m_ctx.SetShowExecutionOrder(shown ? 0 : 1);
+    if (!shown && m_computeOrder) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_computeOrder();
+        QApplication::restoreOverrideCursor();
+    } else if (const EDFB_CEltList* list = m_ctx.GetElementList()) {
+        for (EDFB_CElt* e : *list) e->SetExecutionOrder(0);
+    }
+    InvalidateView();
+}
+
 void EDFB_CView::SetZoom(int percent) {
+    if (IsExecutionOrderShown()) ToggleExecutionOrder();
     const EDFB_CEltList& sel = m_ctx.GetSelection();
     int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
     for (const EDFB_CElt* e : sel) {
@@ -71,11 +88,53 @@ void EDFB_CView::SetZoom(int percent) {
         m_ctx.UpdateExtents();
     }
     ResetOverlay();
+    SyncAreaTitles();
     InvalidateView();
 }
 
 void EDFB_CView::ToggleGrid() {
-    m_nGridStyle = m_nGridStyle == 2 ? 0 : 2;
+    m_bkg.SetStyle(m_bkg.GetStyle() == 2 ? 0 : 2);
+    if (m_gridHook) m_gridHook(m_bkg.GetStyle() != 0);
+    InvalidateView();
+}
+
+// ------------------------------------------------------ display settings
+
+void EDFB_CView::ApplyDisplaySettings(const EDFB_SDisplaySettings& s) {
+    const uint32_t* c = s.colours;
+    // line, shadow line, selection, text, fifth, TRUE, FALSE, comment text,
+    // text background, block fill, forced fill, shadow fill, background
+    m_ctx.SetColors(c[0], c[10], c[2], c[3], c[0], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[1]);
+    m_bkg.SetColours(EDFB_RGB(128, 128, 128), c[1]);
+    if (!s.fontFace.empty()) m_ctx.SetFontFace(s.fontFace);
+    if (s.fontSize > 0) m_ctx.SetFontSize(s.fontSize);
+    m_ctx.SetShadowOffset(s.shadowX, s.shadowY);
+    SetCursorColors(c[11], c[12]);
+    if (m_pPaste) m_pPaste->RebuildCursors(c[11], c[12]);
+    viewport()->setCursor(m_pCurrent->GetCursor());
+    m_applied = s;
+    m_bSettingsApplied = true;
+    InvalidateView();
+}
+
+void EDFB_CView::FollowDisplaySettings() {
+    if (!m_displaySource) return;
+    const EDFB_SDisplaySettings now = m_displaySource();
+    if (!m_bSettingsApplied || !(now == m_applied)) ApplyDisplaySettings(now);
+}
+
+void EDFB_CView::OnUpdate() {
+    FollowDisplaySettings();
+    // Elements no longer in the diagram leave the selection.
+    if (const EDFB_CEltList* list = m_ctx.GetElementList()) {
+        EDFB_CEltList keep;
+        for (EDFB_CElt* e : m_ctx.GetSelection())
+            if (std::find(list->begin(), list->end(), e) != list->end()) keep.push_back(e);
+        if (keep.size() != m_ctx.GetSelection().size()) {
+            m_ctx.ClearSelection();
+            m_ctx.SelectList(keep);
+        }
+    }
     InvalidateView();
 }
 
@@ -88,7 +147,10 @@ void EDFB_CView::MakeCurrent(EDFB_CPA& action) {
 
 void EDFB_CView::SelectTool() { MakeCurrent(m_choise); }
 
-void EDFB_CView::ZoomTool() { MakeCurrent(m_zoom); }
+void EDFB_CView::ZoomTool() {
+    if (IsExecutionOrderShown()) ToggleExecutionOrder();
+    MakeCurrent(m_zoom);
+}
 
 void EDFB_CView::LinkTool(int negated) {
     MakeCurrent(m_link);
@@ -97,7 +159,10 @@ void EDFB_CView::LinkTool(int negated) {
 
 void EDFB_CView::InsertElementTemplate(EDFB_CElt* element, int picture) {
     EDFB_CEltList one{element};
-    m_place.Init(one, picture, EDFB_RGB(0, 0, 0), EDFB_RGB(255, 255, 255));
+    // The cursor in the settings' two cursor colours (B for black, A for
+    // white), black and white before any settings.
+    m_place.Init(one, picture, m_bSettingsApplied ? m_applied.colours[12] : EDFB_RGB(0, 0, 0),
+                 m_bSettingsApplied ? m_applied.colours[11] : EDFB_RGB(255, 255, 255));
     MakeCurrent(m_place);
 }
 
@@ -133,6 +198,37 @@ bool EDFB_CView::InsertCommand(int id) {
         return true;
     }
     return false;
+}
+
+bool EDFB_CView::OnCommand(int id) {
+    switch (id) {
+        case 765:
+            SelectTool();
+            return true;
+        case 870:
+            ZoomTool();
+            return true;
+        case 868:
+            ToggleGrid();
+            return true;
+        case 761:
+        case 853:
+            if (!m_bReadOnly) LinkTool(id == 853 ? 1 : 0);
+            return true;
+        case 841:
+            if (!m_bIec61499) ToggleExecutionOrder();
+            return true;
+        case 771:
+            if (!m_bReadOnly) DeleteSelection();
+            return true;
+        case 57642:
+            m_ctx.ClearSelection();
+            m_ctx.SelectAll();
+            InvalidateView();
+            return true;
+        default:
+            return !m_bReadOnly && InsertCommand(id);
+    }
 }
 
 void EDFB_CView::Copy() {
@@ -174,8 +270,8 @@ void EDFB_CView::SetCommentOverride(const std::string& mode) {
 
 void EDFB_CView::DeleteSelection() {
     if (!m_ctx.HasSelection()) return;
+    // The context records the one undo step that keeps the removed elements.
     EDFB_CEltList removed = m_ctx.DeleteSelection();
-    RecordUndo(2, removed, 0, {});
     // Without an undo history to keep them, the removed objects are ours.
     if (!m_undo)
         for (EDFB_CElt* e : removed) delete e;
@@ -186,6 +282,100 @@ void EDFB_CView::SetCursorColors(EDFB_Color colorA, EDFB_Color colorB) {
                                                         &m_link, &m_zoom})
         a->RebuildCursors(colorA, colorB);
     m_place.BuildElementCursor(colorB, colorA);
+}
+
+// ------------------------------------------------------ main frame's asks
+
+void EDFB_CView::GoToPosition(int flag, int x, int y) {
+    const EDFB_CEltList* list = m_ctx.GetElementList();
+    if (list == nullptr) return;
+    const QSize cell = m_ctx.GetCellSize();
+    EDFB_CEltList taken;
+    for (EDFB_CElt* e : *list) {
+        if (e->GetKind() == EDFB_KIND_LINK) continue;
+        if (flag == 0) {
+            if (e->x() == x && e->y() == y) {
+                taken.push_back(e);
+                break;
+            }
+        } else if (e->x() / cell.width() == x && e->y() / cell.height() == y) {
+            taken.push_back(e);
+        }
+    }
+    if (taken.empty()) return;
+    m_ctx.ClearSelection();
+    m_ctx.SelectList(taken);
+    const EDFB_CElt* last = taken.back();
+    const QSize scale = m_ctx.GetScale();
+    ScrollTo({scale.width() * last->x() - viewport()->width() / 2,
+              scale.height() * last->y() - viewport()->height() / 2});
+    InvalidateView();
+}
+
+double EDFB_CView::GetFitWidth() const {
+    const EDFB_CEltList* list = m_ctx.GetElementList();
+    return list ? EDFBCtx::GetElementsExtent(*list).width() : 0.0;
+}
+
+QMenu* EDFB_CView::BuildContextMenu() {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool editable = !m_bReadOnly;
+    const bool selected = m_ctx.HasSelection();
+    const auto when = [](bool on, std::function<void()> run) { return on ? run : std::function<void()>(); };
+    const auto program = [this](const char* text) {
+        const auto it = m_contextCommands.find(text);
+        return it == m_contextCommands.end() ? std::function<void()>() : it->second;
+    };
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"Cu&t", when(editable && selected, [this] { Cut(); })},
+        {"&Copy", when(selected, [this] { Copy(); })},
+        {"&Paste", when(editable && EDFB_CPAPaste::CanPaste(), [this] { Paste(); })},
+        {"&Delete", when(editable && selected, [this] { DeleteSelection(); })},
+        {"Insert/Set Identifier", when(editable, [this] { m_choise.OnEditCommand(m_ctx); })},
+        {"Sh&ow Comment", when(editable && selected, [this] { SetCommentOverride("S"); })},
+        {"&Hide Comment", when(editable && selected, [this] { SetCommentOverride("H"); })},
+        {"R&eset Default", when(editable && selected, [this] { SetCommentOverride(""); })},
+        {"&Spy Selection", program("&Spy Selection")},
+        {"Debug FB", program("Debug FB")},
+        {"&Browser", program("&Browser")},
+        {"&Full screen\tCtrl+1", program("&Full screen\tCtrl+1")},
+    };
+    for (const auto& [text, run] : entries) {
+        QAction* action = menu->addAction(QString::fromLatin1(text));
+        action->setEnabled(static_cast<bool>(run));
+        if (run) connect(action, &QAction::triggered, this, run);
+    }
+    return menu;
+}
+
+QPoint EDFB_CView::ContextMenuPoint(const QPoint& global, bool fromKeyboard) const {
+    return fromKeyboard ? viewport()->mapToGlobal(QPoint(5, 5)) : global;
+}
+
+void EDFB_CView::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_pContextMenu) m_pContextMenu->close();
+    m_pContextMenu = BuildContextMenu();
+    m_pContextMenu->popup(ContextMenuPoint(event->globalPos(), event->reason() == QContextMenuEvent::Keyboard));
+    event->accept();
+}
+
+bool EDFB_CView::event(QEvent* event) {
+    // Ctrl+W is the view's (the document window's system menu offers it
+    // for closing).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_W && key->modifiers() == Qt::ControlModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void EDFB_CView::focusOutEvent(QFocusEvent* event) {
+    if (m_status) m_status(" ");
+    QAbstractScrollArea::focusOutEvent(event);
 }
 
 // --------------------------------------------------------------- IView
@@ -249,11 +439,13 @@ int32_t EDFB_CView::TypeReferenceOfName(const std::string& name) const {
 
 std::string EDFB_CView::GetVariableTypeText(const std::string& name) const {
     const std::string base = name.substr(0, name.find_first_of(".["));
+    if (m_variableTypeLookup) return m_variableTypeLookup(base);
     const auto it = m_variableTypes.find(Upper(base));
     return it == m_variableTypes.end() ? std::string() : it->second;
 }
 
 void EDFB_CView::SetModified() {
+    OnDocumentModified(1);
     if (m_modified) m_modified();
     InvalidateView();
 }
@@ -325,24 +517,9 @@ void EDFB_CView::Beep() { QApplication::beep(); }
 
 // --------------------------------------------------------------- drawing
 
-void EDFB_CView::DrawGrid(QPainter& painter) {
-    if (m_nGridStyle != 2) return;
-    const int cw = m_ctx.Kx() * m_ctx.GetCellSize().width();
-    const int ch = m_ctx.Ky() * m_ctx.GetCellSize().height();
-    if (cw <= 0 || ch <= 0) return;
-    const QPoint scroll = GetScrollPosition();
-    painter.setPen(QColor(0x80, 0x80, 0x80));
-    const QSize size = viewport()->size();
-    for (int x = -(scroll.x() % cw); x <= size.width(); x += cw)
-        for (int y = -(scroll.y() % ch); y <= size.height(); y += ch) {
-            painter.drawLine(x - 1, y, x + 1, y);
-            painter.drawLine(x, y - 1, x, y + 1);
-        }
-}
-
 void EDFB_CView::DrawDiagram(QPainter& painter) {
     const EDFB_CEltList* list = m_ctx.GetElementList();
-    if (list == nullptr || list->empty()) return;
+    if (list == nullptr) return;
     const QPoint scroll = GetScrollPosition();
     m_ctx.SetScrollPosition(scroll);
     painter.save();
@@ -357,14 +534,19 @@ void EDFB_CView::DrawDiagram(QPainter& painter) {
         if (e->GetKind() == EDFB_KIND_LINK) e->Draw(m_ctx, 0);
     for (EDFB_CElt* e : *list)
         if (IsCommented(e->GetKind())) e->Draw(m_ctx, 1);
+    if (m_areaWidths) m_ctx.DrawAreaSeparators(m_areaWidths());
     m_ctx.SetDC(nullptr);
     painter.restore();
 }
 
 void EDFB_CView::paintEvent(QPaintEvent*) {
+    FollowDisplaySettings();
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), ColorFromRef(m_ctx.GetGhostColor() ^ 0x00FFFFFFu));
-    DrawGrid(painter);
+    const int cw = m_ctx.Kx() * m_ctx.GetCellSize().width();
+    const int ch = m_ctx.Ky() * m_ctx.GetCellSize().height();
+    const QPoint scroll = GetScrollPosition();
+    m_bkg.Paint(painter, viewport()->rect(), cw, ch, cw > 0 ? -(scroll.x() % cw) : 0,
+                ch > 0 ? -(scroll.y() % ch) : 0);
     DrawDiagram(painter);
     if (m_overlay.size() == viewport()->size()) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -376,11 +558,18 @@ void EDFB_CView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     ResetOverlay();
     m_ctx.UpdateExtents();
+    if (m_shownArea) m_shownArea();
 }
 
 void EDFB_CView::scrollContentsBy(int, int) {
     m_ctx.SetScrollPosition(GetScrollPosition());
+    SyncAreaTitles();
     viewport()->update();
+    if (m_shownArea) m_shownArea();
+}
+
+void EDFB_CView::SyncAreaTitles() {
+    if (m_areaTitles) m_areaTitles(horizontalScrollBar()->value(), m_ctx.GetScale());
 }
 
 // ----------------------------------------------------------------- mouse
@@ -388,6 +577,7 @@ void EDFB_CView::scrollContentsBy(int, int) {
 void EDFB_CView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     setFocus();
+    if (IsExecutionOrderShown()) ToggleExecutionOrder();
     m_ctx.SetScrollPosition(GetScrollPosition());
     m_ctx.RecordButtonDown(event->position().toPoint());
     m_pCurrent->OnButtonDown(m_ctx);
@@ -429,6 +619,7 @@ void EDFB_CView::mouseMoveEvent(QMouseEvent* event) {
     m_ctx.RecordMove(p);
     const QPoint cell = m_ctx.GetMouseCell();
     m_strStatus = "(" + std::to_string(cell.x()) + "," + std::to_string(cell.y()) + ")";
+    if (m_status) m_status(hasFocus() ? m_strStatus : " ");
     if (EDFB_CElt* single =
             m_ctx.GetSelection().size() == 1 ? m_ctx.GetSelection().front() : nullptr) {
         const QPoint units = m_ctx.GetMouseUnits();
@@ -499,6 +690,7 @@ void EDFB_CView::mouseReleaseEvent(QMouseEvent* event) {
         }
         m_bSingleSelectOnRelease = false;
     }
+    SyncAreaTitles();
     InvalidateView();
 }
 
@@ -521,6 +713,10 @@ void EDFB_CView::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::Save)) {
         if (m_save && !m_bReadOnly) m_save();
+        return;
+    }
+    if (event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier) {
+        if (!m_bIec61499) ToggleExecutionOrder();
         return;
     }
     if (event->matches(QKeySequence::Copy)) return Copy();

@@ -6,12 +6,31 @@
 // gestures that end in the selection action.
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QMenu>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "editors/graphic/fbd/EDFBCtx.h"
+#include "editors/graphic/fbd/EDFB_CBkg.h"
 #include "editors/graphic/fbd/EDFB_CPA.h"
+
+// What the program's settings give the view: the thirteen colours of the
+// FBD colour set (slots 1 to 13: 1 lines, 2 background, 3 selection, 4
+// texts, 5 TRUE, 6 FALSE, 7 comment texts, 8 text background, 9 block
+// fill, 10 forced fill, 11 shadows, 12 and 13 the two cursor colours), the
+// font and the shadow offsets.
+struct EDFB_SDisplaySettings {
+    uint32_t colours[13] = {};
+    std::string fontFace;      // empty keeps the face
+    int32_t fontSize = 0;      // tenths of a point; 0 keeps the size
+    int16_t shadowX = 0;
+    int16_t shadowY = 0;
+    bool operator==(const EDFB_SDisplaySettings&) const = default;
+};
+
 
 class EDFB_CView : public QAbstractScrollArea, public EDFB_IView, public EDFB_IPointerHost {
     Q_OBJECT
@@ -36,17 +55,111 @@ public:
     void SetModifiedHook(std::function<void()> hook) { m_modified = std::move(hook); }
     // Ctrl+S: the document saves itself.
     void SetSaveHook(std::function<void()> hook) { m_save = std::move(hook); }
+    // While debugging: the window shows other elements after a scroll or a
+    // size change, and forcing a variable opens the debugger's dialog.
+    void SetShownAreaHook(std::function<void()> hook) { m_shownArea = std::move(hook); }
+    void SetForceHook(std::function<void(EDFB_CElt&)> hook) { m_force = std::move(hook); }
     // Type numbers and names, and the declared variables with their types.
     void SetTypeNames(std::map<int32_t, std::string> names) { m_typeNames = std::move(names); }
     void SetVariableTypes(std::map<std::string, std::string> types) {
         m_variableTypes = std::move(types);
     }
+    // The program looks the declared variables up in the POU's variable
+    // list: the type text of a base variable name ("" when undeclared).
+    void SetVariableTypeLookup(std::function<std::string(const std::string&)> lookup) {
+        m_variableTypeLookup = std::move(lookup);
+    }
     void SetReadOnly(bool on) { m_bReadOnly = on; }
 
     // ---- zoom and grid ----
     void SetZoom(int percent);
+    // Style 2 (a cross at every cell corner) becomes 0 (no grid), any
+    // other style 2; the grid hook keeps the choice.
     void ToggleGrid();
-    int GetGridStyle() const { return m_nGridStyle; }
+    int GetGridStyle() const { return m_bkg.GetStyle(); }
+    EDFB_CBkg& Background() { return m_bkg; }
+    void SetGridHook(std::function<void(bool shown)> hook) { m_gridHook = std::move(hook); }
+
+    // ---- what the main frame asks of the view ----
+    // `flag` 0: the element at (x, y) units; else every element in cell
+    // (x, y). They become the selection, the last one in the middle of
+    // the window; nothing changes when none is there.
+    void GoToPosition(int flag, int x, int y);
+    bool IsGridShown() const { return m_bkg.GetStyle() != 0; }
+    int GetZoom() const { return m_ctx.GetZoom(); }
+    // The diagram's width in units.
+    double GetFitWidth() const;
+
+    // ---- status pane and context menu ----
+    // Pane 1 of the status bar: the pointer's cell "(x,y)" while the view
+    // has the focus, " " otherwise.
+    void SetStatusHook(std::function<void(const std::string&)> hook) { m_status = std::move(hook); }
+    // The context menu's entries, in order, with what they do; an entry
+    // without an action is disabled.
+    QMenu* BuildContextMenu();
+    // Where the context menu of an event opens: at the pointer, or 5
+    // pixels into the window for the menu key.
+    QPoint ContextMenuPoint(const QPoint& global, bool fromKeyboard) const;
+    // The context menu while it is open (none otherwise).
+    QMenu* OpenContextMenu() const { return m_pContextMenu; }
+    // The program's entries of the context menu by their text (spy list,
+    // block debugging, browser, full screen).
+    void SetContextCommand(const std::string& text, std::function<void()> command) {
+        m_contextCommands[text] = std::move(command);
+    }
+
+    // ---- execution order ----
+    // Ctrl+W: shows the order the build library gives the diagram (the
+    // hook computes it into the elements), or hides it again. A click in
+    // the diagram, a zoom and the zoom tool hide it too.
+    void SetExecutionOrderHook(std::function<void()> compute) { m_computeOrder = std::move(compute); }
+    void ToggleExecutionOrder();
+    bool IsExecutionOrderShown() const { return m_ctx.GetShowExecutionOrder() != 0; }
+
+    // ---- find and replace ----
+    // In the texts of the variables, blocks, contacts, coils, jumps,
+    // labels and comments, in list order. Without match case both sides
+    // are compared in capitals; a whole word stands between the text's
+    // ends, tabs, line feeds, carriage returns and spaces.
+    // From the first selected element on (see the find position); 1 when
+    // found: the element is then the selection, in the window's middle.
+    int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap);
+    // In the one selected element's text, from the find position.
+    void Replace(const std::string& text, bool matchCase, const std::string& replacement, bool wholeWord);
+    // Every match in every element, one undo step.
+    void ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase, bool wholeWord);
+    // Where the next search starts in the first selected element's text:
+    // -1 after that element, -2 at its start, else after that index.
+    int GetFindPosition() const { return m_nFindPos; }
+    // A change of the document: the next search looks at the selected
+    // element's text again.
+    int OnDocumentModified(int flag) {
+        if (flag) m_nFindPos = 0;
+        return flag;
+    }
+
+    // ---- guideline areas ----
+    // The widths in units of the shown guideline areas, in table order;
+    // the view draws a separator line at the right edge of each.
+    void SetGuidelineAreas(std::function<std::vector<int>()> widths) { m_areaWidths = std::move(widths); }
+    // Told the horizontal scroll position and the scale whenever either
+    // may have changed (the area titles follow the diagram).
+    void SetAreaTitlesFollower(std::function<void(int scrollX, QSize scale)> follow) {
+        m_areaTitles = std::move(follow);
+        SyncAreaTitles();
+    }
+    void SyncAreaTitles();
+
+    // ---- display settings ----
+    // Where the program's current settings come from; the view applies
+    // them when it is updated and whenever they changed since.
+    void SetDisplaySettingsSource(std::function<EDFB_SDisplaySettings()> source) {
+        m_displaySource = std::move(source);
+        OnUpdate();
+    }
+    void ApplyDisplaySettings(const EDFB_SDisplaySettings& settings);
+    // The refresh after a document change: settings, selection, repaint.
+    void OnUpdate();
 
     // ---- tools ----
     void SelectTool();
@@ -59,6 +172,10 @@ public:
     // return, 817 contact, 822 coil, 823 and 824 left and right power rail,
     // 825 LD vertical connection, 826 corner); false for another number.
     bool InsertCommand(int id);
+    // The view's commands by number: 765 select, 870 zoom tool, 868 grid,
+    // 761 and 853 link (plain, negated), 841 execution order, 771 delete,
+    // 57642 select all and the insert commands; false for another number.
+    bool OnCommand(int id);
     void InsertVariable() { InsertCommand(kInsertVariable); }
     void DeleteSelection();
     // The single selected contact or coil steps to its next variant.
@@ -109,6 +226,9 @@ public:
     bool IsReadOnly() const override { return m_bReadOnly; }
     int32_t TypeReferenceOfName(const std::string& name) const override;
     std::string GetVariableTypeText(const std::string& name) const override;
+    void ForceVariable(EDFB_CElt& element) override {
+        if (m_force) m_force(element);
+    }
 
     // ---- EDFB_IPointerHost ----
     void SetPointerCursor(const QCursor& cursor) override;
@@ -129,6 +249,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void timerEvent(QTimerEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+    bool event(QEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
 
 private:
     void MakeCurrent(EDFB_CPA& action);
@@ -136,7 +259,8 @@ private:
     void AutoScrollTick();
     void HideMessageTip();
     void ResetOverlay();
-    void DrawGrid(QPainter& painter);
+    // Applies the source's settings when they differ from those applied.
+    void FollowDisplaySettings();
     void DrawDiagram(QPainter& painter);
 
     EDFBCtx m_ctx;
@@ -150,7 +274,18 @@ private:
     EDFB_CPA* m_pCurrent = nullptr;
     QImage m_overlay;
     QSize m_scrollSize;
-    int m_nGridStyle = 2;
+    EDFB_CBkg m_bkg;
+    std::function<void(bool)> m_gridHook;
+    std::function<EDFB_SDisplaySettings()> m_displaySource;
+    std::function<std::vector<int>()> m_areaWidths;
+    std::function<void(int, QSize)> m_areaTitles;
+    std::function<void(const std::string&)> m_status;
+    std::function<void()> m_computeOrder;
+    int m_nFindPos = -1;
+    std::map<std::string, std::function<void()>> m_contextCommands;
+    QPointer<QMenu> m_pContextMenu;
+    EDFB_SDisplaySettings m_applied;
+    bool m_bSettingsApplied = false;
     bool m_bSingleSelectOnRelease = false;
     bool m_bDragReady = false;
     bool m_bReadOnly = false;
@@ -160,10 +295,13 @@ private:
     std::map<int, int> m_timers;  // our number -> Qt's timer id
     std::map<int32_t, std::string> m_typeNames;
     std::map<std::string, std::string> m_variableTypes;
+    std::function<std::string(const std::string&)> m_variableTypeLookup;
     EDFB_CPAPaste* m_pPaste = nullptr;
     EDFB_CPAPaste::Writer m_write;
     EDFB_CPAPaste::Reader m_read;
     UndoHook m_undo;
     std::function<void()> m_modified;
     std::function<void()> m_save;
+    std::function<void()> m_shownArea;
+    std::function<void(EDFB_CElt&)> m_force;
 };

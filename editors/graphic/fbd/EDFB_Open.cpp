@@ -1,13 +1,26 @@
 #include "editors/graphic/fbd/EDFB_Open.h"
 
+#include <QPointer>
+#include <algorithm>
 #include <memory>
 
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/fbd/EDFB_CChildFrame.h"
+#include "editors/graphic/fbd/EDFB_CDiagramView.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
+#include "editors/graphic/fbd/EDFB_CViewMonitor.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "debugger/debug/Wib_CDebug.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/profile/Profile.h"
+#include "toolchain/controller/Tov_Exports.h"
 
 namespace {
 
@@ -22,7 +35,66 @@ EDFB_CPAPaste* PasteAction(QObject* mainFrame) {
     return paste.get();
 }
 
+// The main frame's FBD display settings as the view takes them.
+EDFB_SDisplaySettings DisplaySettingsOf(const Vek_CMainFrame& frame) {
+    EDFB_SDisplaySettings s;
+    for (int slot = 1; slot <= 13; ++slot) s.colours[slot - 1] = frame.m_colorsFBD.GetColor(slot);
+    s.fontFace = frame.m_fontFBD.family().toStdString();
+    if (frame.m_fontFBD.pointSize() > 0) s.fontSize = frame.m_fontFBD.pointSize() * 10;
+    s.shadowX = frame.m_nShadowOffsetX;
+    s.shadowY = frame.m_nShadowOffsetY;
+    return s;
+}
+
+// The project's data types by number; the first of a number wins.
+std::map<int32_t, std::string> TypeNames(Ruk_CDataServer& server) {
+    std::map<int32_t, std::string> names;
+    Ruk_CObList rows;
+    if (!server.DsGetTypes(rows, nullptr)) return names;
+    for (const auto* row : rows.OfType<Ruk_CTDefinitionType>()) names.emplace(row->m_RefDefType, row->m_Name);
+    return names;
+}
+
+// The type of a declared variable: a local, a parameter of the POU, a
+// global of its resource.
+std::string VariableTypeOf(EDFB_CDoc& doc, const EDFB_CView& view, const std::string& name) {
+    Bosk_CListVar& list = doc.GetListVar();
+    if (const Ruk_SymbolMembers* local = list.GetLocalVar(name)) return view.GetTypeName(local->m_RefDefType);
+    if (const Ruk_CQParameterOfFFB* parameter = list.GetParameter(name))
+        return view.GetTypeName(parameter->m_RefDefType);
+    if (const Ruk_SymbolMembers* global = list.GetGlobalVar(name)) return view.GetTypeName(global->m_RefDefType);
+    return {};
+}
+
+// The program's settings the diagram follows.
+void TakeAppSettings(EDFB_SSettings& settings, const Vek_CApp& app, const Vek_CMainFrame& frame) {
+    settings.showIOVariableComments = app.m_nShowIOVariableComments;
+    settings.showInternalVariableComments = app.m_nShowInternalVariableComments;
+    settings.showVariableCommentsMinimumWidth = app.m_nShowVariableCommentsMinimumWidth;
+    settings.showWiringIntersectDots = app.m_nShowWiringIntersectDots;
+    settings.showMonitoring = frame.m_bShowMonitoring;
+    settings.maximumHorizontalScrollingDistance = frame.GetMaxHorizontalScroll();
+}
+
 }  // namespace
+
+bool EDFB_CommentSettingCommand(int id) {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app || (id != 891 && id != 892 && id != 904 && id != 905)) return false;
+    const bool io = id == 891 || id == 892;
+    const int shown = id == 891 || id == 904 ? 1 : 0;
+    (io ? app->m_nShowIOVariableComments : app->m_nShowInternalVariableComments) = shown;
+    plat::profile::WriteString(app->m_strSettingsFile, "Settings",
+                               io ? "ShowIOVariableComments" : "ShowInternalVariableComments", shown ? "1" : "0");
+    for (Vek_CBaseDocument* document : app->GetDocuments())
+        for (QWidget* widget : document->GetViews())
+            if (auto* view = dynamic_cast<EDFB_CView*>(widget)) {
+                EDFB_SSettings& settings = view->Context().Settings();
+                (io ? settings.showIOVariableComments : settings.showInternalVariableComments) = shown;
+                view->InvalidateView();
+            }
+    return true;
+}
 
 Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     Vek_CApp* app = Vek_CApp::Get();
@@ -30,7 +102,14 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     auto document = std::make_unique<EDFB_CDoc>();
     if (!document->OnOpenDocument(path)) return nullptr;
     EDFB_CDoc* doc = document.get();
-    auto* view = new EDFB_CView;
+    Vek_CMainFrame* mainFrame = app->GetMainFrame();
+    const std::string profile = mainFrame->GetProfileFile();
+    auto* view = new EDFB_CDiagramView(nullptr, std::clamp(plat::profile::GetInt(profile, "Layout", "Zoom", 100), 50, 300));
+    TakeAppSettings(view->Context().Settings(), *app, *mainFrame);
+    view->SetTypeNames(TypeNames(app->GetDataServer()));
+    view->SetVariableTypeLookup([doc, view](const std::string& name) { return VariableTypeOf(*doc, *view, name); });
+    view->SetGridHook([profile](bool shown) { plat::profile::WriteString(profile, "FBD", "ShowGrid", shown ? "1" : "0"); });
+    if ((plat::profile::GetInt(profile, "FBD", "ShowGrid", 1) != 0) != (view->GetGridStyle() != 0)) view->ToggleGrid();
     doc->SetContext(&view->Context());
     view->SetReadOnly(doc->IsReadOnlyNow());
     view->SetElementList(&doc->GetElements());
@@ -40,12 +119,48 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     });
     view->SetModifiedHook([doc] { doc->SetModifiedFlag(true); });
     view->SetSaveHook([doc] { doc->OnFileSave(); });
-    view->SetPasteAction(PasteAction(app->GetMainFrame()));
+    view->SetExecutionOrderHook([doc] { doc->ComputeExecutionOrder(); });
+    view->SetIec61499(doc->IsIec61499());
+    view->SetPasteAction(PasteAction(mainFrame));
+    view->SetStatusHook([frame = QPointer<Vek_CMainFrame>(mainFrame)](const std::string& text) {
+        if (frame) frame->SetPaneText(1, QString::fromStdString(text));
+    });
+    view->SetDisplaySettingsSource([frame = QPointer<Vek_CMainFrame>(mainFrame)] {
+        return frame ? DisplaySettingsOf(*frame) : EDFB_SDisplaySettings{};
+    });
     view->SetClipboardHooks([doc](const EDFB_CEltList& list) { return doc->WriteElements(list); },
                             [doc](const std::vector<std::string>& lines, EDFB_CEltList& list) {
                                 doc->ReadElements(lines, list);
                             });
-    auto* frame = new Vek_CChildFrame(std::move(document), view);
+    auto* frame = new EDFB_CChildFrame(std::move(document), view, app->m_guidelines);
+    QPointer<EDFB_CAreaTitlesView> titles = frame->GetAreaTitles();
+    // The dividers stay while the POU may not be edited, while the program
+    // debugs and while a build runs.
+    titles->SetRightClickHook([frame] { frame->OnAreasCommand(); });
+    titles->SetLockedTest(
+        [app, doc] { return doc->IsReadOnlyNow() || app->m_nTestModeFlag != 0 || Tov_IsThreadRunning(); });
+    view->SetGuidelineAreas([titles] { return titles ? titles->ShownWidths() : std::vector<int>(); });
+    view->SetAreaTitlesFollower([titles](int scrollX, QSize scale) {
+        if (!titles) return;
+        titles->SetScale(scale.width(), scale.height());
+        titles->FillItems();
+        titles->FollowScroll(scrollX);
+    });
+    auto monitor = std::make_unique<EDFB_CViewMonitor>(*doc, *view);
+    EDFB_CViewMonitor* live = monitor.get();
+    view->SetShownAreaHook([live] { live->RegisterVisibleVariables(); });
+    view->SetForceHook([live](EDFB_CElt& element) { live->ForceVariable(element); });
+    // The debugger of the main frame tells the resource's locked variables.
+    live->SetLockedListHook([live, doc] {
+        Vek_CApp* program = Vek_CApp::Get();
+        Wib_CDebug* debugger = program && program->GetMainFrame() ? program->GetMainFrame()->GetDebugger() : nullptr;
+        const Ruk_CTResource* resource = doc->GetResourceRow();
+        if (debugger == nullptr || resource == nullptr) return;
+        Wib_CStringList names;
+        if (debugger->GetIOLockVarList(doc->GetConfigurationName(), resource->m_Name, &names, 0) == 22) return;
+        live->UpdateLockedVariables(names);
+    });
+    doc->SetMonitor(std::move(monitor));
     doc->SetFrame(frame);
     app->GetMainFrame()->AddDocumentFrame(frame);
     doc->SetTitle(doc->m_strTitle);

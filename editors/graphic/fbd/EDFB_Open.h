@@ -9,3 +9,8 @@ class Vek_CBaseDocument;
 Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path);
 // Lets the FBD document template open FBD POUs.
 void EDFB_InstallOpener();
+// The comment settings of every FBD diagram: 891 and 892 show and hide the
+// comments of I/O variables, 904 and 905 those of internal variables. The
+// choice is kept in the workbench's settings and every open FBD view shows
+// it. False for another command.
+bool EDFB_CommentSettingCommand(int id);

@@ -2,21 +2,30 @@
 // TON between the variables Start and Lamp, its PT left open, and a link of
 // the wrong type refused with its tip), saved, built by the build library
 // and run on the simulator target, where Lamp follows Start as the diagram
-// says.
+// says; then watched in the view through the data server: live values,
+// TRUE and FALSE link colours, locked marks, and Start forced through the
+// write dialog.
 #include <QElapsedTimer>
 #include <QToolTip>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
+#include "editors/graphic/fbd/EDFB_CViewMonitor.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "dataserver/server/Qip_NetworkConfig.h"
+#include "dataserver/server/tests/QipServerProcess.h"
+#include "dataserver/server/tests/QipTestModules.h"
+#include "debugger/reader/Wib_IReadVarWindow.h"
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Simulator/server/Sim_QueueServer.h"
 #include "platform/Simulator/kernel/Sim_Resource.h"
 #include "platform/Simulator/kernel/Sim_Target.h"
 #include "platform/Simulator/kernel/Sim_TargetSymbols.h"
@@ -63,15 +72,32 @@ private:
     std::string m_lines;
 };
 
+// The write dialog, answered as the test says; what it was shown.
+class WriteDialogs : public Wib_IReadVarDialogs {
+public:
+    WriteDialogs() { Wib_SetReadVarDialogs(this); }
+    ~WriteDialogs() override { Wib_SetReadVarDialogs(nullptr); }
+    Wib_SWriteAnswer AskWrite(const Wib_SWriteDialog& dialog) override {
+        shown.push_back(dialog);
+        return answer;
+    }
+    Wib_SWriteAnswer answer;
+    std::vector<Wib_SWriteDialog> shown;
+};
+
 class FbdRoad : public vektest::EditorTest {
 protected:
     void SetUp() override {
         vektest::EditorTest::SetUp();
         EDFB_InstallOpener();
+        programs = std::make_unique<qip_server_process::ServerPrograms>(install_->Env());
+        ASSERT_NO_FATAL_FAILURE(programs->Prepare());
     }
     void TearDown() override {
         if (Tov_IsThreadRunning()) Tov_VerifyThreadComplete(0);
         Tov_ClearResourceQueue();
+        if (programs) programs->KillAll();
+        if (queues) queues->Stop();
         if (target) target->Shutdown();
         Vek_CDocTemplate::SetFbdOpener(nullptr);
         vektest::EditorTest::TearDown();
@@ -153,6 +179,30 @@ protected:
     // Waits for `cycles` whole cycles after now.
     bool Cycles(uint32_t cycles) { return target->Resource(1)->WaitCycles(cycles + 1, 5s); }
 
+    // The data server reaches Res1 through the simulator's queues of this
+    // process: the build's connection table, led to them.
+    void ServeRes1() {
+        std::string error;
+        queues = std::make_unique<Sim_CQueueServer>(*target);
+        ASSERT_TRUE(queues->Start({1}, &error)) << error;
+        const std::string file = install_->SampleProject() + "/NetworkConf.xws";
+        const std::vector<char> bytes = sim_files::ReadAll(file);
+        auto table = Qip_ReadConnectionTable(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(table) << "the build wrote no readable NetworkConf.xws";
+        for (Qip_SConnection& entry : *table) {
+            entry.network = "HSD";
+            entry.address = {'l', 'o', 'c', 'a', 'l', 0};
+        }
+        const auto module = qip_test_modules::Module(*table, true);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
+        programs->StartReady();
+    }
+    // Events until `done`, for at most five seconds.
+    static bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
+
+    std::unique_ptr<qip_server_process::ServerPrograms> programs;  // outlives the simulator
+    std::unique_ptr<Sim_CQueueServer> queues;
     std::string main;
     EDFB_CDoc* doc = nullptr;
     EDFB_CView* view = nullptr;
@@ -164,7 +214,7 @@ protected:
 
 using namespace fbd_road_test;
 
-TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltAndRunsOnTheSimulator) {
+TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     ASSERT_NO_FATAL_FAILURE(AddMain());
     ASSERT_TRUE(Start(main));
     doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
@@ -174,10 +224,6 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltAndRunsOnTheSimulator) {
     Frame()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     ASSERT_TRUE(doc->GetElements().empty());
-    // The project's elementary types and Main's variables, as the link
-    // action compares them.
-    view->SetTypeNames({{1, "BOOL"}, {5, "TIME"}});
-    view->SetVariableTypes({{"START", "BOOL"}, {"LAMP", "BOOL"}});
 
     // Start (25 by 5) at (10, 11): its output ends at (10 + 25 + 3,
     // 11 + 5 / 2) = (38, 13). The TON (20 by 15) at (60, 8): inputs IN
@@ -264,4 +310,94 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltAndRunsOnTheSimulator) {
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
     ASSERT_TRUE(Cycles(1));
     EXPECT_FALSE(Bool("LAMP"));
+
+    // Debugging: every variable and block output on screen is registered
+    // under the target's name, locals with their POU.
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    Frame()->OnWorkbenchTestMode(true, true);
+    ASSERT_NE(doc->GetMonitor(), nullptr);
+    EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+    ASSERT_TRUE(monitor.IsMonitoring());
+    std::set<std::string> names;
+    for (const auto& [name, element] : monitor.Registered()) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"START@MAIN", "LAMP@MAIN", "__INST1TON.Q@MAIN", "__INST1TON.ET@MAIN"}));
+    auto* start = static_cast<EDFB_CEltVariable*>(doc->GetElements()[0]);
+    auto* lamp = static_cast<EDFB_CEltVariable*>(doc->GetElements()[2]);
+    ASSERT_EQ(lamp->GetName(), "Lamp");
+    EDFB_CLnk* toLamp = nullptr;
+    for (EDFB_CElt* e : doc->GetElements())
+        if (e->GetKind() == EDFB_KIND_LINK && static_cast<EDFB_CLnk*>(e)->GetDestination() == lamp->FirstInputPin())
+            toLamp = static_cast<EDFB_CLnk*>(e);
+    ASSERT_NE(toLamp, nullptr);
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE" && start->GetValueText() == "FALSE"; }))
+        << lamp->GetValueText();
+    // The link takes the state of the TON output that feeds it, whose value
+    // comes in its own notice.
+    EXPECT_TRUE(Until([&] {
+        view->grab();
+        return toLamp->GetDrawState() == EDFB_CEltMonitor::kFalse;
+    }));
+
+    // Start forced through the write dialog: TRUE reaches the target, and
+    // Lamp, its TON output and the link into Lamp show it.
+    WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::WriteTrue, ""};
+    view->ForceVariable(*start);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].dialog, WIB_DLG_WRITE_BOOL);
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
+    EXPECT_TRUE(Bool("START"));
+    EXPECT_EQ(lamp->GetState(), EDFB_CEltMonitor::kTrue);
+    EXPECT_TRUE(Until([&] {
+        view->grab();
+        return toLamp->GetDrawState() == EDFB_CEltMonitor::kTrue;
+    }));
+    Screenshot("fbd-road-monitored.png");
+
+    // Locked through the write dialog: the debugger's list of the
+    // resource's locked variables marks Start, and only Start.
+    dialogs.answer = {Wib_SWriteAnswer::Lock, ""};
+    view->ForceVariable(*start);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(start->GetLocked(), 1);
+    EXPECT_EQ(lamp->GetLocked(), 0);
+    // Stopped, the marks go and the reader forgets the variables.
+    monitor.Stop();
+    EXPECT_EQ(start->GetLocked(), 0);
+    EXPECT_TRUE(monitor.Registered().empty());
+    // Leaving debug mode opens the POU afresh, not watched.
+    Frame()->OnWorkbenchTestMode(false, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* reopened = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetMonitor(), nullptr);
+    EXPECT_FALSE(reopened->GetMonitor()->IsMonitoring());
+}
+
+TEST_F(FbdRoad, TheWindowRegistersWhatItShowsOnceAndLeavesConstantsOut) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Start(main));
+    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    view = Frame()->findChild<EDFB_CView*>();
+    ASSERT_NE(view, nullptr);
+    // Start twice, the constants TRUE and 16#FF on screen; Lamp far below.
+    for (auto [name, y] : {std::pair{"Start", 10}, {"Start", 20}, {"TRUE", 30}, {"16#FF", 40}, {"Lamp", 4000}})
+        doc->GetElements().push_back(new EDFB_CEltVariable(0, name, 10, y, 25, 5));
+    view->Context().UpdateExtents();
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+    ASSERT_TRUE(monitor.Start(install_->SampleProject()));
+    const auto registered = [&] {
+        std::multiset<std::string> names;
+        for (const auto& [name, element] : monitor.Registered()) names.insert(name);
+        return names;
+    };
+    EXPECT_EQ(registered(), (std::multiset<std::string>{"START@MAIN", "START@MAIN"}));
+    // Scrolled down to unit 3990 (5 pixels a unit): Lamp comes into the
+    // window, both Starts go.
+    view->verticalScrollBar()->setValue(3990 * 5);
+    EXPECT_EQ(registered(), (std::multiset<std::string>{"LAMP@MAIN"}));
+    monitor.Stop();
 }

@@ -7,18 +7,32 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QPushButton>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 #include <filesystem>
 
+#include "editors/graphic/fbd/EDFB_CBkg.h"
+#include "editors/graphic/fbd/EDFB_CChildFrame.h"
+#include "editors/graphic/fbd/EDFB_CDlgAreaTitles.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
+#include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
+#include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "platform/profile/Profile.h"
 
 namespace fbdview {
 
@@ -546,3 +560,586 @@ TEST_F(FbdViewInFrame, ElementsCopiedInOneDiagramArePastedIntoAnotherOneStepEach
     second->OnEditUndo();
     EXPECT_TRUE(pasted.empty());
 }
+
+TEST(FbdDiagram, BackgroundGridStylesPaintTheirPixelsFromTheOffsets) {
+    // At 100 % a cell is 16 x 12 units of 3 x 5 pixels: steps of 48 x 60.
+    // Grey grid 0x808080 on the background 0xC0C0C0 of a new painter.
+    const QRgb grid = qRgb(128, 128, 128), back = qRgb(192, 192, 192);
+    struct Case {
+        const char* what;
+        int style;
+        QPoint offset;
+        std::vector<QPoint> gridAt, backAt;
+    } const cases[] = {
+        {"plain", 0, {0, 0}, {}, {{0, 0}, {48, 60}, {100, 100}}},
+        {"lines", 1, {-10, -20}, {{0, 33}, {48, 33}, {96, 1}, {33, 0}, {33, 120}},
+         {{47, 33}, {49, 33}, {33, 59}}},
+        // A 3-pixel cross at every corner, the corners moved by the offset.
+        {"crosses", 2, {0, 0}, {{48, 60}, {47, 60}, {49, 60}, {48, 59}, {48, 61}, {0, 0}, {96, 120}},
+         {{46, 60}, {50, 60}, {48, 58}, {48, 62}, {47, 59}, {24, 30}}},
+        {"scrolled crosses", 2, {-10, -20}, {{38, 40}, {37, 40}, {39, 40}, {38, 39}, {38, 41}, {86, 100}},
+         {{48, 60}, {0, 0}, {40, 40}}},
+        // Dashes of 10 with gaps of 30 down and 50 across, centred on the
+        // grid lines' starts.
+        {"dashed", 3, {0, 0}, {{0, 0}, {0, 4}, {0, 35}, {0, 44}, {4, 0}, {55, 0}, {64, 0}, {48, 3}},
+         {{0, 5}, {0, 34}, {0, 45}, {5, 0}, {54, 0}, {65, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        EDFB_CBkg background;
+        background.SetStyle(c.style);
+        {
+            QPainter painter(&image);
+            background.Paint(painter, image.rect(), 48, 60, c.offset.x(), c.offset.y());
+        }
+        EXPECT_EQ(background.GetOffset(), c.offset);
+        for (QPoint p : c.gridAt) EXPECT_EQ(image.pixel(p), grid) << p.x() << "," << p.y();
+        for (QPoint p : c.backAt) EXPECT_EQ(image.pixel(p), back) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(FbdView, GridCommandHidesTheCrossesOrShowsThemFromAnyOtherStyle) {
+    std::vector<bool> kept;
+    view.SetGridHook([&](bool shown) { kept.push_back(shown); });
+    EXPECT_EQ(view.GetGridStyle(), 2);
+    const std::pair<int, int> cases[] = {{2, 0}, {0, 2}, {1, 2}, {3, 2}};
+    for (auto [from, to] : cases) {
+        view.Background().SetStyle(from);
+        view.ToggleGrid();
+        EXPECT_EQ(view.GetGridStyle(), to) << "from " << from;
+    }
+    EXPECT_EQ(kept, (std::vector<bool>{false, true, true, true}));
+}
+
+TEST_F(FbdViewInFrame, DiagramTakesTheProgramsColoursAndGrid) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    // Without an options module the FBD colour set keeps its defaults:
+    // black lines on white, the grid in grey.
+    EXPECT_EQ(view->Background().GetBackgroundColour(), 0xFFFFFFu);
+    EXPECT_EQ(view->Background().GetGridColour(), 0x808080u);
+    EXPECT_EQ(view->Context().GetLineColor(), 0u);
+    EXPECT_EQ(view->GetGridStyle(), 2);
+    Screenshot("fbd_view_colours.png");
+    QImage shot = view->viewport()->grab().toImage();
+    // (24, 30) is no cell corner and lies above every element.
+    EXPECT_EQ(shot.pixel(24, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(48, 60), qRgb(128, 128, 128));
+
+    // Changed options reach the view at once, any other change of the
+    // settings at the next paint; the grid command keeps its choice in the
+    // program's settings.
+    Frame()->m_colorsFBD.SetColor(1, 0x0000CC);
+    Frame()->RefreshViews();
+    EXPECT_EQ(view->Context().GetLineColor(), 0x0000CCu);
+    Frame()->m_colorsFBD.SetColor(2, 0x00FFEE);  // 0x00BBGGRR
+    shot = view->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixel(24, 30), qRgb(0xEE, 0xFF, 0x00));
+    view->ToggleGrid();
+    EXPECT_EQ(plat::profile::GetInt(Frame()->GetProfileFile(), "FBD", "ShowGrid", 1), 0);
+    shot = view->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixel(48, 60), qRgb(0xEE, 0xFF, 0x00));
+    view->ToggleGrid();
+    EXPECT_EQ(plat::profile::GetInt(Frame()->GetProfileFile(), "FBD", "ShowGrid", 0), 1);
+}
+
+TEST_F(FbdViewInFrame, LinkToABlockPinOfAnotherTypeIsRefusedWithTheProjectsTypeName) {
+    // The TON block's pins come from the standard library: IN BOOL, PT
+    // TIME. Res1 declares Count DINT and Wrapped BOOL, here also Delay TIME.
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, \"Order\") VALUES ('Delay', 1, 1, 1, 5, 3, 0, 10);");
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    EDFB_CElt* ton = doc->GetElements()[0];
+    ASSERT_EQ(ton->GetName(), "TON");
+    ASSERT_EQ(ton->InputPins().size(), 2u);
+    EXPECT_EQ(view->GetTypeName(1), "BOOL");
+    EXPECT_EQ(view->GetVariableTypeText("count"), "DINT");
+    EXPECT_EQ(view->GetVariableTypeText("Wrapped.x"), "BOOL");
+    EXPECT_EQ(view->GetVariableTypeText("Start"), "");
+    EDFB_CElt* pt = ton->InputPins()[1];
+    QWidget* port = view->viewport();
+    const auto px = [](QPoint u) { return QPoint(u.x() * 3 + 1, u.y() * 5 + 2); };
+    struct Case {
+        const char* name;
+        bool accepted;
+        const char* tip;
+    } const cases[] = {{"Count", false, "TIME"}, {"Wrapped", false, "TIME"}, {"Delay", true, nullptr}};
+    int row = pt->y() + 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = doc->GetElements().size();
+        // Variables placed one below the other under Start, linked up to PT.
+        view->InsertElementTemplate(new EDFB_CEltVariable(0, c.name, 0, 0, 8, 2));
+        QTest::mouseClick(port, Qt::LeftButton, {}, px({5, row}));
+        row += 5;
+        ASSERT_EQ(doc->GetElements().size(), before + 1);
+        EDFB_CElt* variable = doc->GetElements().back();
+        EDFB_CElt* out = variable->FirstOutputPin();
+        ASSERT_NE(out, nullptr);
+        view->LinkTool(0);
+        QTest::mousePress(port, Qt::LeftButton, {}, px({out->x(), out->y()}));
+        QTest::mouseMove(port, px({(out->x() + pt->x()) / 2, pt->y()}));
+        QTest::mouseMove(port, px({pt->x(), pt->y()}));
+        QTest::mouseRelease(port, Qt::LeftButton, {}, px({pt->x(), pt->y()}));
+        EXPECT_EQ(doc->GetElements().size(), before + (c.accepted ? 2 : 1));
+        // A refusal names the pin's type for three seconds.
+        if (!c.accepted) EXPECT_EQ(view->MessageTip(), c.tip);
+        if (std::string(c.name) == "Count") Screenshot("fbd_view_frame_refused.png");
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTest::keyClick(view, Qt::Key_Escape);
+    }
+}
+
+namespace fbdview {
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void DragMouse(QWidget* target, QPoint from, QPoint to) {
+    SendMouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(target, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    SendMouse(target, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    SendMouse(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+}  // namespace fbdview
+
+TEST_F(FbdViewInFrame, AreaTitlesStandAboveTheDiagramWhoseSeparatorsTheyDrive) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    auto* frame = dynamic_cast<EDFB_CChildFrame*>(doc->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->resize(700, 420);
+    EDFB_CAreaTitlesView* titles = frame->GetAreaTitles();
+    ASSERT_NE(titles, nullptr);
+    EXPECT_EQ(frame->GetSplitter()->widget(1), view);
+    const int widths[5] = {30, 20, 60, 15, 25};  // Inputs, From, Logics, To, Outputs
+    for (int i = 0; i < 5; ++i) {
+        app_->m_guidelines[i].width = widths[i];
+        app_->m_guidelines[i].visible = 1;
+    }
+    titles->FillItems();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titles->height(), 20);
+    QHeaderView* header = titles->Header();
+    ASSERT_EQ(header->count(), 5);
+    EXPECT_EQ(header->model()->headerData(2, Qt::Horizontal).toString(), "Logics");
+    for (int s = 0; s < 5; ++s) EXPECT_EQ(header->sectionSize(s), widths[s] * 3) << s;
+    // Separators one pixel left of each area's right edge: 89, 149, 329.
+    QImage shot = view->viewport()->grab().toImage();
+    for (int x : {89, 149, 329}) EXPECT_EQ(shot.pixel(x, 150), qRgb(0, 0, 0)) << x;
+    EXPECT_EQ(shot.pixel(88, 150), qRgb(255, 255, 255));
+    Screenshot("fbd_view_areas.png", frame);
+
+    // "From" dragged to 10 pixels keeps its minimum of 17 units.
+    DragMouse(header->viewport(), {149, 10}, {100, 10});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app_->m_guidelines[1].width, 17);
+    EXPECT_EQ(header->sectionSize(1), 51);
+
+    // The gap between the strip and the diagram does not move; the wheel
+    // over the strip scrolls the diagram and not the titles.
+    DragMouse(frame->GetSplitter()->handle(1), {5, 0}, {5, 80});
+    EXPECT_EQ(titles->height(), 20);
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+    QWheelEvent wheel(QPointF(20, 10), header->viewport()->mapToGlobal(QPointF(20, 10)), {}, {0, -120},
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(header->viewport(), &wheel);
+    EXPECT_GT(view->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(header->offset(), 0);
+
+    // With every area hidden no title and no separator is left.
+    for (Vek_SGuidelineArea& area : app_->m_guidelines) area.visible = 0;
+    titles->FillItems();
+    EXPECT_EQ(header->count(), 0);
+    view->ScrollTo({0, 0});
+    shot = view->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixel(89, 150), qRgb(255, 255, 255));
+}
+
+TEST_F(FbdViewInFrame, MainFrameReachesTheViewAsAnFbdDiagramWithItsCommands) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Vek_IDiagramView* diagram = Frame()->GetActiveDiagramView();
+    ASSERT_EQ(diagram, dynamic_cast<Vek_IDiagramView*>(view));
+    EXPECT_EQ(diagram->GetDiagramKind(), Vek_IDiagramView::kFbd);
+    // 301 % is taken as 300: (300 x 12 - 350) / 250 = 13 and
+    // (300 x 16 - 300) / 250 = 18 pixels a unit.
+    diagram->SetZoom(301);
+    EXPECT_EQ(diagram->GetZoom(), 300);
+    EXPECT_EQ(view->Context().GetScale(), QSize(13, 18));
+    diagram->SetZoom(100);
+    // Lamp, the rightmost element, 10 units further right widens the
+    // diagram by 10 units.
+    const double width = diagram->GetFitWidth();
+    EDFB_CElt* lamp = doc->GetElements()[2];
+    ASSERT_EQ(lamp->GetName(), "Lamp");
+    lamp->SetPosition({50, 12});
+    EXPECT_EQ(diagram->GetFitWidth(), width + 10);
+    lamp->SetPosition({40, 12});
+    EXPECT_TRUE(diagram->IsGridShown());
+    diagram->ToggleGrid();
+    EXPECT_FALSE(diagram->IsGridShown());
+
+    // Go to a position: units with flag 0, a cell of 16 x 12 units
+    // otherwise. Extra shares Start's cell (0, 1).
+    auto* extra = new EDFB_CEltVariable(0, "Extra", 1, 16, 8, 2);
+    doc->GetElements().push_back(extra);
+    EDFB_CElt* start = doc->GetElements()[1];
+    EDFB_CElt* ton = doc->GetElements()[0];
+    struct Case {
+        int flag, x, y;
+        EDFB_CEltList selected;
+    } const cases[] = {
+        {0, 5, 12, {start}},   {0, 6, 12, {start}},  // nothing there: the selection stays
+        {1, 1, 0, {ton}},      {1, 0, 1, {start, extra}},
+        {0, 20, 10, {ton}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.flag) + ": " + std::to_string(c.x) + "," + std::to_string(c.y));
+        diagram->GoToPosition(c.flag, c.x, c.y);
+        EXPECT_EQ(view->Context().GetSelection(), c.selected);
+    }
+
+    // The status pane shows the pointer's cell while the view has the focus.
+    view->setFocus();
+    QTest::mouseMove(view->viewport(), {50 * 3 + 1, 25 * 5 + 2});
+    EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(1), "(3,2)");
+    view->clearFocus();
+    EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(1), " ");
+
+    // The FBD bar's buttons are on and reach the view.
+    for (int id : {765, 769, 767, 761, 853, 826, 841}) EXPECT_TRUE(Frame()->GetCommandAction(id)->isEnabled()) << id;
+    struct Tool {
+        int id;
+        EDFB_CPA* current;
+        bool orderShown;
+    } const tools[] = {
+        {769, &view->PlaceAction(), false}, {765, &view->ChoiseAction(), false},
+        {853, &view->LinkAction(), false},  {841, &view->LinkAction(), true},
+        {841, &view->LinkAction(), false},  {870, &view->ZoomAction(), false},
+    };
+    for (const Tool& s : tools) {
+        SCOPED_TRACE(s.id);
+        Frame()->RouteCommand(s.id);
+        EXPECT_EQ(view->CurrentAction(), s.current);
+        EXPECT_EQ(view->IsExecutionOrderShown(), s.orderShown);
+    }
+    EXPECT_EQ(view->LinkAction().GetNegatedMode(), 1);
+
+    // The comment settings reach the view and are kept in the settings.
+    const std::string settings = app_->m_strSettingsFile;
+    ASSERT_FALSE(settings.empty());
+    struct Setting {
+        int id;
+        const char* key;
+        int io, internal;
+    } const settingSteps[] = {
+        {891, "ShowIOVariableComments", 1, 0},
+        {904, "ShowInternalVariableComments", 1, 1},
+        {892, "ShowIOVariableComments", 0, 1},
+        {905, "ShowInternalVariableComments", 0, 0},
+    };
+    for (const Setting& s : settingSteps) {
+        SCOPED_TRACE(s.id);
+        Frame()->RouteCommand(s.id);
+        EXPECT_EQ(view->Context().Settings().showIOVariableComments, s.io);
+        EXPECT_EQ(view->Context().Settings().showInternalVariableComments, s.internal);
+        EXPECT_EQ(plat::profile::GetInt(settings, "Settings", s.key, -1), s.id == 891 || s.id == 904 ? 1 : 0);
+    }
+}
+
+TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    QWidget* port = view->viewport();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, {0, 0}, port->mapToGlobal(QPoint(0, 0)));
+    QCoreApplication::sendEvent(port, &key);
+    QMenu* menu = view->OpenContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(view->ContextMenuPoint({300, 300}, true), port->mapToGlobal(QPoint(5, 5)));
+    EXPECT_EQ(view->ContextMenuPoint({300, 300}, false), QPoint(300, 300));
+    QStringList texts;
+    for (QAction* a : menu->actions()) texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"Cu&t", "&Copy", "&Paste", "&Delete", "Insert/Set Identifier", "Sh&ow Comment",
+                                  "&Hide Comment", "R&eset Default", "&Spy Selection", "Debug FB", "&Browser",
+                                  "&Full screen\tCtrl+1"}));
+    // Nothing is selected: the entries that work on a selection are off.
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
+    EXPECT_FALSE(menu->actions()[3]->isEnabled());
+    menu->close();
+
+    // Start selected: Delete takes it out of the diagram with its link, in
+    // one undo step (it was recorded twice, and both steps freed the
+    // removed elements) that gives both back.
+    QTest::mouseClick(port, Qt::LeftButton, {}, {7 * 3 + 1, 13 * 5 + 2});
+    ASSERT_EQ(view->Context().GetSelection().size(), 1u);
+    const std::size_t steps = doc->GetUndoRedo().UndoCount();
+    menu = view->BuildContextMenu();
+    ASSERT_TRUE(menu->actions()[3]->isEnabled());
+    menu->actions()[3]->trigger();
+    EXPECT_EQ(doc->GetElements().size(), 3u);
+    EXPECT_EQ(doc->GetUndoRedo().UndoCount(), steps + 1);
+    delete menu;
+    doc->OnEditUndo();
+    EXPECT_EQ(doc->GetElements().size(), 5u);
+    doc->OnEditRedo();
+    EXPECT_EQ(doc->GetElements().size(), 3u);
+}
+
+// Ctrl+W shows on every element the place the build library gives it in the
+// execution order; the numbers are worked out by hand from the data flow: a
+// block runs after the blocks and assigned variables it reads, a variable
+// that is only read has no place, and a block with an open input cannot
+// run ("?", -1).
+TEST_F(FbdViewInFrame, ExecutionOrderShownOnTheElementsIsTheBuildLibrarysOrder) {
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+        "VALUES (104, 'Chain', 1, 1, 5, 4, 3), (105, 'Relay', 1, 1, 5, 4, 4);"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (104, 1, 0), (105, 2, 0);");
+    const auto text = [](const char* name, const std::string& records, int next) {
+        return std::string("PROGRAM ") + name + "\r\n#info= FBD\r\n" + records +
+               "#end_info\r\n#info= ID_MAX\r\nNextId=" + std::to_string(next) + "\r\n#end_info\r\nEND_PROGRAM " +
+               name;
+    };
+    struct Case {
+        const char* what;
+        const char* pou;
+        std::string source;
+        std::vector<std::pair<int32_t, int32_t>> orders;  // element number, place
+    } const cases[] = {
+        // TON's preset is open; Lamp is still assigned, first.
+        {"Main: a timer with an open preset", "Main", "", {{1, -1}, {2, 0}, {3, 1}}},
+        // Start -> NOT 2 -> NOT 1 -> Lamp, the second inverter listed first.
+        {"Chain: two inverters listed against the flow", "Chain",
+         text("Chain",
+              "@@NBID=4\r\n@BOX:1,P=(40,10),S=(15,10),C=(1,1),X=NOT\r\nT=0\r\n"
+              "@BOX:2,P=(20,10),S=(15,10),C=(1,1),X=NOT\r\nT=0\r\n"
+              "@VAR:3,P=(0,12),S=(8,2),C=(1,1),X=Start\r\n@VAR:4,P=(70,12),S=(8,2),C=(1,1),X=Lamp\r\n"
+              "@ARC:D=0,Z=(0,0),F=(3,0),T=(2,0)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(2,0),T=(1,0)\r\nP=(\r\n"
+              "@ARC:D=0,Z=(0,0),F=(1,0),T=(4,0)\r\nP=(\r\n",
+              4),
+         {{2, 1}, {1, 2}, {4, 3}, {3, 0}}},
+        // Start -> NOT 1 -> Mid -> NOT 3 -> Lamp: the variable in the middle
+        // is assigned before the inverter that reads it.
+        {"Relay: a variable between two inverters", "Relay",
+         text("Relay",
+              "@@NBID=5\r\n@BOX:3,P=(60,10),S=(15,10),C=(1,1),X=NOT\r\nT=0\r\n"
+              "@VAR:4,P=(90,12),S=(8,2),C=(1,1),X=Lamp\r\n@VAR:2,P=(40,12),S=(8,2),C=(1,1),X=Mid\r\n"
+              "@BOX:1,P=(20,10),S=(15,10),C=(1,1),X=NOT\r\nT=0\r\n@VAR:5,P=(0,12),S=(8,2),C=(1,1),X=Start\r\n"
+              "@ARC:D=0,Z=(0,0),F=(5,0),T=(1,0)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)\r\nP=(\r\n"
+              "@ARC:D=0,Z=(0,0),F=(2,0),T=(3,0)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(3,0),T=(4,0)\r\nP=(\r\n",
+              5),
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.source.empty()) {
+            ASSERT_NO_FATAL_FAILURE(OpenMain());
+        } else {
+            const std::string path = Sample(std::string("Config1/Res1/") + c.pou + ".stf");
+            zamtest::WriteText(path, c.source);
+            doc = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(path));
+            ASSERT_NE(doc, nullptr);
+            view = doc->GetFrame()->findChild<EDFB_CView*>();
+            ASSERT_NE(view, nullptr);
+        }
+        ASSERT_EQ(Frame()->GetActiveView(), view);
+        EXPECT_FALSE(view->IsExecutionOrderShown());
+        QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_TRUE(view->IsExecutionOrderShown());
+        for (const auto& [number, place] : c.orders) {
+            const EDFB_CElt* element = EDFB_CDoc::FindElementByNumber(number, doc->GetElements());
+            ASSERT_NE(element, nullptr) << number;
+            EXPECT_EQ(element->GetExecutionOrder(), place) << element->GetName() << " " << number;
+        }
+        if (std::string(c.pou) == "Relay") Screenshot("fbd_view_execution_order.png", doc->GetFrame());
+        // The command again, or a click in the diagram, hides the order.
+        if (std::string(c.pou) == "Chain") {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, {10, 250});
+        } else {
+            QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
+        }
+        EXPECT_FALSE(view->IsExecutionOrderShown());
+        for (const EDFB_CElt* e : doc->GetElements()) EXPECT_EQ(e->GetExecutionOrder(), 0) << e->GetName();
+    }
+}
+
+TEST_F(FbdViewInFrame, AreasDialogShowsAndHidesAreasOnlyInAnEditablePou) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    auto* frame = dynamic_cast<EDFB_CChildFrame*>(doc->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->resize(700, 420);
+    const int widths[5] = {30, 20, 60, 15, 25};
+    const auto reset = [&] {
+        for (int i = 0; i < 5; ++i) app_->m_guidelines[i] = {widths[i], app_->m_guidelines[i].minimumWidth, 1,
+                                                            app_->m_guidelines[i].name};
+        frame->GetAreaTitles()->FillItems();
+    };
+    const auto press = [](EDFB_CDlgAreaTitles& d, std::initializer_list<int> ids) {
+        for (int id : ids) d.Button(id)->click();
+    };
+    struct Case {
+        const char* what;
+        bool readOnly;
+        std::function<int(EDFB_CDlgAreaTitles&)> run;
+        std::vector<int> visible;  // expected, table order
+        bool defaultWidths;
+    } const cases[] = {
+        {"Inputs unchecked", false,
+         [](EDFB_CDlgAreaTitles& d) {
+             d.CheckBox(0)->click();
+             return int(QDialog::Accepted);
+         },
+         {0, 1, 1, 1, 1}, false},
+        {"restore, then Cancel", false,
+         [&](EDFB_CDlgAreaTitles& d) {
+             press(d, {569, 570});
+             return int(QDialog::Rejected);
+         },
+         {1, 1, 1, 1, 1}, false},
+        {"uncheck all, check all, restore", false,
+         [&](EDFB_CDlgAreaTitles& d) {
+             press(d, {569, 568, 570});
+             return int(QDialog::Accepted);
+         },
+         {1, 1, 1, 1, 1}, true},
+        {"read-only POU", true,
+         [&](EDFB_CDlgAreaTitles& d) {
+             press(d, {569});
+             return int(QDialog::Accepted);
+         },
+         {1, 1, 1, 1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        app_->m_nTestModeFlag = c.readOnly ? 1 : 0;
+        bool shownInDialog = true;
+        frame->OnAreasCommand([&](EDFB_CDlgAreaTitles& d) {
+            for (int i = 0; i < 5; ++i) shownInDialog = shownInDialog && d.IsShown(i);
+            return c.run(d);
+        });
+        app_->m_nTestModeFlag = 0;
+        EXPECT_TRUE(shownInDialog);
+        std::vector<int> visible;
+        for (const Vek_SGuidelineArea& a : app_->m_guidelines) visible.push_back(a.visible);
+        EXPECT_EQ(visible, c.visible);
+        const int first = app_->m_guidelines[0].width;
+        if (c.defaultWidths) {
+            EXPECT_NE(first, widths[0]);
+            for (int i : {1, 3, 4}) EXPECT_EQ(app_->m_guidelines[i].width, first);
+        } else {
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(app_->m_guidelines[i].width, widths[i]);
+        }
+        EXPECT_EQ(frame->GetAreaTitles()->Header()->count(),
+                  static_cast<int>(std::count(c.visible.begin(), c.visible.end(), 1)));
+    }
+    // With Inputs hidden the first separator stands at From's right edge,
+    // 20 x 3 - 1; the choice is kept in the guidelines file.
+    reset();
+    frame->OnAreasCommand([](EDFB_CDlgAreaTitles& d) {
+        d.CheckBox(0)->click();
+        return int(QDialog::Accepted);
+    });
+    const QImage shot = view->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixel(59, 150), qRgb(0, 0, 0));
+    EXPECT_EQ(shot.pixel(89, 150), qRgb(255, 255, 255));
+    EXPECT_EQ(plat::profile::GetInt(app_->GetGuidelinesFile(), "GUIDELINES", "Inputs_Visible", 1), 0);
+    EXPECT_EQ(plat::profile::GetInt(app_->GetGuidelinesFile(), "GUIDELINES", "From_Width", 0), 20);
+}
+
+namespace fbdview {
+
+// Comments holding the texts, one below the other.
+void AddComments(EDFB_CEltList& elements, std::initializer_list<const char*> texts) {
+    int y = 0;
+    for (const char* text : texts) {
+        elements.push_back(new EDFB_CEltComment(static_cast<int32_t>(elements.size() + 1), text, 0, y, 20, 4));
+        y += 10;
+    }
+}
+
+}  // namespace fbdview
+
+TEST_F(FbdView, FindNextTakesWholeWordsCaseAndWrapAsAsked) {
+    AddComments(elements, {"X AB", "AB\tY", "AB_1", "(AB)"});
+    view.SetElementList(&elements);
+    struct Step {
+        const char* text;
+        bool matchCase, wholeWord, wrap;
+        int found;
+        int selected;  // -1: none
+        int position;
+    } const steps[] = {
+        {"ab", false, true, false, 1, 0, 2},  {"ab", false, true, false, 1, 1, 0},
+        {"ab", false, true, false, 0, 1, -1},  // AB_1 and (AB) are no whole words
+        {"ab", true, false, true, 0, 1, -1},   // nothing in small letters
+        {"AB", false, false, true, 1, 2, 0},   {"AB", false, false, true, 1, 3, 1},
+        {"AB", false, false, true, 1, 0, 2},   // round the end to the first
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.text) + " then " + std::to_string(s.selected));
+        EXPECT_EQ(view.FindNext(s.text, s.matchCase, s.wholeWord, s.wrap), s.found);
+        EXPECT_EQ(view.GetFindPosition(), s.position);
+        ASSERT_EQ(view.Context().GetSelection().size(), 1u);
+        EXPECT_EQ(view.Context().GetSelection().front(), elements[s.selected]);
+    }
+}
+
+TEST_F(FbdView, FindNextStopsAfterOneRoundAndLooksAgainAfterAChange) {
+    AddComments(elements, {"AB AB", "B"});
+    view.SetElementList(&elements);
+    EXPECT_EQ(view.FindNext("AB", false, false, true), 1);
+    EXPECT_EQ(view.FindNext("AB", false, false, true), 1);
+    EXPECT_EQ(view.GetFindPosition(), 3);
+    // After AB at 3 the round visits B and ends before AB at 0.
+    EXPECT_EQ(view.FindNext("AB", false, false, true), 0);
+    EXPECT_EQ(view.GetFindPosition(), -1);
+    view.Context().ClearSelection();
+    view.Context().SelectList({elements[0]});
+    EXPECT_EQ(view.FindNext("AB", false, false, false), 0);  // starts after the selected element
+    // A change of the document: the search starts at index 1 of the
+    // selected element again and finds the second AB.
+    view.SetModified();
+    EXPECT_EQ(view.GetFindPosition(), 0);
+    EXPECT_EQ(view.FindNext("AB", false, false, false), 1);
+    EXPECT_EQ(view.Context().GetSelection().front(), elements[0]);
+    EXPECT_EQ(view.GetFindPosition(), 3);
+}
+
+TEST_F(FbdView, ReplaceChangesTheOneSelectedTextAndReplaceAllEveryText) {
+    AddComments(elements, {"A A", "A A", "no match"});
+    view.SetElementList(&elements);
+    // Two selected elements: nothing happens.
+    view.Context().SelectList({elements[0], elements[1]});
+    view.Replace("A", false, "B", false);
+    EXPECT_EQ(elements[0]->GetName(), "A A");
+    EXPECT_TRUE(steps.empty());
+
+    // One selected: the first A from the find position, then the next.
+    view.Context().ClearSelection();
+    view.Context().SelectList({elements[0]});
+    view.Replace("a", false, "B", false);
+    EXPECT_EQ(elements[0]->GetName(), "B A");
+    EXPECT_EQ(view.GetFindPosition(), 1);
+    view.Replace("a", false, "B", false);
+    EXPECT_EQ(elements[0]->GetName(), "B B");
+    EXPECT_EQ(view.GetFindPosition(), -1);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1].kind, 4);
+    EXPECT_EQ(steps[1].elements, 1u);
+
+    // A by AA everywhere: the inserted text is not searched again; one step.
+    view.ReplaceAll("A", "AA", true, false);
+    EXPECT_EQ(elements[0]->GetName(), "B B");
+    EXPECT_EQ(elements[1]->GetName(), "AA AA");
+    EXPECT_EQ(elements[2]->GetName(), "no match");
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[2].kind, 4);
+    // With whole words only "A" alone is replaced.
+    elements[2]->SetName("A AB A");
+    view.ReplaceAll("A", "C", true, true);
+    EXPECT_EQ(elements[2]->GetName(), "C AB C");
+}
+
+

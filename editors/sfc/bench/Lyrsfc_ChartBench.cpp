@@ -1,11 +1,17 @@
 // A chart of 500 steps read from its source text, laid out and drawn, and
-// written back. Run by hand:
+// written back; and scrolled in the chart view's window, each scroll
+// repainting what the window shows. Run by hand:
 //   out/bin/Lyrsfc_bench --benchmark_min_time=0.2
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <map>
 #include <string>
 
+#include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/model/Lyrsf_CCtx.h"
 #include "editors/sfc/model/Lyrsf_CChartText.h"
 #include "editors/sfc/model/Lyrsf_CLnk.h"
@@ -127,6 +133,41 @@ void BM_ReadLayOutWrite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadLayOutWrite)->Unit(benchmark::kMillisecond);
+
+// The chart view's window, 1000 by 700 at 100 %, scrolled down by a number
+// of rows at a time (1: a wheel turn, 12: about a page), back to the top at
+// the end; each scroll paints what the window shows as the view does, on an
+// image. The time of one scroll and repaint does not grow with the chart.
+void BM_ScrollAndPaint(benchmark::State& state) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "Lyrsfc_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+    Elements chart;
+    Lyrsf_CChartText::ReadString(Text(int(state.range(0))), chart.list);
+    struct Window : Lyrsf_ICtxHost {
+        Lyrsf_Point GetClientSize() const override { return {1000, 700}; }
+    } window;
+    Lyrsf_CCtx context(&window);
+    context.SetElementList(&chart.list);
+    context.SetZoom(100);
+    const Lyrsf_Point extent = context.GetElementsExtent(chart.list);
+    context.SetExtent({extent.x / 16, extent.y / 12});
+    QImage image(1000, 700, QImage::Format_RGB32);
+    const int32_t rows = int32_t(state.range(1));
+    int drawn = 0;
+    for (auto _ : state) {
+        if (!context.ScrollByCells(0, rows, 0)) context.ScrollToCell(0, 0, 0);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const Lyrsf_Point o = context.GetViewportOrigin();
+        painter.translate(o.x, o.y);
+        drawn = Lyrsf_CView::PaintChart(context, chart.list, painter, QRect(-o.x, -o.y, 1000, 700));
+    }
+    state.counters["drawn"] = drawn;
+}
+BENCHMARK(BM_ScrollAndPaint)->Args({500, 1})->Args({500, 12})->Args({1000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -39,7 +39,7 @@ Lyrsf_CCommand::~Lyrsf_CCommand() {
 }
 
 void Lyrsf_CCommand::FreeOwned(bool inUndoList) {
-    const bool owns = inUndoList ? m_nKind == KIND_DELETE : m_nKind == KIND_INSERT;
+    const bool owns = inUndoList ? m_nKind == KIND_DELETE : (m_nKind == KIND_INSERT || m_nKind == KIND_INSERT_LINK);
     if (!owns) return;
     for (Lyrsf_CElt* e : m_elements) delete e;
     m_elements.clear();
@@ -48,6 +48,7 @@ void Lyrsf_CCommand::FreeOwned(bool inUndoList) {
 void Lyrsf_CCommand::Undo() {
     switch (m_nKind) {
     case KIND_INSERT: Remove(); break;
+    case KIND_INSERT_LINK: RemoveLink(); break;
     case KIND_DELETE: Restore(); break;
     case KIND_RENAME: ExchangeName(); break;
     case KIND_MOVE: Move(); break;
@@ -59,6 +60,7 @@ void Lyrsf_CCommand::Undo() {
 void Lyrsf_CCommand::Redo() {
     switch (m_nKind) {
     case KIND_INSERT: Restore(); break;
+    case KIND_INSERT_LINK: RestoreLink(); break;
     case KIND_DELETE: Remove(); break;
     case KIND_RENAME: ExchangeName(); break;
     case KIND_MOVE: Move(); break;
@@ -144,6 +146,84 @@ void Lyrsf_CCommand::Restore() {
         chart.swap(merged);
     }
     ctx.UpdateViews();
+}
+
+namespace {
+
+// The input of a connect-form convergence other than the link: what stood
+// above the step before the link came, or null.
+Lyrsf_CElt* OtherInput(Lyrsf_CConv* conv, const Lyrsf_CElt* link) {
+    for (const Lyrsf_CPtCnt& b : conv->GetBranches())
+        if (b.m_pElt && b.m_pElt != link) return b.m_pElt;
+    return nullptr;
+}
+
+}  // namespace
+
+void Lyrsf_CCommand::RemoveLink() {
+    if (!m_pContext || !m_pContext->GetElementList() || m_elements.empty()) return;
+    Lyrsf_CElt* link = m_elements.front();
+    auto* conv = m_elements.size() > 1 ? static_cast<Lyrsf_CConv*>(m_elements[1]) : nullptr;
+    // The link and the convergence keep their own neighbours for the redo;
+    // the elements that stay forget them.
+    for (Lyrsf_CNode* n : Lyrsf_CNode::NodeList(link->GetPreviousList()))
+        if (n != conv) n->RemoveNext(link);
+    for (Lyrsf_CNode* n : Lyrsf_CNode::NodeList(link->GetNextList()))
+        if (n != conv) n->RemovePrevious(link);
+    if (conv) {
+        Lyrsf_CElt* step = conv->FirstNext();
+        Lyrsf_CElt* above = OtherInput(conv, link);
+        if (step && above) {
+            step->ReplacePrevious(above, conv);
+            above->ReplaceNext(step, conv);
+        } else if (step) {
+            step->RemovePrevious(conv);
+        }
+    }
+    Lyrsf_CEltList& chart = *m_pContext->GetElementList();
+    m_positions.clear();
+    for (Lyrsf_CElt* e : m_elements) {
+        const auto it = std::find(chart.begin(), chart.end(), e);
+        m_positions.push_back(size_t(it - chart.begin()));
+    }
+    for (Lyrsf_CElt* e : m_elements) {
+        m_pContext->Host().ElementDetached(e);
+        Lyrsf_ListRemove(chart, e);
+        Lyrsf_ListRemove(m_pContext->Selection(), e);
+    }
+    m_pContext->UpdateViews();
+}
+
+void Lyrsf_CCommand::RestoreLink() {
+    if (!m_pContext || !m_pContext->GetElementList() || m_elements.empty()) return;
+    Lyrsf_CElt* link = m_elements.front();
+    auto* conv = m_elements.size() > 1 ? static_cast<Lyrsf_CConv*>(m_elements[1]) : nullptr;
+    if (conv) {
+        Lyrsf_CElt* step = conv->FirstNext();
+        Lyrsf_CElt* above = OtherInput(conv, link);
+        if (step && above) {
+            step->ReplacePrevious(conv, above);
+            above->ReplaceNext(conv, step);
+        } else if (step) {
+            step->AddPrevious(conv);
+        }
+    }
+    Lyrsf_Point first;
+    Lyrsf_Point last;
+    static_cast<Lyrsf_CLnk*>(link)->GetEnds(first, last);
+    for (Lyrsf_CNode* n : Lyrsf_CNode::NodeList(link->GetPreviousList()))
+        if (n != conv) Lyrsf_CElt::Of(n)->AddNextAt(link, first.x, first.y);
+    for (Lyrsf_CNode* n : Lyrsf_CNode::NodeList(link->GetNextList()))
+        if (n != conv) Lyrsf_CElt::Of(n)->AddPreviousAt(link, last.x, last.y);
+    // Back in their places, the lower place first.
+    Lyrsf_CEltList& chart = *m_pContext->GetElementList();
+    std::vector<std::pair<size_t, Lyrsf_CElt*>> placed;
+    for (size_t i = 0; i < m_elements.size(); ++i)
+        placed.emplace_back(i < m_positions.size() ? m_positions[i] : chart.size(), m_elements[i]);
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [position, element] : placed)
+        chart.insert(chart.begin() + long(std::min(position, chart.size())), element);
+    m_pContext->UpdateViews();
 }
 
 void Lyrsf_CCommand::ExchangeName() {

@@ -20,6 +20,11 @@ public:
         KIND_RENAME = 2,
         KIND_MOVE = 3,
         KIND_REPLACE_DIV = 4,
+        // A link or jump drawn into the chart, with the connect-form
+        // convergence its target step took for it, when it took one: undone,
+        // the convergence leaves and the step is joined to what stood above it
+        // again, so that the chart is the one before the link.
+        KIND_INSERT_LINK = 5,
     };
 
     // `offset` (kind 3) is the offset that takes the move back.
@@ -48,6 +53,8 @@ private:
     void ExchangeName();
     void Move();
     void ExchangeDivergence();
+    void RemoveLink();
+    void RestoreLink();
 
     int16_t m_nKind;
     Lyrsf_CEltList m_elements;

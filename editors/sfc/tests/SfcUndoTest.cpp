@@ -149,3 +149,44 @@ TEST(SfcUndoTest, ReplacedDivergenceExchangesVersions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A jump drawn from T2 (under S2) to a step: into S1, which has nothing
+// above it, and into S2, where the link from T1 stands; either target
+// takes a connect-form convergence for the jump. Undone, the convergence
+// goes with the jump and the chart is the one before; redone, both return.
+TEST(SfcUndoTest, AJumpUndoneTakesItsConvergenceAlong) {
+    for (const char* target : {"S1", "S2"}) {
+        Fill c;
+        Lyrsf_CTrs* t2 = c.Transition("T2", 48, 96, "done");
+        c.Link(c.s2, t2);
+        Lyrsf_CStep* step = std::string(target) == "S1" ? c.s1 : c.s2;
+        const std::string before = c.Text();
+        auto* jump = new Lyrsf_CLnk();
+        jump->SetTypeCode(Lyrsf_CLnk::TYPE_JUMP);
+        const size_t size = c.elements.size();
+        step->ConnectFrom(step->GetPosition(), c.context, jump);
+        ASSERT_EQ(c.elements.size(), size + 1) << target;
+        Lyrsf_CElt* conv = c.elements.back();
+        ASSERT_EQ(conv->GetKind(), Lyrsf_CElt::KIND_OR_CONV) << target;
+        jump->SetPosition(56, 114);
+        jump->AddPreviousAt(t2, 56, 114);
+        t2->AddNextAt(jump, 56, 114);
+        jump->RecomputeRoute(c.context);
+        Lyrsf_CEltList list{jump};
+        c.context.InsertElements(list, 0);
+        c.undo.Add(&c.context, Lyrsf_CCommand::KIND_INSERT_LINK, {jump, conv});
+        const std::string after = c.Text();
+        ASSERT_NE(after.find("TO " + std::string(target) + " :"), std::string::npos) << after;
+        c.undo.Undo();
+        EXPECT_EQ(c.Text(), before) << target;
+        c.undo.Redo();
+        EXPECT_EQ(c.Text(), after) << target;
+        c.undo.Undo();
+        EXPECT_EQ(c.Text(), before) << target;
+        c.undo.Clear();  // frees the jump and its convergence, once
+    }
+}
+
+}  // namespace

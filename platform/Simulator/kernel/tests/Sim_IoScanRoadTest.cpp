@@ -70,15 +70,46 @@ protected:
     Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
 };
 
-TEST_F(SimIoScanRoadTest, TheInputChannelReachesTheProgramAndTheOutputChannel) {
+TEST_F(SimIoScanRoadTest, TheTablesChannelsCarryTheInputInAndTheOutputOut) {
     const uint32_t start = Va("START"), lamp = Va("LAMP");
+    // The build's I/O tables name both devices and both wired channels.
+    const std::vector<char> read = ReadAll(res1 + "/Resource1_Conf.xws");
+    Sim_CResourceImage image;
+    ASSERT_EQ(Sim_DecodeConfiguration(std::vector<uint8_t>(read.begin(), read.end()), image),
+              Sim_EImageStatus::Ok);
+    const Sim_CIoTables& io = image.ioTables;
+    // Each device counts the channels it has wired.
+    ASSERT_EQ(io.devices.size(), 2u);
+    EXPECT_EQ(io.devices[0].level1, 3);
+    EXPECT_EQ(io.devices[0].channels, 1);
+    EXPECT_FALSE(io.devices[0].output);
+    EXPECT_EQ(io.devices[1].level1, 4);
+    EXPECT_EQ(io.devices[1].channels, 1);
+    EXPECT_TRUE(io.devices[1].output);
+    ASSERT_EQ(io.channels.size(), 2u);
+    const Sim_CIoChannel& startIo = io.channels[0];
+    EXPECT_EQ(startIo.va, start);
+    EXPECT_NE(startIo.physicalVa, 0u);
+    EXPECT_NE(startIo.physicalVa, startIo.va);
+    EXPECT_EQ(startIo.level1, 3);
+    EXPECT_EQ(startIo.number, 2);
+    EXPECT_FALSE(startIo.output);
+    EXPECT_EQ(startIo.size, 1u);
+    const Sim_CIoChannel& lampIo = io.channels[1];
+    EXPECT_EQ(lampIo.va, lamp);
+    EXPECT_NE(lampIo.physicalVa, 0u);
+    EXPECT_NE(lampIo.physicalVa, lampIo.va);
+    EXPECT_NE(lampIo.physicalVa, startIo.physicalVa);
+    EXPECT_EQ(lampIo.level1, 4);
+    EXPECT_EQ(lampIo.number, 5);
+    EXPECT_TRUE(lampIo.output);
+
     // The channels' values are the variables' physical twins; any other
     // variable is its own physical value.
     const Sim_IResourceCode& code = *target.Resource(1)->Code();
     const uint32_t startChannel = code.PhysicalVa(start), lampChannel = code.PhysicalVa(lamp);
-    EXPECT_NE(startChannel, start);
-    EXPECT_NE(lampChannel, lamp);
-    EXPECT_NE(startChannel, lampChannel);
+    EXPECT_EQ(startChannel, startIo.physicalVa);
+    EXPECT_EQ(lampChannel, lampIo.physicalVa);
     EXPECT_EQ(code.PhysicalVa(Va("TICKS")), Va("TICKS"));
     // The resource offers physical values; one without channels does not.
     target.AddResource(2);
@@ -115,39 +146,6 @@ TEST_F(SimIoScanRoadTest, TheInputChannelReachesTheProgramAndTheOutputChannel) {
         EXPECT_EQ(ReadBool(Physical(lamp)), step.lampOut);
         EXPECT_EQ(ReadBool(lampChannel), step.lampOut);
     }
-}
-
-TEST_F(SimIoScanRoadTest, TheTablesNameTheDevicesAndTheWiredChannels) {
-    const std::vector<char> read = ReadAll(res1 + "/Resource1_Conf.xws");
-    Sim_CResourceImage image;
-    ASSERT_EQ(Sim_DecodeConfiguration(std::vector<uint8_t>(read.begin(), read.end()), image),
-              Sim_EImageStatus::Ok);
-    const Sim_CIoTables& io = image.ioTables;
-    // Each device counts the channels it has wired.
-    ASSERT_EQ(io.devices.size(), 2u);
-    EXPECT_EQ(io.devices[0].level1, 3);
-    EXPECT_EQ(io.devices[0].channels, 1);
-    EXPECT_FALSE(io.devices[0].output);
-    EXPECT_EQ(io.devices[1].level1, 4);
-    EXPECT_EQ(io.devices[1].channels, 1);
-    EXPECT_TRUE(io.devices[1].output);
-    ASSERT_EQ(io.channels.size(), 2u);
-    const Sim_CIoChannel& start = io.channels[0];
-    EXPECT_EQ(start.va, Va("START"));
-    EXPECT_NE(start.physicalVa, 0u);
-    EXPECT_NE(start.physicalVa, start.va);
-    EXPECT_EQ(start.level1, 3);
-    EXPECT_EQ(start.number, 2);
-    EXPECT_FALSE(start.output);
-    EXPECT_EQ(start.size, 1u);
-    const Sim_CIoChannel& lamp = io.channels[1];
-    EXPECT_EQ(lamp.va, Va("LAMP"));
-    EXPECT_NE(lamp.physicalVa, 0u);
-    EXPECT_NE(lamp.physicalVa, lamp.va);
-    EXPECT_NE(lamp.physicalVa, start.physicalVa);
-    EXPECT_EQ(lamp.level1, 4);
-    EXPECT_EQ(lamp.number, 5);
-    EXPECT_TRUE(lamp.output);
 }
 
 }  // namespace sim_io_scan_road_test

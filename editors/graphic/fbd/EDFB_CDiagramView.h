@@ -1,0 +1,55 @@
+#pragma once
+// The FBD view as the program's main frame sees it: a diagram view of the
+// FBD kind, which takes the zoom, the grid, the Layout command's choices,
+// positions to go to, and the announcement of the IEC 61499 programs its
+// document created. It has no LD settings.
+#include <functional>
+
+#include "editors/graphic/Vek_DiagramView.h"
+#include "editors/graphic/fbd/EDFB_CView.h"
+#include "editors/graphic/fbd/EDFB_Open.h"
+
+class EDFB_CDiagramView : public EDFB_CView, public Vek_IDiagramView {
+    Q_OBJECT
+public:
+    using EDFB_CView::EDFB_CView;
+
+    int GetDiagramKind() const override { return kFbd; }
+    void GoToPosition(int flag, int x, int y) override { EDFB_CView::GoToPosition(flag, x, y); }
+    bool IsGridShown() const override { return EDFB_CView::IsGridShown(); }
+    void ToggleGrid() override { EDFB_CView::ToggleGrid(); }
+    int GetZoom() const override { return EDFB_CView::GetZoom(); }
+    void SetZoom(int percent) override { EDFB_CView::SetZoom(percent); }
+    double GetFitWidth() const override { return EDFB_CView::GetFitWidth(); }
+    void AnnounceCreatedPrograms() override {
+        if (m_announce) m_announce();
+    }
+    void SetAnnounceHook(std::function<void()> hook) { m_announce = std::move(hook); }
+    void OnSettingsChanged() override { OnUpdate(); }
+    bool OnCommand(int id) override { return EDFB_CommentSettingCommand(id) || EDFB_CView::OnCommand(id); }
+    int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) override {
+        return EDFB_CView::FindNext(text, matchCase, wholeWord, wrap);
+    }
+    void Replace(const std::string& text, bool matchCase, const std::string& replacement, bool wholeWord) override {
+        EDFB_CView::Replace(text, matchCase, replacement, wholeWord);
+    }
+    void ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase,
+                    bool wholeWord) override {
+        EDFB_CView::ReplaceAll(text, replacement, matchCase, wholeWord);
+    }
+
+    int GetNamingMode() const override { return 0; }
+    void SetNamingMode(int) override {}
+    void SetModeInfo(int) override {}
+    void WriteLDModeInfo(int) override {}
+    void RepaintControl() override {}
+    int GetCellWidthFactor() const override { return 1; }
+    int GetCellHeightFactor() const override { return 1; }
+    void SetCellWidthFactor(int) override {}
+    void SetCellHeightFactor(int) override {}
+    bool IsControlReadOnly() const override { return true; }
+    void InsertRung() override {}
+
+private:
+    std::function<void()> m_announce;
+};

@@ -1,0 +1,249 @@
+#include "editors/graphic/fbd/EDFB_CViewMonitor.h"
+
+#include <QDateTime>
+#include <QScrollBar>
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "debugger/reader/Wib_CReadVar.h"
+#include "editors/graphic/Vek_CApp.h"
+#include "editors/graphic/fbd/EDFB_CDoc.h"
+#include "editors/graphic/fbd/EDFB_CEltContact.h"
+#include "editors/graphic/fbd/EDFB_CEltFB.h"
+#include "editors/graphic/fbd/EDFB_CView.h"
+#include "editors/graphic/fbd/EDFB_Force.h"
+#include "shared/checks/LIT_Literals.h"
+
+namespace {
+
+constexpr int kLockTimerMs = 1000;
+constexpr qint64 kLockRequestSeconds = 4;
+
+std::string Upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return s;
+}
+
+bool IsVariableKind(int32_t kind) { return kind == EDFB_KIND_VARIABLE || kind == EDFB_KIND_CONTACT; }
+bool IsBlockKind(int32_t kind) { return kind == EDFB_KIND_BLOCK || kind == EDFB_KIND_BLOCK1499; }
+
+EDFB_CEltMonitor* AsMonitored(EDFB_CElt* e) { return dynamic_cast<EDFB_CEltMonitor*>(e); }
+
+}  // namespace
+
+EDFB_CViewMonitor::EDFB_CViewMonitor(EDFB_CDoc& doc, EDFB_CView& view)
+    : m_doc(doc), m_view(&view), m_pReader(std::make_unique<Wib_CReadVar>()) {
+    m_lockTimer.setInterval(kLockTimerMs);
+    connect(&m_lockTimer, &QTimer::timeout, this, [this] {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        if (!m_bMonitoring || now - m_lastLockRequest <= kLockRequestSeconds) return;
+        m_lastLockRequest = now;
+        if (m_askLocked) m_askLocked();
+    });
+}
+
+EDFB_CViewMonitor::~EDFB_CViewMonitor() {
+    Stop();
+    // The reader's thread may still hand notices over; none reaches us.
+    m_pReader.reset();
+}
+
+EDFB_CViewMonitor::Place EDFB_CViewMonitor::DocumentPlace() const {
+    Place place;
+    place.configuration = m_doc.GetConfigurationName();
+    if (const Ruk_CTResource* resource = m_doc.GetResourceRow()) {
+        place.resource = resource->m_Name;
+        place.number = resource->m_ResourceNb;
+    }
+    return place;
+}
+
+bool EDFB_CViewMonitor::Start(const std::string& projectPath) {
+    if (m_bMonitoring) return true;
+    if (!m_view) return false;
+    if (m_pReader->InitRead(this, projectPath, this) != 1) return false;
+    m_bMonitoring = true;
+    m_view->Context().SetDebugMode(1);
+    // Forcing names a local variable after its POU.
+    m_view->Context().SetPouName(m_doc.GetPOUName());
+    m_view->SelectTool();
+    NameBlockOutputs();
+    RegisterVisibleVariables();
+    m_lastLockRequest = 0;
+    m_lockTimer.start();
+    RedrawAll();
+    return true;
+}
+
+void EDFB_CViewMonitor::Stop() {
+    if (!m_bMonitoring) return;
+    m_bMonitoring = false;
+    m_registered.clear();
+    m_pReader->RemoveAllVar();
+    UpdateLockedVariables({});
+    m_lockTimer.stop();
+    if (m_view) m_view->Context().SetDebugMode(0);
+    RedrawAll();
+}
+
+// A block output that no variable takes is kept by the compiler under
+// "__MO_" and the block's number when the POU is compiled with monitoring
+// symbols; an instance output is read as the instance's member.
+void EDFB_CViewMonitor::NameBlockOutputs() {
+    const Ruk_CTPOU* pou = m_doc.GetPOURow();
+    const bool symbols = pou != nullptr && pou->m_GenerateSymbMon;
+    for (EDFB_CElt* e : m_doc.GetElements()) {
+        if (!IsBlockKind(e->GetKind())) continue;
+        for (EDFB_CElt* pin : e->OutputPins()) {
+            EDFB_CEltMonitor* out = AsMonitored(pin);
+            if (out == nullptr) continue;
+            const std::string& name = out->GetMonitorName();
+            if (symbols && name.empty()) {
+                out->SetValueText("");
+                out->SetState(EDFB_CEltMonitor::kNormal);
+                out->SetMonitorName("__MO_" + std::to_string(e->GetNumber()));
+            } else if (!symbols && name.rfind("__MO_", 0) == 0) {
+                out->SetMonitorName("");
+                out->SetValueText("");
+                out->SetState(EDFB_CEltMonitor::kNormal);
+            }
+        }
+    }
+}
+
+std::string EDFB_CViewMonitor::MonitoringName(const std::string& name) const {
+    if (name.empty() || LIT_IsConstant(name)) return {};
+    const std::string base = name.substr(0, name.find_first_of(".["));
+    Bosk_CListVar& list = m_doc.GetListVar();
+    if (list.GetLocalVar(base) != nullptr) return Upper(name + "@" + m_doc.GetPOUName());
+    if (base.rfind("__MO_", 0) == 0 && name.find('@') == std::string::npos)
+        return Upper(name + "@" + m_doc.GetPOUName());
+    return Upper(name);
+}
+
+void EDFB_CViewMonitor::RegisterVisibleVariables() {
+    if (!m_bMonitoring || !m_view) return;
+    EDFBCtx& ctx = m_view->Context();
+    const QPoint origin = ctx.DeviceToUnits(m_view->GetScrollPosition());
+    const QPoint size = ctx.DeviceToUnits(QPoint(m_view->GetClientSize().width(), m_view->GetClientSize().height()));
+    const EDFB_SRect visible{origin.x(), origin.y(), origin.x() + size.x() + 1, origin.y() + size.y() + 1};
+    std::multimap<std::string, EDFB_CElt*> ready;
+    for (EDFB_CElt* e : m_doc.GetElements()) {
+        if (!e->IntersectsRect(visible)) continue;
+        if (IsVariableKind(e->GetKind())) {
+            EDFB_CEltMonitor* shown = AsMonitored(e);
+            const std::string name = MonitoringName(e->GetName());
+            if (shown == nullptr || name.empty()) continue;
+            shown->SetMonitorName(name);
+            ready.emplace(name, e);
+        } else if (IsBlockKind(e->GetKind())) {
+            for (EDFB_CElt* pin : e->OutputPins()) {
+                EDFB_CEltMonitor* out = AsMonitored(pin);
+                if (out == nullptr || out->GetMonitorName().empty()) continue;
+                ready.emplace(MonitoringName(out->GetMonitorName()), pin);
+            }
+        }
+    }
+    const Place place = DocumentPlace();
+    std::set<std::string> before, after;
+    for (const auto& [name, e] : m_registered) before.insert(name);
+    for (const auto& [name, e] : ready) after.insert(name);
+    for (const std::string& name : before)
+        if (!after.count(name)) m_pReader->RemoveVar(place.configuration, place.resource, name);
+    for (const std::string& name : after) {
+        if (before.count(name)) continue;
+        if (m_pReader->AddVarInList(name, place.resource, place.configuration, "", place.number, 0) == 1) continue;
+        // A name the target does not know shows what it stands for.
+        const auto [first, last] = ready.equal_range(name);
+        for (auto it = first; it != last; ++it) {
+            std::string definition;
+            const bool defined = ctx.GetView() && ctx.GetView()->GetDefinedWord(it->second->GetName(), &definition);
+            it->second->SetValueText(defined ? definition : "???");
+        }
+    }
+    m_registered = std::move(ready);
+}
+
+bool EDFB_CViewMonitor::TakeValueChange() {
+    if (!m_bMonitoring || !m_view) return false;
+    std::string name, value, pou, resource, configuration, physical;
+    m_pReader->GetVarChange(name, value, pou, resource, configuration, physical);
+    if (name.empty()) return false;
+    if (!pou.empty()) name += "@" + pou;
+    name = Upper(name);
+    bool shown = false;
+    for (EDFB_CElt* e : m_doc.GetElements()) {
+        if (IsVariableKind(e->GetKind())) {
+            EDFB_CEltMonitor* variable = AsMonitored(e);
+            if (variable != nullptr && Upper(variable->GetMonitorName()) == name) {
+                variable->SetValueText(value);
+                shown = true;
+            }
+        } else if (IsBlockKind(e->GetKind())) {
+            for (EDFB_CElt* pin : e->OutputPins()) {
+                EDFB_CEltMonitor* out = AsMonitored(pin);
+                if (out == nullptr || MonitoringName(out->GetMonitorName()) != name) continue;
+                out->SetValueText(value);
+                shown = true;
+            }
+        }
+    }
+    if (shown) RedrawAll();
+    return true;
+}
+
+bool EDFB_CViewMonitor::IsLockedName(const std::string& name, const std::vector<std::string>& list) const {
+    const std::string key = MonitoringName(name.substr(0, name.find('[')));
+    if (key.empty()) return false;
+    for (const std::string& entry : list) {
+        // An element of an array counts as its array; the POU part stays.
+        const size_t at = entry.find('@');
+        const std::string head = entry.substr(0, std::min(entry.find('['), at));
+        const std::string tail = at == std::string::npos ? std::string() : entry.substr(at);
+        if (Upper(head + tail) == key) return true;
+    }
+    return false;
+}
+
+void EDFB_CViewMonitor::UpdateLockedVariables(const std::vector<std::string>& list) {
+    if (list == m_lastLocked) return;
+    m_lastLocked = list;
+    m_lastLockRequest = QDateTime::currentSecsSinceEpoch();
+    bool changed = false;
+    for (EDFB_CElt* e : m_doc.GetElements()) {
+        const int32_t locked = IsVariableKind(e->GetKind()) && IsLockedName(e->GetName(), list) ? 1 : 0;
+        if (auto* variable = dynamic_cast<EDFB_CEltVariable*>(e)) {
+            if (variable->GetLocked() != locked) variable->SetLocked(locked), changed = true;
+        } else if (auto* contact = dynamic_cast<EDFB_CEltContact*>(e)) {
+            if (contact->GetLocked() != locked) contact->SetLocked(locked), changed = true;
+        }
+    }
+    if (changed) RedrawAll();
+}
+
+bool EDFB_CViewMonitor::ForceVariable(EDFB_CElt& element) {
+    if (!m_bMonitoring || !m_view || !IsVariableKind(element.GetKind())) return false;
+    Vek_CApp* app = Vek_CApp::Get();
+    EDFB_CListVarLookup lookup(m_doc.GetListVar(), app ? &app->GetDataServer() : nullptr);
+    const EDFB_SForceTarget target = EDFB_ComputeForceTarget(m_view->Context(), element.GetName(), lookup);
+    if (!target.force) return false;
+    const Place place = DocumentPlace();
+    const int forced = m_pReader->ForceVarValue(place.configuration, place.resource, target.name, 0, 0, 0, 0, 0, "");
+    // The locked marks follow at once, not after the timer's wait.
+    if (m_askLocked) m_askLocked();
+    return forced == 1;
+}
+
+void EDFB_CViewMonitor::RedrawAll() {
+    if (m_view) m_view->InvalidateView();
+}
+
+void EDFB_CViewMonitor::OnReadVarMessage(int32_t message, const std::string&) {
+    if (message != WIB_MSG_READVAR_CHANGED) return;
+    // One notice per queued change, taken on the view's thread.
+    QMetaObject::invokeMethod(this, [this] { TakeValueChange(); }, Qt::QueuedConnection);
+}
