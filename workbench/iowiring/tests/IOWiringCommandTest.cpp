@@ -115,4 +115,30 @@ TEST_F(IOWiringCommandTest, TheCommandOpensTheSelectedResourceAndSavingAllWrites
     EXPECT_TRUE(toolbarShown);
 }
 
+// Closing the workbench while the wiring window is active keeps the layout
+// with the bars the wiring window had hidden: the next start shows them.
+TEST_F(IOWiringCommandTest, ClosingWhileTheWiringWindowIsActiveKeepsTheBars) {
+    Start();
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_TRUE(document);
+    document->SelectItem(document->FindElementBox(app_->GetOpenProject()->FindResourceNb(1)));
+    ASSERT_TRUE(frame_->GetMainToolBar()->isVisibleTo(frame_));
+    const bool optionsShown = frame_->GetOptionBar()->isVisibleTo(frame_);
+    const bool contentShown = frame_->IsProjectContentVisible();
+    ASSERT_TRUE(Enabled(kIOWiring));
+    frame_->GetCommandAction(kIOWiring)->trigger();
+    ASSERT_TRUE(Zam_GetIOWiringTemplate(*app_).GetFrame());
+    ASSERT_FALSE(frame_->GetMainToolBar()->isVisibleTo(frame_));
+    EXPECT_EQ(frame_->m_nWiringWindowActive, 1);
+    ASSERT_TRUE(frame_->close());
+    app_->ExitInstance();
+    app_.reset();
+    Start();
+    EXPECT_TRUE(frame_->GetMainToolBar()->isVisibleTo(frame_));
+    EXPECT_TRUE(frame_->statusBar()->isVisibleTo(frame_));
+    EXPECT_EQ(frame_->GetOptionBar()->isVisibleTo(frame_), optionsShown);
+    EXPECT_EQ(frame_->IsProjectContentVisible(), contentShown);
+    EXPECT_TRUE(optionsShown || contentShown);
+}
+
 }  // namespace iowiring_command_test
