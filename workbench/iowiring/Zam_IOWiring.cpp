@@ -113,6 +113,13 @@ Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenNewDocument(bool visible) {
     auto* frame = new Hux_CMdiChildWnd(m_App.GetDataServer(), place);
     frame->SetDebugging(m_App.GetDebugState() == 1);
     frame->SetMainWindow(new MainWindowBars(*main, frame));
+    // The wiring is read only when the project is: without a project or its
+    // document, or when that document says so.
+    frame->ReadOnly = [app = &m_App] {
+        if (!app->GetProjectStructure() || !app->GetOpenProject()) return true;
+        Zam_CBaseDocument* document = app->GetArchitectureDocument();
+        return !document || document->IsReadOnly() != 0;
+    };
     frame->OnResourceSaved = [](int32_t resource) { ZAM_QESH(QeshNotifyVSCResourceModified, resource); };
     g_pFrame = frame;
     main->GetMdiArea()->addSubWindow(frame);
