@@ -147,6 +147,8 @@ void Hux_CMdiChildWnd::SetDebugging(bool debugging) {
         _ShowDebugValues();
     } else {
         _ShowUnwiredForSelection();
+        // Back from debugging in the active window: the tree takes the focus.
+        if (mdiArea() && mdiArea()->activeSubWindow() == this && m_pTree) m_pTree->setFocus();
     }
 }
 

@@ -784,6 +784,12 @@ TEST_F(WiringWindowTest, TheMainWindowsBarsGiveWayWhileTheWindowIsActiveAndSaveA
     after.erase(Main::kWiringDebugBar);
     EXPECT_EQ(after, before);
 
+    // Back from debugging in the active window, the tree has the focus.
+    area.setActiveSubWindow(frame);
+    frame->SetDebugging(true);
+    frame->SetDebugging(false);
+    EXPECT_EQ(QApplication::focusWidget(), frame->DeviceTree());
+
     // Save asks: No keeps the edit unsaved, Yes writes it.
     area.setActiveSubWindow(frame);
     Drop(*frame, 3, -1, 0, stop_);

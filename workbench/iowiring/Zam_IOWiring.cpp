@@ -21,7 +21,16 @@ std::unique_ptr<Zam_CIOWiringTemplate> g_pTemplate;
 // goes with the wiring window.
 class MainWindowBars : public QObject, public Hux_IMainWindow {
 public:
-    MainWindowBars(Zam_CMainFrame& main, QObject* owner) : QObject(owner), m_Main(main) {}
+    MainWindowBars(Zam_CMainFrame& main, Hux_CMdiChildWnd* owner) : QObject(owner), m_Main(main) {
+        QPointer<Hux_CMdiChildWnd> frame(owner);
+        m_Main.m_releaseWiringBars = [frame] {
+            if (frame) frame->OnMDIActivate(false);
+        };
+    }
+    ~MainWindowBars() override {
+        m_Main.m_releaseWiringBars = nullptr;
+        m_Main.m_nWiringWindowActive = 0;
+    }
     bool IsBarVisible(int bar) const override {
         if (bar == kContentWindow) return m_Main.IsProjectContentVisible();
         // Whether it shows with the main window (also before that is shown).
@@ -35,9 +44,9 @@ public:
         }
         if (QWidget* widget = _Bar(bar)) widget->setVisible(show);
     }
-    bool RememberedMainToolbar() const override { return m_bMainToolbar; }
-    void SetRememberedMainToolbar(bool shown) override { m_bMainToolbar = shown; }
-    void SetWiringWindowActive(int active) override { m_nWiringActive = active; }
+    bool RememberedMainToolbar() const override { return m_Main.m_bWiringMainToolbar; }
+    void SetRememberedMainToolbar(bool shown) override { m_Main.m_bWiringMainToolbar = shown; }
+    void SetWiringWindowActive(int active) override { m_Main.m_nWiringWindowActive = active; }
     // The main window hides its own bars through ShowBar.
     void OnWiringWindowActivated() override {}
 
@@ -56,8 +65,6 @@ private:
     }
 
     Zam_CMainFrame& m_Main;
-    bool m_bMainToolbar = true;
-    int m_nWiringActive = 0;
 };
 
 }  // namespace
@@ -106,6 +113,13 @@ Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenNewDocument(bool visible) {
     auto* frame = new Hux_CMdiChildWnd(m_App.GetDataServer(), place);
     frame->SetDebugging(m_App.GetDebugState() == 1);
     frame->SetMainWindow(new MainWindowBars(*main, frame));
+    // The wiring is read only when the project is: without a project or its
+    // document, or when that document says so.
+    frame->ReadOnly = [app = &m_App] {
+        if (!app->GetProjectStructure() || !app->GetOpenProject()) return true;
+        Zam_CBaseDocument* document = app->GetArchitectureDocument();
+        return !document || document->IsReadOnly() != 0;
+    };
     frame->OnResourceSaved = [](int32_t resource) { ZAM_QESH(QeshNotifyVSCResourceModified, resource); };
     g_pFrame = frame;
     main->GetMdiArea()->addSubWindow(frame);

@@ -799,6 +799,12 @@ void Zam_CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     if (m_pSpyList) m_pSpyList->AutoSaveSpy();
+    // The bars the wiring window hid come back first, so that the layout
+    // kept for the next start has them.
+    if (m_nWiringWindowActive) {
+        if (m_releaseWiringBars) m_releaseWiringBars();
+        if (m_pMainToolBar) m_pMainToolBar->setVisible(m_bWiringMainToolbar);
+    }
     if (m_pMainToolBar) {
         SaveBarLayout(true);
         SaveFramePlacement();

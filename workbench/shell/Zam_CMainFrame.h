@@ -172,6 +172,13 @@ public:
     // Bars.
     Zam_CBuildBar* GetBuildBar() { return m_pBuildBar; }
     CToolBarEx* GetMainToolBar() { return m_pMainToolBar; }
+    // Written by the I/O wiring window: set while it is active (it has
+    // hidden this window's bars), with the main tool bar's state to give
+    // back; `m_releaseWiringBars` hands the bars back before this window
+    // keeps its layout on closing.
+    int m_nWiringWindowActive = 0;
+    bool m_bWiringMainToolbar = true;
+    std::function<void()> m_releaseWiringBars;
     CToolBarEx* GetWindowButtonsBar() { return m_pWindowButtons; }
     CToolBarEx* GetDebugBar() { return m_pDebugBar; }
     CToolBarEx* GetWiringDebugBar() { return m_pWiringDebugBar; }

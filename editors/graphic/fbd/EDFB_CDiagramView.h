@@ -26,7 +26,17 @@ public:
     }
     void SetAnnounceHook(std::function<void()> hook) { m_announce = std::move(hook); }
     void OnSettingsChanged() override { OnUpdate(); }
-    bool OnCommand(int id) override { return EDFB_CommentSettingCommand(id) || EDFB_CView::OnCommand(id); }
+    // Find/replace (57641, Ctrl+F) opens the workbench's find dialog through
+    // the hook, with the first selected element's text.
+    bool OnCommand(int id) override {
+        if (id == kCmdFindDialog) {
+            if (m_findDialog) m_findDialog(FirstSelectedText());
+            return true;
+        }
+        return EDFB_CommentSettingCommand(id) || EDFB_CView::OnCommand(id);
+    }
+    static constexpr int kCmdFindDialog = 57641;
+    void SetFindDialogHook(std::function<void(const std::string&)> hook) { m_findDialog = std::move(hook); }
     int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) override {
         return EDFB_CView::FindNext(text, matchCase, wholeWord, wrap);
     }
@@ -52,4 +62,5 @@ public:
 
 private:
     std::function<void()> m_announce;
+    std::function<void(const std::string&)> m_findDialog;
 };

@@ -123,7 +123,10 @@ public:
     // ends, tabs, line feeds, carriage returns and spaces.
     // From the first selected element on (see the find position); 1 when
     // found: the element is then the selection, in the window's middle.
-    int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap);
+// The text of the first selected element, which the find dialog
+    // proposes; empty without a selection.
+    std::string FirstSelectedText() const;
+        int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap);
     // In the one selected element's text, from the find position.
     void Replace(const std::string& text, bool matchCase, const std::string& replacement, bool wholeWord);
     // Every match in every element, one undo step.

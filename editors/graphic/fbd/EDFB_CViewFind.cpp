@@ -49,6 +49,10 @@ std::size_t FindIn(const std::string& text, const std::string& what, std::size_t
 
 }  // namespace
 
+std::string EDFB_CView::FirstSelectedText() const {
+    return m_ctx.HasSelection() ? TextOf(*m_ctx.GetSelection().front()) : std::string();
+}
+
 int EDFB_CView::FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) {
     const EDFB_CEltList* list = m_ctx.GetElementList();
     const std::size_t n = list ? list->size() : 0;

@@ -9,6 +9,7 @@
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/fbd/EDFB_CChildFrame.h"
 #include "editors/graphic/fbd/EDFB_CDiagramView.h"
+#include "platform/Qesh/Qesh.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
@@ -119,6 +120,16 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     });
     view->SetModifiedHook([doc] { doc->SetModifiedFlag(true); });
     view->SetSaveHook([doc] { doc->OnFileSave(); });
+    view->SetFindDialogHook([doc, frame = QPointer<Vek_CMainFrame>(mainFrame)](const std::string& proposal) {
+        if (!frame) return;
+        // The scope: the source path cut after the project's path in it.
+        const std::string& path = doc->GetPathName();
+        const size_t at = doc->m_strProjectPath.empty() ? std::string::npos : path.find(doc->m_strProjectPath);
+        const std::string scope = at == std::string::npos ? std::string() : path.substr(0, at + doc->m_strProjectPath.size());
+        const std::string resource = doc->GetResourceRow() ? doc->GetResourceRow()->m_Name : std::string();
+        QeshShowFindReplaceDialog(scope.c_str(), doc->GetConfigurationName().c_str(), resource.c_str(),
+                                  doc->GetPOUName().c_str(), proposal.c_str(), 3, reinterpret_cast<intptr_t>(frame.data()));
+    });
     view->SetExecutionOrderHook([doc] { doc->ComputeExecutionOrder(); });
     view->SetIec61499(doc->IsIec61499());
     view->SetPasteAction(PasteAction(mainFrame));

@@ -4,6 +4,8 @@
 // actions.
 #include <gtest/gtest.h>
 
+#include "editors/graphic/fbd/EDFB_CDiagramView.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -1084,6 +1086,24 @@ TEST_F(FbdView, FindNextTakesWholeWordsCaseAndWrapAsAsked) {
         ASSERT_EQ(view.Context().GetSelection().size(), 1u);
         EXPECT_EQ(view.Context().GetSelection().front(), elements[s.selected]);
     }
+}
+
+// Find/replace (57641) hands the workbench's dialog the text of the first
+// selected element.
+TEST(FbdDiagramView, FindReplaceProposesTheFirstSelectedText) {
+    vekdbg::App();
+    EDFB_CDiagramView view(nullptr, 100);
+    EDFB_CEltList elements;
+    fbdview::AddComments(elements, {"X AB", "Tank"});
+    view.SetElementList(&elements);
+    std::vector<std::string> proposed;
+    view.SetFindDialogHook([&](const std::string& text) { proposed.push_back(text); });
+    EXPECT_TRUE(view.OnCommand(EDFB_CDiagramView::kCmdFindDialog));
+    view.Context().SelectList({elements[1], elements[0]});
+    EXPECT_TRUE(view.OnCommand(EDFB_CDiagramView::kCmdFindDialog));
+    EXPECT_EQ(proposed, (std::vector<std::string>{"", "Tank"}));
+    view.SetElementList(nullptr);
+    for (EDFB_CElt* e : elements) delete e;
 }
 
 TEST_F(FbdView, FindNextStopsAfterOneRoundAndLooksAgainAfterAChange) {

@@ -32,12 +32,12 @@ protected:
         app_.reset();
     }
 
-    void Start() {
+    void Start(const std::vector<std::string>& arguments = {}) {
         plat::profile::WriteString(install_.TamberlIni(), "Settings", "Project", install_.SampleDatabase());
         app_ = std::make_unique<CZamApp>();
         app_->SetHeadless(&messages_);
         app_->SetShowWindow(true);
-        ASSERT_EQ(app_->InitInstance({}), 1);
+        ASSERT_EQ(app_->InitInstance(arguments), 1);
         frame_ = app_->GetMainFrame();
         frame_->resize(1280, 800);
         frame_->show();
@@ -113,6 +113,51 @@ TEST_F(IOWiringCommandTest, TheCommandOpensTheSelectedResourceAndSavingAllWrites
     EXPECT_EQ(frame_->GetMainToolBar()->isVisibleTo(frame_), toolbarShown);
     EXPECT_EQ(frame_->statusBar()->isVisibleTo(frame_), statusShown);
     EXPECT_TRUE(toolbarShown);
+}
+
+// Closing the workbench while the wiring window is active keeps the layout
+// with the bars the wiring window had hidden: the next start shows them.
+TEST_F(IOWiringCommandTest, ClosingWhileTheWiringWindowIsActiveKeepsTheBars) {
+    Start();
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_TRUE(document);
+    document->SelectItem(document->FindElementBox(app_->GetOpenProject()->FindResourceNb(1)));
+    ASSERT_TRUE(frame_->GetMainToolBar()->isVisibleTo(frame_));
+    const bool optionsShown = frame_->GetOptionBar()->isVisibleTo(frame_);
+    const bool contentShown = frame_->IsProjectContentVisible();
+    ASSERT_TRUE(Enabled(kIOWiring));
+    frame_->GetCommandAction(kIOWiring)->trigger();
+    ASSERT_TRUE(Zam_GetIOWiringTemplate(*app_).GetFrame());
+    ASSERT_FALSE(frame_->GetMainToolBar()->isVisibleTo(frame_));
+    EXPECT_EQ(frame_->m_nWiringWindowActive, 1);
+    ASSERT_TRUE(frame_->close());
+    app_->ExitInstance();
+    app_.reset();
+    Start();
+    EXPECT_TRUE(frame_->GetMainToolBar()->isVisibleTo(frame_));
+    EXPECT_TRUE(frame_->statusBar()->isVisibleTo(frame_));
+    EXPECT_EQ(frame_->GetOptionBar()->isVisibleTo(frame_), optionsShown);
+    EXPECT_EQ(frame_->IsProjectContentVisible(), contentShown);
+    EXPECT_TRUE(optionsShown || contentShown);
+}
+
+// The wiring is read only while the project is: a workbench started
+// read-only offers the window without its edit commands.
+TEST_F(IOWiringCommandTest, TheWiringIsReadOnlyWhileTheProjectIs) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly);
+        Start(readOnly ? std::vector<std::string>{"/readonly"} : std::vector<std::string>{});
+        auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+        ASSERT_TRUE(document);
+        document->SelectItem(document->FindElementBox(app_->GetOpenProject()->FindResourceNb(1)));
+        ASSERT_TRUE(Enabled(kIOWiring));
+        frame_->GetCommandAction(kIOWiring)->trigger();
+        Hux_CMdiChildWnd* window = Zam_GetIOWiringTemplate(*app_).GetFrame();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->IsReadOnly(), readOnly);
+        app_->ExitInstance();
+        app_.reset();
+    }
 }
 
 }  // namespace iowiring_command_test
