@@ -19,6 +19,24 @@ VALUES ('Wrapped', 1, 1, 1, 'The count has reached the limit once', 1, 3, 3, 'FA
 INSERT INTO "Symbols" ("Name", "RefVarInstance", "RefResourcePOU", "RefScope", "SingleTextLine", "RefDefType", "RefAttribute", "RefDirection", "InitialValue", "Order", "CRCInitValueType", "CRCInitValueDim")
 VALUES ('Increment', 1, 101, 2, 'Added to the count each cycle', 3, 3, 3, '1', 1, 502389506, 1);
 
+-- Locals of Fill: the pump and the level of its tank
+INSERT INTO "Symbols" ("Name", "RefVarInstance", "RefResourcePOU", "RefScope", "SingleTextLine", "RefDefType", "RefAttribute", "RefDirection", "InitialValue", "Order", "CRCInitValueType", "CRCInitValueDim")
+VALUES ('Pump', 1, 120, 2, 'Fills the tank', 1, 3, 3, 'FALSE', 1, -1374664096, 1);
+INSERT INTO "Symbols" ("Name", "RefVarInstance", "RefResourcePOU", "RefScope", "SingleTextLine", "RefDefType", "RefAttribute", "RefDirection", "InitialValue", "Order", "CRCInitValueType", "CRCInitValueDim")
+VALUES ('Level', 1, 120, 2, 'Level of the tank', 3, 3, 3, '0', 2, 502389506, 1);
+
+-- Locals of Filling: the pump and the level of its tank
+INSERT INTO "Symbols" ("Name", "RefVarInstance", "RefResourcePOU", "RefScope", "SingleTextLine", "RefDefType", "RefAttribute", "RefDirection", "InitialValue", "Order", "CRCInitValueType", "CRCInitValueDim")
+VALUES ('Pump', 1, 121, 2, 'Fills the tank', 1, 3, 3, 'FALSE', 1, -1374664096, 1);
+INSERT INTO "Symbols" ("Name", "RefVarInstance", "RefResourcePOU", "RefScope", "SingleTextLine", "RefDefType", "RefAttribute", "RefDirection", "InitialValue", "Order", "CRCInitValueType", "CRCInitValueDim")
+VALUES ('Level', 1, 121, 2, 'Level of the tank', 3, 3, 3, '0', 2, 502389506, 1);
+
+-- Locals of Main: the input and the output of its timer
+INSERT INTO "Symbols" ("Name", "RefVarInstance", "RefResourcePOU", "RefScope", "SingleTextLine", "RefDefType", "RefAttribute", "RefDirection", "InitialValue", "Order", "CRCInitValueType", "CRCInitValueDim")
+VALUES ('Start', 1, 122, 2, 'Starts the timer', 1, 3, 3, 'FALSE', 1, -1374664096, 1);
+INSERT INTO "Symbols" ("Name", "RefVarInstance", "RefResourcePOU", "RefScope", "SingleTextLine", "RefDefType", "RefAttribute", "RefDirection", "InitialValue", "Order", "CRCInitValueType", "CRCInitValueDim")
+VALUES ('Lamp', 1, 122, 2, 'Lit when the timer has elapsed', 1, 3, 3, 'FALSE', 2, -1374664096, 1);
+
 -- Globals of Res2
 INSERT INTO "Symbols" ("Name", "RefVarInstance", "RefResourcePOU", "RefScope", "SingleTextLine", "RefDefType", "RefAttribute", "RefDirection", "InitialValue", "Order", "CRCInitValueType", "CRCInitValueDim")
 VALUES ('Lamp', 1, 2, 1, 'Blinking output', 1, 3, 3, 'FALSE', 1, -1374664096, 1);

@@ -589,7 +589,8 @@ TEST_F(ContentTest, TreeQueriesListTheNodesOfTheSample) {
     EXPECT_EQ(names("Tree configurations1", "Project1", 1), V{"Config1"});
     EXPECT_EQ(names("Tree resources", "Configurations", 1), (V{"Res1", "Res2"}));
     EXPECT_EQ(names("Tree resources1", "Configurations1", 1), (V{"Res1", "Res2"}));
-    EXPECT_EQ(names("Tree programs", "Resources", 1), V{"Counter"});
+    // Res1's programs in their order: Counter (1), Fill (2), Filling (3), Main (4).
+    EXPECT_EQ(names("Tree programs", "Resources", 1), (V{"Counter", "Fill", "Filling", "Main"}));
     EXPECT_EQ(names("Tree programs", "Resources", 2), V{"Blinker"});
     EXPECT_EQ(names("Tree functions", "Resources", 1), V{});
     EXPECT_EQ(names("Tree function blocks1", "Resources1", 0),

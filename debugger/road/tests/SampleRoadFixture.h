@@ -1,6 +1,6 @@
 #pragma once
 // The installation's sample project (Config1: Res1 counting, compiled for
-// stepping, and Res2 blinking) built by the build library, with the
+// stepping, with its charts and its diagram, and Res2 blinking) built by the build library, with the
 // network configuration the build wrote for it; the data server program
 // and the simulator target with both resources declared, without code. A
 // view answers the download dialog as a person would.
@@ -88,6 +88,10 @@ protected:
                                  .parent_path();
         fs::copy(prj / "Sample", project_,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // The operator table that the installation puts beside the
+        // programs, for the sample's FBD program.
+        fs::copy_file(VELMORA_SOURCE_ROOT "/toolchain/diagram/PyxOperators.dat",
+                      fs::path(install_.Folder(10)) / "PyxOperators.dat", fs::copy_options::overwrite_existing);
         // The project row is named after the project's folder; the
         // simulator's kernel lacks the new bindings.
         project.Run("UPDATE Project SET Name = 'P1', LegacyBindings = 1");

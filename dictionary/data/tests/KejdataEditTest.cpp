@@ -76,11 +76,21 @@ TEST_F(KejdataEditTest, InsertingKeepsTheOrderNumbersIncreasing) {
         int32_t position;
         std::vector<int32_t> after;  // the new row at `position`
     };
+    // Res1 holds ten variables: its three globals and the locals of its
+    // programs (Counter one, Fill and Filling two each, Main two).
     const std::vector<Case> cases = {
-        {{100, 200, 300, 400}, 1, {100, 101, 200, 300, 400}},  // a free number: nothing else moves
-        {{100, 101, 102, 103}, 1, {100, 101, 102, 103, 104}},  // colliding numbers move on
-        {{100, 50, 300, 400}, 1, {100, 200, 300, 400, 500}},   // out of order: everything renumbered
-        {{100, 200, 300, 700}, 4, {100, 200, 300, 700, 800}},  // appended after the last
+        // a free number: nothing else moves
+        {{100, 200, 300, 400, 500, 600, 700, 800, 900, 1000}, 1,
+         {100, 101, 200, 300, 400, 500, 600, 700, 800, 900, 1000}},
+        // colliding numbers move on
+        {{100, 101, 102, 103, 104, 105, 106, 107, 108, 109}, 1,
+         {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110}},
+        // out of order: everything renumbered
+        {{100, 50, 300, 400, 500, 600, 700, 800, 900, 1000}, 1,
+         {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100}},
+        // appended after the last
+        {{100, 200, 300, 400, 500, 600, 700, 800, 900, 1300}, 10,
+         {100, 200, 300, 400, 500, 600, 700, 800, 900, 1300, 1400}},
     };
     int n = 0;
     for (const auto& c : cases) {

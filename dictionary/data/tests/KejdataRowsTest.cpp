@@ -222,9 +222,11 @@ TEST_F(KejdataRowsTest, SortingRenumbersAndDeletedRowsComeBackOnUndo) {
     EXPECT_EQ(Names(list), (Strings{"Wrapped", "MaxCount", "Count"}));
     std::vector<int32_t> orders;
     for (Ruk_CRowInfo* row : list.GetRowList()) orders.push_back(Order(list, row));
-    // The list also holds the program's local Increment, sorted between
-    // MaxCount and Count: it takes 300.
-    EXPECT_EQ(orders, (std::vector<int32_t>{100, 200, 400}));
+    // The list also holds the locals of the resource's programs, sorted
+    // among them: Start and Pump twice (Fill's and Filling's) between
+    // Wrapped and MaxCount, Level twice, Lamp and Increment between MaxCount
+    // and Count. Ten rows: 100 to 1000.
+    EXPECT_EQ(orders, (std::vector<int32_t>{100, 500, 1000}));
     ASSERT_EQ(list.DeleteLine({Row(list, "MaxCount")}, 1), 1);
     EXPECT_EQ(Names(list), (Strings{"Wrapped", "Count"}));
     tree_->GetUndoRedo().Undo();

@@ -19,7 +19,8 @@ TEST_F(KejdataTreeTest, EachVariablesNodeShowsItsOwnRows) {
     const std::vector<Case> cases = {
         {"Counter", "Res1", "", {"Count", "MaxCount", "Wrapped", "Increment"}},
         {"Global variables", "Res1", "Global variables", {"Count", "MaxCount", "Wrapped"}},
-        {"All variables", "Res1", "All variables", {"Count", "MaxCount", "Wrapped", "Increment"}},
+        {"All variables", "Res1", "All variables",
+         {"Count", "MaxCount", "Wrapped", "Increment", "Pump", "Level", "Pump", "Level", "Start", "Lamp"}},
         {"Blinker", "Res2", "", {"Lamp", "Period", "BlinkTimer"}},
     };
     for (const auto& c : cases) {

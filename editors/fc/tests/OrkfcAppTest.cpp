@@ -176,6 +176,24 @@ TEST_F(OrkfcAppTest, TheWorkbenchOpensAFlowChartInTheFlowChartEditorProgram) {
     EXPECT_TRUE(WaitFor([] { return QeshIsProgramRegistered("Orkfc") == 0; }));
 }
 
+// The sample's flow chart Filling, opened as a double click in the
+// workbench opens it: by its language and the path the workbench gives (its
+// ".STF" in upper case). Closed unchanged, its source stays the hand-typed
+// chart.
+TEST_F(OrkfcAppTest, TheWorkbenchOpensTheSampleFlowChartFillingInOrkfc) {
+    char word[32] = {}, program[64] = {};
+    ASSERT_EQ(QeshConvertLangToEditorName(7, word, sizeof word, program, sizeof program), 1);
+    EXPECT_STREQ(word, "FC");
+    EXPECT_STREQ(program, "Orkfc");
+    install_->Env().Set("VELMORA_QESH_EDITOR_DIR", ORKFC_PROGRAM_DIR);
+    const std::string folder = install_->SampleProject() + "/Config1/Res1";
+    ASSERT_EQ(QeshEdit(7, (folder + "/Filling.STF").c_str(), nullptr), 1);
+    EXPECT_TRUE(WaitFor([&] { return QeshIsFileOpen((folder + "/Filling.STF").c_str(), "Orkfc") == 1; }));
+    QeshCloseAllEditors(0);
+    EXPECT_TRUE(WaitFor([] { return QeshIsProgramRegistered("Orkfc") == 0; }));
+    EXPECT_EQ(zamtest::ReadText(folder + "/Filling.stf"), zamtest::ReadText(VELMORA_TEST_SOURCE_DIR "/tests/data/Filling.stf"));
+}
+
 TEST_F(OrkfcAppTest, AResourceLockedByAnotherUserIsNotOpened) {
     struct Case {
         const char* holder;

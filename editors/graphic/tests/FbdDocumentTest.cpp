@@ -26,9 +26,12 @@ std::string Golden() {
 class FbdDocumentTest : public vektest::EditorTest {
 protected:
     // Main, an FBD program (language 5) of Res1 with two Boolean locals
-    // and an on-delay timer instance, its source the golden file.
+    // and an on-delay timer instance, its source the golden file, in place
+    // of the sample's own Main.
     std::string AddMain() {
-        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, "
+        Sql("DELETE FROM POUs WHERE RefPOUs = 122; DELETE FROM Programs WHERE RefPOUs = 122;"
+            "DELETE FROM Symbols WHERE RefResourcePOU = 122;"
+            "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, "
             "RefLocalization, \"Order\") "
             "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
             "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);"

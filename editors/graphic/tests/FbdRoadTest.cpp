@@ -104,9 +104,12 @@ protected:
     }
 
     // A new FBD program Main of Res1 as the workbench creates it, with its
-    // two BOOL locals; the simulator's kernel takes the older bindings.
+    // two BOOL locals, in place of the sample's own Main; the simulator's
+    // kernel takes the older bindings.
     void AddMain() {
         Sql("UPDATE Project SET LegacyBindings = 1;"
+            "DELETE FROM POUs WHERE RefPOUs = 122; DELETE FROM Programs WHERE RefPOUs = 122;"
+            "DELETE FROM Symbols WHERE RefResourcePOU = 122;"
             "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
             "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
             "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);"

@@ -401,9 +401,12 @@ protected:
         vektest::EditorTest::TearDown();
     }
     // Main: a TON block between the variables Start and Lamp (five
-    // elements with the two links), opened from the workbench.
+    // elements with the two links), opened from the workbench, in place of
+    // the sample's own Main.
     void OpenMain() {
-        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, "
+        Sql("DELETE FROM POUs WHERE RefPOUs = 122; DELETE FROM Programs WHERE RefPOUs = 122;"
+            "DELETE FROM Symbols WHERE RefResourcePOU = 122;"
+            "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, "
             "RefLocalization, \"Order\") "
             "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
             "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);");

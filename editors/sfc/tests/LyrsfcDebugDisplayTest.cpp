@@ -45,10 +45,13 @@ protected:
             sent_.emplace_back(message, code, text);
             return 1;
         });
-        // The SFC program "Fill" of Config1/Res1: S1, T1 and S2.
+        // The SFC program "Fill" of Config1/Res1: S1, T1 and S2, in place
+        // of the sample's own Fill.
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db,
+                               "DELETE FROM POUs WHERE RefPOUs = 120; DELETE FROM Programs WHERE RefPOUs = 120;"
+                               "DELETE FROM Symbols WHERE RefResourcePOU = 120;"
                                "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, "
                                "RefLanguage, RefLocalization, \"Order\", Comment) VALUES (110, 'Fill', 1, 1, "
                                "'Fill', 1, 4, 2, '');"

@@ -85,9 +85,12 @@ protected:
         sqlite3_free(error);
         sqlite3_close(db);
     }
-    // The SFC program "Fill" (language 1) of Res1; its source path.
+    // The SFC program "Fill" (language 1) of Res1, in place of the
+    // sample's own Fill; its source path.
     std::string AddFill() {
-        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
+        Sql("DELETE FROM POUs WHERE RefPOUs = 120; DELETE FROM Programs WHERE RefPOUs = 120;"
+            "DELETE FROM Symbols WHERE RefResourcePOU = 120;"
+            "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
             "RefLocalization, \"Order\", Comment) VALUES (110, 'Fill', 1, 1, 'Fill', 1, 4, 2, 'Fills the tank');"
             "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (110, 1, 0);");
         const std::string path = Sample("Config1/Res1/Fill.stf");

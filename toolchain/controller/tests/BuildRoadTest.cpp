@@ -366,11 +366,14 @@ TEST_F(BuildRoadTest, AProjectGivenByARelativePathFindsItsSources) {
 
 namespace build_road_test {
 
-// The sample project as installed.
+// The sample project as installed, with the operator table that the
+// installation puts beside the programs for its FBD program.
 class SampleBuildTest : public DDI_Fixture {
 protected:
     SampleBuildTest() {
         Tov_SetMessageFilePath(kMessageFile);
+        fs::copy_file(VELMORA_SOURCE_ROOT "/toolchain/diagram/PyxOperators.dat",
+                      fs::path(install_.Folder(10)) / "PyxOperators.dat");
         const fs::path prj =
             fs::path(ruk_test::InstalledTemplate("prjmonoresource")).parent_path().parent_path().parent_path();
         fs::copy(prj / "Sample", project_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);

@@ -41,6 +41,10 @@ protected:
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db,
+                               // Without the sample's Main, whose local Start would
+                               // share its name with the global Start wired below.
+                               "DELETE FROM POUs WHERE RefPOUs = 122; DELETE FROM Programs WHERE RefPOUs = 122;"
+                               "DELETE FROM Symbols WHERE RefResourcePOU = 122;"
                                // Type 1 BOOL, direction 1 input, target 1 the simulator.
                                "INSERT INTO [I/O device] ([RefDevice], [Name], [RefDefType], [RefDirection],"
                                " [NbMinChannel], [NbMaxChannel], [IsSimple], [RefTarget], [DriverName],"
