@@ -226,6 +226,10 @@ bool EDFB_CView::OnCommand(int id) {
             m_ctx.SelectAll();
             InvalidateView();
             return true;
+        case kCmdSave:
+            // Save from the menu or the tool bar, as Ctrl+S in the view.
+            if (m_save && !m_bReadOnly) m_save();
+            return true;
         default:
             return !m_bReadOnly && InsertCommand(id);
     }

@@ -55,6 +55,7 @@ public:
     void SetModifiedHook(std::function<void()> hook) { m_modified = std::move(hook); }
     // Ctrl+S: the document saves itself.
     void SetSaveHook(std::function<void()> hook) { m_save = std::move(hook); }
+    static constexpr int kCmdSave = 57603;
     // While debugging: the window shows other elements after a scroll or a
     // size change, and forcing a variable opens the debugger's dialog.
     void SetShownAreaHook(std::function<void()> hook) { m_shownArea = std::move(hook); }

@@ -55,6 +55,20 @@ TEST_F(FbdSampleRoad, MainOpenedAsTheWorkbenchOpensItSavesUnchangedAsTheGoldenFi
     EXPECT_EQ(sources, std::vector<std::string>{"Main.stf"});
     EXPECT_NE(Hooks().find("ProHookAfterSavePOU|"), std::string::npos) << Hooks();
     EXPECT_FALSE(doc->IsModified());
+
+    // Save from the menu saves the diagram too.
+    auto saves = [this] {
+        const std::string log = Hooks();
+        size_t count = 0;
+        for (size_t at = log.find("ProHookAfterSavePOU|"); at != std::string::npos;
+             at = log.find("ProHookAfterSavePOU|", at + 1))
+            ++count;
+        return count;
+    };
+    const size_t before = saves();
+    Frame()->GetCommandAction(57603)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(saves(), before + 1) << Hooks();
 }
 
 }  // namespace
