@@ -84,10 +84,15 @@ int Vek_COptionBar::CreateWith(QWidget* frame, int resourceId, const QString& ti
 int Vek_COptionBar::GetZoom() const {
     const int index = m_pZoomBox ? m_pZoomBox->currentIndex() : -1;
     if (index < 0) return 0;
-    // A text view fits neither the page nor a selection.
-    if (index == kPageWidthEntry || index == kSelectionEntry) return kTextViewZoom;
+    if (index == kPageWidthEntry || index == kSelectionEntry) return FittedZoom(index == kPageWidthEntry);
     if (m_pZoomBox->currentText() != m_pZoomBox->itemText(index)) return 0;
     return Clamp(LeadingNumber(m_pZoomBox->itemText(index)));
+}
+
+// A text view fits neither the page nor a selection.
+int Vek_COptionBar::FittedZoom(bool pageWidth) const {
+    (void)pageWidth;
+    return kTextViewZoom;
 }
 
 void Vek_COptionBar::ApplyZoom() {

@@ -33,6 +33,11 @@ signals:
     // Message 1044 to the active view.
     void zoomRequested(int zoom);
 
+protected:
+    // The zoom of the entries "Page Width" (`pageWidth`) and "Selection":
+    // a text view fits neither, so the text view's zoom.
+    virtual int FittedZoom(bool pageWidth) const;
+
 private:
     void SelectStep(const char* text);
     QComboBox* m_pZoomBox = nullptr;

@@ -1,9 +1,13 @@
 #include "editors/sfc/Lyrsf_CBars.h"
 
 #include <QListWidgetItem>
+#include <algorithm>
 #include <fstream>
 
 #include "editors/graphic/Vek_COutputBar.h"
+#include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CMainFrame.h"
+#include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Strings.h"
 #include "platform/text/Text.h"
 
@@ -125,3 +129,35 @@ void Lyrsf_COutputBar::ShowPouMessages(const std::string& path) {
         if (kind >= 0 && !line.empty()) AddLine(line, kind);
     }
 }
+
+// ---- the computed zooms --------------------------------------------------------------
+
+int Lyrsf_COptionBar::PageWidthZoom(int clientWidth, int rightCell, int current) {
+    if (rightCell <= 0) return current;
+    return static_cast<int>(double(clientWidth) / rightCell * 250 + 350) / 12;
+}
+
+int Lyrsf_COptionBar::SelectionZoom(int clientWidth, int clientHeight, int cellsWide, int cellsHigh, int current) {
+    if (cellsWide <= 0 || cellsHigh <= 0) return current;
+    const int fx = static_cast<int>(double(clientWidth) * 250 / cellsWide + 350) / 12;
+    const int fy = static_cast<int>(double(clientHeight) * 250 / cellsHigh + 300) / 16;
+    return std::min(fx, fy);
+}
+
+int Lyrsf_COptionBar::FittedZoom(bool pageWidth) const {
+    auto* frame = qobject_cast<Lyrsf_CMainFrame*>(window());
+    Lyrsf_CView* view = frame ? frame->GetActiveChartView() : nullptr;
+    if (!view || !view->GetDocument()) return 100;
+    Lyrsf_CCtx& context = view->GetDocument()->GetContext();
+    const int current = view->GetZoom();
+    int zoom = current;
+    if (pageWidth) {
+        zoom = PageWidthZoom(view->width(), context.GetElementsExtent(view->GetDocument()->GetElements()).x, current);
+    } else if (context.HasSelection()) {
+        const Lyrsf_Point extent = context.GetElementsExtent(context.GetSelection());
+        const Lyrsf_Point origin = context.GetElementsOrigin(context.GetSelection());
+        zoom = SelectionZoom(view->width(), view->height(), extent.x - origin.x, extent.y - origin.y, current);
+    }
+    return std::clamp(zoom, 50, 300);
+}
+

@@ -15,6 +15,15 @@ public:
     int Create(QWidget* frame) {
         return CreateWith(frame, 111, QStringLiteral("Options"), {769, 0}, {879, 881});
     }
+
+    // "Page Width": the zoom at which the chart's rightmost element fits
+    // the view's width. "Selection": the zoom at which the selection fits
+    // the view. The active view's own zoom when neither gives a value.
+    static int PageWidthZoom(int clientWidth, int rightCell, int current);
+    static int SelectionZoom(int clientWidth, int clientHeight, int cellsWide, int cellsHigh, int current);
+
+protected:
+    int FittedZoom(bool pageWidth) const override;
 };
 
 class Lyrsf_COutputBar : public CBuildBar {

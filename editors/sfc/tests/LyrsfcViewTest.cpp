@@ -2,12 +2,14 @@
 // transitions and a divergence, drawing links and jumps, undo and redo of
 // every edit, the clipboard, the tools and the commands.
 #include <QClipboard>
+#include <algorithm>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
 #include <functional>
 
 #include "editors/graphic/Vek_CPrompts.h"
+#include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CPA.h"
 #include "platform/Zoph/Zoph.h"
 #include "platform/crypto/PasswordHash.h"
@@ -94,6 +96,22 @@ protected:
     std::string path_;
     Lyrsf_CView* view_ = nullptr;
 };
+
+// The zooms "Page Width" and "Selection", worked out by hand from the
+// client size and the cells to fit.
+TEST(LyrsfcZoom, PageWidthAndSelectionFitTheCells) {
+    // 1000 / 40 * 250 + 350 = 6600, / 12 = 550; 600 / 100 * 250 + 350 = 1850,
+    // / 12 = 154; 700 / 30 * 250 + 350 = 6183.3, 6183 / 12 = 515.
+    EXPECT_EQ(Lyrsf_COptionBar::PageWidthZoom(1000, 40, 100), 550);
+    EXPECT_EQ(Lyrsf_COptionBar::PageWidthZoom(600, 100, 100), 154);
+    EXPECT_EQ(Lyrsf_COptionBar::PageWidthZoom(700, 30, 100), 515);
+    EXPECT_EQ(Lyrsf_COptionBar::PageWidthZoom(600, 0, 120), 120);
+    // fx = (800 * 250 / 40 + 350) / 12 = 445, fy = (600 * 250 / 30 + 300) / 16
+    // = 331: the smaller. 200 by 100 cells: 1350 / 12 = 112 and 1800 / 16 = 112.
+    EXPECT_EQ(Lyrsf_COptionBar::SelectionZoom(800, 600, 40, 30, 100), 331);
+    EXPECT_EQ(Lyrsf_COptionBar::SelectionZoom(800, 600, 200, 100, 100), 112);
+    EXPECT_EQ(Lyrsf_COptionBar::SelectionZoom(800, 600, 0, 10, 90), 90);
+}
 
 TEST_F(LyrsfcViewTest, ChartDrawnWithTheMouseSavesTheGoldenBuildsAndUndoes) {
     ASSERT_NE(Open(), nullptr);
@@ -395,6 +413,14 @@ TEST_F(LyrsfcViewTest, SelectMoveZoomScrollAndCommands) {
     bar->ApplyZoom();
     EXPECT_EQ(c.GetZoom(), 100);
     EXPECT_EQ(view_->GetZoom(), 100);
+    // "Page Width" fits the chart's rightmost element into the view.
+    const int pageWidth = bar->GetZoomBox()->findText(QStringLiteral("Page Width"));
+    ASSERT_GE(pageWidth, 0);
+    bar->GetZoomBox()->setCurrentIndex(pageWidth);
+    EXPECT_EQ(bar->GetZoom(),
+              std::clamp(Lyrsf_COptionBar::PageWidthZoom(view_->width(), c.GetElementsExtent(Document()->GetElements()).x, 100),
+                         50, 300));
+    bar->GetZoomBox()->setCurrentIndex(entry);
     // The wheel scrolls one row per message, whatever its delta, and not
     // above the first row.
     view_->SetZoom(300);
