@@ -322,6 +322,16 @@ bool Zam_CMainFrame::RunDebugCommand(int commandId) {
     return true;
 }
 
+int Zam_CMainFrame::OnSfcBreakpointMessage(int64_t code, const char* text) {
+    // The services module brings the code with the whole text at once: the
+    // text becomes the pending one before the code is served.
+    if (code > 0 && text && *text) {
+        OnSfcBreakpointRequest(-1, nullptr);
+        OnSfcBreakpointRequest(0, text);
+    }
+    return OnSfcBreakpointRequest(static_cast<intptr_t>(code), text);
+}
+
 int Zam_CMainFrame::OnSfcBreakpointRequest(intptr_t wParam, const char* text) {
     Wib_CDebug* debug = GetDebugger();
     if (!debug) return 0;

@@ -1,5 +1,7 @@
 #include "workbench/shell/Zam_CApp.h"
+
 #include "shared/settings/OptionsDll.h"
+#include "workbench/debugmode/Zam_CDebugMode.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -499,6 +501,9 @@ void CZamApp::OnQeshNotifications() {
                     break;
                 case QESH_MSG_REQUEST:
                     answer = m_pMainFrame ? m_pMainFrame->OnEditorRequest(static_cast<uint32_t>(notification.wParam)) : 0;
+                    break;
+                case ZAM_MSG_SFC_BREAKPOINT:
+                    answer = m_pMainFrame ? m_pMainFrame->OnSfcBreakpointMessage(notification.wParam, notification.text) : 0;
                     break;
                 case QESH_MSG_CLOSE:
                 case QESH_MSG_CLOSE_UNMODIFIED:

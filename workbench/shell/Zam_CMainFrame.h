@@ -291,6 +291,9 @@ public:
     int IsResourceCommandAllowed(int command);
     // User 24: the SFC breakpoint requests of the editors.
     int OnSfcBreakpointRequest(intptr_t wParam, const char* text);
+    // Message 1048 from the services module: an SFC editor's breakpoint
+    // request, its code with the text "<configuration>/<resource>/<name>".
+    int OnSfcBreakpointMessage(int64_t code, const char* text);
     // The spy list (workbench/debugmode/Zam_MainFrameSpy.cpp). User 500: a
     // variable of the dictionary list goes to the spy list (null: nothing);
     // 0. Its part of a debug mode change, and the end of the debugger.

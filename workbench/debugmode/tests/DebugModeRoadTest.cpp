@@ -255,6 +255,12 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
     Zam_CResource* res1 = Resource("Res1");
     ASSERT_TRUE(WaitForState(res1, ZAM_DEBUG_BREAK)) << res1->GetDebugState();
+    // An SFC editor's breakpoint request, as the services module brings it
+    // (message 1048: the code with the whole text), reaches the target: on
+    // the activation of the sample chart Fill's step S2, then removed.
+    EXPECT_EQ(frame->OnSfcBreakpointMessage(1, "Config1/Res1/S2@Fill"), 1) << Lines();
+    EXPECT_EQ(frame->OnSfcBreakpointMessage(16, "Config1/Res1/S2@Fill"), 1) << Lines();
+    EXPECT_EQ(frame->OnSfcBreakpointMessage(1, "Config1/Res1/S9@Fill"), 0);
     ASSERT_EQ(stepDebug->RemoveBreakpoint(*stepDebug->GetAt(0)), 1);
     EXPECT_EQ(TargetBreakpoints(), 0) << Lines();
     frame->GetEditorDebugger()->ExecuteResourceCommand(ZAM_RESCMD_REAL_TIME, res1);
