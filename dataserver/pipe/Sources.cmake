@@ -7,4 +7,4 @@ list(APPEND QIP_PIPE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/Qip_NamedPipeEmulTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/Qip_PipeProtocolTest.cpp)
 # The benchmark of a small message's round trip (a target of its own).
-add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/bench ${CMAKE_CURRENT_BINARY_DIR}/pipe-bench)
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/bench ${CMAKE_CURRENT_BINARY_DIR}/pipe-bench EXCLUDE_FROM_ALL)

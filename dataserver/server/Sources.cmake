@@ -58,4 +58,4 @@ cmake_language(DEFER CALL qip_tests_start_the_server)
 list(APPEND QIP_TEST_SOURCES server/tests/QipEventServerTest.cpp)
 # The benchmark of the program between clients and a simulated resource (a
 # target of its own).
-add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/bench ${CMAKE_CURRENT_BINARY_DIR}/server-bench)
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/bench ${CMAKE_CURRENT_BINARY_DIR}/server-bench EXCLUDE_FROM_ALL)
