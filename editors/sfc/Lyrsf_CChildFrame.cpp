@@ -1,5 +1,7 @@
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
+
 #include "editors/sfc/Lyrsf_CDebugDisplay.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CView.h"
@@ -85,3 +87,33 @@ Lyrsf_CChildFrame* Lyrsf_CChildFrame::Create(std::unique_ptr<Lyrsf_CDoc> documen
 }
 
 Lyrsf_CDoc* Lyrsf_CChildFrame::GetSfcDocument() const { return static_cast<Lyrsf_CDoc*>(GetDocument()); }
+
+Lyrsf_CVwCode* Lyrsf_CChildFrame::GetCodeView(int row) const {
+    return row < m_pLevel2->count() ? qobject_cast<Lyrsf_CVwCode*>(m_pLevel2->widget(row)) : nullptr;
+}
+
+Lyrsf_CVwCode* Lyrsf_CChildFrame::ShowLevel2(Lyrsf_CElt* element, int row) {
+    row = row > 0 ? 1 : 0;
+    while (m_pLevel2->count() <= row) m_pLevel2->addWidget(new Lyrsf_EmptyView(m_pLevel2));
+    Lyrsf_CVwCode* view = GetCodeView(row);
+    if (!view) {
+        QWidget* old = m_pLevel2->widget(row);
+        view = new Lyrsf_CVwCode(GetSfcDocument(), nullptr);
+        m_pLevel2->replaceWidget(row, view);
+        delete old;
+        connect(view, &Lyrsf_CVwCode::CloseRequested, this, &Lyrsf_CChildFrame::CloseCodeView);
+    }
+    view->show();
+    if (row == 0 && m_pLevel2->count() > 1) m_pLevel2->widget(1)->hide();
+    view->SetElement(element);
+    if (m_pOuter->GetHiddenColumn() == 1) m_pOuter->ShowColumn();
+    return view;
+}
+
+void Lyrsf_CChildFrame::CloseCodeView(Lyrsf_CVwCode* view) {
+    int visible = 0;
+    for (int i = 0; i < m_pLevel2->count(); ++i) visible += m_pLevel2->widget(i)->isVisible() ? 1 : 0;
+    view->SetElement(nullptr);
+    if (visible <= 1) m_pOuter->HideColumn(1);
+    else view->hide();
+}

@@ -1,5 +1,9 @@
 #include "editors/sfc/Lyrsf_CDoc.h"
 
+#include <algorithm>
+
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
+
 #include <QFileDialog>
 #include <cstdio>
 #include <cstdlib>
@@ -235,6 +239,7 @@ bool Lyrsf_CDoc::OnSaveDocument(const std::string& path) {
     const std::string projectFolder = app ? app->m_strProjectFolder : std::string();
     const std::string target = path.empty() ? std::string("SFC1.STF") : path;
     ProHookBeforeSavePOU(projectFolder.c_str(), m_nResourceNumber, target.c_str(), "SFC");
+    PrepareCodeViews();
     m_strSaveError = WriteChartFile(target, ComposeText());
     if (!m_strSaveError.empty()) {
         // The chart, its modified flag and its undo history stay, so that
@@ -251,7 +256,16 @@ bool Lyrsf_CDoc::OnSaveDocument(const std::string& path) {
     return true;
 }
 
+void Lyrsf_CDoc::RemoveCodeView(Lyrsf_CVwCode* view) {
+    m_codeViews.erase(std::remove(m_codeViews.begin(), m_codeViews.end(), view), m_codeViews.end());
+}
+
+void Lyrsf_CDoc::PrepareCodeViews() {
+    for (Lyrsf_CVwCode* view : m_codeViews) view->PrepareSave();
+}
+
 bool Lyrsf_CDoc::SaveAsText(const std::string& path) {
+    PrepareCodeViews();
     m_strSaveError = WriteChartFile(path, ComposeText());
     if (m_strSaveError.empty()) return true;
     ReportSaveError(path);

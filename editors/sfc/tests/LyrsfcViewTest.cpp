@@ -439,15 +439,13 @@ TEST_F(LyrsfcViewTest, SelectMoveZoomScrollAndCommands) {
     EXPECT_EQ(view_->GetScrollBar(true)->value(), 2);
     view_->GetScrollBar(true)->setValue(5);
     EXPECT_EQ(c.GetScrollOrigin(), (Lyrsf_Point{0, 5}));
-    // Commands: Zoom- never; Edit Level 2 needs the code views, which this
-    // installation lacks, and says so; Copy, Cut and Delete follow the
-    // selection, Cut and Delete also the read-only state.
+    // Commands: Zoom- never; Edit Level 2 on a step; Copy, Cut and Delete
+    // follow the selection, Cut and Delete also the read-only state.
     c.SelectList({Named("S2")});
     Frame()->UpdateCommandStates();
     EXPECT_FALSE(Frame()->GetCommandAction(774)->isEnabled());
-    EXPECT_FALSE(Frame()->GetCommandAction(874)->isEnabled());
-    EXPECT_EQ(Frame()->GetCommandAction(874)->statusTip().toStdString(),
-              "This command is not available: its module is not part of this installation.");
+    EXPECT_TRUE(Frame()->GetCommandAction(874)->isEnabled());
+    EXPECT_TRUE(Frame()->GetCommandAction(875)->isEnabled());
     EXPECT_EQ(Frame()->GetCommandAction(759)->statusTip().toStdString(), "Add a step");
     for (int id : {57634, 57635, 782, 759}) EXPECT_TRUE(Frame()->GetCommandAction(id)->isEnabled()) << id;
     std::unique_ptr<QMenu> menu(view_->BuildContextMenu());
