@@ -164,6 +164,8 @@ bool Lyrsf_CDoc::ReadChart() {
         }
         m_context.ClearSelection();
         m_undo.Clear();
+        // The code views let go of the elements that go.
+        for (Lyrsf_CVwCode* view : m_codeViews) view->DropElement();
         for (Lyrsf_CElt* e : m_elements) delete e;
         m_elements = std::move(elements);
     } catch (const Vek_CUserException&) {

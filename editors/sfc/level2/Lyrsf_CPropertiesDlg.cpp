@@ -39,7 +39,9 @@ Lyrsf_CPropertiesDlg::Lyrsf_CPropertiesDlg(QWidget* parent, Lyrsf_CDoc* doc, int
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &Lyrsf_CPropertiesDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_pTypeCombo, &QComboBox::activated, this, [this](int) { OnTypeChange(); });
+    connect(m_pTypeCombo, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (m_bFilled) OnTypeChange();
+    });
 }
 
 void Lyrsf_CPropertiesDlg::SelectText(QComboBox* combo, const std::string& text) {
@@ -74,6 +76,7 @@ void Lyrsf_CPropertiesDlg::Fill() {
     SelectText(m_pTypeCombo, "ST");
     if (!m_strInitialType.empty()) SelectText(m_pTypeCombo, m_strInitialType);
     else m_bNewBlock = true;
+    m_bFilled = true;
 }
 
 int Lyrsf_CPropertiesDlg::exec() {

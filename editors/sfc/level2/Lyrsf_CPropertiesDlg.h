@@ -33,15 +33,16 @@ public:
     QComboBox* TypeCombo() const { return m_pTypeCombo; }
     QComboBox* QualifierCombo() const { return m_pQualifierCombo; }
 
-    // Opens the dialog with the fields written to the controls.
+    // Opens the dialog with the fields written to the controls (Fill alone
+    // sets them up without running the dialog).
     int exec() override;
+    void Fill();
     void accept() override;
     // A taken name (upper-case compare over every action of the chart)
     // gets the first free number appended; false when it was taken.
     bool MakeNameUnique(std::string& name) const;
 
 private:
-    void Fill();
     void ReadControls();
     void OnTypeChange();
     void AdjustQualifiers(const std::string& type);
@@ -54,6 +55,7 @@ private:
     bool m_bAccepted = false;
     bool m_bNewBlock = false;
     bool m_bILAllowed = true;
+    bool m_bFilled = false;
     QLineEdit* m_pName;
     QLineEdit* m_pCommentEdit;
     QComboBox* m_pTypeCombo;

@@ -14,6 +14,7 @@
 #include "editors/sfc/level2/Lyrsf_Level2Names.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
 #include "editors/sfc/model/Lyrsf_CParam.h"
+#include "editors/sfc/model/Lyrsf_CTextHelpers.h"
 
 namespace {
 
@@ -483,7 +484,10 @@ QWidget* Lyrsf_CVwCode::MakeBlockView(const std::string& language, const std::st
         auto* text = new Lyrsfc_CRichEditColor(this, m_pList);
         text->SetMode(language == "IL" ? 2 : 0);
         text->SetLanguage(VwText(language));
-        text->setPlainText(VwText(code));
+        // The view keeps LF line ends; the element CR LF.
+        QString shown = VwText(code);
+        shown.remove(QLatin1Char('\r'));
+        text->setPlainText(shown);
         text->ClearTextChanged();
         text->document()->setModified(false);
         text->setReadOnly(IsReadOnly());
@@ -563,7 +567,7 @@ std::string Lyrsf_CVwCode::BlockCode(COutlookStyleView::Block& block) {
             text->document()->setModified(false);
             text->ClearTextChanged();
         }
-        return VwBytes(text->toPlainText());
+        return lyrsf::CrLf(VwBytes(text->toPlainText()));
     }
     if (block.language == "LD") {
         auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(block.view);

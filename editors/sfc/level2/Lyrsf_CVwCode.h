@@ -123,6 +123,11 @@ public:
     // element shown are ignored.
     void SetElement(Lyrsf_CElt* element);
     void SaveToElement();
+    // Shows nothing, without writing back (the element is going).
+    void DropElement() {
+        m_pElement = nullptr;
+        SetElement(nullptr);
+    }
     void PrepareSave() { SaveToElement(); }
     const std::string& GetCaption() const { return m_strCaption; }
     void RefreshCaption();

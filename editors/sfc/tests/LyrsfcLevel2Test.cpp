@@ -1,0 +1,313 @@
+// The level-2 code of steps and transitions: the code view opened from the
+// chart with Enter, action blocks added and edited through the properties
+// dialog, the text written on save, built and read back; the block list's
+// layout, the dialog's checks and the text view's word selection.
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
+#include "editors/sfc/level2/Lyrsf_CPropertiesDlg.h"
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
+#include "editors/sfc/tests/LyrsfcProgramFixture.h"
+#include "toolchain/controller/Tov_BuildObserver.h"
+#include "toolchain/controller/Tov_Exports.h"
+
+namespace {
+
+// The entries of the next properties dialog, typed once it is up, then OK.
+struct Level2Entries {
+    const char* name;
+    const char* comment;
+    const char* type;       // typed into the type list ("" keeps it)
+    const char* qualifier;  // typed into the qualifier list ("" keeps it)
+};
+
+class Level2DialogAnswer {
+public:
+    explicit Level2DialogAnswer(Level2Entries entries) : entries_(entries) { Poll(); }
+    bool answered = false;
+
+private:
+    void Poll() {
+        auto* dialog = qobject_cast<Lyrsf_CPropertiesDlg*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(5, [this] { Poll(); });
+            return;
+        }
+        QLineEdit* name = dialog->NameEdit();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, QString::fromLatin1(entries_.name));
+        QTest::keyClicks(dialog->CommentEdit(), QString::fromLatin1(entries_.comment));
+        if (*entries_.type) QTest::keyClicks(dialog->TypeCombo(), QString::fromLatin1(entries_.type));
+        if (*entries_.qualifier) QTest::keyClicks(dialog->QualifierCombo(), QString::fromLatin1(entries_.qualifier));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        answered = true;
+    }
+    Level2Entries entries_;
+};
+
+class LyrsfcLevel2Test : public LyrsfcTest {
+protected:
+    Lyrsf_CView* Open() {
+        path_ = AddFill();
+        if (!Start({path_})) return nullptr;
+        Frame()->resize(1100, 700);
+        Frame()->show();
+        QApplication::setActiveWindow(Frame());
+        view_ = Frame()->GetActiveChartView();
+        view_->SetZoom(50);
+        view_->setFocus();
+        QApplication::processEvents();
+        return view_;
+    }
+    void Click(int x, int y) {
+        const Lyrsf_Point o = Document()->GetContext().GetViewportOrigin();
+        const Lyrsf_Point s = Document()->GetContext().GetScale();
+        const QPoint at(x * s.x + o.x, y * s.y + o.y);
+        QTest::mousePress(view_, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view_, Qt::LeftButton, {}, at);
+    }
+    // Clicks the step whose box starts at (x, y) and presses Enter.
+    Lyrsf_CVwCode* OpenLevel2(int x, int y) {
+        Click(x + 8, y + 6);
+        view_->setFocus();
+        QTest::keyClick(view_, Qt::Key_Return);
+        auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(Frame()->findChild<Lyrsf_CChildFrame*>());
+        return frame ? frame->GetCodeView(0) : nullptr;
+    }
+    void AddBlock(Lyrsf_CVwCode* code, Level2Entries entries) {
+        Level2DialogAnswer answer(entries);
+        code->OnCommand(814);
+        EXPECT_TRUE(answer.answered) << entries.name;
+    }
+    // Types into the current block's text view.
+    void TypeCode(Lyrsf_CVwCode* code, const std::vector<const char*>& lines) {
+        COutlookStyleView* list = code->GetBlockList();
+        QWidget* view = list->GetBlock(list->GetCurrentBlock()).view;
+        ASSERT_NE(qobject_cast<Lyrsfc_CRichEditColor*>(view), nullptr);
+        view->setFocus();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i) QTest::keyClick(view, Qt::Key_Return);
+            QTest::keyClicks(view, QString::fromLatin1(lines[i]));
+        }
+    }
+    std::string path_;
+    Lyrsf_CView* view_ = nullptr;
+};
+
+// S1 gets a child chart; S2 an unnamed ST action, an IL action whose
+// qualifier is changed afterwards, a Boolean action, the same child chart
+// and an unnamed ST action with a comment. The saved text is the golden
+// (typed by hand): generated names _S2_1 and _S2_9 by grid row, the child
+// chart written once, the Boolean action with an empty code.
+TEST_F(LyrsfcLevel2Test, ActionBlocksAddedAndEditedAreSavedBuiltAndReadBack) {
+    ASSERT_NE(Open(), nullptr);
+    // A child chart of Fill that the build knows.
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, RefLocalization, "
+        "\"Order\", Comment) VALUES (111, 'Child1', 1, 1, 'Child1', 1, 4, 3, '');"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (111, 1, 110);"
+        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, InitialValue, \"Order\") VALUES ('Pump', 1, 110, 2, 1, 3, 3, '', 1);"
+        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, InitialValue, \"Order\") VALUES ('Level', 1, 110, 2, 3, 3, 3, '', 2);");
+    zamtest::WriteText(Sample("Config1/Res1/Child1.stf"),
+                       "PROGRAM Child1\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+                       "INITIAL_STEP S1 : \r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+                       "END_PROGRAM \r\n");
+
+    Lyrsf_CVwCode* code = OpenLevel2(48, 12);
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(code->isVisible());
+    EXPECT_EQ(code->GetCaption(), "S1");
+    ASSERT_EQ(code->GetBlockList()->GetBlockCount(), 1);
+    EXPECT_EQ(code->GetBlockList()->GetBlock(0).label, "N\tST\t\tA1");
+    AddBlock(code, {"Child1", "", "SFC", "N"});
+    EXPECT_EQ(code->GetBlockList()->GetBlock(1).label, "N\tSFC\t\tChild1");
+
+    // Enter on S2 takes the same row to S2; S1 keeps what was written back.
+    code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->GetCaption(), "S2");
+    EXPECT_EQ(code->GetBlockList()->GetBlockCount(), 0);
+    AddBlock(code, {"", "", "ST", "N"});
+    TypeCode(code, {"Pump := FALSE;"});
+    AddBlock(code, {"Drain", "", "IL", "N"});
+    TypeCode(code, {"LD FALSE", "ST Pump"});
+    AddBlock(code, {"Pump", "", "B", "N"});
+    AddBlock(code, {"Child1", "", "SFC", "N"});
+    AddBlock(code, {"", "drain the tank", "ST", "N"});
+    TypeCode(code, {"Pump := FALSE;"});
+    COutlookStyleView* list = code->GetBlockList();
+    ASSERT_EQ(list->GetBlockCount(), 5);
+    EXPECT_EQ(list->GetCurrentBlock(), 4);
+    // A double click on Drain's button opens its properties: P1 now.
+    list->SetCurrentBlock(1);
+    QApplication::processEvents();
+    const QPoint drain = list->GetButtonRect(1).center();
+    {
+        Level2DialogAnswer answer({"Drain", "", "", "P1"});
+        QTest::mouseDClick(list, Qt::LeftButton, {}, drain);
+        EXPECT_TRUE(answer.answered);
+    }
+    EXPECT_EQ(list->GetBlock(1).label, "P1\tIL\t\tDrain");
+    Screenshot("lyrsfc-level2-code-view.png");
+
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    const std::string golden = zamtest::ReadText(LYRSFC_TEST_DATA "/FillLevel2.stf");
+    EXPECT_EQ(zamtest::ReadText(path_), golden);
+    // Generated names live only in the text.
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(code->GetElement());
+    ASSERT_NE(s2, nullptr);
+    EXPECT_EQ(s2->GetParam().GetBlockName(1), "");
+    EXPECT_EQ(s2->GetParam().GetBlockName(9), "(*drain the tank*)");
+
+    // The build takes the chart with its actions and child chart.
+    struct Lines : Tov_IBuildObserver {
+        void OnOutputLine(const Tov_OutputLine& line) override { text += line.text + "\n"; }
+        void OnBuildEnd(uint32_t, uint32_t) override {}
+        std::string text;
+    } lines;
+    const uint32_t counts = Tov_BuildProject(&lines, install_->SampleProject().c_str(), 0);
+    EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines.text;
+    EXPECT_NE(lines.text.find("RES1:0 error(s), 0 warning(s)"), std::string::npos) << lines.text;
+
+    // Read again, the chart writes the same text.
+    ASSERT_TRUE(Document()->ReadChart());
+    EXPECT_EQ(Document()->ComposeText(), golden);
+}
+
+// The properties dialog's checks: a taken name gets the first free number
+// (Lamp and LAMP1 taken: lamp2), the own name in other letters is no
+// clash, "_x" and an empty child-chart name are refused, Boo drops the
+// pulse qualifiers and ST brings them back, a transition offers ST and LD
+// without qualifiers, a new block starts with P1.
+TEST_F(LyrsfcLevel2Test, PropertiesDialogChecksItsEntries) {
+    ASSERT_NE(Open(), nullptr);
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (auto* step = dynamic_cast<Lyrsf_CStep*>(e); step && step->GetName() == "S2") {
+            step->AddActionRow("Lamp", 0, "", "N");
+            step->AddActionRow("LAMP1", 0, "", "N");
+        }
+    const auto items = [](QComboBox* combo) {
+        QStringList list;
+        for (int i = 0; i < combo->count(); ++i) list << combo->itemText(i);
+        return list;
+    };
+    {
+        Lyrsf_CPropertiesDlg dialog(Frame(), Document(), 1);
+        dialog.Fill();
+        EXPECT_EQ(dialog.QualifierCombo()->currentText(), QStringLiteral("P1"));
+        EXPECT_EQ(items(dialog.TypeCombo()), (QStringList{"Boo", "IL", "LD", "SFC Child", "ST"}));
+        EXPECT_EQ(dialog.TypeCombo()->currentText(), QStringLiteral("ST"));
+        dialog.NameEdit()->setText(QStringLiteral("lamp"));
+        messages_.Clear();
+        dialog.accept();
+        EXPECT_FALSE(dialog.IsAccepted());
+        EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("lamp2"));
+        EXPECT_TRUE(Shown("Action name already exists."));
+        dialog.NameEdit()->setText(QStringLiteral("_x"));
+        messages_.Clear();
+        dialog.accept();
+        EXPECT_FALSE(dialog.IsAccepted());
+        EXPECT_TRUE(Shown("Action name can't begin with '_' char."));
+        dialog.TypeCombo()->setCurrentText(QStringLiteral("Boo"));
+        EXPECT_EQ(items(dialog.QualifierCombo()), (QStringList{"N", "R", "S"}));
+        dialog.TypeCombo()->setCurrentText(QStringLiteral("SFC Child"));
+        dialog.NameEdit()->clear();
+        messages_.Clear();
+        dialog.accept();
+        EXPECT_FALSE(dialog.IsAccepted());
+        EXPECT_TRUE(Shown("Action Block name of Boo or SFC Child can't be empty"));
+        dialog.TypeCombo()->setCurrentText(QStringLiteral("ST"));
+        EXPECT_EQ(items(dialog.QualifierCombo()), (QStringList{"N", "P0", "P1", "R", "S"}));
+    }
+    {
+        // Renaming Lamp to LAMP is no clash; changing its type asks first
+        // (No: nothing applied).
+        Lyrsf_CPropertiesDlg dialog(Frame(), Document(), 1);
+        dialog.SetName("Lamp");
+        dialog.SetInitialType("ST");
+        dialog.SetInitialQualifier("N");
+        dialog.Fill();
+        dialog.NameEdit()->setText(QStringLiteral("LAMP"));
+        dialog.accept();
+        EXPECT_TRUE(dialog.IsAccepted());
+        EXPECT_EQ(dialog.GetName(), "LAMP");
+        Lyrsf_CPropertiesDlg changed(Frame(), Document(), 1);
+        changed.SetName("Lamp");
+        changed.SetInitialType("ST");
+        changed.SetInitialQualifier("N");
+        changed.Fill();
+        changed.TypeCombo()->setCurrentText(QStringLiteral("IL"));
+        messages_.ScriptAnswers({um::IDNO});
+        changed.accept();
+        EXPECT_FALSE(changed.IsAccepted());
+        EXPECT_TRUE(Shown("Type of action block has changed.\nDelete all data from this action block?"));
+    }
+    {
+        Lyrsf_CPropertiesDlg dialog(Frame(), Document(), 2);
+        dialog.Fill();
+        EXPECT_EQ(items(dialog.TypeCombo()), (QStringList{"LD", "ST"}));
+        EXPECT_FALSE(dialog.QualifierCombo()->isEnabled());
+    }
+}
+
+// Buttons of the block list (24 pixels high under the 16-pixel caption):
+// with 3 blocks all show and no arrow; with 6 and the fourth current, the
+// one before and the one after it show, with both arrows.
+TEST_F(LyrsfcLevel2Test, BlockListShowsTheNeighboursOfTheCurrentBlock) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode code(Document(), nullptr);
+    code.resize(300, 400);
+    code.show();
+    QApplication::processEvents();
+    COutlookStyleView* list = code.GetBlockList();
+    for (int i = 0; i < 3; ++i) list->AddBlock("N\tST\t\tA" + std::to_string(i), "ST", new QWidget);
+    EXPECT_EQ(list->GetCurrentBlock(), 0);
+    EXPECT_EQ(list->GetHiddenAbove() + list->GetHiddenBelow(), 0);
+    // Block 0 at the top (16 to 39), blocks 1 and 2 at the bottom (height 400).
+    EXPECT_EQ(list->GetButtonRect(0), QRect(QPoint(0, 16), QPoint(299, 39)));
+    EXPECT_EQ(list->GetButtonRect(2), QRect(QPoint(0, 375), QPoint(299, 398)));
+    EXPECT_EQ(list->GetButtonRect(1), QRect(QPoint(0, 351), QPoint(299, 374)));
+    EXPECT_EQ(list->GetViewRect(0), QRect(QPoint(0, 40), QPoint(299, 351)));
+    for (int i = 3; i < 6; ++i) list->AddBlock("N\tST\t\tA" + std::to_string(i), "ST", new QWidget);
+    list->SetCurrentBlock(3);
+    EXPECT_EQ(list->GetHiddenAbove(), 2);
+    EXPECT_EQ(list->GetHiddenBelow(), 1);
+    for (int i : {0, 1, 5}) EXPECT_TRUE(list->GetButtonRect(i).isNull()) << i;
+    // Under the 12-pixel arrow: block 2 at 28, the current block 3 at 52.
+    EXPECT_EQ(list->GetButtonRect(2), QRect(QPoint(0, 28), QPoint(299, 51)));
+    EXPECT_EQ(list->GetButtonRect(3), QRect(QPoint(0, 52), QPoint(299, 75)));
+    EXPECT_EQ(list->GetButtonRect(4), QRect(QPoint(0, 363), QPoint(299, 386)));
+    EXPECT_EQ(list->HitTest({5, 20}), COutlookStyleView::kItemUp);
+    EXPECT_EQ(list->HitTest({5, 395}), COutlookStyleView::kItemDown);
+    // Deleting the last block while it is current makes the one before it current.
+    list->SetCurrentBlock(5);
+    list->DeleteBlock(5);
+    EXPECT_EQ(list->GetCurrentBlock(), 4);
+}
+
+// Writing back: the label's parts, made-up names by grid row (skipping a
+// name already written), LD text joined between BOF and EOF, language codes.
+TEST(LyrsfcLevel2Text, LabelsLdTextAndLanguageCodes) {
+    EXPECT_EQ(Lyrsf_CVwCode::StepLabel("N", "SFC Child", "C1"), "N\tSFC\t\tC1");
+    const std::pair<const char*, const char*> ld[] = {
+        {"#info= RVL\r\nBOF\r\nR1\r\nR2\r\nEOF\r\n", "#info= RVL\r\nBOFR1R2EOF\r\n"},
+        {"no end BOF\r\nx", "no end BOF\r\nx"},
+        {"a\r\nb EOF\r\n", "ab EOF\r\n"},
+    };
+    for (const auto& [in, out] : ld) EXPECT_EQ(Lyrsf_CVwCode::JoinLdLines(in), out) << in;
+    const std::pair<const char*, int32_t> codes[] = {{"ST", 0}, {"SFC Child", 1}, {"IL", 2}, {"LD", 3},
+                                                      {"FBD", 5}, {"FC", 6},       {"Boo", 7}, {"other", 1}};
+    for (const auto& [language, number] : codes) EXPECT_EQ(Lyrsf_CVwCode::LanguageCode(language), number);
+    EXPECT_EQ(Lyrsf_CGridDelegate::ExpandTabs(QStringLiteral("a\tb\t")), QStringLiteral("a        b        "));
+    EXPECT_EQ(Lyrsf_CGridDelegate::ChoiceValues("ST\t#BMP(\"STBMP\")\nLD\t#BMP(\"LDBMP\")\n"),
+              (QStringList{"ST", "LD"}));
+}
+
+}  // namespace
