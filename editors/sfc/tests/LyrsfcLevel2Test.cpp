@@ -12,8 +12,6 @@
 #include "editors/sfc/level2/Lyrsf_CPropertiesDlg.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
-#include "toolchain/controller/Tov_BuildObserver.h"
-#include "toolchain/controller/Tov_Exports.h"
 
 namespace {
 
@@ -110,11 +108,8 @@ TEST_F(LyrsfcLevel2Test, ActionBlocksAddedAndEditedAreSavedBuiltAndReadBack) {
     // A child chart of Fill that the build knows.
     Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, RefLocalization, "
         "\"Order\", Comment) VALUES (111, 'Child1', 1, 1, 'Child1', 1, 4, 3, '');"
-        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (111, 1, 110);"
-        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-        "RefDirection, InitialValue, \"Order\") VALUES ('Pump', 1, 110, 2, 1, 3, 3, '', 1);"
-        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-        "RefDirection, InitialValue, \"Order\") VALUES ('Level', 1, 110, 2, 3, 3, 3, '', 2);");
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (111, 1, 110);");
+    AddFillLocals();
     zamtest::WriteText(Sample("Config1/Res1/Child1.stf"),
                        "PROGRAM Child1\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
                        "INITIAL_STEP S1 : \r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
@@ -167,14 +162,10 @@ TEST_F(LyrsfcLevel2Test, ActionBlocksAddedAndEditedAreSavedBuiltAndReadBack) {
     EXPECT_EQ(s2->GetParam().GetBlockName(9), "(*drain the tank*)");
 
     // The build takes the chart with its actions and child chart.
-    struct Lines : Tov_IBuildObserver {
-        void OnOutputLine(const Tov_OutputLine& line) override { text += line.text + "\n"; }
-        void OnBuildEnd(uint32_t, uint32_t) override {}
-        std::string text;
-    } lines;
-    const uint32_t counts = Tov_BuildProject(&lines, install_->SampleProject().c_str(), 0);
-    EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines.text;
-    EXPECT_NE(lines.text.find("RES1:0 error(s), 0 warning(s)"), std::string::npos) << lines.text;
+    std::string lines;
+    const uint32_t counts = BuildProject(lines);
+    EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines;
+    EXPECT_NE(lines.find("RES1:0 error(s), 0 warning(s)"), std::string::npos) << lines;
 
     // Read again, the chart writes the same text.
     ASSERT_TRUE(Document()->ReadChart());

@@ -187,19 +187,12 @@ TEST_F(LyrsfcViewTest, ChartDrawnWithTheMouseSavesTheGoldenBuildsAndUndoes) {
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
     EXPECT_EQ(zamtest::ReadText(path_), zamtest::ReadText(LYRSFC_TEST_DATA "/FillDrawn.stf"));
     // The project builds with the chart.
-    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-        "RefDirection, InitialValue, \"Order\") VALUES ('Pump', 1, 110, 2, 1, 3, 3, '', 1);"
-        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-        "RefDirection, InitialValue, \"Order\") VALUES ('Level', 1, 110, 2, 3, 3, 3, '', 2);");
-    struct Lines : Tov_IBuildObserver {
-        void OnOutputLine(const Tov_OutputLine& line) override { text += line.text + "\n"; }
-        void OnBuildEnd(uint32_t, uint32_t) override {}
-        std::string text;
-    } lines;
-    const uint32_t counts = Tov_BuildProject(&lines, install_->SampleProject().c_str(), 0);
-    EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines.text;
-    EXPECT_NE(lines.text.find("FILL"), std::string::npos) << lines.text;
-    EXPECT_NE(lines.text.find("RES1:0 error(s), 0 warning(s)"), std::string::npos) << lines.text;
+    AddFillLocals();
+    std::string lines;
+    const uint32_t counts = BuildProject(lines);
+    EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines;
+    EXPECT_NE(lines.find("FILL"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("RES1:0 error(s), 0 warning(s)"), std::string::npos) << lines;
 }
 
 // Copy and paste through the clipboard text in a password-protected
