@@ -8,6 +8,7 @@
 #include <QTextBlock>
 
 #include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_Level2Names.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
 #include "editors/sfc/model/Lyrsf_CParam.h"
@@ -184,7 +185,16 @@ Lyrsf_CCodeWnd::Lyrsf_CCodeWnd(QWidget* parent, Lyrsf_CElt* element, Lyrsf_CPara
     Relayout();
 }
 
-std::string Lyrsf_CCodeWnd::GetCode(int headerRow) const { return m_pModel->Param().GetCode(headerRow); }
+std::string Lyrsf_CCodeWnd::GetCode(int headerRow) const {
+    if (m_pLdCell && headerRow == 1) return m_pLdCell->GetCode();
+    return m_pModel->Param().GetCode(headerRow);
+}
+
+void Lyrsf_CCodeWnd::SetLdCell(Lyrsf_CGXLd* cell) {
+    m_pLdCell = cell;
+    cell->LoadCode(m_pModel->Param().GetCode(1));
+    setIndexWidget(m_pModel->index(1, 0), cell);
+}
 
 void Lyrsf_CCodeWnd::Relayout() {
     clearSpans();

@@ -11,6 +11,7 @@
 
 class Lyrsf_CDoc;
 class Lyrsf_CElt;
+class Lyrsf_CGXLd;
 class Lyrsf_CParam;
 
 // The cells of a Lyrsf_CParam as a table model; table row r and column c
@@ -64,8 +65,12 @@ public:
     Lyrsf_CParamModel* Model() const { return m_pModel; }
     void SetDocument(Lyrsf_CDoc* doc) { m_pDocument = doc; }
     Lyrsf_CDoc* GetDocument() const { return m_pDocument; }
-    // The code of block `headerRow` (row 2k-1).
+    // The code of block `headerRow` (row 2k-1); the LD cell's for block 1
+    // when it has one.
     std::string GetCode(int headerRow) const;
+    // Hosts the LD control in the code cell of block 1.
+    void SetLdCell(Lyrsf_CGXLd* cell);
+    Lyrsf_CGXLd* GetLdCell() const { return m_pLdCell; }
     virtual int GetToolBarKind() const { return 3; }
     // Spans and heights after the rows changed.
     void Relayout();
@@ -78,6 +83,7 @@ protected:
     Lyrsf_CElt* m_pElement;
     Lyrsf_CParamModel* m_pModel;
     Lyrsf_CDoc* m_pDocument = nullptr;
+    Lyrsf_CGXLd* m_pLdCell = nullptr;
     int m_nCreateFlag;
 };
 

@@ -10,6 +10,7 @@
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
+#include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_CPropertiesDlg.h"
 #include "editors/sfc/level2/Lyrsf_Level2Names.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
@@ -506,6 +507,10 @@ QWidget* Lyrsf_CVwCode::MakeBlockView(const std::string& language, const std::st
             grid = new Lyrsf_CTransCodeWnd(m_pList, trs, 0);
         }
         if (grid) {
+            auto* cell = new Lyrsf_CGXLd(grid);
+            if (dynamic_cast<Lyrsf_CTrs*>(copy.get())) cell->SetLimit(1);
+            cell->SetReadOnly(IsReadOnly());
+            grid->SetLdCell(cell);
             grid->SetDocument(m_pDoc);
             grid->Model()->SetReadOnly(IsReadOnly());
         }
@@ -572,10 +577,6 @@ std::string Lyrsf_CVwCode::BlockCode(COutlookStyleView::Block& block) {
     if (block.language == "LD") {
         auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(block.view);
         if (!grid) return {};
-        // A pending cell edit ends first.
-        if (QWidget* editor = grid->indexWidget(grid->currentIndex())) (void)editor;
-        grid->setFocus();
-        grid->clearFocus();
         return JoinLdLines(grid->GetCode(1));
     }
     if (Lyrsf_CParam::IsForeignLanguage(block.language)) return block.keptCode;

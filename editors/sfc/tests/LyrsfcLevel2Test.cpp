@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
+#include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_CPropertiesDlg.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
@@ -170,6 +171,66 @@ TEST_F(LyrsfcLevel2Test, ActionBlocksAddedAndEditedAreSavedBuiltAndReadBack) {
     // Read again, the chart writes the same text.
     ASSERT_TRUE(Document()->ReadChart());
     EXPECT_EQ(Document()->ComposeText(), golden);
+}
+
+// An LD action added through the dialog: F2 and F5 in its LD cell add a
+// contact and a coil, named as the selectors would name them. The block is
+// written as the control's rungs with its id block, the build compiles it,
+// and read back the chart writes the same text.
+TEST_F(LyrsfcLevel2Test, LdActionEditedInItsCellIsSavedBuiltAndReadBack) {
+    ASSERT_NE(Open(), nullptr);
+    AddFillLocals();
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, InitialValue, \"Order\") VALUES ('Lamp', 1, 110, 2, 1, 3, 3, '', 3);");
+    Lyrsf_CVwCode* code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    AddBlock(code, {"", "", "LD", "N"});
+    COutlookStyleView* list = code->GetBlockList();
+    ASSERT_EQ(list->GetBlockCount(), 1);
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(list->GetBlock(0).view);
+    ASSERT_NE(grid, nullptr);
+    Lyrsf_CGXLd* cell = grid->GetLdCell();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetProg().RungCount(), 0);
+    cell->setFocus();
+    const auto name = [&](const char* variable) {
+        NakRect at;
+        cell->GetSel(&at);
+        _EltRef ref;
+        ref.text = variable;
+        ref.code = nak_set::kVariable;
+        EXPECT_EQ(cell->GetProg().SetRef(at, &ref), 1) << variable;
+    };
+    QTest::keyClick(cell, Qt::Key_F2);
+    name("Pump");
+    QTest::keyClick(cell, Qt::Key_F5);
+    name("Lamp");
+    ASSERT_EQ(cell->GetProg().RungCount(), 1);
+    Screenshot("lyrsfc-level2-ld-cell.png");
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    const std::string text = zamtest::ReadText(path_);
+    // The association of the unnamed block and its ACTION block: RVL with
+    // the rung on one line between BOF and EOF, then the id block.
+    EXPECT_NE(text.find("STEP S2 : \r\n_S2_1 ( N  );\r\n"), std::string::npos) << text;
+    const size_t action = text.find("ACTION _S2_1 :\r\n#info= RVL\r\nBOF");
+    ASSERT_NE(action, std::string::npos) << text;
+    const std::string block = text.substr(action, text.find("END_ACTION", action) - action);
+    const size_t eof = block.find("EOF\r\n#end_info \r\n#info= ID_MAX\r\nNextId=");
+    ASSERT_NE(eof, std::string::npos) << block;
+    const std::string rung = block.substr(block.find("BOF") + 3, eof - block.find("BOF") - 3);
+    EXPECT_EQ(rung.find('\n'), std::string::npos) << rung;
+    const size_t contact = rung.find("XIC [1,0] (*Pump*)");
+    const size_t coil = rung.find("OTE [2,0] (*Lamp*)");
+    EXPECT_NE(contact, std::string::npos) << rung;
+    EXPECT_NE(coil, std::string::npos) << rung;
+    EXPECT_LT(contact, coil);
+    EXPECT_EQ(block.substr(block.size() - 14), "\r\n#end_info \r\n");
+
+    std::string lines;
+    const uint32_t counts = BuildProject(lines);
+    EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines;
+    ASSERT_TRUE(Document()->ReadChart());
+    EXPECT_EQ(Document()->ComposeText(), text);
 }
 
 // The properties dialog's checks: a taken name gets the first free number
