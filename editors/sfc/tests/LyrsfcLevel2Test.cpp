@@ -10,6 +10,7 @@
 
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
+#include "editors/sfc/level2/Lyrsf_Level2Find.h"
 #include "editors/sfc/level2/Lyrsf_CPropertiesDlg.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
@@ -342,6 +343,82 @@ TEST_F(LyrsfcLevel2Test, BlockListShowsTheNeighboursOfTheCurrentBlock) {
     list->SetCurrentBlock(5);
     list->DeleteBlock(5);
     EXPECT_EQ(list->GetCurrentBlock(), 4);
+}
+
+// Whole word: a letter or digit next to either end prevents the match, an
+// underscore does not; without match case abc finds ABC.
+TEST(LyrsfcLevel2Text, FindMatchesAndReplacesWords) {
+    const struct {
+        const char* text;
+        const char* pattern;
+        bool matchCase, wholeWord, found;
+    } cases[] = {
+        {"X := ABC;", "ABC", true, true, true},   {"X := ABCD;", "ABC", true, true, false},
+        {"ZABC", "ABC", true, true, false},       {"0ABC", "ABC", true, true, false},
+        {"ABC9", "ABC", true, true, false},       {"aABC", "ABC", true, true, false},
+        {"ABCz", "ABC", true, true, false},       {"_ABC_", "ABC", true, true, true},
+        {"ABCD ABC", "ABC", true, true, true},    {"X := ABC;", "abc", false, false, true},
+        {"X := ABC;", "abc", true, false, false}, {"ABCD", "ABC", true, false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Lyrsf_CLevel2Find::MatchText(c.text, c.pattern, c.matchCase, c.wholeWord), c.found)
+            << c.text << " / " << c.pattern;
+    EXPECT_EQ(Lyrsf_CLevel2Find::ReplaceEvery("Pump := Pumps OR pump;", "pump", "Valve", false, true),
+              "Valve := Pumps OR Valve;");
+    EXPECT_EQ(Lyrsf_CLevel2Find::ReplaceEvery("aXa xa", "a", "bb", true, false), "bbXbb xbb");
+}
+
+// Find Next starts with the element after the current one in reading
+// order (S1, T1, S2) and shows the section it found; Replace All changes
+// every section of the chart; an empty pattern changes nothing.
+TEST_F(LyrsfcLevel2Test, FindNextAndReplaceAllWalkTheChart) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CElt* s1 = nullptr;
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (e->GetName() == "S1") s1 = e;
+    Lyrsf_CVwCode code(Document(), nullptr);
+    code.resize(300, 300);
+    code.show();
+    EXPECT_TRUE(Lyrsf_CLevel2Find::FindNext(*Document(), code, s1, "level", false, false, true));
+    EXPECT_EQ(code.GetCaption(), "T1");
+    EXPECT_FALSE(Lyrsf_CLevel2Find::FindNext(*Document(), code, s1, "Pump", true, true, false));
+    ASSERT_TRUE(Lyrsf_CLevel2Find::FindNext(*Document(), code, s1, "Pump", true, true, true));
+    EXPECT_EQ(code.GetCaption(), "S1");
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code.GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetSelectedText(), QStringLiteral("Pump"));
+    EXPECT_EQ(Lyrsf_CLevel2Find::FindReplace(*Document(), "", "x", true, false), 0);
+    EXPECT_EQ(Lyrsf_CLevel2Find::FindReplace(*Document(), "pump", "Valve", false, true), 1);
+    EXPECT_EQ(Lyrsf_CLevel2Find::FindReplace(*Document(), "80", "90", true, true), 1);
+    EXPECT_TRUE(Document()->IsModified());
+    const std::string chart = Document()->ComposeText();
+    EXPECT_NE(chart.find("#info= ST\r\nValve := TRUE;\r\n#end_info"), std::string::npos) << chart;
+    EXPECT_NE(chart.find("#info= ST\r\nLevel > 90\r\n#end_info"), std::string::npos) << chart;
+    // The code view shows S1 again, with the replaced text.
+    EXPECT_EQ(code.GetCaption(), "S1");
+    text = qobject_cast<Lyrsfc_CRichEditColor*>(code.GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Valve := TRUE;\n"));
+}
+
+// Double-click word selection: identifiers with "_" are taken whole,
+// trailing blanks are dropped.
+TEST_F(LyrsfcLevel2Test, TextViewSelectsWordsWithUnderscores) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode code(Document(), nullptr);
+    Lyrsfc_CRichEditColor text(&code, nullptr);
+    text.setPlainText(QStringLiteral("X := Motor_On_1 + B  ;"));
+    const auto select = [&](int from, int to) {
+        QTextCursor c = text.textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        text.setTextCursor(c);
+        text.SelectWord();
+        return text.GetSelectedText();
+    };
+    EXPECT_EQ(select(11, 13), QStringLiteral("Motor_On_1"));  // "On"
+    EXPECT_EQ(select(10, 11), QStringLiteral("Motor_On_1"));  // a lone "_"
+    EXPECT_EQ(select(18, 21), QStringLiteral("B"));          // "B" and its blanks
 }
 
 // Writing back: the label's parts, made-up names by grid row (skipping a
