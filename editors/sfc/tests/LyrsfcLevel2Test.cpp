@@ -234,6 +234,66 @@ TEST_F(LyrsfcLevel2Test, LdActionEditedInItsCellIsSavedBuiltAndReadBack) {
     EXPECT_EQ(Document()->ComposeText(), text);
 }
 
+// The step grid edited by keys: a name another block of the chart bears
+// (in other letters) gets the first free number, the block's own name is
+// kept, tabs typed in a code cell become 8 blanks, a Boolean block's code
+// and an FBD block cannot be edited. Enter on T1 shows its condition alone,
+// without block buttons, and an edit there reaches the saved text.
+TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CStep* s2 = nullptr;
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (e->GetName() == "S2") s2 = dynamic_cast<Lyrsf_CStep*>(e);
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("B1", 0, "", "N");
+    s2->AddActionRow("Pump", 7, "", "N");
+    s2->AddActionRow("F1", 5, "x", "N");
+    Lyrsf_CStepCodeWnd grid(nullptr, s2, 1);
+    grid.SetDocument(Document());
+    grid.resize(400, 300);
+    grid.show();
+    QApplication::processEvents();
+    const auto edit = [&](int row, int column, const QString& typed) {
+        grid.setCurrentIndex(grid.Model()->index(row, column));
+        QTest::keyClick(grid.viewport(), Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+        QTest::keyClicks(editor, typed);
+        if (qobject_cast<QPlainTextEdit*>(editor)) grid.setFocus();
+        else QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    // Name column 3 is table column 2; A1 belongs to S1.
+    edit(0, 2, QStringLiteral("a1"));
+    EXPECT_EQ(s2->GetParam().GetBlockName(1), "a11");
+    edit(0, 2, QStringLiteral("B1 (* first *)"));
+    EXPECT_EQ(s2->GetParam().GetBlockName(1), "B1 (* first *)");
+    edit(1, 0, QStringLiteral("x\ty"));
+    EXPECT_EQ(s2->GetParam().GetCode(1), "x        y");
+    EXPECT_FALSE(grid.Model()->flags(grid.Model()->index(3, 0)) & Qt::ItemIsEditable);
+    for (int column : {1, 2}) EXPECT_FALSE(grid.Model()->flags(grid.Model()->index(4, column)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.Model()->flags(grid.Model()->index(5, 0)) & Qt::ItemIsEditable);
+    // The language of a block that has code stays.
+    EXPECT_FALSE(grid.Model()->flags(grid.Model()->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid.Model()->flags(grid.Model()->index(2, 1)) & Qt::ItemIsEditable);
+
+    Lyrsf_CVwCode* code = OpenLevel2(48, 36);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->GetCaption(), "T1");
+    COutlookStyleView* list = code->GetBlockList();
+    ASSERT_EQ(list->GetBlockCount(), 1);
+    EXPECT_TRUE(list->GetButtonRect(0).isNull());
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(list->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    text->moveCursor(QTextCursor::Start);
+    text->moveCursor(QTextCursor::EndOfLine);
+    QTest::keyClicks(text, QStringLiteral(" AND Pump"));
+    const std::string chart = (Document()->PrepareCodeViews(), Document()->ComposeText());
+    EXPECT_NE(chart.find("TO S2 :\r\n#info= ST\r\nLevel > 80 AND Pump\r\n#end_info\r\n"), std::string::npos) << chart;
+    EXPECT_TRUE(Document()->IsModified());
+}
+
 // The properties dialog's checks: a taken name gets the first free number
 // (Lamp and LAMP1 taken: lamp2), the own name in other letters is no
 // clash, "_x" and an empty child-chart name are refused, Boo drops the
