@@ -766,3 +766,5 @@ void CEDLdCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     SetNewSel({cell.x, cell.y, cell.x, cell.y});
     SendNotify(nak_notify::kOpen);
 }
+
+void CEDLdCtrl::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
