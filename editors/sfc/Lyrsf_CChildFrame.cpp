@@ -107,6 +107,14 @@ Lyrsf_CVwCode* Lyrsf_CChildFrame::ShowLevel2(Lyrsf_CElt* element, int row) {
     if (row == 0 && m_pLevel2->count() > 1) m_pLevel2->widget(1)->hide();
     view->SetElement(element);
     if (m_pOuter->GetHiddenColumn() == 1) m_pOuter->ShowColumn();
+    // A second row takes half of the column.
+    QList<int> sizes = m_pLevel2->sizes();
+    if (row == 1 && sizes.size() > 1 && sizes[1] == 0) {
+        const int total = sizes[0] + sizes[1];
+        sizes[0] = total / 2;
+        sizes[1] = total - total / 2;
+        m_pLevel2->setSizes(sizes);
+    }
     return view;
 }
 

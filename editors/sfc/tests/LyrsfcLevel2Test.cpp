@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
@@ -292,6 +293,27 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
     const std::string chart = (Document()->PrepareCodeViews(), Document()->ComposeText());
     EXPECT_NE(chart.find("TO S2 :\r\n#info= ST\r\nLevel > 80 AND Pump\r\n#end_info\r\n"), std::string::npos) << chart;
     EXPECT_TRUE(Document()->IsModified());
+
+    // Ctrl+Enter on S1 opens a second row; T1 stays in the first. The
+    // close buttons take the second row away, then the whole column.
+    Click(56, 18);
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_Return, Qt::ControlModifier);
+    auto* frame = Frame()->findChild<Lyrsf_CChildFrame*>();
+    ASSERT_NE(frame, nullptr);
+    Lyrsf_CVwCode* second = frame->GetCodeView(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetCaption(), "S1");
+    EXPECT_EQ(frame->GetCodeView(0)->GetCaption(), "T1");
+    QApplication::processEvents();
+    EXPECT_GT(second->height(), 100);
+    EXPECT_GT(frame->GetCodeView(0)->height(), 100);
+    Screenshot("lyrsfc-level2-two-rows.png");
+    QTest::mouseClick(second->findChild<QToolButton*>(), Qt::LeftButton);
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(frame->GetOuterSplitter()->GetHiddenColumn(), -1);
+    QTest::mouseClick(frame->GetCodeView(0)->findChild<QToolButton*>(), Qt::LeftButton);
+    EXPECT_EQ(frame->GetOuterSplitter()->GetHiddenColumn(), 1);
 }
 
 // The properties dialog's checks: a taken name gets the first free number
