@@ -56,18 +56,23 @@ void Lyrsfc_CRichEditColor::SelectWord() {
     int start = c.selectionStart();
     int end = c.selectionEnd();
     while (end > start && all[end - 1] == QLatin1Char(' ')) --end;
-    const auto stop = [&](int i) { return all[i] == QLatin1Char(' ') || all[i] == QLatin1Char('\n'); };
+    // Widening runs to the nearest blank; a line end met on the way leaves
+    // that side as it was.
     const auto widenLeft = [&] {
         int i = start;
-        while (i > 0 && !stop(i - 1)) --i;
-        if (i > 0 && all[i - 1] == QLatin1Char('\n') && false) return;
+        while (i > 0 && all[i - 1] != QLatin1Char(' ') && all[i - 1] != QChar(QChar::ParagraphSeparator) &&
+               all[i - 1] != QLatin1Char('\n'))
+            --i;
+        if (i > 0 && all[i - 1] != QLatin1Char(' ')) return;
         start = i;
     };
     const auto widenRight = [&] {
         int i = end;
-        while (i < all.size() && !stop(i)) ++i;
+        while (i < all.size() && all[i] != QLatin1Char(' ') && all[i] != QLatin1Char('\n')) ++i;
+        if (i < all.size() && all[i] == QLatin1Char('\n')) return;
         end = i;
     };
+    const auto stop = [&](int i) { return all[i] == QLatin1Char(' ') || all[i] == QLatin1Char('\n'); };
     const bool lone = end - start == 1 && all[start] == QLatin1Char('_');
     if (lone) {
         const bool left = start > 0 && !stop(start - 1);
@@ -101,7 +106,7 @@ int COutlookStyleView::AddBlock(const std::string& label, const std::string& lan
     if (!view) return -1;
     view->setParent(this);
     view->show();
-    m_blocks.push_back({label, language, view, std::move(copy)});
+    m_blocks.push_back({label, language, view, std::move(copy), {}});
     if (m_nCurrent < 0) m_nCurrent = 0;
     Relayout();
     return int(m_blocks.size()) - 1;

@@ -501,6 +501,10 @@ TEST_F(LyrsfcLevel2Test, TextViewSelectsWordsWithUnderscores) {
     EXPECT_EQ(select(11, 13), QStringLiteral("Motor_On_1"));  // "On"
     EXPECT_EQ(select(10, 11), QStringLiteral("Motor_On_1"));  // a lone "_"
     EXPECT_EQ(select(18, 21), QStringLiteral("B"));          // "B" and its blanks
+    // A line end met while widening leaves that side where it was: the
+    // selection stays "On".
+    text.setPlainText(QStringLiteral("a\nMotor_On x"));
+    EXPECT_EQ(select(8, 10), QStringLiteral("On"));
 }
 
 // Writing back: the label's parts, made-up names by grid row (skipping a

@@ -47,7 +47,7 @@ std::string FillSource() { return zamtest::ReadText(LYRSFC_TEST_DATA "/Fill.stf"
 // An edit of the chart as the chart view makes it: a new step placed below
 // the chart, recorded in the undo list. Fill holds S1, T1 and S2, so the
 // step is named S3.
-void AddStep(Lyrsf_CDoc* doc) {
+[[maybe_unused]] void AddStep(Lyrsf_CDoc* doc) {
     auto* step = new Lyrsf_CStep(0);
     step->SetPosition(48, 300);
     Lyrsf_CEltList added{step};
