@@ -1,5 +1,7 @@
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 
+#include "editors/sfc/Lyrsf_CApp.h"
+#include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 
 #include "editors/sfc/Lyrsf_CDebugDisplay.h"
@@ -122,6 +124,10 @@ void Lyrsf_CChildFrame::CloseCodeView(Lyrsf_CVwCode* view) {
     int visible = 0;
     for (int i = 0; i < m_pLevel2->count(); ++i) visible += m_pLevel2->widget(i)->isVisible() ? 1 : 0;
     view->SetElement(nullptr);
-    if (visible <= 1) m_pOuter->HideColumn(1);
-    else view->hide();
+    if (visible <= 1) {
+        m_pOuter->HideColumn(1);
+        if (Lyrsf_CApp* app = Lyrsf_CApp::Get(); app && app->GetMainFrame()) app->GetMainFrame()->ShowLanguageBar(-1);
+    } else {
+        view->hide();
+    }
 }

@@ -851,6 +851,19 @@ void Lyrsf_CMainFrame::UpdateCommandStates() {
         if (IsChartCommand(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
 }
 
+void Lyrsf_CMainFrame::ShowLanguageBar(int kind) {
+    m_pILBar->setVisible(kind == 1);
+    m_pSTBar->setVisible(kind == 2);
+    m_pLDBar->setVisible(kind == 3);
+}
+
+int Lyrsf_CMainFrame::GetShownLanguageBar() const {
+    if (!m_pILBar->isHidden()) return 1;
+    if (!m_pSTBar->isHidden()) return 2;
+    if (!m_pLDBar->isHidden()) return 3;
+    return 0;
+}
+
 void Lyrsf_CMainFrame::RouteCommand(int id) {
     if (HasCommandAction(id) && !IsCommandEnabled(id)) return;
     OnCommand(id);

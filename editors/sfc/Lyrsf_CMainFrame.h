@@ -103,6 +103,10 @@ public:
     // ---- commands ----
     void OnBuildProgram();
     void RouteCommand(int id);
+    // The keyword bar of a level-2 block: 1 IL, 2 ST, 3 LD; 0 and -1 hide
+    // every keyword bar.
+    void ShowLanguageBar(int kind);
+    int GetShownLanguageBar() const;
     bool IsCommandEnabled(int id) const;
     // Gives the command actions their enabled, checked and text states.
     void UpdateCommandStates();

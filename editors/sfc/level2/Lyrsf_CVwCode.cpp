@@ -9,6 +9,7 @@
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_CPropertiesDlg.h"
@@ -109,6 +110,7 @@ int COutlookStyleView::AddBlock(const std::string& label, const std::string& lan
     m_blocks.push_back({label, language, view, std::move(copy), {}});
     if (m_nCurrent < 0) m_nCurrent = 0;
     Relayout();
+    m_pOwner->UpdateLanguageBar();
     return int(m_blocks.size()) - 1;
 }
 
@@ -150,6 +152,7 @@ int COutlookStyleView::SetCurrentBlock(int index) {
         }
     m_nCurrent = index;
     Relayout();
+    if (index != previous) m_pOwner->UpdateLanguageBar();
     return previous;
 }
 
@@ -567,6 +570,17 @@ void Lyrsf_CVwCode::SetElement(Lyrsf_CElt* element) {
     SetReadOnly(IsReadOnly());
     m_pList->SetModified(false);
     m_pList->update();
+    UpdateLanguageBar();
+}
+
+void Lyrsf_CVwCode::UpdateLanguageBar() {
+    const int current = m_pList->GetCurrentBlock();
+    if (current < 0 || current >= m_pList->GetBlockCount()) return;
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (!frame) return;
+    const std::string& language = m_pList->GetBlock(current).language;
+    frame->ShowLanguageBar(language == "IL" ? 1 : language == "ST" ? 2 : language == "LD" ? 3 : 0);
 }
 
 std::string Lyrsf_CVwCode::BlockCode(COutlookStyleView::Block& block) {

@@ -132,6 +132,9 @@ public:
     const std::string& GetCaption() const { return m_strCaption; }
     void RefreshCaption();
     void SetReadOnly(bool readOnly);
+    // The main frame shows the keyword bar of the current block (IL 1,
+    // ST 2, LD 3, else 0); without a current block nothing is asked.
+    void UpdateLanguageBar();
     bool IsReadOnly() const;
     COutlookStyleView* GetBlockList() const { return m_pList; }
     // The editing view of a block of `language` with its content; `copy`

@@ -135,6 +135,7 @@ TEST_F(LyrsfcLevel2Test, ActionBlocksAddedAndEditedAreSavedBuiltAndReadBack) {
     AddBlock(code, {"", "", "ST", "N"});
     TypeCode(code, {"Pump := FALSE;"});
     AddBlock(code, {"Drain", "", "IL", "N"});
+    EXPECT_EQ(Frame()->GetShownLanguageBar(), 1);
     TypeCode(code, {"LD FALSE", "ST Pump"});
     AddBlock(code, {"Pump", "", "B", "N"});
     AddBlock(code, {"Child1", "", "SFC", "N"});
@@ -305,6 +306,8 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetCaption(), "S1");
     EXPECT_EQ(frame->GetCodeView(0)->GetCaption(), "T1");
+    // S1's current block A1 is in ST: the ST keyword bar.
+    EXPECT_EQ(Frame()->GetShownLanguageBar(), 2);
     QApplication::processEvents();
     EXPECT_GT(second->height(), 100);
     EXPECT_GT(frame->GetCodeView(0)->height(), 100);
@@ -314,6 +317,7 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
     EXPECT_EQ(frame->GetOuterSplitter()->GetHiddenColumn(), -1);
     QTest::mouseClick(frame->GetCodeView(0)->findChild<QToolButton*>(), Qt::LeftButton);
     EXPECT_EQ(frame->GetOuterSplitter()->GetHiddenColumn(), 1);
+    EXPECT_EQ(Frame()->GetShownLanguageBar(), 0);
 }
 
 // The properties dialog's checks: a taken name gets the first free number
