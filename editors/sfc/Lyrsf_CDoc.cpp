@@ -1,6 +1,7 @@
 #include "editors/sfc/Lyrsf_CDoc.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 
@@ -80,6 +81,7 @@ void Lyrsf_CDoc::UpdateAllViews(QWidget* sender, intptr_t hint, QObject* object)
 
 void Lyrsf_CDoc::UpdateViews(Lyrsf_CElt* hint) {
     (void)hint;
+    ReleaseGoneElements();
     UpdateAllViews(nullptr, 0, nullptr);
 }
 
@@ -251,6 +253,7 @@ bool Lyrsf_CDoc::OnSaveDocument(const std::string& path) {
         return false;
     }
     SetModifiedFlag(false);
+    ReleaseGoneElements();
     ClearUndoHistory();
     QeshUpdateResource(m_lRefResource);
     ProHookAfterSavePOU(projectFolder.c_str(), m_nResourceNumber, target.c_str(), "SFC");
@@ -263,7 +266,15 @@ void Lyrsf_CDoc::RemoveCodeView(Lyrsf_CVwCode* view) {
 }
 
 void Lyrsf_CDoc::PrepareCodeViews() {
+    ReleaseGoneElements();
     for (Lyrsf_CVwCode* view : m_codeViews) view->PrepareSave();
+}
+
+void Lyrsf_CDoc::ReleaseGoneElements() {
+    if (m_codeViews.empty()) return;
+    const std::unordered_set<const Lyrsf_CElt*> present(m_elements.begin(), m_elements.end());
+    for (Lyrsf_CVwCode* view : m_codeViews)
+        if (view->GetElement() && !present.count(view->GetElement())) view->DropElement();
 }
 
 bool Lyrsf_CDoc::SaveAsText(const std::string& path) {

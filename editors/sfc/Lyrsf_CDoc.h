@@ -104,6 +104,9 @@ public:
     void RemoveCodeView(Lyrsf_CVwCode* view);
     const std::vector<Lyrsf_CVwCode*>& GetCodeViews() const { return m_codeViews; }
     void PrepareCodeViews();
+    // A code view whose element left the chart (into the undo history,
+    // which may delete it) shows nothing any more.
+    void ReleaseGoneElements();
     // The last save's failure, empty after a good one.
     const std::string& GetSaveError() const { return m_strSaveError; }
 
