@@ -154,6 +154,20 @@ TEST_F(LyrsfcLevel2Test, ActionBlocksAddedAndEditedAreSavedBuiltAndReadBack) {
         EXPECT_TRUE(answer.answered);
     }
     EXPECT_EQ(list->GetBlock(1).label, "P1\tIL\t\tDrain");
+    // From the Chart menu, with the focus in the code view: Move Down takes
+    // Drain below Pump and Move Up brings it back; Add needs a step.
+    list->GetBlock(1).view->setFocus();
+    Frame()->UpdateCommandStates();
+    for (int id : {814, 834, 836, 871}) EXPECT_TRUE(Frame()->GetCommandAction(id)->isEnabled()) << id;
+    Frame()->GetCommandAction(836)->trigger();
+    EXPECT_EQ(list->GetBlock(2).label, "P1\tIL\t\tDrain");
+    EXPECT_EQ(list->GetCurrentBlock(), 2);
+    list->GetBlock(2).view->setFocus();
+    Frame()->GetCommandAction(834)->trigger();
+    EXPECT_EQ(list->GetBlock(1).label, "P1\tIL\t\tDrain");
+    view_->setFocus();
+    Frame()->UpdateCommandStates();
+    EXPECT_FALSE(Frame()->GetCommandAction(814)->isEnabled());
     Screenshot("lyrsfc-level2-code-view.png");
 
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
