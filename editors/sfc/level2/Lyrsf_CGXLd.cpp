@@ -2,7 +2,27 @@
 
 #include <QKeyEvent>
 
-Lyrsf_CGXLd::Lyrsf_CGXLd(QWidget* parent) : CEDLdCtrl(parent) { setObjectName(QStringLiteral("LdCell")); }
+Lyrsf_CGXLd::Lyrsf_CGXLd(QWidget* parent) : CEDLdCtrl(parent) {
+    setObjectName(QStringLiteral("LdCell"));
+    connect(this, &CEdLdGridWnd::Notify, this, [this](int code) {
+        if (code == nak_notify::kTypeKey) NextKind();
+    });
+}
+
+int32_t Lyrsf_CGXLd::NextKindOf(int32_t kind) {
+    if (nak_kind::IsContact(kind)) return kind == nak_kind::kContactFall ? nak_kind::kContact : kind + 1;
+    if (nak_kind::IsCoil(kind)) return kind == nak_kind::kCoilPulseFall ? nak_kind::kCoil : kind + 1;
+    return kind;
+}
+
+void Lyrsf_CGXLd::NextKind() {
+    NakRect at;
+    GetSel(&at);
+    _EltRef ref;
+    const int32_t kind = GetProg().GetRef(at, &ref);
+    const int32_t next = NextKindOf(kind);
+    if (next != kind) ChangeType(at, next);
+}
 
 void Lyrsf_CGXLd::LoadCode(const std::string& code) {
     if (code.empty() || !GetProg().LoadSourceText(code)) GetProg().LoadSourceText("#info= RVL\nBOF\nEOF\n#end_info\n");

@@ -17,6 +17,10 @@ public:
     std::string GetCode() const;
     // 1: no coils nor jumps (a transition's condition).
     void SetLimit(int limit) { m_nLimit = limit; }
+    // The type key on a contact or coil: the next kind of its family
+    // (contacts 11 to 14, coils 5 to 10, the last going back to the first).
+    void NextKind();
+    static int32_t NextKindOf(int32_t kind);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -220,8 +220,24 @@ TEST_F(LyrsfcLevel2Test, LdActionEditedInItsCellIsSavedBuiltAndReadBack) {
     };
     QTest::keyClick(cell, Qt::Key_F2);
     name("Pump");
+    // The type key cycles the contact through its family and back.
+    const auto kindAtSelection = [&] {
+        NakRect at;
+        cell->GetSel(&at);
+        _EltRef ref;
+        return cell->GetProg().GetRef(at, &ref);
+    };
+    for (int32_t kind : {nak_kind::kContactNegated, nak_kind::kContactRise, nak_kind::kContactFall, nak_kind::kContact}) {
+        QTest::keyClick(cell, Qt::Key_Space);
+        EXPECT_EQ(kindAtSelection(), kind);
+    }
     QTest::keyClick(cell, Qt::Key_F5);
     name("Lamp");
+    for (int k = 0; k < 6; ++k) QTest::keyClick(cell, Qt::Key_Space);
+    EXPECT_EQ(kindAtSelection(), nak_kind::kCoil);
+    EXPECT_EQ(Lyrsf_CGXLd::NextKindOf(nak_kind::kCoilPulseFall), nak_kind::kCoil);
+    EXPECT_EQ(Lyrsf_CGXLd::NextKindOf(nak_kind::kCoilSet), nak_kind::kCoilReset);
+    EXPECT_EQ(Lyrsf_CGXLd::NextKindOf(nak_kind::kBlock), nak_kind::kBlock);
     ASSERT_EQ(cell->GetProg().RungCount(), 1);
     Screenshot("lyrsfc-level2-ld-cell.png");
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
