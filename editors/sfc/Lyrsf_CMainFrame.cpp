@@ -21,6 +21,7 @@
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDebugDisplay.h"
+#include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
@@ -462,6 +463,7 @@ int32_t Lyrsf_CMainFrame::SetTestMode(int32_t mode, int32_t realOrSimulation) {
     }
     OnTestMode(mode != 0, mode != 0 && realOrSimulation != 0);
     Lyrsf_CDebugDisplay::NotifyDebugMode(mode != 0);
+    Lyrsf_CCodeWnd::NotifyDebugMode();
     if (mode) {
         for (QWidget* bar : std::initializer_list<QWidget*>{m_pMainBar, m_pSFCBar, m_pILBar, m_pSTBar, m_pLDBar})
             bar->hide();

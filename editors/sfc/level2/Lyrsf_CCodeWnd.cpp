@@ -6,15 +6,41 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <algorithm>
+#include <cstring>
 
+#include "database/datacontrol/DCL_CommonLib.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "debugger/reader/Wib_CReadVar.h"
+#include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_Level2Names.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
 #include "editors/sfc/model/Lyrsf_CParam.h"
+#include "platform/Bosk/BoskEditor.h"
+#include "platform/Qesh/Qesh.h"
 #include "platform/usermsg/UserMessages.h"
+#include "shared/checks/LIT_Literals.h"
 
 namespace {
+
+// Every grid alive, for the debug mode notices of the frame.
+std::vector<Lyrsf_CCodeWnd*>& LiveCodeGrids() {
+    static std::vector<Lyrsf_CCodeWnd*> grids;
+    return grids;
+}
+
+// A state record of the LD cell: the texts cut to fit, the state from the
+// value's first letter.
+str_ldvarstate MakeLdVarState(const std::string& name, const std::string& value) {
+    str_ldvarstate state;
+    std::memcpy(state.name, name.data(), std::min(name.size(), sizeof state.name - 1));
+    std::memcpy(state.value, value.data(), std::min(value.size(), sizeof state.value - 1));
+    const char first = value.empty() ? '\0' : value[0];
+    state.state = first == 'T' ? 1 : first == 'F' ? 0 : 2;
+    return state;
+}
 
 // The code edit of a grid cell: Up on the first line and Down on the last
 // stay in the cell; Tab is typed as text.
@@ -183,6 +209,14 @@ Lyrsf_CCodeWnd::Lyrsf_CCodeWnd(QWidget* parent, Lyrsf_CElt* element, Lyrsf_CPara
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_pModel, &QAbstractItemModel::modelReset, this, &Lyrsf_CCodeWnd::Relayout);
     Relayout();
+    LiveCodeGrids().push_back(this);
+}
+
+Lyrsf_CCodeWnd::~Lyrsf_CCodeWnd() {
+    auto& grids = LiveCodeGrids();
+    grids.erase(std::remove(grids.begin(), grids.end(), this), grids.end());
+    // The reader goes first: its callback thread may still tell this grid.
+    m_pReader.reset();
 }
 
 std::string Lyrsf_CCodeWnd::GetCode(int headerRow) const {
@@ -194,6 +228,136 @@ void Lyrsf_CCodeWnd::SetLdCell(Lyrsf_CGXLd* cell) {
     m_pLdCell = cell;
     cell->LoadCode(m_pModel->Param().GetCode(1));
     setIndexWidget(m_pModel->index(1, 0), cell);
+    connect(cell, &CEdLdGridWnd::Notify, this, &Lyrsf_CCodeWnd::OnLdNotify);
+    if (InDebugMode()) UpdateMode();
+}
+
+// ---- the LD cell while debugging -----------------------------------------------------------
+
+void Lyrsf_CCodeWnd::NotifyDebugMode() {
+    const std::vector<Lyrsf_CCodeWnd*> grids = LiveCodeGrids();
+    for (Lyrsf_CCodeWnd* grid : grids) grid->UpdateMode();
+}
+
+bool Lyrsf_CCodeWnd::InDebugMode() const {
+    const Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    return app && app->m_nTestMode != 0;
+}
+
+void Lyrsf_CCodeWnd::UpdateMode() {
+    if (!m_pLdCell) return;
+    const bool debugging = InDebugMode();
+    // The cell draws states only in its debug mode with states shown.
+    m_pLdCell->SetDebugMode(debugging ? 1 : 0);
+    m_pLdCell->DisplayState(debugging ? 1 : 0);
+    if (debugging) {
+        if (!m_pReader && m_pDocument) {
+            std::string folder, folderName, pou;
+            DCL_CCommonLib::SplitPOUPath(m_pDocument->GetPathName(), folder, folderName, m_strConfiguration,
+                                         m_strResource, pou);
+            m_pReader = std::make_unique<Wib_CReadVar>();
+            m_pReader->InitRead(this, folder, nullptr);
+            RegisterLdVariables();
+        }
+        return;
+    }
+    if (m_pReader) {
+        m_pReader->RemoveAllVar();
+        m_pReader.reset();
+    }
+    m_ldRegistered.clear();
+    m_varStates.clear();
+    m_pLdCell->RemoveOutputParam();
+    viewport()->update();
+}
+
+void Lyrsf_CCodeWnd::RegisterLdVariables() {
+    if (!m_pReader || !m_pLdCell || !m_pDocument) return;
+    m_pReader->RemoveAllVar();
+    m_ldRegistered.clear();
+    Bosk_CListVar variables;
+    m_pDocument->LoadPOUListVar(variables);
+    const std::string names = m_pLdCell->GetVariableNames(0);
+    size_t counted = 0;
+    for (size_t at = 0; at < names.size();) {
+        size_t end = names.find(',', at);
+        if (end == std::string::npos) end = names.size();
+        const std::string name = names.substr(at, end - at);
+        at = end + 1;
+        if (name.empty() || LIT_IsConstant(name)) continue;
+        ++counted;
+        const Ruk_SymbolMembers* symbol = variables.GetLocalVar(name);
+        std::string debugName = name;
+        if (symbol) debugName = m_pDocument->BuildDebugName(name);
+        else symbol = variables.GetGlobalVar(name);
+        if (!symbol) continue;
+        const uint16_t io = symbol->m_RefDirection == 1 || symbol->m_RefDirection == 2 ? 1 : 0;
+        if (m_pReader->AddVarInList(debugName, m_strResource, m_strConfiguration, std::string(),
+                                    m_pDocument->m_lPOUNumber, io))
+            m_ldRegistered.push_back(debugName);
+    }
+    if (counted) {
+        m_varStates.clear();
+        m_varStates.rehash(static_cast<size_t>(static_cast<double>(counted) * 1.75));
+    }
+}
+
+void Lyrsf_CCodeWnd::OnLdValueChanged(const std::string& name, const std::string& value) {
+    if (!m_pReader || !m_pLdCell || !InDebugMode()) return;
+    const str_ldvarstate state = MakeLdVarState(name, value);
+    auto [it, added] = m_varStates.try_emplace(name, state);
+    if (added) {
+        m_pLdCell->SetVarState(&state, nullptr);
+        return;
+    }
+    it->second = state;
+    for (const auto& [shown, record] : m_varStates) m_pLdCell->SetVarState(&record, nullptr);
+}
+
+void Lyrsf_CCodeWnd::OnReadVarMessage(int32_t message, const std::string&) {
+    if (message != WIB_MSG_READVAR_CHANGED) return;
+    // One notice per queued change, taken on the grid's thread.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_pReader) return;
+            const std::string name = m_pReader->GetVarName();
+            const std::string value = m_pReader->GetValue();
+            OnLdValueChanged(name, value);
+        },
+        Qt::QueuedConnection);
+}
+
+std::string Lyrsf_CCodeWnd::ResolveDebugVariable(const std::string& elementName) const {
+    if (!m_pDocument) return {};
+    const std::string name = elementName.substr(0, elementName.find_first_of(".["));
+    if (name.empty() || LIT_IsConstant(name)) return {};
+    Bosk_CListVar variables;
+    if (!m_pDocument->LoadPOUListVar(variables)) return {};
+    if (variables.GetLocalVar(name)) return m_pDocument->BuildDebugName(name);
+    if (variables.GetGlobalVar(name)) return name;
+    return {};
+}
+
+bool Lyrsf_CCodeWnd::ForceLdElement() {
+    if (!m_pReader || !m_pLdCell) return false;
+    NakRect at;
+    m_pLdCell->GetSel(&at);
+    _EltRef ref;
+    const int32_t kind = m_pLdCell->GetProg().GetRef(at, &ref);
+    if (!nak_kind::IsContact(kind) && !nak_kind::IsCoil(kind) && !nak_kind::IsPin(kind) && kind != nak_kind::kLink)
+        return false;
+    const std::string forced = ResolveDebugVariable(ref.text);
+    if (forced.empty()) return false;
+    // A variable of the POU itself or a global: no instance levels, lockable.
+    return m_pReader->ForceVarValue(m_strConfiguration, m_strResource, forced, QeshIsFennrickMode(), 0, 1, 0, 0,
+                                    std::string()) == 1;
+}
+
+void Lyrsf_CCodeWnd::OnLdNotify(int code) {
+    if (!m_pLdCell || !InDebugMode()) return;
+    if (code == nak_notify::kOpen) ForceLdElement();
+    else if (code == nak_notify::kScrolled) RegisterLdVariables();
 }
 
 void Lyrsf_CCodeWnd::Relayout() {

@@ -24,6 +24,20 @@ void Lyrsf_CGXLd::NextKind() {
     if (next != kind) ChangeType(at, next);
 }
 
+int32_t Lyrsf_CGXLd::SetSelectedVariable(const std::string& name, const std::string& alias) {
+    NakRect at;
+    GetSel(&at);
+    _EltRef ref;
+    ref.x = at.left;
+    ref.y = at.top;
+    ref.text = name;
+    ref.SetAlias(alias);
+    ref.code = nak_set::kVariable;
+    const int32_t done = GetProg().SetRef(at, &ref);
+    if (done) viewport()->update();
+    return done;
+}
+
 void Lyrsf_CGXLd::LoadCode(const std::string& code) {
     if (code.empty() || !GetProg().LoadSourceText(code)) GetProg().LoadSourceText("#info= RVL\nBOF\nEOF\n#end_info\n");
     ChangeSize();

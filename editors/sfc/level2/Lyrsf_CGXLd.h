@@ -21,6 +21,10 @@ public:
     // (contacts 11 to 14, coils 5 to 10, the last going back to the first).
     void NextKind();
     static int32_t NextKindOf(int32_t kind);
+    // The variable (and its alias, cut to 127 characters) of the contact,
+    // coil or pin under the selection, as a variable selector gives it;
+    // non-zero when the element took it.
+    int32_t SetSelectedVariable(const std::string& name, const std::string& alias = {});
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -210,14 +210,7 @@ TEST_F(LyrsfcLevel2Test, LdActionEditedInItsCellIsSavedBuiltAndReadBack) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->GetProg().RungCount(), 0);
     cell->setFocus();
-    const auto name = [&](const char* variable) {
-        NakRect at;
-        cell->GetSel(&at);
-        _EltRef ref;
-        ref.text = variable;
-        ref.code = nak_set::kVariable;
-        EXPECT_EQ(cell->GetProg().SetRef(at, &ref), 1) << variable;
-    };
+    const auto name = [&](const char* variable) { EXPECT_EQ(cell->SetSelectedVariable(variable), 1) << variable; };
     QTest::keyClick(cell, Qt::Key_F2);
     name("Pump");
     // The type key cycles the contact through its family and back.
