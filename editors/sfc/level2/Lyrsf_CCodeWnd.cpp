@@ -13,6 +13,8 @@
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "editors/sfc/Lyrsf_CApp.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "editors/graphic/Vek_Dlgs.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_Level2Names.h"
@@ -20,6 +22,9 @@
 #include "editors/sfc/model/Lyrsf_CParam.h"
 #include "platform/Bosk/BoskEditor.h"
 #include "platform/Qesh/Qesh.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CObBlock.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/checks/LIT_Literals.h"
 
@@ -249,6 +254,7 @@ void Lyrsf_CCodeWnd::UpdateMode() {
     const bool debugging = InDebugMode();
     // The cell draws states only in its debug mode with states shown.
     m_pLdCell->SetDebugMode(debugging ? 1 : 0);
+    m_pLdCell->SetDebugging(debugging);
     m_pLdCell->DisplayState(debugging ? 1 : 0);
     if (debugging) {
         if (!m_pReader && m_pDocument) {
@@ -355,9 +361,119 @@ bool Lyrsf_CCodeWnd::ForceLdElement() {
 }
 
 void Lyrsf_CCodeWnd::OnLdNotify(int code) {
-    if (!m_pLdCell || !InDebugMode()) return;
+    if (!m_pLdCell) return;
+    if (!InDebugMode()) {
+        if (code == nak_notify::kOpen) EditLdElement();
+        return;
+    }
     if (code == nak_notify::kOpen) ForceLdElement();
     else if (code == nak_notify::kScrolled) RegisterLdVariables();
+}
+
+// ---- the LD cell while editing -------------------------------------------------------------
+
+std::string Lyrsf_CCodeWnd::BuildBlockElement(const std::string& blockName, const std::string& startName,
+                                              const std::vector<BlockParam>& params, int32_t pouType,
+                                              int32_t inputs, int32_t outputs) {
+    std::string list = "(";
+    // The last "," of a part becomes `end`; a part without any gets it.
+    const auto close = [&list](char end) {
+        if (list.size() > 1 && list.back() == ',') list.back() = end;
+        else list += end;
+    };
+    if (pouType == 5) {
+        const bool first = !params.empty() && !params[0].name.empty();
+        if (first) list += params[0].shortName + " " + params[0].name + ",";
+        for (int32_t n = 1; n <= inputs - (first ? 1 : 0); ++n)
+            list += "i" + std::to_string(n) + " i" + std::to_string(n) + ",";
+        close(';');
+        const size_t row = first ? 2 : 1;
+        const bool output = row < params.size() && !params[row].name.empty();
+        if (output) list += params[row].shortName + " " + params[row].name + ",";
+        for (int32_t n = 1; n <= outputs - (output ? 1 : 0); ++n)
+            list += "o" + std::to_string(n) + " o" + std::to_string(n) + ",";
+        close(')');
+    } else {
+        bool outputs = false;
+        for (size_t i = 0; i < params.size(); ++i) {
+            // A block whose first parameter is an output gets no inputs.
+            if (params[i].direction == 3 && !outputs) {
+                outputs = true;
+                list += ';';
+            } else if (i > 0) {
+                list += ',';
+            }
+            list += params[i].shortName + " " + params[i].name;
+        }
+        list += ')';
+    }
+    std::string text = startName != blockName ? "(*" + blockName + "*)(*" + startName + "*)" + list
+                                              : "(*" + blockName + "*)(**)" + list;
+    // The element's text holds at most 259 characters.
+    if (text.size() > 259) text.resize(259);
+    return text;
+}
+
+bool Lyrsf_CCodeWnd::EditLdElement() {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!m_pLdCell || !m_pDocument || !app || m_pLdCell->IsReadOnly() || m_pModel->IsReadOnly()) return false;
+    NakRect at;
+    m_pLdCell->GetSel(&at);
+    _EltRef ref;
+    const int32_t kind = m_pLdCell->GetProg().GetRef(at, &ref);
+    _EltRef out;
+    out.x = at.left;
+    out.y = at.top;
+    bool chosen = false;
+    if (kind == nak_kind::kRungComment) {
+        Vek_CDlgRungComment dialog(this);
+        dialog.m_strComment = QString::fromStdString(ref.text);
+        if (dialog.exec() == QDialog::Accepted) {
+            out.text = dialog.m_strComment.toStdString();
+            out.code = nak_set::kRungComment;
+            chosen = true;
+        }
+    } else if (nak_kind::IsContact(kind) || nak_kind::IsCoil(kind) || kind == nak_kind::kLink ||
+               nak_kind::IsPin(kind)) {
+        if (!m_pDocument->SaveModifiedProject()) return false;
+        Gwi_CInterface& selector = app->GetVariableSelector();
+        const short type = nak_kind::IsPin(kind) ? 0 : 2;
+        if (selector.Gwi_ShowModalDialog(&app->GetDataServer(), ref.text, m_pDocument->GetPathName(), type, 0, 0, 0,
+                                         nullptr) == 1) {
+            out.text = selector.Gwi_GetSelectedSymbolName();
+            out.SetAlias(selector.Gwi_GetSelectedSymbolAlias());
+            out.code = nak_kind::IsPin(kind) ? nak_set::kPinVariable : nak_set::kVariable;
+            chosen = true;
+        }
+    } else if (kind == nak_kind::kBlock) {
+        std::string start = ref.Alias().empty() ? ref.text : ref.Alias();
+        if (!m_pDocument->SaveModifiedProject()) return false;
+        window()->raise();
+        Tuvy_CObBlock description;
+        description.AssignNbInputParameter(ref.inputs);
+        Tuvy_CInterface& selector = app->GetBlockSelector();
+        selector.SetMustCreateInstance(0);
+        if (selector.Tuvy_ShowDialog(start, m_pDocument->GetPathName(), &description, 0) == 1) {
+            if (Tuvy_CObBlock* block = selector.GetBlock()) {
+                std::vector<BlockParam> params;
+                for (const auto& row : *block->GetParameterList())
+                    params.push_back({row->m_Name, row->m_ShortName, row->m_RefParDirection});
+                out.text = BuildBlockElement(block->GetName(), start, params, block->GetPOUType(),
+                                             description.GetNbInputParameter(), description.GetNbOutputParameter());
+                out.code = nak_set::kBlock;
+                out.inputs = 2;
+                chosen = true;
+            }
+        }
+    }
+    bool written = false;
+    if (chosen) {
+        written = m_pLdCell->GetProg().SetRef(at, &out) != 0;
+        if (written) m_pDocument->SetModifiedFlag(true);
+    }
+    m_pLdCell->ChangeSize();
+    m_pLdCell->viewport()->update();
+    return written;
 }
 
 void Lyrsf_CCodeWnd::Relayout() {

@@ -109,6 +109,23 @@ public:
     // "." or "[", named with its POU as a local; empty for a constant,
     // TRUE, FALSE or a name the document does not know.
     std::string ResolveDebugVariable(const std::string& elementName) const;
+    // The parameter rows of a block as the block selector gives them.
+    struct BlockParam {
+        std::string name, shortName;
+        int32_t direction = 0;  // 3: an output
+    };
+    // The text of an LD block element: "(*block*)(*instance*)(params)", the
+    // instance part "(**)" when `startName` is the block's own name. POU
+    // type 5 (extensible inputs) names its pins i1.., o1.. after the first
+    // named input and output; other blocks list each parameter as
+    // "short name", a blank and name, ";" before the first output.
+    static std::string BuildBlockElement(const std::string& blockName, const std::string& startName,
+                                         const std::vector<BlockParam>& params, int32_t pouType, int32_t inputs,
+                                         int32_t outputs);
+    // Opening the element under the LD selection while editing: a rung
+    // comment in its dialog, a variable or block through the selectors.
+    // True when the element was written.
+    bool EditLdElement();
     // Opening the element under the LD selection while debugging: forces
     // the variable of a contact, coil or pin. True when the reader was asked.
     bool ForceLdElement();

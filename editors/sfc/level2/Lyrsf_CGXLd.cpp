@@ -5,7 +5,7 @@
 Lyrsf_CGXLd::Lyrsf_CGXLd(QWidget* parent) : CEDLdCtrl(parent) {
     setObjectName(QStringLiteral("LdCell"));
     connect(this, &CEdLdGridWnd::Notify, this, [this](int code) {
-        if (code == nak_notify::kTypeKey) NextKind();
+        if (code == nak_notify::kTypeKey && !m_bDebugging && !IsReadOnly()) NextKind();
     });
 }
 

@@ -17,6 +17,8 @@ public:
     std::string GetCode() const;
     // 1: no coils nor jumps (a transition's condition).
     void SetLimit(int limit) { m_nLimit = limit; }
+    // While debugging the type key changes nothing.
+    void SetDebugging(bool debugging) { m_bDebugging = debugging; }
     // The type key on a contact or coil: the next kind of its family
     // (contacts 11 to 14, coils 5 to 10, the last going back to the first).
     void NextKind();
@@ -31,4 +33,5 @@ protected:
 
 private:
     int m_nLimit = 0;
+    bool m_bDebugging = false;
 };

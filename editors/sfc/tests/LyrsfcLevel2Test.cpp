@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "editors/graphic/Vek_Dlgs.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_Level2Find.h"
@@ -546,6 +547,94 @@ TEST_F(LyrsfcLevel2Test, TextViewSelectsWordsWithUnderscores) {
     // selection stays "On".
     text.setPlainText(QStringLiteral("a\nMotor_On x"));
     EXPECT_EQ(select(8, 10), QStringLiteral("On"));
+}
+
+// Enter on the rung comment of an LD cell opens the rung comment dialog on
+// the comment's text: Cancel leaves the rung and the chart as they were, OK
+// writes the text typed and marks the chart modified.
+TEST_F(LyrsfcLevel2Test, LdRungCommentIsEditedInItsDialog) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    AddBlock(code, {"", "", "LD", "N"});
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(grid, nullptr);
+    Lyrsf_CGXLd* cell = grid->GetLdCell();
+    ASSERT_NE(cell, nullptr);
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_F2);
+    ASSERT_NE(cell->InsertComment(), 0);
+    const auto selected = [&] {
+        NakRect at;
+        cell->GetSel(&at);
+        _EltRef ref;
+        const int32_t kind = cell->GetProg().GetRef(at, &ref);
+        return std::pair<int32_t, std::string>(kind, ref.text);
+    };
+    // The control's own first text of a new comment.
+    const std::string first = selected().second;
+    ASSERT_EQ(selected().first, nak_kind::kRungComment);
+    ASSERT_FALSE(first.empty());
+    struct Case {
+        bool ok;
+        std::string shown, typed, after;
+        bool modified;
+    };
+    for (const Case& c : {Case{false, first, "ignored", first, false},
+                          Case{true, first, "Fill the tank", "Fill the tank", true}}) {
+        Document()->SetModifiedFlag(false);
+        std::string shown;
+        bool answered = false;
+        std::function<void()> poll = [&] {
+            auto* dialog = qobject_cast<Vek_CDlgRungComment*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(5, poll);
+                return;
+            }
+            auto* edit = dialog->findChild<QLineEdit*>();
+            shown = edit->text().toStdString();
+            edit->setText(QString::fromStdString(c.typed));
+            if (c.ok) dialog->accept();
+            else dialog->reject();
+            answered = true;
+        };
+        QTimer::singleShot(0, poll);
+        QTest::keyClick(cell, Qt::Key_Return);
+        ASSERT_TRUE(answered) << c.typed;
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(selected(), (std::pair<int32_t, std::string>(nak_kind::kRungComment, c.after)));
+        EXPECT_EQ(Document()->IsModified(), c.modified) << c.typed;
+    }
+}
+
+// The text of an LD block element as the block selector's choice makes it:
+// the instance part empty when the selector ends on the block's own name;
+// the pins of an extensible block named i1.., o1.. after the first named
+// ones; a block without parameters "()".
+TEST(LyrsfcLevel2Text, LdBlockElementText) {
+    using P = Lyrsf_CCodeWnd::BlockParam;
+    const std::vector<P> ton = {{"IN", "IN", 1}, {"PT", "PT", 1}, {"Q", "Q", 3}, {"ET", "ET", 3}};
+    const std::vector<P> add = {{"IN1", "IN1", 1}, {"", "", 1}, {"OUT", "OUT", 3}};
+    const std::vector<P> anon = {{"", "", 1}, {"", "", 3}};
+    struct Case {
+        const char* block;
+        const char* start;
+        const std::vector<P>* params;
+        int32_t pouType, inputs, outputs;
+        const char* text;
+    };
+    const std::vector<P> none;
+    const Case cases[] = {
+        {"TON", "TON", &ton, 3, 2, 2, "(*TON*)(**)(IN IN,PT PT;Q Q,ET ET)"},
+        {"TON", "Timer1", &ton, 3, 2, 2, "(*TON*)(*Timer1*)(IN IN,PT PT;Q Q,ET ET)"},
+        {"ADD", "ADD", &add, 5, 3, 1, "(*ADD*)(**)(IN1 IN1,i1 i1,i2 i2;OUT OUT)"},
+        {"MUX", "MUX", &anon, 5, 2, 1, "(*MUX*)(**)(i1 i1,i2 i2;o1 o1)"},
+        {"NOP", "NOP", &none, 3, 0, 0, "(*NOP*)(**)()"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Lyrsf_CCodeWnd::BuildBlockElement(c.block, c.start, *c.params, c.pouType, c.inputs, c.outputs),
+                  c.text)
+            << c.start;
 }
 
 // Writing back: the label's parts, made-up names by grid row (skipping a

@@ -172,7 +172,8 @@ TEST_F(LyrsfcSimulationRoad, ActiveStepsFollowTheRunningChartAndBreakpointMarksC
 // local Go, named with its POU; neither the constant TRUE nor the unknown
 // Nope), the cell is given Go's state as the target reports it, and Enter
 // on the Go contact forces Go through the write dialog; on TRUE it forces
-// nothing. Leaving test mode drops the reader and the states.
+// nothing; the type key changes no contact. Leaving test mode drops the
+// reader and the states.
 TEST_F(LyrsfcSimulationRoad, LdCellShowsAndForcesItsVariablesOnTheRunningChart) {
     ASSERT_NO_FATAL_FAILURE(StartWatching("Go"));
     ASSERT_NO_FATAL_FAILURE(OpenEditor());
@@ -229,6 +230,12 @@ TEST_F(LyrsfcSimulationRoad, LdCellShowsAndForcesItsVariablesOnTheRunningChart) 
     cell->SetNewSel(at[0]);
     QTest::keyClick(cell, Qt::Key_Return);
     ASSERT_EQ(dialogs.shown.size(), 1u);
+    // The type key edits nothing while debugging.
+    QTest::keyClick(cell, Qt::Key_Space);
+    {
+        _EltRef ref;
+        EXPECT_EQ(cell->GetProg().GetRef(at[0], &ref), nak_kind::kContact);
+    }
     EXPECT_TRUE(WaitFor([&] { return stateOfGo() == 0; }));
     Wib_SetReadVarDialogs(nullptr);
 
