@@ -22,6 +22,7 @@
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDebugDisplay.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
+#include "editors/sfc/level2/Lyrsf_Level2Find.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
@@ -301,6 +302,14 @@ int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, i
         um::MessageBox(Lyrsf_Str(LYRSF_IDS_CLOSE_DOCUMENTS), Lyrsf_Str(LYRSF_IDS_APP_NAME), um::MB_OK);
         return 1;
     case QESH_MSG_TEST_MODE: return SetTestMode(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
+    case QESH_MSG_FIND_NEXT:
+    case QESH_MSG_REPLACE:
+    case QESH_MSG_REPLACE_ALL: {
+        char find[260] = {}, replace[260] = {};
+        QeshGetSearchReplaceStrings(find, sizeof find, replace, sizeof replace);
+        return RunFind(message, find, replace, (wParam & 0xFFFF) != 0, ((wParam >> 16) & 0xFFFF) != 0,
+                       ((lParam >> 16) & 0xFFFF) != 0);
+    }
     case QESH_MSG_CLOSE:
         m_bAskOnClose = 0;
         CloseFromWorkbench();
@@ -801,6 +810,28 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
         }
         return true;
     }
+}
+
+int32_t Lyrsf_CMainFrame::RunFind(uint32_t message, const std::string& find, const std::string& replace,
+                                  bool matchCase, bool wholeWord, bool wrap) {
+    Lyrsf_CView* chart = GetActiveChartView();
+    Lyrsf_CDoc* doc = chart ? chart->GetDocument() : nullptr;
+    if (!doc) return 0;
+    if (message == QESH_MSG_REPLACE_ALL) {
+        Lyrsf_CLevel2Find::FindReplace(*doc, find, replace, matchCase, wholeWord);
+        return 0;
+    }
+    Lyrsf_CVwCode* code = GetActiveCodeView();
+    if (!code && !doc->GetCodeViews().empty()) code = doc->GetCodeViews().front();
+    if (!code) return 0;
+    if (message == QESH_MSG_REPLACE) {
+        Lyrsf_CLevel2Find::ReplaceCurrent(*doc, *code, find, replace, matchCase, wholeWord);
+        return 1;
+    }
+    if (message != QESH_MSG_FIND_NEXT) return 0;
+    const Lyrsf_CEltList& selection = doc->GetContext().GetSelection();
+    Lyrsf_CElt* from = selection.empty() ? nullptr : selection.front();
+    return Lyrsf_CLevel2Find::FindNext(*doc, *code, from, find, matchCase, wholeWord, wrap) ? 1 : 0;
 }
 
 Lyrsf_CVwCode* Lyrsf_CMainFrame::GetActiveCodeView() const {

@@ -87,6 +87,16 @@ protected:
         code->OnCommand(814);
         EXPECT_TRUE(answer.answered) << entries.name;
     }
+    // The focused LD cell of a new LD action of S2, its code view in `code`.
+    Lyrsf_CGXLd* AddLdActionToS2(Lyrsf_CVwCode*& code) {
+        code = OpenLevel2(48, 60);
+        if (!code) return nullptr;
+        AddBlock(code, {"", "", "LD", "N"});
+        auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+        Lyrsf_CGXLd* cell = grid ? grid->GetLdCell() : nullptr;
+        if (cell) cell->setFocus();
+        return cell;
+    }
     // Types into the current block's text view.
     void TypeCode(Lyrsf_CVwCode* code, const std::vector<const char*>& lines) {
         COutlookStyleView* list = code->GetBlockList();
@@ -554,14 +564,9 @@ TEST_F(LyrsfcLevel2Test, TextViewSelectsWordsWithUnderscores) {
 // writes the text typed and marks the chart modified.
 TEST_F(LyrsfcLevel2Test, LdRungCommentIsEditedInItsDialog) {
     ASSERT_NE(Open(), nullptr);
-    Lyrsf_CVwCode* code = OpenLevel2(48, 60);
-    ASSERT_NE(code, nullptr);
-    AddBlock(code, {"", "", "LD", "N"});
-    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
-    ASSERT_NE(grid, nullptr);
-    Lyrsf_CGXLd* cell = grid->GetLdCell();
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = AddLdActionToS2(code);
     ASSERT_NE(cell, nullptr);
-    cell->setFocus();
     QTest::keyClick(cell, Qt::Key_F2);
     ASSERT_NE(cell->InsertComment(), 0);
     const auto selected = [&] {
@@ -605,6 +610,52 @@ TEST_F(LyrsfcLevel2Test, LdRungCommentIsEditedInItsDialog) {
         EXPECT_EQ(selected(), (std::pair<int32_t, std::string>(nak_kind::kRungComment, c.after)));
         EXPECT_EQ(Document()->IsModified(), c.modified) << c.typed;
     }
+}
+
+// The find and replace dialog's requests on the chart's level-2 code: Find
+// Next reaches the LD action of S2 from S1 and selects the contact named
+// Drain in its cell; Replace changes the first match in that contact's
+// variable (case ignored, not whole word); a second Replace finds nothing
+// there; Replace All with an empty text changes nothing.
+TEST_F(LyrsfcLevel2Test, FindRequestsReachTheLdCell) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = AddLdActionToS2(code);
+    ASSERT_NE(cell, nullptr);
+    NakRect drain, lamp;
+    QTest::keyClick(cell, Qt::Key_F2);
+    ASSERT_EQ(cell->SetSelectedVariable("Drain"), 1);
+    cell->GetSel(&drain);
+    QTest::keyClick(cell, Qt::Key_F5);
+    ASSERT_EQ(cell->SetSelectedVariable("Lamp"), 1);
+    cell->GetSel(&lamp);
+    ASSERT_NE(drain, lamp);
+    // The chart's current element is S1: the walk goes T1, S2.
+    Lyrsf_CElt* s1 = nullptr;
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (e->GetName() == "S1") s1 = e;
+    ASSERT_NE(s1, nullptr);
+    Document()->GetContext().SelectList({s1});
+    Document()->SetModifiedFlag(false);
+    const auto at = [&](const NakRect& where) {
+        _EltRef ref;
+        cell->GetProg().GetRef(where, &ref);
+        return ref.text;
+    };
+    EXPECT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "drain", "", false, true, true), 1);
+    EXPECT_EQ(code->GetCaption(), "S2");
+    NakRect selected;
+    cell->GetSel(&selected);
+    EXPECT_EQ(selected, drain);
+    EXPECT_EQ(Frame()->RunFind(QESH_MSG_REPLACE, "RAIN", "ump", false, false, true), 1);
+    EXPECT_EQ(at(drain), "Dump");
+    EXPECT_EQ(at(lamp), "Lamp");
+    EXPECT_TRUE(Document()->IsModified());
+    EXPECT_EQ(Frame()->RunFind(QESH_MSG_REPLACE, "RAIN", "ump", false, false, true), 1);
+    EXPECT_EQ(at(drain), "Dump");
+    EXPECT_EQ(Frame()->RunFind(QESH_MSG_REPLACE_ALL, "", "x", true, false, true), 0);
+    EXPECT_EQ(at(drain), "Dump");
+    EXPECT_EQ(at(lamp), "Lamp");
 }
 
 // The text of an LD block element as the block selector's choice makes it:
