@@ -799,7 +799,9 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
         const Lyrsf_CDebugDisplay* display = Lyrsf_CDebugDisplay::Of(GetActiveChartView());
         return display && display->IsRunning() && display->IsCommandEnabled(id);
     }
-    case 814: case 871: case 834: case 836: {
+    case 814: case 871: case 834: case 836:
+    case 876: case 879: case 881: case 883: case 884: case 885: case 886: case 887: case 888: case 889: case 890:
+    case 892: {
         const Lyrsf_CVwCode* code = GetActiveCodeView();
         return code && code->IsCommandEnabled(id);
     }
@@ -877,12 +879,32 @@ void Lyrsf_CMainFrame::AddChartCommands() {
         {834, "Move Action Block Up\nMove current action block up\nMove Action Block Up"},
         {836, "Move Action Block Down\nMove current action block down\nMove Action Block Down"},
         {871, "Delete Action &Block\nDelete current action block\nDelete Action Block"}};
-    for (const auto& [id, text] : blockCommands) {
+    // Menu text, prompt and tool tip, separated by line ends.
+    const auto describe = [this](int id, const char* text) {
         const QStringList parts = QString::fromLatin1(text).split(QLatin1Char('\n'));
         QAction* action = GetCommandAction(id, parts[0]);
         action->setStatusTip(parts[1]);
         action->setToolTip(parts[2]);
         action->setIconText(parts[2]);
+        return action;
+    };
+    for (const auto& [id, text] : blockCommands) describe(id, text);
+    // The LD bar: the LD cell of the current block in the code view.
+    const std::pair<int, const char*> ldCommands[] = {
+        {883, "Contact on the left\nAdd a contact on the left\nContact on the left"},
+        {884, "Contact on the right\nAdd a contact on the right\nContact on the right"},
+        {885, "Parallel Contact\nAdd a contact in parallel\nParallel Contact"},
+        {886, "Coil\nAdd a coil\nCoil"},
+        {887, "Block on the left\nAdd a block on the left\nBlock on the left"},
+        {888, "Block on the right\nAdd a block on the right\nBlock on the right"},
+        {889, "Parallel Block\nAdd a block in parallel\nParallel Block"},
+        {890, "Jump\nAdd a jump to a rung label\nJump"},
+        {892, "Change Coil/Contact type\nChange current coil/contact type\nChange Coil/Contact type"},
+        {876, "Insert Ne&w Rung\tCtrl+R\nInsert a new rung before selection\nInsert New Rung"},
+    };
+    for (const auto& [id, text] : ldCommands) {
+        QAction* action = describe(id, text);
+        if (m_pLDBar && id != 876) m_pLDBar->addAction(action);
     }
     QMenu* chart = menuBar()->addMenu(QStringLiteral("&Chart"));
     for (int id : {57635, 57634, 57637, 57639, 0, 786, 807, 0, 768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 0,
@@ -994,6 +1016,8 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         }
         break;
     case 814: case 871: case 834: case 836:
+    case 876: case 879: case 881: case 883: case 884: case 885: case 886: case 887: case 888: case 889: case 890:
+    case 892:
         if (Lyrsf_CVwCode* code = GetActiveCodeView()) code->OnCommand(id);
         break;
     default:

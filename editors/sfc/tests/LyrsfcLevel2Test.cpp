@@ -658,6 +658,51 @@ TEST_F(LyrsfcLevel2Test, FindRequestsReachTheLdCell) {
     EXPECT_EQ(at(lamp), "Lamp");
 }
 
+// The LD bar's commands through the main frame act on the LD cell of the
+// code view's current block: a contact on the right, the type change
+// (contacts and coils each in their own family), a coil, a new rung; the
+// cell size commands change the cells' width by 40 pixels per step of the
+// X/Y ratio (1 to 5) at zoom 100, the height staying 40.
+TEST_F(LyrsfcLevel2Test, LdBarCommandsActOnTheCurrentLdCell) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = AddLdActionToS2(code);
+    ASSERT_NE(cell, nullptr);
+    Document()->SetModifiedFlag(false);
+    const auto kind = [&] {
+        NakRect at;
+        cell->GetSel(&at);
+        _EltRef ref;
+        return cell->GetProg().GetRef(at, &ref);
+    };
+    const std::pair<int, int32_t> steps[] = {{884, nak_kind::kContact}, {892, nak_kind::kContactNegated},
+                                             {886, nak_kind::kCoil},    {892, nak_kind::kCoilNegated}};
+    for (const auto& [command, after] : steps) {
+        EXPECT_TRUE(Frame()->IsCommandEnabled(command)) << command;
+        Frame()->RouteCommand(command);
+        EXPECT_EQ(kind(), after) << command;
+    }
+    EXPECT_EQ(cell->GetProg().RungCount(), 1);
+    Frame()->RouteCommand(876);
+    EXPECT_EQ(cell->GetProg().RungCount(), 2);
+    EXPECT_TRUE(Document()->IsModified());
+
+    EXPECT_EQ(code->GetLdCellRatio(), 2);
+    Frame()->RouteCommand(879);
+    EXPECT_EQ(code->GetLdCellRatio(), 3);
+    EXPECT_EQ(cell->CellWidth(), 120);
+    EXPECT_EQ(cell->CellHeight(), 40);
+    Frame()->RouteCommand(881);
+    Frame()->RouteCommand(881);
+    EXPECT_EQ(cell->CellWidth(), 40);
+    EXPECT_FALSE(Frame()->IsCommandEnabled(881));
+    for (int k = 0; k < 4; ++k) Frame()->RouteCommand(879);
+    EXPECT_EQ(cell->CellWidth(), 200);
+    EXPECT_FALSE(Frame()->IsCommandEnabled(879));
+    EXPECT_EQ(Lyrsf_CVwCode::LdCellSize(2, 100), 40u * 65536u + 80u);
+    Screenshot("lyrsfc-level2-ld-bar.png");
+}
+
 // The text of an LD block element as the block selector's choice makes it:
 // the instance part empty when the selector ends on the block's own name;
 // the pins of an extensible block named i1.., o1.. after the first named
