@@ -801,7 +801,7 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     }
     case 814: case 871: case 834: case 836:
     case 876: case 879: case 881: case 883: case 884: case 885: case 886: case 887: case 888: case 889: case 890:
-    case 892: {
+    case 892: case 995: {
         const Lyrsf_CVwCode* code = GetActiveCodeView();
         return code && code->IsCommandEnabled(id);
     }
@@ -1017,7 +1017,7 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         break;
     case 814: case 871: case 834: case 836:
     case 876: case 879: case 881: case 883: case 884: case 885: case 886: case 887: case 888: case 889: case 890:
-    case 892:
+    case 892: case 995:
         if (Lyrsf_CVwCode* code = GetActiveCodeView()) code->OnCommand(id);
         break;
     default:

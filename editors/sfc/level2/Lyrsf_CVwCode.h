@@ -148,6 +148,12 @@ public:
     bool IsCommandEnabled(int id) const;
     void OnCommand(int id);
     static bool IsLdCommand(int id);
+    // Add to the spy list (995), while debugging: the selected text of a
+    // text block, or the variable of the contact or coil the LD cell
+    // selected; the spy list is then shown or hidden (958).
+    void AddSelectionToSpyList();
+    // The variable of this document in the main frame's spy list.
+    void AddToSpyList(const std::string& name);
     // The LD cell of the current block, or null.
     Lyrsf_CGXLd* GetCurrentLdCell() const;
     // The X/Y ratio of the LD cells: cells of 40 x (40 x ratio) pixels at

@@ -87,8 +87,10 @@ protected:
         code->OnCommand(814);
         EXPECT_TRUE(answer.answered) << entries.name;
     }
-    // The focused LD cell of a new LD action of S2, its code view in `code`.
-    Lyrsf_CGXLd* AddLdActionToS2(Lyrsf_CVwCode*& code) {
+    // Fill opened, and the focused LD cell of a new LD action of S2, its
+    // code view in `code`.
+    Lyrsf_CGXLd* OpenWithLdActionOfS2(Lyrsf_CVwCode*& code) {
+        if (!Open()) return nullptr;
         code = OpenLevel2(48, 60);
         if (!code) return nullptr;
         AddBlock(code, {"", "", "LD", "N"});
@@ -226,10 +228,8 @@ TEST_F(LyrsfcLevel2Test, LdActionEditedInItsCellIsSavedBuiltAndReadBack) {
     name("Pump");
     // The type key cycles the contact through its family and back.
     const auto kindAtSelection = [&] {
-        NakRect at;
-        cell->GetSel(&at);
         _EltRef ref;
-        return cell->GetProg().GetRef(at, &ref);
+        return cell->GetSelectedElementRef(&ref);
     };
     for (int32_t kind : {nak_kind::kContactNegated, nak_kind::kContactRise, nak_kind::kContactFall, nak_kind::kContact}) {
         QTest::keyClick(cell, Qt::Key_Space);
@@ -563,17 +563,14 @@ TEST_F(LyrsfcLevel2Test, TextViewSelectsWordsWithUnderscores) {
 // the comment's text: Cancel leaves the rung and the chart as they were, OK
 // writes the text typed and marks the chart modified.
 TEST_F(LyrsfcLevel2Test, LdRungCommentIsEditedInItsDialog) {
-    ASSERT_NE(Open(), nullptr);
     Lyrsf_CVwCode* code = nullptr;
-    Lyrsf_CGXLd* cell = AddLdActionToS2(code);
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
     ASSERT_NE(cell, nullptr);
     QTest::keyClick(cell, Qt::Key_F2);
     ASSERT_NE(cell->InsertComment(), 0);
     const auto selected = [&] {
-        NakRect at;
-        cell->GetSel(&at);
         _EltRef ref;
-        const int32_t kind = cell->GetProg().GetRef(at, &ref);
+        const int32_t kind = cell->GetSelectedElementRef(&ref);
         return std::pair<int32_t, std::string>(kind, ref.text);
     };
     // The control's own first text of a new comment.
@@ -618,9 +615,8 @@ TEST_F(LyrsfcLevel2Test, LdRungCommentIsEditedInItsDialog) {
 // variable (case ignored, not whole word); a second Replace finds nothing
 // there; Replace All with an empty text changes nothing.
 TEST_F(LyrsfcLevel2Test, FindRequestsReachTheLdCell) {
-    ASSERT_NE(Open(), nullptr);
     Lyrsf_CVwCode* code = nullptr;
-    Lyrsf_CGXLd* cell = AddLdActionToS2(code);
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
     ASSERT_NE(cell, nullptr);
     NakRect drain, lamp;
     QTest::keyClick(cell, Qt::Key_F2);
@@ -664,16 +660,13 @@ TEST_F(LyrsfcLevel2Test, FindRequestsReachTheLdCell) {
 // cell size commands change the cells' width by 40 pixels per step of the
 // X/Y ratio (1 to 5) at zoom 100, the height staying 40.
 TEST_F(LyrsfcLevel2Test, LdBarCommandsActOnTheCurrentLdCell) {
-    ASSERT_NE(Open(), nullptr);
     Lyrsf_CVwCode* code = nullptr;
-    Lyrsf_CGXLd* cell = AddLdActionToS2(code);
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
     ASSERT_NE(cell, nullptr);
     Document()->SetModifiedFlag(false);
     const auto kind = [&] {
-        NakRect at;
-        cell->GetSel(&at);
         _EltRef ref;
-        return cell->GetProg().GetRef(at, &ref);
+        return cell->GetSelectedElementRef(&ref);
     };
     const std::pair<int, int32_t> steps[] = {{884, nak_kind::kContact}, {892, nak_kind::kContactNegated},
                                              {886, nak_kind::kCoil},    {892, nak_kind::kCoilNegated}};
@@ -701,6 +694,33 @@ TEST_F(LyrsfcLevel2Test, LdBarCommandsActOnTheCurrentLdCell) {
     EXPECT_FALSE(Frame()->IsCommandEnabled(879));
     EXPECT_EQ(Lyrsf_CVwCode::LdCellSize(2, 100), 40u * 65536u + 80u);
     Screenshot("lyrsfc-level2-ld-bar.png");
+}
+
+// Add to the spy list while debugging: the variable of the contact that
+// the LD cell selected joins the main frame's spy list, which is then
+// shown; on a rung comment the command is disabled, and outside test mode
+// too.
+TEST_F(LyrsfcLevel2Test, LdContactJoinsTheSpyList) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    QTest::keyClick(cell, Qt::Key_F2);
+    ASSERT_EQ(cell->SetSelectedVariable("Pump"), 1);
+    NakRect contact;
+    cell->GetSel(&contact);
+    EXPECT_FALSE(code->IsCommandEnabled(995));
+    ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
+    ASSERT_NE(Frame()->GetSpyList(), nullptr);
+    EXPECT_FALSE(Frame()->GetSpyList()->isVisibleTo(Frame()));
+    cell->setFocus();
+    EXPECT_TRUE(code->IsCommandEnabled(995));
+    Frame()->RouteCommand(995);
+    ASSERT_EQ(Frame()->GetSpyList()->GetCount(), 1u);
+    EXPECT_EQ(Frame()->GetSpyList()->GetText(0, Yim_CTextDebugList::kColumnName), "Pump");
+    EXPECT_TRUE(Frame()->GetSpyList()->isVisibleTo(Frame()));
+    ASSERT_NE(cell->InsertComment(), 0);
+    EXPECT_FALSE(code->IsCommandEnabled(995));
+    ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
 }
 
 // The text of an LD block element as the block selector's choice makes it:
