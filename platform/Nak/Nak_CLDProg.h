@@ -85,7 +85,8 @@ public:
     void SetFBList(const std::vector<std::string>& functionBlockNames);
 
     // ----- text of the program
-    // The whole source text as Generate writes it (CR LF line ends).
+    // The whole source text as Generate writes it (LF line ends here;
+    // the file gets CR LF).
     std::string GetSourceText() const;
     // Reads a whole source text as Load does.
     bool LoadSourceText(const std::string& text);
@@ -137,13 +138,19 @@ public:
     static void LayoutRung(NakRung& rung);
 
 private:
-    struct Step;
+    // An undo step: rungs replaced, in order.
+    struct Step {
+        struct Replace {
+            int32_t first = 0;
+            std::vector<NakRung> removed, inserted;
+        };
+        std::vector<Replace> parts;
+    };
     void Record(std::unique_ptr<Step> step);
     void Apply(Step& step, bool undo);
     // Replaces rungs [first, first + count) by `with` as one recorded step.
     void ReplaceRange(int32_t first, int32_t count, std::vector<NakRung> with);
     void ReplaceRangeRaw(int32_t first, int32_t count, std::vector<NakRung> with);
-    void Renumber();
     void UpdateTops(int32_t from);
 
     std::vector<NakRung> m_rungs;
