@@ -22,6 +22,7 @@
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DebugStateLog.h"
 #include "editors/graphic/Vek_ServicesWatch.h"
+#include "editors/graphic/Vek_CDocLD.h"
 #include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_CViewIL.h"
@@ -532,11 +533,11 @@ std::vector<Vek_IDebugView*> Vek_CMainFrame::GetDebugViews() {
     if (!app) return views;
     for (Vek_CBaseDocument* d : app->GetDocuments())
         if (d->GetFrame())
-            if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) views.push_back(view);
+            if (auto* view = dynamic_cast<Vek_IDebugView*>(d->GetFrame()->GetView())) views.push_back(view);
     return views;
 }
 
-Vek_IDebugView* Vek_CMainFrame::GetActiveDebugView() { return qobject_cast<Vek_CViewIL*>(GetActiveView()); }
+Vek_IDebugView* Vek_CMainFrame::GetActiveDebugView() { return dynamic_cast<Vek_IDebugView*>(GetActiveView()); }
 
 Vek_CDlgBreakpoints* Vek_CMainFrame::GetBreakpointsDialog() {
     if (!m_pBreakpointsDialog) {
@@ -613,7 +614,10 @@ void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
     app->UpdateAllDocuments(nullptr, 0, nullptr);
     for (Vek_CBaseDocument* d : app->GetDocuments())
         if (d->GetFrame())
-            if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) view->OnTestModeChanged();
+            if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView()))
+                view->OnTestModeChanged();
+            else if (auto* ladder = dynamic_cast<Vek_ILadderView*>(d->GetFrame()->GetView()))
+                ladder->OnTestModeChanged();
     app->RefreshAllDocumentTitles();
     LoadBarState();
     if (on && !was) m_pAnswers->RequestCallStackOfActiveView();
@@ -917,6 +921,7 @@ bool Vek_CMainFrame::IsCommandEnabled(int id) const {
             break;
     }
     if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) return view->IsCommandEnabled(id);
+    if (Vek_IDiagramView* diagram = GetActiveDiagramView()) return diagram->IsCommandEnabled(id);
     return true;
 }
 

@@ -199,6 +199,11 @@ std::string ImplicitBlockInstance(const std::string& type, int number) {
     return LCPr_ImplicitInstanceName("", type, number);
 }
 
+bool IsBlockNumber(const std::string& instance) {
+    return !instance.empty() && instance.size() < 9 &&
+           std::all_of(instance.begin(), instance.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 int ValueState(const std::string& value) {
     if (value.rfind('T', 0) == 0) return 1;
     if (value.rfind('F', 0) == 0) return 0;

@@ -77,6 +77,9 @@ std::string QualifyWithInstancePath(const std::string& instance, const std::stri
 std::string InsertInInstancePath(const std::string& instance, const std::string& name);
 // The instance name of a block called without one, from its number.
 std::string ImplicitBlockInstance(const std::string& type, int number);
+// An instance text of digits only: the number of a block called without an
+// instance of its own.
+bool IsBlockNumber(const std::string& instance);
 // The state record's state of a value: 1 "T...", 0 "F...", 2 otherwise.
 int ValueState(const std::string& value);
 

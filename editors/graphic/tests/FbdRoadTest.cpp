@@ -103,23 +103,8 @@ protected:
         vektest::EditorTest::TearDown();
     }
 
-    // A new FBD program Main of Res1 as the workbench creates it, with its
-    // two BOOL locals, in place of the sample's own Main; the simulator's
-    // kernel takes the older bindings.
-    void AddMain() {
-        Sql("UPDATE Project SET LegacyBindings = 1;"
-            "DELETE FROM POUs WHERE RefPOUs = 122; DELETE FROM Programs WHERE RefPOUs = 122;"
-            "DELETE FROM Symbols WHERE RefResourcePOU = 122;"
-            "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
-            "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
-            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);"
-            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-            "RefDirection, InitialValue, \"Order\", CRCInitValueType, CRCInitValueDim) VALUES "
-            "('Start', 1, 103, 2, 1, 3, 3, 'FALSE', 1, -1374664096, 1),"
-            "('Lamp', 1, 103, 2, 1, 3, 3, 'FALSE', 2, -1374664096, 1);");
-        main = Sample("Config1/Res1/Main.stf");
-        zamtest::WriteText(main, "PROGRAM Main\r\n#info= FBD\r\n#end_info\r\nEND_PROGRAM\r\n");
-    }
+    // A new FBD program Main of Res1 as the workbench creates it.
+    void AddMain() { main = AddNewMain(5, "FBD"); }
 
     // At 100 % a unit is 3 by 5 pixels; the pixel inside the unit's cell.
     static QPoint Px(QPoint units) { return {units.x() * 3 + 1, units.y() * 5 + 2}; }

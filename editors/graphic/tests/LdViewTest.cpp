@@ -1,0 +1,189 @@
+// The LD view in the program: a new LD POU opens empty, F2, F5 and F6 put
+// a contact, a coil and a block named in the selectors, Ctrl+S writes the
+// rungs and a reopened POU shows them again; undo and redo; a "BOF" text on
+// the clipboard pastes; a save that cannot write keeps the document
+// modified; rung breakpoints and the current position.
+#include <QClipboard>
+#include <QTimer>
+#include <filesystem>
+
+#include "editors/graphic/ld/Vek_CViewLD.h"
+#include "editors/graphic/ld/Vek_LdOpen.h"
+#include "editors/graphic/tests/VekDebugTestSupport.h"
+#include "editors/graphic/tests/VekTestSupport.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CDiaBlock.h"
+
+namespace ld_view_test {
+
+class LdView : public vektest::EditorTest {
+protected:
+    void SetUp() override {
+        vektest::EditorTest::SetUp();
+        Vek_InstallLadderOpener();
+    }
+    void TearDown() override {
+        Vek_SetWorkbenchLink(nullptr);
+        Vek_CDocTemplate::SetLdOpener(nullptr);
+        vektest::EditorTest::TearDown();
+    }
+
+    // A new LD program Main of Res1 as the workbench creates it.
+    void AddMain() { main = AddNewMain(4, "LD"); }
+    bool Open() {
+        if (!Start(main)) return false;
+        doc = dynamic_cast<Vek_CDocLD*>(Frame()->GetActiveDocument());
+        view = Frame()->findChild<Vek_CViewLD*>();
+        return doc && view;
+    }
+    // The selected element: its kind and text.
+    std::pair<int32_t, std::string> Selected() {
+        NakRect rect;
+        view->Control().GetSel(&rect);
+        _EltRef ref;
+        const int32_t kind = view->Control().GetProg().GetRef(rect, &ref);
+        return {kind, ref.text};
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(&view->Control(), static_cast<Qt::Key>(key), modifiers);
+    }
+    // The variable selector answers with `name`.
+    void Choose(const std::string& name) {
+        Gwi_CInterface& selector = app_->GetVariableSelector();
+        ASSERT_NE(selector.Dialog(), nullptr);
+        selector.Gwi_NotifySymbolSelection(view, 0, nullptr, name);
+    }
+    // The block selector (modal) answers with `type` once it shows.
+    void ChooseBlockWhenShown(const QString& type, bool* chosen) {
+        QTimer::singleShot(50, [type, chosen] {
+            auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            QTest::keyClicks(dialog->NameField(), type);
+            *chosen = true;
+            QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        });
+    }
+
+    std::string main;
+    Vek_CDocLD* doc = nullptr;
+    Vek_CViewLD* view = nullptr;
+};
+
+TEST_F(LdView, KeysInsertNamedElementsThatASaveKeepsAndAReopenShows) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    ShowActive();
+    EXPECT_EQ(view->Control().GetProg().RungCount(), 0);
+    EXPECT_FALSE(doc->IsModified());
+
+    view->Control().setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_NO_FATAL_FAILURE(Choose("Start"));
+    EXPECT_EQ(Selected(), (std::pair<int32_t, std::string>{nak_kind::kContact, "Start"}));
+    EXPECT_TRUE(doc->IsModified());
+    Key(Qt::Key_F5);
+    ASSERT_NO_FATAL_FAILURE(Choose("Lamp"));
+    EXPECT_EQ(Selected(), (std::pair<int32_t, std::string>{nak_kind::kCoil, "Lamp"}));
+    Screenshot("ld-view-contact-coil.png");
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
+    const NakRung drawn = view->Control().GetProg().Rung(0);
+
+    QTest::keyClick(&view->Control(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsModified());
+    // One rung: the contact on the left of the coil, as the LD text reads.
+    const std::string text = zamtest::ReadText(main);
+    EXPECT_NE(text.find("#info= RVL"), std::string::npos) << text;
+    EXPECT_NE(text.find("XIC [1,0] (*Start*) (**) OTE [2,0] (*Lamp*) (**)"), std::string::npos) << text;
+
+    // Reopened: the same rung.
+    app_->ExitInstance();
+    app_.reset();
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
+    EXPECT_EQ(view->Control().GetProg().Rung(0).elements, drawn.elements);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(LdView, UndoRedoAndABofClipboardPaste) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    ShowActive();
+    view->Control().setFocus();
+    Frame()->m_bAutoInput = 0;
+    // Without Auto Input the contact comes without a name, no selector.
+    Key(Qt::Key_F2);
+    EXPECT_EQ(Selected().first, nak_kind::kContact);
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
+    EXPECT_TRUE(view->IsCommandEnabled(57643));
+    EXPECT_FALSE(view->IsCommandEnabled(57644));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->Control().GetProg().RungCount(), 0);
+    EXPECT_TRUE(view->IsCommandEnabled(57644));
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(view->Control().GetProg().RungCount(), 1);
+
+    // A clipboard text that is no LD text keeps Paste disabled.
+    QApplication::clipboard()->setText(QStringLiteral("BO"));
+    EXPECT_FALSE(view->IsCommandEnabled(57637));
+    // Copy writes the rung as a "BOF" text; Paste puts a second one in.
+    NakRect all{0, 0, 0, 0};
+    view->OnCommand(57642);
+    view->Control().GetSel(&all);
+    view->OnCommand(57634);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("BOF")));
+    EXPECT_TRUE(view->IsCommandEnabled(57637));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(view->Control().GetProg().RungCount(), 2);
+    Screenshot("ld-view-pasted.png");
+}
+
+TEST_F(LdView, ASaveThatCannotWriteKeepsTheDocumentModified) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    Frame()->m_bAutoInput = 0;
+    view->OnCommand(881);
+    ASSERT_TRUE(doc->IsModified());
+    // The source is a folder now: nothing can be written there.
+    std::filesystem::remove(main);
+    std::filesystem::create_directory(main);
+    messages_.ScriptAnswers({plat::usermsg::IDOK});
+    EXPECT_FALSE(view->SaveThroughControl());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(messages_.Entries().empty());
+    // The edit is still there to undo: the history was kept.
+    EXPECT_TRUE(view->IsCommandEnabled(57643));
+    std::filesystem::remove(main);
+}
+
+TEST_F(LdView, RungBreakpointsGoToTheWorkbenchAndTheStoppedRungIsMarked) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    vekdbg::RecordingLink link;
+    Vek_SetWorkbenchLink(&link);
+    ASSERT_TRUE(Open());
+    ShowActive();
+    Frame()->m_bAutoInput = 0;
+    view->OnCommand(881);
+    view->OnCommand(781);  // a second rung
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 2);
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
+    ASSERT_EQ(view->GetSelectedRungPos(), 1);
+    // Alt+F12 on rung 1: added at the workbench, marked.
+    link.requests.clear();
+    Key(Qt::Key_F12, Qt::AltModifier);
+    ASSERT_FALSE(link.requests.empty());
+    EXPECT_EQ(link.requests[0].kind, VEK_REQ_ADD_BREAKPOINT);
+    EXPECT_EQ(link.requests[0].Breakpoint().lLine, 1);
+    EXPECT_EQ(link.requests[0].Breakpoint().lPOURef, doc->GetPOURef());
+    EXPECT_EQ(view->GetRungBreakpoint(1), nak_mark::kBreakpoint);
+    // The target stopped on rung 1: the rung shows the position on its
+    // breakpoint.
+    const Vek_SDocumentRefs refs = view->GetDocumentRefs();
+    const vekdbg::Bytes at =
+        vekdbg::Answer().I32(0).Record(vekdbg::Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 1)).bytes;
+    view->OnResolvedStep(at.data(), at.size());
+    EXPECT_EQ(view->GetRungBreakpoint(1), nak_mark::kCurrentOnBreakpoint);
+    Screenshot("ld-view-breakpoint.png");
+    Vek_SetWorkbenchLink(nullptr);
+}
+
+}  // namespace ld_view_test
