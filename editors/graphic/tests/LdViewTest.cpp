@@ -10,7 +10,7 @@
 #include "editors/graphic/ld/Vek_CViewLD.h"
 #include "editors/graphic/ld/Vek_LdOpen.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
-#include "editors/graphic/tests/VekTestSupport.h"
+#include "editors/graphic/tests/VekRoadSupport.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
 
@@ -184,6 +184,74 @@ TEST_F(LdView, RungBreakpointsGoToTheWorkbenchAndTheStoppedRungIsMarked) {
     EXPECT_EQ(view->GetRungBreakpoint(1), nak_mark::kCurrentOnBreakpoint);
     Screenshot("ld-view-breakpoint.png");
     Vek_SetWorkbenchLink(nullptr);
+}
+
+// The same rung on the whole road: built, run on the simulator, watched.
+class LdRoad : public vekroad::SimulatorRoad {
+protected:
+    void SetUp() override {
+        vekroad::SimulatorRoad::SetUp();
+        Vek_InstallLadderOpener();
+    }
+    void TearDown() override {
+        Vek_CDocTemplate::SetLdOpener(nullptr);
+        vekroad::SimulatorRoad::TearDown();
+    }
+    // Pixels of the control in `colour` (0x00BBGGRR).
+    int PixelsOf(uint32_t colour) {
+        const QImage image = view->Control().viewport()->grab().toImage();
+        const QRgb wanted = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF)) ++count;
+        return count;
+    }
+    Vek_CViewLD* view = nullptr;
+};
+
+TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
+    const std::string main = AddNewMain(4, "LD");
+    ASSERT_TRUE(Start(main));
+    view = Frame()->findChild<Vek_CViewLD*>();
+    ASSERT_NE(view, nullptr);
+    ShowActive();
+    view->Control().setFocus();
+    QTest::keyClick(&view->Control(), Qt::Key_F2);
+    app_->GetVariableSelector().Gwi_NotifySymbolSelection(view, 0, nullptr, "Start");
+    QTest::keyClick(&view->Control(), Qt::Key_F5);
+    app_->GetVariableSelector().Gwi_NotifySymbolSelection(view, 0, nullptr, "Lamp");
+    QTest::keyClick(&view->Control(), Qt::Key_S, Qt::ControlModifier);
+
+    vekroad::BuildEnd build;
+    ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
+
+    // The contact Start drives the coil Lamp: Lamp follows Start.
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    ASSERT_TRUE(Cycles(3));
+    EXPECT_FALSE(Bool("LAMP"));
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    ASSERT_TRUE(Cycles(1));
+    EXPECT_TRUE(Bool("LAMP"));
+
+    // Watched: both names registered under the target's names, and the
+    // contact and the coil drawn in the TRUE colour.
+    constexpr uint32_t kGreen = 0x0000FF00, kRed = 0x000000FF;
+    Frame()->m_colorsLD.SetColor(9, kGreen);
+    Frame()->m_colorsLD.SetColor(11, kRed);
+    view->OnUpdate();
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    Frame()->OnWorkbenchTestMode(true, true);
+    view = Frame()->findChild<Vek_CViewLD*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->MonitoredNames(), (std::vector<std::string>{"START@MAIN", "LAMP@MAIN"}));
+    EXPECT_TRUE(Until([&] { return PixelsOf(kGreen) > 0 && PixelsOf(kRed) == 0; }));
+    Screenshot("ld-road-true.png");
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
+    EXPECT_TRUE(Until([&] { return PixelsOf(kRed) > 0 && PixelsOf(kGreen) == 0; }));
+    Screenshot("ld-road-false.png");
+    Frame()->OnWorkbenchTestMode(false, false);
 }
 
 }  // namespace ld_view_test
