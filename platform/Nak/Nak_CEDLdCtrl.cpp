@@ -112,12 +112,14 @@ void CEdLdGridWnd::SetScrollver(QWidget*, int32_t, int32_t position) { verticalS
 void CEdLdGridWnd::SetSizeCell(uint32_t packed) {
     m_cellW = std::max(8, static_cast<int32_t>(packed & 0xFFFF));
     m_cellH = std::max(8, static_cast<int32_t>(packed >> 16));
+    OnCellSizeChanged();
     viewport()->update();
 }
 
 void CEdLdGridWnd::zoom(uint32_t packed, int32_t) {
     m_cellH = std::max(8, static_cast<int32_t>(packed & 0xFFFF));
     m_cellW = std::max(8, static_cast<int32_t>(packed >> 16));
+    OnCellSizeChanged();
     viewport()->update();
 }
 
@@ -624,6 +626,7 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
     if (e.type == NakElement::Type::Block) {
         const int rows = std::max<int>(1, static_cast<int>(std::max(e.inputs.size(), e.outputs.size())));
         const QRect body(px + W + 4, py + 4, W - 8, rows * H - 8);
+        if (m_shadowX != 0 || m_shadowY != 0) painter.fillRect(body.translated(m_shadowX, m_shadowY), Color(2));
         painter.setPen(QPen(wire, 2));
         painter.setBrush(Color(1));
         painter.drawRect(body);
@@ -766,3 +769,5 @@ void CEDLdCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     SetNewSel({cell.x, cell.y, cell.x, cell.y});
     SendNotify(nak_notify::kOpen);
 }
+
+void CEDLdCtrl::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }

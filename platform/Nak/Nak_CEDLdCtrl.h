@@ -61,6 +61,8 @@ signals:
 
 protected:
     void SendNotify(int32_t code);
+    // The cells changed size: the extent is counted again.
+    virtual void OnCellSizeChanged() {}
     NakRect m_sel;
     NakPoint m_anchor;
     int32_t m_cellW = 80, m_cellH = 80;
@@ -154,6 +156,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void OnCellSizeChanged() override { ChangeSize(); }
 
 private:
     int32_t InsertKind(int32_t kind, int32_t series, int32_t after);

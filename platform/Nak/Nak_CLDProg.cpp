@@ -120,10 +120,12 @@ private:
     bool Number(int32_t& value) {
         if (at_ >= t_.size() || t_[at_].kind != NakToken::Kind::Word) return false;
         const std::string& s = t_[at_].text;
-        if (s.empty() || s.size() > 9) return false;
+        if (s.empty() || s.size() > 5) return false;
         for (char c : s)
             if (c < '0' || c > '9') return false;
         value = std::atoi(s.c_str());
+        // Cells beyond this bound would overflow the pixel coordinates.
+        if (value > kMaxCoordinate) return false;
         ++at_;
         return true;
     }
@@ -208,6 +210,9 @@ private:
         }
         if (word == "BST") {
             e.type = NakElement::Type::Branch;
+            // Branches nest by recursion: a text nested without end must not
+            // exhaust the stack.
+            if (++depth_ > kMaxDepth) return Fail("branches nested too deep");
             do {
                 std::vector<NakElement> list;
                 if (!List(list, true)) return false;
@@ -217,13 +222,17 @@ private:
             // A branch stands where its first element does.
             e.x = e.branches.front().front().x;
             e.y = e.branches.front().front().y;
+            --depth_;
             return Word("BND") || Fail("BND expected");
         }
         return Fail("unknown element " + word);
     }
 
+    static constexpr int32_t kMaxCoordinate = 65535;
+    static constexpr int kMaxDepth = 64;
     const std::vector<NakToken>& t_;
     size_t at_ = 0;
+    int depth_ = 0;
     std::string error_;
 };
 

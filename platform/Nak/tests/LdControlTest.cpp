@@ -273,3 +273,21 @@ TEST_F(ControlFixture, SearchWalksTheElementsInOrder) {
     EXPECT_EQ(Sel(), (NakRect{1, 1, 1, 1}));
     EXPECT_EQ(ctrl.GetVariableNames(1), "Start,Lamp,T#2s,Elapsed,Done,");
 }
+
+TEST_F(ControlFixture, ZoomSetsTheCellSizeAndTheScrollRange) {
+    Load(kGolden);
+    ctrl.resize(200, 200);
+    ctrl.SetSizeCell(80 | (80u << 16));
+    const int wide = ctrl.horizontalScrollBar()->maximum();
+    // Zoom packs the height low and the width high: 40 x 2 x 50 / 100 = 40
+    // high, 40 x 1 x 50 / 100 = 20 low.
+    ctrl.zoom(20 | (40u << 16), 2);
+    EXPECT_EQ(ctrl.CellWidth(), 40);
+    EXPECT_EQ(ctrl.CellHeight(), 20);
+    // Eight columns of 40 pixels less the viewport: the range shrinks with the cells.
+    EXPECT_LT(ctrl.horizontalScrollBar()->maximum(), wide);
+    EXPECT_EQ(ctrl.horizontalScrollBar()->maximum(), std::max(0, 8 * 40 - ctrl.viewport()->width()));
+    ctrl.SetSizeCell(100 | (60u << 16));
+    EXPECT_EQ(ctrl.CellWidth(), 100);
+    EXPECT_EQ(ctrl.CellHeight(), 60);
+}

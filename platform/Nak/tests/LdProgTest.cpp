@@ -117,7 +117,7 @@ TEST(LdProgTest, RungShapesRoundTripWithTheirLayout) {
 }
 
 TEST(LdProgTest, UnreadableTextIsRefusedAndTheFileIsNotWrittenOver) {
-    const std::vector<std::pair<const char*, const char*>> cases = {
+    std::vector<std::pair<const char*, const char*>> cases = {
         {"no EOF", "#info= RVL\nBOF\n#end_info\n"},
         {"no coordinates", "#info= RVL\nBOF (**) SOR (**) (**) XIC [1,0] (*A*) (**) EOR [2,0] EOF\n#end_info\n"},
         {"comment not closed", "#info= RVL\nBOF (**) SOR [0,1] (**) (**) XIC [1,0] (*A EOR [2,0] EOF\n#end_info\n"},
@@ -125,9 +125,18 @@ TEST(LdProgTest, UnreadableTextIsRefusedAndTheFileIsNotWrittenOver) {
         {"branch of one list", "#info= RVL\nBOF (**) SOR [0,1] (**) (**) BST XIC [1,0] (*A*) (**) BND EOR [2,0] EOF\n#end_info\n"},
         {"block without outputs",
          "#info= RVL\nBOF (**) SOR [0,1] (**) (**) FB [1,0] (*F*) (**) ( (*IN*) (**) (**) ) EOR [4,0] EOF\n#end_info\n"},
+        {"coordinate beyond the grid",
+         "#info= RVL\nBOF (**) SOR [0,1] (**) (**) XIC [70000,0] (*A*) (**) EOR [2,0] EOF\n#end_info\n"},
         {"no LD block", "PROGRAM P\nEND_PROGRAM\n"},
         {"drawing of another editor", "PROGRAM P\n#info= LD\n@CT x\n#end_info\nEND_PROGRAM\n"},
     };
+    // Branches nested 100 deep.
+    std::string nested = "#info= RVL\nBOF (**) SOR [0,1] (**) (**) ";
+    for (int i = 0; i < 100; ++i) nested += "BST XIC [1,0] (*A*) (**) NXB ";
+    nested += "XIC [1,1] (*A*) (**)";
+    for (int i = 0; i < 100; ++i) nested += " BND";
+    nested += " EOR [2,0] EOF\n#end_info\n";
+    cases.push_back({"branches nested too deep", nested.c_str()});
     for (const auto& [name, text] : cases) {
         const auto path = Temp("bad-source.txt");
         WriteBytes(path, text);
