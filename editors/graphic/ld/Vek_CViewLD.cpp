@@ -769,8 +769,9 @@ void Vek_CViewLD::InsertElement(int id) {
         return;
     }
     if (IsAutoInput() && id != kLdLink) {
-        const Selection s = GetSelection();
+        Selection s = GetSelection();
         if (block) {
+            s.rect = BlockRefAt(s.rect, s.ref);
             if (SelectBlockForElement(s.ref, s.rect)) {
                 m_pCtrl->GetProg().ReleaseOneAction();
                 m_pCtrl->ChangeSize();
@@ -888,6 +889,19 @@ bool Vek_CViewLD::SelectBlockForElement(const _EltRef& ref, const NakRect& rect)
     return true;
 }
 
+NakRect Vek_CViewLD::BlockRefAt(const NakRect& rect, _EltRef& ref) {
+    // A block is three cells wide: its input variables, its body, its output
+    // variables; a selection on its inputs means the block.
+    if (m_pCtrl->GetProg().GetRef(rect, &ref) == lr::kKindBlock) return rect;
+    const NakRect body{rect.left + 1, rect.top, rect.left + 1, rect.top};
+    _EltRef right;
+    if (m_pCtrl->GetProg().GetRef(body, &right) == lr::kKindBlock) {
+        ref = right;
+        return body;
+    }
+    return rect;
+}
+
 void Vek_CViewLD::SetBlockElement(const NakRect& rect, Tuvy_CObBlock& block, const std::string& instance) {
     lr::BlockDescription d;
     d.type = block.GetName();
@@ -909,7 +923,7 @@ void Vek_CViewLD::SetBlockElement(const NakRect& rect, Tuvy_CObBlock& block, con
     std::string named = instance;
     if ((named.empty() || plat::text::EqualsNoCase(named, d.type)) && d.pouType == kLdFunctionBlockPou) {
         _EltRef current;
-        m_pCtrl->GetProg().GetRef(rect, &current);
+        BlockRefAt(rect, current);
         if (current.number > 0) named = std::to_string(current.number);
     }
     _EltRef ref;

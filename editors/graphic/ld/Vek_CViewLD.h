@@ -117,6 +117,9 @@ public:
     void OnVariableChosen(bool cancelled, Gwi_CInterface* selector);
     bool SelectBlockForElement(const _EltRef& ref, const NakRect& rect);
     void SetBlockElement(const NakRect& rect, class Tuvy_CObBlock& block, const std::string& instance);
+    // The reference of the block at or right of the rectangle's cell; the
+    // rectangle of its body (the rectangle itself when there is no block).
+    NakRect BlockRefAt(const NakRect& rect, _EltRef& ref);
 
     // ---- Wib_IReadVarWindow ----
     void OnReadVarMessage(int32_t message, const std::string& text) override;

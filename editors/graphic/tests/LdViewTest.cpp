@@ -9,6 +9,7 @@
 
 #include "editors/graphic/ld/Vek_CViewLD.h"
 #include "editors/graphic/ld/Vek_LdOpen.h"
+#include "editors/graphic/ld/Vek_LdRules.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekRoadSupport.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
@@ -85,15 +86,31 @@ TEST_F(LdView, KeysInsertNamedElementsThatASaveKeepsAndAReopenShows) {
     ASSERT_NO_FATAL_FAILURE(Choose("Lamp"));
     EXPECT_EQ(Selected(), (std::pair<int32_t, std::string>{nak_kind::kCoil, "Lamp"}));
     Screenshot("ld-view-contact-coil.png");
+    // F6 on the coil: a block on its left, its type from the block selector.
+    bool chosen = false;
+    ChooseBlockWhenShown(QStringLiteral("TON"), &chosen);
+    Key(Qt::Key_F6);
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(view->Control().GetProg().Rung(0).elements.size(), 3u);
+    const NakElement& ton = view->Control().GetProg().Rung(0).elements[1];
+    EXPECT_EQ(ton.type, NakElement::Type::Block);
+    EXPECT_EQ(ton.name, "TON");
+    // Called without an instance of its own: numbered, the first block.
+    EXPECT_EQ(ton.instance, "1");
+    Screenshot("ld-view-block.png");
     ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
     const NakRung drawn = view->Control().GetProg().Rung(0);
 
     QTest::keyClick(&view->Control(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(doc->IsModified());
-    // One rung: the contact on the left of the coil, as the LD text reads.
+    // One rung: the contact, the block, the coil, as the LD text reads.
     const std::string text = zamtest::ReadText(main);
     EXPECT_NE(text.find("#info= RVL"), std::string::npos) << text;
-    EXPECT_NE(text.find("XIC [1,0] (*Start*) (**) OTE [2,0] (*Lamp*) (**)"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Start*) (**) FB [2,0] (*TON*) (*1*) "
+                        "( (*IN*) (**) (**) , (*PT*) (**) (**) ; (*Q*) (**) (**) , (*ET*) (**) (**) ) "
+                        "OTE [5,0] (*Lamp*) (**) EOR [6,0]\r\nEOF\r\n"),
+              std::string::npos)
+        << text;
 
     // Reopened: the same rung.
     app_->ExitInstance();
@@ -221,7 +238,22 @@ TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
     app_->GetVariableSelector().Gwi_NotifySymbolSelection(view, 0, nullptr, "Start");
     QTest::keyClick(&view->Control(), Qt::Key_F5);
     app_->GetVariableSelector().Gwi_NotifySymbolSelection(view, 0, nullptr, "Lamp");
+    // A TON before the coil, without an instance of its own; PT takes
+    // T#0s, so Q is IN as soon as the timer runs.
+    QTimer::singleShot(50, [] {
+        auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        QTest::keyClicks(dialog->NameField(), QStringLiteral("TON"));
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    QTest::keyClick(&view->Control(), Qt::Key_F6);
+    // Every input of an LD block is wired: PT (the block's second input
+    // row, in its input column 2) gets its value through Ctrl+I.
+    view->SetCursorPosition(2, view->Control().GetProg().RungElementRow(0) + 1);
+    QTest::keyClick(&view->Control(), Qt::Key_I, Qt::ControlModifier);
+    app_->GetVariableSelector().Gwi_NotifySymbolSelection(view, 0, nullptr, "T#0s");
     QTest::keyClick(&view->Control(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_NE(zamtest::ReadText(main).find("(*PT*) (*T#0s*)"), std::string::npos) << zamtest::ReadText(main);
 
     vekroad::BuildEnd build;
     ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
@@ -234,10 +266,19 @@ TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
     ASSERT_TRUE(Cycles(1));
     EXPECT_TRUE(Bool("LAMP"));
+    // The compiler named the block's instance as debugging the block does.
+    const std::string instance = vek_ldrules::ImplicitBlockInstance("TON", 1);
+    EXPECT_TRUE(std::any_of(symbols.variables.begin(), symbols.variables.end(),
+                            [&](const auto& entry) { return entry.second.name == instance; }))
+        << instance;
 
     // Watched: both names registered under the target's names, and the
     // contact and the coil drawn in the TRUE colour.
-    constexpr uint32_t kGreen = 0x0000FF00, kRed = 0x000000FF;
+    // Colours no other part of the drawing uses.
+    constexpr uint32_t kGreen = 0x0010E010, kRed = 0x001010E0;
+    Frame()->resize(1000, 700);
+    Frame()->GetMdiArea()->activeSubWindow()->showMaximized();
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
     Frame()->m_colorsLD.SetColor(9, kGreen);
     Frame()->m_colorsLD.SetColor(11, kRed);
     view->OnUpdate();
@@ -251,7 +292,22 @@ TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
     EXPECT_TRUE(Until([&] { return PixelsOf(kRed) > 0 && PixelsOf(kGreen) == 0; }));
     Screenshot("ld-road-false.png");
+    // The locked list is asked for at once after a forcing (998), and by
+    // the one-second timer (999) only when the last ask is five seconds
+    // old.
+    int asked = 0;
+    view->SetLockedListHook([&] { ++asked; });
+    view->OnLockTimer(998);
+    EXPECT_EQ(asked, 1);
+    view->OnLockTimer(999);
+    EXPECT_EQ(asked, 1);
+    // Leaving test mode opens the POU afresh, not watched.
     Frame()->OnWorkbenchTestMode(false, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view = Frame()->findChild<Vek_CViewLD*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->MonitoredNames().empty());
+    EXPECT_FALSE(view->Control().IsReadOnly());
 }
 
 }  // namespace ld_view_test
