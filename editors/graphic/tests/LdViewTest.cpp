@@ -12,6 +12,7 @@
 #include "editors/graphic/ld/Vek_LdRules.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekRoadSupport.h"
+#include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
 
@@ -201,6 +202,67 @@ TEST_F(LdView, RungBreakpointsGoToTheWorkbenchAndTheStoppedRungIsMarked) {
     EXPECT_EQ(view->GetRungBreakpoint(1), nak_mark::kCurrentOnBreakpoint);
     Screenshot("ld-view-breakpoint.png");
     Vek_SetWorkbenchLink(nullptr);
+}
+
+TEST_F(LdView, CellSizeAndZoomFollowTheProfile) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    const std::string profile = Frame()->GetProfileFile();
+    // No cell size kept (read as 1): 2 by 2, 80 by 80 pixels, written back.
+    EXPECT_EQ(view->GetCellWidthFactor(), 2);
+    EXPECT_EQ(view->GetCellHeightFactor(), 2);
+    EXPECT_EQ(view->Control().CellWidth(), 80);
+    EXPECT_EQ(view->Control().CellHeight(), 80);
+    EXPECT_EQ(vek_ld::ReadCellSize(profile, 1), 80 | (80 << 16));
+
+    // At 150 % with X = 2 and Y = 1 the cells are 120 by 60; the profile
+    // keeps the size at 100 %.
+    view->SetCellHeightFactor(1);
+    view->SetZoom(150);
+    EXPECT_EQ(view->Control().CellWidth(), 120);
+    EXPECT_EQ(view->Control().CellHeight(), 60);
+    EXPECT_EQ(vek_ld::ReadCellSize(profile, 1), 80 | (40 << 16));
+    EXPECT_FALSE(view->IsCommandEnabled(916));  // Y is 1 already
+    // A factor beyond 5 changes nothing and writes nothing.
+    view->SetCellWidthFactor(5);
+    EXPECT_FALSE(view->IsCommandEnabled(871));
+    view->SetCellWidthFactor(6);
+    EXPECT_EQ(view->GetCellWidthFactor(), 5);
+    EXPECT_EQ(vek_ld::ReadCellSize(profile, 1), 200 | (40 << 16));
+
+    // The naming mode goes to the control and to both files.
+    view->OnCommand(756);
+    EXPECT_TRUE(view->IsCommandChecked(756));
+    EXPECT_EQ(plat::profile::GetInt(profile, "LD", "ContactCoilsSettings", 0), 2);
+    EXPECT_EQ(vek_ld::ReadModeInfo(app_->m_strProjectFolder), 2);
+}
+
+TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    ShowActive();
+    view->Control().setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_NO_FATAL_FAILURE(Choose("Start"));
+    Key(Qt::Key_F5);
+    ASSERT_NO_FATAL_FAILURE(Choose("Lamp"));
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
+    ASSERT_EQ(Selected().second, "Start");
+    // Found in the coil, case ignored, at character 0 of its name.
+    EXPECT_EQ(view->FindNext("lamp", false, false, true), 1);
+    EXPECT_EQ(Selected(), (std::pair<int32_t, std::string>{nak_kind::kCoil, "Lamp"}));
+    EXPECT_EQ(view->GetFindPosition(), 0);
+    // Case kept: "lamp" is found nowhere.
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
+    EXPECT_EQ(view->FindNext("lamp", true, false, true), 0);
+
+    view->ReplaceAll("art", "op", false, false);
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
+    EXPECT_EQ(Selected().second, "Stop");
+    EXPECT_TRUE(doc->IsModified());
+    // A replacement inside the selected element.
+    view->Replace("Stop", true, "Start", false);
+    EXPECT_EQ(Selected().second, "Start");
 }
 
 // The same rung on the whole road: built, run on the simulator, watched.
