@@ -193,14 +193,38 @@ TEST_F(LdView, RungBreakpointsGoToTheWorkbenchAndTheStoppedRungIsMarked) {
     EXPECT_EQ(link.requests[0].Breakpoint().lLine, 1);
     EXPECT_EQ(link.requests[0].Breakpoint().lPOURef, doc->GetPOURef());
     EXPECT_EQ(view->GetRungBreakpoint(1), nak_mark::kBreakpoint);
-    // The target stopped on rung 1: the rung shows the position on its
-    // breakpoint.
+
+    // The workbench's answers reach the view through the main frame
+    // (message 2024): the list marks rungs 1 and 2.
     const Vek_SDocumentRefs refs = view->GetDocumentRefs();
-    const vekdbg::Bytes at =
-        vekdbg::Answer().I32(0).Record(vekdbg::Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 1)).bytes;
-    view->OnResolvedStep(at.data(), at.size());
-    EXPECT_EQ(view->GetRungBreakpoint(1), nak_mark::kCurrentOnBreakpoint);
+    const auto answer = [&](int32_t kind, const vekdbg::Bytes& data) {
+        link.pending = data;
+        Frame()->OnWorkbenchRequest(kind);
+    };
+    answer(VEK_ANS_BREAKPOINT_LIST,
+           vekdbg::ListAnswer({vekdbg::Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 1),
+                               vekdbg::Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 2)}));
+    EXPECT_EQ(view->GetRungBreakpoint(2), nak_mark::kBreakpoint);
+    // Debugging: the resource halts in Main; the view asks where, and the
+    // rung it stopped on shows the position on its breakpoint.
+    app_->m_nTestModeFlag = 0;
+    Frame()->OnWorkbenchTestMode(true, true);
+    link.requests.clear();
+    answer(VEK_ANS_STEPPING,
+           vekdbg::Answer().I32(14).I32(refs.resourceNumber).I32(refs.pouRef).Zeros(16).I32(40).bytes);
+    ASSERT_FALSE(link.requests.empty());
+    EXPECT_EQ(link.requests[0].kind, VEK_REQ_RESOLVE_STEP);
+    EXPECT_EQ(link.requests[0].Breakpoint().lPosition, 40);
+    answer(VEK_ANS_RESOLVED_STEP,
+           vekdbg::Answer().I32(0).Record(vekdbg::Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 2)).bytes);
+    EXPECT_EQ(view->GetRungBreakpoint(2), nak_mark::kCurrentOnBreakpoint);
+    EXPECT_EQ(view->Breakpoints().GetCurrentRung(), 2);
     Screenshot("ld-view-breakpoint.png");
+    // Running again: the mark goes, the breakpoint stays.
+    answer(VEK_ANS_STEPPING, vekdbg::Answer().I32(3).I32(refs.resourceNumber).I32(refs.pouRef).Zeros(20).bytes);
+    EXPECT_EQ(view->GetRungBreakpoint(2), nak_mark::kBreakpoint);
+    Frame()->OnWorkbenchTestMode(false, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Vek_SetWorkbenchLink(nullptr);
 }
 
