@@ -92,6 +92,10 @@ enum LdCommand : int {
     kLdBreakpoints = 833,
     kLdFullScreen = 911,
     kLdTargetSettings = 775,
+    kLdShowIOComments = 891,
+    kLdHideIOComments = 892,
+    kLdShowInternalComments = 904,
+    kLdHideInternalComments = 905,
 };
 
 constexpr int kLdCellBase = 40;
@@ -406,7 +410,30 @@ bool Vek_CViewLD::IsCommandEnabled(int id) {
     }
 }
 
+void Vek_CViewLD::SetCommentSetting(int id) {
+    Vek_CApp* app = LdApp();
+    if (!app) return;
+    const bool io = id == kLdShowIOComments || id == kLdHideIOComments;
+    const int shown = id == kLdShowIOComments || id == kLdShowInternalComments ? 1 : 0;
+    (io ? app->m_nShowIOVariableCommentsLD : app->m_nShowInternalVariableCommentsLD) = shown;
+    plat::profile::WriteString(app->m_strSettingsFile, "Settings",
+                               io ? "ShowIOVariableCommentsLD" : "ShowInternalVariableCommentsLD", shown ? "1" : "0");
+    // Every LD view shows the choice.
+    for (Vek_CBaseDocument* document : app->GetDocuments())
+        for (QWidget* widget : document->GetViews())
+            if (auto* view = qobject_cast<Vek_CViewLD*>(widget)) {
+                view->OnUpdate();
+                view->RepaintControl();
+            }
+}
+
 bool Vek_CViewLD::IsCommandChecked(int id) const {
+    if (Vek_CApp* app = LdApp()) {
+        if (id == kLdShowIOComments || id == kLdHideIOComments)
+            return (app->m_nShowIOVariableCommentsLD != 0) == (id == kLdShowIOComments);
+        if (id == kLdShowInternalComments || id == kLdHideInternalComments)
+            return (app->m_nShowInternalVariableCommentsLD != 0) == (id == kLdShowInternalComments);
+    }
     switch (id) {
         case kLdModeName: return m_nMode == 1;
         case kLdModeAlias: return m_nMode == 2;
@@ -526,6 +553,12 @@ bool Vek_CViewLD::OnCommand(int id) {
             MarkModified();
             return true;
         }
+        case kLdShowIOComments:
+        case kLdHideIOComments:
+        case kLdShowInternalComments:
+        case kLdHideInternalComments:
+            SetCommentSetting(id);
+            return true;
         case kLdFind:
             OpenFindDialog();
             return true;

@@ -143,6 +143,8 @@ private:
     void MarkModified();
     void OnNotify(int code);
     void ApplyZoom();
+    // 891, 892, 904, 905: variable comments of LD diagrams shown or hidden.
+    void SetCommentSetting(int id);
     void SetCellFactor(int& factor, int value);
     // The insertion commands.
     void InsertElement(int id);

@@ -259,6 +259,15 @@ TEST_F(LdView, CellSizeAndZoomFollowTheProfile) {
     EXPECT_TRUE(view->IsCommandChecked(756));
     EXPECT_EQ(plat::profile::GetInt(profile, "LD", "ContactCoilsSettings", 0), 2);
     EXPECT_EQ(vek_ld::ReadModeInfo(app_->m_strProjectFolder), 2);
+
+    // The comments of I/O variables, kept in the settings file's LD key.
+    view->OnCommand(891);
+    EXPECT_TRUE(view->IsCommandChecked(891));
+    EXPECT_FALSE(view->IsCommandChecked(892));
+    EXPECT_EQ(plat::profile::GetInt(app_->m_strSettingsFile, "Settings", "ShowIOVariableCommentsLD", 0), 1);
+    view->OnCommand(905);
+    EXPECT_TRUE(view->IsCommandChecked(905));
+    EXPECT_EQ(plat::profile::GetInt(app_->m_strSettingsFile, "Settings", "ShowInternalVariableCommentsLD", 1), 0);
 }
 
 TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
