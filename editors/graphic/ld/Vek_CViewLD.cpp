@@ -361,9 +361,12 @@ bool Vek_CViewLD::IsCommandEnabled(int id) {
     const bool writable = !IsReadOnlyNow();
     CLDProg& prog = m_pCtrl->GetProg();
     switch (id) {
-        case kLdSave:
         case kLdCut:
         case kLdCopy:
+            // The control's clipboard text is clear: a protected POU's
+            // rungs do not go there.
+            return writable && !IsProtectedPou();
+        case kLdSave:
         case kLdDelete:
         case kLdInsertRung:
         case kLdIdentifier:
@@ -828,18 +831,20 @@ void Vek_CViewLD::ChangeKindOfSelection(bool fromKey) {
     MarkModified();
 }
 
+bool Vek_CViewLD::IsProtectedPou() const {
+    try {
+        return const_cast<Vek_CDocLD&>(m_doc).GetPOUPassword().has_value();
+    } catch (const Vek_CUserException&) {
+        return true;
+    }
+}
+
 bool Vek_CViewLD::IsPasteEnabled() const {
     if (IsReadOnlyNow()) return false;
     const QClipboard* clipboard = QApplication::clipboard();
     const std::string text = clipboard ? clipboard->text().toStdString() : std::string();
     // A protected POU takes no paste: the control's clipboard text is clear.
-    bool protectedPou = false;
-    try {
-        protectedPou = const_cast<Vek_CDocLD&>(m_doc).GetPOUPassword().has_value();
-    } catch (const Vek_CUserException&) {
-        return false;
-    }
-    return lr::IsPastableText(text, protectedPou);
+    return lr::IsPastableText(text, IsProtectedPou());
 }
 
 void Vek_CViewLD::SpecialPaste() {

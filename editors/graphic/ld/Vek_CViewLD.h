@@ -154,6 +154,8 @@ private:
     void EditRungComment(const _EltRef& ref, const NakRect& rect);
     void EditJumpLabel(const _EltRef& ref, const NakRect& rect, int32_t code);
     bool IsPasteEnabled() const;
+    // The POU has a key (its source is protected).
+    bool IsProtectedPou() const;
     void SpecialPaste();
     void OpenFindDialog();
     void FindMatching(bool coil);

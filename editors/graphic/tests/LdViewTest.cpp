@@ -11,7 +11,11 @@
 #include "editors/graphic/ld/Vek_LdOpen.h"
 #include "editors/graphic/ld/Vek_LdRules.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
+#include "editors/graphic/tests/VekPasswordTyping.h"
 #include "editors/graphic/tests/VekRoadSupport.h"
+#include "platform/Zoph/Zoph.h"
+#include "platform/crypto/PasswordHash.h"
+#include "shared/protect/QzCCryptFile.h"
 #include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
@@ -171,6 +175,44 @@ TEST_F(LdView, ASaveThatCannotWriteKeepsTheDocumentModified) {
     // The edit is still there to undo: the history was kept.
     EXPECT_TRUE(view->IsCommandEnabled(57643));
     std::filesystem::remove(main);
+}
+
+TEST_F(LdView, AProtectedPouOpensWithItsKeyKeepsItAndTakesNoClipboardText) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
+    const std::string record = plat::crypto::MakePasswordRecord("secret");
+    Sql("UPDATE POUs SET Password = '" + record + "' WHERE RefPOUs = 103");
+    zamtest::WriteText(main, "PROGRAM Main\r\n#info= RVL\r\nBOF\r\n"
+                             "(**) SOR [0,1] (**) (**) XIC [1,0] (*Start*) (**) OTE [2,0] (*Lamp*) (**) EOR [3,0]\r\n"
+                             "EOF\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_PROGRAM\r\n");
+    ASSERT_EQ(QzC_EncryptFile(main, record.c_str()), 1);
+    Vek_CPasswordPrompt prompt;
+    Zoph_SetPasswordPrompt(&prompt);
+    {
+        vektest::PasswordTyping typing({"secret"});
+        ASSERT_TRUE(Open());
+    }
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
+    EXPECT_EQ(view->Control().GetProg().Rung(0).elements[0].name, "Start");
+    // Clear rung text neither leaves nor enters a protected POU.
+    view->OnCommand(57642);
+    EXPECT_FALSE(view->IsCommandEnabled(57634));
+    EXPECT_FALSE(view->IsCommandEnabled(57635));
+    QApplication::clipboard()->setText(QStringLiteral("BOF\r\nEOF\r\n"));
+    EXPECT_FALSE(view->IsCommandEnabled(57637));
+    // Saved under its key: the file is no clear text, and opens again.
+    view->ReplaceAll("Lamp", "Bell", true, true);
+    ASSERT_TRUE(view->SaveThroughControl());
+    EXPECT_EQ(zamtest::ReadText(main).find("XIC"), std::string::npos);
+    app_->ExitInstance();
+    app_.reset();
+    {
+        vektest::PasswordTyping typing({"secret"});
+        ASSERT_TRUE(Open());
+    }
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
+    EXPECT_EQ(view->Control().GetProg().Rung(0).elements[1].name, "Bell");
+    Zoph_SetPasswordPrompt(nullptr);
 }
 
 TEST_F(LdView, RungBreakpointsGoToTheWorkbenchAndTheStoppedRungIsMarked) {
