@@ -21,6 +21,8 @@ public:
     virtual void OnDisplayFormats(int16_t dintBase, int16_t realFormat) = 0;
     // The program entered or left test mode.
     virtual void OnTestModeChanged() {}
+    // The view's frame became the active one.
+    virtual void OnActivateView() {}
 };
 
 class Vek_CDocLD : public Vek_CSourceDocument {

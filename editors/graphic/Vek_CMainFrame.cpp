@@ -368,7 +368,10 @@ bool Vek_CMainFrame::Create() {
         GetCommandAction(kCmdCustomize)->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_INSTALLED)));
     connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* frame = qobject_cast<Vek_CChildFrame*>(w))
-            if (auto* view = qobject_cast<Vek_CViewIL*>(frame->GetView())) view->OnActivateView();
+            if (auto* view = qobject_cast<Vek_CViewIL*>(frame->GetView()))
+                view->OnActivateView();
+            else if (auto* ladder = dynamic_cast<Vek_ILadderView*>(frame->GetView()))
+                ladder->OnActivateView();
         UpdateTitle();
         UpdateCommandStates();
     });

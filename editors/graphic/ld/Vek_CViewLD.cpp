@@ -252,6 +252,20 @@ void Vek_CViewLD::OnUpdate() {
     m_pCtrl->SetReadOnly(IsReadOnlyNow() ? 1 : 0);
 }
 
+void Vek_CViewLD::OnActivateView() {
+    Vek_CMainFrame* frame = LdMainFrame();
+    if (!frame) return;
+    for (int32_t language : {VEK_LANG_ST, VEK_LANG_IL, VEK_LANG_LD, VEK_LANG_FBD})
+        if (CToolBarEx* bar = frame->GetLanguageBar(language))
+            bar->setVisible(language == VEK_LANG_LD && frame->m_bLanguageBarsShown != 0);
+    if (Vek_COptionBar* options = frame->GetOptionBar()) {
+        if (options->GetZoomBox()) options->GetZoomBox()->setEnabled(true);
+        options->ShowZoom(m_nZoom);
+    }
+    if (auto* output = dynamic_cast<Vek_CBuildBar*>(frame->GetOutputBar()))
+        if (output->isVisible()) output->ShowMessagesOf(m_doc.GetSourcePath(), VEK_LANG_LD);
+}
+
 void Vek_CViewLD::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_pCtrl->setGeometry(rect());
@@ -366,6 +380,8 @@ bool Vek_CViewLD::IsCommandEnabled(int id) {
             // The control's clipboard text is clear: a protected POU's
             // rungs do not go there.
             return writable && !IsProtectedPou();
+        case kLdPrint:
+            return false;  // no print module in this installation
         case kLdSave:
         case kLdDelete:
         case kLdInsertRung:

@@ -51,6 +51,9 @@ public:
     bool SaveThroughControl() override;
     void OnDocumentModified(bool modified) override;
     void OnDisplayFormats(int16_t dintBase, int16_t realFormat) override;
+    // The Ladder bar in place of the other language bars, the zoom box, the
+    // output bar's messages of the POU.
+    void OnActivateView() override;
 
     // ---- Vek_IDiagramView ----
     int GetDiagramKind() const override { return kLadder; }

@@ -4,9 +4,13 @@
 // the clipboard pastes; a save that cannot write keeps the document
 // modified; rung breakpoints and the current position.
 #include <QClipboard>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QToolBar>
 #include <QTimer>
 #include <filesystem>
 
+#include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/ld/Vek_CViewLD.h"
 #include "editors/graphic/ld/Vek_LdOpen.h"
 #include "editors/graphic/ld/Vek_LdRules.h"
@@ -274,6 +278,16 @@ TEST_F(LdView, CellSizeAndZoomFollowTheProfile) {
     ASSERT_NO_FATAL_FAILURE(AddMain());
     ASSERT_TRUE(Open());
     const std::string profile = Frame()->GetProfileFile();
+    // Activated: the Ladder bar in place of the others, the zoom box on.
+    ShowActive();
+    Frame()->GetMdiArea()->setActiveSubWindow(nullptr);
+    Frame()->GetMdiArea()->setActiveSubWindow(Frame()->GetMdiArea()->subWindowList().front());
+    ASSERT_NE(Frame()->GetOptionBar(), nullptr);
+    EXPECT_TRUE(Frame()->GetOptionBar()->GetZoomBox()->isEnabled());
+    if (Frame()->m_bLanguageBarsShown) {
+        EXPECT_TRUE(Frame()->GetLanguageBar(4)->isVisible());
+        EXPECT_FALSE(Frame()->GetLanguageBar(3)->isVisible());
+    }
     // No cell size kept (read as 1): 2 by 2, 80 by 80 pixels, written back.
     EXPECT_EQ(view->GetCellWidthFactor(), 2);
     EXPECT_EQ(view->GetCellHeightFactor(), 2);
