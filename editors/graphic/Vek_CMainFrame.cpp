@@ -948,6 +948,13 @@ void Vek_CMainFrame::UpdateCommandStates() {
     }
     if (HasCommandAction(kCmdAutoInput)) GetCommandAction(kCmdAutoInput)->setChecked(m_bAutoInput);
     if (HasCommandAction(kCmdManualInput)) GetCommandAction(kCmdManualInput)->setChecked(m_bManualInput);
+    // The naming mode and the comment settings of an active LD view.
+    if (Vek_IDiagramView* diagram = GetActiveDiagramView(); diagram && diagram->GetDiagramKind() == Vek_IDiagramView::kLadder)
+        for (int id : {784, 756, 786, 891, 892, 904, 905}) {
+            if (!HasCommandAction(id)) continue;
+            GetCommandAction(id)->setCheckable(true);
+            GetCommandAction(id)->setChecked(diagram->IsCommandChecked(id));
+        }
     // The number formats of the active view, with their check marks.
     auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
     for (const BarSpec* spec : {&kILBar, &kSTBar})

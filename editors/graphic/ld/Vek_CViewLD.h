@@ -45,7 +45,7 @@ public:
     // ---- commands ----
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) override;
-    bool IsCommandChecked(int id) const;
+    bool IsCommandChecked(int id) const override;
 
     // ---- Vek_ILadderView ----
     bool SaveThroughControl() override;
