@@ -443,6 +443,16 @@ TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
     EXPECT_TRUE(Until([&] { return PixelsOf(kRed) > 0 && PixelsOf(kGreen) == 0; }));
     Screenshot("ld-road-false.png");
+    // Enter on the contact opens the write dialog of its variable: TRUE
+    // reaches the target.
+    vekroad::WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::WriteTrue, ""};
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
+    QTest::keyClick(&view->Control(), Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].dialog, WIB_DLG_WRITE_BOOL);
+    EXPECT_TRUE(Until([&] { return Bool("START"); }));
+    EXPECT_TRUE(Until([&] { return PixelsOf(kGreen) > 0; }));
     // The locked list is asked for at once after a forcing (998), and by
     // the one-second timer (999) only when the last ask is five seconds
     // old.
