@@ -233,7 +233,6 @@ void Vek_CViewLD::OnInitialUpdate() {
     OnUpdate();
     m_pCtrl->SetReadOnly(IsReadOnlyNow() ? 1 : 0);
     m_pCtrl->EnableMessageNotification(notify ? notify : 1);
-    m_bInitialised = true;
     if (IsTestMode()) OnTestModeChanged();
 }
 
@@ -357,8 +356,6 @@ void Vek_CViewLD::OnDisplayFormats(int16_t dintBase, int16_t realFormat) {
     if (!m_pReader) return;
     m_pReader->PutFormat(static_cast<uint16_t>(dintBase), static_cast<uint16_t>(realFormat));
     // The shown values again in the new formats.
-    const Vek_SDocumentRefs refs = GetDocumentRefs();
-    (void)refs;
     for (const std::string& name : m_monitored) {
         std::string value, physical;
         if (m_pReader->ReadVarValue(m_doc.GetConfigurationName(), GetResourceName(), name, value, physical) == 1) {

@@ -178,7 +178,6 @@ private:
     int m_nMode = 1;
     int m_nX = 1, m_nY = 1;
     bool m_bZoomTool = false;
-    bool m_bInitialised = false;
     Vek_CLdRungBreakpoints m_breakpoints;
     std::unique_ptr<Wib_CReadVar> m_pReader;
     std::vector<std::string> m_monitored;
