@@ -22,6 +22,7 @@
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DebugStateLog.h"
 #include "editors/graphic/Vek_ServicesWatch.h"
+#include "editors/graphic/Vek_CDocLD.h"
 #include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_CViewIL.h"
@@ -367,7 +368,10 @@ bool Vek_CMainFrame::Create() {
         GetCommandAction(kCmdCustomize)->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_INSTALLED)));
     connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* frame = qobject_cast<Vek_CChildFrame*>(w))
-            if (auto* view = qobject_cast<Vek_CViewIL*>(frame->GetView())) view->OnActivateView();
+            if (auto* view = qobject_cast<Vek_CViewIL*>(frame->GetView()))
+                view->OnActivateView();
+            else if (auto* ladder = dynamic_cast<Vek_ILadderView*>(frame->GetView()))
+                ladder->OnActivateView();
         UpdateTitle();
         UpdateCommandStates();
     });
@@ -532,11 +536,11 @@ std::vector<Vek_IDebugView*> Vek_CMainFrame::GetDebugViews() {
     if (!app) return views;
     for (Vek_CBaseDocument* d : app->GetDocuments())
         if (d->GetFrame())
-            if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) views.push_back(view);
+            if (auto* view = dynamic_cast<Vek_IDebugView*>(d->GetFrame()->GetView())) views.push_back(view);
     return views;
 }
 
-Vek_IDebugView* Vek_CMainFrame::GetActiveDebugView() { return qobject_cast<Vek_CViewIL*>(GetActiveView()); }
+Vek_IDebugView* Vek_CMainFrame::GetActiveDebugView() { return dynamic_cast<Vek_IDebugView*>(GetActiveView()); }
 
 Vek_CDlgBreakpoints* Vek_CMainFrame::GetBreakpointsDialog() {
     if (!m_pBreakpointsDialog) {
@@ -613,7 +617,10 @@ void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
     app->UpdateAllDocuments(nullptr, 0, nullptr);
     for (Vek_CBaseDocument* d : app->GetDocuments())
         if (d->GetFrame())
-            if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) view->OnTestModeChanged();
+            if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView()))
+                view->OnTestModeChanged();
+            else if (auto* ladder = dynamic_cast<Vek_ILadderView*>(d->GetFrame()->GetView()))
+                ladder->OnTestModeChanged();
     app->RefreshAllDocumentTitles();
     LoadBarState();
     if (on && !was) m_pAnswers->RequestCallStackOfActiveView();
@@ -917,6 +924,7 @@ bool Vek_CMainFrame::IsCommandEnabled(int id) const {
             break;
     }
     if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) return view->IsCommandEnabled(id);
+    if (Vek_IDiagramView* diagram = GetActiveDiagramView()) return diagram->IsCommandEnabled(id);
     return true;
 }
 
@@ -940,6 +948,13 @@ void Vek_CMainFrame::UpdateCommandStates() {
     }
     if (HasCommandAction(kCmdAutoInput)) GetCommandAction(kCmdAutoInput)->setChecked(m_bAutoInput);
     if (HasCommandAction(kCmdManualInput)) GetCommandAction(kCmdManualInput)->setChecked(m_bManualInput);
+    // The naming mode and the comment settings of an active LD view.
+    if (Vek_IDiagramView* diagram = GetActiveDiagramView(); diagram && diagram->GetDiagramKind() == Vek_IDiagramView::kLadder)
+        for (int id : {784, 756, 786, 891, 892, 904, 905}) {
+            if (!HasCommandAction(id)) continue;
+            GetCommandAction(id)->setCheckable(true);
+            GetCommandAction(id)->setChecked(diagram->IsCommandChecked(id));
+        }
     // The number formats of the active view, with their check marks.
     auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
     for (const BarSpec* spec : {&kILBar, &kSTBar})
