@@ -892,8 +892,8 @@ TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {
 // Ctrl+W shows on every element the place the build library gives it in the
 // execution order; the numbers are worked out by hand from the data flow: a
 // block runs after the blocks and assigned variables it reads, a variable
-// that is only read has no place, and a block with an open input cannot
-// run ("?", -1).
+// that is only read has no place, and a function block with an open input
+// runs as the compiled program calls it, the input keeping its own value.
 TEST_F(FbdViewInFrame, ExecutionOrderShownOnTheElementsIsTheBuildLibrarysOrder) {
     Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
         "VALUES (104, 'Chain', 1, 1, 5, 4, 3), (105, 'Relay', 1, 1, 5, 4, 4);"
@@ -909,8 +909,9 @@ TEST_F(FbdViewInFrame, ExecutionOrderShownOnTheElementsIsTheBuildLibrarysOrder) 
         std::string source;
         std::vector<std::pair<int32_t, int32_t>> orders;  // element number, place
     } const cases[] = {
-        // TON's preset is open; Lamp is still assigned, first.
-        {"Main: a timer with an open preset", "Main", "", {{1, -1}, {2, 0}, {3, 1}}},
+        // TON's preset is open and keeps its value: the timer runs, then
+        // Lamp is assigned.
+        {"Main: a timer with an open preset", "Main", "", {{1, 1}, {2, 0}, {3, 2}}},
         // Start -> NOT 2 -> NOT 1 -> Lamp, the second inverter listed first.
         {"Chain: two inverters listed against the flow", "Chain",
          text("Chain",
