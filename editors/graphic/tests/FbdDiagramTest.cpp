@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <map>
 #include <memory>
 
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
@@ -985,6 +986,43 @@ TEST(FbdDiagram, TextsFitWrapAndEndInEllipsis) {
     d.ctx.DrawTextInRect("LONGLABELNAME", 0, 0, 20, 5, 1, EDFB_CDraw::kLeft, 100, 0, 1, -1, 0);
     d.ctx.DrawTextInRect("SHORT", 0, 0, 20, 5, 1, EDFB_CDraw::kLeft, 100, 0, 1, -1, 0);
     EXPECT_EQ(d.painter.Texts(), (std::vector<std::string>{"LONGL...:", "LONGLA...", "SHORT"}));
+}
+
+// A block's name never lies under its pin names: a block as short as the
+// sample's TON (10 by 8, pins 2 units apart from y + 2) shows its name
+// above the box, inside its redraw area; a block of the usual height (2
+// inputs: 2 x 5 + 10 = 20, pins from y + 6) keeps it at its top.
+TEST(FbdDiagram, ABlockNameStaysClearOfItsPinNames) {
+    const struct {
+        int height;
+        int nameTop;  // units
+        int redrawTop;
+    } cases[] = {{8, 5, 5}, {20, 10, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        Diagram d;
+        auto* block = d.Add(new EDFB_CEltFB(1, "TON", 20, 10, 10, c.height, 2, 2,
+                                            {Row("IN", 1), Row("PT", 1), Row("Q", 3), Row("ET", 3)}, 3, "MAIN", 0, 0));
+        block->Draw(d.ctx, 0);
+        // The name is one centred line (a text at a point), the pin names
+        // texts in their rectangles; 5 pixels a unit.
+        std::map<std::string, EDFB_SRect> pins;
+        for (const auto& op : d.painter.OpsOf("textrect")) pins.emplace(op.text, op.rect);
+        ASSERT_EQ(pins.count("IN"), 1u);
+        ASSERT_EQ(pins.count("Q"), 1u);
+        const auto names = d.painter.OpsOf("text");
+        ASSERT_EQ(names.size(), 1u);
+        ASSERT_EQ(names[0].text, "TON");
+        const int top = names[0].points[0].y();
+        const int bottom = top + d.painter.TextExtent("TON", names[0].font).height();
+        EXPECT_GE(top, c.nameTop * 5);
+        EXPECT_LE(bottom, (c.nameTop + 5) * 5);
+        EXPECT_LE(bottom, pins["IN"].top);
+        EXPECT_LE(bottom, pins["Q"].top);
+        EDFB_SRect redraw;
+        block->GetRedrawRect(redraw, &d.ctx);
+        EXPECT_EQ(redraw.top, c.redrawTop);
+    }
 }
 
 TEST(FbdDiagram, OrderTagsValueBoxesAndHandles) {

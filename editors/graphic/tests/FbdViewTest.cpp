@@ -16,7 +16,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolTip>
 #include <filesystem>
 
@@ -849,6 +851,30 @@ TEST_F(FbdViewInFrame, MainFrameReachesTheViewAsAnFbdDiagramWithItsCommands) {
         EXPECT_EQ(view->Context().Settings().showIOVariableComments, s.io);
         EXPECT_EQ(view->Context().Settings().showInternalVariableComments, s.internal);
         EXPECT_EQ(plat::profile::GetInt(settings, "Settings", s.key, -1), s.id == 891 || s.id == 904 ? 1 : 0);
+    }
+    // From the Options menu, each of the four is checked while its setting
+    // holds.
+    for (const Setting& s : settingSteps) {
+        SCOPED_TRACE(s.id);
+        Frame()->GetCommandAction(s.id)->trigger();
+        EXPECT_EQ(view->Context().Settings().showIOVariableComments, s.io);
+        const std::pair<int, bool> checks[] = {
+            {891, s.io == 1}, {892, s.io == 0}, {904, s.internal == 1}, {905, s.internal == 0}};
+        for (const auto& [id, checked] : checks) {
+            EXPECT_TRUE(Frame()->GetCommandAction(id)->isCheckable()) << id;
+            EXPECT_EQ(Frame()->GetCommandAction(id)->isChecked(), checked) << id;
+        }
+    }
+    // The FBD bar's buttons read as words, not as command numbers.
+    QToolBar* bar = nullptr;
+    for (QToolBar* b : Frame()->findChildren<QToolBar*>())
+        if (b->windowTitle() == "FBD") bar = b;
+    ASSERT_NE(bar, nullptr);
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator()) continue;
+        bool number = false;
+        a->text().toInt(&number);
+        EXPECT_FALSE(number) << a->text().toStdString();
     }
 }
 
