@@ -541,7 +541,7 @@ std::vector<Vek_IDebugView*> Vek_CMainFrame::GetDebugViews() {
     if (!app) return views;
     for (Vek_CBaseDocument* d : app->GetDocuments())
         if (d->GetFrame())
-            if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) views.push_back(view);
+            if (auto* view = dynamic_cast<Vek_IDebugView*>(d->GetFrame()->GetView())) views.push_back(view);
     return views;
 }
 
@@ -926,6 +926,8 @@ bool Vek_CMainFrame::IsCommandEnabled(int id) const {
             break;
     }
     if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) return view->IsCommandEnabled(id);
+    if (Vek_IDiagramView* diagram = GetActiveDiagramView())
+        if (const int state = diagram->CommandState(id); state >= 0) return (state & 1) != 0;
     return true;
 }
 
@@ -974,6 +976,18 @@ void Vek_CMainFrame::UpdateCommandStates() {
         action->setEnabled(view && view->IsCommandEnabled(id));
         action->setChecked(view && view->IsCommandChecked(id));
     }
+    // The debug commands and number formats of an LD or FBD view.
+    if (Vek_IDiagramView* diagram = GetActiveDiagramView())
+        for (int id : {873, 829, 894, 844, 845, 846, 852, 851, 850, 849, 847}) {
+            const int state = diagram->CommandState(id);
+            if (state < 0 || !HasCommandAction(id)) continue;
+            QAction* action = GetCommandAction(id);
+            action->setEnabled((state & 1) != 0);
+            if (id != 873 && id != 829) {
+                action->setCheckable(true);
+                action->setChecked((state & 2) != 0);
+            }
+        }
 }
 
 void Vek_CMainFrame::RouteCommand(int id) {

@@ -60,6 +60,8 @@ public:
     // size change, and forcing a variable opens the debugger's dialog.
     void SetShownAreaHook(std::function<void()> hook) { m_shownArea = std::move(hook); }
     void SetForceHook(std::function<void(EDFB_CElt&)> hook) { m_force = std::move(hook); }
+    // Opening a block: while debugging, its instance opens for debugging.
+    void SetOpenBlockHook(std::function<void(EDFB_CElt&)> hook) { m_openBlock = std::move(hook); }
     // Type numbers and names, and the declared variables with their types.
     void SetTypeNames(std::map<int32_t, std::string> names) { m_typeNames = std::move(names); }
     void SetVariableTypes(std::map<std::string, std::string> types) {
@@ -233,6 +235,10 @@ public:
     void ForceVariable(EDFB_CElt& element) override {
         if (m_force) m_force(element);
     }
+    void OpenBlockDefinition(EDFB_CElt& block) override {
+        if (m_openBlock) m_openBlock(block);
+    }
+
 
     // ---- EDFB_IPointerHost ----
     void SetPointerCursor(const QCursor& cursor) override;
@@ -308,4 +314,5 @@ private:
     std::function<void()> m_save;
     std::function<void()> m_shownArea;
     std::function<void(EDFB_CElt&)> m_force;
+    std::function<void(EDFB_CElt&)> m_openBlock;
 };

@@ -845,6 +845,7 @@ struct ForceLookup : EDFB_IForceLookup {
         if (name != "X" && name != "ARR" && name != "T1") return false;
         found.type = name == "ARR" ? 50 : 1;
         found.instance = name == "T1";
+        found.direction = name == "X" ? 1 : 3;  // X is an input variable
         return true;
     }
     bool Parameter(const std::string& name, Found& found) const override {
@@ -888,6 +889,39 @@ TEST(FbdDiagram, ForcingNamesTheVariableForTheDebugger) {
         EXPECT_EQ(target.name, c.target) << c.name;
         EXPECT_EQ(target.depth, c.depth) << c.name;
         EXPECT_EQ(target.notLockable, c.notLockable) << c.name;
+    }
+}
+
+// The names the view registers with the reader for what the elements show:
+// locals with "@" and the POU, parameters qualified by the instance path the
+// POU is shown for, globals as they are, unnamed block outputs after the
+// POU or the instance path, a type's display member appended.
+TEST(FbdDiagram, MonitoringNamesFollowWhereTheVariableLives) {
+    const ForceLookup lookup;
+    const struct {
+        const char* path;
+        const char* name;
+        const char* monitored;
+        uint16_t io;
+    } cases[] = {
+        {"", "x", "X@MAIN", 1},
+        {"", "X.speed", "X.SPEED@MAIN", 1},
+        {"", "ARR", "ARR[0].VALUE@MAIN", 0},
+        {"", "G", "G", 0},
+        {"I1.I2", "P", "I1.I2.P", 0},
+        {"PROG1.FB1@RES1", "P.Q", "PROG1.FB1.P.Q@RES1", 0},
+        {"", "__MO_12", "__MO_12@MAIN", 0},
+        {"I1", "__MO_7", "I1.__MO_7", 0},
+        {"I1", "Other", "I1.OTHER", 0},
+        {"", "Other", "OTHER", 0},
+        {"", "TRUE", "", 0},
+        {"", "16#FF", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.name);
+        const EDFB_SMonitorName monitored = EDFB_ComputeMonitoringName(c.name, c.path, "Main", lookup);
+        EXPECT_EQ(monitored.name, c.monitored);
+        EXPECT_EQ(monitored.ioFlag, c.io);
     }
 }
 
