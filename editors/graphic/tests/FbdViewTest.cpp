@@ -13,6 +13,8 @@
 #include <QContextMenuEvent>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -876,6 +878,75 @@ TEST_F(FbdViewInFrame, MainFrameReachesTheViewAsAnFbdDiagramWithItsCommands) {
         a->text().toInt(&number);
         EXPECT_FALSE(number) << a->text().toStdString();
     }
+}
+
+// Names and comments are typed in place: a double click opens an edit over
+// the element with its text; Enter (a name) or a click in the diagram (a
+// comment) keeps what was typed as one undo step, Esc drops it.
+TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QWidget* port = view->viewport();
+    EDFB_CElt* start = EDFB_CDoc::FindElementByNumber(2, doc->GetElements());
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(start->GetName(), "Start");
+    // Start's box is (5, 12) to (13, 14) in units, 3 by 5 pixels a unit.
+    const QPoint inStart(6 * 3 + 1, 12 * 5 + 2);
+    // A double click as the user makes it: a click, then the second press.
+    const auto doubleClick = [port](QPoint at) {
+        QTest::mouseClick(port, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(port, Qt::LeftButton, {}, at);
+    };
+
+    doubleClick(inStart);
+    ASSERT_EQ(view->InPlaceElement(), start);
+    auto* edit = qobject_cast<QLineEdit*>(view->InPlaceEditor());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->text().toStdString(), "Start");
+    EXPECT_EQ(edit->geometry().topLeft(), QPoint(5 * 3 + 2, 12 * 5 + 2));
+    EXPECT_EQ(edit->geometry().right(), 13 * 3 - 1);
+    QTest::keyClicks(edit, "Other");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(view->InPlaceElement(), nullptr);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(start->GetName(), "Start");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->CanUndo());
+
+    doubleClick(inStart);
+    ASSERT_EQ(view->InPlaceEditor(), edit);
+    QTest::keyClicks(edit, "Go");  // the whole name was selected
+    Screenshot("fbd_view_in_place_name.png", doc->GetFrame());
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(view->InPlaceElement(), nullptr);
+    EXPECT_EQ(start->GetName(), "Go");
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(doc->CanUndo());
+    doc->OnEditUndo();
+    EXPECT_EQ(start->GetName(), "Start");
+    EXPECT_FALSE(doc->CanUndo());
+
+    // A comment at (60, 30), 30 by 10 units: two lines typed, kept by a
+    // click elsewhere in the diagram.
+    auto* note = new EDFB_CEltComment(0, "old", 60, 30, 30, 10);
+    doc->GetElements().push_back(note);
+    view->Context().UpdateExtents();
+    doubleClick({65 * 3, 33 * 5});
+    ASSERT_EQ(view->InPlaceElement(), note);
+    auto* text = qobject_cast<QPlainTextEdit*>(view->InPlaceEditor());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText().toStdString(), "old");
+    QTest::keyClicks(text, "line 1");
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, "line 2");
+    EXPECT_EQ(view->InPlaceElement(), note);  // Enter makes a new line
+    QTest::mouseClick(port, Qt::LeftButton, {}, {150 * 3, 60 * 5});
+    EXPECT_EQ(view->InPlaceElement(), nullptr);
+    EXPECT_EQ(note->GetName(), "line 1\nline 2");
+    doc->OnEditUndo();
+    EXPECT_EQ(note->GetName(), "old");
 }
 
 TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {
