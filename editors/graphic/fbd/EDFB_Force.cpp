@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Upper(std::string s) {
+std::string DebuggerUpper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return s;
 }
@@ -105,7 +105,7 @@ EDFB_SForceTarget EDFB_ComputeForceTarget(const EDFBCtx& ctx, const std::string&
             target.depth = depth;
         }
     }
-    t = Upper(t);
+    t = DebuggerUpper(t);
     if (t == "TRUE" || t == "FALSE") return target;
     const std::string member = lookup.DisplayMember(found.type, found.library);
     if (!member.empty()) {
@@ -114,7 +114,7 @@ EDFB_SForceTarget EDFB_ComputeForceTarget(const EDFBCtx& ctx, const std::string&
             t += "@" + ctx.GetPouName();
         else if (!resource.empty())
             t += "@" + resource;
-        t = Upper(t);
+        t = DebuggerUpper(t);
     }
     target.force = true;
     target.name = t;
@@ -172,6 +172,6 @@ EDFB_SMonitorName EDFB_ComputeMonitoringName(const std::string& name, const std:
             else if (parameter && !suffix.empty()) result.name += "@" + suffix;
         }
     }
-    result.name = Upper(result.name);
+    result.name = DebuggerUpper(result.name);
     return result;
 }
