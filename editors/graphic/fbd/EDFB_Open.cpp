@@ -1,6 +1,9 @@
 #include "editors/graphic/fbd/EDFB_Open.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocument>
 #include <algorithm>
 #include <memory>
 
@@ -169,7 +172,33 @@ void ToggleOutputValues(Vek_CMainFrame& frame) {
             }
 }
 
+constexpr int kCmdUndo = 57643, kCmdRedo = 57644;
+
+// Undo and Redo: of the typing while a text is edited in place, else of the
+// document's last diagram action.
+bool UndoCommand(EDFB_CDoc& doc, EDFB_CView& view, int id) {
+    if (id != kCmdUndo && id != kCmdRedo) return false;
+    if (auto* line = qobject_cast<QLineEdit*>(view.InPlaceEditor())) {
+        id == kCmdUndo ? line->undo() : line->redo();
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(view.InPlaceEditor())) {
+        id == kCmdUndo ? text->undo() : text->redo();
+    } else if (doc.IsCommandEnabled(id)) {
+        doc.OnCommand(id);
+    }
+    return true;
+}
+
+int UndoCommandState(EDFB_CDoc& doc, const EDFB_CView& view, int id) {
+    if (auto* line = qobject_cast<QLineEdit*>(view.InPlaceEditor()))
+        return (id == kCmdUndo ? line->isUndoAvailable() : line->isRedoAvailable()) ? 1 : 0;
+    if (auto* text = qobject_cast<QPlainTextEdit*>(view.InPlaceEditor()))
+        return (id == kCmdUndo ? text->document()->isUndoAvailable() : text->document()->isRedoAvailable()) ? 1
+                                                                                                           : 0;
+    return doc.IsCommandEnabled(id) ? 1 : 0;
+}
+
 bool ProgramCommand(EDFB_CDoc& doc, EDFB_CView& view, int id) {
+    if (UndoCommand(doc, view, id)) return true;
     Vek_CApp* app = Vek_CApp::Get();
     Vek_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
     bool dint = false;
@@ -198,6 +227,7 @@ bool ProgramCommand(EDFB_CDoc& doc, EDFB_CView& view, int id) {
 }
 
 int ProgramCommandState(EDFB_CDoc& doc, EDFB_CView& view, int id) {
+    if (id == kCmdUndo || id == kCmdRedo) return UndoCommandState(doc, view, id);
     Vek_CApp* app = Vek_CApp::Get();
     const Vek_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
     const bool test = IsTestModeOn();

@@ -924,9 +924,25 @@ TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
     EXPECT_EQ(start->GetName(), "Go");
     EXPECT_TRUE(doc->IsModified());
     ASSERT_TRUE(doc->CanUndo());
-    doc->OnEditUndo();
+    // Undo from the Edit menu gives the old name back, Redo the new one.
+    EXPECT_TRUE(Frame()->IsCommandEnabled(57643));
+    Frame()->GetCommandAction(57643)->trigger();
     EXPECT_EQ(start->GetName(), "Start");
     EXPECT_FALSE(doc->CanUndo());
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57643));
+    EXPECT_TRUE(Frame()->IsCommandEnabled(57644));
+    Frame()->GetCommandAction(57644)->trigger();
+    EXPECT_EQ(start->GetName(), "Go");
+    // While a name is typed, Undo takes back the typing, not the rename.
+    doubleClick(inStart);
+    ASSERT_EQ(view->InPlaceEditor(), edit);
+    QTest::keyClicks(edit, "X");
+    Frame()->GetCommandAction(57643)->trigger();
+    EXPECT_EQ(edit->text().toStdString(), "Go");
+    EXPECT_EQ(start->GetName(), "Go");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    doc->OnEditUndo();
+    EXPECT_EQ(start->GetName(), "Start");
 
     // A comment at (60, 30), 30 by 10 units: two lines typed, kept by a
     // click elsewhere in the diagram.
