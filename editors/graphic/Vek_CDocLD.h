@@ -57,3 +57,7 @@ private:
     int32_t m_nRealFormat = 3;
     std::vector<Vek_ILadderView*> m_views;
 };
+
+// The display-format command `id` (844 to 852): whether it sets the DINT
+// base or the REAL format, and the value; false for another command.
+bool Vek_DisplayFormatOfCommand(int id, bool& dint, int32_t& value);

@@ -16,6 +16,20 @@
 #include "editors/graphic/fbd/EDFB_CViewMonitor.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/tests/VekRoadSupport.h"
+#include "editors/graphic/tests/VekTestSupport.h"
+#include "dataserver/server/Qip_NetworkConfig.h"
+#include "dataserver/server/tests/QipServerProcess.h"
+#include "dataserver/server/tests/QipTestModules.h"
+#include "debugger/reader/Wib_IReadVarWindow.h"
+#include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
+#include "platform/Simulator/server/Sim_QueueServer.h"
+#include "platform/Simulator/kernel/Sim_Resource.h"
+#include "platform/Simulator/kernel/Sim_Target.h"
+#include "platform/Simulator/kernel/Sim_TargetSymbols.h"
+#include "platform/Simulator/kernel/tests/Sim_BuiltFiles.h"
+#include "toolchain/controller/Tov_Build.h"
+#include "toolchain/controller/Tov_Exports.h"
 
 namespace fbd_road_test {
 
@@ -199,6 +213,54 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
         return toLamp->GetDrawState() == EDFB_CEltMonitor::kTrue;
     }));
     Screenshot("fbd-road-monitored.png");
+
+    // A second Lamp brought into the window reads the value at once: the
+    // reader has the variable already, so no change notice would come.
+    auto* secondLamp = new EDFB_CEltVariable(0, "Lamp", 100, 30, 25, 5);
+    doc->GetElements().push_back(secondLamp);
+    monitor.RegisterVisibleVariables();
+    EXPECT_EQ(secondLamp->GetValueText(), "TRUE");
+    EXPECT_EQ(monitor.Registered().count("LAMP@MAIN"), 2u);
+    // A change of the number format reads every shown variable again.
+    for (EDFB_CEltVariable* shown : {start, lamp, secondLamp}) shown->SetValueText("");
+    Frame()->GetCommandAction(845)->trigger();  // DINT in base 16
+    EXPECT_EQ(doc->GetDintBase(), 16);
+    EXPECT_EQ(start->GetValueText(), "TRUE");
+    EXPECT_EQ(lamp->GetValueText(), "TRUE");
+    EXPECT_EQ(secondLamp->GetValueText(), "TRUE");
+    EXPECT_TRUE(Frame()->GetCommandAction(845)->isChecked());
+    EXPECT_FALSE(Frame()->GetCommandAction(844)->isChecked());
+    doc->GetElements().pop_back();
+    delete secondLamp;
+    monitor.RegisterVisibleVariables();
+
+    // The debug commands. Spy Selection with Start selected: Start goes to
+    // the spy list, which shows. Debug FB takes a single block only.
+    view->Context().ClearSelection();
+    view->Context().SelectList({start});
+    EXPECT_TRUE(Frame()->IsCommandEnabled(873));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(829));
+    Yim_CTextDebugList* spy = Frame()->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    const size_t spied = spy->GetCount();
+    Frame()->GetCommandAction(873)->trigger();
+    ASSERT_EQ(spy->GetCount(), spied + 1);
+    EXPECT_EQ(spy->GetText(spied, Yim_CTextDebugList::kColumnName), "Start");
+    EXPECT_FALSE(spy->isHidden());
+    view->Context().ClearSelection();
+    view->Context().SelectList({ton});
+    EXPECT_TRUE(Frame()->IsCommandEnabled(829));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(873));  // TON is a type, no named instance
+    // Show or Hide Output Values flips what the block outputs show.
+    ASSERT_TRUE(Frame()->IsCommandEnabled(894));
+    const bool outputs = Frame()->m_bShowMonitoring != 0;
+    EXPECT_EQ(view->Context().Settings().showMonitoring != 0, outputs);
+    Frame()->GetCommandAction(894)->trigger();
+    EXPECT_EQ(view->Context().Settings().showMonitoring != 0, !outputs);
+    EXPECT_EQ(Frame()->GetCommandAction(894)->isChecked(), !outputs);
+    Frame()->GetCommandAction(894)->trigger();
+    EXPECT_EQ(Frame()->GetCommandAction(894)->isChecked(), outputs);
+    view->Context().ClearSelection();
 
     // Locked through the write dialog: the debugger's list of the
     // resource's locked variables marks Start, and only Start.
