@@ -46,7 +46,6 @@ enum : uint8_t {
 
 // File names travel in a 32-byte field with their terminator.
 constexpr uint32_t kFileField = 32;
-constexpr uint32_t kTextMax = 255;
 
 // [code] alone, or [26, value as 32 bits]; code 30 gives the kernel state.
 int16_t CtlRequest(strTgxCnx* cnx, uint16_t id, uint8_t code, uint32_t value, uint8_t* state) {

@@ -27,7 +27,6 @@ enum : uint8_t {
 };
 
 constexpr uint32_t kPasswordForm = 8;
-constexpr uint32_t kTextMax = 255;
 // The asynchronous upload decoder copies at most this many bytes.
 constexpr uint32_t kUploadNotifSize = 512;
 

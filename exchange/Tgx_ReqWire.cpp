@@ -6,9 +6,6 @@
 
 namespace tgx_req {
 
-// A text of the protocol has at most 255 characters.
-constexpr uint32_t kTextMax = 255;
-
 uint32_t Capacity(const strTgxCnx* cnx) {
     return cnx->sndSz > 2 * TGX_HEADROOM ? cnx->sndSz - 2 * TGX_HEADROOM : 0;
 }

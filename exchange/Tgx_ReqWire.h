@@ -10,6 +10,9 @@
 
 namespace tgx_req {
 
+// A text of the protocol has at most 255 characters.
+inline constexpr uint32_t kTextMax = 255;
+
 // A reply: code, target status, then its fields.
 struct Reply {
     const uint8_t* data = nullptr;

@@ -15,7 +15,7 @@ const std::vector<QipRequestForm>& Forms() {
     return forms;
 }
 
-int32_t Broken(int32_t result) { return result == 0 ? 0 : QIP_ERR_PIPE_BROKEN; }
+int32_t PipeErrorOf(int32_t result) { return result == 0 ? 0 : QIP_ERR_PIPE_BROKEN; }
 
 bool IsNumberField(char kind) { return kind == 'H' || kind == 'L' || kind == 'W'; }
 
@@ -29,7 +29,7 @@ int32_t ReadCounted(QipSource& source, std::string* bytes) {
     if (source.Read(&length, 4) != 0) return QIP_ERR_PIPE_BROKEN;
     if (length < 0 || length > QIP_PIPE_MAX_ALLOC) return QIP_ERR_PIPE_BROKEN;
     bytes->assign(static_cast<size_t>(length), '\0');
-    return Broken(source.Read(bytes->data(), length));
+    return PipeErrorOf(source.Read(bytes->data(), length));
 }
 
 int32_t WriteField(QipSink& sink, char kind, const QipItem& item) {
@@ -90,11 +90,11 @@ const QipRequestForm* QipFindRequest(int32_t code) {
 // Streams
 
 int32_t QipPipeStream::Read(void* destination, int32_t length) {
-    return Broken(ReadPipe(end_, destination, length));
+    return PipeErrorOf(ReadPipe(end_, destination, length));
 }
 
 int32_t QipPipeStream::Write(const void* source, int32_t length) {
-    return Broken(WritePipe(end_, source, length));
+    return PipeErrorOf(WritePipe(end_, source, length));
 }
 
 int32_t QipBufferStream::Read(void* destination, int32_t length) {
@@ -113,29 +113,29 @@ int32_t QipBufferStream::Write(const void* source, int32_t length) {
 // ---------------------------------------------------------------------------
 // Elements
 
-int32_t QipWriteLong(QipSink& sink, int32_t value) { return Broken(sink.Write(&value, 4)); }
+int32_t QipWriteLong(QipSink& sink, int32_t value) { return PipeErrorOf(sink.Write(&value, 4)); }
 
 int32_t QipWriteText(QipSink& sink, std::string_view text) {
     const std::string withZero = std::string(UpToZero(text)) + '\0';
     if (withZero.size() > static_cast<size_t>(QIP_PIPE_MAX_ALLOC)) return QIP_ERR_PIPE_BROKEN;
     const int32_t result = QipWriteLong(sink, static_cast<int32_t>(withZero.size()));
     return result != 0 ? result
-                       : Broken(sink.Write(withZero.data(), static_cast<int32_t>(withZero.size())));
+                       : PipeErrorOf(sink.Write(withZero.data(), static_cast<int32_t>(withZero.size())));
 }
 
 int32_t QipWriteBlock(QipSink& sink, std::string_view bytes) {
     if (bytes.size() > static_cast<size_t>(QIP_PIPE_MAX_ALLOC)) return QIP_ERR_PIPE_BROKEN;
     const int32_t result = QipWriteLong(sink, static_cast<int32_t>(bytes.size()));
     if (result != 0 || bytes.empty()) return result;
-    return Broken(sink.Write(bytes.data(), static_cast<int32_t>(bytes.size())));
+    return PipeErrorOf(sink.Write(bytes.data(), static_cast<int32_t>(bytes.size())));
 }
 
 int32_t QipWriteStatus(QipSink& sink, int32_t status, int32_t systemError) {
     const int32_t both[2] = {status, systemError};
-    return Broken(sink.Write(both, status == QIP_SYSTEM_ERROR ? 8 : 4));
+    return PipeErrorOf(sink.Write(both, status == QIP_SYSTEM_ERROR ? 8 : 4));
 }
 
-int32_t QipReadLong(QipSource& source, int32_t* value) { return Broken(source.Read(value, 4)); }
+int32_t QipReadLong(QipSource& source, int32_t* value) { return PipeErrorOf(source.Read(value, 4)); }
 
 int32_t QipReadText(QipSource& source, std::string* text) {
     const int32_t result = ReadCounted(source, text);

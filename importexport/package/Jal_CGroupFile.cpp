@@ -1,5 +1,6 @@
 // Grouping the exported files into one group file and taking them out again.
 #include "importexport/package/Jal_CGroupFile.h"
+#include "importexport/package/Jal_StdioFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,17 +17,14 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'@', 'K', 'W', 'R', 'g', '0', '1', '@'};
+constexpr char kGroupMagic[8] = {'@', 'K', 'W', 'R', 'g', '0', '1', '@'};
 constexpr uint8_t kMemberMarker = 1;
 constexpr uint8_t kEndMarker = 0;
 constexpr size_t kMaxItemLength = 260;
 constexpr size_t kMaxNameBytes = 259;  // with its NUL
 constexpr size_t kCopyBlock = 4096;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using jal_package::File;
 
 bool IsItemSeparator(char c) { return c == '\n' || c == '\r' || c == '|' || c == '+'; }
 
@@ -136,7 +134,7 @@ const char* Jal_CGroupFile::StatusText(int32_t code) {
 int32_t Jal_CGroupFile::Group(const std::string& fileList, const std::string& groupPath) {
     File group(std::fopen(groupPath.c_str(), "wb"));
     if (!group) return JAL_GROUP_CANNOT_CREATE;
-    int32_t status = std::fwrite(kMagic, 1, sizeof kMagic, group.get()) == sizeof kMagic
+    int32_t status = std::fwrite(kGroupMagic, 1, sizeof kGroupMagic, group.get()) == sizeof kGroupMagic
                          ? JAL_GROUP_OK
                          : JAL_GROUP_WRITE_FAILED;
     size_t members = 0;
@@ -158,13 +156,13 @@ int32_t Jal_CGroupFile::Group(const std::string& fileList, const std::string& gr
 int32_t Jal_CGroupFile::Ungroup(const std::string& groupPath, const std::string& targetFolder) {
     File group(std::fopen(groupPath.c_str(), "rb"));
     if (!group) return JAL_GROUP_CANNOT_READ_GROUP;
-    uint8_t head[sizeof kMagic + 1];
+    uint8_t head[sizeof kGroupMagic + 1];
     if (std::fread(head, 1, sizeof head, group.get()) != sizeof head ||
-        std::memcmp(head, kMagic, sizeof kMagic) != 0)
+        std::memcmp(head, kGroupMagic, sizeof kGroupMagic) != 0)
         return JAL_GROUP_NOT_A_GROUP;
     const std::string folder =
         targetFolder.empty() || targetFolder.back() == '/' ? targetFolder : targetFolder + "/";
-    uint8_t marker = head[sizeof kMagic];
+    uint8_t marker = head[sizeof kGroupMagic];
     while (marker != kEndMarker) {
         uint8_t sizeBytes[4];
         if (std::fread(sizeBytes, 1, 4, group.get()) != 4) return JAL_GROUP_CORRUPTED;

@@ -1,6 +1,7 @@
 #include "importexport/package/Jal_CModuleHeader.h"
 
 #include "importexport/package/Jal_CGroupFile.h"
+#include "importexport/package/Jal_StdioFile.h"
 #include "shared/checks/CRC_Accumulator.h"
 
 #include <algorithm>
@@ -33,10 +34,7 @@ enum : size_t {
     kOffContentFlag = 60,
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using jal_package::File;
 
 void PutWord(uint8_t* at, uint32_t value, bool bigEndian) {
     for (int i = 0; i < 4; ++i) {

@@ -6,6 +6,7 @@
 // written: the codes, the bit order and the end of the stream must stay as
 // they are.
 #include "importexport/package/Jal_CGroupFile.h"
+#include "importexport/package/Jal_StdioFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'@', 'K', 'W', 'R', 'z', '0', '1', '@'};
+constexpr char kCompressedMagic[8] = {'@', 'K', 'W', 'R', 'z', '0', '1', '@'};
 constexpr int kCodeBits = 11;
 constexpr uint16_t kEndCode = 256;
 constexpr uint16_t kResetCode = 257;
@@ -26,10 +27,7 @@ constexpr size_t kBuckets = 800;
 constexpr uint16_t kNoEntry = 0xFFFF;
 constexpr size_t kBlock = 512;  // bytes read, words written, words read
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using jal_package::File;
 
 // The dictionary both sides build in the same order.
 class Dictionary {
@@ -216,7 +214,7 @@ int32_t Jal_CGroupFile::Compress(const std::string& inputPath, const std::string
     if (!in) return JAL_GROUP_COMPRESS_FAILED;
     File out(std::fopen(outputPath.c_str(), "wb"));
     if (!out) return JAL_GROUP_COMPRESS_FAILED;
-    if (std::fwrite(kMagic, 1, sizeof kMagic, out.get()) != sizeof kMagic)
+    if (std::fwrite(kCompressedMagic, 1, sizeof kCompressedMagic, out.get()) != sizeof kCompressedMagic)
         return JAL_GROUP_COMPRESS_FAILED;
 
     auto dictionary = std::make_unique<Dictionary>();
@@ -279,9 +277,9 @@ int32_t Jal_CGroupFile::Compress(const std::string& inputPath, const std::string
 int32_t Jal_CGroupFile::Decompress(const std::string& inputPath, const std::string& outputPath) {
     File in(std::fopen(inputPath.c_str(), "rb"));
     if (!in) return JAL_GROUP_DECOMPRESS_FAILED;
-    char magic[sizeof kMagic];
+    char magic[sizeof kCompressedMagic];
     if (std::fread(magic, 1, sizeof magic, in.get()) != sizeof magic ||
-        std::memcmp(magic, kMagic, sizeof magic) != 0)
+        std::memcmp(magic, kCompressedMagic, sizeof magic) != 0)
         return JAL_GROUP_DECOMPRESS_FAILED;
     File out(std::fopen(outputPath.c_str(), "wb"));
     if (!out) return JAL_GROUP_DECOMPRESS_FAILED;

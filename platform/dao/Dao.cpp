@@ -109,8 +109,6 @@ std::string ParameterToken(const std::string& name) {
 // ---------------------------------------------------------------------------
 // Helpers
 
-namespace {
-
 std::string QuoteId(const std::string& id) {
     std::string out = "\"";
     for (char c : id) {
@@ -120,6 +118,8 @@ std::string QuoteId(const std::string& id) {
     out += '"';
     return out;
 }
+
+namespace {
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 bool IsIdChar(char c) {
@@ -161,9 +161,9 @@ std::string FileUri(const std::string& path, bool readOnly) {
     return uri;
 }
 
-struct Stmt {
+struct OwnedStmt {
     sqlite3_stmt* s = nullptr;
-    ~Stmt() { sqlite3_finalize(s); }
+    ~OwnedStmt() { sqlite3_finalize(s); }
 };
 
 }  // namespace
@@ -405,7 +405,7 @@ int32_t Database::Execute(const std::string& sql, const Parameters& params) {
             run(stmt);
             return recordsAffected_;
         }
-        Stmt st;
+        OwnedStmt st;
         st.s = stmt;
         run(stmt);
         p = next;
@@ -533,7 +533,7 @@ bool Database::TableExists(const std::string& name) {
 std::vector<std::string> Database::TableNames() {
     std::vector<std::string> names;
     if (!db_) return names;
-    Stmt st;
+    OwnedStmt st;
     st.s = Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                    "AND name <> '__StoredQueries' ORDER BY rowid");
     int rc;
@@ -597,7 +597,7 @@ void Database::LoadQueries(const std::vector<StoredQuery>& queries) {
                 " (Name TEXT PRIMARY KEY COLLATE NOCASE, Parameters TEXT, SQL TEXT)");
         std::map<std::string, std::pair<std::string, std::string>> stored;
         {
-            Stmt st;
+            OwnedStmt st;
             st.s = Prepare(std::string("SELECT Name, Parameters, SQL FROM ") + QuoteId(kStoredQueriesTable));
             int rc;
             while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
@@ -642,13 +642,13 @@ void Database::RefreshStoredQueries() {
 
 void Database::ReadStoredQueries() {
     queries_.clear();
-    Stmt exists;
+    OwnedStmt exists;
     exists.s = Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
     sqlite3_bind_text(exists.s, 1, kStoredQueriesTable, -1, SQLITE_STATIC);
     int rc = sqlite3_step(exists.s);
     if (rc == SQLITE_DONE) return;  // a file that never held stored queries
     if (rc != SQLITE_ROW) ThrowLastError();
-    Stmt st;
+    OwnedStmt st;
     st.s = Prepare(std::string("SELECT Name, Parameters, SQL FROM ") + QuoteId(kStoredQueriesTable));
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
         auto col = [&](int i) {
@@ -732,7 +732,7 @@ void Database::Touch(int32_t reference) {
 void Database::AttachNow(int32_t reference, Library& lib) {
     rowidAliases_.clear();
     {
-        Stmt st;
+        OwnedStmt st;
         std::string sql = "ATTACH DATABASE ?1 AS " + QuoteId(lib.schema);
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st.s, nullptr) != SQLITE_OK) ThrowLastError();
         std::string uri = FileUri(lib.path, readOnly_);
@@ -745,7 +745,7 @@ void Database::AttachNow(int32_t reference, Library& lib) {
     try {
         std::vector<std::string> tables;
         {
-            Stmt st;
+            OwnedStmt st;
             std::string sql = "SELECT name FROM " + QuoteId(lib.schema) +
                               ".sqlite_master WHERE type IN ('table','view') "
                               "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name <> '__StoredQueries'";
@@ -854,7 +854,7 @@ void QueryDef::Close() {
 std::vector<std::string> QueryDef::GetParameterNames() const {
     std::vector<std::string> names;
     if (!open_ || !db_) return names;
-    Stmt st;
+    OwnedStmt st;
     st.s = db_->Prepare(sql_);
     int count = sqlite3_bind_parameter_count(st.s);
     for (int i = 1; i <= count; ++i) {

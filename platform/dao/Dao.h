@@ -113,6 +113,9 @@ using Parameters = std::vector<Parameter>;
 // other than a letter, a digit or '_' replaced by '_'.
 std::string ParameterToken(const std::string& name);
 
+// An identifier (table, column, schema) in double quotes, inner quotes doubled.
+std::string QuoteId(const std::string& id);
+
 // Field types, numbered as DAO numbers them.
 enum class FieldType : int {
     Boolean = 1,

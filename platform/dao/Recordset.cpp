@@ -28,16 +28,6 @@ struct Stmt {
     sqlite3_stmt* s = nullptr;
 };
 
-std::string QuoteId(const std::string& id) {
-    std::string out = "\"";
-    for (char c : id) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
 std::string StripBrackets(const std::string& name) {
     if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') ||
                              (name.front() == '"' && name.back() == '"')))

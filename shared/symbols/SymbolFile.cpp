@@ -8,6 +8,7 @@
 
 using plat::text::EqualsNoCase;
 using sym::FirstChar;
+using sym::NextField;
 using sym::ReadDecimal;
 using sym::ReadHex;
 using sym::ReadSigned;
@@ -15,8 +16,6 @@ using sym::SplitField;
 using sym::Trim;
 
 namespace {
-
-std::string NextField(std::string& rest) { return Trim(SplitField(rest, ',')); }
 
 // Signed number of an optional field: `missing` when the field is empty.
 int32_t OptionalSigned(const std::string& field, int32_t missing) {

@@ -18,6 +18,8 @@ int HexValue(char c) {
 }
 }  // namespace
 
+std::string NextField(std::string& rest) { return Trim(SplitField(rest, ',')); }
+
 std::string SplitField(std::string& text, char sep) {
     size_t pos = text.find(sep);
     std::string field;

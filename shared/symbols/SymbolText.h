@@ -19,6 +19,9 @@ std::string SplitField(std::string& text, char sep);
 // Removes blanks and tabs at both ends.
 std::string Trim(const std::string& text);
 
+// The next comma-separated field of `rest`, trimmed (SplitField, then Trim).
+std::string NextField(std::string& rest);
+
 // Cuts the text at its first ';' (the comment mark of the file).
 std::string CutComment(const std::string& text);
 

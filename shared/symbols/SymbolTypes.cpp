@@ -6,13 +6,11 @@
 #include "shared/symbols/SymbolText.h"
 
 using sym::ReadSigned;
+using sym::NextField;
 using sym::SplitField;
 using sym::Trim;
 
 namespace {
-
-// Next comma-separated field of `rest`, trimmed.
-std::string NextField(std::string& rest) { return Trim(SplitField(rest, ',')); }
 
 // A child record (array element or structure member) of `parent`.
 std::unique_ptr<SYM_SVarInfo> MakeChild(const SYM_SVarInfo& parent, std::string name,
