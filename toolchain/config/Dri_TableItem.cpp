@@ -24,10 +24,3 @@ std::unique_ptr<dri_CObject> dri_CObject::PutObjectCode(const cls_gclb0tsy* tabl
     }
     return std::make_unique<dri_CObject>(tag, size, number, symbol);
 }
-
-dri_CItemList dri_CloneItems(const dri_CItemList& items) {
-    dri_CItemList copies;
-    copies.reserve(items.size());
-    for (const auto& item : items) copies.push_back(item->Clone());
-    return copies;
-}

@@ -39,8 +39,11 @@ public:
     virtual uint32_t GetValue() const { return 0; }
     virtual void SetValue(uint32_t) {}
     virtual uint8_t GetFlag() const { return 0; }
-    // A copy of the item of its own kind (a reference keeps its symbol).
-    virtual std::unique_ptr<dri_CItem> Clone() const { return std::make_unique<dri_CItem>(*this); }
+
+    // An item the image generator put into a list it was lent (a title, a
+    // blank comment, a pad byte), which the list's owner may take out again.
+    void MarkInserted() { m_bInserted = true; }
+    bool IsInserted() const { return m_bInserted; }
 
     void SetTag(uint16_t tag) { m_sTag = tag; }
     uint16_t GetTag() const { return m_sTag; }
@@ -50,17 +53,21 @@ public:
 private:
     uint16_t m_sTag = 0;
     uint16_t m_sSize = 0;
+    bool m_bInserted = false;
 };
+
+// The item, marked as inserted.
+template <class Item>
+std::unique_ptr<Item> dri_Inserted(std::unique_ptr<Item> item) {
+    item->MarkInserted();
+    return item;
+}
 
 // The items a reader made, owned by the list.
 using dri_CItemList = std::vector<std::unique_ptr<dri_CItem>>;
 
-// A list of copies of the items, in their order.
-dri_CItemList dri_CloneItems(const dri_CItemList& items);
-
 class dri_CItemByte : public dri_CItem {
 public:
-    std::unique_ptr<dri_CItem> Clone() const override { return std::make_unique<dri_CItemByte>(*this); }
     dri_CItemByte() = default;
     dri_CItemByte(uint16_t tag, uint16_t size, uint8_t value)
         : dri_CItem(tag, size), m_ucValue(value) {}
@@ -72,7 +79,6 @@ private:
 
 class dri_CItemFlag : public dri_CItem {
 public:
-    std::unique_ptr<dri_CItem> Clone() const override { return std::make_unique<dri_CItemFlag>(*this); }
     explicit dri_CItemFlag(uint16_t size, uint8_t value = 0)
         : dri_CItem(DRI_TAG_FLAG, size), m_ucValue(value) {}
     uint8_t GetFlag() const override { return m_ucValue; }
@@ -83,7 +89,6 @@ private:
 
 class dri_CItemShort : public dri_CItem {
 public:
-    std::unique_ptr<dri_CItem> Clone() const override { return std::make_unique<dri_CItemShort>(*this); }
     dri_CItemShort() = default;
     dri_CItemShort(uint16_t tag, uint16_t size, uint16_t value)
         : dri_CItem(tag, size), m_sValue(value) {}
@@ -96,7 +101,6 @@ private:
 
 class dri_CItemLong : public dri_CItem {
 public:
-    std::unique_ptr<dri_CItem> Clone() const override { return std::make_unique<dri_CItemLong>(*this); }
     dri_CItemLong() = default;
     dri_CItemLong(uint16_t tag, uint16_t size, uint32_t value)
         : dri_CItem(tag, size), m_ulValue(value) {}
@@ -109,7 +113,6 @@ private:
 
 class dri_CItemLongLong : public dri_CItem {
 public:
-    std::unique_ptr<dri_CItem> Clone() const override { return std::make_unique<dri_CItemLongLong>(*this); }
     dri_CItemLongLong(uint16_t tag, uint16_t size, uint32_t low, uint32_t high)
         : dri_CItem(tag, size), m_ullValue(low | (static_cast<uint64_t>(high) << 32)) {}
     uint64_t GetLongLong() const override { return m_ullValue; }
@@ -123,7 +126,6 @@ private:
 // parameter file, 0 from an ordinary data file.
 class dri_CItemText : public dri_CItem {
 public:
-    std::unique_ptr<dri_CItem> Clone() const override { return std::make_unique<dri_CItemText>(*this); }
     dri_CItemText(uint16_t tag, uint16_t size, std::string text, int32_t flag)
         : dri_CItem(tag, size), m_strText(std::move(text)), m_lFlag(flag) {}
     dri_CItemText(uint16_t size, std::string text, int32_t flag);
@@ -137,7 +139,6 @@ private:
 
 class dri_CItemCode : public dri_CItem {
 public:
-    std::unique_ptr<dri_CItem> Clone() const override { return std::make_unique<dri_CItemCode>(*this); }
     dri_CItemCode() = default;
     dri_CItemCode(uint32_t code, uint16_t size);
     uint32_t GetCode() const override { return m_ulCode; }
@@ -151,7 +152,6 @@ private:
 // symbol's address in the value slot.
 class dri_CObject : public dri_CItem {
 public:
-    std::unique_ptr<dri_CItem> Clone() const override { return std::make_unique<dri_CObject>(*this); }
     dri_CObject() = default;
     dri_CObject(uint16_t tag, uint16_t size, uint32_t number, cls_gclb0smb* symbol)
         : dri_CItem(tag, size), m_ulNumber(number), m_pSymbol(symbol) {}

@@ -51,11 +51,6 @@ int32_t dxi_CExecPou::_RelativeLink(const std::string& pouName) const {
     return block && block->GetObject() == gclb::OBJ_B && block->HasIndex() ? 1 : 0;
 }
 
-dri_CItemList& dxi_CExecPou::TableItems(const Dri_CObjectFile& pou, dri_CItemList& list) {
-    if (!pou.IsKept()) return list;
-    return m_copies.emplace_back(dri_CloneItems(list));
-}
-
 void dxi_CExecPou::_AddPouTables(Dri_CObjectFile& pou) {
     const std::string name = pou.GetName();
     AddTable(std::make_unique<dxi_CModuleHeader>(DXI_KIND_MODULE_HEADER));
@@ -63,16 +58,16 @@ void dxi_CExecPou::_AddPouTables(Dri_CObjectFile& pou) {
     if (dri_CItemList* links = pou.GetLinkList(); !IsEmpty(links)) {
         auto link = std::make_unique<dxi_CLinkTable>();
         link->SetRelativeLink(_RelativeLink(name));
-        link->CreateFromObject(TableItems(pou, *links), name);
+        link->CreateFromObject(*links, name);
         AddTable(std::move(link));
     }
     auto code = std::make_unique<dxi_CPouCodeTable>(DXI_KIND_POU_CODE, name, pou.GetPouNumber());
-    code->CreateFromList(TableItems(pou, pou.GetObjectList()));
+    code->CreateFromList(pou.GetObjectList());
     AddTable(std::move(code));
     if (dri_CItemList* steps = pou.GetEndList(); !IsEmpty(steps)) {
         auto stepping = std::make_unique<dxi_CSteppingTable>();
         stepping->SetPouName(name);
-        stepping->CreateFromList(TableItems(pou, *steps));
+        stepping->CreateFromList(*steps);
         AddTable(std::move(stepping));
     }
 }

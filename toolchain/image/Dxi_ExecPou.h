@@ -6,19 +6,16 @@
 // modules written (their module check sums in "%x", one after the other).
 //
 // Takes: the linker's POU object files in list order (name, number, code,
-// link and stepping lists; borrowed: they get their titles and pads and
-// must outlive the generator; a file kept for later builds lends copies of
-// its lists instead, which the generator owns), the table of the resource's blocks that
+// link and stepping lists; borrowed: they get their titles, comments and
+// pads, each marked as inserted, and must outlive the generator), the table of the resource's blocks that
 // tells an SFC block (optional: without it no link is relative), the
 // maximum module size. Leaves: the modules' tables, their files, the
 // check-sum text. Needs before: the generation sizes, the memory model and
 // the header values of the image.
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "toolchain/config/Dri_TableItem.h"
 #include "toolchain/image/Dxi_ModuleGenerator.h"
 
 class Dri_CObjectFile;
@@ -41,14 +38,10 @@ public:
 
 private:
     void _AddPouTables(Dri_CObjectFile& pou);
-    // The list the tables of `pou` take: the list itself, or a copy when
-    // the file is kept for later builds.
-    dri_CItemList& TableItems(const Dri_CObjectFile& pou, dri_CItemList& list);
     // 1 when the POU is an SFC block: its links are relative.
     int32_t _RelativeLink(const std::string& pouName) const;
 
     std::vector<Dri_CObjectFile*> m_pous;
-    std::deque<dri_CItemList> m_copies;  // the lists of kept files the tables hold
     const cls_gclb0tsy* m_pBlocks = nullptr;
     std::string m_strCheckSum;
 };

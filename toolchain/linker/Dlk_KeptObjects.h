@@ -32,6 +32,8 @@ struct Dlk_KeptPou {
     int flag1 = 0;
     int flag2 = 0;
     bool taken = false;
+    // The item counts of its code, SFC link and end lists as read.
+    std::array<size_t, 3> counts{};
 };
 
 struct Dlk_CKeptResource {

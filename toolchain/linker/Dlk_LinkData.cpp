@@ -33,6 +33,11 @@ std::array<uint16_t, 4> ReaderSizes(const DDM_CMemoryModel* model) {
             static_cast<uint16_t>(m.GetNbBytes(DDM_CLASS_LONGLONG))};
 }
 
+// The item counts of a POU file's code, SFC link and end lists.
+std::array<size_t, 3> ItemCounts(dri_CPouFile& pou) {
+    return {pou.GetObjectList().size(), pou.GetLinkList()->size(), pou.GetEndList()->size()};
+}
+
 }  // namespace
 
 void Dlk_CLinkData::TakeKept(const std::string& key, bool globalsRead, std::string bytes) {
@@ -117,6 +122,7 @@ void Dlk_CLinkData::RecordReadPou(dri_CPouFile& pou, const std::string& path, in
     }
     it->second.flag1 = flag1;
     it->second.flag2 = flag2;
+    it->second.counts = ItemCounts(pou);
     pou.SetKept(true);
 }
 
@@ -125,7 +131,10 @@ void Dlk_CLinkData::GiveKept() {
     for (auto& file : m_pouFiles) {
         if (!file || !file->IsKept()) continue;
         const auto it = m_kept->pous.find(file->GetPath());
-        if (it != m_kept->pous.end() && !it->second.file) it->second.file = std::move(file);
+        if (it == m_kept->pous.end() || it->second.file) continue;
+        for (dri_CItemList* list : {&file->GetObjectList(), file->GetLinkList(), file->GetEndList()})
+            std::erase_if(*list, [](const std::unique_ptr<dri_CItem>& item) { return item->IsInserted(); });
+        if (ItemCounts(*file) == it->second.counts) it->second.file = std::move(file);
     }
     // The files of POUs this link did not take leave (they may still point
     // into a global table that is gone).

@@ -292,7 +292,9 @@ private:
     bool RebindToGlobals(dri_CPouFile& pou) const;
     // A POU file read or failed: kept with its flags, or its bytes forgotten.
     void RecordReadPou(dri_CPouFile& pou, const std::string& path, int code, int flag1, int flag2);
-    // The kept files (and those read here) given back for a later link.
+    // The kept files (and those read here) given back for a later link,
+    // each with the items the image inserted into its lists taken out; a
+    // file whose lists are then not as read is not kept.
     void GiveKept();
 
     cls_gclb0tsy* m_pTypes = nullptr;

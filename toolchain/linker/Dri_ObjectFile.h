@@ -71,8 +71,8 @@ public:
     void SetMemoryModel(const DDM_CMemoryModel* model) { m_pModel = model; }
     // The code table that gives the argument classes of instruction codes.
     void SetCodeTable(const dri_ICodeTable* table) { m_pCodeTable = table; }
-    // A file kept as read for later builds: the image works on copies of
-    // its lists and leaves the file's own as they are.
+    // A file kept for later links: what the image inserts into its lists
+    // is taken out again after the link.
     void SetKept(bool kept) { m_bKept = kept; }
     bool IsKept() const { return m_bKept; }
     // The path of the file last opened.
