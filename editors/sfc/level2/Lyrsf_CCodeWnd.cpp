@@ -353,6 +353,9 @@ bool Lyrsf_CCodeWnd::ForceLdElement() {
     const int32_t kind = m_pLdCell->GetProg().GetRef(at, &ref);
     if (!nak_kind::IsContact(kind) && !nak_kind::IsCoil(kind) && !nak_kind::IsPin(kind) && kind != nak_kind::kLink)
         return false;
+    // A member or an element of an array is not forced through this cell:
+    // forcing the whole variable instead would write the wrong thing.
+    if (ref.text.find_first_of(".[") != std::string::npos) return false;
     const std::string forced = ResolveDebugVariable(ref.text);
     if (forced.empty()) return false;
     // A variable of the POU itself or a global: no instance levels, lockable.

@@ -127,7 +127,8 @@ public:
     // True when the element was written.
     bool EditLdElement();
     // Opening the element under the LD selection while debugging: forces
-    // the variable of a contact, coil or pin. True when the reader was asked.
+    // the variable of a contact, coil or pin (not a member or an array
+    // element). True when the reader was asked.
     bool ForceLdElement();
     void OnReadVarMessage(int32_t message, const std::string& text) override;
 

@@ -171,9 +171,9 @@ TEST_F(LyrsfcSimulationRoad, ActiveStepsFollowTheRunningChartAndBreakpointMarksC
 // grid's reader watches the LD program's variables that the POU knows (the
 // local Go, named with its POU; neither the constant TRUE nor the unknown
 // Nope), the cell is given Go's state as the target reports it, and Enter
-// on the Go contact forces Go through the write dialog; on TRUE it forces
-// nothing; the type key changes no contact. Leaving test mode drops the
-// reader and the states.
+// on the Go contact forces Go through the write dialog; on TRUE or on the
+// member Go.X it forces nothing; the type key changes no contact. Leaving
+// test mode drops the reader and the states.
 TEST_F(LyrsfcSimulationRoad, LdCellShowsAndForcesItsVariablesOnTheRunningChart) {
     ASSERT_NO_FATAL_FAILURE(StartWatching("Go"));
     ASSERT_NO_FATAL_FAILURE(OpenEditor());
@@ -189,9 +189,9 @@ TEST_F(LyrsfcSimulationRoad, LdCellShowsAndForcesItsVariablesOnTheRunningChart) 
     grid.resize(420, 260);
     grid.show();
     const auto name = [&](const char* variable) { ASSERT_EQ(cell->SetSelectedVariable(variable), 1) << variable; };
-    // Three contacts in series: Go, TRUE, Nope.
+    // Contacts in series: Go, TRUE, Nope, Go.X (a member, never forced).
     std::vector<NakRect> at;
-    for (const char* variable : {"Go", "TRUE", "Nope"}) {
+    for (const char* variable : {"Go", "TRUE", "Nope", "Go.X"}) {
         QTest::keyClick(cell, Qt::Key_F2);
         ASSERT_NO_FATAL_FAILURE(name(variable));
         at.emplace_back();
@@ -224,9 +224,11 @@ TEST_F(LyrsfcSimulationRoad, LdCellShowsAndForcesItsVariablesOnTheRunningChart) 
     read_var_road::ScriptedDialogs dialogs;
     dialogs.answer = {Wib_SWriteAnswer::WriteFalse, ""};
     Wib_SetReadVarDialogs(&dialogs);
-    cell->SetNewSel(at[1]);
-    QTest::keyClick(cell, Qt::Key_Return);
-    EXPECT_TRUE(dialogs.shown.empty());
+    for (size_t k : {1u, 3u}) {
+        cell->SetNewSel(at[k]);
+        QTest::keyClick(cell, Qt::Key_Return);
+        EXPECT_TRUE(dialogs.shown.empty()) << k;
+    }
     cell->SetNewSel(at[0]);
     QTest::keyClick(cell, Qt::Key_Return);
     ASSERT_EQ(dialogs.shown.size(), 1u);
