@@ -7,8 +7,11 @@
 
 #include "editors/fc/Orkfc_CChildFrame.h"
 #include "editors/fc/Orkfc_CLevelEdit.h"
+#include "platform/Nak/Nak_Types.h"
 
+class CEDLdCtrl;
 class CMainFrame;
+class Gwi_CInterface;
 class QMenu;
 class Yim_CTextDebugList;
 
@@ -34,12 +37,27 @@ public:
     static Orkfc_CLevel2View* GetActive() { return s_pActive; }
     // 1 when the language popup opened.
     int ShowLanguageMenu();
-    // Selects the next match; 1 found, 0 not.
-    int FindNext(const QString& text, bool matchCase, bool wholeWord);
+    // Selects the next match; 1 found, 0 not. LD code is searched by the
+    // LD control, `ldFlag` its third search flag.
+    int FindNext(const QString& text, bool matchCase, bool wholeWord, int ldFlag = 0);
+    // Replaces the match the LD selection holds; true when it did.
+    bool ReplaceLd(const QString& find, const QString& replace, bool matchCase, bool wholeWord);
+    // The selected LD element's text (the find proposal).
+    std::string SelectedLdText() const;
 
     CLevelEditTitle* GetTitle() const { return m_pTitle; }
     CLevelEditItemName* GetNameEdit() const { return m_pName; }
     QMenu* GetLanguageMenu() const { return m_pLanguageMenu; }
+    // The LD control, shown in place of the text for LD code.
+    CEDLdCtrl* GetLdControl() const { return m_pLd; }
+    bool IsLdShown() const;
+    // The LD code of the item could not be read: shown read-only, and the
+    // item keeps its code as it was.
+    bool IsLdUnread() const { return m_bLdUnread; }
+    // An LD text as the control writes it, in the form a chart item holds
+    // (CR LF, the ID_MAX block after an empty line); empty for no rungs.
+    static std::string LdItemCode(const std::string& controlText);
+    void StoreCode() override;
 
     // The level-2 bars of a main frame, made once: shows the bar of the
     // language (a test's LD bar for a test), or hides them all.
@@ -54,6 +72,7 @@ public:
     static void ToggleSpyList(CMainFrame* frame);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -77,6 +96,25 @@ private:
     CMainFrame* MainFrame() const;
     bool IsDebugging() const;
 
+    // The LD control: its code, its commands, its notifications.
+    void LoadLdCode(const std::string& code);
+    std::string LdCodeText() const;
+    bool IsLdCommandEnabled(int id) const;
+    void RunLdCommand(int id);
+    void OnLdNotify(int code);
+    // Space and command 799: the next type of the selected contact or coil.
+    void CycleLdType(bool fromKey);
+    // A double click (501) or command 823 on the selected element.
+    void EditLdElement(bool opened);
+    void ChooseLdVariable(int32_t kind, const NakRect& range, const std::string& start);
+    void ChooseTextVariable();
+    void OpenVariableSelector(const std::string& start, short mode, bool pending, int32_t kind, const NakRect& range);
+    void OnVariableChosen(int cancelled, Gwi_CInterface* selector);
+    void LdEdited();
+    // Keys of the LD control that are the view's commands; 0 for others.
+    int LdKeyCommand(const QKeyEvent* key) const;
+    int FindNextLd(const QString& text, bool matchCase, bool wholeWord, int wrap);
+
     static void EnsureBars(CMainFrame* frame);
     static void Dispatch(CMainFrame* frame, int id);
 
@@ -86,5 +124,13 @@ private:
     Orkfc_CCodeFind m_find;
     int m_nRowHeight = 16;
     bool m_bLoading = false;
+    CEDLdCtrl* m_pLd = nullptr;
+    // The control's text when the item's code was loaded or last stored.
+    std::string m_strLdShown;
+    bool m_bLdUnread = false;
+    // A variable selection still open for an LD element.
+    bool m_bPendingId = false;
+    int32_t m_nPendingKind = 0;
+    NakRect m_pendingRange;
     static QPointer<Orkfc_CLevel2View> s_pActive;
 };

@@ -6,6 +6,7 @@
 // END, where the chart stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "debugger/debug/tests/EditorSimulationRoad.h"
@@ -40,9 +41,25 @@ const std::vector<std::string> kTank = {
     "#end_info", "", "", "END_PROGRAM",
 };
 
+// The same chart with Fill drawn in LD: the negated contact Full drives the
+// coil Pump (Pump := NOT Full), in the form the code pane saves it; T03
+// leads to END once Pump is FALSE.
+std::vector<std::string> TankInLd() {
+    std::vector<std::string> lines = kTank;
+    *std::find(lines.begin(), lines.end(), "Full") = "NOT Pump";
+    const auto at = std::find(lines.begin(), lines.end(), "Pump := TRUE;") - lines.begin() - 1;
+    lines.erase(lines.begin() + at, lines.begin() + at + 3);
+    lines.insert(lines.begin() + at, {"#info= RVL", "BOF",
+                            "(**) SOR [0,1] (**) (**) XIO [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]",
+                            "EOF", "#end_info", "", "#info= ID_MAX", "NextId=1", "#end_info"});
+    return lines;
+}
+
 class OrkfcSimulationRoad : public editor_simulation_road::EditorSimulationRoad {
 protected:
-    OrkfcSimulationRoad() : EditorSimulationRoad("Tank", kFc, {"Full", "Pump"}, kTank) {}
+    OrkfcSimulationRoad() : OrkfcSimulationRoad(kTank) {}
+    explicit OrkfcSimulationRoad(std::vector<std::string> lines)
+        : EditorSimulationRoad("Tank", kFc, {"Full", "Pump"}, std::move(lines)) {}
     void CloseEditor() override { app_.reset(); }
     // The numbers of the items the view marks active, in chart order.
     std::vector<int32_t> Active() const {
@@ -52,17 +69,22 @@ protected:
         return numbers;
     }
 
+    // The resource running, Full watched, the editor on the chart.
+    void StartEditor() {
+        ASSERT_NO_FATAL_FAILURE(StartWatching("Full"));
+        zamtest::EnsureApplication();
+        app_ = std::make_unique<Orkfc_CApp>();
+        ASSERT_TRUE(app_->InitInstance({SourcePath()}));
+        view_ = app_->GetMainFrame()->GetActiveChildFrame()->GetView(0);
+        ASSERT_NE(view_, nullptr);
+    }
+
     std::unique_ptr<Orkfc_CApp> app_;
     Orkfc_CView* view_ = nullptr;
 };
 
 TEST_F(OrkfcSimulationRoad, TheActiveItemIsMarkedAsTheChartRuns) {
-    ASSERT_NO_FATAL_FAILURE(StartWatching("Full"));
-    zamtest::EnsureApplication();
-    app_ = std::make_unique<Orkfc_CApp>();
-    ASSERT_TRUE(app_->InitInstance({SourcePath()}));
-    view_ = app_->GetMainFrame()->GetActiveChildFrame()->GetView(0);
-    ASSERT_NE(view_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
 
     app_->GetMainFrame()->OnDebugMode(1, 1);
     ASSERT_TRUE(view_->HasVariableReader());
@@ -79,6 +101,24 @@ TEST_F(OrkfcSimulationRoad, TheActiveItemIsMarkedAsTheChartRuns) {
     app_->GetMainFrame()->OnDebugMode(0, 0);
     EXPECT_FALSE(view_->HasVariableReader());
     EXPECT_TRUE(Active().empty());
+}
+
+class OrkfcLdSimulationRoad : public OrkfcSimulationRoad {
+protected:
+    OrkfcLdSimulationRoad() : OrkfcSimulationRoad(TankInLd()) {}
+};
+
+TEST_F(OrkfcLdSimulationRoad, AnActionInLdRunsAsDrawn) {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    app_->GetMainFrame()->OnDebugMode(1, 1);
+    // Full FALSE: the rung sets Pump, so T03 sends the chart back to Fill.
+    EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{2}; }))
+        << testing::PrintToString(Active());
+    // Full TRUE: the rung clears Pump in the next run of Fill; END follows.
+    ASSERT_NO_FATAL_FAILURE(Write("Full", true));
+    EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{4}; }))
+        << testing::PrintToString(Active());
+    app_->GetMainFrame()->OnDebugMode(0, 0);
 }
 
 }  // namespace orkfc_simulation_road
