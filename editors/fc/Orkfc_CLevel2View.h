@@ -4,6 +4,8 @@
 // keyword commands of the language bars, find, and the debugging commands
 // on the code.
 #include <QPointer>
+#include <string>
+#include <vector>
 
 #include "editors/fc/Orkfc_CChildFrame.h"
 #include "editors/fc/Orkfc_CLevelEdit.h"
@@ -57,6 +59,18 @@ public:
     // An LD text as the control writes it, in the form a chart item holds
     // (CR LF, the ID_MAX block after an empty line); empty for no rungs.
     static std::string LdItemCode(const std::string& controlText);
+    // A block parameter as the block selector lists it (direction 3 an
+    // output).
+    struct SLdParameter {
+        std::string name, shortName;
+        int32_t direction = 0;
+    };
+    // The text an LD block element is written with: "(*N*)(*I*)P", or
+    // "(*N*)(**)P" when the instance is the block's name; P the parameter
+    // text, for an operator made from the counts of inputs and outputs.
+    static std::string LdBlockText(const std::string& block, const std::string& instance,
+                                   const std::vector<SLdParameter>& parameters, bool isOperator, int32_t inputs,
+                                   int32_t outputs);
     void StoreCode() override;
 
     // The level-2 bars of a main frame, made once: shows the bar of the
@@ -108,6 +122,7 @@ private:
     void EditLdElement(bool opened);
     void ChooseLdVariable(int32_t kind, const NakRect& range, const std::string& start);
     void ChooseTextVariable();
+    void ChooseLdBlock(const NakRect& range, const _EltRef& element);
     void OpenVariableSelector(const std::string& start, short mode, bool pending, int32_t kind, const NakRect& range);
     void OnVariableChosen(int cancelled, Gwi_CInterface* selector);
     void LdEdited();

@@ -13,7 +13,10 @@
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/fc/model/Orkfc_Items.h"
 #include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CObBlock.h"
 
 namespace {
 
@@ -203,6 +206,10 @@ void Orkfc_CLevel2View::EditLdElement(bool opened) {
         ChooseLdVariable(kind, range, ref.text);
         return;
     }
+    if (kind == nak_kind::kBlock) {
+        ChooseLdBlock(range, ref);
+        return;
+    }
     if (!opened) return;
     if (kind == nak_kind::kRungComment) {
         Orkfc_CDlgRungComment dialog(ref.text, window());
@@ -278,6 +285,75 @@ void Orkfc_CLevel2View::OnVariableChosen(int cancelled, Gwi_CInterface* selector
     document()->clearUndoRedoStacks();
     MarkModified();
     setFocus();
+}
+
+std::string Orkfc_CLevel2View::LdBlockText(const std::string& block, const std::string& instance,
+                                           const std::vector<SLdParameter>& parameters, bool isOperator,
+                                           int32_t inputs, int32_t outputs) {
+    std::string p;
+    if (isOperator) {
+        const auto named = [&](size_t index) { return index < parameters.size() && !parameters[index].name.empty(); };
+        const auto write = [&](size_t index) { p += parameters[index].shortName + " " + parameters[index].name + ","; };
+        const auto numbered = [&](char letter, int32_t count) {
+            for (int32_t i = 1; i <= count; ++i) {
+                const std::string pin = letter + std::to_string(i);
+                p += pin + " " + pin + ",";
+            }
+        };
+        p = "(";
+        const bool first = named(0);
+        if (first) write(0);
+        numbered('i', first ? inputs - 1 : inputs);
+        p.back() = ';';
+        const size_t outIndex = first ? 2 : 1;
+        const bool out = named(outIndex);
+        if (out) write(outIndex);
+        numbered('o', out ? outputs - 1 : outputs);
+        p.back() = ')';
+    } else {
+        bool outputsBegun = false;
+        for (size_t i = 0; i < parameters.size(); ++i) {
+            const SLdParameter& parameter = parameters[i];
+            if (parameter.direction == 3 && !outputsBegun) {
+                outputsBegun = true;
+                p += ";";
+            } else {
+                p += i == 0 ? "(" : ",";
+            }
+            p += parameter.shortName + " " + parameter.name;
+        }
+        p += ")";
+    }
+    return "(*" + block + "*)(*" + (instance == block ? std::string() : instance) + "*)" + p;
+}
+
+void Orkfc_CLevel2View::ChooseLdBlock(const NakRect& range, const _EltRef& element) {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    Orkfc_CChildFrame* frame = ChildFrame();
+    if (!app || !frame) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string name = element.Alias().empty() ? element.text : element.Alias();
+    const bool agreed = frame->GetDocument()->SaveModifiedProject() != 0;
+    QApplication::restoreOverrideCursor();
+    if (!agreed) return;
+    if (CMainFrame* main = MainFrame()) main->activateWindow();
+    Tuvy_CObBlock description;
+    description.AssignNbInputParameter(element.inputs);
+    Tuvy_CInterface& selector = app->GetBlockSelector();
+    if (selector.Tuvy_ShowDialog(name, frame->GetDocument()->GetPathName(), &description, 0) != 1) return;
+    Tuvy_CObBlock* chosen = selector.GetBlock();
+    if (!chosen) return;
+    std::vector<SLdParameter> parameters;
+    for (const auto& row : *chosen->GetParameterList())
+        if (row) parameters.push_back({row->m_Name, row->m_ShortName, row->m_RefParDirection});
+    _EltRef written;
+    written.x = range.left;
+    written.y = range.top;
+    written.code = nak_set::kBlock;
+    written.inputs = 2;
+    written.text = LdBlockText(chosen->GetName(), name, parameters, chosen->GetPOUType() == 5,
+                               chosen->GetNbInputParameter(), chosen->GetNbOutputParameter());
+    if (m_pLd->GetProg().SetRef(range, &written)) LdEdited();
 }
 
 // ---- keys ----------------------------------------------------------------------------

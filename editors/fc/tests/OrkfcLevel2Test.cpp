@@ -550,3 +550,32 @@ TEST_F(OrkfcLevel2Test, CodeIsLockedWhileDebugging) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrkfcLdBlockText, BlocksAndOperatorsAreWrittenWithTheirParameters) {
+    using P = Orkfc_CLevel2View::SLdParameter;
+    struct Case {
+        const char* block;
+        const char* instance;
+        std::vector<P> parameters;
+        bool isOperator;
+        int32_t inputs, outputs;
+        const char* text;
+    } cases[] = {
+        // An operator without named parameters: its pins by number.
+        {"ADD", "ADD", {}, true, 2, 1, "(*ADD*)(**)(i1 i1,i2 i2;o1 o1)"},
+        // Named first and third parameters take one numbered pin each.
+        {"ADD", "ADD", {{"EN", "E", 1}, {"", "", 1}, {"ENO", "O", 3}}, true, 3, 2,
+         "(*ADD*)(**)(E EN,i1 i1,i2 i2;O ENO,o1 o1)"},
+        // A block instance: short name and name, the outputs after ";".
+        {"TON", "T1", {{"IN", "I", 1}, {"PT", "P", 1}, {"Q", "Q", 3}, {"ET", "E", 3}}, false, 2, 2,
+         "(*TON*)(*T1*)(I IN,P PT;Q Q,E ET)"},
+        {"F", "X", {}, false, 0, 0, "(*F*)(*X*))"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Orkfc_CLevel2View::LdBlockText(c.block, c.instance, c.parameters, c.isOperator, c.inputs, c.outputs),
+                  c.text);
+}
+
+}  // namespace
