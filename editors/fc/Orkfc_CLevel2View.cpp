@@ -199,7 +199,8 @@ bool Orkfc_CLevel2View::IsCommandEnabled(int id) const {
         case kOrkfcCmdLangIL: return !IsReadOnly() && item && GetCodeText().empty() && item->GetCode().empty();
         case kCmdDebugFB:
             return IsDebugging() && language == ORKFC_LANG_ST && textCursor().hasSelection();
-        case kCmdSpy: return IsDebugging() && text && textCursor().hasSelection();
+        case kCmdSpy:
+            return IsDebugging() && ((text && textCursor().hasSelection()) || IsLdContactOrCoilSelected());
         case kCmdSetIdentifier: return !IsReadOnly() && item && (text || (IsLdShown() && !m_bLdUnread));
         default: return false;
     }
@@ -344,7 +345,8 @@ void Orkfc_CLevel2View::Spy() {
     record.lResRef = doc->m_lRefResource;
     record.lPouRef = doc->m_lRefPOU;
     record.lConfRef = doc->m_lRefConfiguration;
-    record.strVarName = textCursor().selectedText().trimmed().toStdString();
+    record.strVarName =
+        IsLdShown() ? SelectedLdText() : textCursor().selectedText().trimmed().toStdString();
     list->InitAndAddVariable(record, doc->m_lRefLibrary);
     ToggleSpyList(MainFrame());
 }

@@ -122,6 +122,7 @@ private:
     void EditLdElement(bool opened);
     void ChooseLdVariable(int32_t kind, const NakRect& range, const std::string& start);
     void ChooseTextVariable();
+    bool IsLdContactOrCoilSelected() const;
     void ChooseLdBlock(const NakRect& range, const _EltRef& element);
     void OpenVariableSelector(const std::string& start, short mode, bool pending, int32_t kind, const NakRect& range);
     void OnVariableChosen(int cancelled, Gwi_CInterface* selector);

@@ -456,3 +456,12 @@ std::string Orkfc_CLevel2View::SelectedLdText() const {
     _EltRef ref;
     return m_pLd->GetProg().GetRef(range, &ref) ? ref.text : std::string();
 }
+
+bool Orkfc_CLevel2View::IsLdContactOrCoilSelected() const {
+    if (!IsLdShown() || m_bLdUnread) return false;
+    NakRect range;
+    m_pLd->GetSel(&range);
+    _EltRef ref;
+    const int32_t kind = m_pLd->GetProg().GetRef(range, &ref);
+    return m_pLd->IsTypeContact(kind) || m_pLd->IsTypeCoil(kind);
+}

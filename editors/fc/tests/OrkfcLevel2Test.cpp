@@ -328,6 +328,38 @@ TEST_F(OrkfcLevel2Test, LadderCodeFoundAndReplacedThroughTheFindRequests) {
     EXPECT_TRUE(frame_->GetDocument()->IsModified());
 }
 
+TEST_F(OrkfcLevel2Test, LadderWhileDebuggingIsLockedAndItsContactsAreSpied) {
+    const std::string code =
+        "#info= RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]\r\n"
+        "EOF\r\n#end_info\r\n";
+    Item(3)->SetLanguage(ORKFC_LANG_LD);
+    Item(3)->SetCode(code);
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    ld->SetCursorPosition({1, 0});
+    Main()->OnDebugMode(1, 1);
+    ld->setFocus();
+    // No insertion, no type change.
+    QTest::keyClick(ld, Qt::Key_F2);
+    QTest::keyClick(ld, Qt::Key_Space);
+    EXPECT_EQ(ld->GetProg().Rung(0).elements.size(), 2u);
+    EXPECT_EQ(ld->GetProg().Rung(0).elements[0].keyword, "XIC");
+    // The selected contact goes to the spy list.
+    ASSERT_TRUE(pane->IsCommandEnabled(905));
+    Main()->GetCommandAction(905)->trigger();
+    Yim_CTextDebugList* spy = Orkfc_CLevel2View::SpyList(Main());
+    ASSERT_NE(spy, nullptr);
+    ASSERT_EQ(spy->GetCount(), 1u);
+    EXPECT_EQ(spy->GetText(0, Yim_CTextDebugList::kColumnName), "Full");
+    // An empty cell is nothing to spy.
+    ld->SetCursorPosition({1, 3});
+    EXPECT_FALSE(pane->IsCommandEnabled(905));
+    frame_->GetView(0)->setFocus();
+    Main()->OnDebugMode(0, 0);
+    EXPECT_EQ(Item(3)->GetCode(), code);
+}
+
 TEST_F(OrkfcLevel2Test, LadderCodeThatCannotBeReadIsKeptAsItStands) {
     // Not LD text this editor reads: shown read-only, the item keeps it,
     // and the save writes it unchanged.
