@@ -1,6 +1,7 @@
 #include "editors/fc/Orkfc_CLevel2View.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextBlock>
@@ -15,6 +16,7 @@
 #include "editors/fc/model/Orkfc_Items.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "platform/profile/Profile.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/Zoph/Zoph.h"
@@ -58,8 +60,16 @@ Orkfc_CLevel2View::Orkfc_CLevel2View(QWidget* parent) : Orkfc_C2ndView(parent) {
     m_pLd = new CEDLdCtrl(this);
     m_pLd->setObjectName("5111");
     m_pLd->hide();
-    // Cells of 40 units, twice as wide as high.
-    m_pLd->SetSizeCell(2 * 40 | (40u << 16));
+    if (Orkfc_CApp* app = Orkfc_CApp::Get()) {
+        const std::string& ini = app->m_strProfileName;
+        m_bLdGrid = plat::profile::GetInt(ini, "LDSettings", "ShowGrid", 1) != 0;
+        m_nLdMode = plat::profile::GetInt(ini, "LDSettings", "ContactCoilsSettings", 3);
+        m_nLdZoom = plat::profile::GetInt(ini, "LDSettings", "Zoom", 100);
+        m_nLdRatio = plat::profile::GetInt(ini, "LDSettings", "XYRatio", 2);
+    }
+    m_nLdZoom = std::clamp(m_nLdZoom, 10, 1000);
+    m_nLdRatio = std::clamp(m_nLdRatio, 1, 5);
+    SetCellRatio(m_nLdRatio);
     m_pLd->installEventFilter(this);
     connect(m_pLd, &CEdLdGridWnd::Notify, this, [this](int code) { OnLdNotify(code); });
 }
@@ -153,7 +163,10 @@ void Orkfc_CLevel2View::ApplyLanguage() {
         m_pLd->setVisible(ld);
         if (focused) (ld ? static_cast<QWidget*>(m_pLd) : this)->setFocus();
     }
-    if (ld) m_pLd->SetReadOnly(IsReadOnly() || m_bLdUnread);
+    if (ld) {
+        m_pLd->SetReadOnly(IsReadOnly() || m_bLdUnread);
+        if (m_bFirstLdActivation) ApplyFirstLdActivation();
+    }
     if (language == ORKFC_LANG_ST) m_pTitle->SetLanguageText(QStringLiteral("ST"));
     if (language == ORKFC_LANG_LD) m_pTitle->SetLanguageText(QStringLiteral("LD"));
     if (language == ORKFC_LANG_IL) m_pTitle->SetLanguageText(QStringLiteral("IL"));
@@ -201,6 +214,9 @@ bool Orkfc_CLevel2View::IsCommandEnabled(int id) const {
             return IsDebugging() && language == ORKFC_LANG_ST && textCursor().hasSelection();
         case kCmdSpy:
             return IsDebugging() && ((text && textCursor().hasSelection()) || IsLdContactOrCoilSelected());
+        case 840: return IsLdShown() && m_nLdRatio < 5;
+        case 841: return IsLdShown() && m_nLdRatio > 1;
+        case 845: return IsLdShown();
         case kCmdSetIdentifier: return !IsReadOnly() && item && (text || (IsLdShown() && !m_bLdUnread));
         default: return false;
     }
@@ -221,6 +237,16 @@ bool Orkfc_CLevel2View::OnCommand(int id) {
         case kOrkfcCmdLangIL:
             if (IsCommandEnabled(id))
                 SetLanguage(id == kOrkfcCmdLangST ? ORKFC_LANG_ST : id == kOrkfcCmdLangIL ? ORKFC_LANG_IL : ORKFC_LANG_LD);
+            return true;
+        case 840:
+        case 841:
+            if (IsCommandEnabled(id)) SetCellRatio(m_nLdRatio + (id == 840 ? 1 : -1));
+            return true;
+        case 845:
+            if (!IsCommandEnabled(id)) return true;
+            m_bLdGrid = !m_bLdGrid;
+            m_pLd->SetGridType(m_bLdGrid ? nak_grid::kShown : nak_grid::kHidden);
+            m_pLd->viewport()->update();
             return true;
         case kCmdSetIdentifier:
             if (!IsCommandEnabled(id)) return true;

@@ -72,6 +72,11 @@ public:
                                    const std::vector<SLdParameter>& parameters, bool isOperator, int32_t inputs,
                                    int32_t outputs);
     void StoreCode() override;
+    // The LD cells: width ratio (1 to 5) and zoom percent, cells of 40
+    // units; the grid.
+    void SetCellRatio(int32_t ratio);
+    void SetLdZoom(int32_t percent);
+    int32_t GetCellRatio() const { return m_nLdRatio; }
 
     // The level-2 bars of a main frame, made once: shows the bar of the
     // language (a test's LD bar for a test), or hides them all.
@@ -144,6 +149,13 @@ private:
     // The control's text when the item's code was loaded or last stored.
     std::string m_strLdShown;
     bool m_bLdUnread = false;
+    // The LD display settings ("Orkfc.ini", section "LDSettings").
+    int32_t m_nLdRatio = 2;
+    int32_t m_nLdZoom = 100;
+    bool m_bLdGrid = true;
+    int32_t m_nLdMode = 3;
+    bool m_bFirstLdActivation = true;
+    void ApplyFirstLdActivation();
     // A variable selection still open for an LD element.
     bool m_bPendingId = false;
     int32_t m_nPendingKind = 0;

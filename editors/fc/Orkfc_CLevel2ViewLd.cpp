@@ -465,3 +465,36 @@ bool Orkfc_CLevel2View::IsLdContactOrCoilSelected() const {
     const int32_t kind = m_pLd->GetProg().GetRef(range, &ref);
     return m_pLd->IsTypeContact(kind) || m_pLd->IsTypeCoil(kind);
 }
+
+// ---- cells ---------------------------------------------------------------------------
+
+namespace {
+constexpr uint32_t kLdCellUnit = 40;
+}  // namespace
+
+void Orkfc_CLevel2View::SetCellRatio(int32_t ratio) {
+    m_nLdRatio = ratio;
+    const uint32_t z = static_cast<uint32_t>(m_nLdZoom);
+    const uint32_t r = static_cast<uint32_t>(ratio);
+    m_pLd->SetSizeCell((kLdCellUnit * z * r / 100) | ((kLdCellUnit * z / 100) << 16));
+    m_pLd->viewport()->update();
+}
+
+void Orkfc_CLevel2View::SetLdZoom(int32_t percent) {
+    m_nLdZoom = percent;
+    const uint32_t z = static_cast<uint32_t>(percent);
+    const uint32_t r = static_cast<uint32_t>(m_nLdRatio);
+    m_pLd->zoom((kLdCellUnit * z / 100) | ((r * kLdCellUnit * z / 100) << 16), 2);
+    const int16_t shadow = static_cast<int16_t>(percent / 100 * 5);
+    m_pLd->SetShadowOffset(shadow, shadow);
+    m_pLd->viewport()->update();
+}
+
+void Orkfc_CLevel2View::ApplyFirstLdActivation() {
+    m_bFirstLdActivation = false;
+    SetCellRatio(m_nLdRatio);
+    SetLdZoom(m_nLdZoom);
+    m_pLd->SetGridType(m_bLdGrid ? nak_grid::kShown : nak_grid::kHidden);
+    // The control takes the naming mode (1 name, 2 alias, 3 both) above 12.
+    m_pLd->SetModeInfo(0x0C | (m_nLdMode >= 1 && m_nLdMode <= 3 ? m_nLdMode : 3));
+}

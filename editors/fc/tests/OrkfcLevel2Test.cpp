@@ -255,6 +255,35 @@ TEST_F(OrkfcLevel2Test, LadderTypedIntoAnActionIsSavedAndReadBack) {
     EXPECT_EQ(Save(), saved);
 }
 
+TEST_F(OrkfcLevel2Test, LadderCellsWidenAndNarrowWithinTheirRatios) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    pane->OnCommand(kOrkfcCmdLangLD);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    // Cells of 40 units at zoom 100, twice as wide as high at first.
+    EXPECT_EQ(ld->CellHeight(), 40);
+    EXPECT_EQ(ld->CellWidth(), 80);
+    struct Step {
+        int command;
+        int32_t ratio;
+        bool wider, narrower;
+    } steps[] = {{840, 3, true, true}, {840, 4, true, true}, {840, 5, false, true}, {840, 5, false, true},
+                 {841, 4, true, true}, {841, 3, true, true}, {841, 2, true, true}, {841, 1, true, false},
+                 {841, 1, true, false}};
+    for (const Step& step : steps) {
+        Main()->GetCommandAction(step.command)->trigger();
+        EXPECT_EQ(pane->GetCellRatio(), step.ratio) << step.command;
+        EXPECT_EQ(ld->CellWidth(), 40 * step.ratio);
+        EXPECT_EQ(pane->IsCommandEnabled(840), step.wider) << step.ratio;
+        EXPECT_EQ(pane->IsCommandEnabled(841), step.narrower) << step.ratio;
+    }
+    // The grid command is the LD code's while it has the focus.
+    const bool grid = ld->GridShown();
+    Main()->GetCommandAction(845)->trigger();
+    EXPECT_NE(ld->GridShown(), grid);
+    EXPECT_EQ(ld->CellHeight(), 40);
+}
+
 TEST_F(OrkfcLevel2Test, LadderTypeKeyAndTheInsertionsOfATest) {
     Orkfc_CLevel2View* pane = OpenCode(100, 150);
     ASSERT_NE(pane, nullptr);
