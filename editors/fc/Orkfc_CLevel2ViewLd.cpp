@@ -363,6 +363,9 @@ int Orkfc_CLevel2View::LdKeyCommand(const QKeyEvent* key) const {
     const bool ctrl = mods & Qt::ControlModifier;
     if (ctrl && key->key() == Qt::Key_R) return kLdCmdNewRung;
     if (ctrl && key->key() == Qt::Key_I) return kLdCmdSetIdentifier;
+    // F10 is no LD key here (Shift+F9 gives a return): the control's own
+    // use of it is kept from it.
+    if (!ctrl && key->key() == Qt::Key_F10) return -1;
     if (ctrl || key->key() < Qt::Key_F2 || key->key() > Qt::Key_F9) return 0;
     if ((mods & Qt::ShiftModifier) && key->key() == Qt::Key_F9) return kLdCmdReturn;
     return 791 + (key->key() - Qt::Key_F2);
@@ -381,7 +384,7 @@ bool Orkfc_CLevel2View::eventFilter(QObject* watched, QEvent* event) {
             if (event->type() == QEvent::KeyPress) {
                 if (closing)
                     OnCommand(751);
-                else
+                else if (command > 0)
                     OnCommand(command);
             }
             return true;

@@ -326,6 +326,9 @@ TEST_F(OrkfcLevel2Test, LadderTypeKeyAndTheInsertionsOfATest) {
     EXPECT_TRUE(BarShown(kOrkfcBarLDTest));
     for (int command : {794, 798, 906}) EXPECT_FALSE(pane->IsCommandEnabled(command)) << command;
     QTest::keyClick(ld, Qt::Key_F5);
+    QTest::keyClick(ld, Qt::Key_F10);
+    QTest::keyClick(ld, Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_EQ(ld->GetProg().RungCount(), 0);
     QTest::keyClick(ld, Qt::Key_F2);
     ASSERT_EQ(selected(), nak_kind::kContact);
     EXPECT_EQ(ld->GetProg().RungCount(), 1);
