@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "debugger/reader/Wib_CReadVar.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
@@ -74,7 +75,9 @@ Orkfc_CLevel2View::Orkfc_CLevel2View(QWidget* parent) : Orkfc_C2ndView(parent) {
     connect(m_pLd, &CEdLdGridWnd::Notify, this, [this](int code) { OnLdNotify(code); });
 }
 
-Orkfc_CLevel2View::~Orkfc_CLevel2View() = default;
+Orkfc_CLevel2View::~Orkfc_CLevel2View() {
+    if (m_pLdReader) m_pLdReader->RemoveAllVar();
+}
 
 Orkfc_CChildFrame* Orkfc_CLevel2View::ChildFrame() const {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
@@ -167,6 +170,7 @@ void Orkfc_CLevel2View::ApplyLanguage() {
         m_pLd->SetReadOnly(IsReadOnly() || m_bLdUnread);
         if (m_bFirstLdActivation) ApplyFirstLdActivation();
     }
+    UpdateLdMonitoring();
     if (language == ORKFC_LANG_ST) m_pTitle->SetLanguageText(QStringLiteral("ST"));
     if (language == ORKFC_LANG_LD) m_pTitle->SetLanguageText(QStringLiteral("LD"));
     if (language == ORKFC_LANG_IL) m_pTitle->SetLanguageText(QStringLiteral("IL"));

@@ -4,10 +4,12 @@
 // keyword commands of the language bars, find, and the debugging commands
 // on the code.
 #include <QPointer>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editors/fc/Orkfc_CChildFrame.h"
+#include "debugger/reader/Wib_IReadVarWindow.h"
 #include "editors/fc/Orkfc_CLevelEdit.h"
 #include "platform/Nak/Nak_Types.h"
 
@@ -17,7 +19,9 @@ class Gwi_CInterface;
 class QMenu;
 class Yim_CTextDebugList;
 
-class Orkfc_CLevel2View : public Orkfc_C2ndView {
+class Wib_CReadVar;
+
+class Orkfc_CLevel2View : public Orkfc_C2ndView, public Wib_IReadVarWindow {
     Q_OBJECT
 public:
     explicit Orkfc_CLevel2View(QWidget* parent = nullptr);
@@ -77,6 +81,10 @@ public:
     void SetCellRatio(int32_t ratio);
     void SetLdZoom(int32_t percent);
     int32_t GetCellRatio() const { return m_nLdRatio; }
+    // While debugging, the names under which the LD code's variables are
+    // read (the locals qualified with the POU's name).
+    const std::vector<std::string>& LdMonitoredNames() const { return m_ldMonitored; }
+    void OnReadVarMessage(int32_t message, const std::string& text) override;
 
     // The level-2 bars of a main frame, made once: shows the bar of the
     // language (a test's LD bar for a test), or hides them all.
@@ -156,6 +164,11 @@ private:
     int32_t m_nLdMode = 3;
     bool m_bFirstLdActivation = true;
     void ApplyFirstLdActivation();
+    // Debug mode: the LD variables read live and their states shown.
+    void UpdateLdMonitoring();
+    void TakeLdValueChanges();
+    std::unique_ptr<Wib_CReadVar> m_pLdReader;
+    std::vector<std::string> m_ldMonitored;
     // A variable selection still open for an LD element.
     bool m_bPendingId = false;
     int32_t m_nPendingKind = 0;

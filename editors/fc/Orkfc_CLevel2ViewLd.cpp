@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTextCursor>
+#include <cstring>
 
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CEditorDoc.h"
@@ -13,7 +14,10 @@
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/fc/model/Orkfc_Items.h"
 #include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "debugger/reader/Wib_CReadVar.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
@@ -500,4 +504,75 @@ void Orkfc_CLevel2View::ApplyFirstLdActivation() {
     m_pLd->SetGridType(m_bLdGrid ? nak_grid::kShown : nak_grid::kHidden);
     // The control takes the naming mode (1 name, 2 alias, 3 both) above 12.
     m_pLd->SetModeInfo(0x0C | (m_nLdMode >= 1 && m_nLdMode <= 3 ? m_nLdMode : 3));
+}
+
+// ---- live values ---------------------------------------------------------------------
+
+void Orkfc_CLevel2View::UpdateLdMonitoring() {
+    Orkfc_CChildFrame* frame = ChildFrame();
+    const bool watch = IsDebugging() && IsLdShown() && !m_bLdUnread && frame;
+    m_pLd->SetDebugMode(watch ? 1 : 0);
+    m_pLd->DisplayState(watch ? 1 : 0);
+    if (!watch) {
+        if (m_pLdReader) m_pLdReader->RemoveAllVar();
+        m_pLdReader.reset();
+        m_ldMonitored.clear();
+        m_pLd->RemoveOutputParam();
+        return;
+    }
+    Orkfc_CEditorDoc* doc = frame->GetDocument();
+    // The names the program shows, each followed by a comma.
+    std::vector<std::string> monitored;
+    Bosk_CListVar variables;
+    const bool listed = doc->LoadPOUListVar(variables);
+    const std::string names = m_pLd->GetVariableNames(1);
+    for (size_t start = 0; start < names.size();) {
+        size_t end = names.find(',', start);
+        if (end == std::string::npos) end = names.size();
+        const std::string name = names.substr(start, end - start);
+        start = end + 1;
+        if (name.empty() || !listed) continue;
+        if (variables.GetLocalVar(name))
+            monitored.push_back(name + "@" + doc->m_strPOUName);
+        else if (variables.GetGlobalVar(name))
+            monitored.push_back(name);
+    }
+    if (m_pLdReader && monitored == m_ldMonitored) return;
+    if (m_pLdReader) {
+        m_pLdReader->RemoveAllVar();
+    } else {
+        m_pLdReader = std::make_unique<Wib_CReadVar>();
+        Orkfc_CApp* app = Orkfc_CApp::Get();
+        m_pLdReader->InitRead(this, (app ? app->m_strProjectFolder : std::string()) + "/", nullptr);
+    }
+    m_ldMonitored = std::move(monitored);
+    const std::string resource = doc->GetResourceRow() ? doc->GetResourceRow()->m_Name : std::string();
+    for (const std::string& name : m_ldMonitored) {
+        const std::string plain = name.substr(0, name.find('@'));
+        const Ruk_SymbolMembers* var = variables.GetLocalVar(plain);
+        if (!var) var = variables.GetGlobalVar(plain);
+        const uint16_t io = var && (var->m_RefDirection == 1 || var->m_RefDirection == 2) ? 1 : 0;
+        m_pLdReader->AddVarInList(name, resource, doc->GetConfigurationName(), "", doc->m_nResourceNumber, io);
+    }
+}
+
+void Orkfc_CLevel2View::OnReadVarMessage(int32_t message, const std::string&) {
+    if (message < WIB_MSG_READVAR_CHANGED || message > WIB_MSG_READVAR_CHANGED_LAST) return;
+    // Changes come on the reader's thread; they are taken on this one.
+    QMetaObject::invokeMethod(this, [this] { TakeLdValueChanges(); }, Qt::QueuedConnection);
+}
+
+void Orkfc_CLevel2View::TakeLdValueChanges() {
+    if (!m_pLdReader || !IsDebugging() || !IsLdShown()) return;
+    for (;;) {
+        std::string name, value, pou, physical;
+        m_pLdReader->GetVarChange(name, value, pou, physical);
+        if (name.empty()) break;
+        str_ldvarstate state;
+        std::strncpy(state.name, name.c_str(), sizeof state.name - 1);
+        std::strncpy(state.value, value.c_str(), sizeof state.value - 1);
+        state.state = value.rfind('T', 0) == 0 ? 1 : value.rfind('F', 0) == 0 ? 0 : 2;
+        // The reader gives the name as the code shows it.
+        m_pLd->SetVarState(&state, nullptr);
+    }
 }

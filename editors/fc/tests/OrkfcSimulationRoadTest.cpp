@@ -6,6 +6,8 @@
 // END, where the chart stops.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <filesystem>
 #include <algorithm>
 #include <memory>
 
@@ -13,9 +15,11 @@
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
 #include "editors/fc/Orkfc_CEditorDoc.h"
+#include "editors/fc/Orkfc_CLevel2View.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
+#include "platform/Nak/Nak_CEDLdCtrl.h"
 #include "workbench/tests/ZamTestSupport.h"
 
 namespace orkfc_simulation_road {
@@ -114,11 +118,38 @@ TEST_F(OrkfcLdSimulationRoad, AnActionInLdRunsAsDrawn) {
     // Full FALSE: the rung sets Pump, so T03 sends the chart back to Fill.
     EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{2}; }))
         << testing::PrintToString(Active());
-    // Full TRUE: the rung clears Pump in the next run of Fill; END follows.
+    // Fill's code shows its variables live.
+    Orkfc_CChildFrame* frame = app_->GetMainFrame()->GetActiveChildFrame();
+    view_->setFocus();
+    auto* pane = dynamic_cast<Orkfc_CLevel2View*>(frame->ShowCodeInPane(frame->GetDocument()->GetChart().FindItemById(2)));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->LdMonitoredNames(), (std::vector<std::string>{"Full@Tank", "Pump@Tank"}));
+    constexpr uint32_t kGreen = 0x0000FF00, kRed = 0x000000FF;
+    Colortype colours;
+    const uint32_t drawing[8] = {0, 0x00FFFFFF, 0x00C0C0C0, 0, 0, 0x00F0E0D0, kGreen, kRed};
+    std::copy(std::begin(drawing), std::end(drawing), colours.colors);
+    pane->GetLdControl()->SetColorDraw(&colours);
+    const auto pixels = [&](uint32_t colour) {
+        const QImage image = pane->GetLdControl()->viewport()->grab().toImage();
+        const QRgb wanted = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
+        return count;
+    };
+    // The contact Full (the cells in view) is drawn FALSE.
+    EXPECT_TRUE(WaitFor([&] { return pixels(kRed) > 0 && pixels(kGreen) == 0; }));
+    // Full TRUE: the rung clears Pump in the next run of Fill; END follows,
+    // and the contact is drawn TRUE.
     ASSERT_NO_FATAL_FAILURE(Write("Full", true));
     EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{4}; }))
         << testing::PrintToString(Active());
+    EXPECT_TRUE(WaitFor([&] { return pixels(kGreen) > 0; }));
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    app_->GetMainFrame()->grab().save(QString::fromStdString((folder / "orkfc-ld-live.png").string()));
     app_->GetMainFrame()->OnDebugMode(0, 0);
+    EXPECT_TRUE(pane->LdMonitoredNames().empty());
 }
 
 }  // namespace orkfc_simulation_road
