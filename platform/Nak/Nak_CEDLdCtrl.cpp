@@ -131,15 +131,15 @@ void CEdLdGridWnd::SetGridType(int32_t type) {
 // ---------------------------------------------------------------- control
 
 CEDLdCtrl::CEDLdCtrl(QWidget* parent) : CEdLdGridWnd(parent) {
-    // Background, grid, wires, texts, selection, TRUE, FALSE.
+    // Selection, lines, background, TRUE, FALSE, block fill, shadow.
     const uint32_t defaults[8] = {0,
-                                  NakRgb(255, 255, 255),
-                                  NakRgb(215, 215, 215),
-                                  NakRgb(0, 0, 128),
-                                  NakRgb(0, 0, 0),
                                   NakRgb(180, 205, 255),
+                                  NakRgb(0, 0, 0),
+                                  NakRgb(255, 255, 255),
                                   NakRgb(0, 170, 0),
-                                  NakRgb(200, 0, 0)};
+                                  NakRgb(200, 0, 0),
+                                  NakRgb(255, 255, 255),
+                                  NakRgb(190, 190, 190)};
     std::copy(std::begin(defaults), std::end(defaults), m_colors.colors);
     m_font.setPixelSize(11);
 }
@@ -467,20 +467,26 @@ void CEDLdCtrl::paintEvent(QPaintEvent*) {
 }
 
 void CEDLdCtrl::PaintArea(QPainter& painter, const QRect& logical) {
-    painter.fillRect(logical, Color(1));
+    painter.fillRect(logical, Color(nak_colour::kBackground));
     painter.setFont(m_font);
     const int c0 = std::max(0, logical.left() / m_cellW), c1 = logical.right() / m_cellW + 1;
     const int r0 = std::max(0, logical.top() / m_cellH), r1 = logical.bottom() / m_cellH + 1;
     if (GridShown()) {
-        painter.setPen(Color(2));
+        painter.setPen(Color(nak_colour::kShadow));
         for (int c = c0; c <= c1; ++c)
             for (int r = r0; r <= r1; ++r) painter.drawPoint(c * m_cellW, r * m_cellH);
     }
     // The selection.
     const NakRect& s = m_sel;
-    painter.fillRect(QRect(s.left * m_cellW, s.top * m_cellH, (s.right - s.left + 1) * m_cellW,
-                           (s.bottom - s.top + 1) * m_cellH),
-                     Color(5));
+    // A light fill of the selection colour with its outline, so that the
+    // selected elements stay readable whatever colour the set gives.
+    const QRect selected(s.left * m_cellW, s.top * m_cellH, (s.right - s.left + 1) * m_cellW,
+                         (s.bottom - s.top + 1) * m_cellH);
+    QColor selection = Color(nak_colour::kSelection);
+    painter.setPen(selection);
+    selection.setAlpha(70);
+    painter.fillRect(selected, selection);
+    painter.drawRect(selected.adjusted(0, 0, -1, -1));
     int32_t first = m_prog.RungAtRow(r0);
     if (first < 0 && m_prog.RungCount() > 0 && r0 < m_prog.RungTop(0)) first = 0;
     if (first < 0) return;
@@ -493,7 +499,7 @@ void CEDLdCtrl::PaintRung(QPainter& painter, int32_t index, const QRect&) {
     const int top = m_prog.RungTop(index) * H;
     const int32_t row0 = m_prog.RungElementRow(index);
     const int height = m_prog.RungHeight(index) * H;
-    const QColor wire = Color(3), text = Color(4);
+    const QColor wire = Color(nak_colour::kLines), text = Color(nak_colour::kLines);
     // Rung number, label and mark in column 0.
     painter.setPen(text);
     QString number = QString::number(index + 1);
@@ -540,7 +546,7 @@ void CEDLdCtrl::PaintList(QPainter& painter, const std::vector<NakElement>& list
                           bool top) {
     if (list.empty()) return;
     const int W = m_cellW, H = m_cellH;
-    const QColor wire = Color(3);
+    const QColor wire = Color(nak_colour::kLines);
     const int y = (row0 + list.front().y) * H + H / 2;
     int x = top ? 1 : list.front().x;
     for (const NakElement& e : list) {
@@ -574,7 +580,7 @@ void CEDLdCtrl::PaintList(QPainter& painter, const std::vector<NakElement>& list
 void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row0) {
     const int W = m_cellW, H = m_cellH;
     const int px = e.x * W, py = (row0 + e.y) * H, my = py + H / 2;
-    const QColor wire = Color(3), text = Color(4);
+    const QColor wire = Color(nak_colour::kLines), text = Color(nak_colour::kLines);
     const auto label = [&](const std::string& name, const std::string& alias) {
         QString shown = QString::fromStdString(name);
         if (m_nModeInfo == 2 && !alias.empty()) shown = QString::fromStdString(alias);
@@ -588,7 +594,7 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
     if (e.type == NakElement::Type::Io) {
         int32_t kind = nak_kind::kNone;
         const int32_t state = m_bDebug && m_bShowState ? StateOf(e.name) : -1;
-        const QColor pen = state == 1 ? Color(6) : state == 0 ? Color(7) : wire;
+        const QColor pen = state == 1 ? Color(nak_colour::kTrue) : state == 0 ? Color(nak_colour::kFalse) : wire;
         const bool coil = e.keyword.rfind("OT", 0) == 0;
         for (const char* k : {"XIO", "XIP", "XIF", "OTO", "OTS", "OTR", "OTP", "OTF"})
             if (e.keyword == k) kind = 1;
@@ -607,7 +613,7 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
                 painter.drawLine(a, my - h, a, my + h);
                 painter.drawLine(b, my - h, b, my + h);
             }
-            if (state == 1 && !coil) painter.fillRect(QRect(a + 2, my - h + 2, b - a - 3, 2 * h - 3), Color(6));
+            if (state == 1 && !coil) painter.fillRect(QRect(a + 2, my - h + 2, b - a - 3, 2 * h - 3), Color(nak_colour::kTrue));
             if (kind) {
                 static const std::pair<const char*, const char*> kLetters[] = {
                     {"XIO", "/"}, {"OTO", "/"}, {"XIP", "P"}, {"OTP", "P"},
@@ -626,9 +632,9 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
     if (e.type == NakElement::Type::Block) {
         const int rows = std::max<int>(1, static_cast<int>(std::max(e.inputs.size(), e.outputs.size())));
         const QRect body(px + W + 4, py + 4, W - 8, rows * H - 8);
-        if (m_shadowX != 0 || m_shadowY != 0) painter.fillRect(body.translated(m_shadowX, m_shadowY), Color(2));
+        if (m_shadowX != 0 || m_shadowY != 0) painter.fillRect(body.translated(m_shadowX, m_shadowY), Color(nak_colour::kShadow));
         painter.setPen(QPen(wire, 2));
-        painter.setBrush(Color(1));
+        painter.setBrush(Color(nak_colour::kBlockFill));
         painter.drawRect(body);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(text);

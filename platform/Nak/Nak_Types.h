@@ -133,9 +133,22 @@ struct str_ldvarstate {
     int32_t state = 2;
 };
 
-// The drawing colours (CEDLdCtrl::SetColorDraw), 0x00BBGGRR each: 0 not
-// used; 1 background, 2 grid, 3 wires and elements, 4 texts, 5 selection,
-// 6 TRUE state, 7 FALSE state.
+// The drawing colours (CEDLdCtrl::SetColorDraw), 0x00BBGGRR each, by
+// index (nak_colour). The graphic editor fills indexes 1 to 7 from slots 3,
+// 1, 2, 5, 6, 9 and 11 of its LD colour set, so the indexes mean what those
+// slots mean there: selection, lines, background, TRUE, FALSE, block fill,
+// shadow. Index 0 is not used. Wires, elements and texts are drawn in the
+// lines colour, the grid's points in the shadow colour.
+namespace nak_colour {
+inline constexpr int kSelection = 1;
+inline constexpr int kLines = 2;
+inline constexpr int kBackground = 3;
+inline constexpr int kTrue = 4;
+inline constexpr int kFalse = 5;
+inline constexpr int kBlockFill = 6;
+inline constexpr int kShadow = 7;
+}  // namespace nak_colour
+
 struct Colortype {
     uint32_t colors[8] = {};
 };

@@ -126,7 +126,8 @@ TEST_F(OrkfcLdSimulationRoad, AnActionInLdRunsAsDrawn) {
     EXPECT_EQ(pane->LdMonitoredNames(), (std::vector<std::string>{"Full@Tank", "Pump@Tank"}));
     constexpr uint32_t kGreen = 0x0000FF00, kRed = 0x000000FF;
     Colortype colours;
-    const uint32_t drawing[8] = {0, 0x00FFFFFF, 0x00C0C0C0, 0, 0, 0x00F0E0D0, kGreen, kRed};
+    // Selection, lines, background, TRUE, FALSE, block fill, shadow.
+    const uint32_t drawing[8] = {0, 0x00F0E0D0, 0, 0x00FFFFFF, kGreen, kRed, 0x00FFFFFF, 0x00C0C0C0};
     std::copy(std::begin(drawing), std::end(drawing), colours.colors);
     pane->GetLdControl()->SetColorDraw(&colours);
     const auto pixels = [&](uint32_t colour) {

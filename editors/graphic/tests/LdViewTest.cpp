@@ -430,8 +430,9 @@ TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
     Frame()->resize(1000, 700);
     Frame()->GetMdiArea()->activeSubWindow()->showMaximized();
     view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
-    Frame()->m_colorsLD.SetColor(9, kGreen);
-    Frame()->m_colorsLD.SetColor(11, kRed);
+    // The TRUE and FALSE slots of the LD colour set (as in the FBD set).
+    Frame()->m_colorsLD.SetColor(5, kGreen);
+    Frame()->m_colorsLD.SetColor(6, kRed);
     view->OnUpdate();
     ASSERT_NO_FATAL_FAILURE(ServeRes1());
     Frame()->OnWorkbenchTestMode(true, true);

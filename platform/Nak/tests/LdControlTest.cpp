@@ -184,13 +184,13 @@ TEST_F(ControlFixture, NotificationsOfMouseAndKeys) {
 TEST_F(ControlFixture, LiveStatesColourContactsAndCoils) {
     Load(kGolden);
     Colortype colours;
-    colours.colors[1] = 0xFFFFFF;
-    colours.colors[2] = 0xEEEEEE;
-    colours.colors[3] = 0x800000;
-    colours.colors[4] = 0x000000;
-    colours.colors[5] = 0xFFE0C0;
-    colours.colors[6] = 0x00C000;  // TRUE: green (0x00BBGGRR)
-    colours.colors[7] = 0x0000D0;  // FALSE: red
+    colours.colors[nak_colour::kSelection] = 0xFFE0C0;
+    colours.colors[nak_colour::kLines] = 0x800000;
+    colours.colors[nak_colour::kBackground] = 0xFFFFFF;
+    colours.colors[nak_colour::kTrue] = 0x00C000;   // green (0x00BBGGRR)
+    colours.colors[nak_colour::kFalse] = 0x0000D0;  // red
+    colours.colors[nak_colour::kBlockFill] = 0xFFFFFF;
+    colours.colors[nak_colour::kShadow] = 0xEEEEEE;
     ctrl.SetColorDraw(&colours);
     ctrl.SetNewSel({0, 9, 0, 9});
     const QColor green(0, 0xC0, 0), red(0xD0, 0, 0);
