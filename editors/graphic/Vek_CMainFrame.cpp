@@ -265,7 +265,11 @@ bool Vek_CMainFrame::Create() {
         {765, "Select"}, {769, "Variable"}, {767, "Block"}, {895, "IEC 61499 Block"}, {761, "Link"},
         {853, "Negated Link"}, {826, "Corner"}, {854, "Jump"}, {855, "Label"}, {785, "Return"},
         {823, "Left Power Rail"}, {817, "Contact"}, {825, "Vertical Connection"}, {822, "Coil"},
-        {889, "Contact/Coil Type"}, {824, "Right Power Rail"}, {760, "Comment"}, {841, "Execution Order"}};
+        {889, "Contact/Coil Type"}, {824, "Right Power Rail"}, {760, "Comment"}, {841, "Execution Order"},
+        // The Ladder bar.
+        {881, "Contact on the left"}, {882, "Contact on the right"}, {883, "Parallel contact"}, {884, "Coil"},
+        {885, "Block on the left"}, {886, "Block on the right"}, {887, "Parallel block"}, {888, "Jump"},
+        {766, "Return"}, {827, "Insert link"}, {828, "Align coils"}};
     for (const auto& [id, text] : kButtonTexts) GetCommandAction(id, QString::fromLatin1(text));
     GetCommandAction(829)->setShortcut(QKeySequence(Qt::Key_F11));
     GetCommandAction(829)->setShortcutContext(Qt::WindowShortcut);
@@ -305,16 +309,6 @@ bool Vek_CMainFrame::Create() {
             if (const char* keyword = Vek_KeywordOfCommand(id)) {
                 QAction* action = GetCommandAction(id, QString::fromLatin1(keyword));
                 action->setStatusTip(QStringLiteral("Insert %1").arg(QString::fromLatin1(keyword)));
-            }
-    // The element commands of the LD bar wait for that editor: its buttons
-    // are disabled and say so. The FBD bar's go to the active FBD view.
-    for (const BarSpec* spec : {&kLadderBar})
-        for (int id : spec->buttons)
-            if (id != 0) {
-                QAction* action = GetCommandAction(id);
-                action->setEnabled(false);
-                action->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
-                action->setToolTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_BUILT)));
             }
 
     // Status bar: the stretching pane, the caret position, CAPS, NUM, SCRL.
@@ -947,6 +941,9 @@ void Vek_CMainFrame::UpdateCommandStates() {
                                    kCmdHelpContents, kCmdHelpSearch, kCmdCustomize};
     for (int id : kWatched)
         if (HasCommandAction(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
+    // The LD bar's elements follow the active LD view's rules.
+    for (int id : kLadderBar.buttons)
+        if (id != 0 && HasCommandAction(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
     UpdateFrameCommands();
     if (m_pOutputBar && HasCommandAction(kCmdShowOutput))
         GetCommandAction(kCmdShowOutput)->setChecked(m_pOutputBar->isVisible());
