@@ -9,14 +9,10 @@
 #include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "platform/Bosk/BoskEditor.h"
+#include "platform/text/Text.h"
 #include "shared/checks/LIT_Literals.h"
 
 namespace {
-
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
-}
 
 bool FromSymbol(const Ruk_SymbolMembers* symbol, EDFB_IForceLookup::Found& found) {
     if (symbol == nullptr) return false;
@@ -104,7 +100,7 @@ EDFB_SForceTarget EDFB_ComputeForceTarget(const EDFBCtx& ctx, const std::string&
             target.depth = depth;
         }
     }
-    t = Upper(t);
+    t = plat::text::ToUpperAscii(t);
     if (t == "TRUE" || t == "FALSE") return target;
     const std::string member = lookup.DisplayMember(found.type, found.library);
     if (!member.empty()) {
@@ -113,7 +109,7 @@ EDFB_SForceTarget EDFB_ComputeForceTarget(const EDFBCtx& ctx, const std::string&
             t += "@" + ctx.GetPouName();
         else if (!resource.empty())
             t += "@" + resource;
-        t = Upper(t);
+        t = plat::text::ToUpperAscii(t);
     }
     target.force = true;
     target.name = t;
