@@ -85,6 +85,8 @@ public:
     void RefreshAllDocumentTitles() override;
 
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
+    Gwi_CInterface& GetVariableSelector() { return *m_pVariableSelector; }
+    Tuvy_CInterface& GetBlockSelector() { return *m_pBlockSelector; }
     Orkfc_CCommandLineInfo& GetCommandLine() { return m_cmdInfo; }
     const std::string& GetSettingsFile() const { return m_strSettingsFile; }
 

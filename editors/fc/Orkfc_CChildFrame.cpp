@@ -209,7 +209,8 @@ void Orkfc_CChildFrame::OnFind() {
     const std::string scope = at == std::string::npos ? std::string() : path.substr(0, at + pou.size());
     BuildFindList();
     std::string proposal;
-    if (Orkfc_CLevel2View* pane = ActivePaneOf(this)) proposal = pane->textCursor().selectedText().toStdString();
+    if (Orkfc_CLevel2View* pane = ActivePaneOf(this))
+        proposal = pane->IsLdShown() ? pane->SelectedLdText() : pane->textCursor().selectedText().toStdString();
     const std::string resource =
         m_pDocument->GetResourceRow() ? m_pDocument->GetResourceRow()->m_Name : std::string();
     QeshShowFindReplaceDialog(scope.c_str(), m_pDocument->GetConfigurationName().c_str(), resource.c_str(),
@@ -245,12 +246,16 @@ Orkfc_C2ndView* Orkfc_CChildFrame::ShowForSearch(Orkfc_CItem* item) {
 
 bool Orkfc_CChildFrame::SearchInItem(Orkfc_CItem* item, const QString& find, bool matchCase, bool wholeWord) {
     auto* pane = qobject_cast<Orkfc_CLevel2View*>(ShowForSearch(item));
-    return pane && pane->FindNext(find, matchCase, wholeWord) == 1;
+    return pane && pane->FindNext(find, matchCase, wholeWord, m_nLdSearchFlag) == 1;
 }
 
 void Orkfc_CChildFrame::ReplaceInItem(Orkfc_CItem* item, const QString& find, const QString& replace, bool matchCase,
                                       bool wholeWord) {
     Orkfc_C2ndView* pane = ShowForSearch(item);
+    if (auto* level2 = qobject_cast<Orkfc_CLevel2View*>(pane); level2 && level2->IsLdShown()) {
+        if (level2->ReplaceLd(find, replace, matchCase, wholeWord)) m_pDocument->SetModifiedFlag(true);
+        return;
+    }
     if (!pane || pane->isReadOnly()) return;
     QTextCursor cursor = pane->textCursor();
     const QString selected = cursor.selectedText();
@@ -272,11 +277,14 @@ void Orkfc_CChildFrame::SelectFirstCodeItem() {
 }
 
 int32_t Orkfc_CChildFrame::RunFindRequest(uint32_t message, int64_t wParam, int64_t lParam) {
-    (void)lParam;  // the third flag is the LD search's
     char findText[260] = {}, replaceText[260] = {};
     QeshGetSearchReplaceStrings(findText, sizeof findText, replaceText, sizeof replaceText);
-    return RunFind(message, QString::fromLatin1(findText), QString::fromLatin1(replaceText), (wParam & 0xFFFF) != 0,
-                   ((wParam >> 16) & 0xFFFF) != 0);
+    // The third flag is the LD search's.
+    m_nLdSearchFlag = static_cast<int>((lParam >> 16) & 0xFFFF);
+    const int32_t result = RunFind(message, QString::fromLatin1(findText), QString::fromLatin1(replaceText),
+                                   (wParam & 0xFFFF) != 0, ((wParam >> 16) & 0xFFFF) != 0);
+    m_nLdSearchFlag = 0;
+    return result;
 }
 
 int32_t Orkfc_CChildFrame::RunFind(uint32_t message, const QString& find, const QString& replace, bool matchCase,

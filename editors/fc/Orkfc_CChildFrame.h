@@ -25,7 +25,7 @@ public:
     void DropItem();
     Orkfc_CItem* GetItem() const { return m_pItem; }
     // The pane's text to its item as the item's code.
-    void StoreCode();
+    virtual void StoreCode();
     // The caret to the start of line `line` (counted from 1).
     void GoToLine(int line);
     int GetCaretLine() const;
@@ -103,6 +103,7 @@ private:
     bool m_bFindListBuilt = false;
     Orkfc_CItem* m_pFindItem = nullptr;
     bool m_bFindFromStart = false;
+    int m_nLdSearchFlag = 0;
 
     std::unique_ptr<Orkfc_CEditorDoc> m_pDocument;
     QSplitter* m_pOuter = nullptr;

@@ -1,12 +1,14 @@
 #include "editors/fc/Orkfc_CLevel2View.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 
+#include "debugger/reader/Wib_CReadVar.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
@@ -14,6 +16,8 @@
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/fc/model/Orkfc_Items.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "platform/profile/Profile.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/Zoph/Zoph.h"
@@ -53,9 +57,27 @@ Orkfc_CLevel2View::Orkfc_CLevel2View(QWidget* parent) : Orkfc_C2ndView(parent) {
     });
     connect(this, &QPlainTextEdit::selectionChanged, this, [this] { UpdateCommands(); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] { UpdateCommands(); });
+    // LD code is edited in the LD control, laid over the text area.
+    m_pLd = new CEDLdCtrl(this);
+    m_pLd->setObjectName("5111");
+    m_pLd->hide();
+    if (Orkfc_CApp* app = Orkfc_CApp::Get()) {
+        const std::string& ini = app->m_strProfileName;
+        m_bLdGrid = plat::profile::GetInt(ini, "LDSettings", "ShowGrid", 1) != 0;
+        m_nLdMode = plat::profile::GetInt(ini, "LDSettings", "ContactCoilsSettings", 3);
+        m_nLdZoom = plat::profile::GetInt(ini, "LDSettings", "Zoom", 100);
+        m_nLdRatio = plat::profile::GetInt(ini, "LDSettings", "XYRatio", 2);
+    }
+    m_nLdZoom = std::clamp(m_nLdZoom, 10, 1000);
+    m_nLdRatio = std::clamp(m_nLdRatio, 1, 5);
+    SetCellRatio(m_nLdRatio);
+    m_pLd->installEventFilter(this);
+    connect(m_pLd, &CEdLdGridWnd::Notify, this, [this](int code) { OnLdNotify(code); });
 }
 
-Orkfc_CLevel2View::~Orkfc_CLevel2View() = default;
+Orkfc_CLevel2View::~Orkfc_CLevel2View() {
+    if (m_pLdReader) m_pLdReader->RemoveAllVar();
+}
 
 Orkfc_CChildFrame* Orkfc_CLevel2View::ChildFrame() const {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
@@ -87,6 +109,7 @@ void Orkfc_CLevel2View::LayoutRows() {
     const QRect area = contentsRect();
     m_pTitle->setGeometry(area.left(), area.top(), area.width(), r);
     m_pName->setGeometry(area.left(), area.top() + r, area.width(), r);
+    if (m_pLd) m_pLd->setGeometry(area.left(), area.top() + 2 * r, area.width(), std::max(0, area.height() - 2 * r));
 }
 
 void Orkfc_CLevel2View::resizeEvent(QResizeEvent* event) {
@@ -103,6 +126,7 @@ void Orkfc_CLevel2View::ShowItem(Orkfc_CItem* item) {
     else
         DropItem();
     document()->clearUndoRedoStacks();
+    if (item && item->GetLanguage() == ORKFC_LANG_LD) LoadLdCode(item->GetCode());
     m_bLoading = false;
     if (item) {
         // The pane shown for an item is the active one.
@@ -124,19 +148,29 @@ std::string Orkfc_CLevel2View::GetCodeText() const {
     Orkfc_CItem* item = GetItem();
     if (!item) return {};
     const int language = item->GetLanguage();
-    if (language == ORKFC_LANG_LD) return item->GetCode();
+    if (language == ORKFC_LANG_LD) return LdCodeText();
     if (language != ORKFC_LANG_ST && language != ORKFC_LANG_IL) return {};
     QString code = toPlainText();
     code.replace("\n", "\r\n");
     return code.toStdString();
 }
 
-// ST and IL are edited here; LD code waits for the LD control and is shown
-// as it stands, not to be changed.
+// ST and IL are edited as text, LD in the LD control.
 void Orkfc_CLevel2View::ApplyLanguage() {
     Orkfc_CItem* item = GetItem();
     const int language = item ? item->GetLanguage() : ORKFC_LANG_NONE;
     ApplyReadOnly();
+    const bool ld = language == ORKFC_LANG_LD;
+    if (ld != m_pLd->isVisible()) {
+        const bool focused = hasFocus() || m_pLd->hasFocus();
+        m_pLd->setVisible(ld);
+        if (focused) (ld ? static_cast<QWidget*>(m_pLd) : this)->setFocus();
+    }
+    if (ld) {
+        m_pLd->SetReadOnly(IsReadOnly() || m_bLdUnread);
+        if (m_bFirstLdActivation) ApplyFirstLdActivation();
+    }
+    UpdateLdMonitoring();
     if (language == ORKFC_LANG_ST) m_pTitle->SetLanguageText(QStringLiteral("ST"));
     if (language == ORKFC_LANG_LD) m_pTitle->SetLanguageText(QStringLiteral("LD"));
     if (language == ORKFC_LANG_IL) m_pTitle->SetLanguageText(QStringLiteral("IL"));
@@ -175,20 +209,26 @@ bool Orkfc_CLevel2View::IsCommandEnabled(int id) const {
     const int language = item ? item->GetLanguage() : ORKFC_LANG_NONE;
     const bool text = language == ORKFC_LANG_ST || language == ORKFC_LANG_IL;
     if (Orkfc_KeywordText(id)) return !IsReadOnly() && item && text;
-    if (Orkfc_IsLdCommand(id) || id == kOrkfcCmdLangLD) return false;
+    if (Orkfc_IsLdCommand(id)) return IsLdCommandEnabled(id);
     switch (id) {
+        case kOrkfcCmdLangLD:
         case kOrkfcCmdLangST:
         case kOrkfcCmdLangIL: return !IsReadOnly() && item && GetCodeText().empty() && item->GetCode().empty();
         case kCmdDebugFB:
             return IsDebugging() && language == ORKFC_LANG_ST && textCursor().hasSelection();
-        case kCmdSpy: return IsDebugging() && text && textCursor().hasSelection();
+        case kCmdSpy:
+            return IsDebugging() && ((text && textCursor().hasSelection()) || IsLdContactOrCoilSelected());
+        case 840: return IsLdShown() && m_nLdRatio < 5;
+        case 841: return IsLdShown() && m_nLdRatio > 1;
+        case 845: return IsLdShown();
+        case kCmdSetIdentifier: return !IsReadOnly() && item && (text || (IsLdShown() && !m_bLdUnread));
         default: return false;
     }
 }
 
 bool Orkfc_CLevel2View::OnCommand(int id) {
-    if (Orkfc_IsLdCommand(id) || id == kOrkfcCmdLangLD) {
-        ShowStatus(QString::fromLatin1(kOrkfcLdNotAvailable.data(), kOrkfcLdNotAvailable.size()));
+    if (Orkfc_IsLdCommand(id)) {
+        RunLdCommand(id);
         return true;
     }
     if (const char* keyword = Orkfc_KeywordText(id)) {
@@ -196,9 +236,28 @@ bool Orkfc_CLevel2View::OnCommand(int id) {
         return true;
     }
     switch (id) {
+        case kOrkfcCmdLangLD:
         case kOrkfcCmdLangST:
         case kOrkfcCmdLangIL:
-            if (IsCommandEnabled(id)) SetLanguage(id == kOrkfcCmdLangST ? ORKFC_LANG_ST : ORKFC_LANG_IL);
+            if (IsCommandEnabled(id))
+                SetLanguage(id == kOrkfcCmdLangST ? ORKFC_LANG_ST : id == kOrkfcCmdLangIL ? ORKFC_LANG_IL : ORKFC_LANG_LD);
+            return true;
+        case 840:
+        case 841:
+            if (IsCommandEnabled(id)) SetCellRatio(m_nLdRatio + (id == 840 ? 1 : -1));
+            return true;
+        case 845:
+            if (!IsCommandEnabled(id)) return true;
+            m_bLdGrid = !m_bLdGrid;
+            m_pLd->SetGridType(m_bLdGrid ? nak_grid::kShown : nak_grid::kHidden);
+            m_pLd->viewport()->update();
+            return true;
+        case kCmdSetIdentifier:
+            if (!IsCommandEnabled(id)) return true;
+            if (IsLdShown())
+                EditLdElement(false);
+            else
+                ChooseTextVariable();
             return true;
         case kCmdLanguageButton:
             if (!IsReadOnly()) {
@@ -231,19 +290,19 @@ void Orkfc_CLevel2View::SetLanguage(int language) {
     Orkfc_CItem* item = GetItem();
     SetLevel2ToolBar(MainFrame(), language, item->Is(Orkfc_Kind::test));
     item->SetLanguage(language);
+    // A new language starts with empty code.
+    if (language == ORKFC_LANG_LD) LoadLdCode({});
     MarkModified();
     ApplyLanguage();
-    setFocus();
+    if (language == ORKFC_LANG_LD)
+        m_pLd->setFocus();
+    else
+        setFocus();
 }
 
 int Orkfc_CLevel2View::ShowLanguageMenu() {
-    if (IsReadOnly() || !GetItem() || !toPlainText().isEmpty() || !GetItem()->GetCode().empty()) return 0;
-    for (QAction* action : m_pLanguageMenu->actions()) {
-        const int id = action->data().toInt();
-        action->setEnabled(IsCommandEnabled(id));
-        if (id == kOrkfcCmdLangLD)
-            action->setStatusTip(QString::fromLatin1(kOrkfcLdNotAvailable.data(), kOrkfcLdNotAvailable.size()));
-    }
+    if (IsReadOnly() || !GetItem() || !GetCodeText().empty() || !GetItem()->GetCode().empty()) return 0;
+    for (QAction* action : m_pLanguageMenu->actions()) action->setEnabled(IsCommandEnabled(action->data().toInt()));
     const QPoint at = mapToGlobal(QPoint(contentsRect().right() - 12, contentsRect().top() + m_nRowHeight));
     m_pLanguageMenu->popup(at - QPoint(m_pLanguageMenu->sizeHint().width(), 0));
     return 1;
@@ -316,7 +375,8 @@ void Orkfc_CLevel2View::Spy() {
     record.lResRef = doc->m_lRefResource;
     record.lPouRef = doc->m_lRefPOU;
     record.lConfRef = doc->m_lRefConfiguration;
-    record.strVarName = textCursor().selectedText().trimmed().toStdString();
+    record.strVarName =
+        IsLdShown() ? SelectedLdText() : textCursor().selectedText().trimmed().toStdString();
     list->InitAndAddVariable(record, doc->m_lRefLibrary);
     ToggleSpyList(MainFrame());
 }
@@ -354,6 +414,10 @@ void Orkfc_CLevel2View::keyPressEvent(QKeyEvent* event) {
         OnCommand(ld);
         return;
     }
+    if ((mods & Qt::ControlModifier) && event->key() == Qt::Key_I) {
+        OnCommand(kCmdSetIdentifier);
+        return;
+    }
     if (event->key() == Qt::Key_F11) {
         OnCommand(kCmdDebugFB);
         return;
@@ -381,6 +445,7 @@ void Orkfc_CLevel2View::focusInEvent(QFocusEvent* event) {
     if (previous && previous != this) previous->RepaintTitle();
     if (Orkfc_CItem* item = GetItem()) SetLevel2ToolBar(MainFrame(), item->GetLanguage(), item->Is(Orkfc_Kind::test));
     ApplyLanguage();
+    if (IsLdShown()) m_pLd->setFocus();
 }
 
 void Orkfc_CLevel2View::focusOutEvent(QFocusEvent* event) {
@@ -394,7 +459,8 @@ void Orkfc_CLevel2View::focusOutEvent(QFocusEvent* event) {
 
 void Orkfc_CLevel2View::contextMenuEvent(QContextMenuEvent*) {}
 
-int Orkfc_CLevel2View::FindNext(const QString& text, bool matchCase, bool wholeWord) {
+int Orkfc_CLevel2View::FindNext(const QString& text, bool matchCase, bool wholeWord, int ldFlag) {
+    if (IsLdShown()) return m_bLdUnread ? 0 : FindNextLd(text, matchCase, wholeWord, ldFlag);
     QTextDocument::FindFlags flags;
     if (matchCase) flags |= QTextDocument::FindCaseSensitively;
     if (wholeWord) flags |= QTextDocument::FindWholeWords;
@@ -422,17 +488,12 @@ void Orkfc_CLevel2View::Dispatch(CMainFrame* frame, int id) {
 
 void Orkfc_CLevel2View::EnsureBars(CMainFrame* frame) {
     if (!frame || frame->findChild<CToolBarEx*>(QStringLiteral("ToolBar%1").arg(kOrkfcBarST))) return;
-    auto make = [frame](int resource, const char* title, const std::vector<std::pair<int, const char*>>& commands,
-                        bool available) {
+    auto make = [frame](int resource, const char* title, const std::vector<std::pair<int, const char*>>& commands) {
         std::vector<int> ids;
         for (const auto& [id, label] : commands) {
             const bool fresh = !frame->HasCommandAction(id);
             QAction* action = frame->GetCommandAction(id, QString::fromLatin1(label));
             if (fresh) QObject::connect(action, &QAction::triggered, frame, [frame, id = id] { Dispatch(frame, id); });
-            if (!available) {
-                action->setEnabled(false);
-                action->setStatusTip(QString::fromLatin1(kOrkfcLdNotAvailable.data(), kOrkfcLdNotAvailable.size()));
-            }
             ids.push_back(id);
         }
         auto* bar = new CToolBarEx(frame);
@@ -448,20 +509,19 @@ void Orkfc_CLevel2View::EnsureBars(CMainFrame* frame) {
         ld.emplace_back(c.command, c.label);
         if (c.command != 794 && c.command != 798 && c.command != 906) ldTest.emplace_back(c.command, c.label);
     }
-    make(kOrkfcBarST, "ST tools", st, true);
-    make(kOrkfcBarIL, "IL tools", il, true);
-    make(kOrkfcBarLD, "Ladder tools", ld, false);
-    make(kOrkfcBarLDTest, "Ladder tools", ldTest, false);
+    make(kOrkfcBarST, "ST tools", st);
+    make(kOrkfcBarIL, "IL tools", il);
+    make(kOrkfcBarLD, "Ladder tools", ld);
+    make(kOrkfcBarLDTest, "Ladder tools", ldTest);
     // The debugging commands on the code, reached from the menus and keys.
-    for (const auto& [id, label] : {std::pair<int, const char*>{kCmdDebugFB, "Debug FB"}, {kCmdSpy, "Spy"}}) {
+    for (const auto& [id, label] : {std::pair<int, const char*>{kCmdDebugFB, "Debug FB"},
+                                    {kCmdSpy, "Spy"},
+                                    {824, "New Rung"},
+                                    {kCmdSetIdentifier, "Insert/Set Identifier"}}) {
+        const bool fresh = !frame->HasCommandAction(id);
         QAction* action = frame->GetCommandAction(id, QString::fromLatin1(label));
-        QObject::connect(action, &QAction::triggered, frame, [frame, id = id] { Dispatch(frame, id); });
+        if (fresh) QObject::connect(action, &QAction::triggered, frame, [frame, id = id] { Dispatch(frame, id); });
         action->setEnabled(false);
-    }
-    for (int id : {int(kOrkfcCmdLangLD), 824}) {
-        QAction* action = frame->GetCommandAction(id, id == 824 ? QStringLiteral("New Rung") : QStringLiteral("LD"));
-        action->setEnabled(false);
-        action->setStatusTip(QString::fromLatin1(kOrkfcLdNotAvailable.data(), kOrkfcLdNotAvailable.size()));
     }
 }
 
@@ -494,6 +554,8 @@ void Orkfc_CLevel2View::UpdateCommands() {
     for (const auto* list : {&Orkfc_STKeywords(), &Orkfc_ILKeywords()})
         for (const Orkfc_SKeyword& k : *list)
             if (frame->HasCommandAction(k.command)) frame->GetCommandAction(k.command)->setEnabled(IsCommandEnabled(k.command));
-    for (int id : {int(kOrkfcCmdLangST), int(kOrkfcCmdLangIL), kCmdDebugFB, kCmdSpy})
+    for (const Orkfc_SLdCommand& c : Orkfc_LdCommands())
+        if (frame->HasCommandAction(c.command)) frame->GetCommandAction(c.command)->setEnabled(IsCommandEnabled(c.command));
+    for (int id : {int(kOrkfcCmdLangLD), int(kOrkfcCmdLangST), int(kOrkfcCmdLangIL), kCmdDebugFB, kCmdSpy, kCmdSetIdentifier})
         if (frame->HasCommandAction(id)) frame->GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
 }

@@ -4,15 +4,24 @@
 // keyword commands of the language bars, find, and the debugging commands
 // on the code.
 #include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "editors/fc/Orkfc_CChildFrame.h"
+#include "debugger/reader/Wib_IReadVarWindow.h"
 #include "editors/fc/Orkfc_CLevelEdit.h"
+#include "platform/Nak/Nak_Types.h"
 
+class CEDLdCtrl;
 class CMainFrame;
+class Gwi_CInterface;
 class QMenu;
 class Yim_CTextDebugList;
 
-class Orkfc_CLevel2View : public Orkfc_C2ndView {
+class Wib_CReadVar;
+
+class Orkfc_CLevel2View : public Orkfc_C2ndView, public Wib_IReadVarWindow {
     Q_OBJECT
 public:
     explicit Orkfc_CLevel2View(QWidget* parent = nullptr);
@@ -34,12 +43,48 @@ public:
     static Orkfc_CLevel2View* GetActive() { return s_pActive; }
     // 1 when the language popup opened.
     int ShowLanguageMenu();
-    // Selects the next match; 1 found, 0 not.
-    int FindNext(const QString& text, bool matchCase, bool wholeWord);
+    // Selects the next match; 1 found, 0 not. LD code is searched by the
+    // LD control, `ldFlag` its third search flag.
+    int FindNext(const QString& text, bool matchCase, bool wholeWord, int ldFlag = 0);
+    // Replaces the match the LD selection holds; true when it did.
+    bool ReplaceLd(const QString& find, const QString& replace, bool matchCase, bool wholeWord);
+    // The selected LD element's text (the find proposal).
+    std::string SelectedLdText() const;
 
     CLevelEditTitle* GetTitle() const { return m_pTitle; }
     CLevelEditItemName* GetNameEdit() const { return m_pName; }
     QMenu* GetLanguageMenu() const { return m_pLanguageMenu; }
+    // The LD control, shown in place of the text for LD code.
+    CEDLdCtrl* GetLdControl() const { return m_pLd; }
+    bool IsLdShown() const;
+    // The LD code of the item could not be read: shown read-only, and the
+    // item keeps its code as it was.
+    bool IsLdUnread() const { return m_bLdUnread; }
+    // An LD text as the control writes it, in the form a chart item holds
+    // (CR LF, the ID_MAX block after an empty line); empty for no rungs.
+    static std::string LdItemCode(const std::string& controlText);
+    // A block parameter as the block selector lists it (direction 3 an
+    // output).
+    struct SLdParameter {
+        std::string name, shortName;
+        int32_t direction = 0;
+    };
+    // The text an LD block element is written with: "(*N*)(*I*)P", or
+    // "(*N*)(**)P" when the instance is the block's name; P the parameter
+    // text, for an operator made from the counts of inputs and outputs.
+    static std::string LdBlockText(const std::string& block, const std::string& instance,
+                                   const std::vector<SLdParameter>& parameters, bool isOperator, int32_t inputs,
+                                   int32_t outputs);
+    void StoreCode() override;
+    // The LD cells: width ratio (1 to 5) and zoom percent, cells of 40
+    // units; the grid.
+    void SetCellRatio(int32_t ratio);
+    void SetLdZoom(int32_t percent);
+    int32_t GetCellRatio() const { return m_nLdRatio; }
+    // While debugging, the names under which the LD code's variables are
+    // read (the locals qualified with the POU's name).
+    const std::vector<std::string>& LdMonitoredNames() const { return m_ldMonitored; }
+    void OnReadVarMessage(int32_t message, const std::string& text) override;
 
     // The level-2 bars of a main frame, made once: shows the bar of the
     // language (a test's LD bar for a test), or hides them all.
@@ -54,6 +99,7 @@ public:
     static void ToggleSpyList(CMainFrame* frame);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -77,6 +123,27 @@ private:
     CMainFrame* MainFrame() const;
     bool IsDebugging() const;
 
+    // The LD control: its code, its commands, its notifications.
+    void LoadLdCode(const std::string& code);
+    std::string LdCodeText() const;
+    bool IsLdCommandEnabled(int id) const;
+    void RunLdCommand(int id);
+    void OnLdNotify(int code);
+    // Space and command 799: the next type of the selected contact or coil.
+    void CycleLdType(bool fromKey);
+    // A double click (501) or command 823 on the selected element.
+    void EditLdElement(bool opened);
+    void ChooseLdVariable(int32_t kind, const NakRect& range, const std::string& start);
+    void ChooseTextVariable();
+    bool IsLdContactOrCoilSelected() const;
+    void ChooseLdBlock(const NakRect& range, const _EltRef& element);
+    void OpenVariableSelector(const std::string& start, short mode, bool pending, int32_t kind, const NakRect& range);
+    void OnVariableChosen(int cancelled, Gwi_CInterface* selector);
+    void LdEdited();
+    // Keys of the LD control that are the view's commands; 0 for others.
+    int LdKeyCommand(const QKeyEvent* key) const;
+    int FindNextLd(const QString& text, bool matchCase, bool wholeWord, int wrap);
+
     static void EnsureBars(CMainFrame* frame);
     static void Dispatch(CMainFrame* frame, int id);
 
@@ -86,5 +153,25 @@ private:
     Orkfc_CCodeFind m_find;
     int m_nRowHeight = 16;
     bool m_bLoading = false;
+    CEDLdCtrl* m_pLd = nullptr;
+    // The control's text when the item's code was loaded or last stored.
+    std::string m_strLdShown;
+    bool m_bLdUnread = false;
+    // The LD display settings ("Orkfc.ini", section "LDSettings").
+    int32_t m_nLdRatio = 2;
+    int32_t m_nLdZoom = 100;
+    bool m_bLdGrid = true;
+    int32_t m_nLdMode = 3;
+    bool m_bFirstLdActivation = true;
+    void ApplyFirstLdActivation();
+    // Debug mode: the LD variables read live and their states shown.
+    void UpdateLdMonitoring();
+    void TakeLdValueChanges();
+    std::unique_ptr<Wib_CReadVar> m_pLdReader;
+    std::vector<std::string> m_ldMonitored;
+    // A variable selection still open for an LD element.
+    bool m_bPendingId = false;
+    int32_t m_nPendingKind = 0;
+    NakRect m_pendingRange;
     static QPointer<Orkfc_CLevel2View> s_pActive;
 };

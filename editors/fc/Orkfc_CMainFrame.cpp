@@ -214,6 +214,13 @@ void CMainFrame::OnCommand(int id) {
         return;
     }
     Orkfc_CChildFrame* child = GetActiveChildFrame();
+    // The grid and the cell widths belong to the LD code that has the focus.
+    if (id == 840 || id == 841 || id == 845)
+        if (Orkfc_CLevel2View* code = Orkfc_CLevel2View::GetActive();
+            code && code->window() == this && code->IsLdShown() && code->isAncestorOf(QApplication::focusWidget())) {
+            code->OnCommand(id);
+            return;
+        }
     if (Orkfc_CView* view = GetActiveFlowChartView(); view && view->OnCommand(id)) return;
     switch (id) {
         case 862:

@@ -94,6 +94,7 @@ public:
     Lyrsf_CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
     Lyrsfc_CCommandLineInfo& GetCommandLine() { return m_cmdInfo; }
     Gwi_CInterface& GetVariableSelector() { return *m_pVariableSelector; }
+    Tuvy_CInterface& GetBlockSelector() { return *m_pBlockSelector; }
 
     std::string m_strItem;
     std::string m_strProjectFolder;

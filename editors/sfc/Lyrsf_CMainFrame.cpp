@@ -21,6 +21,8 @@
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDebugDisplay.h"
+#include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
+#include "editors/sfc/level2/Lyrsf_Level2Find.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
@@ -300,6 +302,14 @@ int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, i
         um::MessageBox(Lyrsf_Str(LYRSF_IDS_CLOSE_DOCUMENTS), Lyrsf_Str(LYRSF_IDS_APP_NAME), um::MB_OK);
         return 1;
     case QESH_MSG_TEST_MODE: return SetTestMode(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
+    case QESH_MSG_FIND_NEXT:
+    case QESH_MSG_REPLACE:
+    case QESH_MSG_REPLACE_ALL: {
+        char find[260] = {}, replace[260] = {};
+        QeshGetSearchReplaceStrings(find, sizeof find, replace, sizeof replace);
+        return RunFind(message, find, replace, (wParam & 0xFFFF) != 0, ((wParam >> 16) & 0xFFFF) != 0,
+                       ((lParam >> 16) & 0xFFFF) != 0);
+    }
     case QESH_MSG_CLOSE:
         m_bAskOnClose = 0;
         CloseFromWorkbench();
@@ -462,6 +472,7 @@ int32_t Lyrsf_CMainFrame::SetTestMode(int32_t mode, int32_t realOrSimulation) {
     }
     OnTestMode(mode != 0, mode != 0 && realOrSimulation != 0);
     Lyrsf_CDebugDisplay::NotifyDebugMode(mode != 0);
+    Lyrsf_CCodeWnd::NotifyDebugMode();
     if (mode) {
         for (QWidget* bar : std::initializer_list<QWidget*>{m_pMainBar, m_pSFCBar, m_pILBar, m_pSTBar, m_pLDBar})
             bar->hide();
@@ -788,7 +799,9 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
         const Lyrsf_CDebugDisplay* display = Lyrsf_CDebugDisplay::Of(GetActiveChartView());
         return display && display->IsRunning() && display->IsCommandEnabled(id);
     }
-    case 814: case 871: case 834: case 836: {
+    case 814: case 871: case 834: case 836:
+    case 876: case 879: case 881: case 883: case 884: case 885: case 886: case 887: case 888: case 889: case 890:
+    case 892: case 995: {
         const Lyrsf_CVwCode* code = GetActiveCodeView();
         return code && code->IsCommandEnabled(id);
     }
@@ -799,6 +812,28 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
         }
         return true;
     }
+}
+
+int32_t Lyrsf_CMainFrame::RunFind(uint32_t message, const std::string& find, const std::string& replace,
+                                  bool matchCase, bool wholeWord, bool wrap) {
+    Lyrsf_CView* chart = GetActiveChartView();
+    Lyrsf_CDoc* doc = chart ? chart->GetDocument() : nullptr;
+    if (!doc) return 0;
+    if (message == QESH_MSG_REPLACE_ALL) {
+        Lyrsf_CLevel2Find::FindReplace(*doc, find, replace, matchCase, wholeWord);
+        return 0;
+    }
+    Lyrsf_CVwCode* code = GetActiveCodeView();
+    if (!code && !doc->GetCodeViews().empty()) code = doc->GetCodeViews().front();
+    if (!code) return 0;
+    if (message == QESH_MSG_REPLACE) {
+        Lyrsf_CLevel2Find::ReplaceCurrent(*doc, *code, find, replace, matchCase, wholeWord);
+        return 1;
+    }
+    if (message != QESH_MSG_FIND_NEXT) return 0;
+    const Lyrsf_CEltList& selection = doc->GetContext().GetSelection();
+    Lyrsf_CElt* from = selection.empty() ? nullptr : selection.front();
+    return Lyrsf_CLevel2Find::FindNext(*doc, *code, from, find, matchCase, wholeWord, wrap) ? 1 : 0;
 }
 
 Lyrsf_CVwCode* Lyrsf_CMainFrame::GetActiveCodeView() const {
@@ -844,12 +879,32 @@ void Lyrsf_CMainFrame::AddChartCommands() {
         {834, "Move Action Block Up\nMove current action block up\nMove Action Block Up"},
         {836, "Move Action Block Down\nMove current action block down\nMove Action Block Down"},
         {871, "Delete Action &Block\nDelete current action block\nDelete Action Block"}};
-    for (const auto& [id, text] : blockCommands) {
+    // Menu text, prompt and tool tip, separated by line ends.
+    const auto describe = [this](int id, const char* text) {
         const QStringList parts = QString::fromLatin1(text).split(QLatin1Char('\n'));
         QAction* action = GetCommandAction(id, parts[0]);
         action->setStatusTip(parts[1]);
         action->setToolTip(parts[2]);
         action->setIconText(parts[2]);
+        return action;
+    };
+    for (const auto& [id, text] : blockCommands) describe(id, text);
+    // The LD bar: the LD cell of the current block in the code view.
+    const std::pair<int, const char*> ldCommands[] = {
+        {883, "Contact on the left\nAdd a contact on the left\nContact on the left"},
+        {884, "Contact on the right\nAdd a contact on the right\nContact on the right"},
+        {885, "Parallel Contact\nAdd a contact in parallel\nParallel Contact"},
+        {886, "Coil\nAdd a coil\nCoil"},
+        {887, "Block on the left\nAdd a block on the left\nBlock on the left"},
+        {888, "Block on the right\nAdd a block on the right\nBlock on the right"},
+        {889, "Parallel Block\nAdd a block in parallel\nParallel Block"},
+        {890, "Jump\nAdd a jump to a rung label\nJump"},
+        {892, "Change Coil/Contact type\nChange current coil/contact type\nChange Coil/Contact type"},
+        {876, "Insert Ne&w Rung\tCtrl+R\nInsert a new rung before selection\nInsert New Rung"},
+    };
+    for (const auto& [id, text] : ldCommands) {
+        QAction* action = describe(id, text);
+        if (m_pLDBar && id != 876) m_pLDBar->addAction(action);
     }
     QMenu* chart = menuBar()->addMenu(QStringLiteral("&Chart"));
     for (int id : {57635, 57634, 57637, 57639, 0, 786, 807, 0, 768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 0,
@@ -961,6 +1016,8 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         }
         break;
     case 814: case 871: case 834: case 836:
+    case 876: case 879: case 881: case 883: case 884: case 885: case 886: case 887: case 888: case 889: case 890:
+    case 892: case 995:
         if (Lyrsf_CVwCode* code = GetActiveCodeView()) code->OnCommand(id);
         break;
     default:

@@ -110,6 +110,11 @@ public:
     void ShowLanguageBar(int kind);
     // The level-2 code view that holds the focus, or null.
     Lyrsf_CVwCode* GetActiveCodeView() const;
+    // The find and replace dialog's requests on the level-2 code of the
+    // active chart: 1742 find next (the answer), 1743 replace the current
+    // match, 1744 replace every match (an empty text only beeps).
+    int32_t RunFind(uint32_t message, const std::string& find, const std::string& replace, bool matchCase,
+                    bool wholeWord, bool wrap);
     int GetShownLanguageBar() const;
     bool IsCommandEnabled(int id) const;
     // Gives the command actions their enabled, checked and text states.

@@ -119,7 +119,11 @@ bool CBaseDocument::OnOpenDocument(const std::string& path) {
     if (!m_pPOU || !m_pResource) return false;
     if (auto configuration = TakeFirst<Ruk_CTConfiguration>(configurations))
         m_strConfigurationName = configuration->m_Name;
-    if (auto project = TakeFirst<Ruk_CTProject>(projects)) m_bProjectReadOnly = project->m_ReadOnly;
+    if (auto project = TakeFirst<Ruk_CTProject>(projects)) {
+        m_bProjectReadOnly = project->m_ReadOnly;
+        // A resource may be protected by the project's password.
+        m_strLibraryPassword = project->m_Password;
+    }
     m_strPathName = path;
     m_strProjectPath = server.DsGetOpenedPrjFile();
     m_lRefConfiguration = info.configuration;
@@ -128,6 +132,7 @@ bool CBaseDocument::OnOpenDocument(const std::string& path) {
     m_strElementName = m_pPOU->m_Name;
     m_strResourceNameForDialog = m_pResource->m_Name;
     m_strResourcePassword = m_pResource->m_Password;
+    m_bResourceTakesLibraryPassword = m_pResource->m_UseProjectPassword;
     m_strPOUPassword = m_pPOU->m_Password;
     m_bPOUTakesResourcePassword = m_pPOU->m_UseResPassword;
     m_bResourceReadGranted = m_pResource->m_ReadOnly;

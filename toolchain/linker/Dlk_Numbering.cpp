@@ -11,14 +11,16 @@
 
 namespace {
 
-// The previous number of a name (0 for none) and its kind letter.
+// The previous number of a name (0 for none) and its kind letter. The number
+// is the last field of the POU's symbols line; the one after "P" only ranks
+// the POUs by name.
 int32_t PreviousNumber(SYM_CSymbolFile* previous, const std::string& name, char& kind) {
     kind = '\0';
     if (!previous) return 0;
     const SYM_SPouEntry* entry = previous->FindPouByName(name);
-    if (!entry || entry->number <= 0) return 0;
+    if (!entry || entry->c <= 0) return 0;
     kind = entry->kind;
-    return entry->number;
+    return entry->c;
 }
 
 int32_t Take(Dlk_NumberTable& table, const std::string& name, int32_t number) {

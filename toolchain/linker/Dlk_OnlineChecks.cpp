@@ -51,9 +51,11 @@ bool ComparePouList(const std::vector<const SYM_SPouEntry*>& previous, const std
             break;
         }
         ++compared;
+        // The POU's number is the last field of its symbols line (c), not
+        // its rank by name after "P".
         if (!ComparePouKind(pou->m_ucKind, p->kind) || !ComparePouLanguage(pou->m_ucLanguage, p->a) ||
-            pou->m_lNumber != p->number) {
-            Fail(output, pou->m_lNumber == p->number ? POU_LIST_CHANGED : POU_NUMBER_CHANGED, p->name);
+            pou->m_lNumber != p->c) {
+            Fail(output, pou->m_lNumber == p->c ? POU_LIST_CHANGED : POU_NUMBER_CHANGED, p->name);
             ok = false;
             break;
         }

@@ -282,6 +282,32 @@ TEST_F(OrkfcAppTest, AProtectedPOUAsksItsPasswordOnceAndStaysProtected) {
     }
 }
 
+TEST_F(OrkfcAppTest, AResourceTakingTheProjectsPasswordOpensWithIt) {
+    // Res1 uses the project's password, Tank the resource's: the chart's
+    // key is the project's, asked for the resource and then for the POU.
+    install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
+    const std::string record = plat::crypto::MakePasswordRecord("project");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+    const std::string rows = "UPDATE Project SET Password = '" + record +
+                             "'; UPDATE Resources SET UseProjectPassword = 1, Password = '' WHERE RefResource = 1;"
+                             " UPDATE POUs SET UseResPassword = 1, Password = '' WHERE RefPOUs = 140;";
+    EXPECT_EQ(sqlite3_exec(db, rows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    ASSERT_EQ(QzC_EncryptFile(tank_, record.c_str()), 1);
+    TypedPasswords typing({"project", "project"});
+    ASSERT_TRUE(Start({tank_}));
+    EXPECT_EQ(typing.asked, (std::vector<std::string>{"Res1", "Tank"}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_NE(document->GetChart().FindItemById(2), nullptr);
+    // Saved under the same key.
+    document->SetModifiedFlag(true);
+    ASSERT_TRUE(document->OnSaveDocument(tank_));
+    Orkfc_CDoc keyed(nullptr);
+    EXPECT_TRUE(keyed.LoadFromFile(tank_, record.c_str()));
+}
+
 TEST_F(OrkfcAppTest, OpensThePOUWithItsTitle) {
     ASSERT_TRUE(Start({tank_}));
     EXPECT_TRUE(QeshIsProgramRegistered("Orkfc"));

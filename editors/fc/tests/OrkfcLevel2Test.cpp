@@ -17,7 +17,9 @@
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Keywords.h"
+#include "platform/Nak/Nak_CEDLdCtrl.h"
 #include "platform/Qesh/Qesh.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -60,6 +62,9 @@ protected:
         AddPumpProgram(install_->SampleDatabase());
         pump_ = install_->SampleProject() + "/Config1/Res1/Pump.stf";
         zamtest::WriteText(pump_, kPump);
+        ASSERT_NO_FATAL_FAILURE(StartEditor());
+    }
+    void StartEditor() {
         app_ = std::make_unique<Orkfc_CApp>();
         ASSERT_TRUE(app_->InitInstance({pump_}));
         frame_ = app_->GetMainFrame()->GetActiveChildFrame();
@@ -147,8 +152,8 @@ TEST_F(OrkfcLevel2Test, TheLanguageIsChosenForEmptyCodeOnly) {
     Orkfc_CLevel2View* pane = OpenCode(100, 150);
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->GetItem(), Item(3));
-    // The title's language button opens the menu IL, ST, LD; LD waits for
-    // the LD control.
+    // The title's language button opens the menu IL, ST, LD, all enabled
+    // for empty code.
     QTest::mouseClick(pane->GetTitle()->LanguageButton(), Qt::LeftButton);
     QMenu* menu = pane->GetLanguageMenu();
     ASSERT_TRUE(menu->isVisible());
@@ -156,7 +161,7 @@ TEST_F(OrkfcLevel2Test, TheLanguageIsChosenForEmptyCodeOnly) {
     EXPECT_EQ(menu->actions()[0]->text(), "IL");
     EXPECT_EQ(menu->actions()[1]->text(), "ST");
     EXPECT_EQ(menu->actions()[2]->text(), "LD");
-    EXPECT_FALSE(menu->actions()[2]->isEnabled());
+    for (QAction* action : menu->actions()) EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     menu->actions()[0]->trigger();
     menu->hide();
     EXPECT_EQ(Item(3)->GetLanguage(), ORKFC_LANG_IL);
@@ -181,31 +186,232 @@ TEST_F(OrkfcLevel2Test, TheLanguageIsChosenForEmptyCodeOnly) {
               std::string::npos);
 }
 
-TEST_F(OrkfcLevel2Test, LadderCommandsAreDisabledAndSaySo) {
-    Orkfc_CLevel2View* pane = OpenCode(100, 70);
-    ASSERT_NE(pane, nullptr);
-    for (const Orkfc_SLdCommand& c : Orkfc_LdCommands()) {
-        QAction* action = Main()->GetCommandAction(c.command);
-        EXPECT_FALSE(action->isEnabled()) << c.command;
-        EXPECT_EQ(action->statusTip(), "LD editing is not available yet") << c.command;
-    }
-    // F2 (contact on the left) in the code types nothing and tells why.
-    const QString before = pane->toPlainText();
-    QTest::keyClick(pane, Qt::Key_F2);
-    EXPECT_EQ(pane->toPlainText(), before);
-    EXPECT_EQ(Main()->GetStatusBarEx()->GetPaneText(0), "LD editing is not available yet");
+// The record of S03 "Drain" with one rung in LD: the contact Full drives
+// the coil Pump, in the LD text form, the ID_MAX block after an empty line.
+constexpr const char* kDrainInLd =
+    "STEP S03\r\n#info= Orkfc_STEP\r\niNb=3\r\nName=Drain\r\nPos=100,150\r\nItemSize=80,40\r\n#end_info\r\n"
+    "#info= RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]\r\n"
+    "EOF\r\n#end_info\r\n\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_STEP\r\n";
 
-    // LD code is shown as it stands and is not changed by typing.
+TEST_F(OrkfcLevel2Test, LadderTypedIntoAnActionIsSavedAndReadBack) {
+    // F2 in ST code types nothing: the LD keys act on LD code only.
+    Orkfc_CLevel2View* st = OpenCode(100, 70);
+    ASSERT_NE(st, nullptr);
+    const QString before = st->toPlainText();
+    QTest::keyClick(st, Qt::Key_F2);
+    EXPECT_EQ(st->toPlainText(), before);
+
+    // The empty action Drain takes LD; the LD control shows its program.
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->GetItem(), Item(3));
+    ASSERT_TRUE(pane->IsCommandEnabled(kOrkfcCmdLangLD));
+    pane->OnCommand(kOrkfcCmdLangLD);
+    EXPECT_EQ(Item(3)->GetLanguage(), ORKFC_LANG_LD);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    ASSERT_TRUE(ld->isVisible());
+    EXPECT_TRUE(ld->hasFocus());
+    EXPECT_TRUE(BarShown(kOrkfcBarLD));
+    EXPECT_EQ(pane->GetTitle()->LanguageButton()->text(), "LD");
+    // Still empty: another language may still be chosen.
+    EXPECT_TRUE(pane->IsCommandEnabled(kOrkfcCmdLangST));
+
+    // F2 a contact, its variable by Ctrl+I and the selector; F5 a coil.
+    Gwi_CInterface& selector = app_->GetVariableSelector();
+    QTest::keyClick(ld, Qt::Key_F2);
+    QTest::keyClick(ld, Qt::Key_I, Qt::ControlModifier);
+    selector.Gwi_NotifySymbolSelection(pane, 0, nullptr, "Full");
+    QTest::keyClick(ld, Qt::Key_F5);
+    QTest::keyClick(ld, Qt::Key_I, Qt::ControlModifier);
+    selector.Gwi_NotifySymbolSelection(pane, 0, nullptr, "Pump");
+    EXPECT_TRUE(frame_->GetDocument()->IsModified());
+    EXPECT_FALSE(pane->IsCommandEnabled(kOrkfcCmdLangST));
+    EXPECT_EQ(pane->ShowLanguageMenu(), 0);
+    {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        Main()->grab().save(QString::fromStdString((folder / "orkfc-level2-ld.png").string()));
+    }
+
+    // Leaving the code for the chart hands it to the item; the save writes it.
+    frame_->GetView(0)->setFocus();
+    const std::string saved = Save();
+    EXPECT_NE(saved.find(kDrainInLd), std::string::npos) << saved;
+    EXPECT_FALSE(frame_->GetDocument()->IsModified());
+
+    // Opened again: the same rung in the control, and the same source saved.
+    app_.reset();
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->GetLdControl()->isVisible());
+    const CLDProg& prog = pane->GetLdControl()->GetProg();
+    ASSERT_EQ(prog.RungCount(), 1);
+    ASSERT_EQ(prog.Rung(0).elements.size(), 2u);
+    EXPECT_EQ(prog.Rung(0).elements[0].name, "Full");
+    EXPECT_EQ(prog.Rung(0).elements[1].name, "Pump");
+    frame_->GetDocument()->SetModifiedFlag(true);
+    EXPECT_EQ(Save(), saved);
+}
+
+TEST_F(OrkfcLevel2Test, LadderCellsWidenAndNarrowWithinTheirRatios) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    pane->OnCommand(kOrkfcCmdLangLD);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    // Cells of 40 units at zoom 100, twice as wide as high at first.
+    EXPECT_EQ(ld->CellHeight(), 40);
+    EXPECT_EQ(ld->CellWidth(), 80);
+    struct Step {
+        int command;
+        int32_t ratio;
+        bool wider, narrower;
+    } steps[] = {{840, 3, true, true}, {840, 4, true, true}, {840, 5, false, true}, {840, 5, false, true},
+                 {841, 4, true, true}, {841, 3, true, true}, {841, 2, true, true}, {841, 1, true, false},
+                 {841, 1, true, false}};
+    for (const Step& step : steps) {
+        Main()->GetCommandAction(step.command)->trigger();
+        EXPECT_EQ(pane->GetCellRatio(), step.ratio) << step.command;
+        EXPECT_EQ(ld->CellWidth(), 40 * step.ratio);
+        EXPECT_EQ(pane->IsCommandEnabled(840), step.wider) << step.ratio;
+        EXPECT_EQ(pane->IsCommandEnabled(841), step.narrower) << step.ratio;
+    }
+    // The grid command is the LD code's while it has the focus.
+    const bool grid = ld->GridShown();
+    Main()->GetCommandAction(845)->trigger();
+    EXPECT_NE(ld->GridShown(), grid);
+    EXPECT_EQ(ld->CellHeight(), 40);
+}
+
+TEST_F(OrkfcLevel2Test, LadderTypeKeyAndTheInsertionsOfATest) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    pane->OnCommand(kOrkfcCmdLangLD);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    QTest::keyClick(ld, Qt::Key_F2);
+    auto selected = [&] {
+        NakRect range;
+        ld->GetSel(&range);
+        _EltRef ref;
+        return ld->GetProg().GetRef(range, &ref);
+    };
+    // Space: the contacts 11 to 14 come round, 14 gives 11.
+    ASSERT_EQ(selected(), nak_kind::kContact);
+    for (int32_t next : {12, 13, 14, 11}) {
+        QTest::keyClick(ld, Qt::Key_Space);
+        EXPECT_EQ(selected(), next);
+    }
+    // The coils 5 to 10, 10 gives 5; command 799 does the same.
+    QTest::keyClick(ld, Qt::Key_F5);
+    ASSERT_EQ(selected(), nak_kind::kCoil);
+    for (int32_t next : {6, 7, 8, 9, 10, 5}) {
+        Main()->GetCommandAction(799)->trigger();
+        EXPECT_EQ(selected(), next);
+    }
+
+    // A test's LD: no coil, jump or return from the commands, and command
+    // 799 leaves a contact alone while Space still changes it.
+    Orkfc_CDoc& chart = frame_->GetDocument()->GetChart();
+    Orkfc_CLink* last = nullptr;  // S03 to END
+    for (Orkfc_CItem* item : chart.Items())
+        if (auto* link = dynamic_cast<Orkfc_CLink*>(item)) last = link;
+    ASSERT_NE(last, nullptr);
+    Orkfc_CItem* test = chart.InsertTest(last, 100, 200);
+    ASSERT_NE(test, nullptr);
+    test->SetLanguage(ORKFC_LANG_LD);
+    frame_->GetView(0)->setFocus();
+    Orkfc_C2ndView* shown = frame_->ShowCodeInPane(test);
+    ASSERT_EQ(shown, pane);
+    EXPECT_TRUE(BarShown(kOrkfcBarLDTest));
+    for (int command : {794, 798, 906}) EXPECT_FALSE(pane->IsCommandEnabled(command)) << command;
+    QTest::keyClick(ld, Qt::Key_F5);
+    QTest::keyClick(ld, Qt::Key_F10);
+    QTest::keyClick(ld, Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_EQ(ld->GetProg().RungCount(), 0);
+    QTest::keyClick(ld, Qt::Key_F2);
+    ASSERT_EQ(selected(), nak_kind::kContact);
+    EXPECT_EQ(ld->GetProg().RungCount(), 1);
+    EXPECT_EQ(ld->GetProg().Rung(0).elements.size(), 1u);
+    EXPECT_FALSE(pane->IsCommandEnabled(799));
+    pane->OnCommand(799);
+    EXPECT_EQ(selected(), nak_kind::kContact);
+    QTest::keyClick(ld, Qt::Key_Space);
+    EXPECT_EQ(selected(), nak_kind::kContactNegated);
+}
+
+TEST_F(OrkfcLevel2Test, LadderCodeFoundAndReplacedThroughTheFindRequests) {
+    Item(3)->SetLanguage(ORKFC_LANG_LD);
+    Item(3)->SetCode(
+        "#info= RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]\r\n"
+        "EOF\r\n#end_info\r\n");
+    // From the chart: Fill's ST code holds no "Pump"; Drain's LD coil does.
+    frame_->GetView(0)->setFocus();
+    ASSERT_EQ(frame_->RunFind(QESH_MSG_FIND_NEXT, "pump", "", false, true), 1);
+    auto* pane = dynamic_cast<Orkfc_CLevel2View*>(frame_->GetLevel2Pane(0));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->GetItem(), Item(3));
+    EXPECT_EQ(pane->SelectedLdText(), "Pump");
+    // Match case: "pump" is not there.
+    EXPECT_FALSE(pane->ReplaceLd("pump", "Valve", true, true));
+    ASSERT_EQ(frame_->RunFind(QESH_MSG_REPLACE, "Pump", "Valve", true, true), 1);
+    EXPECT_EQ(pane->SelectedLdText(), "Valve");
+    EXPECT_NE(Item(3)->GetCode().find("OTE [2,0] (*Valve*) (**) EOR"), std::string::npos) << Item(3)->GetCode();
+    EXPECT_TRUE(frame_->GetDocument()->IsModified());
+}
+
+TEST_F(OrkfcLevel2Test, LadderWhileDebuggingIsLockedAndItsContactsAreSpied) {
+    const std::string code =
+        "#info= RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]\r\n"
+        "EOF\r\n#end_info\r\n";
+    Item(3)->SetLanguage(ORKFC_LANG_LD);
+    Item(3)->SetCode(code);
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    ld->SetCursorPosition({1, 0});
+    Main()->OnDebugMode(1, 1);
+    ld->setFocus();
+    // No insertion, no type change.
+    QTest::keyClick(ld, Qt::Key_F2);
+    QTest::keyClick(ld, Qt::Key_Space);
+    EXPECT_EQ(ld->GetProg().Rung(0).elements.size(), 2u);
+    EXPECT_EQ(ld->GetProg().Rung(0).elements[0].keyword, "XIC");
+    // The selected contact goes to the spy list.
+    ASSERT_TRUE(pane->IsCommandEnabled(905));
+    Main()->GetCommandAction(905)->trigger();
+    Yim_CTextDebugList* spy = Orkfc_CLevel2View::SpyList(Main());
+    ASSERT_NE(spy, nullptr);
+    ASSERT_EQ(spy->GetCount(), 1u);
+    EXPECT_EQ(spy->GetText(0, Yim_CTextDebugList::kColumnName), "Full");
+    // An empty cell is nothing to spy.
+    ld->SetCursorPosition({1, 3});
+    EXPECT_FALSE(pane->IsCommandEnabled(905));
+    frame_->GetView(0)->setFocus();
+    Main()->OnDebugMode(0, 0);
+    EXPECT_EQ(Item(3)->GetCode(), code);
+}
+
+TEST_F(OrkfcLevel2Test, LadderCodeThatCannotBeReadIsKeptAsItStands) {
+    // Not LD text this editor reads: shown read-only, the item keeps it,
+    // and the save writes it unchanged.
     Item(3)->SetLanguage(ORKFC_LANG_LD);
     Item(3)->SetCode("rung 1\r\n");
     Orkfc_CLevel2View* ld = OpenCode(100, 150);
     ASSERT_NE(ld, nullptr);
     ASSERT_EQ(ld->GetItem(), Item(3));
+    EXPECT_TRUE(ld->IsLdUnread());
     EXPECT_EQ(ld->GetTitle()->LanguageButton()->text(), "LD");
+    QTest::keyClick(ld->GetLdControl(), Qt::Key_F2);
     QTest::keyClicks(ld, "x");
+    EXPECT_EQ(ld->GetLdControl()->GetProg().RungCount(), 0);
+    EXPECT_FALSE(ld->IsCommandEnabled(791));
     frame_->GetView(0)->setFocus();
     EXPECT_EQ(Item(3)->GetCode(), "rung 1\r\n");
     EXPECT_EQ(ld->GetCodeText(), "rung 1\r\n");
+    frame_->GetDocument()->SetModifiedFlag(true);
+    EXPECT_NE(Save().find("ItemSize=80,40\r\n#end_info\r\n#info= RVL\r\nrung 1\r\n#end_info\r\nEND_STEP"),
+              std::string::npos);
 }
 
 TEST_F(OrkfcLevel2Test, TheNameEditRenamesTheItemWithAValidName) {
@@ -405,6 +611,35 @@ TEST_F(OrkfcLevel2Test, CodeIsLockedWhileDebugging) {
     EXPECT_FALSE(pane->IsReadOnly());
     EXPECT_FALSE(pane->IsCommandEnabled(901));
     EXPECT_FALSE(pane->IsCommandEnabled(905));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrkfcLdBlockText, BlocksAndOperatorsAreWrittenWithTheirParameters) {
+    using P = Orkfc_CLevel2View::SLdParameter;
+    struct Case {
+        const char* block;
+        const char* instance;
+        std::vector<P> parameters;
+        bool isOperator;
+        int32_t inputs, outputs;
+        const char* text;
+    } cases[] = {
+        // An operator without named parameters: its pins by number.
+        {"ADD", "ADD", {}, true, 2, 1, "(*ADD*)(**)(i1 i1,i2 i2;o1 o1)"},
+        // Named first and third parameters take one numbered pin each.
+        {"ADD", "ADD", {{"EN", "E", 1}, {"", "", 1}, {"ENO", "O", 3}}, true, 3, 2,
+         "(*ADD*)(**)(E EN,i1 i1,i2 i2;O ENO,o1 o1)"},
+        // A block instance: short name and name, the outputs after ";".
+        {"TON", "T1", {{"IN", "I", 1}, {"PT", "P", 1}, {"Q", "Q", 3}, {"ET", "E", 3}}, false, 2, 2,
+         "(*TON*)(*T1*)(I IN,P PT;Q Q,E ET)"},
+        {"F", "X", {}, false, 0, 0, "(*F*)(*X*))"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Orkfc_CLevel2View::LdBlockText(c.block, c.instance, c.parameters, c.isOperator, c.inputs, c.outputs),
+                  c.text);
 }
 
 }  // namespace

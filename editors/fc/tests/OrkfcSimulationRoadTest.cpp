@@ -6,15 +6,20 @@
 // END, where the chart stops.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <filesystem>
+#include <algorithm>
 #include <memory>
 
 #include "debugger/debug/tests/EditorSimulationRoad.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
 #include "editors/fc/Orkfc_CEditorDoc.h"
+#include "editors/fc/Orkfc_CLevel2View.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
+#include "platform/Nak/Nak_CEDLdCtrl.h"
 #include "workbench/tests/ZamTestSupport.h"
 
 namespace orkfc_simulation_road {
@@ -40,9 +45,25 @@ const std::vector<std::string> kTank = {
     "#end_info", "", "", "END_PROGRAM",
 };
 
+// The same chart with Fill drawn in LD: the negated contact Full drives the
+// coil Pump (Pump := NOT Full), in the form the code pane saves it; T03
+// leads to END once Pump is FALSE.
+std::vector<std::string> TankInLd() {
+    std::vector<std::string> lines = kTank;
+    *std::find(lines.begin(), lines.end(), "Full") = "NOT Pump";
+    const auto at = std::find(lines.begin(), lines.end(), "Pump := TRUE;") - lines.begin() - 1;
+    lines.erase(lines.begin() + at, lines.begin() + at + 3);
+    lines.insert(lines.begin() + at, {"#info= RVL", "BOF",
+                            "(**) SOR [0,1] (**) (**) XIO [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]",
+                            "EOF", "#end_info", "", "#info= ID_MAX", "NextId=1", "#end_info"});
+    return lines;
+}
+
 class OrkfcSimulationRoad : public editor_simulation_road::EditorSimulationRoad {
 protected:
-    OrkfcSimulationRoad() : EditorSimulationRoad("Tank", kFc, {"Full", "Pump"}, kTank) {}
+    OrkfcSimulationRoad() : OrkfcSimulationRoad(kTank) {}
+    explicit OrkfcSimulationRoad(std::vector<std::string> lines)
+        : EditorSimulationRoad("Tank", kFc, {"Full", "Pump"}, std::move(lines)) {}
     void CloseEditor() override { app_.reset(); }
     // The numbers of the items the view marks active, in chart order.
     std::vector<int32_t> Active() const {
@@ -52,17 +73,22 @@ protected:
         return numbers;
     }
 
+    // The resource running, Full watched, the editor on the chart.
+    void StartEditor() {
+        ASSERT_NO_FATAL_FAILURE(StartWatching("Full"));
+        zamtest::EnsureApplication();
+        app_ = std::make_unique<Orkfc_CApp>();
+        ASSERT_TRUE(app_->InitInstance({SourcePath()}));
+        view_ = app_->GetMainFrame()->GetActiveChildFrame()->GetView(0);
+        ASSERT_NE(view_, nullptr);
+    }
+
     std::unique_ptr<Orkfc_CApp> app_;
     Orkfc_CView* view_ = nullptr;
 };
 
 TEST_F(OrkfcSimulationRoad, TheActiveItemIsMarkedAsTheChartRuns) {
-    ASSERT_NO_FATAL_FAILURE(StartWatching("Full"));
-    zamtest::EnsureApplication();
-    app_ = std::make_unique<Orkfc_CApp>();
-    ASSERT_TRUE(app_->InitInstance({SourcePath()}));
-    view_ = app_->GetMainFrame()->GetActiveChildFrame()->GetView(0);
-    ASSERT_NE(view_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
 
     app_->GetMainFrame()->OnDebugMode(1, 1);
     ASSERT_TRUE(view_->HasVariableReader());
@@ -79,6 +105,51 @@ TEST_F(OrkfcSimulationRoad, TheActiveItemIsMarkedAsTheChartRuns) {
     app_->GetMainFrame()->OnDebugMode(0, 0);
     EXPECT_FALSE(view_->HasVariableReader());
     EXPECT_TRUE(Active().empty());
+}
+
+class OrkfcLdSimulationRoad : public OrkfcSimulationRoad {
+protected:
+    OrkfcLdSimulationRoad() : OrkfcSimulationRoad(TankInLd()) {}
+};
+
+TEST_F(OrkfcLdSimulationRoad, AnActionInLdRunsAsDrawn) {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    app_->GetMainFrame()->OnDebugMode(1, 1);
+    // Full FALSE: the rung sets Pump, so T03 sends the chart back to Fill.
+    EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{2}; }))
+        << testing::PrintToString(Active());
+    // Fill's code shows its variables live.
+    Orkfc_CChildFrame* frame = app_->GetMainFrame()->GetActiveChildFrame();
+    view_->setFocus();
+    auto* pane = dynamic_cast<Orkfc_CLevel2View*>(frame->ShowCodeInPane(frame->GetDocument()->GetChart().FindItemById(2)));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->LdMonitoredNames(), (std::vector<std::string>{"Full@Tank", "Pump@Tank"}));
+    constexpr uint32_t kGreen = 0x0000FF00, kRed = 0x000000FF;
+    Colortype colours;
+    const uint32_t drawing[8] = {0, 0x00FFFFFF, 0x00C0C0C0, 0, 0, 0x00F0E0D0, kGreen, kRed};
+    std::copy(std::begin(drawing), std::end(drawing), colours.colors);
+    pane->GetLdControl()->SetColorDraw(&colours);
+    const auto pixels = [&](uint32_t colour) {
+        const QImage image = pane->GetLdControl()->viewport()->grab().toImage();
+        const QRgb wanted = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
+        return count;
+    };
+    // The contact Full (the cells in view) is drawn FALSE.
+    EXPECT_TRUE(WaitFor([&] { return pixels(kRed) > 0 && pixels(kGreen) == 0; }));
+    // Full TRUE: the rung clears Pump in the next run of Fill; END follows,
+    // and the contact is drawn TRUE.
+    ASSERT_NO_FATAL_FAILURE(Write("Full", true));
+    EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{4}; }))
+        << testing::PrintToString(Active());
+    EXPECT_TRUE(WaitFor([&] { return pixels(kGreen) > 0; }));
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    app_->GetMainFrame()->grab().save(QString::fromStdString((folder / "orkfc-ld-live.png").string()));
+    app_->GetMainFrame()->OnDebugMode(0, 0);
+    EXPECT_TRUE(pane->LdMonitoredNames().empty());
 }
 
 }  // namespace orkfc_simulation_road

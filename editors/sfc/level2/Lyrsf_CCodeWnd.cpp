@@ -6,15 +6,46 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <algorithm>
+#include <cstring>
 
+#include "database/datacontrol/DCL_CommonLib.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "debugger/reader/Wib_CReadVar.h"
+#include "editors/sfc/Lyrsf_CApp.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "editors/graphic/Vek_Dlgs.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_Level2Names.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
 #include "editors/sfc/model/Lyrsf_CParam.h"
+#include "platform/Bosk/BoskEditor.h"
+#include "platform/Qesh/Qesh.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CObBlock.h"
 #include "platform/usermsg/UserMessages.h"
+#include "shared/checks/LIT_Literals.h"
 
 namespace {
+
+// Every grid alive, for the debug mode notices of the frame.
+std::vector<Lyrsf_CCodeWnd*>& LiveCodeGrids() {
+    static std::vector<Lyrsf_CCodeWnd*> grids;
+    return grids;
+}
+
+// A state record of the LD cell: the texts cut to fit, the state from the
+// value's first letter.
+str_ldvarstate MakeLdVarState(const std::string& name, const std::string& value) {
+    str_ldvarstate state;
+    std::memcpy(state.name, name.data(), std::min(name.size(), sizeof state.name - 1));
+    std::memcpy(state.value, value.data(), std::min(value.size(), sizeof state.value - 1));
+    const char first = value.empty() ? '\0' : value[0];
+    state.state = first == 'T' ? 1 : first == 'F' ? 0 : 2;
+    return state;
+}
 
 // The code edit of a grid cell: Up on the first line and Down on the last
 // stay in the cell; Tab is typed as text.
@@ -183,6 +214,14 @@ Lyrsf_CCodeWnd::Lyrsf_CCodeWnd(QWidget* parent, Lyrsf_CElt* element, Lyrsf_CPara
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_pModel, &QAbstractItemModel::modelReset, this, &Lyrsf_CCodeWnd::Relayout);
     Relayout();
+    LiveCodeGrids().push_back(this);
+}
+
+Lyrsf_CCodeWnd::~Lyrsf_CCodeWnd() {
+    auto& grids = LiveCodeGrids();
+    grids.erase(std::remove(grids.begin(), grids.end(), this), grids.end());
+    // The reader goes first: its callback thread may still tell this grid.
+    m_pReader.reset();
 }
 
 std::string Lyrsf_CCodeWnd::GetCode(int headerRow) const {
@@ -194,6 +233,250 @@ void Lyrsf_CCodeWnd::SetLdCell(Lyrsf_CGXLd* cell) {
     m_pLdCell = cell;
     cell->LoadCode(m_pModel->Param().GetCode(1));
     setIndexWidget(m_pModel->index(1, 0), cell);
+    connect(cell, &CEdLdGridWnd::Notify, this, &Lyrsf_CCodeWnd::OnLdNotify);
+    if (InDebugMode()) UpdateMode();
+}
+
+// ---- the LD cell while debugging -----------------------------------------------------------
+
+void Lyrsf_CCodeWnd::NotifyDebugMode() {
+    const std::vector<Lyrsf_CCodeWnd*> grids = LiveCodeGrids();
+    for (Lyrsf_CCodeWnd* grid : grids) grid->UpdateMode();
+}
+
+bool Lyrsf_CCodeWnd::InDebugMode() const {
+    const Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    return app && app->m_nTestMode != 0;
+}
+
+void Lyrsf_CCodeWnd::UpdateMode() {
+    if (!m_pLdCell) return;
+    const bool debugging = InDebugMode();
+    // The cell draws states only in its debug mode with states shown.
+    m_pLdCell->SetDebugMode(debugging ? 1 : 0);
+    m_pLdCell->SetDebugging(debugging);
+    m_pLdCell->DisplayState(debugging ? 1 : 0);
+    if (debugging) {
+        if (!m_pReader && m_pDocument) {
+            std::string folder, folderName, pou;
+            DCL_CCommonLib::SplitPOUPath(m_pDocument->GetPathName(), folder, folderName, m_strConfiguration,
+                                         m_strResource, pou);
+            m_pReader = std::make_unique<Wib_CReadVar>();
+            m_pReader->InitRead(this, folder, nullptr);
+            RegisterLdVariables();
+        }
+        return;
+    }
+    if (m_pReader) {
+        m_pReader->RemoveAllVar();
+        m_pReader.reset();
+    }
+    m_ldRegistered.clear();
+    m_varStates.clear();
+    m_pLdCell->RemoveOutputParam();
+    viewport()->update();
+}
+
+void Lyrsf_CCodeWnd::RegisterLdVariables() {
+    if (!m_pReader || !m_pLdCell || !m_pDocument) return;
+    m_pReader->RemoveAllVar();
+    m_ldRegistered.clear();
+    Bosk_CListVar variables;
+    m_pDocument->LoadPOUListVar(variables);
+    const std::string names = m_pLdCell->GetVariableNames(0);
+    size_t counted = 0;
+    for (size_t at = 0; at < names.size();) {
+        size_t end = names.find(',', at);
+        if (end == std::string::npos) end = names.size();
+        const std::string name = names.substr(at, end - at);
+        at = end + 1;
+        if (name.empty() || LIT_IsConstant(name)) continue;
+        ++counted;
+        const Ruk_SymbolMembers* symbol = variables.GetLocalVar(name);
+        std::string debugName = name;
+        if (symbol) debugName = m_pDocument->BuildDebugName(name);
+        else symbol = variables.GetGlobalVar(name);
+        if (!symbol) continue;
+        const uint16_t io = symbol->m_RefDirection == 1 || symbol->m_RefDirection == 2 ? 1 : 0;
+        if (m_pReader->AddVarInList(debugName, m_strResource, m_strConfiguration, std::string(),
+                                    m_pDocument->m_lPOUNumber, io))
+            m_ldRegistered.push_back(debugName);
+    }
+    if (counted) {
+        m_varStates.clear();
+        m_varStates.rehash(static_cast<size_t>(static_cast<double>(counted) * 1.75));
+    }
+}
+
+void Lyrsf_CCodeWnd::OnLdValueChanged(const std::string& name, const std::string& value) {
+    if (!m_pReader || !m_pLdCell || !InDebugMode()) return;
+    const str_ldvarstate state = MakeLdVarState(name, value);
+    auto [it, added] = m_varStates.try_emplace(name, state);
+    if (added) {
+        m_pLdCell->SetVarState(&state, nullptr);
+        return;
+    }
+    it->second = state;
+    for (const auto& [shown, record] : m_varStates) m_pLdCell->SetVarState(&record, nullptr);
+}
+
+void Lyrsf_CCodeWnd::OnReadVarMessage(int32_t message, const std::string&) {
+    if (message != WIB_MSG_READVAR_CHANGED) return;
+    // One notice per queued change, taken on the grid's thread.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_pReader) return;
+            const std::string name = m_pReader->GetVarName();
+            const std::string value = m_pReader->GetValue();
+            OnLdValueChanged(name, value);
+        },
+        Qt::QueuedConnection);
+}
+
+std::string Lyrsf_CCodeWnd::ResolveDebugVariable(const std::string& elementName) const {
+    if (!m_pDocument) return {};
+    const std::string name = elementName.substr(0, elementName.find_first_of(".["));
+    if (name.empty() || LIT_IsConstant(name)) return {};
+    Bosk_CListVar variables;
+    if (!m_pDocument->LoadPOUListVar(variables)) return {};
+    if (variables.GetLocalVar(name)) return m_pDocument->BuildDebugName(name);
+    if (variables.GetGlobalVar(name)) return name;
+    return {};
+}
+
+bool Lyrsf_CCodeWnd::ForceLdElement() {
+    if (!m_pReader || !m_pLdCell) return false;
+    NakRect at;
+    m_pLdCell->GetSel(&at);
+    _EltRef ref;
+    const int32_t kind = m_pLdCell->GetProg().GetRef(at, &ref);
+    if (!nak_kind::IsContact(kind) && !nak_kind::IsCoil(kind) && !nak_kind::IsPin(kind) && kind != nak_kind::kLink)
+        return false;
+    // A member or an element of an array is not forced through this cell:
+    // forcing the whole variable instead would write the wrong thing.
+    if (ref.text.find_first_of(".[") != std::string::npos) return false;
+    const std::string forced = ResolveDebugVariable(ref.text);
+    if (forced.empty()) return false;
+    // A variable of the POU itself or a global: no instance levels, lockable.
+    return m_pReader->ForceVarValue(m_strConfiguration, m_strResource, forced, QeshIsFennrickMode(), 0, 1, 0, 0,
+                                    std::string()) == 1;
+}
+
+void Lyrsf_CCodeWnd::OnLdNotify(int code) {
+    if (!m_pLdCell) return;
+    if (!InDebugMode()) {
+        if (code == nak_notify::kOpen) EditLdElement();
+        return;
+    }
+    if (code == nak_notify::kOpen) ForceLdElement();
+    else if (code == nak_notify::kScrolled) RegisterLdVariables();
+}
+
+// ---- the LD cell while editing -------------------------------------------------------------
+
+std::string Lyrsf_CCodeWnd::BuildBlockElement(const std::string& blockName, const std::string& startName,
+                                              const std::vector<BlockParam>& params, int32_t pouType,
+                                              int32_t inputs, int32_t outputs) {
+    std::string list = "(";
+    // The last "," of a part becomes `end`; a part without any gets it.
+    const auto close = [&list](char end) {
+        if (list.size() > 1 && list.back() == ',') list.back() = end;
+        else list += end;
+    };
+    if (pouType == 5) {
+        const bool first = !params.empty() && !params[0].name.empty();
+        if (first) list += params[0].shortName + " " + params[0].name + ",";
+        for (int32_t n = 1; n <= inputs - (first ? 1 : 0); ++n)
+            list += "i" + std::to_string(n) + " i" + std::to_string(n) + ",";
+        close(';');
+        const size_t row = first ? 2 : 1;
+        const bool output = row < params.size() && !params[row].name.empty();
+        if (output) list += params[row].shortName + " " + params[row].name + ",";
+        for (int32_t n = 1; n <= outputs - (output ? 1 : 0); ++n)
+            list += "o" + std::to_string(n) + " o" + std::to_string(n) + ",";
+        close(')');
+    } else {
+        bool outputs = false;
+        for (size_t i = 0; i < params.size(); ++i) {
+            // A block whose first parameter is an output gets no inputs.
+            if (params[i].direction == 3 && !outputs) {
+                outputs = true;
+                list += ';';
+            } else if (i > 0) {
+                list += ',';
+            }
+            list += params[i].shortName + " " + params[i].name;
+        }
+        list += ')';
+    }
+    std::string text = startName != blockName ? "(*" + blockName + "*)(*" + startName + "*)" + list
+                                              : "(*" + blockName + "*)(**)" + list;
+    // The element's text holds at most 259 characters.
+    if (text.size() > 259) text.resize(259);
+    return text;
+}
+
+bool Lyrsf_CCodeWnd::EditLdElement() {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!m_pLdCell || !m_pDocument || !app || m_pLdCell->IsReadOnly() || m_pModel->IsReadOnly()) return false;
+    NakRect at;
+    m_pLdCell->GetSel(&at);
+    _EltRef ref;
+    const int32_t kind = m_pLdCell->GetProg().GetRef(at, &ref);
+    _EltRef out;
+    out.x = at.left;
+    out.y = at.top;
+    bool chosen = false;
+    if (kind == nak_kind::kRungComment) {
+        Vek_CDlgRungComment dialog(this);
+        dialog.m_strComment = QString::fromStdString(ref.text);
+        if (dialog.exec() == QDialog::Accepted) {
+            out.text = dialog.m_strComment.toStdString();
+            out.code = nak_set::kRungComment;
+            chosen = true;
+        }
+    } else if (nak_kind::IsContact(kind) || nak_kind::IsCoil(kind) || kind == nak_kind::kLink ||
+               nak_kind::IsPin(kind)) {
+        if (!m_pDocument->SaveModifiedProject()) return false;
+        Gwi_CInterface& selector = app->GetVariableSelector();
+        const short type = nak_kind::IsPin(kind) ? 0 : 2;
+        if (selector.Gwi_ShowModalDialog(&app->GetDataServer(), ref.text, m_pDocument->GetPathName(), type, 0, 0, 0,
+                                         nullptr) == 1) {
+            out.text = selector.Gwi_GetSelectedSymbolName();
+            out.SetAlias(selector.Gwi_GetSelectedSymbolAlias());
+            out.code = nak_kind::IsPin(kind) ? nak_set::kPinVariable : nak_set::kVariable;
+            chosen = true;
+        }
+    } else if (kind == nak_kind::kBlock) {
+        std::string start = ref.Alias().empty() ? ref.text : ref.Alias();
+        if (!m_pDocument->SaveModifiedProject()) return false;
+        window()->raise();
+        Tuvy_CObBlock description;
+        description.AssignNbInputParameter(ref.inputs);
+        Tuvy_CInterface& selector = app->GetBlockSelector();
+        selector.SetMustCreateInstance(0);
+        if (selector.Tuvy_ShowDialog(start, m_pDocument->GetPathName(), &description, 0) == 1) {
+            if (Tuvy_CObBlock* block = selector.GetBlock()) {
+                std::vector<BlockParam> params;
+                for (const auto& row : *block->GetParameterList())
+                    params.push_back({row->m_Name, row->m_ShortName, row->m_RefParDirection});
+                out.text = BuildBlockElement(block->GetName(), start, params, block->GetPOUType(),
+                                             description.GetNbInputParameter(), description.GetNbOutputParameter());
+                out.code = nak_set::kBlock;
+                out.inputs = 2;
+                chosen = true;
+            }
+        }
+    }
+    bool written = false;
+    if (chosen) {
+        written = m_pLdCell->GetProg().SetRef(at, &out) != 0;
+        if (written) m_pDocument->SetModifiedFlag(true);
+    }
+    m_pLdCell->ChangeSize();
+    m_pLdCell->viewport()->update();
+    return written;
 }
 
 void Lyrsf_CCodeWnd::Relayout() {

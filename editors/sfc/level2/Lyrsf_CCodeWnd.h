@@ -7,12 +7,19 @@
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "debugger/reader/Wib_IReadVarWindow.h"
+#include "platform/Nak/Nak_Types.h"
 
 class Lyrsf_CDoc;
 class Lyrsf_CElt;
 class Lyrsf_CGXLd;
 class Lyrsf_CParam;
+class Wib_CReadVar;
 
 // The cells of a Lyrsf_CParam as a table model; table row r and column c
 // are the parameter cell (r + 1, c + 1).
@@ -55,12 +62,16 @@ public:
     static QString ExpandTabs(QString text);
 };
 
-class Lyrsf_CCodeWnd : public QTableView {
+// While the editor debugs, a grid with an LD cell watches the variables of
+// its LD program through a variable reader of its own and passes their
+// values to the cell; opening a contact or coil then forces its variable.
+class Lyrsf_CCodeWnd : public QTableView, public Wib_IReadVarWindow {
     Q_OBJECT
 public:
     // `createFlag` 1: a grid of its own (list mode, header rows 16 pixels);
     // 0: the pane of a code view (the first code row fills the grid).
     Lyrsf_CCodeWnd(QWidget* parent, Lyrsf_CElt* element, Lyrsf_CParam& param, int columns, int createFlag);
+    ~Lyrsf_CCodeWnd() override;
     Lyrsf_CElt* GetElement() const { return m_pElement; }
     Lyrsf_CParamModel* Model() const { return m_pModel; }
     void SetDocument(Lyrsf_CDoc* doc) { m_pDocument = doc; }
@@ -78,13 +89,62 @@ public:
     // the refusal shown. `text` may be changed (a made unique name).
     virtual std::string ValidateName(int headerRow, std::string& text) = 0;
 
+    // ---- the LD cell while debugging ----
+    // Debug mode started or ended: every grid with an LD cell follows.
+    static void NotifyDebugMode();
+    // The LD cell shows states while the editor debugs; the reader starts
+    // (and registers the LD program's variables) or goes.
+    void UpdateMode();
+    bool IsReading() const { return m_pReader != nullptr; }
+    // The reader watches the variables of the LD program again: every name
+    // that is no constant and is a local (named with its POU) or a global
+    // of the document.
+    void RegisterLdVariables();
+    const std::vector<std::string>& GetRegisteredLdNames() const { return m_ldRegistered; }
+    // A value the reader reports: kept in the variable-state map and given
+    // to the LD cell (all states again when the variable was shown before).
+    void OnLdValueChanged(const std::string& name, const std::string& value);
+    const std::unordered_map<std::string, str_ldvarstate>& GetVarStates() const { return m_varStates; }
+    // The reader's name of an element's variable: the name up to its first
+    // "." or "[", named with its POU as a local; empty for a constant,
+    // TRUE, FALSE or a name the document does not know.
+    std::string ResolveDebugVariable(const std::string& elementName) const;
+    // The parameter rows of a block as the block selector gives them.
+    struct BlockParam {
+        std::string name, shortName;
+        int32_t direction = 0;  // 3: an output
+    };
+    // The text of an LD block element: "(*block*)(*instance*)(params)", the
+    // instance part "(**)" when `startName` is the block's own name. POU
+    // type 5 (extensible inputs) names its pins i1.., o1.. after the first
+    // named input and output; other blocks list each parameter as
+    // "short name", a blank and name, ";" before the first output.
+    static std::string BuildBlockElement(const std::string& blockName, const std::string& startName,
+                                         const std::vector<BlockParam>& params, int32_t pouType, int32_t inputs,
+                                         int32_t outputs);
+    // Opening the element under the LD selection while editing: a rung
+    // comment in its dialog, a variable or block through the selectors.
+    // True when the element was written.
+    bool EditLdElement();
+    // Opening the element under the LD selection while debugging: forces
+    // the variable of a contact, coil or pin (not a member or an array
+    // element). True when the reader was asked.
+    bool ForceLdElement();
+    void OnReadVarMessage(int32_t message, const std::string& text) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void OnLdNotify(int code);
+    bool InDebugMode() const;
     Lyrsf_CElt* m_pElement;
     Lyrsf_CParamModel* m_pModel;
     Lyrsf_CDoc* m_pDocument = nullptr;
     Lyrsf_CGXLd* m_pLdCell = nullptr;
     int m_nCreateFlag;
+    std::unique_ptr<Wib_CReadVar> m_pReader;
+    std::string m_strConfiguration, m_strResource;
+    std::vector<std::string> m_ldRegistered;
+    std::unordered_map<std::string, str_ldvarstate> m_varStates;
 };
 
 class Lyrsf_CStepCodeWnd : public Lyrsf_CCodeWnd {

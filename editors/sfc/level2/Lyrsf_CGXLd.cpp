@@ -5,7 +5,7 @@
 Lyrsf_CGXLd::Lyrsf_CGXLd(QWidget* parent) : CEDLdCtrl(parent) {
     setObjectName(QStringLiteral("LdCell"));
     connect(this, &CEdLdGridWnd::Notify, this, [this](int code) {
-        if (code == nak_notify::kTypeKey) NextKind();
+        if (code == nak_notify::kTypeKey && !m_bDebugging && !IsReadOnly()) NextKind();
     });
 }
 
@@ -22,6 +22,20 @@ void Lyrsf_CGXLd::NextKind() {
     const int32_t kind = GetProg().GetRef(at, &ref);
     const int32_t next = NextKindOf(kind);
     if (next != kind) ChangeType(at, next);
+}
+
+int32_t Lyrsf_CGXLd::SetSelectedVariable(const std::string& name, const std::string& alias) {
+    NakRect at;
+    GetSel(&at);
+    _EltRef ref;
+    ref.x = at.left;
+    ref.y = at.top;
+    ref.text = name;
+    ref.SetAlias(alias);
+    ref.code = nak_set::kVariable;
+    const int32_t done = GetProg().SetRef(at, &ref);
+    if (done) viewport()->update();
+    return done;
 }
 
 void Lyrsf_CGXLd::LoadCode(const std::string& code) {

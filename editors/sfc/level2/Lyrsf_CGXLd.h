@@ -17,14 +17,21 @@ public:
     std::string GetCode() const;
     // 1: no coils nor jumps (a transition's condition).
     void SetLimit(int limit) { m_nLimit = limit; }
+    // While debugging the type key changes nothing.
+    void SetDebugging(bool debugging) { m_bDebugging = debugging; }
     // The type key on a contact or coil: the next kind of its family
     // (contacts 11 to 14, coils 5 to 10, the last going back to the first).
     void NextKind();
     static int32_t NextKindOf(int32_t kind);
+    // The variable (and its alias, cut to 127 characters) of the contact,
+    // coil or pin under the selection, as a variable selector gives it;
+    // non-zero when the element took it.
+    int32_t SetSelectedVariable(const std::string& name, const std::string& alias = {});
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int m_nLimit = 0;
+    bool m_bDebugging = false;
 };

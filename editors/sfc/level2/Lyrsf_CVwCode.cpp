@@ -17,6 +17,8 @@
 #include "editors/sfc/model/Lyrsf_CElt.h"
 #include "editors/sfc/model/Lyrsf_CParam.h"
 #include "editors/sfc/model/Lyrsf_CTextHelpers.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
 
 namespace {
 
@@ -668,10 +670,95 @@ void Lyrsf_CVwCode::SetReadOnly(bool readOnly) {
 
 bool Lyrsf_CVwCode::IsReadOnly() const { return m_pDoc && m_pDoc->IsReadOnlyNow(); }
 
+bool Lyrsf_CVwCode::IsLdCommand(int id) {
+    return (id >= 883 && id <= 890) || id == 892 || id == 876 || id == 879 || id == 881;
+}
+
+void Lyrsf_CVwCode::AddToSpyList(const std::string& name) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    Yim_CTextDebugList* list = frame ? frame->GetSpyList() : nullptr;
+    if (!list || !m_pDoc || name.empty()) return;
+    _s_spy record;
+    record.strPouName = m_pDoc->GetPOUName();
+    record.strProjectPath = m_pDoc->m_strProjectPath;
+    record.strConfName = m_pDoc->GetConfigurationName();
+    if (const Ruk_CTResource* resource = m_pDoc->GetResourceRow()) record.strResName = resource->m_Name;
+    record.lConfRef = m_pDoc->m_lRefConfiguration;
+    record.lResRef = m_pDoc->m_lRefResource;
+    record.lPouRef = m_pDoc->m_lRefPOU;
+    record.strVarName = name;
+    list->InitAndAddVariable(record, m_pDoc->m_lRefLibrary);
+}
+
+void Lyrsf_CVwCode::AddSelectionToSpyList() {
+    if (!IsCommandEnabled(995)) return;
+    std::string name;
+    QWidget* pane = m_pList->GetBlock(m_pList->GetCurrentBlock()).view;
+    if (auto* text = qobject_cast<QPlainTextEdit*>(pane)) {
+        name = text->textCursor().selectedText().trimmed().toStdString();
+    } else if (Lyrsf_CGXLd* cell = GetCurrentLdCell()) {
+        _EltRef ref;
+        const int32_t kind = cell->GetSelectedElementRef(&ref);
+        if (cell->IsTypeContact(kind) || cell->IsTypeCoil(kind)) name = ref.text;
+    }
+    AddToSpyList(name);
+    if (Lyrsf_CApp* app = Lyrsf_CApp::Get(); app && app->GetMainFrame()) app->GetMainFrame()->RouteCommand(958);
+}
+
+Lyrsf_CGXLd* Lyrsf_CVwCode::GetCurrentLdCell() const {
+    const int current = m_pList->GetCurrentBlock();
+    if (!m_pElement || current < 0 || current >= m_pList->GetBlockCount()) return nullptr;
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(m_pList->GetBlock(current).view);
+    return grid ? grid->GetLdCell() : nullptr;
+}
+
+uint32_t Lyrsf_CVwCode::LdCellSize(int ratio, int zoom) {
+    return static_cast<uint32_t>(40 * zoom / 100) * 65536u + static_cast<uint32_t>(40 * zoom * ratio / 100);
+}
+
+void Lyrsf_CVwCode::SetLdCellSize(int ratio) {
+    Lyrsf_CGXLd* cell = GetCurrentLdCell();
+    if (!cell) return;
+    m_nXYRatio = ratio;
+    cell->SetSizeCell(LdCellSize(ratio, m_nZoom));
+    cell->viewport()->update();
+    update();
+}
+
 bool Lyrsf_CVwCode::IsCommandEnabled(int id) const {
     const bool step = m_pElement && m_pList->GetKind() == 1;
     const int current = m_pList->GetCurrentBlock();
     const bool writable = !IsReadOnly();
+    if (id == 995) {
+        const Lyrsf_CApp* app = Lyrsf_CApp::Get();
+        if (!app || !app->m_nTestMode || current < 0 || current >= m_pList->GetBlockCount()) return false;
+        if (auto* text = qobject_cast<QPlainTextEdit*>(m_pList->GetBlock(current).view))
+            return text->textCursor().hasSelection();
+        Lyrsf_CGXLd* cell = GetCurrentLdCell();
+        if (!cell) return false;
+        _EltRef ref;
+        const int32_t kind = cell->GetSelectedElementRef(&ref);
+        return cell->IsTypeContact(kind) || cell->IsTypeCoil(kind) || kind == nak_kind::kBlock ||
+               kind > 99 || kind < -99;
+    }
+    if (IsLdCommand(id)) {
+        Lyrsf_CGXLd* cell = GetCurrentLdCell();
+        if (!cell) return false;
+        const bool editable = writable && !cell->IsReadOnly();
+        switch (id) {
+        case 879: return m_nXYRatio <= 4;
+        case 881: return m_nXYRatio >= 2;
+        case 876: return editable;
+        case 886: return editable && step;
+        case 892: {
+            _EltRef ref;
+            const int32_t kind = cell->GetSelectedElementRef(&ref);
+            return editable && ((cell->IsTypeCoil(kind) && step) || cell->IsTypeContact(kind));
+        }
+        default: return editable;
+        }
+    }
     switch (id) {
     case 814: return writable && step;
     case 871: return writable && step && current >= 0;
@@ -683,7 +770,31 @@ bool Lyrsf_CVwCode::IsCommandEnabled(int id) const {
 
 void Lyrsf_CVwCode::OnCommand(int id) {
     if (!IsCommandEnabled(id)) return;
+    if (id == 995) {
+        AddSelectionToSpyList();
+        return;
+    }
     const int current = m_pList->GetCurrentBlock();
+    if (Lyrsf_CGXLd* cell = IsLdCommand(id) ? GetCurrentLdCell() : nullptr) {
+        switch (id) {
+        case 883: cell->InsertCtc(1, 0); break;
+        case 884: cell->InsertCtc(1, 1); break;
+        case 885: cell->InsertCtc(0, 0); break;
+        case 886: cell->InsertCoil(0, 1); break;
+        case 887: cell->InsertFbd(1, 0); break;
+        case 888: cell->InsertFbd(1, 1); break;
+        case 889: cell->InsertFbd(0, 0); break;
+        case 890: cell->InsertJump(0, 0); break;
+        case 892: cell->NextKind(); break;
+        case 876: cell->InsertRung(); break;
+        case 879: SetLdCellSize(m_nXYRatio + 1); return;
+        case 881: SetLdCellSize(m_nXYRatio - 1); return;
+        default: return;
+        }
+        if (m_pDoc) m_pDoc->SetModifiedFlag(true);
+        cell->viewport()->update();
+        return;
+    }
     switch (id) {
     case 814: m_pList->AddBlockWithDialog(); break;
     case 871:

@@ -16,6 +16,7 @@
 
 class Lyrsf_CCodeWnd;
 class Lyrsf_CDoc;
+class Lyrsf_CGXLd;
 class Lyrsf_CElt;
 class Lyrsf_CVwCode;
 class QToolButton;
@@ -141,9 +142,26 @@ public:
     // receives the private element copy of an LD block.
     QWidget* MakeBlockView(const std::string& language, const std::string& name, const std::string& code,
                            const std::string& qualifier, std::shared_ptr<Lyrsf_CElt>& copy);
-    // The commands of the block list (814, 871, 834, 836).
+    // The commands of the block list (814, 871, 834, 836) and those of the
+    // LD cell of the current block: the LD bar (883 to 890, 892), a new
+    // rung (876) and the cell size (879, 881).
     bool IsCommandEnabled(int id) const;
     void OnCommand(int id);
+    static bool IsLdCommand(int id);
+    // Add to the spy list (995), while debugging: the selected text of a
+    // text block, or the variable of the contact or coil the LD cell
+    // selected; the spy list is then shown or hidden (958).
+    void AddSelectionToSpyList();
+    // The variable of this document in the main frame's spy list.
+    void AddToSpyList(const std::string& name);
+    // The LD cell of the current block, or null.
+    Lyrsf_CGXLd* GetCurrentLdCell() const;
+    // The X/Y ratio of the LD cells: cells of 40 x (40 x ratio) pixels at
+    // zoom 100. Nothing happens without an LD cell in the current block.
+    void SetLdCellSize(int ratio);
+    int GetLdCellRatio() const { return m_nXYRatio; }
+    // The packed size that SetSizeCell takes for `ratio` at `zoom`.
+    static uint32_t LdCellSize(int ratio, int zoom);
     // The label of a step's block: qualifier, tab, language ("SFC" for a
     // child chart), two tabs, the name with its comment.
     static std::string StepLabel(const std::string& qualifier, const std::string& language, const std::string& name);
@@ -167,4 +185,6 @@ private:
     std::string m_strCaption;
     COutlookStyleView* m_pList;
     QToolButton* m_pClose;
+    int m_nXYRatio = 2;
+    int m_nZoom = 100;
 };

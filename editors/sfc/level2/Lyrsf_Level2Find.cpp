@@ -6,6 +6,8 @@
 #include <cctype>
 
 #include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
+#include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
 #include "editors/sfc/model/Lyrsf_CParam.h"
@@ -100,11 +102,69 @@ bool Lyrsf_CLevel2Find::FindNext(Lyrsf_CDoc& doc, Lyrsf_CVwCode& view, Lyrsf_CEl
                 c.setPosition(position + int(pattern.size()), QTextCursor::KeepAnchor);
                 text->setTextCursor(c);
                 text->setFocus();
+            } else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(list->GetBlock(block).view);
+                       grid && grid->GetLdCell()) {
+                // The LD cell selects the first element that holds the match.
+                Lyrsf_CGXLd* cell = grid->GetLdCell();
+                _EltRef ref;
+                ref.text = pattern;
+                cell->SetNewSel({});
+                cell->Search(&ref, 0, matchCase ? 1 : 0, wholeWord ? 1 : 0, false, 1);
+                cell->setFocus();
             }
             return true;
         }
     }
     return false;
+}
+
+bool Lyrsf_CLevel2Find::ReplaceInLdCell(const std::string& pattern, const std::string& replacement, bool matchCase,
+                                        bool wholeWord, Lyrsf_CGXLd& cell) {
+    NakRect at;
+    cell.GetSel(&at);
+    _EltRef ref;
+    const int32_t kind = cell.GetProg().GetRef(at, &ref);
+    int32_t code = -1;
+    if (nak_kind::IsContact(kind) || nak_kind::IsCoil(kind) || kind == nak_kind::kLink || kind == nak_kind::kJump)
+        code = nak_set::kVariable;
+    else if (nak_kind::IsPin(kind)) code = nak_set::kPinVariable;
+    else if (kind == nak_kind::kRungComment) code = nak_set::kRungComment;
+    if (code < 0) return false;
+    const size_t found = FindMatchAt(ref.text, pattern, matchCase, wholeWord, 0);
+    if (found == std::string::npos) return false;
+    _EltRef out;
+    out.x = at.left;
+    out.y = at.top;
+    out.text = ref.text.substr(0, found) + replacement + ref.text.substr(found + pattern.size());
+    out.SetAlias(ref.Alias());
+    out.code = code;
+    if (!cell.GetProg().SetRef(at, &out)) return false;
+    cell.ChangeSize();
+    cell.viewport()->update();
+    cell.setFocus();
+    return true;
+}
+
+bool Lyrsf_CLevel2Find::ReplaceCurrent(Lyrsf_CDoc& doc, Lyrsf_CVwCode& view, const std::string& pattern,
+                                       const std::string& replacement, bool matchCase, bool wholeWord) {
+    COutlookStyleView* list = view.GetBlockList();
+    const int current = list->GetCurrentBlock();
+    if (pattern.empty() || current < 0 || current >= list->GetBlockCount()) return false;
+    QWidget* pane = list->GetBlock(current).view;
+    bool replaced = false;
+    if (auto* text = qobject_cast<QPlainTextEdit*>(pane)) {
+        if (text->isReadOnly()) return false;
+        const std::string selected = text->textCursor().selectedText().toStdString();
+        if (selected.size() == pattern.size() && MatchText(selected, pattern, matchCase, false)) {
+            text->textCursor().insertText(QString::fromStdString(replacement));
+            replaced = true;
+        }
+    } else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(pane); grid && grid->GetLdCell()) {
+        if (grid->GetLdCell()->IsReadOnly()) return false;
+        replaced = ReplaceInLdCell(pattern, replacement, matchCase, wholeWord, *grid->GetLdCell());
+    }
+    if (replaced) doc.SetModifiedFlag(true);
+    return replaced;
 }
 
 int Lyrsf_CLevel2Find::FindReplace(Lyrsf_CDoc& doc, const std::string& pattern, const std::string& replacement,

@@ -7,6 +7,7 @@
 
 class Lyrsf_CDoc;
 class Lyrsf_CElt;
+class Lyrsf_CGXLd;
 class Lyrsf_CVwCode;
 
 class Lyrsf_CLevel2Find {
@@ -28,6 +29,16 @@ public:
     // nothing was found.
     static bool FindNext(Lyrsf_CDoc& doc, Lyrsf_CVwCode& view, Lyrsf_CElt* from, const std::string& pattern,
                          bool matchCase, bool wholeWord, bool wrap);
+    // Replace on the code view's current block: in a text block the
+    // selection when it is the pattern, in an LD block the first match in
+    // the element the LD cell selected. True when something was replaced.
+    static bool ReplaceCurrent(Lyrsf_CDoc& doc, Lyrsf_CVwCode& view, const std::string& pattern,
+                               const std::string& replacement, bool matchCase, bool wholeWord);
+    // The first match of the pattern in the text of the LD element under
+    // the cell's selection (a variable, a rung comment or a label) replaced
+    // and written back into the cell; false when nothing matched.
+    static bool ReplaceInLdCell(const std::string& pattern, const std::string& replacement, bool matchCase,
+                                bool wholeWord, Lyrsf_CGXLd& cell);
     // Replace All over the whole chart; the number of sections changed. An
     // empty pattern only beeps (0).
     static int FindReplace(Lyrsf_CDoc& doc, const std::string& pattern, const std::string& replacement,

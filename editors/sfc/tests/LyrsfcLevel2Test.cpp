@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "editors/graphic/Vek_Dlgs.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_Level2Find.h"
@@ -85,6 +86,18 @@ protected:
         Level2DialogAnswer answer(entries);
         code->OnCommand(814);
         EXPECT_TRUE(answer.answered) << entries.name;
+    }
+    // Fill opened, and the focused LD cell of a new LD action of S2, its
+    // code view in `code`.
+    Lyrsf_CGXLd* OpenWithLdActionOfS2(Lyrsf_CVwCode*& code) {
+        if (!Open()) return nullptr;
+        code = OpenLevel2(48, 60);
+        if (!code) return nullptr;
+        AddBlock(code, {"", "", "LD", "N"});
+        auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+        Lyrsf_CGXLd* cell = grid ? grid->GetLdCell() : nullptr;
+        if (cell) cell->setFocus();
+        return cell;
     }
     // Types into the current block's text view.
     void TypeCode(Lyrsf_CVwCode* code, const std::vector<const char*>& lines) {
@@ -210,22 +223,13 @@ TEST_F(LyrsfcLevel2Test, LdActionEditedInItsCellIsSavedBuiltAndReadBack) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->GetProg().RungCount(), 0);
     cell->setFocus();
-    const auto name = [&](const char* variable) {
-        NakRect at;
-        cell->GetSel(&at);
-        _EltRef ref;
-        ref.text = variable;
-        ref.code = nak_set::kVariable;
-        EXPECT_EQ(cell->GetProg().SetRef(at, &ref), 1) << variable;
-    };
+    const auto name = [&](const char* variable) { EXPECT_EQ(cell->SetSelectedVariable(variable), 1) << variable; };
     QTest::keyClick(cell, Qt::Key_F2);
     name("Pump");
     // The type key cycles the contact through its family and back.
     const auto kindAtSelection = [&] {
-        NakRect at;
-        cell->GetSel(&at);
         _EltRef ref;
-        return cell->GetProg().GetRef(at, &ref);
+        return cell->GetSelectedElementRef(&ref);
     };
     for (int32_t kind : {nak_kind::kContactNegated, nak_kind::kContactRise, nak_kind::kContactFall, nak_kind::kContact}) {
         QTest::keyClick(cell, Qt::Key_Space);
@@ -553,6 +557,200 @@ TEST_F(LyrsfcLevel2Test, TextViewSelectsWordsWithUnderscores) {
     // selection stays "On".
     text.setPlainText(QStringLiteral("a\nMotor_On x"));
     EXPECT_EQ(select(8, 10), QStringLiteral("On"));
+}
+
+// Enter on the rung comment of an LD cell opens the rung comment dialog on
+// the comment's text: Cancel leaves the rung and the chart as they were, OK
+// writes the text typed and marks the chart modified.
+TEST_F(LyrsfcLevel2Test, LdRungCommentIsEditedInItsDialog) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    QTest::keyClick(cell, Qt::Key_F2);
+    ASSERT_NE(cell->InsertComment(), 0);
+    const auto selected = [&] {
+        _EltRef ref;
+        const int32_t kind = cell->GetSelectedElementRef(&ref);
+        return std::pair<int32_t, std::string>(kind, ref.text);
+    };
+    // The control's own first text of a new comment.
+    const std::string first = selected().second;
+    ASSERT_EQ(selected().first, nak_kind::kRungComment);
+    ASSERT_FALSE(first.empty());
+    struct Case {
+        bool ok;
+        std::string shown, typed, after;
+        bool modified;
+    };
+    for (const Case& c : {Case{false, first, "ignored", first, false},
+                          Case{true, first, "Fill the tank", "Fill the tank", true}}) {
+        Document()->SetModifiedFlag(false);
+        std::string shown;
+        bool answered = false;
+        std::function<void()> poll = [&] {
+            auto* dialog = qobject_cast<Vek_CDlgRungComment*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(5, poll);
+                return;
+            }
+            auto* edit = dialog->findChild<QLineEdit*>();
+            shown = edit->text().toStdString();
+            edit->setText(QString::fromStdString(c.typed));
+            if (c.ok) dialog->accept();
+            else dialog->reject();
+            answered = true;
+        };
+        QTimer::singleShot(0, poll);
+        QTest::keyClick(cell, Qt::Key_Return);
+        ASSERT_TRUE(answered) << c.typed;
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(selected(), (std::pair<int32_t, std::string>(nak_kind::kRungComment, c.after)));
+        EXPECT_EQ(Document()->IsModified(), c.modified) << c.typed;
+    }
+}
+
+// The find and replace dialog's requests on the chart's level-2 code: Find
+// Next reaches the LD action of S2 from S1 and selects the contact named
+// Drain in its cell; Replace changes the first match in that contact's
+// variable (case ignored, not whole word); a second Replace finds nothing
+// there; Replace All with an empty text changes nothing.
+TEST_F(LyrsfcLevel2Test, FindRequestsReachTheLdCell) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    NakRect drain, lamp;
+    QTest::keyClick(cell, Qt::Key_F2);
+    ASSERT_EQ(cell->SetSelectedVariable("Drain"), 1);
+    cell->GetSel(&drain);
+    QTest::keyClick(cell, Qt::Key_F5);
+    ASSERT_EQ(cell->SetSelectedVariable("Lamp"), 1);
+    cell->GetSel(&lamp);
+    ASSERT_NE(drain, lamp);
+    // The chart's current element is S1: the walk goes T1, S2.
+    Lyrsf_CElt* s1 = nullptr;
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (e->GetName() == "S1") s1 = e;
+    ASSERT_NE(s1, nullptr);
+    Document()->GetContext().SelectList({s1});
+    Document()->SetModifiedFlag(false);
+    const auto at = [&](const NakRect& where) {
+        _EltRef ref;
+        cell->GetProg().GetRef(where, &ref);
+        return ref.text;
+    };
+    EXPECT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "drain", "", false, true, true), 1);
+    EXPECT_EQ(code->GetCaption(), "S2");
+    NakRect selected;
+    cell->GetSel(&selected);
+    EXPECT_EQ(selected, drain);
+    EXPECT_EQ(Frame()->RunFind(QESH_MSG_REPLACE, "RAIN", "ump", false, false, true), 1);
+    EXPECT_EQ(at(drain), "Dump");
+    EXPECT_EQ(at(lamp), "Lamp");
+    EXPECT_TRUE(Document()->IsModified());
+    EXPECT_EQ(Frame()->RunFind(QESH_MSG_REPLACE, "RAIN", "ump", false, false, true), 1);
+    EXPECT_EQ(at(drain), "Dump");
+    EXPECT_EQ(Frame()->RunFind(QESH_MSG_REPLACE_ALL, "", "x", true, false, true), 0);
+    EXPECT_EQ(at(drain), "Dump");
+    EXPECT_EQ(at(lamp), "Lamp");
+}
+
+// The LD bar's commands through the main frame act on the LD cell of the
+// code view's current block: a contact on the right, the type change
+// (contacts and coils each in their own family), a coil, a new rung; the
+// cell size commands change the cells' width by 40 pixels per step of the
+// X/Y ratio (1 to 5) at zoom 100, the height staying 40.
+TEST_F(LyrsfcLevel2Test, LdBarCommandsActOnTheCurrentLdCell) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    Document()->SetModifiedFlag(false);
+    const auto kind = [&] {
+        _EltRef ref;
+        return cell->GetSelectedElementRef(&ref);
+    };
+    const std::pair<int, int32_t> steps[] = {{884, nak_kind::kContact}, {892, nak_kind::kContactNegated},
+                                             {886, nak_kind::kCoil},    {892, nak_kind::kCoilNegated}};
+    for (const auto& [command, after] : steps) {
+        EXPECT_TRUE(Frame()->IsCommandEnabled(command)) << command;
+        Frame()->RouteCommand(command);
+        EXPECT_EQ(kind(), after) << command;
+    }
+    EXPECT_EQ(cell->GetProg().RungCount(), 1);
+    Frame()->RouteCommand(876);
+    EXPECT_EQ(cell->GetProg().RungCount(), 2);
+    EXPECT_TRUE(Document()->IsModified());
+
+    EXPECT_EQ(code->GetLdCellRatio(), 2);
+    Frame()->RouteCommand(879);
+    EXPECT_EQ(code->GetLdCellRatio(), 3);
+    EXPECT_EQ(cell->CellWidth(), 120);
+    EXPECT_EQ(cell->CellHeight(), 40);
+    Frame()->RouteCommand(881);
+    Frame()->RouteCommand(881);
+    EXPECT_EQ(cell->CellWidth(), 40);
+    EXPECT_FALSE(Frame()->IsCommandEnabled(881));
+    for (int k = 0; k < 4; ++k) Frame()->RouteCommand(879);
+    EXPECT_EQ(cell->CellWidth(), 200);
+    EXPECT_FALSE(Frame()->IsCommandEnabled(879));
+    EXPECT_EQ(Lyrsf_CVwCode::LdCellSize(2, 100), 40u * 65536u + 80u);
+    Screenshot("lyrsfc-level2-ld-bar.png");
+}
+
+// Add to the spy list while debugging: the variable of the contact that
+// the LD cell selected joins the main frame's spy list, which is then
+// shown; on a rung comment the command is disabled, and outside test mode
+// too.
+TEST_F(LyrsfcLevel2Test, LdContactJoinsTheSpyList) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    QTest::keyClick(cell, Qt::Key_F2);
+    ASSERT_EQ(cell->SetSelectedVariable("Pump"), 1);
+    NakRect contact;
+    cell->GetSel(&contact);
+    EXPECT_FALSE(code->IsCommandEnabled(995));
+    ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
+    ASSERT_NE(Frame()->GetSpyList(), nullptr);
+    EXPECT_FALSE(Frame()->GetSpyList()->isVisibleTo(Frame()));
+    cell->setFocus();
+    EXPECT_TRUE(code->IsCommandEnabled(995));
+    Frame()->RouteCommand(995);
+    ASSERT_EQ(Frame()->GetSpyList()->GetCount(), 1u);
+    EXPECT_EQ(Frame()->GetSpyList()->GetText(0, Yim_CTextDebugList::kColumnName), "Pump");
+    EXPECT_TRUE(Frame()->GetSpyList()->isVisibleTo(Frame()));
+    ASSERT_NE(cell->InsertComment(), 0);
+    EXPECT_FALSE(code->IsCommandEnabled(995));
+    ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+}
+
+// The text of an LD block element as the block selector's choice makes it:
+// the instance part empty when the selector ends on the block's own name;
+// the pins of an extensible block named i1.., o1.. after the first named
+// ones; a block without parameters "()".
+TEST(LyrsfcLevel2Text, LdBlockElementText) {
+    using P = Lyrsf_CCodeWnd::BlockParam;
+    const std::vector<P> ton = {{"IN", "IN", 1}, {"PT", "PT", 1}, {"Q", "Q", 3}, {"ET", "ET", 3}};
+    const std::vector<P> add = {{"IN1", "IN1", 1}, {"", "", 1}, {"OUT", "OUT", 3}};
+    const std::vector<P> anon = {{"", "", 1}, {"", "", 3}};
+    struct Case {
+        const char* block;
+        const char* start;
+        const std::vector<P>* params;
+        int32_t pouType, inputs, outputs;
+        const char* text;
+    };
+    const std::vector<P> none;
+    const Case cases[] = {
+        {"TON", "TON", &ton, 3, 2, 2, "(*TON*)(**)(IN IN,PT PT;Q Q,ET ET)"},
+        {"TON", "Timer1", &ton, 3, 2, 2, "(*TON*)(*Timer1*)(IN IN,PT PT;Q Q,ET ET)"},
+        {"ADD", "ADD", &add, 5, 3, 1, "(*ADD*)(**)(IN1 IN1,i1 i1,i2 i2;OUT OUT)"},
+        {"MUX", "MUX", &anon, 5, 2, 1, "(*MUX*)(**)(i1 i1,i2 i2;o1 o1)"},
+        {"NOP", "NOP", &none, 3, 0, 0, "(*NOP*)(**)()"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Lyrsf_CCodeWnd::BuildBlockElement(c.block, c.start, *c.params, c.pouType, c.inputs, c.outputs),
+                  c.text)
+            << c.start;
 }
 
 // Writing back: the label's parts, made-up names by grid row (skipping a

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <filesystem>
 #include <memory>
 #include <tuple>
@@ -17,6 +18,9 @@
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_CView.h"
+#include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
+#include "editors/sfc/level2/Lyrsf_CGXLd.h"
+#include "debugger/reader/tests/ReadVarRoadFixture.h"
 #include "platform/Qesh/Qesh.h"
 #include "workbench/tests/ZamTestSupport.h"
 
@@ -161,6 +165,85 @@ TEST_F(LyrsfcSimulationRoad, ActiveStepsFollowTheRunningChartAndBreakpointMarksC
     EXPECT_TRUE(target->Resource(kResource1)->WaitCycles(3, std::chrono::seconds(5)));
     QApplication::processEvents();
     EXPECT_TRUE(display_->GetActiveList().empty());
+}
+
+// An LD action in a step's grid on the running chart: in test mode the
+// grid's reader watches the LD program's variables that the POU knows (the
+// local Go, named with its POU; neither the constant TRUE nor the unknown
+// Nope), the cell is given Go's state as the target reports it, and Enter
+// on the Go contact forces Go through the write dialog; on TRUE or on the
+// member Go.X it forces nothing; the type key changes no contact. Leaving
+// test mode drops the reader and the states.
+TEST_F(LyrsfcSimulationRoad, LdCellShowsAndForcesItsVariablesOnTheRunningChart) {
+    ASSERT_NO_FATAL_FAILURE(StartWatching("Go"));
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    Lyrsf_CElt* s2 = Named("S2");
+    ASSERT_NE(s2, nullptr);
+    std::unique_ptr<Lyrsf_CElt> copy = s2->Clone();
+    auto* step = static_cast<Lyrsf_CStep*>(copy.get());
+    step->AddActionRow("", 3, "", "N");
+    Lyrsf_CStepCodeWnd grid(nullptr, step, 0);
+    grid.SetDocument(view_->GetDocument());
+    auto* cell = new Lyrsf_CGXLd(&grid);
+    grid.SetLdCell(cell);
+    grid.resize(420, 260);
+    grid.show();
+    const auto name = [&](const char* variable) { ASSERT_EQ(cell->SetSelectedVariable(variable), 1) << variable; };
+    // Contacts in series: Go, TRUE, Nope, Go.X (a member, never forced).
+    std::vector<NakRect> at;
+    for (const char* variable : {"Go", "TRUE", "Nope", "Go.X"}) {
+        QTest::keyClick(cell, Qt::Key_F2);
+        ASSERT_NO_FATAL_FAILURE(name(variable));
+        at.emplace_back();
+        cell->GetSel(&at.back());
+    }
+    EXPECT_FALSE(grid.IsReading());
+
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(1, 1), 1);
+    ASSERT_TRUE(grid.IsReading());
+    EXPECT_EQ(grid.GetRegisteredLdNames(), std::vector<std::string>{"Go@Seq"});
+    // Go is FALSE from the start, then TRUE as written.
+    const auto stateOfGo = [&] {
+        const auto it = grid.GetVarStates().find("Go");
+        return it == grid.GetVarStates().end() ? -1 : it->second.state;
+    };
+    EXPECT_TRUE(WaitFor([&] { return stateOfGo() == 0; })) << grid.GetVarStates().size();
+    ASSERT_NO_FATAL_FAILURE(Write("Go", true));
+    EXPECT_TRUE(WaitFor([&] { return stateOfGo() == 1; }));
+    EXPECT_EQ(grid.GetVarStates().size(), 1u);
+    EXPECT_EQ(std::string(grid.GetVarStates().at("Go").value), "TRUE");
+    {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        grid.grab().save(QString::fromStdString((folder / "lyrsfc-level2-ld-debug.png").string()));
+    }
+
+    // Enter on the TRUE contact forces nothing; on the Go contact it opens
+    // the write dialog of Go, and FALSE written reaches the cell.
+    read_var_road::ScriptedDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::WriteFalse, ""};
+    Wib_SetReadVarDialogs(&dialogs);
+    for (size_t k : {1u, 3u}) {
+        cell->SetNewSel(at[k]);
+        QTest::keyClick(cell, Qt::Key_Return);
+        EXPECT_TRUE(dialogs.shown.empty()) << k;
+    }
+    cell->SetNewSel(at[0]);
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    // The type key edits nothing while debugging.
+    QTest::keyClick(cell, Qt::Key_Space);
+    {
+        _EltRef ref;
+        EXPECT_EQ(cell->GetProg().GetRef(at[0], &ref), nak_kind::kContact);
+    }
+    EXPECT_TRUE(WaitFor([&] { return stateOfGo() == 0; }));
+    Wib_SetReadVarDialogs(nullptr);
+
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(0, 0), 1);
+    EXPECT_FALSE(grid.IsReading());
+    EXPECT_TRUE(grid.GetVarStates().empty());
 }
 
 }  // namespace lyrsfc_simulation_road

@@ -11,7 +11,14 @@
 #include "toolchain/image/Dxi_ModuleHeader.h"
 #include "toolchain/image/Dxi_Symbols.h"
 #include "toolchain/image/tests/ImageTestSupport.h"
+#include "toolchain/core/Tov_Output.h"
+#include "toolchain/core/tests/TovMessageFile.h"
+#include "toolchain/linker/Dlk_LinkReport.h"
+#include "toolchain/linker/Dlk_Messages.h"
+#include "toolchain/linker/Dlk_Numbering.h"
+#include "toolchain/linker/Dlk_OnlineChecks.h"
 #include "toolchain/linker/Dxi_Header.h"
+#include "shared/messages/ERR_Error.h"
 #include "shared/symbols/SymbolFile.h"
 
 namespace symbols_test {
@@ -473,6 +480,42 @@ TEST_F(SymbolsTest, DebugFileLoadsThroughTheSymbolsFileReader) {
     EXPECT_EQ(temporaries[0]->address, 0x300u);
     EXPECT_EQ(reader.FindVariableByName("zeta")->userAddress, 0x20u);
     ASSERT_NE(reader.FindPouByName("CFUNC"), nullptr);
+}
+
+// The debug file as the next build's linker reads it. The names rank Aux
+// (the block, POU 2) before Main (the program, POU 1): the block keeps its
+// number, and the POU list of the unchanged resource allows an on-line
+// change.
+TEST_F(SymbolsTest, TheNextLinkTakesEachPouNumberTheBuildGave) {
+    BuildBoth();
+    ASSERT_EQ(debug.CreateSymbX(folder.string(), "xtc", 0, "_SymbolsDebug"), DXI_FILE_WRITTEN);
+    SYM_CSymbolFile reader;
+    ASSERT_EQ(reader.OpenPath(FilePath("_SymbolsDebug"), SYM_CSymbolFile::kLoadFull), 1);
+
+    Dlk_CNumbering numbering(&reader);
+    EXPECT_EQ(numbering.PouNumber("Aux"), 2);
+    EXPECT_EQ(numbering.PouNumber("Main"), 1);
+    EXPECT_FALSE(numbering.HasConflict());
+
+    std::vector<Drb_CResourcePou> resource(2);
+    for (size_t k = 0; k < resource.size(); ++k) {
+        resource[k].m_strName = pous[k]->m_strName;
+        resource[k].m_ucKind = pous[k]->m_ucKind;
+        resource[k].m_ucLanguage = pous[k]->m_ucLanguage;
+        resource[k].m_lNumber = pous[k]->m_lNumber;
+    }
+    ERR_CError errors;
+    errors.SetErrorFilePath(kMessageFile);
+    Tov_CCollectingSink sink;
+    Dlk_CMessageOutput output(&errors, &sink);
+    Dlk_CLinkReport report;
+    EXPECT_TRUE(ComparePouList(reader.GetPouList(), resource, {"CFUNC"}, report, output));
+    EXPECT_TRUE(sink.lines.empty());
+    // Aux renumbered: the target would run other code under its number.
+    resource[1].m_lNumber = 3;
+    EXPECT_FALSE(ComparePouList(reader.GetPouList(), resource, {"CFUNC"}, report, output));
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].number, dlk_msg::POU_NUMBER_CHANGED);
 }
 
 // The debug file of this resource as the exchange layer's tests know it: a

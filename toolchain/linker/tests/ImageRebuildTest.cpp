@@ -10,7 +10,13 @@
 // at the start of a second (tried again when they did not end within it).
 #include "toolchain/controller/tests/RoadTestSupport.h"
 #include "toolchain/linker/Dlk_KeptObjects.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
+#include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "database/recordsets/grids/Ruk_CVarByProg.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <thread>
@@ -23,12 +29,15 @@ using Files = std::map<std::string, std::string>;
 class ImageRebuildTest : public RoadProjectTest {
 protected:
     // The modules of Resource1 (the ".xws" files) and its header data file,
-    // with their bytes, by name.
-    Files Outputs() const {
+    // with their bytes, by name; with `symbols` also its symbols files and
+    // global variable files, whatever their extension.
+    Files Outputs(bool symbols = false) const {
         Files files;
         for (const auto& entry : fs::directory_iterator(res1)) {
             const std::string name = entry.path().filename().string();
-            if (entry.path().extension() != ".xws" && name != "Header.rws") continue;
+            const bool symbolFile = symbols && (name.find("_Symbols") != std::string::npos ||
+                                                name.rfind("GlobalVariable", 0) == 0);
+            if (entry.path().extension() != ".xws" && name != "Header.rws" && !symbolFile) continue;
             std::ifstream in(entry.path(), std::ios::binary);
             files[name] = std::string(std::istreambuf_iterator<char>(in), {});
         }
@@ -141,6 +150,92 @@ TEST_F(ImageRebuildTest, ALinkOverKeptObjectFilesLeavesTheBytesOfALinkThatReadTh
         ASSERT_TRUE(SameHeader(built, clean)) << "no two builds within one second";
         EXPECT_GT(built.size(), 6u);
         EXPECT_EQ(Differing(built, clean), std::vector<std::string>{});
+    }
+}
+
+// A global variable added to the database between two builds, as the
+// new-variable dialog adds it (one row through the data server) or as the
+// dictionary does (a new row of the resource's global variable grid
+// stored), is in every output of the next build, which leaves what a clean
+// build leaves; with the object files of the first build kept in the
+// process and without them.
+TEST_F(ImageRebuildTest, AGlobalVariableAddedThroughTheDataServerIsInTheNextBuildsOutputs) {
+    const std::vector<std::string> all{"COUNTER", "MAIN", "AUX"};
+    const auto addRow = [](Ruk_CDataServer& server, const std::string& name) {
+        Ruk_CTSymbols row;
+        row.m_Name = name;
+        row.m_RefVarInstance = RUK_VAR_ORDINARY;
+        row.m_RefResourcePOU = 1;
+        row.m_RefScope = RUK_SCOPE_GLOBAL;
+        row.m_RefDefType = kDint;
+        row.m_RefAttribute = 3;  // free
+        row.m_RefDirection = kInternal;
+        row.m_Order = 10;
+        EXPECT_EQ(server.DsAddSymbols(row, 1), 1);
+    };
+    const auto storeGridRow = [](Ruk_CDataServer& server, const std::string& name) {
+        Ruk_CObList nodes, fields, rows;
+        ASSERT_EQ(server.DsGetTree(nodes), 1);
+        Ruk_CNodeTree* globals = nullptr;  // the global variables of Resource1
+        for (auto* node : nodes.OfType<Ruk_CNodeTree>())
+            if (node->m_strKey == "111112" && server.DsGetResourceReference(node) == 1) globals = node;
+        ASSERT_NE(globals, nullptr);
+        ASSERT_EQ(server.DsGetInfoGrid(globals, &fields, &rows, 0, 0), 1);
+        auto row = std::make_unique<Ruk_CRowInfo>();
+        for (int i = 0; i < Ruk_CVarByProg::kCellCount; ++i)
+            row->AddCell(std::make_unique<Ruk_CFieldValue>());
+        row->GetCell(Ruk_CVarByProg::kName)->m_strValue = name;
+        row->GetCell(Ruk_CVarByProg::kType)->m_strValue = "DINT";
+        row->GetCell(Ruk_CVarByProg::kScope)->m_strValue = "Global";
+        row->GetCell(Ruk_CVarByProg::kAttribute)->m_strValue = "Free";
+        row->GetCell(Ruk_CVarByProg::kDirection)->m_strValue = "Internal";
+        row->GetCell(Ruk_CVarByProg::kOrder)->m_lValue = 10;
+        row->m_cEditState = RUK_ROW_WRITE_NEW;
+        row->m_bNewRow = 1;
+        rows.AddTail(std::move(row));
+        std::string error;
+        EXPECT_EQ(server.DsListInfoGrid(globals, &rows, error, 0), 0) << error;
+    };
+    const struct {
+        const char* way;
+        std::function<void(Ruk_CDataServer&, const std::string&)> add;
+        bool kept;
+    } ways[] = {{"one row, kept object files", addRow, true},
+                {"the dictionary's grid, no kept object files", storeGridRow, false}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        Files built, clean;
+        std::string added;  // in upper case
+        for (int attempt = 0; attempt < 5 && (built.empty() || !SameHeader(built, clean)); ++attempt) {
+            dlk_kept::Forget();
+            RemoveOutputs();
+            ASSERT_EQ(Build(), all);
+            if (!way.kept) dlk_kept::Forget();
+            added = "SPARE" + std::to_string(way.kept) + std::to_string(attempt);
+            {
+                auto server = ConnectedServer();
+                way.add(*server, "Spare" + added.substr(5));
+                ASSERT_EQ(server->DsDisconnect(), 1);
+            }
+            WaitForTheNextSecond();
+            // Every POU may use the new variable: all are compiled again.
+            ASSERT_EQ(Build(), all);
+            built = Outputs(true);
+            dlk_kept::Forget();
+            RemoveOutputs();
+            ASSERT_EQ(Build(), all);
+            clean = Outputs(true);
+        }
+        ASSERT_TRUE(SameHeader(built, clean)) << "no two builds within one second";
+        EXPECT_GT(built.size(), 8u);
+        EXPECT_EQ(Differing(built, clean), std::vector<std::string>{});
+        // The variable is in the global variable file and the symbols file.
+        for (const char* file : {"GlobalVariable.rws", "Resource1_SymbolsDebug.xws"}) {
+            std::string bytes = built[file];
+            std::transform(bytes.begin(), bytes.end(), bytes.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            EXPECT_NE(bytes.find(added), std::string::npos) << file << " lacks " << added;
+        }
     }
 }
 

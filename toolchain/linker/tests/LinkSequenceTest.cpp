@@ -130,7 +130,7 @@ TEST_F(LinkSequenceTest, BlocksAndFunctionsKeepTheNumbersOfThePreviousBuildAndTh
     WriteResourceFiles();
     pous = {WritePouFile("MAIN", 1), WritePouFile("AUX", 2)};
     // The target runs the function AUX as POU 1 and the block MAIN as POU 2.
-    WriteFile(Path("Res1_SymbolsDebug.s.xtc"), Cat({Sz("[POU]\r\nP1=AUX,F,1,0,0\r\nP2=MAIN,B,1,0,0\r\n")}));
+    WriteFile(Path("Res1_SymbolsDebug.s.xtc"), Cat({Sz("[POU]\r\nP1=AUX,F,1,3,1\r\nP2=MAIN,B,1,3,2\r\n")}));
     ASSERT_EQ(link.Link(inputs), 0);
     ASSERT_EQ(link.PouRecords().size(), 2u);
     EXPECT_EQ(link.PouRecords()[0].m_strName, "AUX");

@@ -162,18 +162,18 @@ TEST_F(LinkedResourceTest, InstancesOfAFunctionBlockTypeTakeTheirVariablesAddres
 }
 
 // The previous build of WriteResource's resource as the target holds it:
-// IN1 at 0x400, LEVEL at 0x404, COUNT of MAIN and of AUX at 0x408 and
-// 0x40C, "__LASTVA" at 0x1400; TAB an ARRAY[1..10] OF DINT. Fields after
-// the type number: direction, access, binding, length, retained, device,
-// sub-device, channel.
+// MAIN POU 1 and AUX POU 2, ranked by name (AUX P1, MAIN P2); IN1 at 0x400,
+// LEVEL at 0x404, COUNT of MAIN and of AUX at 0x408 and 0x40C, "__LASTVA"
+// at 0x1400; TAB an ARRAY[1..10] OF DINT. Fields after the type number:
+// direction, access, binding, length, retained, device, sub-device, channel.
 const char* const kPreviousBuild =
-    "[POU]\r\nP1=MAIN,P,1,0,0\r\nP2=AUX,P,1,0,0\r\n"
+    "[POU]\r\nP1=AUX,P,1,3,2\r\nP2=MAIN,P,1,3,1\r\n"
     "[TYPE]\r\nT1=BOOL,0,1,1\r\nT2=DINT,0,4,3\r\nT3=SINT,0,1,2\r\nT4=TAB,1,40,0,10,2,1,1,10\r\n"
     "[VARIABLE]\r\n"
     "V1=IN1,0,0x400,0,0x0,0,1,I,X,X,0,N,1,0,0\r\n"
     "V2=LEVEL,0,0x404,0,0x0,0,2,X,X,X,0,N,0,0,0\r\n"
-    "V3=COUNT,1,0x408,0,0x0,0,2,X,X,X,0,N,0,0,0\r\n"
-    "V4=COUNT,2,0x40C,0,0x0,0,2,X,X,X,0,N,0,0,0\r\n"
+    "V3=COUNT,2,0x408,0,0x0,0,2,X,X,X,0,N,0,0,0\r\n"
+    "V4=COUNT,1,0x40C,0,0x0,0,2,X,X,X,0,N,0,0,0\r\n"
     "V5=__LASTVA,0,0x1400,0,0x0,0,3,X,X,X,0,N,0,0,0\r\n"
     "[TEMPORARY]\r\nV1=__TMP,0,0x1300,0,0x0,0,2,X,X,X,0,N,0,0,0\r\n";
 
@@ -332,7 +332,7 @@ TEST_F(OnlineLinkTest, ADeletedVariableOfAnAnonymousArrayTypeHasItsTypeMadeAgain
     BuildFirst();
     std::string previous = kPreviousBuild;
     previous.insert(previous.find("[VARIABLE]"), "T5=__ARR1,1,12,0,3,2,1,0,2\r\n");
-    previous.insert(previous.find("V5=__LASTVA"), "V6=ROW,2,0x410,0,0x0,0,5,X,X,X,0,N,0,0,0\r\n");
+    previous.insert(previous.find("V5=__LASTVA"), "V6=ROW,1,0x410,0,0x0,0,5,X,X,X,0,N,0,0,0\r\n");
     WriteFile(Path("Res1_SymbolsDebug.s.xtc"), Bytes(previous.begin(), previous.end()));
     ASSERT_EQ(types.FindByName("__ARR1"), nullptr);
     Dlk_CLinkData data;

@@ -20,7 +20,9 @@ namespace numbering_test {
 
 namespace fs = std::filesystem;
 
-// Previous debug symbols holding only a "[POU]" section.
+// Previous debug symbols holding only a "[POU]" section. Its lines are
+// P<rank by name>=name,kind,language,section,number: the last field is the
+// number the build gave the POU.
 class NumberingTest : public ::testing::Test {
 protected:
     NumberingTest() {
@@ -67,7 +69,7 @@ TEST_F(NumberingTest, AFirstBuildNumbersTheImageEntriesInListOrder) {
 }
 
 TEST_F(NumberingTest, KeptBlockNumbersLeaveTheHighestFreeNumbersToNewPrograms) {
-    SYM_CSymbolFile& symbols = Previous("P2=VALVE,B,1,0,0\r\nP5=pump,B,1,0,0\r\nP1=MAIN,P,1,0,0\r\n");
+    SYM_CSymbolFile& symbols = Previous("P1=MAIN,P,1,3,1\r\nP2=VALVE,B,1,3,2\r\nP3=pump,B,1,3,5\r\n");
     std::vector<std::unique_ptr<Drb_CImagePou>> entries;
     EXPECT_EQ(Drb_NumberPous({Pou("Valve", DRB_POU_FUNCTION_BLOCK), Pou("Pump", DRB_POU_FUNCTION_BLOCK),
                               Pou("Main", DRB_POU_PROGRAM), Pou("Fill", DRB_POU_PROGRAM)},
@@ -78,7 +80,7 @@ TEST_F(NumberingTest, KeptBlockNumbersLeaveTheHighestFreeNumbersToNewPrograms) {
 }
 
 TEST_F(NumberingTest, ABlockWhoseKeptNumberIsTakenGetsANewOneAndResult32) {
-    SYM_CSymbolFile& symbols = Previous("P1=VALVE,B,1,0,0\r\nP1=PUMP,B,1,0,0\r\n");
+    SYM_CSymbolFile& symbols = Previous("P1=PUMP,B,1,3,1\r\nP2=VALVE,B,1,3,1\r\n");
     std::vector<std::unique_ptr<Drb_CImagePou>> entries;
     EXPECT_EQ(Drb_NumberPous({Pou("Valve", DRB_POU_FUNCTION_BLOCK), Pou("Pump", DRB_POU_FUNCTION_BLOCK)},
                              &symbols, entries),
@@ -108,14 +110,14 @@ TEST_F(NumberingTest, ResourcePousAreFoundByNameAndAFullDownloadHasNoPreviousNum
     EXPECT_EQ(Dlk_ResourcePouNumber(pous, "VALVE"), 2);
     EXPECT_EQ(Dlk_ResourcePouNumber(pous, "Pump"), -1);
 
-    Dlk_CNumbering numbering(&Previous("P4=VALVE,B,1,0,0\r\n"));
+    Dlk_CNumbering numbering(&Previous("P1=VALVE,B,1,3,4\r\n"));
     EXPECT_EQ(numbering.PreviousSymbols(false), &previous);
     EXPECT_EQ(numbering.PreviousSymbols(true), nullptr);
 }
 
 TEST_F(NumberingTest, LinkNumbersKeepPreviousNumbersAndFillTheLowestGaps) {
     // Previous build: MAIN 1 (a program), OLD 2 (deleted since), VALVE 4.
-    Dlk_CNumbering numbering(&Previous("P1=MAIN,P,1,0,0\r\nP2=OLD,F,1,0,0\r\nP4=VALVE,B,1,0,0\r\n"));
+    Dlk_CNumbering numbering(&Previous("P1=MAIN,P,1,3,1\r\nP2=OLD,F,1,3,2\r\nP3=VALVE,B,1,3,4\r\n"));
     EXPECT_EQ(numbering.PouNumber("VALVE"), 4);
     EXPECT_FALSE(numbering.HasConflict());
     // A previous program takes the lowest free number, without conflict.
@@ -139,7 +141,7 @@ TEST_F(NumberingTest, LinkNumbersKeepPreviousNumbersAndFillTheLowestGaps) {
 }
 
 TEST_F(NumberingTest, ANameWhosePreviousNumberIsTakenSetsTheConflict) {
-    Dlk_CNumbering numbering(&Previous("P1=A,F,1,0,0\r\nP2=B,F,1,0,0\r\n"));
+    Dlk_CNumbering numbering(&Previous("P1=A,F,1,3,1\r\nP2=B,F,1,3,2\r\n"));
     EXPECT_EQ(numbering.PouNumber("B"), 2);  // kept
     EXPECT_EQ(numbering.PouNumber("X"), 1);  // new name, the lowest free number
     EXPECT_FALSE(numbering.HasConflict());
@@ -147,9 +149,34 @@ TEST_F(NumberingTest, ANameWhosePreviousNumberIsTakenSetsTheConflict) {
     EXPECT_TRUE(numbering.HasConflict());
 }
 
+// A resource whose POU names do not sort in build order: the first build
+// numbered its object files Fill 1, Filling 2, Counter 3, Stepper 4, Main 5,
+// and its symbols list them by name. Built again unchanged, the block and
+// the function keep their numbers in the link and in the image, and the
+// programs after them follow as before.
+TEST_F(NumberingTest, ASecondBuildKeepsTheNumbersOfNamesThatSortOutOfBuildOrder) {
+    SYM_CSymbolFile& symbols = Previous(
+        "P1=Counter,P,1,3,3\r\nP2=Fill,B,1,3,1\r\nP3=Filling,F,1,3,2\r\nP4=Main,P,1,3,5\r\n"
+        "P5=Stepper,P,2,3,4\r\n");
+    Dlk_CNumbering numbering(&symbols);
+    std::vector<int32_t> linked;
+    for (const char* name : {"Fill", "Filling", "Counter", "Stepper", "Main"})
+        linked.push_back(numbering.PouNumber(name));
+    EXPECT_EQ(linked, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_FALSE(numbering.HasConflict());
+
+    std::vector<std::unique_ptr<Drb_CImagePou>> entries;
+    EXPECT_EQ(Drb_NumberPous({Pou("Fill", DRB_POU_FUNCTION_BLOCK), Pou("Filling", DRB_POU_FUNCTION),
+                              Pou("Counter", DRB_POU_PROGRAM), Pou("Stepper", DRB_POU_PROGRAM, 5),
+                              Pou("Main", DRB_POU_PROGRAM)},
+                             &symbols, entries),
+              0);
+    EXPECT_EQ(Numbers(entries), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+}
+
 TEST_F(NumberingTest, ProgramDefinitionsAreRewrittenInNumberOrderOrReportedAsNotWritten) {
     // FILL kept number 1 from the previous build; MAIN, a new program, takes 2.
-    Dlk_CNumbering numbering(&Previous("P1=FILL,F,1,0,0\r\n"));
+    Dlk_CNumbering numbering(&Previous("P1=FILL,F,1,3,1\r\n"));
     ERR_CError errors;
     errors.SetErrorFilePath(kMessageFile);
     Tov_CCollectingSink sink;

@@ -40,12 +40,16 @@ protected:
     }
     std::string Lines() { return linker_test::CheckLines(report, folder, false); }
     std::vector<int32_t> Numbers() const { return linker_test::MessageNumbers(sink); }
-    const SYM_SPouEntry* Previous(const std::string& name, char kind, int32_t code, int32_t number) {
+    // An entry as the reader makes it from the line
+    // P<rank>=name,kind,code,section,number.
+    const SYM_SPouEntry* Previous(const std::string& name, char kind, int32_t code, int32_t rank, int32_t number) {
         SYM_SPouEntry& e = entries.emplace_back();
+        e.number = rank;
         e.name = name;
         e.kind = kind;
         e.a = code;
-        e.number = number;
+        e.b = 3;
+        e.c = number;
         return &e;
     }
     static Drb_CResourcePou Pou(const std::string& name, uint8_t kind, uint8_t language, int32_t number) {
@@ -76,9 +80,11 @@ protected:
 };
 
 TEST_F(OnlineChecksTest, ThePouListMustKeepKindLanguageAndNumber) {
-    // ST is language 0 with previous code 1; IL language 5 with code 2.
-    const std::vector<const SYM_SPouEntry*> previous = {Previous("MAIN", 'P', 1, 1), Previous("VALVE", 'B', 2, 2),
-                                                        Previous("CFUN", 'F', DLK_PREVIOUS_C_FUNCTION, 3)};
+    // ST is language 0 with previous code 1; IL language 5 with code 2. The
+    // ranks follow the names (CFUN, MAIN, VALVE), not the numbers.
+    const std::vector<const SYM_SPouEntry*> previous = {Previous("MAIN", 'P', 1, 2, 1),
+                                                        Previous("VALVE", 'B', 2, 3, 2),
+                                                        Previous("CFUN", 'F', DLK_PREVIOUS_C_FUNCTION, 1, 3)};
     struct Case {
         const char* what;
         std::vector<Drb_CResourcePou> pous;
