@@ -6,43 +6,33 @@
 #include <filesystem>
 
 #include "platform/modules/Module.h"
+#include "platform/paths/Paths.h"
 #include "shared/settings/OptFunctions.h"
 
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Stored paths may use '\\'; the file system wants '/'.
-std::string Native(std::string path) {
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
-
-}  // namespace
-
 void Cdir::Change_Dir(std::string path) {
-    if (::chdir(Native(path).c_str()) != 0) {
+    if (::chdir(plat::paths::ToNative(path).c_str()) != 0) {
         // Nothing is reported: the current folder simply stays.
     }
 }
 
 void Cdir::Erase_Dir(std::string path) {
     std::error_code ec;
-    fs::path p(Native(path));
+    fs::path p(plat::paths::ToNative(path));
     if (fs::is_directory(p, ec)) fs::remove(p, ec);  // only an empty folder goes
 }
 
 void Cdir::Make_Dir(std::string path) {
     std::error_code ec;
-    fs::create_directory(fs::path(Native(path)), ec);
+    fs::create_directory(fs::path(plat::paths::ToNative(path)), ec);
 }
 
 int Cdir::copyfile(std::string source, std::string target) {
-    const std::string from = Native(source);
-    const std::string to = Native(target);
+    const std::string from = plat::paths::ToNative(source);
+    const std::string to = plat::paths::ToNative(target);
     std::FILE* in = std::fopen(from.c_str(), "rb");
     if (!in) return 0;
     std::FILE* out = std::fopen(to.c_str(), "wb");

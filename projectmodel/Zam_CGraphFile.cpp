@@ -74,12 +74,6 @@ const std::string& Field(const std::vector<std::string>& fields, size_t index) {
     return index < fields.size() ? fields[index] : empty;
 }
 
-template <typename F>
-void ForEachElement(const std::vector<Zam_CNode*>& children, F f) {
-    for (Zam_CNode* child : children)
-        if (auto* element = dynamic_cast<Zam_CProjectElement*>(child)) f(element);
-}
-
 bool StartsWith(const std::string& line, const char* prefix, size_t length) {
     return line.compare(0, length, prefix) == 0;
 }
@@ -149,7 +143,7 @@ std::string Zam_CGraphFile::CodeGraphRes(Zam_CProjectElement* resource) {
 std::string Zam_CGraphFile::CodeTreeExpand(Zam_CProjectElement* resource) {
     std::string line;
     if (!resource) return line;
-    ForEachElement(resource->GetChildren(), [&](Zam_CProjectElement* child) {
+    Zam_ForEachElement(resource->GetChildren(), [&](Zam_CProjectElement* child) {
         if (child->GetType() == ZAM_TYPE_TITLE) line += std::to_string(child->IsExpanded()) + ";";
     });
     return line;
@@ -200,7 +194,7 @@ void Zam_CGraphFile::DecodeTreeExpand(Zam_CProjectElement* resource, const std::
     if (!resource) return;
     std::vector<std::string> f = SplitFields(line);
     size_t index = 0;
-    ForEachElement(resource->GetChildren(), [&](Zam_CProjectElement* child) {
+    Zam_ForEachElement(resource->GetChildren(), [&](Zam_CProjectElement* child) {
         if (child->GetType() != ZAM_TYPE_TITLE) return;
         int expanded = ReadInt(Field(f, index++));
         if (auto* title = dynamic_cast<Zam_CTreeTitle*>(child)) title->SetExpanded(expanded);
@@ -228,8 +222,8 @@ Zam_CProjectElement* Zam_CGraphFile::LoadConfig(const std::string& name) {
 Zam_CProjectElement* Zam_CGraphFile::LoadRes(int32_t number) {
     Zam_CProjectElement* found = nullptr;
     if (!m_pProject) return found;
-    ForEachElement(m_pProject->GetChildren(), [&](Zam_CProjectElement* parent) {
-        ForEachElement(parent->GetChildren(), [&](Zam_CProjectElement* child) {
+    Zam_ForEachElement(m_pProject->GetChildren(), [&](Zam_CProjectElement* parent) {
+        Zam_ForEachElement(parent->GetChildren(), [&](Zam_CProjectElement* child) {
             if (found || child->GetType() != ZAM_TYPE_RESOURCE) return;
             auto* holder = dynamic_cast<Zam_IGraphResource*>(child);
             if (holder && holder->GetResourceNumber() == number) found = child;
@@ -261,12 +255,12 @@ void Zam_CGraphFile::SaveGraph() {
     if (path.empty()) return;
     std::string text;
     auto put = [&text](const std::string& line) { text += line + kLineEnd; };
-    ForEachElement(m_pProject->GetChildren(), [&](Zam_CProjectElement* child) {
+    Zam_ForEachElement(m_pProject->GetChildren(), [&](Zam_CProjectElement* child) {
         if (child->IsDeletedState()) return;
         if (child->GetType() == ZAM_TYPE_CONFIGURATION) {
             put("Configuration:" + child->GetName());
             put(CodeGraphConf(child));
-            ForEachElement(child->GetChildren(), [&](Zam_CProjectElement* element) {
+            Zam_ForEachElement(child->GetChildren(), [&](Zam_CProjectElement* element) {
                 if (element->IsDeletedState()) return;
                 if (element->GetType() == ZAM_TYPE_RESOURCE) {
                     auto* holder = dynamic_cast<Zam_IGraphResource*>(element);

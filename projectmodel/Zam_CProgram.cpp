@@ -49,14 +49,6 @@ constexpr int32_t kLanguageLD = 4;
 constexpr int32_t kLanguageFBD = 5;
 constexpr int32_t kLocalization = 4;
 
-const char* VscText(uint16_t status) {
-    switch (status) {
-        case ZAM_VSC_LOCALLY_MODIFIED: return "L";
-        case ZAM_VSC_UNCHANGED: return "U";
-        default: return "N";
-    }
-}
-
 bool FileExists(const std::string& path) { return plat::paths::FindNoCase(path).has_value(); }
 
 // The existing file of that path (found without regard to case), else the path.
@@ -433,7 +425,7 @@ void Zam_CProgram::SaveElement(Zam_CProject* project, bool, bool) {
         FillRow(row, section, resourceReference);
         row.m_RefPOUs = m_lReference;
         row.m_GenerateDebugInfo = m_bGenerateDebugInfo;
-        row.m_VSCStatus = VscText(m_nVSCStatus);
+        row.m_VSCStatus = Zam_VscText(m_nVSCStatus);
         Ruk_CTPrograms programs;
         programs.m_RefPOUs = m_lReference;
         if (underTitle) {

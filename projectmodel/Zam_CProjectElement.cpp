@@ -18,13 +18,6 @@ Zam_StringLoader g_loader;
 
 using plat::text::EqualsNoCase;
 
-// The children that are project elements, in order.
-template <typename F>
-void ForEachElement(const std::vector<Zam_CNode*>& children, F f) {
-    for (Zam_CNode* child : children)
-        if (auto* element = dynamic_cast<Zam_CProjectElement*>(child)) f(element);
-}
-
 }  // namespace
 
 void Zam_SetStringLoader(Zam_StringLoader loader) {
@@ -139,13 +132,13 @@ bool Zam_CProjectElement::OnFindChild(unsigned, Zam_CProjectElement*) { return f
 void Zam_CProjectElement::Add() {
     if (m_nState == ZAM_STATE_PENDING_ALL_VIEWS || m_nState == ZAM_STATE_SHOWN) return;
     m_nState = ZAM_STATE_PENDING_ALL_VIEWS;
-    ForEachElement(m_children, [](Zam_CProjectElement* e) { e->AddChild(); });
+    Zam_ForEachElement(m_children, [](Zam_CProjectElement* e) { e->AddChild(); });
 }
 
 void Zam_CProjectElement::AddChild() {
     if (m_nState != ZAM_STATE_DELETED_WITH_ANCESTOR) return;
     m_nState = ZAM_STATE_PENDING_ALL_VIEWS;
-    ForEachElement(m_children, [](Zam_CProjectElement* e) { e->AddChild(); });
+    Zam_ForEachElement(m_children, [](Zam_CProjectElement* e) { e->AddChild(); });
 }
 
 void Zam_CProjectElement::AddAllType(uint16_t type) {
@@ -153,7 +146,7 @@ void Zam_CProjectElement::AddAllType(uint16_t type) {
         SendMessageA(ZAM_MSG_ELEMENT_ADDED, m_nType, this, 1);
         m_nState = ZAM_STATE_SHOWN;
     }
-    ForEachElement(m_children, [type](Zam_CProjectElement* e) { e->AddAllType(type); });
+    Zam_ForEachElement(m_children, [type](Zam_CProjectElement* e) { e->AddAllType(type); });
 }
 
 void Zam_CProjectElement::Create() {
@@ -165,7 +158,7 @@ void Zam_CProjectElement::Create() {
 void Zam_CProjectElement::MarkDeleted(int16_t state) {
     if (IsDeletedState()) return;
     m_nState = state;
-    ForEachElement(m_children, [](Zam_CProjectElement* e) { e->DeleteChild(); });
+    Zam_ForEachElement(m_children, [](Zam_CProjectElement* e) { e->DeleteChild(); });
     SendMessageA(ZAM_MSG_ELEMENT_DELETED, m_nType, this, 1);
 }
 
@@ -180,7 +173,7 @@ void Zam_CProjectElement::RemoveElement(Zam_CProject*, bool, bool) {}
 void Zam_CProjectElement::RenameElement(Zam_CProject*) {}
 
 void Zam_CProjectElement::Clean(Zam_CProject* project) {
-    ForEachElement(m_children, [project](Zam_CProjectElement* e) { e->Clean(project); });
+    Zam_ForEachElement(m_children, [project](Zam_CProjectElement* e) { e->Clean(project); });
 }
 
 void Zam_CProjectElement::SetInPlaceState(bool) {}
@@ -282,7 +275,7 @@ Zam_CProjectElement* Zam_CProjectElement::FindResourceA(const std::string& name)
 
 void Zam_CProjectElement::FindAllElementsOfType(uint16_t type, std::vector<Zam_CProjectElement*>* list) {
     if (!list) return;
-    ForEachElement(m_children, [type, list](Zam_CProjectElement* e) {
+    Zam_ForEachElement(m_children, [type, list](Zam_CProjectElement* e) {
         if (e->m_nType == type) list->push_back(e);
         e->FindAllElementsOfType(type, list);
     });
@@ -322,26 +315,26 @@ void Zam_CProjectElement::Save(uint16_t type, Zam_CProject* project) {
         if (type != ZAM_TYPE_PROGRAM) return;
     }
     if (type == ZAM_TYPE_CONNECTION && m_nType == ZAM_TYPE_NETWORK) return;
-    ForEachElement(m_children, [type, project](Zam_CProjectElement* e) { e->Save(type, project); });
+    Zam_ForEachElement(m_children, [type, project](Zam_CProjectElement* e) { e->Save(type, project); });
 }
 
 void Zam_CProjectElement::SaveEltInProject(Zam_CProject* project, uint16_t type, bool a, bool b) {
     if (m_nType == type && !IsDeletedState()) SaveElement(project, a, b);
-    ForEachElement(m_children, [&](Zam_CProjectElement* e) { e->SaveEltInProject(project, type, a, b); });
+    Zam_ForEachElement(m_children, [&](Zam_CProjectElement* e) { e->SaveEltInProject(project, type, a, b); });
 }
 
 void Zam_CProjectElement::RemoveEltInProject(Zam_CProject* project, uint16_t type, bool a, bool b) {
     if (m_nType == type && IsDeletedState()) RemoveElement(project, a, b);
-    ForEachElement(m_children, [&](Zam_CProjectElement* e) { e->RemoveEltInProject(project, type, a, b); });
+    Zam_ForEachElement(m_children, [&](Zam_CProjectElement* e) { e->RemoveEltInProject(project, type, a, b); });
 }
 
 void Zam_CProjectElement::RenameDelElt(Zam_CProject* project, uint16_t type) {
     if (m_nType == type && IsDeletedState()) RenameElement(project);
-    ForEachElement(m_children, [&](Zam_CProjectElement* e) { e->RenameDelElt(project, type); });
+    Zam_ForEachElement(m_children, [&](Zam_CProjectElement* e) { e->RenameDelElt(project, type); });
 }
 
 int Zam_CProjectElement::VerifyEltInProject(uint16_t type) {
-    ForEachElement(m_children, [type](Zam_CProjectElement* e) { e->VerifyEltInProject(type); });
+    Zam_ForEachElement(m_children, [type](Zam_CProjectElement* e) { e->VerifyEltInProject(type); });
     return 1;
 }
 
@@ -404,7 +397,7 @@ void Zam_CProjectElement::SetFollowingChildrenVSCStatus(uint16_t status) {
         case ZAM_TYPE_PROGRAM: childType = ZAM_TYPE_PROGRAM; break;
         case ZAM_TYPE_RESOURCE:
             // Only the program, function and function block sections.
-            ForEachElement(m_children, [status](Zam_CProjectElement* e) {
+            Zam_ForEachElement(m_children, [status](Zam_CProjectElement* e) {
                 const int section = e->GetSectionNumber();
                 if (e->m_nType == ZAM_TYPE_TITLE && section >= 1 && section <= 3)
                     e->SetFollowingChildrenVSCStatus(status);
@@ -412,14 +405,14 @@ void Zam_CProjectElement::SetFollowingChildrenVSCStatus(uint16_t status) {
             return;
         default: return;
     }
-    ForEachElement(m_children, [status, childType](Zam_CProjectElement* e) {
+    Zam_ForEachElement(m_children, [status, childType](Zam_CProjectElement* e) {
         if (e->m_nType == childType) e->SetVSCStatus(status, 1, 0);
     });
 }
 
 void Zam_CProjectElement::SetFollowingChildrenDirty(Zam_CProjectElement* from, int position) {
     bool reached = (from == nullptr);
-    ForEachElement(m_children, [&](Zam_CProjectElement* e) {
+    Zam_ForEachElement(m_children, [&](Zam_CProjectElement* e) {
         if (e == from) reached = true;
         if (!reached) return;
         if (position)
@@ -463,7 +456,7 @@ int Zam_CProjectElement::IsAnyChildUnderVSC() {
 int Zam_CProjectElement::GetChildCount() {
     int count = 0;
     auto countType = [&count](const std::vector<Zam_CNode*>& children, uint16_t type) {
-        ForEachElement(children, [&count, type](Zam_CProjectElement* e) {
+        Zam_ForEachElement(children, [&count, type](Zam_CProjectElement* e) {
             if (e->m_nType == type) count += 1 + e->GetChildCount();
         });
     };
@@ -471,7 +464,7 @@ int Zam_CProjectElement::GetChildCount() {
         case ZAM_TYPE_PROJECT: countType(m_children, ZAM_TYPE_CONFIGURATION); break;
         case ZAM_TYPE_CONFIGURATION: countType(m_children, ZAM_TYPE_RESOURCE); break;
         case ZAM_TYPE_RESOURCE:
-            ForEachElement(m_children, [&count](Zam_CProjectElement* e) {
+            Zam_ForEachElement(m_children, [&count](Zam_CProjectElement* e) {
                 if (e->m_nType == ZAM_TYPE_TITLE) count += e->GetChildCount();
             });
             break;
@@ -485,7 +478,7 @@ int Zam_CProjectElement::GetChildCount() {
 void Zam_CProjectElement::AddChildInView() {
     if (IsDeletedState()) return;
     m_nState = ZAM_STATE_PENDING_ONE_VIEW;
-    ForEachElement(m_children, [](Zam_CProjectElement* e) { e->AddChildInView(); });
+    Zam_ForEachElement(m_children, [](Zam_CProjectElement* e) { e->AddChildInView(); });
 }
 
 void Zam_CProjectElement::RefreshAllType(uint16_t type, Zam_IProjectObserver* view) {
@@ -493,18 +486,18 @@ void Zam_CProjectElement::RefreshAllType(uint16_t type, Zam_IProjectObserver* vi
         if (view) view->OnProjectMessage(ZAM_MSG_ELEMENT_ADDED, m_nType, this);
         m_nState = ZAM_STATE_SHOWN;
     }
-    ForEachElement(m_children, [type, view](Zam_CProjectElement* e) { e->RefreshAllType(type, view); });
+    Zam_ForEachElement(m_children, [type, view](Zam_CProjectElement* e) { e->RefreshAllType(type, view); });
 }
 
 void Zam_CProjectElement::RefreshAllChild() {
     if (!IsDeletedState()) SendMessageA(ZAM_MSG_ELEMENT_ADDED, m_nType, this, 1);
-    ForEachElement(m_children, [](Zam_CProjectElement* e) { e->RefreshAllChild(); });
+    Zam_ForEachElement(m_children, [](Zam_CProjectElement* e) { e->RefreshAllChild(); });
 }
 
 void Zam_CProjectElement::RefreshAllLinks(Zam_CProjectElement* from) {
     if (m_nType == ZAM_TYPE_RESOURCE_LINK && !IsDeletedState() && m_pParent == from)
         SendMessageA(ZAM_MSG_ELEMENT_ADDED, ZAM_TYPE_RESOURCE_LINK, this, 1);
-    ForEachElement(m_children, [this](Zam_CProjectElement* e) { e->RefreshAllLinks(this); });
+    Zam_ForEachElement(m_children, [this](Zam_CProjectElement* e) { e->RefreshAllLinks(this); });
 }
 
 void Zam_CProjectElement::RemoveDeleteItem() {
@@ -520,7 +513,7 @@ void Zam_CProjectElement::RemoveDeleteItem() {
     }
     m_children.swap(kept);
     for (Zam_CNode* child : removed) delete child;
-    ForEachElement(m_children, [](Zam_CProjectElement* e) { e->RemoveDeleteItem(); });
+    Zam_ForEachElement(m_children, [](Zam_CProjectElement* e) { e->RemoveDeleteItem(); });
 }
 
 int Zam_CProjectElement::GetChild() {

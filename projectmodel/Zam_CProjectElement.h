@@ -44,6 +44,15 @@ enum : uint16_t {
     ZAM_VSC_UNCHANGED = 2,
 };
 
+// The stored text of a version-control status.
+inline const char* Zam_VscText(uint16_t status) {
+    switch (status) {
+        case ZAM_VSC_LOCALLY_MODIFIED: return "L";
+        case ZAM_VSC_UNCHANGED: return "U";
+        default: return "N";
+    }
+}
+
 // Result of GetAccessibilityStatus.
 enum CAccessibilityStatus : int {
     ZAM_ACCESS_FREE = 0,
@@ -266,4 +275,11 @@ std::vector<T*> Zam_ChildrenOfType(const Zam_CNode& node, uint16_t type) {
             if (auto* typed = dynamic_cast<T*>(element)) out.push_back(typed);
     }
     return out;
+}
+
+// Calls `f` with each of `children` that is a project element, in order.
+template <typename F>
+void Zam_ForEachElement(const std::vector<Zam_CNode*>& children, F f) {
+    for (Zam_CNode* child : children)
+        if (auto* element = dynamic_cast<Zam_CProjectElement*>(child)) f(element);
 }

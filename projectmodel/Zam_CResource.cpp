@@ -46,14 +46,6 @@ std::string Heading(uint32_t id) {
 }
 
 // Version-control status as the rows store it.
-const char* VscText(uint16_t status) {
-    switch (status) {
-        case ZAM_VSC_LOCALLY_MODIFIED: return "L";
-        case ZAM_VSC_UNCHANGED: return "U";
-        default: return "N";
-    }
-}
-
 // Files matching a pattern whose last component holds '*' and '?'
 // (compared without regard to case, as Windows file systems do).
 bool WildcardMatch(const char* pattern, const char* text) {
@@ -261,7 +253,7 @@ void Zam_CResource::SaveElement(Zam_CProject* project, bool, bool) {
             row->m_Comment = m_strDescription;
             row->m_GenerateDebugInfo = m_bGenerateDebugInfo;
             row->m_UserName = m_strLockUser;
-            row->m_VSCStatus = VscText(m_nVSCStatus);
+            row->m_VSCStatus = Zam_VscText(m_nVSCStatus);
             int32_t error = 0;
             std::string text;
             int32_t value = 0;
@@ -309,7 +301,7 @@ void Zam_CResource::SaveElement(Zam_CProject* project, bool, bool) {
         row.m_SingleTextLine = m_strSingleLineComment;
         row.m_Comment = m_strDescription;
         row.m_GenerateDebugInfo = m_bGenerateDebugInfo;
-        row.m_VSCStatus = VscText(m_nVSCStatus);
+        row.m_VSCStatus = Zam_VscText(m_nVSCStatus);
         Zam_GetWorkbench().OnElementAdded(this);
         int32_t error = 0;
         std::string text;

@@ -3,8 +3,10 @@
 // by the exchange protocol's type code (the low 8 bits of `type`).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // The longest text FormatTargetValue writes (64-bit types), without the
@@ -30,3 +32,21 @@ std::string FormatTargetValue(uint32_t type, const void* value);
 // the byte types 253 and 254, and a duration or date text without "#" store
 // nothing.
 bool ParseTargetValue(uint32_t type, const char* text, void* value);
+
+// The text a client's buffer of a value shows until the value is read.
+inline constexpr const char* QIP_REFRESH_TEXT = "??REFRESH??";
+
+// Whether the values of a type code are shown to clients as text: the
+// codes with a text form and the byte codes 253 and 254.
+inline bool TargetValueHasText(uint32_t type) {
+    return (type >= 1 && type <= 15 && type != 6 && type != 7) || type == 253 || type == 254;
+}
+
+// Writes `text` into a client's text buffer of `size` bytes (cut to fit,
+// with the terminator).
+inline void SetTargetText(char* buffer, uint32_t size, const std::string& text) {
+    if (!buffer || size == 0) return;
+    const size_t n = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}

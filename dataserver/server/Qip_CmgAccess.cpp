@@ -17,25 +17,20 @@
 
 namespace qip_cmgaccess {
 
+using namespace qip_tgxcall;
+
 constexpr uint32_t kLockWaitMs = 60000;
 constexpr uint32_t kCallbackLockWaitMs = 1000;
 constexpr uint32_t kRetryAfterFailureMs = 30000;
 constexpr uint32_t kLaterWaitMs = 1000;
 constexpr uint32_t kDialogPauseMs = 500;
 constexpr int kDownloadDialogAttempts = 20;
-constexpr uint32_t kModeNtf = 17, kModeSid = 9;
-constexpr uint32_t kNoSidRetryError = 0x20000430;
 constexpr uint32_t kTgdNotReadyError = 0x20000401, kTgdBusyError = 0x20000513;
-constexpr uint32_t kQueueFullError = 0x20000520;
-constexpr int kQueueFullRetries = 3;
-constexpr uint32_t kQueueFullPauseMs = 3000;
-constexpr size_t kListCapacity = 100;
-constexpr size_t kPasswordChars = 8;
 // Errors of a network driver after which a connection is made again.
 constexpr uint32_t kNoReplyInTime = 0x20000507, kErrorInPlaceOfReply = 0x20000508;
 constexpr uint16_t kHandleMask = 0x7FFF;
 // Request codes of the replies awaited here.
-constexpr uint32_t kStartDialog = 4, kActiveList = 83, kStoredList = 84, kPasswordCheck = 121;
+constexpr uint32_t kActiveList = 83, kStoredList = 84;
 // The download of a configuration's files.
 constexpr int32_t kConfigurationDownload = 1;
 // The local message-queue driver: nothing to download through it.
@@ -55,8 +50,6 @@ Registry& Configs() {
     static Registry registry;
     return registry;
 }
-
-void Pause(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 uint32_t TimeOut() { return ResCacheSettings().tgxTimeOut; }
 

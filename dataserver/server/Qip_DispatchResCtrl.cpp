@@ -9,11 +9,11 @@
 #include "dataserver/core/Qip_Trace.h"
 #include "dataserver/server/Qip_Dispatcher.h"
 #include "dataserver/server/Qip_ResCache.h"
+#include "dataserver/server/Qip_TgxCall.h"
 
 namespace qip_dispatch_resctrl {
 
-constexpr uint32_t kInfoWaitMs = 2000;
-constexpr size_t kStateByte = 2;
+using namespace qip_tgxcall;
 
 // The elements of one reply; after a failed write nothing more is written.
 class Reply {

@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 constexpr uint32_t kLinkOption = 1, kOptionModules = 0xE;
 // The largest download order data taken (its counts are 16-bit).
 constexpr uint32_t kMaxOrderData = 1u << 20;
-// A target at this RDCC level takes a configuration's user files.
-constexpr uint32_t kUserFilesLevel = 7;
 // A network module asking for this level or more needs the target's.
 constexpr uint32_t kCheckedLevel = 5;
 // User files: names, packets and the server commands that follow them.

@@ -18,10 +18,6 @@ namespace qip_online_change {
 using namespace qip_tgxcall;
 
 constexpr uint32_t kAcceptAll = 6, kAcceptSome = 2, kAcceptAllOptions = 6;
-// How long the resource information may wait for the connection (ms).
-constexpr uint32_t kInfoWaitMs = 2000;
-// A target below this RDCC level takes no user files.
-constexpr uint32_t kUserFilesLevel = 7;
 // The target's refusal of the new check sum.
 constexpr int16_t kChecksumRefused = -49;
 // Places of the resource information: check sum, compilation date and

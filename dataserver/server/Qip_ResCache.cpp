@@ -9,34 +9,29 @@
 #include "dataserver/core/Qip_Semaphore.h"
 #include "dataserver/core/Qip_Trace.h"
 #include "dataserver/server/Qip_CmgAccess.h"
+#include "dataserver/server/Qip_TgxCall.h"
 #include "platform/profile/Profile.h"
 
 namespace qip_rescache {
+
+using namespace qip_tgxcall;
 
 constexpr uint32_t kCacheLockWaitMs = 60000;
 constexpr uint32_t kDialogRetryMs = 500;
 constexpr uint32_t kSidRetryMs = 200;
 constexpr uint32_t kOptionModuleWaitMs = 2000;
-constexpr uint32_t kNoSidRetryError = 0x20000430;
-constexpr uint32_t kModeNtf = 17, kModeSid = 9;
-constexpr uint32_t kHandleShift = 15;
-constexpr size_t kPasswordChars = 8;
-// Request codes of the replies awaited here.
-constexpr uint32_t kStartDialog = 4, kCapabilities = 120, kPasswordCheck = 121;
 
 Qip_SCacheSettings g_settings;
-Qip_CSemaphore& Lock() {
+Qip_CSemaphore& CacheSemaphore() {
     static Qip_CSemaphore lock("Pyx_Qip_SYNC_CACHE", 1, 32);
     return lock;
 }
-std::map<uint16_t, std::shared_ptr<Qip_ResCache>>& Registry() {
+std::map<uint16_t, std::shared_ptr<Qip_ResCache>>& Caches() {
     static std::map<uint16_t, std::shared_ptr<Qip_ResCache>> registry;
     return registry;
 }
 
 uint32_t NowMs() { return Qip_NowMs(); }
-
-void Pause(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 uint32_t Errno() { return dsysFctErrnoGet(); }
 
@@ -84,12 +79,12 @@ const Qip_SCacheSettings& ResCacheSettings() { return g_settings; }
 // ---------------------------------------------------------------- the lock
 
 int32_t CacheLock() {
-    if (Lock().Acquire(kCacheLockWaitMs)) return 0;
+    if (CacheSemaphore().Acquire(kCacheLockWaitMs)) return 0;
     Trace(QIP_TRACE_LOW_LEVEL, "ERROR: Cache lock access timeout\n");
     return QIP_ERR_LOCK_TIMEOUT;
 }
 
-int32_t CacheUnlock() { return Lock().Release() ? 0 : QIP_ERR_UNLOCK; }
+int32_t CacheUnlock() { return CacheSemaphore().Release() ? 0 : QIP_ERR_UNLOCK; }
 
 // ---------------------------------------------------------------- the cache
 
@@ -419,7 +414,7 @@ int32_t Qip_ResCache::OptionModuleInit() {
 // ---------------------------------------------------------------- registry
 
 int32_t ResCacheInit() {
-    Lock();
+    CacheSemaphore();
     return CreateConfigLock();
 }
 
@@ -427,7 +422,7 @@ void ResCacheExit() {
     DeleteAllConfigs();
     if (CacheLock() != 0) return;
     std::map<uint16_t, std::shared_ptr<Qip_ResCache>> caches;
-    caches.swap(Registry());
+    caches.swap(Caches());
     CacheUnlock();
     for (auto& [number, cache] : caches) {
         while (cache->LinkCount() > 0) cache->ReleaseLink(2000);
@@ -441,16 +436,16 @@ int32_t ResCacheGet(uint16_t resourceNumber, const std::string& configurationNam
                     bool addLink) {
     if (cacheOut) *cacheOut = nullptr;
     if (const int32_t result = CacheLock()) return result;
-    auto found = Registry().find(resourceNumber);
+    auto found = Caches().find(resourceNumber);
     // A cache still without its handle base is being made by another
     // thread: wait until it is complete.
-    while (found != Registry().end() && found->second->m_handleBase == 0) {
+    while (found != Caches().end() && found->second->m_handleBase == 0) {
         CacheUnlock();
         Pause(10);
         if (const int32_t result = CacheLock()) return result;
-        found = Registry().find(resourceNumber);
+        found = Caches().find(resourceNumber);
     }
-    if (found != Registry().end()) {
+    if (found != Caches().end()) {
         Qip_ResCache* cache = found->second.get();
         if (cache->m_resourceName.empty() && !resourceName.empty()) cache->m_resourceName = resourceName;
         if (password && !password->empty()) cache->m_password = password->substr(0, kPasswordChars);
@@ -467,7 +462,7 @@ int32_t ResCacheGet(uint16_t resourceNumber, const std::string& configurationNam
     cache->m_applicationName = slash == std::string::npos ? folderPath : folderPath.substr(slash + 1);
     if (generation3Flag < 255) cache->m_generation3 = generation3Flag;
     cache->m_resourceNumber = resourceNumber;
-    Registry()[resourceNumber] = std::move(made);
+    Caches()[resourceNumber] = std::move(made);
     CacheUnlock();
 
     cache->LinkResource(resourceNumber, configurationName, resourceName, addressText, connectData);
@@ -485,8 +480,8 @@ int32_t ResCacheGet(uint16_t resourceNumber, const std::string& configurationNam
 
 Qip_ResCache* ResCacheFind(uint16_t resourceNumber) {
     if (CacheLock() != 0) return nullptr;
-    const auto found = Registry().find(resourceNumber);
-    Qip_ResCache* cache = found == Registry().end() ? nullptr : found->second.get();
+    const auto found = Caches().find(resourceNumber);
+    Qip_ResCache* cache = found == Caches().end() ? nullptr : found->second.get();
     CacheUnlock();
     return cache;
 }
@@ -494,7 +489,7 @@ Qip_ResCache* ResCacheFind(uint16_t resourceNumber) {
 Qip_ResCache* ResCacheFindByNtf(const strTgxCnx* cnx) {
     if (!cnx || CacheLock() != 0) return nullptr;
     Qip_ResCache* found = nullptr;
-    for (auto& [number, cache] : Registry())
+    for (auto& [number, cache] : Caches())
         if (cache->NtfConnection() == cnx) found = cache.get();
     CacheUnlock();
     return found;
@@ -502,8 +497,8 @@ Qip_ResCache* ResCacheFindByNtf(const strTgxCnx* cnx) {
 
 int32_t ResCacheRelease(uint16_t resourceNumber) {
     if (CacheLock() != 0) return 0;
-    auto found = Registry().find(resourceNumber);
-    if (found == Registry().end()) {
+    auto found = Caches().find(resourceNumber);
+    if (found == Caches().end()) {
         CacheUnlock();
         return -1;
     }
@@ -512,7 +507,7 @@ int32_t ResCacheRelease(uint16_t resourceNumber) {
     Qip_ResCache* cache = found->second.get();
     if (cache->LinkCount() <= 1) {
         last = std::move(found->second);
-        Registry().erase(found);
+        Caches().erase(found);
     }
     CacheUnlock();
     if (last) {
@@ -527,7 +522,7 @@ int32_t ResCacheRelease(uint16_t resourceNumber) {
 void ResCacheDisconnectConfiguration(const std::string& configurationName) {
     std::vector<Qip_ResCache*> caches;
     if (CacheLock() != 0) return;
-    for (auto& [number, cache] : Registry())
+    for (auto& [number, cache] : Caches())
         if (g_settings.simulation || cache->ConfigurationName() == configurationName) caches.push_back(cache.get());
     CacheUnlock();
     for (Qip_ResCache* cache : caches) cache->Close();
@@ -535,7 +530,7 @@ void ResCacheDisconnectConfiguration(const std::string& configurationName) {
 
 void ResCacheSetPassword(const std::string& configurationName, const std::string& password) {
     if (CacheLock() != 0) return;
-    for (auto& [number, cache] : Registry())
+    for (auto& [number, cache] : Caches())
         if (cache->m_configurationName == configurationName) cache->m_password = password.substr(0, kPasswordChars);
     CacheUnlock();
 }
@@ -547,7 +542,7 @@ int32_t RefreshCheck() {
     // cache released meanwhile lives until its step is done.
     std::vector<std::shared_ptr<Qip_ResCache>> due;
     const uint32_t now = NowMs();
-    for (auto& [number, cache] : Registry()) {
+    for (auto& [number, cache] : Caches()) {
         const uint32_t state = cache->State();
         if (cache->HandleBase() != 0 && static_cast<int32_t>(now - cache->NextRefreshTime()) >= 0 &&
             state >= QIP_CNX_NTF_STARTING && state <= QIP_CNX_REPLY_ERROR)

@@ -11,17 +11,18 @@
 #include "dataserver/core/Qip_Trace.h"
 #include "dataserver/server/Qip_CmgAccess.h"
 #include "dataserver/server/Qip_ResCache.h"
+#include "dataserver/server/Qip_TgxCall.h"
 
 namespace qip_rescache_notif {
 
-constexpr uint16_t kReadReply = 1, kWriteReply = 2, kUnsolicited = 3, kDialogStarted = 4, kDialogStopped = 5;
+using namespace qip_tgxcall;
+
+constexpr uint16_t kWriteReply = 2, kUnsolicited = 3, kDialogStarted = 4, kDialogStopped = 5;
 constexpr uint16_t kConnectionClosed = 7;  // the target closed the connection
-constexpr uint16_t kCapabilities = 120, kPasswordCheck = 121, kBufferSizes = 123;
+constexpr uint16_t kBufferSizes = 123;
 constexpr uint16_t kActiveResources = 83, kStoredResources = 84;
-constexpr uint16_t kListCapacity = 100;
 constexpr int16_t kNotSupported = 161;
-constexpr uint16_t kLockedList = 42, kBreakpointList = 55, kCallStack = 57;
-constexpr uint16_t kLockedListMax = 200, kDebugListMax = 1000;
+constexpr uint16_t kLockedList = 42;
 
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
     std::vector<uint8_t> block;

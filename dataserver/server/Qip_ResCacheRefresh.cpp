@@ -19,10 +19,8 @@
 
 namespace qip_rescache_refresh {
 
-using qip_tgxcall::Exchange;
+using namespace qip_tgxcall;
 
-constexpr uint32_t kStateByte = 2;
-constexpr uint32_t kResourceChecksum = 2;
 constexpr uint32_t kRecheckMs = 1000;
 constexpr uint32_t kAfterTimeoutMs = 2000;
 constexpr int16_t kFirstReplyError = 48;
@@ -30,7 +28,6 @@ constexpr uint32_t kRequestBytes = 13;
 constexpr uint32_t kSendCap = 16384, kReceiveCap = 32768;
 constexpr uint32_t kUnknownSend = 512, kUnknownReceive = 1024;
 constexpr int32_t kValueChange = 0x4001, kValueLost = 0x4009, kLockList = 0x400A;
-constexpr const char* kRefreshText = "??REFRESH??";
 
 std::atomic<int> g_notifyFd{-1};
 std::function<bool(uint32_t)> g_notifyWanted;  // set before the refresh starts
@@ -46,17 +43,6 @@ uint32_t DataSize(const strTgxSymInfo& r) {
     case 12: case 13: case 15: return 8 * count;
     default: ConsolePrint("Unknown variable type.\n"); return 260 * count;
     }
-}
-
-bool HasTextForm(uint32_t type) {
-    return (type >= 1 && type <= 15 && type != 6 && type != 7) || type == 253 || type == 254;
-}
-
-void SetText(char* buffer, uint32_t size, const std::string& text) {
-    if (!buffer || size == 0) return;
-    const size_t n = std::min<size_t>(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
 }
 
 bool WriteAll(const void* data, size_t size) {
@@ -165,19 +151,19 @@ int32_t Qip_ResCache::AdviseClients(int16_t status, int16_t) {
         if (!failed) {
             if (!advice && std::memcmp(owned->value.data(), value, size) == 0) continue;
             std::memcpy(value, owned->value.data(), size);
-            if (HasTextForm(record.ucType))
-                SetText(text, entry->textSize, FormatTargetValue(record.ucType, value));
+            if (TargetValueHasText(record.ucType))
+                SetTargetText(text, entry->textSize, FormatTargetValue(record.ucType, value));
             else if (record.ucType == 6)
-                SetText(text, entry->textSize,
+                SetTargetText(text, entry->textSize,
                         std::string(reinterpret_cast<const char*>(value) + 2,
                                     strnlen(reinterpret_cast<const char*>(value) + 2, size > 2 ? size - 2 : 0)));
             else
-                SetText(text, entry->textSize, "???TYPE????");
+                SetTargetText(text, entry->textSize, "???TYPE????");
             advice = false;
         } else {
             // The value is not known: its clients see "??REFRESH??" and the
             // next good read advises it again.
-            SetText(text, entry->textSize, kRefreshText);
+            SetTargetText(text, entry->textSize, QIP_REFRESH_TEXT);
             advice = true;
         }
         AdviseRecord(kind, entry->handle);
@@ -196,13 +182,13 @@ void Qip_ResCache::ResetValuesToRefresh() {
         if (!entry.inUse) continue;
         std::memset(entry.firstValue, 0, entry.valueSize);
         std::memset(entry.secondValue, 0, entry.valueSize);
-        if (std::strncmp(entry.firstText, kRefreshText, entry.textSize) != 0) {
-            SetText(entry.firstText, entry.textSize, kRefreshText);
+        if (std::strncmp(entry.firstText, QIP_REFRESH_TEXT, entry.textSize) != 0) {
+            SetTargetText(entry.firstText, entry.textSize, QIP_REFRESH_TEXT);
             AdviseRecord(kValueLost, entry.handle);
             entry.firstAdvice = true;
         }
-        if (entry.secondPresent && std::strncmp(entry.secondText, kRefreshText, entry.textSize) != 0) {
-            SetText(entry.secondText, entry.textSize, kRefreshText);
+        if (entry.secondPresent && std::strncmp(entry.secondText, QIP_REFRESH_TEXT, entry.textSize) != 0) {
+            SetTargetText(entry.secondText, entry.textSize, QIP_REFRESH_TEXT);
             AdviseRecord(kValueLost, entry.handle);
             entry.secondAdvice = true;
         }

@@ -21,17 +21,12 @@
 
 namespace qip_rescache_vars {
 
-using qip_tgxcall::Exchange;
+using namespace qip_tgxcall;
 
-constexpr uint32_t kHandleShift = 15;
 constexpr uint32_t kPlaceMask = 0x7FFF;
 constexpr uint32_t kSecondValueBit = 0x80000000u;
-constexpr uint32_t kModeSid = 9;
 constexpr uint32_t kGetInfoWaitMs = 2000;
 constexpr uint32_t kValuePollMs = 250;
-constexpr uint32_t kStateByte = 2;
-constexpr uint32_t kResourceChecksum = 2;
-constexpr const char* kRefreshText = "??REFRESH??";
 
 // The bytes of the text buffer of a type code (room for "??REFRESH??").
 uint32_t TextSize(uint32_t type, uint32_t recordSize) {
@@ -44,22 +39,10 @@ uint32_t TextSize(uint32_t type, uint32_t recordSize) {
     }
 }
 
-bool HasTextForm(uint32_t type) { return (type >= 1 && type <= 15 && type != 6 && type != 7) || type == 253 || type == 254; }
-
-// Writes `text` into a shared text buffer of `size` bytes (cut to fit).
-void SetText(char* buffer, uint32_t size, const std::string& text) {
-    if (!buffer || size == 0) return;
-    const size_t n = std::min<size_t>(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-}
-
 std::string TextOf(const char* buffer, uint32_t size) {
     if (!buffer) return {};
     return std::string(buffer, strnlen(buffer, size));
 }
-
-void Pause(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The name a non-I/O lock by handle locks: the variable's name cut at the
 // level's member, keeping the part from "@" on. Empty when the name has too
@@ -283,9 +266,9 @@ int32_t Qip_ResCache::CreateVarEntry(int32_t place, Qip_SReadRecord* first, cons
             if (block) SharedMemFree(block);
         return QIP_SHMEM_NO_SPACE;
     }
-    if (HasTextForm(record.ucType)) {
-        SetText(entry.firstText, entry.textSize, FormatTargetValue(record.ucType, entry.firstValue));
-        if (second) SetText(entry.secondText, entry.textSize, FormatTargetValue(record.ucType, entry.secondValue));
+    if (TargetValueHasText(record.ucType)) {
+        SetTargetText(entry.firstText, entry.textSize, FormatTargetValue(record.ucType, entry.firstValue));
+        if (second) SetTargetText(entry.secondText, entry.textSize, FormatTargetValue(record.ucType, entry.secondValue));
     }
     entry.refCount = 1;
     entry.inUse = true;
@@ -556,7 +539,7 @@ int32_t Qip_ResCache::SetVarVal(int32_t handle, const std::string& text) {
         return release(answer);
     }
     if (TextOf(entry->firstText, entry->textSize) != text) {
-        SetText(entry->firstText, entry->textSize, text);
+        SetTargetText(entry->firstText, entry->textSize, text);
         if (type != 6) std::memcpy(entry->firstValue, value.data(), std::min<size_t>(entry->valueSize, value.size()));
     }
     entry->firstAdvice = entry->secondAdvice = true;

@@ -19,9 +19,6 @@
 
 namespace qip_resctrl {
 
-constexpr uint32_t kQueueFull = 0x20000520;
-constexpr int kQueueFullRetries = 3;
-constexpr uint32_t kQueueFullPauseMs = 3000;
 constexpr uint32_t kSaveArgument = 3;
 
 }  // namespace qip_resctrl
@@ -132,7 +129,7 @@ int32_t Qip_ResCache::GetInfo(uint32_t wait) {
             PasswdCheck(true);
             continue;
         }
-        if (result == -1 && m_lastError == kQueueFull && fullQueue++ < kQueueFullRetries) {
+        if (result == -1 && m_lastError == kQueueFullError && fullQueue++ < kQueueFullRetries) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kQueueFullPauseMs));
             continue;
         }
@@ -146,17 +143,12 @@ int32_t Qip_ResCache::GetInfo(uint32_t wait) {
 
 namespace qip_resctrl {
 
-constexpr uint16_t kLockedListMax = 200, kDebugListMax = 1000;
 constexpr uint32_t kNameSize = 320;
-constexpr uint32_t kReadReply = 1, kBreakpointList = 55, kCallStack = 57;
 constexpr uint32_t kDataKind = 2;
 constexpr uint32_t kPollMs = 10;
 constexpr int32_t kSteppingUnavailable = QIP_ERR_NOT_POSSIBLE;
 constexpr int32_t kSymbolTableFailed = -551;
-constexpr uint32_t kModeSid = 9;
 constexpr uint32_t kSymbolInfoWaitMs = 2000;
-constexpr size_t kStateByte = 2;
-constexpr size_t kResourceChecksum = 2;
 
 constexpr const char* kSteppingNames[5] = {"__STEPPINGINFO.PouNum", "__STEPPINGINFO.VaSfcStpTrs",
                                            "__STEPPINGINFO.CodeType", "__STEPPINGINFO.VaFbInst",

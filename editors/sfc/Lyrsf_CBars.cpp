@@ -34,7 +34,8 @@ std::string Comparable(std::string path) {
     return path;
 }
 
-int LeadingInt(const std::string& text) {
+// The number of an output line's kind: its leading digits (0 without).
+int LineKindNumber(const std::string& text) {
     long value = 0;
     size_t i = 0;
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && value < 1000000; ++i)
@@ -60,7 +61,7 @@ int Lyrsf_COutputBar::ParseLine(std::string& line) {
         line.clear();
         return -1;
     }
-    const int kind = LeadingInt(line.substr(0, colon)) & 0xFFFF;
+    const int kind = LineKindNumber(line.substr(0, colon)) & 0xFFFF;
     switch (kind) {
     case 0:
     case 3: line = AfterDoubleColon(Drop(line, 3)); break;

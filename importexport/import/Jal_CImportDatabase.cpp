@@ -8,6 +8,7 @@
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "database/recordsets/base/Ruk_Database.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "database/recordsets/grids/Ruk_CQDefinedWords.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr const char* kDatabase = "PrjLibrary.mdb";
 constexpr const char* kBackup = "PrjLibrary.bak";
 constexpr const char* kIni = "db.ini";
 constexpr int32_t kLocalizationResource = 4;
@@ -137,14 +137,14 @@ bool Jal_CImportDatabase::CopyDatabaseTo(const std::string& folder) {
     std::error_code ignored;
     std::filesystem::copy_file(m_strProjectFolder + "/" + kIni, folder + "/" + kIni,
                                std::filesystem::copy_options::overwrite_existing, ignored);
-    const std::string from = m_strProjectFolder + "/" + kDatabase, to = folder + "/" + kDatabase;
+    const std::string from = m_strProjectFolder + "/" + RUK_PROJECT_DB_NAME, to = folder + "/" + RUK_PROJECT_DB_NAME;
     TraceText(Jal_Format(3985, {from, to}));
     std::filesystem::remove(to, ignored);
     return dao::CopyDatabaseFile(from, to).empty();
 }
 
 bool Jal_CImportDatabase::BackupDatabase() {
-    const std::string from = m_strProjectFolder + "/" + kDatabase, to = m_strProjectFolder + "/" + kBackup;
+    const std::string from = m_strProjectFolder + "/" + RUK_PROJECT_DB_NAME, to = m_strProjectFolder + "/" + kBackup;
     TraceText(Jal_Format(3985, {from, to}));
     std::error_code ignored;
     std::filesystem::remove(to, ignored);

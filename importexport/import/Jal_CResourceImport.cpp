@@ -1,5 +1,6 @@
 #include "importexport/import/Jal_CResourceImport.h"
 
+#include "database/recordsets/base/Ruk_Database.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "importexport/import/Jal_CTextImport.h"
 #include "importexport/package/Jal_CGroupFile.h"
@@ -16,7 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr const char* kDatabase = "PrjLibrary.mdb";
 
 }  // namespace
 
@@ -136,7 +136,7 @@ bool Jal_CResourceImport::PutInPlace(const std::string& resourceName, const std:
         fs::copy_file(m_strWorkFolder + "/" + name, folder + "/" + name, fs::copy_options::overwrite_existing, error);
         if (error) return fail(Jal_Text(3975) + ": " + name);
     }
-    if (!dao::CopyDatabaseFile(m_strWorkFolder + "/" + kDatabase, m_strProjectFolder + "/" + kDatabase).empty())
+    if (!dao::CopyDatabaseFile(m_strWorkFolder + "/" + RUK_PROJECT_DB_NAME, m_strProjectFolder + "/" + RUK_PROJECT_DB_NAME).empty())
         return fail(Jal_Text(3976));
     if (!aside.empty()) ReplaceResourceFolder(oldFolder, aside);
     return true;

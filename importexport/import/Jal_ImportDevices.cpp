@@ -18,8 +18,6 @@ namespace {
 
 constexpr int32_t kConversionFunction = 4;  // RefPOUtype of a target's conversion function
 
-bool SameNoCase(const std::string& a, const std::string& b) { return plat::text::EqualsNoCase(a, b); }
-
 }  // namespace
 
 const std::vector<Jal_CImportDatabase::Device>& Jal_CImportDatabase::TargetDevices() {
@@ -56,7 +54,7 @@ bool Jal_CImportDatabase::IsDeviceDriverKnown(const std::string& driver) {
 bool Jal_CImportDatabase::IsDeviceNameKnown(const std::string& name) {
     const auto& devices = TargetDevices();
     return std::any_of(devices.begin(), devices.end(),
-                       [&](const Device& d) { return SameNoCase(d.m_strName, name); });
+                       [&](const Device& d) { return plat::text::EqualsNoCase(d.m_strName, name); });
 }
 
 bool Jal_CImportDatabase::IsDeviceIndexUsed(const std::string& index) {
@@ -74,7 +72,7 @@ const Jal_CImportDatabase::Device* Jal_CImportDatabase::MatchDevice(const std::s
                                                                     const std::string& driver,
                                                                     const std::string& name) {
     for (const auto& d : TargetDevices())
-        if (SameNoCase(d.m_strName, name) && d.m_strDriver == driver && d.m_strPackage == package) return &d;
+        if (plat::text::EqualsNoCase(d.m_strName, name) && d.m_strDriver == driver && d.m_strPackage == package) return &d;
     return nullptr;
 }
 

@@ -16,16 +16,11 @@
 
 namespace {
 
-constexpr const char* kGroupFile = "Jal_RES.GRP";
-constexpr const char* kCompressedFile = "Jal_RES.ZPP";
-constexpr const char* kInfoFile = "info.xml";
+using namespace jal_xmljob;
+
 constexpr const char* kTraceFile = "Jal_EXPORT_TRACE.TXT";
-constexpr unsigned kFileNameAttribute = 311;
-constexpr uint16_t kInfoDocument = 4;
 
 enum : int { kProject = 0, kConfiguration = 1, kResource = 2, kPou = 3, kSubDocument = 5 };
-
-std::string Text(const char* text) { return text ? text : ""; }
 
 }  // namespace
 

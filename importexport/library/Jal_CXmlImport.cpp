@@ -23,16 +23,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace jal_xmljob;
 
-constexpr const char* kGroupFile = "Jal_RES.GRP";
-constexpr const char* kCompressedFile = "Jal_RES.ZPP";
-constexpr const char* kInfoFile = "info.xml";
-constexpr const char* kTraceFile = "Jal_IMPORT_TRACE.TXT";
-constexpr unsigned kFileNameAttribute = 311;
-constexpr uint16_t kInfoDocument = 4;
+constexpr const char* kImportTraceFile = "Jal_IMPORT_TRACE.TXT";
 constexpr const char* kNoCode = "11";
-
-std::string Text(const char* text) { return text ? text : ""; }
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -81,7 +75,7 @@ Jal_CXmlImport::Jal_CXmlImport(const char* projectFolder, const char* binFolder,
     m_pServer = std::make_unique<Ruk_CDataServer>(1, nullptr);
     const int32_t level = m_Settings.m_bRead ? m_Settings.m_nTraceLevel : 1;
     if (level != 0 && !m_Settings.m_strBinFolder.empty())
-        m_pTrace = std::fopen((m_Settings.m_strBinFolder + "/" + kTraceFile).c_str(), "wb");
+        m_pTrace = std::fopen((m_Settings.m_strBinFolder + "/" + kImportTraceFile).c_str(), "wb");
 }
 
 Jal_CXmlImport::~Jal_CXmlImport() {

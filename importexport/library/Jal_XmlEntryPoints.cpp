@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Text(const char* text) { return text ? text : ""; }
+using namespace jal_xmljob;
 
 // Runs one job; an exception is traced and gives 0.
 int32_t Guarded(const char* entry, const std::function<int32_t()>& job) {

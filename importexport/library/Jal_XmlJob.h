@@ -30,3 +30,19 @@ private:
 // One numbered message of a job: to the trace file (text and CR LF) and, as
 // "jal:" text ";", to the window.
 void Jal_TraceMessage(int number, std::FILE* trace, Jal_ProgressWindow window);
+
+namespace jal_xmljob {
+
+// The files of an exported resource: its group file, its compressed form
+// and the information document (XML document kind kInfoDocument), whose
+// file name is in attribute kFileNameAttribute.
+inline constexpr const char* kGroupFile = "Jal_RES.GRP";
+inline constexpr const char* kCompressedFile = "Jal_RES.ZPP";
+inline constexpr const char* kInfoFile = "info.xml";
+inline constexpr unsigned kFileNameAttribute = 311;
+inline constexpr uint16_t kInfoDocument = 4;
+
+// A C text of an entry point as a string ("" for none).
+inline std::string Text(const char* text) { return text ? text : ""; }
+
+}  // namespace jal_xmljob

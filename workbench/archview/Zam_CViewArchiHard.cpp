@@ -14,7 +14,6 @@
 namespace {
 
 constexpr uint32_t kIdsLastConfiguration = 313;
-constexpr int kDeleteCommand = 816;
 constexpr int kConfigurationProperties = 941;
 constexpr int kHideBitmaps = 7094;
 
@@ -117,7 +116,7 @@ void Zam_CViewArchiHard::DeleteSelectedElements() {
                 "configuration!";
         plat::usermsg::MessageBox(text, "Velmora", plat::usermsg::MB_OK);
     } else {
-        m_pDocument->OnCommand(kDeleteCommand);
+        m_pDocument->OnCommand(ZAM_CMD_EDIT_DELETE);
     }
     m_commandElements.clear();
 }

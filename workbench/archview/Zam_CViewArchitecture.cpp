@@ -36,7 +36,6 @@ namespace {
 
 // "&Open": the document opens the element selected in a tree.
 constexpr int kOpenCommand = 907;
-constexpr int kDeleteCommand = 816;
 constexpr int kSelectAllCommand = 908;
 constexpr int kEscapeCommand = 763;
 // The library button's command: the document's dependencies command.
@@ -599,7 +598,7 @@ void Zam_CViewArchitecture::keyPressEvent(QKeyEvent* event) {
         viewport()->setCursor(Zam_GetDragCursor());
     }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
-        OnViewCommand(kDeleteCommand);
+        OnViewCommand(ZAM_CMD_EDIT_DELETE);
         event->accept();
         return;
     }
@@ -794,7 +793,7 @@ void Zam_CViewArchitecture::OnEnterKey() {
 
 bool Zam_CViewArchitecture::OnViewCommand(int commandId) {
     switch (commandId) {
-        case kDeleteCommand:
+        case ZAM_CMD_EDIT_DELETE:
             DeleteSelectedElements();
             return true;
         case kSelectAllCommand:
@@ -829,7 +828,7 @@ void Zam_CViewArchitecture::DeleteSelectedElements() {
             return;
         }
     // The document's delete command works on its selection.
-    m_pDocument->OnCommand(kDeleteCommand);
+    m_pDocument->OnCommand(ZAM_CMD_EDIT_DELETE);
     m_commandElements.clear();
 }
 

@@ -59,3 +59,5 @@ void Zam_SetupParameterGrid(Zam_CControlGrid& grid, int nameWidth, int valueWidt
 // read-only too when the parameter is fixed.
 void Zam_SetParameterRow(Zam_CControlGrid& grid, int row, const std::string& name, const std::string& comment);
 void Zam_SetParameterValue(Zam_CControlGrid& grid, int row, const std::string& value, bool fixed);
+// The access code of a parameter whose value is fixed.
+inline constexpr int ZAM_PARAMETER_ACCESS_FIXED = 3;

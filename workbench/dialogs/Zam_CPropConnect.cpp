@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kAccessFixed = 3;
 
 std::unique_ptr<Ruk_CTInstanceOfConnectPara> NewValue(int32_t connection, int32_t parameter, int32_t order,
                                                       const std::string& text) {
@@ -102,7 +101,7 @@ void Zam_CPropConnect::OnInitDialog() {
         const Ruk_CTInstanceOfConnectPara* value =
             m_pConnection ? FindValue(m_pConnection->GetParameters(), definition->m_RefConnectPara, 0) : nullptr;
         Zam_SetParameterValue(*m_pGrid, row++, value ? value->m_Value : definition->m_Default,
-                              readOnly || definition->m_RefAccess == kAccessFixed);
+                              readOnly || definition->m_RefAccess == ZAM_PARAMETER_ACCESS_FIXED);
     }
 }
 
@@ -164,7 +163,7 @@ void Zam_CPropConnectMirror::FillGrid() {
             text = value->m_Value;
         else if (m_nMirrors > 0)
             text = definition->m_Default;
-        const bool editable = m_nMirrors > 0 && definition->m_RefAccess != kAccessFixed && !readOnly;
+        const bool editable = m_nMirrors > 0 && definition->m_RefAccess != ZAM_PARAMETER_ACCESS_FIXED && !readOnly;
         Zam_SetParameterValue(*m_pGrid, row++, text, !editable);
     }
 }

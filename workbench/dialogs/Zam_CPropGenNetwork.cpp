@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kAccessFixed = 3;
 
 Ruk_CDataServer* ServerOf(Zam_CProjectElement* element) {
     Zam_CProject* project = element ? element->GetProject() : nullptr;
@@ -77,7 +76,7 @@ void Zam_CPropGenNetwork::FillParameterGrid() {
                     text = value->m_Value;
                     break;
                 }
-        Zam_SetParameterValue(*m_pGrid, row, text, parameter->m_RefAccess == kAccessFixed);
+        Zam_SetParameterValue(*m_pGrid, row, text, parameter->m_RefAccess == ZAM_PARAMETER_ACCESS_FIXED);
         ++row;
     }
 }

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kAccessFixed = 3;
 
 Ruk_CTInstanceOfResNetPara* FindValue(Ruk_CObList& values, int32_t parameter) {
     for (auto* value : values.OfType<Ruk_CTInstanceOfResNetPara>())
@@ -121,7 +120,7 @@ void Zam_CPropNetwork::FillParameterGrid() {
         Zam_SetParameterRow(*m_pGrid, row, parameter->m_Name, parameter->m_SingleTextLine);
         const Ruk_CTInstanceOfResNetPara* value = FindValue(m_Values, parameter->m_RefResNetPara);
         Zam_SetParameterValue(*m_pGrid, row, value ? value->m_Value : parameter->m_Default,
-                              parameter->m_RefAccess == kAccessFixed);
+                              parameter->m_RefAccess == ZAM_PARAMETER_ACCESS_FIXED);
         ++row;
     }
 }

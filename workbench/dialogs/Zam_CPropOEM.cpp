@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kAccessFixed = 3;
 
 Ruk_CDataServer* ServerOf(Zam_CResource* resource) {
     Zam_CProject* project = resource ? resource->GetProject() : nullptr;
@@ -51,7 +50,7 @@ void Zam_CPropOEM::FillParameterGrid(bool reloadValues) {
                         text = value->m_Value;
                         break;
                     }
-            Zam_SetParameterValue(*m_pGrid, row, text, parameter->m_RefAccess == kAccessFixed);
+            Zam_SetParameterValue(*m_pGrid, row, text, parameter->m_RefAccess == ZAM_PARAMETER_ACCESS_FIXED);
         }
         ++row;
     }

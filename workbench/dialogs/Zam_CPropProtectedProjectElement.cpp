@@ -23,7 +23,7 @@ constexpr int kSectionPrograms = 1;
 
 using namespace plat::usermsg;
 
-QLineEdit* PasswordEdit(QWidget* parent, const char* name) {
+QLineEdit* ElementPasswordEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMaxLength(kPasswordLength);
@@ -57,11 +57,11 @@ Zam_CPropProtectedProjectElement::Zam_CPropProtectedProjectElement(Kind kind)
         m_pLockedBy->setReadOnly(true);
         form->addRow("Locked By:", m_pLockedBy);
     }
-    m_pOld = PasswordEdit(group, "ZamSecurityOld");
+    m_pOld = ElementPasswordEdit(group, "ZamSecurityOld");
     form->addRow("Old:", m_pOld);
-    m_pNew = PasswordEdit(group, "ZamSecurityNew");
+    m_pNew = ElementPasswordEdit(group, "ZamSecurityNew");
     form->addRow("New:", m_pNew);
-    m_pConfirm = PasswordEdit(group, "ZamSecurityConfirm");
+    m_pConfirm = ElementPasswordEdit(group, "ZamSecurityConfirm");
     m_pConfirmLabel = new QLabel("Confirm New:", group);
     m_pParentLabel = new QLabel(m_nKind == kResource ? "Project Password:" : "Resource Password:", group);
     m_pParentLabel->hide();

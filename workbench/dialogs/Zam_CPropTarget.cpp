@@ -26,14 +26,12 @@ namespace {
 // The one code type that debug information exists for.
 constexpr const char* kTicCode = "TIC code";
 
-bool IsTextLanguage(int32_t language) { return language == 2 || language == 3 || language == 4; }
-
 std::vector<Zam_CProgram*> TextPrograms(Zam_CResource* resource) {
     std::vector<Zam_CProjectElement*> elements;
     resource->FindAllElementsOfType(ZAM_TYPE_PROGRAM, &elements);
     std::vector<Zam_CProgram*> programs;
     for (Zam_CProjectElement* element : elements)
-        if (auto* program = dynamic_cast<Zam_CProgram*>(element); program && IsTextLanguage(program->GetLanguage()))
+        if (auto* program = dynamic_cast<Zam_CProgram*>(element); program && Zam_IsTextLanguage(program->GetLanguage()))
             programs.push_back(program);
     return programs;
 }

@@ -31,8 +31,6 @@ namespace {
 
 constexpr int kFeatureOptCode = 5;
 
-bool IsTextLanguage(int32_t language) { return language == 2 || language == 3 || language == 4; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -296,7 +294,7 @@ void Zam_RemoveUndebuggedBreakpoints(Zam_CResource* resource) {
     resource->FindAllElementsOfType(ZAM_TYPE_PROGRAM, &programs);
     for (Zam_CProjectElement* element : programs) {
         auto* program = dynamic_cast<Zam_CProgram*>(element);
-        if (!program || !IsTextLanguage(program->GetLanguage()) || program->GetGenerateDebugInfo()) continue;
+        if (!program || !Zam_IsTextLanguage(program->GetLanguage()) || program->GetGenerateDebugInfo()) continue;
         Zam_SBreakPoint pattern;
         pattern.lConfigRef = configuration->GetReference();
         pattern.lResourceRef = resource->GetReference();

@@ -5,6 +5,8 @@
 // same target. The pages are written on OK (deferred): a target change is
 // checked with the hooks module and the data server first, and when the
 // database then refuses it nothing else is changed.
+#include <cstdint>
+
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 
 class QCheckBox;
@@ -120,3 +122,7 @@ protected:
 private:
     QCheckBox* m_pAdvanced = nullptr;
 };
+
+// Whether a program of `language` is written as text (its debugging
+// information is chosen on the target's options).
+inline bool Zam_IsTextLanguage(int32_t language) { return language == 2 || language == 3 || language == 4; }

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr uint32_t kHardwareTitleText = 869;
-constexpr uint32_t kLinkTitleText = 868;
+using namespace zam_linkview;
+
 constexpr size_t kTitleLimit = 515;
 
 }  // namespace

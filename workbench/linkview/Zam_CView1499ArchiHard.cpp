@@ -24,11 +24,10 @@
 
 namespace {
 
-constexpr uint32_t kHardwareTitleText = 869;
-constexpr int kPropertiesCommand = 911;
-// The first configuration box of an empty view, and the gap between boxes.
+using namespace zam_linkview;
+
+// The first configuration box of an empty view (the next ones kBoxGap apart).
 const QRect kFirstConfigurationBox(5, 5, 230, 110);
-constexpr int kBoxGap = 5;
 
 }  // namespace
 

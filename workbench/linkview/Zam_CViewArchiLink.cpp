@@ -28,10 +28,10 @@
 
 namespace {
 
-constexpr uint32_t kLinkTitleText = 868;
-// The first resource box of an empty view, and the gap to the next one.
+using namespace zam_linkview;
+
+// The first resource box of an empty view (the next one kBoxGap apart).
 const QRect kFirstResourceBox(5, 5, 50, 110);
-constexpr int kBoxGap = 5;
 // Where the model puts a resource read without a stored layout.
 constexpr float kLoadPoint = 1.0f;
 

@@ -19,9 +19,10 @@
 
 namespace {
 
+using namespace zam_linkview;
+
 constexpr uint32_t kNoTargetText = 446;
 constexpr uint32_t kProtocolMissingText = 447;
-constexpr int kPropertiesCommand = 911;
 
 void ShowLinkMessage(uint32_t id) {
     plat::usermsg::MessageBox(Zam_LinkText(id), "Velmora", plat::usermsg::MB_OK);

@@ -38,3 +38,15 @@ Zam_COLORREF Zam_GetLinkColour(int kind);
 const Zam_CColor& Zam_GetDiagramColours();
 // Whether the application lets the user edit (not locked, not busy).
 bool Zam_IsEditingAllowed();
+
+namespace zam_linkview {
+
+// String ids of the titles of the hardware view and the link view.
+inline constexpr uint32_t kHardwareTitleText = 869;
+inline constexpr uint32_t kLinkTitleText = 868;
+// The document's command that opens the selected element's properties.
+inline constexpr int kPropertiesCommand = 911;
+// The gap between two boxes placed side by side.
+inline constexpr int kBoxGap = 5;
+
+}  // namespace zam_linkview

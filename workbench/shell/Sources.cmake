@@ -19,6 +19,7 @@ list(APPEND ZAM_SOURCES
     shell/Zam_CPopupButton.cpp shell/Zam_CPopupButton.h
     shell/Zam_CSettings.cpp shell/Zam_CSettings.h
     shell/Zam_Strings.cpp shell/Zam_Strings.h
+    shell/Zam_QtText.h
     shell/Zam_TextEditor.cpp shell/Zam_TextEditor.h
 )
 # The icons drawn for the commands the icon theme has none for.

@@ -18,6 +18,7 @@
 #include <map>
 
 #include "workbench/shell/Zam_CAppQesh.h"
+#include "workbench/shell/Zam_QtText.h"
 #include "projectmodel/Zam_CProject.h"
 #include "platform/paths/Paths.h"
 
@@ -25,7 +26,7 @@ namespace usermsg = plat::usermsg;
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+using namespace zam_qttext;
 
 bool CanShowWindows() {
     return QApplication::instance() != nullptr && qobject_cast<QApplication*>(QApplication::instance()) != nullptr;

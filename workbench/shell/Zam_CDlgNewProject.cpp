@@ -19,12 +19,13 @@
 #include "projectmodel/Zam_CDlgNameError.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_QtText.h"
 
 namespace paths = plat::paths;
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+using namespace zam_qttext;
 
 // The project database inside `folder`, whatever the case of its name.
 bool HoldsDatabase(const std::string& folder) {

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "workbench/shell/Zam_Strings.h"
+#include "workbench/shell/Zam_QtText.h"
 #include "platform/paths/Paths.h"
 
 namespace {
@@ -44,7 +45,7 @@ std::string Printf(const char* format, int a, int b = 0) {
     return buffer;
 }
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+using namespace zam_qttext;
 
 }  // namespace
 

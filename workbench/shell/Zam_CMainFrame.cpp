@@ -25,6 +25,7 @@
 #include "workbench/shell/Zam_CMainFrameQesh.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
+#include "workbench/shell/Zam_QtText.h"
 #include "workbench/shell/Zam_Strings.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
@@ -113,12 +114,7 @@ constexpr CommandName kCommandNames[] = {
     {953, "Search Help On"},
 };
 
-// A text of the string table (translated when a language module knows it),
-// `english` when the table has none.
-QString Text(uint32_t id, const char* english) {
-    std::string text = Zam_GetAppString(id);
-    return QString::fromStdString(text.empty() ? std::string(english) : text);
-}
+using namespace zam_qttext;
 
 QString CommandText(int id) {
     for (const CommandName& name : kCommandNames)

@@ -5,14 +5,12 @@
 #include <QLineEdit>
 
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_QtText.h"
 #include "workbench/shell/Zam_Strings.h"
 
 namespace {
 
-QString Text(uint32_t id, const char* english) {
-    std::string text = Zam_GetAppString(id);
-    return QString::fromStdString(text.empty() ? std::string(english) : text);
-}
+using namespace zam_qttext;
 
 // The leading decimal digits of `text` (0 without any).
 int LeadingNumber(const QString& text) {

@@ -209,15 +209,6 @@ void Ruk_CGrid::CopyMembersFrom(Ruk_CGrid& other) {
 
 // --- reads ------------------------------------------------------------------------------
 
-namespace {
-
-std::string Describe(const std::exception& e) {
-    if (auto* d = dynamic_cast<const dao::Exception*>(&e)) return d->Description();
-    return e.what();
-}
-
-}  // namespace
-
 int Ruk_CGrid::RunCycle(Ruk_CQueryParameter& qp, dao::QueryDef* def, const char* who, bool fieldsOnly) {
     const std::string prefix = std::string("Ruk_CGrid::") + who + ": ";
     try {
@@ -254,7 +245,7 @@ int Ruk_CGrid::RunCycle(Ruk_CQueryParameter& qp, dao::QueryDef* def, const char*
         Close();
         return 1;
     } catch (const std::exception& e) {
-        _DisplayErrMessageBox(Describe(e), plat::usermsg::MB_OK, 0);
+        _DisplayErrMessageBox(Ruk_ErrorText(e), plat::usermsg::MB_OK, 0);
         Close();
         return 0;
     }
@@ -275,7 +266,7 @@ bool OpenDefinitionFor(Ruk_CQueryParameter& qp, dao::QueryDef& def, std::string&
         }
         return true;
     } catch (const std::exception& e) {
-        error = Describe(e);
+        error = Ruk_ErrorText(e);
         return false;
     }
 }
@@ -460,7 +451,7 @@ int Ruk_CGrid::DeleteInfo(Ruk_CQueryParameter& qp, int keepMainRecord) {
         else
             transaction.Rollback();
     } catch (const std::exception& e) {
-        _DisplayErrMessageBox(Describe(e), plat::usermsg::MB_OK, 0);
+        _DisplayErrMessageBox(Ruk_ErrorText(e), plat::usermsg::MB_OK, 0);
         Close();
         result = 0;
     }

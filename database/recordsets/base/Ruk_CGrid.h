@@ -32,6 +32,7 @@
 // read as 0 or the default given to fx.Long; IsFieldNull("[Col]") tells
 // whether the column was null).
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <set>
 #include <string>
@@ -310,3 +311,10 @@ private:
     int RunDynamic(Ruk_CQueryParameter& qp, dao::QueryDef& def);
     int ReportFailure(const std::string& source, bool lookUp);
 };
+
+// The text a failure is shown with: a database error's description, else
+// what the exception says.
+inline std::string Ruk_ErrorText(const std::exception& e) {
+    if (auto* d = dynamic_cast<const dao::Exception*>(&e)) return d->Description();
+    return e.what();
+}

@@ -121,3 +121,7 @@ public:
                                       int32_t& resourceStatus, int32_t pouReference,
                                       int32_t& pouStatus) = 0;
 };
+
+// Whether an entered-attribute status leaves the element open to changes:
+// write access, or write access granted with the project's.
+inline bool Ruk_IsAccessible(int32_t status) { return status == 1 || status == 5; }

@@ -31,11 +31,6 @@ Ruk_CQueryParameter CascadeParameter(const Ruk_CQueryParameter& qp, dao::Databas
     return local;
 }
 
-std::string Describe(const std::exception& e) {
-    if (auto* d = dynamic_cast<const dao::Exception*>(&e)) return d->Description();
-    return e.what();
-}
-
 }  // namespace
 
 // --- Ruk_CTExchangeData ---------------------------------------------------------------
@@ -70,7 +65,7 @@ int Ruk_CTExchangeData::AddOrPutListOfExchangeData(dao::Database* db, Ruk_CObLis
         transaction.Commit();
         return 1;
     } catch (const std::exception& e) {
-        ShowMessageDirect(Describe(e));
+        ShowMessageDirect(Ruk_ErrorText(e));
         for (size_t i = 0; i < list.size(); ++i) list[i]->m_RefDataLink = keys[i];
         return 0;
     }
@@ -136,7 +131,7 @@ int Ruk_CBindingErrorSymbols::AddBindingErrorSymbol(dao::Database* db, Ruk_CBind
         existing.Close();
         if (found) return 0;
     } catch (const std::exception& e) {
-        ShowMessageDirect(Describe(e));
+        ShowMessageDirect(Ruk_ErrorText(e));
         return 0;
     }
     Ruk_CBindingErrorSymbols writer(db, m_pDataServer);

@@ -19,11 +19,6 @@ constexpr const char* kTable = "Instance of device";
 constexpr const char* kWithoutSymbolsUpdate =
     "Ruk_CTInstanceOfDevice::DeleteInstanceOfDeviceOfResourceWithoutSymbolsUpdate: ";
 
-std::string Describe(const std::exception& e) {
-    if (auto* d = dynamic_cast<const dao::Exception*>(&e)) return d->Description();
-    return e.what();
-}
-
 // Runs `work` in one transaction on `db`: committed when it returns 1,
 // rolled back otherwise. A database error is shown directly and gives 0.
 int InTransaction(dao::Database* db, const std::function<int()>& work) {
@@ -40,7 +35,7 @@ int InTransaction(dao::Database* db, const std::function<int()>& work) {
             transaction.Rollback();
         return result == 1 ? 1 : 0;
     } catch (const std::exception& e) {
-        Ruk_CGrid::ShowMessageDirect(Describe(e));
+        Ruk_CGrid::ShowMessageDirect(Ruk_ErrorText(e));
         return 0;
     }
 }

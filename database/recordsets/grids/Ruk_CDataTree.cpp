@@ -9,19 +9,11 @@
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/types/Ruk_CQStructureTypes.h"
+#include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "database/recordsets/variables/Ruk_CQTable.h"
 
 namespace {
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
-bool IsAccessible(int32_t status) { return status == 1 || status == 5; }
 
 // Classes whose nodes do not appear: their children hang under the next
 // node up.
@@ -65,8 +57,8 @@ int Ruk_CNodeTree::IsReadOnly(Ruk_IDataServerServices* server) const {
     int32_t project = 1, resource = 1, pou = 1;
     server->GetEnteredAttributes(project, withResource->m_lResourceReference, resource,
                                  m_lReference, pou);
-    if (!IsAccessible(project) || !IsAccessible(resource)) return 1;
-    return m_lReference != 0 && !IsAccessible(pou) ? 1 : 0;
+    if (!Ruk_IsAccessible(project) || !Ruk_IsAccessible(resource)) return 1;
+    return m_lReference != 0 && !Ruk_IsAccessible(pou) ? 1 : 0;
 }
 
 // --- Ruk_CDataTree ------------------------------------------------------------------------
@@ -121,7 +113,7 @@ std::string Ruk_CDataTree::TranslateNodeName(const std::string& name) {
         {"Defined words", RUK_STR_DEFINED_WORD},
     };
     for (const auto& n : kNames)
-        if (SameNoCase(name, n.name)) return Ruk_GetString(n.text);
+        if (plat::text::EqualsNoCase(name, n.name)) return Ruk_GetString(n.text);
     return name;
 }
 

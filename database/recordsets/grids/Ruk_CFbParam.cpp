@@ -11,6 +11,7 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/grids/Ruk_GridWriteBack.h"
 #include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
+#include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
 
@@ -21,17 +22,6 @@ constexpr const char* kLocalEventInput = "LocalEventInput";
 constexpr const char* kParametersTable = "Functions and FB Parameters";
 constexpr size_t kShortNameLength = 4;
 constexpr int32_t kDirectionOutput = 3;
-
-bool IsAccessible(int32_t status) { return status == 1 || status == 5; }
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // The type choice whose name is exactly `name`.
 const Ruk_CParameter* ChoiceNamed(const Ruk_CFieldInfo& column, const std::string& name) {
@@ -76,7 +66,7 @@ const char* Ruk_CFbParam::GetINITEventParamName() { return "INIT"; }
 const char* Ruk_CFbParam::GetINIT0EventParamName() { return "INIT0"; }
 
 int Ruk_CFbParam::IsINITEventParamName(const std::string& name) {
-    return SameNoCase(name, GetINITEventParamName()) || SameNoCase(name, GetINIT0EventParamName())
+    return plat::text::EqualsNoCase(name, GetINITEventParamName()) || plat::text::EqualsNoCase(name, GetINIT0EventParamName())
                ? 1
                : 0;
 }
@@ -127,7 +117,7 @@ void Ruk_CFbParam::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
         Ruk_CObList pous;
         m_pDataServer->DsGetAPOU(pous, m_RefPOUs, 0);
         if (const auto* pou = pous.GetAt<Ruk_CTPOU>(0))
-            if (!IsAccessible(EnteredAttributes(pou->m_RefResource, pou->m_RefPOUs).pou)) row->m_lRowState = 1;
+            if (!Ruk_IsAccessible(EnteredAttributes(pou->m_RefResource, pou->m_RefPOUs).pou)) row->m_lRowState = 1;
     }
     const bool stateTwo = row->m_lRowState == 2;
 

@@ -8,7 +8,7 @@
 #include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
-constexpr int kCells = 7;
+constexpr int kStructureCells = 7;
 }
 
 Ruk_CFieldStructure::Ruk_CFieldStructure(dao::Database* db, Ruk_IDataServerServices* server)
@@ -16,7 +16,7 @@ Ruk_CFieldStructure::Ruk_CFieldStructure(dao::Database* db, Ruk_IDataServerServi
 }
 
 int Ruk_CFieldStructure::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    const ColumnDef defs[kCells] = {
+    const ColumnDef defs[kStructureCells] = {
         {"RefField", 0, 0, 0},
         {"Name", RUK_STR_NAME, 1, 6},
         {"RefDefType1", RUK_STR_ELEMENT_TYPE, 1, 0},
@@ -31,7 +31,7 @@ int Ruk_CFieldStructure::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 void Ruk_CFieldStructure::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    if (!qp.m_pRowList || m_Columns.size() != kCells) return;
+    if (!qp.m_pRowList || m_Columns.size() != kStructureCells) return;
     auto row = std::make_unique<Ruk_CRowInfo>();
     row->AddCell(WriteFieldValue(m_Columns[0]->m_Cells, m_RefField))->m_bHidden = 1;
     row->AddCell(WriteFieldValue(m_Columns[1]->m_Cells, m_Name));

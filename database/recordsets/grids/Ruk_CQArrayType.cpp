@@ -9,7 +9,7 @@
 #include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
-constexpr int kCells = 8;
+constexpr int kArrayTypeCells = 8;
 constexpr int32_t kReadOnlyAccess = 3;
 }  // namespace
 
@@ -18,7 +18,7 @@ Ruk_CQArrayType::Ruk_CQArrayType(dao::Database* db, Ruk_IDataServerServices* ser
 }
 
 int Ruk_CQArrayType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    const ColumnDef defs[kCells] = {
+    const ColumnDef defs[kArrayTypeCells] = {
         {"RefDefType", RUK_STR_TYPE, 0, 0},
         {"Name", RUK_STR_NAME, 1, 6},
         {"RefDefType1", RUK_STR_ELEMENT_TYPE, 1, 0},
@@ -34,7 +34,7 @@ int Ruk_CQArrayType::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 void Ruk_CQArrayType::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    if (!qp.m_pRowList || m_Columns.size() != kCells) return;
+    if (!qp.m_pRowList || m_Columns.size() != kArrayTypeCells) return;
     auto row = std::make_unique<Ruk_CRowInfo>();
     const bool readOnly = m_RefTypeAccess == kReadOnlyAccess;
     auto add = [&](std::unique_ptr<Ruk_CFieldValue> cell, bool keepEditable) {

@@ -9,7 +9,7 @@
 #include "database/recordsets/cascade/Ruk_Cascade.h"
 
 namespace {
-constexpr int kCells = 5;
+constexpr int kDefinedWordCells = 5;
 }
 
 Ruk_CQDefinedWords::Ruk_CQDefinedWords(dao::Database* db, Ruk_IDataServerServices* server)
@@ -23,7 +23,7 @@ void Ruk_CQDefinedWords::DoFieldExchange(Ruk_CFieldExchange& fx) {
 }
 
 int Ruk_CQDefinedWords::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
-    const ColumnDef defs[kCells] = {
+    const ColumnDef defs[kDefinedWordCells] = {
         {"RefDefine", 0, 0, 0},
         {"Name", RUK_STR_WORD, 1, 6},
         {"Define", RUK_STR_EQUIVALENT, 1, 9},
@@ -35,7 +35,7 @@ int Ruk_CQDefinedWords::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
 }
 
 void Ruk_CQDefinedWords::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
-    if (!qp.m_pRowList || m_Columns.size() != kCells) return;
+    if (!qp.m_pRowList || m_Columns.size() != kDefinedWordCells) return;
     auto row = std::make_unique<Ruk_CRowInfo>();
     row->AddCell(WriteFieldValue(m_Columns[0]->m_Cells, m_RefDefine))->m_bHidden = 1;
     row->AddCell(WriteFieldValue(m_Columns[1]->m_Cells, m_Name));
@@ -71,7 +71,7 @@ int Ruk_CQDefinedWords::ListInfoDefinedWords(Ruk_CObList& rows, int keepMainReco
     const ruk_grids::RowChecks checks{
         "Ruk_CQDefinedWords::ListInfoDefinedWords:pRowInfo = NULL",
         "Ruk_CQDefinedWords::ListInfoDefinedWords :pRowInfo->m_pField = NULL",
-        "Ruk_CQDefinedWords::ListInfoDefinedWords :pFieldValue = NULL", kCells};
+        "Ruk_CQDefinedWords::ListInfoDefinedWords :pFieldValue = NULL", kDefinedWordCells};
     for (auto& item : rows) {
         bool write = false;
         Ruk_CRowInfo* row =

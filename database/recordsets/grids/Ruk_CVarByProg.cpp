@@ -19,8 +19,6 @@
 
 namespace {
 
-bool IsAccessible(int32_t status) { return status == 1 || status == 5; }
-
 // `index` (cleared first) gets the first choice of the column for each key
 // that `keyOf` gives: what a walk through the list in order finds first.
 template <class Index, class KeyOf>
@@ -184,11 +182,11 @@ void Ruk_CVarByProg::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->m_lRowState = localEvent || (m_RefDirection >= 5 && m_RefDirection <= 8) ? 2 : 0;
     // Access check: the entered attributes of the project or of the POU.
     if (m_RefScope == RUK_SCOPE_GLOBAL) {
-        if (!IsAccessible(EnteredAttributes(m_lResourceReference, 0).project)) row->m_lRowState = 1;
+        if (!Ruk_IsAccessible(EnteredAttributes(m_lResourceReference, 0).project)) row->m_lRowState = 1;
     } else {
         const int32_t pouReference = m_bFunctionMode ? m_lFunctionPOU : m_RefResourcePOU;
         const EnteredStatuses& statuses = EnteredAttributes(m_lResourceReference, pouReference);
-        if (!IsAccessible(pouReference != 0 ? statuses.pou : statuses.project)) row->m_lRowState = 1;
+        if (!Ruk_IsAccessible(pouReference != 0 ? statuses.pou : statuses.project)) row->m_lRowState = 1;
         _VerifyInternalStateSetting(pouReference);
     }
     const bool stateTwo = row->m_lRowState == 2;

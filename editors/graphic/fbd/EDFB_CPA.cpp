@@ -543,7 +543,7 @@ QPoint LinkPoint(EDFB_CElt* point) {
     return p;
 }
 
-EDFB_CElt* OwnerOf(EDFB_CElt* point, bool asOutput) {
+EDFB_CElt* PointOwnerOf(EDFB_CElt* point, bool asOutput) {
     EDFB_CElt* owner = asOutput ? point->FirstUpstream() : point->FirstDownstream();
     return owner ? owner : (asOutput ? point->FirstDownstream() : point->FirstUpstream());
 }
@@ -617,7 +617,7 @@ int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candi
             s.ownerKind = s.kind;
             return s;
         }
-        s.owner = OwnerOf(point, asOutput);
+        s.owner = PointOwnerOf(point, asOutput);
         LookupType(ctx, s.owner);
         s.ownerKind = s.owner ? s.owner->GetKind() : 0;
         switch (s.ownerKind) {
@@ -634,7 +634,7 @@ int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candi
                     s.ownerKind = s.kind;
                     break;
                 }
-                s.owner = OwnerOf(real, EDFB_IsOutputKind(s.kind));
+                s.owner = PointOwnerOf(real, EDFB_IsOutputKind(s.kind));
                 LookupType(ctx, s.owner);
                 s.ownerKind = s.owner ? s.owner->GetKind() : s.kind;
                 if (s.ownerKind == EDFB_KIND_VARIABLE)
@@ -746,7 +746,7 @@ int EDFB_CPALink::OnButtonDown(EDFBCtx& ctx) {
         c = LinkPoint(m_pStart);
         Neutral(ctx);
         if (!m_pStart->GetTypeKnown()) {
-            LookupType(ctx, OwnerOf(m_pStart, EDFB_IsOutputKind(m_pStart->GetKind())));
+            LookupType(ctx, PointOwnerOf(m_pStart, EDFB_IsOutputKind(m_pStart->GetKind())));
             m_pStart->SetTypeKnown(1);
         }
     }
