@@ -137,3 +137,8 @@ private:
     // Ordered by code: the translation takes the lowest code that matches.
     std::map<uint16_t, std::unique_ptr<TicIns>> m_entries;
 };
+
+namespace gcob_tic {
+// The code of a mnemonic (cls_gcob0tic::FindCode).
+inline uint16_t Code(const char* mnemonic) { return cls_gcob0tic::FindCode(mnemonic); }
+}  // namespace gcob_tic

@@ -18,7 +18,7 @@ std::string Upper(std::string text) {
     return text;
 }
 
-uint16_t Code(const char* mnemonic) { return cls_gcob0tic::FindCode(mnemonic); }
+using gcob_tic::Code;
 
 // The field offsets of a structure, in field order (-1 for a missing field).
 int32_t OffsetOf(const cls_gclb0smb* type, const cls_gclb0smb* field) {

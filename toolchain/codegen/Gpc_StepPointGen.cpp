@@ -11,7 +11,7 @@ using namespace gclb;
 
 namespace {
 
-uint16_t Code(const char* mnemonic) { return cls_gcob0tic::FindCode(mnemonic); }
+using gcob_tic::Code;
 
 // Length of a step point's instruction for the codes chosen by kind.
 constexpr uint8_t kLongLength = 3;
