@@ -1,5 +1,9 @@
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 
+#include "editors/sfc/Lyrsf_CApp.h"
+#include "editors/sfc/Lyrsf_CMainFrame.h"
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
+
 #include "editors/sfc/Lyrsf_CDebugDisplay.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CView.h"
@@ -85,3 +89,45 @@ Lyrsf_CChildFrame* Lyrsf_CChildFrame::Create(std::unique_ptr<Lyrsf_CDoc> documen
 }
 
 Lyrsf_CDoc* Lyrsf_CChildFrame::GetSfcDocument() const { return static_cast<Lyrsf_CDoc*>(GetDocument()); }
+
+Lyrsf_CVwCode* Lyrsf_CChildFrame::GetCodeView(int row) const {
+    return row < m_pLevel2->count() ? qobject_cast<Lyrsf_CVwCode*>(m_pLevel2->widget(row)) : nullptr;
+}
+
+Lyrsf_CVwCode* Lyrsf_CChildFrame::ShowLevel2(Lyrsf_CElt* element, int row) {
+    row = row > 0 ? 1 : 0;
+    while (m_pLevel2->count() <= row) m_pLevel2->addWidget(new Lyrsf_EmptyView(m_pLevel2));
+    Lyrsf_CVwCode* view = GetCodeView(row);
+    if (!view) {
+        QWidget* old = m_pLevel2->widget(row);
+        view = new Lyrsf_CVwCode(GetSfcDocument(), nullptr);
+        m_pLevel2->replaceWidget(row, view);
+        delete old;
+        connect(view, &Lyrsf_CVwCode::CloseRequested, this, &Lyrsf_CChildFrame::CloseCodeView);
+    }
+    view->show();
+    if (row == 0 && m_pLevel2->count() > 1) m_pLevel2->widget(1)->hide();
+    view->SetElement(element);
+    if (m_pOuter->GetHiddenColumn() == 1) m_pOuter->ShowColumn();
+    // A second row takes half of the column.
+    QList<int> sizes = m_pLevel2->sizes();
+    if (row == 1 && sizes.size() > 1 && sizes[1] == 0) {
+        const int total = sizes[0] + sizes[1];
+        sizes[0] = total / 2;
+        sizes[1] = total - total / 2;
+        m_pLevel2->setSizes(sizes);
+    }
+    return view;
+}
+
+void Lyrsf_CChildFrame::CloseCodeView(Lyrsf_CVwCode* view) {
+    int visible = 0;
+    for (int i = 0; i < m_pLevel2->count(); ++i) visible += m_pLevel2->widget(i)->isVisible() ? 1 : 0;
+    view->SetElement(nullptr);
+    if (visible <= 1) {
+        m_pOuter->HideColumn(1);
+        if (Lyrsf_CApp* app = Lyrsf_CApp::Get(); app && app->GetMainFrame()) app->GetMainFrame()->ShowLanguageBar(-1);
+    } else {
+        view->hide();
+    }
+}

@@ -8,7 +8,9 @@
 #include "editors/graphic/Vek_CChildFrame.h"
 
 class Lyrsf_CDoc;
+class Lyrsf_CElt;
 class Lyrsf_CView;
+class Lyrsf_CVwCode;
 
 // A splitter of panes in one row (or one column) whose panes can be hidden
 // and shown again at their old place and size.
@@ -54,6 +56,14 @@ public:
     Lyrsf_CSplitWnd* GetOuterSplitter() const { return m_pOuter; }
     Lyrsf_CSplitWnd* GetChartSplitter() const { return m_pChartSplit; }
     QSplitter* GetLevel2Splitter() const { return m_pLevel2; }
+    // Shows `element`'s level-2 code in row `row` (0 or 1) of the level-2
+    // column, which is shown; row 0 alone leaves one row. The code view of
+    // that row, made when the row held none.
+    Lyrsf_CVwCode* ShowLevel2(Lyrsf_CElt* element, int row);
+    // The code view of row `row`, or null.
+    Lyrsf_CVwCode* GetCodeView(int row) const;
+    // Closes a row's code view: the last row hides the level-2 column.
+    void CloseCodeView(Lyrsf_CVwCode* view);
 
 private:
     Lyrsf_CChildFrame(std::unique_ptr<Lyrsf_CDoc> document, Lyrsf_CSplitWnd* outer);

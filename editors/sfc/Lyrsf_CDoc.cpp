@@ -1,5 +1,10 @@
 #include "editors/sfc/Lyrsf_CDoc.h"
 
+#include <algorithm>
+#include <unordered_set>
+
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
+
 #include <QFileDialog>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +81,7 @@ void Lyrsf_CDoc::UpdateAllViews(QWidget* sender, intptr_t hint, QObject* object)
 
 void Lyrsf_CDoc::UpdateViews(Lyrsf_CElt* hint) {
     (void)hint;
+    ReleaseGoneElements();
     UpdateAllViews(nullptr, 0, nullptr);
 }
 
@@ -160,6 +166,8 @@ bool Lyrsf_CDoc::ReadChart() {
         }
         m_context.ClearSelection();
         m_undo.Clear();
+        // The code views let go of the elements that go.
+        for (Lyrsf_CVwCode* view : m_codeViews) view->DropElement();
         for (Lyrsf_CElt* e : m_elements) delete e;
         m_elements = std::move(elements);
     } catch (const Vek_CUserException&) {
@@ -235,6 +243,7 @@ bool Lyrsf_CDoc::OnSaveDocument(const std::string& path) {
     const std::string projectFolder = app ? app->m_strProjectFolder : std::string();
     const std::string target = path.empty() ? std::string("SFC1.STF") : path;
     ProHookBeforeSavePOU(projectFolder.c_str(), m_nResourceNumber, target.c_str(), "SFC");
+    PrepareCodeViews();
     m_strSaveError = WriteChartFile(target, ComposeText());
     if (!m_strSaveError.empty()) {
         // The chart, its modified flag and its undo history stay, so that
@@ -244,6 +253,7 @@ bool Lyrsf_CDoc::OnSaveDocument(const std::string& path) {
         return false;
     }
     SetModifiedFlag(false);
+    ReleaseGoneElements();
     ClearUndoHistory();
     QeshUpdateResource(m_lRefResource);
     ProHookAfterSavePOU(projectFolder.c_str(), m_nResourceNumber, target.c_str(), "SFC");
@@ -251,7 +261,24 @@ bool Lyrsf_CDoc::OnSaveDocument(const std::string& path) {
     return true;
 }
 
+void Lyrsf_CDoc::RemoveCodeView(Lyrsf_CVwCode* view) {
+    m_codeViews.erase(std::remove(m_codeViews.begin(), m_codeViews.end(), view), m_codeViews.end());
+}
+
+void Lyrsf_CDoc::PrepareCodeViews() {
+    ReleaseGoneElements();
+    for (Lyrsf_CVwCode* view : m_codeViews) view->PrepareSave();
+}
+
+void Lyrsf_CDoc::ReleaseGoneElements() {
+    if (m_codeViews.empty()) return;
+    const std::unordered_set<const Lyrsf_CElt*> present(m_elements.begin(), m_elements.end());
+    for (Lyrsf_CVwCode* view : m_codeViews)
+        if (view->GetElement() && !present.count(view->GetElement())) view->DropElement();
+}
+
 bool Lyrsf_CDoc::SaveAsText(const std::string& path) {
+    PrepareCodeViews();
     m_strSaveError = WriteChartFile(path, ComposeText());
     if (m_strSaveError.empty()) return true;
     ReportSaveError(path);

@@ -12,6 +12,8 @@
 #include "editors/sfc/model/Lyrsf_CCtx.h"
 #include "editors/sfc/model/Lyrsf_CUndoRedo.h"
 
+class Lyrsf_CVwCode;
+
 class Lyrsf_CDoc : public Vek_CSourceDocument, public Lyrsf_ICtxHost {
 public:
     static constexpr int32_t kLanguage = 1;
@@ -96,6 +98,15 @@ public:
     void ShowMessage(const std::string& text) override;
     void UpdateViews(Lyrsf_CElt* hint) override;
 
+    // The level-2 code views of the document; each writes its blocks back
+    // into its element before the chart is written.
+    void AddCodeView(Lyrsf_CVwCode* view) { m_codeViews.push_back(view); }
+    void RemoveCodeView(Lyrsf_CVwCode* view);
+    const std::vector<Lyrsf_CVwCode*>& GetCodeViews() const { return m_codeViews; }
+    void PrepareCodeViews();
+    // A code view whose element left the chart (into the undo history,
+    // which may delete it) shows nothing any more.
+    void ReleaseGoneElements();
     // The last save's failure, empty after a good one.
     const std::string& GetSaveError() const { return m_strSaveError; }
 
@@ -119,4 +130,5 @@ protected:
     Lyrsf_CCtx m_context;
     int m_nForcedReadOnly = 0;
     int m_nViewsReadOnly = 0;
+    std::vector<Lyrsf_CVwCode*> m_codeViews;
 };

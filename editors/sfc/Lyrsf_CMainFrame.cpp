@@ -1,5 +1,7 @@
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -786,6 +788,10 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
         const Lyrsf_CDebugDisplay* display = Lyrsf_CDebugDisplay::Of(GetActiveChartView());
         return display && display->IsRunning() && display->IsCommandEnabled(id);
     }
+    case 814: case 871: case 834: case 836: {
+        const Lyrsf_CVwCode* code = GetActiveCodeView();
+        return code && code->IsCommandEnabled(id);
+    }
     default:
         if (IsChartCommand(id)) {
             const Lyrsf_CView* view = GetActiveChartView();
@@ -793,6 +799,13 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
         }
         return true;
     }
+}
+
+Lyrsf_CVwCode* Lyrsf_CMainFrame::GetActiveCodeView() const {
+    // The frame's focus child, also while another window is active.
+    for (QWidget* w = focusWidget(); w; w = w->parentWidget())
+        if (auto* code = qobject_cast<Lyrsf_CVwCode*>(w)) return code;
+    return nullptr;
 }
 
 bool Lyrsf_CMainFrame::IsChartCommand(int id) const {
@@ -825,12 +838,26 @@ void Lyrsf_CMainFrame::AddChartCommands() {
         if (!shortName.isEmpty()) action->setIconText(shortName);
     }
     GetCommandAction(769)->setStatusTip(QStringLiteral("Display the grid"));
+    // The level-2 block list's commands, for the code view that has the focus.
+    const std::pair<int, const char*> blockCommands[] = {
+        {814, "Add &Action Block\nAdd a new action block\nAdd Action Block"},
+        {834, "Move Action Block Up\nMove current action block up\nMove Action Block Up"},
+        {836, "Move Action Block Down\nMove current action block down\nMove Action Block Down"},
+        {871, "Delete Action &Block\nDelete current action block\nDelete Action Block"}};
+    for (const auto& [id, text] : blockCommands) {
+        const QStringList parts = QString::fromLatin1(text).split(QLatin1Char('\n'));
+        QAction* action = GetCommandAction(id, parts[0]);
+        action->setStatusTip(parts[1]);
+        action->setToolTip(parts[2]);
+        action->setIconText(parts[2]);
+    }
     QMenu* chart = menuBar()->addMenu(QStringLiteral("&Chart"));
     for (int id : {57635, 57634, 57637, 57639, 0, 786, 807, 0, 768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 0,
-                   754, 769, 0, 874, 875, 872, 57653})
+                   754, 769, 0, 874, 875, 872, 57653, 0, 814, 834, 836, 871})
         if (id == 0) chart->addSeparator(); else chart->addAction(GetCommandAction(id));
     if (m_pSFCBar)
-        for (int id : {768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 754}) m_pSFCBar->addAction(GetCommandAction(id));
+        for (int id : {768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 754, 814, 834, 836, 871})
+            m_pSFCBar->addAction(GetCommandAction(id));
 }
 
 void Lyrsf_CMainFrame::UpdateCommandStates() {
@@ -849,6 +876,20 @@ void Lyrsf_CMainFrame::UpdateCommandStates() {
     UpdateFrameCommands();
     for (int id : m_chartCommands)
         if (IsChartCommand(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
+    for (int id : {814, 834, 836, 871}) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
+}
+
+void Lyrsf_CMainFrame::ShowLanguageBar(int kind) {
+    m_pILBar->setVisible(kind == 1);
+    m_pSTBar->setVisible(kind == 2);
+    m_pLDBar->setVisible(kind == 3);
+}
+
+int Lyrsf_CMainFrame::GetShownLanguageBar() const {
+    if (!m_pILBar->isHidden()) return 1;
+    if (!m_pSTBar->isHidden()) return 2;
+    if (!m_pLDBar->isHidden()) return 3;
+    return 0;
 }
 
 void Lyrsf_CMainFrame::RouteCommand(int id) {
@@ -918,6 +959,9 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
             if (renumber.Run(d->GetElements())) d->SetModifiedFlag(true);
             d->UpdateAllViews(nullptr, 0, nullptr);
         }
+        break;
+    case 814: case 871: case 834: case 836:
+        if (Lyrsf_CVwCode* code = GetActiveCodeView()) code->OnCommand(id);
         break;
     default:
         if (IsChartCommand(id)) {

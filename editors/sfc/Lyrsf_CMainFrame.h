@@ -25,6 +25,8 @@ class Lyrsf_CView;
 class Wib_CDebug;
 class Yim_CTextDebugList;
 
+class Lyrsf_CVwCode;
+
 class Lyrsf_CMainFrame : public CSpawnMDIFrameWnd, public Tov_IBuildObserver {
     Q_OBJECT
 public:
@@ -103,6 +105,12 @@ public:
     // ---- commands ----
     void OnBuildProgram();
     void RouteCommand(int id);
+    // The keyword bar of a level-2 block: 1 IL, 2 ST, 3 LD; 0 and -1 hide
+    // every keyword bar.
+    void ShowLanguageBar(int kind);
+    // The level-2 code view that holds the focus, or null.
+    Lyrsf_CVwCode* GetActiveCodeView() const;
+    int GetShownLanguageBar() const;
     bool IsCommandEnabled(int id) const;
     // Gives the command actions their enabled, checked and text states.
     void UpdateCommandStates();

@@ -518,7 +518,7 @@ void Lyrsf_CView::mouseDoubleClickEvent(QMouseEvent* event) {
         if (first->GetKind() == Lyrsf_CElt::KIND_LINK) {
             if (!IsReadOnly()) first->ChooseJumpTarget(c);
         }
-        // The level-2 code views are not part of this installation.
+        else if (IsBox(first)) OnCommand(874);
     }
     update();
 }
@@ -638,6 +638,10 @@ void Lyrsf_CView::keyPressEvent(QKeyEvent* event) {
             OnArrowKey(code);
             return;
         }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            OnCommand(874);
+            return;
         case Qt::Key_Delete:
         case Qt::Key_F12:
         case Qt::Key_F9:
@@ -646,6 +650,10 @@ void Lyrsf_CView::keyPressEvent(QKeyEvent* event) {
             return;
         default: break;
         }
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m == Qt::ControlModifier) {
+        OnCommand(875);
+        return;
     }
     if ((key == Qt::Key_X) && (m == Qt::NoModifier || m == Qt::ShiftModifier)) {
         OnCommand(57653);
@@ -665,12 +673,8 @@ const char* Lyrsf_CView::CommandText(int id) {
 bool Lyrsf_CView::IsViewCommand(int id) { return CommandText(id) != nullptr; }
 
 std::string Lyrsf_CView::UnavailableText(int id) {
-    // The level-2 code views belong to a module that this installation
-    // does not hold.
-    switch (id) {
-    case 874: case 875: return Lyrsf_Str(LYRSF_IDS_NOT_INSTALLED);
-    default: return {};
-    }
+    (void)id;
+    return {};
 }
 
 bool Lyrsf_CView::IsCommandEnabled(int id) const {
@@ -694,6 +698,7 @@ bool Lyrsf_CView::IsCommandEnabled(int id) const {
     case 774: return false;
     case 757: return Tov_IsThreadRunning() != 0;
     case 872: return writable && Lyrsf_RenameTarget(c.GetSelection()) != nullptr;
+    case 874: case 875: return IsBox(c.GetSingleSelection());
     default: return false;
     }
 }
@@ -744,6 +749,15 @@ void Lyrsf_CView::OnCommand(int id) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         Tov_StopThread();
         QApplication::restoreOverrideCursor();
+        break;
+    case 874:
+    case 875:
+        if (Lyrsf_CElt* e = c.GetSingleSelection(); IsBox(e))
+            for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+                if (auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(w)) {
+                    frame->ShowLevel2(e, id == 875 ? 1 : 0);
+                    break;
+                }
         break;
     case 57653:
         for (QWidget* w = parentWidget(); w; w = w->parentWidget())

@@ -205,9 +205,9 @@ TEST_F(WiringSequenceTest, AddDragFilterFreeUndoRedoSaveAndReopen) {
     Texts offered;
     for (int row = 0; row < reopened->VariableList()->topLevelItemCount(); ++row)
         offered.push_back(reopened->VariableList()->topLevelItem(row)->text(0).toStdString());
-    // The first device's list: the unwired BOOL inputs among the globals
-    // (the data server offers global variables only, so T of MAIN is not).
-    EXPECT_EQ(offered, (Texts{"Start"}));
+    // The first device's list: the unwired BOOL inputs of the resource, the
+    // local T of MAIN among them again now that it has been freed.
+    EXPECT_EQ(offered, (Texts{"Start", "T@MAIN"}));
     const auto folder = std::filesystem::path(HUX_OUT_DIR) / "artifacts";
     std::filesystem::create_directories(folder);
     reopened->grab().save(QString::fromStdString((folder / "iowiring-sequence.png").string()));

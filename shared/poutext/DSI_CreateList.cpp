@@ -37,10 +37,11 @@ int16_t Lookup(const Word (&words)[N], const std::string& text) {
     return 0;
 }
 
-// A block of one of these words holds code; any other block (FC aside, which
-// is no block of an SFC element) holds a text.
+// A block of one of these words holds code; any other block holds a text.
+// An SFC action drawn as a flow chart is code too ("FC" 6), so that the
+// editors keep it.
 bool IsCodeLanguage(const std::string& word) {
-    return word != "FC" && std::any_of(std::begin(kLanguages), std::end(kLanguages),
+    return std::any_of(std::begin(kLanguages), std::end(kLanguages),
                                        [&](const Word& w) { return word == w.text; });
 }
 

@@ -25,4 +25,5 @@ list(APPEND TOV_TEST_SOURCES
     ladder/tests/NamesTest.cpp
     ladder/tests/PinsTest.cpp
     ladder/tests/BlockMembersTest.cpp
+    ladder/tests/EditorSourceTest.cpp
 )

@@ -450,8 +450,9 @@ ORDER BY [Symbols].[Order], [Symbols].[RefSymbols], [Array type dimension].[Orde
 
 -- @query Unwired variables for resource
 -- @params Resources
--- Ordinary input and output global variables of the resource that are not
--- wired, with their own dimensions, the kind and element type of their type
+-- Ordinary input and output variables of the resource that are not wired:
+-- its globals and the locals of its POUs (RefScope 2, RefResourcePOU the
+-- POU), with their own dimensions, the kind and element type of their type
 -- and the dimensions of an array type (one row per combination).
 SELECT [Symbols].[RefSymbols], [Symbols].[Name], [Symbols].[RefVarInstance],
        [Symbols].[RefResourcePOU], [Symbols].[RefScope], [Symbols].[SingleTextLine],
@@ -473,7 +474,9 @@ FROM [Symbols]
            AND IFNULL([Symbols].[RefLibrary], 0) = 0
      LEFT JOIN [Array type dimension]
             ON [Array type dimension].[RefDefType] = [Definition type].[RefDefType]
-WHERE [Symbols].[RefScope] = 1 AND [Symbols].[RefResourcePOU] = :Resources
+WHERE (([Symbols].[RefScope] = 1 AND [Symbols].[RefResourcePOU] = :Resources)
+       OR ([Symbols].[RefScope] = 2 AND [Symbols].[RefResourcePOU] IN
+              (SELECT [RefPOUs] FROM [POUs] WHERE [RefResource] = :Resources)))
   AND [Symbols].[RefVarInstance] = 1
   AND IFNULL([Symbols].[Wiring], '') = ''
   AND [Symbols].[RefDirection] IN (1, 2)

@@ -132,6 +132,32 @@ TEST_F(Ruk_DsWiringTest, UnwiredVariableListsLeaveOutVariablesOfMoreThanOneDimen
     EXPECT_EQ(names, (std::vector<std::string>{"Start", "A1", "Flat", "Output"}));
 }
 
+TEST_F(Ruk_DsWiringTest, ResourceListOffersTheLocalsOfItsPousAgainOnceUnwired) {
+    Sql("INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype]) VALUES "
+        "(940, 'Main', 1, 1), (941, 'Other', 2, 1)");
+    auto local = [&](const std::string& name, int32_t pou) {
+        Sql("INSERT INTO [Symbols] ([Name], [RefVarInstance], [RefResourcePOU], [RefScope], [RefDefType], "
+            "[RefAttribute], [RefDirection], [Wiring], [HasDimension], [Order]) VALUES ('" +
+            name + "', 1, " + std::to_string(pou) + ", 2, 1, 1, 1, '', 0, 100)");
+        return static_cast<int32_t>(Scalar("SELECT MAX([RefSymbols]) FROM [Symbols]"));
+    };
+    const int32_t t = local("T", 940);
+    local("Elsewhere", 941);  // a local of a POU of another resource
+    auto listed = [&] {
+        Ruk_CObList rows;
+        EXPECT_EQ(Server().DsGetUnWiredVariablesForResource(rows, 1), 1);
+        std::vector<std::string> names;
+        for (const auto* row : rows.OfType<Ruk_CSymbolsAndDimensionAndType>())
+            names.push_back(row->m_Name + (row->m_RefScope == 2 ? "@" + std::to_string(row->m_RefResourcePOU) : ""));
+        return names;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Start", "Stop", "T@940"}));
+    ASSERT_EQ(Server().DsWireVariable(t, static_cast<int32_t>(SymbolKey("_IO_IX1_0"))), 1);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Start", "Stop"}));
+    ASSERT_GT(Server().DsUnWireVariable(t, 1), 0);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Start", "Stop", "T@940"}));
+}
+
 TEST_F(Ruk_DsWiringTest, CheckOfUnwiredInputsAndOutputsListsEachWithTheCallersTexts) {
     std::vector<std::string> out;
     EXPECT_EQ(Server().DsCheckInputOutputWired(1, "Resource1", "1", &out), 105);

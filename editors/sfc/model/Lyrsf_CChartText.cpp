@@ -222,7 +222,7 @@ void Lyrsf_CChartText::ReadStep(const DSI_CSfcRecord& record, int32_t functionBl
         }
         std::string code = lyrsf::CrLf(action.GetCode());
         if (!idMax.empty() && action.GetLanguage() == DSI_LANGUAGE_RVL)
-            code = RvlWithIdMax(code + "\r\n", lyrsf::CrLf(idMax));
+            code = RvlWithIdMax(lyrsf::WithLineEnd(code), lyrsf::CrLf(idMax));
         step->AddActionRow(nameCell, action.GetLanguage(), code, action.GetQualifier());
     }
     elements.push_back(step.release());

@@ -32,6 +32,8 @@ std::string Lyrsf_CParam::LanguageName(int32_t language) {
     case 2: return "IL";
     case 3:
     case 4: return "LD";
+    case 5: return "FBD";
+    case 6: return "FC";
     case 7: return "Boo";
     default: return "";
     }
@@ -48,6 +50,10 @@ void Lyrsf_CParam::AddBlock(const std::string& name, const std::string& language
     lang.choices = m_strLanguageChoices;
     lang.enabled = true;
     lang.value = language;
+    // Blocks drawn in FBD or FC are kept as they were read; the level-2
+    // grids cannot edit them.
+    const bool foreign = IsForeignLanguage(language);
+    lang.readOnly = foreign;
 
     // A made-up name of an unnamed block keeps only its comment.
     std::string shown = name;
@@ -60,10 +66,11 @@ void Lyrsf_CParam::AddBlock(const std::string& name, const std::string& language
     nameCell.control = CELL_EDIT;
     nameCell.enabled = true;
     nameCell.value = shown;
+    nameCell.readOnly = foreign;
 
     Cell& codeCell = CellAt(row + 1, 1);
     codeCell.control = language == "LD" ? CELL_LD : CELL_CODE;
-    codeCell.readOnly = language == "Boo";
+    codeCell.readOnly = language == "Boo" || foreign;
     codeCell.value = code;
     ++m_nBlocks;
 }
@@ -72,6 +79,10 @@ void Lyrsf_CParam::AddBlockByLanguageCode(const std::string& name, int32_t langu
                                           const std::string& code, const std::string& qualifier,
                                           int32_t headerRow) {
     AddBlock(name, LanguageName(language), code, qualifier, headerRow);
+}
+
+bool Lyrsf_CParam::IsForeignLanguage(const std::string& language) {
+    return language == "FBD" || language == "FC";
 }
 
 const Lyrsf_CParam::Cell* Lyrsf_CParam::GetCell(int32_t row, int32_t column) const {

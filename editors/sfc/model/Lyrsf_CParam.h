@@ -37,8 +37,11 @@ public:
                   const std::string& qualifier, int32_t headerRow = 0);
     void AddBlockByLanguageCode(const std::string& name, int32_t language, const std::string& code,
                                 const std::string& qualifier, int32_t headerRow = 0);
-    // 0 "ST", 1 "SFC Child", 2 "IL", 3 and 4 "LD", 7 "Boo", else "".
+    // 0 "ST", 1 "SFC Child", 2 "IL", 3 and 4 "LD", 5 "FBD", 6 "FC",
+    // 7 "Boo", else "". FBD and FC blocks are read-only: written back as
+    // they were read.
     static std::string LanguageName(int32_t language);
+    static bool IsForeignLanguage(const std::string& language);
 
     std::string GetLanguage(int32_t headerRow) const;
     std::string GetQualifier(int32_t headerRow) const;

@@ -33,6 +33,8 @@
 #include "platform/profile/Profile.h"
 #include "shared/settings/OptFunctions.h"
 #include "platform/usermsg/UserMessages.h"
+#include "toolchain/controller/Tov_BuildObserver.h"
+#include "toolchain/controller/Tov_Exports.h"
 #include "workbench/tests/ZamTestSupport.h"
 
 namespace {
@@ -45,7 +47,7 @@ std::string FillSource() { return zamtest::ReadText(LYRSFC_TEST_DATA "/Fill.stf"
 // An edit of the chart as the chart view makes it: a new step placed below
 // the chart, recorded in the undo list. Fill holds S1, T1 and S2, so the
 // step is named S3.
-void AddStep(Lyrsf_CDoc* doc) {
+[[maybe_unused]] void AddStep(Lyrsf_CDoc* doc) {
     auto* step = new Lyrsf_CStep(0);
     step->SetPosition(48, 300);
     Lyrsf_CEltList added{step};
@@ -96,6 +98,24 @@ protected:
         const std::string path = Sample("Config1/Res1/Fill.stf");
         zamtest::WriteText(path, FillSource());
         return path;
+    }
+    // Fill's locals Pump (BOOL) and Level (INT).
+    void AddFillLocals() {
+        Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "RefDirection, InitialValue, \"Order\") VALUES ('Pump', 1, 110, 2, 1, 3, 3, '', 1);"
+            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "RefDirection, InitialValue, \"Order\") VALUES ('Level', 1, 110, 2, 3, 3, 3, '', 2);");
+    }
+    // Build Project on the sample project: the packed counts, the lines.
+    uint32_t BuildProject(std::string& text) {
+        struct Lines : Tov_IBuildObserver {
+            void OnOutputLine(const Tov_OutputLine& line) override { text += line.text + "\n"; }
+            void OnBuildEnd(uint32_t, uint32_t) override {}
+            std::string text;
+        } lines;
+        const uint32_t counts = Tov_BuildProject(&lines, install_->SampleProject().c_str(), 0);
+        text = lines.text;
+        return counts;
     }
     bool Start(const std::vector<std::string>& arguments) {
         app_ = std::make_unique<Lyrsf_CApp>();

@@ -187,19 +187,12 @@ TEST_F(LyrsfcViewTest, ChartDrawnWithTheMouseSavesTheGoldenBuildsAndUndoes) {
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
     EXPECT_EQ(zamtest::ReadText(path_), zamtest::ReadText(LYRSFC_TEST_DATA "/FillDrawn.stf"));
     // The project builds with the chart.
-    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-        "RefDirection, InitialValue, \"Order\") VALUES ('Pump', 1, 110, 2, 1, 3, 3, '', 1);"
-        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-        "RefDirection, InitialValue, \"Order\") VALUES ('Level', 1, 110, 2, 3, 3, 3, '', 2);");
-    struct Lines : Tov_IBuildObserver {
-        void OnOutputLine(const Tov_OutputLine& line) override { text += line.text + "\n"; }
-        void OnBuildEnd(uint32_t, uint32_t) override {}
-        std::string text;
-    } lines;
-    const uint32_t counts = Tov_BuildProject(&lines, install_->SampleProject().c_str(), 0);
-    EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines.text;
-    EXPECT_NE(lines.text.find("FILL"), std::string::npos) << lines.text;
-    EXPECT_NE(lines.text.find("RES1:0 error(s), 0 warning(s)"), std::string::npos) << lines.text;
+    AddFillLocals();
+    std::string lines;
+    const uint32_t counts = BuildProject(lines);
+    EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines;
+    EXPECT_NE(lines.find("FILL"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("RES1:0 error(s), 0 warning(s)"), std::string::npos) << lines;
 }
 
 // Copy and paste through the clipboard text in a password-protected
@@ -439,15 +432,13 @@ TEST_F(LyrsfcViewTest, SelectMoveZoomScrollAndCommands) {
     EXPECT_EQ(view_->GetScrollBar(true)->value(), 2);
     view_->GetScrollBar(true)->setValue(5);
     EXPECT_EQ(c.GetScrollOrigin(), (Lyrsf_Point{0, 5}));
-    // Commands: Zoom- never; Edit Level 2 needs the code views, which this
-    // installation lacks, and says so; Copy, Cut and Delete follow the
-    // selection, Cut and Delete also the read-only state.
+    // Commands: Zoom- never; Edit Level 2 on a step; Copy, Cut and Delete
+    // follow the selection, Cut and Delete also the read-only state.
     c.SelectList({Named("S2")});
     Frame()->UpdateCommandStates();
     EXPECT_FALSE(Frame()->GetCommandAction(774)->isEnabled());
-    EXPECT_FALSE(Frame()->GetCommandAction(874)->isEnabled());
-    EXPECT_EQ(Frame()->GetCommandAction(874)->statusTip().toStdString(),
-              "This command is not available: its module is not part of this installation.");
+    EXPECT_TRUE(Frame()->GetCommandAction(874)->isEnabled());
+    EXPECT_TRUE(Frame()->GetCommandAction(875)->isEnabled());
     EXPECT_EQ(Frame()->GetCommandAction(759)->statusTip().toStdString(), "Add a step");
     for (int id : {57634, 57635, 782, 759}) EXPECT_TRUE(Frame()->GetCommandAction(id)->isEnabled()) << id;
     std::unique_ptr<QMenu> menu(view_->BuildContextMenu());

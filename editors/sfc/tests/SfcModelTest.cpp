@@ -533,7 +533,12 @@ TEST(SfcParamTest, BlocksOfStepsAndTransitions) {
     step.AddBlockByLanguageCode("_S3_1 (* fill *)", 7, "", "S");
     step.AddBlockByLanguageCode("_S3_3", 0, "y", "N");
     EXPECT_EQ(step.GetBlockCount(), 3);
-    EXPECT_EQ(step.GetLanguage(1), "");
+    // An FBD block keeps its language and cannot be edited.
+    EXPECT_EQ(step.GetLanguage(1), "FBD");
+    EXPECT_TRUE(step.GetCell(1, 2)->readOnly);
+    EXPECT_TRUE(step.GetCell(1, 3)->readOnly);
+    EXPECT_TRUE(step.GetCell(2, 1)->readOnly);
+    EXPECT_FALSE(step.GetCell(6, 1)->readOnly);
     EXPECT_EQ(step.GetBlockName(3), "(* fill *)");
     EXPECT_TRUE(step.GetCell(4, 1)->readOnly);
     EXPECT_EQ(step.GetBlockName(5), "");

@@ -214,8 +214,8 @@ TEST(SfcTextTest, ActionCodeEndsAndLanguages) {
         {0, "x\r", "#info= ST\r\nx\r\n#end_info\r\n"},
         {0, "x\r\n", "#info= ST\r\nx\r\n#end_info\r\n"},
         {2, "LD a", "#info= IL\r\nLD a\r\n#end_info\r\n"},
-        {5, "x", "#info= ST\r\nx\r\n#end_info\r\n"},
-        {6, "x", "#info= ST\r\nx\r\n#end_info\r\n"},
+        {5, "x", "#info= FBD\r\nx\r\n#end_info\r\n"},
+        {6, "x", "#info= FC\r\nx\r\n#end_info\r\n"},
         {3, "", "#info= RVL\r\n\r\n#end_info\r\n"},
         {3, "#info= RVL\r\nr\r\n#end_info\r\n", "#info= RVL\r\nr\r\n#end_info\r\n"},
         {3, "r", "#info= RVL\r\nr\r\n#end_info\r\n"},
@@ -225,6 +225,27 @@ TEST(SfcTextTest, ActionCodeEndsAndLanguages) {
         c.Step("S1", 0, 0)->AddActionRow("A", k.language, k.code, "N");
         EXPECT_EQ(Between(c.Text(), "ACTION A :\r\n", "END_ACTION"), k.block) << k.code;
     }
+}
+
+// Blocks drawn by the FBD and FC editors are read-only in the grids and go
+// back to the file with their own language word and text.
+TEST(SfcTextTest, FbdAndFcActionsAreWrittenBackWithTheirLanguage) {
+    const std::string text =
+        "PROGRAM P\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+        "INITIAL_STEP S1 : \r\nA2 ( N  );\r\nA3 ( S  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\n"
+        "END_STEP\r\n"
+        "ACTION A2 :\r\n#info= FBD\r\nA2 := Level > 10;\r\n#end_info\r\nEND_ACTION\r\n"
+        "ACTION A3 :\r\n#info= FC\r\nPump := TRUE;\r\n#end_info\r\nEND_ACTION\r\n"
+        "END_PROGRAM \r\n";
+    Chart c;
+    ASSERT_TRUE(c.Read(text));
+    ASSERT_EQ(c.elements.size(), 1u);
+    const Lyrsf_CParamStep& grid = static_cast<Lyrsf_CStep*>(c.elements[0])->GetParam();
+    EXPECT_EQ(grid.GetLanguage(1), "FBD");
+    EXPECT_EQ(grid.GetLanguage(3), "FC");
+    EXPECT_TRUE(grid.GetCell(2, 1)->readOnly);
+    EXPECT_TRUE(grid.GetCell(4, 1)->readOnly);
+    EXPECT_EQ(c.Text("P"), text);
 }
 
 TEST(SfcTextTest, TransitionCommentAndConditions) {

@@ -1,0 +1,697 @@
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include "editors/sfc/Lyrsf_CApp.h"
+#include "editors/sfc/Lyrsf_CChildFrame.h"
+#include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CMainFrame.h"
+#include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
+#include "editors/sfc/level2/Lyrsf_CGXLd.h"
+#include "editors/sfc/level2/Lyrsf_CPropertiesDlg.h"
+#include "editors/sfc/level2/Lyrsf_Level2Names.h"
+#include "editors/sfc/model/Lyrsf_CElt.h"
+#include "editors/sfc/model/Lyrsf_CParam.h"
+#include "editors/sfc/model/Lyrsf_CTextHelpers.h"
+
+namespace {
+
+QString VwText(const std::string& s) { return QString::fromLatin1(s.data(), int(s.size())); }
+std::string VwBytes(const QString& s) {
+    const QByteArray b = s.toLatin1();
+    return {b.constData(), size_t(b.size())};
+}
+
+// Label parts of a step's block: the qualifier (before the first tab, "N"
+// without a tab) and the name part (after the last tab).
+void SplitStepLabel(const std::string& label, std::string& qualifier, std::string& namePart) {
+    const auto first = label.find('\t');
+    qualifier = first == std::string::npos ? "N" : label.substr(0, first);
+    const auto last = label.rfind('\t');
+    namePart = last == std::string::npos ? label : label.substr(last + 1);
+}
+
+bool IsTextLanguage(const std::string& language) { return language == "ST" || language == "IL"; }
+
+}  // namespace
+
+// ---- Lyrsfc_CRichEditColor ---------------------------------------------------------------
+
+Lyrsfc_CRichEditColor::Lyrsfc_CRichEditColor(Lyrsf_CVwCode* owner, QWidget* parent)
+    : CBaseRichEditColor(parent), m_pOwner(owner) {}
+
+Lyrsfc_CRichEditColor::~Lyrsfc_CRichEditColor() = default;
+
+void Lyrsfc_CRichEditColor::InsertKeyword(QString text) {
+    if (!m_pOwner || m_pOwner->IsReadOnly()) return;
+    textCursor().insertText(text + QLatin1Char(' '));
+}
+
+void Lyrsfc_CRichEditColor::SelectWord() {
+    QTextCursor c = textCursor();
+    const QString all = toPlainText();
+    int start = c.selectionStart();
+    int end = c.selectionEnd();
+    while (end > start && all[end - 1] == QLatin1Char(' ')) --end;
+    // Widening runs to the nearest blank; a line end met on the way leaves
+    // that side as it was.
+    const auto widenLeft = [&] {
+        int i = start;
+        while (i > 0 && all[i - 1] != QLatin1Char(' ') && all[i - 1] != QChar(QChar::ParagraphSeparator) &&
+               all[i - 1] != QLatin1Char('\n'))
+            --i;
+        if (i > 0 && all[i - 1] != QLatin1Char(' ')) return;
+        start = i;
+    };
+    const auto widenRight = [&] {
+        int i = end;
+        while (i < all.size() && all[i] != QLatin1Char(' ') && all[i] != QLatin1Char('\n')) ++i;
+        if (i < all.size() && all[i] == QLatin1Char('\n')) return;
+        end = i;
+    };
+    const auto stop = [&](int i) { return all[i] == QLatin1Char(' ') || all[i] == QLatin1Char('\n'); };
+    const bool lone = end - start == 1 && all[start] == QLatin1Char('_');
+    if (lone) {
+        const bool left = start > 0 && !stop(start - 1);
+        const bool right = end < all.size() && !stop(end);
+        if (left || right) {
+            widenLeft();
+            widenRight();
+        }
+    } else {
+        if (start > 0 && all[start - 1] == QLatin1Char('_')) widenLeft();
+        if (end < all.size() && all[end] == QLatin1Char('_')) widenRight();
+    }
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void Lyrsfc_CRichEditColor::mouseDoubleClickEvent(QMouseEvent* event) {
+    CBaseRichEditColor::mouseDoubleClickEvent(event);
+    SelectWord();
+}
+
+// ---- COutlookStyleView -------------------------------------------------------------------
+
+COutlookStyleView::COutlookStyleView(Lyrsf_CVwCode* owner) : QWidget(owner), m_pOwner(owner) {
+    setObjectName(QStringLiteral("ActionBlockList"));
+}
+
+int COutlookStyleView::AddBlock(const std::string& label, const std::string& language, QWidget* view,
+                                std::shared_ptr<Lyrsf_CElt> copy) {
+    if (!view) return -1;
+    view->setParent(this);
+    view->show();
+    m_blocks.push_back({label, language, view, std::move(copy), {}});
+    if (m_nCurrent < 0) m_nCurrent = 0;
+    Relayout();
+    m_pOwner->UpdateLanguageBar();
+    return int(m_blocks.size()) - 1;
+}
+
+int COutlookStyleView::DeleteBlock(int index) {
+    if (index < 0 || index >= GetBlockCount()) return 0;
+    m_bModified = true;
+    QWidget* view = m_blocks[size_t(index)].view;
+    const bool wasLastAndCurrent = index == GetBlockCount() - 1 && index == m_nCurrent;
+    m_blocks.erase(m_blocks.begin() + index);
+    if (m_blocks.empty()) {
+        m_nCurrent = -1;
+    } else {
+        if (wasLastAndCurrent) --m_nCurrent;
+        if (index < m_nCurrent) SetCurrentBlock(m_nCurrent - 1);
+    }
+    delete view;
+    Relayout();
+    return 1;
+}
+
+void COutlookStyleView::ReplaceBlockView(int index, QWidget* view, std::shared_ptr<Lyrsf_CElt> copy) {
+    if (index < 0 || index >= GetBlockCount() || !view) return;
+    Block& b = m_blocks[size_t(index)];
+    delete b.view;
+    view->setParent(this);
+    view->show();
+    b.view = view;
+    b.copy = std::move(copy);
+    Relayout();
+}
+
+int COutlookStyleView::SetCurrentBlock(int index) {
+    const int previous = m_nCurrent;
+    if (previous >= 0 && previous < GetBlockCount() && index >= 0)
+        if (auto* text = qobject_cast<QPlainTextEdit*>(m_blocks[size_t(previous)].view)) {
+            QTextCursor c = text->textCursor();
+            c.setPosition(0);
+            text->setTextCursor(c);
+        }
+    m_nCurrent = index;
+    Relayout();
+    if (index != previous) m_pOwner->UpdateLanguageBar();
+    return previous;
+}
+
+void COutlookStyleView::UpdateScroll() {
+    const int n = GetBlockCount();
+    if (n < 4) {
+        m_nHiddenAbove = m_nHiddenBelow = 0;
+        return;
+    }
+    m_nHiddenAbove = std::max(0, m_nCurrent - 2 + 1);
+    m_nHiddenBelow = std::max(0, n - (1 + m_nCurrent + 1));
+}
+
+QRect COutlookStyleView::GetButtonRect(int i) const {
+    if (m_nKind == 2) return {};
+    const int n = GetBlockCount();
+    const int h = kButtonHeight;
+    const int up = m_nHiddenAbove > 0 ? 12 : 0;
+    const int down = m_nHiddenBelow > 0 ? 12 : 0;
+    const int right = width() - 1;
+    const int bottom = height() - 1;
+    if (i <= m_nCurrent) {
+        if (i < m_nHiddenAbove) return {};
+        return QRect(QPoint(0, h * (i - m_nHiddenAbove) + up + 16), QPoint(right, h * (i - m_nHiddenAbove + 1) + up + 15));
+    }
+    if (n - i - 1 < m_nHiddenBelow) return {};
+    return QRect(QPoint(0, bottom - h * (n - m_nHiddenBelow - i) - down),
+                 QPoint(right, bottom - h * (n - m_nHiddenBelow - i - 1) - down - 1));
+}
+
+QRect COutlookStyleView::GetViewRect(int a) const {
+    const int n = GetBlockCount();
+    if (n == 0) return rect();
+    int top = 0;
+    if (n >= 4 && m_nHiddenAbove > 0) top += 12;
+    top += m_nKind == 2 ? 16 : kButtonHeight * (a - m_nHiddenAbove + 1) + 15;
+    top += 1;
+    int bottom = height() - 1;
+    if (n >= 4 && m_nHiddenBelow > 0) bottom -= 12;
+    if (m_nKind != 2) bottom -= kButtonHeight * (n - m_nHiddenBelow - a - 1);
+    return QRect(QPoint(0, top), QPoint(width() - 1, bottom));
+}
+
+void COutlookStyleView::PlaceViews() {
+    for (int i = 0; i < GetBlockCount(); ++i) {
+        QWidget* v = m_blocks[size_t(i)].view;
+        if (i == m_nCurrent) {
+            v->setGeometry(GetViewRect(i));
+            v->show();
+        } else {
+            v->hide();
+        }
+    }
+}
+
+void COutlookStyleView::Relayout() {
+    UpdateScroll();
+    PlaceViews();
+    update();
+}
+
+int COutlookStyleView::HitTest(const QPoint& p) const {
+    int hit = kItemNone;
+    for (int i = 0; i < GetBlockCount(); ++i) {
+        const QRect r = GetButtonRect(i);
+        if (!r.isNull() && r.adjusted(-1, -1, 1, 1).contains(p)) {
+            hit = i;
+            break;
+        }
+    }
+    if (GetBlockCount() > 3 && m_nKind != 2) {
+        if (m_nHiddenAbove > 0 && QRect(QPoint(0, 16), QPoint(width() - 1, 28)).contains(p)) hit = kItemUp;
+        if (m_nHiddenBelow > 0 && QRect(QPoint(0, height() - 12), QPoint(width() - 1, height() - 2)).contains(p))
+            hit = kItemDown;
+    }
+    return hit;
+}
+
+void COutlookStyleView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    // The owner's caption strip.
+    p.fillRect(QRect(0, 0, width(), 16), palette().color(QPalette::Inactive, QPalette::Highlight));
+    p.setPen(palette().color(QPalette::Inactive, QPalette::HighlightedText));
+    p.drawText(QRect(4, 0, width() - 24, 16), Qt::AlignVCenter | Qt::AlignLeft, VwText(m_pOwner->GetCaption()));
+    p.fillRect(QRect(0, 16, width(), height() - 16), palette().color(QPalette::Dark));
+    if (m_blocks.empty()) {
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(QRect(0, 16, width(), height() - 16), Qt::AlignCenter | Qt::TextWordWrap,
+                   QStringLiteral("There is no action block. \nRight Click here to create one."));
+        return;
+    }
+    for (int i = GetBlockCount() - 1; i >= 0; --i) {
+        const QRect r = GetButtonRect(i);
+        if (r.isNull()) continue;
+        const bool current = i == m_nCurrent;
+        p.fillRect(r, palette().color(current ? QPalette::Mid : QPalette::Button));
+        p.setPen(QPen(Qt::black, 2));
+        p.drawRect(r.adjusted(2, 2, -1, -1));
+        p.drawLine(r.left() + 30, r.top() + 2, r.left() + 30, r.bottom() - 2);
+        p.drawLine(r.left() + 80, r.top() + 2, r.left() + 80, r.bottom() - 2);
+        // Tab stops every 5 characters: qualifier, language, name.
+        QString label = VwText(m_blocks[size_t(i)].label);
+        const QStringList parts = label.split(QLatin1Char('\t'));
+        const int x[] = {10, 40, 90};
+        int column = 0;
+        for (const QString& part : parts) {
+            if (!part.isEmpty())
+                p.drawText(QRect(r.left() + x[std::min(column, 2)], r.top(), r.width() - x[std::min(column, 2)], r.height()),
+                           Qt::AlignVCenter | Qt::AlignLeft, part);
+            ++column;
+        }
+    }
+    const auto arrow = [&](const QRect& r, bool upwards) {
+        p.fillRect(r, palette().color(QPalette::Button));
+        QPolygon tri;
+        if (upwards) tri << QPoint(r.right() - 5, r.bottom() - 4) << QPoint(r.right() - 17, r.bottom() - 4) << QPoint(r.right() - 11, r.top() + 1);
+        else tri << QPoint(r.right() - 5, r.top() + 1) << QPoint(r.right() - 17, r.top() + 1) << QPoint(r.right() - 11, r.bottom() - 4);
+        p.setBrush(Qt::black);
+        p.drawPolygon(tri);
+    };
+    if (GetBlockCount() > 3 && m_nKind != 2) {
+        if (m_nHiddenAbove > 0) arrow(QRect(QPoint(0, 16), QPoint(width() - 1, 28)), true);
+        if (m_nHiddenBelow > 0) arrow(QRect(QPoint(0, height() - 12), QPoint(width() - 1, height() - 2)), false);
+    }
+}
+
+void COutlookStyleView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceViews();
+}
+
+void COutlookStyleView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    const int item = HitTest(event->pos());
+    if (item >= 0) {
+        SetCurrentBlock(item);
+    } else if (item == kItemUp || item == kItemDown) {
+        // Whole buttons that fit in the current view scroll in.
+        const int d = GetViewRect(m_nCurrent).height() / kButtonHeight;
+        if (d == 0) SetCurrentBlock(item == kItemUp ? m_nHiddenAbove - 1 : GetBlockCount() - m_nHiddenBelow);
+        else SetCurrentBlock(item == kItemUp ? std::max(0, m_nCurrent - d) : std::min(GetBlockCount() - 1, m_nCurrent + d));
+    }
+}
+
+void COutlookStyleView::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_lastClicked = event->pos();
+    if (!m_bReadOnly) ShowProperties(HitTest(event->pos()));
+}
+
+bool COutlookStyleView::IsMenuEntryEnabled(int id, const QPoint& point) const {
+    const int item = HitTest(point);
+    const bool onBlock = item >= 0;
+    const bool step = m_nKind == 1;
+    switch (id) {
+    case 10501: return !m_bReadOnly && (onBlock || !m_blocks.empty());
+    case 10504: return step && !m_bReadOnly;
+    case 10505: return step && !m_bReadOnly && onBlock;
+    case 10502: return step && !m_bReadOnly && onBlock && item > 0;
+    case 10503: return step && !m_bReadOnly && onBlock && item < GetBlockCount() - 1;
+    default: return false;
+    }
+}
+
+void COutlookStyleView::OnMenuCommand(int id, const QPoint& point) {
+    m_lastClicked = point;
+    const int item = HitTest(point);
+    switch (id) {
+    case 10504: AddBlockWithDialog(); break;
+    case 10505:
+        if (item >= 0) {
+            DeleteBlock(item);
+            NotifyChanged();
+        }
+        break;
+    case 10502:
+        if (item > 0) MoveBlockUp(item);
+        break;
+    case 10503:
+        if (item >= 0 && item < GetBlockCount() - 1) MoveBlockDown(item);
+        break;
+    case 10501: ShowProperties(item); break;
+    default: break;
+    }
+}
+
+void COutlookStyleView::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint at = event->pos();
+    QMenu menu(this);
+    const std::pair<int, const char*> entries[] = {{10501, "Properties"},
+                                                   {10504, "Add Action Block"},
+                                                   {10505, "Delete Action Block"},
+                                                   {10502, "MoveUp"},
+                                                   {10503, "MoveDown"}};
+    for (const auto& [id, text] : entries) {
+        QAction* a = menu.addAction(QString::fromLatin1(text));
+        a->setEnabled(IsMenuEntryEnabled(id, at));
+        a->setData(id);
+    }
+    if (QAction* chosen = menu.exec(event->globalPos())) OnMenuCommand(chosen->data().toInt(), at);
+}
+
+void COutlookStyleView::AddBlockWithDialog() {
+    Lyrsf_CElt* element = m_pOwner->GetElement();
+    if (!element) return;
+    Lyrsf_CPropertiesDlg dialog(this, m_pOwner->GetDocument(), m_nKind);
+    auto* step = dynamic_cast<Lyrsf_CStep*>(element);
+    dialog.SetILAllowed(!(step && step->IsFunctionBlock()));
+    dialog.SetCaption("Add Action Block");
+    dialog.SetNewBlock(true);
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    dialog.SetInitialType(app && !app->GetDefaultStepLanguage().empty() ? app->GetDefaultStepLanguage() : "ST");
+    dialog.exec();
+    if (!dialog.IsAccepted()) return;
+    m_bModified = true;
+    const std::string label =
+        Lyrsf_CVwCode::StepLabel(dialog.GetQualifier(), dialog.GetType(),
+                                 lyrsf_level2::JoinNameComment(dialog.GetName(), dialog.GetComment()));
+    std::shared_ptr<Lyrsf_CElt> copy;
+    QWidget* view = m_pOwner->MakeBlockView(dialog.GetType(), dialog.GetName(), "", dialog.GetQualifier(), copy);
+    const int index = AddBlock(label, dialog.GetType(), view, copy);
+    if (index > 0) SetCurrentBlock(index);
+    NotifyChanged();
+}
+
+void COutlookStyleView::ShowProperties(int index) {
+    if (index == kItemUp || index == kItemDown) return;
+    if (index < 0) {
+        if (m_blocks.empty()) return;
+        index = 0;
+    }
+    Block& block = m_blocks[size_t(index)];
+    if (Lyrsf_CParam::IsForeignLanguage(block.language)) return;
+    Lyrsf_CPropertiesDlg dialog(this, m_pOwner->GetDocument(), m_nKind);
+    dialog.SetCaption("Properties");
+    std::string qualifier;
+    std::string namePart = block.label;
+    if (m_nKind == 1) {
+        auto* step = dynamic_cast<Lyrsf_CStep*>(m_pOwner->GetElement());
+        dialog.SetILAllowed(!(step && step->IsFunctionBlock()));
+        if (block.label.find('\t') != std::string::npos) SplitStepLabel(block.label, qualifier, namePart);
+        else namePart.clear();
+    }
+    std::string name;
+    std::string comment;
+    lyrsf_level2::SplitNameComment(namePart, name, comment);
+    dialog.SetName(name);
+    dialog.SetComment(comment);
+    if (m_nKind == 1) dialog.SetInitialQualifier(qualifier);
+    dialog.SetInitialType(block.language);
+    dialog.exec();
+    if (!dialog.IsAccepted()) return;
+    m_bModified = true;
+    const std::string full = lyrsf_level2::JoinNameComment(dialog.GetName(), dialog.GetComment());
+    const std::string label = m_nKind == 1 ? Lyrsf_CVwCode::StepLabel(dialog.GetQualifier(), dialog.GetType(), full) : full;
+    const std::string old = block.language;
+    const std::string type = dialog.GetType();
+    block.language = type;
+    if (type != old) {
+        if (IsTextLanguage(type) && IsTextLanguage(old)) {
+            auto* text = static_cast<Lyrsfc_CRichEditColor*>(block.view);
+            text->SetMode(type == "IL" ? 2 : 0);
+            text->SetLanguage(VwText(type));
+        } else {
+            std::shared_ptr<Lyrsf_CElt> copy;
+            ReplaceBlockView(index, m_pOwner->MakeBlockView(type, dialog.GetName(), "", dialog.GetQualifier(), copy),
+                             copy);
+        }
+    }
+    m_blocks[size_t(index)].label = label;
+    update();
+    NotifyChanged();
+}
+
+void COutlookStyleView::MoveBlockUp(int i) {
+    if (i <= 0 || i >= GetBlockCount()) return;
+    std::swap(m_blocks[size_t(i)], m_blocks[size_t(i - 1)]);
+    if (i == m_nCurrent) SetCurrentBlock(i - 1);
+    Relayout();
+    m_bModified = true;
+    NotifyChanged();
+}
+
+void COutlookStyleView::MoveBlockDown(int i) {
+    if (i < 0 || i + 1 >= GetBlockCount()) return;
+    std::swap(m_blocks[size_t(i)], m_blocks[size_t(i + 1)]);
+    if (i == m_nCurrent) SetCurrentBlock(i + 1);
+    Relayout();
+    m_bModified = true;
+    NotifyChanged();
+}
+
+void COutlookStyleView::NotifyChanged() { m_pOwner->SaveToElement(); }
+
+// ---- Lyrsf_CVwCode -----------------------------------------------------------------------
+
+Lyrsf_CVwCode::Lyrsf_CVwCode(Lyrsf_CDoc* doc, QWidget* parent)
+    : QWidget(parent), m_pDoc(doc), m_pList(new COutlookStyleView(this)), m_pClose(new QToolButton(this)) {
+    setObjectName(QStringLiteral("Level2CodeView"));
+    m_pClose->setText(QStringLiteral("x"));
+    m_pClose->setAutoRaise(true);
+    connect(m_pClose, &QToolButton::clicked, this, [this] {
+        SaveToElement();
+        emit CloseRequested(this);
+    });
+    if (m_pDoc) m_pDoc->AddCodeView(this);
+}
+
+Lyrsf_CVwCode::~Lyrsf_CVwCode() {
+    if (m_pDoc) m_pDoc->RemoveCodeView(this);
+}
+
+void Lyrsf_CVwCode::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_pList->setGeometry(rect());
+    m_pClose->setGeometry(width() - 14, 2, 12, 12);
+    m_pClose->raise();
+}
+
+std::string Lyrsf_CVwCode::StepLabel(const std::string& qualifier, const std::string& language,
+                                     const std::string& name) {
+    return qualifier + "\t" + (language == "SFC Child" ? std::string("SFC") : language) + "\t\t" + name;
+}
+
+std::string Lyrsf_CVwCode::JoinLdLines(const std::string& code) {
+    const auto eof = code.find("EOF");
+    if (eof == std::string::npos) return code;
+    auto bof = code.find("BOF");
+    if (bof == std::string::npos || bof > eof) bof = 0;
+    std::string middle;
+    for (size_t i = bof; i < eof; ++i)
+        if (code[i] != '\n' && code[i] != '\r') middle += code[i];
+    return code.substr(0, bof) + middle + code.substr(eof);
+}
+
+QWidget* Lyrsf_CVwCode::MakeBlockView(const std::string& language, const std::string& name, const std::string& code,
+                                      const std::string& qualifier, std::shared_ptr<Lyrsf_CElt>& copy) {
+    if (IsTextLanguage(language)) {
+        auto* text = new Lyrsfc_CRichEditColor(this, m_pList);
+        text->SetMode(language == "IL" ? 2 : 0);
+        text->SetLanguage(VwText(language));
+        // The view keeps LF line ends; the element CR LF.
+        QString shown = VwText(code);
+        shown.remove(QLatin1Char('\r'));
+        text->setPlainText(shown);
+        text->ClearTextChanged();
+        text->document()->setModified(false);
+        text->setReadOnly(IsReadOnly());
+        return text;
+    }
+    if (language == "LD" && m_pElement) {
+        copy.reset(m_pElement->Clone().release());
+        Lyrsf_CCodeWnd* grid = nullptr;
+        if (auto* step = dynamic_cast<Lyrsf_CStep*>(copy.get())) {
+            step->GetParam() = Lyrsf_CParamStep(step->IsFunctionBlock());
+            step->AddActionRow(name, 3, code, qualifier);
+            grid = new Lyrsf_CStepCodeWnd(m_pList, step, 0);
+        } else if (auto* trs = dynamic_cast<Lyrsf_CTrs*>(copy.get())) {
+            trs->GetParam() = Lyrsf_CParam();
+            trs->AddCodeRow(name, 3, code);
+            grid = new Lyrsf_CTransCodeWnd(m_pList, trs, 0);
+        }
+        if (grid) {
+            auto* cell = new Lyrsf_CGXLd(grid);
+            if (dynamic_cast<Lyrsf_CTrs*>(copy.get())) cell->SetLimit(1);
+            cell->SetReadOnly(IsReadOnly());
+            grid->SetLdCell(cell);
+            grid->SetDocument(m_pDoc);
+            grid->Model()->SetReadOnly(IsReadOnly());
+        }
+        return grid;
+    }
+    if (language == "Boo" || language == "SFC Child" || Lyrsf_CParam::IsForeignLanguage(language))
+        return new Lyrsf_EmptyView(m_pList);
+    return nullptr;
+}
+
+void Lyrsf_CVwCode::SetElement(Lyrsf_CElt* element) {
+    if (element && element->GetKind() != Lyrsf_CElt::KIND_STEP && element->GetKind() != Lyrsf_CElt::KIND_TRANSITION)
+        return;
+    if (element == m_pElement && element) return;
+    SaveToElement();
+    while (m_pList->GetBlockCount() > 0) m_pList->DeleteBlock(m_pList->GetBlockCount() - 1);
+    m_pList->SetModified(false);
+    m_pElement = element;
+    if (!element) {
+        m_strCaption.clear();
+        m_pList->update();
+        return;
+    }
+    m_strCaption = element->GetName();
+    if (auto* step = dynamic_cast<Lyrsf_CStep*>(element)) {
+        m_pList->SetKind(1);
+        const Lyrsf_CParamStep& grid = step->GetParam();
+        for (int r = 1; r <= 2 * grid.GetBlockCount(); r += 2) {
+            const std::string language = grid.GetLanguage(r);
+            const std::string name = grid.GetBlockName(r);
+            std::shared_ptr<Lyrsf_CElt> copy;
+            QWidget* view = MakeBlockView(language, name, grid.GetCode(r), grid.GetQualifier(r), copy);
+            if (!view) continue;
+            const int index = m_pList->AddBlock(StepLabel(grid.GetQualifier(r), language, name), language, view, copy);
+            // Blocks of another editor keep their code as it was read.
+            if (Lyrsf_CParam::IsForeignLanguage(language)) m_pList->GetBlock(index).keptCode = grid.GetCode(r);
+        }
+    } else if (auto* trs = dynamic_cast<Lyrsf_CTrs*>(element)) {
+        m_pList->SetKind(2);
+        const Lyrsf_CParam& grid = trs->GetParam();
+        if (grid.GetBlockCount() == 1) {
+            const std::string language = grid.GetLanguage(1);
+            const std::string name = grid.GetBlockName(1);
+            std::shared_ptr<Lyrsf_CElt> copy;
+            if (QWidget* view = MakeBlockView(language, name, grid.GetCode(1), "", copy))
+                m_pList->AddBlock(name, language, view, copy);
+        }
+    }
+    SetReadOnly(IsReadOnly());
+    m_pList->SetModified(false);
+    m_pList->update();
+    UpdateLanguageBar();
+}
+
+void Lyrsf_CVwCode::UpdateLanguageBar() {
+    const int current = m_pList->GetCurrentBlock();
+    if (current < 0 || current >= m_pList->GetBlockCount()) return;
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (!frame) return;
+    const std::string& language = m_pList->GetBlock(current).language;
+    frame->ShowLanguageBar(language == "IL" ? 1 : language == "ST" ? 2 : language == "LD" ? 3 : 0);
+}
+
+std::string Lyrsf_CVwCode::BlockCode(COutlookStyleView::Block& block) {
+    if (IsTextLanguage(block.language)) {
+        auto* text = static_cast<Lyrsfc_CRichEditColor*>(block.view);
+        if (text->document()->isModified() || text->IsTextChanged()) {
+            if (m_pDoc) m_pDoc->SetModifiedFlag(true);
+            text->document()->setModified(false);
+            text->ClearTextChanged();
+        }
+        return lyrsf::CrLf(VwBytes(text->toPlainText()));
+    }
+    if (block.language == "LD") {
+        auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(block.view);
+        if (!grid) return {};
+        return JoinLdLines(grid->GetCode(1));
+    }
+    if (Lyrsf_CParam::IsForeignLanguage(block.language)) return block.keptCode;
+    return {};
+}
+
+int32_t Lyrsf_CVwCode::LanguageCode(const std::string& language) {
+    if (language == "ST") return 0;
+    if (language == "IL") return 2;
+    if (language == "LD") return 3;
+    if (language == "FBD") return 5;
+    if (language == "FC") return 6;
+    if (language == "Boo") return 7;
+    return 1;
+}
+
+void Lyrsf_CVwCode::SaveToElement() {
+    if (!m_pElement) return;
+    if (m_pList->IsModified() && m_pDoc) m_pDoc->SetModifiedFlag(true);
+    if (auto* step = dynamic_cast<Lyrsf_CStep*>(m_pElement)) {
+        step->GetParam() = Lyrsf_CParamStep(step->IsFunctionBlock());
+        std::vector<std::string> written;
+        for (int i = 0; i < m_pList->GetBlockCount(); ++i) {
+            COutlookStyleView::Block& block = m_pList->GetBlock(i);
+            const int r = 2 * i + 1;
+            const std::string code = BlockCode(block);
+            std::string qualifier;
+            std::string namePart;
+            SplitStepLabel(block.label, qualifier, namePart);
+            std::string name = namePart;
+            std::string comment;
+            if (namePart.find("(*") != std::string::npos && namePart.find("*)") != std::string::npos)
+                lyrsf_level2::SplitNameComment(namePart, name, comment);
+            if (name.empty()) {
+                const std::string base = "_" + m_pElement->GetName() + "_" + std::to_string(r);
+                name = base;
+                for (int k = 1; std::find(written.begin(), written.end(), name) != written.end(); ++k)
+                    name = base + "_" + std::to_string(k);
+            }
+            written.push_back(name);
+            step->AddActionRow(lyrsf_level2::JoinNameComment(name, comment), LanguageCode(block.language), code,
+                               qualifier);
+        }
+    } else if (auto* trs = dynamic_cast<Lyrsf_CTrs*>(m_pElement)) {
+        if (m_pList->GetBlockCount() > 0) {
+            COutlookStyleView::Block& block = m_pList->GetBlock(0);
+            const auto last = block.label.rfind('\t');
+            const std::string name = last == std::string::npos ? block.label : block.label.substr(last + 1);
+            const std::string code = BlockCode(block);
+            trs->GetParam() = Lyrsf_CParam();
+            trs->AddCodeRow(name, LanguageCode(block.language), code);
+        }
+    }
+    m_pList->SetModified(false);
+}
+
+void Lyrsf_CVwCode::RefreshCaption() {
+    if (m_pElement) m_strCaption = m_pElement->GetName();
+    m_pList->update();
+}
+
+void Lyrsf_CVwCode::SetReadOnly(bool readOnly) {
+    for (int i = 0; i < m_pList->GetBlockCount(); ++i) {
+        QWidget* v = m_pList->GetBlock(i).view;
+        if (auto* text = qobject_cast<QPlainTextEdit*>(v)) text->setReadOnly(readOnly);
+        else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(v)) grid->Model()->SetReadOnly(readOnly);
+    }
+    m_pList->SetReadOnly(readOnly);
+}
+
+bool Lyrsf_CVwCode::IsReadOnly() const { return m_pDoc && m_pDoc->IsReadOnlyNow(); }
+
+bool Lyrsf_CVwCode::IsCommandEnabled(int id) const {
+    const bool step = m_pElement && m_pList->GetKind() == 1;
+    const int current = m_pList->GetCurrentBlock();
+    const bool writable = !IsReadOnly();
+    switch (id) {
+    case 814: return writable && step;
+    case 871: return writable && step && current >= 0;
+    case 834: return writable && step && current > 0;
+    case 836: return writable && step && current >= 0 && current < m_pList->GetBlockCount() - 1;
+    default: return false;
+    }
+}
+
+void Lyrsf_CVwCode::OnCommand(int id) {
+    if (!IsCommandEnabled(id)) return;
+    const int current = m_pList->GetCurrentBlock();
+    switch (id) {
+    case 814: m_pList->AddBlockWithDialog(); break;
+    case 871:
+        m_pList->DeleteBlock(current);
+        m_pList->NotifyChanged();
+        break;
+    case 834: m_pList->MoveBlockUp(current); break;
+    case 836: m_pList->MoveBlockDown(current); break;
+    default: break;
+    }
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The level-2 code view of one step or transition: a caption strip with the
+// element's name and a close button, over the action-block list, which
+// shows one button per block and the editing view of the current block
+// (a text view for ST and IL, a code grid for LD, nothing to edit for Boo
+// and child charts). The view copies the element's blocks when it is set
+// and writes them all back when it leaves the element, after every change
+// of the list and before the document is saved.
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shared/views/CBaseRichEditColor.h"
+
+class Lyrsf_CCodeWnd;
+class Lyrsf_CDoc;
+class Lyrsf_CElt;
+class Lyrsf_CVwCode;
+class QToolButton;
+
+// The text view of an ST or IL block (mode 0 ST, 2 IL).
+class Lyrsfc_CRichEditColor : public CBaseRichEditColor {
+    Q_OBJECT
+public:
+    explicit Lyrsfc_CRichEditColor(Lyrsf_CVwCode* owner, QWidget* parent);
+    ~Lyrsfc_CRichEditColor() override;
+    // The text and one blank replace the selection, unless read-only.
+    void InsertKeyword(QString text) override;
+    // The selection without trailing blanks, widened over identifiers that
+    // hold "_" (never past a blank or a line end).
+    void SelectWord();
+    QString GetSelectedText() const { return textCursor().selectedText(); }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    Lyrsf_CVwCode* m_pOwner;
+};
+
+// The list of action blocks: buttons 24 pixels high, those up to the
+// current block at the top, the others at the bottom, the current block's
+// view between them; with 4 or more blocks only the neighbours of the
+// current one stay visible and arrows scroll the others in.
+class COutlookStyleView : public QWidget {
+    Q_OBJECT
+public:
+    struct Block {
+        std::string label;
+        std::string language;
+        QWidget* view = nullptr;
+        // The private copy of the element that an LD block's grid edits.
+        std::shared_ptr<Lyrsf_CElt> copy;
+        // The code of an FBD or FC block, which no view here edits.
+        std::string keptCode;
+    };
+    enum : int { kItemNone = -1, kItemUp = -2, kItemDown = -3, kButtonHeight = 24 };
+
+    explicit COutlookStyleView(Lyrsf_CVwCode* owner);
+    int AddBlock(const std::string& label, const std::string& language, QWidget* view,
+                 std::shared_ptr<Lyrsf_CElt> copy = {});
+    int DeleteBlock(int index);
+    void ReplaceBlockView(int index, QWidget* view, std::shared_ptr<Lyrsf_CElt> copy = {});
+    int SetCurrentBlock(int index);
+    int GetCurrentBlock() const { return m_nCurrent; }
+    int GetBlockCount() const { return int(m_blocks.size()); }
+    Block& GetBlock(int index) { return m_blocks[size_t(index)]; }
+    void UpdateScroll();
+    void PlaceViews();
+    QRect GetButtonRect(int index) const;
+    QRect GetViewRect(int current) const;
+    int HitTest(const QPoint& point) const;
+    int GetHiddenAbove() const { return m_nHiddenAbove; }
+    int GetHiddenBelow() const { return m_nHiddenBelow; }
+
+    void AddBlockWithDialog();
+    void ShowProperties(int index);
+    void MoveBlockUp(int index);
+    void MoveBlockDown(int index);
+    // Writes the blocks back to the element.
+    void NotifyChanged();
+
+    void SetKind(int kind) { m_nKind = kind; }
+    int GetKind() const { return m_nKind; }
+    void SetModified(bool modified) { m_bModified = modified; }
+    bool IsModified() const { return m_bModified; }
+    void SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
+    bool IsReadOnly() const { return m_bReadOnly; }
+    // The context menu's entries for a click at `point` (10501 to 10505).
+    bool IsMenuEntryEnabled(int id, const QPoint& point) const;
+    void OnMenuCommand(int id, const QPoint& point);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void Relayout();
+    Lyrsf_CVwCode* m_pOwner;
+    std::vector<Block> m_blocks;
+    int m_nCurrent = -1;
+    int m_nHiddenAbove = 0;
+    int m_nHiddenBelow = 0;
+    int m_nKind = 1;
+    bool m_bModified = false;
+    bool m_bReadOnly = false;
+    QPoint m_lastClicked;
+};
+
+class Lyrsf_CVwCode : public QWidget {
+    Q_OBJECT
+public:
+    Lyrsf_CVwCode(Lyrsf_CDoc* doc, QWidget* parent);
+    ~Lyrsf_CVwCode() override;
+    Lyrsf_CElt* GetElement() const { return m_pElement; }
+    Lyrsf_CDoc* GetDocument() const { return m_pDoc; }
+    // Shows a step or transition (null: nothing); other kinds and the
+    // element shown are ignored.
+    void SetElement(Lyrsf_CElt* element);
+    void SaveToElement();
+    // Shows nothing, without writing back (the element is going).
+    void DropElement() {
+        m_pElement = nullptr;
+        SetElement(nullptr);
+    }
+    void PrepareSave() { SaveToElement(); }
+    const std::string& GetCaption() const { return m_strCaption; }
+    void RefreshCaption();
+    void SetReadOnly(bool readOnly);
+    // The main frame shows the keyword bar of the current block (IL 1,
+    // ST 2, LD 3, else 0); without a current block nothing is asked.
+    void UpdateLanguageBar();
+    bool IsReadOnly() const;
+    COutlookStyleView* GetBlockList() const { return m_pList; }
+    // The editing view of a block of `language` with its content; `copy`
+    // receives the private element copy of an LD block.
+    QWidget* MakeBlockView(const std::string& language, const std::string& name, const std::string& code,
+                           const std::string& qualifier, std::shared_ptr<Lyrsf_CElt>& copy);
+    // The commands of the block list (814, 871, 834, 836).
+    bool IsCommandEnabled(int id) const;
+    void OnCommand(int id);
+    // The label of a step's block: qualifier, tab, language ("SFC" for a
+    // child chart), two tabs, the name with its comment.
+    static std::string StepLabel(const std::string& qualifier, const std::string& language, const std::string& name);
+    // The text of an LD block without the line breaks between "BOF" and "EOF".
+    static std::string JoinLdLines(const std::string& code);
+
+    // Language codes of the written blocks: ST 0, IL 2, LD 3, FBD 5, FC 6,
+    // Boo 7, any other (a child chart) 1.
+    static int32_t LanguageCode(const std::string& language);
+
+signals:
+    void CloseRequested(Lyrsf_CVwCode* view);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::string BlockCode(COutlookStyleView::Block& block);
+    Lyrsf_CDoc* m_pDoc;
+    Lyrsf_CElt* m_pElement = nullptr;
+    std::string m_strCaption;
+    COutlookStyleView* m_pList;
+    QToolButton* m_pClose;
+};

@@ -1,0 +1,576 @@
+// The level-2 code of steps and transitions: the code view opened from the
+// chart with Enter, action blocks added and edited through the properties
+// dialog, the text written on save, built and read back; the block list's
+// layout, the dialog's checks and the text view's word selection.
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
+#include "editors/sfc/level2/Lyrsf_CGXLd.h"
+#include "editors/sfc/level2/Lyrsf_Level2Find.h"
+#include "editors/sfc/level2/Lyrsf_CPropertiesDlg.h"
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
+#include "editors/sfc/tests/LyrsfcProgramFixture.h"
+
+namespace {
+
+// The entries of the next properties dialog, typed once it is up, then OK.
+struct Level2Entries {
+    const char* name;
+    const char* comment;
+    const char* type;       // typed into the type list ("" keeps it)
+    const char* qualifier;  // typed into the qualifier list ("" keeps it)
+};
+
+class Level2DialogAnswer {
+public:
+    explicit Level2DialogAnswer(Level2Entries entries) : entries_(entries) { Poll(); }
+    bool answered = false;
+
+private:
+    void Poll() {
+        auto* dialog = qobject_cast<Lyrsf_CPropertiesDlg*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(5, [this] { Poll(); });
+            return;
+        }
+        QLineEdit* name = dialog->NameEdit();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, QString::fromLatin1(entries_.name));
+        QTest::keyClicks(dialog->CommentEdit(), QString::fromLatin1(entries_.comment));
+        if (*entries_.type) QTest::keyClicks(dialog->TypeCombo(), QString::fromLatin1(entries_.type));
+        if (*entries_.qualifier) QTest::keyClicks(dialog->QualifierCombo(), QString::fromLatin1(entries_.qualifier));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        answered = true;
+    }
+    Level2Entries entries_;
+};
+
+class LyrsfcLevel2Test : public LyrsfcTest {
+protected:
+    Lyrsf_CView* Open() {
+        path_ = AddFill();
+        if (!Start({path_})) return nullptr;
+        Frame()->resize(1100, 700);
+        Frame()->show();
+        QApplication::setActiveWindow(Frame());
+        view_ = Frame()->GetActiveChartView();
+        view_->SetZoom(50);
+        view_->setFocus();
+        QApplication::processEvents();
+        return view_;
+    }
+    void Click(int x, int y) {
+        const Lyrsf_Point o = Document()->GetContext().GetViewportOrigin();
+        const Lyrsf_Point s = Document()->GetContext().GetScale();
+        const QPoint at(x * s.x + o.x, y * s.y + o.y);
+        QTest::mousePress(view_, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view_, Qt::LeftButton, {}, at);
+    }
+    // Clicks the step whose box starts at (x, y) and presses Enter.
+    Lyrsf_CVwCode* OpenLevel2(int x, int y) {
+        Click(x + 8, y + 6);
+        view_->setFocus();
+        QTest::keyClick(view_, Qt::Key_Return);
+        auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(Frame()->findChild<Lyrsf_CChildFrame*>());
+        return frame ? frame->GetCodeView(0) : nullptr;
+    }
+    void AddBlock(Lyrsf_CVwCode* code, Level2Entries entries) {
+        Level2DialogAnswer answer(entries);
+        code->OnCommand(814);
+        EXPECT_TRUE(answer.answered) << entries.name;
+    }
+    // Types into the current block's text view.
+    void TypeCode(Lyrsf_CVwCode* code, const std::vector<const char*>& lines) {
+        COutlookStyleView* list = code->GetBlockList();
+        QWidget* view = list->GetBlock(list->GetCurrentBlock()).view;
+        ASSERT_NE(qobject_cast<Lyrsfc_CRichEditColor*>(view), nullptr);
+        view->setFocus();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i) QTest::keyClick(view, Qt::Key_Return);
+            QTest::keyClicks(view, QString::fromLatin1(lines[i]));
+        }
+    }
+    std::string path_;
+    Lyrsf_CView* view_ = nullptr;
+};
+
+// S1 gets a child chart; S2 an unnamed ST action, an IL action whose
+// qualifier is changed afterwards, a Boolean action, the same child chart
+// and an unnamed ST action with a comment. The saved text is the golden
+// (typed by hand): generated names _S2_1 and _S2_9 by grid row, the child
+// chart written once, the Boolean action with an empty code.
+TEST_F(LyrsfcLevel2Test, ActionBlocksAddedAndEditedAreSavedBuiltAndReadBack) {
+    ASSERT_NE(Open(), nullptr);
+    // A child chart of Fill that the build knows.
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, RefLocalization, "
+        "\"Order\", Comment) VALUES (111, 'Child1', 1, 1, 'Child1', 1, 4, 3, '');"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (111, 1, 110);");
+    AddFillLocals();
+    zamtest::WriteText(Sample("Config1/Res1/Child1.stf"),
+                       "PROGRAM Child1\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+                       "INITIAL_STEP S1 : \r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+                       "END_PROGRAM \r\n");
+
+    Lyrsf_CVwCode* code = OpenLevel2(48, 12);
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(code->isVisible());
+    EXPECT_EQ(code->GetCaption(), "S1");
+    ASSERT_EQ(code->GetBlockList()->GetBlockCount(), 1);
+    EXPECT_EQ(code->GetBlockList()->GetBlock(0).label, "N\tST\t\tA1");
+    AddBlock(code, {"Child1", "", "SFC", "N"});
+    EXPECT_EQ(code->GetBlockList()->GetBlock(1).label, "N\tSFC\t\tChild1");
+
+    // Enter on S2 takes the same row to S2; S1 keeps what was written back.
+    code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->GetCaption(), "S2");
+    EXPECT_EQ(code->GetBlockList()->GetBlockCount(), 0);
+    AddBlock(code, {"", "", "ST", "N"});
+    TypeCode(code, {"Pump := FALSE;"});
+    AddBlock(code, {"Drain", "", "IL", "N"});
+    EXPECT_EQ(Frame()->GetShownLanguageBar(), 1);
+    TypeCode(code, {"LD FALSE", "ST Pump"});
+    AddBlock(code, {"Pump", "", "B", "N"});
+    AddBlock(code, {"Child1", "", "SFC", "N"});
+    AddBlock(code, {"", "drain the tank", "ST", "N"});
+    TypeCode(code, {"Pump := FALSE;"});
+    COutlookStyleView* list = code->GetBlockList();
+    ASSERT_EQ(list->GetBlockCount(), 5);
+    EXPECT_EQ(list->GetCurrentBlock(), 4);
+    // A double click on Drain's button opens its properties: P1 now.
+    list->SetCurrentBlock(1);
+    QApplication::processEvents();
+    const QPoint drain = list->GetButtonRect(1).center();
+    {
+        Level2DialogAnswer answer({"Drain", "", "", "P1"});
+        QTest::mouseDClick(list, Qt::LeftButton, {}, drain);
+        EXPECT_TRUE(answer.answered);
+    }
+    EXPECT_EQ(list->GetBlock(1).label, "P1\tIL\t\tDrain");
+    // From the Chart menu, with the focus in the code view: Move Down takes
+    // Drain below Pump and Move Up brings it back; Add needs a step.
+    list->GetBlock(1).view->setFocus();
+    Frame()->UpdateCommandStates();
+    for (int id : {814, 834, 836, 871}) EXPECT_TRUE(Frame()->GetCommandAction(id)->isEnabled()) << id;
+    Frame()->GetCommandAction(836)->trigger();
+    EXPECT_EQ(list->GetBlock(2).label, "P1\tIL\t\tDrain");
+    EXPECT_EQ(list->GetCurrentBlock(), 2);
+    list->GetBlock(2).view->setFocus();
+    Frame()->GetCommandAction(834)->trigger();
+    EXPECT_EQ(list->GetBlock(1).label, "P1\tIL\t\tDrain");
+    view_->setFocus();
+    Frame()->UpdateCommandStates();
+    EXPECT_FALSE(Frame()->GetCommandAction(814)->isEnabled());
+    Screenshot("lyrsfc-level2-code-view.png");
+
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    const std::string golden = zamtest::ReadText(LYRSFC_TEST_DATA "/FillLevel2.stf");
+    EXPECT_EQ(zamtest::ReadText(path_), golden);
+    // Generated names live only in the text.
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(code->GetElement());
+    ASSERT_NE(s2, nullptr);
+    EXPECT_EQ(s2->GetParam().GetBlockName(1), "");
+    EXPECT_EQ(s2->GetParam().GetBlockName(9), "(*drain the tank*)");
+
+    // The build takes the chart with its actions and child chart.
+    std::string lines;
+    const uint32_t counts = BuildProject(lines);
+    EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines;
+    EXPECT_NE(lines.find("RES1:0 error(s), 0 warning(s)"), std::string::npos) << lines;
+
+    // Read again, the chart writes the same text.
+    ASSERT_TRUE(Document()->ReadChart());
+    EXPECT_EQ(Document()->ComposeText(), golden);
+}
+
+// An LD action added through the dialog: F2 and F5 in its LD cell add a
+// contact and a coil, named as the selectors would name them. The block is
+// written as the control's rungs with its id block, the build compiles it,
+// and read back the chart writes the same text.
+TEST_F(LyrsfcLevel2Test, LdActionEditedInItsCellIsSavedBuiltAndReadBack) {
+    ASSERT_NE(Open(), nullptr);
+    AddFillLocals();
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, InitialValue, \"Order\") VALUES ('Lamp', 1, 110, 2, 1, 3, 3, '', 3);");
+    Lyrsf_CVwCode* code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    AddBlock(code, {"", "", "LD", "N"});
+    COutlookStyleView* list = code->GetBlockList();
+    ASSERT_EQ(list->GetBlockCount(), 1);
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(list->GetBlock(0).view);
+    ASSERT_NE(grid, nullptr);
+    Lyrsf_CGXLd* cell = grid->GetLdCell();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetProg().RungCount(), 0);
+    cell->setFocus();
+    const auto name = [&](const char* variable) {
+        NakRect at;
+        cell->GetSel(&at);
+        _EltRef ref;
+        ref.text = variable;
+        ref.code = nak_set::kVariable;
+        EXPECT_EQ(cell->GetProg().SetRef(at, &ref), 1) << variable;
+    };
+    QTest::keyClick(cell, Qt::Key_F2);
+    name("Pump");
+    // The type key cycles the contact through its family and back.
+    const auto kindAtSelection = [&] {
+        NakRect at;
+        cell->GetSel(&at);
+        _EltRef ref;
+        return cell->GetProg().GetRef(at, &ref);
+    };
+    for (int32_t kind : {nak_kind::kContactNegated, nak_kind::kContactRise, nak_kind::kContactFall, nak_kind::kContact}) {
+        QTest::keyClick(cell, Qt::Key_Space);
+        EXPECT_EQ(kindAtSelection(), kind);
+    }
+    QTest::keyClick(cell, Qt::Key_F5);
+    name("Lamp");
+    for (int k = 0; k < 6; ++k) QTest::keyClick(cell, Qt::Key_Space);
+    EXPECT_EQ(kindAtSelection(), nak_kind::kCoil);
+    EXPECT_EQ(Lyrsf_CGXLd::NextKindOf(nak_kind::kCoilPulseFall), nak_kind::kCoil);
+    EXPECT_EQ(Lyrsf_CGXLd::NextKindOf(nak_kind::kCoilSet), nak_kind::kCoilReset);
+    EXPECT_EQ(Lyrsf_CGXLd::NextKindOf(nak_kind::kBlock), nak_kind::kBlock);
+    ASSERT_EQ(cell->GetProg().RungCount(), 1);
+    Screenshot("lyrsfc-level2-ld-cell.png");
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    const std::string text = zamtest::ReadText(path_);
+    // The association of the unnamed block and its ACTION block: RVL with
+    // the rung on one line between BOF and EOF, then the id block.
+    EXPECT_NE(text.find("STEP S2 : \r\n_S2_1 ( N  );\r\n"), std::string::npos) << text;
+    const size_t action = text.find("ACTION _S2_1 :\r\n#info= RVL\r\nBOF");
+    ASSERT_NE(action, std::string::npos) << text;
+    const std::string block = text.substr(action, text.find("END_ACTION", action) - action);
+    const size_t eof = block.find("EOF\r\n#end_info \r\n#info= ID_MAX\r\nNextId=");
+    ASSERT_NE(eof, std::string::npos) << block;
+    const std::string rung = block.substr(block.find("BOF") + 3, eof - block.find("BOF") - 3);
+    EXPECT_EQ(rung.find('\n'), std::string::npos) << rung;
+    const size_t contact = rung.find("XIC [1,0] (*Pump*)");
+    const size_t coil = rung.find("OTE [2,0] (*Lamp*)");
+    EXPECT_NE(contact, std::string::npos) << rung;
+    EXPECT_NE(coil, std::string::npos) << rung;
+    EXPECT_LT(contact, coil);
+    EXPECT_EQ(block.substr(block.size() - 14), "\r\n#end_info \r\n");
+
+    std::string lines;
+    const uint32_t counts = BuildProject(lines);
+    EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines;
+    ASSERT_TRUE(Document()->ReadChart());
+    EXPECT_EQ(Document()->ComposeText(), text);
+}
+
+// The step grid edited by keys: a name another block of the chart bears
+// (in other letters) gets the first free number, the block's own name is
+// kept, tabs typed in a code cell become 8 blanks, a Boolean block's code
+// and an FBD block cannot be edited. Enter on T1 shows its condition alone,
+// without block buttons, and an edit there reaches the saved text.
+TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CStep* s2 = nullptr;
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (e->GetName() == "S2") s2 = dynamic_cast<Lyrsf_CStep*>(e);
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("B1", 0, "", "N");
+    s2->AddActionRow("Pump", 7, "", "N");
+    s2->AddActionRow("F1", 5, "x", "N");
+    Lyrsf_CStepCodeWnd grid(nullptr, s2, 1);
+    grid.SetDocument(Document());
+    grid.resize(400, 300);
+    grid.show();
+    QApplication::processEvents();
+    const auto edit = [&](int row, int column, const QString& typed) {
+        grid.setCurrentIndex(grid.Model()->index(row, column));
+        QTest::keyClick(grid.viewport(), Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+        QTest::keyClicks(editor, typed);
+        if (qobject_cast<QPlainTextEdit*>(editor)) grid.setFocus();
+        else QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    // Name column 3 is table column 2; A1 belongs to S1.
+    edit(0, 2, QStringLiteral("a1"));
+    EXPECT_EQ(s2->GetParam().GetBlockName(1), "a11");
+    edit(0, 2, QStringLiteral("B1 (* first *)"));
+    EXPECT_EQ(s2->GetParam().GetBlockName(1), "B1 (* first *)");
+    edit(1, 0, QStringLiteral("x\ty"));
+    EXPECT_EQ(s2->GetParam().GetCode(1), "x        y");
+    EXPECT_FALSE(grid.Model()->flags(grid.Model()->index(3, 0)) & Qt::ItemIsEditable);
+    for (int column : {1, 2}) EXPECT_FALSE(grid.Model()->flags(grid.Model()->index(4, column)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.Model()->flags(grid.Model()->index(5, 0)) & Qt::ItemIsEditable);
+    // The language of a block that has code stays.
+    EXPECT_FALSE(grid.Model()->flags(grid.Model()->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid.Model()->flags(grid.Model()->index(2, 1)) & Qt::ItemIsEditable);
+
+    Lyrsf_CVwCode* code = OpenLevel2(48, 36);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->GetCaption(), "T1");
+    COutlookStyleView* list = code->GetBlockList();
+    ASSERT_EQ(list->GetBlockCount(), 1);
+    EXPECT_TRUE(list->GetButtonRect(0).isNull());
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(list->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    text->moveCursor(QTextCursor::Start);
+    text->moveCursor(QTextCursor::EndOfLine);
+    QTest::keyClicks(text, QStringLiteral(" AND Pump"));
+    const std::string chart = (Document()->PrepareCodeViews(), Document()->ComposeText());
+    EXPECT_NE(chart.find("TO S2 :\r\n#info= ST\r\nLevel > 80 AND Pump\r\n#end_info\r\n"), std::string::npos) << chart;
+    EXPECT_TRUE(Document()->IsModified());
+
+    // Ctrl+Enter on S1 opens a second row; T1 stays in the first. The
+    // close buttons take the second row away, then the whole column.
+    Click(56, 18);
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_Return, Qt::ControlModifier);
+    auto* frame = Frame()->findChild<Lyrsf_CChildFrame*>();
+    ASSERT_NE(frame, nullptr);
+    Lyrsf_CVwCode* second = frame->GetCodeView(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetCaption(), "S1");
+    EXPECT_EQ(frame->GetCodeView(0)->GetCaption(), "T1");
+    // S1's current block A1 is in ST: the ST keyword bar.
+    EXPECT_EQ(Frame()->GetShownLanguageBar(), 2);
+    QApplication::processEvents();
+    EXPECT_GT(second->height(), 100);
+    EXPECT_GT(frame->GetCodeView(0)->height(), 100);
+    Screenshot("lyrsfc-level2-two-rows.png");
+    QTest::mouseClick(second->findChild<QToolButton*>(), Qt::LeftButton);
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(frame->GetOuterSplitter()->GetHiddenColumn(), -1);
+    QTest::mouseClick(frame->GetCodeView(0)->findChild<QToolButton*>(), Qt::LeftButton);
+    EXPECT_EQ(frame->GetOuterSplitter()->GetHiddenColumn(), 1);
+    EXPECT_EQ(Frame()->GetShownLanguageBar(), 0);
+
+    // S2 shown in the code view and deleted in the chart: the view lets go
+    // of it; saving, which ends the undo history that held S2, and saving
+    // again find nothing to write back.
+    code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->GetCaption(), "S2");
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_Delete);
+    EXPECT_EQ(code->GetElement(), nullptr);
+    EXPECT_EQ(code->GetCaption(), "");
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    EXPECT_EQ(zamtest::ReadText(path_).find("STEP S2"), std::string::npos);
+}
+
+// The properties dialog's checks: a taken name gets the first free number
+// (Lamp and LAMP1 taken: lamp2), the own name in other letters is no
+// clash, "_x" and an empty child-chart name are refused, Boo drops the
+// pulse qualifiers and ST brings them back, a transition offers ST and LD
+// without qualifiers, a new block starts with P1.
+TEST_F(LyrsfcLevel2Test, PropertiesDialogChecksItsEntries) {
+    ASSERT_NE(Open(), nullptr);
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (auto* step = dynamic_cast<Lyrsf_CStep*>(e); step && step->GetName() == "S2") {
+            step->AddActionRow("Lamp", 0, "", "N");
+            step->AddActionRow("LAMP1", 0, "", "N");
+        }
+    const auto items = [](QComboBox* combo) {
+        QStringList list;
+        for (int i = 0; i < combo->count(); ++i) list << combo->itemText(i);
+        return list;
+    };
+    {
+        Lyrsf_CPropertiesDlg dialog(Frame(), Document(), 1);
+        dialog.Fill();
+        EXPECT_EQ(dialog.QualifierCombo()->currentText(), QStringLiteral("P1"));
+        EXPECT_EQ(items(dialog.TypeCombo()), (QStringList{"Boo", "IL", "LD", "SFC Child", "ST"}));
+        EXPECT_EQ(dialog.TypeCombo()->currentText(), QStringLiteral("ST"));
+        dialog.NameEdit()->setText(QStringLiteral("lamp"));
+        messages_.Clear();
+        dialog.accept();
+        EXPECT_FALSE(dialog.IsAccepted());
+        EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("lamp2"));
+        EXPECT_TRUE(Shown("Action name already exists."));
+        dialog.NameEdit()->setText(QStringLiteral("_x"));
+        messages_.Clear();
+        dialog.accept();
+        EXPECT_FALSE(dialog.IsAccepted());
+        EXPECT_TRUE(Shown("Action name can't begin with '_' char."));
+        dialog.TypeCombo()->setCurrentText(QStringLiteral("Boo"));
+        EXPECT_EQ(items(dialog.QualifierCombo()), (QStringList{"N", "R", "S"}));
+        dialog.TypeCombo()->setCurrentText(QStringLiteral("SFC Child"));
+        dialog.NameEdit()->clear();
+        messages_.Clear();
+        dialog.accept();
+        EXPECT_FALSE(dialog.IsAccepted());
+        EXPECT_TRUE(Shown("Action Block name of Boo or SFC Child can't be empty"));
+        dialog.TypeCombo()->setCurrentText(QStringLiteral("ST"));
+        EXPECT_EQ(items(dialog.QualifierCombo()), (QStringList{"N", "P0", "P1", "R", "S"}));
+    }
+    {
+        // Renaming Lamp to LAMP is no clash; changing its type asks first
+        // (No: nothing applied).
+        Lyrsf_CPropertiesDlg dialog(Frame(), Document(), 1);
+        dialog.SetName("Lamp");
+        dialog.SetInitialType("ST");
+        dialog.SetInitialQualifier("N");
+        dialog.Fill();
+        dialog.NameEdit()->setText(QStringLiteral("LAMP"));
+        dialog.accept();
+        EXPECT_TRUE(dialog.IsAccepted());
+        EXPECT_EQ(dialog.GetName(), "LAMP");
+        Lyrsf_CPropertiesDlg changed(Frame(), Document(), 1);
+        changed.SetName("Lamp");
+        changed.SetInitialType("ST");
+        changed.SetInitialQualifier("N");
+        changed.Fill();
+        changed.TypeCombo()->setCurrentText(QStringLiteral("IL"));
+        messages_.ScriptAnswers({um::IDNO});
+        changed.accept();
+        EXPECT_FALSE(changed.IsAccepted());
+        EXPECT_TRUE(Shown("Type of action block has changed.\nDelete all data from this action block?"));
+    }
+    {
+        Lyrsf_CPropertiesDlg dialog(Frame(), Document(), 2);
+        dialog.Fill();
+        EXPECT_EQ(items(dialog.TypeCombo()), (QStringList{"LD", "ST"}));
+        EXPECT_FALSE(dialog.QualifierCombo()->isEnabled());
+    }
+}
+
+// Buttons of the block list (24 pixels high under the 16-pixel caption):
+// with 3 blocks all show and no arrow; with 6 and the fourth current, the
+// one before and the one after it show, with both arrows.
+TEST_F(LyrsfcLevel2Test, BlockListShowsTheNeighboursOfTheCurrentBlock) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode code(Document(), nullptr);
+    code.resize(300, 400);
+    code.show();
+    QApplication::processEvents();
+    COutlookStyleView* list = code.GetBlockList();
+    for (int i = 0; i < 3; ++i) list->AddBlock("N\tST\t\tA" + std::to_string(i), "ST", new QWidget);
+    EXPECT_EQ(list->GetCurrentBlock(), 0);
+    EXPECT_EQ(list->GetHiddenAbove() + list->GetHiddenBelow(), 0);
+    // Block 0 at the top (16 to 39), blocks 1 and 2 at the bottom (height 400).
+    EXPECT_EQ(list->GetButtonRect(0), QRect(QPoint(0, 16), QPoint(299, 39)));
+    EXPECT_EQ(list->GetButtonRect(2), QRect(QPoint(0, 375), QPoint(299, 398)));
+    EXPECT_EQ(list->GetButtonRect(1), QRect(QPoint(0, 351), QPoint(299, 374)));
+    EXPECT_EQ(list->GetViewRect(0), QRect(QPoint(0, 40), QPoint(299, 351)));
+    for (int i = 3; i < 6; ++i) list->AddBlock("N\tST\t\tA" + std::to_string(i), "ST", new QWidget);
+    list->SetCurrentBlock(3);
+    EXPECT_EQ(list->GetHiddenAbove(), 2);
+    EXPECT_EQ(list->GetHiddenBelow(), 1);
+    for (int i : {0, 1, 5}) EXPECT_TRUE(list->GetButtonRect(i).isNull()) << i;
+    // Under the 12-pixel arrow: block 2 at 28, the current block 3 at 52.
+    EXPECT_EQ(list->GetButtonRect(2), QRect(QPoint(0, 28), QPoint(299, 51)));
+    EXPECT_EQ(list->GetButtonRect(3), QRect(QPoint(0, 52), QPoint(299, 75)));
+    EXPECT_EQ(list->GetButtonRect(4), QRect(QPoint(0, 363), QPoint(299, 386)));
+    EXPECT_EQ(list->HitTest({5, 20}), COutlookStyleView::kItemUp);
+    EXPECT_EQ(list->HitTest({5, 395}), COutlookStyleView::kItemDown);
+    // Deleting the last block while it is current makes the one before it current.
+    list->SetCurrentBlock(5);
+    list->DeleteBlock(5);
+    EXPECT_EQ(list->GetCurrentBlock(), 4);
+}
+
+// Whole word: a letter or digit next to either end prevents the match, an
+// underscore does not; without match case abc finds ABC.
+TEST(LyrsfcLevel2Text, FindMatchesAndReplacesWords) {
+    const struct {
+        const char* text;
+        const char* pattern;
+        bool matchCase, wholeWord, found;
+    } cases[] = {
+        {"X := ABC;", "ABC", true, true, true},   {"X := ABCD;", "ABC", true, true, false},
+        {"ZABC", "ABC", true, true, false},       {"0ABC", "ABC", true, true, false},
+        {"ABC9", "ABC", true, true, false},       {"aABC", "ABC", true, true, false},
+        {"ABCz", "ABC", true, true, false},       {"_ABC_", "ABC", true, true, true},
+        {"ABCD ABC", "ABC", true, true, true},    {"X := ABC;", "abc", false, false, true},
+        {"X := ABC;", "abc", true, false, false}, {"ABCD", "ABC", true, false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Lyrsf_CLevel2Find::MatchText(c.text, c.pattern, c.matchCase, c.wholeWord), c.found)
+            << c.text << " / " << c.pattern;
+    EXPECT_EQ(Lyrsf_CLevel2Find::ReplaceEvery("Pump := Pumps OR pump;", "pump", "Valve", false, true),
+              "Valve := Pumps OR Valve;");
+    EXPECT_EQ(Lyrsf_CLevel2Find::ReplaceEvery("aXa xa", "a", "bb", true, false), "bbXbb xbb");
+}
+
+// Find Next starts with the element after the current one in reading
+// order (S1, T1, S2) and shows the section it found; Replace All changes
+// every section of the chart; an empty pattern changes nothing.
+TEST_F(LyrsfcLevel2Test, FindNextAndReplaceAllWalkTheChart) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CElt* s1 = nullptr;
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (e->GetName() == "S1") s1 = e;
+    Lyrsf_CVwCode code(Document(), nullptr);
+    code.resize(300, 300);
+    code.show();
+    EXPECT_TRUE(Lyrsf_CLevel2Find::FindNext(*Document(), code, s1, "level", false, false, true));
+    EXPECT_EQ(code.GetCaption(), "T1");
+    EXPECT_FALSE(Lyrsf_CLevel2Find::FindNext(*Document(), code, s1, "Pump", true, true, false));
+    ASSERT_TRUE(Lyrsf_CLevel2Find::FindNext(*Document(), code, s1, "Pump", true, true, true));
+    EXPECT_EQ(code.GetCaption(), "S1");
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code.GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetSelectedText(), QStringLiteral("Pump"));
+    EXPECT_EQ(Lyrsf_CLevel2Find::FindReplace(*Document(), "", "x", true, false), 0);
+    EXPECT_EQ(Lyrsf_CLevel2Find::FindReplace(*Document(), "pump", "Valve", false, true), 1);
+    EXPECT_EQ(Lyrsf_CLevel2Find::FindReplace(*Document(), "80", "90", true, true), 1);
+    EXPECT_TRUE(Document()->IsModified());
+    const std::string chart = Document()->ComposeText();
+    EXPECT_NE(chart.find("#info= ST\r\nValve := TRUE;\r\n#end_info"), std::string::npos) << chart;
+    EXPECT_NE(chart.find("#info= ST\r\nLevel > 90\r\n#end_info"), std::string::npos) << chart;
+    // The code view shows S1 again, with the replaced text.
+    EXPECT_EQ(code.GetCaption(), "S1");
+    text = qobject_cast<Lyrsfc_CRichEditColor*>(code.GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Valve := TRUE;\n"));
+}
+
+// Double-click word selection: identifiers with "_" are taken whole,
+// trailing blanks are dropped.
+TEST_F(LyrsfcLevel2Test, TextViewSelectsWordsWithUnderscores) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode code(Document(), nullptr);
+    Lyrsfc_CRichEditColor text(&code, nullptr);
+    text.setPlainText(QStringLiteral("X := Motor_On_1 + B  ;"));
+    const auto select = [&](int from, int to) {
+        QTextCursor c = text.textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        text.setTextCursor(c);
+        text.SelectWord();
+        return text.GetSelectedText();
+    };
+    EXPECT_EQ(select(11, 13), QStringLiteral("Motor_On_1"));  // "On"
+    EXPECT_EQ(select(10, 11), QStringLiteral("Motor_On_1"));  // a lone "_"
+    EXPECT_EQ(select(18, 21), QStringLiteral("B"));          // "B" and its blanks
+    // A line end met while widening leaves that side where it was: the
+    // selection stays "On".
+    text.setPlainText(QStringLiteral("a\nMotor_On x"));
+    EXPECT_EQ(select(8, 10), QStringLiteral("On"));
+}
+
+// Writing back: the label's parts, made-up names by grid row (skipping a
+// name already written), LD text joined between BOF and EOF, language codes.
+TEST(LyrsfcLevel2Text, LabelsLdTextAndLanguageCodes) {
+    EXPECT_EQ(Lyrsf_CVwCode::StepLabel("N", "SFC Child", "C1"), "N\tSFC\t\tC1");
+    const std::pair<const char*, const char*> ld[] = {
+        {"#info= RVL\r\nBOF\r\nR1\r\nR2\r\nEOF\r\n", "#info= RVL\r\nBOFR1R2EOF\r\n"},
+        {"no end BOF\r\nx", "no end BOF\r\nx"},
+        {"a\r\nb EOF\r\n", "ab EOF\r\n"},
+    };
+    for (const auto& [in, out] : ld) EXPECT_EQ(Lyrsf_CVwCode::JoinLdLines(in), out) << in;
+    const std::pair<const char*, int32_t> codes[] = {{"ST", 0}, {"SFC Child", 1}, {"IL", 2}, {"LD", 3},
+                                                      {"FBD", 5}, {"FC", 6},       {"Boo", 7}, {"other", 1}};
+    for (const auto& [language, number] : codes) EXPECT_EQ(Lyrsf_CVwCode::LanguageCode(language), number);
+    EXPECT_EQ(Lyrsf_CGridDelegate::ExpandTabs(QStringLiteral("a\tb\t")), QStringLiteral("a        b        "));
+    EXPECT_EQ(Lyrsf_CGridDelegate::ChoiceValues("ST\t#BMP(\"STBMP\")\nLD\t#BMP(\"LDBMP\")\n"),
+              (QStringList{"ST", "LD"}));
+}
+
+}  // namespace

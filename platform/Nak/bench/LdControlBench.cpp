@@ -1,0 +1,116 @@
+// An LD POU of 2,000 rungs (a contact in parallel with a negated one, a TON
+// block and a coil each) opened from its source file, drawn by the control
+// at every screen of a scroll from top to bottom, and saved. Run by hand:
+//   QT_QPA_PLATFORM=offscreen out-release/bin/Nak_ld_bench --benchmark_min_time=0.5
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/Nak/Nak_CEDLdCtrl.h"
+
+namespace {
+
+constexpr int kRungs = 2000;
+
+std::string PouText() {
+    std::string text = "PROGRAM Main\r\n#info= RVL\r\nBOF\r\n";
+    for (int r = 1; r <= kRungs; ++r) {
+        const std::string n = std::to_string(r);
+        text += "(*rung " + n + "*) SOR [0," + n + "] (**) (**) BST XIC [1,0] (*A" + n + "*) (**) NXB XIO [1,1] (*B" +
+                n + "*) (**) BND FB [2,0] (*TON*) (*T" + n + "*) ( (*IN*) (**) (**) , (*PT*) (*T#1s*) (**) ; "
+                "(*Q*) (**) (**) , (*ET*) (*E" + n + "*) (**) ) OTE [5,0] (*C" + n + "*) (**) EOR [6,0]\r\n";
+    }
+    return text + "EOF\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_PROGRAM\r\n";
+}
+
+std::string SourceFile() {
+    static const std::string path = [] {
+        const auto file = std::filesystem::temp_directory_path() / "nak_ld_bench_main.txt";
+        std::ofstream(file, std::ios::binary) << PouText();
+        return file.string();
+    }();
+    return path;
+}
+
+// Lives to the end of the process: ended among the static objects, after a
+// window was shown, it would outlive the platform's devices.
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "nak-ld-bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+void Open(CLDProg& prog) {
+    if (!prog.Load(SourceFile(), nullptr) || prog.RungCount() != kRungs) std::abort();  // a benchmark of nothing would mislead
+}
+
+void BM_Open(benchmark::State& state) {
+    for (auto _ : state) {
+        CLDProg prog;
+        Open(prog);
+        benchmark::DoNotOptimize(prog.RungCount());
+    }
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+
+// Every screen of a 1280 x 800 control from the first rung to the last.
+void BM_ScrollAndPaint(benchmark::State& state) {
+    App();
+    CEDLdCtrl ctrl;
+    ctrl.resize(1280, 800);
+    ctrl.show();
+    QApplication::processEvents();
+    Open(ctrl.GetProg());
+    ctrl.ChangeSize();
+    QImage image(ctrl.viewport()->size(), QImage::Format_RGB32);
+    const int height = ctrl.viewport()->height();
+    if (height < 700) std::abort();
+    int screens = 0;
+    for (auto _ : state) {
+        screens = 0;
+        for (int y = 0; y <= ctrl.verticalScrollBar()->maximum(); y += height) {
+            ctrl.verticalScrollBar()->setValue(y);
+            QPainter painter(&image);
+            painter.translate(0, -y);
+            ctrl.PaintArea(painter, QRect(0, y, image.width(), image.height()));
+            ++screens;
+        }
+    }
+    state.counters["screens"] = screens;
+}
+BENCHMARK(BM_ScrollAndPaint)->Unit(benchmark::kMillisecond);
+
+void BM_Save(benchmark::State& state) {
+    CLDProg prog;
+    Open(prog);
+    const std::string out = (std::filesystem::temp_directory_path() / "nak_ld_bench_out.txt").string();
+    for (auto _ : state)
+        if (!prog.Generate(out, nullptr, 1)) std::abort();
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+
+// An insertion in the middle rung and its undo: one rung copied, the rows
+// below it counted again.
+void BM_InsertAndUndo(benchmark::State& state) {
+    CLDProg prog;
+    Open(prog);
+    const NakPoint cell{1, prog.RungElementRow(kRungs / 2)};
+    for (auto _ : state) {
+        prog.Insert(cell, nak_kind::kContact, true, true);
+        prog.UndoRequest(nak_undo::kUndo, 0);
+    }
+}
+BENCHMARK(BM_InsertAndUndo)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

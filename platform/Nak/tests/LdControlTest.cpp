@@ -1,0 +1,293 @@
+// The LD control, offscreen: keys and mouse, notifications, the clipboard,
+// live states and rung marks as drawn.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <filesystem>
+
+#include "platform/Nak/Nak_CEDLdCtrl.h"
+
+namespace ldctrl_test {
+
+QApplication& App() {
+    static QApplication* application = [] {
+        if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "nak_tests";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *application;
+}
+
+const char* const kGolden =
+    "PROGRAM Main\n#info= RVL\nBOF\n"
+    "(*Lamp follows Start*) SOR [0,1] (**) (**) XIC [1,0] (*Start*) (**) OTE [2,0] (*Lamp*) (**) EOR [3,0]\n"
+    "(*Delay*) SOR [0,2] (**) (**) XIC [1,0] (*Start*) (**) FB [2,0] (*TON*) (*T1*) ( (*IN*) (**) (**) , "
+    "(*PT*) (*T#2s*) (**) ; (*Q*) (**) (**) , (*ET*) (*Elapsed*) (**) ) OTE [5,0] (*Done*) (**) EOR [6,0]\n"
+    "EOF\n#end_info\n#info= ID_MAX\nNextId=1\n#end_info\nEND_PROGRAM\n";
+
+struct ControlFixture : ::testing::Test {
+    ControlFixture() {
+        ctrl.resize(640, 480);
+        ctrl.SetSizeCell(80 | (80u << 16));
+        QObject::connect(&ctrl, &CEdLdGridWnd::Notify, [this](int code) { codes.push_back(code); });
+        ctrl.show();
+    }
+    void Load(const std::string& text) {
+        ASSERT_TRUE(ctrl.GetProg().LoadSourceText(text)) << ctrl.GetProg().GetLastError();
+        ctrl.GetProg().UndoRequest(nak_undo::kNewHistory, 0);
+        ctrl.ChangeSize();
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&ctrl, static_cast<Qt::Key>(key), modifiers);
+    }
+    QPoint CellCentre(int x, int y) const {
+        return {x * ctrl.CellWidth() + ctrl.CellWidth() / 2, y * ctrl.CellHeight() + ctrl.CellHeight() / 2};
+    }
+    // The program's cells drawn into an image.
+    QImage Draw(int columns, int rows) {
+        QImage image(columns * ctrl.CellWidth(), rows * ctrl.CellHeight(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        ctrl.PaintArea(painter, image.rect());
+        return image;
+    }
+    // Pixels of that colour inside a cell.
+    int Count(const QImage& image, int x, int y, QColor colour) const {
+        int n = 0;
+        for (int py = y * ctrl.CellHeight(); py < (y + 1) * ctrl.CellHeight(); ++py)
+            for (int px = x * ctrl.CellWidth(); px < (x + 1) * ctrl.CellWidth(); ++px)
+                if (image.pixelColor(px, py) == colour) ++n;
+        return n;
+    }
+    void Shot(const char* name) {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        ctrl.grab().save(QString::fromStdString((folder / name).string()));
+    }
+    NakRect Sel() const {
+        NakRect r;
+        ctrl.GetSel(&r);
+        return r;
+    }
+
+    // The application exists before the control.
+    struct WithApp {
+        WithApp() { App(); }
+    } app;
+    CEDLdCtrl ctrl;
+    std::vector<int> codes;
+};
+
+}  // namespace ldctrl_test
+
+using namespace ldctrl_test;
+
+TEST_F(ControlFixture, FunctionKeysInsertContactCoilAndBlockAndUndoRedoThem) {
+    Load("PROGRAM P\n#info= LD\n#end_info\nEND_PROGRAM\n");
+    Key(Qt::Key_F2);
+    EXPECT_EQ(Sel(), (NakRect{1, 0, 1, 0}));
+    Key(Qt::Key_F5);
+    EXPECT_EQ(Sel(), (NakRect{2, 0, 2, 0}));
+    // Back on the contact: a block after it (F7), before the coil.
+    QTest::mouseClick(ctrl.viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0));
+    Key(Qt::Key_F7);
+    EXPECT_EQ(Sel(), (NakRect{2, 0, 2, 0}));
+    EXPECT_EQ(ctrl.GetProg().RungsText(0, 0),
+              "BOF\n(**) SOR [0,1] (**) (**) XIC [1,0] (**) (**) FB [2,0] (**) (**) ( (**) (**) (**) ; (**) (**) (**) ) "
+              "OTE [5,0] (**) (**) EOR [6,0]\nEOF\n");
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), nak_notify::kChanged), 4);  // three edits, one click
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ctrl.GetProg().Rung(0).elements.size(), 2u);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(ctrl.GetProg().Rung(0).elements.size(), 3u);
+    // Names as the selectors give them.
+    _EltRef ref;
+    ref.text = "Start";
+    ref.code = nak_set::kVariable;
+    ASSERT_EQ(ctrl.GetProg().SetRef({1, 0, 1, 0}, &ref), 1);
+    ref.text = "Lamp";
+    ASSERT_EQ(ctrl.GetProg().SetRef({5, 0, 5, 0}, &ref), 1);
+    ref.text = "(*TON*)(*T1*)(IN IN,PT PT;Q Q,ET ET)";
+    ref.code = nak_set::kBlock;
+    ASSERT_EQ(ctrl.GetProg().SetRef({3, 0, 3, 0}, &ref), 1);
+    ctrl.ChangeSize();
+    Shot("nak_ld_control_keys.png");
+}
+
+TEST_F(ControlFixture, ReadOnlyRefusesEditsAndSaysNothing) {
+    Load(kGolden);
+    const std::string before = ctrl.GetProg().GetSourceText();
+    ctrl.SetReadOnly(1);
+    codes.clear();
+    EXPECT_EQ(ctrl.InsertCtc(1, 0), 0);
+    Key(Qt::Key_F5);
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ctrl.GetProg().GetSourceText(), before);
+    EXPECT_TRUE(codes.empty());
+}
+
+TEST_F(ControlFixture, CopiedRungsStartWithBofAndPasteBack) {
+    Load(kGolden);
+    ctrl.SetNewSel({1, 3, 1, 3});  // in rung 2
+    Key(Qt::Key_C, Qt::ControlModifier);
+    const std::string copied = QApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(copied.rfind("BOF\n(*Delay*) SOR [0,2]", 0), 0u) << copied;
+    EXPECT_EQ(copied.substr(copied.size() - 4), "EOF\n");
+    ctrl.SetNewSel({1, 1, 1, 1});  // rung 1: paste before it
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(ctrl.GetProg().RungCount(), 3);
+    EXPECT_EQ(ctrl.GetProg().Rung(0).comment, "Delay");
+    EXPECT_EQ(ctrl.GetProg().Rung(1).comment, "Lamp follows Start");
+    // Cut takes the rung away; a text that is no program pastes nothing.
+    ctrl.SetNewSel({0, 0, 0, 0});
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(ctrl.GetProg().RungCount(), 2);
+    QApplication::clipboard()->setText("BO");
+    ctrl.Paste(nak_paste::kParallel);
+    EXPECT_EQ(ctrl.GetProg().RungCount(), 2);
+}
+
+TEST_F(ControlFixture, NotificationsOfMouseAndKeys) {
+    Load(kGolden);
+    codes.clear();
+    QTest::mouseDClick(ctrl.viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 1));
+    EXPECT_EQ(Sel(), (NakRect{1, 1, 1, 1}));
+    EXPECT_NE(std::find(codes.begin(), codes.end(), nak_notify::kOpen), codes.end());
+    codes.clear();
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(codes, (std::vector<int>{nak_notify::kTypeKey, nak_notify::kOpen}));
+    codes.clear();
+    ctrl.resize(640, 240);
+    ctrl.ChangeSize();
+    ctrl.verticalScrollBar()->setValue(80);
+    EXPECT_EQ(codes, (std::vector<int>{nak_notify::kScrolled}));
+    // Shift+Right extends the selection from its anchor.
+    ctrl.SetNewSel({1, 1, 1, 1});
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Sel(), (NakRect{1, 1, 2, 1}));
+    EXPECT_EQ(ctrl.EnableMessageNotification(0), 1);
+    codes.clear();
+    Key(Qt::Key_Space);
+    ctrl.InsertRung();
+    EXPECT_TRUE(codes.empty());
+    EXPECT_EQ(ctrl.EnableMessageNotification(1), 0);
+}
+
+TEST_F(ControlFixture, LiveStatesColourContactsAndCoils) {
+    Load(kGolden);
+    Colortype colours;
+    colours.colors[1] = 0xFFFFFF;
+    colours.colors[2] = 0xEEEEEE;
+    colours.colors[3] = 0x800000;
+    colours.colors[4] = 0x000000;
+    colours.colors[5] = 0xFFE0C0;
+    colours.colors[6] = 0x00C000;  // TRUE: green (0x00BBGGRR)
+    colours.colors[7] = 0x0000D0;  // FALSE: red
+    ctrl.SetColorDraw(&colours);
+    ctrl.SetNewSel({0, 9, 0, 9});
+    const QColor green(0, 0xC0, 0), red(0xD0, 0, 0);
+    ctrl.SetDebugName("Start", "START@MAIN");
+    str_ldvarstate on;
+    std::strcpy(on.name, "START@MAIN");
+    std::strcpy(on.value, "TRUE");
+    on.state = 1;
+    str_ldvarstate off;
+    std::strcpy(off.name, "LAMP@MAIN");
+    std::strcpy(off.value, "FALSE");
+    off.state = 0;
+    ctrl.SetVarState(&on, "START@MAIN");
+    ctrl.SetVarState(&off, nullptr);
+    ctrl.SetDebugName("Lamp", "LAMP@MAIN");
+    // Edit mode shows no states.
+    QImage edit = Draw(7, 5);
+    EXPECT_EQ(Count(edit, 1, 1, green), 0);
+    ctrl.SetDebugMode(1);
+    ctrl.DisplayState(1);
+    QImage live = Draw(7, 5);
+    EXPECT_GT(Count(live, 1, 1, green), 20);  // contact Start, TRUE
+    EXPECT_EQ(Count(live, 1, 1, red), 0);
+    EXPECT_GT(Count(live, 2, 1, red), 5);  // coil Lamp, FALSE
+    EXPECT_EQ(Count(live, 2, 1, green), 0);
+    EXPECT_GT(Count(live, 1, 3, green), 20);  // the same variable in rung 2
+    EXPECT_EQ(Count(live, 5, 3, green) + Count(live, 5, 3, red), 0);  // Done: no value
+    ctrl.RemoveOutputParam();
+    EXPECT_EQ(Count(Draw(7, 5), 1, 1, green), 0);
+    ctrl.SetVarState(&on, "START@MAIN");
+    Shot("nak_ld_control_live.png");
+}
+
+TEST_F(ControlFixture, RungMarksAndTheCurrentRung) {
+    Load(kGolden);
+    EXPECT_EQ(ctrl.GetRungBreakpoint(0), nak_mark::kNoState);
+    EXPECT_EQ(ctrl.GetRungBreakpoint(1), nak_mark::kNone);
+    EXPECT_EQ(ctrl.GetRungBreakpoint(3), nak_mark::kPastLast);
+    ctrl.SetNewSel({3, 4, 3, 4});
+    EXPECT_EQ(ctrl.GetSelectedRungPos(), 2);
+    ctrl.SetNewSel({0, 9, 0, 9});
+    EXPECT_EQ(ctrl.GetSelectedRungPos(), -1);
+    const QColor mark(200, 0, 0), arrow(230, 200, 0);
+    EXPECT_EQ(Count(Draw(7, 5), 0, 1, mark), 0);
+    ctrl.SetRungBreakpoint(nak_mark::kBreakpoint, 1);
+    ctrl.SetRungBreakpoint(nak_mark::kCurrent, 2);
+    EXPECT_EQ(ctrl.GetRungBreakpoint(1), nak_mark::kBreakpoint);
+    EXPECT_EQ(ctrl.GetRungBreakpoint(2), nak_mark::kCurrent);
+    QImage image = Draw(7, 5);
+    EXPECT_GT(Count(image, 0, 1, mark), 30);
+    EXPECT_EQ(Count(image, 0, 1, arrow), 0);
+    EXPECT_GT(Count(image, 0, 3, arrow), 20);
+    EXPECT_EQ(Count(image, 0, 3, mark), 0);
+    // States outside 0..6 and rungs that do not exist are not taken.
+    ctrl.SetRungBreakpoint(7, 1);
+    ctrl.SetRungBreakpoint(1, 3);
+    EXPECT_EQ(ctrl.GetRungBreakpoint(1), nak_mark::kBreakpoint);
+    // Marks do not reach the text.
+    EXPECT_EQ(ctrl.GetProg().GetSourceText(), kGolden);
+    ctrl.SetCursorPosition({1, 3});
+    Shot("nak_ld_control_marks.png");
+}
+
+TEST_F(ControlFixture, SearchWalksTheElementsInOrder) {
+    Load(kGolden);
+    // From below the program the search comes round to the first match.
+    ctrl.SetNewSel({0, 9, 0, 9});
+    _EltRef ref;
+    ref.text = "start";
+    ASSERT_EQ(ctrl.Search(&ref, 2, 0, 0, true, 1), 1);
+    EXPECT_EQ(Sel(), (NakRect{0, 0, 0, 0}));  // the comment "Lamp follows Start"
+    ASSERT_EQ(ctrl.Search(&ref, 2, 0, 1, true, 1), 1);
+    EXPECT_EQ(Sel(), (NakRect{1, 1, 1, 1}));
+    ASSERT_EQ(ctrl.Search(&ref, 2, 0, 1, true, 1), 1);
+    EXPECT_EQ(Sel(), (NakRect{1, 3, 1, 3}));
+    // Case matters when asked; no wrap stops at the end.
+    EXPECT_EQ(ctrl.Search(&ref, 2, 1, 0, true, 1), 0);
+    EXPECT_EQ(ctrl.Search(&ref, 2, 0, 1, true, 0), 0);
+    ASSERT_EQ(ctrl.Search(&ref, 3, 0, 1, true, 1), 1);
+    EXPECT_EQ(Sel(), (NakRect{1, 1, 1, 1}));
+    EXPECT_EQ(ctrl.GetVariableNames(1), "Start,Lamp,T#2s,Elapsed,Done,");
+}
+
+TEST_F(ControlFixture, ZoomSetsTheCellSizeAndTheScrollRange) {
+    Load(kGolden);
+    ctrl.resize(200, 200);
+    ctrl.SetSizeCell(80 | (80u << 16));
+    const int wide = ctrl.horizontalScrollBar()->maximum();
+    // Zoom packs the height low and the width high: 40 x 2 x 50 / 100 = 40
+    // high, 40 x 1 x 50 / 100 = 20 low.
+    ctrl.zoom(20 | (40u << 16), 2);
+    EXPECT_EQ(ctrl.CellWidth(), 40);
+    EXPECT_EQ(ctrl.CellHeight(), 20);
+    // Eight columns of 40 pixels less the viewport: the range shrinks with the cells.
+    EXPECT_LT(ctrl.horizontalScrollBar()->maximum(), wide);
+    EXPECT_EQ(ctrl.horizontalScrollBar()->maximum(), std::max(0, 8 * 40 - ctrl.viewport()->width()));
+    ctrl.SetSizeCell(100 | (60u << 16));
+    EXPECT_EQ(ctrl.CellWidth(), 100);
+    EXPECT_EQ(ctrl.CellHeight(), 60);
+}
