@@ -1,5 +1,7 @@
 #pragma once
 // Name and value texts the C source generator's files share.
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "toolchain/core/Gclb_Symbol.h"
@@ -10,6 +12,12 @@ namespace gcsc_text {
 inline std::string ValueText(const cls_gclb0smb& s) {
     const std::string* value = s.get_valeur();
     return value ? *value : std::string();
+}
+
+// The text in capitals (ASCII letters).
+inline std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
 }
 
 // What follows the last '.' of a name (the whole name without one).

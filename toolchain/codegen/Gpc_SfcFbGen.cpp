@@ -1,6 +1,7 @@
 #include "toolchain/codegen/Gpc_SfcFbGen.h"
 
 #include "toolchain/codegen/Gcob_Messages.h"
+#include "toolchain/codegen/Gcsc_Text.h"
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Instruction.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -13,10 +14,7 @@ using namespace gclb;
 
 namespace {
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
+using gcsc_text::Upper;
 
 using gcob_tic::Code;
 

@@ -19,6 +19,8 @@ namespace dft_text {
 // The text from `pos` on (empty past its end), and the text without its last
 // character.
 inline std::string From(const std::string& s, size_t pos) { return pos < s.size() ? s.substr(pos) : std::string(); }
+// Whether the text begins with `prefix`.
+inline bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 inline std::string DropLast(const std::string& s) { return s.empty() ? s : s.substr(0, s.size() - 1); }
 }  // namespace dft_text
 
