@@ -472,8 +472,10 @@ void Zam_CStepDebug::_ReloadStepFilesForResource(int32_t configRef, Zam_CProject
         return;
     for (Zam_CProgram* program : _Programs(resource)) {
         Zam_CProjectElement* pou = program;
+        // The line's last number is the POU's number in the code; the number
+        // after "P" only ranks the POUs by name in the file.
         const SYM_SPouEntry* entry = symbols.FindPouByName(pou->GetName());
-        program->SetPOUNumber(entry && entry->number != 0 ? entry->number : -1);
+        program->SetPOUNumber(entry && entry->c != 0 ? entry->c : -1);
         _ResolvePOUBreakpointSteps(configRef, resourceRef, program);
     }
 }

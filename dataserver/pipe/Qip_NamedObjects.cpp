@@ -210,18 +210,24 @@ std::string PipeObjectName(const std::string& name) {
     return "/" + ObjectPrefix() + "pipe." + name;
 }
 
-std::vector<std::string> ListPipeObjects() {
+namespace {
+
+// The names below `head` ("/<prefix>pipe.") as listed now, without it.
+std::vector<std::string> ListUnder(const std::string& head) {
     std::vector<std::string> names;
-    const std::string head = ObjectPrefix() + "pipe.";
     DIR* dir = ::opendir(kShmFolder);
     if (!dir) return names;
     while (dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
+        const std::string name = std::string("/") + entry->d_name;
         if (name.compare(0, head.size(), head) == 0) names.push_back(name.substr(head.size()));
     }
     ::closedir(dir);
     return names;
 }
+
+}  // namespace
+
+std::vector<std::string> ListPipeObjects() { return ListUnder(PipeObjectName("")); }
 
 // ---------------------------------------------------------------------------
 // SharedBlock
@@ -277,6 +283,10 @@ void SharedBlock::Close() {
     size_ = 0;
 }
 
+namespace {
+void NoteOwnHead(const std::string& name);
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // NamedSync
 
@@ -285,6 +295,7 @@ NamedSync::~NamedSync() { Close(); }
 bool NamedSync::Create(const std::string& name, int32_t initial, int32_t maximum) {
     Close();
     if (!block_.Create(name, sizeof(SyncState))) return false;
+    NoteOwnHead(name);
     auto* s = static_cast<SyncState*>(block_.Data());
     pthread_mutexattr_t ma;
     pthread_mutexattr_init(&ma);
@@ -419,21 +430,82 @@ namespace {
 
 enum class OwnerState { Alive, Dead, NotSync };
 
-// Reads the owner of a synchronisation object without taking its mutex (a
-// dead holder may have left it taken).
-OwnerState SyncOwnerState(const std::string& name) {
+// The owner of the synchronisation object of the full name `path`, read
+// without taking its mutex (a dead holder may have left it taken); false
+// when the name is no finished synchronisation object.
+bool ReadSyncOwner(const std::string& path, ProcessMark& owner) {
     SharedBlock block;
-    if (!block.Open(PipeObjectName(name), sizeof(SyncState), false)) return OwnerState::NotSync;
+    if (!block.Open(path, sizeof(SyncState), false)) return false;
     struct stat st {};
-    if (::fstat(block.Fd(), &st) != 0 || static_cast<size_t>(st.st_size) != sizeof(SyncState))
-        return OwnerState::NotSync;
+    if (::fstat(block.Fd(), &st) != 0 || static_cast<size_t>(st.st_size) != sizeof(SyncState)) return false;
     const auto* s = static_cast<const SyncState*>(block.Data());
-    if (__atomic_load_n(&s->magic, __ATOMIC_ACQUIRE) != kSyncMagic) return OwnerState::NotSync;
-    return IsAlive(s->owner) ? OwnerState::Alive : OwnerState::Dead;
+    if (__atomic_load_n(&s->magic, __ATOMIC_ACQUIRE) != kSyncMagic) return false;
+    owner = s->owner;
+    return true;
+}
+
+OwnerState SyncOwnerState(const std::string& name) {
+    ProcessMark owner;
+    if (!ReadSyncOwner(PipeObjectName(name), owner)) return OwnerState::NotSync;
+    return IsAlive(owner) ? OwnerState::Alive : OwnerState::Dead;
 }
 
 bool IsHex(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// True when the synchronisation object of the full name `path` names this
+// process as its owner.
+bool OwnedByThisProcess(const std::string& path) {
+    ProcessMark owner;
+    const ProcessMark me = ThisProcess();
+    return ReadSyncOwner(path, owner) && owner.pid == me.pid && owner.start == me.start;
+}
+
+int RemoveOwnObjectsUnder(const std::string& head) {
+    const std::vector<std::string> names = ListUnder(head);
+    std::set<std::string> doomed;
+    for (const std::string& name : names)
+        if (OwnedByThisProcess(head + name)) doomed.insert(name);
+    // The fixed-layout blocks of the objects found: an announcement ("#"
+    // after its name), an instance block ("M" where its lock has "X").
+    for (const std::string& name : names) {
+        if (doomed.count(name + "#")) doomed.insert(name);
+        const size_t m = name.rfind('M');
+        if (m != std::string::npos && IsHex(name.substr(m + 1)) &&
+            doomed.count(name.substr(0, m) + "X" + name.substr(m + 1)))
+            doomed.insert(name);
+    }
+    int removed = 0;
+    for (const std::string& name : doomed)
+        if (::shm_unlink((head + name).c_str()) == 0) ++removed;
+    return removed;
+}
+
+// The heads under which this process created synchronisation objects; what
+// it owns there is removed when it ends normally.
+struct OwnHeads {
+    std::mutex guard;
+    std::set<std::string> heads;
+};
+OwnHeads& Heads() {
+    static OwnHeads* heads = new OwnHeads;  // read by the exit handler
+    return *heads;
+}
+
+void NoteOwnHead(const std::string& name) {
+    const std::string marker = "pipe.";
+    const size_t at = name.find(marker);
+    if (at == std::string::npos) return;
+    OwnHeads& own = Heads();
+    std::lock_guard<std::mutex> hold(own.guard);
+    if (own.heads.empty())
+        std::atexit([] {
+            OwnHeads& all = Heads();
+            std::lock_guard<std::mutex> lock(all.guard);
+            for (const std::string& head : all.heads) RemoveOwnObjectsUnder(head);
+        });
+    own.heads.insert(name.substr(0, at + marker.size()));
 }
 
 }  // namespace
@@ -466,5 +538,7 @@ int RemoveStaleObjects() {
         if (::shm_unlink(PipeObjectName(name).c_str()) == 0) ++removed;
     return removed;
 }
+
+int RemoveOwnObjects() { return RemoveOwnObjectsUnder(PipeObjectName("")); }
 
 }  // namespace qip_named

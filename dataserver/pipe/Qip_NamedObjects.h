@@ -130,4 +130,12 @@ private:
 // the time. Returns how many names were removed.
 int RemoveStaleObjects();
 
+// Removes every object of the pipe layer that this process owns, with the
+// fixed-layout blocks that live with them (an announcement with its "#", an
+// instance block with its lock): what a process made goes when it ends.
+// Peers that have an object open keep their views. Runs by itself when a
+// process that created a synchronisation object ends normally (returns
+// from main or calls exit). Returns how many names were removed.
+int RemoveOwnObjects();
+
 }  // namespace qip_named

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include "dataserver/core/Qip_Semaphore.h"
 #include "dataserver/core/Qip_SharedMem.h"
 #include "dataserver/core/Qip_Trace.h"
+#include "dataserver/pipe/Qip_NamedObjects.h"
 #include "dataserver/pipe/Qip_PipeProtocol.h"
 #include "dataserver/server/Qip_Dispatcher.h"
 #include "dataserver/server/Qip_EventServer.h"
@@ -61,6 +63,10 @@ Server& TheServer() {
         SchedulerClose();
         TgxAccessExit();
         StopDriverTasks();
+        // The process ends without its destructors: the names of what it
+        // made go here (clients keep their views until they let them go).
+        if (const Qip_CSharedMemArea* area = SharedMemArea()) ::shm_unlink(area->HostName().c_str());
+        qip_named::RemoveOwnObjects();
         std::fflush(stdout);
         ::_exit(0);
     });

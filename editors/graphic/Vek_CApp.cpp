@@ -397,7 +397,7 @@ Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string&
             if (!refused) {
                 document = templ->OpenDocumentFile(path);
                 if (!document) return nullptr;
-                if (auto* il = dynamic_cast<Vek_CDocIL*>(document)) {
+                if (auto* il = dynamic_cast<Vek_CSourceDocument*>(document)) {
                     il->SetPOUKind(kind);
                     il->SetSourcePath(path);
                 }

@@ -102,9 +102,13 @@ public:
     // installs it. Without it an FBD open is refused.
     using Opener = Vek_CBaseDocument* (*)(const std::string& path);
     static void SetFbdOpener(Opener opener) { s_fbdOpener = opener; }
+    // How LD POUs open (document, view with the LD control, frame); the LD
+    // view library installs it. Without it an LD open is refused.
+    static void SetLdOpener(Opener opener) { s_ldOpener = opener; }
 
 private:
     static inline Opener s_fbdOpener = nullptr;
+    static inline Opener s_ldOpener = nullptr;
     int m_nResourceId;
     int32_t m_lLanguage;
     std::string m_strStrings;

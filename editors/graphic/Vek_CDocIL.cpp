@@ -196,6 +196,7 @@ Vek_CBaseDocument* Vek_CDocTemplate::OpenDocumentFile(const std::string& path) {
     Vek_CApp* app = Vek_CApp::Get();
     if (!app || !app->GetMainFrame()) return nullptr;
     if (m_lLanguage == VEK_LANG_FBD && s_fbdOpener) return s_fbdOpener(path);
+    if (m_lLanguage == VEK_LANG_LD && s_ldOpener) return s_ldOpener(path);
     if (m_lLanguage == VEK_LANG_LD || m_lLanguage == VEK_LANG_FBD) {
         // Their views (the LD control, the FBD diagram) are not part of
         // this version: the open is refused with a word why.

@@ -38,6 +38,14 @@ Vek_CMainFrame* MainFrame() {
 
 }  // namespace
 
+bool Vek_DisplayFormatOfCommand(int id, bool& dint, int32_t& value) {
+    const DisplayFormat* format = FindDisplayFormat(id);
+    if (!format) return false;
+    dint = format->dint;
+    value = format->value;
+    return true;
+}
+
 Vek_CDocLD::Vek_CDocLD() {
     if (Vek_CMainFrame* frame = MainFrame()) {
         m_nDintBase = frame->m_nDintDisplay;

@@ -19,6 +19,10 @@ public:
     // The display formats of live values changed (test mode): the view's
     // debug reader takes them and the values are shown again.
     virtual void OnDisplayFormats(int16_t dintBase, int16_t realFormat) = 0;
+    // The program entered or left test mode.
+    virtual void OnTestModeChanged() {}
+    // The view's frame became the active one.
+    virtual void OnActivateView() {}
 };
 
 class Vek_CDocLD : public Vek_CSourceDocument {
@@ -53,3 +57,7 @@ private:
     int32_t m_nRealFormat = 3;
     std::vector<Vek_ILadderView*> m_views;
 };
+
+// The display-format command `id` (844 to 852): whether it sets the DINT
+// base or the REAL format, and the value; false for another command.
+bool Vek_DisplayFormatOfCommand(int id, bool& dint, int32_t& value);

@@ -22,6 +22,7 @@
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DebugStateLog.h"
 #include "editors/graphic/Vek_ServicesWatch.h"
+#include "editors/graphic/Vek_CDocLD.h"
 #include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_CViewIL.h"
@@ -115,7 +116,11 @@ const MenuItem kBuildMenu[] = {{kCmdBuild, "&Build Program", nullptr}, {kCmdStop
                                {775, "Target/&Code Settings...", nullptr}};
 const MenuItem kOptionsMenu[] = {{kCmdAutoInput, "&Auto Input", nullptr}, {kCmdManualInput, "&Manual Input", nullptr},
                                  {754, "&Tab Settings...", nullptr}, {kCmdLayout, "&Layout...", nullptr},
-                                 {kCmdCustomize, "&Customize...", nullptr}};
+                                 {kCmdCustomize, "&Customize...", nullptr},
+                                 {891, "Show &I/O Variable Comments", nullptr},
+                                 {892, "&Hide I/O Variable Comments", nullptr},
+                                 {904, "Sh&ow Internal Variable Comments", nullptr},
+                                 {905, "Hi&de Internal Variable Comments", nullptr}};
 const MenuItem kWindowMenu[] = {{kCmdShowOutput, "&Show  Output Window", "Ctrl+4"},
                                 {kCmdClearOutput, "Clear &Output Window", nullptr},
                                 {kCmdShowCallStack, "Show Call Stac&k", nullptr},
@@ -255,7 +260,12 @@ bool Vek_CMainFrame::Create() {
         {898, "Stop Resource"}, {838, "Real-time mode"}, {839, "Cycle-to-cycle mode"},
         {840, "Execute one cycle"}, {835, "Step"}, {836, "Step into"}, {837, "Show current step"},
         {899, "Set Cycle Timing"}, {903, "Refresh Status"}, {894, "Show or Hide Output Values"},
-        {829, "Debug FB"}, {873, "Spy Selection"}, {843, "Stop Debug Target"}, {988, "Rebuild Resource"}};
+        {829, "Debug FB"}, {873, "Spy Selection"}, {843, "Stop Debug Target"}, {988, "Rebuild Resource"},
+        // The FBD bar: the tools and the elements it adds.
+        {765, "Select"}, {769, "Variable"}, {767, "Block"}, {895, "IEC 61499 Block"}, {761, "Link"},
+        {853, "Negated Link"}, {826, "Corner"}, {854, "Jump"}, {855, "Label"}, {785, "Return"},
+        {823, "Left Power Rail"}, {817, "Contact"}, {825, "Vertical Connection"}, {822, "Coil"},
+        {889, "Contact/Coil Type"}, {824, "Right Power Rail"}, {760, "Comment"}, {841, "Execution Order"}};
     for (const auto& [id, text] : kButtonTexts) GetCommandAction(id, QString::fromLatin1(text));
     GetCommandAction(829)->setShortcut(QKeySequence(Qt::Key_F11));
     GetCommandAction(829)->setShortcutContext(Qt::WindowShortcut);
@@ -367,7 +377,10 @@ bool Vek_CMainFrame::Create() {
         GetCommandAction(kCmdCustomize)->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_INSTALLED)));
     connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* frame = qobject_cast<Vek_CChildFrame*>(w))
-            if (auto* view = qobject_cast<Vek_CViewIL*>(frame->GetView())) view->OnActivateView();
+            if (auto* view = qobject_cast<Vek_CViewIL*>(frame->GetView()))
+                view->OnActivateView();
+            else if (auto* ladder = dynamic_cast<Vek_ILadderView*>(frame->GetView()))
+                ladder->OnActivateView();
         UpdateTitle();
         UpdateCommandStates();
     });
@@ -532,11 +545,11 @@ std::vector<Vek_IDebugView*> Vek_CMainFrame::GetDebugViews() {
     if (!app) return views;
     for (Vek_CBaseDocument* d : app->GetDocuments())
         if (d->GetFrame())
-            if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) views.push_back(view);
+            if (auto* view = dynamic_cast<Vek_IDebugView*>(d->GetFrame()->GetView())) views.push_back(view);
     return views;
 }
 
-Vek_IDebugView* Vek_CMainFrame::GetActiveDebugView() { return qobject_cast<Vek_CViewIL*>(GetActiveView()); }
+Vek_IDebugView* Vek_CMainFrame::GetActiveDebugView() { return dynamic_cast<Vek_IDebugView*>(GetActiveView()); }
 
 Vek_CDlgBreakpoints* Vek_CMainFrame::GetBreakpointsDialog() {
     if (!m_pBreakpointsDialog) {
@@ -613,7 +626,10 @@ void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
     app->UpdateAllDocuments(nullptr, 0, nullptr);
     for (Vek_CBaseDocument* d : app->GetDocuments())
         if (d->GetFrame())
-            if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView())) view->OnTestModeChanged();
+            if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView()))
+                view->OnTestModeChanged();
+            else if (auto* ladder = dynamic_cast<Vek_ILadderView*>(d->GetFrame()->GetView()))
+                ladder->OnTestModeChanged();
     app->RefreshAllDocumentTitles();
     LoadBarState();
     if (on && !was) m_pAnswers->RequestCallStackOfActiveView();
@@ -917,6 +933,10 @@ bool Vek_CMainFrame::IsCommandEnabled(int id) const {
             break;
     }
     if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) return view->IsCommandEnabled(id);
+    if (Vek_IDiagramView* diagram = GetActiveDiagramView()) {
+        if (const int state = diagram->CommandState(id); state >= 0) return (state & 1) != 0;
+        return diagram->IsCommandEnabled(id);
+    }
     return true;
 }
 
@@ -938,8 +958,27 @@ void Vek_CMainFrame::UpdateCommandStates() {
         if (test) m_bSpyListWanted = m_pSpyList->isHidden() ? 0 : 1;
         GetCommandAction(kCmdShowSpyList)->setChecked(test && !m_pSpyList->isHidden());
     }
+    // The comment settings of the diagrams, each checked when it holds.
+    if (Vek_CApp* app = Vek_CApp::Get()) {
+        const std::pair<int, bool> comments[] = {{891, app->m_nShowIOVariableComments == 1},
+                                                 {892, app->m_nShowIOVariableComments == 0},
+                                                 {904, app->m_nShowInternalVariableComments == 1},
+                                                 {905, app->m_nShowInternalVariableComments == 0}};
+        for (const auto& [id, on] : comments) {
+            if (!HasCommandAction(id)) continue;
+            GetCommandAction(id)->setCheckable(true);
+            GetCommandAction(id)->setChecked(on);
+        }
+    }
     if (HasCommandAction(kCmdAutoInput)) GetCommandAction(kCmdAutoInput)->setChecked(m_bAutoInput);
     if (HasCommandAction(kCmdManualInput)) GetCommandAction(kCmdManualInput)->setChecked(m_bManualInput);
+    // The naming mode and the comment settings of an active LD view.
+    if (Vek_IDiagramView* diagram = GetActiveDiagramView(); diagram && diagram->GetDiagramKind() == Vek_IDiagramView::kLadder)
+        for (int id : {784, 756, 786, 891, 892, 904, 905}) {
+            if (!HasCommandAction(id)) continue;
+            GetCommandAction(id)->setCheckable(true);
+            GetCommandAction(id)->setChecked(diagram->IsCommandChecked(id));
+        }
     // The number formats of the active view, with their check marks.
     auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
     for (const BarSpec* spec : {&kILBar, &kSTBar})
@@ -953,6 +992,18 @@ void Vek_CMainFrame::UpdateCommandStates() {
         action->setEnabled(view && view->IsCommandEnabled(id));
         action->setChecked(view && view->IsCommandChecked(id));
     }
+    // The debug commands and number formats of an LD or FBD view.
+    if (Vek_IDiagramView* diagram = GetActiveDiagramView())
+        for (int id : {873, 829, 894, 844, 845, 846, 852, 851, 850, 849, 847}) {
+            const int state = diagram->CommandState(id);
+            if (state < 0 || !HasCommandAction(id)) continue;
+            QAction* action = GetCommandAction(id);
+            action->setEnabled((state & 1) != 0);
+            if (id != 873 && id != 829) {
+                action->setCheckable(true);
+                action->setChecked((state & 2) != 0);
+            }
+        }
 }
 
 void Vek_CMainFrame::RouteCommand(int id) {

@@ -79,10 +79,7 @@ bool Vek_CBreakpointTable::LoadBreakpointList(const void* answer, size_t receive
     m_table.fill(Entry{});
     for (size_t i = 0; i < list->records.size(); ++i) {
         const Vek_SBreakPoint& record = list->records[i];
-        if (record.lConfigRef != m_refs.configRef || record.lResourceRef != m_refs.resourceRef ||
-            record.lPOURef != m_refs.pouRef) {
-            continue;
-        }
+        if (!Vek_IsRecordOf(record, m_refs)) continue;
         Entry& entry = m_table[i];
         entry.line = record.lLine;
         const int32_t status = record.nStatus;

@@ -19,6 +19,12 @@ struct Vek_SDocumentRefs {
     int32_t resourceNumber = 0;
 };
 
+// A breakpoint record of the document's POU.
+inline bool Vek_IsRecordOf(const Vek_SBreakPoint& record, const Vek_SDocumentRefs& refs) {
+    return record.lConfigRef == refs.configRef && record.lResourceRef == refs.resourceRef &&
+           record.lPOURef == refs.pouRef;
+}
+
 class Vek_CBreakpointTable {
 public:
     // State of a table entry.

@@ -63,6 +63,23 @@ public:
         (void)id;
         return false;
     }
+    // Whether a command of the menus and tool bars is enabled for the view,
+    // asked when CommandState does not answer for it.
+    virtual bool IsCommandEnabled(int id) {
+        (void)id;
+        return true;
+    }
+    // Whether a command of the menus carries its check mark for the view.
+    virtual bool IsCommandChecked(int id) const {
+        (void)id;
+        return false;
+    }
+    // The state of a command the view takes: -1 when it is not the view's,
+    // else 1 when enabled, plus 2 when checked.
+    virtual int CommandState(int id) const {
+        (void)id;
+        return -1;
+    }
     // The workbench's find and replace requests (1742 to 1744); a view
     // without them finds nothing.
     virtual int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) {

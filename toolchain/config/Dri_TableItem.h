@@ -40,6 +40,11 @@ public:
     virtual void SetValue(uint32_t) {}
     virtual uint8_t GetFlag() const { return 0; }
 
+    // An item the image generator put into a list it was lent (a title, a
+    // blank comment, a pad byte), which the list's owner may take out again.
+    void MarkInserted() { m_bInserted = true; }
+    bool IsInserted() const { return m_bInserted; }
+
     void SetTag(uint16_t tag) { m_sTag = tag; }
     uint16_t GetTag() const { return m_sTag; }
     void SetSize(uint16_t size) { m_sSize = size; }
@@ -48,7 +53,15 @@ public:
 private:
     uint16_t m_sTag = 0;
     uint16_t m_sSize = 0;
+    bool m_bInserted = false;
 };
+
+// The item, marked as inserted.
+template <class Item>
+std::unique_ptr<Item> dri_Inserted(std::unique_ptr<Item> item) {
+    item->MarkInserted();
+    return item;
+}
 
 // The items a reader made, owned by the list.
 using dri_CItemList = std::vector<std::unique_ptr<dri_CItem>>;
@@ -155,6 +168,8 @@ public:
     void SetValue(uint32_t v) override { m_ulValue = v; }
     // The symbol number the record carried.
     uint32_t GetNumber() const { return m_ulNumber; }
+    // The symbol the number stands for, looked up again in another table.
+    void SetSymbol(cls_gclb0smb* symbol) { m_pSymbol = symbol; }
 
 private:
     uint32_t m_ulNumber = 0;

@@ -127,6 +127,7 @@ struct TargetLayout {
     int32_t SizeOf(SizeKind kind) const;
     // Alignment of an alignment class; 0 for ALIGN_NONE and unknown classes.
     int32_t AlignmentOf(int32_t alignClass) const;
+    bool operator==(const TargetLayout&) const = default;
 };
 
 }  // namespace gclb

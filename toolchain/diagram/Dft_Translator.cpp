@@ -78,10 +78,16 @@ int32_t Dft_CTranslator::ComputeFbdOrder(const std::string& text, int32_t* order
     diagram.SetOrderMode(true);
     diagram.Parse(text);
     if (text.empty()) return 0;
-    diagram.CreateTree();
     const dft_msg::Reporter quiet;
     Dft_COperatorTable operators;
     Dft_CStWriter writer(diagram, operators, symbols != nullptr ? *symbols : none, quiet);
+    // The open inputs of a function block are fed as the translation feeds
+    // them (the input's own value), so that the order lists the block as
+    // the compiled program runs it; a function with an open input does not
+    // run.
+    writer.GroupParameters();
+    writer.FeedOpenBlockInputs();
+    diagram.CreateTree();
     writer.SetOrderMode(true);
     writer.TranslateNetworks();
     return writer.EmitNetworks(outCount, orderArray, otherArray);

@@ -141,8 +141,8 @@ uint32_t dxi_CBinTable::AlignOffset(uint32_t& offset, uint32_t alignment, bool a
     const uint32_t padding = offset - before;
     if (addPads) {
         for (uint32_t k = 0; k < padding * static_cast<uint32_t>(GetUnitFactor()); ++k)
-            list.push_back(std::make_unique<dri_CItemByte>(DXI_TAG_BYTE, 1, 0));
-        list.push_back(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 1, " ", DXI_LISTING_COMMENT));
+            list.push_back(dri_Inserted(std::make_unique<dri_CItemByte>(DXI_TAG_BYTE, 1, 0)));
+        list.push_back(dri_Inserted(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 1, " ", DXI_LISTING_COMMENT)));
     }
     return padding;
 }

@@ -16,8 +16,8 @@ constexpr int32_t kMainLongFields = 4;
 const DDM_CMemoryModel* Model() { return dxi_CEncode::GetMemoryModel(); }
 
 std::unique_ptr<dri_CItem> NewComment(const std::string& text) {
-    return std::make_unique<dri_CItemText>(DXI_TAG_TEXT, static_cast<uint16_t>(text.size()), text,
-                                           DXI_LISTING_COMMENT);
+    return dri_Inserted(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, static_cast<uint16_t>(text.size()), text,
+                                                        DXI_LISTING_COMMENT));
 }
 
 dxi_CBinTable* TableAt(const dxi_CTableList& tables, size_t position) {

@@ -104,7 +104,7 @@ public:
 
 private:
     static std::unique_ptr<dri_CItem> PadByte() {
-        return std::make_unique<dri_CItemByte>(DXI_TAG_BYTE, 1, 0);
+        return dri_Inserted(std::make_unique<dri_CItemByte>(DXI_TAG_BYTE, 1, 0));
     }
 
     // The item at `k` is at offset 0 of a new table.
@@ -130,7 +130,7 @@ private:
     void InsertPadding(int32_t padding) {
         if (padding <= 0) return;
         MoveUpTo(m_insertion);
-        m_laidOut.push_back(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 0, "", DXI_LISTING_COMMENT));
+        m_laidOut.push_back(dri_Inserted(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 0, "", DXI_LISTING_COMMENT)));
         for (int32_t k = 0; k < padding * m_unit; ++k) m_laidOut.push_back(PadByte());
     }
 

@@ -6,8 +6,8 @@
 // modules written (their module check sums in "%x", one after the other).
 //
 // Takes: the linker's POU object files in list order (name, number, code,
-// link and stepping lists; borrowed: they get their titles and pads and
-// must outlive the generator), the table of the resource's blocks that
+// link and stepping lists; borrowed: they get their titles, comments and
+// pads, each marked as inserted, and must outlive the generator), the table of the resource's blocks that
 // tells an SFC block (optional: without it no link is relative), the
 // maximum module size. Leaves: the modules' tables, their files, the
 // check-sum text. Needs before: the generation sizes, the memory model and

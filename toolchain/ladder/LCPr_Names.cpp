@@ -8,6 +8,7 @@
 #include "toolchain/dbinterface/DDI_DbInterface.h"
 #include "toolchain/dbinterface/DDI_TargetEntry.h"
 #include "toolchain/ladder/DSI_PouTextCompiler.h"
+#include "toolchain/ladder/LCPr_InstanceName.h"
 #include "toolchain/ladder/LCPr_Messages.h"
 #include "toolchain/ladder/LCPr_Operators.h"
 #include "toolchain/ladder/LCPr_Rule.h"
@@ -116,16 +117,14 @@ int LCPr0Rul_CLDRule::GetMemoryName(const std::string& variable, std::string& ou
 
 void LCPr0Rul_CLDRule::GetInstanceName(const std::string& type, std::string& out, const std::string& alias) {
     LCPr_CContext& ctx = Ctx();
-    const std::string upper = plat::text::ToUpperAscii(type);
     std::string diagram;
     ctx.FindName(LCPR_DIAGRAM, diagram);
-    out = "__LCFB" + diagram + upper;
     if (alias.empty()) {
         char number[16];
         std::snprintf(number, sizeof number, "%04X", static_cast<unsigned>(++ctx.instanceCounter));
-        out += number;
+        out = LCPr_ImplicitInstanceName(diagram, type, std::string(number));
     } else {
-        out += alias;
+        out = LCPr_ImplicitInstanceName(diagram, type, alias);
     }
 }
 

@@ -1,15 +1,18 @@
 #include "toolchain/linker/Dlk_LinkData.h"
 
 #include "toolchain/core/Gclb_Table.h"
+#include "toolchain/linker/Dlk_KeptObjects.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "platform/trace/QzCTrace.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 Dlk_CLinkData::Dlk_CLinkData() { m_variableMap.reserve(10000); }
 
-Dlk_CLinkData::~Dlk_CLinkData() = default;
+Dlk_CLinkData::~Dlk_CLinkData() { GiveKept(); }
 
 void Dlk_CLinkData::_Trace(const std::string& text) const { QzCTrace_CTrace().Trace("Dlk_CLinkData : " + text); }
 
@@ -17,6 +20,134 @@ template <class Reader>
 void Dlk_CLinkData::PrepareReader(Reader& reader) const {
     reader.SetMemoryModel(m_pModel);
     reader.SetCodeTable(m_pCodes);
+}
+
+namespace {
+
+// The item sizes a reader takes from the memory model.
+std::array<uint16_t, 4> ReaderSizes(const DDM_CMemoryModel* model) {
+    const DDM_CMemoryModel fallback;
+    const DDM_CMemoryModel& m = model ? *model : fallback;
+    return {static_cast<uint16_t>(m.GetNbBytes(DDM_CLASS_SHORT)), static_cast<uint16_t>(m.GetNbBytes(DDM_CLASS_LONG)),
+            static_cast<uint16_t>(m.GetNbBytes(DDM_CLASS_BYTE)),
+            static_cast<uint16_t>(m.GetNbBytes(DDM_CLASS_LONGLONG))};
+}
+
+// The item counts of a POU file's code, SFC link and end lists.
+std::array<size_t, 3> ItemCounts(dri_CPouFile& pou) {
+    return {pou.GetObjectList().size(), pou.GetLinkList()->size(), pou.GetEndList()->size()};
+}
+
+}  // namespace
+
+void Dlk_CLinkData::TakeKept(const std::string& key, bool globalsRead, std::string bytes) {
+    m_keptKey = key;
+    m_kept = dlk_kept::Take(key);
+    if (!globalsRead) {
+        m_kept.reset();
+        return;
+    }
+    const std::array<uint16_t, 4> sizes = ReaderSizes(m_pModel);
+    const bool hasLayout = m_pLayout != nullptr;
+    m_bRebindKept = false;
+    if (m_kept && m_kept->hasLayout == hasLayout && (!hasLayout || m_kept->layout == *m_pLayout) &&
+        m_kept->sizes == sizes && m_kept->hasCodeTable == (m_pCodes != nullptr)) {
+        if (m_kept->globalBytes == bytes) return;
+        m_kept->globals.reset();
+        m_kept->globalBytes = std::move(bytes);
+        m_bRebindKept = true;
+        return;
+    }
+    m_kept = std::make_unique<Dlk_CKeptResource>();  // what was kept is dropped
+    m_kept->hasLayout = hasLayout;
+    if (hasLayout) m_kept->layout = *m_pLayout;
+    m_kept->sizes = sizes;
+    m_kept->hasCodeTable = m_pCodes != nullptr;
+    m_kept->globalBytes = std::move(bytes);
+}
+
+const gclb::TargetLayout* Dlk_CLinkData::ReaderLayout() const {
+    if (!m_kept) return m_pLayout;
+    return m_kept->hasLayout ? &m_kept->layout : nullptr;
+}
+
+std::unique_ptr<dri_CPouFile> Dlk_CLinkData::TakeKeptPou(const std::string& path, int* flag1, int* flag2) {
+    if (!m_kept) return nullptr;
+    std::string bytes;
+    if (!dlk_kept::ReadBytes(path, bytes)) {
+        m_kept->pous.erase(path);
+        return nullptr;
+    }
+    Dlk_KeptPou& kept = m_kept->pous[path];
+    kept.taken = true;
+    if (kept.file && kept.bytes == bytes && (!m_bRebindKept || RebindToGlobals(*kept.file))) {
+        if (kept.flag1 && flag1) *flag1 = 1;
+        if (kept.flag2 && flag2) *flag2 = 1;
+        std::unique_ptr<dri_CPouFile> file = std::move(kept.file);
+        PrepareReader(*file);
+        return file;
+    }
+    kept.file.reset();
+    kept.bytes = std::move(bytes);
+    kept.flag1 = kept.flag2 = 0;
+    return nullptr;
+}
+
+bool Dlk_CLinkData::RebindToGlobals(dri_CPouFile& pou) const {
+    const cls_gclb0tsy* own = pou.GetTable();
+    // The SFC link part is read before the global table is known to the reader.
+    for (dri_CItemList* list : {&pou.GetObjectList(), pou.GetEndList()}) {
+        for (const auto& item : *list) {
+            auto* reference = dynamic_cast<dri_CObject*>(item.get());
+            if (!reference) continue;
+            // A reference found nowhere ended the reading of its list.
+            if (!reference->GetSymbol()) return false;
+            const auto number = static_cast<int32_t>(reference->GetNumber());
+            if (own && own->GetAt(number)) continue;
+            cls_gclb0smb* global = m_pGlobalData ? m_pGlobalData->GetAt(number) : nullptr;
+            if (!global) return false;
+            reference->SetSymbol(global);
+        }
+    }
+    return true;
+}
+
+void Dlk_CLinkData::RecordReadPou(dri_CPouFile& pou, const std::string& path, int code, int flag1, int flag2) {
+    if (!m_kept) return;
+    const auto it = m_kept->pous.find(path);
+    if (it == m_kept->pous.end()) return;
+    if (code != 0 || it->second.file) {
+        m_kept->pous.erase(it);
+        return;
+    }
+    it->second.flag1 = flag1;
+    it->second.flag2 = flag2;
+    it->second.counts = ItemCounts(pou);
+    pou.SetKept(true);
+}
+
+void Dlk_CLinkData::GiveKept() {
+    if (!m_kept) return;
+    for (auto& file : m_pouFiles) {
+        if (!file || !file->IsKept()) continue;
+        const auto it = m_kept->pous.find(file->GetPath());
+        if (it == m_kept->pous.end() || it->second.file) continue;
+        for (dri_CItemList* list : {&file->GetObjectList(), file->GetLinkList(), file->GetEndList()})
+            std::erase_if(*list, [](const std::unique_ptr<dri_CItem>& item) { return item->IsInserted(); });
+        if (ItemCounts(*file) == it->second.counts) it->second.file = std::move(file);
+    }
+    // The files of POUs this link did not take leave (they may still point
+    // into a global table that is gone).
+    for (auto it = m_kept->pous.begin(); it != m_kept->pous.end();) {
+        if (!it->second.file || !it->second.taken) {
+            it = m_kept->pous.erase(it);
+            continue;
+        }
+        it->second.taken = false;
+        ++it;
+    }
+    if (!m_globalFiles.empty() && m_globalFiles.front()) m_kept->globals = std::move(m_globalFiles.front());
+    dlk_kept::Give(m_keptKey, std::move(m_kept));
 }
 
 int32_t Dlk_CLinkData::Load(const std::string& folder, const std::string& dataExtension, int* flag1, int* flag2) {
@@ -35,10 +166,22 @@ int32_t Dlk_CLinkData::Load(const std::string& folder, const std::string& dataEx
         result += failed;
     }
 
-    auto globals = std::make_unique<dri_CObjectFileWithSymb>(m_pLayout);
-    PrepareReader(*globals);
-    if (const int code = globals->GetObjectFile(plat::paths::Join(folder, "GlobalVariable" + dataExtension)))
-        return result + code;
+    const std::string globalPath = plat::paths::Join(folder, "GlobalVariable" + dataExtension);
+    std::string globalBytes;
+    const bool globalsRead = dlk_kept::ReadBytes(globalPath, globalBytes);
+    TakeKept(folder + "|" + dataExtension, globalsRead, std::move(globalBytes));
+    std::unique_ptr<dri_CObjectFileWithSymb> globals;
+    if (m_kept && m_kept->globals) {
+        globals = std::move(m_kept->globals);
+        PrepareReader(*globals);
+    } else {
+        globals = std::make_unique<dri_CObjectFileWithSymb>(ReaderLayout());
+        PrepareReader(*globals);
+        if (const int code = globals->GetObjectFile(globalPath)) {
+            m_kept.reset();
+            return result + code;
+        }
+    }
     m_pGlobalData = globals->GetTable();
     m_globalFiles.push_back(std::move(globals));
     for (const auto& file : m_globalFiles) result += _CreateGlobalVar(*file->GetTable());
@@ -50,14 +193,22 @@ int32_t Dlk_CLinkData::Load(const std::string& folder, const std::string& dataEx
                 ++counted;
                 continue;
             }
-            auto pou = std::make_unique<dri_CPouFile>(m_pLayout);
-            PrepareReader(*pou);
-            pou->SetName(entry.m_strName);
-            if (const int code = pou->GetObjectFile(entry.m_strPath, m_pGlobalData, flag1, flag2)) {
-                m_output.CountError();
-                m_output._ModuleMessage(code);
-                ++counted;
-                continue;
+            std::unique_ptr<dri_CPouFile> pou = TakeKeptPou(entry.m_strPath, flag1, flag2);
+            if (!pou) {
+                pou = std::make_unique<dri_CPouFile>(ReaderLayout());
+                PrepareReader(*pou);
+                pou->SetName(entry.m_strName);
+                int set1 = 0, set2 = 0;
+                const int code = pou->GetObjectFile(entry.m_strPath, m_pGlobalData, &set1, &set2);
+                if (set1 && flag1) *flag1 = 1;
+                if (set2 && flag2) *flag2 = 1;
+                RecordReadPou(*pou, entry.m_strPath, code, set1, set2);
+                if (code) {
+                    m_output.CountError();
+                    m_output._ModuleMessage(code);
+                    ++counted;
+                    continue;
+                }
             }
             pou->SetName(plat::paths::StemName(entry.m_strPath));
             m_pouFiles.push_back(std::move(pou));

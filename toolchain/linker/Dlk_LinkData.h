@@ -37,6 +37,7 @@
 class cls_gclb0smb;
 class cls_gclb0tsy;
 class ERR_CError;
+struct Dlk_CKeptResource;
 class Tov_IOutputSink;
 
 // A type record of a block type map, owned by its map.
@@ -154,7 +155,10 @@ public:
     // Reads folder + "IO", "GlobalVariable" (each followed by the data
     // extension) and the object file of every resource POU, and makes the link
     // variables and the block and function data: the sum of the four
-    // results (0 when all was read and made).
+    // results (0 when all was read and made). The global variable file and
+    // the POU object files are taken from those kept by an earlier link of
+    // the same folder and extension when their bytes are the same
+    // (Dlk_KeptObjects.h); the link keeps them in turn when it ends.
     int32_t Load(const std::string& folder, const std::string& dataExtension, int* flag1 = nullptr,
                  int* flag2 = nullptr);
     // The binding letters of the binding data file (folder + "Binding" and
@@ -272,6 +276,27 @@ private:
     template <class Reader>
     void PrepareReader(Reader& reader) const;
 
+    // The files kept by an earlier link of `key`, if they were read with
+    // the global variable file's `bytes`, the layout, sizes and code table
+    // of this link; else a new empty store of them. None when the global
+    // variable file cannot be read.
+    void TakeKept(const std::string& key, bool globalsRead, std::string bytes);
+    // The layout the readers of this link get.
+    const gclb::TargetLayout* ReaderLayout() const;
+    // A kept POU file still of the bytes at `path`, with the flags it set;
+    // null when there is none (the bytes are recorded for the file read next).
+    std::unique_ptr<dri_CPouFile> TakeKeptPou(const std::string& path, int* flag1, int* flag2);
+    // After the global variable file changed: the references of a kept
+    // file that its own table does not hold, looked up again by number in
+    // the new global table. False when one is found in neither.
+    bool RebindToGlobals(dri_CPouFile& pou) const;
+    // A POU file read or failed: kept with its flags, or its bytes forgotten.
+    void RecordReadPou(dri_CPouFile& pou, const std::string& path, int code, int flag1, int flag2);
+    // The kept files (and those read here) given back for a later link,
+    // each with the items the image inserted into its lists taken out; a
+    // file whose lists are then not as read is not kept.
+    void GiveKept();
+
     cls_gclb0tsy* m_pTypes = nullptr;
     const gclb::TargetLayout* m_pLayout = nullptr;
     const dri_ICodeTable* m_pCodes = nullptr;
@@ -305,6 +330,9 @@ private:
     std::vector<std::pair<const Dlk_CInstance*, Dlk_CInstance*>> m_nestedTwins;
     std::vector<std::unique_ptr<dri_CPouFile>> m_pouFiles;
     std::vector<std::unique_ptr<dri_CObjectFileWithManyTAndL>> m_ioFiles;
+    std::unique_ptr<Dlk_CKeptResource> m_kept;
+    std::string m_keptKey;
+    bool m_bRebindKept = false;  // the kept files were read with another global variable file
     // The layout and what it leaves.
     Dlk_CMemoryLayout m_layout;
     Dlk_VariableList m_mo, m_constTemp;

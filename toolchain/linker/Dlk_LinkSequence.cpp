@@ -12,7 +12,7 @@ namespace {
 
 size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
 
-std::string LastFolderName(const std::string& folder) {
+std::string LastFolderComponent(const std::string& folder) {
     const size_t at = LastSeparator(folder);
     return at == std::string::npos ? folder : folder.substr(at + 1);
 }
@@ -27,7 +27,7 @@ bool IsBuildStopped() { return g_pStopFlag && g_pStopFlag->load() != 0; }
 
 std::string Dlk_PreviousSymbolsPath(const std::string& folder, const std::string& extension) {
     const std::string tail = extension.size() >= 2 ? extension.substr(extension.size() - 2) : extension;
-    return plat::paths::Join(folder, LastFolderName(folder) + "_SymbolsDebug.s.x" + tail);
+    return plat::paths::Join(folder, LastFolderComponent(folder) + "_SymbolsDebug.s.x" + tail);
 }
 
 void Dlk_LinkInfoNames(const std::string& folder, std::string& copy, std::string& own) {

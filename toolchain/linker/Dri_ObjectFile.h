@@ -71,6 +71,12 @@ public:
     void SetMemoryModel(const DDM_CMemoryModel* model) { m_pModel = model; }
     // The code table that gives the argument classes of instruction codes.
     void SetCodeTable(const dri_ICodeTable* table) { m_pCodeTable = table; }
+    // A file kept for later links: what the image inserts into its lists
+    // is taken out again after the link.
+    void SetKept(bool kept) { m_bKept = kept; }
+    bool IsKept() const { return m_bKept; }
+    // The path of the file last opened.
+    const std::string& GetPath() const { return m_strPath; }
 
     // The code part: records up to `endTag` into `list`. 1 when a referenced
     // symbol was missing, 3 when the file ends inside a record or an
@@ -115,6 +121,7 @@ private:
     const cls_gclb0tsy* m_pFallback = nullptr;
     std::FILE* m_pStream = nullptr;
     bool m_bDamaged = false;
+    bool m_bKept = false;
     // The record an instruction's arguments are read into, one after the
     // other (its payload's storage is kept from one to the next).
     dri_Record m_argument;

@@ -18,6 +18,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_OnlineChecks.cpp
     linker/Dlk_IoConfiguration.cpp
     linker/Dxi_Header.cpp
+    linker/Dlk_KeptObjects.cpp
     linker/Dlk_LinkData.cpp
     linker/Dlk_LinkVariables.cpp
     linker/Dlk_BlockData.cpp

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -473,6 +474,29 @@ TEST_F(PipeTest, ObjectsOfADeadServerAreRemovedAndALiveServersKept) {
     EXPECT_NE(fresh, nullptr);
     EXPECT_EQ(created, 1);  // the old announcement went too
     ClosePipe(fresh);
+    ClosePipe(client);
+    ClosePipe(server);
+}
+
+TEST_F(PipeTest, AServerThatEndsNormallyTakesTheNamesItMadeAndLeavesOthers) {
+    PipeHandle* server = nullptr;
+    PipeHandle* client = nullptr;
+    Connect(&server, &client);
+    // Two instances of a pipe left open when the process exits.
+    ASSERT_TRUE(EndedWell(Spawn([this] {
+        const bool made = NewServerEnd("Pyx_DDC_EVTSVR", 256) && NewServerEnd("Pyx_DDC_EVTSVR", 256) &&
+                          HasObject("Pyx_DDC_EVTSVRM2");
+        std::exit(made ? 0 : 1);
+        return false;
+    })));
+    for (const std::string& name : qip_named::ListPipeObjects())
+        EXPECT_EQ(name.rfind("Pyx_DDC_EVTSVR", 0), std::string::npos) << name;
+    // This process's pipe is still there and works.
+    EXPECT_TRUE(HasObject("Pyx_DDC_SCNXP#"));
+    ASSERT_EQ(WritePipeLong(client, 5), QIP_PIPE_OK);
+    int32_t value = 0;
+    EXPECT_EQ(ReadPipeLong(server, &value), QIP_PIPE_OK);
+    EXPECT_EQ(value, 5);
     ClosePipe(client);
     ClosePipe(server);
 }

@@ -54,6 +54,13 @@ struct Server {
         ::waitpid(pid, nullptr, 0);
         pid = -1;
     }
+    // Ends it as a user's system does (SIGTERM), so that it removes what it
+    // made; killed when it does not end within `ms`.
+    void End(int ms = 5000) {
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
+        if (Wait(ms) < 0) Kill();
+    }
     std::string Console() const { return plat::testsupport::TestEnv::ReadFile(log); }
 };
 
@@ -116,7 +123,7 @@ class ServerPrograms {
 public:
     explicit ServerPrograms(plat::testsupport::TestEnv& env) : env_(env) {}
     ~ServerPrograms() {
-        KillAll();
+        EndAll();
         for (const auto& entry : fs::directory_iterator("/dev/shm"))
             if (entry.path().filename().string().rfind(qip_named::ObjectPrefix(), 0) == 0)
                 ::shm_unlink(("/" + entry.path().filename().string()).c_str());
@@ -134,6 +141,9 @@ public:
     }
     void KillAll() {
         for (Server& s : started_) s.Kill();
+    }
+    void EndAll() {
+        for (Server& s : started_) s.End();
     }
     Server& Start(std::vector<std::string> arguments = {"/simul"}) {
         Server s;
@@ -177,7 +187,7 @@ private:
 class QipServerFixture : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(programs_.Prepare()); }
-    void TearDown() override { programs_.KillAll(); }
+    void TearDown() override { programs_.EndAll(); }
     Server& Start(std::vector<std::string> arguments = {"/simul"}) { return programs_.Start(std::move(arguments)); }
     Server& StartReady() { return programs_.StartReady(); }
     static int32_t Stop() { return ServerPrograms::Stop(); }

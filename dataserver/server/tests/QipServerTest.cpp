@@ -14,7 +14,17 @@ namespace qip_server_test {
 
 namespace fs = std::filesystem;
 
-class QipServerTest : public qip_server_process::QipServerFixture {};
+class QipServerTest : public qip_server_process::QipServerFixture {
+protected:
+    // The names of the shared-memory objects under the test's prefix.
+    static std::vector<std::string> LeftNames() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator("/dev/shm"))
+            if (entry.path().filename().string().rfind(qip_named::ObjectPrefix(), 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
 
 using qip_server_process::Client;
 using qip_server_process::Server;
@@ -35,6 +45,9 @@ TEST_F(QipServerTest, BecomesReadyRefusesASecondServerAndStopsOnRequest) {
     EXPECT_NE(console.find("(simulate)"), std::string::npos);
     EXPECT_NE(console.find("Qip Switch down !\n"), std::string::npos);
     EXPECT_FALSE(Qip_CPresence::IsRunning());
+    // Ended by itself, it took the names of its pipes, semaphores and
+    // shared memory area with it.
+    EXPECT_EQ(LeftNames(), std::vector<std::string>{});
 }
 
 TEST_F(QipServerTest, AStartThatFailsHalfWayEndsWithTheFailureCode) {
@@ -58,6 +71,7 @@ TEST_F(QipServerTest, StartsAgainAtOnceAfterACrashAndStopsOnSigterm) {
     ::kill(again.pid, SIGTERM);
     EXPECT_EQ(again.Wait(), 0);
     EXPECT_NE(again.Console().find("Qip Switch down !\n"), std::string::npos);
+    EXPECT_EQ(LeftNames(), std::vector<std::string>{});
 }
 
 // A project whose configuration "CONFIG1" reaches resource 1 of the

@@ -43,7 +43,7 @@ protected:
                    static_cast<std::streamsize>(module.size()));
     }
     void TearDown() override {
-        programs.KillAll();
+        programs.EndAll();
         queues.Stop();
         target.Shutdown();
     }

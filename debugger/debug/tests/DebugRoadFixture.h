@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override {
         debug.reset();
-        programs.KillAll();
+        programs.EndAll();
         if (queues) queues->Stop();
         if (target) target->Shutdown();
     }

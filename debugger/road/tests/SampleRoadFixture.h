@@ -97,9 +97,12 @@ protected:
         project.Run("UPDATE Project SET Name = 'P1', LegacyBindings = 1");
         project.Run("UPDATE Resources SET GenerateDebugInfo = 1 WHERE Name = 'Res1'");
         project.Run("UPDATE POUs SET GenerateDebugInfo = 1 WHERE Name = 'Counter'");
+        ASSERT_NO_FATAL_FAILURE(ChangeSample());
         std::string dump;
         ASSERT_TRUE(BuildAll(&dump)) << dump;
     }
+    // What a test changes in the sample before it is built (nothing here).
+    virtual void ChangeSample() {}
     // The build's connection table with its names as written; each
     // resource is reached through the simulator's queues of this process.
     void WriteNetworkConfiguration() override {
@@ -130,11 +133,13 @@ protected:
     }
     // The Counter program's POU number and stepping points, from the module
     // the build wrote for Res1.
-    std::vector<uint32_t> CounterPoints(uint16_t& pou) {
+    std::vector<uint32_t> CounterPoints(uint16_t& pou) { return ProgramPoints("COUNTER", pou); }
+    // The same of the program `name` (upper case, as the module's name has it).
+    std::vector<uint32_t> ProgramPoints(const std::string& name, uint16_t& pou) {
         const std::string folder = project_ + "/Config1/Res1";
         std::vector<uint32_t> points;
         for (const std::string& file : DownloadOrder(folder, "Res1")) {
-            if (file.find("COUNTER") == std::string::npos) continue;
+            if (file.find("_Pou_" + name + ".") == std::string::npos) continue;
             const std::vector<char> bytes = ReadAll(folder + "/" + file);
             Sim_CodeFormat format;
             format.bigEndian = true;

@@ -5,11 +5,14 @@
 // document created. It has no LD settings.
 #include <functional>
 
+#include "editors/graphic/Vek_DebugAnswers.h"
 #include "editors/graphic/Vek_DiagramView.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 
-class EDFB_CDiagramView : public EDFB_CView, public Vek_IDiagramView {
+class EDFB_CDiagramView : public EDFB_CView, public Vek_IDiagramView, public Vek_IDebugView {
     Q_OBJECT
 public:
     using EDFB_CView::EDFB_CView;
@@ -33,7 +36,37 @@ public:
             if (m_findDialog) m_findDialog(FirstSelectedText());
             return true;
         }
+        if (m_programCommand && m_programCommand(id)) return true;
         return EDFB_CommentSettingCommand(id) || EDFB_CView::OnCommand(id);
+    }
+    // The program's commands for the view while it debugs (spy selection,
+    // block debugging, output values, number formats) and their states.
+    void SetProgramCommands(std::function<bool(int)> run, std::function<int(int)> state) {
+        m_programCommand = std::move(run);
+        m_programState = std::move(state);
+    }
+    int CommandState(int id) const override { return m_programState ? m_programState(id) : -1; }
+
+    // ---- the debugger's answers ----
+    void SetDocument(EDFB_CDoc* doc) { m_pDoc = doc; }
+    Vek_IDebugView::Kind GetViewKind() const override { return Vek_IDebugView::kFBD; }
+    Vek_SDocumentRefs GetDocumentRefs() const override {
+        Vek_SDocumentRefs refs;
+        if (!m_pDoc) return refs;
+        refs.configRef = m_pDoc->m_lRefConfiguration;
+        refs.resourceRef = m_pDoc->m_lRefResource;
+        refs.pouRef = m_pDoc->GetPOURef();
+        if (const Ruk_CTResource* resource = m_pDoc->GetResourceRow()) refs.resourceNumber = resource->m_ResourceNb;
+        return refs;
+    }
+    std::string GetResourceName() const override {
+        const Ruk_CTResource* resource = m_pDoc ? m_pDoc->GetResourceRow() : nullptr;
+        return resource ? resource->m_Name : std::string();
+    }
+    // The state of the document's resource.
+    void OnResourceState(const void* data, size_t size) override {
+        const auto state = vek_debug::ParseResourceState(data, size);
+        if (state && m_pDoc) m_pDoc->SetResourceState(state->state, GetDocumentRefs().resourceNumber);
     }
     static constexpr int kCmdFindDialog = 57641;
     void SetFindDialogHook(std::function<void(const std::string&)> hook) { m_findDialog = std::move(hook); }
@@ -63,4 +96,7 @@ public:
 private:
     std::function<void()> m_announce;
     std::function<void(const std::string&)> m_findDialog;
+    std::function<bool(int)> m_programCommand;
+    std::function<int(int)> m_programState;
+    EDFB_CDoc* m_pDoc = nullptr;
 };

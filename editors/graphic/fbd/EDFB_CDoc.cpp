@@ -46,7 +46,23 @@ std::string ProjectFolder() {
 }  // namespace
 
 EDFB_CDoc::EDFB_CDoc()
-    : Vek_CDocIL(VEK_LANG_FBD), m_pUndoRedo(std::make_unique<EDFB_CUndoRedo>(this)) {}
+    : Vek_CDocIL(VEK_LANG_FBD), m_pUndoRedo(std::make_unique<EDFB_CUndoRedo>(this)) {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (const Vek_CMainFrame* frame = app ? app->GetMainFrame() : nullptr) {
+        m_nDintBase = frame->m_nDintDisplay;
+        m_nRealFormat = frame->m_nRealDisplay;
+    }
+}
+
+void EDFB_CDoc::SetDisplayFormats(int32_t dintBase, int32_t realFormat) {
+    m_nDintBase = dintBase;
+    m_nRealFormat = realFormat;
+    if (m_pMonitor && m_pMonitor->IsMonitoring()) m_pMonitor->SetDisplayFormats(dintBase, realFormat);
+}
+
+void EDFB_CDoc::SetResourceState(int32_t state, int32_t resourceNumber) {
+    if (m_pResource && m_pResource->m_ResourceNb == resourceNumber) m_nResourceState = state;
+}
 
 EDFB_CDoc::~EDFB_CDoc() {
     // The monitor forgets its variables while the view still stands.

@@ -102,6 +102,17 @@ public:
     void SetMonitor(std::unique_ptr<EDFB_CViewMonitor> monitor);
     EDFB_CViewMonitor* GetMonitor() const { return m_pMonitor.get(); }
     void UpdateAllViews(QWidget* sender, intptr_t hint, QObject* object) override;
+    // The number formats of live values (DINT base 10 or 16, REAL 0 for the
+    // exponent form or 1 to 5 decimals), from the program's at first; the
+    // display-format commands (844 to 852) change them, and while
+    // monitoring the shown values are read again.
+    int32_t GetDintBase() const { return m_nDintBase; }
+    int32_t GetRealFormat() const { return m_nRealFormat; }
+    void SetDisplayFormats(int32_t dintBase, int32_t realFormat);
+    // The state of the document's resource, as the program last heard it.
+    int32_t GetResourceState() const { return m_nResourceState; }
+    // A resource changed state: taken when it is the document's resource.
+    void SetResourceState(int32_t state, int32_t resourceNumber);
 
     // ---- context ----
     bool IsIec61499() const;
@@ -141,4 +152,7 @@ private:
     EDFBCtx* m_pContext = nullptr;
     Bosk_CListVar m_listVar;
     std::unique_ptr<EDFB_CViewMonitor> m_pMonitor;
+    int32_t m_nDintBase = 10;
+    int32_t m_nRealFormat = 3;
+    int32_t m_nResourceState = 0;
 };

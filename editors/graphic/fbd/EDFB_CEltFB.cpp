@@ -278,10 +278,27 @@ int EDFB_CEltFB::Draw(EDFBCtx& ctx, int pass) {
     if (EDFB_CElt* in = FirstInputPin()) in->Draw(ctx, 0);
     const EDFB_SRect b = Box();
     ctx.DrawBox(b.left, b.top, b.right, b.bottom, selected, 0, 0);
-    ctx.DrawTextInRect(m_strName, m_x, m_y, m_x + m_nWidth, m_y + 5, selected, EDFB_CDraw::kSingleLine, ctx.GetZoom(),
-                       selected, 0, -1, 0);
+    const int nameTop = IsNameAboveBox() ? m_y - kNameHeight : m_y;
+    ctx.DrawTextInRect(m_strName, m_x, nameTop, m_x + m_nWidth, nameTop + kNameHeight, selected,
+                       EDFB_CDraw::kSingleLine, ctx.GetZoom(), selected, 0, -1, 0);
     DrawOrderTagAt(ctx, m_x, m_y);
     DrawPins(ctx);
+    return 1;
+}
+
+bool EDFB_CEltFB::IsNameAboveBox() const {
+    // An IEC 61499 block has a head of its own for its names.
+    if (m_nKind != EDFB_KIND_BLOCK || m_strName.empty()) return false;
+    for (const EDFB_CElt* pin : InputPins())
+        if (pin->y() < m_y + kNameHeight) return true;
+    for (const EDFB_CElt* pin : OutputPins())
+        if (pin->y() < m_y + kNameHeight) return true;
+    return false;
+}
+
+int EDFB_CEltFB::GetRedrawRect(EDFB_SRect& rect, const EDFBCtx* ctx) const {
+    EDFB_CElt::GetRedrawRect(rect, ctx);
+    if (IsNameAboveBox()) rect.top -= kNameHeight;
     return 1;
 }
 

@@ -79,6 +79,12 @@ public:
     std::string GetToolTip(EDFBCtx& ctx, int x, int y) override;
     EDFB_CElt* Clone(int keepLinks) const override;
     int Draw(EDFBCtx& ctx, int pass) override;
+    // A block too short for its name above its first pins (its first pin
+    // less than a name's height below its top) shows the name above the
+    // box, where the pin names do not cover it; its redraw area holds it.
+    bool IsNameAboveBox() const;
+    static constexpr int kNameHeight = 5;
+    int GetRedrawRect(EDFB_SRect& rect, const EDFBCtx* ctx = nullptr) const override;
     void OnDoubleClick(EDFBCtx& ctx) override;
     void OpenDefinition(EDFBCtx& ctx) override;
     void InsertBendPoint(int, int, int, int, EDFBCtx&) override {}

@@ -70,6 +70,7 @@ void EDFB_CView::ToggleExecutionOrder() {
 }
 
 void EDFB_CView::SetZoom(int percent) {
+    EndInPlaceEdit(true);
     if (IsExecutionOrderShown()) ToggleExecutionOrder();
     const EDFB_CEltList& sel = m_ctx.GetSelection();
     int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
@@ -148,6 +149,7 @@ void EDFB_CView::MakeCurrent(EDFB_CPA& action) {
 void EDFB_CView::SelectTool() { MakeCurrent(m_choise); }
 
 void EDFB_CView::ZoomTool() {
+    EndInPlaceEdit(true);
     if (IsExecutionOrderShown()) ToggleExecutionOrder();
     MakeCurrent(m_zoom);
 }
@@ -580,7 +582,10 @@ void EDFB_CView::SyncAreaTitles() {
 
 void EDFB_CView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    setFocus();
+    if (!m_bDoubleClicking) {
+        EndInPlaceEdit(true);
+        setFocus();
+    }
     if (IsExecutionOrderShown()) ToggleExecutionOrder();
     m_ctx.SetScrollPosition(GetScrollPosition());
     m_ctx.RecordButtonDown(event->position().toPoint());
@@ -701,7 +706,11 @@ void EDFB_CView::mouseReleaseEvent(QMouseEvent* event) {
 void EDFB_CView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (m_pCurrent == &m_drag) MakeCurrent(m_choise);
     m_pCurrent->OnEditCommand(m_ctx);
+    // The base takes the double click as a press too, which must not end
+    // the edit it just opened.
+    m_bDoubleClicking = true;
     QAbstractScrollArea::mouseDoubleClickEvent(event);
+    m_bDoubleClicking = false;
 }
 
 void EDFB_CView::keyPressEvent(QKeyEvent* event) {
@@ -799,4 +808,98 @@ void EDFB_CView::AutoScrollTick() {
     ResetOverlay();
     viewport()->repaint();
     m_pCurrent->ToggleFeedback(m_ctx);
+}
+
+// ---- in-place editing ----------------------------------------------------------------------
+
+namespace {
+// The undo record of a change of an element's text (it keeps the old one).
+constexpr int kInPlaceTextUndo = 4;
+}  // namespace
+
+void EDFB_CView::BeginInPlaceEdit(EDFB_CElt& element, bool comment) {
+    if (m_bReadOnly) return;
+    EndInPlaceEdit(true);
+    if (!m_pNameEdit) {
+        m_pNameEdit = new QLineEdit(viewport());
+        m_pNameEdit->setObjectName(QStringLiteral("FbdNameEdit"));
+        m_pNameEdit->installEventFilter(this);
+        m_pCommentEdit = new QPlainTextEdit(viewport());
+        m_pCommentEdit->setObjectName(QStringLiteral("FbdCommentEdit"));
+        m_pCommentEdit->installEventFilter(this);
+        m_pNameEdit->hide();
+        m_pCommentEdit->hide();
+    }
+    m_pEdited = &element;
+    // Over the element's box, 2 pixels in at the left and top and 1 at
+    // the right and bottom, in window pixels.
+    const EDFB_SRect box = m_ctx.UnitsRectToDevice({element.x(), element.y(), element.x() + element.Width(),
+                                                     element.y() + element.Height()});
+    const QPoint scroll = GetScrollPosition();
+    const QRect place(QPoint(box.left + 2 - scroll.x(), box.top + 2 - scroll.y()),
+                      QPoint(box.right - 1 - scroll.x(), box.bottom - 1 - scroll.y()));
+    QFont font = this->font();
+    font.setPointSizeF(std::max(1.0, font.pointSizeF() * m_ctx.GetZoom() / 100.0));
+    if (comment) {
+        if (auto* note = dynamic_cast<EDFB_CEltComment*>(&element)) note->SetJustEdited(1);
+        m_pCommentEdit->setFont(font);
+        m_pCommentEdit->setPlainText(QString::fromStdString(element.GetName()));
+        m_pCommentEdit->setGeometry(place);
+        m_pCommentEdit->show();
+        m_pCommentEdit->setFocus();
+        m_pCommentEdit->selectAll();
+    } else {
+        m_pNameEdit->setFont(font);
+        m_pNameEdit->setText(QString::fromStdString(element.GetName()));
+        // A name needs the height of its font, whatever the box's.
+        m_pNameEdit->setGeometry(place.adjusted(0, 0, 0, std::max(0, m_pNameEdit->sizeHint().height() - place.height())));
+        m_pNameEdit->show();
+        m_pNameEdit->setFocus();
+        m_pNameEdit->selectAll();
+    }
+    InvalidateView();
+}
+
+QWidget* EDFB_CView::InPlaceEditor() const {
+    if (!m_pEdited) return nullptr;
+    if (dynamic_cast<const EDFB_CEltComment*>(m_pEdited)) return m_pCommentEdit;
+    return m_pNameEdit;
+}
+
+void EDFB_CView::EndInPlaceEdit(bool keep) {
+    if (!m_pEdited) return;
+    EDFB_CElt* element = m_pEdited;
+    const bool comment = InPlaceEditor() == m_pCommentEdit;
+    m_pEdited = nullptr;
+    const std::string text =
+        (comment ? m_pCommentEdit->toPlainText() : m_pNameEdit->text()).toStdString();
+    m_pNameEdit->hide();
+    m_pCommentEdit->hide();
+    setFocus();
+    // The element may have left the diagram meanwhile.
+    const EDFB_CEltList* list = m_ctx.GetElementList();
+    const bool present = list && std::find(list->begin(), list->end(), element) != list->end();
+    if (keep && present && !m_bReadOnly && text != element->GetName()) {
+        const std::string before = element->GetName();
+        element->SetName(text);
+        RecordUndo(kInPlaceTextUndo, {element}, 0, before);
+        SetModified();
+    }
+    InvalidateView();
+}
+
+bool EDFB_CView::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == m_pNameEdit || watched == m_pCommentEdit) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            EndInPlaceEdit(false);
+            return true;
+        }
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (watched == m_pNameEdit || (key->modifiers() & Qt::ControlModifier))) {
+            EndInPlaceEdit(true);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }

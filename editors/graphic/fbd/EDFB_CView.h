@@ -6,6 +6,8 @@
 // gestures that end in the selection action.
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QPointer>
 #include <functional>
@@ -60,6 +62,8 @@ public:
     // size change, and forcing a variable opens the debugger's dialog.
     void SetShownAreaHook(std::function<void()> hook) { m_shownArea = std::move(hook); }
     void SetForceHook(std::function<void(EDFB_CElt&)> hook) { m_force = std::move(hook); }
+    // Opening a block: while debugging, its instance opens for debugging.
+    void SetOpenBlockHook(std::function<void(EDFB_CElt&)> hook) { m_openBlock = std::move(hook); }
     // Type numbers and names, and the declared variables with their types.
     void SetTypeNames(std::map<int32_t, std::string> names) { m_typeNames = std::move(names); }
     void SetVariableTypes(std::map<std::string, std::string> types) {
@@ -233,6 +237,22 @@ public:
     void ForceVariable(EDFB_CElt& element) override {
         if (m_force) m_force(element);
     }
+    void OpenBlockDefinition(EDFB_CElt& block) override {
+        if (m_openBlock) m_openBlock(block);
+    }
+
+    // ---- in-place editing ----
+    // The name of a variable, contact or coil is typed in a line edit over
+    // the element, a comment's text in a multi-line edit over it. Enter in
+    // the line edit, Ctrl+Enter in the comment, a click in the diagram, a
+    // zoom or the zoom tool keep the text (one undo step when it changed);
+    // Esc drops it.
+    void EditName(EDFB_CElt& element) override { BeginInPlaceEdit(element, false); }
+    void EditComment(EDFB_CElt& element) override { BeginInPlaceEdit(element, true); }
+    void EndInPlaceEdit(bool keep);
+    EDFB_CElt* InPlaceElement() const { return m_pEdited; }
+    // The edit in use while an element is edited, none otherwise.
+    QWidget* InPlaceEditor() const;
 
     // ---- EDFB_IPointerHost ----
     void SetPointerCursor(const QCursor& cursor) override;
@@ -257,7 +277,10 @@ protected:
     bool event(QEvent*) override;
     void focusOutEvent(QFocusEvent*) override;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void BeginInPlaceEdit(EDFB_CElt& element, bool comment);
     void MakeCurrent(EDFB_CPA& action);
     void ChooseHoverAction(Qt::KeyboardModifiers modifiers);
     void AutoScrollTick();
@@ -308,4 +331,9 @@ private:
     std::function<void()> m_save;
     std::function<void()> m_shownArea;
     std::function<void(EDFB_CElt&)> m_force;
+    std::function<void(EDFB_CElt&)> m_openBlock;
+    QLineEdit* m_pNameEdit = nullptr;
+    QPlainTextEdit* m_pCommentEdit = nullptr;
+    EDFB_CElt* m_pEdited = nullptr;
+    bool m_bDoubleClicking = false;
 };

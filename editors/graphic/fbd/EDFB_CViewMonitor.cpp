@@ -6,9 +6,11 @@
 #include <cctype>
 #include <set>
 
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
@@ -71,6 +73,7 @@ bool EDFB_CViewMonitor::Start(const std::string& projectPath) {
     // Forcing names a local variable after its POU.
     m_view->Context().SetPouName(m_doc.GetPOUName());
     m_view->SelectTool();
+    m_pReader->PutFormat(static_cast<uint16_t>(m_doc.GetDintBase()), static_cast<uint16_t>(m_doc.GetRealFormat()));
     NameBlockOutputs();
     RegisterVisibleVariables();
     m_lastLockRequest = 0;
@@ -83,6 +86,8 @@ void EDFB_CViewMonitor::Stop() {
     if (!m_bMonitoring) return;
     m_bMonitoring = false;
     m_registered.clear();
+    m_registeredKeys.clear();
+    m_registeredShown.clear();
     m_pReader->RemoveAllVar();
     UpdateLockedVariables({});
     m_lockTimer.stop();
@@ -116,56 +121,156 @@ void EDFB_CViewMonitor::NameBlockOutputs() {
 }
 
 std::string EDFB_CViewMonitor::MonitoringName(const std::string& name) const {
-    if (name.empty() || LIT_IsConstant(name)) return {};
-    const std::string base = name.substr(0, name.find_first_of(".["));
-    Bosk_CListVar& list = m_doc.GetListVar();
-    if (list.GetLocalVar(base) != nullptr) return Upper(name + "@" + m_doc.GetPOUName());
-    if (base.rfind("__MO_", 0) == 0 && name.find('@') == std::string::npos)
-        return Upper(name + "@" + m_doc.GetPOUName());
-    return Upper(name);
+    Vek_CApp* app = Vek_CApp::Get();
+    EDFB_CListVarLookup lookup(m_doc.GetListVar(), app ? &app->GetDataServer() : nullptr);
+    return EDFB_ComputeMonitoringName(name, m_doc.m_strInstance, m_doc.GetPOUName(), lookup).name;
+}
+
+// Where the variable an element shows is read: an output of an IEC 61499
+// block is on the resource the block is mapped to; everything else on the
+// document's resource.
+void EDFB_CViewMonitor::PlaceElement(EDFB_CElt& element, EDFB_CElt* block1499) const {
+    Place place = DocumentPlace();
+    Vek_CApp* app = Vek_CApp::Get();
+    if (block1499 != nullptr && block1499->GetResourceReference() != -1 && app != nullptr) {
+        Ruk_CDataServer& server = app->GetDataServer();
+        Ruk_CObList resources, configurations;
+        if (server.DsGetAResource(resources, block1499->GetResourceReference(), m_doc.m_lRefLibrary))
+            for (const auto* row : resources.OfType<Ruk_CTResource>()) place.resource = row->m_Name;
+        if (server.DsGetAConfiguration(configurations, block1499->GetConfigurationReference(), m_doc.m_lRefLibrary))
+            for (const auto* row : configurations.OfType<Ruk_CTConfiguration>()) place.configuration = row->m_Name;
+        place.number = block1499->GetResourceReference();
+    }
+    element.SetConfigurationName(place.configuration);
+    element.SetResourceName(place.resource);
+    element.SetResourceNumber(place.number);
+}
+
+std::string EDFB_CViewMonitor::ReadKey(const std::string& name, const EDFB_CElt& element) {
+    return name + '\n' + element.GetConfigurationName() + '\n' + element.GetResourceName();
+}
+
+void EDFB_CViewMonitor::ReadAtOnce(const std::string& name, EDFB_CElt& element) {
+    EDFB_CEltMonitor* shown = AsMonitored(&element);
+    if (shown == nullptr) return;
+    std::string value, physical;
+    if (m_pReader->ReadVarValue(element.GetConfigurationName(), element.GetResourceName(), name, value, physical) ==
+        1)
+        shown->SetValueText(value);
+}
+
+bool EDFB_CViewMonitor::DefinitionOf(const EDFB_CElt& element, std::string& definition) const {
+    EDFB_IView* view = m_view ? m_view->Context().GetView() : nullptr;
+    return view != nullptr && view->GetDefinedWord(element.GetName(), &definition);
+}
+
+EDFB_SRect EDFB_CViewMonitor::VisibleUnits() const {
+    EDFBCtx& ctx = m_view->Context();
+    const QPoint origin = ctx.DeviceToUnits(m_view->GetScrollPosition());
+    const QPoint size = ctx.DeviceToUnits(QPoint(m_view->GetClientSize().width(), m_view->GetClientSize().height()));
+    return {origin.x(), origin.y(), origin.x() + size.x() + 1, origin.y() + size.y() + 1};
 }
 
 void EDFB_CViewMonitor::RegisterVisibleVariables() {
     if (!m_bMonitoring || !m_view) return;
-    EDFBCtx& ctx = m_view->Context();
-    const QPoint origin = ctx.DeviceToUnits(m_view->GetScrollPosition());
-    const QPoint size = ctx.DeviceToUnits(QPoint(m_view->GetClientSize().width(), m_view->GetClientSize().height()));
-    const EDFB_SRect visible{origin.x(), origin.y(), origin.x() + size.x() + 1, origin.y() + size.y() + 1};
+    const EDFB_SRect visible = VisibleUnits();
+    Vek_CApp* app = Vek_CApp::Get();
+    EDFB_CListVarLookup lookup(m_doc.GetListVar(), app ? &app->GetDataServer() : nullptr);
     std::multimap<std::string, EDFB_CElt*> ready;
+    std::map<EDFB_CElt*, uint16_t> ioFlags;
+    const auto take = [&](EDFB_CElt& element, const std::string& shownName, EDFB_CElt* block1499) {
+        const EDFB_SMonitorName resolved =
+            EDFB_ComputeMonitoringName(shownName, m_doc.m_strInstance, m_doc.GetPOUName(), lookup);
+        if (resolved.name.empty()) return resolved.name;
+        PlaceElement(element, block1499);
+        ioFlags[&element] = resolved.ioFlag;
+        ready.emplace(resolved.name, &element);
+        return resolved.name;
+    };
     for (EDFB_CElt* e : m_doc.GetElements()) {
         if (!e->IntersectsRect(visible)) continue;
         if (IsVariableKind(e->GetKind())) {
             EDFB_CEltMonitor* shown = AsMonitored(e);
-            const std::string name = MonitoringName(e->GetName());
-            if (shown == nullptr || name.empty()) continue;
-            shown->SetMonitorName(name);
-            ready.emplace(name, e);
+            if (shown == nullptr) continue;
+            const std::string name = take(*e, e->GetName(), nullptr);
+            if (!name.empty()) shown->SetMonitorName(name);
         } else if (IsBlockKind(e->GetKind())) {
+            EDFB_CElt* block1499 = e->GetKind() == EDFB_KIND_BLOCK1499 ? e : nullptr;
             for (EDFB_CElt* pin : e->OutputPins()) {
                 EDFB_CEltMonitor* out = AsMonitored(pin);
                 if (out == nullptr || out->GetMonitorName().empty()) continue;
-                ready.emplace(MonitoringName(out->GetMonitorName()), pin);
+                if (block1499 != nullptr) {
+                    pin->SetConfigurationReference(e->GetConfigurationReference());
+                    pin->SetResourceReference(e->GetResourceReference());
+                }
+                take(*pin, out->GetMonitorName(), block1499);
             }
         }
     }
-    const Place place = DocumentPlace();
-    std::set<std::string> before, after;
-    for (const auto& [name, e] : m_registered) before.insert(name);
-    for (const auto& [name, e] : ready) after.insert(name);
-    for (const std::string& name : before)
-        if (!after.count(name)) m_pReader->RemoveVar(place.configuration, place.resource, name);
-    for (const std::string& name : after) {
-        if (before.count(name)) continue;
-        if (m_pReader->AddVarInList(name, place.resource, place.configuration, "", place.number, 0) == 1) continue;
-        // A name the target does not know shows what it stands for.
-        const auto [first, last] = ready.equal_range(name);
-        for (auto it = first; it != last; ++it) {
-            std::string definition;
-            const bool defined = ctx.GetView() && ctx.GetView()->GetDefinedWord(it->second->GetName(), &definition);
-            it->second->SetValueText(defined ? definition : "???");
-        }
+    // Only the difference goes to the reader: what no longer shows is
+    // removed, what newly shows is added once per name and resource. The
+    // elements registered before may have left the diagram: only their
+    // keys are used.
+    std::set<std::string> after;
+    for (const auto& [name, e] : ready) after.insert(ReadKey(name, *e));
+    for (const std::string& key : m_registeredKeys) {
+        if (after.count(key)) continue;
+        const size_t first = key.find('\n'), second = key.find('\n', first + 1);
+        m_pReader->RemoveVar(key.substr(first + 1, second - first - 1), key.substr(second + 1), key.substr(0, first));
     }
+    std::set<std::string> added;
+    std::set<std::pair<std::string, const EDFB_CElt*>> shownNow;
+    for (const auto& [name, e] : ready) {
+        const std::string key = ReadKey(name, *e);
+        shownNow.emplace(name, e);
+        std::string definition;
+        if (m_registeredKeys.count(key)) {
+            // The reader has the variable already: an element that newly
+            // shows it reads the value now rather than at its next change.
+            if (!m_registeredShown.count({name, e})) ReadAtOnce(name, *e);
+        } else if (added.insert(key).second) {
+            if (m_pReader->AddVarInList(name, e->GetResourceName(), e->GetConfigurationName(), "",
+                                        e->GetResourceNumber(), ioFlags[e]) != 1) {
+                // A name the target does not know shows what it stands for.
+                const auto [first, last] = ready.equal_range(name);
+                for (auto it = first; it != last; ++it)
+                    if (EDFB_CEltMonitor* shown = AsMonitored(it->second))
+                        shown->SetValueText(DefinitionOf(*it->second, definition) ? definition : "???");
+                continue;
+            }
+        }
+        EDFB_CEltMonitor* shown = AsMonitored(e);
+        if (shown != nullptr && shown->GetValueText().empty() && DefinitionOf(*e, definition))
+            shown->SetValueText(definition);
+    }
+    m_registeredKeys = std::move(after);
+    m_registeredShown = std::move(shownNow);
     m_registered = std::move(ready);
+}
+
+void EDFB_CViewMonitor::ReadVisibleValues() {
+    if (!m_bMonitoring || !m_view) return;
+    Vek_CApp* app = Vek_CApp::Get();
+    EDFB_CListVarLookup lookup(m_doc.GetListVar(), app ? &app->GetDataServer() : nullptr);
+    const Place place = DocumentPlace();
+    const EDFB_SRect visible = VisibleUnits();
+    for (EDFB_CElt* e : m_doc.GetElements()) {
+        if (!IsVariableKind(e->GetKind()) || !e->IntersectsRect(visible)) continue;
+        const EDFB_SMonitorName resolved =
+            EDFB_ComputeMonitoringName(e->GetName(), m_doc.m_strInstance, m_doc.GetPOUName(), lookup);
+        EDFB_CEltMonitor* shown = AsMonitored(e);
+        if (shown == nullptr || !resolved.declared) continue;
+        std::string value, physical;
+        if (m_pReader->ReadVarValue(place.configuration, place.resource, resolved.name, value, physical) != 1)
+            value.clear();
+        shown->SetValueText(value);
+    }
+    RedrawAll();
+}
+
+void EDFB_CViewMonitor::SetDisplayFormats(int32_t dintBase, int32_t realFormat) {
+    m_pReader->PutFormatValue(static_cast<uint16_t>(dintBase), static_cast<uint16_t>(realFormat));
+    ReadVisibleValues();
 }
 
 bool EDFB_CViewMonitor::TakeValueChange() {
@@ -184,9 +289,13 @@ bool EDFB_CViewMonitor::TakeValueChange() {
                 shown = true;
             }
         } else if (IsBlockKind(e->GetKind())) {
+            const bool block1499 = e->GetKind() == EDFB_KIND_BLOCK1499;
             for (EDFB_CElt* pin : e->OutputPins()) {
                 EDFB_CEltMonitor* out = AsMonitored(pin);
                 if (out == nullptr || MonitoringName(out->GetMonitorName()) != name) continue;
+                if (block1499 && (Upper(pin->GetResourceName()) != Upper(resource) ||
+                                  Upper(pin->GetConfigurationName()) != Upper(configuration)))
+                    continue;
                 out->SetValueText(value);
                 shown = true;
             }

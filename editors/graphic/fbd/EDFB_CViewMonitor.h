@@ -11,10 +11,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "debugger/reader/Wib_IReadVarWindow.h"
+#include "editors/graphic/fbd/EDFB_Geometry.h"
 
 class EDFB_CDoc;
 class EDFB_CElt;
@@ -42,6 +44,12 @@ public:
     // shows ("" for a constant); upper case, local names with "@" and the
     // POU's name.
     std::string MonitoringName(const std::string& name) const;
+    // Every variable the window shows is read again (after a change of the
+    // number formats); a failed read empties its value.
+    void ReadVisibleValues();
+    // The number formats of live values: the reader takes them, the shown
+    // values are read again.
+    void SetDisplayFormats(int32_t dintBase, int32_t realFormat);
     // The names registered, each with the elements that show it.
     const std::multimap<std::string, EDFB_CElt*>& Registered() const { return m_registered; }
 
@@ -68,6 +76,11 @@ private:
         int32_t number = 0;
     };
     Place DocumentPlace() const;
+    EDFB_SRect VisibleUnits() const;
+    void PlaceElement(EDFB_CElt& element, EDFB_CElt* block1499) const;
+    static std::string ReadKey(const std::string& name, const EDFB_CElt& element);
+    void ReadAtOnce(const std::string& name, EDFB_CElt& element);
+    bool DefinitionOf(const EDFB_CElt& element, std::string& definition) const;
     void NameBlockOutputs();
     void RedrawAll();
     bool IsLockedName(const std::string& name, const std::vector<std::string>& list) const;
@@ -78,6 +91,11 @@ private:
     std::unique_ptr<Wib_CReadVar> m_pReader;
     bool m_bMonitoring = false;
     std::multimap<std::string, EDFB_CElt*> m_registered;
+    // What the reader was asked for: name, configuration and resource, and
+    // which element showed which name (never read through: an element may
+    // have left the diagram since).
+    std::set<std::string> m_registeredKeys;
+    std::set<std::pair<std::string, const EDFB_CElt*>> m_registeredShown;
     std::vector<std::string> m_lastLocked;
     QTimer m_lockTimer;
     qint64 m_lastLockRequest = 0;

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Upper(std::string s) {
+std::string DebuggerUpper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return s;
 }
@@ -23,6 +23,7 @@ bool FromSymbol(const Ruk_SymbolMembers* symbol, EDFB_IForceLookup::Found& found
     found.type = symbol->m_RefDefType;
     found.library = symbol->m_RefLibrary;
     found.instance = symbol->m_RefVarInstance == 2;
+    found.direction = symbol->m_RefDirection;
     return true;
 }
 
@@ -104,7 +105,7 @@ EDFB_SForceTarget EDFB_ComputeForceTarget(const EDFBCtx& ctx, const std::string&
             target.depth = depth;
         }
     }
-    t = Upper(t);
+    t = DebuggerUpper(t);
     if (t == "TRUE" || t == "FALSE") return target;
     const std::string member = lookup.DisplayMember(found.type, found.library);
     if (!member.empty()) {
@@ -113,9 +114,64 @@ EDFB_SForceTarget EDFB_ComputeForceTarget(const EDFBCtx& ctx, const std::string&
             t += "@" + ctx.GetPouName();
         else if (!resource.empty())
             t += "@" + resource;
-        t = Upper(t);
+        t = DebuggerUpper(t);
     }
     target.force = true;
     target.name = t;
     return target;
+}
+
+std::string EDFB_QualifyByInstancePath(const std::string& name, const std::string& path) {
+    if (path.empty()) return name;
+    const size_t at = path.find('@');
+    if (at == std::string::npos) return path + "." + name;
+    return path.substr(0, at) + "." + name + path.substr(at);
+}
+
+EDFB_SMonitorName EDFB_ComputeMonitoringName(const std::string& name, const std::string& instancePath,
+                                             const std::string& pouName, const EDFB_IForceLookup& lookup) {
+    EDFB_SMonitorName result;
+    if (name.empty() || LIT_IsConstant(name)) return result;
+    const std::string base = name.substr(0, name.find_first_of(".["));
+    EDFB_IForceLookup::Found found;
+    std::string lookupName = base;
+    std::string suffix;  // the qualifier of a parameter's path
+    bool local = false, parameter = false, global = false;
+    if (lookup.Local(base, found)) {
+        local = true;
+        result.ioFlag = found.direction == 1 || found.direction == 2 ? 1 : 0;
+        result.name = name + "@" + pouName;
+        lookupName = name;
+    } else if (lookup.Parameter(base, found)) {
+        parameter = true;
+        result.name = EDFB_QualifyByInstancePath(name, instancePath);
+        lookupName = result.name;
+        if (const size_t at = lookupName.find('@'); at != std::string::npos) {
+            suffix = lookupName.substr(at + 1);
+            lookupName.erase(at);
+        }
+    } else if (lookup.Global(base, found)) {
+        global = true;
+        result.ioFlag = found.direction == 1 || found.direction == 2 ? 1 : 0;
+        result.name = name;
+        lookupName = name;
+    } else if (base.rfind("__MO_", 0) == 0) {
+        if (!instancePath.empty())
+            lookupName = result.name = EDFB_QualifyByInstancePath(base, instancePath);
+        else
+            result.name = name.find('@') == std::string::npos ? name + "@" + pouName : name;
+    } else {
+        result.name = instancePath.empty() ? name : EDFB_QualifyByInstancePath(name.substr(0, name.find('@')), instancePath);
+    }
+    result.declared = local || parameter || global;
+    if (result.declared) {
+        const std::string member = lookup.DisplayMember(found.type, found.library);
+        if (!member.empty()) {
+            result.name = lookupName + member;
+            if (local) result.name += "@" + pouName;
+            else if (parameter && !suffix.empty()) result.name += "@" + suffix;
+        }
+    }
+    result.name = DebuggerUpper(result.name);
+    return result;
 }

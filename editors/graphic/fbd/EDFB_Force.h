@@ -16,6 +16,7 @@ public:
         int32_t type = 0;
         int32_t library = 0;
         bool instance = false;  // a function block instance
+        int32_t direction = 0;  // of a variable: 1 and 2 are inputs and outputs
     };
     virtual ~EDFB_IForceLookup() = default;
     virtual bool Local(const std::string& name, Found& found) const = 0;
@@ -54,3 +55,22 @@ struct EDFB_SForceTarget {
 
 EDFB_SForceTarget EDFB_ComputeForceTarget(const EDFBCtx& ctx, const std::string& name,
                                           const EDFB_IForceLookup& lookup);
+
+// A name qualified by the function-block instance path the POU is shown
+// for: "P.name", or with a qualifier "@Q" in the path "P.name@Q"; the name
+// itself without a path.
+std::string EDFB_QualifyByInstancePath(const std::string& name, const std::string& path);
+
+// The name under which the target knows what an element shows (upper case;
+// empty for a constant): a local X of POU P is X@P, a global G is G, a
+// parameter is qualified by the instance path, an unnamed block output
+// __MO_n is __MO_n@P (qualified instead when the POU is shown as an
+// instance), a type with a display member reaches it. The I/O flag is 1
+// for a local or global input or output variable.
+struct EDFB_SMonitorName {
+    std::string name;
+    uint16_t ioFlag = 0;
+    bool declared = false;  // a local, parameter or global
+};
+EDFB_SMonitorName EDFB_ComputeMonitoringName(const std::string& name, const std::string& instancePath,
+                                             const std::string& pouName, const EDFB_IForceLookup& lookup);

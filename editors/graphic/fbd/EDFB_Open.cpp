@@ -1,11 +1,16 @@
 #include "editors/graphic/fbd/EDFB_Open.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocument>
 #include <algorithm>
 #include <memory>
 
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CChildFrame.h"
+#include "editors/graphic/Vek_CDocLD.h"
+#include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/fbd/EDFB_CChildFrame.h"
 #include "editors/graphic/fbd/EDFB_CDiagramView.h"
@@ -20,6 +25,8 @@
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
+#include "platform/Zoph/Zoph.h"
 #include "platform/profile/Profile.h"
 #include "toolchain/controller/Tov_Exports.h"
 
@@ -75,6 +82,178 @@ void TakeAppSettings(EDFB_SSettings& settings, const Vek_CApp& app, const Vek_CM
     settings.showWiringIntersectDots = app.m_nShowWiringIntersectDots;
     settings.showMonitoring = frame.m_bShowMonitoring;
     settings.maximumHorizontalScrollingDistance = frame.GetMaxHorizontalScroll();
+}
+
+// ---- the debug commands of an FBD view ----
+
+constexpr int kCmdSpySelection = 873;
+constexpr int kCmdDebugFB = 829;
+constexpr int kCmdOutputValues = 894;
+constexpr int kCmdShowSpyList = 763;
+
+bool IsTestModeOn() {
+    Vek_CApp* app = Vek_CApp::Get();
+    return app && app->m_nTestModeFlag != 0;
+}
+
+bool IsNamedInstance(const EDFB_CElt& e) {
+    const auto* block = dynamic_cast<const EDFB_CEltFB*>(&e);
+    return block && e.GetKind() == EDFB_KIND_BLOCK && block->GetCategory() == EDFB_CEltFB::kInstance &&
+           !e.GetName().empty();
+}
+
+// Spy selection: the selected variables go to the spy list, and the first
+// selected block instance, which ends the walk; the list then shows.
+void SpySelection(EDFB_CDoc& doc, EDFB_CView& view) {
+    Vek_CApp* app = Vek_CApp::Get();
+    Vek_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (!frame || !frame->GetSpyList()) return;
+    for (EDFB_CElt* e : view.Context().GetSelection()) {
+        const bool instance = IsNamedInstance(*e);
+        if (e->GetKind() != EDFB_KIND_VARIABLE && !instance) continue;
+        _s_spy record;
+        record.lConfRef = doc.m_lRefConfiguration;
+        record.lPouRef = doc.GetPOURef();
+        record.lResRef = doc.m_lRefResource;
+        record.strConfName = doc.GetConfigurationName();
+        record.strInstance = doc.m_strInstance;
+        record.strPouName = doc.GetPOUName();
+        record.strProjectPath = app->m_strProjectFolder;
+        record.strResName = doc.GetResourceRow() ? doc.GetResourceRow()->m_Name : std::string();
+        record.strVarName = e->GetName();
+        frame->GetSpyList()->InitAndAddVariable(record, doc.m_lRefLibrary);
+        if (instance) break;
+    }
+    if (frame->GetSpyList()->isHidden()) frame->RouteCommand(kCmdShowSpyList);
+}
+
+// Debug FB: the block's instance opens for debugging in the editor of the
+// block's POU; nothing for a block without a POU of the project.
+void DebugBlock(EDFB_CDoc& doc, EDFB_CElt& element) {
+    Vek_CApp* app = Vek_CApp::Get();
+    auto* block = dynamic_cast<EDFB_CEltFB*>(&element);
+    if (!app || !block) return;
+    Bosk_CListVar& list = doc.GetListVar();
+    int32_t library = 0, type = 0;
+    std::string instance = block->GetName();
+    if (block->GetCategory() == EDFB_CEltFB::kInstance) {
+        const Ruk_SymbolMembers* symbol = list.GetLocalVar(instance);
+        if (!symbol) symbol = list.GetGlobalVar(instance);
+        const Ruk_CQParameterOfFFB* parameter = symbol ? nullptr : list.GetParameter(instance);
+        if (symbol) library = symbol->m_RefLibrary, type = symbol->m_RefDefType;
+        else if (parameter) library = parameter->m_RefLibrary, type = parameter->m_RefDefType;
+        else return;
+    } else if (list.GetFB(block->GetName(), library, type)) {
+        // The instance the compiler makes for a block of a type.
+        std::string upper = block->GetName();
+        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        instance = "__INST" + std::to_string(block->GetNumber()) + upper;
+    } else {
+        return;
+    }
+    const std::string path = doc.GetPOUPath(library, type);
+    if (path.empty() || !QeshExistFBPath(path.c_str())) return;
+    int32_t kind = 0;
+    const int32_t info = Zoph_CInterface::Zoph_GetInfo(&app->GetDataServer(), library, path, kind);
+    doc.EditFB(info, path, Vek_CViewIL::QualifiedInstance(instance, doc.m_strInstance, doc.GetPOUName()));
+}
+
+// Show or Hide Output Values: the program's flag flips and every FBD view
+// follows it.
+void ToggleOutputValues(Vek_CMainFrame& frame) {
+    frame.ToggleShowMonitoring();
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app) return;
+    for (Vek_CBaseDocument* document : app->GetDocuments())
+        for (QWidget* widget : document->GetViews())
+            if (auto* other = dynamic_cast<EDFB_CView*>(widget)) {
+                other->Context().Settings().showMonitoring = frame.m_bShowMonitoring;
+                other->InvalidateView();
+            }
+}
+
+constexpr int kCmdUndo = 57643, kCmdRedo = 57644;
+
+// Undo and Redo: of the typing while a text is edited in place, else of the
+// document's last diagram action.
+bool UndoCommand(EDFB_CDoc& doc, EDFB_CView& view, int id) {
+    if (id != kCmdUndo && id != kCmdRedo) return false;
+    if (auto* line = qobject_cast<QLineEdit*>(view.InPlaceEditor())) {
+        id == kCmdUndo ? line->undo() : line->redo();
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(view.InPlaceEditor())) {
+        id == kCmdUndo ? text->undo() : text->redo();
+    } else if (doc.IsCommandEnabled(id)) {
+        doc.OnCommand(id);
+    }
+    return true;
+}
+
+int UndoCommandState(EDFB_CDoc& doc, const EDFB_CView& view, int id) {
+    if (auto* line = qobject_cast<QLineEdit*>(view.InPlaceEditor()))
+        return (id == kCmdUndo ? line->isUndoAvailable() : line->isRedoAvailable()) ? 1 : 0;
+    if (auto* text = qobject_cast<QPlainTextEdit*>(view.InPlaceEditor()))
+        return (id == kCmdUndo ? text->document()->isUndoAvailable() : text->document()->isRedoAvailable()) ? 1
+                                                                                                           : 0;
+    return doc.IsCommandEnabled(id) ? 1 : 0;
+}
+
+bool ProgramCommand(EDFB_CDoc& doc, EDFB_CView& view, int id) {
+    if (UndoCommand(doc, view, id)) return true;
+    Vek_CApp* app = Vek_CApp::Get();
+    Vek_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    bool dint = false;
+    int32_t value = 0;
+    if (Vek_DisplayFormatOfCommand(id, dint, value)) {
+        if (!IsTestModeOn()) return true;
+        doc.SetDisplayFormats(dint ? value : doc.GetDintBase(), dint ? doc.GetRealFormat() : value);
+        if (frame) frame->SetNumericalDisplay(doc.GetDintBase(), doc.GetRealFormat());
+        return true;
+    }
+    const EDFB_CEltList& selection = view.Context().GetSelection();
+    switch (id) {
+        case kCmdSpySelection:
+            SpySelection(doc, view);
+            return true;
+        case kCmdDebugFB:
+            if (view.CurrentAction() == &view.DragAction()) view.SelectTool();
+            if (IsTestModeOn() && selection.size() == 1) DebugBlock(doc, *selection.front());
+            return true;
+        case kCmdOutputValues:
+            if (frame) ToggleOutputValues(*frame);
+            return true;
+        default:
+            return false;
+    }
+}
+
+int ProgramCommandState(EDFB_CDoc& doc, EDFB_CView& view, int id) {
+    if (id == kCmdUndo || id == kCmdRedo) return UndoCommandState(doc, view, id);
+    Vek_CApp* app = Vek_CApp::Get();
+    const Vek_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    const bool test = IsTestModeOn();
+    const EDFB_CEltList& selection = view.Context().GetSelection();
+    bool dint = false;
+    int32_t value = 0;
+    if (Vek_DisplayFormatOfCommand(id, dint, value))
+        return (test ? 1 : 0) | ((dint ? doc.GetDintBase() : doc.GetRealFormat()) == value ? 2 : 0);
+    switch (id) {
+        case kCmdSpySelection:
+            return test && std::any_of(selection.begin(), selection.end(), [](const EDFB_CElt* e) {
+                       return e->GetKind() == EDFB_KIND_VARIABLE || IsNamedInstance(*e);
+                   }) ? 1 : 0;
+        case kCmdDebugFB:
+            return test && selection.size() == 1 &&
+                           (selection.front()->GetKind() == EDFB_KIND_BLOCK ||
+                            selection.front()->GetKind() == EDFB_KIND_BLOCK1499)
+                       ? 1 : 0;
+        case kCmdOutputValues: {
+            const EDFB_CViewMonitor* monitor = doc.GetMonitor();
+            if (!monitor || !monitor->IsMonitoring() || view.Context().GetGeneration3Target()) return 0;
+            return 1 | (frame && frame->m_bShowMonitoring ? 2 : 0);
+        }
+        default:
+            return -1;
+    }
 }
 
 }  // namespace
@@ -161,6 +340,12 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     EDFB_CViewMonitor* live = monitor.get();
     view->SetShownAreaHook([live] { live->RegisterVisibleVariables(); });
     view->SetForceHook([live](EDFB_CElt& element) { live->ForceVariable(element); });
+    view->SetOpenBlockHook([doc](EDFB_CElt& block) {
+        if (IsTestModeOn()) DebugBlock(*doc, block);
+    });
+    view->SetDocument(doc);
+    view->SetProgramCommands([doc, view](int id) { return ProgramCommand(*doc, *view, id); },
+                             [doc, view](int id) { return ProgramCommandState(*doc, *view, id); });
     // The debugger of the main frame tells the resource's locked variables.
     live->SetLockedListHook([live, doc] {
         Vek_CApp* program = Vek_CApp::Get();

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <map>
 #include <memory>
 
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
@@ -844,6 +845,7 @@ struct ForceLookup : EDFB_IForceLookup {
         if (name != "X" && name != "ARR" && name != "T1") return false;
         found.type = name == "ARR" ? 50 : 1;
         found.instance = name == "T1";
+        found.direction = name == "X" ? 1 : 3;  // X is an input variable
         return true;
     }
     bool Parameter(const std::string& name, Found& found) const override {
@@ -887,6 +889,39 @@ TEST(FbdDiagram, ForcingNamesTheVariableForTheDebugger) {
         EXPECT_EQ(target.name, c.target) << c.name;
         EXPECT_EQ(target.depth, c.depth) << c.name;
         EXPECT_EQ(target.notLockable, c.notLockable) << c.name;
+    }
+}
+
+// The names the view registers with the reader for what the elements show:
+// locals with "@" and the POU, parameters qualified by the instance path the
+// POU is shown for, globals as they are, unnamed block outputs after the
+// POU or the instance path, a type's display member appended.
+TEST(FbdDiagram, MonitoringNamesFollowWhereTheVariableLives) {
+    const ForceLookup lookup;
+    const struct {
+        const char* path;
+        const char* name;
+        const char* monitored;
+        uint16_t io;
+    } cases[] = {
+        {"", "x", "X@MAIN", 1},
+        {"", "X.speed", "X.SPEED@MAIN", 1},
+        {"", "ARR", "ARR[0].VALUE@MAIN", 0},
+        {"", "G", "G", 0},
+        {"I1.I2", "P", "I1.I2.P", 0},
+        {"PROG1.FB1@RES1", "P.Q", "PROG1.FB1.P.Q@RES1", 0},
+        {"", "__MO_12", "__MO_12@MAIN", 0},
+        {"I1", "__MO_7", "I1.__MO_7", 0},
+        {"I1", "Other", "I1.OTHER", 0},
+        {"", "Other", "OTHER", 0},
+        {"", "TRUE", "", 0},
+        {"", "16#FF", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.name);
+        const EDFB_SMonitorName monitored = EDFB_ComputeMonitoringName(c.name, c.path, "Main", lookup);
+        EXPECT_EQ(monitored.name, c.monitored);
+        EXPECT_EQ(monitored.ioFlag, c.io);
     }
 }
 
@@ -985,6 +1020,43 @@ TEST(FbdDiagram, TextsFitWrapAndEndInEllipsis) {
     d.ctx.DrawTextInRect("LONGLABELNAME", 0, 0, 20, 5, 1, EDFB_CDraw::kLeft, 100, 0, 1, -1, 0);
     d.ctx.DrawTextInRect("SHORT", 0, 0, 20, 5, 1, EDFB_CDraw::kLeft, 100, 0, 1, -1, 0);
     EXPECT_EQ(d.painter.Texts(), (std::vector<std::string>{"LONGL...:", "LONGLA...", "SHORT"}));
+}
+
+// A block's name never lies under its pin names: a block as short as the
+// sample's TON (10 by 8, pins 2 units apart from y + 2) shows its name
+// above the box, inside its redraw area; a block of the usual height (2
+// inputs: 2 x 5 + 10 = 20, pins from y + 6) keeps it at its top.
+TEST(FbdDiagram, ABlockNameStaysClearOfItsPinNames) {
+    const struct {
+        int height;
+        int nameTop;  // units
+        int redrawTop;
+    } cases[] = {{8, 5, 5}, {20, 10, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        Diagram d;
+        auto* block = d.Add(new EDFB_CEltFB(1, "TON", 20, 10, 10, c.height, 2, 2,
+                                            {Row("IN", 1), Row("PT", 1), Row("Q", 3), Row("ET", 3)}, 3, "MAIN", 0, 0));
+        block->Draw(d.ctx, 0);
+        // The name is one centred line (a text at a point), the pin names
+        // texts in their rectangles; 5 pixels a unit.
+        std::map<std::string, EDFB_SRect> pins;
+        for (const auto& op : d.painter.OpsOf("textrect")) pins.emplace(op.text, op.rect);
+        ASSERT_EQ(pins.count("IN"), 1u);
+        ASSERT_EQ(pins.count("Q"), 1u);
+        const auto names = d.painter.OpsOf("text");
+        ASSERT_EQ(names.size(), 1u);
+        ASSERT_EQ(names[0].text, "TON");
+        const int top = names[0].points[0].y();
+        const int bottom = top + d.painter.TextExtent("TON", names[0].font).height();
+        EXPECT_GE(top, c.nameTop * 5);
+        EXPECT_LE(bottom, (c.nameTop + 5) * 5);
+        EXPECT_LE(bottom, pins["IN"].top);
+        EXPECT_LE(bottom, pins["Q"].top);
+        EDFB_SRect redraw;
+        block->GetRedrawRect(redraw, &d.ctx);
+        EXPECT_EQ(redraw.top, c.redrawTop);
+    }
 }
 
 TEST(FbdDiagram, OrderTagsValueBoxesAndHandles) {

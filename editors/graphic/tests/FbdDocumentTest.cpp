@@ -283,8 +283,10 @@ TEST_F(FbdDocumentTest, PouUnknownToTheProjectDoesNotOpenEvenWithAnIec61499Copy)
 
 // The execution order shown on the elements is the build library's for
 // the diagram: blocks and assigned variables in data-flow order, whatever
-// their numbers and their order in the list. A block with an input left
-// open is not executable and shows "?" (-1).
+// their numbers and their order in the list. A function block with an
+// input left open runs as the compiled program calls it (the input keeps
+// its own value); a function with an input left open is not executable and
+// shows "?" (-1).
 TEST_F(FbdDocumentTest, ExecutionOrderFollowsTheDataFlow) {
     const char* const header = "PROGRAM Main\r\n#info= FBD\r\n";
     const char* const footer = "#end_info\r\n#info= ID_MAX\r\nNextId=4\r\n#end_info\r\nEND_PROGRAM";
@@ -312,7 +314,12 @@ TEST_F(FbdDocumentTest, ExecutionOrderFollowsTheDataFlow) {
          "@VAR:2,P=(30,10),S=(8,2),C=(1,1),X=Lamp\r\n"
          "@ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)\r\nP=(\r\n",
          {{2, 1}, {1, 0}}},
-        {"a timer whose preset is left open", "", {{1, -1}, {2, 0}, {3, 1}}},
+        {"a timer whose preset is left open", "", {{1, 1}, {2, 0}, {3, 2}}},
+        {"an AND with its second input left open",
+         "@@NBID=3\r\n@BOX:1,P=(20,10),S=(15,10),C=(2,1),X=AND\r\nT=0\r\n"
+         "@VAR:2,P=(0,10),S=(8,2),C=(1,1),X=Start\r\n@VAR:3,P=(50,10),S=(8,2),C=(1,1),X=Lamp\r\n"
+         "@ARC:D=0,Z=(0,0),F=(2,0),T=(1,0)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\r\nP=(\r\n",
+         {{1, -1}, {2, 0}, {3, 1}}},
     };
     const std::string main = AddMain();
     ASSERT_TRUE(Start(Counter()));

@@ -7,10 +7,6 @@
 // write dialog.
 #include <QElapsedTimer>
 #include <QToolTip>
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
-#include <mutex>
 #include <set>
 
 #include "editors/graphic/fbd/EDFB_CDoc.h"
@@ -19,12 +15,14 @@
 #include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_CViewMonitor.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
+#include "editors/graphic/tests/VekRoadSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "dataserver/server/Qip_NetworkConfig.h"
 #include "dataserver/server/tests/QipServerProcess.h"
 #include "dataserver/server/tests/QipTestModules.h"
 #include "debugger/reader/Wib_IReadVarWindow.h"
 #include "platform/Simulator/kernel/Sim_ImageCode.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/Simulator/server/Sim_QueueServer.h"
 #include "platform/Simulator/kernel/Sim_Resource.h"
 #include "platform/Simulator/kernel/Sim_Target.h"
@@ -36,90 +34,22 @@
 namespace fbd_road_test {
 
 using namespace std::chrono_literals;
+using vekroad::BuildEnd;
+using vekroad::WriteDialogs;
 
-// The end of a threaded build and its lines.
-class BuildEnd : public Tov_IBuildObserver {
-public:
-    void OnOutputLine(const Tov_OutputLine& line) override {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        m_lines += line.text;
-        if (m_lines.empty() || m_lines.back() != '\n') m_lines += '\n';
-    }
-    void OnBuildEnd(uint32_t, uint32_t counts) override {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        m_counts = counts;
-        m_ended = true;
-        m_changed.notify_all();
-    }
-    bool Wait(std::chrono::seconds timeout) {
-        std::unique_lock<std::mutex> hold(m_mutex);
-        return m_changed.wait_for(hold, timeout, [this] { return m_ended; });
-    }
-    uint32_t Counts() {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        return m_counts;
-    }
-    std::string Lines() {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_ended = false;
-    uint32_t m_counts = 0;
-    std::string m_lines;
-};
-
-// The write dialog, answered as the test says; what it was shown.
-class WriteDialogs : public Wib_IReadVarDialogs {
-public:
-    WriteDialogs() { Wib_SetReadVarDialogs(this); }
-    ~WriteDialogs() override { Wib_SetReadVarDialogs(nullptr); }
-    Wib_SWriteAnswer AskWrite(const Wib_SWriteDialog& dialog) override {
-        shown.push_back(dialog);
-        return answer;
-    }
-    Wib_SWriteAnswer answer;
-    std::vector<Wib_SWriteDialog> shown;
-};
-
-class FbdRoad : public vektest::EditorTest {
+class FbdRoad : public vekroad::SimulatorRoad {
 protected:
     void SetUp() override {
-        vektest::EditorTest::SetUp();
+        vekroad::SimulatorRoad::SetUp();
         EDFB_InstallOpener();
-        programs = std::make_unique<qip_server_process::ServerPrograms>(install_->Env());
-        ASSERT_NO_FATAL_FAILURE(programs->Prepare());
     }
     void TearDown() override {
-        if (Tov_IsThreadRunning()) Tov_VerifyThreadComplete(0);
-        Tov_ClearResourceQueue();
-        if (programs) programs->KillAll();
-        if (queues) queues->Stop();
-        if (target) target->Shutdown();
         Vek_CDocTemplate::SetFbdOpener(nullptr);
-        vektest::EditorTest::TearDown();
+        vekroad::SimulatorRoad::TearDown();
     }
 
-    // A new FBD program Main of Res1 as the workbench creates it, with its
-    // two BOOL locals, in place of the sample's own Main; the simulator's
-    // kernel takes the older bindings.
-    void AddMain() {
-        Sql("UPDATE Project SET LegacyBindings = 1;"
-            "DELETE FROM POUs WHERE RefPOUs = 122; DELETE FROM Programs WHERE RefPOUs = 122;"
-            "DELETE FROM Symbols WHERE RefResourcePOU = 122;"
-            "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
-            "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
-            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);"
-            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-            "RefDirection, InitialValue, \"Order\", CRCInitValueType, CRCInitValueDim) VALUES "
-            "('Start', 1, 103, 2, 1, 3, 3, 'FALSE', 1, -1374664096, 1),"
-            "('Lamp', 1, 103, 2, 1, 3, 3, 'FALSE', 2, -1374664096, 1);");
-        main = Sample("Config1/Res1/Main.stf");
-        zamtest::WriteText(main, "PROGRAM Main\r\n#info= FBD\r\n#end_info\r\nEND_PROGRAM\r\n");
-    }
+    // A new FBD program Main of Res1 as the workbench creates it.
+    void AddMain() { main = AddNewMain(5, "FBD"); }
 
     // At 100 % a unit is 3 by 5 pixels; the pixel inside the unit's cell.
     static QPoint Px(QPoint units) { return {units.x() * 3 + 1, units.y() * 5 + 2}; }
@@ -143,71 +73,9 @@ protected:
         return new EDFB_CEltFB(0, "TON", 0, 0, 20, 15, 2, 2, rows, EDFB_CEltFB::kFBType, "Main", 0, 0);
     }
 
-    // ---- the simulator target with Res1 as the build wrote it ----
-    void LoadRes1() {
-        const std::string project = install_->SampleProject();
-        const std::string folder = Sample("Config1/Res1");
-        namespace fs = std::filesystem;
-        fs::copy_file(folder + "/Res1_Conf.xws", project + "/QUN00103", fs::copy_options::overwrite_existing);
-        {
-            std::ofstream code(project + "/QUN00101", std::ios::binary | std::ios::trunc);
-            for (const std::string& file : sim_files::DownloadOrder(folder, "Res1")) {
-                const std::vector<char> bytes = sim_files::ReadAll(folder + "/" + file);
-                code.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            }
-        }
-        const std::vector<char> bytes = sim_files::ReadAll(Sim_FindTargetSymbols(project, "Res1"));
-        symbols = Sim_ReadTargetSymbols(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-        target = std::make_unique<Sim_CTarget>(Sim_MakeImageCodeBuilder(project), project + "/Simulator");
-        target->AddResource(1);
-        ASSERT_EQ(target->LoadFiles(project, 1), SIM_STATUS_OK);
-    }
-    Sim_VarRef Ref(const std::string& name) {
-        for (const auto& [va, v] : symbols.variables)
-            if (v.name == name) return {va, symbols.types[v.typeName].code, 1};
-        ADD_FAILURE() << name << " is not among the target's symbols";
-        return {};
-    }
-    bool Bool(const std::string& name) {
-        std::vector<std::vector<uint8_t>> values;
-        EXPECT_EQ(target->ReadVariables(1, {Ref(name)}, values), SIM_STATUS_OK);
-        return values.size() == 1 && !values[0].empty() && values[0][0] != 0;
-    }
-    void Write(const Sim_VarRef& ref, std::vector<uint8_t> bytes) {
-        ASSERT_EQ(target->WriteVariables(1, {{ref, std::move(bytes)}}), SIM_STATUS_OK);
-    }
-    // Waits for `cycles` whole cycles after now.
-    bool Cycles(uint32_t cycles) { return target->Resource(1)->WaitCycles(cycles + 1, 5s); }
-
-    // The data server reaches Res1 through the simulator's queues of this
-    // process: the build's connection table, led to them.
-    void ServeRes1() {
-        std::string error;
-        queues = std::make_unique<Sim_CQueueServer>(*target);
-        ASSERT_TRUE(queues->Start({1}, &error)) << error;
-        const std::string file = install_->SampleProject() + "/NetworkConf.xws";
-        const std::vector<char> bytes = sim_files::ReadAll(file);
-        auto table = Qip_ReadConnectionTable(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-        ASSERT_TRUE(table) << "the build wrote no readable NetworkConf.xws";
-        for (Qip_SConnection& entry : *table) {
-            entry.network = "HSD";
-            entry.address = {'l', 'o', 'c', 'a', 'l', 0};
-        }
-        const auto module = qip_test_modules::Module(*table, true);
-        std::ofstream(file, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
-        programs->StartReady();
-    }
-    // Events until `done`, for at most five seconds.
-    static bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
-
-    std::unique_ptr<qip_server_process::ServerPrograms> programs;  // outlives the simulator
-    std::unique_ptr<Sim_CQueueServer> queues;
     std::string main;
     EDFB_CDoc* doc = nullptr;
     EDFB_CView* view = nullptr;
-    std::unique_ptr<Sim_CTarget> target;
-    Sim_TargetSymbols symbols;
 };
 
 }  // namespace fbd_road_test
@@ -289,19 +157,11 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     EXPECT_FALSE(view->MessageTip().empty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->MessageTip().empty(); }, 5000));
     EXPECT_GE(shown.elapsed(), 2850);  // a coarse timer may end 5 % early
-    ASSERT_TRUE(build.Wait(120s));
-    EXPECT_TRUE(QTest::qWaitFor([] { return !Tov_IsThreadRunning(); }, 10000));
-    ASSERT_EQ(Tov_PackedErrors(build.Counts()), 0)
-        << build.Lines() << zamtest::ReadText(install_->SampleProject() + "/Sample.err");
+    ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
 
     // On the simulator, a 10 ms cycle. PT keeps its initial T#0s, so Q is
     // IN as soon as the timer runs: Lamp follows Start in the next cycle.
-    ASSERT_NO_FATAL_FAILURE(LoadRes1());
-    std::vector<uint8_t> ten(4);
-    const int32_t ms = 10;
-    std::memcpy(ten.data(), &ms, 4);
-    ASSERT_NO_FATAL_FAILURE(Write({sim_sysva::TCYCYCTIME, 3, 1}, ten));
-    ASSERT_EQ(target->Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
     ASSERT_TRUE(Cycles(3));
     EXPECT_FALSE(Bool("LAMP"));
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
@@ -353,6 +213,54 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
         return toLamp->GetDrawState() == EDFB_CEltMonitor::kTrue;
     }));
     Screenshot("fbd-road-monitored.png");
+
+    // A second Lamp brought into the window reads the value at once: the
+    // reader has the variable already, so no change notice would come.
+    auto* secondLamp = new EDFB_CEltVariable(0, "Lamp", 100, 30, 25, 5);
+    doc->GetElements().push_back(secondLamp);
+    monitor.RegisterVisibleVariables();
+    EXPECT_EQ(secondLamp->GetValueText(), "TRUE");
+    EXPECT_EQ(monitor.Registered().count("LAMP@MAIN"), 2u);
+    // A change of the number format reads every shown variable again.
+    for (EDFB_CEltVariable* shown : {start, lamp, secondLamp}) shown->SetValueText("");
+    Frame()->GetCommandAction(845)->trigger();  // DINT in base 16
+    EXPECT_EQ(doc->GetDintBase(), 16);
+    EXPECT_EQ(start->GetValueText(), "TRUE");
+    EXPECT_EQ(lamp->GetValueText(), "TRUE");
+    EXPECT_EQ(secondLamp->GetValueText(), "TRUE");
+    EXPECT_TRUE(Frame()->GetCommandAction(845)->isChecked());
+    EXPECT_FALSE(Frame()->GetCommandAction(844)->isChecked());
+    doc->GetElements().pop_back();
+    delete secondLamp;
+    monitor.RegisterVisibleVariables();
+
+    // The debug commands. Spy Selection with Start selected: Start goes to
+    // the spy list, which shows. Debug FB takes a single block only.
+    view->Context().ClearSelection();
+    view->Context().SelectList({start});
+    EXPECT_TRUE(Frame()->IsCommandEnabled(873));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(829));
+    Yim_CTextDebugList* spy = Frame()->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    const size_t spied = spy->GetCount();
+    Frame()->GetCommandAction(873)->trigger();
+    ASSERT_EQ(spy->GetCount(), spied + 1);
+    EXPECT_EQ(spy->GetText(spied, Yim_CTextDebugList::kColumnName), "Start");
+    EXPECT_FALSE(spy->isHidden());
+    view->Context().ClearSelection();
+    view->Context().SelectList({ton});
+    EXPECT_TRUE(Frame()->IsCommandEnabled(829));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(873));  // TON is a type, no named instance
+    // Show or Hide Output Values flips what the block outputs show.
+    ASSERT_TRUE(Frame()->IsCommandEnabled(894));
+    const bool outputs = Frame()->m_bShowMonitoring != 0;
+    EXPECT_EQ(view->Context().Settings().showMonitoring != 0, outputs);
+    Frame()->GetCommandAction(894)->trigger();
+    EXPECT_EQ(view->Context().Settings().showMonitoring != 0, !outputs);
+    EXPECT_EQ(Frame()->GetCommandAction(894)->isChecked(), !outputs);
+    Frame()->GetCommandAction(894)->trigger();
+    EXPECT_EQ(Frame()->GetCommandAction(894)->isChecked(), outputs);
+    view->Context().ClearSelection();
 
     // Locked through the write dialog: the debugger's list of the
     // resource's locked variables marks Start, and only Start.

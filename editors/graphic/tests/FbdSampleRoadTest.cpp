@@ -41,6 +41,9 @@ TEST_F(FbdSampleRoad, MainOpenedAsTheWorkbenchOpensItSavesUnchangedAsTheGoldenFi
     ASSERT_EQ(doc->GetElements().size(), 5u);
     EXPECT_EQ(doc->GetElements()[0]->GetName(), "TON");
     EXPECT_FALSE(doc->IsModified());
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    Screenshot("fbd_sample_main.png");
 
     // Ctrl+S in the diagram.
     QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);

@@ -13,10 +13,14 @@
 #include <QContextMenuEvent>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolTip>
 #include <filesystem>
 
@@ -850,6 +854,115 @@ TEST_F(FbdViewInFrame, MainFrameReachesTheViewAsAnFbdDiagramWithItsCommands) {
         EXPECT_EQ(view->Context().Settings().showInternalVariableComments, s.internal);
         EXPECT_EQ(plat::profile::GetInt(settings, "Settings", s.key, -1), s.id == 891 || s.id == 904 ? 1 : 0);
     }
+    // From the Options menu, each of the four is checked while its setting
+    // holds.
+    for (const Setting& s : settingSteps) {
+        SCOPED_TRACE(s.id);
+        Frame()->GetCommandAction(s.id)->trigger();
+        EXPECT_EQ(view->Context().Settings().showIOVariableComments, s.io);
+        const std::pair<int, bool> checks[] = {
+            {891, s.io == 1}, {892, s.io == 0}, {904, s.internal == 1}, {905, s.internal == 0}};
+        for (const auto& [id, checked] : checks) {
+            EXPECT_TRUE(Frame()->GetCommandAction(id)->isCheckable()) << id;
+            EXPECT_EQ(Frame()->GetCommandAction(id)->isChecked(), checked) << id;
+        }
+    }
+    // The FBD bar's buttons read as words, not as command numbers.
+    QToolBar* bar = nullptr;
+    for (QToolBar* b : Frame()->findChildren<QToolBar*>())
+        if (b->windowTitle() == "FBD") bar = b;
+    ASSERT_NE(bar, nullptr);
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator()) continue;
+        bool number = false;
+        a->text().toInt(&number);
+        EXPECT_FALSE(number) << a->text().toStdString();
+    }
+}
+
+// Names and comments are typed in place: a double click opens an edit over
+// the element with its text; Enter (a name) or a click in the diagram (a
+// comment) keeps what was typed as one undo step, Esc drops it.
+TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QWidget* port = view->viewport();
+    EDFB_CElt* start = EDFB_CDoc::FindElementByNumber(2, doc->GetElements());
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(start->GetName(), "Start");
+    // Start's box is (5, 12) to (13, 14) in units, 3 by 5 pixels a unit.
+    const QPoint inStart(6 * 3 + 1, 12 * 5 + 2);
+    // A double click as the user makes it: a click, then the second press.
+    const auto doubleClick = [port](QPoint at) {
+        QTest::mouseClick(port, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(port, Qt::LeftButton, {}, at);
+    };
+
+    doubleClick(inStart);
+    ASSERT_EQ(view->InPlaceElement(), start);
+    auto* edit = qobject_cast<QLineEdit*>(view->InPlaceEditor());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->text().toStdString(), "Start");
+    EXPECT_EQ(edit->geometry().topLeft(), QPoint(5 * 3 + 2, 12 * 5 + 2));
+    EXPECT_EQ(edit->geometry().right(), 13 * 3 - 1);
+    QTest::keyClicks(edit, "Other");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(view->InPlaceElement(), nullptr);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(start->GetName(), "Start");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->CanUndo());
+
+    doubleClick(inStart);
+    ASSERT_EQ(view->InPlaceEditor(), edit);
+    QTest::keyClicks(edit, "Go");  // the whole name was selected
+    Screenshot("fbd_view_in_place_name.png", doc->GetFrame());
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(view->InPlaceElement(), nullptr);
+    EXPECT_EQ(start->GetName(), "Go");
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(doc->CanUndo());
+    // Undo from the Edit menu gives the old name back, Redo the new one.
+    EXPECT_TRUE(Frame()->IsCommandEnabled(57643));
+    Frame()->GetCommandAction(57643)->trigger();
+    EXPECT_EQ(start->GetName(), "Start");
+    EXPECT_FALSE(doc->CanUndo());
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57643));
+    EXPECT_TRUE(Frame()->IsCommandEnabled(57644));
+    Frame()->GetCommandAction(57644)->trigger();
+    EXPECT_EQ(start->GetName(), "Go");
+    // While a name is typed, Undo takes back the typing, not the rename.
+    doubleClick(inStart);
+    ASSERT_EQ(view->InPlaceEditor(), edit);
+    QTest::keyClicks(edit, "X");
+    Frame()->GetCommandAction(57643)->trigger();
+    EXPECT_EQ(edit->text().toStdString(), "Go");
+    EXPECT_EQ(start->GetName(), "Go");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    doc->OnEditUndo();
+    EXPECT_EQ(start->GetName(), "Start");
+
+    // A comment at (60, 30), 30 by 10 units: two lines typed, kept by a
+    // click elsewhere in the diagram.
+    auto* note = new EDFB_CEltComment(0, "old", 60, 30, 30, 10);
+    doc->GetElements().push_back(note);
+    view->Context().UpdateExtents();
+    doubleClick({65 * 3, 33 * 5});
+    ASSERT_EQ(view->InPlaceElement(), note);
+    auto* text = qobject_cast<QPlainTextEdit*>(view->InPlaceEditor());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText().toStdString(), "old");
+    QTest::keyClicks(text, "line 1");
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, "line 2");
+    EXPECT_EQ(view->InPlaceElement(), note);  // Enter makes a new line
+    QTest::mouseClick(port, Qt::LeftButton, {}, {150 * 3, 60 * 5});
+    EXPECT_EQ(view->InPlaceElement(), nullptr);
+    EXPECT_EQ(note->GetName(), "line 1\nline 2");
+    doc->OnEditUndo();
+    EXPECT_EQ(note->GetName(), "old");
 }
 
 TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {
@@ -892,8 +1005,8 @@ TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {
 // Ctrl+W shows on every element the place the build library gives it in the
 // execution order; the numbers are worked out by hand from the data flow: a
 // block runs after the blocks and assigned variables it reads, a variable
-// that is only read has no place, and a block with an open input cannot
-// run ("?", -1).
+// that is only read has no place, and a function block with an open input
+// runs as the compiled program calls it, the input keeping its own value.
 TEST_F(FbdViewInFrame, ExecutionOrderShownOnTheElementsIsTheBuildLibrarysOrder) {
     Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
         "VALUES (104, 'Chain', 1, 1, 5, 4, 3), (105, 'Relay', 1, 1, 5, 4, 4);"
@@ -909,8 +1022,9 @@ TEST_F(FbdViewInFrame, ExecutionOrderShownOnTheElementsIsTheBuildLibrarysOrder) 
         std::string source;
         std::vector<std::pair<int32_t, int32_t>> orders;  // element number, place
     } const cases[] = {
-        // TON's preset is open; Lamp is still assigned, first.
-        {"Main: a timer with an open preset", "Main", "", {{1, -1}, {2, 0}, {3, 1}}},
+        // TON's preset is open and keeps its value: the timer runs, then
+        // Lamp is assigned.
+        {"Main: a timer with an open preset", "Main", "", {{1, 1}, {2, 0}, {3, 2}}},
         // Start -> NOT 2 -> NOT 1 -> Lamp, the second inverter listed first.
         {"Chain: two inverters listed against the flow", "Chain",
          text("Chain",

@@ -21,6 +21,8 @@
 #include "platform/profile/Profile.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
+#include "editors/graphic/fbd/EDFB_CDoc.h"
+#include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/tests/VekLinkedEditorTest.h"
 #include "shared/views/CHScrollListBox.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -175,6 +177,37 @@ TEST_F(VekDebugRoad, AStateForAnotherResourceLeavesTheDocumentsButtonsAlone) {
     // The step buttons follow the active document: Counter's stay enabled.
     EXPECT_TRUE(Frame()->ShouldEnableDebugButton(0, counter->GetDocument()->m_nDebugState));
     EXPECT_TRUE(messages_.Entries().empty());
+}
+
+// An FBD view is one of the debugging views: the state of its resource
+// reaches its document, the state of another resource does not.
+TEST_F(VekDebugRoad, AnFbdViewTakesTheStateOfItsOwnResource) {
+    struct FbdOpener {
+        FbdOpener() { EDFB_InstallOpener(); }
+        ~FbdOpener() { Vek_CDocTemplate::SetFbdOpener(nullptr); }
+    } opener;
+    ASSERT_TRUE(Start(Counter()));
+    auto* doc = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(Sample("Config1/Res1/Main.stf")));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(app_->OpenDocumentFile(Blinker()), nullptr);
+    Vek_IDebugView* fbd = nullptr;
+    Vek_IDebugView* blinker = nullptr;
+    for (Vek_IDebugView* view : Frame()->GetDebugViews()) {
+        if (view->GetViewKind() == Vek_IDebugView::kFBD) fbd = view;
+        if (view->GetResourceName() == "Res2") blinker = view;
+    }
+    ASSERT_NE(fbd, nullptr);
+    ASSERT_NE(blinker, nullptr);
+    const Vek_SDocumentRefs res1 = fbd->GetDocumentRefs();
+    const Vek_SDocumentRefs res2 = blinker->GetDocumentRefs();
+    ASSERT_NE(res1.resourceRef, res2.resourceRef);
+
+    EnterTestMode();
+    constexpr int32_t kHalted = 2, kRunning = 1;
+    Answer2024(VEK_ANS_RESOURCE_STATE, Answer().I32(res2.configRef).I32(res2.resourceRef).I32(kRunning).bytes);
+    EXPECT_EQ(doc->GetResourceState(), 0);
+    Answer2024(VEK_ANS_RESOURCE_STATE, Answer().I32(res1.configRef).I32(res1.resourceRef).I32(kHalted).bytes);
+    EXPECT_EQ(doc->GetResourceState(), kHalted);
 }
 
 TEST_F(VekDebugRoad, AltF8StepsAResourceStoppedHaltedAtABreakpointOrAtAStepOnly) {

@@ -69,6 +69,25 @@ protected:
                                    "#end_info\r\nEND_FUNCTION_BLOCK");
         return toggle;
     }
+    // A new program Main of Res1 in `language` (4 LD, 5 FBD) as the
+    // workbench creates it, with the BOOL locals Start and Lamp, in place of
+    // the sample's own Main; the simulator's kernel takes the older
+    // bindings. Its path; its source is the empty `info` block.
+    std::string AddNewMain(int language, const std::string& info) {
+        Sql("UPDATE Project SET LegacyBindings = 1;"
+            "DELETE FROM POUs WHERE RefPOUs = 122; DELETE FROM Programs WHERE RefPOUs = 122;"
+            "DELETE FROM Symbols WHERE RefResourcePOU = 122;"
+            "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+            "VALUES (103, 'Main', 1, 1, " + std::to_string(language) + ", 4, 2);"
+            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);"
+            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "RefDirection, InitialValue, \"Order\", CRCInitValueType, CRCInitValueDim) VALUES "
+            "('Start', 1, 103, 2, 1, 3, 3, 'FALSE', 1, -1374664096, 1),"
+            "('Lamp', 1, 103, 2, 1, 3, 3, 'FALSE', 2, -1374664096, 1);");
+        const std::string main = Sample("Config1/Res1/Main.stf");
+        zamtest::WriteText(main, "PROGRAM Main\r\n#info= " + info + "\r\n#end_info\r\nEND_PROGRAM\r\n");
+        return main;
+    }
     bool Start(const std::string& path) {
         app_ = std::make_unique<Vek_CApp>();
         return app_->InitInstance({path});

@@ -421,7 +421,10 @@ TEST_F(LyrsfcTest, BuildProgramChecksThePouIntoTheOutputBar) {
     Frame()->show();
     QTest::keyClick(Frame(), Qt::Key_F3, Qt::AltModifier);
     CTraceList* list = Frame()->GetOutputBar()->GetTraceList();
-    QTRY_VERIFY_WITH_TIMEOUT(list->count() > 0 && list->item(list->count() - 1)->text().contains("error(s)"), 60000);
+    // The POU's own count ("FILL:...") comes first, the build's total last.
+    QTRY_VERIFY_WITH_TIMEOUT(list->count() > 0 && list->item(list->count() - 1)->text().contains("error(s)") &&
+                                 !list->item(list->count() - 1)->text().startsWith("FILL:"),
+                             60000);
     EXPECT_EQ(list->item(list->count() - 1)->text().toStdString(), "0 error(s), 0 warning(s)");
     EXPECT_TRUE(Frame()->GetOutputBar()->isVisible());
     // A double click on a message with a position selects the element

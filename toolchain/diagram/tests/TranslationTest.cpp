@@ -381,7 +381,9 @@ TEST(DiagramTranslation, FaultsAreReportedAtTheirElementAndStopTheTranslation) {
 }
 
 // The execution order for the editor: blocks and assigned variables in the
-// order they run; a block with an input left open counts among the others.
+// order they run. A function block with an input left open runs as the
+// translation calls it (the input keeps its own value); a function with an
+// input left open does not run and counts among the others.
 TEST(DiagramTranslation, ComputeFbdOrderGivesTheExecutedElements) {
     Names names;
     Dft_CTranslator translator;
@@ -394,7 +396,14 @@ TEST(DiagramTranslation, ComputeFbdOrderGivesTheExecutedElements) {
     const std::string open = Diagram(3, El("VAR", 1, 0, 0, 0, 1, "a") + El("BOX", 2, 48, 0, 2, 1, "TON") +
                                             El("VAR", 3, 96, 0, 1, 1, "c"),
                                      Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0));
-    EXPECT_EQ(translator.ComputeFbdOrder(open, order, other, nullptr, &otherCount, &names), 1);
+    EXPECT_EQ(translator.ComputeFbdOrder(open, order, other, nullptr, &otherCount, &names), 2);
+    EXPECT_EQ(std::vector<int32_t>(order, order + 2), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(otherCount, 0);
+    EXPECT_TRUE(names.declared.empty());
+    const std::string openFunction =
+        Diagram(3, El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 2, 48, 0, 2, 1, "MAX") + El("VAR", 3, 96, 0, 1, 1, "y"),
+                Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0));
+    EXPECT_EQ(translator.ComputeFbdOrder(openFunction, order, other, nullptr, &otherCount, &names), 1);
     EXPECT_EQ(order[0], 3);
     ASSERT_EQ(otherCount, 1);
     EXPECT_EQ(other[0], 2);

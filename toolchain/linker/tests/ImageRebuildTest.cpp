@@ -9,7 +9,9 @@
 // version is reset before each build, and two builds compared are started
 // at the start of a second (tried again when they did not end within it).
 #include "toolchain/controller/tests/RoadTestSupport.h"
+#include "toolchain/linker/Dlk_KeptObjects.h"
 
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -84,6 +86,54 @@ TEST_F(ImageRebuildTest, AnIncrementalBuildAndAWholeOneOverOldFilesLeaveTheBytes
             WaitForTheNextSecond();
             ASSERT_EQ(Build(), compiled);
             built = Outputs();
+            RemoveOutputs();
+            ASSERT_EQ(Build(), all);
+            clean = Outputs();
+        }
+        ASSERT_TRUE(SameHeader(built, clean)) << "no two builds within one second";
+        EXPECT_GT(built.size(), 6u);
+        EXPECT_EQ(Differing(built, clean), std::vector<std::string>{});
+    }
+}
+
+// A link keeps the object files it read for the next link of its resource
+// in the process (each again taken only with the same bytes, and its
+// global references looked up again when the global variable file
+// changed). Each change below is built over kept files, then compared with
+// a clean build that reads every file.
+TEST_F(ImageRebuildTest, ALinkOverKeptObjectFilesLeavesTheBytesOfALinkThatReadThemAll) {
+    const std::vector<std::string> all{"COUNTER", "MAIN", "AUX"};
+    struct Change {
+        const char* what;
+        std::function<void(int)> make;  // given the attempt
+        std::vector<std::string> compiled;
+    };
+    const Change changes[] = {
+        // Every object file is taken again; the global variable file is not
+        // the clean build's (its status variables are numbered after the
+        // POUs compiled), so their global references are looked up again.
+        {"block source", [&](int) { Touch("COUNTER"); }, {"COUNTER", "MAIN"}},
+        // Aux's object file holds other bytes: its kept file is not taken.
+        {"program text",
+         [&](int attempt) {
+             Source(res1, "AUX",
+                    "PROGRAM Aux\nTicks := Ticks + " + std::to_string(attempt + 2) +
+                        ";\nLevel := Ticks;\nEND_PROGRAM\n");
+         },
+         {"AUX"}},
+    };
+    dlk_kept::Forget();
+    ASSERT_EQ(Build(), all);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        Files built, clean;
+        for (int attempt = 0; attempt < 5 && (built.empty() || !SameHeader(built, clean)); ++attempt) {
+            ASSERT_EQ(dlk_kept::Count(), 1u);  // the last build's files
+            change.make(attempt);
+            WaitForTheNextSecond();
+            ASSERT_EQ(Build(), change.compiled);
+            built = Outputs();
+            dlk_kept::Forget();
             RemoveOutputs();
             ASSERT_EQ(Build(), all);
             clean = Outputs();

@@ -107,12 +107,6 @@ protected:
         ASSERT_EQ(sqlite3_exec(db,
                                "UPDATE Resources SET GenerateDebugInfo = 1 WHERE Name = 'Res1';"
                                "UPDATE POUs SET GenerateDebugInfo = 1 WHERE Name = 'Counter';"
-                               // Res1 with Counter as its only program: beside the
-                               // sample's charts or its diagram, the breakpoint set
-                               // below in Stepper is not reached.
-                               "DELETE FROM POUs WHERE RefPOUs IN (120, 121, 122);"
-                               "DELETE FROM Programs WHERE RefPOUs IN (120, 121, 122);"
-                               "DELETE FROM Symbols WHERE RefResourcePOU IN (120, 121, 122);"
                                // Stepper, an IL program of Res1 after Counter, with
                                // its local DINT Steps (as Counter's Increment, from 0).
                                "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine,"

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "debugger/debug/Wib_CDebug.h"
@@ -53,16 +54,18 @@ using namespace wib_road_test;
 class DebugModeRoadTest : public zam_frame_road::FrameRoadFixture {
 protected:
     // A breakpoint of the editors on the first step of Counter.
-    void AddCounterBreakpoint() {
+    void AddCounterBreakpoint() { ASSERT_NO_FATAL_FAILURE(AddFirstStepBreakpoint("Counter")); }
+    // The same on the first step of the program `name` of Res1.
+    void AddFirstStepBreakpoint(const std::string& name) {
         Zam_CStepDebug* stepDebug = structure.GetProject()->GetStepDebug();
         Zam_CStepFile steps;
-        ASSERT_EQ(steps.Read(stepDebug->GetStepFilePath("Config1", "Res1", "Counter")), 1);
+        ASSERT_EQ(steps.Read(stepDebug->GetStepFilePath("Config1", "Res1", name)), 1);
         ASSERT_GT(steps.GetCount(), 1);
         Zam_SBreakPoint breakpoint;
         breakpoint.lConfigRef = stepDebug->GetConfigRef("Config1");
         breakpoint.lResourceRef = stepDebug->GetResourceRef(breakpoint.lConfigRef, "Res1");
         breakpoint.lPOURef =
-            stepDebug->GetPOURef(breakpoint.lConfigRef, breakpoint.lResourceRef, "Counter");
+            stepDebug->GetPOURef(breakpoint.lConfigRef, breakpoint.lResourceRef, name);
         breakpoint.lNumber1 = steps.GetEntry(1)->lNumber1;
         breakpoint.lNumber2 = steps.GetEntry(1)->lNumber2;
         ASSERT_EQ(stepDebug->AddBreakpoint(breakpoint, 0), ZAM_BKP_SET);
@@ -395,6 +398,99 @@ TEST_F(DebugModeRoadTest, AStepReachedOpensItsProgramAndTellsTheEditorsOnce) {
     ZAM_QESH(QeshCloseAllEditors, 0);
     ::waitpid(editor, nullptr, 0);
     EXPECT_EQ(zam_standin::RecordLines(record).back(), "closed");
+}
+
+// Res1 with Stepper, an IL program compiled for stepping, run after
+// Counter and before the charts. By name Stepper comes after the charts
+// Fill and Filling and the diagram Main, so the rank of its line in the
+// symbols file is not its POU number.
+class ChartsAndIlRoadTest : public DebugModeRoadTest {
+protected:
+    void ChangeSample() override {
+        project.Run(
+            "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage,"
+            " RefLocalization, \"Order\", GenerateDebugInfo)"
+            " VALUES (103, 'Stepper', 1, 1, 'Counts its cycles', 3, 4, 2, 1);"
+            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 1, 0);"
+            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute,"
+            " RefDirection, InitialValue, \"Order\", CRCInitValueType, CRCInitValueDim)"
+            " SELECT 'Steps', RefVarInstance, 103, RefScope, RefDefType, RefAttribute, RefDirection, '0', 1,"
+            " CRCInitValueType, CRCInitValueDim FROM Symbols WHERE Name = 'Increment'");
+        std::ofstream(project_ + "/Config1/Res1/Stepper.stf", std::ios::binary)
+            << "PROGRAM Stepper\r\n#info= IL\r\nLD Steps\r\nADD 1\r\nST Steps\r\n#end_info\r\nEND_PROGRAM";
+    }
+    // Refreshes until Res1 halts at a breakpoint of the POU `pou`; `position`
+    // is where in it (the entry of its step file).
+    bool WaitForHaltIn(uint16_t pou, uint32_t& position) {
+        Zam_CResource* res1 = Resource("Res1");
+        return WaitForState([&] {
+            std::vector<Qip_SCallStackFrame> frames;
+            int32_t count = -1, next = -1;
+            int more = -1;
+            frame->GetDebugger()->GetCallStack("Config1", "Res1", 0, 4, &frames, &count, &next, &more);
+            position = frames.empty() ? 0 : frames.back().info.ulValue[1];
+            return res1->GetDebugState() == ZAM_DEBUG_BREAK && !frames.empty() &&
+                   frames.back().info.usValue == pou;
+        });
+    }
+};
+
+TEST_F(ChartsAndIlRoadTest, BreakpointsOfTwoProgramsBesideTheChartsHaltOnTheirPousInRealTime) {
+    Zam_CStepDebug* stepDebug = structure.GetProject()->GetStepDebug();
+    ASSERT_NO_FATAL_FAILURE(AddFirstStepBreakpoint("Counter"));
+    ASSERT_NO_FATAL_FAILURE(AddFirstStepBreakpoint("Stepper"));
+    DialogAnswers answers;
+    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+    ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+
+    // The POU number each program takes from the symbols file is the one
+    // of its code module, and the breakpoints are set on it.
+    uint16_t counterPou = 0, stepperPou = 0;
+    ASSERT_FALSE(ProgramPoints("COUNTER", counterPou).empty());
+    ASSERT_FALSE(ProgramPoints("STEPPER", stepperPou).empty());
+    auto* stepper = dynamic_cast<Zam_CProgram*>(structure.GetProject()->FindElement("Stepper", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(stepper, nullptr);
+    EXPECT_EQ(stepper->GetPOUNumber(), stepperPou);
+    ASSERT_EQ(stepDebug->GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(stepDebug->GetAt(i)->nStatus, ZAM_BKP_SET) << i << Lines();
+        EXPECT_EQ(stepDebug->GetAt(i)->lIndex, 1) << i;
+    }
+    EXPECT_EQ(stepDebug->GetAt(0)->lPOUNumber, counterPou);
+    EXPECT_EQ(stepDebug->GetAt(1)->lPOUNumber, stepperPou);
+    Zam_TargetBreakpoint listed[8] = {};
+    int32_t count = -1, next = -1;
+    stepDebug->GetDebug()->GetBreakPointList("Config1", "Res1", 0, 0, 8, listed, &count, &next);
+    ASSERT_EQ(count, 2) << Lines();
+    std::set<std::pair<uint16_t, uint32_t>> set;
+    for (int i = 0; i < count; ++i) set.insert({listed[i].PouNum, listed[i].Position});
+    EXPECT_EQ(set, (std::set<std::pair<uint16_t, uint32_t>>{{counterPou, 1}, {stepperPou, 1}}));
+
+    // Started, Res1 halts in Counter; in real time on, it halts in Stepper
+    // within the same cycle, then in Counter again. The editors are shown
+    // the program where it halts.
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+    Zam_CResource* res1 = Resource("Res1");
+    auto* counter = dynamic_cast<Zam_CProgram*>(structure.GetProject()->FindElement("Counter", ZAM_TYPE_PROGRAM));
+    const std::pair<uint16_t, Zam_CProgram*> halts[] = {
+        {counterPou, counter}, {stepperPou, stepper}, {counterPou, counter}};
+    for (size_t i = 0; i < std::size(halts); ++i) {
+        if (i > 0) frame->GetEditorDebugger()->ExecuteResourceCommand(ZAM_RESCMD_REAL_TIME, res1);
+        uint32_t position = 0;
+        ASSERT_TRUE(WaitForHaltIn(halts[i].first, position)) << i << ": " << res1->GetDebugState();
+        EXPECT_EQ(position, 1u) << i;
+        Zam_SteppingInfo step{};
+        step.PouNum = halts[i].first;
+        step.StepID = static_cast<int32_t>(position);
+        std::string name;
+        int32_t number1 = 0, number2 = 0;
+        Zam_CProgram* program = nullptr;
+        EXPECT_EQ(stepDebug->GetInfoOnStep(step, "Config1", "Res1", name, number1, number2, nullptr, &program), 1);
+        EXPECT_EQ(program, halts[i].second) << i;
+    }
+
+    ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+    ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
 }
 
 TEST_F(DebugModeRoadTest, EndingTheDebuggingOfRealTargetsOffersToRemoveTheirBreakpoints) {

@@ -1,0 +1,98 @@
+#pragma once
+// The rules of the LD view that need no LD control: the element kinds the
+// control reports, the next kind of a contact or coil, the clipboard test,
+// the encoded block text the view writes into a block, the text search
+// inside one element, the names the control shows split for monitoring,
+// instance paths, and the rung mark states of breakpoints and the current
+// position.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vek_ldrules {
+
+// ---- element kinds (as the control's GetRef reports them) ----
+inline constexpr int kKindJump = 2;
+inline constexpr int kKindComment = 3;
+inline constexpr int kKindJump2 = 4;
+inline constexpr int kKindBlock = 15;
+inline bool IsCoilKind(int kind) { return kind >= 5 && kind <= 10; }
+inline bool IsContactKind(int kind) { return kind >= 11 && kind <= 14; }
+// A variable attached to a block pin.
+inline bool IsPinVariableKind(int kind) { return kind > 101 || kind < -101; }
+// Contacts and coils change kind in a ring: 5..10 and 11..14.
+int NextKind(int kind);
+
+// ---- clipboard ----
+// The control's clipboard text starts with "BOF". The clipboard holds it in
+// clear, so a protected POU takes no paste (its text would have to come
+// scrambled with its key, which the control does not write).
+bool IsPastableText(const std::string& clipboard, bool protectedPou);
+
+// ---- encoded block text ----
+struct BlockParameter {
+    std::string shortName;
+    std::string name;
+    int32_t direction = 0;  // 3 an output
+};
+struct BlockDescription {
+    std::string type;
+    int32_t pouType = 0;  // 5 a block of numbered pins
+    int32_t inputs = 0, outputs = 0;
+    std::vector<BlockParameter> parameters;
+    std::vector<BlockParameter> extension;  // the block's parameter array
+};
+std::string BlockParametersText(const BlockDescription& block);
+// "(*type*)(*instance*)parameters", or "(*type*)(**)parameters" when the
+// instance is empty or the type's name in any case.
+std::string EncodeBlockText(const std::string& type, const std::string& instance, const std::string& parameters);
+
+// ---- search inside one element's text ----
+bool IsWholeWord(const std::string& text, size_t position, size_t length);
+// The first match at or after `start` (whole words only when asked); -1.
+int FindInText(const std::string& text, const std::string& search, bool matchCase, bool wholeWord, int start);
+// Every occurrence of `search`, case ignored, replaced.
+std::string ReplaceNoCase(std::string text, const std::string& search, const std::string& replacement);
+// Every occurrence replaced, case kept.
+std::string ReplaceEvery(std::string text, const std::string& search, const std::string& replacement);
+// Replace in the selected element: the text with the first match at or
+// after `position` replaced and the find position that follows; false when
+// there is no match.
+struct Replaced {
+    std::string text;
+    int position = -1;
+};
+bool ReplaceFrom(const std::string& text, const std::string& search, const std::string& replacement,
+                 bool matchCase, bool wholeWord, int position, Replaced& out);
+
+// ---- monitoring ----
+// The names of the control's text ("A,B[1,2],C,"), in order, each once;
+// literals left out.
+std::vector<std::string> SplitShownNames(const std::string& text);
+// The name as the target knows it for a POU shown for `instance`; `depth`
+// the parts of the instance path.
+std::string QualifyWithInstancePath(const std::string& instance, const std::string& name, int& depth);
+// The block instance `name` inside the instance path.
+std::string InsertInInstancePath(const std::string& instance, const std::string& name);
+// The instance name of a block called without one, from its number.
+std::string ImplicitBlockInstance(const std::string& type, int number);
+// An instance text of digits only: the number of a block called without an
+// instance of its own.
+bool IsBlockNumber(const std::string& instance);
+// The state record's state of a value: 1 "T...", 0 "F...", 2 otherwise.
+int ValueState(const std::string& value);
+
+// ---- rung marks ----
+// 0 none, 1 breakpoint, 2 breakpoint that does not stand, 3 current
+// position, 4 current position on a breakpoint, 5 second mark, 6 second
+// mark on a breakpoint.
+int ToggledRungState(int state);
+bool HasBreakpoint(int state);
+// A rung that stops showing the current position.
+int WithoutCurrentPosition(int state);
+// A rung that starts showing it (`second`: the position came without a
+// line of its own).
+int WithCurrentPosition(int state, bool second);
+
+}  // namespace vek_ldrules

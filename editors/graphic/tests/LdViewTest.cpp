@@ -1,0 +1,474 @@
+// The LD view in the program: a new LD POU opens empty, F2, F5 and F6 put
+// a contact, a coil and a block named in the selectors, Ctrl+S writes the
+// rungs and a reopened POU shows them again; undo and redo; a "BOF" text on
+// the clipboard pastes; a save that cannot write keeps the document
+// modified; rung breakpoints and the current position.
+#include <QClipboard>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QToolBar>
+#include <QTimer>
+#include <filesystem>
+
+#include "editors/graphic/Vek_COptionBar.h"
+#include "editors/graphic/ld/Vek_CViewLD.h"
+#include "editors/graphic/ld/Vek_LdOpen.h"
+#include "editors/graphic/ld/Vek_LdRules.h"
+#include "editors/graphic/tests/VekDebugTestSupport.h"
+#include "editors/graphic/tests/VekPasswordTyping.h"
+#include "editors/graphic/tests/VekRoadSupport.h"
+#include "platform/Zoph/Zoph.h"
+#include "platform/crypto/PasswordHash.h"
+#include "shared/protect/QzCCryptFile.h"
+#include "platform/profile/Profile.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CDiaBlock.h"
+
+namespace ld_view_test {
+
+class LdView : public vektest::EditorTest {
+protected:
+    void SetUp() override {
+        vektest::EditorTest::SetUp();
+        Vek_InstallLadderOpener();
+    }
+    void TearDown() override {
+        Vek_SetWorkbenchLink(nullptr);
+        Vek_CDocTemplate::SetLdOpener(nullptr);
+        vektest::EditorTest::TearDown();
+    }
+
+    // A new LD program Main of Res1 as the workbench creates it.
+    void AddMain() { main = AddNewMain(4, "LD"); }
+    bool Open() {
+        if (!Start(main)) return false;
+        doc = dynamic_cast<Vek_CDocLD*>(Frame()->GetActiveDocument());
+        view = Frame()->findChild<Vek_CViewLD*>();
+        return doc && view;
+    }
+    // The selected element: its kind and text.
+    std::pair<int32_t, std::string> Selected() {
+        NakRect rect;
+        view->Control().GetSel(&rect);
+        _EltRef ref;
+        const int32_t kind = view->Control().GetProg().GetRef(rect, &ref);
+        return {kind, ref.text};
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(&view->Control(), static_cast<Qt::Key>(key), modifiers);
+    }
+    // The variable selector answers with `name`.
+    void Choose(const std::string& name) {
+        Gwi_CInterface& selector = app_->GetVariableSelector();
+        ASSERT_NE(selector.Dialog(), nullptr);
+        selector.Gwi_NotifySymbolSelection(view, 0, nullptr, name);
+    }
+    // The block selector (modal) answers with `type` once it shows.
+    void ChooseBlockWhenShown(const QString& type, bool* chosen) {
+        QTimer::singleShot(50, [type, chosen] {
+            auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            QTest::keyClicks(dialog->NameField(), type);
+            *chosen = true;
+            QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        });
+    }
+
+    std::string main;
+    Vek_CDocLD* doc = nullptr;
+    Vek_CViewLD* view = nullptr;
+};
+
+TEST_F(LdView, KeysInsertNamedElementsThatASaveKeepsAndAReopenShows) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    ShowActive();
+    EXPECT_EQ(view->Control().GetProg().RungCount(), 0);
+    EXPECT_FALSE(doc->IsModified());
+
+    view->Control().setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_NO_FATAL_FAILURE(Choose("Start"));
+    EXPECT_EQ(Selected(), (std::pair<int32_t, std::string>{nak_kind::kContact, "Start"}));
+    EXPECT_TRUE(doc->IsModified());
+    Key(Qt::Key_F5);
+    ASSERT_NO_FATAL_FAILURE(Choose("Lamp"));
+    EXPECT_EQ(Selected(), (std::pair<int32_t, std::string>{nak_kind::kCoil, "Lamp"}));
+    Screenshot("ld-view-contact-coil.png");
+    // F6 on the coil: a block on its left, its type from the block selector.
+    bool chosen = false;
+    ChooseBlockWhenShown(QStringLiteral("TON"), &chosen);
+    Key(Qt::Key_F6);
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(view->Control().GetProg().Rung(0).elements.size(), 3u);
+    const NakElement& ton = view->Control().GetProg().Rung(0).elements[1];
+    EXPECT_EQ(ton.type, NakElement::Type::Block);
+    EXPECT_EQ(ton.name, "TON");
+    // Called without an instance of its own: numbered, the first block.
+    EXPECT_EQ(ton.instance, "1");
+    Screenshot("ld-view-block.png");
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
+    const NakRung drawn = view->Control().GetProg().Rung(0);
+
+    QTest::keyClick(&view->Control(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsModified());
+    // One rung: the contact, the block, the coil, as the LD text reads.
+    const std::string text = zamtest::ReadText(main);
+    EXPECT_NE(text.find("#info= RVL"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Start*) (**) FB [2,0] (*TON*) (*1*) "
+                        "( (*IN*) (**) (**) , (*PT*) (**) (**) ; (*Q*) (**) (**) , (*ET*) (**) (**) ) "
+                        "OTE [5,0] (*Lamp*) (**) EOR [6,0]\r\nEOF\r\n"),
+              std::string::npos)
+        << text;
+
+    // Reopened: the same rung.
+    app_->ExitInstance();
+    app_.reset();
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
+    EXPECT_EQ(view->Control().GetProg().Rung(0).elements, drawn.elements);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(LdView, UndoRedoAndABofClipboardPaste) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    ShowActive();
+    view->Control().setFocus();
+    Frame()->m_bAutoInput = 0;
+    // Without Auto Input the contact comes without a name, no selector.
+    Key(Qt::Key_F2);
+    EXPECT_EQ(Selected().first, nak_kind::kContact);
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
+    EXPECT_TRUE(view->IsCommandEnabled(57643));
+    EXPECT_FALSE(view->IsCommandEnabled(57644));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->Control().GetProg().RungCount(), 0);
+    EXPECT_TRUE(view->IsCommandEnabled(57644));
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(view->Control().GetProg().RungCount(), 1);
+
+    // A clipboard text that is no LD text keeps Paste disabled.
+    QApplication::clipboard()->setText(QStringLiteral("BO"));
+    EXPECT_FALSE(view->IsCommandEnabled(57637));
+    // Copy writes the rung as a "BOF" text; Paste puts a second one in.
+    NakRect all{0, 0, 0, 0};
+    view->OnCommand(57642);
+    view->Control().GetSel(&all);
+    view->OnCommand(57634);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("BOF")));
+    EXPECT_TRUE(view->IsCommandEnabled(57637));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(view->Control().GetProg().RungCount(), 2);
+    Screenshot("ld-view-pasted.png");
+}
+
+TEST_F(LdView, ASaveThatCannotWriteKeepsTheDocumentModified) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    Frame()->m_bAutoInput = 0;
+    view->OnCommand(881);
+    ASSERT_TRUE(doc->IsModified());
+    // The source is a folder now: nothing can be written there.
+    std::filesystem::remove(main);
+    std::filesystem::create_directory(main);
+    messages_.ScriptAnswers({plat::usermsg::IDOK});
+    EXPECT_FALSE(view->SaveThroughControl());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(messages_.Entries().empty());
+    // The edit is still there to undo: the history was kept.
+    EXPECT_TRUE(view->IsCommandEnabled(57643));
+    std::filesystem::remove(main);
+}
+
+TEST_F(LdView, AProtectedPouOpensWithItsKeyKeepsItAndTakesNoClipboardText) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
+    const std::string record = plat::crypto::MakePasswordRecord("secret");
+    Sql("UPDATE POUs SET Password = '" + record + "' WHERE RefPOUs = 103");
+    zamtest::WriteText(main, "PROGRAM Main\r\n#info= RVL\r\nBOF\r\n"
+                             "(**) SOR [0,1] (**) (**) XIC [1,0] (*Start*) (**) OTE [2,0] (*Lamp*) (**) EOR [3,0]\r\n"
+                             "EOF\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_PROGRAM\r\n");
+    ASSERT_EQ(QzC_EncryptFile(main, record.c_str()), 1);
+    Vek_CPasswordPrompt prompt;
+    Zoph_SetPasswordPrompt(&prompt);
+    {
+        vektest::PasswordTyping typing({"secret"});
+        ASSERT_TRUE(Open());
+    }
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
+    EXPECT_EQ(view->Control().GetProg().Rung(0).elements[0].name, "Start");
+    // Clear rung text neither leaves nor enters a protected POU.
+    view->OnCommand(57642);
+    EXPECT_FALSE(view->IsCommandEnabled(57634));
+    EXPECT_FALSE(view->IsCommandEnabled(57635));
+    QApplication::clipboard()->setText(QStringLiteral("BOF\r\nEOF\r\n"));
+    EXPECT_FALSE(view->IsCommandEnabled(57637));
+    // Saved under its key: the file is no clear text, and opens again.
+    view->ReplaceAll("Lamp", "Bell", true, true);
+    ASSERT_TRUE(view->SaveThroughControl());
+    EXPECT_EQ(zamtest::ReadText(main).find("XIC"), std::string::npos);
+    app_->ExitInstance();
+    app_.reset();
+    {
+        vektest::PasswordTyping typing({"secret"});
+        ASSERT_TRUE(Open());
+    }
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
+    EXPECT_EQ(view->Control().GetProg().Rung(0).elements[1].name, "Bell");
+    Zoph_SetPasswordPrompt(nullptr);
+}
+
+TEST_F(LdView, RungBreakpointsGoToTheWorkbenchAndTheStoppedRungIsMarked) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    vekdbg::RecordingLink link;
+    Vek_SetWorkbenchLink(&link);
+    ASSERT_TRUE(Open());
+    ShowActive();
+    Frame()->m_bAutoInput = 0;
+    view->OnCommand(881);
+    view->OnCommand(781);  // a second rung
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 2);
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
+    ASSERT_EQ(view->GetSelectedRungPos(), 1);
+    // Alt+F12 on rung 1: added at the workbench, marked.
+    link.requests.clear();
+    Key(Qt::Key_F12, Qt::AltModifier);
+    ASSERT_FALSE(link.requests.empty());
+    EXPECT_EQ(link.requests[0].kind, VEK_REQ_ADD_BREAKPOINT);
+    EXPECT_EQ(link.requests[0].Breakpoint().lLine, 1);
+    EXPECT_EQ(link.requests[0].Breakpoint().lPOURef, doc->GetPOURef());
+    EXPECT_EQ(view->GetRungBreakpoint(1), nak_mark::kBreakpoint);
+
+    // The workbench's answers reach the view through the main frame
+    // (message 2024): the list marks rungs 1 and 2.
+    const Vek_SDocumentRefs refs = view->GetDocumentRefs();
+    const auto answer = [&](int32_t kind, const vekdbg::Bytes& data) {
+        link.pending = data;
+        Frame()->OnWorkbenchRequest(kind);
+    };
+    answer(VEK_ANS_BREAKPOINT_LIST,
+           vekdbg::ListAnswer({vekdbg::Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 1),
+                               vekdbg::Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 2)}));
+    EXPECT_EQ(view->GetRungBreakpoint(2), nak_mark::kBreakpoint);
+    // Debugging: the resource halts in Main; the view asks where, and the
+    // rung it stopped on shows the position on its breakpoint.
+    app_->m_nTestModeFlag = 0;
+    Frame()->OnWorkbenchTestMode(true, true);
+    link.requests.clear();
+    answer(VEK_ANS_STEPPING,
+           vekdbg::Answer().I32(14).I32(refs.resourceNumber).I32(refs.pouRef).Zeros(16).I32(40).bytes);
+    ASSERT_FALSE(link.requests.empty());
+    EXPECT_EQ(link.requests[0].kind, VEK_REQ_RESOLVE_STEP);
+    EXPECT_EQ(link.requests[0].Breakpoint().lPosition, 40);
+    answer(VEK_ANS_RESOLVED_STEP,
+           vekdbg::Answer().I32(0).Record(vekdbg::Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 2)).bytes);
+    EXPECT_EQ(view->GetRungBreakpoint(2), nak_mark::kCurrentOnBreakpoint);
+    EXPECT_EQ(view->Breakpoints().GetCurrentRung(), 2);
+    Screenshot("ld-view-breakpoint.png");
+    // Running again: the mark goes, the breakpoint stays.
+    answer(VEK_ANS_STEPPING, vekdbg::Answer().I32(3).I32(refs.resourceNumber).I32(refs.pouRef).Zeros(20).bytes);
+    EXPECT_EQ(view->GetRungBreakpoint(2), nak_mark::kBreakpoint);
+    Frame()->OnWorkbenchTestMode(false, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Vek_SetWorkbenchLink(nullptr);
+}
+
+TEST_F(LdView, CellSizeAndZoomFollowTheProfile) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    const std::string profile = Frame()->GetProfileFile();
+    // Activated: the Ladder bar in place of the others, the zoom box on.
+    ShowActive();
+    Frame()->GetMdiArea()->setActiveSubWindow(nullptr);
+    Frame()->GetMdiArea()->setActiveSubWindow(Frame()->GetMdiArea()->subWindowList().front());
+    ASSERT_NE(Frame()->GetOptionBar(), nullptr);
+    EXPECT_TRUE(Frame()->GetOptionBar()->GetZoomBox()->isEnabled());
+    if (Frame()->m_bLanguageBarsShown) {
+        EXPECT_TRUE(Frame()->GetLanguageBar(4)->isVisible());
+        EXPECT_FALSE(Frame()->GetLanguageBar(3)->isVisible());
+    }
+    // No cell size kept (read as 1): 2 by 2, 80 by 80 pixels, written back.
+    EXPECT_EQ(view->GetCellWidthFactor(), 2);
+    EXPECT_EQ(view->GetCellHeightFactor(), 2);
+    EXPECT_EQ(view->Control().CellWidth(), 80);
+    EXPECT_EQ(view->Control().CellHeight(), 80);
+    EXPECT_EQ(vek_ld::ReadCellSize(profile, 1), 80 | (80 << 16));
+
+    // At 150 % with X = 2 and Y = 1 the cells are 120 by 60; the profile
+    // keeps the size at 100 %.
+    view->SetCellHeightFactor(1);
+    view->SetZoom(150);
+    EXPECT_EQ(view->Control().CellWidth(), 120);
+    EXPECT_EQ(view->Control().CellHeight(), 60);
+    EXPECT_EQ(vek_ld::ReadCellSize(profile, 1), 80 | (40 << 16));
+    EXPECT_FALSE(view->IsCommandEnabled(916));  // Y is 1 already
+    // A factor beyond 5 changes nothing and writes nothing.
+    view->SetCellWidthFactor(5);
+    EXPECT_FALSE(view->IsCommandEnabled(871));
+    view->SetCellWidthFactor(6);
+    EXPECT_EQ(view->GetCellWidthFactor(), 5);
+    EXPECT_EQ(vek_ld::ReadCellSize(profile, 1), 200 | (40 << 16));
+
+    // The naming mode goes to the control and to both files.
+    view->OnCommand(756);
+    EXPECT_TRUE(view->IsCommandChecked(756));
+    EXPECT_EQ(plat::profile::GetInt(profile, "LD", "ContactCoilsSettings", 0), 2);
+    EXPECT_EQ(vek_ld::ReadModeInfo(app_->m_strProjectFolder), 2);
+
+    // The comments of I/O variables, kept in the settings file's LD key.
+    view->OnCommand(891);
+    EXPECT_TRUE(view->IsCommandChecked(891));
+    EXPECT_FALSE(view->IsCommandChecked(892));
+    EXPECT_EQ(plat::profile::GetInt(app_->m_strSettingsFile, "Settings", "ShowIOVariableCommentsLD", 0), 1);
+    view->OnCommand(905);
+    EXPECT_TRUE(view->IsCommandChecked(905));
+    EXPECT_EQ(plat::profile::GetInt(app_->m_strSettingsFile, "Settings", "ShowInternalVariableCommentsLD", 1), 0);
+}
+
+TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    ShowActive();
+    view->Control().setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_NO_FATAL_FAILURE(Choose("Start"));
+    Key(Qt::Key_F5);
+    ASSERT_NO_FATAL_FAILURE(Choose("Lamp"));
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
+    ASSERT_EQ(Selected().second, "Start");
+    // Found in the coil, case ignored, at character 0 of its name.
+    EXPECT_EQ(view->FindNext("lamp", false, false, true), 1);
+    EXPECT_EQ(Selected(), (std::pair<int32_t, std::string>{nak_kind::kCoil, "Lamp"}));
+    EXPECT_EQ(view->GetFindPosition(), 0);
+    // Case kept: "lamp" is found nowhere.
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
+    EXPECT_EQ(view->FindNext("lamp", true, false, true), 0);
+
+    view->ReplaceAll("art", "op", false, false);
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
+    EXPECT_EQ(Selected().second, "Stop");
+    EXPECT_TRUE(doc->IsModified());
+    // A replacement inside the selected element.
+    view->Replace("Stop", true, "Start", false);
+    EXPECT_EQ(Selected().second, "Start");
+}
+
+// The same rung on the whole road: built, run on the simulator, watched.
+class LdRoad : public vekroad::SimulatorRoad {
+protected:
+    void SetUp() override {
+        vekroad::SimulatorRoad::SetUp();
+        Vek_InstallLadderOpener();
+    }
+    void TearDown() override {
+        Vek_CDocTemplate::SetLdOpener(nullptr);
+        vekroad::SimulatorRoad::TearDown();
+    }
+    // Pixels of the control in `colour` (0x00BBGGRR).
+    int PixelsOf(uint32_t colour) {
+        const QImage image = view->Control().viewport()->grab().toImage();
+        const QRgb wanted = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF)) ++count;
+        return count;
+    }
+    Vek_CViewLD* view = nullptr;
+};
+
+TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
+    const std::string main = AddNewMain(4, "LD");
+    ASSERT_TRUE(Start(main));
+    view = Frame()->findChild<Vek_CViewLD*>();
+    ASSERT_NE(view, nullptr);
+    ShowActive();
+    view->Control().setFocus();
+    QTest::keyClick(&view->Control(), Qt::Key_F2);
+    app_->GetVariableSelector().Gwi_NotifySymbolSelection(view, 0, nullptr, "Start");
+    QTest::keyClick(&view->Control(), Qt::Key_F5);
+    app_->GetVariableSelector().Gwi_NotifySymbolSelection(view, 0, nullptr, "Lamp");
+    // A TON before the coil, without an instance of its own; PT takes
+    // T#0s, so Q is IN as soon as the timer runs.
+    QTimer::singleShot(50, [] {
+        auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        QTest::keyClicks(dialog->NameField(), QStringLiteral("TON"));
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    QTest::keyClick(&view->Control(), Qt::Key_F6);
+    // Every input of an LD block is wired: PT (the block's second input
+    // row, in its input column 2) gets its value through Ctrl+I.
+    view->SetCursorPosition(2, view->Control().GetProg().RungElementRow(0) + 1);
+    QTest::keyClick(&view->Control(), Qt::Key_I, Qt::ControlModifier);
+    app_->GetVariableSelector().Gwi_NotifySymbolSelection(view, 0, nullptr, "T#0s");
+    QTest::keyClick(&view->Control(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_NE(zamtest::ReadText(main).find("(*PT*) (*T#0s*)"), std::string::npos) << zamtest::ReadText(main);
+
+    vekroad::BuildEnd build;
+    ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
+
+    // The contact Start drives the coil Lamp: Lamp follows Start.
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    ASSERT_TRUE(Cycles(3));
+    EXPECT_FALSE(Bool("LAMP"));
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    ASSERT_TRUE(Cycles(1));
+    EXPECT_TRUE(Bool("LAMP"));
+    // The compiler named the block's instance as debugging the block does.
+    const std::string instance = vek_ldrules::ImplicitBlockInstance("TON", 1);
+    EXPECT_TRUE(std::any_of(symbols.variables.begin(), symbols.variables.end(),
+                            [&](const auto& entry) { return entry.second.name == instance; }))
+        << instance;
+
+    // Watched: both names registered under the target's names, and the
+    // contact and the coil drawn in the TRUE colour.
+    // Colours no other part of the drawing uses.
+    constexpr uint32_t kGreen = 0x0010E010, kRed = 0x001010E0;
+    Frame()->resize(1000, 700);
+    Frame()->GetMdiArea()->activeSubWindow()->showMaximized();
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
+    Frame()->m_colorsLD.SetColor(9, kGreen);
+    Frame()->m_colorsLD.SetColor(11, kRed);
+    view->OnUpdate();
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    Frame()->OnWorkbenchTestMode(true, true);
+    view = Frame()->findChild<Vek_CViewLD*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->MonitoredNames(), (std::vector<std::string>{"START@MAIN", "LAMP@MAIN"}));
+    EXPECT_TRUE(Until([&] { return PixelsOf(kGreen) > 0 && PixelsOf(kRed) == 0; }));
+    Screenshot("ld-road-true.png");
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
+    EXPECT_TRUE(Until([&] { return PixelsOf(kRed) > 0 && PixelsOf(kGreen) == 0; }));
+    Screenshot("ld-road-false.png");
+    // Enter on the contact opens the write dialog of its variable: TRUE
+    // reaches the target.
+    vekroad::WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::WriteTrue, ""};
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
+    QTest::keyClick(&view->Control(), Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].dialog, WIB_DLG_WRITE_BOOL);
+    EXPECT_TRUE(Until([&] { return Bool("START"); }));
+    EXPECT_TRUE(Until([&] { return PixelsOf(kGreen) > 0; }));
+    // The locked list is asked for at once after a forcing (998), and by
+    // the one-second timer (999) only when the last ask is five seconds
+    // old.
+    int asked = 0;
+    view->SetLockedListHook([&] { ++asked; });
+    view->OnLockTimer(998);
+    EXPECT_EQ(asked, 1);
+    view->OnLockTimer(999);
+    EXPECT_EQ(asked, 1);
+    // Leaving test mode opens the POU afresh, not watched.
+    Frame()->OnWorkbenchTestMode(false, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view = Frame()->findChild<Vek_CViewLD*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->MonitoredNames().empty());
+    EXPECT_FALSE(view->Control().IsReadOnly());
+}
+
+}  // namespace ld_view_test
