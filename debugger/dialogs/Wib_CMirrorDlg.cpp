@@ -81,7 +81,7 @@ std::string WaitStateSetting() {
 
 // --- views ------------------------------------------------------------------------------
 
-Wib_CViewSlot<Wib_IMirrorView> g_view;
+Wib_CViewSlot<Wib_IMirrorView> g_mirrorView;
 Wib_CViewSlot<Wib_IMirrorCommServer> g_server;
 
 }  // namespace
@@ -334,7 +334,7 @@ void Wib_CMirrorDlg::CloseExchange() {
 
 void Wib_CMirrorDlg::DoModal() { Wib_GetMirrorView().ShowMirror(*this); }
 
-void Wib_SetMirrorView(Wib_IMirrorView* view) { g_view.Set(view); }
-Wib_IMirrorView& Wib_GetMirrorView() { return g_view.Get(); }
+void Wib_SetMirrorView(Wib_IMirrorView* view) { g_mirrorView.Set(view); }
+Wib_IMirrorView& Wib_GetMirrorView() { return g_mirrorView.Get(); }
 void Wib_SetMirrorCommServer(Wib_IMirrorCommServer* server) { g_server.Set(server); }
 Wib_IMirrorCommServer& Wib_GetMirrorCommServer() { return g_server.Get(); }

@@ -3,11 +3,11 @@
 #include "debugger/dialogs/Wib_ViewSlot.h"
 
 namespace {
-Wib_CViewSlot<Wib_IResRunningView> g_view;
+Wib_CViewSlot<Wib_IResRunningView> g_resRunningView;
 }  // namespace
 
-void Wib_SetResRunningView(Wib_IResRunningView* view) { g_view.Set(view); }
-Wib_IResRunningView& Wib_GetResRunningView() { return g_view.Get(); }
+void Wib_SetResRunningView(Wib_IResRunningView* view) { g_resRunningView.Set(view); }
+Wib_IResRunningView& Wib_GetResRunningView() { return g_resRunningView.Get(); }
 
 bool Wib_CResRunningDlg::DoModal() {
     m_bStop = false;

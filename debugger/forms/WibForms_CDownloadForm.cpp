@@ -21,7 +21,6 @@ using namespace wib_forms;
 namespace {
 
 enum : int {
-    kIdCancel = 2,
     kIdList = 5269,
     kIdDownload = 5310,
     kIdToggle = 5298,

@@ -15,16 +15,16 @@ using namespace wib_forms;
 
 namespace {
 
-enum : int { kIdList = 5269, kIdOk = 5303 };
+enum : int { kIdMirrorList = 5269, kIdMirrorOk = 5303 };
 
 class MirrorForm : public QDialog {
 public:
     explicit MirrorForm(Wib_CMirrorDlg& dialog) : m_dialog(dialog) {
         setWindowTitle(Q(dialog.GetTitle()));
         m_list = new QListWidget(this);
-        Name(*m_list, kIdList);
+        Name(*m_list, kIdMirrorList);
         m_ok = new QPushButton(QStringLiteral("OK"), this);
-        Name(*m_ok, kIdOk);
+        Name(*m_ok, kIdMirrorOk);
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(new QLabel(QStringLiteral("Select the mirror target:"), this));
         layout->addWidget(m_list);

@@ -14,7 +14,7 @@ using namespace wib_forms;
 
 namespace {
 
-enum : int { kIdOk = 1, kIdCancel = 2, kIdResource = 5285, kIdSpin = 5291, kIdEdit = 5297 };
+enum : int { kIdResource = 5285, kIdSpin = 5291, kIdEdit = 5297 };
 
 // The spin of the edit control: each notch is the dialog's step, counted
 // from the dialog's entered text (never from what was typed).

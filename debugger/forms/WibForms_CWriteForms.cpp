@@ -17,9 +17,8 @@ using namespace wib_forms;
 namespace {
 
 enum : int {
-    kIdCancel = 2,
     kIdName = 5308,
-    kIdEdit = 5274,
+    kIdValueEdit = 5274,
     kIdZero = 5309,
     kIdOne = 5276,
 };
@@ -116,7 +115,7 @@ private:
     QHBoxLayout* ValueRow() {
         auto* row = new QHBoxLayout;
         m_edit = new QLineEdit(Q(m_dialog.value), this);
-        Name(*m_edit, kIdEdit);
+        Name(*m_edit, kIdValueEdit);
         QPushButton* write = Button("&Write", WIB_BTN_WRITE);
         write->setDefault(true);
         row->addWidget(m_edit, 1);

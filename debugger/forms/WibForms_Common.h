@@ -9,6 +9,9 @@ class QWidget;
 
 namespace wib_forms {
 
+// The numbers of the OK and Cancel buttons.
+enum : int { kIdOk = 1, kIdCancel = 2 };
+
 // True on the thread of a QApplication: only there a form may open.
 bool CanShow();
 

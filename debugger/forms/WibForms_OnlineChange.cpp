@@ -20,13 +20,12 @@ using namespace wib_forms;
 namespace {
 
 enum : int {
-    kIdCancel = 2,
     kIdForm = 5116,
     kIdRun = 5330,
-    kIdToggle = 5331,
-    kIdSelectAll = 5332,
-    kIdUnselectAll = 5333,
-    kIdList = 5334,
+    kIdChangeToggle = 5331,
+    kIdChangeSelectAll = 5332,
+    kIdChangeUnselectAll = 5333,
+    kIdChangeList = 5334,
     kIdLabel = 5335,
 };
 
@@ -51,7 +50,7 @@ public:
         auto* label = new QLabel(Q(Wib_LoadString(WIB_STR_OLC_RESOURCES)), this);
         Name(*label, kIdLabel);
         m_list = new QListWidget(this);
-        Name(*m_list, kIdList);
+        Name(*m_list, kIdChangeList);
         for (size_t i = 0; i < dialog.Lines().size(); ++i) {
             auto* item = new QListWidgetItem(Q(dialog.LineText(i)), m_list);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -92,9 +91,9 @@ private:
         run->setDefault(true);
         auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
         Name(*cancel, kIdCancel);
-        QPushButton* toggle = Button(WIB_STR_OLC_TOGGLE_SELECT, kIdToggle, lines);
-        QPushButton* all = Button(WIB_STR_OLC_SELECT_ALL, kIdSelectAll, select);
-        QPushButton* none = Button(WIB_STR_OLC_UNSELECT_ALL, kIdUnselectAll, select);
+        QPushButton* toggle = Button(WIB_STR_OLC_TOGGLE_SELECT, kIdChangeToggle, lines);
+        QPushButton* all = Button(WIB_STR_OLC_SELECT_ALL, kIdChangeSelectAll, select);
+        QPushButton* none = Button(WIB_STR_OLC_UNSELECT_ALL, kIdChangeUnselectAll, select);
         auto* column = new QVBoxLayout;
         for (QPushButton* button : {run, cancel, toggle, all, none}) column->addWidget(button);
         column->addStretch(1);

@@ -26,8 +26,8 @@ constexpr int kSelectTypeButton = 2076;
 constexpr int kElementaryRole = Qt::UserRole;
 constexpr int kLibraryRole = Qt::UserRole + 1;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
+using kejdb_text::Q;
+using kejdb_text::S;
 
 }  // namespace
 

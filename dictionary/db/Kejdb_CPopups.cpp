@@ -15,8 +15,8 @@
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
+using kejdb_text::Q;
+using kejdb_text::S;
 
 }  // namespace
 

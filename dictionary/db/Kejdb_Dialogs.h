@@ -21,6 +21,12 @@
 
 #define KEJDB_API __attribute__((visibility("default")))
 
+// Texts between the data library and Qt.
+namespace kejdb_text {
+inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+inline std::string S(const QString& text) { return text.toStdString(); }
+}  // namespace kejdb_text
+
 class DCR_CCtrInterface;
 class Ruk_CFieldInfo;
 class Ruk_CFieldValue;

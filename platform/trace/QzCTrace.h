@@ -16,3 +16,8 @@ public:
     // Appends one line (a line break is added) to the trace file.
     void Trace(const std::string& text);
 };
+
+namespace plat::trace {
+// Appends one line to the trace file.
+inline void Trace(const std::string& text) { QzCTrace_CTrace().Trace(text); }
+}  // namespace plat::trace

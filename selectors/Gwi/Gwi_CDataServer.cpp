@@ -27,7 +27,6 @@ using plat::text::EqualsNoCase;
 
 void Message(const std::string& text) { plat::usermsg::MessageBox(text); }
 
-constexpr int32_t kBlockInstance = 2;
 constexpr int32_t kElementMark = 1;
 constexpr int32_t kArrayCode = 4, kStructureCode = 5;
 constexpr int32_t kProgram = 1, kFunctionBlock = 3, kLanguageFBD = 5;
@@ -493,7 +492,7 @@ void Gwi_CDataServer::_AddField(Ruk_CDataServer* db, int scope, const Ruk_CTFiel
 
 void Gwi_CDataServer::_AddEntry(Ruk_CDataServer* db, int scope, const EntryValues& values, Gwi_CTree* parent) {
     Flags flags;
-    if (values.instanceMark == kBlockInstance) {
+    if (values.instanceMark == RUK_VAR_FB_INSTANCE) {
         flags.instance = 1;
     } else if (auto codes = m_DataTypeCodes.find(values.library); codes != m_DataTypeCodes.end()) {
         const auto code = codes->second.find(values.type);

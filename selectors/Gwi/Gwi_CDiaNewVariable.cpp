@@ -10,12 +10,13 @@
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 
 namespace {
-constexpr int32_t kTypedVariable = 1, kBlockInstance = 2;
+constexpr int32_t kTypedVariable = 1;
 constexpr int32_t kScopeGlobal = 1, kScopeLocal = 2;
 constexpr int32_t kAttributeFree = 3, kDirectionInternal = 3;
 constexpr int32_t kStringSize = 80;
@@ -132,7 +133,7 @@ bool Gwi_CDiaNewVariable::Store() {
     for (auto* choice : m_Types.m_Choices.OfType<Ruk_CParameter>())
         if (choice->m_strName == type) {
             row.m_RefDefType = choice->m_lReference;
-            row.m_RefVarInstance = choice->m_strSource == "Definition type" ? kTypedVariable : kBlockInstance;
+            row.m_RefVarInstance = choice->m_strSource == "Definition type" ? kTypedVariable : RUK_VAR_FB_INSTANCE;
             row.m_RefLibrary = choice->m_lRefLibrary;
             break;
         }

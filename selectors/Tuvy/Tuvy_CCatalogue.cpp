@@ -20,8 +20,7 @@ namespace {
 
 using plat::text::EqualsNoCase;
 
-constexpr int32_t kLanguageExcluded = 6;
-constexpr int32_t kBlockInstance = 2;  // RefVarInstance of a function-block instance  // library blocks of this language are not offered
+constexpr int32_t kLanguageExcluded = 6;  // library blocks of this language are not offered
 
 bool IsInput(int32_t direction) { return direction == 1 || direction == 5 || direction == 7; }
 bool IsOutput(int32_t direction) { return direction == 3 || direction == 6 || direction == 8; }
@@ -304,7 +303,8 @@ void Tuvy_CCatalogue::LoadFunctionBlocksWithInstances() {
         m_pServer->DsGetGlobalVariablesFromResource(symbols, m_lRefResource);
         m_pServer->DsGetLocalVariablesFromAPOU(symbols, m_lRefPOU);
         for (auto* row : symbols.OfType<Ruk_CTSymbols>())
-            if (row->m_RefVarInstance == kBlockInstance) addInstance(row->m_Name, row->m_RefDefType, row->m_RefLibrary);
+            if (row->m_RefVarInstance == RUK_VAR_FB_INSTANCE)
+                addInstance(row->m_Name, row->m_RefDefType, row->m_RefLibrary);
     }
     Ruk_CObList parameters;
     if (m_pServer->DsGetParametersInstanceOfPOU(parameters, m_lRefPOU) == 1)

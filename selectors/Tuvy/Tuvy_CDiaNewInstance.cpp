@@ -16,7 +16,6 @@
 
 namespace {
 constexpr int32_t kFunctionBlock = 3;
-constexpr int32_t kBlockInstance = 2;
 constexpr int32_t kInstanceDirection = 4;
 constexpr int32_t kScopeGlobal = 1, kScopeLocal = 2;
 constexpr int32_t kAttributeFree = 3, kDirectionInternal = 3;
@@ -91,7 +90,7 @@ int Tuvy_CDiaNewInstance::Store() {
         row.m_Extend = 0;
         row.m_NbMaxExtend = 0;
         row.m_StringSize = 0;
-        row.m_RefParamInstance = kBlockInstance;
+        row.m_RefParamInstance = RUK_VAR_FB_INSTANCE;
         row.m_RefParDirection = kInstanceDirection;
         row.m_InitValue.clear();
         row.m_RefLibrary = 0;
@@ -103,7 +102,7 @@ int Tuvy_CDiaNewInstance::Store() {
         row.m_SingleTextLine = comment;
         row.m_Alias = alias;
         row.m_RefDefType = m_lBlockPOU;
-        row.m_RefVarInstance = kBlockInstance;
+        row.m_RefVarInstance = RUK_VAR_FB_INSTANCE;
         row.m_StringSize = 0;
         row.m_RefAttribute = kAttributeFree;
         row.m_RefDirection = kDirectionInternal;

@@ -1,5 +1,6 @@
 #include "toolchain/codegen/Dcp_SfcObject.h"
 
+#include "toolchain/codegen/Gcsc_Text.h"
 #include "toolchain/core/Gclb_Instruction.h"
 #include "toolchain/linker/Dri_Crwof.h"
 
@@ -8,10 +9,7 @@
 
 namespace {
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
+using gcsc_text::Upper;
 
 std::unique_ptr<std::vector<std::string>> NameList(const std::vector<std::string>& names) {
     auto list = std::make_unique<std::vector<std::string>>();

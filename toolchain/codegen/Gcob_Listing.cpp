@@ -13,11 +13,7 @@ namespace {
 
 const std::string kUnused = "_INUSED_";
 
-std::string Format(const char* format, long value) {
-    char text[255];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
+using gcob_tic::Format;
 
 // A variable symbol made to print a name that is not in the symbol table.
 std::unique_ptr<cls_gclb0vle> Temporary(const std::string& name) {

@@ -15,7 +15,7 @@ using namespace gclb;
 
 namespace {
 
-uint16_t Code(const char* mnemonic) { return cls_gcob0tic::FindCode(mnemonic); }
+using gcob_tic::Code;
 
 std::string Describe(const cls_gclb0cin* ci, const cls_gclb0tsy* table) {
     if (!ci) return "CI";

@@ -241,11 +241,7 @@ const std::unordered_map<std::string_view, uint16_t>& CodesByName() {
     return codes;
 }
 
-std::string Format(const char* format, long value) {
-    char text[255];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
+using gcob_tic::Format;
 
 }  // namespace
 

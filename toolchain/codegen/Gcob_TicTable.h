@@ -8,6 +8,7 @@
 // codes (FindTic, the CI classifiers of Gcob_CiClass.h). Every code
 // generator, listing and object-file reader builds its own table.
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -137,3 +138,14 @@ private:
     // Ordered by code: the translation takes the lowest code that matches.
     std::map<uint16_t, std::unique_ptr<TicIns>> m_entries;
 };
+
+namespace gcob_tic {
+// A trace text with one number in it (printf-like, at most 254 characters).
+inline std::string Format(const char* format, long value) {
+    char text[255];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+// The code of a mnemonic (cls_gcob0tic::FindCode).
+inline uint16_t Code(const char* mnemonic) { return cls_gcob0tic::FindCode(mnemonic); }
+}  // namespace gcob_tic

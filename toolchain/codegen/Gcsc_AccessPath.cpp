@@ -1,6 +1,7 @@
 #include "toolchain/codegen/Gcsc_AccessPath.h"
 
 #include "toolchain/codegen/Gcsc_Scc.h"
+#include "toolchain/codegen/Gcsc_Text.h"
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Symbol.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -9,10 +10,7 @@ using namespace gclb;
 
 namespace {
 
-std::string ValueText(const cls_gclb0smb& s) {
-    const std::string* value = s.get_valeur();
-    return value ? *value : std::string();
-}
+using gcsc_text::ValueText;
 
 bool HasTypeOf(const cls_gclb0smb& s, uint32_t object) {
     return s.GetTypeSymbol() && s.GetTypeSymbol()->GetObject() == object;
@@ -23,10 +21,7 @@ std::string BeforeLastDot(const std::string& name) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-std::string AfterLastDot(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(dot + 1);
-}
+using gcsc_text::AfterLastDot;
 
 std::string Pointer(const std::string& instance) { return "_SCC_" + instance + "___" + instance; }
 

@@ -1,5 +1,6 @@
 // C names, constants and type texts of the C source generator.
 #include "toolchain/codegen/Gcsc_Scc.h"
+#include "toolchain/codegen/Gcsc_Text.h"
 #include "toolchain/core/Gclb_Temp.h"
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Symbols.h"
@@ -48,10 +49,7 @@ bool IsTemporaryName(const std::string& name) {
     return StartsWith(name, "__TMP") || StartsWith(name, "__EDT");
 }
 
-std::string ValueText(const cls_gclb0smb& s) {
-    const std::string* value = s.get_valeur();
-    return value ? *value : std::string();
-}
+using gcsc_text::ValueText;
 
 // Zero as a constant's value text ("0", or a real zero in its canonical form).
 bool IsZeroText(const std::string& text) { return text == "0" || text == "0.0"; }
@@ -64,10 +62,7 @@ bool HasArrayType(const cls_gclb0smb& s) { return TypeOf(s) && TypeOf(s)->GetObj
 
 void SetUsedMark(cls_gclb0smb& s) { s.SetCode(s.GetCode() | USED_OPT_MARK); }
 
-std::string AfterLastDot(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(dot + 1);
-}
+using gcsc_text::AfterLastDot;
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-void Trace(const std::string& text) { QzCTrace_CTrace().Trace(text); }
+using plat::trace::Trace;
 
 // The line of one record.
 std::string RawLine(const cls_gclb0ctx& ctx, const dri_Record& r, int32_t addressMode) {

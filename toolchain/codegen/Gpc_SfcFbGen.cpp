@@ -1,6 +1,7 @@
 #include "toolchain/codegen/Gpc_SfcFbGen.h"
 
 #include "toolchain/codegen/Gcob_Messages.h"
+#include "toolchain/codegen/Gcsc_Text.h"
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Instruction.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -13,12 +14,9 @@ using namespace gclb;
 
 namespace {
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
+using gcsc_text::Upper;
 
-uint16_t Code(const char* mnemonic) { return cls_gcob0tic::FindCode(mnemonic); }
+using gcob_tic::Code;
 
 // The field offsets of a structure, in field order (-1 for a missing field).
 int32_t OffsetOf(const cls_gclb0smb* type, const cls_gclb0smb* field) {

@@ -11,12 +11,12 @@ using namespace gclb;
 
 namespace {
 
-uint16_t Code(const char* mnemonic) { return cls_gcob0tic::FindCode(mnemonic); }
+using gcob_tic::Code;
 
 // Length of a step point's instruction for the codes chosen by kind.
 constexpr uint8_t kLongLength = 3;
 // The code of the closing entry.
-constexpr const char* kEndBlock = "TIC_END_BLOCK";
+constexpr const char* kEndBlockMnemonic = "TIC_END_BLOCK";
 
 // Long jumps and their short forms.
 struct JumpForm {
@@ -197,5 +197,5 @@ void GPC_CStepPointGpc::WriteStepTable() {
     entry(0, 0, 0);
     for (const auto& e : m_entries)
         entry(e->m_lCodeOffset + m_lBaseOffset, static_cast<uint8_t>(e->m_lSize), static_cast<uint32_t>(e->m_lOper));
-    entry(m_lEndOffset + m_lBaseOffset, 0, Code(kEndBlock));
+    entry(m_lEndOffset + m_lBaseOffset, 0, Code(kEndBlockMnemonic));
 }

@@ -12,8 +12,7 @@
 
 namespace {
 
-// Sizes of a target entry that a fixture or an old target leaves at 0.
-int32_t SizeOr(int32_t size, int32_t fallback) { return size > 0 ? size : fallback; }
+using ddi_target::SizeOr;
 
 }  // namespace
 

@@ -102,8 +102,6 @@ std::vector<StPiece> SplitStText(const std::string& text) {
     return pieces;
 }
 
-bool IsKind(const cls_gclb0smb* s, uint32_t kind) { return s && s->GetObject() == kind; }
-
 }  // namespace
 
 cls_gctr0pou::cls_gctr0pou(cls_gclb0ctx& ctx) : m_rCtx(ctx) {}

@@ -17,9 +17,7 @@ using namespace gclb;
 
 namespace {
 
-int32_t SizeOr(int32_t value, int32_t fallback) { return value > 0 ? value : fallback; }
-
-bool IsKind(const cls_gclb0smb* s, uint32_t kind) { return s && s->GetObject() == kind; }
+using ddi_target::SizeOr;
 
 }  // namespace
 

@@ -16,7 +16,7 @@ using namespace gclb;
 
 namespace {
 
-void Trace(const std::string& text) { QzCTrace_CTrace().Trace(text); }
+using plat::trace::Trace;
 
 // The channel number of an address text: the decimal digits after its last
 // "."; -1 when there are none or the number does not fit.

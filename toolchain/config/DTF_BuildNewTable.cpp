@@ -7,7 +7,7 @@
 using namespace gclb;
 
 namespace {
-void Trace(const std::string& text) { QzCTrace_CTrace().Trace(text); }
+using plat::trace::Trace;
 }  // namespace
 
 std::vector<std::string> DTF_CBuildNewTable::CreateANewTable(

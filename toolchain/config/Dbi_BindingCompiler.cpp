@@ -15,12 +15,9 @@ using namespace gclb;
 
 namespace {
 
-void Trace(const std::string& text) { QzCTrace_CTrace().Trace(text); }
+using plat::trace::Trace;
 
-int32_t RoundUp(int32_t value, int32_t alignment) {
-    if (alignment <= 1 || value % alignment == 0) return value;
-    return value + alignment - value % alignment;
-}
+using dbi_layout::RoundUp;
 
 int32_t Units(int32_t bytes, int32_t quantum) { return quantum > 1 ? bytes / quantum : bytes; }
 
@@ -29,9 +26,7 @@ std::string ShortName(const std::string& fieldName) {
     return dot == std::string::npos ? fieldName : fieldName.substr(dot + 1);
 }
 
-bool IsStructured(const cls_gclb0smb* t) {
-    return t && (t->GetObject() == OBJ_S || t->GetObject() == OBJ_A);
-}
+using dbi_layout::IsStructured;
 
 // Kernel type codes and alignment classes of the elementary type names.
 struct KernelType {

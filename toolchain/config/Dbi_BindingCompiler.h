@@ -27,6 +27,19 @@
 #include "toolchain/config/DDM_MemoryModel.h"
 #include "toolchain/core/Gclb_Table.h"
 
+// Layout helpers of the binding compiler and its file writer.
+namespace dbi_layout {
+// `value` raised to a multiple of `alignment` (unchanged for 0 or 1).
+inline int32_t RoundUp(int32_t value, int32_t alignment) {
+    if (alignment <= 1 || value % alignment == 0) return value;
+    return value + alignment - value % alignment;
+}
+// Whether a type is a structure or an array.
+inline bool IsStructured(const cls_gclb0smb* t) {
+    return t && (t->GetObject() == gclb::OBJ_S || t->GetObject() == gclb::OBJ_A);
+}
+}  // namespace dbi_layout
+
 class cls_gclb0ctx;
 class dri_CObjectFileWithManyTables;
 class dbiCBindingCompiler;

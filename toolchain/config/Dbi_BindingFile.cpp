@@ -19,14 +19,8 @@
 
 namespace {
 
-int32_t RoundUp(int32_t value, int32_t alignment) {
-    if (alignment <= 1 || value % alignment == 0) return value;
-    return value + alignment - value % alignment;
-}
-
-bool IsStructured(const cls_gclb0smb* t) {
-    return t && (t->GetObject() == gclb::OBJ_S || t->GetObject() == gclb::OBJ_A);
-}
+using dbi_layout::IsStructured;
+using dbi_layout::RoundUp;
 
 std::string Unquoted(const std::string& text) {
     if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"') &&

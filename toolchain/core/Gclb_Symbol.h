@@ -284,3 +284,8 @@ private:
     int32_t m_lIec61499 = 0;
     int32_t m_lIsEcc = 0;
 };
+
+namespace gclb {
+// Whether `s` is a symbol of the object kind `kind` (OBJ_F, OBJ_S, ...).
+inline bool IsKind(const cls_gclb0smb* s, uint32_t kind) { return s && s->GetObject() == kind; }
+}  // namespace gclb

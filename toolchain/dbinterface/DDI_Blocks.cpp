@@ -21,7 +21,6 @@ namespace {
 
 constexpr int32_t kLocalizationC = 2;
 constexpr int32_t kResultBlocks = ddi_msg::BLOCKS_UNRESOLVED;
-constexpr const char* kSimulator = DDI_SIMULATOR_TARGET;
 
 int32_t LibraryOf(const Ruk_CFBAndParameter& r) { return r.m_lLibraryReference; }
 int32_t LibraryOf(const Ruk_CFunctionAndParameter& r) { return r.m_lLibraryReference; }
@@ -118,7 +117,7 @@ void DDI_CDbInterface::LoadProjectBlocks() {
     m_server.DsGetFunctionsAndParametersFromResource(functions, 0);
     SplitTargetRows<Ruk_CFBAndParameter>(blocks, m_targetBlocks, m_targetPouList, *this);
     SplitTargetRows<Ruk_CFunctionAndParameter>(functions, m_targetFunctions, m_targetPouList, *this);
-    LoadLibraryBlocksForTarget(kSimulator, true);
+    LoadLibraryBlocksForTarget(DDI_SIMULATOR_TARGET, true);
 }
 
 void DDI_CDbInterface::LoadTargetLibraryBlocks(const std::string& targetName) {
@@ -244,7 +243,7 @@ std::vector<const Row*> LibraryRows(const std::map<std::string, Ruk_CObList>& by
         if (it != byTarget.end()) Append(rows, &it->second);
     };
     add(b.targetName);
-    if (b.resourceTarget != b.simulatorTarget && b.targetName != kSimulator) add(kSimulator);
+    if (b.resourceTarget != b.simulatorTarget && b.targetName != DDI_SIMULATOR_TARGET) add(DDI_SIMULATOR_TARGET);
     return rows;
 }
 

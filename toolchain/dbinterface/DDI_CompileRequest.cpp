@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kSimulator = DDI_SIMULATOR_TARGET;
 constexpr const char* kTicCode = "TIC code";
 constexpr const char* kStructuredC = "Structured C source code";
 constexpr int32_t kModel32 = 1;
@@ -34,7 +33,7 @@ SimulatorChoice ChooseSimulator(const Ruk_CObList& targets) {
     int32_t largest = 0;
     for (auto* target : targets.OfType<Ruk_CTTarget>()) {
         largest = std::max(largest, target->m_RefTarget);
-        if (target->m_Name == kSimulator) {
+        if (target->m_Name == DDI_SIMULATOR_TARGET) {
             choice.row = target;
             choice.exists = true;
             choice.reference = target->m_RefTarget;
@@ -55,7 +54,7 @@ std::unique_ptr<DDI_CTargetEntry> MakeSimulatorEntry(const SimulatorChoice& choi
     if (!choice.exists) choice.row->m_Model = kModel32;
     auto entry = DDI_CDbInterface::MakeTargetEntry(choice.row);
     if (!choice.exists) {
-        entry->m_strName = kSimulator;
+        entry->m_strName = DDI_SIMULATOR_TARGET;
         entry->m_lRefTarget = choice.reference;
     }
     return entry;

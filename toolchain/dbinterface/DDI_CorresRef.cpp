@@ -11,7 +11,7 @@ constexpr std::array<const char*, 18> kElementaryNames = {
     "BOOL",  "SINT", "DINT",  "REAL", "TIME", "STRING", "INT",  "LINT", "USINT",
     "UINT", "UDINT", "ULINT", "DATE", "LREAL", "BYTE",  "WORD", "DWORD", "LWORD"};
 
-void Trace(const std::string& text) { QzCTrace_CTrace().Trace(text); }
+using plat::trace::Trace;
 
 }  // namespace
 

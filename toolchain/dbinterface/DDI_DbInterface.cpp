@@ -30,7 +30,6 @@ namespace {
 // The database kind DsConnect opens and its library linking.
 constexpr uint16_t kProjectDatabase = RUK_CONNECT_PROJECT;
 constexpr int kLinkLibraries = RUK_CHECKSUMS_REFRESH;
-constexpr const char* kSimulator = DDI_SIMULATOR_TARGET;
 
 size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
 
@@ -120,7 +119,7 @@ void DDI_CDbInterface::LoadLibraries() {
         for (const auto* target : targets.OfType<Ruk_CTTarget>()) {
             entry->m_mapTargets[target->m_Name] = target->m_RefTarget;
             largest = std::max(largest, target->m_RefTarget);
-            if (target->m_Name == kSimulator) simulator = target->m_RefTarget;
+            if (target->m_Name == DDI_SIMULATOR_TARGET) simulator = target->m_RefTarget;
         }
         entry->m_lSimulatorTarget = simulator >= 0 ? simulator : largest + 1;
         m_libraries.push_back(std::move(entry));

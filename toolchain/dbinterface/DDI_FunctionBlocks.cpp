@@ -5,6 +5,7 @@
 #include "toolchain/dbinterface/DDI_SymbolBuilder.h"
 
 #include "toolchain/dbinterface/DDI_Messages.h"
+#include "toolchain/dbinterface/DDI_Rows.h"
 
 #include "toolchain/sfc/Gsfc_ChartMembers.h"
 #include "platform/paths/Paths.h"
@@ -17,7 +18,7 @@ using plat::text::ToUpperAscii;
 
 namespace {
 
-constexpr int32_t kLanguageSfc = 1;
+using ddi_rows::kLanguageSfc;
 constexpr int32_t kLocalizationProject = 4;
 constexpr int32_t kVariableParameter = 1;
 constexpr int32_t kResultRecursive = ddi_msg::RECURSIVE_INSTANCE;

@@ -22,7 +22,7 @@ using plat::text::ToUpperAscii;
 
 namespace {
 
-constexpr int32_t kLanguageSfc = 1;
+using ddi_rows::kLanguageSfc;
 constexpr int32_t kLanguageChart = 7;
 constexpr int32_t kResultNoList = 11;
 

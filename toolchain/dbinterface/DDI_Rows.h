@@ -6,6 +6,9 @@
 
 namespace ddi_rows {
 
+// The language of an SFC POU ([RefLanguage]).
+inline constexpr int32_t kLanguageSfc = 1;
+
 // Takes the first row of the list out when it is a T; null otherwise.
 template <class T>
 std::unique_ptr<T> TakeFirst(Ruk_CObList& rows) {

@@ -11,6 +11,12 @@
 // only its object files are listed.
 inline constexpr const char* DDI_SIMULATOR_TARGET = "SIMULATOR";
 
+namespace ddi_target {
+// A size of a target entry, or `fallback` where a fixture or an old target
+// leaves it at 0.
+inline int32_t SizeOr(int32_t size, int32_t fallback) { return size > 0 ? size : fallback; }
+}  // namespace ddi_target
+
 // Code kinds of a target entry.
 enum DDI_ECodeKind : int16_t {
     DDI_CODE_TIC = 0,  // TIC target code and simulator code

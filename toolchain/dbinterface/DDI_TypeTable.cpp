@@ -21,7 +21,6 @@ using plat::text::ToUpperAscii;
 namespace {
 
 constexpr int32_t kElementary = 1;
-constexpr int32_t kResultFailed = ddi_msg::LOAD_FAILED;
 
 struct NamedType {
     DDI_ENamedType type;
@@ -258,7 +257,7 @@ int32_t DDI_CTypeBuilder::BuildLibrary(int32_t library, Ruk_CObList& elem, Ruk_C
                 m_ddi.GetLibraryPath(library, path);
                 m_ddi.ReportErrorText(ddi_msg::LIBRARY_TYPES_UNRESOLVED, path);
             }
-            return kResultFailed;
+            return ddi_msg::LOAD_FAILED;
         }
     }
     return 0;
@@ -330,7 +329,7 @@ int32_t DDI_CTypeBuilder::AddElemAndArrayTypes(Items& items, int32_t library) {
             scratch.Add(candidate);
             for (size_t i = begin; array && i < end; ++i) {
                 const ElemRow& dim = *RowAt<ElemRow>(items, i);
-                if (!AddDimension(*candidate, dim.m_Start, dim.m_End, dim.m_StringSize)) return kResultFailed;
+                if (!AddDimension(*candidate, dim.m_Start, dim.m_End, dim.m_StringSize)) return ddi_msg::LOAD_FAILED;
             }
             const int32_t result = Duplicate(name, existing, candidate, row.m_RefDataType, row.m_RefTypeAccess,
                                              row.m_RefDefType, library);
@@ -348,7 +347,7 @@ int32_t DDI_CTypeBuilder::AddElemAndArrayTypes(Items& items, int32_t library) {
         m_table.Add(symbol);
         for (size_t i = begin; array && i < end; ++i) {
             const ElemRow& dim = *RowAt<ElemRow>(items, i);
-            if (!AddDimension(*symbol, dim.m_Start, dim.m_End, dim.m_StringSize)) return kResultFailed;
+            if (!AddDimension(*symbol, dim.m_Start, dim.m_End, dim.m_StringSize)) return ddi_msg::LOAD_FAILED;
         }
         Erase(items, begin, end);
     }
@@ -430,7 +429,7 @@ int32_t DDI_CTypeBuilder::Duplicate(const std::string& name, cls_gclb0smb* exist
     if (!m_ddi.HasLibraries()) {
         if (reported) {
             m_ddi.ReportErrorText(ddi_msg::TYPE_REDEFINED, name);
-            return kResultFailed;
+            return ddi_msg::LOAD_FAILED;
         }
     } else if (reported) {
         std::string existingPath, thisPath;
@@ -442,7 +441,7 @@ int32_t DDI_CTypeBuilder::Duplicate(const std::string& name, cls_gclb0smb* exist
                 m_ddi.ReportErrorValues(ddi_msg::LIBRARY_TYPE_CLASH, {name, existingPath, thisPath});
             else
                 m_ddi.ReportErrorValues(ddi_msg::PROJECT_TYPE_CLASH, {name, existingPath});
-            return kResultFailed;
+            return ddi_msg::LOAD_FAILED;
         }
         if (library != 0)
             m_ddi.ReportWarning(ddi_msg::LIBRARY_TYPE_REPEATED, {name, existingPath, thisPath});

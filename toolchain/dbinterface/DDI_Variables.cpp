@@ -15,7 +15,6 @@ using plat::text::ToUpperAscii;
 
 namespace {
 
-constexpr int32_t kResultFailed = ddi_msg::LOAD_FAILED;
 constexpr int32_t kInstance = 2;
 
 bool IsVariable(int32_t varInstance) { return varInstance == 1 || varInstance == 4; }
@@ -128,19 +127,19 @@ int32_t DDI_CBlockBuilder::DeclareVariables(const Ruk_CObList& list) {
         if (sameVariable) {
             if (variable && variable->GetObject() == OBJ_A &&
                 !AddDimension({variable, twin, descriptor}, name, row.m_Start, row.m_End, row.m_StringSize))
-                result = kResultFailed;
+                result = ddi_msg::LOAD_FAILED;
             continue;
         }
         variable = twin = descriptor = nullptr;
         if (row.m_RefScope == 1 && m_symbols.FindByName(name)) {
             m_ddi.ReportErrorText(ddi_msg::DUPLICATE_NAME, name);
-            result = kResultFailed;
+            result = ddi_msg::LOAD_FAILED;
             break;
         }
         const uint32_t storage = CodeOf(row.m_RefScope, {STO_G, STO_L});
         if (!storage) {
             m_ddi.ReportErrorValues(ddi_msg::BAD_SCOPE, {std::to_string(row.m_RefScope), name});
-            result = kResultFailed;
+            result = ddi_msg::LOAD_FAILED;
             break;
         }
         const uint32_t retain = row.m_IsRetain == 1 ? MASK_RETAIN : 0;
@@ -149,7 +148,7 @@ int32_t DDI_CBlockBuilder::DeclareVariables(const Ruk_CObList& list) {
             cls_gclb0smb* block = FindBlockSymbol(row.m_RefDefType, library, m_symbols);
             if (!block) {
                 m_ddi.ReportErrorValues(ddi_msg::TYPE_NOT_FOUND, {name, libraryText, ""});
-                result = kResultFailed;
+                result = ddi_msg::LOAD_FAILED;
                 break;
             }
             cls_gclb0smb* instance = DDI_CDbInterface::NewVariableSymbol(
@@ -164,7 +163,7 @@ int32_t DDI_CBlockBuilder::DeclareVariables(const Ruk_CObList& list) {
         const uint32_t attribute = CodeOf(row.m_RefDirection, {ATT_INPUT, ATT_OUTPUT, ATT_INTERN});
         if (!attribute) {
             m_ddi.ReportErrorValues(ddi_msg::BAD_DIRECTION, {std::to_string(row.m_RefDirection), name});
-            result = kResultFailed;
+            result = ddi_msg::LOAD_FAILED;
             break;
         }
         if (m_b.strict && attribute != ATT_INTERN)
@@ -172,13 +171,13 @@ int32_t DDI_CBlockBuilder::DeclareVariables(const Ruk_CObList& list) {
         cls_gclb0smb* type = m_types.GetAt(m_ddi.GetCompilerTypeRef(row.m_RefDefType, rowLibrary));
         if (!type) {
             m_ddi.ReportErrorValues(ddi_msg::TYPE_NOT_FOUND, {name, libraryText, ""});
-            result = kResultFailed;
+            result = ddi_msg::LOAD_FAILED;
             break;
         }
         const uint32_t access = CodeOf(row.m_RefAttribute, {ACC_R, ACC_W, ACC_F});
         if (!access) {
             m_ddi.ReportErrorValues(ddi_msg::BAD_ATTRIBUTE, {std::to_string(row.m_RefAttribute), name});
-            result = kResultFailed;
+            result = ddi_msg::LOAD_FAILED;
             break;
         }
         int32_t after = 0;
@@ -219,7 +218,7 @@ int32_t DDI_CBlockBuilder::DeclareVariables(const Ruk_CObList& list) {
                 "__" + (storage == STO_L ? m_b.sourceName + "__" : std::string()) + name;
             descriptor = MakeDescriptor(descriptorName, *variable, {variable, twin});
             if (!AddDimension({variable, twin, descriptor}, name, row.m_Start, row.m_End, row.m_StringSize))
-                result = kResultFailed;
+                result = ddi_msg::LOAD_FAILED;
         }
         if (m_ddi.IsCaseSensitiveSymbols()) variable->SetSecondName(written);
         if (result == 0 && after != 0) result = after;

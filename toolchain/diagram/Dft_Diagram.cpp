@@ -7,8 +7,8 @@
 
 namespace {
 
-std::string From(const std::string& s, size_t pos) { return pos < s.size() ? s.substr(pos) : std::string(); }
-std::string DropLast(const std::string& s) { return s.empty() ? s : s.substr(0, s.size() - 1); }
+using dft_text::DropLast;
+using dft_text::From;
 bool IsRail(const Dft_CElement* e) { return e->kind == DFT_LPR || e->kind == DFT_RPR; }
 
 bool NegatableTarget(uint16_t kind) {

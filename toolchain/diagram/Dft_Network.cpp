@@ -24,8 +24,8 @@ uint16_t Dft_ReadNumber(const std::string& text) {
 
 namespace {
 
-std::string From(const std::string& s, size_t pos) { return pos < s.size() ? s.substr(pos) : std::string(); }
-std::string DropLast(const std::string& s) { return s.empty() ? s : s.substr(0, s.size() - 1); }
+using dft_text::DropLast;
+using dft_text::From;
 std::string KindText(const std::string& field) { return field.size() >= 4 ? field.substr(1, 3) : std::string(); }
 
 }  // namespace

@@ -15,6 +15,15 @@
 
 #include "toolchain/diagram/Dft_Element.h"
 
+namespace dft_text {
+// The text from `pos` on (empty past its end), and the text without its last
+// character.
+inline std::string From(const std::string& s, size_t pos) { return pos < s.size() ? s.substr(pos) : std::string(); }
+// Whether the text begins with `prefix`.
+inline bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+inline std::string DropLast(const std::string& s) { return s.empty() ? s : s.substr(0, s.size() - 1); }
+}  // namespace dft_text
+
 // Every piece of text between separators, empty pieces and the last included.
 std::vector<std::string> Dft_Split(const std::string& text, char separator);
 // The leading decimal digits of text as an unsigned number (0 without digits), kept in 16 bits.

@@ -3,13 +3,14 @@
 // of sources whose text a target took in whole.
 #include <algorithm>
 
+#include "toolchain/diagram/Dft_Network.h"
 #include "toolchain/diagram/Dft_StWriter.h"
 #include "platform/text/Text.h"
 #include "platform/trace/QzCTrace.h"
 
 namespace {
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+using dft_text::StartsWith;
 
 bool IsTemporaryName(const std::string& name) { return StartsWith(name, "__MO_") || StartsWith(name, "__EDTMP"); }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "toolchain/diagram/Dft_Network.h"
 #include "platform/text/Text.h"
 #include "shared/checks/LIT_Literals.h"
 
@@ -15,9 +16,9 @@ constexpr std::array<const char*, 22> kKeywords = {
     "RETURN", "IF", "THEN", "ELSIF", "ELSE", "END_IF", "FOR", "DO", "END_FOR", "TO", "BY",
     "WHILE", "END_WHILE", "REPEAT", "UNTIL", "END_REPEAT", "EXIT", "CASE", "OF", "END_CASE", "QZ_GOTO", "QZ_LABEL"};
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+using dft_text::StartsWith;
 
-bool LooksLikeLiteral(const std::string& u) {
+bool IsLiteralText(const std::string& u) {
     if (u.empty()) return false;
     const char c = u[0];
     if (c == 'T') return StartsWith(u, "T#") || StartsWith(u, "TIME#") || StartsWith(u, "TRUE");
@@ -70,7 +71,7 @@ int Dft_CSyntaxCheck::Check(const std::vector<Dft_CElement*>& elements) {
         } else if (named && upper.empty()) {
             Report(NO_NAME, *e);
             ++faults;
-        } else if (named && LooksLikeLiteral(upper)) {
+        } else if (named && IsLiteralText(upper)) {
             if (Dft_IsCoil(e->kind)) {
                 Report(COIL_LITERAL, *e);
                 ++faults;

@@ -16,21 +16,21 @@ using namespace gclb;
 namespace {
 
 // The character the scanner gives at the end of the text.
-constexpr int kEnd = 253;
+constexpr int kTextEnd = 253;
 // Longest token text; longer words are cut.
-constexpr size_t kMaxText = 1023;
+constexpr size_t kMaxTokenText = 1023;
 // Longest text the placeholder of an unknown word keeps.
 constexpr size_t kMaxName = 255;
 // Characters a string literal takes after its opening quote.
-constexpr size_t kMaxString = 256;
+constexpr size_t kMaxStringText = 256;
 
 
-bool IsLetter(int c) { return c < 128 && std::isalpha(c); }
-bool IsDigit(int c) { return c < 128 && std::isdigit(c); }
-bool IsHexDigit(int c) { return c < 128 && std::isxdigit(c); }
-bool IsNameChar(int c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+bool IsAsciiLetter(int c) { return c < 128 && std::isalpha(c); }
+bool IsAsciiDigit(int c) { return c < 128 && std::isdigit(c); }
+bool IsAsciiHexDigit(int c) { return c < 128 && std::isxdigit(c); }
+bool IsNameChar(int c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; }
 bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool StartsWord(int c) { return IsLetter(c) || IsDigit(c) || (c != 0 && c < 128 && std::strchr("\"#%&'+-._", c)); }
+bool StartsIlWord(int c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || (c != 0 && c < 128 && std::strchr("\"#%&'+-._", c)); }
 
 }  // namespace
 
@@ -83,7 +83,7 @@ int gcil0lex::Lookup(cls_gclb0tsy* table, const std::string& text, int32_t& numb
 }
 
 int gcil0lex::IsQualifiedName(const std::string& text) {
-    if (text.empty() || IsDigit(static_cast<unsigned char>(text[0]))) return 0;
+    if (text.empty() || IsAsciiDigit(static_cast<unsigned char>(text[0]))) return 0;
     int dots = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -110,7 +110,7 @@ int gcil0lex::ReadChar() {
     if (m_lToken == GCIL_TOKEN_END || m_pos >= m_input.size()) {
         m_lToken = GCIL_TOKEN_END;
         m_bNewline = true;
-        return kEnd;
+        return kTextEnd;
     }
     if (m_input[m_pos] == '(') ReadPragma();
     const int c = static_cast<unsigned char>(m_input[m_pos++]);
@@ -148,8 +148,8 @@ void gcil0lex::ReadToken() {
         SkipComment();
         c = GetChar();
     }
-    if (c == kEnd) return SetUnknown(GCIL_TOKEN_END);
-    if (StartsWord(c)) return ReadWord(c);
+    if (c == kTextEnd) return SetUnknown(GCIL_TOKEN_END);
+    if (StartsIlWord(c)) return ReadWord(c);
     ReadSeparator(c);
 }
 
@@ -158,7 +158,7 @@ void gcil0lex::SkipComment() {
     const int32_t line = m_pCtx ? m_pCtx->GetLine() : 0;
     for (;;) {
         const int c = GetChar();
-        if (c == kEnd) {
+        if (c == kTextEnd) {
             const std::string text = " ";
             cls_gclb0sym(m_pCtx).Err(line, GCIL_MSG_COMMENT_NOT_CLOSED, 0, &text);
             break;
@@ -185,7 +185,7 @@ void gcil0lex::ReadSeparator(int c) {
 
 void gcil0lex::ReadWord(int c) {
     m_strText.assign(1, static_cast<char>(c));
-    if (IsDigit(c) || c == '+' || c == '-')
+    if (IsAsciiDigit(c) || c == '+' || c == '-')
         ReadNumber();
     else if (c == '\'')
         ReadString();
@@ -193,7 +193,7 @@ void gcil0lex::ReadWord(int c) {
         ReadAddress();
     else
         ReadIdentifier();
-    if (m_strText.size() > kMaxText) m_strText.resize(kMaxText);
+    if (m_strText.size() > kMaxTokenText) m_strText.resize(kMaxTokenText);
     Resolve();
 }
 
@@ -201,13 +201,13 @@ void gcil0lex::ReadNumber() {
     for (;;) {
         const int p = PeekChar();
         const char last = m_strText.back();
-        if (IsHexDigit(p) || p == '#' || p == '.' || ((last == 'E' || last == 'F') && (p == '+' || p == '-'))) {
+        if (IsAsciiHexDigit(p) || p == '#' || p == '.' || ((last == 'E' || last == 'F') && (p == '+' || p == '-'))) {
             m_strText += static_cast<char>(GetChar());
         } else if (p == '_') {
             // The separator is dropped; the character after it is taken.
             GetChar();
             const int next = PeekChar();
-            if (next == kEnd || next == '\n') break;
+            if (next == kTextEnd || next == '\n') break;
             m_strText += static_cast<char>(GetChar());
         } else {
             break;
@@ -216,12 +216,12 @@ void gcil0lex::ReadNumber() {
 }
 
 void gcil0lex::ReadString() {
-    for (size_t taken = 0; taken < kMaxString; ++taken) {
+    for (size_t taken = 0; taken < kMaxStringText; ++taken) {
         const int p = PeekChar();
-        if (p == kEnd || p == '\n') break;
+        if (p == kTextEnd || p == '\n') break;
         m_strText += static_cast<char>(GetChar());
         if (p == '\'') break;
-        if (p == '$' && PeekChar() != kEnd && PeekChar() != '\n') {
+        if (p == '$' && PeekChar() != kTextEnd && PeekChar() != '\n') {
             m_strText += static_cast<char>(GetChar());
             ++taken;
         }
@@ -234,9 +234,9 @@ void gcil0lex::ReadAddress() {
     if (p != 'I' && p != 'Q') return;
     m_strText += static_cast<char>(GetChar());
     p = PeekChar();
-    if (p == kEnd || !std::strchr("BDRSTUX", p)) return;
+    if (p == kTextEnd || !std::strchr("BDRSTUX", p)) return;
     m_strText += static_cast<char>(GetChar());
-    while (IsDigit(PeekChar()) || PeekChar() == '.') m_strText += static_cast<char>(GetChar());
+    while (IsAsciiDigit(PeekChar()) || PeekChar() == '.') m_strText += static_cast<char>(GetChar());
 }
 
 void gcil0lex::ReadDuration() {
@@ -244,7 +244,7 @@ void gcil0lex::ReadDuration() {
         const int p = PeekChar();
         if (p == '_') {
             GetChar();
-        } else if (IsHexDigit(p) || (p != kEnd && std::strchr("DHMS.", p))) {
+        } else if (IsAsciiHexDigit(p) || (p != kTextEnd && std::strchr("DHMS.", p))) {
             m_strText += static_cast<char>(GetChar());
         } else {
             break;
@@ -262,7 +262,7 @@ void gcil0lex::ReadIdentifier() {
             m_strText += static_cast<char>(GetChar());
             return ReadDuration();
         } else if (p == '.' && name && m_strText.find('.') == std::string::npos && m_pos < m_input.size() &&
-                   (IsLetter(static_cast<unsigned char>(m_input[m_pos])) || m_input[m_pos] == '_')) {
+                   (IsAsciiLetter(static_cast<unsigned char>(m_input[m_pos])) || m_input[m_pos] == '_')) {
             // "INST.Q": a parameter of an instance is one word.
             m_strText += static_cast<char>(GetChar());
         } else if (p == '(') {

@@ -33,7 +33,7 @@ struct Conversion {
     bool AtEnd() const { return pos >= word.size(); }
 };
 
-void Report(int32_t number, const std::string& text) {
+void ReportLiteral(int32_t number, const std::string& text) {
     const GCST_LexerState& st = gcst0lex_State();
     if (st.ctx) cls_gclb0sym(st.ctx).Err(0, number, 0, &text);
 }
@@ -88,7 +88,7 @@ bool ConvertDigits(Conversion& cv, int base) {
         const uint64_t next = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(DigitValue(c));
         const double nextApprox = approx * base + DigitValue(c);
         if ((next - DigitValue(c)) / static_cast<uint64_t>(base) != value || nextApprox < approx) {
-            Report(gcst_msg::OUT_OF_RANGE, cv.word);
+            ReportLiteral(gcst_msg::OUT_OF_RANGE, cv.word);
             cv.failed = true;
             return false;
         }
@@ -120,7 +120,7 @@ bool ConvertDigits(Conversion& cv, int base) {
         for (const Limit& l : kLimits) {
             if (l.type != target) continue;
             if (l.magnitude == 0 || value > l.magnitude) {
-                Report(l.message, l.message == gcst_msg::OUT_OF_RANGE ? cv.word : std::string("-"));
+                ReportLiteral(l.message, l.message == gcst_msg::OUT_OF_RANGE ? cv.word : std::string("-"));
                 cv.failed = true;
                 return false;
             }
@@ -164,7 +164,7 @@ bool TryReal(Conversion& cv) {
     // written as a real.
     const uint32_t target = TargetType();
     if (digitsFirst && IsNegatedAssignment() && (target == T_REAL || target == T_LREAL)) {
-        Report(gcst_msg::OUT_OF_RANGE, cv.word);
+        ReportLiteral(gcst_msg::OUT_OF_RANGE, cv.word);
         cv.refusedReal = true;
         cv.failed = true;
     }
@@ -254,7 +254,7 @@ int TryDate(const std::string& word, std::string& value) {
     static const int32_t kMessages[] = {0, gcst_msg::OUT_OF_RANGE, gcst_msg::BAD_DAY, gcst_msg::BAD_MONTH,
                                         gcst_msg::BAD_YEAR, gcst_msg::BAD_DATE};
     if (status != IecDateLiteral::OK) {
-        Report(status >= 1 && status <= 5 ? kMessages[status] : gcst_msg::OUT_OF_RANGE, word);
+        ReportLiteral(status >= 1 && status <= 5 ? kMessages[status] : gcst_msg::OUT_OF_RANGE, word);
         return -1;
     }
     char text[32];

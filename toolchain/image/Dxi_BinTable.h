@@ -205,5 +205,8 @@ private:
     std::vector<Variable> m_variables;
 };
 
+// The listing comment of the zeros that end a list.
+inline constexpr const char* DXI_TERMINATOR_NOTE = "  * Terminator";
+
 // The zero address that ends an address list, with its comment.
 void DXI_AddTerminator(dri_CItemList& items);

@@ -42,7 +42,7 @@ const char* SfcRecordName(const std::string& type) {
 
 // The STRING type, known by its type code: its number in the type table
 // depends on how the table was filled.
-bool IsString(const cls_gclb0smb* type) {
+bool IsStringType(const cls_gclb0smb* type) {
     return type && type->GetObject() != OBJ_A && type->GetObject() != OBJ_S &&
            type->GetType() == T_STRING;
 }
@@ -100,13 +100,13 @@ std::string DXI_ArrayTypedefName(const cls_gclb0smb& symbol) {
 
 std::string DXI_ArrayElementType(const cls_gclb0smb& array) {
     const cls_gclb0smb* element = array.GetTypeSymbol();
-    if (IsString(element)) return "char";
+    if (IsStringType(element)) return "char";
     return element ? DXI_CTypeName(*element) : std::string();
 }
 
 std::string DXI_ArrayDimensions(const cls_gclb0smb& array) {
     std::string text = Dimension(array.GetElementCount());
-    if (IsString(array.GetTypeSymbol())) text += Dimension(array.GetLength());
+    if (IsStringType(array.GetTypeSymbol())) text += Dimension(array.GetLength());
     return text;
 }
 
@@ -150,7 +150,7 @@ void DXI_CComplexTypeWriter::WriteStructure(const cls_gclb0smb& structure) {
         const cls_gclb0smb* type = field->GetTypeSymbol();
         if (field->GetObject() == OBJ_A) {
             m_header.WriteLine(Format("\t%s\t%s;", DXI_ArrayTypedefName(*field), member));
-        } else if (IsString(type)) {
+        } else if (IsStringType(type)) {
             char size[32];
             std::snprintf(size, sizeof size, "%" PRId32, field->GetStringStorage());
             m_header.WriteLine(Format("\tchar\t%s[ %s ];", member, size));

@@ -6,7 +6,6 @@ using namespace dxi_fields;
 
 namespace dxi_class_tables {
 
-constexpr const char* kTerminator = "  * Terminator";
 // Short fields ahead of the lists.
 constexpr int32_t kDefUsfHeaderShorts = 4;
 constexpr int32_t kDefFblHeaderShorts = 6;
@@ -47,7 +46,7 @@ void dxi_CFbClassRecord::WriteRecord(const std::vector<dxi_CClassField>& fields,
                                      dri_CItemList& items, uint32_t& offset, uint32_t entryAlign) {
     for (const dxi_CClassField& field : fields) {
         const uint32_t value = terminator ? 0 : field.value;
-        const std::string& comment = terminator ? std::string(kTerminator) : field.comment;
+        const std::string& comment = terminator ? std::string(DXI_TERMINATOR_NOTE) : field.comment;
         if (field.fieldClass == DXI_FIELD_LONG)
             AddLong(items, value, comment);
         else
@@ -153,7 +152,7 @@ void dxi_CDefUsfTable::AddItems() {
         if (const Dlk_CFunctionEntry* function = m_standardByNumber[n])
             AddShort(items, static_cast<uint32_t>(function->m_lValue),
                      "  * Standard function number of : " + m_standardNames[n]);
-    AddShort(items, 0, kTerminator);
+    AddShort(items, 0, DXI_TERMINATOR_NOTE);
 
     uint32_t offset = 0;
     for (size_t i = 1; i < m_userByNumber.size(); ++i) {
@@ -164,8 +163,8 @@ void dxi_CDefUsfTable::AddItems() {
         offset = AdvancedBy(offset, {DXI_FIELD_SHORT, DXI_FIELD_SHORT});
         AlignOffset(offset, m_ulEntryAlign, true, items);
     }
-    AddShort(items, 0, kTerminator);
-    AddShort(items, 0, kTerminator);
+    AddShort(items, 0, DXI_TERMINATOR_NOTE);
+    AddShort(items, 0, DXI_TERMINATOR_NOTE);
     offset = AdvancedBy(offset, {DXI_FIELD_SHORT, DXI_FIELD_SHORT});
     AlignOffset(offset, m_ulEntryAlign, true, items);
 

@@ -93,7 +93,7 @@ bool HasTimeForm(const std::string& upper) {
     return last == 'H' || last == 'M' || last == 'S';
 }
 
-bool IsString(const cls_gclb0smb* type) { return type && type->GetType() == gclb::T_STRING; }
+using dxi_init::IsString;
 
 }  // namespace dxi_init_collector
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool IsString(const cls_gclb0smb* type) { return type && type->GetType() == gclb::T_STRING; }
+using dxi_init::IsString;
 
 // The STRING records' last index.
 int64_t LastIndex(const std::vector<uint32_t>& records) {

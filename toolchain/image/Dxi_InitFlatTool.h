@@ -12,7 +12,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolchain/core/Gclb_Symbol.h"
 #include "toolchain/image/Dtf_FlatType.h"
+
+namespace dxi_init {
+// Whether a leaf's type is STRING.
+inline bool IsString(const cls_gclb0smb* type) { return type && type->GetType() == gclb::T_STRING; }
+}  // namespace dxi_init
 
 class dxi_CInitFlatTool : public DTF_CFlatTypeTool {
 public:

@@ -8,7 +8,6 @@
 
 namespace dxi_init_values {
 
-constexpr const char* kTerminator = "  * Terminator";
 constexpr int32_t kAddressOnly = -1;
 constexpr size_t kDirectoryFields = 23;
 
@@ -225,8 +224,8 @@ int32_t dxi_CInitValueTable::CreateFromLists(const dxi_CInitEntryList& variables
             EndEntry();
         }
     }
-    AddAddress(0, kTerminator);
-    AddField(m_lFieldClass, 0, 0, kTerminator);
+    AddAddress(0, DXI_TERMINATOR_NOTE);
+    AddField(m_lFieldClass, 0, 0, DXI_TERMINATOR_NOTE);
     EndEntry();
     Encode(DXI_SKIP_TEXTS);
     return 0;
@@ -285,8 +284,8 @@ int32_t dxi_CInitString::CreateFromLists(const dxi_CInitEntryList& variables,
             EndEntry();
         }
     }
-    AddAddress(0, kTerminator);
-    AddField(DXI_FIELD_BYTE, 0, 0, kTerminator);
+    AddAddress(0, DXI_TERMINATOR_NOTE);
+    AddField(DXI_FIELD_BYTE, 0, 0, DXI_TERMINATOR_NOTE);
     EndEntry();
     for (const std::vector<uint8_t>& value : pool) {
         for (uint8_t b : value) AddValue(b, 0, DXI_TAG_BYTE);
@@ -402,9 +401,9 @@ int32_t dxi_CInitMaxStringTable::CreateFromList(const dxi_CInitEntryList& entrie
                  "  * Max length of : " + maxLen->GetName());
         EndEntry();
     }
-    AddAddress(0, kTerminator);
-    AddField(DXI_FIELD_LONG, 0, 0, kTerminator);
-    AddField(DXI_FIELD_BYTE, 0, 0, kTerminator);
+    AddAddress(0, DXI_TERMINATOR_NOTE);
+    AddField(DXI_FIELD_LONG, 0, 0, DXI_TERMINATOR_NOTE);
+    AddField(DXI_FIELD_BYTE, 0, 0, DXI_TERMINATOR_NOTE);
     EndEntry();
     Encode(DXI_SKIP_TEXTS);
     return 0;
@@ -415,8 +414,8 @@ dxi_CInitBlockTable::dxi_CInitBlockTable()
 
 int32_t dxi_CInitBlockTable::CreateFromList() {
     Begin(0, 0);
-    AddAddress(0, kTerminator);
-    for (int k = 0; k < 3; ++k) AddField(DXI_FIELD_LONG, 0, 0, kTerminator);
+    AddAddress(0, DXI_TERMINATOR_NOTE);
+    for (int k = 0; k < 3; ++k) AddField(DXI_FIELD_LONG, 0, 0, DXI_TERMINATOR_NOTE);
     Encode(DXI_SKIP_TEXTS);
     return 0;
 }

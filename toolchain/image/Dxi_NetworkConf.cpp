@@ -1,6 +1,7 @@
 #include "toolchain/image/Dxi_NetworkConf.h"
 
 #include "toolchain/image/Dxi_ModuleId.h"
+#include "toolchain/image/Dxi_ResDefItems.h"
 #include "toolchain/linker/Dxi_Header.h"
 #include "platform/paths/Paths.h"
 
@@ -16,7 +17,7 @@ constexpr int kSectionPasses = 2;
 // Characters of a data string from the first OEM parameter of a section on.
 constexpr uint16_t kOemStringSize = 16;
 
-bool IsText(const dri_CItem& item) { return item.GetTag() == DXI_TAG_TEXT; }
+using dxi_res_def::IsText;
 bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
 
 // The value of a value item by its width.

@@ -23,7 +23,7 @@ bool IsIecOrigin(uint32_t origin) { return origin == ORG_LIB || origin == ORG_PR
 // stand for no data as not used).
 bool HasCData(const cls_gclb0smb& instance) { return instance.GetUsed() != USED_NOT; }
 
-std::string LastComponent(const std::string& name) {
+std::string LastNamePart(const std::string& name) {
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(dot + 1);
 }
@@ -82,7 +82,7 @@ void Dlk_CLinkData::RecordNested(const cls_gclb0smb& block, Dlk_CInstance& enclo
         if (!cType && !sfcType && !ContainsCOrSfc(*type)) continue;
         const int32_t fieldOffset = layout ? layout->GetFieldOffset(i + fieldsBefore + 1) : -1;
         const int32_t at = offset + (fieldOffset < 0 ? 0 : fieldOffset);
-        const std::string member = LastComponent(local->GetName());
+        const std::string member = LastNamePart(local->GetName());
         if (ContainsCOrSfc(*type) && !cType && !sfcType) {
             const cls_gclb0smb* inner = m_pBlocks ? m_pBlocks->FindByName(type->GetName()) : nullptr;
             if (inner) RecordNested(*inner, enclosing, path + "." + member, at, pou, depth + 1);

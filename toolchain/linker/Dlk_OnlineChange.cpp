@@ -70,7 +70,7 @@ int16_t SimpleTypeCode(const std::string& name) {
     return DLK_TYPE_NONE;
 }
 
-void Trace(const std::string& text) { QzCTrace_CTrace().Trace("Dlk_CLinkData : " + text); }
+void TraceLinkData(const std::string& text) { QzCTrace_CTrace().Trace("Dlk_CLinkData : " + text); }
 
 }  // namespace
 
@@ -245,7 +245,7 @@ bool Dlk_COnlineChange::IoCheck(Dlk_VariableList& io, Previous& before,
                    StartsWith(p->name, "__PHY_") == physical;
         });
         if (at == previous.end()) {
-            Trace("Variable added: " + v->m_strName);
+            TraceLinkData("Variable added: " + v->m_strName);
             m_added.push_back(v);
             m_addedIo.push_back(v);
             if (v->m_sDirection == DLK_DIR_OUTPUT && HasInitialValueOrString(*v)) m_changedOutputs.push_back(v);
@@ -309,7 +309,7 @@ bool Dlk_COnlineChange::InstanceCheck(Dlk_VariableList& instances, Previous& pre
                 Fail(dlk_msg::INSTANCE_MISSING, SymbolsName(*v));
                 continue;
             }
-            Trace("Variable added: " + v->m_strName);
+            TraceLinkData("Variable added: " + v->m_strName);
             m_added.push_back(v);
             continue;
         }
@@ -334,7 +334,7 @@ bool Dlk_COnlineChange::DefinitionCheck(Dlk_ChangeInputs& in, Previous& previous
                 for (const SYM_SVarInfo* p : *list)
                     if (!match && (SameName(p->name, SymbolsName(*v)) || MatchesEditTemporary(*p, *v))) match = p;
             if (!match) {
-                Trace("Variable added: " + v->m_strName);
+                TraceLinkData("Variable added: " + v->m_strName);
                 added.push_back(v);
                 continue;
             }

@@ -12,7 +12,7 @@ using namespace gclb;
 
 namespace {
 
-void Trace(const std::string& text) { QzCTrace_CTrace().Trace(text); }
+using plat::trace::Trace;
 
 // A read of the stream, which only the reading thread uses: without the
 // stream's lock where the C library offers it (two reads a record).

@@ -11,7 +11,7 @@ using namespace gclb;
 
 namespace {
 
-void Trace(const std::string& text) { QzCTrace_CTrace().Trace(text); }
+using plat::trace::Trace;
 
 // Offsets of the name in the symbol records (the value text follows it).
 constexpr size_t kVariableName = 28;

@@ -4,8 +4,7 @@
 
 namespace sim_image {
 
-constexpr size_t kShort = 2;
-constexpr size_t kLong = 4;
+using namespace sim_field_width;
 constexpr size_t kRetainDescription = 128;
 // Bytes of "__DEFVAR" by address width: four addresses, three longs, two
 // addresses, six longs.

@@ -75,6 +75,12 @@ private:
     Sim_EByteOrder m_order;
 };
 
+// The widths of a table's short and long fields.
+namespace sim_field_width {
+inline constexpr size_t kShort = 2;
+inline constexpr size_t kLong = 4;
+}  // namespace sim_field_width
+
 // Walks the fields of a table entry by entry: each field at its natural
 // alignment counted from the table's start, as the build places them.
 class Sim_CFieldCursor {

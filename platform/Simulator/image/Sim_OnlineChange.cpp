@@ -2,8 +2,7 @@
 
 namespace sim_online_change {
 
-constexpr size_t kShort = 2;
-constexpr size_t kLong = 4;
+using namespace sim_field_width;
 constexpr Sim_EImageStatus kBad = Sim_EImageStatus::BadTable;
 
 // "__MDF_UPDSTDFBL": the newly used classes, the classes with new instances.

@@ -7,9 +7,7 @@
 
 namespace sim_data_area {
 
-constexpr uint8_t kString = 6;
-constexpr uint32_t kStringExtra = 3;      // maximum-length byte, length byte, reserved byte or terminator
-constexpr uint32_t kLargestSlot = 255 + kStringExtra;
+constexpr uint32_t kLargestSlot = 255 + SIM_STRING_EXTRA;
 
 template <class T>
 void SwapInto(const uint8_t* from, uint8_t* to, uint32_t count) {
@@ -28,11 +26,11 @@ void SwapInto(const uint8_t* from, uint8_t* to, uint32_t count) {
 // bounded by the maximum and the maximum by the slot.
 void StringInto(const uint8_t* from, uint8_t* to, uint32_t slot) {
     uint8_t value[kLargestSlot] = {};
-    const uint32_t maximum = std::min<uint32_t>(from[0], slot - kStringExtra);
+    const uint32_t maximum = std::min<uint32_t>(from[0], slot - SIM_STRING_EXTRA);
     const uint32_t length = std::min<uint32_t>(from[1], maximum);
     value[0] = from[0];
     value[1] = static_cast<uint8_t>(length);
-    std::memcpy(value + 2, from + kStringExtra, length);
+    std::memcpy(value + 2, from + SIM_STRING_EXTRA, length);
     std::memcpy(to, value, slot);
 }
 
@@ -48,8 +46,8 @@ void Sim_CAreaLayout::Build(const std::vector<Sim_ValueRun>& runs,
     for (const Sim_ValueRun& run : runs) {
         Piece piece;
         piece.count = run.count;
-        if (run.type == kString) {
-            if (run.stride < kStringExtra || run.stride > kLargestSlot) continue;
+        if (run.type == SIM_TYPE_STRING) {
+            if (run.stride < SIM_STRING_EXTRA || run.stride > kLargestSlot) continue;
             piece.stride = run.stride;
         } else {
             piece.width = piece.stride = Sim_ElementSize(run.type);

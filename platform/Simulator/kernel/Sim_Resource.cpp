@@ -8,7 +8,6 @@
 
 namespace sim_resource {
 
-constexpr uint8_t kString = 6;
 // A STRING in memory: its maximum length, its current length, a reserved
 // byte, then the characters (maximum length + 3 bytes). On the queues a
 // string element is its maximum length, its current length, the characters
@@ -215,7 +214,7 @@ bool Sim_CResource::ReadValue(uint32_t va, uint8_t type, uint32_t count, std::ve
     if (!m_code || count == 0) return false;
     va = Reached(va);
     const uint32_t element = Sim_ElementSize(type);
-    if (type == kString) {
+    if (type == SIM_TYPE_STRING) {
         uint32_t at = va;
         for (uint32_t i = 0; i < count; ++i) {
             size_t offset = 0;
@@ -252,7 +251,7 @@ bool Sim_CResource::WriteValue(uint32_t va, uint8_t type, uint32_t count, const 
     va = Reached(va);
     const uint32_t element = Sim_ElementSize(type);
     size_t first = 0, end = 0;
-    if (type == kString) {
+    if (type == SIM_TYPE_STRING) {
         // Check the whole write before changing anything.
         std::vector<std::pair<size_t, std::pair<size_t, uint8_t>>> parts;  // memory offset, (input at, length)
         uint32_t at = va;

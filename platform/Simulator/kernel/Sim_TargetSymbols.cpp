@@ -35,8 +35,6 @@ bool IsEntry(const std::string& line, char letter) {
 }
 
 constexpr size_t kNoField = SIZE_MAX;
-constexpr uint8_t kString = 6;
-constexpr uint32_t kStringExtra = 3;
 // Nesting deeper than this is taken for a type that holds itself.
 constexpr int kDeepest = 32;
 
@@ -55,8 +53,8 @@ void AddRuns(const Sim_TargetSymbols& symbols, const std::string& typeName, uint
     if (found == symbols.types.end() || depth > kDeepest) return;
     const Sim_SymbolType& type = found->second;
     if (type.kind == 0) {
-        if (type.code == kString) {
-            if (stringSlot >= kStringExtra) runs.push_back({va, kString, 1, stringSlot});
+        if (type.code == SIM_TYPE_STRING) {
+            if (stringSlot >= SIM_STRING_EXTRA) runs.push_back({va, SIM_TYPE_STRING, 1, stringSlot});
         } else if (const uint32_t width = Sim_ElementSize(type.code)) {
             runs.push_back({va, type.code, 1, width});
         }
@@ -67,7 +65,7 @@ void AddRuns(const Sim_TargetSymbols& symbols, const std::string& typeName, uint
         const uint32_t stride = type.size / type.elements;
         const auto element = symbols.types.find(type.elementType);
         if (element == symbols.types.end() || stride == 0) return;
-        if (element->second.kind == 0 && (element->second.code == kString ||
+        if (element->second.kind == 0 && (element->second.code == SIM_TYPE_STRING ||
                                           Sim_ElementSize(element->second.code) == stride)) {
             runs.push_back({va, element->second.code, type.elements, stride});
             return;
@@ -78,7 +76,7 @@ void AddRuns(const Sim_TargetSymbols& symbols, const std::string& typeName, uint
     }
     for (size_t i = 0; i < type.fields.size() && i < type.fieldTypes.size(); ++i) {
         const Sim_SymbolField& field = type.fieldTypes[i];
-        AddRuns(symbols, field.type, va + type.fields[i].second, field.length ? field.length + kStringExtra : 0,
+        AddRuns(symbols, field.type, va + type.fields[i].second, field.length ? field.length + SIM_STRING_EXTRA : 0,
                 depth + 1, budget, runs);
     }
 }

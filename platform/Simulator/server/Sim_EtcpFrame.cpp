@@ -36,7 +36,6 @@ T GetHost(const uint8_t* p) {
 
 constexpr size_t kReadItem = 13;  // u32 address, u8 type, u32 count, u32 buffer size
 constexpr size_t kVarHead = 9;    // u32 address, u8 type, u32 count
-constexpr size_t kStringExtra = 3;
 
 // Appends `count` elements of `size` bytes from `p`, each byte-reversed
 // (host order to big-endian and back on this little- or big-endian host:
@@ -76,10 +75,10 @@ bool WriteBody(std::span<const uint8_t> payload, std::vector<uint8_t>* body) {
             continue;
         }
         for (uint32_t e = 0; e < elements; ++e) {
-            if (payload.size() - at < kStringExtra) return false;
+            if (payload.size() - at < SIM_STRING_EXTRA) return false;
             const uint8_t* s = payload.data() + at;
             const uint8_t max = s[0], current = s[1];
-            const size_t taken = elements == 1 ? current + kStringExtra : max + kStringExtra;
+            const size_t taken = elements == 1 ? current + SIM_STRING_EXTRA : max + SIM_STRING_EXTRA;
             if (current > max || payload.size() - at < taken || s[2 + current] != 0) return false;
             body->insert(body->end(), s, s + 2 + current);
             body->push_back(0);
@@ -129,14 +128,14 @@ bool ReadPayload(std::span<const uint8_t> local, std::vector<uint8_t>* out) {
             continue;
         }
         for (uint32_t e = 0; e < elements; ++e) {
-            if (local.size() - at < kStringExtra) return false;
+            if (local.size() - at < SIM_STRING_EXTRA) return false;
             const uint8_t* s = local.data() + at;
             const uint8_t max = s[0], current = s[1];
-            if (current > max || local.size() - at < current + kStringExtra) return false;
-            out->insert(out->end(), s, s + current + kStringExtra);
+            if (current > max || local.size() - at < current + SIM_STRING_EXTRA) return false;
+            out->insert(out->end(), s, s + current + SIM_STRING_EXTRA);
             // Several elements take their maximal length each.
             if (elements > 1) out->insert(out->end(), size_t{max} - current, 0);
-            at += current + kStringExtra;
+            at += current + SIM_STRING_EXTRA;
         }
     }
     return at == local.size();

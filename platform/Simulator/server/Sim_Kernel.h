@@ -351,3 +351,6 @@ bool Sim_SamePasswordForm(const Sim_PasswordForm& form, const char* password);
 // and for an unknown code.
 uint32_t Sim_ElementSize(uint8_t type);
 inline constexpr uint8_t SIM_TYPE_STRING = 6;
+// The bytes of a STRING besides its characters: its maximum length, its current
+// length, and a reserved byte or terminator.
+inline constexpr uint32_t SIM_STRING_EXTRA = 3;

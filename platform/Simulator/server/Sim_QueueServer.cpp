@@ -22,7 +22,7 @@ namespace sim_queue_server {
 
 constexpr uint32_t kServerRole = 1;
 constexpr uint32_t kDialogSize = 24;
-constexpr uint32_t kPollMs = 50;  // how often the threads look at the stop flag
+constexpr uint32_t kQueuePollMs = 50;  // how often the threads look at the stop flag
 
 enum Kind : uint8_t {
     kRead = 1,
@@ -164,7 +164,7 @@ struct Sim_CQueueServer::Impl {
         bool alive = Send(d, {d.start.id, kStart, accepted}) && accepted == SIM_STATUS_OK;
         while (alive && !stopping && !d.stopAsked && !d.dropAsked) {
             const uint32_t n = dsysMsgQReceive(&d.in, buffer.data(),
-                                               static_cast<uint32_t>(buffer.size()), kPollMs);
+                                               static_cast<uint32_t>(buffer.size()), kQueuePollMs);
             if (n == 0xFFFFFFFFu) {
                 // Nothing came in time; any other failure ends the dialog
                 // (the client is gone).
@@ -258,13 +258,13 @@ struct Sim_CQueueServer::Impl {
         uint8_t m[kDialogSize + 1];
         while (!stopping) {
             Reap(false);
-            const uint32_t n = dsysMsgQReceive(&queue, m, sizeof m, kPollMs);
+            const uint32_t n = dsysMsgQReceive(&queue, m, sizeof m, kQueuePollMs);
             if (n == 0xFFFFFFFFu) {
                 // A client that died while connected is only noted; a
                 // failure of the queue itself is not spun on.
                 const uint32_t code = dsysFctErrnoGet();
                 if (code != DSYS_ERR_QUEUE_EMPTY && code != DSYS_ERR_QUEUE_PEER_GONE)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kQueuePollMs));
                 continue;
             }
             const DialogMsg d = ParseDialog(m);

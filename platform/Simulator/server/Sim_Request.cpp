@@ -630,7 +630,6 @@ void PutHost(std::vector<uint8_t>& out, const void* p, size_t n) {
 }
 
 constexpr size_t kVarHead = 9;  // u32 VA, u8 type, u32 count
-constexpr uint32_t kStringExtra = 3;
 
 // The bytes `count` elements of `type` take at `p` (strings packed): 0 when
 // they do not hold in `avail` or a string is malformed (a count of 0 takes
@@ -648,8 +647,8 @@ size_t ElementsLength(const uint8_t* p, size_t avail, uint8_t type, uint32_t cou
         if (avail - at < 2) return 0;
         const uint8_t max = p[at];
         const uint8_t cur = p[at + 1];
-        if (cur > max || avail - at < cur + size_t{kStringExtra} || p[at + 2 + cur] != 0) return 0;
-        at += cur + kStringExtra;
+        if (cur > max || avail - at < cur + size_t{SIM_STRING_EXTRA} || p[at + 2 + cur] != 0) return 0;
+        at += cur + SIM_STRING_EXTRA;
     }
     *ok = true;
     return at;
@@ -718,7 +717,7 @@ std::vector<uint8_t> Sim_AnswerRead(Sim_IKernel& kernel, const Sim_RequestContex
     refs.reserve(list.size());
     for (const Sim_VarValue& v : list) {
         const uint32_t size =
-            v.ref.type == SIM_TYPE_STRING ? kStringExtra : Sim_ElementSize(v.ref.type);
+            v.ref.type == SIM_TYPE_STRING ? SIM_STRING_EXTRA : Sim_ElementSize(v.ref.type);
         least += kVarHead + uint64_t{v.ref.count} * size;
         refs.push_back(v.ref);
     }
