@@ -38,7 +38,7 @@ endfunction()
 # together, VELMORA_UNITY_SIZE to a unit and never across folders, so a
 # folder's file-local names meet only their neighbours. -DVELMORA_UNITY=OFF
 # compiles each file alone (and checks that each stands on its own).
-option(VELMORA_UNITY "Compile the files of a folder together" OFF)
+option(VELMORA_UNITY "Compile the files of a folder together" ON)
 set(VELMORA_UNITY_SIZE 8 CACHE STRING "Files of one folder compiled together")
 set(VELMORA_UNITY_FOLDERS ".*" CACHE STRING
     "Regular expression of the folders (from the root) whose libraries are compiled in units")
