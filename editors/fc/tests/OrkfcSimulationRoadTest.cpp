@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
 #include <filesystem>
 #include <algorithm>
 #include <memory>
@@ -110,18 +111,22 @@ TEST_F(OrkfcSimulationRoad, TheActiveItemIsMarkedAsTheChartRuns) {
 class OrkfcLdSimulationRoad : public OrkfcSimulationRoad {
 protected:
     OrkfcLdSimulationRoad() : OrkfcSimulationRoad(TankInLd()) {}
+    // Fill's code in a pane, with the chart waiting at Fill.
+    Orkfc_CLevel2View* OpenFill() {
+        app_->GetMainFrame()->OnDebugMode(1, 1);
+        // Full FALSE: the rung sets Pump, so T03 sends the chart back to Fill.
+        EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{2}; }))
+            << testing::PrintToString(Active());
+        Orkfc_CChildFrame* frame = app_->GetMainFrame()->GetActiveChildFrame();
+        view_->setFocus();
+        return dynamic_cast<Orkfc_CLevel2View*>(frame->ShowCodeInPane(frame->GetDocument()->GetChart().FindItemById(2)));
+    }
 };
 
 TEST_F(OrkfcLdSimulationRoad, AnActionInLdRunsAsDrawn) {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
-    app_->GetMainFrame()->OnDebugMode(1, 1);
-    // Full FALSE: the rung sets Pump, so T03 sends the chart back to Fill.
-    EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{2}; }))
-        << testing::PrintToString(Active());
     // Fill's code shows its variables live.
-    Orkfc_CChildFrame* frame = app_->GetMainFrame()->GetActiveChildFrame();
-    view_->setFocus();
-    auto* pane = dynamic_cast<Orkfc_CLevel2View*>(frame->ShowCodeInPane(frame->GetDocument()->GetChart().FindItemById(2)));
+    Orkfc_CLevel2View* pane = OpenFill();
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->LdMonitoredNames(), (std::vector<std::string>{"Full@Tank", "Pump@Tank"}));
     constexpr uint32_t kGreen = 0x0000FF00, kRed = 0x000000FF;
@@ -151,6 +156,35 @@ TEST_F(OrkfcLdSimulationRoad, AnActionInLdRunsAsDrawn) {
     app_->GetMainFrame()->grab().save(QString::fromStdString((folder / "orkfc-ld-live.png").string()));
     app_->GetMainFrame()->OnDebugMode(0, 0);
     EXPECT_TRUE(pane->LdMonitoredNames().empty());
+}
+
+// While debugging, a double click on a contact opens the reader's write
+// dialog of its variable (the local Full, known as FULL@TANK); TRUE written
+// takes the chart to END. A double click on the rung's start forces nothing.
+TEST_F(OrkfcLdSimulationRoad, ADoubleClickOnAContactForcesItsVariable) {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    Orkfc_CLevel2View* pane = OpenFill();
+    ASSERT_NE(pane, nullptr);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    read_var_road::ScriptedDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::WriteTrue, ""};
+    Wib_SetReadVarDialogs(&dialogs);
+    // Cells of 80 by 40 (ratio 2 at 100 %): the rung start [0,0], the
+    // contact [1,0].
+    const auto clickCell = [&](int x) {
+        QTest::mouseDClick(ld->viewport(), Qt::LeftButton, {}, QPoint(x * 80 + 40, 20));
+        NakRect range;
+        ld->GetSel(&range);
+        return range.left == x && range.top == 0;
+    };
+    EXPECT_TRUE(clickCell(0));
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_TRUE(clickCell(1));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{4}; }))
+        << testing::PrintToString(Active());
+    Wib_SetReadVarDialogs(nullptr);
+    app_->GetMainFrame()->OnDebugMode(0, 0);
 }
 
 }  // namespace orkfc_simulation_road
