@@ -168,6 +168,8 @@ void Orkfc_CLevel2View::ApplyLanguage() {
     }
     if (ld) {
         m_pLd->SetReadOnly(IsReadOnly() || m_bLdUnread);
+        // A test's code ends in its result: no coil, no jump.
+        m_pLd->GetProg().SetLimit(item->Is(Orkfc_Kind::test) ? 1 : 0);
         if (m_bFirstLdActivation) ApplyFirstLdActivation();
     }
     UpdateLdMonitoring();
