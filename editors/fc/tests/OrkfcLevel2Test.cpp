@@ -697,6 +697,9 @@ TEST_F(OrkfcLevel2Test, LdBlocksOpenTheirInstanceAndDefinedWordsShowAtOnce) {
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) green += (image.pixel(x, y) & 0xFFFFFF) == 0x00FF00;
         EXPECT_GT(green, 0);
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        Main()->grab().save(QString::fromStdString((folder / "orkfc-ld-debug.png").string()));
     }
     Main()->OnDebugMode(0, 0);
     Orkfc_CEditorDoc::SetFBOpener({});
