@@ -1116,6 +1116,12 @@ void Vek_CViewLD::SetRungBreakpoint(int state, int rung) {
     RepaintControl();
 }
 
+void Vek_CViewLD::SetCursorOnRung(int column, int rung) {
+    const auto& prog = m_pCtrl->GetProg();
+    const int row = rung >= 1 && rung <= prog.RungCount() ? prog.RungElementRow(rung - 1) : 0;
+    SetCursorPosition(column, row);
+}
+
 void Vek_CViewLD::OnBreakpointList(const void* data, size_t size) {
     m_breakpoints.SetDocument(GetDocumentRefs());
     m_breakpoints.LoadRungBreakpoints(data, size);
