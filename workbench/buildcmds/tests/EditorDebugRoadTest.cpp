@@ -203,6 +203,29 @@ protected:
     Zam_CResource* Resource(const std::string& name) {
         return dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement(name, ZAM_TYPE_RESOURCE));
     }
+    // `name` opened from the workbench, as its double click does; false
+    // when no window of Vek with the resource and POU in its title shows.
+    bool OpenInVek(const std::string& name, Zam_CProgram*& program) {
+        program = dynamic_cast<Zam_CProgram*>(app_->GetOpenProject()->FindElement(name, ZAM_TYPE_PROGRAM));
+        if (!program) return false;
+        document_->OpenElement(program, nullptr);
+        const bool shown = WaitUntil(
+            [&] {
+                window_ = X("search --onlyvisible --name \"Res1 - " + name + "\"");
+                window_ = window_.substr(0, window_.find('\n'));
+                return !window_.empty();
+            },
+            30000);
+        if (shown) editorPid_ = X("getwindowpid " + window_);
+        return shown;
+    }
+    // Build, download and simulate; true once the simulator runs Res1.
+    bool BuildAndSimulate() {
+        frame_->UpdateCommandStates();
+        if (!frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_SIMULATE)) return false;
+        return WaitUntil([this] { return frame_->IsDebugging() && frame_->IsSimulating(); }, 180000) &&
+               WaitUntil([this] { return Resource("Res1")->GetDebugState() != ZAM_DEBUG_NONE; }, 10000);
+    }
 
     std::unique_ptr<PrivateDisplay> display_;
     std::string log_;
@@ -212,19 +235,8 @@ protected:
 
 TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArrowFollowsTheSteps) {
     // Counter opened from the workbench, as its double click does.
-    auto* counter =
-        dynamic_cast<Zam_CProgram*>(app_->GetOpenProject()->FindElement("Counter", ZAM_TYPE_PROGRAM));
-    ASSERT_NE(counter, nullptr);
-    document_->OpenElement(counter, nullptr);
-    ASSERT_TRUE(WaitUntil(
-        [this] {
-            window_ = X("search --onlyvisible --name \"Res1 - Counter\"");
-            window_ = window_.substr(0, window_.find('\n'));
-            return !window_.empty();
-        },
-        30000))
-        << "no window of Vek";
-    editorPid_ = X("getwindowpid " + window_);
+    Zam_CProgram* counter = nullptr;
+    ASSERT_TRUE(OpenInVek("Counter", counter)) << "no window of Vek";
     // The window title, from the editor's process: the resource number and
     // name, the POU and its (empty) comment, then the program.
     EXPECT_EQ(X("getwindowname " + window_).rfind("1: Res1 - Counter (*  *)", 0), 0u)
@@ -233,11 +245,7 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     ASSERT_TRUE(WaitForMarks("marks Counter")) << testing::PrintToString(LogLines());
 
     // Build, download and simulate.
-    frame_->UpdateCommandStates();
-    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_SIMULATE));
-    ASSERT_TRUE(WaitUntil([this] { return frame_->IsDebugging() && frame_->IsSimulating(); }, 180000))
-        << testing::PrintToString(OutputLines());
-    ASSERT_TRUE(WaitUntil([this] { return Resource("Res1")->GetDebugState() != ZAM_DEBUG_NONE; }, 10000));
+    ASSERT_TRUE(BuildAndSimulate()) << testing::PrintToString(OutputLines());
     // While debugging the document cannot be edited, and the title says so
     // (the document's title, then the program's).
     EXPECT_TRUE(WaitUntil([this] { return WindowName() == "1: Res1 - Counter (*  *) (read only) - Vek"; }, 5000))
@@ -376,26 +384,12 @@ protected:
 };
 
 TEST_F(LdRungRoadTest, ARungBreakpointHaltsTheSimulatorAtThatRungAndMarksItAsCurrent) {
-    auto* rungs = dynamic_cast<Zam_CProgram*>(app_->GetOpenProject()->FindElement("Rungs", ZAM_TYPE_PROGRAM));
-    ASSERT_NE(rungs, nullptr);
-    document_->OpenElement(rungs, nullptr);
-    ASSERT_TRUE(WaitUntil(
-        [this] {
-            window_ = X("search --onlyvisible --name \"Res1 - Rungs\"");
-            window_ = window_.substr(0, window_.find('\n'));
-            return !window_.empty();
-        },
-        30000))
-        << "no window of Vek";
-    editorPid_ = X("getwindowpid " + window_);
+    Zam_CProgram* rungs = nullptr;
+    ASSERT_TRUE(OpenInVek("Rungs", rungs)) << "no window of Vek";
     ASSERT_TRUE(WaitForMarks("rungs Rungs")) << testing::PrintToString(LogLines());
 
-    frame_->UpdateCommandStates();
-    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_SIMULATE));
-    ASSERT_TRUE(WaitUntil([this] { return frame_->IsDebugging() && frame_->IsSimulating(); }, 180000))
-        << testing::PrintToString(OutputLines());
+    ASSERT_TRUE(BuildAndSimulate()) << testing::PrintToString(OutputLines());
     Zam_CResource* res1 = Resource("Res1");
-    ASSERT_TRUE(WaitUntil([res1] { return res1->GetDebugState() != ZAM_DEBUG_NONE; }, 10000));
     EXPECT_TRUE(WaitUntil([this] { return WindowName().find("(read only)") != std::string::npos; }, 5000))
         << WindowName();
 
