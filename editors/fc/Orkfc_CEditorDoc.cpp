@@ -129,6 +129,20 @@ bool Orkfc_CEditorDoc::GetPOUPassword(std::string& key) {
 
 Orkfc_CEditorDoc::~Orkfc_CEditorDoc() = default;
 
+namespace {
+Orkfc_CEditorDoc::FBOpener& FcBlockOpener() {
+    static Orkfc_CEditorDoc::FBOpener opener;
+    return opener;
+}
+}  // namespace
+
+void Orkfc_CEditorDoc::SetFBOpener(FBOpener opener) { FcBlockOpener() = std::move(opener); }
+
+int Orkfc_CEditorDoc::EditFB(int32_t info, const std::string& path, const std::string& instance) {
+    if (const FBOpener& opener = FcBlockOpener()) return opener(info, path, instance);
+    return QeshEditFB(info, path.c_str(), path.c_str(), instance.c_str());
+}
+
 bool Orkfc_CEditorDoc::OnOpenDocument(const std::string& path) {
     const std::string file = plat::paths::FindNoCase(path).value_or(path);
     if (!CBaseDocument::OnOpenDocument(file)) return false;

@@ -4,6 +4,7 @@
 // (through a temporary file that replaces the source only once it is
 // complete) and the questions before it closes.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,14 @@ public:
     bool SaveIfModified(int ask);
     // Command Save: saves under the document's path.
     bool OnFileSave();
+
+    // Opens the block POU at `path` for debugging `instance`: the services
+    // module starts or activates its editor.
+    int EditFB(int32_t info, const std::string& path, const std::string& instance) override;
+    // Who opens it (the services module unless a test puts its own here;
+    // an empty opener restores it).
+    using FBOpener = std::function<int(int32_t info, const std::string& path, const std::string& instance)>;
+    static void SetFBOpener(FBOpener opener);
 
     bool CheckReadOnly();
     void SetTitle(const std::string& title);

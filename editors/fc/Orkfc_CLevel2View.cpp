@@ -168,6 +168,8 @@ void Orkfc_CLevel2View::ApplyLanguage() {
     }
     if (ld) {
         m_pLd->SetReadOnly(IsReadOnly() || m_bLdUnread);
+        // A test's code ends in its result: no coil, no jump.
+        m_pLd->GetProg().SetLimit(item->Is(Orkfc_Kind::test) ? 1 : 0);
         if (m_bFirstLdActivation) ApplyFirstLdActivation();
     }
     UpdateLdMonitoring();
@@ -215,7 +217,7 @@ bool Orkfc_CLevel2View::IsCommandEnabled(int id) const {
         case kOrkfcCmdLangST:
         case kOrkfcCmdLangIL: return !IsReadOnly() && item && GetCodeText().empty() && item->GetCode().empty();
         case kCmdDebugFB:
-            return IsDebugging() && language == ORKFC_LANG_ST && textCursor().hasSelection();
+            return IsDebugging() && ((language == ORKFC_LANG_ST && textCursor().hasSelection()) || IsLdBlockSelected());
         case kCmdSpy:
             return IsDebugging() && ((text && textCursor().hasSelection()) || IsLdContactOrCoilSelected());
         case 840: return IsLdShown() && m_nLdRatio < 5;
@@ -331,6 +333,13 @@ void Orkfc_CLevel2View::DebugFB() {
     Orkfc_CChildFrame* frame = ChildFrame();
     Orkfc_CApp* app = Orkfc_CApp::Get();
     if (!frame || !app) return;
+    if (IsLdShown()) {
+        NakRect range;
+        m_pLd->GetSel(&range);
+        _EltRef ref;
+        if (m_pLd->GetProg().GetRef(range, &ref) == nak_kind::kBlock) DebugLdBlock(ref);
+        return;
+    }
     Orkfc_CEditorDoc* doc = frame->GetDocument();
     std::string name = Orkfc_DebugFBName(textCursor().selectedText().toStdString());
     if (name.empty()) return;

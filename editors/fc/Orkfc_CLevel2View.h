@@ -167,6 +167,11 @@ private:
     // Debug mode: the LD variables read live and their states shown.
     void UpdateLdMonitoring();
     void TakeLdValueChanges();
+    // A double click while debugging: the contact's or coil's variable is
+    // forced through the reader's write dialog; a block opens its instance.
+    void ForceLdElement();
+    void DebugLdBlock(const _EltRef& element);
+    bool IsLdBlockSelected() const;
     std::unique_ptr<Wib_CReadVar> m_pLdReader;
     std::vector<std::string> m_ldMonitored;
     // A variable selection still open for an LD element.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTextCursor>
+#include <algorithm>
 #include <cstring>
 
 #include "editors/fc/Orkfc_CApp.h"
@@ -19,6 +20,12 @@
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
+#include "shared/checks/LIT_Literals.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/Zoph/Zoph.h"
+#include "platform/text/Text.h"
+#include "toolchain/ladder/LCPr_InstanceName.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 
@@ -40,6 +47,22 @@ int32_t LdSetCodeOf(int32_t kind) {
     if (nak_kind::IsContact(kind) || nak_kind::IsCoil(kind)) return nak_set::kVariable;
     if (nak_kind::IsPin(kind)) return nak_set::kPinVariable;
     return kind;
+}
+
+// The state record of a shown value: 1 for a text beginning with "T", 0
+// with "F", else 2; texts cut to the record's fields.
+str_ldvarstate LdVarState(const std::string& name, const std::string& value) {
+    str_ldvarstate state{};
+    std::strncpy(state.name, name.c_str(), sizeof state.name - 1);
+    std::strncpy(state.value, value.c_str(), sizeof state.value - 1);
+    state.state = value.rfind('T', 0) == 0 ? 1 : value.rfind('F', 0) == 0 ? 0 : 2;
+    return state;
+}
+
+// The number an LD block element carries in place of an instance name.
+bool LdIsBlockNumber(const std::string& instance) {
+    return !instance.empty() && instance.size() < 9 &&
+           std::all_of(instance.begin(), instance.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool LdIsEmptyCode(const std::string& code) { return code.find_first_not_of(" \t\r\n") == std::string::npos; }
@@ -183,7 +206,10 @@ void Orkfc_CLevel2View::CycleLdType(bool fromKey) {
 }
 
 void Orkfc_CLevel2View::OnLdNotify(int code) {
-    if (IsDebugging()) return;
+    if (IsDebugging()) {
+        if (code == nak_notify::kOpen && !m_bLdUnread) ForceLdElement();
+        return;
+    }
     switch (code) {
         case nak_notify::kTypeKey: CycleLdType(true); break;
         case nak_notify::kOpen:
@@ -532,10 +558,15 @@ void Orkfc_CLevel2View::UpdateLdMonitoring() {
         const std::string name = names.substr(start, end - start);
         start = end + 1;
         if (name.empty() || !listed) continue;
-        if (variables.GetLocalVar(name))
+        if (variables.GetLocalVar(name)) {
             monitored.push_back(name + "@" + doc->m_strPOUName);
-        else if (variables.GetGlobalVar(name))
+        } else if (variables.GetGlobalVar(name)) {
             monitored.push_back(name);
+        } else if (const Ruk_CTDefines* word = variables.GetDefinedWord(name)) {
+            // A defined word never changes: its text is shown at once.
+            const str_ldvarstate state = LdVarState(name, word->m_Define);
+            m_pLd->SetVarState(&state, name.c_str());
+        }
     }
     if (m_pLdReader && monitored == m_ldMonitored) return;
     if (m_pLdReader) {
@@ -568,11 +599,103 @@ void Orkfc_CLevel2View::TakeLdValueChanges() {
         std::string name, value, pou, physical;
         m_pLdReader->GetVarChange(name, value, pou, physical);
         if (name.empty()) break;
-        str_ldvarstate state;
-        std::strncpy(state.name, name.c_str(), sizeof state.name - 1);
-        std::strncpy(state.value, value.c_str(), sizeof state.value - 1);
-        state.state = value.rfind('T', 0) == 0 ? 1 : value.rfind('F', 0) == 0 ? 0 : 2;
+        const str_ldvarstate state = LdVarState(name, value);
         // The reader gives the name as the code shows it.
         m_pLd->SetVarState(&state, nullptr);
     }
+}
+
+// ---- forcing, block debugging --------------------------------------------------------
+
+bool Orkfc_CLevel2View::IsLdBlockSelected() const {
+    if (!IsLdShown() || m_bLdUnread) return false;
+    NakRect range;
+    m_pLd->GetSel(&range);
+    _EltRef ref;
+    return m_pLd->GetProg().GetRef(range, &ref) == nak_kind::kBlock;
+}
+
+void Orkfc_CLevel2View::ForceLdElement() {
+    Orkfc_CChildFrame* frame = ChildFrame();
+    if (!frame) return;
+    NakRect range;
+    m_pLd->GetSel(&range);
+    _EltRef ref;
+    const int32_t kind = m_pLd->GetProg().GetRef(range, &ref);
+    if (kind == nak_kind::kBlock) {
+        DebugLdBlock(ref);
+        return;
+    }
+    const int32_t magnitude = kind < 0 ? -kind : kind;
+    if (!(m_pLd->IsTypeContact(kind) || m_pLd->IsTypeCoil(kind) || magnitude >= 102) || !m_pLdReader) return;
+    const std::string base = ref.text.substr(0, ref.text.find_first_of(".["));
+    if (base.empty() || LIT_IsConstant(base)) return;
+    Orkfc_CEditorDoc* doc = frame->GetDocument();
+    Bosk_CListVar variables;
+    const bool listed = doc->LoadPOUListVar(variables);
+    std::string name = ref.text;
+    int depth = 0;
+    int locked = 0;
+    const Ruk_SymbolMembers* var = listed ? variables.GetLocalVar(base) : nullptr;
+    if (var) {
+        name += "@" + doc->m_strPOUName;
+    } else if (listed && variables.GetParameter(base)) {
+        // The chart is no block instance: its parameters go by their names.
+        depth = 1;
+    } else if (listed) {
+        var = variables.GetGlobalVar(base);
+    }
+    // A member of a block instance: the depth of the member, and whether
+    // it may be locked.
+    if (var && var->m_RefVarInstance == 2 && ref.text.find('.') != std::string::npos) {
+        int32_t type = 0, library = 0;
+        std::string member;
+        locked = variables.GetFBParameterDepthAndLockability(var->m_RefDefType, var->m_RefLibrary, ref.text, type,
+                                                             member, depth, library)
+                     ? 0
+                     : 1;
+    }
+    name = plat::text::ToUpperAscii(name);
+    if (name == "TRUE" || name == "FALSE") return;
+    const std::string resource = doc->GetResourceRow() ? doc->GetResourceRow()->m_Name : std::string();
+    m_pLdReader->ForceVarValue(doc->GetConfigurationName(), resource, name, QeshIsFennrickMode(), depth, 1, locked,
+                               0, "");
+}
+
+// The block's POU opens for debugging the instance the element calls: its
+// own instance variable, or the one the LD compile makes for a call
+// without one, named after the item and the element's number.
+void Orkfc_CLevel2View::DebugLdBlock(const _EltRef& element) {
+    Orkfc_CChildFrame* frame = ChildFrame();
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    Orkfc_CItem* item = GetItem();
+    if (!frame || !app || !item) return;
+    Orkfc_CEditorDoc* doc = frame->GetDocument();
+    Bosk_CListVar variables;
+    if (!doc->LoadPOUListVar(variables)) return;
+    std::string instance = element.Alias();
+    int32_t library = 0, type = 0;
+    if (const Ruk_SymbolMembers* local = LdIsBlockNumber(instance) ? nullptr : variables.GetLocalVar(instance)) {
+        library = local->m_RefLibrary;
+        type = local->m_RefDefType;
+        instance += "@" + doc->m_strPOUName;
+    } else if (const Ruk_CQParameterOfFFB* parameter =
+                   LdIsBlockNumber(instance) ? nullptr : variables.GetParameter(instance)) {
+        library = parameter->m_RefLibrary;
+        type = parameter->m_RefDefType;
+        instance += "@" + doc->m_strPOUName;
+    } else if (const Ruk_SymbolMembers* global =
+                   LdIsBlockNumber(instance) ? nullptr : variables.GetGlobalVar(instance)) {
+        library = global->m_RefLibrary;
+        type = global->m_RefDefType;
+    } else {
+        if (!variables.GetFBOrFn(element.text, library, type) || type == 0) return;
+        const int number = LdIsBlockNumber(instance) ? std::stoi(instance) : element.number;
+        instance = LCPr_ImplicitInstanceName(std::to_string(item->Number()), element.text, number) + "@" +
+                   doc->m_strPOUName;
+    }
+    const std::string path = doc->GetPOUPath(library, type);
+    if (path.empty() || !QeshExistFBPath(path.c_str())) return;
+    int32_t flag = 0;
+    doc->EditFB(Zoph_CInterface::Zoph_GetInfo(&app->GetDataServer(), library, path, flag), path, instance);
 }

@@ -728,11 +728,15 @@ void CEDLdCtrl::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_F2: InsertCtc(1, 0); return;
     case Qt::Key_F3: InsertCtc(1, 1); return;
     case Qt::Key_F4: InsertCtc(0, 1); return;
-    case Qt::Key_F5: InsertCoil(0, 1); return;
+    case Qt::Key_F5:
+        if (!m_prog.IsLimited()) InsertCoil(0, 1);
+        return;
     case Qt::Key_F6: InsertFbd(1, 0); return;
     case Qt::Key_F7: InsertFbd(1, 1); return;
     case Qt::Key_F8: InsertFbd(0, 1); return;
-    case Qt::Key_F9: InsertJump(0, 1); return;
+    case Qt::Key_F9:
+        if (!m_prog.IsLimited()) InsertJump(0, 1);
+        return;
     case Qt::Key_F10: InsertReturn(0, 1); return;
     default: break;
     }

@@ -79,6 +79,10 @@ public:
     // The program's size in cells (columns, rows).
     void GiveSize(NakPoint& size) const;
     void SetGenerateSymbMon(int32_t flag) { m_nGenerateSymbMon = flag; }
+    // A limited program (the code of a condition) takes no coil and no
+    // jump from the control's keys; the owner's commands ask IsLimited.
+    void SetLimit(int32_t flag) { m_nLimit = flag; }
+    int32_t IsLimited() const { return m_nLimit; }
     int32_t GetGenerateSymbMon() const { return m_nGenerateSymbMon; }
     // The names of the function blocks the POU may use (a block of such a
     // type gets an instance); the caller keeps its rows.
@@ -159,6 +163,7 @@ private:
     std::vector<std::string> m_fbNames;
     int32_t m_nNextId = 1;
     int32_t m_nGenerateSymbMon = 0;
+    int32_t m_nLimit = 0;
     bool m_bLoadFailed = false;
     std::string m_strError;
     std::vector<std::unique_ptr<Step>> m_undo, m_redo;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 #include <filesystem>
@@ -611,6 +612,97 @@ TEST_F(OrkfcLevel2Test, CodeIsLockedWhileDebugging) {
     EXPECT_FALSE(pane->IsReadOnly());
     EXPECT_FALSE(pane->IsCommandEnabled(901));
     EXPECT_FALSE(pane->IsCommandEnabled(905));
+}
+
+
+// Debugging LD code: the block Valve of Res1 is called in Fill through the
+// local instance V1 and in Drain (item 3) without an instance, after a
+// contact on the defined word LIMIT (TRUE).
+TEST_F(OrkfcLevel2Test, LdBlocksOpenTheirInstanceAndDefinedWordsShowAtOnce) {
+    app_.reset();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+        const char* rows =
+            "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
+            "RefLocalization, \"Order\") VALUES (142, 'Valve', 1, 3, '', 2, 4, 5);"
+            "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (142, 1);"
+            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "RefDirection, \"Order\") VALUES ('V1', 2, 141, 2, 142, 3, 3, 1);"
+            "INSERT INTO Defines (Name, Define, \"Order\") VALUES ('LIMIT', 'TRUE', 1);";
+        EXPECT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    const std::string valve = install_->SampleProject() + "/Config1/Res1/Valve.stf";
+    zamtest::WriteText(valve, "FUNCTION_BLOCK Valve\r\nEND_FUNCTION_BLOCK");
+    const auto ld = [](const std::string& rung) {
+        return "#info= RVL\r\nBOF\r\n" + rung + "\r\nEOF\r\n#end_info\r\n\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\n";
+    };
+    std::string source = kPump;
+    const std::string fill = "#info= ST\r\nLevel := Level + 1;\r\n#end_info\r\n";
+    source.replace(source.find(fill), fill.size(),
+                   ld("(**) SOR [0,1] (**) (**) FB [1,0] (*Valve*) (*V1*) ( (*IN*) (**) (**) ; (*Q*) (**) (**) ) EOR [4,0]"));
+    const std::string drain = "#info= ST\r\n#end_info\r\n";
+    source.replace(source.find(drain), drain.size(),
+                   ld("(**) SOR [0,1] (**) (**) XIC [1,0] (*LIMIT*) (**) FB [2,0] (*Valve*) (**) ( (*IN*) (**) (**) ; "
+                      "(*Q*) (**) (**) ) EOR [5,0]"));
+    zamtest::WriteText(pump_, source);
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    std::vector<std::pair<std::string, std::string>> opened;
+    Orkfc_CEditorDoc::SetFBOpener([&](int32_t, const std::string& path, const std::string& instance) {
+        opened.emplace_back(path, instance);
+        return 1;
+    });
+    Main()->OnDebugMode(1, 1);
+    struct Case {
+        int item;
+        NakRect block;
+        const char* instance;
+    } cases[] = {
+        {2, {2, 0, 2, 0}, "V1@Pump"},
+        // The instance the LD compile makes: item 3, the block's name, the
+        // first block.
+        {3, {3, 0, 3, 0}, "__LCFB3VALVE1@Pump"},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        frame_->GetView(0)->setFocus();
+        auto* pane = dynamic_cast<Orkfc_CLevel2View*>(frame_->ShowCodeInPane(Item(c.item)));
+        ASSERT_NE(pane, nullptr) << c.item;
+        CEDLdCtrl* control = pane->GetLdControl();
+        control->SetNewSel({0, 0, 0, 0});
+        EXPECT_FALSE(pane->IsCommandEnabled(901)) << c.item;
+        control->SetNewSel(c.block);
+        ASSERT_TRUE(pane->IsCommandEnabled(901)) << c.item;
+        pane->OnCommand(901);
+        ASSERT_EQ(opened.size(), 1u) << c.item;
+        EXPECT_TRUE(std::filesystem::equivalent(opened[0].first, valve)) << opened[0].first;
+        EXPECT_EQ(opened[0].second, c.instance);
+        // A double click on the block (cells of 80 by 40) opens it as well.
+        opened.clear();
+        control->SetNewSel({0, 0, 0, 0});
+        QTest::mouseDClick(control->viewport(), Qt::LeftButton, {}, QPoint(c.block.left * 80 + 40, 20));
+        ASSERT_EQ(opened.size(), 1u) << c.item;
+        EXPECT_EQ(opened[0].second, c.instance);
+        if (c.item != 3) continue;
+        // LIMIT is no variable: its definition is shown without a reader's
+        // value, the contact drawn TRUE.
+        constexpr uint32_t kGreen = 0x0000FF00, kRed = 0x000000FF;
+        Colortype colours;
+        const uint32_t drawing[8] = {0, 0x00F0E0D0, 0, 0x00FFFFFF, kGreen, kRed, 0x00FFFFFF, 0x00C0C0C0};
+        std::copy(std::begin(drawing), std::end(drawing), colours.colors);
+        control->SetColorDraw(&colours);
+        const QImage image = control->viewport()->grab().toImage();
+        int green = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) green += (image.pixel(x, y) & 0xFFFFFF) == 0x00FF00;
+        EXPECT_GT(green, 0);
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        Main()->grab().save(QString::fromStdString((folder / "orkfc-ld-debug.png").string()));
+    }
+    Main()->OnDebugMode(0, 0);
+    Orkfc_CEditorDoc::SetFBOpener({});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
 #include <filesystem>
 #include <algorithm>
 #include <memory>
@@ -48,14 +49,14 @@ const std::vector<std::string> kTank = {
 // The same chart with Fill drawn in LD: the negated contact Full drives the
 // coil Pump (Pump := NOT Full), in the form the code pane saves it; T03
 // leads to END once Pump is FALSE.
-std::vector<std::string> TankInLd() {
+std::vector<std::string> TankInLd(const std::string& rung =
+                                       "(**) SOR [0,1] (**) (**) XIO [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]") {
     std::vector<std::string> lines = kTank;
     *std::find(lines.begin(), lines.end(), "Full") = "NOT Pump";
     const auto at = std::find(lines.begin(), lines.end(), "Pump := TRUE;") - lines.begin() - 1;
     lines.erase(lines.begin() + at, lines.begin() + at + 3);
-    lines.insert(lines.begin() + at, {"#info= RVL", "BOF",
-                            "(**) SOR [0,1] (**) (**) XIO [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]",
-                            "EOF", "#end_info", "", "#info= ID_MAX", "NextId=1", "#end_info"});
+    lines.insert(lines.begin() + at, {"#info= RVL", "BOF", rung, "EOF", "#end_info", "", "#info= ID_MAX", "NextId=1",
+                                      "#end_info"});
     return lines;
 }
 
@@ -110,18 +111,23 @@ TEST_F(OrkfcSimulationRoad, TheActiveItemIsMarkedAsTheChartRuns) {
 class OrkfcLdSimulationRoad : public OrkfcSimulationRoad {
 protected:
     OrkfcLdSimulationRoad() : OrkfcSimulationRoad(TankInLd()) {}
+    explicit OrkfcLdSimulationRoad(const std::string& rung) : OrkfcSimulationRoad(TankInLd(rung)) {}
+    // Fill's code in a pane, with the chart waiting at Fill.
+    Orkfc_CLevel2View* OpenFill() {
+        app_->GetMainFrame()->OnDebugMode(1, 1);
+        // Full FALSE: the rung sets Pump, so T03 sends the chart back to Fill.
+        EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{2}; }))
+            << testing::PrintToString(Active());
+        Orkfc_CChildFrame* frame = app_->GetMainFrame()->GetActiveChildFrame();
+        view_->setFocus();
+        return dynamic_cast<Orkfc_CLevel2View*>(frame->ShowCodeInPane(frame->GetDocument()->GetChart().FindItemById(2)));
+    }
 };
 
 TEST_F(OrkfcLdSimulationRoad, AnActionInLdRunsAsDrawn) {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
-    app_->GetMainFrame()->OnDebugMode(1, 1);
-    // Full FALSE: the rung sets Pump, so T03 sends the chart back to Fill.
-    EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{2}; }))
-        << testing::PrintToString(Active());
     // Fill's code shows its variables live.
-    Orkfc_CChildFrame* frame = app_->GetMainFrame()->GetActiveChildFrame();
-    view_->setFocus();
-    auto* pane = dynamic_cast<Orkfc_CLevel2View*>(frame->ShowCodeInPane(frame->GetDocument()->GetChart().FindItemById(2)));
+    Orkfc_CLevel2View* pane = OpenFill();
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->LdMonitoredNames(), (std::vector<std::string>{"Full@Tank", "Pump@Tank"}));
     constexpr uint32_t kGreen = 0x0000FF00, kRed = 0x000000FF;
@@ -151,6 +157,46 @@ TEST_F(OrkfcLdSimulationRoad, AnActionInLdRunsAsDrawn) {
     app_->GetMainFrame()->grab().save(QString::fromStdString((folder / "orkfc-ld-live.png").string()));
     app_->GetMainFrame()->OnDebugMode(0, 0);
     EXPECT_TRUE(pane->LdMonitoredNames().empty());
+}
+
+// Fill's rung with a TRUE contact before Full: Pump := TRUE AND NOT Full.
+class OrkfcLdForceRoad : public OrkfcLdSimulationRoad {
+protected:
+    OrkfcLdForceRoad()
+        : OrkfcLdSimulationRoad("(**) SOR [0,1] (**) (**) XIC [1,0] (*TRUE*) (**) XIO [2,0] (*Full*) (**) "
+                                "OTE [3,0] (*Pump*) (**) EOR [4,0]") {}
+};
+
+// While debugging, a double click on a contact opens the reader's write
+// dialog of its variable (the local Full); TRUE written takes the chart to
+// END. A double click on the rung's start or on the TRUE contact forces
+// nothing.
+TEST_F(OrkfcLdForceRoad, ADoubleClickOnAContactForcesItsVariable) {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    Orkfc_CLevel2View* pane = OpenFill();
+    ASSERT_NE(pane, nullptr);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    read_var_road::ScriptedDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::WriteTrue, ""};
+    Wib_SetReadVarDialogs(&dialogs);
+    // Cells of 80 by 40 (ratio 2 at 100 %): the rung start [0,0], the
+    // contacts TRUE [1,0] and Full [2,0].
+    const auto clickCell = [&](int x) {
+        QTest::mouseDClick(ld->viewport(), Qt::LeftButton, {}, QPoint(x * 80 + 40, 20));
+        NakRect range;
+        ld->GetSel(&range);
+        return range.left == x && range.top == 0;
+    };
+    for (int x : {0, 1}) {
+        EXPECT_TRUE(clickCell(x)) << x;
+        EXPECT_TRUE(dialogs.shown.empty()) << x;
+    }
+    ASSERT_TRUE(clickCell(2));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{4}; }))
+        << testing::PrintToString(Active());
+    Wib_SetReadVarDialogs(nullptr);
+    app_->GetMainFrame()->OnDebugMode(0, 0);
 }
 
 }  // namespace orkfc_simulation_road

@@ -120,6 +120,24 @@ TEST_F(ControlFixture, FunctionKeysInsertContactCoilAndBlockAndUndoRedoThem) {
     Shot("nak_ld_control_keys.png");
 }
 
+// A limited program takes contacts and blocks from the keys, but F5 (coil)
+// and F9 (jump) add nothing; unlimited again, F5 ends the rung with a coil.
+TEST_F(ControlFixture, ALimitedProgramTakesNoCoilOrJumpFromTheKeys) {
+    Load("PROGRAM P\n#info= LD\n#end_info\nEND_PROGRAM\n");
+    ctrl.GetProg().SetLimit(1);
+    Key(Qt::Key_F2);
+    ASSERT_EQ(Sel(), (NakRect{1, 0, 1, 0}));
+    const std::string contact = ctrl.GetProg().GetSourceText();
+    for (int key : {Qt::Key_F5, Qt::Key_F9}) {
+        Key(key);
+        EXPECT_EQ(ctrl.GetProg().GetSourceText(), contact) << key;
+    }
+    ctrl.GetProg().SetLimit(0);
+    Key(Qt::Key_F5);
+    EXPECT_EQ(ctrl.GetProg().RungsText(0, 0),
+              "BOF\n(**) SOR [0,1] (**) (**) XIC [1,0] (**) (**) OTE [2,0] (**) (**) EOR [3,0]\nEOF\n");
+}
+
 TEST_F(ControlFixture, ReadOnlyRefusesEditsAndSaysNothing) {
     Load(kGolden);
     const std::string before = ctrl.GetProg().GetSourceText();
