@@ -27,6 +27,10 @@ public:
     virtual bool FBDepth(int32_t type, int32_t library, const std::string& path, int& depth) const = 0;
     // What the debugger appends to reach an elementary member of the type.
     virtual std::string DisplayMember(int32_t type, int32_t library) const = 0;
+    // Follows "<instance>.<member>..." from the instance's block type (type
+    // and library in) to the type of the last member (out); false when the
+    // path names no member.
+    virtual bool MemberType(const std::string& path, int32_t& type, int32_t& library) const = 0;
 };
 
 // The lookup over the view's variable list and the database server.
@@ -38,6 +42,7 @@ public:
     bool Global(const std::string& name, Found& found) const override;
     bool FBDepth(int32_t type, int32_t library, const std::string& path, int& depth) const override;
     std::string DisplayMember(int32_t type, int32_t library) const override;
+    bool MemberType(const std::string& path, int32_t& type, int32_t& library) const override;
 
 private:
     Bosk_CListVar& m_list;
