@@ -50,6 +50,20 @@ protected:
         for (int32_t line : lines) records.push_back(Breakpoint(r.configRef, r.resourceRef, r.pouRef, line));
         return vekdbg::ListAnswer(records);
     }
+    // A function block Toggle in ST (POU 103) of resource Res<resource>
+    // and an instance Tog of it in the POU `owner`; its source's path.
+    std::string AddToggle(int resource, int owner, int pouOrder, int symbolOrder) {
+        const std::string r = std::to_string(resource);
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+            "VALUES (103, 'Toggle', " + r + ", 3, 2, 4, " + std::to_string(pouOrder) + ");"
+            "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
+            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "RefDirection, \"Order\") VALUES ('Tog', 2, " + std::to_string(owner) + ", 2, 103, 3, 3, " +
+            std::to_string(symbolOrder) + ");");
+        const std::string toggle = Sample("Config1/Res" + r + "/Toggle.stf");
+        zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\nQ := NOT Q;\r\nEND_FUNCTION_BLOCK");
+        return toggle;
+    }
     void EnterTestMode() {
         app_->m_nTestModeFlag = 0;
         Frame()->OnWorkbenchTestMode(true, true);
@@ -221,13 +235,7 @@ TEST_F(VekDebugRoad, DebugFBOnAnFbdBlockOpensTheInstanceOfAUserBlock) {
         ~FbdOpener() { Vek_CDocTemplate::SetFbdOpener(nullptr); }
     } opener;
     // Res1 gains a function block Toggle in ST and Main an instance Tog.
-    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
-        "VALUES (103, 'Toggle', 1, 3, 2, 4, 3);"
-        "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
-        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-        "RefDirection, \"Order\") VALUES ('Tog', 2, 122, 2, 103, 3, 3, 9);");
-    const std::string toggle = Sample("Config1/Res1/Toggle.stf");
-    zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\nQ := NOT Q;\r\nEND_FUNCTION_BLOCK");
+    const std::string toggle = AddToggle(1, 122, 3, 9);
     ASSERT_TRUE(Start(Counter()));
     auto* doc = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(Sample("Config1/Res1/Main.stf")));
     ASSERT_NE(doc, nullptr);
@@ -650,13 +658,7 @@ TEST(VekDebugFB, TheInstanceNameFollowsTheDocumentsInstance) {
 TEST_F(VekDebugRoad, DebugFBOpensTheBlockOfTheSelectedInstanceOnly) {
     // Res2 gains a function block Toggle in ST and Blinker an instance Tog
     // of it.
-    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
-        "VALUES (103, 'Toggle', 2, 3, 2, 4, 2);"
-        "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
-        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-        "RefDirection, \"Order\") VALUES ('Tog', 2, 102, 2, 103, 3, 3, 2);");
-    const std::string toggle = Sample("Config1/Res2/Toggle.stf");
-    zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\nQ := NOT Q;\r\nEND_FUNCTION_BLOCK");
+    const std::string toggle = AddToggle(2, 102, 2, 2);
     zamtest::WriteText(Blinker(), "PROGRAM Blinker\r\nTog();\r\nLamp := Tog.Q;\r\nEND_PROGRAM");
     ASSERT_TRUE(Start(Blinker()));
     Vek_CViewIL* view = ActiveView();
