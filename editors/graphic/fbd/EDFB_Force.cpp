@@ -197,6 +197,7 @@ EDFB_SMonitorName EDFB_ComputeMonitoringName(const std::string& name, const std:
             else if (parameter && !suffix.empty()) result.name += "@" + suffix;
         }
     }
+    result.lookupName = lookupName;
     result.name = DebuggerUpper(result.name);
     return result;
 }

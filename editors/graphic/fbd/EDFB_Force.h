@@ -76,6 +76,9 @@ struct EDFB_SMonitorName {
     std::string name;
     uint16_t ioFlag = 0;
     bool declared = false;  // a local, parameter or global
+    // The name looked for among the IEC 61499 blocks of the diagram (the
+    // variable, qualified for a parameter, without any "@" qualifier).
+    std::string lookupName;
 };
 EDFB_SMonitorName EDFB_ComputeMonitoringName(const std::string& name, const std::string& instancePath,
                                              const std::string& pouName, const EDFB_IForceLookup& lookup);
