@@ -39,6 +39,7 @@
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/profile/Profile.h"
+#include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 
 namespace fbdview {
@@ -990,6 +991,7 @@ TEST_F(FbdViewInFrame, WithoutManualInputTheVariableSelectorNamesTheElement) {
 
     QTest::mouseDClick(port, Qt::LeftButton, {}, inStart);
     ASSERT_TRUE(selector.IsSelecting());
+    if (selector.Dialog()) Screenshot("fbd_view_variable_selector.png", selector.Dialog());
     selector.Gwi_NotifySymbolSelection(view, 0, nullptr, "Lamp");
     EXPECT_EQ(start->GetName(), "Lamp");
     EXPECT_TRUE(doc->IsModified());
