@@ -47,6 +47,13 @@ void Vek_LogMarks(const void* view, const std::string& pouName, const std::vecto
     WriteOnce(view, Vek_MarksLine(pouName, marks));
 }
 
+void Vek_LogRungMarks(const void* view, const std::string& pouName,
+                      const std::vector<std::pair<int32_t, int32_t>>& marks) {
+    std::string line = "rungs " + pouName;
+    for (const auto& [rung, state] : marks) line += " " + std::to_string(rung) + ":" + std::to_string(state);
+    WriteOnce(view, line);
+}
+
 void Vek_LogSpyValues(const std::vector<std::pair<std::string, std::string>>& rows) {
     static const char kSpyKey = 0;
     std::string line = "spy";

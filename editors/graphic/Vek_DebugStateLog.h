@@ -13,6 +13,10 @@
 // `view` tells the views apart; a line is written only when the marks of
 // that view differ from the ones it last wrote.
 void Vek_LogMarks(const void* view, const std::string& pouName, const std::vector<Vek_CDebugMargin::Mark>& marks);
+// The LD view's rung marks as "rungs <POU> <rung>:<state> ..." (states
+// as the LD control keeps them, rungs without a mark left out).
+void Vek_LogRungMarks(const void* view, const std::string& pouName,
+                      const std::vector<std::pair<int32_t, int32_t>>& marks);
 // The view is gone: its next marks are written whatever they are.
 void Vek_ForgetMarks(const void* view);
 // The spy list's rows as "spy <name>=<value> ..." (the same log; a line

@@ -21,6 +21,7 @@
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_COutputBar.h"
+#include "editors/graphic/Vek_DebugStateLog.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_Strings.h"
@@ -174,6 +175,7 @@ Vek_CViewLD::Vek_CViewLD(Vek_CDocLD& document, QWidget* parent)
 Vek_CViewLD::~Vek_CViewLD() {
     m_lockTimer.stop();
     m_doc.RemoveView(this);
+    Vek_ForgetMarks(this);
     if (m_pReader) m_pReader->RemoveAllVar();
     m_pReader.reset();
 }
@@ -772,7 +774,18 @@ void Vek_CViewLD::WriteLDModeInfo(int mode) {
     if (Vek_CApp* app = LdApp()) vek_ld::WriteModeInfo(app->m_strProjectFolder, mode);
 }
 
-void Vek_CViewLD::RepaintControl() { m_pCtrl->viewport()->update(); }
+void Vek_CViewLD::RepaintControl() {
+    m_pCtrl->viewport()->update();
+    if (!Vek_IsStateLogOn()) return;
+    // What the rungs show, for a program that watches this editor from outside.
+    std::vector<std::pair<int32_t, int32_t>> marks;
+    for (int32_t rung = 1;; ++rung) {
+        const int32_t state = m_pCtrl->GetRungBreakpoint(rung);
+        if (state == nak_mark::kPastLast) break;
+        if (state > 0) marks.emplace_back(rung, state);
+    }
+    Vek_LogRungMarks(this, m_doc.GetPOUName(), marks);
+}
 
 void Vek_CViewLD::SetCellFactor(int& factor, int value) {
     if (value < 1 || value > 5) return;
@@ -1114,6 +1127,12 @@ void Vek_CViewLD::FindMatching(bool coil) {
 void Vek_CViewLD::SetRungBreakpoint(int state, int rung) {
     m_pCtrl->SetRungBreakpoint(state, rung);
     RepaintControl();
+}
+
+void Vek_CViewLD::SetCursorOnRung(int column, int rung) {
+    const auto& prog = m_pCtrl->GetProg();
+    const int row = rung >= 1 && rung <= prog.RungCount() ? prog.RungElementRow(rung - 1) : 0;
+    SetCursorPosition(column, row);
 }
 
 void Vek_CViewLD::OnBreakpointList(const void* data, size_t size) {

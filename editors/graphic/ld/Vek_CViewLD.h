@@ -97,7 +97,9 @@ public:
     int GetSelectedRungPos() override { return m_pCtrl->GetSelectedRungPos(); }
     int GetRungBreakpoint(int rung) override { return m_pCtrl->GetRungBreakpoint(rung); }
     void SetRungBreakpoint(int state, int rung) override;
-    void SetCursorPosition(int x, int y) override { m_pCtrl->SetCursorPosition(NakPoint{x, y}, 0); }
+    void SetCursorOnRung(int column, int rung) override;
+    // Moves the cell cursor (column, row).
+    void SetCursorPosition(int x, int y) { m_pCtrl->SetCursorPosition(NakPoint{x, y}, 0); }
 
     // ---- debug monitoring ----
     // Message 1049: the program entered or left test mode.

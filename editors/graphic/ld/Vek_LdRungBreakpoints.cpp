@@ -139,7 +139,7 @@ bool Vek_CLdRungBreakpoints::ShowCurrentPosition(const void* answer, size_t rece
         if (marked != state) m_marks.SetRungBreakpoint(marked, rung);
         m_nCurrentRung = rung;
     }
-    m_marks.SetCursorPosition(1, m_nCurrentRung);
+    m_marks.SetCursorOnRung(1, m_nCurrentRung);
     return true;
 }
 

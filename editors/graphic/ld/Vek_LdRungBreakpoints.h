@@ -23,8 +23,9 @@ public:
     // value a rung without a mark.
     virtual int GetRungBreakpoint(int rung) = 0;
     virtual void SetRungBreakpoint(int state, int rung) = 0;
-    // Moves the cell cursor (column, row).
-    virtual void SetCursorPosition(int x, int y) = 0;
+    // Moves the cell cursor to a column of a rung's first row (rungs from
+    // 1; 0 the top row).
+    virtual void SetCursorOnRung(int column, int rung) = 0;
 };
 
 class Vek_CLdRungBreakpoints {

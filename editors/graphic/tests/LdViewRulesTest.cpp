@@ -137,7 +137,7 @@ public:
     void SetRungBreakpoint(int state, int rung) override {
         if (rung >= 1 && rung <= static_cast<int>(marks.size())) marks[static_cast<size_t>(rung - 1)] = state;
     }
-    void SetCursorPosition(int x, int y) override { cursor = {x, y}; }
+    void SetCursorOnRung(int x, int y) override { cursor = {x, y}; }
     std::vector<int> marks;
     int selected = -1;
     std::pair<int, int> cursor{-1, -1};

@@ -265,6 +265,8 @@ TEST_F(LdView, RungBreakpointsGoToTheWorkbenchAndTheStoppedRungIsMarked) {
            vekdbg::Answer().I32(0).Record(vekdbg::Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 2)).bytes);
     EXPECT_EQ(view->GetRungBreakpoint(2), nak_mark::kCurrentOnBreakpoint);
     EXPECT_EQ(view->Breakpoints().GetCurrentRung(), 2);
+    // The cursor goes to that rung.
+    EXPECT_EQ(view->GetSelectedRungPos(), 2);
     Screenshot("ld-view-breakpoint.png");
     // Running again: the mark goes, the breakpoint stays.
     answer(VEK_ANS_STEPPING, vekdbg::Answer().I32(3).I32(refs.resourceNumber).I32(refs.pouRef).Zeros(20).bytes);

@@ -203,6 +203,29 @@ protected:
     Zam_CResource* Resource(const std::string& name) {
         return dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement(name, ZAM_TYPE_RESOURCE));
     }
+    // `name` opened from the workbench, as its double click does; false
+    // when no window of Vek with the resource and POU in its title shows.
+    bool OpenInVek(const std::string& name, Zam_CProgram*& program) {
+        program = dynamic_cast<Zam_CProgram*>(app_->GetOpenProject()->FindElement(name, ZAM_TYPE_PROGRAM));
+        if (!program) return false;
+        document_->OpenElement(program, nullptr);
+        const bool shown = WaitUntil(
+            [&] {
+                window_ = X("search --onlyvisible --name \"Res1 - " + name + "\"");
+                window_ = window_.substr(0, window_.find('\n'));
+                return !window_.empty();
+            },
+            30000);
+        if (shown) editorPid_ = X("getwindowpid " + window_);
+        return shown;
+    }
+    // Build, download and simulate; true once the simulator runs Res1.
+    bool BuildAndSimulate() {
+        frame_->UpdateCommandStates();
+        if (!frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_SIMULATE)) return false;
+        return WaitUntil([this] { return frame_->IsDebugging() && frame_->IsSimulating(); }, 180000) &&
+               WaitUntil([this] { return Resource("Res1")->GetDebugState() != ZAM_DEBUG_NONE; }, 10000);
+    }
 
     std::unique_ptr<PrivateDisplay> display_;
     std::string log_;
@@ -212,19 +235,8 @@ protected:
 
 TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArrowFollowsTheSteps) {
     // Counter opened from the workbench, as its double click does.
-    auto* counter =
-        dynamic_cast<Zam_CProgram*>(app_->GetOpenProject()->FindElement("Counter", ZAM_TYPE_PROGRAM));
-    ASSERT_NE(counter, nullptr);
-    document_->OpenElement(counter, nullptr);
-    ASSERT_TRUE(WaitUntil(
-        [this] {
-            window_ = X("search --onlyvisible --name \"Res1 - Counter\"");
-            window_ = window_.substr(0, window_.find('\n'));
-            return !window_.empty();
-        },
-        30000))
-        << "no window of Vek";
-    editorPid_ = X("getwindowpid " + window_);
+    Zam_CProgram* counter = nullptr;
+    ASSERT_TRUE(OpenInVek("Counter", counter)) << "no window of Vek";
     // The window title, from the editor's process: the resource number and
     // name, the POU and its (empty) comment, then the program.
     EXPECT_EQ(X("getwindowname " + window_).rfind("1: Res1 - Counter (*  *)", 0), 0u)
@@ -233,11 +245,7 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     ASSERT_TRUE(WaitForMarks("marks Counter")) << testing::PrintToString(LogLines());
 
     // Build, download and simulate.
-    frame_->UpdateCommandStates();
-    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_SIMULATE));
-    ASSERT_TRUE(WaitUntil([this] { return frame_->IsDebugging() && frame_->IsSimulating(); }, 180000))
-        << testing::PrintToString(OutputLines());
-    ASSERT_TRUE(WaitUntil([this] { return Resource("Res1")->GetDebugState() != ZAM_DEBUG_NONE; }, 10000));
+    ASSERT_TRUE(BuildAndSimulate()) << testing::PrintToString(OutputLines());
     // While debugging the document cannot be edited, and the title says so
     // (the document's title, then the program's).
     EXPECT_TRUE(WaitUntil([this] { return WindowName() == "1: Res1 - Counter (*  *) (read only) - Vek"; }, 5000))
@@ -339,6 +347,104 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     EXPECT_TRUE(WaitUntil([this] { return WindowName().find("(read only)") == std::string::npos; }, 5000))
         << WindowName();
     EXPECT_NE(WindowName().find("(*  *) - Vek"), std::string::npos) << WindowName();
+}
+
+// An LD program of Res1 after Stepper, opened in Vek's LD view, whose rung
+// marks Vek logs as "rungs Rungs <rung>:<state>" (1 breakpoint, 3 current
+// position, 4 current position on a breakpoint). Its two rungs:
+//   1 A -| |- ( ) B
+//   2 B -| |- ( ) C
+// Each rung's step is marked with the rung's number as its line, so a
+// breakpoint on rung 2 is the step before B is read into C.
+class LdRungRoadTest : public EditorDebugRoadTest {
+protected:
+    void SetUp() override {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+        std::string sql =
+            "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine,"
+            " RefLanguage, RefLocalization, \"Order\", GenerateDebugInfo)"
+            " VALUES (104, 'Rungs', 1, 1, '', 4, 4, 5, 1);"
+            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (104, 2, 0);";
+        int order = 0;
+        for (const char* name : {"A", "B", "C"})
+            sql += "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType,"
+                   " RefAttribute, RefDirection, InitialValue, \"Order\", CRCInitValueType, CRCInitValueDim)"
+                   " VALUES ('" + std::string(name) + "', 1, 104, 2, 1, 3, 3, 'FALSE', " + std::to_string(++order) +
+                   ", -1374664096, 1);";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        std::ofstream(install_.SampleProject() + "/Config1/Res1/Rungs.stf", std::ios::binary)
+            << "PROGRAM Rungs\r\n#info= RVL\r\nBOF\r\n"
+               "(**) SOR [0,1] (**) (**) XIC [1,0] (*A*) (**) OTE [2,0] (*B*) (**) EOR [3,0]\r\n"
+               "(**) SOR [0,2] (**) (**) XIC [1,0] (*B*) (**) OTE [2,0] (*C*) (**) EOR [3,0]\r\n"
+               "EOF\r\n#end_info\r\n#info= ID_MAX\r\nNextId=5\r\n#end_info\r\nEND_PROGRAM\r\n";
+        ASSERT_NO_FATAL_FAILURE(EditorDebugRoadTest::SetUp());
+    }
+};
+
+TEST_F(LdRungRoadTest, ARungBreakpointHaltsTheSimulatorAtThatRungAndMarksItAsCurrent) {
+    Zam_CProgram* rungs = nullptr;
+    ASSERT_TRUE(OpenInVek("Rungs", rungs)) << "no window of Vek";
+    ASSERT_TRUE(WaitForMarks("rungs Rungs")) << testing::PrintToString(LogLines());
+
+    ASSERT_TRUE(BuildAndSimulate()) << testing::PrintToString(OutputLines());
+    Zam_CResource* res1 = Resource("Res1");
+    EXPECT_TRUE(WaitUntil([this] { return WindowName().find("(read only)") != std::string::npos; }, 5000))
+        << WindowName();
+
+    // Down from the first row selects rung 2 (each rung one row high);
+    // Alt+F12 sets its breakpoint: the workbench keeps it as line 2 of
+    // Rungs, finds its step and sets it on the simulator.
+    Keys("Up Up Down alt+F12");
+    ASSERT_TRUE(WaitForMarks("rungs Rungs 2:1")) << testing::PrintToString(LogLines());
+    Zam_CStepDebug* stepDebug = app_->GetOpenProject()->GetStepDebug();
+    ASSERT_TRUE(WaitUntil([stepDebug] { return stepDebug->GetCount() == 1; }, 5000));
+    EXPECT_EQ(stepDebug->GetAt(0)->lPOURef, rungs->GetReference());
+    EXPECT_EQ(stepDebug->GetAt(0)->lNumber1, 0);
+    EXPECT_EQ(stepDebug->GetAt(0)->lNumber2, 2);
+    EXPECT_EQ(stepDebug->GetAt(0)->nStatus, ZAM_BKP_SET) << testing::PrintToString(OutputLines());
+    EXPECT_GT(stepDebug->GetAt(0)->lIndex, 0);
+
+    // Started, Res1 halts at the breakpoint of rung 2, its only one. A halt
+    // is no step: the view marks no current rung yet.
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+    ASSERT_TRUE(WaitUntil([res1] { return res1->GetDebugState() == ZAM_DEBUG_BREAK; }, 20000))
+        << res1->GetDebugState();
+    EXPECT_EQ(LastMarks("rungs Rungs"), "rungs Rungs 2:1");
+
+    // A breakpoint on rung 1 as well; in real time Res1 runs on from rung 2
+    // into the next cycle and halts at rung 1. Alt+F8 steps: the next step
+    // is rung 2's, which the view marks as the current rung on its
+    // breakpoint from the debugger's answer.
+    Keys("Up alt+F12");
+    ASSERT_TRUE(WaitForMarks("rungs Rungs 1:1 2:1")) << testing::PrintToString(LogLines());
+    ASSERT_TRUE(WaitUntil([stepDebug] { return stepDebug->GetCount() == 2; }, 5000));
+    EXPECT_EQ(stepDebug->GetAt(1)->lNumber2, 1);
+    EXPECT_EQ(stepDebug->GetAt(1)->nStatus, ZAM_BKP_SET) << testing::PrintToString(OutputLines());
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_REAL_TIME_MODE));
+    ASSERT_TRUE(WaitUntil([res1] { return res1->GetDebugState() == ZAM_DEBUG_BREAK; }, 20000))
+        << res1->GetDebugState();
+    Keys("alt+F8");
+    ASSERT_TRUE(WaitForMarks("rungs Rungs 1:1 2:4")) << testing::PrintToString(LogLines());
+    EXPECT_EQ(res1->GetDebugState(), ZAM_DEBUG_STEPPING);
+    Picture("vek-road-ld-current-rung.png");
+
+    // Alt+F12 on both rungs removes the breakpoints (rung 2 stays current);
+    // in real time Res1 runs on (state 1, running, no code kept on the
+    // target) and no rung is current any more.
+    Keys("Up Up Down alt+F12");
+    ASSERT_TRUE(WaitForMarks("rungs Rungs 1:1 2:3")) << testing::PrintToString(LogLines());
+    Keys("Up alt+F12");
+    ASSERT_TRUE(WaitForMarks("rungs Rungs 2:3")) << testing::PrintToString(LogLines());
+    ASSERT_TRUE(WaitUntil([stepDebug] { return stepDebug->GetCount() == 0; }, 5000));
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_REAL_TIME_MODE));
+    EXPECT_TRUE(WaitForMarks("rungs Rungs")) << testing::PrintToString(LogLines());
+    EXPECT_TRUE(WaitUntil([res1] { return res1->GetDebugState() == ZAM_DEBUG_RUN_NOCODE; }, 10000))
+        << res1->GetDebugState();
 }
 
 }  // namespace editor_debug_road_test
