@@ -860,6 +860,16 @@ void EDFB_CView::BeginInPlaceEdit(EDFB_CElt& element, bool comment) {
     InvalidateView();
 }
 
+void EDFB_CView::OnVariableChosen(bool cancelled, Gwi_CInterface* selector) {
+    if (cancelled) {
+        if (m_pCurrent == &m_place && m_undoLast) m_undoLast();
+    } else if (selector) {
+        MakeCurrent(m_choise);
+        m_choise.OnSymbolSelected(m_ctx, selector);
+    }
+    InvalidateView();
+}
+
 QWidget* EDFB_CView::InPlaceEditor() const {
     if (!m_pEdited) return nullptr;
     if (dynamic_cast<const EDFB_CEltComment*>(m_pEdited)) return m_pCommentEdit;

@@ -247,7 +247,18 @@ public:
     // the line edit, Ctrl+Enter in the comment, a click in the diagram, a
     // zoom or the zoom tool keep the text (one undo step when it changed);
     // Esc drops it.
-    void EditName(EDFB_CElt& element) override { BeginInPlaceEdit(element, false); }
+    // Outside the program's Manual Input option the variable selector
+    // chooses a name instead: the hook answers true when it took the name
+    // input over (also when the project could not be saved first).
+    void EditName(EDFB_CElt& element) override {
+        if (!(m_chooseName && m_chooseName(element))) BeginInPlaceEdit(element, false);
+    }
+    void SetNameChooserHook(std::function<bool(EDFB_CElt&)> hook) { m_chooseName = std::move(hook); }
+    // The variable selector's answer: a cancelled choice while an element
+    // is being placed drops that placement (through the hook); a choice
+    // goes to the single selected element.
+    void OnVariableChosen(bool cancelled, Gwi_CInterface* selector);
+    void SetUndoLastHook(std::function<void()> hook) { m_undoLast = std::move(hook); }
     void EditComment(EDFB_CElt& element) override { BeginInPlaceEdit(element, true); }
     void EndInPlaceEdit(bool keep);
     EDFB_CElt* InPlaceElement() const { return m_pEdited; }
@@ -327,6 +338,8 @@ private:
     EDFB_CPAPaste::Writer m_write;
     EDFB_CPAPaste::Reader m_read;
     UndoHook m_undo;
+    std::function<bool(EDFB_CElt&)> m_chooseName;
+    std::function<void()> m_undoLast;
     std::function<void()> m_modified;
     std::function<void()> m_save;
     std::function<void()> m_shownArea;

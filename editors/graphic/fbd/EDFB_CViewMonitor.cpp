@@ -9,6 +9,7 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "debugger/reader/Wib_CReadVar.h"
@@ -146,6 +147,24 @@ void EDFB_CViewMonitor::PlaceElement(EDFB_CElt& element, EDFB_CElt* block1499) c
     element.SetResourceNumber(place.number);
 }
 
+EDFB_CElt* EDFB_CViewMonitor::VisibleBlock1499(const std::string& name, int32_t resource,
+                                               const EDFB_SRect& visible) const {
+    for (EDFB_CElt* e : m_doc.GetElements())
+        if (e->GetKind() == EDFB_KIND_BLOCK1499 && e->GetResourceReference() == resource &&
+            Upper(e->GetName()) == Upper(name) && e->IntersectsRect(visible))
+            return e;
+    return nullptr;
+}
+
+bool EDFB_CViewMonitor::IsLocalInstanceOfResource(Ruk_CDataServer& server, const std::string& name,
+                                                  int32_t resource) {
+    Ruk_CObList instances;
+    if (!server.DsGetVariablesInstanceOfResource(instances, resource)) return false;
+    for (const auto* symbol : instances.OfType<Ruk_CTSymbols>())
+        if (Upper(symbol->m_Name) == Upper(name)) return symbol->m_RefScope == 2;
+    return false;
+}
+
 std::string EDFB_CViewMonitor::ReadKey(const std::string& name, const EDFB_CElt& element) {
     return name + '\n' + element.GetConfigurationName() + '\n' + element.GetResourceName();
 }
@@ -179,9 +198,20 @@ void EDFB_CViewMonitor::RegisterVisibleVariables() {
     std::multimap<std::string, EDFB_CElt*> ready;
     std::map<EDFB_CElt*, uint16_t> ioFlags;
     const auto take = [&](EDFB_CElt& element, const std::string& shownName, EDFB_CElt* block1499) {
-        const EDFB_SMonitorName resolved =
+        EDFB_SMonitorName resolved =
             EDFB_ComputeMonitoringName(shownName, m_doc.m_strInstance, m_doc.GetPOUName(), lookup);
         if (resolved.name.empty()) return resolved.name;
+        // A variable that names a visible IEC 61499 block of its resource
+        // lives on that block's resource; a block instance local to a POU
+        // there is read after the POU.
+        const int32_t resource =
+            element.GetResourceReference() != -1 ? element.GetResourceReference() : m_doc.m_lRefResource;
+        if (EDFB_CElt* carrier = VisibleBlock1499(resolved.lookupName, resource, visible)) {
+            if (resolved.name.find('@') == std::string::npos && app != nullptr &&
+                IsLocalInstanceOfResource(app->GetDataServer(), resolved.lookupName, resource))
+                resolved.name += "@" + Upper(m_doc.GetPOUName());
+            block1499 = carrier;
+        }
         PlaceElement(element, block1499);
         ioFlags[&element] = resolved.ioFlag;
         ready.emplace(resolved.name, &element);

@@ -22,6 +22,7 @@ class EDFB_CDoc;
 class EDFB_CElt;
 class EDFB_CView;
 class Wib_CReadVar;
+class Ruk_CDataServer;
 
 class EDFB_CViewMonitor : public QObject, public Wib_IReadVarWindow {
 public:
@@ -78,6 +79,11 @@ private:
     Place DocumentPlace() const;
     EDFB_SRect VisibleUnits() const;
     void PlaceElement(EDFB_CElt& element, EDFB_CElt* block1499) const;
+    // The visible IEC 61499 block of that name on that resource, if any.
+    EDFB_CElt* VisibleBlock1499(const std::string& name, int32_t resource, const EDFB_SRect& visible) const;
+    // Whether the first block instance of that name among the resource's
+    // is local to a POU.
+    static bool IsLocalInstanceOfResource(Ruk_CDataServer& server, const std::string& name, int32_t resource);
     static std::string ReadKey(const std::string& name, const EDFB_CElt& element);
     void ReadAtOnce(const std::string& name, EDFB_CElt& element);
     bool DefinitionOf(const EDFB_CElt& element, std::string& definition) const;

@@ -38,6 +38,13 @@ std::string AfterDots(const std::string& text, int count) {
     return text.substr(at);
 }
 
+// The "." separated components of an instance path (none when empty).
+int ComponentCount(const std::string& path) {
+    if (path.empty()) return 0;
+    const std::string plain = path.substr(0, path.find('@'));
+    return static_cast<int>(std::count(plain.begin(), plain.end(), '.')) + 1;
+}
+
 }  // namespace
 
 bool EDFB_CListVarLookup::Local(const std::string& name, Found& found) const {
@@ -67,6 +74,17 @@ std::string EDFB_CListVarLookup::DisplayMember(int32_t type, int32_t library) co
     std::string member;
     if (m_pServer) m_pServer->DsGetDisplayMemberForRefDefType(type, library, member, "", 0, 0, 0);
     return member;
+}
+
+bool EDFB_CListVarLookup::MemberType(const std::string& path, int32_t& type, int32_t& library) const {
+    int32_t typeOut = 0, libraryOut = 0;
+    std::string member;
+    int depth = 0;
+    m_list.GetFBParameterDepthAndLockability(type, library, path, typeOut, member, depth, libraryOut);
+    if (member.empty()) return false;
+    type = typeOut;
+    library = libraryOut;
+    return true;
 }
 
 EDFB_SForceTarget EDFB_ComputeForceTarget(const EDFBCtx& ctx, const std::string& name,
@@ -164,6 +182,13 @@ EDFB_SMonitorName EDFB_ComputeMonitoringName(const std::string& name, const std:
         result.name = instancePath.empty() ? name : EDFB_QualifyByInstancePath(name.substr(0, name.find('@')), instancePath);
     }
     result.declared = local || parameter || global;
+    // The display member of an instance's member is its own type's: the
+    // path walked starts at the instance (after the instance path's
+    // components for a parameter).
+    if (result.declared && found.instance && name.find_first_of(".[") != std::string::npos) {
+        const std::string path = parameter ? AfterDots(result.name, ComponentCount(instancePath)) : name;
+        lookup.MemberType(path, found.type, found.library);
+    }
     if (result.declared) {
         const std::string member = lookup.DisplayMember(found.type, found.library);
         if (!member.empty()) {
@@ -172,6 +197,7 @@ EDFB_SMonitorName EDFB_ComputeMonitoringName(const std::string& name, const std:
             else if (parameter && !suffix.empty()) result.name += "@" + suffix;
         }
     }
+    result.lookupName = lookupName;
     result.name = DebuggerUpper(result.name);
     return result;
 }

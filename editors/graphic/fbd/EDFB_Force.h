@@ -27,6 +27,10 @@ public:
     virtual bool FBDepth(int32_t type, int32_t library, const std::string& path, int& depth) const = 0;
     // What the debugger appends to reach an elementary member of the type.
     virtual std::string DisplayMember(int32_t type, int32_t library) const = 0;
+    // Follows "<instance>.<member>..." from the instance's block type (type
+    // and library in) to the type of the last member (out); false when the
+    // path names no member.
+    virtual bool MemberType(const std::string& path, int32_t& type, int32_t& library) const = 0;
 };
 
 // The lookup over the view's variable list and the database server.
@@ -38,6 +42,7 @@ public:
     bool Global(const std::string& name, Found& found) const override;
     bool FBDepth(int32_t type, int32_t library, const std::string& path, int& depth) const override;
     std::string DisplayMember(int32_t type, int32_t library) const override;
+    bool MemberType(const std::string& path, int32_t& type, int32_t& library) const override;
 
 private:
     Bosk_CListVar& m_list;
@@ -71,6 +76,9 @@ struct EDFB_SMonitorName {
     std::string name;
     uint16_t ioFlag = 0;
     bool declared = false;  // a local, parameter or global
+    // The name looked for among the IEC 61499 blocks of the diagram (the
+    // variable, qualified for a parameter, without any "@" qualifier).
+    std::string lookupName;
 };
 EDFB_SMonitorName EDFB_ComputeMonitoringName(const std::string& name, const std::string& instancePath,
                                              const std::string& pouName, const EDFB_IForceLookup& lookup);

@@ -28,6 +28,7 @@
 #include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/Zoph/Zoph.h"
 #include "platform/profile/Profile.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 #include "toolchain/controller/Tov_Exports.h"
 
 namespace {
@@ -343,6 +344,21 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     view->SetOpenBlockHook([doc](EDFB_CElt& block) {
         if (IsTestModeOn()) DebugBlock(*doc, block);
     });
+    // Names come from the variable selector unless the user chose Manual
+    // Input; the selector answers later.
+    view->SetNameChooserHook([doc, view, frame = QPointer<Vek_CMainFrame>(mainFrame)](EDFB_CElt& element) {
+        Vek_CApp* program = Vek_CApp::Get();
+        if (!program || !frame || frame->m_bManualInput) return false;
+        if (!doc->SaveModifiedProject()) return true;
+        Gwi_CInterface& selector = program->GetVariableSelector();
+        selector.OnSymbolSelected = [](QWidget* owner, int cancelled, Gwi_CInterface* chosen) {
+            if (auto* target = qobject_cast<EDFB_CView*>(owner)) target->OnVariableChosen(cancelled != 0, chosen);
+        };
+        selector.Gwi_ShowDialog(&program->GetDataServer(), view, 0, element.GetName(), doc->GetPathName(), 0, 0, 0, 0,
+                                nullptr);
+        return true;
+    });
+    view->SetUndoLastHook([doc] { doc->OnEditUndo(); });
     view->SetDocument(doc);
     view->SetProgramCommands([doc, view](int id) { return ProgramCommand(*doc, *view, id); },
                              [doc, view](int id) { return ProgramCommandState(*doc, *view, id); });

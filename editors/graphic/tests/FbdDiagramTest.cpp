@@ -858,6 +858,14 @@ struct ForceLookup : EDFB_IForceLookup {
         return path.find("INNER") == std::string::npos;
     }
     std::string DisplayMember(int32_t type, int32_t) const override { return type == 50 ? "[0].Value" : ""; }
+    // The member ARR of a block instance is an array like the local ARR.
+    bool MemberType(const std::string& path, int32_t& type, int32_t&) const override {
+        const std::string upper = QString::fromStdString(path).toUpper().toStdString();
+        const size_t dot = upper.find('.');
+        if (dot == std::string::npos) return false;
+        type = upper.substr(dot + 1, 3) == "ARR" ? 50 : 2;
+        return true;
+    }
 };
 
 }  // namespace
@@ -910,6 +918,10 @@ TEST(FbdDiagram, MonitoringNamesFollowWhereTheVariableLives) {
         {"", "G", "G", 0},
         {"I1.I2", "P", "I1.I2.P", 0},
         {"PROG1.FB1@RES1", "P.Q", "PROG1.FB1.P.Q@RES1", 0},
+        // An instance's member shows its own type's display member.
+        {"", "T1.Arr", "T1.ARR[0].VALUE@MAIN", 0},
+        {"", "T1.Q", "T1.Q@MAIN", 0},
+        {"PROG1.FB1@RES1", "P.Arr", "PROG1.FB1.P.ARR[0].VALUE@RES1", 0},
         {"", "__MO_12", "__MO_12@MAIN", 0},
         {"I1", "__MO_7", "I1.__MO_7", 0},
         {"I1", "Other", "I1.OTHER", 0},

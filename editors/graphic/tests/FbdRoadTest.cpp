@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QToolTip>
 #include <set>
+#include <tuple>
 
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
@@ -307,5 +308,49 @@ TEST_F(FbdRoad, TheWindowRegistersWhatItShowsOnceAndLeavesConstantsOut) {
     // window, both Starts go.
     view->verticalScrollBar()->setValue(3990 * 5);
     EXPECT_EQ(registered(), (std::multiset<std::string>{"LAMP@MAIN"}));
+    monitor.Stop();
+}
+
+// A variable that names a visible IEC 61499 block of the document's
+// resource is read on that block's resource, and after the POU when the
+// block instance of that name is local to a POU of the resource; a block of
+// another resource does not carry it.
+TEST_F(FbdRoad, AVariableNamingAnIec61499BlockIsReadOnThatBlocksResource) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    // Res1 gains a program Pumps with the block instances Pump and Valve.
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+        "VALUES (104, 'Pumps', 1, 1, 2, 4, 3);"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (104, 1, 0);"
+        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, \"Order\") VALUES ('Pump', 2, 104, 2, 103, 3, 3, 1), ('Valve', 2, 104, 2, 103, 3, 3, 2);");
+    ASSERT_TRUE(Start(main));
+    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    view = Frame()->findChild<EDFB_CView*>();
+    ASSERT_NE(view, nullptr);
+    const int32_t own = doc->m_lRefResource;
+    auto* pump = new EDFB_CEltVariable(0, "Pump", 10, 10, 25, 5);
+    auto* valve = new EDFB_CEltVariable(0, "Valve", 10, 20, 25, 5);
+    doc->GetElements().push_back(pump);
+    doc->GetElements().push_back(valve);
+    for (auto [name, resource, y] : {std::tuple{"Pump", own, 30}, {"Valve", own + 1, 50}}) {
+        auto* block = new EDFB_CEltFB1499();
+        block->SetName(name);
+        block->SetPosition({60, y});
+        block->SetSize({20, 10});
+        block->SetConfigurationReference(doc->m_lRefConfiguration);
+        block->SetResourceReference(resource);
+        doc->GetElements().push_back(block);
+    }
+    view->Context().UpdateExtents();
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+    ASSERT_TRUE(monitor.Start(install_->SampleProject()));
+    std::multiset<std::string> names;
+    for (const auto& [name, element] : monitor.Registered()) names.insert(name);
+    EXPECT_EQ(names, (std::multiset<std::string>{"PUMP@MAIN", "VALVE"}));
+    EXPECT_EQ(pump->GetResourceNumber(), own);
+    EXPECT_EQ(pump->GetResourceName(), "Res1");
     monitor.Stop();
 }

@@ -39,6 +39,8 @@
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/profile/Profile.h"
+#include "selectors/Gwi/Gwi_CDialogVariables.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 
 namespace fbdview {
 
@@ -882,9 +884,11 @@ TEST_F(FbdViewInFrame, MainFrameReachesTheViewAsAnFbdDiagramWithItsCommands) {
 
 // Names and comments are typed in place: a double click opens an edit over
 // the element with its text; Enter (a name) or a click in the diagram (a
-// comment) keeps what was typed as one undo step, Esc drops it.
+// comment) keeps what was typed as one undo step, Esc drops it. Names are
+// typed only with Manual Input on.
 TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
     ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->m_bManualInput = 1;
     Frame()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     QWidget* port = view->viewport();
@@ -963,6 +967,38 @@ TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
     EXPECT_EQ(note->GetName(), "line 1\nline 2");
     doc->OnEditUndo();
     EXPECT_EQ(note->GetName(), "old");
+}
+
+// Without Manual Input a double click on a variable opens the variable
+// selector, not an edit: the chosen name is taken as one undo step, a
+// cancelled choice changes nothing.
+TEST_F(FbdViewInFrame, WithoutManualInputTheVariableSelectorNamesTheElement) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->m_bManualInput = 0;
+    QWidget* port = view->viewport();
+    EDFB_CElt* start = EDFB_CDoc::FindElementByNumber(2, doc->GetElements());
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(start->GetName(), "Start");
+    const QPoint inStart(6 * 3 + 1, 12 * 5 + 2);
+    Gwi_CInterface& selector = app_->GetVariableSelector();
+    QTest::mouseClick(port, Qt::LeftButton, {}, inStart);
+    QTest::mouseDClick(port, Qt::LeftButton, {}, inStart);
+    EXPECT_EQ(view->InPlaceElement(), nullptr);
+    EXPECT_TRUE(selector.IsSelecting());
+    selector.Gwi_NotifySymbolSelection(view, 1, nullptr, "Ignored");
+    EXPECT_EQ(start->GetName(), "Start");
+    EXPECT_FALSE(doc->IsModified());
+
+    QTest::mouseDClick(port, Qt::LeftButton, {}, inStart);
+    ASSERT_TRUE(selector.IsSelecting());
+    if (selector.Dialog()) Screenshot("fbd_view_variable_selector.png", selector.Dialog());
+    selector.Gwi_NotifySymbolSelection(view, 0, nullptr, "Lamp");
+    EXPECT_EQ(start->GetName(), "Lamp");
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(doc->CanUndo());
+    doc->OnEditUndo();
+    EXPECT_EQ(start->GetName(), "Start");
+    EXPECT_FALSE(doc->CanUndo());
 }
 
 TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {

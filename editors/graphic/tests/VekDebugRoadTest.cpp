@@ -21,7 +21,9 @@
 #include "platform/profile/Profile.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
+#include "editors/graphic/fbd/EDFB_CDiagramView.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
+#include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/tests/VekLinkedEditorTest.h"
 #include "shared/views/CHScrollListBox.h"
@@ -47,6 +49,20 @@ protected:
         std::vector<Vek_SBreakPoint> records;
         for (int32_t line : lines) records.push_back(Breakpoint(r.configRef, r.resourceRef, r.pouRef, line));
         return vekdbg::ListAnswer(records);
+    }
+    // A function block Toggle in ST (POU 103) of resource Res<resource>
+    // and an instance Tog of it in the POU `owner`; its source's path.
+    std::string AddToggle(int resource, int owner, int pouOrder, int symbolOrder) {
+        const std::string r = std::to_string(resource);
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+            "VALUES (103, 'Toggle', " + r + ", 3, 2, 4, " + std::to_string(pouOrder) + ");"
+            "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
+            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "RefDirection, \"Order\") VALUES ('Tog', 2, " + std::to_string(owner) + ", 2, 103, 3, 3, " +
+            std::to_string(symbolOrder) + ");");
+        const std::string toggle = Sample("Config1/Res" + r + "/Toggle.stf");
+        zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\nQ := NOT Q;\r\nEND_FUNCTION_BLOCK");
+        return toggle;
     }
     void EnterTestMode() {
         app_->m_nTestModeFlag = 0;
@@ -208,6 +224,54 @@ TEST_F(VekDebugRoad, AnFbdViewTakesTheStateOfItsOwnResource) {
     EXPECT_EQ(doc->GetResourceState(), 0);
     Answer2024(VEK_ANS_RESOURCE_STATE, Answer().I32(res1.configRef).I32(res1.resourceRef).I32(kHalted).bytes);
     EXPECT_EQ(doc->GetResourceState(), kHalted);
+}
+
+// Debug FB on an FBD block: an instance of a function block of the project
+// opens that block's source for the instance; a standard block, which has
+// no source, opens nothing; the command waits for exactly one block.
+TEST_F(VekDebugRoad, DebugFBOnAnFbdBlockOpensTheInstanceOfAUserBlock) {
+    struct FbdOpener {
+        FbdOpener() { EDFB_InstallOpener(); }
+        ~FbdOpener() { Vek_CDocTemplate::SetFbdOpener(nullptr); }
+    } opener;
+    // Res1 gains a function block Toggle in ST and Main an instance Tog.
+    const std::string toggle = AddToggle(1, 122, 3, 9);
+    ASSERT_TRUE(Start(Counter()));
+    auto* doc = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(Sample("Config1/Res1/Main.stf")));
+    ASSERT_NE(doc, nullptr);
+    EDFB_CDiagramView* view = nullptr;
+    for (QWidget* w : doc->GetViews())
+        if (auto* v = dynamic_cast<EDFB_CDiagramView*>(w)) view = v;
+    ASSERT_NE(view, nullptr);
+    auto* tog = new EDFB_CEltFB();
+    tog->SetName("Tog");
+    tog->SetCategory(EDFB_CEltFB::kInstance);
+    doc->GetElements().push_back(tog);
+    EDFB_CElt* timer = nullptr;
+    for (EDFB_CElt* e : doc->GetElements())
+        if (e != tog && e->GetKind() == EDFB_KIND_BLOCK) timer = e;
+    ASSERT_NE(timer, nullptr);  // the sample's TON
+
+    EnterTestMode();
+    constexpr int kDebugFB = 829;
+    view->Context().ClearSelection();
+    EXPECT_EQ(view->CommandState(kDebugFB), 0);
+    view->Context().SelectList({tog, timer});
+    EXPECT_EQ(view->CommandState(kDebugFB), 0);
+
+    view->Context().SelectList({timer});
+    EXPECT_EQ(view->CommandState(kDebugFB), 1);
+    EXPECT_TRUE(view->OnCommand(kDebugFB));
+    EXPECT_TRUE(link.editedBlocks.empty());
+
+    view->Context().SelectList({tog});
+    EXPECT_EQ(view->CommandState(kDebugFB), 1);
+    EXPECT_TRUE(view->OnCommand(kDebugFB));
+    ASSERT_EQ(link.editedBlocks.size(), 1u);
+    const auto& edited = link.editedBlocks[0];
+    EXPECT_EQ(edited.language, 2);  // ST
+    EXPECT_TRUE(std::filesystem::equivalent(edited.path, toggle)) << edited.path;
+    EXPECT_EQ(edited.instance, "Tog@Main");
 }
 
 TEST_F(VekDebugRoad, AltF8StepsAResourceStoppedHaltedAtABreakpointOrAtAStepOnly) {
@@ -594,13 +658,7 @@ TEST(VekDebugFB, TheInstanceNameFollowsTheDocumentsInstance) {
 TEST_F(VekDebugRoad, DebugFBOpensTheBlockOfTheSelectedInstanceOnly) {
     // Res2 gains a function block Toggle in ST and Blinker an instance Tog
     // of it.
-    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
-        "VALUES (103, 'Toggle', 2, 3, 2, 4, 2);"
-        "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
-        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-        "RefDirection, \"Order\") VALUES ('Tog', 2, 102, 2, 103, 3, 3, 2);");
-    const std::string toggle = Sample("Config1/Res2/Toggle.stf");
-    zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\nQ := NOT Q;\r\nEND_FUNCTION_BLOCK");
+    const std::string toggle = AddToggle(2, 102, 2, 2);
     zamtest::WriteText(Blinker(), "PROGRAM Blinker\r\nTog();\r\nLamp := Tog.Q;\r\nEND_PROGRAM");
     ASSERT_TRUE(Start(Blinker()));
     Vek_CViewIL* view = ActiveView();
