@@ -27,7 +27,6 @@ const Text kTexts[] = {
     {VEK_IDS_WHEN_LOADING, "when loading %s"},
     {VEK_IDS_WHEN_SAVING, "when saving %s"},
     {VEK_IDS_NOT_INSTALLED, "This command is not available: its module is not part of this installation."},
-    {VEK_IDS_NOT_BUILT, "This command is not available yet in this version of the editor."},
     {VEK_IDS_LANGUAGE_NOT_BUILT,
      "The %s editor is not available yet in this version of the editor: %s cannot be opened."},
     {VEK_IDS_NO_READ_RIGHTS,

@@ -9,7 +9,6 @@ enum Vek_EString : int {
     VEK_IDS_READ_ONLY = 268,
     // Our own texts, numbered apart from the editor's numbered texts.
     VEK_IDS_SAVE_FAILED = 9101,
-    VEK_IDS_NOT_BUILT = 9102,
     VEK_IDS_LANGUAGE_NOT_BUILT = 9103,
     VEK_IDS_MODIFIED_FILES = 298,
     VEK_IDS_UNLOCK_READ_ONLY = 304,
