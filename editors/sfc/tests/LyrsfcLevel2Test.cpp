@@ -4,6 +4,7 @@
 // layout, the dialog's checks and the text view's word selection.
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -16,6 +17,7 @@
 #include "editors/sfc/level2/Lyrsf_CPropertiesDlg.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
+#include "selectors/Gwi/Gwi_CDialogVariables.h"
 
 namespace {
 
@@ -748,6 +750,145 @@ TEST_F(LyrsfcLevel2Test, FindReplaceCommandOpensTheServicesDialog) {
     EXPECT_EQ(opened[0].pou, "Fill");
     EXPECT_EQ(opened[0].scope, 3);
     EXPECT_EQ(opened[0].owner, reinterpret_cast<intptr_t>(Frame()));
+}
+
+// The step grid of S2 by keys. Choosing Boo for the last block opens the
+// variable selector: the variable picked becomes the name, edited with the
+// variable button, the code read-only, and an empty block is appended.
+// Cancelling it for that new block leaves the name empty (and no block
+// appended); the button opens the selector again for the name. Back in ST
+// the name is a plain edit again, and a name typed on the last block
+// keeps the "Add BA" step open until the cell is left, which appends an
+// empty block.
+TEST_F(LyrsfcLevel2Test, BooleanActionTakesItsVariableFromTheSelector) {
+    ASSERT_NE(Open(), nullptr);
+    AddFillLocals();
+    Lyrsf_CStep* s2 = nullptr;
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (e->GetName() == "S2") s2 = dynamic_cast<Lyrsf_CStep*>(e);
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("", 0, "", "N");
+    Lyrsf_CStepCodeWnd grid(nullptr, s2, 1);
+    grid.SetDocument(Document());
+    grid.resize(400, 200);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
+    QApplication::processEvents();
+    // A grid of its own shows one line per block.
+    EXPECT_EQ(grid.IsDetailMode(), 0);
+    EXPECT_EQ(grid.rowHeight(0), 16);
+    EXPECT_EQ(grid.rowHeight(1), 0);
+    const Lyrsf_CParam& param = s2->GetParam();
+    // The next variable selector: `name` typed and OK, or cancelled.
+    bool answered = false;
+    QString wanted;
+    std::function<void()> poll = [&] {
+        auto* dialog = dynamic_cast<Gwi_CDialogVariables*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(5, poll);
+            return;
+        }
+        answered = true;
+        if (wanted.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->NameBox()->clear();
+        QTest::keyClicks(dialog->NameBox(), wanted);
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    };
+    const auto answer = [&](QString name) {
+        answered = false;
+        wanted = name;
+        QTimer::singleShot(0, poll);
+    };
+    const auto waitAnswered = [&] {
+        for (QElapsedTimer t; !answered && (t.isValid() || (t.start(), true)) && t.elapsed() < 5000;)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::processEvents();
+        return answered;
+    };
+    // After a modal dialog the grid's window is made active again.
+    const auto edit = [&](int row, int column) {
+        QApplication::setActiveWindow(&grid);
+        grid.setFocus();
+        grid.setCurrentIndex(grid.Model()->index(row, column));
+        QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    };
+    const auto language = [&](int block, const char* text) {
+        edit(2 * block - 2, 1);
+        QTest::keyClick(grid.viewport(), Qt::Key_F2);
+        auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_NE(combo, nullptr);
+        combo->setCurrentIndex(combo->findText(QString::fromLatin1(text)));
+        QTest::keyClick(combo, Qt::Key_Return);
+        // The grid follows the language once the edit is over.
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    };
+    struct BooCase {
+        int block;
+        const char* picked;
+        const char* name;
+        int blocks;
+    };
+    for (const BooCase& c : {BooCase{1, "Pump", "Pump", 2}, BooCase{2, "", "", 2}}) {
+        SCOPED_TRACE(c.block);
+        answer(QString::fromLatin1(c.picked));
+        language(c.block, "Boo");
+        ASSERT_TRUE(waitAnswered());
+        const int row = 2 * c.block - 1;
+        EXPECT_EQ(param.GetBlockName(row), c.name);
+        EXPECT_EQ(param.GetCell(row, 3)->control, Lyrsf_CParam::CELL_EDLG);
+        EXPECT_EQ(param.GetCell(row, 3)->hint, "Action Name");
+        EXPECT_TRUE(param.GetCell(row + 1, 1)->readOnly);
+        EXPECT_EQ(param.GetBlockCount(), c.blocks);
+    }
+    // The button of the current name edit, over its rightmost 24 pixels.
+    edit(2, 2);
+    auto* nameEdit = qobject_cast<Lyrsf_CGXEdLg*>(QApplication::focusWidget());
+    ASSERT_NE(nameEdit, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(nameEdit->GetButton()->isVisible());
+    EXPECT_EQ(nameEdit->GetButton()->geometry().right(), nameEdit->rect().right());
+    EXPECT_EQ(nameEdit->GetButton()->width(), 24);
+    Screenshot("lyrsfc-level2-boo-button.png");
+    grid.grab().save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/lyrsfc-level2-boo-grid.png"));
+    answer(QStringLiteral("Level"));
+    QTest::mouseClick(nameEdit->GetButton(), Qt::LeftButton);
+    QPointer<Lyrsf_CGXEdLg> open(nameEdit);
+    ASSERT_TRUE(waitAnswered());
+    // The edit, if it outlived the selector's focus, or else the cell.
+    if (open) {
+        EXPECT_EQ(open->text(), QStringLiteral("Level"));
+        QTest::keyClick(open, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(param.GetBlockName(3), "Level");
+
+    // Leaving the name picked through the button appends an empty block.
+    language(2, "ST");
+    EXPECT_EQ(param.GetBlockCount(), 3);
+    EXPECT_EQ(param.GetCell(3, 3)->control, Lyrsf_CParam::CELL_EDIT);
+    EXPECT_FALSE(param.GetCell(4, 1)->readOnly);
+    edit(4, 2);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("Fill2"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(param.GetBlockName(5), "Fill2");
+    EXPECT_TRUE(grid.IsBlockAddedPending());
+    EXPECT_EQ(grid.GetOpenTransaction(), "Add BA");
+    EXPECT_EQ(param.GetBlockCount(), 3);
+    QTest::keyClick(grid.viewport(), Qt::Key_Left);
+    EXPECT_EQ(param.GetBlockCount(), 4);
+    EXPECT_FALSE(grid.IsBlockAddedPending());
+    EXPECT_EQ(grid.GetOpenTransaction(), "");
+    EXPECT_EQ(param.GetBlockName(7), "");
+    EXPECT_EQ(param.GetQualifier(7), "N");
 }
 
 // The LD bar's commands through the main frame act on the LD cell of the
