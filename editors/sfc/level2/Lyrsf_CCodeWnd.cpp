@@ -156,8 +156,9 @@ QWidget* Lyrsf_CGridDelegate::createEditor(QWidget* parent, const QStyleOptionVi
         combo->addItems(ChoiceValues(GridBytes(index.data(Qt::UserRole + 1).toString())));
         return combo;
     }
-    if (control == Lyrsf_CParam::CELL_CODE || control == Lyrsf_CParam::CELL_LD)
-        return new Lyrsf_GridCodeEdit(parent);
+    // LD code is edited only in an LD cell, never as the program's text.
+    if (control == Lyrsf_CParam::CELL_LD) return nullptr;
+    if (control == Lyrsf_CParam::CELL_CODE) return new Lyrsf_GridCodeEdit(parent);
     if (control == Lyrsf_CParam::CELL_EDLG) {
         auto* edit = new Lyrsf_CGXEdLg(parent);
         const int row = index.row() + 1;

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <map>
 
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
@@ -889,6 +890,68 @@ TEST_F(LyrsfcLevel2Test, BooleanActionTakesItsVariableFromTheSelector) {
     EXPECT_EQ(grid.GetOpenTransaction(), "");
     EXPECT_EQ(param.GetBlockName(7), "");
     EXPECT_EQ(param.GetQualifier(7), "N");
+}
+
+// Zoomed in, each step and transition shows its level-2 grid over its code
+// box (x + w + 2, y + 2 to x + 3w - 2, y + h - 2 for a step, w 16, h 12):
+// S1's grid lists its block A1 on one line and edits it in place, the name
+// reaching the saved text. The grid of a step deleted from the chart goes
+// at once, and zoomed out every grid goes.
+TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
+    ASSERT_NE(Open(), nullptr);
+    std::map<std::string, Lyrsf_CElt*> named;
+    for (Lyrsf_CElt* e : Document()->GetElements()) named[e->GetName()] = e;
+    ASSERT_TRUE(named.count("S1") && named.count("T1") && named.count("S2"));
+    view_->repaint();
+    EXPECT_EQ(view_->GetCodeWindow(named["S1"]), nullptr);
+    view_->SetZoom(100);
+    view_->repaint();
+    QApplication::processEvents();
+    const Lyrsf_Point scale = Document()->GetContext().GetScale();
+    const Lyrsf_Point origin = Document()->GetContext().GetViewportOrigin();
+    for (const char* name : {"S1", "T1", "S2"}) {
+        SCOPED_TRACE(name);
+        Lyrsf_CElt* e = named[name];
+        Lyrsf_CCodeWnd* grid = view_->GetCodeWindow(e);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(grid->isVisible());
+        EXPECT_EQ(grid->parentWidget(), view_);
+        const Lyrsf_Point at = e->GetPosition();
+        const QRect box(QPoint((at.x + 18) * scale.x + origin.x, (at.y + 2) * scale.y + origin.y),
+                        QPoint((at.x + 46) * scale.x + origin.x - 1, (at.y + 10) * scale.y + origin.y - 1));
+        EXPECT_EQ(grid->geometry(), box);
+        EXPECT_EQ(qobject_cast<Lyrsf_CTransCodeWnd*>(grid) != nullptr, e == named["T1"]);
+    }
+    auto* s1 = qobject_cast<Lyrsf_CStepCodeWnd*>(view_->GetCodeWindow(named["S1"]));
+    ASSERT_NE(s1, nullptr);
+    EXPECT_EQ(s1->Model()->rowCount(), 2);
+    EXPECT_EQ(s1->IsDetailMode(), 0);
+    Screenshot("lyrsfc-level2-zoomed-grids.png");
+    QApplication::setActiveWindow(Frame());
+    s1->setFocus();
+    s1->setCurrentIndex(s1->Model()->index(0, 2));
+    QTest::keyClick(s1->viewport(), Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("Fill1"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+    const std::string chart = Document()->ComposeText();
+    EXPECT_NE(chart.find("INITIAL_STEP S1 : \r\nFill1 ( N  );\r\n"), std::string::npos) << chart;
+    EXPECT_NE(chart.find("ACTION Fill1 :\r\n#info= ST\r\nPump := TRUE;\r\n#end_info\r\n"), std::string::npos) << chart;
+    EXPECT_TRUE(Document()->IsModified());
+
+    Document()->GetContext().SelectList({named["S2"]});
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_Delete);
+    EXPECT_EQ(view_->GetCodeWindow(named["S2"]), nullptr);
+    EXPECT_NE(view_->GetCodeWindow(named["S1"]), nullptr);
+    view_->SetZoom(50);
+    view_->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(view_->GetCodeWindow(named["S1"]), nullptr);
+    EXPECT_EQ(view_->GetCodeWindow(named["T1"]), nullptr);
 }
 
 // The LD bar's commands through the main frame act on the LD cell of the
