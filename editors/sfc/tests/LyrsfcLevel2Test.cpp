@@ -113,6 +113,21 @@ protected:
             QTest::keyClicks(view, QString::fromLatin1(lines[i]));
         }
     }
+    // Types `text` over a grid cell's text edit by keys (F2, then Enter),
+    // the grid's window made active first. False when no edit opened.
+    static bool TypeInCell(Lyrsf_CCodeWnd& grid, int row, int column, const QString& text) {
+        QApplication::setActiveWindow(grid.window());
+        grid.setFocus();
+        grid.setCurrentIndex(grid.Model()->index(row, column));
+        QTest::keyClick(grid.viewport(), Qt::Key_F2);
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!line) return false;
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
+    }
     std::string path_;
     Lyrsf_CView* view_ = nullptr;
 };
@@ -873,13 +888,7 @@ TEST_F(LyrsfcLevel2Test, BooleanActionTakesItsVariableFromTheSelector) {
     EXPECT_EQ(param.GetBlockCount(), 3);
     EXPECT_EQ(param.GetCell(3, 3)->control, Lyrsf_CParam::CELL_EDIT);
     EXPECT_FALSE(param.GetCell(4, 1)->readOnly);
-    edit(4, 2);
-    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(line, nullptr);
-    line->selectAll();
-    QTest::keyClicks(line, QStringLiteral("Fill2"));
-    QTest::keyClick(line, Qt::Key_Return);
-    QApplication::processEvents();
+    ASSERT_TRUE(TypeInCell(grid, 4, 2, QStringLiteral("Fill2")));
     EXPECT_EQ(param.GetBlockName(5), "Fill2");
     EXPECT_TRUE(grid.IsBlockAddedPending());
     EXPECT_EQ(grid.GetOpenTransaction(), "Add BA");
@@ -927,16 +936,7 @@ TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
     EXPECT_EQ(s1->Model()->rowCount(), 2);
     EXPECT_EQ(s1->IsDetailMode(), 0);
     Screenshot("lyrsfc-level2-zoomed-grids.png");
-    QApplication::setActiveWindow(Frame());
-    s1->setFocus();
-    s1->setCurrentIndex(s1->Model()->index(0, 2));
-    QTest::keyClick(s1->viewport(), Qt::Key_F2);
-    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(line, nullptr);
-    line->selectAll();
-    QTest::keyClicks(line, QStringLiteral("Fill1"));
-    QTest::keyClick(line, Qt::Key_Return);
-    QApplication::processEvents();
+    ASSERT_TRUE(TypeInCell(*s1, 0, 2, QStringLiteral("Fill1")));
     const std::string chart = Document()->ComposeText();
     EXPECT_NE(chart.find("INITIAL_STEP S1 : \r\nFill1 ( N  );\r\n"), std::string::npos) << chart;
     EXPECT_NE(chart.find("ACTION Fill1 :\r\n#info= ST\r\nPump := TRUE;\r\n#end_info\r\n"), std::string::npos) << chart;
