@@ -259,8 +259,30 @@ bool Lyrsf_CMainFrame::Create() {
 
     AddChartCommands();
     // The zoom box zooms the active chart (message 1574).
+    // The zoom box zooms the active view: the chart, or the LD block of the
+    // code view that was active last (message 1574).
     connect(m_pOptionBar, &Vek_COptionBar::zoomRequested, this, [this](int zoom) {
-        if (Lyrsf_CView* view = GetActiveChartView()) view->OnZoomMessage(zoom, 0);
+        if (Lyrsf_CVwCode* code = GetActiveCodeView(); code || (m_bCodeViewActive && (code = m_pLastCodeView)))
+            code->OnZoomMessage(zoom, 0);
+        else if (Lyrsf_CView* view = GetActiveChartView())
+            view->OnZoomMessage(zoom, 0);
+    });
+    // Which kind of view was active last; the commands follow it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QWidget* w = now; w; w = w->parentWidget()) {
+            bool code = false;
+            if (auto* view = qobject_cast<Lyrsf_CVwCode*>(w)) {
+                m_pLastCodeView = view;
+                code = true;
+            } else if (!qobject_cast<Lyrsf_CView*>(w)) {
+                continue;
+            }
+            if (code != m_bCodeViewActive) {
+                m_bCodeViewActive = code;
+                UpdateCommandStates();
+            }
+            return;
+        }
     });
     m_pMainBar->show();
     m_pOptionBar->show();
@@ -781,6 +803,9 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     Lyrsf_CDoc* d = GetActiveDocument();
     const bool testMode = app && app->m_nTestMode;
+    // The level-2 code view answers its commands while it is active.
+    if (const Lyrsf_CVwCode* code = GetActiveCodeView(); code && code->RoutesCommand(id))
+        return code->IsCommandEnabled(id);
     switch (id) {
     case 57603: return d && !d->IsReadOnlyNow();
     case 817: return d && !d->IsReadOnlyNow() && !Tov_IsThreadRunning();
@@ -955,6 +980,11 @@ void Lyrsf_CMainFrame::RouteCommand(int id) {
 void Lyrsf_CMainFrame::OnCommand(int id) {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     Lyrsf_CDoc* d = GetActiveDocument();
+    if (Lyrsf_CVwCode* code = GetActiveCodeView(); code && code->RoutesCommand(id)) {
+        code->OnCommand(id);
+        UpdateCommandStates();
+        return;
+    }
     switch (id) {
     case 957: m_pOutputBar->setVisible(!m_pOutputBar->isVisible()); break;
     case 978: m_pOutputBar->Clear(); break;
