@@ -16,6 +16,16 @@
 class Lyrsf_CVwCode;
 class Ruk_CTTargetFeatures;
 
+// What Find Next and Replace All keep between their calls.
+struct Lyrsf_CFindState {
+    bool replaceAll = false;        // Replace All runs
+    bool wrapped = false;           // its walk came back to the element where it started
+    bool startSeen = false;         // it has not yet left that element
+    Lyrsf_CElt* start = nullptr;    // the element where it started
+    bool fromSectionStart = false;  // the next section is searched from its beginning
+    bool wholeSection = false;      // the last hit matched a section's whole text
+};
+
 class Lyrsf_CDoc : public Vek_CSourceDocument, public Lyrsf_ICtxHost {
 public:
     static constexpr int32_t kLanguage = 1;
@@ -134,6 +144,7 @@ public:
     const std::string& GetSaveError() const { return m_strSaveError; }
 
     std::vector<std::string> m_POUChain;
+    Lyrsf_CFindState m_findState;
     int m_nSaveAccepted = 1;
     int32_t m_lGeneration3 = 0;
     int32_t m_lPOUNumber = 0;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_ServicesWatch.h"
@@ -22,6 +23,7 @@
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDebugDisplay.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
+#include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_Level2Find.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CView.h"
@@ -844,21 +846,76 @@ int32_t Lyrsf_CMainFrame::RunFind(uint32_t message, const std::string& find, con
     Lyrsf_CView* chart = GetActiveChartView();
     Lyrsf_CDoc* doc = chart ? chart->GetDocument() : nullptr;
     if (!doc) return 0;
+    // The code view the user works in; else the document's first, which
+    // then starts after the chart's current element.
+    Lyrsf_CVwCode* active = GetActiveCodeView();
+    Lyrsf_CVwCode* code = active;
+    if (!code && !doc->GetCodeViews().empty()) code = doc->GetCodeViews().front();
+    const Lyrsf_CEltList& selection = doc->GetContext().GetSelection();
+    Lyrsf_CElt* from = selection.empty() ? nullptr : selection.front();
     if (message == QESH_MSG_REPLACE_ALL) {
-        Lyrsf_CLevel2Find::FindReplace(*doc, find, replace, matchCase, wholeWord);
+        Lyrsf_CLevel2Find::FindReplace(*doc, find, replace, matchCase, wholeWord, code, from, active != nullptr);
         return 0;
     }
-    Lyrsf_CVwCode* code = GetActiveCodeView();
-    if (!code && !doc->GetCodeViews().empty()) code = doc->GetCodeViews().front();
     if (!code) return 0;
     if (message == QESH_MSG_REPLACE) {
         Lyrsf_CLevel2Find::ReplaceCurrent(*doc, *code, find, replace, matchCase, wholeWord);
         return 1;
     }
     if (message != QESH_MSG_FIND_NEXT) return 0;
-    const Lyrsf_CEltList& selection = doc->GetContext().GetSelection();
-    Lyrsf_CElt* from = selection.empty() ? nullptr : selection.front();
-    return Lyrsf_CLevel2Find::FindNext(*doc, *code, from, find, matchCase, wholeWord, wrap) ? 1 : 0;
+    return Lyrsf_CLevel2Find::FindNext(*doc, *code, from, find, matchCase, wholeWord, wrap, active != nullptr) ? 1
+                                                                                                               : 0;
+}
+
+namespace {
+
+std::function<int32_t(const Lyrsf_CMainFrame::FindDialogRequest&)>& LyrsfFindDialogOpener() {
+    static std::function<int32_t(const Lyrsf_CMainFrame::FindDialogRequest&)> opener;
+    return opener;
+}
+
+}  // namespace
+
+void Lyrsf_CMainFrame::SetFindDialogOpener(std::function<int32_t(const FindDialogRequest&)> opener) {
+    LyrsfFindDialogOpener() = std::move(opener);
+}
+
+void Lyrsf_CMainFrame::OnFindReplace() {
+    Lyrsf_CView* chart = GetActiveChartView();
+    Lyrsf_CDoc* doc = chart ? chart->GetDocument() : nullptr;
+    if (!doc) return;
+    FindDialogRequest request;
+    // The text: what the current level-2 block has selected.
+    if (Lyrsf_CVwCode* code = GetActiveCodeView()) {
+        COutlookStyleView* list = code->GetBlockList();
+        const int current = list->GetCurrentBlock();
+        if (current >= 0 && current < list->GetBlockCount()) {
+            QWidget* pane = list->GetBlock(current).view;
+            if (auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(pane)) {
+                const QByteArray selected = text->GetSelectedText().toLatin1();
+                request.text.assign(selected.constData(), size_t(selected.size()));
+            } else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(pane); grid && grid->GetLdCell()) {
+                _EltRef ref;
+                grid->GetLdCell()->GetSelectedElementRef(&ref);
+                request.text = ref.text;
+            }
+        }
+    }
+    const std::string& path = doc->GetPathName();
+    const size_t at = doc->m_strProjectPath.empty() ? std::string::npos : path.find(doc->m_strProjectPath);
+    if (at != std::string::npos) request.project = path.substr(0, at + doc->m_strProjectPath.size());
+    doc->PrepareCodeViews();
+    request.configuration = doc->GetConfigurationName();
+    if (const Ruk_CTResource* resource = doc->GetResourceRow()) request.resource = resource->m_Name;
+    request.pou = doc->GetPOUName();
+    request.scope = 3;
+    request.owner = reinterpret_cast<intptr_t>(this);
+    if (const auto& opener = LyrsfFindDialogOpener()) {
+        opener(request);
+        return;
+    }
+    QeshShowFindReplaceDialog(request.project.c_str(), request.configuration.c_str(), request.resource.c_str(),
+                              request.pou.c_str(), request.text.c_str(), request.scope, request.owner);
 }
 
 Lyrsf_CVwCode* Lyrsf_CMainFrame::GetActiveCodeView() const {
@@ -1013,6 +1070,7 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         if (CheckCompiledBeforeTest(912)) ToggleTestMode(1);
         break;
     case 908: OnBrowser(); break;
+    case 785: OnFindReplace(); break;
     case 901: case 902: case 903: case 904: case 905: case 906:
         if (Lyrsf_CDebugDisplay* display = Lyrsf_CDebugDisplay::Of(GetActiveChartView())) display->OnCommand(id);
         break;

@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,19 @@ public:
     // match, 1744 replace every match (an empty text only beeps).
     int32_t RunFind(uint32_t message, const std::string& find, const std::string& replace, bool matchCase,
                     bool wholeWord, bool wrap);
+    // Find / Replace (785): the services module's find and replace dialog
+    // on this POU (scope 3), its text the selection of the current level-2
+    // block (the selected LD element's name in an LD block); the code views
+    // hand their edits back to their elements first.
+    void OnFindReplace();
+    struct FindDialogRequest {
+        std::string project, configuration, resource, pou, text;
+        int32_t scope = 0;
+        intptr_t owner = 0;
+    };
+    // What shows the dialog: the services module, unless replaced (null
+    // puts the services module back).
+    static void SetFindDialogOpener(std::function<int32_t(const FindDialogRequest&)> opener);
     int GetShownLanguageBar() const;
     bool IsCommandEnabled(int id) const;
     // Gives the command actions their enabled, checked and text states.

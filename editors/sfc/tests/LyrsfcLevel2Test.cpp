@@ -659,6 +659,102 @@ TEST_F(LyrsfcLevel2Test, FindRequestsReachTheLdCell) {
     EXPECT_EQ(at(lamp), "Lamp");
 }
 
+// Find Next inside the section it works in goes from match to match; a
+// Replace there changes the selected match only. A walk that comes to a
+// section afresh matches its whole text, and Replace then changes every
+// match of that section.
+TEST_F(LyrsfcLevel2Test, FindNextWalksASectionAndReplaceFollowsTheHit) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CElt* s1 = nullptr;
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (e->GetName() == "S1") s1 = e;
+    ASSERT_NE(s1, nullptr);
+    Lyrsf_CVwCode code(Document(), nullptr);
+    code.resize(300, 300);
+    code.show();
+    code.SetElement(s1);
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code.GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    text->setPlainText(QStringLiteral("Pump := Pump AND pump;"));
+    const auto selection = [&] {
+        const QTextCursor c = text->textCursor();
+        return std::pair<int, int>(c.selectionStart(), c.selectionEnd());
+    };
+    // Without case, whole words: the three matches one after the other.
+    for (const std::pair<int, int> expected : {std::pair<int, int>{0, 4}, {8, 12}, {17, 21}}) {
+        ASSERT_TRUE(Lyrsf_CLevel2Find::FindNext(*Document(), code, s1, "pump", false, true, true, true));
+        EXPECT_EQ(selection(), expected);
+    }
+    EXPECT_TRUE(Lyrsf_CLevel2Find::ReplaceCurrent(*Document(), code, "pump", "Valve", false, true));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Pump := Pump AND Valve;"));
+    // From the chart's current element S1 the walk goes T1, S2 and comes
+    // to S1's section afresh.
+    ASSERT_TRUE(Lyrsf_CLevel2Find::FindNext(*Document(), code, s1, "pump", false, true, true, false));
+    EXPECT_EQ(code.GetCaption(), "S1");
+    EXPECT_TRUE(Document()->m_findState.wholeSection);
+    EXPECT_TRUE(Lyrsf_CLevel2Find::ReplaceCurrent(*Document(), code, "pump", "Motor", false, true));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Motor := Motor AND Valve;"));
+    EXPECT_FALSE(Document()->m_findState.wholeSection);
+}
+
+// Replace All goes once round the chart from the code view's element and
+// stops where it started, also when the replacement holds the pattern and
+// when the start element itself holds the matches: every "e" of T1's
+// condition doubled once, S1's "E" left alone (match case).
+TEST_F(LyrsfcLevel2Test, ReplaceAllStopsWhereItStarted) {
+    ASSERT_NE(Open(), nullptr);
+    for (const char* start : {"S1", "T1", "S2"}) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(Document()->ReadChart());
+        Lyrsf_CElt* first = nullptr;
+        for (Lyrsf_CElt* e : Document()->GetElements())
+            if (e->GetName() == start) first = e;
+        ASSERT_NE(first, nullptr);
+        auto code = std::make_unique<Lyrsf_CVwCode>(Document(), nullptr);
+        code->resize(300, 300);
+        code->show();
+        code->SetElement(first);
+        EXPECT_EQ(Lyrsf_CLevel2Find::FindReplace(*Document(), "e", "ee", true, false, code.get(), nullptr, true), 1);
+        EXPECT_EQ(code->GetCaption(), start);
+        code->SaveToElement();
+        const std::string chart = Document()->ComposeText();
+        EXPECT_NE(chart.find("#info= ST\r\nLeeveel > 80\r\n#end_info"), std::string::npos) << chart;
+        EXPECT_NE(chart.find("#info= ST\r\nPump := TRUE;\r\n#end_info"), std::string::npos) << chart;
+        const Lyrsf_CFindState& state = Document()->m_findState;
+        EXPECT_FALSE(state.replaceAll || state.wrapped || state.startSeen || state.start);
+    }
+}
+
+// Find / Replace (785) opens the services module's dialog on this POU with
+// the text selected in the current level-2 block.
+TEST_F(LyrsfcLevel2Test, FindReplaceCommandOpensTheServicesDialog) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 12);
+    ASSERT_NE(code, nullptr);
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    text->setFocus();
+    QTextCursor c = text->textCursor();
+    c.setPosition(0);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    text->setTextCursor(c);
+    std::vector<Lyrsf_CMainFrame::FindDialogRequest> opened;
+    Lyrsf_CMainFrame::SetFindDialogOpener([&](const Lyrsf_CMainFrame::FindDialogRequest& r) {
+        opened.push_back(r);
+        return 1;
+    });
+    Frame()->RouteCommand(785);
+    Lyrsf_CMainFrame::SetFindDialogOpener(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].text, "Pump");
+    EXPECT_EQ(opened[0].project, install_->SampleProject());
+    EXPECT_EQ(opened[0].configuration, "Config1");
+    EXPECT_EQ(opened[0].resource, "Res1");
+    EXPECT_EQ(opened[0].pou, "Fill");
+    EXPECT_EQ(opened[0].scope, 3);
+    EXPECT_EQ(opened[0].owner, reinterpret_cast<intptr_t>(Frame()));
+}
+
 // The LD bar's commands through the main frame act on the LD cell of the
 // code view's current block: a contact on the right, the type change
 // (contacts and coils each in their own family), a coil, a new rung; the
