@@ -386,7 +386,11 @@ bool Lyrsf_CDoc::IsReadOnlyNow() {
         if (!readOnly && app && app->IsBusy()) readOnly = true;
     }
     const int state = readOnly ? 1 : 0;
-    m_nViewsReadOnly = state;
+    // The code views follow: their text views, grids and LD cells.
+    if (state != m_nViewsReadOnly) {
+        m_nViewsReadOnly = state;
+        for (Lyrsf_CVwCode* view : m_codeViews) view->SetReadOnly(readOnly);
+    }
     if (state != m_nReadOnlyState) {
         m_nReadOnlyState = state;
         RefreshTitle();

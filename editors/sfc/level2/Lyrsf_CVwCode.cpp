@@ -24,6 +24,7 @@
 #include "editors/sfc/model/Lyrsf_CTextHelpers.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
+#include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
@@ -537,8 +538,14 @@ QWidget* Lyrsf_CVwCode::MakeBlockView(const std::string& language, const std::st
             grid->SetLdCell(cell);
             grid->SetDocument(m_pDoc);
             grid->Model()->SetReadOnly(IsReadOnly());
-            // A new LD block takes the view's zoom and cell ratio.
+            // A new LD block takes the view's zoom and cell ratio, and shows
+            // its grid lines unless the settings turn them off.
             ApplyLdZoom(cell);
+            cell->m_nZoomFactor = m_nZoom / 100;
+            const Lyrsf_CApp* app = Lyrsf_CApp::Get();
+            if (app && !app->m_strProfileName.empty() &&
+                plat::profile::GetInt(app->m_strProfileName, "LDSettings", "ShowGrid", 1) == 0)
+                cell->SetGridType(nak_grid::kHidden);
         }
         return grid;
     }
@@ -688,7 +695,10 @@ void Lyrsf_CVwCode::SetReadOnly(bool readOnly) {
     for (int i = 0; i < m_pList->GetBlockCount(); ++i) {
         QWidget* v = m_pList->GetBlock(i).view;
         if (auto* text = qobject_cast<QPlainTextEdit*>(v)) text->setReadOnly(readOnly);
-        else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(v)) grid->Model()->SetReadOnly(readOnly);
+        else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(v)) {
+            grid->Model()->SetReadOnly(readOnly);
+            if (Lyrsf_CGXLd* cell = grid->GetLdCell()) cell->SetReadOnly(readOnly ? 1 : 0);
+        }
     }
     m_pList->SetReadOnly(readOnly);
 }

@@ -807,8 +807,13 @@ TEST_F(LyrsfcLevel2Test, LdContactJoinsTheSpyList) {
     ASSERT_NE(cell, nullptr);
     QTest::keyClick(cell, Qt::Key_F2);
     ASSERT_EQ(cell->SetSelectedVariable("Pump"), 1);
-    NakRect contact;
-    cell->GetSel(&contact);
+    // The rung gets its comment now: the cell takes no edit while debugging.
+    ASSERT_NE(cell->InsertComment(), 0);
+    NakRect comment;
+    cell->GetSel(&comment);
+    const int32_t row = cell->GetProg().RungElementRow(0);
+    const NakRect contact{1, row, 1, row};
+    cell->SetNewSel(contact);
     EXPECT_FALSE(code->IsCommandEnabled(995));
     ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
     ASSERT_NE(Frame()->GetSpyList(), nullptr);
@@ -819,7 +824,7 @@ TEST_F(LyrsfcLevel2Test, LdContactJoinsTheSpyList) {
     ASSERT_EQ(Frame()->GetSpyList()->GetCount(), 1u);
     EXPECT_EQ(Frame()->GetSpyList()->GetText(0, Yim_CTextDebugList::kColumnName), "Pump");
     EXPECT_TRUE(Frame()->GetSpyList()->isVisibleTo(Frame()));
-    ASSERT_NE(cell->InsertComment(), 0);
+    cell->SetNewSel(comment);
     EXPECT_FALSE(code->IsCommandEnabled(995));
     ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
 }
@@ -988,6 +993,12 @@ TEST_F(LyrsfcLevel2Test, LdBlockZoomGridUndoAndClipboardCommands) {
     list->GetBlock(list->GetCurrentBlock()).view->setFocus();
     for (int command : {754, 774, 769, 876}) EXPECT_FALSE(Frame()->IsCommandEnabled(command)) << command;
     Screenshot("lyrsfc-level2-ld-zoom.png");
+    // With "ShowGrid" 0 in "LDSettings" a new LD block shows no grid lines.
+    plat::profile::WriteString(app_->m_strProfileName, "LDSettings", "ShowGrid", "0");
+    AddBlock(code, {"Slow", "", "LD", "N"});
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(list->GetBlock(list->GetCurrentBlock()).view);
+    ASSERT_TRUE(grid && grid->GetLdCell());
+    EXPECT_FALSE(grid->GetLdCell()->GridShown());
 }
 
 // While debugging, the variable an LD element forces is named as the
@@ -1080,6 +1091,11 @@ TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
     }
     EXPECT_FALSE(Frame()->IsCommandEnabled(907));
     ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
+    // Debugging, the chart is read-only: the cell takes no edit.
+    const std::string shown = cell->GetCode();
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_F2);
+    EXPECT_EQ(cell->GetCode(), shown);
     for (size_t k = 0; k < std::size(blocks); ++k) {
         link.editedBlocks.clear();
         cell->SetNewSel(at[k]);
@@ -1110,6 +1126,7 @@ TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
     ASSERT_NE(text, nullptr);
     ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
     text->setFocus();
+    EXPECT_TRUE(text->isReadOnly());
     EXPECT_FALSE(Frame()->IsCommandEnabled(907));
     QTextCursor c = text->textCursor();
     c.setPosition(15);
