@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTextBlock>
@@ -479,6 +480,28 @@ Lyrsf_CVwCode::Lyrsf_CVwCode(Lyrsf_CDoc* doc, QWidget* parent)
 
 Lyrsf_CVwCode::~Lyrsf_CVwCode() {
     if (m_pDoc) m_pDoc->RemoveCodeView(this);
+}
+
+bool Lyrsf_CVwCode::IsNewRungKey(const QKeyEvent* key) const {
+    return key->key() == Qt::Key_R && (key->modifiers() & Qt::ControlModifier) && GetCurrentLdCell() &&
+           !IsReadOnly();
+}
+
+bool Lyrsf_CVwCode::event(QEvent* event) {
+    // Before the frame's own Ctrl+R (renaming a step) takes the key.
+    if (event->type() == QEvent::ShortcutOverride && IsNewRungKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void Lyrsf_CVwCode::keyPressEvent(QKeyEvent* event) {
+    if (IsNewRungKey(event)) {
+        OnCommand(876);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Lyrsf_CVwCode::resizeEvent(QResizeEvent* event) {

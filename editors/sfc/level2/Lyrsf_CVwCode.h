@@ -204,8 +204,13 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Ctrl+R inserts a rung into the current block's LD cell (when it has
+    // one and the view is writable) wherever the focus is in the view.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    bool IsNewRungKey(const QKeyEvent* key) const;
     std::string BlockCode(COutlookStyleView::Block& block);
     // The LD zoom commands: the zoom box's value plus `delta`.
     void ZoomLd(int delta);

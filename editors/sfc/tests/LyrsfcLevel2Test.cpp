@@ -986,13 +986,21 @@ TEST_F(LyrsfcLevel2Test, LdBlockZoomGridUndoAndClipboardCommands) {
     Frame()->RouteCommand(57637);
     EXPECT_EQ(cell->GetProg().RungCount(), 2);
     EXPECT_FALSE(Frame()->IsCommandEnabled(57653));
+    code->OnZoomMessage(150, 0);
+    Screenshot("lyrsfc-level2-ld-zoom.png");
+
+    // Ctrl+R on the view inserts a rung into the current LD block, not on
+    // an ST block.
+    QTest::keyClick(code, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(cell->GetProg().RungCount(), 3);
 
     AddBlock(code, {"Fast", "", "ST", "N"});
     COutlookStyleView* list = code->GetBlockList();
     ASSERT_EQ(list->GetBlock(list->GetCurrentBlock()).language, "ST");
+    QTest::keyClick(code, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(cell->GetProg().RungCount(), 3);
     list->GetBlock(list->GetCurrentBlock()).view->setFocus();
     for (int command : {754, 774, 769, 876}) EXPECT_FALSE(Frame()->IsCommandEnabled(command)) << command;
-    Screenshot("lyrsfc-level2-ld-zoom.png");
     // With "ShowGrid" 0 in "LDSettings" a new LD block shows no grid lines.
     plat::profile::WriteString(app_->m_strProfileName, "LDSettings", "ShowGrid", "0");
     AddBlock(code, {"Slow", "", "LD", "N"});
