@@ -544,7 +544,15 @@ bool Lyrsf_CCodeWnd::EditLdElement() {
                 std::vector<BlockParam> params;
                 for (const auto& row : *block->GetParameterList())
                     params.push_back({row->m_Name, row->m_ShortName, row->m_RefParDirection});
-                out.text = BuildBlockElement(block->GetName(), start, params, block->GetPOUType(),
+                // A function block called without an instance of its own is
+                // numbered with its element's number: the LD compile makes
+                // the instance of that number, the one debugging opens.
+                constexpr int32_t kFunctionBlockPou = 3;
+                std::string instance = start;
+                if (block->GetPOUType() == kFunctionBlockPou && ref.number > 0 &&
+                    (instance.empty() || plat::text::EqualsNoCase(instance, block->GetName())))
+                    instance = std::to_string(ref.number);
+                out.text = BuildBlockElement(block->GetName(), instance, params, block->GetPOUType(),
                                              description.GetNbInputParameter(), description.GetNbOutputParameter());
                 out.code = nak_set::kBlock;
                 out.inputs = 2;

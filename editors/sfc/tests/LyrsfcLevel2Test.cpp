@@ -15,6 +15,7 @@
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/sfc/Lyrsf_CBars.h"
+#include "selectors/Tuvy/Tuvy_CDiaBlock.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_Level2Find.h"
@@ -30,6 +31,13 @@ struct Level2Entries {
     const char* comment;
     const char* type;       // typed into the type list ("" keeps it)
     const char* qualifier;  // typed into the qualifier list ("" keeps it)
+};
+
+// The workbench link while it lives: it records the blocks opened for
+// debugging.
+struct Level2Link : vekdbg::RecordingLink {
+    Level2Link() { Vek_SetWorkbenchLink(this); }
+    ~Level2Link() override { Vek_SetWorkbenchLink(nullptr); }
 };
 
 class Level2DialogAnswer {
@@ -114,6 +122,18 @@ protected:
             if (i) QTest::keyClick(view, Qt::Key_Return);
             QTest::keyClicks(view, QString::fromLatin1(lines[i]));
         }
+    }
+    // The function block Toggle of Res1 (IN and Q, both BOOL) with its
+    // source; the source's path.
+    std::string AddToggle() {
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+            "VALUES (103, 'Toggle', 1, 3, 2, 4, 9);"
+            "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
+            "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, ShortName, RefDefType, RefParDirection, "
+            "\"Order\", RefParamInstance) VALUES (103, 'IN', 'IN', 1, 1, 1, 1), (103, 'Q', 'Q', 1, 3, 1, 1);");
+        const std::string toggle = Sample("Config1/Res1/Toggle.stf");
+        zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\nQ := NOT Q;\r\nEND_FUNCTION_BLOCK");
+        return toggle;
     }
     std::string path_;
     Lyrsf_CView* view_ = nullptr;
@@ -1024,10 +1044,8 @@ TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
         "VALUES (800, 'CFG_T', 5, 0, 2), (801, 'ARR_T', 4, 3, 1);"
         "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\", RefLibrary) VALUES "
         "(800, 'a', 3, 1, 0), (800, 'Value', 4, 2, 0);"
-        "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (801, 0, 9, 1);"
-        "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
-        "VALUES (103, 'Toggle', 1, 3, 2, 4, 9);"
-        "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);");
+        "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (801, 0, 9, 1);");
+    const std::string toggle = AddToggle();
     const auto local = [&](const char* name, int instance, int type, int order) {
         Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
             "RefDirection, InitialValue, \"Order\") VALUES ('" + std::string(name) + "', " +
@@ -1039,13 +1057,7 @@ TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
     local("Arr", 1, 801, 3);
     local("Timer", 2, 9, 4);
     local("Tog", 2, 103, 5);
-    const std::string toggle = Sample("Config1/Res1/Toggle.stf");
-    zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\nQ := NOT Q;\r\nEND_FUNCTION_BLOCK");
-    vekdbg::RecordingLink link;
-    Vek_SetWorkbenchLink(&link);
-    struct Unlink {
-        ~Unlink() { Vek_SetWorkbenchLink(nullptr); }
-    } unlink;
+    Level2Link link;
 
     Lyrsf_CVwCode* code = nullptr;
     Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
@@ -1152,6 +1164,48 @@ TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
     link.editedBlocks.clear();
     Frame()->RouteCommand(907);
     EXPECT_TRUE(link.editedBlocks.empty());
+    ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+}
+
+// A block chosen in the block selector for an LD block element: a function
+// block without an instance of its own gets the element's number in its
+// instance slot, so that Debug FB opens the instance the LD compile makes
+// for that number in the action (_S2_1).
+TEST_F(LyrsfcLevel2Test, LdBlockFromTheSelectorIsDebuggedUnderItsNumber) {
+    const std::string toggle = AddToggle();
+    Level2Link link;
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    QTest::keyClick(cell, Qt::Key_F6);
+    NakRect block;
+    cell->GetSel(&block);
+    block.left = block.right = block.left + 1;
+    cell->SetNewSel(block);
+    _EltRef ref;
+    ASSERT_EQ(cell->GetProg().GetRef(block, &ref), nak_kind::kBlock);
+    bool chosen = false;
+    QTimer::singleShot(50, [&chosen] {
+        auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        QTest::keyClicks(dialog->NameField(), QStringLiteral("Toggle"));
+        chosen = true;
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(cell->GetProg().GetRef(block, &ref), nak_kind::kBlock);
+    EXPECT_EQ(ref.text, "Toggle");
+    EXPECT_EQ(ref.Alias(), "1");
+    EXPECT_NE(cell->GetCode().find("(*Toggle*) (*1*)"), std::string::npos) << cell->GetCode();
+
+    ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
+    cell->setFocus();
+    cell->SetNewSel(block);
+    Frame()->RouteCommand(907);
+    ASSERT_EQ(link.editedBlocks.size(), 1u);
+    EXPECT_TRUE(std::filesystem::equivalent(link.editedBlocks[0].path, toggle));
+    EXPECT_EQ(link.editedBlocks[0].instance, "__LCFB_S2_1TOGGLE1@Fill");
     ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
 }
 
