@@ -975,6 +975,12 @@ TEST_F(LyrsfcLevel2Test, LdBlockZoomGridUndoAndClipboardCommands) {
     EXPECT_EQ(code->GetZoom(), 250);
     code->OnZoomMessage(100, 0);
     EXPECT_EQ(cell->CellWidth(), 80);
+    // A zoom picked in the zoom box goes to the active code view.
+    cell->setFocus();
+    emit Frame()->GetOptionBar()->zoomRequested(200);
+    EXPECT_EQ(code->GetZoom(), 200);
+    EXPECT_EQ(cell->CellWidth(), 160);
+    code->OnZoomMessage(100, 0);
 
     EXPECT_TRUE(cell->GridShown());
     Frame()->RouteCommand(769);
@@ -1057,6 +1063,10 @@ TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
     local("Arr", 1, 801, 3);
     local("Timer", 2, 9, 4);
     local("Tog", 2, 103, 5);
+    // A parameter Speed (INT) of the chart, for when it is debugged as an
+    // instance.
+    Sql("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, ShortName, RefDefType, RefParDirection, "
+        "\"Order\", RefParamInstance) VALUES (110, 'Speed', 'SP', 3, 1, 1, 1);");
     Level2Link link;
 
     Lyrsf_CVwCode* code = nullptr;
@@ -1074,14 +1084,24 @@ TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
         {"Timer.ET", "TIMER.ET@FILL", 1, 0}, {"Pump.X", "", 0, 0},          {"TRUE", "", 0, 0},
         {"16#FF", "", 0, 0},               {"Nope", "", 0, 0},
     };
-    for (const Case& c : cases) {
+    const auto check = [&](const Case& c) {
         const Lyrsf_CCodeWnd::ForceTarget target = grid->ResolveDebugVariable(c.element);
         EXPECT_EQ(target.name, c.forced) << c.element;
         if (*c.forced) {
             EXPECT_EQ(target.depth, c.depth) << c.element;
             EXPECT_EQ(target.instanceFlag, c.instanceFlag) << c.element;
         }
-    }
+    };
+    for (const Case& c : cases) check(c);
+    // Debugged as the instance F1 of Main in Res1: names under the
+    // instance path, a parameter one level per part of the path, flagged
+    // when the path runs through a generated instance.
+    Document()->m_strInstance = "Main.F1@Res1";
+    for (const Case& c : {Case{"Speed", "MAIN.F1.SPEED@RES1", 2, 0}, Case{"Pump", "MAIN.F1.PUMP@RES1", 0, 0}})
+        check(c);
+    Document()->m_strInstance = "Main.__F1@Res1";
+    check({"Speed", "MAIN.__F1.SPEED@RES1", 2, 1});
+    Document()->m_strInstance.clear();
 
     // A call of Toggle without an instance, one through Tog, one of TON.
     struct Block {
