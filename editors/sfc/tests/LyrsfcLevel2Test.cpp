@@ -15,6 +15,7 @@
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/sfc/Lyrsf_CBars.h"
+#include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
@@ -1227,6 +1228,49 @@ TEST_F(LyrsfcLevel2Test, LdBlockFromTheSelectorIsDebuggedUnderItsNumber) {
     EXPECT_TRUE(std::filesystem::equivalent(link.editedBlocks[0].path, toggle));
     EXPECT_EQ(link.editedBlocks[0].instance, "__LCFB_S2_1TOGGLE1@Fill");
     ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+}
+
+// Insert / Set Identifier (869) and Insert / Set Block (999) on an ST
+// block put the name chosen in the selector into its text, followed by a
+// blank; on an LD block both are disabled.
+TEST_F(LyrsfcLevel2Test, SelectorsInsertIntoTheTextOfAnStBlock) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    AddFillLocals();
+    for (int command : {869, 999}) EXPECT_FALSE(Frame()->IsCommandEnabled(command)) << command;
+    AddBlock(code, {"Fast", "", "ST", "N"});
+    TypeCode(code, {"x := "});
+    COutlookStyleView* list = code->GetBlockList();
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(list->GetBlock(list->GetCurrentBlock()).view);
+    ASSERT_NE(text, nullptr);
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    bool chosen = false;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = dynamic_cast<Gwi_CDialogVariables*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->NameBox()->setText(QStringLiteral("Level"));
+        chosen = true;
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Frame()->IsCommandEnabled(869));
+    Frame()->RouteCommand(869);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("x := Level "));
+    chosen = false;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        QTest::keyClicks(dialog->NameField(), "AND");
+        chosen = true;
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    text->setFocus();
+    ASSERT_TRUE(Frame()->IsCommandEnabled(999));
+    Frame()->RouteCommand(999);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("x := Level AND "));
 }
 
 // Opening a jump while editing offers the program's rung labels; the label
