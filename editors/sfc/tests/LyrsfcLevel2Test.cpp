@@ -124,6 +124,16 @@ protected:
             QTest::keyClicks(view, QString::fromLatin1(lines[i]));
         }
     }
+    // The block selector (modal) answers with `type` once it shows.
+    static void ChooseBlockWhenShown(const char* type, bool& chosen) {
+        QTimer::singleShot(50, [type, &chosen] {
+            auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            QTest::keyClicks(dialog->NameField(), QString::fromLatin1(type));
+            chosen = true;
+            QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        });
+    }
     // The function block Toggle of Res1 (IN and Q, both BOOL) with its
     // source; the source's path.
     std::string AddToggle() {
@@ -1206,13 +1216,7 @@ TEST_F(LyrsfcLevel2Test, LdBlockFromTheSelectorIsDebuggedUnderItsNumber) {
     _EltRef ref;
     ASSERT_EQ(cell->GetProg().GetRef(block, &ref), nak_kind::kBlock);
     bool chosen = false;
-    QTimer::singleShot(50, [&chosen] {
-        auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        QTest::keyClicks(dialog->NameField(), QStringLiteral("Toggle"));
-        chosen = true;
-        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
-    });
+    ChooseBlockWhenShown("Toggle", chosen);
     QTest::keyClick(cell, Qt::Key_Return);
     ASSERT_TRUE(chosen);
     ASSERT_EQ(cell->GetProg().GetRef(block, &ref), nak_kind::kBlock);
@@ -1259,13 +1263,7 @@ TEST_F(LyrsfcLevel2Test, SelectorsInsertIntoTheTextOfAnStBlock) {
     ASSERT_TRUE(chosen);
     EXPECT_EQ(text->toPlainText(), QStringLiteral("x := Level "));
     chosen = false;
-    QTimer::singleShot(50, [&] {
-        auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        QTest::keyClicks(dialog->NameField(), "AND");
-        chosen = true;
-        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
-    });
+    ChooseBlockWhenShown("AND", chosen);
     text->setFocus();
     ASSERT_TRUE(Frame()->IsCommandEnabled(999));
     Frame()->RouteCommand(999);
