@@ -501,6 +501,11 @@ void Lyrsf_CVwCode::keyPressEvent(QKeyEvent* event) {
         OnCommand(876);
         return;
     }
+    // F11: Debug FB.
+    if (event->key() == Qt::Key_F11 && event->modifiers() == Qt::NoModifier && IsCommandEnabled(907)) {
+        OnCommand(907);
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -1201,7 +1201,7 @@ TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
 // A block chosen in the block selector for an LD block element: a function
 // block without an instance of its own gets the element's number in its
 // instance slot, so that Debug FB opens the instance the LD compile makes
-// for that number in the action (_S2_1).
+// for that number in the action (_S2_1), by F11 while debugging.
 TEST_F(LyrsfcLevel2Test, LdBlockFromTheSelectorIsDebuggedUnderItsNumber) {
     const std::string toggle = AddToggle();
     Level2Link link;
@@ -1227,7 +1227,7 @@ TEST_F(LyrsfcLevel2Test, LdBlockFromTheSelectorIsDebuggedUnderItsNumber) {
     ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
     cell->setFocus();
     cell->SetNewSel(block);
-    Frame()->RouteCommand(907);
+    QTest::keyClick(cell, Qt::Key_F11);  // Debug FB
     ASSERT_EQ(link.editedBlocks.size(), 1u);
     EXPECT_TRUE(std::filesystem::equivalent(link.editedBlocks[0].path, toggle));
     EXPECT_EQ(link.editedBlocks[0].instance, "__LCFB_S2_1TOGGLE1@Fill");
