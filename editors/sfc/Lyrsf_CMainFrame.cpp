@@ -70,7 +70,7 @@ struct BarSpec {
 const BarSpec kBars[] = {
     {50, "Standard", {57601, 57603, 0, 57607, 0, 817, 0, 816, 908, 0, 57664}},
     {125, "Standard", {57601, 816, 908}},
-    {122, "Debug Target", {896, 912, 0, 979, 981, 984, 0, 982, 983}},
+    {122, "Debug Target", {896, 912, 0, 979, 981, 984, 0, 982, 983, 0, 907, 995}},
     {106, "IL", {}},
     {107, "ST", {}},
     {121, "LD", {}},
@@ -191,7 +191,7 @@ bool Lyrsf_CMainFrame::Create() {
     menu("&Edit", {57643, 57644, 0, 782});
     menu("&View", {957, 978, 958, 0, 996, 1000});
     menu("&Tools", {817, 0, 785, 908, 816, 833, 911, 0, 813});
-    menu("&Debug", {896, 912, 0, 979, 981, 982, 983, 984, 986, 0, 987, 988, 989, 997, 998});
+    menu("&Debug", {896, 912, 0, 979, 981, 982, 983, 984, 986, 0, 987, 988, 989, 997, 998, 0, 907});
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     QMenu* steps = options->addMenu(QStringLiteral("Default step language"));
     for (int id : {828, 830, 893}) steps->addAction(GetCommandAction(id));
@@ -261,8 +261,30 @@ bool Lyrsf_CMainFrame::Create() {
 
     AddChartCommands();
     // The zoom box zooms the active chart (message 1574).
+    // The zoom box zooms the active view: the chart, or the LD block of the
+    // code view that was active last (message 1574).
     connect(m_pOptionBar, &Vek_COptionBar::zoomRequested, this, [this](int zoom) {
-        if (Lyrsf_CView* view = GetActiveChartView()) view->OnZoomMessage(zoom, 0);
+        if (Lyrsf_CVwCode* code = GetActiveCodeView(); code || (m_bCodeViewActive && (code = m_pLastCodeView)))
+            code->OnZoomMessage(zoom, 0);
+        else if (Lyrsf_CView* view = GetActiveChartView())
+            view->OnZoomMessage(zoom, 0);
+    });
+    // Which kind of view was active last; the commands follow it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QWidget* w = now; w; w = w->parentWidget()) {
+            bool code = false;
+            if (auto* view = qobject_cast<Lyrsf_CVwCode*>(w)) {
+                m_pLastCodeView = view;
+                code = true;
+            } else if (!qobject_cast<Lyrsf_CView*>(w)) {
+                continue;
+            }
+            if (code != m_bCodeViewActive) {
+                m_bCodeViewActive = code;
+                UpdateCommandStates();
+            }
+            return;
+        }
     });
     m_pMainBar->show();
     m_pOptionBar->show();
@@ -783,6 +805,9 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     Lyrsf_CDoc* d = GetActiveDocument();
     const bool testMode = app && app->m_nTestMode;
+    // The level-2 code view answers its commands while it is active.
+    if (const Lyrsf_CVwCode* code = GetActiveCodeView(); code && code->RoutesCommand(id))
+        return code->IsCommandEnabled(id);
     switch (id) {
     case 57603: return d && !d->IsReadOnlyNow();
     case 817: return d && !d->IsReadOnlyNow() && !Tov_IsThreadRunning();
@@ -803,7 +828,7 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     }
     case 814: case 871: case 834: case 836:
     case 876: case 879: case 881: case 883: case 884: case 885: case 886: case 887: case 888: case 889: case 890:
-    case 892: case 995: {
+    case 892: case 995: case 869: case 999: case 907: {
         const Lyrsf_CVwCode* code = GetActiveCodeView();
         return code && code->IsCommandEnabled(id);
     }
@@ -946,6 +971,16 @@ void Lyrsf_CMainFrame::AddChartCommands() {
         return action;
     };
     for (const auto& [id, text] : blockCommands) describe(id, text);
+    // The code view's selectors and debug commands. Debug FB's F11 is the
+    // code view's key (the chart has its own F11).
+    const std::pair<int, const char*> codeCommands[] = {
+        {869, "&Insert / Set Identifier\tCtrl+I\nInsert / Set Identifier \n Insert / Set Identifier"},
+        {999, "Ins&ert / Set Block\nInsert / Set Block \n Insert / Set Block"},
+        {907, "Debug &FB\tF11\nDebug FB\nDebug FB"},
+        {995, "Add to Spy List\nAdd the selected variable to the spy list\nAdd to Spy List"},
+    };
+    for (const auto& [id, text] : codeCommands) describe(id, text);
+    GetCommandAction(869)->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
     // The LD bar: the LD cell of the current block in the code view.
     const std::pair<int, const char*> ldCommands[] = {
         {883, "Contact on the left\nAdd a contact on the left\nContact on the left"},
@@ -965,7 +1000,7 @@ void Lyrsf_CMainFrame::AddChartCommands() {
     }
     QMenu* chart = menuBar()->addMenu(QStringLiteral("&Chart"));
     for (int id : {57635, 57634, 57637, 57639, 0, 786, 807, 0, 768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 0,
-                   754, 769, 0, 874, 875, 872, 57653, 0, 814, 834, 836, 871})
+                   754, 769, 0, 874, 875, 872, 57653, 0, 814, 834, 836, 871, 0, 869, 999})
         if (id == 0) chart->addSeparator(); else chart->addAction(GetCommandAction(id));
     if (m_pSFCBar)
         for (int id : {768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 754, 814, 834, 836, 871})
@@ -988,7 +1023,7 @@ void Lyrsf_CMainFrame::UpdateCommandStates() {
     UpdateFrameCommands();
     for (int id : m_chartCommands)
         if (IsChartCommand(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
-    for (int id : {814, 834, 836, 871}) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
+    for (int id : {814, 834, 836, 871, 869, 999, 907, 995}) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
 }
 
 void Lyrsf_CMainFrame::ShowLanguageBar(int kind) {
@@ -1012,6 +1047,11 @@ void Lyrsf_CMainFrame::RouteCommand(int id) {
 void Lyrsf_CMainFrame::OnCommand(int id) {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     Lyrsf_CDoc* d = GetActiveDocument();
+    if (Lyrsf_CVwCode* code = GetActiveCodeView(); code && code->RoutesCommand(id)) {
+        code->OnCommand(id);
+        UpdateCommandStates();
+        return;
+    }
     switch (id) {
     case 957: m_pOutputBar->setVisible(!m_pOutputBar->isVisible()); break;
     case 978: m_pOutputBar->Clear(); break;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 // The SFC editor's main frame: the tool bars, the option bar, the status
 // bar and the output bar; one bar layout for editing and one for test mode,
 // kept in the profile file; the workbench's messages and requests through
@@ -186,6 +187,10 @@ private:
     Vek_CDebuggerHolder m_debugger;
     Yim_CTextDebugList* m_pSpyList = nullptr;
     int m_bSpyWanted = 0;
+    // The code view that had the focus last, and whether it, not a chart
+    // view, was the active view last.
+    QPointer<Lyrsf_CVwCode> m_pLastCodeView;
+    bool m_bCodeViewActive = false;
     QTimer m_savingTimer;
     bool m_bFullScreenStates[3] = {true, true, true};
     const std::vector<int> m_chartCommands{57635, 57634, 57637, 57639, 786, 874, 875, 807, 808, 809, 768, 758, 759, 760,

@@ -13,17 +13,21 @@
 
 #include "database/datacontrol/DCL_CommonLib.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_Dlgs.h"
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_Level2Names.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
 #include "editors/sfc/model/Lyrsf_CParam.h"
 #include "platform/Bosk/BoskEditor.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/text/Text.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
@@ -387,7 +391,7 @@ void Lyrsf_CCodeWnd::RegisterLdVariables() {
         ++counted;
         const Ruk_SymbolMembers* symbol = variables.GetLocalVar(name);
         std::string debugName = name;
-        if (symbol) debugName = m_pDocument->BuildDebugName(name);
+        if (symbol) debugName = m_pDocument->QualifyInstance(name);
         else symbol = variables.GetGlobalVar(name);
         if (!symbol) continue;
         const uint16_t io = symbol->m_RefDirection == 1 || symbol->m_RefDirection == 2 ? 1 : 0;
@@ -427,15 +431,83 @@ void Lyrsf_CCodeWnd::OnReadVarMessage(int32_t message, const std::string&) {
         Qt::QueuedConnection);
 }
 
-std::string Lyrsf_CCodeWnd::ResolveDebugVariable(const std::string& elementName) const {
-    if (!m_pDocument) return {};
-    const std::string name = elementName.substr(0, elementName.find_first_of(".["));
-    if (name.empty() || LIT_IsConstant(name)) return {};
+Lyrsf_CCodeWnd::ForceTarget Lyrsf_CCodeWnd::ResolveDebugVariable(const std::string& elementName) const {
+    ForceTarget target;
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!m_pDocument || !app) return target;
+    const size_t cut = elementName.find_first_of(".[");
+    const std::string name = elementName.substr(0, cut);
+    const std::string rest = cut == std::string::npos ? std::string() : elementName.substr(cut);
+    if (name.empty() || LIT_IsConstant(name)) return target;
     Bosk_CListVar variables;
-    if (!m_pDocument->LoadPOUListVar(variables)) return {};
-    if (variables.GetLocalVar(name)) return m_pDocument->BuildDebugName(name);
-    if (variables.GetGlobalVar(name)) return name;
-    return {};
+    if (!m_pDocument->LoadPOUListVar(variables)) return target;
+    constexpr int32_t kBlockInstance = 2;
+    int32_t type = 0, library = 0, symbol = 0, parameterRef = 0;
+    bool instance = false;
+    std::string qualifier;  // the "@" part that ends the name
+    std::string head = name;
+    if (const Ruk_SymbolMembers* local = variables.GetLocalVar(name)) {
+        type = local->m_RefDefType, library = local->m_RefLibrary, symbol = local->m_RefSymbols;
+        instance = local->m_RefVarInstance == kBlockInstance;
+        const std::string qualified = m_pDocument->QualifyInstance(name);
+        const size_t at = qualified.find('@');
+        head = qualified.substr(0, at);
+        if (at != std::string::npos) qualifier = qualified.substr(at);
+    } else if (const Ruk_CQParameterOfFFB* parameter = variables.GetParameter(name)) {
+        type = parameter->m_RefDefType, library = parameter->m_RefLibrary;
+        parameterRef = parameter->m_RefParameter;
+        instance = parameter->m_RefParamInstance == kBlockInstance;
+        // Under the instance path, one level per part of it.
+        const std::string& path = m_pDocument->m_strInstance;
+        if (!path.empty()) {
+            const std::string qualified = m_pDocument->QualifyInstance(name);
+            const size_t at = qualified.find('@');
+            head = qualified.substr(0, at);
+            if (at != std::string::npos) qualifier = qualified.substr(at);
+            const std::string plain = path.substr(0, path.find('@'));
+            target.depth = static_cast<int>(std::count(plain.begin(), plain.end(), '.')) + 1;
+            if (path.find("__") != std::string::npos) target.instanceFlag = 1;
+        }
+    } else if (const Ruk_SymbolMembers* global = variables.GetGlobalVar(name)) {
+        type = global->m_RefDefType, library = global->m_RefLibrary, symbol = global->m_RefSymbols;
+        instance = global->m_RefVarInstance == kBlockInstance;
+    } else {
+        return target;
+    }
+    std::string display;
+    if (instance) {
+        // A member of a block instance: its type, its levels and whether it
+        // may be locked; an index after the last member is the display's.
+        int32_t memberType = 0, memberLibrary = 0;
+        std::string member;
+        int depth = 0;
+        if (!variables.GetFBParameterDepthAndLockability(type, library, name + rest, memberType, member, depth,
+                                                         memberLibrary))
+            target.instanceFlag = 1;
+        target.depth += depth;
+        const size_t last = rest.rfind('.');
+        const size_t index = rest.find('[', last == std::string::npos ? 0 : last);
+        std::string out = "\x01";
+        if (!member.empty())
+            app->GetDataServer().DsGetDisplayMemberForRefDefType(
+                memberType, memberLibrary, out, index == std::string::npos ? std::string() : rest.substr(index), 0,
+                0, 0);
+        display = rest + (out == "\x01" ? std::string() : out);
+    } else {
+        // The data server leaves the text alone for an elementary type,
+        // which has no members nor indices to show.
+        std::string out = "\x01";
+        app->GetDataServer().DsGetDisplayMemberForRefDefType(type, library, out, rest, symbol, parameterRef, library);
+        if (out == "\x01") {
+            if (!rest.empty()) return target;
+            out.clear();
+        }
+        display = rest + out;
+    }
+    std::string forced = plat::text::ToUpperAscii(head + display + qualifier);
+    if (forced == "TRUE" || forced == "FALSE") return target;
+    target.name = std::move(forced);
+    return target;
 }
 
 bool Lyrsf_CCodeWnd::ForceLdElement() {
@@ -444,20 +516,27 @@ bool Lyrsf_CCodeWnd::ForceLdElement() {
     m_pLdCell->GetSel(&at);
     _EltRef ref;
     const int32_t kind = m_pLdCell->GetProg().GetRef(at, &ref);
+    if (kind == nak_kind::kBlock) return DebugFunctionBlock(ref);
     if (!nak_kind::IsContact(kind) && !nak_kind::IsCoil(kind) && !nak_kind::IsPin(kind) && kind != nak_kind::kLink)
         return false;
-    // A member or an element of an array is not forced through this cell:
-    // forcing the whole variable instead would write the wrong thing.
-    if (ref.text.find_first_of(".[") != std::string::npos) return false;
-    const std::string forced = ResolveDebugVariable(ref.text);
-    if (forced.empty()) return false;
-    // A variable of the POU itself or a global: no instance levels, lockable.
-    return m_pReader->ForceVarValue(m_strConfiguration, m_strResource, forced, QeshIsFennrickMode(), 0, 1, 0, 0,
-                                    std::string()) == 1;
+    const ForceTarget target = ResolveDebugVariable(ref.text);
+    if (target.name.empty()) return false;
+    return m_pReader->ForceVarValue(m_strConfiguration, m_strResource, target.name, QeshIsFennrickMode(),
+                                    target.depth, 1, target.instanceFlag, 0, std::string()) == 1;
+}
+
+bool Lyrsf_CCodeWnd::DebugFunctionBlock(const _EltRef& element) {
+    if (!m_pDocument) return false;
+    return m_pDocument->BuildInstancePathsFrom(element.Alias(), element.text, GetDebugName(), element.number);
 }
 
 void Lyrsf_CCodeWnd::OnLdNotify(int code) {
     if (!m_pLdCell) return;
+    // An edit in the cell (not a move of its selection) changes the chart.
+    if (code == nak_notify::kChanged) {
+        if (m_pLdCell->TakeChange() && m_pDocument) m_pDocument->SetModifiedFlag(true);
+        return;
+    }
     if (!InDebugMode()) {
         if (code == nak_notify::kOpen) EditLdElement();
         return;
@@ -535,7 +614,7 @@ bool Lyrsf_CCodeWnd::EditLdElement() {
         Gwi_CInterface& selector = app->GetVariableSelector();
         const short type = nak_kind::IsPin(kind) ? 0 : 2;
         if (selector.Gwi_ShowModalDialog(&app->GetDataServer(), ref.text, m_pDocument->GetPathName(), type, 0, 0, 0,
-                                         nullptr) == 1) {
+                                         m_pDocument->GetTargetFeatures()) == 1) {
             out.text = selector.Gwi_GetSelectedSymbolName();
             out.SetAlias(selector.Gwi_GetSelectedSymbolAlias());
             out.code = nak_kind::IsPin(kind) ? nak_set::kPinVariable : nak_set::kVariable;
@@ -549,17 +628,41 @@ bool Lyrsf_CCodeWnd::EditLdElement() {
         description.AssignNbInputParameter(ref.inputs);
         Tuvy_CInterface& selector = app->GetBlockSelector();
         selector.SetMustCreateInstance(0);
-        if (selector.Tuvy_ShowDialog(start, m_pDocument->GetPathName(), &description, 0) == 1) {
+        // The selector is shown under the document's title; its scope is the
+        // document's resource.
+        selector.SetRefConfig(m_pDocument->m_lRefConfiguration);
+        selector.SetRefResource(m_pDocument->m_lRefResource);
+        if (selector.Tuvy_ShowDialog(start, m_pDocument->GetTitle(), &description, 0) == 1) {
             if (Tuvy_CObBlock* block = selector.GetBlock()) {
                 std::vector<BlockParam> params;
                 for (const auto& row : *block->GetParameterList())
                     params.push_back({row->m_Name, row->m_ShortName, row->m_RefParDirection});
-                out.text = BuildBlockElement(block->GetName(), start, params, block->GetPOUType(),
+                // A function block called without an instance of its own is
+                // numbered with its element's number: the LD compile makes
+                // the instance of that number, the one debugging opens.
+                constexpr int32_t kFunctionBlockPou = 3;
+                std::string instance = start;
+                if (block->GetPOUType() == kFunctionBlockPou && ref.number > 0 &&
+                    (instance.empty() || plat::text::EqualsNoCase(instance, block->GetName())))
+                    instance = std::to_string(ref.number);
+                out.text = BuildBlockElement(block->GetName(), instance, params, block->GetPOUType(),
                                              description.GetNbInputParameter(), description.GetNbOutputParameter());
                 out.code = nak_set::kBlock;
                 out.inputs = 2;
                 chosen = true;
             }
+        }
+    } else if (kind == nak_kind::kJump || kind == nak_kind::kJump2) {
+        std::vector<std::string> labels;
+        m_pLdCell->GetJumpLabels(labels);
+        QStringList names;
+        for (const std::string& label : labels) names << QString::fromStdString(label);
+        Lyrsf_CBddPicker dialog(Lyrsf_CBddPicker::kLabel, names, this);
+        dialog.GetEdit()->setText(QString::fromStdString(ref.text));
+        if (dialog.exec() == QDialog::Accepted) {
+            out.text = dialog.GetChosenText().toStdString();
+            out.code = kind;
+            chosen = true;
         }
     }
     bool written = false;
@@ -776,15 +879,26 @@ std::string Lyrsf_CStepCodeWnd::ValidateName(int headerRow, std::string& text) {
 }
 
 std::string Lyrsf_CStepCodeWnd::GetDebugName() const {
+    // A block of a code view: its name as the view writes it back.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* code = qobject_cast<Lyrsf_CVwCode*>(w)) {
+            const int index = code->GetBlockList()->IndexOfView(this);
+            if (index >= 0) return code->ActionNames()[size_t(index)];
+            break;
+        }
     int row = currentIndex().isValid() ? currentIndex().row() + 1 : 1;
     if (row % 2 == 0) --row;
-    return "_" + m_pElement->GetName() + "_" + std::to_string(row);
+    std::string name, comment;
+    lyrsf_level2::SplitNameComment(m_pModel->Param().GetBlockName(row), name, comment);
+    return name.empty() ? "_" + m_pElement->GetName() + "_" + std::to_string(row) : name;
 }
 
 // ---- Lyrsf_CTransCodeWnd -------------------------------------------------------------------
 
 Lyrsf_CTransCodeWnd::Lyrsf_CTransCodeWnd(QWidget* parent, Lyrsf_CElt* transition, int createFlag)
     : Lyrsf_CCodeWnd(parent, transition, static_cast<Lyrsf_CTrs*>(transition)->GetParam(), 2, createFlag) {}
+
+std::string Lyrsf_CTransCodeWnd::GetDebugName() const { return m_pElement->GetName(); }
 
 std::string Lyrsf_CTransCodeWnd::ValidateName(int, std::string& text) {
     std::string name;

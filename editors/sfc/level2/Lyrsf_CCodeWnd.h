@@ -169,10 +169,21 @@ public:
     // to the LD cell (all states again when the variable was shown before).
     void OnLdValueChanged(const std::string& name, const std::string& value);
     const std::unordered_map<std::string, str_ldvarstate>& GetVarStates() const { return m_varStates; }
-    // The reader's name of an element's variable: the name up to its first
-    // "." or "[", named with its POU as a local; empty for a constant,
-    // TRUE, FALSE or a name the document does not know.
-    std::string ResolveDebugVariable(const std::string& elementName) const;
+    // What forcing an element's variable asks of the reader: the name the
+    // target knows (upper case; empty: nothing is forced), the instance
+    // levels of the name and the instance flag (a generated instance on
+    // the way, or a member that cannot be locked).
+    struct ForceTarget {
+        std::string name;
+        int depth = 0;
+        int instanceFlag = 0;
+    };
+    // The variable of an element: the name up to its first "." or "[" is a
+    // local (named with its POU), a parameter (under the POU's instance
+    // path) or a global; members and indices follow in the form the data
+    // server displays them. Nothing for a constant, TRUE, FALSE, a name the
+    // document does not know, or a member of an elementary variable.
+    ForceTarget ResolveDebugVariable(const std::string& elementName) const;
     // The parameter rows of a block as the block selector gives them.
     struct BlockParam {
         std::string name, shortName;
@@ -191,9 +202,14 @@ public:
     // True when the element was written.
     bool EditLdElement();
     // Opening the element under the LD selection while debugging: forces
-    // the variable of a contact, coil or pin (not a member or an array
-    // element). True when the reader was asked.
+    // the variable of a contact, coil or pin, or opens the instance of a
+    // block. True when the reader or the document was asked.
     bool ForceLdElement();
+    // The block an LD element calls opens for its instance (Debug FB).
+    bool DebugFunctionBlock(const _EltRef& element);
+    // The name the LD compile gives the code of the grid's current block
+    // (the owner of the instances it makes); empty in the base.
+    virtual std::string GetDebugName() const { return {}; }
     void OnReadVarMessage(int32_t message, const std::string& text) override;
 
 protected:
@@ -219,8 +235,10 @@ class Lyrsf_CStepCodeWnd : public Lyrsf_CCodeWnd {
 public:
     Lyrsf_CStepCodeWnd(QWidget* parent, Lyrsf_CElt* step, int createFlag);
     std::string ValidateName(int headerRow, std::string& text) override;
-    // "_" + the step's name + "_" + the header row of the current block.
-    std::string GetDebugName() const;
+    // The action's name as it is written: its own, else "_" + the step's
+    // name + "_" + the header row of the block (in the step's whole list
+    // when the grid is a block of a code view).
+    std::string GetDebugName() const override;
     bool InsertBlock(int where) override;
     void OnNameAccepted(int headerRow) override;
     void OnLanguageEdited(int headerRow) override;
@@ -247,4 +265,6 @@ class Lyrsf_CTransCodeWnd : public Lyrsf_CCodeWnd {
 public:
     Lyrsf_CTransCodeWnd(QWidget* parent, Lyrsf_CElt* transition, int createFlag);
     std::string ValidateName(int headerRow, std::string& text) override;
+    // The transition's name.
+    std::string GetDebugName() const override;
 };

@@ -11,7 +11,14 @@
 #include <functional>
 #include <map>
 
+#include <QClipboard>
+#include <QListWidget>
+
 #include "editors/graphic/Vek_Dlgs.h"
+#include "editors/graphic/tests/VekDebugTestSupport.h"
+#include "editors/sfc/Lyrsf_CBars.h"
+#include "selectors/Gwi/Gwi_CDialogVariables.h"
+#include "selectors/Tuvy/Tuvy_CDiaBlock.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_Level2Find.h"
@@ -28,6 +35,13 @@ struct Level2Entries {
     const char* comment;
     const char* type;       // typed into the type list ("" keeps it)
     const char* qualifier;  // typed into the qualifier list ("" keeps it)
+};
+
+// The workbench link while it lives: it records the blocks opened for
+// debugging.
+struct Level2Link : vekdbg::RecordingLink {
+    Level2Link() { Vek_SetWorkbenchLink(this); }
+    ~Level2Link() override { Vek_SetWorkbenchLink(nullptr); }
 };
 
 class Level2DialogAnswer {
@@ -127,6 +141,28 @@ protected:
         QTest::keyClick(line, Qt::Key_Return);
         QApplication::processEvents();
         return true;
+    }
+    // The block selector (modal) answers with `type` once it shows.
+    static void ChooseBlockWhenShown(const char* type, bool& chosen) {
+        QTimer::singleShot(50, [type, &chosen] {
+            auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            QTest::keyClicks(dialog->NameField(), QString::fromLatin1(type));
+            chosen = true;
+            QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        });
+    }
+    // The function block Toggle of Res1 (IN and Q, both BOOL) with its
+    // source; the source's path.
+    std::string AddToggle() {
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+            "VALUES (103, 'Toggle', 1, 3, 2, 4, 9);"
+            "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
+            "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, ShortName, RefDefType, RefParDirection, "
+            "\"Order\", RefParamInstance) VALUES (103, 'IN', 'IN', 1, 1, 1, 1), (103, 'Q', 'Q', 1, 3, 1, 1);");
+        const std::string toggle = Sample("Config1/Res1/Toggle.stf");
+        zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\nQ := NOT Q;\r\nEND_FUNCTION_BLOCK");
+        return toggle;
     }
     std::string path_;
     Lyrsf_CView* view_ = nullptr;
@@ -1006,8 +1042,13 @@ TEST_F(LyrsfcLevel2Test, LdContactJoinsTheSpyList) {
     ASSERT_NE(cell, nullptr);
     QTest::keyClick(cell, Qt::Key_F2);
     ASSERT_EQ(cell->SetSelectedVariable("Pump"), 1);
-    NakRect contact;
-    cell->GetSel(&contact);
+    // The rung gets its comment now: the cell takes no edit while debugging.
+    ASSERT_NE(cell->InsertComment(), 0);
+    NakRect comment;
+    cell->GetSel(&comment);
+    const int32_t row = cell->GetProg().RungElementRow(0);
+    const NakRect contact{1, row, 1, row};
+    cell->SetNewSel(contact);
     EXPECT_FALSE(code->IsCommandEnabled(995));
     ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
     ASSERT_NE(Frame()->GetSpyList(), nullptr);
@@ -1018,9 +1059,460 @@ TEST_F(LyrsfcLevel2Test, LdContactJoinsTheSpyList) {
     ASSERT_EQ(Frame()->GetSpyList()->GetCount(), 1u);
     EXPECT_EQ(Frame()->GetSpyList()->GetText(0, Yim_CTextDebugList::kColumnName), "Pump");
     EXPECT_TRUE(Frame()->GetSpyList()->isVisibleTo(Frame()));
-    ASSERT_NE(cell->InsertComment(), 0);
+    cell->SetNewSel(comment);
     EXPECT_FALSE(code->IsCommandEnabled(995));
     ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+}
+
+// The LD cell's keys: F2 adds a contact on the left of the selection, F3
+// one on its right, F5 a coil, F9 a jump (Shift+F9 nothing). An edit by
+// keys marks the chart modified, a move of the selection does not. Ctrl+C
+// and Ctrl+V copy the rung and paste it before the selection. A
+// transition's condition takes neither a coil nor a jump by F5 and F9.
+TEST_F(LyrsfcLevel2Test, LdCellKeysEditCopyAndPasteAsTheCellRules) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    const auto nameAt = [&](int32_t x, int32_t y) {
+        _EltRef ref;
+        cell->GetProg().GetRef(NakRect{x, y, x, y}, &ref);
+        return ref.text;
+    };
+    const auto selection = [&] {
+        NakRect at;
+        cell->GetSel(&at);
+        return at;
+    };
+    const auto kind = [&] {
+        _EltRef ref;
+        return cell->GetSelectedElementRef(&ref);
+    };
+    Document()->SetModifiedFlag(false);
+    QTest::keyClick(cell, Qt::Key_F2);
+    ASSERT_EQ(cell->SetSelectedVariable("A"), 1);
+    EXPECT_TRUE(Document()->IsModified());
+    const NakRect a = selection();
+    Document()->SetModifiedFlag(false);
+    QTest::keyClick(cell, Qt::Key_Right);
+    QTest::keyClick(cell, Qt::Key_Left);
+    EXPECT_FALSE(Document()->IsModified());
+    ASSERT_EQ(selection(), a);
+    QTest::keyClick(cell, Qt::Key_F3);
+    ASSERT_EQ(cell->SetSelectedVariable("B"), 1);
+    EXPECT_TRUE(Document()->IsModified());
+    EXPECT_EQ(selection().left, a.left + 1);
+    cell->SetNewSel(a);
+    QTest::keyClick(cell, Qt::Key_F2);
+    ASSERT_EQ(cell->SetSelectedVariable("L"), 1);
+    EXPECT_EQ(selection().left, a.left);
+    // L, A, B from the left.
+    EXPECT_EQ(nameAt(a.left, a.top), "L");
+    EXPECT_EQ(nameAt(a.left + 1, a.top), "A");
+    EXPECT_EQ(nameAt(a.left + 2, a.top), "B");
+    QTest::keyClick(cell, Qt::Key_F5);
+    EXPECT_TRUE(nak_kind::IsCoil(kind())) << kind();
+    const std::string before = cell->GetCode();
+    QTest::keyClick(cell, Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_EQ(cell->GetCode(), before);
+    cell->SetNewSel(a);
+    QTest::keyClick(cell, Qt::Key_F9);
+    EXPECT_EQ(kind(), nak_kind::kJump);
+    ASSERT_EQ(cell->GetProg().RungCount(), 1);
+    cell->SetNewSel(a);
+    QTest::keyClick(cell, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QLatin1String("BOF")));
+    QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(cell->GetProg().RungCount(), 2);
+    // The same rung but for its number.
+    std::string pasted = cell->GetProg().RungsText(0, 0);
+    pasted.replace(pasted.find("SOR [0,1]"), 9, "SOR [0,2]");
+    EXPECT_EQ(cell->GetProg().RungsText(1, 1), pasted);
+
+    // T1's condition in LD.
+    Lyrsf_CElt* t1 = nullptr;
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (e->GetName() == "T1") t1 = e;
+    ASSERT_NE(t1, nullptr);
+    std::unique_ptr<Lyrsf_CElt> copy = t1->Clone();
+    auto* trs = static_cast<Lyrsf_CTrs*>(copy.get());
+    trs->GetParam() = Lyrsf_CParam();
+    trs->AddCodeRow("", 3, "");
+    Lyrsf_CTransCodeWnd grid(nullptr, trs, 0);
+    grid.SetDocument(Document());
+    auto* condition = new Lyrsf_CGXLd(&grid);
+    condition->SetLimit(1);
+    grid.SetLdCell(condition);
+    grid.resize(300, 200);
+    grid.show();
+    condition->setFocus();
+    QTest::keyClick(condition, Qt::Key_F2);
+    const std::string contact = condition->GetCode();
+    for (Qt::Key key : {Qt::Key_F5, Qt::Key_F9}) {
+        QTest::keyClick(condition, key);
+        EXPECT_EQ(condition->GetCode(), contact) << key;
+    }
+    EXPECT_EQ(condition->GetProg().RungCount(), 1);
+}
+
+// The view's commands on the current LD block: 754 and 774 zoom the cells
+// 20 % in and out from the zoom box's value (cells of 40 x ratio by 40
+// pixels at zoom 100), the zoom message sets the zoom and the control's
+// whole-number factor and is ignored with a second parameter; 769 hides
+// and shows the cell's grid lines. Undo and Redo follow the cell's history
+// and do nothing themselves; Copy puts the selected rung on the clipboard,
+// Paste takes only "BOF" text. On an ST block the LD commands are off.
+TEST_F(LyrsfcLevel2Test, LdBlockZoomGridUndoAndClipboardCommands) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    // A new block takes the view's zoom 100 and ratio 2.
+    EXPECT_EQ(cell->CellWidth(), 80);
+    EXPECT_EQ(cell->CellHeight(), 40);
+    EXPECT_EQ(Lyrsf_CVwCode::LdZoomSize(2, 100), 80u * 65536u + 40u);
+    Frame()->GetOptionBar()->ShowZoom(100);
+    struct Step {
+        int command;
+        int zoom, width, height;
+    };
+    for (const Step& s : {Step{754, 120, 96, 48}, Step{754, 140, 112, 56}, Step{774, 120, 96, 48}}) {
+        ASSERT_TRUE(Frame()->IsCommandEnabled(s.command)) << s.command;
+        Frame()->RouteCommand(s.command);
+        EXPECT_EQ(code->GetZoom(), s.zoom) << s.command;
+        EXPECT_EQ(Frame()->GetOptionBar()->GetZoomBox()->currentText(), QStringLiteral("%1%").arg(s.zoom));
+        EXPECT_EQ(cell->CellWidth(), s.width);
+        EXPECT_EQ(cell->CellHeight(), s.height);
+    }
+    EXPECT_EQ(code->OnZoomMessage(250, 0), 0);
+    EXPECT_EQ(cell->CellWidth(), 200);
+    EXPECT_EQ(cell->CellHeight(), 100);
+    EXPECT_EQ(cell->m_nZoomFactor, 2);
+    code->OnZoomMessage(100, 1);
+    EXPECT_EQ(code->GetZoom(), 250);
+    code->OnZoomMessage(100, 0);
+    EXPECT_EQ(cell->CellWidth(), 80);
+    // A zoom picked in the zoom box goes to the active code view.
+    cell->setFocus();
+    emit Frame()->GetOptionBar()->zoomRequested(200);
+    EXPECT_EQ(code->GetZoom(), 200);
+    EXPECT_EQ(cell->CellWidth(), 160);
+    code->OnZoomMessage(100, 0);
+
+    EXPECT_TRUE(cell->GridShown());
+    Frame()->RouteCommand(769);
+    EXPECT_FALSE(cell->GridShown());
+    EXPECT_FALSE(code->GetShowGrid());
+    Frame()->RouteCommand(769);
+    EXPECT_TRUE(cell->GridShown());
+    EXPECT_TRUE(code->GetShowGrid());
+
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57643));
+    QTest::keyClick(cell, Qt::Key_F2);
+    ASSERT_EQ(cell->SetSelectedVariable("Pump"), 1);
+    EXPECT_TRUE(Frame()->IsCommandEnabled(57643));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57644));
+    const std::string one = cell->GetCode();
+    Frame()->RouteCommand(57643);
+    EXPECT_EQ(cell->GetCode(), one);
+    QTest::keyClick(cell, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(cell->GetCode(), one);
+    EXPECT_TRUE(Frame()->IsCommandEnabled(57644));
+    QTest::keyClick(cell, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(cell->GetCode(), one);
+
+    QApplication::clipboard()->setText(QStringLiteral("Pump := TRUE;"));
+    Frame()->RouteCommand(57637);
+    EXPECT_EQ(cell->GetCode(), one);
+    Frame()->RouteCommand(57634);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QLatin1String("BOF")));
+    Frame()->RouteCommand(57637);
+    EXPECT_EQ(cell->GetProg().RungCount(), 2);
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57653));
+    code->OnZoomMessage(150, 0);
+    Screenshot("lyrsfc-level2-ld-zoom.png");
+
+    // Ctrl+R on the view inserts a rung into the current LD block, not on
+    // an ST block.
+    QTest::keyClick(code, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(cell->GetProg().RungCount(), 3);
+
+    AddBlock(code, {"Fast", "", "ST", "N"});
+    COutlookStyleView* list = code->GetBlockList();
+    ASSERT_EQ(list->GetBlock(list->GetCurrentBlock()).language, "ST");
+    QTest::keyClick(code, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(cell->GetProg().RungCount(), 3);
+    list->GetBlock(list->GetCurrentBlock()).view->setFocus();
+    for (int command : {754, 774, 769, 876}) EXPECT_FALSE(Frame()->IsCommandEnabled(command)) << command;
+    // With "ShowGrid" 0 in "LDSettings" a new LD block shows no grid lines.
+    plat::profile::WriteString(app_->m_strProfileName, "LDSettings", "ShowGrid", "0");
+    AddBlock(code, {"Slow", "", "LD", "N"});
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(list->GetBlock(list->GetCurrentBlock()).view);
+    ASSERT_TRUE(grid && grid->GetLdCell());
+    EXPECT_FALSE(grid->GetLdCell()->GridShown());
+}
+
+// While debugging, the variable an LD element forces is named as the
+// target knows it: a local with its POU, a structure by its display field
+// or by the member named, an array element by its index, a member of a
+// block instance one level down; a member of a BOOL, a constant, TRUE and
+// an unknown name are not forced. Debug FB opens the block instance named
+// in a text block, and the instance an LD block calls: its own, or for a
+// call without one the instance the LD compile makes in the action.
+TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
+    // Fill's locals Pump (BOOL), Cfg (a structure shown by its field
+    // Value), Arr (ARRAY [0..9] OF INT), Timer (TON) and Tog (Toggle, a
+    // block of the project).
+    Sql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, zOrderOfFieldToDisplay) "
+        "VALUES (800, 'CFG_T', 5, 0, 2), (801, 'ARR_T', 4, 3, 1);"
+        "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\", RefLibrary) VALUES "
+        "(800, 'a', 3, 1, 0), (800, 'Value', 4, 2, 0);"
+        "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (801, 0, 9, 1);");
+    const std::string toggle = AddToggle();
+    const auto local = [&](const char* name, int instance, int type, int order) {
+        Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "RefDirection, InitialValue, \"Order\") VALUES ('" + std::string(name) + "', " +
+            std::to_string(instance) + ", 110, 2, " + std::to_string(type) + ", 3, 3, '', " +
+            std::to_string(order) + ");");
+    };
+    local("Pump", 1, 1, 1);
+    local("Cfg", 1, 800, 2);
+    local("Arr", 1, 801, 3);
+    local("Timer", 2, 9, 4);
+    local("Tog", 2, 103, 5);
+    // A parameter Speed (INT) of the chart, for when it is debugged as an
+    // instance.
+    Sql("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, ShortName, RefDefType, RefParDirection, "
+        "\"Order\", RefParamInstance) VALUES (110, 'Speed', 'SP', 3, 1, 1, 1);");
+    Level2Link link;
+
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(grid, nullptr);
+    struct Case {
+        const char* element;
+        const char* forced;  // "" nothing
+        int depth, instanceFlag;
+    } cases[] = {
+        {"Pump", "PUMP@FILL", 0, 0},       {"Cfg", "CFG.VALUE@FILL", 0, 0}, {"Cfg.a", "CFG.A@FILL", 0, 0},
+        {"Arr", "ARR[0]@FILL", 0, 0},      {"Arr[3]", "ARR[3]@FILL", 0, 0}, {"Timer.Q", "TIMER.Q@FILL", 1, 0},
+        {"Timer.ET", "TIMER.ET@FILL", 1, 0}, {"Pump.X", "", 0, 0},          {"TRUE", "", 0, 0},
+        {"16#FF", "", 0, 0},               {"Nope", "", 0, 0},
+    };
+    const auto check = [&](const Case& c) {
+        const Lyrsf_CCodeWnd::ForceTarget target = grid->ResolveDebugVariable(c.element);
+        EXPECT_EQ(target.name, c.forced) << c.element;
+        if (*c.forced) {
+            EXPECT_EQ(target.depth, c.depth) << c.element;
+            EXPECT_EQ(target.instanceFlag, c.instanceFlag) << c.element;
+        }
+    };
+    for (const Case& c : cases) check(c);
+    // Debugged as the instance F1 of Main in Res1: names under the
+    // instance path, a parameter one level per part of the path, flagged
+    // when the path runs through a generated instance.
+    Document()->m_strInstance = "Main.F1@Res1";
+    for (const Case& c : {Case{"Speed", "MAIN.F1.SPEED@RES1", 2, 0}, Case{"Pump", "MAIN.F1.PUMP@RES1", 0, 0}})
+        check(c);
+    Document()->m_strInstance = "Main.__F1@Res1";
+    check({"Speed", "MAIN.__F1.SPEED@RES1", 2, 1});
+    Document()->m_strInstance.clear();
+
+    // A call of Toggle without an instance, one through Tog, one of TON.
+    struct Block {
+        const char* text;
+        std::string opened;  // "" nothing
+    } blocks[] = {
+        {"(*Toggle*)(**)(IN IN;Q Q)", "__LCFB_S2_1TOGGLE1@Fill"},
+        {"(*Toggle*)(*Tog*)(IN IN;Q Q)", "Tog@Fill"},
+        {"(*TON*)(**)(IN IN,PT PT;Q Q,ET ET)", ""},
+    };
+    std::vector<NakRect> at;
+    for (const Block& b : blocks) {
+        // Each on the right of the last.
+        QTest::keyClick(cell, at.empty() ? Qt::Key_F6 : Qt::Key_F7);
+        at.emplace_back();
+        cell->GetSel(&at.back());
+        _EltRef ref;
+        ref.x = at.back().left;
+        ref.y = at.back().top;
+        ref.text = b.text;
+        ref.code = nak_set::kBlock;
+        ref.inputs = 2;
+        ASSERT_EQ(cell->GetProg().SetRef(at.back(), &ref), 1) << b.text;
+        // The block itself is the middle column, between its pins.
+        at.back().left = at.back().right = at.back().left + 1;
+        ASSERT_EQ(cell->GetProg().GetRef(at.back(), &ref), nak_kind::kBlock);
+    }
+    EXPECT_FALSE(Frame()->IsCommandEnabled(907));
+    ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
+    // Debugging, the chart is read-only: the cell takes no edit.
+    const std::string shown = cell->GetCode();
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_F2);
+    EXPECT_EQ(cell->GetCode(), shown);
+    for (size_t k = 0; k < std::size(blocks); ++k) {
+        link.editedBlocks.clear();
+        cell->SetNewSel(at[k]);
+        cell->setFocus();
+        ASSERT_TRUE(Frame()->IsCommandEnabled(907)) << k;
+        Frame()->RouteCommand(907);
+        if (blocks[k].opened.empty()) {
+            EXPECT_TRUE(link.editedBlocks.empty()) << k;
+            continue;
+        }
+        ASSERT_EQ(link.editedBlocks.size(), 1u) << k;
+        EXPECT_TRUE(std::filesystem::equivalent(link.editedBlocks[0].path, toggle)) << k;
+        EXPECT_EQ(link.editedBlocks[0].instance, blocks[k].opened);
+    }
+    // Enter on a block while debugging opens it too.
+    link.editedBlocks.clear();
+    cell->SetNewSel(at[1]);
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_EQ(link.editedBlocks.size(), 1u);
+    EXPECT_EQ(link.editedBlocks[0].instance, "Tog@Fill");
+    ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+
+    // The instance selected in an ST block.
+    AddBlock(code, {"Fast", "", "ST", "N"});
+    TypeCode(code, {"Tog(); Pump := Tog.Q;"});
+    COutlookStyleView* list = code->GetBlockList();
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(list->GetBlock(list->GetCurrentBlock()).view);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
+    text->setFocus();
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_FALSE(Frame()->IsCommandEnabled(907));
+    QTextCursor c = text->textCursor();
+    c.setPosition(15);
+    c.setPosition(20, QTextCursor::KeepAnchor);  // "Tog.Q"
+    text->setTextCursor(c);
+    ASSERT_EQ(text->GetSelectedText(), QStringLiteral("Tog.Q"));
+    link.editedBlocks.clear();
+    ASSERT_TRUE(Frame()->IsCommandEnabled(907));
+    Frame()->RouteCommand(907);
+    ASSERT_EQ(link.editedBlocks.size(), 1u);
+    EXPECT_EQ(link.editedBlocks[0].instance, "Tog@Fill");
+    c.setPosition(7);
+    c.setPosition(11, QTextCursor::KeepAnchor);  // "Pump"
+    text->setTextCursor(c);
+    link.editedBlocks.clear();
+    Frame()->RouteCommand(907);
+    EXPECT_TRUE(link.editedBlocks.empty());
+    ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+}
+
+// A block chosen in the block selector for an LD block element: a function
+// block without an instance of its own gets the element's number in its
+// instance slot, so that Debug FB opens the instance the LD compile makes
+// for that number in the action (_S2_1), by F11 while debugging.
+TEST_F(LyrsfcLevel2Test, LdBlockFromTheSelectorIsDebuggedUnderItsNumber) {
+    const std::string toggle = AddToggle();
+    Level2Link link;
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    QTest::keyClick(cell, Qt::Key_F6);
+    NakRect block;
+    cell->GetSel(&block);
+    block.left = block.right = block.left + 1;
+    cell->SetNewSel(block);
+    _EltRef ref;
+    ASSERT_EQ(cell->GetProg().GetRef(block, &ref), nak_kind::kBlock);
+    bool chosen = false;
+    ChooseBlockWhenShown("Toggle", chosen);
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(cell->GetProg().GetRef(block, &ref), nak_kind::kBlock);
+    EXPECT_EQ(ref.text, "Toggle");
+    EXPECT_EQ(ref.Alias(), "1");
+    EXPECT_NE(cell->GetCode().find("(*Toggle*) (*1*)"), std::string::npos) << cell->GetCode();
+
+    ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
+    cell->setFocus();
+    cell->SetNewSel(block);
+    QTest::keyClick(cell, Qt::Key_F11);  // Debug FB
+    ASSERT_EQ(link.editedBlocks.size(), 1u);
+    EXPECT_TRUE(std::filesystem::equivalent(link.editedBlocks[0].path, toggle));
+    EXPECT_EQ(link.editedBlocks[0].instance, "__LCFB_S2_1TOGGLE1@Fill");
+    ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+}
+
+// Insert / Set Identifier (869) and Insert / Set Block (999) on an ST
+// block put the name chosen in the selector into its text, followed by a
+// blank; on an LD block both are disabled.
+TEST_F(LyrsfcLevel2Test, SelectorsInsertIntoTheTextOfAnStBlock) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    AddFillLocals();
+    for (int command : {869, 999}) EXPECT_FALSE(Frame()->IsCommandEnabled(command)) << command;
+    AddBlock(code, {"Fast", "", "ST", "N"});
+    TypeCode(code, {"x := "});
+    COutlookStyleView* list = code->GetBlockList();
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(list->GetBlock(list->GetCurrentBlock()).view);
+    ASSERT_NE(text, nullptr);
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    bool chosen = false;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = dynamic_cast<Gwi_CDialogVariables*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->NameBox()->setText(QStringLiteral("Level"));
+        chosen = true;
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Frame()->IsCommandEnabled(869));
+    Frame()->RouteCommand(869);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("x := Level "));
+    chosen = false;
+    ChooseBlockWhenShown("AND", chosen);
+    text->setFocus();
+    ASSERT_TRUE(Frame()->IsCommandEnabled(999));
+    Frame()->RouteCommand(999);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("x := Level AND "));
+}
+
+// Opening a jump while editing offers the program's rung labels; the label
+// chosen becomes the jump's, a cancelled choice leaves it.
+TEST_F(LyrsfcLevel2Test, LdJumpTakesALabelOfTheProgram) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    cell->LoadCode("#info= RVL\nBOF\n"
+                   "(**) SOR [0,1] (*L1*) (**) XIC [1,0] (*A*) (**) OTE [2,0] (*B*) (**) EOR [3,0]\n"
+                   "(**) SOR [0,2] (*L2*) (**) XIC [1,0] (*C*) (**) JMP [2,0] (*L1*) (**) EOR [3,0]\n"
+                   "EOF\n#end_info\n");
+    ASSERT_EQ(cell->GetProg().RungCount(), 2);
+    const int32_t row = cell->GetProg().RungElementRow(1);
+    const NakRect jump{2, row, 2, row};
+    _EltRef ref;
+    ASSERT_EQ(cell->GetProg().GetRef(jump, &ref), nak_kind::kJump);
+    for (const bool ok : {false, true}) {
+        QStringList offered;
+        bool answered = false;
+        std::function<void()> poll = [&] {
+            auto* dialog = qobject_cast<Lyrsf_CBddPicker*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(5, poll);
+                return;
+            }
+            for (int i = 0; i < dialog->GetList()->count(); ++i) offered << dialog->GetList()->item(i)->text();
+            dialog->GetList()->setCurrentRow(1);
+            if (ok) dialog->accept();
+            else dialog->reject();
+            answered = true;
+        };
+        QTimer::singleShot(0, poll);
+        cell->SetNewSel(jump);
+        QTest::keyClick(cell, Qt::Key_Return);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(offered, (QStringList{"L1", "L2"}));
+        cell->GetProg().GetRef(jump, &ref);
+        EXPECT_EQ(ref.text, ok ? "L2" : "L1");
+    }
 }
 
 // The text of an LD block element as the block selector's choice makes it:
