@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
@@ -205,12 +207,7 @@ void Lyrsf_CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     model->setData(index, text, Qt::EditRole);
     if (grid && grid->GetDocument()) grid->GetDocument()->SetModifiedFlag(true);
     if (grid && row % 2 && index.column() + 1 == grid->Model()->Param().GetLanguageColumn()) {
-        // The code cell's control follows the language.
-        Lyrsf_CParam& param = grid->Model()->Param();
-        Lyrsf_CParam::Cell& code = param.CellAt(row + 1, 1);
-        const std::string language = GridBytes(text);
-        code.control = language == "LD" ? Lyrsf_CParam::CELL_LD : Lyrsf_CParam::CELL_CODE;
-        code.readOnly = language == "Boo" || language == "SFC Child";
+        grid->FollowLanguage(row);
         // The selector of a Boolean action opens once the edit is over.
         QMetaObject::invokeMethod(grid, [grid, row] { grid->OnLanguageEdited(row); }, Qt::QueuedConnection);
     }
@@ -715,6 +712,88 @@ void Lyrsf_CCodeWnd::Relayout() {
     }
 }
 
+namespace {
+
+// The code of a condition that turns to LD: one rung, as the LD control
+// writes it.
+constexpr const char* kDefaultLdCondition =
+    "BOF (**) SOR  [0,1]  (**) (**)  OTE  [1,0]  (**) (**) EOR [2,0]  EOF ";
+
+}  // namespace
+
+void Lyrsf_CCodeWnd::FollowLanguage(int headerRow) {
+    Lyrsf_CParam& param = m_pModel->Param();
+    Lyrsf_CParam::Cell& code = param.CellAt(headerRow + 1, 1);
+    const std::string language = param.GetLanguage(headerRow);
+    const bool ld = language == "LD";
+    // A condition's code follows too: the default rung into LD, nothing out of it.
+    if (m_pModel->columnCount() == 2) {
+        if (ld && code.control != Lyrsf_CParam::CELL_LD) code.value = kDefaultLdCondition;
+        else if (!ld && code.control == Lyrsf_CParam::CELL_LD) code.value.clear();
+    }
+    code.control = ld ? Lyrsf_CParam::CELL_LD : Lyrsf_CParam::CELL_CODE;
+    code.readOnly = language == "Boo" || language == "SFC Child";
+    viewport()->update();
+}
+
+void Lyrsf_CCodeWnd::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    Lyrsf_CParam& param = m_pModel->Param();
+    if (current.isValid() && current.row() % 2 == 0) {
+        const int column = current.column() + 1;
+        const int headerRow = current.row() + 1;
+        if (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier)) {
+            // From a name down to its code; in a condition from its language to its name.
+            if (column == param.GetNameColumn()) {
+                setCurrentIndex(m_pModel->index(current.row() + 1, 0));
+                return;
+            }
+            if (m_pModel->columnCount() == 2 && column == param.GetLanguageColumn()) {
+                setCurrentIndex(m_pModel->index(current.row(), param.GetNameColumn() - 1));
+                return;
+            }
+        }
+        const Lyrsf_CParam::Cell* cell = param.GetCell(headerRow, column);
+        if (event->key() == Qt::Key_Delete && cell && cell->control == Lyrsf_CParam::CELL_COMBO) {
+            // The default straight into the cell: "N" for a qualifier, the
+            // first default language for a language.
+            const bool qualifier = column == param.GetQualifierColumn();
+            if (m_pModel->setData(current, QString::fromLatin1(qualifier ? "N" : m_strDefaultLanguage.c_str()),
+                                  Qt::EditRole)) {
+                if (!qualifier) FollowLanguage(headerRow);
+                if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+            }
+            setCurrentIndex(current);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void Lyrsf_CCodeWnd::contextMenuEvent(QContextMenuEvent* event) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (!frame) return;
+    QMenu menu(this);
+    for (const auto& [id, text] : PopupEntries()) {
+        if (!id) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromLatin1(text));
+        action->setData(id);
+    }
+    if (QAction* chosen = menu.exec(event->globalPos()); chosen && chosen->data().toInt())
+        frame->RouteCommand(chosen->data().toInt());
+}
+
+const std::vector<std::pair<int, const char*>>& Lyrsf_CCodeWnd::PopupEntries() {
+    static const std::vector<std::pair<int, const char*>> entries = {
+        {57643, "&Undo"}, {0, ""},     {57635, "Cu&t"}, {57634, "&Copy"}, {57637, "&Paste"},
+        {782, "&Delete"}, {0, ""},     {907, "Debug FB\tF11"}};
+    return entries;
+}
+
 void Lyrsf_CCodeWnd::SetDetailMode(int detail) {
     m_nDetailMode = detail ? 1 : 0;
     Relayout();
@@ -726,6 +805,12 @@ void Lyrsf_CCodeWnd::SetDetailMode(int detail) {
 void Lyrsf_CCodeWnd::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (m_nCreateFlag) Relayout();
+    // Entering the language of a block that has code: it stays, and says why.
+    const Lyrsf_CParam& param = m_pModel->Param();
+    if (current.isValid() && current.row() % 2 == 0 && current.column() + 1 == param.GetLanguageColumn() &&
+        !param.GetCode(current.row() + 1).empty() && !m_pModel->IsReadOnly() && m_nCreateFlag)
+        plat::usermsg::MessageBox("Code zone must be empty to change level 2 language", "Lyrsfc",
+                                  plat::usermsg::MB_OK);
 }
 
 void Lyrsf_CCodeWnd::resizeEvent(QResizeEvent* event) {

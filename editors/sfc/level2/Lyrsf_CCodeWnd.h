@@ -144,6 +144,14 @@ public:
     // A header cell's edit was taken: a name (after its checks), a language.
     virtual void OnNameAccepted(int headerRow) { (void)headerRow; }
     virtual void OnLanguageEdited(int headerRow) { (void)headerRow; }
+    // The code cell follows its block's language (LD cell or code edit,
+    // read-only for Boo and child charts); a condition's code becomes the
+    // default rung when it turns to LD and empty when it leaves LD.
+    void FollowLanguage(int headerRow);
+    // The first default language, which Delete puts into a language cell.
+    const std::string& GetDefaultLanguage() const { return m_strDefaultLanguage; }
+    // The right button's menu: command and text, 0 for a separator.
+    static const std::vector<std::pair<int, const char*>>& PopupEntries();
     // The variable button of a Boolean action's name edit was clicked.
     virtual void OnNameButton(int headerRow, QLineEdit* editor) {
         (void)headerRow;
@@ -215,7 +223,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Tab from a name to its code (in a condition from its language to its
+    // name); Delete puts the default into a choice cell.
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void OnLdNotify(int code);
+    std::string m_strDefaultLanguage = "ST";
     int m_nDetailMode = 1;
     int m_nInserting = 0;
     bool InDebugMode() const;

@@ -990,6 +990,63 @@ TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
     EXPECT_EQ(view_->GetCodeWindow(named["T1"]), nullptr);
 }
 
+// The keys of grids of their own. In S2's grid Tab takes a name down to
+// its code and Delete puts "N" into a qualifier and "ST" into a language.
+// In T1's grid entering the language of a condition that has code warns;
+// with its code emptied, LD gives the condition the default rung, Delete
+// (back to ST) empties it again, and Tab goes from the language to the name.
+TEST_F(LyrsfcLevel2Test, GridKeysAndConditionLanguage) {
+    ASSERT_NE(Open(), nullptr);
+    std::map<std::string, Lyrsf_CElt*> named;
+    for (Lyrsf_CElt* e : Document()->GetElements()) named[e->GetName()] = e;
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(named["S2"]);
+    auto* t1 = dynamic_cast<Lyrsf_CTrs*>(named["T1"]);
+    ASSERT_TRUE(s2 && t1);
+    s2->AddActionRow("B1", 2, "", "S");
+    Lyrsf_CStepCodeWnd steps(nullptr, s2, 1);
+    steps.SetDocument(Document());
+    steps.resize(300, 100);
+    steps.show();
+    const auto key = [](Lyrsf_CCodeWnd& grid, int row, int column, Qt::Key k) {
+        grid.setCurrentIndex(grid.Model()->index(row, column));
+        QTest::keyClick(grid.viewport(), k);
+        return std::pair<int, int>(grid.currentIndex().row(), grid.currentIndex().column());
+    };
+    EXPECT_EQ(key(steps, 0, 2, Qt::Key_Tab), (std::pair<int, int>(1, 0)));
+    EXPECT_EQ(key(steps, 0, 0, Qt::Key_Delete), (std::pair<int, int>(0, 0)));
+    EXPECT_EQ(key(steps, 0, 1, Qt::Key_Delete), (std::pair<int, int>(0, 1)));
+    EXPECT_EQ(s2->GetParam().GetQualifier(1), "N");
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "ST");
+
+    Lyrsf_CTransCodeWnd condition(nullptr, t1, 1);
+    condition.SetDocument(Document());
+    condition.resize(300, 100);
+    condition.show();
+    const Lyrsf_CParam& param = t1->GetParam();
+    key(condition, 0, 1, Qt::Key_Left);
+    EXPECT_TRUE(Shown("Code zone must be empty to change level 2 language"));
+    EXPECT_FALSE(condition.Model()->flags(condition.Model()->index(0, 0)) & Qt::ItemIsEditable);
+    t1->GetParam().SetCode("", 1);
+    QApplication::setActiveWindow(&condition);
+    condition.setCurrentIndex(condition.Model()->index(0, 0));
+    QTest::keyClick(condition.viewport(), Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(combo->findText(QStringLiteral("LD")));
+    QTest::keyClick(combo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(param.GetLanguage(1), "LD");
+    EXPECT_EQ(param.GetCode(1), "BOF (**) SOR  [0,1]  (**) (**)  OTE  [1,0]  (**) (**) EOR [2,0]  EOF ");
+    EXPECT_EQ(param.GetCell(2, 1)->control, Lyrsf_CParam::CELL_LD);
+    // The rung is code: the language stays until it is emptied.
+    t1->GetParam().SetCode("", 1);
+    EXPECT_EQ(key(condition, 0, 0, Qt::Key_Delete), (std::pair<int, int>(0, 0)));
+    EXPECT_EQ(param.GetLanguage(1), "ST");
+    EXPECT_EQ(param.GetCode(1), "");
+    EXPECT_EQ(param.GetCell(2, 1)->control, Lyrsf_CParam::CELL_CODE);
+    EXPECT_EQ(key(condition, 0, 0, Qt::Key_Tab), (std::pair<int, int>(0, 1)));
+}
+
 // The LD bar's commands through the main frame act on the LD cell of the
 // code view's current block: a contact on the right, the type change
 // (contacts and coils each in their own family), a coil, a new rung; the
