@@ -794,6 +794,34 @@ const std::vector<std::pair<int, const char*>>& Lyrsf_CCodeWnd::PopupEntries() {
     return entries;
 }
 
+void Lyrsf_CCodeWnd::GoToBlockLine(int block, int column, int line) {
+    if (block < 1 || m_pModel->rowCount() < 2 * block) return;
+    const QModelIndex code = m_pModel->index(2 * block - 1, 0);
+    setCurrentIndex(code);
+    setFocus();
+    if (m_pLdCell && block == 1) {
+        m_pLdCell->SetNewSel({});
+        m_pLdCell->SetCursorPosition({column, line});
+        return;
+    }
+    const Lyrsf_CParam::Cell* cell = m_pModel->Param().GetCell(2 * block, 1);
+    if (!cell || cell->control != Lyrsf_CParam::CELL_CODE) return;
+    edit(code);
+    for (QPlainTextEdit* text : findChildren<QPlainTextEdit*>()) {
+        if (!text->isVisible()) continue;  // an edit on its way out
+        QTextCursor c(text->document()->findBlockByNumber(std::max(0, line - 1)));
+        text->setTextCursor(c);
+        text->ensureCursorVisible();
+    }
+}
+
+bool Lyrsf_CCodeWnd::CanEditCurrentCode() const {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.row() % 2 == 0) return false;
+    // The code of the block at the grid's top, not read-only.
+    return current.row() == rowAt(0) + 1 && (m_pModel->flags(current) & Qt::ItemIsEditable);
+}
+
 void Lyrsf_CCodeWnd::SetDetailMode(int detail) {
     m_nDetailMode = detail ? 1 : 0;
     Relayout();
@@ -852,6 +880,77 @@ bool Lyrsf_CStepCodeWnd::InsertBlock(int where) {
     setColumnWidth(0, 20);
     m_nInserting = 0;
     return true;
+}
+
+bool Lyrsf_CStepCodeWnd::DeleteBlock() {
+    Lyrsf_CParam& param = m_pModel->Param();
+    if (m_pModel->rowCount() == 0) InsertBlock(0);
+    // The current block in list mode, else the one at the grid's top.
+    const QModelIndex current = currentIndex();
+    int row = !m_nDetailMode && current.isValid() ? current.row() : rowAt(0);
+    if (row < 0) return false;
+    const int header = row % 2 ? row : row + 1;  // from 1
+    param.RemoveBlock(header);
+    m_pModel->Reload();
+    if (param.GetBlockCount() == 0) {
+        m_nInserting = 1;
+        param.InsertBlock("", "", "", "N", 1);
+        m_pModel->Reload();
+        m_nInserting = 0;
+    }
+    int at = header;
+    if (at > m_pModel->rowCount() && at > 2) at -= 2;
+    if (at < 1) at = 1;
+    setCurrentIndex(m_pModel->index(at - 1 + (m_nDetailMode ? 1 : 0), m_nDetailMode ? 0 : 2));
+    if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+    return true;
+}
+
+bool Lyrsf_CStepCodeWnd::CanMoveBlock(int direction) const {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return false;
+    const int block = current.row() / 2 + 1;
+    return direction > 0 ? block < m_pModel->Param().GetBlockCount() : block > 1;
+}
+
+bool Lyrsf_CStepCodeWnd::MoveBlock(int direction) {
+    if (!CanMoveBlock(direction)) return false;
+    // The text being edited goes into its cell first.
+    if (state() == QAbstractItemView::EditingState) setFocus();
+    const QModelIndex current = currentIndex();
+    const int header = current.row() - current.row() % 2 + 1;
+    Lyrsf_CParam& param = m_pModel->Param();
+    param.SwapWithNextBlock(direction > 0 ? header : header - 2);
+    m_pModel->Reload();
+    setCurrentIndex(m_pModel->index(current.row() + 2 * (direction > 0 ? 1 : -1), current.column()));
+    if (direction < 0) scrollTo(currentIndex());
+    if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+    return true;
+}
+
+void Lyrsf_CStepCodeWnd::GoTo(const std::string& name, int column, int line) {
+    setFocus();
+    const Lyrsf_CParam& param = m_pModel->Param();
+    for (int row = 1; row <= 2 * param.GetBlockCount(); row += 2) {
+        if (param.GetBlockName(row) != name) continue;
+        const Lyrsf_CParam::Cell* code = param.GetCell(row + 1, 1);
+        // A Boolean action's or a child chart's code cannot become current.
+        const bool editable = code && !code->readOnly &&
+                              (code->control == Lyrsf_CParam::CELL_CODE ||
+                               (code->control == Lyrsf_CParam::CELL_LD && m_pLdCell));
+        if (!editable) {
+            setCurrentIndex(m_pModel->index(row, 0));
+            plat::usermsg::MessageBox("Can Reach the line ", "Lyrsfc", plat::usermsg::MB_OK);
+            return;
+        }
+        GoToBlockLine((row + 1) / 2, column, line);
+        return;
+    }
+    // "_<step>_<r>": the block of header row r.
+    const size_t last = name.rfind('_');
+    if (name.empty() || name[0] != '_' || last == 0 || last == std::string::npos) return;
+    const int row = std::atoi(name.c_str() + last + 1);
+    if (row >= 1 && row % 2) GoToBlockLine((row + 1) / 2, column, line);
 }
 
 int Lyrsf_CStepCodeWnd::ChooseVariable(short kind, std::string& chosen) {

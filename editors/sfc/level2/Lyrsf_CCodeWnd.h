@@ -141,6 +141,31 @@ public:
         return false;
     }
     bool IsInserting() const { return m_nInserting != 0; }
+    // The block operations of a step grid (nothing in a condition's).
+    virtual bool DeleteBlock() { return false; }
+    virtual bool MoveBlock(int direction) {
+        (void)direction;
+        return false;
+    }
+    virtual bool CanMoveBlock(int direction) const {
+        (void)direction;
+        return false;
+    }
+    virtual bool CanDeleteBlock() const { return false; }
+    bool InsertBlockBefore() { return InsertBlock(-1); }
+    // The code cell of block `block` (from 1) becomes current with the
+    // focus; the caret goes to the start of line `line` (from 1) of a code
+    // edit, the LD cursor to (column, line) of the LD cell. Nothing when
+    // the grid has no such block.
+    void GoToBlockLine(int block, int column, int line);
+    // The block named `name` (or, for "_<step>_<r>", the block of header
+    // row r) as GoToBlockLine; a condition's grid goes to its one block.
+    virtual void GoTo(const std::string& name, int column, int line) {
+        (void)name;
+        GoToBlockLine(1, column, line);
+    }
+    // Whether the current cell is a code cell that can be edited now.
+    bool CanEditCurrentCode() const;
     // A header cell's edit was taken: a name (after its checks), a language.
     virtual void OnNameAccepted(int headerRow) { (void)headerRow; }
     virtual void OnLanguageEdited(int headerRow) { (void)headerRow; }
@@ -253,6 +278,11 @@ public:
     // when the grid is a block of a code view).
     std::string GetDebugName() const override;
     bool InsertBlock(int where) override;
+    bool DeleteBlock() override;
+    bool MoveBlock(int direction) override;
+    bool CanMoveBlock(int direction) const override;
+    bool CanDeleteBlock() const override { return !m_pModel->IsReadOnly(); }
+    void GoTo(const std::string& name, int column, int line) override;
     void OnNameAccepted(int headerRow) override;
     void OnLanguageEdited(int headerRow) override;
     void OnNameButton(int headerRow, QLineEdit* editor) override;

@@ -127,6 +127,25 @@ protected:
             QTest::keyClicks(view, QString::fromLatin1(lines[i]));
         }
     }
+    Lyrsf_CElt* Named(const std::string& name) const {
+        for (Lyrsf_CElt* e : Document()->GetElements())
+            if (e->GetName() == name) return e;
+        return nullptr;
+    }
+    // A grid of its own on `element`, shown in a window of its own.
+    template <class Grid>
+    std::unique_ptr<Grid> GridOf(const std::string& element, int width, int height) {
+        Lyrsf_CElt* e = Named(element);
+        if (!e) return nullptr;
+        auto grid = std::make_unique<Grid>(nullptr, e, 1);
+        grid->SetDocument(Document());
+        grid->resize(width, height);
+        grid->show();
+        QApplication::setActiveWindow(grid.get());
+        grid->setFocus();
+        QApplication::processEvents();
+        return grid;
+    }
     // Types `text` over a grid cell's text edit by keys (F2, then Enter),
     // the grid's window made active first. False when no edit opened.
     static bool TypeInCell(Lyrsf_CCodeWnd& grid, int row, int column, const QString& text) {
@@ -815,18 +834,11 @@ TEST_F(LyrsfcLevel2Test, FindReplaceCommandOpensTheServicesDialog) {
 TEST_F(LyrsfcLevel2Test, BooleanActionTakesItsVariableFromTheSelector) {
     ASSERT_NE(Open(), nullptr);
     AddFillLocals();
-    Lyrsf_CStep* s2 = nullptr;
-    for (Lyrsf_CElt* e : Document()->GetElements())
-        if (e->GetName() == "S2") s2 = dynamic_cast<Lyrsf_CStep*>(e);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
     ASSERT_NE(s2, nullptr);
     s2->AddActionRow("", 0, "", "N");
-    Lyrsf_CStepCodeWnd grid(nullptr, s2, 1);
-    grid.SetDocument(Document());
-    grid.resize(400, 200);
-    grid.show();
-    QApplication::setActiveWindow(&grid);
-    grid.setFocus();
-    QApplication::processEvents();
+    auto shown = GridOf<Lyrsf_CStepCodeWnd>("S2", 400, 200);
+    Lyrsf_CStepCodeWnd& grid = *shown;
     // A grid of its own shows one line per block.
     EXPECT_EQ(grid.IsDetailMode(), 0);
     EXPECT_EQ(grid.rowHeight(0), 16);
@@ -997,16 +1009,12 @@ TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
 // (back to ST) empties it again, and Tab goes from the language to the name.
 TEST_F(LyrsfcLevel2Test, GridKeysAndConditionLanguage) {
     ASSERT_NE(Open(), nullptr);
-    std::map<std::string, Lyrsf_CElt*> named;
-    for (Lyrsf_CElt* e : Document()->GetElements()) named[e->GetName()] = e;
-    auto* s2 = dynamic_cast<Lyrsf_CStep*>(named["S2"]);
-    auto* t1 = dynamic_cast<Lyrsf_CTrs*>(named["T1"]);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    auto* t1 = dynamic_cast<Lyrsf_CTrs*>(Named("T1"));
     ASSERT_TRUE(s2 && t1);
     s2->AddActionRow("B1", 2, "", "S");
-    Lyrsf_CStepCodeWnd steps(nullptr, s2, 1);
-    steps.SetDocument(Document());
-    steps.resize(300, 100);
-    steps.show();
+    auto shownSteps = GridOf<Lyrsf_CStepCodeWnd>("S2", 300, 100);
+    Lyrsf_CStepCodeWnd& steps = *shownSteps;
     const auto key = [](Lyrsf_CCodeWnd& grid, int row, int column, Qt::Key k) {
         grid.setCurrentIndex(grid.Model()->index(row, column));
         QTest::keyClick(grid.viewport(), k);
@@ -1018,10 +1026,8 @@ TEST_F(LyrsfcLevel2Test, GridKeysAndConditionLanguage) {
     EXPECT_EQ(s2->GetParam().GetQualifier(1), "N");
     EXPECT_EQ(s2->GetParam().GetLanguage(1), "ST");
 
-    Lyrsf_CTransCodeWnd condition(nullptr, t1, 1);
-    condition.SetDocument(Document());
-    condition.resize(300, 100);
-    condition.show();
+    auto shownCondition = GridOf<Lyrsf_CTransCodeWnd>("T1", 300, 100);
+    Lyrsf_CTransCodeWnd& condition = *shownCondition;
     const Lyrsf_CParam& param = t1->GetParam();
     key(condition, 0, 1, Qt::Key_Left);
     EXPECT_TRUE(Shown("Code zone must be empty to change level 2 language"));
@@ -1045,6 +1051,57 @@ TEST_F(LyrsfcLevel2Test, GridKeysAndConditionLanguage) {
     EXPECT_EQ(param.GetCode(1), "");
     EXPECT_EQ(param.GetCell(2, 1)->control, Lyrsf_CParam::CELL_CODE);
     EXPECT_EQ(key(condition, 0, 0, Qt::Key_Tab), (std::pair<int, int>(0, 1)));
+}
+
+// The block operations of S2's grid: going to a named block's line, to the
+// block of header row 5 by its made-up name _S2_5, a Boolean block's code
+// that cannot be reached; moving the last block up and deleting blocks down
+// to the one empty block that always stays.
+TEST_F(LyrsfcLevel2Test, StepGridGoesToMovesAndDeletesBlocks) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("B1", 0, "a\nb\nc", "N");
+    s2->AddActionRow("Pump", 7, "", "N");
+    s2->AddActionRow("B3", 0, "x", "S");
+    auto shown = GridOf<Lyrsf_CStepCodeWnd>("S2", 300, 100);
+    Lyrsf_CStepCodeWnd& grid = *shown;
+    const Lyrsf_CParam& param = s2->GetParam();
+    grid.GoTo("B1", 0, 3);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    QPlainTextEdit* text = nullptr;
+    for (QPlainTextEdit* t : grid.findChildren<QPlainTextEdit*>())
+        if (t->isVisible()) text = t;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->textCursor().blockNumber(), 2);
+    EXPECT_EQ(text->textCursor().positionInBlock(), 0);
+    grid.setFocus();
+    grid.GoTo("Pump", 0, 1);
+    EXPECT_TRUE(Shown("Can Reach the line "));
+    grid.GoTo("_S2_5", 0, 1);
+    EXPECT_EQ(grid.currentIndex().row(), 5);
+    grid.setFocus();
+
+    grid.setCurrentIndex(grid.Model()->index(4, 2));
+    EXPECT_FALSE(grid.CanMoveBlock(1));
+    ASSERT_TRUE(grid.CanMoveBlock(-1));
+    ASSERT_TRUE(grid.MoveBlock(-1));
+    EXPECT_EQ(param.GetBlockName(3), "B3");
+    EXPECT_EQ(param.GetQualifier(3), "S");
+    EXPECT_EQ(param.GetCode(3), "x");
+    EXPECT_EQ(param.GetBlockName(5), "Pump");
+    EXPECT_EQ(param.GetLanguage(5), "Boo");
+    grid.setCurrentIndex(grid.Model()->index(0, 2));
+    EXPECT_FALSE(grid.CanMoveBlock(-1));
+    // Deleting the current block in list mode; the last one leaves an empty one.
+    ASSERT_TRUE(grid.DeleteBlock());
+    EXPECT_EQ(param.GetBlockCount(), 2);
+    EXPECT_EQ(param.GetBlockName(1), "B3");
+    EXPECT_TRUE(grid.DeleteBlock());
+    EXPECT_TRUE(grid.DeleteBlock());
+    EXPECT_EQ(param.GetBlockCount(), 1);
+    EXPECT_EQ(param.GetBlockName(1), "");
+    EXPECT_EQ(param.GetCode(1), "");
 }
 
 // The LD bar's commands through the main frame act on the LD cell of the
