@@ -343,7 +343,24 @@ bool Lyrsf_CCodeWnd::InDebugMode() const {
     return app && app->m_nTestMode != 0;
 }
 
+void Lyrsf_CCodeWnd::SetHeadersEnabled(bool enabled) {
+    m_nHeadersEnabled = enabled ? 1 : 0;
+    Lyrsf_CParam& param = m_pModel->Param();
+    for (int row = 1; row <= 2 * param.GetBlockCount(); row += 2)
+        for (int column = 1; column <= m_pModel->columnCount(); ++column)
+            if (param.GetCell(row, column)) param.CellAt(row, column).enabled = enabled;
+    viewport()->update();
+}
+
 void Lyrsf_CCodeWnd::UpdateMode() {
+    if (m_nCreateFlag) {
+        // A grid of its own takes no edit while editing is blocked (the
+        // document read-only, debugging among others).
+        const Lyrsf_CApp* app = Lyrsf_CApp::Get();
+        const bool blocked = (app && app->IsEditingBlocked()) || (m_pDocument && m_pDocument->IsReadOnlyNow());
+        m_pModel->SetReadOnly(blocked);
+        SetHeadersEnabled(!blocked);
+    }
     if (!m_pLdCell) return;
     const bool debugging = InDebugMode();
     // The cell draws states only in its debug mode with states shown.

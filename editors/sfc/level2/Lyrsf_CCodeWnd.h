@@ -193,6 +193,9 @@ public:
     // (and registers the LD program's variables) or goes.
     void UpdateMode();
     bool IsReading() const { return m_pReader != nullptr; }
+    // Every header cell enabled or disabled (shown disabled, not edited).
+    void SetHeadersEnabled(bool enabled);
+    int GetHeadersEnabled() const { return m_nHeadersEnabled; }
     // The reader watches the variables of the LD program again: every name
     // that is no constant and is a local (named with its POU) or a global
     // of the document.
@@ -255,6 +258,7 @@ protected:
     void OnLdNotify(int code);
     std::string m_strDefaultLanguage = "ST";
     int m_nDetailMode = 1;
+    int m_nHeadersEnabled = 1;
     int m_nInserting = 0;
     bool InDebugMode() const;
     Lyrsf_CElt* m_pElement;

@@ -989,6 +989,14 @@ TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
     EXPECT_NE(chart.find("INITIAL_STEP S1 : \r\nFill1 ( N  );\r\n"), std::string::npos) << chart;
     EXPECT_NE(chart.find("ACTION Fill1 :\r\n#info= ST\r\nPump := TRUE;\r\n#end_info\r\n"), std::string::npos) << chart;
     EXPECT_TRUE(Document()->IsModified());
+    // While debugging the grids take no edit and their headers show disabled.
+    ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
+    EXPECT_TRUE(s1->Model()->IsReadOnly());
+    EXPECT_FALSE(s1->Model()->flags(s1->Model()->index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(named["S1"] && dynamic_cast<Lyrsf_CStep*>(named["S1"])->GetParam().GetCell(1, 3)->enabled);
+    ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+    EXPECT_FALSE(s1->Model()->IsReadOnly());
+    EXPECT_TRUE(s1->Model()->flags(s1->Model()->index(0, 2)) & Qt::ItemIsEditable);
 
     Document()->GetContext().SelectList({named["S2"]});
     view_->setFocus();
