@@ -850,6 +850,11 @@ void Lyrsf_CCodeWnd::SetDetailMode(int detail) {
 void Lyrsf_CCodeWnd::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (m_nCreateFlag) Relayout();
+    // The user moving in an enabled grid: the main frame shows the grid's bar.
+    if (current.isValid() && m_nHeadersEnabled && (hasFocus() || viewport()->hasFocus())) {
+        Lyrsf_CApp* app = Lyrsf_CApp::Get();
+        if (Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr) frame->ShowLanguageBar(GetToolBarKind());
+    }
     // Entering the language of a block that has code: it stays, and says why.
     const Lyrsf_CParam& param = m_pModel->Param();
     if (current.isValid() && current.row() % 2 == 0 && current.column() + 1 == param.GetLanguageColumn() &&

@@ -984,6 +984,10 @@ TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
     EXPECT_EQ(s1->Model()->rowCount(), 2);
     EXPECT_EQ(s1->IsDetailMode(), 0);
     Screenshot("lyrsfc-level2-zoomed-grids.png");
+    // A click on a cell: the frame shows the grid's bar (kind 3, LD).
+    Frame()->ShowLanguageBar(0);
+    QTest::mouseClick(s1->viewport(), Qt::LeftButton, {}, s1->visualRect(s1->Model()->index(0, 1)).center());
+    EXPECT_EQ(Frame()->GetShownLanguageBar(), 3);
     ASSERT_TRUE(TypeInCell(*s1, 0, 2, QStringLiteral("Fill1")));
     const std::string chart = Document()->ComposeText();
     EXPECT_NE(chart.find("INITIAL_STEP S1 : \r\nFill1 ( N  );\r\n"), std::string::npos) << chart;
