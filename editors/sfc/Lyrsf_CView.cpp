@@ -471,6 +471,7 @@ void Lyrsf_CView::ActivateCodeWindow(Lyrsf_CElt* element) {
     Lyrsf_CCodeWnd* grid = GetCodeWindow(element);
     if (!grid) return;
     grid->UpdateMode();
+    grid->SetActivatedByChart(true);
     grid->setEnabled(true);
     grid->setFocus();
     if (!grid->currentIndex().isValid()) grid->setCurrentIndex(grid->Model()->index(0, 0));

@@ -21,6 +21,7 @@
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
+#include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
@@ -785,6 +786,45 @@ void Lyrsf_CCodeWnd::keyPressEvent(QKeyEvent* event) {
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+namespace {
+
+// The same button event for `target` at the same screen point.
+void ForwardGridMouse(QWidget* target, QMouseEvent* event) {
+    QMouseEvent copy(event->type(), target->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                     event->button(), event->buttons(), event->modifiers());
+    QApplication::sendEvent(target, &copy);
+}
+
+}  // namespace
+
+void Lyrsf_CCodeWnd::mousePressEvent(QMouseEvent* event) {
+    // In the chart, a grid that the chart has not activated yet passes the
+    // click on: the chart selects its element and begins editing in it.
+    auto* chart = qobject_cast<Lyrsf_CView*>(parentWidget());
+    if (chart && !m_bActivated && event->button() == Qt::LeftButton) {
+        m_bForwarding = true;
+        ForwardGridMouse(chart, event);
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void Lyrsf_CCodeWnd::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_bForwarding && event->button() == Qt::LeftButton) {
+        m_bForwarding = false;
+        if (auto* chart = qobject_cast<Lyrsf_CView*>(parentWidget())) ForwardGridMouse(chart, event);
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+void Lyrsf_CCodeWnd::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    // Editing in the grid ends when the focus goes elsewhere than its cells.
+    QWidget* now = QApplication::focusWidget();
+    if (now && now != this && !isAncestorOf(now)) m_bActivated = false;
 }
 
 void Lyrsf_CCodeWnd::contextMenuEvent(QContextMenuEvent* event) {

@@ -193,6 +193,10 @@ public:
     // (and registers the LD program's variables) or goes.
     void UpdateMode();
     bool IsReading() const { return m_pReader != nullptr; }
+    // A grid inside the chart view takes the mouse itself only once the
+    // chart began editing in it; until then a click goes to the chart.
+    void SetActivatedByChart(bool activated) { m_bActivated = activated; }
+    bool IsActivatedByChart() const { return m_bActivated; }
     // Every header cell enabled or disabled (shown disabled, not edited).
     void SetHeadersEnabled(bool enabled);
     int GetHeadersEnabled() const { return m_nHeadersEnabled; }
@@ -255,7 +259,12 @@ protected:
     // name); Delete puts the default into a choice cell.
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void OnLdNotify(int code);
+    bool m_bActivated = false;
+    bool m_bForwarding = false;
     std::string m_strDefaultLanguage = "ST";
     int m_nDetailMode = 1;
     int m_nHeadersEnabled = 1;

@@ -984,9 +984,22 @@ TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
     EXPECT_EQ(s1->Model()->rowCount(), 2);
     EXPECT_EQ(s1->IsDetailMode(), 0);
     Screenshot("lyrsfc-level2-zoomed-grids.png");
-    // A click on a cell: the frame shows the grid's bar (kind 3, LD).
+    // Clicks go to the chart until it begins editing in the grid: the first
+    // selects S1, the second (on the selected step's code box) activates
+    // the grid. The third is the grid's: the frame shows the grid's bar
+    // (kind 3, LD).
     Frame()->ShowLanguageBar(0);
-    QTest::mouseClick(s1->viewport(), Qt::LeftButton, {}, s1->visualRect(s1->Model()->index(0, 1)).center());
+    Document()->GetContext().SelectList({});
+    const QPoint language = s1->visualRect(s1->Model()->index(0, 1)).center();
+    QTest::mouseClick(s1->viewport(), Qt::LeftButton, {}, language);
+    ASSERT_EQ(Document()->GetContext().GetSelection().size(), 1u);
+    EXPECT_EQ(Document()->GetContext().GetSelection().front(), named["S1"]);
+    EXPECT_FALSE(s1->IsActivatedByChart());
+    QTest::mouseClick(s1->viewport(), Qt::LeftButton, {}, language);
+    EXPECT_TRUE(s1->IsActivatedByChart());
+    EXPECT_EQ(s1->currentIndex().column(), 0);
+    QTest::mouseClick(s1->viewport(), Qt::LeftButton, {}, language);
+    EXPECT_EQ(s1->currentIndex().column(), 1);
     EXPECT_EQ(Frame()->GetShownLanguageBar(), 3);
     ASSERT_TRUE(TypeInCell(*s1, 0, 2, QStringLiteral("Fill1")));
     const std::string chart = Document()->ComposeText();
