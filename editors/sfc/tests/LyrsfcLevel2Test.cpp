@@ -1129,6 +1129,42 @@ TEST_F(LyrsfcLevel2Test, StepGridGoesToMovesAndDeletesBlocks) {
     EXPECT_EQ(param.GetCode(1), "");
 }
 
+// A default step language chosen in the options gives the current block of
+// the level-2 column that language while it has no code: S2's new empty ST
+// block turns IL (its label and view with it) and then LD; choosing LD again
+// leaves the LD block as it is; S1's A1, which has code, keeps ST. Nothing
+// is marked modified until the blocks are written back, which stores IL.
+TEST_F(LyrsfcLevel2Test, DefaultLanguageConvertsEmptyCurrentBlocks) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    AddBlock(code, {"", "", "ST", "N"});
+    COutlookStyleView* list = code->GetBlockList();
+    ASSERT_EQ(list->GetBlockCount(), 1);
+    Document()->SetModifiedFlag(false);
+    Frame()->RouteCommand(830);
+    EXPECT_EQ(list->GetBlock(0).language, "IL");
+    EXPECT_EQ(list->GetBlock(0).label, "N\tIL\t\t");
+    auto* il = qobject_cast<Lyrsfc_CRichEditColor*>(list->GetBlock(0).view);
+    ASSERT_NE(il, nullptr);
+    EXPECT_EQ(il->GetMode(), 2);
+    EXPECT_FALSE(Document()->IsModified());
+    const std::string chart = (Document()->PrepareCodeViews(), Document()->ComposeText());
+    EXPECT_NE(chart.find("ACTION _S2_1 :\r\n#info= IL\r\n"), std::string::npos) << chart;
+    Frame()->RouteCommand(893);
+    EXPECT_EQ(list->GetBlock(0).language, "LD");
+    QWidget* ld = list->GetBlock(0).view;
+    ASSERT_NE(qobject_cast<Lyrsf_CStepCodeWnd*>(ld), nullptr);
+    Frame()->RouteCommand(893);
+    EXPECT_EQ(list->GetBlock(0).view, ld);
+
+    code = OpenLevel2(48, 12);
+    ASSERT_NE(code, nullptr);
+    Frame()->RouteCommand(830);
+    EXPECT_EQ(code->GetBlockList()->GetBlock(0).language, "ST");
+    EXPECT_EQ(code->GetBlockList()->GetBlock(0).label, "N\tST\t\tA1");
+}
+
 // The LD bar's commands through the main frame act on the LD cell of the
 // code view's current block: a contact on the right, the type change
 // (contacts and coils each in their own family), a coil, a new rung; the
