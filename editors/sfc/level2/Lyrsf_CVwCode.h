@@ -155,6 +155,12 @@ public:
     bool IsCommandEnabled(int id) const;
     void OnCommand(int id);
     static bool IsLdCommand(int id);
+    // The keyword commands of the IL and ST bars: the text a command
+    // inserts into the current text block (null for another command), and
+    // the buttons of each bar in their order.
+    static const char* KeywordOf(int id);
+    static const std::vector<int>& ILBarKeywords();
+    static const std::vector<int>& STBarKeywords();
     // Whether the view answers `id` while it is the active view: the
     // commands above, the LD display commands (769, 754, 774), Debug FB
     // (907), the selectors (869, 999) and the edit commands; Undo and Redo

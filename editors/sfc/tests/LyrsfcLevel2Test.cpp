@@ -1165,6 +1165,44 @@ TEST_F(LyrsfcLevel2Test, DefaultLanguageConvertsEmptyCurrentBlocks) {
     EXPECT_EQ(code->GetBlockList()->GetBlock(0).label, "N\tST\t\tA1");
 }
 
+// The keyword buttons of the ST and IL bars: the keyword and a blank
+// replace the selection of the text block that has the focus; without the
+// focus in a block the buttons are disabled, and an LD block takes none.
+TEST_F(LyrsfcLevel2Test, KeywordButtonsTypeIntoTheTextBlock) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 12);
+    ASSERT_NE(code, nullptr);
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    view_->setFocus();
+    EXPECT_FALSE(Frame()->IsCommandEnabled(862));
+    text->setFocus();
+    QTextCursor c = text->textCursor();
+    c.setPosition(0);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    text->setTextCursor(c);
+    ASSERT_TRUE(Frame()->IsCommandEnabled(862));
+    Frame()->RouteCommand(862);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("IF  := TRUE;\n"));
+    Frame()->RouteCommand(990);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("IF FALSE  := TRUE;\n"));
+    EXPECT_EQ(Frame()->GetShownLanguageBar(), 2);
+    Screenshot("lyrsfc-level2-st-bar.png");
+
+    code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    AddBlock(code, {"", "", "LD", "N"});
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    Lyrsf_CGXLd* cell = grid ? grid->GetLdCell() : nullptr;
+    ASSERT_NE(cell, nullptr);
+    QApplication::setActiveWindow(Frame());
+    cell->setFocus();
+    const std::string before = cell->GetCode();
+    EXPECT_TRUE(Frame()->IsCommandEnabled(837));
+    Frame()->RouteCommand(837);
+    EXPECT_EQ(cell->GetCode(), before);
+}
+
 // The LD bar's commands through the main frame act on the LD cell of the
 // code view's current block: a contact on the right, the type change
 // (contacts and coils each in their own family), a coil, a new rung; the
