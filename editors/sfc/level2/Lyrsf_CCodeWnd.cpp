@@ -1,6 +1,7 @@
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -74,6 +75,10 @@ protected:
             return;
         }
         QPlainTextEdit::keyPressEvent(event);
+    }
+    // The right button shows the grid's menu.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        Lyrsf_CCodeWnd::RunPopupMenu(this, event->globalPos());
     }
 };
 
@@ -827,11 +832,13 @@ void Lyrsf_CCodeWnd::focusOutEvent(QFocusEvent* event) {
     if (now && now != this && !isAncestorOf(now)) m_bActivated = false;
 }
 
-void Lyrsf_CCodeWnd::contextMenuEvent(QContextMenuEvent* event) {
+void Lyrsf_CCodeWnd::contextMenuEvent(QContextMenuEvent* event) { RunPopupMenu(this, event->globalPos()); }
+
+void Lyrsf_CCodeWnd::RunPopupMenu(QWidget* owner, const QPoint& global) {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
     if (!frame) return;
-    QMenu menu(this);
+    QMenu menu(owner);
     for (const auto& [id, text] : PopupEntries()) {
         if (!id) {
             menu.addSeparator();
@@ -840,7 +847,7 @@ void Lyrsf_CCodeWnd::contextMenuEvent(QContextMenuEvent* event) {
         QAction* action = menu.addAction(QString::fromLatin1(text));
         action->setData(id);
     }
-    if (QAction* chosen = menu.exec(event->globalPos()); chosen && chosen->data().toInt())
+    if (QAction* chosen = menu.exec(global); chosen && chosen->data().toInt())
         frame->RouteCommand(chosen->data().toInt());
 }
 

@@ -177,6 +177,9 @@ public:
     const std::string& GetDefaultLanguage() const { return m_strDefaultLanguage; }
     // The right button's menu: command and text, 0 for a separator.
     static const std::vector<std::pair<int, const char*>>& PopupEntries();
+    // Shows that menu at `global` for `owner`; the command chosen goes to
+    // the main frame's active view. Nothing without a main frame.
+    static void RunPopupMenu(QWidget* owner, const QPoint& global);
     // The variable button of a Boolean action's name edit was clicked.
     virtual void OnNameButton(int headerRow, QLineEdit* editor) {
         (void)headerRow;

@@ -103,6 +103,10 @@ void Lyrsfc_CRichEditColor::SelectWord() {
     setTextCursor(c);
 }
 
+void Lyrsfc_CRichEditColor::contextMenuEvent(QContextMenuEvent* event) {
+    Lyrsf_CCodeWnd::RunPopupMenu(this, event->globalPos());
+}
+
 void Lyrsfc_CRichEditColor::mouseDoubleClickEvent(QMouseEvent* event) {
     CBaseRichEditColor::mouseDoubleClickEvent(event);
     SelectWord();
@@ -974,6 +978,8 @@ void Lyrsf_CVwCode::OnCommand(int id) {
         return;
     case 57635: case 782:
         if (ld) ld->Cut();
+        // Delete takes the selection away without the clipboard.
+        else if (text && id == 782) text->textCursor().removeSelectedText();
         else if (text) text->cut();
         return;
     case 57637: {

@@ -36,6 +36,8 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The right button: the level-2 popup menu for the active view.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     Lyrsf_CVwCode* m_pOwner;

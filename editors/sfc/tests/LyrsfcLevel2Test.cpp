@@ -3,8 +3,10 @@
 // dialog, the text written on save, built and read back; the block list's
 // layout, the dialog's checks and the text view's word selection.
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -1201,6 +1203,44 @@ TEST_F(LyrsfcLevel2Test, KeywordButtonsTypeIntoTheTextBlock) {
     EXPECT_TRUE(Frame()->IsCommandEnabled(837));
     Frame()->RouteCommand(837);
     EXPECT_EQ(cell->GetCode(), before);
+}
+
+// The right button in a text block shows the level-2 menu: Undo, Cut,
+// Copy, Paste, Delete and Debug FB with its separators. Its Delete removes
+// the selection without putting it on the clipboard.
+TEST_F(LyrsfcLevel2Test, TextBlockMenuDeletesWithoutTheClipboard) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 12);
+    ASSERT_NE(code, nullptr);
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    text->setFocus();
+    QTextCursor c = text->textCursor();
+    c.setPosition(0);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    text->setTextCursor(c);
+    QStringList shown;
+    std::function<void()> answer = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            QTimer::singleShot(5, answer);
+            return;
+        }
+        QAction* remove = nullptr;
+        for (QAction* a : menu->actions()) {
+            shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            if (a->text() == QStringLiteral("&Delete")) remove = a;
+        }
+        menu->setActiveAction(remove);
+        QTest::keyClick(menu, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, answer);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), text->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(text->viewport(), &click);
+    EXPECT_EQ(shown, (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Debug FB\tF11"}));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral(" := TRUE;\n"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 
 // The LD bar's commands through the main frame act on the LD cell of the
