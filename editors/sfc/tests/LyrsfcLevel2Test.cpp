@@ -129,6 +129,20 @@ protected:
             QTest::keyClicks(view, QString::fromLatin1(lines[i]));
         }
     }
+    // Selects characters [from, to) of a text view that takes the focus.
+    static void SelectText(Lyrsfc_CRichEditColor& text, int from, int to) {
+        text.setFocus();
+        QTextCursor c = text.textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        text.setTextCursor(c);
+    }
+    // Fill open and S1's code view shown; the text view of its block A1.
+    Lyrsfc_CRichEditColor* OpenS1Text() {
+        if (!Open()) return nullptr;
+        Lyrsf_CVwCode* code = OpenLevel2(48, 12);
+        return code ? qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view) : nullptr;
+    }
     Lyrsf_CElt* Named(const std::string& name) const {
         for (Lyrsf_CElt* e : Document()->GetElements())
             if (e->GetName() == name) return e;
@@ -798,16 +812,9 @@ TEST_F(LyrsfcLevel2Test, ReplaceAllStopsWhereItStarted) {
 // Find / Replace (785) opens the services module's dialog on this POU with
 // the text selected in the current level-2 block.
 TEST_F(LyrsfcLevel2Test, FindReplaceCommandOpensTheServicesDialog) {
-    ASSERT_NE(Open(), nullptr);
-    Lyrsf_CVwCode* code = OpenLevel2(48, 12);
-    ASSERT_NE(code, nullptr);
-    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+    Lyrsfc_CRichEditColor* text = OpenS1Text();
     ASSERT_NE(text, nullptr);
-    text->setFocus();
-    QTextCursor c = text->textCursor();
-    c.setPosition(0);
-    c.setPosition(4, QTextCursor::KeepAnchor);
-    text->setTextCursor(c);
+    SelectText(*text, 0, 4);
     std::vector<Lyrsf_CMainFrame::FindDialogRequest> opened;
     Lyrsf_CMainFrame::SetFindDialogOpener([&](const Lyrsf_CMainFrame::FindDialogRequest& r) {
         opened.push_back(r);
@@ -1171,18 +1178,11 @@ TEST_F(LyrsfcLevel2Test, DefaultLanguageConvertsEmptyCurrentBlocks) {
 // replace the selection of the text block that has the focus; without the
 // focus in a block the buttons are disabled, and an LD block takes none.
 TEST_F(LyrsfcLevel2Test, KeywordButtonsTypeIntoTheTextBlock) {
-    ASSERT_NE(Open(), nullptr);
-    Lyrsf_CVwCode* code = OpenLevel2(48, 12);
-    ASSERT_NE(code, nullptr);
-    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+    Lyrsfc_CRichEditColor* text = OpenS1Text();
     ASSERT_NE(text, nullptr);
     view_->setFocus();
     EXPECT_FALSE(Frame()->IsCommandEnabled(862));
-    text->setFocus();
-    QTextCursor c = text->textCursor();
-    c.setPosition(0);
-    c.setPosition(4, QTextCursor::KeepAnchor);
-    text->setTextCursor(c);
+    SelectText(*text, 0, 4);
     ASSERT_TRUE(Frame()->IsCommandEnabled(862));
     Frame()->RouteCommand(862);
     EXPECT_EQ(text->toPlainText(), QStringLiteral("IF  := TRUE;\n"));
@@ -1191,7 +1191,7 @@ TEST_F(LyrsfcLevel2Test, KeywordButtonsTypeIntoTheTextBlock) {
     EXPECT_EQ(Frame()->GetShownLanguageBar(), 2);
     Screenshot("lyrsfc-level2-st-bar.png");
 
-    code = OpenLevel2(48, 60);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 60);
     ASSERT_NE(code, nullptr);
     AddBlock(code, {"", "", "LD", "N"});
     auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
@@ -1209,17 +1209,10 @@ TEST_F(LyrsfcLevel2Test, KeywordButtonsTypeIntoTheTextBlock) {
 // Copy, Paste, Delete and Debug FB with its separators. Its Delete removes
 // the selection without putting it on the clipboard.
 TEST_F(LyrsfcLevel2Test, TextBlockMenuDeletesWithoutTheClipboard) {
-    ASSERT_NE(Open(), nullptr);
-    Lyrsf_CVwCode* code = OpenLevel2(48, 12);
-    ASSERT_NE(code, nullptr);
-    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+    Lyrsfc_CRichEditColor* text = OpenS1Text();
     ASSERT_NE(text, nullptr);
     QApplication::clipboard()->setText(QStringLiteral("kept"));
-    text->setFocus();
-    QTextCursor c = text->textCursor();
-    c.setPosition(0);
-    c.setPosition(4, QTextCursor::KeepAnchor);
-    text->setTextCursor(c);
+    SelectText(*text, 0, 4);
     QStringList shown;
     std::function<void()> answer = [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
