@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
@@ -604,6 +607,34 @@ void Lyrsf_CCodeWnd::Relayout() {
         setColumnWidth(0, 40);
     }
     horizontalHeader()->setStretchLastSection(true);
+}
+
+const std::vector<int>& Lyrsf_CCodeWnd::PopupCommands() {
+    static const std::vector<int> commands = {57643, 0, 57635, 57634, 57637, 782, 0, 907};
+    return commands;
+}
+
+void Lyrsf_CCodeWnd::contextMenuEvent(QContextMenuEvent* event) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (!frame) return;
+    // The frame routes each to the active view.
+    QMenu menu(this);
+    const std::pair<int, const char*> texts[] = {{57643, "&Undo"},   {57635, "Cu&t"},   {57634, "&Copy"},
+                                                 {57637, "&Paste"},  {782, "&Delete"}, {907, "Debug FB\tF11"}};
+    for (int id : PopupCommands()) {
+        if (id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        const char* text = "";
+        for (const auto& [command, label] : texts)
+            if (command == id) text = label;
+        QAction* entry = menu.addAction(QString::fromLatin1(text));
+        entry->setEnabled(frame->IsCommandEnabled(id));
+        connect(entry, &QAction::triggered, frame, [frame, id] { frame->RouteCommand(id); });
+    }
+    menu.exec(event->globalPos());
 }
 
 void Lyrsf_CCodeWnd::resizeEvent(QResizeEvent* event) {

@@ -148,8 +148,14 @@ public:
     virtual std::string GetDebugName() const { return {}; }
     void OnReadVarMessage(int32_t message, const std::string& text) override;
 
+    // The commands of the grid's popup menu, 0 a separator: Undo, Cut,
+    // Copy, Paste, Delete, Debug FB; the active view answers them.
+    static const std::vector<int>& PopupCommands();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A right click in a cell (the LD cell too) shows the popup menu.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void OnLdNotify(int code);
     bool InDebugMode() const;
     Lyrsf_CElt* m_pElement;

@@ -11,6 +11,8 @@
 
 #include <QClipboard>
 #include <QListWidget>
+#include <QMenu>
+#include <QContextMenuEvent>
 
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
@@ -1025,17 +1027,41 @@ TEST_F(LyrsfcLevel2Test, LdBlockZoomGridUndoAndClipboardCommands) {
     EXPECT_FALSE(Frame()->IsCommandEnabled(57653));
     code->OnZoomMessage(150, 0);
     Screenshot("lyrsfc-level2-ld-zoom.png");
+    // A right click in the cell shows the grid's popup menu; its Cut takes
+    // the selected rung.
+    {
+        QStringList entries;
+        QTimer::singleShot(50, [&entries] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            QAction* cut = nullptr;
+            for (QAction* a : menu->actions()) {
+                entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                if (a->text() == QLatin1String("Cu&t")) cut = a;
+            }
+            if (cut) menu->setActiveAction(cut);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        // Column 0: the whole rung.
+        NakRect first{0, cell->GetProg().RungElementRow(0), 0, cell->GetProg().RungElementRow(0)};
+        cell->SetNewSel(first);
+        const QPoint inside = cell->viewport()->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, inside, cell->viewport()->mapToGlobal(inside));
+        QApplication::sendEvent(cell->viewport(), &click);
+        EXPECT_EQ(entries, (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Debug FB\tF11"}));
+        EXPECT_EQ(cell->GetProg().RungCount(), 1);
+    }
 
     // Ctrl+R on the view inserts a rung into the current LD block, not on
     // an ST block.
     QTest::keyClick(code, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(cell->GetProg().RungCount(), 3);
+    EXPECT_EQ(cell->GetProg().RungCount(), 2);
 
     AddBlock(code, {"Fast", "", "ST", "N"});
     COutlookStyleView* list = code->GetBlockList();
     ASSERT_EQ(list->GetBlock(list->GetCurrentBlock()).language, "ST");
     QTest::keyClick(code, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(cell->GetProg().RungCount(), 3);
+    EXPECT_EQ(cell->GetProg().RungCount(), 2);
     list->GetBlock(list->GetCurrentBlock()).view->setFocus();
     for (int command : {754, 774, 769, 876}) EXPECT_FALSE(Frame()->IsCommandEnabled(command)) << command;
     // With "ShowGrid" 0 in "LDSettings" a new LD block shows no grid lines.
