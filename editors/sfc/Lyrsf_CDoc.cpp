@@ -173,8 +173,11 @@ bool Lyrsf_CDoc::ReadChart() {
         }
         m_context.ClearSelection();
         m_undo.Clear();
-        // The code views let go of the elements that go.
+        // The code views and the chart's grids let go of the elements that go.
         for (Lyrsf_CVwCode* view : m_codeViews) view->DropElement();
+        if (auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(m_pFrame))
+            for (Lyrsf_CView* view : {frame->GetChartView(), frame->GetSecondChartView()})
+                if (view) view->ReleaseCodeWindows(nullptr);
         for (Lyrsf_CElt* e : m_elements) delete e;
         m_elements = std::move(elements);
     } catch (const Vek_CUserException&) {
@@ -278,8 +281,11 @@ void Lyrsf_CDoc::PrepareCodeViews() {
 }
 
 void Lyrsf_CDoc::ReleaseGoneElements() {
-    if (m_codeViews.empty()) return;
     const std::unordered_set<const Lyrsf_CElt*> present(m_elements.begin(), m_elements.end());
+    // The grids of the zoomed-in chart views too.
+    if (auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(m_pFrame))
+        for (Lyrsf_CView* view : {frame->GetChartView(), frame->GetSecondChartView()})
+            if (view) view->ReleaseCodeWindows(&present);
     for (Lyrsf_CVwCode* view : m_codeViews)
         if (view->GetElement() && !present.count(view->GetElement())) view->DropElement();
 }

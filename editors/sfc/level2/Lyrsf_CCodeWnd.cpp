@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QContextMenuEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <algorithm>
@@ -161,8 +163,16 @@ QWidget* Lyrsf_CGridDelegate::createEditor(QWidget* parent, const QStyleOptionVi
         combo->addItems(ChoiceValues(GridBytes(index.data(Qt::UserRole + 1).toString())));
         return combo;
     }
-    if (control == Lyrsf_CParam::CELL_CODE || control == Lyrsf_CParam::CELL_LD)
-        return new Lyrsf_GridCodeEdit(parent);
+    // LD code is edited only in an LD cell, never as the program's text.
+    if (control == Lyrsf_CParam::CELL_LD) return nullptr;
+    if (control == Lyrsf_CParam::CELL_CODE) return new Lyrsf_GridCodeEdit(parent);
+    if (control == Lyrsf_CParam::CELL_EDLG) {
+        auto* edit = new Lyrsf_CGXEdLg(parent);
+        const int row = index.row() + 1;
+        if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(this->parent()))
+            connect(edit, &Lyrsf_CGXEdLg::ButtonClicked, grid, [grid, edit, row] { grid->OnNameButton(row, edit); });
+        return edit;
+    }
     return new QLineEdit(parent);
 }
 
@@ -184,7 +194,9 @@ void Lyrsf_CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
         plat::usermsg::MessageBox("Please enter an Exact value", "Lyrsfc", plat::usermsg::MB_OK);
         return;
     }
-    if (grid && row % 2 && index.column() + 1 == grid->Model()->Param().GetNameColumn()) {
+    bool nameTaken = false;
+    if (grid && !grid->IsInserting() && row % 2 && index.column() + 1 == grid->Model()->Param().GetNameColumn()) {
+        nameTaken = true;
         std::string value = GridBytes(text);
         const std::string refusal = grid->ValidateName(row, value);
         if (!refusal.empty()) {
@@ -202,7 +214,83 @@ void Lyrsf_CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
         const std::string language = GridBytes(text);
         code.control = language == "LD" ? Lyrsf_CParam::CELL_LD : Lyrsf_CParam::CELL_CODE;
         code.readOnly = language == "Boo" || language == "SFC Child";
+        // The selector of a Boolean action opens once the edit is over.
+        QMetaObject::invokeMethod(grid, [grid, row] { grid->OnLanguageEdited(row); }, Qt::QueuedConnection);
     }
+    if (nameTaken) grid->OnNameAccepted(row);
+}
+
+// ---- Lyrsf_CGXBmpBt, Lyrsf_CGXEdLg ---------------------------------------------------------
+
+namespace {
+
+// The program's pictures by name: "BOOBMPCTRL", the variable button's
+// 17 x 9 picture (three dots, as a "choose" sign).
+QPixmap BmpBtPicture(const char* bitmap) {
+    if (!bitmap || std::strcmp(bitmap, "BOOBMPCTRL") != 0) return {};
+    QPixmap picture(17, 9);
+    picture.fill(QColor(192, 192, 192));
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (int x : {3, 7, 11}) painter.drawRect(x, 5, 2, 2);
+    return picture;
+}
+
+}  // namespace
+
+Lyrsf_CGXBmpBt::Lyrsf_CGXBmpBt(QWidget* owner, const char* bitmap) : QAbstractButton(owner) {
+    SetBitmap(bitmap);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+}
+
+void Lyrsf_CGXBmpBt::SetBitmap(const char* bitmap) {
+    m_bitmap = BmpBtPicture(bitmap);
+    update();
+}
+
+QPoint Lyrsf_CGXBmpBt::BitmapOrigin(const QSize& size, const QSize& bitmap, bool pressed) {
+    // The rectangle loses 2 pixels at its top and bottom.
+    const int height = size.height() - 4;
+    QPoint at(std::max(0, (size.width() - bitmap.width()) / 2), 2 + std::max(0, (height - bitmap.height()) / 2));
+    if (pressed) at += QPoint(1, 1);
+    return at;
+}
+
+void Lyrsf_CGXBmpBt::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect r = rect();
+    const bool pressed = isDown();
+    painter.fillRect(r, palette().color(QPalette::Button));
+    if (!m_bFlat) {
+        // Raised: light top-left, dark bottom-right; sunken the other way.
+        const QColor light = palette().color(QPalette::Light), dark = palette().color(QPalette::Dark);
+        painter.setPen(pressed ? dark : light);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(pressed ? light : dark);
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    }
+    if (m_bitmap.isNull()) return;
+    const QPoint at = BitmapOrigin(r.size(), m_bitmap.size(), pressed && !m_bFlat);
+    // At most the rectangle's width and height less one.
+    const int w = std::min(m_bitmap.width(), r.width() - 1), h = std::min(m_bitmap.height(), r.height() - 1);
+    if (w > 0 && h > 0) painter.drawPixmap(at, m_bitmap, QRect(0, 0, w, h));
+}
+
+Lyrsf_CGXEdLg::Lyrsf_CGXEdLg(QWidget* parent)
+    : QLineEdit(parent), m_pButton(new Lyrsf_CGXBmpBt(this, "BOOBMPCTRL")) {
+    setTextMargins(0, 0, kButtonWidth, 0);
+    connect(m_pButton, &QAbstractButton::clicked, this, &Lyrsf_CGXEdLg::ButtonClicked);
+}
+
+void Lyrsf_CGXEdLg::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    // The rightmost 24 pixels, 1 pixel in from the top and bottom.
+    const QRect r = rect();
+    m_pButton->setGeometry(QRect(r.right() + 1 - kButtonWidth, r.top() + 1, kButtonWidth, r.height() - 2) & r);
 }
 
 // ---- Lyrsf_CCodeWnd ------------------------------------------------------------------------
@@ -216,6 +304,11 @@ Lyrsf_CCodeWnd::Lyrsf_CCodeWnd(QWidget* parent, Lyrsf_CElt* element, Lyrsf_CPara
     // The kit's own header row and column are never shown.
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    // Rows of 16 pixels and code rows of none.
+    verticalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setMinimumSectionSize(0);
+    // A grid of its own fits its columns to its width.
+    if (createFlag) setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -593,20 +686,49 @@ void Lyrsf_CCodeWnd::Relayout() {
     for (int r = 0; r < rows; ++r) {
         if (r % 2) {
             setSpan(r, 0, 1, columns);
-            int height = m_nCreateFlag ? client - 17 : (r == 1 ? client - 1 : 0);
-            if (height <= 0) height = 17;
+            int height = 0;
+            if (m_nCreateFlag) height = m_nDetailMode ? std::max(client - 17, 17) : 0;
+            else height = r == 1 ? std::max(client - 1, 17) : 0;
             setRowHeight(r, height);
         } else {
             setRowHeight(r, m_nCreateFlag ? 16 : (rows == 2 ? 0 : 16));
         }
     }
-    if (columns == 3) {
+    if (!m_nCreateFlag) {
         setColumnWidth(0, 40);
-        setColumnWidth(1, 72);
-    } else {
-        setColumnWidth(0, 40);
+        if (columns == 3) setColumnWidth(1, 72);
+        horizontalHeader()->setStretchLastSection(true);
+        return;
     }
-    horizontalHeader()->setStretchLastSection(true);
+    // A grid of its own: a header cell's column is wider while it is current.
+    horizontalHeader()->setStretchLastSection(false);
+    const QModelIndex current = currentIndex();
+    const bool header = current.isValid() && current.row() % 2 == 0;
+    const int width = viewport()->width();
+    if (columns == 3) {
+        setColumnWidth(0, header && current.column() == 0 ? 40 : 20);
+        setColumnWidth(1, header && current.column() == 1 ? 40 : 28);
+        int name = width + (this->width() > width + 10 ? 16 : 0);
+        if (m_nDetailMode) name -= rows > 2 ? 64 : 48;
+        else name -= client < rows * 16 / 2 ? 68 : 50;
+        setColumnWidth(2, std::max(name, 0));
+    } else {
+        setColumnWidth(0, header && current.column() == 0 ? 40 : 20);
+        setColumnWidth(1, std::max(width - 22, 0));
+    }
+}
+
+void Lyrsf_CCodeWnd::SetDetailMode(int detail) {
+    m_nDetailMode = detail ? 1 : 0;
+    Relayout();
+    // In list mode the header rows scroll back to the first when they do
+    // not fit.
+    if (!m_nDetailMode && m_pModel->rowCount() * 16 / 2 > viewport()->height()) scrollToTop();
+}
+
+void Lyrsf_CCodeWnd::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (m_nCreateFlag) Relayout();
 }
 
 const std::vector<int>& Lyrsf_CCodeWnd::PopupCommands() {
@@ -645,7 +767,125 @@ void Lyrsf_CCodeWnd::resizeEvent(QResizeEvent* event) {
 // ---- Lyrsf_CStepCodeWnd --------------------------------------------------------------------
 
 Lyrsf_CStepCodeWnd::Lyrsf_CStepCodeWnd(QWidget* parent, Lyrsf_CElt* step, int createFlag)
-    : Lyrsf_CCodeWnd(parent, step, static_cast<Lyrsf_CStep*>(step)->GetParam(), 3, createFlag) {}
+    : Lyrsf_CCodeWnd(parent, step, static_cast<Lyrsf_CStep*>(step)->GetParam(), 3, createFlag) {
+    // A grid of its own starts in list mode: one line per block.
+    if (createFlag && m_pModel->Param().GetBlockCount() > 0) {
+        SetDetailMode(0);
+        setCurrentIndex(m_pModel->index(0, 0));
+    }
+}
+
+bool Lyrsf_CStepCodeWnd::InsertBlock(int where) {
+    Lyrsf_CParam& param = m_pModel->Param();
+    const int rows = m_pModel->rowCount();
+    const QModelIndex current = currentIndex();
+    int header = 0;  // the new block's header row, from 1
+    if (where == 0) {
+        header = rows + 1;
+    } else if (where == 1) {
+        int code = current.isValid() ? current.row() + 1 : rows;
+        if (code % 2) ++code;
+        header = code + 1;
+    } else {
+        if (!current.isValid() && rows < 2) return false;
+        header = current.isValid() ? (current.row() % 2 ? current.row() : current.row() + 1) : 1;
+    }
+    m_nInserting = 1;
+    // New rows take the qualifier and language choices of a block read.
+    param.InsertBlock("", "", "", "N", header);
+    m_pModel->Reload();
+    setCurrentIndex(m_pModel->index(header - 1 + (m_nDetailMode ? 1 : 0), m_nDetailMode ? 0 : 2));
+    setColumnWidth(0, 20);
+    m_nInserting = 0;
+    return true;
+}
+
+int Lyrsf_CStepCodeWnd::ChooseVariable(short kind, std::string& chosen) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!app || !m_pDocument || !m_pDocument->SaveModifiedProject()) return -1;
+    Gwi_CInterface& selector = app->GetVariableSelector();
+    if (selector.Gwi_ShowModalDialog(&app->GetDataServer(), std::string(), m_pDocument->GetPathName(), kind, 0, 0, 0,
+                                     nullptr) != 1)
+        return 0;
+    chosen = selector.Gwi_GetSelectedSymbolName();
+    return 1;
+}
+
+void Lyrsf_CStepCodeWnd::OnNameAccepted(int headerRow) {
+    (void)headerRow;
+    // The block's name and what follows from it are one step of the grid.
+    m_strTransaction = "Add BA";
+    m_nBlockAddedPending = 1;
+}
+
+void Lyrsf_CStepCodeWnd::OnLanguageEdited(int headerRow) {
+    Lyrsf_CParam& param = m_pModel->Param();
+    if (m_pModel->IsReadOnly() || headerRow < 1 || headerRow > 2 * param.GetBlockCount()) return;
+    const std::string language = param.GetLanguage(headerRow);
+    Lyrsf_CParam::Cell& name = param.CellAt(headerRow, param.GetNameColumn());
+    Lyrsf_CParam::Cell& code = param.CellAt(headerRow + 1, 1);
+    if (language != "Boo") {
+        if (name.control == Lyrsf_CParam::CELL_EDLG) {
+            name.control = Lyrsf_CParam::CELL_EDIT;
+            name.hint = "Action Name";
+        }
+        code.readOnly = language == "SFC Child";
+    } else if (name.control != Lyrsf_CParam::CELL_EDLG) {
+        std::string chosen;
+        const int answer = ChooseVariable(2, chosen);
+        // Refused by the project save check: the cells stay as they are.
+        if (answer < 0) return;
+        name.control = Lyrsf_CParam::CELL_EDLG;
+        name.hint = "Action Name";
+        code.readOnly = true;
+        if (answer == 1) {
+            name.value = chosen;
+            m_pDocument->SetModifiedFlag(true);
+            if (headerRow == 2 * param.GetBlockCount() - 1) {
+                setCurrentIndex(m_pModel->index(headerRow - 1, 2));
+                InsertBlock(1);
+            }
+        }
+    }
+    viewport()->update();
+}
+
+void Lyrsf_CStepCodeWnd::OnNameButton(int headerRow, QLineEdit* editor) {
+    std::string chosen;
+    QPointer<QLineEdit> alive(editor);
+    if (ChooseVariable(0, chosen) == 1) {
+        const QString text = QString::fromLatin1(chosen.data(), int(chosen.size()));
+        // The selector took the focus: an edit that closed meanwhile
+        // has left its cell, which takes the name itself.
+        if (alive && alive->isVisible()) {
+            alive->setText(text);
+        } else {
+            m_pModel->setData(m_pModel->index(headerRow - 1, m_pModel->Param().GetNameColumn() - 1), text,
+                              Qt::EditRole);
+            if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+        }
+    }
+    viewport()->update();
+}
+
+void Lyrsf_CStepCodeWnd::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    Lyrsf_CCodeWnd::currentChanged(current, previous);
+    if (!m_nBlockAddedPending || !previous.isValid()) return;
+    const Lyrsf_CParam& param = m_pModel->Param();
+    const int row = previous.row() + 1;
+    const bool nameCell = row % 2 && previous.column() + 1 == param.GetNameColumn();
+    if (!nameCell) return;
+    // Leaving a named last block appends an empty one; the step is over.
+    m_nBlockAddedPending = 0;
+    const bool readOnly = m_pModel->IsReadOnly() || (m_pDocument && m_pDocument->IsReadOnlyNow());
+    const bool last = row == 2 * param.GetBlockCount() - 1;
+    if (!param.GetBlockName(row).empty() && !readOnly && last) {
+        const QModelIndex kept = current;
+        InsertBlock(0);
+        if (kept.isValid()) setCurrentIndex(kept);
+    }
+    m_strTransaction.clear();
+}
 
 std::string Lyrsf_CStepCodeWnd::ValidateName(int headerRow, std::string& text) {
     std::string name;

@@ -4,7 +4,9 @@
 // Block k takes the header row 2k-1 (qualifier, language, name) and the code
 // row 2k, whose one cell spans the row. The grid owns no cells: several
 // grids may show the same element at once.
+#include <QAbstractButton>
 #include <QAbstractTableModel>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <memory>
@@ -62,6 +64,49 @@ public:
     static QString ExpandTabs(QString text);
 };
 
+// The bitmap button inside a cell control: the button face, a raised or
+// (pressed) sunken frame unless flat, the picture centred and cut at the
+// right and bottom, never moved left or up.
+class Lyrsf_CGXBmpBt : public QAbstractButton {
+    Q_OBJECT
+public:
+    Lyrsf_CGXBmpBt(QWidget* owner, const char* bitmap);
+    bool GetFlat() const { return m_bFlat; }
+    void SetFlat(bool flat) { m_bFlat = flat; }
+    // The named picture of the program ("BOOBMPCTRL": 17 x 9 pixels).
+    void SetBitmap(const char* bitmap);
+    const QPixmap& GetBitmap() const { return m_bitmap; }
+    // The top-left corner of the picture in a rectangle of `size`.
+    static QPoint BitmapOrigin(const QSize& size, const QSize& bitmap, bool pressed);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_bFlat = false;
+    QPixmap m_bitmap;
+};
+
+// The name edit of a Boolean action: a one-line edit with the variable
+// button over its rightmost 24 pixels; a click on the button asks the grid
+// for a variable.
+class Lyrsf_CGXEdLg : public QLineEdit {
+    Q_OBJECT
+public:
+    enum : int { kButtonWidth = 24 };
+    explicit Lyrsf_CGXEdLg(QWidget* parent);
+    Lyrsf_CGXBmpBt* GetButton() const { return m_pButton; }
+
+signals:
+    void ButtonClicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Lyrsf_CGXBmpBt* m_pButton;
+};
+
 // While the editor debugs, a grid with an LD cell watches the variables of
 // its LD program through a variable reader of its own and passes their
 // values to the cell; opening a contact or coil then forces its variable.
@@ -83,8 +128,27 @@ public:
     void SetLdCell(Lyrsf_CGXLd* cell);
     Lyrsf_CGXLd* GetLdCell() const { return m_pLdCell; }
     virtual int GetToolBarKind() const { return 3; }
-    // Spans and heights after the rows changed.
+    // Spans, heights and widths after the rows or the current cell changed.
     void Relayout();
+    // Detail mode (1): the code rows show; list mode (0): only the header
+    // rows, one line per block.
+    int IsDetailMode() const { return m_nDetailMode; }
+    void SetDetailMode(int detail);
+    // A new empty block: 0 at the end, 1 after the current block, -1
+    // before it. False when nothing was inserted.
+    virtual bool InsertBlock(int where) {
+        (void)where;
+        return false;
+    }
+    bool IsInserting() const { return m_nInserting != 0; }
+    // A header cell's edit was taken: a name (after its checks), a language.
+    virtual void OnNameAccepted(int headerRow) { (void)headerRow; }
+    virtual void OnLanguageEdited(int headerRow) { (void)headerRow; }
+    // The variable button of a Boolean action's name edit was clicked.
+    virtual void OnNameButton(int headerRow, QLineEdit* editor) {
+        (void)headerRow;
+        (void)editor;
+    }
     // The name check of a header row's name cell; empty when taken, else
     // the refusal shown. `text` may be changed (a made unique name).
     virtual std::string ValidateName(int headerRow, std::string& text) = 0;
@@ -156,7 +220,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // A right click in a cell (the LD cell too) shows the popup menu.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void OnLdNotify(int code);
+    int m_nDetailMode = 1;
+    int m_nInserting = 0;
     bool InDebugMode() const;
     Lyrsf_CElt* m_pElement;
     Lyrsf_CParamModel* m_pModel;
@@ -178,6 +245,25 @@ public:
     // name + "_" + the header row of the block (in the step's whole list
     // when the grid is a block of a code view).
     std::string GetDebugName() const override;
+    bool InsertBlock(int where) override;
+    void OnNameAccepted(int headerRow) override;
+    void OnLanguageEdited(int headerRow) override;
+    void OnNameButton(int headerRow, QLineEdit* editor) override;
+    // A name was taken and its block not yet left: the grid's transaction
+    // "Add BA" is open until the cell is left.
+    bool IsBlockAddedPending() const { return m_nBlockAddedPending != 0; }
+    const std::string& GetOpenTransaction() const { return m_strTransaction; }
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    // The variable selector (kind 2 for a Boolean action's variable, 0 for
+    // the button) after the project save check: 1 chosen, 0 cancelled, -1
+    // refused by the save check.
+    int ChooseVariable(short kind, std::string& chosen);
+    int m_nBlockAddedPending = 0;
+    std::string m_strTransaction;
 };
 
 class Lyrsf_CTransCodeWnd : public Lyrsf_CCodeWnd {

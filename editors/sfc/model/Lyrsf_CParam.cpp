@@ -75,6 +75,20 @@ void Lyrsf_CParam::AddBlock(const std::string& name, const std::string& language
     ++m_nBlocks;
 }
 
+void Lyrsf_CParam::InsertBlock(const std::string& name, const std::string& language, const std::string& code,
+                               const std::string& qualifier, int32_t headerRow) {
+    if (headerRow < 1 || headerRow > 2 * m_nBlocks) {
+        AddBlock(name, language, code, qualifier);
+        return;
+    }
+    std::map<std::pair<int32_t, int32_t>, Cell> moved;
+    for (auto& [at, cell] : m_cells)
+        moved.emplace(std::pair<int32_t, int32_t>(at.first >= headerRow ? at.first + 2 : at.first, at.second),
+                      std::move(cell));
+    m_cells = std::move(moved);
+    AddBlock(name, language, code, qualifier, headerRow);
+}
+
 void Lyrsf_CParam::AddBlockByLanguageCode(const std::string& name, int32_t language,
                                           const std::string& code, const std::string& qualifier,
                                           int32_t headerRow) {

@@ -4,10 +4,12 @@
 // layout, the dialog's checks and the text view's word selection.
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <map>
 
 #include <QClipboard>
 #include <QListWidget>
@@ -25,6 +27,7 @@
 #include "editors/sfc/level2/Lyrsf_CPropertiesDlg.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
+#include "selectors/Gwi/Gwi_CDialogVariables.h"
 
 namespace {
 
@@ -125,6 +128,21 @@ protected:
             if (i) QTest::keyClick(view, Qt::Key_Return);
             QTest::keyClicks(view, QString::fromLatin1(lines[i]));
         }
+    }
+    // Types `text` over a grid cell's text edit by keys (F2, then Enter),
+    // the grid's window made active first. False when no edit opened.
+    static bool TypeInCell(Lyrsf_CCodeWnd& grid, int row, int column, const QString& text) {
+        QApplication::setActiveWindow(grid.window());
+        grid.setFocus();
+        grid.setCurrentIndex(grid.Model()->index(row, column));
+        QTest::keyClick(grid.viewport(), Qt::Key_F2);
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!line) return false;
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
     }
     // The block selector (modal) answers with `type` once it shows.
     static void ChooseBlockWhenShown(const char* type, bool& chosen) {
@@ -786,6 +804,192 @@ TEST_F(LyrsfcLevel2Test, FindReplaceCommandOpensTheServicesDialog) {
     EXPECT_EQ(opened[0].pou, "Fill");
     EXPECT_EQ(opened[0].scope, 3);
     EXPECT_EQ(opened[0].owner, reinterpret_cast<intptr_t>(Frame()));
+}
+
+// The step grid of S2 by keys. Choosing Boo for the last block opens the
+// variable selector: the variable picked becomes the name, edited with the
+// variable button, the code read-only, and an empty block is appended.
+// Cancelling it for that new block leaves the name empty (and no block
+// appended); the button opens the selector again for the name. Back in ST
+// the name is a plain edit again, and a name typed on the last block
+// keeps the "Add BA" step open until the cell is left, which appends an
+// empty block.
+TEST_F(LyrsfcLevel2Test, BooleanActionTakesItsVariableFromTheSelector) {
+    ASSERT_NE(Open(), nullptr);
+    AddFillLocals();
+    Lyrsf_CStep* s2 = nullptr;
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (e->GetName() == "S2") s2 = dynamic_cast<Lyrsf_CStep*>(e);
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("", 0, "", "N");
+    Lyrsf_CStepCodeWnd grid(nullptr, s2, 1);
+    grid.SetDocument(Document());
+    grid.resize(400, 200);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
+    QApplication::processEvents();
+    // A grid of its own shows one line per block.
+    EXPECT_EQ(grid.IsDetailMode(), 0);
+    EXPECT_EQ(grid.rowHeight(0), 16);
+    EXPECT_EQ(grid.rowHeight(1), 0);
+    const Lyrsf_CParam& param = s2->GetParam();
+    // The next variable selector: `name` typed and OK, or cancelled.
+    bool answered = false;
+    QString wanted;
+    std::function<void()> poll = [&] {
+        auto* dialog = dynamic_cast<Gwi_CDialogVariables*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(5, poll);
+            return;
+        }
+        answered = true;
+        if (wanted.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->NameBox()->clear();
+        QTest::keyClicks(dialog->NameBox(), wanted);
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    };
+    const auto answer = [&](QString name) {
+        answered = false;
+        wanted = name;
+        QTimer::singleShot(0, poll);
+    };
+    const auto waitAnswered = [&] {
+        for (QElapsedTimer t; !answered && (t.isValid() || (t.start(), true)) && t.elapsed() < 5000;)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::processEvents();
+        return answered;
+    };
+    // After a modal dialog the grid's window is made active again.
+    const auto edit = [&](int row, int column) {
+        QApplication::setActiveWindow(&grid);
+        grid.setFocus();
+        grid.setCurrentIndex(grid.Model()->index(row, column));
+        QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    };
+    const auto language = [&](int block, const char* text) {
+        edit(2 * block - 2, 1);
+        QTest::keyClick(grid.viewport(), Qt::Key_F2);
+        auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_NE(combo, nullptr);
+        combo->setCurrentIndex(combo->findText(QString::fromLatin1(text)));
+        QTest::keyClick(combo, Qt::Key_Return);
+        // The grid follows the language once the edit is over.
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    };
+    struct BooCase {
+        int block;
+        const char* picked;
+        const char* name;
+        int blocks;
+    };
+    for (const BooCase& c : {BooCase{1, "Pump", "Pump", 2}, BooCase{2, "", "", 2}}) {
+        SCOPED_TRACE(c.block);
+        answer(QString::fromLatin1(c.picked));
+        language(c.block, "Boo");
+        ASSERT_TRUE(waitAnswered());
+        const int row = 2 * c.block - 1;
+        EXPECT_EQ(param.GetBlockName(row), c.name);
+        EXPECT_EQ(param.GetCell(row, 3)->control, Lyrsf_CParam::CELL_EDLG);
+        EXPECT_EQ(param.GetCell(row, 3)->hint, "Action Name");
+        EXPECT_TRUE(param.GetCell(row + 1, 1)->readOnly);
+        EXPECT_EQ(param.GetBlockCount(), c.blocks);
+    }
+    // The button of the current name edit, over its rightmost 24 pixels.
+    edit(2, 2);
+    auto* nameEdit = qobject_cast<Lyrsf_CGXEdLg*>(QApplication::focusWidget());
+    ASSERT_NE(nameEdit, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(nameEdit->GetButton()->isVisible());
+    EXPECT_EQ(nameEdit->GetButton()->geometry().right(), nameEdit->rect().right());
+    EXPECT_EQ(nameEdit->GetButton()->width(), 24);
+    Screenshot("lyrsfc-level2-boo-button.png");
+    grid.grab().save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/lyrsfc-level2-boo-grid.png"));
+    answer(QStringLiteral("Level"));
+    QTest::mouseClick(nameEdit->GetButton(), Qt::LeftButton);
+    QPointer<Lyrsf_CGXEdLg> open(nameEdit);
+    ASSERT_TRUE(waitAnswered());
+    // The edit, if it outlived the selector's focus, or else the cell.
+    if (open) {
+        EXPECT_EQ(open->text(), QStringLiteral("Level"));
+        QTest::keyClick(open, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(param.GetBlockName(3), "Level");
+
+    // Leaving the name picked through the button appends an empty block.
+    language(2, "ST");
+    EXPECT_EQ(param.GetBlockCount(), 3);
+    EXPECT_EQ(param.GetCell(3, 3)->control, Lyrsf_CParam::CELL_EDIT);
+    EXPECT_FALSE(param.GetCell(4, 1)->readOnly);
+    ASSERT_TRUE(TypeInCell(grid, 4, 2, QStringLiteral("Fill2")));
+    EXPECT_EQ(param.GetBlockName(5), "Fill2");
+    EXPECT_TRUE(grid.IsBlockAddedPending());
+    EXPECT_EQ(grid.GetOpenTransaction(), "Add BA");
+    EXPECT_EQ(param.GetBlockCount(), 3);
+    QTest::keyClick(grid.viewport(), Qt::Key_Left);
+    EXPECT_EQ(param.GetBlockCount(), 4);
+    EXPECT_FALSE(grid.IsBlockAddedPending());
+    EXPECT_EQ(grid.GetOpenTransaction(), "");
+    EXPECT_EQ(param.GetBlockName(7), "");
+    EXPECT_EQ(param.GetQualifier(7), "N");
+}
+
+// Zoomed in, each step and transition shows its level-2 grid over its code
+// box (x + w + 2, y + 2 to x + 3w - 2, y + h - 2 for a step, w 16, h 12):
+// S1's grid lists its block A1 on one line and edits it in place, the name
+// reaching the saved text. The grid of a step deleted from the chart goes
+// at once, and zoomed out every grid goes.
+TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
+    ASSERT_NE(Open(), nullptr);
+    std::map<std::string, Lyrsf_CElt*> named;
+    for (Lyrsf_CElt* e : Document()->GetElements()) named[e->GetName()] = e;
+    ASSERT_TRUE(named.count("S1") && named.count("T1") && named.count("S2"));
+    view_->repaint();
+    EXPECT_EQ(view_->GetCodeWindow(named["S1"]), nullptr);
+    view_->SetZoom(100);
+    view_->repaint();
+    QApplication::processEvents();
+    const Lyrsf_Point scale = Document()->GetContext().GetScale();
+    const Lyrsf_Point origin = Document()->GetContext().GetViewportOrigin();
+    for (const char* name : {"S1", "T1", "S2"}) {
+        SCOPED_TRACE(name);
+        Lyrsf_CElt* e = named[name];
+        Lyrsf_CCodeWnd* grid = view_->GetCodeWindow(e);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(grid->isVisible());
+        EXPECT_EQ(grid->parentWidget(), view_);
+        const Lyrsf_Point at = e->GetPosition();
+        const QRect box(QPoint((at.x + 18) * scale.x + origin.x, (at.y + 2) * scale.y + origin.y),
+                        QPoint((at.x + 46) * scale.x + origin.x - 1, (at.y + 10) * scale.y + origin.y - 1));
+        EXPECT_EQ(grid->geometry(), box);
+        EXPECT_EQ(qobject_cast<Lyrsf_CTransCodeWnd*>(grid) != nullptr, e == named["T1"]);
+    }
+    auto* s1 = qobject_cast<Lyrsf_CStepCodeWnd*>(view_->GetCodeWindow(named["S1"]));
+    ASSERT_NE(s1, nullptr);
+    EXPECT_EQ(s1->Model()->rowCount(), 2);
+    EXPECT_EQ(s1->IsDetailMode(), 0);
+    Screenshot("lyrsfc-level2-zoomed-grids.png");
+    ASSERT_TRUE(TypeInCell(*s1, 0, 2, QStringLiteral("Fill1")));
+    const std::string chart = Document()->ComposeText();
+    EXPECT_NE(chart.find("INITIAL_STEP S1 : \r\nFill1 ( N  );\r\n"), std::string::npos) << chart;
+    EXPECT_NE(chart.find("ACTION Fill1 :\r\n#info= ST\r\nPump := TRUE;\r\n#end_info\r\n"), std::string::npos) << chart;
+    EXPECT_TRUE(Document()->IsModified());
+
+    Document()->GetContext().SelectList({named["S2"]});
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_Delete);
+    EXPECT_EQ(view_->GetCodeWindow(named["S2"]), nullptr);
+    EXPECT_NE(view_->GetCodeWindow(named["S1"]), nullptr);
+    view_->SetZoom(50);
+    view_->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(view_->GetCodeWindow(named["S1"]), nullptr);
+    EXPECT_EQ(view_->GetCodeWindow(named["T1"]), nullptr);
 }
 
 // The LD bar's commands through the main frame act on the LD cell of the
