@@ -12,6 +12,7 @@
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
@@ -150,6 +151,52 @@ str_ldvarstate LdState(const std::string& name, const std::string& value) {
     state.state = lr::ValueState(value);
     return state;
 }
+
+// The POU's variable list and the project database, as the debug names ask.
+class LdListVarLookup : public lr::INameLookup {
+public:
+    LdListVarLookup(Bosk_CListVar& list, int32_t documentLibrary) : m_list(list), m_nLibrary(documentLibrary) {}
+    bool Local(const std::string& name, Variable& found) const override {
+        return FromSymbol(m_list.GetLocalVar(name), found);
+    }
+    bool Global(const std::string& name, Variable& found) const override {
+        return FromSymbol(m_list.GetGlobalVar(name), found);
+    }
+    bool Parameter(const std::string& name, Variable& found) const override {
+        const Ruk_CQParameterOfFFB* parameter = m_list.GetParameter(name);
+        if (!parameter) return false;
+        found.type = parameter->m_RefDefType;
+        found.library = parameter->m_RefLibrary;
+        found.parameter = parameter->m_RefParameter;
+        found.instance = parameter->m_RefParamInstance == RUK_PARAM_FB_INSTANCE;
+        return true;
+    }
+    bool MemberOfInstance(int32_t type, int32_t library, const std::string& path, int32_t& typeOut,
+                          std::string& member, int& depth, int32_t& libraryOut) const override {
+        return m_list.GetFBParameterDepthAndLockability(type, library, path, typeOut, member, depth, libraryOut);
+    }
+    std::string DisplayMember(int32_t type, int32_t library, const std::string& path, int32_t symbol,
+                              int32_t parameter) const override {
+        std::string text;
+        if (Vek_CApp* app = LdApp())
+            app->GetDataServer().DsGetDisplayMemberForRefDefType(type, library, text, path, symbol, parameter,
+                                                                 m_nLibrary);
+        return text;
+    }
+
+private:
+    static bool FromSymbol(const Ruk_SymbolMembers* symbol, Variable& found) {
+        if (!symbol) return false;
+        found.type = symbol->m_RefDefType;
+        found.library = symbol->m_RefLibrary;
+        found.symbol = symbol->m_RefSymbols;
+        found.instance = symbol->m_RefVarInstance == 2;
+        found.direction = symbol->m_RefDirection;
+        return true;
+    }
+    Bosk_CListVar& m_list;
+    int32_t m_nLibrary;
+};
 
 }  // namespace
 
@@ -1181,25 +1228,11 @@ void Vek_CViewLD::OnTestModeChanged() {
 }
 
 std::string Vek_CViewLD::ResolveDebugName(const std::string& name, int& ioFlag, bool& stop) const {
-    stop = false;
-    ioFlag = 0;
-    const std::string base = name.substr(0, name.find_first_of(".["));
-    const std::string& pou = m_doc.GetPOUName();
-    const std::string& instance = m_doc.m_strInstance;
-    int depth = 0;
-    if (const Ruk_SymbolMembers* local = m_listVar.GetLocalVar(base)) {
-        ioFlag = local->m_RefDirection == 1 || local->m_RefDirection == 2 ? 1 : 0;
-        return LdUpper(name + "@" + pou);
-    }
-    if (m_listVar.GetParameter(base)) return LdUpper(lr::QualifyWithInstancePath(instance, name, depth));
-    if (const Ruk_SymbolMembers* global = m_listVar.GetGlobalVar(base)) {
-        ioFlag = global->m_RefDirection == 1 || global->m_RefDirection == 2 ? 1 : 0;
-        return LdUpper(name);
-    }
-    if (base.rfind("__MO_", 0) == 0)
-        return LdUpper(instance.empty() ? name + "@" + pou : lr::QualifyWithInstancePath(instance, base, depth));
-    if (instance.empty()) return LdUpper(name);
-    return LdUpper(lr::QualifyWithInstancePath(instance, name.substr(0, name.find('@')), depth));
+    const LdListVarLookup lookup(const_cast<Bosk_CListVar&>(m_listVar), m_doc.m_lRefLibrary);
+    const lr::MonitoredName resolved = lr::ResolveMonitoredName(name, m_doc.m_strInstance, m_doc.GetPOUName(), lookup);
+    ioFlag = resolved.ioFlag;
+    stop = resolved.stop;
+    return resolved.name;
 }
 
 std::string Vek_CViewLD::DebugNameOf(const std::string& name) const {
@@ -1237,6 +1270,10 @@ void Vek_CViewLD::RegisterVisibleVariables() {
             if (m_pReader->ReadVarValue(configuration, resource, debug, value, physical) == 1) {
                 const str_ldvarstate state = LdState(debug, value);
                 m_pCtrl->SetVarState(&state, debug.c_str());
+            } else if (const Ruk_CTDefines* word = m_listVar.GetDefinedWord(debug)) {
+                // A defined word has no place on the target: its text is its value.
+                const str_ldvarstate state = LdState(debug, word->m_Define);
+                m_pCtrl->SetVarState(&state, debug.c_str());
             }
         } else {
             m_pReader->AddVarInList(debug, resource, configuration, "", m_doc.GetResourceNumber(),
@@ -1259,11 +1296,21 @@ bool Vek_CViewLD::TakeValueChange() {
     return true;
 }
 
+bool Vek_CViewLD::DropValueChange() {
+    if (!m_pReader || !IsTestMode()) return false;
+    std::string name, value, pou, physical;
+    m_pReader->GetVarChange(name, value, pou, physical);
+    return !name.empty();
+}
+
 void Vek_CViewLD::OnReadVarMessage(int32_t message, const std::string& text) {
     (void)text;
-    if (message != WIB_MSG_READVAR_CHANGED) return;
-    // One notice per queued change, taken on the view's thread.
-    QMetaObject::invokeMethod(this, [this] { TakeValueChange(); }, Qt::QueuedConnection);
+    // One notice per queued change, taken on the view's thread; the last
+    // message of the range drops a change unseen.
+    if (message == WIB_MSG_READVAR_CHANGED)
+        QMetaObject::invokeMethod(this, [this] { TakeValueChange(); }, Qt::QueuedConnection);
+    else if (message == WIB_MSG_READVAR_CHANGED_LAST)
+        QMetaObject::invokeMethod(this, [this] { DropValueChange(); }, Qt::QueuedConnection);
 }
 
 void Vek_CViewLD::OnLockTimer(int id) {
@@ -1300,14 +1347,11 @@ void Vek_CViewLD::ForceSelected() {
         return;
     }
     if (!(lr::IsContactKind(s.kind) || lr::IsCoilKind(s.kind) || lr::IsPinVariableKind(s.kind)) || !m_pReader) return;
-    const std::string base = s.ref.text.substr(0, s.ref.text.find_first_of(".["));
-    if (base.empty() || LIT_IsConstant(base)) return;
-    const std::string name = DebugNameOf(s.ref.text);
-    if (name == "TRUE" || name == "FALSE") return;
-    const std::string& instance = m_doc.m_strInstance;
-    const int refused = m_listVar.GetParameter(base) && instance.find("__") != std::string::npos ? 1 : 0;
-    m_pReader->ForceVarValue(m_doc.GetConfigurationName(), GetResourceName(), name, QeshIsFennrickMode(), 0, 1,
-                             refused, 0, "");
+    const LdListVarLookup lookup(m_listVar, m_doc.m_lRefLibrary);
+    const lr::ForceTarget target = lr::ResolveForcedName(s.ref.text, m_doc.m_strInstance, m_doc.GetPOUName(), lookup);
+    if (!target.force) return;
+    m_pReader->ForceVarValue(m_doc.GetConfigurationName(), GetResourceName(), target.name, QeshIsFennrickMode(),
+                             target.depth, 1, target.lockRefused, 0, "");
     OnLockTimer(kLdLockNow);
 }
 

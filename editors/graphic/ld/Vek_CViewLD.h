@@ -107,6 +107,8 @@ public:
     void RegisterVisibleVariables();
     // Takes one queued change of the reader (message 1064); false when none.
     bool TakeValueChange();
+    // Message 1065: one queued change taken and dropped; false when none.
+    bool DropValueChange();
     // The locked-variable list of the debugger (the main frame's 1059).
     void UpdateLockedVariables(const std::vector<std::string>& list);
     // Timer 999 (every second, asks every five) and 998 (at once).
