@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "shared/protect/QzCCryptFile.h"
 
@@ -325,6 +326,39 @@ std::vector<std::string> NakSplitLines(const std::string& text) {
 
 bool NakStartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// An empty rung has no form in the LD language: the ID block keeps its
+// place and its texts, one line each (names hold no line breaks).
+constexpr const char* kNakEmptyRung = "EmptyRung=";
+constexpr const char* kNakEmptyComment = "EmptyRungComment=";
+constexpr const char* kNakEmptyLabel = "EmptyRungLabel=";
+constexpr const char* kNakEmptyAlias = "EmptyRungAlias=";
+
+void NakAppendEmptyRungs(std::string& out, const std::vector<NakRung>& rungs) {
+    for (size_t i = 0; i < rungs.size(); ++i) {
+        const NakRung& rung = rungs[i];
+        if (!rung.elements.empty()) continue;
+        out += kNakEmptyRung + std::to_string(i + 1) + "\n";
+        if (!rung.comment.empty()) out += kNakEmptyComment + rung.comment + "\n";
+        if (!rung.label.empty()) out += kNakEmptyLabel + rung.label + "\n";
+        if (!rung.alias.empty()) out += kNakEmptyAlias + rung.alias + "\n";
+    }
+}
+
+// The written rungs with the empty ones back at their places (a place past
+// the end, or not after the one before, goes behind the rungs read so far).
+std::vector<NakRung> NakWithEmptyRungs(std::vector<NakRung> written, std::vector<std::pair<size_t, NakRung>> empty) {
+    if (empty.empty()) return written;
+    std::vector<NakRung> rungs;
+    rungs.reserve(written.size() + empty.size());
+    size_t next = 0;
+    for (auto& [place, rung] : empty) {
+        while (next < written.size() && rungs.size() + 1 < place) rungs.push_back(std::move(written[next++]));
+        rungs.push_back(std::move(rung));
+    }
+    while (next < written.size()) rungs.push_back(std::move(written[next++]));
+    return rungs;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- CLDProg
@@ -362,7 +396,9 @@ std::string CLDProg::GetSourceText() const {
     // An empty rung has nothing the language can say; it is not written.
     for (const NakRung& rung : m_rungs)
         if (!rung.elements.empty()) NakAppendRung(out, rung);
-    out += "EOF\n#end_info\n#info= ID_MAX\nNextId=" + std::to_string(m_nNextId) + "\n#end_info\n";
+    out += "EOF\n#end_info\n#info= ID_MAX\nNextId=" + std::to_string(m_nNextId) + "\n";
+    NakAppendEmptyRungs(out, m_rungs);
+    out += "#end_info\n";
     for (const std::string& line : m_footer) out += line + "\n";
     return out;
 }
@@ -371,6 +407,7 @@ bool CLDProg::LoadSourceText(const std::string& text) {
     const std::vector<std::string> lines = NakSplitLines(text);
     std::vector<std::string> header, footer, pragmas;
     std::vector<NakRung> rungs;
+    std::vector<std::pair<size_t, NakRung>> empty;
     int32_t nextId = 1;
     size_t i = 0;
     while (i < lines.size() && !NakStartsWith(lines[i], "#info= RVL") && !NakStartsWith(lines[i], "#info= LD"))
@@ -403,8 +440,25 @@ bool CLDProg::LoadSourceText(const std::string& text) {
     while (afterId < lines.size() && NakTrim(lines[afterId]).empty()) ++afterId;
     if (afterId < lines.size() && NakStartsWith(lines[afterId], "#info= ID_MAX")) {
         size_t j = afterId + 1;
-        for (; j < lines.size() && !NakStartsWith(NakTrim(lines[j]), "#end_info"); ++j)
-            if (NakStartsWith(lines[j], "NextId=")) nextId = std::max(1, std::atoi(lines[j].c_str() + 7));
+        for (; j < lines.size() && !NakStartsWith(NakTrim(lines[j]), "#end_info"); ++j) {
+            const std::string& line = lines[j];
+            if (NakStartsWith(line, "NextId=")) {
+                nextId = std::max(1, std::atoi(line.c_str() + 7));
+            } else if (NakStartsWith(line, kNakEmptyRung)) {
+                const long place = std::strtol(line.c_str() + std::strlen(kNakEmptyRung), nullptr, 10);
+                NakRung rung;
+                LayoutRung(rung);
+                empty.emplace_back(place > 0 ? static_cast<size_t>(place) : 0, std::move(rung));
+            } else if (!empty.empty()) {
+                NakRung& rung = empty.back().second;
+                if (NakStartsWith(line, kNakEmptyComment))
+                    rung.comment = line.substr(std::strlen(kNakEmptyComment));
+                else if (NakStartsWith(line, kNakEmptyLabel))
+                    rung.label = line.substr(std::strlen(kNakEmptyLabel));
+                else if (NakStartsWith(line, kNakEmptyAlias))
+                    rung.alias = line.substr(std::strlen(kNakEmptyAlias));
+            }
+        }
         i = j < lines.size() ? j + 1 : j;
     }
     for (; i < lines.size(); ++i) footer.push_back(lines[i]);
@@ -412,7 +466,7 @@ bool CLDProg::LoadSourceText(const std::string& text) {
     m_footer = std::move(footer);
     m_pragmas = std::move(pragmas);
     m_nNextId = nextId;
-    ReplaceRangeRaw(0, RungCount(), std::move(rungs));
+    ReplaceRangeRaw(0, RungCount(), NakWithEmptyRungs(std::move(rungs), std::move(empty)));
     m_undo.clear();
     m_redo.clear();
     m_bLoadFailed = false;
