@@ -199,8 +199,10 @@ void CEDLdCtrl::AfterEdit() {
 
 int32_t CEDLdCtrl::InsertKind(int32_t kind, int32_t series, int32_t after) {
     if (m_bReadOnly) return 0;
-    const NakPoint at = m_prog.Insert({m_sel.left, m_sel.top}, kind, series != 0, after != 0);
+    NakPoint at = m_prog.Insert({m_sel.left, m_sel.top}, kind, series != 0, after != 0);
     if (at.x < 0) return 0;
+    // A block's first column holds its input pins: the block is its body.
+    if (kind == nak_kind::kBlock) ++at.x;
     SetCursorPosition(at);
     AfterEdit();
     return 1;

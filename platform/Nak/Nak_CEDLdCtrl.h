@@ -95,7 +95,7 @@ public:
     void DisplayState(int32_t flag);
 
     // Insertions at the selection; non-zero when inserted (the new element
-    // is then selected). Refused while read-only.
+    // is then selected, a block by its body). Refused while read-only.
     int32_t InsertCtc(int32_t series, int32_t after);
     int32_t InsertLinkCtc(int32_t series, int32_t after);
     int32_t InsertCoil(int32_t series, int32_t after);

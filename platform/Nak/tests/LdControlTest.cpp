@@ -94,10 +94,13 @@ TEST_F(ControlFixture, FunctionKeysInsertContactCoilAndBlockAndUndoRedoThem) {
     EXPECT_EQ(Sel(), (NakRect{1, 0, 1, 0}));
     Key(Qt::Key_F5);
     EXPECT_EQ(Sel(), (NakRect{2, 0, 2, 0}));
-    // Back on the contact: a block after it (F7), before the coil.
+    // Back on the contact: a block after it (F7), before the coil; the
+    // block is selected by its body, right of its input pins.
     QTest::mouseClick(ctrl.viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0));
     Key(Qt::Key_F7);
-    EXPECT_EQ(Sel(), (NakRect{2, 0, 2, 0}));
+    EXPECT_EQ(Sel(), (NakRect{3, 0, 3, 0}));
+    _EltRef selected;
+    EXPECT_EQ(ctrl.GetProg().GetRef(Sel(), &selected), nak_kind::kBlock);
     EXPECT_EQ(ctrl.GetProg().RungsText(0, 0),
               "BOF\n(**) SOR [0,1] (**) (**) XIC [1,0] (**) (**) FB [2,0] (**) (**) ( (**) (**) (**) ; (**) (**) (**) ) "
               "OTE [5,0] (**) (**) EOR [6,0]\nEOF\n");
