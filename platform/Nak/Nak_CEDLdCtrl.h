@@ -133,6 +133,9 @@ public:
                                Bosk_CListVar* vars, const std::vector<std::string>& locked);
     // Forgets every live value.
     void RemoveOutputParam();
+    // The live state the elements of a shown name draw (through its debug
+    // name): 1 TRUE, 0 FALSE, -1 none or not boolean.
+    int32_t StateOf(const std::string& name) const;
     // Rung (from 1) of the selection, or -1.
     int32_t GetSelectedRungPos() const;
     int32_t GetRungBreakpoint(int32_t rung) const;
@@ -168,8 +171,6 @@ private:
     void PaintList(QPainter& painter, const std::vector<NakElement>& list, int32_t row0, int32_t endX,
                    bool top);
     void PaintElement(QPainter& painter, const NakElement& element, int32_t row0);
-    // Live state of a name: 1 TRUE, 0 FALSE, -1 unknown.
-    int32_t StateOf(const std::string& name) const;
     QColor Color(int slot) const;
 
     CLDProg m_prog;

@@ -441,9 +441,12 @@ TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
     view = Frame()->findChild<Vek_CViewLD*>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->MonitoredNames(), (std::vector<std::string>{"START@MAIN", "LAMP@MAIN"}));
+    const CEDLdCtrl& control = view->Control();
+    EXPECT_TRUE(Until([&] { return control.StateOf("Start") == 1 && control.StateOf("Lamp") == 1; }));
     EXPECT_TRUE(Until([&] { return PixelsOf(kGreen) > 0 && PixelsOf(kRed) == 0; }));
     Screenshot("ld-road-true.png");
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
+    EXPECT_TRUE(Until([&] { return control.StateOf("Start") == 0 && control.StateOf("Lamp") == 0; }));
     EXPECT_TRUE(Until([&] { return PixelsOf(kRed) > 0 && PixelsOf(kGreen) == 0; }));
     Screenshot("ld-road-false.png");
     // Enter on the contact opens the write dialog of its variable: TRUE
