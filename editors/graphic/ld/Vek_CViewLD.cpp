@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cstring>
@@ -143,6 +145,41 @@ constexpr LdKey kLdKeys[] = {{Qt::Key_F2, kLdContactLeft}, {Qt::Key_F3, kLdConta
                              {Qt::Key_F6, kLdBlockLeft}, {Qt::Key_F7, kLdBlockRight},
                              {Qt::Key_F8, kLdBlockParallel}, {Qt::Key_F9, kLdJump},
                              {Qt::Key_F10, kLdReturn}};
+
+// The zoom tool's cursor: a magnifying glass, its hot spot the lens's centre.
+QCursor LdMagnifierCursor() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 4));
+    painter.drawEllipse(QPoint(12, 12), 8, 8);
+    painter.drawLine(18, 18, 28, 28);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.setBrush(QColor(255, 255, 255, 96));
+    painter.drawEllipse(QPoint(12, 12), 8, 8);
+    painter.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(18, 18, 28, 28);
+    painter.end();
+    return QCursor(pixmap, 12, 12);
+}
+
+// What reaches the armed zoom tool and is not its click: swallowed.
+bool IsLdZoomSwallowed(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+    }
+}
 
 str_ldvarstate LdState(const std::string& name, const std::string& value) {
     str_ldvarstate state;
@@ -582,7 +619,8 @@ bool Vek_CViewLD::OnCommand(int id) {
             return true;
         case kLdZoomTool:
             m_bZoomTool = true;
-            setCursor(Qt::CrossCursor);
+            setCursor(LdMagnifierCursor());
+            m_pCtrl->viewport()->setCursor(cursor());
             return true;
         case kLdZoomMinus:
         case kLdTargetSettings:
@@ -658,11 +696,27 @@ void Vek_CViewLD::InsertRung() {
     MarkModified();
 }
 
+void Vek_CViewLD::DisarmZoomTool() {
+    if (!m_bZoomTool) return;
+    m_bZoomTool = false;
+    unsetCursor();
+    m_pCtrl->viewport()->unsetCursor();
+}
+
 bool Vek_CViewLD::eventFilter(QObject* watched, QEvent* event) {
+    // The armed zoom tool takes every key and click, accelerators too, until
+    // its left button release.
+    if (m_bZoomTool && event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (m_bZoomTool && IsLdZoomSwallowed(event->type()) &&
+        !(event->type() == QEvent::MouseButtonRelease && watched == m_pCtrl->viewport() &&
+          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (m_bZoomTool) return true;
         if (key->key() == Qt::Key_F12 && mods == Qt::AltModifier && m_doc.m_bBreakpointsAllowed) {
             m_breakpoints.ToggleSelectedRung();
             return true;
@@ -708,8 +762,7 @@ bool Vek_CViewLD::eventFilter(QObject* watched, QEvent* event) {
         clicked.x += offset.x;
         clicked.y += offset.y;
         ApplyZoom();
-        m_bZoomTool = false;
-        unsetCursor();
+        DisarmZoomTool();
         NakPoint centre{m_pCtrl->viewport()->width() / 2, m_pCtrl->viewport()->height() / 2};
         m_pCtrl->clicktologic(&centre);
         m_pCtrl->ChangeSize();
@@ -719,8 +772,6 @@ bool Vek_CViewLD::eventFilter(QObject* watched, QEvent* event) {
         RepaintControl();
         return true;
     }
-    if (m_bZoomTool && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
-        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -858,7 +909,7 @@ double Vek_CViewLD::GetFitWidth() const {
 
 void Vek_CViewLD::InsertElement(int id) {
     const LdInsertion* insertion = FindLdInsertion(id);
-    m_bZoomTool = false;
+    DisarmZoomTool();
     if (!insertion) return;
     const int32_t inserted = (m_pCtrl->*insertion->insert)(insertion->series, insertion->after);
     if (id == kLdReturn) {
@@ -896,7 +947,7 @@ void Vek_CViewLD::InsertElement(int id) {
 }
 
 void Vek_CViewLD::ChangeKindOfSelection(bool fromKey) {
-    if (!fromKey) m_bZoomTool = false;
+    if (!fromKey) DisarmZoomTool();
     const Selection s = GetSelection();
     if (fromKey && (!(lr::IsContactKind(s.kind) || lr::IsCoilKind(s.kind)) || IsReadOnlyNow() || IsTestMode()))
         return;

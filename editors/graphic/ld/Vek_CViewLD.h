@@ -81,6 +81,7 @@ public:
     void ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase,
                     bool wholeWord) override;
     int GetFindPosition() const { return m_nFindPos; }
+    bool IsZoomToolArmed() const { return m_bZoomTool; }
 
     // ---- Vek_IDebugView ----
     Vek_IDebugView::Kind GetViewKind() const override { return Vek_IDebugView::kLD; }
@@ -150,6 +151,8 @@ private:
     void MarkModified();
     void OnNotify(int code);
     void ApplyZoom();
+    // The zoom tool off, its cursor gone.
+    void DisarmZoomTool();
     // 891, 892, 904, 905: variable comments of LD diagrams shown or hidden.
     void SetCommentSetting(int id);
     void SetCellFactor(int& factor, int value);

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QTimer>
 #include <filesystem>
@@ -326,6 +327,66 @@ TEST_F(LdView, CellSizeAndZoomFollowTheProfile) {
     view->OnCommand(905);
     EXPECT_TRUE(view->IsCommandChecked(905));
     EXPECT_EQ(plat::profile::GetInt(app_->m_strSettingsFile, "Settings", "ShowInternalVariableCommentsLD", 1), 0);
+}
+
+// The zoom tool: armed, it shows the magnifier and swallows keys,
+// accelerators and other buttons; its left button release zooms and
+// scrolls towards the clicked point along an axis only when the point lies
+// right of or below the window's centre.
+TEST_F(LdView, TheZoomToolSwallowsInputUntilItsClickAndScrollsTowardsIt) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    ShowActive();
+    Frame()->resize(900, 700);
+    Frame()->GetMdiArea()->activeSubWindow()->showMaximized();
+    CEDLdCtrl& control = view->Control();
+    // Eight rungs of eight contacts: larger than the window at 200 %.
+    std::string rungs;
+    for (int r = 1; r <= 8; ++r) {
+        rungs += "(**) SOR [0," + std::to_string(r) + "] (**) (**)";
+        for (int c = 1; c <= 8; ++c) rungs += " XIC [" + std::to_string(c) + ",0] (*A*) (**)";
+        rungs += " EOR [9,0]\n";
+    }
+    ASSERT_TRUE(control.GetProg().LoadSourceText("#info= RVL\nBOF\n" + rungs + "EOF\n#end_info\n"));
+    view->SetZoom(200);
+    control.setFocus();
+    QScrollBar* across = control.horizontalScrollBar();
+    QScrollBar* down = control.verticalScrollBar();
+    ASSERT_GT(across->maximum(), 200);
+    ASSERT_GT(down->maximum(), 200);
+    across->setValue(50);
+    down->setValue(50);
+    QWidget* area = control.viewport();
+    const int w = area->width(), h = area->height();
+
+    view->OnCommand(870);
+    EXPECT_EQ(area->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(area->cursor().pixmap().isNull());
+    const bool outputShown = Frame()->GetOutputBar()->isVisible();
+    QTest::keyClick(&control, Qt::Key_F2);
+    QTest::keyClick(&control, Qt::Key_4, Qt::ControlModifier);  // the output window's accelerator
+    QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, QPoint(w - 10, h - 10));
+    EXPECT_TRUE(view->IsZoomToolArmed());
+    EXPECT_EQ(Frame()->GetOutputBar()->isVisible(), outputShown);
+    EXPECT_EQ(control.GetProg().Rung(0).elements.size(), 8u);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(across->value(), 50);
+
+    // Right of the centre, above it: the clicked point in logical units is
+    // the client point plus the offset twice (the control's conversion and
+    // the offset added); it scrolls across only, by its distance from the
+    // centre.
+    const QPoint click(w - 10, 10);
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, click);
+    EXPECT_FALSE(view->IsZoomToolArmed());
+    EXPECT_NE(area->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(across->value(), std::min(across->maximum(), (click.x() + 100) - (w / 2 + 50)));
+    EXPECT_EQ(down->value(), 50);
+    EXPECT_EQ(control.CellWidth(), 160);
+    // Disarmed, the keys are the control's again.
+    QTest::keyClick(&control, Qt::Key_F2);
+    EXPECT_TRUE(doc->IsModified());
+    Screenshot("ld-view-zoom-tool.png");
 }
 
 TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
