@@ -1261,9 +1261,21 @@ void Vek_CViewLD::OnTestModeChanged() {
             m_pReader->InitRead(this, app ? app->m_strProjectFolder : std::string(), this);
         }
         m_pReader->PutFormat(static_cast<uint16_t>(m_doc.GetDintBase()), static_cast<uint16_t>(m_doc.GetRealFormat()));
-        if (const Ruk_CTPOU* pou = m_doc.GetPOURow()) m_pCtrl->GetProg().SetGenerateSymbMon(pou->m_GenerateSymbMon);
+        // The POU's row as the database holds it now: its symbols may have
+        // been switched on since the view opened.
+        if (const Ruk_CTPOU* pou = m_doc.GetPOURow()) {
+            int32_t generate = pou->m_GenerateSymbMon;
+            if (app) {
+                Ruk_CObList rows;
+                app->GetDataServer().DsGetAPOU(rows, pou->m_RefPOUs);
+                if (const auto* row = rows.GetAt<Ruk_CTPOU>(0)) generate = row->m_GenerateSymbMon;
+            }
+            m_pCtrl->GetProg().SetGenerateSymbMon(generate);
+        }
         m_pCtrl->SetDebugMode(1);
         RegisterVisibleVariables();
+        if (Vek_CMainFrame* frame = LdMainFrame(); frame && frame->GetSpyList())
+            frame->GetSpyList()->SetFormatValue(m_doc.GetDintBase(), m_doc.GetRealFormat());
         m_lastLockRequest = 0;
         m_lockTimer.start();
     } else {
