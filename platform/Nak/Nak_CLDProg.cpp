@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 #include "shared/protect/QzCCryptFile.h"
 
@@ -333,6 +335,54 @@ constexpr const char* kNakEmptyComment = "EmptyRungComment=";
 constexpr const char* kNakEmptyLabel = "EmptyRungLabel=";
 constexpr const char* kNakEmptyAlias = "EmptyRungAlias=";
 
+constexpr const char* kNakCommentMode = "CommentMode=";
+
+// The io elements of a list and its branches, in text order.
+template <class List, class F>
+void NakEachIo(List& list, F&& visit) {
+    for (auto& e : list) {
+        if (e.type == NakElement::Type::Branch)
+            for (auto& child : e.branches) NakEachIo(child, visit);
+        else if (e.type == NakElement::Type::Io)
+            visit(e);
+    }
+}
+
+// "CommentMode=rung,x,y,S" for each contact or coil whose comment does not
+// follow the settings.
+void NakAppendCommentModes(std::string& out, const std::vector<NakRung>& rungs) {
+    for (size_t i = 0; i < rungs.size(); ++i)
+        NakEachIo(rungs[i].elements, [&](const NakElement& e) {
+            if (!e.commentMode.empty())
+                out += kNakCommentMode + std::to_string(i + 1) + "," + std::to_string(e.x) + "," +
+                       std::to_string(e.y) + "," + e.commentMode + "\n";
+        });
+}
+
+struct NakCommentModeAt {
+    long rung = 0, x = 0, y = 0;
+    std::string mode;
+};
+
+bool NakReadCommentMode(const std::string& line, NakCommentModeAt& at) {
+    char mode[2] = {};
+    if (std::sscanf(line.c_str() + std::strlen(kNakCommentMode), "%ld,%ld,%ld,%1[SH]", &at.rung, &at.x, &at.y, mode) != 4)
+        return false;
+    at.mode = mode;
+    return true;
+}
+
+void NakApplyCommentModes(std::vector<NakRung>& rungs, const std::vector<NakCommentModeAt>& modes) {
+    if (modes.empty()) return;
+    std::map<std::tuple<long, long, long>, std::string> at;
+    for (const NakCommentModeAt& m : modes) at[{m.rung, m.x, m.y}] = m.mode;
+    for (size_t i = 0; i < rungs.size(); ++i)
+        NakEachIo(rungs[i].elements, [&](NakElement& e) {
+            const auto found = at.find({static_cast<long>(i + 1), e.x, e.y});
+            if (found != at.end()) e.commentMode = found->second;
+        });
+}
+
 void NakAppendEmptyRungs(std::string& out, const std::vector<NakRung>& rungs) {
     for (size_t i = 0; i < rungs.size(); ++i) {
         const NakRung& rung = rungs[i];
@@ -398,6 +448,7 @@ std::string CLDProg::GetSourceText() const {
         if (!rung.elements.empty()) NakAppendRung(out, rung);
     out += "EOF\n#end_info\n#info= ID_MAX\nNextId=" + std::to_string(m_nNextId) + "\n";
     NakAppendEmptyRungs(out, m_rungs);
+    NakAppendCommentModes(out, m_rungs);
     out += "#end_info\n";
     for (const std::string& line : m_footer) out += line + "\n";
     return out;
@@ -408,6 +459,7 @@ bool CLDProg::LoadSourceText(const std::string& text) {
     std::vector<std::string> header, footer, pragmas;
     std::vector<NakRung> rungs;
     std::vector<std::pair<size_t, NakRung>> empty;
+    std::vector<NakCommentModeAt> modes;
     int32_t nextId = 1;
     size_t i = 0;
     while (i < lines.size() && !NakStartsWith(lines[i], "#info= RVL") && !NakStartsWith(lines[i], "#info= LD"))
@@ -442,8 +494,11 @@ bool CLDProg::LoadSourceText(const std::string& text) {
         size_t j = afterId + 1;
         for (; j < lines.size() && !NakStartsWith(NakTrim(lines[j]), "#end_info"); ++j) {
             const std::string& line = lines[j];
+            NakCommentModeAt mode;
             if (NakStartsWith(line, "NextId=")) {
                 nextId = std::max(1, std::atoi(line.c_str() + 7));
+            } else if (NakStartsWith(line, kNakCommentMode)) {
+                if (NakReadCommentMode(line, mode)) modes.push_back(std::move(mode));
             } else if (NakStartsWith(line, kNakEmptyRung)) {
                 const long place = std::strtol(line.c_str() + std::strlen(kNakEmptyRung), nullptr, 10);
                 NakRung rung;
@@ -466,7 +521,9 @@ bool CLDProg::LoadSourceText(const std::string& text) {
     m_footer = std::move(footer);
     m_pragmas = std::move(pragmas);
     m_nNextId = nextId;
-    ReplaceRangeRaw(0, RungCount(), NakWithEmptyRungs(std::move(rungs), std::move(empty)));
+    std::vector<NakRung> all = NakWithEmptyRungs(std::move(rungs), std::move(empty));
+    NakApplyCommentModes(all, modes);
+    ReplaceRangeRaw(0, RungCount(), std::move(all));
     m_undo.clear();
     m_redo.clear();
     m_bLoadFailed = false;

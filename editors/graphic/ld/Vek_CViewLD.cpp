@@ -273,6 +273,14 @@ void Vek_CViewLD::OnInitialUpdate() {
     if (app) m_pCtrl->SetSettingsFile(app->m_strSettingsFile);
     const int32_t notify = m_pCtrl->EnableMessageNotification(0);
     m_pCtrl->SetListVarPointer(&m_listVar);
+    m_pCtrl->SetCommentSource([this](const std::string& name, std::string& comment, bool& io) {
+        const Ruk_SymbolMembers* v = m_listVar.GetLocalVar(name);
+        if (!v) v = m_listVar.GetGlobalVar(name);
+        if (!v || v->m_SingleTextLine.empty()) return false;
+        comment = v->m_SingleTextLine;
+        io = v->m_RefDirection == 1 || v->m_RefDirection == 2;
+        return true;
+    });
     m_pCtrl->setGeometry(rect());
     // The function blocks of the resource, then the standard ones.
     std::vector<std::string> blocks;
@@ -536,6 +544,15 @@ bool Vek_CViewLD::IsCommandChecked(int id) const {
         if (id == kLdShowInternalComments || id == kLdHideInternalComments)
             return (app->m_nShowInternalVariableCommentsLD != 0) == (id == kLdShowInternalComments);
     }
+    if (id == kLdShowComment || id == kLdHideComment || id == kLdResetComment) {
+        if (IsReadOnlyNow()) return false;
+        NakRect rect;
+        m_pCtrl->GetSel(&rect);
+        int enabled = 0, checked = 0;
+        m_pCtrl->AnalyseSelectedElementForComment(rect, 1, id == kLdShowComment ? "S" : id == kLdHideComment ? "H" : "",
+                                                  enabled, checked);
+        return checked != 0;
+    }
     switch (id) {
         case kLdModeName: return m_nMode == 1;
         case kLdModeAlias: return m_nMode == 2;
@@ -796,6 +813,10 @@ void Vek_CViewLD::contextMenuEvent(QContextMenuEvent* event) {
     for (const Item& item : kItems) {
         QAction* action = menu.addAction(QString::fromUtf8(item.text));
         action->setEnabled(IsCommandEnabled(item.id));
+        if (IsCommandChecked(item.id)) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
         const int id = item.id;
         connect(action, &QAction::triggered, this, [this, id] {
             if (Vek_CMainFrame* frame = LdMainFrame())

@@ -389,6 +389,40 @@ TEST_F(LdView, TheZoomToolSwallowsInputUntilItsClickAndScrollsTowardsIt) {
     Screenshot("ld-view-zoom-tool.png");
 }
 
+// Show Comment, Hide Comment and Reset Default on the selected contact:
+// enabled once it has a name, checked as the control answers, each a change
+// of the document that the save keeps.
+TEST_F(LdView, TheCommentChoiceOfAContactIsCheckedAndSaved) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    ShowActive();
+    Frame()->m_bAutoInput = 0;
+    view->Control().setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_EQ(Selected().first, nak_kind::kContact);
+    // A contact without a name takes no choice.
+    EXPECT_FALSE(view->IsCommandEnabled(906));
+    _EltRef name;
+    name.text = "Start";
+    name.code = nak_set::kVariable;
+    NakRect cell;
+    view->Control().GetSel(&cell);
+    ASSERT_EQ(view->Control().GetProg().SetRef(cell, &name), 1);
+    QTest::keyClick(&view->Control(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(doc->IsModified());
+    for (int id : {906, 907, 908}) EXPECT_TRUE(view->IsCommandEnabled(id)) << id;
+    EXPECT_TRUE(view->IsCommandChecked(908));
+    view->OnCommand(907);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(view->IsCommandChecked(907));
+    EXPECT_FALSE(view->IsCommandChecked(908));
+    QTest::keyClick(&view->Control(), Qt::Key_S, Qt::ControlModifier);
+    // The contact of rung 1, in its column 1 and row 0.
+    EXPECT_NE(zamtest::ReadText(main).find("CommentMode=1,1,0,H"), std::string::npos) << zamtest::ReadText(main);
+    view->OnCommand(908);
+    EXPECT_TRUE(view->IsCommandChecked(908));
+}
+
 TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
     ASSERT_NO_FATAL_FAILURE(AddMain());
     ASSERT_TRUE(Open());
