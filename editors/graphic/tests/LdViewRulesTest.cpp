@@ -125,7 +125,7 @@ TEST(LdViewRules, MonitoredNamesAndInstancePaths) {
 }
 
 // The variables of POU P: locals X, In1 (an input), S (a structure whose
-// shown member is VALUE), T1 (a block instance with the members Q, ST of
+// shown member is VALUE), Arr (an array of that structure), T1 (a block instance with the members Q, ST of
 // the structure, INNER another block instance); parameters IN, PS (the
 // structure) and FBI (a block instance); globals G (an output) and GS.
 class FakeNames : public r::INameLookup {
@@ -133,7 +133,8 @@ public:
     static constexpr int32_t kBool = 1, kStruct = 20, kBlock = 30, kInnerBlock = 31;
     bool Local(const std::string& name, Variable& v) const override {
         return Find({{"X", {kBool, 0, 11, -1, false, 0}}, {"In1", {kBool, 0, 12, -1, false, 1}},
-                     {"S", {kStruct, 0, 13, -1, false, 0}}, {"T1", {kBlock, 0, 14, -1, true, 0}}},
+                     {"S", {kStruct, 0, 13, -1, false, 0}}, {"T1", {kBlock, 0, 14, -1, true, 0}},
+                     {"Arr", {kStruct, 0, 15, -1, false, 0}}},
                     name, v);
     }
     bool Parameter(const std::string& name, Variable& v) const override {
@@ -181,6 +182,8 @@ TEST(LdViewRules, MonitoredNamesReachTheShownMemberOfStructuresAndInstances) {
         {"X", "", "X@P", 0, "X 11 -1"},
         {"In1", "", "IN1@P", 1, "In1 12 -1"},
         {"S", "", "S.VALUE@P", 0, "S 13 -1"},
+        // An element of an array of structures keeps its index.
+        {"Arr[2]", "", "ARR[2].VALUE@P", 0, "Arr[2] 15 -1"},
         // A structure member of a local instance: the walk ends at ST.
         {"T1.Q", "", "T1.Q@P", 0, "Q 14 -1"},
         {"T1.ST", "", "T1.ST.VALUE@P", 0, "ST 14 -1"},
