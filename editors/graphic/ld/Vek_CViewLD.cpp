@@ -165,6 +165,14 @@ QCursor LdMagnifierCursor() {
     return QCursor(pixmap, 12, 12);
 }
 
+// The wait cursor while a view's work lasts.
+struct LdWaitCursor {
+    LdWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~LdWaitCursor() { QApplication::restoreOverrideCursor(); }
+    LdWaitCursor(const LdWaitCursor&) = delete;
+    LdWaitCursor& operator=(const LdWaitCursor&) = delete;
+};
+
 // What reaches the armed zoom tool and is not its click: swallowed.
 bool IsLdZoomSwallowed(QEvent::Type type) {
     switch (type) {
@@ -427,9 +435,8 @@ bool Vek_CViewLD::SaveThroughControl() {
     bool saved = false;
     try {
         const std::optional<std::string> key = m_doc.GetPOUPassword();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const LdWaitCursor wait;
         saved = m_pCtrl->GetProg().Generate(m_doc.GetPathName(), key ? key->c_str() : nullptr, 1);
-        QApplication::restoreOverrideCursor();
     } catch (const Vek_CUserException&) {
         return false;
     }
@@ -1031,6 +1038,7 @@ void Vek_CViewLD::SetIdentifier(bool opened) {
 void Vek_CViewLD::SelectVariableForElement(const _EltRef& ref, const NakRect& rect, int32_t kind) {
     Vek_CApp* app = LdApp();
     if (!app) return;
+    const LdWaitCursor wait;
     m_pendingRect = rect;
     m_pendingRef = ref;
     m_nPendingFilter = std::abs(kind) < 100 ? 2 : 0;
@@ -1337,6 +1345,7 @@ std::string Vek_CViewLD::DebugNameOf(const std::string& name) const {
 
 void Vek_CViewLD::RegisterVisibleVariables() {
     if (!m_pReader || !IsTestMode()) return;
+    const LdWaitCursor wait;
     const std::string configuration = m_doc.GetConfigurationName();
     const std::string resource = GetResourceName();
     std::vector<std::string> names;
@@ -1426,6 +1435,7 @@ void Vek_CViewLD::OnLockTimer(int id) {
 
 void Vek_CViewLD::UpdateLockedVariables(const std::vector<std::string>& list) {
     if (list == m_lastLocked) return;
+    const LdWaitCursor wait;
     m_lastLocked = list;
     m_lastLockRequest = QDateTime::currentSecsSinceEpoch();
     m_pCtrl->ProcessLockedVarsList(m_doc.m_strInstance, m_doc.GetPOUName(), &m_listVar, m_lastLocked);
