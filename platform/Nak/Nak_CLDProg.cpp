@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <span>
 #include <tuple>
 
 #include "shared/protect/QzCCryptFile.h"
@@ -383,7 +384,7 @@ void NakApplyCommentModes(std::vector<NakRung>& rungs, const std::vector<NakComm
         });
 }
 
-void NakAppendEmptyRungs(std::string& out, const std::vector<NakRung>& rungs) {
+void NakAppendEmptyRungs(std::string& out, std::span<const NakRung> rungs) {
     for (size_t i = 0; i < rungs.size(); ++i) {
         const NakRung& rung = rungs[i];
         if (!rung.elements.empty()) continue;
@@ -392,6 +393,27 @@ void NakAppendEmptyRungs(std::string& out, const std::vector<NakRung>& rungs) {
         if (!rung.label.empty()) out += kNakEmptyLabel + rung.label + "\n";
         if (!rung.alias.empty()) out += kNakEmptyAlias + rung.alias + "\n";
     }
+}
+
+// An "EmptyRung..." line of the ID block or the clipboard into `empty`;
+// false when it is none.
+bool NakReadEmptyRungLine(const std::string& line, std::vector<std::pair<size_t, NakRung>>& empty) {
+    if (NakStartsWith(line, kNakEmptyRung)) {
+        const long place = std::strtol(line.c_str() + std::strlen(kNakEmptyRung), nullptr, 10);
+        NakRung rung;
+        CLDProg::LayoutRung(rung);
+        empty.emplace_back(place > 0 ? static_cast<size_t>(place) : 0, std::move(rung));
+        return true;
+    }
+    if (empty.empty()) return false;
+    NakRung& rung = empty.back().second;
+    for (auto [prefix, text] : {std::pair{kNakEmptyComment, &rung.comment}, std::pair{kNakEmptyLabel, &rung.label},
+                                std::pair{kNakEmptyAlias, &rung.alias}})
+        if (NakStartsWith(line, prefix)) {
+            *text = line.substr(std::strlen(prefix));
+            return true;
+        }
+    return false;
 }
 
 // The written rungs with the empty ones back at their places (a place past
@@ -414,8 +436,26 @@ std::vector<NakRung> NakWithEmptyRungs(std::vector<NakRung> written, std::vector
 // ---------------------------------------------------------------- CLDProg
 
 bool CLDProg::ParseRungs(const std::string& text, std::vector<NakRung>& rungs, std::string& error) {
+    // The lines after the EOF line place the empty rungs (names hold no
+    // line breaks, so that line is the text's end).
+    std::string program = text;
+    std::vector<std::pair<size_t, NakRung>> empty;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (NakTrim(text.substr(at, end - at)) == "EOF") {
+            program = text.substr(0, end);
+            for (const std::string& line : NakSplitLines(text.substr(std::min(end + 1, text.size()))))
+                if (!NakReadEmptyRungLine(line, empty) && !NakTrim(line).empty()) {
+                    error = "text after EOF";
+                    return false;
+                }
+            break;
+        }
+        at = end + 1;
+    }
     std::vector<NakToken> tokens;
-    if (!NakTokenize(text, tokens)) {
+    if (!NakTokenize(program, tokens)) {
         error = "comment without its end";
         return false;
     }
@@ -425,15 +465,20 @@ bool CLDProg::ParseRungs(const std::string& text, std::vector<NakRung>& rungs, s
         error = parser.Error();
         return false;
     }
-    rungs = std::move(read);
+    rungs = NakWithEmptyRungs(std::move(read), std::move(empty));
     return true;
 }
 
 std::string CLDProg::RungsText(int32_t first, int32_t last) const {
     std::string out = "BOF\n";
-    for (int32_t i = std::max(first, 0); i <= last && i < RungCount(); ++i)
+    first = std::max(first, 0);
+    last = std::min(last, RungCount() - 1);
+    for (int32_t i = first; i <= last; ++i)
         if (!m_rungs[static_cast<size_t>(i)].elements.empty()) NakAppendRung(out, m_rungs[static_cast<size_t>(i)]);
     out += "EOF\n";
+    if (first <= last)
+        NakAppendEmptyRungs(out, std::span<const NakRung>(m_rungs).subspan(static_cast<size_t>(first),
+                                                                            static_cast<size_t>(last - first + 1)));
     return out;
 }
 
@@ -499,19 +544,8 @@ bool CLDProg::LoadSourceText(const std::string& text) {
                 nextId = std::max(1, std::atoi(line.c_str() + 7));
             } else if (NakStartsWith(line, kNakCommentMode)) {
                 if (NakReadCommentMode(line, mode)) modes.push_back(std::move(mode));
-            } else if (NakStartsWith(line, kNakEmptyRung)) {
-                const long place = std::strtol(line.c_str() + std::strlen(kNakEmptyRung), nullptr, 10);
-                NakRung rung;
-                LayoutRung(rung);
-                empty.emplace_back(place > 0 ? static_cast<size_t>(place) : 0, std::move(rung));
-            } else if (!empty.empty()) {
-                NakRung& rung = empty.back().second;
-                if (NakStartsWith(line, kNakEmptyComment))
-                    rung.comment = line.substr(std::strlen(kNakEmptyComment));
-                else if (NakStartsWith(line, kNakEmptyLabel))
-                    rung.label = line.substr(std::strlen(kNakEmptyLabel));
-                else if (NakStartsWith(line, kNakEmptyAlias))
-                    rung.alias = line.substr(std::strlen(kNakEmptyAlias));
+            } else {
+                NakReadEmptyRungLine(line, empty);
             }
         }
         i = j < lines.size() ? j + 1 : j;

@@ -144,6 +144,18 @@ TEST(LdProgTest, EmptyRungsComeBackAtTheirPlacesWithTheirTexts) {
     for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(reopened.Rung(i), prog.Rung(i)) << "rung " << i + 1;
     EXPECT_EQ(reopened.Rung(0).comment, "Spare row \\2");
     EXPECT_EQ(reopened.GetSourceText(), text);
+    // Copied and pasted, the empty rungs come along: places counted in the
+    // copied range, after the EOF line.
+    EXPECT_EQ(prog.RungsText(1, 2),
+              "BOF\n(**) SOR [0,2] (**) (**) XIC [1,0] (*A*) (**) OTE [2,0] (*C*) (**) EOR [3,0]\nEOF\nEmptyRung=2\n");
+    CLDProg pasted;
+    ASSERT_TRUE(pasted.LoadSourceText("#info= LD\n#end_info\n"));
+    ASSERT_TRUE(pasted.PasteRungs({0, 0}, prog.RungsText(0, 4), nak_paste::kAfter));
+    ASSERT_EQ(pasted.RungCount(), 5);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(pasted.Rung(i), prog.Rung(i)) << "rung " << i + 1;
+    std::vector<NakRung> read;
+    std::string error;
+    EXPECT_FALSE(CLDProg::ParseRungs("BOF\nEOF\nSOR\n", read, error));
     // Places out of order or past the end go behind the rungs before them.
     CLDProg odd;
     ASSERT_TRUE(odd.LoadSourceText("#info= RVL\nBOF\n(**) SOR [0,1] (**) (**) XIC [1,0] (*A*) (**) EOR [2,0]\n"
