@@ -394,6 +394,8 @@ TEST_F(LdView, TheZoomToolSwallowsInputUntilItsClickAndScrollsTowardsIt) {
 // of the document that the save keeps.
 TEST_F(LdView, TheCommentChoiceOfAContactIsCheckedAndSaved) {
     ASSERT_NO_FATAL_FAILURE(AddMain());
+    // Start is neither an input nor an output variable: an internal one.
+    Sql("UPDATE Symbols SET SingleTextLine = 'push button' WHERE Name = 'Start';");
     ASSERT_TRUE(Open());
     ShowActive();
     Frame()->m_bAutoInput = 0;
@@ -412,7 +414,15 @@ TEST_F(LdView, TheCommentChoiceOfAContactIsCheckedAndSaved) {
     ASSERT_FALSE(doc->IsModified());
     for (int id : {906, 907, 908}) EXPECT_TRUE(view->IsCommandEnabled(id)) << id;
     EXPECT_TRUE(view->IsCommandChecked(908));
+    // The comment of internal variables as the menu says.
+    const NakPoint at{cell.left, cell.top};
+    view->OnCommand(905);
+    EXPECT_EQ(view->Control().ShownCommentAt(at), "");
+    view->OnCommand(904);
+    EXPECT_EQ(view->Control().ShownCommentAt(at), "push button");
+    Screenshot("ld-view-comment.png");
     view->OnCommand(907);
+    EXPECT_EQ(view->Control().ShownCommentAt(at), "");
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(view->IsCommandChecked(907));
     EXPECT_FALSE(view->IsCommandChecked(908));
@@ -421,6 +431,7 @@ TEST_F(LdView, TheCommentChoiceOfAContactIsCheckedAndSaved) {
     EXPECT_NE(zamtest::ReadText(main).find("CommentMode=1,1,0,H"), std::string::npos) << zamtest::ReadText(main);
     view->OnCommand(908);
     EXPECT_TRUE(view->IsCommandChecked(908));
+    EXPECT_EQ(view->Control().ShownCommentAt(at), "push button");
 }
 
 TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
