@@ -434,6 +434,24 @@ TEST_F(LdView, TheCommentChoiceOfAContactIsCheckedAndSaved) {
     EXPECT_EQ(view->Control().ShownCommentAt(at), "push button");
 }
 
+// A local structure of Main whose shown field is Value: the name a contact
+// on the structure shows reaches that field, a member named in the
+// contact stays as it is written.
+TEST_F(LdView, ADebugNameReachesTheShownFieldOfAStructure) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    Sql(R"(INSERT INTO "Definition type" (RefDefType, Name, RefDataType, RefDefType1, zOrderOfFieldToDisplay)
+               VALUES (7700, 'REC_T', 5, 0, 2);
+           INSERT INTO Fields (RefDefType, Name, RefDefType1, "Order", RefLibrary)
+               VALUES (7700, 'a', 1, 1, 0), (7700, 'Value', 1, 2, 0);
+           INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute,
+                                RefDirection, InitialValue, "Order", CRCInitValueType, CRCInitValueDim)
+               VALUES ('Rec', 1, 103, 2, 7700, 3, 3, '', 3, -1374664096, 1);)");
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(view->DebugNameOf("Rec"), "REC.VALUE@MAIN");
+    EXPECT_EQ(view->DebugNameOf("Rec.a"), "REC.A@MAIN");
+    EXPECT_EQ(view->DebugNameOf("Start"), "START@MAIN");
+}
+
 TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
     ASSERT_NO_FATAL_FAILURE(AddMain());
     ASSERT_TRUE(Open());
