@@ -1366,8 +1366,7 @@ TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
         ref.code = nak_set::kBlock;
         ref.inputs = 2;
         ASSERT_EQ(cell->GetProg().SetRef(at.back(), &ref), 1) << b.text;
-        // The block itself is the middle column, between its pins.
-        at.back().left = at.back().right = at.back().left + 1;
+        // A new block is selected by its body.
         ASSERT_EQ(cell->GetProg().GetRef(at.back(), &ref), nak_kind::kBlock);
     }
     EXPECT_FALSE(Frame()->IsCommandEnabled(907));
@@ -1440,9 +1439,7 @@ TEST_F(LyrsfcLevel2Test, LdBlockFromTheSelectorIsDebuggedUnderItsNumber) {
     ASSERT_NE(cell, nullptr);
     QTest::keyClick(cell, Qt::Key_F6);
     NakRect block;
-    cell->GetSel(&block);
-    block.left = block.right = block.left + 1;
-    cell->SetNewSel(block);
+    cell->GetSel(&block);  // the new block's body
     _EltRef ref;
     ASSERT_EQ(cell->GetProg().GetRef(block, &ref), nak_kind::kBlock);
     bool chosen = false;
