@@ -834,7 +834,8 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     }
     default:
         if (IsChartCommand(id)) {
-            const Lyrsf_CView* view = GetActiveChartView();
+            // The chart's commands wait while a code view is the active view.
+            const Lyrsf_CView* view = GetActiveCodeView() ? nullptr : GetActiveChartView();
             return view && view->IsCommandEnabled(id);
         }
         return true;
@@ -1120,7 +1121,7 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         break;
     default:
         if (IsChartCommand(id)) {
-            if (Lyrsf_CView* view = GetActiveChartView()) view->OnCommand(id);
+            if (Lyrsf_CView* view = GetActiveChartView(); view && !GetActiveCodeView()) view->OnCommand(id);
             break;
         }
         if (!OnFrameCommand(id) && app) app->OnCommand(id);

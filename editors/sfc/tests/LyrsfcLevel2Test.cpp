@@ -1463,7 +1463,8 @@ TEST_F(LyrsfcLevel2Test, LdBlockFromTheSelectorIsDebuggedUnderItsNumber) {
 
 // Insert / Set Identifier (869) and Insert / Set Block (999) on an ST
 // block put the name chosen in the selector into its text, followed by a
-// blank; on an LD block both are disabled.
+// blank; on an LD block both are disabled. The chart's commands are off
+// while the code view is the active view.
 TEST_F(LyrsfcLevel2Test, SelectorsInsertIntoTheTextOfAnStBlock) {
     Lyrsf_CVwCode* code = nullptr;
     Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
@@ -1496,6 +1497,11 @@ TEST_F(LyrsfcLevel2Test, SelectorsInsertIntoTheTextOfAnStBlock) {
     Frame()->RouteCommand(999);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(text->toPlainText(), QStringLiteral("x := Level AND "));
+    // The chart's own commands (Goto) wait while the code view is active.
+    text->setFocus();
+    EXPECT_FALSE(Frame()->IsCommandEnabled(786));
+    view_->setFocus();
+    EXPECT_TRUE(Frame()->IsCommandEnabled(786));
 }
 
 // Opening a jump while editing offers the program's rung labels; the label
