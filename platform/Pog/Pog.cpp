@@ -15,6 +15,7 @@
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
@@ -103,10 +104,20 @@ PogProject ReadPogProject(Ruk_CDataServer& server) {
 // The source lines of a POU, read as the editors read them: through the
 // protected file stream, with the key the services module holds for the
 // POU when one was entered. False when the file cannot be read.
+// The services module is looked up by name, as the workbench does (it is
+// not linked into every program that prints).
+decltype(&QeshGetPOUEnteredAttributes) PogEnteredAttributes() {
+    static std::once_flag once;
+    static std::unique_ptr<plat::modules::Module> module;
+    std::call_once(once, [] { module = plat::modules::Module::Load("Qesh"); });
+    return module ? module->Entry<decltype(&QeshGetPOUEnteredAttributes)>("QeshGetPOUEnteredAttributes") : nullptr;
+}
+
 bool ReadPogSource(const std::string& path, int32_t pou, std::vector<std::string>& lines) {
     char key[64] = {};
     int32_t state = 0;
-    const bool haveKey = QeshGetPOUEnteredAttributes(0, pou, key, sizeof key, &state) != 0 && state != 3 &&
+    const auto attributes = PogEnteredAttributes();
+    const bool haveKey = attributes && attributes(0, pou, key, sizeof key, &state) != 0 && state != 3 &&
                          state != 4 && key[0] != '\0';
     try {
         QzC_CCryptFile file;
@@ -226,6 +237,15 @@ void Pog_CPrnInterface::CheckIOWiring(int32_t project, int32_t configuration, in
 void Pog_CPrnInterface::ActivateHistory() {
     LogCall("ActivateHistory");
     m_bHistory = true;
+}
+
+int Pog_PrintPOU(const Pog_SPouPrint& request) {
+    Pog_CPrnInterface pog(request.projectFolder);
+    if (request.singleResource) pog.SetSingleMode(request.configurationName, request.resourceName);
+    pog.CheckPOU(1, request.configuration, request.resource, request.pou);
+    if (!request.isFennrickMode || !request.isFennrickMode()) pog.ActivateHistory();
+    if (request.beforeDialog) request.beforeDialog();
+    return pog.PrnShowDialog(request.parent);
 }
 
 // PrnShowDialog is in Pog_CDlgPrint.cpp, beside the dialog.

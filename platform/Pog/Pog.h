@@ -87,6 +87,25 @@ private:
     bool m_bHistory = false;
 };
 
+// The print command of one POU as the editors give it, once the print hook
+// let it go on: the interface on the project folder; in single-resource
+// mode SetSingleMode with the names; CheckPOU(1, references); unless the
+// workbench runs in Fennrick mode, ActivateHistory; `beforeDialog` (may be
+// empty); PrnShowDialog. Its answer.
+struct Pog_SPouPrint {
+    std::string projectFolder;
+    bool singleResource = false;
+    std::string configurationName;
+    std::string resourceName;
+    int32_t configuration = 0;
+    int32_t resource = 0;
+    int32_t pou = 0;
+    std::function<bool()> isFennrickMode;
+    std::function<void()> beforeDialog;
+    QWidget* parent = nullptr;
+};
+int Pog_PrintPOU(const Pog_SPouPrint& request);
+
 // ---- the listing, without a printer ---------------------------------------
 
 // One page: its header lines and its body lines.
