@@ -12,6 +12,7 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Qesh/Qesh.h"
@@ -174,6 +175,34 @@ void AddLdNaming(Ruk_CDataServer& server, int mode, int32_t pou, int32_t resourc
     item.lines.insert(item.lines.end(), aliases.begin(), aliases.end());
 }
 
+// The I/O wiring of a resource as a text listing: one line per channel
+// address that a variable of the resource (its globals, then its POUs'
+// locals) is wired to, with the variable's name; a free channel shows
+// "(free)".
+void AddIOWiring(Ruk_CDataServer& server, int32_t resource, Pog_SPrintItem& item) {
+    Ruk_CObList globals;
+    Ruk_CObList locals;
+    server.DsGetGlobalVarFromResource(globals, resource);
+    server.DsGetLocalVarFromPOUsOfResource(locals, resource);
+    for (Ruk_CObList* list : {&globals, &locals})
+        for (Ruk_CSymbolsAndDimension* s : list->OfType<Ruk_CSymbolsAndDimension>()) {
+            if (s->m_Wiring.empty()) continue;
+            std::string line = s->m_Wiring;
+            line.append(line.size() < 14 ? 14 - line.size() : 1, ' ');
+            item.lines.push_back(line + (s->m_RefVarInstance == 4 ? std::string("(free)") : s->m_Name));
+        }
+    if (item.lines.empty()) item.notes.push_back("No variable of this resource is wired.");
+}
+
+// The project's networks, one line each: the name and its description.
+void AddNetworks(Ruk_CDataServer& server, Pog_SPrintItem& item) {
+    Ruk_CObList networks;
+    server.DsGetNetwork(networks);
+    for (Ruk_CTNetwork* n : networks.OfType<Ruk_CTNetwork>())
+        item.lines.push_back(n->m_Name + (n->m_SingleTextLine.empty() ? "" : "   (* " + n->m_SingleTextLine + " *)"));
+    if (item.lines.empty()) item.notes.push_back("The project has no network.");
+}
+
 std::string ExpandTabs(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -318,7 +347,7 @@ std::vector<Pog_SPrintItem> Pog_CPrnInterface::CollectItems() const {
                     (mark.configuration == 0 || mark.configuration == c.ref) && inScope(c, r)) {
                     Pog_SPrintItem item = base(c, r);
                     item.pou = "I/O wiring";
-                    item.notes.push_back("The I/O wiring is not printed by this print module.");
+                    AddIOWiring(server, r.ref, item);
                     items.push_back(std::move(item));
                 }
             }
@@ -327,7 +356,7 @@ std::vector<Pog_SPrintItem> Pog_CPrnInterface::CollectItems() const {
             Pog_SPrintItem item;
             item.project = project.name;
             item.pou = "Networks";
-            item.notes.push_back("The networks are not printed by this print module.");
+            AddNetworks(server, item);
             items.push_back(std::move(item));
         }
     }

@@ -3,8 +3,9 @@
 // printing (POUs, resources, configurations, networks, a resource's I/O
 // wiring), its print dialog, and the output: a text listing of each marked
 // POU's source, page by page, with a header naming the project, the
-// configuration, the resource, the POU, its language and the page, on a
-// printer or into a PDF file.
+// configuration, the resource, the POU, its language and the page (a
+// resource's I/O wiring lists its wired channels, the networks their
+// names), on a printer or into a PDF file.
 //
 // The callers build one Pog_CPrnInterface on the project folder, mark what
 // is to be printed, and call PrnShowDialog, which runs the dialog and
@@ -58,8 +59,10 @@ public:
     // Every POU of the resource, or of each resource of the configuration.
     void CheckResource(int32_t project, int32_t configuration, int32_t resource);
     void CheckConfig(int32_t project, int32_t configuration);
+    // The project's networks.
     void CheckNetworks(int32_t project);
-    // The I/O wiring of the resource with that number.
+    // The I/O wiring of the resource with that number: each channel address
+    // a variable of it is wired to.
     void CheckIOWiring(int32_t project, int32_t configuration, int32_t resourceNumber);
     // The dialog starts from the choices of the last print (kept in
     // "Pog.INI" of the project folder) and keeps the new ones there.

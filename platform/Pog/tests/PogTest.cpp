@@ -232,15 +232,15 @@ TEST_F(PogProjectTest, WhatCannotBePrintedSaysSo) {
     std::filesystem::remove(Project() + "/Config1/Res1/Counter.stf");
     Pog_CPrnInterface pog(Project());
     pog.CheckPOU(1, 1, 1, 101);
-    pog.CheckIOWiring(1, 1, 2);
+    pog.CheckIOWiring(1, 1, 2);  // Res2 has no wired variable
     pog.CheckNetworks(1);
     const auto items = pog.CollectItems();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_TRUE(items[0].lines.empty());
     EXPECT_EQ(items[0].notes, (std::vector<std::string>{"The source of this POU could not be read: it is not printed."}));
     EXPECT_EQ(items[1].resource, "Res2");
-    EXPECT_EQ(items[1].notes, (std::vector<std::string>{"The I/O wiring is not printed by this print module."}));
-    EXPECT_EQ(items[2].notes, (std::vector<std::string>{"The networks are not printed by this print module."}));
+    EXPECT_EQ(items[1].notes, (std::vector<std::string>{"No variable of this resource is wired."}));
+    EXPECT_EQ(items[2].notes, (std::vector<std::string>{"The project has no network."}));
 
     Pog_CPrnInterface missing(install_->ProjectsFolder() + "/NoSuchProject");
     missing.CheckPOU(1, 1, 1, 101);
@@ -248,6 +248,35 @@ TEST_F(PogProjectTest, WhatCannotBePrintedSaysSo) {
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].notes,
               (std::vector<std::string>{"The project database could not be opened: nothing of the project is printed."}));
+}
+
+TEST_F(PogProjectTest, TheIOWiringListsEachWiredChannelWithItsVariable) {
+    // Res1 (number 1): the global Pump on %QX1.0, a free channel %QX1.1,
+    // Counter's local Sensor on %IX2.0 and an unwired global Spare.
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, \"Order\", Wiring) VALUES "
+        "('Pump', 1, 1, 1, 1, 3, 2, 90, '%QX1.0'), ('_IO_QX1_1', 4, 1, 1, 1, 3, 2, 91, '%QX1.1'), "
+        "('Spare', 1, 1, 1, 1, 3, 3, 92, ''), ('Sensor', 1, 101, 2, 1, 3, 1, 93, '%IX2.0');");
+    Pog_CPrnInterface pog(Project());
+    pog.CheckIOWiring(1, 1, 1);
+    const auto items = pog.CollectItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].pou, "I/O wiring");
+    EXPECT_EQ(items[0].resource, "Res1");
+    EXPECT_TRUE(items[0].notes.empty());
+    EXPECT_EQ(items[0].lines, (std::vector<std::string>{"%QX1.0        Pump", "%QX1.1        (free)",
+                                                        "%IX2.0        Sensor"}));
+}
+
+TEST_F(PogProjectTest, TheNetworksListTheirNamesAndDescriptions) {
+    Sql("INSERT INTO Network (RefNet, Name, SingleTextLine, LocalNet) VALUES (7, 'ETH1', 'plant bus', 0), "
+        "(8, 'LOCAL', '', 1);");
+    Pog_CPrnInterface pog(Project());
+    pog.CheckNetworks(1);
+    const auto items = pog.CollectItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].pou, "Networks");
+    EXPECT_EQ(items[0].lines, (std::vector<std::string>{"ETH1   (* plant bus *)", "LOCAL"}));
 }
 
 TEST_F(PogProjectTest, AnLdPouFollowsTheEditorsNaming) {
