@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QPageSetupDialog>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -202,7 +203,18 @@ TEST_F(VekFrameTest, PrintGoesThroughTheHookToThePrintModuleInEveryView) {
     ASSERT_TRUE(Start(Counter()));
     ShowActive();
     EXPECT_TRUE(Frame()->GetCommandAction(57607)->isEnabled());
-    EXPECT_TRUE(Frame()->GetCommandAction(57606)->isEnabled());  // Print Setup
+    // Print Setup runs the page setup dialog of the print module's printer.
+    ASSERT_TRUE(Frame()->GetCommandAction(57606)->isEnabled());
+    bool pageSetup = false;
+    QTimer::singleShot(0, [&pageSetup] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        pageSetup = qobject_cast<QPageSetupDialog*>(dialog) != nullptr;
+        if (dialog) QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    Frame()->RouteCommand(57606);
+    EXPECT_TRUE(pageSetup);
+    ShowActive();
+    ActiveView()->setFocus();
     std::vector<std::string> log;
     Pog_SetCallLog(&log);
     // Ctrl+P in the text view of Counter (POU 101 of Res1, Config1).
