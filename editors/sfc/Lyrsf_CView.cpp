@@ -450,8 +450,7 @@ void Lyrsf_CView::ShowCodeWindow(Lyrsf_CElt* element, bool show, const Lyrsf_Rec
         if (kind == Lyrsf_CElt::KIND_STEP) grid = std::make_unique<Lyrsf_CStepCodeWnd>(this, element, 1);
         else grid = std::make_unique<Lyrsf_CTransCodeWnd>(this, element, 1);
         grid->SetDocument(m_pDocument);
-        Lyrsf_CApp* app = Lyrsf_CApp::Get();
-        grid->Model()->SetReadOnly(IsReadOnly() || (app && app->IsEditingBlocked()));
+        grid->UpdateMode();
     }
     const QRect rect(window.left, window.top, window.right - window.left, window.bottom - window.top);
     if (grid->geometry() != rect) grid->setGeometry(rect);
@@ -471,8 +470,8 @@ bool Lyrsf_CView::IsCodeWindowVisible(const Lyrsf_CElt* element) const {
 void Lyrsf_CView::ActivateCodeWindow(Lyrsf_CElt* element) {
     Lyrsf_CCodeWnd* grid = GetCodeWindow(element);
     if (!grid) return;
-    Lyrsf_CApp* app = Lyrsf_CApp::Get();
-    grid->Model()->SetReadOnly(IsReadOnly() || (app && app->IsEditingBlocked()));
+    grid->UpdateMode();
+    grid->SetActivatedByChart(true);
     grid->setEnabled(true);
     grid->setFocus();
     if (!grid->currentIndex().isValid()) grid->setCurrentIndex(grid->Model()->index(0, 0));

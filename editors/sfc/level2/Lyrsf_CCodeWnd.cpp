@@ -22,6 +22,7 @@
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
+#include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
@@ -208,12 +209,7 @@ void Lyrsf_CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     model->setData(index, text, Qt::EditRole);
     if (grid && grid->GetDocument()) grid->GetDocument()->SetModifiedFlag(true);
     if (grid && row % 2 && index.column() + 1 == grid->Model()->Param().GetLanguageColumn()) {
-        // The code cell's control follows the language.
-        Lyrsf_CParam& param = grid->Model()->Param();
-        Lyrsf_CParam::Cell& code = param.CellAt(row + 1, 1);
-        const std::string language = GridBytes(text);
-        code.control = language == "LD" ? Lyrsf_CParam::CELL_LD : Lyrsf_CParam::CELL_CODE;
-        code.readOnly = language == "Boo" || language == "SFC Child";
+        grid->FollowLanguage(row);
         // The selector of a Boolean action opens once the edit is over.
         QMetaObject::invokeMethod(grid, [grid, row] { grid->OnLanguageEdited(row); }, Qt::QueuedConnection);
     }
@@ -349,7 +345,24 @@ bool Lyrsf_CCodeWnd::InDebugMode() const {
     return app && app->m_nTestMode != 0;
 }
 
+void Lyrsf_CCodeWnd::SetHeadersEnabled(bool enabled) {
+    m_nHeadersEnabled = enabled ? 1 : 0;
+    Lyrsf_CParam& param = m_pModel->Param();
+    for (int row = 1; row <= 2 * param.GetBlockCount(); row += 2)
+        for (int column = 1; column <= m_pModel->columnCount(); ++column)
+            if (param.GetCell(row, column)) param.CellAt(row, column).enabled = enabled;
+    viewport()->update();
+}
+
 void Lyrsf_CCodeWnd::UpdateMode() {
+    if (m_nCreateFlag) {
+        // A grid of its own takes no edit while editing is blocked (the
+        // document read-only, debugging among others).
+        const Lyrsf_CApp* app = Lyrsf_CApp::Get();
+        const bool blocked = (app && app->IsEditingBlocked()) || (m_pDocument && m_pDocument->IsReadOnlyNow());
+        m_pModel->SetReadOnly(blocked);
+        SetHeadersEnabled(!blocked);
+    }
     if (!m_pLdCell) return;
     const bool debugging = InDebugMode();
     // The cell draws states only in its debug mode with states shown.
@@ -719,6 +732,155 @@ void Lyrsf_CCodeWnd::Relayout() {
     }
 }
 
+namespace {
+
+// The code of a condition that turns to LD: one rung, as the LD control
+// writes it.
+constexpr const char* kDefaultLdCondition =
+    "BOF (**) SOR  [0,1]  (**) (**)  OTE  [1,0]  (**) (**) EOR [2,0]  EOF ";
+
+}  // namespace
+
+void Lyrsf_CCodeWnd::FollowLanguage(int headerRow) {
+    Lyrsf_CParam& param = m_pModel->Param();
+    Lyrsf_CParam::Cell& code = param.CellAt(headerRow + 1, 1);
+    const std::string language = param.GetLanguage(headerRow);
+    const bool ld = language == "LD";
+    // A condition's code follows too: the default rung into LD, nothing out of it.
+    if (m_pModel->columnCount() == 2) {
+        if (ld && code.control != Lyrsf_CParam::CELL_LD) code.value = kDefaultLdCondition;
+        else if (!ld && code.control == Lyrsf_CParam::CELL_LD) code.value.clear();
+    }
+    code.control = ld ? Lyrsf_CParam::CELL_LD : Lyrsf_CParam::CELL_CODE;
+    code.readOnly = language == "Boo" || language == "SFC Child";
+    viewport()->update();
+}
+
+void Lyrsf_CCodeWnd::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    Lyrsf_CParam& param = m_pModel->Param();
+    if (current.isValid() && current.row() % 2 == 0) {
+        const int column = current.column() + 1;
+        const int headerRow = current.row() + 1;
+        if (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier)) {
+            // From a name down to its code; in a condition from its language to its name.
+            if (column == param.GetNameColumn()) {
+                setCurrentIndex(m_pModel->index(current.row() + 1, 0));
+                return;
+            }
+            if (m_pModel->columnCount() == 2 && column == param.GetLanguageColumn()) {
+                setCurrentIndex(m_pModel->index(current.row(), param.GetNameColumn() - 1));
+                return;
+            }
+        }
+        const Lyrsf_CParam::Cell* cell = param.GetCell(headerRow, column);
+        if (event->key() == Qt::Key_Delete && cell && cell->control == Lyrsf_CParam::CELL_COMBO) {
+            // The default straight into the cell: "N" for a qualifier, the
+            // first default language for a language.
+            const bool qualifier = column == param.GetQualifierColumn();
+            if (m_pModel->setData(current, QString::fromLatin1(qualifier ? "N" : m_strDefaultLanguage.c_str()),
+                                  Qt::EditRole)) {
+                if (!qualifier) FollowLanguage(headerRow);
+                if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+            }
+            setCurrentIndex(current);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+namespace {
+
+// The same button event for `target` at the same screen point.
+void ForwardGridMouse(QWidget* target, QMouseEvent* event) {
+    QMouseEvent copy(event->type(), target->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                     event->button(), event->buttons(), event->modifiers());
+    QApplication::sendEvent(target, &copy);
+}
+
+}  // namespace
+
+void Lyrsf_CCodeWnd::mousePressEvent(QMouseEvent* event) {
+    // In the chart, a grid that the chart has not activated yet passes the
+    // click on: the chart selects its element and begins editing in it.
+    auto* chart = qobject_cast<Lyrsf_CView*>(parentWidget());
+    if (chart && !m_bActivated && event->button() == Qt::LeftButton) {
+        m_bForwarding = true;
+        ForwardGridMouse(chart, event);
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void Lyrsf_CCodeWnd::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_bForwarding && event->button() == Qt::LeftButton) {
+        m_bForwarding = false;
+        if (auto* chart = qobject_cast<Lyrsf_CView*>(parentWidget())) ForwardGridMouse(chart, event);
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+void Lyrsf_CCodeWnd::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    // Editing in the grid ends when the focus goes elsewhere than its cells.
+    QWidget* now = QApplication::focusWidget();
+    if (now && now != this && !isAncestorOf(now)) m_bActivated = false;
+}
+
+void Lyrsf_CCodeWnd::contextMenuEvent(QContextMenuEvent* event) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (!frame) return;
+    QMenu menu(this);
+    for (const auto& [id, text] : PopupEntries()) {
+        if (!id) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromLatin1(text));
+        action->setData(id);
+    }
+    if (QAction* chosen = menu.exec(event->globalPos()); chosen && chosen->data().toInt())
+        frame->RouteCommand(chosen->data().toInt());
+}
+
+const std::vector<std::pair<int, const char*>>& Lyrsf_CCodeWnd::PopupEntries() {
+    static const std::vector<std::pair<int, const char*>> entries = {
+        {57643, "&Undo"}, {0, ""},     {57635, "Cu&t"}, {57634, "&Copy"}, {57637, "&Paste"},
+        {782, "&Delete"}, {0, ""},     {907, "Debug FB\tF11"}};
+    return entries;
+}
+
+void Lyrsf_CCodeWnd::GoToBlockLine(int block, int column, int line) {
+    if (block < 1 || m_pModel->rowCount() < 2 * block) return;
+    const QModelIndex code = m_pModel->index(2 * block - 1, 0);
+    setCurrentIndex(code);
+    setFocus();
+    if (m_pLdCell && block == 1) {
+        m_pLdCell->SetNewSel({});
+        m_pLdCell->SetCursorPosition({column, line});
+        return;
+    }
+    const Lyrsf_CParam::Cell* cell = m_pModel->Param().GetCell(2 * block, 1);
+    if (!cell || cell->control != Lyrsf_CParam::CELL_CODE) return;
+    edit(code);
+    for (QPlainTextEdit* text : findChildren<QPlainTextEdit*>()) {
+        if (!text->isVisible()) continue;  // an edit on its way out
+        QTextCursor c(text->document()->findBlockByNumber(std::max(0, line - 1)));
+        text->setTextCursor(c);
+        text->ensureCursorVisible();
+    }
+}
+
+bool Lyrsf_CCodeWnd::CanEditCurrentCode() const {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.row() % 2 == 0) return false;
+    // The code of the block at the grid's top, not read-only.
+    return current.row() == rowAt(0) + 1 && (m_pModel->flags(current) & Qt::ItemIsEditable);
+}
+
 void Lyrsf_CCodeWnd::SetDetailMode(int detail) {
     m_nDetailMode = detail ? 1 : 0;
     Relayout();
@@ -730,34 +892,17 @@ void Lyrsf_CCodeWnd::SetDetailMode(int detail) {
 void Lyrsf_CCodeWnd::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (m_nCreateFlag) Relayout();
-}
-
-const std::vector<int>& Lyrsf_CCodeWnd::PopupCommands() {
-    static const std::vector<int> commands = {57643, 0, 57635, 57634, 57637, 782, 0, 907};
-    return commands;
-}
-
-void Lyrsf_CCodeWnd::contextMenuEvent(QContextMenuEvent* event) {
-    Lyrsf_CApp* app = Lyrsf_CApp::Get();
-    Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
-    if (!frame) return;
-    // The frame routes each to the active view.
-    QMenu menu(this);
-    const std::pair<int, const char*> texts[] = {{57643, "&Undo"},   {57635, "Cu&t"},   {57634, "&Copy"},
-                                                 {57637, "&Paste"},  {782, "&Delete"}, {907, "Debug FB\tF11"}};
-    for (int id : PopupCommands()) {
-        if (id == 0) {
-            menu.addSeparator();
-            continue;
-        }
-        const char* text = "";
-        for (const auto& [command, label] : texts)
-            if (command == id) text = label;
-        QAction* entry = menu.addAction(QString::fromLatin1(text));
-        entry->setEnabled(frame->IsCommandEnabled(id));
-        connect(entry, &QAction::triggered, frame, [frame, id] { frame->RouteCommand(id); });
+    // The user moving in an enabled grid: the main frame shows the grid's bar.
+    if (current.isValid() && m_nHeadersEnabled && (hasFocus() || viewport()->hasFocus())) {
+        Lyrsf_CApp* app = Lyrsf_CApp::Get();
+        if (Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr) frame->ShowLanguageBar(GetToolBarKind());
     }
-    menu.exec(event->globalPos());
+    // Entering the language of a block that has code: it stays, and says why.
+    const Lyrsf_CParam& param = m_pModel->Param();
+    if (current.isValid() && current.row() % 2 == 0 && current.column() + 1 == param.GetLanguageColumn() &&
+        !param.GetCode(current.row() + 1).empty() && !m_pModel->IsReadOnly() && m_nCreateFlag)
+        plat::usermsg::MessageBox("Code zone must be empty to change level 2 language", "Lyrsfc",
+                                  plat::usermsg::MB_OK);
 }
 
 void Lyrsf_CCodeWnd::resizeEvent(QResizeEvent* event) {
@@ -799,6 +944,77 @@ bool Lyrsf_CStepCodeWnd::InsertBlock(int where) {
     setColumnWidth(0, 20);
     m_nInserting = 0;
     return true;
+}
+
+bool Lyrsf_CStepCodeWnd::DeleteBlock() {
+    Lyrsf_CParam& param = m_pModel->Param();
+    if (m_pModel->rowCount() == 0) InsertBlock(0);
+    // The current block in list mode, else the one at the grid's top.
+    const QModelIndex current = currentIndex();
+    int row = !m_nDetailMode && current.isValid() ? current.row() : rowAt(0);
+    if (row < 0) return false;
+    const int header = row % 2 ? row : row + 1;  // from 1
+    param.RemoveBlock(header);
+    m_pModel->Reload();
+    if (param.GetBlockCount() == 0) {
+        m_nInserting = 1;
+        param.InsertBlock("", "", "", "N", 1);
+        m_pModel->Reload();
+        m_nInserting = 0;
+    }
+    int at = header;
+    if (at > m_pModel->rowCount() && at > 2) at -= 2;
+    if (at < 1) at = 1;
+    setCurrentIndex(m_pModel->index(at - 1 + (m_nDetailMode ? 1 : 0), m_nDetailMode ? 0 : 2));
+    if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+    return true;
+}
+
+bool Lyrsf_CStepCodeWnd::CanMoveBlock(int direction) const {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return false;
+    const int block = current.row() / 2 + 1;
+    return direction > 0 ? block < m_pModel->Param().GetBlockCount() : block > 1;
+}
+
+bool Lyrsf_CStepCodeWnd::MoveBlock(int direction) {
+    if (!CanMoveBlock(direction)) return false;
+    // The text being edited goes into its cell first.
+    if (state() == QAbstractItemView::EditingState) setFocus();
+    const QModelIndex current = currentIndex();
+    const int header = current.row() - current.row() % 2 + 1;
+    Lyrsf_CParam& param = m_pModel->Param();
+    param.SwapWithNextBlock(direction > 0 ? header : header - 2);
+    m_pModel->Reload();
+    setCurrentIndex(m_pModel->index(current.row() + 2 * (direction > 0 ? 1 : -1), current.column()));
+    if (direction < 0) scrollTo(currentIndex());
+    if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+    return true;
+}
+
+void Lyrsf_CStepCodeWnd::GoTo(const std::string& name, int column, int line) {
+    setFocus();
+    const Lyrsf_CParam& param = m_pModel->Param();
+    for (int row = 1; row <= 2 * param.GetBlockCount(); row += 2) {
+        if (param.GetBlockName(row) != name) continue;
+        const Lyrsf_CParam::Cell* code = param.GetCell(row + 1, 1);
+        // A Boolean action's or a child chart's code cannot become current.
+        const bool editable = code && !code->readOnly &&
+                              (code->control == Lyrsf_CParam::CELL_CODE ||
+                               (code->control == Lyrsf_CParam::CELL_LD && m_pLdCell));
+        if (!editable) {
+            setCurrentIndex(m_pModel->index(row, 0));
+            plat::usermsg::MessageBox("Can Reach the line ", "Lyrsfc", plat::usermsg::MB_OK);
+            return;
+        }
+        GoToBlockLine((row + 1) / 2, column, line);
+        return;
+    }
+    // "_<step>_<r>": the block of header row r.
+    const size_t last = name.rfind('_');
+    if (name.empty() || name[0] != '_' || last == 0 || last == std::string::npos) return;
+    const int row = std::atoi(name.c_str() + last + 1);
+    if (row >= 1 && row % 2) GoToBlockLine((row + 1) / 2, column, line);
 }
 
 int Lyrsf_CStepCodeWnd::ChooseVariable(short kind, std::string& chosen) {

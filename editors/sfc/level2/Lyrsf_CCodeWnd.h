@@ -141,9 +141,42 @@ public:
         return false;
     }
     bool IsInserting() const { return m_nInserting != 0; }
+    // The block operations of a step grid (nothing in a condition's).
+    virtual bool DeleteBlock() { return false; }
+    virtual bool MoveBlock(int direction) {
+        (void)direction;
+        return false;
+    }
+    virtual bool CanMoveBlock(int direction) const {
+        (void)direction;
+        return false;
+    }
+    virtual bool CanDeleteBlock() const { return false; }
+    bool InsertBlockBefore() { return InsertBlock(-1); }
+    // The code cell of block `block` (from 1) becomes current with the
+    // focus; the caret goes to the start of line `line` (from 1) of a code
+    // edit, the LD cursor to (column, line) of the LD cell. Nothing when
+    // the grid has no such block.
+    void GoToBlockLine(int block, int column, int line);
+    // The block named `name` (or, for "_<step>_<r>", the block of header
+    // row r) as GoToBlockLine; a condition's grid goes to its one block.
+    virtual void GoTo(const std::string& name, int column, int line) {
+        (void)name;
+        GoToBlockLine(1, column, line);
+    }
+    // Whether the current cell is a code cell that can be edited now.
+    bool CanEditCurrentCode() const;
     // A header cell's edit was taken: a name (after its checks), a language.
     virtual void OnNameAccepted(int headerRow) { (void)headerRow; }
     virtual void OnLanguageEdited(int headerRow) { (void)headerRow; }
+    // The code cell follows its block's language (LD cell or code edit,
+    // read-only for Boo and child charts); a condition's code becomes the
+    // default rung when it turns to LD and empty when it leaves LD.
+    void FollowLanguage(int headerRow);
+    // The first default language, which Delete puts into a language cell.
+    const std::string& GetDefaultLanguage() const { return m_strDefaultLanguage; }
+    // The right button's menu: command and text, 0 for a separator.
+    static const std::vector<std::pair<int, const char*>>& PopupEntries();
     // The variable button of a Boolean action's name edit was clicked.
     virtual void OnNameButton(int headerRow, QLineEdit* editor) {
         (void)headerRow;
@@ -160,6 +193,13 @@ public:
     // (and registers the LD program's variables) or goes.
     void UpdateMode();
     bool IsReading() const { return m_pReader != nullptr; }
+    // A grid inside the chart view takes the mouse itself only once the
+    // chart began editing in it; until then a click goes to the chart.
+    void SetActivatedByChart(bool activated) { m_bActivated = activated; }
+    bool IsActivatedByChart() const { return m_bActivated; }
+    // Every header cell enabled or disabled (shown disabled, not edited).
+    void SetHeadersEnabled(bool enabled);
+    int GetHeadersEnabled() const { return m_nHeadersEnabled; }
     // The reader watches the variables of the LD program again: every name
     // that is no constant and is a local (named with its POU) or a global
     // of the document.
@@ -212,17 +252,23 @@ public:
     virtual std::string GetDebugName() const { return {}; }
     void OnReadVarMessage(int32_t message, const std::string& text) override;
 
-    // The commands of the grid's popup menu, 0 a separator: Undo, Cut,
-    // Copy, Paste, Delete, Debug FB; the active view answers them.
-    static const std::vector<int>& PopupCommands();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // A right click in a cell (the LD cell too) shows the popup menu.
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Tab from a name to its code (in a condition from its language to its
+    // name); Delete puts the default into a choice cell.
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void OnLdNotify(int code);
+    bool m_bActivated = false;
+    bool m_bForwarding = false;
+    std::string m_strDefaultLanguage = "ST";
     int m_nDetailMode = 1;
+    int m_nHeadersEnabled = 1;
     int m_nInserting = 0;
     bool InDebugMode() const;
     Lyrsf_CElt* m_pElement;
@@ -246,6 +292,11 @@ public:
     // when the grid is a block of a code view).
     std::string GetDebugName() const override;
     bool InsertBlock(int where) override;
+    bool DeleteBlock() override;
+    bool MoveBlock(int direction) override;
+    bool CanMoveBlock(int direction) const override;
+    bool CanDeleteBlock() const override { return !m_pModel->IsReadOnly(); }
+    void GoTo(const std::string& name, int column, int line) override;
     void OnNameAccepted(int headerRow) override;
     void OnLanguageEdited(int headerRow) override;
     void OnNameButton(int headerRow, QLineEdit* editor) override;

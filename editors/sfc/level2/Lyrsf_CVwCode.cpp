@@ -630,6 +630,42 @@ void Lyrsf_CVwCode::SetElement(Lyrsf_CElt* element) {
     UpdateLanguageBar();
 }
 
+void Lyrsf_CVwCode::ConvertCurrentBlocks(int kind, const std::string& language) {
+    if (!m_pDoc) {
+        ConvertCurrentBlock(kind, language);
+        return;
+    }
+    const std::vector<Lyrsf_CVwCode*> rows = m_pDoc->GetCodeViews();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) (*it)->ConvertCurrentBlock(kind, language);
+}
+
+void Lyrsf_CVwCode::ConvertCurrentBlock(int kind, const std::string& language) {
+    if (!m_pElement || m_pList->GetKind() != kind) return;
+    const int current = m_pList->GetCurrentBlock();
+    if (current < 0 || current >= m_pList->GetBlockCount()) return;
+    COutlookStyleView::Block& block = m_pList->GetBlock(current);
+    if (block.language == language) return;
+    // Only a block without code: the text of a text view, an LD cell's
+    // program; the other languages have none here.
+    std::string code;
+    if (auto* text = qobject_cast<QPlainTextEdit*>(block.view)) code = text->toPlainText().toStdString();
+    else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(block.view); grid && grid->GetLdCell())
+        code = grid->GetLdCell()->GetCode();
+    if (!code.empty()) return;
+    const size_t tab = block.label.find('\t');
+    const std::string qualifier = tab == std::string::npos ? std::string() : block.label.substr(0, tab);
+    const size_t last = block.label.rfind('\t');
+    const std::string name = last == std::string::npos ? block.label : block.label.substr(last + 1);
+    std::shared_ptr<Lyrsf_CElt> copy;
+    // A new LD block of its own: an empty name, LD and an empty code.
+    QWidget* view = MakeBlockView(language, std::string(), std::string(), std::string(), copy);
+    if (!view) return;
+    if (kind == 1) block.label = qualifier + "\t" + language + "\t\t" + name;
+    block.language = language;
+    m_pList->ReplaceBlockView(current, view, copy);
+    UpdateLanguageBar();
+}
+
 void Lyrsf_CVwCode::UpdateLanguageBar() {
     const int current = m_pList->GetCurrentBlock();
     if (current < 0 || current >= m_pList->GetBlockCount()) return;

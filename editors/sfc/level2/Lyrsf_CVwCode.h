@@ -195,6 +195,17 @@ public:
     // The text of an LD block without the line breaks between "BOF" and "EOF".
     static std::string JoinLdLines(const std::string& code);
 
+    // The default level-2 language chosen: every code view of the document,
+    // from the last to the first, gives its current block the language
+    // when that block has no code and another language (steps only for
+    // the step operations, transitions only for the condition ones). The
+    // block gets a new view and label; nothing is written back yet.
+    void ConvertStepBlocksToST() { ConvertCurrentBlocks(1, "ST"); }
+    void ConvertStepBlocksToIL() { ConvertCurrentBlocks(1, "IL"); }
+    void ConvertStepBlocksToLD() { ConvertCurrentBlocks(1, "LD"); }
+    void ConvertConditionToST() { ConvertCurrentBlocks(2, "ST"); }
+    void ConvertConditionToLD() { ConvertCurrentBlocks(2, "LD"); }
+
     // Language codes of the written blocks: ST 0, IL 2, LD 3, FBD 5, FC 6,
     // Boo 7, any other (a child chart) 1.
     static int32_t LanguageCode(const std::string& language);
@@ -212,6 +223,10 @@ protected:
 private:
     bool IsNewRungKey(const QKeyEvent* key) const;
     std::string BlockCode(COutlookStyleView::Block& block);
+    // `kind` 1 step, 2 transition.
+    void ConvertCurrentBlocks(int kind, const std::string& language);
+    // This view's current block in `language`, when it has no code yet.
+    void ConvertCurrentBlock(int kind, const std::string& language);
     // The LD zoom commands: the zoom box's value plus `delta`.
     void ZoomLd(int delta);
     void ApplyLdZoom(Lyrsf_CGXLd* cell);

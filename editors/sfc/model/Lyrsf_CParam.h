@@ -40,6 +40,10 @@ public:
     // move down by two); past the last block it is appended.
     void InsertBlock(const std::string& name, const std::string& language, const std::string& code,
                      const std::string& qualifier, int32_t headerRow);
+    // The block at `headerRow` goes (the rows below move up by two).
+    void RemoveBlock(int32_t headerRow);
+    // The blocks at `headerRow` and the one below change places.
+    void SwapWithNextBlock(int32_t headerRow);
     void AddBlockByLanguageCode(const std::string& name, int32_t language, const std::string& code,
                                 const std::string& qualifier, int32_t headerRow = 0);
     // 0 "ST", 1 "SFC Child", 2 "IL", 3 and 4 "LD", 5 "FBD", 6 "FC",

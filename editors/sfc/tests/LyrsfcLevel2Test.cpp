@@ -129,6 +129,25 @@ protected:
             QTest::keyClicks(view, QString::fromLatin1(lines[i]));
         }
     }
+    Lyrsf_CElt* Named(const std::string& name) const {
+        for (Lyrsf_CElt* e : Document()->GetElements())
+            if (e->GetName() == name) return e;
+        return nullptr;
+    }
+    // A grid of its own on `element`, shown in a window of its own.
+    template <class Grid>
+    std::unique_ptr<Grid> GridOf(const std::string& element, int width, int height) {
+        Lyrsf_CElt* e = Named(element);
+        if (!e) return nullptr;
+        auto grid = std::make_unique<Grid>(nullptr, e, 1);
+        grid->SetDocument(Document());
+        grid->resize(width, height);
+        grid->show();
+        QApplication::setActiveWindow(grid.get());
+        grid->setFocus();
+        QApplication::processEvents();
+        return grid;
+    }
     // Types `text` over a grid cell's text edit by keys (F2, then Enter),
     // the grid's window made active first. False when no edit opened.
     static bool TypeInCell(Lyrsf_CCodeWnd& grid, int row, int column, const QString& text) {
@@ -817,18 +836,11 @@ TEST_F(LyrsfcLevel2Test, FindReplaceCommandOpensTheServicesDialog) {
 TEST_F(LyrsfcLevel2Test, BooleanActionTakesItsVariableFromTheSelector) {
     ASSERT_NE(Open(), nullptr);
     AddFillLocals();
-    Lyrsf_CStep* s2 = nullptr;
-    for (Lyrsf_CElt* e : Document()->GetElements())
-        if (e->GetName() == "S2") s2 = dynamic_cast<Lyrsf_CStep*>(e);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
     ASSERT_NE(s2, nullptr);
     s2->AddActionRow("", 0, "", "N");
-    Lyrsf_CStepCodeWnd grid(nullptr, s2, 1);
-    grid.SetDocument(Document());
-    grid.resize(400, 200);
-    grid.show();
-    QApplication::setActiveWindow(&grid);
-    grid.setFocus();
-    QApplication::processEvents();
+    auto shown = GridOf<Lyrsf_CStepCodeWnd>("S2", 400, 200);
+    Lyrsf_CStepCodeWnd& grid = *shown;
     // A grid of its own shows one line per block.
     EXPECT_EQ(grid.IsDetailMode(), 0);
     EXPECT_EQ(grid.rowHeight(0), 16);
@@ -974,11 +986,36 @@ TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
     EXPECT_EQ(s1->Model()->rowCount(), 2);
     EXPECT_EQ(s1->IsDetailMode(), 0);
     Screenshot("lyrsfc-level2-zoomed-grids.png");
+    // Clicks go to the chart until it begins editing in the grid: the first
+    // selects S1, the second (on the selected step's code box) activates
+    // the grid. The third is the grid's: the frame shows the grid's bar
+    // (kind 3, LD).
+    Frame()->ShowLanguageBar(0);
+    Document()->GetContext().SelectList({});
+    const QPoint language = s1->visualRect(s1->Model()->index(0, 1)).center();
+    QTest::mouseClick(s1->viewport(), Qt::LeftButton, {}, language);
+    ASSERT_EQ(Document()->GetContext().GetSelection().size(), 1u);
+    EXPECT_EQ(Document()->GetContext().GetSelection().front(), named["S1"]);
+    EXPECT_FALSE(s1->IsActivatedByChart());
+    QTest::mouseClick(s1->viewport(), Qt::LeftButton, {}, language);
+    EXPECT_TRUE(s1->IsActivatedByChart());
+    EXPECT_EQ(s1->currentIndex().column(), 0);
+    QTest::mouseClick(s1->viewport(), Qt::LeftButton, {}, language);
+    EXPECT_EQ(s1->currentIndex().column(), 1);
+    EXPECT_EQ(Frame()->GetShownLanguageBar(), 3);
     ASSERT_TRUE(TypeInCell(*s1, 0, 2, QStringLiteral("Fill1")));
     const std::string chart = Document()->ComposeText();
     EXPECT_NE(chart.find("INITIAL_STEP S1 : \r\nFill1 ( N  );\r\n"), std::string::npos) << chart;
     EXPECT_NE(chart.find("ACTION Fill1 :\r\n#info= ST\r\nPump := TRUE;\r\n#end_info\r\n"), std::string::npos) << chart;
     EXPECT_TRUE(Document()->IsModified());
+    // While debugging the grids take no edit and their headers show disabled.
+    ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
+    EXPECT_TRUE(s1->Model()->IsReadOnly());
+    EXPECT_FALSE(s1->Model()->flags(s1->Model()->index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(named["S1"] && dynamic_cast<Lyrsf_CStep*>(named["S1"])->GetParam().GetCell(1, 3)->enabled);
+    ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+    EXPECT_FALSE(s1->Model()->IsReadOnly());
+    EXPECT_TRUE(s1->Model()->flags(s1->Model()->index(0, 2)) & Qt::ItemIsEditable);
 
     Document()->GetContext().SelectList({named["S2"]});
     view_->setFocus();
@@ -990,6 +1027,144 @@ TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
     QApplication::processEvents();
     EXPECT_EQ(view_->GetCodeWindow(named["S1"]), nullptr);
     EXPECT_EQ(view_->GetCodeWindow(named["T1"]), nullptr);
+}
+
+// The keys of grids of their own. In S2's grid Tab takes a name down to
+// its code and Delete puts "N" into a qualifier and "ST" into a language.
+// In T1's grid entering the language of a condition that has code warns;
+// with its code emptied, LD gives the condition the default rung, Delete
+// (back to ST) empties it again, and Tab goes from the language to the name.
+TEST_F(LyrsfcLevel2Test, GridKeysAndConditionLanguage) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    auto* t1 = dynamic_cast<Lyrsf_CTrs*>(Named("T1"));
+    ASSERT_TRUE(s2 && t1);
+    s2->AddActionRow("B1", 2, "", "S");
+    auto shownSteps = GridOf<Lyrsf_CStepCodeWnd>("S2", 300, 100);
+    Lyrsf_CStepCodeWnd& steps = *shownSteps;
+    const auto key = [](Lyrsf_CCodeWnd& grid, int row, int column, Qt::Key k) {
+        grid.setCurrentIndex(grid.Model()->index(row, column));
+        QTest::keyClick(grid.viewport(), k);
+        return std::pair<int, int>(grid.currentIndex().row(), grid.currentIndex().column());
+    };
+    EXPECT_EQ(key(steps, 0, 2, Qt::Key_Tab), (std::pair<int, int>(1, 0)));
+    EXPECT_EQ(key(steps, 0, 0, Qt::Key_Delete), (std::pair<int, int>(0, 0)));
+    EXPECT_EQ(key(steps, 0, 1, Qt::Key_Delete), (std::pair<int, int>(0, 1)));
+    EXPECT_EQ(s2->GetParam().GetQualifier(1), "N");
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "ST");
+
+    auto shownCondition = GridOf<Lyrsf_CTransCodeWnd>("T1", 300, 100);
+    Lyrsf_CTransCodeWnd& condition = *shownCondition;
+    const Lyrsf_CParam& param = t1->GetParam();
+    key(condition, 0, 1, Qt::Key_Left);
+    EXPECT_TRUE(Shown("Code zone must be empty to change level 2 language"));
+    EXPECT_FALSE(condition.Model()->flags(condition.Model()->index(0, 0)) & Qt::ItemIsEditable);
+    t1->GetParam().SetCode("", 1);
+    QApplication::setActiveWindow(&condition);
+    condition.setCurrentIndex(condition.Model()->index(0, 0));
+    QTest::keyClick(condition.viewport(), Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(combo->findText(QStringLiteral("LD")));
+    QTest::keyClick(combo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(param.GetLanguage(1), "LD");
+    EXPECT_EQ(param.GetCode(1), "BOF (**) SOR  [0,1]  (**) (**)  OTE  [1,0]  (**) (**) EOR [2,0]  EOF ");
+    EXPECT_EQ(param.GetCell(2, 1)->control, Lyrsf_CParam::CELL_LD);
+    // The rung is code: the language stays until it is emptied.
+    t1->GetParam().SetCode("", 1);
+    EXPECT_EQ(key(condition, 0, 0, Qt::Key_Delete), (std::pair<int, int>(0, 0)));
+    EXPECT_EQ(param.GetLanguage(1), "ST");
+    EXPECT_EQ(param.GetCode(1), "");
+    EXPECT_EQ(param.GetCell(2, 1)->control, Lyrsf_CParam::CELL_CODE);
+    EXPECT_EQ(key(condition, 0, 0, Qt::Key_Tab), (std::pair<int, int>(0, 1)));
+}
+
+// The block operations of S2's grid: going to a named block's line, to the
+// block of header row 5 by its made-up name _S2_5, a Boolean block's code
+// that cannot be reached; moving the last block up and deleting blocks down
+// to the one empty block that always stays.
+TEST_F(LyrsfcLevel2Test, StepGridGoesToMovesAndDeletesBlocks) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("B1", 0, "a\nb\nc", "N");
+    s2->AddActionRow("Pump", 7, "", "N");
+    s2->AddActionRow("B3", 0, "x", "S");
+    auto shown = GridOf<Lyrsf_CStepCodeWnd>("S2", 300, 100);
+    Lyrsf_CStepCodeWnd& grid = *shown;
+    const Lyrsf_CParam& param = s2->GetParam();
+    grid.GoTo("B1", 0, 3);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    QPlainTextEdit* text = nullptr;
+    for (QPlainTextEdit* t : grid.findChildren<QPlainTextEdit*>())
+        if (t->isVisible()) text = t;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->textCursor().blockNumber(), 2);
+    EXPECT_EQ(text->textCursor().positionInBlock(), 0);
+    grid.setFocus();
+    grid.GoTo("Pump", 0, 1);
+    EXPECT_TRUE(Shown("Can Reach the line "));
+    grid.GoTo("_S2_5", 0, 1);
+    EXPECT_EQ(grid.currentIndex().row(), 5);
+    grid.setFocus();
+
+    grid.setCurrentIndex(grid.Model()->index(4, 2));
+    EXPECT_FALSE(grid.CanMoveBlock(1));
+    ASSERT_TRUE(grid.CanMoveBlock(-1));
+    ASSERT_TRUE(grid.MoveBlock(-1));
+    EXPECT_EQ(param.GetBlockName(3), "B3");
+    EXPECT_EQ(param.GetQualifier(3), "S");
+    EXPECT_EQ(param.GetCode(3), "x");
+    EXPECT_EQ(param.GetBlockName(5), "Pump");
+    EXPECT_EQ(param.GetLanguage(5), "Boo");
+    grid.setCurrentIndex(grid.Model()->index(0, 2));
+    EXPECT_FALSE(grid.CanMoveBlock(-1));
+    // Deleting the current block in list mode; the last one leaves an empty one.
+    ASSERT_TRUE(grid.DeleteBlock());
+    EXPECT_EQ(param.GetBlockCount(), 2);
+    EXPECT_EQ(param.GetBlockName(1), "B3");
+    EXPECT_TRUE(grid.DeleteBlock());
+    EXPECT_TRUE(grid.DeleteBlock());
+    EXPECT_EQ(param.GetBlockCount(), 1);
+    EXPECT_EQ(param.GetBlockName(1), "");
+    EXPECT_EQ(param.GetCode(1), "");
+}
+
+// A default step language chosen in the options gives the current block of
+// the level-2 column that language while it has no code: S2's new empty ST
+// block turns IL (its label and view with it) and then LD; choosing LD again
+// leaves the LD block as it is; S1's A1, which has code, keeps ST. Nothing
+// is marked modified until the blocks are written back, which stores IL.
+TEST_F(LyrsfcLevel2Test, DefaultLanguageConvertsEmptyCurrentBlocks) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    AddBlock(code, {"", "", "ST", "N"});
+    COutlookStyleView* list = code->GetBlockList();
+    ASSERT_EQ(list->GetBlockCount(), 1);
+    Document()->SetModifiedFlag(false);
+    Frame()->RouteCommand(830);
+    EXPECT_EQ(list->GetBlock(0).language, "IL");
+    EXPECT_EQ(list->GetBlock(0).label, "N\tIL\t\t");
+    auto* il = qobject_cast<Lyrsfc_CRichEditColor*>(list->GetBlock(0).view);
+    ASSERT_NE(il, nullptr);
+    EXPECT_EQ(il->GetMode(), 2);
+    EXPECT_FALSE(Document()->IsModified());
+    const std::string chart = (Document()->PrepareCodeViews(), Document()->ComposeText());
+    EXPECT_NE(chart.find("ACTION _S2_1 :\r\n#info= IL\r\n"), std::string::npos) << chart;
+    Frame()->RouteCommand(893);
+    EXPECT_EQ(list->GetBlock(0).language, "LD");
+    QWidget* ld = list->GetBlock(0).view;
+    ASSERT_NE(qobject_cast<Lyrsf_CStepCodeWnd*>(ld), nullptr);
+    Frame()->RouteCommand(893);
+    EXPECT_EQ(list->GetBlock(0).view, ld);
+
+    code = OpenLevel2(48, 12);
+    ASSERT_NE(code, nullptr);
+    Frame()->RouteCommand(830);
+    EXPECT_EQ(code->GetBlockList()->GetBlock(0).language, "ST");
+    EXPECT_EQ(code->GetBlockList()->GetBlock(0).label, "N\tST\t\tA1");
 }
 
 // The LD bar's commands through the main frame act on the LD cell of the
