@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPlainTextEdit>
@@ -466,13 +467,17 @@ Lyrsf_CCodeWnd::ForceTarget Lyrsf_CCodeWnd::ResolveDebugVariable(const std::stri
     bool instance = false;
     std::string qualifier;  // the "@" part that ends the name
     std::string head = name;
-    if (const Ruk_SymbolMembers* local = variables.GetLocalVar(name)) {
-        type = local->m_RefDefType, library = local->m_RefLibrary, symbol = local->m_RefSymbols;
-        instance = local->m_RefVarInstance == kBlockInstance;
+    // The name under the POU's instance path, its "@" part apart.
+    const auto qualify = [&] {
         const std::string qualified = m_pDocument->QualifyInstance(name);
         const size_t at = qualified.find('@');
         head = qualified.substr(0, at);
         if (at != std::string::npos) qualifier = qualified.substr(at);
+    };
+    if (const Ruk_SymbolMembers* local = variables.GetLocalVar(name)) {
+        type = local->m_RefDefType, library = local->m_RefLibrary, symbol = local->m_RefSymbols;
+        instance = local->m_RefVarInstance == kBlockInstance;
+        qualify();
     } else if (const Ruk_CQParameterOfFFB* parameter = variables.GetParameter(name)) {
         type = parameter->m_RefDefType, library = parameter->m_RefLibrary;
         parameterRef = parameter->m_RefParameter;
@@ -480,10 +485,7 @@ Lyrsf_CCodeWnd::ForceTarget Lyrsf_CCodeWnd::ResolveDebugVariable(const std::stri
         // Under the instance path, one level per part of it.
         const std::string& path = m_pDocument->m_strInstance;
         if (!path.empty()) {
-            const std::string qualified = m_pDocument->QualifyInstance(name);
-            const size_t at = qualified.find('@');
-            head = qualified.substr(0, at);
-            if (at != std::string::npos) qualifier = qualified.substr(at);
+            qualify();
             const std::string plain = path.substr(0, path.find('@'));
             target.depth = static_cast<int>(std::count(plain.begin(), plain.end(), '.')) + 1;
             if (path.find("__") != std::string::npos) target.instanceFlag = 1;

@@ -255,6 +255,7 @@ public:
     virtual std::string GetDebugName() const { return {}; }
     void OnReadVarMessage(int32_t message, const std::string& text) override;
 
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -492,10 +492,14 @@ bool Lyrsf_CVwCode::IsNewRungKey(const QKeyEvent* key) const {
 }
 
 bool Lyrsf_CVwCode::event(QEvent* event) {
-    // Before the frame's own Ctrl+R (renaming a step) takes the key.
-    if (event->type() == QEvent::ShortcutOverride && IsNewRungKey(static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        return true;
+    // Ctrl+R is the code view's (a new rung in an LD block, nothing in
+    // another), never the chart's renaming of a step.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_R && (key->modifiers() & Qt::ControlModifier)) {
+            event->accept();
+            return true;
+        }
     }
     return QWidget::event(event);
 }

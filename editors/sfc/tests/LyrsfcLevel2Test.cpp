@@ -15,6 +15,8 @@
 
 #include <QClipboard>
 #include <QListWidget>
+#include <QMenu>
+#include <QContextMenuEvent>
 
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
@@ -1475,17 +1477,41 @@ TEST_F(LyrsfcLevel2Test, LdBlockZoomGridUndoAndClipboardCommands) {
     EXPECT_FALSE(Frame()->IsCommandEnabled(57653));
     code->OnZoomMessage(150, 0);
     Screenshot("lyrsfc-level2-ld-zoom.png");
+    // A right click in the cell shows the grid's popup menu; its Cut takes
+    // the selected rung.
+    {
+        QStringList entries;
+        QTimer::singleShot(50, [&entries] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            QAction* cut = nullptr;
+            for (QAction* a : menu->actions()) {
+                entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                if (a->text() == QLatin1String("Cu&t")) cut = a;
+            }
+            if (cut) menu->setActiveAction(cut);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        // Column 0: the whole rung.
+        NakRect first{0, cell->GetProg().RungElementRow(0), 0, cell->GetProg().RungElementRow(0)};
+        cell->SetNewSel(first);
+        const QPoint inside = cell->viewport()->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, inside, cell->viewport()->mapToGlobal(inside));
+        QApplication::sendEvent(cell->viewport(), &click);
+        EXPECT_EQ(entries, (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Debug FB\tF11"}));
+        EXPECT_EQ(cell->GetProg().RungCount(), 1);
+    }
 
     // Ctrl+R on the view inserts a rung into the current LD block, not on
     // an ST block.
     QTest::keyClick(code, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(cell->GetProg().RungCount(), 3);
+    EXPECT_EQ(cell->GetProg().RungCount(), 2);
 
     AddBlock(code, {"Fast", "", "ST", "N"});
     COutlookStyleView* list = code->GetBlockList();
     ASSERT_EQ(list->GetBlock(list->GetCurrentBlock()).language, "ST");
     QTest::keyClick(code, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(cell->GetProg().RungCount(), 3);
+    EXPECT_EQ(cell->GetProg().RungCount(), 2);
     list->GetBlock(list->GetCurrentBlock()).view->setFocus();
     for (int command : {754, 774, 769, 876}) EXPECT_FALSE(Frame()->IsCommandEnabled(command)) << command;
     // With "ShowGrid" 0 in "LDSettings" a new LD block shows no grid lines.
@@ -1586,8 +1612,7 @@ TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
         ref.code = nak_set::kBlock;
         ref.inputs = 2;
         ASSERT_EQ(cell->GetProg().SetRef(at.back(), &ref), 1) << b.text;
-        // The block itself is the middle column, between its pins.
-        at.back().left = at.back().right = at.back().left + 1;
+        // A new block is selected by its body.
         ASSERT_EQ(cell->GetProg().GetRef(at.back(), &ref), nak_kind::kBlock);
     }
     EXPECT_FALSE(Frame()->IsCommandEnabled(907));
@@ -1660,9 +1685,7 @@ TEST_F(LyrsfcLevel2Test, LdBlockFromTheSelectorIsDebuggedUnderItsNumber) {
     ASSERT_NE(cell, nullptr);
     QTest::keyClick(cell, Qt::Key_F6);
     NakRect block;
-    cell->GetSel(&block);
-    block.left = block.right = block.left + 1;
-    cell->SetNewSel(block);
+    cell->GetSel(&block);  // the new block's body
     _EltRef ref;
     ASSERT_EQ(cell->GetProg().GetRef(block, &ref), nak_kind::kBlock);
     bool chosen = false;
@@ -1686,7 +1709,8 @@ TEST_F(LyrsfcLevel2Test, LdBlockFromTheSelectorIsDebuggedUnderItsNumber) {
 
 // Insert / Set Identifier (869) and Insert / Set Block (999) on an ST
 // block put the name chosen in the selector into its text, followed by a
-// blank; on an LD block both are disabled.
+// blank; on an LD block both are disabled. The chart's commands are off
+// while the code view is the active view.
 TEST_F(LyrsfcLevel2Test, SelectorsInsertIntoTheTextOfAnStBlock) {
     Lyrsf_CVwCode* code = nullptr;
     Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
@@ -1719,6 +1743,11 @@ TEST_F(LyrsfcLevel2Test, SelectorsInsertIntoTheTextOfAnStBlock) {
     Frame()->RouteCommand(999);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(text->toPlainText(), QStringLiteral("x := Level AND "));
+    // The chart's own commands (Goto) wait while the code view is active.
+    text->setFocus();
+    EXPECT_FALSE(Frame()->IsCommandEnabled(786));
+    view_->setFocus();
+    EXPECT_TRUE(Frame()->IsCommandEnabled(786));
 }
 
 // Opening a jump while editing offers the program's rung labels; the label
