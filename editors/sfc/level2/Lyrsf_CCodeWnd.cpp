@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
 #include <cstring>
@@ -926,6 +927,20 @@ Lyrsf_CStepCodeWnd::Lyrsf_CStepCodeWnd(QWidget* parent, Lyrsf_CElt* step, int cr
         SetDetailMode(0);
         setCurrentIndex(m_pModel->index(0, 0));
     }
+    // The grid scrolls by whole blocks: one row becomes two, any other
+    // count is rounded down to an even number of rows.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QAbstractSlider::actionTriggered, this, [bar](int) {
+        int delta = bar->sliderPosition() - bar->value();
+        delta = delta == 1 || delta == -1 ? 2 * delta : delta - delta % 2;
+        bar->setSliderPosition(bar->value() + delta);
+    });
+    // Then the code of the block now at the top becomes current.
+    connect(bar, &QAbstractSlider::valueChanged, this, [this](int top) {
+        const QModelIndex code = m_pModel->index(top - top % 2 + 1, 0);
+        if (code.isValid() && (m_pModel->flags(code) & Qt::ItemIsSelectable)) setCurrentIndex(code);
+    });
 }
 
 bool Lyrsf_CStepCodeWnd::InsertBlock(int where) {

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -1236,6 +1237,28 @@ TEST_F(LyrsfcLevel2Test, TextBlockMenuDeletesWithoutTheClipboard) {
     EXPECT_EQ(shown, (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Debug FB\tF11"}));
     EXPECT_EQ(text->toPlainText(), QStringLiteral(" := TRUE;\n"));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+// S2's grid of six blocks, two lines high, scrolls by whole blocks: one
+// row down becomes one block (two rows) and the code of the block now at
+// the top becomes current; up again the same.
+TEST_F(LyrsfcLevel2Test, StepGridScrollsByWholeBlocks) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    for (const char* name : {"B1", "B2", "B3", "B4", "B5", "B6"}) s2->AddActionRow(name, 0, "x", "N");
+    auto grid = GridOf<Lyrsf_CStepCodeWnd>("S2", 200, 40);
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), 4);
+    EXPECT_EQ(grid->currentIndex().row(), 5);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(bar->value(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
 }
 
 // The LD bar's commands through the main frame act on the LD cell of the
