@@ -12,6 +12,7 @@
 #include "editors/fc/Orkfc_CLevel2View.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "editors/fc/Orkfc_Force.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/fc/model/Orkfc_Items.h"
 #include "platform/Nak/Nak_CEDLdCtrl.h"
@@ -208,6 +209,9 @@ void Orkfc_CLevel2View::CycleLdType(bool fromKey) {
 void Orkfc_CLevel2View::OnLdNotify(int code) {
     if (IsDebugging()) {
         if (code == nak_notify::kOpen && !m_bLdUnread) ForceLdElement();
+        // Other names came into view: the reader (made again when it went)
+        // reads the program's names.
+        if (code == nak_notify::kScrolled) UpdateLdMonitoring();
         return;
     }
     switch (code) {
@@ -628,38 +632,17 @@ void Orkfc_CLevel2View::ForceLdElement() {
     }
     const int32_t magnitude = kind < 0 ? -kind : kind;
     if (!(m_pLd->IsTypeContact(kind) || m_pLd->IsTypeCoil(kind) || magnitude >= 102) || !m_pLdReader) return;
-    const std::string base = ref.text.substr(0, ref.text.find_first_of(".["));
-    if (base.empty() || LIT_IsConstant(base)) return;
     Orkfc_CEditorDoc* doc = frame->GetDocument();
+    Orkfc_CApp* app = Orkfc_CApp::Get();
     Bosk_CListVar variables;
-    const bool listed = doc->LoadPOUListVar(variables);
-    std::string name = ref.text;
-    int depth = 0;
-    int locked = 0;
-    const Ruk_SymbolMembers* var = listed ? variables.GetLocalVar(base) : nullptr;
-    if (var) {
-        name += "@" + doc->m_strPOUName;
-    } else if (listed && variables.GetParameter(base)) {
-        // The chart is no block instance: its parameters go by their names.
-        depth = 1;
-    } else if (listed) {
-        var = variables.GetGlobalVar(base);
-    }
-    // A member of a block instance: the depth of the member, and whether
-    // it may be locked.
-    if (var && var->m_RefVarInstance == 2 && ref.text.find('.') != std::string::npos) {
-        int32_t type = 0, library = 0;
-        std::string member;
-        locked = variables.GetFBParameterDepthAndLockability(var->m_RefDefType, var->m_RefLibrary, ref.text, type,
-                                                             member, depth, library)
-                     ? 0
-                     : 1;
-    }
-    name = plat::text::ToUpperAscii(name);
-    if (name == "TRUE" || name == "FALSE") return;
+    doc->LoadPOUListVar(variables);
+    const Orkfc_CListVarForceLookup lookup(variables, app ? &app->GetDataServer() : nullptr);
+    const Orkfc_SForceTarget target =
+        Orkfc_LdForceTarget(ref.text, doc->m_strPOUName, app ? app->GetInstancePath() : std::string(), lookup);
+    if (!target.force) return;
     const std::string resource = doc->GetResourceRow() ? doc->GetResourceRow()->m_Name : std::string();
-    m_pLdReader->ForceVarValue(doc->GetConfigurationName(), resource, name, QeshIsFennrickMode(), depth, 1, locked,
-                               0, "");
+    m_pLdReader->ForceVarValue(doc->GetConfigurationName(), resource, target.name, QeshIsFennrickMode(), target.depth,
+                               1, target.locked, 0, "");
 }
 
 // The block's POU opens for debugging the instance the element calls: its

@@ -17,7 +17,9 @@
 #include "editors/fc/Orkfc_CLevel2View.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_CView.h"
+#include "editors/fc/Orkfc_Force.h"
 #include "editors/fc/Orkfc_Keywords.h"
+#include "platform/Bosk/BoskEditor.h"
 #include "platform/Nak/Nak_CEDLdCtrl.h"
 #include "platform/Qesh/Qesh.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
@@ -42,16 +44,20 @@ constexpr const char* kPump =
     "LINK \r\nFROM S03\r\nTO END04\r\n#info= Orkfc_LINK\r\nParLnk=0\r\nLnkDir=0\r\n#end_info\r\nEND_LINK\r\n\r\n"
     "#end_info\r\n\r\n\r\nEND_PROGRAM";
 
-// Makes Pump (a flow chart, language 7) a program of Res1 in the database.
-void AddPumpProgram(const std::string& database) {
+void AddRows(const std::string& database, const char* rows) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Makes Pump (a flow chart, language 7) a program of Res1 in the database.
+void AddPumpProgram(const std::string& database) {
     const char* rows =
         "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
         "RefLocalization, \"Order\") VALUES (141, 'Pump', 1, 1, '', 7, 4, 4);"
         "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (141, 0, 0);";
-    EXPECT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    AddRows(database, rows);
 }
 
 class OrkfcLevel2Test : public ::testing::Test {
@@ -621,8 +627,6 @@ TEST_F(OrkfcLevel2Test, CodeIsLockedWhileDebugging) {
 TEST_F(OrkfcLevel2Test, LdBlocksOpenTheirInstanceAndDefinedWordsShowAtOnce) {
     app_.reset();
     {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
         const char* rows =
             "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
             "RefLocalization, \"Order\") VALUES (142, 'Valve', 1, 3, '', 2, 4, 5);"
@@ -630,8 +634,7 @@ TEST_F(OrkfcLevel2Test, LdBlocksOpenTheirInstanceAndDefinedWordsShowAtOnce) {
             "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
             "RefDirection, \"Order\") VALUES ('V1', 2, 141, 2, 142, 3, 3, 1);"
             "INSERT INTO Defines (Name, Define, \"Order\") VALUES ('LIMIT', 'TRUE', 1);";
-        EXPECT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        sqlite3_close(db);
+        ASSERT_NO_FATAL_FAILURE(AddRows(install_->SampleDatabase(), rows));
     }
     const std::string valve = install_->SampleProject() + "/Config1/Res1/Valve.stf";
     zamtest::WriteText(valve, "FUNCTION_BLOCK Valve\r\nEND_FUNCTION_BLOCK");
@@ -703,6 +706,58 @@ TEST_F(OrkfcLevel2Test, LdBlocksOpenTheirInstanceAndDefinedWordsShowAtOnce) {
     }
     Main()->OnDebugMode(0, 0);
     Orkfc_CEditorDoc::SetFBOpener({});
+}
+
+// The names a double click forces on LD code while debugging: a structure
+// or an array reaches the member its type displays (a structure's display
+// field, an array's first index) unless the text names an elementary member
+// itself; the members of a block instance lie one level deep.
+TEST_F(OrkfcLevel2Test, ForcingAStructureOrArrayReachesItsDisplayedMember) {
+    app_.reset();
+    {
+        // VALVE_ST: Open (BOOL), Flow (REAL), showing its second field;
+        // LEVELS: ARRAY [1..5] OF REAL; the block Valve has a VALVE_ST.
+        const char* rows =
+            "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, zOrderOfFieldToDisplay) "
+            "VALUES (100, 'VALVE_ST', 5, 0, 2), (101, 'LEVELS', 4, 4, 1);"
+            "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\", RefLibrary) VALUES "
+            "(100, 'Open', 1, 1, 0), (100, 'Flow', 4, 2, 0);"
+            "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (101, 1, 5, 1);"
+            "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
+            "RefLocalization, \"Order\") VALUES (142, 'Valve', 1, 3, '', 2, 4, 5);"
+            "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (142, 1);"
+            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "RefDirection, \"Order\") VALUES ('Inlet', 1, 141, 2, 100, 3, 3, 1), ('Levels', 1, 141, 2, 101, 3, 3, 2), "
+            "('V1', 2, 141, 2, 142, 3, 3, 3), ('State', 1, 142, 2, 100, 3, 3, 1);";
+        ASSERT_NO_FATAL_FAILURE(AddRows(install_->SampleDatabase(), rows));
+    }
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    Bosk_CListVar variables;
+    ASSERT_TRUE(frame_->GetDocument()->LoadPOUListVar(variables));
+    const Orkfc_CListVarForceLookup lookup(variables, &app_->GetDataServer());
+    struct Case {
+        const char* text;
+        bool force;
+        const char* name;
+        int depth;
+    } cases[] = {
+        {"Inlet", true, "INLET.FLOW@PUMP", 0},
+        {"Inlet.Open", true, "INLET.OPEN@PUMP", 0},
+        {"Levels", true, "LEVELS[1]@PUMP", 0},
+        {"Levels[3]", true, "LEVELS[3]@PUMP", 0},
+        {"V1.State", true, "V1.STATE.FLOW@PUMP", 1},
+        {"V1.State.Open", true, "V1.STATE.OPEN@PUMP", 1},
+        // Neither a local nor a global: forced as it stands.
+        {"Outlet", true, "OUTLET", 0},
+        {"TRUE", false, "", 0},
+        {"16#FF", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        const Orkfc_SForceTarget target = Orkfc_LdForceTarget(c.text, "Pump", "", lookup);
+        EXPECT_EQ(target.force, c.force) << c.text;
+        EXPECT_EQ(target.name, c.name) << c.text;
+        EXPECT_EQ(target.depth, c.depth) << c.text;
+    }
 }
 
 }  // namespace
