@@ -33,6 +33,12 @@ constexpr int kCmdSpy = 905;
 constexpr int kCmdShowSpyList = 958;
 constexpr int kSpyListId = 59425;
 constexpr int kCmdSetIdentifier = 823;
+// The Edit menu's commands.
+constexpr int kL2CmdCopy = 57634;
+constexpr int kL2CmdCut = 57635;
+constexpr int kL2CmdPaste = 57637;
+constexpr int kL2CmdDelete = 846;
+constexpr int kL2CmdUndo = 57643;
 }  // namespace
 
 Orkfc_CLevel2View::Orkfc_CLevel2View(QWidget* parent) : Orkfc_C2ndView(parent) {
@@ -224,11 +230,58 @@ bool Orkfc_CLevel2View::IsCommandEnabled(int id) const {
         case 841: return IsLdShown() && m_nLdRatio > 1;
         case 845: return IsLdShown();
         case kCmdSetIdentifier: return !IsReadOnly() && item && (text || (IsLdShown() && !m_bLdUnread));
+        case kL2CmdCopy:
+        case kL2CmdCut:
+        case kL2CmdPaste:
+        case kL2CmdDelete: return !IsReadOnly();
+        case kL2CmdUndo:
+            if (IsReadOnly()) return false;
+            if (IsLdShown()) return !m_bLdUnread && m_pLd->GetProg().UndoRequest(nak_undo::kCanUndo, 0) != 0;
+            return document()->isUndoAvailable();
         default: return false;
     }
 }
 
+bool Orkfc_CLevel2View::IsEditCommand(int id) {
+    return id == kL2CmdCopy || id == kL2CmdCut || id == kL2CmdPaste || id == kL2CmdDelete || id == kL2CmdUndo;
+}
+
+// Copy, cut, paste, delete and undo act on the code control shown: the LD
+// program's rungs, or the text.
+void Orkfc_CLevel2View::RunEditCommand(int id) {
+    Orkfc_CItem* item = GetItem();
+    if (!item || IsReadOnly() || !IsCommandEnabled(id)) return;
+    if (IsLdShown()) {
+        if (m_bLdUnread) return;
+        if (id == kL2CmdCopy || id == kL2CmdCut) m_pLd->PutInCBoard(0, 0);
+        if (id == kL2CmdCopy) return;
+        if (id == kL2CmdCut || id == kL2CmdDelete) m_pLd->DeleteSel();
+        if (id == kL2CmdPaste) m_pLd->Paste(nak_paste::kParallel, 0);
+        if (id == kL2CmdUndo) m_pLd->GetProg().UndoRequest(nak_undo::kUndo, 0);
+        LdEdited();
+        return;
+    }
+    if (item->GetLanguage() != ORKFC_LANG_ST && item->GetLanguage() != ORKFC_LANG_IL) return;
+    switch (id) {
+        case kL2CmdCopy: copy(); return;
+        case kL2CmdCut: cut(); break;
+        case kL2CmdPaste:
+            textCursor().removeSelectedText();
+            paste();
+            document()->setModified(true);
+            break;
+        case kL2CmdDelete: textCursor().removeSelectedText(); break;
+        case kL2CmdUndo: undo(); break;
+        default: return;
+    }
+    MarkModified();
+}
+
 bool Orkfc_CLevel2View::OnCommand(int id) {
+    if (IsEditCommand(id)) {
+        RunEditCommand(id);
+        return true;
+    }
     if (Orkfc_IsLdCommand(id)) {
         RunLdCommand(id);
         return true;
@@ -565,6 +618,7 @@ void Orkfc_CLevel2View::UpdateCommands() {
             if (frame->HasCommandAction(k.command)) frame->GetCommandAction(k.command)->setEnabled(IsCommandEnabled(k.command));
     for (const Orkfc_SLdCommand& c : Orkfc_LdCommands())
         if (frame->HasCommandAction(c.command)) frame->GetCommandAction(c.command)->setEnabled(IsCommandEnabled(c.command));
-    for (int id : {int(kOrkfcCmdLangLD), int(kOrkfcCmdLangST), int(kOrkfcCmdLangIL), kCmdDebugFB, kCmdSpy, kCmdSetIdentifier})
+    for (int id : {int(kOrkfcCmdLangLD), int(kOrkfcCmdLangST), int(kOrkfcCmdLangIL), kCmdDebugFB, kCmdSpy, kCmdSetIdentifier,
+                   kL2CmdCopy, kL2CmdCut, kL2CmdPaste, kL2CmdDelete, kL2CmdUndo})
         if (frame->HasCommandAction(id)) frame->GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
 }

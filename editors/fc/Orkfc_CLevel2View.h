@@ -36,6 +36,9 @@ public:
     // false when it is not the view's.
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
+    // Copy 57634, cut 57635, paste 57637, delete 846 and undo 57643 of the
+    // Edit menu.
+    static bool IsEditCommand(int id);
     void SetTitleText(const QString& text);
     void RepaintTitle();
     void MarkModified();
@@ -114,6 +117,7 @@ private:
     void ApplyReadOnly();
     void UpdateCommands();
     void InsertKeyword(const char* text);
+    void RunEditCommand(int id);
     void SetLanguage(int language);
     void ClosePane();
     void ShowStatus(const QString& text) const;

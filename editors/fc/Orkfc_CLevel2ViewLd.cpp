@@ -397,6 +397,12 @@ int Orkfc_CLevel2View::LdKeyCommand(const QKeyEvent* key) const {
     const bool ctrl = mods & Qt::ControlModifier;
     if (ctrl && key->key() == Qt::Key_R) return kLdCmdNewRung;
     if (ctrl && key->key() == Qt::Key_I) return kLdCmdSetIdentifier;
+    // The clipboard, delete and undo keys are the Edit menu's commands.
+    if (ctrl && key->key() == Qt::Key_C) return 57634;
+    if (ctrl && key->key() == Qt::Key_X) return 57635;
+    if (ctrl && key->key() == Qt::Key_V) return 57637;
+    if (ctrl && key->key() == Qt::Key_Z) return 57643;
+    if (!ctrl && key->key() == Qt::Key_Delete) return 846;
     // F10 is no LD key here (Shift+F9 gives a return): the control's own
     // use of it is kept from it.
     if (!ctrl && key->key() == Qt::Key_F10) return -1;

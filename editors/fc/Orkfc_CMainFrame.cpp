@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +66,9 @@ int32_t ReadI32(const uint8_t* data, int32_t length, int32_t at) {
     return value;
 }
 
+// Undo, cut, copy, paste, delete.
+constexpr int kEditCommands[] = {57643, 57635, 57634, 57637, 846};
+
 }  // namespace
 
 int CMainFrame::CommandOfTool(int32_t tool) {
@@ -110,6 +115,17 @@ bool CMainFrame::Create() {
                                                  {840, "Wider cells"}, {841, "Narrower cells"},
                                                  {911, "Step"}, {912, "Step into"}, {916, "One cycle"}};
     for (const auto& [id, text] : texts) GetCommandAction(id, text);
+    // The Edit menu: its commands go to the code or the chart that has the
+    // focus (the keys are the views' own).
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    const char* const editTexts[] = {"&Undo\tCtrl+Z", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
+                                     "&Delete\tDel"};
+    for (size_t i = 0; i < std::size(kEditCommands); ++i) {
+        if (i == 1) edit->addSeparator();
+        edit->addAction(GetCommandAction(kEditCommands[i], QString::fromLatin1(editTexts[i])));
+    }
+    connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
     std::vector<int> tools;
     for (const ToolSpec& t : kTools) {
         GetCommandAction(t.command, QString::fromLatin1(t.prompt))->setCheckable(true);
@@ -198,6 +214,20 @@ void CMainFrame::SetTool(int32_t tool) {
     UpdateToolActions();
 }
 
+Orkfc_CLevel2View* CMainFrame::GetFocusedCode() const {
+    Orkfc_CLevel2View* code = Orkfc_CLevel2View::GetActive();
+    QWidget* focus = QApplication::focusWidget();
+    if (!code || code->window() != this || !focus || (focus != code && !code->isAncestorOf(focus))) return nullptr;
+    return code;
+}
+
+void CMainFrame::UpdateEditActions() {
+    Orkfc_CLevel2View* code = GetFocusedCode();
+    Orkfc_CView* view = code ? nullptr : GetActiveFlowChartView();
+    for (int id : kEditCommands)
+        GetCommandAction(id)->setEnabled(code ? code->IsCommandEnabled(id) : view && view->IsCommandEnabled(id));
+}
+
 void CMainFrame::UpdateToolActions() {
     const bool locked = Orkfc_IsEditingLocked();
     const bool view = GetActiveFlowChartView() != nullptr;
@@ -214,13 +244,13 @@ void CMainFrame::OnCommand(int id) {
         return;
     }
     Orkfc_CChildFrame* child = GetActiveChildFrame();
-    // The grid and the cell widths belong to the LD code that has the focus.
-    if (id == 840 || id == 841 || id == 845)
-        if (Orkfc_CLevel2View* code = Orkfc_CLevel2View::GetActive();
-            code && code->window() == this && code->IsLdShown() && code->isAncestorOf(QApplication::focusWidget())) {
-            code->OnCommand(id);
-            return;
-        }
+    // The grid and the cell widths belong to the LD code that has the focus,
+    // the Edit menu to the code that has the focus.
+    if (Orkfc_CLevel2View* code = GetFocusedCode();
+        code && (Orkfc_CLevel2View::IsEditCommand(id) || ((id == 840 || id == 841 || id == 845) && code->IsLdShown()))) {
+        code->OnCommand(id);
+        return;
+    }
     if (Orkfc_CView* view = GetActiveFlowChartView(); view && view->OnCommand(id)) return;
     switch (id) {
         case 862:

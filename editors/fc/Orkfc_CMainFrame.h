@@ -20,6 +20,7 @@ class Orkfc_COptionBar;
 class Orkfc_CChildFrame;
 class Orkfc_CEditorDoc;
 class Orkfc_CView;
+class Orkfc_CLevel2View;
 
 // The window placement as the workbench's ini file keeps it.
 struct Orkfc_SPlacement {
@@ -78,6 +79,10 @@ public:
     Orkfc_CChildFrame* GetActiveChildFrame() const;
     Orkfc_CEditorDoc* GetActiveDocument() const;
     Orkfc_CView* GetActiveFlowChartView() const;
+    // The level-2 code of this window that has the focus, or nullptr.
+    Orkfc_CLevel2View* GetFocusedCode() const;
+    // The Edit menu's commands enabled as their target allows.
+    void UpdateEditActions();
 
     // "Saving..." in pane 0 until the status timer puts the idle prompt back.
     void ShowSavingMessage();

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QMenu>
 #include <QTest>
@@ -397,6 +398,80 @@ TEST_F(OrkfcLevel2Test, LadderWhileDebuggingIsLockedAndItsContactsAreSpied) {
     frame_->GetView(0)->setFocus();
     Main()->OnDebugMode(0, 0);
     EXPECT_EQ(Item(3)->GetCode(), code);
+}
+
+// The Edit menu acts on the code that has the focus: LD rungs copied,
+// pasted, deleted and undone, text cut; the chart's own copy when the chart
+// has it; nothing while debugging.
+TEST_F(OrkfcLevel2Test, TheEditMenuActsOnTheFocusedCode) {
+    Item(3)->SetLanguage(ORKFC_LANG_LD);
+    Item(3)->SetCode(
+        "#info= RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]\r\n"
+        "EOF\r\n#end_info\r\n");
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    const CLDProg& prog = ld->GetProg();
+    ld->setFocus();
+    ld->SetCursorPosition({1, 0});
+    const auto run = [&](int id) {
+        Main()->UpdateEditActions();
+        QAction* action = Main()->GetCommandAction(id);
+        const bool enabled = action->isEnabled();
+        action->trigger();
+        return enabled;
+    };
+    frame_->GetDocument()->SetModifiedFlag(false);
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(run(57634));
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith("BOF")) << copied.toStdString();
+    EXPECT_TRUE(copied.contains("(*Full*)")) << copied.toStdString();
+    EXPECT_FALSE(frame_->GetDocument()->IsModified());
+    // Paste adds the copied rung; undo takes it away again.
+    ASSERT_TRUE(run(57637));
+    EXPECT_EQ(prog.RungCount(), 2);
+    EXPECT_TRUE(frame_->GetDocument()->IsModified());
+    ASSERT_TRUE(run(57643));
+    EXPECT_EQ(prog.RungCount(), 1);
+    // Delete (the menu, then the key) removes the selected contact.
+    ld->SetCursorPosition({1, 0});
+    frame_->GetDocument()->SetModifiedFlag(false);
+    ASSERT_TRUE(run(846));
+    ASSERT_EQ(prog.Rung(0).elements.size(), 1u);
+    EXPECT_EQ(prog.Rung(0).elements[0].name, "Pump");
+    EXPECT_TRUE(frame_->GetDocument()->IsModified());
+    QTest::keyClick(ld, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(prog.Rung(0).elements.size(), 2u);
+
+    // Text: the menu's cut takes the selection and marks the document.
+    Orkfc_CLevel2View* st = OpenCode(100, 70);
+    ASSERT_NE(st, nullptr);
+    st->setFocus();
+    st->selectAll();
+    frame_->GetDocument()->SetModifiedFlag(false);
+    ASSERT_TRUE(run(57635));
+    EXPECT_TRUE(st->toPlainText().isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->text().trimmed().toStdString(), "Level := Level + 1;");
+    EXPECT_TRUE(frame_->GetDocument()->IsModified());
+
+    // The chart with the focus copies its items.
+    Orkfc_CView* chart = frame_->GetView(0);
+    chart->setFocus();
+    QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(100, 150));
+    ASSERT_TRUE(run(57634));
+    EXPECT_FALSE(QApplication::clipboard()->text().startsWith("BOF"));
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("Drain")) << QApplication::clipboard()->text().toStdString();
+
+    // Debugging: the code is locked, none of the commands is enabled.
+    pane = dynamic_cast<Orkfc_CLevel2View*>(frame_->ShowCodeInPane(Item(3)));
+    ASSERT_NE(pane, nullptr);
+    pane->GetLdControl()->setFocus();
+    Main()->OnDebugMode(1, 1);
+    for (int id : {57634, 57635, 57637, 846, 57643}) EXPECT_FALSE(run(id)) << id;
+    pane->OnCommand(846);
+    EXPECT_EQ(pane->GetLdControl()->GetProg().Rung(0).elements.size(), 2u);
+    Main()->OnDebugMode(0, 0);
 }
 
 TEST_F(OrkfcLevel2Test, LadderCodeThatCannotBeReadIsKeptAsItStands) {
