@@ -182,12 +182,35 @@ void Orkfc_CLevel2View::ApplyLanguage() {
     if (language == ORKFC_LANG_ST) m_pTitle->SetLanguageText(QStringLiteral("ST"));
     if (language == ORKFC_LANG_LD) m_pTitle->SetLanguageText(QStringLiteral("LD"));
     if (language == ORKFC_LANG_IL) m_pTitle->SetLanguageText(QStringLiteral("IL"));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, language == ORKFC_LANG_IL ? QColor(0xF0, 0xF8, 0xFF) : QColor(Qt::white));
-    setPalette(colours);
+    ApplyFrameOptions(language);
     m_pName->setReadOnly(IsReadOnly());
     RepaintTitle();
     UpdateCommands();
+}
+
+// The main frame's options: the code font, the text's background by
+// language, the LD control's colours and its shadow at the zoom.
+void Orkfc_CLevel2View::ApplyFrameOptions(int language) {
+    CMainFrame* frame = MainFrame();
+    if (!frame && Orkfc_CApp::Get()) frame = Orkfc_CApp::Get()->GetMainFrame();
+    const CMainFrame::Options options = frame ? frame->GetOptions() : CMainFrame::Options();
+    const auto colour = [](uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, colour(language == ORKFC_LANG_IL ? options.ilBackground : options.stBackground));
+    setPalette(colours);
+    QFont code(QString::fromStdString(options.fontFace));
+    code.setPixelSize(std::max(options.fontSize, 1));
+    code.setWeight(QFont::Medium);
+    if (code != font()) setFont(code);
+    m_pLd->SetPolice(options.fontFace);
+    m_pLd->SetFontSize(options.fontSize);
+    m_pLd->SetBackgroundColor(options.ldBackground);
+    m_pLd->SetBoxColor(options.boxColor);
+    m_pLd->SetBoxFillColor(options.boxFillColor);
+    m_nShadowX = options.shadowX;
+    m_nShadowY = options.shadowY;
+    const int16_t factor = static_cast<int16_t>(m_nLdZoom / 100);
+    m_pLd->SetShadowOffset(static_cast<int16_t>(factor * m_nShadowX), static_cast<int16_t>(factor * m_nShadowY));
 }
 
 void Orkfc_CLevel2View::ApplyReadOnly() {

@@ -115,6 +115,7 @@ private:
     void LayoutRows();
     void ApplyLanguage();
     void ApplyReadOnly();
+    void ApplyFrameOptions(int language);
     void UpdateCommands();
     void InsertKeyword(const char* text);
     void RunEditCommand(int id);
@@ -167,6 +168,9 @@ private:
     bool m_bLdGrid = true;
     int32_t m_nLdMode = 3;
     bool m_bFirstLdActivation = true;
+    // The main frame's shadow offsets at 100 %.
+    int16_t m_nShadowX = 5;
+    int16_t m_nShadowY = 5;
     void ApplyFirstLdActivation();
     // Debug mode: the LD variables read live and their states shown.
     void UpdateLdMonitoring();

@@ -528,8 +528,8 @@ void Orkfc_CLevel2View::SetLdZoom(int32_t percent) {
     const uint32_t z = static_cast<uint32_t>(percent);
     const uint32_t r = static_cast<uint32_t>(m_nLdRatio);
     m_pLd->zoom((kLdCellUnit * z / 100) | ((r * kLdCellUnit * z / 100) << 16), 2);
-    const int16_t shadow = static_cast<int16_t>(percent / 100 * 5);
-    m_pLd->SetShadowOffset(shadow, shadow);
+    const int16_t factor = static_cast<int16_t>(percent / 100);
+    m_pLd->SetShadowOffset(static_cast<int16_t>(factor * m_nShadowX), static_cast<int16_t>(factor * m_nShadowY));
     m_pLd->viewport()->update();
 }
 

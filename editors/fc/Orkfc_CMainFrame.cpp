@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "shared/settings/OptionsDll.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CBuildBar.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
@@ -66,6 +67,9 @@ int32_t ReadI32(const uint8_t* data, int32_t length, int32_t at) {
     return value;
 }
 
+// The workbench's options changed.
+constexpr uint32_t kMsgOptionsChanged = 1090;
+
 // Undo, cut, copy, paste, delete.
 constexpr int kEditCommands[] = {57643, 57635, 57634, 57637, 846};
 
@@ -99,6 +103,41 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
     QApplication::instance()->removeEventFilter(this);
+}
+
+void CMainFrame::LoadOptions() {
+    Ruk_CDataServer server;
+    std::string settings;
+    std::string root, binaries, library, temporary, help, user, project, templates, simulation;
+    if (!server.DsInitialization(settings) ||
+        !server.DsGetInfoInitFile(root, binaries, library, temporary, help, user, project, templates, simulation))
+        return;
+    OPT_COptionsDll& options = OPT_COptionsDll::OpenUserOptions(m_pOptions, user);
+    char face[50] = {};
+    if (options.GetOptionString(40, face, sizeof face) > 0) m_options.fontFace = face[0] ? face : "Arial";
+    if (uint32_t size = 0; options.GetOptionDWORD(56, &size) > 0) m_options.fontSize = static_cast<int32_t>(size);
+    const std::pair<int32_t, uint32_t*> colours[] = {
+        {42, &m_options.chartBackground}, {63, &m_options.itemColor},  {64, &m_options.shadowColor},
+        {39, &m_options.ldBackground},    {65, &m_options.boxColor},   {66, &m_options.boxFillColor},
+        {21, &m_options.stBackground},    {26, &m_options.ilBackground}};
+    for (const auto& [option, colour] : colours)
+        if (uint32_t value = 0; options.GetOptionCOLORREF(option, &value) > 0) *colour = value;
+    if (int32_t confirm = 1; options.GetOptionBOOL(67, &confirm) > 0) m_bConfirmSave = confirm != 0;
+    m_options.shadowX = m_options.shadowY = 5;
+}
+
+// The views show the options read again.
+void CMainFrame::ApplyOptions() {
+    for (QWidget* view : findChildren<Orkfc_CView*>()) view->update();
+    Orkfc_CLevel2View::DebugStateChanged(this);
+}
+
+intptr_t CMainFrame::OnCustomize() {
+    if (!m_pOptions || !m_pOptions->HasOptionsDialog()) return 0;
+    const intptr_t answer = m_pOptions->ModifyOptions(static_cast<uintptr_t>(winId()), 12);
+    LoadOptions();
+    ApplyOptions();
+    return answer;
 }
 
 bool CMainFrame::Create() {
@@ -174,6 +213,7 @@ bool CMainFrame::Create() {
     Orkfc_CApp* app = Orkfc_CApp::Get();
     Init(app ? &app->GetDataServer() : nullptr);
     RestoreBarState();
+    LoadOptions();
     UpdateToolActions();
     return true;
 }
@@ -265,6 +305,7 @@ void CMainFrame::OnCommand(int id) {
         case 822:
             if (child) child->GetDocument()->EditDescription();
             break;
+        case 904: OnCustomize(); break;
         case 856: OnLayout(); break;
         case 820: OnBuild(); break;
         case 845:
@@ -307,6 +348,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_F && GetActiveChildFrame()) {
         GetActiveChildFrame()->OnFind();
+        return true;
+    }
+    if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_U) {
+        OnCustomize();
         return true;
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_K && GetActiveDocument()) {
@@ -508,6 +553,10 @@ int32_t CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t
             return 0;
         case QESH_MSG_UPDATE_DOCUMENTS:
             app->UpdateAllDocuments(nullptr, 0, nullptr);
+            return 1;
+        case kMsgOptionsChanged:
+            LoadOptions();
+            ApplyOptions();
             return 1;
         case QESH_MSG_BROWSE_INFO:
             app->OnBrowseInfo(wParam == 1 ? 1 : 0, static_cast<int32_t>(lParam));

@@ -15,6 +15,7 @@
 #include "toolchain/controller/Tov_BuildObserver.h"
 
 struct QeshNotification;
+class OPT_COptionsDll;
 class Orkfc_CBuildBar;
 class Orkfc_COptionBar;
 class Orkfc_CChildFrame;
@@ -84,6 +85,31 @@ public:
     // The Edit menu's commands enabled as their target allows.
     void UpdateEditActions();
 
+    // The drawing options of the editor's options module; each keeps its
+    // default when the module does not give it.
+    struct Options {
+        std::string fontFace = "Arial";
+        int32_t fontSize = 13;
+        uint32_t chartBackground = 0x00FFFFFF;
+        uint32_t itemColor = 0x00FFFFE0;
+        uint32_t shadowColor = 0x00808080;
+        uint32_t ldBackground = 0x00FFFFFF;
+        uint32_t boxColor = 0x00000000;
+        uint32_t boxFillColor = 0x00FFFFFF;
+        uint32_t stBackground = 0x00FFFFFF;
+        uint32_t ilBackground = 0x00FFF8F0;
+        int16_t shadowX = 5;
+        int16_t shadowY = 5;
+    };
+    const Options& GetOptions() const { return m_options; }
+    const std::string& GetFontName() const { return m_options.fontFace; }
+    // Reads them (after creation and on message 1090).
+    void LoadOptions();
+    // Command 904 (Ctrl+U): the options module's dialog; the options are
+    // read again afterwards.
+    intptr_t OnCustomize();
+    void ApplyOptions();
+
     // "Saving..." in pane 0 until the status timer puts the idle prompt back.
     void ShowSavingMessage();
     Orkfc_CBuildBar* ShowOutputBar(bool show);
@@ -150,6 +176,8 @@ private:
     std::string WorkbenchIni() const;
 
     std::unique_ptr<QSocketNotifier> m_pNotifier;
+    std::unique_ptr<OPT_COptionsDll> m_pOptions;
+    Options m_options;
     CStatusBarEx* m_pStatusBar = nullptr;
     Orkfc_CBuildBar* m_pBuildBar = nullptr;
     Orkfc_COptionBar* m_pOptionBar = nullptr;

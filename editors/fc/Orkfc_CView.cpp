@@ -126,7 +126,11 @@ void Orkfc_CView::EditCommentInPlace(Orkfc_CComment* comment) {
 
 void Orkfc_CView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    const CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    const CMainFrame::Options options = frame ? frame->GetOptions() : CMainFrame::Options();
+    const uint32_t back = options.chartBackground;
+    painter.fillRect(rect(), QColor(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF));
     if (m_bGrid) {
         // A dot every 10 chart units.
         painter.setPen(QColor(160, 160, 160));
@@ -141,6 +145,9 @@ void Orkfc_CView::paintEvent(QPaintEvent* event) {
     dc.zoom = m_nZoom;
     dc.highlightAllowed = hasFocus();
     dc.editingLocked = Orkfc_IsEditingLocked();
+    dc.itemColor = options.itemColor;
+    dc.shadowColor = options.shadowColor;
+    dc.shadowOffset = {options.shadowX, options.shadowY};
     for (Orkfc_CItem* item : m_selection) dc.selection.push_back(item);
     const QRect area = event->rect();
     const QPoint topLeft = ToChart(area.topLeft());

@@ -22,6 +22,7 @@
 #include "editors/fc/Orkfc_Keywords.h"
 #include "platform/Bosk/BoskEditor.h"
 #include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "platform/modules/Module.h"
 #include "platform/Qesh/Qesh.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
@@ -472,6 +473,47 @@ TEST_F(OrkfcLevel2Test, TheEditMenuActsOnTheFocusedCode) {
     pane->OnCommand(846);
     EXPECT_EQ(pane->GetLdControl()->GetProg().Rung(0).elements.size(), 2u);
     Main()->OnDebugMode(0, 0);
+}
+
+// The drawing options come from the options module (the stand-in reads
+// option n as the colour 0x00FF0000 | n): the chart's background (42), the
+// items' face (63) and shadow (64), the ST code's background (21), the LD
+// code's background (39); Ctrl+U opens the module's dialog on page set 12
+// and reads the options again.
+TEST_F(OrkfcLevel2Test, TheDrawingColoursComeFromTheOptionsModule) {
+    app_.reset();
+    install_->Env().Set("VELMORA_MODULE_PATH", ORKFC_TEST_OPT_DIR);
+    auto module = plat::modules::Module::Load("OPT");
+    ASSERT_NE(module, nullptr) << "options test module not built in " << ORKFC_TEST_OPT_DIR;
+    module->Entry<void (*)()>("TestOpt_Reset")();
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    const auto rgb = [](uint32_t option) { return qRgb(int(option), 0, 0xFF); };
+    Item(3)->SetLanguage(ORKFC_LANG_LD);
+    Orkfc_CLevel2View* ld = OpenCode(100, 150);
+    ASSERT_NE(ld, nullptr);
+    Orkfc_CLevel2View* st = OpenCode(100, 70);
+    ASSERT_NE(st, nullptr);
+    QApplication::processEvents();
+    const QImage chart = frame_->GetView(0)->grab().toImage();
+    EXPECT_EQ(chart.pixel(2, 2), rgb(42));
+    // The step Fill: a point inside its face, and one of the shadow cast 5
+    // to the right and 5 below (the chart at 100 %, not scrolled).
+    const Orkfc_Rect fill = Item(2)->ItemRect();
+    EXPECT_EQ(chart.pixel(fill.left + 10, fill.top + 10), rgb(63));
+    EXPECT_EQ(chart.pixel(fill.right + 2, fill.bottom + 2), rgb(64));
+    EXPECT_EQ(st->palette().color(QPalette::Base).rgb(), rgb(21));
+    const QImage code = ld->GetLdControl()->viewport()->grab().toImage();
+    EXPECT_EQ(code.pixel(code.width() - 3, code.height() - 3), rgb(39));
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    Main()->grab().save(QString::fromStdString((folder / "orkfc-options-colours.png").string()));
+
+    const int32_t before = module->Entry<int32_t (*)()>("TestOpt_InitCalls")();
+    frame_->GetView(0)->setFocus();
+    QTest::keyClick(frame_->GetView(0), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(module->Entry<int32_t (*)()>("TestOpt_InitCalls")(), before + 1);
+    EXPECT_EQ(Main()->OnCustomize(), static_cast<intptr_t>(Main()->winId()) + 12);
+    app_.reset();
 }
 
 TEST_F(OrkfcLevel2Test, LadderCodeThatCannotBeReadIsKeptAsItStands) {
