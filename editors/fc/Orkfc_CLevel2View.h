@@ -84,6 +84,7 @@ public:
     void SetCellRatio(int32_t ratio);
     void SetLdZoom(int32_t percent);
     int32_t GetCellRatio() const { return m_nLdRatio; }
+    int32_t GetLdZoom() const { return m_nLdZoom; }
     // While debugging, the names under which the LD code's variables are
     // read (the locals qualified with the POU's name).
     const std::vector<std::string>& LdMonitoredNames() const { return m_ldMonitored; }

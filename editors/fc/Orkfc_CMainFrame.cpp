@@ -191,13 +191,39 @@ bool CMainFrame::Create() {
     for (int id : {112, 867, 783, 788}) GetToolBar(id)->hide();
     m_pBuildBar->hide();
     connect(m_pOptionBar, &Orkfc_COptionBar::zoomChosen, this, [this](int percent, bool fromList) {
+        Orkfc_CApp* app = Orkfc_CApp::Get();
+        // The LD code last worked in takes the zoom (the box has the focus).
+        if (auto* code = qobject_cast<Orkfc_CLevel2View*>(m_pZoomTarget.data()); code && code->IsLdShown()) {
+            code->SetLdZoom(percent);
+            if (fromList && app)
+                plat::profile::WriteString(app->m_strProfileName, "LDSettings", "Zoom", std::to_string(percent));
+            return;
+        }
         Orkfc_CView* view = GetActiveFlowChartView();
         if (!view) return;
         view->SetZoom(percent);
         m_pStatusBar->SetPaneText(1, QString("Zoom %1").arg(percent));
-        Orkfc_CApp* app = Orkfc_CApp::Get();
         if (fromList && app)
             plat::profile::WriteString(app->m_strProfileName, "Layout", "Zoom", std::to_string(percent));
+    });
+    // The zoom box follows the view worked in: the chart's zoom, the LD
+    // code's, none for text.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || now->window() != this) return;
+        for (QWidget* w = now; w; w = w->parentWidget()) {
+            if (auto* code = qobject_cast<Orkfc_CLevel2View*>(w)) {
+                m_pZoomTarget = code;
+                m_pOptionBar->GetZoomBox()->setEnabled(code->IsLdShown());
+                if (code->IsLdShown()) m_pOptionBar->SetZoom(code->GetLdZoom());
+                return;
+            }
+            if (auto* view = qobject_cast<Orkfc_CView*>(w)) {
+                m_pZoomTarget = view;
+                m_pOptionBar->GetZoomBox()->setEnabled(true);
+                m_pOptionBar->SetZoom(view->GetZoom());
+                return;
+            }
+        }
     });
     connect(m_pBuildBar, &Orkfc_CBuildBar::lineActivated, this,
             [this](const std::string& line, const std::string& path) { GoToOutputLine(line, path); });

@@ -3,6 +3,7 @@
 // the zoom box, build output bar, status bar), the current insertion tool
 // of the flow-chart views, window placement in the workbench's ini file,
 // and the messages through which the workbench drives the editor.
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdint>
@@ -177,6 +178,8 @@ private:
 
     std::unique_ptr<QSocketNotifier> m_pNotifier;
     std::unique_ptr<OPT_COptionsDll> m_pOptions;
+    // The chart or the code last worked in: the zoom box's target.
+    QPointer<QWidget> m_pZoomTarget;
     Options m_options;
     CStatusBarEx* m_pStatusBar = nullptr;
     Orkfc_CBuildBar* m_pBuildBar = nullptr;

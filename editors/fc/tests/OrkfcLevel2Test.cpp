@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QImage>
 #include <QMenu>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CLevel2View.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
+#include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Force.h"
 #include "editors/fc/Orkfc_Keywords.h"
@@ -24,6 +26,7 @@
 #include "platform/Nak/Nak_CEDLdCtrl.h"
 #include "platform/modules/Module.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/usermsg/UserMessages.h"
@@ -291,6 +294,37 @@ TEST_F(OrkfcLevel2Test, LadderCellsWidenAndNarrowWithinTheirRatios) {
     Main()->GetCommandAction(845)->trigger();
     EXPECT_NE(ld->GridShown(), grid);
     EXPECT_EQ(ld->CellHeight(), 40);
+}
+
+// The option bar's zoom box follows the view worked in: a zoom chosen
+// while LD code has the focus zooms its cells (40 units by the percent, the
+// ratio 2) and is kept under "LDSettings"; the chart keeps its own zoom;
+// text code leaves the box disabled.
+TEST_F(OrkfcLevel2Test, TheZoomBoxZoomsTheLadderCodeWorkedIn) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    pane->OnCommand(kOrkfcCmdLangLD);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    ld->setFocus();
+    QComboBox* box = Main()->GetOptionBar()->GetZoomBox();
+    EXPECT_TRUE(box->isEnabled());
+    // The box takes the focus when it is used.
+    box->setFocus();
+    box->setCurrentIndex(box->findText("200%"));
+    emit box->activated(box->currentIndex());
+    EXPECT_EQ(pane->GetLdZoom(), 200);
+    EXPECT_EQ(ld->CellHeight(), 80);
+    EXPECT_EQ(ld->CellWidth(), 160);
+    EXPECT_EQ(plat::profile::GetString(app_->m_strProfileName, "LDSettings", "Zoom", ""), "200");
+    EXPECT_EQ(frame_->GetView(0)->GetZoom(), 100);
+
+    Orkfc_CLevel2View* st = OpenCode(100, 70);
+    ASSERT_NE(st, nullptr);
+    st->setFocus();
+    EXPECT_FALSE(box->isEnabled());
+    frame_->GetView(0)->setFocus();
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(Main()->GetOptionBar()->GetZoom(), 100);
 }
 
 TEST_F(OrkfcLevel2Test, LadderTypeKeyAndTheInsertionsOfATest) {
