@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPolygon>
 
+#include "platform/Nak/Nak_CEDLdCtrl.h"
+
 namespace {
 
 QPolygon ToPolygon(const std::vector<Orkfc_Point>& points) {
@@ -13,7 +15,26 @@ QPolygon ToPolygon(const std::vector<Orkfc_Point>& points) {
 
 }  // namespace
 
-Orkfc_CQtPainter::Orkfc_CQtPainter(QPainter& painter) : m_painter(painter) {}
+Orkfc_CQtPainter::Orkfc_CQtPainter(QPainter& painter, CEDLdCtrl* ladder) : m_painter(painter), m_pLadder(ladder) {}
+
+bool Orkfc_CQtPainter::DrawLadderCode(const std::string& code, const Orkfc_Rect& r, int32_t zoom,
+                                      Orkfc_Color background) {
+    if (!m_pLadder || r.Width() <= 0 || r.Height() <= 0 || !m_pLadder->GetProg().LoadSourceText(code)) return false;
+    // Cells of 60 by 40 at the zoom, names only, no grid; the selection
+    // and the background take the item's face.
+    const uint32_t w = static_cast<uint32_t>(60 * zoom / 100), h = static_cast<uint32_t>(40 * zoom / 100);
+    m_pLadder->zoom((w << 16) | (h & 0xFFFF), 2);
+    m_pLadder->SetModeInfo(3);
+    m_pLadder->SetGridType(nak_grid::kHidden);
+    m_pLadder->SetBackgroundColor(background);
+    m_pLadder->SetDrawColor(nak_colour::kSelection, background);
+    m_painter.save();
+    m_painter.setClipRect(ToRect(r), Qt::IntersectClip);
+    m_painter.translate(r.left, r.top);
+    m_pLadder->PaintArea(m_painter, QRect(0, 0, r.Width(), r.Height()));
+    m_painter.restore();
+    return true;
+}
 
 QColor Orkfc_CQtPainter::ToColor(Orkfc_Color color) {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);

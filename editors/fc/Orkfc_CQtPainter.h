@@ -4,9 +4,13 @@
 
 #include "editors/fc/model/Orkfc_Painter.h"
 
+class CEDLdCtrl;
+
 class Orkfc_CQtPainter : public Orkfc_Painter {
 public:
-    explicit Orkfc_CQtPainter(QPainter& painter);
+    // `ladder`: a hidden LD control that draws LD code previews (none: LD
+    // code is shown as text).
+    explicit Orkfc_CQtPainter(QPainter& painter, CEDLdCtrl* ladder = nullptr);
 
     static QColor ToColor(Orkfc_Color color);
     static QRect ToRect(const Orkfc_Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
@@ -27,7 +31,9 @@ public:
     void DrawTextLine(const std::string& text, const Orkfc_Rect& r, Orkfc_Align align, Orkfc_Color textColor,
                       bool transparent, Orkfc_Color background) override;
     void DrawWrappedText(const std::string& text, const Orkfc_Rect& r, Orkfc_Color textColor) override;
+    bool DrawLadderCode(const std::string& code, const Orkfc_Rect& r, int32_t zoom, Orkfc_Color background) override;
 
 private:
     QPainter& m_painter;
+    CEDLdCtrl* m_pLadder;
 };

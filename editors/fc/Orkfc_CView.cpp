@@ -20,6 +20,7 @@
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "platform/Nak/Nak_CEDLdCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "editors/fc/Orkfc_CQtPainter.h"
@@ -55,6 +56,9 @@ Orkfc_CView::Orkfc_CView(Orkfc_CEditorDoc* document, QWidget* parent) : QWidget(
         m_bInPlace = false;
         setFocus();
     });
+    // The hidden LD control that draws the rungs of LD items' previews.
+    m_pPreviewLd = new CEDLdCtrl(this);
+    m_pPreviewLd->hide();
 }
 
 Orkfc_CView::~Orkfc_CView() = default;
@@ -139,7 +143,7 @@ void Orkfc_CView::paintEvent(QPaintEvent* event) {
         for (int x = area.left() - area.left() % step; x <= area.right(); x += step)
             for (int y = area.top() - area.top() % step; y <= area.bottom(); y += step) painter.drawPoint(x, y);
     }
-    Orkfc_CQtPainter surface(painter);
+    Orkfc_CQtPainter surface(painter, m_pPreviewLd);
     Orkfc_DrawContext dc;
     dc.painter = &surface;
     dc.zoom = m_nZoom;

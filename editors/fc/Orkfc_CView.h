@@ -16,6 +16,8 @@ class Orkfc_CItem;
 class Orkfc_CComment;
 class Orkfc_C2ndView;
 
+class CEDLdCtrl;
+
 class Orkfc_CView : public QWidget, public Wib_IReadVarWindow {
     Q_OBJECT
 public:
@@ -93,6 +95,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    CEDLdCtrl* m_pPreviewLd = nullptr;
     bool IsReadOnly() const;
     // Inserts with the current tool at chart point p; false (a beep) when
     // the place refuses it.

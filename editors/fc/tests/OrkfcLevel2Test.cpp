@@ -550,6 +550,49 @@ TEST_F(OrkfcLevel2Test, TheDrawingColoursComeFromTheOptionsModule) {
     app_.reset();
 }
 
+// The chart shows an LD item's rungs: wires and power rails in the item's
+// code area (text would give short strokes only).
+TEST_F(OrkfcLevel2Test, TheChartPreviewOfLadderCodeDrawsTheRung) {
+    Item(3)->SetLanguage(ORKFC_LANG_LD);
+    Item(3)->SetCode(
+        "#info= RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]\r\n"
+        "EOF\r\n#end_info\r\n");
+    Item(3)->PlaceInRect({200, 100, 480, 230});
+    Orkfc_CView* chart = frame_->GetView(0);
+    chart->resize(500, 320);
+    QImage image = chart->grab().toImage();
+    const Orkfc_Rect area = Item(3)->ItemRect();
+    // The longest black runs across and down the code area.
+    const auto longest = [&](bool across) {
+        int best = 0;
+        const int outer0 = across ? area.top + 20 : area.left, outer1 = across ? area.bottom : area.right;
+        const int inner0 = across ? area.left : area.top + 20, inner1 = across ? area.right : area.bottom;
+        for (int o = outer0; o < outer1; ++o) {
+            int run = 0;
+            for (int i = inner0; i < inner1; ++i) {
+                const QRgb pixel = across ? image.pixel(i, o) : image.pixel(o, i);
+                run = (pixel & 0xFFFFFF) == 0 ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+        }
+        return best;
+    };
+    // Wires between the elements and the rails of a rung 40 high: longer
+    // than any stroke of a text.
+    EXPECT_GE(longest(true), 30);
+    EXPECT_GE(longest(false), 30);
+    const QImage rungs = image;
+    // The same code shown as text has none.
+    Item(3)->SetLanguage(ORKFC_LANG_ST);
+    image = chart->grab().toImage();
+    EXPECT_LT(longest(true), 30);
+    EXPECT_LT(longest(false), 30);
+    image = rungs;
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    image.save(QString::fromStdString((folder / "orkfc-ld-preview.png").string()));
+}
+
 TEST_F(OrkfcLevel2Test, LadderCodeThatCannotBeReadIsKeptAsItStands) {
     // Not LD text this editor reads: shown read-only, the item keeps it,
     // and the save writes it unchanged.
