@@ -462,6 +462,7 @@ void Orkfc_CLevel2View::Spy() {
     record.lConfRef = doc->m_lRefConfiguration;
     record.strVarName =
         IsLdShown() ? SelectedLdText() : textCursor().selectedText().trimmed().toStdString();
+    if (Orkfc_CApp* app = Orkfc_CApp::Get()) record.strInstance = app->GetInstancePath();
     list->InitAndAddVariable(record, doc->m_lRefLibrary);
     ToggleSpyList(MainFrame());
 }

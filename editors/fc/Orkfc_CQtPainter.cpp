@@ -1,6 +1,7 @@
 #include "editors/fc/Orkfc_CQtPainter.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <QPolygon>
 
 #include "platform/Nak/Nak_CEDLdCtrl.h"
@@ -16,6 +17,20 @@ QPolygon ToPolygon(const std::vector<Orkfc_Point>& points) {
 }  // namespace
 
 Orkfc_CQtPainter::Orkfc_CQtPainter(QPainter& painter, CEDLdCtrl* ladder) : m_painter(painter), m_pLadder(ladder) {}
+
+void Orkfc_CQtPainter::SelectCodeFont(int32_t height) {
+    m_savedFonts.push_back(m_painter.font());
+    QFont code(QString::fromStdString(m_strCodeFace));
+    code.setPixelSize(std::max(height, 1));
+    code.setWeight(QFont::Normal);
+    m_painter.setFont(code);
+}
+
+void Orkfc_CQtPainter::RestoreFont() {
+    if (m_savedFonts.empty()) return;
+    m_painter.setFont(m_savedFonts.back());
+    m_savedFonts.pop_back();
+}
 
 bool Orkfc_CQtPainter::DrawLadderCode(const std::string& code, const Orkfc_Rect& r, int32_t zoom,
                                       Orkfc_Color background) {

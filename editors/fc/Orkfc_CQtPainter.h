@@ -1,6 +1,8 @@
 #pragma once
 // The chart items' drawing surface over a Qt painter.
 #include <QPainter>
+#include <string>
+#include <vector>
 
 #include "editors/fc/model/Orkfc_Painter.h"
 
@@ -32,8 +34,15 @@ public:
                       bool transparent, Orkfc_Color background) override;
     void DrawWrappedText(const std::string& text, const Orkfc_Rect& r, Orkfc_Color textColor) override;
     bool DrawLadderCode(const std::string& code, const Orkfc_Rect& r, int32_t zoom, Orkfc_Color background) override;
+    // The code previews' font: the main frame's code face at the height
+    // asked, normal weight.
+    void SetCodeFace(const std::string& face) { m_strCodeFace = face; }
+    void SelectCodeFont(int32_t height) override;
+    void RestoreFont() override;
 
 private:
     QPainter& m_painter;
     CEDLdCtrl* m_pLadder;
+    std::string m_strCodeFace = "Arial";
+    std::vector<QFont> m_savedFonts;
 };

@@ -152,6 +152,8 @@ void Orkfc_CView::paintEvent(QPaintEvent* event) {
     dc.itemColor = options.itemColor;
     dc.shadowColor = options.shadowColor;
     dc.shadowOffset = {options.shadowX, options.shadowY};
+    dc.codeFontHeight = options.fontSize;
+    surface.SetCodeFace(options.fontFace);
     for (Orkfc_CItem* item : m_selection) dc.selection.push_back(item);
     const QRect area = event->rect();
     const QPoint topLeft = ToChart(area.topLeft());
