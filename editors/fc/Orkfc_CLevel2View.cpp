@@ -202,6 +202,11 @@ void Orkfc_CLevel2View::ApplyFrameOptions(int language) {
     code.setPixelSize(std::max(options.fontSize, 1));
     code.setWeight(QFont::Medium);
     if (code != font()) setFont(code);
+    // The title and name rows are as high as the code font, 12 at least.
+    if (const int row = std::max(options.fontSize, 12); row != m_nRowHeight) {
+        m_nRowHeight = row;
+        LayoutRows();
+    }
     m_pLd->SetPolice(options.fontFace);
     m_pLd->SetFontSize(options.fontSize);
     m_pLd->SetBackgroundColor(options.ldBackground);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <filesystem>
 
@@ -536,8 +537,20 @@ TEST_F(OrkfcLevel2Test, TheDrawingColoursComeFromTheOptionsModule) {
     EXPECT_EQ(chart.pixel(fill.left + 10, fill.top + 10), rgb(63));
     EXPECT_EQ(chart.pixel(fill.right + 2, fill.bottom + 2), rgb(64));
     EXPECT_EQ(st->palette().color(QPalette::Base).rgb(), rgb(21));
-    const QImage code = ld->GetLdControl()->viewport()->grab().toImage();
-    EXPECT_EQ(code.pixel(code.width() - 3, code.height() - 3), rgb(39));
+    // The title and name rows are as high as the code font (option 56, the
+    // stand-in's 56 * 10 + 7).
+    EXPECT_EQ(st->GetNameEdit()->height(), 567);
+    EXPECT_EQ(st->GetTitle()->height(), 567);
+    // (The stand-in's font of 567 leaves the LD control no room in the
+    // pane: its cells are drawn offscreen.)
+    QImage code(40, 40, QImage::Format_RGB32);
+    {
+        // Cells far below the selected first cell.
+        QPainter painter(&code);
+        painter.translate(0, -4000);
+        ld->GetLdControl()->PaintArea(painter, QRect(0, 4000, 40, 40));
+    }
+    EXPECT_EQ(code.pixel(20, 20), rgb(39));
     const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
     std::filesystem::create_directories(folder);
     Main()->grab().save(QString::fromStdString((folder / "orkfc-options-colours.png").string()));
