@@ -331,9 +331,7 @@ bool Orkfc_CLevel2View::OnCommand(int id) {
             return true;
         case 845:
             if (!IsCommandEnabled(id)) return true;
-            m_bLdGrid = !m_bLdGrid;
-            m_pLd->SetGridType(m_bLdGrid ? nak_grid::kShown : nak_grid::kHidden);
-            m_pLd->viewport()->update();
+            ShowLdGrid(!m_bLdGrid);
             return true;
         case kCmdSetIdentifier:
             if (!IsCommandEnabled(id)) return true;

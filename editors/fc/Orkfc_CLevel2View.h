@@ -85,6 +85,14 @@ public:
     void SetLdZoom(int32_t percent);
     int32_t GetCellRatio() const { return m_nLdRatio; }
     int32_t GetLdZoom() const { return m_nLdZoom; }
+    bool IsLdGridShown() const { return m_bLdGrid; }
+    void ShowLdGrid(bool show);
+    // Contact and coil display: 1 name, 2 alias, 3 both.
+    int32_t GetLdMode() const { return m_nLdMode; }
+    void SetLdMode(int32_t mode);
+    // The LD program's width in cells and the control's client width;
+    // false when no LD code is shown.
+    bool GetLdSize(int32_t& clientWidth, int32_t& cells) const;
     // While debugging, the names under which the LD code's variables are
     // read (the locals qualified with the POU's name).
     const std::vector<std::string>& LdMonitoredNames() const { return m_ldMonitored; }

@@ -533,13 +533,33 @@ void Orkfc_CLevel2View::SetLdZoom(int32_t percent) {
     m_pLd->viewport()->update();
 }
 
+void Orkfc_CLevel2View::ShowLdGrid(bool show) {
+    m_bLdGrid = show;
+    m_pLd->SetGridType(m_bLdGrid ? nak_grid::kShown : nak_grid::kHidden);
+    m_pLd->viewport()->update();
+}
+
+void Orkfc_CLevel2View::SetLdMode(int32_t mode) {
+    m_nLdMode = mode >= 1 && mode <= 3 ? mode : 3;
+    // The control takes the naming mode above 12.
+    m_pLd->SetModeInfo(0x0C | m_nLdMode);
+}
+
+bool Orkfc_CLevel2View::GetLdSize(int32_t& clientWidth, int32_t& cells) const {
+    if (!IsLdShown()) return false;
+    NakPoint size;
+    m_pLd->GetProg().GiveSize(size);
+    clientWidth = m_pLd->viewport()->width();
+    cells = size.x;
+    return size.x > 0;
+}
+
 void Orkfc_CLevel2View::ApplyFirstLdActivation() {
     m_bFirstLdActivation = false;
     SetCellRatio(m_nLdRatio);
     SetLdZoom(m_nLdZoom);
     m_pLd->SetGridType(m_bLdGrid ? nak_grid::kShown : nak_grid::kHidden);
-    // The control takes the naming mode (1 name, 2 alias, 3 both) above 12.
-    m_pLd->SetModeInfo(0x0C | (m_nLdMode >= 1 && m_nLdMode <= 3 ? m_nLdMode : 3));
+    SetLdMode(m_nLdMode);
 }
 
 // ---- live values ---------------------------------------------------------------------

@@ -718,13 +718,31 @@ void CMainFrame::OnLayout() {
     if (dialog.exec() == QDialog::Accepted) ApplyLayoutDialog(dialog);
 }
 
+Orkfc_CLevel2View* CMainFrame::GetLayoutCode() const {
+    auto* code = qobject_cast<Orkfc_CLevel2View*>(m_pZoomTarget.data());
+    return code && code->window() == this && code->GetItem() ? code : nullptr;
+}
+
 void CMainFrame::FillLayoutDialog(Orkfc_CDlgLayout& dialog) const {
     dialog.m_bStandardBar = GetToolBar(50)->isVisible();
     dialog.m_bToolsBar = GetToolBar(782)->isVisible();
     dialog.m_bLevel2Bar = GetToolBar(783)->isVisible();
     dialog.m_bStatusBar = m_pStatusBar->isVisible();
     dialog.m_bOptionBar = m_pOptionBar->isVisible();
+    if (Orkfc_CLevel2View* code = GetLayoutCode()) {
+        dialog.SetTarget(code->IsLdShown() ? Orkfc_CDlgLayout::Target::ladder : Orkfc_CDlgLayout::Target::text);
+        if (!code->IsLdShown()) return;
+        dialog.m_bLdGrid = code->IsLdGridShown();
+        dialog.m_nLdMode = code->GetLdMode() - 1;
+        dialog.m_nLdZoomChoice = Orkfc_CDlgLayout::ChoiceOfZoom(code->GetLdZoom());
+        dialog.m_nLdZoom = code->GetLdZoom();
+        dialog.m_nRatio = std::clamp(code->GetCellRatio(), 1, 5);
+        QPointer<Orkfc_CLevel2View> shown = code;
+        dialog.m_ldSize = [shown](int32_t& width, int32_t& cells) { return shown && shown->GetLdSize(width, cells); };
+        return;
+    }
     if (Orkfc_CView* view = GetActiveFlowChartView()) {
+        dialog.SetTarget(Orkfc_CDlgLayout::Target::chart);
         dialog.m_bGrid = view->IsGridShown();
         dialog.m_nZoomChoice = Orkfc_CDlgLayout::ChoiceOfZoom(view->GetZoom());
         dialog.m_nZoom = view->GetZoom();
@@ -737,9 +755,30 @@ void CMainFrame::ApplyLayoutDialog(const Orkfc_CDlgLayout& dialog) {
     GetToolBar(783)->setVisible(dialog.m_bLevel2Bar);
     m_pStatusBar->setVisible(dialog.m_bStatusBar);
     m_pOptionBar->setVisible(dialog.m_bOptionBar);
-    Orkfc_CView* view = GetActiveFlowChartView();
     Orkfc_CApp* app = Orkfc_CApp::Get();
-    if (!view || !app) return;
+    if (!app) return;
+    const std::string& ini = app->m_strProfileName;
+    if (Orkfc_CLevel2View* code = GetLayoutCode()) {
+        if (!code->IsLdShown()) return;
+        if ((dialog.m_bLdGrid != 0) != code->IsLdGridShown()) code->ShowLdGrid(dialog.m_bLdGrid != 0);
+        if (dialog.m_nLdZoomChoice >= 0) {
+            const int zoom = Orkfc_CDlgLayout::ZoomOfChoice(dialog.m_nLdZoomChoice, dialog.m_nLdZoom);
+            if (zoom != code->GetLdZoom()) {
+                m_pOptionBar->SetZoom(zoom);
+                code->SetLdZoom(zoom);
+                plat::profile::WriteString(ini, "LDSettings", "Zoom", std::to_string(zoom));
+            }
+        }
+        if (dialog.m_nLdMode + 1 != code->GetLdMode()) code->SetLdMode(dialog.m_nLdMode + 1);
+        const int32_t ratio = std::clamp(dialog.m_nRatio, 1, 5);
+        if (ratio != code->GetCellRatio()) code->SetCellRatio(ratio);
+        plat::profile::WriteString(ini, "LDSettings", "ShowGrid", code->IsLdGridShown() ? "1" : "0");
+        plat::profile::WriteString(ini, "LDSettings", "ContactCoilsSettings", std::to_string(code->GetLdMode()));
+        plat::profile::WriteString(ini, "LDSettings", "XYRatio", std::to_string(code->GetCellRatio()));
+        return;
+    }
+    Orkfc_CView* view = GetActiveFlowChartView();
+    if (!view) return;
     if ((dialog.m_bGrid != 0) != view->IsGridShown()) view->ShowGrid(dialog.m_bGrid != 0);
     if (dialog.m_nZoomChoice >= 0) {
         const int zoom = Orkfc_CDlgLayout::ZoomOfChoice(dialog.m_nZoomChoice, dialog.m_nZoom);
@@ -747,10 +786,10 @@ void CMainFrame::ApplyLayoutDialog(const Orkfc_CDlgLayout& dialog) {
             m_pOptionBar->SetZoom(zoom);
             view->SetZoom(zoom);
             m_pStatusBar->SetPaneText(1, QString("Zoom %1").arg(zoom));
-            plat::profile::WriteString(app->m_strProfileName, "Layout", "Zoom", std::to_string(zoom));
+            plat::profile::WriteString(ini, "Layout", "Zoom", std::to_string(zoom));
         }
     }
-    plat::profile::WriteString(app->m_strProfileName, "Layout", "ShowGrid", view->IsGridShown() ? "1" : "0");
+    plat::profile::WriteString(ini, "Layout", "ShowGrid", view->IsGridShown() ? "1" : "0");
 }
 
 // ---- going to a position ------------------------------------------------------------------

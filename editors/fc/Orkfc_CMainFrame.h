@@ -147,6 +147,9 @@ public:
     void OnLayout();
     void FillLayoutDialog(class Orkfc_CDlgLayout& dialog) const;
     void ApplyLayoutDialog(const class Orkfc_CDlgLayout& dialog);
+    // The level-2 code the layout dialog is for: the one last worked in,
+    // when it shows an item; nullptr for the chart.
+    Orkfc_CLevel2View* GetLayoutCode() const;
 
     // Cleared by the workbench's close request (1050): documents are then
     // saved without a question.

@@ -22,6 +22,7 @@
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Force.h"
+#include "editors/fc/Orkfc_Dlgs.h"
 #include "editors/fc/Orkfc_Keywords.h"
 #include "platform/Bosk/BoskEditor.h"
 #include "platform/Nak/Nak_CEDLdCtrl.h"
@@ -326,6 +327,67 @@ TEST_F(OrkfcLevel2Test, TheZoomBoxZoomsTheLadderCodeWorkedIn) {
     frame_->GetView(0)->setFocus();
     EXPECT_TRUE(box->isEnabled());
     EXPECT_EQ(Main()->GetOptionBar()->GetZoom(), 100);
+}
+
+// The layout dialog for LD code: its grid, contact and coil display, zoom
+// and cell ratio are filled from the code worked in and applied to it and
+// to the profile's "LDSettings"; the chart's controls are disabled, and
+// text code disables the LD ones. "Adjust" fits the program's width.
+TEST_F(OrkfcLevel2Test, TheLayoutDialogSetsTheLadderDisplay) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    pane->OnCommand(kOrkfcCmdLangLD);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    ld->setFocus();
+    Orkfc_CDlgLayout dialog;
+    Main()->FillLayoutDialog(dialog);
+    // The defaults: grid shown, name and alias, 100 %, ratio 2.
+    EXPECT_EQ(dialog.m_bLdGrid, 1);
+    EXPECT_EQ(dialog.m_nLdMode, 2);
+    EXPECT_EQ(dialog.m_nLdZoomChoice, 1);
+    EXPECT_EQ(dialog.m_nRatio, 2);
+    const auto enabled = [&](const char* id) { return dialog.findChild<QWidget*>(id)->isEnabled(); };
+    EXPECT_FALSE(enabled("515"));
+    EXPECT_FALSE(enabled("517"));
+    EXPECT_TRUE(enabled("570"));
+    EXPECT_TRUE(enabled("526"));
+
+    dialog.m_bLdGrid = 0;
+    dialog.m_nLdMode = 0;
+    dialog.m_nLdZoomChoice = 0;
+    dialog.m_nRatio = 7;
+    Main()->ApplyLayoutDialog(dialog);
+    EXPECT_FALSE(ld->GridShown());
+    EXPECT_EQ(pane->GetLdMode(), 1);
+    EXPECT_EQ(pane->GetLdZoom(), 200);
+    EXPECT_EQ(pane->GetCellRatio(), 5);
+    EXPECT_EQ(ld->CellHeight(), 80);
+    const std::string& ini = app_->m_strProfileName;
+    EXPECT_EQ(plat::profile::GetString(ini, "LDSettings", "ShowGrid", ""), "0");
+    EXPECT_EQ(plat::profile::GetString(ini, "LDSettings", "ContactCoilsSettings", ""), "1");
+    EXPECT_EQ(plat::profile::GetString(ini, "LDSettings", "XYRatio", ""), "5");
+    EXPECT_EQ(plat::profile::GetString(ini, "LDSettings", "Zoom", ""), "200");
+
+    // A program 10 cells wide, ratio 2, a client 800 wide: zoom 100, "Other:".
+    Orkfc_CDlgLayout adjust;
+    adjust.m_nRatio = 2;
+    adjust.UpdateControls();
+    adjust.m_ldSize = [](int32_t& width, int32_t& cells) {
+        width = 800;
+        cells = 10;
+        return true;
+    };
+    QTest::mouseClick(adjust.findChild<QWidget*>("526"), Qt::LeftButton);
+    EXPECT_EQ(adjust.m_nLdZoomChoice, 3);
+    EXPECT_EQ(adjust.m_nLdZoom, 100);
+
+    Orkfc_CLevel2View* st = OpenCode(100, 70);
+    ASSERT_NE(st, nullptr);
+    st->setFocus();
+    Orkfc_CDlgLayout text;
+    Main()->FillLayoutDialog(text);
+    EXPECT_FALSE(text.findChild<QWidget*>("570")->isEnabled());
+    EXPECT_FALSE(text.findChild<QWidget*>("515")->isEnabled());
 }
 
 TEST_F(OrkfcLevel2Test, LadderTypeKeyAndTheInsertionsOfATest) {
