@@ -588,9 +588,12 @@ void Orkfc_CLevel2View::UpdateLdMonitoring() {
         const std::string name = names.substr(start, end - start);
         start = end + 1;
         if (name.empty() || !listed) continue;
-        if (variables.GetLocalVar(name)) {
+        // A member of a structure, an array or a block instance is read
+        // through its variable.
+        const std::string base = name.substr(0, name.find_first_of(".["));
+        if (variables.GetLocalVar(base)) {
             monitored.push_back(name + "@" + doc->m_strPOUName);
-        } else if (variables.GetGlobalVar(name)) {
+        } else if (variables.GetGlobalVar(base)) {
             monitored.push_back(name);
         } else if (const Ruk_CTDefines* word = variables.GetDefinedWord(name)) {
             // A defined word never changes: its text is shown at once.
@@ -609,7 +612,7 @@ void Orkfc_CLevel2View::UpdateLdMonitoring() {
     m_ldMonitored = std::move(monitored);
     const std::string resource = doc->GetResourceRow() ? doc->GetResourceRow()->m_Name : std::string();
     for (const std::string& name : m_ldMonitored) {
-        const std::string plain = name.substr(0, name.find('@'));
+        const std::string plain = name.substr(0, name.find_first_of(".[@"));
         const Ruk_SymbolMembers* var = variables.GetLocalVar(plain);
         if (!var) var = variables.GetGlobalVar(plain);
         const uint16_t io = var && (var->m_RefDirection == 1 || var->m_RefDirection == 2) ? 1 : 0;
