@@ -72,6 +72,9 @@ public:
     // Runs a command of the view; false when the id is none of them.
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
+    // The hidden LD control that draws LD items' rungs (hand it to an
+    // Orkfc_CQtPainter that draws the chart, on screen or on paper).
+    CEDLdCtrl* GetPreviewLd() const { return m_pPreviewLd; }
 
     // The debug display: the item named by a watched variable (the part of
     // its name before "@") becomes active when the value is "TRUE".
