@@ -997,7 +997,9 @@ TEST_F(OrkfcLevel2Test, ForcingAStructureOrArrayReachesItsDisplayedMember) {
             "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (142, 1);"
             "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
             "RefDirection, \"Order\") VALUES ('Inlet', 1, 141, 2, 100, 3, 3, 1), ('Levels', 1, 141, 2, 101, 3, 3, 2), "
-            "('V1', 2, 141, 2, 142, 3, 3, 3), ('State', 1, 142, 2, 100, 3, 3, 1);";
+            "('V1', 2, 141, 2, 142, 3, 3, 3), ('State', 1, 142, 2, 100, 3, 3, 1);"
+            "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, \"Order\", "
+            "RefParamInstance, RefLibrary) VALUES (141, 'Gate', 100, 1, 1, 1, 0);";
         ASSERT_NO_FATAL_FAILURE(AddRows(install_->SampleDatabase(), rows));
     }
     ASSERT_NO_FATAL_FAILURE(StartEditor());
@@ -1006,26 +1008,36 @@ TEST_F(OrkfcLevel2Test, ForcingAStructureOrArrayReachesItsDisplayedMember) {
     const Orkfc_CListVarForceLookup lookup(variables, &app_->GetDataServer());
     struct Case {
         const char* text;
+        const char* path;  // the instance the chart is opened for
         bool force;
         const char* name;
         int depth;
+        int locked;
     } cases[] = {
-        {"Inlet", true, "INLET.FLOW@PUMP", 0},
-        {"Inlet.Open", true, "INLET.OPEN@PUMP", 0},
-        {"Levels", true, "LEVELS[1]@PUMP", 0},
-        {"Levels[3]", true, "LEVELS[3]@PUMP", 0},
-        {"V1.State", true, "V1.STATE.FLOW@PUMP", 1},
-        {"V1.State.Open", true, "V1.STATE.OPEN@PUMP", 1},
+        {"Inlet", "", true, "INLET.FLOW@PUMP", 0, 0},
+        {"Inlet.Open", "", true, "INLET.OPEN@PUMP", 0, 0},
+        {"Levels", "", true, "LEVELS[1]@PUMP", 0, 0},
+        {"Levels[3]", "", true, "LEVELS[3]@PUMP", 0, 0},
+        {"V1.State", "", true, "V1.STATE.FLOW@PUMP", 1, 0},
+        // A field of the block's structure is no member of the block: not
+        // lockable.
+        {"V1.State.Open", "", true, "V1.STATE.OPEN@PUMP", 1, 1},
+        // A parameter through the instance path: one level per component.
+        {"Gate", "Main.Inst1", true, "MAIN.INST1.GATE.FLOW", 2, 0},
+        {"Gate.Open", "Inst1@Main", true, "INST1.GATE.OPEN@MAIN", 1, 0},
+        // An instance the LD compile made cannot be locked.
+        {"Gate", "Main.__LCFB3VALVE1", true, "MAIN.__LCFB3VALVE1.GATE.FLOW", 2, 1},
         // Neither a local nor a global: forced as it stands.
-        {"Outlet", true, "OUTLET", 0},
-        {"TRUE", false, "", 0},
-        {"16#FF", false, "", 0},
+        {"Outlet", "", true, "OUTLET", 0, 0},
+        {"TRUE", "", false, "", 0, 0},
+        {"16#FF", "", false, "", 0, 0},
     };
     for (const Case& c : cases) {
-        const Orkfc_SForceTarget target = Orkfc_LdForceTarget(c.text, "Pump", "", lookup);
-        EXPECT_EQ(target.force, c.force) << c.text;
-        EXPECT_EQ(target.name, c.name) << c.text;
-        EXPECT_EQ(target.depth, c.depth) << c.text;
+        const Orkfc_SForceTarget target = Orkfc_LdForceTarget(c.text, "Pump", c.path, lookup);
+        EXPECT_EQ(target.force, c.force) << c.text << " " << c.path;
+        EXPECT_EQ(target.name, c.name) << c.text << " " << c.path;
+        EXPECT_EQ(target.depth, c.depth) << c.text << " " << c.path;
+        EXPECT_EQ(target.locked, c.locked) << c.text << " " << c.path;
     }
 }
 
