@@ -92,10 +92,8 @@ Orkfc_SForceTarget Orkfc_LdForceTarget(const std::string& text, const std::strin
         parameter = true;
         target.depth = 1;
         if (!instancePath.empty()) {
-            const size_t at = instancePath.find('@');
-            name = at == std::string::npos ? instancePath + "." + name
-                                           : instancePath.substr(0, at) + "." + name + instancePath.substr(at);
-            const std::string plain = instancePath.substr(0, at);
+            name = Bosk_QualifyByInstancePath(name, instancePath);
+            const std::string plain = instancePath.substr(0, instancePath.find('@'));
             target.depth += static_cast<int>(std::count(plain.begin(), plain.end(), '.'));
         }
         if (found.instance) {
