@@ -530,6 +530,12 @@ TEST_F(OrkfcLevel2Test, TheEditMenuActsOnTheFocusedCode) {
     ASSERT_TRUE(run(57637));
     EXPECT_EQ(prog.RungCount(), 2);
     EXPECT_TRUE(frame_->GetDocument()->IsModified());
+    {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        Main()->grab().save(QString::fromStdString((folder / "orkfc-ld-pasted.png").string()));
+    }
     ASSERT_TRUE(run(57643));
     EXPECT_EQ(prog.RungCount(), 1);
     // Delete (the menu, then the key) removes the selected contact.
