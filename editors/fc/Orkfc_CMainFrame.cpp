@@ -17,6 +17,7 @@
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CBuildBar.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
+#include "editors/fc/Orkfc_CEditCtrl.h"
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CLevel2View.h"
 #include "editors/fc/Orkfc_COptionBar.h"
@@ -287,7 +288,16 @@ Orkfc_CLevel2View* CMainFrame::GetFocusedCode() const {
     return code;
 }
 
+Orkfc_CEditCtrl* CMainFrame::GetFocusedInPlaceEdit() const {
+    auto* edit = qobject_cast<Orkfc_CEditCtrl*>(QApplication::focusWidget());
+    return edit && edit->window() == this ? edit : nullptr;
+}
+
 void CMainFrame::UpdateEditActions() {
+    if (GetFocusedInPlaceEdit()) {
+        for (int id : kEditCommands) GetCommandAction(id)->setEnabled(id != 846 && !Orkfc_IsEditingLocked());
+        return;
+    }
     Orkfc_CLevel2View* code = GetFocusedCode();
     Orkfc_CView* view = code ? nullptr : GetActiveFlowChartView();
     for (int id : kEditCommands)
@@ -315,6 +325,15 @@ void CMainFrame::OnCommand(int id) {
     if (Orkfc_CLevel2View* code = GetFocusedCode();
         code && (Orkfc_CLevel2View::IsEditCommand(id) || ((id == 840 || id == 841 || id == 845) && code->IsLdShown()))) {
         code->OnCommand(id);
+        return;
+    }
+    // A comment edited in place takes the clipboard and undo commands;
+    // delete is its own key there, not the chart's.
+    if (Orkfc_CEditCtrl* edit = GetFocusedInPlaceEdit(); edit && Orkfc_CLevel2View::IsEditCommand(id)) {
+        if (id == 57634) edit->OnCopy();
+        if (id == 57635) edit->OnCut();
+        if (id == 57637) edit->OnPaste();
+        if (id == 57643) edit->OnUndo();
         return;
     }
     if (Orkfc_CView* view = GetActiveFlowChartView(); view && view->OnCommand(id)) return;

@@ -83,6 +83,8 @@ public:
     Orkfc_CView* GetActiveFlowChartView() const;
     // The level-2 code of this window that has the focus, or nullptr.
     Orkfc_CLevel2View* GetFocusedCode() const;
+    // The in-place edit of a comment when it has the focus, or nullptr.
+    class Orkfc_CEditCtrl* GetFocusedInPlaceEdit() const;
     // The Edit menu's commands enabled as their target allows.
     void UpdateEditActions();
 
