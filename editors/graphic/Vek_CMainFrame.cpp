@@ -687,17 +687,7 @@ void Vek_CMainFrame::LoadOptions() {
     if (!server.DsInitialization(settings) ||
         !server.DsGetInfoInitFile(root, binaries, library, temporary, help, user, project, templates, simulation))
         return;
-    const std::string userName = plat::folders::UserName().value_or("User");
-    const std::string userFile = user + "/" + userName + ".INI";
-    const std::string defaultFile = user + "/Default.INI";
-    if (!m_pOptions) {
-        m_pOptions = std::make_unique<OPT_COptionsDll>(userFile.c_str(), defaultFile.c_str());
-        m_pOptions->SaveOptionsAs(userFile.c_str());
-    } else {
-        m_pOptions->SaveOptionsAs(userFile.c_str());
-        m_pOptions->Init(userFile.c_str(), defaultFile.c_str());
-    }
-    OPT_COptionsDll& options = *m_pOptions;
+    OPT_COptionsDll& options = OPT_COptionsDll::OpenUserOptions(m_pOptions, user);
     auto readFont = [&](QFont& font, int faceOption, int heightOption, int weightOption, bool tenths) {
         font = QFont();
         char face[50] = {};
