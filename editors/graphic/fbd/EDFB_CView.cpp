@@ -831,13 +831,22 @@ void EDFB_CView::BeginInPlaceEdit(EDFB_CElt& element, bool comment) {
         m_pCommentEdit->hide();
     }
     m_pEdited = &element;
-    // Over the element's box, 2 pixels in at the left and top and 1 at
-    // the right and bottom, in window pixels.
-    const EDFB_SRect box = m_ctx.UnitsRectToDevice({element.x(), element.y(), element.x() + element.Width(),
-                                                     element.y() + element.Height()});
+    // A contact's or coil's name is typed over the band where its name is
+    // drawn, 20 units either side of its left edge; any other element's
+    // over its box, 2 pixels in at the left and top and 1 at the right and
+    // bottom. Both in window pixels.
     const QPoint scroll = GetScrollPosition();
-    const QRect place(QPoint(box.left + 2 - scroll.x(), box.top + 2 - scroll.y()),
+    QRect place;
+    if (dynamic_cast<const EDFB_CEltContact*>(&element)) {
+        const EDFB_SRect band = m_ctx.UnitsRectToDevice(
+            {element.x() - 20, element.y() - 1, element.x() + 20, element.y() + 2});
+        place = QRect(QPoint(band.left, band.top), QPoint(band.right, band.bottom)).translated(-scroll);
+    } else {
+        const EDFB_SRect box = m_ctx.UnitsRectToDevice(
+            {element.x(), element.y(), element.x() + element.Width(), element.y() + element.Height()});
+        place = QRect(QPoint(box.left + 2 - scroll.x(), box.top + 2 - scroll.y()),
                       QPoint(box.right - 1 - scroll.x(), box.bottom - 1 - scroll.y()));
+    }
     QFont font = this->font();
     font.setPointSizeF(std::max(1.0, font.pointSizeF() * m_ctx.GetZoom() / 100.0));
     if (comment) {

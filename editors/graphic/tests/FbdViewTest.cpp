@@ -967,6 +967,28 @@ TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
     EXPECT_EQ(note->GetName(), "line 1\nline 2");
     doc->OnEditUndo();
     EXPECT_EQ(note->GetName(), "old");
+
+    // A contact at (100, 40), 6 by 8 units, with the view scrolled by
+    // (30, 10) pixels: its name is typed over (80, 39) to (120, 42) units,
+    // that is (240, 195) to (360, 210) pixels less the scroll.
+    auto* contact = new EDFB_CEltContact(1, 0, 100, 40, 6, 8, "Run");
+    doc->GetElements().push_back(contact);
+    view->Context().UpdateExtents();
+    view->ScrollTo({30, 10});
+    ASSERT_EQ(view->GetScrollPosition(), QPoint(30, 10));
+    doubleClick({102 * 3 - 30, 44 * 5 - 10});
+    ASSERT_EQ(view->InPlaceElement(), contact);
+    ASSERT_EQ(view->InPlaceEditor(), edit);
+    EXPECT_EQ(edit->text().toStdString(), "Run");
+    EXPECT_EQ(edit->geometry().topLeft(), QPoint(240 - 30, 195 - 10));
+    EXPECT_EQ(edit->geometry().right(), 360 - 30);
+    EXPECT_GE(edit->geometry().bottom(), 210 - 10);
+    Screenshot("fbd_view_in_place_contact.png", doc->GetFrame());
+    QTest::keyClicks(edit, "Stop");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(contact->GetName(), "Stop");
+    doc->OnEditUndo();
+    EXPECT_EQ(contact->GetName(), "Run");
 }
 
 // Without Manual Input a double click on a variable opens the variable
