@@ -558,7 +558,6 @@ void LookupType(EDFBCtx& ctx, EDFB_CElt* element) {
     element->SetTypeKnown(1);
 }
 
-bool IsBlockKind(int32_t kind) { return kind == EDFB_KIND_BLOCK || kind == EDFB_KIND_BLOCK1499; }
 bool IsEvent(int32_t kind) {
     return kind == EDFB_KIND_EVENT_INPUT || kind == EDFB_KIND_EVENT_OUTPUT;
 }
@@ -657,7 +656,7 @@ int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candi
                 s.type = point->GetReference();
                 break;
         }
-        s.typeText = IsBlockKind(s.ownerKind) && !s.point->GetValueText().empty();
+        s.typeText = EDFB_IsBlockKind(s.ownerKind) && !s.point->GetValueText().empty();
         return s;
     };
     Side a = side(m_pStart, candidateIsInput);
@@ -669,7 +668,7 @@ int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candi
     bool ok = false;
     if (a.typeText || b.typeText) {
         ok = true;
-    } else if (a.ownerKind == EDFB_KIND_VARIABLE && IsBlockKind(b.ownerKind)) {
+    } else if (a.ownerKind == EDFB_KIND_VARIABLE && EDFB_IsBlockKind(b.ownerKind)) {
         if (!strict)
             ok = !IsEvent(b.kind) && (a.type == -1 || b.type == -1 || a.type == b.type);
         else if (a.type == -1)
@@ -679,23 +678,23 @@ int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candi
     } else if (a.ownerKind == EDFB_KIND_VARIABLE) {
         ok = a.type == b.type || (a.type == -1 && b.type != -1 && IsValidType(b.type)) ||
              (b.type == -1 && a.type != -1 && IsValidType(a.type));
-    } else if (IsBlockKind(a.ownerKind) && b.ownerKind == EDFB_KIND_VARIABLE) {
+    } else if (EDFB_IsBlockKind(a.ownerKind) && b.ownerKind == EDFB_KIND_VARIABLE) {
         if (!strict)
             ok = !IsEvent(a.kind) && (a.type == -1 || b.type == -1 || a.type == b.type);
         else if (b.type == -1)
             ok = !IsEvent(a.kind);
         else
             ok = a.type == b.type && IsParameterKind(a.kind) && a.kind == b.kind;
-    } else if (IsBlockKind(a.ownerKind) && IsBlockKind(b.ownerKind)) {
+    } else if (EDFB_IsBlockKind(a.ownerKind) && EDFB_IsBlockKind(b.ownerKind)) {
         const auto pair = [&](int32_t x, int32_t y) {
             return (a.kind == x && b.kind == y) || (a.kind == y && b.kind == x);
         };
         ok = (pair(EDFB_KIND_OUTPUT, EDFB_KIND_INPUT) ||
               pair(EDFB_KIND_EVENT_OUTPUT, EDFB_KIND_EVENT_INPUT)) &&
              (a.type == -1 || b.type == -1 || a.type == b.type);
-    } else if (IsBlockKind(a.ownerKind) && b.ownerKind == EDFB_KIND_CONTACT) {
+    } else if (EDFB_IsBlockKind(a.ownerKind) && b.ownerKind == EDFB_KIND_CONTACT) {
         ok = a.kind != EDFB_KIND_EVENT_OUTPUT && (a.type == -1 || a.type == b.type);
-    } else if (a.ownerKind == EDFB_KIND_CONTACT && IsBlockKind(b.ownerKind)) {
+    } else if (a.ownerKind == EDFB_KIND_CONTACT && EDFB_IsBlockKind(b.ownerKind)) {
         ok = b.kind != EDFB_KIND_EVENT_INPUT && (b.type == -1 || b.type == a.type);
     } else {
         ok = a.type == b.type;

@@ -12,6 +12,7 @@
 #include <cctype>
 
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
+#include "editors/graphic/fbd/EDFB_CEltConnect.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
@@ -90,6 +91,7 @@ void EDFB_CView::SetZoom(int percent) {
     }
     ResetOverlay();
     SyncAreaTitles();
+    ClearOutputMarks();
     InvalidateView();
 }
 
@@ -523,15 +525,15 @@ void EDFB_CView::Beep() { QApplication::beep(); }
 
 // --------------------------------------------------------------- drawing
 
-void EDFB_CView::DrawDiagram(QPainter& painter) {
+void EDFB_CView::DrawDiagram(QPainter& painter, const QRect& area) {
     const EDFB_CEltList* list = m_ctx.GetElementList();
     if (list == nullptr) return;
     const QPoint scroll = GetScrollPosition();
     m_ctx.SetScrollPosition(scroll);
     painter.save();
     painter.translate(-scroll);
-    EDFB_CQPainter adapter(painter, {scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
-                                     scroll.y() + viewport()->height()});
+    const QRect clip = area.translated(scroll);
+    EDFB_CQPainter adapter(painter, {clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1});
     m_ctx.PrepareDC(&adapter);
     for (EDFB_CElt* e : *list)
         if (e->GetKind() != EDFB_KIND_LINK) e->Draw(m_ctx, 0);
@@ -541,11 +543,62 @@ void EDFB_CView::DrawDiagram(QPainter& painter) {
     for (EDFB_CElt* e : *list)
         if (IsCommented(e->GetKind())) e->Draw(m_ctx, 1);
     if (m_areaWidths) m_ctx.DrawAreaSeparators(m_areaWidths());
+    // The value boxes of block outputs lie over the links.
+    for (EDFB_CElt* e : *list)
+        if (EDFB_IsBlockKind(e->GetKind()))
+            for (EDFB_CElt* pin : e->OutputPins())
+                if (auto* out = dynamic_cast<EDFB_CEltConnect*>(pin)) out->DrawOutputValue(m_ctx);
     m_ctx.SetDC(nullptr);
     painter.restore();
 }
 
-void EDFB_CView::paintEvent(QPaintEvent*) {
+QRegion EDFB_CView::AreaOf(const std::function<void()>& draw) {
+    const QPoint scroll = GetScrollPosition();
+    m_ctx.SetScrollPosition(scroll);
+    EDFB_CAreaPainter area({scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
+                            scroll.y() + viewport()->height()});
+    EDFB_CPainter* before = m_ctx.GetDC();
+    m_ctx.PrepareDC(&area);
+    draw();
+    m_ctx.SetDC(before);
+    return area.Area().translated(-scroll) & viewport()->rect();
+}
+
+void EDFB_CView::RedrawElements(const std::vector<EDFB_CElt*>& elements) {
+    if (elements.empty()) return;
+    const QRegion area = AreaOf([&] {
+        for (EDFB_CElt* e : elements) {
+            e->Draw(m_ctx, 0);
+            // A block output's value box with it.
+            if (auto* out = dynamic_cast<EDFB_CEltConnect*>(e)) out->DrawOutputValue(m_ctx);
+        }
+    });
+    if (!area.isEmpty()) viewport()->update(area);
+}
+
+void EDFB_CView::DrawOutputValues() {
+    const EDFB_CEltList* list = m_ctx.GetElementList();
+    if (list == nullptr || !m_ctx.IsDebugMode() || !m_ctx.Settings().showMonitoring) return;
+    const QRegion area = AreaOf([&] {
+        for (EDFB_CElt* e : *list)
+            if (EDFB_IsBlockKind(e->GetKind()))
+                for (EDFB_CElt* pin : e->OutputPins())
+                    if (auto* out = dynamic_cast<EDFB_CEltConnect*>(pin); out && !out->GetOutputDrawn())
+                        out->DrawOutputValue(m_ctx);
+    });
+    if (!area.isEmpty()) viewport()->update(area);
+}
+
+void EDFB_CView::ClearOutputMarks() {
+    const EDFB_CEltList* list = m_ctx.GetElementList();
+    if (list == nullptr || !m_ctx.IsDebugMode() || !m_ctx.Settings().showMonitoring) return;
+    for (EDFB_CElt* e : *list)
+        if (e->GetKind() == EDFB_KIND_BLOCK)
+            for (EDFB_CElt* pin : e->OutputPins())
+                if (auto* out = dynamic_cast<EDFB_CEltConnect*>(pin)) out->SetOutputDrawn(0);
+}
+
+void EDFB_CView::paintEvent(QPaintEvent* event) {
     FollowDisplaySettings();
     QPainter painter(viewport());
     const int cw = m_ctx.Kx() * m_ctx.GetCellSize().width();
@@ -553,7 +606,7 @@ void EDFB_CView::paintEvent(QPaintEvent*) {
     const QPoint scroll = GetScrollPosition();
     m_bkg.Paint(painter, viewport()->rect(), cw, ch, cw > 0 ? -(scroll.x() % cw) : 0,
                 ch > 0 ? -(scroll.y() % ch) : 0);
-    DrawDiagram(painter);
+    DrawDiagram(painter, event->rect());
     if (m_overlay.size() == viewport()->size()) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter.drawImage(0, 0, m_overlay);

@@ -76,6 +76,17 @@ public:
     }
     void SetReadOnly(bool on) { m_bReadOnly = on; }
 
+    // ---- live values ----
+    // Has repainted what drawing these elements covers (a block output's
+    // value box included), and no more: the window shows a new value of
+    // theirs.
+    void RedrawElements(const std::vector<EDFB_CElt*>& elements);
+    // The value boxes of block outputs whose value is not drawn yet are
+    // repainted (while debugging with output values shown).
+    void DrawOutputValues();
+    // After a zoom every block output's value box is drawn afresh.
+    void ClearOutputMarks();
+
     // ---- zoom and grid ----
     void SetZoom(int percent);
     // Style 2 (a cross at every cell corner) becomes 0 (no grid), any
@@ -299,7 +310,10 @@ private:
     void ResetOverlay();
     // Applies the source's settings when they differ from those applied.
     void FollowDisplaySettings();
-    void DrawDiagram(QPainter& painter);
+    // The part of the window that `area` (window pixels) covers.
+    void DrawDiagram(QPainter& painter, const QRect& area);
+    // The window pixels that drawing runs over, as `draw` runs it.
+    QRegion AreaOf(const std::function<void()>& draw);
 
     EDFBCtx m_ctx;
     EDFB_CEltList m_ownList;

@@ -29,10 +29,12 @@
 #include "editors/graphic/fbd/EDFB_CDlgAreaTitles.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
+#include "editors/graphic/fbd/EDFB_CEltConnect.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
+#include "editors/graphic/fbd/EDFB_CViewMonitor.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_DiagramView.h"
@@ -968,27 +970,137 @@ TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
     doc->OnEditUndo();
     EXPECT_EQ(note->GetName(), "old");
 
-    // A contact at (100, 40), 6 by 8 units, with the view scrolled by
-    // (30, 10) pixels: its name is typed over (80, 39) to (120, 42) units,
-    // that is (240, 195) to (360, 210) pixels less the scroll.
-    auto* contact = new EDFB_CEltContact(1, 0, 100, 40, 6, 8, "Run");
+    // A contact at (60, 18), 6 by 8 units, with the view scrolled by
+    // (30, 10) pixels: its name is typed over (40, 17) to (80, 20) units,
+    // that is (120, 85) to (240, 100) pixels less the scroll.
+    auto* contact = new EDFB_CEltContact(1, 0, 60, 18, 6, 8, "Run");
     doc->GetElements().push_back(contact);
     view->Context().UpdateExtents();
     view->ScrollTo({30, 10});
     ASSERT_EQ(view->GetScrollPosition(), QPoint(30, 10));
-    doubleClick({102 * 3 - 30, 44 * 5 - 10});
+    doubleClick({62 * 3 - 30, 22 * 5 - 10});
     ASSERT_EQ(view->InPlaceElement(), contact);
     ASSERT_EQ(view->InPlaceEditor(), edit);
     EXPECT_EQ(edit->text().toStdString(), "Run");
-    EXPECT_EQ(edit->geometry().topLeft(), QPoint(240 - 30, 195 - 10));
-    EXPECT_EQ(edit->geometry().right(), 360 - 30);
-    EXPECT_GE(edit->geometry().bottom(), 210 - 10);
+    EXPECT_EQ(edit->geometry().topLeft(), QPoint(120 - 30, 85 - 10));
+    EXPECT_EQ(edit->geometry().right(), 240 - 30);
+    EXPECT_GE(edit->geometry().bottom(), 100 - 10);
     Screenshot("fbd_view_in_place_contact.png", doc->GetFrame());
     QTest::keyClicks(edit, "Stop");
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(contact->GetName(), "Stop");
     doc->OnEditUndo();
     EXPECT_EQ(contact->GetName(), "Run");
+}
+
+namespace fbdview {
+
+// The areas the window repaints, as its paint events give them.
+class FbdPaintAreas : public QObject {
+public:
+    explicit FbdPaintAreas(QWidget* port) { port->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+}  // namespace fbdview
+
+// While debugging, a new value repaints what shows it and no more: a block
+// output's value box above its pin, or, for TRUE, the pin and the link it
+// colours; a zoom draws every value box afresh.
+TEST_F(FbdViewInFrame, ALiveValueRepaintsOnlyWhatShowsIt) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QWidget* port = view->viewport();
+    ASSERT_GT(port->width(), 300);
+    ASSERT_GT(port->height(), 150);
+    EDFBCtx& ctx = view->Context();
+    ctx.SetDebugMode(1);
+    ctx.Settings().showMonitoring = 1;
+    EDFB_CElt* ton = EDFB_CDoc::FindElementByNumber(1, doc->GetElements());
+    ASSERT_NE(ton, nullptr);
+    EDFB_CEltConnect* q = nullptr;
+    EDFB_CEltConnect* et = nullptr;
+    for (EDFB_CElt* pin : ton->OutputPins()) {
+        if (pin->GetName() == "Q") q = dynamic_cast<EDFB_CEltConnect*>(pin);
+        if (pin->GetName() == "ET") et = dynamic_cast<EDFB_CEltConnect*>(pin);
+    }
+    ASSERT_NE(q, nullptr);
+    ASSERT_NE(et, nullptr);
+    // Q's link runs from (30, 13) to Lamp's input at (40, 13).
+    q->SetMonitorName("__INST1TON.Q@MAIN");
+    et->SetMonitorName("__INST1TON.ET@MAIN");
+    port->repaint();
+    EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+    fbdview::FbdPaintAreas areas(port);
+    const auto paintedAfter = [&](auto change) {
+        QCoreApplication::processEvents();
+        areas.painted = QRegion();
+        change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !areas.painted.isEmpty(); }, 2000));
+        return areas.painted;
+    };
+    // Pixels of a box in units at 3 by 5 pixels a unit.
+    const auto px = [](int left, int top, int right, int bottom) {
+        return QRect(QPoint(left * 3, top * 5), QPoint(right * 3 - 1, bottom * 5 - 1));
+    };
+    const QRect startBox = px(5, 12, 13, 14), tonLeft = px(20, 10, 23, 18);
+    const auto pixels = [](const QRegion& region) {
+        int64_t n = 0;
+        for (const QRect& r : region) n += int64_t(r.width()) * r.height();
+        return n;
+    };
+
+    // ET's box: left at 3 * x + 1, top at 5 * (y - 3) - 2 pixels.
+    const QPoint etBox(3 * et->x() + 1, 5 * (et->y() - 3) - 2);
+    // The frame settles first: its last layout repaints part of the window.
+    for (int round = 0; round < 20; ++round) {
+        areas.painted = QRegion();
+        if (!QTest::qWaitFor([&] { return !areas.painted.isEmpty(); }, 150)) break;
+    }
+    QRegion painted = paintedAfter([&] { monitor.ShowValueChange("__INST1TON.ET@MAIN", "T#1s200ms", "", ""); });
+    EXPECT_EQ(et->GetValueText(), "T#1s200ms");
+    EXPECT_TRUE(painted.contains(etBox)) << painted.boundingRect().x() << "," << painted.boundingRect().y();
+    EXPECT_TRUE(painted.contains(etBox + QPoint(20, 5)));
+    EXPECT_LE(painted.boundingRect().top(), etBox.y());
+    EXPECT_GE(painted.boundingRect().top(), etBox.y() - 2);
+    // With it ET's pin and name, 10 units to the left of the pin and
+    // from 1 above to 4 below it.
+    EXPECT_TRUE(painted.contains(QPoint(3 * et->x() - 3, 5 * et->y())));
+    EXPECT_LE(painted.boundingRect().bottom(), 5 * (et->y() + 4) + 1);
+    for (const QRect& away : {startBox, tonLeft}) EXPECT_FALSE(painted.intersects(away));
+    EXPECT_LT(pixels(painted) * 8, int64_t(port->width()) * port->height());
+    EXPECT_EQ(et->GetOutputDrawn(), 1);
+    EXPECT_EQ(et->GetValueReceived(), 1);
+    Screenshot("fbd_view_output_value.png", doc->GetFrame());
+
+    // Q TRUE: the pin and its link to Lamp, not Start nor ET's box.
+    painted = paintedAfter([&] { monitor.ShowValueChange("__inst1ton.q@main", "TRUE", "", ""); });
+    EXPECT_EQ(q->GetState(), EDFB_CEltMonitor::kTrue);
+    for (int x : {31, 35, 39}) EXPECT_TRUE(painted.contains(QPoint(x * 3, 13 * 5))) << x;
+    EXPECT_FALSE(painted.intersects(startBox));
+    EXPECT_FALSE(painted.contains(etBox + QPoint(20, 5)));
+    EXPECT_LT(pixels(painted) * 8, int64_t(port->width()) * port->height());
+    // A name no element shows repaints nothing.
+    QCoreApplication::processEvents();
+    areas.painted = QRegion();
+    monitor.ShowValueChange("OTHER@MAIN", "TRUE", "", "");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(areas.painted.isEmpty());
+
+    // A zoom: the marks go, and the next painting draws every box again.
+    view->SetZoom(200);
+    EXPECT_EQ(et->GetOutputDrawn(), 0);
+    EXPECT_EQ(q->GetOutputDrawn(), 0);
+    port->repaint();
+    EXPECT_EQ(et->GetOutputDrawn(), 1);
+    ctx.SetDebugMode(0);
 }
 
 // Without Manual Input a double click on a variable opens the variable
