@@ -93,6 +93,8 @@ void EDFB_CView::SetZoom(int percent) {
     SyncAreaTitles();
     ClearOutputMarks();
     InvalidateView();
+    // The window shows other elements now.
+    RefreshMonitoring();
 }
 
 void EDFB_CView::ToggleGrid() {
@@ -540,14 +542,14 @@ void EDFB_CView::DrawDiagram(QPainter& painter, const QRect& area) {
     if (m_ctx.Settings().showWiringIntersectDots) m_ctx.ComputeJunctions();
     for (EDFB_CElt* e : *list)
         if (e->GetKind() == EDFB_KIND_LINK) e->Draw(m_ctx, 0);
-    for (EDFB_CElt* e : *list)
-        if (IsCommented(e->GetKind())) e->Draw(m_ctx, 1);
-    if (m_areaWidths) m_ctx.DrawAreaSeparators(m_areaWidths());
     // The value boxes of block outputs lie over the links.
     for (EDFB_CElt* e : *list)
         if (EDFB_IsBlockKind(e->GetKind()))
             for (EDFB_CElt* pin : e->OutputPins())
                 if (auto* out = dynamic_cast<EDFB_CEltConnect*>(pin)) out->DrawOutputValue(m_ctx);
+    for (EDFB_CElt* e : *list)
+        if (IsCommented(e->GetKind())) e->Draw(m_ctx, 1);
+    if (m_areaWidths) m_ctx.DrawAreaSeparators(m_areaWidths());
     m_ctx.SetDC(nullptr);
     painter.restore();
 }

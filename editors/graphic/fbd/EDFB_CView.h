@@ -245,6 +245,10 @@ public:
     bool IsReadOnly() const override { return m_bReadOnly; }
     int32_t TypeReferenceOfName(const std::string& name) const override;
     std::string GetVariableTypeText(const std::string& name) const override;
+    // While debugging: what the window shows is registered again.
+    void RefreshMonitoring() override {
+        if (m_shownArea) m_shownArea();
+    }
     void ForceVariable(EDFB_CElt& element) override {
         if (m_force) m_force(element);
     }
