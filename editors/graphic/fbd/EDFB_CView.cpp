@@ -10,6 +10,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
@@ -332,6 +333,15 @@ QMenu* EDFB_CView::BuildContextMenu() {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool editable = !m_bReadOnly;
     const bool selected = m_ctx.HasSelection();
+    // The comment entries take a selection with a variable, contact, coil
+    // or block in it, and are checked by the modes those elements have.
+    bool commented = false;
+    std::set<std::string> modes;
+    for (const EDFB_CElt* e : m_ctx.GetSelection())
+        if (IsCommented(e->GetKind())) {
+            commented = true;
+            modes.insert(Upper(e->GetCommentOverride()));
+        }
     const auto when = [](bool on, std::function<void()> run) { return on ? run : std::function<void()>(); };
     const auto program = [this](const char* text) {
         const auto it = m_contextCommands.find(text);
@@ -343,18 +353,24 @@ QMenu* EDFB_CView::BuildContextMenu() {
         {"&Paste", when(editable && EDFB_CPAPaste::CanPaste(), [this] { Paste(); })},
         {"&Delete", when(editable && selected, [this] { DeleteSelection(); })},
         {"Insert/Set Identifier", when(editable, [this] { m_choise.OnEditCommand(m_ctx); })},
-        {"Sh&ow Comment", when(editable && selected, [this] { SetCommentOverride("S"); })},
-        {"&Hide Comment", when(editable && selected, [this] { SetCommentOverride("H"); })},
-        {"R&eset Default", when(editable && selected, [this] { SetCommentOverride(""); })},
+        {"Sh&ow Comment", when(editable && commented, [this] { SetCommentOverride("S"); })},
+        {"&Hide Comment", when(editable && commented, [this] { SetCommentOverride("H"); })},
+        {"R&eset Default", when(editable && commented, [this] { SetCommentOverride(""); })},
         {"&Spy Selection", program("&Spy Selection")},
         {"Debug FB", program("Debug FB")},
         {"&Browser", program("&Browser")},
         {"&Full screen\tCtrl+1", program("&Full screen\tCtrl+1")},
     };
+    const std::map<std::string, std::string> modeOf = {
+        {"Sh&ow Comment", "S"}, {"&Hide Comment", "H"}, {"R&eset Default", ""}};
     for (const auto& [text, run] : entries) {
         QAction* action = menu->addAction(QString::fromLatin1(text));
         action->setEnabled(static_cast<bool>(run));
         if (run) connect(action, &QAction::triggered, this, run);
+        if (const auto mode = modeOf.find(text); mode != modeOf.end() && run) {
+            action->setCheckable(true);
+            action->setChecked(modes.count(mode->second) != 0);
+        }
     }
     return menu;
 }

@@ -1159,6 +1159,37 @@ TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {
     // removed elements) that gives both back.
     QTest::mouseClick(port, Qt::LeftButton, {}, {7 * 3 + 1, 13 * 5 + 2});
     ASSERT_EQ(view->Context().GetSelection().size(), 1u);
+    EDFB_CElt* start = view->Context().GetSelection().front();
+    // The comment entries: Start has its kind's default, so Reset Default
+    // is checked; Show Comment makes it "S" and checks that entry instead.
+    const auto commentEntries = [&] {
+        std::unique_ptr<QMenu> shown(view->BuildContextMenu());
+        std::vector<std::pair<bool, bool>> states;  // enabled, checked
+        for (int i : {5, 6, 7}) states.emplace_back(shown->actions()[i]->isEnabled(), shown->actions()[i]->isChecked());
+        return states;
+    };
+    using States = std::vector<std::pair<bool, bool>>;
+    EXPECT_EQ(commentEntries(), (States{{true, false}, {true, false}, {true, true}}));
+    {
+        std::unique_ptr<QMenu> shown(view->BuildContextMenu());
+        shown->actions()[5]->trigger();
+    }
+    EXPECT_EQ(start->GetCommentOverride(), "S");
+    EXPECT_EQ(commentEntries(), (States{{true, true}, {true, false}, {true, false}}));
+    doc->OnEditUndo();
+    EXPECT_EQ(start->GetCommentOverride(), "");
+    // A link alone has no comment: the entries are off, Cut is not.
+    EDFB_CElt* link = nullptr;
+    for (EDFB_CElt* e : doc->GetElements())
+        if (e->GetKind() == EDFB_KIND_LINK) link = e;
+    ASSERT_NE(link, nullptr);
+    view->Context().SelectList({link});
+    EXPECT_EQ(commentEntries(), (States{{false, false}, {false, false}, {false, false}}));
+    {
+        std::unique_ptr<QMenu> shown(view->BuildContextMenu());
+        EXPECT_TRUE(shown->actions()[0]->isEnabled());
+    }
+    view->Context().SelectList({start});
     const std::size_t steps = doc->GetUndoRedo().UndoCount();
     menu = view->BuildContextMenu();
     ASSERT_TRUE(menu->actions()[3]->isEnabled());
