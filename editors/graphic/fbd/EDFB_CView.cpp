@@ -543,9 +543,29 @@ void EDFB_CView::Beep() { QApplication::beep(); }
 
 // --------------------------------------------------------------- drawing
 
+void EDFB_CView::RefreshComments() {
+    const EDFB_CEltList* list = m_ctx.GetElementList();
+    if (list == nullptr || !m_commentLookup) return;
+    const QPoint scroll = GetScrollPosition();
+    const EDFB_SRect visible = m_ctx.DeviceRectToUnits(
+        {scroll.x(), scroll.y(), scroll.x() + viewport()->width(), scroll.y() + viewport()->height()});
+    for (EDFB_CElt* e : *list) {
+        const int32_t kind = e->GetKind();
+        if (kind != EDFB_KIND_VARIABLE && kind != EDFB_KIND_CONTACT && kind != EDFB_KIND_BLOCK) continue;
+        const EDFB_SRect box{e->x(), e->y(), e->x() + e->Width(), e->y() + e->Height()};
+        if (!box.Intersects(visible)) continue;
+        // A member or an element of an array has the comments of its variable.
+        std::string internal, io;
+        if (!m_commentLookup(e->GetName().substr(0, e->GetName().find_first_of(".[")), internal, io)) continue;
+        e->SetComment(internal);
+        e->SetIOComment(io);
+    }
+}
+
 void EDFB_CView::DrawDiagram(QPainter& painter, const QRect& area) {
     const EDFB_CEltList* list = m_ctx.GetElementList();
     if (list == nullptr) return;
+    RefreshComments();
     const QPoint scroll = GetScrollPosition();
     m_ctx.SetScrollPosition(scroll);
     painter.save();

@@ -75,6 +75,14 @@ public:
         m_variableTypeLookup = std::move(lookup);
     }
     void SetReadOnly(bool on) { m_bReadOnly = on; }
+    // The comments the POU's declarations give a base variable name: true
+    // with the internal and the I/O comment when the name is declared (a
+    // parameter, a local or global variable, a defined word).
+    using CommentLookup = std::function<bool(const std::string&, std::string& internal, std::string& io)>;
+    void SetCommentLookup(CommentLookup lookup) { m_commentLookup = std::move(lookup); }
+    // The definition of a defined word of the POU.
+    using DefinedWordLookup = std::function<bool(const std::string&, std::string*)>;
+    void SetDefinedWordLookup(DefinedWordLookup lookup) { m_definedWord = std::move(lookup); }
 
     // ---- live values ----
     // Has repainted what drawing these elements covers (a block output's
@@ -245,6 +253,9 @@ public:
     bool IsReadOnly() const override { return m_bReadOnly; }
     int32_t TypeReferenceOfName(const std::string& name) const override;
     std::string GetVariableTypeText(const std::string& name) const override;
+    bool GetDefinedWord(const std::string& name, std::string* definition) const override {
+        return m_definedWord && m_definedWord(name, definition);
+    }
     // While debugging: what the window shows is registered again.
     void RefreshMonitoring() override {
         if (m_shownArea) m_shownArea();
@@ -314,6 +325,9 @@ private:
     void ResetOverlay();
     // Applies the source's settings when they differ from those applied.
     void FollowDisplaySettings();
+    // The comments of the variables, contacts, coils and blocks the window
+    // shows follow their declarations.
+    void RefreshComments();
     // The part of the window that `area` (window pixels) covers.
     void DrawDiagram(QPainter& painter, const QRect& area);
     // The window pixels that drawing runs over, as `draw` runs it.
@@ -352,6 +366,8 @@ private:
     std::map<int32_t, std::string> m_typeNames;
     std::map<std::string, std::string> m_variableTypes;
     std::function<std::string(const std::string&)> m_variableTypeLookup;
+    CommentLookup m_commentLookup;
+    DefinedWordLookup m_definedWord;
     EDFB_CPAPaste* m_pPaste = nullptr;
     EDFB_CPAPaste::Writer m_write;
     EDFB_CPAPaste::Reader m_read;

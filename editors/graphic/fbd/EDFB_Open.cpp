@@ -20,6 +20,7 @@
 #include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_CViewMonitor.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "debugger/debug/Wib_CDebug.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
@@ -73,6 +74,31 @@ std::string VariableTypeOf(EDFB_CDoc& doc, const EDFB_CView& view, const std::st
         return view.GetTypeName(parameter->m_RefDefType);
     if (const Ruk_SymbolMembers* global = list.GetGlobalVar(name)) return view.GetTypeName(global->m_RefDefType);
     return {};
+}
+
+// The comments the declarations give a base variable name: a parameter's
+// comment is internal; a local or global input or output variable's is its
+// I/O comment, any other's internal; a defined word's is internal.
+bool DeclaredCommentsOf(EDFB_CDoc& doc, const std::string& name, std::string& internal, std::string& io) {
+    Bosk_CListVar& list = doc.GetListVar();
+    internal.clear();
+    io.clear();
+    if (const Ruk_CQParameterOfFFB* parameter = list.GetParameter(name)) {
+        internal = parameter->m_SingleTextLine;
+        return true;
+    }
+    const Ruk_SymbolMembers* variable = list.GetLocalVar(name);
+    if (variable == nullptr) variable = list.GetGlobalVar(name);
+    if (variable != nullptr) {
+        const bool inOut = variable->m_RefDirection == 1 || variable->m_RefDirection == 2;
+        (inOut ? io : internal) = variable->m_SingleTextLine;
+        return true;
+    }
+    if (const Ruk_CTDefines* word = list.GetDefinedWord(name)) {
+        internal = word->m_SingleTextLine;
+        return true;
+    }
+    return false;
 }
 
 // The program's settings the diagram follows.
@@ -289,6 +315,14 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     TakeAppSettings(view->Context().Settings(), *app, *mainFrame);
     view->SetTypeNames(TypeNames(app->GetDataServer()));
     view->SetVariableTypeLookup([doc, view](const std::string& name) { return VariableTypeOf(*doc, *view, name); });
+    view->SetCommentLookup([doc](const std::string& name, std::string& internal, std::string& io) {
+        return DeclaredCommentsOf(*doc, name, internal, io);
+    });
+    view->SetDefinedWordLookup([doc](const std::string& name, std::string* definition) {
+        const Ruk_CTDefines* word = doc->GetListVar().GetDefinedWord(name);
+        if (word != nullptr && definition != nullptr) *definition = word->m_Define;
+        return word != nullptr;
+    });
     view->SetGridHook([profile](bool shown) { plat::profile::WriteString(profile, "FBD", "ShowGrid", shown ? "1" : "0"); });
     if ((plat::profile::GetInt(profile, "FBD", "ShowGrid", 1) != 0) != (view->GetGridStyle() != 0)) view->ToggleGrid();
     doc->SetContext(&view->Context());

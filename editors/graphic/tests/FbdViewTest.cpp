@@ -411,13 +411,15 @@ protected:
     // Main: a TON block between the variables Start and Lamp (five
     // elements with the two links), opened from the workbench, in place of
     // the sample's own Main.
-    void OpenMain() {
+    // `declarations`: more rows for the project before it opens.
+    void OpenMain(const std::string& declarations = "") {
         Sql("DELETE FROM POUs WHERE RefPOUs = 122; DELETE FROM Programs WHERE RefPOUs = 122;"
             "DELETE FROM Symbols WHERE RefResourcePOU = 122;"
             "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, "
             "RefLocalization, \"Order\") "
             "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
-            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);");
+            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);" +
+            declarations);
         const std::string main = Sample("Config1/Res1/Main.stf");
         zamtest::WriteText(main,
                            zamtest::ReadText(std::string(VEK_TEST_DATA_DIR) + "/Main.fbd.golden"));
@@ -991,6 +993,56 @@ TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
     EXPECT_EQ(contact->GetName(), "Stop");
     doc->OnEditUndo();
     EXPECT_EQ(contact->GetName(), "Run");
+}
+
+// The comments under the elements come from the declarations of what they
+// show: an input's is its I/O comment, a local's or a global's its internal
+// one, a member or array element takes its variable's, a defined word its
+// own; an undeclared name keeps what it had. A defined word's definition is
+// what the diagram knows it by.
+TEST_F(FbdViewInFrame, CommentsFollowTheDeclarationsOfTheShownVariables) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain(
+        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, SingleTextLine, \"Order\") VALUES "
+        "('Start', 1, 103, 2, 1, 3, 1, 'Push button', 1), ('Lamp', 1, 103, 2, 1, 3, 3, 'Lit after the delay', 2);"
+        "INSERT INTO Defines (Name, Define, SingleTextLine, \"Order\") VALUES ('LIMIT', '100', 'Top count', 1);"));
+    EDFB_CElt* start = EDFB_CDoc::FindElementByNumber(2, doc->GetElements());
+    EDFB_CElt* lamp = EDFB_CDoc::FindElementByNumber(3, doc->GetElements());
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(lamp, nullptr);
+    struct Case {
+        const char* name;
+        const char* internal;
+        const char* io;
+    };
+    // The global Count of the sample: "Current count", not an input.
+    const Case added[] = {{"Count[2]", "Current count", ""}, {"LIMIT", "Top count", ""}, {"Other", "kept", "kept io"}};
+    std::vector<EDFB_CElt*> variables;
+    int y = 20;
+    for (const Case& c : added) {
+        auto* variable = new EDFB_CEltVariable(0, c.name, 5, y, 8, 2);
+        variable->SetComment("kept");
+        variable->SetIOComment("kept io");
+        doc->GetElements().push_back(variable);
+        variables.push_back(variable);
+        y += 5;
+    }
+    view->Context().UpdateExtents();
+    view->grab();
+    EXPECT_EQ(start->GetIOComment(), "Push button");
+    EXPECT_EQ(start->GetComment(), "");
+    EXPECT_EQ(lamp->GetComment(), "Lit after the delay");
+    EXPECT_EQ(lamp->GetIOComment(), "");
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        EXPECT_EQ(variables[i]->GetComment(), added[i].internal) << added[i].name;
+        EXPECT_EQ(variables[i]->GetIOComment(), added[i].io) << added[i].name;
+    }
+    std::string definition;
+    EXPECT_TRUE(view->GetDefinedWord("LIMIT", &definition));
+    EXPECT_EQ(definition, "100");
+    EXPECT_FALSE(view->GetDefinedWord("Lamp", &definition));
+    EXPECT_EQ(view->Context().IsDefinedWord(*variables[1]), 1);
+    EXPECT_EQ(view->Context().IsDefinedWord(*lamp), 0);
 }
 
 namespace fbdview {
