@@ -777,6 +777,12 @@ void EDFB_CView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_pCurrent == &m_drag || m_pCurrent == &m_extend || m_pCurrent == &m_zoom ||
         (m_pPaste && m_pCurrent == m_pPaste))
         MakeCurrent(m_choise);
+    // A link just drawn from an IEC 61499 block's output back to its left
+    // runs under that block.
+    if (const EDFB_CEltList* list = m_ctx.GetElementList();
+        list && !list->empty() && list->back()->GetKind() == EDFB_KIND_LINK)
+        for (EDFB_CElt* e : *list)
+            if (e->GetKind() == EDFB_KIND_BLOCK1499 && e->GetPinHit()) e->AdjustNewLink(list->back());
     if (m_bSingleSelectOnRelease) {
         QPoint press;
         m_ctx.GetPressPoint(press);

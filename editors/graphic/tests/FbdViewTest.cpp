@@ -32,6 +32,7 @@
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
+#include "editors/graphic/fbd/EDFB_CLnk.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_CViewMonitor.h"
@@ -1043,6 +1044,42 @@ TEST_F(FbdViewInFrame, CommentsFollowTheDeclarationsOfTheShownVariables) {
     EXPECT_FALSE(view->GetDefinedWord("Lamp", &definition));
     EXPECT_EQ(view->Context().IsDefinedWord(*variables[1]), 1);
     EXPECT_EQ(view->Context().IsDefinedWord(*lamp), 0);
+}
+
+// A release in the diagram ends a link drawing: a link just drawn from an
+// IEC 61499 block's data output back to its left is routed under the block
+// whose pin it started from.
+TEST_F(FbdViewInFrame, ALinkDrawnBackFromAnIec61499OutputRunsUnderTheBlock) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    const auto row = [](const char* name, int32_t direction) {
+        EDFB_SParamRow r;
+        r.name = name;
+        r.direction = direction;
+        r.refDefType = 1;
+        return r;
+    };
+    const EDFB_ParamRows rows{row("E1", 5), row("D1", 1), row("O1", 3), row("EO", 6)};
+    // Two blocks, 30 by 45 units, at (60, 20) and (120, 20).
+    auto* from = new EDFB_CEltFB1499(10, "FB1", 60, 20, 30, 45, 1, 1, 1, 1, rows, EDFB_CEltFB::kInstance, "MAIN", 0, 1);
+    auto* other = new EDFB_CEltFB1499(11, "FB2", 120, 20, 30, 45, 1, 1, 1, 1, rows, EDFB_CEltFB::kInstance, "MAIN", 0, 1);
+    doc->GetElements().push_back(from);
+    doc->GetElements().push_back(other);
+    EDFB_CElt* out = nullptr;
+    for (EDFB_CElt* pin : from->OutputPins())
+        if (pin->GetKind() == EDFB_KIND_OUTPUT) out = pin;
+    ASSERT_NE(out, nullptr);
+    auto* link = new EDFB_CLnk;
+    link->Points() = {{out->x() + 3, out->y()}, {out->x() + 6, out->y()}, {40, out->y()}, {40, 30}};
+    doc->GetElements().push_back(link);
+    from->SetPinHit(1);
+    other->SetPinHit(0);
+    view->Context().UpdateExtents();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, {3 * 3 + 1, 28 * 5 + 2});
+    // Under the block: its y, its height and 3 more.
+    EXPECT_EQ(link->Points()[1].y(), 20 + 45 + 3);
+    EXPECT_EQ(link->Points()[2].y(), 20 + 45 + 3);
+    EXPECT_EQ(link->Points()[3], QPoint(40, 30));
+    EXPECT_EQ(from->GetPinHit(), 0);
 }
 
 namespace fbdview {
