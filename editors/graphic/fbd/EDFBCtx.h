@@ -8,6 +8,7 @@
 #include <QSize>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "editors/graphic/fbd/EDFB_CDraw.h"
@@ -229,9 +230,13 @@ public:
 
 private:
     EDFB_SRect ElementsRect(const EDFB_CEltList& list) const;
+    // The selected set follows the selection list.
+    void SelectionChanged();
 
     EDFB_CEltList* m_pElements = nullptr;
     EDFB_CEltList m_selection;
+    // The same elements, for asking whether one is selected.
+    std::unordered_set<const EDFB_CElt*> m_selected;
     EDFB_IView* m_pView = nullptr;
     EDFB_SSettings m_settings;
     int32_t m_nCommentMinimumWidth = 16;

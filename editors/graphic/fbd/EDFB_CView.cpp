@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <unordered_set>
 
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
@@ -132,10 +133,11 @@ void EDFB_CView::FollowDisplaySettings() {
 void EDFB_CView::OnUpdate() {
     FollowDisplaySettings();
     // Elements no longer in the diagram leave the selection.
-    if (const EDFB_CEltList* list = m_ctx.GetElementList()) {
+    if (const EDFB_CEltList* list = m_ctx.GetElementList(); list && m_ctx.HasSelection()) {
+        const std::unordered_set<const EDFB_CElt*> present(list->begin(), list->end());
         EDFB_CEltList keep;
         for (EDFB_CElt* e : m_ctx.GetSelection())
-            if (std::find(list->begin(), list->end(), e) != list->end()) keep.push_back(e);
+            if (present.count(e) != 0) keep.push_back(e);
         if (keep.size() != m_ctx.GetSelection().size()) {
             m_ctx.ClearSelection();
             m_ctx.SelectList(keep);
