@@ -72,9 +72,11 @@ int EDFB_CEltComment::Draw(EDFBCtx& ctx, int) {
 }
 
 void EDFB_CEltComment::Edit(EDFBCtx& ctx, int) {
+    // With the comment option the frame shows while the text is edited;
+    // opening the edit changes nothing yet.
     if (ctx.GetCommentOption()) {
         m_bJustEdited = 1;
-        ctx.SetModified();
+        ctx.InvalidateView();
     }
     if (ctx.GetView()) ctx.GetView()->EditComment(*this);
 }

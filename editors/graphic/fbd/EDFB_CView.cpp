@@ -949,7 +949,8 @@ void EDFB_CView::BeginInPlaceEdit(EDFB_CElt& element, bool comment) {
     QFont font = this->font();
     font.setPointSizeF(std::max(1.0, font.pointSizeF() * m_ctx.GetZoom() / 100.0));
     if (comment) {
-        if (auto* note = dynamic_cast<EDFB_CEltComment*>(&element)) note->SetJustEdited(1);
+        // The comment option shows the frame: the edit covers it too.
+        if (m_ctx.GetCommentOption()) place.adjust(0, 0, 1, 1);
         m_pCommentEdit->setFont(font);
         m_pCommentEdit->setPlainText(QString::fromStdString(element.GetName()));
         m_pCommentEdit->setGeometry(place);

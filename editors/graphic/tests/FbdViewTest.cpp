@@ -994,6 +994,22 @@ TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
     EXPECT_EQ(contact->GetName(), "Stop");
     doc->OnEditUndo();
     EXPECT_EQ(contact->GetName(), "Run");
+
+    // With the comment option the comment's frame shows while it is
+    // edited, and the edit covers it one pixel more to the right and below:
+    // (60, 30) to (90, 40) units are (180, 150) to (270, 200) pixels.
+    // Opening the edit records and marks nothing.
+    view->Context().SetCommentOption(1);
+    const std::size_t steps = doc->GetUndoRedo().UndoCount();
+    doc->SetModifiedFlag(false);
+    doubleClick({65 * 3 - 30, 33 * 5 - 10});
+    ASSERT_EQ(view->InPlaceElement(), note);
+    EXPECT_EQ(doc->GetUndoRedo().UndoCount(), steps);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(text->geometry(), QRect(QPoint(180 + 2 - 30, 150 + 2 - 10), QPoint(270 - 30, 200 - 10)));
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_EQ(note->GetName(), "old");
+    view->Context().SetCommentOption(0);
 }
 
 // The comments under the elements come from the declarations of what they
