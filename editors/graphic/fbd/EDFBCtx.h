@@ -56,6 +56,12 @@ public:
                                                        int /*oneFiveOne*/) {
         return nullptr;
     }
+    // A parameter of the edited POU by its name (without regard to case):
+    // its type and its direction (1 input, 3 output, 5 event input, 6
+    // event output); false when the POU has none of that name.
+    virtual bool LookupParameter(const std::string&, int32_t& /*type*/, int32_t& /*direction*/) const {
+        return false;
+    }
     // A type reference mapped through the document's type tables.
     virtual int32_t MapType(int32_t reference) const { return reference; }
     // The program's project database server, when it has one open.

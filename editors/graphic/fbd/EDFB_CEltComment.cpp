@@ -1,6 +1,7 @@
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
@@ -293,10 +294,11 @@ void EDFB_ChooseLabel(EDFB_CElt& element, EDFBCtx& ctx, int recordUndo) {
     EDFB_IView* view = ctx.GetView();
     if (view == nullptr) return;
     std::vector<std::string> names;
+    std::unordered_set<std::string> listed;
     if (ctx.GetElementList()) {
         for (const EDFB_CElt* e : *ctx.GetElementList()) {
             if (e->GetKind() != EDFB_KIND_JUMP && e->GetKind() != EDFB_KIND_LABEL) continue;
-            if (std::find(names.begin(), names.end(), e->GetName()) == names.end()) names.push_back(e->GetName());
+            if (listed.insert(e->GetName()).second) names.push_back(e->GetName());
         }
     }
     std::string label = element.GetName();

@@ -606,7 +606,24 @@ int EDFB_CPALink::CountSameEnds(EDFBCtx& ctx, const EDFB_CLnk& link) {
     return n;
 }
 
+int EDFB_CPALink::LookupParameter(EDFBCtx& ctx, const std::string& name, int32_t& type, int32_t& kind) {
+    int32_t parameterType = -1, direction = 0;
+    if (ctx.GetView() == nullptr || !ctx.GetView()->LookupParameter(name, parameterType, direction)) return 0;
+    type = parameterType;
+    switch (direction) {
+        case 1: kind = EDFB_KIND_INPUT; break;
+        case 5: kind = EDFB_KIND_EVENT_INPUT; break;
+        case 3: kind = EDFB_KIND_OUTPUT; break;
+        case 6: kind = EDFB_KIND_EVENT_OUTPUT; break;
+        default: break;
+    }
+    return 1;
+}
+
 int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candidateIsInput) {
+    // In a composite IEC 61499 block the interface variables connect by the
+    // direction of their parameter.
+    const bool strict = ctx.GetComposite1499() != 0;
     auto side = [&](EDFB_CElt* point, bool asOutput) {
         Side s;
         s.point = point;
@@ -636,7 +653,9 @@ int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candi
                 s.owner = PointOwnerOf(real, EDFB_IsOutputKind(s.kind));
                 LookupType(ctx, s.owner);
                 s.ownerKind = s.owner ? s.owner->GetKind() : s.kind;
-                if (s.ownerKind == EDFB_KIND_VARIABLE)
+                if (s.ownerKind == EDFB_KIND_VARIABLE && real->GetReference() == -1 && strict)
+                    LookupParameter(ctx, s.owner->GetName(), s.type, s.kind);
+                else if (s.ownerKind == EDFB_KIND_VARIABLE)
                     s.type = s.owner->GetReference() == 0 ? -1 : s.owner->GetReference();
                 else if (s.ownerKind == EDFB_KIND_CONTACT)
                     s.type = 1;
@@ -645,7 +664,9 @@ int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candi
                 break;
             }
             case EDFB_KIND_VARIABLE:
-                s.type = s.owner->GetReference() == 0 ? -1 : s.owner->GetReference();
+                s.type = s.owner->GetReference();
+                if (strict) LookupParameter(ctx, s.owner->GetName(), s.type, s.kind);
+                if (s.type == 0) s.type = -1;
                 break;
             case EDFB_KIND_CONTACT:
             case EDFB_KIND_JUMP:
@@ -663,7 +684,6 @@ int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candi
     Side b = side(candidate, !candidateIsInput);
     if (a.ownerKind == EDFB_KIND_CORNER && a.type == 0) a.type = b.type;
     if (b.ownerKind == EDFB_KIND_CORNER && b.type == 0) b.type = a.type;
-    const bool strict = ctx.GetComposite1499() != 0;
 
     bool ok = false;
     if (a.typeText || b.typeText) {

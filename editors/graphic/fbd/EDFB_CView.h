@@ -83,6 +83,9 @@ public:
     // The definition of a defined word of the POU.
     using DefinedWordLookup = std::function<bool(const std::string&, std::string*)>;
     void SetDefinedWordLookup(DefinedWordLookup lookup) { m_definedWord = std::move(lookup); }
+    // The parameters of the edited POU: type and direction by name.
+    using ParameterLookup = std::function<bool(const std::string&, int32_t& type, int32_t& direction)>;
+    void SetParameterLookup(ParameterLookup lookup) { m_parameter = std::move(lookup); }
 
     // ---- live values ----
     // Has repainted what drawing these elements covers (a block output's
@@ -253,6 +256,9 @@ public:
     bool IsReadOnly() const override { return m_bReadOnly; }
     int32_t TypeReferenceOfName(const std::string& name) const override;
     std::string GetVariableTypeText(const std::string& name) const override;
+    bool LookupParameter(const std::string& name, int32_t& type, int32_t& direction) const override {
+        return m_parameter && m_parameter(name, type, direction);
+    }
     bool GetDefinedWord(const std::string& name, std::string* definition) const override {
         return m_definedWord && m_definedWord(name, definition);
     }
@@ -368,6 +374,7 @@ private:
     std::function<std::string(const std::string&)> m_variableTypeLookup;
     CommentLookup m_commentLookup;
     DefinedWordLookup m_definedWord;
+    ParameterLookup m_parameter;
     EDFB_CPAPaste* m_pPaste = nullptr;
     EDFB_CPAPaste::Writer m_write;
     EDFB_CPAPaste::Reader m_read;

@@ -318,6 +318,13 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     view->SetCommentLookup([doc](const std::string& name, std::string& internal, std::string& io) {
         return DeclaredCommentsOf(*doc, name, internal, io);
     });
+    view->SetParameterLookup([doc](const std::string& name, int32_t& type, int32_t& direction) {
+        const Ruk_CQParameterOfFFB* parameter = doc->GetListVar().GetParameter(name);
+        if (parameter == nullptr) return false;
+        type = parameter->m_RefDefType;
+        direction = parameter->m_RefParDirection;
+        return true;
+    });
     view->SetDefinedWordLookup([doc](const std::string& name, std::string* definition) {
         const Ruk_CTDefines* word = doc->GetListVar().GetDefinedWord(name);
         if (word != nullptr && definition != nullptr) *definition = word->m_Define;

@@ -227,6 +227,50 @@ TEST_F(FbdView, LinksBetweenMismatchedTypesAreRefusedWithTheTypeInATip) {
     }
 }
 
+// Inside a composite IEC 61499 block a variable is one of the block's
+// interface parameters: an input parameter feeds only data inputs of the
+// inner blocks, an output parameter none, whatever its type.
+TEST_F(FbdView, InACompositeBlockInterfaceVariablesConnectByTheirDirection) {
+    struct Case {
+        const char* variable;
+        bool composite;
+        bool accepted;
+    } const cases[] = {
+        {"GO", false, true},       // BOOL into BOOL
+        {"GO", true, true},        // an input parameter of the block
+        {"DONE", true, false},     // an output parameter
+        {"DONE", false, true},     // outside a composite block a plain BOOL
+        {"COUNT", true, false},    // an INT input parameter into BOOL
+    };
+    view.SetParameterLookup([](const std::string& name, int32_t& type, int32_t& direction) {
+        const std::string upper = QString::fromStdString(name).toUpper().toStdString();
+        if (upper == "GO") type = kBool, direction = 1;
+        else if (upper == "DONE") type = kBool, direction = 3;
+        else if (upper == "COUNT") type = kInt, direction = 1;
+        else return false;
+        return true;
+    });
+    view.SetVariableTypes({{"GO", "BOOL"}, {"COUNT", "INT"}, {"DONE", "BOOL"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + (c.composite ? " in a composite block" : ""));
+        TearDown();
+        elements.clear();
+        view.SetElementList(&elements);
+        view.Context().SetComposite1499(c.composite ? 1 : 0);
+        PlaceAt(new EDFB_CEltVariable(0, c.variable, 0, 0, 25, 5), {10, 10});
+        PlaceAt(OneInOneOut("AND", kBool, kBool), {60, 8});
+        ASSERT_EQ(elements.size(), 2u);
+        Key(Qt::Key_F4);
+        Press({38, 12});
+        Move({57, 13});
+        EXPECT_EQ(view.LinkAction().CurrentCursorPicture(), c.accepted ? EDFB_CUR_LINK_OK : EDFB_CUR_LINK_REFUSED);
+        Release({57, 13});
+        EXPECT_EQ(elements.size(), c.accepted ? 3u : 2u);
+        Key(Qt::Key_Escape);
+    }
+    view.Context().SetComposite1499(0);
+}
+
 TEST_F(FbdView, PressOnAnElementDragsItAndAnOverlappingDropIsPutBack) {
     PlaceAt(new EDFB_CEltVariable(0, "A", 0, 0, 25, 5), {10, 10});
     PlaceAt(new EDFB_CEltVariable(0, "B", 0, 0, 25, 5), {10, 40});
