@@ -564,7 +564,7 @@ void EDFB_CView::RefreshComments() {
     }
 }
 
-void EDFB_CView::DrawDiagram(QPainter& painter, const QRect& area) {
+void EDFB_CView::DrawDiagram(QPainter& painter) {
     const EDFB_CEltList* list = m_ctx.GetElementList();
     if (list == nullptr) return;
     RefreshComments();
@@ -572,8 +572,11 @@ void EDFB_CView::DrawDiagram(QPainter& painter, const QRect& area) {
     m_ctx.SetScrollPosition(scroll);
     painter.save();
     painter.translate(-scroll);
-    const QRect clip = area.translated(scroll);
-    EDFB_CQPainter adapter(painter, {clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1});
+    // Elements are drawn over the whole window: some draw beyond their
+    // redraw rectangles (a contact's name), and the painter keeps to the
+    // area being repainted anyway.
+    EDFB_CQPainter adapter(painter, {scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
+                                     scroll.y() + viewport()->height()});
     m_ctx.PrepareDC(&adapter);
     for (EDFB_CElt* e : *list)
         if (e->GetKind() != EDFB_KIND_LINK) e->Draw(m_ctx, 0);
@@ -638,7 +641,7 @@ void EDFB_CView::ClearOutputMarks() {
                 if (auto* out = dynamic_cast<EDFB_CEltConnect*>(pin)) out->SetOutputDrawn(0);
 }
 
-void EDFB_CView::paintEvent(QPaintEvent* event) {
+void EDFB_CView::paintEvent(QPaintEvent*) {
     FollowDisplaySettings();
     QPainter painter(viewport());
     const int cw = m_ctx.Kx() * m_ctx.GetCellSize().width();
@@ -646,7 +649,7 @@ void EDFB_CView::paintEvent(QPaintEvent* event) {
     const QPoint scroll = GetScrollPosition();
     m_bkg.Paint(painter, viewport()->rect(), cw, ch, cw > 0 ? -(scroll.x() % cw) : 0,
                 ch > 0 ? -(scroll.y() % ch) : 0);
-    DrawDiagram(painter, event->rect());
+    DrawDiagram(painter);
     if (m_overlay.size() == viewport()->size()) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter.drawImage(0, 0, m_overlay);

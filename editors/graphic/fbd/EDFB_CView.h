@@ -334,8 +334,7 @@ private:
     // The comments of the variables, contacts, coils and blocks the window
     // shows follow their declarations.
     void RefreshComments();
-    // The part of the window that `area` (window pixels) covers.
-    void DrawDiagram(QPainter& painter, const QRect& area);
+    void DrawDiagram(QPainter& painter);
     // The window pixels that drawing runs over, as `draw` runs it.
     QRegion AreaOf(const std::function<void()>& draw);
 
