@@ -1022,6 +1022,8 @@ TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
     // that is (120, 85) to (240, 100) pixels less the scroll.
     auto* contact = new EDFB_CEltContact(1, 0, 60, 18, 6, 8, "Run");
     doc->GetElements().push_back(contact);
+    // A variable far to the right and below lets any window scroll.
+    doc->GetElements().push_back(new EDFB_CEltVariable(0, "Far", 600, 400, 25, 5));
     view->Context().UpdateExtents();
     view->ScrollTo({30, 10});
     ASSERT_EQ(view->GetScrollPosition(), QPoint(30, 10));
