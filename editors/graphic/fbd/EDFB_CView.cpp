@@ -466,8 +466,8 @@ int32_t EDFB_CView::TypeReferenceOfName(const std::string& name) const {
 }
 
 std::string EDFB_CView::GetVariableTypeText(const std::string& name) const {
+    if (m_variableTypeLookup) return m_variableTypeLookup(name);
     const std::string base = name.substr(0, name.find_first_of(".["));
-    if (m_variableTypeLookup) return m_variableTypeLookup(base);
     const auto it = m_variableTypes.find(Upper(base));
     return it == m_variableTypes.end() ? std::string() : it->second;
 }

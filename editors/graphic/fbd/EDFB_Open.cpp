@@ -24,11 +24,13 @@
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "debugger/debug/Wib_CDebug.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/Zoph/Zoph.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "toolchain/controller/Tov_Exports.h"
 
@@ -65,15 +67,36 @@ std::map<int32_t, std::string> TypeNames(Ruk_CDataServer& server) {
     return names;
 }
 
-// The type of a declared variable: a local, a parameter of the POU, a
-// global of its resource.
+// The type of a declared variable (a local, a parameter of the POU, a
+// global of its resource) by the name before any member or index; with a
+// member after the first ".", the type of the structure's field of that
+// name when there is one.
 std::string VariableTypeOf(EDFB_CDoc& doc, const EDFB_CView& view, const std::string& name) {
     Bosk_CListVar& list = doc.GetListVar();
-    if (const Ruk_SymbolMembers* local = list.GetLocalVar(name)) return view.GetTypeName(local->m_RefDefType);
-    if (const Ruk_CQParameterOfFFB* parameter = list.GetParameter(name))
-        return view.GetTypeName(parameter->m_RefDefType);
-    if (const Ruk_SymbolMembers* global = list.GetGlobalVar(name)) return view.GetTypeName(global->m_RefDefType);
-    return {};
+    const std::string base = name.substr(0, name.find_first_of(".["));
+    int32_t type = 0, library = 0;
+    if (const Ruk_SymbolMembers* local = list.GetLocalVar(base)) {
+        type = local->m_RefDefType, library = local->m_RefLibrary;
+    } else if (const Ruk_CQParameterOfFFB* parameter = list.GetParameter(base)) {
+        type = parameter->m_RefDefType, library = parameter->m_RefLibrary;
+    } else if (const Ruk_SymbolMembers* global = list.GetGlobalVar(base)) {
+        type = global->m_RefDefType, library = global->m_RefLibrary;
+    } else {
+        return {};
+    }
+    const size_t dot = name.find('.');
+    Vek_CApp* app = Vek_CApp::Get();
+    if (dot != std::string::npos && app) {
+        const std::string field = plat::text::ToUpperAscii(name.substr(dot + 1));
+        Ruk_CObList rows;
+        if (library == 0)
+            app->GetDataServer().DsGetFieldsOfStructure(rows, type);
+        else
+            app->GetDataServer().DsGetFieldsOfStructureForLib(rows, library, type);
+        for (const auto* row : rows.OfType<Ruk_CTFields>())
+            if (plat::text::ToUpperAscii(row->m_Name) == field) return view.GetTypeName(row->m_RefDefType1);
+    }
+    return view.GetTypeName(type);
 }
 
 // The comments the declarations give a base variable name: a parameter's

@@ -1062,13 +1062,20 @@ TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
 // show: an input's is its I/O comment, a local's or a global's its internal
 // one, a member or array element takes its variable's, a defined word its
 // own; an undeclared name keeps what it had. A defined word's definition is
-// what the diagram knows it by.
-TEST_F(FbdViewInFrame, CommentsFollowTheDeclarationsOfTheShownVariables) {
+// what the diagram knows it by, and a structure member has its field's type.
+TEST_F(FbdViewInFrame, DeclarationsGiveTheShownVariablesTheirCommentsTypesAndDefinitions) {
     ASSERT_NO_FATAL_FAILURE(OpenMain(
         "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
         "RefDirection, SingleTextLine, \"Order\") VALUES "
-        "('Start', 1, 103, 2, 1, 3, 1, 'Push button', 1), ('Lamp', 1, 103, 2, 1, 3, 3, 'Lit after the delay', 2);"
-        "INSERT INTO Defines (Name, Define, SingleTextLine, \"Order\") VALUES ('LIMIT', '100', 'Top count', 1);"));
+        "('Start', 1, 103, 2, 1, 3, 1, 'Push button', 1), ('Lamp', 1, 103, 2, 1, 3, 3, 'Lit after the delay', 2),"
+        "('Pos', 1, 103, 2, 200, 3, 3, '', 3);"
+        "INSERT INTO Defines (Name, Define, SingleTextLine, \"Order\") VALUES ('LIMIT', '100', 'Top count', 1);"
+        "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType) VALUES (200, 'Point', 5);"
+        "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\") VALUES (200, 'X', 3, 1), (200, 'Ok', 1, 2);"));
+    // Types: the variable's, or with a member its field's (any case).
+    const std::pair<const char*, const char*> types[] = {
+        {"Pos", "Point"}, {"pos.x", "DINT"}, {"Pos.OK", "BOOL"}, {"Pos.Nope", "Point"}, {"LIMIT", ""}};
+    for (const auto& [name, type] : types) EXPECT_EQ(view->GetVariableTypeText(name), type) << name;
     EDFB_CElt* start = EDFB_CDoc::FindElementByNumber(2, doc->GetElements());
     EDFB_CElt* lamp = EDFB_CDoc::FindElementByNumber(3, doc->GetElements());
     ASSERT_NE(start, nullptr);
@@ -1106,6 +1113,9 @@ TEST_F(FbdViewInFrame, CommentsFollowTheDeclarationsOfTheShownVariables) {
     EXPECT_FALSE(view->GetDefinedWord("Lamp", &definition));
     EXPECT_EQ(view->Context().IsDefinedWord(*variables[1]), 1);
     EXPECT_EQ(view->Context().IsDefinedWord(*lamp), 0);
+    // The tip of a defined word starts with its definition.
+    const std::string tip = variables[1]->GetToolTip(view->Context(), 6, 26);
+    EXPECT_EQ(tip.substr(0, 3), "100") << tip;
 }
 
 // A release in the diagram ends a link drawing: a link just drawn from an
