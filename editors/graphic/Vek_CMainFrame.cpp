@@ -944,6 +944,10 @@ void Vek_CMainFrame::UpdateCommandStates() {
     // The LD bar's elements follow the active LD view's rules.
     for (int id : kLadderBar.buttons)
         if (id != 0 && HasCommandAction(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
+    // The FBD bar's (and menu's) elements the active FBD view's.
+    if (Vek_IDiagramView* diagram = GetActiveDiagramView(); diagram && diagram->GetDiagramKind() == Vek_IDiagramView::kFbd)
+        for (int id : kFBDBar.buttons)
+            if (id != 0 && HasCommandAction(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
     UpdateFrameCommands();
     if (m_pOutputBar && HasCommandAction(kCmdShowOutput))
         GetCommandAction(kCmdShowOutput)->setChecked(m_pOutputBar->isVisible());

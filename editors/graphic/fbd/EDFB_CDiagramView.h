@@ -46,6 +46,7 @@ public:
         m_programState = std::move(state);
     }
     int CommandState(int id) const override { return m_programState ? m_programState(id) : -1; }
+    bool IsCommandEnabled(int id) override { return EDFB_CView::IsCommandAllowed(id); }
 
     // ---- the debugger's answers ----
     void SetDocument(EDFB_CDoc* doc) { m_pDoc = doc; }

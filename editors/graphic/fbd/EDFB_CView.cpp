@@ -244,6 +244,38 @@ bool EDFB_CView::OnCommand(int id) {
     }
 }
 
+bool EDFB_CView::IsCommandAllowed(int id) const {
+    const bool editable = !m_bReadOnly;
+    const EDFB_CEltList& selection = m_ctx.GetSelection();
+    QWidget* editor = InPlaceEditor();
+    const auto editorHasSelection = [editor] {
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) return line->hasSelectedText();
+        if (auto* text = qobject_cast<QPlainTextEdit*>(editor)) return text->textCursor().hasSelection();
+        return false;
+    };
+    switch (id) {
+        case 765: case 760: case 761: case 769: case 853: case 826: case 57642: case kCmdSave:
+            return editable;
+        // Blocks, ladder elements, jumps, labels and returns of a plain POU.
+        case 767: case 817: case 822: case 823: case 824: case 825: case 785: case 854: case 855:
+            return editable && !m_bIec61499;
+        case 895:
+            return editable && m_bIec61499;
+        case 841:
+            return !m_bIec61499;
+        case 764:
+            return editable && selection.size() == 1;
+        case 889:
+            return editable && selection.size() == 1 && selection.front()->GetKind() == EDFB_KIND_CONTACT;
+        case 57634: case 57635: case 771:
+            return editable && (editor ? editorHasSelection() : !selection.empty());
+        case 57637:
+            return editor != nullptr || (editable && EDFB_CPAPaste::CanPaste());
+        default:
+            return true;
+    }
+}
+
 void EDFB_CView::Copy() {
     if (!m_ctx.HasSelection() || m_pPaste == nullptr || !m_write) return;
     EDFB_CEltList copies;

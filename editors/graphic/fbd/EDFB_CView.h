@@ -87,6 +87,12 @@ public:
     using ParameterLookup = std::function<bool(const std::string&, int32_t& type, int32_t& direction)>;
     void SetParameterLookup(ParameterLookup lookup) { m_parameter = std::move(lookup); }
 
+    // Whether a command of the menus and tool bars may be given now: the
+    // editing commands while the POU may be edited, the elements an IEC
+    // 61499 POU has or has not, the clipboard commands by the selection
+    // (or the in-place edit's).
+    bool IsCommandAllowed(int id) const;
+
     // ---- live values ----
     // Has repainted what drawing these elements covers (a block output's
     // value box included), and no more: the window shows a new value of

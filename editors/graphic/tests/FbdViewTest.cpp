@@ -816,6 +816,37 @@ TEST_F(FbdViewInFrame, AreaTitlesStandAboveTheDiagramWhoseSeparatorsTheyDrive) {
     EXPECT_EQ(shot.pixel(89, 150), qRgb(255, 255, 255));
 }
 
+// The main frame enables the diagram's commands by the document's rules: the
+// editing ones while the POU may be edited, the elements of a plain POU or of
+// an IEC 61499 POU, the clipboard and identifier commands by the selection.
+TEST_F(FbdViewInFrame, TheDiagramsCommandsAreEnabledByTheDocumentsRules) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    ASSERT_EQ(Frame()->GetActiveDiagramView(), dynamic_cast<Vek_IDiagramView*>(view));
+    QApplication::clipboard()->setText("not a diagram");
+    const int ids[] = {769, 767, 895, 817, 823, 854, 841, 771, 57634, 57637, 764, 889};
+    const auto states = [&] {
+        std::vector<bool> on;
+        for (int id : ids) on.push_back(Frame()->IsCommandEnabled(id));
+        return on;
+    };
+    using On = std::vector<bool>;
+    //                 769    767    895    817    823    854    841    771    copy   paste  764    889
+    EXPECT_EQ(states(), (On{true, true, false, true, true, true, true, false, false, false, false, false}));
+    // Start selected, FBD text on the clipboard.
+    view->Context().SelectList({doc->GetElements()[1]});
+    QApplication::clipboard()->setText("FBD_COPY\nFBD_COPY_END\n");
+    EXPECT_EQ(states(), (On{true, true, false, true, true, true, true, true, true, true, true, false}));
+    // An IEC 61499 POU: its own block, no other block, ladder element,
+    // jump nor execution order.
+    view->SetIec61499(true);
+    EXPECT_EQ(states(), (On{true, false, true, false, false, false, false, true, true, true, true, false}));
+    view->SetIec61499(false);
+    // Read-only: only the execution order is left.
+    view->SetReadOnly(true);
+    EXPECT_EQ(states(), (On{false, false, false, false, false, false, true, false, false, false, false, false}));
+    view->SetReadOnly(false);
+}
+
 TEST_F(FbdViewInFrame, MainFrameReachesTheViewAsAnFbdDiagramWithItsCommands) {
     ASSERT_NO_FATAL_FAILURE(OpenMain());
     Vek_IDiagramView* diagram = Frame()->GetActiveDiagramView();
