@@ -375,6 +375,8 @@ bool Vek_CMainFrame::Create() {
                 view->OnActivateView();
             else if (auto* ladder = dynamic_cast<Vek_ILadderView*>(frame->GetView()))
                 ladder->OnActivateView();
+            else if (auto* diagram = dynamic_cast<Vek_IDiagramView*>(frame->GetView()))
+                diagram->OnActivateDiagram();
         UpdateTitle();
         UpdateCommandStates();
     });

@@ -10,11 +10,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -38,6 +40,7 @@
 #include "editors/graphic/fbd/EDFB_CViewMonitor.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
@@ -814,6 +817,29 @@ TEST_F(FbdViewInFrame, AreaTitlesStandAboveTheDiagramWhoseSeparatorsTheyDrive) {
     view->ScrollTo({0, 0});
     shot = view->viewport()->grab().toImage();
     EXPECT_EQ(shot.pixel(89, 150), qRgb(255, 255, 255));
+}
+
+// Activating an FBD window after a text POU's shows the FBD bar in place of
+// the text bar and this view's zoom in the option bar.
+TEST_F(FbdViewInFrame, AnActivatedFbdWindowShowsItsBarAndZoom) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    Frame()->m_bLanguageBarsShown = 1;
+    view->SetZoom(150);
+    Vek_CBaseDocument* counter = app_->OpenDocumentFile(Sample("Config1/Res1/Counter.stf"));
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NE(Frame()->GetActiveDocument(), doc);
+    Frame()->GetOptionBar()->ShowZoom(100);
+    Frame()->GetOptionBar()->GetZoomBox()->setEnabled(false);
+    Frame()->GetMdiArea()->setActiveSubWindow(doc->GetFrame());
+    ASSERT_EQ(Frame()->GetActiveDocument(), doc);
+    EXPECT_FALSE(Frame()->GetLanguageBar(VEK_LANG_FBD)->isHidden());
+    for (int32_t language : {VEK_LANG_ST, VEK_LANG_IL, VEK_LANG_LD})
+        EXPECT_TRUE(Frame()->GetLanguageBar(language)->isHidden()) << language;
+    EXPECT_TRUE(Frame()->GetOptionBar()->GetZoomBox()->isEnabled());
+    EXPECT_TRUE(Frame()->GetOptionBar()->GetZoomBox()->currentText().startsWith("150"))
+        << Frame()->GetOptionBar()->GetZoomBox()->currentText().toStdString();
 }
 
 // The main frame enables the diagram's commands by the document's rules: the
