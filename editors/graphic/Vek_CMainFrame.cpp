@@ -874,6 +874,14 @@ void Vek_CMainFrame::SetPaneText(int pane, const QString& text) {
     if (m_pStatusBar) m_pStatusBar->SetPaneText(pane, text);
 }
 
+void Vek_CMainFrame::ShowViewBars(int32_t language, int zoom) {
+    for (int32_t other : {VEK_LANG_ST, VEK_LANG_IL, VEK_LANG_LD, VEK_LANG_FBD})
+        if (CToolBarEx* bar = GetLanguageBar(other)) bar->setVisible(other == language && m_bLanguageBarsShown != 0);
+    if (!m_pOptionBar) return;
+    if (QComboBox* box = m_pOptionBar->GetZoomBox()) box->setEnabled(true);
+    m_pOptionBar->ShowZoom(zoom);
+}
+
 CToolBarEx* Vek_CMainFrame::GetLanguageBar(int32_t language) const {
     switch (language) {
         case VEK_LANG_ST: return m_pSTBar;

@@ -12,7 +12,6 @@
 #include "editors/graphic/Vek_CDocLD.h"
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_CMainFrame.h"
-#include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/fbd/EDFB_CChildFrame.h"
 #include "editors/graphic/fbd/EDFB_CDiagramView.h"
 #include "platform/Qesh/Qesh.h"
@@ -346,13 +345,7 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     // view's zoom in the option bar, the POU's build messages.
     view->SetActivateHook([doc, view, frame = QPointer<Vek_CMainFrame>(mainFrame)] {
         if (!frame) return;
-        for (int32_t language : {VEK_LANG_ST, VEK_LANG_IL, VEK_LANG_LD, VEK_LANG_FBD})
-            if (CToolBarEx* bar = frame->GetLanguageBar(language))
-                bar->setVisible(language == VEK_LANG_FBD && frame->m_bLanguageBarsShown != 0);
-        if (Vek_COptionBar* options = frame->GetOptionBar()) {
-            if (options->GetZoomBox()) options->GetZoomBox()->setEnabled(true);
-            options->ShowZoom(view->GetZoom());
-        }
+        frame->ShowViewBars(VEK_LANG_FBD, view->GetZoom());
         if (frame->GetOutputBar() && frame->GetOutputBar()->isVisible())
             if (Vek_CApp* program = Vek_CApp::Get())
                 program->ShowBuildMessagesOf(doc, doc->GetSourcePath(), VEK_LANG_FBD);
