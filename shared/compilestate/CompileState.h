@@ -89,7 +89,10 @@ public:
     using IcpMap = std::map<std::string, std::vector<INC_CIcpItem>>;
 
     INC_CCompileState() = default;
-    virtual ~INC_CCompileState() = default;
+    // Gives a uses map lent by a state write batch back unchanged.
+    virtual ~INC_CCompileState();
+    INC_CCompileState(const INC_CCompileState&) = default;
+    INC_CCompileState& operator=(const INC_CCompileState&) = default;
 
     void SetProjectPath(const std::string& projectFolder) { m_projectFolder = projectFolder; }
     const std::string& ProjectPath() const { return m_projectFolder; }
@@ -140,8 +143,13 @@ public:
     void AddIcpKey(const std::string& key);
     void AddIcpItem(const std::string& kind, const std::string& usedName);
     // Writes the map to the path of the last read (through a temporary file
-    // that replaces it), then empties the map. 1 on success.
+    // that replaces it), then empties the map. 1 on success. While a state
+    // write batch lives, the map itself goes to the batch, and its text is
+    // made once, when the batch ends or a read of the text asks for it.
     int WriteIcpFile();
+    // The text of the uses file as the last read found it, before this
+    // state's changes.
+    std::string IcpTextAsRead() const;
     std::string GetPouNumber(const std::string& name) const;
     // 1 when the uses of the resource folder form a cycle; the names left in
     // it are appended to `names`, separated by ",".
@@ -184,6 +192,14 @@ private:
     // copy, and a changed one only its changed keys checked.
     INC_Text m_takenText;
     std::set<std::string> m_changedKeys;
+    // Set when m_map is lent by the state write batch that keeps the uses
+    // file: the items each changed key had before (none: the key was not
+    // there), so that the map can go back as it was lent.
+    bool m_lent = false;
+    std::map<std::string, std::optional<std::vector<INC_CIcpItem>>> m_lentBefore;
+    // Gives a lent map back to its batch: as it was lent, or with this
+    // state's changes; false when the batch no longer waits for it.
+    bool GiveBackLent(bool changed, std::function<void()> onLateFailure);
     const INC_CPouNumbers* m_pouNumbers = nullptr;
 };
 

@@ -258,9 +258,10 @@ std::vector<std::string> Tov_CBuild::_CollectPouInstances(const DDI_CPouEntry& e
         _CollectUsedNames(symbol, used, nullptr);
         for (const std::string& name : used) add(name);
     }
-    // The instances among the POU's own variables.
-    m_pGlobalTable->ForEach([&](cls_gclb0smb* s) {
-        if (s->GetObject() != gclb::OBJ_O || s->GetStorage() != gclb::STO_L) return;
+    // The instances among the POU's own variables, found among the symbols
+    // its scope added rather than in the whole table.
+    m_pGlobalTable->ForEachLocal([&](cls_gclb0smb* s) {
+        if (s->GetObject() != gclb::OBJ_O) return;
         const cls_gclb0smb* type = s->GetBlockType() ? s->GetBlockType() : s->GetTypeSymbol();
         if (type) add(type->GetName());
     });
