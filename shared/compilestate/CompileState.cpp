@@ -462,9 +462,22 @@ int INC_CCompileState::ClearPouState(const std::string& conf, const std::string&
 
 int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string& res,
                                       const std::string& pou, int32_t pouNumber) {
+    UsesPass pass;
+    return MarkPouChanged(conf, res, pou, pouNumber, pass);
+}
+
+int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string& res,
+                                      const std::string& pou, int32_t pouNumber, UsesPass& pass) {
     int ok = ClearPouState(conf, res, pou);
-    std::string names;
-    if (!FindCycle(ResourceFolder(conf, res), names)) ok &= InvalidateUsers(pouNumber, conf, res);
+    if (!pass.read) {
+        pass.read = true;
+        std::string names;
+        const std::string folder = ResourceFolder(conf, res);
+        pass.cycle = FindCycle(folder, names) != 0;
+        if (!pass.cycle) pass.loaded = LoadIcp(IcpPathOf(folder), pass.map);
+    }
+    // No uses file: nobody to invalidate.
+    if (!pass.cycle && pass.loaded) ok &= InvalidateUsersIn(pass.map, pouNumber, conf, res);
     ok &= ClearResourceSummary(conf, res);
     return ok;
 }
@@ -973,6 +986,11 @@ int INC_CCompileState::InvalidateUsers(int32_t pouNumber, const std::string& con
                                        const std::string& res) {
     IcpMap map;
     if (!LoadIcp(IcpPathOf(ResourceFolder(conf, res)), map)) return 1;
+    return InvalidateUsersIn(map, pouNumber, conf, res);
+}
+
+int INC_CCompileState::InvalidateUsersIn(const IcpMap& map, int32_t pouNumber,
+                                         const std::string& conf, const std::string& res) {
     int ok = 1;
     std::deque<int32_t> work{pouNumber};
     // Each POU is cleared once, which also ends the walk should the uses

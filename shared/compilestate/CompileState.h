@@ -110,6 +110,18 @@ public:
     int ClearPouState(const std::string& conf, const std::string& res, const std::string& pou);
     int MarkPouChanged(const std::string& conf, const std::string& res, const std::string& pou,
                        int32_t pouNumber);
+    // The uses of one resource as a pass over its POUs reads them once for
+    // every POU it marks changed (whether they form a cycle, and the map its
+    // users are found in); valid while the pass writes no uses file, as the
+    // up-to-date test does not.
+    struct UsesPass {
+        bool read = false;
+        bool cycle = false;
+        bool loaded = false;
+        IcpMap map;
+    };
+    int MarkPouChanged(const std::string& conf, const std::string& res, const std::string& pou,
+                       int32_t pouNumber, UsesPass& pass);
 
     // ---- resource states ----
     int ClearResourceSummary(const std::string& conf, const std::string& res);
@@ -155,6 +167,9 @@ public:
     // it are appended to `names`, separated by ",".
     int FindCycle(const std::string& folderPath, std::string& names);
     int InvalidateUsers(int32_t pouNumber, const std::string& conf, const std::string& res);
+    // InvalidateUsers over the uses map given.
+    int InvalidateUsersIn(const IcpMap& map, int32_t pouNumber, const std::string& conf,
+                          const std::string& res);
     int IsPouInIcp(const std::string& folderPath, const std::string& pouName);
     // Compares the POUs the resource folder's uses file records as used
     // with the POU number table: 0 when each one that the table knows still

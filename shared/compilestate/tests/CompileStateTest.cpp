@@ -536,6 +536,40 @@ TEST_F(CompileStateTest, ChangeInvalidatesUsersTransitively) {
     EXPECT_TRUE(messages.Entries().empty());
 }
 
+// One pass of the up-to-date test reads the uses once for all the POUs it
+// marks changed, and invalidates each one's users as a mark of its own does.
+TEST_F(CompileStateTest, OnePassMarksEachChangedPousUsers) {
+    const struct {
+        const char* uses;
+        std::vector<const char*> compiled;
+        std::vector<const char*> cleared, kept;  // after B and D are marked
+    } cases[] = {
+        // A uses B, C uses D, E nobody.
+        {"A(1):FB,B(2);\nB(2):FB,TON(9);\nC(3):FB,D(4);\nD(4):FB,TON(9);\nE(5):FB,TON(9);\n",
+         {"A", "B", "C", "D", "E"},
+         {"A", "B", "C", "D"},
+         {"E"}},
+        // A and B use each other, C uses D: the cycle stops every invalidation.
+        {"A(1):FB,B(2);\nB(2):FB,A(1);\nC(3):FB,D(4);\nD(4):FB,TON(9);\n",
+         {"A", "B", "C", "D"},
+         {"B", "D"},
+         {"A", "C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uses);
+        Uses(c.uses, {});
+        for (const char* pou : c.compiled) {
+            state.SetPouCompiled("CONF1", "RES1", pou, 1);
+            state.SetPouCompiled("CONF1", "RES1", pou, 0);
+        }
+        INC_CCompileState::UsesPass pass;
+        ASSERT_EQ(state.MarkPouChanged("CONF1", "RES1", "B", 2, pass), 1);
+        ASSERT_EQ(state.MarkPouChanged("CONF1", "RES1", "D", 4, pass), 1);
+        for (const char* pou : c.cleared) EXPECT_FALSE(Compiled(pou)) << pou;
+        for (const char* pou : c.kept) EXPECT_TRUE(Compiled(pou)) << pou;
+    }
+}
+
 TEST_F(CompileStateTest, CycleStopsInvalidation) {
     Uses("A(1):FB,B(2);\nB(2):FB,A(1);\nC(3):FB,B(2);\nD(4):FB,TON(9);\n", {"A", "B", "C"});
     std::string names;
