@@ -197,9 +197,6 @@ bool Lyrsf_CMainFrame::Create() {
     for (int id : {909, 910}) transitions->addAction(GetCommandAction(id));
     for (int id : {828, 830, 893, 909, 910, 957, 958}) GetCommandAction(id)->setCheckable(true);
     menu("&Help", {898, 57664});
-    // No print module is installed: Print is disabled and says so.
-    GetCommandAction(57607)->setStatusTip(QString::fromStdString(Lyrsf_Str(LYRSF_IDS_NOT_INSTALLED)));
-    GetCommandAction(57607)->setToolTip(QString::fromStdString(Lyrsf_Str(LYRSF_IDS_NOT_INSTALLED)));
 
     m_pOptionBar = new Lyrsf_COptionBar(this);
     if (!m_pOptionBar->Create(this)) return false;
@@ -790,7 +787,7 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     case 833:
     case 816:
     case 781: return d != nullptr;
-    case 57607: return false;
+    case 57607: return d != nullptr;
     case 57643: return d && !d->IsReadOnlyNow() && d->GetUndoRedo()->GetUndoCount() > 0;
     case 57644: return d && !d->IsReadOnlyNow() && d->GetUndoRedo()->GetRedoCount() > 0;
     case 782: return d && !d->IsReadOnlyNow() && d->GetContext().HasSelection();
@@ -971,6 +968,10 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         break;
     case 781:
         if (d) d->EditDescription();
+        break;
+    case 57607:
+        // Print: the print hook, then the print module for this POU.
+        if (d) d->PrintPOU(this, [] { return QeshIsFennrickMode() != 0; });
         break;
     case 996: OnLayout(); break;
     case 838: m_pOptionBar->ZoomIn(); break;

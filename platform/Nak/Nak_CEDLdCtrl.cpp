@@ -11,6 +11,8 @@
 #include <cctype>
 #include <set>
 
+#include "platform/profile/Profile.h"
+
 namespace {
 
 std::string NakUpper(std::string text) {
@@ -170,6 +172,7 @@ void CEDLdCtrl::SetFontSize(int32_t size) {
     if (size > 0) m_font.setPixelSize(size);
 }
 void CEDLdCtrl::SetColorDraw(const Colortype* colors) {
+    ReadCommentSettings();
     if (!colors) return;
     // Slot 0 is the caller's to leave empty.
     std::copy(std::begin(colors->colors) + 1, std::end(colors->colors), m_colors.colors + 1);
@@ -199,8 +202,10 @@ void CEDLdCtrl::AfterEdit() {
 
 int32_t CEDLdCtrl::InsertKind(int32_t kind, int32_t series, int32_t after) {
     if (m_bReadOnly) return 0;
-    const NakPoint at = m_prog.Insert({m_sel.left, m_sel.top}, kind, series != 0, after != 0);
+    NakPoint at = m_prog.Insert({m_sel.left, m_sel.top}, kind, series != 0, after != 0);
     if (at.x < 0) return 0;
+    // A block's first column holds its input pins: the block is its body.
+    if (kind == nak_kind::kBlock) ++at.x;
     SetCursorPosition(at);
     AfterEdit();
     return 1;
@@ -307,9 +312,52 @@ void CEDLdCtrl::Paste(int32_t mode, int32_t) {
     AfterEdit();
 }
 
-void CEDLdCtrl::AnalyseSelectedElementForComment(NakRect, int32_t, const char*, int& enabled, int& checked) {
+void CEDLdCtrl::AnalyseSelectedElementForComment(NakRect rect, int32_t query, const char* what, int& enabled,
+                                                  int& checked) {
     enabled = 0;
     checked = 0;
+    const std::string mode = what ? what : "";
+    const NakPoint cell{rect.left, rect.top};
+    int32_t kind = 0;
+    const NakElement* e = m_prog.ElementAt(cell, &kind);
+    if (!e || e->type != NakElement::Type::Io || e->name.empty() || m_bReadOnly) return;
+    enabled = 1;
+    checked = e->commentMode == mode ? 1 : 0;
+    if (query == 0 && m_prog.SetCommentMode(cell, mode)) AfterEdit();
+}
+
+void CEDLdCtrl::SetSettingsFile(const std::string& path) {
+    m_strSettingsFile = path;
+    ReadCommentSettings();
+}
+
+void CEDLdCtrl::SetCommentSource(CommentSource source) {
+    m_commentSource = std::move(source);
+    viewport()->update();
+}
+
+void CEDLdCtrl::ReadCommentSettings() {
+    if (m_strSettingsFile.empty()) return;
+    m_bShowIOComments = plat::profile::GetInt(m_strSettingsFile, "Settings", "ShowIOVariableCommentsLD", 0) != 0;
+    m_bShowInternalComments =
+        plat::profile::GetInt(m_strSettingsFile, "Settings", "ShowInternalVariableCommentsLD", 0) != 0;
+    viewport()->update();
+}
+
+std::string CEDLdCtrl::ShownComment(const NakElement& e) const {
+    std::string comment;
+    bool io = false;
+    if (e.type != NakElement::Type::Io || e.name.empty() || e.commentMode == "H" || !m_commentSource ||
+        !m_commentSource(e.name, comment, io))
+        return {};
+    if (e.commentMode == "S" || (io ? m_bShowIOComments : m_bShowInternalComments)) return comment;
+    return {};
+}
+
+std::string CEDLdCtrl::ShownCommentAt(NakPoint cell) const {
+    int32_t kind = 0;
+    const NakElement* e = m_prog.ElementAt(cell, &kind);
+    return e ? ShownComment(*e) : std::string();
 }
 
 // ---------------------------------------------------------------- search
@@ -625,6 +673,17 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
             painter.setPen(text);
             painter.drawText(QRect(px + 1, py + 1, W - 2, my - h - py - 1), Qt::AlignHCenter | Qt::AlignBottom,
                              label(e.name, e.alias));
+            if (const std::string comment = ShownComment(e); !comment.empty()) {
+                QFont small = m_font;
+                small.setPixelSize(std::max(6, QFontInfo(m_font).pixelSize() * 4 / 5));
+                small.setItalic(true);
+                painter.setFont(small);
+                const QRect below(px + 1, my + h + 1, W - 2, py + H - my - h - 2);
+                painter.drawText(below, Qt::AlignHCenter | Qt::AlignTop,
+                                 QFontMetrics(small).elidedText(QString::fromStdString(comment), Qt::ElideRight,
+                                                                below.width()));
+                painter.setFont(m_font);
+            }
         }
         lockMark(e.name);
         return;

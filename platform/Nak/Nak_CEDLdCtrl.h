@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QFont>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -80,7 +81,16 @@ public:
     const CLDProg& GetProg() const { return m_prog; }
 
     void SetListVarPointer(Bosk_CListVar* list) { m_pListVar = list; }
-    void SetSettingsFile(const std::string& path) { m_strSettingsFile = path; }
+    // The settings file: its "Settings" keys "ShowIOVariableCommentsLD" and
+    // "ShowInternalVariableCommentsLD" say whose variable comments are
+    // shown under contacts and coils; they are read again with the
+    // colours and the font.
+    void SetSettingsFile(const std::string& path);
+    // Where the comments come from: the comment of a variable and whether
+    // it is an input or output variable; false when it has none. The owner
+    // answers from its variable list.
+    using CommentSource = std::function<bool(const std::string& name, std::string& comment, bool& io)>;
+    void SetCommentSource(CommentSource source);
     // Recomputes the extent and the scroll bars after a change of the program.
     void ChangeSize();
     void SetReadOnly(int32_t flag) { m_bReadOnly = flag != 0; }
@@ -95,7 +105,7 @@ public:
     void DisplayState(int32_t flag);
 
     // Insertions at the selection; non-zero when inserted (the new element
-    // is then selected). Refused while read-only.
+    // is then selected, a block by its body). Refused while read-only.
     int32_t InsertCtc(int32_t series, int32_t after);
     int32_t InsertLinkCtc(int32_t series, int32_t after);
     int32_t InsertCoil(int32_t series, int32_t after);
@@ -113,10 +123,13 @@ public:
     void PutInCBoard(int32_t mode, int32_t unused = 0);
     // Inserts the clipboard's BOF text at the selection (nak_paste mode).
     void Paste(int32_t mode, int32_t unused = 0);
-    // Comment show/hide queries of the view (S, H or ""); this control has
-    // no per-element comments: disabled.
+    // The comment of the selected contact or coil shown ("S"), hidden ("H")
+    // or as the settings say (""): with `query` enabled (a named contact or
+    // coil) and checked (it has that mode); without, the mode is set.
     void AnalyseSelectedElementForComment(NakRect rect, int32_t query, const char* what, int& enabled,
                                           int& checked);
+    // The comment drawn under the contact or coil at the cell (empty: none).
+    std::string ShownCommentAt(NakPoint cell) const;
     bool IsTypeContact(int32_t kind) const { return nak_kind::IsContact(kind); }
     bool IsTypeCoil(int32_t kind) const { return nak_kind::IsCoil(kind); }
     // Next element (from the selection) whose text matches; mode 0..3 (2
@@ -133,6 +146,9 @@ public:
                                Bosk_CListVar* vars, const std::vector<std::string>& locked);
     // Forgets every live value.
     void RemoveOutputParam();
+    // The live state the elements of a shown name draw (through its debug
+    // name): 1 TRUE, 0 FALSE, -1 none or not boolean.
+    int32_t StateOf(const std::string& name) const;
     // Rung (from 1) of the selection, or -1.
     int32_t GetSelectedRungPos() const;
     int32_t GetRungBreakpoint(int32_t rung) const;
@@ -161,6 +177,9 @@ protected:
 
 private:
     int32_t InsertKind(int32_t kind, int32_t series, int32_t after);
+    void ReadCommentSettings();
+    // The comment an io element shows, after its mode and the settings.
+    std::string ShownComment(const NakElement& element) const;
     void AfterEdit();
     void MoveSelection(int dx, int dy, bool extend);
     NakPoint CellAt(QPoint client) const;
@@ -168,13 +187,13 @@ private:
     void PaintList(QPainter& painter, const std::vector<NakElement>& list, int32_t row0, int32_t endX,
                    bool top);
     void PaintElement(QPainter& painter, const NakElement& element, int32_t row0);
-    // Live state of a name: 1 TRUE, 0 FALSE, -1 unknown.
-    int32_t StateOf(const std::string& name) const;
     QColor Color(int slot) const;
 
     CLDProg m_prog;
     Bosk_CListVar* m_pListVar = nullptr;
     std::string m_strSettingsFile;
+    CommentSource m_commentSource;
+    bool m_bShowIOComments = false, m_bShowInternalComments = false;
     bool m_bReadOnly = false;
     bool m_bDebug = false;
     bool m_bShowState = false;

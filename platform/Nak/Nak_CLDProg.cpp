@@ -3,6 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <span>
+#include <tuple>
 
 #include "shared/protect/QzCCryptFile.h"
 
@@ -325,13 +329,133 @@ std::vector<std::string> NakSplitLines(const std::string& text) {
 
 bool NakStartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// An empty rung has no form in the LD language: the ID block keeps its
+// place and its texts, one line each (names hold no line breaks).
+constexpr const char* kNakEmptyRung = "EmptyRung=";
+constexpr const char* kNakEmptyComment = "EmptyRungComment=";
+constexpr const char* kNakEmptyLabel = "EmptyRungLabel=";
+constexpr const char* kNakEmptyAlias = "EmptyRungAlias=";
+
+constexpr const char* kNakCommentMode = "CommentMode=";
+
+// The io elements of a list and its branches, in text order.
+template <class List, class F>
+void NakEachIo(List& list, F&& visit) {
+    for (auto& e : list) {
+        if (e.type == NakElement::Type::Branch)
+            for (auto& child : e.branches) NakEachIo(child, visit);
+        else if (e.type == NakElement::Type::Io)
+            visit(e);
+    }
+}
+
+// "CommentMode=rung,x,y,S" for each contact or coil whose comment does not
+// follow the settings.
+void NakAppendCommentModes(std::string& out, const std::vector<NakRung>& rungs) {
+    for (size_t i = 0; i < rungs.size(); ++i)
+        NakEachIo(rungs[i].elements, [&](const NakElement& e) {
+            if (!e.commentMode.empty())
+                out += kNakCommentMode + std::to_string(i + 1) + "," + std::to_string(e.x) + "," +
+                       std::to_string(e.y) + "," + e.commentMode + "\n";
+        });
+}
+
+struct NakCommentModeAt {
+    long rung = 0, x = 0, y = 0;
+    std::string mode;
+};
+
+bool NakReadCommentMode(const std::string& line, NakCommentModeAt& at) {
+    char mode[2] = {};
+    if (std::sscanf(line.c_str() + std::strlen(kNakCommentMode), "%ld,%ld,%ld,%1[SH]", &at.rung, &at.x, &at.y, mode) != 4)
+        return false;
+    at.mode = mode;
+    return true;
+}
+
+void NakApplyCommentModes(std::vector<NakRung>& rungs, const std::vector<NakCommentModeAt>& modes) {
+    if (modes.empty()) return;
+    std::map<std::tuple<long, long, long>, std::string> at;
+    for (const NakCommentModeAt& m : modes) at[{m.rung, m.x, m.y}] = m.mode;
+    for (size_t i = 0; i < rungs.size(); ++i)
+        NakEachIo(rungs[i].elements, [&](NakElement& e) {
+            const auto found = at.find({static_cast<long>(i + 1), e.x, e.y});
+            if (found != at.end()) e.commentMode = found->second;
+        });
+}
+
+void NakAppendEmptyRungs(std::string& out, std::span<const NakRung> rungs) {
+    for (size_t i = 0; i < rungs.size(); ++i) {
+        const NakRung& rung = rungs[i];
+        if (!rung.elements.empty()) continue;
+        out += kNakEmptyRung + std::to_string(i + 1) + "\n";
+        if (!rung.comment.empty()) out += kNakEmptyComment + rung.comment + "\n";
+        if (!rung.label.empty()) out += kNakEmptyLabel + rung.label + "\n";
+        if (!rung.alias.empty()) out += kNakEmptyAlias + rung.alias + "\n";
+    }
+}
+
+// An "EmptyRung..." line of the ID block or the clipboard into `empty`;
+// false when it is none.
+bool NakReadEmptyRungLine(const std::string& line, std::vector<std::pair<size_t, NakRung>>& empty) {
+    if (NakStartsWith(line, kNakEmptyRung)) {
+        const long place = std::strtol(line.c_str() + std::strlen(kNakEmptyRung), nullptr, 10);
+        NakRung rung;
+        CLDProg::LayoutRung(rung);
+        empty.emplace_back(place > 0 ? static_cast<size_t>(place) : 0, std::move(rung));
+        return true;
+    }
+    if (empty.empty()) return false;
+    NakRung& rung = empty.back().second;
+    for (auto [prefix, text] : {std::pair{kNakEmptyComment, &rung.comment}, std::pair{kNakEmptyLabel, &rung.label},
+                                std::pair{kNakEmptyAlias, &rung.alias}})
+        if (NakStartsWith(line, prefix)) {
+            *text = line.substr(std::strlen(prefix));
+            return true;
+        }
+    return false;
+}
+
+// The written rungs with the empty ones back at their places (a place past
+// the end, or not after the one before, goes behind the rungs read so far).
+std::vector<NakRung> NakWithEmptyRungs(std::vector<NakRung> written, std::vector<std::pair<size_t, NakRung>> empty) {
+    if (empty.empty()) return written;
+    std::vector<NakRung> rungs;
+    rungs.reserve(written.size() + empty.size());
+    size_t next = 0;
+    for (auto& [place, rung] : empty) {
+        while (next < written.size() && rungs.size() + 1 < place) rungs.push_back(std::move(written[next++]));
+        rungs.push_back(std::move(rung));
+    }
+    while (next < written.size()) rungs.push_back(std::move(written[next++]));
+    return rungs;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- CLDProg
 
 bool CLDProg::ParseRungs(const std::string& text, std::vector<NakRung>& rungs, std::string& error) {
+    // The lines after the EOF line place the empty rungs (names hold no
+    // line breaks, so that line is the text's end).
+    std::string program = text;
+    std::vector<std::pair<size_t, NakRung>> empty;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (NakTrim(text.substr(at, end - at)) == "EOF") {
+            program = text.substr(0, end);
+            for (const std::string& line : NakSplitLines(text.substr(std::min(end + 1, text.size()))))
+                if (!NakReadEmptyRungLine(line, empty) && !NakTrim(line).empty()) {
+                    error = "text after EOF";
+                    return false;
+                }
+            break;
+        }
+        at = end + 1;
+    }
     std::vector<NakToken> tokens;
-    if (!NakTokenize(text, tokens)) {
+    if (!NakTokenize(program, tokens)) {
         error = "comment without its end";
         return false;
     }
@@ -341,15 +465,20 @@ bool CLDProg::ParseRungs(const std::string& text, std::vector<NakRung>& rungs, s
         error = parser.Error();
         return false;
     }
-    rungs = std::move(read);
+    rungs = NakWithEmptyRungs(std::move(read), std::move(empty));
     return true;
 }
 
 std::string CLDProg::RungsText(int32_t first, int32_t last) const {
     std::string out = "BOF\n";
-    for (int32_t i = std::max(first, 0); i <= last && i < RungCount(); ++i)
+    first = std::max(first, 0);
+    last = std::min(last, RungCount() - 1);
+    for (int32_t i = first; i <= last; ++i)
         if (!m_rungs[static_cast<size_t>(i)].elements.empty()) NakAppendRung(out, m_rungs[static_cast<size_t>(i)]);
     out += "EOF\n";
+    if (first <= last)
+        NakAppendEmptyRungs(out, std::span<const NakRung>(m_rungs).subspan(static_cast<size_t>(first),
+                                                                            static_cast<size_t>(last - first + 1)));
     return out;
 }
 
@@ -362,7 +491,10 @@ std::string CLDProg::GetSourceText() const {
     // An empty rung has nothing the language can say; it is not written.
     for (const NakRung& rung : m_rungs)
         if (!rung.elements.empty()) NakAppendRung(out, rung);
-    out += "EOF\n#end_info\n#info= ID_MAX\nNextId=" + std::to_string(m_nNextId) + "\n#end_info\n";
+    out += "EOF\n#end_info\n#info= ID_MAX\nNextId=" + std::to_string(m_nNextId) + "\n";
+    NakAppendEmptyRungs(out, m_rungs);
+    NakAppendCommentModes(out, m_rungs);
+    out += "#end_info\n";
     for (const std::string& line : m_footer) out += line + "\n";
     return out;
 }
@@ -371,6 +503,8 @@ bool CLDProg::LoadSourceText(const std::string& text) {
     const std::vector<std::string> lines = NakSplitLines(text);
     std::vector<std::string> header, footer, pragmas;
     std::vector<NakRung> rungs;
+    std::vector<std::pair<size_t, NakRung>> empty;
+    std::vector<NakCommentModeAt> modes;
     int32_t nextId = 1;
     size_t i = 0;
     while (i < lines.size() && !NakStartsWith(lines[i], "#info= RVL") && !NakStartsWith(lines[i], "#info= LD"))
@@ -403,8 +537,17 @@ bool CLDProg::LoadSourceText(const std::string& text) {
     while (afterId < lines.size() && NakTrim(lines[afterId]).empty()) ++afterId;
     if (afterId < lines.size() && NakStartsWith(lines[afterId], "#info= ID_MAX")) {
         size_t j = afterId + 1;
-        for (; j < lines.size() && !NakStartsWith(NakTrim(lines[j]), "#end_info"); ++j)
-            if (NakStartsWith(lines[j], "NextId=")) nextId = std::max(1, std::atoi(lines[j].c_str() + 7));
+        for (; j < lines.size() && !NakStartsWith(NakTrim(lines[j]), "#end_info"); ++j) {
+            const std::string& line = lines[j];
+            NakCommentModeAt mode;
+            if (NakStartsWith(line, "NextId=")) {
+                nextId = std::max(1, std::atoi(line.c_str() + 7));
+            } else if (NakStartsWith(line, kNakCommentMode)) {
+                if (NakReadCommentMode(line, mode)) modes.push_back(std::move(mode));
+            } else {
+                NakReadEmptyRungLine(line, empty);
+            }
+        }
         i = j < lines.size() ? j + 1 : j;
     }
     for (; i < lines.size(); ++i) footer.push_back(lines[i]);
@@ -412,7 +555,9 @@ bool CLDProg::LoadSourceText(const std::string& text) {
     m_footer = std::move(footer);
     m_pragmas = std::move(pragmas);
     m_nNextId = nextId;
-    ReplaceRangeRaw(0, RungCount(), std::move(rungs));
+    std::vector<NakRung> all = NakWithEmptyRungs(std::move(rungs), std::move(empty));
+    NakApplyCommentModes(all, modes);
+    ReplaceRangeRaw(0, RungCount(), std::move(all));
     m_undo.clear();
     m_redo.clear();
     m_bLoadFailed = false;

@@ -37,6 +37,9 @@ struct NakElement {
     std::string instance;
     std::vector<NakPin> inputs, outputs;
     std::vector<std::vector<NakElement>> branches;
+    // The variable comment of an io element: "S" shown, "H" hidden, empty
+    // as the settings say.
+    std::string commentMode;
     bool operator==(const NakElement&) const = default;
 };
 
@@ -125,6 +128,9 @@ public:
     int32_t InsertRung(NakPoint cell);
     // Sets the kind of the contact or coil at the cell (same family only).
     bool ChangeType(NakPoint cell, int32_t kind);
+    // The comment mode ("S", "H" or "") of the contact or coil at the cell
+    // (one undo step); false when there is none or it has that mode.
+    bool SetCommentMode(NakPoint cell, const std::string& mode);
     // Deletes the elements whose cells lie in the rectangle, or the whole
     // rungs when the rectangle holds column 0 of them. True when changed.
     bool DeleteRect(NakRect rect);

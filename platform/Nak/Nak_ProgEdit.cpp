@@ -452,6 +452,20 @@ int32_t CLDProg::InsertRung(NakPoint cell) {
     return r;
 }
 
+bool CLDProg::SetCommentMode(NakPoint cell, const std::string& mode) {
+    const int32_t r = RungAtRow(cell.y);
+    if (r < 0 || (mode != "S" && mode != "H" && !mode.empty())) return false;
+    NakRung copy = Rung(r);
+    NakHit hit;
+    if (!copy.comment.empty() && cell.y == RungTop(r)) return false;
+    if (!NakFind(copy.elements, cell.x, cell.y - RungElementRow(r), hit)) return false;
+    NakElement& e = (*hit.list)[hit.index];
+    if (e.type != NakElement::Type::Io || e.commentMode == mode) return false;
+    e.commentMode = mode;
+    ReplaceRange(r, 1, {std::move(copy)});
+    return true;
+}
+
 bool CLDProg::ChangeType(NakPoint cell, int32_t kind) {
     const int32_t r = RungAtRow(cell.y);
     if (r < 0 || !NakKeywordOfKind(kind) || kind == nak_kind::kLink) return false;

@@ -6,12 +6,16 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cstring>
 
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
@@ -143,6 +147,49 @@ constexpr LdKey kLdKeys[] = {{Qt::Key_F2, kLdContactLeft}, {Qt::Key_F3, kLdConta
                              {Qt::Key_F8, kLdBlockParallel}, {Qt::Key_F9, kLdJump},
                              {Qt::Key_F10, kLdReturn}};
 
+// The zoom tool's cursor: a magnifying glass, its hot spot the lens's centre.
+QCursor LdMagnifierCursor() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 4));
+    painter.drawEllipse(QPoint(12, 12), 8, 8);
+    painter.drawLine(18, 18, 28, 28);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.setBrush(QColor(255, 255, 255, 96));
+    painter.drawEllipse(QPoint(12, 12), 8, 8);
+    painter.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(18, 18, 28, 28);
+    painter.end();
+    return QCursor(pixmap, 12, 12);
+}
+
+// The wait cursor while a view's work lasts.
+struct LdWaitCursor {
+    LdWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~LdWaitCursor() { QApplication::restoreOverrideCursor(); }
+    LdWaitCursor(const LdWaitCursor&) = delete;
+    LdWaitCursor& operator=(const LdWaitCursor&) = delete;
+};
+
+// What reaches the armed zoom tool and is not its click: swallowed.
+bool IsLdZoomSwallowed(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+    }
+}
+
 str_ldvarstate LdState(const std::string& name, const std::string& value) {
     str_ldvarstate state;
     std::strncpy(state.name, name.c_str(), sizeof state.name - 1);
@@ -150,6 +197,52 @@ str_ldvarstate LdState(const std::string& name, const std::string& value) {
     state.state = lr::ValueState(value);
     return state;
 }
+
+// The POU's variable list and the project database, as the debug names ask.
+class LdListVarLookup : public lr::INameLookup {
+public:
+    LdListVarLookup(Bosk_CListVar& list, int32_t documentLibrary) : m_list(list), m_nLibrary(documentLibrary) {}
+    bool Local(const std::string& name, Variable& found) const override {
+        return FromSymbol(m_list.GetLocalVar(name), found);
+    }
+    bool Global(const std::string& name, Variable& found) const override {
+        return FromSymbol(m_list.GetGlobalVar(name), found);
+    }
+    bool Parameter(const std::string& name, Variable& found) const override {
+        const Ruk_CQParameterOfFFB* parameter = m_list.GetParameter(name);
+        if (!parameter) return false;
+        found.type = parameter->m_RefDefType;
+        found.library = parameter->m_RefLibrary;
+        found.parameter = parameter->m_RefParameter;
+        found.instance = parameter->m_RefParamInstance == RUK_PARAM_FB_INSTANCE;
+        return true;
+    }
+    bool MemberOfInstance(int32_t type, int32_t library, const std::string& path, int32_t& typeOut,
+                          std::string& member, int& depth, int32_t& libraryOut) const override {
+        return m_list.GetFBParameterDepthAndLockability(type, library, path, typeOut, member, depth, libraryOut);
+    }
+    std::string DisplayMember(int32_t type, int32_t library, const std::string& path, int32_t symbol,
+                              int32_t parameter) const override {
+        std::string text;
+        if (Vek_CApp* app = LdApp())
+            app->GetDataServer().DsGetDisplayMemberForRefDefType(type, library, text, path, symbol, parameter,
+                                                                 m_nLibrary);
+        return text;
+    }
+
+private:
+    static bool FromSymbol(const Ruk_SymbolMembers* symbol, Variable& found) {
+        if (!symbol) return false;
+        found.type = symbol->m_RefDefType;
+        found.library = symbol->m_RefLibrary;
+        found.symbol = symbol->m_RefSymbols;
+        found.instance = symbol->m_RefVarInstance == 2;
+        found.direction = symbol->m_RefDirection;
+        return true;
+    }
+    Bosk_CListVar& m_list;
+    int32_t m_nLibrary;
+};
 
 }  // namespace
 
@@ -189,6 +282,14 @@ void Vek_CViewLD::OnInitialUpdate() {
     if (app) m_pCtrl->SetSettingsFile(app->m_strSettingsFile);
     const int32_t notify = m_pCtrl->EnableMessageNotification(0);
     m_pCtrl->SetListVarPointer(&m_listVar);
+    m_pCtrl->SetCommentSource([this](const std::string& name, std::string& comment, bool& io) {
+        const Ruk_SymbolMembers* v = m_listVar.GetLocalVar(name);
+        if (!v) v = m_listVar.GetGlobalVar(name);
+        if (!v || v->m_SingleTextLine.empty()) return false;
+        comment = v->m_SingleTextLine;
+        io = v->m_RefDirection == 1 || v->m_RefDirection == 2;
+        return true;
+    });
     m_pCtrl->setGeometry(rect());
     // The function blocks of the resource, then the standard ones.
     std::vector<std::string> blocks;
@@ -198,7 +299,7 @@ void Vek_CViewLD::OnInitialUpdate() {
         app->GetDataServer().DsGetPOUFunctionBlocks(rows, pou->m_RefResource);
         for (const auto* row : rows.OfType<Ruk_CTPOU>()) blocks.push_back(row->m_Name);
         Ruk_CObList standard;
-        app->GetDataServer().DsGetPOUFunctionBlocksStd(0, standard);
+        app->GetDataServer().DsGetPOUFunctionBlocksStd(IsGeneration3() ? 1 : 0, standard);
         for (const auto* row : standard.OfType<Ruk_CTPOU>()) blocks.push_back(row->m_Name);
     }
     CLDProg& prog = m_pCtrl->GetProg();
@@ -286,6 +387,15 @@ bool Vek_CViewLD::IsTestMode() const {
     return app && app->m_nTestModeFlag != 0;
 }
 
+bool Vek_CViewLD::IsGeneration3() const {
+    Vek_CApp* app = LdApp();
+    if (!app) return false;
+    Ruk_CObList rows;
+    app->GetDataServer().DsGetAConfiguration(rows, m_doc.m_lRefConfiguration);
+    const auto* configuration = rows.GetAt<Ruk_CTConfiguration>(0);
+    return configuration && configuration->m_IsVelmora3 != 0;
+}
+
 bool Vek_CViewLD::IsAutoInput() const {
     Vek_CMainFrame* frame = LdMainFrame();
     return frame && frame->m_bAutoInput != 0;
@@ -325,9 +435,8 @@ bool Vek_CViewLD::SaveThroughControl() {
     bool saved = false;
     try {
         const std::optional<std::string> key = m_doc.GetPOUPassword();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const LdWaitCursor wait;
         saved = m_pCtrl->GetProg().Generate(m_doc.GetPathName(), key ? key->c_str() : nullptr, 1);
-        QApplication::restoreOverrideCursor();
     } catch (const Vek_CUserException&) {
         return false;
     }
@@ -380,7 +489,7 @@ bool Vek_CViewLD::IsCommandEnabled(int id) {
             // rungs do not go there.
             return writable && !IsProtectedPou();
         case kLdPrint:
-            return false;  // no print module in this installation
+            return true;
         case kLdSave:
         case kLdDelete:
         case kLdInsertRung:
@@ -452,6 +561,15 @@ bool Vek_CViewLD::IsCommandChecked(int id) const {
         if (id == kLdShowInternalComments || id == kLdHideInternalComments)
             return (app->m_nShowInternalVariableCommentsLD != 0) == (id == kLdShowInternalComments);
     }
+    if (id == kLdShowComment || id == kLdHideComment || id == kLdResetComment) {
+        if (IsReadOnlyNow()) return false;
+        NakRect rect;
+        m_pCtrl->GetSel(&rect);
+        int enabled = 0, checked = 0;
+        m_pCtrl->AnalyseSelectedElementForComment(rect, 1, id == kLdShowComment ? "S" : id == kLdHideComment ? "H" : "",
+                                                  enabled, checked);
+        return checked != 0;
+    }
     switch (id) {
         case kLdModeName: return m_nMode == 1;
         case kLdModeAlias: return m_nMode == 2;
@@ -471,7 +589,7 @@ bool Vek_CViewLD::OnCommand(int id) {
             if (IsCommandEnabled(id)) SaveThroughControl();
             return true;
         case kLdPrint:
-            ProHookOnPrint();
+            m_doc.PrintPOU(window(), [] { return QeshIsFennrickMode() != 0; });
             return true;
         case kLdUndo:
         case kLdRedo:
@@ -535,7 +653,8 @@ bool Vek_CViewLD::OnCommand(int id) {
             return true;
         case kLdZoomTool:
             m_bZoomTool = true;
-            setCursor(Qt::CrossCursor);
+            setCursor(LdMagnifierCursor());
+            m_pCtrl->viewport()->setCursor(cursor());
             return true;
         case kLdZoomMinus:
         case kLdTargetSettings:
@@ -611,11 +730,27 @@ void Vek_CViewLD::InsertRung() {
     MarkModified();
 }
 
+void Vek_CViewLD::DisarmZoomTool() {
+    if (!m_bZoomTool) return;
+    m_bZoomTool = false;
+    unsetCursor();
+    m_pCtrl->viewport()->unsetCursor();
+}
+
 bool Vek_CViewLD::eventFilter(QObject* watched, QEvent* event) {
+    // The armed zoom tool takes every key and click, accelerators too, until
+    // its left button release.
+    if (m_bZoomTool && event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (m_bZoomTool && IsLdZoomSwallowed(event->type()) &&
+        !(event->type() == QEvent::MouseButtonRelease && watched == m_pCtrl->viewport() &&
+          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (m_bZoomTool) return true;
         if (key->key() == Qt::Key_F12 && mods == Qt::AltModifier && m_doc.m_bBreakpointsAllowed) {
             m_breakpoints.ToggleSelectedRung();
             return true;
@@ -661,8 +796,7 @@ bool Vek_CViewLD::eventFilter(QObject* watched, QEvent* event) {
         clicked.x += offset.x;
         clicked.y += offset.y;
         ApplyZoom();
-        m_bZoomTool = false;
-        unsetCursor();
+        DisarmZoomTool();
         NakPoint centre{m_pCtrl->viewport()->width() / 2, m_pCtrl->viewport()->height() / 2};
         m_pCtrl->clicktologic(&centre);
         m_pCtrl->ChangeSize();
@@ -672,8 +806,6 @@ bool Vek_CViewLD::eventFilter(QObject* watched, QEvent* event) {
         RepaintControl();
         return true;
     }
-    if (m_bZoomTool && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
-        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -698,6 +830,10 @@ void Vek_CViewLD::contextMenuEvent(QContextMenuEvent* event) {
     for (const Item& item : kItems) {
         QAction* action = menu.addAction(QString::fromUtf8(item.text));
         action->setEnabled(IsCommandEnabled(item.id));
+        if (IsCommandChecked(item.id)) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
         const int id = item.id;
         connect(action, &QAction::triggered, this, [this, id] {
             if (Vek_CMainFrame* frame = LdMainFrame())
@@ -811,7 +947,7 @@ double Vek_CViewLD::GetFitWidth() const {
 
 void Vek_CViewLD::InsertElement(int id) {
     const LdInsertion* insertion = FindLdInsertion(id);
-    m_bZoomTool = false;
+    DisarmZoomTool();
     if (!insertion) return;
     const int32_t inserted = (m_pCtrl->*insertion->insert)(insertion->series, insertion->after);
     if (id == kLdReturn) {
@@ -849,7 +985,7 @@ void Vek_CViewLD::InsertElement(int id) {
 }
 
 void Vek_CViewLD::ChangeKindOfSelection(bool fromKey) {
-    if (!fromKey) m_bZoomTool = false;
+    if (!fromKey) DisarmZoomTool();
     const Selection s = GetSelection();
     if (fromKey && (!(lr::IsContactKind(s.kind) || lr::IsCoilKind(s.kind)) || IsReadOnlyNow() || IsTestMode()))
         return;
@@ -902,6 +1038,7 @@ void Vek_CViewLD::SetIdentifier(bool opened) {
 void Vek_CViewLD::SelectVariableForElement(const _EltRef& ref, const NakRect& rect, int32_t kind) {
     Vek_CApp* app = LdApp();
     if (!app) return;
+    const LdWaitCursor wait;
     m_pendingRect = rect;
     m_pendingRef = ref;
     m_nPendingFilter = std::abs(kind) < 100 ? 2 : 0;
@@ -910,7 +1047,7 @@ void Vek_CViewLD::SelectVariableForElement(const _EltRef& ref, const NakRect& re
     selector.OnSymbolSelected = [](QWidget* owner, int cancelled, Gwi_CInterface* chosen) {
         if (auto* view = qobject_cast<Vek_CViewLD*>(owner)) view->OnVariableChosen(cancelled != 0, chosen);
     };
-    selector.Gwi_ShowDialog(&app->GetDataServer(), this, 0, ref.text, m_doc.GetPathName(),
+    selector.Gwi_ShowDialog(&app->GetDataServer(), this, IsGeneration3() ? 1 : 0, ref.text, m_doc.GetPathName(),
                             static_cast<short>(m_nPendingFilter), 0, 0, 0, nullptr);
 }
 
@@ -1163,9 +1300,21 @@ void Vek_CViewLD::OnTestModeChanged() {
             m_pReader->InitRead(this, app ? app->m_strProjectFolder : std::string(), this);
         }
         m_pReader->PutFormat(static_cast<uint16_t>(m_doc.GetDintBase()), static_cast<uint16_t>(m_doc.GetRealFormat()));
-        if (const Ruk_CTPOU* pou = m_doc.GetPOURow()) m_pCtrl->GetProg().SetGenerateSymbMon(pou->m_GenerateSymbMon);
+        // The POU's row as the database holds it now: its symbols may have
+        // been switched on since the view opened.
+        if (const Ruk_CTPOU* pou = m_doc.GetPOURow()) {
+            int32_t generate = pou->m_GenerateSymbMon;
+            if (app) {
+                Ruk_CObList rows;
+                app->GetDataServer().DsGetAPOU(rows, pou->m_RefPOUs);
+                if (const auto* row = rows.GetAt<Ruk_CTPOU>(0)) generate = row->m_GenerateSymbMon;
+            }
+            m_pCtrl->GetProg().SetGenerateSymbMon(generate);
+        }
         m_pCtrl->SetDebugMode(1);
         RegisterVisibleVariables();
+        if (Vek_CMainFrame* frame = LdMainFrame(); frame && frame->GetSpyList())
+            frame->GetSpyList()->SetFormatValue(m_doc.GetDintBase(), m_doc.GetRealFormat());
         m_lastLockRequest = 0;
         m_lockTimer.start();
     } else {
@@ -1181,25 +1330,11 @@ void Vek_CViewLD::OnTestModeChanged() {
 }
 
 std::string Vek_CViewLD::ResolveDebugName(const std::string& name, int& ioFlag, bool& stop) const {
-    stop = false;
-    ioFlag = 0;
-    const std::string base = name.substr(0, name.find_first_of(".["));
-    const std::string& pou = m_doc.GetPOUName();
-    const std::string& instance = m_doc.m_strInstance;
-    int depth = 0;
-    if (const Ruk_SymbolMembers* local = m_listVar.GetLocalVar(base)) {
-        ioFlag = local->m_RefDirection == 1 || local->m_RefDirection == 2 ? 1 : 0;
-        return LdUpper(name + "@" + pou);
-    }
-    if (m_listVar.GetParameter(base)) return LdUpper(lr::QualifyWithInstancePath(instance, name, depth));
-    if (const Ruk_SymbolMembers* global = m_listVar.GetGlobalVar(base)) {
-        ioFlag = global->m_RefDirection == 1 || global->m_RefDirection == 2 ? 1 : 0;
-        return LdUpper(name);
-    }
-    if (base.rfind("__MO_", 0) == 0)
-        return LdUpper(instance.empty() ? name + "@" + pou : lr::QualifyWithInstancePath(instance, base, depth));
-    if (instance.empty()) return LdUpper(name);
-    return LdUpper(lr::QualifyWithInstancePath(instance, name.substr(0, name.find('@')), depth));
+    const LdListVarLookup lookup(const_cast<Bosk_CListVar&>(m_listVar), m_doc.m_lRefLibrary);
+    const lr::MonitoredName resolved = lr::ResolveMonitoredName(name, m_doc.m_strInstance, m_doc.GetPOUName(), lookup);
+    ioFlag = resolved.ioFlag;
+    stop = resolved.stop;
+    return resolved.name;
 }
 
 std::string Vek_CViewLD::DebugNameOf(const std::string& name) const {
@@ -1210,6 +1345,7 @@ std::string Vek_CViewLD::DebugNameOf(const std::string& name) const {
 
 void Vek_CViewLD::RegisterVisibleVariables() {
     if (!m_pReader || !IsTestMode()) return;
+    const LdWaitCursor wait;
     const std::string configuration = m_doc.GetConfigurationName();
     const std::string resource = GetResourceName();
     std::vector<std::string> names;
@@ -1237,6 +1373,10 @@ void Vek_CViewLD::RegisterVisibleVariables() {
             if (m_pReader->ReadVarValue(configuration, resource, debug, value, physical) == 1) {
                 const str_ldvarstate state = LdState(debug, value);
                 m_pCtrl->SetVarState(&state, debug.c_str());
+            } else if (const Ruk_CTDefines* word = m_listVar.GetDefinedWord(debug)) {
+                // A defined word has no place on the target: its text is its value.
+                const str_ldvarstate state = LdState(debug, word->m_Define);
+                m_pCtrl->SetVarState(&state, debug.c_str());
             }
         } else {
             m_pReader->AddVarInList(debug, resource, configuration, "", m_doc.GetResourceNumber(),
@@ -1259,11 +1399,21 @@ bool Vek_CViewLD::TakeValueChange() {
     return true;
 }
 
+bool Vek_CViewLD::DropValueChange() {
+    if (!m_pReader || !IsTestMode()) return false;
+    std::string name, value, pou, physical;
+    m_pReader->GetVarChange(name, value, pou, physical);
+    return !name.empty();
+}
+
 void Vek_CViewLD::OnReadVarMessage(int32_t message, const std::string& text) {
     (void)text;
-    if (message != WIB_MSG_READVAR_CHANGED) return;
-    // One notice per queued change, taken on the view's thread.
-    QMetaObject::invokeMethod(this, [this] { TakeValueChange(); }, Qt::QueuedConnection);
+    // One notice per queued change, taken on the view's thread; the last
+    // message of the range drops a change unseen.
+    if (message == WIB_MSG_READVAR_CHANGED)
+        QMetaObject::invokeMethod(this, [this] { TakeValueChange(); }, Qt::QueuedConnection);
+    else if (message == WIB_MSG_READVAR_CHANGED_LAST)
+        QMetaObject::invokeMethod(this, [this] { DropValueChange(); }, Qt::QueuedConnection);
 }
 
 void Vek_CViewLD::OnLockTimer(int id) {
@@ -1285,6 +1435,7 @@ void Vek_CViewLD::OnLockTimer(int id) {
 
 void Vek_CViewLD::UpdateLockedVariables(const std::vector<std::string>& list) {
     if (list == m_lastLocked) return;
+    const LdWaitCursor wait;
     m_lastLocked = list;
     m_lastLockRequest = QDateTime::currentSecsSinceEpoch();
     m_pCtrl->ProcessLockedVarsList(m_doc.m_strInstance, m_doc.GetPOUName(), &m_listVar, m_lastLocked);
@@ -1300,14 +1451,11 @@ void Vek_CViewLD::ForceSelected() {
         return;
     }
     if (!(lr::IsContactKind(s.kind) || lr::IsCoilKind(s.kind) || lr::IsPinVariableKind(s.kind)) || !m_pReader) return;
-    const std::string base = s.ref.text.substr(0, s.ref.text.find_first_of(".["));
-    if (base.empty() || LIT_IsConstant(base)) return;
-    const std::string name = DebugNameOf(s.ref.text);
-    if (name == "TRUE" || name == "FALSE") return;
-    const std::string& instance = m_doc.m_strInstance;
-    const int refused = m_listVar.GetParameter(base) && instance.find("__") != std::string::npos ? 1 : 0;
-    m_pReader->ForceVarValue(m_doc.GetConfigurationName(), GetResourceName(), name, QeshIsFennrickMode(), 0, 1,
-                             refused, 0, "");
+    const LdListVarLookup lookup(m_listVar, m_doc.m_lRefLibrary);
+    const lr::ForceTarget target = lr::ResolveForcedName(s.ref.text, m_doc.m_strInstance, m_doc.GetPOUName(), lookup);
+    if (!target.force) return;
+    m_pReader->ForceVarValue(m_doc.GetConfigurationName(), GetResourceName(), target.name, QeshIsFennrickMode(),
+                             target.depth, 1, target.lockRefused, 0, "");
     OnLockTimer(kLdLockNow);
 }
 

@@ -81,6 +81,7 @@ public:
     void ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase,
                     bool wholeWord) override;
     int GetFindPosition() const { return m_nFindPos; }
+    bool IsZoomToolArmed() const { return m_bZoomTool; }
 
     // ---- Vek_IDebugView ----
     Vek_IDebugView::Kind GetViewKind() const override { return Vek_IDebugView::kLD; }
@@ -107,6 +108,8 @@ public:
     void RegisterVisibleVariables();
     // Takes one queued change of the reader (message 1064); false when none.
     bool TakeValueChange();
+    // Message 1065: one queued change taken and dropped; false when none.
+    bool DropValueChange();
     // The locked-variable list of the debugger (the main frame's 1059).
     void UpdateLockedVariables(const std::vector<std::string>& list);
     // Timer 999 (every second, asks every five) and 998 (at once).
@@ -145,9 +148,14 @@ private:
     bool IsReadOnlyNow() const;
     bool IsTestMode() const;
     bool IsAutoInput() const;
+    // The POU's configuration is of generation 3: its targets offer fewer
+    // standard blocks.
+    bool IsGeneration3() const;
     void MarkModified();
     void OnNotify(int code);
     void ApplyZoom();
+    // The zoom tool off, its cursor gone.
+    void DisarmZoomTool();
     // 891, 892, 904, 905: variable comments of LD diagrams shown or hidden.
     void SetCommentSetting(int id);
     void SetCellFactor(int& factor, int value);

@@ -72,6 +72,23 @@ std::string QualifiedIn(const std::string& instance, const std::string& name) {
     return instance.substr(0, at) + "." + name + instance.substr(at);
 }
 
+// `text` without its first `count` "."-separated parts; false when it has
+// fewer.
+bool WithoutLeadingParts(const std::string& text, int count, std::string& out) {
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        at = text.find('.', at);
+        if (at == std::string::npos) return false;
+        ++at;
+    }
+    out = text.substr(at);
+    return true;
+}
+
+std::string UpToAt(const std::string& text) { return text.substr(0, text.find('@')); }
+
+bool IsInOutVariable(const INameLookup::Variable& v) { return v.direction == 1 || v.direction == 2; }
+
 }  // namespace
 
 int NextKind(int kind) {
@@ -235,6 +252,132 @@ int WithCurrentPosition(int state, bool second) {
     if (state == 0 || state == 2) return second ? 5 : 3;
     if (state == 1) return second ? 6 : 4;
     return state;
+}
+
+MonitoredName ResolveMonitoredName(const std::string& shown, const std::string& instance, const std::string& pou,
+                                   const INameLookup& lookup) {
+    MonitoredName result;
+    const std::string base = shown.substr(0, shown.find_first_of(".["));
+    // The text the member text follows: the shown path, whose end the
+    // database's walk reaches.
+    std::string prefix = shown;
+    std::string debug, member, suffix;
+    INameLookup::Variable v;
+    int depth = 0;
+    bool local = false, parameter = false, instanceMember = false, qualified = false;
+    if (lookup.Local(base, v)) {
+        local = true;
+        result.ioFlag = IsInOutVariable(v) ? 1 : 0;
+        debug = shown + "@" + pou;
+        if (v.instance) {
+            instanceMember = true;
+            lookup.MemberOfInstance(v.type, v.library, debug, v.type, member, depth, v.library);
+        }
+    } else if (lookup.Parameter(base, v)) {
+        parameter = true;
+        debug = QualifyWithInstancePath(instance, shown, depth);
+        prefix = debug;
+        if (v.instance) {
+            std::string inner;
+            if (!WithoutLeadingParts(debug, depth, inner)) {
+                result.stop = true;
+                return result;
+            }
+            int more = 0;
+            std::string path;
+            lookup.MemberOfInstance(v.type, v.library, inner, v.type, path, more, v.library);
+            depth += more;
+        }
+        if (const size_t at = prefix.find('@'); at != std::string::npos) {
+            qualified = true;
+            suffix = prefix.substr(at + 1);
+            prefix.erase(at);
+        }
+    } else if (lookup.Global(base, v)) {
+        result.ioFlag = IsInOutVariable(v) ? 1 : 0;
+        debug = shown;
+        if (v.instance) {
+            instanceMember = true;
+            lookup.MemberOfInstance(v.type, v.library, debug, v.type, member, depth, v.library);
+        }
+    } else if (base.rfind("__MO_", 0) == 0) {
+        int ignored = 0;
+        debug = instance.empty() ? shown + "@" + pou : QualifyWithInstancePath(instance, base, ignored);
+        prefix = debug;
+    } else {
+        int ignored = 0;
+        debug = instance.empty() ? shown : QualifyWithInstancePath(instance, UpToAt(shown), ignored);
+        prefix = debug;
+    }
+    std::string path = UpToAt(debug);
+    if (parameter && !WithoutLeadingParts(path, depth, path)) {
+        result.stop = true;
+        return result;
+    }
+    if (instanceMember) path = member;
+    const std::string text = v.type < 0 ? std::string() : lookup.DisplayMember(v.type, v.library, path, v.symbol, v.parameter);
+    if (!text.empty()) {
+        debug = prefix + text;
+        if (local) debug += "@" + pou;
+        else if (qualified) debug += "@" + suffix;
+    }
+    result.name = plat::text::ToUpperAscii(debug);
+    return result;
+}
+
+ForceTarget ResolveForcedName(const std::string& shown, const std::string& instance, const std::string& pou,
+                              const INameLookup& lookup) {
+    ForceTarget target;
+    const std::string base = shown.substr(0, shown.find_first_of(".["));
+    if (base.empty() || LIT_IsConstant(base)) return target;
+    INameLookup::Variable v;
+    std::string resolved = shown, member;
+    int depth = 0, instanceDepth = 0;
+    bool lockable = true, local = false, parameter = false, instanceMember = false, qualified = false;
+    if (lookup.Local(base, v)) {
+        local = true;
+        resolved = shown + "@" + pou;
+        if (v.instance) {
+            instanceMember = true;
+            lockable = lookup.MemberOfInstance(v.type, v.library, resolved, v.type, member, instanceDepth, v.library);
+        }
+    } else if (lookup.Parameter(base, v)) {
+        parameter = true;
+        resolved = QualifyWithInstancePath(instance, shown, depth);
+        if (v.instance) {
+            std::string inner, path;
+            if (!WithoutLeadingParts(resolved, depth, inner)) return target;
+            int more = 0;
+            lockable = lookup.MemberOfInstance(v.type, v.library, inner, v.type, path, more, v.library);
+            depth += more;
+        }
+        qualified = resolved.find('@') != std::string::npos;
+    } else if (lookup.Global(base, v)) {
+        if (v.instance) {
+            instanceMember = true;
+            lockable = lookup.MemberOfInstance(v.type, v.library, resolved, v.type, member, instanceDepth, v.library);
+        }
+    }
+    const size_t at = resolved.find('@');
+    const std::string start = resolved.substr(0, at);
+    const std::string qualifier = (local || qualified) && at != std::string::npos ? resolved.substr(at) : std::string();
+    resolved = plat::text::ToUpperAscii(resolved);
+    if (resolved == "TRUE" || resolved == "FALSE") return target;
+    std::string path = UpToAt(resolved);
+    if (parameter) {
+        if (!instance.empty() && instance.find("__") != std::string::npos) target.lockRefused = 1;
+        if (!WithoutLeadingParts(path, depth, path)) return target;
+        if (!lockable) target.lockRefused = 1;
+    } else if (instanceMember) {
+        depth = instanceDepth;
+        if (!lockable) target.lockRefused = 1;
+        path = member;
+    }
+    const std::string text = v.type < 0 ? std::string() : lookup.DisplayMember(v.type, v.library, path, v.symbol, v.parameter);
+    target.name = text.empty() ? resolved : plat::text::ToUpperAscii(start + text + qualifier);
+    target.depth = depth;
+    target.force = true;
+    return target;
 }
 
 }  // namespace vek_ldrules

@@ -83,6 +83,55 @@ bool IsBlockNumber(const std::string& instance);
 // The state record's state of a value: 1 "T...", 0 "F...", 2 otherwise.
 int ValueState(const std::string& value);
 
+// ---- debug names of shown and forced variables ----
+// What the POU's variable list and the project database say about a name.
+class INameLookup {
+public:
+    struct Variable {
+        int32_t type = -1, library = 0;
+        int32_t symbol = -1, parameter = -1;  // the variable's or parameter's key
+        bool instance = false;                // a function-block instance
+        int32_t direction = 0;                // 1 and 2: an input or output variable
+    };
+    virtual ~INameLookup() = default;
+    virtual bool Local(const std::string& name, Variable& found) const = 0;
+    virtual bool Parameter(const std::string& name, Variable& found) const = 0;
+    virtual bool Global(const std::string& name, Variable& found) const = 0;
+    // Walks "<instance>.<member>..." from the instance's block type (type,
+    // library): the last member's type and library, the member path, the
+    // depth of the members walked; false when the last member is a block
+    // instance or no member (it may not be locked).
+    virtual bool MemberOfInstance(int32_t type, int32_t library, const std::string& path, int32_t& typeOut,
+                                  std::string& member, int& depth, int32_t& libraryOut) const = 0;
+    // The text that makes `path`, of type (type, library), reach an
+    // elementary member ("[0].Value"); empty when it is elementary.
+    virtual std::string DisplayMember(int32_t type, int32_t library, const std::string& path, int32_t symbol,
+                                      int32_t parameter) const = 0;
+};
+
+// The upper-case name the target's data server knows for a name the
+// diagram shows; `stop` when its path has fewer parts than the instance
+// path it must skip (the registration pass ends there).
+struct MonitoredName {
+    std::string name;
+    int ioFlag = 0;
+    bool stop = false;
+};
+MonitoredName ResolveMonitoredName(const std::string& shown, const std::string& instance, const std::string& pou,
+                                   const INameLookup& lookup);
+
+// What forcing the variable of a contact, coil or pin sends to the reader;
+// `force` false for a literal, TRUE or FALSE, or a parameter path shorter
+// than the instance path.
+struct ForceTarget {
+    bool force = false;
+    std::string name;
+    int depth = 0;
+    int lockRefused = 0;
+};
+ForceTarget ResolveForcedName(const std::string& shown, const std::string& instance, const std::string& pou,
+                              const INameLookup& lookup);
+
 // ---- rung marks ----
 // 0 none, 1 breakpoint, 2 breakpoint that does not stand, 3 current
 // position, 4 current position on a breakpoint, 5 second mark, 6 second

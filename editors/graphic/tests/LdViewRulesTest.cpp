@@ -124,6 +124,124 @@ TEST(LdViewRules, MonitoredNamesAndInstancePaths) {
     EXPECT_EQ(r::ValueState("12"), 2);
 }
 
+// The variables of POU P: locals X, In1 (an input), S (a structure whose
+// shown member is VALUE), Arr (an array of that structure), T1 (a block instance with the members Q, ST of
+// the structure, INNER another block instance); parameters IN, PS (the
+// structure) and FBI (a block instance); globals G (an output) and GS.
+class FakeNames : public r::INameLookup {
+public:
+    static constexpr int32_t kBool = 1, kStruct = 20, kBlock = 30, kInnerBlock = 31;
+    bool Local(const std::string& name, Variable& v) const override {
+        return Find({{"X", {kBool, 0, 11, -1, false, 0}}, {"In1", {kBool, 0, 12, -1, false, 1}},
+                     {"S", {kStruct, 0, 13, -1, false, 0}}, {"T1", {kBlock, 0, 14, -1, true, 0}},
+                     {"Arr", {kStruct, 0, 15, -1, false, 0}}},
+                    name, v);
+    }
+    bool Parameter(const std::string& name, Variable& v) const override {
+        return Find({{"IN", {kBool, 0, -1, 21, false, 0}}, {"PS", {kStruct, 0, -1, 22, false, 0}},
+                     {"FBI", {kBlock, 0, -1, 23, true, 0}}},
+                    name, v);
+    }
+    bool Global(const std::string& name, Variable& v) const override {
+        return Find({{"G", {kBool, 0, 31, -1, false, 2}}, {"GS", {kStruct, 0, 32, -1, false, 0}}}, name, v);
+    }
+    bool MemberOfInstance(int32_t type, int32_t library, const std::string& path, int32_t& typeOut,
+                          std::string& member, int& depth, int32_t& libraryOut) const override {
+        EXPECT_EQ(type, kBlock);
+        libraryOut = library;
+        const std::string plain = path.substr(0, path.find('@'));
+        member = plain.substr(plain.find('.') + 1);
+        depth = 1;
+        typeOut = member == "ST" ? kStruct : member == "INNER" ? kInnerBlock : kBool;
+        return member != "INNER";
+    }
+    std::string DisplayMember(int32_t type, int32_t, const std::string& path, int32_t symbol,
+                              int32_t parameter) const override {
+        asked.push_back(path + " " + std::to_string(symbol) + " " + std::to_string(parameter));
+        return type == kStruct ? ".VALUE" : "";
+    }
+    mutable std::vector<std::string> asked;  // path, symbol and parameter of each member text asked
+
+private:
+    static bool Find(const std::map<std::string, Variable>& names, const std::string& name, Variable& v) {
+        const auto found = names.find(name);
+        if (found == names.end()) return false;
+        v = found->second;
+        return true;
+    }
+};
+
+TEST(LdViewRules, MonitoredNamesReachTheShownMemberOfStructuresAndInstances) {
+    struct Case {
+        const char* shown;
+        const char* instance;
+        const char* name;  // empty: the pass stops
+        int io;
+        const char* asked;  // what the member text was asked for
+    } cases[] = {
+        {"X", "", "X@P", 0, "X 11 -1"},
+        {"In1", "", "IN1@P", 1, "In1 12 -1"},
+        {"S", "", "S.VALUE@P", 0, "S 13 -1"},
+        // An element of an array of structures keeps its index.
+        {"Arr[2]", "", "ARR[2].VALUE@P", 0, "Arr[2] 15 -1"},
+        // A structure member of a local instance: the walk ends at ST.
+        {"T1.Q", "", "T1.Q@P", 0, "Q 14 -1"},
+        {"T1.ST", "", "T1.ST.VALUE@P", 0, "ST 14 -1"},
+        {"PS", "INST1@PROG", "INST1.PS.VALUE@PROG", 0, "PS -1 22"},
+        // A parameter that is an instance: the instance path and its member
+        // are skipped.
+        {"FBI.ST", "INST1@PROG", "INST1.FBI.ST.VALUE@PROG", 0, "ST -1 23"},
+        {"IN", "", "", 0, ""},
+        {"G", "", "G", 1, "G 31 -1"},
+        {"GS", "", "GS.VALUE", 0, "GS 32 -1"},
+        {"__MO_3", "", "__MO_3@P", 0, ""},
+        {"__MO_3", "INST1@PROG", "INST1.__MO_3@PROG", 0, ""},
+        {"Q9", "A.B", "A.B.Q9", 0, ""},
+    };
+    for (const Case& c : cases) {
+        FakeNames names;
+        const r::MonitoredName m = r::ResolveMonitoredName(c.shown, c.instance, "P", names);
+        EXPECT_EQ(m.stop, *c.name == 0) << c.shown;
+        EXPECT_EQ(m.name, c.name) << c.shown;
+        EXPECT_EQ(m.ioFlag, c.io) << c.shown;
+        EXPECT_EQ(names.asked, *c.asked ? std::vector<std::string>{c.asked} : std::vector<std::string>{}) << c.shown;
+    }
+}
+
+TEST(LdViewRules, ForcedNamesCarryMemberTextDepthAndLockRefusal) {
+    struct Case {
+        const char* shown;
+        const char* instance;
+        const char* name;  // empty: nothing is forced
+        int depth, refused;
+    } cases[] = {
+        {"X", "", "X@P", 0, 0},
+        {"16#0F", "", "", 0, 0},
+        {"TRUE", "", "", 0, 0},
+        {"S", "", "S.VALUE@P", 0, 0},
+        {"T1.Q", "", "T1.Q@P", 1, 0},
+        // An instance inside the instance may not be locked.
+        {"T1.INNER", "", "T1.INNER@P", 1, 1},
+        {"IN", "INST1@PROG", "INST1.IN@PROG", 1, 0},
+        {"PS", "INST1@PROG", "INST1.PS.VALUE@PROG", 1, 0},
+        // Shown for a generated instance: the parameter is not locked.
+        {"IN", "P.__LCFBTON1@P", "P.__LCFBTON1.IN@P", 2, 1},
+        // A parameter of a POU shown for no instance is nowhere on the target.
+        {"IN", "", "", 0, 0},
+        {"FBI.INNER", "INST1@PROG", "INST1.FBI.INNER@PROG", 2, 1},
+        {"GS", "", "GS.VALUE", 0, 0},
+    };
+    for (const Case& c : cases) {
+        FakeNames names;
+        const r::ForceTarget t = r::ResolveForcedName(c.shown, c.instance, "P", names);
+        EXPECT_EQ(t.force, *c.name != 0) << c.shown << " " << c.instance;
+        if (!t.force) continue;
+        EXPECT_EQ(t.name, c.name) << c.shown;
+        EXPECT_EQ(t.depth, c.depth) << c.shown << " " << c.instance;
+        EXPECT_EQ(t.lockRefused, c.refused) << c.shown << " " << c.instance;
+    }
+}
+
 // The control's rung marks: rungs 1 to `rungs`, unmarked.
 class FakeRungMarks : public Vek_ILdRungMarks {
 public:

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QTimer>
 #include <filesystem>
@@ -328,6 +329,129 @@ TEST_F(LdView, CellSizeAndZoomFollowTheProfile) {
     EXPECT_EQ(plat::profile::GetInt(app_->m_strSettingsFile, "Settings", "ShowInternalVariableCommentsLD", 1), 0);
 }
 
+// The zoom tool: armed, it shows the magnifier and swallows keys,
+// accelerators and other buttons; its left button release zooms and
+// scrolls towards the clicked point along an axis only when the point lies
+// right of or below the window's centre.
+TEST_F(LdView, TheZoomToolSwallowsInputUntilItsClickAndScrollsTowardsIt) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    ShowActive();
+    Frame()->resize(900, 700);
+    Frame()->GetMdiArea()->activeSubWindow()->showMaximized();
+    CEDLdCtrl& control = view->Control();
+    // Eight rungs of eight contacts: larger than the window at 200 %.
+    std::string rungs;
+    for (int r = 1; r <= 8; ++r) {
+        rungs += "(**) SOR [0," + std::to_string(r) + "] (**) (**)";
+        for (int c = 1; c <= 8; ++c) rungs += " XIC [" + std::to_string(c) + ",0] (*A*) (**)";
+        rungs += " EOR [9,0]\n";
+    }
+    ASSERT_TRUE(control.GetProg().LoadSourceText("#info= RVL\nBOF\n" + rungs + "EOF\n#end_info\n"));
+    view->SetZoom(200);
+    control.setFocus();
+    QScrollBar* across = control.horizontalScrollBar();
+    QScrollBar* down = control.verticalScrollBar();
+    ASSERT_GT(across->maximum(), 200);
+    ASSERT_GT(down->maximum(), 200);
+    across->setValue(50);
+    down->setValue(50);
+    QWidget* area = control.viewport();
+    const int w = area->width(), h = area->height();
+
+    view->OnCommand(870);
+    EXPECT_EQ(area->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(area->cursor().pixmap().isNull());
+    const bool outputShown = Frame()->GetOutputBar()->isVisible();
+    QTest::keyClick(&control, Qt::Key_F2);
+    QTest::keyClick(&control, Qt::Key_4, Qt::ControlModifier);  // the output window's accelerator
+    QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, QPoint(w - 10, h - 10));
+    EXPECT_TRUE(view->IsZoomToolArmed());
+    EXPECT_EQ(Frame()->GetOutputBar()->isVisible(), outputShown);
+    EXPECT_EQ(control.GetProg().Rung(0).elements.size(), 8u);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(across->value(), 50);
+
+    // Right of the centre, above it: the clicked point in logical units is
+    // the client point plus the offset twice (the control's conversion and
+    // the offset added); it scrolls across only, by its distance from the
+    // centre.
+    const QPoint click(w - 10, 10);
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, click);
+    EXPECT_FALSE(view->IsZoomToolArmed());
+    EXPECT_NE(area->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(across->value(), std::min(across->maximum(), (click.x() + 100) - (w / 2 + 50)));
+    EXPECT_EQ(down->value(), 50);
+    EXPECT_EQ(control.CellWidth(), 160);
+    // Disarmed, the keys are the control's again.
+    QTest::keyClick(&control, Qt::Key_F2);
+    EXPECT_TRUE(doc->IsModified());
+    Screenshot("ld-view-zoom-tool.png");
+}
+
+// Show Comment, Hide Comment and Reset Default on the selected contact:
+// enabled once it has a name, checked as the control answers, each a change
+// of the document that the save keeps.
+TEST_F(LdView, TheCommentChoiceOfAContactIsCheckedAndSaved) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    // Start is neither an input nor an output variable: an internal one.
+    Sql("UPDATE Symbols SET SingleTextLine = 'push button' WHERE Name = 'Start';");
+    ASSERT_TRUE(Open());
+    ShowActive();
+    Frame()->m_bAutoInput = 0;
+    view->Control().setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_EQ(Selected().first, nak_kind::kContact);
+    // A contact without a name takes no choice.
+    EXPECT_FALSE(view->IsCommandEnabled(906));
+    _EltRef name;
+    name.text = "Start";
+    name.code = nak_set::kVariable;
+    NakRect cell;
+    view->Control().GetSel(&cell);
+    ASSERT_EQ(view->Control().GetProg().SetRef(cell, &name), 1);
+    QTest::keyClick(&view->Control(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(doc->IsModified());
+    for (int id : {906, 907, 908}) EXPECT_TRUE(view->IsCommandEnabled(id)) << id;
+    EXPECT_TRUE(view->IsCommandChecked(908));
+    // The comment of internal variables as the menu says.
+    const NakPoint at{cell.left, cell.top};
+    view->OnCommand(905);
+    EXPECT_EQ(view->Control().ShownCommentAt(at), "");
+    view->OnCommand(904);
+    EXPECT_EQ(view->Control().ShownCommentAt(at), "push button");
+    Screenshot("ld-view-comment.png");
+    view->OnCommand(907);
+    EXPECT_EQ(view->Control().ShownCommentAt(at), "");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(view->IsCommandChecked(907));
+    EXPECT_FALSE(view->IsCommandChecked(908));
+    QTest::keyClick(&view->Control(), Qt::Key_S, Qt::ControlModifier);
+    // The contact of rung 1, in its column 1 and row 0.
+    EXPECT_NE(zamtest::ReadText(main).find("CommentMode=1,1,0,H"), std::string::npos) << zamtest::ReadText(main);
+    view->OnCommand(908);
+    EXPECT_TRUE(view->IsCommandChecked(908));
+    EXPECT_EQ(view->Control().ShownCommentAt(at), "push button");
+}
+
+// A local structure of Main whose shown field is Value: the name a contact
+// on the structure shows reaches that field, a member named in the
+// contact stays as it is written.
+TEST_F(LdView, ADebugNameReachesTheShownFieldOfAStructure) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    Sql(R"(INSERT INTO "Definition type" (RefDefType, Name, RefDataType, RefDefType1, zOrderOfFieldToDisplay)
+               VALUES (7700, 'REC_T', 5, 0, 2);
+           INSERT INTO Fields (RefDefType, Name, RefDefType1, "Order", RefLibrary)
+               VALUES (7700, 'a', 1, 1, 0), (7700, 'Value', 1, 2, 0);
+           INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute,
+                                RefDirection, InitialValue, "Order", CRCInitValueType, CRCInitValueDim)
+               VALUES ('Rec', 1, 103, 2, 7700, 3, 3, '', 3, -1374664096, 1);)");
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(view->DebugNameOf("Rec"), "REC.VALUE@MAIN");
+    EXPECT_EQ(view->DebugNameOf("Rec.a"), "REC.A@MAIN");
+    EXPECT_EQ(view->DebugNameOf("Start"), "START@MAIN");
+}
+
 TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
     ASSERT_NO_FATAL_FAILURE(AddMain());
     ASSERT_TRUE(Open());
@@ -441,9 +565,12 @@ TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
     view = Frame()->findChild<Vek_CViewLD*>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->MonitoredNames(), (std::vector<std::string>{"START@MAIN", "LAMP@MAIN"}));
+    const CEDLdCtrl& control = view->Control();
+    EXPECT_TRUE(Until([&] { return control.StateOf("Start") == 1 && control.StateOf("Lamp") == 1; }));
     EXPECT_TRUE(Until([&] { return PixelsOf(kGreen) > 0 && PixelsOf(kRed) == 0; }));
     Screenshot("ld-road-true.png");
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
+    EXPECT_TRUE(Until([&] { return control.StateOf("Start") == 0 && control.StateOf("Lamp") == 0; }));
     EXPECT_TRUE(Until([&] { return PixelsOf(kRed) > 0 && PixelsOf(kGreen) == 0; }));
     Screenshot("ld-road-false.png");
     // Enter on the contact opens the write dialog of its variable: TRUE

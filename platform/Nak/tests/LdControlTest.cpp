@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "platform/profile/Profile.h"
 
 namespace ldctrl_test {
 
@@ -94,10 +95,13 @@ TEST_F(ControlFixture, FunctionKeysInsertContactCoilAndBlockAndUndoRedoThem) {
     EXPECT_EQ(Sel(), (NakRect{1, 0, 1, 0}));
     Key(Qt::Key_F5);
     EXPECT_EQ(Sel(), (NakRect{2, 0, 2, 0}));
-    // Back on the contact: a block after it (F7), before the coil.
+    // Back on the contact: a block after it (F7), before the coil; the
+    // block is selected by its body, right of its input pins.
     QTest::mouseClick(ctrl.viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0));
     Key(Qt::Key_F7);
-    EXPECT_EQ(Sel(), (NakRect{2, 0, 2, 0}));
+    EXPECT_EQ(Sel(), (NakRect{3, 0, 3, 0}));
+    _EltRef selected;
+    EXPECT_EQ(ctrl.GetProg().GetRef(Sel(), &selected), nak_kind::kBlock);
     EXPECT_EQ(ctrl.GetProg().RungsText(0, 0),
               "BOF\n(**) SOR [0,1] (**) (**) XIC [1,0] (**) (**) FB [2,0] (**) (**) ( (**) (**) (**) ; (**) (**) (**) ) "
               "OTE [5,0] (**) (**) EOR [6,0]\nEOF\n");
@@ -240,6 +244,60 @@ TEST_F(ControlFixture, LiveStatesColourContactsAndCoils) {
     EXPECT_EQ(Count(Draw(7, 5), 1, 1, green), 0);
     ctrl.SetVarState(&on, "START@MAIN");
     Shot("nak_ld_control_live.png");
+}
+
+// Variable comments under contacts and coils: those of I/O variables and
+// those of the others after the two settings, each element shown or hidden
+// on its own; the choice is one undo step and stays in the source.
+TEST_F(ControlFixture, VariableCommentsFollowTheSettingsAndEachElementsChoice) {
+    Load(kGolden);
+    const auto settings = std::filesystem::temp_directory_path() / "nak-comments.ini";
+    std::filesystem::remove(settings);
+    plat::profile::WriteString(settings.string(), "Settings", "ShowIOVariableCommentsLD", "1");
+    plat::profile::WriteString(settings.string(), "Settings", "ShowInternalVariableCommentsLD", "0");
+    ctrl.SetCommentSource([](const std::string& name, std::string& comment, bool& io) {
+        if (name == "Start") comment = "push button", io = true;
+        else if (name == "Lamp") comment = "indicator", io = false;
+        return !comment.empty();
+    });
+    ctrl.SetSettingsFile(settings.string());
+    // Rung 1: its comment row, then Start (1, 1) and Lamp (2, 1).
+    const NakPoint start{1, 1}, lamp{2, 1};
+    EXPECT_EQ(ctrl.ShownCommentAt(start), "push button");
+    EXPECT_EQ(ctrl.ShownCommentAt(lamp), "");
+    int enabled = -1, checked = -1;
+    ctrl.AnalyseSelectedElementForComment({2, 1, 2, 1}, 1, "S", enabled, checked);
+    EXPECT_EQ((std::pair{enabled, checked}), (std::pair{1, 0}));
+    ctrl.AnalyseSelectedElementForComment({2, 1, 2, 1}, 0, "S", enabled, checked);
+    EXPECT_EQ(ctrl.ShownCommentAt(lamp), "indicator");
+    ctrl.AnalyseSelectedElementForComment({2, 1, 2, 1}, 1, "S", enabled, checked);
+    EXPECT_EQ(checked, 1);
+    ctrl.AnalyseSelectedElementForComment({1, 1, 1, 1}, 0, "H", enabled, checked);
+    EXPECT_EQ(ctrl.ShownCommentAt(start), "");
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), nak_notify::kChanged), 2);
+    // Neither a rung comment nor a block takes a choice.
+    for (const NakRect cell : {NakRect{0, 0, 0, 0}, NakRect{3, 3, 3, 3}}) {
+        ctrl.AnalyseSelectedElementForComment(cell, 1, "S", enabled, checked);
+        EXPECT_EQ(enabled, 0);
+    }
+    Shot("nak_ld_control_comments.png");
+    // Saved and read back: both choices; the settings changed: the choices
+    // hold, the rest follows.
+    const std::string text = ctrl.GetProg().GetSourceText();
+    EXPECT_NE(text.find("NextId=1\nCommentMode=1,1,0,H\nCommentMode=1,2,0,S\n#end_info"), std::string::npos) << text;
+    Load(text);
+    plat::profile::WriteString(settings.string(), "Settings", "ShowIOVariableCommentsLD", "0");
+    plat::profile::WriteString(settings.string(), "Settings", "ShowInternalVariableCommentsLD", "1");
+    ctrl.SetColorDraw(nullptr);
+    EXPECT_EQ(ctrl.ShownCommentAt(start), "");
+    EXPECT_EQ(ctrl.ShownCommentAt(lamp), "indicator");
+    // Back to the settings: one undo step each.
+    ctrl.AnalyseSelectedElementForComment({1, 1, 1, 1}, 0, "", enabled, checked);
+    EXPECT_EQ(ctrl.ShownCommentAt(start), "");
+    ctrl.GetProg().UndoRequest(nak_undo::kUndo, 0);
+    ctrl.AnalyseSelectedElementForComment({1, 1, 1, 1}, 1, "H", enabled, checked);
+    EXPECT_EQ(checked, 1);
+    std::filesystem::remove(settings);
 }
 
 TEST_F(ControlFixture, RungMarksAndTheCurrentRung) {

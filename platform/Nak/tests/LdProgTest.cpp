@@ -116,6 +116,56 @@ TEST(LdProgTest, RungShapesRoundTripWithTheirLayout) {
     }
 }
 
+// An empty rung has no form in the language: the rungs text leaves it out
+// (the others keep their numbers) and the ID block keeps its place and
+// texts, so that it comes back where it was.
+TEST(LdProgTest, EmptyRungsComeBackAtTheirPlacesWithTheirTexts) {
+    CLDProg prog;
+    LoadRungs(prog, "(**) SOR [0,1] (**) (**) XIC [1,0] (*A*) (**) OTE [2,0] (*C*) (**) EOR [3,0]\n"
+                    "(**) SOR [0,2] (**) (**) XIC [1,0] (*B*) (**) OTE [2,0] (*D*) (**) EOR [3,0]\n");
+    prog.InsertRung({0, prog.RungTop(1)});  // between the two
+    prog.InsertRung({0, prog.RungTop(0)});  // before the first
+    prog.InsertRung({0, 999});              // after the last
+    ASSERT_EQ(prog.RungCount(), 5);
+    _EltRef comment;
+    comment.text = "Spare row \\2";
+    comment.code = nak_set::kRungComment;
+    ASSERT_EQ(prog.SetRef({0, prog.RungTop(0), 0, prog.RungTop(0)}, &comment), 1);
+    const std::string text = prog.GetSourceText();
+    EXPECT_EQ(text,
+              "#info= RVL\nBOF\n"
+              "(**) SOR [0,2] (**) (**) XIC [1,0] (*A*) (**) OTE [2,0] (*C*) (**) EOR [3,0]\n"
+              "(**) SOR [0,4] (**) (**) XIC [1,0] (*B*) (**) OTE [2,0] (*D*) (**) EOR [3,0]\n"
+              "EOF\n#end_info\n#info= ID_MAX\nNextId=1\n"
+              "EmptyRung=1\nEmptyRungComment=Spare row \\2\nEmptyRung=3\nEmptyRung=5\n#end_info\n");
+    CLDProg reopened;
+    ASSERT_TRUE(reopened.LoadSourceText(text)) << reopened.GetLastError();
+    ASSERT_EQ(reopened.RungCount(), 5);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(reopened.Rung(i), prog.Rung(i)) << "rung " << i + 1;
+    EXPECT_EQ(reopened.Rung(0).comment, "Spare row \\2");
+    EXPECT_EQ(reopened.GetSourceText(), text);
+    // Copied and pasted, the empty rungs come along: places counted in the
+    // copied range, after the EOF line.
+    EXPECT_EQ(prog.RungsText(1, 2),
+              "BOF\n(**) SOR [0,2] (**) (**) XIC [1,0] (*A*) (**) OTE [2,0] (*C*) (**) EOR [3,0]\nEOF\nEmptyRung=2\n");
+    CLDProg pasted;
+    ASSERT_TRUE(pasted.LoadSourceText("#info= LD\n#end_info\n"));
+    ASSERT_TRUE(pasted.PasteRungs({0, 0}, prog.RungsText(0, 4), nak_paste::kAfter));
+    ASSERT_EQ(pasted.RungCount(), 5);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(pasted.Rung(i), prog.Rung(i)) << "rung " << i + 1;
+    std::vector<NakRung> read;
+    std::string error;
+    EXPECT_FALSE(CLDProg::ParseRungs("BOF\nEOF\nSOR\n", read, error));
+    // Places out of order or past the end go behind the rungs before them.
+    CLDProg odd;
+    ASSERT_TRUE(odd.LoadSourceText("#info= RVL\nBOF\n(**) SOR [0,1] (**) (**) XIC [1,0] (*A*) (**) EOR [2,0]\n"
+                                   "EOF\n#end_info\n#info= ID_MAX\nNextId=1\nEmptyRung=9\nEmptyRung=0\n"
+                                   "#end_info\n"));
+    ASSERT_EQ(odd.RungCount(), 3);
+    EXPECT_FALSE(odd.Rung(0).elements.empty());
+    EXPECT_TRUE(odd.Rung(1).elements.empty() && odd.Rung(2).elements.empty());
+}
+
 TEST(LdProgTest, UnreadableTextIsRefusedAndTheFileIsNotWrittenOver) {
     std::vector<std::pair<const char*, const char*>> cases = {
         {"no EOF", "#info= RVL\nBOF\n#end_info\n"},
