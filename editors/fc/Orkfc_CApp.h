@@ -88,6 +88,9 @@ public:
     Gwi_CInterface& GetVariableSelector() { return *m_pVariableSelector; }
     Tuvy_CInterface& GetBlockSelector() { return *m_pBlockSelector; }
     Orkfc_CCommandLineInfo& GetCommandLine() { return m_cmdInfo; }
+    // The function-block instance the chart was opened for ("/I"); empty
+    // for the program itself.
+    const std::string& GetInstancePath() const { return m_cmdInfo.m_strSecondText; }
     const std::string& GetSettingsFile() const { return m_strSettingsFile; }
 
     // Debug-mode value (0 not debugging) and the test-mode flag (bit 2 of

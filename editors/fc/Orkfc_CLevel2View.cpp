@@ -33,6 +33,12 @@ constexpr int kCmdSpy = 905;
 constexpr int kCmdShowSpyList = 958;
 constexpr int kSpyListId = 59425;
 constexpr int kCmdSetIdentifier = 823;
+// The Edit menu's commands.
+constexpr int kL2CmdCopy = 57634;
+constexpr int kL2CmdCut = 57635;
+constexpr int kL2CmdPaste = 57637;
+constexpr int kL2CmdDelete = 846;
+constexpr int kL2CmdUndo = 57643;
 }  // namespace
 
 Orkfc_CLevel2View::Orkfc_CLevel2View(QWidget* parent) : Orkfc_C2ndView(parent) {
@@ -176,12 +182,40 @@ void Orkfc_CLevel2View::ApplyLanguage() {
     if (language == ORKFC_LANG_ST) m_pTitle->SetLanguageText(QStringLiteral("ST"));
     if (language == ORKFC_LANG_LD) m_pTitle->SetLanguageText(QStringLiteral("LD"));
     if (language == ORKFC_LANG_IL) m_pTitle->SetLanguageText(QStringLiteral("IL"));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, language == ORKFC_LANG_IL ? QColor(0xF0, 0xF8, 0xFF) : QColor(Qt::white));
-    setPalette(colours);
+    ApplyFrameOptions(language);
     m_pName->setReadOnly(IsReadOnly());
     RepaintTitle();
     UpdateCommands();
+}
+
+// The main frame's options: the code font, the text's background by
+// language, the LD control's colours and its shadow at the zoom.
+void Orkfc_CLevel2View::ApplyFrameOptions(int language) {
+    CMainFrame* frame = MainFrame();
+    if (!frame && Orkfc_CApp::Get()) frame = Orkfc_CApp::Get()->GetMainFrame();
+    const CMainFrame::Options options = frame ? frame->GetOptions() : CMainFrame::Options();
+    const auto colour = [](uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, colour(language == ORKFC_LANG_IL ? options.ilBackground : options.stBackground));
+    setPalette(colours);
+    QFont code(QString::fromStdString(options.fontFace));
+    code.setPixelSize(std::max(options.fontSize, 1));
+    code.setWeight(QFont::Medium);
+    if (code != font()) setFont(code);
+    // The title and name rows are as high as the code font, 12 at least.
+    if (const int row = std::max(options.fontSize, 12); row != m_nRowHeight) {
+        m_nRowHeight = row;
+        LayoutRows();
+    }
+    m_pLd->SetPolice(options.fontFace);
+    m_pLd->SetFontSize(options.fontSize);
+    m_pLd->SetBackgroundColor(options.ldBackground);
+    m_pLd->SetBoxColor(options.boxColor);
+    m_pLd->SetBoxFillColor(options.boxFillColor);
+    m_nShadowX = options.shadowX;
+    m_nShadowY = options.shadowY;
+    const int16_t factor = static_cast<int16_t>(m_nLdZoom / 100);
+    m_pLd->SetShadowOffset(static_cast<int16_t>(factor * m_nShadowX), static_cast<int16_t>(factor * m_nShadowY));
 }
 
 void Orkfc_CLevel2View::ApplyReadOnly() {
@@ -224,11 +258,58 @@ bool Orkfc_CLevel2View::IsCommandEnabled(int id) const {
         case 841: return IsLdShown() && m_nLdRatio > 1;
         case 845: return IsLdShown();
         case kCmdSetIdentifier: return !IsReadOnly() && item && (text || (IsLdShown() && !m_bLdUnread));
+        case kL2CmdCopy:
+        case kL2CmdCut:
+        case kL2CmdPaste:
+        case kL2CmdDelete: return !IsReadOnly();
+        case kL2CmdUndo:
+            if (IsReadOnly()) return false;
+            if (IsLdShown()) return !m_bLdUnread && m_pLd->GetProg().UndoRequest(nak_undo::kCanUndo, 0) != 0;
+            return document()->isUndoAvailable();
         default: return false;
     }
 }
 
+bool Orkfc_CLevel2View::IsEditCommand(int id) {
+    return id == kL2CmdCopy || id == kL2CmdCut || id == kL2CmdPaste || id == kL2CmdDelete || id == kL2CmdUndo;
+}
+
+// Copy, cut, paste, delete and undo act on the code control shown: the LD
+// program's rungs, or the text.
+void Orkfc_CLevel2View::RunEditCommand(int id) {
+    Orkfc_CItem* item = GetItem();
+    if (!item || IsReadOnly() || !IsCommandEnabled(id)) return;
+    if (IsLdShown()) {
+        if (m_bLdUnread) return;
+        if (id == kL2CmdCopy || id == kL2CmdCut) m_pLd->PutInCBoard(0, 0);
+        if (id == kL2CmdCopy) return;
+        if (id == kL2CmdCut || id == kL2CmdDelete) m_pLd->DeleteSel();
+        if (id == kL2CmdPaste) m_pLd->Paste(nak_paste::kParallel, 0);
+        if (id == kL2CmdUndo) m_pLd->GetProg().UndoRequest(nak_undo::kUndo, 0);
+        LdEdited();
+        return;
+    }
+    if (item->GetLanguage() != ORKFC_LANG_ST && item->GetLanguage() != ORKFC_LANG_IL) return;
+    switch (id) {
+        case kL2CmdCopy: copy(); return;
+        case kL2CmdCut: cut(); break;
+        case kL2CmdPaste:
+            textCursor().removeSelectedText();
+            paste();
+            document()->setModified(true);
+            break;
+        case kL2CmdDelete: textCursor().removeSelectedText(); break;
+        case kL2CmdUndo: undo(); break;
+        default: return;
+    }
+    MarkModified();
+}
+
 bool Orkfc_CLevel2View::OnCommand(int id) {
+    if (IsEditCommand(id)) {
+        RunEditCommand(id);
+        return true;
+    }
     if (Orkfc_IsLdCommand(id)) {
         RunLdCommand(id);
         return true;
@@ -250,9 +331,7 @@ bool Orkfc_CLevel2View::OnCommand(int id) {
             return true;
         case 845:
             if (!IsCommandEnabled(id)) return true;
-            m_bLdGrid = !m_bLdGrid;
-            m_pLd->SetGridType(m_bLdGrid ? nak_grid::kShown : nak_grid::kHidden);
-            m_pLd->viewport()->update();
+            ShowLdGrid(!m_bLdGrid);
             return true;
         case kCmdSetIdentifier:
             if (!IsCommandEnabled(id)) return true;
@@ -386,6 +465,7 @@ void Orkfc_CLevel2View::Spy() {
     record.lConfRef = doc->m_lRefConfiguration;
     record.strVarName =
         IsLdShown() ? SelectedLdText() : textCursor().selectedText().trimmed().toStdString();
+    if (Orkfc_CApp* app = Orkfc_CApp::Get()) record.strInstance = app->GetInstancePath();
     list->InitAndAddVariable(record, doc->m_lRefLibrary);
     ToggleSpyList(MainFrame());
 }
@@ -565,6 +645,7 @@ void Orkfc_CLevel2View::UpdateCommands() {
             if (frame->HasCommandAction(k.command)) frame->GetCommandAction(k.command)->setEnabled(IsCommandEnabled(k.command));
     for (const Orkfc_SLdCommand& c : Orkfc_LdCommands())
         if (frame->HasCommandAction(c.command)) frame->GetCommandAction(c.command)->setEnabled(IsCommandEnabled(c.command));
-    for (int id : {int(kOrkfcCmdLangLD), int(kOrkfcCmdLangST), int(kOrkfcCmdLangIL), kCmdDebugFB, kCmdSpy, kCmdSetIdentifier})
+    for (int id : {int(kOrkfcCmdLangLD), int(kOrkfcCmdLangST), int(kOrkfcCmdLangIL), kCmdDebugFB, kCmdSpy, kCmdSetIdentifier,
+                   kL2CmdCopy, kL2CmdCut, kL2CmdPaste, kL2CmdDelete, kL2CmdUndo})
         if (frame->HasCommandAction(id)) frame->GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
 }

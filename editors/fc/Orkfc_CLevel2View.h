@@ -36,6 +36,9 @@ public:
     // false when it is not the view's.
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
+    // Copy 57634, cut 57635, paste 57637, delete 846 and undo 57643 of the
+    // Edit menu.
+    static bool IsEditCommand(int id);
     void SetTitleText(const QString& text);
     void RepaintTitle();
     void MarkModified();
@@ -81,6 +84,15 @@ public:
     void SetCellRatio(int32_t ratio);
     void SetLdZoom(int32_t percent);
     int32_t GetCellRatio() const { return m_nLdRatio; }
+    int32_t GetLdZoom() const { return m_nLdZoom; }
+    bool IsLdGridShown() const { return m_bLdGrid; }
+    void ShowLdGrid(bool show);
+    // Contact and coil display: 1 name, 2 alias, 3 both.
+    int32_t GetLdMode() const { return m_nLdMode; }
+    void SetLdMode(int32_t mode);
+    // The LD program's width in cells and the control's client width;
+    // false when no LD code is shown.
+    bool GetLdSize(int32_t& clientWidth, int32_t& cells) const;
     // While debugging, the names under which the LD code's variables are
     // read (the locals qualified with the POU's name).
     const std::vector<std::string>& LdMonitoredNames() const { return m_ldMonitored; }
@@ -112,8 +124,10 @@ private:
     void LayoutRows();
     void ApplyLanguage();
     void ApplyReadOnly();
+    void ApplyFrameOptions(int language);
     void UpdateCommands();
     void InsertKeyword(const char* text);
+    void RunEditCommand(int id);
     void SetLanguage(int language);
     void ClosePane();
     void ShowStatus(const QString& text) const;
@@ -163,6 +177,9 @@ private:
     bool m_bLdGrid = true;
     int32_t m_nLdMode = 3;
     bool m_bFirstLdActivation = true;
+    // The main frame's shadow offsets at 100 %.
+    int16_t m_nShadowX = 5;
+    int16_t m_nShadowY = 5;
     void ApplyFirstLdActivation();
     // Debug mode: the LD variables read live and their states shown.
     void UpdateLdMonitoring();

@@ -12,6 +12,7 @@
 #include "editors/fc/Orkfc_CLevel2View.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "editors/fc/Orkfc_Force.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/fc/model/Orkfc_Items.h"
 #include "platform/Nak/Nak_CEDLdCtrl.h"
@@ -208,6 +209,9 @@ void Orkfc_CLevel2View::CycleLdType(bool fromKey) {
 void Orkfc_CLevel2View::OnLdNotify(int code) {
     if (IsDebugging()) {
         if (code == nak_notify::kOpen && !m_bLdUnread) ForceLdElement();
+        // Other names came into view: the reader (made again when it went)
+        // reads the program's names.
+        if (code == nak_notify::kScrolled) UpdateLdMonitoring();
         return;
     }
     switch (code) {
@@ -393,6 +397,12 @@ int Orkfc_CLevel2View::LdKeyCommand(const QKeyEvent* key) const {
     const bool ctrl = mods & Qt::ControlModifier;
     if (ctrl && key->key() == Qt::Key_R) return kLdCmdNewRung;
     if (ctrl && key->key() == Qt::Key_I) return kLdCmdSetIdentifier;
+    // The clipboard, delete and undo keys are the Edit menu's commands.
+    if (ctrl && key->key() == Qt::Key_C) return 57634;
+    if (ctrl && key->key() == Qt::Key_X) return 57635;
+    if (ctrl && key->key() == Qt::Key_V) return 57637;
+    if (ctrl && key->key() == Qt::Key_Z) return 57643;
+    if (!ctrl && key->key() == Qt::Key_Delete) return 846;
     // F10 is no LD key here (Shift+F9 gives a return): the control's own
     // use of it is kept from it.
     if (!ctrl && key->key() == Qt::Key_F10) return -1;
@@ -518,9 +528,30 @@ void Orkfc_CLevel2View::SetLdZoom(int32_t percent) {
     const uint32_t z = static_cast<uint32_t>(percent);
     const uint32_t r = static_cast<uint32_t>(m_nLdRatio);
     m_pLd->zoom((kLdCellUnit * z / 100) | ((r * kLdCellUnit * z / 100) << 16), 2);
-    const int16_t shadow = static_cast<int16_t>(percent / 100 * 5);
-    m_pLd->SetShadowOffset(shadow, shadow);
+    const int16_t factor = static_cast<int16_t>(percent / 100);
+    m_pLd->SetShadowOffset(static_cast<int16_t>(factor * m_nShadowX), static_cast<int16_t>(factor * m_nShadowY));
     m_pLd->viewport()->update();
+}
+
+void Orkfc_CLevel2View::ShowLdGrid(bool show) {
+    m_bLdGrid = show;
+    m_pLd->SetGridType(m_bLdGrid ? nak_grid::kShown : nak_grid::kHidden);
+    m_pLd->viewport()->update();
+}
+
+void Orkfc_CLevel2View::SetLdMode(int32_t mode) {
+    m_nLdMode = mode >= 1 && mode <= 3 ? mode : 3;
+    // The control takes the naming mode above 12.
+    m_pLd->SetModeInfo(0x0C | m_nLdMode);
+}
+
+bool Orkfc_CLevel2View::GetLdSize(int32_t& clientWidth, int32_t& cells) const {
+    if (!IsLdShown()) return false;
+    NakPoint size;
+    m_pLd->GetProg().GiveSize(size);
+    clientWidth = m_pLd->viewport()->width();
+    cells = size.x;
+    return size.x > 0;
 }
 
 void Orkfc_CLevel2View::ApplyFirstLdActivation() {
@@ -528,8 +559,7 @@ void Orkfc_CLevel2View::ApplyFirstLdActivation() {
     SetCellRatio(m_nLdRatio);
     SetLdZoom(m_nLdZoom);
     m_pLd->SetGridType(m_bLdGrid ? nak_grid::kShown : nak_grid::kHidden);
-    // The control takes the naming mode (1 name, 2 alias, 3 both) above 12.
-    m_pLd->SetModeInfo(0x0C | (m_nLdMode >= 1 && m_nLdMode <= 3 ? m_nLdMode : 3));
+    SetLdMode(m_nLdMode);
 }
 
 // ---- live values ---------------------------------------------------------------------
@@ -558,9 +588,12 @@ void Orkfc_CLevel2View::UpdateLdMonitoring() {
         const std::string name = names.substr(start, end - start);
         start = end + 1;
         if (name.empty() || !listed) continue;
-        if (variables.GetLocalVar(name)) {
+        // A member of a structure, an array or a block instance is read
+        // through its variable.
+        const std::string base = name.substr(0, name.find_first_of(".["));
+        if (variables.GetLocalVar(base)) {
             monitored.push_back(name + "@" + doc->m_strPOUName);
-        } else if (variables.GetGlobalVar(name)) {
+        } else if (variables.GetGlobalVar(base)) {
             monitored.push_back(name);
         } else if (const Ruk_CTDefines* word = variables.GetDefinedWord(name)) {
             // A defined word never changes: its text is shown at once.
@@ -579,7 +612,7 @@ void Orkfc_CLevel2View::UpdateLdMonitoring() {
     m_ldMonitored = std::move(monitored);
     const std::string resource = doc->GetResourceRow() ? doc->GetResourceRow()->m_Name : std::string();
     for (const std::string& name : m_ldMonitored) {
-        const std::string plain = name.substr(0, name.find('@'));
+        const std::string plain = name.substr(0, name.find_first_of(".[@"));
         const Ruk_SymbolMembers* var = variables.GetLocalVar(plain);
         if (!var) var = variables.GetGlobalVar(plain);
         const uint16_t io = var && (var->m_RefDirection == 1 || var->m_RefDirection == 2) ? 1 : 0;
@@ -628,38 +661,17 @@ void Orkfc_CLevel2View::ForceLdElement() {
     }
     const int32_t magnitude = kind < 0 ? -kind : kind;
     if (!(m_pLd->IsTypeContact(kind) || m_pLd->IsTypeCoil(kind) || magnitude >= 102) || !m_pLdReader) return;
-    const std::string base = ref.text.substr(0, ref.text.find_first_of(".["));
-    if (base.empty() || LIT_IsConstant(base)) return;
     Orkfc_CEditorDoc* doc = frame->GetDocument();
+    Orkfc_CApp* app = Orkfc_CApp::Get();
     Bosk_CListVar variables;
-    const bool listed = doc->LoadPOUListVar(variables);
-    std::string name = ref.text;
-    int depth = 0;
-    int locked = 0;
-    const Ruk_SymbolMembers* var = listed ? variables.GetLocalVar(base) : nullptr;
-    if (var) {
-        name += "@" + doc->m_strPOUName;
-    } else if (listed && variables.GetParameter(base)) {
-        // The chart is no block instance: its parameters go by their names.
-        depth = 1;
-    } else if (listed) {
-        var = variables.GetGlobalVar(base);
-    }
-    // A member of a block instance: the depth of the member, and whether
-    // it may be locked.
-    if (var && var->m_RefVarInstance == 2 && ref.text.find('.') != std::string::npos) {
-        int32_t type = 0, library = 0;
-        std::string member;
-        locked = variables.GetFBParameterDepthAndLockability(var->m_RefDefType, var->m_RefLibrary, ref.text, type,
-                                                             member, depth, library)
-                     ? 0
-                     : 1;
-    }
-    name = plat::text::ToUpperAscii(name);
-    if (name == "TRUE" || name == "FALSE") return;
+    doc->LoadPOUListVar(variables);
+    const Orkfc_CListVarForceLookup lookup(variables, app ? &app->GetDataServer() : nullptr);
+    const Orkfc_SForceTarget target =
+        Orkfc_LdForceTarget(ref.text, doc->m_strPOUName, app ? app->GetInstancePath() : std::string(), lookup);
+    if (!target.force) return;
     const std::string resource = doc->GetResourceRow() ? doc->GetResourceRow()->m_Name : std::string();
-    m_pLdReader->ForceVarValue(doc->GetConfigurationName(), resource, name, QeshIsFennrickMode(), depth, 1, locked,
-                               0, "");
+    m_pLdReader->ForceVarValue(doc->GetConfigurationName(), resource, target.name, QeshIsFennrickMode(), target.depth,
+                               1, target.locked, 0, "");
 }
 
 // The block's POU opens for debugging the instance the element calls: its

@@ -5,15 +5,19 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "shared/settings/OptionsDll.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CBuildBar.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
+#include "editors/fc/Orkfc_CEditCtrl.h"
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CLevel2View.h"
 #include "editors/fc/Orkfc_COptionBar.h"
@@ -64,6 +68,12 @@ int32_t ReadI32(const uint8_t* data, int32_t length, int32_t at) {
     return value;
 }
 
+// The workbench's options changed.
+constexpr uint32_t kMsgOptionsChanged = 1090;
+
+// Undo, cut, copy, paste, delete.
+constexpr int kEditCommands[] = {57643, 57635, 57634, 57637, 846};
+
 }  // namespace
 
 int CMainFrame::CommandOfTool(int32_t tool) {
@@ -96,6 +106,41 @@ CMainFrame::~CMainFrame() {
     QApplication::instance()->removeEventFilter(this);
 }
 
+void CMainFrame::LoadOptions() {
+    Ruk_CDataServer server;
+    std::string settings;
+    std::string root, binaries, library, temporary, help, user, project, templates, simulation;
+    if (!server.DsInitialization(settings) ||
+        !server.DsGetInfoInitFile(root, binaries, library, temporary, help, user, project, templates, simulation))
+        return;
+    OPT_COptionsDll& options = OPT_COptionsDll::OpenUserOptions(m_pOptions, user);
+    char face[50] = {};
+    if (options.GetOptionString(40, face, sizeof face) > 0) m_options.fontFace = face[0] ? face : "Arial";
+    if (uint32_t size = 0; options.GetOptionDWORD(56, &size) > 0) m_options.fontSize = static_cast<int32_t>(size);
+    const std::pair<int32_t, uint32_t*> colours[] = {
+        {42, &m_options.chartBackground}, {63, &m_options.itemColor},  {64, &m_options.shadowColor},
+        {39, &m_options.ldBackground},    {65, &m_options.boxColor},   {66, &m_options.boxFillColor},
+        {21, &m_options.stBackground},    {26, &m_options.ilBackground}};
+    for (const auto& [option, colour] : colours)
+        if (uint32_t value = 0; options.GetOptionCOLORREF(option, &value) > 0) *colour = value;
+    if (int32_t confirm = 1; options.GetOptionBOOL(67, &confirm) > 0) m_bConfirmSave = confirm != 0;
+    m_options.shadowX = m_options.shadowY = 5;
+}
+
+// The views show the options read again.
+void CMainFrame::ApplyOptions() {
+    for (QWidget* view : findChildren<Orkfc_CView*>()) view->update();
+    Orkfc_CLevel2View::DebugStateChanged(this);
+}
+
+intptr_t CMainFrame::OnCustomize() {
+    if (!m_pOptions || !m_pOptions->HasOptionsDialog()) return 0;
+    const intptr_t answer = m_pOptions->ModifyOptions(static_cast<uintptr_t>(winId()), 12);
+    LoadOptions();
+    ApplyOptions();
+    return answer;
+}
+
 bool CMainFrame::Create() {
     setWindowTitle("Orkfc");
     auto bar = [this](int id, const QString& title, const std::vector<int>& commands) {
@@ -110,6 +155,17 @@ bool CMainFrame::Create() {
                                                  {840, "Wider cells"}, {841, "Narrower cells"},
                                                  {911, "Step"}, {912, "Step into"}, {916, "One cycle"}};
     for (const auto& [id, text] : texts) GetCommandAction(id, text);
+    // The Edit menu: its commands go to the code or the chart that has the
+    // focus (the keys are the views' own).
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    const char* const editTexts[] = {"&Undo\tCtrl+Z", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
+                                     "&Delete\tDel"};
+    for (size_t i = 0; i < std::size(kEditCommands); ++i) {
+        if (i == 1) edit->addSeparator();
+        edit->addAction(GetCommandAction(kEditCommands[i], QString::fromLatin1(editTexts[i])));
+    }
+    connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
     std::vector<int> tools;
     for (const ToolSpec& t : kTools) {
         GetCommandAction(t.command, QString::fromLatin1(t.prompt))->setCheckable(true);
@@ -136,13 +192,39 @@ bool CMainFrame::Create() {
     for (int id : {112, 867, 783, 788}) GetToolBar(id)->hide();
     m_pBuildBar->hide();
     connect(m_pOptionBar, &Orkfc_COptionBar::zoomChosen, this, [this](int percent, bool fromList) {
+        Orkfc_CApp* app = Orkfc_CApp::Get();
+        // The LD code last worked in takes the zoom (the box has the focus).
+        if (auto* code = qobject_cast<Orkfc_CLevel2View*>(m_pZoomTarget.data()); code && code->IsLdShown()) {
+            code->SetLdZoom(percent);
+            if (fromList && app)
+                plat::profile::WriteString(app->m_strProfileName, "LDSettings", "Zoom", std::to_string(percent));
+            return;
+        }
         Orkfc_CView* view = GetActiveFlowChartView();
         if (!view) return;
         view->SetZoom(percent);
         m_pStatusBar->SetPaneText(1, QString("Zoom %1").arg(percent));
-        Orkfc_CApp* app = Orkfc_CApp::Get();
         if (fromList && app)
             plat::profile::WriteString(app->m_strProfileName, "Layout", "Zoom", std::to_string(percent));
+    });
+    // The zoom box follows the view worked in: the chart's zoom, the LD
+    // code's, none for text.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || now->window() != this) return;
+        for (QWidget* w = now; w; w = w->parentWidget()) {
+            if (auto* code = qobject_cast<Orkfc_CLevel2View*>(w)) {
+                m_pZoomTarget = code;
+                m_pOptionBar->GetZoomBox()->setEnabled(code->IsLdShown());
+                if (code->IsLdShown()) m_pOptionBar->SetZoom(code->GetLdZoom());
+                return;
+            }
+            if (auto* view = qobject_cast<Orkfc_CView*>(w)) {
+                m_pZoomTarget = view;
+                m_pOptionBar->GetZoomBox()->setEnabled(true);
+                m_pOptionBar->SetZoom(view->GetZoom());
+                return;
+            }
+        }
     });
     connect(m_pBuildBar, &Orkfc_CBuildBar::lineActivated, this,
             [this](const std::string& line, const std::string& path) { GoToOutputLine(line, path); });
@@ -158,6 +240,7 @@ bool CMainFrame::Create() {
     Orkfc_CApp* app = Orkfc_CApp::Get();
     Init(app ? &app->GetDataServer() : nullptr);
     RestoreBarState();
+    LoadOptions();
     UpdateToolActions();
     return true;
 }
@@ -198,6 +281,29 @@ void CMainFrame::SetTool(int32_t tool) {
     UpdateToolActions();
 }
 
+Orkfc_CLevel2View* CMainFrame::GetFocusedCode() const {
+    Orkfc_CLevel2View* code = Orkfc_CLevel2View::GetActive();
+    QWidget* focus = QApplication::focusWidget();
+    if (!code || code->window() != this || !focus || (focus != code && !code->isAncestorOf(focus))) return nullptr;
+    return code;
+}
+
+Orkfc_CEditCtrl* CMainFrame::GetFocusedInPlaceEdit() const {
+    auto* edit = qobject_cast<Orkfc_CEditCtrl*>(QApplication::focusWidget());
+    return edit && edit->window() == this ? edit : nullptr;
+}
+
+void CMainFrame::UpdateEditActions() {
+    if (GetFocusedInPlaceEdit()) {
+        for (int id : kEditCommands) GetCommandAction(id)->setEnabled(id != 846 && !Orkfc_IsEditingLocked());
+        return;
+    }
+    Orkfc_CLevel2View* code = GetFocusedCode();
+    Orkfc_CView* view = code ? nullptr : GetActiveFlowChartView();
+    for (int id : kEditCommands)
+        GetCommandAction(id)->setEnabled(code ? code->IsCommandEnabled(id) : view && view->IsCommandEnabled(id));
+}
+
 void CMainFrame::UpdateToolActions() {
     const bool locked = Orkfc_IsEditingLocked();
     const bool view = GetActiveFlowChartView() != nullptr;
@@ -214,13 +320,22 @@ void CMainFrame::OnCommand(int id) {
         return;
     }
     Orkfc_CChildFrame* child = GetActiveChildFrame();
-    // The grid and the cell widths belong to the LD code that has the focus.
-    if (id == 840 || id == 841 || id == 845)
-        if (Orkfc_CLevel2View* code = Orkfc_CLevel2View::GetActive();
-            code && code->window() == this && code->IsLdShown() && code->isAncestorOf(QApplication::focusWidget())) {
-            code->OnCommand(id);
-            return;
-        }
+    // The grid and the cell widths belong to the LD code that has the focus,
+    // the Edit menu to the code that has the focus.
+    if (Orkfc_CLevel2View* code = GetFocusedCode();
+        code && (Orkfc_CLevel2View::IsEditCommand(id) || ((id == 840 || id == 841 || id == 845) && code->IsLdShown()))) {
+        code->OnCommand(id);
+        return;
+    }
+    // A comment edited in place takes the clipboard and undo commands;
+    // delete is its own key there, not the chart's.
+    if (Orkfc_CEditCtrl* edit = GetFocusedInPlaceEdit(); edit && Orkfc_CLevel2View::IsEditCommand(id)) {
+        if (id == 57634) edit->OnCopy();
+        if (id == 57635) edit->OnCut();
+        if (id == 57637) edit->OnPaste();
+        if (id == 57643) edit->OnUndo();
+        return;
+    }
     if (Orkfc_CView* view = GetActiveFlowChartView(); view && view->OnCommand(id)) return;
     switch (id) {
         case 862:
@@ -239,6 +354,7 @@ void CMainFrame::OnCommand(int id) {
             // Print: the print hook, then the print module for this POU.
             if (child) child->GetDocument()->PrintPOU(this, [] { return QeshIsFennrickMode() != 0; });
             break;
+        case 904: OnCustomize(); break;
         case 856: OnLayout(); break;
         case 820: OnBuild(); break;
         case 845:
@@ -281,6 +397,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_F && GetActiveChildFrame()) {
         GetActiveChildFrame()->OnFind();
+        return true;
+    }
+    if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_U) {
+        OnCustomize();
         return true;
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_K && GetActiveDocument()) {
@@ -487,6 +607,10 @@ int32_t CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t
         case QESH_MSG_UPDATE_DOCUMENTS:
             app->UpdateAllDocuments(nullptr, 0, nullptr);
             return 1;
+        case kMsgOptionsChanged:
+            LoadOptions();
+            ApplyOptions();
+            return 1;
         case QESH_MSG_BROWSE_INFO:
             app->OnBrowseInfo(wParam == 1 ? 1 : 0, static_cast<int32_t>(lParam));
             return 0;
@@ -621,13 +745,31 @@ void CMainFrame::OnLayout() {
     if (dialog.exec() == QDialog::Accepted) ApplyLayoutDialog(dialog);
 }
 
+Orkfc_CLevel2View* CMainFrame::GetLayoutCode() const {
+    auto* code = qobject_cast<Orkfc_CLevel2View*>(m_pZoomTarget.data());
+    return code && code->window() == this && code->GetItem() ? code : nullptr;
+}
+
 void CMainFrame::FillLayoutDialog(Orkfc_CDlgLayout& dialog) const {
     dialog.m_bStandardBar = GetToolBar(50)->isVisible();
     dialog.m_bToolsBar = GetToolBar(782)->isVisible();
     dialog.m_bLevel2Bar = GetToolBar(783)->isVisible();
     dialog.m_bStatusBar = m_pStatusBar->isVisible();
     dialog.m_bOptionBar = m_pOptionBar->isVisible();
+    if (Orkfc_CLevel2View* code = GetLayoutCode()) {
+        dialog.SetTarget(code->IsLdShown() ? Orkfc_CDlgLayout::Target::ladder : Orkfc_CDlgLayout::Target::text);
+        if (!code->IsLdShown()) return;
+        dialog.m_bLdGrid = code->IsLdGridShown();
+        dialog.m_nLdMode = code->GetLdMode() - 1;
+        dialog.m_nLdZoomChoice = Orkfc_CDlgLayout::ChoiceOfZoom(code->GetLdZoom());
+        dialog.m_nLdZoom = code->GetLdZoom();
+        dialog.m_nRatio = std::clamp(code->GetCellRatio(), 1, 5);
+        QPointer<Orkfc_CLevel2View> shown = code;
+        dialog.m_ldSize = [shown](int32_t& width, int32_t& cells) { return shown && shown->GetLdSize(width, cells); };
+        return;
+    }
     if (Orkfc_CView* view = GetActiveFlowChartView()) {
+        dialog.SetTarget(Orkfc_CDlgLayout::Target::chart);
         dialog.m_bGrid = view->IsGridShown();
         dialog.m_nZoomChoice = Orkfc_CDlgLayout::ChoiceOfZoom(view->GetZoom());
         dialog.m_nZoom = view->GetZoom();
@@ -640,9 +782,30 @@ void CMainFrame::ApplyLayoutDialog(const Orkfc_CDlgLayout& dialog) {
     GetToolBar(783)->setVisible(dialog.m_bLevel2Bar);
     m_pStatusBar->setVisible(dialog.m_bStatusBar);
     m_pOptionBar->setVisible(dialog.m_bOptionBar);
-    Orkfc_CView* view = GetActiveFlowChartView();
     Orkfc_CApp* app = Orkfc_CApp::Get();
-    if (!view || !app) return;
+    if (!app) return;
+    const std::string& ini = app->m_strProfileName;
+    if (Orkfc_CLevel2View* code = GetLayoutCode()) {
+        if (!code->IsLdShown()) return;
+        if ((dialog.m_bLdGrid != 0) != code->IsLdGridShown()) code->ShowLdGrid(dialog.m_bLdGrid != 0);
+        if (dialog.m_nLdZoomChoice >= 0) {
+            const int zoom = Orkfc_CDlgLayout::ZoomOfChoice(dialog.m_nLdZoomChoice, dialog.m_nLdZoom);
+            if (zoom != code->GetLdZoom()) {
+                m_pOptionBar->SetZoom(zoom);
+                code->SetLdZoom(zoom);
+                plat::profile::WriteString(ini, "LDSettings", "Zoom", std::to_string(zoom));
+            }
+        }
+        if (dialog.m_nLdMode + 1 != code->GetLdMode()) code->SetLdMode(dialog.m_nLdMode + 1);
+        const int32_t ratio = std::clamp(dialog.m_nRatio, 1, 5);
+        if (ratio != code->GetCellRatio()) code->SetCellRatio(ratio);
+        plat::profile::WriteString(ini, "LDSettings", "ShowGrid", code->IsLdGridShown() ? "1" : "0");
+        plat::profile::WriteString(ini, "LDSettings", "ContactCoilsSettings", std::to_string(code->GetLdMode()));
+        plat::profile::WriteString(ini, "LDSettings", "XYRatio", std::to_string(code->GetCellRatio()));
+        return;
+    }
+    Orkfc_CView* view = GetActiveFlowChartView();
+    if (!view) return;
     if ((dialog.m_bGrid != 0) != view->IsGridShown()) view->ShowGrid(dialog.m_bGrid != 0);
     if (dialog.m_nZoomChoice >= 0) {
         const int zoom = Orkfc_CDlgLayout::ZoomOfChoice(dialog.m_nZoomChoice, dialog.m_nZoom);
@@ -650,10 +813,10 @@ void CMainFrame::ApplyLayoutDialog(const Orkfc_CDlgLayout& dialog) {
             m_pOptionBar->SetZoom(zoom);
             view->SetZoom(zoom);
             m_pStatusBar->SetPaneText(1, QString("Zoom %1").arg(zoom));
-            plat::profile::WriteString(app->m_strProfileName, "Layout", "Zoom", std::to_string(zoom));
+            plat::profile::WriteString(ini, "Layout", "Zoom", std::to_string(zoom));
         }
     }
-    plat::profile::WriteString(app->m_strProfileName, "Layout", "ShowGrid", view->IsGridShown() ? "1" : "0");
+    plat::profile::WriteString(ini, "Layout", "ShowGrid", view->IsGridShown() ? "1" : "0");
 }
 
 // ---- going to a position ------------------------------------------------------------------

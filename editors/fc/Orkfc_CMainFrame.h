@@ -3,6 +3,7 @@
 // the zoom box, build output bar, status bar), the current insertion tool
 // of the flow-chart views, window placement in the workbench's ini file,
 // and the messages through which the workbench drives the editor.
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdint>
@@ -15,11 +16,13 @@
 #include "toolchain/controller/Tov_BuildObserver.h"
 
 struct QeshNotification;
+class OPT_COptionsDll;
 class Orkfc_CBuildBar;
 class Orkfc_COptionBar;
 class Orkfc_CChildFrame;
 class Orkfc_CEditorDoc;
 class Orkfc_CView;
+class Orkfc_CLevel2View;
 
 // The window placement as the workbench's ini file keeps it.
 struct Orkfc_SPlacement {
@@ -78,6 +81,37 @@ public:
     Orkfc_CChildFrame* GetActiveChildFrame() const;
     Orkfc_CEditorDoc* GetActiveDocument() const;
     Orkfc_CView* GetActiveFlowChartView() const;
+    // The level-2 code of this window that has the focus, or nullptr.
+    Orkfc_CLevel2View* GetFocusedCode() const;
+    // The in-place edit of a comment when it has the focus, or nullptr.
+    class Orkfc_CEditCtrl* GetFocusedInPlaceEdit() const;
+    // The Edit menu's commands enabled as their target allows.
+    void UpdateEditActions();
+
+    // The drawing options of the editor's options module; each keeps its
+    // default when the module does not give it.
+    struct Options {
+        std::string fontFace = "Arial";
+        int32_t fontSize = 13;
+        uint32_t chartBackground = 0x00FFFFFF;
+        uint32_t itemColor = 0x00FFFFE0;
+        uint32_t shadowColor = 0x00808080;
+        uint32_t ldBackground = 0x00FFFFFF;
+        uint32_t boxColor = 0x00000000;
+        uint32_t boxFillColor = 0x00FFFFFF;
+        uint32_t stBackground = 0x00FFFFFF;
+        uint32_t ilBackground = 0x00FFF8F0;
+        int16_t shadowX = 5;
+        int16_t shadowY = 5;
+    };
+    const Options& GetOptions() const { return m_options; }
+    const std::string& GetFontName() const { return m_options.fontFace; }
+    // Reads them (after creation and on message 1090).
+    void LoadOptions();
+    // Command 904 (Ctrl+U): the options module's dialog; the options are
+    // read again afterwards.
+    intptr_t OnCustomize();
+    void ApplyOptions();
 
     // "Saving..." in pane 0 until the status timer puts the idle prompt back.
     void ShowSavingMessage();
@@ -115,6 +149,9 @@ public:
     void OnLayout();
     void FillLayoutDialog(class Orkfc_CDlgLayout& dialog) const;
     void ApplyLayoutDialog(const class Orkfc_CDlgLayout& dialog);
+    // The level-2 code the layout dialog is for: the one last worked in,
+    // when it shows an item; nullptr for the chart.
+    Orkfc_CLevel2View* GetLayoutCode() const;
 
     // Cleared by the workbench's close request (1050): documents are then
     // saved without a question.
@@ -145,6 +182,10 @@ private:
     std::string WorkbenchIni() const;
 
     std::unique_ptr<QSocketNotifier> m_pNotifier;
+    std::unique_ptr<OPT_COptionsDll> m_pOptions;
+    // The chart or the code last worked in: the zoom box's target.
+    QPointer<QWidget> m_pZoomTarget;
+    Options m_options;
     CStatusBarEx* m_pStatusBar = nullptr;
     Orkfc_CBuildBar* m_pBuildBar = nullptr;
     Orkfc_COptionBar* m_pOptionBar = nullptr;

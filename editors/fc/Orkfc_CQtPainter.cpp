@@ -1,7 +1,10 @@
 #include "editors/fc/Orkfc_CQtPainter.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <QPolygon>
+
+#include "platform/Nak/Nak_CEDLdCtrl.h"
 
 namespace {
 
@@ -13,7 +16,40 @@ QPolygon ToPolygon(const std::vector<Orkfc_Point>& points) {
 
 }  // namespace
 
-Orkfc_CQtPainter::Orkfc_CQtPainter(QPainter& painter) : m_painter(painter) {}
+Orkfc_CQtPainter::Orkfc_CQtPainter(QPainter& painter, CEDLdCtrl* ladder) : m_painter(painter), m_pLadder(ladder) {}
+
+void Orkfc_CQtPainter::SelectCodeFont(int32_t height) {
+    m_savedFonts.push_back(m_painter.font());
+    QFont code(QString::fromStdString(m_strCodeFace));
+    code.setPixelSize(std::max(height, 1));
+    code.setWeight(QFont::Normal);
+    m_painter.setFont(code);
+}
+
+void Orkfc_CQtPainter::RestoreFont() {
+    if (m_savedFonts.empty()) return;
+    m_painter.setFont(m_savedFonts.back());
+    m_savedFonts.pop_back();
+}
+
+bool Orkfc_CQtPainter::DrawLadderCode(const std::string& code, const Orkfc_Rect& r, int32_t zoom,
+                                      Orkfc_Color background) {
+    if (!m_pLadder || r.Width() <= 0 || r.Height() <= 0 || !m_pLadder->GetProg().LoadSourceText(code)) return false;
+    // Cells of 60 by 40 at the zoom, names only, no grid; the selection
+    // and the background take the item's face.
+    const uint32_t w = static_cast<uint32_t>(60 * zoom / 100), h = static_cast<uint32_t>(40 * zoom / 100);
+    m_pLadder->zoom((w << 16) | (h & 0xFFFF), 2);
+    m_pLadder->SetModeInfo(3);
+    m_pLadder->SetGridType(nak_grid::kHidden);
+    m_pLadder->SetBackgroundColor(background);
+    m_pLadder->SetDrawColor(nak_colour::kSelection, background);
+    m_painter.save();
+    m_painter.setClipRect(ToRect(r), Qt::IntersectClip);
+    m_painter.translate(r.left, r.top);
+    m_pLadder->PaintArea(m_painter, QRect(0, 0, r.Width(), r.Height()));
+    m_painter.restore();
+    return true;
+}
 
 QColor Orkfc_CQtPainter::ToColor(Orkfc_Color color) {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);

@@ -20,6 +20,7 @@
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "platform/Nak/Nak_CEDLdCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "editors/fc/Orkfc_CQtPainter.h"
@@ -55,6 +56,9 @@ Orkfc_CView::Orkfc_CView(Orkfc_CEditorDoc* document, QWidget* parent) : QWidget(
         m_bInPlace = false;
         setFocus();
     });
+    // The hidden LD control that draws the rungs of LD items' previews.
+    m_pPreviewLd = new CEDLdCtrl(this);
+    m_pPreviewLd->hide();
 }
 
 Orkfc_CView::~Orkfc_CView() = default;
@@ -126,7 +130,11 @@ void Orkfc_CView::EditCommentInPlace(Orkfc_CComment* comment) {
 
 void Orkfc_CView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    const CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    const CMainFrame::Options options = frame ? frame->GetOptions() : CMainFrame::Options();
+    const uint32_t back = options.chartBackground;
+    painter.fillRect(rect(), QColor(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF));
     if (m_bGrid) {
         // A dot every 10 chart units.
         painter.setPen(QColor(160, 160, 160));
@@ -135,12 +143,17 @@ void Orkfc_CView::paintEvent(QPaintEvent* event) {
         for (int x = area.left() - area.left() % step; x <= area.right(); x += step)
             for (int y = area.top() - area.top() % step; y <= area.bottom(); y += step) painter.drawPoint(x, y);
     }
-    Orkfc_CQtPainter surface(painter);
+    Orkfc_CQtPainter surface(painter, m_pPreviewLd);
     Orkfc_DrawContext dc;
     dc.painter = &surface;
     dc.zoom = m_nZoom;
     dc.highlightAllowed = hasFocus();
     dc.editingLocked = Orkfc_IsEditingLocked();
+    dc.itemColor = options.itemColor;
+    dc.shadowColor = options.shadowColor;
+    dc.shadowOffset = {options.shadowX, options.shadowY};
+    dc.codeFontHeight = options.fontSize;
+    surface.SetCodeFace(options.fontFace);
     for (Orkfc_CItem* item : m_selection) dc.selection.push_back(item);
     const QRect area = event->rect();
     const QPoint topLeft = ToChart(area.topLeft());

@@ -16,6 +16,8 @@ class Orkfc_CItem;
 class Orkfc_CComment;
 class Orkfc_C2ndView;
 
+class CEDLdCtrl;
+
 class Orkfc_CView : public QWidget, public Wib_IReadVarWindow {
     Q_OBJECT
 public:
@@ -70,6 +72,9 @@ public:
     // Runs a command of the view; false when the id is none of them.
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
+    // The hidden LD control that draws LD items' rungs (hand it to an
+    // Orkfc_CQtPainter that draws the chart, on screen or on paper).
+    CEDLdCtrl* GetPreviewLd() const { return m_pPreviewLd; }
 
     // The debug display: the item named by a watched variable (the part of
     // its name before "@") becomes active when the value is "TRUE".
@@ -93,6 +98,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    CEDLdCtrl* m_pPreviewLd = nullptr;
     bool IsReadOnly() const;
     // Inserts with the current tool at chart point p; false (a beep) when
     // the place refuses it.

@@ -1,6 +1,7 @@
 #include "editors/fc/Orkfc_Dlgs.h"
 
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QIntValidator>
 #include <QRadioButton>
@@ -189,8 +190,10 @@ Orkfc_CDlgLayout::Orkfc_CDlgLayout(QWidget* parent) : QDialog(parent) {
         layout->addWidget(m_checks[i]);
     }
     const char* zooms[] = {"200%", "100%", "50%", "Other:"};
+    auto* chartZooms = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
         m_choices[i] = new QRadioButton(zooms[i], this);
+        chartZooms->addButton(m_choices[i]);
         m_choices[i]->setObjectName(QString::number(517 + i));
         layout->addWidget(m_choices[i]);
     }
@@ -198,7 +201,61 @@ Orkfc_CDlgLayout::Orkfc_CDlgLayout(QWidget* parent) : QDialog(parent) {
     m_pZoomEdit->setObjectName("521");
     m_pZoomEdit->setValidator(new QIntValidator(0, 100000, m_pZoomEdit));
     layout->addWidget(m_pZoomEdit);
+    // The LD code's settings.
+    auto* modes = new QButtonGroup(this);
+    const char* modeTexts[] = {"Name", "Alias", "Name and alias"};
+    for (int i = 0; i < 3; ++i) {
+        m_modes[i] = new QRadioButton(modeTexts[i], this);
+        m_modes[i]->setObjectName(QString::number(522 + i));
+        modes->addButton(m_modes[i]);
+        layout->addWidget(m_modes[i]);
+    }
+    m_pLdGrid = new QCheckBox("LD grid", this);
+    m_pLdGrid->setObjectName("570");
+    layout->addWidget(m_pLdGrid);
+    auto* ldZooms = new QButtonGroup(this);
+    for (int i = 0; i < 4; ++i) {
+        m_ldChoices[i] = new QRadioButton(zooms[i], this);
+        m_ldChoices[i]->setObjectName(QString::number(529 + 3 * i));
+        ldZooms->addButton(m_ldChoices[i]);
+        layout->addWidget(m_ldChoices[i]);
+    }
+    m_pLdZoomEdit = new QLineEdit(this);
+    m_pLdZoomEdit->setObjectName("541");
+    m_pLdZoomEdit->setValidator(new QIntValidator(0, 100000, m_pLdZoomEdit));
+    layout->addWidget(m_pLdZoomEdit);
+    m_pRatioEdit = new QLineEdit(this);
+    m_pRatioEdit->setObjectName("543");
+    m_pRatioEdit->setValidator(new QIntValidator(0, 100, m_pRatioEdit));
+    layout->addWidget(m_pRatioEdit);
+    m_pAdjust = new QPushButton("Adjust", this);
+    m_pAdjust->setObjectName("526");
+    m_pAdjust->setAutoDefault(false);
+    layout->addWidget(m_pAdjust);
+    connect(m_pAdjust, &QPushButton::clicked, this, [this] { OnAdjust(); });
     AddButtons(this, layout);
+}
+
+void Orkfc_CDlgLayout::SetTarget(Target target) {
+    if (target == Target::none) return;
+    const bool chart = target == Target::chart, ladder = target == Target::ladder;
+    m_checks[5]->setEnabled(chart);
+    for (QRadioButton* choice : m_choices) choice->setEnabled(chart);
+    m_pZoomEdit->setEnabled(chart);
+    QWidget* ld[] = {m_modes[0], m_modes[1], m_modes[2], m_pLdGrid, m_ldChoices[0], m_ldChoices[1],
+                     m_ldChoices[2], m_ldChoices[3], m_pLdZoomEdit, m_pRatioEdit, m_pAdjust};
+    for (QWidget* control : ld) control->setEnabled(ladder);
+}
+
+// Zooms the LD cells so that the program's width fills the client width.
+void Orkfc_CDlgLayout::OnAdjust() {
+    ReadControls();
+    int32_t width = 0, cells = 0;
+    if (m_ldSize && m_ldSize(width, cells) && cells > 0 && m_nRatio > 0) {
+        m_nLdZoomChoice = 3;
+        m_nLdZoom = width * 100 / (m_nRatio * 40 * cells);
+    }
+    UpdateControls();
 }
 
 int Orkfc_CDlgLayout::ZoomOfChoice(int choice, int value) {
@@ -217,6 +274,11 @@ void Orkfc_CDlgLayout::UpdateControls() {
     for (int i = 0; i < 6; ++i) m_checks[i]->setChecked(*flags[i] != 0);
     for (int i = 0; i < 4; ++i) m_choices[i]->setChecked(i == m_nZoomChoice);
     m_pZoomEdit->setText(QString::number(m_nZoom));
+    m_pLdGrid->setChecked(m_bLdGrid != 0);
+    for (int i = 0; i < 3; ++i) m_modes[i]->setChecked(i == m_nLdMode);
+    for (int i = 0; i < 4; ++i) m_ldChoices[i]->setChecked(i == m_nLdZoomChoice);
+    m_pLdZoomEdit->setText(QString::number(m_nLdZoom));
+    m_pRatioEdit->setText(QString::number(m_nRatio));
 }
 
 void Orkfc_CDlgLayout::ReadControls() {
@@ -226,6 +288,14 @@ void Orkfc_CDlgLayout::ReadControls() {
     for (int i = 0; i < 4; ++i)
         if (m_choices[i]->isChecked()) m_nZoomChoice = i;
     m_nZoom = m_pZoomEdit->text().toInt();
+    m_bLdGrid = m_pLdGrid->isChecked() ? 1 : 0;
+    for (int i = 0; i < 3; ++i)
+        if (m_modes[i]->isChecked()) m_nLdMode = i;
+    m_nLdZoomChoice = -1;
+    for (int i = 0; i < 4; ++i)
+        if (m_ldChoices[i]->isChecked()) m_nLdZoomChoice = i;
+    m_nLdZoom = m_pLdZoomEdit->text().toInt();
+    m_nRatio = m_pRatioEdit->text().toInt();
 }
 
 void Orkfc_CDlgLayout::accept() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The flow-chart editor's small dialogs: the target of a connector, the
 // POU's description, a rung comment and a jump label of LD code, going to
 // an item, and choosing a sub-program. Each is filled before exec() and
@@ -118,10 +119,32 @@ public:
     // The choice of a zoom (200 → 0, 100 → 1, 50 → 2, else 3).
     static int ChoiceOfZoom(int zoom);
 
+    // The LD code's settings: grid, contact and coil display (0 name, 1
+    // alias, 2 both), zoom choice and value as for the chart, cell ratio.
+    int m_bLdGrid = 0;
+    int m_nLdMode = 2;
+    int m_nLdZoomChoice = -1;
+    int m_nLdZoom = 0;
+    int m_nRatio = 2;
+    // Which controls the active view takes: the chart's, the LD code's, or
+    // (text code) neither; with no view all stay enabled.
+    enum class Target { none, chart, ladder, text };
+    void SetTarget(Target target);
+    // "Adjust" (526): the LD view's client width and its program's width
+    // in cells; false when there is no LD program to fit.
+    std::function<bool(int32_t& clientWidth, int32_t& cells)> m_ldSize;
+    void OnAdjust();
+
 private:
     class QCheckBox* m_checks[6] = {};
     class QRadioButton* m_choices[4] = {};
     QLineEdit* m_pZoomEdit = nullptr;
+    class QCheckBox* m_pLdGrid = nullptr;
+    class QRadioButton* m_modes[3] = {};
+    class QRadioButton* m_ldChoices[4] = {};
+    QLineEdit* m_pLdZoomEdit = nullptr;
+    QLineEdit* m_pRatioEdit = nullptr;
+    class QPushButton* m_pAdjust = nullptr;
 };
 
 // "Select a sub-program": the flow-chart programs under the POU.

@@ -2,7 +2,6 @@
 // The commands of the level-2 language bars: the keywords that the ST and
 // IL bars type into code, and the LD element commands, which wait for the
 // LD control (they stay disabled and say so).
-#include <string_view>
 #include <vector>
 
 struct Orkfc_SKeyword {
@@ -24,8 +23,6 @@ struct Orkfc_SLdCommand {
 // The LD element commands (the bar of actions, then those only for keys).
 const std::vector<Orkfc_SLdCommand>& Orkfc_LdCommands();
 bool Orkfc_IsLdCommand(int command);
-// What the status bar says of a command that needs the LD control.
-inline constexpr std::string_view kOrkfcLdNotAvailable = "LD editing is not available yet";
 
 // The level-2 bars' resource numbers.
 enum : int { kOrkfcBarST = 104, kOrkfcBarLD = 105, kOrkfcBarIL = 108, kOrkfcBarLDTest = 111 };

@@ -361,6 +361,24 @@ Vek_CBaseDocument* Vek_CApp::OpenDocumentFile(const std::string& path) {
     return document;
 }
 
+void Vek_CApp::ShowBuildMessagesOf(const Vek_CBaseDocument* document, const std::string& path, int32_t language) {
+    auto* output = m_pMainFrame ? dynamic_cast<Vek_CBuildBar*>(m_pMainFrame->GetOutputBar()) : nullptr;
+    if (output == nullptr) return;
+    const Ruk_CTPOU* pou = document ? document->GetPOURow() : nullptr;
+    if (language == VEK_LANG_FBD && pou && pou->m_Is1499) {
+        Ruk_CObList resources;
+        GetDataServer().DsGetAllResourcesOfProject(resources);
+        const std::string project = WithoutLastParts(path, 3);
+        for (auto* r : resources.OfType<Ruk_CQAllResourceOfProject>()) {
+            const std::string folder =
+                plat::paths::Join(plat::paths::Join(project, r->m_ConfigurationsName), r->m_ResourcesName);
+            output->ShowMessagesOf(plat::paths::Join(folder, plat::paths::FileName(path)), VEK_LANG_FBD);
+        }
+    } else {
+        output->ShowMessagesOf(path, language);
+    }
+}
+
 Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string& instance, int32_t kind,
                                      int32_t language) {
     const bool wasFullScreen = m_pMainFrame && m_pMainFrame->IsFullScreenActive();
@@ -412,21 +430,7 @@ Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string&
         // refused open). An IEC 61499 block's messages are kept under each
         // resource of the project; each resource's replace the list, so
         // the last one's stay.
-        if (auto* output = dynamic_cast<Vek_CBuildBar*>(m_pMainFrame->GetOutputBar())) {
-            const Ruk_CTPOU* pou = document ? document->GetPOURow() : nullptr;
-            if (language == VEK_LANG_FBD && pou && pou->m_Is1499) {
-                Ruk_CObList resources;
-                GetDataServer().DsGetAllResourcesOfProject(resources);
-                const std::string project = WithoutLastParts(path, 3);
-                for (auto* r : resources.OfType<Ruk_CQAllResourceOfProject>()) {
-                    const std::string folder = plat::paths::Join(
-                        plat::paths::Join(project, r->m_ConfigurationsName), r->m_ResourcesName);
-                    output->ShowMessagesOf(plat::paths::Join(folder, plat::paths::FileName(path)), VEK_LANG_FBD);
-                }
-            } else {
-                output->ShowMessagesOf(path, language);
-            }
-        }
+        ShowBuildMessagesOf(document, path, language);
         // A document opened while debugging asks for the breakpoints and its
         // resource's state. One already open has them and follows the
         // workbench's notices: asking again would have the workbench show

@@ -68,6 +68,9 @@ public:
     void ExitInstance();
 
     Vek_CBaseDocument* OpenDocumentFile(const std::string& path);
+    // The output bar shows the build messages of the POU at `path` (an IEC
+    // 61499 block's under each resource of the project).
+    void ShowBuildMessagesOf(const Vek_CBaseDocument* document, const std::string& path, int32_t language);
     Vek_CBaseDocument* OpenPOU(const std::string& path, const std::string& instance, int32_t kind,
                                int32_t language);
     Vek_CBaseDocument* FindOpenDocument(const std::string& path, const std::string& instance) const;

@@ -376,6 +376,8 @@ bool Vek_CMainFrame::Create() {
                 view->OnActivateView();
             else if (auto* ladder = dynamic_cast<Vek_ILadderView*>(frame->GetView()))
                 ladder->OnActivateView();
+            else if (auto* diagram = dynamic_cast<Vek_IDiagramView*>(frame->GetView()))
+                diagram->OnActivateDiagram();
         UpdateTitle();
         UpdateCommandStates();
     });
@@ -687,17 +689,7 @@ void Vek_CMainFrame::LoadOptions() {
     if (!server.DsInitialization(settings) ||
         !server.DsGetInfoInitFile(root, binaries, library, temporary, help, user, project, templates, simulation))
         return;
-    const std::string userName = plat::folders::UserName().value_or("User");
-    const std::string userFile = user + "/" + userName + ".INI";
-    const std::string defaultFile = user + "/Default.INI";
-    if (!m_pOptions) {
-        m_pOptions = std::make_unique<OPT_COptionsDll>(userFile.c_str(), defaultFile.c_str());
-        m_pOptions->SaveOptionsAs(userFile.c_str());
-    } else {
-        m_pOptions->SaveOptionsAs(userFile.c_str());
-        m_pOptions->Init(userFile.c_str(), defaultFile.c_str());
-    }
-    OPT_COptionsDll& options = *m_pOptions;
+    OPT_COptionsDll& options = OPT_COptionsDll::OpenUserOptions(m_pOptions, user);
     auto readFont = [&](QFont& font, int faceOption, int heightOption, int weightOption, bool tenths) {
         font = QFont();
         char face[50] = {};
@@ -873,6 +865,14 @@ void Vek_CMainFrame::SetPaneText(int pane, const QString& text) {
     if (m_pStatusBar) m_pStatusBar->SetPaneText(pane, text);
 }
 
+void Vek_CMainFrame::ShowViewBars(int32_t language, int zoom) {
+    for (int32_t other : {VEK_LANG_ST, VEK_LANG_IL, VEK_LANG_LD, VEK_LANG_FBD})
+        if (CToolBarEx* bar = GetLanguageBar(other)) bar->setVisible(other == language && m_bLanguageBarsShown != 0);
+    if (!m_pOptionBar) return;
+    if (QComboBox* box = m_pOptionBar->GetZoomBox()) box->setEnabled(true);
+    m_pOptionBar->ShowZoom(zoom);
+}
+
 CToolBarEx* Vek_CMainFrame::GetLanguageBar(int32_t language) const {
     switch (language) {
         case VEK_LANG_ST: return m_pSTBar;
@@ -950,6 +950,10 @@ void Vek_CMainFrame::UpdateCommandStates() {
     // The LD bar's elements follow the active LD view's rules.
     for (int id : kLadderBar.buttons)
         if (id != 0 && HasCommandAction(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
+    // The FBD bar's (and menu's) elements the active FBD view's.
+    if (Vek_IDiagramView* diagram = GetActiveDiagramView(); diagram && diagram->GetDiagramKind() == Vek_IDiagramView::kFbd)
+        for (int id : kFBDBar.buttons)
+            if (id != 0 && HasCommandAction(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
     UpdateFrameCommands();
     if (m_pOutputBar && HasCommandAction(kCmdShowOutput))
         GetCommandAction(kCmdShowOutput)->setChecked(m_pOutputBar->isVisible());

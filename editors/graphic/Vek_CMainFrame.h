@@ -72,6 +72,9 @@ public:
     CSizingControlBar* GetCallStackBar() const { return m_pCallStackBar; }
     Vek_COptionBar* GetOptionBar() const { return m_pOptionBar; }
     CToolBarEx* GetLanguageBar(int32_t language) const;
+    // An activated view: its language's bar alone (as the bars are shown at
+    // all), the zoom box enabled with its zoom.
+    void ShowViewBars(int32_t language, int zoom);
     // The bar of the active view's language: the Ladder bar of an LD view,
     // the FBD bar of an FBD view, the ST bar of an ST view, else the IL
     // bar.

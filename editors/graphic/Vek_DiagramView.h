@@ -14,6 +14,9 @@ public:
     virtual ~Vek_IDiagramView() = default;
 
     virtual int GetDiagramKind() const = 0;
+    // The view's child frame became the active one (an LD view is told as
+    // a ladder view).
+    virtual void OnActivateDiagram() {}
     // Message 1039: a position the workbench asked for.
     virtual void GoToPosition(int flag, int x, int y) = 0;
 

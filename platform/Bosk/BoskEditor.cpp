@@ -190,6 +190,13 @@ bool CBaseDocument::LoadPOUListVar(Bosk_CListVar& list) const {
     return list.GetVarFromAPOU(app->GetDataServer(), m_lRefLibrary, m_lRefResource, m_lRefPOU);
 }
 
+std::string Bosk_QualifyByInstancePath(const std::string& name, const std::string& path) {
+    if (path.empty()) return name;
+    const size_t at = path.find('@');
+    if (at == std::string::npos) return path + "." + name;
+    return path.substr(0, at) + "." + name + path.substr(at);
+}
+
 // ---- Bosk_CListVar -------------------------------------------------------------------
 
 namespace {

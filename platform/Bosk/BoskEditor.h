@@ -188,6 +188,11 @@ protected:
     bool m_bProjectReadOnly = false;
 };
 
+// A name qualified by the function-block instance path a POU is shown for:
+// "P.name", or with a qualifier "@Q" in the path "P.name@Q"; the name
+// itself without a path.
+std::string Bosk_QualifyByInstancePath(const std::string& name, const std::string& path);
+
 // The variables a POU sees: its own (locals and parameters) and the
 // globals of its resource, the project's defined words and the blocks it
 // may call, as the database server's queries give them. Names are compared

@@ -101,6 +101,15 @@ public:
     void SetFontSize(int32_t size);
     void SetColorDraw(const Colortype* colors);
     void SetShadowOffset(int16_t x, int16_t y);
+    // Single colours (0x00BBGGRR): the background, the boxes' outline
+    // (drawn in the lines colour) and the boxes' fill.
+    void SetBackgroundColor(uint32_t colour) { SetDrawColor(nak_colour::kBackground, colour); }
+    void SetBoxColor(uint32_t colour) { SetDrawColor(nak_colour::kLines, colour); }
+    void SetBoxFillColor(uint32_t colour) { SetDrawColor(nak_colour::kBlockFill, colour); }
+    void SetDrawColor(int slot, uint32_t colour) {
+        m_colors.colors[slot] = colour;
+        viewport()->update();
+    }
     void SetDebugMode(int32_t flag);
     void DisplayState(int32_t flag);
 

@@ -110,11 +110,23 @@ bool HoldsText(const std::string& native, const char* text, size_t length) {
 
 namespace {
 
-// What the live batches keep: file texts and compiled marks by native path.
+// A uses file a live batch keeps as its map: its text is made once, when
+// the batch ends or a read asks for it. While a compile state has the map
+// on loan, the text is the one that state read.
+struct KeptUses {
+    INC_CCompileState::IcpMap map;
+    INC_Text text;  // made from the map; null until asked for
+    const INC_CCompileState* lentTo = nullptr;
+    std::function<void()> onLateFailure;
+};
+
+// What the live batches keep: file texts, uses maps and compiled marks by
+// native path; a path is among the texts or among the uses maps, not both.
 struct KeptWrites {
     std::mutex mutex;
     int depth = 0;
     std::map<std::string, std::pair<INC_Text, std::function<void()>>> files;
+    std::map<std::string, KeptUses> uses;
     std::map<std::string, std::time_t> marks;
 };
 
@@ -125,6 +137,44 @@ KeptWrites& Kept() {
 
 int WriteFileNow(const std::string& native, const std::string& content);
 bool ReadFileNow(const std::string& native, std::string& text);
+void KeepIcpCopy(const std::string& native, INC_Text text, INC_CCompileState::IcpMap map);
+void KeepCheckedIcpCopy(const std::string& native, INC_Text text, INC_CCompileState::IcpMap map);
+void ForgetIcpCopy(const std::string& native);
+
+// The text of a uses map: a line "key:" a key, then "kind,value;" for each
+// item.
+template <class Items>
+void AppendUsesLine(std::string& content, const std::string& key, const Items& items) {
+    content.append(key).push_back(':');
+    for (const INC_CIcpItem& item : items)
+        content.append(item.kind).append(",").append(item.value).push_back(';');
+    content.push_back('\n');
+}
+
+size_t UsesLineSize(const std::string& key, const std::vector<INC_CIcpItem>& items) {
+    size_t size = key.size() + 2;
+    for (const INC_CIcpItem& item : items) size += item.kind.size() + item.value.size() + 2;
+    return size;
+}
+
+std::string UsesText(const INC_CCompileState::IcpMap& map) {
+    // Sized first: growing a resource's text step by step costs as much as
+    // writing it.
+    size_t size = 0;
+    for (const auto& [key, items] : map) size += UsesLineSize(key, items);
+    std::string content;
+    content.reserve(size);
+    for (const auto& [key, items] : map) AppendUsesLine(content, key, items);
+    return content;
+}
+
+// The text of a kept uses map, made when first asked for (under the lock).
+INC_Text KeptUsesText(KeptUses& uses) {
+    if (!uses.text)
+        uses.text = std::make_shared<const std::string>(
+            uses.lentTo ? uses.lentTo->IcpTextAsRead() : UsesText(uses.map));
+    return uses.text;
+}
 
 }  // namespace
 
@@ -141,17 +191,32 @@ std::vector<std::string> INC_CStateWriteBatch::Finish() {
     m_finished = true;
     KeptWrites& kept = Kept();
     decltype(kept.files) files;
+    decltype(kept.uses) uses;
     decltype(kept.marks) marks;
     {
         const std::lock_guard<std::mutex> lock(kept.mutex);
         if (--kept.depth > 0) return failed;
         files.swap(kept.files);
+        // A map on loan is written as its state read it; the state, which
+        // finds no batch to give it back to, writes its own changes.
+        for (auto& [native, entry] : kept.uses) KeptUsesText(entry);
+        uses.swap(kept.uses);
         marks.swap(kept.marks);
     }
     for (const auto& [native, text] : files) {
         if (WriteFileNow(native, *text.first)) continue;
         failed.push_back(native);
         if (text.second) text.second();
+    }
+    for (auto& [native, entry] : uses) {
+        if (WriteFileNow(native, *entry.text)) {
+            // A kept map holds its numbers: reading the text gives it again.
+            if (!entry.lentTo) KeepCheckedIcpCopy(native, entry.text, std::move(entry.map));
+            continue;
+        }
+        ForgetIcpCopy(native);
+        failed.push_back(native);
+        if (entry.onLateFailure) entry.onLateFailure();
     }
     if (failed.empty())
         for (const auto& mark : marks) INC_WriteStateFile(mark.first, INC_STATE_COMPILED);
@@ -329,11 +394,15 @@ std::string INC_GetPouNumber(const std::string& name, const INC_CCompileState::I
         number = key.substr(prefix.size(), key.size() - prefix.size() - 1);
         return true;
     };
+    // Both are sorted by key: the keys that start with the prefix stand
+    // together from its lower bound, and the first that fits is the first
+    // a walk from the beginning would find.
     std::string number;
-    for (const auto& [key, items] : map)
-        if (numberOf(key, number)) return number;
-    for (const std::string& key : table.Keys())
-        if (numberOf(key, number)) return number;
+    for (auto it = map.lower_bound(prefix); it != map.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+        if (numberOf(it->first, number)) return number;
+    const std::set<std::string>& keys = table.Keys();
+    for (auto it = keys.lower_bound(prefix); it != keys.end() && it->compare(0, prefix.size(), prefix) == 0; ++it)
+        if (numberOf(*it, number)) return number;
     return std::string();
 }
 
@@ -393,9 +462,22 @@ int INC_CCompileState::ClearPouState(const std::string& conf, const std::string&
 
 int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string& res,
                                       const std::string& pou, int32_t pouNumber) {
+    UsesPass pass;
+    return MarkPouChanged(conf, res, pou, pouNumber, pass);
+}
+
+int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string& res,
+                                      const std::string& pou, int32_t pouNumber, UsesPass& pass) {
     int ok = ClearPouState(conf, res, pou);
-    std::string names;
-    if (!FindCycle(ResourceFolder(conf, res), names)) ok &= InvalidateUsers(pouNumber, conf, res);
+    if (!pass.read) {
+        pass.read = true;
+        std::string names;
+        const std::string folder = ResourceFolder(conf, res);
+        pass.cycle = FindCycle(folder, names) != 0;
+        if (!pass.cycle) pass.loaded = LoadIcp(IcpPathOf(folder), pass.map);
+    }
+    // No uses file: nobody to invalidate.
+    if (!pass.cycle && pass.loaded) ok &= InvalidateUsersIn(pass.map, pouNumber, conf, res);
     ok &= ClearResourceSummary(conf, res);
     return ok;
 }
@@ -588,6 +670,61 @@ void KeepIcpCopy(const std::string& native, INC_Text text, INC_CCompileState::Ic
     else g_icpCopies.Forget(native);
 }
 
+void KeepCheckedIcpCopy(const std::string& native, INC_Text text, INC_CCompileState::IcpMap map) {
+    g_icpCopies.Keep(native, std::move(text), std::move(map));
+}
+
+void ForgetIcpCopy(const std::string& native) { g_icpCopies.Forget(native); }
+
+bool BatchLives() {
+    KeptWrites& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    return kept.depth > 0;
+}
+
+// Puts a uses map that holds its numbers into the live batch in place of
+// any text of the file; false when no batch lives.
+bool KeepUsesInBatch(const std::string& native, INC_CCompileState::IcpMap& map,
+                     std::function<void()> onLateFailure) {
+    {
+        KeptWrites& kept = Kept();
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        if (kept.depth == 0) return false;
+        kept.files.erase(native);
+        KeptUses& entry = kept.uses[native];
+        entry.map = std::move(map);
+        entry.text.reset();
+        entry.lentTo = nullptr;
+        entry.onLateFailure = std::move(onLateFailure);
+    }
+    g_icpCopies.Forget(native);
+    return true;
+}
+
+// A copy of the map a live batch keeps for the uses file, unless it is on
+// loan; false when there is none.
+bool CopyKeptUses(const std::string& native, INC_CCompileState::IcpMap& map) {
+    KeptWrites& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    const auto entry = kept.uses.find(native);
+    if (entry == kept.uses.end() || entry->second.lentTo) return false;
+    map = entry->second.map;
+    return true;
+}
+
+// Lends `state` the map a live batch keeps for the uses file, unless it is
+// on loan already; false when there is none.
+bool BorrowKeptUses(const std::string& native, INC_CCompileState::IcpMap& map,
+                    const INC_CCompileState* state) {
+    KeptWrites& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    const auto entry = kept.uses.find(native);
+    if (entry == kept.uses.end() || entry->second.lentTo) return false;
+    map = std::move(entry->second.map);
+    entry->second.lentTo = state;
+    return true;
+}
+
 }  // namespace
 
 INC_Text INC_ReadText(const std::string& path) {
@@ -597,6 +734,8 @@ INC_Text INC_ReadText(const std::string& path) {
         const std::lock_guard<std::mutex> lock(kept.mutex);
         if (const auto file = kept.files.find(native); file != kept.files.end())
             return file->second.first;
+        if (const auto uses = kept.uses.find(native); uses != kept.uses.end())
+            return KeptUsesText(uses->second);
     }
     std::string text;
     if (!ReadFileNow(native, text)) return nullptr;
@@ -623,6 +762,7 @@ bool ReadFileNow(const std::string& native, std::string& text) {
 
 bool INC_CCompileState::LoadIcp(const std::string& path, IcpMap& map, INC_Text* taken) const {
     const std::string native = plat::paths::ToNative(path);
+    if (map.empty() && !taken && CopyKeptUses(native, map)) return true;
     const INC_Text shared = INC_ReadText(native);
     if (!shared) return false;
     const std::string& text = *shared;
@@ -667,13 +807,54 @@ bool INC_CCompileState::LoadIcp(const std::string& path, IcpMap& map, INC_Text* 
     return true;
 }
 
+INC_CCompileState::~INC_CCompileState() { GiveBackLent(false, {}); }
+
 int INC_CCompileState::ReadIcpFile(const std::string& folderPath) {
     FreeIcpMap();
     m_icpPath = IcpPathOf(folderPath);
+    if (BorrowKeptUses(plat::paths::ToNative(m_icpPath), m_map, this)) {
+        m_lent = true;
+        return 0;
+    }
     return LoadIcp(m_icpPath, m_map, &m_takenText) ? 0 : -1;
 }
 
+std::string INC_CCompileState::IcpTextAsRead() const {
+    std::string content;
+    for (const auto& [key, items] : m_map) {
+        const auto before = m_lentBefore.find(key);
+        if (before == m_lentBefore.end()) AppendUsesLine(content, key, items);
+        else if (before->second) AppendUsesLine(content, key, *before->second);
+    }
+    return content;
+}
+
+bool INC_CCompileState::GiveBackLent(bool changed, std::function<void()> onLateFailure) {
+    if (!m_lent) return false;
+    m_lent = false;
+    KeptWrites& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    const auto entry = kept.uses.find(plat::paths::ToNative(m_icpPath));
+    if (entry == kept.uses.end() || entry->second.lentTo != this) return false;
+    if (!changed) {
+        for (auto& [key, before] : m_lentBefore) {
+            if (before) m_map[key] = std::move(*before);
+            else m_map.erase(key);
+        }
+    } else {
+        entry->second.text.reset();
+        entry->second.onLateFailure = std::move(onLateFailure);
+    }
+    entry->second.map = std::move(m_map);
+    entry->second.lentTo = nullptr;
+    return true;
+}
+
 void INC_CCompileState::AddIcpKey(const std::string& key) {
+    if (m_lent && !m_lentBefore.count(key)) {
+        const auto it = m_map.find(key);
+        m_lentBefore.emplace(key, it == m_map.end() ? std::nullopt : std::optional(it->second));
+    }
     m_currentKey = key;
     m_map[key].clear();
     if (m_takenText) m_changedKeys.insert(key);
@@ -697,24 +878,45 @@ int INC_CCompileState::WriteIcpFile() {
         FreeIcpMap();
         return 0;
     }
-    // Sized first: the text of a resource's uses is written after each of
-    // its POUs, and growing it step by step costs as much as writing it.
-    size_t size = 0;
-    for (const auto& [key, items] : m_map) {
-        size += key.size() + 2;
-        for (const INC_CIcpItem& item : items) size += item.kind.size() + item.value.size() + 2;
-    }
-    std::string content;
-    content.reserve(size);
-    for (const auto& [key, items] : m_map) {
-        content.append(key).push_back(':');
-        for (const INC_CIcpItem& item : items)
-            content.append(item.kind).append(",").append(item.value).push_back(';');
-        content.push_back('\n');
-    }
     const std::string path = m_icpPath;
     auto failed = [path] { ShowError("Could not create file", path); };
-    const INC_Text text = std::make_shared<const std::string>(std::move(content));
+    if (m_lent) {
+        // The map goes back to its batch while what this state changed
+        // holds its numbers, as the rest of it does.
+        bool holds = true;
+        for (const auto& [key, before] : m_lentBefore)
+            if (const auto it = m_map.find(key); it != m_map.end())
+                holds = holds && HoldsItsNumbers(key, it->second);
+        if (holds && GiveBackLent(true, failed)) {
+            FreeIcpMap();
+            return 1;
+        }
+        // Written as text: by the batch, which no longer keeps the map, or
+        // at once when the batch has ended.
+        if (m_lent) {
+            m_lent = false;
+            KeptWrites& kept = Kept();
+            const std::lock_guard<std::mutex> lock(kept.mutex);
+            const auto entry = kept.uses.find(plat::paths::ToNative(m_icpPath));
+            if (entry != kept.uses.end() && entry->second.lentTo == this) kept.uses.erase(entry);
+        }
+        m_lentBefore.clear();
+    } else if (BatchLives()) {
+        // The first write of a resource's uses in a batch: the batch keeps
+        // the map while it holds its numbers (a taken map held them when it
+        // was kept: only the keys it changed need checking).
+        bool holds = true;
+        if (!m_takenText) holds = HoldsItsNumbers(m_map);
+        for (const std::string& key : m_changedKeys)
+            if (const auto it = m_map.find(key); it != m_map.end())
+                holds = holds && HoldsItsNumbers(key, it->second);
+        if (holds && KeepUsesInBatch(plat::paths::ToNative(m_icpPath), m_map, failed)) {
+            m_takenText.reset();
+            FreeIcpMap();
+            return 1;
+        }
+    }
+    const INC_Text text = std::make_shared<const std::string>(UsesText(m_map));
     int ok = INC_WriteFileAtomic(m_icpPath, text, failed);
     const std::string native = plat::paths::ToNative(m_icpPath);
     if (!ok) {
@@ -784,6 +986,11 @@ int INC_CCompileState::InvalidateUsers(int32_t pouNumber, const std::string& con
                                        const std::string& res) {
     IcpMap map;
     if (!LoadIcp(IcpPathOf(ResourceFolder(conf, res)), map)) return 1;
+    return InvalidateUsersIn(map, pouNumber, conf, res);
+}
+
+int INC_CCompileState::InvalidateUsersIn(const IcpMap& map, int32_t pouNumber,
+                                         const std::string& conf, const std::string& res) {
     int ok = 1;
     std::deque<int32_t> work{pouNumber};
     // Each POU is cleared once, which also ends the walk should the uses
@@ -833,6 +1040,10 @@ int INC_CCompileState::CheckItems(const std::string& folderPath, std::string& na
 }
 
 void INC_CCompileState::FreeIcpMap() {
+    // A lent map goes back as it was lent: what changed was not written.
+    GiveBackLent(false, {});
+    m_lent = false;
+    m_lentBefore.clear();
     // A taken map given back unchanged is the file's map again.
     if (m_takenText && m_changedKeys.empty() && !m_icpPath.empty())
         g_icpCopies.Keep(plat::paths::ToNative(m_icpPath), std::move(m_takenText),
@@ -852,6 +1063,8 @@ int INC_WriteFileAtomic(const std::string& path, INC_Text content,
         KeptWrites& kept = Kept();
         const std::lock_guard<std::mutex> lock(kept.mutex);
         if (kept.depth > 0) {
+            // The last write wins over a kept uses map too.
+            kept.uses.erase(native);
             kept.files[native] = {std::move(content), std::move(onLateFailure)};
             return 1;
         }

@@ -89,7 +89,10 @@ public:
     using IcpMap = std::map<std::string, std::vector<INC_CIcpItem>>;
 
     INC_CCompileState() = default;
-    virtual ~INC_CCompileState() = default;
+    // Gives a uses map lent by a state write batch back unchanged.
+    virtual ~INC_CCompileState();
+    INC_CCompileState(const INC_CCompileState&) = default;
+    INC_CCompileState& operator=(const INC_CCompileState&) = default;
 
     void SetProjectPath(const std::string& projectFolder) { m_projectFolder = projectFolder; }
     const std::string& ProjectPath() const { return m_projectFolder; }
@@ -107,6 +110,18 @@ public:
     int ClearPouState(const std::string& conf, const std::string& res, const std::string& pou);
     int MarkPouChanged(const std::string& conf, const std::string& res, const std::string& pou,
                        int32_t pouNumber);
+    // The uses of one resource as a pass over its POUs reads them once for
+    // every POU it marks changed (whether they form a cycle, and the map its
+    // users are found in); valid while the pass writes no uses file, as the
+    // up-to-date test does not.
+    struct UsesPass {
+        bool read = false;
+        bool cycle = false;
+        bool loaded = false;
+        IcpMap map;
+    };
+    int MarkPouChanged(const std::string& conf, const std::string& res, const std::string& pou,
+                       int32_t pouNumber, UsesPass& pass);
 
     // ---- resource states ----
     int ClearResourceSummary(const std::string& conf, const std::string& res);
@@ -140,13 +155,21 @@ public:
     void AddIcpKey(const std::string& key);
     void AddIcpItem(const std::string& kind, const std::string& usedName);
     // Writes the map to the path of the last read (through a temporary file
-    // that replaces it), then empties the map. 1 on success.
+    // that replaces it), then empties the map. 1 on success. While a state
+    // write batch lives, the map itself goes to the batch, and its text is
+    // made once, when the batch ends or a read of the text asks for it.
     int WriteIcpFile();
+    // The text of the uses file as the last read found it, before this
+    // state's changes.
+    std::string IcpTextAsRead() const;
     std::string GetPouNumber(const std::string& name) const;
     // 1 when the uses of the resource folder form a cycle; the names left in
     // it are appended to `names`, separated by ",".
     int FindCycle(const std::string& folderPath, std::string& names);
     int InvalidateUsers(int32_t pouNumber, const std::string& conf, const std::string& res);
+    // InvalidateUsers over the uses map given.
+    int InvalidateUsersIn(const IcpMap& map, int32_t pouNumber, const std::string& conf,
+                          const std::string& res);
     int IsPouInIcp(const std::string& folderPath, const std::string& pouName);
     // Compares the POUs the resource folder's uses file records as used
     // with the POU number table: 0 when each one that the table knows still
@@ -184,6 +207,14 @@ private:
     // copy, and a changed one only its changed keys checked.
     INC_Text m_takenText;
     std::set<std::string> m_changedKeys;
+    // Set when m_map is lent by the state write batch that keeps the uses
+    // file: the items each changed key had before (none: the key was not
+    // there), so that the map can go back as it was lent.
+    bool m_lent = false;
+    std::map<std::string, std::optional<std::vector<INC_CIcpItem>>> m_lentBefore;
+    // Gives a lent map back to its batch: as it was lent, or with this
+    // state's changes; false when the batch no longer waits for it.
+    bool GiveBackLent(bool changed, std::function<void()> onLateFailure);
     const INC_CPouNumbers* m_pouNumbers = nullptr;
 };
 

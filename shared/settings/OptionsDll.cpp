@@ -1,5 +1,7 @@
 #include "shared/settings/OptionsDll.h"
 
+#include "platform/folders/Folders.h"
+
 OPT_COptionsDll::OPT_COptionsDll() { Load(); }
 
 OPT_COptionsDll::OPT_COptionsDll(const char* userIni, const char* defaultIni) {
@@ -70,4 +72,18 @@ int32_t OPT_COptionsDll::GetOptionCOLORREF(int32_t option, uint32_t* colour) {
 
 int32_t OPT_COptionsDll::GetOptionString(int32_t option, char* buffer, uint32_t third) {
     return m_pGetOptionString ? m_pGetOptionString(option, buffer, third) : kMissingEntry;
+}
+
+OPT_COptionsDll& OPT_COptionsDll::OpenUserOptions(std::unique_ptr<OPT_COptionsDll>& options,
+                                                 const std::string& folder) {
+    const std::string userFile = folder + "/" + plat::folders::UserName().value_or("User") + ".INI";
+    const std::string defaultFile = folder + "/Default.INI";
+    if (!options) {
+        options = std::make_unique<OPT_COptionsDll>(userFile.c_str(), defaultFile.c_str());
+        options->SaveOptionsAs(userFile.c_str());
+    } else {
+        options->SaveOptionsAs(userFile.c_str());
+        options->Init(userFile.c_str(), defaultFile.c_str());
+    }
+    return *options;
 }

@@ -4,6 +4,7 @@
 // answers a fixed code (0, null, or -5 for the option readers).
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/modules/Module.h"
 
@@ -48,6 +49,11 @@ public:
     int32_t GetOptionDWORD(int32_t option, uint32_t* value);
     int32_t GetOptionCOLORREF(int32_t option, uint32_t* colour);
     int32_t GetOptionString(int32_t option, char* buffer, uint32_t third);
+
+    // An editor's options of the user's file "<folder>/<login>.INI" over
+    // "<folder>/Default.INI": made and saved the first time, saved and read
+    // again each time after.
+    static OPT_COptionsDll& OpenUserOptions(std::unique_ptr<OPT_COptionsDll>& options, const std::string& folder);
 
 private:
     void Load();

@@ -30,7 +30,7 @@ std::string Describe(const cls_gclb0cin* ci, const cls_gclb0tsy* table) {
 }  // namespace
 
 gcob0gpc::gcob0gpc(cls_gclb0ctx& ctx)
-    : cls_gcob0obj(ctx), m_pTicTable(std::make_unique<cls_gcob0tic>()), m_oCodeWriter(ctx.Out().GetFile()) {
+    : cls_gcob0obj(ctx), m_oCodeWriter(ctx.Out().GetFile()) {
     m_oCodeWriter.SetContext(&ctx);
 }
 

@@ -89,7 +89,7 @@ private:
     int32_t Jump(cls_gclb0cin& ci, int mode, const char* shortCode, const char* longPrefix, bool conditional);
     int32_t BitNumber(const cls_gclb0cin& push) const;
 
-    std::unique_ptr<cls_gcob0tic> m_pTicTable;
+    const cls_gcob0tic* m_pTicTable = &cls_gcob0tic::Shared();
     dri_Crwof m_oCodeWriter;
     // In a function's code: the number of the function's own symbol and of
     // the temporary that holds its result in its place (-1: none).

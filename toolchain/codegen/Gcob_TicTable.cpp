@@ -329,6 +329,11 @@ cls_gcob0tic::cls_gcob0tic() {
     }
 }
 
+const cls_gcob0tic& cls_gcob0tic::Shared() {
+    static const cls_gcob0tic table;
+    return table;
+}
+
 void cls_gcob0tic::Add(uint16_t code, std::unique_ptr<TicIns> entry) { m_entries[code] = std::move(entry); }
 
 void cls_gcob0tic::Trace(const std::string& text) { QzCTrace_CTrace().Trace("TIC :" + text.substr(0, 254)); }

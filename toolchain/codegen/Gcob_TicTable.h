@@ -5,8 +5,9 @@
 // every code, the TIC data types with their mnemonic letters, and the table
 // entries. Leaves: an immutable table that names every code, gives the CI
 // class and operator a code stands for, and translates CI instructions into
-// codes (FindTic, the CI classifiers of Gcob_CiClass.h). Every code
-// generator, listing and object-file reader builds its own table.
+// codes (FindTic, the CI classifiers of Gcob_CiClass.h). The code
+// generators share the process's table (Shared); listings and object-file
+// readers build their own.
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -95,6 +96,9 @@ public:
     cls_gcob0tic();
     cls_gcob0tic(const cls_gcob0tic&) = delete;
     cls_gcob0tic& operator=(const cls_gcob0tic&) = delete;
+    // The table of the process, made once on first use: a table is the same
+    // for every POU, and making one costs a heap block per entry.
+    static const cls_gcob0tic& Shared();
 
     // The entry of a code (low 16 bits), nullptr when it has none.
     const TicIns* GetTic(uint32_t code) const;

@@ -119,6 +119,8 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
         return _PouSourcePath(entry);
     };
     int result = 0;
+    // The resource's uses, read once for all the POUs found changed.
+    INC_CCompileState::UsesPass uses;
     for (DDI_CPouEntry* entry : *pous) {
         if ((entry->m_lRefLibrary != 0) != (library != 0)) continue;
         if (library && summaryOk && !m_CompileState.IsPouInIcp(m_strResourcePath, entry->m_strName))
@@ -139,7 +141,7 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
         m_bResourceUpToDate = 0;
         if (m_bCheckOnly) continue;
         m_CompileState.MarkPouChanged(folder.config, folder.resource, entry->m_strName,
-                                      entry->m_lNumber);
+                                      entry->m_lNumber, uses);
         m_CompileState.ClearResourceSummary(folder.config, folder.resource);
     }
     return result;
@@ -258,9 +260,10 @@ std::vector<std::string> Tov_CBuild::_CollectPouInstances(const DDI_CPouEntry& e
         _CollectUsedNames(symbol, used, nullptr);
         for (const std::string& name : used) add(name);
     }
-    // The instances among the POU's own variables.
-    m_pGlobalTable->ForEach([&](cls_gclb0smb* s) {
-        if (s->GetObject() != gclb::OBJ_O || s->GetStorage() != gclb::STO_L) return;
+    // The instances among the POU's own variables, found among the symbols
+    // its scope added rather than in the whole table.
+    m_pGlobalTable->ForEachLocal([&](cls_gclb0smb* s) {
+        if (s->GetObject() != gclb::OBJ_O) return;
         const cls_gclb0smb* type = s->GetBlockType() ? s->GetBlockType() : s->GetTypeSymbol();
         if (type) add(type->GetName());
     });

@@ -230,11 +230,20 @@ void cls_gclb0tsy::DeleteIf(F&& match, bool callOnRemove) {
     // A symbol matches in every slot that holds it: its slots are emptied
     // in the same walk.
     std::vector<cls_gclb0smb*> doomed;
-    std::unordered_set<cls_gclb0smb*> seen;
     for (cls_gclb0smb*& slot : m_symbols) {
         if (!slot || !match(slot)) continue;
-        if (seen.insert(slot).second) doomed.push_back(slot);
+        doomed.push_back(slot);
         slot = nullptr;
+    }
+    // Rarely in two slots: the later ones go, in slot order, without a set
+    // of every doomed symbol when there is none.
+    std::vector<cls_gclb0smb*> sorted(doomed);
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        std::unordered_set<cls_gclb0smb*> seen;
+        doomed.erase(std::remove_if(doomed.begin(), doomed.end(),
+                                    [&](cls_gclb0smb* s) { return !seen.insert(s).second; }),
+                     doomed.end());
     }
     for (cls_gclb0smb* s : doomed) {
         auto it = m_names.find(s->GetName());

@@ -22,9 +22,12 @@ void cls_gctr0tsy::DeleteAll() {
     m_lreals.clear();
     m_released.clear();
     m_temps.clear();
+    m_added.clear();
 }
 
 void cls_gctr0tsy::DeleteMatching(uint32_t code) {
+    // Cleared first: a symbol put back from hiding by the cut is added anew.
+    if (code == STO_L) m_added.clear();
     cls_gclb0tsy::DeleteMatching(code);
     m_released.clear();
 }
@@ -64,6 +67,7 @@ void cls_gctr0tsy::RegisterConstant(cls_gclb0smb* constant) {
 
 void cls_gctr0tsy::OnAdd(cls_gclb0smb* symbol) {
     TrackTemp(symbol);
+    m_added.emplace_back(symbol->GetNumber(), symbol);
     if (symbol->GetStorage() != STO_L) return;
     int32_t number = -1;
     cls_gclb0smb* shadowed = Find(symbol->GetName(), number, true);
@@ -81,6 +85,7 @@ void cls_gctr0tsy::OnRemove(cls_gclb0smb* symbol) {
             PutAt(back->GetNumber(), back);
             m_names[back->GetName()] = back;
             TrackTemp(back);
+            m_added.emplace_back(back->GetNumber(), back);
         }
     }
     if (symbol->GetObject() != OBJ_C) return;

@@ -9,6 +9,7 @@
 // Needs before: the type table (Gctr_TypeTable.h) for temporaries and paths.
 #include "toolchain/core/Gclb_Table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <list>
 #include <map>
@@ -21,7 +22,16 @@ public:
     ~cls_gctr0tsy() override;
 
     void DeleteAll() override;
+    // Cutting the locals back (STO_L) also starts the list of symbols added
+    // since, which ForEachLocal walks.
     void DeleteMatching(uint32_t code) override;
+    // Calls `visit` for every local (storage L) in the table, in number
+    // order, as ForEach would find them, walking only the symbols added
+    // since the locals were last cut back: the POU's own, not the
+    // resource's. A symbol already in the table that became a local later
+    // is not seen.
+    template <class F>
+    void ForEachLocal(F&& visit);
     int32_t FindConstant(uint32_t type, const std::string& value) const override;
     void RegisterConstant(cls_gclb0smb* constant) override;
     void OnAdd(cls_gclb0smb* symbol) override;
@@ -80,7 +90,23 @@ private:
     // releasing them does not walk the whole table; an entry whose slot no
     // longer holds it is dropped when next seen.
     std::vector<std::pair<int32_t, cls_gclb0smb*>> m_temps;
+    // The symbols added (or put back from hiding) since the locals were last
+    // cut back, by number; an entry whose slot no longer holds it is passed
+    // over.
+    std::vector<std::pair<int32_t, cls_gclb0smb*>> m_added;
     int32_t m_lStringLength = GCLB_DEFAULT_STRING_LENGTH;
     std::map<std::string, cls_gclb0smb*> m_hidden;
     std::map<std::string, cls_gclb0smb*> m_strings, m_reals, m_lreals;
 };
+
+template <class F>
+void cls_gctr0tsy::ForEachLocal(F&& visit) {
+    std::sort(m_added.begin(), m_added.end());
+    m_added.erase(std::unique(m_added.begin(), m_added.end()), m_added.end());
+    int32_t visited = -1;
+    for (const auto& [number, symbol] : m_added) {
+        if (number == visited || GetAt(number) != symbol) continue;
+        visited = number;
+        if (symbol->GetStorage() == gclb::STO_L) visit(symbol);
+    }
+}

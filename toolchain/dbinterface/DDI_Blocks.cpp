@@ -363,19 +363,24 @@ cls_gclb0smb* DDI_CBlockBuilder::MakeDescriptor(const std::string& name, const c
 
 cls_gclb0smb* DDI_CBlockBuilder::FindBlockSymbol(int32_t typeReference, int32_t libraryIndex, cls_gclb0tsy& table) {
     constexpr int32_t kLastStandardBlock = 75;
-    DDI_SearchLists lists = m_search;
+    DDI_SearchLists libraryList;
+    const DDI_SearchLists* lists = &m_search;
     if (libraryIndex != 0 && typeReference > kLastStandardBlock) {
         const Ruk_CObList* library = ddi_rows::Slot(m_ddi.m_libraryBlocks, libraryIndex);
         if (!library) {
             m_ddi.ReportErrorValue(ddi_msg::LIBRARY_BLOCKS_MISSING, libraryIndex, libraryIndex);
             return nullptr;
         }
-        lists = {library};
+        libraryList = {library};
+        lists = &libraryList;
     }
-    for (const Ruk_CObList* list : lists) {
+    for (const Ruk_CObList* list : *lists) {
         if (!list) continue;
-        for (const auto* row : list->OfType<Ruk_CFBAndParameter>()) {
-            if (row->m_FBRefPOUs != typeReference) continue;
+        // Walked in place, up to the first row that fits: the lists hold
+        // every block of the resource with its parameters.
+        for (size_t i = 0; i < list->GetCount(); ++i) {
+            const auto* row = list->GetAt<Ruk_CFBAndParameter>(i);
+            if (!row || row->m_FBRefPOUs != typeReference) continue;
             if (typeReference > kLastStandardBlock && row->m_lLibraryReference != libraryIndex) continue;
             return table.FindByName(ToUpperAscii(row->m_POUsName));
         }

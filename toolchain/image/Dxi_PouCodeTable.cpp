@@ -1,12 +1,16 @@
 #include "toolchain/image/Dxi_PouCodeTable.h"
 
+#include "toolchain/image/Dxi_KeptTables.h"
+
 int32_t dxi_CPouCodeTable::CreateFromList(dri_CItemList& items) {
     const std::string title = "****** __" + m_strName + "_CODE ******";
     items.insert(items.begin(),
                  dri_Inserted(std::make_unique<dri_CItemText>(
                      DXI_TAG_TEXT, static_cast<uint16_t>(title.size()), title, DXI_LISTING_COMMENT)));
     AttachItems(items);
-    Encode(DXI_SKIP_TEXTS);
+    // The bytes of a table encoded for an earlier image when nothing they
+    // come from differs.
+    SetEncoded(dxi_kept_tables::Encode(m_encode, *GetItems(), DXI_SKIP_TEXTS), DXI_SKIP_TEXTS);
     return 0;
 }
 

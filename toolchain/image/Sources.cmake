@@ -9,6 +9,7 @@ list(APPEND TOV_SOURCES
     image/Dxi_ModuleGenerator.cpp
     image/Dxi_ModuleHeader.cpp
     image/Dxi_PouCodeTable.cpp
+    image/Dxi_KeptTables.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     image/tests/ByteEmissionTest.cpp

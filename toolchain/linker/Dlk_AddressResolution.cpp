@@ -104,18 +104,27 @@ uint32_t Dlk_CLinkData::FindInstanceAddress(const cls_gclb0smb& symbol, const st
     return AddressOf(own ? own : index.LastGlobal(symbol.GetName()));
 }
 
-int32_t Dlk_CLinkData::ResolveRecord(dri_CItem& item, int32_t offset, const std::string& pou) {
+int32_t Dlk_CLinkData::ResolveRecord(dri_CItem& item, int32_t offset, const std::string& pou,
+                                     ResolvedSymbols& resolved) {
     const cls_gclb0smb* s = item.GetSymbol();
     int64_t value = 0;
     if (s) {
-        switch (s->GetObject()) {
-        case OBJ_V:
-        case OBJ_C: value = FindVarAddress(*s, pou); break;
-        case OBJ_F: value = FindFunctionNumber(*s); break;
-        case OBJ_B: value = FindBlockNumber(*s); break;
-        case OBJ_O: value = FindInstanceAddress(*s, pou); break;
-        default: break;
+        const bool variable = s->GetObject() == OBJ_V || s->GetObject() == OBJ_C;
+        const auto [it, first] = resolved.try_emplace(s);
+        if (first) {
+            switch (s->GetObject()) {
+            case OBJ_V:
+            case OBJ_C: it->second.value = FindVarAddress(*s, pou); break;
+            case OBJ_F: it->second.value = FindFunctionNumber(*s); break;
+            case OBJ_B: it->second.value = FindBlockNumber(*s); break;
+            case OBJ_O: it->second.value = FindInstanceAddress(*s, pou); break;
+            default: break;
+            }
+            if (variable) it->second.type = TypeEnteredBy(*s);
+        } else if (variable) {
+            EnterType(it->second.type);  // as the look-up's TypeCode does
         }
+        value = it->second.value;
     }
     const int64_t sum = offset + value;
     item.SetValue(static_cast<uint32_t>(sum));
@@ -137,8 +146,10 @@ int32_t Dlk_CLinkData::_ResolvePouReferences() {
             link.m_resolveIndexes.clear();
         }
     } end{*this};
+    ResolvedSymbols resolved;
     for (const auto& file : m_pouFiles) {
         const std::string pou = file->GetName();
+        resolved.clear();
         int32_t offset = 0;
         for (auto& item : file->GetObjectList()) {
             switch (item->GetTag()) {
@@ -147,7 +158,7 @@ int32_t Dlk_CLinkData::_ResolvePouReferences() {
             case DRI_TAG_SYMBOL_REF:
             case DRI_TAG_SYMBOL_REF + 1:
             case DRI_TAG_SYMBOL_REF + 2:
-                if (ResolveRecord(*item, offset, pou)) return 1;
+                if (ResolveRecord(*item, offset, pou, resolved)) return 1;
                 offset = 0;
                 break;
             default: break;

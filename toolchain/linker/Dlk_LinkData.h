@@ -105,6 +105,10 @@ public:
     // The link type code of a symbol (0 for a type not recognised); every
     // type symbol met is entered in the type map.
     int16_t TypeCode(const cls_gclb0smb& symbol) const;
+    // The type symbol TypeCode enters in the type map for the symbol (none:
+    // null), and entering it as TypeCode does.
+    const cls_gclb0smb* TypeEnteredBy(const cls_gclb0smb& symbol) const;
+    void EnterType(const cls_gclb0smb* type) const;
     // A link variable of the symbol; an I/O link variable with `io`.
     std::unique_ptr<Dlk_CVariable> _CreateVar(const cls_gclb0smb& symbol, bool constant, bool io);
     // The variables, instances, blocks and functions of one POU's table.
@@ -257,7 +261,16 @@ private:
                       int32_t offset, const std::string& pou, int depth);
     bool MakeCFunctionRecord(const cls_gclb0smb& function, bool noAutomatic);
     // Resolution helpers.
-    int32_t ResolveRecord(dri_CItem& item, int32_t offset, const std::string& pou);
+    // What a symbol of one POU's references resolved to, and the type its
+    // look-up entered in the type map (the look-ups do not change while
+    // _ResolvePouReferences runs, so each symbol of a POU is looked up once).
+    struct ResolvedSymbol {
+        int64_t value = 0;
+        const cls_gclb0smb* type = nullptr;
+    };
+    using ResolvedSymbols = std::unordered_map<const cls_gclb0smb*, ResolvedSymbol>;
+    int32_t ResolveRecord(dri_CItem& item, int32_t offset, const std::string& pou,
+                          ResolvedSymbols& resolved);
     // The name index of a list the resolution searches: made on the list's
     // first look-up and kept while _ResolvePouReferences runs (the lists do
     // not change meanwhile); made afresh for each look-up outside it.

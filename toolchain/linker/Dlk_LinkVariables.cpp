@@ -49,18 +49,27 @@ const cls_gclb0smb* Dlk_CLinkData::TypeSymbolOf(const cls_gclb0smb& symbol) cons
     return m_pTypes ? m_pTypes->GetAt(symbol.GetStoredTypeNumber()) : nullptr;
 }
 
+const cls_gclb0smb* Dlk_CLinkData::TypeEnteredBy(const cls_gclb0smb& symbol) const {
+    if (HasOwnElementType(symbol) || symbol.GetObject() == OBJ_O || Elementary(symbol.GetType()))
+        return nullptr;
+    return TypeSymbolOf(symbol);
+}
+
+void Dlk_CLinkData::EnterType(const cls_gclb0smb* type) const {
+    // The same type as the last one entered is in the map already (most
+    // references in a row are of one type).
+    if (!type || type == m_pLastTypeEntered) return;
+    m_typeMap[type->GetName()] = type;
+    m_pLastTypeEntered = type;
+}
+
 int16_t Dlk_CLinkData::TypeCode(const cls_gclb0smb& symbol) const {
     if (HasOwnElementType(symbol)) return DLK_TYPE_ARRAY;
     if (symbol.GetObject() == OBJ_O) return DLK_TYPE_INSTANCE;
     if (const int16_t code = Elementary(symbol.GetType())) return code;
     const cls_gclb0smb* type = TypeSymbolOf(symbol);
     if (!type) return 0;
-    // The same type as the last one entered is in the map already (most
-    // references in a row are of one type).
-    if (type != m_pLastTypeEntered) {
-        m_typeMap[type->GetName()] = type;
-        m_pLastTypeEntered = type;
-    }
+    EnterType(type);
     if (type->GetObject() != OBJ_A && type->GetObject() != OBJ_S)
         if (const int16_t code = Elementary(type->GetType())) return code;
     const std::string& name = type->GetName();

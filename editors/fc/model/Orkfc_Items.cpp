@@ -282,8 +282,14 @@ void Orkfc_CCodeItem::WriteCodeBlock(Orkfc_CTextOut& f) const {
 
 void Orkfc_CCodeItem::DrawCodePreview(Orkfc_DrawContext& dc, const Orkfc_Rect& r) const {
     if (code_.empty() || r.Height() < dc.painter->FontHeight() + 6) return;
-    // LD code is drawn as text too: the chart model has no LD control.
     Orkfc_Painter& p = *dc.painter;
+    // LD code shows its rungs (on paper within a margin of 3), over the
+    // item's face.
+    if (language_ == ORKFC_LANG_LD) {
+        Orkfc_Color face = ORKFC_WHITE, text = ORKFC_BLACK;
+        if (!dc.printing) FaceColors(dc, true, face, text);
+        if (p.DrawLadderCode(code_, dc.printing ? r.Grown(-3) : r, dc.zoom, face)) return;
+    }
     int32_t height = dc.printing ? dc.Z(p.FontHeight() / 10 * 3 / 4)
                                  : Orkfc_MulDiv(Orkfc_MulDiv(dc.codeFontHeight, 3, 4), dc.zoom, 100);
     p.SelectCodeFont(height);

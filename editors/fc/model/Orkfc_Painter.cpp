@@ -67,6 +67,14 @@ void Orkfc_RecordingPainter::DrawTextLine(const std::string& text, const Orkfc_R
     const char* a = align == Orkfc_Align::left ? "left" : align == Orkfc_Align::centre ? "centre" : "right";
     calls.push_back("text \"" + text + "\" " + RectText(r) + " " + a + " " + ColorText(textColor));
 }
+bool Orkfc_RecordingPainter::DrawLadderCode(const std::string& code, const Orkfc_Rect& r, int32_t zoom,
+                                            Orkfc_Color background) {
+    if (!drawsLadder) return false;
+    calls.push_back("ladder " + std::to_string(code.size()) + " " + RectText(r) + " " + std::to_string(zoom) + " " +
+                    ColorText(background));
+    return true;
+}
+
 void Orkfc_RecordingPainter::DrawWrappedText(const std::string& text, const Orkfc_Rect& r, Orkfc_Color c) {
     calls.push_back("wrapped \"" + text + "\" " + RectText(r) + " " + ColorText(c));
 }

@@ -52,6 +52,13 @@ public:
     // painter without font control keeps its current font.
     virtual void SelectCodeFont(int32_t /*height*/) {}
     virtual void RestoreFont() {}
+    // LD code drawn as its rungs into the rectangle, cells of 60 by 40
+    // scaled by the zoom, over the background colour; false when the painter
+    // has no LD drawing or cannot read the code (it is shown as text then).
+    virtual bool DrawLadderCode(const std::string& /*code*/, const Orkfc_Rect& /*r*/, int32_t /*zoom*/,
+                                Orkfc_Color /*background*/) {
+        return false;
+    }
 };
 
 // Records every call as one text line, for the tests.
@@ -81,6 +88,9 @@ public:
     void DrawWrappedText(const std::string& text, const Orkfc_Rect& r, Orkfc_Color textColor) override;
     void SelectCodeFont(int32_t height) override { calls.push_back("codefont " + std::to_string(height)); }
     void RestoreFont() override { calls.push_back("font restored"); }
+    // Set to take LD code as rungs.
+    bool drawsLadder = false;
+    bool DrawLadderCode(const std::string& code, const Orkfc_Rect& r, int32_t zoom, Orkfc_Color background) override;
 };
 
 // The settings a drawing takes from the view and the main frame.

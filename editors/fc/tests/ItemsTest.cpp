@@ -215,6 +215,37 @@ TEST_F(ItemsFixture, DrawingFollowsSelectionFocusAndDebugState) {
     EXPECT_TRUE(Has(painter.calls, "wrapped \"x := 1;\" (127,196,273,227)"));
 }
 
+// An LD step's preview is its rungs, drawn by the painter into the code
+// rectangle over the item's face (on paper white, within a margin of 3); a
+// painter without LD drawing shows the code as text.
+TEST_F(ItemsFixture, LadderCodePreviewShowsTheRungs) {
+    auto* step = new Orkfc_CStep(&doc, 7, 100, 100, 80, 30, ORKFC_LANG_LD, true);  // (60,85)-(140,115)
+    step->SetName("S", false);
+    const std::string code = "#info= RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) EOR [2,0]\r\n"
+                             "EOF\r\n#end_info\r\n";
+    step->SetCode(code);
+    Orkfc_RecordingPainter painter;
+    painter.drawsLadder = true;
+    Orkfc_DrawContext dc;
+    dc.painter = &painter;
+    dc.itemColor = 0x00112233;
+    dc.zoom = 200;
+    const std::string size = std::to_string(code.size());
+    // Below the title: top 2 * (85 + 3) + 14 + 3, sides 2 * 62 and 2 * 138.
+    step->Draw(dc);
+    EXPECT_TRUE(Has(painter.calls, "ladder " + size + " (124,193,276,230) 200 112233"));
+    EXPECT_FALSE(Has(painter.calls, "wrapped"));
+    painter.calls.clear();
+    dc.printing = true;
+    step->Draw(dc);
+    EXPECT_TRUE(Has(painter.calls, "ladder " + size + " (123,196,277,227) 200 FFFFFF"));
+    painter.calls.clear();
+    dc.printing = false;
+    painter.drawsLadder = false;
+    step->Draw(dc);
+    EXPECT_TRUE(Has(painter.calls, "wrapped"));
+}
+
 TEST_F(ItemsFixture, LinkIntoAConvergencePointStopsShortOfTheCentre) {
     auto* a = new Orkfc_CStep(&doc, 2, 100, 140, 80, 40, 1, true);  // bottom (100, 160)
     auto* p = new Orkfc_CConverge(&doc, 3, 200, 300, true);

@@ -657,6 +657,41 @@ TEST_F(OrkfcAppTest, MouseMovesResizesAndLinksAsTheToolsSay) {
               "Edit level 2\tEnter|Edit level 2 in separate window\tCtrl+Enter");
 }
 
+// While a comment is edited in place the Edit menu's copy and cut act on
+// its text, and delete is not the chart's (the comment stays).
+TEST_F(OrkfcAppTest, TheEditMenuActsOnACommentEditedInPlace) {
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    Frame()->SetTool(CMainFrame::kToolComment);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(400, 100));
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    Orkfc_CItem* comment = view->GetSelection()[0];
+    const Orkfc_Rect r = comment->ItemRect();
+    QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(view->IsEditingInPlace());
+    Orkfc_CEditCtrl* edit = view->GetEditCtrl();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    edit->setText("Tank full at 90%");
+    edit->setSelection(0, 4);
+    const auto run = [&](int id) {
+        Frame()->UpdateEditActions();
+        QAction* action = Frame()->GetCommandAction(id);
+        const bool enabled = action->isEnabled();
+        action->trigger();
+        return enabled;
+    };
+    ASSERT_TRUE(run(57635));
+    EXPECT_EQ(QApplication::clipboard()->text(), "Tank");
+    EXPECT_EQ(edit->text(), " full at 90%");
+    EXPECT_FALSE(run(846));
+    EXPECT_TRUE(view->GetDocument()->GetChart().IsInList(comment));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(comment->GetName(), " full at 90%");
+}
+
 TEST_F(OrkfcAppTest, CommentsAreEditedInPlaceAndItemsMarkedWhileDebugging) {
     ASSERT_TRUE(Start({tank_}));
     Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);

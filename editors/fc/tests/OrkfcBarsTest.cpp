@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "editors/fc/Orkfc_CEditCtrl.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_COptionBar.h"
+#include "editors/fc/Orkfc_CQtPainter.h"
 #include "workbench/tests/ZamTestSupport.h"
 
 namespace {
@@ -22,6 +24,25 @@ class OrkfcBarsTest : public ::testing::Test {
 protected:
     void SetUp() override { zamtest::EnsureApplication(); }
 };
+
+// The code previews' font is the frame's code face at the height asked,
+// and the font before it comes back.
+TEST_F(OrkfcBarsTest, ThePainterSelectsTheCodeFontAndRestoresTheOneBefore) {
+    QImage image(100, 100, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QFont before(QStringLiteral("Courier"));
+    before.setPixelSize(9);
+    painter.setFont(before);
+    Orkfc_CQtPainter surface(painter);
+    surface.SetCodeFace("DejaVu Serif");
+    surface.SelectCodeFont(30);
+    EXPECT_EQ(painter.font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(painter.font().pixelSize(), 30);
+    EXPECT_EQ(painter.font().weight(), QFont::Normal);
+    surface.RestoreFont();
+    EXPECT_EQ(painter.font().family(), QStringLiteral("Courier"));
+    EXPECT_EQ(painter.font().pixelSize(), 9);
+}
 
 TEST_F(OrkfcBarsTest, OutputLinesAreCutByKind) {
     Orkfc_CBuildBar bar;

@@ -6,8 +6,11 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <filesystem>
 
@@ -16,10 +19,16 @@
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CLevel2View.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
+#include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_CView.h"
+#include "editors/fc/Orkfc_Force.h"
+#include "editors/fc/Orkfc_Dlgs.h"
 #include "editors/fc/Orkfc_Keywords.h"
+#include "platform/Bosk/BoskEditor.h"
 #include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "platform/modules/Module.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/usermsg/UserMessages.h"
@@ -42,16 +51,20 @@ constexpr const char* kPump =
     "LINK \r\nFROM S03\r\nTO END04\r\n#info= Orkfc_LINK\r\nParLnk=0\r\nLnkDir=0\r\n#end_info\r\nEND_LINK\r\n\r\n"
     "#end_info\r\n\r\n\r\nEND_PROGRAM";
 
-// Makes Pump (a flow chart, language 7) a program of Res1 in the database.
-void AddPumpProgram(const std::string& database) {
+void AddRows(const std::string& database, const char* rows) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Makes Pump (a flow chart, language 7) a program of Res1 in the database.
+void AddPumpProgram(const std::string& database) {
     const char* rows =
         "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
         "RefLocalization, \"Order\") VALUES (141, 'Pump', 1, 1, '', 7, 4, 4);"
         "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (141, 0, 0);";
-    EXPECT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    AddRows(database, rows);
 }
 
 class OrkfcLevel2Test : public ::testing::Test {
@@ -285,6 +298,98 @@ TEST_F(OrkfcLevel2Test, LadderCellsWidenAndNarrowWithinTheirRatios) {
     EXPECT_EQ(ld->CellHeight(), 40);
 }
 
+// The option bar's zoom box follows the view worked in: a zoom chosen
+// while LD code has the focus zooms its cells (40 units by the percent, the
+// ratio 2) and is kept under "LDSettings"; the chart keeps its own zoom;
+// text code leaves the box disabled.
+TEST_F(OrkfcLevel2Test, TheZoomBoxZoomsTheLadderCodeWorkedIn) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    pane->OnCommand(kOrkfcCmdLangLD);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    ld->setFocus();
+    QComboBox* box = Main()->GetOptionBar()->GetZoomBox();
+    EXPECT_TRUE(box->isEnabled());
+    // The box takes the focus when it is used.
+    box->setFocus();
+    box->setCurrentIndex(box->findText("200%"));
+    emit box->activated(box->currentIndex());
+    EXPECT_EQ(pane->GetLdZoom(), 200);
+    EXPECT_EQ(ld->CellHeight(), 80);
+    EXPECT_EQ(ld->CellWidth(), 160);
+    EXPECT_EQ(plat::profile::GetString(app_->m_strProfileName, "LDSettings", "Zoom", ""), "200");
+    EXPECT_EQ(frame_->GetView(0)->GetZoom(), 100);
+
+    Orkfc_CLevel2View* st = OpenCode(100, 70);
+    ASSERT_NE(st, nullptr);
+    st->setFocus();
+    EXPECT_FALSE(box->isEnabled());
+    frame_->GetView(0)->setFocus();
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(Main()->GetOptionBar()->GetZoom(), 100);
+}
+
+// The layout dialog for LD code: its grid, contact and coil display, zoom
+// and cell ratio are filled from the code worked in and applied to it and
+// to the profile's "LDSettings"; the chart's controls are disabled, and
+// text code disables the LD ones. "Adjust" fits the program's width.
+TEST_F(OrkfcLevel2Test, TheLayoutDialogSetsTheLadderDisplay) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    pane->OnCommand(kOrkfcCmdLangLD);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    ld->setFocus();
+    Orkfc_CDlgLayout dialog;
+    Main()->FillLayoutDialog(dialog);
+    // The defaults: grid shown, name and alias, 100 %, ratio 2.
+    EXPECT_EQ(dialog.m_bLdGrid, 1);
+    EXPECT_EQ(dialog.m_nLdMode, 2);
+    EXPECT_EQ(dialog.m_nLdZoomChoice, 1);
+    EXPECT_EQ(dialog.m_nRatio, 2);
+    const auto enabled = [&](const char* id) { return dialog.findChild<QWidget*>(id)->isEnabled(); };
+    EXPECT_FALSE(enabled("515"));
+    EXPECT_FALSE(enabled("517"));
+    EXPECT_TRUE(enabled("570"));
+    EXPECT_TRUE(enabled("526"));
+
+    dialog.m_bLdGrid = 0;
+    dialog.m_nLdMode = 0;
+    dialog.m_nLdZoomChoice = 0;
+    dialog.m_nRatio = 7;
+    Main()->ApplyLayoutDialog(dialog);
+    EXPECT_FALSE(ld->GridShown());
+    EXPECT_EQ(pane->GetLdMode(), 1);
+    EXPECT_EQ(pane->GetLdZoom(), 200);
+    EXPECT_EQ(pane->GetCellRatio(), 5);
+    EXPECT_EQ(ld->CellHeight(), 80);
+    const std::string& ini = app_->m_strProfileName;
+    EXPECT_EQ(plat::profile::GetString(ini, "LDSettings", "ShowGrid", ""), "0");
+    EXPECT_EQ(plat::profile::GetString(ini, "LDSettings", "ContactCoilsSettings", ""), "1");
+    EXPECT_EQ(plat::profile::GetString(ini, "LDSettings", "XYRatio", ""), "5");
+    EXPECT_EQ(plat::profile::GetString(ini, "LDSettings", "Zoom", ""), "200");
+
+    // A program 10 cells wide, ratio 2, a client 800 wide: zoom 100, "Other:".
+    Orkfc_CDlgLayout adjust;
+    adjust.m_nRatio = 2;
+    adjust.UpdateControls();
+    adjust.m_ldSize = [](int32_t& width, int32_t& cells) {
+        width = 800;
+        cells = 10;
+        return true;
+    };
+    QTest::mouseClick(adjust.findChild<QWidget*>("526"), Qt::LeftButton);
+    EXPECT_EQ(adjust.m_nLdZoomChoice, 3);
+    EXPECT_EQ(adjust.m_nLdZoom, 100);
+
+    Orkfc_CLevel2View* st = OpenCode(100, 70);
+    ASSERT_NE(st, nullptr);
+    st->setFocus();
+    Orkfc_CDlgLayout text;
+    Main()->FillLayoutDialog(text);
+    EXPECT_FALSE(text.findChild<QWidget*>("570")->isEnabled());
+    EXPECT_FALSE(text.findChild<QWidget*>("515")->isEnabled());
+}
+
 TEST_F(OrkfcLevel2Test, LadderTypeKeyAndTheInsertionsOfATest) {
     Orkfc_CLevel2View* pane = OpenCode(100, 150);
     ASSERT_NE(pane, nullptr);
@@ -391,6 +496,182 @@ TEST_F(OrkfcLevel2Test, LadderWhileDebuggingIsLockedAndItsContactsAreSpied) {
     frame_->GetView(0)->setFocus();
     Main()->OnDebugMode(0, 0);
     EXPECT_EQ(Item(3)->GetCode(), code);
+}
+
+// The Edit menu acts on the code that has the focus: LD rungs copied,
+// pasted, deleted and undone, text cut; the chart's own copy when the chart
+// has it; nothing while debugging.
+TEST_F(OrkfcLevel2Test, TheEditMenuActsOnTheFocusedCode) {
+    Item(3)->SetLanguage(ORKFC_LANG_LD);
+    Item(3)->SetCode(
+        "#info= RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]\r\n"
+        "EOF\r\n#end_info\r\n");
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    const CLDProg& prog = ld->GetProg();
+    ld->setFocus();
+    ld->SetCursorPosition({1, 0});
+    const auto run = [&](int id) {
+        Main()->UpdateEditActions();
+        QAction* action = Main()->GetCommandAction(id);
+        const bool enabled = action->isEnabled();
+        action->trigger();
+        return enabled;
+    };
+    frame_->GetDocument()->SetModifiedFlag(false);
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(run(57634));
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith("BOF")) << copied.toStdString();
+    EXPECT_TRUE(copied.contains("(*Full*)")) << copied.toStdString();
+    EXPECT_FALSE(frame_->GetDocument()->IsModified());
+    // Paste adds the copied rung; undo takes it away again.
+    ASSERT_TRUE(run(57637));
+    EXPECT_EQ(prog.RungCount(), 2);
+    EXPECT_TRUE(frame_->GetDocument()->IsModified());
+    {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        Main()->grab().save(QString::fromStdString((folder / "orkfc-ld-pasted.png").string()));
+    }
+    ASSERT_TRUE(run(57643));
+    EXPECT_EQ(prog.RungCount(), 1);
+    // Delete (the menu, then the key) removes the selected contact.
+    ld->SetCursorPosition({1, 0});
+    frame_->GetDocument()->SetModifiedFlag(false);
+    ASSERT_TRUE(run(846));
+    ASSERT_EQ(prog.Rung(0).elements.size(), 1u);
+    EXPECT_EQ(prog.Rung(0).elements[0].name, "Pump");
+    EXPECT_TRUE(frame_->GetDocument()->IsModified());
+    QTest::keyClick(ld, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(prog.Rung(0).elements.size(), 2u);
+
+    // Text: the menu's cut takes the selection and marks the document.
+    Orkfc_CLevel2View* st = OpenCode(100, 70);
+    ASSERT_NE(st, nullptr);
+    st->setFocus();
+    st->selectAll();
+    frame_->GetDocument()->SetModifiedFlag(false);
+    ASSERT_TRUE(run(57635));
+    EXPECT_TRUE(st->toPlainText().isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->text().trimmed().toStdString(), "Level := Level + 1;");
+    EXPECT_TRUE(frame_->GetDocument()->IsModified());
+
+    // The chart with the focus copies its items.
+    Orkfc_CView* chart = frame_->GetView(0);
+    chart->setFocus();
+    QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(100, 150));
+    ASSERT_TRUE(run(57634));
+    EXPECT_FALSE(QApplication::clipboard()->text().startsWith("BOF"));
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("Drain")) << QApplication::clipboard()->text().toStdString();
+
+    // Debugging: the code is locked, none of the commands is enabled.
+    pane = dynamic_cast<Orkfc_CLevel2View*>(frame_->ShowCodeInPane(Item(3)));
+    ASSERT_NE(pane, nullptr);
+    pane->GetLdControl()->setFocus();
+    Main()->OnDebugMode(1, 1);
+    for (int id : {57634, 57635, 57637, 846, 57643}) EXPECT_FALSE(run(id)) << id;
+    pane->OnCommand(846);
+    EXPECT_EQ(pane->GetLdControl()->GetProg().Rung(0).elements.size(), 2u);
+    Main()->OnDebugMode(0, 0);
+}
+
+// The drawing options come from the options module (the stand-in reads
+// option n as the colour 0x00FF0000 | n): the chart's background (42), the
+// items' face (63) and shadow (64), the ST code's background (21), the LD
+// code's background (39); Ctrl+U opens the module's dialog on page set 12
+// and reads the options again.
+TEST_F(OrkfcLevel2Test, TheDrawingColoursComeFromTheOptionsModule) {
+    app_.reset();
+    install_->Env().Set("VELMORA_MODULE_PATH", ORKFC_TEST_OPT_DIR);
+    auto module = plat::modules::Module::Load("OPT");
+    ASSERT_NE(module, nullptr) << "options test module not built in " << ORKFC_TEST_OPT_DIR;
+    module->Entry<void (*)()>("TestOpt_Reset")();
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    const auto rgb = [](uint32_t option) { return qRgb(int(option), 0, 0xFF); };
+    Item(3)->SetLanguage(ORKFC_LANG_LD);
+    Orkfc_CLevel2View* ld = OpenCode(100, 150);
+    ASSERT_NE(ld, nullptr);
+    Orkfc_CLevel2View* st = OpenCode(100, 70);
+    ASSERT_NE(st, nullptr);
+    QApplication::processEvents();
+    const QImage chart = frame_->GetView(0)->grab().toImage();
+    EXPECT_EQ(chart.pixel(2, 2), rgb(42));
+    // The step Fill: a point inside its face, and one of the shadow cast 5
+    // to the right and 5 below (the chart at 100 %, not scrolled).
+    const Orkfc_Rect fill = Item(2)->ItemRect();
+    EXPECT_EQ(chart.pixel(fill.left + 10, fill.top + 10), rgb(63));
+    EXPECT_EQ(chart.pixel(fill.right + 2, fill.bottom + 2), rgb(64));
+    EXPECT_EQ(st->palette().color(QPalette::Base).rgb(), rgb(21));
+    // The title and name rows are as high as the code font (option 56, the
+    // stand-in's 56 * 10 + 7).
+    EXPECT_EQ(st->GetNameEdit()->height(), 567);
+    EXPECT_EQ(st->GetTitle()->height(), 567);
+    // (The stand-in's font of 567 leaves the LD control no room in the
+    // pane: its cells are drawn offscreen.)
+    QImage code(40, 40, QImage::Format_RGB32);
+    {
+        // Cells far below the selected first cell.
+        QPainter painter(&code);
+        painter.translate(0, -4000);
+        ld->GetLdControl()->PaintArea(painter, QRect(0, 4000, 40, 40));
+    }
+    EXPECT_EQ(code.pixel(20, 20), rgb(39));
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    Main()->grab().save(QString::fromStdString((folder / "orkfc-options-colours.png").string()));
+
+    const int32_t before = module->Entry<int32_t (*)()>("TestOpt_InitCalls")();
+    frame_->GetView(0)->setFocus();
+    QTest::keyClick(frame_->GetView(0), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(module->Entry<int32_t (*)()>("TestOpt_InitCalls")(), before + 1);
+    EXPECT_EQ(Main()->OnCustomize(), static_cast<intptr_t>(Main()->winId()) + 12);
+    app_.reset();
+}
+
+// The chart shows an LD item's rungs: wires and power rails in the item's
+// code area (text would give short strokes only).
+TEST_F(OrkfcLevel2Test, TheChartPreviewOfLadderCodeDrawsTheRung) {
+    Item(3)->SetLanguage(ORKFC_LANG_LD);
+    Item(3)->SetCode(
+        "#info= RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]\r\n"
+        "EOF\r\n#end_info\r\n");
+    Item(3)->PlaceInRect({200, 100, 480, 230});
+    Orkfc_CView* chart = frame_->GetView(0);
+    chart->resize(500, 320);
+    QImage image = chart->grab().toImage();
+    const Orkfc_Rect area = Item(3)->ItemRect();
+    // The longest black runs across and down the code area.
+    const auto longest = [&](bool across) {
+        int best = 0;
+        const int outer0 = across ? area.top + 20 : area.left, outer1 = across ? area.bottom : area.right;
+        const int inner0 = across ? area.left : area.top + 20, inner1 = across ? area.right : area.bottom;
+        for (int o = outer0; o < outer1; ++o) {
+            int run = 0;
+            for (int i = inner0; i < inner1; ++i) {
+                const QRgb pixel = across ? image.pixel(i, o) : image.pixel(o, i);
+                run = (pixel & 0xFFFFFF) == 0 ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+        }
+        return best;
+    };
+    // Wires between the elements and the rails of a rung 40 high: longer
+    // than any stroke of a text.
+    EXPECT_GE(longest(true), 30);
+    EXPECT_GE(longest(false), 30);
+    const QImage rungs = image;
+    // The same code shown as text has none.
+    Item(3)->SetLanguage(ORKFC_LANG_ST);
+    image = chart->grab().toImage();
+    EXPECT_LT(longest(true), 30);
+    EXPECT_LT(longest(false), 30);
+    image = rungs;
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    image.save(QString::fromStdString((folder / "orkfc-ld-preview.png").string()));
 }
 
 TEST_F(OrkfcLevel2Test, LadderCodeThatCannotBeReadIsKeptAsItStands) {
@@ -621,8 +902,6 @@ TEST_F(OrkfcLevel2Test, CodeIsLockedWhileDebugging) {
 TEST_F(OrkfcLevel2Test, LdBlocksOpenTheirInstanceAndDefinedWordsShowAtOnce) {
     app_.reset();
     {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
         const char* rows =
             "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
             "RefLocalization, \"Order\") VALUES (142, 'Valve', 1, 3, '', 2, 4, 5);"
@@ -630,8 +909,7 @@ TEST_F(OrkfcLevel2Test, LdBlocksOpenTheirInstanceAndDefinedWordsShowAtOnce) {
             "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
             "RefDirection, \"Order\") VALUES ('V1', 2, 141, 2, 142, 3, 3, 1);"
             "INSERT INTO Defines (Name, Define, \"Order\") VALUES ('LIMIT', 'TRUE', 1);";
-        EXPECT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        sqlite3_close(db);
+        ASSERT_NO_FATAL_FAILURE(AddRows(install_->SampleDatabase(), rows));
     }
     const std::string valve = install_->SampleProject() + "/Config1/Res1/Valve.stf";
     zamtest::WriteText(valve, "FUNCTION_BLOCK Valve\r\nEND_FUNCTION_BLOCK");
@@ -703,6 +981,70 @@ TEST_F(OrkfcLevel2Test, LdBlocksOpenTheirInstanceAndDefinedWordsShowAtOnce) {
     }
     Main()->OnDebugMode(0, 0);
     Orkfc_CEditorDoc::SetFBOpener({});
+}
+
+// The names a double click forces on LD code while debugging: a structure
+// or an array reaches the member its type displays (a structure's display
+// field, an array's first index) unless the text names an elementary member
+// itself; the members of a block instance lie one level deep.
+TEST_F(OrkfcLevel2Test, ForcingAStructureOrArrayReachesItsDisplayedMember) {
+    app_.reset();
+    {
+        // VALVE_ST: Open (BOOL), Flow (REAL), showing its second field;
+        // LEVELS: ARRAY [1..5] OF REAL; the block Valve has a VALVE_ST.
+        const char* rows =
+            "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, zOrderOfFieldToDisplay) "
+            "VALUES (100, 'VALVE_ST', 5, 0, 2), (101, 'LEVELS', 4, 4, 1);"
+            "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\", RefLibrary) VALUES "
+            "(100, 'Open', 1, 1, 0), (100, 'Flow', 4, 2, 0);"
+            "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (101, 1, 5, 1);"
+            "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
+            "RefLocalization, \"Order\") VALUES (142, 'Valve', 1, 3, '', 2, 4, 5);"
+            "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (142, 1);"
+            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "RefDirection, \"Order\") VALUES ('Inlet', 1, 141, 2, 100, 3, 3, 1), ('Levels', 1, 141, 2, 101, 3, 3, 2), "
+            "('V1', 2, 141, 2, 142, 3, 3, 3), ('State', 1, 142, 2, 100, 3, 3, 1);"
+            "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, \"Order\", "
+            "RefParamInstance, RefLibrary) VALUES (141, 'Gate', 100, 1, 1, 1, 0);";
+        ASSERT_NO_FATAL_FAILURE(AddRows(install_->SampleDatabase(), rows));
+    }
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    Bosk_CListVar variables;
+    ASSERT_TRUE(frame_->GetDocument()->LoadPOUListVar(variables));
+    const Orkfc_CListVarForceLookup lookup(variables, &app_->GetDataServer());
+    struct Case {
+        const char* text;
+        const char* path;  // the instance the chart is opened for
+        bool force;
+        const char* name;
+        int depth;
+        int locked;
+    } cases[] = {
+        {"Inlet", "", true, "INLET.FLOW@PUMP", 0, 0},
+        {"Inlet.Open", "", true, "INLET.OPEN@PUMP", 0, 0},
+        {"Levels", "", true, "LEVELS[1]@PUMP", 0, 0},
+        {"Levels[3]", "", true, "LEVELS[3]@PUMP", 0, 0},
+        {"V1.State", "", true, "V1.STATE.FLOW@PUMP", 1, 0},
+        // A field of the block's structure is no member of the block: not
+        // lockable.
+        {"V1.State.Open", "", true, "V1.STATE.OPEN@PUMP", 1, 1},
+        // A parameter through the instance path: one level per component.
+        {"Gate", "Main.Inst1", true, "MAIN.INST1.GATE.FLOW", 2, 0},
+        {"Gate.Open", "Inst1@Main", true, "INST1.GATE.OPEN@MAIN", 1, 0},
+        // An instance the LD compile made cannot be locked.
+        {"Gate", "Main.__LCFB3VALVE1", true, "MAIN.__LCFB3VALVE1.GATE.FLOW", 2, 1},
+        // Neither a local nor a global: forced as it stands.
+        {"Outlet", "", true, "OUTLET", 0, 0},
+        {"TRUE", "", false, "", 0, 0},
+        {"16#FF", "", false, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Orkfc_SForceTarget target = Orkfc_LdForceTarget(c.text, "Pump", c.path, lookup);
+        EXPECT_EQ(target.force, c.force) << c.text << " " << c.path;
+        EXPECT_EQ(target.name, c.name) << c.text << " " << c.path;
+        EXPECT_EQ(target.depth, c.depth) << c.text << " " << c.path;
+        EXPECT_EQ(target.locked, c.locked) << c.text << " " << c.path;
+    }
 }
 
 }  // namespace

@@ -199,4 +199,43 @@ TEST_F(OrkfcLdForceRoad, ADoubleClickOnAContactForcesItsVariable) {
     app_->GetMainFrame()->OnDebugMode(0, 0);
 }
 
+// Fill's rung on a member of a global structure: Pump := NOT Gate.Open.
+// GATE_T shows its second field (Shut) when no member is named, so only the
+// member the contact names reaches the target.
+class OrkfcLdMemberForceRoad : public OrkfcLdSimulationRoad {
+protected:
+    OrkfcLdMemberForceRoad()
+        : OrkfcLdSimulationRoad("(**) SOR [0,1] (**) (**) XIO [1,0] (*Gate.Open*) (**) OTE [2,0] (*Pump*) (**) "
+                                "EOR [3,0]") {}
+    void PrepareProject() override {
+        const int32_t gate = project.AddType("GATE_T", 5);
+        project.AddField(gate, "Open", road_test::kBool, 1);
+        project.AddField(gate, "Shut", road_test::kBool, 2);
+        project.Run("UPDATE \"Definition type\" SET zOrderOfFieldToDisplay = 2 WHERE RefDefType = " +
+                    std::to_string(gate));
+        project.AddVariable("Gate", 1, road_test::kGlobal, gate, road_test::kInternal);
+        OrkfcLdSimulationRoad::PrepareProject();
+    }
+};
+
+// A double click on the contact Gate.Open forces that member of the global:
+// writing TRUE clears Pump and takes the chart to END.
+TEST_F(OrkfcLdMemberForceRoad, ADoubleClickOnAStructureMemberForcesThatMember) {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    Orkfc_CLevel2View* pane = OpenFill();
+    ASSERT_NE(pane, nullptr);
+    // The member is read through its global.
+    EXPECT_EQ(pane->LdMonitoredNames(), (std::vector<std::string>{"Gate.Open", "Pump@Tank"}));
+    CEDLdCtrl* ld = pane->GetLdControl();
+    read_var_road::ScriptedDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::WriteTrue, ""};
+    Wib_SetReadVarDialogs(&dialogs);
+    QTest::mouseDClick(ld->viewport(), Qt::LeftButton, {}, QPoint(1 * 80 + 40, 20));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{4}; }))
+        << testing::PrintToString(Active());
+    Wib_SetReadVarDialogs(nullptr);
+    app_->GetMainFrame()->OnDebugMode(0, 0);
+}
+
 }  // namespace orkfc_simulation_road

@@ -128,6 +128,7 @@ void EDFBCtx::ClearSelection() {
     }
     const EDFB_CEltList was = std::move(m_selection);
     m_selection.clear();
+    m_selected.clear();
     for (EDFB_CElt* e : was) RedrawElement(*e);
     InvalidateView();
 }
@@ -135,12 +136,13 @@ void EDFBCtx::ClearSelection() {
 void EDFBCtx::SelectList(const EDFB_CEltList& list) {
     ClearSelection();
     for (EDFB_CElt* e : list)
-        if (!IsSelected(e)) m_selection.push_back(e);
+        if (m_selected.insert(e).second) m_selection.push_back(e);
 }
 
 void EDFBCtx::SelectAll() {
     ClearSelection();
     if (m_pElements) m_selection = *m_pElements;
+    SelectionChanged();
 }
 
 void EDFBCtx::SelectAt(QPoint units) {
@@ -153,11 +155,12 @@ void EDFBCtx::SelectHit(QPoint units, int toggle) {
     const EDFB_SRect point{units.x(), units.y(), units.x(), units.y()};
     for (EDFB_CElt* e : *m_pElements) {
         if (!e->IsInside(point)) continue;
-        const auto it = std::find(m_selection.begin(), m_selection.end(), e);
-        if (it == m_selection.end())
+        if (m_selected.insert(e).second) {
             m_selection.push_back(e);
-        else if (toggle)
-            m_selection.erase(it);
+        } else if (toggle) {
+            m_selection.erase(std::find(m_selection.begin(), m_selection.end(), e));
+            m_selected.erase(e);
+        }
     }
 }
 
@@ -165,16 +168,18 @@ void EDFBCtx::KeepOnly(EDFB_CElt* element) {
     const bool had = IsSelected(element);
     m_selection.clear();
     if (had) m_selection.push_back(element);
+    SelectionChanged();
 }
 
 EDFB_CEltList& EDFBCtx::FilterSelection() {
     std::erase_if(m_selection, [&](EDFB_CElt* e) { return e->IsSelectable(*this) == 0; });
+    SelectionChanged();
     return m_selection;
 }
 
-int EDFBCtx::IsSelected(const EDFB_CElt* element) const {
-    return std::find(m_selection.begin(), m_selection.end(), element) != m_selection.end() ? 1 : 0;
-}
+int EDFBCtx::IsSelected(const EDFB_CElt* element) const { return m_selected.count(element) != 0 ? 1 : 0; }
+
+void EDFBCtx::SelectionChanged() { m_selected = std::unordered_set<const EDFB_CElt*>(m_selection.begin(), m_selection.end()); }
 
 EDFB_CElt* EDFBCtx::HitElement() {
     if (m_pElements == nullptr) return nullptr;
@@ -259,6 +264,7 @@ EDFB_CEltList EDFBCtx::DeleteSelection() {
     if (m_pElements == nullptr) return removed;
     const EDFB_CEltList selected = std::move(m_selection);
     m_selection.clear();
+    m_selected.clear();
     for (EDFB_CElt* e : selected) e->TransferConnected(*m_pElements, removed);
     if (m_pView && !removed.empty()) m_pView->RecordUndo(2, removed, 0, {});
     UpdateExtents();
@@ -395,11 +401,13 @@ int EDFBCtx::PlaceElements(EDFB_CEltList& list, int insert, int askNames) {
         }
         ClearSelection();
         m_selection = copies;
+        SelectionChanged();
         if (!inputRan || IsAlwaysInserted(first->GetKind()) || !first->GetName().empty()) {
             InsertElements(copies, 1);
             for (EDFB_CElt* copy : copies) copy->UpdateLinks(*this);
         } else {
             m_selection.clear();
+            m_selected.clear();
             for (EDFB_CElt* copy : copies) delete copy;
         }
     }

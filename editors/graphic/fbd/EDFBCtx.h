@@ -8,6 +8,7 @@
 #include <QSize>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "editors/graphic/fbd/EDFB_CDraw.h"
@@ -54,6 +55,12 @@ public:
                                                        const std::vector<std::string>& /*hidden*/,
                                                        int /*oneFiveOne*/) {
         return nullptr;
+    }
+    // A parameter of the edited POU by its name (without regard to case):
+    // its type and its direction (1 input, 3 output, 5 event input, 6
+    // event output); false when the POU has none of that name.
+    virtual bool LookupParameter(const std::string&, int32_t& /*type*/, int32_t& /*direction*/) const {
+        return false;
     }
     // A type reference mapped through the document's type tables.
     virtual int32_t MapType(int32_t reference) const { return reference; }
@@ -229,9 +236,13 @@ public:
 
 private:
     EDFB_SRect ElementsRect(const EDFB_CEltList& list) const;
+    // The selected set follows the selection list.
+    void SelectionChanged();
 
     EDFB_CEltList* m_pElements = nullptr;
     EDFB_CEltList m_selection;
+    // The same elements, for asking whether one is selected.
+    std::unordered_set<const EDFB_CElt*> m_selected;
     EDFB_IView* m_pView = nullptr;
     EDFB_SSettings m_settings;
     int32_t m_nCommentMinimumWidth = 16;

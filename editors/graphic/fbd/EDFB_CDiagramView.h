@@ -28,6 +28,12 @@ public:
         if (m_announce) m_announce();
     }
     void SetAnnounceHook(std::function<void()> hook) { m_announce = std::move(hook); }
+    // Activation: the program shows the FBD bar, this view's zoom and the
+    // POU's build messages.
+    void SetActivateHook(std::function<void()> hook) { m_activate = std::move(hook); }
+    void OnActivateDiagram() override {
+        if (m_activate) m_activate();
+    }
     void OnSettingsChanged() override { OnUpdate(); }
     // Find/replace (57641, Ctrl+F) opens the workbench's find dialog through
     // the hook, with the first selected element's text.
@@ -46,6 +52,7 @@ public:
         m_programState = std::move(state);
     }
     int CommandState(int id) const override { return m_programState ? m_programState(id) : -1; }
+    bool IsCommandEnabled(int id) override { return EDFB_CView::IsCommandAllowed(id); }
 
     // ---- the debugger's answers ----
     void SetDocument(EDFB_CDoc* doc) { m_pDoc = doc; }
@@ -95,6 +102,7 @@ public:
 
 private:
     std::function<void()> m_announce;
+    std::function<void()> m_activate;
     std::function<void(const std::string&)> m_findDialog;
     std::function<bool(int)> m_programCommand;
     std::function<int(int)> m_programState;

@@ -66,6 +66,7 @@ inline bool EDFB_IsOutputKind(int32_t kind) {
            kind == EDFB_KIND_PAR8_OUTPUT;
 }
 inline bool EDFB_IsConnectKind(int32_t kind) { return EDFB_IsInputKind(kind) || EDFB_IsOutputKind(kind); }
+inline bool EDFB_IsBlockKind(int32_t kind) { return kind == EDFB_KIND_BLOCK || kind == EDFB_KIND_BLOCK1499; }
 inline bool EDFB_IsRailKind(int32_t kind) { return kind >= EDFB_KIND_LEFT_RAIL && kind <= EDFB_KIND_VERTICAL; }
 
 class EDFB_CElt : public EDFB_CNode {

@@ -1,6 +1,7 @@
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
@@ -72,9 +73,11 @@ int EDFB_CEltComment::Draw(EDFBCtx& ctx, int) {
 }
 
 void EDFB_CEltComment::Edit(EDFBCtx& ctx, int) {
+    // With the comment option the frame shows while the text is edited;
+    // opening the edit changes nothing yet.
     if (ctx.GetCommentOption()) {
         m_bJustEdited = 1;
-        ctx.SetModified();
+        ctx.InvalidateView();
     }
     if (ctx.GetView()) ctx.GetView()->EditComment(*this);
 }
@@ -291,10 +294,11 @@ void EDFB_ChooseLabel(EDFB_CElt& element, EDFBCtx& ctx, int recordUndo) {
     EDFB_IView* view = ctx.GetView();
     if (view == nullptr) return;
     std::vector<std::string> names;
+    std::unordered_set<std::string> listed;
     if (ctx.GetElementList()) {
         for (const EDFB_CElt* e : *ctx.GetElementList()) {
             if (e->GetKind() != EDFB_KIND_JUMP && e->GetKind() != EDFB_KIND_LABEL) continue;
-            if (std::find(names.begin(), names.end(), e->GetName()) == names.end()) names.push_back(e->GetName());
+            if (listed.insert(e->GetName()).second) names.push_back(e->GetName());
         }
     }
     std::string label = element.GetName();

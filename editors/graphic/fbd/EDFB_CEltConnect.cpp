@@ -131,8 +131,6 @@ int EDFB_CEltConnect::Draw(EDFBCtx& ctx, int) {
                     ctx.DrawLine(m_x + m_nWidth, m_y - 1, m_x + m_nWidth, m_y + 1, EDFB_Color(state), 0);
             } else if (IsBlock(owner) && ctx.IsDebugMode()) {
                 state = m_nState;
-                if (state == kNormal && ctx.Settings().showMonitoring && !ctx.GetGeneration3Target())
-                    ctx.DrawValueBox(m_strValueText, m_x, m_y, m_nValueBoxWidth, m_nShowEmpty, ctx.GetZoom());
             }
             ctx.DrawLine(m_x, m_y, m_x + m_nWidth, m_y, EDFB_Color(state), 0);
             if (!m_strName.empty())
@@ -142,6 +140,16 @@ int EDFB_CEltConnect::Draw(EDFBCtx& ctx, int) {
     }
     DrawMonitor(ctx);
     return 1;
+}
+
+void EDFB_CEltConnect::DrawOutputValue(EDFBCtx& ctx) {
+    EDFB_CElt* owner = IsInput() ? nullptr : GetOwner();
+    if (owner == nullptr || !IsBlock(owner) || !ctx.IsDebugMode() || !ctx.Settings().showMonitoring ||
+        ctx.GetGeneration3Target())
+        return;
+    if (m_nState == kNormal)
+        ctx.DrawValueBox(m_strValueText, m_x, m_y, m_nValueBoxWidth, m_nShowEmpty, ctx.GetZoom());
+    m_bOutputDrawn = 1;
 }
 
 void EDFB_CEltConnect::RelinkDownstream(EDFB_CEltList& list) {

@@ -39,4 +39,18 @@ public:
 
     void AppendSuccessorsTo(EDFB_CEltMonitor& other) const;
     void AppendPredecessorsTo(EDFB_CEltMonitor& other) const;
+
+    // A block output while debugging: the box with its value above the
+    // pin, when values are shown and the value is not TRUE or FALSE (those
+    // colour the pin). Drawn after everything else; sets the drawn mark.
+    void DrawOutputValue(EDFBCtx& ctx);
+    // A value came that the output's box does not show yet.
+    int32_t GetValueReceived() const { return m_bValueReceived; }
+    void SetValueReceived(int32_t received) { m_bValueReceived = received; }
+    int32_t GetOutputDrawn() const { return m_bOutputDrawn; }
+    void SetOutputDrawn(int32_t drawn) { m_bOutputDrawn = drawn; }
+
+private:
+    int32_t m_bValueReceived = 0;
+    int32_t m_bOutputDrawn = 0;
 };

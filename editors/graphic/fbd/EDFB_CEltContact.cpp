@@ -367,7 +367,9 @@ void EDFB_CEltVariable::LayoutPins() {
 
 std::string EDFB_CEltVariable::GetToolTip(EDFBCtx& ctx, int x, int y) {
     if (!Box().Contains(QPoint(x, y))) return {};
-    const std::string type = ctx.GetView() ? ctx.GetView()->GetVariableTypeText(m_strName) : std::string();
+    std::string type = ctx.GetView() ? ctx.GetView()->GetVariableTypeText(m_strName) : std::string();
+    // A defined word shows what it stands for.
+    if (type.empty() && ctx.GetView()) ctx.GetView()->GetDefinedWord(m_strName, &type);
     return type + CommentToolTipLine(ctx, false);
 }
 

@@ -558,7 +558,6 @@ void LookupType(EDFBCtx& ctx, EDFB_CElt* element) {
     element->SetTypeKnown(1);
 }
 
-bool IsBlockKind(int32_t kind) { return kind == EDFB_KIND_BLOCK || kind == EDFB_KIND_BLOCK1499; }
 bool IsEvent(int32_t kind) {
     return kind == EDFB_KIND_EVENT_INPUT || kind == EDFB_KIND_EVENT_OUTPUT;
 }
@@ -607,7 +606,24 @@ int EDFB_CPALink::CountSameEnds(EDFBCtx& ctx, const EDFB_CLnk& link) {
     return n;
 }
 
+int EDFB_CPALink::LookupParameter(EDFBCtx& ctx, const std::string& name, int32_t& type, int32_t& kind) {
+    int32_t parameterType = -1, direction = 0;
+    if (ctx.GetView() == nullptr || !ctx.GetView()->LookupParameter(name, parameterType, direction)) return 0;
+    type = parameterType;
+    switch (direction) {
+        case 1: kind = EDFB_KIND_INPUT; break;
+        case 5: kind = EDFB_KIND_EVENT_INPUT; break;
+        case 3: kind = EDFB_KIND_OUTPUT; break;
+        case 6: kind = EDFB_KIND_EVENT_OUTPUT; break;
+        default: break;
+    }
+    return 1;
+}
+
 int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candidateIsInput) {
+    // In a composite IEC 61499 block the interface variables connect by the
+    // direction of their parameter.
+    const bool strict = ctx.GetComposite1499() != 0;
     auto side = [&](EDFB_CElt* point, bool asOutput) {
         Side s;
         s.point = point;
@@ -637,7 +653,9 @@ int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candi
                 s.owner = PointOwnerOf(real, EDFB_IsOutputKind(s.kind));
                 LookupType(ctx, s.owner);
                 s.ownerKind = s.owner ? s.owner->GetKind() : s.kind;
-                if (s.ownerKind == EDFB_KIND_VARIABLE)
+                if (s.ownerKind == EDFB_KIND_VARIABLE && real->GetReference() == -1 && strict)
+                    LookupParameter(ctx, s.owner->GetName(), s.type, s.kind);
+                else if (s.ownerKind == EDFB_KIND_VARIABLE)
                     s.type = s.owner->GetReference() == 0 ? -1 : s.owner->GetReference();
                 else if (s.ownerKind == EDFB_KIND_CONTACT)
                     s.type = 1;
@@ -646,7 +664,9 @@ int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candi
                 break;
             }
             case EDFB_KIND_VARIABLE:
-                s.type = s.owner->GetReference() == 0 ? -1 : s.owner->GetReference();
+                s.type = s.owner->GetReference();
+                if (strict) LookupParameter(ctx, s.owner->GetName(), s.type, s.kind);
+                if (s.type == 0) s.type = -1;
                 break;
             case EDFB_KIND_CONTACT:
             case EDFB_KIND_JUMP:
@@ -657,19 +677,18 @@ int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candi
                 s.type = point->GetReference();
                 break;
         }
-        s.typeText = IsBlockKind(s.ownerKind) && !s.point->GetValueText().empty();
+        s.typeText = EDFB_IsBlockKind(s.ownerKind) && !s.point->GetValueText().empty();
         return s;
     };
     Side a = side(m_pStart, candidateIsInput);
     Side b = side(candidate, !candidateIsInput);
     if (a.ownerKind == EDFB_KIND_CORNER && a.type == 0) a.type = b.type;
     if (b.ownerKind == EDFB_KIND_CORNER && b.type == 0) b.type = a.type;
-    const bool strict = ctx.GetComposite1499() != 0;
 
     bool ok = false;
     if (a.typeText || b.typeText) {
         ok = true;
-    } else if (a.ownerKind == EDFB_KIND_VARIABLE && IsBlockKind(b.ownerKind)) {
+    } else if (a.ownerKind == EDFB_KIND_VARIABLE && EDFB_IsBlockKind(b.ownerKind)) {
         if (!strict)
             ok = !IsEvent(b.kind) && (a.type == -1 || b.type == -1 || a.type == b.type);
         else if (a.type == -1)
@@ -679,23 +698,23 @@ int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candi
     } else if (a.ownerKind == EDFB_KIND_VARIABLE) {
         ok = a.type == b.type || (a.type == -1 && b.type != -1 && IsValidType(b.type)) ||
              (b.type == -1 && a.type != -1 && IsValidType(a.type));
-    } else if (IsBlockKind(a.ownerKind) && b.ownerKind == EDFB_KIND_VARIABLE) {
+    } else if (EDFB_IsBlockKind(a.ownerKind) && b.ownerKind == EDFB_KIND_VARIABLE) {
         if (!strict)
             ok = !IsEvent(a.kind) && (a.type == -1 || b.type == -1 || a.type == b.type);
         else if (b.type == -1)
             ok = !IsEvent(a.kind);
         else
             ok = a.type == b.type && IsParameterKind(a.kind) && a.kind == b.kind;
-    } else if (IsBlockKind(a.ownerKind) && IsBlockKind(b.ownerKind)) {
+    } else if (EDFB_IsBlockKind(a.ownerKind) && EDFB_IsBlockKind(b.ownerKind)) {
         const auto pair = [&](int32_t x, int32_t y) {
             return (a.kind == x && b.kind == y) || (a.kind == y && b.kind == x);
         };
         ok = (pair(EDFB_KIND_OUTPUT, EDFB_KIND_INPUT) ||
               pair(EDFB_KIND_EVENT_OUTPUT, EDFB_KIND_EVENT_INPUT)) &&
              (a.type == -1 || b.type == -1 || a.type == b.type);
-    } else if (IsBlockKind(a.ownerKind) && b.ownerKind == EDFB_KIND_CONTACT) {
+    } else if (EDFB_IsBlockKind(a.ownerKind) && b.ownerKind == EDFB_KIND_CONTACT) {
         ok = a.kind != EDFB_KIND_EVENT_OUTPUT && (a.type == -1 || a.type == b.type);
-    } else if (a.ownerKind == EDFB_KIND_CONTACT && IsBlockKind(b.ownerKind)) {
+    } else if (a.ownerKind == EDFB_KIND_CONTACT && EDFB_IsBlockKind(b.ownerKind)) {
         ok = b.kind != EDFB_KIND_EVENT_INPUT && (b.type == -1 || b.type == a.type);
     } else {
         ok = a.type == b.type;

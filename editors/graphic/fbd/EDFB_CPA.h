@@ -173,6 +173,9 @@ public:
     int GetNegatedMode() const { return m_bNegated; }
     // Whether the type rules let the start point connect to the candidate.
     int CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candidateIsInput);
+    // The type and the pin kind of the edited POU's parameter of that
+    // name; 0 (nothing changed) when there is none.
+    static int LookupParameter(EDFBCtx& ctx, const std::string& name, int32_t& type, int32_t& kind);
     static int CountSameEnds(EDFBCtx& ctx, const EDFB_CLnk& link);
     static EDFB_CElt* ResolveThroughCorners(EDFB_CElt* point);
     static bool IsValidType(int32_t type) { return type >= 1 && type <= 18; }

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
+#include <algorithm>
 
 #include "shared/views/ColorRef.h"
 
@@ -22,6 +23,11 @@ QFont ToQFont(const EDFB_SFont& font) {
     f.setPointSizeF(font.tenths / 10.0 > 0 ? font.tenths / 10.0 : 1.0);
     f.setBold(font.bold != 0);
     return f;
+}
+
+QSize MeasureText(const std::string& text, const EDFB_SFont& font) {
+    const QFontMetrics metrics(ToQFont(font));
+    return QSize(metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height());
 }
 
 int QtAlign(int align) {
@@ -110,8 +116,48 @@ void EDFB_CQPainter::TextInRect(const EDFB_SRect& rect, const std::string& text,
 }
 
 QSize EDFB_CQPainter::TextExtent(const std::string& text, const EDFB_SFont& font) {
-    const QFontMetrics metrics(ToQFont(font));
-    return QSize(metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height());
+    return MeasureText(text, font);
+}
+
+// ---- areas ----
+
+void EDFB_CAreaPainter::AddRect(const EDFB_SRect& rect) {
+    // One pixel round it for the pen and the frames' offset strokes.
+    m_area += QRect(QPoint(std::min(rect.left, rect.right) - 1, std::min(rect.top, rect.bottom) - 1),
+                    QPoint(std::max(rect.left, rect.right) + 1, std::max(rect.top, rect.bottom) + 1));
+}
+
+void EDFB_CAreaPainter::AddPoints(const std::vector<QPoint>& points) {
+    if (points.empty()) return;
+    EDFB_SRect box{points[0].x(), points[0].y(), points[0].x(), points[0].y()};
+    for (const QPoint& p : points) {
+        box.left = std::min(box.left, p.x());
+        box.top = std::min(box.top, p.y());
+        box.right = std::max(box.right, p.x());
+        box.bottom = std::max(box.bottom, p.y());
+    }
+    AddRect(box);
+}
+
+void EDFB_CAreaPainter::Text(QPoint at, const std::string& text, const EDFB_SFont& font, EDFB_Color, int align) {
+    const QSize size = TextExtent(text, font);
+    const int x = align == EDFB_ALIGN_CENTER ? at.x() - size.width() / 2 : at.x();
+    AddRect({x, at.y(), x + size.width(), at.y() + size.height()});
+}
+
+void EDFB_CAreaPainter::TextInRect(const EDFB_SRect& rect, const std::string& text, const EDFB_SFont& font,
+                                   EDFB_Color, int align, bool wordBreak) {
+    AddRect(rect);
+    // A text may run out of its rectangle: it is not clipped.
+    int flags = QtAlign(align) | Qt::AlignTop;
+    if (wordBreak) flags |= Qt::TextWordWrap;
+    const QRect drawn =
+        QFontMetrics(ToQFont(font)).boundingRect(ToQRect(rect), flags, QString::fromStdString(text));
+    AddRect({drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1});
+}
+
+QSize EDFB_CAreaPainter::TextExtent(const std::string& text, const EDFB_SFont& font) {
+    return MeasureText(text, font);
 }
 
 // ---- recording ----

@@ -2,6 +2,7 @@
 // The surface the FBD diagram draws on, in device pixels: a QPainter on
 // screen and printer, a recording painter in the tests. Every call names its
 // own colours; nothing is kept between calls but the clip box.
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -71,6 +72,38 @@ public:
 private:
     QPainter& m_painter;
     EDFB_SRect m_clip;
+};
+
+// Draws nothing: collects the pixels each call would cover (pens one pixel
+// wide, texts measured as on the screen), so that a window can have just
+// those repainted.
+class EDFB_CAreaPainter : public EDFB_CPainter {
+public:
+    explicit EDFB_CAreaPainter(EDFB_SRect clip) : m_clip(clip) {}
+
+    void Line(QPoint from, QPoint to, EDFB_Color) override { AddPoints({from, to}); }
+    void Polyline(const std::vector<QPoint>& points, EDFB_Color) override { AddPoints(points); }
+    void FillPolygon(const std::vector<QPoint>& points, EDFB_Color) override { AddPoints(points); }
+    void Polygon(const std::vector<QPoint>& points, EDFB_Color, EDFB_Color) override { AddPoints(points); }
+    void FillRect(const EDFB_SRect& rect, EDFB_Color) override { AddRect(rect); }
+    void Rectangle(const EDFB_SRect& rect, EDFB_Color, EDFB_Color) override { AddRect(rect); }
+    void FillEllipse(const EDFB_SRect& box, EDFB_Color) override { AddRect(box); }
+    void Ellipse(const EDFB_SRect& box, EDFB_Color, EDFB_Color) override { AddRect(box); }
+    void Text(QPoint at, const std::string& text, const EDFB_SFont& font, EDFB_Color color, int align) override;
+    void TextInRect(const EDFB_SRect& rect, const std::string& text, const EDFB_SFont& font, EDFB_Color color,
+                    int align, bool wordBreak) override;
+    QSize TextExtent(const std::string& text, const EDFB_SFont& font) override;
+    EDFB_SRect ClipBox() const override { return m_clip; }
+
+    // Everything collected, in device pixels.
+    const QRegion& Area() const { return m_area; }
+
+private:
+    void AddRect(const EDFB_SRect& rect);
+    void AddPoints(const std::vector<QPoint>& points);
+
+    EDFB_SRect m_clip;
+    QRegion m_area;
 };
 
 // Keeps every call as a record, for tests. Texts measure a fixed 6 pixels a

@@ -10,8 +10,11 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cctype>
+#include <set>
+#include <unordered_set>
 
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
+#include "editors/graphic/fbd/EDFB_CEltConnect.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
@@ -90,7 +93,10 @@ void EDFB_CView::SetZoom(int percent) {
     }
     ResetOverlay();
     SyncAreaTitles();
+    ClearOutputMarks();
     InvalidateView();
+    // The window shows other elements now.
+    RefreshMonitoring();
 }
 
 void EDFB_CView::ToggleGrid() {
@@ -127,10 +133,11 @@ void EDFB_CView::FollowDisplaySettings() {
 void EDFB_CView::OnUpdate() {
     FollowDisplaySettings();
     // Elements no longer in the diagram leave the selection.
-    if (const EDFB_CEltList* list = m_ctx.GetElementList()) {
+    if (const EDFB_CEltList* list = m_ctx.GetElementList(); list && m_ctx.HasSelection()) {
+        const std::unordered_set<const EDFB_CElt*> present(list->begin(), list->end());
         EDFB_CEltList keep;
         for (EDFB_CElt* e : m_ctx.GetSelection())
-            if (std::find(list->begin(), list->end(), e) != list->end()) keep.push_back(e);
+            if (present.count(e) != 0) keep.push_back(e);
         if (keep.size() != m_ctx.GetSelection().size()) {
             m_ctx.ClearSelection();
             m_ctx.SelectList(keep);
@@ -237,6 +244,38 @@ bool EDFB_CView::OnCommand(int id) {
     }
 }
 
+bool EDFB_CView::IsCommandAllowed(int id) const {
+    const bool editable = !m_bReadOnly;
+    const EDFB_CEltList& selection = m_ctx.GetSelection();
+    QWidget* editor = InPlaceEditor();
+    const auto editorHasSelection = [editor] {
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) return line->hasSelectedText();
+        if (auto* text = qobject_cast<QPlainTextEdit*>(editor)) return text->textCursor().hasSelection();
+        return false;
+    };
+    switch (id) {
+        case 765: case 760: case 761: case 769: case 853: case 826: case 57642: case kCmdSave:
+            return editable;
+        // Blocks, ladder elements, jumps, labels and returns of a plain POU.
+        case 767: case 817: case 822: case 823: case 824: case 825: case 785: case 854: case 855:
+            return editable && !m_bIec61499;
+        case 895:
+            return editable && m_bIec61499;
+        case 841:
+            return !m_bIec61499;
+        case 764:
+            return editable && selection.size() == 1;
+        case 889:
+            return editable && selection.size() == 1 && selection.front()->GetKind() == EDFB_KIND_CONTACT;
+        case 57634: case 57635: case 771:
+            return editable && (editor ? editorHasSelection() : !selection.empty());
+        case 57637:
+            return editor != nullptr || (editable && EDFB_CPAPaste::CanPaste());
+        default:
+            return true;
+    }
+}
+
 void EDFB_CView::Copy() {
     if (!m_ctx.HasSelection() || m_pPaste == nullptr || !m_write) return;
     EDFB_CEltList copies;
@@ -328,6 +367,15 @@ QMenu* EDFB_CView::BuildContextMenu() {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool editable = !m_bReadOnly;
     const bool selected = m_ctx.HasSelection();
+    // The comment entries take a selection with a variable, contact, coil
+    // or block in it, and are checked by the modes those elements have.
+    bool commented = false;
+    std::set<std::string> modes;
+    for (const EDFB_CElt* e : m_ctx.GetSelection())
+        if (IsCommented(e->GetKind())) {
+            commented = true;
+            modes.insert(Upper(e->GetCommentOverride()));
+        }
     const auto when = [](bool on, std::function<void()> run) { return on ? run : std::function<void()>(); };
     const auto program = [this](const char* text) {
         const auto it = m_contextCommands.find(text);
@@ -339,18 +387,24 @@ QMenu* EDFB_CView::BuildContextMenu() {
         {"&Paste", when(editable && EDFB_CPAPaste::CanPaste(), [this] { Paste(); })},
         {"&Delete", when(editable && selected, [this] { DeleteSelection(); })},
         {"Insert/Set Identifier", when(editable, [this] { m_choise.OnEditCommand(m_ctx); })},
-        {"Sh&ow Comment", when(editable && selected, [this] { SetCommentOverride("S"); })},
-        {"&Hide Comment", when(editable && selected, [this] { SetCommentOverride("H"); })},
-        {"R&eset Default", when(editable && selected, [this] { SetCommentOverride(""); })},
+        {"Sh&ow Comment", when(editable && commented, [this] { SetCommentOverride("S"); })},
+        {"&Hide Comment", when(editable && commented, [this] { SetCommentOverride("H"); })},
+        {"R&eset Default", when(editable && commented, [this] { SetCommentOverride(""); })},
         {"&Spy Selection", program("&Spy Selection")},
         {"Debug FB", program("Debug FB")},
         {"&Browser", program("&Browser")},
         {"&Full screen\tCtrl+1", program("&Full screen\tCtrl+1")},
     };
+    const std::map<std::string, std::string> modeOf = {
+        {"Sh&ow Comment", "S"}, {"&Hide Comment", "H"}, {"R&eset Default", ""}};
     for (const auto& [text, run] : entries) {
         QAction* action = menu->addAction(QString::fromLatin1(text));
         action->setEnabled(static_cast<bool>(run));
         if (run) connect(action, &QAction::triggered, this, run);
+        if (const auto mode = modeOf.find(text); mode != modeOf.end() && run) {
+            action->setCheckable(true);
+            action->setChecked(modes.count(mode->second) != 0);
+        }
     }
     return menu;
 }
@@ -444,8 +498,8 @@ int32_t EDFB_CView::TypeReferenceOfName(const std::string& name) const {
 }
 
 std::string EDFB_CView::GetVariableTypeText(const std::string& name) const {
+    if (m_variableTypeLookup) return m_variableTypeLookup(name);
     const std::string base = name.substr(0, name.find_first_of(".["));
-    if (m_variableTypeLookup) return m_variableTypeLookup(base);
     const auto it = m_variableTypes.find(Upper(base));
     return it == m_variableTypes.end() ? std::string() : it->second;
 }
@@ -523,13 +577,36 @@ void EDFB_CView::Beep() { QApplication::beep(); }
 
 // --------------------------------------------------------------- drawing
 
+void EDFB_CView::RefreshComments() {
+    const EDFB_CEltList* list = m_ctx.GetElementList();
+    if (list == nullptr || !m_commentLookup) return;
+    const QPoint scroll = GetScrollPosition();
+    const EDFB_SRect visible = m_ctx.DeviceRectToUnits(
+        {scroll.x(), scroll.y(), scroll.x() + viewport()->width(), scroll.y() + viewport()->height()});
+    for (EDFB_CElt* e : *list) {
+        const int32_t kind = e->GetKind();
+        if (kind != EDFB_KIND_VARIABLE && kind != EDFB_KIND_CONTACT && kind != EDFB_KIND_BLOCK) continue;
+        const EDFB_SRect box{e->x(), e->y(), e->x() + e->Width(), e->y() + e->Height()};
+        if (!box.Intersects(visible)) continue;
+        // A member or an element of an array has the comments of its variable.
+        std::string internal, io;
+        if (!m_commentLookup(e->GetName().substr(0, e->GetName().find_first_of(".[")), internal, io)) continue;
+        e->SetComment(internal);
+        e->SetIOComment(io);
+    }
+}
+
 void EDFB_CView::DrawDiagram(QPainter& painter) {
     const EDFB_CEltList* list = m_ctx.GetElementList();
     if (list == nullptr) return;
+    RefreshComments();
     const QPoint scroll = GetScrollPosition();
     m_ctx.SetScrollPosition(scroll);
     painter.save();
     painter.translate(-scroll);
+    // Elements are drawn over the whole window: some draw beyond their
+    // redraw rectangles (a contact's name), and the painter keeps to the
+    // area being repainted anyway.
     EDFB_CQPainter adapter(painter, {scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
                                      scroll.y() + viewport()->height()});
     m_ctx.PrepareDC(&adapter);
@@ -538,11 +615,62 @@ void EDFB_CView::DrawDiagram(QPainter& painter) {
     if (m_ctx.Settings().showWiringIntersectDots) m_ctx.ComputeJunctions();
     for (EDFB_CElt* e : *list)
         if (e->GetKind() == EDFB_KIND_LINK) e->Draw(m_ctx, 0);
+    // The value boxes of block outputs lie over the links.
+    for (EDFB_CElt* e : *list)
+        if (EDFB_IsBlockKind(e->GetKind()))
+            for (EDFB_CElt* pin : e->OutputPins())
+                if (auto* out = dynamic_cast<EDFB_CEltConnect*>(pin)) out->DrawOutputValue(m_ctx);
     for (EDFB_CElt* e : *list)
         if (IsCommented(e->GetKind())) e->Draw(m_ctx, 1);
     if (m_areaWidths) m_ctx.DrawAreaSeparators(m_areaWidths());
     m_ctx.SetDC(nullptr);
     painter.restore();
+}
+
+QRegion EDFB_CView::AreaOf(const std::function<void()>& draw) {
+    const QPoint scroll = GetScrollPosition();
+    m_ctx.SetScrollPosition(scroll);
+    EDFB_CAreaPainter area({scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
+                            scroll.y() + viewport()->height()});
+    EDFB_CPainter* before = m_ctx.GetDC();
+    m_ctx.PrepareDC(&area);
+    draw();
+    m_ctx.SetDC(before);
+    return area.Area().translated(-scroll) & viewport()->rect();
+}
+
+void EDFB_CView::RedrawElements(const std::vector<EDFB_CElt*>& elements) {
+    if (elements.empty()) return;
+    const QRegion area = AreaOf([&] {
+        for (EDFB_CElt* e : elements) {
+            e->Draw(m_ctx, 0);
+            // A block output's value box with it.
+            if (auto* out = dynamic_cast<EDFB_CEltConnect*>(e)) out->DrawOutputValue(m_ctx);
+        }
+    });
+    if (!area.isEmpty()) viewport()->update(area);
+}
+
+void EDFB_CView::DrawOutputValues() {
+    const EDFB_CEltList* list = m_ctx.GetElementList();
+    if (list == nullptr || !m_ctx.IsDebugMode() || !m_ctx.Settings().showMonitoring) return;
+    const QRegion area = AreaOf([&] {
+        for (EDFB_CElt* e : *list)
+            if (EDFB_IsBlockKind(e->GetKind()))
+                for (EDFB_CElt* pin : e->OutputPins())
+                    if (auto* out = dynamic_cast<EDFB_CEltConnect*>(pin); out && !out->GetOutputDrawn())
+                        out->DrawOutputValue(m_ctx);
+    });
+    if (!area.isEmpty()) viewport()->update(area);
+}
+
+void EDFB_CView::ClearOutputMarks() {
+    const EDFB_CEltList* list = m_ctx.GetElementList();
+    if (list == nullptr || !m_ctx.IsDebugMode() || !m_ctx.Settings().showMonitoring) return;
+    for (EDFB_CElt* e : *list)
+        if (e->GetKind() == EDFB_KIND_BLOCK)
+            for (EDFB_CElt* pin : e->OutputPins())
+                if (auto* out = dynamic_cast<EDFB_CEltConnect*>(pin)) out->SetOutputDrawn(0);
 }
 
 void EDFB_CView::paintEvent(QPaintEvent*) {
@@ -686,6 +814,12 @@ void EDFB_CView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_pCurrent == &m_drag || m_pCurrent == &m_extend || m_pCurrent == &m_zoom ||
         (m_pPaste && m_pCurrent == m_pPaste))
         MakeCurrent(m_choise);
+    // A link just drawn from an IEC 61499 block's output back to its left
+    // runs under that block.
+    if (const EDFB_CEltList* list = m_ctx.GetElementList();
+        list && !list->empty() && list->back()->GetKind() == EDFB_KIND_LINK)
+        for (EDFB_CElt* e : *list)
+            if (e->GetKind() == EDFB_KIND_BLOCK1499 && e->GetPinHit()) e->AdjustNewLink(list->back());
     if (m_bSingleSelectOnRelease) {
         QPoint press;
         m_ctx.GetPressPoint(press);
@@ -831,17 +965,27 @@ void EDFB_CView::BeginInPlaceEdit(EDFB_CElt& element, bool comment) {
         m_pCommentEdit->hide();
     }
     m_pEdited = &element;
-    // Over the element's box, 2 pixels in at the left and top and 1 at
-    // the right and bottom, in window pixels.
-    const EDFB_SRect box = m_ctx.UnitsRectToDevice({element.x(), element.y(), element.x() + element.Width(),
-                                                     element.y() + element.Height()});
+    // A contact's or coil's name is typed over the band where its name is
+    // drawn, 20 units either side of its left edge; any other element's
+    // over its box, 2 pixels in at the left and top and 1 at the right and
+    // bottom. Both in window pixels.
     const QPoint scroll = GetScrollPosition();
-    const QRect place(QPoint(box.left + 2 - scroll.x(), box.top + 2 - scroll.y()),
+    QRect place;
+    if (dynamic_cast<const EDFB_CEltContact*>(&element)) {
+        const EDFB_SRect band = m_ctx.UnitsRectToDevice(
+            {element.x() - 20, element.y() - 1, element.x() + 20, element.y() + 2});
+        place = QRect(QPoint(band.left, band.top), QPoint(band.right, band.bottom)).translated(-scroll);
+    } else {
+        const EDFB_SRect box = m_ctx.UnitsRectToDevice(
+            {element.x(), element.y(), element.x() + element.Width(), element.y() + element.Height()});
+        place = QRect(QPoint(box.left + 2 - scroll.x(), box.top + 2 - scroll.y()),
                       QPoint(box.right - 1 - scroll.x(), box.bottom - 1 - scroll.y()));
+    }
     QFont font = this->font();
     font.setPointSizeF(std::max(1.0, font.pointSizeF() * m_ctx.GetZoom() / 100.0));
     if (comment) {
-        if (auto* note = dynamic_cast<EDFB_CEltComment*>(&element)) note->SetJustEdited(1);
+        // The comment option shows the frame: the edit covers it too.
+        if (m_ctx.GetCommentOption()) place.adjust(0, 0, 1, 1);
         m_pCommentEdit->setFont(font);
         m_pCommentEdit->setPlainText(QString::fromStdString(element.GetName()));
         m_pCommentEdit->setGeometry(place);

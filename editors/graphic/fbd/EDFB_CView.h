@@ -75,6 +75,34 @@ public:
         m_variableTypeLookup = std::move(lookup);
     }
     void SetReadOnly(bool on) { m_bReadOnly = on; }
+    // The comments the POU's declarations give a base variable name: true
+    // with the internal and the I/O comment when the name is declared (a
+    // parameter, a local or global variable, a defined word).
+    using CommentLookup = std::function<bool(const std::string&, std::string& internal, std::string& io)>;
+    void SetCommentLookup(CommentLookup lookup) { m_commentLookup = std::move(lookup); }
+    // The definition of a defined word of the POU.
+    using DefinedWordLookup = std::function<bool(const std::string&, std::string*)>;
+    void SetDefinedWordLookup(DefinedWordLookup lookup) { m_definedWord = std::move(lookup); }
+    // The parameters of the edited POU: type and direction by name.
+    using ParameterLookup = std::function<bool(const std::string&, int32_t& type, int32_t& direction)>;
+    void SetParameterLookup(ParameterLookup lookup) { m_parameter = std::move(lookup); }
+
+    // Whether a command of the menus and tool bars may be given now: the
+    // editing commands while the POU may be edited, the elements an IEC
+    // 61499 POU has or has not, the clipboard commands by the selection
+    // (or the in-place edit's).
+    bool IsCommandAllowed(int id) const;
+
+    // ---- live values ----
+    // Has repainted what drawing these elements covers (a block output's
+    // value box included), and no more: the window shows a new value of
+    // theirs.
+    void RedrawElements(const std::vector<EDFB_CElt*>& elements);
+    // The value boxes of block outputs whose value is not drawn yet are
+    // repainted (while debugging with output values shown).
+    void DrawOutputValues();
+    // After a zoom every block output's value box is drawn afresh.
+    void ClearOutputMarks();
 
     // ---- zoom and grid ----
     void SetZoom(int percent);
@@ -234,6 +262,16 @@ public:
     bool IsReadOnly() const override { return m_bReadOnly; }
     int32_t TypeReferenceOfName(const std::string& name) const override;
     std::string GetVariableTypeText(const std::string& name) const override;
+    bool LookupParameter(const std::string& name, int32_t& type, int32_t& direction) const override {
+        return m_parameter && m_parameter(name, type, direction);
+    }
+    bool GetDefinedWord(const std::string& name, std::string* definition) const override {
+        return m_definedWord && m_definedWord(name, definition);
+    }
+    // While debugging: what the window shows is registered again.
+    void RefreshMonitoring() override {
+        if (m_shownArea) m_shownArea();
+    }
     void ForceVariable(EDFB_CElt& element) override {
         if (m_force) m_force(element);
     }
@@ -299,7 +337,12 @@ private:
     void ResetOverlay();
     // Applies the source's settings when they differ from those applied.
     void FollowDisplaySettings();
+    // The comments of the variables, contacts, coils and blocks the window
+    // shows follow their declarations.
+    void RefreshComments();
     void DrawDiagram(QPainter& painter);
+    // The window pixels that drawing runs over, as `draw` runs it.
+    QRegion AreaOf(const std::function<void()>& draw);
 
     EDFBCtx m_ctx;
     EDFB_CEltList m_ownList;
@@ -334,6 +377,9 @@ private:
     std::map<int32_t, std::string> m_typeNames;
     std::map<std::string, std::string> m_variableTypes;
     std::function<std::string(const std::string&)> m_variableTypeLookup;
+    CommentLookup m_commentLookup;
+    DefinedWordLookup m_definedWord;
+    ParameterLookup m_parameter;
     EDFB_CPAPaste* m_pPaste = nullptr;
     EDFB_CPAPaste::Writer m_write;
     EDFB_CPAPaste::Reader m_read;

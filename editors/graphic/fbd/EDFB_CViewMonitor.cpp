@@ -15,6 +15,7 @@
 #include "debugger/reader/Wib_CReadVar.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
+#include "editors/graphic/fbd/EDFB_CEltConnect.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
@@ -32,7 +33,6 @@ std::string Upper(std::string s) {
 }
 
 bool IsVariableKind(int32_t kind) { return kind == EDFB_KIND_VARIABLE || kind == EDFB_KIND_CONTACT; }
-bool IsBlockKind(int32_t kind) { return kind == EDFB_KIND_BLOCK || kind == EDFB_KIND_BLOCK1499; }
 
 EDFB_CEltMonitor* AsMonitored(EDFB_CElt* e) { return dynamic_cast<EDFB_CEltMonitor*>(e); }
 
@@ -103,7 +103,7 @@ void EDFB_CViewMonitor::NameBlockOutputs() {
     const Ruk_CTPOU* pou = m_doc.GetPOURow();
     const bool symbols = pou != nullptr && pou->m_GenerateSymbMon;
     for (EDFB_CElt* e : m_doc.GetElements()) {
-        if (!IsBlockKind(e->GetKind())) continue;
+        if (!EDFB_IsBlockKind(e->GetKind())) continue;
         for (EDFB_CElt* pin : e->OutputPins()) {
             EDFB_CEltMonitor* out = AsMonitored(pin);
             if (out == nullptr) continue;
@@ -116,6 +116,10 @@ void EDFB_CViewMonitor::NameBlockOutputs() {
                 out->SetMonitorName("");
                 out->SetValueText("");
                 out->SetState(EDFB_CEltMonitor::kNormal);
+            }
+            if (auto* point = dynamic_cast<EDFB_CEltConnect*>(pin)) {
+                point->SetOutputDrawn(0);
+                point->SetValueReceived(0);
             }
         }
     }
@@ -224,7 +228,7 @@ void EDFB_CViewMonitor::RegisterVisibleVariables() {
             if (shown == nullptr) continue;
             const std::string name = take(*e, e->GetName(), nullptr);
             if (!name.empty()) shown->SetMonitorName(name);
-        } else if (IsBlockKind(e->GetKind())) {
+        } else if (EDFB_IsBlockKind(e->GetKind())) {
             EDFB_CElt* block1499 = e->GetKind() == EDFB_KIND_BLOCK1499 ? e : nullptr;
             for (EDFB_CElt* pin : e->OutputPins()) {
                 EDFB_CEltMonitor* out = AsMonitored(pin);
@@ -309,16 +313,24 @@ bool EDFB_CViewMonitor::TakeValueChange() {
     m_pReader->GetVarChange(name, value, pou, resource, configuration, physical);
     if (name.empty()) return false;
     if (!pou.empty()) name += "@" + pou;
-    name = Upper(name);
-    bool shown = false;
+    ShowValueChange(name, value, resource, configuration);
+    return true;
+}
+
+void EDFB_CViewMonitor::ShowValueChange(const std::string& changed, const std::string& value,
+                                        const std::string& resource, const std::string& configuration) {
+    if (!m_view) return;
+    const std::string name = Upper(changed);
+    // What is drawn, before and after the value changes: a TRUE or FALSE
+    // value colours the links that leave too, and the old colour goes.
+    std::vector<EDFB_CElt*> drawn;
+    std::vector<std::pair<EDFB_CEltMonitor*, EDFB_CEltConnect*>> taking;
     for (EDFB_CElt* e : m_doc.GetElements()) {
-        if (IsVariableKind(e->GetKind())) {
-            EDFB_CEltMonitor* variable = AsMonitored(e);
-            if (variable != nullptr && Upper(variable->GetMonitorName()) == name) {
-                variable->SetValueText(value);
-                shown = true;
-            }
-        } else if (IsBlockKind(e->GetKind())) {
+        EDFB_CEltMonitor* variable = IsVariableKind(e->GetKind()) ? AsMonitored(e) : nullptr;
+        if (variable != nullptr && Upper(variable->GetMonitorName()) == name) {
+            taking.emplace_back(variable, nullptr);
+            drawn.push_back(e);
+        } else if (EDFB_IsBlockKind(e->GetKind())) {
             const bool block1499 = e->GetKind() == EDFB_KIND_BLOCK1499;
             for (EDFB_CElt* pin : e->OutputPins()) {
                 EDFB_CEltMonitor* out = AsMonitored(pin);
@@ -326,13 +338,25 @@ bool EDFB_CViewMonitor::TakeValueChange() {
                 if (block1499 && (Upper(pin->GetResourceName()) != Upper(resource) ||
                                   Upper(pin->GetConfigurationName()) != Upper(configuration)))
                     continue;
-                out->SetValueText(value);
-                shown = true;
+                taking.emplace_back(out, dynamic_cast<EDFB_CEltConnect*>(pin));
+                drawn.push_back(pin);
             }
+        } else if (e->GetKind() == EDFB_KIND_CONTACT) {
+            // Its power may follow other values.
+            drawn.push_back(e);
         }
     }
-    if (shown) RedrawAll();
-    return true;
+    if (taking.empty()) return;
+    m_view->RedrawElements(drawn);
+    for (auto& [shown, point] : taking) {
+        shown->SetValueText(value);
+        if (point != nullptr) {
+            point->SetValueReceived(1);
+            point->SetOutputDrawn(0);
+        }
+    }
+    m_view->RedrawElements(drawn);
+    m_view->DrawOutputValues();
 }
 
 bool EDFB_CViewMonitor::IsLockedName(const std::string& name, const std::vector<std::string>& list) const {

@@ -57,6 +57,11 @@ public:
     // Takes one change from the reader and shows it (the value-change
     // message); false when none was pending.
     bool TakeValueChange();
+    // Shows a variable's new value on the elements that show it; only what
+    // they cover is drawn again. The resource and configuration tell apart
+    // the outputs of IEC 61499 blocks.
+    void ShowValueChange(const std::string& name, const std::string& value, const std::string& resource,
+                         const std::string& configuration);
     // The locked variables of the document's resource: the locked mark of
     // every variable follows the list. The list is asked for every 5
     // seconds through the hook (the program's debugger) while monitoring.

@@ -140,10 +140,7 @@ EDFB_SForceTarget EDFB_ComputeForceTarget(const EDFBCtx& ctx, const std::string&
 }
 
 std::string EDFB_QualifyByInstancePath(const std::string& name, const std::string& path) {
-    if (path.empty()) return name;
-    const size_t at = path.find('@');
-    if (at == std::string::npos) return path + "." + name;
-    return path.substr(0, at) + "." + name + path.substr(at);
+    return Bosk_QualifyByInstancePath(name, path);
 }
 
 EDFB_SMonitorName EDFB_ComputeMonitoringName(const std::string& name, const std::string& instancePath,

@@ -20,14 +20,17 @@
 #include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_CViewMonitor.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "debugger/debug/Wib_CDebug.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/Zoph/Zoph.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "toolchain/controller/Tov_Exports.h"
 
@@ -64,15 +67,61 @@ std::map<int32_t, std::string> TypeNames(Ruk_CDataServer& server) {
     return names;
 }
 
-// The type of a declared variable: a local, a parameter of the POU, a
-// global of its resource.
+// The type of a declared variable (a local, a parameter of the POU, a
+// global of its resource) by the name before any member or index; with a
+// member after the first ".", the type of the structure's field of that
+// name when there is one.
 std::string VariableTypeOf(EDFB_CDoc& doc, const EDFB_CView& view, const std::string& name) {
     Bosk_CListVar& list = doc.GetListVar();
-    if (const Ruk_SymbolMembers* local = list.GetLocalVar(name)) return view.GetTypeName(local->m_RefDefType);
-    if (const Ruk_CQParameterOfFFB* parameter = list.GetParameter(name))
-        return view.GetTypeName(parameter->m_RefDefType);
-    if (const Ruk_SymbolMembers* global = list.GetGlobalVar(name)) return view.GetTypeName(global->m_RefDefType);
-    return {};
+    const std::string base = name.substr(0, name.find_first_of(".["));
+    int32_t type = 0, library = 0;
+    if (const Ruk_SymbolMembers* local = list.GetLocalVar(base)) {
+        type = local->m_RefDefType, library = local->m_RefLibrary;
+    } else if (const Ruk_CQParameterOfFFB* parameter = list.GetParameter(base)) {
+        type = parameter->m_RefDefType, library = parameter->m_RefLibrary;
+    } else if (const Ruk_SymbolMembers* global = list.GetGlobalVar(base)) {
+        type = global->m_RefDefType, library = global->m_RefLibrary;
+    } else {
+        return {};
+    }
+    const size_t dot = name.find('.');
+    Vek_CApp* app = Vek_CApp::Get();
+    if (dot != std::string::npos && app) {
+        const std::string field = plat::text::ToUpperAscii(name.substr(dot + 1));
+        Ruk_CObList rows;
+        if (library == 0)
+            app->GetDataServer().DsGetFieldsOfStructure(rows, type);
+        else
+            app->GetDataServer().DsGetFieldsOfStructureForLib(rows, library, type);
+        for (const auto* row : rows.OfType<Ruk_CTFields>())
+            if (plat::text::ToUpperAscii(row->m_Name) == field) return view.GetTypeName(row->m_RefDefType1);
+    }
+    return view.GetTypeName(type);
+}
+
+// The comments the declarations give a base variable name: a parameter's
+// comment is internal; a local or global input or output variable's is its
+// I/O comment, any other's internal; a defined word's is internal.
+bool DeclaredCommentsOf(EDFB_CDoc& doc, const std::string& name, std::string& internal, std::string& io) {
+    Bosk_CListVar& list = doc.GetListVar();
+    internal.clear();
+    io.clear();
+    if (const Ruk_CQParameterOfFFB* parameter = list.GetParameter(name)) {
+        internal = parameter->m_SingleTextLine;
+        return true;
+    }
+    const Ruk_SymbolMembers* variable = list.GetLocalVar(name);
+    if (variable == nullptr) variable = list.GetGlobalVar(name);
+    if (variable != nullptr) {
+        const bool inOut = variable->m_RefDirection == 1 || variable->m_RefDirection == 2;
+        (inOut ? io : internal) = variable->m_SingleTextLine;
+        return true;
+    }
+    if (const Ruk_CTDefines* word = list.GetDefinedWord(name)) {
+        internal = word->m_SingleTextLine;
+        return true;
+    }
+    return false;
 }
 
 // The program's settings the diagram follows.
@@ -299,6 +348,30 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     TakeAppSettings(view->Context().Settings(), *app, *mainFrame);
     view->SetTypeNames(TypeNames(app->GetDataServer()));
     view->SetVariableTypeLookup([doc, view](const std::string& name) { return VariableTypeOf(*doc, *view, name); });
+    view->SetCommentLookup([doc](const std::string& name, std::string& internal, std::string& io) {
+        return DeclaredCommentsOf(*doc, name, internal, io);
+    });
+    // Activated: the FBD bar in place of the other language bars, this
+    // view's zoom in the option bar, the POU's build messages.
+    view->SetActivateHook([doc, view, frame = QPointer<Vek_CMainFrame>(mainFrame)] {
+        if (!frame) return;
+        frame->ShowViewBars(VEK_LANG_FBD, view->GetZoom());
+        if (frame->GetOutputBar() && frame->GetOutputBar()->isVisible())
+            if (Vek_CApp* program = Vek_CApp::Get())
+                program->ShowBuildMessagesOf(doc, doc->GetSourcePath(), VEK_LANG_FBD);
+    });
+    view->SetParameterLookup([doc](const std::string& name, int32_t& type, int32_t& direction) {
+        const Ruk_CQParameterOfFFB* parameter = doc->GetListVar().GetParameter(name);
+        if (parameter == nullptr) return false;
+        type = parameter->m_RefDefType;
+        direction = parameter->m_RefParDirection;
+        return true;
+    });
+    view->SetDefinedWordLookup([doc](const std::string& name, std::string* definition) {
+        const Ruk_CTDefines* word = doc->GetListVar().GetDefinedWord(name);
+        if (word != nullptr && definition != nullptr) *definition = word->m_Define;
+        return word != nullptr;
+    });
     view->SetGridHook([profile](bool shown) { plat::profile::WriteString(profile, "FBD", "ShowGrid", shown ? "1" : "0"); });
     if ((plat::profile::GetInt(profile, "FBD", "ShowGrid", 1) != 0) != (view->GetGridStyle() != 0)) view->ToggleGrid();
     doc->SetContext(&view->Context());

@@ -308,6 +308,13 @@ TEST_F(FbdRoad, TheWindowRegistersWhatItShowsOnceAndLeavesConstantsOut) {
     // window, both Starts go.
     view->verticalScrollBar()->setValue(3990 * 5);
     EXPECT_EQ(registered(), (std::multiset<std::string>{"LAMP@MAIN"}));
+    // Zoomed to 300 % (18 pixels a unit) with nothing selected, the window
+    // stays at pixel 19950, about unit 1108: nothing is shown any more.
+    view->SetZoom(300);
+    ASSERT_EQ(view->GetScrollPosition().y(), 3990 * 5);
+    EXPECT_TRUE(registered().empty());
+    view->SetZoom(100);
+    EXPECT_EQ(registered(), (std::multiset<std::string>{"LAMP@MAIN"}));
     monitor.Stop();
 }
 

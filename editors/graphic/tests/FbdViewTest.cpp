@@ -10,11 +10,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -29,12 +31,16 @@
 #include "editors/graphic/fbd/EDFB_CDlgAreaTitles.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
+#include "editors/graphic/fbd/EDFB_CEltConnect.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
+#include "editors/graphic/fbd/EDFB_CLnk.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
+#include "editors/graphic/fbd/EDFB_CViewMonitor.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
@@ -224,6 +230,50 @@ TEST_F(FbdView, LinksBetweenMismatchedTypesAreRefusedWithTheTypeInATip) {
     }
 }
 
+// Inside a composite IEC 61499 block a variable is one of the block's
+// interface parameters: an input parameter feeds only data inputs of the
+// inner blocks, an output parameter none, whatever its type.
+TEST_F(FbdView, InACompositeBlockInterfaceVariablesConnectByTheirDirection) {
+    struct Case {
+        const char* variable;
+        bool composite;
+        bool accepted;
+    } const cases[] = {
+        {"GO", false, true},       // BOOL into BOOL
+        {"GO", true, true},        // an input parameter of the block
+        {"DONE", true, false},     // an output parameter
+        {"DONE", false, true},     // outside a composite block a plain BOOL
+        {"COUNT", true, false},    // an INT input parameter into BOOL
+    };
+    view.SetParameterLookup([](const std::string& name, int32_t& type, int32_t& direction) {
+        const std::string upper = QString::fromStdString(name).toUpper().toStdString();
+        if (upper == "GO") type = kBool, direction = 1;
+        else if (upper == "DONE") type = kBool, direction = 3;
+        else if (upper == "COUNT") type = kInt, direction = 1;
+        else return false;
+        return true;
+    });
+    view.SetVariableTypes({{"GO", "BOOL"}, {"COUNT", "INT"}, {"DONE", "BOOL"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + (c.composite ? " in a composite block" : ""));
+        TearDown();
+        elements.clear();
+        view.SetElementList(&elements);
+        view.Context().SetComposite1499(c.composite ? 1 : 0);
+        PlaceAt(new EDFB_CEltVariable(0, c.variable, 0, 0, 25, 5), {10, 10});
+        PlaceAt(OneInOneOut("AND", kBool, kBool), {60, 8});
+        ASSERT_EQ(elements.size(), 2u);
+        Key(Qt::Key_F4);
+        Press({38, 12});
+        Move({57, 13});
+        EXPECT_EQ(view.LinkAction().CurrentCursorPicture(), c.accepted ? EDFB_CUR_LINK_OK : EDFB_CUR_LINK_REFUSED);
+        Release({57, 13});
+        EXPECT_EQ(elements.size(), c.accepted ? 3u : 2u);
+        Key(Qt::Key_Escape);
+    }
+    view.Context().SetComposite1499(0);
+}
+
 TEST_F(FbdView, PressOnAnElementDragsItAndAnOverlappingDropIsPutBack) {
     PlaceAt(new EDFB_CEltVariable(0, "A", 0, 0, 25, 5), {10, 10});
     PlaceAt(new EDFB_CEltVariable(0, "B", 0, 0, 25, 5), {10, 40});
@@ -409,13 +459,15 @@ protected:
     // Main: a TON block between the variables Start and Lamp (five
     // elements with the two links), opened from the workbench, in place of
     // the sample's own Main.
-    void OpenMain() {
+    // `declarations`: more rows for the project before it opens.
+    void OpenMain(const std::string& declarations = "") {
         Sql("DELETE FROM POUs WHERE RefPOUs = 122; DELETE FROM Programs WHERE RefPOUs = 122;"
             "DELETE FROM Symbols WHERE RefResourcePOU = 122;"
             "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, "
             "RefLocalization, \"Order\") "
             "VALUES (103, 'Main', 1, 1, 5, 4, 2);"
-            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);");
+            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);" +
+            declarations);
         const std::string main = Sample("Config1/Res1/Main.stf");
         zamtest::WriteText(main,
                            zamtest::ReadText(std::string(VEK_TEST_DATA_DIR) + "/Main.fbd.golden"));
@@ -767,6 +819,60 @@ TEST_F(FbdViewInFrame, AreaTitlesStandAboveTheDiagramWhoseSeparatorsTheyDrive) {
     EXPECT_EQ(shot.pixel(89, 150), qRgb(255, 255, 255));
 }
 
+// Activating an FBD window after a text POU's shows the FBD bar in place of
+// the text bar and this view's zoom in the option bar.
+TEST_F(FbdViewInFrame, AnActivatedFbdWindowShowsItsBarAndZoom) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    Frame()->m_bLanguageBarsShown = 1;
+    view->SetZoom(150);
+    Vek_CBaseDocument* counter = app_->OpenDocumentFile(Sample("Config1/Res1/Counter.stf"));
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NE(Frame()->GetActiveDocument(), doc);
+    Frame()->GetOptionBar()->ShowZoom(100);
+    Frame()->GetOptionBar()->GetZoomBox()->setEnabled(false);
+    Frame()->GetMdiArea()->setActiveSubWindow(doc->GetFrame());
+    ASSERT_EQ(Frame()->GetActiveDocument(), doc);
+    EXPECT_FALSE(Frame()->GetLanguageBar(VEK_LANG_FBD)->isHidden());
+    for (int32_t language : {VEK_LANG_ST, VEK_LANG_IL, VEK_LANG_LD})
+        EXPECT_TRUE(Frame()->GetLanguageBar(language)->isHidden()) << language;
+    EXPECT_TRUE(Frame()->GetOptionBar()->GetZoomBox()->isEnabled());
+    EXPECT_TRUE(Frame()->GetOptionBar()->GetZoomBox()->currentText().startsWith("150"))
+        << Frame()->GetOptionBar()->GetZoomBox()->currentText().toStdString();
+}
+
+// The main frame enables the diagram's commands by the document's rules: the
+// editing ones while the POU may be edited, the elements of a plain POU or of
+// an IEC 61499 POU, the clipboard and identifier commands by the selection.
+TEST_F(FbdViewInFrame, TheDiagramsCommandsAreEnabledByTheDocumentsRules) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    ASSERT_EQ(Frame()->GetActiveDiagramView(), dynamic_cast<Vek_IDiagramView*>(view));
+    QApplication::clipboard()->setText("not a diagram");
+    const int ids[] = {769, 767, 895, 817, 823, 854, 841, 771, 57634, 57637, 764, 889};
+    const auto states = [&] {
+        std::vector<bool> on;
+        for (int id : ids) on.push_back(Frame()->IsCommandEnabled(id));
+        return on;
+    };
+    using On = std::vector<bool>;
+    //                 769    767    895    817    823    854    841    771    copy   paste  764    889
+    EXPECT_EQ(states(), (On{true, true, false, true, true, true, true, false, false, false, false, false}));
+    // Start selected, FBD text on the clipboard.
+    view->Context().SelectList({doc->GetElements()[1]});
+    QApplication::clipboard()->setText("FBD_COPY\nFBD_COPY_END\n");
+    EXPECT_EQ(states(), (On{true, true, false, true, true, true, true, true, true, true, true, false}));
+    // An IEC 61499 POU: its own block, no other block, ladder element,
+    // jump nor execution order.
+    view->SetIec61499(true);
+    EXPECT_EQ(states(), (On{true, false, true, false, false, false, false, true, true, true, true, false}));
+    view->SetIec61499(false);
+    // Read-only: only the execution order is left.
+    view->SetReadOnly(true);
+    EXPECT_EQ(states(), (On{false, false, false, false, false, false, true, false, false, false, false, false}));
+    view->SetReadOnly(false);
+}
+
 TEST_F(FbdViewInFrame, MainFrameReachesTheViewAsAnFbdDiagramWithItsCommands) {
     ASSERT_NO_FATAL_FAILURE(OpenMain());
     Vek_IDiagramView* diagram = Frame()->GetActiveDiagramView();
@@ -967,6 +1073,252 @@ TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
     EXPECT_EQ(note->GetName(), "line 1\nline 2");
     doc->OnEditUndo();
     EXPECT_EQ(note->GetName(), "old");
+
+    // A contact at (60, 18), 6 by 8 units, with the view scrolled by
+    // (30, 10) pixels: its name is typed over (40, 17) to (80, 20) units,
+    // that is (120, 85) to (240, 100) pixels less the scroll.
+    auto* contact = new EDFB_CEltContact(1, 0, 60, 18, 6, 8, "Run");
+    doc->GetElements().push_back(contact);
+    // A variable far to the right and below lets any window scroll.
+    doc->GetElements().push_back(new EDFB_CEltVariable(0, "Far", 600, 400, 25, 5));
+    view->Context().UpdateExtents();
+    view->ScrollTo({30, 10});
+    ASSERT_EQ(view->GetScrollPosition(), QPoint(30, 10));
+    doubleClick({62 * 3 - 30, 22 * 5 - 10});
+    ASSERT_EQ(view->InPlaceElement(), contact);
+    ASSERT_EQ(view->InPlaceEditor(), edit);
+    EXPECT_EQ(edit->text().toStdString(), "Run");
+    EXPECT_EQ(edit->geometry().topLeft(), QPoint(120 - 30, 85 - 10));
+    EXPECT_EQ(edit->geometry().right(), 240 - 30);
+    EXPECT_GE(edit->geometry().bottom(), 100 - 10);
+    Screenshot("fbd_view_in_place_contact.png", doc->GetFrame());
+    QTest::keyClicks(edit, "Stop");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(contact->GetName(), "Stop");
+    doc->OnEditUndo();
+    EXPECT_EQ(contact->GetName(), "Run");
+
+    // With the comment option the comment's frame shows while it is
+    // edited, and the edit covers it one pixel more to the right and below:
+    // (60, 30) to (90, 40) units are (180, 150) to (270, 200) pixels.
+    // Opening the edit records and marks nothing.
+    view->Context().SetCommentOption(1);
+    const std::size_t steps = doc->GetUndoRedo().UndoCount();
+    doc->SetModifiedFlag(false);
+    doubleClick({65 * 3 - 30, 33 * 5 - 10});
+    ASSERT_EQ(view->InPlaceElement(), note);
+    EXPECT_EQ(doc->GetUndoRedo().UndoCount(), steps);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(text->geometry(), QRect(QPoint(180 + 2 - 30, 150 + 2 - 10), QPoint(270 - 30, 200 - 10)));
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_EQ(note->GetName(), "old");
+    view->Context().SetCommentOption(0);
+}
+
+// The comments under the elements come from the declarations of what they
+// show: an input's is its I/O comment, a local's or a global's its internal
+// one, a member or array element takes its variable's, a defined word its
+// own; an undeclared name keeps what it had. A defined word's definition is
+// what the diagram knows it by, and a structure member has its field's type.
+TEST_F(FbdViewInFrame, DeclarationsGiveTheShownVariablesTheirCommentsTypesAndDefinitions) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain(
+        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, SingleTextLine, \"Order\") VALUES "
+        "('Start', 1, 103, 2, 1, 3, 1, 'Push button', 1), ('Lamp', 1, 103, 2, 1, 3, 3, 'Lit after the delay', 2),"
+        "('Pos', 1, 103, 2, 200, 3, 3, '', 3);"
+        "INSERT INTO Defines (Name, Define, SingleTextLine, \"Order\") VALUES ('LIMIT', '100', 'Top count', 1);"
+        "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType) VALUES (200, 'Point', 5);"
+        "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\") VALUES (200, 'X', 3, 1), (200, 'Ok', 1, 2);"));
+    // Types: the variable's, or with a member its field's (any case).
+    const std::pair<const char*, const char*> types[] = {
+        {"Pos", "Point"}, {"pos.x", "DINT"}, {"Pos.OK", "BOOL"}, {"Pos.Nope", "Point"}, {"LIMIT", ""}};
+    for (const auto& [name, type] : types) EXPECT_EQ(view->GetVariableTypeText(name), type) << name;
+    EDFB_CElt* start = EDFB_CDoc::FindElementByNumber(2, doc->GetElements());
+    EDFB_CElt* lamp = EDFB_CDoc::FindElementByNumber(3, doc->GetElements());
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(lamp, nullptr);
+    struct Case {
+        const char* name;
+        const char* internal;
+        const char* io;
+    };
+    // The global Count of the sample: "Current count", not an input.
+    const Case added[] = {{"Count[2]", "Current count", ""}, {"LIMIT", "Top count", ""}, {"Other", "kept", "kept io"}};
+    std::vector<EDFB_CElt*> variables;
+    int y = 20;
+    for (const Case& c : added) {
+        auto* variable = new EDFB_CEltVariable(0, c.name, 5, y, 8, 2);
+        variable->SetComment("kept");
+        variable->SetIOComment("kept io");
+        doc->GetElements().push_back(variable);
+        variables.push_back(variable);
+        y += 5;
+    }
+    view->Context().UpdateExtents();
+    view->grab();
+    EXPECT_EQ(start->GetIOComment(), "Push button");
+    EXPECT_EQ(start->GetComment(), "");
+    EXPECT_EQ(lamp->GetComment(), "Lit after the delay");
+    EXPECT_EQ(lamp->GetIOComment(), "");
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        EXPECT_EQ(variables[i]->GetComment(), added[i].internal) << added[i].name;
+        EXPECT_EQ(variables[i]->GetIOComment(), added[i].io) << added[i].name;
+    }
+    std::string definition;
+    EXPECT_TRUE(view->GetDefinedWord("LIMIT", &definition));
+    EXPECT_EQ(definition, "100");
+    EXPECT_FALSE(view->GetDefinedWord("Lamp", &definition));
+    EXPECT_EQ(view->Context().IsDefinedWord(*variables[1]), 1);
+    EXPECT_EQ(view->Context().IsDefinedWord(*lamp), 0);
+    // The tip of a defined word starts with its definition.
+    const std::string tip = variables[1]->GetToolTip(view->Context(), 6, 26);
+    EXPECT_EQ(tip.substr(0, 3), "100") << tip;
+}
+
+// A release in the diagram ends a link drawing: a link just drawn from an
+// IEC 61499 block's data output back to its left is routed under the block
+// whose pin it started from.
+TEST_F(FbdViewInFrame, ALinkDrawnBackFromAnIec61499OutputRunsUnderTheBlock) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    const auto row = [](const char* name, int32_t direction) {
+        EDFB_SParamRow r;
+        r.name = name;
+        r.direction = direction;
+        r.refDefType = 1;
+        return r;
+    };
+    const EDFB_ParamRows rows{row("E1", 5), row("D1", 1), row("O1", 3), row("EO", 6)};
+    // Two blocks, 30 by 45 units, at (60, 20) and (120, 20).
+    auto* from = new EDFB_CEltFB1499(10, "FB1", 60, 20, 30, 45, 1, 1, 1, 1, rows, EDFB_CEltFB::kInstance, "MAIN", 0, 1);
+    auto* other = new EDFB_CEltFB1499(11, "FB2", 120, 20, 30, 45, 1, 1, 1, 1, rows, EDFB_CEltFB::kInstance, "MAIN", 0, 1);
+    doc->GetElements().push_back(from);
+    doc->GetElements().push_back(other);
+    EDFB_CElt* out = nullptr;
+    for (EDFB_CElt* pin : from->OutputPins())
+        if (pin->GetKind() == EDFB_KIND_OUTPUT) out = pin;
+    ASSERT_NE(out, nullptr);
+    auto* link = new EDFB_CLnk;
+    link->Points() = {{out->x() + 3, out->y()}, {out->x() + 6, out->y()}, {40, out->y()}, {40, 30}};
+    doc->GetElements().push_back(link);
+    from->SetPinHit(1);
+    other->SetPinHit(0);
+    view->Context().UpdateExtents();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, {3 * 3 + 1, 28 * 5 + 2});
+    // Under the block: its y, its height and 3 more.
+    EXPECT_EQ(link->Points()[1].y(), 20 + 45 + 3);
+    EXPECT_EQ(link->Points()[2].y(), 20 + 45 + 3);
+    EXPECT_EQ(link->Points()[3], QPoint(40, 30));
+    EXPECT_EQ(from->GetPinHit(), 0);
+}
+
+namespace fbdview {
+
+// The areas the window repaints, as its paint events give them.
+class FbdPaintAreas : public QObject {
+public:
+    explicit FbdPaintAreas(QWidget* port) { port->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+}  // namespace fbdview
+
+// While debugging, a new value repaints what shows it and no more: a block
+// output's value box above its pin, or, for TRUE, the pin and the link it
+// colours; a zoom draws every value box afresh.
+TEST_F(FbdViewInFrame, ALiveValueRepaintsOnlyWhatShowsIt) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QWidget* port = view->viewport();
+    ASSERT_GT(port->width(), 300);
+    ASSERT_GT(port->height(), 150);
+    EDFBCtx& ctx = view->Context();
+    ctx.SetDebugMode(1);
+    ctx.Settings().showMonitoring = 1;
+    EDFB_CElt* ton = EDFB_CDoc::FindElementByNumber(1, doc->GetElements());
+    ASSERT_NE(ton, nullptr);
+    EDFB_CEltConnect* q = nullptr;
+    EDFB_CEltConnect* et = nullptr;
+    for (EDFB_CElt* pin : ton->OutputPins()) {
+        if (pin->GetName() == "Q") q = dynamic_cast<EDFB_CEltConnect*>(pin);
+        if (pin->GetName() == "ET") et = dynamic_cast<EDFB_CEltConnect*>(pin);
+    }
+    ASSERT_NE(q, nullptr);
+    ASSERT_NE(et, nullptr);
+    // Q's link runs from (30, 13) to Lamp's input at (40, 13).
+    q->SetMonitorName("__INST1TON.Q@MAIN");
+    et->SetMonitorName("__INST1TON.ET@MAIN");
+    port->repaint();
+    EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+    fbdview::FbdPaintAreas areas(port);
+    const auto paintedAfter = [&](auto change) {
+        QCoreApplication::processEvents();
+        areas.painted = QRegion();
+        change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !areas.painted.isEmpty(); }, 2000));
+        return areas.painted;
+    };
+    // Pixels of a box in units at 3 by 5 pixels a unit.
+    const auto px = [](int left, int top, int right, int bottom) {
+        return QRect(QPoint(left * 3, top * 5), QPoint(right * 3 - 1, bottom * 5 - 1));
+    };
+    const QRect startBox = px(5, 12, 13, 14), tonLeft = px(20, 10, 23, 18);
+    const auto pixels = [](const QRegion& region) {
+        int64_t n = 0;
+        for (const QRect& r : region) n += int64_t(r.width()) * r.height();
+        return n;
+    };
+
+    // ET's box: left at 3 * x + 1, top at 5 * (y - 3) - 2 pixels.
+    const QPoint etBox(3 * et->x() + 1, 5 * (et->y() - 3) - 2);
+    // The frame settles first: its last layout repaints part of the window.
+    for (int round = 0; round < 20; ++round) {
+        areas.painted = QRegion();
+        if (!QTest::qWaitFor([&] { return !areas.painted.isEmpty(); }, 150)) break;
+    }
+    QRegion painted = paintedAfter([&] { monitor.ShowValueChange("__INST1TON.ET@MAIN", "T#1s200ms", "", ""); });
+    EXPECT_EQ(et->GetValueText(), "T#1s200ms");
+    EXPECT_TRUE(painted.contains(etBox)) << painted.boundingRect().x() << "," << painted.boundingRect().y();
+    EXPECT_TRUE(painted.contains(etBox + QPoint(20, 5)));
+    EXPECT_LE(painted.boundingRect().top(), etBox.y());
+    EXPECT_GE(painted.boundingRect().top(), etBox.y() - 2);
+    // With it ET's pin and name, 10 units to the left of the pin and
+    // from 1 above to 4 below it.
+    EXPECT_TRUE(painted.contains(QPoint(3 * et->x() - 3, 5 * et->y())));
+    EXPECT_LE(painted.boundingRect().bottom(), 5 * (et->y() + 4) + 1);
+    for (const QRect& away : {startBox, tonLeft}) EXPECT_FALSE(painted.intersects(away));
+    EXPECT_LT(pixels(painted) * 8, int64_t(port->width()) * port->height());
+    EXPECT_EQ(et->GetOutputDrawn(), 1);
+    EXPECT_EQ(et->GetValueReceived(), 1);
+    Screenshot("fbd_view_output_value.png", doc->GetFrame());
+
+    // Q TRUE: the pin and its link to Lamp, not Start nor ET's box.
+    painted = paintedAfter([&] { monitor.ShowValueChange("__inst1ton.q@main", "TRUE", "", ""); });
+    EXPECT_EQ(q->GetState(), EDFB_CEltMonitor::kTrue);
+    for (int x : {31, 35, 39}) EXPECT_TRUE(painted.contains(QPoint(x * 3, 13 * 5))) << x;
+    EXPECT_FALSE(painted.intersects(startBox));
+    EXPECT_FALSE(painted.contains(etBox + QPoint(20, 5)));
+    EXPECT_LT(pixels(painted) * 8, int64_t(port->width()) * port->height());
+    // A name no element shows repaints nothing.
+    QCoreApplication::processEvents();
+    areas.painted = QRegion();
+    monitor.ShowValueChange("OTHER@MAIN", "TRUE", "", "");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(areas.painted.isEmpty());
+
+    // A zoom: the marks go, and the next painting draws every box again.
+    view->SetZoom(200);
+    EXPECT_EQ(et->GetOutputDrawn(), 0);
+    EXPECT_EQ(q->GetOutputDrawn(), 0);
+    port->repaint();
+    EXPECT_EQ(et->GetOutputDrawn(), 1);
+    ctx.SetDebugMode(0);
 }
 
 // Without Manual Input a double click on a variable opens the variable
@@ -1025,6 +1377,37 @@ TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {
     // removed elements) that gives both back.
     QTest::mouseClick(port, Qt::LeftButton, {}, {7 * 3 + 1, 13 * 5 + 2});
     ASSERT_EQ(view->Context().GetSelection().size(), 1u);
+    EDFB_CElt* start = view->Context().GetSelection().front();
+    // The comment entries: Start has its kind's default, so Reset Default
+    // is checked; Show Comment makes it "S" and checks that entry instead.
+    const auto commentEntries = [&] {
+        std::unique_ptr<QMenu> shown(view->BuildContextMenu());
+        std::vector<std::pair<bool, bool>> states;  // enabled, checked
+        for (int i : {5, 6, 7}) states.emplace_back(shown->actions()[i]->isEnabled(), shown->actions()[i]->isChecked());
+        return states;
+    };
+    using States = std::vector<std::pair<bool, bool>>;
+    EXPECT_EQ(commentEntries(), (States{{true, false}, {true, false}, {true, true}}));
+    {
+        std::unique_ptr<QMenu> shown(view->BuildContextMenu());
+        shown->actions()[5]->trigger();
+    }
+    EXPECT_EQ(start->GetCommentOverride(), "S");
+    EXPECT_EQ(commentEntries(), (States{{true, true}, {true, false}, {true, false}}));
+    doc->OnEditUndo();
+    EXPECT_EQ(start->GetCommentOverride(), "");
+    // A link alone has no comment: the entries are off, Cut is not.
+    EDFB_CElt* link = nullptr;
+    for (EDFB_CElt* e : doc->GetElements())
+        if (e->GetKind() == EDFB_KIND_LINK) link = e;
+    ASSERT_NE(link, nullptr);
+    view->Context().SelectList({link});
+    EXPECT_EQ(commentEntries(), (States{{false, false}, {false, false}, {false, false}}));
+    {
+        std::unique_ptr<QMenu> shown(view->BuildContextMenu());
+        EXPECT_TRUE(shown->actions()[0]->isEnabled());
+    }
+    view->Context().SelectList({start});
     const std::size_t steps = doc->GetUndoRedo().UndoCount();
     menu = view->BuildContextMenu();
     ASSERT_TRUE(menu->actions()[3]->isEnabled());

@@ -418,6 +418,60 @@ TEST_F(CompileStateTest, ABatchWritesTheStateFilesWhenItEnds) {
     EXPECT_TRUE(messages.Entries().empty());
 }
 
+// In a batch the uses map itself is kept and lent to the state that reads
+// it next: any other read while it is on loan, a change given up without a
+// write, and a batch that ends first all see the text as it was read; the
+// text is written once, with every written change.
+TEST_F(CompileStateTest, ABatchLendsTheUsesMapAndReadsSeeOnlyWrittenChanges) {
+    env.WriteFile("Proj/CONF1/RES1/RES1.icp", "A(1):FB,B(2);\n");
+    const std::string file = Res("RES1.icp");
+    INC_CCompileState other;
+    {
+        INC_CStateWriteBatch batch;
+        ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+        state.AddIcpKey("C(3)");
+        state.AddIcpItem("FB", "A(1)");
+        ASSERT_EQ(state.WriteIcpFile(), 1);
+        EXPECT_EQ(*INC_ReadText(file), "A(1):FB,B(2);\nC(3):FB,A(1)(1);\n");
+
+        // On loan: A starts over, D is new; others read the text as it was.
+        ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+        state.AddIcpKey("A(1)");
+        state.AddIcpItem("FB", "E(5)");
+        state.AddIcpKey("D(4)");
+        EXPECT_EQ(*INC_ReadText(file), "A(1):FB,B(2);\nC(3):FB,A(1)(1);\n");
+        EXPECT_EQ(other.IsPouInIcp(Res(), "D"), 0);
+        EXPECT_EQ(other.IsPouInIcp(Res(), "C"), 1);
+        ASSERT_EQ(other.ReadIcpFile(Res()), 0);  // parsed from that text
+        EXPECT_EQ(other.Map().size(), 2u);
+        EXPECT_EQ(other.Map().at("A(1)")[0].value, "B(2)");
+        other.FreeIcpMap();
+        state.FreeIcpMap();  // given up: the map goes back as lent
+
+        ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+        EXPECT_EQ(state.Map().size(), 2u);
+        ASSERT_EQ(state.Map().at("A(1)").size(), 1u);
+        EXPECT_EQ(state.Map().at("A(1)")[0].value, "B(2)");
+        state.AddIcpKey("A(1)");
+        state.AddIcpItem("FB", "E(5)");
+        ASSERT_EQ(state.WriteIcpFile(), 1);
+        EXPECT_EQ(Read(file), "A(1):FB,B(2);\n");  // nothing on disk before the end
+
+        // The batch ends while the map is on loan: the text as read goes to
+        // disk, and the state's write goes there afterwards.
+        ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+        state.AddIcpKey("F(6)");
+        EXPECT_TRUE(batch.Finish().empty());
+        EXPECT_EQ(Read(file), "A(1):FB,E(5)(5);\nC(3):FB,A(1)(1);\n");
+        ASSERT_EQ(state.WriteIcpFile(), 1);
+    }
+    EXPECT_EQ(Read(file), "A(1):FB,E(5)(5);\nC(3):FB,A(1)(1);\nF(6):\n");
+    ASSERT_EQ(other.ReadIcpFile(Res()), 0);
+    EXPECT_EQ(other.Map().size(), 3u);
+    other.FreeIcpMap();
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
 // A file of the batch that cannot be written is answered and shown, and no
 // compiled mark of the batch reaches the disk: its POUs compile again.
 TEST_F(CompileStateTest, ABatchWhoseFileCannotBeWrittenMarksNothingCompiled) {
@@ -480,6 +534,40 @@ TEST_F(CompileStateTest, ChangeInvalidatesUsersTransitively) {
     EXPECT_TRUE(Compiled("E"));
     EXPECT_EQ(Read(Res("Compile.ics")), "TO RELINK\r\n");
     EXPECT_TRUE(messages.Entries().empty());
+}
+
+// One pass of the up-to-date test reads the uses once for all the POUs it
+// marks changed, and invalidates each one's users as a mark of its own does.
+TEST_F(CompileStateTest, OnePassMarksEachChangedPousUsers) {
+    const struct {
+        const char* uses;
+        std::vector<const char*> compiled;
+        std::vector<const char*> cleared, kept;  // after B and D are marked
+    } cases[] = {
+        // A uses B, C uses D, E nobody.
+        {"A(1):FB,B(2);\nB(2):FB,TON(9);\nC(3):FB,D(4);\nD(4):FB,TON(9);\nE(5):FB,TON(9);\n",
+         {"A", "B", "C", "D", "E"},
+         {"A", "B", "C", "D"},
+         {"E"}},
+        // A and B use each other, C uses D: the cycle stops every invalidation.
+        {"A(1):FB,B(2);\nB(2):FB,A(1);\nC(3):FB,D(4);\nD(4):FB,TON(9);\n",
+         {"A", "B", "C", "D"},
+         {"B", "D"},
+         {"A", "C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uses);
+        Uses(c.uses, {});
+        for (const char* pou : c.compiled) {
+            state.SetPouCompiled("CONF1", "RES1", pou, 1);
+            state.SetPouCompiled("CONF1", "RES1", pou, 0);
+        }
+        INC_CCompileState::UsesPass pass;
+        ASSERT_EQ(state.MarkPouChanged("CONF1", "RES1", "B", 2, pass), 1);
+        ASSERT_EQ(state.MarkPouChanged("CONF1", "RES1", "D", 4, pass), 1);
+        for (const char* pou : c.cleared) EXPECT_FALSE(Compiled(pou)) << pou;
+        for (const char* pou : c.kept) EXPECT_TRUE(Compiled(pou)) << pou;
+    }
 }
 
 TEST_F(CompileStateTest, CycleStopsInvalidation) {

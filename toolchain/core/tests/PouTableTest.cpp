@@ -65,6 +65,36 @@ TEST_F(PouTableTest, LocalsHideGlobalsUntilTheyAreDeleted) {
     EXPECT_EQ(pou.GetAt(number), global);
 }
 
+// The locals of the POU being compiled, in number order, without walking
+// the resource's symbols: a removed local and the globals are not among
+// them, a local that hides a global is, and a cut leaves none.
+TEST_F(PouTableTest, ForEachLocalFindsTheLocalsAddedSinceTheLastCut) {
+    cls_gclb0smb* g1 = Make(pou, OBJ_V, "G1", STO_G | T_DINT);
+    Make(pou, OBJ_V, "L0", STO_L | T_DINT);  // a local of the POU before
+    pou.DeleteMatching(STO_L);
+    Make(pou, OBJ_V, "B", STO_L | T_BOOL);
+    Make(pou, OBJ_V, "G2", STO_G | T_BOOL);
+    cls_gclb0smb* a = Make(pou, OBJ_O, "A", STO_L);
+    cls_gclb0smb* z = pou.NewSymbol(OBJ_V);  // numbered before the others
+    z->SetCode(OBJ_V | STO_L | T_INT);
+    z->put_text("Z");
+    z->SetNumber(1);
+    pou.Add(z);
+    Make(pou, OBJ_V, "G1", STO_L | T_INT);
+    pou.Remove(a);
+    delete a;
+    auto locals = [&] {
+        std::string names;
+        pou.ForEachLocal([&](cls_gclb0smb* s) { names += s->GetName() + " "; });
+        return names;
+    };
+    EXPECT_EQ(locals(), "Z B G1 ");
+    EXPECT_EQ(locals(), "Z B G1 ");  // walking again finds the same
+    pou.DeleteMatching(STO_L);
+    EXPECT_EQ(locals(), "");
+    EXPECT_EQ(pou.FindByName("G1"), g1);
+}
+
 TEST_F(PouTableTest, TemporariesAreNamedReleasedInOrderAndReused) {
     EXPECT_EQ(cls_gclb0tmp::NewTmpName(ctx, T_DINT), "__TMPI1");
     EXPECT_EQ(cls_gclb0tmp::NewTmpName(ctx, T_DINT), "__TMPI2");

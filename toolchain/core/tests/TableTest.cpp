@@ -66,6 +66,21 @@ TEST_F(TableTest, DeletingDeletesEachSymbolOnceAndTemporariesGoWithTheLocals) {
     EXPECT_EQ(symbols.GetCount(), 0);
 }
 
+TEST_F(TableTest, ALocalStoredUnderTwoNumbersIsDeletedOnceWithTheLocals) {
+    cls_gclb0smb* kept = Make(symbols, OBJ_V, "Glob", STO_G | T_DINT);
+    cls_gclb0smb* twice = Make(symbols, OBJ_V, "Loc", STO_L | T_DINT);
+    const int32_t first = twice->GetNumber();
+    twice->SetNumber(7);
+    symbols.Add(twice);
+    Make(symbols, OBJ_V, "Other", STO_L | T_DINT);
+    symbols.DeleteMatching(STO_L);  // the sanitizer catches a double delete
+    EXPECT_EQ(symbols.FindByName("Loc"), nullptr);
+    EXPECT_EQ(symbols.FindByName("Other"), nullptr);
+    EXPECT_EQ(symbols.GetAt(first), nullptr);
+    EXPECT_EQ(symbols.GetAt(7), nullptr);
+    EXPECT_EQ(symbols.FindByName("Glob"), kept);
+}
+
 // The POU pass deletes each POU's locals from the table of the resource:
 // what stays is walked and found as before, the numbers used stay used.
 TEST_F(TableTest, LocalsDeletedPouAfterPouLeaveTheGlobalsAndTheirNumbers) {

@@ -9,6 +9,7 @@
 // version is reset before each build, and two builds compared are started
 // at the start of a second (tried again when they did not end within it).
 #include "toolchain/controller/tests/RoadTestSupport.h"
+#include "toolchain/image/Dxi_KeptTables.h"
 #include "toolchain/linker/Dlk_KeptObjects.h"
 #include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
@@ -60,6 +61,12 @@ protected:
         EXPECT_EQ(Tov_PackedErrors(Tov_BuildResource(&owner, res1.c_str(), 0)), 0) << Dump(owner.Lines());
         return Compiled(owner.Lines());
     }
+    // Empties what the builds of the process keep: the object files read
+    // and the code tables encoded.
+    static void ForgetKept() {
+        dlk_kept::Forget();
+        dxi_kept_tables::Forget();
+    }
     static void WaitForTheNextSecond() {
         std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now()));
     }
@@ -108,20 +115,23 @@ TEST_F(ImageRebuildTest, AnIncrementalBuildAndAWholeOneOverOldFilesLeaveTheBytes
 // A link keeps the object files it read for the next link of its resource
 // in the process (each again taken only with the same bytes, and its
 // global references looked up again when the global variable file
-// changed). Each change below is built over kept files, then compared with
-// a clean build that reads every file.
+// changed), and the image the code tables it encoded (each again taken only
+// for the same items and addresses). Each change below is built over kept
+// files and tables, then compared with a clean build that reads and encodes
+// everything.
 TEST_F(ImageRebuildTest, ALinkOverKeptObjectFilesLeavesTheBytesOfALinkThatReadThemAll) {
     const std::vector<std::string> all{"COUNTER", "MAIN", "AUX"};
     struct Change {
         const char* what;
         std::function<void(int)> make;  // given the attempt
         std::vector<std::string> compiled;
+        bool sameAddresses;  // every code table is taken again
     };
     const Change changes[] = {
         // Every object file is taken again; the global variable file is not
         // the clean build's (its status variables are numbered after the
         // POUs compiled), so their global references are looked up again.
-        {"block source", [&](int) { Touch("COUNTER"); }, {"COUNTER", "MAIN"}},
+        {"block source", [&](int) { Touch("COUNTER"); }, {"COUNTER", "MAIN"}, true},
         // Aux's object file holds other bytes: its kept file is not taken.
         {"program text",
          [&](int attempt) {
@@ -129,9 +139,24 @@ TEST_F(ImageRebuildTest, ALinkOverKeptObjectFilesLeavesTheBytesOfALinkThatReadTh
                     "PROGRAM Aux\nTicks := Ticks + " + std::to_string(attempt + 2) +
                         ";\nLevel := Ticks;\nEND_PROGRAM\n");
          },
-         {"AUX"}},
+         {"AUX"},
+         false},
+        // Main gets a variable: Aux's object file holds the same bytes and
+        // is taken again, but its variable now lies further on, so its code
+        // table holds another address than the one kept.
+        {"variable before Aux's",
+         [&](int attempt) {
+             project.Run("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+                         "RefAttribute, RefDirection, HasDimension, RefLibrary) SELECT 'Spare" +
+                         std::to_string(attempt) + "', 1, RefPOUs, " + std::to_string(kLocal) + ", " +
+                         std::to_string(kDint) + ", 3, " + std::to_string(kInternal) +
+                         ", 0, 0 FROM POUs WHERE Name = 'Main'");
+             Touch("MAIN");  // as its editor stores the declaration
+         },
+         {"MAIN"},
+         false},
     };
-    dlk_kept::Forget();
+    ForgetKept();
     ASSERT_EQ(Build(), all);
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
@@ -140,9 +165,11 @@ TEST_F(ImageRebuildTest, ALinkOverKeptObjectFilesLeavesTheBytesOfALinkThatReadTh
             ASSERT_EQ(dlk_kept::Count(), 1u);  // the last build's files
             change.make(attempt);
             WaitForTheNextSecond();
+            const size_t taken = dxi_kept_tables::Taken();
             ASSERT_EQ(Build(), change.compiled);
+            if (change.sameAddresses) EXPECT_EQ(dxi_kept_tables::Taken(), taken + all.size());
             built = Outputs();
-            dlk_kept::Forget();
+            ForgetKept();
             RemoveOutputs();
             ASSERT_EQ(Build(), all);
             clean = Outputs();
@@ -207,10 +234,10 @@ TEST_F(ImageRebuildTest, AGlobalVariableAddedThroughTheDataServerIsInTheNextBuil
         Files built, clean;
         std::string added;  // in upper case
         for (int attempt = 0; attempt < 5 && (built.empty() || !SameHeader(built, clean)); ++attempt) {
-            dlk_kept::Forget();
+            ForgetKept();
             RemoveOutputs();
             ASSERT_EQ(Build(), all);
-            if (!way.kept) dlk_kept::Forget();
+            if (!way.kept) ForgetKept();
             added = "SPARE" + std::to_string(way.kept) + std::to_string(attempt);
             {
                 auto server = ConnectedServer();
@@ -221,7 +248,7 @@ TEST_F(ImageRebuildTest, AGlobalVariableAddedThroughTheDataServerIsInTheNextBuil
             // Every POU may use the new variable: all are compiled again.
             ASSERT_EQ(Build(), all);
             built = Outputs(true);
-            dlk_kept::Forget();
+            ForgetKept();
             RemoveOutputs();
             ASSERT_EQ(Build(), all);
             clean = Outputs(true);
