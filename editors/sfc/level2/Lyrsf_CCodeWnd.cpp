@@ -849,6 +849,7 @@ void Lyrsf_CCodeWnd::RunPopupMenu(QWidget* owner, const QPoint& global) {
         }
         QAction* action = menu.addAction(QString::fromLatin1(text));
         action->setData(id);
+        action->setEnabled(frame->IsCommandEnabled(id));
     }
     if (QAction* chosen = menu.exec(global); chosen && chosen->data().toInt())
         frame->RouteCommand(chosen->data().toInt());
