@@ -762,6 +762,22 @@ void Lyrsf_CCodeWnd::FollowLanguage(int headerRow) {
     viewport()->update();
 }
 
+void Lyrsf_CCodeWnd::SetDefaultLanguage(const std::string& language, int functionBlock) {
+    (functionBlock ? m_strSecondDefaultLanguage : m_strDefaultLanguage) = language;
+    const bool isBlock = m_pDocument && m_pDocument->IsFunctionBlock();
+    if ((functionBlock != 0) != isBlock) return;
+    const QModelIndex current = currentIndex();
+    Lyrsf_CParam& param = m_pModel->Param();
+    const int header = current.isValid() ? current.row() - current.row() % 2 + 1 : 1;
+    if (header > 2 * param.GetBlockCount() || !param.GetCode(header).empty()) return;
+    // The language cell takes it as if chosen there, the current cell stays.
+    const QModelIndex cell = m_pModel->index(header - 1, param.GetLanguageColumn() - 1);
+    setCurrentIndex(cell);
+    param.CellAt(header, param.GetLanguageColumn()).value = language;
+    FollowLanguage(header);
+    if (current.isValid()) setCurrentIndex(current);
+}
+
 void Lyrsf_CCodeWnd::keyPressEvent(QKeyEvent* event) {
     const QModelIndex current = currentIndex();
     Lyrsf_CParam& param = m_pModel->Param();

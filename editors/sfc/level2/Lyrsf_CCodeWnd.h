@@ -175,6 +175,10 @@ public:
     void FollowLanguage(int headerRow);
     // The first default language, which Delete puts into a language cell.
     const std::string& GetDefaultLanguage() const { return m_strDefaultLanguage; }
+    // A default language: `functionBlock` 0 sets the first default and, in
+    // a program, gives it to the current block if its code is empty; 1 the
+    // second, applied the same way in a function block.
+    void SetDefaultLanguage(const std::string& language, int functionBlock);
     // The right button's menu: command and text, 0 for a separator.
     static const std::vector<std::pair<int, const char*>>& PopupEntries();
     // Shows that menu at `global` for `owner`; the command chosen goes to
@@ -270,6 +274,7 @@ protected:
     bool m_bActivated = false;
     bool m_bForwarding = false;
     std::string m_strDefaultLanguage = "ST";
+    std::string m_strSecondDefaultLanguage = "ST";
     int m_nDetailMode = 1;
     int m_nHeadersEnabled = 1;
     int m_nInserting = 0;

@@ -1062,6 +1062,21 @@ TEST_F(LyrsfcLevel2Test, GridKeysAndConditionLanguage) {
     EXPECT_EQ(key(steps, 0, 1, Qt::Key_Delete), (std::pair<int, int>(0, 1)));
     EXPECT_EQ(s2->GetParam().GetQualifier(1), "N");
     EXPECT_EQ(s2->GetParam().GetLanguage(1), "ST");
+    // A default language for function blocks leaves this program's block;
+    // the program's default takes the block while it has no code, and the
+    // last one stored is what Delete gives.
+    steps.SetDefaultLanguage("LD", 1);
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "ST");
+    steps.SetDefaultLanguage("IL", 0);
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "IL");
+    EXPECT_EQ(steps.currentIndex().column(), 1);
+    s2->GetParam().SetCode("x", 1);
+    steps.SetDefaultLanguage("ST", 0);
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "IL");
+    s2->GetParam().SetCode("", 1);
+    s2->GetParam().CellAt(1, 2).value = "LD";
+    key(steps, 0, 1, Qt::Key_Delete);
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "ST");
 
     auto shownCondition = GridOf<Lyrsf_CTransCodeWnd>("T1", 300, 100);
     Lyrsf_CTransCodeWnd& condition = *shownCondition;
