@@ -341,6 +341,11 @@ void Lyrsf_CCodeWnd::SetLdCell(Lyrsf_CGXLd* cell) {
 
 // ---- the LD cell while debugging -----------------------------------------------------------
 
+void Lyrsf_CCodeWnd::Retire() {
+    auto& grids = LiveCodeGrids();
+    grids.erase(std::remove(grids.begin(), grids.end(), this), grids.end());
+}
+
 void Lyrsf_CCodeWnd::NotifyDebugMode() {
     const std::vector<Lyrsf_CCodeWnd*> grids = LiveCodeGrids();
     for (Lyrsf_CCodeWnd* grid : grids) grid->UpdateMode();

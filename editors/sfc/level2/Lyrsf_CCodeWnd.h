@@ -196,6 +196,8 @@ public:
     // ---- the LD cell while debugging ----
     // Debug mode started or ended: every grid with an LD cell follows.
     static void NotifyDebugMode();
+    // A grid on its way out (deleted later) takes no more notices.
+    void Retire();
     // The LD cell shows states while the editor debugs; the reader starts
     // (and registers the LD program's variables) or goes.
     void UpdateMode();
