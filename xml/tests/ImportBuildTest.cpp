@@ -1,4 +1,4 @@
-// A resource or a configuration replaced by the import of an exchange
+// A resource, a configuration or the project replaced by the import of an exchange
 // document that no longer declares one of the resource's global variables,
 // built before and after: a POU that still uses the variable is compiled
 // again and reports the unknown name; when nobody used it the build
@@ -9,6 +9,7 @@
 
 #include "toolchain/controller/tests/RoadTestSupport.h"
 #include "xml/Quenxml_CConfigTree.h"
+#include "xml/Quenxml_CProjectTree.h"
 #include "xml/Quenxml_CResourceTree.h"
 #include "xml/tests/NormalisedRows.h"
 
@@ -28,9 +29,17 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// The document that replaces the variable's owner: the resource itself, or
-// its whole configuration.
-enum class Document { Resource, Configuration };
+// The document that replaces the variable's owner: the resource itself, its
+// whole configuration, or the project.
+enum class Document { Resource, Configuration, Project };
+std::string DocumentName(Document document) {
+    switch (document) {
+        case Document::Resource: return "Resource";
+        case Document::Configuration: return "Configuration";
+        case Document::Project: return "Project";
+    }
+    return "";
+}
 
 class ImportBuildTest : public RoadProjectTest, public ::testing::WithParamInterface<Document> {
 protected:
@@ -53,10 +62,15 @@ protected:
             EXPECT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
             path = exchange + "/Resource1.xml";
             EXPECT_EQ(doc.SaveToXML(path), 1);
-        } else {
+        } else if (GetParam() == Document::Configuration) {
             Quenxml_CConfigTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &output, server.get(), nullptr, 0);
             EXPECT_EQ(doc.MakeFromDatabase(configurationRef, 1, 0), 1);
             path = exchange + "/Config.xml";
+            EXPECT_EQ(doc.SaveToXML(path), 1);
+        } else {
+            Quenxml_CProjectTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &output, server.get(), 0);
+            EXPECT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+            path = exchange + "/Project.xml";
             EXPECT_EQ(doc.SaveToXML(path), 1);
         }
         EXPECT_EQ(output.errors, std::vector<std::string>{});
@@ -73,10 +87,14 @@ protected:
             Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &output, server.get(), 1, nullptr, 1);
             ASSERT_EQ(doc.LoadFromXML(path), 1);
             written = doc.WriteToDatabase(1, 1, 1, nullptr, nullptr, 0);
-        } else {
+        } else if (GetParam() == Document::Configuration) {
             Quenxml_CConfigTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &output, server.get(), nullptr, 1);
             ASSERT_EQ(doc.LoadFromXML(path), 1);
             written = doc.WriteToDatabase(configurationRef, 1, 1, nullptr, 0);
+        } else {
+            Quenxml_CProjectTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &output, server.get(), 1);
+            ASSERT_EQ(doc.LoadFromXML(path), 1);
+            written = doc.WriteToDatabase(1, 1, nullptr, 0);
         }
         EXPECT_NE(written, 0) << testing::PrintToString(output.errors);
         EXPECT_EQ(output.errors, std::vector<std::string>{});
@@ -138,9 +156,8 @@ TEST_P(ImportBuildTest, AGlobalNobodyUsesGoesFromTheGlobalVariableFileAndTheBuil
     EXPECT_FALSE(Holds(res1 + "/GlobalVariable.rws", "Spare"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, ImportBuildTest, ::testing::Values(Document::Resource, Document::Configuration),
-                         [](const auto& info) {
-                             return std::string(info.param == Document::Resource ? "Resource" : "Configuration");
-                         });
+INSTANTIATE_TEST_SUITE_P(Documents, ImportBuildTest,
+                         ::testing::Values(Document::Resource, Document::Configuration, Document::Project),
+                         [](const auto& info) { return DocumentName(info.param); });
 
 }  // namespace import_build_test
