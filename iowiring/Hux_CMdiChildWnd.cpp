@@ -19,7 +19,9 @@
 #include "iowiring/Hux_CResourceOpenDlg.h"
 #include "iowiring/Hux_Strings.h"
 #include "iowiring/Hux_Toolbars.h"
+#include "platform/Pog/Pog.h"
 #include "platform/Vok/Vok.h"
+#include "platform/modules/Module.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 
@@ -225,7 +227,7 @@ QToolBar* Hux_CMdiChildWnd::_MakeToolbar(int toolbar) {
         action->setData(id);
         action->setCheckable(IsCheckCommand(id));
         action->setToolTip(QString::fromStdString(texts.ToolTip));
-        action->setStatusTip(QString::fromUtf8(id == kPrint ? HUX_STR_PRINT_UNAVAILABLE : texts.Prompt.c_str()));
+        action->setStatusTip(QString::fromStdString(texts.Prompt));
         const int command = id == kSaveButton ? kSave : id;
         connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
     }
@@ -424,6 +426,17 @@ int Hux_CMdiChildWnd::Save() {
     return saved;
 }
 
+void Hux_CMdiChildWnd::OnPrint() {
+    if (ProHookOnPrint() != 1) return;
+    Pog_CPrnInterface pog(m_Model.GetPrjPath());
+    pog.CheckIOWiring(m_Model.GetRefPrj(), m_Model.GetRefConf(), m_Model.GetResourceNb());
+    // The services module is the workbench's, looked up by name.
+    static const std::unique_ptr<plat::modules::Module> services = plat::modules::Module::Load("Qesh");
+    const auto fennrick = services ? services->Entry<int32_t (*)()>("QeshIsFennrickMode") : nullptr;
+    if (!fennrick || fennrick() == 0) pog.ActivateHistory();
+    pog.PrnShowDialog(this);
+}
+
 int Hux_CMdiChildWnd::OnSave() {
     if (m_bConfirmSave &&
         usermsg::MessageBox(HUX_STR_SAVE_QUESTION, "Velmora", usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) !=
@@ -484,7 +497,7 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kAddDevice: return !m_Model.Catalogue.empty();
     case kOpen: return true;
     case kShowToolbar: return true;
-    case kPrint: return false;
+    case kPrint: return true;
     case kClose:
     case kContents:
     case kSearch: return true;
@@ -517,6 +530,7 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
         _UpdateToolbar();
         break;
     case kDeviceHelp: OnDeviceHelp(); return 1;
+    case kPrint: OnPrint(); return 1;
     case kClose: close(); return 1;
     case kContents: OnHelpContents(); return 1;
     case kSearch: OnHelpSearch(); return 1;

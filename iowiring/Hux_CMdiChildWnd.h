@@ -84,7 +84,7 @@ public:
         kMapChannels = 4624,
         kSave = 57603,
         kShowToolbar = 59392,
-        kPrint = 4638,       // disabled: no print module is installed
+        kPrint = 4638,
         kDeviceHelp = 4617,
         kSaveButton = 4639,  // the tool bar's and menu's Save
         kClose = 4637,
@@ -123,6 +123,9 @@ public:
     // Saves after the question "Save current modifications?" (Yes/No) when
     // the workbench confirms saves; 1 when saved.
     int OnSave();
+    // Print (4638): once the print hook answers 1, the print module with
+    // the resource's I/O wiring marked.
+    void OnPrint();
 
     // The main window whose bars the window hides while it is active (not
     // owned; null: none).

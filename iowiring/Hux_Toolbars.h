@@ -8,9 +8,6 @@
 inline constexpr int HUX_TOOLBAR_EDIT = 4512;
 inline constexpr int HUX_TOOLBAR_DEBUG = 4513;
 inline constexpr const char* HUX_STR_TOOLBAR_TITLE = "Wiring tool";  // 4534
-// The status prompt of Print while no print module is installed.
-inline constexpr const char* HUX_STR_PRINT_UNAVAILABLE =
-    "Printing is not available: no print module is installed";
 
 // The command ids of a tool bar's buttons, in order; 0 is a separator.
 const std::vector<int>& Hux_ToolbarCommands(int toolbar);

@@ -235,6 +235,10 @@ void CMainFrame::OnCommand(int id) {
         case 822:
             if (child) child->GetDocument()->EditDescription();
             break;
+        case 852:
+            // Print: the print hook, then the print module for this POU.
+            if (child) child->GetDocument()->PrintPOU(this, [] { return QeshIsFennrickMode() != 0; });
+            break;
         case 856: OnLayout(); break;
         case 820: OnBuild(); break;
         case 845:
@@ -281,6 +285,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_K && GetActiveDocument()) {
         GetActiveDocument()->EditDescription();
+        return true;
+    }
+    if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_P && GetActiveDocument()) {
+        OnCommand(852);
         return true;
     }
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;

@@ -28,6 +28,7 @@
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_Strings.h"
+#include "platform/Pog/Pog.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/folders/Folders.h"
 #include "platform/paths/Paths.h"
@@ -65,7 +66,7 @@ enum : int {
 };
 
 // Commands whose module is not part of this installation.
-const int kMissingModuleCommands[] = {kCmdPrint, kCmdPrintSetup, kCmdHelpContents, kCmdHelpSearch};
+const int kMissingModuleCommands[] = {kCmdHelpContents, kCmdHelpSearch};
 
 bool IsMissingModuleCommand(int id) {
     for (int c : kMissingModuleCommands)
@@ -923,6 +924,11 @@ bool Vek_CMainFrame::IsCommandEnabled(int id) const {
         case kCmdAutoInput:
         case kCmdManualInput:
             return app && !app->IsActiveDocumentReadOnly();
+        case kCmdPrintSetup:
+            return true;
+        case kCmdPrint:
+            if (!GetActiveView()) return false;
+            break;
         default:
             break;
     }
@@ -1010,6 +1016,10 @@ void Vek_CMainFrame::RouteCommand(int id) {
     }
     if (id == kCmdCustomize) {
         OnCustomize();
+        return;
+    }
+    if (id == kCmdPrintSetup) {
+        Pog_PageSetup(this);
         return;
     }
     if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView()))

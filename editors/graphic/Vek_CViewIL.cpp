@@ -727,7 +727,7 @@ bool Vek_CViewIL::IsCommandEnabled(int id) const {
         case kCmdRedo:
             return m_bRedo && document()->isUndoAvailable();
         case kCmdPrint:
-            return false;  // no print module in this installation
+            return m_pDocument != nullptr;
         case kCmdToggleBreakpoint:
             return m_pDocument && m_pDocument->m_bBreakpointsAllowed;
         case kCmdSpySelection:
@@ -774,6 +774,9 @@ bool Vek_CViewIL::OnCommand(int id) {
             return true;
         case kCmdSave:
             if (m_pDocument) m_pDocument->OnFileSave();
+            return true;
+        case kCmdPrint:
+            if (m_pDocument) m_pDocument->PrintPOU(MainFrame(), [] { return QeshIsFennrickMode() != 0; });
             return true;
         case kCmdFind: {
             const std::string path = m_pDocument->GetPathName();

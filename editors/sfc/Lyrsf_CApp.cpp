@@ -8,6 +8,7 @@
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_Strings.h"
 #include "platform/Qesh/Qesh.h"
@@ -242,6 +243,21 @@ void Lyrsf_CApp::SaveDefaultLanguages() {
 
 void Lyrsf_CApp::SetDefaultLanguage(const std::string& language, bool transition) {
     (transition ? m_strTransitionLanguage : m_strStepLanguage) = language;
+    // The level-2 column of every chart: current blocks without code take it.
+    for (Lyrsf_CDoc* doc : GetDocuments()) {
+        if (doc->GetCodeViews().empty()) continue;
+        Lyrsf_CVwCode* rows = doc->GetCodeViews().back();
+        if (transition) {
+            if (language == "LD") rows->ConvertConditionToLD();
+            else rows->ConvertConditionToST();
+        } else if (language == "IL") {
+            rows->ConvertStepBlocksToIL();
+        } else if (language == "LD") {
+            rows->ConvertStepBlocksToLD();
+        } else {
+            rows->ConvertStepBlocksToST();
+        }
+    }
 }
 
 bool Lyrsf_CApp::IsVariableSelecting() const { return m_pVariableSelector && m_pVariableSelector->IsSelecting(); }

@@ -12,9 +12,13 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/Vek_CChildFrame.h"
+#include "editors/graphic/Vek_CViewIL.h"
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CView.h"
@@ -22,7 +26,10 @@
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/Lyrsf_Strings.h"
 #include "editors/sfc/model/Lyrsf_CChartText.h"
+#include "platform/Bosk/BoskEditor.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/Zoph/Zoph.h"
+#include "toolchain/ladder/LCPr_InstanceName.h"
 #include "database/datacontrol/DCL_CommonLib.h"
 #include "platform/Vok/Vok.h"
 #include "platform/text/Text.h"
@@ -166,8 +173,11 @@ bool Lyrsf_CDoc::ReadChart() {
         }
         m_context.ClearSelection();
         m_undo.Clear();
-        // The code views let go of the elements that go.
+        // The code views and the chart's grids let go of the elements that go.
         for (Lyrsf_CVwCode* view : m_codeViews) view->DropElement();
+        if (auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(m_pFrame))
+            for (Lyrsf_CView* view : {frame->GetChartView(), frame->GetSecondChartView()})
+                if (view) view->ReleaseCodeWindows(nullptr);
         for (Lyrsf_CElt* e : m_elements) delete e;
         m_elements = std::move(elements);
     } catch (const Vek_CUserException&) {
@@ -271,8 +281,11 @@ void Lyrsf_CDoc::PrepareCodeViews() {
 }
 
 void Lyrsf_CDoc::ReleaseGoneElements() {
-    if (m_codeViews.empty()) return;
     const std::unordered_set<const Lyrsf_CElt*> present(m_elements.begin(), m_elements.end());
+    // The grids of the zoomed-in chart views too.
+    if (auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(m_pFrame))
+        for (Lyrsf_CView* view : {frame->GetChartView(), frame->GetSecondChartView()})
+            if (view) view->ReleaseCodeWindows(&present);
     for (Lyrsf_CVwCode* view : m_codeViews)
         if (view->GetElement() && !present.count(view->GetElement())) view->DropElement();
 }
@@ -379,7 +392,11 @@ bool Lyrsf_CDoc::IsReadOnlyNow() {
         if (!readOnly && app && app->IsBusy()) readOnly = true;
     }
     const int state = readOnly ? 1 : 0;
-    m_nViewsReadOnly = state;
+    // The code views follow: their text views, grids and LD cells.
+    if (state != m_nViewsReadOnly) {
+        m_nViewsReadOnly = state;
+        for (Lyrsf_CVwCode* view : m_codeViews) view->SetReadOnly(readOnly);
+    }
     if (state != m_nReadOnlyState) {
         m_nReadOnlyState = state;
         RefreshTitle();
@@ -412,6 +429,73 @@ std::string Lyrsf_CDoc::BuildDebugName(const std::string& elementName, const std
     }
     if (!suffix.empty()) append(suffix);
     return name + "@" + resource;
+}
+
+std::string Lyrsf_CDoc::QualifyInstance(const std::string& name) const {
+    return Vek_CViewIL::QualifiedInstance(name, m_strInstance, m_strPOUName);
+}
+
+bool Lyrsf_CDoc::OpenBlockInstance(int32_t library, int32_t type, const std::string& instance) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    const std::string path = GetPOUPath(library, type);
+    if (!app || path.empty() || !QeshExistFBPath(path.c_str())) return false;
+    int32_t kind = 0;
+    const int32_t info = Zoph_CInterface::Zoph_GetInfo(&app->GetDataServer(), library, path, kind);
+    return EditFB(info, path, instance) != 0;
+}
+
+bool Lyrsf_CDoc::BuildInstancePaths(const std::string& text) {
+    std::string name;
+    for (char c : text.substr(0, text.find_first_of(".[")))
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') name += c;
+    if (name.empty()) return false;
+    Bosk_CListVar variables;
+    if (!LoadPOUListVar(variables)) return false;
+    constexpr int32_t kBlockInstance = 2;
+    if (const Ruk_SymbolMembers* local = variables.GetLocalVar(name))
+        return local->m_RefVarInstance == kBlockInstance &&
+               OpenBlockInstance(local->m_RefLibrary, local->m_RefDefType, QualifyInstance(name));
+    if (const Ruk_SymbolMembers* global = variables.GetGlobalVar(name))
+        return global->m_RefVarInstance == kBlockInstance &&
+               OpenBlockInstance(global->m_RefLibrary, global->m_RefDefType, name);
+    // A block of the resource by its own name, for the POU's instance.
+    int32_t library = 0, type = 0;
+    return variables.GetFBOrFn(name, library, type) && OpenBlockInstance(library, type, m_strInstance);
+}
+
+bool Lyrsf_CDoc::BuildInstancePathsFrom(const std::string& instance, const std::string& type,
+                                        const std::string& owner, int32_t number) {
+    Bosk_CListVar variables;
+    if (!LoadPOUListVar(variables)) return false;
+    // An LD call without an instance carries its number in its place.
+    const bool numbered = !instance.empty() && instance.size() < 10 &&
+                          instance.find_first_not_of("0123456789") == std::string::npos;
+    if (!instance.empty() && !numbered) {
+        if (const Ruk_SymbolMembers* local = variables.GetLocalVar(instance))
+            return OpenBlockInstance(local->m_RefLibrary, local->m_RefDefType, QualifyInstance(instance));
+        if (const Ruk_CQParameterOfFFB* parameter = variables.GetParameter(instance))
+            return OpenBlockInstance(parameter->m_RefLibrary, parameter->m_RefDefType, QualifyInstance(instance));
+        if (const Ruk_SymbolMembers* global = variables.GetGlobalVar(instance))
+            return OpenBlockInstance(global->m_RefLibrary, global->m_RefDefType, instance);
+        return false;
+    }
+    int32_t library = 0, block = 0;
+    if (!variables.GetFBOrFn(type, library, block) || block == 0) return false;
+    const int32_t at = numbered ? std::stoi(instance) : number;
+    return OpenBlockInstance(library, block, QualifyInstance(LCPr_ImplicitInstanceName(owner, type, at)));
+}
+
+Ruk_CTTargetFeatures* Lyrsf_CDoc::GetTargetFeatures() {
+    if (!m_bTargetRead) {
+        m_bTargetRead = true;
+        if (Lyrsf_CApp* app = Lyrsf_CApp::Get()) {
+            Ruk_CObList targets;
+            app->GetDataServer().DsGetTargetFromResource(targets, m_lRefResource);
+            if (const auto* row = targets.GetAt<Ruk_CTTarget>(0))
+                m_pTargetFeatures = std::make_unique<Ruk_CTTargetFeatures>(row->m_TargetFeatures);
+        }
+    }
+    return m_pTargetFeatures.get();
 }
 
 void Lyrsf_CDoc::EditDescription() {

@@ -5,6 +5,7 @@
 // once it is written, Save As text, the save questions on close and before
 // a build, the read-only decision, debug names and the description.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,17 @@
 #include "editors/sfc/model/Lyrsf_CUndoRedo.h"
 
 class Lyrsf_CVwCode;
+class Ruk_CTTargetFeatures;
+
+// What Find Next and Replace All keep between their calls.
+struct Lyrsf_CFindState {
+    bool replaceAll = false;        // Replace All runs
+    bool wrapped = false;           // its walk came back to the element where it started
+    bool startSeen = false;         // it has not yet left that element
+    Lyrsf_CElt* start = nullptr;    // the element where it started
+    bool fromSectionStart = false;  // the next section is searched from its beginning
+    bool wholeSection = false;      // the last hit matched a section's whole text
+};
 
 class Lyrsf_CDoc : public Vek_CSourceDocument, public Lyrsf_ICtxHost {
 public:
@@ -64,6 +76,27 @@ public:
     // debugged, then ".<suffix>", then "@" and the POU's name (the part of
     // the instance path after its "@" when an instance is debugged).
     std::string BuildDebugName(const std::string& elementName, const std::string& suffix = {}) const;
+    // A name of this POU as its instance knows it: the instance path, "."
+    // and the name (the path's "@" part moved to the end), or the name, "@"
+    // and the POU's name when the POU itself is shown.
+    std::string QualifyInstance(const std::string& name) const;
+
+    // ---- opening block instances while debugging ----
+    // The block instance named in level-2 code (the text up to a member or
+    // index, blanks left out): a local, parameter or global block instance
+    // of the POU, or a block of the resource by its name, opens in its
+    // editor for that instance. False when nothing was opened.
+    bool BuildInstancePaths(const std::string& name);
+    // The same for the block an LD element calls: its instance `instance`
+    // (a variable of the POU), or for a call without one the instance the
+    // LD compile makes: "__LCFB", the owner (the action or condition that
+    // holds the code), the block's type and its number.
+    bool BuildInstancePathsFrom(const std::string& instance, const std::string& type, const std::string& owner,
+                                int32_t number);
+    // The features of the target of the POU's resource (the selectors offer
+    // the types it takes); null when none is known.
+    Ruk_CTTargetFeatures* GetTargetFeatures();
+
     // Takes a step-debug state from the workbench.
     void SetStepDebugState(int32_t state) { m_nDebugState = state; }
     int32_t GetStepDebugState() const { return m_nDebugState; }
@@ -111,6 +144,7 @@ public:
     const std::string& GetSaveError() const { return m_strSaveError; }
 
     std::vector<std::string> m_POUChain;
+    Lyrsf_CFindState m_findState;
     int m_nSaveAccepted = 1;
     int32_t m_lGeneration3 = 0;
     int32_t m_lPOUNumber = 0;
@@ -131,4 +165,11 @@ protected:
     int m_nForcedReadOnly = 0;
     int m_nViewsReadOnly = 0;
     std::vector<Lyrsf_CVwCode*> m_codeViews;
+    std::unique_ptr<Ruk_CTTargetFeatures> m_pTargetFeatures;
+    bool m_bTargetRead = false;
+
+private:
+    // Opens the block POU (library, type) for `instance`; false when its
+    // source is not known.
+    bool OpenBlockInstance(int32_t library, int32_t type, const std::string& instance);
 };

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_ServicesWatch.h"
@@ -22,6 +23,7 @@
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDebugDisplay.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
+#include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_Level2Find.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CView.h"
@@ -68,7 +70,7 @@ struct BarSpec {
 const BarSpec kBars[] = {
     {50, "Standard", {57601, 57603, 0, 57607, 0, 817, 0, 816, 908, 0, 57664}},
     {125, "Standard", {57601, 816, 908}},
-    {122, "Debug Target", {896, 912, 0, 979, 981, 984, 0, 982, 983}},
+    {122, "Debug Target", {896, 912, 0, 979, 981, 984, 0, 982, 983, 0, 907, 995}},
     {106, "IL", {}},
     {107, "ST", {}},
     {121, "LD", {}},
@@ -189,7 +191,7 @@ bool Lyrsf_CMainFrame::Create() {
     menu("&Edit", {57643, 57644, 0, 782});
     menu("&View", {957, 978, 958, 0, 996, 1000});
     menu("&Tools", {817, 0, 785, 908, 816, 833, 911, 0, 813});
-    menu("&Debug", {896, 912, 0, 979, 981, 982, 983, 984, 986, 0, 987, 988, 989, 997, 998});
+    menu("&Debug", {896, 912, 0, 979, 981, 982, 983, 984, 986, 0, 987, 988, 989, 997, 998, 0, 907});
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     QMenu* steps = options->addMenu(QStringLiteral("Default step language"));
     for (int id : {828, 830, 893}) steps->addAction(GetCommandAction(id));
@@ -197,9 +199,6 @@ bool Lyrsf_CMainFrame::Create() {
     for (int id : {909, 910}) transitions->addAction(GetCommandAction(id));
     for (int id : {828, 830, 893, 909, 910, 957, 958}) GetCommandAction(id)->setCheckable(true);
     menu("&Help", {898, 57664});
-    // No print module is installed: Print is disabled and says so.
-    GetCommandAction(57607)->setStatusTip(QString::fromStdString(Lyrsf_Str(LYRSF_IDS_NOT_INSTALLED)));
-    GetCommandAction(57607)->setToolTip(QString::fromStdString(Lyrsf_Str(LYRSF_IDS_NOT_INSTALLED)));
 
     m_pOptionBar = new Lyrsf_COptionBar(this);
     if (!m_pOptionBar->Create(this)) return false;
@@ -259,8 +258,30 @@ bool Lyrsf_CMainFrame::Create() {
 
     AddChartCommands();
     // The zoom box zooms the active chart (message 1574).
+    // The zoom box zooms the active view: the chart, or the LD block of the
+    // code view that was active last (message 1574).
     connect(m_pOptionBar, &Vek_COptionBar::zoomRequested, this, [this](int zoom) {
-        if (Lyrsf_CView* view = GetActiveChartView()) view->OnZoomMessage(zoom, 0);
+        if (Lyrsf_CVwCode* code = GetActiveCodeView(); code || (m_bCodeViewActive && (code = m_pLastCodeView)))
+            code->OnZoomMessage(zoom, 0);
+        else if (Lyrsf_CView* view = GetActiveChartView())
+            view->OnZoomMessage(zoom, 0);
+    });
+    // Which kind of view was active last; the commands follow it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QWidget* w = now; w; w = w->parentWidget()) {
+            bool code = false;
+            if (auto* view = qobject_cast<Lyrsf_CVwCode*>(w)) {
+                m_pLastCodeView = view;
+                code = true;
+            } else if (!qobject_cast<Lyrsf_CView*>(w)) {
+                continue;
+            }
+            if (code != m_bCodeViewActive) {
+                m_bCodeViewActive = code;
+                UpdateCommandStates();
+            }
+            return;
+        }
     });
     m_pMainBar->show();
     m_pOptionBar->show();
@@ -781,6 +802,9 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     Lyrsf_CDoc* d = GetActiveDocument();
     const bool testMode = app && app->m_nTestMode;
+    // The level-2 code view answers its commands while it is active.
+    if (const Lyrsf_CVwCode* code = GetActiveCodeView(); code && code->RoutesCommand(id))
+        return code->IsCommandEnabled(id);
     switch (id) {
     case 57603: return d && !d->IsReadOnlyNow();
     case 817: return d && !d->IsReadOnlyNow() && !Tov_IsThreadRunning();
@@ -790,7 +814,7 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     case 833:
     case 816:
     case 781: return d != nullptr;
-    case 57607: return false;
+    case 57607: return d != nullptr;
     case 57643: return d && !d->IsReadOnlyNow() && d->GetUndoRedo()->GetUndoCount() > 0;
     case 57644: return d && !d->IsReadOnlyNow() && d->GetUndoRedo()->GetRedoCount() > 0;
     case 782: return d && !d->IsReadOnlyNow() && d->GetContext().HasSelection();
@@ -801,13 +825,14 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     }
     case 814: case 871: case 834: case 836:
     case 876: case 879: case 881: case 883: case 884: case 885: case 886: case 887: case 888: case 889: case 890:
-    case 892: case 995: {
+    case 892: case 995: case 869: case 999: case 907: {
         const Lyrsf_CVwCode* code = GetActiveCodeView();
         return code && code->IsCommandEnabled(id);
     }
     default:
         if (IsChartCommand(id)) {
-            const Lyrsf_CView* view = GetActiveChartView();
+            // The chart's commands wait while a code view is the active view.
+            const Lyrsf_CView* view = GetActiveCodeView() ? nullptr : GetActiveChartView();
             return view && view->IsCommandEnabled(id);
         }
         return true;
@@ -819,21 +844,76 @@ int32_t Lyrsf_CMainFrame::RunFind(uint32_t message, const std::string& find, con
     Lyrsf_CView* chart = GetActiveChartView();
     Lyrsf_CDoc* doc = chart ? chart->GetDocument() : nullptr;
     if (!doc) return 0;
+    // The code view the user works in; else the document's first, which
+    // then starts after the chart's current element.
+    Lyrsf_CVwCode* active = GetActiveCodeView();
+    Lyrsf_CVwCode* code = active;
+    if (!code && !doc->GetCodeViews().empty()) code = doc->GetCodeViews().front();
+    const Lyrsf_CEltList& selection = doc->GetContext().GetSelection();
+    Lyrsf_CElt* from = selection.empty() ? nullptr : selection.front();
     if (message == QESH_MSG_REPLACE_ALL) {
-        Lyrsf_CLevel2Find::FindReplace(*doc, find, replace, matchCase, wholeWord);
+        Lyrsf_CLevel2Find::FindReplace(*doc, find, replace, matchCase, wholeWord, code, from, active != nullptr);
         return 0;
     }
-    Lyrsf_CVwCode* code = GetActiveCodeView();
-    if (!code && !doc->GetCodeViews().empty()) code = doc->GetCodeViews().front();
     if (!code) return 0;
     if (message == QESH_MSG_REPLACE) {
         Lyrsf_CLevel2Find::ReplaceCurrent(*doc, *code, find, replace, matchCase, wholeWord);
         return 1;
     }
     if (message != QESH_MSG_FIND_NEXT) return 0;
-    const Lyrsf_CEltList& selection = doc->GetContext().GetSelection();
-    Lyrsf_CElt* from = selection.empty() ? nullptr : selection.front();
-    return Lyrsf_CLevel2Find::FindNext(*doc, *code, from, find, matchCase, wholeWord, wrap) ? 1 : 0;
+    return Lyrsf_CLevel2Find::FindNext(*doc, *code, from, find, matchCase, wholeWord, wrap, active != nullptr) ? 1
+                                                                                                               : 0;
+}
+
+namespace {
+
+std::function<int32_t(const Lyrsf_CMainFrame::FindDialogRequest&)>& LyrsfFindDialogOpener() {
+    static std::function<int32_t(const Lyrsf_CMainFrame::FindDialogRequest&)> opener;
+    return opener;
+}
+
+}  // namespace
+
+void Lyrsf_CMainFrame::SetFindDialogOpener(std::function<int32_t(const FindDialogRequest&)> opener) {
+    LyrsfFindDialogOpener() = std::move(opener);
+}
+
+void Lyrsf_CMainFrame::OnFindReplace() {
+    Lyrsf_CView* chart = GetActiveChartView();
+    Lyrsf_CDoc* doc = chart ? chart->GetDocument() : nullptr;
+    if (!doc) return;
+    FindDialogRequest request;
+    // The text: what the current level-2 block has selected.
+    if (Lyrsf_CVwCode* code = GetActiveCodeView()) {
+        COutlookStyleView* list = code->GetBlockList();
+        const int current = list->GetCurrentBlock();
+        if (current >= 0 && current < list->GetBlockCount()) {
+            QWidget* pane = list->GetBlock(current).view;
+            if (auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(pane)) {
+                const QByteArray selected = text->GetSelectedText().toLatin1();
+                request.text.assign(selected.constData(), size_t(selected.size()));
+            } else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(pane); grid && grid->GetLdCell()) {
+                _EltRef ref;
+                grid->GetLdCell()->GetSelectedElementRef(&ref);
+                request.text = ref.text;
+            }
+        }
+    }
+    const std::string& path = doc->GetPathName();
+    const size_t at = doc->m_strProjectPath.empty() ? std::string::npos : path.find(doc->m_strProjectPath);
+    if (at != std::string::npos) request.project = path.substr(0, at + doc->m_strProjectPath.size());
+    doc->PrepareCodeViews();
+    request.configuration = doc->GetConfigurationName();
+    if (const Ruk_CTResource* resource = doc->GetResourceRow()) request.resource = resource->m_Name;
+    request.pou = doc->GetPOUName();
+    request.scope = 3;
+    request.owner = reinterpret_cast<intptr_t>(this);
+    if (const auto& opener = LyrsfFindDialogOpener()) {
+        opener(request);
+        return;
+    }
+    QeshShowFindReplaceDialog(request.project.c_str(), request.configuration.c_str(), request.resource.c_str(),
+                              request.pou.c_str(), request.text.c_str(), request.scope, request.owner);
 }
 
 Lyrsf_CVwCode* Lyrsf_CMainFrame::GetActiveCodeView() const {
@@ -889,6 +969,16 @@ void Lyrsf_CMainFrame::AddChartCommands() {
         return action;
     };
     for (const auto& [id, text] : blockCommands) describe(id, text);
+    // The code view's selectors and debug commands. Debug FB's F11 is the
+    // code view's key (the chart has its own F11).
+    const std::pair<int, const char*> codeCommands[] = {
+        {869, "&Insert / Set Identifier\tCtrl+I\nInsert / Set Identifier \n Insert / Set Identifier"},
+        {999, "Ins&ert / Set Block\nInsert / Set Block \n Insert / Set Block"},
+        {907, "Debug &FB\tF11\nDebug FB\nDebug FB"},
+        {995, "Add to Spy List\nAdd the selected variable to the spy list\nAdd to Spy List"},
+    };
+    for (const auto& [id, text] : codeCommands) describe(id, text);
+    GetCommandAction(869)->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
     // The LD bar: the LD cell of the current block in the code view.
     const std::pair<int, const char*> ldCommands[] = {
         {883, "Contact on the left\nAdd a contact on the left\nContact on the left"},
@@ -908,7 +998,7 @@ void Lyrsf_CMainFrame::AddChartCommands() {
     }
     QMenu* chart = menuBar()->addMenu(QStringLiteral("&Chart"));
     for (int id : {57635, 57634, 57637, 57639, 0, 786, 807, 0, 768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 0,
-                   754, 769, 0, 874, 875, 872, 57653, 0, 814, 834, 836, 871})
+                   754, 769, 0, 874, 875, 872, 57653, 0, 814, 834, 836, 871, 0, 869, 999})
         if (id == 0) chart->addSeparator(); else chart->addAction(GetCommandAction(id));
     if (m_pSFCBar)
         for (int id : {768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 754, 814, 834, 836, 871})
@@ -931,7 +1021,7 @@ void Lyrsf_CMainFrame::UpdateCommandStates() {
     UpdateFrameCommands();
     for (int id : m_chartCommands)
         if (IsChartCommand(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
-    for (int id : {814, 834, 836, 871}) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
+    for (int id : {814, 834, 836, 871, 869, 999, 907, 995}) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
 }
 
 void Lyrsf_CMainFrame::ShowLanguageBar(int kind) {
@@ -955,6 +1045,11 @@ void Lyrsf_CMainFrame::RouteCommand(int id) {
 void Lyrsf_CMainFrame::OnCommand(int id) {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     Lyrsf_CDoc* d = GetActiveDocument();
+    if (Lyrsf_CVwCode* code = GetActiveCodeView(); code && code->RoutesCommand(id)) {
+        code->OnCommand(id);
+        UpdateCommandStates();
+        return;
+    }
     switch (id) {
     case 957: m_pOutputBar->setVisible(!m_pOutputBar->isVisible()); break;
     case 978: m_pOutputBar->Clear(); break;
@@ -972,6 +1067,10 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
     case 781:
         if (d) d->EditDescription();
         break;
+    case 57607:
+        // Print: the print hook, then the print module for this POU.
+        if (d) d->PrintPOU(this, [] { return QeshIsFennrickMode() != 0; });
+        break;
     case 996: OnLayout(); break;
     case 838: m_pOptionBar->ZoomIn(); break;
     case 839: m_pOptionBar->ZoomOut(); break;
@@ -983,6 +1082,7 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         if (CheckCompiledBeforeTest(912)) ToggleTestMode(1);
         break;
     case 908: OnBrowser(); break;
+    case 785: OnFindReplace(); break;
     case 901: case 902: case 903: case 904: case 905: case 906:
         if (Lyrsf_CDebugDisplay* display = Lyrsf_CDebugDisplay::Of(GetActiveChartView())) display->OnCommand(id);
         break;
@@ -1022,7 +1122,7 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         break;
     default:
         if (IsChartCommand(id)) {
-            if (Lyrsf_CView* view = GetActiveChartView()) view->OnCommand(id);
+            if (Lyrsf_CView* view = GetActiveChartView(); view && !GetActiveCodeView()) view->OnCommand(id);
             break;
         }
         if (!OnFrameCommand(id) && app) app->OnCommand(id);

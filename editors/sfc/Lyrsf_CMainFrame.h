@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 // The SFC editor's main frame: the tool bars, the option bar, the status
 // bar and the output bar; one bar layout for editing and one for test mode,
 // kept in the profile file; the workbench's messages and requests through
@@ -6,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +117,19 @@ public:
     // match, 1744 replace every match (an empty text only beeps).
     int32_t RunFind(uint32_t message, const std::string& find, const std::string& replace, bool matchCase,
                     bool wholeWord, bool wrap);
+    // Find / Replace (785): the services module's find and replace dialog
+    // on this POU (scope 3), its text the selection of the current level-2
+    // block (the selected LD element's name in an LD block); the code views
+    // hand their edits back to their elements first.
+    void OnFindReplace();
+    struct FindDialogRequest {
+        std::string project, configuration, resource, pou, text;
+        int32_t scope = 0;
+        intptr_t owner = 0;
+    };
+    // What shows the dialog: the services module, unless replaced (null
+    // puts the services module back).
+    static void SetFindDialogOpener(std::function<int32_t(const FindDialogRequest&)> opener);
     int GetShownLanguageBar() const;
     bool IsCommandEnabled(int id) const;
     // Gives the command actions their enabled, checked and text states.
@@ -172,6 +187,10 @@ private:
     Vek_CDebuggerHolder m_debugger;
     Yim_CTextDebugList* m_pSpyList = nullptr;
     int m_bSpyWanted = 0;
+    // The code view that had the focus last, and whether it, not a chart
+    // view, was the active view last.
+    QPointer<Lyrsf_CVwCode> m_pLastCodeView;
+    bool m_bCodeViewActive = false;
     QTimer m_savingTimer;
     bool m_bFullScreenStates[3] = {true, true, true};
     const std::vector<int> m_chartCommands{57635, 57634, 57637, 57639, 786, 874, 875, 807, 808, 809, 768, 758, 759, 760,

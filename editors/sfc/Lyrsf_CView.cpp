@@ -20,6 +20,7 @@
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/Lyrsf_Renumber.h"
 #include "editors/sfc/Lyrsf_Strings.h"
+#include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
 #include "editors/sfc/model/Lyrsf_CChartText.h"
 #include "editors/sfc/model/Lyrsf_CDivConv.h"
 #include "editors/sfc/model/Lyrsf_CLnk.h"
@@ -57,10 +58,10 @@ public:
     void HideEditBox() override { m_doc.HideEditBox(); }
     int CheckName(const std::string& name) override { return m_doc.CheckName(name); }
     std::string MessageText(int number) override { return m_doc.MessageText(number); }
-    int IsCodeWindowVisible(const Lyrsf_CElt* e) const override { return m_doc.IsCodeWindowVisible(e); }
-    void ActivateCodeWindow(Lyrsf_CElt* e) override { m_doc.ActivateCodeWindow(e); }
+    int IsCodeWindowVisible(const Lyrsf_CElt* e) const override { return m_view.IsCodeWindowVisible(e) ? 1 : 0; }
+    void ActivateCodeWindow(Lyrsf_CElt* e) override { m_view.ActivateCodeWindow(e); }
     void ShowCodeWindow(Lyrsf_CElt* e, bool show, const Lyrsf_Rect& window) override {
-        m_doc.ShowCodeWindow(e, show, window);
+        m_view.ShowCodeWindow(e, show, window);
     }
     void RedrawElement(Lyrsf_CElt*) override { m_view.update(); }
     std::string ChooseJumpTarget(const std::vector<std::string>& names) override {
@@ -208,6 +209,7 @@ Lyrsf_CView::Lyrsf_CView(Lyrsf_CDoc* document, QWidget* parent) : QWidget(parent
 }
 
 Lyrsf_CView::~Lyrsf_CView() {
+    m_codeWindows.clear();
     if (m_pDocument && m_pHost && &m_pDocument->GetContext().Host() == m_pHost.get())
         m_pDocument->GetContext().SetHost(m_pDocument);
 }
@@ -414,12 +416,72 @@ void Lyrsf_CView::paintEvent(QPaintEvent* event) {
     const Lyrsf_Point origin = context.GetViewportOrigin();
     painter.translate(origin.x, origin.y);
     const QRect visible(-origin.x, -origin.y, client.x, client.y);
+    m_drawnLarge.clear();
     PaintChart(context, m_pDocument->GetElements(), painter, visible);
+    // The grids of elements not drawn zoomed in this time go, once the
+    // paint is over.
+    for (auto it = m_codeWindows.begin(); it != m_codeWindows.end();) {
+        if (m_drawnLarge.count(it->first)) {
+            ++it;
+            continue;
+        }
+        Lyrsf_CCodeWnd* grid = it->second.release();
+        grid->hide();
+        grid->deleteLater();
+        it = m_codeWindows.erase(it);
+    }
     // The current tool's feedback over the chart.
     Lyrsf_CQtPainter device(painter);
     context.PrepareDC(&device);
     m_pCurrentTool->PaintFeedback(context, painter);
     context.SetDC(nullptr);
+}
+
+// ---- the level-2 grids of the zoomed-in chart --------------------------------------------
+
+void Lyrsf_CView::ShowCodeWindow(Lyrsf_CElt* element, bool show, const Lyrsf_Rect& window) {
+    if (!element || !m_pDocument) return;
+    if (!show) return;  // not kept: the paint lets the grid go
+    const int kind = element->GetKind();
+    if (kind != Lyrsf_CElt::KIND_STEP && kind != Lyrsf_CElt::KIND_TRANSITION) return;
+    m_drawnLarge.insert(element);
+    std::unique_ptr<Lyrsf_CCodeWnd>& grid = m_codeWindows[element];
+    if (!grid) {
+        if (kind == Lyrsf_CElt::KIND_STEP) grid = std::make_unique<Lyrsf_CStepCodeWnd>(this, element, 1);
+        else grid = std::make_unique<Lyrsf_CTransCodeWnd>(this, element, 1);
+        grid->SetDocument(m_pDocument);
+        grid->UpdateMode();
+    }
+    const QRect rect(window.left, window.top, window.right - window.left, window.bottom - window.top);
+    if (grid->geometry() != rect) grid->setGeometry(rect);
+    if (!grid->isVisible()) grid->show();
+}
+
+Lyrsf_CCodeWnd* Lyrsf_CView::GetCodeWindow(const Lyrsf_CElt* element) const {
+    const auto it = m_codeWindows.find(element);
+    return it == m_codeWindows.end() ? nullptr : it->second.get();
+}
+
+bool Lyrsf_CView::IsCodeWindowVisible(const Lyrsf_CElt* element) const {
+    const Lyrsf_CCodeWnd* grid = GetCodeWindow(element);
+    return grid && grid->isVisible();
+}
+
+void Lyrsf_CView::ActivateCodeWindow(Lyrsf_CElt* element) {
+    Lyrsf_CCodeWnd* grid = GetCodeWindow(element);
+    if (!grid) return;
+    grid->UpdateMode();
+    grid->SetActivatedByChart(true);
+    grid->setEnabled(true);
+    grid->setFocus();
+    if (!grid->currentIndex().isValid()) grid->setCurrentIndex(grid->Model()->index(0, 0));
+}
+
+void Lyrsf_CView::ReleaseCodeWindows(const std::unordered_set<const Lyrsf_CElt*>* present) {
+    for (auto it = m_codeWindows.begin(); it != m_codeWindows.end();) {
+        if (present && present->count(it->first)) ++it;
+        else it = m_codeWindows.erase(it);
+    }
 }
 
 // ---- mouse -----------------------------------------------------------------------------

@@ -6,11 +6,15 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "editors/sfc/Lyrsf_CPA.h"
 
+class Lyrsf_CCodeWnd;
 class Lyrsf_CDoc;
+class Lyrsf_CElt;
 class QMenu;
 class QScrollBar;
 class Lyrsf_CViewHost;
@@ -88,6 +92,20 @@ public:
     void OnScrollBarsChanged(int32_t columns, int32_t rows, int32_t originX, int32_t originY);
     std::string RunJumpTargetDialog(const std::vector<std::string>& names);
 
+    // ---- the level-2 grids of the zoomed-in chart ----
+    // Drawn zoomed in, a step or transition shows its level-2 grid (made on
+    // first use, a grid of its own) over its code box, `window` in this
+    // view's pixels; zoomed out it gives the grid up. After each paint the
+    // grids of elements that were not drawn go.
+    void ShowCodeWindow(Lyrsf_CElt* element, bool show, const Lyrsf_Rect& window);
+    Lyrsf_CCodeWnd* GetCodeWindow(const Lyrsf_CElt* element) const;
+    bool IsCodeWindowVisible(const Lyrsf_CElt* element) const;
+    // Editing begins in the code box: the grid is enabled, follows the
+    // document's editing state and takes the focus.
+    void ActivateCodeWindow(Lyrsf_CElt* element);
+    // The grids of elements not in `present` go (all of them for null).
+    void ReleaseCodeWindows(const std::unordered_set<const Lyrsf_CElt*>* present);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     // The chart's keys: tools, Esc, arrows, Del, F9, F12 and the rest.
@@ -125,4 +143,6 @@ private:
     int m_bUndo = 0;
     int m_bRedo = 0;
     int m_nShownCursor = 0;
+    std::unordered_map<const Lyrsf_CElt*, std::unique_ptr<Lyrsf_CCodeWnd>> m_codeWindows;
+    std::unordered_set<const Lyrsf_CElt*> m_drawnLarge;
 };

@@ -32,7 +32,6 @@ std::string Lyrsf_Str(int id) {
         {LYRSF_IDS_NO_READ_RIGHTS,
          "The requested POU belongs to a resource or library having access control without reading rights."},
         {LYRSF_IDS_SAVE_FAILED, "The POU could not be saved to %s:\n%s\n\nThe changes are kept in the editor."},
-        {LYRSF_IDS_NOT_INSTALLED, "This command is not available: its module is not part of this installation."},
     };
     auto it = texts.find(id);
     return it == texts.end() ? std::string() : it->second;

@@ -39,6 +39,12 @@ extern "C" __attribute__((visibility("default"))) int32_t ProHookOnNewDevice(int
     return answer;
 }
 
+// Answers with HUX_TEST_PRINT (1 when unset: printing goes on).
+extern "C" __attribute__((visibility("default"))) int32_t ProHookOnPrint(void) {
+    const char* answer = std::getenv("HUX_TEST_PRINT");
+    return answer ? std::atoi(answer) : 1;
+}
+
 // The module answers for its own hooks: each exists unless it is the one
 // HUX_TEST_HIDDEN_HOOK names.
 extern "C" __attribute__((visibility("default"))) int32_t ProHookExistFunction(const char* name) {
@@ -46,5 +52,5 @@ extern "C" __attribute__((visibility("default"))) int32_t ProHookExistFunction(c
     const std::string wanted = name;
     const char* hidden = std::getenv("HUX_TEST_HIDDEN_HOOK");
     if (hidden && wanted == hidden) return 1;
-    return wanted == "ProHookAfterSaveIOs" || wanted == "ProHookOnNewDevice" ? 0 : 1;
+    return wanted == "ProHookAfterSaveIOs" || wanted == "ProHookOnNewDevice" || wanted == "ProHookOnPrint" ? 0 : 1;
 }

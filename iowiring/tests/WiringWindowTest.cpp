@@ -32,6 +32,7 @@
 #include "iowiring/tests/HuxFixture.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/Pog/Pog.h"
 
 namespace wiring_window_test {
 
@@ -505,9 +506,20 @@ TEST_F(WiringWindowTest, TheToolBarsFollowTheCommandsTheModeAndShowToolBar) {
     };
     EXPECT_EQ(button(4614)->toolTip().toStdString(), "Redo Ctrl+Y");
     EXPECT_EQ(button(4634)->toolTip().toStdString(), "Free all I/O device channel  Ctrl+R");
-    // No print module: Print stays disabled and says why.
-    EXPECT_FALSE(button(4638)->isEnabled());
-    EXPECT_EQ(button(4638)->statusTip().toStdString(), HUX_STR_PRINT_UNAVAILABLE);
+    // Print: once the print hook answers 1, the print module on the
+    // project with the resource's I/O wiring (project 1, Config1's
+    // reference 1, resource number 1), the history and its dialog.
+    ASSERT_TRUE(button(4638)->isEnabled());
+    std::vector<std::string> printed;
+    Pog_SetCallLog(&printed);
+    QTest::mouseClick(edit->widgetForAction(button(4638)), Qt::LeftButton);
+    EXPECT_EQ(printed, (std::vector<std::string>{"Pog_CPrnInterface|" + project_, "CheckIOWiring|1|1|1",
+                                                 "ActivateHistory", "PrnShowDialog"}));
+    printed.clear();
+    env_.Set("HUX_TEST_PRINT", "0");
+    QTest::mouseClick(edit->widgetForAction(button(4638)), Qt::LeftButton);
+    EXPECT_TRUE(printed.empty());
+    Pog_SetCallLog(nullptr);
     EXPECT_FALSE(button(4639)->isEnabled());
     EXPECT_FALSE(button(4636)->isEnabled());
 

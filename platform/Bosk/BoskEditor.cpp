@@ -13,6 +13,8 @@
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/Pog/Pog.h"
+#include "platform/Vok/Vok.h"
 #include "platform/Zoph/Zoph.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
@@ -162,6 +164,24 @@ std::string CBaseDocument::GetPOUPath(int32_t library, int32_t pou) const {
             return plat::paths::Join(plat::paths::Join(plat::paths::Join(project, p.configuration), p.resource),
                                      p.name + ".stf");
     return {};
+}
+
+void CBaseDocument::PrintPOU(QWidget* parent, const std::function<bool()>& isFennrickMode,
+                             const std::function<void()>& beforeDialog) const {
+    if (ProHookOnPrint() != 1) return;
+    CBaseWinApp* app = CBaseWinApp::Get();
+    Pog_SPouPrint request;
+    request.projectFolder = app ? app->m_strProjectPath : m_strProjectPath;
+    request.singleResource = app && app->m_nSingleResource;
+    request.configurationName = m_strConfigurationName;
+    request.resourceName = m_pResource ? m_pResource->m_Name : std::string();
+    request.configuration = m_lRefConfiguration;
+    request.resource = m_lRefResource;
+    request.pou = m_lRefPOU;
+    request.isFennrickMode = isFennrickMode;
+    request.beforeDialog = beforeDialog;
+    request.parent = parent;
+    Pog_PrintPOU(request);
 }
 
 bool CBaseDocument::LoadPOUListVar(Bosk_CListVar& list) const {

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -137,6 +138,12 @@ public:
         return 0;
     }
     int32_t GetPOURef() const { return m_lRefPOU; }
+    // Print: when the print hook answers 1, the print module prints this
+    // POU (in the application's single-resource mode restricted to its
+    // resource; with the print history unless `isFennrickMode` answers
+    // true). `beforeDialog` runs just before the print dialog.
+    void PrintPOU(QWidget* parent, const std::function<bool()>& isFennrickMode,
+                  const std::function<void()>& beforeDialog = {}) const;
     // The name of a POU of the project (`library` 0) or of a library;
     // empty when there is no such POU.
     std::string GetPOUName(int32_t library, int32_t pou) const;

@@ -35,6 +35,7 @@
 #include "platform/Kejtree/Kejtree_CTabCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/Pog/Pog.h"
 #include "platform/Vok/Vok.h"
 #include "workbench/shell/Zam_Strings.h"
 #include "projectmodel/Zam_CProject.h"
@@ -45,6 +46,7 @@
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/requests/Zam_CHookMenu.h"
+#include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "projectmodel/Zam_CResource.h"
 #include <QMenuBar>
@@ -1154,10 +1156,14 @@ bool DIC_CChildFrame::OnCommand(int id) {
         case kCmdHideTree: ToggleTree(); break;
         case kCmdCollapse: list.CollapseSelection(); break;
         case kCmdPrint:
-            // The print module is not part of this installation: the hook
-            // is told, and the status bar says why nothing prints.
-            if (ProHookOnPrint() == 1 && m_pApp && m_pApp->GetMainFrame())
-                m_pApp->GetMainFrame()->SetStatusText(0, "Printing is not available in this installation");
+            // The print module on the project, with the history outside
+            // Fennrick mode, once the print hook lets it.
+            if (ProHookOnPrint() != 1 || !m_pApp) break;
+            if (auto* document = dynamic_cast<Zam_CDocArchitecture*>(m_pApp->GetArchitectureDocument())) {
+                const std::unique_ptr<Pog_CPrnInterface> pog = document->MakePrintInterface();
+                if (!ZAM_QESH(QeshIsFennrickMode)) pog->ActivateHistory();
+                pog->PrnShowDialog(this);
+            }
             break;
         case kCmdExit:
             // Closes the dictionary (the workbench keeps running) when its

@@ -154,6 +154,7 @@ int Zam_IOWiringCommand(int commandId) {
     case 57643: return Hux_CMdiChildWnd::kUndo;  // Undo
     case 57644: return Hux_CMdiChildWnd::kRedo;  // Redo
     case 863: return Hux_CMdiChildWnd::kSave;    // Save
+    case 57607: return Hux_CMdiChildWnd::kPrint; // Print
     default: return 0;
     }
 }

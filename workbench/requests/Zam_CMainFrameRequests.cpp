@@ -163,7 +163,7 @@ int Zam_CMainFrame::RequestsCommandState(int commandId) {
             CZamApp* app = FrameApp(*this);
             return app && Zam_GetIOWiringTemplate(*app).SelectedResource() ? 1 : 0;
         }
-        // Dictionary (792), help (939, 953, 789) and print (57607) need
+        // Dictionary (792) and help (939, 953, 789) need
         // windows and modules that are not part of this program: nobody
         // carries them, so they stay disabled.
         default:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "projectmodel/Zam_CBaseDocument.h"
 #include "projectmodel/Zam_IProjectObserver.h"
 
+class Pog_CPrnInterface;
 class Zam_CProject;
 class Zam_CProjectElement;
 class Zam_CProjectStructure;
@@ -133,6 +135,13 @@ public:
     Zam_CViewArchitecture* GetActiveView() const { return m_pActiveView; }
     Zam_CViewArchitecture* GetFocusView() const { return m_pFocusView; }
     void SetFocusView(Zam_CViewArchitecture* view) { m_pFocusView = view; }
+    // Print (57607): after the print hook, the print module with the
+    // selected resource box, the resource selected in a configuration box's
+    // tree, the configuration box, or the networks marked.
+    void PrintSelection();
+    // The print interface on the project folder, in single-resource mode
+    // restricted to the document's resource.
+    std::unique_ptr<Pog_CPrnInterface> MakePrintInterface();
     // The first architecture view of the document of class T.
     template <class T>
     T* FindView() const {

@@ -13,6 +13,8 @@
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/Pog/Pog.h"
+#include "platform/Vok/Vok.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -186,6 +188,50 @@ bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show) {
 
 // ---------------------------------------------------------------------------
 // Selection helpers
+
+namespace {
+
+// The configuration a resource lies in, or nullptr.
+const Zam_CConfiguration* ConfigurationOfPrinted(const Zam_CNode* node) {
+    for (; node; node = node->GetParent())
+        if (const auto* configuration = dynamic_cast<const Zam_CConfiguration*>(node)) return configuration;
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Pog_CPrnInterface> Zam_CDocArchitecture::MakePrintInterface() {
+    auto pog = std::make_unique<Pog_CPrnInterface>(m_pProject ? m_pProject->GetProjectFolder() : std::string());
+    if (auto* single = dynamic_cast<Zam_CDocSingleRes*>(this); single && single->GetCurrentResource()) {
+        const Zam_CConfiguration* configuration = ConfigurationOfPrinted(single->GetCurrentResource());
+        pog->SetSingleMode(configuration ? configuration->GetName() : std::string(),
+                           single->GetCurrentResource()->GetName());
+    }
+    return pog;
+}
+
+void Zam_CDocArchitecture::PrintSelection() {
+    if (!m_pProject || ProHookOnPrint() != 1) return;
+    const std::unique_ptr<Pog_CPrnInterface> interface = MakePrintInterface();
+    Pog_CPrnInterface& pog = *interface;
+    const int32_t project = m_pProject->GetReference();
+    auto checkResource = [&](const Zam_CResource* resource) {
+        const Zam_CConfiguration* configuration = ConfigurationOfPrinted(resource);
+        pog.CheckResource(project, configuration ? configuration->GetReference() : 0, resource->GetReference());
+    };
+    if (const Zam_CResource* resource = SelectedBoxResource()) {
+        checkResource(resource);
+    } else if (const Zam_CConfiguration* configuration = SelectedBoxConfiguration()) {
+        if (const auto* element = dynamic_cast<const Zam_CResource*>(SelectedTreeElement()))
+            checkResource(element);
+        else
+            pog.CheckConfig(project, configuration->GetReference());
+    } else if (m_pSelectedItem && m_pSelectedItem->GetItemKind() == ZAM_ITEM_NETWORK) {
+        pog.CheckNetworks(project);
+    }
+    if (!ZAM_QESH(QeshIsFennrickMode)) pog.ActivateHistory();
+    pog.PrnShowDialog(QApplication::activeWindow());
+}
 
 Zam_CProjectElement* Zam_CDocArchitecture::SelectedTreeElement() const {
     if (!m_pSelectedItem) return nullptr;
@@ -941,7 +987,7 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
             return !readOnly && IsChart(program) && dynamic_cast<Zam_CProgram*>(program->GetParent()) != nullptr;
         }
         case ID_PRINT:
-            return false;
+            return m_pProject != nullptr;
         default:
             return std::nullopt;
     }
@@ -950,6 +996,9 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
 bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
     const std::string caption = Zam_DocCaption();
     switch (id) {
+        case ID_PRINT:
+            PrintSelection();
+            return true;
         case ID_DELETE: {
             // The view's own selection, or what the selected box stands for.
             std::vector<Zam_CProjectElement*>* list = ActiveSelectionList();

@@ -27,7 +27,9 @@
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "platform/Pog/Pog.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/Vok/Vok.h"
 #include "platform/Zoph/Zoph.h"
 #include "platform/crypto/PasswordHash.h"
 #include "shared/protect/QzCCryptFile.h"
@@ -316,6 +318,34 @@ TEST_F(OrkfcAppTest, OpensThePOUWithItsTitle) {
     EXPECT_EQ(document->GetWindowTitle(), "1: Res1 - Tank (* fills the tank *)");
     EXPECT_FALSE(document->IsModified());
     Screenshot("orkfc-open.png");
+}
+
+// Print (852, Ctrl+P): the print hook first; its answer 1 hands the POU
+// (Tank, 140 of Res1 in Config1) to the print module with the history and
+// its dialog; any other answer prints nothing.
+TEST_F(OrkfcAppTest, PrintGoesThroughTheHookToThePrintModule) {
+    const std::string hooks = install_->Env().Path("hooks.log");
+    install_->Env().Set("VELMORA_VOK_HOOKS", "VekHooksRecorder");
+    install_->Env().Set("VELMORA_VOK_RECORD", hooks);
+    VokReloadHooksModule();
+    ASSERT_TRUE(Start({tank_}));
+    std::vector<std::string> log;
+    Pog_SetCallLog(&log);
+    Frame()->GetCommandAction(852)->trigger();
+    const std::vector<std::string> expected{"Pog_CPrnInterface|" + install_->SampleProject(), "CheckPOU|1|1|1|140",
+                                            "ActivateHistory", "PrnShowDialog"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(zamtest::ReadText(hooks), "ProHookOnPrint\n");
+    log.clear();
+    QTest::keyClick(Frame()->GetActiveFlowChartView(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(log, expected);
+    log.clear();
+    install_->Env().Set("VELMORA_VOK_PRINT_ANSWER", "2");
+    Frame()->GetCommandAction(852)->trigger();
+    EXPECT_TRUE(log.empty());
+    Pog_SetCallLog(nullptr);
+    install_->Env().Set("VELMORA_VOK_HOOKS", std::nullopt);
+    VokReloadHooksModule();
 }
 
 TEST_F(OrkfcAppTest, StartedWithAPositionSelectsTheItemAndPlacesTheCaret) {

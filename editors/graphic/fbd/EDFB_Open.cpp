@@ -91,6 +91,7 @@ constexpr int kCmdSpySelection = 873;
 constexpr int kCmdDebugFB = 829;
 constexpr int kCmdOutputValues = 894;
 constexpr int kCmdShowSpyList = 763;
+constexpr int kCmdFbdPrint = 57607;
 
 bool IsTestModeOn() {
     Vek_CApp* app = Vek_CApp::Get();
@@ -222,6 +223,13 @@ bool ProgramCommand(EDFB_CDoc& doc, EDFB_CView& view, int id) {
         case kCmdOutputValues:
             if (frame) ToggleOutputValues(*frame);
             return true;
+        case kCmdFbdPrint:
+            // The guideline areas are kept before the print module shows
+            // its dialog.
+            doc.PrintPOU(frame, [] { return QeshIsFennrickMode() != 0; }, [app] {
+                if (app) app->SaveGuidelines();
+            });
+            return true;
         default:
             return false;
     }
@@ -252,6 +260,8 @@ int ProgramCommandState(EDFB_CDoc& doc, EDFB_CView& view, int id) {
             if (!monitor || !monitor->IsMonitoring() || view.Context().GetGeneration3Target()) return 0;
             return 1 | (frame && frame->m_bShowMonitoring ? 2 : 0);
         }
+        case kCmdFbdPrint:
+            return 1;
         default:
             return -1;
     }

@@ -489,7 +489,7 @@ bool Vek_CViewLD::IsCommandEnabled(int id) {
             // rungs do not go there.
             return writable && !IsProtectedPou();
         case kLdPrint:
-            return false;  // no print module in this installation
+            return true;
         case kLdSave:
         case kLdDelete:
         case kLdInsertRung:
@@ -589,7 +589,7 @@ bool Vek_CViewLD::OnCommand(int id) {
             if (IsCommandEnabled(id)) SaveThroughControl();
             return true;
         case kLdPrint:
-            ProHookOnPrint();
+            m_doc.PrintPOU(window(), [] { return QeshIsFennrickMode() != 0; });
             return true;
         case kLdUndo:
         case kLdRedo:

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QPageSetupDialog>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -20,6 +21,9 @@
 #include "editors/graphic/Vek_Strings.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "editors/graphic/fbd/EDFB_Open.h"
+#include "editors/graphic/ld/Vek_LdOpen.h"
+#include "platform/Pog/Pog.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
@@ -169,11 +173,11 @@ TEST_F(VekFrameTest, ZoomBoxClampsTypedValuesAndStepsBetweenTheEntries) {
     EXPECT_EQ(bar->GetZoom(), 50);
 }
 
-TEST_F(VekFrameTest, PrintHelpAndOptionsAreDisabledAndSayWhy) {
+TEST_F(VekFrameTest, HelpAndOptionsAreDisabledAndSayWhy) {
     ASSERT_TRUE(Start(Counter()));
     Frame()->show();
     const char* kText = "This command is not available: its module is not part of this installation.";
-    for (int id : {57607, 57606, 776, 777, 842}) {
+    for (int id : {776, 777, 842}) {
         SCOPED_TRACE(id);
         QAction* action = Frame()->GetCommandAction(id);
         EXPECT_FALSE(action->isEnabled());
@@ -186,10 +190,81 @@ TEST_F(VekFrameTest, PrintHelpAndOptionsAreDisabledAndSayWhy) {
     Frame()->SetPaneText(0, QString());
     QTest::keyClick(ActiveView(), Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0).toStdString(), kText);
-    // Ctrl+P on the view prints nothing either.
-    QTest::keyClick(ActiveView(), Qt::Key_P, Qt::ControlModifier);
-    EXPECT_TRUE(messages_.Entries().empty());
     Screenshot("vek-commands.png");
+}
+
+// Print in each kind of view: the print hook first; only its answer 1 goes
+// on to the print module, which gets the project folder, in single-resource
+// mode the document's names, the POU's references, the history (outside
+// Fennrick mode) and its dialog, in that order.
+TEST_F(VekFrameTest, PrintGoesThroughTheHookToThePrintModuleInEveryView) {
+    const std::string ld = AddNewMain(4, "LD");
+    Vek_InstallLadderOpener();
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    EXPECT_TRUE(Frame()->GetCommandAction(57607)->isEnabled());
+    // Print Setup runs the page setup dialog of the print module's printer.
+    ASSERT_TRUE(Frame()->GetCommandAction(57606)->isEnabled());
+    bool pageSetup = false;
+    QTimer::singleShot(0, [&pageSetup] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        pageSetup = qobject_cast<QPageSetupDialog*>(dialog) != nullptr;
+        if (dialog) QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    Frame()->RouteCommand(57606);
+    EXPECT_TRUE(pageSetup);
+    ShowActive();
+    ActiveView()->setFocus();
+    std::vector<std::string> log;
+    Pog_SetCallLog(&log);
+    // Ctrl+P in the text view of Counter (POU 101 of Res1, Config1).
+    QTest::keyClick(ActiveView(), Qt::Key_P, Qt::ControlModifier);
+    const std::vector<std::string> counter{"Pog_CPrnInterface|" + install_->SampleProject(), "CheckPOU|1|1|1|101",
+                                           "ActivateHistory", "PrnShowDialog"};
+    EXPECT_EQ(log, counter);
+    EXPECT_NE(Hooks().find("ProHookOnPrint\n"), std::string::npos);
+
+    // Single-resource mode names the document's configuration and resource.
+    log.clear();
+    app_->m_nSingleResource = 1;
+    Frame()->RouteCommand(57607);
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[1], "SetSingleMode|Config1|Res1");
+    app_->m_nSingleResource = 0;
+
+    // The LD view of Main (POU 103).
+    ASSERT_TRUE(app_->OpenDocumentFile(ld));
+    log.clear();
+    Frame()->RouteCommand(57607);
+    EXPECT_EQ(log, (std::vector<std::string>{counter[0], "CheckPOU|1|1|1|103", "ActivateHistory", "PrnShowDialog"}));
+
+    // Any other answer of the hook prints nothing.
+    install_->Env().Set("VELMORA_VOK_PRINT_ANSWER", "0");
+    log.clear();
+    Frame()->RouteCommand(57607);
+    EXPECT_TRUE(log.empty());
+    Pog_SetCallLog(nullptr);
+    Vek_CDocTemplate::SetLdOpener(nullptr);
+}
+
+TEST_F(VekFrameTest, PrintInTheFbdViewSavesTheGuidelineAreas) {
+    const std::string fbd = AddNewMain(5, "FBD");
+    EDFB_InstallOpener();
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    ASSERT_TRUE(app_->OpenDocumentFile(fbd));
+    const std::string guidelines = app_->GetGuidelinesFile();
+    ASSERT_FALSE(guidelines.empty());
+    std::filesystem::remove(guidelines);
+    std::vector<std::string> log;
+    Pog_SetCallLog(&log);
+    Frame()->RouteCommand(57607);
+    Pog_SetCallLog(nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"Pog_CPrnInterface|" + install_->SampleProject(), "CheckPOU|1|1|1|103",
+                                             "ActivateHistory", "PrnShowDialog"}));
+    // The guideline areas were written.
+    EXPECT_TRUE(std::filesystem::exists(guidelines));
+    Vek_CDocTemplate::SetFbdOpener(nullptr);
 }
 
 TEST_F(VekFrameTest, TestModeMakesTheViewReadOnlyAndReadsItsVariables) {

@@ -28,3 +28,10 @@ RECORDER_API int32_t ProHookAfterSavePOU(const char* folder, int32_t resource, c
     return Record("ProHookAfterSavePOU|" + Text(folder) + "|" + std::to_string(resource) + "|" + Text(pou) + "|" +
                   Text(language));
 }
+
+// The answer is VELMORA_VOK_PRINT_ANSWER's (1 when unset: printing goes on).
+RECORDER_API int32_t ProHookOnPrint(void) {
+    Record("ProHookOnPrint");
+    const char* answer = std::getenv("VELMORA_VOK_PRINT_ANSWER");
+    return answer ? std::atoi(answer) : 1;
+}

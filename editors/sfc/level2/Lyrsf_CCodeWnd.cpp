@@ -4,6 +4,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <algorithm>
@@ -11,17 +15,23 @@
 
 #include "database/datacontrol/DCL_CommonLib.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CMainFrame.h"
+#include "editors/sfc/Lyrsf_CView.h"
+#include "editors/sfc/Lyrsf_Dlgs.h"
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_Level2Names.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
 #include "editors/sfc/model/Lyrsf_CParam.h"
 #include "platform/Bosk/BoskEditor.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/text/Text.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
@@ -154,8 +164,16 @@ QWidget* Lyrsf_CGridDelegate::createEditor(QWidget* parent, const QStyleOptionVi
         combo->addItems(ChoiceValues(GridBytes(index.data(Qt::UserRole + 1).toString())));
         return combo;
     }
-    if (control == Lyrsf_CParam::CELL_CODE || control == Lyrsf_CParam::CELL_LD)
-        return new Lyrsf_GridCodeEdit(parent);
+    // LD code is edited only in an LD cell, never as the program's text.
+    if (control == Lyrsf_CParam::CELL_LD) return nullptr;
+    if (control == Lyrsf_CParam::CELL_CODE) return new Lyrsf_GridCodeEdit(parent);
+    if (control == Lyrsf_CParam::CELL_EDLG) {
+        auto* edit = new Lyrsf_CGXEdLg(parent);
+        const int row = index.row() + 1;
+        if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(this->parent()))
+            connect(edit, &Lyrsf_CGXEdLg::ButtonClicked, grid, [grid, edit, row] { grid->OnNameButton(row, edit); });
+        return edit;
+    }
     return new QLineEdit(parent);
 }
 
@@ -177,7 +195,9 @@ void Lyrsf_CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
         plat::usermsg::MessageBox("Please enter an Exact value", "Lyrsfc", plat::usermsg::MB_OK);
         return;
     }
-    if (grid && row % 2 && index.column() + 1 == grid->Model()->Param().GetNameColumn()) {
+    bool nameTaken = false;
+    if (grid && !grid->IsInserting() && row % 2 && index.column() + 1 == grid->Model()->Param().GetNameColumn()) {
+        nameTaken = true;
         std::string value = GridBytes(text);
         const std::string refusal = grid->ValidateName(row, value);
         if (!refusal.empty()) {
@@ -189,13 +209,84 @@ void Lyrsf_CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     model->setData(index, text, Qt::EditRole);
     if (grid && grid->GetDocument()) grid->GetDocument()->SetModifiedFlag(true);
     if (grid && row % 2 && index.column() + 1 == grid->Model()->Param().GetLanguageColumn()) {
-        // The code cell's control follows the language.
-        Lyrsf_CParam& param = grid->Model()->Param();
-        Lyrsf_CParam::Cell& code = param.CellAt(row + 1, 1);
-        const std::string language = GridBytes(text);
-        code.control = language == "LD" ? Lyrsf_CParam::CELL_LD : Lyrsf_CParam::CELL_CODE;
-        code.readOnly = language == "Boo" || language == "SFC Child";
+        grid->FollowLanguage(row);
+        // The selector of a Boolean action opens once the edit is over.
+        QMetaObject::invokeMethod(grid, [grid, row] { grid->OnLanguageEdited(row); }, Qt::QueuedConnection);
     }
+    if (nameTaken) grid->OnNameAccepted(row);
+}
+
+// ---- Lyrsf_CGXBmpBt, Lyrsf_CGXEdLg ---------------------------------------------------------
+
+namespace {
+
+// The program's pictures by name: "BOOBMPCTRL", the variable button's
+// 17 x 9 picture (three dots, as a "choose" sign).
+QPixmap BmpBtPicture(const char* bitmap) {
+    if (!bitmap || std::strcmp(bitmap, "BOOBMPCTRL") != 0) return {};
+    QPixmap picture(17, 9);
+    picture.fill(QColor(192, 192, 192));
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (int x : {3, 7, 11}) painter.drawRect(x, 5, 2, 2);
+    return picture;
+}
+
+}  // namespace
+
+Lyrsf_CGXBmpBt::Lyrsf_CGXBmpBt(QWidget* owner, const char* bitmap) : QAbstractButton(owner) {
+    SetBitmap(bitmap);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+}
+
+void Lyrsf_CGXBmpBt::SetBitmap(const char* bitmap) {
+    m_bitmap = BmpBtPicture(bitmap);
+    update();
+}
+
+QPoint Lyrsf_CGXBmpBt::BitmapOrigin(const QSize& size, const QSize& bitmap, bool pressed) {
+    // The rectangle loses 2 pixels at its top and bottom.
+    const int height = size.height() - 4;
+    QPoint at(std::max(0, (size.width() - bitmap.width()) / 2), 2 + std::max(0, (height - bitmap.height()) / 2));
+    if (pressed) at += QPoint(1, 1);
+    return at;
+}
+
+void Lyrsf_CGXBmpBt::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect r = rect();
+    const bool pressed = isDown();
+    painter.fillRect(r, palette().color(QPalette::Button));
+    if (!m_bFlat) {
+        // Raised: light top-left, dark bottom-right; sunken the other way.
+        const QColor light = palette().color(QPalette::Light), dark = palette().color(QPalette::Dark);
+        painter.setPen(pressed ? dark : light);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(pressed ? light : dark);
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    }
+    if (m_bitmap.isNull()) return;
+    const QPoint at = BitmapOrigin(r.size(), m_bitmap.size(), pressed && !m_bFlat);
+    // At most the rectangle's width and height less one.
+    const int w = std::min(m_bitmap.width(), r.width() - 1), h = std::min(m_bitmap.height(), r.height() - 1);
+    if (w > 0 && h > 0) painter.drawPixmap(at, m_bitmap, QRect(0, 0, w, h));
+}
+
+Lyrsf_CGXEdLg::Lyrsf_CGXEdLg(QWidget* parent)
+    : QLineEdit(parent), m_pButton(new Lyrsf_CGXBmpBt(this, "BOOBMPCTRL")) {
+    setTextMargins(0, 0, kButtonWidth, 0);
+    connect(m_pButton, &QAbstractButton::clicked, this, &Lyrsf_CGXEdLg::ButtonClicked);
+}
+
+void Lyrsf_CGXEdLg::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    // The rightmost 24 pixels, 1 pixel in from the top and bottom.
+    const QRect r = rect();
+    m_pButton->setGeometry(QRect(r.right() + 1 - kButtonWidth, r.top() + 1, kButtonWidth, r.height() - 2) & r);
 }
 
 // ---- Lyrsf_CCodeWnd ------------------------------------------------------------------------
@@ -209,6 +300,11 @@ Lyrsf_CCodeWnd::Lyrsf_CCodeWnd(QWidget* parent, Lyrsf_CElt* element, Lyrsf_CPara
     // The kit's own header row and column are never shown.
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    // Rows of 16 pixels and code rows of none.
+    verticalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setMinimumSectionSize(0);
+    // A grid of its own fits its columns to its width.
+    if (createFlag) setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -249,7 +345,24 @@ bool Lyrsf_CCodeWnd::InDebugMode() const {
     return app && app->m_nTestMode != 0;
 }
 
+void Lyrsf_CCodeWnd::SetHeadersEnabled(bool enabled) {
+    m_nHeadersEnabled = enabled ? 1 : 0;
+    Lyrsf_CParam& param = m_pModel->Param();
+    for (int row = 1; row <= 2 * param.GetBlockCount(); row += 2)
+        for (int column = 1; column <= m_pModel->columnCount(); ++column)
+            if (param.GetCell(row, column)) param.CellAt(row, column).enabled = enabled;
+    viewport()->update();
+}
+
 void Lyrsf_CCodeWnd::UpdateMode() {
+    if (m_nCreateFlag) {
+        // A grid of its own takes no edit while editing is blocked (the
+        // document read-only, debugging among others).
+        const Lyrsf_CApp* app = Lyrsf_CApp::Get();
+        const bool blocked = (app && app->IsEditingBlocked()) || (m_pDocument && m_pDocument->IsReadOnlyNow());
+        m_pModel->SetReadOnly(blocked);
+        SetHeadersEnabled(!blocked);
+    }
     if (!m_pLdCell) return;
     const bool debugging = InDebugMode();
     // The cell draws states only in its debug mode with states shown.
@@ -294,7 +407,7 @@ void Lyrsf_CCodeWnd::RegisterLdVariables() {
         ++counted;
         const Ruk_SymbolMembers* symbol = variables.GetLocalVar(name);
         std::string debugName = name;
-        if (symbol) debugName = m_pDocument->BuildDebugName(name);
+        if (symbol) debugName = m_pDocument->QualifyInstance(name);
         else symbol = variables.GetGlobalVar(name);
         if (!symbol) continue;
         const uint16_t io = symbol->m_RefDirection == 1 || symbol->m_RefDirection == 2 ? 1 : 0;
@@ -334,15 +447,84 @@ void Lyrsf_CCodeWnd::OnReadVarMessage(int32_t message, const std::string&) {
         Qt::QueuedConnection);
 }
 
-std::string Lyrsf_CCodeWnd::ResolveDebugVariable(const std::string& elementName) const {
-    if (!m_pDocument) return {};
-    const std::string name = elementName.substr(0, elementName.find_first_of(".["));
-    if (name.empty() || LIT_IsConstant(name)) return {};
+Lyrsf_CCodeWnd::ForceTarget Lyrsf_CCodeWnd::ResolveDebugVariable(const std::string& elementName) const {
+    ForceTarget target;
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!m_pDocument || !app) return target;
+    const size_t cut = elementName.find_first_of(".[");
+    const std::string name = elementName.substr(0, cut);
+    const std::string rest = cut == std::string::npos ? std::string() : elementName.substr(cut);
+    if (name.empty() || LIT_IsConstant(name)) return target;
     Bosk_CListVar variables;
-    if (!m_pDocument->LoadPOUListVar(variables)) return {};
-    if (variables.GetLocalVar(name)) return m_pDocument->BuildDebugName(name);
-    if (variables.GetGlobalVar(name)) return name;
-    return {};
+    if (!m_pDocument->LoadPOUListVar(variables)) return target;
+    constexpr int32_t kBlockInstance = 2;
+    int32_t type = 0, library = 0, symbol = 0, parameterRef = 0;
+    bool instance = false;
+    std::string qualifier;  // the "@" part that ends the name
+    std::string head = name;
+    // The name under the POU's instance path, its "@" part apart.
+    const auto qualify = [&] {
+        const std::string qualified = m_pDocument->QualifyInstance(name);
+        const size_t at = qualified.find('@');
+        head = qualified.substr(0, at);
+        if (at != std::string::npos) qualifier = qualified.substr(at);
+    };
+    if (const Ruk_SymbolMembers* local = variables.GetLocalVar(name)) {
+        type = local->m_RefDefType, library = local->m_RefLibrary, symbol = local->m_RefSymbols;
+        instance = local->m_RefVarInstance == kBlockInstance;
+        qualify();
+    } else if (const Ruk_CQParameterOfFFB* parameter = variables.GetParameter(name)) {
+        type = parameter->m_RefDefType, library = parameter->m_RefLibrary;
+        parameterRef = parameter->m_RefParameter;
+        instance = parameter->m_RefParamInstance == kBlockInstance;
+        // Under the instance path, one level per part of it.
+        const std::string& path = m_pDocument->m_strInstance;
+        if (!path.empty()) {
+            qualify();
+            const std::string plain = path.substr(0, path.find('@'));
+            target.depth = static_cast<int>(std::count(plain.begin(), plain.end(), '.')) + 1;
+            if (path.find("__") != std::string::npos) target.instanceFlag = 1;
+        }
+    } else if (const Ruk_SymbolMembers* global = variables.GetGlobalVar(name)) {
+        type = global->m_RefDefType, library = global->m_RefLibrary, symbol = global->m_RefSymbols;
+        instance = global->m_RefVarInstance == kBlockInstance;
+    } else {
+        return target;
+    }
+    std::string display;
+    if (instance) {
+        // A member of a block instance: its type, its levels and whether it
+        // may be locked; an index after the last member is the display's.
+        int32_t memberType = 0, memberLibrary = 0;
+        std::string member;
+        int depth = 0;
+        if (!variables.GetFBParameterDepthAndLockability(type, library, name + rest, memberType, member, depth,
+                                                         memberLibrary))
+            target.instanceFlag = 1;
+        target.depth += depth;
+        const size_t last = rest.rfind('.');
+        const size_t index = rest.find('[', last == std::string::npos ? 0 : last);
+        std::string out = "\x01";
+        if (!member.empty())
+            app->GetDataServer().DsGetDisplayMemberForRefDefType(
+                memberType, memberLibrary, out, index == std::string::npos ? std::string() : rest.substr(index), 0,
+                0, 0);
+        display = rest + (out == "\x01" ? std::string() : out);
+    } else {
+        // The data server leaves the text alone for an elementary type,
+        // which has no members nor indices to show.
+        std::string out = "\x01";
+        app->GetDataServer().DsGetDisplayMemberForRefDefType(type, library, out, rest, symbol, parameterRef, library);
+        if (out == "\x01") {
+            if (!rest.empty()) return target;
+            out.clear();
+        }
+        display = rest + out;
+    }
+    std::string forced = plat::text::ToUpperAscii(head + display + qualifier);
+    if (forced == "TRUE" || forced == "FALSE") return target;
+    target.name = std::move(forced);
+    return target;
 }
 
 bool Lyrsf_CCodeWnd::ForceLdElement() {
@@ -351,20 +533,27 @@ bool Lyrsf_CCodeWnd::ForceLdElement() {
     m_pLdCell->GetSel(&at);
     _EltRef ref;
     const int32_t kind = m_pLdCell->GetProg().GetRef(at, &ref);
+    if (kind == nak_kind::kBlock) return DebugFunctionBlock(ref);
     if (!nak_kind::IsContact(kind) && !nak_kind::IsCoil(kind) && !nak_kind::IsPin(kind) && kind != nak_kind::kLink)
         return false;
-    // A member or an element of an array is not forced through this cell:
-    // forcing the whole variable instead would write the wrong thing.
-    if (ref.text.find_first_of(".[") != std::string::npos) return false;
-    const std::string forced = ResolveDebugVariable(ref.text);
-    if (forced.empty()) return false;
-    // A variable of the POU itself or a global: no instance levels, lockable.
-    return m_pReader->ForceVarValue(m_strConfiguration, m_strResource, forced, QeshIsFennrickMode(), 0, 1, 0, 0,
-                                    std::string()) == 1;
+    const ForceTarget target = ResolveDebugVariable(ref.text);
+    if (target.name.empty()) return false;
+    return m_pReader->ForceVarValue(m_strConfiguration, m_strResource, target.name, QeshIsFennrickMode(),
+                                    target.depth, 1, target.instanceFlag, 0, std::string()) == 1;
+}
+
+bool Lyrsf_CCodeWnd::DebugFunctionBlock(const _EltRef& element) {
+    if (!m_pDocument) return false;
+    return m_pDocument->BuildInstancePathsFrom(element.Alias(), element.text, GetDebugName(), element.number);
 }
 
 void Lyrsf_CCodeWnd::OnLdNotify(int code) {
     if (!m_pLdCell) return;
+    // An edit in the cell (not a move of its selection) changes the chart.
+    if (code == nak_notify::kChanged) {
+        if (m_pLdCell->TakeChange() && m_pDocument) m_pDocument->SetModifiedFlag(true);
+        return;
+    }
     if (!InDebugMode()) {
         if (code == nak_notify::kOpen) EditLdElement();
         return;
@@ -442,7 +631,7 @@ bool Lyrsf_CCodeWnd::EditLdElement() {
         Gwi_CInterface& selector = app->GetVariableSelector();
         const short type = nak_kind::IsPin(kind) ? 0 : 2;
         if (selector.Gwi_ShowModalDialog(&app->GetDataServer(), ref.text, m_pDocument->GetPathName(), type, 0, 0, 0,
-                                         nullptr) == 1) {
+                                         m_pDocument->GetTargetFeatures()) == 1) {
             out.text = selector.Gwi_GetSelectedSymbolName();
             out.SetAlias(selector.Gwi_GetSelectedSymbolAlias());
             out.code = nak_kind::IsPin(kind) ? nak_set::kPinVariable : nak_set::kVariable;
@@ -456,17 +645,41 @@ bool Lyrsf_CCodeWnd::EditLdElement() {
         description.AssignNbInputParameter(ref.inputs);
         Tuvy_CInterface& selector = app->GetBlockSelector();
         selector.SetMustCreateInstance(0);
-        if (selector.Tuvy_ShowDialog(start, m_pDocument->GetPathName(), &description, 0) == 1) {
+        // The selector is shown under the document's title; its scope is the
+        // document's resource.
+        selector.SetRefConfig(m_pDocument->m_lRefConfiguration);
+        selector.SetRefResource(m_pDocument->m_lRefResource);
+        if (selector.Tuvy_ShowDialog(start, m_pDocument->GetTitle(), &description, 0) == 1) {
             if (Tuvy_CObBlock* block = selector.GetBlock()) {
                 std::vector<BlockParam> params;
                 for (const auto& row : *block->GetParameterList())
                     params.push_back({row->m_Name, row->m_ShortName, row->m_RefParDirection});
-                out.text = BuildBlockElement(block->GetName(), start, params, block->GetPOUType(),
+                // A function block called without an instance of its own is
+                // numbered with its element's number: the LD compile makes
+                // the instance of that number, the one debugging opens.
+                constexpr int32_t kFunctionBlockPou = 3;
+                std::string instance = start;
+                if (block->GetPOUType() == kFunctionBlockPou && ref.number > 0 &&
+                    (instance.empty() || plat::text::EqualsNoCase(instance, block->GetName())))
+                    instance = std::to_string(ref.number);
+                out.text = BuildBlockElement(block->GetName(), instance, params, block->GetPOUType(),
                                              description.GetNbInputParameter(), description.GetNbOutputParameter());
                 out.code = nak_set::kBlock;
                 out.inputs = 2;
                 chosen = true;
             }
+        }
+    } else if (kind == nak_kind::kJump || kind == nak_kind::kJump2) {
+        std::vector<std::string> labels;
+        m_pLdCell->GetJumpLabels(labels);
+        QStringList names;
+        for (const std::string& label : labels) names << QString::fromStdString(label);
+        Lyrsf_CBddPicker dialog(Lyrsf_CBddPicker::kLabel, names, this);
+        dialog.GetEdit()->setText(QString::fromStdString(ref.text));
+        if (dialog.exec() == QDialog::Accepted) {
+            out.text = dialog.GetChosenText().toStdString();
+            out.code = kind;
+            chosen = true;
         }
     }
     bool written = false;
@@ -487,20 +700,209 @@ void Lyrsf_CCodeWnd::Relayout() {
     for (int r = 0; r < rows; ++r) {
         if (r % 2) {
             setSpan(r, 0, 1, columns);
-            int height = m_nCreateFlag ? client - 17 : (r == 1 ? client - 1 : 0);
-            if (height <= 0) height = 17;
+            int height = 0;
+            if (m_nCreateFlag) height = m_nDetailMode ? std::max(client - 17, 17) : 0;
+            else height = r == 1 ? std::max(client - 1, 17) : 0;
             setRowHeight(r, height);
         } else {
             setRowHeight(r, m_nCreateFlag ? 16 : (rows == 2 ? 0 : 16));
         }
     }
-    if (columns == 3) {
+    if (!m_nCreateFlag) {
         setColumnWidth(0, 40);
-        setColumnWidth(1, 72);
-    } else {
-        setColumnWidth(0, 40);
+        if (columns == 3) setColumnWidth(1, 72);
+        horizontalHeader()->setStretchLastSection(true);
+        return;
     }
-    horizontalHeader()->setStretchLastSection(true);
+    // A grid of its own: a header cell's column is wider while it is current.
+    horizontalHeader()->setStretchLastSection(false);
+    const QModelIndex current = currentIndex();
+    const bool header = current.isValid() && current.row() % 2 == 0;
+    const int width = viewport()->width();
+    if (columns == 3) {
+        setColumnWidth(0, header && current.column() == 0 ? 40 : 20);
+        setColumnWidth(1, header && current.column() == 1 ? 40 : 28);
+        int name = width + (this->width() > width + 10 ? 16 : 0);
+        if (m_nDetailMode) name -= rows > 2 ? 64 : 48;
+        else name -= client < rows * 16 / 2 ? 68 : 50;
+        setColumnWidth(2, std::max(name, 0));
+    } else {
+        setColumnWidth(0, header && current.column() == 0 ? 40 : 20);
+        setColumnWidth(1, std::max(width - 22, 0));
+    }
+}
+
+namespace {
+
+// The code of a condition that turns to LD: one rung, as the LD control
+// writes it.
+constexpr const char* kDefaultLdCondition =
+    "BOF (**) SOR  [0,1]  (**) (**)  OTE  [1,0]  (**) (**) EOR [2,0]  EOF ";
+
+}  // namespace
+
+void Lyrsf_CCodeWnd::FollowLanguage(int headerRow) {
+    Lyrsf_CParam& param = m_pModel->Param();
+    Lyrsf_CParam::Cell& code = param.CellAt(headerRow + 1, 1);
+    const std::string language = param.GetLanguage(headerRow);
+    const bool ld = language == "LD";
+    // A condition's code follows too: the default rung into LD, nothing out of it.
+    if (m_pModel->columnCount() == 2) {
+        if (ld && code.control != Lyrsf_CParam::CELL_LD) code.value = kDefaultLdCondition;
+        else if (!ld && code.control == Lyrsf_CParam::CELL_LD) code.value.clear();
+    }
+    code.control = ld ? Lyrsf_CParam::CELL_LD : Lyrsf_CParam::CELL_CODE;
+    code.readOnly = language == "Boo" || language == "SFC Child";
+    viewport()->update();
+}
+
+void Lyrsf_CCodeWnd::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    Lyrsf_CParam& param = m_pModel->Param();
+    if (current.isValid() && current.row() % 2 == 0) {
+        const int column = current.column() + 1;
+        const int headerRow = current.row() + 1;
+        if (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier)) {
+            // From a name down to its code; in a condition from its language to its name.
+            if (column == param.GetNameColumn()) {
+                setCurrentIndex(m_pModel->index(current.row() + 1, 0));
+                return;
+            }
+            if (m_pModel->columnCount() == 2 && column == param.GetLanguageColumn()) {
+                setCurrentIndex(m_pModel->index(current.row(), param.GetNameColumn() - 1));
+                return;
+            }
+        }
+        const Lyrsf_CParam::Cell* cell = param.GetCell(headerRow, column);
+        if (event->key() == Qt::Key_Delete && cell && cell->control == Lyrsf_CParam::CELL_COMBO) {
+            // The default straight into the cell: "N" for a qualifier, the
+            // first default language for a language.
+            const bool qualifier = column == param.GetQualifierColumn();
+            if (m_pModel->setData(current, QString::fromLatin1(qualifier ? "N" : m_strDefaultLanguage.c_str()),
+                                  Qt::EditRole)) {
+                if (!qualifier) FollowLanguage(headerRow);
+                if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+            }
+            setCurrentIndex(current);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+namespace {
+
+// The same button event for `target` at the same screen point.
+void ForwardGridMouse(QWidget* target, QMouseEvent* event) {
+    QMouseEvent copy(event->type(), target->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                     event->button(), event->buttons(), event->modifiers());
+    QApplication::sendEvent(target, &copy);
+}
+
+}  // namespace
+
+void Lyrsf_CCodeWnd::mousePressEvent(QMouseEvent* event) {
+    // In the chart, a grid that the chart has not activated yet passes the
+    // click on: the chart selects its element and begins editing in it.
+    auto* chart = qobject_cast<Lyrsf_CView*>(parentWidget());
+    if (chart && !m_bActivated && event->button() == Qt::LeftButton) {
+        m_bForwarding = true;
+        ForwardGridMouse(chart, event);
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void Lyrsf_CCodeWnd::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_bForwarding && event->button() == Qt::LeftButton) {
+        m_bForwarding = false;
+        if (auto* chart = qobject_cast<Lyrsf_CView*>(parentWidget())) ForwardGridMouse(chart, event);
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+void Lyrsf_CCodeWnd::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    // Editing in the grid ends when the focus goes elsewhere than its cells.
+    QWidget* now = QApplication::focusWidget();
+    if (now && now != this && !isAncestorOf(now)) m_bActivated = false;
+}
+
+void Lyrsf_CCodeWnd::contextMenuEvent(QContextMenuEvent* event) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (!frame) return;
+    QMenu menu(this);
+    for (const auto& [id, text] : PopupEntries()) {
+        if (!id) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromLatin1(text));
+        action->setData(id);
+    }
+    if (QAction* chosen = menu.exec(event->globalPos()); chosen && chosen->data().toInt())
+        frame->RouteCommand(chosen->data().toInt());
+}
+
+const std::vector<std::pair<int, const char*>>& Lyrsf_CCodeWnd::PopupEntries() {
+    static const std::vector<std::pair<int, const char*>> entries = {
+        {57643, "&Undo"}, {0, ""},     {57635, "Cu&t"}, {57634, "&Copy"}, {57637, "&Paste"},
+        {782, "&Delete"}, {0, ""},     {907, "Debug FB\tF11"}};
+    return entries;
+}
+
+void Lyrsf_CCodeWnd::GoToBlockLine(int block, int column, int line) {
+    if (block < 1 || m_pModel->rowCount() < 2 * block) return;
+    const QModelIndex code = m_pModel->index(2 * block - 1, 0);
+    setCurrentIndex(code);
+    setFocus();
+    if (m_pLdCell && block == 1) {
+        m_pLdCell->SetNewSel({});
+        m_pLdCell->SetCursorPosition({column, line});
+        return;
+    }
+    const Lyrsf_CParam::Cell* cell = m_pModel->Param().GetCell(2 * block, 1);
+    if (!cell || cell->control != Lyrsf_CParam::CELL_CODE) return;
+    edit(code);
+    for (QPlainTextEdit* text : findChildren<QPlainTextEdit*>()) {
+        if (!text->isVisible()) continue;  // an edit on its way out
+        QTextCursor c(text->document()->findBlockByNumber(std::max(0, line - 1)));
+        text->setTextCursor(c);
+        text->ensureCursorVisible();
+    }
+}
+
+bool Lyrsf_CCodeWnd::CanEditCurrentCode() const {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.row() % 2 == 0) return false;
+    // The code of the block at the grid's top, not read-only.
+    return current.row() == rowAt(0) + 1 && (m_pModel->flags(current) & Qt::ItemIsEditable);
+}
+
+void Lyrsf_CCodeWnd::SetDetailMode(int detail) {
+    m_nDetailMode = detail ? 1 : 0;
+    Relayout();
+    // In list mode the header rows scroll back to the first when they do
+    // not fit.
+    if (!m_nDetailMode && m_pModel->rowCount() * 16 / 2 > viewport()->height()) scrollToTop();
+}
+
+void Lyrsf_CCodeWnd::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (m_nCreateFlag) Relayout();
+    // The user moving in an enabled grid: the main frame shows the grid's bar.
+    if (current.isValid() && m_nHeadersEnabled && (hasFocus() || viewport()->hasFocus())) {
+        Lyrsf_CApp* app = Lyrsf_CApp::Get();
+        if (Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr) frame->ShowLanguageBar(GetToolBarKind());
+    }
+    // Entering the language of a block that has code: it stays, and says why.
+    const Lyrsf_CParam& param = m_pModel->Param();
+    if (current.isValid() && current.row() % 2 == 0 && current.column() + 1 == param.GetLanguageColumn() &&
+        !param.GetCode(current.row() + 1).empty() && !m_pModel->IsReadOnly() && m_nCreateFlag)
+        plat::usermsg::MessageBox("Code zone must be empty to change level 2 language", "Lyrsfc",
+                                  plat::usermsg::MB_OK);
 }
 
 void Lyrsf_CCodeWnd::resizeEvent(QResizeEvent* event) {
@@ -511,7 +913,196 @@ void Lyrsf_CCodeWnd::resizeEvent(QResizeEvent* event) {
 // ---- Lyrsf_CStepCodeWnd --------------------------------------------------------------------
 
 Lyrsf_CStepCodeWnd::Lyrsf_CStepCodeWnd(QWidget* parent, Lyrsf_CElt* step, int createFlag)
-    : Lyrsf_CCodeWnd(parent, step, static_cast<Lyrsf_CStep*>(step)->GetParam(), 3, createFlag) {}
+    : Lyrsf_CCodeWnd(parent, step, static_cast<Lyrsf_CStep*>(step)->GetParam(), 3, createFlag) {
+    // A grid of its own starts in list mode: one line per block.
+    if (createFlag && m_pModel->Param().GetBlockCount() > 0) {
+        SetDetailMode(0);
+        setCurrentIndex(m_pModel->index(0, 0));
+    }
+}
+
+bool Lyrsf_CStepCodeWnd::InsertBlock(int where) {
+    Lyrsf_CParam& param = m_pModel->Param();
+    const int rows = m_pModel->rowCount();
+    const QModelIndex current = currentIndex();
+    int header = 0;  // the new block's header row, from 1
+    if (where == 0) {
+        header = rows + 1;
+    } else if (where == 1) {
+        int code = current.isValid() ? current.row() + 1 : rows;
+        if (code % 2) ++code;
+        header = code + 1;
+    } else {
+        if (!current.isValid() && rows < 2) return false;
+        header = current.isValid() ? (current.row() % 2 ? current.row() : current.row() + 1) : 1;
+    }
+    m_nInserting = 1;
+    // New rows take the qualifier and language choices of a block read.
+    param.InsertBlock("", "", "", "N", header);
+    m_pModel->Reload();
+    setCurrentIndex(m_pModel->index(header - 1 + (m_nDetailMode ? 1 : 0), m_nDetailMode ? 0 : 2));
+    setColumnWidth(0, 20);
+    m_nInserting = 0;
+    return true;
+}
+
+bool Lyrsf_CStepCodeWnd::DeleteBlock() {
+    Lyrsf_CParam& param = m_pModel->Param();
+    if (m_pModel->rowCount() == 0) InsertBlock(0);
+    // The current block in list mode, else the one at the grid's top.
+    const QModelIndex current = currentIndex();
+    int row = !m_nDetailMode && current.isValid() ? current.row() : rowAt(0);
+    if (row < 0) return false;
+    const int header = row % 2 ? row : row + 1;  // from 1
+    param.RemoveBlock(header);
+    m_pModel->Reload();
+    if (param.GetBlockCount() == 0) {
+        m_nInserting = 1;
+        param.InsertBlock("", "", "", "N", 1);
+        m_pModel->Reload();
+        m_nInserting = 0;
+    }
+    int at = header;
+    if (at > m_pModel->rowCount() && at > 2) at -= 2;
+    if (at < 1) at = 1;
+    setCurrentIndex(m_pModel->index(at - 1 + (m_nDetailMode ? 1 : 0), m_nDetailMode ? 0 : 2));
+    if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+    return true;
+}
+
+bool Lyrsf_CStepCodeWnd::CanMoveBlock(int direction) const {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return false;
+    const int block = current.row() / 2 + 1;
+    return direction > 0 ? block < m_pModel->Param().GetBlockCount() : block > 1;
+}
+
+bool Lyrsf_CStepCodeWnd::MoveBlock(int direction) {
+    if (!CanMoveBlock(direction)) return false;
+    // The text being edited goes into its cell first.
+    if (state() == QAbstractItemView::EditingState) setFocus();
+    const QModelIndex current = currentIndex();
+    const int header = current.row() - current.row() % 2 + 1;
+    Lyrsf_CParam& param = m_pModel->Param();
+    param.SwapWithNextBlock(direction > 0 ? header : header - 2);
+    m_pModel->Reload();
+    setCurrentIndex(m_pModel->index(current.row() + 2 * (direction > 0 ? 1 : -1), current.column()));
+    if (direction < 0) scrollTo(currentIndex());
+    if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+    return true;
+}
+
+void Lyrsf_CStepCodeWnd::GoTo(const std::string& name, int column, int line) {
+    setFocus();
+    const Lyrsf_CParam& param = m_pModel->Param();
+    for (int row = 1; row <= 2 * param.GetBlockCount(); row += 2) {
+        if (param.GetBlockName(row) != name) continue;
+        const Lyrsf_CParam::Cell* code = param.GetCell(row + 1, 1);
+        // A Boolean action's or a child chart's code cannot become current.
+        const bool editable = code && !code->readOnly &&
+                              (code->control == Lyrsf_CParam::CELL_CODE ||
+                               (code->control == Lyrsf_CParam::CELL_LD && m_pLdCell));
+        if (!editable) {
+            setCurrentIndex(m_pModel->index(row, 0));
+            plat::usermsg::MessageBox("Can Reach the line ", "Lyrsfc", plat::usermsg::MB_OK);
+            return;
+        }
+        GoToBlockLine((row + 1) / 2, column, line);
+        return;
+    }
+    // "_<step>_<r>": the block of header row r.
+    const size_t last = name.rfind('_');
+    if (name.empty() || name[0] != '_' || last == 0 || last == std::string::npos) return;
+    const int row = std::atoi(name.c_str() + last + 1);
+    if (row >= 1 && row % 2) GoToBlockLine((row + 1) / 2, column, line);
+}
+
+int Lyrsf_CStepCodeWnd::ChooseVariable(short kind, std::string& chosen) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!app || !m_pDocument || !m_pDocument->SaveModifiedProject()) return -1;
+    Gwi_CInterface& selector = app->GetVariableSelector();
+    if (selector.Gwi_ShowModalDialog(&app->GetDataServer(), std::string(), m_pDocument->GetPathName(), kind, 0, 0, 0,
+                                     nullptr) != 1)
+        return 0;
+    chosen = selector.Gwi_GetSelectedSymbolName();
+    return 1;
+}
+
+void Lyrsf_CStepCodeWnd::OnNameAccepted(int headerRow) {
+    (void)headerRow;
+    // The block's name and what follows from it are one step of the grid.
+    m_strTransaction = "Add BA";
+    m_nBlockAddedPending = 1;
+}
+
+void Lyrsf_CStepCodeWnd::OnLanguageEdited(int headerRow) {
+    Lyrsf_CParam& param = m_pModel->Param();
+    if (m_pModel->IsReadOnly() || headerRow < 1 || headerRow > 2 * param.GetBlockCount()) return;
+    const std::string language = param.GetLanguage(headerRow);
+    Lyrsf_CParam::Cell& name = param.CellAt(headerRow, param.GetNameColumn());
+    Lyrsf_CParam::Cell& code = param.CellAt(headerRow + 1, 1);
+    if (language != "Boo") {
+        if (name.control == Lyrsf_CParam::CELL_EDLG) {
+            name.control = Lyrsf_CParam::CELL_EDIT;
+            name.hint = "Action Name";
+        }
+        code.readOnly = language == "SFC Child";
+    } else if (name.control != Lyrsf_CParam::CELL_EDLG) {
+        std::string chosen;
+        const int answer = ChooseVariable(2, chosen);
+        // Refused by the project save check: the cells stay as they are.
+        if (answer < 0) return;
+        name.control = Lyrsf_CParam::CELL_EDLG;
+        name.hint = "Action Name";
+        code.readOnly = true;
+        if (answer == 1) {
+            name.value = chosen;
+            m_pDocument->SetModifiedFlag(true);
+            if (headerRow == 2 * param.GetBlockCount() - 1) {
+                setCurrentIndex(m_pModel->index(headerRow - 1, 2));
+                InsertBlock(1);
+            }
+        }
+    }
+    viewport()->update();
+}
+
+void Lyrsf_CStepCodeWnd::OnNameButton(int headerRow, QLineEdit* editor) {
+    std::string chosen;
+    QPointer<QLineEdit> alive(editor);
+    if (ChooseVariable(0, chosen) == 1) {
+        const QString text = QString::fromLatin1(chosen.data(), int(chosen.size()));
+        // The selector took the focus: an edit that closed meanwhile
+        // has left its cell, which takes the name itself.
+        if (alive && alive->isVisible()) {
+            alive->setText(text);
+        } else {
+            m_pModel->setData(m_pModel->index(headerRow - 1, m_pModel->Param().GetNameColumn() - 1), text,
+                              Qt::EditRole);
+            if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+        }
+    }
+    viewport()->update();
+}
+
+void Lyrsf_CStepCodeWnd::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    Lyrsf_CCodeWnd::currentChanged(current, previous);
+    if (!m_nBlockAddedPending || !previous.isValid()) return;
+    const Lyrsf_CParam& param = m_pModel->Param();
+    const int row = previous.row() + 1;
+    const bool nameCell = row % 2 && previous.column() + 1 == param.GetNameColumn();
+    if (!nameCell) return;
+    // Leaving a named last block appends an empty one; the step is over.
+    m_nBlockAddedPending = 0;
+    const bool readOnly = m_pModel->IsReadOnly() || (m_pDocument && m_pDocument->IsReadOnlyNow());
+    const bool last = row == 2 * param.GetBlockCount() - 1;
+    if (!param.GetBlockName(row).empty() && !readOnly && last) {
+        const QModelIndex kept = current;
+        InsertBlock(0);
+        if (kept.isValid()) setCurrentIndex(kept);
+    }
+    m_strTransaction.clear();
+}
 
 std::string Lyrsf_CStepCodeWnd::ValidateName(int headerRow, std::string& text) {
     std::string name;
@@ -536,15 +1127,26 @@ std::string Lyrsf_CStepCodeWnd::ValidateName(int headerRow, std::string& text) {
 }
 
 std::string Lyrsf_CStepCodeWnd::GetDebugName() const {
+    // A block of a code view: its name as the view writes it back.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* code = qobject_cast<Lyrsf_CVwCode*>(w)) {
+            const int index = code->GetBlockList()->IndexOfView(this);
+            if (index >= 0) return code->ActionNames()[size_t(index)];
+            break;
+        }
     int row = currentIndex().isValid() ? currentIndex().row() + 1 : 1;
     if (row % 2 == 0) --row;
-    return "_" + m_pElement->GetName() + "_" + std::to_string(row);
+    std::string name, comment;
+    lyrsf_level2::SplitNameComment(m_pModel->Param().GetBlockName(row), name, comment);
+    return name.empty() ? "_" + m_pElement->GetName() + "_" + std::to_string(row) : name;
 }
 
 // ---- Lyrsf_CTransCodeWnd -------------------------------------------------------------------
 
 Lyrsf_CTransCodeWnd::Lyrsf_CTransCodeWnd(QWidget* parent, Lyrsf_CElt* transition, int createFlag)
     : Lyrsf_CCodeWnd(parent, transition, static_cast<Lyrsf_CTrs*>(transition)->GetParam(), 2, createFlag) {}
+
+std::string Lyrsf_CTransCodeWnd::GetDebugName() const { return m_pElement->GetName(); }
 
 std::string Lyrsf_CTransCodeWnd::ValidateName(int, std::string& text) {
     std::string name;

@@ -4,7 +4,9 @@
 // Block k takes the header row 2k-1 (qualifier, language, name) and the code
 // row 2k, whose one cell spans the row. The grid owns no cells: several
 // grids may show the same element at once.
+#include <QAbstractButton>
 #include <QAbstractTableModel>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <memory>
@@ -62,6 +64,49 @@ public:
     static QString ExpandTabs(QString text);
 };
 
+// The bitmap button inside a cell control: the button face, a raised or
+// (pressed) sunken frame unless flat, the picture centred and cut at the
+// right and bottom, never moved left or up.
+class Lyrsf_CGXBmpBt : public QAbstractButton {
+    Q_OBJECT
+public:
+    Lyrsf_CGXBmpBt(QWidget* owner, const char* bitmap);
+    bool GetFlat() const { return m_bFlat; }
+    void SetFlat(bool flat) { m_bFlat = flat; }
+    // The named picture of the program ("BOOBMPCTRL": 17 x 9 pixels).
+    void SetBitmap(const char* bitmap);
+    const QPixmap& GetBitmap() const { return m_bitmap; }
+    // The top-left corner of the picture in a rectangle of `size`.
+    static QPoint BitmapOrigin(const QSize& size, const QSize& bitmap, bool pressed);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_bFlat = false;
+    QPixmap m_bitmap;
+};
+
+// The name edit of a Boolean action: a one-line edit with the variable
+// button over its rightmost 24 pixels; a click on the button asks the grid
+// for a variable.
+class Lyrsf_CGXEdLg : public QLineEdit {
+    Q_OBJECT
+public:
+    enum : int { kButtonWidth = 24 };
+    explicit Lyrsf_CGXEdLg(QWidget* parent);
+    Lyrsf_CGXBmpBt* GetButton() const { return m_pButton; }
+
+signals:
+    void ButtonClicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Lyrsf_CGXBmpBt* m_pButton;
+};
+
 // While the editor debugs, a grid with an LD cell watches the variables of
 // its LD program through a variable reader of its own and passes their
 // values to the cell; opening a contact or coil then forces its variable.
@@ -83,8 +128,60 @@ public:
     void SetLdCell(Lyrsf_CGXLd* cell);
     Lyrsf_CGXLd* GetLdCell() const { return m_pLdCell; }
     virtual int GetToolBarKind() const { return 3; }
-    // Spans and heights after the rows changed.
+    // Spans, heights and widths after the rows or the current cell changed.
     void Relayout();
+    // Detail mode (1): the code rows show; list mode (0): only the header
+    // rows, one line per block.
+    int IsDetailMode() const { return m_nDetailMode; }
+    void SetDetailMode(int detail);
+    // A new empty block: 0 at the end, 1 after the current block, -1
+    // before it. False when nothing was inserted.
+    virtual bool InsertBlock(int where) {
+        (void)where;
+        return false;
+    }
+    bool IsInserting() const { return m_nInserting != 0; }
+    // The block operations of a step grid (nothing in a condition's).
+    virtual bool DeleteBlock() { return false; }
+    virtual bool MoveBlock(int direction) {
+        (void)direction;
+        return false;
+    }
+    virtual bool CanMoveBlock(int direction) const {
+        (void)direction;
+        return false;
+    }
+    virtual bool CanDeleteBlock() const { return false; }
+    bool InsertBlockBefore() { return InsertBlock(-1); }
+    // The code cell of block `block` (from 1) becomes current with the
+    // focus; the caret goes to the start of line `line` (from 1) of a code
+    // edit, the LD cursor to (column, line) of the LD cell. Nothing when
+    // the grid has no such block.
+    void GoToBlockLine(int block, int column, int line);
+    // The block named `name` (or, for "_<step>_<r>", the block of header
+    // row r) as GoToBlockLine; a condition's grid goes to its one block.
+    virtual void GoTo(const std::string& name, int column, int line) {
+        (void)name;
+        GoToBlockLine(1, column, line);
+    }
+    // Whether the current cell is a code cell that can be edited now.
+    bool CanEditCurrentCode() const;
+    // A header cell's edit was taken: a name (after its checks), a language.
+    virtual void OnNameAccepted(int headerRow) { (void)headerRow; }
+    virtual void OnLanguageEdited(int headerRow) { (void)headerRow; }
+    // The code cell follows its block's language (LD cell or code edit,
+    // read-only for Boo and child charts); a condition's code becomes the
+    // default rung when it turns to LD and empty when it leaves LD.
+    void FollowLanguage(int headerRow);
+    // The first default language, which Delete puts into a language cell.
+    const std::string& GetDefaultLanguage() const { return m_strDefaultLanguage; }
+    // The right button's menu: command and text, 0 for a separator.
+    static const std::vector<std::pair<int, const char*>>& PopupEntries();
+    // The variable button of a Boolean action's name edit was clicked.
+    virtual void OnNameButton(int headerRow, QLineEdit* editor) {
+        (void)headerRow;
+        (void)editor;
+    }
     // The name check of a header row's name cell; empty when taken, else
     // the refusal shown. `text` may be changed (a made unique name).
     virtual std::string ValidateName(int headerRow, std::string& text) = 0;
@@ -96,6 +193,13 @@ public:
     // (and registers the LD program's variables) or goes.
     void UpdateMode();
     bool IsReading() const { return m_pReader != nullptr; }
+    // A grid inside the chart view takes the mouse itself only once the
+    // chart began editing in it; until then a click goes to the chart.
+    void SetActivatedByChart(bool activated) { m_bActivated = activated; }
+    bool IsActivatedByChart() const { return m_bActivated; }
+    // Every header cell enabled or disabled (shown disabled, not edited).
+    void SetHeadersEnabled(bool enabled);
+    int GetHeadersEnabled() const { return m_nHeadersEnabled; }
     // The reader watches the variables of the LD program again: every name
     // that is no constant and is a local (named with its POU) or a global
     // of the document.
@@ -105,10 +209,21 @@ public:
     // to the LD cell (all states again when the variable was shown before).
     void OnLdValueChanged(const std::string& name, const std::string& value);
     const std::unordered_map<std::string, str_ldvarstate>& GetVarStates() const { return m_varStates; }
-    // The reader's name of an element's variable: the name up to its first
-    // "." or "[", named with its POU as a local; empty for a constant,
-    // TRUE, FALSE or a name the document does not know.
-    std::string ResolveDebugVariable(const std::string& elementName) const;
+    // What forcing an element's variable asks of the reader: the name the
+    // target knows (upper case; empty: nothing is forced), the instance
+    // levels of the name and the instance flag (a generated instance on
+    // the way, or a member that cannot be locked).
+    struct ForceTarget {
+        std::string name;
+        int depth = 0;
+        int instanceFlag = 0;
+    };
+    // The variable of an element: the name up to its first "." or "[" is a
+    // local (named with its POU), a parameter (under the POU's instance
+    // path) or a global; members and indices follow in the form the data
+    // server displays them. Nothing for a constant, TRUE, FALSE, a name the
+    // document does not know, or a member of an elementary variable.
+    ForceTarget ResolveDebugVariable(const std::string& elementName) const;
     // The parameter rows of a block as the block selector gives them.
     struct BlockParam {
         std::string name, shortName;
@@ -127,14 +242,34 @@ public:
     // True when the element was written.
     bool EditLdElement();
     // Opening the element under the LD selection while debugging: forces
-    // the variable of a contact, coil or pin (not a member or an array
-    // element). True when the reader was asked.
+    // the variable of a contact, coil or pin, or opens the instance of a
+    // block. True when the reader or the document was asked.
     bool ForceLdElement();
+    // The block an LD element calls opens for its instance (Debug FB).
+    bool DebugFunctionBlock(const _EltRef& element);
+    // The name the LD compile gives the code of the grid's current block
+    // (the owner of the instances it makes); empty in the base.
+    virtual std::string GetDebugName() const { return {}; }
     void OnReadVarMessage(int32_t message, const std::string& text) override;
+
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Tab from a name to its code (in a condition from its language to its
+    // name); Delete puts the default into a choice cell.
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void OnLdNotify(int code);
+    bool m_bActivated = false;
+    bool m_bForwarding = false;
+    std::string m_strDefaultLanguage = "ST";
+    int m_nDetailMode = 1;
+    int m_nHeadersEnabled = 1;
+    int m_nInserting = 0;
     bool InDebugMode() const;
     Lyrsf_CElt* m_pElement;
     Lyrsf_CParamModel* m_pModel;
@@ -152,8 +287,34 @@ class Lyrsf_CStepCodeWnd : public Lyrsf_CCodeWnd {
 public:
     Lyrsf_CStepCodeWnd(QWidget* parent, Lyrsf_CElt* step, int createFlag);
     std::string ValidateName(int headerRow, std::string& text) override;
-    // "_" + the step's name + "_" + the header row of the current block.
-    std::string GetDebugName() const;
+    // The action's name as it is written: its own, else "_" + the step's
+    // name + "_" + the header row of the block (in the step's whole list
+    // when the grid is a block of a code view).
+    std::string GetDebugName() const override;
+    bool InsertBlock(int where) override;
+    bool DeleteBlock() override;
+    bool MoveBlock(int direction) override;
+    bool CanMoveBlock(int direction) const override;
+    bool CanDeleteBlock() const override { return !m_pModel->IsReadOnly(); }
+    void GoTo(const std::string& name, int column, int line) override;
+    void OnNameAccepted(int headerRow) override;
+    void OnLanguageEdited(int headerRow) override;
+    void OnNameButton(int headerRow, QLineEdit* editor) override;
+    // A name was taken and its block not yet left: the grid's transaction
+    // "Add BA" is open until the cell is left.
+    bool IsBlockAddedPending() const { return m_nBlockAddedPending != 0; }
+    const std::string& GetOpenTransaction() const { return m_strTransaction; }
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    // The variable selector (kind 2 for a Boolean action's variable, 0 for
+    // the button) after the project save check: 1 chosen, 0 cancelled, -1
+    // refused by the save check.
+    int ChooseVariable(short kind, std::string& chosen);
+    int m_nBlockAddedPending = 0;
+    std::string m_strTransaction;
 };
 
 class Lyrsf_CTransCodeWnd : public Lyrsf_CCodeWnd {
@@ -161,4 +322,6 @@ class Lyrsf_CTransCodeWnd : public Lyrsf_CCodeWnd {
 public:
     Lyrsf_CTransCodeWnd(QWidget* parent, Lyrsf_CElt* transition, int createFlag);
     std::string ValidateName(int headerRow, std::string& text) override;
+    // The transition's name.
+    std::string GetDebugName() const override;
 };

@@ -34,12 +34,16 @@ int32_t Lyrsf_CGXLd::SetSelectedVariable(const std::string& name, const std::str
     ref.SetAlias(alias);
     ref.code = nak_set::kVariable;
     const int32_t done = GetProg().SetRef(at, &ref);
-    if (done) viewport()->update();
+    if (done) {
+        viewport()->update();
+        SendNotify(nak_notify::kChanged);
+    }
     return done;
 }
 
 void Lyrsf_CGXLd::LoadCode(const std::string& code) {
     if (code.empty() || !GetProg().LoadSourceText(code)) GetProg().LoadSourceText("#info= RVL\nBOF\nEOF\n#end_info\n");
+    m_strSeen = GetProg().GetSourceText();
     ChangeSize();
     viewport()->update();
 }
@@ -61,16 +65,85 @@ std::string Lyrsf_CGXLd::GetCode() const {
     return "#info= RVL\r\n" + out + "#end_info \r\n#info= ID_MAX\r\n" + next + "\r\n#end_info \r\n";
 }
 
+bool Lyrsf_CGXLd::TakeChange() {
+    std::string now = GetProg().GetSourceText();
+    if (now == m_strSeen) return false;
+    m_strSeen = std::move(now);
+    return true;
+}
+
+bool Lyrsf_CGXLd::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) && !(key->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))) {
+            switch (key->key()) {
+            case Qt::Key_C: case Qt::Key_V: case Qt::Key_X: case Qt::Key_Z: case Qt::Key_Y: case Qt::Key_R:
+                event->accept();
+                return true;
+            default: break;
+            }
+        }
+    }
+    return CEDLdCtrl::event(event);
+}
+
+int Lyrsf_CGXLd::Copy() {
+    PutInCBoard(0, 0);
+    return 1;
+}
+
+int Lyrsf_CGXLd::Cut() {
+    PutInCBoard(0, 0);
+    DeleteSel();
+    return 1;
+}
+
+int Lyrsf_CGXLd::Paste() {
+    CEDLdCtrl::Paste(nak_paste::kBefore, 0);
+    return 1;
+}
+
 void Lyrsf_CGXLd::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() == Qt::NoModifier && !IsReadOnly()) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    if (modifiers & Qt::ControlModifier) {
+        // Ctrl+C, Ctrl+V, Ctrl+X: the cell's clipboard; the other keys with
+        // Ctrl (undo, redo, a new rung) are the control's.
         switch (event->key()) {
-        case Qt::Key_F2: InsertCtc(1, 1); return;
-        case Qt::Key_F5:
-            if (!m_nLimit) InsertCoil(1, 1);
+        case Qt::Key_C: Copy(); return;
+        case Qt::Key_V:
+            if (!IsReadOnly()) Paste();
             return;
-        case Qt::Key_F6: InsertFbd(1, 1); return;
+        case Qt::Key_X:
+            if (!IsReadOnly()) Cut();
+            return;
         default: break;
         }
+        CEDLdCtrl::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Insert:
+        if (!shift) break;
+        if (!IsReadOnly()) Paste();
+        return;
+    case Qt::Key_F2: InsertCtc(1, 0); break;
+    case Qt::Key_F3: InsertCtc(1, 1); break;
+    case Qt::Key_F4: InsertCtc(0, 0); break;
+    case Qt::Key_F5:
+        if (!GetProg().IsLimited()) InsertCoil(0, 1);
+        break;
+    case Qt::Key_F6: InsertFbd(1, 0); break;
+    case Qt::Key_F7: InsertFbd(1, 1); break;
+    case Qt::Key_F8: InsertFbd(0, 0); break;
+    case Qt::Key_F9:
+        if (!GetProg().IsLimited() && !shift) InsertJump(0, 0);
+        break;
+    default: CEDLdCtrl::keyPressEvent(event); return;
+    }
+    if (event->key() >= Qt::Key_F2 && event->key() <= Qt::Key_F9) {
+        viewport()->update();
+        return;
     }
     CEDLdCtrl::keyPressEvent(event);
 }

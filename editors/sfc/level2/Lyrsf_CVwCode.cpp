@@ -1,12 +1,18 @@
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTextBlock>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "editors/sfc/Lyrsf_CApp.h"
+#include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
@@ -19,6 +25,10 @@
 #include "editors/sfc/model/Lyrsf_CTextHelpers.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
+#include "platform/profile/Profile.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CObBlock.h"
 
 namespace {
 
@@ -114,6 +124,12 @@ int COutlookStyleView::AddBlock(const std::string& label, const std::string& lan
     Relayout();
     m_pOwner->UpdateLanguageBar();
     return int(m_blocks.size()) - 1;
+}
+
+int COutlookStyleView::IndexOfView(const QWidget* view) const {
+    for (size_t i = 0; i < m_blocks.size(); ++i)
+        if (m_blocks[i].view == view) return int(i);
+    return -1;
 }
 
 int COutlookStyleView::DeleteBlock(int index) {
@@ -466,6 +482,37 @@ Lyrsf_CVwCode::~Lyrsf_CVwCode() {
     if (m_pDoc) m_pDoc->RemoveCodeView(this);
 }
 
+bool Lyrsf_CVwCode::IsNewRungKey(const QKeyEvent* key) const {
+    return key->key() == Qt::Key_R && (key->modifiers() & Qt::ControlModifier) && GetCurrentLdCell() &&
+           !IsReadOnly();
+}
+
+bool Lyrsf_CVwCode::event(QEvent* event) {
+    // Ctrl+R is the code view's (a new rung in an LD block, nothing in
+    // another), never the chart's renaming of a step.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_R && (key->modifiers() & Qt::ControlModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void Lyrsf_CVwCode::keyPressEvent(QKeyEvent* event) {
+    if (IsNewRungKey(event)) {
+        OnCommand(876);
+        return;
+    }
+    // F11: Debug FB.
+    if (event->key() == Qt::Key_F11 && event->modifiers() == Qt::NoModifier && IsCommandEnabled(907)) {
+        OnCommand(907);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void Lyrsf_CVwCode::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_pList->setGeometry(rect());
@@ -523,6 +570,14 @@ QWidget* Lyrsf_CVwCode::MakeBlockView(const std::string& language, const std::st
             grid->SetLdCell(cell);
             grid->SetDocument(m_pDoc);
             grid->Model()->SetReadOnly(IsReadOnly());
+            // A new LD block takes the view's zoom and cell ratio, and shows
+            // its grid lines unless the settings turn them off.
+            ApplyLdZoom(cell);
+            cell->m_nZoomFactor = m_nZoom / 100;
+            const Lyrsf_CApp* app = Lyrsf_CApp::Get();
+            if (app && !app->m_strProfileName.empty() &&
+                plat::profile::GetInt(app->m_strProfileName, "LDSettings", "ShowGrid", 1) == 0)
+                cell->SetGridType(nak_grid::kHidden);
         }
         return grid;
     }
@@ -575,6 +630,42 @@ void Lyrsf_CVwCode::SetElement(Lyrsf_CElt* element) {
     UpdateLanguageBar();
 }
 
+void Lyrsf_CVwCode::ConvertCurrentBlocks(int kind, const std::string& language) {
+    if (!m_pDoc) {
+        ConvertCurrentBlock(kind, language);
+        return;
+    }
+    const std::vector<Lyrsf_CVwCode*> rows = m_pDoc->GetCodeViews();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) (*it)->ConvertCurrentBlock(kind, language);
+}
+
+void Lyrsf_CVwCode::ConvertCurrentBlock(int kind, const std::string& language) {
+    if (!m_pElement || m_pList->GetKind() != kind) return;
+    const int current = m_pList->GetCurrentBlock();
+    if (current < 0 || current >= m_pList->GetBlockCount()) return;
+    COutlookStyleView::Block& block = m_pList->GetBlock(current);
+    if (block.language == language) return;
+    // Only a block without code: the text of a text view, an LD cell's
+    // program; the other languages have none here.
+    std::string code;
+    if (auto* text = qobject_cast<QPlainTextEdit*>(block.view)) code = text->toPlainText().toStdString();
+    else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(block.view); grid && grid->GetLdCell())
+        code = grid->GetLdCell()->GetCode();
+    if (!code.empty()) return;
+    const size_t tab = block.label.find('\t');
+    const std::string qualifier = tab == std::string::npos ? std::string() : block.label.substr(0, tab);
+    const size_t last = block.label.rfind('\t');
+    const std::string name = last == std::string::npos ? block.label : block.label.substr(last + 1);
+    std::shared_ptr<Lyrsf_CElt> copy;
+    // A new LD block of its own: an empty name, LD and an empty code.
+    QWidget* view = MakeBlockView(language, std::string(), std::string(), std::string(), copy);
+    if (!view) return;
+    if (kind == 1) block.label = qualifier + "\t" + language + "\t\t" + name;
+    block.language = language;
+    m_pList->ReplaceBlockView(current, view, copy);
+    UpdateLanguageBar();
+}
+
 void Lyrsf_CVwCode::UpdateLanguageBar() {
     const int current = m_pList->GetCurrentBlock();
     if (current < 0 || current >= m_pList->GetBlockCount()) return;
@@ -618,28 +709,17 @@ void Lyrsf_CVwCode::SaveToElement() {
     if (!m_pElement) return;
     if (m_pList->IsModified() && m_pDoc) m_pDoc->SetModifiedFlag(true);
     if (auto* step = dynamic_cast<Lyrsf_CStep*>(m_pElement)) {
+        const std::vector<std::string> names = ActionNames();
         step->GetParam() = Lyrsf_CParamStep(step->IsFunctionBlock());
-        std::vector<std::string> written;
         for (int i = 0; i < m_pList->GetBlockCount(); ++i) {
             COutlookStyleView::Block& block = m_pList->GetBlock(i);
-            const int r = 2 * i + 1;
             const std::string code = BlockCode(block);
-            std::string qualifier;
-            std::string namePart;
+            std::string qualifier, namePart, name, comment;
             SplitStepLabel(block.label, qualifier, namePart);
-            std::string name = namePart;
-            std::string comment;
             if (namePart.find("(*") != std::string::npos && namePart.find("*)") != std::string::npos)
                 lyrsf_level2::SplitNameComment(namePart, name, comment);
-            if (name.empty()) {
-                const std::string base = "_" + m_pElement->GetName() + "_" + std::to_string(r);
-                name = base;
-                for (int k = 1; std::find(written.begin(), written.end(), name) != written.end(); ++k)
-                    name = base + "_" + std::to_string(k);
-            }
-            written.push_back(name);
-            step->AddActionRow(lyrsf_level2::JoinNameComment(name, comment), LanguageCode(block.language), code,
-                               qualifier);
+            step->AddActionRow(lyrsf_level2::JoinNameComment(names[size_t(i)], comment),
+                               LanguageCode(block.language), code, qualifier);
         }
     } else if (auto* trs = dynamic_cast<Lyrsf_CTrs*>(m_pElement)) {
         if (m_pList->GetBlockCount() > 0) {
@@ -654,6 +734,26 @@ void Lyrsf_CVwCode::SaveToElement() {
     m_pList->SetModified(false);
 }
 
+std::vector<std::string> Lyrsf_CVwCode::ActionNames() const {
+    std::vector<std::string> written;
+    if (!m_pElement) return written;
+    for (int i = 0; i < m_pList->GetBlockCount(); ++i) {
+        std::string qualifier, namePart;
+        SplitStepLabel(m_pList->GetBlock(i).label, qualifier, namePart);
+        std::string name = namePart, comment;
+        if (namePart.find("(*") != std::string::npos && namePart.find("*)") != std::string::npos)
+            lyrsf_level2::SplitNameComment(namePart, name, comment);
+        if (name.empty()) {
+            const std::string base = "_" + m_pElement->GetName() + "_" + std::to_string(2 * i + 1);
+            name = base;
+            for (int k = 1; std::find(written.begin(), written.end(), name) != written.end(); ++k)
+                name = base + "_" + std::to_string(k);
+        }
+        written.push_back(name);
+    }
+    return written;
+}
+
 void Lyrsf_CVwCode::RefreshCaption() {
     if (m_pElement) m_strCaption = m_pElement->GetName();
     m_pList->update();
@@ -663,7 +763,10 @@ void Lyrsf_CVwCode::SetReadOnly(bool readOnly) {
     for (int i = 0; i < m_pList->GetBlockCount(); ++i) {
         QWidget* v = m_pList->GetBlock(i).view;
         if (auto* text = qobject_cast<QPlainTextEdit*>(v)) text->setReadOnly(readOnly);
-        else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(v)) grid->Model()->SetReadOnly(readOnly);
+        else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(v)) {
+            grid->Model()->SetReadOnly(readOnly);
+            if (Lyrsf_CGXLd* cell = grid->GetLdCell()) cell->SetReadOnly(readOnly ? 1 : 0);
+        }
     }
     m_pList->SetReadOnly(readOnly);
 }
@@ -730,6 +833,28 @@ bool Lyrsf_CVwCode::IsCommandEnabled(int id) const {
     const bool step = m_pElement && m_pList->GetKind() == 1;
     const int current = m_pList->GetCurrentBlock();
     const bool writable = !IsReadOnly();
+    switch (id) {
+    case 769: case 754: case 774: return GetCurrentLdCell() != nullptr;
+    case 907: {
+        const Lyrsf_CApp* app = Lyrsf_CApp::Get();
+        if (!app || !app->m_nTestMode) return false;
+        if (const Lyrsfc_CRichEditColor* text = CurrentTextView()) return text->textCursor().hasSelection();
+        Lyrsf_CGXLd* cell = GetCurrentLdCell();
+        _EltRef ref;
+        return cell && cell->GetSelectedElementRef(&ref) == nak_kind::kBlock;
+    }
+    // An LD block has no identifier cell: its variables come from the
+    // cell's own selector.
+    case 869: case 999: return writable && IsCurrentTextBlock();
+    case 57634: case 57635: case 782: case 57637: return writable;
+    case 57643: case 57644: {
+        if (id == 57643 && !writable) return false;
+        Lyrsf_CGXLd* cell = GetCurrentLdCell();
+        return cell && cell->GetProg().UndoRequest(id == 57643 ? nak_undo::kCanUndo : nak_undo::kCanRedo, 0) != 0;
+    }
+    case 57653: return false;
+    default: break;
+    }
     if (id == 995) {
         const Lyrsf_CApp* app = Lyrsf_CApp::Get();
         if (!app || !app->m_nTestMode || current < 0 || current >= m_pList->GetBlockCount()) return false;
@@ -751,6 +876,8 @@ bool Lyrsf_CVwCode::IsCommandEnabled(int id) const {
         case 881: return m_nXYRatio >= 2;
         case 876: return editable;
         case 886: return editable && step;
+        // A limited program (a condition) takes no jump.
+        case 890: return editable && !cell->GetProg().IsLimited();
         case 892: {
             _EltRef ref;
             const int32_t kind = cell->GetSelectedElementRef(&ref);
@@ -768,11 +895,55 @@ bool Lyrsf_CVwCode::IsCommandEnabled(int id) const {
     }
 }
 
+bool Lyrsf_CVwCode::RoutesCommand(int id) const {
+    switch (id) {
+    case 814: case 871: case 834: case 836: case 995:
+    case 769: case 754: case 774: case 907: case 869: case 999:
+    case 57634: case 57635: case 782: case 57637: case 57653: return true;
+    case 57643: case 57644: return CurrentCodeGrid() != nullptr;
+    default: return IsLdCommand(id);
+    }
+}
+
 void Lyrsf_CVwCode::OnCommand(int id) {
     if (!IsCommandEnabled(id)) return;
-    if (id == 995) {
-        AddSelectionToSpyList();
+    Lyrsf_CGXLd* ld = GetCurrentLdCell();
+    Lyrsfc_CRichEditColor* text = CurrentTextView();
+    switch (id) {
+    case 995: AddSelectionToSpyList(); return;
+    case 769:
+        if (ld->GetGridType() == nak_grid::kHidden) {
+            ld->SetGridType(nak_grid::kShown);
+            m_nShowGrid = 1;
+        } else {
+            ld->SetGridType(nak_grid::kHidden);
+            m_nShowGrid = 0;
+        }
+        update();
         return;
+    case 754: ZoomLd(20); return;
+    case 774: ZoomLd(-20); return;
+    case 907: DebugFB(); return;
+    case 869: InsertIdentifier(); return;
+    case 999: InsertBlock(); return;
+    case 57634:
+        if (ld) ld->Copy();
+        else if (text) text->copy();
+        return;
+    case 57635: case 782:
+        if (ld) ld->Cut();
+        else if (text) text->cut();
+        return;
+    case 57637: {
+        const QString clip = QApplication::clipboard()->text();
+        if (clip.isEmpty()) return;
+        // The rungs of an LD clipboard go into the LD cell only.
+        if (ld && clip.startsWith(QLatin1String("BOF"))) ld->Paste();
+        else if (text) text->paste();
+        return;
+    }
+    case 57643: case 57644: return;  // the LD control undoes by its own keys
+    default: break;
     }
     const int current = m_pList->GetCurrentBlock();
     if (Lyrsf_CGXLd* cell = IsLdCommand(id) ? GetCurrentLdCell() : nullptr) {
@@ -805,4 +976,101 @@ void Lyrsf_CVwCode::OnCommand(int id) {
     case 836: m_pList->MoveBlockDown(current); break;
     default: break;
     }
+}
+
+// ---- the LD display, debugging, the selectors ------------------------------------------------
+
+Lyrsfc_CRichEditColor* Lyrsf_CVwCode::CurrentTextView() const {
+    const int current = m_pList->GetCurrentBlock();
+    if (!m_pElement || current < 0 || current >= m_pList->GetBlockCount()) return nullptr;
+    return qobject_cast<Lyrsfc_CRichEditColor*>(m_pList->GetBlock(current).view);
+}
+
+Lyrsf_CCodeWnd* Lyrsf_CVwCode::CurrentCodeGrid() const {
+    const int current = m_pList->GetCurrentBlock();
+    if (!m_pElement || current < 0 || current >= m_pList->GetBlockCount()) return nullptr;
+    return qobject_cast<Lyrsf_CCodeWnd*>(m_pList->GetBlock(current).view);
+}
+
+bool Lyrsf_CVwCode::IsCurrentTextBlock() const {
+    const int current = m_pList->GetCurrentBlock();
+    return m_pElement && current >= 0 && current < m_pList->GetBlockCount() &&
+           IsTextLanguage(m_pList->GetBlock(current).language);
+}
+
+uint32_t Lyrsf_CVwCode::LdZoomSize(int ratio, int zoom) {
+    return static_cast<uint32_t>(ratio * 40 * zoom / 100) * 65536u + static_cast<uint32_t>(40 * zoom / 100);
+}
+
+void Lyrsf_CVwCode::ApplyLdZoom(Lyrsf_CGXLd* cell) {
+    cell->zoom(LdZoomSize(m_nXYRatio, m_nZoom), 2);
+    cell->viewport()->update();
+}
+
+void Lyrsf_CVwCode::ZoomLd(int delta) {
+    Lyrsf_CGXLd* cell = GetCurrentLdCell();
+    if (!cell) return;
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    Vek_COptionBar* bar = frame ? frame->GetOptionBar() : nullptr;
+    // The value the box shows, typed or chosen ("120%").
+    bool read = false;
+    const int typed =
+        bar ? bar->GetZoomBox()->currentText().remove(QLatin1Char('%')).trimmed().toInt(&read) : 0;
+    const int shown = read && typed > 0 ? typed : m_nZoom;
+    // The zoom box's range.
+    m_nZoom = std::clamp(shown + delta, 50, 300);
+    if (bar) bar->ShowZoom(m_nZoom);
+    ApplyLdZoom(cell);
+    update();
+}
+
+int Lyrsf_CVwCode::OnZoomMessage(int zoom, int second) {
+    Lyrsf_CGXLd* cell = GetCurrentLdCell();
+    if (second != 0 || !cell || zoom <= 0) return 0;
+    m_nZoom = zoom;
+    ApplyLdZoom(cell);
+    cell->m_nZoomFactor = zoom / 100;
+    update();
+    return 0;
+}
+
+void Lyrsf_CVwCode::DebugFB() {
+    if (!m_pDoc) return;
+    if (Lyrsfc_CRichEditColor* text = CurrentTextView()) {
+        m_pDoc->BuildInstancePaths(VwBytes(text->GetSelectedText()));
+        return;
+    }
+    Lyrsf_CCodeWnd* grid = CurrentCodeGrid();
+    Lyrsf_CGXLd* cell = grid ? grid->GetLdCell() : nullptr;
+    if (!cell) return;
+    _EltRef ref;
+    if (cell->GetSelectedElementRef(&ref) == nak_kind::kBlock) grid->DebugFunctionBlock(ref);
+}
+
+void Lyrsf_CVwCode::InsertIdentifier() {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!app || !m_pDoc || !m_pDoc->SaveModifiedProject()) return;
+    Gwi_CInterface& selector = app->GetVariableSelector();
+    if (selector.Gwi_ShowModalDialog(&app->GetDataServer(), std::string(), m_pDoc->GetPathName(), 0, 0, 0, 0,
+                                     m_pDoc->GetTargetFeatures()) != 1)
+        return;
+    // The block may have changed while the selector was up.
+    if (Lyrsfc_CRichEditColor* text = CurrentTextView())
+        text->InsertKeyword(VwText(selector.Gwi_GetSelectedSymbolName()));
+}
+
+void Lyrsf_CVwCode::InsertBlock() {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!app || !m_pDoc || !m_pDoc->SaveModifiedProject()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    window()->raise();
+    Tuvy_CObBlock description;
+    Tuvy_CInterface& selector = app->GetBlockSelector();
+    selector.SetMustCreateInstance(1);
+    std::string chosen;
+    const int result = selector.Tuvy_ShowDialog(chosen, m_pDoc->GetPathName(), &description, 0);
+    if (result == 1)
+        if (Lyrsfc_CRichEditColor* text = CurrentTextView()) text->InsertKeyword(VwText(chosen));
+    QApplication::restoreOverrideCursor();
 }

@@ -68,6 +68,9 @@ public:
     int GetCurrentBlock() const { return m_nCurrent; }
     int GetBlockCount() const { return int(m_blocks.size()); }
     Block& GetBlock(int index) { return m_blocks[size_t(index)]; }
+    const Block& GetBlock(int index) const { return m_blocks[size_t(index)]; }
+    // The index of the block that `view` edits, -1 for none.
+    int IndexOfView(const QWidget* view) const;
     void UpdateScroll();
     void PlaceViews();
     QRect GetButtonRect(int index) const;
@@ -124,6 +127,10 @@ public:
     // element shown are ignored.
     void SetElement(Lyrsf_CElt* element);
     void SaveToElement();
+    // The names the step's blocks are written with, in list order: each
+    // block's own, else "_" + the step's name + "_" + its header row (made
+    // unique among them); with their comments left out.
+    std::vector<std::string> ActionNames() const;
     // Shows nothing, without writing back (the element is going).
     void DropElement() {
         m_pElement = nullptr;
@@ -148,6 +155,26 @@ public:
     bool IsCommandEnabled(int id) const;
     void OnCommand(int id);
     static bool IsLdCommand(int id);
+    // Whether the view answers `id` while it is the active view: the
+    // commands above, the LD display commands (769, 754, 774), Debug FB
+    // (907), the selectors (869, 999) and the edit commands; Undo and Redo
+    // only while the current block is a code grid.
+    bool RoutesCommand(int id) const;
+    // Zoom of the current block's LD cell (message 1574): ignored unless
+    // `second` is 0 and the block has an LD cell; the zoom factor of the
+    // control becomes zoom / 100. Answers 0.
+    int OnZoomMessage(int zoom, int second);
+    int GetZoom() const { return m_nZoom; }
+    bool GetShowGrid() const { return m_nShowGrid != 0; }
+    // The packed size that the LD control's zoom takes for `ratio` at `zoom`.
+    static uint32_t LdZoomSize(int ratio, int zoom);
+    // Debug FB (907): the instance selected in a text block, or the block
+    // the LD cell selected, opens for debugging.
+    void DebugFB();
+    // Insert / Set Identifier (869) and Insert / Set Block (999): the name
+    // chosen in the selector goes into the text of an ST or IL block.
+    void InsertIdentifier();
+    void InsertBlock();
     // Add to the spy list (995), while debugging: the selected text of a
     // text block, or the variable of the contact or coil the LD cell
     // selected; the spy list is then shown or hidden (958).
@@ -168,6 +195,17 @@ public:
     // The text of an LD block without the line breaks between "BOF" and "EOF".
     static std::string JoinLdLines(const std::string& code);
 
+    // The default level-2 language chosen: every code view of the document,
+    // from the last to the first, gives its current block the language
+    // when that block has no code and another language (steps only for
+    // the step operations, transitions only for the condition ones). The
+    // block gets a new view and label; nothing is written back yet.
+    void ConvertStepBlocksToST() { ConvertCurrentBlocks(1, "ST"); }
+    void ConvertStepBlocksToIL() { ConvertCurrentBlocks(1, "IL"); }
+    void ConvertStepBlocksToLD() { ConvertCurrentBlocks(1, "LD"); }
+    void ConvertConditionToST() { ConvertCurrentBlocks(2, "ST"); }
+    void ConvertConditionToLD() { ConvertCurrentBlocks(2, "LD"); }
+
     // Language codes of the written blocks: ST 0, IL 2, LD 3, FBD 5, FC 6,
     // Boo 7, any other (a child chart) 1.
     static int32_t LanguageCode(const std::string& language);
@@ -177,9 +215,25 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Ctrl+R inserts a rung into the current block's LD cell (when it has
+    // one and the view is writable) wherever the focus is in the view.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    bool IsNewRungKey(const QKeyEvent* key) const;
     std::string BlockCode(COutlookStyleView::Block& block);
+    // `kind` 1 step, 2 transition.
+    void ConvertCurrentBlocks(int kind, const std::string& language);
+    // This view's current block in `language`, when it has no code yet.
+    void ConvertCurrentBlock(int kind, const std::string& language);
+    // The LD zoom commands: the zoom box's value plus `delta`.
+    void ZoomLd(int delta);
+    void ApplyLdZoom(Lyrsf_CGXLd* cell);
+    // The text view of the current block, or null.
+    Lyrsfc_CRichEditColor* CurrentTextView() const;
+    Lyrsf_CCodeWnd* CurrentCodeGrid() const;
+    bool IsCurrentTextBlock() const;
     Lyrsf_CDoc* m_pDoc;
     Lyrsf_CElt* m_pElement = nullptr;
     std::string m_strCaption;
@@ -187,4 +241,5 @@ private:
     QToolButton* m_pClose;
     int m_nXYRatio = 2;
     int m_nZoom = 100;
+    int m_nShowGrid = 1;
 };

@@ -41,6 +41,51 @@ Lyrsf_CParam* FindParamOf(Lyrsf_CElt* e) {
     return nullptr;
 }
 
+std::string FindLatin(const QString& s) {
+    const QByteArray b = s.toLatin1();
+    return {b.constData(), size_t(b.size())};
+}
+
+Lyrsf_CGXLd* FindLdCellOf(const COutlookStyleView::Block& block) {
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(block.view);
+    return grid ? grid->GetLdCell() : nullptr;
+}
+
+// The whole text of a section: a text pane's, an LD cell's program, the
+// kept code of a block no pane edits.
+std::string FindSectionText(const COutlookStyleView::Block& block) {
+    if (auto* text = qobject_cast<QPlainTextEdit*>(block.view)) return FindLatin(text->toPlainText());
+    if (Lyrsf_CGXLd* cell = FindLdCellOf(block)) return cell->GetCode();
+    return block.keptCode;
+}
+
+// The text pane's search from `from`: the match selected.
+bool FindSelectInText(QPlainTextEdit& text, const std::string& pattern, bool matchCase, bool wholeWord, size_t from) {
+    const size_t at = FindMatchAt(FindLatin(text.toPlainText()), pattern, matchCase, wholeWord, from);
+    if (at == std::string::npos) return false;
+    QTextCursor c = text.textCursor();
+    c.setPosition(int(at));
+    c.setPosition(int(at + pattern.size()), QTextCursor::KeepAnchor);
+    text.setTextCursor(c);
+    return true;
+}
+
+// The LD control's search: from the cell's selection, or from the start.
+bool FindInLdCell(Lyrsf_CGXLd& cell, const std::string& pattern, bool matchCase, bool wholeWord, bool fromStart) {
+    if (fromStart) cell.SetNewSel({});
+    _EltRef ref;
+    ref.text = pattern;
+    return cell.Search(&ref, 0, matchCase ? 1 : 0, wholeWord ? 1 : 0, !fromStart, fromStart ? 1 : 0) != 0;
+}
+
+bool ElementMayMatch(Lyrsf_CElt* e, const std::string& pattern, bool matchCase, bool wholeWord) {
+    const Lyrsf_CParam* param = FindParamOf(e);
+    for (int block = 0; param && block < param->GetBlockCount(); ++block)
+        if (FindMatchAt(param->GetCode(2 * block + 1), pattern, matchCase, wholeWord, 0) != std::string::npos)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 bool Lyrsf_CLevel2Find::MatchText(const std::string& text, const std::string& pattern, bool matchCase,
@@ -72,50 +117,138 @@ std::vector<Lyrsf_CElt*> Lyrsf_CLevel2Find::ReadingOrder(Lyrsf_CDoc& doc) {
     return list;
 }
 
+bool Lyrsf_CLevel2Find::FindInCodeSections(Lyrsf_CDoc& doc, Lyrsf_CVwCode& view, const std::string& pattern,
+                                           bool matchCase, bool wholeWord) {
+    Lyrsf_CFindState& state = doc.m_findState;
+    Lyrsf_CElt* element = view.GetElement();
+    COutlookStyleView* list = view.GetBlockList();
+    int first = list->GetCurrentBlock();
+    if (state.replaceAll && !state.start) {
+        // Replace All's first call: every section of its first element.
+        state.start = element;
+        first = 0;
+        state.fromSectionStart = true;
+    } else {
+        if (state.replaceAll) {
+            if (element != state.start) state.startSeen = false;
+            else if (!state.startSeen) {
+                state.wrapped = true;
+                return false;
+            }
+        }
+        if (first < 0) return false;
+    }
+    const int current = list->GetCurrentBlock();
+    const int count = list->GetBlockCount();
+    const bool afresh = state.fromSectionStart;
+    state.fromSectionStart = false;
+    for (int i = first; i < count; ++i) {
+        COutlookStyleView::Block& block = list->GetBlock(i);
+        // A section other than the current one starts from its beginning.
+        const bool fromStart = i != current || afresh;
+        bool hit = false;
+        bool whole = false;
+        if (auto* text = qobject_cast<QPlainTextEdit*>(block.view)) {
+            const bool selection = text->textCursor().hasSelection();
+            whole = fromStart && !selection && MatchText(FindSectionText(block), pattern, matchCase, wholeWord);
+            const QTextCursor c = text->textCursor();
+            const size_t from = whole || fromStart ? 0 : size_t(c.hasSelection() ? c.selectionEnd() : c.position());
+            hit = FindSelectInText(*text, pattern, matchCase, wholeWord, from) || whole;
+        } else if (Lyrsf_CGXLd* cell = FindLdCellOf(block)) {
+            // The LD program's text holds the rung keywords too: only the
+            // control's search over its elements' texts counts, so that a
+            // replace never touches the program's own words.
+            hit = FindInLdCell(*cell, pattern, matchCase, wholeWord, fromStart);
+        } else {
+            // Matched as a whole only, once per visit of the section.
+            whole = fromStart && MatchText(FindSectionText(block), pattern, matchCase, wholeWord);
+            hit = whole;
+        }
+        if (!hit) continue;
+        state.wholeSection = whole;
+        if (i != current) {
+            // Bringing the section forward resets the cursor of the one left.
+            QTextCursor kept;
+            auto* text = qobject_cast<QPlainTextEdit*>(block.view);
+            if (text) kept = text->textCursor();
+            list->SetCurrentBlock(i);
+            if (text) text->setTextCursor(kept);
+        }
+        return true;
+    }
+    // The walk went past the current section: the last one searched is current.
+    if (count > 0 && count - 1 != current && first < count) list->SetCurrentBlock(count - 1);
+    return false;
+}
+
 bool Lyrsf_CLevel2Find::FindNext(Lyrsf_CDoc& doc, Lyrsf_CVwCode& view, Lyrsf_CElt* from, const std::string& pattern,
-                                 bool matchCase, bool wholeWord, bool wrap) {
+                                 bool matchCase, bool wholeWord, bool wrap, bool active) {
     if (pattern.empty()) return false;
-    view.SaveToElement();
+    Lyrsf_CFindState& state = doc.m_findState;
     const std::vector<Lyrsf_CElt*> order = ReadingOrder(doc);
     if (order.empty()) return false;
-    Lyrsf_CElt* current = view.GetElement() ? view.GetElement() : from;
-    const auto it = std::find(order.begin(), order.end(), current);
-    const size_t start = it == order.end() ? 0 : size_t(it - order.begin()) + 1;
-    const size_t count = wrap ? order.size() : order.size() - std::min(start, order.size());
-    for (size_t k = 0; k < count; ++k) {
-        Lyrsf_CElt* e = order[(start + k) % order.size()];
-        const Lyrsf_CParam* param = FindParamOf(e);
-        for (int block = 0; param && block < param->GetBlockCount(); ++block) {
-            const std::string code = param->GetCode(2 * block + 1);
-            const size_t at = FindMatchAt(code, pattern, matchCase, wholeWord, 0);
-            if (at == std::string::npos) continue;
-            view.SetElement(e);
-            COutlookStyleView* list = view.GetBlockList();
-            if (block >= list->GetBlockCount()) return true;
-            list->SetCurrentBlock(block);
-            if (auto* text = qobject_cast<QPlainTextEdit*>(list->GetBlock(block).view)) {
-                // The view holds the text without CR.
-                const std::string before = code.substr(0, at);
-                const int position = int(before.size() - size_t(std::count(before.begin(), before.end(), '\r')));
-                QTextCursor c = text->textCursor();
-                c.setPosition(position);
-                c.setPosition(position + int(pattern.size()), QTextCursor::KeepAnchor);
-                text->setTextCursor(c);
-                text->setFocus();
-            } else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(list->GetBlock(block).view);
-                       grid && grid->GetLdCell()) {
-                // The LD cell selects the first element that holds the match.
-                Lyrsf_CGXLd* cell = grid->GetLdCell();
-                _EltRef ref;
-                ref.text = pattern;
-                cell->SetNewSel({});
-                cell->Search(&ref, 0, matchCase ? 1 : 0, wholeWord ? 1 : 0, false, 1);
-                cell->setFocus();
-            }
-            return true;
+    const size_t n = order.size();
+    // The head of the walk: the element the active view shows, or the one
+    // after the chart's current element.
+    size_t head = 0;
+    bool searchShown = false;
+    if (active && view.GetElement()) {
+        const auto it = std::find(order.begin(), order.end(), view.GetElement());
+        if (it != order.end()) {
+            head = size_t(it - order.begin());
+            searchShown = true;
         }
     }
-    return false;
+    if (!searchShown) {
+        const auto it = std::find(order.begin(), order.end(), from);
+        head = it == order.end() ? 0 : (size_t(it - order.begin()) + 1) % n;
+        if (it != order.end() && head == 0 && !wrap) return false;
+    }
+    bool found = searchShown && FindInCodeSections(doc, view, pattern, matchCase, wholeWord);
+    // One round: every element once more after the head, the head itself
+    // again last (its sections before the current one).
+    for (size_t k = searchShown ? 1 : 0; !found && !state.wrapped && k <= n; ++k) {
+        if (state.replaceAll && n == 1 && k > 0) break;
+        if (!searchShown && k == n) break;
+        const size_t at = head + k;
+        // Without wrap the walk ends at the chart's first element.
+        if (!wrap && at >= n && (searchShown || head > 0)) break;
+        Lyrsf_CElt* element = order[at % n];
+        // An element whose blocks hold no match is passed over without
+        // being shown (a text of its sections holds whatever they find).
+        if (element != view.GetElement() && !(state.replaceAll && element == state.start) &&
+            !ElementMayMatch(element, pattern, matchCase, wholeWord)) {
+            if (state.replaceAll) state.startSeen = false;
+            continue;
+        }
+        view.SetElement(element);
+        COutlookStyleView* list = view.GetBlockList();
+        // An element without sections finds nothing, but Replace All still
+        // learns there that it came back to its start.
+        if (list->GetBlockCount() > 0) {
+            list->SetCurrentBlock(0);
+            if (auto* text = qobject_cast<QPlainTextEdit*>(list->GetBlock(0).view)) {
+                QTextCursor c = text->textCursor();
+                c.setPosition(0);
+                text->setTextCursor(c);
+            }
+        }
+        state.fromSectionStart = true;
+        found = FindInCodeSections(doc, view, pattern, matchCase, wholeWord);
+    }
+    state.fromSectionStart = false;
+    if (!found) return false;
+    COutlookStyleView* list = view.GetBlockList();
+    const int current = list->GetCurrentBlock();
+    if (current >= 0 && current < list->GetBlockCount()) {
+        QWidget* pane = list->GetBlock(current).view;
+        if (Lyrsf_CGXLd* cell = FindLdCellOf(list->GetBlock(current))) pane = cell;
+        if (pane) pane->setFocus();
+    }
+    list->UpdateScroll();
+    list->PlaceViews();
+    view.UpdateLanguageBar();
+    return true;
 }
 
 bool Lyrsf_CLevel2Find::ReplaceInLdCell(const std::string& pattern, const std::string& replacement, bool matchCase,
@@ -149,51 +282,76 @@ bool Lyrsf_CLevel2Find::ReplaceCurrent(Lyrsf_CDoc& doc, Lyrsf_CVwCode& view, con
                                        const std::string& replacement, bool matchCase, bool wholeWord) {
     COutlookStyleView* list = view.GetBlockList();
     const int current = list->GetCurrentBlock();
+    const bool whole = doc.m_findState.wholeSection;
+    doc.m_findState.wholeSection = false;
     if (pattern.empty() || current < 0 || current >= list->GetBlockCount()) return false;
-    QWidget* pane = list->GetBlock(current).view;
+    COutlookStyleView::Block& block = list->GetBlock(current);
     bool replaced = false;
-    if (auto* text = qobject_cast<QPlainTextEdit*>(pane)) {
+    if (auto* text = qobject_cast<QPlainTextEdit*>(block.view)) {
         if (text->isReadOnly()) return false;
-        const std::string selected = text->textCursor().selectedText().toStdString();
-        if (selected.size() == pattern.size() && MatchText(selected, pattern, matchCase, false)) {
-            text->textCursor().insertText(QString::fromStdString(replacement));
-            replaced = true;
+        if (whole) {
+            // Every match of the section, as one edit; the search goes on after it.
+            const std::string before = FindSectionText(block);
+            const std::string after = ReplaceEvery(before, pattern, replacement, matchCase, wholeWord);
+            if (after != before) {
+                QTextCursor c = text->textCursor();
+                c.select(QTextCursor::Document);
+                c.insertText(QString::fromLatin1(after.data(), int(after.size())));
+                c.movePosition(QTextCursor::End);
+                text->setTextCursor(c);
+                replaced = true;
+            }
+        } else {
+            const std::string selected = FindLatin(text->textCursor().selectedText());
+            if (selected.size() == pattern.size() && MatchText(selected, pattern, matchCase, false)) {
+                text->textCursor().insertText(QString::fromLatin1(replacement.data(), int(replacement.size())));
+                replaced = true;
+            }
         }
-    } else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(pane); grid && grid->GetLdCell()) {
-        if (grid->GetLdCell()->IsReadOnly()) return false;
-        replaced = ReplaceInLdCell(pattern, replacement, matchCase, wholeWord, *grid->GetLdCell());
+    } else if (Lyrsf_CGXLd* cell = FindLdCellOf(block)) {
+        if (cell->IsReadOnly()) return false;
+        replaced = ReplaceInLdCell(pattern, replacement, matchCase, wholeWord, *cell);
     }
     if (replaced) doc.SetModifiedFlag(true);
     return replaced;
 }
 
 int Lyrsf_CLevel2Find::FindReplace(Lyrsf_CDoc& doc, const std::string& pattern, const std::string& replacement,
-                                   bool matchCase, bool wholeWord) {
+                                   bool matchCase, bool wholeWord, Lyrsf_CVwCode* view, Lyrsf_CElt* from,
+                                   bool active) {
     if (pattern.empty()) {
         QApplication::beep();
         return 0;
     }
-    // The code views write their blocks back first and show them again after.
-    std::vector<std::pair<Lyrsf_CVwCode*, Lyrsf_CElt*>> shown;
-    for (Lyrsf_CVwCode* view : doc.GetCodeViews()) {
-        view->SaveToElement();
-        shown.emplace_back(view, view->GetElement());
-        view->DropElement();
-    }
-    int changed = 0;
-    for (Lyrsf_CElt* e : ReadingOrder(doc)) {
-        Lyrsf_CParam* param = FindParamOf(e);
-        for (int block = 0; param && block < param->GetBlockCount(); ++block) {
-            const int row = 2 * block + 1;
-            if (Lyrsf_CParam::IsForeignLanguage(param->GetLanguage(row))) continue;
-            const std::string code = param->GetCode(row);
-            const std::string replaced = ReplaceEvery(code, pattern, replacement, matchCase, wholeWord);
-            if (replaced == code) continue;
-            param->SetCode(replaced, row);
-            ++changed;
+    if (!view && !doc.GetCodeViews().empty()) view = doc.GetCodeViews().front();
+    if (!view) {
+        // No code view to walk: the blocks' texts themselves.
+        bool changed = false;
+        for (Lyrsf_CElt* e : ReadingOrder(doc)) {
+            Lyrsf_CParam* param = FindParamOf(e);
+            for (int block = 0; param && block < param->GetBlockCount(); ++block) {
+                const int row = 2 * block + 1;
+                if (Lyrsf_CParam::IsForeignLanguage(param->GetLanguage(row))) continue;
+                const std::string code = param->GetCode(row);
+                const std::string replaced = ReplaceEvery(code, pattern, replacement, matchCase, wholeWord);
+                if (replaced == code) continue;
+                param->SetCode(replaced, row);
+                changed = true;
+            }
         }
+        if (changed) doc.SetModifiedFlag(true);
+        return 1;
     }
-    for (const auto& [view, element] : shown) view->SetElement(element);
-    if (changed) doc.SetModifiedFlag(true);
-    return changed;
+    Lyrsf_CFindState& state = doc.m_findState;
+    state.replaceAll = true;
+    state.startSeen = true;
+    state.start = nullptr;
+    state.wrapped = false;
+    while (FindNext(doc, *view, from, pattern, matchCase, wholeWord, true, active)) {
+        ReplaceCurrent(doc, *view, pattern, replacement, matchCase, wholeWord);
+        // Once under way the walk goes on from the view's element.
+        active = true;
+    }
+    state = Lyrsf_CFindState{};
+    return 1;
 }

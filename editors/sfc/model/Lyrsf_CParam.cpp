@@ -75,6 +75,44 @@ void Lyrsf_CParam::AddBlock(const std::string& name, const std::string& language
     ++m_nBlocks;
 }
 
+void Lyrsf_CParam::InsertBlock(const std::string& name, const std::string& language, const std::string& code,
+                               const std::string& qualifier, int32_t headerRow) {
+    if (headerRow < 1 || headerRow > 2 * m_nBlocks) {
+        AddBlock(name, language, code, qualifier);
+        return;
+    }
+    std::map<std::pair<int32_t, int32_t>, Cell> moved;
+    for (auto& [at, cell] : m_cells)
+        moved.emplace(std::pair<int32_t, int32_t>(at.first >= headerRow ? at.first + 2 : at.first, at.second),
+                      std::move(cell));
+    m_cells = std::move(moved);
+    AddBlock(name, language, code, qualifier, headerRow);
+}
+
+void Lyrsf_CParam::RemoveBlock(int32_t headerRow) {
+    if (headerRow < 1 || headerRow > 2 * m_nBlocks) return;
+    std::map<std::pair<int32_t, int32_t>, Cell> kept;
+    for (auto& [at, cell] : m_cells) {
+        if (at.first == headerRow || at.first == headerRow + 1) continue;
+        kept.emplace(std::pair<int32_t, int32_t>(at.first > headerRow ? at.first - 2 : at.first, at.second),
+                     std::move(cell));
+    }
+    m_cells = std::move(kept);
+    DecrementBlockCount();
+}
+
+void Lyrsf_CParam::SwapWithNextBlock(int32_t headerRow) {
+    if (headerRow < 1 || headerRow + 2 > 2 * m_nBlocks) return;
+    std::map<std::pair<int32_t, int32_t>, Cell> moved;
+    for (auto& [at, cell] : m_cells) {
+        int32_t row = at.first;
+        if (row == headerRow || row == headerRow + 1) row += 2;
+        else if (row == headerRow + 2 || row == headerRow + 3) row -= 2;
+        moved.emplace(std::pair<int32_t, int32_t>(row, at.second), std::move(cell));
+    }
+    m_cells = std::move(moved);
+}
+
 void Lyrsf_CParam::AddBlockByLanguageCode(const std::string& name, int32_t language,
                                           const std::string& code, const std::string& qualifier,
                                           int32_t headerRow) {

@@ -13,7 +13,8 @@
 class Lyrsf_CParam {
 public:
     // How a cell is edited: plain edit, combo box of choices, code edit, LD cell.
-    enum : int32_t { CELL_EDIT = 0, CELL_COMBO = 1, CELL_CODE = 282, CELL_LD = 283 };
+    // 281: the name edit with the variable button of a Boolean action.
+    enum : int32_t { CELL_EDIT = 0, CELL_COMBO = 1, CELL_EDLG = 281, CELL_CODE = 282, CELL_LD = 283 };
 
     struct Cell {
         std::string value;
@@ -35,6 +36,14 @@ public:
     // Appends (row 0) or writes a block at a header row.
     void AddBlock(const std::string& name, const std::string& language, const std::string& code,
                   const std::string& qualifier, int32_t headerRow = 0);
+    // A block put in front of header row `headerRow` (the rows from there
+    // move down by two); past the last block it is appended.
+    void InsertBlock(const std::string& name, const std::string& language, const std::string& code,
+                     const std::string& qualifier, int32_t headerRow);
+    // The block at `headerRow` goes (the rows below move up by two).
+    void RemoveBlock(int32_t headerRow);
+    // The blocks at `headerRow` and the one below change places.
+    void SwapWithNextBlock(int32_t headerRow);
     void AddBlockByLanguageCode(const std::string& name, int32_t language, const std::string& code,
                                 const std::string& qualifier, int32_t headerRow = 0);
     // 0 "ST", 1 "SFC Child", 2 "IL", 3 and 4 "LD", 5 "FBD", 6 "FC",

@@ -4,18 +4,30 @@
 // layout, the dialog's checks and the text view's word selection.
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <map>
+
+#include <QClipboard>
+#include <QListWidget>
+#include <QMenu>
+#include <QContextMenuEvent>
 
 #include "editors/graphic/Vek_Dlgs.h"
+#include "editors/graphic/tests/VekDebugTestSupport.h"
+#include "editors/sfc/Lyrsf_CBars.h"
+#include "selectors/Gwi/Gwi_CDialogVariables.h"
+#include "selectors/Tuvy/Tuvy_CDiaBlock.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_Level2Find.h"
 #include "editors/sfc/level2/Lyrsf_CPropertiesDlg.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
+#include "selectors/Gwi/Gwi_CDialogVariables.h"
 
 namespace {
 
@@ -25,6 +37,13 @@ struct Level2Entries {
     const char* comment;
     const char* type;       // typed into the type list ("" keeps it)
     const char* qualifier;  // typed into the qualifier list ("" keeps it)
+};
+
+// The workbench link while it lives: it records the blocks opened for
+// debugging.
+struct Level2Link : vekdbg::RecordingLink {
+    Level2Link() { Vek_SetWorkbenchLink(this); }
+    ~Level2Link() override { Vek_SetWorkbenchLink(nullptr); }
 };
 
 class Level2DialogAnswer {
@@ -109,6 +128,62 @@ protected:
             if (i) QTest::keyClick(view, Qt::Key_Return);
             QTest::keyClicks(view, QString::fromLatin1(lines[i]));
         }
+    }
+    Lyrsf_CElt* Named(const std::string& name) const {
+        for (Lyrsf_CElt* e : Document()->GetElements())
+            if (e->GetName() == name) return e;
+        return nullptr;
+    }
+    // A grid of its own on `element`, shown in a window of its own.
+    template <class Grid>
+    std::unique_ptr<Grid> GridOf(const std::string& element, int width, int height) {
+        Lyrsf_CElt* e = Named(element);
+        if (!e) return nullptr;
+        auto grid = std::make_unique<Grid>(nullptr, e, 1);
+        grid->SetDocument(Document());
+        grid->resize(width, height);
+        grid->show();
+        QApplication::setActiveWindow(grid.get());
+        grid->setFocus();
+        QApplication::processEvents();
+        return grid;
+    }
+    // Types `text` over a grid cell's text edit by keys (F2, then Enter),
+    // the grid's window made active first. False when no edit opened.
+    static bool TypeInCell(Lyrsf_CCodeWnd& grid, int row, int column, const QString& text) {
+        QApplication::setActiveWindow(grid.window());
+        grid.setFocus();
+        grid.setCurrentIndex(grid.Model()->index(row, column));
+        QTest::keyClick(grid.viewport(), Qt::Key_F2);
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!line) return false;
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
+    }
+    // The block selector (modal) answers with `type` once it shows.
+    static void ChooseBlockWhenShown(const char* type, bool& chosen) {
+        QTimer::singleShot(50, [type, &chosen] {
+            auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            QTest::keyClicks(dialog->NameField(), QString::fromLatin1(type));
+            chosen = true;
+            QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        });
+    }
+    // The function block Toggle of Res1 (IN and Q, both BOOL) with its
+    // source; the source's path.
+    std::string AddToggle() {
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+            "VALUES (103, 'Toggle', 1, 3, 2, 4, 9);"
+            "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
+            "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, ShortName, RefDefType, RefParDirection, "
+            "\"Order\", RefParamInstance) VALUES (103, 'IN', 'IN', 1, 1, 1, 1), (103, 'Q', 'Q', 1, 3, 1, 1);");
+        const std::string toggle = Sample("Config1/Res1/Toggle.stf");
+        zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\nQ := NOT Q;\r\nEND_FUNCTION_BLOCK");
+        return toggle;
     }
     std::string path_;
     Lyrsf_CView* view_ = nullptr;
@@ -654,6 +729,444 @@ TEST_F(LyrsfcLevel2Test, FindRequestsReachTheLdCell) {
     EXPECT_EQ(at(lamp), "Lamp");
 }
 
+// Find Next inside the section it works in goes from match to match; a
+// Replace there changes the selected match only. A walk that comes to a
+// section afresh matches its whole text, and Replace then changes every
+// match of that section.
+TEST_F(LyrsfcLevel2Test, FindNextWalksASectionAndReplaceFollowsTheHit) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CElt* s1 = nullptr;
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (e->GetName() == "S1") s1 = e;
+    ASSERT_NE(s1, nullptr);
+    Lyrsf_CVwCode code(Document(), nullptr);
+    code.resize(300, 300);
+    code.show();
+    code.SetElement(s1);
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code.GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    text->setPlainText(QStringLiteral("Pump := Pump AND pump;"));
+    const auto selection = [&] {
+        const QTextCursor c = text->textCursor();
+        return std::pair<int, int>(c.selectionStart(), c.selectionEnd());
+    };
+    // Without case, whole words: the three matches one after the other.
+    for (const std::pair<int, int> expected : {std::pair<int, int>{0, 4}, {8, 12}, {17, 21}}) {
+        ASSERT_TRUE(Lyrsf_CLevel2Find::FindNext(*Document(), code, s1, "pump", false, true, true, true));
+        EXPECT_EQ(selection(), expected);
+    }
+    EXPECT_TRUE(Lyrsf_CLevel2Find::ReplaceCurrent(*Document(), code, "pump", "Valve", false, true));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Pump := Pump AND Valve;"));
+    // From the chart's current element S1 the walk goes T1, S2 and comes
+    // to S1's section afresh.
+    ASSERT_TRUE(Lyrsf_CLevel2Find::FindNext(*Document(), code, s1, "pump", false, true, true, false));
+    EXPECT_EQ(code.GetCaption(), "S1");
+    EXPECT_TRUE(Document()->m_findState.wholeSection);
+    EXPECT_TRUE(Lyrsf_CLevel2Find::ReplaceCurrent(*Document(), code, "pump", "Motor", false, true));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Motor := Motor AND Valve;"));
+    EXPECT_FALSE(Document()->m_findState.wholeSection);
+}
+
+// Replace All goes once round the chart from the code view's element and
+// stops where it started, also when the replacement holds the pattern and
+// when the start element itself holds the matches: every "e" of T1's
+// condition doubled once, S1's "E" left alone (match case).
+TEST_F(LyrsfcLevel2Test, ReplaceAllStopsWhereItStarted) {
+    ASSERT_NE(Open(), nullptr);
+    for (const char* start : {"S1", "T1", "S2"}) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(Document()->ReadChart());
+        Lyrsf_CElt* first = nullptr;
+        for (Lyrsf_CElt* e : Document()->GetElements())
+            if (e->GetName() == start) first = e;
+        ASSERT_NE(first, nullptr);
+        auto code = std::make_unique<Lyrsf_CVwCode>(Document(), nullptr);
+        code->resize(300, 300);
+        code->show();
+        code->SetElement(first);
+        EXPECT_EQ(Lyrsf_CLevel2Find::FindReplace(*Document(), "e", "ee", true, false, code.get(), nullptr, true), 1);
+        EXPECT_EQ(code->GetCaption(), start);
+        code->SaveToElement();
+        const std::string chart = Document()->ComposeText();
+        EXPECT_NE(chart.find("#info= ST\r\nLeeveel > 80\r\n#end_info"), std::string::npos) << chart;
+        EXPECT_NE(chart.find("#info= ST\r\nPump := TRUE;\r\n#end_info"), std::string::npos) << chart;
+        const Lyrsf_CFindState& state = Document()->m_findState;
+        EXPECT_FALSE(state.replaceAll || state.wrapped || state.startSeen || state.start);
+    }
+}
+
+// Find / Replace (785) opens the services module's dialog on this POU with
+// the text selected in the current level-2 block.
+TEST_F(LyrsfcLevel2Test, FindReplaceCommandOpensTheServicesDialog) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 12);
+    ASSERT_NE(code, nullptr);
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    text->setFocus();
+    QTextCursor c = text->textCursor();
+    c.setPosition(0);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    text->setTextCursor(c);
+    std::vector<Lyrsf_CMainFrame::FindDialogRequest> opened;
+    Lyrsf_CMainFrame::SetFindDialogOpener([&](const Lyrsf_CMainFrame::FindDialogRequest& r) {
+        opened.push_back(r);
+        return 1;
+    });
+    Frame()->RouteCommand(785);
+    Lyrsf_CMainFrame::SetFindDialogOpener(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].text, "Pump");
+    EXPECT_EQ(opened[0].project, install_->SampleProject());
+    EXPECT_EQ(opened[0].configuration, "Config1");
+    EXPECT_EQ(opened[0].resource, "Res1");
+    EXPECT_EQ(opened[0].pou, "Fill");
+    EXPECT_EQ(opened[0].scope, 3);
+    EXPECT_EQ(opened[0].owner, reinterpret_cast<intptr_t>(Frame()));
+}
+
+// The step grid of S2 by keys. Choosing Boo for the last block opens the
+// variable selector: the variable picked becomes the name, edited with the
+// variable button, the code read-only, and an empty block is appended.
+// Cancelling it for that new block leaves the name empty (and no block
+// appended); the button opens the selector again for the name. Back in ST
+// the name is a plain edit again, and a name typed on the last block
+// keeps the "Add BA" step open until the cell is left, which appends an
+// empty block.
+TEST_F(LyrsfcLevel2Test, BooleanActionTakesItsVariableFromTheSelector) {
+    ASSERT_NE(Open(), nullptr);
+    AddFillLocals();
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("", 0, "", "N");
+    auto shown = GridOf<Lyrsf_CStepCodeWnd>("S2", 400, 200);
+    Lyrsf_CStepCodeWnd& grid = *shown;
+    // A grid of its own shows one line per block.
+    EXPECT_EQ(grid.IsDetailMode(), 0);
+    EXPECT_EQ(grid.rowHeight(0), 16);
+    EXPECT_EQ(grid.rowHeight(1), 0);
+    const Lyrsf_CParam& param = s2->GetParam();
+    // The next variable selector: `name` typed and OK, or cancelled.
+    bool answered = false;
+    QString wanted;
+    std::function<void()> poll = [&] {
+        auto* dialog = dynamic_cast<Gwi_CDialogVariables*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(5, poll);
+            return;
+        }
+        answered = true;
+        if (wanted.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->NameBox()->clear();
+        QTest::keyClicks(dialog->NameBox(), wanted);
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    };
+    const auto answer = [&](QString name) {
+        answered = false;
+        wanted = name;
+        QTimer::singleShot(0, poll);
+    };
+    const auto waitAnswered = [&] {
+        for (QElapsedTimer t; !answered && (t.isValid() || (t.start(), true)) && t.elapsed() < 5000;)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::processEvents();
+        return answered;
+    };
+    // After a modal dialog the grid's window is made active again.
+    const auto edit = [&](int row, int column) {
+        QApplication::setActiveWindow(&grid);
+        grid.setFocus();
+        grid.setCurrentIndex(grid.Model()->index(row, column));
+        QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    };
+    const auto language = [&](int block, const char* text) {
+        edit(2 * block - 2, 1);
+        QTest::keyClick(grid.viewport(), Qt::Key_F2);
+        auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_NE(combo, nullptr);
+        combo->setCurrentIndex(combo->findText(QString::fromLatin1(text)));
+        QTest::keyClick(combo, Qt::Key_Return);
+        // The grid follows the language once the edit is over.
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    };
+    struct BooCase {
+        int block;
+        const char* picked;
+        const char* name;
+        int blocks;
+    };
+    for (const BooCase& c : {BooCase{1, "Pump", "Pump", 2}, BooCase{2, "", "", 2}}) {
+        SCOPED_TRACE(c.block);
+        answer(QString::fromLatin1(c.picked));
+        language(c.block, "Boo");
+        ASSERT_TRUE(waitAnswered());
+        const int row = 2 * c.block - 1;
+        EXPECT_EQ(param.GetBlockName(row), c.name);
+        EXPECT_EQ(param.GetCell(row, 3)->control, Lyrsf_CParam::CELL_EDLG);
+        EXPECT_EQ(param.GetCell(row, 3)->hint, "Action Name");
+        EXPECT_TRUE(param.GetCell(row + 1, 1)->readOnly);
+        EXPECT_EQ(param.GetBlockCount(), c.blocks);
+    }
+    // The button of the current name edit, over its rightmost 24 pixels.
+    edit(2, 2);
+    auto* nameEdit = qobject_cast<Lyrsf_CGXEdLg*>(QApplication::focusWidget());
+    ASSERT_NE(nameEdit, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(nameEdit->GetButton()->isVisible());
+    EXPECT_EQ(nameEdit->GetButton()->geometry().right(), nameEdit->rect().right());
+    EXPECT_EQ(nameEdit->GetButton()->width(), 24);
+    Screenshot("lyrsfc-level2-boo-button.png");
+    grid.grab().save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/lyrsfc-level2-boo-grid.png"));
+    answer(QStringLiteral("Level"));
+    QTest::mouseClick(nameEdit->GetButton(), Qt::LeftButton);
+    QPointer<Lyrsf_CGXEdLg> open(nameEdit);
+    ASSERT_TRUE(waitAnswered());
+    // The edit, if it outlived the selector's focus, or else the cell.
+    if (open) {
+        EXPECT_EQ(open->text(), QStringLiteral("Level"));
+        QTest::keyClick(open, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(param.GetBlockName(3), "Level");
+
+    // Leaving the name picked through the button appends an empty block.
+    language(2, "ST");
+    EXPECT_EQ(param.GetBlockCount(), 3);
+    EXPECT_EQ(param.GetCell(3, 3)->control, Lyrsf_CParam::CELL_EDIT);
+    EXPECT_FALSE(param.GetCell(4, 1)->readOnly);
+    ASSERT_TRUE(TypeInCell(grid, 4, 2, QStringLiteral("Fill2")));
+    EXPECT_EQ(param.GetBlockName(5), "Fill2");
+    EXPECT_TRUE(grid.IsBlockAddedPending());
+    EXPECT_EQ(grid.GetOpenTransaction(), "Add BA");
+    EXPECT_EQ(param.GetBlockCount(), 3);
+    QTest::keyClick(grid.viewport(), Qt::Key_Left);
+    EXPECT_EQ(param.GetBlockCount(), 4);
+    EXPECT_FALSE(grid.IsBlockAddedPending());
+    EXPECT_EQ(grid.GetOpenTransaction(), "");
+    EXPECT_EQ(param.GetBlockName(7), "");
+    EXPECT_EQ(param.GetQualifier(7), "N");
+}
+
+// Zoomed in, each step and transition shows its level-2 grid over its code
+// box (x + w + 2, y + 2 to x + 3w - 2, y + h - 2 for a step, w 16, h 12):
+// S1's grid lists its block A1 on one line and edits it in place, the name
+// reaching the saved text. The grid of a step deleted from the chart goes
+// at once, and zoomed out every grid goes.
+TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
+    ASSERT_NE(Open(), nullptr);
+    std::map<std::string, Lyrsf_CElt*> named;
+    for (Lyrsf_CElt* e : Document()->GetElements()) named[e->GetName()] = e;
+    ASSERT_TRUE(named.count("S1") && named.count("T1") && named.count("S2"));
+    view_->repaint();
+    EXPECT_EQ(view_->GetCodeWindow(named["S1"]), nullptr);
+    view_->SetZoom(100);
+    view_->repaint();
+    QApplication::processEvents();
+    const Lyrsf_Point scale = Document()->GetContext().GetScale();
+    const Lyrsf_Point origin = Document()->GetContext().GetViewportOrigin();
+    for (const char* name : {"S1", "T1", "S2"}) {
+        SCOPED_TRACE(name);
+        Lyrsf_CElt* e = named[name];
+        Lyrsf_CCodeWnd* grid = view_->GetCodeWindow(e);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(grid->isVisible());
+        EXPECT_EQ(grid->parentWidget(), view_);
+        const Lyrsf_Point at = e->GetPosition();
+        const QRect box(QPoint((at.x + 18) * scale.x + origin.x, (at.y + 2) * scale.y + origin.y),
+                        QPoint((at.x + 46) * scale.x + origin.x - 1, (at.y + 10) * scale.y + origin.y - 1));
+        EXPECT_EQ(grid->geometry(), box);
+        EXPECT_EQ(qobject_cast<Lyrsf_CTransCodeWnd*>(grid) != nullptr, e == named["T1"]);
+    }
+    auto* s1 = qobject_cast<Lyrsf_CStepCodeWnd*>(view_->GetCodeWindow(named["S1"]));
+    ASSERT_NE(s1, nullptr);
+    EXPECT_EQ(s1->Model()->rowCount(), 2);
+    EXPECT_EQ(s1->IsDetailMode(), 0);
+    Screenshot("lyrsfc-level2-zoomed-grids.png");
+    // Clicks go to the chart until it begins editing in the grid: the first
+    // selects S1, the second (on the selected step's code box) activates
+    // the grid. The third is the grid's: the frame shows the grid's bar
+    // (kind 3, LD).
+    Frame()->ShowLanguageBar(0);
+    Document()->GetContext().SelectList({});
+    const QPoint language = s1->visualRect(s1->Model()->index(0, 1)).center();
+    QTest::mouseClick(s1->viewport(), Qt::LeftButton, {}, language);
+    ASSERT_EQ(Document()->GetContext().GetSelection().size(), 1u);
+    EXPECT_EQ(Document()->GetContext().GetSelection().front(), named["S1"]);
+    EXPECT_FALSE(s1->IsActivatedByChart());
+    QTest::mouseClick(s1->viewport(), Qt::LeftButton, {}, language);
+    EXPECT_TRUE(s1->IsActivatedByChart());
+    EXPECT_EQ(s1->currentIndex().column(), 0);
+    QTest::mouseClick(s1->viewport(), Qt::LeftButton, {}, language);
+    EXPECT_EQ(s1->currentIndex().column(), 1);
+    EXPECT_EQ(Frame()->GetShownLanguageBar(), 3);
+    ASSERT_TRUE(TypeInCell(*s1, 0, 2, QStringLiteral("Fill1")));
+    const std::string chart = Document()->ComposeText();
+    EXPECT_NE(chart.find("INITIAL_STEP S1 : \r\nFill1 ( N  );\r\n"), std::string::npos) << chart;
+    EXPECT_NE(chart.find("ACTION Fill1 :\r\n#info= ST\r\nPump := TRUE;\r\n#end_info\r\n"), std::string::npos) << chart;
+    EXPECT_TRUE(Document()->IsModified());
+    // While debugging the grids take no edit and their headers show disabled.
+    ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
+    EXPECT_TRUE(s1->Model()->IsReadOnly());
+    EXPECT_FALSE(s1->Model()->flags(s1->Model()->index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(named["S1"] && dynamic_cast<Lyrsf_CStep*>(named["S1"])->GetParam().GetCell(1, 3)->enabled);
+    ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+    EXPECT_FALSE(s1->Model()->IsReadOnly());
+    EXPECT_TRUE(s1->Model()->flags(s1->Model()->index(0, 2)) & Qt::ItemIsEditable);
+
+    Document()->GetContext().SelectList({named["S2"]});
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_Delete);
+    EXPECT_EQ(view_->GetCodeWindow(named["S2"]), nullptr);
+    EXPECT_NE(view_->GetCodeWindow(named["S1"]), nullptr);
+    view_->SetZoom(50);
+    view_->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(view_->GetCodeWindow(named["S1"]), nullptr);
+    EXPECT_EQ(view_->GetCodeWindow(named["T1"]), nullptr);
+}
+
+// The keys of grids of their own. In S2's grid Tab takes a name down to
+// its code and Delete puts "N" into a qualifier and "ST" into a language.
+// In T1's grid entering the language of a condition that has code warns;
+// with its code emptied, LD gives the condition the default rung, Delete
+// (back to ST) empties it again, and Tab goes from the language to the name.
+TEST_F(LyrsfcLevel2Test, GridKeysAndConditionLanguage) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    auto* t1 = dynamic_cast<Lyrsf_CTrs*>(Named("T1"));
+    ASSERT_TRUE(s2 && t1);
+    s2->AddActionRow("B1", 2, "", "S");
+    auto shownSteps = GridOf<Lyrsf_CStepCodeWnd>("S2", 300, 100);
+    Lyrsf_CStepCodeWnd& steps = *shownSteps;
+    const auto key = [](Lyrsf_CCodeWnd& grid, int row, int column, Qt::Key k) {
+        grid.setCurrentIndex(grid.Model()->index(row, column));
+        QTest::keyClick(grid.viewport(), k);
+        return std::pair<int, int>(grid.currentIndex().row(), grid.currentIndex().column());
+    };
+    EXPECT_EQ(key(steps, 0, 2, Qt::Key_Tab), (std::pair<int, int>(1, 0)));
+    EXPECT_EQ(key(steps, 0, 0, Qt::Key_Delete), (std::pair<int, int>(0, 0)));
+    EXPECT_EQ(key(steps, 0, 1, Qt::Key_Delete), (std::pair<int, int>(0, 1)));
+    EXPECT_EQ(s2->GetParam().GetQualifier(1), "N");
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "ST");
+
+    auto shownCondition = GridOf<Lyrsf_CTransCodeWnd>("T1", 300, 100);
+    Lyrsf_CTransCodeWnd& condition = *shownCondition;
+    const Lyrsf_CParam& param = t1->GetParam();
+    key(condition, 0, 1, Qt::Key_Left);
+    EXPECT_TRUE(Shown("Code zone must be empty to change level 2 language"));
+    EXPECT_FALSE(condition.Model()->flags(condition.Model()->index(0, 0)) & Qt::ItemIsEditable);
+    t1->GetParam().SetCode("", 1);
+    QApplication::setActiveWindow(&condition);
+    condition.setCurrentIndex(condition.Model()->index(0, 0));
+    QTest::keyClick(condition.viewport(), Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(combo->findText(QStringLiteral("LD")));
+    QTest::keyClick(combo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(param.GetLanguage(1), "LD");
+    EXPECT_EQ(param.GetCode(1), "BOF (**) SOR  [0,1]  (**) (**)  OTE  [1,0]  (**) (**) EOR [2,0]  EOF ");
+    EXPECT_EQ(param.GetCell(2, 1)->control, Lyrsf_CParam::CELL_LD);
+    // The rung is code: the language stays until it is emptied.
+    t1->GetParam().SetCode("", 1);
+    EXPECT_EQ(key(condition, 0, 0, Qt::Key_Delete), (std::pair<int, int>(0, 0)));
+    EXPECT_EQ(param.GetLanguage(1), "ST");
+    EXPECT_EQ(param.GetCode(1), "");
+    EXPECT_EQ(param.GetCell(2, 1)->control, Lyrsf_CParam::CELL_CODE);
+    EXPECT_EQ(key(condition, 0, 0, Qt::Key_Tab), (std::pair<int, int>(0, 1)));
+}
+
+// The block operations of S2's grid: going to a named block's line, to the
+// block of header row 5 by its made-up name _S2_5, a Boolean block's code
+// that cannot be reached; moving the last block up and deleting blocks down
+// to the one empty block that always stays.
+TEST_F(LyrsfcLevel2Test, StepGridGoesToMovesAndDeletesBlocks) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("B1", 0, "a\nb\nc", "N");
+    s2->AddActionRow("Pump", 7, "", "N");
+    s2->AddActionRow("B3", 0, "x", "S");
+    auto shown = GridOf<Lyrsf_CStepCodeWnd>("S2", 300, 100);
+    Lyrsf_CStepCodeWnd& grid = *shown;
+    const Lyrsf_CParam& param = s2->GetParam();
+    grid.GoTo("B1", 0, 3);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    QPlainTextEdit* text = nullptr;
+    for (QPlainTextEdit* t : grid.findChildren<QPlainTextEdit*>())
+        if (t->isVisible()) text = t;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->textCursor().blockNumber(), 2);
+    EXPECT_EQ(text->textCursor().positionInBlock(), 0);
+    grid.setFocus();
+    grid.GoTo("Pump", 0, 1);
+    EXPECT_TRUE(Shown("Can Reach the line "));
+    grid.GoTo("_S2_5", 0, 1);
+    EXPECT_EQ(grid.currentIndex().row(), 5);
+    grid.setFocus();
+
+    grid.setCurrentIndex(grid.Model()->index(4, 2));
+    EXPECT_FALSE(grid.CanMoveBlock(1));
+    ASSERT_TRUE(grid.CanMoveBlock(-1));
+    ASSERT_TRUE(grid.MoveBlock(-1));
+    EXPECT_EQ(param.GetBlockName(3), "B3");
+    EXPECT_EQ(param.GetQualifier(3), "S");
+    EXPECT_EQ(param.GetCode(3), "x");
+    EXPECT_EQ(param.GetBlockName(5), "Pump");
+    EXPECT_EQ(param.GetLanguage(5), "Boo");
+    grid.setCurrentIndex(grid.Model()->index(0, 2));
+    EXPECT_FALSE(grid.CanMoveBlock(-1));
+    // Deleting the current block in list mode; the last one leaves an empty one.
+    ASSERT_TRUE(grid.DeleteBlock());
+    EXPECT_EQ(param.GetBlockCount(), 2);
+    EXPECT_EQ(param.GetBlockName(1), "B3");
+    EXPECT_TRUE(grid.DeleteBlock());
+    EXPECT_TRUE(grid.DeleteBlock());
+    EXPECT_EQ(param.GetBlockCount(), 1);
+    EXPECT_EQ(param.GetBlockName(1), "");
+    EXPECT_EQ(param.GetCode(1), "");
+}
+
+// A default step language chosen in the options gives the current block of
+// the level-2 column that language while it has no code: S2's new empty ST
+// block turns IL (its label and view with it) and then LD; choosing LD again
+// leaves the LD block as it is; S1's A1, which has code, keeps ST. Nothing
+// is marked modified until the blocks are written back, which stores IL.
+TEST_F(LyrsfcLevel2Test, DefaultLanguageConvertsEmptyCurrentBlocks) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    AddBlock(code, {"", "", "ST", "N"});
+    COutlookStyleView* list = code->GetBlockList();
+    ASSERT_EQ(list->GetBlockCount(), 1);
+    Document()->SetModifiedFlag(false);
+    Frame()->RouteCommand(830);
+    EXPECT_EQ(list->GetBlock(0).language, "IL");
+    EXPECT_EQ(list->GetBlock(0).label, "N\tIL\t\t");
+    auto* il = qobject_cast<Lyrsfc_CRichEditColor*>(list->GetBlock(0).view);
+    ASSERT_NE(il, nullptr);
+    EXPECT_EQ(il->GetMode(), 2);
+    EXPECT_FALSE(Document()->IsModified());
+    const std::string chart = (Document()->PrepareCodeViews(), Document()->ComposeText());
+    EXPECT_NE(chart.find("ACTION _S2_1 :\r\n#info= IL\r\n"), std::string::npos) << chart;
+    Frame()->RouteCommand(893);
+    EXPECT_EQ(list->GetBlock(0).language, "LD");
+    QWidget* ld = list->GetBlock(0).view;
+    ASSERT_NE(qobject_cast<Lyrsf_CStepCodeWnd*>(ld), nullptr);
+    Frame()->RouteCommand(893);
+    EXPECT_EQ(list->GetBlock(0).view, ld);
+
+    code = OpenLevel2(48, 12);
+    ASSERT_NE(code, nullptr);
+    Frame()->RouteCommand(830);
+    EXPECT_EQ(code->GetBlockList()->GetBlock(0).language, "ST");
+    EXPECT_EQ(code->GetBlockList()->GetBlock(0).label, "N\tST\t\tA1");
+}
+
 // The LD bar's commands through the main frame act on the LD cell of the
 // code view's current block: a contact on the right, the type change
 // (contacts and coils each in their own family), a coil, a new rung; the
@@ -706,8 +1219,13 @@ TEST_F(LyrsfcLevel2Test, LdContactJoinsTheSpyList) {
     ASSERT_NE(cell, nullptr);
     QTest::keyClick(cell, Qt::Key_F2);
     ASSERT_EQ(cell->SetSelectedVariable("Pump"), 1);
-    NakRect contact;
-    cell->GetSel(&contact);
+    // The rung gets its comment now: the cell takes no edit while debugging.
+    ASSERT_NE(cell->InsertComment(), 0);
+    NakRect comment;
+    cell->GetSel(&comment);
+    const int32_t row = cell->GetProg().RungElementRow(0);
+    const NakRect contact{1, row, 1, row};
+    cell->SetNewSel(contact);
     EXPECT_FALSE(code->IsCommandEnabled(995));
     ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
     ASSERT_NE(Frame()->GetSpyList(), nullptr);
@@ -718,9 +1236,487 @@ TEST_F(LyrsfcLevel2Test, LdContactJoinsTheSpyList) {
     ASSERT_EQ(Frame()->GetSpyList()->GetCount(), 1u);
     EXPECT_EQ(Frame()->GetSpyList()->GetText(0, Yim_CTextDebugList::kColumnName), "Pump");
     EXPECT_TRUE(Frame()->GetSpyList()->isVisibleTo(Frame()));
-    ASSERT_NE(cell->InsertComment(), 0);
+    cell->SetNewSel(comment);
     EXPECT_FALSE(code->IsCommandEnabled(995));
     ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+}
+
+// The LD cell's keys: F2 adds a contact on the left of the selection, F3
+// one on its right, F5 a coil, F9 a jump (Shift+F9 nothing). An edit by
+// keys marks the chart modified, a move of the selection does not. Ctrl+C
+// and Ctrl+V copy the rung and paste it before the selection. A
+// transition's condition takes neither a coil nor a jump by F5 and F9.
+TEST_F(LyrsfcLevel2Test, LdCellKeysEditCopyAndPasteAsTheCellRules) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    const auto nameAt = [&](int32_t x, int32_t y) {
+        _EltRef ref;
+        cell->GetProg().GetRef(NakRect{x, y, x, y}, &ref);
+        return ref.text;
+    };
+    const auto selection = [&] {
+        NakRect at;
+        cell->GetSel(&at);
+        return at;
+    };
+    const auto kind = [&] {
+        _EltRef ref;
+        return cell->GetSelectedElementRef(&ref);
+    };
+    Document()->SetModifiedFlag(false);
+    QTest::keyClick(cell, Qt::Key_F2);
+    ASSERT_EQ(cell->SetSelectedVariable("A"), 1);
+    EXPECT_TRUE(Document()->IsModified());
+    const NakRect a = selection();
+    Document()->SetModifiedFlag(false);
+    QTest::keyClick(cell, Qt::Key_Right);
+    QTest::keyClick(cell, Qt::Key_Left);
+    EXPECT_FALSE(Document()->IsModified());
+    ASSERT_EQ(selection(), a);
+    QTest::keyClick(cell, Qt::Key_F3);
+    ASSERT_EQ(cell->SetSelectedVariable("B"), 1);
+    EXPECT_TRUE(Document()->IsModified());
+    EXPECT_EQ(selection().left, a.left + 1);
+    cell->SetNewSel(a);
+    QTest::keyClick(cell, Qt::Key_F2);
+    ASSERT_EQ(cell->SetSelectedVariable("L"), 1);
+    EXPECT_EQ(selection().left, a.left);
+    // L, A, B from the left.
+    EXPECT_EQ(nameAt(a.left, a.top), "L");
+    EXPECT_EQ(nameAt(a.left + 1, a.top), "A");
+    EXPECT_EQ(nameAt(a.left + 2, a.top), "B");
+    QTest::keyClick(cell, Qt::Key_F5);
+    EXPECT_TRUE(nak_kind::IsCoil(kind())) << kind();
+    const std::string before = cell->GetCode();
+    QTest::keyClick(cell, Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_EQ(cell->GetCode(), before);
+    cell->SetNewSel(a);
+    QTest::keyClick(cell, Qt::Key_F9);
+    EXPECT_EQ(kind(), nak_kind::kJump);
+    ASSERT_EQ(cell->GetProg().RungCount(), 1);
+    cell->SetNewSel(a);
+    QTest::keyClick(cell, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QLatin1String("BOF")));
+    QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(cell->GetProg().RungCount(), 2);
+    // The same rung but for its number.
+    std::string pasted = cell->GetProg().RungsText(0, 0);
+    pasted.replace(pasted.find("SOR [0,1]"), 9, "SOR [0,2]");
+    EXPECT_EQ(cell->GetProg().RungsText(1, 1), pasted);
+
+    // T1's condition in LD.
+    Lyrsf_CElt* t1 = nullptr;
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (e->GetName() == "T1") t1 = e;
+    ASSERT_NE(t1, nullptr);
+    std::unique_ptr<Lyrsf_CElt> copy = t1->Clone();
+    auto* trs = static_cast<Lyrsf_CTrs*>(copy.get());
+    trs->GetParam() = Lyrsf_CParam();
+    trs->AddCodeRow("", 3, "");
+    Lyrsf_CTransCodeWnd grid(nullptr, trs, 0);
+    grid.SetDocument(Document());
+    auto* condition = new Lyrsf_CGXLd(&grid);
+    condition->SetLimit(1);
+    grid.SetLdCell(condition);
+    grid.resize(300, 200);
+    grid.show();
+    condition->setFocus();
+    QTest::keyClick(condition, Qt::Key_F2);
+    const std::string contact = condition->GetCode();
+    for (Qt::Key key : {Qt::Key_F5, Qt::Key_F9}) {
+        QTest::keyClick(condition, key);
+        EXPECT_EQ(condition->GetCode(), contact) << key;
+    }
+    EXPECT_EQ(condition->GetProg().RungCount(), 1);
+}
+
+// The view's commands on the current LD block: 754 and 774 zoom the cells
+// 20 % in and out from the zoom box's value (cells of 40 x ratio by 40
+// pixels at zoom 100), the zoom message sets the zoom and the control's
+// whole-number factor and is ignored with a second parameter; 769 hides
+// and shows the cell's grid lines. Undo and Redo follow the cell's history
+// and do nothing themselves; Copy puts the selected rung on the clipboard,
+// Paste takes only "BOF" text. On an ST block the LD commands are off.
+TEST_F(LyrsfcLevel2Test, LdBlockZoomGridUndoAndClipboardCommands) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    // A new block takes the view's zoom 100 and ratio 2.
+    EXPECT_EQ(cell->CellWidth(), 80);
+    EXPECT_EQ(cell->CellHeight(), 40);
+    EXPECT_EQ(Lyrsf_CVwCode::LdZoomSize(2, 100), 80u * 65536u + 40u);
+    Frame()->GetOptionBar()->ShowZoom(100);
+    struct Step {
+        int command;
+        int zoom, width, height;
+    };
+    for (const Step& s : {Step{754, 120, 96, 48}, Step{754, 140, 112, 56}, Step{774, 120, 96, 48}}) {
+        ASSERT_TRUE(Frame()->IsCommandEnabled(s.command)) << s.command;
+        Frame()->RouteCommand(s.command);
+        EXPECT_EQ(code->GetZoom(), s.zoom) << s.command;
+        EXPECT_EQ(Frame()->GetOptionBar()->GetZoomBox()->currentText(), QStringLiteral("%1%").arg(s.zoom));
+        EXPECT_EQ(cell->CellWidth(), s.width);
+        EXPECT_EQ(cell->CellHeight(), s.height);
+    }
+    EXPECT_EQ(code->OnZoomMessage(250, 0), 0);
+    EXPECT_EQ(cell->CellWidth(), 200);
+    EXPECT_EQ(cell->CellHeight(), 100);
+    EXPECT_EQ(cell->m_nZoomFactor, 2);
+    code->OnZoomMessage(100, 1);
+    EXPECT_EQ(code->GetZoom(), 250);
+    code->OnZoomMessage(100, 0);
+    EXPECT_EQ(cell->CellWidth(), 80);
+    // A zoom picked in the zoom box goes to the active code view.
+    cell->setFocus();
+    emit Frame()->GetOptionBar()->zoomRequested(200);
+    EXPECT_EQ(code->GetZoom(), 200);
+    EXPECT_EQ(cell->CellWidth(), 160);
+    code->OnZoomMessage(100, 0);
+
+    EXPECT_TRUE(cell->GridShown());
+    Frame()->RouteCommand(769);
+    EXPECT_FALSE(cell->GridShown());
+    EXPECT_FALSE(code->GetShowGrid());
+    Frame()->RouteCommand(769);
+    EXPECT_TRUE(cell->GridShown());
+    EXPECT_TRUE(code->GetShowGrid());
+
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57643));
+    QTest::keyClick(cell, Qt::Key_F2);
+    ASSERT_EQ(cell->SetSelectedVariable("Pump"), 1);
+    EXPECT_TRUE(Frame()->IsCommandEnabled(57643));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57644));
+    const std::string one = cell->GetCode();
+    Frame()->RouteCommand(57643);
+    EXPECT_EQ(cell->GetCode(), one);
+    QTest::keyClick(cell, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(cell->GetCode(), one);
+    EXPECT_TRUE(Frame()->IsCommandEnabled(57644));
+    QTest::keyClick(cell, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(cell->GetCode(), one);
+
+    QApplication::clipboard()->setText(QStringLiteral("Pump := TRUE;"));
+    Frame()->RouteCommand(57637);
+    EXPECT_EQ(cell->GetCode(), one);
+    Frame()->RouteCommand(57634);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QLatin1String("BOF")));
+    Frame()->RouteCommand(57637);
+    EXPECT_EQ(cell->GetProg().RungCount(), 2);
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57653));
+    code->OnZoomMessage(150, 0);
+    Screenshot("lyrsfc-level2-ld-zoom.png");
+    // A right click in the cell shows the grid's popup menu; its Cut takes
+    // the selected rung.
+    {
+        QStringList entries;
+        QTimer::singleShot(50, [&entries] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            QAction* cut = nullptr;
+            for (QAction* a : menu->actions()) {
+                entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                if (a->text() == QLatin1String("Cu&t")) cut = a;
+            }
+            if (cut) menu->setActiveAction(cut);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        // Column 0: the whole rung.
+        NakRect first{0, cell->GetProg().RungElementRow(0), 0, cell->GetProg().RungElementRow(0)};
+        cell->SetNewSel(first);
+        const QPoint inside = cell->viewport()->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, inside, cell->viewport()->mapToGlobal(inside));
+        QApplication::sendEvent(cell->viewport(), &click);
+        EXPECT_EQ(entries, (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Debug FB\tF11"}));
+        EXPECT_EQ(cell->GetProg().RungCount(), 1);
+    }
+
+    // Ctrl+R on the view inserts a rung into the current LD block, not on
+    // an ST block.
+    QTest::keyClick(code, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(cell->GetProg().RungCount(), 2);
+
+    AddBlock(code, {"Fast", "", "ST", "N"});
+    COutlookStyleView* list = code->GetBlockList();
+    ASSERT_EQ(list->GetBlock(list->GetCurrentBlock()).language, "ST");
+    QTest::keyClick(code, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(cell->GetProg().RungCount(), 2);
+    list->GetBlock(list->GetCurrentBlock()).view->setFocus();
+    for (int command : {754, 774, 769, 876}) EXPECT_FALSE(Frame()->IsCommandEnabled(command)) << command;
+    // With "ShowGrid" 0 in "LDSettings" a new LD block shows no grid lines.
+    plat::profile::WriteString(app_->m_strProfileName, "LDSettings", "ShowGrid", "0");
+    AddBlock(code, {"Slow", "", "LD", "N"});
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(list->GetBlock(list->GetCurrentBlock()).view);
+    ASSERT_TRUE(grid && grid->GetLdCell());
+    EXPECT_FALSE(grid->GetLdCell()->GridShown());
+}
+
+// While debugging, the variable an LD element forces is named as the
+// target knows it: a local with its POU, a structure by its display field
+// or by the member named, an array element by its index, a member of a
+// block instance one level down; a member of a BOOL, a constant, TRUE and
+// an unknown name are not forced. Debug FB opens the block instance named
+// in a text block, and the instance an LD block calls: its own, or for a
+// call without one the instance the LD compile makes in the action.
+TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
+    // Fill's locals Pump (BOOL), Cfg (a structure shown by its field
+    // Value), Arr (ARRAY [0..9] OF INT), Timer (TON) and Tog (Toggle, a
+    // block of the project).
+    Sql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, zOrderOfFieldToDisplay) "
+        "VALUES (800, 'CFG_T', 5, 0, 2), (801, 'ARR_T', 4, 3, 1);"
+        "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\", RefLibrary) VALUES "
+        "(800, 'a', 3, 1, 0), (800, 'Value', 4, 2, 0);"
+        "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (801, 0, 9, 1);");
+    const std::string toggle = AddToggle();
+    const auto local = [&](const char* name, int instance, int type, int order) {
+        Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "RefDirection, InitialValue, \"Order\") VALUES ('" + std::string(name) + "', " +
+            std::to_string(instance) + ", 110, 2, " + std::to_string(type) + ", 3, 3, '', " +
+            std::to_string(order) + ");");
+    };
+    local("Pump", 1, 1, 1);
+    local("Cfg", 1, 800, 2);
+    local("Arr", 1, 801, 3);
+    local("Timer", 2, 9, 4);
+    local("Tog", 2, 103, 5);
+    // A parameter Speed (INT) of the chart, for when it is debugged as an
+    // instance.
+    Sql("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, ShortName, RefDefType, RefParDirection, "
+        "\"Order\", RefParamInstance) VALUES (110, 'Speed', 'SP', 3, 1, 1, 1);");
+    Level2Link link;
+
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(grid, nullptr);
+    struct Case {
+        const char* element;
+        const char* forced;  // "" nothing
+        int depth, instanceFlag;
+    } cases[] = {
+        {"Pump", "PUMP@FILL", 0, 0},       {"Cfg", "CFG.VALUE@FILL", 0, 0}, {"Cfg.a", "CFG.A@FILL", 0, 0},
+        {"Arr", "ARR[0]@FILL", 0, 0},      {"Arr[3]", "ARR[3]@FILL", 0, 0}, {"Timer.Q", "TIMER.Q@FILL", 1, 0},
+        {"Timer.ET", "TIMER.ET@FILL", 1, 0}, {"Pump.X", "", 0, 0},          {"TRUE", "", 0, 0},
+        {"16#FF", "", 0, 0},               {"Nope", "", 0, 0},
+    };
+    const auto check = [&](const Case& c) {
+        const Lyrsf_CCodeWnd::ForceTarget target = grid->ResolveDebugVariable(c.element);
+        EXPECT_EQ(target.name, c.forced) << c.element;
+        if (*c.forced) {
+            EXPECT_EQ(target.depth, c.depth) << c.element;
+            EXPECT_EQ(target.instanceFlag, c.instanceFlag) << c.element;
+        }
+    };
+    for (const Case& c : cases) check(c);
+    // Debugged as the instance F1 of Main in Res1: names under the
+    // instance path, a parameter one level per part of the path, flagged
+    // when the path runs through a generated instance.
+    Document()->m_strInstance = "Main.F1@Res1";
+    for (const Case& c : {Case{"Speed", "MAIN.F1.SPEED@RES1", 2, 0}, Case{"Pump", "MAIN.F1.PUMP@RES1", 0, 0}})
+        check(c);
+    Document()->m_strInstance = "Main.__F1@Res1";
+    check({"Speed", "MAIN.__F1.SPEED@RES1", 2, 1});
+    Document()->m_strInstance.clear();
+
+    // A call of Toggle without an instance, one through Tog, one of TON.
+    struct Block {
+        const char* text;
+        std::string opened;  // "" nothing
+    } blocks[] = {
+        {"(*Toggle*)(**)(IN IN;Q Q)", "__LCFB_S2_1TOGGLE1@Fill"},
+        {"(*Toggle*)(*Tog*)(IN IN;Q Q)", "Tog@Fill"},
+        {"(*TON*)(**)(IN IN,PT PT;Q Q,ET ET)", ""},
+    };
+    std::vector<NakRect> at;
+    for (const Block& b : blocks) {
+        // Each on the right of the last.
+        QTest::keyClick(cell, at.empty() ? Qt::Key_F6 : Qt::Key_F7);
+        at.emplace_back();
+        cell->GetSel(&at.back());
+        _EltRef ref;
+        ref.x = at.back().left;
+        ref.y = at.back().top;
+        ref.text = b.text;
+        ref.code = nak_set::kBlock;
+        ref.inputs = 2;
+        ASSERT_EQ(cell->GetProg().SetRef(at.back(), &ref), 1) << b.text;
+        // A new block is selected by its body.
+        ASSERT_EQ(cell->GetProg().GetRef(at.back(), &ref), nak_kind::kBlock);
+    }
+    EXPECT_FALSE(Frame()->IsCommandEnabled(907));
+    ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
+    // Debugging, the chart is read-only: the cell takes no edit.
+    const std::string shown = cell->GetCode();
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_F2);
+    EXPECT_EQ(cell->GetCode(), shown);
+    for (size_t k = 0; k < std::size(blocks); ++k) {
+        link.editedBlocks.clear();
+        cell->SetNewSel(at[k]);
+        cell->setFocus();
+        ASSERT_TRUE(Frame()->IsCommandEnabled(907)) << k;
+        Frame()->RouteCommand(907);
+        if (blocks[k].opened.empty()) {
+            EXPECT_TRUE(link.editedBlocks.empty()) << k;
+            continue;
+        }
+        ASSERT_EQ(link.editedBlocks.size(), 1u) << k;
+        EXPECT_TRUE(std::filesystem::equivalent(link.editedBlocks[0].path, toggle)) << k;
+        EXPECT_EQ(link.editedBlocks[0].instance, blocks[k].opened);
+    }
+    // Enter on a block while debugging opens it too.
+    link.editedBlocks.clear();
+    cell->SetNewSel(at[1]);
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_EQ(link.editedBlocks.size(), 1u);
+    EXPECT_EQ(link.editedBlocks[0].instance, "Tog@Fill");
+    ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+
+    // The instance selected in an ST block.
+    AddBlock(code, {"Fast", "", "ST", "N"});
+    TypeCode(code, {"Tog(); Pump := Tog.Q;"});
+    COutlookStyleView* list = code->GetBlockList();
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(list->GetBlock(list->GetCurrentBlock()).view);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
+    text->setFocus();
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_FALSE(Frame()->IsCommandEnabled(907));
+    QTextCursor c = text->textCursor();
+    c.setPosition(15);
+    c.setPosition(20, QTextCursor::KeepAnchor);  // "Tog.Q"
+    text->setTextCursor(c);
+    ASSERT_EQ(text->GetSelectedText(), QStringLiteral("Tog.Q"));
+    link.editedBlocks.clear();
+    ASSERT_TRUE(Frame()->IsCommandEnabled(907));
+    Frame()->RouteCommand(907);
+    ASSERT_EQ(link.editedBlocks.size(), 1u);
+    EXPECT_EQ(link.editedBlocks[0].instance, "Tog@Fill");
+    c.setPosition(7);
+    c.setPosition(11, QTextCursor::KeepAnchor);  // "Pump"
+    text->setTextCursor(c);
+    link.editedBlocks.clear();
+    Frame()->RouteCommand(907);
+    EXPECT_TRUE(link.editedBlocks.empty());
+    ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+}
+
+// A block chosen in the block selector for an LD block element: a function
+// block without an instance of its own gets the element's number in its
+// instance slot, so that Debug FB opens the instance the LD compile makes
+// for that number in the action (_S2_1), by F11 while debugging.
+TEST_F(LyrsfcLevel2Test, LdBlockFromTheSelectorIsDebuggedUnderItsNumber) {
+    const std::string toggle = AddToggle();
+    Level2Link link;
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    QTest::keyClick(cell, Qt::Key_F6);
+    NakRect block;
+    cell->GetSel(&block);  // the new block's body
+    _EltRef ref;
+    ASSERT_EQ(cell->GetProg().GetRef(block, &ref), nak_kind::kBlock);
+    bool chosen = false;
+    ChooseBlockWhenShown("Toggle", chosen);
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(cell->GetProg().GetRef(block, &ref), nak_kind::kBlock);
+    EXPECT_EQ(ref.text, "Toggle");
+    EXPECT_EQ(ref.Alias(), "1");
+    EXPECT_NE(cell->GetCode().find("(*Toggle*) (*1*)"), std::string::npos) << cell->GetCode();
+
+    ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
+    cell->setFocus();
+    cell->SetNewSel(block);
+    QTest::keyClick(cell, Qt::Key_F11);  // Debug FB
+    ASSERT_EQ(link.editedBlocks.size(), 1u);
+    EXPECT_TRUE(std::filesystem::equivalent(link.editedBlocks[0].path, toggle));
+    EXPECT_EQ(link.editedBlocks[0].instance, "__LCFB_S2_1TOGGLE1@Fill");
+    ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+}
+
+// Insert / Set Identifier (869) and Insert / Set Block (999) on an ST
+// block put the name chosen in the selector into its text, followed by a
+// blank; on an LD block both are disabled. The chart's commands are off
+// while the code view is the active view.
+TEST_F(LyrsfcLevel2Test, SelectorsInsertIntoTheTextOfAnStBlock) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    AddFillLocals();
+    for (int command : {869, 999}) EXPECT_FALSE(Frame()->IsCommandEnabled(command)) << command;
+    AddBlock(code, {"Fast", "", "ST", "N"});
+    TypeCode(code, {"x := "});
+    COutlookStyleView* list = code->GetBlockList();
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(list->GetBlock(list->GetCurrentBlock()).view);
+    ASSERT_NE(text, nullptr);
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    bool chosen = false;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = dynamic_cast<Gwi_CDialogVariables*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->NameBox()->setText(QStringLiteral("Level"));
+        chosen = true;
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Frame()->IsCommandEnabled(869));
+    Frame()->RouteCommand(869);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("x := Level "));
+    chosen = false;
+    ChooseBlockWhenShown("AND", chosen);
+    text->setFocus();
+    ASSERT_TRUE(Frame()->IsCommandEnabled(999));
+    Frame()->RouteCommand(999);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("x := Level AND "));
+    // The chart's own commands (Goto) wait while the code view is active.
+    text->setFocus();
+    EXPECT_FALSE(Frame()->IsCommandEnabled(786));
+    view_->setFocus();
+    EXPECT_TRUE(Frame()->IsCommandEnabled(786));
+}
+
+// Opening a jump while editing offers the program's rung labels; the label
+// chosen becomes the jump's, a cancelled choice leaves it.
+TEST_F(LyrsfcLevel2Test, LdJumpTakesALabelOfTheProgram) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    cell->LoadCode("#info= RVL\nBOF\n"
+                   "(**) SOR [0,1] (*L1*) (**) XIC [1,0] (*A*) (**) OTE [2,0] (*B*) (**) EOR [3,0]\n"
+                   "(**) SOR [0,2] (*L2*) (**) XIC [1,0] (*C*) (**) JMP [2,0] (*L1*) (**) EOR [3,0]\n"
+                   "EOF\n#end_info\n");
+    ASSERT_EQ(cell->GetProg().RungCount(), 2);
+    const int32_t row = cell->GetProg().RungElementRow(1);
+    const NakRect jump{2, row, 2, row};
+    _EltRef ref;
+    ASSERT_EQ(cell->GetProg().GetRef(jump, &ref), nak_kind::kJump);
+    for (const bool ok : {false, true}) {
+        QStringList offered;
+        bool answered = false;
+        std::function<void()> poll = [&] {
+            auto* dialog = qobject_cast<Lyrsf_CBddPicker*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(5, poll);
+                return;
+            }
+            for (int i = 0; i < dialog->GetList()->count(); ++i) offered << dialog->GetList()->item(i)->text();
+            dialog->GetList()->setCurrentRow(1);
+            if (ok) dialog->accept();
+            else dialog->reject();
+            answered = true;
+        };
+        QTimer::singleShot(0, poll);
+        cell->SetNewSel(jump);
+        QTest::keyClick(cell, Qt::Key_Return);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(offered, (QStringList{"L1", "L2"}));
+        cell->GetProg().GetRef(jump, &ref);
+        EXPECT_EQ(ref.text, ok ? "L2" : "L1");
+    }
 }
 
 // The text of an LD block element as the block selector's choice makes it:

@@ -2,6 +2,7 @@
 // line, start-up with and without a POU, saving (a failed save keeps the
 // changes), Save As text, the workbench's messages and the bars.
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
+#include "platform/Pog/Pog.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
@@ -100,6 +101,33 @@ TEST_F(LyrsfcTest, StartWithoutAPouEndsQuietlyAndHoldsNoRegistration) {
     EXPECT_TRUE(messages_.Entries().empty());
 }
 
+// Print (57607, Ctrl+P): the print hook first; its answer 1 hands the POU
+// (Fill, 110 of Res1 in Config1) to the print module, in single-resource
+// mode with the document's names, with the history and its dialog; any
+// other answer prints nothing.
+TEST_F(LyrsfcTest, PrintGoesThroughTheHookToThePrintModule) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    std::vector<std::string> log;
+    Pog_SetCallLog(&log);
+    Frame()->GetCommandAction(57607)->trigger();
+    const std::vector<std::string> expected{"Pog_CPrnInterface|" + install_->SampleProject(), "CheckPOU|1|1|1|110",
+                                            "ActivateHistory", "PrnShowDialog"};
+    EXPECT_EQ(log, expected);
+    EXPECT_NE(Hooks().find("ProHookOnPrint\n"), std::string::npos);
+    log.clear();
+    app_->m_nSingleResource = 1;
+    Frame()->GetCommandAction(57607)->trigger();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[1], "SetSingleMode|Config1|Res1");
+    app_->m_nSingleResource = 0;
+    log.clear();
+    install_->Env().Set("VELMORA_VOK_PRINT_ANSWER", "0");
+    Frame()->GetCommandAction(57607)->trigger();
+    EXPECT_TRUE(log.empty());
+    Pog_SetCallLog(nullptr);
+}
+
 TEST_F(LyrsfcTest, StartOpensThePouRegistersAndShowsOneChartPane) {
     const std::string fill = AddFill();
     ASSERT_TRUE(Start({fill}));
@@ -110,11 +138,8 @@ TEST_F(LyrsfcTest, StartOpensThePouRegistersAndShowsOneChartPane) {
     EXPECT_EQ(doc->GetTitle(), "1: Res1 - Fill (* Fills the tank *)");
     EXPECT_EQ(doc->GetHeaderLine(), "PROGRAM Fill");
     EXPECT_FALSE(doc->IsModified());
-    // No print module is installed: Print is disabled and says why.
     Frame()->UpdateCommandStates();
-    EXPECT_FALSE(Frame()->GetCommandAction(57607)->isEnabled());
-    EXPECT_EQ(Frame()->GetCommandAction(57607)->statusTip().toStdString(),
-              "This command is not available: its module is not part of this installation.");
+    EXPECT_TRUE(Frame()->GetCommandAction(57607)->isEnabled());
     // Renumber (F12): S1, T1 and S2 are numbered in order already; the
     // chart is marked changed all the same.
     ASSERT_TRUE(Frame()->IsCommandEnabled(813));

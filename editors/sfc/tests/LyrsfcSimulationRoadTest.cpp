@@ -172,7 +172,7 @@ TEST_F(LyrsfcSimulationRoad, ActiveStepsFollowTheRunningChartAndBreakpointMarksC
 // local Go, named with its POU; neither the constant TRUE nor the unknown
 // Nope), the cell is given Go's state as the target reports it, and Enter
 // on the Go contact forces Go through the write dialog; on TRUE or on the
-// member Go.X it forces nothing; the type key changes no contact. Leaving
+// member Go.X of the BOOL Go it forces nothing; the type key changes no contact. Leaving
 // test mode drops the reader and the states.
 TEST_F(LyrsfcSimulationRoad, LdCellShowsAndForcesItsVariablesOnTheRunningChart) {
     ASSERT_NO_FATAL_FAILURE(StartWatching("Go"));
@@ -189,10 +189,11 @@ TEST_F(LyrsfcSimulationRoad, LdCellShowsAndForcesItsVariablesOnTheRunningChart) 
     grid.resize(420, 260);
     grid.show();
     const auto name = [&](const char* variable) { ASSERT_EQ(cell->SetSelectedVariable(variable), 1) << variable; };
-    // Contacts in series: Go, TRUE, Nope, Go.X (a member, never forced).
+    // Contacts in series, each on the right of the last (F3): Go, TRUE,
+    // Nope, Go.X (a member of a BOOL, which has none).
     std::vector<NakRect> at;
     for (const char* variable : {"Go", "TRUE", "Nope", "Go.X"}) {
-        QTest::keyClick(cell, Qt::Key_F2);
+        QTest::keyClick(cell, Qt::Key_F3);
         ASSERT_NO_FATAL_FAILURE(name(variable));
         at.emplace_back();
         cell->GetSel(&at.back());

@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 
 #include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "platform/Pog/Pog.h"
 #include "dictionary/data/Kejdata_CTree.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/modules/Module.h"
@@ -796,6 +797,21 @@ TEST_F(DicWindowTest, ProjectChangingHookEntriesWaitWhileTheListsResourceIsNotWr
 
 // The about box from the dictionary names the dictionary as the program that
 // asks; from the workbench, the workbench.
+// Print in the dictionary: the print module on the project folder, with
+// the history, and its dialog (nothing is marked: the dialog's choice).
+TEST_F(DicWindowTest, PrintOpensThePrintModuleOnTheProject) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    std::vector<std::string> log;
+    Pog_SetCallLog(&log);
+    EXPECT_EQ(app_->QueryCommand(57607), 1);
+    app_->OnCommand(57607);
+    Pog_SetCallLog(nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"Pog_CPrnInterface|" + install_.SampleProject(), "ActivateHistory",
+                                             "PrnShowDialog"}));
+}
+
 TEST_F(DicWindowTest, AboutFromTheDictionaryTellsTheAboutModuleItIsTheDictionary) {
     namespace fs = std::filesystem;
     const std::string folder = install_.Env().Path("about");

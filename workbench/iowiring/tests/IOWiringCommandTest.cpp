@@ -19,6 +19,7 @@
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
+#include "platform/Pog/Pog.h"
 
 namespace iowiring_command_test {
 
@@ -99,6 +100,14 @@ TEST_F(IOWiringCommandTest, TheCommandOpensTheSelectedResourceAndSavingAllWrites
     frame_->GetCommandAction(57644)->trigger();
     EXPECT_TRUE(window->Model().FindInstWithIndex(0));
     EXPECT_EQ(app_->HasModifiedDocuments(0, nullptr), 1);
+    // The workbench's Print prints the wiring of the window's resource.
+    std::vector<std::string> printed;
+    Pog_SetCallLog(&printed);
+    ASSERT_TRUE(Enabled(57607));
+    frame_->GetCommandAction(57607)->trigger();
+    Pog_SetCallLog(nullptr);
+    ASSERT_EQ(printed.size(), 4u);
+    EXPECT_EQ(printed[1], "CheckIOWiring|1|1|1");
     const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
     std::filesystem::create_directories(folder);
     frame_->grab().save(QString::fromStdString((folder / "iowiring-workbench.png").string()));

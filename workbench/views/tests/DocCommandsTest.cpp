@@ -20,6 +20,8 @@
 #include <set>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/Pog/Pog.h"
+#include "platform/Vok/Vok.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
@@ -405,6 +407,48 @@ TEST_F(DocCommandsTest, CommandsOnTheSelectedBoxAndItsTree) {
     EXPECT_EQ(Doc().m_clipboardKind, 0);
     EXPECT_EQ(Doc().GetCommandText(57637), "&Paste \tCtrl+V");
     EXPECT_FALSE(Doc().IsCommandEnabled(57637));
+    Doc().DeselectItem();
+}
+
+// Print (57607): the print hook first; its answer 1 hands the print module
+// what is selected: a resource box's resource, the resource chosen in a
+// configuration box's tree or else the configuration, or the networks;
+// then the history and the dialog. Any other answer prints nothing.
+TEST_F(DocCommandsTest, PrintMarksTheSelectionForThePrintModule) {
+    auto view = std::make_unique<Zam_CViewArchitecture>(Doc(), ZAM_VIEW_LINK);
+    Doc().OnViewActivated(view.get());
+    auto* resourceBox = new Box(view.get(), ZAM_ITEM_RESOURCE, Resource("Res1"));
+    auto* configurationBox = new Box(
+        view.get(), ZAM_ITEM_CONFIGURATION, dynamic_cast<Zam_CConfiguration*>(Project().FindElement("Config1", ZAM_TYPE_CONFIGURATION)));
+    auto* networkBox = new Box(view.get(), ZAM_ITEM_NETWORK, nullptr);
+    for (Box* box : {resourceBox, configurationBox, networkBox}) view->AddItem(box);
+    std::vector<std::string> log;
+    Pog_SetCallLog(&log);
+    auto print = [&](Box* box) {
+        log.clear();
+        Doc().SelectItem(box);
+        EXPECT_TRUE(Doc().IsCommandEnabled(57607));
+        EXPECT_TRUE(Doc().OnCommand(57607));
+        return log;
+    };
+    // Config1 is configuration 1 of project 1; Res1 and Res2 are its
+    // resources 1 and 2.
+    const std::string opened = "Pog_CPrnInterface|" + install_.SampleProject();
+    using Log = std::vector<std::string>;
+    EXPECT_EQ(print(resourceBox), (Log{opened, "CheckResource|1|1|1", "ActivateHistory", "PrnShowDialog"}));
+    EXPECT_EQ(print(configurationBox), (Log{opened, "CheckConfig|1|1", "ActivateHistory", "PrnShowDialog"}));
+    configurationBox->tree = Resource("Res2");
+    EXPECT_EQ(print(configurationBox), (Log{opened, "CheckResource|1|1|2", "ActivateHistory", "PrnShowDialog"}));
+    EXPECT_EQ(print(networkBox), (Log{opened, "CheckNetworks|1", "ActivateHistory", "PrnShowDialog"}));
+
+    // The hook refuses.
+    install_.Env().Set("VELMORA_VOK_HOOKS", std::string("ZamBuildHooks"));
+    install_.Env().Set("ZAM_BUILD_HOOKS_VETO", std::string("print"));
+    VokReloadHooksModule();
+    EXPECT_TRUE(print(resourceBox).empty());
+    install_.Env().Set("VELMORA_VOK_HOOKS", std::nullopt);
+    VokReloadHooksModule();
+    Pog_SetCallLog(nullptr);
     Doc().DeselectItem();
 }
 

@@ -41,6 +41,12 @@ HOOK_API int32_t ProHookAfterBuildCommand(intptr_t w, const char* p, int32_t r, 
     return 0;
 }
 
+// Printing ("print" in ZAM_BUILD_HOOKS_VETO refuses it).
+HOOK_API int32_t ProHookOnPrint(void) {
+    Record("OnPrint");
+    return Veto("print") ? 0 : 1;
+}
+
 HOOK_API int32_t ProHookOnDownload(void) {
     Record("OnDownload");
     return Veto("download") ? 0 : 1;

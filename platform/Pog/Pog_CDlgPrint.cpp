@@ -1,0 +1,267 @@
+// The print dialog, the process's printer and the drawing of the listing
+// with a painter.
+#include "platform/Pog/Pog_CDlgPrint.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <mutex>
+
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
+
+bool Pog_PrnShowDialogLogged();
+
+namespace {
+
+std::mutex g_pogObserverMutex;
+std::function<void(QWidget*)> g_pogObserver;
+
+constexpr const char* kPogHistory = "HISTORY";
+
+// Draws the listing's lines with a painter: the header in bold, a rule
+// under it, the body below.
+class PainterSurface : public Pog_IPageSurface {
+public:
+    PainterSurface(QPrinter& printer, QPainter& painter, const QFont& font, int headerRows)
+        : m_printer(printer), m_painter(painter), m_font(font), m_bold(font), m_nHeaderRows(headerRows) {
+        m_bold.setBold(true);
+        m_nLine = QFontMetrics(m_font, &m_printer).lineSpacing();
+        m_nAscent = QFontMetrics(m_font, &m_printer).ascent();
+    }
+    bool NewPage() override { return m_printer.newPage(); }
+    void DrawLine(int row, bool header, const std::string& text) override {
+        const QRect area = m_painter.window();
+        if (header && row == 0) {
+            const int rule = area.top() + m_nHeaderRows * m_nLine + m_nLine / 3;
+            m_painter.drawLine(area.left(), rule, area.right(), rule);
+        }
+        const int y = area.top() + m_nAscent + (header ? row : m_nHeaderRows + 1 + row) * m_nLine;
+        m_painter.setFont(header ? m_bold : m_font);
+        m_painter.drawText(area.left(), y, QString::fromStdString(text));
+    }
+    int LineHeight() const { return m_nLine; }
+
+private:
+    QPrinter& m_printer;
+    QPainter& m_painter;
+    QFont m_font;
+    QFont m_bold;
+    int m_nHeaderRows;
+    int m_nLine = 1;
+    int m_nAscent = 0;
+};
+
+QString ItemText(const Pog_SPrintItem& item) {
+    QString text = QString::fromStdString(item.pou);
+    if (!item.language.empty()) text += " (" + QString::fromStdString(item.language) + ")";
+    if (!item.configuration.empty())
+        text = QString::fromStdString(item.configuration + " / " + item.resource + " / ") + text;
+    return text;
+}
+
+}  // namespace
+
+// ---- printer and output ---------------------------------------------------------
+
+QPrinter& Pog_GetPrinter() {
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+bool Pog_PageSetup(QWidget* parent) {
+    QPageSetupDialog dialog(&Pog_GetPrinter(), parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+int Pog_PrintItems(const std::vector<Pog_SPrintItem>& items, QPrinter& printer, std::string& error) {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        error = printer.outputFormat() == QPrinter::PdfFormat
+                    ? "The PDF file " + printer.outputFileName().toStdString() + " could not be written."
+                    : "The printer " + printer.printerName().toStdString() + " could not be started.";
+        return -1;
+    }
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(9);
+    constexpr int kHeaderRows = 4;
+    PainterSurface surface(printer, painter, font, kHeaderRows);
+    const QRect area = painter.window();
+    const int lines = area.height() / surface.LineHeight() - kHeaderRows - 1;
+    const int advance = std::max(1, QFontMetrics(font, &printer).horizontalAdvance('M'));
+    const std::vector<Pog_SPage> pages = Pog_LayoutListing(items, lines, area.width() / advance);
+    const bool drawn = Pog_RenderPages(pages, surface, error);
+    painter.end();
+    if (!drawn) return -1;
+    if (printer.printerState() == QPrinter::Error) {
+        error = "The printer reported an error; the print may be incomplete.";
+        return -1;
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat && !QFileInfo::exists(printer.outputFileName())) {
+        error = "The PDF file " + printer.outputFileName().toStdString() + " could not be written.";
+        return -1;
+    }
+    return static_cast<int>(pages.size());
+}
+
+// ---- the dialog ------------------------------------------------------------------
+
+Pog_CDlgPrint::Pog_CDlgPrint(std::vector<Pog_SPrintItem> items, const std::string& defaultPdf,
+                             std::string historyFile, QWidget* parent)
+    : QDialog(parent), m_items(std::move(items)), m_strHistoryFile(std::move(historyFile)) {
+    setWindowTitle("Print");
+    setObjectName("PogPrintDialog");
+    setMinimumWidth(480);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("Marked for printing:", this));
+    m_pList = new QListWidget(this);
+    m_pList->setObjectName("PogItems");
+    for (const Pog_SPrintItem& item : m_items) {
+        auto* row = new QListWidgetItem(ItemText(item), m_pList);
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(Qt::Checked);
+    }
+    layout->addWidget(m_pList);
+
+    auto* output = new QGridLayout;
+    m_pToPrinter = new QRadioButton("&Printer:", this);
+    m_pToPrinter->setObjectName("PogToPrinter");
+    m_pPrinters = new QComboBox(this);
+    m_pPrinters->setObjectName("PogPrinters");
+    m_pPrinters->addItems(QPrinterInfo::availablePrinterNames());
+    m_pToPdf = new QRadioButton("P&DF file:", this);
+    m_pToPdf->setObjectName("PogToPdf");
+    m_pPdfFile = new QLineEdit(QString::fromStdString(defaultPdf), this);
+    m_pPdfFile->setObjectName("PogPdfFile");
+    auto* browse = new QPushButton("&Browse...", this);
+    output->addWidget(m_pToPrinter, 0, 0);
+    output->addWidget(m_pPrinters, 0, 1, 1, 2);
+    output->addWidget(m_pToPdf, 1, 0);
+    output->addWidget(m_pPdfFile, 1, 1);
+    output->addWidget(browse, 1, 2);
+    layout->addLayout(output);
+
+    m_pError = new QLabel(this);
+    m_pError->setObjectName("PogError");
+    m_pError->setWordWrap(true);
+    m_pError->setStyleSheet("color: #a00000");
+    layout->addWidget(m_pError);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* print = buttons->addButton("Print", QDialogButtonBox::AcceptRole);
+    print->setObjectName("PogPrint");
+    print->setDefault(true);
+    QPushButton* setup = buttons->addButton("Page &Setup...", QDialogButtonBox::ActionRole);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    layout->addWidget(buttons);
+
+    const bool havePrinters = m_pPrinters->count() > 0;
+    m_pToPrinter->setEnabled(havePrinters);
+    m_pPrinters->setEnabled(havePrinters);
+    std::string last = "PDF";
+    if (!m_strHistoryFile.empty()) {
+        last = plat::profile::GetString(m_strHistoryFile, kPogHistory, "Output", havePrinters ? "Printer" : "PDF");
+        const std::string pdf = plat::profile::GetString(m_strHistoryFile, kPogHistory, "PdfFile");
+        if (!pdf.empty()) m_pPdfFile->setText(QString::fromStdString(pdf));
+        const int printer = m_pPrinters->findText(
+            QString::fromStdString(plat::profile::GetString(m_strHistoryFile, kPogHistory, "Printer")));
+        if (printer >= 0) m_pPrinters->setCurrentIndex(printer);
+    } else if (havePrinters) {
+        last = "Printer";
+    }
+    (last == "Printer" && havePrinters ? m_pToPrinter : m_pToPdf)->setChecked(true);
+
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getSaveFileName(this, "PDF file", m_pPdfFile->text(), "PDF files (*.pdf)");
+        if (!file.isEmpty()) {
+            m_pPdfFile->setText(file);
+            m_pToPdf->setChecked(true);
+        }
+    });
+    connect(setup, &QPushButton::clicked, this, [this] { Pog_PageSetup(this); });
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (Print()) accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QString Pog_CDlgPrint::GetError() const { return m_pError->text(); }
+
+bool Pog_CDlgPrint::Print() {
+    std::vector<Pog_SPrintItem> chosen;
+    for (int i = 0; i < m_pList->count(); ++i)
+        if (m_pList->item(i)->checkState() == Qt::Checked) chosen.push_back(m_items[static_cast<size_t>(i)]);
+    if (chosen.empty()) {
+        m_pError->setText("Nothing is marked for printing.");
+        return false;
+    }
+    QPrinter& printer = Pog_GetPrinter();
+    if (m_pToPdf->isChecked()) {
+        const QString file = m_pPdfFile->text().trimmed();
+        if (file.isEmpty()) {
+            m_pError->setText("Give the PDF file to print to.");
+            return false;
+        }
+        QFile::remove(file);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    } else {
+        printer.setOutputFileName(QString());
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(m_pPrinters->currentText());
+    }
+    std::string error;
+    m_nPages = Pog_PrintItems(chosen, printer, error);
+    if (m_nPages < 0) {
+        m_nPages = 0;
+        m_pError->setText(QString::fromStdString(error));
+        adjustSize();
+        return false;
+    }
+    m_pError->clear();
+    SaveHistory();
+    return true;
+}
+
+void Pog_CDlgPrint::SaveHistory() const {
+    if (m_strHistoryFile.empty()) return;
+    plat::profile::WriteString(m_strHistoryFile, kPogHistory, "Output", m_pToPdf->isChecked() ? "PDF" : "Printer");
+    plat::profile::WriteString(m_strHistoryFile, kPogHistory, "PdfFile", m_pPdfFile->text().toStdString());
+    if (m_pPrinters->count() > 0)
+        plat::profile::WriteString(m_strHistoryFile, kPogHistory, "Printer", m_pPrinters->currentText().toStdString());
+}
+
+// ---- the interface's dialog ------------------------------------------------------
+
+int Pog_CPrnInterface::PrnShowDialog(QWidget* parent) {
+    if (Pog_PrnShowDialogLogged()) return 0;
+    const std::string pog = plat::paths::Join(m_strProjectFolder, "Pog.INI");
+    Pog_CDlgPrint dialog(CollectItems(), plat::paths::Join(m_strProjectFolder, "Print.pdf"),
+                         IsHistoryActive() ? pog : std::string(), parent);
+    std::function<void(QWidget*)> observer;
+    {
+        std::lock_guard<std::mutex> lock(g_pogObserverMutex);
+        observer = g_pogObserver;
+    }
+    if (observer) observer(&dialog);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+void Pog_SetDialogObserver(std::function<void(QWidget*)> observer) {
+    std::lock_guard<std::mutex> lock(g_pogObserverMutex);
+    g_pogObserver = std::move(observer);
+}
