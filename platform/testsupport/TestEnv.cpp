@@ -31,6 +31,9 @@ TestEnv::TestEnv() {
     // in this folder or names another: the build's binaries hold the real
     // ones, which would outlive the test.
     Set("VELMORA_QESH_EDITOR_DIR", Path("editors"));
+    // What the workbench starts (data server, simulator) ends with the test
+    // process, even when a crash skips the test's own clean-up.
+    Set("VELMORA_CHILDREN_END_WITH_STARTER", std::string("1"));
     fs::create_directories(Path("run"));
     fs::permissions(Path("run"), fs::perms::owner_all, fs::perm_options::replace);
     plat::trace::SetTraceFile("");

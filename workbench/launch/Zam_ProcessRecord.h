@@ -33,6 +33,13 @@ struct Zam_SStartOptions {
 
 namespace zam_process {
 
+// Set in the environment (to any text but "0"), every program started
+// from then on gets SIGTERM when the thread that started it ends (with its
+// process, when that is killed), even in a session of its own. Tests set it,
+// so that a test that crashes leaves no server or simulator running; the
+// workbench itself never does.
+inline constexpr const char* kEndWithStarterVariable = "VELMORA_CHILDREN_END_WITH_STARTER";
+
 // Starts `program` (a path) with `arguments` (argv[1...]); false, with the
 // system's text of the error in `error`, when it cannot be started.
 bool Start(const std::string& program, const std::vector<std::string>& arguments,

@@ -100,6 +100,8 @@ TEST_F(LaunchTest, ServerLeftByAKilledWorkbenchIsReusedThenStopped) {
     // A workbench in a process of its own starts the server and is killed.
     const pid_t child = ::fork();
     if (child == 0) {
+        // The workbench's own way of starting it, not the tests'.
+        ::unsetenv(zam_process::kEndWithStarterVariable);
         CZamApp orphanMaker;
         orphanMaker.StartTargetDataServer();
         ::raise(SIGKILL);
@@ -294,6 +296,46 @@ TEST_F(LaunchTest, ProcessHelpersEndAndForgetTheProcess) {
     CZamApp::TerminateProcessAndWait(sleeper);
     EXPECT_FALSE(sleeper.HoldsProcess());
     EXPECT_NE(::kill(copy.processId, 0), 0);
+}
+
+// Whether `pid` is gone: no such process, or one that ended and waits
+// for its new parent to reap it.
+bool Gone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t close = line.rfind(')');
+    return close == std::string::npos || line.compare(close + 1, 3, " Z ") == 0;
+}
+
+TEST(ProcessStartTest, UnderTestsAProgramInASessionOfItsOwnDiesWithItsKilledStarter) {
+    int pidPipe[2];
+    ASSERT_EQ(::pipe(pidPipe), 0);
+    const pid_t starter = ::fork();
+    ASSERT_GE(starter, 0);
+    if (starter == 0) {
+        ::close(pidPipe[0]);
+        ::setenv(zam_process::kEndWithStarterVariable, "1", 1);
+        Zam_SProcessInfo sleeper;
+        Zam_SStartOptions options;
+        options.newSession = true;
+        if (!zam_process::Start("/bin/sleep", {"30"}, options, sleeper)) ::_exit(1);
+        const pid_t pid = sleeper.processId;
+        if (::write(pidPipe[1], &pid, sizeof pid) != sizeof pid) ::_exit(1);
+        for (;;) ::pause();
+    }
+    ::close(pidPipe[1]);
+    pid_t sleeper = 0;
+    const ssize_t got = ::read(pidPipe[0], &sleeper, sizeof sleeper);
+    ::close(pidPipe[0]);
+    ::kill(starter, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(starter, &status, 0), starter);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof sleeper));
+    ASSERT_GT(sleeper, 0);
+    const bool gone = WaitFor([sleeper] { return Gone(sleeper); }, 5000);
+    if (!gone) ::kill(sleeper, SIGKILL);
+    EXPECT_TRUE(gone) << "the started program outlived its killed starter";
 }
 
 }  // namespace
