@@ -1190,6 +1190,16 @@ std::string Lyrsf_CStepCodeWnd::GetDebugName() const {
 Lyrsf_CTransCodeWnd::Lyrsf_CTransCodeWnd(QWidget* parent, Lyrsf_CElt* transition, int createFlag)
     : Lyrsf_CCodeWnd(parent, transition, static_cast<Lyrsf_CTrs*>(transition)->GetParam(), 2, createFlag) {}
 
+void Lyrsf_CTransCodeWnd::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    Lyrsf_CCodeWnd::currentChanged(current, previous);
+    if (!previous.isValid() || previous.row() != 0 || previous.column() + 1 != m_pModel->Param().GetNameColumn())
+        return;
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (Lyrsf_CVwCode* code = frame ? frame->GetActiveCodeView() : nullptr)
+        code->SetCaption(m_pModel->Param().GetBlockName(1));
+}
+
 std::string Lyrsf_CTransCodeWnd::GetDebugName() const { return m_pElement->GetName(); }
 
 std::string Lyrsf_CTransCodeWnd::ValidateName(int, std::string& text) {

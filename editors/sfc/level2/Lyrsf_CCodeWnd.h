@@ -334,4 +334,9 @@ public:
     std::string ValidateName(int headerRow, std::string& text) override;
     // The transition's name.
     std::string GetDebugName() const override;
+
+protected:
+    // Leaving the name cell while a code view is the active view gives
+    // that view the name as its caption.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 };

@@ -758,6 +758,12 @@ std::vector<std::string> Lyrsf_CVwCode::ActionNames() const {
     return written;
 }
 
+void Lyrsf_CVwCode::SetCaption(const std::string& text) {
+    m_strCaption = text;
+    m_pList->update();
+    m_pList->repaint();
+}
+
 void Lyrsf_CVwCode::RefreshCaption() {
     if (m_pElement) m_strCaption = m_pElement->GetName();
     m_pList->update();

@@ -141,6 +141,8 @@ public:
     void PrepareSave() { SaveToElement(); }
     const std::string& GetCaption() const { return m_strCaption; }
     void RefreshCaption();
+    // The caption text, repainted at once.
+    void SetCaption(const std::string& text);
     void SetReadOnly(bool readOnly);
     // The main frame shows the keyword bar of the current block (IL 1,
     // ST 2, LD 3, else 0); without a current block nothing is asked.

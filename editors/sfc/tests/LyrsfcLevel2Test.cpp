@@ -1276,6 +1276,27 @@ TEST_F(LyrsfcLevel2Test, StepGridScrollsByWholeBlocks) {
     EXPECT_EQ(grid->currentIndex().row(), 3);
 }
 
+// T1's condition turned to LD in the code view (its code emptied first):
+// when the name cell of its grid is left while the code view is active,
+// the view's caption shows the name.
+TEST_F(LyrsfcLevel2Test, ConditionNameLeftBecomesTheCodeViewCaption) {
+    ASSERT_NE(Open(), nullptr);
+    auto* t1 = dynamic_cast<Lyrsf_CTrs*>(Named("T1"));
+    ASSERT_NE(t1, nullptr);
+    t1->GetParam().SetCode("", 1);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 36);
+    ASSERT_NE(code, nullptr);
+    Frame()->RouteCommand(910);
+    auto* grid = qobject_cast<Lyrsf_CTransCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(grid, nullptr);
+    QApplication::setActiveWindow(Frame());
+    grid->setFocus();
+    grid->setCurrentIndex(grid->Model()->index(0, 1));
+    grid->Model()->Param().SetBlockName("Full", 1);
+    grid->setCurrentIndex(grid->Model()->index(1, 0));
+    EXPECT_EQ(code->GetCaption(), "Full");
+}
+
 // The LD bar's commands through the main frame act on the LD cell of the
 // code view's current block: a contact on the right, the type change
 // (contacts and coils each in their own family), a coil, a new rung; the
