@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QToolButton>
 
@@ -61,6 +62,35 @@ Lyrsfc_CRichEditColor::~Lyrsfc_CRichEditColor() = default;
 void Lyrsfc_CRichEditColor::InsertKeyword(QString text) {
     if (!m_pOwner || m_pOwner->IsReadOnly()) return;
     textCursor().insertText(text + QLatin1Char(' '));
+}
+
+void Lyrsfc_CRichEditColor::ApplyFont() {
+    const Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!app) return;
+    const bool il = GetMode() == kModeIL;
+    const Lyrsf_FontDesc& desc = app->GetTextFont(il);
+    QFont font = this->font();
+    if (!desc.face.empty()) font.setFamily(QString::fromStdString(desc.face));
+    if (desc.height > 0) font.setPointSizeF(desc.height / 10.0);
+    font.setBold(desc.weight == 700);
+    setFont(font);
+    const uint32_t background = app->GetTextBackground(il);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, QColor(int(background & 0xFF), int((background >> 8) & 0xFF),
+                                            int((background >> 16) & 0xFF)));
+    setPalette(colours);
+    if (!desc.face.empty()) {
+        // Black text, then the keyword, comment, number and string colours.
+        static constexpr QRgb kFormatColours[kFormatCount] = {qRgb(0, 0, 0), qRgb(255, 0, 255), qRgb(0, 128, 0),
+                                                              qRgb(128, 64, 0), qRgb(128, 64, 0)};
+        for (int i = 0; i < kFormatCount; ++i) {
+            QTextCharFormat& format = CharFormat(Format(i));
+            format = QTextCharFormat();
+            format.setFont(font);
+            format.setForeground(QColor(kFormatColours[i]));
+        }
+    }
+    ColorizeAll();
 }
 
 void Lyrsfc_CRichEditColor::SelectWord() {
@@ -256,8 +286,8 @@ int COutlookStyleView::HitTest(const QPoint& p) const {
 void COutlookStyleView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // The owner's caption strip.
-    p.fillRect(QRect(0, 0, width(), 16), palette().color(QPalette::Inactive, QPalette::Highlight));
-    p.setPen(palette().color(QPalette::Inactive, QPalette::HighlightedText));
+    p.fillRect(QRect(0, 0, width(), 16), m_pOwner->GetCaptionColor());
+    p.setPen(m_pOwner->GetCaptionTextColor());
     p.drawText(QRect(4, 0, width() - 24, 16), Qt::AlignVCenter | Qt::AlignLeft, VwText(m_pOwner->GetCaption()));
     p.fillRect(QRect(0, 16, width(), height() - 16), palette().color(QPalette::Dark));
     if (m_blocks.empty()) {
@@ -437,6 +467,7 @@ void COutlookStyleView::ShowProperties(int index) {
             auto* text = static_cast<Lyrsfc_CRichEditColor*>(block.view);
             text->SetMode(type == "IL" ? 2 : 0);
             text->SetLanguage(VwText(type));
+            text->ApplyFont();
         } else {
             std::shared_ptr<Lyrsf_CElt> copy;
             ReplaceBlockView(index, m_pOwner->MakeBlockView(type, dialog.GetName(), "", dialog.GetQualifier(), copy),
@@ -473,6 +504,15 @@ void COutlookStyleView::NotifyChanged() { m_pOwner->SaveToElement(); }
 Lyrsf_CVwCode::Lyrsf_CVwCode(Lyrsf_CDoc* doc, QWidget* parent)
     : QWidget(parent), m_pDoc(doc), m_pList(new COutlookStyleView(this)), m_pClose(new QToolButton(this)) {
     setObjectName(QStringLiteral("Level2CodeView"));
+    m_captionColor = palette().color(QPalette::Mid);
+    m_captionTextColor = palette().color(QPalette::Window);
+    // The caption shows whether the focus is inside the view.
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const bool was = old && (old == this || isAncestorOf(old));
+        const bool is = now && (now == this || isAncestorOf(now));
+        if (is && !was) SetCaptionActive(1);
+        else if (was && !is) SetCaptionActive(0);
+    });
     m_pClose->setText(QStringLiteral("x"));
     m_pClose->setAutoRaise(true);
     connect(m_pClose, &QToolButton::clicked, this, [this] {
@@ -483,6 +523,8 @@ Lyrsf_CVwCode::Lyrsf_CVwCode(Lyrsf_CDoc* doc, QWidget* parent)
 }
 
 Lyrsf_CVwCode::~Lyrsf_CVwCode() {
+    // The focus moves while the window goes.
+    disconnect(m_focusConnection);
     if (m_pDoc) m_pDoc->RemoveCodeView(this);
 }
 
@@ -550,6 +592,7 @@ QWidget* Lyrsf_CVwCode::MakeBlockView(const std::string& language, const std::st
         QString shown = VwText(code);
         shown.remove(QLatin1Char('\r'));
         text->setPlainText(shown);
+        text->ApplyFont();
         text->ClearTextChanged();
         text->document()->setModified(false);
         text->setReadOnly(IsReadOnly());
@@ -762,6 +805,33 @@ void Lyrsf_CVwCode::SetCaption(const std::string& text) {
     m_strCaption = text;
     m_pList->update();
     m_pList->repaint();
+}
+
+void Lyrsf_CVwCode::SetCaptionActive(int flag) {
+    auto* splitter = qobject_cast<QSplitter*>(parentWidget());
+    int rows = 0;
+    for (int i = 0; splitter && i < splitter->count(); ++i) rows += splitter->widget(i)->isVisible() ? 1 : 0;
+    if (rows != 1) return;
+    if (flag) {
+        if (m_pDoc) {
+            Lyrsf_CVwCode* before = m_pDoc->GetActiveCodeView();
+            m_pDoc->SetActiveCodeView(this);
+            if (before && before != this) before->SetCaptionActive(0);
+        }
+        m_captionColor = palette().color(QPalette::Active, QPalette::Highlight);
+        m_captionTextColor = palette().color(QPalette::Active, QPalette::HighlightedText);
+    } else {
+        m_captionColor = m_pDoc && m_pDoc->GetActiveCodeView() == this
+                             ? palette().color(QPalette::Active, QPalette::Highlight)
+                             : palette().color(QPalette::Mid);
+        m_captionTextColor = palette().color(QPalette::Window);
+    }
+    m_pList->repaint(0, 0, m_pList->width(), 16);
+}
+
+void Lyrsf_CVwCode::RefreshFonts() {
+    for (int i = 0; i < m_pList->GetBlockCount(); ++i)
+        if (auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(m_pList->GetBlock(i).view)) text->ApplyFont();
 }
 
 void Lyrsf_CVwCode::RefreshCaption() {

@@ -33,6 +33,9 @@ public:
     // hold "_" (never past a blank or a line end).
     void SelectWord();
     QString GetSelectedText() const { return textCursor().selectedText(); }
+    // The font and background of the settings (IL ones in mode 2, else
+    // ST), the five character formats from the font, the text recoloured.
+    void ApplyFont();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -141,6 +144,15 @@ public:
     void PrepareSave() { SaveToElement(); }
     const std::string& GetCaption() const { return m_strCaption; }
     void RefreshCaption();
+    // Flag 1: this view becomes the document's active code view with the
+    // active caption colours, the one active before gets flag 0. Flag 0:
+    // inactive caption text, over the active colour while this view is
+    // still the document's active one. Only with one row in the column.
+    void SetCaptionActive(int flag);
+    const QColor& GetCaptionColor() const { return m_captionColor; }
+    const QColor& GetCaptionTextColor() const { return m_captionTextColor; }
+    // Every ST and IL block takes the fonts of the settings again.
+    void RefreshFonts();
     // The caption text, repainted at once.
     void SetCaption(const std::string& text);
     void SetReadOnly(bool readOnly);
@@ -247,6 +259,9 @@ private:
     Lyrsf_CDoc* m_pDoc;
     Lyrsf_CElt* m_pElement = nullptr;
     std::string m_strCaption;
+    QColor m_captionColor;
+    QColor m_captionTextColor;
+    QMetaObject::Connection m_focusConnection;
     COutlookStyleView* m_pList;
     QToolButton* m_pClose;
     int m_nXYRatio = 2;

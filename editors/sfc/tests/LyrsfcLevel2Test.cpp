@@ -651,6 +651,73 @@ TEST_F(LyrsfcLevel2Test, TextViewSelectsWordsWithUnderscores) {
     EXPECT_EQ(select(8, 10), QStringLiteral("On"));
 }
 
+// Text blocks take their fonts and backgrounds from the user options: the
+// ST font is options 17 (face), 18 (points) and 19 (bold), the IL font 22,
+// 23 and 24, the backgrounds options 21 (ST) and 26 (IL). The stand-in
+// options module answers option n with the face "option<n>", n x 10 + 7
+// points, bold for an odd n and the colour 0x00FF0000 | n (0x00BBGGRR).
+// The caption strip shows the active colours while the focus is inside the
+// code view and keeps the active background, with the inactive text, when
+// the chart takes the focus (the view stays the document's active one).
+TEST_F(LyrsfcLevel2Test, TextBlocksTakeTheOptionFontsAndTheCaptionFollowsTheFocus) {
+    install_->Env().Set("VELMORA_MODULE_PATH", LYRSFC_TEST_OPT_DIR);
+    Lyrsfc_CRichEditColor* st = OpenS1Text();
+    ASSERT_NE(st, nullptr);
+    Lyrsf_CVwCode* code = Frame()->findChild<Lyrsf_CChildFrame*>()->GetCodeView(0);
+    AddBlock(code, {"", "", "IL", "N"});
+    auto* il = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(1).view);
+    ASSERT_NE(il, nullptr);
+    struct Case {
+        Lyrsfc_CRichEditColor* view;
+        const char* face;
+        int points;
+        bool bold;
+        QColor background;
+    };
+    const auto check = [](const Case& c) {
+        SCOPED_TRACE(c.face);
+        EXPECT_EQ(c.view->font().family(), QLatin1String(c.face));
+        EXPECT_EQ(c.view->font().pointSize(), c.points);
+        EXPECT_EQ(c.view->font().bold(), c.bold);
+        EXPECT_EQ(c.view->palette().color(QPalette::Base), c.background);
+        using F = CBaseRichEditColor;
+        EXPECT_EQ(c.view->CharFormat(F::kDefault).font().family(), QLatin1String(c.face));
+        EXPECT_EQ(c.view->CharFormat(F::kDefault).foreground().color(), QColor(0, 0, 0));
+        EXPECT_EQ(c.view->CharFormat(F::kKeyword).foreground().color(), QColor(255, 0, 255));
+        EXPECT_EQ(c.view->CharFormat(F::kComment).foreground().color(), QColor(0, 128, 0));
+        EXPECT_EQ(c.view->CharFormat(F::kNumber).foreground().color(), QColor(128, 64, 0));
+        EXPECT_EQ(c.view->CharFormat(F::kString).foreground().color(), QColor(128, 64, 0));
+        EXPECT_EQ(c.view->CharFormat(F::kString).font().pointSize(), c.points);
+    };
+    const Case stCase{st, "option17", 187, true, QColor(0x15, 0, 0xFF)};
+    const Case ilCase{il, "option22", 237, false, QColor(0x1A, 0, 0xFF)};
+    check(stCase);
+    check(ilCase);
+    // Read again, the options reach the blocks already shown.
+    st->setFont(QFont(QStringLiteral("Serif"), 9));
+    app_->ReloadOptions();
+    check(stCase);
+    // The IL block made ST by its properties takes the ST font.
+    Level2DialogAnswer answer({"", "", "ST", "N"});
+    code->GetBlockList()->ShowProperties(1);
+    ASSERT_TRUE(answer.answered);
+    check({il, "option17", 187, true, QColor(0x15, 0, 0xFF)});
+
+    const QPalette& colours = code->palette();
+    QApplication::setActiveWindow(Frame());
+    code->GetBlockList()->SetCurrentBlock(0);
+    st->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Document()->GetActiveCodeView(), code);
+    EXPECT_EQ(code->GetCaptionColor(), colours.color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(code->GetCaptionTextColor(), colours.color(QPalette::Active, QPalette::HighlightedText));
+    view_->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(code->GetCaptionColor(), colours.color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(code->GetCaptionTextColor(), colours.color(QPalette::Window));
+    Screenshot("lyrsfc-level2-fonts.png");
+}
+
 // Enter on the rung comment of an LD cell opens the rung comment dialog on
 // the comment's text: Cancel leaves the rung and the chart as they were, OK
 // writes the text typed and marks the chart modified.
