@@ -380,6 +380,9 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
     grid.SetDocument(Document());
     grid.resize(400, 300);
     grid.show();
+    // The grid's window takes the focus as a click into it would give it.
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
     QApplication::processEvents();
     const auto edit = [&](int row, int column, const QString& typed) {
         grid.setCurrentIndex(grid.Model()->index(row, column));
@@ -406,6 +409,7 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
     EXPECT_FALSE(grid.Model()->flags(grid.Model()->index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_TRUE(grid.Model()->flags(grid.Model()->index(2, 1)) & Qt::ItemIsEditable);
 
+    QApplication::setActiveWindow(Frame());
     Lyrsf_CVwCode* code = OpenLevel2(48, 36);
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(code->GetCaption(), "T1");
