@@ -315,11 +315,31 @@ Lyrsf_CCodeWnd::Lyrsf_CCodeWnd(QWidget* parent, Lyrsf_CElt* element, Lyrsf_CPara
                     QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_pModel, &QAbstractItemModel::modelReset, this, &Lyrsf_CCodeWnd::Relayout);
+    // The focus leaving the grid (not for a dialog or a menu the grid
+    // opened) takes the current cell from a header row to its code cell.
+    // A grid in the zoomed-in chart leaves its cells to the chart's clicks.
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+        if (!inside(old) || inside(now) || qobject_cast<Lyrsf_CView*>(parentWidget())) return;
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+        LeaveHeaderRow();
+    });
     Relayout();
     LiveCodeGrids().push_back(this);
 }
 
+void Lyrsf_CCodeWnd::LeaveHeaderRow() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.row() % 2 || current.row() + 1 >= m_pModel->rowCount()) return;
+    const QModelIndex code = m_pModel->index(current.row() + 1, 0);
+    // The code of a Boolean action or a child chart never becomes current.
+    if (!(m_pModel->flags(code) & Qt::ItemIsSelectable)) return;
+    // The open edit gives its text to the cell as the current cell moves.
+    selectionModel()->setCurrentIndex(code, QItemSelectionModel::ClearAndSelect);
+}
+
 Lyrsf_CCodeWnd::~Lyrsf_CCodeWnd() {
+    disconnect(m_focusConnection);
     auto& grids = LiveCodeGrids();
     grids.erase(std::remove(grids.begin(), grids.end(), this), grids.end());
     // The reader goes first: its callback thread may still tell this grid.
@@ -1066,7 +1086,7 @@ int Lyrsf_CStepCodeWnd::ChooseVariable(short kind, std::string& chosen) {
     if (!app || !m_pDocument || !m_pDocument->SaveModifiedProject()) return -1;
     Gwi_CInterface& selector = app->GetVariableSelector();
     if (selector.Gwi_ShowModalDialog(&app->GetDataServer(), std::string(), m_pDocument->GetPathName(), kind, 0, 0, 0,
-                                     nullptr) != 1)
+                                     m_pDocument->GetTargetFeatures()) != 1)
         return 0;
     chosen = selector.Gwi_GetSelectedSymbolName();
     return 1;

@@ -272,6 +272,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A current header cell gives way to the code cell below it, without
+    // the focus.
+    void LeaveHeaderRow();
     void OnLdNotify(int code);
     bool m_bActivated = false;
     bool m_bForwarding = false;
@@ -287,6 +290,7 @@ protected:
     Lyrsf_CGXLd* m_pLdCell = nullptr;
     int m_nCreateFlag;
     std::unique_ptr<Wib_CReadVar> m_pReader;
+    QMetaObject::Connection m_focusConnection;
     std::string m_strConfiguration, m_strResource;
     std::vector<std::string> m_ldRegistered;
     std::unordered_map<std::string, str_ldvarstate> m_varStates;

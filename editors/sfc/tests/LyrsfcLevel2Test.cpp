@@ -722,6 +722,43 @@ TEST_F(LyrsfcLevel2Test, TextBlocksTakeTheOptionFontsAndTheCaptionFollowsTheFocu
     Screenshot("lyrsfc-level2-fonts.png");
 }
 
+// The focus leaving a grid takes a current header cell to the code cell
+// below it; a dialog opened from the grid, which takes the focus away for
+// a while, leaves the current cell where it was.
+TEST_F(LyrsfcLevel2Test, GridLeftMovesTheCurrentCellToTheCode) {
+    ASSERT_NE(Open(), nullptr);
+    auto grid = GridOf<Lyrsf_CStepCodeWnd>("S1", 400, 300);
+    ASSERT_NE(grid, nullptr);
+    const QModelIndex name = grid->Model()->index(0, 2);
+    grid->setCurrentIndex(name);
+    QDialog dialog(grid.get());
+    auto* field = new QLineEdit(&dialog);
+    bool focused = false;
+    QModelIndex during;
+    std::function<void(int)> poll = [&](int left) {
+        if (QApplication::focusWidget() == field || !left) {
+            focused = QApplication::focusWidget() == field;
+            during = grid->currentIndex();
+            dialog.accept();
+            return;
+        }
+        QTimer::singleShot(5, [&poll, left] { poll(left - 1); });
+    };
+    QTimer::singleShot(0, [&poll] { poll(400); });
+    dialog.exec();
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(during, name);
+    QApplication::setActiveWindow(grid.get());
+    grid->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex(), name);
+    // The chart takes the focus: block A1's code cell (row 2, column 1).
+    QApplication::setActiveWindow(Frame());
+    view_->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex(), grid->Model()->index(1, 0));
+}
+
 // Enter on the rung comment of an LD cell opens the rung comment dialog on
 // the comment's text: Cancel leaves the rung and the chart as they were, OK
 // writes the text typed and marks the chart modified.
