@@ -328,6 +328,76 @@ Lyrsf_CCodeWnd::Lyrsf_CCodeWnd(QWidget* parent, Lyrsf_CElt* element, Lyrsf_CPara
     LiveCodeGrids().push_back(this);
 }
 
+int Lyrsf_CCodeWnd::ReplaceText(const std::string& find, const std::string& replacement,
+                                const std::function<bool()>& keepGoing, int mode, bool all, bool matchCase,
+                                bool forward) {
+    const QString pattern = GridText(find);
+    const QString with = GridText(replacement);
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    // The edit open on the current cell, if any.
+    QWidget* editor = nullptr;
+    for (QWidget* w : viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))) editor = w;
+    if (mode == 0) {
+        if (!editor) return 0;
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            if (line->selectedText().compare(pattern, cs) == 0) line->insert(with);
+        } else if (auto* code = qobject_cast<QPlainTextEdit*>(editor)) {
+            QTextCursor c = code->textCursor();
+            if (c.selectedText().compare(pattern, cs) == 0) c.insertText(with);
+        }
+        return 1;
+    }
+    if (pattern.isEmpty()) return 0;
+    const auto replaceAllIn = [&](const QModelIndex& cell) {
+        QString text = cell.data(Qt::EditRole).toString();
+        if (!text.contains(pattern, cs)) return false;
+        text.replace(pattern, with, cs);
+        if (!m_pModel->setData(cell, text, Qt::EditRole)) return false;
+        if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+        return true;
+    };
+    if (!all) {
+        const QModelIndex current = currentIndex();
+        const bool wasCode = current.isValid() && current.row() % 2;
+        const int codeRow = current.isValid() ? current.row() / 2 * 2 + 1 : 1;
+        if (codeRow >= m_pModel->rowCount()) return 0;
+        const QModelIndex cell = m_pModel->index(codeRow, 0);
+        if (!wasCode) setCurrentIndex(cell);
+        if (auto* code = qobject_cast<QPlainTextEdit*>(editor); code && wasCode) {
+            const QString text = code->toPlainText();
+            const int caret = code->textCursor().position();
+            const int at = forward ? text.indexOf(pattern, caret, cs) : text.lastIndexOf(pattern, caret - 1, cs);
+            if (at < 0) return 0;
+            QTextCursor c = code->textCursor();
+            c.setPosition(at);
+            c.setPosition(at + int(pattern.size()), QTextCursor::KeepAnchor);
+            c.insertText(with);
+            code->setTextCursor(c);
+            return 1;
+        }
+        QString text = cell.data(Qt::EditRole).toString();
+        const int at = forward ? text.indexOf(pattern, 0, cs) : text.lastIndexOf(pattern, -1, cs);
+        if (at < 0) return 0;
+        text.replace(at, pattern.size(), with);
+        if (!m_pModel->setData(cell, text, Qt::EditRole)) return 0;
+        if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+        return 1;
+    }
+    if (m_pModel->columnCount() == 3)
+        for (int row = 0; row < m_pModel->rowCount(); row += 2)
+            replaceAllIn(m_pModel->index(row, m_pModel->Param().GetNameColumn() - 1));
+    for (int row = 1; row < m_pModel->rowCount(); row += 2) {
+        const QModelIndex cell = m_pModel->index(row, 0);
+        const QString text = cell.data(Qt::EditRole).toString();
+        if (!text.contains(pattern, cs)) continue;
+        setCurrentIndex(cell);
+        if (text.size() < 1024) replaceAllIn(cell);
+        if (keepGoing && !keepGoing()) return 1;
+    }
+    return 0;
+}
+
 void Lyrsf_CCodeWnd::LeaveHeaderRow() {
     const QModelIndex current = currentIndex();
     if (!current.isValid() || current.row() % 2 || current.row() + 1 >= m_pModel->rowCount()) return;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -158,6 +159,16 @@ public:
     // edit, the LD cursor to (column, line) of the LD cell. Nothing when
     // the grid has no such block.
     void GoToBlockLine(int block, int column, int line);
+    // Replace in the grid. Mode 0: the selection of the open edit when it
+    // is `find` (1, or 0 without an open edit). Another mode without `all`:
+    // the code cell of the current block becomes current (block 1 without
+    // one) and the next occurrence there is replaced, from the caret when
+    // that cell was current already (1 when replaced). With `all`: every
+    // name cell of a step grid, then from block 1 on every code cell
+    // shorter than 1024 characters holding `find`, each becoming current;
+    // 1 when `keepGoing` answers no after a cell, 0 past the last row.
+    int ReplaceText(const std::string& find, const std::string& replacement, const std::function<bool()>& keepGoing,
+                    int mode, bool all, bool matchCase, bool forward);
     // The block named `name` (or, for "_<step>_<r>", the block of header
     // row r) as GoToBlockLine; a condition's grid goes to its one block.
     virtual void GoTo(const std::string& name, int column, int line) {

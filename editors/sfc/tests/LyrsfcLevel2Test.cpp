@@ -759,6 +759,48 @@ TEST_F(LyrsfcLevel2Test, GridLeftMovesTheCurrentCellToTheCode) {
     EXPECT_EQ(grid->currentIndex(), grid->Model()->index(1, 0));
 }
 
+// Replacing in a step grid: mode 0 needs an open edit; a single replace
+// goes to the current block's code cell and replaces its first occurrence
+// there (case as asked); Replace All takes every name cell, then each code
+// cell holding the text, except one of 1024 characters or more, asking
+// after each whether to go on.
+TEST_F(LyrsfcLevel2Test, StepGridReplacesTextInItsCells) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    const std::string longCode = std::string(1030, ' ') + "Pump";
+    s2->AddActionRow("Pump", 0, "Pump := Pump OR Go;", "N");
+    s2->AddActionRow("Fill", 0, "x := pump; y := pump;", "N");
+    s2->AddActionRow("Keep", 0, longCode, "N");
+    auto grid = GridOf<Lyrsf_CStepCodeWnd>("S2", 400, 300);
+    ASSERT_NE(grid, nullptr);
+    const auto model = [&](int row, int column) { return grid->Model()->index(row, column); };
+    EXPECT_EQ(grid->ReplaceText("pump", "Motor", {}, 0, false, false, true), 0);
+    grid->setCurrentIndex(model(2, 2));
+    EXPECT_EQ(grid->ReplaceText("PUMP", "Motor", {}, 1, false, false, true), 1);
+    EXPECT_EQ(grid->currentIndex(), model(3, 0));
+    EXPECT_EQ(s2->GetParam().GetCode(3), "x := Motor; y := pump;");
+    grid->setCurrentIndex(model(0, 0));
+    EXPECT_EQ(grid->ReplaceText("PUMP", "Motor", {}, 1, false, true, true), 0);
+    EXPECT_EQ(grid->currentIndex(), model(1, 0));
+    EXPECT_EQ(s2->GetParam().GetCode(1), "Pump := Pump OR Go;");
+
+    int asked = 0;
+    EXPECT_EQ(grid->ReplaceText("pump", "Motor", [&] { return ++asked < 2; }, 1, true, false, true), 1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(s2->GetParam().GetBlockName(1), "Motor");
+    EXPECT_EQ(s2->GetParam().GetCode(1), "Motor := Motor OR Go;");
+    EXPECT_EQ(s2->GetParam().GetCode(3), "x := Motor; y := Motor;");
+    EXPECT_EQ(grid->currentIndex(), model(3, 0));
+    EXPECT_EQ(s2->GetParam().GetCode(5), longCode);
+    EXPECT_TRUE(Document()->IsModified());
+    // Nothing left but the long code: the walk passes the last row.
+    asked = 0;
+    EXPECT_EQ(grid->ReplaceText("pump", "Motor", [&] { return ++asked > 0; }, 1, true, false, true), 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(s2->GetParam().GetCode(5), longCode);
+}
+
 // Enter on the rung comment of an LD cell opens the rung comment dialog on
 // the comment's text: Cancel leaves the rung and the chart as they were, OK
 // writes the text typed and marks the chart modified.
