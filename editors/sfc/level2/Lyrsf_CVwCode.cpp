@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QSplitter>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -144,8 +146,71 @@ void Lyrsfc_CRichEditColor::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // ---- COutlookStyleView -------------------------------------------------------------------
 
-COutlookStyleView::COutlookStyleView(Lyrsf_CVwCode* owner) : QWidget(owner), m_pOwner(owner) {
+COutlookStyleView::COutlookStyleView(Lyrsf_CVwCode* owner)
+    : QWidget(owner), m_pOwner(owner), m_pHoverTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("ActionBlockList"));
+    setMouseTracking(true);
+    // While an item is hot the timer looks whether the cursor left it.
+    m_pHoverTimer->setInterval(200);
+    connect(m_pHoverTimer, &QTimer::timeout, this, [this] {
+        const int item = HitTest(mapFromGlobal(QCursor::pos()));
+        if (item == kItemNone) TrackMouse(item);
+    });
+}
+
+int COutlookStyleView::ItemStyle(int item) const {
+    if (item == m_nHover) return m_bButtonDown ? kStylePressed : kStyleHot;
+    return m_bButtonDown && item == m_nPressed ? kStyleHot : kStyleNormal;
+}
+
+void COutlookStyleView::RepaintItem(int item) {
+    if (item >= 0 && item < GetBlockCount()) update(GetButtonRect(item).adjusted(-1, -1, 1, 1));
+    else if (item == kItemUp || item == kItemDown) update(QRect(0, 0, width(), height()));
+}
+
+void COutlookStyleView::TrackMouse(int item) {
+    if (item == kItemNone) {
+        if (m_nPressed != kItemNone) RepaintItem(m_bButtonDown ? m_nPressed : m_nHover);
+        m_pHoverTimer->stop();
+        m_nHover = kItemNone;
+        return;
+    }
+    if (item == m_nHover) return;
+    if (m_bButtonDown) {
+        // Back on the pressed item it is pressed again; elsewhere only hot.
+        if (item == m_nPressed) {
+            RepaintItem(item);
+            m_nHover = item;
+        } else if (m_nHover != kItemNone) {
+            RepaintItem(m_nPressed);
+            m_nHover = kItemNone;
+        }
+        return;
+    }
+    RepaintItem(m_nHover);
+    RepaintItem(item);
+    m_nPressed = m_nHover = item;
+    if (!m_pHoverTimer->isActive()) m_pHoverTimer->start();
+}
+
+void COutlookStyleView::mouseMoveEvent(QMouseEvent* event) {
+    TrackMouse(HitTest(event->pos()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void COutlookStyleView::leaveEvent(QEvent* event) {
+    if (!m_bButtonDown) TrackMouse(kItemNone);
+    QWidget::leaveEvent(event);
+}
+
+void COutlookStyleView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    const int item = HitTest(event->pos());
+    RepaintItem(m_nPressed);
+    RepaintItem(item);
+    m_nPressed = item;
+    m_bButtonDown = false;
+    QWidget::mouseReleaseEvent(event);
 }
 
 int COutlookStyleView::AddBlock(const std::string& label, const std::string& language, QWidget* view,
@@ -299,12 +364,24 @@ void COutlookStyleView::paintEvent(QPaintEvent*) {
     for (int i = GetBlockCount() - 1; i >= 0; --i) {
         const QRect r = GetButtonRect(i);
         if (r.isNull()) continue;
-        const bool current = i == m_nCurrent;
-        p.fillRect(r, palette().color(current ? QPalette::Mid : QPalette::Button));
+        // Pressed: the button-shadow face, the frame and the text one pixel
+        // down and right, a sunken 3-D edge; else a raised one.
+        const bool pressed = ItemStyle(i) & kStylePressed;
+        const int o = pressed ? 1 : 0;
+        p.fillRect(r, palette().color(pressed ? QPalette::Dark : QPalette::Button));
         p.setPen(QPen(Qt::black, 2));
-        p.drawRect(r.adjusted(2, 2, -1, -1));
-        p.drawLine(r.left() + 30, r.top() + 2, r.left() + 30, r.bottom() - 2);
-        p.drawLine(r.left() + 80, r.top() + 2, r.left() + 80, r.bottom() - 2);
+        p.drawRect(r.adjusted(2 + o, 2 + o, -1, -1));
+        p.drawLine(r.left() + 30 + o, r.top() + 2, r.left() + 30 + o, r.bottom() - 2);
+        p.drawLine(r.left() + 80 + o, r.top() + 2, r.left() + 80 + o, r.bottom() - 2);
+        const QColor topLeft = palette().color(pressed ? QPalette::Shadow : QPalette::Light);
+        const QColor bottomRight = palette().color(pressed ? QPalette::Dark : QPalette::Shadow);
+        p.setPen(topLeft);
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(bottomRight);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.setPen(Qt::black);
         // Tab stops every 5 characters: qualifier, language, name.
         QString label = VwText(m_blocks[size_t(i)].label);
         const QStringList parts = label.split(QLatin1Char('\t'));
@@ -312,16 +389,19 @@ void COutlookStyleView::paintEvent(QPaintEvent*) {
         int column = 0;
         for (const QString& part : parts) {
             if (!part.isEmpty())
-                p.drawText(QRect(r.left() + x[std::min(column, 2)], r.top(), r.width() - x[std::min(column, 2)], r.height()),
+                p.drawText(QRect(r.left() + x[std::min(column, 2)] + o, r.top() + o, r.width() - x[std::min(column, 2)],
+                                 r.height()),
                            Qt::AlignVCenter | Qt::AlignLeft, part);
             ++column;
         }
     }
     const auto arrow = [&](const QRect& r, bool upwards) {
-        p.fillRect(r, palette().color(QPalette::Button));
+        const bool pressed = ItemStyle(upwards ? kItemUp : kItemDown) & kStylePressed;
+        p.fillRect(r, palette().color(pressed ? QPalette::Dark : QPalette::Button));
         QPolygon tri;
         if (upwards) tri << QPoint(r.right() - 5, r.bottom() - 4) << QPoint(r.right() - 17, r.bottom() - 4) << QPoint(r.right() - 11, r.top() + 1);
         else tri << QPoint(r.right() - 5, r.top() + 1) << QPoint(r.right() - 17, r.top() + 1) << QPoint(r.right() - 11, r.bottom() - 4);
+        if (pressed) tri.translate(1, 1);
         p.setBrush(Qt::black);
         p.drawPolygon(tri);
     };
@@ -339,6 +419,9 @@ void COutlookStyleView::resizeEvent(QResizeEvent* event) {
 void COutlookStyleView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     const int item = HitTest(event->pos());
+    m_bButtonDown = true;
+    m_nPressed = m_nHover = item;
+    RepaintItem(item);
     if (item >= 0) {
         SetCurrentBlock(item);
     } else if (item == kItemUp || item == kItemDown) {

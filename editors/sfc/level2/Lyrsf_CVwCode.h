@@ -19,6 +19,7 @@ class Lyrsf_CDoc;
 class Lyrsf_CGXLd;
 class Lyrsf_CElt;
 class Lyrsf_CVwCode;
+class QTimer;
 class QToolButton;
 
 // The text view of an ST or IL block (mode 0 ST, 2 IL).
@@ -81,6 +82,11 @@ public:
     QRect GetButtonRect(int index) const;
     QRect GetViewRect(int current) const;
     int HitTest(const QPoint& point) const;
+    // The paint style of an item (block index or arrow): 32 pressed (under
+    // the mouse with the button down), 64 hot (under the mouse, or the
+    // pressed item while the button is down elsewhere), 16 otherwise.
+    enum : int { kStyleNormal = 16, kStylePressed = 32, kStyleHot = 64 };
+    int ItemStyle(int item) const;
     int GetHiddenAbove() const { return m_nHiddenAbove; }
     int GetHiddenBelow() const { return m_nHiddenBelow; }
 
@@ -106,10 +112,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void Relayout();
+    // The hot and pressed state after the mouse went to `item`.
+    void TrackMouse(int item);
+    void RepaintItem(int item);
+    int m_nPressed = kItemNone;
+    int m_nHover = kItemNone;
+    bool m_bButtonDown = false;
+    QTimer* m_pHoverTimer;
     Lyrsf_CVwCode* m_pOwner;
     std::vector<Block> m_blocks;
     int m_nCurrent = -1;

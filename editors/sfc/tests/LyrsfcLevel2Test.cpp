@@ -575,6 +575,45 @@ TEST_F(LyrsfcLevel2Test, BlockListShowsTheNeighboursOfTheCurrentBlock) {
     EXPECT_EQ(list->GetCurrentBlock(), 4);
 }
 
+// The block buttons under the mouse: hot (64) while the mouse is over one,
+// pressed (32) while the button is down on it, hot again for the pressed
+// one when the mouse moves off it with the button held, normal (16) for
+// the others and once the mouse left every button.
+TEST_F(LyrsfcLevel2Test, BlockButtonsShowHotAndPressedStates) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode code(Document(), nullptr);
+    code.resize(300, 400);
+    code.show();
+    QApplication::processEvents();
+    COutlookStyleView* list = code.GetBlockList();
+    for (int i = 0; i < 3; ++i) list->AddBlock("N\tST\t\tA" + std::to_string(i), "ST", new QWidget);
+    const QPoint on0 = list->GetButtonRect(0).center();
+    const QPoint on1 = list->GetButtonRect(1).center();
+    const QPoint off = list->GetViewRect(0).center();
+    const auto styles = [&] { return std::vector<int>{list->ItemStyle(0), list->ItemStyle(1), list->ItemStyle(2)}; };
+    using S = std::vector<int>;
+    const auto move = [list](const QPoint& at, Qt::MouseButtons held) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), list->mapToGlobal(QPointF(at)), Qt::NoButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(list, &e);
+    };
+    move(on1, Qt::NoButton);
+    EXPECT_EQ(styles(), (S{16, 64, 16}));
+    QTest::mousePress(list, Qt::LeftButton, {}, on1);
+    EXPECT_EQ(styles(), (S{16, 32, 16}));
+    EXPECT_EQ(list->GetCurrentBlock(), 1);
+    QImage shot = list->grab().toImage();
+    shot.save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/lyrsfc-level2-pressed-button.png"));
+    // The pressed face is the button-shadow colour, the others the face.
+    EXPECT_EQ(shot.pixelColor(on1 + QPoint(0, 6)).rgb(), list->palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(shot.pixelColor(on0 + QPoint(0, 6)).rgb(), list->palette().color(QPalette::Button).rgb());
+    move(on0, Qt::LeftButton);
+    EXPECT_EQ(styles(), (S{16, 64, 16}));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, on0);
+    move(off, Qt::NoButton);
+    EXPECT_EQ(styles(), (S{16, 16, 16}));
+}
+
 // Whole word: a letter or digit next to either end prevents the match, an
 // underscore does not; without match case abc finds ABC.
 TEST(LyrsfcLevel2Text, FindMatchesAndReplacesWords) {
