@@ -202,6 +202,15 @@ protected:
         zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\nQ := NOT Q;\r\nEND_FUNCTION_BLOCK");
         return toggle;
     }
+    // The block list of `code`, 300 x 400 pixels, shown with blocks A0 to A2.
+    static COutlookStyleView* ListOfThreeBlocks(Lyrsf_CVwCode& code) {
+        code.resize(300, 400);
+        code.show();
+        QApplication::processEvents();
+        COutlookStyleView* list = code.GetBlockList();
+        for (int i = 0; i < 3; ++i) list->AddBlock("N\tST\t\tA" + std::to_string(i), "ST", new QWidget);
+        return list;
+    }
     std::string path_;
     Lyrsf_CView* view_ = nullptr;
 };
@@ -546,11 +555,7 @@ TEST_F(LyrsfcLevel2Test, PropertiesDialogChecksItsEntries) {
 TEST_F(LyrsfcLevel2Test, BlockListShowsTheNeighboursOfTheCurrentBlock) {
     ASSERT_NE(Open(), nullptr);
     Lyrsf_CVwCode code(Document(), nullptr);
-    code.resize(300, 400);
-    code.show();
-    QApplication::processEvents();
-    COutlookStyleView* list = code.GetBlockList();
-    for (int i = 0; i < 3; ++i) list->AddBlock("N\tST\t\tA" + std::to_string(i), "ST", new QWidget);
+    COutlookStyleView* list = ListOfThreeBlocks(code);
     EXPECT_EQ(list->GetCurrentBlock(), 0);
     EXPECT_EQ(list->GetHiddenAbove() + list->GetHiddenBelow(), 0);
     // Block 0 at the top (16 to 39), blocks 1 and 2 at the bottom (height 400).
@@ -582,11 +587,7 @@ TEST_F(LyrsfcLevel2Test, BlockListShowsTheNeighboursOfTheCurrentBlock) {
 TEST_F(LyrsfcLevel2Test, BlockButtonsShowHotAndPressedStates) {
     ASSERT_NE(Open(), nullptr);
     Lyrsf_CVwCode code(Document(), nullptr);
-    code.resize(300, 400);
-    code.show();
-    QApplication::processEvents();
-    COutlookStyleView* list = code.GetBlockList();
-    for (int i = 0; i < 3; ++i) list->AddBlock("N\tST\t\tA" + std::to_string(i), "ST", new QWidget);
+    COutlookStyleView* list = ListOfThreeBlocks(code);
     const QPoint on0 = list->GetButtonRect(0).center();
     const QPoint on1 = list->GetButtonRect(1).center();
     const QPoint off = list->GetViewRect(0).center();
