@@ -143,6 +143,20 @@ Qt::ItemFlags Lyrsf_CParamModel::flags(const QModelIndex& index) const {
     return f;
 }
 
+// ---- Lyrsf_CGXEdCBB ------------------------------------------------------------------------
+
+Lyrsf_CGXEdCBB::Lyrsf_CGXEdCBB(QWidget* parent) : QComboBox(parent) {
+    setObjectName(QStringLiteral("CTRL_CMBB"));
+    setProperty("windowId", int(kWindowId));
+}
+
+void Lyrsf_CGXEdCBB::showPopup() {
+    QComboBox::showPopup();
+    // The list's frame is the popup window that the combo box placed.
+    if (QWidget* popup = view() ? view()->window() : nullptr; popup && popup != window())
+        popup->resize(popup->width(), popup->height() + kExtraListHeight);
+}
+
 // ---- Lyrsf_CGridDelegate -------------------------------------------------------------------
 
 QStringList Lyrsf_CGridDelegate::ChoiceValues(const std::string& choices) {
@@ -165,8 +179,8 @@ QString Lyrsf_CGridDelegate::ExpandTabs(QString text) {
 QWidget* Lyrsf_CGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                            const QModelIndex& index) const {
     const int control = index.data(Qt::UserRole).toInt();
-    if (control == Lyrsf_CParam::CELL_COMBO) {
-        auto* combo = new QComboBox(parent);
+    if (control == Lyrsf_CParam::CELL_COMBO || control == Lyrsf_CParam::CELL_CMBB) {
+        QComboBox* combo = control == Lyrsf_CParam::CELL_CMBB ? new Lyrsf_CGXEdCBB(parent) : new QComboBox(parent);
         combo->addItems(ChoiceValues(GridBytes(index.data(Qt::UserRole + 1).toString())));
         return combo;
     }

@@ -6,6 +6,7 @@
 // grids may show the same element at once.
 #include <QAbstractButton>
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -106,6 +107,16 @@ protected:
 
 private:
     Lyrsf_CGXBmpBt* m_pButton;
+};
+
+// The tabbed drop-down cell (control 289) the step grid offers: its list
+// opens 200 pixels taller than the combo box would make it.
+class Lyrsf_CGXEdCBB : public QComboBox {
+    Q_OBJECT
+public:
+    enum : int { kWindowId = 52541, kExtraListHeight = 200 };
+    explicit Lyrsf_CGXEdCBB(QWidget* parent);
+    void showPopup() override;
 };
 
 // While the editor debugs, a grid with an LD cell watches the variables of

@@ -615,6 +615,34 @@ TEST_F(LyrsfcLevel2Test, BlockButtonsShowHotAndPressedStates) {
     EXPECT_EQ(styles(), (S{16, 16, 16}));
 }
 
+// A cell given the tabbed drop-down (control 289) edits with it, and its
+// list opens 200 pixels taller than a plain drop-down's with the same
+// entries.
+TEST_F(LyrsfcLevel2Test, TallDropDownCellOpensItsListTaller) {
+    ASSERT_NE(Open(), nullptr);
+    auto grid = GridOf<Lyrsf_CStepCodeWnd>("S1", 400, 300);
+    ASSERT_NE(grid, nullptr);
+    Lyrsf_CParam::Cell& cell = grid->Model()->Param().CellAt(1, 1);
+    cell.control = Lyrsf_CParam::CELL_CMBB;
+    cell.choices = "N\nS\nR";
+    cell.value = "N";
+    grid->setCurrentIndex(grid->Model()->index(0, 0));
+    QTest::keyClick(grid->viewport(), Qt::Key_F2);
+    auto* tall = qobject_cast<Lyrsf_CGXEdCBB*>(QApplication::focusWidget());
+    ASSERT_NE(tall, nullptr);
+    EXPECT_EQ(tall->count(), 3);
+    QComboBox plain;
+    plain.addItems({QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("R")});
+    plain.resize(tall->size());
+    plain.show();
+    plain.showPopup();
+    const int plainHeight = plain.view()->window()->height();
+    plain.hidePopup();
+    tall->showPopup();
+    EXPECT_EQ(tall->view()->window()->height(), plainHeight + 200);
+    tall->hidePopup();
+}
+
 // Whole word: a letter or digit next to either end prevents the match, an
 // underscore does not; without match case abc finds ABC.
 TEST(LyrsfcLevel2Text, FindMatchesAndReplacesWords) {
