@@ -24,6 +24,7 @@
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
+#include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
@@ -490,7 +491,8 @@ void Lyrsf_CCodeWnd::UpdateMode() {
             DCL_CCommonLib::SplitPOUPath(m_pDocument->GetPathName(), folder, folderName, m_strConfiguration,
                                          m_strResource, pou);
             m_pReader = std::make_unique<Wib_CReadVar>();
-            m_pReader->InitRead(this, folder, nullptr);
+            // The grid takes the reader's messages to the frame's output.
+            m_pReader->InitRead(this, folder, this);
             RegisterLdVariables();
         }
         return;
@@ -548,7 +550,18 @@ void Lyrsf_CCodeWnd::OnLdValueChanged(const std::string& name, const std::string
     for (const auto& [shown, record] : m_varStates) m_pLdCell->SetVarState(&record, nullptr);
 }
 
-void Lyrsf_CCodeWnd::OnReadVarMessage(int32_t message, const std::string&) {
+void Lyrsf_CCodeWnd::OnReadVarMessage(int32_t message, const std::string& text) {
+    if (message == WIB_MSG_READVAR_ERROR) {
+        QMetaObject::invokeMethod(
+            this,
+            [text] {
+                Lyrsf_CApp* app = Lyrsf_CApp::Get();
+                Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+                if (Lyrsf_COutputBar* output = frame ? frame->GetOutputBar() : nullptr) output->ShowReaderMessage(text);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (message != WIB_MSG_READVAR_CHANGED) return;
     // One notice per queued change, taken on the grid's thread.
     QMetaObject::invokeMethod(

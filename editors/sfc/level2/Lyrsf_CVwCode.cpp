@@ -1074,18 +1074,28 @@ bool Lyrsf_CVwCode::IsCommandEnabled(int id) const {
         Lyrsf_CGXLd* cell = GetCurrentLdCell();
         if (!cell) return false;
         const bool editable = writable && !cell->IsReadOnly();
+        // The LD bar acts where the keyboard is: the LD cell (or, for the
+        // inserts, a text block).
+        QWidget* focus = QApplication::focusWidget();
+        bool focusOnLd = false, focusOnText = false;
+        for (QWidget* w = focus; w && w != this; w = w->parentWidget()) {
+            if (qobject_cast<Lyrsf_CGXLd*>(w)) focusOnLd = true;
+            if (qobject_cast<Lyrsfc_CRichEditColor*>(w)) focusOnText = true;
+        }
         switch (id) {
         case 879: return m_nXYRatio <= 4;
         case 881: return m_nXYRatio >= 2;
         case 876: return editable;
-        case 886: return editable && step;
+        case 886: return editable && step && focusOnLd;
         // A limited program (a condition) takes no jump.
-        case 890: return editable && !cell->GetProg().IsLimited();
+        case 890: return editable && focusOnLd && !cell->GetProg().IsLimited();
         case 892: {
+            if (!focusOnLd) return false;
             _EltRef ref;
             const int32_t kind = cell->GetSelectedElementRef(&ref);
             return editable && ((cell->IsTypeCoil(kind) && step) || cell->IsTypeContact(kind));
         }
+        case 883: case 884: case 885: case 887: case 888: case 889: return editable && (focusOnLd || focusOnText);
         default: return editable;
         }
     }

@@ -118,6 +118,8 @@ protected:
         AddBlock(code, {"", "", "LD", "N"});
         auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
         Lyrsf_CGXLd* cell = grid ? grid->GetLdCell() : nullptr;
+        // The frame is active again after the dialog, as a click makes it.
+        QApplication::setActiveWindow(Frame());
         if (cell) cell->setFocus();
         return cell;
     }
@@ -1513,6 +1515,39 @@ TEST_F(LyrsfcLevel2Test, ConditionNameLeftBecomesTheCodeViewCaption) {
     grid->Model()->Param().SetBlockName("Full", 1);
     grid->setCurrentIndex(grid->Model()->index(1, 0));
     EXPECT_EQ(code->GetCaption(), "Full");
+}
+
+// The LD bar acts where the keyboard is: with the focus on the chart the
+// inserts, the coil, the jump and the type change are disabled while the
+// cell size commands stay enabled; back on the LD cell they are enabled.
+// A message of the grid's variable reader shows in the frame's output.
+TEST_F(LyrsfcLevel2Test, LdBarFollowsTheFocusAndReaderMessagesShow) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    Frame()->RouteCommand(884);
+    const auto states = [code](std::initializer_list<int> ids) {
+        std::vector<bool> out;
+        for (int id : ids) out.push_back(code->IsCommandEnabled(id));
+        return out;
+    };
+    using B = std::vector<bool>;
+    EXPECT_EQ(states({883, 886, 889, 890, 892, 879}), (B{true, true, true, true, true, true}));
+    view_->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(states({883, 886, 889, 890, 892, 879}), (B{false, false, false, false, false, true}));
+    cell->setFocus();
+    EXPECT_EQ(states({883, 886, 889, 890, 892, 879}), (B{true, true, true, true, true, true}));
+
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(grid, nullptr);
+    auto* output = Frame()->GetOutputBar()->findChild<QListWidget*>();
+    ASSERT_NE(output, nullptr);
+    const int before = output->count();
+    grid->OnReadVarMessage(WIB_MSG_READVAR_ERROR, "Variable Pump is not linked");
+    QApplication::processEvents();
+    ASSERT_EQ(output->count(), before + 1);
+    EXPECT_EQ(output->item(before)->text(), QStringLiteral("Variable Pump is not linked"));
 }
 
 // The LD bar's commands through the main frame act on the LD cell of the
