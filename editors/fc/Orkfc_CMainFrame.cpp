@@ -23,6 +23,7 @@
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
@@ -61,6 +62,10 @@ constexpr int kCmdZoomIn = 838;
 constexpr int kCmdZoomOut = 839;
 constexpr int kCmdOutputBar = 957;
 constexpr int kCmdClearOutput = 978;
+constexpr int kCmdSpyList = 958;
+constexpr int kCmdCascade = 834;
+constexpr int kCmdTile = 833;
+constexpr int kCmdAbout = 57664;
 
 int32_t ReadI32(const uint8_t* data, int32_t length, int32_t at) {
     int32_t value = 0;
@@ -104,6 +109,7 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
     QApplication::instance()->removeEventFilter(this);
+    m_debugger.Stop(reinterpret_cast<intptr_t>(this));
 }
 
 void CMainFrame::LoadOptions() {
@@ -166,6 +172,16 @@ bool CMainFrame::Create() {
         edit->addAction(GetCommandAction(kEditCommands[i], QString::fromLatin1(editTexts[i])));
     }
     connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
+    // The Window and Help menus.
+    QMenu* windows = menuBar()->addMenu(QStringLiteral("&Window"));
+    windows->addAction(GetCommandAction(kCmdCascade, QStringLiteral("&Cascade")));
+    windows->addAction(GetCommandAction(kCmdTile, QStringLiteral("&Tile")));
+    windows->addSeparator();
+    QAction* spyList = GetCommandAction(kCmdSpyList, QStringLiteral("Spy &List"));
+    spyList->setCheckable(true);
+    spyList->setEnabled(false);
+    windows->addAction(spyList);
+    menuBar()->addMenu(QStringLiteral("&Help"))->addAction(GetCommandAction(kCmdAbout, QStringLiteral("&About Orkfc...")));
     std::vector<int> tools;
     for (const ToolSpec& t : kTools) {
         GetCommandAction(t.command, QString::fromLatin1(t.prompt))->setCheckable(true);
@@ -182,6 +198,9 @@ bool CMainFrame::Create() {
     m_pBuildBar = new Orkfc_CBuildBar(this);
     if (!m_pBuildBar->Create("Output", this, QSize(100, 200), 0xE820)) return false;
     addDockWidget(Qt::BottomDockWidgetArea, m_pBuildBar);
+    // The spy list is made with the frame (hidden), so that saved layouts
+    // that name it apply.
+    if (!Orkfc_CLevel2View::SpyList(this)) return false;
     m_pStatusBar = new CStatusBarEx(this);
     if (!m_pStatusBar->Create(this, {0, 60, 100, 80, 40, 40, 40})) return false;
     setStatusBar(m_pStatusBar);
@@ -377,6 +396,17 @@ void CMainFrame::OnCommand(int id) {
         case kCmdZoomOut: m_pOptionBar->ZoomOut(); break;
         case kCmdOutputBar: ShowOutputBar(m_pBuildBar->isHidden()); break;
         case kCmdClearOutput: m_pBuildBar->Clear(); break;
+        case kCmdCascade: GetMdiArea()->cascadeSubWindows(); break;
+        case kCmdTile: GetMdiArea()->tileSubWindows(); break;
+        case kCmdAbout: Bosk_CAbout("Orkfc").DoModal(this); break;
+        case kCmdSpyList:
+            // The wish is kept; the list shows only while debugging.
+            if (Orkfc_CApp* app = Orkfc_CApp::Get(); app && app->m_nDebugMode) {
+                m_bSpyListWanted = !m_bSpyListWanted;
+                if (Yim_CTextDebugList* list = Orkfc_CLevel2View::SpyList(this)) list->setVisible(m_bSpyListWanted);
+                GetCommandAction(kCmdSpyList)->setChecked(m_bSpyListWanted);
+            }
+            break;
         default: OnFrameCommand(id); break;
     }
 }
@@ -687,6 +717,10 @@ void CMainFrame::OnDebugMode(int mode, int simulation) {
     GetToolBar(782)->setVisible(!debugging);
     GetToolBar(112)->setVisible(debugging);
     GetToolBar(867)->setVisible(debugging);
+    if (debugging)
+        StartDebug(app->m_nSimulation);
+    else
+        StopDebug();
     RestoreBarState();
     OnTestMode(debugging, app->m_nSimulation != 0);
     // Message 1049 to the views: their debug display follows the mode.
@@ -697,6 +731,48 @@ void CMainFrame::OnDebugMode(int mode, int simulation) {
     app->RefreshAllDocumentTitles();
     UpdateToolActions();
     Orkfc_CLevel2View::DebugStateChanged(this);
+}
+
+void CMainFrame::StartDebug(int simulation) {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app) return;
+    m_debugger.Start(app->GetDataServer(), app->m_strProjectFolder, m_pBuildBar, simulation,
+                     reinterpret_cast<intptr_t>(this), false, 0);
+    if (Yim_CTextDebugList* list = Orkfc_CLevel2View::SpyList(this)) {
+        list->Init(&app->GetDataServer(), std::string(), app->m_strProjectFolder, std::string(), std::string(),
+                   std::string(), 0, 0, 0, m_pBuildBar, 1, m_debugger.Get(), true);
+        list->setVisible(m_bSpyListWanted);
+    }
+    GetCommandAction(kCmdSpyList)->setEnabled(true);
+    GetCommandAction(kCmdSpyList)->setChecked(m_bSpyListWanted);
+}
+
+void CMainFrame::StopDebug() {
+    Yim_CTextDebugList* list = findChild<Yim_CTextDebugList*>();
+    if (list) {
+        list->AutoSaveSpy();
+        list->ClearSpyList();
+    }
+    if (m_debugger.Stop(reinterpret_cast<intptr_t>(this)) && list) list->ClearWIB_Debug();
+    if (list) list->hide();
+    GetCommandAction(kCmdSpyList)->setEnabled(false);
+    GetCommandAction(kCmdSpyList)->setChecked(false);
+}
+
+void CMainFrame::OnFullScreenBars(bool entering) {
+    CToolBarEx* standard = GetToolBar(50);
+    if (entering) {
+        m_bStandardBarShown = standard->isVisible();
+        m_bOptionBarShown = m_pOptionBar->isVisible();
+        m_bStatusBarShown = m_pStatusBar->isVisible();
+        standard->hide();
+        m_pOptionBar->hide();
+        m_pStatusBar->hide();
+    } else {
+        standard->setVisible(m_bStandardBarShown);
+        m_pOptionBar->setVisible(m_bOptionBarShown);
+        m_pStatusBar->setVisible(m_bStatusBarShown);
+    }
 }
 
 // ---- build ------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
 #include <QContextMenuEvent>
@@ -28,6 +29,7 @@
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "platform/Pog/Pog.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/Zoph/Zoph.h"
@@ -878,3 +880,58 @@ TEST_F(OrkfcAppTest, CloseAfterAFailedSaveKeepsTheDocumentAndSaysSo) {
 }
 
 }  // namespace
+
+// The frame's own commands: full screen hides the standard bar, the option
+// bar and the status bar and gives back what was shown; Tile and Cascade
+// arrange the documents' windows; the spy list is offered only while
+// debugging, and debugging has its debugger object.
+TEST_F(OrkfcAppTest, TheFrameArrangesItsBarsWindowsAndSpyList) {
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->resize(800, 600);
+    Frame()->show();
+    QApplication::processEvents();
+    CToolBarEx* standard = Frame()->GetToolBar(50);
+    Frame()->GetOptionBar()->hide();
+    ASSERT_TRUE(standard->isVisible());
+    Frame()->GetCommandAction(922)->trigger();
+    EXPECT_FALSE(standard->isVisible());
+    EXPECT_FALSE(Frame()->GetStatusBarEx()->isVisible());
+    Frame()->GetCommandAction(922)->trigger();
+    EXPECT_TRUE(standard->isVisible());
+    EXPECT_TRUE(Frame()->GetStatusBarEx()->isVisible());
+    EXPECT_FALSE(Frame()->GetOptionBar()->isVisible());
+
+    QMdiArea* area = Frame()->GetMdiArea();
+    QMdiSubWindow* window = area->subWindowList().value(0);
+    ASSERT_NE(window, nullptr);
+    window->showNormal();
+    window->setGeometry(10, 10, 200, 150);
+    Frame()->GetCommandAction(833)->trigger();
+    EXPECT_EQ(window->geometry(), area->viewport()->rect());
+    window->setGeometry(30, 40, 200, 150);
+    Frame()->GetCommandAction(834)->trigger();
+    EXPECT_EQ(window->pos(), QPoint(0, 0));
+
+    auto spyList = [this] { return Frame()->findChild<Yim_CTextDebugList*>(); };
+    QAction* spy = Frame()->GetCommandAction(958);
+    EXPECT_FALSE(spy->isEnabled());
+    EXPECT_EQ(Frame()->GetDebugger(), nullptr);
+    Frame()->OnDebugMode(1, 1);
+    EXPECT_NE(Frame()->GetDebugger(), nullptr);
+    EXPECT_TRUE(spy->isEnabled());
+    ASSERT_NE(spyList(), nullptr);
+    EXPECT_FALSE(spyList()->isVisible());
+    spy->trigger();
+    EXPECT_TRUE(spyList()->isVisible());
+    EXPECT_TRUE(spy->isChecked());
+    window->showMaximized();
+    Screenshot("orkfc-spy-list.png");
+    // Debugging ends: the list goes, the wish stays for the next time.
+    Frame()->OnDebugMode(0, 0);
+    EXPECT_EQ(Frame()->GetDebugger(), nullptr);
+    EXPECT_FALSE(spyList()->isVisible());
+    EXPECT_FALSE(spy->isEnabled());
+    Frame()->OnDebugMode(1, 1);
+    EXPECT_TRUE(spyList()->isVisible());
+    Frame()->OnDebugMode(0, 0);
+}
