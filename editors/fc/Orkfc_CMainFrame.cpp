@@ -420,6 +420,16 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         OnBuild();
         return true;
     }
+    // While debugging, Alt+F8 steps, Alt+F9 steps into, Alt+F10 runs one
+    // cycle, when the resource of the active document is halted.
+    if ((key->modifiers() & Qt::AltModifier) && Orkfc_CApp::Get() && Orkfc_CApp::Get()->m_nDebugMode) {
+        const int button = key->key() == Qt::Key_F8 ? 0 : key->key() == Qt::Key_F9 ? 1 : key->key() == Qt::Key_F10 ? 5 : -1;
+        const Orkfc_CEditorDoc* d = GetActiveDocument();
+        if (button >= 0 && d && ShouldEnableDebugButton(button, d->m_nDebugState)) {
+            OnStepButton(button);
+            return true;
+        }
+    }
     if ((key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
         GetActiveChildFrame()) {
         GetActiveChildFrame()->SwitchPane(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
@@ -678,7 +688,8 @@ void CMainFrame::OnEditorData(int64_t kind, uint8_t* data, int32_t length) {
             const int32_t state = ReadI32(data, length, 0);
             const int32_t number = ReadI32(data, length, 4);
             for (Orkfc_CEditorDoc* d : app->GetDocuments())
-                if (d->m_nResourceNumber == number) d->m_lResourceState = state;
+                if (d->m_nResourceNumber == number) d->m_nDebugState = state;
+            UpdateFrameCommands();
             break;
         }
         case 9: {
@@ -691,7 +702,7 @@ void CMainFrame::OnEditorData(int64_t kind, uint8_t* data, int32_t length) {
             const int32_t state = ReadI32(data, length, 8);
             for (Orkfc_CEditorDoc* d : app->GetDocuments())
                 if (d->m_lRefConfiguration == configuration && d->m_lRefResource == resource)
-                    d->m_lResourceState = state;
+                    d->m_nDebugState = state;
             UpdateFrameCommands();
             break;
         }
@@ -730,7 +741,22 @@ void CMainFrame::OnDebugMode(int mode, int simulation) {
     app->UpdateAllDocuments(nullptr, 0, nullptr);
     app->RefreshAllDocumentTitles();
     UpdateToolActions();
+    UpdateFrameCommands();
     Orkfc_CLevel2View::DebugStateChanged(this);
+}
+
+const CBaseDocument* CMainFrame::GetActiveBaseDocument() const { return GetActiveDocument(); }
+
+bool CMainFrame::GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const {
+    const Orkfc_CEditorDoc* d = GetActiveDocument();
+    if (!d) return false;
+    configuration = d->m_lRefConfiguration;
+    resource = d->m_lRefResource;
+    return true;
+}
+
+int32_t CMainFrame::PutWorkbenchRequest(int32_t kind, const void* data, int32_t size) {
+    return QeshPutMessage(kind, data, size, "Zam");
 }
 
 void CMainFrame::StartDebug(int simulation) {

@@ -173,6 +173,10 @@ protected:
     // Full screen hides the standard bar, the option bar and the status bar
     // and gives them back as they were.
     void OnFullScreenBars(bool entering) override;
+    // The step buttons act on the active document's resource.
+    const CBaseDocument* GetActiveBaseDocument() const override;
+    bool GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const override;
+    int32_t PutWorkbenchRequest(int32_t kind, const void* data, int32_t size) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -824,23 +824,23 @@ TEST_F(OrkfcAppTest, ResourceStateGoesOnlyToTheResourceNamed) {
     ASSERT_TRUE(Start({tank_}));
     Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
     ASSERT_NE(document, nullptr);
-    document->m_lResourceState = 0;
+    document->m_nDebugState = 0;
     auto answer = [&](int32_t configuration, int32_t resource, int32_t state) {
         int32_t data[3] = {configuration, resource, state};
         Frame()->OnEditorData(9, reinterpret_cast<uint8_t*>(data), sizeof data);
     };
     // Another resource's state leaves this document alone.
     answer(document->m_lRefConfiguration, document->m_lRefResource + 1, 4);
-    EXPECT_EQ(document->m_lResourceState, 0);
+    EXPECT_EQ(document->m_nDebugState, 0);
     answer(document->m_lRefConfiguration, document->m_lRefResource, 4);
-    EXPECT_EQ(document->m_lResourceState, 4);
+    EXPECT_EQ(document->m_nDebugState, 4);
     // A stepping notice names the resource by its number.
     int32_t notice[2] = {14, document->m_nResourceNumber + 1};
     Frame()->OnEditorData(7, reinterpret_cast<uint8_t*>(notice), sizeof notice);
-    EXPECT_EQ(document->m_lResourceState, 4);
+    EXPECT_EQ(document->m_nDebugState, 4);
     notice[1] = document->m_nResourceNumber;
     Frame()->OnEditorData(7, reinterpret_cast<uint8_t*>(notice), sizeof notice);
-    EXPECT_EQ(document->m_lResourceState, 14);
+    EXPECT_EQ(document->m_nDebugState, 14);
     // An unknown kind says so.
     Frame()->OnEditorData(3, reinterpret_cast<uint8_t*>(notice), sizeof notice);
     ASSERT_FALSE(messages_.Entries().empty());
@@ -934,4 +934,34 @@ TEST_F(OrkfcAppTest, TheFrameArrangesItsBarsWindowsAndSpyList) {
     Frame()->OnDebugMode(1, 1);
     EXPECT_TRUE(spyList()->isVisible());
     Frame()->OnDebugMode(0, 0);
+}
+
+// The Debug Target bar's step buttons follow the state of the active
+// document's resource: only a halted resource (stopped 2, at a breakpoint
+// 4, at a step 14) steps, and only while debugging.
+TEST_F(OrkfcAppTest, StepButtonsFollowTheStateOfTheDocumentsResource) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    auto answer = [&](int32_t state) {
+        int32_t data[3] = {document->m_lRefConfiguration, document->m_lRefResource, state};
+        Frame()->OnEditorData(9, reinterpret_cast<uint8_t*>(data), sizeof data);
+    };
+    answer(2);
+    EXPECT_FALSE(Frame()->GetCommandAction(911)->isEnabled());
+    Frame()->OnDebugMode(1, 1);
+    struct Case {
+        int32_t state;
+        bool steps;
+    } cases[] = {{2, true}, {4, true}, {14, true}, {1, false}, {8, false}, {0, false}};
+    for (const Case& c : cases) {
+        answer(c.state);
+        for (int id : {911, 912, 916}) EXPECT_EQ(Frame()->GetCommandAction(id)->isEnabled(), c.steps) << c.state << " " << id;
+    }
+    // A stepping notice names the resource by its number.
+    int32_t notice[2] = {4, document->m_nResourceNumber};
+    Frame()->OnEditorData(7, reinterpret_cast<uint8_t*>(notice), sizeof notice);
+    EXPECT_TRUE(Frame()->GetCommandAction(911)->isEnabled());
+    Frame()->OnDebugMode(0, 0);
+    EXPECT_FALSE(Frame()->GetCommandAction(911)->isEnabled());
 }
