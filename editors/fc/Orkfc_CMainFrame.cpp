@@ -7,12 +7,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "shared/settings/OptionsDll.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CBuildBar.h"
@@ -707,10 +709,22 @@ void CMainFrame::OnEditorData(int64_t kind, uint8_t* data, int32_t length) {
             break;
         }
         case 17: {
-            // Cycle timing is answered with the time unchanged: the dialog
-            // belongs to the debugger's forms.
-            if (length < 306) break;
-            QeshPutMessage(14, data, 306, "Zam");
+            // Cycle timing: the resource's name at byte 128, the time's text
+            // at 256; after OK the entered time goes back in its place.
+            constexpr int32_t kResourceAt = 128, kTimeAt = 256, kSize = 306;
+            if (length < kSize) break;
+            auto text = [data](int32_t from, int32_t to) {
+                const char* field = reinterpret_cast<const char*>(data + from);
+                return std::string(field, strnlen(field, static_cast<size_t>(to - from)));
+            };
+            Wib_CTimeCycle dialog;
+            dialog.PutResName(text(kResourceAt, kTimeAt));
+            dialog.PutInitialTime(text(kTimeAt, kSize));
+            if (!dialog.DoModal()) break;
+            const std::string entered = dialog.GetEnteredTime();
+            std::memset(data + kTimeAt, 0, kSize - kTimeAt);
+            std::memcpy(data + kTimeAt, entered.data(), std::min<size_t>(entered.size(), kSize - kTimeAt - 1));
+            QeshPutMessage(14, data, kSize, "Zam");
             break;
         }
         default: um::MessageBox("Orkfc -> UNKNOWN MESSAGE", "Orkfc", um::MB_OK); break;

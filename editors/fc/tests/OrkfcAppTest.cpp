@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 
 #include "editors/fc/Orkfc_CApp.h"
@@ -30,6 +31,7 @@
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "platform/Pog/Pog.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
+#include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/Zoph/Zoph.h"
@@ -964,4 +966,33 @@ TEST_F(OrkfcAppTest, StepButtonsFollowTheStateOfTheDocumentsResource) {
     EXPECT_TRUE(Frame()->GetCommandAction(911)->isEnabled());
     Frame()->OnDebugMode(0, 0);
     EXPECT_FALSE(Frame()->GetCommandAction(911)->isEnabled());
+}
+
+// The workbench asks for a resource's cycle time: the dialog shows the
+// resource's name and its time; Cancel leaves the request unanswered.
+TEST_F(OrkfcAppTest, CycleTimingShowsTheResourceAndItsTime) {
+    struct Form : Wib_ITimeCycleView {
+        bool ok = false;
+        std::string resource, initial;
+        bool ShowTimeCycle(Wib_CTimeCycle& dialog) override {
+            resource = dialog.GetResName();
+            initial = dialog.OnInitDialog();
+            if (ok) dialog.OnOK("250");
+            return ok;
+        }
+    } form;
+    Wib_SetTimeCycleView(&form);
+    ASSERT_TRUE(Start({tank_}));
+    std::array<uint8_t, 306> request{};
+    std::memcpy(request.data() + 128, "Res1", 4);
+    std::memcpy(request.data() + 256, "100", 3);
+    Frame()->OnEditorData(17, request.data(), static_cast<int32_t>(request.size()));
+    EXPECT_EQ(form.resource, "Res1");
+    EXPECT_EQ(form.initial, "100");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(request.data() + 256)), "100");
+    form.ok = true;
+    Frame()->OnEditorData(17, request.data(), static_cast<int32_t>(request.size()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(request.data() + 256)), "250");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(request.data() + 128)), "Res1");
+    Wib_SetTimeCycleView(nullptr);
 }
