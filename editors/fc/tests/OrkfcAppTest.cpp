@@ -996,3 +996,38 @@ TEST_F(OrkfcAppTest, CycleTimingShowsTheResourceAndItsTime) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(request.data() + 128)), "Res1");
     Wib_SetTimeCycleView(nullptr);
 }
+
+// The arrow keys walk the chart from the one selected item: Down to its
+// successor, Up and Left to its predecessor (items and links alternate
+// along the path), Right from a test to the target of its side branch.
+TEST_F(OrkfcAppTest, ArrowKeysWalkTheChartFromTheSelectedItem) {
+    const std::string filling = install_->SampleProject() + "/Config1/Res1/Filling.STF";
+    ASSERT_TRUE(Start({filling}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    Orkfc_CDoc& chart = Frame()->GetActiveDocument()->GetChart();
+    Orkfc_CItem* fill = chart.FindItemById(2);
+    Orkfc_CItem* full = chart.FindItemById(3);
+    ASSERT_NE(fill, nullptr);
+    ASSERT_NE(full, nullptr);
+    view->setFocus();
+    auto selected = [view] { return view->GetSelection().size() == 1 ? view->GetSelection().front() : nullptr; };
+    ASSERT_TRUE(view->SelectItemAt(fill->ItemRect().left + 2, fill->ItemRect().top + 2));
+    QTest::keyClick(view, Qt::Key_Down);  // the link Fill > Full
+    ASSERT_NE(selected(), nullptr);
+    EXPECT_TRUE(selected()->Is(Orkfc_Kind::link));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(selected(), full);
+    QTest::keyClick(view, Qt::Key_Right);  // NO goes back to Fill
+    EXPECT_EQ(selected(), fill);
+    QTest::keyClick(view, Qt::Key_Up);  // the link from BEGIN
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(selected(), chart.Begin());
+    QTest::keyClick(view, Qt::Key_Up);  // nothing above BEGIN
+    EXPECT_EQ(selected(), chart.Begin());
+    QTest::keyClick(view, Qt::Key_Right);  // not a test
+    EXPECT_EQ(selected(), chart.Begin());
+    // Two selected items: the keys do nothing.
+    view->Select(fill, true);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->GetSelection().size(), 2u);
+}
