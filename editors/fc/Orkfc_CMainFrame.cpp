@@ -27,6 +27,7 @@
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/Vok/Vok.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -68,6 +69,11 @@ constexpr int kCmdSpyList = 958;
 constexpr int kCmdCascade = 834;
 constexpr int kCmdTile = 833;
 constexpr int kCmdAbout = 57664;
+constexpr int kCmdDebugTarget = 821;
+constexpr int kCmdSimulation = 900;
+constexpr int kCmdStopDebug = 910;
+constexpr int kCmdStopBuild = 909;
+constexpr int kCmdTargetCode = 828;
 
 int32_t ReadI32(const uint8_t* data, int32_t length, int32_t at) {
     int32_t value = 0;
@@ -183,6 +189,11 @@ bool CMainFrame::Create() {
     spyList->setCheckable(true);
     spyList->setEnabled(false);
     windows->addAction(spyList);
+    QMenu* debug = menuBar()->addMenu(QStringLiteral("&Debug"));
+    for (int id : {kCmdDebugTarget, kCmdSimulation, kCmdStopBuild, kCmdTargetCode}) debug->addAction(GetCommandAction(id));
+    GetCommandAction(kCmdStopBuild)->setText(QStringLiteral("Stop &Build"));
+    GetCommandAction(kCmdTargetCode)->setText(QStringLiteral("&Target and Code Settings..."));
+    connect(debug, &QMenu::aboutToShow, this, [this] { UpdateDebugActions(); });
     menuBar()->addMenu(QStringLiteral("&Help"))->addAction(GetCommandAction(kCmdAbout, QStringLiteral("&About Orkfc...")));
     std::vector<int> tools;
     for (const ToolSpec& t : kTools) {
@@ -263,6 +274,7 @@ bool CMainFrame::Create() {
     RestoreBarState();
     LoadOptions();
     UpdateToolActions();
+    UpdateDebugActions();
     return true;
 }
 
@@ -398,6 +410,20 @@ void CMainFrame::OnCommand(int id) {
         case kCmdZoomOut: m_pOptionBar->ZoomOut(); break;
         case kCmdOutputBar: ShowOutputBar(m_pBuildBar->isHidden()); break;
         case kCmdClearOutput: m_pBuildBar->Clear(); break;
+        case kCmdDebugTarget:
+        case kCmdSimulation:
+            if (GetCommandAction(id)->isEnabled() && CheckCompiledBeforeDebug(id))
+                ToggleDebugging(id == kCmdSimulation ? 1 : 0);
+            break;
+        case kCmdStopDebug:
+            if (Orkfc_CApp* app = Orkfc_CApp::Get(); app && app->m_nDebugMode) ToggleDebugging(app->m_nSimulation);
+            break;
+        case kCmdStopBuild:
+            if (Tov_IsThreadRunning() || QeshGetIsValidatePassword()) Tov_StopThread();
+            break;
+        case kCmdTargetCode:
+            if (Orkfc_CEditorDoc* d = GetActiveDocument()) QeshTargetCode(d->GetPathName().c_str());
+            break;
         case kCmdCascade: GetMdiArea()->cascadeSubWindows(); break;
         case kCmdTile: GetMdiArea()->tileSubWindows(); break;
         case kCmdAbout: Bosk_CAbout("Orkfc").DoModal(this); break;
@@ -431,6 +457,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             OnStepButton(button);
             return true;
         }
+    }
+    if ((key->modifiers() & Qt::AltModifier) && (key->key() == Qt::Key_F6 || key->key() == Qt::Key_F7)) {
+        OnCommand(key->key() == Qt::Key_F6 ? kCmdDebugTarget : kCmdSimulation);
+        return true;
     }
     if ((key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
         GetActiveChildFrame()) {
@@ -756,7 +786,56 @@ void CMainFrame::OnDebugMode(int mode, int simulation) {
     app->RefreshAllDocumentTitles();
     UpdateToolActions();
     UpdateFrameCommands();
+    UpdateDebugActions();
     Orkfc_CLevel2View::DebugStateChanged(this);
+}
+
+bool CMainFrame::CheckCompiledBeforeDebug(int command) {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app || app->m_nDebugMode) return true;
+    Orkfc_CEditorDoc* d = GetActiveDocument();
+    if (!d) return true;
+    if (!app->SaveAllModified()) return false;
+    std::string folder = d->GetPathName();
+    for (int i = 0; i < 3; ++i)
+        if (const size_t slash = folder.find_last_of("/\\"); slash != std::string::npos) folder.resize(slash);
+    if (!Tov_DoesProjectNeedRecompilation(this, folder.c_str(), 0, nullptr, 0)) return true;
+    const int answer = um::MessageBox(
+        "The project was not compiled with the latest modifications.\nErronous results may happen while "
+        "debugging.\nDo you want to perform a compilation?",
+        d->m_strPOUName, um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
+    if (answer == um::IDYES) {
+        // The build runs the command again once it is done.
+        OnBuild();
+        m_pBuildBar->SetCommandAfterBuild(command);
+        return false;
+    }
+    return answer == um::IDNO;
+}
+
+void CMainFrame::ToggleDebugging(int32_t simulation) {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app) return;
+    const std::string database = app->m_strProjectFolder + "/PrjLibrary.mdb";
+    if (app->m_nDebugMode == 1) ProHookOnStopDebug(database.c_str(), simulation);
+    // The services module tells every registered program (this one too,
+    // message 1045), which switches the mode.
+    QeshTestMode(app->m_nDebugMode ? 0 : 1, simulation);
+    if (app->m_nDebugMode == 1) ProHookOnStartDebug(database.c_str(), simulation);
+}
+
+void CMainFrame::UpdateDebugActions() {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    const bool debugging = app && app->m_nDebugMode;
+    const bool simulating = debugging && app->m_nSimulation;
+    const bool busy = Tov_IsThreadRunning() || QeshGetIsValidatePassword();
+    QAction* target = GetCommandAction(kCmdDebugTarget);
+    target->setText(debugging && !simulating ? "Stop De&bug Target\tAlt+F6" : "De&bug Target\tAlt+F6");
+    target->setEnabled(!simulating && !busy);
+    QAction* simulation = GetCommandAction(kCmdSimulation);
+    simulation->setText(simulating ? "Stop Si&mulation\tAlt+F7" : "Si&mulation\tAlt+F7");
+    simulation->setEnabled((simulating || !debugging) && !busy);
+    GetCommandAction(kCmdStopBuild)->setEnabled(busy);
 }
 
 const CBaseDocument* CMainFrame::GetActiveBaseDocument() const { return GetActiveDocument(); }
@@ -849,6 +928,7 @@ void CMainFrame::OnBuildEnd(uint32_t message, uint32_t counts) {
             m_pBuildBar->OnBuildFinished(counts);
         ++m_nBuildsEnded;
         UpdateToolActions();
+        UpdateDebugActions();
     }, Qt::QueuedConnection);
 }
 

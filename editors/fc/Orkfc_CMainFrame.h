@@ -191,6 +191,11 @@ private:
                     int line);
     std::string WorkbenchIni() const;
 
+    // Debug target (821), simulation (900), stop debugging (910): debugging
+    // toggled on real targets or the simulator, after the recompile check.
+    bool CheckCompiledBeforeDebug(int command);
+    void ToggleDebugging(int32_t simulation);
+    void UpdateDebugActions();
     // Debugging: the debugger object, the spy list's start and end.
     void StartDebug(int simulation);
     void StopDebug();

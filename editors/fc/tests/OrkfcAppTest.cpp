@@ -1031,3 +1031,29 @@ TEST_F(OrkfcAppTest, ArrowKeysWalkTheChartFromTheSelectedItem) {
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(view->GetSelection().size(), 2u);
 }
+
+// Debug Target and Simulation say what they will do: each stops its own
+// mode, and neither starts while the other mode runs.
+TEST_F(OrkfcAppTest, DebugTargetAndSimulationFollowTheMode) {
+    ASSERT_TRUE(Start({tank_}));
+    QAction* target = Frame()->GetCommandAction(821);
+    QAction* simulation = Frame()->GetCommandAction(900);
+    struct Case {
+        int mode, simulating;
+        const char *targetText, *simulationText;
+        bool targetEnabled, simulationEnabled;
+    } cases[] = {
+        {0, 0, "De&bug Target\tAlt+F6", "Si&mulation\tAlt+F7", true, true},
+        {1, 0, "Stop De&bug Target\tAlt+F6", "Si&mulation\tAlt+F7", true, false},
+        {1, 1, "De&bug Target\tAlt+F6", "Stop Si&mulation\tAlt+F7", false, true},
+    };
+    for (const Case& c : cases) {
+        Frame()->OnDebugMode(c.mode, c.simulating);
+        EXPECT_EQ(target->text().toStdString(), c.targetText) << c.mode << c.simulating;
+        EXPECT_EQ(simulation->text().toStdString(), c.simulationText) << c.mode << c.simulating;
+        EXPECT_EQ(target->isEnabled(), c.targetEnabled) << c.mode << c.simulating;
+        EXPECT_EQ(simulation->isEnabled(), c.simulationEnabled) << c.mode << c.simulating;
+        Frame()->OnDebugMode(0, 0);
+    }
+    EXPECT_FALSE(Frame()->GetCommandAction(909)->isEnabled());
+}
