@@ -63,6 +63,8 @@ public:
     Orkfc_CEditorDoc* FindDocument(const std::string& path) const;
     // Saves every document: `ask` 1 through SaveIfModified, 0 directly.
     void SaveAllDocuments(int ask);
+    // File Open (57601): the POU-open dialog over the project's flow charts.
+    void OnFileOpen();
     // Asked before the program closes; false cancels.
     bool SaveAllModified() { return AskToSaveAll() != kCloseCancelled; }
     // The one question for all modified documents: kCloseSaved when Yes
@@ -98,6 +100,8 @@ public:
     int m_nDebugMode = 0;
     int m_nTestModeFlag = 0;
     std::string m_strCurrentFile;
+    // The POU-open dialog's text, kept between its runs.
+    std::string m_strOpenKept;
     std::string m_strProjectFolder;
 
 private:

@@ -69,6 +69,7 @@ constexpr int kCmdSpyList = 958;
 constexpr int kCmdCascade = 834;
 constexpr int kCmdTile = 833;
 constexpr int kCmdAbout = 57664;
+constexpr int kCmdOpen = 57601;
 constexpr int kCmdDebugTarget = 821;
 constexpr int kCmdSimulation = 900;
 constexpr int kCmdStopDebug = 910;
@@ -181,6 +182,8 @@ bool CMainFrame::Create() {
     }
     connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
     // The Window and Help menus.
+    menuBar()->insertMenu(edit->menuAction(), new QMenu(QStringLiteral("&File"), this))->menu()->addAction(
+        GetCommandAction(kCmdOpen, QStringLiteral("&Open...\tCtrl+O")));
     QMenu* windows = menuBar()->addMenu(QStringLiteral("&Window"));
     windows->addAction(GetCommandAction(kCmdCascade, QStringLiteral("&Cascade")));
     windows->addAction(GetCommandAction(kCmdTile, QStringLiteral("&Tile")));
@@ -424,6 +427,9 @@ void CMainFrame::OnCommand(int id) {
         case kCmdTargetCode:
             if (Orkfc_CEditorDoc* d = GetActiveDocument()) QeshTargetCode(d->GetPathName().c_str());
             break;
+        case kCmdOpen:
+            if (Orkfc_CApp* app = Orkfc_CApp::Get()) app->OnFileOpen();
+            break;
         case kCmdCascade: GetMdiArea()->cascadeSubWindows(); break;
         case kCmdTile: GetMdiArea()->tileSubWindows(); break;
         case kCmdAbout: Bosk_CAbout("Orkfc").DoModal(this); break;
@@ -469,6 +475,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_F && GetActiveChildFrame()) {
         GetActiveChildFrame()->OnFind();
+        return true;
+    }
+    if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_O) {
+        OnCommand(kCmdOpen);
         return true;
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_U) {

@@ -1057,3 +1057,27 @@ TEST_F(OrkfcAppTest, DebugTargetAndSimulationFollowTheMode) {
     }
     EXPECT_FALSE(Frame()->GetCommandAction(909)->isEnabled());
 }
+
+// File Open offers the project's flow charts only and opens the chosen one
+// beside the open document.
+TEST_F(OrkfcAppTest, FileOpenOffersTheFlowChartsAndOpensTheChosenOne) {
+    struct Prompt : Zoph_IOpenPOUPrompt {
+        std::vector<Zoph_SOpenChoice> offered;
+        int Choose(const std::vector<Zoph_SOpenChoice>& choices, bool) override {
+            offered = choices;
+            for (size_t i = 0; i < choices.size(); ++i)
+                if (choices[i].path.find("Filling") != std::string::npos) return static_cast<int>(i);
+            return -1;
+        }
+    } prompt;
+    Zoph_SetOpenPOUPrompt(&prompt);
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->GetActiveChildFrame()->GetView(0)->setFocus();
+    QTest::keyClick(Frame()->GetActiveChildFrame()->GetView(0), Qt::Key_O, Qt::ControlModifier);
+    Zoph_SetOpenPOUPrompt(nullptr);
+    ASSERT_FALSE(prompt.offered.empty());
+    for (const Zoph_SOpenChoice& c : prompt.offered) EXPECT_EQ(c.language, 7) << c.path;
+    EXPECT_EQ(app_->GetDocuments().size(), 2u);
+    ASSERT_NE(Frame()->GetActiveDocument(), nullptr);
+    EXPECT_NE(Frame()->GetActiveDocument()->GetPathName().find("Filling"), std::string::npos);
+}
