@@ -1083,6 +1083,8 @@ void CMainFrame::GoToOutputLine(const std::string& text, const std::string& path
 // ---- closing ------------------------------------------------------------------------------
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The watched variables are kept for the next debugging.
+    if (auto* list = findChild<Yim_CTextDebugList*>()) list->AutoSaveSpy();
     if (!Tov_VerifyThreadComplete(1)) {
         event->ignore();
         return;

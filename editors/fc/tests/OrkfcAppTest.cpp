@@ -935,7 +935,11 @@ TEST_F(OrkfcAppTest, TheFrameArrangesItsBarsWindowsAndSpyList) {
     EXPECT_FALSE(spy->isEnabled());
     Frame()->OnDebugMode(1, 1);
     EXPECT_TRUE(spyList()->isVisible());
-    Frame()->OnDebugMode(0, 0);
+    // Closing while debugging keeps the list in the project folder.
+    const std::string kept = app_->m_strProjectFolder + "/SpyList.txt";
+    std::filesystem::remove(kept);
+    Frame()->close();
+    EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
 }
 
 // The Debug Target bar's step buttons follow the state of the active
