@@ -38,6 +38,7 @@ public:
     // only the same path (case ignored).
     bool ConnectProject(const std::string& path);
     bool IsConnected() const { return m_bConnected; }
+    const std::string& GetConnectedPath() const { return m_strConnectedPath; }
 
 protected:
     void DisconnectProject();

@@ -70,6 +70,7 @@ constexpr int kCmdCascade = 834;
 constexpr int kCmdTile = 833;
 constexpr int kCmdAbout = 57664;
 constexpr int kCmdOpen = 57601;
+constexpr int kCmdBrowser = 908;
 constexpr int kCmdDebugTarget = 821;
 constexpr int kCmdSimulation = 900;
 constexpr int kCmdStopDebug = 910;
@@ -427,6 +428,16 @@ void CMainFrame::OnCommand(int id) {
         case kCmdTargetCode:
             if (Orkfc_CEditorDoc* d = GetActiveDocument()) QeshTargetCode(d->GetPathName().c_str());
             break;
+        case kCmdBrowser:
+            // The browser of the POU's resource in test mode, else of the project.
+            if (Orkfc_CApp* app = Orkfc_CApp::Get(); app && app->m_nTestModeFlag) {
+                std::string folder = app->GetCommandLine().m_strFileName;
+                if (const size_t slash = folder.find_last_of("/\\"); slash != std::string::npos) folder.resize(slash);
+                QeshBrowse(folder.c_str(), 1);
+            } else if (app) {
+                QeshBrowse(app->GetConnectedPath().c_str(), 0);
+            }
+            break;
         case kCmdOpen:
             if (Orkfc_CApp* app = Orkfc_CApp::Get()) app->OnFileOpen();
             break;
@@ -475,6 +486,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_F && GetActiveChildFrame()) {
         GetActiveChildFrame()->OnFind();
+        return true;
+    }
+    if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_B) {
+        OnCommand(kCmdBrowser);
         return true;
     }
     if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_O) {
