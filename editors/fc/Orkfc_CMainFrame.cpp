@@ -71,6 +71,7 @@ constexpr int kCmdTile = 833;
 constexpr int kCmdAbout = 57664;
 constexpr int kCmdOpen = 57601;
 constexpr int kCmdBrowser = 908;
+constexpr int kCmdExit = 57665;
 constexpr int kCmdDebugTarget = 821;
 constexpr int kCmdSimulation = 900;
 constexpr int kCmdStopDebug = 910;
@@ -182,9 +183,12 @@ bool CMainFrame::Create() {
         edit->addAction(GetCommandAction(kEditCommands[i], QString::fromLatin1(editTexts[i])));
     }
     connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
-    // The Window and Help menus.
-    menuBar()->insertMenu(edit->menuAction(), new QMenu(QStringLiteral("&File"), this))->menu()->addAction(
-        GetCommandAction(kCmdOpen, QStringLiteral("&Open...\tCtrl+O")));
+    // The File, Debug, Window and Help menus.
+    auto* file = new QMenu(QStringLiteral("&File"), this);
+    menuBar()->insertMenu(edit->menuAction(), file);
+    file->addAction(GetCommandAction(kCmdOpen, QStringLiteral("&Open...\tCtrl+O")));
+    file->addSeparator();
+    file->addAction(GetCommandAction(kCmdExit, QStringLiteral("E&xit\tCtrl+Q")));
     QMenu* windows = menuBar()->addMenu(QStringLiteral("&Window"));
     windows->addAction(GetCommandAction(kCmdCascade, QStringLiteral("&Cascade")));
     windows->addAction(GetCommandAction(kCmdTile, QStringLiteral("&Tile")));
@@ -438,6 +442,7 @@ void CMainFrame::OnCommand(int id) {
                 QeshBrowse(app->GetConnectedPath().c_str(), 0);
             }
             break;
+        case kCmdExit: close(); break;
         case kCmdOpen:
             if (Orkfc_CApp* app = Orkfc_CApp::Get()) app->OnFileOpen();
             break;
@@ -486,6 +491,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_F && GetActiveChildFrame()) {
         GetActiveChildFrame()->OnFind();
+        return true;
+    }
+    if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Q) {
+        OnCommand(kCmdExit);
         return true;
     }
     if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_B) {

@@ -1084,4 +1084,8 @@ TEST_F(OrkfcAppTest, FileOpenOffersTheFlowChartsAndOpensTheChosenOne) {
     EXPECT_EQ(app_->GetDocuments().size(), 2u);
     ASSERT_NE(Frame()->GetActiveDocument(), nullptr);
     EXPECT_NE(Frame()->GetActiveDocument()->GetPathName().find("Filling"), std::string::npos);
+    // Ctrl+Q closes the editor.
+    Frame()->show();
+    QTest::keyClick(Frame()->GetActiveChildFrame()->GetView(0), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(Frame()->isVisible());
 }
