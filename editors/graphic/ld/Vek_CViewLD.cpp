@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
@@ -299,7 +298,7 @@ void Vek_CViewLD::OnInitialUpdate() {
         app->GetDataServer().DsGetPOUFunctionBlocks(rows, pou->m_RefResource);
         for (const auto* row : rows.OfType<Ruk_CTPOU>()) blocks.push_back(row->m_Name);
         Ruk_CObList standard;
-        app->GetDataServer().DsGetPOUFunctionBlocksStd(IsGeneration3() ? 1 : 0, standard);
+        app->GetDataServer().DsGetPOUFunctionBlocksStd(m_doc.IsGeneration3Configuration() ? 1 : 0, standard);
         for (const auto* row : standard.OfType<Ruk_CTPOU>()) blocks.push_back(row->m_Name);
     }
     CLDProg& prog = m_pCtrl->GetProg();
@@ -385,15 +384,6 @@ bool Vek_CViewLD::IsReadOnlyNow() const { return const_cast<Vek_CDocLD&>(m_doc).
 bool Vek_CViewLD::IsTestMode() const {
     Vek_CApp* app = LdApp();
     return app && app->m_nTestModeFlag != 0;
-}
-
-bool Vek_CViewLD::IsGeneration3() const {
-    Vek_CApp* app = LdApp();
-    if (!app) return false;
-    Ruk_CObList rows;
-    app->GetDataServer().DsGetAConfiguration(rows, m_doc.m_lRefConfiguration);
-    const auto* configuration = rows.GetAt<Ruk_CTConfiguration>(0);
-    return configuration && configuration->m_IsVelmora3 != 0;
 }
 
 bool Vek_CViewLD::IsAutoInput() const {
@@ -1047,8 +1037,9 @@ void Vek_CViewLD::SelectVariableForElement(const _EltRef& ref, const NakRect& re
     selector.OnSymbolSelected = [](QWidget* owner, int cancelled, Gwi_CInterface* chosen) {
         if (auto* view = qobject_cast<Vek_CViewLD*>(owner)) view->OnVariableChosen(cancelled != 0, chosen);
     };
-    selector.Gwi_ShowDialog(&app->GetDataServer(), this, IsGeneration3() ? 1 : 0, ref.text, m_doc.GetPathName(),
-                            static_cast<short>(m_nPendingFilter), 0, 0, 0, nullptr);
+    selector.Gwi_ShowDialog(&app->GetDataServer(), this, m_doc.IsGeneration3Configuration() ? 1 : 0, ref.text,
+                            m_doc.GetPathName(), static_cast<short>(m_nPendingFilter), 0, 0, 0,
+                            m_doc.GetTargetFeatures());
 }
 
 void Vek_CViewLD::OnVariableChosen(bool cancelled, Gwi_CInterface* selector) {
