@@ -356,13 +356,7 @@ void Vek_CViewLD::OnUpdate() {
 void Vek_CViewLD::OnActivateView() {
     Vek_CMainFrame* frame = LdMainFrame();
     if (!frame) return;
-    for (int32_t language : {VEK_LANG_ST, VEK_LANG_IL, VEK_LANG_LD, VEK_LANG_FBD})
-        if (CToolBarEx* bar = frame->GetLanguageBar(language))
-            bar->setVisible(language == VEK_LANG_LD && frame->m_bLanguageBarsShown != 0);
-    if (Vek_COptionBar* options = frame->GetOptionBar()) {
-        if (options->GetZoomBox()) options->GetZoomBox()->setEnabled(true);
-        options->ShowZoom(m_nZoom);
-    }
+    frame->ShowViewBars(VEK_LANG_LD, m_nZoom);
     if (auto* output = dynamic_cast<Vek_CBuildBar*>(frame->GetOutputBar()))
         if (output->isVisible()) output->ShowMessagesOf(m_doc.GetSourcePath(), VEK_LANG_LD);
 }

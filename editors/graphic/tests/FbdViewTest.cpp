@@ -826,21 +826,8 @@ TEST_F(FbdViewInFrame, AnActivatedFbdWindowShowsItsBarAndZoom) {
     ASSERT_NO_FATAL_FAILURE(OpenMain());
     Frame()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    Frame()->m_bLanguageBarsShown = 1;
     view->SetZoom(150);
-    Vek_CBaseDocument* counter = app_->OpenDocumentFile(Sample("Config1/Res1/Counter.stf"));
-    ASSERT_NE(counter, nullptr);
-    ASSERT_NE(Frame()->GetActiveDocument(), doc);
-    Frame()->GetOptionBar()->ShowZoom(100);
-    Frame()->GetOptionBar()->GetZoomBox()->setEnabled(false);
-    Frame()->GetMdiArea()->setActiveSubWindow(doc->GetFrame());
-    ASSERT_EQ(Frame()->GetActiveDocument(), doc);
-    EXPECT_FALSE(Frame()->GetLanguageBar(VEK_LANG_FBD)->isHidden());
-    for (int32_t language : {VEK_LANG_ST, VEK_LANG_IL, VEK_LANG_LD})
-        EXPECT_TRUE(Frame()->GetLanguageBar(language)->isHidden()) << language;
-    EXPECT_TRUE(Frame()->GetOptionBar()->GetZoomBox()->isEnabled());
-    EXPECT_TRUE(Frame()->GetOptionBar()->GetZoomBox()->currentText().startsWith("150"))
-        << Frame()->GetOptionBar()->GetZoomBox()->currentText().toStdString();
+    vektest::ExpectActivatedViewShowsItsBarAndZoom(*app_, doc, VEK_LANG_FBD, Counter());
 }
 
 // The main frame enables the diagram's commands by the document's rules: the

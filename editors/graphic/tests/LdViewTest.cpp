@@ -294,6 +294,17 @@ TEST_F(LdView, VariableSelectorOffersTheTypesOfTheTarget) {
     selector.Gwi_Close();
 }
 
+// Activating the LD window after a text POU's shows the Ladder bar in
+// place of the text bar and this view's zoom in the option bar, its box
+// enabled again.
+TEST_F(LdView, AnActivatedLdWindowShowsItsBarAndZoom) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    ShowActive();
+    view->SetZoom(150);
+    vektest::ExpectActivatedViewShowsItsBarAndZoom(*app_, doc, VEK_LANG_LD, Counter());
+}
+
 TEST_F(LdView, CellSizeAndZoomFollowTheProfile) {
     ASSERT_NO_FATAL_FAILURE(AddMain());
     ASSERT_TRUE(Open());
