@@ -437,8 +437,8 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
         selector.OnSymbolSelected = [](QWidget* owner, int cancelled, Gwi_CInterface* chosen) {
             if (auto* target = qobject_cast<EDFB_CView*>(owner)) target->OnVariableChosen(cancelled != 0, chosen);
         };
-        selector.Gwi_ShowDialog(&program->GetDataServer(), view, 0, element.GetName(), doc->GetPathName(), 0, 0, 0, 0,
-                                nullptr);
+        selector.Gwi_ShowDialog(&program->GetDataServer(), view, doc->IsGeneration3Configuration() ? 1 : 0,
+                                element.GetName(), doc->GetPathName(), 0, 0, 0, 0, doc->GetTargetFeatures());
         return true;
     });
     view->SetUndoLastHook([doc] { doc->OnEditUndo(); });
