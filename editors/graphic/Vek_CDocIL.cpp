@@ -61,6 +61,7 @@ Vek_CViewIL* Vek_CDocIL::GetView() const {
 bool Vek_CSourceDocument::OnOpenDocument(const std::string& path) {
     m_pTargetFeatures.reset();
     m_bTargetRead = false;
+    m_bGeneration3Target = false;
     if (!CBaseDocument::OnOpenDocument(path)) return false;
     // The workbench names sources "<POU>.STF" whatever the case of the file:
     // the document reads and saves the file that exists.
@@ -181,17 +182,27 @@ bool Vek_CSourceDocument::IsGeneration3Configuration() const {
     return configuration && configuration->m_IsVelmora3 != 0;
 }
 
-Ruk_CTTargetFeatures* Vek_CSourceDocument::GetTargetFeatures() {
-    if (!m_bTargetRead) {
-        m_bTargetRead = true;
-        if (CBaseWinApp* app = CBaseWinApp::Get()) {
-            Ruk_CObList targets;
-            app->GetDataServer().DsGetTargetFromResource(targets, m_lRefResource);
-            if (const auto* row = targets.GetAt<Ruk_CTTarget>(0))
-                m_pTargetFeatures = std::make_unique<Ruk_CTTargetFeatures>(row->m_TargetFeatures);
+void Vek_CSourceDocument::ReadTarget() {
+    if (m_bTargetRead) return;
+    m_bTargetRead = true;
+    if (CBaseWinApp* app = CBaseWinApp::Get()) {
+        Ruk_CObList targets;
+        app->GetDataServer().DsGetTargetFromResource(targets, m_lRefResource);
+        if (const auto* row = targets.GetAt<Ruk_CTTarget>(0)) {
+            m_pTargetFeatures = std::make_unique<Ruk_CTTargetFeatures>(row->m_TargetFeatures);
+            m_bGeneration3Target = row->m_IsVelmora3 != 0;
         }
     }
+}
+
+Ruk_CTTargetFeatures* Vek_CSourceDocument::GetTargetFeatures() {
+    ReadTarget();
     return m_pTargetFeatures.get();
+}
+
+bool Vek_CSourceDocument::IsGeneration3Target() {
+    ReadTarget();
+    return m_bGeneration3Target;
 }
 
 void Vek_CSourceDocument::EditDescription() {

@@ -48,6 +48,9 @@ public:
     // The features of the resource's target (the types the variable
     // selector offers), read once; nullptr when the resource has no target.
     Ruk_CTTargetFeatures* GetTargetFeatures();
+    // The resource's target is of generation 3 (its row's flag, read with
+    // the features).
+    bool IsGeneration3Target();
 
 protected:
     int32_t m_nPOUKind = 0;
@@ -58,6 +61,8 @@ protected:
 private:
     std::unique_ptr<Ruk_CTTargetFeatures> m_pTargetFeatures;
     bool m_bTargetRead = false;
+    bool m_bGeneration3Target = false;
+    void ReadTarget();
 };
 
 class Vek_CDocIL : public Vek_CSourceDocument {

@@ -1347,8 +1347,10 @@ TEST_F(FbdViewInFrame, WithoutManualInputTheVariableSelectorNamesTheElement) {
 // the configuration's own.
 TEST_F(FbdViewInFrame, VariableSelectorOffersTheTypesOfTheTarget) {
     ASSERT_NO_FATAL_FAILURE(OpenMain(std::string(vektest::kTargetWithoutLReal) +
-                                     "UPDATE Configurations SET IsVelmora3 = 1;"));
+                                     "UPDATE Configurations SET IsVelmora3 = 1; UPDATE Target SET IsVelmora3 = 1;"));
     EXPECT_TRUE(doc->IsGeneration3Configuration());
+    // The diagram works by the target's generation (it was never told).
+    EXPECT_EQ(view->Context().GetGeneration3Target(), 1);
     Frame()->m_bManualInput = 0;
     QWidget* port = view->viewport();
     const QPoint inStart(6 * 3 + 1, 12 * 5 + 2);
