@@ -238,12 +238,6 @@ void SetTool(int32_t tool) {
     if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr) frame->SetTool(tool);
 }
 
-// The links leave and reach their items again after the items moved.
-void RerouteLinks(Orkfc_CDoc& chart) {
-    for (Orkfc_CItem* item : chart.Items())
-        if (item->Is(Orkfc_Kind::link)) static_cast<Orkfc_CLink*>(item)->Route();
-}
-
 }  // namespace
 
 namespace {
