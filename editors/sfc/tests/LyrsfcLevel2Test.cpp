@@ -3,9 +3,12 @@
 // dialog, the text written on save, built and read back; the block list's
 // layout, the dialog's checks and the text view's word selection.
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -128,6 +131,20 @@ protected:
             if (i) QTest::keyClick(view, Qt::Key_Return);
             QTest::keyClicks(view, QString::fromLatin1(lines[i]));
         }
+    }
+    // Selects characters [from, to) of a text view that takes the focus.
+    static void SelectText(Lyrsfc_CRichEditColor& text, int from, int to) {
+        text.setFocus();
+        QTextCursor c = text.textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        text.setTextCursor(c);
+    }
+    // Fill open and S1's code view shown; the text view of its block A1.
+    Lyrsfc_CRichEditColor* OpenS1Text() {
+        if (!Open()) return nullptr;
+        Lyrsf_CVwCode* code = OpenLevel2(48, 12);
+        return code ? qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view) : nullptr;
     }
     Lyrsf_CElt* Named(const std::string& name) const {
         for (Lyrsf_CElt* e : Document()->GetElements())
@@ -798,16 +815,9 @@ TEST_F(LyrsfcLevel2Test, ReplaceAllStopsWhereItStarted) {
 // Find / Replace (785) opens the services module's dialog on this POU with
 // the text selected in the current level-2 block.
 TEST_F(LyrsfcLevel2Test, FindReplaceCommandOpensTheServicesDialog) {
-    ASSERT_NE(Open(), nullptr);
-    Lyrsf_CVwCode* code = OpenLevel2(48, 12);
-    ASSERT_NE(code, nullptr);
-    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+    Lyrsfc_CRichEditColor* text = OpenS1Text();
     ASSERT_NE(text, nullptr);
-    text->setFocus();
-    QTextCursor c = text->textCursor();
-    c.setPosition(0);
-    c.setPosition(4, QTextCursor::KeepAnchor);
-    text->setTextCursor(c);
+    SelectText(*text, 0, 4);
     std::vector<Lyrsf_CMainFrame::FindDialogRequest> opened;
     Lyrsf_CMainFrame::SetFindDialogOpener([&](const Lyrsf_CMainFrame::FindDialogRequest& r) {
         opened.push_back(r);
@@ -1052,6 +1062,21 @@ TEST_F(LyrsfcLevel2Test, GridKeysAndConditionLanguage) {
     EXPECT_EQ(key(steps, 0, 1, Qt::Key_Delete), (std::pair<int, int>(0, 1)));
     EXPECT_EQ(s2->GetParam().GetQualifier(1), "N");
     EXPECT_EQ(s2->GetParam().GetLanguage(1), "ST");
+    // A default language for function blocks leaves this program's block;
+    // the program's default takes the block while it has no code, and the
+    // last one stored is what Delete gives.
+    steps.SetDefaultLanguage("LD", 1);
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "ST");
+    steps.SetDefaultLanguage("IL", 0);
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "IL");
+    EXPECT_EQ(steps.currentIndex().column(), 1);
+    s2->GetParam().SetCode("x", 1);
+    steps.SetDefaultLanguage("ST", 0);
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "IL");
+    s2->GetParam().SetCode("", 1);
+    s2->GetParam().CellAt(1, 2).value = "LD";
+    key(steps, 0, 1, Qt::Key_Delete);
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "ST");
 
     auto shownCondition = GridOf<Lyrsf_CTransCodeWnd>("T1", 300, 100);
     Lyrsf_CTransCodeWnd& condition = *shownCondition;
@@ -1165,6 +1190,111 @@ TEST_F(LyrsfcLevel2Test, DefaultLanguageConvertsEmptyCurrentBlocks) {
     Frame()->RouteCommand(830);
     EXPECT_EQ(code->GetBlockList()->GetBlock(0).language, "ST");
     EXPECT_EQ(code->GetBlockList()->GetBlock(0).label, "N\tST\t\tA1");
+}
+
+// The keyword buttons of the ST and IL bars: the keyword and a blank
+// replace the selection of the text block that has the focus; without the
+// focus in a block the buttons are disabled, and an LD block takes none.
+TEST_F(LyrsfcLevel2Test, KeywordButtonsTypeIntoTheTextBlock) {
+    Lyrsfc_CRichEditColor* text = OpenS1Text();
+    ASSERT_NE(text, nullptr);
+    view_->setFocus();
+    EXPECT_FALSE(Frame()->IsCommandEnabled(862));
+    SelectText(*text, 0, 4);
+    ASSERT_TRUE(Frame()->IsCommandEnabled(862));
+    Frame()->RouteCommand(862);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("IF  := TRUE;\n"));
+    Frame()->RouteCommand(990);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("IF FALSE  := TRUE;\n"));
+    EXPECT_EQ(Frame()->GetShownLanguageBar(), 2);
+    Screenshot("lyrsfc-level2-st-bar.png");
+
+    Lyrsf_CVwCode* code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    AddBlock(code, {"", "", "LD", "N"});
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    Lyrsf_CGXLd* cell = grid ? grid->GetLdCell() : nullptr;
+    ASSERT_NE(cell, nullptr);
+    QApplication::setActiveWindow(Frame());
+    cell->setFocus();
+    const std::string before = cell->GetCode();
+    EXPECT_TRUE(Frame()->IsCommandEnabled(837));
+    Frame()->RouteCommand(837);
+    EXPECT_EQ(cell->GetCode(), before);
+}
+
+// The right button in a text block shows the level-2 menu: Undo, Cut,
+// Copy, Paste, Delete and Debug FB with its separators. Its Delete removes
+// the selection without putting it on the clipboard.
+TEST_F(LyrsfcLevel2Test, TextBlockMenuDeletesWithoutTheClipboard) {
+    Lyrsfc_CRichEditColor* text = OpenS1Text();
+    ASSERT_NE(text, nullptr);
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    SelectText(*text, 0, 4);
+    QStringList shown;
+    std::function<void()> answer = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            QTimer::singleShot(5, answer);
+            return;
+        }
+        QAction* remove = nullptr;
+        for (QAction* a : menu->actions()) {
+            shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            if (a->text() == QStringLiteral("&Delete")) remove = a;
+        }
+        menu->setActiveAction(remove);
+        QTest::keyClick(menu, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, answer);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), text->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(text->viewport(), &click);
+    EXPECT_EQ(shown, (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Debug FB\tF11"}));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral(" := TRUE;\n"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+// S2's grid of six blocks, two lines high, scrolls by whole blocks: one
+// row down becomes one block (two rows) and the code of the block now at
+// the top becomes current; up again the same.
+TEST_F(LyrsfcLevel2Test, StepGridScrollsByWholeBlocks) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    for (const char* name : {"B1", "B2", "B3", "B4", "B5", "B6"}) s2->AddActionRow(name, 0, "x", "N");
+    auto grid = GridOf<Lyrsf_CStepCodeWnd>("S2", 200, 40);
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), 4);
+    EXPECT_EQ(grid->currentIndex().row(), 5);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(bar->value(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+}
+
+// T1's condition turned to LD in the code view (its code emptied first):
+// when the name cell of its grid is left while the code view is active,
+// the view's caption shows the name.
+TEST_F(LyrsfcLevel2Test, ConditionNameLeftBecomesTheCodeViewCaption) {
+    ASSERT_NE(Open(), nullptr);
+    auto* t1 = dynamic_cast<Lyrsf_CTrs*>(Named("T1"));
+    ASSERT_NE(t1, nullptr);
+    t1->GetParam().SetCode("", 1);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 36);
+    ASSERT_NE(code, nullptr);
+    Frame()->RouteCommand(910);
+    auto* grid = qobject_cast<Lyrsf_CTransCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(grid, nullptr);
+    QApplication::setActiveWindow(Frame());
+    grid->setFocus();
+    grid->setCurrentIndex(grid->Model()->index(0, 1));
+    grid->Model()->Param().SetBlockName("Full", 1);
+    grid->setCurrentIndex(grid->Model()->index(1, 0));
+    EXPECT_EQ(code->GetCaption(), "Full");
 }
 
 // The LD bar's commands through the main frame act on the LD cell of the
