@@ -20,6 +20,7 @@
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekPasswordTyping.h"
 #include "editors/graphic/tests/VekRoadSupport.h"
+#include "editors/graphic/tests/VekViewChecks.h"
 #include "platform/Zoph/Zoph.h"
 #include "platform/crypto/PasswordHash.h"
 #include "shared/protect/QzCCryptFile.h"
@@ -277,6 +278,33 @@ TEST_F(LdView, RungBreakpointsGoToTheWorkbenchAndTheStoppedRungIsMarked) {
     Frame()->OnWorkbenchTestMode(false, false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Vek_SetWorkbenchLink(nullptr);
+}
+
+// The variable selector of a new contact is told the POU's target: a
+// target without LREAL (but with the 64-bit and extended integer types)
+// offers every type but LREAL.
+TEST_F(LdView, VariableSelectorOffersTheTypesOfTheTarget) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    Sql(vektest::kTargetWithoutLReal);
+    ASSERT_TRUE(Open());
+    ShowActive();
+    view->Control().setFocus();
+    Key(Qt::Key_F2);
+    Gwi_CInterface& selector = app_->GetVariableSelector();
+    vektest::ExpectTypesOfTheTargetWithoutLReal(selector);
+    ASSERT_NO_FATAL_FAILURE(Choose("Start"));
+    selector.Gwi_Close();
+}
+
+// Activating the LD window after a text POU's shows the Ladder bar in
+// place of the text bar and this view's zoom in the option bar, its box
+// enabled again.
+TEST_F(LdView, AnActivatedLdWindowShowsItsBarAndZoom) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    ShowActive();
+    view->SetZoom(150);
+    vektest::ExpectActivatedViewShowsItsBarAndZoom(*app_, doc, VEK_LANG_LD, Counter());
 }
 
 TEST_F(LdView, CellSizeAndZoomFollowTheProfile) {
