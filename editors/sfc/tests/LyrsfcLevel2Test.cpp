@@ -123,6 +123,17 @@ protected:
         if (cell) cell->setFocus();
         return cell;
     }
+    // Fill opened with its locals and a local Lamp, so that it builds, and
+    // the code view of S2 with a new LD action; nullptr when none opened.
+    Lyrsf_CVwCode* OpenBuildableLdActionOfS2() {
+        if (!Open()) return nullptr;
+        AddFillLocals();
+        Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "RefDirection, InitialValue, \"Order\") VALUES ('Lamp', 1, 110, 2, 1, 3, 3, '', 3);");
+        Lyrsf_CVwCode* code = OpenLevel2(48, 60);
+        if (code) AddBlock(code, {"", "", "LD", "N"});
+        return code;
+    }
     // Types into the current block's text view.
     void TypeCode(Lyrsf_CVwCode* code, const std::vector<const char*>& lines) {
         COutlookStyleView* list = code->GetBlockList();
@@ -311,13 +322,8 @@ TEST_F(LyrsfcLevel2Test, ActionBlocksAddedAndEditedAreSavedBuiltAndReadBack) {
 // written as the control's rungs with its id block, the build compiles it,
 // and read back the chart writes the same text.
 TEST_F(LyrsfcLevel2Test, LdActionEditedInItsCellIsSavedBuiltAndReadBack) {
-    ASSERT_NE(Open(), nullptr);
-    AddFillLocals();
-    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-        "RefDirection, InitialValue, \"Order\") VALUES ('Lamp', 1, 110, 2, 1, 3, 3, '', 3);");
-    Lyrsf_CVwCode* code = OpenLevel2(48, 60);
+    Lyrsf_CVwCode* code = OpenBuildableLdActionOfS2();
     ASSERT_NE(code, nullptr);
-    AddBlock(code, {"", "", "LD", "N"});
     COutlookStyleView* list = code->GetBlockList();
     ASSERT_EQ(list->GetBlockCount(), 1);
     auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(list->GetBlock(0).view);
@@ -371,6 +377,66 @@ TEST_F(LyrsfcLevel2Test, LdActionEditedInItsCellIsSavedBuiltAndReadBack) {
     EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines;
     ASSERT_TRUE(Document()->ReadChart());
     EXPECT_EQ(Document()->ComposeText(), text);
+}
+
+// An empty rung (Ctrl+R) with a comment above the rung of an LD action has
+// no form in the rungs' text: the block's id block keeps it in first place
+// with its comment, the chart still builds, and read back the cell shows
+// the empty rung before the written one.
+TEST_F(LyrsfcLevel2Test, LdActionKeepsItsEmptyRungOverSaveAndReopen) {
+    Lyrsf_CVwCode* code = OpenBuildableLdActionOfS2();
+    ASSERT_NE(code, nullptr);
+    const auto cellOf = [](Lyrsf_CVwCode* view) {
+        auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(view->GetBlockList()->GetBlock(0).view);
+        return grid ? grid->GetLdCell() : nullptr;
+    };
+    Lyrsf_CGXLd* cell = cellOf(code);
+    ASSERT_NE(cell, nullptr);
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_F2);
+    EXPECT_EQ(cell->SetSelectedVariable("Pump"), 1);
+    QTest::keyClick(cell, Qt::Key_F5);
+    EXPECT_EQ(cell->SetSelectedVariable("Lamp"), 1);
+    QTest::keyClick(cell, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(cell->GetProg().RungCount(), 2);
+    ASSERT_TRUE(cell->GetProg().Rung(0).elements.empty());
+    ASSERT_NE(cell->InsertComment(), 0);
+    const std::string comment = cell->GetProg().Rung(0).comment;
+    ASSERT_FALSE(comment.empty());
+
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    const std::string text = zamtest::ReadText(path_);
+    const size_t action = text.find("ACTION _S2_1 :\r\n#info= RVL\r\nBOF");
+    ASSERT_NE(action, std::string::npos) << text;
+    const std::string block = text.substr(action, text.find("END_ACTION", action) - action);
+    const size_t ids = block.find("EOF\r\n#end_info \r\n#info= ID_MAX\r\nNextId=");
+    ASSERT_NE(ids, std::string::npos) << block;
+    const std::string idBlock = block.substr(ids);
+    EXPECT_NE(idBlock.find("\r\nEmptyRung=1\r\nEmptyRungComment=" + comment + "\r\n#end_info \r\n"),
+              std::string::npos)
+        << idBlock;
+    // The written rung alone between BOF and EOF.
+    const std::string rungs = block.substr(0, ids);
+    EXPECT_NE(rungs.find("XIC [1,"), std::string::npos) << rungs;
+    EXPECT_EQ(rungs.find("EmptyRung"), std::string::npos) << rungs;
+
+    std::string lines;
+    const uint32_t counts = BuildProject(lines);
+    EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines;
+
+    ASSERT_TRUE(Document()->ReadChart());
+    EXPECT_EQ(Document()->ComposeText(), text);
+    code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    cell = cellOf(code);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->GetProg().RungCount(), 2);
+    EXPECT_TRUE(cell->GetProg().Rung(0).elements.empty());
+    EXPECT_EQ(cell->GetProg().Rung(0).comment, comment);
+    EXPECT_FALSE(cell->GetProg().Rung(1).elements.empty());
+    // Saved again unchanged, the text is the same.
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    EXPECT_EQ(zamtest::ReadText(path_), text);
 }
 
 // The step grid edited by keys: a name another block of the chart bears
