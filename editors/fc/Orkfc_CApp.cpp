@@ -15,6 +15,7 @@
 #include "editors/fc/Orkfc_CView.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
+#include "platform/Zoph/Zoph.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
@@ -295,4 +296,22 @@ bool Orkfc_IsEditingLocked() {
         if (Orkfc_CEditorDoc* document = frame->GetActiveDocument(); document && document->CheckReadOnly())
             return true;
     return app->IsBusy();
+}
+
+void Orkfc_CApp::OnFileOpen() {
+    if (!Tov_VerifyThreadComplete(1)) return;
+    SaveAllDocuments(1);
+    std::string path;
+    int32_t kind = 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_pMainFrame) {
+        m_pMainFrame->raise();
+        m_pMainFrame->activateWindow();
+    }
+    QApplication::restoreOverrideCursor();
+    // Flow charts only (language 7).
+    Zoph_CInterface::Zoph_ShowDialog(&GetDataServer(), m_nDebugMode, path, m_strCurrentFile, m_strOpenKept, {7}, kind,
+                                     m_nTestModeFlag);
+    if (path.empty()) return;
+    if (Orkfc_CEditorDoc* d = OpenDocumentFile(path)) d->ResetTitle();
 }

@@ -38,6 +38,7 @@ public:
     // only the same path (case ignored).
     bool ConnectProject(const std::string& path);
     bool IsConnected() const { return m_bConnected; }
+    const std::string& GetConnectedPath() const { return m_strConnectedPath; }
 
 protected:
     void DisconnectProject();
@@ -63,6 +64,8 @@ public:
     Orkfc_CEditorDoc* FindDocument(const std::string& path) const;
     // Saves every document: `ask` 1 through SaveIfModified, 0 directly.
     void SaveAllDocuments(int ask);
+    // File Open (57601): the POU-open dialog over the project's flow charts.
+    void OnFileOpen();
     // Asked before the program closes; false cancels.
     bool SaveAllModified() { return AskToSaveAll() != kCloseCancelled; }
     // The one question for all modified documents: kCloseSaved when Yes
@@ -98,6 +101,8 @@ public:
     int m_nDebugMode = 0;
     int m_nTestModeFlag = 0;
     std::string m_strCurrentFile;
+    // The POU-open dialog's text, kept between its runs.
+    std::string m_strOpenKept;
     std::string m_strProjectFolder;
 
 private:

@@ -93,8 +93,8 @@ public:
     Orkfc_CChildFrame* GetFrame() const { return m_pFrame; }
 
     int32_t m_nResourceNumber = 0;
-    // The resource's debug state (answers 7 and 9 of the workbench).
-    int32_t m_lResourceState = 0;
+    // The resource's debug state (answers 7 and 9 of the workbench) is the
+    // base document's m_nDebugState, which the frame's step buttons read.
     std::string m_strPOUName;
 
 private:

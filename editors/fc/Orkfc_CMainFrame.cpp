@@ -7,12 +7,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "shared/settings/OptionsDll.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CBuildBar.h"
@@ -23,7 +25,9 @@
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/Vok/Vok.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -61,6 +65,18 @@ constexpr int kCmdZoomIn = 838;
 constexpr int kCmdZoomOut = 839;
 constexpr int kCmdOutputBar = 957;
 constexpr int kCmdClearOutput = 978;
+constexpr int kCmdSpyList = 958;
+constexpr int kCmdCascade = 834;
+constexpr int kCmdTile = 833;
+constexpr int kCmdAbout = 57664;
+constexpr int kCmdOpen = 57601;
+constexpr int kCmdBrowser = 908;
+constexpr int kCmdExit = 57665;
+constexpr int kCmdDebugTarget = 821;
+constexpr int kCmdSimulation = 900;
+constexpr int kCmdStopDebug = 910;
+constexpr int kCmdStopBuild = 909;
+constexpr int kCmdTargetCode = 828;
 
 int32_t ReadI32(const uint8_t* data, int32_t length, int32_t at) {
     int32_t value = 0;
@@ -104,6 +120,7 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
     QApplication::instance()->removeEventFilter(this);
+    m_debugger.Stop(reinterpret_cast<intptr_t>(this));
 }
 
 void CMainFrame::LoadOptions() {
@@ -166,6 +183,26 @@ bool CMainFrame::Create() {
         edit->addAction(GetCommandAction(kEditCommands[i], QString::fromLatin1(editTexts[i])));
     }
     connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
+    // The File, Debug, Window and Help menus.
+    auto* file = new QMenu(QStringLiteral("&File"), this);
+    menuBar()->insertMenu(edit->menuAction(), file);
+    file->addAction(GetCommandAction(kCmdOpen, QStringLiteral("&Open...\tCtrl+O")));
+    file->addSeparator();
+    file->addAction(GetCommandAction(kCmdExit, QStringLiteral("E&xit\tCtrl+Q")));
+    QMenu* windows = menuBar()->addMenu(QStringLiteral("&Window"));
+    windows->addAction(GetCommandAction(kCmdCascade, QStringLiteral("&Cascade")));
+    windows->addAction(GetCommandAction(kCmdTile, QStringLiteral("&Tile")));
+    windows->addSeparator();
+    QAction* spyList = GetCommandAction(kCmdSpyList, QStringLiteral("Spy &List"));
+    spyList->setCheckable(true);
+    spyList->setEnabled(false);
+    windows->addAction(spyList);
+    QMenu* debug = menuBar()->addMenu(QStringLiteral("&Debug"));
+    for (int id : {kCmdDebugTarget, kCmdSimulation, kCmdStopBuild, kCmdTargetCode}) debug->addAction(GetCommandAction(id));
+    GetCommandAction(kCmdStopBuild)->setText(QStringLiteral("Stop &Build"));
+    GetCommandAction(kCmdTargetCode)->setText(QStringLiteral("&Target and Code Settings..."));
+    connect(debug, &QMenu::aboutToShow, this, [this] { UpdateDebugActions(); });
+    menuBar()->addMenu(QStringLiteral("&Help"))->addAction(GetCommandAction(kCmdAbout, QStringLiteral("&About Orkfc...")));
     std::vector<int> tools;
     for (const ToolSpec& t : kTools) {
         GetCommandAction(t.command, QString::fromLatin1(t.prompt))->setCheckable(true);
@@ -182,6 +219,9 @@ bool CMainFrame::Create() {
     m_pBuildBar = new Orkfc_CBuildBar(this);
     if (!m_pBuildBar->Create("Output", this, QSize(100, 200), 0xE820)) return false;
     addDockWidget(Qt::BottomDockWidgetArea, m_pBuildBar);
+    // The spy list is made with the frame (hidden), so that saved layouts
+    // that name it apply.
+    if (!Orkfc_CLevel2View::SpyList(this)) return false;
     m_pStatusBar = new CStatusBarEx(this);
     if (!m_pStatusBar->Create(this, {0, 60, 100, 80, 40, 40, 40})) return false;
     setStatusBar(m_pStatusBar);
@@ -242,6 +282,7 @@ bool CMainFrame::Create() {
     RestoreBarState();
     LoadOptions();
     UpdateToolActions();
+    UpdateDebugActions();
     return true;
 }
 
@@ -377,6 +418,45 @@ void CMainFrame::OnCommand(int id) {
         case kCmdZoomOut: m_pOptionBar->ZoomOut(); break;
         case kCmdOutputBar: ShowOutputBar(m_pBuildBar->isHidden()); break;
         case kCmdClearOutput: m_pBuildBar->Clear(); break;
+        case kCmdDebugTarget:
+        case kCmdSimulation:
+            if (GetCommandAction(id)->isEnabled() && CheckCompiledBeforeDebug(id))
+                ToggleDebugging(id == kCmdSimulation ? 1 : 0);
+            break;
+        case kCmdStopDebug:
+            if (Orkfc_CApp* app = Orkfc_CApp::Get(); app && app->m_nDebugMode) ToggleDebugging(app->m_nSimulation);
+            break;
+        case kCmdStopBuild:
+            if (Tov_IsThreadRunning() || QeshGetIsValidatePassword()) Tov_StopThread();
+            break;
+        case kCmdTargetCode:
+            if (Orkfc_CEditorDoc* d = GetActiveDocument()) QeshTargetCode(d->GetPathName().c_str());
+            break;
+        case kCmdBrowser:
+            // The browser of the POU's resource in test mode, else of the project.
+            if (Orkfc_CApp* app = Orkfc_CApp::Get(); app && app->m_nTestModeFlag) {
+                std::string folder = app->GetCommandLine().m_strFileName;
+                if (const size_t slash = folder.find_last_of("/\\"); slash != std::string::npos) folder.resize(slash);
+                QeshBrowse(folder.c_str(), 1);
+            } else if (app) {
+                QeshBrowse(app->GetConnectedPath().c_str(), 0);
+            }
+            break;
+        case kCmdExit: close(); break;
+        case kCmdOpen:
+            if (Orkfc_CApp* app = Orkfc_CApp::Get()) app->OnFileOpen();
+            break;
+        case kCmdCascade: GetMdiArea()->cascadeSubWindows(); break;
+        case kCmdTile: GetMdiArea()->tileSubWindows(); break;
+        case kCmdAbout: Bosk_CAbout("Orkfc").DoModal(this); break;
+        case kCmdSpyList:
+            // The wish is kept; the list shows only while debugging.
+            if (Orkfc_CApp* app = Orkfc_CApp::Get(); app && app->m_nDebugMode) {
+                m_bSpyListWanted = !m_bSpyListWanted;
+                if (Yim_CTextDebugList* list = Orkfc_CLevel2View::SpyList(this)) list->setVisible(m_bSpyListWanted);
+                GetCommandAction(kCmdSpyList)->setChecked(m_bSpyListWanted);
+            }
+            break;
         default: OnFrameCommand(id); break;
     }
 }
@@ -390,6 +470,20 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         OnBuild();
         return true;
     }
+    // While debugging, Alt+F8 steps, Alt+F9 steps into, Alt+F10 runs one
+    // cycle, when the resource of the active document is halted.
+    if ((key->modifiers() & Qt::AltModifier) && Orkfc_CApp::Get() && Orkfc_CApp::Get()->m_nDebugMode) {
+        const int button = key->key() == Qt::Key_F8 ? 0 : key->key() == Qt::Key_F9 ? 1 : key->key() == Qt::Key_F10 ? 5 : -1;
+        const Orkfc_CEditorDoc* d = GetActiveDocument();
+        if (button >= 0 && d && ShouldEnableDebugButton(button, d->m_nDebugState)) {
+            OnStepButton(button);
+            return true;
+        }
+    }
+    if ((key->modifiers() & Qt::AltModifier) && (key->key() == Qt::Key_F6 || key->key() == Qt::Key_F7)) {
+        OnCommand(key->key() == Qt::Key_F6 ? kCmdDebugTarget : kCmdSimulation);
+        return true;
+    }
     if ((key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
         GetActiveChildFrame()) {
         GetActiveChildFrame()->SwitchPane(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
@@ -397,6 +491,18 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_F && GetActiveChildFrame()) {
         GetActiveChildFrame()->OnFind();
+        return true;
+    }
+    if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Q) {
+        OnCommand(kCmdExit);
+        return true;
+    }
+    if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_B) {
+        OnCommand(kCmdBrowser);
+        return true;
+    }
+    if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_O) {
+        OnCommand(kCmdOpen);
         return true;
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_U) {
@@ -648,7 +754,8 @@ void CMainFrame::OnEditorData(int64_t kind, uint8_t* data, int32_t length) {
             const int32_t state = ReadI32(data, length, 0);
             const int32_t number = ReadI32(data, length, 4);
             for (Orkfc_CEditorDoc* d : app->GetDocuments())
-                if (d->m_nResourceNumber == number) d->m_lResourceState = state;
+                if (d->m_nResourceNumber == number) d->m_nDebugState = state;
+            UpdateFrameCommands();
             break;
         }
         case 9: {
@@ -661,15 +768,27 @@ void CMainFrame::OnEditorData(int64_t kind, uint8_t* data, int32_t length) {
             const int32_t state = ReadI32(data, length, 8);
             for (Orkfc_CEditorDoc* d : app->GetDocuments())
                 if (d->m_lRefConfiguration == configuration && d->m_lRefResource == resource)
-                    d->m_lResourceState = state;
+                    d->m_nDebugState = state;
             UpdateFrameCommands();
             break;
         }
         case 17: {
-            // Cycle timing is answered with the time unchanged: the dialog
-            // belongs to the debugger's forms.
-            if (length < 306) break;
-            QeshPutMessage(14, data, 306, "Zam");
+            // Cycle timing: the resource's name at byte 128, the time's text
+            // at 256; after OK the entered time goes back in its place.
+            constexpr int32_t kResourceAt = 128, kTimeAt = 256, kSize = 306;
+            if (length < kSize) break;
+            auto text = [data](int32_t from, int32_t to) {
+                const char* field = reinterpret_cast<const char*>(data + from);
+                return std::string(field, strnlen(field, static_cast<size_t>(to - from)));
+            };
+            Wib_CTimeCycle dialog;
+            dialog.PutResName(text(kResourceAt, kTimeAt));
+            dialog.PutInitialTime(text(kTimeAt, kSize));
+            if (!dialog.DoModal()) break;
+            const std::string entered = dialog.GetEnteredTime();
+            std::memset(data + kTimeAt, 0, kSize - kTimeAt);
+            std::memcpy(data + kTimeAt, entered.data(), std::min<size_t>(entered.size(), kSize - kTimeAt - 1));
+            QeshPutMessage(14, data, kSize, "Zam");
             break;
         }
         default: um::MessageBox("Orkfc -> UNKNOWN MESSAGE", "Orkfc", um::MB_OK); break;
@@ -687,6 +806,10 @@ void CMainFrame::OnDebugMode(int mode, int simulation) {
     GetToolBar(782)->setVisible(!debugging);
     GetToolBar(112)->setVisible(debugging);
     GetToolBar(867)->setVisible(debugging);
+    if (debugging)
+        StartDebug(app->m_nSimulation);
+    else
+        StopDebug();
     RestoreBarState();
     OnTestMode(debugging, app->m_nSimulation != 0);
     // Message 1049 to the views: their debug display follows the mode.
@@ -696,7 +819,113 @@ void CMainFrame::OnDebugMode(int mode, int simulation) {
     app->UpdateAllDocuments(nullptr, 0, nullptr);
     app->RefreshAllDocumentTitles();
     UpdateToolActions();
+    UpdateFrameCommands();
+    UpdateDebugActions();
     Orkfc_CLevel2View::DebugStateChanged(this);
+}
+
+bool CMainFrame::CheckCompiledBeforeDebug(int command) {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app || app->m_nDebugMode) return true;
+    Orkfc_CEditorDoc* d = GetActiveDocument();
+    if (!d) return true;
+    if (!app->SaveAllModified()) return false;
+    std::string folder = d->GetPathName();
+    for (int i = 0; i < 3; ++i)
+        if (const size_t slash = folder.find_last_of("/\\"); slash != std::string::npos) folder.resize(slash);
+    if (!Tov_DoesProjectNeedRecompilation(this, folder.c_str(), 0, nullptr, 0)) return true;
+    const int answer = um::MessageBox(
+        "The project was not compiled with the latest modifications.\nErronous results may happen while "
+        "debugging.\nDo you want to perform a compilation?",
+        d->m_strPOUName, um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
+    if (answer == um::IDYES) {
+        // The build runs the command again once it is done.
+        OnBuild();
+        m_pBuildBar->SetCommandAfterBuild(command);
+        return false;
+    }
+    return answer == um::IDNO;
+}
+
+void CMainFrame::ToggleDebugging(int32_t simulation) {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app) return;
+    const std::string database = app->m_strProjectFolder + "/PrjLibrary.mdb";
+    if (app->m_nDebugMode == 1) ProHookOnStopDebug(database.c_str(), simulation);
+    // The services module tells every registered program (this one too,
+    // message 1045), which switches the mode.
+    QeshTestMode(app->m_nDebugMode ? 0 : 1, simulation);
+    if (app->m_nDebugMode == 1) ProHookOnStartDebug(database.c_str(), simulation);
+}
+
+void CMainFrame::UpdateDebugActions() {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    const bool debugging = app && app->m_nDebugMode;
+    const bool simulating = debugging && app->m_nSimulation;
+    const bool busy = Tov_IsThreadRunning() || QeshGetIsValidatePassword();
+    QAction* target = GetCommandAction(kCmdDebugTarget);
+    target->setText(debugging && !simulating ? "Stop De&bug Target\tAlt+F6" : "De&bug Target\tAlt+F6");
+    target->setEnabled(!simulating && !busy);
+    QAction* simulation = GetCommandAction(kCmdSimulation);
+    simulation->setText(simulating ? "Stop Si&mulation\tAlt+F7" : "Si&mulation\tAlt+F7");
+    simulation->setEnabled((simulating || !debugging) && !busy);
+    GetCommandAction(kCmdStopBuild)->setEnabled(busy);
+}
+
+const CBaseDocument* CMainFrame::GetActiveBaseDocument() const { return GetActiveDocument(); }
+
+bool CMainFrame::GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const {
+    const Orkfc_CEditorDoc* d = GetActiveDocument();
+    if (!d) return false;
+    configuration = d->m_lRefConfiguration;
+    resource = d->m_lRefResource;
+    return true;
+}
+
+int32_t CMainFrame::PutWorkbenchRequest(int32_t kind, const void* data, int32_t size) {
+    return QeshPutMessage(kind, data, size, "Zam");
+}
+
+void CMainFrame::StartDebug(int simulation) {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app) return;
+    m_debugger.Start(app->GetDataServer(), app->m_strProjectFolder, m_pBuildBar, simulation,
+                     reinterpret_cast<intptr_t>(this), false, 0);
+    if (Yim_CTextDebugList* list = Orkfc_CLevel2View::SpyList(this)) {
+        list->Init(&app->GetDataServer(), std::string(), app->m_strProjectFolder, std::string(), std::string(),
+                   std::string(), 0, 0, 0, m_pBuildBar, 1, m_debugger.Get(), true);
+        list->setVisible(m_bSpyListWanted);
+    }
+    GetCommandAction(kCmdSpyList)->setEnabled(true);
+    GetCommandAction(kCmdSpyList)->setChecked(m_bSpyListWanted);
+}
+
+void CMainFrame::StopDebug() {
+    Yim_CTextDebugList* list = findChild<Yim_CTextDebugList*>();
+    if (list) {
+        list->AutoSaveSpy();
+        list->ClearSpyList();
+    }
+    if (m_debugger.Stop(reinterpret_cast<intptr_t>(this)) && list) list->ClearWIB_Debug();
+    if (list) list->hide();
+    GetCommandAction(kCmdSpyList)->setEnabled(false);
+    GetCommandAction(kCmdSpyList)->setChecked(false);
+}
+
+void CMainFrame::OnFullScreenBars(bool entering) {
+    CToolBarEx* standard = GetToolBar(50);
+    if (entering) {
+        m_bStandardBarShown = standard->isVisible();
+        m_bOptionBarShown = m_pOptionBar->isVisible();
+        m_bStatusBarShown = m_pStatusBar->isVisible();
+        standard->hide();
+        m_pOptionBar->hide();
+        m_pStatusBar->hide();
+    } else {
+        standard->setVisible(m_bStandardBarShown);
+        m_pOptionBar->setVisible(m_bOptionBarShown);
+        m_pStatusBar->setVisible(m_bStatusBarShown);
+    }
 }
 
 // ---- build ------------------------------------------------------------------------------------------
@@ -733,6 +962,7 @@ void CMainFrame::OnBuildEnd(uint32_t message, uint32_t counts) {
             m_pBuildBar->OnBuildFinished(counts);
         ++m_nBuildsEnded;
         UpdateToolActions();
+        UpdateDebugActions();
     }, Qt::QueuedConnection);
 }
 
@@ -877,6 +1107,8 @@ void CMainFrame::GoToOutputLine(const std::string& text, const std::string& path
 // ---- closing ------------------------------------------------------------------------------
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The watched variables are kept for the next debugging.
+    if (auto* list = findChild<Yim_CTextDebugList*>()) list->AutoSaveSpy();
     if (!Tov_VerifyThreadComplete(1)) {
         event->ignore();
         return;

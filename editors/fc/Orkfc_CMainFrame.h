@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "editors/graphic/Vek_DebuggerHolder.h"
 #include "platform/Bosk/Bosk.h"
 #include "platform/Bosk/BoskEditor.h"
 #include "toolchain/controller/Tov_BuildObserver.h"
@@ -77,6 +78,8 @@ public:
     Orkfc_CBuildBar* GetBuildBar() const { return m_pBuildBar; }
     Orkfc_COptionBar* GetOptionBar() const { return m_pOptionBar; }
     CStatusBarEx* GetStatusBarEx() const { return m_pStatusBar; }
+    // The debugger object while debugging, else null.
+    Wib_CDebug* GetDebugger() const { return m_debugger.Get(); }
     CToolBarEx* GetToolBar(int id) const;
     Orkfc_CChildFrame* GetActiveChildFrame() const;
     Orkfc_CEditorDoc* GetActiveDocument() const;
@@ -167,6 +170,13 @@ signals:
 
 protected:
     void OnCommand(int id) override;
+    // Full screen hides the standard bar, the option bar and the status bar
+    // and gives them back as they were.
+    void OnFullScreenBars(bool entering) override;
+    // The step buttons act on the active document's resource.
+    const CBaseDocument* GetActiveBaseDocument() const override;
+    bool GetActiveResourceRefs(int32_t& configuration, int32_t& resource) const override;
+    int32_t PutWorkbenchRequest(int32_t kind, const void* data, int32_t size) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -181,7 +191,21 @@ private:
                     int line);
     std::string WorkbenchIni() const;
 
+    // Debug target (821), simulation (900), stop debugging (910): debugging
+    // toggled on real targets or the simulator, after the recompile check.
+    bool CheckCompiledBeforeDebug(int command);
+    void ToggleDebugging(int32_t simulation);
+    void UpdateDebugActions();
+    // Debugging: the debugger object, the spy list's start and end.
+    void StartDebug(int simulation);
+    void StopDebug();
+
     std::unique_ptr<QSocketNotifier> m_pNotifier;
+    Vek_CDebuggerHolder m_debugger;
+    // The spy list is wanted while debugging (command 958).
+    bool m_bSpyListWanted = false;
+    // The bars' visibility before full screen.
+    bool m_bStandardBarShown = true, m_bOptionBarShown = true, m_bStatusBarShown = true;
     std::unique_ptr<OPT_COptionsDll> m_pOptions;
     // The chart or the code last worked in: the zoom box's target.
     QPointer<QWidget> m_pZoomTarget;

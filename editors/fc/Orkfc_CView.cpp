@@ -238,12 +238,6 @@ void SetTool(int32_t tool) {
     if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr) frame->SetTool(tool);
 }
 
-// The links leave and reach their items again after the items moved.
-void RerouteLinks(Orkfc_CDoc& chart) {
-    for (Orkfc_CItem* item : chart.Items())
-        if (item->Is(Orkfc_Kind::link)) static_cast<Orkfc_CLink*>(item)->Route();
-}
-
 }  // namespace
 
 namespace {
@@ -602,6 +596,10 @@ void Orkfc_CView::keyPressEvent(QKeyEvent* event) {
     else if (ctrl && event->key() == Qt::Key_G) command = 854;
     else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) command = ctrl ? 806 : 805;
     else if (event->key() == Qt::Key_Escape) command = 873;
+    else if (!ctrl && event->key() == Qt::Key_Down) command = 869;
+    else if (!ctrl && event->key() == Qt::Key_Up) command = 870;
+    else if (!ctrl && event->key() == Qt::Key_Right) command = 871;
+    else if (!ctrl && event->key() == Qt::Key_Left) command = 872;
     if (command && OnCommand(command)) return;
     QWidget::keyPressEvent(event);
 }
@@ -790,6 +788,21 @@ bool Orkfc_CView::GoToItem(int32_t number, bool editCode) {
     return true;
 }
 
+// Down the successor, Up and Left the predecessor, Right the target of a
+// test's side branch; only from a single selected item, which is replaced.
+void Orkfc_CView::SelectNeighbour(int command) {
+    if (m_bPasting || m_selection.size() != 1) return;
+    Orkfc_CItem* item = m_selection.front();
+    Orkfc_CItem* next = nullptr;
+    if (command == 869) next = item->GetNext();
+    if (command == 870 || command == 872) next = item->GetPrevious();
+    if (command == 871 && item->Is(Orkfc_Kind::test))
+        if (Orkfc_CLink* side = static_cast<Orkfc_CTest*>(item)->SideLink()) next = side->Target();
+    if (!next) return;
+    m_selection.assign(1, next);
+    update();
+}
+
 void Orkfc_CView::OnCancel() {
     SetTool(CMainFrame::kToolSelect);
     m_bCancelled = true;
@@ -847,6 +860,10 @@ bool Orkfc_CView::OnCommand(int id) {
         case 805: OnEditLevel2(false); return true;
         case 806: OnEditLevel2(true); return true;
         case 873: OnCancel(); return true;
+        case 869:
+        case 870:
+        case 871:
+        case 872: SelectNeighbour(id); return true;
         case 57643:
         case 57644:
             if (!IsCommandEnabled(id)) return true;

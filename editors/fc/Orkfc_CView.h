@@ -42,6 +42,9 @@ public:
     // Selects the item at chart point (x, y) alone; false when none is
     // there (the selection is then empty).
     bool SelectItemAt(int x, int y);
+    // The arrow keys' commands 869 to 872: the neighbour of the one
+    // selected item becomes the selection.
+    void SelectNeighbour(int command);
     void Select(Orkfc_CItem* item, bool select);
     void ClearSelection();
     const std::vector<Orkfc_CItem*>& GetSelection() const { return m_selection; }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "debugger/forms/WibForms.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "platform/Bosk/BoskPrompts.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Messages, password questions and the POU-open list as windows.
     Bosk_CProgramPrompts prompts;
+    // The debugger's dialogs (writing a variable, cycle time) as windows.
+    WibForms_Install();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     int result = 0;
     {
@@ -18,5 +21,6 @@ int main(int argc, char** argv) {
         if (app.InitInstance(arguments)) result = application.exec();
         app.ExitInstance();
     }
+    WibForms_Uninstall();
     return result;
 }

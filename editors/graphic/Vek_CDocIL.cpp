@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CChildFrame.h"
@@ -57,6 +59,9 @@ Vek_CViewIL* Vek_CDocIL::GetView() const {
 }
 
 bool Vek_CSourceDocument::OnOpenDocument(const std::string& path) {
+    m_pTargetFeatures.reset();
+    m_bTargetRead = false;
+    m_bGeneration3Target = false;
     if (!CBaseDocument::OnOpenDocument(path)) return false;
     // The workbench names sources "<POU>.STF" whatever the case of the file:
     // the document reads and saves the file that exists.
@@ -166,6 +171,38 @@ int Vek_CDocIL::SaveBeforeBuild(int ask) {
     }
     s_nNotifyBeforeBuild = 1;
     return OnFileSave() ? 1 : 0;
+}
+
+bool Vek_CSourceDocument::IsGeneration3Configuration() const {
+    CBaseWinApp* app = CBaseWinApp::Get();
+    if (!app) return false;
+    Ruk_CObList rows;
+    app->GetDataServer().DsGetAConfiguration(rows, m_lRefConfiguration);
+    const auto* configuration = rows.GetAt<Ruk_CTConfiguration>(0);
+    return configuration && configuration->m_IsVelmora3 != 0;
+}
+
+void Vek_CSourceDocument::ReadTarget() {
+    if (m_bTargetRead) return;
+    m_bTargetRead = true;
+    if (CBaseWinApp* app = CBaseWinApp::Get()) {
+        Ruk_CObList targets;
+        app->GetDataServer().DsGetTargetFromResource(targets, m_lRefResource);
+        if (const auto* row = targets.GetAt<Ruk_CTTarget>(0)) {
+            m_pTargetFeatures = std::make_unique<Ruk_CTTargetFeatures>(row->m_TargetFeatures);
+            m_bGeneration3Target = row->m_IsVelmora3 != 0;
+        }
+    }
+}
+
+Ruk_CTTargetFeatures* Vek_CSourceDocument::GetTargetFeatures() {
+    ReadTarget();
+    return m_pTargetFeatures.get();
+}
+
+bool Vek_CSourceDocument::IsGeneration3Target() {
+    ReadTarget();
+    return m_bGeneration3Target;
 }
 
 void Vek_CSourceDocument::EditDescription() {

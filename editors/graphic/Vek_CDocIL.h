@@ -2,9 +2,11 @@
 // The documents of IL, ST and LD POUs: opening (rows, title, the source's key),
 // the source file format, saving through a temporary file, the questions
 // before a build and on close, and the description command.
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
 #include "editors/graphic/Vek_CBaseDocument.h"
 
 // Writes `text` to `path` through the protected file stream (with `key`)
@@ -39,12 +41,28 @@ public:
     const std::string& GetPOUName() const { return m_strPOUName; }
     using CBaseDocument::GetPOUName;
     int32_t GetResourceNumber() const { return m_nResourceNumber; }
+    // The POU's configuration is of generation 3: its targets offer fewer
+    // standard blocks (what the block lists and the variable selector are
+    // told).
+    bool IsGeneration3Configuration() const;
+    // The features of the resource's target (the types the variable
+    // selector offers), read once; nullptr when the resource has no target.
+    Ruk_CTTargetFeatures* GetTargetFeatures();
+    // The resource's target is of generation 3 (its row's flag, read with
+    // the features).
+    bool IsGeneration3Target();
 
 protected:
     int32_t m_nPOUKind = 0;
     std::string m_strPOUName;
     std::string m_strSourcePath;
     int32_t m_nResourceNumber = 0;
+
+private:
+    std::unique_ptr<Ruk_CTTargetFeatures> m_pTargetFeatures;
+    bool m_bTargetRead = false;
+    bool m_bGeneration3Target = false;
+    void ReadTarget();
 };
 
 class Vek_CDocIL : public Vek_CSourceDocument {

@@ -107,10 +107,13 @@ const MenuItem kFileMenu[] = {{57601, "&Open...", "Ctrl+O"}, {57603, "&Save", "C
                               {kCmdClose, "&Close", nullptr}, {kCmdPrint, "&Print...", "Ctrl+P"},
                               {kCmdPrintSetup, "P&rint Setup...", nullptr}, {kCmdExit, "E&xit", nullptr}};
 const MenuItem kEditMenu[] = {{57643, "&Undo", "Ctrl+Z"}, {57644, "&Redo", "Ctrl+Y"}, {57635, "Cu&t", "Ctrl+X"},
-                              {57634, "&Copy", "Ctrl+C"}, {57637, "&Paste", "Ctrl+V"}, {771, "&Delete", nullptr},
+                              {57634, "&Copy", "Ctrl+C"}, {57637, "&Paste", "Ctrl+V"}, {787, "Sp&ecial Paste ", nullptr},
+                              {771, "&Delete", nullptr},
                               {57642, "Select &All", "Ctrl+A"}, {57641, "&Find / Replace...", "Ctrl+F"},
                               {780, "&Go To Line...", "Ctrl+G"}, {770, "D&escription...", nullptr},
                               {764, "Insert/Set &Identifier...", "Ctrl+I"}, {759, "Insert/Set &Block...", nullptr},
+                              // The LD view's: the main frame's keys give the rung's Ctrl+R.
+                              {781, "Insert Run&g\tCtrl+R", nullptr}, {909, "Insert Co&mment", nullptr},
                               {911, "&Full Screen", "Ctrl+1"}};
 const MenuItem kBuildMenu[] = {{kCmdBuild, "&Build Program", nullptr}, {kCmdStopBuild, "&Stop Build Program", nullptr},
                                {768, "&Debug Target", nullptr}, {762, "&Simulation", nullptr},
@@ -121,7 +124,15 @@ const MenuItem kOptionsMenu[] = {{kCmdAutoInput, "&Auto Input", nullptr}, {kCmdM
                                  {891, "Show &I/O Variable Comments", nullptr},
                                  {892, "&Hide I/O Variable Comments", nullptr},
                                  {904, "Sh&ow Internal Variable Comments", nullptr},
-                                 {905, "Hi&de Internal Variable Comments", nullptr}};
+                                 {905, "Hi&de Internal Variable Comments", nullptr},
+                                 {871, "Increase Cell Width (LD)", nullptr},
+                                 {872, "Decrease Cell Width (LD)", nullptr},
+                                 {915, "Increase Cell Height (LD)", nullptr},
+                                 {916, "Decrease Cell Height (LD)", nullptr}};
+// The naming modes of an LD view's contacts and coils, a submenu of Options.
+const MenuItem kNamingMenu[] = {{784, "&Name", nullptr}, {756, "&Alias", nullptr}, {786, "Name+Alias", nullptr}};
+// The commands only an LD view takes: disabled in the other views.
+const int kLadderMenuCommands[] = {787, 781, 909, 871, 872, 915, 916, 784, 756, 786};
 const MenuItem kWindowMenu[] = {{kCmdShowOutput, "&Show  Output Window", "Ctrl+4"},
                                 {kCmdClearOutput, "Clear &Output Window", nullptr},
                                 {kCmdShowCallStack, "Show Call Stac&k", nullptr},
@@ -227,19 +238,23 @@ bool Vek_CMainFrame::Create() {
     LoadOptions();
 
     // Menus.
-    auto addMenu = [this](const char* title, const MenuItem* first, const MenuItem* last) {
-        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(title));
+    auto fillMenu = [this](QMenu* menu, const MenuItem* first, const MenuItem* last) {
         for (const MenuItem* m = first; m != last; ++m) {
             QAction* a = GetCommandAction(m->id, QString::fromLatin1(m->text));
             if (m->shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(m->shortcut)));
             a->setShortcutContext(Qt::WindowShortcut);
             menu->addAction(a);
         }
+        return menu;
+    };
+    auto addMenu = [this, fillMenu](const char* title, const MenuItem* first, const MenuItem* last) {
+        return fillMenu(menuBar()->addMenu(QString::fromLatin1(title)), first, last);
     };
     addMenu("&File", std::begin(kFileMenu), std::end(kFileMenu));
     addMenu("&Edit", std::begin(kEditMenu), std::end(kEditMenu));
     addMenu("&Build", std::begin(kBuildMenu), std::end(kBuildMenu));
-    addMenu("&Options", std::begin(kOptionsMenu), std::end(kOptionsMenu));
+    QMenu* options = addMenu("&Options", std::begin(kOptionsMenu), std::end(kOptionsMenu));
+    fillMenu(options->addMenu(QStringLiteral("S&how Coils/Contacts")), std::begin(kNamingMenu), std::end(kNamingMenu));
     addMenu("&Window", std::begin(kWindowMenu), std::end(kWindowMenu));
     addMenu("&Help", std::begin(kHelpMenu), std::end(kHelpMenu));
     GetCommandAction(kCmdShowOutput)->setCheckable(true);
@@ -979,6 +994,13 @@ void Vek_CMainFrame::UpdateCommandStates() {
     }
     if (HasCommandAction(kCmdAutoInput)) GetCommandAction(kCmdAutoInput)->setChecked(m_bAutoInput);
     if (HasCommandAction(kCmdManualInput)) GetCommandAction(kCmdManualInput)->setChecked(m_bManualInput);
+    // The LD view's menu commands follow its rules, and are off elsewhere.
+    {
+        Vek_IDiagramView* diagram = GetActiveDiagramView();
+        const bool ladder = diagram && diagram->GetDiagramKind() == Vek_IDiagramView::kLadder;
+        for (int id : kLadderMenuCommands)
+            if (HasCommandAction(id)) GetCommandAction(id)->setEnabled(ladder && IsCommandEnabled(id));
+    }
     // The naming mode and the comment settings of an active LD view.
     if (Vek_IDiagramView* diagram = GetActiveDiagramView(); diagram && diagram->GetDiagramKind() == Vek_IDiagramView::kLadder)
         for (int id : {784, 756, 786, 891, 892, 904, 905}) {

@@ -12,7 +12,6 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
-#include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
@@ -483,19 +482,6 @@ bool Lyrsf_CDoc::BuildInstancePathsFrom(const std::string& instance, const std::
     if (!variables.GetFBOrFn(type, library, block) || block == 0) return false;
     const int32_t at = numbered ? std::stoi(instance) : number;
     return OpenBlockInstance(library, block, QualifyInstance(LCPr_ImplicitInstanceName(owner, type, at)));
-}
-
-Ruk_CTTargetFeatures* Lyrsf_CDoc::GetTargetFeatures() {
-    if (!m_bTargetRead) {
-        m_bTargetRead = true;
-        if (Lyrsf_CApp* app = Lyrsf_CApp::Get()) {
-            Ruk_CObList targets;
-            app->GetDataServer().DsGetTargetFromResource(targets, m_lRefResource);
-            if (const auto* row = targets.GetAt<Ruk_CTTarget>(0))
-                m_pTargetFeatures = std::make_unique<Ruk_CTTargetFeatures>(row->m_TargetFeatures);
-        }
-    }
-    return m_pTargetFeatures.get();
 }
 
 void Lyrsf_CDoc::EditDescription() {

@@ -14,7 +14,6 @@
 #include "editors/sfc/model/Lyrsf_CUndoRedo.h"
 
 class Lyrsf_CVwCode;
-class Ruk_CTTargetFeatures;
 
 // What Find Next and Replace All keep between their calls.
 struct Lyrsf_CFindState {
@@ -93,9 +92,6 @@ public:
     // holds the code), the block's type and its number.
     bool BuildInstancePathsFrom(const std::string& instance, const std::string& type, const std::string& owner,
                                 int32_t number);
-    // The features of the target of the POU's resource (the selectors offer
-    // the types it takes); null when none is known.
-    Ruk_CTTargetFeatures* GetTargetFeatures();
 
     // Takes a step-debug state from the workbench.
     void SetStepDebugState(int32_t state) { m_nDebugState = state; }
@@ -165,8 +161,6 @@ protected:
     int m_nForcedReadOnly = 0;
     int m_nViewsReadOnly = 0;
     std::vector<Lyrsf_CVwCode*> m_codeViews;
-    std::unique_ptr<Ruk_CTTargetFeatures> m_pTargetFeatures;
-    bool m_bTargetRead = false;
 
 private:
     // Opens the block POU (library, type) for `instance`; false when its

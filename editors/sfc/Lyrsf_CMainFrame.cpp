@@ -206,10 +206,15 @@ bool Lyrsf_CMainFrame::Create() {
     m_pOptionBar->SetProfileFile(GetProfileFile());
     CToolBarEx** barSlots[] = {&m_pMainBar, &m_pTestStandardBar, &m_pDebugBar, &m_pILBar,
                             &m_pSTBar,   &m_pLDBar,           &m_pSFCBar,   &m_pBreakpointsBar};
+    // The keyword buttons of the IL and ST bars, named by their keyword.
+    for (int id : Lyrsf_CVwCode::ILBarKeywords()) GetCommandAction(id, QString::fromLatin1(Lyrsf_CVwCode::KeywordOf(id)));
+    for (int id : Lyrsf_CVwCode::STBarKeywords()) GetCommandAction(id, QString::fromLatin1(Lyrsf_CVwCode::KeywordOf(id)));
     for (size_t i = 0; i < std::size(kBars); ++i) {
         auto* bar = new CToolBarEx(this);
-        if (!bar->Create(this, kBars[i].resource, QString::fromLatin1(kBars[i].title), kBars[i].commands))
-            return false;
+        std::vector<int> commands = kBars[i].commands;
+        if (kBars[i].resource == 106) commands = Lyrsf_CVwCode::ILBarKeywords();
+        if (kBars[i].resource == 107) commands = Lyrsf_CVwCode::STBarKeywords();
+        if (!bar->Create(this, kBars[i].resource, QString::fromLatin1(kBars[i].title), commands)) return false;
         *barSlots[i] = bar;
     }
     m_pStatusBar = new CStatusBarEx(this);
@@ -805,6 +810,8 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     // The level-2 code view answers its commands while it is active.
     if (const Lyrsf_CVwCode* code = GetActiveCodeView(); code && code->RoutesCommand(id))
         return code->IsCommandEnabled(id);
+    // A keyword button needs a code view to type into.
+    if (Lyrsf_CVwCode::KeywordOf(id)) return false;
     switch (id) {
     case 57603: return d && !d->IsReadOnlyNow();
     case 817: return d && !d->IsReadOnlyNow() && !Tov_IsThreadRunning();

@@ -426,6 +426,7 @@ void Lyrsf_CView::paintEvent(QPaintEvent* event) {
             continue;
         }
         Lyrsf_CCodeWnd* grid = it->second.release();
+        grid->Retire();
         grid->hide();
         grid->deleteLater();
         it = m_codeWindows.erase(it);

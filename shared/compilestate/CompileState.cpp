@@ -467,8 +467,20 @@ std::string INC_CCompileState::Iec61499StatePath(const std::string& name) const 
 int INC_CCompileState::IsPouToCompile(const std::string& conf, const std::string& res,
                                       const std::string& pou, int sim, int force) {
     if (force) return 0;
+    return IsPouToCompileIn(ResourceFolder(conf, res), pou, sim, 0);
+}
+
+int INC_CCompileState::IsPouToCompileIn(const std::string& resourceFolder, const std::string& pou,
+                                        int sim, int force) {
+    if (force) return 0;
+    // The state file with its exact name is read first; only a file not
+    // found so is looked for without regard to case.
+    const std::string exact = Join(resourceFolder, "Compile_" + pou + (sim ? ".ics" : ".ict"));
     std::time_t t;
-    return INC_ReadStateFile(PouStatePath(conf, res, pou, sim), t) == INC_STATE_NONE;
+    if (INC_ReadStateFile(exact, t) != INC_STATE_NONE) return 0;
+    const std::string found = ResolveNoCase(exact);
+    return found == plat::paths::ToNative(exact) || found == exact ||
+           INC_ReadStateFile(found, t) == INC_STATE_NONE;
 }
 
 int INC_CCompileState::IsPouCompiled(const std::string& conf, const std::string& res,

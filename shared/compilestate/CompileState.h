@@ -103,6 +103,10 @@ public:
     // ---- POU states ----
     int IsPouToCompile(const std::string& conf, const std::string& res, const std::string& pou,
                        int sim, int force);
+    // IsPouToCompile in a resource folder that ResourceFolder resolved
+    // already, as a pass over the POUs of one resource resolves it once.
+    int IsPouToCompileIn(const std::string& resourceFolder, const std::string& pou, int sim,
+                         int force);
     int IsPouCompiled(const std::string& conf, const std::string& res, const std::string& pou,
                       int sim, std::time_t& time, int force);
     int SetPouCompiled(const std::string& conf, const std::string& res, const std::string& pou,

@@ -504,7 +504,9 @@ protected:
                                  int32_t& warnings);
 
 private:
-    void _CompileListedPou(DDI_CPouEntry& entry, int sim, Tov_NameList& done);
+    // `stateFolder`: the resource folder as the compile state resolves it.
+    void _CompileListedPou(DDI_CPouEntry& entry, int sim, const std::string& stateFolder,
+                           Tov_NameList& done);
     bool _IsPouProcessed(const DDI_CPouEntry* entry, const DDI_PouEntryMap* names,
                          const Tov_UsedNames* usedNames, const Tov_PouList* list,
                          std::set<const DDI_CPouEntry*>& visiting);

@@ -119,8 +119,10 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
         return _PouSourcePath(entry);
     };
     int result = 0;
-    // The resource's uses, read once for all the POUs found changed.
+    // The resource's uses, read once for all the POUs found changed, and
+    // its folder, resolved once for all their state files.
     INC_CCompileState::UsesPass uses;
+    const std::string stateFolder = m_CompileState.ResourceFolder(folder.config, folder.resource);
     for (DDI_CPouEntry* entry : *pous) {
         if ((entry->m_lRefLibrary != 0) != (library != 0)) continue;
         if (library && summaryOk && !m_CompileState.IsPouInIcp(m_strResourcePath, entry->m_strName))
@@ -132,11 +134,9 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
         int outOfDate = _AreCodeOutputsOutOfDate(entry, source, missing, generation3);
         if (!library) outOfDate |= _ArePouOutputsOutOfDate(entry, source, generation3);
         if (sim)
-            outOfDate |= m_CompileState.IsPouToCompile(folder.config, folder.resource,
-                                                       entry->m_strName, 1, generation3);
+            outOfDate |= m_CompileState.IsPouToCompileIn(stateFolder, entry->m_strName, 1, generation3);
         if (target)
-            outOfDate |= m_CompileState.IsPouToCompile(folder.config, folder.resource,
-                                                       entry->m_strName, 0, generation3);
+            outOfDate |= m_CompileState.IsPouToCompileIn(stateFolder, entry->m_strName, 0, generation3);
         if (!outOfDate) continue;
         m_bResourceUpToDate = 0;
         if (m_bCheckOnly) continue;

@@ -63,10 +63,12 @@ void Tov_CBuild::_CompilePOUs(Tov_PouList* list, std::vector<DDI_CPouEntry*>* pr
     _LoadUsedPouSymbols(pous, &usedSymbols, usedNames, names);
     m_pPouUsedNames = usedNames;
     Tov_NameList done;
+    const std::string stateFolder =
+        m_CompileState.ResourceFolder(_FolderNames().config, _FolderNames().resource);
     for (DDI_CPouEntry* entry : Tov_PouList(*pous)) {
         if (_PouStopRequested()) break;
         if (_IsPouToCompile(entry, names, usedNames, processed, names, pous))
-            _CompileListedPou(*entry, sim, done);
+            _CompileListedPou(*entry, sim, stateFolder, done);
     }
     std::vector<DDI_CPouEntry*> toCompile, compiled;
     _CompileDependentBlocks(&libraryFunctions, &toCompile, &done, pous, usedNames, &compiled);
@@ -82,7 +84,8 @@ int32_t Tov_CBuild::_StepCheckItems(std::string& name) {
     return m_CompileState.CheckItems(m_strResourcePath, name) ? 1 : 0;
 }
 
-void Tov_CBuild::_CompileListedPou(DDI_CPouEntry& entry, int sim, Tov_NameList& done) {
+void Tov_CBuild::_CompileListedPou(DDI_CPouEntry& entry, int sim, const std::string& stateFolder,
+                                   Tov_NameList& done) {
     const std::string display = _PouDisplayName(entry);
     done.push_back(entry.m_strName);
     cls_gclb0smb* symbol = _OpenPouScope(entry.m_strName);
@@ -93,8 +96,7 @@ void Tov_CBuild::_CompileListedPou(DDI_CPouEntry& entry, int sim, Tov_NameList& 
     m_nResWarnings += m_nPouWarnings;
     const bool block = symbol && symbol->GetObject() == gclb::OBJ_B;
     const bool mustCompile =
-        m_CompileState.IsPouToCompile(_FolderNames().config, _FolderNames().resource,
-                                      entry.m_strName, sim, 0) ||
+        m_CompileState.IsPouToCompileIn(stateFolder, entry.m_strName, sim, 0) ||
         m_bForceCompile ||
         (block && entry.m_lBuildValue3 &&
          (entry.m_ucKind == DDI_POU_CHILD_CHART || entry.m_ucKind == DDI_POU_FUNCTION));

@@ -44,14 +44,33 @@ const dao::Value& Ruk_CFieldExchange::NextSaved() {
     return next_ < saved_.size() ? saved_[next_++] : null;
 }
 
+namespace {
+
+// Whether an exchange uses the member as the database holds it: a write, or
+// the collection of parameters. A read, save or load of a record's fields
+// (once per field of every row) goes without making that value.
+bool FieldExchangeUsesStored(const Ruk_CFieldExchange& fx, const std::string& name) {
+    if (fx.GetFieldType() == Ruk_CFieldExchange::param)
+        return fx.GetOperation() == Ruk_CFieldExchange::Parameters && !name.empty();
+    return fx.GetOperation() == Ruk_CFieldExchange::Write;
+}
+
+const dao::Value kFieldExchangeUnused;
+
+}  // namespace
+
 void Ruk_CFieldExchange::Long(const std::string& name, int32_t& value, int32_t valueWhenNull) {
     auto asLong = [](const dao::Value& v) { return v.AsLong(); };
-    Move(name, value, dao::Value(value), std::optional<int32_t>(valueWhenNull), asLong, asLong);
+    Move(name, value,
+         FieldExchangeUsesStored(*this, name) ? dao::Value(value) : kFieldExchangeUnused,
+         std::optional<int32_t>(valueWhenNull), asLong, asLong);
 }
 
 void Ruk_CFieldExchange::Bool(const std::string& name, int32_t& value, int32_t valueWhenNull) {
     Move(
-        name, value, dao::Value(int32_t{value != 0}), std::optional<int32_t>(valueWhenNull),
+        name, value,
+        FieldExchangeUsesStored(*this, name) ? dao::Value(int32_t{value != 0}) : kFieldExchangeUnused,
+        std::optional<int32_t>(valueWhenNull),
         [](const dao::Value& v) { return v.AsBool() ? 1 : 0; },
         [](const dao::Value& v) { return v.AsLong(); });
 }
@@ -59,7 +78,9 @@ void Ruk_CFieldExchange::Bool(const std::string& name, int32_t& value, int32_t v
 void Ruk_CFieldExchange::Text(const std::string& name, std::string& value, int32_t maxLength) {
     (void)maxLength;
     auto asText = [](const dao::Value& v) { return v.AsText(); };
-    Move(name, value, dao::Value(value), std::optional<std::string>(), asText, asText);
+    Move(name, value,
+         FieldExchangeUsesStored(*this, name) ? dao::Value(value) : kFieldExchangeUnused,
+         std::optional<std::string>(), asText, asText);
 }
 
 void Ruk_CFieldExchange::Single(const std::string& name, float& value, float valueWhenNull) {
@@ -70,7 +91,9 @@ void Ruk_CFieldExchange::Single(const std::string& name, float& value, float val
 
 void Ruk_CFieldExchange::Double(const std::string& name, double& value, double valueWhenNull) {
     auto asDouble = [](const dao::Value& v) { return v.AsDouble(); };
-    Move(name, value, dao::Value(value), std::optional<double>(valueWhenNull), asDouble, asDouble);
+    Move(name, value,
+         FieldExchangeUsesStored(*this, name) ? dao::Value(value) : kFieldExchangeUnused,
+         std::optional<double>(valueWhenNull), asDouble, asDouble);
 }
 
 // --- Ruk_CGrid: construction, hooks ---------------------------------------------------

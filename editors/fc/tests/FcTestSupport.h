@@ -18,6 +18,19 @@ public:
     void Beep() override { ++beeps; }
     void MessageBox(const std::string& text) override { messages.push_back(text); }
     int32_t ChooseConnectorTarget(const OrkfcItemList&) override { return connectorChoice; }
+    // Editing locked, read-only, the subprogram the dialog gives (empty:
+    // Cancel), the code panes asked for.
+    bool locked = false, readOnly = false;
+    std::string subProgram;
+    int codeShown = 0;
+    bool IsEditingLocked() override { return locked; }
+    bool IsReadOnly() override { return readOnly; }
+    bool ChooseSubProgram(std::string& name) override {
+        if (subProgram.empty()) return false;
+        name = subProgram;
+        return true;
+    }
+    void ShowCode(Orkfc_CItem*, bool) override { ++codeShown; }
 };
 
 inline std::string Snapshot(Orkfc_CDoc& doc) {

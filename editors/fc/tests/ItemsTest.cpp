@@ -260,3 +260,42 @@ TEST_F(ItemsFixture, LinkIntoAConvergencePointStopsShortOfTheCentre) {
     EXPECT_TRUE(Has(painter.calls, "polygon (195,300)(189,297)(189,303)(195,300)"));
     EXPECT_TRUE(Has(painter.calls, "polyline (99,159)(99,299)(194,299)"));  // the light line
 }
+
+// A double click on a test's label swaps its exits unless the document is
+// read-only or editing is locked (debugging); inside the test it opens the
+// code. A subprogram takes a newly chosen name only when it differs.
+TEST_F(ItemsFixture, DoubleClicksOnTestLabelsAndSubprograms) {
+    struct Case {
+        bool locked, readOnly, onLabel;
+        bool toggled;
+        int codeShown;
+    } cases[] = {
+        {false, false, true, true, 0}, {true, false, true, false, 0}, {false, true, true, false, 0},
+        {false, false, false, false, 1}, {true, false, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        Orkfc_CDoc chart(&host);
+        auto* t = new Orkfc_CTest(&chart, 2, 300, 100, 1, 80, 40, true, true);
+        t->LayoutLabels(nullptr);
+        host.locked = c.locked;
+        host.readOnly = c.readOnly;
+        host.codeShown = 0;
+        const Orkfc_Rect& label = c.onLabel ? t->SideLabelRect() : t->ItemRect();
+        t->Edit(nullptr, 0, label.left + 1, label.top + 1);
+        EXPECT_EQ(t->IsYesDown(), !c.toggled) << c.locked << c.readOnly << c.onLabel;
+        EXPECT_EQ(chart.IsModified(), c.toggled);
+        EXPECT_EQ(host.codeShown, c.codeShown);
+    }
+    host.locked = host.readOnly = false;
+    auto* sub = new Orkfc_CSubProg(&doc, 3, 200, 200, 0, 0, true);
+    sub->SetName("Pump", false);
+    host.subProgram = "Pump";
+    sub->Edit(nullptr, 0, sub->ItemRect().left + 1, sub->ItemRect().top + 1);
+    EXPECT_FALSE(doc.IsModified());
+    host.subProgram = "Valve";
+    sub->Edit(nullptr, 0, sub->ItemRect().right + 10, sub->ItemRect().top + 1);
+    EXPECT_EQ(sub->GetName(), "Pump");
+    sub->Edit(nullptr, 0, sub->ItemRect().left + 1, sub->ItemRect().top + 1);
+    EXPECT_EQ(sub->GetName(), "Valve");
+    EXPECT_TRUE(doc.IsModified());
+}

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
 #include <QContextMenuEvent>
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 
 #include "editors/fc/Orkfc_CApp.h"
@@ -28,6 +30,8 @@
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "platform/Pog/Pog.h"
+#include "platform/Yim/Yim_CTextDebugList.h"
+#include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/Zoph/Zoph.h"
@@ -822,23 +826,23 @@ TEST_F(OrkfcAppTest, ResourceStateGoesOnlyToTheResourceNamed) {
     ASSERT_TRUE(Start({tank_}));
     Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
     ASSERT_NE(document, nullptr);
-    document->m_lResourceState = 0;
+    document->m_nDebugState = 0;
     auto answer = [&](int32_t configuration, int32_t resource, int32_t state) {
         int32_t data[3] = {configuration, resource, state};
         Frame()->OnEditorData(9, reinterpret_cast<uint8_t*>(data), sizeof data);
     };
     // Another resource's state leaves this document alone.
     answer(document->m_lRefConfiguration, document->m_lRefResource + 1, 4);
-    EXPECT_EQ(document->m_lResourceState, 0);
+    EXPECT_EQ(document->m_nDebugState, 0);
     answer(document->m_lRefConfiguration, document->m_lRefResource, 4);
-    EXPECT_EQ(document->m_lResourceState, 4);
+    EXPECT_EQ(document->m_nDebugState, 4);
     // A stepping notice names the resource by its number.
     int32_t notice[2] = {14, document->m_nResourceNumber + 1};
     Frame()->OnEditorData(7, reinterpret_cast<uint8_t*>(notice), sizeof notice);
-    EXPECT_EQ(document->m_lResourceState, 4);
+    EXPECT_EQ(document->m_nDebugState, 4);
     notice[1] = document->m_nResourceNumber;
     Frame()->OnEditorData(7, reinterpret_cast<uint8_t*>(notice), sizeof notice);
-    EXPECT_EQ(document->m_lResourceState, 14);
+    EXPECT_EQ(document->m_nDebugState, 14);
     // An unknown kind says so.
     Frame()->OnEditorData(3, reinterpret_cast<uint8_t*>(notice), sizeof notice);
     ASSERT_FALSE(messages_.Entries().empty());
@@ -878,3 +882,210 @@ TEST_F(OrkfcAppTest, CloseAfterAFailedSaveKeepsTheDocumentAndSaysSo) {
 }
 
 }  // namespace
+
+// The frame's own commands: full screen hides the standard bar, the option
+// bar and the status bar and gives back what was shown; Tile and Cascade
+// arrange the documents' windows; the spy list is offered only while
+// debugging, and debugging has its debugger object.
+TEST_F(OrkfcAppTest, TheFrameArrangesItsBarsWindowsAndSpyList) {
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->resize(800, 600);
+    Frame()->show();
+    QApplication::processEvents();
+    CToolBarEx* standard = Frame()->GetToolBar(50);
+    Frame()->GetOptionBar()->hide();
+    ASSERT_TRUE(standard->isVisible());
+    Frame()->GetCommandAction(922)->trigger();
+    EXPECT_FALSE(standard->isVisible());
+    EXPECT_FALSE(Frame()->GetStatusBarEx()->isVisible());
+    Frame()->GetCommandAction(922)->trigger();
+    EXPECT_TRUE(standard->isVisible());
+    EXPECT_TRUE(Frame()->GetStatusBarEx()->isVisible());
+    EXPECT_FALSE(Frame()->GetOptionBar()->isVisible());
+
+    QMdiArea* area = Frame()->GetMdiArea();
+    QMdiSubWindow* window = area->subWindowList().value(0);
+    ASSERT_NE(window, nullptr);
+    window->showNormal();
+    window->setGeometry(10, 10, 200, 150);
+    Frame()->GetCommandAction(833)->trigger();
+    EXPECT_EQ(window->geometry(), area->viewport()->rect());
+    window->setGeometry(30, 40, 200, 150);
+    Frame()->GetCommandAction(834)->trigger();
+    EXPECT_EQ(window->pos(), QPoint(0, 0));
+
+    auto spyList = [this] { return Frame()->findChild<Yim_CTextDebugList*>(); };
+    QAction* spy = Frame()->GetCommandAction(958);
+    EXPECT_FALSE(spy->isEnabled());
+    EXPECT_EQ(Frame()->GetDebugger(), nullptr);
+    Frame()->OnDebugMode(1, 1);
+    EXPECT_NE(Frame()->GetDebugger(), nullptr);
+    EXPECT_TRUE(spy->isEnabled());
+    ASSERT_NE(spyList(), nullptr);
+    EXPECT_FALSE(spyList()->isVisible());
+    spy->trigger();
+    EXPECT_TRUE(spyList()->isVisible());
+    EXPECT_TRUE(spy->isChecked());
+    window->showMaximized();
+    Screenshot("orkfc-spy-list.png");
+    // Debugging ends: the list goes, the wish stays for the next time.
+    Frame()->OnDebugMode(0, 0);
+    EXPECT_EQ(Frame()->GetDebugger(), nullptr);
+    EXPECT_FALSE(spyList()->isVisible());
+    EXPECT_FALSE(spy->isEnabled());
+    Frame()->OnDebugMode(1, 1);
+    EXPECT_TRUE(spyList()->isVisible());
+    // Closing while debugging keeps the list in the project folder.
+    const std::string kept = app_->m_strProjectFolder + "/SpyList.txt";
+    std::filesystem::remove(kept);
+    Frame()->close();
+    EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+}
+
+// The Debug Target bar's step buttons follow the state of the active
+// document's resource: only a halted resource (stopped 2, at a breakpoint
+// 4, at a step 14) steps, and only while debugging.
+TEST_F(OrkfcAppTest, StepButtonsFollowTheStateOfTheDocumentsResource) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    auto answer = [&](int32_t state) {
+        int32_t data[3] = {document->m_lRefConfiguration, document->m_lRefResource, state};
+        Frame()->OnEditorData(9, reinterpret_cast<uint8_t*>(data), sizeof data);
+    };
+    answer(2);
+    EXPECT_FALSE(Frame()->GetCommandAction(911)->isEnabled());
+    Frame()->OnDebugMode(1, 1);
+    struct Case {
+        int32_t state;
+        bool steps;
+    } cases[] = {{2, true}, {4, true}, {14, true}, {1, false}, {8, false}, {0, false}};
+    for (const Case& c : cases) {
+        answer(c.state);
+        for (int id : {911, 912, 916}) EXPECT_EQ(Frame()->GetCommandAction(id)->isEnabled(), c.steps) << c.state << " " << id;
+    }
+    // A stepping notice names the resource by its number.
+    int32_t notice[2] = {4, document->m_nResourceNumber};
+    Frame()->OnEditorData(7, reinterpret_cast<uint8_t*>(notice), sizeof notice);
+    EXPECT_TRUE(Frame()->GetCommandAction(911)->isEnabled());
+    Frame()->OnDebugMode(0, 0);
+    EXPECT_FALSE(Frame()->GetCommandAction(911)->isEnabled());
+}
+
+// The workbench asks for a resource's cycle time: the dialog shows the
+// resource's name and its time; Cancel leaves the request unanswered.
+TEST_F(OrkfcAppTest, CycleTimingShowsTheResourceAndItsTime) {
+    struct Form : Wib_ITimeCycleView {
+        bool ok = false;
+        std::string resource, initial;
+        bool ShowTimeCycle(Wib_CTimeCycle& dialog) override {
+            resource = dialog.GetResName();
+            initial = dialog.OnInitDialog();
+            if (ok) dialog.OnOK("250");
+            return ok;
+        }
+    } form;
+    Wib_SetTimeCycleView(&form);
+    ASSERT_TRUE(Start({tank_}));
+    std::array<uint8_t, 306> request{};
+    std::memcpy(request.data() + 128, "Res1", 4);
+    std::memcpy(request.data() + 256, "100", 3);
+    Frame()->OnEditorData(17, request.data(), static_cast<int32_t>(request.size()));
+    EXPECT_EQ(form.resource, "Res1");
+    EXPECT_EQ(form.initial, "100");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(request.data() + 256)), "100");
+    form.ok = true;
+    Frame()->OnEditorData(17, request.data(), static_cast<int32_t>(request.size()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(request.data() + 256)), "250");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(request.data() + 128)), "Res1");
+    Wib_SetTimeCycleView(nullptr);
+}
+
+// The arrow keys walk the chart from the one selected item: Down to its
+// successor, Up and Left to its predecessor (items and links alternate
+// along the path), Right from a test to the target of its side branch.
+TEST_F(OrkfcAppTest, ArrowKeysWalkTheChartFromTheSelectedItem) {
+    const std::string filling = install_->SampleProject() + "/Config1/Res1/Filling.STF";
+    ASSERT_TRUE(Start({filling}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    Orkfc_CDoc& chart = Frame()->GetActiveDocument()->GetChart();
+    Orkfc_CItem* fill = chart.FindItemById(2);
+    Orkfc_CItem* full = chart.FindItemById(3);
+    ASSERT_NE(fill, nullptr);
+    ASSERT_NE(full, nullptr);
+    view->setFocus();
+    auto selected = [view] { return view->GetSelection().size() == 1 ? view->GetSelection().front() : nullptr; };
+    ASSERT_TRUE(view->SelectItemAt(fill->ItemRect().left + 2, fill->ItemRect().top + 2));
+    QTest::keyClick(view, Qt::Key_Down);  // the link Fill > Full
+    ASSERT_NE(selected(), nullptr);
+    EXPECT_TRUE(selected()->Is(Orkfc_Kind::link));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(selected(), full);
+    QTest::keyClick(view, Qt::Key_Right);  // NO goes back to Fill
+    EXPECT_EQ(selected(), fill);
+    QTest::keyClick(view, Qt::Key_Up);  // the link from BEGIN
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(selected(), chart.Begin());
+    QTest::keyClick(view, Qt::Key_Up);  // nothing above BEGIN
+    EXPECT_EQ(selected(), chart.Begin());
+    QTest::keyClick(view, Qt::Key_Right);  // not a test
+    EXPECT_EQ(selected(), chart.Begin());
+    // Two selected items: the keys do nothing.
+    view->Select(fill, true);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->GetSelection().size(), 2u);
+}
+
+// Debug Target and Simulation say what they will do: each stops its own
+// mode, and neither starts while the other mode runs.
+TEST_F(OrkfcAppTest, DebugTargetAndSimulationFollowTheMode) {
+    ASSERT_TRUE(Start({tank_}));
+    QAction* target = Frame()->GetCommandAction(821);
+    QAction* simulation = Frame()->GetCommandAction(900);
+    struct Case {
+        int mode, simulating;
+        const char *targetText, *simulationText;
+        bool targetEnabled, simulationEnabled;
+    } cases[] = {
+        {0, 0, "De&bug Target\tAlt+F6", "Si&mulation\tAlt+F7", true, true},
+        {1, 0, "Stop De&bug Target\tAlt+F6", "Si&mulation\tAlt+F7", true, false},
+        {1, 1, "De&bug Target\tAlt+F6", "Stop Si&mulation\tAlt+F7", false, true},
+    };
+    for (const Case& c : cases) {
+        Frame()->OnDebugMode(c.mode, c.simulating);
+        EXPECT_EQ(target->text().toStdString(), c.targetText) << c.mode << c.simulating;
+        EXPECT_EQ(simulation->text().toStdString(), c.simulationText) << c.mode << c.simulating;
+        EXPECT_EQ(target->isEnabled(), c.targetEnabled) << c.mode << c.simulating;
+        EXPECT_EQ(simulation->isEnabled(), c.simulationEnabled) << c.mode << c.simulating;
+        Frame()->OnDebugMode(0, 0);
+    }
+    EXPECT_FALSE(Frame()->GetCommandAction(909)->isEnabled());
+}
+
+// File Open offers the project's flow charts only and opens the chosen one
+// beside the open document.
+TEST_F(OrkfcAppTest, FileOpenOffersTheFlowChartsAndOpensTheChosenOne) {
+    struct Prompt : Zoph_IOpenPOUPrompt {
+        std::vector<Zoph_SOpenChoice> offered;
+        int Choose(const std::vector<Zoph_SOpenChoice>& choices, bool) override {
+            offered = choices;
+            for (size_t i = 0; i < choices.size(); ++i)
+                if (choices[i].path.find("Filling") != std::string::npos) return static_cast<int>(i);
+            return -1;
+        }
+    } prompt;
+    Zoph_SetOpenPOUPrompt(&prompt);
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->GetActiveChildFrame()->GetView(0)->setFocus();
+    QTest::keyClick(Frame()->GetActiveChildFrame()->GetView(0), Qt::Key_O, Qt::ControlModifier);
+    Zoph_SetOpenPOUPrompt(nullptr);
+    ASSERT_FALSE(prompt.offered.empty());
+    for (const Zoph_SOpenChoice& c : prompt.offered) EXPECT_EQ(c.language, 7) << c.path;
+    EXPECT_EQ(app_->GetDocuments().size(), 2u);
+    ASSERT_NE(Frame()->GetActiveDocument(), nullptr);
+    EXPECT_NE(Frame()->GetActiveDocument()->GetPathName().find("Filling"), std::string::npos);
+    // Ctrl+Q closes the editor.
+    Frame()->show();
+    QTest::keyClick(Frame()->GetActiveChildFrame()->GetView(0), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(Frame()->isVisible());
+}

@@ -238,6 +238,17 @@ TEST_F(TextFixture, PasteRenumbersAndJoinsOnlyCopiedItems) {
     EXPECT_EQ(doc.Items().size(), before + 3);  // two items and one link
     EXPECT_EQ(step->Number(), 2);
     EXPECT_TRUE(doc.CanUndo());
+    // The pasted head follows the pointer: the upper of two linked copies.
+    EXPECT_EQ(doc.GetSinglePastedItem(), doc.FindItemById(7));
+    {
+        // Two copies without their link have no single head.
+        Orkfc_CDoc other(&host);
+        fc_test::LoadSnapshot(other, fc_test::Fixture("Filling.mem"));
+        Orkfc_CMemFile two;
+        two.WriteText(other.CopyText({other.FindItemById(2), other.FindItemById(3)}, false));
+        ASSERT_TRUE(other.PasteText(two));
+        EXPECT_EQ(other.GetSinglePastedItem(), nullptr);
+    }
 
     // Again: two further numbers.
     f.SeekToBegin();

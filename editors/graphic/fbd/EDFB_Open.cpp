@@ -346,6 +346,8 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     const std::string profile = mainFrame->GetProfileFile();
     auto* view = new EDFB_CDiagramView(nullptr, std::clamp(plat::profile::GetInt(profile, "Layout", "Zoom", 100), 50, 300));
     TakeAppSettings(view->Context().Settings(), *app, *mainFrame);
+    // A generation-3 target: no Debug FB, and its own connection rules.
+    view->Context().SetGeneration3Target(doc->IsGeneration3Target() ? 1 : 0);
     view->SetTypeNames(TypeNames(app->GetDataServer()));
     view->SetVariableTypeLookup([doc, view](const std::string& name) { return VariableTypeOf(*doc, *view, name); });
     view->SetCommentLookup([doc](const std::string& name, std::string& internal, std::string& io) {
@@ -437,8 +439,8 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
         selector.OnSymbolSelected = [](QWidget* owner, int cancelled, Gwi_CInterface* chosen) {
             if (auto* target = qobject_cast<EDFB_CView*>(owner)) target->OnVariableChosen(cancelled != 0, chosen);
         };
-        selector.Gwi_ShowDialog(&program->GetDataServer(), view, 0, element.GetName(), doc->GetPathName(), 0, 0, 0, 0,
-                                nullptr);
+        selector.Gwi_ShowDialog(&program->GetDataServer(), view, doc->IsGeneration3Configuration() ? 1 : 0,
+                                element.GetName(), doc->GetPathName(), 0, 0, 0, 0, doc->GetTargetFeatures());
         return true;
     });
     view->SetUndoLastHook([doc] { doc->OnEditUndo(); });

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
@@ -299,7 +298,7 @@ void Vek_CViewLD::OnInitialUpdate() {
         app->GetDataServer().DsGetPOUFunctionBlocks(rows, pou->m_RefResource);
         for (const auto* row : rows.OfType<Ruk_CTPOU>()) blocks.push_back(row->m_Name);
         Ruk_CObList standard;
-        app->GetDataServer().DsGetPOUFunctionBlocksStd(IsGeneration3() ? 1 : 0, standard);
+        app->GetDataServer().DsGetPOUFunctionBlocksStd(m_doc.IsGeneration3Configuration() ? 1 : 0, standard);
         for (const auto* row : standard.OfType<Ruk_CTPOU>()) blocks.push_back(row->m_Name);
     }
     CLDProg& prog = m_pCtrl->GetProg();
@@ -357,13 +356,7 @@ void Vek_CViewLD::OnUpdate() {
 void Vek_CViewLD::OnActivateView() {
     Vek_CMainFrame* frame = LdMainFrame();
     if (!frame) return;
-    for (int32_t language : {VEK_LANG_ST, VEK_LANG_IL, VEK_LANG_LD, VEK_LANG_FBD})
-        if (CToolBarEx* bar = frame->GetLanguageBar(language))
-            bar->setVisible(language == VEK_LANG_LD && frame->m_bLanguageBarsShown != 0);
-    if (Vek_COptionBar* options = frame->GetOptionBar()) {
-        if (options->GetZoomBox()) options->GetZoomBox()->setEnabled(true);
-        options->ShowZoom(m_nZoom);
-    }
+    frame->ShowViewBars(VEK_LANG_LD, m_nZoom);
     if (auto* output = dynamic_cast<Vek_CBuildBar*>(frame->GetOutputBar()))
         if (output->isVisible()) output->ShowMessagesOf(m_doc.GetSourcePath(), VEK_LANG_LD);
 }
@@ -385,15 +378,6 @@ bool Vek_CViewLD::IsReadOnlyNow() const { return const_cast<Vek_CDocLD&>(m_doc).
 bool Vek_CViewLD::IsTestMode() const {
     Vek_CApp* app = LdApp();
     return app && app->m_nTestModeFlag != 0;
-}
-
-bool Vek_CViewLD::IsGeneration3() const {
-    Vek_CApp* app = LdApp();
-    if (!app) return false;
-    Ruk_CObList rows;
-    app->GetDataServer().DsGetAConfiguration(rows, m_doc.m_lRefConfiguration);
-    const auto* configuration = rows.GetAt<Ruk_CTConfiguration>(0);
-    return configuration && configuration->m_IsVelmora3 != 0;
 }
 
 bool Vek_CViewLD::IsAutoInput() const {
@@ -1047,8 +1031,9 @@ void Vek_CViewLD::SelectVariableForElement(const _EltRef& ref, const NakRect& re
     selector.OnSymbolSelected = [](QWidget* owner, int cancelled, Gwi_CInterface* chosen) {
         if (auto* view = qobject_cast<Vek_CViewLD*>(owner)) view->OnVariableChosen(cancelled != 0, chosen);
     };
-    selector.Gwi_ShowDialog(&app->GetDataServer(), this, IsGeneration3() ? 1 : 0, ref.text, m_doc.GetPathName(),
-                            static_cast<short>(m_nPendingFilter), 0, 0, 0, nullptr);
+    selector.Gwi_ShowDialog(&app->GetDataServer(), this, m_doc.IsGeneration3Configuration() ? 1 : 0, ref.text,
+                            m_doc.GetPathName(), static_cast<short>(m_nPendingFilter), 0, 0, 0,
+                            m_doc.GetTargetFeatures());
 }
 
 void Vek_CViewLD::OnVariableChosen(bool cancelled, Gwi_CInterface* selector) {

@@ -148,9 +148,6 @@ private:
     bool IsReadOnlyNow() const;
     bool IsTestMode() const;
     bool IsAutoInput() const;
-    // The POU's configuration is of generation 3: its targets offer fewer
-    // standard blocks.
-    bool IsGeneration3() const;
     void MarkModified();
     void OnNotify(int code);
     void ApplyZoom();

@@ -47,6 +47,7 @@
 #include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
+#include "editors/graphic/tests/VekViewChecks.h"
 
 namespace fbdview {
 
@@ -825,21 +826,8 @@ TEST_F(FbdViewInFrame, AnActivatedFbdWindowShowsItsBarAndZoom) {
     ASSERT_NO_FATAL_FAILURE(OpenMain());
     Frame()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    Frame()->m_bLanguageBarsShown = 1;
     view->SetZoom(150);
-    Vek_CBaseDocument* counter = app_->OpenDocumentFile(Sample("Config1/Res1/Counter.stf"));
-    ASSERT_NE(counter, nullptr);
-    ASSERT_NE(Frame()->GetActiveDocument(), doc);
-    Frame()->GetOptionBar()->ShowZoom(100);
-    Frame()->GetOptionBar()->GetZoomBox()->setEnabled(false);
-    Frame()->GetMdiArea()->setActiveSubWindow(doc->GetFrame());
-    ASSERT_EQ(Frame()->GetActiveDocument(), doc);
-    EXPECT_FALSE(Frame()->GetLanguageBar(VEK_LANG_FBD)->isHidden());
-    for (int32_t language : {VEK_LANG_ST, VEK_LANG_IL, VEK_LANG_LD})
-        EXPECT_TRUE(Frame()->GetLanguageBar(language)->isHidden()) << language;
-    EXPECT_TRUE(Frame()->GetOptionBar()->GetZoomBox()->isEnabled());
-    EXPECT_TRUE(Frame()->GetOptionBar()->GetZoomBox()->currentText().startsWith("150"))
-        << Frame()->GetOptionBar()->GetZoomBox()->currentText().toStdString();
+    vektest::ExpectActivatedViewShowsItsBarAndZoom(*app_, doc, VEK_LANG_FBD, Counter());
 }
 
 // The main frame enables the diagram's commands by the document's rules: the
@@ -1351,6 +1339,28 @@ TEST_F(FbdViewInFrame, WithoutManualInputTheVariableSelectorNamesTheElement) {
     doc->OnEditUndo();
     EXPECT_EQ(start->GetName(), "Start");
     EXPECT_FALSE(doc->CanUndo());
+}
+
+// The variable selector opened on an element is told the POU's target:
+// a target without LREAL (but with the 64-bit and extended integer types)
+// offers every type but LREAL. The configuration's generation-3 flag is
+// the configuration's own.
+TEST_F(FbdViewInFrame, VariableSelectorOffersTheTypesOfTheTarget) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain(std::string(vektest::kTargetWithoutLReal) +
+                                     "UPDATE Configurations SET IsVelmora3 = 1; UPDATE Target SET IsVelmora3 = 1;"));
+    EXPECT_TRUE(doc->IsGeneration3Configuration());
+    // The diagram works by the target's generation (it was never told).
+    EXPECT_EQ(view->Context().GetGeneration3Target(), 1);
+    Frame()->m_bManualInput = 0;
+    QWidget* port = view->viewport();
+    const QPoint inStart(6 * 3 + 1, 12 * 5 + 2);
+    Gwi_CInterface& selector = app_->GetVariableSelector();
+    QTest::mouseClick(port, Qt::LeftButton, {}, inStart);
+    QTest::mouseDClick(port, Qt::LeftButton, {}, inStart);
+    ASSERT_TRUE(selector.IsSelecting());
+    vektest::ExpectTypesOfTheTargetWithoutLReal(selector);
+    selector.Gwi_NotifySymbolSelection(view, 1, nullptr, "");
+    selector.Gwi_Close();
 }
 
 TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {

@@ -5,6 +5,8 @@
 // modified; rung breakpoints and the current position.
 #include <QClipboard>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QToolBar>
@@ -18,6 +20,7 @@
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekPasswordTyping.h"
 #include "editors/graphic/tests/VekRoadSupport.h"
+#include "editors/graphic/tests/VekViewChecks.h"
 #include "platform/Zoph/Zoph.h"
 #include "platform/crypto/PasswordHash.h"
 #include "shared/protect/QzCCryptFile.h"
@@ -277,6 +280,33 @@ TEST_F(LdView, RungBreakpointsGoToTheWorkbenchAndTheStoppedRungIsMarked) {
     Vek_SetWorkbenchLink(nullptr);
 }
 
+// The variable selector of a new contact is told the POU's target: a
+// target without LREAL (but with the 64-bit and extended integer types)
+// offers every type but LREAL.
+TEST_F(LdView, VariableSelectorOffersTheTypesOfTheTarget) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    Sql(vektest::kTargetWithoutLReal);
+    ASSERT_TRUE(Open());
+    ShowActive();
+    view->Control().setFocus();
+    Key(Qt::Key_F2);
+    Gwi_CInterface& selector = app_->GetVariableSelector();
+    vektest::ExpectTypesOfTheTargetWithoutLReal(selector);
+    ASSERT_NO_FATAL_FAILURE(Choose("Start"));
+    selector.Gwi_Close();
+}
+
+// Activating the LD window after a text POU's shows the Ladder bar in
+// place of the text bar and this view's zoom in the option bar, its box
+// enabled again.
+TEST_F(LdView, AnActivatedLdWindowShowsItsBarAndZoom) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    ShowActive();
+    view->SetZoom(150);
+    vektest::ExpectActivatedViewShowsItsBarAndZoom(*app_, doc, VEK_LANG_LD, Counter());
+}
+
 TEST_F(LdView, CellSizeAndZoomFollowTheProfile) {
     ASSERT_NO_FATAL_FAILURE(AddMain());
     ASSERT_TRUE(Open());
@@ -327,6 +357,62 @@ TEST_F(LdView, CellSizeAndZoomFollowTheProfile) {
     view->OnCommand(905);
     EXPECT_TRUE(view->IsCommandChecked(905));
     EXPECT_EQ(plat::profile::GetInt(app_->m_strSettingsFile, "Settings", "ShowInternalVariableCommentsLD", 1), 0);
+}
+
+// The menus carry the LD view's commands: chosen there they act on the
+// active LD view, the naming submenu checks the mode it set, and with no
+// LD view active they are off.
+TEST_F(LdView, TheMenusCarryTheLadderCommands) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    ShowActive();
+    Frame()->GetMdiArea()->setActiveSubWindow(nullptr);
+    Frame()->GetMdiArea()->setActiveSubWindow(Frame()->GetMdiArea()->subWindowList().front());
+    auto menuNamed = [](QWidget* owner, const QString& title) -> QMenu* {
+        for (QAction* a : owner->actions())
+            if (a->menu() && a->text() == title) return a->menu();
+        return nullptr;
+    };
+    auto actionNamed = [](QMenu* menu, const QString& text) -> QAction* {
+        for (QAction* a : menu->actions())
+            if (a->text() == text) return a;
+        return nullptr;
+    };
+    QMenu* edit = menuNamed(Frame()->menuBar(), "&Edit");
+    QMenu* options = menuNamed(Frame()->menuBar(), "&Options");
+    ASSERT_TRUE(edit && options);
+    QMenu* naming = menuNamed(options, "S&how Coils/Contacts");
+    ASSERT_NE(naming, nullptr);
+    QAction* wider = actionNamed(options, "Increase Cell Width (LD)");
+    QAction* rung = actionNamed(edit, "Insert Run&g\tCtrl+R");
+    QAction* alias = actionNamed(naming, "&Alias");
+    ASSERT_TRUE(wider && rung && alias && actionNamed(edit, "Sp&ecial Paste ") && actionNamed(edit, "Insert Co&mment"));
+    ASSERT_TRUE(actionNamed(naming, "&Name") && actionNamed(naming, "Name+Alias"));
+
+    // A new program's cells are 2 by 2; the menu makes them 3 wide.
+    ASSERT_TRUE(wider->isEnabled());
+    wider->trigger();
+    EXPECT_EQ(view->GetCellWidthFactor(), 3);
+    const int32_t rungs = view->Control().GetProg().RungCount();
+    ASSERT_TRUE(rung->isEnabled());
+    rung->trigger();
+    EXPECT_EQ(view->Control().GetProg().RungCount(), rungs + 1);
+    EXPECT_TRUE(doc->IsModified());
+    alias->trigger();
+    EXPECT_TRUE(view->IsCommandChecked(756));
+    EXPECT_TRUE(alias->isChecked());
+
+    // At the widest the width item is off; with no view active, all are.
+    // (the frame refreshes its commands after a key, as after a user's)
+    view->SetCellWidthFactor(5);
+    QTest::keyRelease(Frame(), Qt::Key_Shift);
+    EXPECT_FALSE(wider->isEnabled());
+    Frame()->GetMdiArea()->setActiveSubWindow(nullptr);
+    QTest::keyRelease(Frame(), Qt::Key_Shift);
+    if (!Frame()->GetActiveView()) {
+        EXPECT_FALSE(rung->isEnabled());
+        EXPECT_FALSE(alias->isEnabled());
+    }
 }
 
 // The zoom tool: armed, it shows the magnifier and swallows keys,

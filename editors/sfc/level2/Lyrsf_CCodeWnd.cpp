@@ -1,6 +1,7 @@
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
 #include <cstring>
@@ -75,6 +77,10 @@ protected:
             return;
         }
         QPlainTextEdit::keyPressEvent(event);
+    }
+    // The right button shows the grid's menu.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        Lyrsf_CCodeWnd::RunPopupMenu(this, event->globalPos());
     }
 };
 
@@ -334,6 +340,11 @@ void Lyrsf_CCodeWnd::SetLdCell(Lyrsf_CGXLd* cell) {
 }
 
 // ---- the LD cell while debugging -----------------------------------------------------------
+
+void Lyrsf_CCodeWnd::Retire() {
+    auto& grids = LiveCodeGrids();
+    grids.erase(std::remove(grids.begin(), grids.end(), this), grids.end());
+}
 
 void Lyrsf_CCodeWnd::NotifyDebugMode() {
     const std::vector<Lyrsf_CCodeWnd*> grids = LiveCodeGrids();
@@ -756,6 +767,22 @@ void Lyrsf_CCodeWnd::FollowLanguage(int headerRow) {
     viewport()->update();
 }
 
+void Lyrsf_CCodeWnd::SetDefaultLanguage(const std::string& language, int functionBlock) {
+    (functionBlock ? m_strSecondDefaultLanguage : m_strDefaultLanguage) = language;
+    const bool isBlock = m_pDocument && m_pDocument->IsFunctionBlock();
+    if ((functionBlock != 0) != isBlock) return;
+    const QModelIndex current = currentIndex();
+    Lyrsf_CParam& param = m_pModel->Param();
+    const int header = current.isValid() ? current.row() - current.row() % 2 + 1 : 1;
+    if (header > 2 * param.GetBlockCount() || !param.GetCode(header).empty()) return;
+    // The language cell takes it as if chosen there, the current cell stays.
+    const QModelIndex cell = m_pModel->index(header - 1, param.GetLanguageColumn() - 1);
+    setCurrentIndex(cell);
+    param.CellAt(header, param.GetLanguageColumn()).value = language;
+    FollowLanguage(header);
+    if (current.isValid()) setCurrentIndex(current);
+}
+
 void Lyrsf_CCodeWnd::keyPressEvent(QKeyEvent* event) {
     const QModelIndex current = currentIndex();
     Lyrsf_CParam& param = m_pModel->Param();
@@ -829,11 +856,13 @@ void Lyrsf_CCodeWnd::focusOutEvent(QFocusEvent* event) {
     if (now && now != this && !isAncestorOf(now)) m_bActivated = false;
 }
 
-void Lyrsf_CCodeWnd::contextMenuEvent(QContextMenuEvent* event) {
+void Lyrsf_CCodeWnd::contextMenuEvent(QContextMenuEvent* event) { RunPopupMenu(this, event->globalPos()); }
+
+void Lyrsf_CCodeWnd::RunPopupMenu(QWidget* owner, const QPoint& global) {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
     if (!frame) return;
-    QMenu menu(this);
+    QMenu menu(owner);
     for (const auto& [id, text] : PopupEntries()) {
         if (!id) {
             menu.addSeparator();
@@ -841,8 +870,9 @@ void Lyrsf_CCodeWnd::contextMenuEvent(QContextMenuEvent* event) {
         }
         QAction* action = menu.addAction(QString::fromLatin1(text));
         action->setData(id);
+        action->setEnabled(frame->IsCommandEnabled(id));
     }
-    if (QAction* chosen = menu.exec(event->globalPos()); chosen && chosen->data().toInt())
+    if (QAction* chosen = menu.exec(global); chosen && chosen->data().toInt())
         frame->RouteCommand(chosen->data().toInt());
 }
 
@@ -919,6 +949,20 @@ Lyrsf_CStepCodeWnd::Lyrsf_CStepCodeWnd(QWidget* parent, Lyrsf_CElt* step, int cr
         SetDetailMode(0);
         setCurrentIndex(m_pModel->index(0, 0));
     }
+    // The grid scrolls by whole blocks: one row becomes two, any other
+    // count is rounded down to an even number of rows.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QAbstractSlider::actionTriggered, this, [bar](int) {
+        int delta = bar->sliderPosition() - bar->value();
+        delta = delta == 1 || delta == -1 ? 2 * delta : delta - delta % 2;
+        bar->setSliderPosition(bar->value() + delta);
+    });
+    // Then the code of the block now at the top becomes current.
+    connect(bar, &QAbstractSlider::valueChanged, this, [this](int top) {
+        const QModelIndex code = m_pModel->index(top - top % 2 + 1, 0);
+        if (code.isValid() && (m_pModel->flags(code) & Qt::ItemIsSelectable)) setCurrentIndex(code);
+    });
 }
 
 bool Lyrsf_CStepCodeWnd::InsertBlock(int where) {
@@ -1145,6 +1189,16 @@ std::string Lyrsf_CStepCodeWnd::GetDebugName() const {
 
 Lyrsf_CTransCodeWnd::Lyrsf_CTransCodeWnd(QWidget* parent, Lyrsf_CElt* transition, int createFlag)
     : Lyrsf_CCodeWnd(parent, transition, static_cast<Lyrsf_CTrs*>(transition)->GetParam(), 2, createFlag) {}
+
+void Lyrsf_CTransCodeWnd::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    Lyrsf_CCodeWnd::currentChanged(current, previous);
+    if (!previous.isValid() || previous.row() != 0 || previous.column() + 1 != m_pModel->Param().GetNameColumn())
+        return;
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (Lyrsf_CVwCode* code = frame ? frame->GetActiveCodeView() : nullptr)
+        code->SetCaption(m_pModel->Param().GetBlockName(1));
+}
 
 std::string Lyrsf_CTransCodeWnd::GetDebugName() const { return m_pElement->GetName(); }
 

@@ -175,8 +175,15 @@ public:
     void FollowLanguage(int headerRow);
     // The first default language, which Delete puts into a language cell.
     const std::string& GetDefaultLanguage() const { return m_strDefaultLanguage; }
+    // A default language: `functionBlock` 0 sets the first default and, in
+    // a program, gives it to the current block if its code is empty; 1 the
+    // second, applied the same way in a function block.
+    void SetDefaultLanguage(const std::string& language, int functionBlock);
     // The right button's menu: command and text, 0 for a separator.
     static const std::vector<std::pair<int, const char*>>& PopupEntries();
+    // Shows that menu at `global` for `owner`; the command chosen goes to
+    // the main frame's active view. Nothing without a main frame.
+    static void RunPopupMenu(QWidget* owner, const QPoint& global);
     // The variable button of a Boolean action's name edit was clicked.
     virtual void OnNameButton(int headerRow, QLineEdit* editor) {
         (void)headerRow;
@@ -189,6 +196,8 @@ public:
     // ---- the LD cell while debugging ----
     // Debug mode started or ended: every grid with an LD cell follows.
     static void NotifyDebugMode();
+    // A grid on its way out (deleted later) takes no more notices.
+    void Retire();
     // The LD cell shows states while the editor debugs; the reader starts
     // (and registers the LD program's variables) or goes.
     void UpdateMode();
@@ -267,6 +276,7 @@ protected:
     bool m_bActivated = false;
     bool m_bForwarding = false;
     std::string m_strDefaultLanguage = "ST";
+    std::string m_strSecondDefaultLanguage = "ST";
     int m_nDetailMode = 1;
     int m_nHeadersEnabled = 1;
     int m_nInserting = 0;
@@ -324,4 +334,9 @@ public:
     std::string ValidateName(int headerRow, std::string& text) override;
     // The transition's name.
     std::string GetDebugName() const override;
+
+protected:
+    // Leaving the name cell while a code view is the active view gives
+    // that view the name as its caption.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 };

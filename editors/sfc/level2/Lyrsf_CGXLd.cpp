@@ -1,6 +1,7 @@
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 
 #include <QKeyEvent>
+#include <string_view>
 
 Lyrsf_CGXLd::Lyrsf_CGXLd(QWidget* parent) : CEDLdCtrl(parent) {
     setObjectName(QStringLiteral("LdCell"));
@@ -50,19 +51,28 @@ void Lyrsf_CGXLd::LoadCode(const std::string& code) {
 
 std::string Lyrsf_CGXLd::GetCode() const {
     const std::string text = GetProg().GetSourceText();
-    std::string out;
     // The rungs and the id block with CR LF line ends; the end lines as the
-    // chart text writes them for LD code that carries its id block.
+    // chart text writes them for LD code that carries its id block. The id
+    // block is the control's whole: its next number, and the empty rungs
+    // and comment modes that the rungs' text cannot say.
     const auto bof = text.find("BOF\n");
     const auto eof = text.find("EOF\n", bof == std::string::npos ? 0 : bof);
-    const auto id = text.find("NextId=");
     if (bof == std::string::npos || eof == std::string::npos) return {};
-    for (size_t i = bof; i < eof + 4; ++i) {
-        if (text[i] == '\n') out += '\r';
-        out += text[i];
-    }
-    std::string next = id == std::string::npos ? "NextId=1" : text.substr(id, text.find('\n', id) - id);
-    return "#info= RVL\r\n" + out + "#end_info \r\n#info= ID_MAX\r\n" + next + "\r\n#end_info \r\n";
+    const auto withCrLf = [](const std::string& lines, size_t from, size_t to) {
+        std::string crLf;
+        for (size_t i = from; i < to; ++i) {
+            if (lines[i] == '\n') crLf += '\r';
+            crLf += lines[i];
+        }
+        return crLf;
+    };
+    const std::string rungs = withCrLf(text, bof, eof + 4);
+    constexpr std::string_view kIdBlock = "#info= ID_MAX\n";
+    const auto id = text.find(kIdBlock, eof);
+    const auto idEnd = id == std::string::npos ? id : text.find("#end_info\n", id + kIdBlock.size());
+    const std::string ids =
+        idEnd == std::string::npos ? "NextId=1\r\n" : withCrLf(text, id + kIdBlock.size(), idEnd);
+    return "#info= RVL\r\n" + rungs + "#end_info \r\n#info= ID_MAX\r\n" + ids + "#end_info \r\n";
 }
 
 bool Lyrsf_CGXLd::TakeChange() {

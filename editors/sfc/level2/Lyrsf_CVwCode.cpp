@@ -103,6 +103,10 @@ void Lyrsfc_CRichEditColor::SelectWord() {
     setTextCursor(c);
 }
 
+void Lyrsfc_CRichEditColor::contextMenuEvent(QContextMenuEvent* event) {
+    Lyrsf_CCodeWnd::RunPopupMenu(this, event->globalPos());
+}
+
 void Lyrsfc_CRichEditColor::mouseDoubleClickEvent(QMouseEvent* event) {
     CBaseRichEditColor::mouseDoubleClickEvent(event);
     SelectWord();
@@ -754,6 +758,12 @@ std::vector<std::string> Lyrsf_CVwCode::ActionNames() const {
     return written;
 }
 
+void Lyrsf_CVwCode::SetCaption(const std::string& text) {
+    m_strCaption = text;
+    m_pList->update();
+    m_pList->repaint();
+}
+
 void Lyrsf_CVwCode::RefreshCaption() {
     if (m_pElement) m_strCaption = m_pElement->GetName();
     m_pList->update();
@@ -829,7 +839,47 @@ void Lyrsf_CVwCode::SetLdCellSize(int ratio) {
     update();
 }
 
+namespace {
+
+struct VwKeyword {
+    int id;
+    const char* text;
+};
+const VwKeyword kVwKeywords[] = {
+    {837, "TRUE"}, {990, "FALSE"}, {991, "LD"},      {840, "ST"},   {841, "AND"},   {842, "OR"},
+    {843, "XOR"},  {844, "ADD"},   {845, "SUB"},     {846, "MUL"},  {847, "DIV"},   {848, "LT"},
+    {849, "LE"},   {850, "EQ"},    {851, "NE"},      {852, "GE"},   {853, "GT"},    {854, "CAL"},
+    {855, "JMP"},  {856, "RET"},   {857, ":="},      {861, "RETURN;"}, {862, "IF"}, {863, "THEN"},
+    {864, "ELSE"}, {865, "ELSIF"}, {866, "END_IF;"}, {867, "CASE"}, {868, "END_CASE;"},
+};
+
+}  // namespace
+
+const char* Lyrsf_CVwCode::KeywordOf(int id) {
+    for (const VwKeyword& k : kVwKeywords)
+        if (k.id == id) return k.text;
+    return nullptr;
+}
+
+const std::vector<int>& Lyrsf_CVwCode::ILBarKeywords() {
+    static const std::vector<int> bar = {837, 990, 991, 840, 841, 842, 843, 844, 845, 846,
+                                         847, 848, 849, 850, 851, 852, 853, 854, 855, 856};
+    return bar;
+}
+
+const std::vector<int>& Lyrsf_CVwCode::STBarKeywords() {
+    static const std::vector<int> bar = {857, 837, 990, 841, 842, 843, 861, 862, 863, 864, 865, 866, 867, 868};
+    return bar;
+}
+
 bool Lyrsf_CVwCode::IsCommandEnabled(int id) const {
+    if (KeywordOf(id)) {
+        // A keyword goes into the block whose text view or LD cell has the focus.
+        const int block = m_pList->GetCurrentBlock();
+        QWidget* focus = QApplication::focusWidget();
+        return !IsReadOnly() && m_pElement && block >= 0 && block < m_pList->GetBlockCount() &&
+               (qobject_cast<Lyrsfc_CRichEditColor*>(focus) || qobject_cast<Lyrsf_CGXLd*>(focus));
+    }
     const bool step = m_pElement && m_pList->GetKind() == 1;
     const int current = m_pList->GetCurrentBlock();
     const bool writable = !IsReadOnly();
@@ -896,6 +946,7 @@ bool Lyrsf_CVwCode::IsCommandEnabled(int id) const {
 }
 
 bool Lyrsf_CVwCode::RoutesCommand(int id) const {
+    if (KeywordOf(id)) return true;
     switch (id) {
     case 814: case 871: case 834: case 836: case 995:
     case 769: case 754: case 774: case 907: case 869: case 999:
@@ -909,6 +960,11 @@ void Lyrsf_CVwCode::OnCommand(int id) {
     if (!IsCommandEnabled(id)) return;
     Lyrsf_CGXLd* ld = GetCurrentLdCell();
     Lyrsfc_CRichEditColor* text = CurrentTextView();
+    if (const char* keyword = KeywordOf(id)) {
+        // An LD block takes no keyword.
+        if (text) text->InsertKeyword(QString::fromLatin1(keyword));
+        return;
+    }
     switch (id) {
     case 995: AddSelectionToSpyList(); return;
     case 769:
@@ -932,6 +988,8 @@ void Lyrsf_CVwCode::OnCommand(int id) {
         return;
     case 57635: case 782:
         if (ld) ld->Cut();
+        // Delete takes the selection away without the clipboard.
+        else if (text && id == 782) text->textCursor().removeSelectedText();
         else if (text) text->cut();
         return;
     case 57637: {

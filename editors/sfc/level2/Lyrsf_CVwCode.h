@@ -36,6 +36,8 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The right button: the level-2 popup menu for the active view.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     Lyrsf_CVwCode* m_pOwner;
@@ -139,6 +141,8 @@ public:
     void PrepareSave() { SaveToElement(); }
     const std::string& GetCaption() const { return m_strCaption; }
     void RefreshCaption();
+    // The caption text, repainted at once.
+    void SetCaption(const std::string& text);
     void SetReadOnly(bool readOnly);
     // The main frame shows the keyword bar of the current block (IL 1,
     // ST 2, LD 3, else 0); without a current block nothing is asked.
@@ -155,6 +159,12 @@ public:
     bool IsCommandEnabled(int id) const;
     void OnCommand(int id);
     static bool IsLdCommand(int id);
+    // The keyword commands of the IL and ST bars: the text a command
+    // inserts into the current text block (null for another command), and
+    // the buttons of each bar in their order.
+    static const char* KeywordOf(int id);
+    static const std::vector<int>& ILBarKeywords();
+    static const std::vector<int>& STBarKeywords();
     // Whether the view answers `id` while it is the active view: the
     // commands above, the LD display commands (769, 754, 774), Debug FB
     // (907), the selectors (869, 999) and the edit commands; Undo and Redo

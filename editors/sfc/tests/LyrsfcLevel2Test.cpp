@@ -3,9 +3,12 @@
 // dialog, the text written on save, built and read back; the block list's
 // layout, the dialog's checks and the text view's word selection.
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -118,6 +121,17 @@ protected:
         if (cell) cell->setFocus();
         return cell;
     }
+    // Fill opened with its locals and a local Lamp, so that it builds, and
+    // the code view of S2 with a new LD action; nullptr when none opened.
+    Lyrsf_CVwCode* OpenBuildableLdActionOfS2() {
+        if (!Open()) return nullptr;
+        AddFillLocals();
+        Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "RefDirection, InitialValue, \"Order\") VALUES ('Lamp', 1, 110, 2, 1, 3, 3, '', 3);");
+        Lyrsf_CVwCode* code = OpenLevel2(48, 60);
+        if (code) AddBlock(code, {"", "", "LD", "N"});
+        return code;
+    }
     // Types into the current block's text view.
     void TypeCode(Lyrsf_CVwCode* code, const std::vector<const char*>& lines) {
         COutlookStyleView* list = code->GetBlockList();
@@ -128,6 +142,20 @@ protected:
             if (i) QTest::keyClick(view, Qt::Key_Return);
             QTest::keyClicks(view, QString::fromLatin1(lines[i]));
         }
+    }
+    // Selects characters [from, to) of a text view that takes the focus.
+    static void SelectText(Lyrsfc_CRichEditColor& text, int from, int to) {
+        text.setFocus();
+        QTextCursor c = text.textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        text.setTextCursor(c);
+    }
+    // Fill open and S1's code view shown; the text view of its block A1.
+    Lyrsfc_CRichEditColor* OpenS1Text() {
+        if (!Open()) return nullptr;
+        Lyrsf_CVwCode* code = OpenLevel2(48, 12);
+        return code ? qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view) : nullptr;
     }
     Lyrsf_CElt* Named(const std::string& name) const {
         for (Lyrsf_CElt* e : Document()->GetElements())
@@ -283,13 +311,8 @@ TEST_F(LyrsfcLevel2Test, ActionBlocksAddedAndEditedAreSavedBuiltAndReadBack) {
 // written as the control's rungs with its id block, the build compiles it,
 // and read back the chart writes the same text.
 TEST_F(LyrsfcLevel2Test, LdActionEditedInItsCellIsSavedBuiltAndReadBack) {
-    ASSERT_NE(Open(), nullptr);
-    AddFillLocals();
-    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-        "RefDirection, InitialValue, \"Order\") VALUES ('Lamp', 1, 110, 2, 1, 3, 3, '', 3);");
-    Lyrsf_CVwCode* code = OpenLevel2(48, 60);
+    Lyrsf_CVwCode* code = OpenBuildableLdActionOfS2();
     ASSERT_NE(code, nullptr);
-    AddBlock(code, {"", "", "LD", "N"});
     COutlookStyleView* list = code->GetBlockList();
     ASSERT_EQ(list->GetBlockCount(), 1);
     auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(list->GetBlock(0).view);
@@ -343,6 +366,66 @@ TEST_F(LyrsfcLevel2Test, LdActionEditedInItsCellIsSavedBuiltAndReadBack) {
     EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines;
     ASSERT_TRUE(Document()->ReadChart());
     EXPECT_EQ(Document()->ComposeText(), text);
+}
+
+// An empty rung (Ctrl+R) with a comment above the rung of an LD action has
+// no form in the rungs' text: the block's id block keeps it in first place
+// with its comment, the chart still builds, and read back the cell shows
+// the empty rung before the written one.
+TEST_F(LyrsfcLevel2Test, LdActionKeepsItsEmptyRungOverSaveAndReopen) {
+    Lyrsf_CVwCode* code = OpenBuildableLdActionOfS2();
+    ASSERT_NE(code, nullptr);
+    const auto cellOf = [](Lyrsf_CVwCode* view) {
+        auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(view->GetBlockList()->GetBlock(0).view);
+        return grid ? grid->GetLdCell() : nullptr;
+    };
+    Lyrsf_CGXLd* cell = cellOf(code);
+    ASSERT_NE(cell, nullptr);
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_F2);
+    EXPECT_EQ(cell->SetSelectedVariable("Pump"), 1);
+    QTest::keyClick(cell, Qt::Key_F5);
+    EXPECT_EQ(cell->SetSelectedVariable("Lamp"), 1);
+    QTest::keyClick(cell, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(cell->GetProg().RungCount(), 2);
+    ASSERT_TRUE(cell->GetProg().Rung(0).elements.empty());
+    ASSERT_NE(cell->InsertComment(), 0);
+    const std::string comment = cell->GetProg().Rung(0).comment;
+    ASSERT_FALSE(comment.empty());
+
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    const std::string text = zamtest::ReadText(path_);
+    const size_t action = text.find("ACTION _S2_1 :\r\n#info= RVL\r\nBOF");
+    ASSERT_NE(action, std::string::npos) << text;
+    const std::string block = text.substr(action, text.find("END_ACTION", action) - action);
+    const size_t ids = block.find("EOF\r\n#end_info \r\n#info= ID_MAX\r\nNextId=");
+    ASSERT_NE(ids, std::string::npos) << block;
+    const std::string idBlock = block.substr(ids);
+    EXPECT_NE(idBlock.find("\r\nEmptyRung=1\r\nEmptyRungComment=" + comment + "\r\n#end_info \r\n"),
+              std::string::npos)
+        << idBlock;
+    // The written rung alone between BOF and EOF.
+    const std::string rungs = block.substr(0, ids);
+    EXPECT_NE(rungs.find("XIC [1,"), std::string::npos) << rungs;
+    EXPECT_EQ(rungs.find("EmptyRung"), std::string::npos) << rungs;
+
+    std::string lines;
+    const uint32_t counts = BuildProject(lines);
+    EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines;
+
+    ASSERT_TRUE(Document()->ReadChart());
+    EXPECT_EQ(Document()->ComposeText(), text);
+    code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    cell = cellOf(code);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->GetProg().RungCount(), 2);
+    EXPECT_TRUE(cell->GetProg().Rung(0).elements.empty());
+    EXPECT_EQ(cell->GetProg().Rung(0).comment, comment);
+    EXPECT_FALSE(cell->GetProg().Rung(1).elements.empty());
+    // Saved again unchanged, the text is the same.
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    EXPECT_EQ(zamtest::ReadText(path_), text);
 }
 
 // The step grid edited by keys: a name another block of the chart bears
@@ -798,16 +881,9 @@ TEST_F(LyrsfcLevel2Test, ReplaceAllStopsWhereItStarted) {
 // Find / Replace (785) opens the services module's dialog on this POU with
 // the text selected in the current level-2 block.
 TEST_F(LyrsfcLevel2Test, FindReplaceCommandOpensTheServicesDialog) {
-    ASSERT_NE(Open(), nullptr);
-    Lyrsf_CVwCode* code = OpenLevel2(48, 12);
-    ASSERT_NE(code, nullptr);
-    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+    Lyrsfc_CRichEditColor* text = OpenS1Text();
     ASSERT_NE(text, nullptr);
-    text->setFocus();
-    QTextCursor c = text->textCursor();
-    c.setPosition(0);
-    c.setPosition(4, QTextCursor::KeepAnchor);
-    text->setTextCursor(c);
+    SelectText(*text, 0, 4);
     std::vector<Lyrsf_CMainFrame::FindDialogRequest> opened;
     Lyrsf_CMainFrame::SetFindDialogOpener([&](const Lyrsf_CMainFrame::FindDialogRequest& r) {
         opened.push_back(r);
@@ -1052,6 +1128,21 @@ TEST_F(LyrsfcLevel2Test, GridKeysAndConditionLanguage) {
     EXPECT_EQ(key(steps, 0, 1, Qt::Key_Delete), (std::pair<int, int>(0, 1)));
     EXPECT_EQ(s2->GetParam().GetQualifier(1), "N");
     EXPECT_EQ(s2->GetParam().GetLanguage(1), "ST");
+    // A default language for function blocks leaves this program's block;
+    // the program's default takes the block while it has no code, and the
+    // last one stored is what Delete gives.
+    steps.SetDefaultLanguage("LD", 1);
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "ST");
+    steps.SetDefaultLanguage("IL", 0);
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "IL");
+    EXPECT_EQ(steps.currentIndex().column(), 1);
+    s2->GetParam().SetCode("x", 1);
+    steps.SetDefaultLanguage("ST", 0);
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "IL");
+    s2->GetParam().SetCode("", 1);
+    s2->GetParam().CellAt(1, 2).value = "LD";
+    key(steps, 0, 1, Qt::Key_Delete);
+    EXPECT_EQ(s2->GetParam().GetLanguage(1), "ST");
 
     auto shownCondition = GridOf<Lyrsf_CTransCodeWnd>("T1", 300, 100);
     Lyrsf_CTransCodeWnd& condition = *shownCondition;
@@ -1165,6 +1256,111 @@ TEST_F(LyrsfcLevel2Test, DefaultLanguageConvertsEmptyCurrentBlocks) {
     Frame()->RouteCommand(830);
     EXPECT_EQ(code->GetBlockList()->GetBlock(0).language, "ST");
     EXPECT_EQ(code->GetBlockList()->GetBlock(0).label, "N\tST\t\tA1");
+}
+
+// The keyword buttons of the ST and IL bars: the keyword and a blank
+// replace the selection of the text block that has the focus; without the
+// focus in a block the buttons are disabled, and an LD block takes none.
+TEST_F(LyrsfcLevel2Test, KeywordButtonsTypeIntoTheTextBlock) {
+    Lyrsfc_CRichEditColor* text = OpenS1Text();
+    ASSERT_NE(text, nullptr);
+    view_->setFocus();
+    EXPECT_FALSE(Frame()->IsCommandEnabled(862));
+    SelectText(*text, 0, 4);
+    ASSERT_TRUE(Frame()->IsCommandEnabled(862));
+    Frame()->RouteCommand(862);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("IF  := TRUE;\n"));
+    Frame()->RouteCommand(990);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("IF FALSE  := TRUE;\n"));
+    EXPECT_EQ(Frame()->GetShownLanguageBar(), 2);
+    Screenshot("lyrsfc-level2-st-bar.png");
+
+    Lyrsf_CVwCode* code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    AddBlock(code, {"", "", "LD", "N"});
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    Lyrsf_CGXLd* cell = grid ? grid->GetLdCell() : nullptr;
+    ASSERT_NE(cell, nullptr);
+    QApplication::setActiveWindow(Frame());
+    cell->setFocus();
+    const std::string before = cell->GetCode();
+    EXPECT_TRUE(Frame()->IsCommandEnabled(837));
+    Frame()->RouteCommand(837);
+    EXPECT_EQ(cell->GetCode(), before);
+}
+
+// The right button in a text block shows the level-2 menu: Undo, Cut,
+// Copy, Paste, Delete and Debug FB with its separators. Its Delete removes
+// the selection without putting it on the clipboard.
+TEST_F(LyrsfcLevel2Test, TextBlockMenuDeletesWithoutTheClipboard) {
+    Lyrsfc_CRichEditColor* text = OpenS1Text();
+    ASSERT_NE(text, nullptr);
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    SelectText(*text, 0, 4);
+    QStringList shown;
+    std::function<void()> answer = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            QTimer::singleShot(5, answer);
+            return;
+        }
+        QAction* remove = nullptr;
+        for (QAction* a : menu->actions()) {
+            shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            if (a->text() == QStringLiteral("&Delete")) remove = a;
+        }
+        menu->setActiveAction(remove);
+        QTest::keyClick(menu, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, answer);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), text->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(text->viewport(), &click);
+    EXPECT_EQ(shown, (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Debug FB\tF11"}));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral(" := TRUE;\n"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+// S2's grid of six blocks, two lines high, scrolls by whole blocks: one
+// row down becomes one block (two rows) and the code of the block now at
+// the top becomes current; up again the same.
+TEST_F(LyrsfcLevel2Test, StepGridScrollsByWholeBlocks) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    for (const char* name : {"B1", "B2", "B3", "B4", "B5", "B6"}) s2->AddActionRow(name, 0, "x", "N");
+    auto grid = GridOf<Lyrsf_CStepCodeWnd>("S2", 200, 40);
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), 4);
+    EXPECT_EQ(grid->currentIndex().row(), 5);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(bar->value(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+}
+
+// T1's condition turned to LD in the code view (its code emptied first):
+// when the name cell of its grid is left while the code view is active,
+// the view's caption shows the name.
+TEST_F(LyrsfcLevel2Test, ConditionNameLeftBecomesTheCodeViewCaption) {
+    ASSERT_NE(Open(), nullptr);
+    auto* t1 = dynamic_cast<Lyrsf_CTrs*>(Named("T1"));
+    ASSERT_NE(t1, nullptr);
+    t1->GetParam().SetCode("", 1);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 36);
+    ASSERT_NE(code, nullptr);
+    Frame()->RouteCommand(910);
+    auto* grid = qobject_cast<Lyrsf_CTransCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(grid, nullptr);
+    QApplication::setActiveWindow(Frame());
+    grid->setFocus();
+    grid->setCurrentIndex(grid->Model()->index(0, 1));
+    grid->Model()->Param().SetBlockName("Full", 1);
+    grid->setCurrentIndex(grid->Model()->index(1, 0));
+    EXPECT_EQ(code->GetCaption(), "Full");
 }
 
 // The LD bar's commands through the main frame act on the LD cell of the

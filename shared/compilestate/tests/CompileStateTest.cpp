@@ -76,6 +76,29 @@ TEST_F(CompileStateTest, PouStateFiles) {
     EXPECT_TRUE(messages.Entries().empty());
 }
 
+// In a resolved resource folder a state file is found by its exact name or
+// without regard to case, and its content decides as through the names.
+TEST_F(CompileStateTest, PouStateInResolvedFolder) {
+    const std::string folder = state.ResourceFolder("conf1", "res1");
+    EXPECT_EQ(folder, Res());
+    env.WriteFile("Proj/CONF1/RES1/Compile_P1.ics", "COMPILED\r\n");
+    env.WriteFile("Proj/CONF1/RES1/compile_p2.ICS", "TO RELINK\r\n");
+    env.WriteFile("Proj/CONF1/RES1/Compile_P3.ics", "COMPILED");
+    env.WriteFile("Proj/CONF1/RES1/compile_p4.ics", "garbage");
+    struct Case {
+        const char* pou;
+        int sim, force, expected;
+    } cases[] = {
+        {"P1", 1, 0, 0}, {"p1", 1, 0, 0}, {"P1", 0, 0, 1}, {"P2", 1, 0, 0},
+        {"P3", 1, 0, 1}, {"P4", 1, 0, 1}, {"P5", 1, 0, 1}, {"P5", 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(state.IsPouToCompileIn(folder, c.pou, c.sim, c.force), c.expected) << c.pou;
+        EXPECT_EQ(state.IsPouToCompile("conf1", "res1", c.pou, c.sim, c.force), c.expected) << c.pou;
+    }
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
 TEST_F(CompileStateTest, StateFileContents) {
     struct Case {
         const char* content;
