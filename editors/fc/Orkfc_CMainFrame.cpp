@@ -217,6 +217,8 @@ bool CMainFrame::Create() {
     addToolBar(m_pOptionBar);
     if (!bar(788, "", {})) return false;
     m_pBuildBar = new Orkfc_CBuildBar(this);
+    // The command that asked for a build first runs once it built cleanly.
+    m_pBuildBar->SetCommandRunner([this](int command) { OnCommand(command); });
     if (!m_pBuildBar->Create("Output", this, QSize(100, 200), 0xE820)) return false;
     addDockWidget(Qt::BottomDockWidgetArea, m_pBuildBar);
     // The spy list is made with the frame (hidden), so that saved layouts

@@ -334,6 +334,8 @@ bool Vek_CMainFrame::Create() {
 
     // Bottom bars.
     m_pOutputBar = CreateOutputBar();
+    // The command that asked for a build first runs once it built cleanly.
+    m_pOutputBar->SetCommandRunner([this](int command) { OnCommand(command); });
     m_pOutputBar->Create(QStringLiteral("Output"), this,
                          QSize(plat::profile::GetInt(profile, "OutputWindow", "Width", 100),
                                plat::profile::GetInt(profile, "OutputWindow", "Height", 100)),

@@ -226,6 +226,8 @@ bool Lyrsf_CMainFrame::Create() {
     const int width = plat::profile::GetInt(profile, "OutputWindow", "Width", 100);
     const int height = plat::profile::GetInt(profile, "OutputWindow", "Height", 200);
     m_pOutputBar = new Lyrsf_COutputBar(this);
+    // The command that asked for a build first runs once it built cleanly.
+    m_pOutputBar->SetCommandRunner([this](int command) { OnCommand(command); });
     if (!m_pOutputBar->Create(QString::fromStdString(Lyrsf_Str(LYRSF_IDS_OUTPUT)), this, QSize(width, height), 59424))
         return false;
     m_pOutputBar->setAllowedAreas(Qt::BottomDockWidgetArea);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -196,11 +197,17 @@ void CBuildBar::DisplayMessage(const std::string& text) {
 void CBuildBar::OnBuildFinished(uint32_t errorsAndWarnings) {
     DisplayMessage(std::to_string(errorsAndWarnings >> 16) + " error(s), " +
                    std::to_string(errorsAndWarnings & 0xFFFFu) + " warning(s)");
+    const int command = m_nCommandAfterBuild;
+    m_nCommandAfterBuild = 0;
+    // Run after this message is handled, as a command of the user's.
+    if (command != 0 && (errorsAndWarnings >> 16) == 0 && m_commandRunner)
+        QTimer::singleShot(0, this, [runner = m_commandRunner, command] { runner(command); });
 }
 
 void CBuildBar::OnBuildAborted(uint32_t errorsAndWarnings) {
     DisplayMessage("Build aborted: " + std::to_string(errorsAndWarnings >> 16) + " error(s), " +
                    std::to_string(errorsAndWarnings & 0xFFFFu) + " warning(s)");
+    m_nCommandAfterBuild = 0;
 }
 
 // ---- CSpawnMDIChildWnd -----------------------------------------------------------

@@ -83,13 +83,17 @@ public:
     virtual void OnBuildFinished(uint32_t errorsAndWarnings);
     virtual void OnBuildAborted(uint32_t errorsAndWarnings);
     // The command a program means to run once the next build is done (0
-    // none): the editors keep there the command that asked for the build.
+    // none): the editors keep there the command that asked for the build
+    // (starting to debug after "build first?"). A build that ends without
+    // errors hands it to the runner, once; errors or an abort drop it.
     void SetCommandAfterBuild(int command) { m_nCommandAfterBuild = command; }
     int GetCommandAfterBuild() const { return m_nCommandAfterBuild; }
+    void SetCommandRunner(std::function<void(int command)> runner) { m_commandRunner = std::move(runner); }
 
 protected:
     CTraceList* m_pList = nullptr;
     int m_nCommandAfterBuild = 0;
+    std::function<void(int)> m_commandRunner;
 };
 
 // Menu images: the images of tool bar buttons, shown beside the menu items

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <vector>
 
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
@@ -64,6 +65,31 @@ TEST_F(OutputBar, BuildOutputCutsTheLineEndAndShowsTheBar) {
     bar.OnBuildOutput(0, std::nullopt);
     EXPECT_TRUE(bar.isVisible());
     EXPECT_EQ(vekdbg::Lines(List()), (std::vector<std::string>{"Err 0001-0019:(3):Var:not declared", ""}));
+}
+
+// The command kept beside a "build first" runs once after a clean build
+// (warnings allowed), never after errors or an abort, and not twice.
+TEST_F(OutputBar, TheCommandKeptForAfterTheBuildRunsOnceWhenItBuiltCleanly) {
+    std::vector<int> ran;
+    bar.SetCommandRunner([&ran](int command) { ran.push_back(command); });
+    auto settle = [] { for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(); };
+    bar.SetCommandAfterBuild(768);
+    bar.OnBuildFinished((1u << 16) | 2u);  // 1 error, 2 warnings
+    settle();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(bar.GetCommandAfterBuild(), 0);
+    bar.SetCommandAfterBuild(768);
+    bar.OnBuildAborted(0);
+    settle();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(bar.GetCommandAfterBuild(), 0);
+    bar.SetCommandAfterBuild(762);
+    bar.OnBuildFinished(3u);  // 0 errors, 3 warnings
+    EXPECT_TRUE(ran.empty());  // not from inside the build's message
+    settle();
+    bar.OnBuildFinished(0u);
+    settle();
+    EXPECT_EQ(ran, std::vector<int>{762});
 }
 
 TEST_F(OutputBar, DoubleClickSendsTheViewToAnErrorsPosition) {
