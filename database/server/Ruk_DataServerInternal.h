@@ -71,9 +71,18 @@ public:
     // Canonical texts (1 and the text, or 0 when a part is not known yet).
     int _CalcCRCOfArrayType(const class Ruk_CTDefinitionType& type, std::string& text, int32_t& crc);
     int _CalcCRCOfStructType(const class Ruk_CTDefinitionType& type, std::string& text, int32_t& crc);
-    int _CalcCRCOfAFunctionBlock(int32_t block, const std::string& name, std::string& text,
-                                 int32_t& crc);
-    int _CalcCRCOfFBParameter(const class Ruk_CQParameterOfFFB& parameter, std::string& text);
+    // A block parameter as its canonical text needs it; `bounds` spells its
+    // dimensions ("[1..3][0..1]", empty for a single value).
+    struct Ruk_SCRCParameter {
+        int32_t kind = 0;
+        int32_t type = 0;
+        int32_t library = 0;
+        std::string name;
+        std::string bounds;
+    };
+    int _CalcCRCOfAFunctionBlock(const std::string& name, const std::vector<Ruk_SCRCParameter>& parameters,
+                                 std::string& text, int32_t& crc);
+    int _CalcCRCOfFBParameter(const Ruk_SCRCParameter& parameter, std::string& text);
     // 1 when every pending type (block) got its check value, 0 when some
     // stay without (they contain themselves or use an unknown type).
     int _CalculateTypesCRC(int full);

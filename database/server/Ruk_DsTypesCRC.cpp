@@ -24,6 +24,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -37,13 +39,11 @@
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/types/Ruk_CTArrayDimension.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
-#include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/recordsets/variables/Ruk_CTDimension.h"
 
 using ruk_ds::Read;
-using ruk_ds::ReadQuery;
 
 namespace {
 
@@ -99,6 +99,54 @@ std::map<int32_t, std::string> BlockNames(Ruk_CDataServer& ds) {
         // Without the tables the blocks take their stored texts only.
     }
     return names;
+}
+
+// The parameters of every block of the project with the texts of their
+// bounds, in one pass over each table (a read per block or per parameter
+// would scan the dimensions once for each). The order within a block is
+// that of the block's own parameter list: by order, then by reference.
+bool ReadBlockParameters(Ruk_CDataServer& ds,
+                         std::unordered_map<int32_t, std::vector<Ruk_CDataServerInternal::Ruk_SCRCParameter>>& out) {
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
+    if (!db) return false;
+    auto text = [](sqlite3_stmt* statement, int column) {
+        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return std::string(value ? value : "");
+    };
+    try {
+        std::unordered_map<int32_t, std::string> bounds;
+        {
+            dao::CachedStatement statement(*db,
+                                           "SELECT RefParameter, Start, \"End\" FROM [FFB parameters dimension] "
+                                           "ORDER BY RefParameter, \"Order\", rowid");
+            int step = SQLITE_ROW;
+            while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
+                bounds[sqlite3_column_int(statement.get(), 0)] +=
+                    "[" + std::to_string(sqlite3_column_int(statement.get(), 1)) + ".." +
+                    std::to_string(sqlite3_column_int(statement.get(), 2)) + "]";
+            if (step != SQLITE_DONE) return false;
+        }
+        dao::CachedStatement statement(*db,
+                                       "SELECT RefPOUs, RefParameter, Name, RefDefType, RefParamInstance, RefLibrary "
+                                       "FROM [Functions and FB Parameters] "
+                                       "WHERE RefPOUs IN (SELECT RefPOUs FROM [Function blocks]) "
+                                       "ORDER BY RefPOUs, \"Order\", RefParameter");
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            Ruk_CDataServerInternal::Ruk_SCRCParameter parameter;
+            parameter.name = text(statement.get(), 2);
+            parameter.type = sqlite3_column_int(statement.get(), 3);
+            parameter.kind = sqlite3_column_int(statement.get(), 4);
+            parameter.library = sqlite3_column_int(statement.get(), 5);
+            const auto own = bounds.find(sqlite3_column_int(statement.get(), 1));
+            if (own != bounds.end()) parameter.bounds = own->second;
+            out[sqlite3_column_int(statement.get(), 0)].push_back(std::move(parameter));
+        }
+        if (step != SQLITE_DONE) return false;
+    } catch (const dao::Exception&) {
+        return false;
+    }
+    return true;
 }
 
 // Types whose check value is computed here.
@@ -323,31 +371,25 @@ int Ruk_CDataServerInternal::_CalcCRCOfStructType(const Ruk_CTDefinitionType& ty
     return 1;
 }
 
-int Ruk_CDataServerInternal::_CalcCRCOfFBParameter(const Ruk_CQParameterOfFFB& parameter, std::string& text) {
+int Ruk_CDataServerInternal::_CalcCRCOfFBParameter(const Ruk_SCRCParameter& parameter, std::string& text) {
     const Ruk_SKnownCRC* known = nullptr;
-    if (parameter.m_RefParamInstance == RUK_PARAM_TYPED)
-        known = _FindKnownCRC(ds.m_KnownTypesCRC, parameter.m_RefDefType, parameter.m_RefLibrary);
-    else if (parameter.m_RefParamInstance == RUK_PARAM_FB_INSTANCE)
-        known = _FindKnownCRC(ds.m_KnownFBsCRC, parameter.m_RefDefType, parameter.m_RefLibrary);
+    if (parameter.kind == RUK_PARAM_TYPED)
+        known = _FindKnownCRC(ds.m_KnownTypesCRC, parameter.type, parameter.library);
+    else if (parameter.kind == RUK_PARAM_FB_INSTANCE)
+        known = _FindKnownCRC(ds.m_KnownFBsCRC, parameter.type, parameter.library);
     if (!known) return 0;
-    Ruk_CObList dimensions;
-    if (!ds.DsGetDimensionForParameter(dimensions, parameter.m_RefParameter)) return 0;
-    text = parameter.m_Name + "=";
-    for (const auto* row : dimensions.OfType<Ruk_CTFFBParameterDimension>())
-        text += "[" + std::to_string(row->m_Start) + ".." + std::to_string(row->m_End) + "]";
-    text += "(" + known->text + ")";
+    text = parameter.name + "=" + parameter.bounds + "(" + known->text + ")";
     return 1;
 }
 
-int Ruk_CDataServerInternal::_CalcCRCOfAFunctionBlock(int32_t block, const std::string& name, std::string& text,
-                                              int32_t& crc) {
-    Ruk_CObList parameters;
-    if (!ReadQuery<Ruk_CQParameterOfFFB>(ds, parameters, "Get parameters from a POU", "POUs", block)) return 0;
+int Ruk_CDataServerInternal::_CalcCRCOfAFunctionBlock(const std::string& name,
+                                                      const std::vector<Ruk_SCRCParameter>& parameters,
+                                                      std::string& text, int32_t& crc) {
     std::string result = name + "=";
     bool first = true;
-    for (const auto* parameter : parameters.OfType<Ruk_CQParameterOfFFB>()) {
+    for (const auto& parameter : parameters) {
         std::string part;
-        if (!_CalcCRCOfFBParameter(*parameter, part)) return 0;
+        if (!_CalcCRCOfFBParameter(parameter, part)) return 0;
         result += (first ? "(" : "+(") + part + ")";
         first = false;
     }
@@ -406,16 +448,21 @@ int Ruk_CDataServerInternal::_CalculateFBsCRC(int full) {
     std::vector<Ruk_CTFunctionBlocks*> pending;
     for (auto* row : blocks.OfType<Ruk_CTFunctionBlocks>())
         if (row->m_IdentifierNb == 0 && (full || row->m_CRC == 0)) pending.push_back(row);
+    if (pending.empty()) return 1;
+    std::unordered_map<int32_t, std::vector<Ruk_SCRCParameter>> parameters;
+    if (!ReadBlockParameters(ds, parameters)) return 0;
+    const std::vector<Ruk_SCRCParameter> none;
 
     size_t previous = std::numeric_limits<size_t>::max();
     while (!pending.empty()) {
         std::vector<Ruk_CTFunctionBlocks*> unresolved;
         for (auto* row : pending) {
             const auto name = names.find(row->m_RefPOUs);
+            const auto own = parameters.find(row->m_RefPOUs);
             std::string text;
             int32_t crc = 0;
-            if (!_CalcCRCOfAFunctionBlock(row->m_RefPOUs, name != names.end() ? name->second : std::string(), text,
-                                          crc)) {
+            if (!_CalcCRCOfAFunctionBlock(name != names.end() ? name->second : std::string(),
+                                          own != parameters.end() ? own->second : none, text, crc)) {
                 unresolved.push_back(row);
                 continue;
             }

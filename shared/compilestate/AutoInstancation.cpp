@@ -35,9 +35,75 @@ void KeepAinCopy(const std::string& path, INC_Text text, INC_AutoInstancation::A
     else g_ainCopies.Forget(path);
 }
 
+// One line of the text of a map.
+void AppendInstancesLine(std::string& content, const std::string& key, const std::vector<INC_CAinItem>& items) {
+    content.append(key).push_back(':');
+    for (const INC_CAinItem& item : items)
+        content.append(item.first).append(",").append(item.second).append(",").append(item.third).push_back(';');
+    content.push_back('\n');
+}
+
 }  // namespace
 
 INC_AutoInstancation::~INC_AutoInstancation() { GiveBack(); }
+
+std::string INC_AutoInstancation::TextOf(const AinMap& map) {
+    // Sized first: growing a resource's text step by step costs as much as
+    // writing it.
+    size_t size = 0;
+    for (const auto& [key, items] : map) {
+        size += key.size() + 2;
+        for (const INC_CAinItem& item : items) size += item.first.size() + item.second.size() + item.third.size() + 3;
+    }
+    std::string content;
+    content.reserve(size);
+    for (const auto& [key, items] : map) AppendInstancesLine(content, key, items);
+    return content;
+}
+
+std::string INC_AutoInstancation::TextAsRead() const {
+    if (m_lentBefore.empty()) return TextOf(m_map);
+    AinMap asRead;
+    for (const auto& [key, items] : m_map)
+        if (!m_lentBefore.count(key)) asRead.emplace(key, items);
+    for (const auto& [key, before] : m_lentBefore)
+        if (before) asRead.emplace(key, *before);
+    return TextOf(asRead);
+}
+
+void INC_AutoInstancation::ItemsAsRead(const std::string& key, std::vector<INC_CAinItem>& items) const {
+    items.clear();
+    if (const auto before = m_lentBefore.find(key); before != m_lentBefore.end()) {
+        if (before->second) items = *before->second;
+    } else if (const auto it = m_map.find(key); it != m_map.end()) {
+        items = it->second;
+    }
+}
+
+void INC_AutoInstancation::KeepCopy(const std::string& native, std::shared_ptr<const std::string> text, AinMap map) {
+    g_ainCopies.Keep(native, std::move(text), std::move(map));
+}
+
+void INC_AutoInstancation::ForgetCopy(const std::string& native) { g_ainCopies.Forget(native); }
+
+void INC_AutoInstancation::RememberLentKey(const std::string& key) {
+    if (!m_lent || m_lentBefore.count(key)) return;
+    const auto it = m_map.find(key);
+    m_lentBefore.emplace(key, it == m_map.end() ? std::nullopt : std::optional(it->second));
+}
+
+bool INC_AutoInstancation::GiveBackLent(bool changed, std::function<void()> onLateFailure) {
+    if (!m_lent) return false;
+    m_lent = false;
+    if (!changed) {
+        for (auto& [key, before] : m_lentBefore) {
+            if (before) m_map[key] = std::move(*before);
+            else m_map.erase(key);
+        }
+    }
+    m_lentBefore.clear();
+    return INC_GiveBackKeptInstances(plat::paths::ToNative(m_path), m_map, this, changed, std::move(onLateFailure));
+}
 
 std::string INC_AutoInstancation::FileOf(const std::string& folderPath) {
     std::string path = plat::paths::Join(folderPath, INC_ResourceFileBase(folderPath) + ".ain");
@@ -46,6 +112,8 @@ std::string INC_AutoInstancation::FileOf(const std::string& folderPath) {
 }
 
 void INC_AutoInstancation::GiveBack() {
+    // A lent map goes back as it was lent: what changed was not saved.
+    GiveBackLent(false, {});
     if (m_takenText && m_changedKeys.empty() && !m_path.empty())
         g_ainCopies.Keep(plat::paths::ToNative(m_path), std::move(m_takenText), std::move(m_map));
     m_takenText.reset();
@@ -56,6 +124,7 @@ int INC_AutoInstancation::ReadItems(const std::string& folderPath, const std::st
                                     std::vector<INC_CAinItem>& items) {
     items.clear();
     const std::string native = plat::paths::ToNative(FileOf(folderPath));
+    if (INC_FindKeptInstanceItems(native, key, items)) return static_cast<int>(items.size());
     const INC_Text text = INC_ReadText(native);
     if (!text) return 0;
     const bool kept = g_ainCopies.Visit(native, *text, [&](const AinMap& map) {
@@ -74,6 +143,10 @@ int INC_AutoInstancation::Load(const std::string& folderPath) {
     m_path = FileOf(folderPath);
 
     const std::string native = plat::paths::ToNative(m_path);
+    if (INC_BorrowKeptInstances(native, m_map, this)) {
+        m_lent = true;
+        return 0;
+    }
     const INC_Text shared = INC_ReadText(native);
     if (!shared) return 0;
     const std::string& text = *shared;
@@ -117,20 +190,7 @@ int INC_AutoInstancation::Load(const std::string& folderPath) {
 int INC_AutoInstancation::Save() {
     int ok = 0;
     if (!m_path.empty()) {
-        size_t size = 0;
-        for (const auto& [key, items] : m_map) {
-            size += key.size() + 2;
-            for (const INC_CAinItem& item : items)
-                size += item.first.size() + item.second.size() + item.third.size() + 3;
-        }
-        std::string content;
-        content.reserve(size);
-        for (const auto& [key, items] : m_map) {
-            content.append(key).push_back(':');
-            for (const INC_CAinItem& item : items)
-                content.append(item.first).append(",").append(item.second).append(",").append(item.third).push_back(';');
-            content.push_back('\n');
-        }
+        const std::string native = plat::paths::ToNative(m_path);
         auto failed = [path = m_path] {
             plat::usermsg::MessageBox(
                 "Could not create file " + path +
@@ -138,21 +198,43 @@ int INC_AutoInstancation::Save() {
                     "project for compilation to be up to date.",
                 INC_ERROR_CAPTION, plat::usermsg::MB_OK | plat::usermsg::MB_ICONERROR);
         };
-        const INC_Text text = std::make_shared<const std::string>(std::move(content));
+        // Only the keys changed since the map was read can hold a separator.
+        bool readsBack = true;
+        for (const std::string& key : m_changedKeys)
+            if (const auto it = m_map.find(key); it != m_map.end()) readsBack = readsBack && ReadsBack(key, it->second);
+        if (m_lent) {
+            // The map goes back to its batch while its text reads back.
+            if (readsBack && GiveBackLent(true, failed)) {
+                m_changedKeys.clear();
+                m_map.clear();
+                m_currentKey.clear();
+                return 1;
+            }
+            // Written as text: by the batch, which no longer keeps the map,
+            // or at once when the batch has ended.
+            if (m_lent) {
+                m_lent = false;
+                INC_DropKeptInstances(native, this);
+            }
+            m_lentBefore.clear();
+        } else if ((m_takenText ? readsBack : ReadsBack(m_map)) &&
+                   INC_KeepInstancesInBatch(native, m_map, failed)) {
+            // The first save of the file in a batch: the batch keeps the map.
+            g_ainCopies.Forget(native);
+            m_takenText.reset();
+            m_changedKeys.clear();
+            m_map.clear();
+            m_currentKey.clear();
+            return 1;
+        }
+        const INC_Text text = std::make_shared<const std::string>(TextOf(m_map));
         ok = INC_WriteFileAtomic(m_path, text, failed);
-        const std::string native = plat::paths::ToNative(m_path);
         if (!ok) {
             failed();
             g_ainCopies.Forget(native);
         } else {
             // A taken map read back as it was; only its changed keys can
             // hold a separator.
-            bool readsBack = true;
-            if (m_takenText) {
-                for (const std::string& key : m_changedKeys)
-                    if (const auto it = m_map.find(key); it != m_map.end())
-                        readsBack = readsBack && ReadsBack(key, it->second);
-            }
             KeepAinCopy(native, text, std::move(m_map), m_takenText && readsBack);
         }
     }
@@ -173,6 +255,7 @@ int INC_AutoInstancation::GetItemCount(const std::string& key,
 }
 
 void INC_AutoInstancation::AddKey(const std::string& key) {
+    RememberLentKey(key);
     m_currentKey = key;
     m_map[key].clear();
     m_changedKeys.insert(key);
@@ -191,6 +274,7 @@ int INC_AutoInstancation::AddItem(const std::string& first, const std::string& s
 void INC_AutoInstancation::DeletePouInMap(const std::string& pou) {
     auto it = m_map.find(pou);
     if (it == m_map.end()) return;
+    RememberLentKey(pou);
     if (!it->second.empty()) {
         QzCTrace_CTrace trace;
         trace.Trace("INC_AutoInstancation::DeletePouInMap, the list of the POU is not empty!");

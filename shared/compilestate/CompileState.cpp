@@ -1,4 +1,5 @@
 #include "shared/compilestate/CompileState.h"
+#include "shared/compilestate/AutoInstancation.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -120,6 +121,14 @@ struct KeptUses {
     std::function<void()> onLateFailure;
 };
 
+// An instance file a live batch keeps as its map, the same way.
+struct KeptInstances {
+    INC_AutoInstancation::AinMap map;
+    INC_Text text;  // made from the map; null until asked for
+    const INC_AutoInstancation* lentTo = nullptr;
+    std::function<void()> onLateFailure;
+};
+
 // What the live batches keep: file texts, uses maps and compiled marks by
 // native path; a path is among the texts or among the uses maps, not both.
 struct KeptWrites {
@@ -127,6 +136,7 @@ struct KeptWrites {
     int depth = 0;
     std::map<std::string, std::pair<INC_Text, std::function<void()>>> files;
     std::map<std::string, KeptUses> uses;
+    std::map<std::string, KeptInstances> instances;
     std::map<std::string, std::time_t> marks;
 };
 
@@ -176,6 +186,15 @@ INC_Text KeptUsesText(KeptUses& uses) {
     return uses.text;
 }
 
+// The text of a kept instance map, made when first asked for (under the
+// lock).
+INC_Text KeptInstancesText(KeptInstances& instances) {
+    if (!instances.text)
+        instances.text = std::make_shared<const std::string>(
+            instances.lentTo ? instances.lentTo->TextAsRead() : INC_AutoInstancation::TextOf(instances.map));
+    return instances.text;
+}
+
 }  // namespace
 
 INC_CStateWriteBatch::INC_CStateWriteBatch() {
@@ -192,6 +211,7 @@ std::vector<std::string> INC_CStateWriteBatch::Finish() {
     KeptWrites& kept = Kept();
     decltype(kept.files) files;
     decltype(kept.uses) uses;
+    decltype(kept.instances) instances;
     decltype(kept.marks) marks;
     {
         const std::lock_guard<std::mutex> lock(kept.mutex);
@@ -201,6 +221,8 @@ std::vector<std::string> INC_CStateWriteBatch::Finish() {
         // finds no batch to give it back to, writes its own changes.
         for (auto& [native, entry] : kept.uses) KeptUsesText(entry);
         uses.swap(kept.uses);
+        for (auto& [native, entry] : kept.instances) KeptInstancesText(entry);
+        instances.swap(kept.instances);
         marks.swap(kept.marks);
     }
     for (const auto& [native, text] : files) {
@@ -215,6 +237,15 @@ std::vector<std::string> INC_CStateWriteBatch::Finish() {
             continue;
         }
         ForgetIcpCopy(native);
+        failed.push_back(native);
+        if (entry.onLateFailure) entry.onLateFailure();
+    }
+    for (auto& [native, entry] : instances) {
+        if (WriteFileNow(native, *entry.text)) {
+            if (!entry.lentTo) INC_AutoInstancation::KeepCopy(native, entry.text, std::move(entry.map));
+            continue;
+        }
+        INC_AutoInstancation::ForgetCopy(native);
         failed.push_back(native);
         if (entry.onLateFailure) entry.onLateFailure();
     }
@@ -696,19 +727,39 @@ bool BatchLives() {
 
 // Puts a uses map that holds its numbers into the live batch in place of
 // any text of the file; false when no batch lives.
+// Puts a map into the live batch's maps of one kind (`kind`) in place of
+// any text of the file; false when no batch lives.
+template <class Entries, class Map>
+bool KeepMapInBatch(Entries KeptWrites::*kind, const std::string& native, Map& map,
+                    std::function<void()> onLateFailure) {
+    KeptWrites& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.depth == 0) return false;
+    kept.files.erase(native);
+    auto& entry = (kept.*kind)[native];
+    entry.map = std::move(map);
+    entry.text.reset();
+    entry.lentTo = nullptr;
+    entry.onLateFailure = std::move(onLateFailure);
+    return true;
+}
+
+// Lends `by` the map the live batch keeps for the file, unless it is on
+// loan already; false when there is none.
+template <class Entries, class Map, class Owner>
+bool BorrowKeptMap(Entries KeptWrites::*kind, const std::string& native, Map& map, const Owner* by) {
+    KeptWrites& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    const auto entry = (kept.*kind).find(native);
+    if (entry == (kept.*kind).end() || entry->second.lentTo) return false;
+    map = std::move(entry->second.map);
+    entry->second.lentTo = by;
+    return true;
+}
+
 bool KeepUsesInBatch(const std::string& native, INC_CCompileState::IcpMap& map,
                      std::function<void()> onLateFailure) {
-    {
-        KeptWrites& kept = Kept();
-        const std::lock_guard<std::mutex> lock(kept.mutex);
-        if (kept.depth == 0) return false;
-        kept.files.erase(native);
-        KeptUses& entry = kept.uses[native];
-        entry.map = std::move(map);
-        entry.text.reset();
-        entry.lentTo = nullptr;
-        entry.onLateFailure = std::move(onLateFailure);
-    }
+    if (!KeepMapInBatch(&KeptWrites::uses, native, map, std::move(onLateFailure))) return false;
     g_icpCopies.Forget(native);
     return true;
 }
@@ -728,16 +779,56 @@ bool CopyKeptUses(const std::string& native, INC_CCompileState::IcpMap& map) {
 // on loan already; false when there is none.
 bool BorrowKeptUses(const std::string& native, INC_CCompileState::IcpMap& map,
                     const INC_CCompileState* state) {
-    KeptWrites& kept = Kept();
-    const std::lock_guard<std::mutex> lock(kept.mutex);
-    const auto entry = kept.uses.find(native);
-    if (entry == kept.uses.end() || entry->second.lentTo) return false;
-    map = std::move(entry->second.map);
-    entry->second.lentTo = state;
-    return true;
+    return BorrowKeptMap(&KeptWrites::uses, native, map, state);
 }
 
 }  // namespace
+
+bool INC_KeepInstancesInBatch(const std::string& native, INC_AutoInstancation::AinMap& map,
+                              std::function<void()> onLateFailure) {
+    return KeepMapInBatch(&KeptWrites::instances, native, map, std::move(onLateFailure));
+}
+
+bool INC_BorrowKeptInstances(const std::string& native, INC_AutoInstancation::AinMap& map,
+                             const INC_AutoInstancation* by) {
+    return BorrowKeptMap(&KeptWrites::instances, native, map, by);
+}
+
+bool INC_GiveBackKeptInstances(const std::string& native, INC_AutoInstancation::AinMap& map,
+                               const INC_AutoInstancation* by, bool changed, std::function<void()> onLateFailure) {
+    KeptWrites& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    const auto entry = kept.instances.find(native);
+    if (entry == kept.instances.end() || entry->second.lentTo != by) return false;
+    if (changed) {
+        entry->second.text.reset();
+        entry->second.onLateFailure = std::move(onLateFailure);
+    }
+    entry->second.map = std::move(map);
+    entry->second.lentTo = nullptr;
+    return true;
+}
+
+void INC_DropKeptInstances(const std::string& native, const INC_AutoInstancation* by) {
+    KeptWrites& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    const auto entry = kept.instances.find(native);
+    if (entry != kept.instances.end() && entry->second.lentTo == by) kept.instances.erase(entry);
+}
+
+bool INC_FindKeptInstanceItems(const std::string& native, const std::string& key,
+                               std::vector<INC_CAinItem>& items) {
+    KeptWrites& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    const auto entry = kept.instances.find(native);
+    if (entry == kept.instances.end()) return false;
+    if (entry->second.lentTo) {
+        entry->second.lentTo->ItemsAsRead(key, items);
+    } else if (const auto it = entry->second.map.find(key); it != entry->second.map.end()) {
+        items = it->second;
+    }
+    return true;
+}
 
 INC_Text INC_ReadText(const std::string& path) {
     const std::string native = plat::paths::ToNative(path);
@@ -748,6 +839,8 @@ INC_Text INC_ReadText(const std::string& path) {
             return file->second.first;
         if (const auto uses = kept.uses.find(native); uses != kept.uses.end())
             return KeptUsesText(uses->second);
+        if (const auto instances = kept.instances.find(native); instances != kept.instances.end())
+            return KeptInstancesText(instances->second);
     }
     std::string text;
     if (!ReadFileNow(native, text)) return nullptr;
@@ -1075,8 +1168,9 @@ int INC_WriteFileAtomic(const std::string& path, INC_Text content,
         KeptWrites& kept = Kept();
         const std::lock_guard<std::mutex> lock(kept.mutex);
         if (kept.depth > 0) {
-            // The last write wins over a kept uses map too.
+            // The last write wins over a kept map too.
             kept.uses.erase(native);
+            kept.instances.erase(native);
             kept.files[native] = {std::move(content), std::move(onLateFailure)};
             return 1;
         }

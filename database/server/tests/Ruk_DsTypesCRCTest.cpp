@@ -163,3 +163,44 @@ TEST_F(Ruk_DsTypesCRCTest, WhatContainsItselfNeverGetsAValue) {
     EXPECT_EQ(Ruk_CDataServerInternal(Server())._CalculateTypesCRC(1), 0);
     EXPECT_EQ(Server().GetCRCOfATypeOrFB(s, 0, 1), 0);
 }
+
+TEST_F(Ruk_DsTypesCRCTest, EachBlockTakesItsOwnParametersAndBoundsInTheirOrder) {
+    // Rows of several blocks entered interleaved, and bounds entered out of
+    // their order: each block's text still lists its own parameters by
+    // order, each parameter its own bounds by order.
+    const int32_t f = AddBlock("F");
+    const int32_t g = AddBlock("G");
+    const int32_t h = AddBlock("H");
+    const int32_t k = AddBlock("K");
+    const int32_t y = AddParameter(f, "y", 3, 1, 2);
+    AddParameter(g, "inner", f, 2, 1);
+    const int32_t m = AddParameter(h, "m", 5, 1, 1);
+    AddParameter(f, "x", 4, 1, 1);
+    AddParameter(g, "z", 4, 1, 0);
+    const auto bound = [&](int32_t parameter, int start, int end, int order) {
+        Sql("INSERT INTO \"FFB parameters dimension\" (RefParameter, Start, \"End\", \"Order\") VALUES (" +
+            std::to_string(parameter) + ", " + std::to_string(start) + ", " + std::to_string(end) + ", " +
+            std::to_string(order) + ")");
+    };
+    bound(y, 0, 1, 2);
+    bound(m, 5, 6, 1);
+    bound(y, 1, 3, 1);
+
+    ASSERT_EQ(Server().DsUpdateTypesAndFBCRC(1), 1);
+
+    const struct {
+        int32_t block;
+        const char* text;
+    } expected[] = {
+        {f, "F=(x=(A))+(y=[1..3][0..1](B))"},
+        {g, "G=(z=(A))+(inner=(F=(x=(A))+(y=[1..3][0..1](B))))"},
+        {h, "H=(m=[5..6](E))"},
+        {k, "K="},
+    };
+    for (const auto& row : expected) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(Text("SELECT strCRC FROM \"Function blocks\" WHERE RefPOUs = " + std::to_string(row.block)),
+                  row.text);
+        EXPECT_EQ(Server().GetCRCOfATypeOrFB(row.block, 0, 2), Crc(row.text));
+    }
+}

@@ -81,3 +81,21 @@ TEST_F(Ruk_DsTypesLibraryTest, ALibraryThatIsGoneTakesAwayTheValuesOfWhatUsesIt)
     EXPECT_EQ(rs.GetFieldValue("CRC").AsLong(), 0);
     EXPECT_EQ(rs.GetFieldValue("strCRC").AsText(), "");
 }
+
+TEST_F(Ruk_DsTypesLibraryTest, ABlockParameterOfALibraryTypeUsesThatTypesText) {
+    ProjectSql(
+        "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization) VALUES "
+        "(700, 'B', 1, 3, 2, 1), (701, 'C', 1, 3, 2, 1);"
+        "INSERT INTO \"Function blocks\" (RefPOUs, IdentifierNb) VALUES (700, 0), (701, 0);"
+        "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, \"Order\", "
+        "RefParamInstance, RefLibrary) VALUES "
+        "(701, 'c', 600, 1, 1, 1, 0), (700, 'q', 600, 1, 2, 1, 0), (700, 'p', 500, 1, 1, 1, " +
+        std::to_string(reference_) + ");");
+    auto server = Connect();
+    ASSERT_EQ(server->DsUpdateTypesAndFBCRC(1), 1);
+    dao::Recordset rs(server->GetDatabase());
+    rs.OpenTable("Function blocks", "RefPOUs = 700");
+    EXPECT_EQ(rs.GetFieldValue("strCRC").AsText(), "B=(p=(L))+(q=(P=(f=(L))))");
+    EXPECT_EQ(server->GetCRCOfATypeOrFB(700, 0, 2), LibraryCrc("B=(p=(L))+(q=(P=(f=(L))))"));
+    EXPECT_EQ(server->GetCRCOfATypeOrFB(701, 0, 2), LibraryCrc("C=(c=(P=(f=(L))))"));
+}

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "shared/compilestate/AutoInstancation.h"
+#include "shared/compilestate/CompileState.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/trace/QzCTrace.h"
 
@@ -149,4 +150,70 @@ TEST(AutoInstancationTest, DeletePouInMap) {
     EXPECT_TRUE(ain.Map().empty());
     EXPECT_EQ(TestEnv::ReadFile(env.Path("trace.txt")),
               "INC_AutoInstancation::DeletePouInMap, the list of the POU is not empty!\r\n");
+}
+
+// In a state write batch the map itself is kept and lent to the next load:
+// reads while it is on loan, a change given up without a save, and a batch
+// that ends first all see the file as it was read; the text reaches the
+// disk once, when the batch ends, with every saved change.
+TEST(AutoInstancationTest, ABatchLendsTheMapAndReadsSeeOnlySavedChanges) {
+    TestEnv env;
+    plat::trace::SetTraceFile(env.Path("trace.txt"));
+    fs::create_directories(env.Path("Proj/C/RES1"));
+    const std::string folder = env.Path("Proj/C/RES1");
+    const std::string file = env.Path("Proj/C/RES1/RES1.ain");
+    env.WriteFile("Proj/C/RES1/RES1.ain", "P1:FB,TON,__T1;\nP2:VAR,INT,X;\n");
+    std::vector<INC_CAinItem> items;
+    INC_AutoInstancation ain;
+    {
+        INC_CStateWriteBatch batch;
+        ain.Load(folder);
+        ain.AddKey("P3");
+        ain.AddItem("FB", "CTU", "__C1");
+        ASSERT_EQ(ain.Save(), 1);
+        EXPECT_EQ(*INC_ReadText(file), "P1:FB,TON,__T1;\nP2:VAR,INT,X;\nP3:FB,CTU,__C1;\n");
+        ASSERT_EQ(INC_AutoInstancation::ReadItems(folder, "P3", items), 1);
+
+        // On loan: P1 starts over, P2 goes, P0 is new; others see the file
+        // as it was read.
+        ain.Load(folder);
+        ain.AddKey("P1");
+        ain.AddKey("P0");
+        ain.AddItem("VAR", "BOOL", "B");
+        ain.DeletePouInMap("P2");
+        EXPECT_EQ(*INC_ReadText(file), "P1:FB,TON,__T1;\nP2:VAR,INT,X;\nP3:FB,CTU,__C1;\n");
+        ASSERT_EQ(INC_AutoInstancation::ReadItems(folder, "P2", items), 1);
+        EXPECT_TRUE(Same(items[0], {"VAR", "INT", "X"}));
+        EXPECT_EQ(INC_AutoInstancation::ReadItems(folder, "P0", items), 0);
+        ASSERT_EQ(INC_AutoInstancation::ReadItems(folder, "P1", items), 1);
+        {
+            INC_AutoInstancation other;  // the map is on loan: parsed from the text
+            other.Load(folder);
+            EXPECT_EQ(other.Map().size(), 3u);
+        }
+        ain.Load(folder);  // given up: the map goes back as lent
+        EXPECT_EQ(ain.Map().size(), 3u);
+        ASSERT_EQ(ain.GetItemCount("P1", items), 1);
+
+        ain.AddKey("P1");
+        ain.AddKey("P0");
+        ain.AddItem("VAR", "BOOL", "B");
+        ain.DeletePouInMap("P2");
+        ASSERT_EQ(ain.Save(), 1);
+        EXPECT_EQ(TestEnv::ReadFile(file), "P1:FB,TON,__T1;\nP2:VAR,INT,X;\n");  // nothing on disk yet
+        EXPECT_EQ(INC_AutoInstancation::ReadItems(folder, "P2", items), 0);
+        ASSERT_EQ(INC_AutoInstancation::ReadItems(folder, "P0", items), 1);
+
+        // The batch ends while the map is on loan: the text as read goes to
+        // disk, the save after it writes the change.
+        ain.Load(folder);
+        ain.AddKey("P4");
+        EXPECT_TRUE(batch.Finish().empty());
+        EXPECT_EQ(TestEnv::ReadFile(file), "P0:VAR,BOOL,B;\nP1:\nP3:FB,CTU,__C1;\n");
+        ASSERT_EQ(ain.Save(), 1);
+    }
+    EXPECT_EQ(TestEnv::ReadFile(file), "P0:VAR,BOOL,B;\nP1:\nP3:FB,CTU,__C1;\nP4:\n");
+    ASSERT_EQ(INC_AutoInstancation::ReadItems(folder, "P4", items), 0);
+    ain.Load(folder);
+    EXPECT_EQ(ain.Map().size(), 4u);
 }
