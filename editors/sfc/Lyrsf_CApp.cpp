@@ -211,12 +211,32 @@ void Lyrsf_CApp::ReadOptions() {
     std::string folders[9];
     if (!InstallationFolders(GetDataServer(), folders)) return;
     m_strBinFolder = folders[1];
-    const std::string user = plat::folders::UserName().value_or("User").substr(0, 255);
-    const std::string userFile = plat::paths::Join(folders[5], user + ".INI");
-    const std::string defaultFile = plat::paths::Join(folders[5], "Default.INI");
-    OPT_COptionsDll options(userFile.c_str(), defaultFile.c_str());
+    OPT_COptionsDll& options = OPT_COptionsDll::OpenUserOptions(m_pOptions, folders[5]);
+    // Face (character set 1 once read), size in points and bold of a font.
+    auto readFont = [&options](Lyrsf_FontDesc& font, int faceOption, int sizeOption, int boldOption) {
+        font = Lyrsf_FontDesc();
+        char face[51] = {};
+        if (options.GetOptionString(faceOption, face, sizeof face) > 0) {
+            font.face = face;
+            font.charset = 1;
+        }
+        uint32_t size = 0;
+        if (options.GetOptionDWORD(sizeOption, &size) > 0) font.height = int32_t(size) * 10;
+        int32_t bold = 0;
+        font.weight = options.GetOptionBOOL(boldOption, &bold) > 0 && bold ? 700 : 400;
+    };
+    readFont(m_fontChart1, 17, 18, 19);
+    readFont(m_fontChart2, 22, 23, 24);
+    static constexpr int kColorOptions[kColorOptionCount] = {45, 61, 62, 39, 65, 66, 21, 26};
+    for (int i = 0; i < kColorOptionCount; ++i) {
+        uint32_t colour = 0;
+        if (options.GetOptionCOLORREF(kColorOptions[i], &colour) > 0) m_colorOptions[i] = colour;
+    }
     int32_t ask = 1;
     if (options.GetOptionBOOL(kOptionAskBeforeBuildSave, &ask) > 0) m_nAskBeforeBuildSave = ask ? 1 : 0;
+    // The level-2 text blocks take the fonts again.
+    if (m_pMainFrame)
+        for (Lyrsf_CVwCode* code : m_pMainFrame->findChildren<Lyrsf_CVwCode*>()) code->RefreshFonts();
 }
 
 void Lyrsf_CApp::ReloadOptions() {

@@ -14,7 +14,17 @@
 class Lyrsf_CMainFrame;
 class Lyrsf_CDoc;
 class Gwi_CInterface;
+class OPT_COptionsDll;
 class Tuvy_CInterface;
+
+// A font as the options give it: face name, height in tenths of a point,
+// weight (400 or 700) and character set.
+struct Lyrsf_FontDesc {
+    std::string face;
+    int32_t height = 0;
+    int32_t weight = 400;
+    int32_t charset = 0;
+};
 
 // The command line: <POU source> [/readonly] [/P x,y,line,column,extra]
 // [/I item], plus the frame module's own arguments.
@@ -102,6 +112,15 @@ public:
     std::string m_strCurrentPOUPath;
     int m_nOpenedBefore = 0;
     int m_nAskBeforeBuildSave = 1;
+    // The fonts of the ST (first) and IL (second) text blocks.
+    Lyrsf_FontDesc m_fontChart1;
+    Lyrsf_FontDesc m_fontChart2;
+    // Colour options 45, 61, 62, 39, 65, 66, 21, 26 (0x00BBGGRR); the last
+    // two are the backgrounds of ST and IL text blocks.
+    enum : int { kColorSTBackground = 6, kColorILBackground = 7, kColorOptionCount = 8 };
+    uint32_t m_colorOptions[kColorOptionCount] = {0x00FFFFFF, 0, 0, 0, 0, 0, 0x00FFFFFF, 0x00FFFFFF};
+    const Lyrsf_FontDesc& GetTextFont(bool il) const { return il ? m_fontChart2 : m_fontChart1; }
+    uint32_t GetTextBackground(bool il) const { return m_colorOptions[il ? kColorILBackground : kColorSTBackground]; }
     // The five pending position numbers (x, y, line, column, extra).
     int m_position[5] = {-1, -1, 0, 0, 0};
     int m_nPositionPending = 0;
@@ -110,6 +129,7 @@ private:
     void ReadOptions();
 
     Lyrsfc_CCommandLineInfo m_cmdInfo;
+    std::unique_ptr<OPT_COptionsDll> m_pOptions;
     std::unique_ptr<Lyrsf_CMainFrame> m_pMainFrame;
     std::unique_ptr<Gwi_CInterface> m_pVariableSelector;
     std::unique_ptr<Tuvy_CInterface> m_pBlockSelector;

@@ -45,6 +45,10 @@ public:
     const std::string& GetPouPath() const { return m_strPouPath; }
     // The kind a line was shown with.
     int KindOf(int row) const;
+    // A message of the variable reader, shown as it stands (kind 0).
+    void ShowReaderMessage(const std::string& text) {
+        if (!text.empty()) AddLine(text, 0);
+    }
 
 signals:
     // A line of kind 2 was double clicked: its text goes to the POU's

@@ -272,6 +272,7 @@ bool Lyrsf_CDoc::OnSaveDocument(const std::string& path) {
 
 void Lyrsf_CDoc::RemoveCodeView(Lyrsf_CVwCode* view) {
     m_codeViews.erase(std::remove(m_codeViews.begin(), m_codeViews.end(), view), m_codeViews.end());
+    if (m_pActiveCodeView == view) m_pActiveCodeView = nullptr;
 }
 
 void Lyrsf_CDoc::PrepareCodeViews() {

@@ -132,6 +132,9 @@ public:
     void AddCodeView(Lyrsf_CVwCode* view) { m_codeViews.push_back(view); }
     void RemoveCodeView(Lyrsf_CVwCode* view);
     const std::vector<Lyrsf_CVwCode*>& GetCodeViews() const { return m_codeViews; }
+    // The code view whose caption shows as active (null when none).
+    Lyrsf_CVwCode* GetActiveCodeView() const { return m_pActiveCodeView; }
+    void SetActiveCodeView(Lyrsf_CVwCode* view) { m_pActiveCodeView = view; }
     void PrepareCodeViews();
     // A code view whose element left the chart (into the undo history,
     // which may delete it) shows nothing any more.
@@ -161,6 +164,7 @@ protected:
     int m_nForcedReadOnly = 0;
     int m_nViewsReadOnly = 0;
     std::vector<Lyrsf_CVwCode*> m_codeViews;
+    Lyrsf_CVwCode* m_pActiveCodeView = nullptr;
 
 private:
     // Opens the block POU (library, type) for `instance`; false when its

@@ -24,6 +24,7 @@
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
+#include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
@@ -143,6 +144,20 @@ Qt::ItemFlags Lyrsf_CParamModel::flags(const QModelIndex& index) const {
     return f;
 }
 
+// ---- Lyrsf_CGXEdCBB ------------------------------------------------------------------------
+
+Lyrsf_CGXEdCBB::Lyrsf_CGXEdCBB(QWidget* parent) : QComboBox(parent) {
+    setObjectName(QStringLiteral("CTRL_CMBB"));
+    setProperty("windowId", int(kWindowId));
+}
+
+void Lyrsf_CGXEdCBB::showPopup() {
+    QComboBox::showPopup();
+    // The list's frame is the popup window that the combo box placed.
+    if (QWidget* popup = view() ? view()->window() : nullptr; popup && popup != window())
+        popup->resize(popup->width(), popup->height() + kExtraListHeight);
+}
+
 // ---- Lyrsf_CGridDelegate -------------------------------------------------------------------
 
 QStringList Lyrsf_CGridDelegate::ChoiceValues(const std::string& choices) {
@@ -165,8 +180,8 @@ QString Lyrsf_CGridDelegate::ExpandTabs(QString text) {
 QWidget* Lyrsf_CGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                            const QModelIndex& index) const {
     const int control = index.data(Qt::UserRole).toInt();
-    if (control == Lyrsf_CParam::CELL_COMBO) {
-        auto* combo = new QComboBox(parent);
+    if (control == Lyrsf_CParam::CELL_COMBO || control == Lyrsf_CParam::CELL_CMBB) {
+        QComboBox* combo = control == Lyrsf_CParam::CELL_CMBB ? new Lyrsf_CGXEdCBB(parent) : new QComboBox(parent);
         combo->addItems(ChoiceValues(GridBytes(index.data(Qt::UserRole + 1).toString())));
         return combo;
     }
@@ -315,11 +330,101 @@ Lyrsf_CCodeWnd::Lyrsf_CCodeWnd(QWidget* parent, Lyrsf_CElt* element, Lyrsf_CPara
                     QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_pModel, &QAbstractItemModel::modelReset, this, &Lyrsf_CCodeWnd::Relayout);
+    // The focus leaving the grid (not for a dialog or a menu the grid
+    // opened) takes the current cell from a header row to its code cell.
+    // A grid in the zoomed-in chart leaves its cells to the chart's clicks.
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+        if (!inside(old) || inside(now) || qobject_cast<Lyrsf_CView*>(parentWidget())) return;
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+        LeaveHeaderRow();
+    });
     Relayout();
     LiveCodeGrids().push_back(this);
 }
 
+int Lyrsf_CCodeWnd::ReplaceText(const std::string& find, const std::string& replacement,
+                                const std::function<bool()>& keepGoing, int mode, bool all, bool matchCase,
+                                bool forward) {
+    const QString pattern = GridText(find);
+    const QString with = GridText(replacement);
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    // The edit open on the current cell, if any.
+    QWidget* editor = nullptr;
+    for (QWidget* w : viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))) editor = w;
+    if (mode == 0) {
+        if (!editor) return 0;
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            if (line->selectedText().compare(pattern, cs) == 0) line->insert(with);
+        } else if (auto* code = qobject_cast<QPlainTextEdit*>(editor)) {
+            QTextCursor c = code->textCursor();
+            if (c.selectedText().compare(pattern, cs) == 0) c.insertText(with);
+        }
+        return 1;
+    }
+    if (pattern.isEmpty()) return 0;
+    const auto replaceAllIn = [&](const QModelIndex& cell) {
+        QString text = cell.data(Qt::EditRole).toString();
+        if (!text.contains(pattern, cs)) return false;
+        text.replace(pattern, with, cs);
+        if (!m_pModel->setData(cell, text, Qt::EditRole)) return false;
+        if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+        return true;
+    };
+    if (!all) {
+        const QModelIndex current = currentIndex();
+        const bool wasCode = current.isValid() && current.row() % 2;
+        const int codeRow = current.isValid() ? current.row() / 2 * 2 + 1 : 1;
+        if (codeRow >= m_pModel->rowCount()) return 0;
+        const QModelIndex cell = m_pModel->index(codeRow, 0);
+        if (!wasCode) setCurrentIndex(cell);
+        if (auto* code = qobject_cast<QPlainTextEdit*>(editor); code && wasCode) {
+            const QString text = code->toPlainText();
+            const int caret = code->textCursor().position();
+            const int at = forward ? text.indexOf(pattern, caret, cs) : text.lastIndexOf(pattern, caret - 1, cs);
+            if (at < 0) return 0;
+            QTextCursor c = code->textCursor();
+            c.setPosition(at);
+            c.setPosition(at + int(pattern.size()), QTextCursor::KeepAnchor);
+            c.insertText(with);
+            code->setTextCursor(c);
+            return 1;
+        }
+        QString text = cell.data(Qt::EditRole).toString();
+        const int at = forward ? text.indexOf(pattern, 0, cs) : text.lastIndexOf(pattern, -1, cs);
+        if (at < 0) return 0;
+        text.replace(at, pattern.size(), with);
+        if (!m_pModel->setData(cell, text, Qt::EditRole)) return 0;
+        if (m_pDocument) m_pDocument->SetModifiedFlag(true);
+        return 1;
+    }
+    if (m_pModel->columnCount() == 3)
+        for (int row = 0; row < m_pModel->rowCount(); row += 2)
+            replaceAllIn(m_pModel->index(row, m_pModel->Param().GetNameColumn() - 1));
+    for (int row = 1; row < m_pModel->rowCount(); row += 2) {
+        const QModelIndex cell = m_pModel->index(row, 0);
+        const QString text = cell.data(Qt::EditRole).toString();
+        if (!text.contains(pattern, cs)) continue;
+        setCurrentIndex(cell);
+        if (text.size() < 1024) replaceAllIn(cell);
+        if (keepGoing && !keepGoing()) return 1;
+    }
+    return 0;
+}
+
+void Lyrsf_CCodeWnd::LeaveHeaderRow() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.row() % 2 || current.row() + 1 >= m_pModel->rowCount()) return;
+    const QModelIndex code = m_pModel->index(current.row() + 1, 0);
+    // The code of a Boolean action or a child chart never becomes current.
+    if (!(m_pModel->flags(code) & Qt::ItemIsSelectable)) return;
+    // The open edit gives its text to the cell as the current cell moves.
+    selectionModel()->setCurrentIndex(code, QItemSelectionModel::ClearAndSelect);
+}
+
 Lyrsf_CCodeWnd::~Lyrsf_CCodeWnd() {
+    disconnect(m_focusConnection);
     auto& grids = LiveCodeGrids();
     grids.erase(std::remove(grids.begin(), grids.end(), this), grids.end());
     // The reader goes first: its callback thread may still tell this grid.
@@ -386,7 +491,8 @@ void Lyrsf_CCodeWnd::UpdateMode() {
             DCL_CCommonLib::SplitPOUPath(m_pDocument->GetPathName(), folder, folderName, m_strConfiguration,
                                          m_strResource, pou);
             m_pReader = std::make_unique<Wib_CReadVar>();
-            m_pReader->InitRead(this, folder, nullptr);
+            // The grid takes the reader's messages to the frame's output.
+            m_pReader->InitRead(this, folder, this);
             RegisterLdVariables();
         }
         return;
@@ -444,7 +550,18 @@ void Lyrsf_CCodeWnd::OnLdValueChanged(const std::string& name, const std::string
     for (const auto& [shown, record] : m_varStates) m_pLdCell->SetVarState(&record, nullptr);
 }
 
-void Lyrsf_CCodeWnd::OnReadVarMessage(int32_t message, const std::string&) {
+void Lyrsf_CCodeWnd::OnReadVarMessage(int32_t message, const std::string& text) {
+    if (message == WIB_MSG_READVAR_ERROR) {
+        QMetaObject::invokeMethod(
+            this,
+            [text] {
+                Lyrsf_CApp* app = Lyrsf_CApp::Get();
+                Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+                if (Lyrsf_COutputBar* output = frame ? frame->GetOutputBar() : nullptr) output->ShowReaderMessage(text);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (message != WIB_MSG_READVAR_CHANGED) return;
     // One notice per queued change, taken on the grid's thread.
     QMetaObject::invokeMethod(
@@ -1066,7 +1183,7 @@ int Lyrsf_CStepCodeWnd::ChooseVariable(short kind, std::string& chosen) {
     if (!app || !m_pDocument || !m_pDocument->SaveModifiedProject()) return -1;
     Gwi_CInterface& selector = app->GetVariableSelector();
     if (selector.Gwi_ShowModalDialog(&app->GetDataServer(), std::string(), m_pDocument->GetPathName(), kind, 0, 0, 0,
-                                     nullptr) != 1)
+                                     m_pDocument->GetTargetFeatures()) != 1)
         return 0;
     chosen = selector.Gwi_GetSelectedSymbolName();
     return 1;

@@ -6,9 +6,11 @@
 // grids may show the same element at once.
 #include <QAbstractButton>
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -107,6 +109,16 @@ private:
     Lyrsf_CGXBmpBt* m_pButton;
 };
 
+// The tabbed drop-down cell (control 289) the step grid offers: its list
+// opens 200 pixels taller than the combo box would make it.
+class Lyrsf_CGXEdCBB : public QComboBox {
+    Q_OBJECT
+public:
+    enum : int { kWindowId = 52541, kExtraListHeight = 200 };
+    explicit Lyrsf_CGXEdCBB(QWidget* parent);
+    void showPopup() override;
+};
+
 // While the editor debugs, a grid with an LD cell watches the variables of
 // its LD program through a variable reader of its own and passes their
 // values to the cell; opening a contact or coil then forces its variable.
@@ -158,6 +170,16 @@ public:
     // edit, the LD cursor to (column, line) of the LD cell. Nothing when
     // the grid has no such block.
     void GoToBlockLine(int block, int column, int line);
+    // Replace in the grid. Mode 0: the selection of the open edit when it
+    // is `find` (1, or 0 without an open edit). Another mode without `all`:
+    // the code cell of the current block becomes current (block 1 without
+    // one) and the next occurrence there is replaced, from the caret when
+    // that cell was current already (1 when replaced). With `all`: every
+    // name cell of a step grid, then from block 1 on every code cell
+    // shorter than 1024 characters holding `find`, each becoming current;
+    // 1 when `keepGoing` answers no after a cell, 0 past the last row.
+    int ReplaceText(const std::string& find, const std::string& replacement, const std::function<bool()>& keepGoing,
+                    int mode, bool all, bool matchCase, bool forward);
     // The block named `name` (or, for "_<step>_<r>", the block of header
     // row r) as GoToBlockLine; a condition's grid goes to its one block.
     virtual void GoTo(const std::string& name, int column, int line) {
@@ -272,6 +294,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A current header cell gives way to the code cell below it, without
+    // the focus.
+    void LeaveHeaderRow();
     void OnLdNotify(int code);
     bool m_bActivated = false;
     bool m_bForwarding = false;
@@ -287,6 +312,7 @@ protected:
     Lyrsf_CGXLd* m_pLdCell = nullptr;
     int m_nCreateFlag;
     std::unique_ptr<Wib_CReadVar> m_pReader;
+    QMetaObject::Connection m_focusConnection;
     std::string m_strConfiguration, m_strResource;
     std::vector<std::string> m_ldRegistered;
     std::unordered_map<std::string, str_ldvarstate> m_varStates;

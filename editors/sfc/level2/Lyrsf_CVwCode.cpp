@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QSplitter>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -63,6 +66,35 @@ void Lyrsfc_CRichEditColor::InsertKeyword(QString text) {
     textCursor().insertText(text + QLatin1Char(' '));
 }
 
+void Lyrsfc_CRichEditColor::ApplyFont() {
+    const Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!app) return;
+    const bool il = GetMode() == kModeIL;
+    const Lyrsf_FontDesc& desc = app->GetTextFont(il);
+    QFont font = this->font();
+    if (!desc.face.empty()) font.setFamily(QString::fromStdString(desc.face));
+    if (desc.height > 0) font.setPointSizeF(desc.height / 10.0);
+    font.setBold(desc.weight == 700);
+    setFont(font);
+    const uint32_t background = app->GetTextBackground(il);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, QColor(int(background & 0xFF), int((background >> 8) & 0xFF),
+                                            int((background >> 16) & 0xFF)));
+    setPalette(colours);
+    if (!desc.face.empty()) {
+        // Black text, then the keyword, comment, number and string colours.
+        static constexpr QRgb kFormatColours[kFormatCount] = {qRgb(0, 0, 0), qRgb(255, 0, 255), qRgb(0, 128, 0),
+                                                              qRgb(128, 64, 0), qRgb(128, 64, 0)};
+        for (int i = 0; i < kFormatCount; ++i) {
+            QTextCharFormat& format = CharFormat(Format(i));
+            format = QTextCharFormat();
+            format.setFont(font);
+            format.setForeground(QColor(kFormatColours[i]));
+        }
+    }
+    ColorizeAll();
+}
+
 void Lyrsfc_CRichEditColor::SelectWord() {
     QTextCursor c = textCursor();
     const QString all = toPlainText();
@@ -114,8 +146,71 @@ void Lyrsfc_CRichEditColor::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // ---- COutlookStyleView -------------------------------------------------------------------
 
-COutlookStyleView::COutlookStyleView(Lyrsf_CVwCode* owner) : QWidget(owner), m_pOwner(owner) {
+COutlookStyleView::COutlookStyleView(Lyrsf_CVwCode* owner)
+    : QWidget(owner), m_pOwner(owner), m_pHoverTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("ActionBlockList"));
+    setMouseTracking(true);
+    // While an item is hot the timer looks whether the cursor left it.
+    m_pHoverTimer->setInterval(200);
+    connect(m_pHoverTimer, &QTimer::timeout, this, [this] {
+        const int item = HitTest(mapFromGlobal(QCursor::pos()));
+        if (item == kItemNone) TrackMouse(item);
+    });
+}
+
+int COutlookStyleView::ItemStyle(int item) const {
+    if (item == m_nHover) return m_bButtonDown ? kStylePressed : kStyleHot;
+    return m_bButtonDown && item == m_nPressed ? kStyleHot : kStyleNormal;
+}
+
+void COutlookStyleView::RepaintItem(int item) {
+    if (item >= 0 && item < GetBlockCount()) update(GetButtonRect(item).adjusted(-1, -1, 1, 1));
+    else if (item == kItemUp || item == kItemDown) update(QRect(0, 0, width(), height()));
+}
+
+void COutlookStyleView::TrackMouse(int item) {
+    if (item == kItemNone) {
+        if (m_nPressed != kItemNone) RepaintItem(m_bButtonDown ? m_nPressed : m_nHover);
+        m_pHoverTimer->stop();
+        m_nHover = kItemNone;
+        return;
+    }
+    if (item == m_nHover) return;
+    if (m_bButtonDown) {
+        // Back on the pressed item it is pressed again; elsewhere only hot.
+        if (item == m_nPressed) {
+            RepaintItem(item);
+            m_nHover = item;
+        } else if (m_nHover != kItemNone) {
+            RepaintItem(m_nPressed);
+            m_nHover = kItemNone;
+        }
+        return;
+    }
+    RepaintItem(m_nHover);
+    RepaintItem(item);
+    m_nPressed = m_nHover = item;
+    if (!m_pHoverTimer->isActive()) m_pHoverTimer->start();
+}
+
+void COutlookStyleView::mouseMoveEvent(QMouseEvent* event) {
+    TrackMouse(HitTest(event->pos()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void COutlookStyleView::leaveEvent(QEvent* event) {
+    if (!m_bButtonDown) TrackMouse(kItemNone);
+    QWidget::leaveEvent(event);
+}
+
+void COutlookStyleView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    const int item = HitTest(event->pos());
+    RepaintItem(m_nPressed);
+    RepaintItem(item);
+    m_nPressed = item;
+    m_bButtonDown = false;
+    QWidget::mouseReleaseEvent(event);
 }
 
 int COutlookStyleView::AddBlock(const std::string& label, const std::string& language, QWidget* view,
@@ -256,8 +351,8 @@ int COutlookStyleView::HitTest(const QPoint& p) const {
 void COutlookStyleView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // The owner's caption strip.
-    p.fillRect(QRect(0, 0, width(), 16), palette().color(QPalette::Inactive, QPalette::Highlight));
-    p.setPen(palette().color(QPalette::Inactive, QPalette::HighlightedText));
+    p.fillRect(QRect(0, 0, width(), 16), m_pOwner->GetCaptionColor());
+    p.setPen(m_pOwner->GetCaptionTextColor());
     p.drawText(QRect(4, 0, width() - 24, 16), Qt::AlignVCenter | Qt::AlignLeft, VwText(m_pOwner->GetCaption()));
     p.fillRect(QRect(0, 16, width(), height() - 16), palette().color(QPalette::Dark));
     if (m_blocks.empty()) {
@@ -269,12 +364,24 @@ void COutlookStyleView::paintEvent(QPaintEvent*) {
     for (int i = GetBlockCount() - 1; i >= 0; --i) {
         const QRect r = GetButtonRect(i);
         if (r.isNull()) continue;
-        const bool current = i == m_nCurrent;
-        p.fillRect(r, palette().color(current ? QPalette::Mid : QPalette::Button));
+        // Pressed: the button-shadow face, the frame and the text one pixel
+        // down and right, a sunken 3-D edge; else a raised one.
+        const bool pressed = ItemStyle(i) & kStylePressed;
+        const int o = pressed ? 1 : 0;
+        p.fillRect(r, palette().color(pressed ? QPalette::Dark : QPalette::Button));
         p.setPen(QPen(Qt::black, 2));
-        p.drawRect(r.adjusted(2, 2, -1, -1));
-        p.drawLine(r.left() + 30, r.top() + 2, r.left() + 30, r.bottom() - 2);
-        p.drawLine(r.left() + 80, r.top() + 2, r.left() + 80, r.bottom() - 2);
+        p.drawRect(r.adjusted(2 + o, 2 + o, -1, -1));
+        p.drawLine(r.left() + 30 + o, r.top() + 2, r.left() + 30 + o, r.bottom() - 2);
+        p.drawLine(r.left() + 80 + o, r.top() + 2, r.left() + 80 + o, r.bottom() - 2);
+        const QColor topLeft = palette().color(pressed ? QPalette::Shadow : QPalette::Light);
+        const QColor bottomRight = palette().color(pressed ? QPalette::Dark : QPalette::Shadow);
+        p.setPen(topLeft);
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(bottomRight);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.setPen(Qt::black);
         // Tab stops every 5 characters: qualifier, language, name.
         QString label = VwText(m_blocks[size_t(i)].label);
         const QStringList parts = label.split(QLatin1Char('\t'));
@@ -282,16 +389,19 @@ void COutlookStyleView::paintEvent(QPaintEvent*) {
         int column = 0;
         for (const QString& part : parts) {
             if (!part.isEmpty())
-                p.drawText(QRect(r.left() + x[std::min(column, 2)], r.top(), r.width() - x[std::min(column, 2)], r.height()),
+                p.drawText(QRect(r.left() + x[std::min(column, 2)] + o, r.top() + o, r.width() - x[std::min(column, 2)],
+                                 r.height()),
                            Qt::AlignVCenter | Qt::AlignLeft, part);
             ++column;
         }
     }
     const auto arrow = [&](const QRect& r, bool upwards) {
-        p.fillRect(r, palette().color(QPalette::Button));
+        const bool pressed = ItemStyle(upwards ? kItemUp : kItemDown) & kStylePressed;
+        p.fillRect(r, palette().color(pressed ? QPalette::Dark : QPalette::Button));
         QPolygon tri;
         if (upwards) tri << QPoint(r.right() - 5, r.bottom() - 4) << QPoint(r.right() - 17, r.bottom() - 4) << QPoint(r.right() - 11, r.top() + 1);
         else tri << QPoint(r.right() - 5, r.top() + 1) << QPoint(r.right() - 17, r.top() + 1) << QPoint(r.right() - 11, r.bottom() - 4);
+        if (pressed) tri.translate(1, 1);
         p.setBrush(Qt::black);
         p.drawPolygon(tri);
     };
@@ -309,6 +419,9 @@ void COutlookStyleView::resizeEvent(QResizeEvent* event) {
 void COutlookStyleView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     const int item = HitTest(event->pos());
+    m_bButtonDown = true;
+    m_nPressed = m_nHover = item;
+    RepaintItem(item);
     if (item >= 0) {
         SetCurrentBlock(item);
     } else if (item == kItemUp || item == kItemDown) {
@@ -437,6 +550,7 @@ void COutlookStyleView::ShowProperties(int index) {
             auto* text = static_cast<Lyrsfc_CRichEditColor*>(block.view);
             text->SetMode(type == "IL" ? 2 : 0);
             text->SetLanguage(VwText(type));
+            text->ApplyFont();
         } else {
             std::shared_ptr<Lyrsf_CElt> copy;
             ReplaceBlockView(index, m_pOwner->MakeBlockView(type, dialog.GetName(), "", dialog.GetQualifier(), copy),
@@ -473,6 +587,15 @@ void COutlookStyleView::NotifyChanged() { m_pOwner->SaveToElement(); }
 Lyrsf_CVwCode::Lyrsf_CVwCode(Lyrsf_CDoc* doc, QWidget* parent)
     : QWidget(parent), m_pDoc(doc), m_pList(new COutlookStyleView(this)), m_pClose(new QToolButton(this)) {
     setObjectName(QStringLiteral("Level2CodeView"));
+    m_captionColor = palette().color(QPalette::Mid);
+    m_captionTextColor = palette().color(QPalette::Window);
+    // The caption shows whether the focus is inside the view.
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const bool was = old && (old == this || isAncestorOf(old));
+        const bool is = now && (now == this || isAncestorOf(now));
+        if (is && !was) SetCaptionActive(1);
+        else if (was && !is) SetCaptionActive(0);
+    });
     m_pClose->setText(QStringLiteral("x"));
     m_pClose->setAutoRaise(true);
     connect(m_pClose, &QToolButton::clicked, this, [this] {
@@ -483,6 +606,8 @@ Lyrsf_CVwCode::Lyrsf_CVwCode(Lyrsf_CDoc* doc, QWidget* parent)
 }
 
 Lyrsf_CVwCode::~Lyrsf_CVwCode() {
+    // The focus moves while the window goes.
+    disconnect(m_focusConnection);
     if (m_pDoc) m_pDoc->RemoveCodeView(this);
 }
 
@@ -550,6 +675,7 @@ QWidget* Lyrsf_CVwCode::MakeBlockView(const std::string& language, const std::st
         QString shown = VwText(code);
         shown.remove(QLatin1Char('\r'));
         text->setPlainText(shown);
+        text->ApplyFont();
         text->ClearTextChanged();
         text->document()->setModified(false);
         text->setReadOnly(IsReadOnly());
@@ -764,6 +890,33 @@ void Lyrsf_CVwCode::SetCaption(const std::string& text) {
     m_pList->repaint();
 }
 
+void Lyrsf_CVwCode::SetCaptionActive(int flag) {
+    auto* splitter = qobject_cast<QSplitter*>(parentWidget());
+    int rows = 0;
+    for (int i = 0; splitter && i < splitter->count(); ++i) rows += splitter->widget(i)->isVisible() ? 1 : 0;
+    if (rows != 1) return;
+    if (flag) {
+        if (m_pDoc) {
+            Lyrsf_CVwCode* before = m_pDoc->GetActiveCodeView();
+            m_pDoc->SetActiveCodeView(this);
+            if (before && before != this) before->SetCaptionActive(0);
+        }
+        m_captionColor = palette().color(QPalette::Active, QPalette::Highlight);
+        m_captionTextColor = palette().color(QPalette::Active, QPalette::HighlightedText);
+    } else {
+        m_captionColor = m_pDoc && m_pDoc->GetActiveCodeView() == this
+                             ? palette().color(QPalette::Active, QPalette::Highlight)
+                             : palette().color(QPalette::Mid);
+        m_captionTextColor = palette().color(QPalette::Window);
+    }
+    m_pList->repaint(0, 0, m_pList->width(), 16);
+}
+
+void Lyrsf_CVwCode::RefreshFonts() {
+    for (int i = 0; i < m_pList->GetBlockCount(); ++i)
+        if (auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(m_pList->GetBlock(i).view)) text->ApplyFont();
+}
+
 void Lyrsf_CVwCode::RefreshCaption() {
     if (m_pElement) m_strCaption = m_pElement->GetName();
     m_pList->update();
@@ -921,18 +1074,28 @@ bool Lyrsf_CVwCode::IsCommandEnabled(int id) const {
         Lyrsf_CGXLd* cell = GetCurrentLdCell();
         if (!cell) return false;
         const bool editable = writable && !cell->IsReadOnly();
+        // The LD bar acts where the keyboard is: the LD cell (or, for the
+        // inserts, a text block).
+        QWidget* focus = QApplication::focusWidget();
+        bool focusOnLd = false, focusOnText = false;
+        for (QWidget* w = focus; w && w != this; w = w->parentWidget()) {
+            if (qobject_cast<Lyrsf_CGXLd*>(w)) focusOnLd = true;
+            if (qobject_cast<Lyrsfc_CRichEditColor*>(w)) focusOnText = true;
+        }
         switch (id) {
         case 879: return m_nXYRatio <= 4;
         case 881: return m_nXYRatio >= 2;
         case 876: return editable;
-        case 886: return editable && step;
+        case 886: return editable && step && focusOnLd;
         // A limited program (a condition) takes no jump.
-        case 890: return editable && !cell->GetProg().IsLimited();
+        case 890: return editable && focusOnLd && !cell->GetProg().IsLimited();
         case 892: {
+            if (!focusOnLd) return false;
             _EltRef ref;
             const int32_t kind = cell->GetSelectedElementRef(&ref);
             return editable && ((cell->IsTypeCoil(kind) && step) || cell->IsTypeContact(kind));
         }
+        case 883: case 884: case 885: case 887: case 888: case 889: return editable && (focusOnLd || focusOnText);
         default: return editable;
         }
     }

@@ -19,6 +19,7 @@ class Lyrsf_CDoc;
 class Lyrsf_CGXLd;
 class Lyrsf_CElt;
 class Lyrsf_CVwCode;
+class QTimer;
 class QToolButton;
 
 // The text view of an ST or IL block (mode 0 ST, 2 IL).
@@ -33,6 +34,9 @@ public:
     // hold "_" (never past a blank or a line end).
     void SelectWord();
     QString GetSelectedText() const { return textCursor().selectedText(); }
+    // The font and background of the settings (IL ones in mode 2, else
+    // ST), the five character formats from the font, the text recoloured.
+    void ApplyFont();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -78,6 +82,11 @@ public:
     QRect GetButtonRect(int index) const;
     QRect GetViewRect(int current) const;
     int HitTest(const QPoint& point) const;
+    // The paint style of an item (block index or arrow): 32 pressed (under
+    // the mouse with the button down), 64 hot (under the mouse, or the
+    // pressed item while the button is down elsewhere), 16 otherwise.
+    enum : int { kStyleNormal = 16, kStylePressed = 32, kStyleHot = 64 };
+    int ItemStyle(int item) const;
     int GetHiddenAbove() const { return m_nHiddenAbove; }
     int GetHiddenBelow() const { return m_nHiddenBelow; }
 
@@ -103,10 +112,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void Relayout();
+    // The hot and pressed state after the mouse went to `item`.
+    void TrackMouse(int item);
+    void RepaintItem(int item);
+    int m_nPressed = kItemNone;
+    int m_nHover = kItemNone;
+    bool m_bButtonDown = false;
+    QTimer* m_pHoverTimer;
     Lyrsf_CVwCode* m_pOwner;
     std::vector<Block> m_blocks;
     int m_nCurrent = -1;
@@ -141,6 +160,15 @@ public:
     void PrepareSave() { SaveToElement(); }
     const std::string& GetCaption() const { return m_strCaption; }
     void RefreshCaption();
+    // Flag 1: this view becomes the document's active code view with the
+    // active caption colours, the one active before gets flag 0. Flag 0:
+    // inactive caption text, over the active colour while this view is
+    // still the document's active one. Only with one row in the column.
+    void SetCaptionActive(int flag);
+    const QColor& GetCaptionColor() const { return m_captionColor; }
+    const QColor& GetCaptionTextColor() const { return m_captionTextColor; }
+    // Every ST and IL block takes the fonts of the settings again.
+    void RefreshFonts();
     // The caption text, repainted at once.
     void SetCaption(const std::string& text);
     void SetReadOnly(bool readOnly);
@@ -247,6 +275,9 @@ private:
     Lyrsf_CDoc* m_pDoc;
     Lyrsf_CElt* m_pElement = nullptr;
     std::string m_strCaption;
+    QColor m_captionColor;
+    QColor m_captionTextColor;
+    QMetaObject::Connection m_focusConnection;
     COutlookStyleView* m_pList;
     QToolButton* m_pClose;
     int m_nXYRatio = 2;

@@ -14,7 +14,7 @@ class Lyrsf_CParam {
 public:
     // How a cell is edited: plain edit, combo box of choices, code edit, LD cell.
     // 281: the name edit with the variable button of a Boolean action.
-    enum : int32_t { CELL_EDIT = 0, CELL_COMBO = 1, CELL_EDLG = 281, CELL_CODE = 282, CELL_LD = 283 };
+    enum : int32_t { CELL_EDIT = 0, CELL_COMBO = 1, CELL_EDLG = 281, CELL_CODE = 282, CELL_LD = 283, CELL_CMBB = 289 };
 
     struct Cell {
         std::string value;

@@ -118,6 +118,8 @@ protected:
         AddBlock(code, {"", "", "LD", "N"});
         auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
         Lyrsf_CGXLd* cell = grid ? grid->GetLdCell() : nullptr;
+        // The frame is active again after the dialog, as a click makes it.
+        QApplication::setActiveWindow(Frame());
         if (cell) cell->setFocus();
         return cell;
     }
@@ -212,6 +214,15 @@ protected:
         const std::string toggle = Sample("Config1/Res1/Toggle.stf");
         zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\nQ := NOT Q;\r\nEND_FUNCTION_BLOCK");
         return toggle;
+    }
+    // The block list of `code`, 300 x 400 pixels, shown with blocks A0 to A2.
+    static COutlookStyleView* ListOfThreeBlocks(Lyrsf_CVwCode& code) {
+        code.resize(300, 400);
+        code.show();
+        QApplication::processEvents();
+        COutlookStyleView* list = code.GetBlockList();
+        for (int i = 0; i < 3; ++i) list->AddBlock("N\tST\t\tA" + std::to_string(i), "ST", new QWidget);
+        return list;
     }
     std::string path_;
     Lyrsf_CView* view_ = nullptr;
@@ -446,6 +457,9 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
     grid.SetDocument(Document());
     grid.resize(400, 300);
     grid.show();
+    // The grid's window takes the focus as a click into it would give it.
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
     QApplication::processEvents();
     const auto edit = [&](int row, int column, const QString& typed) {
         grid.setCurrentIndex(grid.Model()->index(row, column));
@@ -472,6 +486,7 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
     EXPECT_FALSE(grid.Model()->flags(grid.Model()->index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_TRUE(grid.Model()->flags(grid.Model()->index(2, 1)) & Qt::ItemIsEditable);
 
+    QApplication::setActiveWindow(Frame());
     Lyrsf_CVwCode* code = OpenLevel2(48, 36);
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(code->GetCaption(), "T1");
@@ -608,11 +623,7 @@ TEST_F(LyrsfcLevel2Test, PropertiesDialogChecksItsEntries) {
 TEST_F(LyrsfcLevel2Test, BlockListShowsTheNeighboursOfTheCurrentBlock) {
     ASSERT_NE(Open(), nullptr);
     Lyrsf_CVwCode code(Document(), nullptr);
-    code.resize(300, 400);
-    code.show();
-    QApplication::processEvents();
-    COutlookStyleView* list = code.GetBlockList();
-    for (int i = 0; i < 3; ++i) list->AddBlock("N\tST\t\tA" + std::to_string(i), "ST", new QWidget);
+    COutlookStyleView* list = ListOfThreeBlocks(code);
     EXPECT_EQ(list->GetCurrentBlock(), 0);
     EXPECT_EQ(list->GetHiddenAbove() + list->GetHiddenBelow(), 0);
     // Block 0 at the top (16 to 39), blocks 1 and 2 at the bottom (height 400).
@@ -635,6 +646,69 @@ TEST_F(LyrsfcLevel2Test, BlockListShowsTheNeighboursOfTheCurrentBlock) {
     list->SetCurrentBlock(5);
     list->DeleteBlock(5);
     EXPECT_EQ(list->GetCurrentBlock(), 4);
+}
+
+// The block buttons under the mouse: hot (64) while the mouse is over one,
+// pressed (32) while the button is down on it, hot again for the pressed
+// one when the mouse moves off it with the button held, normal (16) for
+// the others and once the mouse left every button.
+TEST_F(LyrsfcLevel2Test, BlockButtonsShowHotAndPressedStates) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode code(Document(), nullptr);
+    COutlookStyleView* list = ListOfThreeBlocks(code);
+    const QPoint on0 = list->GetButtonRect(0).center();
+    const QPoint on1 = list->GetButtonRect(1).center();
+    const QPoint off = list->GetViewRect(0).center();
+    const auto styles = [&] { return std::vector<int>{list->ItemStyle(0), list->ItemStyle(1), list->ItemStyle(2)}; };
+    using S = std::vector<int>;
+    const auto move = [list](const QPoint& at, Qt::MouseButtons held) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), list->mapToGlobal(QPointF(at)), Qt::NoButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(list, &e);
+    };
+    move(on1, Qt::NoButton);
+    EXPECT_EQ(styles(), (S{16, 64, 16}));
+    QTest::mousePress(list, Qt::LeftButton, {}, on1);
+    EXPECT_EQ(styles(), (S{16, 32, 16}));
+    EXPECT_EQ(list->GetCurrentBlock(), 1);
+    QImage shot = list->grab().toImage();
+    shot.save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/lyrsfc-level2-pressed-button.png"));
+    // The pressed face is the button-shadow colour, the others the face.
+    EXPECT_EQ(shot.pixelColor(on1 + QPoint(0, 6)).rgb(), list->palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(shot.pixelColor(on0 + QPoint(0, 6)).rgb(), list->palette().color(QPalette::Button).rgb());
+    move(on0, Qt::LeftButton);
+    EXPECT_EQ(styles(), (S{16, 64, 16}));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, on0);
+    move(off, Qt::NoButton);
+    EXPECT_EQ(styles(), (S{16, 16, 16}));
+}
+
+// A cell given the tabbed drop-down (control 289) edits with it, and its
+// list opens 200 pixels taller than a plain drop-down's with the same
+// entries.
+TEST_F(LyrsfcLevel2Test, TallDropDownCellOpensItsListTaller) {
+    ASSERT_NE(Open(), nullptr);
+    auto grid = GridOf<Lyrsf_CStepCodeWnd>("S1", 400, 300);
+    ASSERT_NE(grid, nullptr);
+    Lyrsf_CParam::Cell& cell = grid->Model()->Param().CellAt(1, 1);
+    cell.control = Lyrsf_CParam::CELL_CMBB;
+    cell.choices = "N\nS\nR";
+    cell.value = "N";
+    grid->setCurrentIndex(grid->Model()->index(0, 0));
+    QTest::keyClick(grid->viewport(), Qt::Key_F2);
+    auto* tall = qobject_cast<Lyrsf_CGXEdCBB*>(QApplication::focusWidget());
+    ASSERT_NE(tall, nullptr);
+    EXPECT_EQ(tall->count(), 3);
+    QComboBox plain;
+    plain.addItems({QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("R")});
+    plain.resize(tall->size());
+    plain.show();
+    plain.showPopup();
+    const int plainHeight = plain.view()->window()->height();
+    plain.hidePopup();
+    tall->showPopup();
+    EXPECT_EQ(tall->view()->window()->height(), plainHeight + 200);
+    tall->hidePopup();
 }
 
 // Whole word: a letter or digit next to either end prevents the match, an
@@ -715,6 +789,152 @@ TEST_F(LyrsfcLevel2Test, TextViewSelectsWordsWithUnderscores) {
     // selection stays "On".
     text.setPlainText(QStringLiteral("a\nMotor_On x"));
     EXPECT_EQ(select(8, 10), QStringLiteral("On"));
+}
+
+// Text blocks take their fonts and backgrounds from the user options: the
+// ST font is options 17 (face), 18 (points) and 19 (bold), the IL font 22,
+// 23 and 24, the backgrounds options 21 (ST) and 26 (IL). The stand-in
+// options module answers option n with the face "option<n>", n x 10 + 7
+// points, bold for an odd n and the colour 0x00FF0000 | n (0x00BBGGRR).
+// The caption strip shows the active colours while the focus is inside the
+// code view and keeps the active background, with the inactive text, when
+// the chart takes the focus (the view stays the document's active one).
+TEST_F(LyrsfcLevel2Test, TextBlocksTakeTheOptionFontsAndTheCaptionFollowsTheFocus) {
+    install_->Env().Set("VELMORA_MODULE_PATH", LYRSFC_TEST_OPT_DIR);
+    Lyrsfc_CRichEditColor* st = OpenS1Text();
+    ASSERT_NE(st, nullptr);
+    Lyrsf_CVwCode* code = Frame()->findChild<Lyrsf_CChildFrame*>()->GetCodeView(0);
+    AddBlock(code, {"", "", "IL", "N"});
+    auto* il = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(1).view);
+    ASSERT_NE(il, nullptr);
+    struct Case {
+        Lyrsfc_CRichEditColor* view;
+        const char* face;
+        int points;
+        bool bold;
+        QColor background;
+    };
+    const auto check = [](const Case& c) {
+        SCOPED_TRACE(c.face);
+        EXPECT_EQ(c.view->font().family(), QLatin1String(c.face));
+        EXPECT_EQ(c.view->font().pointSize(), c.points);
+        EXPECT_EQ(c.view->font().bold(), c.bold);
+        EXPECT_EQ(c.view->palette().color(QPalette::Base), c.background);
+        using F = CBaseRichEditColor;
+        EXPECT_EQ(c.view->CharFormat(F::kDefault).font().family(), QLatin1String(c.face));
+        EXPECT_EQ(c.view->CharFormat(F::kDefault).foreground().color(), QColor(0, 0, 0));
+        EXPECT_EQ(c.view->CharFormat(F::kKeyword).foreground().color(), QColor(255, 0, 255));
+        EXPECT_EQ(c.view->CharFormat(F::kComment).foreground().color(), QColor(0, 128, 0));
+        EXPECT_EQ(c.view->CharFormat(F::kNumber).foreground().color(), QColor(128, 64, 0));
+        EXPECT_EQ(c.view->CharFormat(F::kString).foreground().color(), QColor(128, 64, 0));
+        EXPECT_EQ(c.view->CharFormat(F::kString).font().pointSize(), c.points);
+    };
+    const Case stCase{st, "option17", 187, true, QColor(0x15, 0, 0xFF)};
+    const Case ilCase{il, "option22", 237, false, QColor(0x1A, 0, 0xFF)};
+    check(stCase);
+    check(ilCase);
+    // Read again, the options reach the blocks already shown.
+    st->setFont(QFont(QStringLiteral("Serif"), 9));
+    app_->ReloadOptions();
+    check(stCase);
+    // The IL block made ST by its properties takes the ST font.
+    Level2DialogAnswer answer({"", "", "ST", "N"});
+    code->GetBlockList()->ShowProperties(1);
+    ASSERT_TRUE(answer.answered);
+    check({il, "option17", 187, true, QColor(0x15, 0, 0xFF)});
+
+    const QPalette& colours = code->palette();
+    QApplication::setActiveWindow(Frame());
+    code->GetBlockList()->SetCurrentBlock(0);
+    st->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Document()->GetActiveCodeView(), code);
+    EXPECT_EQ(code->GetCaptionColor(), colours.color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(code->GetCaptionTextColor(), colours.color(QPalette::Active, QPalette::HighlightedText));
+    view_->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(code->GetCaptionColor(), colours.color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(code->GetCaptionTextColor(), colours.color(QPalette::Window));
+    Screenshot("lyrsfc-level2-fonts.png");
+}
+
+// The focus leaving a grid takes a current header cell to the code cell
+// below it; a dialog opened from the grid, which takes the focus away for
+// a while, leaves the current cell where it was.
+TEST_F(LyrsfcLevel2Test, GridLeftMovesTheCurrentCellToTheCode) {
+    ASSERT_NE(Open(), nullptr);
+    auto grid = GridOf<Lyrsf_CStepCodeWnd>("S1", 400, 300);
+    ASSERT_NE(grid, nullptr);
+    const QModelIndex name = grid->Model()->index(0, 2);
+    grid->setCurrentIndex(name);
+    QDialog dialog(grid.get());
+    auto* field = new QLineEdit(&dialog);
+    bool focused = false;
+    QModelIndex during;
+    std::function<void(int)> poll = [&](int left) {
+        if (QApplication::focusWidget() == field || !left) {
+            focused = QApplication::focusWidget() == field;
+            during = grid->currentIndex();
+            dialog.accept();
+            return;
+        }
+        QTimer::singleShot(5, [&poll, left] { poll(left - 1); });
+    };
+    QTimer::singleShot(0, [&poll] { poll(400); });
+    dialog.exec();
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(during, name);
+    QApplication::setActiveWindow(grid.get());
+    grid->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex(), name);
+    // The chart takes the focus: block A1's code cell (row 2, column 1).
+    QApplication::setActiveWindow(Frame());
+    view_->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex(), grid->Model()->index(1, 0));
+}
+
+// Replacing in a step grid: mode 0 needs an open edit; a single replace
+// goes to the current block's code cell and replaces its first occurrence
+// there (case as asked); Replace All takes every name cell, then each code
+// cell holding the text, except one of 1024 characters or more, asking
+// after each whether to go on.
+TEST_F(LyrsfcLevel2Test, StepGridReplacesTextInItsCells) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    const std::string longCode = std::string(1030, ' ') + "Pump";
+    s2->AddActionRow("Pump", 0, "Pump := Pump OR Go;", "N");
+    s2->AddActionRow("Fill", 0, "x := pump; y := pump;", "N");
+    s2->AddActionRow("Keep", 0, longCode, "N");
+    auto grid = GridOf<Lyrsf_CStepCodeWnd>("S2", 400, 300);
+    ASSERT_NE(grid, nullptr);
+    const auto model = [&](int row, int column) { return grid->Model()->index(row, column); };
+    EXPECT_EQ(grid->ReplaceText("pump", "Motor", {}, 0, false, false, true), 0);
+    grid->setCurrentIndex(model(2, 2));
+    EXPECT_EQ(grid->ReplaceText("PUMP", "Motor", {}, 1, false, false, true), 1);
+    EXPECT_EQ(grid->currentIndex(), model(3, 0));
+    EXPECT_EQ(s2->GetParam().GetCode(3), "x := Motor; y := pump;");
+    grid->setCurrentIndex(model(0, 0));
+    EXPECT_EQ(grid->ReplaceText("PUMP", "Motor", {}, 1, false, true, true), 0);
+    EXPECT_EQ(grid->currentIndex(), model(1, 0));
+    EXPECT_EQ(s2->GetParam().GetCode(1), "Pump := Pump OR Go;");
+
+    int asked = 0;
+    EXPECT_EQ(grid->ReplaceText("pump", "Motor", [&] { return ++asked < 2; }, 1, true, false, true), 1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(s2->GetParam().GetBlockName(1), "Motor");
+    EXPECT_EQ(s2->GetParam().GetCode(1), "Motor := Motor OR Go;");
+    EXPECT_EQ(s2->GetParam().GetCode(3), "x := Motor; y := Motor;");
+    EXPECT_EQ(grid->currentIndex(), model(3, 0));
+    EXPECT_EQ(s2->GetParam().GetCode(5), longCode);
+    EXPECT_TRUE(Document()->IsModified());
+    // Nothing left but the long code: the walk passes the last row.
+    asked = 0;
+    EXPECT_EQ(grid->ReplaceText("pump", "Motor", [&] { return ++asked > 0; }, 1, true, false, true), 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(s2->GetParam().GetCode(5), longCode);
 }
 
 // Enter on the rung comment of an LD cell opens the rung comment dialog on
@@ -1361,6 +1581,39 @@ TEST_F(LyrsfcLevel2Test, ConditionNameLeftBecomesTheCodeViewCaption) {
     grid->Model()->Param().SetBlockName("Full", 1);
     grid->setCurrentIndex(grid->Model()->index(1, 0));
     EXPECT_EQ(code->GetCaption(), "Full");
+}
+
+// The LD bar acts where the keyboard is: with the focus on the chart the
+// inserts, the coil, the jump and the type change are disabled while the
+// cell size commands stay enabled; back on the LD cell they are enabled.
+// A message of the grid's variable reader shows in the frame's output.
+TEST_F(LyrsfcLevel2Test, LdBarFollowsTheFocusAndReaderMessagesShow) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    Frame()->RouteCommand(884);
+    const auto states = [code](std::initializer_list<int> ids) {
+        std::vector<bool> out;
+        for (int id : ids) out.push_back(code->IsCommandEnabled(id));
+        return out;
+    };
+    using B = std::vector<bool>;
+    EXPECT_EQ(states({883, 886, 889, 890, 892, 879}), (B{true, true, true, true, true, true}));
+    view_->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(states({883, 886, 889, 890, 892, 879}), (B{false, false, false, false, false, true}));
+    cell->setFocus();
+    EXPECT_EQ(states({883, 886, 889, 890, 892, 879}), (B{true, true, true, true, true, true}));
+
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(grid, nullptr);
+    auto* output = Frame()->GetOutputBar()->findChild<QListWidget*>();
+    ASSERT_NE(output, nullptr);
+    const int before = output->count();
+    grid->OnReadVarMessage(WIB_MSG_READVAR_ERROR, "Variable Pump is not linked");
+    QApplication::processEvents();
+    ASSERT_EQ(output->count(), before + 1);
+    EXPECT_EQ(output->item(before)->text(), QStringLiteral("Variable Pump is not linked"));
 }
 
 // The LD bar's commands through the main frame act on the LD cell of the
