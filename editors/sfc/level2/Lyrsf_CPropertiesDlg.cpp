@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/level2/Lyrsf_Level2Names.h"
 #include "platform/usermsg/UserMessages.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 
 namespace {
 QString DlgText(const std::string& s) { return QString::fromLatin1(s.data(), int(s.size())); }
@@ -93,6 +95,16 @@ void Lyrsf_CPropertiesDlg::ReadControls() {
 
 void Lyrsf_CPropertiesDlg::OnTypeChange() {
     ReadControls();
+    // A Boolean action is named by its variable: the selector offers it.
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (m_strType == "Boo" && app && m_pDoc) {
+        Gwi_CInterface& selector = app->GetVariableSelector();
+        if (selector.Gwi_ShowModalDialog(&app->GetDataServer(), std::string(), m_pDoc->GetPathName(), 2, 0, 0, 0,
+                                         m_pDoc->GetTargetFeatures()) == 1) {
+            m_strStartName = m_strName = selector.Gwi_GetSelectedSymbolName();
+            m_pName->setText(DlgText(m_strName));
+        }
+    }
     AdjustQualifiers(m_strType);
 }
 

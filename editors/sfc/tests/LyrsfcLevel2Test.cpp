@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <memory>
 #include <map>
 
 #include <QClipboard>
@@ -49,6 +50,35 @@ struct Level2Link : vekdbg::RecordingLink {
     ~Level2Link() override { Vek_SetWorkbenchLink(nullptr); }
 };
 
+// The next variable selector: `name` typed and OK, or, without a name,
+// cancelled.
+class Level2SelectorAnswer {
+public:
+    explicit Level2SelectorAnswer(QString name) : name_(std::move(name)) {
+        QTimer::singleShot(0, &context_, [this] { Poll(); });
+    }
+    bool answered = false;
+
+private:
+    void Poll() {
+        auto* dialog = dynamic_cast<Gwi_CDialogVariables*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (!answered) QTimer::singleShot(5, &context_, [this] { Poll(); });
+            return;
+        }
+        answered = true;
+        if (name_.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->NameBox()->clear();
+        QTest::keyClicks(dialog->NameBox(), name_);
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    }
+    QString name_;
+    QObject context_;  // ends the polling with the answer object
+};
+
 class Level2DialogAnswer {
 public:
     explicit Level2DialogAnswer(Level2Entries entries) : entries_(entries) { Poll(); }
@@ -66,7 +96,14 @@ private:
         QTest::keyClick(name, Qt::Key_Delete);
         QTest::keyClicks(name, QString::fromLatin1(entries_.name));
         QTest::keyClicks(dialog->CommentEdit(), QString::fromLatin1(entries_.comment));
-        if (*entries_.type) QTest::keyClicks(dialog->TypeCombo(), QString::fromLatin1(entries_.type));
+        if (*entries_.type) {
+            // Choosing Boo asks the variable selector for the name.
+            std::unique_ptr<Level2SelectorAnswer> selector;
+            if (entries_.type[0] == 'B')  // "B" selects Boo
+                selector = std::make_unique<Level2SelectorAnswer>(QString::fromLatin1(entries_.name));
+            QTest::keyClicks(dialog->TypeCombo(), QString::fromLatin1(entries_.type));
+            if (selector) EXPECT_TRUE(selector->answered) << "no variable selector for Boo";
+        }
         if (*entries_.qualifier) QTest::keyClicks(dialog->QualifierCombo(), QString::fromLatin1(entries_.qualifier));
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
         QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -575,7 +612,14 @@ TEST_F(LyrsfcLevel2Test, PropertiesDialogChecksItsEntries) {
         dialog.accept();
         EXPECT_FALSE(dialog.IsAccepted());
         EXPECT_TRUE(Shown("Action name can't begin with '_' char."));
-        dialog.TypeCombo()->setCurrentText(QStringLiteral("Boo"));
+        {
+            // Boo asks the variable selector for the name; cancelled, the
+            // name stays.
+            Level2SelectorAnswer selector{QString()};
+            dialog.TypeCombo()->setCurrentText(QStringLiteral("Boo"));
+            EXPECT_TRUE(selector.answered);
+            EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("_x"));
+        }
         EXPECT_EQ(items(dialog.QualifierCombo()), (QStringList{"N", "R", "S"}));
         dialog.TypeCombo()->setCurrentText(QStringLiteral("SFC Child"));
         dialog.NameEdit()->clear();
