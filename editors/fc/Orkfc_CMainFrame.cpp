@@ -58,6 +58,7 @@ const ToolSpec kTools[] = {
 };
 
 constexpr const char* kIdlePrompt = "For Help, press F1";
+constexpr const char* kHelpNotInstalled = "Help is not available: the help module is not part of this installation.";
 constexpr const char* kSettings = "Settings";
 constexpr int kCmdSave = 57603;
 constexpr int kCmdSplit = 802;
@@ -202,7 +203,18 @@ bool CMainFrame::Create() {
     GetCommandAction(kCmdStopBuild)->setText(QStringLiteral("Stop &Build"));
     GetCommandAction(kCmdTargetCode)->setText(QStringLiteral("&Target and Code Settings..."));
     connect(debug, &QMenu::aboutToShow, this, [this] { UpdateDebugActions(); });
-    menuBar()->addMenu(QStringLiteral("&Help"))->addAction(GetCommandAction(kCmdAbout, QStringLiteral("&About Orkfc...")));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    // The help module is not part of this installation: its commands stay
+    // off and say why.
+    for (const auto& [id, text] : {std::pair<int, const char*>{829, "&Contents\tF1"},
+                                   {830, "&Search For Help on..."}, {902, "&Web Site"}}) {
+        QAction* a = GetCommandAction(id, QString::fromLatin1(text));
+        a->setEnabled(false);
+        a->setStatusTip(QString::fromLatin1(kHelpNotInstalled));
+        a->setToolTip(QString::fromLatin1(kHelpNotInstalled));
+        help->addAction(a);
+    }
+    help->addAction(GetCommandAction(kCmdAbout, QStringLiteral("&About Orkfc...")));
     std::vector<int> tools;
     for (const ToolSpec& t : kTools) {
         GetCommandAction(t.command, QString::fromLatin1(t.prompt))->setCheckable(true);
@@ -468,6 +480,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        m_pStatusBar->SetPaneText(0, QString::fromLatin1(kHelpNotInstalled));
+        return true;
+    }
     if ((key->modifiers() & Qt::AltModifier) && key->key() == Qt::Key_F3) {
         OnBuild();
         return true;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QContextMenuEvent>
+#include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
@@ -663,6 +664,26 @@ TEST_F(OrkfcAppTest, MouseMovesResizesAndLinksAsTheToolsSay) {
 
 // While a comment is edited in place the Edit menu's copy and cut act on
 // its text, and delete is not the chart's (the comment stays).
+// Help needs the help module, which is not installed: its menu items are
+// off and say so, and F1 says so in the status bar.
+TEST_F(OrkfcAppTest, HelpSaysItsModuleIsNotInstalled) {
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QMenu* help = nullptr;
+    for (QAction* a : Frame()->menuBar()->actions())
+        if (a->text() == QStringLiteral("&Help")) help = a->menu();
+    ASSERT_NE(help, nullptr);
+    int off = 0;
+    for (QAction* a : help->actions())
+        if (!a->isEnabled() && a->statusTip().contains("not part of this installation")) ++off;
+    EXPECT_EQ(off, 3);
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F1);
+    EXPECT_TRUE(Frame()->GetStatusBarEx()->GetPaneText(0).contains("help module is not part of this installation"));
+}
+
 TEST_F(OrkfcAppTest, TheEditMenuActsOnACommentEditedInPlace) {
     ASSERT_TRUE(Start({tank_}));
     Frame()->activateWindow();
