@@ -112,9 +112,13 @@ void Lyrsf_CPropertiesDlg::AdjustQualifiers(const std::string& type) {
     const bool hasPulses = m_pQualifierCombo->findText(QStringLiteral("P0")) >= 0;
     if (type == "Boo" || type == "SFC Child") {
         if (hasPulses) {
+            // A removed current item leaves no selection (the combo would
+            // move it to a neighbour): the first entry is taken then.
+            const QString current = m_pQualifierCombo->currentText();
+            const bool pulseSelected = current == QStringLiteral("P0") || current == QStringLiteral("P1");
             m_pQualifierCombo->removeItem(m_pQualifierCombo->findText(QStringLiteral("P0")));
             m_pQualifierCombo->removeItem(m_pQualifierCombo->findText(QStringLiteral("P1")));
-            if (m_pQualifierCombo->currentIndex() < 0) m_pQualifierCombo->setCurrentIndex(0);
+            if (pulseSelected || m_pQualifierCombo->currentIndex() < 0) m_pQualifierCombo->setCurrentIndex(0);
         }
     } else if (!hasPulses) {
         const QString kept = m_pQualifierCombo->currentText();

@@ -621,6 +621,8 @@ TEST_F(LyrsfcLevel2Test, PropertiesDialogChecksItsEntries) {
             EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("_x"));
         }
         EXPECT_EQ(items(dialog.QualifierCombo()), (QStringList{"N", "R", "S"}));
+        // The selected P1 went with the pulses: the first entry is taken.
+        EXPECT_EQ(dialog.QualifierCombo()->currentText(), QStringLiteral("N"));
         dialog.TypeCombo()->setCurrentText(QStringLiteral("SFC Child"));
         dialog.NameEdit()->clear();
         messages_.Clear();
