@@ -20,19 +20,6 @@ bool ForceFoundSymbol(const Ruk_SymbolMembers* symbol, Orkfc_IForceLookup::Found
     return true;
 }
 
-// The part of the text after its first `count` full stops; false when it
-// has fewer.
-bool ForceAfterDots(const std::string& text, int count, std::string& rest) {
-    size_t at = 0;
-    for (int i = 0; i < count; ++i) {
-        at = text.find('.', at);
-        if (at == std::string::npos) return false;
-        ++at;
-    }
-    rest = text.substr(at);
-    return true;
-}
-
 }  // namespace
 
 bool Orkfc_CListVarForceLookup::Local(const std::string& name, Found& found) const {
@@ -99,7 +86,7 @@ Orkfc_SForceTarget Orkfc_LdForceTarget(const std::string& text, const std::strin
         if (found.instance) {
             std::string rest;
             int levels = 0;
-            ForceAfterDots(name, target.depth, rest);
+            Bosk_WithoutLeadingParts(name, target.depth, rest);
             walk(rest, levels);
             target.depth += levels;
         }
@@ -121,7 +108,7 @@ Orkfc_SForceTarget Orkfc_LdForceTarget(const std::string& text, const std::strin
     const size_t at = name.find('@');
     const std::string plain = name.substr(0, at);
     std::string rest;
-    if (!ForceAfterDots(plain, target.depth, rest)) return target;
+    if (!Bosk_WithoutLeadingParts(plain, target.depth, rest)) return target;
     const size_t member = rest.find_first_of(".[");
     const std::string path = member == std::string::npos ? std::string() : rest.substr(member);
     // The variable's own dimensions count only where the path starts at it.

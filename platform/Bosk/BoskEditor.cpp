@@ -197,6 +197,17 @@ std::string Bosk_QualifyByInstancePath(const std::string& name, const std::strin
     return path.substr(0, at) + "." + name + path.substr(at);
 }
 
+bool Bosk_WithoutLeadingParts(const std::string& text, int count, std::string& rest) {
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        at = text.find('.', at);
+        if (at == std::string::npos) return false;
+        ++at;
+    }
+    rest = text.substr(at);
+    return true;
+}
+
 // ---- Bosk_CListVar -------------------------------------------------------------------
 
 namespace {

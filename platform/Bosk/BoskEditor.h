@@ -192,6 +192,9 @@ protected:
 // "P.name", or with a qualifier "@Q" in the path "P.name@Q"; the name
 // itself without a path.
 std::string Bosk_QualifyByInstancePath(const std::string& name, const std::string& path);
+// `text` without its first `count` "."-separated parts, in `rest` (which
+// may be `text` itself); false, with `rest` unchanged, when it has fewer.
+bool Bosk_WithoutLeadingParts(const std::string& text, int count, std::string& rest);
 
 // The variables a POU sees: its own (locals and parameters) and the
 // globals of its resource, the project's defined words and the blocks it

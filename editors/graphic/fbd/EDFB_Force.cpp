@@ -27,15 +27,11 @@ bool FromSymbol(const Ruk_SymbolMembers* symbol, EDFB_IForceLookup::Found& found
     return true;
 }
 
-// The part of the text after its first `count` full stops.
+// The part of the text after its first `count` full stops (empty when it
+// has fewer).
 std::string AfterDots(const std::string& text, int count) {
-    size_t at = 0;
-    for (int i = 0; i < count; ++i) {
-        at = text.find('.', at);
-        if (at == std::string::npos) return {};
-        ++at;
-    }
-    return text.substr(at);
+    std::string rest;
+    return Bosk_WithoutLeadingParts(text, count, rest) ? rest : std::string();
 }
 
 // The "." separated components of an instance path (none when empty).

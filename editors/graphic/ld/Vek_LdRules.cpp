@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/Bosk/BoskEditor.h"
 #include "platform/text/Text.h"
 #include "shared/checks/LIT_Literals.h"
 #include "toolchain/ladder/LCPr_InstanceName.h"
@@ -64,25 +65,6 @@ std::string NumberedParametersText(const BlockDescription& block) {
     text += NumberedPins('o', outputs);
     EndWith(text, ')');
     return text;
-}
-
-std::string QualifiedIn(const std::string& instance, const std::string& name) {
-    const size_t at = instance.find('@');
-    if (at == std::string::npos) return instance + "." + name;
-    return instance.substr(0, at) + "." + name + instance.substr(at);
-}
-
-// `text` without its first `count` "."-separated parts; false when it has
-// fewer.
-bool WithoutLeadingParts(const std::string& text, int count, std::string& out) {
-    size_t at = 0;
-    for (int i = 0; i < count; ++i) {
-        at = text.find('.', at);
-        if (at == std::string::npos) return false;
-        ++at;
-    }
-    out = text.substr(at);
-    return true;
 }
 
 std::string UpToAt(const std::string& text) { return text.substr(0, text.find('@')); }
@@ -205,11 +187,11 @@ std::string QualifyWithInstancePath(const std::string& instance, const std::stri
         return name;
     }
     depth = static_cast<int>(std::count(instance.begin(), instance.end(), '.')) + 1;
-    return QualifiedIn(instance, name);
+    return Bosk_QualifyByInstancePath(name, instance);
 }
 
 std::string InsertInInstancePath(const std::string& instance, const std::string& name) {
-    return QualifiedIn(instance, name);
+    return Bosk_QualifyByInstancePath(name, instance);
 }
 
 std::string ImplicitBlockInstance(const std::string& type, int number) {
@@ -279,7 +261,7 @@ MonitoredName ResolveMonitoredName(const std::string& shown, const std::string& 
         prefix = debug;
         if (v.instance) {
             std::string inner;
-            if (!WithoutLeadingParts(debug, depth, inner)) {
+            if (!Bosk_WithoutLeadingParts(debug, depth, inner)) {
                 result.stop = true;
                 return result;
             }
@@ -310,7 +292,7 @@ MonitoredName ResolveMonitoredName(const std::string& shown, const std::string& 
         prefix = debug;
     }
     std::string path = UpToAt(debug);
-    if (parameter && !WithoutLeadingParts(path, depth, path)) {
+    if (parameter && !Bosk_WithoutLeadingParts(path, depth, path)) {
         result.stop = true;
         return result;
     }
@@ -346,7 +328,7 @@ ForceTarget ResolveForcedName(const std::string& shown, const std::string& insta
         resolved = QualifyWithInstancePath(instance, shown, depth);
         if (v.instance) {
             std::string inner, path;
-            if (!WithoutLeadingParts(resolved, depth, inner)) return target;
+            if (!Bosk_WithoutLeadingParts(resolved, depth, inner)) return target;
             int more = 0;
             lockable = lookup.MemberOfInstance(v.type, v.library, inner, v.type, path, more, v.library);
             depth += more;
@@ -366,7 +348,7 @@ ForceTarget ResolveForcedName(const std::string& shown, const std::string& insta
     std::string path = UpToAt(resolved);
     if (parameter) {
         if (!instance.empty() && instance.find("__") != std::string::npos) target.lockRefused = 1;
-        if (!WithoutLeadingParts(path, depth, path)) return target;
+        if (!Bosk_WithoutLeadingParts(path, depth, path)) return target;
         if (!lockable) target.lockRefused = 1;
     } else if (instanceMember) {
         depth = instanceDepth;
