@@ -44,9 +44,10 @@ bool RawStartsWith(size_t pos, const char* prefix) {
 
 // Case-insensitive, for the literal prefixes.
 bool RawStartsWithNoCase(size_t pos, const char* prefix) {
+    const std::string& input = Lex().input;
     for (size_t i = 0; prefix[i]; ++i) {
-        if (pos + i >= Lex().input.size()) return false;
-        if (std::toupper(static_cast<unsigned char>(Lex().input[pos + i])) != prefix[i]) return false;
+        if (pos + i >= input.size()) return false;
+        if (std::toupper(static_cast<unsigned char>(input[pos + i])) != prefix[i]) return false;
     }
     return true;
 }
@@ -57,62 +58,66 @@ void Report(int32_t number, const std::string& text, int32_t line = 0) {
 }
 
 void SetPlaceholder(const std::string& text) {
-    if (!Placeholder()) return;
-    Placeholder()->put_text(text.empty() ? std::string("UNKNOWN") : text.substr(0, 255));
-    Placeholder()->SetNumber(Lex().token);
-    Placeholder()->SetCode(0);
-    Lex().current = Placeholder().get();
+    GCST_CCompileState& compile = gcst0lex_Compile();
+    cls_gclb0smb* placeholder = compile.placeholder.get();
+    if (!placeholder) return;
+    placeholder->put_text(text.empty() ? std::string("UNKNOWN") : text.substr(0, 255));
+    placeholder->SetNumber(compile.lex.token);
+    placeholder->SetCode(0);
+    compile.lex.current = placeholder;
 }
 
-void FollowPragma(size_t pos) {
-    if (Lex().ctx) Iec_FollowPositionPragma(*Lex().ctx, Lex().input, pos);
-}
-
+// The character functions run for every character of the source: each
+// looks the bound lexer up once (a thread-local look-up) and works on it.
 int ReadChar() {
-    if (Lex().token == GCST_TOKEN_END) {
-        SetPlaceholder(Lex().text);
+    GCST_LexerState& lex = Lex();
+    if (lex.token == GCST_TOKEN_END) {
+        SetPlaceholder(lex.text);
         return kEnd;
     }
-    if (Lex().pos >= Lex().input.size()) {
-        Lex().token = GCST_TOKEN_END;
+    if (lex.pos >= lex.input.size()) {
+        lex.token = GCST_TOKEN_END;
         return kEnd;
     }
-    FollowPragma(Lex().pos);
-    Lex().lastPos = Lex().pos;
-    const int raw = static_cast<unsigned char>(Lex().input[Lex().pos]);
-    const bool escaped = Lex().pos > 0 && Lex().input[Lex().pos - 1] == '$';
-    ++Lex().pos;
-    if (raw == '\'' && !escaped) Lex().inString = !Lex().inString;
-    Lex().newline = raw == '\n';
-    return Lex().inString ? raw : std::toupper(raw);
+    if (lex.ctx) Iec_FollowPositionPragma(*lex.ctx, lex.input, lex.pos);
+    lex.lastPos = lex.pos;
+    const int raw = static_cast<unsigned char>(lex.input[lex.pos]);
+    const bool escaped = lex.pos > 0 && lex.input[lex.pos - 1] == '$';
+    ++lex.pos;
+    if (raw == '\'' && !escaped) lex.inString = !lex.inString;
+    lex.newline = raw == '\n';
+    return lex.inString ? raw : std::toupper(raw);
 }
 
 int GetChar() {
-    if (Lex().pushback) {
-        const int c = Lex().pushback;
-        Lex().pushback = 0;
-        Lex().lastPos = Lex().pushPos;
+    GCST_LexerState& lex = Lex();
+    if (lex.pushback) {
+        const int c = lex.pushback;
+        lex.pushback = 0;
+        lex.lastPos = lex.pushPos;
         return c;
     }
     return ReadChar();
 }
 
 int PeekChar() {
-    if (!Lex().pushback) {
-        const size_t last = Lex().lastPos;
-        Lex().pushback = ReadChar();
-        Lex().pushPos = Lex().lastPos;
-        Lex().lastPos = last;
+    GCST_LexerState& lex = Lex();
+    if (!lex.pushback) {
+        const size_t last = lex.lastPos;
+        lex.pushback = ReadChar();
+        lex.pushPos = lex.lastPos;
+        lex.lastPos = last;
     }
-    return Lex().pushback;
+    return lex.pushback;
 }
 
 void AddToText(int c) {
-    if (Lex().text.size() < kMaxText && c != kEnd) Lex().text.push_back(static_cast<char>(c));
+    std::string& text = Lex().text;
+    if (text.size() < kMaxText && c != kEnd) text.push_back(static_cast<char>(c));
 }
 
 void NextLine() {
-    if (Lex().ctx) Lex().ctx->NextLine();
+    if (cls_gclb0ctx* ctx = Lex().ctx) ctx->NextLine();
 }
 
 // Skips blanks; returns the first other character.
@@ -189,10 +194,11 @@ void ReadString() {
 }
 
 void ReadNumber() {
+    const std::string& text = Lex().text;
     bool based = false;
     for (;;) {
         const int c = PeekChar();
-        const int last = Lex().text.empty() ? 0 : Lex().text.back();
+        const int last = text.empty() ? 0 : text.back();
         if (c == '_') {
             GetChar();
             const int next = GetChar();
@@ -267,8 +273,9 @@ cls_gclb0smb* FindIn(cls_gclb0tsy* table, const std::string& name, int32_t& numb
 }
 
 void Take(cls_gclb0smb* symbol, int32_t number) {
-    Lex().current = symbol;
-    Lex().token = number;
+    GCST_LexerState& lex = Lex();
+    lex.current = symbol;
+    lex.token = number;
 }
 
 void MakeUnknown() {
@@ -279,9 +286,10 @@ void MakeUnknown() {
 // Resolves the word in the text: keyword, member of the function block
 // being compiled, symbol, literal, located variable.
 void ResolveWord() {
-    const std::string& word = Lex().text;
+    GCST_LexerState& lex = Lex();
+    const std::string& word = lex.text;
     if (word.size() >= kLongWord) return MakeUnknown();
-    cls_gclb0ctx* ctx = Lex().ctx;
+    cls_gclb0ctx* ctx = lex.ctx;
     int32_t number = -1;
     if (cls_gclb0smb* s = FindIn(ctx->GetKeywordTable(), word, number)) return Take(s, number);
     cls_gclb0smb* pou = ctx->GetPou();
@@ -293,7 +301,7 @@ void ResolveWord() {
     if (literal >= 0) return Take(ctx->GetSymbolTable()->GetAt(literal), literal);
     if (literal == -1) Report(gcst_msg::OUT_OF_RANGE, word);
     if (literal == -1 || literal == GCST_LITERAL_REPORTED) {
-        Lex().reported = true;
+        lex.reported = true;
         return MakeUnknown();
     }
     if (word[0] == '%' && ctx->GetSymbolTable()) {
@@ -330,9 +338,10 @@ bool IsLabelName(const std::string& word) {
 }
 
 void ReadToken() {
-    if (Lex().text != "-") Lex().prevText = Lex().text;
-    Lex().beforeText = Lex().text;
-    Lex().reported = false;
+    GCST_LexerState& lex = Lex();
+    if (lex.text != "-") lex.prevText = lex.text;
+    lex.beforeText = lex.text;
+    lex.reported = false;
     int c = SkipBlanks(GetChar());
     for (;;) {
         while (c == '(' && PeekChar() == '*') {
@@ -341,33 +350,34 @@ void ReadToken() {
             c = SkipBlanks(GetChar());
         }
         // Function-block initialisation markers of generated text.
-        const size_t at = Lex().lastPos;
+        const size_t at = lex.lastPos;
         if (c == '_' && (RawStartsWith(at, "__BEG_FCT_INI") || RawStartsWith(at, "__END_FCT_INI"))) {
-            Lex().inFbInit = RawStartsWith(at, "__BEG_FCT_INI");
-            Lex().pushback = 0;
-            Lex().pos = at + 13;
+            lex.inFbInit = RawStartsWith(at, "__BEG_FCT_INI");
+            lex.pushback = 0;
+            lex.pos = at + 13;
             c = SkipBlanks(GetChar());
             continue;
         }
         break;
     }
-    Lex().text.clear();
+    lex.text.clear();
     if (c == kEnd) {
-        Lex().token = GCST_TOKEN_END;
-        SetPlaceholder(Lex().text);
+        lex.token = GCST_TOKEN_END;
+        SetPlaceholder(lex.text);
         return;
     }
     if (StartsWord(c)) {
-        const size_t firstPos = Lex().lastPos;
+        const size_t firstPos = lex.lastPos;
         AddToText(c);
         ReadWordChars(c, firstPos);
         ResolveWord();
     } else {
         ReadOperator(c);
     }
-    if (Lex().token == GCST_TOKEN_UNKNOWN && !Lex().reported && !Lex().noUnknownCheck && !IsLabelName(Lex().text))
-        Report(gcst_msg::UNKNOWN_WORD, Lex().text);
-    Lex().firstChar = Lex().text.empty() ? 0 : Lex().text[0];
+    if (lex.token == GCST_TOKEN_UNKNOWN && !lex.reported && !lex.noUnknownCheck &&
+        !IsLabelName(lex.text))
+        Report(gcst_msg::UNKNOWN_WORD, lex.text);
+    lex.firstChar = lex.text.empty() ? 0 : lex.text[0];
 }
 
 }  // namespace
@@ -412,13 +422,15 @@ cls_gclb0smb* gcst0lex_GetSymbol() { return Lex().current; }
 
 int32_t gcst0lex_Next() {
     const int32_t before = Lex().token;
-    if (Lex().token != GCST_TOKEN_END) ReadToken();
+    if (before != GCST_TOKEN_END) ReadToken();
     return before;
 }
 
 bool gcst0lex_Is(GCST_Keyword keyword) {
-    const cls_gclb0smb* s = Lex().current;
-    return s && Lex().token >= 0 && s->GetObject() == OBJ_I && ((s->GetCode() >> 16) & 0xFFF) == keyword;
+    const GCST_LexerState& lex = Lex();
+    const cls_gclb0smb* s = lex.current;
+    return s && lex.token >= 0 && s->GetObject() == OBJ_I &&
+           ((s->GetCode() >> 16) & 0xFFF) == keyword;
 }
 
 std::string gcst0lex_KeywordText(GCST_Keyword keyword) {
