@@ -26,7 +26,9 @@ constexpr size_t kMaxText = 1023;
 // Most characters a string takes after its opening quote.
 constexpr size_t kMaxString = 256;
 
-// The lexer of the compile bound to the thread.
+// The lexer of the compile bound to the thread. Finding it is a
+// thread-local look-up: the entry points below look it up once and hand it
+// to the functions of this namespace, which run for every character.
 GCST_LexerState& Lex() { return gcst0lex_Compile().lex; }
 std::unique_ptr<cls_gclb0smb>& Placeholder() { return gcst0lex_Compile().placeholder; }
 
@@ -38,13 +40,13 @@ bool StartsWord(int c) {
     return IsLetter(c) || IsDigit(c) || c == '"' || c == '#' || c == '%' || c == '\'' || c == '.' || c == '_';
 }
 
-bool RawStartsWith(size_t pos, const char* prefix) {
-    return Lex().input.compare(pos, std::char_traits<char>::length(prefix), prefix) == 0;
+bool RawStartsWith(GCST_LexerState& lex, size_t pos, const char* prefix) {
+    return lex.input.compare(pos, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
 // Case-insensitive, for the literal prefixes.
-bool RawStartsWithNoCase(size_t pos, const char* prefix) {
-    const std::string& input = Lex().input;
+bool RawStartsWithNoCase(GCST_LexerState& lex, size_t pos, const char* prefix) {
+    const std::string& input = lex.input;
     for (size_t i = 0; prefix[i]; ++i) {
         if (pos + i >= input.size()) return false;
         if (std::toupper(static_cast<unsigned char>(input[pos + i])) != prefix[i]) return false;
@@ -52,9 +54,9 @@ bool RawStartsWithNoCase(size_t pos, const char* prefix) {
     return true;
 }
 
-void Report(int32_t number, const std::string& text, int32_t line = 0) {
-    if (!Lex().ctx) return;
-    cls_gclb0sym(Lex().ctx).Err(line, number, 0, &text);
+void Report(GCST_LexerState& lex, int32_t number, const std::string& text, int32_t line = 0) {
+    if (!lex.ctx) return;
+    cls_gclb0sym(lex.ctx).Err(line, number, 0, &text);
 }
 
 void SetPlaceholder(const std::string& text) {
@@ -67,10 +69,7 @@ void SetPlaceholder(const std::string& text) {
     compile.lex.current = placeholder;
 }
 
-// The character functions run for every character of the source: each
-// looks the bound lexer up once (a thread-local look-up) and works on it.
-int ReadChar() {
-    GCST_LexerState& lex = Lex();
+int ReadChar(GCST_LexerState& lex) {
     if (lex.token == GCST_TOKEN_END) {
         SetPlaceholder(lex.text);
         return kEnd;
@@ -89,96 +88,94 @@ int ReadChar() {
     return lex.inString ? raw : std::toupper(raw);
 }
 
-int GetChar() {
-    GCST_LexerState& lex = Lex();
+int GetChar(GCST_LexerState& lex) {
     if (lex.pushback) {
         const int c = lex.pushback;
         lex.pushback = 0;
         lex.lastPos = lex.pushPos;
         return c;
     }
-    return ReadChar();
+    return ReadChar(lex);
 }
 
-int PeekChar() {
-    GCST_LexerState& lex = Lex();
+int PeekChar(GCST_LexerState& lex) {
     if (!lex.pushback) {
         const size_t last = lex.lastPos;
-        lex.pushback = ReadChar();
+        lex.pushback = ReadChar(lex);
         lex.pushPos = lex.lastPos;
         lex.lastPos = last;
     }
     return lex.pushback;
 }
 
-void AddToText(int c) {
-    std::string& text = Lex().text;
+void AddToText(GCST_LexerState& lex, int c) {
+    std::string& text = lex.text;
     if (text.size() < kMaxText && c != kEnd) text.push_back(static_cast<char>(c));
 }
 
-void NextLine() {
-    if (cls_gclb0ctx* ctx = Lex().ctx) ctx->NextLine();
+void NextLine(GCST_LexerState& lex) {
+    if (cls_gclb0ctx* ctx = lex.ctx) ctx->NextLine();
 }
 
 // Skips blanks; returns the first other character.
-int SkipBlanks(int c) {
+int SkipBlanks(GCST_LexerState& lex, int c) {
     while (c == ' ' || c == '\t' || c == '\n') {
-        if (c == '\n') NextLine();
-        c = GetChar();
+        if (c == '\n') NextLine(lex);
+        c = GetChar(lex);
     }
     return c;
 }
 
 // After "(*": reads to "*)". Returns false when the text ended inside.
-void SkipComment() {
-    const int32_t startLine = Lex().ctx ? Lex().ctx->GetLine() : 0;
+void SkipComment(GCST_LexerState& lex) {
+    const int32_t startLine = lex.ctx ? lex.ctx->GetLine() : 0;
     bool nestedReported = false;
     for (;;) {
-        const int c = GetChar();
+        const int c = GetChar(lex);
         if (c == kEnd) {
-            Report(gcst_msg::COMMENT_NOT_CLOSED, " ", startLine);
+            Report(lex, gcst_msg::COMMENT_NOT_CLOSED, " ", startLine);
             break;
         }
-        if (c == '\n') NextLine();
-        if (c == '*' && PeekChar() == ')') {
-            GetChar();
+        if (c == '\n') NextLine(lex);
+        if (c == '*' && PeekChar(lex) == ')') {
+            GetChar(lex);
             break;
         }
-        if (c == '(' && PeekChar() == '*' && !nestedReported) {
-            Report(gcst_msg::COMMENT_IN_COMMENT, " ", startLine);
+        if (c == '(' && PeekChar(lex) == '*' && !nestedReported) {
+            Report(lex, gcst_msg::COMMENT_IN_COMMENT, " ", startLine);
             nestedReported = true;
         }
     }
-    Lex().inString = false;
+    lex.inString = false;
 }
 
 // ---- words
 
-void ReadDirectAddress() {
-    int c = PeekChar();
+void ReadDirectAddress(GCST_LexerState& lex) {
+    int c = PeekChar(lex);
     if (c != 'I' && c != 'Q') return;
-    AddToText(GetChar());
-    c = PeekChar();
+    AddToText(lex, GetChar(lex));
+    c = PeekChar(lex);
     static const std::string kSizes = "XDRTSBWLU";
     if (c >= kEnd || kSizes.find(static_cast<char>(c)) == std::string::npos) return;
-    AddToText(GetChar());
-    while (IsDigit(PeekChar()) || PeekChar() == '.') AddToText(GetChar());
+    AddToText(lex, GetChar(lex));
+    while (IsDigit(PeekChar(lex)) || PeekChar(lex) == '.') AddToText(lex, GetChar(lex));
 }
 
-void ReadString() {
+void ReadString(GCST_LexerState& lex) {
     size_t taken = 0;
     bool closed = false;
     for (;;) {
-        const int c = PeekChar();
+        const int c = PeekChar(lex);
         if (c == kEnd || c == '\n') break;
-        GetChar();
-        if (taken < kMaxString) AddToText(c);
+        GetChar(lex);
+        if (taken < kMaxString) AddToText(lex, c);
         ++taken;
         if (c == '$') {
-            const int next = PeekChar();
+            const int next = PeekChar(lex);
             if (next == kEnd || next == '\n') break;
-            GetChar();
-            if (taken < kMaxString) AddToText(next);
+            GetChar(lex);
+            if (taken < kMaxString) AddToText(lex, next);
             ++taken;
             continue;
         }
@@ -190,81 +187,81 @@ void ReadString() {
     // A string too long keeps only its first characters and no closing
     // quote, so it is no literal; the rest of it is passed over.
     (void)closed;
-    Lex().inString = false;
+    lex.inString = false;
 }
 
-void ReadNumber() {
-    const std::string& text = Lex().text;
+void ReadNumber(GCST_LexerState& lex) {
+    const std::string& text = lex.text;
     bool based = false;
     for (;;) {
-        const int c = PeekChar();
+        const int c = PeekChar(lex);
         const int last = text.empty() ? 0 : text.back();
         if (c == '_') {
-            GetChar();
-            const int next = GetChar();
-            AddToText(next);
+            GetChar(lex);
+            const int next = GetChar(lex);
+            AddToText(lex, next);
             continue;
         }
         if (c == '#') based = true;
         const bool exponentSign = !based && (last == 'E' || last == 'F') && (c == '+' || c == '-');
         if (IsHexDigit(c) || c == '#' || c == '.' || exponentSign) {
-            AddToText(GetChar());
+            AddToText(lex, GetChar(lex));
             continue;
         }
         break;
     }
 }
 
-void ReadDuration() {
+void ReadDuration(GCST_LexerState& lex) {
     for (;;) {
-        const int c = PeekChar();
+        const int c = PeekChar(lex);
         if (c == '_') {
-            GetChar();
+            GetChar(lex);
             continue;
         }
         if (IsHexDigit(c) || c == 'H' || c == 'S') {
-            AddToText(GetChar());
+            AddToText(lex, GetChar(lex));
             continue;
         }
         if (c == 'M') {
-            AddToText(GetChar());
-            if (PeekChar() == 'S') {
-                AddToText(GetChar());
+            AddToText(lex, GetChar(lex));
+            if (PeekChar(lex) == 'S') {
+                AddToText(lex, GetChar(lex));
                 continue;
             }
             // A unit that is not "MS" is followed by the next number or "_".
-            if (!IsDigit(PeekChar()) && PeekChar() != '_') break;
+            if (!IsDigit(PeekChar(lex)) && PeekChar(lex) != '_') break;
             continue;
         }
         break;
     }
 }
 
-void ReadDate() {
-    while (IsHexDigit(PeekChar()) || PeekChar() == '-') AddToText(GetChar());
+void ReadDate(GCST_LexerState& lex) {
+    while (IsHexDigit(PeekChar(lex)) || PeekChar(lex) == '-') AddToText(lex, GetChar(lex));
 }
 
-void ReadIdentifier() {
-    while (IsIdentChar(PeekChar())) AddToText(GetChar());
+void ReadIdentifier(GCST_LexerState& lex) {
+    while (IsIdentChar(PeekChar(lex))) AddToText(lex, GetChar(lex));
 }
 
 // Reads the rest of a word whose first character is in the text.
-void ReadWordChars(int first, size_t firstPos) {
+void ReadWordChars(GCST_LexerState& lex, int first, size_t firstPos) {
     if (first == '.') return;
-    if (first == '%') return ReadDirectAddress();
-    if (first == '\'') return ReadString();
-    if (IsDigit(first)) return ReadNumber();
-    if (RawStartsWithNoCase(firstPos, "T#") || RawStartsWithNoCase(firstPos, "TIME#")) {
-        while (PeekChar() != '#') AddToText(GetChar());
-        AddToText(GetChar());
-        return ReadDuration();
+    if (first == '%') return ReadDirectAddress(lex);
+    if (first == '\'') return ReadString(lex);
+    if (IsDigit(first)) return ReadNumber(lex);
+    if (RawStartsWithNoCase(lex, firstPos, "T#") || RawStartsWithNoCase(lex, firstPos, "TIME#")) {
+        while (PeekChar(lex) != '#') AddToText(lex, GetChar(lex));
+        AddToText(lex, GetChar(lex));
+        return ReadDuration(lex);
     }
-    if (RawStartsWithNoCase(firstPos, "D#") || RawStartsWithNoCase(firstPos, "DATE#")) {
-        while (PeekChar() != '#') AddToText(GetChar());
-        AddToText(GetChar());
-        return ReadDate();
+    if (RawStartsWithNoCase(lex, firstPos, "D#") || RawStartsWithNoCase(lex, firstPos, "DATE#")) {
+        while (PeekChar(lex) != '#') AddToText(lex, GetChar(lex));
+        AddToText(lex, GetChar(lex));
+        return ReadDate(lex);
     }
-    ReadIdentifier();
+    ReadIdentifier(lex);
 }
 
 cls_gclb0smb* FindIn(cls_gclb0tsy* table, const std::string& name, int32_t& number) {
@@ -272,90 +269,88 @@ cls_gclb0smb* FindIn(cls_gclb0tsy* table, const std::string& name, int32_t& numb
     return table ? table->Find(name, number, true) : nullptr;
 }
 
-void Take(cls_gclb0smb* symbol, int32_t number) {
-    GCST_LexerState& lex = Lex();
+void Take(GCST_LexerState& lex, cls_gclb0smb* symbol, int32_t number) {
     lex.current = symbol;
     lex.token = number;
 }
 
-void MakeUnknown() {
-    Lex().token = GCST_TOKEN_UNKNOWN;
-    SetPlaceholder(Lex().text);
+void MakeUnknown(GCST_LexerState& lex) {
+    lex.token = GCST_TOKEN_UNKNOWN;
+    SetPlaceholder(lex.text);
 }
 
 // Resolves the word in the text: keyword, member of the function block
 // being compiled, symbol, literal, located variable.
-void ResolveWord() {
-    GCST_LexerState& lex = Lex();
+void ResolveWord(GCST_LexerState& lex) {
     const std::string& word = lex.text;
-    if (word.size() >= kLongWord) return MakeUnknown();
+    if (word.size() >= kLongWord) return MakeUnknown(lex);
     cls_gclb0ctx* ctx = lex.ctx;
     int32_t number = -1;
-    if (cls_gclb0smb* s = FindIn(ctx->GetKeywordTable(), word, number)) return Take(s, number);
+    if (cls_gclb0smb* s = FindIn(ctx->GetKeywordTable(), word, number)) return Take(lex, s, number);
     cls_gclb0smb* pou = ctx->GetPou();
     if (pou && pou->GetObject() == OBJ_B)
         if (cls_gclb0smb* s = FindIn(ctx->GetTypeTable(), pou->GetName() + "." + word, number))
-            return Take(s, number);
-    if (cls_gclb0smb* s = FindIn(ctx->GetSymbolTable(), word, number)) return Take(s, number);
+            return Take(lex, s, number);
+    if (cls_gclb0smb* s = FindIn(ctx->GetSymbolTable(), word, number)) return Take(lex, s, number);
     const int32_t literal = gcst0lex_MakeLiteral(word);
-    if (literal >= 0) return Take(ctx->GetSymbolTable()->GetAt(literal), literal);
-    if (literal == -1) Report(gcst_msg::OUT_OF_RANGE, word);
+    if (literal >= 0) return Take(lex, ctx->GetSymbolTable()->GetAt(literal), literal);
+    if (literal == -1) Report(lex, gcst_msg::OUT_OF_RANGE, word);
     if (literal == -1 || literal == GCST_LITERAL_REPORTED) {
         lex.reported = true;
-        return MakeUnknown();
+        return MakeUnknown(lex);
     }
     if (word[0] == '%' && ctx->GetSymbolTable()) {
         cls_gclb0smb* located = nullptr;
         ctx->GetSymbolTable()->ForEach([&](cls_gclb0smb* s) {
             if (!located && s->GetObject() == OBJ_V && s->GetNote() == word) located = s;
         });
-        if (located) return Take(located, located->GetNumber());
+        if (located) return Take(lex, located, located->GetNumber());
     }
-    MakeUnknown();
+    MakeUnknown(lex);
 }
 
 // Reads an operator of one or two characters.
-void ReadOperator(int c) {
-    AddToText(c);
-    cls_gclb0tsy* keywords = Lex().ctx->GetKeywordTable();
+void ReadOperator(GCST_LexerState& lex, int c) {
+    AddToText(lex, c);
+    cls_gclb0tsy* keywords = lex.ctx->GetKeywordTable();
     int32_t number = -1;
-    const int next = PeekChar();
+    const int next = PeekChar(lex);
     if (next != kEnd) {
-        const std::string two = Lex().text + static_cast<char>(next);
+        const std::string two = lex.text + static_cast<char>(next);
         if (cls_gclb0smb* s = FindIn(keywords, two, number)) {
-            GetChar();
-            Lex().text = two;
-            return Take(s, number);
+            GetChar(lex);
+            lex.text = two;
+            return Take(lex, s, number);
         }
     }
-    if (cls_gclb0smb* s = FindIn(keywords, Lex().text, number)) return Take(s, number);
-    MakeUnknown();
+    if (cls_gclb0smb* s = FindIn(keywords, lex.text, number)) return Take(lex, s, number);
+    MakeUnknown(lex);
 }
 
-bool IsLabelName(const std::string& word) {
+bool IsLabelName(GCST_LexerState& lex, const std::string& word) {
     int32_t number = -1;
-    return FindIn(Lex().ctx->GetLabelTable(), word, number) != nullptr;
+    return FindIn(lex.ctx->GetLabelTable(), word, number) != nullptr;
 }
 
-void ReadToken() {
-    GCST_LexerState& lex = Lex();
+void ReadToken(GCST_LexerState& lex) {
     if (lex.text != "-") lex.prevText = lex.text;
     lex.beforeText = lex.text;
     lex.reported = false;
-    int c = SkipBlanks(GetChar());
+    int c = SkipBlanks(lex, GetChar(lex));
     for (;;) {
-        while (c == '(' && PeekChar() == '*') {
-            GetChar();
-            SkipComment();
-            c = SkipBlanks(GetChar());
+        while (c == '(' && PeekChar(lex) == '*') {
+            GetChar(lex);
+            SkipComment(lex);
+            c = SkipBlanks(lex, GetChar(lex));
         }
         // Function-block initialisation markers of generated text.
         const size_t at = lex.lastPos;
-        if (c == '_' && (RawStartsWith(at, "__BEG_FCT_INI") || RawStartsWith(at, "__END_FCT_INI"))) {
-            lex.inFbInit = RawStartsWith(at, "__BEG_FCT_INI");
+        if (c == '_' &&
+            (RawStartsWith(lex, at, "__BEG_FCT_INI") || RawStartsWith(lex, at, "__END_FCT_INI"))) {
+            lex.inFbInit = RawStartsWith(lex, at, "__BEG_FCT_INI");
             lex.pushback = 0;
             lex.pos = at + 13;
-            c = SkipBlanks(GetChar());
+            c = SkipBlanks(lex, GetChar(lex));
             continue;
         }
         break;
@@ -368,15 +363,15 @@ void ReadToken() {
     }
     if (StartsWord(c)) {
         const size_t firstPos = lex.lastPos;
-        AddToText(c);
-        ReadWordChars(c, firstPos);
-        ResolveWord();
+        AddToText(lex, c);
+        ReadWordChars(lex, c, firstPos);
+        ResolveWord(lex);
     } else {
-        ReadOperator(c);
+        ReadOperator(lex, c);
     }
     if (lex.token == GCST_TOKEN_UNKNOWN && !lex.reported && !lex.noUnknownCheck &&
-        !IsLabelName(lex.text))
-        Report(gcst_msg::UNKNOWN_WORD, lex.text);
+        !IsLabelName(lex, lex.text))
+        Report(lex, gcst_msg::UNKNOWN_WORD, lex.text);
     lex.firstChar = lex.text.empty() ? 0 : lex.text[0];
 }
 
@@ -398,13 +393,14 @@ void gcst0lex_Init(cls_gclb0ctx& ctx) {
 }
 
 void gcst0lex_Attach(const std::string& text) {
-    Lex().input = text;
-    Lex().pos = 0;
-    Lex().pushback = 0;
-    Lex().inString = false;
-    Lex().token = GCST_TOKEN_UNKNOWN;
-    Lex().text.clear();
-    ReadToken();
+    GCST_LexerState& lex = Lex();
+    lex.input = text;
+    lex.pos = 0;
+    lex.pushback = 0;
+    lex.inString = false;
+    lex.token = GCST_TOKEN_UNKNOWN;
+    lex.text.clear();
+    ReadToken(lex);
 }
 
 void gcst0lex_Close() {
@@ -421,8 +417,9 @@ const std::string& gcst0lex_GetText() { return Lex().text; }
 cls_gclb0smb* gcst0lex_GetSymbol() { return Lex().current; }
 
 int32_t gcst0lex_Next() {
-    const int32_t before = Lex().token;
-    if (before != GCST_TOKEN_END) ReadToken();
+    GCST_LexerState& lex = Lex();
+    const int32_t before = lex.token;
+    if (before != GCST_TOKEN_END) ReadToken(lex);
     return before;
 }
 
@@ -440,33 +437,35 @@ std::string gcst0lex_KeywordText(GCST_Keyword keyword) {
 }
 
 int32_t gcst0lex_ReadMember(const cls_gclb0smb* structured) {
+    GCST_LexerState& lex = Lex();
     if (!gcst0lex_Is(GCST_KW_DOT)) {
-        Report(gcst_msg::BAD_MEMBER, Lex().text);
+        Report(lex, gcst_msg::BAD_MEMBER, lex.text);
         return -1;
     }
-    const int c = SkipBlanks(GetChar());
+    const int c = SkipBlanks(lex, GetChar(lex));
     if (!StartsWord(c) || c == '.') {
-        Report(gcst_msg::BAD_MEMBER, c == kEnd ? std::string() : std::string(1, static_cast<char>(c)));
-        if (c != kEnd) Lex().pushback = c;
+        Report(lex, gcst_msg::BAD_MEMBER,
+               c == kEnd ? std::string() : std::string(1, static_cast<char>(c)));
+        if (c != kEnd) lex.pushback = c;
         return -1;
     }
-    Lex().prevText = Lex().text;
-    Lex().text.clear();
-    AddToText(c);
-    ReadIdentifier();
-    const std::string word = Lex().text;
+    lex.prevText = lex.text;
+    lex.text.clear();
+    AddToText(lex, c);
+    ReadIdentifier(lex);
+    const std::string word = lex.text;
     int32_t position = 0;
     cls_gclb0smb* member = structured ? structured->FindField(word, position) : nullptr;
     if (!member) {
-        MakeUnknown();
-        Report(gcst_msg::BAD_MEMBER, word);
+        MakeUnknown(lex);
+        Report(lex, gcst_msg::BAD_MEMBER, word);
         return -1;
     }
     int32_t number = -1;
-    cls_gclb0tsy* table = Lex().ctx->GetSymbolTable();
+    cls_gclb0tsy* table = lex.ctx->GetSymbolTable();
     if (!table || table->Find(member->GetName(), number, true) != member) number = GCST_TOKEN_UNKNOWN;
-    Take(member, number);
-    Lex().firstChar = word[0];
+    Take(lex, member, number);
+    lex.firstChar = word[0];
     return position;
 }
 
