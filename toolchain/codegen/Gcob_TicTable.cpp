@@ -327,6 +327,37 @@ cls_gcob0tic::cls_gcob0tic() {
         }
         Add(e.code, std::move(entry));
     }
+    IndexEntries();
+}
+
+namespace {
+// The key of the translation's look-ups: kind, operator, data type, CI
+// class and treatment (a look-up by class has operator and type 0).
+uint64_t TicMatchKey(int32_t kind, uint8_t oper, uint8_t type, uint8_t ci, uint8_t treatment) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(kind)) << 32 |
+           static_cast<uint64_t>(oper) << 24 | static_cast<uint64_t>(type) << 16 |
+           static_cast<uint64_t>(ci) << 8 | treatment;
+}
+}  // namespace
+
+void cls_gcob0tic::IndexEntries() {
+    // The entries in code order: the first code of a key is its lowest.
+    for (const auto& [code, entry] : m_entries) {
+        const uint8_t oper = entry->GetOper(), type = entry->GetTypData();
+        const uint8_t ci = entry->GetCodeCi(), treatment = entry->GetTypTrt();
+        // An entry without an operator matches nothing by operator.
+        if (entry->Match(oper, type, ci, treatment))
+            m_byOperator.emplace(TicMatchKey(entry->GetKind(), oper, type, ci, treatment), code);
+        m_byClass.emplace(TicMatchKey(entry->GetKind(), 0, 0, ci, treatment), code);
+    }
+}
+
+uint16_t cls_gcob0tic::MatchingCode(int32_t kind, bool byType, uint8_t oper, uint8_t type,
+                                    uint8_t ci, uint8_t treatment) const {
+    const auto& index = byType ? m_byOperator : m_byClass;
+    auto it = byType ? index.find(TicMatchKey(kind, oper, type, ci, treatment))
+                     : index.find(TicMatchKey(kind, 0, 0, ci, treatment));
+    return it == index.end() ? 0 : it->second;
 }
 
 const cls_gcob0tic& cls_gcob0tic::Shared() {
@@ -475,15 +506,7 @@ uint16_t cls_gcob0tic::FindTic(const cls_gclb0cin& ci) const {
             }
             if (g == 1 && ci._m_lOper != -1) o = TradOper(ci.GetCiOperatorDescriptor(ci._m_lOper));
             const uint8_t entryClass = genre->entryClass0 ? 0 : c;
-            for (const auto& [code, entry] : m_entries) {
-                if (entry->GetKind() != genre->kind) continue;
-                const bool match = genre->byType ? entry->Match(o, d, entryClass, t)
-                                                 : entry->GetCodeCi() == entryClass && entry->GetTypTrt() == t;
-                if (match) {
-                    k = code;
-                    break;
-                }
-            }
+            k = MatchingCode(genre->kind, genre->byType, o, d, entryClass, t);
         }
         if (k == 0) {
             ci.Dump("FindTic");

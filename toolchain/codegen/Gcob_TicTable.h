@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class cls_gclb0cin;
@@ -119,6 +120,11 @@ public:
 
     // Translation of a CI instruction: the code, 0 when it has none (traced).
     uint16_t FindTic(const cls_gclb0cin& ci) const;
+    // The lowest code of an entry of the kind that matches the operator,
+    // data type, CI class and treatment (byType: TicIns::Match), or only the
+    // CI class and treatment; 0 for none.
+    uint16_t MatchingCode(int32_t kind, bool byType, uint8_t oper, uint8_t type, uint8_t ci,
+                          uint8_t treatment) const;
     uint8_t GetCi(const cls_gclb0cin& ci) const;
     uint8_t GenreTic(const cls_gclb0cin& ci) const;
     uint8_t GetTypTrt(const cls_gclb0cin& ci) const;
@@ -138,9 +144,17 @@ public:
 
 private:
     void Add(uint16_t code, std::unique_ptr<TicIns> entry);
+    // Fills the two look-ups of the translation once the entries are in.
+    void IndexEntries();
 
     // Ordered by code: the translation takes the lowest code that matches.
     std::map<uint16_t, std::unique_ptr<TicIns>> m_entries;
+    // The translation runs for every CI instruction: instead of a walk over
+    // the entries, the lowest code of each kind, operator, data type, CI
+    // class and treatment an entry matches (Match), and of each kind, CI
+    // class and treatment.
+    std::unordered_map<uint64_t, uint16_t> m_byOperator;
+    std::unordered_map<uint64_t, uint16_t> m_byClass;
 };
 
 namespace gcob_tic {

@@ -26,7 +26,9 @@ constexpr size_t kMaxText = 1023;
 // Most characters a string takes after its opening quote.
 constexpr size_t kMaxString = 256;
 
-// The lexer of the compile bound to the thread.
+// The lexer of the compile bound to the thread. Finding it is a
+// thread-local look-up: the entry points below look it up once and hand it
+// to the functions of this namespace, which run for every character.
 GCST_LexerState& Lex() { return gcst0lex_Compile().lex; }
 std::unique_ptr<cls_gclb0smb>& Placeholder() { return gcst0lex_Compile().placeholder; }
 
@@ -38,142 +40,142 @@ bool StartsWord(int c) {
     return IsLetter(c) || IsDigit(c) || c == '"' || c == '#' || c == '%' || c == '\'' || c == '.' || c == '_';
 }
 
-bool RawStartsWith(size_t pos, const char* prefix) {
-    return Lex().input.compare(pos, std::char_traits<char>::length(prefix), prefix) == 0;
+bool RawStartsWith(GCST_LexerState& lex, size_t pos, const char* prefix) {
+    return lex.input.compare(pos, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
 // Case-insensitive, for the literal prefixes.
-bool RawStartsWithNoCase(size_t pos, const char* prefix) {
+bool RawStartsWithNoCase(GCST_LexerState& lex, size_t pos, const char* prefix) {
+    const std::string& input = lex.input;
     for (size_t i = 0; prefix[i]; ++i) {
-        if (pos + i >= Lex().input.size()) return false;
-        if (std::toupper(static_cast<unsigned char>(Lex().input[pos + i])) != prefix[i]) return false;
+        if (pos + i >= input.size()) return false;
+        if (std::toupper(static_cast<unsigned char>(input[pos + i])) != prefix[i]) return false;
     }
     return true;
 }
 
-void Report(int32_t number, const std::string& text, int32_t line = 0) {
-    if (!Lex().ctx) return;
-    cls_gclb0sym(Lex().ctx).Err(line, number, 0, &text);
+void Report(GCST_LexerState& lex, int32_t number, const std::string& text, int32_t line = 0) {
+    if (!lex.ctx) return;
+    cls_gclb0sym(lex.ctx).Err(line, number, 0, &text);
 }
 
 void SetPlaceholder(const std::string& text) {
-    if (!Placeholder()) return;
-    Placeholder()->put_text(text.empty() ? std::string("UNKNOWN") : text.substr(0, 255));
-    Placeholder()->SetNumber(Lex().token);
-    Placeholder()->SetCode(0);
-    Lex().current = Placeholder().get();
+    GCST_CCompileState& compile = gcst0lex_Compile();
+    cls_gclb0smb* placeholder = compile.placeholder.get();
+    if (!placeholder) return;
+    placeholder->put_text(text.empty() ? std::string("UNKNOWN") : text.substr(0, 255));
+    placeholder->SetNumber(compile.lex.token);
+    placeholder->SetCode(0);
+    compile.lex.current = placeholder;
 }
 
-void FollowPragma(size_t pos) {
-    if (Lex().ctx) Iec_FollowPositionPragma(*Lex().ctx, Lex().input, pos);
-}
-
-int ReadChar() {
-    if (Lex().token == GCST_TOKEN_END) {
-        SetPlaceholder(Lex().text);
+int ReadChar(GCST_LexerState& lex) {
+    if (lex.token == GCST_TOKEN_END) {
+        SetPlaceholder(lex.text);
         return kEnd;
     }
-    if (Lex().pos >= Lex().input.size()) {
-        Lex().token = GCST_TOKEN_END;
+    if (lex.pos >= lex.input.size()) {
+        lex.token = GCST_TOKEN_END;
         return kEnd;
     }
-    FollowPragma(Lex().pos);
-    Lex().lastPos = Lex().pos;
-    const int raw = static_cast<unsigned char>(Lex().input[Lex().pos]);
-    const bool escaped = Lex().pos > 0 && Lex().input[Lex().pos - 1] == '$';
-    ++Lex().pos;
-    if (raw == '\'' && !escaped) Lex().inString = !Lex().inString;
-    Lex().newline = raw == '\n';
-    return Lex().inString ? raw : std::toupper(raw);
+    if (lex.ctx) Iec_FollowPositionPragma(*lex.ctx, lex.input, lex.pos);
+    lex.lastPos = lex.pos;
+    const int raw = static_cast<unsigned char>(lex.input[lex.pos]);
+    const bool escaped = lex.pos > 0 && lex.input[lex.pos - 1] == '$';
+    ++lex.pos;
+    if (raw == '\'' && !escaped) lex.inString = !lex.inString;
+    lex.newline = raw == '\n';
+    return lex.inString ? raw : std::toupper(raw);
 }
 
-int GetChar() {
-    if (Lex().pushback) {
-        const int c = Lex().pushback;
-        Lex().pushback = 0;
-        Lex().lastPos = Lex().pushPos;
+int GetChar(GCST_LexerState& lex) {
+    if (lex.pushback) {
+        const int c = lex.pushback;
+        lex.pushback = 0;
+        lex.lastPos = lex.pushPos;
         return c;
     }
-    return ReadChar();
+    return ReadChar(lex);
 }
 
-int PeekChar() {
-    if (!Lex().pushback) {
-        const size_t last = Lex().lastPos;
-        Lex().pushback = ReadChar();
-        Lex().pushPos = Lex().lastPos;
-        Lex().lastPos = last;
+int PeekChar(GCST_LexerState& lex) {
+    if (!lex.pushback) {
+        const size_t last = lex.lastPos;
+        lex.pushback = ReadChar(lex);
+        lex.pushPos = lex.lastPos;
+        lex.lastPos = last;
     }
-    return Lex().pushback;
+    return lex.pushback;
 }
 
-void AddToText(int c) {
-    if (Lex().text.size() < kMaxText && c != kEnd) Lex().text.push_back(static_cast<char>(c));
+void AddToText(GCST_LexerState& lex, int c) {
+    std::string& text = lex.text;
+    if (text.size() < kMaxText && c != kEnd) text.push_back(static_cast<char>(c));
 }
 
-void NextLine() {
-    if (Lex().ctx) Lex().ctx->NextLine();
+void NextLine(GCST_LexerState& lex) {
+    if (cls_gclb0ctx* ctx = lex.ctx) ctx->NextLine();
 }
 
 // Skips blanks; returns the first other character.
-int SkipBlanks(int c) {
+int SkipBlanks(GCST_LexerState& lex, int c) {
     while (c == ' ' || c == '\t' || c == '\n') {
-        if (c == '\n') NextLine();
-        c = GetChar();
+        if (c == '\n') NextLine(lex);
+        c = GetChar(lex);
     }
     return c;
 }
 
 // After "(*": reads to "*)". Returns false when the text ended inside.
-void SkipComment() {
-    const int32_t startLine = Lex().ctx ? Lex().ctx->GetLine() : 0;
+void SkipComment(GCST_LexerState& lex) {
+    const int32_t startLine = lex.ctx ? lex.ctx->GetLine() : 0;
     bool nestedReported = false;
     for (;;) {
-        const int c = GetChar();
+        const int c = GetChar(lex);
         if (c == kEnd) {
-            Report(gcst_msg::COMMENT_NOT_CLOSED, " ", startLine);
+            Report(lex, gcst_msg::COMMENT_NOT_CLOSED, " ", startLine);
             break;
         }
-        if (c == '\n') NextLine();
-        if (c == '*' && PeekChar() == ')') {
-            GetChar();
+        if (c == '\n') NextLine(lex);
+        if (c == '*' && PeekChar(lex) == ')') {
+            GetChar(lex);
             break;
         }
-        if (c == '(' && PeekChar() == '*' && !nestedReported) {
-            Report(gcst_msg::COMMENT_IN_COMMENT, " ", startLine);
+        if (c == '(' && PeekChar(lex) == '*' && !nestedReported) {
+            Report(lex, gcst_msg::COMMENT_IN_COMMENT, " ", startLine);
             nestedReported = true;
         }
     }
-    Lex().inString = false;
+    lex.inString = false;
 }
 
 // ---- words
 
-void ReadDirectAddress() {
-    int c = PeekChar();
+void ReadDirectAddress(GCST_LexerState& lex) {
+    int c = PeekChar(lex);
     if (c != 'I' && c != 'Q') return;
-    AddToText(GetChar());
-    c = PeekChar();
+    AddToText(lex, GetChar(lex));
+    c = PeekChar(lex);
     static const std::string kSizes = "XDRTSBWLU";
     if (c >= kEnd || kSizes.find(static_cast<char>(c)) == std::string::npos) return;
-    AddToText(GetChar());
-    while (IsDigit(PeekChar()) || PeekChar() == '.') AddToText(GetChar());
+    AddToText(lex, GetChar(lex));
+    while (IsDigit(PeekChar(lex)) || PeekChar(lex) == '.') AddToText(lex, GetChar(lex));
 }
 
-void ReadString() {
+void ReadString(GCST_LexerState& lex) {
     size_t taken = 0;
     bool closed = false;
     for (;;) {
-        const int c = PeekChar();
+        const int c = PeekChar(lex);
         if (c == kEnd || c == '\n') break;
-        GetChar();
-        if (taken < kMaxString) AddToText(c);
+        GetChar(lex);
+        if (taken < kMaxString) AddToText(lex, c);
         ++taken;
         if (c == '$') {
-            const int next = PeekChar();
+            const int next = PeekChar(lex);
             if (next == kEnd || next == '\n') break;
-            GetChar();
-            if (taken < kMaxString) AddToText(next);
+            GetChar(lex);
+            if (taken < kMaxString) AddToText(lex, next);
             ++taken;
             continue;
         }
@@ -185,80 +187,81 @@ void ReadString() {
     // A string too long keeps only its first characters and no closing
     // quote, so it is no literal; the rest of it is passed over.
     (void)closed;
-    Lex().inString = false;
+    lex.inString = false;
 }
 
-void ReadNumber() {
+void ReadNumber(GCST_LexerState& lex) {
+    const std::string& text = lex.text;
     bool based = false;
     for (;;) {
-        const int c = PeekChar();
-        const int last = Lex().text.empty() ? 0 : Lex().text.back();
+        const int c = PeekChar(lex);
+        const int last = text.empty() ? 0 : text.back();
         if (c == '_') {
-            GetChar();
-            const int next = GetChar();
-            AddToText(next);
+            GetChar(lex);
+            const int next = GetChar(lex);
+            AddToText(lex, next);
             continue;
         }
         if (c == '#') based = true;
         const bool exponentSign = !based && (last == 'E' || last == 'F') && (c == '+' || c == '-');
         if (IsHexDigit(c) || c == '#' || c == '.' || exponentSign) {
-            AddToText(GetChar());
+            AddToText(lex, GetChar(lex));
             continue;
         }
         break;
     }
 }
 
-void ReadDuration() {
+void ReadDuration(GCST_LexerState& lex) {
     for (;;) {
-        const int c = PeekChar();
+        const int c = PeekChar(lex);
         if (c == '_') {
-            GetChar();
+            GetChar(lex);
             continue;
         }
         if (IsHexDigit(c) || c == 'H' || c == 'S') {
-            AddToText(GetChar());
+            AddToText(lex, GetChar(lex));
             continue;
         }
         if (c == 'M') {
-            AddToText(GetChar());
-            if (PeekChar() == 'S') {
-                AddToText(GetChar());
+            AddToText(lex, GetChar(lex));
+            if (PeekChar(lex) == 'S') {
+                AddToText(lex, GetChar(lex));
                 continue;
             }
             // A unit that is not "MS" is followed by the next number or "_".
-            if (!IsDigit(PeekChar()) && PeekChar() != '_') break;
+            if (!IsDigit(PeekChar(lex)) && PeekChar(lex) != '_') break;
             continue;
         }
         break;
     }
 }
 
-void ReadDate() {
-    while (IsHexDigit(PeekChar()) || PeekChar() == '-') AddToText(GetChar());
+void ReadDate(GCST_LexerState& lex) {
+    while (IsHexDigit(PeekChar(lex)) || PeekChar(lex) == '-') AddToText(lex, GetChar(lex));
 }
 
-void ReadIdentifier() {
-    while (IsIdentChar(PeekChar())) AddToText(GetChar());
+void ReadIdentifier(GCST_LexerState& lex) {
+    while (IsIdentChar(PeekChar(lex))) AddToText(lex, GetChar(lex));
 }
 
 // Reads the rest of a word whose first character is in the text.
-void ReadWordChars(int first, size_t firstPos) {
+void ReadWordChars(GCST_LexerState& lex, int first, size_t firstPos) {
     if (first == '.') return;
-    if (first == '%') return ReadDirectAddress();
-    if (first == '\'') return ReadString();
-    if (IsDigit(first)) return ReadNumber();
-    if (RawStartsWithNoCase(firstPos, "T#") || RawStartsWithNoCase(firstPos, "TIME#")) {
-        while (PeekChar() != '#') AddToText(GetChar());
-        AddToText(GetChar());
-        return ReadDuration();
+    if (first == '%') return ReadDirectAddress(lex);
+    if (first == '\'') return ReadString(lex);
+    if (IsDigit(first)) return ReadNumber(lex);
+    if (RawStartsWithNoCase(lex, firstPos, "T#") || RawStartsWithNoCase(lex, firstPos, "TIME#")) {
+        while (PeekChar(lex) != '#') AddToText(lex, GetChar(lex));
+        AddToText(lex, GetChar(lex));
+        return ReadDuration(lex);
     }
-    if (RawStartsWithNoCase(firstPos, "D#") || RawStartsWithNoCase(firstPos, "DATE#")) {
-        while (PeekChar() != '#') AddToText(GetChar());
-        AddToText(GetChar());
-        return ReadDate();
+    if (RawStartsWithNoCase(lex, firstPos, "D#") || RawStartsWithNoCase(lex, firstPos, "DATE#")) {
+        while (PeekChar(lex) != '#') AddToText(lex, GetChar(lex));
+        AddToText(lex, GetChar(lex));
+        return ReadDate(lex);
     }
-    ReadIdentifier();
+    ReadIdentifier(lex);
 }
 
 cls_gclb0smb* FindIn(cls_gclb0tsy* table, const std::string& name, int32_t& number) {
@@ -266,108 +269,110 @@ cls_gclb0smb* FindIn(cls_gclb0tsy* table, const std::string& name, int32_t& numb
     return table ? table->Find(name, number, true) : nullptr;
 }
 
-void Take(cls_gclb0smb* symbol, int32_t number) {
-    Lex().current = symbol;
-    Lex().token = number;
+void Take(GCST_LexerState& lex, cls_gclb0smb* symbol, int32_t number) {
+    lex.current = symbol;
+    lex.token = number;
 }
 
-void MakeUnknown() {
-    Lex().token = GCST_TOKEN_UNKNOWN;
-    SetPlaceholder(Lex().text);
+void MakeUnknown(GCST_LexerState& lex) {
+    lex.token = GCST_TOKEN_UNKNOWN;
+    SetPlaceholder(lex.text);
 }
 
 // Resolves the word in the text: keyword, member of the function block
 // being compiled, symbol, literal, located variable.
-void ResolveWord() {
-    const std::string& word = Lex().text;
-    if (word.size() >= kLongWord) return MakeUnknown();
-    cls_gclb0ctx* ctx = Lex().ctx;
+void ResolveWord(GCST_LexerState& lex) {
+    const std::string& word = lex.text;
+    if (word.size() >= kLongWord) return MakeUnknown(lex);
+    cls_gclb0ctx* ctx = lex.ctx;
     int32_t number = -1;
-    if (cls_gclb0smb* s = FindIn(ctx->GetKeywordTable(), word, number)) return Take(s, number);
+    if (cls_gclb0smb* s = FindIn(ctx->GetKeywordTable(), word, number)) return Take(lex, s, number);
     cls_gclb0smb* pou = ctx->GetPou();
     if (pou && pou->GetObject() == OBJ_B)
         if (cls_gclb0smb* s = FindIn(ctx->GetTypeTable(), pou->GetName() + "." + word, number))
-            return Take(s, number);
-    if (cls_gclb0smb* s = FindIn(ctx->GetSymbolTable(), word, number)) return Take(s, number);
+            return Take(lex, s, number);
+    if (cls_gclb0smb* s = FindIn(ctx->GetSymbolTable(), word, number)) return Take(lex, s, number);
     const int32_t literal = gcst0lex_MakeLiteral(word);
-    if (literal >= 0) return Take(ctx->GetSymbolTable()->GetAt(literal), literal);
-    if (literal == -1) Report(gcst_msg::OUT_OF_RANGE, word);
+    if (literal >= 0) return Take(lex, ctx->GetSymbolTable()->GetAt(literal), literal);
+    if (literal == -1) Report(lex, gcst_msg::OUT_OF_RANGE, word);
     if (literal == -1 || literal == GCST_LITERAL_REPORTED) {
-        Lex().reported = true;
-        return MakeUnknown();
+        lex.reported = true;
+        return MakeUnknown(lex);
     }
     if (word[0] == '%' && ctx->GetSymbolTable()) {
         cls_gclb0smb* located = nullptr;
         ctx->GetSymbolTable()->ForEach([&](cls_gclb0smb* s) {
             if (!located && s->GetObject() == OBJ_V && s->GetNote() == word) located = s;
         });
-        if (located) return Take(located, located->GetNumber());
+        if (located) return Take(lex, located, located->GetNumber());
     }
-    MakeUnknown();
+    MakeUnknown(lex);
 }
 
 // Reads an operator of one or two characters.
-void ReadOperator(int c) {
-    AddToText(c);
-    cls_gclb0tsy* keywords = Lex().ctx->GetKeywordTable();
+void ReadOperator(GCST_LexerState& lex, int c) {
+    AddToText(lex, c);
+    cls_gclb0tsy* keywords = lex.ctx->GetKeywordTable();
     int32_t number = -1;
-    const int next = PeekChar();
+    const int next = PeekChar(lex);
     if (next != kEnd) {
-        const std::string two = Lex().text + static_cast<char>(next);
+        const std::string two = lex.text + static_cast<char>(next);
         if (cls_gclb0smb* s = FindIn(keywords, two, number)) {
-            GetChar();
-            Lex().text = two;
-            return Take(s, number);
+            GetChar(lex);
+            lex.text = two;
+            return Take(lex, s, number);
         }
     }
-    if (cls_gclb0smb* s = FindIn(keywords, Lex().text, number)) return Take(s, number);
-    MakeUnknown();
+    if (cls_gclb0smb* s = FindIn(keywords, lex.text, number)) return Take(lex, s, number);
+    MakeUnknown(lex);
 }
 
-bool IsLabelName(const std::string& word) {
+bool IsLabelName(GCST_LexerState& lex, const std::string& word) {
     int32_t number = -1;
-    return FindIn(Lex().ctx->GetLabelTable(), word, number) != nullptr;
+    return FindIn(lex.ctx->GetLabelTable(), word, number) != nullptr;
 }
 
-void ReadToken() {
-    if (Lex().text != "-") Lex().prevText = Lex().text;
-    Lex().beforeText = Lex().text;
-    Lex().reported = false;
-    int c = SkipBlanks(GetChar());
+void ReadToken(GCST_LexerState& lex) {
+    if (lex.text != "-") lex.prevText = lex.text;
+    lex.beforeText = lex.text;
+    lex.reported = false;
+    int c = SkipBlanks(lex, GetChar(lex));
     for (;;) {
-        while (c == '(' && PeekChar() == '*') {
-            GetChar();
-            SkipComment();
-            c = SkipBlanks(GetChar());
+        while (c == '(' && PeekChar(lex) == '*') {
+            GetChar(lex);
+            SkipComment(lex);
+            c = SkipBlanks(lex, GetChar(lex));
         }
         // Function-block initialisation markers of generated text.
-        const size_t at = Lex().lastPos;
-        if (c == '_' && (RawStartsWith(at, "__BEG_FCT_INI") || RawStartsWith(at, "__END_FCT_INI"))) {
-            Lex().inFbInit = RawStartsWith(at, "__BEG_FCT_INI");
-            Lex().pushback = 0;
-            Lex().pos = at + 13;
-            c = SkipBlanks(GetChar());
+        const size_t at = lex.lastPos;
+        if (c == '_' &&
+            (RawStartsWith(lex, at, "__BEG_FCT_INI") || RawStartsWith(lex, at, "__END_FCT_INI"))) {
+            lex.inFbInit = RawStartsWith(lex, at, "__BEG_FCT_INI");
+            lex.pushback = 0;
+            lex.pos = at + 13;
+            c = SkipBlanks(lex, GetChar(lex));
             continue;
         }
         break;
     }
-    Lex().text.clear();
+    lex.text.clear();
     if (c == kEnd) {
-        Lex().token = GCST_TOKEN_END;
-        SetPlaceholder(Lex().text);
+        lex.token = GCST_TOKEN_END;
+        SetPlaceholder(lex.text);
         return;
     }
     if (StartsWord(c)) {
-        const size_t firstPos = Lex().lastPos;
-        AddToText(c);
-        ReadWordChars(c, firstPos);
-        ResolveWord();
+        const size_t firstPos = lex.lastPos;
+        AddToText(lex, c);
+        ReadWordChars(lex, c, firstPos);
+        ResolveWord(lex);
     } else {
-        ReadOperator(c);
+        ReadOperator(lex, c);
     }
-    if (Lex().token == GCST_TOKEN_UNKNOWN && !Lex().reported && !Lex().noUnknownCheck && !IsLabelName(Lex().text))
-        Report(gcst_msg::UNKNOWN_WORD, Lex().text);
-    Lex().firstChar = Lex().text.empty() ? 0 : Lex().text[0];
+    if (lex.token == GCST_TOKEN_UNKNOWN && !lex.reported && !lex.noUnknownCheck &&
+        !IsLabelName(lex, lex.text))
+        Report(lex, gcst_msg::UNKNOWN_WORD, lex.text);
+    lex.firstChar = lex.text.empty() ? 0 : lex.text[0];
 }
 
 }  // namespace
@@ -388,13 +393,14 @@ void gcst0lex_Init(cls_gclb0ctx& ctx) {
 }
 
 void gcst0lex_Attach(const std::string& text) {
-    Lex().input = text;
-    Lex().pos = 0;
-    Lex().pushback = 0;
-    Lex().inString = false;
-    Lex().token = GCST_TOKEN_UNKNOWN;
-    Lex().text.clear();
-    ReadToken();
+    GCST_LexerState& lex = Lex();
+    lex.input = text;
+    lex.pos = 0;
+    lex.pushback = 0;
+    lex.inString = false;
+    lex.token = GCST_TOKEN_UNKNOWN;
+    lex.text.clear();
+    ReadToken(lex);
 }
 
 void gcst0lex_Close() {
@@ -411,14 +417,17 @@ const std::string& gcst0lex_GetText() { return Lex().text; }
 cls_gclb0smb* gcst0lex_GetSymbol() { return Lex().current; }
 
 int32_t gcst0lex_Next() {
-    const int32_t before = Lex().token;
-    if (Lex().token != GCST_TOKEN_END) ReadToken();
+    GCST_LexerState& lex = Lex();
+    const int32_t before = lex.token;
+    if (before != GCST_TOKEN_END) ReadToken(lex);
     return before;
 }
 
 bool gcst0lex_Is(GCST_Keyword keyword) {
-    const cls_gclb0smb* s = Lex().current;
-    return s && Lex().token >= 0 && s->GetObject() == OBJ_I && ((s->GetCode() >> 16) & 0xFFF) == keyword;
+    const GCST_LexerState& lex = Lex();
+    const cls_gclb0smb* s = lex.current;
+    return s && lex.token >= 0 && s->GetObject() == OBJ_I &&
+           ((s->GetCode() >> 16) & 0xFFF) == keyword;
 }
 
 std::string gcst0lex_KeywordText(GCST_Keyword keyword) {
@@ -428,33 +437,35 @@ std::string gcst0lex_KeywordText(GCST_Keyword keyword) {
 }
 
 int32_t gcst0lex_ReadMember(const cls_gclb0smb* structured) {
+    GCST_LexerState& lex = Lex();
     if (!gcst0lex_Is(GCST_KW_DOT)) {
-        Report(gcst_msg::BAD_MEMBER, Lex().text);
+        Report(lex, gcst_msg::BAD_MEMBER, lex.text);
         return -1;
     }
-    const int c = SkipBlanks(GetChar());
+    const int c = SkipBlanks(lex, GetChar(lex));
     if (!StartsWord(c) || c == '.') {
-        Report(gcst_msg::BAD_MEMBER, c == kEnd ? std::string() : std::string(1, static_cast<char>(c)));
-        if (c != kEnd) Lex().pushback = c;
+        Report(lex, gcst_msg::BAD_MEMBER,
+               c == kEnd ? std::string() : std::string(1, static_cast<char>(c)));
+        if (c != kEnd) lex.pushback = c;
         return -1;
     }
-    Lex().prevText = Lex().text;
-    Lex().text.clear();
-    AddToText(c);
-    ReadIdentifier();
-    const std::string word = Lex().text;
+    lex.prevText = lex.text;
+    lex.text.clear();
+    AddToText(lex, c);
+    ReadIdentifier(lex);
+    const std::string word = lex.text;
     int32_t position = 0;
     cls_gclb0smb* member = structured ? structured->FindField(word, position) : nullptr;
     if (!member) {
-        MakeUnknown();
-        Report(gcst_msg::BAD_MEMBER, word);
+        MakeUnknown(lex);
+        Report(lex, gcst_msg::BAD_MEMBER, word);
         return -1;
     }
     int32_t number = -1;
-    cls_gclb0tsy* table = Lex().ctx->GetSymbolTable();
+    cls_gclb0tsy* table = lex.ctx->GetSymbolTable();
     if (!table || table->Find(member->GetName(), number, true) != member) number = GCST_TOKEN_UNKNOWN;
-    Take(member, number);
-    Lex().firstChar = word[0];
+    Take(lex, member, number);
+    lex.firstChar = word[0];
     return position;
 }
 

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace {
 
 TEST(TicTableTest, TheTableHoldsEveryCodeAndEntry) {
@@ -94,6 +99,61 @@ TEST(TicTableTest, TypeAndOperatorMappings) {
     EXPECT_FALSE(cls_gcob0tic::IsSysCallCode(200));
     EXPECT_TRUE(cls_gcob0tic::IsSfcActionCode(752));
     EXPECT_FALSE(cls_gcob0tic::IsSfcActionCode(356));
+}
+
+// The translation's look-up answers what a walk over the entries in code
+// order answers: the lowest matching code, for the values of every entry
+// and for each of them with one value changed.
+TEST(TicTableTest, MatchingCodeIsTheLowestMatchingEntry) {
+    const cls_gcob0tic table;
+    std::vector<std::pair<uint16_t, const TicIns*>> entries;
+    for (uint32_t code = 0; code <= 0xFFFF; ++code)
+        if (const TicIns* e = table.GetTic(code))
+            entries.emplace_back(static_cast<uint16_t>(code), e);
+    using Key = std::tuple<int32_t, uint8_t, uint8_t, uint8_t, uint8_t>;
+    std::set<Key> keys;
+    for (const auto& [code, e] : entries) {
+        const Key own{e->GetKind(), e->GetOper(), e->GetTypData(), e->GetCodeCi(), e->GetTypTrt()};
+        keys.insert(own);
+        for (int field = 0; field < 5; ++field)
+            for (int value : {0, 3, 13, int{TIC_NO_OPERATOR}}) {
+                Key k = own;
+                switch (field) {
+                    case 0:
+                        std::get<0>(k) = value;
+                        break;
+                    case 1:
+                        std::get<1>(k) = static_cast<uint8_t>(value);
+                        break;
+                    case 2:
+                        std::get<2>(k) = static_cast<uint8_t>(value);
+                        break;
+                    case 3:
+                        std::get<3>(k) = static_cast<uint8_t>(value);
+                        break;
+                    default:
+                        std::get<4>(k) = static_cast<uint8_t>(value);
+                        break;
+                }
+                keys.insert(k);
+            }
+    }
+    size_t found = 0;
+    for (const auto& [kind, o, d, c, t] : keys)
+        for (bool byType : {true, false}) {
+            uint16_t walked = 0;
+            for (const auto& [code, e] : entries)
+                if (e->GetKind() == kind &&
+                    (byType ? e->Match(o, d, c, t) : e->GetCodeCi() == c && e->GetTypTrt() == t)) {
+                    walked = code;
+                    break;
+                }
+            EXPECT_EQ(table.MatchingCode(kind, byType, o, d, c, t), walked)
+                << kind << " " << byType << " " << int(o) << " " << int(d) << " " << int(c) << " "
+                << int(t);
+            found += walked != 0;
+        }
+    EXPECT_GT(found, entries.size());
 }
 
 TEST(TicTableTest, SettersRefuseValuesOutsideTheirRange) {
