@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,7 +26,8 @@ struct Store {
     std::mutex mutex;
     std::unordered_map<std::string, Kept> tables;  // by their signature
     size_t bytes = 0;
-    size_t taken = 0;
+    size_t taken = 0;            // laid out tables taken
+    size_t takenAsItStands = 0;  // tables emitted as their lists stand taken
 };
 
 Store& TheStore() {
@@ -40,13 +42,19 @@ void Append(std::string& out, Value value) {
     out.append(raw, sizeof value);
 }
 
-// Everything the layout and the emission read of the list and the model;
-// empty when an item has a tag the emission does not know (such a table is
-// not kept: its encoding traces it).
-std::string Signature(const dri_CItemList& items, int32_t writeTexts,
-                      const DDM_CMemoryModel& m) {
-    std::string out;
+// How a table's bytes are made from its list: laid out first, or emitted
+// as the list stands. A table is only ever taken for one made the same way.
+enum Way : uint8_t { kLaidOut = 0, kAsItStands = 1 };
+
+// Everything the layout and the emission read of the list and the model,
+// into `out` (its earlier text dropped); false when an item
+// has a tag the emission does not know (such a table is not kept: its
+// encoding traces it).
+bool Signature(Way way, const dri_CItemList& items, int32_t writeTexts, const DDM_CMemoryModel& m,
+               std::string& out) {
+    out.clear();
     out.reserve(32 * sizeof(int32_t) + items.size() * 10);
+    Append(out, way);
     for (int32_t field :
          {writeTexts, m.m_lMaxBlockSize, m.m_lAddressSize, m.m_lMaxAlign, m.m_lSizeShort,
           m.m_lSizeLong, m.m_lSizeLongLong, m.m_lSizeByte, m.m_lSizeAddress, m.m_lSizePointer,
@@ -94,10 +102,10 @@ std::string Signature(const dri_CItemList& items, int32_t writeTexts,
                 Append(out, item.GetLongLong());
                 break;
             default:
-                return {};
+                return false;
         }
     }
-    return out;
+    return true;
 }
 
 // The places of the laid out list, against the items as given (in order);
@@ -150,21 +158,46 @@ dxi_CMemFile FileOf(const std::vector<uint8_t>& bytes) {
     return file;
 }
 
+// The bytes of the table kept under the signature, with its places when
+// `places` is given; none when no table is kept under it.
+std::optional<dxi_CMemFile> TakeKept(const std::string& signature, std::vector<uint8_t>* places) {
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    const auto it = store.tables.find(signature);
+    if (it == store.tables.end()) return std::nullopt;
+    if (places) {
+        ++store.taken;
+        *places = it->second.places;
+    } else {
+        ++store.takenAsItStands;
+    }
+    return FileOf(it->second.bytes);
+}
+
+// Keeps a table made anew under its signature.
+void KeepTable(const std::string& signature, Kept kept) {
+    Store& store = TheStore();
+    const size_t size = signature.size() + kept.bytes.size() + kept.places.size();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    if (store.bytes + size > kMaxBytes) {
+        store.tables.clear();
+        store.bytes = 0;
+    }
+    if (size <= kMaxBytes && store.tables.emplace(signature, std::move(kept)).second)
+        store.bytes += size;
+}
+
 }  // namespace
 
 dxi_CMemFile Encode(const dxi_CEncode& encode, dri_CItemList& items, int32_t writeTexts) {
     const DDM_CMemoryModel* model = dxi_CCode::GetMemoryModel();
-    std::string signature = model ? Signature(items, writeTexts, *model) : std::string();
-    if (signature.empty()) return encode.EncodeTable(items, writeTexts);
-    Store& store = TheStore();
-    {
-        std::lock_guard<std::mutex> lock(store.mutex);
-        const auto it = store.tables.find(signature);
-        if (it != store.tables.end()) {
-            ++store.taken;
-            LayOut(items, it->second.places);
-            return FileOf(it->second.bytes);
-        }
+    std::string signature;
+    if (!model || !Signature(kLaidOut, items, writeTexts, *model, signature))
+        return encode.EncodeTable(items, writeTexts);
+    std::vector<uint8_t> places;
+    if (std::optional<dxi_CMemFile> file = TakeKept(signature, &places)) {
+        LayOut(items, places);
+        return std::move(*file);
     }
     std::vector<const dri_CItem*> given;
     given.reserve(items.size());
@@ -173,14 +206,20 @@ dxi_CMemFile Encode(const dxi_CEncode& encode, dri_CItemList& items, int32_t wri
     Kept kept;
     if (!PlacesOf(items, given, kept.places)) return file;
     kept.bytes = file.GetBytes();
-    const size_t size = signature.size() + kept.bytes.size() + kept.places.size();
-    std::lock_guard<std::mutex> lock(store.mutex);
-    if (store.bytes + size > kMaxBytes) {
-        store.tables.clear();
-        store.bytes = 0;
-    }
-    if (size <= kMaxBytes && store.tables.emplace(std::move(signature), std::move(kept)).second)
-        store.bytes += size;
+    KeepTable(signature, std::move(kept));
+    return file;
+}
+
+dxi_CMemFile Emit(const dxi_CCode& code, const dri_CItemList& items, int32_t writeTexts) {
+    const DDM_CMemoryModel* model = dxi_CCode::GetMemoryModel();
+    std::string signature;
+    if (!model || !Signature(kAsItStands, items, writeTexts, *model, signature))
+        return code.EliminateLinkCommand(items, writeTexts, 0);
+    if (std::optional<dxi_CMemFile> file = TakeKept(signature, nullptr)) return std::move(*file);
+    dxi_CMemFile file = code.EliminateLinkCommand(items, writeTexts, 0);
+    Kept kept;
+    kept.bytes = file.GetBytes();
+    KeepTable(signature, std::move(kept));
     return file;
 }
 
@@ -201,6 +240,12 @@ size_t Taken() {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.mutex);
     return store.taken;
+}
+
+size_t TakenAsItStands() {
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    return store.takenAsItStands;
 }
 
 }  // namespace dxi_kept_tables

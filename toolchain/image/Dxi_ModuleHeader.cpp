@@ -52,12 +52,25 @@ NameLabels LabelsOf(int32_t kind) {
     return {"  * Offset -> resource name", "  * Resource name : "};
 }
 
-// The position of a table in the list (the list's size when it is not there).
-size_t PositionOf(const dxi_CTableList& tables, const dxi_CBinTable* table) {
-    const auto it = std::find_if(tables.begin(), tables.end(),
-                                 [table](const auto& t) { return t.get() == table; });
-    return static_cast<size_t>(it - tables.begin());
+}  // namespace dxi_module_header
+
+// The tables of a list are distinct, so the first place that holds `table`
+// is its only one, wherever the look starts. The headers of a generator's
+// modules are made in list order, and each asks several times for a table
+// of its own module: the look starts where the last one of the thread found
+// its table, so that a list of many modules is not walked once per module.
+size_t dxi_module_header::PositionOf(const dxi_CTableList& tables, const dxi_CBinTable* table) {
+    thread_local size_t lastFound = 0;
+    const size_t count = tables.size();
+    const size_t start = lastFound < count ? lastFound : 0;
+    for (size_t k = start; k < count; ++k)
+        if (tables[k].get() == table) return lastFound = k;
+    for (size_t k = 0; k < start; ++k)
+        if (tables[k].get() == table) return lastFound = k;
+    return count;
 }
+
+namespace dxi_module_header {
 
 const dxi_CBinTable* TableAt(const dxi_CTableList& tables, size_t position) {
     return position < tables.size() ? tables[position].get() : nullptr;
@@ -78,9 +91,10 @@ const dxi_CPouCodeTable* CodeTableOf(const dxi_CBinTable* main, const dxi_CTable
     return dynamic_cast<const dxi_CPouCodeTable*>(table);
 }
 
-std::string PouNameOf(const dxi_CBinTable* main, const dxi_CTableList& tables) {
+const std::string& PouNameOf(const dxi_CBinTable* main, const dxi_CTableList& tables) {
+    static const std::string kNoName;
     const dxi_CPouCodeTable* code = CodeTableOf(main, tables);
-    return code ? code->GetName() : std::string();
+    return code ? code->GetName() : kNoName;
 }
 
 // Bytes of a POU module behind its header: its "__MAIN" (four long fields,

@@ -41,6 +41,11 @@ enum : int32_t {
     DXI_MODULE_DOWNLOAD_ORDER = 10,
 };
 
+namespace dxi_module_header {
+// The position of a table in the list (the list's size when it is not there).
+size_t PositionOf(const dxi_CTableList& tables, const dxi_CBinTable* table);
+}  // namespace dxi_module_header
+
 class dxi_CModuleHeader : public dxi_CBinTable {
 public:
     // The module generators give the header's kind, DXI_KIND_MODULE_HEADER.

@@ -16,6 +16,8 @@ int32_t dxi_CPouCodeTable::CreateFromList(dri_CItemList& items) {
 
 int32_t dxi_CItemListTable::CreateFromList(dri_CItemList& items) {
     AttachItems(items);
-    SetEncoded(m_encode.EliminateLinkCommand(*GetItems(), DXI_WRITE_TEXTS, 0), DXI_WRITE_TEXTS);
+    // The symbols tables of a resource whose variables, types and POUs did
+    // not change are those of its earlier image.
+    SetEncoded(dxi_kept_tables::Emit(m_encode, *GetItems(), DXI_WRITE_TEXTS), DXI_WRITE_TEXTS);
     return 0;
 }

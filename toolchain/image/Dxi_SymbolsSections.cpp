@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
+#include <string_view>
 
 #include "toolchain/core/Gclb_Symbols.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -16,9 +17,16 @@ namespace dxi_symbols_sections {
 using std::to_string;
 
 // The texts joined by ",".
-std::string Fields(std::initializer_list<std::string> fields) {
+std::string Fields(std::initializer_list<std::string_view> fields) {
+    size_t size = fields.size();
+    for (std::string_view field : fields) size += field.size();
     std::string line;
-    for (const std::string& field : fields) line += (line.empty() ? "" : ",") + field;
+    line.reserve(size);
+    // No separator ahead of the first field that is not empty.
+    for (std::string_view field : fields) {
+        if (!line.empty()) line += ',';
+        line += field;
+    }
     return line;
 }
 

@@ -176,3 +176,37 @@ TEST_F(ModuleHeaderTest, TargetNameAndFormatVersionForTheSymbolsModules) {
 }
 
 }  // namespace module_header_test
+
+namespace module_header_test {
+
+// The position look-up starts where the last one found its table: whatever
+// was looked up before, in this list or another, a table is found at its
+// place and one that is not in the list is not found.
+TEST(ModuleHeaderPositionTest, ATableIsFoundAtItsPlaceWhateverWasLookedUpBefore) {
+    using dxi_module_header::PositionOf;
+    const auto listOf = [](size_t count) {
+        dxi_CTableList tables;
+        for (size_t k = 0; k < count; ++k) tables.push_back(std::make_unique<dxi_CBinTable>(9));
+        return tables;
+    };
+    dxi_CTableList tables = listOf(12), other = listOf(3);
+    const dxi_CBinTable* const stranger = other[1].get();
+    // Forward, backward, repeated, across both lists.
+    for (size_t k : {0, 1, 1, 5, 11, 4, 3, 11, 0, 7, 6}) {
+        EXPECT_EQ(PositionOf(tables, tables[k].get()), k);
+        EXPECT_EQ(PositionOf(other, other[k % 3].get()), k % 3);
+    }
+    EXPECT_EQ(PositionOf(tables, stranger), tables.size());
+    // The list changed since the last look-up: tables removed at the front
+    // and behind the place last found.
+    EXPECT_EQ(PositionOf(tables, tables[10].get()), 10u);
+    tables.erase(tables.begin(), tables.begin() + 4);
+    EXPECT_EQ(PositionOf(tables, tables[6].get()), 6u);
+    EXPECT_EQ(PositionOf(tables, tables[2].get()), 2u);
+    tables.resize(3);
+    EXPECT_EQ(PositionOf(tables, tables[0].get()), 0u);
+    EXPECT_EQ(PositionOf(tables, stranger), 3u);
+    EXPECT_EQ(PositionOf(dxi_CTableList{}, stranger), 0u);
+}
+
+}  // namespace module_header_test

@@ -1,7 +1,10 @@
 // Tables made from an item list: the code table of a POU module, the plain
 // item-list tables, and the header of a POU module built over them.
 #include <deque>
+#include <functional>
+#include <string_view>
 
+#include "toolchain/image/Dxi_KeptTables.h"
 #include "toolchain/image/Dxi_ModuleHeader.h"
 #include "toolchain/image/Dxi_PouCodeTable.h"
 #include "toolchain/image/tests/ImageTestSupport.h"
@@ -136,6 +139,94 @@ TEST_F(PouModuleTest, AModuleOfCodeOnly) {
     Build({DXI_KIND_POU_CODE});
     EXPECT_EQ(dxi_CModuleHeader::GetNotHeaderSize(DXI_MODULE_POU, main, tables),
               static_cast<int32_t>(BlockSize(1, 3)));
+}
+
+}  // namespace pou_code_table_test
+
+namespace pou_code_table_test {
+
+// A symbols table emitted before gives its bytes again only for a list and
+// a memory model that emit those bytes: each change below, made after the
+// base list was emitted and kept, gives the bytes the list emits anew.
+TEST(KeptItemListTableTest, AKeptTableIsTakenOnlyForTheBytesItsListEmits) {
+    const auto base = [] {
+        return List(Comment("****** __SYMB ******"), Byte(1), Short(0x0203), Long(0x11223344),
+                    Comment("  * name"), DataText("AB", 4));
+    };
+    struct Case {
+        const char* change;
+        std::function<void(dri_CItemList&, DDM_CMemoryModel&)> apply;
+        bool sameBytes;  // the change leaves the bytes as they were
+    };
+    const Case cases[] = {
+        {"nothing", [](dri_CItemList&, DDM_CMemoryModel&) {}, true},
+        {"a data text",
+         [](dri_CItemList& items, DDM_CMemoryModel&) { items[5] = DataText("AC", 4); }, false},
+        {"a data text's width",
+         [](dri_CItemList& items, DDM_CMemoryModel&) { items[5] = DataText("AB", 6); }, false},
+        {"a data text made a comment",
+         [](dri_CItemList& items, DDM_CMemoryModel&) { items[5] = Comment("AB"); }, false},
+        {"a long value",
+         [](dri_CItemList& items, DDM_CMemoryModel&) { items[3] = Long(0x11223345); }, false},
+        // Another tag of the same bytes: not taken all the same.
+        {"a short made a long of its size",
+         [](dri_CItemList& items, DDM_CMemoryModel&) { items[2] = Long(0x0203, 2); }, true},
+        {"an item more", [](dri_CItemList& items, DDM_CMemoryModel&) { items.push_back(Byte(7)); },
+         false},
+        {"the byte order", [](dri_CItemList&, DDM_CMemoryModel& m) { m.m_lByteOrder = 1; }, false},
+        {"the unit factor", [](dri_CItemList&, DDM_CMemoryModel& m) { m.m_cUnitFactor = 2; },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        dxi_kept_tables::Forget();
+        ModelScope scope;
+        dri_CItemList first = base();
+        dxi_CItemListTable kept(43);
+        kept.CreateFromList(first);
+        const size_t taken = dxi_kept_tables::TakenAsItStands();
+
+        dri_CItemList changed = base();
+        c.apply(changed, scope.model);
+        scope.Apply();
+        const size_t items = changed.size();
+        dxi_CItemListTable table(43);
+        table.CreateFromList(changed);
+        const bool unchanged = std::string_view(c.change) == "nothing";
+        EXPECT_EQ(table.GetBytes(), Emit(changed));
+        EXPECT_EQ(c.sameBytes, table.GetBytes() == kept.GetBytes());
+        EXPECT_EQ(dxi_kept_tables::TakenAsItStands(), taken + (unchanged ? 1 : 0));
+        EXPECT_EQ(table.GetItems(), &changed);
+        EXPECT_EQ(changed.size(), items);  // the list stands as it was
+    }
+    dxi_kept_tables::Forget();
+}
+
+// The code table lays its list out, the item-list table does not: one
+// list's bytes made one way are never taken for the other.
+TEST(KeptItemListTableTest, ATableIsNotTakenForOneMadeTheOtherWay) {
+    dxi_kept_tables::Forget();
+    ModelScope scope;
+    const auto list = [] { return List(Byte(1), Long(0x11223344)); };
+    const size_t laidOutTaken = dxi_kept_tables::Taken();
+    const size_t asItStandsTaken = dxi_kept_tables::TakenAsItStands();
+    dri_CItemList emitted = list();
+    dxi_CItemListTable asItStands(43);
+    asItStands.CreateFromList(emitted);
+    dri_CItemList laidOut = list(), fresh = list();
+    const dxi_CEncode encode;
+    EXPECT_EQ(dxi_kept_tables::Encode(encode, laidOut, DXI_WRITE_TEXTS).GetBytes(),
+              encode.EncodeTable(fresh, DXI_WRITE_TEXTS).GetBytes());
+    EXPECT_EQ(laidOut.size(), fresh.size());
+    EXPECT_EQ(dxi_kept_tables::Taken(), laidOutTaken);
+    EXPECT_EQ(dxi_kept_tables::TakenAsItStands(), asItStandsTaken);
+    EXPECT_EQ(dxi_kept_tables::Count(), 2u);
+    dri_CItemList again = list();
+    dxi_CItemListTable second(43);
+    second.CreateFromList(again);
+    EXPECT_EQ(second.GetBytes(), asItStands.GetBytes());
+    EXPECT_EQ(dxi_kept_tables::TakenAsItStands(), asItStandsTaken + 1);
+    dxi_kept_tables::Forget();
 }
 
 }  // namespace pou_code_table_test
