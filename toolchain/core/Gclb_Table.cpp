@@ -38,7 +38,7 @@ void cls_gclb0tsy::Add(cls_gclb0smb* symbol) {
     if (!symbol || symbol->GetNumber() < 0) return;
     OnAdd(symbol);
     PutAt(symbol->GetNumber(), symbol);
-    m_names[symbol->GetName()] = symbol;
+    m_names.Set(symbol->GetName(), symbol);
 }
 
 // ------------------------------------------------------------ slot index
@@ -92,6 +92,80 @@ void Gclb_SlotIndex::Grow(size_t places) {
     m_count = 0;
     for (const Place& place : old)
         if (place.number >= 0) Set(place.number, place.slot);
+}
+
+// ------------------------------------------------------------ name index
+
+int64_t Gclb_NameIndex::PlaceOf(const std::string& name, size_t hash) const {
+    if (m_places.empty()) return -1;
+    for (size_t i = First(hash);; i = (i + 1) & (m_places.size() - 1)) {
+        const Place& place = m_places[i];
+        if (!place.symbol) return -1;
+        if (place.hash == hash && place.name == name) return int64_t(i);
+    }
+}
+
+cls_gclb0smb* Gclb_NameIndex::Find(const std::string& name) const {
+    const int64_t i = PlaceOf(name, std::hash<std::string>{}(name));
+    return i < 0 ? nullptr : m_places[size_t(i)].symbol;
+}
+
+void Gclb_NameIndex::Set(const std::string& name, cls_gclb0smb* symbol) {
+    const size_t hash = std::hash<std::string>{}(name);
+    if (const int64_t i = PlaceOf(name, hash); i >= 0) {
+        // nullptr is no entry, as a look-up of it finds nothing either.
+        if (symbol)
+            m_places[size_t(i)].symbol = symbol;
+        else
+            EraseIf(name, m_places[size_t(i)].symbol);
+        return;
+    }
+    if (!symbol) return;
+    if ((m_count + 1) * 2 > m_places.size()) Grow(std::max<size_t>(16, m_places.size() * 2));
+    size_t i = First(hash);
+    while (m_places[i].symbol) i = (i + 1) & (m_places.size() - 1);
+    m_places[i].hash = hash;
+    m_places[i].symbol = symbol;
+    m_places[i].name = name;
+    ++m_count;
+}
+
+void Gclb_NameIndex::EraseIf(const std::string& name, const cls_gclb0smb* symbol) {
+    int64_t found = PlaceOf(name, std::hash<std::string>{}(name));
+    if (found < 0 || m_places[size_t(found)].symbol != symbol) return;
+    const size_t mask = m_places.size() - 1;
+    size_t hole = size_t(found);
+    // Each later place of the run moves into the hole unless its first
+    // place lies cyclically after the hole (then it is found where it is).
+    for (size_t i = (hole + 1) & mask; m_places[i].symbol; i = (i + 1) & mask) {
+        const size_t home = First(m_places[i].hash);
+        if (((i - home) & mask) < ((i - hole) & mask)) continue;
+        m_places[hole] = std::move(m_places[i]);
+        hole = i;
+    }
+    m_places[hole].symbol = nullptr;
+    m_places[hole].name.clear();
+    --m_count;
+}
+
+void Gclb_NameIndex::Clear() {
+    if (m_count == 0) return;
+    for (Place& place : m_places) {
+        place.symbol = nullptr;
+        place.name.clear();
+    }
+    m_count = 0;
+}
+
+void Gclb_NameIndex::Grow(size_t places) {
+    std::vector<Place> old(places);
+    old.swap(m_places);
+    for (Place& place : old) {
+        if (!place.symbol) continue;
+        size_t i = First(place.hash);
+        while (m_places[i].symbol) i = (i + 1) & (m_places.size() - 1);
+        m_places[i] = std::move(place);
+    }
 }
 
 // ---------------------------------------------------------------- table
@@ -151,16 +225,16 @@ cls_gclb0smb* cls_gclb0tsy::GetAt(int32_t n) const {
 cls_gclb0smb* cls_gclb0tsy::Find(const std::string& name, int32_t& number, bool check) const {
     number = -1;
     if (name.empty()) return nullptr;
-    auto it = m_names.find(name);
-    if (it == m_names.end()) return nullptr;
-    cls_gclb0smb* s = check ? RegisterCheck(it->second) : it->second;
+    cls_gclb0smb* found = m_names.Find(name);
+    if (!found) return nullptr;
+    cls_gclb0smb* s = check ? RegisterCheck(found) : found;
     if (s) number = s->GetNumber();
     return s;
 }
 
 cls_gclb0smb* cls_gclb0tsy::FindByName(const std::string& name) const {
-    auto it = m_names.find(name);
-    return it == m_names.end() ? nullptr : RegisterCheck(it->second);
+    cls_gclb0smb* found = m_names.Find(name);
+    return found ? RegisterCheck(found) : nullptr;
 }
 
 cls_gclb0smb* cls_gclb0tsy::FindByDescriptor(uint32_t word) const {
@@ -193,8 +267,7 @@ cls_gclb0smb* cls_gclb0tsy::RegisterCheck(cls_gclb0smb* symbol) const {
 }
 
 void cls_gclb0tsy::Unlink(cls_gclb0smb* symbol) {
-    auto it = m_names.find(symbol->GetName());
-    if (it != m_names.end() && it->second == symbol) m_names.erase(it);
+    m_names.EraseIf(symbol->GetName(), symbol);
     ClearSlots(symbol);
 }
 
@@ -213,7 +286,7 @@ void cls_gclb0tsy::RemoveAll() {
     m_slots.Clear();
     m_lBase = m_lCount = 0;
     m_bConsecutive = m_bOrdered = true;
-    m_names.clear();
+    m_names.Clear();
     m_typeRanges = {};
 }
 
@@ -246,8 +319,7 @@ void cls_gclb0tsy::DeleteIf(F&& match, bool callOnRemove) {
                      doomed.end());
     }
     for (cls_gclb0smb* s : doomed) {
-        auto it = m_names.find(s->GetName());
-        if (it != m_names.end() && it->second == s) m_names.erase(it);
+        m_names.EraseIf(s->GetName(), s);
         if (callOnRemove) OnRemove(s);
         delete s;
     }

@@ -51,8 +51,7 @@ int32_t cls_gctr0tsy::FindConstant(uint32_t type, const std::string& value) cons
         auto it = map->find(GCLB_CanonicalRealText(type, value));
         if (it != map->end()) found = it->second;
     } else {
-        auto it = m_names.find(GCLB_ConstantName(type, value));
-        if (it != m_names.end()) found = it->second;
+        found = m_names.Find(GCLB_ConstantName(type, value));
     }
     return found ? found->GetNumber() : -1;
 }
@@ -83,7 +82,7 @@ void cls_gctr0tsy::OnRemove(cls_gclb0smb* symbol) {
             cls_gclb0smb* back = it->second;
             m_hidden.erase(it);
             PutAt(back->GetNumber(), back);
-            m_names[back->GetName()] = back;
+            m_names.Set(back->GetName(), back);
             TrackTemp(back);
             m_added.emplace_back(back->GetNumber(), back);
         }
