@@ -180,6 +180,7 @@ int64_t cls_gclb0tsy::SlotOf(int32_t n) const {
 
 void cls_gclb0tsy::PutAt(int32_t n, cls_gclb0smb* symbol) {
     if (n < 0) return;
+    if (symbol) symbol->MarkHeld();
     if (const int64_t slot = SlotOf(n); slot >= 0) {
         m_symbols[size_t(slot)] = symbol;
         return;
@@ -299,7 +300,6 @@ void cls_gclb0tsy::DeleteAll() {
 
 template <class F>
 void cls_gclb0tsy::DeleteIf(F&& match, bool callOnRemove) {
-    // Each doomed symbol once, however many slots hold it.
     // A symbol matches in every slot that holds it: its slots are emptied
     // in the same walk.
     std::vector<cls_gclb0smb*> doomed;
@@ -308,8 +308,13 @@ void cls_gclb0tsy::DeleteIf(F&& match, bool callOnRemove) {
         doomed.push_back(slot);
         slot = nullptr;
     }
-    // Rarely in two slots: the later ones go, in slot order, without a set
-    // of every doomed symbol when there is none.
+    DeleteDoomed(doomed, callOnRemove);
+}
+
+void cls_gclb0tsy::DeleteDoomed(std::vector<cls_gclb0smb*>& doomed, bool callOnRemove) {
+    // Each doomed symbol once, however many slots held it. Rarely in two
+    // slots: the later ones go, in slot order, without a set of every
+    // doomed symbol when there is none.
     std::vector<cls_gclb0smb*> sorted(doomed);
     std::sort(sorted.begin(), sorted.end());
     if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
@@ -324,6 +329,25 @@ void cls_gclb0tsy::DeleteIf(F&& match, bool callOnRemove) {
         delete s;
     }
     if (!doomed.empty()) DropEmptySlots();
+}
+
+void cls_gclb0tsy::DeleteMatchingAmong(const std::vector<std::pair<int32_t, cls_gclb0smb*>>& candidates,
+                                       uint32_t code) {
+    // The slots the whole walk would empty, in the walk's order.
+    std::vector<size_t> slots;
+    for (const auto& [number, symbol] : candidates) {
+        const int64_t slot = SlotOf(number);
+        if (slot >= 0 && m_symbols[size_t(slot)] == symbol && MatchesCut(symbol, code)) slots.push_back(size_t(slot));
+    }
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    std::vector<cls_gclb0smb*> doomed;
+    doomed.reserve(slots.size());
+    for (size_t slot : slots) {
+        doomed.push_back(m_symbols[slot]);
+        m_symbols[slot] = nullptr;
+    }
+    DeleteDoomed(doomed, true);
 }
 
 void cls_gclb0tsy::DropEmptySlots() {
@@ -347,12 +371,12 @@ void cls_gclb0tsy::DropEmptySlots() {
         for (size_t i = 0; i < kept; ++i) m_slots.Set(m_numbers[i], i);
 }
 
+bool cls_gclb0tsy::MatchesCut(const cls_gclb0smb* s, uint32_t code) {
+    return s->Compare(code) == 0 || s->GetStorage() == STO_T || s->GetName().rfind("__TMP", 0) == 0;
+}
+
 void cls_gclb0tsy::DeleteMatching(uint32_t code) {
-    DeleteIf(
-        [code](cls_gclb0smb* s) {
-            return s->Compare(code) == 0 || s->GetStorage() == STO_T || s->GetName().rfind("__TMP", 0) == 0;
-        },
-        true);
+    DeleteIf([code](const cls_gclb0smb* s) { return MatchesCut(s, code); }, true);
 }
 
 void cls_gclb0tsy::DeleteLibraryBlocks() {

@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolchain/core/Gclb_Symbols.h"
@@ -171,6 +172,12 @@ protected:
     // Deletes every symbol for which `match` holds, calling OnRemove first.
     template <class F>
     void DeleteIf(F&& match, bool callOnRemove);
+    // Whether DeleteMatching(code) deletes `s`.
+    static bool MatchesCut(const cls_gclb0smb* s, uint32_t code);
+    // DeleteMatching(code) when every symbol it would delete is among
+    // `candidates` (number and symbol as they were stored): the same slots
+    // emptied in the same order, without walking the whole table.
+    void DeleteMatchingAmong(const std::vector<std::pair<int32_t, cls_gclb0smb*>>& candidates, uint32_t code);
 
     Gclb_NameIndex m_names;
 
@@ -181,6 +188,9 @@ private:
     void Order() const;
     // Gives up the slots emptied by deletions (their numbers stay used).
     void DropEmptySlots();
+    // Deletes the symbols taken out of their slots (each once, in order),
+    // calling OnRemove first when asked.
+    void DeleteDoomed(std::vector<cls_gclb0smb*>& doomed, bool callOnRemove);
 
     // The symbols by slot, with the number of each slot beside it; a slot
     // emptied by a removal keeps its number until the next deletion pass.

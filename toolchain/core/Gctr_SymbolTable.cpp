@@ -23,12 +23,33 @@ void cls_gctr0tsy::DeleteAll() {
     m_released.clear();
     m_temps.clear();
     m_added.clear();
+    m_bLocalsCut = false;
 }
 
 void cls_gctr0tsy::DeleteMatching(uint32_t code) {
-    // Cleared first: a symbol put back from hiding by the cut is added anew.
-    if (code == STO_L) m_added.clear();
-    cls_gclb0tsy::DeleteMatching(code);
+    if (code != STO_L) {
+        cls_gclb0tsy::DeleteMatching(code);
+        m_released.clear();
+        return;
+    }
+    // After a cut no symbol left in the table is one a cut deletes, but for
+    // those put back from hiding, which are listed as added. Unless the
+    // storage or the name of a stored symbol changed since, what this cut
+    // deletes was therefore added since the last one.
+    const uint64_t changes = cls_gclb0smb::HeldChanges();
+    const bool onlyAdded = m_bLocalsCut && changes == m_ulCutChanges;
+    m_bLocalsCut = true;
+    m_ulCutChanges = changes;
+    // Emptied first: a symbol put back from hiding by the cut is added anew.
+    std::vector<std::pair<int32_t, cls_gclb0smb*>> added;
+    added.swap(m_added);
+    if (onlyAdded)
+        DeleteMatchingAmong(added, code);
+    else
+        cls_gclb0tsy::DeleteMatching(code);
+    // The list's room is kept for the next POU.
+    added.clear();
+    if (m_added.empty()) m_added.swap(added);
     m_released.clear();
 }
 
