@@ -4,13 +4,19 @@
 #include "shared/checks/LIT_Literals.h"
 #include "platform/trace/QzCTrace.h"
 
+#include <atomic>
 #include <cstdlib>
 
 using namespace gclb;
 
 namespace {
 const TargetLayout kDefaultLayout{};
-}
+std::atomic<uint64_t> g_gclbHeldChanges{0};
+}  // namespace
+
+void cls_gclb0smb::NoteHeldChange() { g_gclbHeldChanges.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t cls_gclb0smb::HeldChanges() { return g_gclbHeldChanges.load(std::memory_order_relaxed); }
 
 void cls_gclb0smb::Attach(cls_gclb0tsy* table, const TargetLayout* layout) {
     m_pTable = table;
@@ -27,13 +33,14 @@ bool cls_gclb0smb::put_text(const std::string& text) {
               text + ">");
         return false;
     }
+    if (m_bHeld && text != m_strName) NoteHeldChange();
     m_strName = text;
     return true;
 }
 
 void cls_gclb0smb::Init(uint32_t object, uint32_t attribute, uint32_t genre, uint32_t type, const std::string& name,
                         uint32_t storage, uint32_t access, uint32_t dataClass) {
-    m_ulCode = object | attribute | genre | type | storage | access | dataClass;
+    StoreCode(object | attribute | genre | type | storage | access | dataClass);
     put_text(name);
 }
 

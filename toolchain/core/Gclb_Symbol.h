@@ -31,6 +31,14 @@ public:
     cls_gclb0smb(const cls_gclb0smb&) = delete;
     cls_gclb0smb& operator=(const cls_gclb0smb&) = delete;
 
+    // Set once a table has stored the symbol: from then on a change of its
+    // storage or name is counted (HeldChanges), so that a table can tell
+    // that none of its symbols changed in a way that decides a cut.
+    void MarkHeld() { m_bHeld = true; }
+    // How many times the storage or the name of a stored symbol changed, in
+    // every table of the process.
+    static uint64_t HeldChanges();
+
     // Owner and layout, set by the factory.
     void Attach(cls_gclb0tsy* table, const gclb::TargetLayout* layout);
     cls_gclb0tsy* GetOwnerTable() const { return m_pTable; }
@@ -55,7 +63,7 @@ public:
 
     // Descriptor fields: getters give the masked word; setters replace one field.
     uint32_t GetCode() const { return m_ulCode; }
-    void SetCode(uint32_t code) { m_ulCode = code; }
+    void SetCode(uint32_t code) { StoreCode(code); }
     uint32_t GetObject() const { return m_ulCode & gclb::MASK_OBJECT; }
     uint32_t GetStorage() const { return m_ulCode & gclb::MASK_STORAGE; }
     uint32_t GetType() const { return m_ulCode & gclb::MASK_TYPE; }
@@ -250,14 +258,21 @@ public:
 protected:
     // Writes a print-out piece: a trace line in mode 1, else to the listing file.
     void Emit(int mode, const std::string& text) const;
-    void SetField(uint32_t mask, uint32_t value) { m_ulCode = (m_ulCode & ~mask) | (value & mask); }
+    void SetField(uint32_t mask, uint32_t value) { StoreCode((m_ulCode & ~mask) | (value & mask)); }
     // Alignment of the type symbol's class (variables, constants, arrays).
     int32_t AlignmentFromTypeSymbol() const;
     // Stored size plus a string's three header units.
     int32_t StringStorageOf(int32_t size) const { return size + 3 * Layout().size8; }
 
 private:
+    void StoreCode(uint32_t code) {
+        if (m_bHeld && ((m_ulCode ^ code) & gclb::MASK_STORAGE)) NoteHeldChange();
+        m_ulCode = code;
+    }
+    static void NoteHeldChange();
+
     cls_gclb0tsy* m_pTable = nullptr;
+    bool m_bHeld = false;
     const gclb::TargetLayout* m_pLayout = nullptr;
     std::string m_strName;
     uint32_t m_ulCode = 0;

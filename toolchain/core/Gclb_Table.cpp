@@ -38,7 +38,7 @@ void cls_gclb0tsy::Add(cls_gclb0smb* symbol) {
     if (!symbol || symbol->GetNumber() < 0) return;
     OnAdd(symbol);
     PutAt(symbol->GetNumber(), symbol);
-    m_names[symbol->GetName()] = symbol;
+    m_names.Set(symbol->GetName(), symbol);
 }
 
 // ------------------------------------------------------------ slot index
@@ -94,6 +94,80 @@ void Gclb_SlotIndex::Grow(size_t places) {
         if (place.number >= 0) Set(place.number, place.slot);
 }
 
+// ------------------------------------------------------------ name index
+
+int64_t Gclb_NameIndex::PlaceOf(const std::string& name, size_t hash) const {
+    if (m_places.empty()) return -1;
+    for (size_t i = First(hash);; i = (i + 1) & (m_places.size() - 1)) {
+        const Place& place = m_places[i];
+        if (!place.symbol) return -1;
+        if (place.hash == hash && place.name == name) return int64_t(i);
+    }
+}
+
+cls_gclb0smb* Gclb_NameIndex::Find(const std::string& name) const {
+    const int64_t i = PlaceOf(name, std::hash<std::string>{}(name));
+    return i < 0 ? nullptr : m_places[size_t(i)].symbol;
+}
+
+void Gclb_NameIndex::Set(const std::string& name, cls_gclb0smb* symbol) {
+    const size_t hash = std::hash<std::string>{}(name);
+    if (const int64_t i = PlaceOf(name, hash); i >= 0) {
+        // nullptr is no entry, as a look-up of it finds nothing either.
+        if (symbol)
+            m_places[size_t(i)].symbol = symbol;
+        else
+            EraseIf(name, m_places[size_t(i)].symbol);
+        return;
+    }
+    if (!symbol) return;
+    if ((m_count + 1) * 2 > m_places.size()) Grow(std::max<size_t>(16, m_places.size() * 2));
+    size_t i = First(hash);
+    while (m_places[i].symbol) i = (i + 1) & (m_places.size() - 1);
+    m_places[i].hash = hash;
+    m_places[i].symbol = symbol;
+    m_places[i].name = name;
+    ++m_count;
+}
+
+void Gclb_NameIndex::EraseIf(const std::string& name, const cls_gclb0smb* symbol) {
+    int64_t found = PlaceOf(name, std::hash<std::string>{}(name));
+    if (found < 0 || m_places[size_t(found)].symbol != symbol) return;
+    const size_t mask = m_places.size() - 1;
+    size_t hole = size_t(found);
+    // Each later place of the run moves into the hole unless its first
+    // place lies cyclically after the hole (then it is found where it is).
+    for (size_t i = (hole + 1) & mask; m_places[i].symbol; i = (i + 1) & mask) {
+        const size_t home = First(m_places[i].hash);
+        if (((i - home) & mask) < ((i - hole) & mask)) continue;
+        m_places[hole] = std::move(m_places[i]);
+        hole = i;
+    }
+    m_places[hole].symbol = nullptr;
+    m_places[hole].name.clear();
+    --m_count;
+}
+
+void Gclb_NameIndex::Clear() {
+    if (m_count == 0) return;
+    for (Place& place : m_places) {
+        place.symbol = nullptr;
+        place.name.clear();
+    }
+    m_count = 0;
+}
+
+void Gclb_NameIndex::Grow(size_t places) {
+    std::vector<Place> old(places);
+    old.swap(m_places);
+    for (Place& place : old) {
+        if (!place.symbol) continue;
+        size_t i = First(place.hash);
+        while (m_places[i].symbol) i = (i + 1) & (m_places.size() - 1);
+        m_places[i] = std::move(place);
+    }
+}
+
 // ---------------------------------------------------------------- table
 
 int64_t cls_gclb0tsy::SlotOf(int32_t n) const {
@@ -106,6 +180,7 @@ int64_t cls_gclb0tsy::SlotOf(int32_t n) const {
 
 void cls_gclb0tsy::PutAt(int32_t n, cls_gclb0smb* symbol) {
     if (n < 0) return;
+    if (symbol) symbol->MarkHeld();
     if (const int64_t slot = SlotOf(n); slot >= 0) {
         m_symbols[size_t(slot)] = symbol;
         return;
@@ -151,16 +226,16 @@ cls_gclb0smb* cls_gclb0tsy::GetAt(int32_t n) const {
 cls_gclb0smb* cls_gclb0tsy::Find(const std::string& name, int32_t& number, bool check) const {
     number = -1;
     if (name.empty()) return nullptr;
-    auto it = m_names.find(name);
-    if (it == m_names.end()) return nullptr;
-    cls_gclb0smb* s = check ? RegisterCheck(it->second) : it->second;
+    cls_gclb0smb* found = m_names.Find(name);
+    if (!found) return nullptr;
+    cls_gclb0smb* s = check ? RegisterCheck(found) : found;
     if (s) number = s->GetNumber();
     return s;
 }
 
 cls_gclb0smb* cls_gclb0tsy::FindByName(const std::string& name) const {
-    auto it = m_names.find(name);
-    return it == m_names.end() ? nullptr : RegisterCheck(it->second);
+    cls_gclb0smb* found = m_names.Find(name);
+    return found ? RegisterCheck(found) : nullptr;
 }
 
 cls_gclb0smb* cls_gclb0tsy::FindByDescriptor(uint32_t word) const {
@@ -193,8 +268,7 @@ cls_gclb0smb* cls_gclb0tsy::RegisterCheck(cls_gclb0smb* symbol) const {
 }
 
 void cls_gclb0tsy::Unlink(cls_gclb0smb* symbol) {
-    auto it = m_names.find(symbol->GetName());
-    if (it != m_names.end() && it->second == symbol) m_names.erase(it);
+    m_names.EraseIf(symbol->GetName(), symbol);
     ClearSlots(symbol);
 }
 
@@ -213,7 +287,7 @@ void cls_gclb0tsy::RemoveAll() {
     m_slots.Clear();
     m_lBase = m_lCount = 0;
     m_bConsecutive = m_bOrdered = true;
-    m_names.clear();
+    m_names.Clear();
     m_typeRanges = {};
 }
 
@@ -226,7 +300,6 @@ void cls_gclb0tsy::DeleteAll() {
 
 template <class F>
 void cls_gclb0tsy::DeleteIf(F&& match, bool callOnRemove) {
-    // Each doomed symbol once, however many slots hold it.
     // A symbol matches in every slot that holds it: its slots are emptied
     // in the same walk.
     std::vector<cls_gclb0smb*> doomed;
@@ -235,8 +308,13 @@ void cls_gclb0tsy::DeleteIf(F&& match, bool callOnRemove) {
         doomed.push_back(slot);
         slot = nullptr;
     }
-    // Rarely in two slots: the later ones go, in slot order, without a set
-    // of every doomed symbol when there is none.
+    DeleteDoomed(doomed, callOnRemove);
+}
+
+void cls_gclb0tsy::DeleteDoomed(std::vector<cls_gclb0smb*>& doomed, bool callOnRemove) {
+    // Each doomed symbol once, however many slots held it. Rarely in two
+    // slots: the later ones go, in slot order, without a set of every
+    // doomed symbol when there is none.
     std::vector<cls_gclb0smb*> sorted(doomed);
     std::sort(sorted.begin(), sorted.end());
     if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
@@ -246,12 +324,30 @@ void cls_gclb0tsy::DeleteIf(F&& match, bool callOnRemove) {
                      doomed.end());
     }
     for (cls_gclb0smb* s : doomed) {
-        auto it = m_names.find(s->GetName());
-        if (it != m_names.end() && it->second == s) m_names.erase(it);
+        m_names.EraseIf(s->GetName(), s);
         if (callOnRemove) OnRemove(s);
         delete s;
     }
     if (!doomed.empty()) DropEmptySlots();
+}
+
+void cls_gclb0tsy::DeleteMatchingAmong(const std::vector<std::pair<int32_t, cls_gclb0smb*>>& candidates,
+                                       uint32_t code) {
+    // The slots the whole walk would empty, in the walk's order.
+    std::vector<size_t> slots;
+    for (const auto& [number, symbol] : candidates) {
+        const int64_t slot = SlotOf(number);
+        if (slot >= 0 && m_symbols[size_t(slot)] == symbol && MatchesCut(symbol, code)) slots.push_back(size_t(slot));
+    }
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    std::vector<cls_gclb0smb*> doomed;
+    doomed.reserve(slots.size());
+    for (size_t slot : slots) {
+        doomed.push_back(m_symbols[slot]);
+        m_symbols[slot] = nullptr;
+    }
+    DeleteDoomed(doomed, true);
 }
 
 void cls_gclb0tsy::DropEmptySlots() {
@@ -275,12 +371,12 @@ void cls_gclb0tsy::DropEmptySlots() {
         for (size_t i = 0; i < kept; ++i) m_slots.Set(m_numbers[i], i);
 }
 
+bool cls_gclb0tsy::MatchesCut(const cls_gclb0smb* s, uint32_t code) {
+    return s->Compare(code) == 0 || s->GetStorage() == STO_T || s->GetName().rfind("__TMP", 0) == 0;
+}
+
 void cls_gclb0tsy::DeleteMatching(uint32_t code) {
-    DeleteIf(
-        [code](cls_gclb0smb* s) {
-            return s->Compare(code) == 0 || s->GetStorage() == STO_T || s->GetName().rfind("__TMP", 0) == 0;
-        },
-        true);
+    DeleteIf([code](const cls_gclb0smb* s) { return MatchesCut(s, code); }, true);
 }
 
 void cls_gclb0tsy::DeleteLibraryBlocks() {

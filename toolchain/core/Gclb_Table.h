@@ -12,7 +12,7 @@
 #include <list>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "toolchain/core/Gclb_Symbols.h"
@@ -38,6 +38,37 @@ private:
         uint32_t slot = 0;
     };
     size_t First(int32_t n) const;
+    void Grow(size_t places);
+
+    std::vector<Place> m_places;
+    size_t m_count = 0;
+};
+
+// Names to symbols in one flat array of places (open addressing, probed in
+// turn), each place holding its name's hash, the name and the symbol, so that
+// a look-up reads one place instead of a chain of heap nodes and a table
+// refilled after each POU allocates nothing for its names. A name removed
+// moves the places after it back, so a search ends at the first free place.
+class Gclb_NameIndex {
+public:
+    // The symbol stored under `name`, or nullptr.
+    cls_gclb0smb* Find(const std::string& name) const;
+    // Stores `symbol` under `name`, in place of the symbol there before.
+    void Set(const std::string& name, cls_gclb0smb* symbol);
+    // Removes `name` when it names `symbol`; another symbol of the name stays.
+    void EraseIf(const std::string& name, const cls_gclb0smb* symbol);
+    void Clear();
+    size_t Size() const { return m_count; }
+
+private:
+    struct Place {
+        size_t hash = 0;
+        cls_gclb0smb* symbol = nullptr;  // nullptr: free
+        std::string name;
+    };
+    size_t First(size_t hash) const { return hash & (m_places.size() - 1); }
+    // The place of `name`, or -1.
+    int64_t PlaceOf(const std::string& name, size_t hash) const;
     void Grow(size_t places);
 
     std::vector<Place> m_places;
@@ -141,8 +172,14 @@ protected:
     // Deletes every symbol for which `match` holds, calling OnRemove first.
     template <class F>
     void DeleteIf(F&& match, bool callOnRemove);
+    // Whether DeleteMatching(code) deletes `s`.
+    static bool MatchesCut(const cls_gclb0smb* s, uint32_t code);
+    // DeleteMatching(code) when every symbol it would delete is among
+    // `candidates` (number and symbol as they were stored): the same slots
+    // emptied in the same order, without walking the whole table.
+    void DeleteMatchingAmong(const std::vector<std::pair<int32_t, cls_gclb0smb*>>& candidates, uint32_t code);
 
-    std::unordered_map<std::string, cls_gclb0smb*> m_names;
+    Gclb_NameIndex m_names;
 
 private:
     // The slot of number `n`, or -1.
@@ -151,6 +188,9 @@ private:
     void Order() const;
     // Gives up the slots emptied by deletions (their numbers stay used).
     void DropEmptySlots();
+    // Deletes the symbols taken out of their slots (each once, in order),
+    // calling OnRemove first when asked.
+    void DeleteDoomed(std::vector<cls_gclb0smb*>& doomed, bool callOnRemove);
 
     // The symbols by slot, with the number of each slot beside it; a slot
     // emptied by a removal keeps its number until the next deletion pass.

@@ -23,12 +23,33 @@ void cls_gctr0tsy::DeleteAll() {
     m_released.clear();
     m_temps.clear();
     m_added.clear();
+    m_bLocalsCut = false;
 }
 
 void cls_gctr0tsy::DeleteMatching(uint32_t code) {
-    // Cleared first: a symbol put back from hiding by the cut is added anew.
-    if (code == STO_L) m_added.clear();
-    cls_gclb0tsy::DeleteMatching(code);
+    if (code != STO_L) {
+        cls_gclb0tsy::DeleteMatching(code);
+        m_released.clear();
+        return;
+    }
+    // After a cut no symbol left in the table is one a cut deletes, but for
+    // those put back from hiding, which are listed as added. Unless the
+    // storage or the name of a stored symbol changed since, what this cut
+    // deletes was therefore added since the last one.
+    const uint64_t changes = cls_gclb0smb::HeldChanges();
+    const bool onlyAdded = m_bLocalsCut && changes == m_ulCutChanges;
+    m_bLocalsCut = true;
+    m_ulCutChanges = changes;
+    // Emptied first: a symbol put back from hiding by the cut is added anew.
+    std::vector<std::pair<int32_t, cls_gclb0smb*>> added;
+    added.swap(m_added);
+    if (onlyAdded)
+        DeleteMatchingAmong(added, code);
+    else
+        cls_gclb0tsy::DeleteMatching(code);
+    // The list's room is kept for the next POU.
+    added.clear();
+    if (m_added.empty()) m_added.swap(added);
     m_released.clear();
 }
 
@@ -51,8 +72,7 @@ int32_t cls_gctr0tsy::FindConstant(uint32_t type, const std::string& value) cons
         auto it = map->find(GCLB_CanonicalRealText(type, value));
         if (it != map->end()) found = it->second;
     } else {
-        auto it = m_names.find(GCLB_ConstantName(type, value));
-        if (it != m_names.end()) found = it->second;
+        found = m_names.Find(GCLB_ConstantName(type, value));
     }
     return found ? found->GetNumber() : -1;
 }
@@ -83,7 +103,7 @@ void cls_gctr0tsy::OnRemove(cls_gclb0smb* symbol) {
             cls_gclb0smb* back = it->second;
             m_hidden.erase(it);
             PutAt(back->GetNumber(), back);
-            m_names[back->GetName()] = back;
+            m_names.Set(back->GetName(), back);
             TrackTemp(back);
             m_added.emplace_back(back->GetNumber(), back);
         }

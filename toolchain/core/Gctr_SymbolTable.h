@@ -94,6 +94,10 @@ private:
     // cut back, by number; an entry whose slot no longer holds it is passed
     // over.
     std::vector<std::pair<int32_t, cls_gclb0smb*>> m_added;
+    // Whether the locals were cut back since the table was emptied, and the
+    // count of stored symbols' storage and name changes at that cut.
+    bool m_bLocalsCut = false;
+    uint64_t m_ulCutChanges = 0;
     int32_t m_lStringLength = GCLB_DEFAULT_STRING_LENGTH;
     std::map<std::string, cls_gclb0smb*> m_hidden;
     std::map<std::string, cls_gclb0smb*> m_strings, m_reals, m_lreals;

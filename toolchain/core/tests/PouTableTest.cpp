@@ -95,6 +95,46 @@ TEST_F(PouTableTest, ForEachLocalFindsTheLocalsAddedSinceTheLastCut) {
     EXPECT_EQ(pou.FindByName("G1"), g1);
 }
 
+// A cut after the first looks only at what was added since the last one,
+// unless a stored symbol's storage or name changed: a symbol that survived
+// cuts and then became one a cut deletes goes at the next cut, whichever
+// setter changed it, and one changed in another way stays.
+TEST_F(PouTableTest, CutsDeleteWhatBecameDeletableSinceTheLastCut) {
+    struct Case {
+        const char* what;
+        void (*change)(cls_gclb0smb&);
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"made a local", [](cls_gclb0smb& s) { s.SetStorage(STO_L); }, true},
+        {"made a temporary", [](cls_gclb0smb& s) { s.SetCode(s.GetCode() | STO_T); }, true},
+        {"declared again as a local",
+         [](cls_gclb0smb& s) { s.Init(OBJ_V, 0, 0, T_DINT, "G", STO_L, 0, DC_DATA); }, true},
+        {"renamed as a temporary", [](cls_gclb0smb& s) { s.put_text("__TMPG"); }, true},
+        {"renamed", [](cls_gclb0smb& s) { s.put_text("H"); }, false},
+        {"marked used", [](cls_gclb0smb& s) { s.SetUsed(USED_NOT); }, false},
+        {"retyped", [](cls_gclb0smb& s) { s.SetType(T_BOOL); }, false},
+    };
+    for (const Case& c : cases) {
+        for (bool hidden : {false, true}) {
+            cls_gctr0tsy table{&layout, &ctx};
+            cls_gclb0smb* global = Make(table, OBJ_V, "G", STO_G | T_DINT);
+            const int32_t number = global->GetNumber();
+            // Hidden by a local of its name, it comes back at the cut.
+            Make(table, OBJ_V, hidden ? "G" : "L1", STO_L | T_DINT);
+            table.DeleteMatching(STO_L);
+            Make(table, OBJ_V, "L2", STO_L | T_DINT);
+            table.DeleteMatching(STO_L);
+            ASSERT_EQ(table.GetAt(number), global) << c.what;
+            c.change(*global);
+            Make(table, OBJ_V, "L3", STO_L | T_DINT);
+            table.DeleteMatching(STO_L);
+            EXPECT_EQ(table.GetAt(number) == nullptr, c.deleted) << c.what << (hidden ? ", hidden before" : "");
+            EXPECT_EQ(table.FindByName("L3"), nullptr) << c.what;
+        }
+    }
+}
+
 TEST_F(PouTableTest, TemporariesAreNamedReleasedInOrderAndReused) {
     EXPECT_EQ(cls_gclb0tmp::NewTmpName(ctx, T_DINT), "__TMPI1");
     EXPECT_EQ(cls_gclb0tmp::NewTmpName(ctx, T_DINT), "__TMPI2");

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 using namespace gclb;
 
 namespace {
@@ -180,6 +185,50 @@ TEST(SlotIndexTest, FindsEachNumberSetAndNoOther) {
     EXPECT_EQ(index.Find(500000), 1);
     EXPECT_EQ(index.Find(0), -1);
     EXPECT_EQ(index.Size(), 2u);
+}
+
+// The name index against a plain map over the same steps: names set, set
+// again, removed under the wrong symbol and the right one, in an order that
+// removes names from the middle of probe runs (the places after a removed
+// one move back), through growth, and emptied and filled again.
+TEST(NameIndexTest, AnswersAsAMapOverSetsAndRemovals) {
+    std::vector<std::unique_ptr<cls_gclb0smb>> owned;
+    auto symbol = [&] { return owned.emplace_back(std::make_unique<cls_gclb0vle>()).get(); };
+    Gclb_NameIndex index;
+    std::unordered_map<std::string, cls_gclb0smb*> model;
+    std::vector<std::string> names{"", "A", "__TMP1", "a name longer than any short-string buffer"};
+    for (int i = 0; i < 600; ++i) names.push_back("V" + std::to_string(i));
+    auto agree = [&](const char* step) {
+        ASSERT_EQ(index.Size(), model.size()) << step;
+        for (const std::string& name : names) {
+            auto it = model.find(name);
+            ASSERT_EQ(index.Find(name), it == model.end() ? nullptr : it->second) << step << " " << name;
+        }
+    };
+    agree("empty");
+    for (const std::string& name : names) index.Set(name, model[name] = symbol());
+    agree("filled");
+    for (size_t i = 0; i < names.size(); i += 3) index.Set(names[i], model[names[i]] = symbol());
+    agree("set again");
+    cls_gclb0smb* other = symbol();
+    for (const std::string& name : names) index.EraseIf(name, other);
+    agree("removed under another symbol");
+    for (size_t step : {7u, 2u, 1u}) {
+        for (size_t i = 0; i < names.size(); i += step) {
+            auto it = model.find(names[i]);
+            if (it == model.end()) continue;
+            index.EraseIf(names[i], it->second);
+            model.erase(it);
+        }
+        agree("removed");
+        for (size_t i = 0; i < names.size(); i += step + 2) index.Set(names[i], model[names[i]] = symbol());
+        agree("added back");
+    }
+    index.Clear();
+    model.clear();
+    agree("cleared");
+    index.Set("A", model["A"] = symbol());
+    agree("refilled");
 }
 
 TEST_F(TableTest, KeywordTablesAreFilledFromTheirLists) {
