@@ -334,6 +334,10 @@ private:
     std::unordered_map<std::string, Dlk_CVariable*> m_variableMap;
     std::unordered_map<std::string, Dlk_CVariable*> m_ioVariableMap;
     mutable std::map<std::string, const cls_gclb0smb*> m_typeMap;
+    // The entry of m_typeMap each type symbol was entered under (entries
+    // are never erased, so the positions stay valid).
+    mutable std::unordered_map<const cls_gclb0smb*, std::map<std::string, const cls_gclb0smb*>::iterator>
+        m_typeEntries;
     mutable const cls_gclb0smb* m_pLastTypeEntered = nullptr;
     std::map<std::string, const cls_gclb0smb*> m_usedBlocks;
     Dlk_BlockTypeMap m_stdTypes, m_addedStdTypes, m_iecTypes;
