@@ -5,6 +5,9 @@
 #include "toolchain/linker/Dlk_LinkData.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
+#include <cstdint>
+
 using namespace gclb;
 
 namespace {
@@ -104,27 +107,75 @@ uint32_t Dlk_CLinkData::FindInstanceAddress(const cls_gclb0smb& symbol, const st
     return AddressOf(own ? own : index.LastGlobal(symbol.GetName()));
 }
 
+void Dlk_CResolvedSymbols::Clear() {
+    m_used = 0;
+    if (++m_round != 0) return;
+    // After 2^32 POUs the rounds start again from slots marked unused.
+    for (Slot& slot : m_slots) slot.round = 0;
+    m_round = 1;
+}
+
+Dlk_CResolvedSymbols::Slot& Dlk_CResolvedSymbols::Place(const cls_gclb0smb* symbol,
+                                                                            bool& made) {
+    const size_t mask = m_slots.size() - 1;
+    const uint64_t hash = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(symbol)) * 0x9E3779B97F4A7C15ull;
+    for (size_t k = static_cast<size_t>(hash >> 32) & mask;; k = (k + 1) & mask) {
+        Slot& slot = m_slots[k];
+        if (slot.round != m_round) {
+            slot.symbol = symbol;
+            slot.round = m_round;
+            slot.value = Dlk_ResolvedSymbol{};
+            ++m_used;
+            made = true;
+            return slot;
+        }
+        if (slot.symbol == symbol) {
+            made = false;
+            return slot;
+        }
+    }
+}
+
+void Dlk_CResolvedSymbols::Grow() {
+    std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
+    old.swap(m_slots);
+    const uint32_t round = m_round;
+    m_used = 0;
+    for (const Slot& slot : old) {
+        if (slot.round != round) continue;
+        bool made = false;
+        Place(slot.symbol, made).value = slot.value;
+    }
+}
+
+std::pair<Dlk_ResolvedSymbol*, bool> Dlk_CResolvedSymbols::Entry(const cls_gclb0smb* symbol) {
+    if ((m_used + 1) * 2 > m_slots.size()) Grow();
+    bool made = false;
+    Slot& slot = Place(symbol, made);
+    return {&slot.value, made};
+}
+
 int32_t Dlk_CLinkData::ResolveRecord(dri_CItem& item, int32_t offset, const std::string& pou,
                                      ResolvedSymbols& resolved) {
     const cls_gclb0smb* s = item.GetSymbol();
     int64_t value = 0;
     if (s) {
         const bool variable = s->GetObject() == OBJ_V || s->GetObject() == OBJ_C;
-        const auto [it, first] = resolved.try_emplace(s);
+        const auto [entry, first] = resolved.Entry(s);
         if (first) {
             switch (s->GetObject()) {
             case OBJ_V:
-            case OBJ_C: it->second.value = FindVarAddress(*s, pou); break;
-            case OBJ_F: it->second.value = FindFunctionNumber(*s); break;
-            case OBJ_B: it->second.value = FindBlockNumber(*s); break;
-            case OBJ_O: it->second.value = FindInstanceAddress(*s, pou); break;
+            case OBJ_C: entry->value = FindVarAddress(*s, pou); break;
+            case OBJ_F: entry->value = FindFunctionNumber(*s); break;
+            case OBJ_B: entry->value = FindBlockNumber(*s); break;
+            case OBJ_O: entry->value = FindInstanceAddress(*s, pou); break;
             default: break;
             }
-            if (variable) it->second.type = TypeEnteredBy(*s);
+            if (variable) entry->type = TypeEnteredBy(*s);
         } else if (variable) {
-            EnterType(it->second.type);  // as the look-up's TypeCode does
+            EnterType(entry->type);  // as the look-up's TypeCode does
         }
-        value = it->second.value;
+        value = entry->value;
     }
     const int64_t sum = offset + value;
     item.SetValue(static_cast<uint32_t>(sum));
@@ -149,7 +200,7 @@ int32_t Dlk_CLinkData::_ResolvePouReferences() {
     ResolvedSymbols resolved;
     for (const auto& file : m_pouFiles) {
         const std::string pou = file->GetName();
-        resolved.clear();
+        resolved.Clear();
         int32_t offset = 0;
         for (auto& item : file->GetObjectList()) {
             switch (item->GetTag()) {

@@ -80,6 +80,36 @@ void Dlk_LinkInfoNames(const std::string& folder, std::string& copy, std::string
 // name when there is one.
 std::string Dlk_IoKey(const std::string& name, const std::string& device);
 
+// What a symbol of a POU's references resolved to: the value written into
+// its references and the type its look-up entered in the type map.
+struct Dlk_ResolvedSymbol {
+    int64_t value = 0;
+    const cls_gclb0smb* type = nullptr;
+};
+
+// The symbols one POU's references resolved to, found by the symbol's
+// address in an open table: emptied for each POU at once, with no
+// allocation per symbol.
+class Dlk_CResolvedSymbols {
+public:
+    void Clear();
+    // The entry of `symbol`, and whether it was made now (valid until the
+    // next Entry).
+    std::pair<Dlk_ResolvedSymbol*, bool> Entry(const cls_gclb0smb* symbol);
+
+private:
+    struct Slot {
+        const cls_gclb0smb* symbol = nullptr;
+        uint32_t round = 0;  // the slot is used while it is the table's round
+        Dlk_ResolvedSymbol value;
+    };
+    Slot& Place(const cls_gclb0smb* symbol, bool& made);
+    void Grow();
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+    uint32_t m_round = 1;
+};
+
 class Dlk_CLinkData : public Dlk_CManageVar {
 public:
     Dlk_CLinkData();
@@ -264,11 +294,7 @@ private:
     // What a symbol of one POU's references resolved to, and the type its
     // look-up entered in the type map (the look-ups do not change while
     // _ResolvePouReferences runs, so each symbol of a POU is looked up once).
-    struct ResolvedSymbol {
-        int64_t value = 0;
-        const cls_gclb0smb* type = nullptr;
-    };
-    using ResolvedSymbols = std::unordered_map<const cls_gclb0smb*, ResolvedSymbol>;
+    using ResolvedSymbols = Dlk_CResolvedSymbols;
     int32_t ResolveRecord(dri_CItem& item, int32_t offset, const std::string& pou,
                           ResolvedSymbols& resolved);
     // The name index of a list the resolution searches: made on the list's
@@ -334,6 +360,10 @@ private:
     std::unordered_map<std::string, Dlk_CVariable*> m_variableMap;
     std::unordered_map<std::string, Dlk_CVariable*> m_ioVariableMap;
     mutable std::map<std::string, const cls_gclb0smb*> m_typeMap;
+    // The entry of m_typeMap each type symbol was entered under (entries
+    // are never erased, so the positions stay valid).
+    mutable std::unordered_map<const cls_gclb0smb*, std::map<std::string, const cls_gclb0smb*>::iterator>
+        m_typeEntries;
     mutable const cls_gclb0smb* m_pLastTypeEntered = nullptr;
     std::map<std::string, const cls_gclb0smb*> m_usedBlocks;
     Dlk_BlockTypeMap m_stdTypes, m_addedStdTypes, m_iecTypes;

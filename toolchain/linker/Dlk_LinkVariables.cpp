@@ -59,7 +59,12 @@ void Dlk_CLinkData::EnterType(const cls_gclb0smb* type) const {
     // The same type as the last one entered is in the map already (most
     // references in a row are of one type).
     if (!type || type == m_pLastTypeEntered) return;
-    m_typeMap[type->GetName()] = type;
+    // Each type's entry is found once; the entry a type found before is
+    // taken again while it still bears the type's name.
+    auto [slot, fresh] = m_typeEntries.try_emplace(type);
+    if (fresh || slot->second->first != type->GetName())
+        slot->second = m_typeMap.try_emplace(type->GetName()).first;
+    slot->second->second = type;
     m_pLastTypeEntered = type;
 }
 

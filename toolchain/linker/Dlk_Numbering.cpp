@@ -23,30 +23,69 @@ int32_t PreviousNumber(SYM_CSymbolFile* previous, const std::string& name, char&
     return entry->c;
 }
 
-int32_t Take(Dlk_NumberTable& table, const std::string& name, int32_t number) {
-    if (table.size() <= static_cast<size_t>(number)) table.resize(static_cast<size_t>(number) + 1);
-    table[static_cast<size_t>(number)] = name;
+}  // namespace
+
+void Dlk_CNumberSlots::Index(size_t number, const std::string& name) {
+    if (number == 0) return;  // never searched
+    if (name.empty())
+        m_free.insert(number);
+    else
+        m_numbers[name].insert(number);
+}
+
+void Dlk_CNumberSlots::Unindex(size_t number, const std::string& name) {
+    if (number == 0) return;
+    if (name.empty()) {
+        m_free.erase(number);
+        return;
+    }
+    const auto it = m_numbers.find(name);
+    if (it == m_numbers.end()) return;
+    it->second.erase(number);
+    if (it->second.empty()) m_numbers.erase(it);
+}
+
+size_t Dlk_CNumberSlots::FirstFreeOrOf(const std::string& name) const {
+    size_t first = m_free.empty() ? 0 : *m_free.begin();
+    if (name.empty()) return first;
+    const auto it = m_numbers.find(name);
+    if (it != m_numbers.end() && (first == 0 || *it->second.begin() < first)) first = *it->second.begin();
+    return first;
+}
+
+int32_t Dlk_CNumberSlots::Take(const std::string& name, int32_t number) {
+    const auto at = static_cast<size_t>(number);
+    if (m_names.size() <= at) {
+        for (size_t k = m_names.size(); k <= at; ++k) Index(k, std::string());
+        m_names.resize(at + 1);
+    }
+    Unindex(at, m_names[at]);
+    m_names[at] = name;
+    Index(at, name);
     return number;
 }
 
-}  // namespace
+void Dlk_CNumberSlots::Clear() {
+    m_names.clear();
+    m_free.clear();
+    m_numbers.clear();
+}
 
-int32_t Dlk_CNumbering::GetNumber(const std::string& name, Dlk_NumberTable& table, bool noAutomatic,
+int32_t Dlk_CNumbering::GetNumber(const std::string& name, Dlk_CNumberSlots& table, bool noAutomatic,
                                   int32_t forced) {
     char kind = '\0';
     const int32_t previous = PreviousNumber(m_pPrevious, name, kind);
     const bool wasProgram = previous > 0 && (kind == 'P' || kind == 'p');
     if (previous > 0 && !wasProgram) {
         const size_t p = static_cast<size_t>(previous);
-        if (p >= table.size() || table[p].empty() || table[p] == name) return Take(table, name, previous);
+        if (p >= table.Size() || table.At(p).empty() || table.At(p) == name) return table.Take(name, previous);
         m_bConflict = true;
     }
-    if (forced != 0) return Take(table, name, forced);
+    if (forced != 0) return table.Take(name, forced);
     if (noAutomatic) return 0;
-    for (size_t x = 1; x < table.size(); ++x)
-        if (table[x].empty() || table[x] == name) return Take(table, name, static_cast<int32_t>(x));
+    if (const size_t x = table.FirstFreeOrOf(name); x != 0) return table.Take(name, static_cast<int32_t>(x));
     if (!wasProgram) m_bConflict = true;
-    return Take(table, name, table.empty() ? 1 : static_cast<int32_t>(table.size()));
+    return table.Take(name, table.Size() == 0 ? 1 : static_cast<int32_t>(table.Size()));
 }
 
 void Dlk_CNumbering::ReportNumbering(int32_t number, bool onLine, Dlk_CMessageOutput& output) {

@@ -10,7 +10,9 @@
 // Needs before: nothing.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "toolchain/linker/Drb_BuildSwitches.h"
@@ -19,6 +21,32 @@ class SYM_CSymbolFile;
 class Dlk_CMessageOutput;
 
 using Dlk_NumberTable = std::vector<std::string>;
+
+// A number table with what finds its lowest free number at once: the
+// numbers holding no name and the numbers of each name. A link numbers
+// hundreds of POUs, and a program does not keep its previous number, so each
+// would otherwise search the table from its start.
+class Dlk_CNumberSlots {
+public:
+    const Dlk_NumberTable& Names() const { return m_names; }
+    size_t Size() const { return m_names.size(); }
+    // The name at `number` (the table holds it).
+    const std::string& At(size_t number) const { return m_names[number]; }
+    // The lowest number from 1 on that holds no name or holds `name`; 0
+    // when there is none below the table's end.
+    size_t FirstFreeOrOf(const std::string& name) const;
+    // `name` at `number`, the table grown to hold it.
+    int32_t Take(const std::string& name, int32_t number);
+    void Clear();
+
+private:
+    void Index(size_t number, const std::string& name);
+    void Unindex(size_t number, const std::string& name);
+
+    Dlk_NumberTable m_names;                                      // index 0 unused
+    std::set<size_t> m_free;                                      // from 1 on, holding no name
+    std::unordered_map<std::string, std::set<size_t>> m_numbers;  // of each name held
+};
 
 // A program of the resource's program definition list.
 struct Dlk_ProgramDefinition {
@@ -39,7 +67,7 @@ public:
     // The number of `name` in `table`: its previous number when free, else
     // `forced` when given, else none with `noAutomatic`, else the lowest free
     // number or the first after the table's end. 0 for none.
-    int32_t GetNumber(const std::string& name, Dlk_NumberTable& table, bool noAutomatic, int32_t forced);
+    int32_t GetNumber(const std::string& name, Dlk_CNumberSlots& table, bool noAutomatic, int32_t forced);
     int32_t PouNumber(const std::string& name) { return GetNumber(name, m_pous, false, 0); }
     int32_t IecBlockNumber(const std::string& name, int32_t forced) {
         return GetNumber(name, m_iecBlocks, true, forced);
@@ -50,7 +78,7 @@ public:
     int32_t CFunctionNumber(const std::string& name, bool noAutomatic) {
         return GetNumber(name, m_cFunctions, noAutomatic, 0);
     }
-    void ClearFunctionNumbers() { m_cFunctions.clear(); }
+    void ClearFunctionNumbers() { m_cFunctions.Clear(); }
 
     // Rewrites folder + "DefProg.cnf" with the programs in POU number order;
     // a file that cannot be written is one error and message 903 naming it.
@@ -63,14 +91,14 @@ public:
 
     bool HasConflict() const { return m_bConflict; }
     bool NumberTakenMet() const { return m_bNumberTakenMet; }
-    const Dlk_NumberTable& Pous() const { return m_pous; }
-    const Dlk_NumberTable& IecBlocks() const { return m_iecBlocks; }
-    const Dlk_NumberTable& CBlocks() const { return m_cBlocks; }
-    const Dlk_NumberTable& CFunctions() const { return m_cFunctions; }
+    const Dlk_NumberTable& Pous() const { return m_pous.Names(); }
+    const Dlk_NumberTable& IecBlocks() const { return m_iecBlocks.Names(); }
+    const Dlk_NumberTable& CBlocks() const { return m_cBlocks.Names(); }
+    const Dlk_NumberTable& CFunctions() const { return m_cFunctions.Names(); }
 
 private:
     SYM_CSymbolFile* m_pPrevious = nullptr;
-    Dlk_NumberTable m_pous, m_iecBlocks, m_cBlocks, m_cFunctions;
+    Dlk_CNumberSlots m_pous, m_iecBlocks, m_cBlocks, m_cFunctions;
     bool m_bConflict = false;
     bool m_bNumberTakenMet = false;
 };

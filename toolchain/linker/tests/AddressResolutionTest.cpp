@@ -221,4 +221,49 @@ TEST(NameIndexTest, EachLookUpFindsTheVariableAWalkOverTheListFinds) {
     EXPECT_EQ(Dlk_CNameIndex(list).FirstGlobalOrOfPou("X", "MAIN"), &variables[1]);
 }
 
+// The symbols of one POU after another: an entry holds what was put in it
+// while its POU lasts (the table growing meanwhile), and a symbol of an
+// earlier POU is new again in the next.
+TEST(ResolvedSymbolsTest, EntriesLastForTheirPouAndAreNewInTheNext) {
+    // Only the addresses are used: each stands for another symbol.
+    std::vector<char> storage(4096 * 16);
+    auto symbol = [&](size_t k) { return reinterpret_cast<const cls_gclb0smb*>(&storage[k * 16]); };
+    struct Round {
+        size_t first, count;
+    };
+    const Round rounds[] = {{0, 3}, {0, 200}, {150, 1}, {100, 900}, {0, 40}, {2000, 2000}, {10, 5}};
+    Dlk_CResolvedSymbols resolved;
+    int64_t tag = 0;
+    size_t previousFirst = 0, previousCount = 0;
+    for (const Round& round : rounds) {
+        SCOPED_TRACE("round from " + std::to_string(round.first));
+        resolved.Clear();
+        ++tag;
+        for (size_t k = round.first; k < round.first + round.count; ++k) {
+            const auto [entry, made] = resolved.Entry(symbol(k));
+            ASSERT_TRUE(made) << k;
+            EXPECT_EQ(entry->value, 0);
+            EXPECT_EQ(entry->type, nullptr);
+            entry->value = tag * 100000 + static_cast<int64_t>(k);
+            entry->type = symbol(k + 1);
+        }
+        for (size_t k = round.first; k < round.first + round.count; ++k) {
+            const auto [entry, made] = resolved.Entry(symbol(k));
+            ASSERT_FALSE(made) << k;
+            EXPECT_EQ(entry->value, tag * 100000 + static_cast<int64_t>(k));
+            EXPECT_EQ(entry->type, symbol(k + 1));
+        }
+        // A symbol of the round before and of none this round is new.
+        for (size_t k = previousFirst; k < previousFirst + previousCount; ++k) {
+            if (k >= round.first && k < round.first + round.count) continue;
+            const auto [entry, made] = resolved.Entry(symbol(k));
+            ASSERT_TRUE(made) << k;
+            EXPECT_EQ(entry->value, 0);
+            break;
+        }
+        previousFirst = round.first;
+        previousCount = round.count;
+    }
+}
+
 }  // namespace address_resolution_test

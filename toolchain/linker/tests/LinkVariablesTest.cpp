@@ -75,6 +75,24 @@ TEST_F(LinkVariablesTest, TypeCodesComeFromTheSymbolItsTypeOrItsOwnElementType) 
     EXPECT_EQ(link.TypeMap().count("_STEP_TYPE"), 1u);
 }
 
+// Two type symbols of one name (the resource's and another table's): the
+// type map holds the one entered last, however often each was entered.
+TEST_F(LinkVariablesTest, TheTypeMapHoldsTheTypeOfANameEnteredLast) {
+    cls_gclb0smb* mine = types.GetAt(TY_REC);
+    cls_gclb0smb* theirs = Put(other, OBJ_S, 0, "REC", TY_REC, 8);
+    cls_gclb0smb* step = types.GetAt(TY_STEP);
+    const std::vector<cls_gclb0smb*> order = {mine, step, theirs, step, mine, mine, theirs, step, mine};
+    for (size_t k = 0; k < order.size(); ++k) {
+        link.EnterType(order[k]);
+        const cls_gclb0smb* last = nullptr;
+        for (size_t j = 0; j <= k; ++j)
+            if (order[j]->GetName() == "REC") last = order[j];
+        ASSERT_EQ(link.TypeMap().at("REC"), last) << "after " << k + 1;
+    }
+    EXPECT_EQ(link.TypeMap().at("_STEP_TYPE"), step);
+    EXPECT_EQ(link.TypeMap().size(), 2u);
+}
+
 TEST_F(LinkVariablesTest, AVariableTakesScopeDirectionAccessRetainAndValueFromItsSymbol) {
     cls_gclb0smb* s = Var(main, "LEVEL", 1, STO_L, TY_DINT, T_DINT);
     s->SetPrimitive(ACC_R);

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace numbering_test {
 
@@ -172,6 +173,77 @@ TEST_F(NumberingTest, ASecondBuildKeepsTheNumbersOfNamesThatSortOutOfBuildOrder)
                              &symbols, entries),
               0);
     EXPECT_EQ(Numbers(entries), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+}
+
+// The rule of a number, searched the long way: the previous number when
+// free (a program's never), else the forced one, else none without automatic
+// numbers, else the lowest number holding no name or this name, else the
+// first after the table's end.
+struct NumberModel {
+    const std::map<std::string, std::pair<int32_t, char>>& previous;
+    bool& conflict;
+    std::vector<std::string> table;
+    int32_t Take(const std::string& name, int32_t number) {
+        if (table.size() <= static_cast<size_t>(number)) table.resize(static_cast<size_t>(number) + 1);
+        table[static_cast<size_t>(number)] = name;
+        return number;
+    }
+    int32_t Number(const std::string& name, bool noAutomatic, int32_t forced) {
+        const auto it = previous.find(name);
+        const int32_t before = it == previous.end() ? 0 : it->second.first;
+        const bool wasProgram = before > 0 && it->second.second == 'P';
+        if (before > 0 && !wasProgram) {
+            const auto p = static_cast<size_t>(before);
+            if (p >= table.size() || table[p].empty() || table[p] == name) return Take(name, before);
+            conflict = true;
+        }
+        if (forced != 0) return Take(name, forced);
+        if (noAutomatic) return 0;
+        for (size_t x = 1; x < table.size(); ++x)
+            if (table[x].empty() || table[x] == name) return Take(name, static_cast<int32_t>(x));
+        if (!wasProgram) conflict = true;
+        return Take(name, table.empty() ? 1 : static_cast<int32_t>(table.size()));
+    }
+};
+
+// Long mixed sequences (kept, taken and forced numbers, names met again,
+// a name put over another's number) give the numbers and tables of the rule.
+TEST_F(NumberingTest, NumbersFollowTheRuleOverLongMixedSequences) {
+    std::map<std::string, std::pair<int32_t, char>> previousNumbers;
+    bool conflict = false;
+    NumberModel cBlocks{previousNumbers, conflict}, iecBlocks{previousNumbers, conflict};
+    std::string lines;
+    const char kinds[] = {'P', 'B', 'F'};
+    for (int k = 0; k < 60; ++k) {
+        const std::string name = "N" + std::to_string(k);
+        const int32_t number = k % 7 == 0 ? 0 : 1 + (k * 37) % 45;  // some share a number
+        const char kind = kinds[k % 3];
+        if (number == 0) continue;
+        previousNumbers[name] = {number, kind};
+        lines += "P" + std::to_string(k + 1) + "=" + name + "," + kind + ",1,3," + std::to_string(number) + "\r\n";
+    }
+    Dlk_CNumbering numbering(&Previous(lines));
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const std::string name = "N" + std::to_string(next(80));  // 20 without previous numbers
+        const bool forced = next(10) == 0;
+        const int32_t forcedNumber = forced ? static_cast<int32_t>(1 + next(70)) : 0;
+        const bool noAutomatic = next(8) == 0;
+        // The C block table numbers automatically, the IEC block table does not.
+        if (noAutomatic)
+            ASSERT_EQ(numbering.IecBlockNumber(name, forcedNumber), iecBlocks.Number(name, true, forcedNumber))
+                << "step " << step << " " << name;
+        else
+            ASSERT_EQ(numbering.CBlockNumber(name, forcedNumber), cBlocks.Number(name, false, forcedNumber))
+                << "step " << step << " " << name;
+        ASSERT_EQ(numbering.CBlocks(), cBlocks.table) << "step " << step;
+        ASSERT_EQ(numbering.IecBlocks(), iecBlocks.table) << "step " << step;
+        ASSERT_EQ(numbering.HasConflict(), conflict) << "step " << step;
+    }
 }
 
 TEST_F(NumberingTest, ProgramDefinitionsAreRewrittenInNumberOrderOrReportedAsNotWritten) {
