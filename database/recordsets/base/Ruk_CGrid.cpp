@@ -39,9 +39,11 @@ void Ruk_CFieldExchange::WriteValue(const std::string& name, const dao::Value& v
     rs_->SetFieldValue(name, value);
 }
 
-const dao::Value& Ruk_CFieldExchange::NextSaved() {
-    static const dao::Value null;
-    return next_ < saved_.size() ? saved_[next_++] : null;
+dao::Value Ruk_CFieldExchange::SavedValue(const SavedMember& member) {
+    if (const auto* text = std::get_if<const std::string*>(&member)) return dao::Value(**text);
+    if (const auto* number = std::get_if<const int32_t*>(&member)) return dao::Value(**number);
+    if (const auto* real = std::get_if<const double*>(&member)) return dao::Value(**real);
+    return dao::Value(static_cast<double>(*std::get<const float*>(member)));
 }
 
 namespace {
@@ -84,6 +86,17 @@ void Ruk_CFieldExchange::Text(const std::string& name, std::string& value, int32
 }
 
 void Ruk_CFieldExchange::Single(const std::string& name, float& value, float valueWhenNull) {
+    // A copy keeps the member itself; everything else goes through the
+    // double the database holds.
+    if (type_ == outputColumn && op_ == Save) {
+        saved_.emplace_back(&value);
+        return;
+    }
+    if (type_ == outputColumn && op_ == Load && next_ < saved_.size() &&
+        std::holds_alternative<const float*>(saved_[next_])) {
+        value = *std::get<const float*>(saved_[next_++]);
+        return;
+    }
     double d = value;
     Double(name, d, valueWhenNull);
     value = static_cast<float>(d);
@@ -226,7 +239,7 @@ void Ruk_CGrid::CopyMembersFrom(Ruk_CGrid& other) {
     Ruk_CFieldExchange save(Ruk_CFieldExchange::Save, nullptr);
     other.DoFieldExchange(save);
     Ruk_CFieldExchange load(Ruk_CFieldExchange::Load, nullptr);
-    load.SavedValues() = std::move(save.SavedValues());
+    load.SavedMembers() = std::move(save.SavedMembers());
     DoFieldExchange(load);
 }
 

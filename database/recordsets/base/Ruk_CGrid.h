@@ -37,6 +37,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
@@ -91,14 +92,33 @@ public:
         cache_ = cache;
         nextCached_ = 0;
     }
-    // The values a Save collected; a Load hands them out again.
-    std::vector<dao::Value>& SavedValues() { return saved_; }
+    // The members a Save found, in order; a Load takes their values, read
+    // through the pointers while the saved object is still there. A member
+    // of another type than the one loaded (objects of two classes) converts
+    // as the database value it stands for would.
+    using SavedMember = std::variant<const int32_t*, const std::string*, const double*, const float*>;
+    std::vector<SavedMember>& SavedMembers() { return saved_; }
 
 private:
     // The value to read for a column (null pointer: skip the column).
     const dao::Value* ReadValue(const std::string& name);
     void WriteValue(const std::string& name, const dao::Value& value);
-    const dao::Value& NextSaved();
+    // The next member a Save found into `value` (past the last one, a null
+    // value through `fromSaved`).
+    template <class T, class FromSaved>
+    void LoadNext(T& value, FromSaved fromSaved) {
+        if (next_ >= saved_.size()) {
+            value = fromSaved(dao::Value());
+            return;
+        }
+        const SavedMember& member = saved_[next_++];
+        if (const auto* same = std::get_if<const T*>(&member)) {
+            value = **same;
+            return;
+        }
+        value = fromSaved(SavedValue(member));
+    }
+    static dao::Value SavedValue(const SavedMember& member);
     // Moves one member in the direction of the current operation. `stored` is
     // the member as the database holds it; `fromRecord` turns a record's value
     // into the member (a null value gives `whenNull` when one is given) and
@@ -122,10 +142,10 @@ private:
                 columns_.push_back(name);
                 break;
             case Save:
-                saved_.emplace_back(value);
+                saved_.emplace_back(&value);
                 break;
             case Load:
-                value = fromSaved(NextSaved());
+                LoadNext(value, fromSaved);
                 break;
             case Parameters:
                 break;
@@ -138,7 +158,7 @@ private:
     bool skipMissing_;
     dao::Parameters params_;
     std::vector<std::string> columns_;
-    std::vector<dao::Value> saved_;
+    std::vector<SavedMember> saved_;
     FieldCache* cache_ = nullptr;
     size_t nextCached_ = 0;
     size_t next_ = 0;
