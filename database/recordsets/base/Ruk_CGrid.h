@@ -36,6 +36,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -73,14 +74,14 @@ public:
     // Columns are named "[Name]" or "Name"; the name is looked up case-blind
     // among the source's columns. With FieldType param, `name` is the
     // parameter's name and an empty name binds nothing.
-    void Long(const std::string& name, int32_t& value, int32_t valueWhenNull = 0);
+    void Long(std::string_view name, int32_t& value, int32_t valueWhenNull = 0);
     // Booleans: read non-zero as 1; written as 0 or 1.
-    void Bool(const std::string& name, int32_t& value, int32_t valueWhenNull = 0);
+    void Bool(std::string_view name, int32_t& value, int32_t valueWhenNull = 0);
     // `maxLength` is the column's text size (informational, as the DAO
     // pre-allocation length; texts are not cut).
-    void Text(const std::string& name, std::string& value, int32_t maxLength = 255);
-    void Single(const std::string& name, float& value, float valueWhenNull = 0);
-    void Double(const std::string& name, double& value, double valueWhenNull = 0);
+    void Text(std::string_view name, std::string& value, int32_t maxLength = 255);
+    void Single(std::string_view name, float& value, float valueWhenNull = 0);
+    void Double(std::string_view name, double& value, double valueWhenNull = 0);
 
     const dao::Parameters& GetParameters() const { return params_; }
     const std::vector<std::string>& GetColumns() const { return columns_; }
@@ -101,8 +102,8 @@ public:
 
 private:
     // The value to read for a column (null pointer: skip the column).
-    const dao::Value* ReadValue(const std::string& name);
-    void WriteValue(const std::string& name, const dao::Value& value);
+    const dao::Value* ReadValue(std::string_view name);
+    void WriteValue(std::string_view name, const dao::Value& value);
     // The next member a Save found into `value` (past the last one, a null
     // value through `fromSaved`).
     template <class T, class FromSaved>
@@ -124,10 +125,10 @@ private:
     // into the member (a null value gives `whenNull` when one is given) and
     // `fromSaved` a value that a Save collected.
     template <class T, class FromRecord, class FromSaved>
-    void Move(const std::string& name, T& value, const dao::Value& stored,
+    void Move(std::string_view name, T& value, const dao::Value& stored,
               const std::optional<T>& whenNull, FromRecord fromRecord, FromSaved fromSaved) {
         if (type_ == param) {
-            if (op_ == Parameters && !name.empty()) params_.push_back({name, stored});
+            if (op_ == Parameters && !name.empty()) params_.push_back({std::string(name), stored});
             return;
         }
         switch (op_) {
@@ -139,7 +140,7 @@ private:
                 WriteValue(name, stored);
                 break;
             case Columns:
-                columns_.push_back(name);
+                columns_.emplace_back(name);
                 break;
             case Save:
                 saved_.emplace_back(&value);
