@@ -384,6 +384,9 @@ public:
     int DsGetResourceLinkFromResource(Ruk_CObList& list, int32_t resourceReference);
     int DsGetGroups(Ruk_CObList& list, int32_t resourceReference);
     int DsGetPOUs(Ruk_CObList& list, int32_t resourceReference);
+    // The key, name and kind of the resource's POUs in the order of
+    // DsGetPOUs (rows of Ruk_CQPOUNameAndKind).
+    int DsGetPOUNamesAndKinds(Ruk_CObList& list, int32_t resourceReference);
     int DsGetAPOU(Ruk_CObList& list, int32_t pouReference);
     int DsGetStandardAndCPOU(Ruk_CObList& list);
     int DsGetPOUType(Ruk_CObList& list);

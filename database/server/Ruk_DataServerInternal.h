@@ -128,9 +128,9 @@ public:
     int32_t _CheckGlobalDatabaseResource(std::vector<std::string>& texts, int32_t resource,
                                          int32_t resourceNumber, const std::string& resourceName,
                                          int32_t target);
-    // The checks of a resource's POUs on rows already read: parameters
-    // (names, counts, return values) and names (empty, duplicate, taken by
-    // the target).
+    // The checks of a resource's POUs on rows already read (of
+    // DsGetPOUNamesAndKinds): parameters (names, counts, return values) and
+    // names (empty, duplicate, taken by the target).
     int32_t _CheckPOUParameters(int32_t resource, const Ruk_CObList& pous, std::string& text);
     int32_t _CheckPOUName(int32_t target, const Ruk_CObList& pous, std::string& text);
     // Steps shared by the project and resource forms: type recursion,

@@ -243,19 +243,19 @@ int32_t Ruk_CDataServer::DsCheckGroupName(int32_t resourceReference, std::string
 
 int32_t Ruk_CDataServer::DsCheckPOUName(int32_t resourceReference, int32_t target, std::string& text) {
     Ruk_CObList rows;
-    DsGetPOUs(rows, resourceReference);
+    DsGetPOUNamesAndKinds(rows, resourceReference);
     return Internal()._CheckPOUName(target, rows, text);
 }
 
 int32_t Ruk_CDataServerInternal::_CheckPOUName(int32_t target, const Ruk_CObList& rows, std::string& text) {
-    const int32_t result = ScanNames<Ruk_CTPOU>(rows, text, kPOUWithoutName, kDuplicatePOU);
+    const int32_t result = ScanNames<Ruk_CQPOUNameAndKind>(rows, text, kPOUWithoutName, kDuplicatePOU);
     if (result) return result;
     // A POU of the resource may not take the name of one its target offers.
     Ruk_CObList targetRows;
     ds.DsGetPOUForTarget(targetRows, target);
     std::set<std::string> targetNames;
     for (auto* row : targetRows.OfType<Ruk_CTPOU>()) targetNames.insert(ToUpperAscii(row->m_Name));
-    for (auto* row : rows.OfType<Ruk_CTPOU>()) {
+    for (auto* row : rows.OfType<Ruk_CQPOUNameAndKind>()) {
         if (targetNames.count(ToUpperAscii(row->m_Name))) {
             text = row->m_Name;
             return kDuplicatePOU;
@@ -372,7 +372,7 @@ int32_t Ruk_CDataServer::DsCheckLocalVarNameNotExistsInPOU(int32_t pouReference,
 
 int32_t Ruk_CDataServer::DsCheckPOUParameters(int32_t resourceReference, std::string& text) {
     Ruk_CObList pouRows;
-    if (!DsGetPOUs(pouRows, resourceReference)) return 0;
+    if (!DsGetPOUNamesAndKinds(pouRows, resourceReference)) return 0;
     return Internal()._CheckPOUParameters(resourceReference, pouRows, text);
 }
 
@@ -409,7 +409,7 @@ int32_t Ruk_CDataServerInternal::_CheckPOUParameters(int32_t resourceReference, 
         ownRows.emplace(parameters[at]->m_RefPOUs, std::make_pair(at, end));
         at = end;
     }
-    for (auto* pou : pouRows.OfType<Ruk_CTPOU>()) {
+    for (auto* pou : pouRows.OfType<Ruk_CQPOUNameAndKind>()) {
         int32_t returns = 0;
         const auto run = ownRows.find(pou->m_RefPOUs);
         const size_t first = run == ownRows.end() ? 0 : run->second.first;

@@ -183,6 +183,10 @@ int Ruk_CDataServer::DsGetPOUs(Ruk_CObList& list, int32_t resourceReference) {
     return ReadOne<Ruk_CTPOU>(*this, list, "DsPOUs", "Resources", resourceReference);
 }
 
+int Ruk_CDataServer::DsGetPOUNamesAndKinds(Ruk_CObList& list, int32_t resourceReference) {
+    return ReadOne<Ruk_CQPOUNameAndKind>(*this, list, "POU names and kinds", "Resources", resourceReference);
+}
+
 int Ruk_CDataServer::DsGetPOUs(Ruk_CObList& list, int32_t resourceReference, int32_t libraryReference) {
     if (libraryReference == 0) return DsGetPOUs(list, resourceReference);
     return ReadLibrary<Ruk_CTPOU>(*this, list, kLibPOUs, libraryReference, "Resources", resourceReference);

@@ -170,7 +170,7 @@ int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::s
     if ((answer = ds.DsCheckInputOutputWired(resource, resourceName, number, &texts))) return answer;
     // Both POU checks on one read of the resource's POUs.
     Ruk_CObList pous;
-    const bool pousRead = ds.DsGetPOUs(pous, resource) != 0;
+    const bool pousRead = ds.DsGetPOUNamesAndKinds(pous, resource) != 0;
     detail.clear();
     if (pousRead && (answer = _CheckPOUParameters(resource, pous, detail))) {
         Add(texts, {number, resourceName, detail});

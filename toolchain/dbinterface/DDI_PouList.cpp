@@ -16,6 +16,8 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 using plat::text::EqualsNoCase;
 using plat::text::ToUpperAscii;
@@ -104,11 +106,14 @@ void OrderGroup(Group& group, DDI_PouEntryList& result, Report&& report) {
     std::vector<DDI_CPouEntry*> ordered;
     for (DDI_CPouEntry* root : roots) AppendDepthFirst(root, 0, ordered);
     // A child listed under no root (an orphan, or below one) is reported.
+    const std::unordered_set<const DDI_CPouEntry*> listed(ordered.begin(), ordered.end());
     for (DDI_CPouEntry* child : children)
-        if (std::find(ordered.begin(), ordered.end(), child) == ordered.end()) report(*child);
+        if (!listed.count(child)) report(*child);
+    // Each entry moves to the result once, at its first place in the order.
+    std::unordered_map<const DDI_CPouEntry*, size_t> owner;
+    for (size_t at = 0; at < group.entries.size(); ++at) owner.emplace(group.entries[at].get(), at);
     for (DDI_CPouEntry* entry : ordered)
-        for (auto& owned : group.entries)
-            if (owned.get() == entry) result.push_back(std::move(owned));
+        if (auto& owned = group.entries[owner.at(entry)]) result.push_back(std::move(owned));
     group.entries.clear();
     group.fathers.clear();
 }

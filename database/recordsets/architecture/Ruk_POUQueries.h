@@ -145,6 +145,20 @@ public:
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
 };
 
+// The key, name and kind of the POUs of a resource ("POU names and kinds":
+// "Resources"), the columns the name and parameter checks read.
+class Ruk_CQPOUNameAndKind : public Ruk_CRowList<Ruk_CQPOUNameAndKind> {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(Ruk_CQPOUNameAndKind)
+    using Ruk_CRowList::Ruk_CRowList;
+
+#define RUK_CQPOUNAMEANDKIND_COLUMNS(COLUMN) \
+    COLUMN(Long, m_RefPOUs, "[RefPOUs]")     \
+    COLUMN(Text, m_Name, "[Name]")           \
+    COLUMN(Long, m_RefPOUtype, "[RefPOUtype]") /* 1 program, 2 function, 3 function block */
+    RUK_COLUMNS(RUK_CQPOUNAMEANDKIND_COLUMNS, 1)
+};
+
 // The variables that are instances of a POU ("Get instance of POU":
 // "DefinitionType", "POUs").
 class Ruk_CQInstanceOfPOU : public Ruk_CGrid {

@@ -15,33 +15,38 @@
 Ruk_CFieldExchange::Ruk_CFieldExchange(Operation op, dao::Recordset* recordset, bool skipMissing)
     : op_(op), rs_(recordset), skipMissing_(skipMissing) {}
 
-const dao::Value* Ruk_CFieldExchange::ReadValue(const std::string& name) {
+const dao::Value* Ruk_CFieldExchange::ReadValue(std::string_view name) {
     if (cache_) {
         const size_t at = nextCached_++;
         if (at < cache_->size() && (*cache_)[at].first == name) {
             const int index = (*cache_)[at].second;
             return index < 0 ? nullptr : &rs_->GetFieldValue(index);
         }
-        const int index = rs_->FindField(name);
+        std::string column(name);
+        const int index = rs_->FindField(column);
         // A missing column throws as below, and is not kept.
         if (index >= 0 || skipMissing_) {
             cache_->resize(std::min(at, cache_->size()));
-            cache_->emplace_back(name, index);
+            cache_->emplace_back(std::move(column), index);
             if (index >= 0) return &rs_->GetFieldValue(index);
         }
     }
-    if (skipMissing_ && rs_->FindField(name) < 0) return nullptr;
-    return &rs_->GetFieldValue(name);
+    const std::string column(name);
+    if (skipMissing_ && rs_->FindField(column) < 0) return nullptr;
+    return &rs_->GetFieldValue(column);
 }
 
-void Ruk_CFieldExchange::WriteValue(const std::string& name, const dao::Value& value) {
-    if (skipMissing_ && rs_->FindField(name) < 0) return;
-    rs_->SetFieldValue(name, value);
+void Ruk_CFieldExchange::WriteValue(std::string_view name, const dao::Value& value) {
+    const std::string column(name);
+    if (skipMissing_ && rs_->FindField(column) < 0) return;
+    rs_->SetFieldValue(column, value);
 }
 
-const dao::Value& Ruk_CFieldExchange::NextSaved() {
-    static const dao::Value null;
-    return next_ < saved_.size() ? saved_[next_++] : null;
+dao::Value Ruk_CFieldExchange::SavedValue(const SavedMember& member) {
+    if (const auto* text = std::get_if<const std::string*>(&member)) return dao::Value(**text);
+    if (const auto* number = std::get_if<const int32_t*>(&member)) return dao::Value(**number);
+    if (const auto* real = std::get_if<const double*>(&member)) return dao::Value(**real);
+    return dao::Value(static_cast<double>(*std::get<const float*>(member)));
 }
 
 namespace {
@@ -49,7 +54,7 @@ namespace {
 // Whether an exchange uses the member as the database holds it: a write, or
 // the collection of parameters. A read, save or load of a record's fields
 // (once per field of every row) goes without making that value.
-bool FieldExchangeUsesStored(const Ruk_CFieldExchange& fx, const std::string& name) {
+bool FieldExchangeUsesStored(const Ruk_CFieldExchange& fx, std::string_view name) {
     if (fx.GetFieldType() == Ruk_CFieldExchange::param)
         return fx.GetOperation() == Ruk_CFieldExchange::Parameters && !name.empty();
     return fx.GetOperation() == Ruk_CFieldExchange::Write;
@@ -59,14 +64,14 @@ const dao::Value kFieldExchangeUnused;
 
 }  // namespace
 
-void Ruk_CFieldExchange::Long(const std::string& name, int32_t& value, int32_t valueWhenNull) {
+void Ruk_CFieldExchange::Long(std::string_view name, int32_t& value, int32_t valueWhenNull) {
     auto asLong = [](const dao::Value& v) { return v.AsLong(); };
     Move(name, value,
          FieldExchangeUsesStored(*this, name) ? dao::Value(value) : kFieldExchangeUnused,
          std::optional<int32_t>(valueWhenNull), asLong, asLong);
 }
 
-void Ruk_CFieldExchange::Bool(const std::string& name, int32_t& value, int32_t valueWhenNull) {
+void Ruk_CFieldExchange::Bool(std::string_view name, int32_t& value, int32_t valueWhenNull) {
     Move(
         name, value,
         FieldExchangeUsesStored(*this, name) ? dao::Value(int32_t{value != 0}) : kFieldExchangeUnused,
@@ -75,7 +80,7 @@ void Ruk_CFieldExchange::Bool(const std::string& name, int32_t& value, int32_t v
         [](const dao::Value& v) { return v.AsLong(); });
 }
 
-void Ruk_CFieldExchange::Text(const std::string& name, std::string& value, int32_t maxLength) {
+void Ruk_CFieldExchange::Text(std::string_view name, std::string& value, int32_t maxLength) {
     (void)maxLength;
     auto asText = [](const dao::Value& v) { return v.AsText(); };
     Move(name, value,
@@ -83,13 +88,24 @@ void Ruk_CFieldExchange::Text(const std::string& name, std::string& value, int32
          std::optional<std::string>(), asText, asText);
 }
 
-void Ruk_CFieldExchange::Single(const std::string& name, float& value, float valueWhenNull) {
+void Ruk_CFieldExchange::Single(std::string_view name, float& value, float valueWhenNull) {
+    // A copy keeps the member itself; everything else goes through the
+    // double the database holds.
+    if (type_ == outputColumn && op_ == Save) {
+        saved_.emplace_back(&value);
+        return;
+    }
+    if (type_ == outputColumn && op_ == Load && next_ < saved_.size() &&
+        std::holds_alternative<const float*>(saved_[next_])) {
+        value = *std::get<const float*>(saved_[next_++]);
+        return;
+    }
     double d = value;
     Double(name, d, valueWhenNull);
     value = static_cast<float>(d);
 }
 
-void Ruk_CFieldExchange::Double(const std::string& name, double& value, double valueWhenNull) {
+void Ruk_CFieldExchange::Double(std::string_view name, double& value, double valueWhenNull) {
     auto asDouble = [](const dao::Value& v) { return v.AsDouble(); };
     Move(name, value,
          FieldExchangeUsesStored(*this, name) ? dao::Value(value) : kFieldExchangeUnused,
@@ -226,7 +242,7 @@ void Ruk_CGrid::CopyMembersFrom(Ruk_CGrid& other) {
     Ruk_CFieldExchange save(Ruk_CFieldExchange::Save, nullptr);
     other.DoFieldExchange(save);
     Ruk_CFieldExchange load(Ruk_CFieldExchange::Load, nullptr);
-    load.SavedValues() = std::move(save.SavedValues());
+    load.SavedMembers() = std::move(save.SavedMembers());
     DoFieldExchange(load);
 }
 

@@ -36,7 +36,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
@@ -72,14 +74,14 @@ public:
     // Columns are named "[Name]" or "Name"; the name is looked up case-blind
     // among the source's columns. With FieldType param, `name` is the
     // parameter's name and an empty name binds nothing.
-    void Long(const std::string& name, int32_t& value, int32_t valueWhenNull = 0);
+    void Long(std::string_view name, int32_t& value, int32_t valueWhenNull = 0);
     // Booleans: read non-zero as 1; written as 0 or 1.
-    void Bool(const std::string& name, int32_t& value, int32_t valueWhenNull = 0);
+    void Bool(std::string_view name, int32_t& value, int32_t valueWhenNull = 0);
     // `maxLength` is the column's text size (informational, as the DAO
     // pre-allocation length; texts are not cut).
-    void Text(const std::string& name, std::string& value, int32_t maxLength = 255);
-    void Single(const std::string& name, float& value, float valueWhenNull = 0);
-    void Double(const std::string& name, double& value, double valueWhenNull = 0);
+    void Text(std::string_view name, std::string& value, int32_t maxLength = 255);
+    void Single(std::string_view name, float& value, float valueWhenNull = 0);
+    void Double(std::string_view name, double& value, double valueWhenNull = 0);
 
     const dao::Parameters& GetParameters() const { return params_; }
     const std::vector<std::string>& GetColumns() const { return columns_; }
@@ -91,23 +93,42 @@ public:
         cache_ = cache;
         nextCached_ = 0;
     }
-    // The values a Save collected; a Load hands them out again.
-    std::vector<dao::Value>& SavedValues() { return saved_; }
+    // The members a Save found, in order; a Load takes their values, read
+    // through the pointers while the saved object is still there. A member
+    // of another type than the one loaded (objects of two classes) converts
+    // as the database value it stands for would.
+    using SavedMember = std::variant<const int32_t*, const std::string*, const double*, const float*>;
+    std::vector<SavedMember>& SavedMembers() { return saved_; }
 
 private:
     // The value to read for a column (null pointer: skip the column).
-    const dao::Value* ReadValue(const std::string& name);
-    void WriteValue(const std::string& name, const dao::Value& value);
-    const dao::Value& NextSaved();
+    const dao::Value* ReadValue(std::string_view name);
+    void WriteValue(std::string_view name, const dao::Value& value);
+    // The next member a Save found into `value` (past the last one, a null
+    // value through `fromSaved`).
+    template <class T, class FromSaved>
+    void LoadNext(T& value, FromSaved fromSaved) {
+        if (next_ >= saved_.size()) {
+            value = fromSaved(dao::Value());
+            return;
+        }
+        const SavedMember& member = saved_[next_++];
+        if (const auto* same = std::get_if<const T*>(&member)) {
+            value = **same;
+            return;
+        }
+        value = fromSaved(SavedValue(member));
+    }
+    static dao::Value SavedValue(const SavedMember& member);
     // Moves one member in the direction of the current operation. `stored` is
     // the member as the database holds it; `fromRecord` turns a record's value
     // into the member (a null value gives `whenNull` when one is given) and
     // `fromSaved` a value that a Save collected.
     template <class T, class FromRecord, class FromSaved>
-    void Move(const std::string& name, T& value, const dao::Value& stored,
+    void Move(std::string_view name, T& value, const dao::Value& stored,
               const std::optional<T>& whenNull, FromRecord fromRecord, FromSaved fromSaved) {
         if (type_ == param) {
-            if (op_ == Parameters && !name.empty()) params_.push_back({name, stored});
+            if (op_ == Parameters && !name.empty()) params_.push_back({std::string(name), stored});
             return;
         }
         switch (op_) {
@@ -119,13 +140,13 @@ private:
                 WriteValue(name, stored);
                 break;
             case Columns:
-                columns_.push_back(name);
+                columns_.emplace_back(name);
                 break;
             case Save:
-                saved_.emplace_back(value);
+                saved_.emplace_back(&value);
                 break;
             case Load:
-                value = fromSaved(NextSaved());
+                LoadNext(value, fromSaved);
                 break;
             case Parameters:
                 break;
@@ -138,7 +159,7 @@ private:
     bool skipMissing_;
     dao::Parameters params_;
     std::vector<std::string> columns_;
-    std::vector<dao::Value> saved_;
+    std::vector<SavedMember> saved_;
     FieldCache* cache_ = nullptr;
     size_t nextCached_ = 0;
     size_t next_ = 0;

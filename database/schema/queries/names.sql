@@ -1,4 +1,7 @@
--- Name checks: queries that return only names ([Name]), read through Ruk_CName.
+-- Name checks: queries that return names ([Name]), read through Ruk_CName.
+-- Those that read one table directly return its key ([RefSymbols]) too:
+-- without it the record set would read them a second time with the rowid,
+-- to find its rows for a write that a check never makes.
 -- Variables of a resource are its global variables (scope 1, owned by the
 -- resource) and the local variables of its POUs (scope 2, owned by the POU).
 
@@ -38,7 +41,7 @@ ORDER BY L.Name;
 
 -- @query Get variables name with no type
 -- @params Resources
-SELECT S.Name AS Name
+SELECT S.Name AS Name, S.RefSymbols AS RefSymbols
 FROM Symbols AS S
 WHERE ((S.RefScope = 1 AND S.RefResourcePOU = :Resources)
        OR (S.RefScope = 2 AND S.RefResourcePOU IN (SELECT P.RefPOUs FROM POUs AS P WHERE P.RefResource = :Resources)))
@@ -50,7 +53,7 @@ ORDER BY S.RefSymbols;
 -- The first variable of the resource, in the order of "Variables for a
 -- resource", whose name starts with "_IO" (case-blind) and that is not one
 -- of the variables the system makes for I/O channels (RefVarInstance 4).
-SELECT S.Name AS Name
+SELECT S.Name AS Name, S.RefSymbols AS RefSymbols
 FROM Symbols AS S
 WHERE ((S.RefScope = 1 AND S.RefResourcePOU = :Resources)
        OR (S.RefScope = 2 AND S.RefResourcePOU IN (SELECT P.RefPOUs FROM POUs AS P WHERE P.RefResource = :Resources)))
@@ -80,7 +83,7 @@ ORDER BY S.Name;
 
 -- @query Unwired Input and Output variables
 -- @params Resources
-SELECT S.Name AS Name
+SELECT S.Name AS Name, S.RefSymbols AS RefSymbols
 FROM Symbols AS S
 WHERE S.RefScope = 1 AND S.RefResourcePOU = :Resources
   AND S.RefDirection IN (1, 2)

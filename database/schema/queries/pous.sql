@@ -13,6 +13,15 @@ FROM [POUs]
 WHERE [RefResource] = :Resources
 ORDER BY [Order], [RefPOUs];
 
+-- @query POU names and kinds
+-- @params Resources
+-- The key, name and kind of the POUs of the resource, in the order of
+-- DsPOUs: what the name and parameter checks take of each POU.
+SELECT [RefPOUs], [Name], [RefPOUtype]
+FROM [POUs]
+WHERE [RefResource] = :Resources
+ORDER BY [Order], [RefPOUs];
+
 -- @query Select a POU
 -- @params POUs
 SELECT [RefPOUs], [Name], [RefResource], [RefPOUtype], [SingleTextLine], [Comment],

@@ -87,6 +87,19 @@ const SeededCase kSeededCases[] = {
      "INSERT INTO Functions (RefPOUs) VALUES (700);",
      97,
      {"1", "Resource1", "F1"}},
+    // The POU checks read the key, name and kind of each POU of the resource.
+    {"BlockParameterNamedLikeTheBlock",
+     "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (701, 'Fb1', 1, 3, 1);"
+     "INSERT INTO [Functions and FB Parameters] (RefPOUs, Name, RefDefType, RefParDirection) "
+     "VALUES (701, 'FB1', 1, 1);",
+     96,
+     {"1", "Resource1", "Fb1"}},
+    {"PouNamedLikeOneItsTargetOffers",
+     "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (702, 'Offered', 0, 2, 1),"
+     " (703, 'OFFERED', 1, 1, 1);"
+     "INSERT INTO TargetPOUList (RefTarget, RefPOU) VALUES (1, 702);",
+     55,
+     {"1", "OFFERED"}},
 };
 
 }  // namespace

@@ -559,3 +559,104 @@ TEST_F(GridFixture, CopiesAreClosedRecordSetsWithTheSameMembers) {
     EXPECT_TRUE(rs.IsOpen());  // the source stays as it was
     EXPECT_EQ(rs.GetFieldValue("Name").AsText(), "Alpha");
 }
+
+namespace {
+
+// A row of every column kind, bound in the order of the table below.
+class GridCopyAllKinds : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(GridCopyAllKinds)
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override {
+        fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+        fx.Long("[Number]", m_Number);
+        fx.Bool("[Flag]", m_Flag);
+        fx.Text("[Text]", m_Text);
+        fx.Single("[Single]", m_Single);
+        fx.Double("[Double]", m_Double);
+        BindParameters(fx, 1);
+    }
+    void WorkOnTheRecord(Ruk_CQueryParameter&) override {}
+
+    int32_t m_Number = 0;
+    int32_t m_Flag = 0;
+    std::string m_Text;
+    float m_Single = 0;
+    double m_Double = 0;
+};
+
+// The same kinds bound one place further on, and two columns more: each
+// member takes the value of the other class's member at its place.
+class GridCopyShiftedKinds : public Ruk_CGrid {
+public:
+    RUK_DECLARE_RUNTIME_CLASS(GridCopyShiftedKinds)
+    void DoFieldExchange(Ruk_CFieldExchange& fx) override {
+        fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
+        fx.Text("[Number]", m_NumberText);
+        fx.Long("[Flag]", m_FlagNumber);
+        fx.Long("[Text]", m_TextNumber);
+        fx.Double("[Single]", m_SingleDouble);
+        fx.Single("[Double]", m_DoubleSingle);
+        fx.Text("[Past]", m_PastText);
+        fx.Long("[Past2]", m_PastNumber, 5);
+    }
+    void WorkOnTheRecord(Ruk_CQueryParameter&) override {}
+
+    std::string m_NumberText = "x";
+    int32_t m_FlagNumber = -1;
+    int32_t m_TextNumber = -1;
+    double m_SingleDouble = -1;
+    float m_DoubleSingle = -1;
+    std::string m_PastText = "x";
+    int32_t m_PastNumber = -1;
+};
+
+}  // namespace
+
+TEST(RukGridCopy, CopiesEveryKindAndConvertsBetweenClassesAsTheDatabaseWould) {
+    GridCopyAllKinds source;
+    source.m_Number = -42;
+    source.m_Flag = 7;  // a flag keeps the number it holds
+    source.m_Text = "17";
+    source.m_Single = 1.5f;
+    source.m_Double = 2.25;
+    source.m_strParamName1 = "Param";  // parameters are not copied
+
+    GridCopyAllKinds same;
+    same.CopyMembersFrom(source);
+    EXPECT_EQ(same.m_Number, -42);
+    EXPECT_EQ(same.m_Flag, 7);
+    EXPECT_EQ(same.m_Text, "17");
+    EXPECT_EQ(same.m_Single, 1.5f);
+    EXPECT_EQ(same.m_Double, 2.25);
+    EXPECT_EQ(same.m_strParamName1, "");
+
+    // The copy reads the source's members as they are when it runs.
+    source.m_Text = "changed";
+    same.CopyMembersFrom(source);
+    EXPECT_EQ(same.m_Text, "changed");
+    source.m_Text = "17";
+
+    GridCopyShiftedKinds other;
+    other.CopyMembersFrom(source);
+    EXPECT_EQ(other.m_NumberText, "-42");
+    EXPECT_EQ(other.m_FlagNumber, 7);
+    EXPECT_EQ(other.m_TextNumber, 17);
+    EXPECT_EQ(other.m_SingleDouble, 1.5);
+    EXPECT_EQ(other.m_DoubleSingle, 2.25f);
+    // Past the members of the source: null values, without the defaults of
+    // a read.
+    EXPECT_EQ(other.m_PastText, "");
+    EXPECT_EQ(other.m_PastNumber, 0);
+
+    // And back: texts that read as numbers become numbers, others 0.
+    other.m_NumberText = "12";
+    other.m_FlagNumber = 0;
+    other.m_TextNumber = 99;
+    GridCopyAllKinds back;
+    back.CopyMembersFrom(other);
+    EXPECT_EQ(back.m_Number, 12);
+    EXPECT_EQ(back.m_Flag, 0);
+    EXPECT_EQ(back.m_Text, "99");
+    EXPECT_EQ(back.m_Single, 1.5f);
+    EXPECT_EQ(back.m_Double, 2.25);
+}
