@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
@@ -91,18 +95,102 @@ INC_CPouNumbers& ProcessPouNumbers() {
 
 namespace {
 
-// True when the writable file `native` holds exactly `text`.
-bool HoldsText(const std::string& native, const char* text, size_t length) {
+// What a state file said when it was last read, by native path, with the
+// file's identity then: while the file keeps that identity (device, inode,
+// size, modification and change times to the nanosecond), which every
+// rewrite, removal, replacement or change of mode alters, one stat answers
+// a read again. A build reads the state of each POU several times.
+struct StateFileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const StateFileIdentity&) const = default;
+};
+
+StateFileIdentity IdentityOfStateFile(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size,
+            int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+class StateFileCopies {
+public:
+    // The state last read from `native` when the file still has the
+    // identity it had then.
+    std::optional<int> Find(const std::string& native, const struct stat& st) const {
+        if (!S_ISREG(st.st_mode)) return std::nullopt;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto copy = m_states.find(native);
+        if (copy == m_states.end() || !(copy->second.first == IdentityOfStateFile(st)))
+            return std::nullopt;
+        return copy->second.second;
+    }
+    // Keeps what was read from an open file whose status was `before` when
+    // the read began and `after` once it ended. Not kept: a file that
+    // changed meanwhile, and one changed too recently for its times to tell
+    // a later change apart (a file system stamps times from a clock that
+    // advances in ticks of up to some milliseconds).
+    void Keep(const std::string& native, const struct stat& before, const struct stat& after,
+              int state) {
+        const StateFileIdentity identity = IdentityOfStateFile(after);
+        const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        if (!S_ISREG(after.st_mode) || !(IdentityOfStateFile(before) == identity) ||
+            identity.changedNs > now - kSettledNs || identity.modifiedNs > now - kSettledNs) {
+            Forget(native);
+            return;
+        }
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_states.size() >= kPaths && !m_states.count(native)) m_states.clear();
+        m_states.insert_or_assign(native, std::pair(identity, state));
+    }
+    void Forget(const std::string& native) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_states.erase(native);
+    }
+
+private:
+    static constexpr size_t kPaths = 1 << 17;
+    static constexpr int64_t kSettledNs = 100'000'000;
+    mutable std::mutex m_mutex;
+    std::unordered_map<std::string, std::pair<StateFileIdentity, int>> m_states;
+};
+
+StateFileCopies& StateCopies() {
+    static StateFileCopies copies;
+    return copies;
+}
+
+// The state a state file's text stands for.
+int StateOfText(std::string_view text) {
+    if (text == kToRelinkText) return INC_STATE_TO_RELINK;
+    if (text == kCompiledText) return INC_STATE_COMPILED;
+    return INC_STATE_NONE;
+}
+
+// True when the writable file `native`, whose status is `st`, holds exactly
+// `text`.
+bool HoldsText(const std::string& native, const struct stat& st, const char* text, size_t length) {
+    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR) ||
+        static_cast<size_t>(st.st_size) != length)
+        return false;
+    if (const std::optional<int> state = StateCopies().Find(native, st))
+        return *state == StateOfText(std::string_view(text, length));
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st;
     char buf[64];
-    const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) &&
-                      static_cast<size_t>(st.st_size) == length && length <= sizeof buf &&
-                      ::read(fd, buf, sizeof buf) == static_cast<ssize_t>(length) &&
-                      std::char_traits<char>::compare(buf, text, length) == 0;
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    struct stat after;
+    const bool stated = ::fstat(fd, &after) == 0;
     ::close(fd);
-    return same;
+    if (!stated || !S_ISREG(after.st_mode) || !(after.st_mode & S_IWUSR) ||
+        static_cast<size_t>(after.st_size) != length || got != static_cast<ssize_t>(length))
+        return false;
+    StateCopies().Keep(native, st, after, StateOfText(std::string_view(buf, length)));
+    return std::char_traits<char>::compare(buf, text, length) == 0;
 }
 
 }  // namespace
@@ -257,10 +345,18 @@ std::vector<std::string> INC_CStateWriteBatch::Finish() {
 // ------------------------------------------------------------ state files
 
 int INC_WriteStateFile(const std::string& path, int state) {
-    std::string folder = plat::paths::DirName(path);
-    if (folder.empty()) folder = ".";
-    if (!plat::paths::IsDirectory(folder)) return 1;
     const std::string native = plat::paths::ToNative(path);
+    // A file that is there has its folder: only for a missing one is the
+    // folder looked at.
+    struct stat st;
+    const bool present =
+        (state == INC_STATE_NONE ? ::lstat(native.c_str(), &st) : ::stat(native.c_str(), &st)) == 0;
+    const int missing = present ? 0 : errno;
+    if (!present) {
+        std::string folder = plat::paths::DirName(path);
+        if (folder.empty()) folder = ".";
+        if (!plat::paths::IsDirectory(folder)) return 1;
+    }
     {
         KeptWrites& kept = Kept();
         const std::lock_guard<std::mutex> lock(kept.mutex);
@@ -274,8 +370,10 @@ int INC_WriteStateFile(const std::string& path, int state) {
     }
 
     if (state == INC_STATE_NONE) {
-        struct stat st;
-        if (::lstat(native.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))
+        StateCopies().Forget(native);
+        // Nothing there to delete.
+        if (!present && missing == ENOENT) return 1;
+        if (present && !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))
             ::chmod(native.c_str(), st.st_mode | S_IWUSR);
         if (::unlink(native.c_str()) != 0 && errno != ENOENT) {
             ShowError("Could not delete file", path);
@@ -286,14 +384,20 @@ int INC_WriteStateFile(const std::string& path, int state) {
 
     const char* text = state == INC_STATE_COMPILED ? kCompiledText : kToRelinkText;
     const size_t length = std::char_traits<char>::length(text);
-    if (HoldsText(native, text, length)) {
+    if (present && HoldsText(native, st, text, length)) {
         // Already in that state: a compiled state only takes the time of
         // now (what a rewrite would give it), without truncating the file.
-        if (state != INC_STATE_COMPILED || ::utimensat(AT_FDCWD, native.c_str(), nullptr, 0) == 0) {
+        if (state != INC_STATE_COMPILED) {
+            plat::paths::NoteCreated(native);
+            return 1;
+        }
+        StateCopies().Forget(native);
+        if (::utimensat(AT_FDCWD, native.c_str(), nullptr, 0) == 0) {
             plat::paths::NoteCreated(native);
             return 1;
         }
     }
+    StateCopies().Forget(native);
     int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         ShowError("Could not create file", path);
@@ -317,38 +421,60 @@ int INC_WriteStateFile(const std::string& path, int state) {
     return result;
 }
 
-int INC_ReadStateFile(const std::string& path, std::time_t& time) {
+namespace {
+
+// INC_ReadStateFile of a native path; `present` tells whether a file (or
+// a compiled mark kept by a batch) was there.
+int ReadStateOf(const std::string& native, std::time_t& time, bool& present) {
     time = 0;
-    const std::string native = plat::paths::ToNative(path);
+    present = false;
     {
         KeptWrites& kept = Kept();
         const std::lock_guard<std::mutex> lock(kept.mutex);
         if (const auto mark = kept.marks.find(native); mark != kept.marks.end()) {
             time = mark->second;
+            present = true;
             return INC_STATE_COMPILED;
         }
+    }
+    struct stat before;
+    if (::stat(native.c_str(), &before) != 0) return INC_STATE_NONE;
+    present = true;
+    if (const std::optional<int> state = StateCopies().Find(native, before)) {
+        if (*state == INC_STATE_COMPILED) time = before.st_mtime;
+        return *state;
     }
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return INC_STATE_NONE;
     char buf[255];
     size_t n = 0;
+    bool whole = false;
     while (n < sizeof buf) {
         const ssize_t got = ::read(fd, buf + n, sizeof buf - n);
         if (got < 0 && errno == EINTR) continue;
+        whole = got == 0;
         if (got <= 0) break;
         n += static_cast<size_t>(got);
     }
     struct stat st;
     const bool stated = ::fstat(fd, &st) == 0;
     ::close(fd);
-    const std::string text(buf, n);
-    if (text == kToRelinkText) return INC_STATE_TO_RELINK;
-    if (text == kCompiledText) {
+    const int state = StateOfText(std::string_view(buf, n));
+    // Kept only when the text read is the whole file.
+    if (stated && whole && static_cast<size_t>(st.st_size) == n)
+        StateCopies().Keep(native, before, st, state);
+    if (state == INC_STATE_COMPILED) {
         if (!stated) return INC_STATE_NONE;
         time = st.st_mtime;
-        return INC_STATE_COMPILED;
     }
-    return INC_STATE_NONE;
+    return state;
+}
+
+}  // namespace
+
+int INC_ReadStateFile(const std::string& path, std::time_t& time) {
+    bool present = false;
+    return ReadStateOf(plat::paths::ToNative(path), time, present);
 }
 
 int INC_GetFileTime(const std::string& path, std::time_t& time) {
@@ -477,7 +603,11 @@ int INC_CCompileState::IsPouToCompileIn(const std::string& resourceFolder, const
     // found so is looked for without regard to case.
     const std::string exact = Join(resourceFolder, "Compile_" + pou + (sim ? ".ics" : ".ict"));
     std::time_t t;
-    if (INC_ReadStateFile(exact, t) != INC_STATE_NONE) return 0;
+    bool present = false;
+    if (ReadStateOf(plat::paths::ToNative(exact), t, present) != INC_STATE_NONE) return 0;
+    // A file of the exact name is the one a look-up without regard to case
+    // would find.
+    if (present) return 1;
     const std::string found = ResolveNoCase(exact);
     return found == plat::paths::ToNative(exact) || found == exact ||
            INC_ReadStateFile(found, t) == INC_STATE_NONE;
