@@ -28,6 +28,14 @@ namespace {
 
 const char kCompiledText[] = "COMPILED\r\n";
 const char kToRelinkText[] = "TO RELINK\r\n";
+const char kProjectStateName[] = "Compile.ic";
+
+// The names of the state files of a POU and of a resource in the resource
+// folder.
+std::string PouStateName(const std::string& pou, int sim) {
+    return "Compile_" + pou + (sim ? ".ics" : ".ict");
+}
+const char* ResourceStateName(int sim) { return sim ? "Compile.ics" : "Compile.ict"; }
 const char kCorrupted[] =
     ".\nIncremental compilation state is corrupted.\nYou will need to rebuild the project for "
     "compilation to be up to date.";
@@ -344,13 +352,21 @@ std::vector<std::string> INC_CStateWriteBatch::Finish() {
 
 // ------------------------------------------------------------ state files
 
-int INC_WriteStateFile(const std::string& path, int state) {
+namespace {
+
+// INC_WriteStateFile; `seen`, when given, is the status of the file the
+// caller found at `path` (a state other than none only).
+int WriteStateAt(const std::string& path, int state, const struct stat* seen) {
     const std::string native = plat::paths::ToNative(path);
     // A file that is there has its folder: only for a missing one is the
     // folder looked at.
     struct stat st;
-    const bool present =
-        (state == INC_STATE_NONE ? ::lstat(native.c_str(), &st) : ::stat(native.c_str(), &st)) == 0;
+    bool present = seen != nullptr;
+    if (seen)
+        st = *seen;
+    else
+        present = (state == INC_STATE_NONE ? ::lstat(native.c_str(), &st)
+                                           : ::stat(native.c_str(), &st)) == 0;
     const int missing = present ? 0 : errno;
     if (!present) {
         std::string folder = plat::paths::DirName(path);
@@ -421,11 +437,30 @@ int INC_WriteStateFile(const std::string& path, int state) {
     return result;
 }
 
+// INC_WriteStateFile of the state file `exact` names without regard to
+// case: the file of that very name when there is one (no look-up then),
+// else the one the look-up finds.
+int WriteStateNoCase(const std::string& exact, int state) {
+    const std::string native = plat::paths::ToNative(exact);
+    struct stat st;
+    if (state != INC_STATE_NONE && ::stat(native.c_str(), &st) == 0)
+        return WriteStateAt(native, state, &st);
+    return WriteStateAt(ResolveNoCase(exact), state, nullptr);
+}
+
+}  // namespace
+
+int INC_WriteStateFile(const std::string& path, int state) {
+    return WriteStateAt(path, state, nullptr);
+}
+
 namespace {
 
 // INC_ReadStateFile of a native path; `present` tells whether a file (or
-// a compiled mark kept by a batch) was there.
-int ReadStateOf(const std::string& native, std::time_t& time, bool& present) {
+// a compiled mark kept by a batch) was there. `seen`, when given, is the
+// status of the file the caller found there.
+int ReadStateOf(const std::string& native, std::time_t& time, bool& present,
+                const struct stat* seen = nullptr) {
     time = 0;
     present = false;
     {
@@ -438,7 +473,10 @@ int ReadStateOf(const std::string& native, std::time_t& time, bool& present) {
         }
     }
     struct stat before;
-    if (::stat(native.c_str(), &before) != 0) return INC_STATE_NONE;
+    if (seen)
+        before = *seen;
+    else if (::stat(native.c_str(), &before) != 0)
+        return INC_STATE_NONE;
     present = true;
     if (const std::optional<int> state = StateCopies().Find(native, before)) {
         if (*state == INC_STATE_COMPILED) time = before.st_mtime;
@@ -476,6 +514,21 @@ int INC_ReadStateFile(const std::string& path, std::time_t& time) {
     bool present = false;
     return ReadStateOf(plat::paths::ToNative(path), time, present);
 }
+
+namespace {
+
+// The state of the state file `exact` names without regard to case: the
+// file of that very name when there is one (no look-up then), else the one
+// the look-up finds.
+int ReadStateNoCase(const std::string& exact, std::time_t& time) {
+    const std::string native = plat::paths::ToNative(exact);
+    struct stat st;
+    bool present = false;
+    if (::stat(native.c_str(), &st) == 0) return ReadStateOf(native, time, present, &st);
+    return INC_ReadStateFile(ResolveNoCase(exact), time);
+}
+
+}  // namespace
 
 int INC_GetFileTime(const std::string& path, std::time_t& time) {
     struct stat st;
@@ -571,17 +624,16 @@ std::string INC_CCompileState::ResourceFolder(const std::string& conf, const std
 
 std::string INC_CCompileState::PouStatePath(const std::string& conf, const std::string& res,
                                             const std::string& pou, int sim) const {
-    return ResolveNoCase(
-        Join(ResourceFolder(conf, res), "Compile_" + pou + (sim ? ".ics" : ".ict")));
+    return ResolveNoCase(Join(ResourceFolder(conf, res), PouStateName(pou, sim)));
 }
 
 std::string INC_CCompileState::ResourceStatePath(const std::string& conf, const std::string& res,
                                                  int sim) const {
-    return ResolveNoCase(Join(ResourceFolder(conf, res), sim ? "Compile.ics" : "Compile.ict"));
+    return ResolveNoCase(Join(ResourceFolder(conf, res), ResourceStateName(sim)));
 }
 
 std::string INC_CCompileState::ProjectStatePath() const {
-    return ResolveNoCase(Join(m_projectFolder, "Compile.ic"));
+    return ResolveNoCase(Join(m_projectFolder, kProjectStateName));
 }
 
 std::string INC_CCompileState::Iec61499StatePath(const std::string& name) const {
@@ -601,7 +653,7 @@ int INC_CCompileState::IsPouToCompileIn(const std::string& resourceFolder, const
     if (force) return 0;
     // The state file with its exact name is read first; only a file not
     // found so is looked for without regard to case.
-    const std::string exact = Join(resourceFolder, "Compile_" + pou + (sim ? ".ics" : ".ict"));
+    const std::string exact = Join(resourceFolder, PouStateName(pou, sim));
     std::time_t t;
     bool present = false;
     if (ReadStateOf(plat::paths::ToNative(exact), t, present) != INC_STATE_NONE) return 0;
@@ -617,19 +669,25 @@ int INC_CCompileState::IsPouCompiled(const std::string& conf, const std::string&
                                      const std::string& pou, int sim, std::time_t& time, int force) {
     time = 0;
     if (force) return 0;
-    return INC_ReadStateFile(PouStatePath(conf, res, pou, sim), time) == INC_STATE_COMPILED;
+    return ReadStateNoCase(Join(ResourceFolder(conf, res), PouStateName(pou, sim)), time) ==
+           INC_STATE_COMPILED;
 }
 
 int INC_CCompileState::SetPouCompiled(const std::string& conf, const std::string& res,
                                       const std::string& pou, int sim) {
-    return INC_WriteStateFile(PouStatePath(conf, res, pou, sim), INC_STATE_COMPILED);
+    return WriteStateNoCase(Join(ResourceFolder(conf, res), PouStateName(pou, sim)),
+                            INC_STATE_COMPILED);
 }
 
 int INC_CCompileState::ClearPouState(const std::string& conf, const std::string& res,
                                      const std::string& pou) {
-    int ok = INC_WriteStateFile(PouStatePath(conf, res, pou, 1), INC_STATE_NONE);
-    ok &= INC_WriteStateFile(PouStatePath(conf, res, pou, 0), INC_STATE_NONE);
-    ok &= ClearResourceSummary(conf, res);
+    return ClearPouStateIn(ResourceFolder(conf, res), pou);
+}
+
+int INC_CCompileState::ClearPouStateIn(const std::string& resourceFolder, const std::string& pou) {
+    int ok = WriteStateNoCase(Join(resourceFolder, PouStateName(pou, 1)), INC_STATE_NONE);
+    ok &= WriteStateNoCase(Join(resourceFolder, PouStateName(pou, 0)), INC_STATE_NONE);
+    ok &= ClearResourceSummaryIn(resourceFolder);
     return ok;
 }
 
@@ -641,25 +699,29 @@ int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string
 
 int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string& res,
                                       const std::string& pou, int32_t pouNumber, UsesPass& pass) {
-    int ok = ClearPouState(conf, res, pou);
+    if (pass.folder.empty()) pass.folder = ResourceFolder(conf, res);
+    int ok = ClearPouStateIn(pass.folder, pou);
     if (!pass.read) {
         pass.read = true;
         std::string names;
-        const std::string folder = ResourceFolder(conf, res);
-        pass.cycle = FindCycle(folder, names) != 0;
-        if (!pass.cycle) pass.loaded = LoadIcp(IcpPathOf(folder), pass.map);
+        pass.cycle = FindCycle(pass.folder, names) != 0;
+        if (!pass.cycle) pass.loaded = LoadIcp(IcpPathOf(pass.folder), pass.map);
     }
     // No uses file: nobody to invalidate.
-    if (!pass.cycle && pass.loaded) ok &= InvalidateUsersIn(pass.map, pouNumber, conf, res);
-    ok &= ClearResourceSummary(conf, res);
+    if (!pass.cycle && pass.loaded) ok &= InvalidateUsersOf(pass.map, pouNumber, pass.folder);
+    ok &= ClearResourceSummaryIn(pass.folder);
     return ok;
 }
 
 // -------------------------------------------------------- resource states
 
 int INC_CCompileState::ClearResourceSummary(const std::string& conf, const std::string& res) {
-    int ok = INC_WriteStateFile(ResourceStatePath(conf, res, 1), INC_STATE_TO_RELINK);
-    ok &= INC_WriteStateFile(ResourceStatePath(conf, res, 0), INC_STATE_TO_RELINK);
+    return ClearResourceSummaryIn(ResourceFolder(conf, res));
+}
+
+int INC_CCompileState::ClearResourceSummaryIn(const std::string& resourceFolder) {
+    int ok = WriteStateNoCase(Join(resourceFolder, ResourceStateName(1)), INC_STATE_TO_RELINK);
+    ok &= WriteStateNoCase(Join(resourceFolder, ResourceStateName(0)), INC_STATE_TO_RELINK);
     ok &= MarkProjectToRelink();
     return ok;
 }
@@ -683,28 +745,32 @@ int INC_CCompileState::ClearResourceState(const std::string& conf, const std::st
 int INC_CCompileState::SetResourceCompiled(const std::string& conf, const std::string& res, int sim,
                                            int force) {
     if (force) return 1;
-    return INC_WriteStateFile(ResourceStatePath(conf, res, sim), INC_STATE_COMPILED);
+    return WriteStateNoCase(Join(ResourceFolder(conf, res), ResourceStateName(sim)),
+                            INC_STATE_COMPILED);
 }
 
 int INC_CCompileState::IsResourceToCompile(const std::string& conf, const std::string& res, int sim,
                                            int force) {
     if (force) return 0;
     std::time_t t;
-    return INC_ReadStateFile(ResourceStatePath(conf, res, sim), t) == INC_STATE_NONE;
+    return ReadStateNoCase(Join(ResourceFolder(conf, res), ResourceStateName(sim)), t) ==
+           INC_STATE_NONE;
 }
 
 int INC_CCompileState::IsResourceToLink(const std::string& conf, const std::string& res, int sim,
                                         int force) {
     if (force) return 0;
     std::time_t t;
-    return INC_ReadStateFile(ResourceStatePath(conf, res, sim), t) != INC_STATE_COMPILED;
+    return ReadStateNoCase(Join(ResourceFolder(conf, res), ResourceStateName(sim)), t) !=
+           INC_STATE_COMPILED;
 }
 
 int INC_CCompileState::IsResourceCompiled(const std::string& conf, const std::string& res, int sim,
                                           std::time_t& time, int force) {
     time = 0;
     if (force) return 0;
-    return INC_ReadStateFile(ResourceStatePath(conf, res, sim), time) == INC_STATE_COMPILED;
+    return ReadStateNoCase(Join(ResourceFolder(conf, res), ResourceStateName(sim)), time) ==
+           INC_STATE_COMPILED;
 }
 
 int INC_CCompileState::DeleteResourceObjects(const std::string& conf, const std::string& res) {
@@ -746,16 +812,16 @@ int INC_CCompileState::ClearAll() {
 }
 
 int INC_CCompileState::MarkProjectToRelink() {
-    return INC_WriteStateFile(ProjectStatePath(), INC_STATE_TO_RELINK);
+    return WriteStateNoCase(Join(m_projectFolder, kProjectStateName), INC_STATE_TO_RELINK);
 }
 
 int INC_CCompileState::SetProjectCompiled() {
-    return INC_WriteStateFile(ProjectStatePath(), INC_STATE_COMPILED);
+    return WriteStateNoCase(Join(m_projectFolder, kProjectStateName), INC_STATE_COMPILED);
 }
 
 int INC_CCompileState::IsProjectToBuild() {
     std::time_t t;
-    return INC_ReadStateFile(ProjectStatePath(), t) != INC_STATE_COMPILED;
+    return ReadStateNoCase(Join(m_projectFolder, kProjectStateName), t) != INC_STATE_COMPILED;
 }
 
 int INC_CCompileState::IsProjectCompiled() {
@@ -764,7 +830,7 @@ int INC_CCompileState::IsProjectCompiled() {
 }
 
 int INC_CCompileState::IsProjectCompiled(std::time_t& time) {
-    return INC_ReadStateFile(ProjectStatePath(), time) == INC_STATE_COMPILED;
+    return ReadStateNoCase(Join(m_projectFolder, kProjectStateName), time) == INC_STATE_COMPILED;
 }
 
 // ----------------------------------------------------- IEC 61499 sources
@@ -1226,6 +1292,11 @@ int INC_CCompileState::InvalidateUsers(int32_t pouNumber, const std::string& con
 
 int INC_CCompileState::InvalidateUsersIn(const IcpMap& map, int32_t pouNumber,
                                          const std::string& conf, const std::string& res) {
+    return InvalidateUsersOf(map, pouNumber, ResourceFolder(conf, res));
+}
+
+int INC_CCompileState::InvalidateUsersOf(const IcpMap& map, int32_t pouNumber,
+                                         const std::string& resourceFolder) {
     int ok = 1;
     std::deque<int32_t> work{pouNumber};
     // Each POU is cleared once, which also ends the walk should the uses
@@ -1238,7 +1309,7 @@ int INC_CCompileState::InvalidateUsersIn(const IcpMap& map, int32_t pouNumber,
                 if (item.number != m || item.kind != "FB") continue;
                 int32_t user = ToNumber(INC_GetPouNumber(key, map, PouNumbers()));
                 if (user > 0 && seen.insert(user).second) {
-                    ok &= ClearPouState(conf, res, INC_NamePart(key));
+                    ok &= ClearPouStateIn(resourceFolder, INC_NamePart(key));
                     work.push_back(user);
                 }
             }
