@@ -358,6 +358,25 @@ namespace {
 // caller found at `path` (a state other than none only).
 int WriteStateAt(const std::string& path, int state, const struct stat* seen) {
     const std::string native = plat::paths::ToNative(path);
+    std::string folder = plat::paths::DirName(path);
+    if (folder.empty()) folder = ".";
+    KeptWrites& kept = Kept();
+    if (state == INC_STATE_COMPILED && !seen) {
+        // A compiled mark a live batch keeps needs only its folder.
+        bool batch = false;
+        {
+            const std::lock_guard<std::mutex> lock(kept.mutex);
+            batch = kept.depth > 0;
+        }
+        if (batch) {
+            if (!plat::paths::IsDirectory(folder)) return 1;
+            const std::lock_guard<std::mutex> lock(kept.mutex);
+            if (kept.depth > 0) {
+                kept.marks[native] = std::time(nullptr);
+                return 1;
+            }
+        }
+    }
     // A file that is there has its folder: only for a missing one is the
     // folder looked at.
     struct stat st;
@@ -368,13 +387,8 @@ int WriteStateAt(const std::string& path, int state, const struct stat* seen) {
         present = (state == INC_STATE_NONE ? ::lstat(native.c_str(), &st)
                                            : ::stat(native.c_str(), &st)) == 0;
     const int missing = present ? 0 : errno;
-    if (!present) {
-        std::string folder = plat::paths::DirName(path);
-        if (folder.empty()) folder = ".";
-        if (!plat::paths::IsDirectory(folder)) return 1;
-    }
+    if (!present && !plat::paths::IsDirectory(folder)) return 1;
     {
-        KeptWrites& kept = Kept();
         const std::lock_guard<std::mutex> lock(kept.mutex);
         if (kept.depth > 0) {
             if (state == INC_STATE_COMPILED) {
