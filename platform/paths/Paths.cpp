@@ -234,8 +234,21 @@ std::optional<std::string> FindNoCase(const std::string& path) {
         name != "." && name != "..") {
         // The folder the same way (found once for all its names), then the
         // name in it: its exact spelling first, else the folder's listing.
-        std::optional<std::string> real =
-            t_listings.folders.count(folder) ? std::optional<std::string>(folder) : FindNoCase(folder);
+        // A folder found before under another spelling, while it is not
+        // there as asked, is taken again when the name is there in it as
+        // asked (which shows that folder to be there too).
+        std::optional<std::string> real;
+        if (t_listings.folders.count(folder)) {
+            real = folder;
+        } else if (const auto knownFolder = t_listings.found.find(folder);
+                   knownFolder != t_listings.found.end() && knownFolder->second != folder &&
+                   !Exists(folder) && Exists(knownFolder->second + "/" + name)) {
+            result = knownFolder->second + "/" + name;
+            t_listings.found.insert_or_assign(native, *result);
+            return result;
+        } else {
+            real = FindNoCase(folder);
+        }
         if (!real) return std::nullopt;
         const std::string exact = *real + "/" + name;
         if (*real != folder && Exists(exact)) {

@@ -103,6 +103,27 @@ TEST(Paths, FindNoCaseInAListedFolderGivenByItsRealPath) {
     EXPECT_FALSE(FindNoCase(env.Path("NONE/b.stf")));
 }
 
+// Names asked through a folder spelt otherwise are found in the folder found
+// for it before; once a folder of the asked spelling is there, its names
+// win, and a name only the other folder has is not found through it.
+TEST(Paths, FindNoCaseThroughAFolderFoundBeforeUnderAnotherSpelling) {
+    plat::testsupport::TestEnv env;
+    env.WriteFile("Res/A.stf", "x");
+    env.WriteFile("Res/B.stf", "x");
+    env.WriteFile("Res/D.stf", "x");
+    ListingScope scope;
+    EXPECT_EQ(FindNoCase(env.Path("RES/A.stf")), env.Path("Res/A.stf"));
+    EXPECT_EQ(FindNoCase(env.Path("RES/B.stf")), env.Path("Res/B.stf"));
+    EXPECT_EQ(FindNoCase(env.Path("RES/b.STF")), env.Path("Res/B.stf"));
+    EXPECT_FALSE(FindNoCase(env.Path("RES/C.stf")));
+    env.WriteFile("RES/C.stf", "x");
+    EXPECT_EQ(FindNoCase(env.Path("RES/C.stf")), env.Path("RES/C.stf"));
+    EXPECT_FALSE(FindNoCase(env.Path("RES/D.stf")));
+    // Found before and still there.
+    EXPECT_EQ(FindNoCase(env.Path("RES/B.stf")), env.Path("Res/B.stf"));
+    EXPECT_FALSE(FindNoCase(env.Path("RES/A.STF")));
+}
+
 // A listed name that is removed is gone for the scope without the folder
 // being read again, unless the folder held another spelling of it.
 TEST(Paths, FindNoCaseInListingScopeAfterARemoval) {

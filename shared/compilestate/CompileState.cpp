@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
@@ -24,6 +28,14 @@ namespace {
 
 const char kCompiledText[] = "COMPILED\r\n";
 const char kToRelinkText[] = "TO RELINK\r\n";
+const char kProjectStateName[] = "Compile.ic";
+
+// The names of the state files of a POU and of a resource in the resource
+// folder.
+std::string PouStateName(const std::string& pou, int sim) {
+    return "Compile_" + pou + (sim ? ".ics" : ".ict");
+}
+const char* ResourceStateName(int sim) { return sim ? "Compile.ics" : "Compile.ict"; }
 const char kCorrupted[] =
     ".\nIncremental compilation state is corrupted.\nYou will need to rebuild the project for "
     "compilation to be up to date.";
@@ -91,18 +103,102 @@ INC_CPouNumbers& ProcessPouNumbers() {
 
 namespace {
 
-// True when the writable file `native` holds exactly `text`.
-bool HoldsText(const std::string& native, const char* text, size_t length) {
+// What a state file said when it was last read, by native path, with the
+// file's identity then: while the file keeps that identity (device, inode,
+// size, modification and change times to the nanosecond), which every
+// rewrite, removal, replacement or change of mode alters, one stat answers
+// a read again. A build reads the state of each POU several times.
+struct StateFileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const StateFileIdentity&) const = default;
+};
+
+StateFileIdentity IdentityOfStateFile(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size,
+            int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+class StateFileCopies {
+public:
+    // The state last read from `native` when the file still has the
+    // identity it had then.
+    std::optional<int> Find(const std::string& native, const struct stat& st) const {
+        if (!S_ISREG(st.st_mode)) return std::nullopt;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto copy = m_states.find(native);
+        if (copy == m_states.end() || !(copy->second.first == IdentityOfStateFile(st)))
+            return std::nullopt;
+        return copy->second.second;
+    }
+    // Keeps what was read from an open file whose status was `before` when
+    // the read began and `after` once it ended. Not kept: a file that
+    // changed meanwhile, and one changed too recently for its times to tell
+    // a later change apart (a file system stamps times from a clock that
+    // advances in ticks of up to some milliseconds).
+    void Keep(const std::string& native, const struct stat& before, const struct stat& after,
+              int state) {
+        const StateFileIdentity identity = IdentityOfStateFile(after);
+        const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        if (!S_ISREG(after.st_mode) || !(IdentityOfStateFile(before) == identity) ||
+            identity.changedNs > now - kSettledNs || identity.modifiedNs > now - kSettledNs) {
+            Forget(native);
+            return;
+        }
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_states.size() >= kPaths && !m_states.count(native)) m_states.clear();
+        m_states.insert_or_assign(native, std::pair(identity, state));
+    }
+    void Forget(const std::string& native) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_states.erase(native);
+    }
+
+private:
+    static constexpr size_t kPaths = 1 << 17;
+    static constexpr int64_t kSettledNs = 100'000'000;
+    mutable std::mutex m_mutex;
+    std::unordered_map<std::string, std::pair<StateFileIdentity, int>> m_states;
+};
+
+StateFileCopies& StateCopies() {
+    static StateFileCopies copies;
+    return copies;
+}
+
+// The state a state file's text stands for.
+int StateOfText(std::string_view text) {
+    if (text == kToRelinkText) return INC_STATE_TO_RELINK;
+    if (text == kCompiledText) return INC_STATE_COMPILED;
+    return INC_STATE_NONE;
+}
+
+// True when the writable file `native`, whose status is `st`, holds exactly
+// `text`.
+bool HoldsText(const std::string& native, const struct stat& st, const char* text, size_t length) {
+    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR) ||
+        static_cast<size_t>(st.st_size) != length)
+        return false;
+    if (const std::optional<int> state = StateCopies().Find(native, st))
+        return *state == StateOfText(std::string_view(text, length));
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st;
     char buf[64];
-    const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) &&
-                      static_cast<size_t>(st.st_size) == length && length <= sizeof buf &&
-                      ::read(fd, buf, sizeof buf) == static_cast<ssize_t>(length) &&
-                      std::char_traits<char>::compare(buf, text, length) == 0;
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    struct stat after;
+    const bool stated = ::fstat(fd, &after) == 0;
     ::close(fd);
-    return same;
+    if (!stated || !S_ISREG(after.st_mode) || !(after.st_mode & S_IWUSR) ||
+        static_cast<size_t>(after.st_size) != length || got != static_cast<ssize_t>(length))
+        return false;
+    StateCopies().Keep(native, st, after, StateOfText(std::string_view(buf, length)));
+    return std::char_traits<char>::compare(buf, text, length) == 0;
 }
 
 }  // namespace
@@ -256,13 +352,43 @@ std::vector<std::string> INC_CStateWriteBatch::Finish() {
 
 // ------------------------------------------------------------ state files
 
-int INC_WriteStateFile(const std::string& path, int state) {
+namespace {
+
+// INC_WriteStateFile; `seen`, when given, is the status of the file the
+// caller found at `path` (a state other than none only).
+int WriteStateAt(const std::string& path, int state, const struct stat* seen) {
+    const std::string native = plat::paths::ToNative(path);
     std::string folder = plat::paths::DirName(path);
     if (folder.empty()) folder = ".";
-    if (!plat::paths::IsDirectory(folder)) return 1;
-    const std::string native = plat::paths::ToNative(path);
+    KeptWrites& kept = Kept();
+    if (state == INC_STATE_COMPILED && !seen) {
+        // A compiled mark a live batch keeps needs only its folder.
+        bool batch = false;
+        {
+            const std::lock_guard<std::mutex> lock(kept.mutex);
+            batch = kept.depth > 0;
+        }
+        if (batch) {
+            if (!plat::paths::IsDirectory(folder)) return 1;
+            const std::lock_guard<std::mutex> lock(kept.mutex);
+            if (kept.depth > 0) {
+                kept.marks[native] = std::time(nullptr);
+                return 1;
+            }
+        }
+    }
+    // A file that is there has its folder: only for a missing one is the
+    // folder looked at.
+    struct stat st;
+    bool present = seen != nullptr;
+    if (seen)
+        st = *seen;
+    else
+        present = (state == INC_STATE_NONE ? ::lstat(native.c_str(), &st)
+                                           : ::stat(native.c_str(), &st)) == 0;
+    const int missing = present ? 0 : errno;
+    if (!present && !plat::paths::IsDirectory(folder)) return 1;
     {
-        KeptWrites& kept = Kept();
         const std::lock_guard<std::mutex> lock(kept.mutex);
         if (kept.depth > 0) {
             if (state == INC_STATE_COMPILED) {
@@ -274,8 +400,10 @@ int INC_WriteStateFile(const std::string& path, int state) {
     }
 
     if (state == INC_STATE_NONE) {
-        struct stat st;
-        if (::lstat(native.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))
+        StateCopies().Forget(native);
+        // Nothing there to delete.
+        if (!present && missing == ENOENT) return 1;
+        if (present && !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))
             ::chmod(native.c_str(), st.st_mode | S_IWUSR);
         if (::unlink(native.c_str()) != 0 && errno != ENOENT) {
             ShowError("Could not delete file", path);
@@ -286,14 +414,20 @@ int INC_WriteStateFile(const std::string& path, int state) {
 
     const char* text = state == INC_STATE_COMPILED ? kCompiledText : kToRelinkText;
     const size_t length = std::char_traits<char>::length(text);
-    if (HoldsText(native, text, length)) {
+    if (present && HoldsText(native, st, text, length)) {
         // Already in that state: a compiled state only takes the time of
         // now (what a rewrite would give it), without truncating the file.
-        if (state != INC_STATE_COMPILED || ::utimensat(AT_FDCWD, native.c_str(), nullptr, 0) == 0) {
+        if (state != INC_STATE_COMPILED) {
+            plat::paths::NoteCreated(native);
+            return 1;
+        }
+        StateCopies().Forget(native);
+        if (::utimensat(AT_FDCWD, native.c_str(), nullptr, 0) == 0) {
             plat::paths::NoteCreated(native);
             return 1;
         }
     }
+    StateCopies().Forget(native);
     int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         ShowError("Could not create file", path);
@@ -317,39 +451,98 @@ int INC_WriteStateFile(const std::string& path, int state) {
     return result;
 }
 
-int INC_ReadStateFile(const std::string& path, std::time_t& time) {
+// INC_WriteStateFile of the state file `exact` names without regard to
+// case: the file of that very name when there is one (no look-up then),
+// else the one the look-up finds.
+int WriteStateNoCase(const std::string& exact, int state) {
+    const std::string native = plat::paths::ToNative(exact);
+    struct stat st;
+    if (state != INC_STATE_NONE && ::stat(native.c_str(), &st) == 0)
+        return WriteStateAt(native, state, &st);
+    return WriteStateAt(ResolveNoCase(exact), state, nullptr);
+}
+
+}  // namespace
+
+int INC_WriteStateFile(const std::string& path, int state) {
+    return WriteStateAt(path, state, nullptr);
+}
+
+namespace {
+
+// INC_ReadStateFile of a native path; `present` tells whether a file (or
+// a compiled mark kept by a batch) was there. `seen`, when given, is the
+// status of the file the caller found there.
+int ReadStateOf(const std::string& native, std::time_t& time, bool& present,
+                const struct stat* seen = nullptr) {
     time = 0;
-    const std::string native = plat::paths::ToNative(path);
+    present = false;
     {
         KeptWrites& kept = Kept();
         const std::lock_guard<std::mutex> lock(kept.mutex);
         if (const auto mark = kept.marks.find(native); mark != kept.marks.end()) {
             time = mark->second;
+            present = true;
             return INC_STATE_COMPILED;
         }
+    }
+    struct stat before;
+    if (seen)
+        before = *seen;
+    else if (::stat(native.c_str(), &before) != 0)
+        return INC_STATE_NONE;
+    present = true;
+    if (const std::optional<int> state = StateCopies().Find(native, before)) {
+        if (*state == INC_STATE_COMPILED) time = before.st_mtime;
+        return *state;
     }
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return INC_STATE_NONE;
     char buf[255];
     size_t n = 0;
+    bool whole = false;
     while (n < sizeof buf) {
         const ssize_t got = ::read(fd, buf + n, sizeof buf - n);
         if (got < 0 && errno == EINTR) continue;
+        whole = got == 0;
         if (got <= 0) break;
         n += static_cast<size_t>(got);
     }
     struct stat st;
     const bool stated = ::fstat(fd, &st) == 0;
     ::close(fd);
-    const std::string text(buf, n);
-    if (text == kToRelinkText) return INC_STATE_TO_RELINK;
-    if (text == kCompiledText) {
+    const int state = StateOfText(std::string_view(buf, n));
+    // Kept only when the text read is the whole file.
+    if (stated && whole && static_cast<size_t>(st.st_size) == n)
+        StateCopies().Keep(native, before, st, state);
+    if (state == INC_STATE_COMPILED) {
         if (!stated) return INC_STATE_NONE;
         time = st.st_mtime;
-        return INC_STATE_COMPILED;
     }
-    return INC_STATE_NONE;
+    return state;
 }
+
+}  // namespace
+
+int INC_ReadStateFile(const std::string& path, std::time_t& time) {
+    bool present = false;
+    return ReadStateOf(plat::paths::ToNative(path), time, present);
+}
+
+namespace {
+
+// The state of the state file `exact` names without regard to case: the
+// file of that very name when there is one (no look-up then), else the one
+// the look-up finds.
+int ReadStateNoCase(const std::string& exact, std::time_t& time) {
+    const std::string native = plat::paths::ToNative(exact);
+    struct stat st;
+    bool present = false;
+    if (::stat(native.c_str(), &st) == 0) return ReadStateOf(native, time, present, &st);
+    return INC_ReadStateFile(ResolveNoCase(exact), time);
+}
+
+}  // namespace
 
 int INC_GetFileTime(const std::string& path, std::time_t& time) {
     struct stat st;
@@ -445,17 +638,16 @@ std::string INC_CCompileState::ResourceFolder(const std::string& conf, const std
 
 std::string INC_CCompileState::PouStatePath(const std::string& conf, const std::string& res,
                                             const std::string& pou, int sim) const {
-    return ResolveNoCase(
-        Join(ResourceFolder(conf, res), "Compile_" + pou + (sim ? ".ics" : ".ict")));
+    return ResolveNoCase(Join(ResourceFolder(conf, res), PouStateName(pou, sim)));
 }
 
 std::string INC_CCompileState::ResourceStatePath(const std::string& conf, const std::string& res,
                                                  int sim) const {
-    return ResolveNoCase(Join(ResourceFolder(conf, res), sim ? "Compile.ics" : "Compile.ict"));
+    return ResolveNoCase(Join(ResourceFolder(conf, res), ResourceStateName(sim)));
 }
 
 std::string INC_CCompileState::ProjectStatePath() const {
-    return ResolveNoCase(Join(m_projectFolder, "Compile.ic"));
+    return ResolveNoCase(Join(m_projectFolder, kProjectStateName));
 }
 
 std::string INC_CCompileState::Iec61499StatePath(const std::string& name) const {
@@ -475,9 +667,13 @@ int INC_CCompileState::IsPouToCompileIn(const std::string& resourceFolder, const
     if (force) return 0;
     // The state file with its exact name is read first; only a file not
     // found so is looked for without regard to case.
-    const std::string exact = Join(resourceFolder, "Compile_" + pou + (sim ? ".ics" : ".ict"));
+    const std::string exact = Join(resourceFolder, PouStateName(pou, sim));
     std::time_t t;
-    if (INC_ReadStateFile(exact, t) != INC_STATE_NONE) return 0;
+    bool present = false;
+    if (ReadStateOf(plat::paths::ToNative(exact), t, present) != INC_STATE_NONE) return 0;
+    // A file of the exact name is the one a look-up without regard to case
+    // would find.
+    if (present) return 1;
     const std::string found = ResolveNoCase(exact);
     return found == plat::paths::ToNative(exact) || found == exact ||
            INC_ReadStateFile(found, t) == INC_STATE_NONE;
@@ -487,19 +683,25 @@ int INC_CCompileState::IsPouCompiled(const std::string& conf, const std::string&
                                      const std::string& pou, int sim, std::time_t& time, int force) {
     time = 0;
     if (force) return 0;
-    return INC_ReadStateFile(PouStatePath(conf, res, pou, sim), time) == INC_STATE_COMPILED;
+    return ReadStateNoCase(Join(ResourceFolder(conf, res), PouStateName(pou, sim)), time) ==
+           INC_STATE_COMPILED;
 }
 
 int INC_CCompileState::SetPouCompiled(const std::string& conf, const std::string& res,
                                       const std::string& pou, int sim) {
-    return INC_WriteStateFile(PouStatePath(conf, res, pou, sim), INC_STATE_COMPILED);
+    return WriteStateNoCase(Join(ResourceFolder(conf, res), PouStateName(pou, sim)),
+                            INC_STATE_COMPILED);
 }
 
 int INC_CCompileState::ClearPouState(const std::string& conf, const std::string& res,
                                      const std::string& pou) {
-    int ok = INC_WriteStateFile(PouStatePath(conf, res, pou, 1), INC_STATE_NONE);
-    ok &= INC_WriteStateFile(PouStatePath(conf, res, pou, 0), INC_STATE_NONE);
-    ok &= ClearResourceSummary(conf, res);
+    return ClearPouStateIn(ResourceFolder(conf, res), pou);
+}
+
+int INC_CCompileState::ClearPouStateIn(const std::string& resourceFolder, const std::string& pou) {
+    int ok = WriteStateNoCase(Join(resourceFolder, PouStateName(pou, 1)), INC_STATE_NONE);
+    ok &= WriteStateNoCase(Join(resourceFolder, PouStateName(pou, 0)), INC_STATE_NONE);
+    ok &= ClearResourceSummaryIn(resourceFolder);
     return ok;
 }
 
@@ -511,25 +713,29 @@ int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string
 
 int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string& res,
                                       const std::string& pou, int32_t pouNumber, UsesPass& pass) {
-    int ok = ClearPouState(conf, res, pou);
+    if (pass.folder.empty()) pass.folder = ResourceFolder(conf, res);
+    int ok = ClearPouStateIn(pass.folder, pou);
     if (!pass.read) {
         pass.read = true;
         std::string names;
-        const std::string folder = ResourceFolder(conf, res);
-        pass.cycle = FindCycle(folder, names) != 0;
-        if (!pass.cycle) pass.loaded = LoadIcp(IcpPathOf(folder), pass.map);
+        pass.cycle = FindCycle(pass.folder, names) != 0;
+        if (!pass.cycle) pass.loaded = LoadIcp(IcpPathOf(pass.folder), pass.map);
     }
     // No uses file: nobody to invalidate.
-    if (!pass.cycle && pass.loaded) ok &= InvalidateUsersIn(pass.map, pouNumber, conf, res);
-    ok &= ClearResourceSummary(conf, res);
+    if (!pass.cycle && pass.loaded) ok &= InvalidateUsersOf(pass.map, pouNumber, pass.folder);
+    ok &= ClearResourceSummaryIn(pass.folder);
     return ok;
 }
 
 // -------------------------------------------------------- resource states
 
 int INC_CCompileState::ClearResourceSummary(const std::string& conf, const std::string& res) {
-    int ok = INC_WriteStateFile(ResourceStatePath(conf, res, 1), INC_STATE_TO_RELINK);
-    ok &= INC_WriteStateFile(ResourceStatePath(conf, res, 0), INC_STATE_TO_RELINK);
+    return ClearResourceSummaryIn(ResourceFolder(conf, res));
+}
+
+int INC_CCompileState::ClearResourceSummaryIn(const std::string& resourceFolder) {
+    int ok = WriteStateNoCase(Join(resourceFolder, ResourceStateName(1)), INC_STATE_TO_RELINK);
+    ok &= WriteStateNoCase(Join(resourceFolder, ResourceStateName(0)), INC_STATE_TO_RELINK);
     ok &= MarkProjectToRelink();
     return ok;
 }
@@ -553,28 +759,32 @@ int INC_CCompileState::ClearResourceState(const std::string& conf, const std::st
 int INC_CCompileState::SetResourceCompiled(const std::string& conf, const std::string& res, int sim,
                                            int force) {
     if (force) return 1;
-    return INC_WriteStateFile(ResourceStatePath(conf, res, sim), INC_STATE_COMPILED);
+    return WriteStateNoCase(Join(ResourceFolder(conf, res), ResourceStateName(sim)),
+                            INC_STATE_COMPILED);
 }
 
 int INC_CCompileState::IsResourceToCompile(const std::string& conf, const std::string& res, int sim,
                                            int force) {
     if (force) return 0;
     std::time_t t;
-    return INC_ReadStateFile(ResourceStatePath(conf, res, sim), t) == INC_STATE_NONE;
+    return ReadStateNoCase(Join(ResourceFolder(conf, res), ResourceStateName(sim)), t) ==
+           INC_STATE_NONE;
 }
 
 int INC_CCompileState::IsResourceToLink(const std::string& conf, const std::string& res, int sim,
                                         int force) {
     if (force) return 0;
     std::time_t t;
-    return INC_ReadStateFile(ResourceStatePath(conf, res, sim), t) != INC_STATE_COMPILED;
+    return ReadStateNoCase(Join(ResourceFolder(conf, res), ResourceStateName(sim)), t) !=
+           INC_STATE_COMPILED;
 }
 
 int INC_CCompileState::IsResourceCompiled(const std::string& conf, const std::string& res, int sim,
                                           std::time_t& time, int force) {
     time = 0;
     if (force) return 0;
-    return INC_ReadStateFile(ResourceStatePath(conf, res, sim), time) == INC_STATE_COMPILED;
+    return ReadStateNoCase(Join(ResourceFolder(conf, res), ResourceStateName(sim)), time) ==
+           INC_STATE_COMPILED;
 }
 
 int INC_CCompileState::DeleteResourceObjects(const std::string& conf, const std::string& res) {
@@ -616,16 +826,16 @@ int INC_CCompileState::ClearAll() {
 }
 
 int INC_CCompileState::MarkProjectToRelink() {
-    return INC_WriteStateFile(ProjectStatePath(), INC_STATE_TO_RELINK);
+    return WriteStateNoCase(Join(m_projectFolder, kProjectStateName), INC_STATE_TO_RELINK);
 }
 
 int INC_CCompileState::SetProjectCompiled() {
-    return INC_WriteStateFile(ProjectStatePath(), INC_STATE_COMPILED);
+    return WriteStateNoCase(Join(m_projectFolder, kProjectStateName), INC_STATE_COMPILED);
 }
 
 int INC_CCompileState::IsProjectToBuild() {
     std::time_t t;
-    return INC_ReadStateFile(ProjectStatePath(), t) != INC_STATE_COMPILED;
+    return ReadStateNoCase(Join(m_projectFolder, kProjectStateName), t) != INC_STATE_COMPILED;
 }
 
 int INC_CCompileState::IsProjectCompiled() {
@@ -634,7 +844,7 @@ int INC_CCompileState::IsProjectCompiled() {
 }
 
 int INC_CCompileState::IsProjectCompiled(std::time_t& time) {
-    return INC_ReadStateFile(ProjectStatePath(), time) == INC_STATE_COMPILED;
+    return ReadStateNoCase(Join(m_projectFolder, kProjectStateName), time) == INC_STATE_COMPILED;
 }
 
 // ----------------------------------------------------- IEC 61499 sources
@@ -1096,6 +1306,11 @@ int INC_CCompileState::InvalidateUsers(int32_t pouNumber, const std::string& con
 
 int INC_CCompileState::InvalidateUsersIn(const IcpMap& map, int32_t pouNumber,
                                          const std::string& conf, const std::string& res) {
+    return InvalidateUsersOf(map, pouNumber, ResourceFolder(conf, res));
+}
+
+int INC_CCompileState::InvalidateUsersOf(const IcpMap& map, int32_t pouNumber,
+                                         const std::string& resourceFolder) {
     int ok = 1;
     std::deque<int32_t> work{pouNumber};
     // Each POU is cleared once, which also ends the walk should the uses
@@ -1108,7 +1323,7 @@ int INC_CCompileState::InvalidateUsersIn(const IcpMap& map, int32_t pouNumber,
                 if (item.number != m || item.kind != "FB") continue;
                 int32_t user = ToNumber(INC_GetPouNumber(key, map, PouNumbers()));
                 if (user > 0 && seen.insert(user).second) {
-                    ok &= ClearPouState(conf, res, INC_NamePart(key));
+                    ok &= ClearPouStateIn(resourceFolder, INC_NamePart(key));
                     work.push_back(user);
                 }
             }

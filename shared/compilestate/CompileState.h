@@ -117,18 +117,23 @@ public:
     // The uses of one resource as a pass over its POUs reads them once for
     // every POU it marks changed (whether they form a cycle, and the map its
     // users are found in); valid while the pass writes no uses file, as the
-    // up-to-date test does not.
+    // up-to-date test does not. The resource folder is resolved once for the
+    // pass too (ResourceFolder; the caller may give it).
     struct UsesPass {
         bool read = false;
         bool cycle = false;
         bool loaded = false;
         IcpMap map;
+        std::string folder;
     };
     int MarkPouChanged(const std::string& conf, const std::string& res, const std::string& pou,
                        int32_t pouNumber, UsesPass& pass);
 
     // ---- resource states ----
     int ClearResourceSummary(const std::string& conf, const std::string& res);
+    // ClearResourceSummary in a resource folder that ResourceFolder resolved
+    // already.
+    int ClearResourceSummaryIn(const std::string& resourceFolder);
     int ClearResourceState(const std::string& conf, const std::string& res);
     int SetResourceCompiled(const std::string& conf, const std::string& res, int sim, int force);
     int IsResourceToCompile(const std::string& conf, const std::string& res, int sim, int force);
@@ -195,6 +200,9 @@ public:
 
 private:
     const INC_CPouNumbers& PouNumbers() const;
+    // ClearPouState and InvalidateUsersIn in a resolved resource folder.
+    int ClearPouStateIn(const std::string& resourceFolder, const std::string& pou);
+    int InvalidateUsersOf(const IcpMap& map, int32_t pouNumber, const std::string& resourceFolder);
     // Reads a uses file into `map`; false when it cannot be opened. With
     // `taken`, the process's copy of the file's map is handed over rather
     // than copied, and its text put there (null when there was none to

@@ -123,6 +123,7 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
     // its folder, resolved once for all their state files.
     INC_CCompileState::UsesPass uses;
     const std::string stateFolder = m_CompileState.ResourceFolder(folder.config, folder.resource);
+    uses.folder = stateFolder;
     for (DDI_CPouEntry* entry : *pous) {
         if ((entry->m_lRefLibrary != 0) != (library != 0)) continue;
         if (library && summaryOk && !m_CompileState.IsPouInIcp(m_strResourcePath, entry->m_strName))
@@ -142,7 +143,7 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
         if (m_bCheckOnly) continue;
         m_CompileState.MarkPouChanged(folder.config, folder.resource, entry->m_strName,
                                       entry->m_lNumber, uses);
-        m_CompileState.ClearResourceSummary(folder.config, folder.resource);
+        m_CompileState.ClearResourceSummaryIn(stateFolder);
     }
     return result;
 }

@@ -293,15 +293,15 @@ int Tov_CBuild::_ScanPouSource(const DDI_CPouEntry* entry, const Tov_PouList* li
                                Tov_NameList* names) {
     Tov_CBuildLock lock;
     if (!entry || !list || !names) return -1;
-    const std::string path = _PouSourcePath(*entry);
+    // Only the graphic sources are read: the others need no path.
     const std::string key = entry->GetFirstText();
     switch (entry->GetLanguage()) {
         case kPouLanguageSfc:
-            return _ScanSfcSource(path, key, list, names);
+            return _ScanSfcSource(_PouSourcePath(*entry), key, list, names);
         case kPouLanguageLd:
-            return _ScanLdSource(path, key, list, names);
+            return _ScanLdSource(_PouSourcePath(*entry), key, list, names);
         case kPouLanguageFbd:
-            return _ScanFbdSource(path, key, list, names);
+            return _ScanFbdSource(_PouSourcePath(*entry), key, list, names);
         default:
             return static_cast<int>(names->size());
     }

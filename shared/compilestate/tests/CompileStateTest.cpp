@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "shared/compilestate/AutoInstancation.h"
 #include "shared/compilestate/CompileState.h"
@@ -118,6 +119,61 @@ TEST_F(CompileStateTest, StateFileContents) {
     EXPECT_EQ(INC_ReadStateFile(env.Path("missing.ics"), t), INC_STATE_NONE);
     EXPECT_EQ(INC_GetFileTime(env.Path("missing.ics"), t), 0);
     EXPECT_EQ(t, 0);
+}
+
+// A state file read before and changed since is read as it is now: its
+// copy from the first read never answers for a file rewritten (even to the
+// same size), replaced, removed or made read-only. The files are left alone
+// long enough after their first write for that read to be kept.
+TEST_F(CompileStateTest, AStateReadAgainAnswersTheFileAsItIsNow) {
+    const auto rewrite = [this](const std::string& name, const char* content) {
+        return [this, name, content] { env.WriteFile("Proj/CONF1/RES1/" + name, content); };
+    };
+    struct Case {
+        const char* name;
+        const char* before;
+        std::function<void()> change;
+        int read;             // the state read after the change
+        const char* written;  // the text after writing "to relink" (null: not written)
+    } cases[] = {
+        {"Compile_A.ics", "COMPILED\r\n", rewrite("Compile_A.ics", "COMPILEX\r\n"), INC_STATE_NONE},
+        {"Compile_B.ics", "TO RELINX\r\n", rewrite("Compile_B.ics", "TO RELINK\r\n"),
+         INC_STATE_TO_RELINK},
+        {"Compile_C.ics", "COMPILED\r\n", [this] { fs::remove(Res("Compile_C.ics")); },
+         INC_STATE_NONE},
+        {"Compile_D.ics", "COMPILED\r\n",
+         [this] {
+             env.WriteFile("Proj/CONF1/RES1/new", "TO RELINK\r\n");
+             fs::rename(Res("new"), Res("Compile_D.ics"));
+         },
+         INC_STATE_TO_RELINK},
+        {"Compile.ics", "TO RELINK\r\n", rewrite("Compile.ics", "TO RELINX\r\n"), INC_STATE_NONE,
+         "TO RELINK\r\n"},
+        {"Compile.ict", "TO RELINK\r\n", rewrite("Compile.ict", "COMPILED\r\n"), INC_STATE_COMPILED,
+         "TO RELINK\r\n"},
+    };
+    for (const Case& c : cases) env.WriteFile(std::string("Proj/CONF1/RES1/") + c.name, c.before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::time_t t;
+    for (const Case& c : cases) INC_ReadStateFile(Res(c.name), t);
+    for (const Case& c : cases) c.change();
+    for (const Case& c : cases) {
+        EXPECT_EQ(INC_ReadStateFile(Res(c.name), t), c.read) << c.name;
+        if (!c.written) continue;
+        EXPECT_EQ(INC_WriteStateFile(Res(c.name), INC_STATE_TO_RELINK), 1) << c.name;
+        EXPECT_EQ(Read(Res(c.name)), c.written) << c.name;
+    }
+    // A file that holds the state but has become read-only is refused as
+    // before (not as root, who may write it anyway).
+    const std::string summary = Res("Compile.ics");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(INC_ReadStateFile(summary, t), INC_STATE_TO_RELINK);
+    fs::permissions(summary, fs::perms::owner_write, fs::perm_options::remove);
+    if (::access(summary.c_str(), W_OK) != 0) {
+        EXPECT_EQ(INC_WriteStateFile(summary, INC_STATE_TO_RELINK), 0);
+        EXPECT_EQ(messages.Entries().size(), 1u);
+    }
+    fs::permissions(summary, fs::perms::owner_write, fs::perm_options::add);
 }
 
 // A state written again over the same state: the file keeps its text, a

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <thread>
 
 #include "toolchain/config/Dbi_BindingCompiler.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -73,6 +75,44 @@ TEST_F(PouCompileTest, AChangedBlockRecompilesItselfAndItsUsersOnlyEvenWithinThe
     const fs::file_time_type output = fs::last_write_time(resource / "P2.rws");
     fs::last_write_time(resource / "P2.stf", output);
     EXPECT_EQ(Pass(), (Names{"P2"}));
+}
+
+// What happened to P2's files since its last compile decides whether it is
+// compiled again: a state file removed or holding anything but a state
+// (even of the same size) does; a file renamed to another case is still
+// found and does not. Each change comes after the pass before it has read
+// the files (left alone long enough for that read to be kept).
+TEST_F(PouCompileTest, ChangesOfStateSourceAndOutputFilesDecideAsBefore) {
+    const auto renamed = [this](const char* from, const char* to) {
+        return [this, from, to] { fs::rename(resource / from, resource / to); };
+    };
+    const auto written = [this](const char* name, const char* text) {
+        return [this, name, text] { std::ofstream(resource / name, std::ios::binary) << text; };
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Names compiled;
+    } cases[] = {
+        {"state removed", [this] { fs::remove(State("P2")); }, {"P2"}},
+        {"state of the same size but not a state",
+         written("Compile_P2.ics", "COMPILEX\r\n"),
+         {"P2"}},
+        {"state emptied", written("Compile_P2.ics", ""), {"P2"}},
+        {"state to relink", written("Compile_P2.ics", "TO RELINK\r\n"), {}},
+        {"state renamed to another case", renamed("Compile_P2.ics", "compile_p2.ICS"), {}},
+        {"output renamed to another case", renamed("RES_Pou_P2.xws", "res_pou_p2.XWS"), {}},
+        {"source renamed to another case", renamed("P2.stf", "p2.STF"), {}},
+        {"output removed", [this] { fs::remove(resource / "P2.rws"); }, {"P2"}},
+    };
+    ThreePous();
+    Pass();
+    for (const Case& c : cases) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(Pass(), Names{}) << c.what;
+        c.change();
+        EXPECT_EQ(Pass(), c.compiled) << c.what;
+    }
 }
 
 TEST_F(PouCompileTest, ThePassResolvesBoundLocalsInTheirScopeAndNamesBlocksWithBoundVariables) {
