@@ -27,7 +27,8 @@
 // "bench-projects" beside this program). $VELMORA_BENCH_POUS lists the
 // project sizes, e.g. "1000,10000" (default 1000). Each project is made once
 // per process and shared by the cases of its size and place. With
-// $VELMORA_BENCH_KEEP_DIR the rebuild case leaves a copy of what it built.
+// $VELMORA_BENCH_KEEP_DIR the full and the rebuild case leave a copy of what
+// they built.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -329,12 +330,14 @@ void LabelStop(benchmark::State& state, std::string stoppedAt) {
 }
 
 // With $VELMORA_BENCH_KEEP_DIR, the configuration folder as the last build
-// left it is copied there (replacing an earlier copy), so that the files of
-// two builds of the library can be compared.
-void KeepOutputs(const Project& project) {
+// of a case left it is copied there (replacing an earlier copy), so that the
+// files of two builds of the library can be compared: "pous<N>" after the
+// rebuild case, "pous<N>-full" after the full build case.
+void KeepOutputs(const Project& project, const std::string& suffix = "") {
     const char* keep = std::getenv("VELMORA_BENCH_KEEP_DIR");
     if (!keep || !*keep) return;
-    const fs::path target = fs::path(keep) / ("pous" + std::to_string(project.Pous().size()));
+    const fs::path target =
+        fs::path(keep) / ("pous" + std::to_string(project.Pous().size()) + suffix);
     fs::remove_all(target);
     fs::create_directories(target);
     fs::copy(project.Folder() + "/Config1", target, fs::copy_options::recursive);
@@ -356,6 +359,7 @@ void BuildProjectFull(benchmark::State& state) {
     Report(state, compiled, errors, state.iterations());
     state.counters["peak_MB"] = peak;
     LabelStop(state, stoppedAt);
+    KeepOutputs(project, "-full");
 }
 
 void BuildProjectOneBlockChanged(benchmark::State& state) {
