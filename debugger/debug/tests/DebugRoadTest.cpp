@@ -59,7 +59,9 @@ TEST_F(DebugRoadTest, ABrokenCommunicationIsNoticedAndOperationsGiveNeutralValue
     ASSERT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_RUNNING);
 
     programs.KillAll();
-    EXPECT_TRUE(WaitFor([&] { return !output.Broken().empty(); }, 5000));
+    // The output window and the registered window are told one after the
+    // other: wait for both before comparing.
+    EXPECT_TRUE(WaitFor([&] { return output.Broken().size() >= 2; }, 5000));
     const std::string line = "The communication with Qip is broken! ";
     EXPECT_EQ(output.Broken(), (std::vector<std::pair<intptr_t, std::string>>{
                                    {kOutputWindow, line}, {kLockWindow, line}}));
@@ -80,7 +82,9 @@ TEST_F(DebugIdleRoadTest, ABrokenCommunicationIsNoticedWithoutALinkedResource) {
     ASSERT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_NO_CODE);
     ASSERT_NE(d.RefreshAllResource(), nullptr);
     programs.KillAll();
-    EXPECT_TRUE(WaitFor([&] { return !output.Broken().empty(); }, 5000));
+    // The output window and the registered window are told one after the
+    // other: wait for both before comparing.
+    EXPECT_TRUE(WaitFor([&] { return output.Broken().size() >= 2; }, 5000));
     EXPECT_EQ(d.RefreshAllResource(), nullptr);
     EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
 }
