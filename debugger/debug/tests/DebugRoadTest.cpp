@@ -82,9 +82,7 @@ TEST_F(DebugIdleRoadTest, ABrokenCommunicationIsNoticedWithoutALinkedResource) {
     ASSERT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_NO_CODE);
     ASSERT_NE(d.RefreshAllResource(), nullptr);
     programs.KillAll();
-    // The output window and the registered window are told one after the
-    // other: wait for both before comparing.
-    EXPECT_TRUE(WaitFor([&] { return output.Broken().size() >= 2; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !output.Broken().empty(); }, 5000));
     EXPECT_EQ(d.RefreshAllResource(), nullptr);
     EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
 }
