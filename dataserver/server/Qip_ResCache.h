@@ -137,6 +137,9 @@ struct Qip_SVarEntry {
     char* secondText = nullptr;
     uint32_t secondValueOffset = 0, secondTextOffset = 0;
     bool firstAdvice = false, secondAdvice = false;
+    // The number of the last batch read sent before the last write of the
+    // value: that read's answer may hold the value from before the write.
+    uint64_t writtenAfterRead = 0;
     uint32_t generation3Reference = 0;
     uint32_t textSize = 0, valueSize = 0;
 };
@@ -414,6 +417,8 @@ private:
     std::unordered_map<std::string, size_t> m_placeByName;
     std::unordered_map<std::string, Qip_SReadRecord*> m_recordByKey;
     size_t m_batchStart = 0, m_batchSize = 0, m_recordsDone = 0;
+    // Batch reads sent so far, and the number of the one on its way.
+    uint64_t m_readsSent = 0, m_batchRead = 0;
     uint32_t m_readTimeOutCounter = 0;
     std::atomic<uint32_t> m_lockListAdvice{0};
 

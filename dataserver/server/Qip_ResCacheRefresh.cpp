@@ -149,6 +149,9 @@ int32_t Qip_ResCache::AdviseClients(int16_t status, int16_t) {
         bool& advice = second ? entry->secondAdvice : entry->firstAdvice;
         const size_t size = std::min<size_t>(owned->value.size(), entry->valueSize);
         if (!failed) {
+            // A read sent before a write of the value may answer the value
+            // from before it; the written value stays until a later read.
+            if (m_batchRead <= entry->writtenAfterRead) continue;
             if (!advice && std::memcmp(owned->value.data(), value, size) == 0) continue;
             std::memcpy(value, owned->value.data(), size);
             if (TargetValueHasText(record.ucType))
@@ -260,6 +263,7 @@ int32_t Qip_ResCache::ReadNextBatch() {
     Trace(QIP_TRACE_TGX_CALLS, "TgxRead is reading %ld variables on target %ld.\n", static_cast<long>(m_batchSize),
           static_cast<long>(m_resourceNumber));
     m_readOutstanding = true;
+    m_batchRead = ++m_readsSent;
     const int16_t answer = tgxRead(m_ntf, TgxNextNotifId(m_generation3), 2, &m_readList[m_batchStart],
                                    static_cast<uint32_t>(m_batchSize));
     if (answer < 0) {

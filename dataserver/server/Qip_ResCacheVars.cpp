@@ -543,6 +543,7 @@ int32_t Qip_ResCache::SetVarVal(int32_t handle, const std::string& text) {
         if (type != 6) std::memcpy(entry->firstValue, value.data(), std::min<size_t>(entry->valueSize, value.size()));
     }
     entry->firstAdvice = entry->secondAdvice = true;
+    entry->writtenAfterRead = m_readsSent;
     return release(answer);
 }
 

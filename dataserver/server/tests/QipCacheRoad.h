@@ -36,6 +36,10 @@ public:
         SchedulerClose();
         TgxAccessExit();
     }
+    // Stops and starts again the thread that takes the targets' answers:
+    // while it is stopped, answers wait in the queues.
+    void PauseDrain() { drain.Stop(); }
+    void ResumeDrain() { drain.Start(); }
 
 private:
     Qip_CDrainThread drain;
@@ -66,9 +70,10 @@ struct TargetRoad {
 };
 
 // Resource1 (number 1, the timer program) built by the build library,
-// loaded into the simulator target as "code loaded, not started" and served
-// on the local queues, with the server's side started.
-class ResourceRoadTest : public sim_built::BuiltProjectTest {
+// loaded into the simulator target (a `Target`) as "code loaded, not
+// started" and served on the local queues, with the server's side started.
+template <class Target = Sim_CTarget>
+class ResourceRoadTestOn : public sim_built::BuiltProjectTest {
 protected:
     // `stepping`: Resource1 is compiled for stepping.
     void StartRoad(bool stepping) {
@@ -88,10 +93,11 @@ protected:
         return cache;
     }
 
-    TargetRoad<> road{project_};
-    Sim_CTarget& target = road.target;
+    TargetRoad<Target> road{project_};
+    Target& target = road.target;
     Sim_CQueueServer& server = road.server;
 };
+using ResourceRoadTest = ResourceRoadTestOn<>;
 
 // The client of a download: progress asked after every packet (an abort
 // after read `abortAt`, then the abort's handle), and what the server

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "dataserver/core/Qip_SharedMem.h"
@@ -23,7 +25,8 @@ namespace qip_variable_road_test {
 using namespace sim_built;
 using Clock = std::chrono::steady_clock;
 
-class QipVariableRoadTest : public qip_cache_road::ResourceRoadTest {
+template <class Target>
+class QipVariableRoadOn : public qip_cache_road::ResourceRoadTestOn<Target> {
 protected:
     void SetUp() override {
         if (!SharedMemArea()) {
@@ -31,19 +34,19 @@ protected:
         }
         ASSERT_EQ(::pipe2(notify, O_NONBLOCK | O_CLOEXEC), 0);
         ResCacheSetNotifyFd(notify[1]);
-        ASSERT_NO_FATAL_FAILURE(StartRoad(false));
-        cache = LinkCache();
+        ASSERT_NO_FATAL_FAILURE(this->StartRoad(false));
+        cache = this->LinkCache();
         ASSERT_NE(cache, nullptr);
     }
     void TearDown() override {
         refresh.Stop();
-        ResourceRoadTest::TearDown();
+        qip_cache_road::ResourceRoadTestOn<Target>::TearDown();
         ResCacheSetNotifyFd(-1);
         ::close(notify[0]);
         ::close(notify[1]);
     }
 
-    int32_t Add(const std::string& name) { return cache->CacheAddVariable(project_, name); }
+    int32_t Add(const std::string& name) { return cache->CacheAddVariable(this->project_, name); }
 
     // The advice records written so far: (kind, handle).
     std::vector<std::pair<int32_t, uint32_t>> Advices() {
@@ -93,6 +96,7 @@ protected:
     Qip_ResCache* cache = nullptr;
     int notify[2] = {-1, -1};
 };
+using QipVariableRoadTest = QipVariableRoadOn<Sim_CTarget>;
 
 TEST_F(QipVariableRoadTest, LinksShareOneEntryAndRefuseWhatCannotBeRead) {
     const uint32_t links = cache->LinkCount();
@@ -274,6 +278,66 @@ TEST_F(QipVariableRoadTest, ATargetThatGoesAwayLeavesRefreshTexts) {
     EXPECT_EQ(Count(Advices(), 0x4009, run), 1u);
     std::string value, second;
     EXPECT_EQ(cache->CacheGetValue(run, value, second), QIP_ERR_NOT_CONNECTED);
+}
+
+// The simulator target that, once armed, holds the answer of its next read
+// of variables (the values as they stood) until it is let go.
+class HeldReadTarget : public Sim_CTarget {
+public:
+    using Sim_CTarget::Sim_CTarget;
+    Sim_Status ReadVariables(uint16_t target, const std::vector<Sim_VarRef>& vars,
+                             std::vector<std::vector<uint8_t>>& values) override {
+        const Sim_Status status = Sim_CTarget::ReadVariables(target, vars, values);
+        std::unique_lock<std::mutex> hold(mutex);
+        if (armed) {
+            armed = false;
+            holding = true;
+            changed.notify_all();
+            changed.wait(hold, [this] { return !holding; });
+        }
+        return status;
+    }
+    void Arm() {
+        std::lock_guard<std::mutex> hold(mutex);
+        armed = true;
+    }
+    bool WaitHolding() {
+        std::unique_lock<std::mutex> hold(mutex);
+        return changed.wait_for(hold, std::chrono::seconds(5), [this] { return holding; });
+    }
+    void LetGo() {
+        std::lock_guard<std::mutex> hold(mutex);
+        holding = false;
+        changed.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = false, holding = false;
+};
+
+using QipHeldReadRoadTest = QipVariableRoadOn<HeldReadTarget>;
+
+// A read of the refresh that the target answered before a write, but whose
+// answer is taken after the write, brings the value from before the write:
+// a client's read after the write still answers the written value, from a
+// later read.
+TEST_F(QipHeldReadRoadTest, AReadAnsweredBeforeAWriteAndTakenAfterItDoesNotUndoIt) {
+    const int32_t periods = Add("PERIODS@CLOCK");
+    ASSERT_GT(periods, 0);
+    refresh.Start();
+    ASSERT_TRUE(WaitFor([&] { return Number(Value(periods)) >= 0; }, 5000));
+    ASSERT_NE(Value(periods), "4D2(1234)");
+    // The target holds its next read's answer until the server's side
+    // takes no answers any more; then the answer waits in its queue.
+    target.Arm();
+    ASSERT_TRUE(target.WaitHolding());
+    road.side.PauseDrain();
+    target.LetGo();
+    EXPECT_GE(cache->SetVarVal(periods, "1234"), 0);
+    road.side.ResumeDrain();
+    EXPECT_EQ(Value(periods), "4D2(1234)");
 }
 
 }  // namespace qip_variable_road_test
