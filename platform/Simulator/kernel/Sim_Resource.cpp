@@ -619,8 +619,12 @@ void Sim_CResource::RunOneCycle(std::unique_lock<std::mutex>& memoryGuard) {
 }
 
 bool Sim_CResource::WaitCycles(uint32_t cycles, std::chrono::milliseconds timeout) {
+    return WaitCyclesSince(CycleCount(), cycles, timeout);
+}
+
+bool Sim_CResource::WaitCyclesSince(uint64_t count, uint32_t cycles, std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> guard(m_stateMutex);
-    const uint64_t until = m_cycles + cycles;
+    const uint64_t until = count + cycles;
     return m_stateChanged.wait_for(guard, timeout, [&] { return m_cycles >= until; });
 }
 

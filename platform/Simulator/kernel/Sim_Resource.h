@@ -218,6 +218,9 @@ public:
     // The cycles run so far (for a wait that must count from before a
     // request that runs one).
     uint64_t CycleCount() const;
+    // Waits until the resource has run `cycles` more cycles than the
+    // `count` it had run before (tests).
+    bool WaitCyclesSince(uint64_t count, uint32_t cycles, std::chrono::milliseconds timeout);
     // Waits until the resource is in `state` (tests).
     bool WaitState(uint8_t state, std::chrono::milliseconds timeout) const;
 

@@ -112,10 +112,7 @@ protected:
         // returns.
         const uint64_t before = target.Resource(1)->CycleCount();
         ASSERT_EQ(tgxWrite(byMessage, 0, TGX_DRV_DATA_KIND, &record, 1), 0);
-        const auto until = std::chrono::steady_clock::now() + 5s;
-        while (target.Resource(1)->CycleCount() == before && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(1ms);
-        ASSERT_GT(target.Resource(1)->CycleCount(), before);
+        ASSERT_TRUE(target.Resource(1)->WaitCyclesSince(before, 1, 5s));
     }
 
     plat::testsupport::TestEnv env;

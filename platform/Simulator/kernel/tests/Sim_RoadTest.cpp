@@ -185,8 +185,11 @@ TEST_F(SimRoadTest, OnlineChangeKeepsTheValuesAndAddsAVariable) {
     // The rebuilt program counts by two.
     ASSERT_EQ(target.Control(1, Sim_EControl::Stop, 0), SIM_STATUS_OK);
     const int32_t ticksStopped = Dint(ticks);
+    // Counted from before the write: the one cycle may end before the
+    // write returns.
+    const uint64_t before = target.Resource(1)->CycleCount();
     ASSERT_TRUE(target.WriteVariables(1, {{{sim_sysva::CCEXEC, 1, 1}, {1}}}) == SIM_STATUS_OK);
-    ASSERT_TRUE(target.Resource(1)->WaitCycles(1, 5s));
+    ASSERT_TRUE(target.Resource(1)->WaitCyclesSince(before, 1, 5s));
     EXPECT_EQ(Dint(ticks), ticksStopped + 2);
 }
 
