@@ -33,7 +33,13 @@ void Vek_CLdRungBreakpoints::ToggleSelectedRung() {
     int next = vek_ldrules::ToggledRungState(state);
     const Vek_SBreakPoint record = Record(rung);
     if (vek_ldrules::HasBreakpoint(next)) {
-        if (!Vek_IsStandingStatus(vek_debug::AddBreakpoint(m_link, record))) next = 2;
+        if (!Vek_IsStandingStatus(vek_debug::AddBreakpoint(m_link, record))) {
+            next = 2;
+            // A refusing answer may also be the services module's "queued"
+            // (the workbench was itself waiting for this editor): the list,
+            // asked after the request, tells how the breakpoint stands.
+            RequestBreakpointList();
+        }
     } else {
         vek_debug::RemoveBreakpoint(m_link, record);
     }
@@ -50,6 +56,7 @@ int Vek_CLdRungBreakpoints::SyncRungBreakpoints(bool send) {
         vek_debug::RemoveBreakpoint(m_link, all);
     }
     size_t used = 0;
+    bool refused = false;
     for (int rung = 1;; ++rung) {
         const int state = m_marks.GetRungBreakpoint(rung);
         if (state == kPastLastRung) break;
@@ -61,6 +68,7 @@ int Vek_CLdRungBreakpoints::SyncRungBreakpoints(bool send) {
         if (send) {
             if (!Vek_IsStandingStatus(vek_debug::AddBreakpoint(m_link, Record(rung)))) {
                 m_marks.SetRungBreakpoint(2, rung);
+                refused = true;
             } else {
                 entry.notStanding = 0;
                 m_marks.SetRungBreakpoint(1, rung);
@@ -69,6 +77,7 @@ int Vek_CLdRungBreakpoints::SyncRungBreakpoints(bool send) {
             entry.notStanding = 0;
         }
     }
+    if (refused) RequestBreakpointList();  // as after a refused toggle
     vek_debug::SaveBreakpoints(m_link);
     return 1;
 }

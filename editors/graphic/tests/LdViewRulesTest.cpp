@@ -295,15 +295,26 @@ TEST_F(LdRungBreakpoints, ToggleFollowsTheMarkAndTheWorkbenchsAnswer) {
     EXPECT_EQ(marks.marks[3], 3);
     EXPECT_EQ(link.requests[link.requests.size() - 3].kind, VEK_REQ_REMOVE_BREAKPOINT);
 
-    // A refused add stands as 2; toggling it removes the breakpoint.
+    // A refused add stands as 2 and asks for the list after it (the answer
+    // may be the services module's "queued"); toggling it removes the
+    // breakpoint.
     link.requests.clear();
     marks.selected = 5;
     link.answers = {1};
     table.ToggleSelectedRung();
     EXPECT_EQ(marks.marks[4], 2);
+    EXPECT_EQ(Requests(), (std::vector<std::pair<int32_t, int32_t>>{{2, 5}, {1, 0}, {5, 0}, {5, 0}}));
     table.ToggleSelectedRung();
     EXPECT_EQ(marks.marks[4], 0);
-    EXPECT_EQ(link.requests[3].kind, VEK_REQ_REMOVE_BREAKPOINT);
+    EXPECT_EQ(link.requests[4].kind, VEK_REQ_REMOVE_BREAKPOINT);
+
+    // The list that answers a queued add tells that it stands.
+    link.answers = {1};
+    table.ToggleSelectedRung();
+    ASSERT_EQ(marks.marks[4], 2);
+    const vekdbg::Bytes list = vekdbg::ListAnswer({vekdbg::Breakpoint(kConf, kRes, kPou, 5, 0)});
+    ASSERT_TRUE(table.LoadRungBreakpoints(list.data(), list.size()));
+    EXPECT_EQ(marks.marks[4], 1);
 
     // No rung selected, or past the last: nothing.
     link.requests.clear();
@@ -318,7 +329,8 @@ TEST_F(LdRungBreakpoints, SyncSendsEveryMarkedRungAgain) {
     marks.marks = {1, 0, 2, 0, 1};
     link.answers = {0, 0, 0, 1};  // remove all, rung 1, rung 3 set; rung 5 refused
     EXPECT_EQ(table.SyncRungBreakpoints(true), 1);
-    EXPECT_EQ(Requests(), (std::vector<std::pair<int32_t, int32_t>>{{3, -1}, {2, 1}, {2, 3}, {2, 5}, {5, 0}}));
+    EXPECT_EQ(Requests(),
+              (std::vector<std::pair<int32_t, int32_t>>{{3, -1}, {2, 1}, {2, 3}, {2, 5}, {1, 0}, {5, 0}}));
     EXPECT_EQ(link.requests[0].Breakpoint().lElement, -1);
     EXPECT_EQ(marks.marks, (std::vector<int>{1, 0, 1, 0, 2}));
     EXPECT_EQ(table.Entries(), (std::vector<Vek_CLdRungBreakpoints::Entry>{{1, 0}, {3, 0}, {5, 1}}));
