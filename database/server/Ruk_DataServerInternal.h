@@ -132,6 +132,10 @@ public:
     // DsGetPOUNamesAndKinds): parameters (names, counts, return values) and
     // names (empty, duplicate, taken by the target).
     int32_t _CheckPOUParameters(int32_t resource, const Ruk_CObList& pous, std::string& text);
+    // The same on the parameter rows of the resource read already (of
+    // DsGetAllPOUsAndParameters).
+    int32_t _CheckPOUParameters(int32_t resource, const Ruk_CObList& pous, const Ruk_CObList& parameters,
+                                std::string& text);
     int32_t _CheckPOUName(int32_t target, const Ruk_CObList& pous, std::string& text);
     // Steps shared by the project and resource forms: type recursion,
     // structures, type names and configuration names.

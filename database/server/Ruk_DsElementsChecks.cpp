@@ -378,6 +378,13 @@ int32_t Ruk_CDataServer::DsCheckPOUParameters(int32_t resourceReference, std::st
 
 int32_t Ruk_CDataServerInternal::_CheckPOUParameters(int32_t resourceReference, const Ruk_CObList& pouRows,
                                                      std::string& text) {
+    Ruk_CObList parameterRows;
+    if (!ds.DsGetAllPOUsAndParameters(parameterRows, resourceReference)) return 0;
+    return _CheckPOUParameters(resourceReference, pouRows, parameterRows, text);
+}
+
+int32_t Ruk_CDataServerInternal::_CheckPOUParameters(int32_t resourceReference, const Ruk_CObList& pouRows,
+                                                     const Ruk_CObList& parameterRows, std::string& text) {
     int32_t maxParameters = kDefaultMaxParameters;
     bool generation3 = false;
     {
@@ -396,8 +403,6 @@ int32_t Ruk_CDataServerInternal::_CheckPOUParameters(int32_t resourceReference, 
     }
     const bool skipOutputs = generation3 && projectStatus == 1;
 
-    Ruk_CObList parameterRows;
-    if (!ds.DsGetAllPOUsAndParameters(parameterRows, resourceReference)) return 0;
     const auto parameters = parameterRows.OfType<Ruk_CQParameterOfFFB>();
 
     // Each POU against its own parameter rows (the rows come grouped by POU;
