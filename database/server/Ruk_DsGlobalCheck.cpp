@@ -21,7 +21,6 @@
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
-#include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "platform/text/Text.h"
 #include "platform/trace/QzCTrace.h"
@@ -72,6 +71,9 @@ void Add(std::vector<std::string>& texts, std::initializer_list<std::string> ite
     texts.insert(texts.end(), items);
 }
 
+using CheckedPOU = Ruk_CDataServerInternal::Ruk_SCheckedPOU;
+using CheckedParameter = Ruk_CDataServerInternal::Ruk_SCheckedParameter;
+
 // The name rules of a resource that each run a query of their own over its
 // variables. A build checks a project that is almost always consistent, so
 // one read of the resource's variables, POUs and parameters tells, rule by
@@ -98,9 +100,10 @@ enum class GlobalCheckRule {
 class GlobalCheckScreen {
 public:
     // Reads the variables of the resource (its globals and the locals of
-    // its POUs) and screens them against `pous` (of DsGetPOUNamesAndKinds)
-    // and `parameters` (of DsGetAllPOUsAndParameters; null when unread).
-    GlobalCheckScreen(Ruk_CDataServer& ds, int32_t resource, const Ruk_CObList* pous, const Ruk_CObList* parameters);
+    // its POUs) and screens them against its POUs and their parameters
+    // (null when unread).
+    GlobalCheckScreen(Ruk_CDataServer& ds, int32_t resource, const std::vector<CheckedPOU>* pous,
+                      const std::vector<CheckedParameter>* parameters);
 
     // False only when the rows read show that the rule holds.
     bool MayFail(GlobalCheckRule rule) const { return !read_ || mayFail_[static_cast<size_t>(rule)]; }
@@ -185,19 +188,19 @@ bool GlobalCheckScreen::ReadVariables(Ruk_CDataServer& ds, int32_t resource) {
     }
 }
 
-GlobalCheckScreen::GlobalCheckScreen(Ruk_CDataServer& ds, int32_t resource, const Ruk_CObList* pous,
-                                     const Ruk_CObList* parameters) {
+GlobalCheckScreen::GlobalCheckScreen(Ruk_CDataServer& ds, int32_t resource, const std::vector<CheckedPOU>* pous,
+                                     const std::vector<CheckedParameter>* parameters) {
     if (!pous || !ReadVariables(ds, resource)) return;
 
     std::unordered_set<std::string> pouNames;
-    for (const auto* pou : pous->OfType<Ruk_CQPOUNameAndKind>()) {
-        std::string name = plat::text::ToUpperAscii(pou->m_Name);
+    for (const CheckedPOU& pou : *pous) {
+        std::string name = plat::text::ToUpperAscii(pou.m_Name);
         if (name.empty() || !pouNames.insert(std::move(name)).second) Flag(GlobalCheckRule::kPOUNames);
     }
     std::set<std::pair<int64_t, std::string>> parameterNames;
     if (parameters) {
-        for (const auto* parameter : parameters->OfType<Ruk_CQParameterOfFFB>())
-            parameterNames.emplace(parameter->m_RefPOUs, plat::text::ToUpperAscii(parameter->m_Name));
+        for (const CheckedParameter& parameter : *parameters)
+            parameterNames.emplace(parameter.m_RefPOUs, plat::text::ToUpperAscii(parameter.m_Name));
     } else {
         Flag(GlobalCheckRule::kLocalAndParameterNames);
     }
@@ -207,6 +210,74 @@ GlobalCheckScreen::GlobalCheckScreen(Ruk_CDataServer& ds, int32_t resource, cons
             Flag(GlobalCheckRule::kLocalAndParameterNames);
     }
     read_ = true;
+}
+
+// A column's value as the record sets hold it: an integer, a real, a text
+// or null, as the database stored it.
+dao::Value StoredColumnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER: return dao::Value(static_cast<int64_t>(sqlite3_column_int64(statement, column)));
+        case SQLITE_FLOAT: return dao::Value(sqlite3_column_double(statement, column));
+        case SQLITE_NULL: return dao::Value();
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            return dao::Value(std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, column))));
+        }
+    }
+}
+
+// The rows of the stored query `query` of the resource, read straight from
+// its statement: the same rows in the same order as a record set of the
+// query reads, each of `columns` (by name, case-blind) handed to `take` as
+// the record set would convert it. False, with nothing taken, when the
+// query cannot be read.
+template <size_t N, class Take>
+bool ReadResourceQuery(Ruk_CDataServer& ds, const char* query, int32_t resource, const char* const (&columns)[N],
+                       Take take) {
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
+    const dao::StoredQuery* stored = db ? db->FindQuery(query) : nullptr;
+    if (!stored) return false;
+    try {
+        dao::CachedStatement statement(*db, stored->sql);
+        db->Bind(statement.get(), {{"Resources", dao::Value(resource)}});
+        int at[N];
+        for (size_t i = 0; i < N; ++i) {
+            at[i] = -1;
+            for (int c = 0; c < sqlite3_column_count(statement.get()) && at[i] < 0; ++c)
+                if (plat::text::EqualsNoCase(sqlite3_column_name(statement.get(), c), columns[i])) at[i] = c;
+            if (at[i] < 0) return false;
+        }
+        dao::Value values[N];
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            for (size_t i = 0; i < N; ++i) values[i] = StoredColumnValue(statement.get(), at[i]);
+            take(values);
+        }
+        return step == SQLITE_DONE;
+    } catch (const dao::Exception&) {
+        return false;
+    }
+}
+
+// The POUs of the resource as DsGetPOUNamesAndKinds reads them.
+bool ReadCheckedPOUs(Ruk_CDataServer& ds, int32_t resource, std::vector<CheckedPOU>& pous) {
+    static const char* const kColumns[] = {"RefPOUs", "Name", "RefPOUtype"};
+    const bool read = ReadResourceQuery(ds, "POU names and kinds", resource, kColumns, [&](const dao::Value* v) {
+        pous.push_back({v[0].AsLong(), v[1].AsText(), v[2].AsLong()});
+    });
+    if (!read) pous.clear();
+    return read;
+}
+
+// The parameters of the resource's POUs as DsGetAllPOUsAndParameters reads them.
+bool ReadCheckedParameters(Ruk_CDataServer& ds, int32_t resource, std::vector<CheckedParameter>& parameters) {
+    static const char* const kColumns[] = {"RefPOUs", "Name", "RefDefType", "RefParDirection"};
+    const bool read =
+        ReadResourceQuery(ds, "Get all parameters for a resource", resource, kColumns, [&](const dao::Value* v) {
+            parameters.push_back({v[0].AsLong(), v[1].AsText(), v[2].AsLong(), v[3].AsLong()});
+        });
+    if (!read) parameters.clear();
+    return read;
 }
 
 }  // namespace
@@ -277,10 +348,10 @@ int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::s
 
     // The POUs and their parameters are read once, for the screen and for
     // the POU checks at the end of the chain.
-    Ruk_CObList pous;
-    const bool pousRead = ds.DsGetPOUNamesAndKinds(pous, resource) != 0;
-    Ruk_CObList parameters;
-    const bool parametersRead = pousRead && ds.DsGetAllPOUsAndParameters(parameters, resource) != 0;
+    std::vector<CheckedPOU> pous;
+    const bool pousRead = ReadCheckedPOUs(ds, resource, pous);
+    std::vector<CheckedParameter> parameters;
+    const bool parametersRead = pousRead && ReadCheckedParameters(ds, resource, parameters);
     const GlobalCheckScreen screen(ds, resource, pousRead ? &pous : nullptr, parametersRead ? &parameters : nullptr);
     using Rule = GlobalCheckRule;
 

@@ -250,6 +250,11 @@ const ResourceCase kResourceCases[] = {
       "('In1', 1, 1, 1, 1, '%IX1.1'), ('Out1', 1, 1, 1, 2, NULL), ('Out2', 1, 1, 1, 2, '');"},
      105,
      {"Resource1", "1", "Out1", "Resource1", "1", "Out2"}},
+    {"InputWithNullWiring",
+     {"INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, RefDirection, Wiring) VALUES "
+      "('In1', 1, 1, 1, 1, NULL);"},
+     105,
+     {"Resource1", "1", "In1"}},
     {"WiredOrLocal",
      {kProgram710,
       "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, RefDirection, Wiring) VALUES "
@@ -277,6 +282,12 @@ const ResourceCase kResourceCases[] = {
       "VALUES (711, 'Bare', 0, 1);"},
      85,
      {"1", "Resource1", ""}},
+    {"ParameterWithNullType",
+     {kBlock711,
+      "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, \"Order\") "
+      "VALUES (711, 'Open', 1, 1, 1), (711, 'Bare', NULL, 1, 2);"},
+     85,
+     {"1", "Resource1", "Open"}},
     {"DuplicatedParameter",
      {kBlock711,
       "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) "
