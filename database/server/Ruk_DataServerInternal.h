@@ -133,6 +133,23 @@ public:
     // names (empty, duplicate, taken by the target).
     int32_t _CheckPOUParameters(int32_t resource, const Ruk_CObList& pous, std::string& text);
     int32_t _CheckPOUName(int32_t target, const Ruk_CObList& pous, std::string& text);
+    // The columns of a POU (of "POU names and kinds") and of a parameter (of
+    // "Get all parameters for a resource") that those checks read, and the
+    // checks on them, the parameters of the resource read already.
+    struct Ruk_SCheckedPOU {
+        int32_t m_RefPOUs = 0;
+        std::string m_Name;
+        int32_t m_RefPOUtype = 0;
+    };
+    struct Ruk_SCheckedParameter {
+        int32_t m_RefPOUs = 0;
+        std::string m_Name;
+        int32_t m_RefDefType = 0;
+        int32_t m_RefParDirection = 0;
+    };
+    int32_t _CheckPOUParameters(int32_t resource, const std::vector<Ruk_SCheckedPOU>& pous,
+                                const std::vector<Ruk_SCheckedParameter>& parameters, std::string& text);
+    int32_t _CheckPOUName(int32_t target, const std::vector<Ruk_SCheckedPOU>& pous, std::string& text);
     // Steps shared by the project and resource forms: type recursion,
     // structures, type names and configuration names.
     int32_t _CheckGlobalDatabaseTypesAndConfigs(std::vector<std::string>& texts);

@@ -69,17 +69,36 @@ constexpr int32_t kOutputDirection = 4;
 // Resource numbers compare on their low 16 bits.
 uint16_t NumberKey(int32_t number) { return static_cast<uint16_t>(number & 0xFFFF); }
 
-// The shared walk of the duplicate-name checks: an empty name gives
-// `missing`, a name met before (case-blind) gives `duplicate`.
-template <class Row>
-int32_t ScanNames(const Ruk_CObList& rows, std::string& text, int32_t missing, int32_t duplicate) {
+// The shared walk of the duplicate-name checks over rows that have a
+// name: an empty name gives `missing`, a name met before (case-blind) gives
+// `duplicate`.
+template <class Rows, class NameOf>
+int32_t ScanRowNames(const Rows& rows, NameOf nameOf, std::string& text, int32_t missing, int32_t duplicate) {
     std::set<std::string> seen;
-    for (auto* row : rows.OfType<Row>()) {
-        if (row->m_Name.empty()) return missing;
-        text = row->m_Name;
-        if (!seen.insert(ToUpperAscii(row->m_Name)).second) return duplicate;
+    for (const auto& row : rows) {
+        const std::string& name = nameOf(row);
+        if (name.empty()) return missing;
+        text = name;
+        if (!seen.insert(ToUpperAscii(name)).second) return duplicate;
     }
     return 0;
+}
+
+template <class Row>
+int32_t ScanNames(const Ruk_CObList& rows, std::string& text, int32_t missing, int32_t duplicate) {
+    return ScanRowNames(
+        rows.OfType<Row>(), [](const Row* row) -> const std::string& { return row->m_Name; }, text, missing,
+        duplicate);
+}
+
+using CheckedPOU = Ruk_CDataServerInternal::Ruk_SCheckedPOU;
+using CheckedParameter = Ruk_CDataServerInternal::Ruk_SCheckedParameter;
+
+std::vector<CheckedPOU> CheckedPOUsOf(const Ruk_CObList& rows) {
+    std::vector<CheckedPOU> pous;
+    for (const auto* row : rows.OfType<Ruk_CQPOUNameAndKind>())
+        pous.push_back({row->m_RefPOUs, row->m_Name, row->m_RefPOUtype});
+    return pous;
 }
 
 }  // namespace
@@ -248,16 +267,23 @@ int32_t Ruk_CDataServer::DsCheckPOUName(int32_t resourceReference, int32_t targe
 }
 
 int32_t Ruk_CDataServerInternal::_CheckPOUName(int32_t target, const Ruk_CObList& rows, std::string& text) {
-    const int32_t result = ScanNames<Ruk_CQPOUNameAndKind>(rows, text, kPOUWithoutName, kDuplicatePOU);
+    return _CheckPOUName(target, CheckedPOUsOf(rows), text);
+}
+
+int32_t Ruk_CDataServerInternal::_CheckPOUName(int32_t target, const std::vector<Ruk_SCheckedPOU>& pous,
+                                               std::string& text) {
+    const int32_t result = ScanRowNames(
+        pous, [](const Ruk_SCheckedPOU& pou) -> const std::string& { return pou.m_Name; }, text, kPOUWithoutName,
+        kDuplicatePOU);
     if (result) return result;
     // A POU of the resource may not take the name of one its target offers.
     Ruk_CObList targetRows;
     ds.DsGetPOUForTarget(targetRows, target);
     std::set<std::string> targetNames;
     for (auto* row : targetRows.OfType<Ruk_CTPOU>()) targetNames.insert(ToUpperAscii(row->m_Name));
-    for (auto* row : rows.OfType<Ruk_CQPOUNameAndKind>()) {
-        if (targetNames.count(ToUpperAscii(row->m_Name))) {
-            text = row->m_Name;
+    for (const Ruk_SCheckedPOU& pou : pous) {
+        if (targetNames.count(ToUpperAscii(pou.m_Name))) {
+            text = pou.m_Name;
             return kDuplicatePOU;
         }
     }
@@ -378,6 +404,18 @@ int32_t Ruk_CDataServer::DsCheckPOUParameters(int32_t resourceReference, std::st
 
 int32_t Ruk_CDataServerInternal::_CheckPOUParameters(int32_t resourceReference, const Ruk_CObList& pouRows,
                                                      std::string& text) {
+    Ruk_CObList parameterRows;
+    if (!ds.DsGetAllPOUsAndParameters(parameterRows, resourceReference)) return 0;
+    std::vector<Ruk_SCheckedParameter> parameters;
+    for (const auto* row : parameterRows.OfType<Ruk_CQParameterOfFFB>())
+        parameters.push_back({row->m_RefPOUs, row->m_Name, row->m_RefDefType, row->m_RefParDirection});
+    return _CheckPOUParameters(resourceReference, CheckedPOUsOf(pouRows), parameters, text);
+}
+
+int32_t Ruk_CDataServerInternal::_CheckPOUParameters(int32_t resourceReference,
+                                                     const std::vector<Ruk_SCheckedPOU>& pous,
+                                                     const std::vector<Ruk_SCheckedParameter>& parameters,
+                                                     std::string& text) {
     int32_t maxParameters = kDefaultMaxParameters;
     bool generation3 = false;
     {
@@ -396,45 +434,41 @@ int32_t Ruk_CDataServerInternal::_CheckPOUParameters(int32_t resourceReference, 
     }
     const bool skipOutputs = generation3 && projectStatus == 1;
 
-    Ruk_CObList parameterRows;
-    if (!ds.DsGetAllPOUsAndParameters(parameterRows, resourceReference)) return 0;
-    const auto parameters = parameterRows.OfType<Ruk_CQParameterOfFFB>();
-
     // Each POU against its own parameter rows (the rows come grouped by POU;
     // a POU's rows are the first run of rows of its reference).
     std::unordered_map<int32_t, std::pair<size_t, size_t>> ownRows;
     for (size_t at = 0; at < parameters.size();) {
         size_t end = at + 1;
-        while (end < parameters.size() && parameters[end]->m_RefPOUs == parameters[at]->m_RefPOUs) ++end;
-        ownRows.emplace(parameters[at]->m_RefPOUs, std::make_pair(at, end));
+        while (end < parameters.size() && parameters[end].m_RefPOUs == parameters[at].m_RefPOUs) ++end;
+        ownRows.emplace(parameters[at].m_RefPOUs, std::make_pair(at, end));
         at = end;
     }
-    for (auto* pou : pouRows.OfType<Ruk_CQPOUNameAndKind>()) {
+    for (const Ruk_SCheckedPOU& pou : pous) {
         int32_t returns = 0;
-        const auto run = ownRows.find(pou->m_RefPOUs);
+        const auto run = ownRows.find(pou.m_RefPOUs);
         const size_t first = run == ownRows.end() ? 0 : run->second.first;
         const size_t last = run == ownRows.end() ? 0 : run->second.second;
         for (size_t at = first; at < last; ++at) {
-            const auto* parameter = parameters[at];
-            if (pou->m_RefPOUtype == RUK_POU_FUNCTION) {
-                if (parameter->m_RefParDirection != kReturnDirection) continue;
+            const Ruk_SCheckedParameter& parameter = parameters[at];
+            if (pou.m_RefPOUtype == RUK_POU_FUNCTION) {
+                if (parameter.m_RefParDirection != kReturnDirection) continue;
                 ++returns;
-                if (!EqualsNoCase(parameter->m_Name, pou->m_Name)) {
-                    text = pou->m_Name;
+                if (!EqualsNoCase(parameter.m_Name, pou.m_Name)) {
+                    text = pou.m_Name;
                     return kReturnParameterName;
                 }
             } else {
-                if (skipOutputs && (parameter->m_RefParDirection == kReturnDirection ||
-                                    parameter->m_RefParDirection == kOutputDirection))
+                if (skipOutputs && (parameter.m_RefParDirection == kReturnDirection ||
+                                    parameter.m_RefParDirection == kOutputDirection))
                     continue;
-                if (EqualsNoCase(parameter->m_Name, pou->m_Name)) {
-                    text = pou->m_Name;
+                if (EqualsNoCase(parameter.m_Name, pou.m_Name)) {
+                    text = pou.m_Name;
                     return kParameterNamedLikePOU;
                 }
             }
         }
-        if (pou->m_RefPOUtype == RUK_POU_FUNCTION && returns != 1) {
-            text = pou->m_Name;
+        if (pou.m_RefPOUtype == RUK_POU_FUNCTION && returns != 1) {
+            text = pou.m_Name;
             return kReturnParameterCount;
         }
     }
@@ -444,20 +478,20 @@ int32_t Ruk_CDataServerInternal::_CheckPOUParameters(int32_t resourceReference, 
     int32_t count = 0;
     int32_t currentPOU = 0;
     bool started = false;
-    for (auto* parameter : parameters) {
-        if (parameter->m_Name.empty()) return kParameterWithoutName;
-        if (parameter->m_RefDefType == 0) return kParameterWithoutType;
-        if (!started || parameter->m_RefPOUs != currentPOU) {
+    for (const Ruk_SCheckedParameter& parameter : parameters) {
+        if (parameter.m_Name.empty()) return kParameterWithoutName;
+        if (parameter.m_RefDefType == 0) return kParameterWithoutType;
+        if (!started || parameter.m_RefPOUs != currentPOU) {
             if (started && count > maxParameters) return kPOUTooManyParameters;
             started = true;
-            currentPOU = parameter->m_RefPOUs;
+            currentPOU = parameter.m_RefPOUs;
             count = 1;
             names.clear();
         } else {
             ++count;
         }
-        text = parameter->m_Name;
-        if (!names.insert(ToUpperAscii(parameter->m_Name)).second) return kDuplicatePOUParameter;
+        text = parameter.m_Name;
+        if (!names.insert(ToUpperAscii(parameter.m_Name)).second) return kDuplicatePOUParameter;
     }
     if (started && count > maxParameters) return kPOUTooManyParameters;
     return 0;

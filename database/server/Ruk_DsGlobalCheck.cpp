@@ -7,7 +7,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
@@ -17,10 +22,12 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "platform/text/Text.h"
 #include "platform/trace/QzCTrace.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/types/Ruk_CQStructures.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 using ruk_ds::NamesEqualNoCase;
 using ruk_ds::NameToUpper;
@@ -62,6 +69,215 @@ private:
 
 void Add(std::vector<std::string>& texts, std::initializer_list<std::string> items) {
     texts.insert(texts.end(), items);
+}
+
+using CheckedPOU = Ruk_CDataServerInternal::Ruk_SCheckedPOU;
+using CheckedParameter = Ruk_CDataServerInternal::Ruk_SCheckedParameter;
+
+// The name rules of a resource that each run a query of their own over its
+// variables. A build checks a project that is almost always consistent, so
+// one read of the resource's variables, POUs and parameters tells, rule by
+// rule, whether the rows could hold a fault at all: a rule that could finds
+// it, its message and its texts by its own query, exactly as without the
+// screen; a rule that cannot is skipped. The screen errs one way only:
+// names and addresses are compared with every letter of A-Z folded, which
+// equates whatever the database's case-blind or exact comparison does, and
+// a value of an unexpected kind (a null, a text where a number belongs)
+// counts as a possible fault.
+enum class GlobalCheckRule {
+    kUserAddress,
+    kIOPrefix,
+    kGlobalNames,
+    kLocalNames,
+    kVariableTypes,
+    kPOUNames,
+    kPOUAndVariableNames,
+    kLocalAndParameterNames,
+    kUnwiredInputsOutputs,
+    kCount,
+};
+
+class GlobalCheckScreen {
+public:
+    // Reads the variables of the resource (its globals and the locals of
+    // its POUs) and screens them against its POUs and their parameters
+    // (null when unread).
+    GlobalCheckScreen(Ruk_CDataServer& ds, int32_t resource, const std::vector<CheckedPOU>* pous,
+                      const std::vector<CheckedParameter>* parameters);
+
+    // False only when the rows read show that the rule holds.
+    bool MayFail(GlobalCheckRule rule) const { return !read_ || mayFail_[static_cast<size_t>(rule)]; }
+
+private:
+    void Flag(GlobalCheckRule rule) { mayFail_[static_cast<size_t>(rule)] = true; }
+    bool ReadVariables(Ruk_CDataServer& ds, int32_t resource);
+
+    struct Variable {
+        int64_t scope = 0;
+        int64_t owner = 0;  // the resource of a global, the POU of a local
+        std::string name;   // folded
+    };
+    bool read_ = false;
+    bool mayFail_[static_cast<size_t>(GlobalCheckRule::kCount)] = {};
+    std::vector<Variable> variables_;
+};
+
+// The text of a column with the letters A-Z folded to upper case; a null
+// gives the empty text.
+std::string FoldedColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return plat::text::ToUpperAscii(text ? std::string(text, sqlite3_column_bytes(statement, column)) : std::string());
+}
+
+// Whether an integer column holds one of `values`; a null or a value of
+// another kind counts as holding one.
+bool MayHoldInteger(sqlite3_stmt* statement, int column, std::initializer_list<int64_t> values) {
+    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER) return true;
+    const int64_t value = sqlite3_column_int64(statement, column);
+    for (int64_t v : values)
+        if (v == value) return true;
+    return false;
+}
+
+bool GlobalCheckScreen::ReadVariables(Ruk_CDataServer& ds, int32_t resource) {
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
+    if (!db) return false;
+    // The same rows as the rules' queries: the globals of the resource and
+    // the locals of its POUs.
+    enum { kScope, kOwner, kName, kAddress, kType, kInstance, kDirection, kWiring };
+    constexpr int64_t kChannelInstance = 4;
+    std::unordered_set<std::string> addresses;
+    std::set<std::tuple<int64_t, int64_t, std::string>> names;
+    try {
+        dao::CachedStatement statement(
+            *db,
+            "SELECT S.RefScope, S.RefResourcePOU, S.Name, S.UserAddress, S.RefDefType, S.RefVarInstance, "
+            "S.RefDirection, S.Wiring FROM Symbols AS S "
+            "WHERE (S.RefScope = 1 AND S.RefResourcePOU = :Resources) "
+            "OR (S.RefScope = 2 AND S.RefResourcePOU IN "
+            "(SELECT P.RefPOUs FROM POUs AS P WHERE P.RefResource = :Resources))");
+        db->Bind(statement.get(), {{"Resources", dao::Value(resource)}});
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            sqlite3_stmt* row = statement.get();
+            Variable variable;
+            variable.scope = sqlite3_column_int64(row, kScope);
+            variable.owner = sqlite3_column_int64(row, kOwner);
+            variable.name = FoldedColumnText(row, kName);
+            const bool global = variable.scope == RUK_SCOPE_GLOBAL;
+
+            const std::string address = FoldedColumnText(row, kAddress);
+            if (!address.empty() && !addresses.insert(address).second) Flag(GlobalCheckRule::kUserAddress);
+            // The system's channel variables (instance kind 4) may carry the prefix.
+            const bool channel = sqlite3_column_type(row, kInstance) == SQLITE_INTEGER &&
+                                 sqlite3_column_int64(row, kInstance) == kChannelInstance;
+            if (variable.name.compare(0, 3, "_IO") == 0 && !channel) Flag(GlobalCheckRule::kIOPrefix);
+            if (global && variable.name.empty()) Flag(GlobalCheckRule::kGlobalNames);
+            // A global's name is unique in the resource, a local's in its POU.
+            if (!names.emplace(variable.scope, variable.owner, variable.name).second)
+                Flag(global ? GlobalCheckRule::kGlobalNames : GlobalCheckRule::kLocalNames);
+            if (MayHoldInteger(row, kType, {0})) Flag(GlobalCheckRule::kVariableTypes);
+            if (global && MayHoldInteger(row, kDirection, {1, 2}) &&
+                (sqlite3_column_type(row, kWiring) == SQLITE_NULL || sqlite3_column_bytes(row, kWiring) == 0))
+                Flag(GlobalCheckRule::kUnwiredInputsOutputs);
+            variables_.push_back(std::move(variable));
+        }
+        return step == SQLITE_DONE;
+    } catch (const dao::Exception&) {
+        return false;
+    }
+}
+
+GlobalCheckScreen::GlobalCheckScreen(Ruk_CDataServer& ds, int32_t resource, const std::vector<CheckedPOU>* pous,
+                                     const std::vector<CheckedParameter>* parameters) {
+    if (!pous || !ReadVariables(ds, resource)) return;
+
+    std::unordered_set<std::string> pouNames;
+    for (const CheckedPOU& pou : *pous) {
+        std::string name = plat::text::ToUpperAscii(pou.m_Name);
+        if (name.empty() || !pouNames.insert(std::move(name)).second) Flag(GlobalCheckRule::kPOUNames);
+    }
+    std::set<std::pair<int64_t, std::string>> parameterNames;
+    if (parameters) {
+        for (const CheckedParameter& parameter : *parameters)
+            parameterNames.emplace(parameter.m_RefPOUs, plat::text::ToUpperAscii(parameter.m_Name));
+    } else {
+        Flag(GlobalCheckRule::kLocalAndParameterNames);
+    }
+    for (const Variable& variable : variables_) {
+        if (pouNames.count(variable.name)) Flag(GlobalCheckRule::kPOUAndVariableNames);
+        if (variable.scope == RUK_SCOPE_LOCAL && parameterNames.count({variable.owner, variable.name}))
+            Flag(GlobalCheckRule::kLocalAndParameterNames);
+    }
+    read_ = true;
+}
+
+// A column's value as the record sets hold it: an integer, a real, a text
+// or null, as the database stored it.
+dao::Value StoredColumnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER: return dao::Value(static_cast<int64_t>(sqlite3_column_int64(statement, column)));
+        case SQLITE_FLOAT: return dao::Value(sqlite3_column_double(statement, column));
+        case SQLITE_NULL: return dao::Value();
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            return dao::Value(std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, column))));
+        }
+    }
+}
+
+// The rows of the stored query `query` of the resource, read straight from
+// its statement: the same rows in the same order as a record set of the
+// query reads, each of `columns` (by name, case-blind) handed to `take` as
+// the record set would convert it. False, with nothing taken, when the
+// query cannot be read.
+template <size_t N, class Take>
+bool ReadResourceQuery(Ruk_CDataServer& ds, const char* query, int32_t resource, const char* const (&columns)[N],
+                       Take take) {
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
+    const dao::StoredQuery* stored = db ? db->FindQuery(query) : nullptr;
+    if (!stored) return false;
+    try {
+        dao::CachedStatement statement(*db, stored->sql);
+        db->Bind(statement.get(), {{"Resources", dao::Value(resource)}});
+        int at[N];
+        for (size_t i = 0; i < N; ++i) {
+            at[i] = -1;
+            for (int c = 0; c < sqlite3_column_count(statement.get()) && at[i] < 0; ++c)
+                if (plat::text::EqualsNoCase(sqlite3_column_name(statement.get(), c), columns[i])) at[i] = c;
+            if (at[i] < 0) return false;
+        }
+        dao::Value values[N];
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            for (size_t i = 0; i < N; ++i) values[i] = StoredColumnValue(statement.get(), at[i]);
+            take(values);
+        }
+        return step == SQLITE_DONE;
+    } catch (const dao::Exception&) {
+        return false;
+    }
+}
+
+// The POUs of the resource as DsGetPOUNamesAndKinds reads them.
+bool ReadCheckedPOUs(Ruk_CDataServer& ds, int32_t resource, std::vector<CheckedPOU>& pous) {
+    static const char* const kColumns[] = {"RefPOUs", "Name", "RefPOUtype"};
+    const bool read = ReadResourceQuery(ds, "POU names and kinds", resource, kColumns, [&](const dao::Value* v) {
+        pous.push_back({v[0].AsLong(), v[1].AsText(), v[2].AsLong()});
+    });
+    if (!read) pous.clear();
+    return read;
+}
+
+// The parameters of the resource's POUs as DsGetAllPOUsAndParameters reads them.
+bool ReadCheckedParameters(Ruk_CDataServer& ds, int32_t resource, std::vector<CheckedParameter>& parameters) {
+    static const char* const kColumns[] = {"RefPOUs", "Name", "RefDefType", "RefParDirection"};
+    const bool read =
+        ReadResourceQuery(ds, "Get all parameters for a resource", resource, kColumns, [&](const dao::Value* v) {
+            parameters.push_back({v[0].AsLong(), v[1].AsText(), v[2].AsLong(), v[3].AsLong()});
+        });
+    if (!read) parameters.clear();
+    return read;
 }
 
 }  // namespace
@@ -126,10 +342,21 @@ int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::s
     // (58, an unnamed variable, reports nothing where marked).
     struct VariableCheck {
         int32_t (Ruk_CDataServer::*check)(int32_t, std::string&, int16_t);
+        GlobalCheckRule rule;
         bool silentOn58;
     };
 
-    if ((answer = ds.DsCheckUserAddress(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
+    // The POUs and their parameters are read once, for the screen and for
+    // the POU checks at the end of the chain.
+    std::vector<CheckedPOU> pous;
+    const bool pousRead = ReadCheckedPOUs(ds, resource, pous);
+    std::vector<CheckedParameter> parameters;
+    const bool parametersRead = pousRead && ReadCheckedParameters(ds, resource, parameters);
+    const GlobalCheckScreen screen(ds, resource, pousRead ? &pous : nullptr, parametersRead ? &parameters : nullptr);
+    using Rule = GlobalCheckRule;
+
+    if (screen.MayFail(Rule::kUserAddress) &&
+        (answer = ds.DsCheckUserAddress(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }
@@ -140,16 +367,17 @@ int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::s
         return answer;
     }
     detail.clear();
-    if ((answer = ds.DsCheckVariableName(resource, detail))) {
+    if (screen.MayFail(Rule::kIOPrefix) && (answer = ds.DsCheckVariableName(resource, detail))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }
     const VariableCheck variableChecks[] = {
-        {&Ruk_CDataServer::DsCheckGlobalVarName, true},
-        {&Ruk_CDataServer::DsCheckLocalVarName, true},
-        {&Ruk_CDataServer::DsCheckVariableTypeNotEmpty, false},
+        {&Ruk_CDataServer::DsCheckGlobalVarName, Rule::kGlobalNames, true},
+        {&Ruk_CDataServer::DsCheckLocalVarName, Rule::kLocalNames, true},
+        {&Ruk_CDataServer::DsCheckVariableTypeNotEmpty, Rule::kVariableTypes, false},
     };
     for (const auto& step : variableChecks) {
+        if (!screen.MayFail(step.rule)) continue;
         detail.clear();
         if ((answer = (ds.*step.check)(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
             if (!(step.silentOn58 && answer == 58)) Add(texts, {number, resourceName, detail});
@@ -157,22 +385,23 @@ int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::s
         }
     }
     detail.clear();
-    if ((answer = ds.DsCheckVariablePOUAndTypeName(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
+    if ((screen.MayFail(Rule::kPOUNames) || screen.MayFail(Rule::kPOUAndVariableNames)) &&
+        (answer = ds.DsCheckVariablePOUAndTypeName(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
         Add(texts, {resourceName});
         if (answer != 65) Add(texts, {detail});
         return answer;
     }
     detail.clear();
-    if ((answer = ds.DsCheckLocalVarAndParameterName(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
+    if (screen.MayFail(Rule::kLocalAndParameterNames) &&
+        (answer = ds.DsCheckLocalVarAndParameterName(resource, detail, RUK_CHECK_GLOBAL_DATABASE))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }
-    if ((answer = ds.DsCheckInputOutputWired(resource, resourceName, number, &texts))) return answer;
-    // Both POU checks on one read of the resource's POUs.
-    Ruk_CObList pous;
-    const bool pousRead = ds.DsGetPOUNamesAndKinds(pous, resource) != 0;
+    if (screen.MayFail(Rule::kUnwiredInputsOutputs) &&
+        (answer = ds.DsCheckInputOutputWired(resource, resourceName, number, &texts)))
+        return answer;
     detail.clear();
-    if (pousRead && (answer = _CheckPOUParameters(resource, pous, detail))) {
+    if (parametersRead && (answer = _CheckPOUParameters(resource, pous, parameters, detail))) {
         Add(texts, {number, resourceName, detail});
         return answer;
     }

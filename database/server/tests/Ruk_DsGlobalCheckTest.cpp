@@ -102,7 +102,247 @@ const SeededCase kSeededCases[] = {
      {"1", "OFFERED"}},
 };
 
+// Every message of the resource chain, and the near misses that must pass:
+// names compare without regard to case, locals count per POU, and each rule
+// looks only at the rows it names. The project has two resources, so a rule
+// that reads the rows of the wrong resource gives itself away.
+constexpr const char* kSecondResource =
+    "INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2);";
+constexpr const char* kProgram710 =
+    "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (710, 'Main', 1, 1, 1);";
+constexpr const char* kBlock711 =
+    "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (711, 'Valve', 1, 3, 1);"
+    "INSERT INTO \"Function blocks\" (RefPOUs) VALUES (711);";
+constexpr const char* kProgramOfResource2 =
+    "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (720, 'Other', 2, 1, 1);";
+
+struct ResourceCase {
+    const char* name;
+    std::vector<std::string> sql;
+    int32_t answer;
+    Texts texts;
+};
+
+class Ruk_DsGlobalCheckResourceTest : public Ruk_DsGlobalCheckTest,
+                                      public ::testing::WithParamInterface<ResourceCase> {};
+
+const ResourceCase kResourceCases[] = {
+    {"TwoResourcesConsistent", {kProgram710, kBlock711, kProgramOfResource2}, 0, {}},
+    // User addresses.
+    {"AddressOfTwoGlobals",
+     {"INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, UserAddress) VALUES "
+      "('A', 1, 1, 1, '%mw7'), ('B', 1, 1, 1, '%MW7');"},
+     92,
+     {"1", "Resource1", "%mw7"}},
+    {"AddressOfAGlobalAndALocal",
+     {kProgram710,
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, UserAddress) VALUES "
+      "('A', 1, 1, 1, '%MW8'), ('B', 710, 2, 1, '%MW8');"},
+     92,
+     {"1", "Resource1", "%MW8"}},
+    {"AddressInTwoResources",
+     {kProgramOfResource2,
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, UserAddress) VALUES "
+      "('A', 1, 1, 1, '%MW9'), ('B', 2, 1, 1, '%mw9'), ('C', 1, 1, 1, ''), ('D', 1, 1, 1, ''),"
+      " ('E', 720, 2, 1, NULL), ('F', 1, 1, 1, NULL);"},
+     0,
+     {}},
+    // Groups.
+    {"DuplicatedGroup", {"INSERT INTO \"Group\" (RefResource, Name) VALUES (1, 'Pumps'), (1, 'PUMPS');"}, 63,
+     {"Resource1", "PUMPS"}},
+    {"GroupWithoutName", {"INSERT INTO \"Group\" (RefResource, Name) VALUES (1, '');"}, 64, {"Resource1"}},
+    // The prefix of the system's I/O variables.
+    {"GlobalWithTheIOPrefix",
+     {"INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Ok', 1, 1, 1), ('_io_x', 1, 1, 1);"},
+     107,
+     {"1", "Resource1", "_io_x"}},
+    {"LocalWithTheIOPrefix",
+     {kProgram710, "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('_Io1', 710, 2, 1);"},
+     107,
+     {"1", "Resource1", "_Io1"}},
+    {"IOPrefixOfAChannelVariableOrInsideTheName",
+     {kProgramOfResource2,
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, RefVarInstance) VALUES "
+      "('_IO_CH1', 1, 1, 1, 4), ('_io_ch2', 720, 2, 1, 4), ('_I', 1, 1, 1, 0), ('X_IO', 1, 1, 1, 0);"},
+     0,
+     {}},
+    // Global variables.
+    {"GlobalsWithoutName",
+     {"INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('', 1, 1, 1), ('', 1, 1, 1);"}, 58,
+     {}},
+    {"OneGlobalWithoutName",
+     {"INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('', 1, 1, 1);"}, 58, {}},
+    {"GlobalsOfOneNameInTwoResources",
+     {"INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Speed', 1, 1, 1), "
+      "('SPEED', 2, 1, 1);"},
+     0,
+     {}},
+    // Local variables.
+    {"DuplicatedLocal",
+     {kProgram710,
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Tmp', 710, 2, 1), "
+      "('TMP', 710, 2, 1);"},
+     90,
+     {"1", "Resource1", "Tmp"}},
+    {"LocalsOfOneNameInTwoPOUs",
+     {kProgram710, kBlock711,
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Tmp', 710, 2, 1), "
+      "('tmp', 711, 2, 1), ('TMP', 1, 1, 1);"},
+     0,
+     {}},
+    // Types.
+    {"GlobalWithoutType",
+     {"INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Ok', 1, 1, 1), ('Bare', 1, 1, 0);"},
+     103,
+     {"1", "Resource1", "Bare"}},
+    {"LocalWithNullType",
+     {kProgram710, "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Bare', 710, 2, NULL);"},
+     103,
+     {"1", "Resource1", "Bare"}},
+    {"UntypedLocalOfAPOUOfNoResource",
+     {"INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (730, 'Shared', 0, 1, 1);"
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Bare', 730, 2, 0);"},
+     0,
+     {}},
+    // POUs against POUs and variables.
+    {"DuplicatedPOU",
+     {kProgram710,
+      "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (712, 'MAIN', 1, 1, 1);"},
+     55,
+     {"Resource1", "Main"}},
+    {"POUWithoutName",
+     {"INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (712, '', 1, 1, 1);"}, 65,
+     {"Resource1"}},
+    {"GlobalNamedLikeAPOU",
+     {kProgram710, "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('MAIN', 1, 1, 1);"}, 82,
+     {"Resource1", "MAIN"}},
+    {"LocalNamedLikeAPOU",
+     {kProgram710, kBlock711,
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('valve', 710, 2, 1);"},
+     82,
+     {"Resource1", "valve of the POU Main"}},
+    {"POUOfOneNameInTwoResources",
+     {kProgram710, kProgramOfResource2,
+      "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (721, 'main', 2, 1, 1);"
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Other', 1, 1, 1), "
+      "('OTHER', 710, 2, 1);"},
+     0,
+     {}},
+    // Local variables against parameters.
+    {"LocalNamedLikeAParameterOfItsPOU",
+     {kBlock711,
+      "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) "
+      "VALUES (711, 'Open', 1, 1);"
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('OPEN', 711, 2, 1);"},
+     94,
+     {"1", "Resource1", "OPEN"}},
+    {"LocalNamedLikeAParameterOfAnotherPOU",
+     {kProgram710, kBlock711,
+      "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) "
+      "VALUES (711, 'Open', 1, 1);"
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('OPEN', 710, 2, 1), "
+      "('Open', 1, 1, 1);"},
+     0,
+     {}},
+    // Inputs and outputs without wiring.
+    {"UnwiredOutput",
+     {"INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, RefDirection, Wiring) VALUES "
+      "('In1', 1, 1, 1, 1, '%IX1.1'), ('Out1', 1, 1, 1, 2, NULL), ('Out2', 1, 1, 1, 2, '');"},
+     105,
+     {"Resource1", "1", "Out1", "Resource1", "1", "Out2"}},
+    {"InputWithNullWiring",
+     {"INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, RefDirection, Wiring) VALUES "
+      "('In1', 1, 1, 1, 1, NULL);"},
+     105,
+     {"Resource1", "1", "In1"}},
+    {"WiredOrLocal",
+     {kProgram710,
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, RefDirection, Wiring) VALUES "
+      "('In1', 1, 1, 1, 1, '%IX1.1'), ('In2', 710, 2, 1, 1, ''), ('Mem', 1, 1, 1, 0, ''),"
+      " ('Io', 1, 1, 1, 3, NULL);"},
+     0,
+     {}},
+    // Parameters of the POUs.
+    {"ResultNamedOtherwise",
+     {"INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (713, 'Twice', 1, 2, 1);"
+      "INSERT INTO Functions (RefPOUs) VALUES (713);"
+      "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) "
+      "VALUES (713, 'Result', 1, 3);"},
+     95,
+     {"1", "Resource1", "Twice"}},
+    {"ParameterWithoutName",
+     {kBlock711,
+      "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) "
+      "VALUES (711, '', 1, 1);"},
+     58,
+     {"1", "Resource1", ""}},
+    {"ParameterWithoutType",
+     {kBlock711,
+      "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) "
+      "VALUES (711, 'Bare', 0, 1);"},
+     85,
+     {"1", "Resource1", ""}},
+    {"ParameterWithNullType",
+     {kBlock711,
+      "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, \"Order\") "
+      "VALUES (711, 'Open', 1, 1, 1), (711, 'Bare', NULL, 1, 2);"},
+     85,
+     {"1", "Resource1", "Open"}},
+    {"DuplicatedParameter",
+     {kBlock711,
+      "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) "
+      "VALUES (711, 'Open', 1, 1), (711, 'OPEN', 1, 1);"},
+     99,
+     {"1", "Resource1", "OPEN"}},
+    {"TooManyParameters",
+     {kBlock711, "UPDATE Target SET MaxParam = 1 WHERE RefTarget = 1;",
+      "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) "
+      "VALUES (711, 'Open', 1, 1), (711, 'Close', 1, 1);"},
+     98,
+     {"1", "Resource1", "Close"}},
+    // The rules of the project before the resources.
+    {"DuplicatedTypeName",
+     {"INSERT INTO \"Definition type\" (Name, RefDataType, RefDefType1) VALUES ('Speed', 1, 3), ('SPEED', 1, 3);"},
+     86,
+     {"SPEED"}},
+    {"DefinedWordWithoutName", {"INSERT INTO Defines (Name, Define) VALUES ('', '1');"}, 69, {}},
+    {"DefinedWordNamesAVariable",
+     {"INSERT INTO Defines (Name, Define) VALUES ('Limit', '1');"
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('LIMIT', 1, 1, 1);"},
+     71,
+     {"LIMIT"}},
+    {"DuplicatedResourceName",
+     {"INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (3, 1, 'RESOURCE1', 3);"}, 49,
+     {"RESOURCE1"}},
+    {"DuplicatedResourceNumber",
+     {"INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (3, 1, 'Resource3', 1);"}, 74,
+     {"Resource3"}},
+    // A fault of the second resource is found once the first passes.
+    {"FaultOfTheSecondResource",
+     {kProgram710, kProgramOfResource2,
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Tmp', 720, 2, 1), "
+      "('tmp', 720, 2, 1);"},
+     90,
+     {"2", "Resource2", "Tmp"}},
+};
+
 }  // namespace
+
+TEST_P(Ruk_DsGlobalCheckResourceTest, AnswersTheFirstFailingRuleOfTwoResources) {
+    const ResourceCase& c = GetParam();
+    Seed(kSecondResource);
+    for (const std::string& sql : c.sql) Seed(sql);
+    Ruk_CDataServer& server = Connect();
+    server.DsSetAddLibrariesObjectsInListsFlag(0);
+    Texts texts;
+    EXPECT_EQ(server.DsCheckGlobalDatabase(texts), c.answer);
+    EXPECT_EQ(texts, c.texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Ruk_DsGlobalCheckResourceTest, ::testing::ValuesIn(kResourceCases),
+                         [](const ::testing::TestParamInfo<ResourceCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_P(Ruk_DsGlobalCheckSeededTest, AnswersTheFirstFailingRuleWithItsTexts) {
     const SeededCase& c = GetParam();
