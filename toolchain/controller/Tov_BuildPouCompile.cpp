@@ -32,7 +32,7 @@ bool FileTime(const std::string& path, Tov_CBuild::Tov_FileTime& time) {
     const std::string native = plat::paths::ToNative(path);
     struct stat st;
     if (::stat(native.c_str(), &st) != 0) {
-        const std::optional<std::string> found = plat::paths::FindNoCase(native);
+        const std::optional<std::string> found = plat::paths::FindOtherSpelling(native);
         if (!found || ::stat(found->c_str(), &st) != 0) return false;
     }
     time = static_cast<Tov_CBuild::Tov_FileTime>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
