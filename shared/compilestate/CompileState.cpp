@@ -55,6 +55,16 @@ std::string ResolveNoCase(const std::string& path) {
     return path;
 }
 
+// ResolveNoCase of a path just found missing as it is spelt.
+std::string ResolveMissingNoCase(const std::string& path) {
+    if (auto found = plat::paths::FindOtherSpelling(path)) return *found;
+    std::string dir = plat::paths::DirName(path);
+    if (!dir.empty() && !plat::paths::Exists(dir))
+        if (auto found = plat::paths::FindNoCase(dir))
+            return Join(*found, plat::paths::FileName(path));
+    return path;
+}
+
 // atol-like: leading blanks, an optional sign, digits; clamped to 32 bits.
 int32_t ToNumber(const std::string& text) {
     size_t i = 0;
@@ -241,6 +251,13 @@ KeptWrites& Kept() {
     return kept;
 }
 
+// True when no live batch keeps a compiled mark: a state file missing on
+// disk then has no state for this process either.
+bool NoKeptMarks() {
+    const std::lock_guard<std::mutex> lock(Kept().mutex);
+    return Kept().marks.empty();
+}
+
 int WriteFileNow(const std::string& native, const std::string& content);
 bool ReadFileNow(const std::string& native, std::string& text);
 void KeepIcpCopy(const std::string& native, INC_Text text, INC_CCompileState::IcpMap map);
@@ -355,7 +372,7 @@ std::vector<std::string> INC_CStateWriteBatch::Finish() {
 namespace {
 
 // INC_WriteStateFile; `seen`, when given, is the status of the file the
-// caller found at `path` (a state other than none only).
+// caller found at `path` (by lstat for the state none, else by stat).
 int WriteStateAt(const std::string& path, int state, const struct stat* seen) {
     const std::string native = plat::paths::ToNative(path);
     std::string folder = plat::paths::DirName(path);
@@ -457,9 +474,19 @@ int WriteStateAt(const std::string& path, int state, const struct stat* seen) {
 int WriteStateNoCase(const std::string& exact, int state) {
     const std::string native = plat::paths::ToNative(exact);
     struct stat st;
-    if (state != INC_STATE_NONE && ::stat(native.c_str(), &st) == 0)
-        return WriteStateAt(native, state, &st);
-    return WriteStateAt(ResolveNoCase(exact), state, nullptr);
+    if (state != INC_STATE_NONE) {
+        if (::stat(native.c_str(), &st) == 0) return WriteStateAt(native, state, &st);
+        return WriteStateAt(ResolveMissingNoCase(exact), state, nullptr);
+    }
+    // A state removed: the file itself is looked at as a removal does.
+    // Missing in every spelling, with no compiled mark of a batch to drop,
+    // there is nothing to remove.
+    if (::lstat(native.c_str(), &st) == 0) return WriteStateAt(native, state, &st);
+    if (errno != ENOENT) return WriteStateAt(ResolveNoCase(exact), state, nullptr);
+    if (auto other = plat::paths::FindOtherSpelling(native))
+        return WriteStateAt(*other, state, nullptr);
+    if (NoKeptMarks()) return 1;
+    return WriteStateAt(ResolveMissingNoCase(exact), state, nullptr);
 }
 
 }  // namespace
@@ -539,7 +566,7 @@ int ReadStateNoCase(const std::string& exact, std::time_t& time) {
     struct stat st;
     bool present = false;
     if (::stat(native.c_str(), &st) == 0) return ReadStateOf(native, time, present, &st);
-    return INC_ReadStateFile(ResolveNoCase(exact), time);
+    return INC_ReadStateFile(ResolveMissingNoCase(exact), time);
 }
 
 }  // namespace
@@ -668,15 +695,21 @@ int INC_CCompileState::IsPouToCompileIn(const std::string& resourceFolder, const
     // The state file with its exact name is read first; only a file not
     // found so is looked for without regard to case.
     const std::string exact = Join(resourceFolder, PouStateName(pou, sim));
+    const std::string native = plat::paths::ToNative(exact);
     std::time_t t;
     bool present = false;
-    if (ReadStateOf(plat::paths::ToNative(exact), t, present) != INC_STATE_NONE) return 0;
+    if (ReadStateOf(native, t, present) != INC_STATE_NONE) return 0;
     // A file of the exact name is the one a look-up without regard to case
     // would find.
     if (present) return 1;
-    const std::string found = ResolveNoCase(exact);
-    return found == plat::paths::ToNative(exact) || found == exact ||
-           INC_ReadStateFile(found, t) == INC_STATE_NONE;
+    // Without compiled marks kept, only a file of another spelling can
+    // hold a state.
+    if (NoKeptMarks()) {
+        const std::optional<std::string> other = plat::paths::FindOtherSpelling(native);
+        return !other || *other == native || INC_ReadStateFile(*other, t) == INC_STATE_NONE;
+    }
+    const std::string found = ResolveMissingNoCase(exact);
+    return found == native || found == exact || INC_ReadStateFile(found, t) == INC_STATE_NONE;
 }
 
 int INC_CCompileState::IsPouCompiled(const std::string& conf, const std::string& res,
