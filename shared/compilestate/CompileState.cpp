@@ -528,15 +528,22 @@ int ReadStateOf(const std::string& native, std::time_t& time, bool& present,
     char buf[255];
     size_t n = 0;
     bool whole = false;
+    struct stat st;
+    bool stated = false;
     while (n < sizeof buf) {
         const ssize_t got = ::read(fd, buf + n, sizeof buf - n);
         if (got < 0 && errno == EINTR) continue;
         whole = got == 0;
         if (got <= 0) break;
         n += static_cast<size_t>(got);
+        // A file whose status says it holds just what was read is read
+        // whole: no read more is needed to see its end.
+        if (n < sizeof buf && ::fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) == n) {
+            whole = stated = true;
+            break;
+        }
     }
-    struct stat st;
-    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated) stated = ::fstat(fd, &st) == 0;
     ::close(fd);
     const int state = StateOfText(std::string_view(buf, n));
     // Kept only when the text read is the whole file.

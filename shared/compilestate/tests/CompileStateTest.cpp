@@ -104,6 +104,7 @@ TEST_F(CompileStateTest, PouStateInResolvedFolder) {
 }
 
 TEST_F(CompileStateTest, StateFileContents) {
+    const std::string longer = "COMPILED\r\n" + std::string(300, ' ');
     struct Case {
         const char* content;
         int state;
@@ -112,6 +113,8 @@ TEST_F(CompileStateTest, StateFileContents) {
         {"COMPILED", INC_STATE_NONE},        {"COMPILED\n", INC_STATE_NONE},
         {"compiled\r\n", INC_STATE_NONE},    {"COMPILED\r\nmore", INC_STATE_NONE},
         {"", INC_STATE_NONE},
+        // Longer than a state file is read at once.
+        {longer.c_str(), INC_STATE_NONE},
     };
     for (const Case& c : cases) {
         std::string path = env.WriteFile("state.ics", c.content);
