@@ -739,9 +739,15 @@ int INC_CCompileState::ClearPouState(const std::string& conf, const std::string&
 }
 
 int INC_CCompileState::ClearPouStateIn(const std::string& resourceFolder, const std::string& pou) {
+    int ok = ClearPouStatesOnlyIn(resourceFolder, pou);
+    ok &= ClearResourceSummaryIn(resourceFolder);
+    return ok;
+}
+
+int INC_CCompileState::ClearPouStatesOnlyIn(const std::string& resourceFolder,
+                                            const std::string& pou) {
     int ok = WriteStateNoCase(Join(resourceFolder, PouStateName(pou, 1)), INC_STATE_NONE);
     ok &= WriteStateNoCase(Join(resourceFolder, PouStateName(pou, 0)), INC_STATE_NONE);
-    ok &= ClearResourceSummaryIn(resourceFolder);
     return ok;
 }
 
@@ -754,7 +760,9 @@ int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string
 int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string& res,
                                       const std::string& pou, int32_t pouNumber, UsesPass& pass) {
     if (pass.folder.empty()) pass.folder = ResourceFolder(conf, res);
-    int ok = ClearPouStateIn(pass.folder, pou);
+    // The states of the POU and of its users go first, then the summary
+    // says once that the resource is to link again.
+    int ok = ClearPouStatesOnlyIn(pass.folder, pou);
     if (!pass.read) {
         pass.read = true;
         std::string names;
@@ -762,7 +770,9 @@ int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string
         if (!pass.cycle) pass.loaded = LoadIcp(IcpPathOf(pass.folder), pass.map);
     }
     // No uses file: nobody to invalidate.
-    if (!pass.cycle && pass.loaded) ok &= InvalidateUsersOf(pass.map, pouNumber, pass.folder);
+    bool users = false;
+    if (!pass.cycle && pass.loaded)
+        ok &= InvalidateUsersOf(pass.map, pouNumber, pass.folder, users);
     ok &= ClearResourceSummaryIn(pass.folder);
     return ok;
 }
@@ -1346,11 +1356,15 @@ int INC_CCompileState::InvalidateUsers(int32_t pouNumber, const std::string& con
 
 int INC_CCompileState::InvalidateUsersIn(const IcpMap& map, int32_t pouNumber,
                                          const std::string& conf, const std::string& res) {
-    return InvalidateUsersOf(map, pouNumber, ResourceFolder(conf, res));
+    const std::string folder = ResourceFolder(conf, res);
+    bool users = false;
+    int ok = InvalidateUsersOf(map, pouNumber, folder, users);
+    if (users) ok &= ClearResourceSummaryIn(folder);
+    return ok;
 }
 
 int INC_CCompileState::InvalidateUsersOf(const IcpMap& map, int32_t pouNumber,
-                                         const std::string& resourceFolder) {
+                                         const std::string& resourceFolder, bool& cleared) {
     int ok = 1;
     std::deque<int32_t> work{pouNumber};
     // Each POU is cleared once, which also ends the walk should the uses
@@ -1363,7 +1377,8 @@ int INC_CCompileState::InvalidateUsersOf(const IcpMap& map, int32_t pouNumber,
                 if (item.number != m || item.kind != "FB") continue;
                 int32_t user = ToNumber(INC_GetPouNumber(key, map, PouNumbers()));
                 if (user > 0 && seen.insert(user).second) {
-                    ok &= ClearPouStateIn(resourceFolder, INC_NamePart(key));
+                    ok &= ClearPouStatesOnlyIn(resourceFolder, INC_NamePart(key));
+                    cleared = true;
                     work.push_back(user);
                 }
             }

@@ -141,9 +141,9 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
         if (!outOfDate) continue;
         m_bResourceUpToDate = 0;
         if (m_bCheckOnly) continue;
+        // Marking it changed leaves the resource's summary to link again.
         m_CompileState.MarkPouChanged(folder.config, folder.resource, entry->m_strName,
                                       entry->m_lNumber, uses);
-        m_CompileState.ClearResourceSummaryIn(stateFolder);
     }
     return result;
 }

@@ -520,6 +520,34 @@ TEST_F(CompileStateTest, ABatchesMarkWithoutAFileIsReadAndRemovedAsAFile) {
     EXPECT_TRUE(messages.Entries().empty());
 }
 
+// Invalidating the users of a POU leaves the resource and the project to
+// link again when it clears a user, and leaves them alone when there is
+// none; marking a POU changed always does.
+TEST_F(CompileStateTest, TheSummaryIsClearedWhenAStateIsCleared) {
+    // A uses B; E uses nobody and is used by nobody.
+    struct Case {
+        const char* what;
+        std::function<int()> act;
+        bool cleared;
+    } cases[] = {
+        {"users of B", [&] { return state.InvalidateUsers(2, "CONF1", "RES1"); }, true},
+        {"users of E", [&] { return state.InvalidateUsers(5, "CONF1", "RES1"); }, false},
+        {"E marked changed", [&] { return state.MarkPouChanged("CONF1", "RES1", "E", 5); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Uses("A(1):FB,B(2);\nB(2):FB,TON(9);\nE(5):FB,TON(9);\n", {"A", "B", "E"});
+        for (const int sim : {0, 1}) state.SetResourceCompiled("CONF1", "RES1", sim, 0);
+        state.SetProjectCompiled();
+        EXPECT_EQ(c.act(), 1);
+        const char* expected = c.cleared ? "TO RELINK\r\n" : "COMPILED\r\n";
+        EXPECT_EQ(Read(Res("Compile.ics")), expected);
+        EXPECT_EQ(Read(Res("Compile.ict")), expected);
+        EXPECT_EQ(Read(env.Path("Proj/Compile.ic")), expected);
+    }
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
 // A pass over a resource's POUs writes its uses and instance files and the
 // compiled marks once, when the batch ends: until then the process reads
 // what it wrote, the disk keeps what it had, and invalidations go to disk
