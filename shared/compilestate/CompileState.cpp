@@ -765,9 +765,10 @@ int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string
     int ok = ClearPouStatesOnlyIn(pass.folder, pou);
     if (!pass.read) {
         pass.read = true;
+        // One read of the uses serves the cycle test and the users.
         std::string names;
-        pass.cycle = FindCycle(pass.folder, names) != 0;
-        if (!pass.cycle) pass.loaded = LoadIcp(IcpPathOf(pass.folder), pass.map);
+        pass.loaded = LoadIcp(IcpPathOf(pass.folder), pass.map);
+        pass.cycle = pass.loaded && FindCycleIn(pass.map, names);
     }
     // No uses file: nobody to invalidate.
     bool users = false;
@@ -1310,6 +1311,10 @@ std::string INC_CCompileState::GetPouNumber(const std::string& name) const {
 int INC_CCompileState::FindCycle(const std::string& folderPath, std::string& names) {
     IcpMap map;
     if (!LoadIcp(IcpPathOf(folderPath), map)) return 0;
+    return FindCycleIn(std::move(map), names) ? 1 : 0;
+}
+
+bool INC_CCompileState::FindCycleIn(IcpMap map, std::string& names) {
     std::set<std::string> users;
     for (auto it = map.begin(); it != map.end();) {
         if (it->second.empty()) {
@@ -1340,11 +1345,11 @@ int INC_CCompileState::FindCycle(const std::string& folderPath, std::string& nam
             }
         }
     }
-    if (map.empty()) return 0;
+    if (map.empty()) return false;
     std::string joined;
     for (const std::string& name : users) joined += (joined.empty() ? "" : ",") + name;
     names += joined;
-    return 1;
+    return true;
 }
 
 int INC_CCompileState::InvalidateUsers(int32_t pouNumber, const std::string& conf,

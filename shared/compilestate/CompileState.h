@@ -204,6 +204,8 @@ private:
     // leaves the resource's summary to the caller.
     int ClearPouStateIn(const std::string& resourceFolder, const std::string& pou);
     int ClearPouStatesOnlyIn(const std::string& resourceFolder, const std::string& pou);
+    // FindCycle over a map already read (its own copy, which it peels).
+    static bool FindCycleIn(IcpMap map, std::string& names);
     // The states of the users of a POU in a resolved resource folder;
     // `cleared` is set when there was a user. The summary is the caller's.
     int InvalidateUsersOf(const IcpMap& map, int32_t pouNumber, const std::string& resourceFolder,
