@@ -221,6 +221,12 @@ std::optional<std::string> FindNoCase(const std::string& path) {
     std::string native = ToNative(path);
     if (native.empty()) return std::nullopt;
     if (Exists(native)) return native;
+    return FindOtherSpelling(native);
+}
+
+std::optional<std::string> FindOtherSpelling(const std::string& path) {
+    std::string native = ToNative(path);
+    if (native.empty()) return std::nullopt;
     if (t_listings.depth == 0) return FindNoCaseByComponents(native);
     // A path found before is taken again while it exists.
     auto known = t_listings.found.find(native);

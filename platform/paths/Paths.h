@@ -56,6 +56,9 @@ bool CreateDirectories(const std::string& path);
 // Finds an existing file or folder whose path equals `path` when case is
 // ignored component by component. Exact matches win. Returns the real path.
 std::optional<std::string> FindNoCase(const std::string& path);
+// FindNoCase of a path the caller has just found missing as it is spelt:
+// the same answer without looking at that spelling once more first.
+std::optional<std::string> FindOtherSpelling(const std::string& path);
 
 // While a ListingScope lives, FindNoCase on this thread lists each folder at
 // most once and answers later look-ups in it from that listing (a name it

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "platform/paths/Paths.h"
 #include "platform/testsupport/TestEnv.h"
@@ -145,6 +147,33 @@ TEST(Paths, FindNoCaseInListingScopeAfterARemoval) {
     EXPECT_EQ(FindNoCase(env.Path("res/pou.ICT")), other);
     std::remove(other.c_str());
     EXPECT_FALSE(FindNoCase(env.Path("res/pou.ICT")));
+}
+
+// For a path missing as it is spelt, the look-up that skips that spelling
+// answers as the full one does, inside a listing scope and outside one.
+TEST(Paths, FindOtherSpellingAnswersAsFindNoCaseForAMissingSpelling) {
+    plat::testsupport::TestEnv env;
+    env.WriteFile("Res/Main.stf", "x");
+    env.WriteFile("Res/Sub/Deep.ict", "x");
+    const char* asked[] = {"Res/MAIN.STF", "res/main.stf",  "RES/Sub/deep.ICT",
+                           "Res/none.stf", "None/Main.stf", "Res/Sub/none/Deep.ict"};
+    for (const bool scoped : {false, true}) {
+        std::optional<ListingScope> scope;
+        if (scoped) scope.emplace();
+        for (const char* path : asked) {
+            SCOPED_TRACE(std::string(path) + (scoped ? " in a scope" : ""));
+            const std::optional<std::string> full = FindNoCase(env.Path(path));
+            EXPECT_EQ(FindOtherSpelling(env.Path(path)), full);
+            EXPECT_EQ(FindOtherSpelling(env.Path(path)), full);  // answered again alike
+        }
+        // A name created and noted since the folder was listed is found,
+        // one removed since is not.
+        env.WriteFile("Res/Later.ict", "x");
+        NoteCreated(env.Path("Res/Later.ict"));
+        EXPECT_EQ(FindOtherSpelling(env.Path("res/LATER.ict")), env.Path("Res/Later.ict"));
+        std::remove(env.Path("Res/Later.ict").c_str());
+        EXPECT_FALSE(FindOtherSpelling(env.Path("res/LATER.ict")));
+    }
 }
 
 // A name becomes a path component only when it names a child of the folder.

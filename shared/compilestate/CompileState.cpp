@@ -55,6 +55,16 @@ std::string ResolveNoCase(const std::string& path) {
     return path;
 }
 
+// ResolveNoCase of a path just found missing as it is spelt.
+std::string ResolveMissingNoCase(const std::string& path) {
+    if (auto found = plat::paths::FindOtherSpelling(path)) return *found;
+    std::string dir = plat::paths::DirName(path);
+    if (!dir.empty() && !plat::paths::Exists(dir))
+        if (auto found = plat::paths::FindNoCase(dir))
+            return Join(*found, plat::paths::FileName(path));
+    return path;
+}
+
 // atol-like: leading blanks, an optional sign, digits; clamped to 32 bits.
 int32_t ToNumber(const std::string& text) {
     size_t i = 0;
@@ -241,6 +251,13 @@ KeptWrites& Kept() {
     return kept;
 }
 
+// True when no live batch keeps a compiled mark: a state file missing on
+// disk then has no state for this process either.
+bool NoKeptMarks() {
+    const std::lock_guard<std::mutex> lock(Kept().mutex);
+    return Kept().marks.empty();
+}
+
 int WriteFileNow(const std::string& native, const std::string& content);
 bool ReadFileNow(const std::string& native, std::string& text);
 void KeepIcpCopy(const std::string& native, INC_Text text, INC_CCompileState::IcpMap map);
@@ -355,7 +372,7 @@ std::vector<std::string> INC_CStateWriteBatch::Finish() {
 namespace {
 
 // INC_WriteStateFile; `seen`, when given, is the status of the file the
-// caller found at `path` (a state other than none only).
+// caller found at `path` (by lstat for the state none, else by stat).
 int WriteStateAt(const std::string& path, int state, const struct stat* seen) {
     const std::string native = plat::paths::ToNative(path);
     std::string folder = plat::paths::DirName(path);
@@ -457,9 +474,19 @@ int WriteStateAt(const std::string& path, int state, const struct stat* seen) {
 int WriteStateNoCase(const std::string& exact, int state) {
     const std::string native = plat::paths::ToNative(exact);
     struct stat st;
-    if (state != INC_STATE_NONE && ::stat(native.c_str(), &st) == 0)
-        return WriteStateAt(native, state, &st);
-    return WriteStateAt(ResolveNoCase(exact), state, nullptr);
+    if (state != INC_STATE_NONE) {
+        if (::stat(native.c_str(), &st) == 0) return WriteStateAt(native, state, &st);
+        return WriteStateAt(ResolveMissingNoCase(exact), state, nullptr);
+    }
+    // A state removed: the file itself is looked at as a removal does.
+    // Missing in every spelling, with no compiled mark of a batch to drop,
+    // there is nothing to remove.
+    if (::lstat(native.c_str(), &st) == 0) return WriteStateAt(native, state, &st);
+    if (errno != ENOENT) return WriteStateAt(ResolveNoCase(exact), state, nullptr);
+    if (auto other = plat::paths::FindOtherSpelling(native))
+        return WriteStateAt(*other, state, nullptr);
+    if (NoKeptMarks()) return 1;
+    return WriteStateAt(ResolveMissingNoCase(exact), state, nullptr);
 }
 
 }  // namespace
@@ -501,15 +528,22 @@ int ReadStateOf(const std::string& native, std::time_t& time, bool& present,
     char buf[255];
     size_t n = 0;
     bool whole = false;
+    struct stat st;
+    bool stated = false;
     while (n < sizeof buf) {
         const ssize_t got = ::read(fd, buf + n, sizeof buf - n);
         if (got < 0 && errno == EINTR) continue;
         whole = got == 0;
         if (got <= 0) break;
         n += static_cast<size_t>(got);
+        // A file whose status says it holds just what was read is read
+        // whole: no read more is needed to see its end.
+        if (n < sizeof buf && ::fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) == n) {
+            whole = stated = true;
+            break;
+        }
     }
-    struct stat st;
-    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated) stated = ::fstat(fd, &st) == 0;
     ::close(fd);
     const int state = StateOfText(std::string_view(buf, n));
     // Kept only when the text read is the whole file.
@@ -539,7 +573,7 @@ int ReadStateNoCase(const std::string& exact, std::time_t& time) {
     struct stat st;
     bool present = false;
     if (::stat(native.c_str(), &st) == 0) return ReadStateOf(native, time, present, &st);
-    return INC_ReadStateFile(ResolveNoCase(exact), time);
+    return INC_ReadStateFile(ResolveMissingNoCase(exact), time);
 }
 
 }  // namespace
@@ -668,15 +702,21 @@ int INC_CCompileState::IsPouToCompileIn(const std::string& resourceFolder, const
     // The state file with its exact name is read first; only a file not
     // found so is looked for without regard to case.
     const std::string exact = Join(resourceFolder, PouStateName(pou, sim));
+    const std::string native = plat::paths::ToNative(exact);
     std::time_t t;
     bool present = false;
-    if (ReadStateOf(plat::paths::ToNative(exact), t, present) != INC_STATE_NONE) return 0;
+    if (ReadStateOf(native, t, present) != INC_STATE_NONE) return 0;
     // A file of the exact name is the one a look-up without regard to case
     // would find.
     if (present) return 1;
-    const std::string found = ResolveNoCase(exact);
-    return found == plat::paths::ToNative(exact) || found == exact ||
-           INC_ReadStateFile(found, t) == INC_STATE_NONE;
+    // Without compiled marks kept, only a file of another spelling can
+    // hold a state.
+    if (NoKeptMarks()) {
+        const std::optional<std::string> other = plat::paths::FindOtherSpelling(native);
+        return !other || *other == native || INC_ReadStateFile(*other, t) == INC_STATE_NONE;
+    }
+    const std::string found = ResolveMissingNoCase(exact);
+    return found == native || found == exact || INC_ReadStateFile(found, t) == INC_STATE_NONE;
 }
 
 int INC_CCompileState::IsPouCompiled(const std::string& conf, const std::string& res,
@@ -699,9 +739,15 @@ int INC_CCompileState::ClearPouState(const std::string& conf, const std::string&
 }
 
 int INC_CCompileState::ClearPouStateIn(const std::string& resourceFolder, const std::string& pou) {
+    int ok = ClearPouStatesOnlyIn(resourceFolder, pou);
+    ok &= ClearResourceSummaryIn(resourceFolder);
+    return ok;
+}
+
+int INC_CCompileState::ClearPouStatesOnlyIn(const std::string& resourceFolder,
+                                            const std::string& pou) {
     int ok = WriteStateNoCase(Join(resourceFolder, PouStateName(pou, 1)), INC_STATE_NONE);
     ok &= WriteStateNoCase(Join(resourceFolder, PouStateName(pou, 0)), INC_STATE_NONE);
-    ok &= ClearResourceSummaryIn(resourceFolder);
     return ok;
 }
 
@@ -714,15 +760,20 @@ int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string
 int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string& res,
                                       const std::string& pou, int32_t pouNumber, UsesPass& pass) {
     if (pass.folder.empty()) pass.folder = ResourceFolder(conf, res);
-    int ok = ClearPouStateIn(pass.folder, pou);
+    // The states of the POU and of its users go first, then the summary
+    // says once that the resource is to link again.
+    int ok = ClearPouStatesOnlyIn(pass.folder, pou);
     if (!pass.read) {
         pass.read = true;
+        // One read of the uses serves the cycle test and the users.
         std::string names;
-        pass.cycle = FindCycle(pass.folder, names) != 0;
-        if (!pass.cycle) pass.loaded = LoadIcp(IcpPathOf(pass.folder), pass.map);
+        pass.loaded = LoadIcp(IcpPathOf(pass.folder), pass.map);
+        pass.cycle = pass.loaded && FindCycleIn(pass.map, names);
     }
     // No uses file: nobody to invalidate.
-    if (!pass.cycle && pass.loaded) ok &= InvalidateUsersOf(pass.map, pouNumber, pass.folder);
+    bool users = false;
+    if (!pass.cycle && pass.loaded)
+        ok &= InvalidateUsersOf(pass.map, pouNumber, pass.folder, users);
     ok &= ClearResourceSummaryIn(pass.folder);
     return ok;
 }
@@ -1260,6 +1311,10 @@ std::string INC_CCompileState::GetPouNumber(const std::string& name) const {
 int INC_CCompileState::FindCycle(const std::string& folderPath, std::string& names) {
     IcpMap map;
     if (!LoadIcp(IcpPathOf(folderPath), map)) return 0;
+    return FindCycleIn(std::move(map), names) ? 1 : 0;
+}
+
+bool INC_CCompileState::FindCycleIn(IcpMap map, std::string& names) {
     std::set<std::string> users;
     for (auto it = map.begin(); it != map.end();) {
         if (it->second.empty()) {
@@ -1290,11 +1345,11 @@ int INC_CCompileState::FindCycle(const std::string& folderPath, std::string& nam
             }
         }
     }
-    if (map.empty()) return 0;
+    if (map.empty()) return false;
     std::string joined;
     for (const std::string& name : users) joined += (joined.empty() ? "" : ",") + name;
     names += joined;
-    return 1;
+    return true;
 }
 
 int INC_CCompileState::InvalidateUsers(int32_t pouNumber, const std::string& conf,
@@ -1306,11 +1361,15 @@ int INC_CCompileState::InvalidateUsers(int32_t pouNumber, const std::string& con
 
 int INC_CCompileState::InvalidateUsersIn(const IcpMap& map, int32_t pouNumber,
                                          const std::string& conf, const std::string& res) {
-    return InvalidateUsersOf(map, pouNumber, ResourceFolder(conf, res));
+    const std::string folder = ResourceFolder(conf, res);
+    bool users = false;
+    int ok = InvalidateUsersOf(map, pouNumber, folder, users);
+    if (users) ok &= ClearResourceSummaryIn(folder);
+    return ok;
 }
 
 int INC_CCompileState::InvalidateUsersOf(const IcpMap& map, int32_t pouNumber,
-                                         const std::string& resourceFolder) {
+                                         const std::string& resourceFolder, bool& cleared) {
     int ok = 1;
     std::deque<int32_t> work{pouNumber};
     // Each POU is cleared once, which also ends the walk should the uses
@@ -1323,7 +1382,8 @@ int INC_CCompileState::InvalidateUsersOf(const IcpMap& map, int32_t pouNumber,
                 if (item.number != m || item.kind != "FB") continue;
                 int32_t user = ToNumber(INC_GetPouNumber(key, map, PouNumbers()));
                 if (user > 0 && seen.insert(user).second) {
-                    ok &= ClearPouStateIn(resourceFolder, INC_NamePart(key));
+                    ok &= ClearPouStatesOnlyIn(resourceFolder, INC_NamePart(key));
+                    cleared = true;
                     work.push_back(user);
                 }
             }

@@ -200,9 +200,16 @@ public:
 
 private:
     const INC_CPouNumbers& PouNumbers() const;
-    // ClearPouState and InvalidateUsersIn in a resolved resource folder.
+    // ClearPouState in a resolved resource folder; ClearPouStatesOnlyIn
+    // leaves the resource's summary to the caller.
     int ClearPouStateIn(const std::string& resourceFolder, const std::string& pou);
-    int InvalidateUsersOf(const IcpMap& map, int32_t pouNumber, const std::string& resourceFolder);
+    int ClearPouStatesOnlyIn(const std::string& resourceFolder, const std::string& pou);
+    // FindCycle over a map already read (its own copy, which it peels).
+    static bool FindCycleIn(IcpMap map, std::string& names);
+    // The states of the users of a POU in a resolved resource folder;
+    // `cleared` is set when there was a user. The summary is the caller's.
+    int InvalidateUsersOf(const IcpMap& map, int32_t pouNumber, const std::string& resourceFolder,
+                          bool& cleared);
     // Reads a uses file into `map`; false when it cannot be opened. With
     // `taken`, the process's copy of the file's map is handed over rather
     // than copied, and its text put there (null when there was none to

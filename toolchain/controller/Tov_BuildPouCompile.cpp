@@ -32,7 +32,7 @@ bool FileTime(const std::string& path, Tov_CBuild::Tov_FileTime& time) {
     const std::string native = plat::paths::ToNative(path);
     struct stat st;
     if (::stat(native.c_str(), &st) != 0) {
-        const std::optional<std::string> found = plat::paths::FindNoCase(native);
+        const std::optional<std::string> found = plat::paths::FindOtherSpelling(native);
         if (!found || ::stat(found->c_str(), &st) != 0) return false;
     }
     time = static_cast<Tov_CBuild::Tov_FileTime>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -141,9 +141,9 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
         if (!outOfDate) continue;
         m_bResourceUpToDate = 0;
         if (m_bCheckOnly) continue;
+        // Marking it changed leaves the resource's summary to link again.
         m_CompileState.MarkPouChanged(folder.config, folder.resource, entry->m_strName,
                                       entry->m_lNumber, uses);
-        m_CompileState.ClearResourceSummaryIn(stateFolder);
     }
     return result;
 }

@@ -5,11 +5,14 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "shared/compilestate/AutoInstancation.h"
 #include "shared/compilestate/CompileState.h"
+#include "platform/paths/Paths.h"
 #include "platform/testsupport/TestEnv.h"
+#include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace fs = std::filesystem;
@@ -101,6 +104,7 @@ TEST_F(CompileStateTest, PouStateInResolvedFolder) {
 }
 
 TEST_F(CompileStateTest, StateFileContents) {
+    const std::string longer = "COMPILED\r\n" + std::string(300, ' ');
     struct Case {
         const char* content;
         int state;
@@ -109,6 +113,8 @@ TEST_F(CompileStateTest, StateFileContents) {
         {"COMPILED", INC_STATE_NONE},        {"COMPILED\n", INC_STATE_NONE},
         {"compiled\r\n", INC_STATE_NONE},    {"COMPILED\r\nmore", INC_STATE_NONE},
         {"", INC_STATE_NONE},
+        // Longer than a state file is read at once.
+        {longer.c_str(), INC_STATE_NONE},
     };
     for (const Case& c : cases) {
         std::string path = env.WriteFile("state.ics", c.content);
@@ -441,6 +447,105 @@ TEST_F(CompileStateTest, AUsesMapChangedWithoutAWriteIsNotTheFilesMap) {
     EXPECT_EQ(state.Map().at("P(1)")[0].number, 2);
     state.SetPouNumbers(nullptr);
     state.FreeIcpMap();
+}
+
+// A POU's state is removed in whatever form it is there: the file of the
+// exact name, one of another spelling, a read-only one, a link to nothing;
+// with none there nothing is. The summary says to link again in each case,
+// with the folder listed for the look-ups or not.
+TEST_F(CompileStateTest, AClearedStateIsGoneInEveryFormItWasThere) {
+    const std::string pouFile = Res("Compile_P.ics");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"exact name", [&] { env.WriteFile("Proj/CONF1/RES1/Compile_P.ics", "COMPILED\r\n"); }},
+        {"another spelling",
+         [&] { env.WriteFile("Proj/CONF1/RES1/compile_p.ICS", "COMPILED\r\n"); }},
+        {"read-only",
+         [&] {
+             env.WriteFile("Proj/CONF1/RES1/Compile_P.ics", "COMPILED\r\n");
+             fs::permissions(pouFile, fs::perms::owner_read);
+         }},
+        {"link to nothing", [&] { fs::create_symlink(Res("nowhere"), pouFile); }},
+        {"none", [] {}},
+    };
+    const auto left = [&] {
+        std::vector<std::string> names;
+        for (const auto& file : fs::directory_iterator(Res()))
+            if (plat::text::EqualsNoCase(file.path().filename().string(), "compile_p.ics"))
+                names.push_back(file.path().filename().string());
+        return names;
+    };
+    for (const bool listed : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (listed ? ", listed" : ""));
+            std::optional<plat::paths::ListingScope> scope;
+            if (listed) scope.emplace();
+            state.SetResourceCompiled("CONF1", "RES1", 1, 0);
+            c.make();
+            EXPECT_EQ(state.ClearPouState("CONF1", "RES1", "P"), 1);
+            EXPECT_EQ(left(), std::vector<std::string>{});
+            EXPECT_EQ(state.IsPouToCompile("CONF1", "RES1", "P", 1, 0), 1);
+            EXPECT_EQ(Read(Res("Compile.ics")), "TO RELINK\r\n");
+        }
+    }
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
+// A compiled mark a batch keeps, with no file on disk yet, is a state as
+// a file is: read back as compiled, dropped by a removal, never written
+// once removed.
+TEST_F(CompileStateTest, ABatchesMarkWithoutAFileIsReadAndRemovedAsAFile) {
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "listed" : "not listed");
+        std::optional<plat::paths::ListingScope> scope;
+        if (listed) scope.emplace();
+        {
+            INC_CStateWriteBatch batch;
+            ASSERT_EQ(state.SetPouCompiled("CONF1", "RES1", "P", 1), 1);
+            ASSERT_EQ(state.SetPouCompiled("CONF1", "RES1", "Q", 1), 1);
+            EXPECT_FALSE(Exists(Res("Compile_P.ics")));
+            EXPECT_EQ(state.IsPouToCompileIn(Res(), "P", 1, 0), 0);
+            EXPECT_EQ(state.IsPouToCompileIn(Res(), "p", 1, 0), 1);  // a mark is of its spelling
+            ASSERT_EQ(state.ClearPouState("CONF1", "RES1", "P"), 1);
+            EXPECT_EQ(state.IsPouToCompileIn(Res(), "P", 1, 0), 1);
+            EXPECT_EQ(state.IsPouToCompileIn(Res(), "Q", 1, 0), 0);
+            EXPECT_TRUE(batch.Finish().empty());
+        }
+        EXPECT_FALSE(Exists(Res("Compile_P.ics")));
+        EXPECT_EQ(Read(Res("Compile_Q.ics")), "COMPILED\r\n");
+        fs::remove(Res("Compile_Q.ics"));
+    }
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
+// Invalidating the users of a POU leaves the resource and the project to
+// link again when it clears a user, and leaves them alone when there is
+// none; marking a POU changed always does.
+TEST_F(CompileStateTest, TheSummaryIsClearedWhenAStateIsCleared) {
+    // A uses B; E uses nobody and is used by nobody.
+    struct Case {
+        const char* what;
+        std::function<int()> act;
+        bool cleared;
+    } cases[] = {
+        {"users of B", [&] { return state.InvalidateUsers(2, "CONF1", "RES1"); }, true},
+        {"users of E", [&] { return state.InvalidateUsers(5, "CONF1", "RES1"); }, false},
+        {"E marked changed", [&] { return state.MarkPouChanged("CONF1", "RES1", "E", 5); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Uses("A(1):FB,B(2);\nB(2):FB,TON(9);\nE(5):FB,TON(9);\n", {"A", "B", "E"});
+        for (const int sim : {0, 1}) state.SetResourceCompiled("CONF1", "RES1", sim, 0);
+        state.SetProjectCompiled();
+        EXPECT_EQ(c.act(), 1);
+        const char* expected = c.cleared ? "TO RELINK\r\n" : "COMPILED\r\n";
+        EXPECT_EQ(Read(Res("Compile.ics")), expected);
+        EXPECT_EQ(Read(Res("Compile.ict")), expected);
+        EXPECT_EQ(Read(env.Path("Proj/Compile.ic")), expected);
+    }
+    EXPECT_TRUE(messages.Entries().empty());
 }
 
 // A pass over a resource's POUs writes its uses and instance files and the

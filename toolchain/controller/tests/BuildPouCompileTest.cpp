@@ -80,8 +80,11 @@ TEST_F(PouCompileTest, AChangedBlockRecompilesItselfAndItsUsersOnlyEvenWithinThe
 // What happened to P2's files since its last compile decides whether it is
 // compiled again: a state file removed or holding anything but a state
 // (even of the same size) does; a file renamed to another case is still
-// found and does not. Each change comes after the pass before it has read
-// the files (left alone long enough for that read to be kept).
+// found and does not. A change to the block FB1 compiles its user P1 as
+// well. Each change comes after the pass before it has read the files (left
+// alone long enough for that read to be kept); a pass that finds anything
+// to compile leaves the resource and the project to link again, one that
+// finds nothing leaves them linked.
 TEST_F(PouCompileTest, ChangesOfStateSourceAndOutputFilesDecideAsBefore) {
     const auto renamed = [this](const char* from, const char* to) {
         return [this, from, to] { fs::rename(resource / from, resource / to); };
@@ -89,11 +92,36 @@ TEST_F(PouCompileTest, ChangesOfStateSourceAndOutputFilesDecideAsBefore) {
     const auto written = [this](const char* name, const char* text) {
         return [this, name, text] { std::ofstream(resource / name, std::ios::binary) << text; };
     };
+    const auto both = [](std::function<void()> first, std::function<void()> second) {
+        return [first, second] {
+            first();
+            second();
+        };
+    };
     struct Case {
         const char* what;
         std::function<void()> change;
         Names compiled;
+        // Found to compile by the up-to-date test, then found compiled.
+        bool markedOnly = false;
     } cases[] = {
+        {"state renamed to another case and then not a state",
+         both(renamed("Compile_P2.ics", "compile_p2.ICS"),
+              written("compile_p2.ICS", "COMPILEX\r\n")),
+         {"P2"}},
+        // Found to compile, the state of the exact name goes; the compile
+        // then finds the one of another case compiled.
+        {"state of the exact name not a state beside a compiled one of another case",
+         both(written("compile_p2.ICS", "COMPILED\r\n"), written("Compile_P2.ics", "COMPILEX\r\n")),
+         {},
+         true},
+        {"state removed, the target state of the name left",
+         both([this] { fs::remove(State("P2")); }, written("Compile_P2.ict", "COMPILED\r\n")),
+         {"P2"}},
+        {"block's state removed", [this] { fs::remove(State("FB1")); }, {"FB1", "P1"}},
+        {"block's source newer",
+         [this] { fs::last_write_time(resource / "FB1.stf", fs::file_time_type::clock::now()); },
+         {"FB1", "P1"}},
         {"state removed", [this] { fs::remove(State("P2")); }, {"P2"}},
         {"state of the same size but not a state",
          written("Compile_P2.ics", "COMPILEX\r\n"),
@@ -105,13 +133,28 @@ TEST_F(PouCompileTest, ChangesOfStateSourceAndOutputFilesDecideAsBefore) {
         {"source renamed to another case", renamed("P2.stf", "p2.STF"), {}},
         {"output removed", [this] { fs::remove(resource / "P2.rws"); }, {"P2"}},
     };
+    const auto linked = [this](const fs::path& summary) {
+        return ReadWhole(summary.string()) == "COMPILED\r\n";
+    };
+    const fs::path summaries[] = {resource / "Compile.ics", resource / "Compile.ict",
+                                  root / "P" / "Compile.ic"};
     ThreePous();
     Pass();
     for (const Case& c : cases) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         EXPECT_EQ(Pass(), Names{}) << c.what;
+        for (const fs::path& summary : summaries)
+            std::ofstream(summary, std::ios::binary) << "COMPILED\r\n";
         c.change();
         EXPECT_EQ(Pass(), c.compiled) << c.what;
+        for (const fs::path& summary : summaries)
+            EXPECT_EQ(linked(summary), c.compiled.empty() && !c.markedOnly)
+                << c.what << ": " << summary;
+        // The file of another case goes, so that the next case starts
+        // from the state files a compile leaves.
+        fs::remove(resource / "compile_p2.ICS");
+        fs::remove(resource / "Compile_P2.ict");
+        Pass();
     }
 }
 
