@@ -51,41 +51,26 @@ Store& TheStore() {
 // as the list stands. A table is only ever taken for one made the same way.
 enum Way : uint8_t { kLaidOut = 0, kAsItStands = 1 };
 
-// Writes a signature into a text.
+// Where a signature goes: written into a text, or compared with a kept one.
+// The signature reaches it in blocks (Take), gathered in a small buffer by
+// a Signer, so that the many small values of a list are not appended or
+// compared one at a time.
 class SignatureText {
 public:
     explicit SignatureText(std::string& out) : m_out(out) {}
-    template <class Value>
-    void Put(Value value) {
-        char raw[sizeof value];
-        std::memcpy(raw, &value, sizeof value);
-        m_out.append(raw, sizeof value);
-    }
-    void PutText(const std::string& text) { m_out += text; }
+    void Take(const char* raw, size_t size) { m_out.append(raw, size); }
     bool Differs() const { return false; }
 
 private:
     std::string& m_out;
 };
 
-// Compares a signature, as it would be written, with a kept one from a
-// place on: Differs() as soon as one byte differs or the kept one ends.
+// Compares a signature with a kept one from a place on: Differs() once a
+// block differs or runs past the kept one's end.
 class SignatureCompare {
 public:
     explicit SignatureCompare(std::string_view kept) : m_kept(kept) {}
-    template <class Value>
-    void Put(Value value) {
-        char raw[sizeof value];
-        std::memcpy(raw, &value, sizeof value);
-        Match(raw, sizeof value);
-    }
-    void PutText(const std::string& text) { Match(text.data(), text.size()); }
-    bool Differs() const { return m_differs; }
-    // Every byte of the kept signature was met.
-    bool MatchedWhole() const { return !m_differs && m_kept.empty(); }
-
-private:
-    void Match(const char* raw, size_t size) {
+    void Take(const char* raw, size_t size) {
         if (m_differs) return;
         if (m_kept.size() < size || std::memcmp(m_kept.data(), raw, size) != 0) {
             m_differs = true;
@@ -93,9 +78,49 @@ private:
         }
         m_kept.remove_prefix(size);
     }
+    bool Differs() const { return m_differs; }
+    // Every byte of the kept signature was met (after the last Flush).
+    bool MatchedWhole() const { return !m_differs && m_kept.empty(); }
 
+private:
     std::string_view m_kept;
     bool m_differs = false;
+};
+
+// Gathers the values of a signature and hands them on in blocks; Flush
+// hands on what is gathered (a signature is whole only after it).
+template <class Sink>
+class Signer {
+public:
+    explicit Signer(Sink& sink) : m_sink(sink) {}
+    template <class Value>
+    void Put(Value value) {
+        if (m_used + sizeof value > sizeof m_raw) Flush();
+        std::memcpy(m_raw + m_used, &value, sizeof value);
+        m_used += sizeof value;
+    }
+    // A text that fits goes into the buffer; a longer one straight on.
+    void PutText(const std::string& text) {
+        if (m_used + text.size() > sizeof m_raw) Flush();
+        if (text.size() > sizeof m_raw) {
+            m_sink.Take(text.data(), text.size());
+            return;
+        }
+        std::memcpy(m_raw + m_used, text.data(), text.size());
+        m_used += text.size();
+    }
+    void Flush() {
+        if (m_used == 0) return;
+        m_sink.Take(m_raw, m_used);
+        m_used = 0;
+    }
+    // Whether the sink already found a difference (looked at by blocks).
+    bool Differs() const { return m_sink.Differs(); }
+
+private:
+    Sink& m_sink;
+    char m_raw[512];
+    size_t m_used = 0;
 };
 
 // The opening of the signature: how the bytes are made, the text mode and
@@ -179,8 +204,11 @@ bool PutItem(Sink& out, const dri_CItem& item) {
 bool Opening(Way way, const dri_CItemList& items, int32_t writeTexts, const DDM_CMemoryModel& m,
              std::string& out) {
     SignatureText text(out);
-    PutOpening(text, way, items.size(), writeTexts, m);
-    return items.empty() || PutItem(text, *items.front());
+    Signer<SignatureText> signer(text);
+    PutOpening(signer, way, items.size(), writeTexts, m);
+    const bool signedFirst = items.empty() || PutItem(signer, *items.front());
+    signer.Flush();
+    return signedFirst;
 }
 
 // The signature of the items behind the first, appended to their opening
@@ -188,8 +216,10 @@ bool Opening(Way way, const dri_CItemList& items, int32_t writeTexts, const DDM_
 bool AppendRest(const dri_CItemList& items, std::string& out) {
     out.reserve(out.size() + items.size() * 10);
     SignatureText text(out);
+    Signer<SignatureText> signer(text);
     for (size_t k = 1; k < items.size(); ++k)
-        if (!PutItem(text, *items[k])) return false;
+        if (!PutItem(signer, *items[k])) return false;
+    signer.Flush();
     return true;
 }
 
@@ -198,8 +228,10 @@ bool AppendRest(const dri_CItemList& items, std::string& out) {
 bool RestMatches(const dri_CItemList& items, const std::string& kept, size_t from) {
     if (kept.size() < from) return false;
     SignatureCompare compare(std::string_view(kept).substr(from));
-    for (size_t k = 1; k < items.size() && !compare.Differs(); ++k)
-        if (!PutItem(compare, *items[k])) return false;
+    Signer<SignatureCompare> signer(compare);
+    for (size_t k = 1; k < items.size() && !signer.Differs(); ++k)
+        if (!PutItem(signer, *items[k])) return false;
+    signer.Flush();
     return compare.MatchedWhole();
 }
 

@@ -234,10 +234,17 @@ TEST(KeptItemListTableTest, ATableIsNotTakenForOneMadeTheOtherWay) {
 namespace pou_code_table_test {
 
 // A POU's code list: codes, a comment, a byte and a long that needs pad
-// bytes in front of it.
+// bytes in front of it, a long run of codes and a long comment (each longer
+// than the blocks a signature is compared in), a last code.
+constexpr size_t kCodeRun = 300;
+constexpr size_t kInTheRun = 5 + kCodeRun / 2;
 dri_CItemList KeptCodeList() {
-    return List(Code(0x0102), Comment("  * LD"), Code(0x0304), Byte(7), Long(0x11223344),
-                Code(0x0506));
+    dri_CItemList items =
+        List(Code(0x0102), Comment("  * LD"), Code(0x0304), Byte(7), Long(0x11223344));
+    for (size_t k = 0; k < kCodeRun; ++k) items.push_back(Code(static_cast<uint32_t>(k)));
+    items.push_back(Comment(std::string(700, 'c')));
+    items.push_back(Code(0x0506));
+    return items;
 }
 
 // The bytes and the laid out texts of the list as an encoding anew gives
@@ -271,7 +278,14 @@ TEST(KeptPouCodeTableTest, AKeptCodeTableIsTakenOnlyForTheBytesItsListGives) {
         {"nothing", [](dri_CItemList&, DDM_CMemoryModel&) {}},
         {"the first code",
          [](dri_CItemList& items, DDM_CMemoryModel&) { items[0] = Code(0x0103); }},
-        {"the last code", [](dri_CItemList& items, DDM_CMemoryModel&) { items[5] = Code(0x0507); }},
+        {"the last code",
+         [](dri_CItemList& items, DDM_CMemoryModel&) { items.back() = Code(0x0507); }},
+        {"a code in the long run",
+         [](dri_CItemList& items, DDM_CMemoryModel&) { items[kInTheRun] = Code(0xFFFF); }},
+        {"the long comment's last character",
+         [](dri_CItemList& items, DDM_CMemoryModel&) {
+             items[items.size() - 2] = Comment(std::string(699, 'c') + "d");
+         }},
         {"a comment",
          [](dri_CItemList& items, DDM_CMemoryModel&) { items[1] = Comment("  * ST"); }},
         {"the byte made a short",
@@ -315,7 +329,7 @@ TEST(KeptPouCodeTableTest, VersionsOfOneTableAreEachTakenForTheirOwnList) {
     ModelScope scope;
     const auto version = [](uint16_t last) {
         dri_CItemList items = KeptCodeList();
-        items[5] = Code(last);
+        items.back() = Code(last);
         return items;
     };
     const auto create = [&](uint16_t last) {
