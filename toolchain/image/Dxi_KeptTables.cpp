@@ -312,6 +312,9 @@ size_t SizeOf(const Kept& kept) {
 
 // Keeps a table made anew under the opening of its signature.
 void KeepTable(const std::string& opening, Kept kept) {
+    // The signature grew as it was signed: it is kept in no more room than
+    // it takes.
+    kept.signature.shrink_to_fit();
     Store& store = TheStore();
     const size_t size = SizeOf(kept);
     if (size > kMaxBytes) return;
