@@ -264,17 +264,18 @@ bool PlacesOf(const dri_CItemList& laidOut, const std::vector<const dri_CItem*>&
 // The list laid out again as `places` says, its inserted items made anew
 // as the layout makes them.
 void LayOut(dri_CItemList& items, const std::vector<uint8_t>& places) {
-    dri_CItemList laidOut;
-    laidOut.reserve(places.size());
+    // Made at its full length first, then filled place by place: the
+    // items of a code list are many, and each one moved is a pointer.
+    dri_CItemList laidOut(places.size());
     size_t next = 0;
-    for (uint8_t place : places) {
-        if (place == kGiven)
-            laidOut.push_back(std::move(items[next++]));
-        else if (place == kBlankComment)
-            laidOut.push_back(dri_Inserted(
-                std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 0, "", DXI_LISTING_COMMENT)));
+    for (size_t k = 0; k < places.size(); ++k) {
+        if (places[k] == kGiven)
+            laidOut[k] = std::move(items[next++]);
+        else if (places[k] == kBlankComment)
+            laidOut[k] = dri_Inserted(
+                std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 0, "", DXI_LISTING_COMMENT));
         else
-            laidOut.push_back(dri_Inserted(std::make_unique<dri_CItemByte>(DXI_TAG_BYTE, 1, 0)));
+            laidOut[k] = dri_Inserted(std::make_unique<dri_CItemByte>(DXI_TAG_BYTE, 1, 0));
     }
     items.swap(laidOut);
 }
