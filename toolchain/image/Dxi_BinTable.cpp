@@ -142,7 +142,8 @@ uint32_t dxi_CBinTable::AlignOffset(uint32_t& offset, uint32_t alignment, bool a
     if (addPads) {
         for (uint32_t k = 0; k < padding * static_cast<uint32_t>(GetUnitFactor()); ++k)
             list.push_back(dri_Inserted(std::make_unique<dri_CItemByte>(DXI_TAG_BYTE, 1, 0)));
-        list.push_back(dri_Inserted(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 1, " ", DXI_LISTING_COMMENT)));
+        list.push_back(dri_Inserted(
+            std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 1, " ", DXI_LISTING_COMMENT)));
     }
     return padding;
 }
@@ -162,12 +163,17 @@ void dxi_CBinTable::SetEncoded(dxi_CMemFile bytes, int32_t writeTexts) {
     m_lWriteTexts = writeTexts;
 }
 
-bool dxi_CBinTable::WriteTo(std::FILE* file) {
+const std::vector<uint8_t>& dxi_CBinTable::BytesToWrite() {
     const std::vector<uint8_t>& bytes = m_encoded.GetBytes();
-    if (bytes.empty()) return true;
     if (bytes.size() >= dxi_bin_table::kCheckSumEnd)
         std::memcpy(&m_ulModuleCheckSum, bytes.data() + dxi_bin_table::kCheckSumOffset,
                     sizeof m_ulModuleCheckSum);
+    return bytes;
+}
+
+bool dxi_CBinTable::WriteTo(std::FILE* file) {
+    const std::vector<uint8_t>& bytes = BytesToWrite();
+    if (bytes.empty()) return true;
     return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 

@@ -148,6 +148,9 @@ public:
     // Appends the bytes to an open module file and keeps the module check
     // sum they carry; false when the file refused them.
     bool WriteTo(std::FILE* file);
+    // The bytes WriteTo appends, keeping the module check sum they carry as
+    // WriteTo does, for a writer that puts them into the file itself.
+    const std::vector<uint8_t>& BytesToWrite();
     // Appends the listing; `address` is the running byte address of the
     // module file, `addressBytes` the address size. False when refused. A
     // text table lists its texts instead.

@@ -75,14 +75,16 @@ public:
             const dri_CItem& item = *m_items[i];
             if (item.GetTag() == DXI_TAG_TABLE_INDEX || item.GetTag() == DXI_TAG_VA_OFFSET)
                 continue;
+            // A comment is a title (IsTitle) when its text opens with the mark.
+            const bool comment = IsComment(item);
             if (item.GetTag() == DXI_TAG_PAD) {
                 ++m_bytes;
-            } else if (IsTitle(item)) {
+            } else if (comment && dxi_CCode::TextOf(item).starts_with(kTitleMark)) {
                 const int32_t padding = m_model.GetPadding(m_units, m_model.GetMaxAlign());
                 InsertPadding(padding);
                 m_total += static_cast<size_t>(m_bytes + padding * m_unit);
                 StartTableAt(++i);
-            } else if (IsComment(item)) {
+            } else if (comment) {
                 m_units = m_bytes / m_unit;
             } else if (const auto place = PlaceOf(item, m_writeTexts, m_model)) {
                 const int32_t padding = m_model.GetPadding(m_units, place->alignment);

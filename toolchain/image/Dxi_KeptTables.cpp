@@ -1,9 +1,10 @@
 #include "toolchain/image/Dxi_KeptTables.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,14 +18,25 @@ namespace {
 // or one of the two kinds the layout inserts.
 enum Place : uint8_t { kGiven = 0, kBlankComment = 1, kPadByte = 2 };
 
+// A table kept: its whole signature, its bytes and, for a laid out one, the
+// places of its laid out list.
 struct Kept {
+    std::string signature;
     std::vector<uint8_t> bytes;
     std::vector<uint8_t> places;
 };
+using KeptTable = std::shared_ptr<const Kept>;
+
+// The tables kept under one opening of their signature (how they are made,
+// the model, the number of items and the first item, the table's title):
+// the latest first, at most kMaxPerOpening, so that the versions of one
+// POU's table that a long session makes do not pile up.
+constexpr size_t kMaxPerOpening = 4;
 
 struct Store {
     std::mutex mutex;
-    std::unordered_map<std::string, Kept> tables;  // by their signature
+    std::unordered_map<std::string, std::vector<KeptTable>> tables;  // by their opening
+    size_t count = 0;
     size_t bytes = 0;
     size_t taken = 0;            // laid out tables taken
     size_t takenAsItStands = 0;  // tables emitted as their lists stand taken
@@ -35,77 +47,192 @@ Store& TheStore() {
     return store;
 }
 
-template <class Value>
-void Append(std::string& out, Value value) {
-    char raw[sizeof value];
-    std::memcpy(raw, &value, sizeof value);
-    out.append(raw, sizeof value);
-}
-
 // How a table's bytes are made from its list: laid out first, or emitted
 // as the list stands. A table is only ever taken for one made the same way.
 enum Way : uint8_t { kLaidOut = 0, kAsItStands = 1 };
 
-// Everything the layout and the emission read of the list and the model,
-// into `out` (its earlier text dropped); false when an item
-// has a tag the emission does not know (such a table is not kept: its
-// encoding traces it).
-bool Signature(Way way, const dri_CItemList& items, int32_t writeTexts, const DDM_CMemoryModel& m,
-               std::string& out) {
-    out.clear();
-    out.reserve(32 * sizeof(int32_t) + items.size() * 10);
-    Append(out, way);
-    for (int32_t field :
-         {writeTexts, m.m_lMaxBlockSize, m.m_lAddressSize, m.m_lMaxAlign, m.m_lSizeShort,
-          m.m_lSizeLong, m.m_lSizeLongLong, m.m_lSizeByte, m.m_lSizeAddress, m.m_lSizePointer,
-          m.m_lFirstVa, int32_t{m.m_cUnitFactor}, m.m_lByteOrder, m.m_lStartBlock, m.m_lSM,
-          m.m_lOnLineMemoryVariable, m.m_lStrictAlign, m.m_lAlignEntries,
-          m.GetNbBytes(DDM_CLASS_BYTE), m.GetNbBytes(DDM_CLASS_SHORT),
-          m.GetNbBytes(DDM_CLASS_LONG), m.GetNbBytes(DDM_CLASS_LONGLONG)})
-        Append(out, field);
-    Append(out, items.size());
-    for (const auto& entry : items) {
-        const dri_CItem& item = *entry;
-        Append(out, item.GetTag());
-        Append(out, item.GetSize());
-        switch (item.GetTag()) {
-            case DXI_TAG_TABLE_INDEX:
-            case DXI_TAG_VA_OFFSET:
-            case DXI_TAG_PAD:
-                break;
-            case DXI_TAG_BYTE:
-            case DXI_TAG_FLAG:
-                Append(out, static_cast<uint8_t>(item.GetByte() | item.GetFlag()));
-                break;
-            case DXI_TAG_TEXT: {
-                const std::string text = dxi_CCode::TextOf(item);
-                Append(out, dxi_CCode::TextFlagOf(item));
-                Append(out, text.size());
-                out += text;
-                break;
-            }
-            case DXI_TAG_CODE:
-                Append(out, item.GetCode());
-                break;
-            case DXI_TAG_ADDRESS_REF:
-            case DXI_TAG_LONG_REF1:
-            case DXI_TAG_LONG_REF2:
-                Append(out, item.GetValue());
-                break;
-            case DXI_TAG_SHORT:
-                Append(out, item.GetShort());
-                break;
-            case DXI_TAG_LONG:
-                Append(out, item.GetLong());
-                break;
-            case DXI_TAG_LONGLONG:
-                Append(out, item.GetLongLong());
-                break;
-            default:
-                return false;
+// Where a signature goes: written into a text, or compared with a kept one.
+// The signature reaches it in blocks (Take), gathered in a small buffer by
+// a Signer, so that the many small values of a list are not appended or
+// compared one at a time.
+class SignatureText {
+public:
+    explicit SignatureText(std::string& out) : m_out(out) {}
+    void Take(const char* raw, size_t size) { m_out.append(raw, size); }
+    bool Differs() const { return false; }
+
+private:
+    std::string& m_out;
+};
+
+// Compares a signature with a kept one from a place on: Differs() once a
+// block differs or runs past the kept one's end.
+class SignatureCompare {
+public:
+    explicit SignatureCompare(std::string_view kept) : m_kept(kept) {}
+    void Take(const char* raw, size_t size) {
+        if (m_differs) return;
+        if (m_kept.size() < size || std::memcmp(m_kept.data(), raw, size) != 0) {
+            m_differs = true;
+            return;
         }
+        m_kept.remove_prefix(size);
     }
+    bool Differs() const { return m_differs; }
+    // Every byte of the kept signature was met (after the last Flush).
+    bool MatchedWhole() const { return !m_differs && m_kept.empty(); }
+
+private:
+    std::string_view m_kept;
+    bool m_differs = false;
+};
+
+// Gathers the values of a signature and hands them on in blocks; Flush
+// hands on what is gathered (a signature is whole only after it).
+template <class Sink>
+class Signer {
+public:
+    explicit Signer(Sink& sink) : m_sink(sink) {}
+    template <class Value>
+    void Put(Value value) {
+        if (m_used + sizeof value > sizeof m_raw) Flush();
+        std::memcpy(m_raw + m_used, &value, sizeof value);
+        m_used += sizeof value;
+    }
+    // A text that fits goes into the buffer; a longer one straight on.
+    void PutText(const std::string& text) {
+        if (m_used + text.size() > sizeof m_raw) Flush();
+        if (text.size() > sizeof m_raw) {
+            m_sink.Take(text.data(), text.size());
+            return;
+        }
+        std::memcpy(m_raw + m_used, text.data(), text.size());
+        m_used += text.size();
+    }
+    void Flush() {
+        if (m_used == 0) return;
+        m_sink.Take(m_raw, m_used);
+        m_used = 0;
+    }
+    // Whether the sink already found a difference (looked at by blocks).
+    bool Differs() const { return m_sink.Differs(); }
+
+private:
+    Sink& m_sink;
+    char m_raw[512];
+    size_t m_used = 0;
+};
+
+// The opening of the signature: how the bytes are made, the text mode and
+// the memory model, the number of items.
+template <class Sink>
+void PutOpening(Sink& out, Way way, size_t count, int32_t writeTexts, const DDM_CMemoryModel& m) {
+    out.Put(way);
+    for (int32_t field : {writeTexts,
+                          m.m_lMaxBlockSize,
+                          m.m_lAddressSize,
+                          m.m_lMaxAlign,
+                          m.m_lSizeShort,
+                          m.m_lSizeLong,
+                          m.m_lSizeLongLong,
+                          m.m_lSizeByte,
+                          m.m_lSizeAddress,
+                          m.m_lSizePointer,
+                          m.m_lFirstVa,
+                          int32_t{m.m_cUnitFactor},
+                          m.m_lByteOrder,
+                          m.m_lStartBlock,
+                          m.m_lSM,
+                          m.m_lOnLineMemoryVariable,
+                          m.m_lStrictAlign,
+                          m.m_lAlignEntries,
+                          m.GetNbBytes(DDM_CLASS_BYTE),
+                          m.GetNbBytes(DDM_CLASS_SHORT),
+                          m.GetNbBytes(DDM_CLASS_LONG),
+                          m.GetNbBytes(DDM_CLASS_LONGLONG)})
+        out.Put(field);
+    out.Put(count);
+}
+
+// Everything the layout and the emission read of one item; false when its
+// tag is one the emission does not know (such a table is not kept: its
+// encoding traces it).
+template <class Sink>
+bool PutItem(Sink& out, const dri_CItem& item) {
+    out.Put(item.GetTag());
+    out.Put(item.GetSize());
+    switch (item.GetTag()) {
+        case DXI_TAG_TABLE_INDEX:
+        case DXI_TAG_VA_OFFSET:
+        case DXI_TAG_PAD:
+            return true;
+        case DXI_TAG_BYTE:
+        case DXI_TAG_FLAG:
+            out.Put(static_cast<uint8_t>(item.GetByte() | item.GetFlag()));
+            return true;
+        case DXI_TAG_TEXT: {
+            const std::string text = dxi_CCode::TextOf(item);
+            out.Put(dxi_CCode::TextFlagOf(item));
+            out.Put(text.size());
+            out.PutText(text);
+            return true;
+        }
+        case DXI_TAG_CODE:
+            out.Put(item.GetCode());
+            return true;
+        case DXI_TAG_ADDRESS_REF:
+        case DXI_TAG_LONG_REF1:
+        case DXI_TAG_LONG_REF2:
+            out.Put(item.GetValue());
+            return true;
+        case DXI_TAG_SHORT:
+            out.Put(item.GetShort());
+            return true;
+        case DXI_TAG_LONG:
+            out.Put(item.GetLong());
+            return true;
+        case DXI_TAG_LONGLONG:
+            out.Put(item.GetLongLong());
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The opening of the signature of `items` with the first item, into `out`;
+// false when the first item cannot be signed.
+bool Opening(Way way, const dri_CItemList& items, int32_t writeTexts, const DDM_CMemoryModel& m,
+             std::string& out) {
+    SignatureText text(out);
+    Signer<SignatureText> signer(text);
+    PutOpening(signer, way, items.size(), writeTexts, m);
+    const bool signedFirst = items.empty() || PutItem(signer, *items.front());
+    signer.Flush();
+    return signedFirst;
+}
+
+// The signature of the items behind the first, appended to their opening
+// in `out`; false when an item cannot be signed.
+bool AppendRest(const dri_CItemList& items, std::string& out) {
+    out.reserve(out.size() + items.size() * 10);
+    SignatureText text(out);
+    Signer<SignatureText> signer(text);
+    for (size_t k = 1; k < items.size(); ++k)
+        if (!PutItem(signer, *items[k])) return false;
+    signer.Flush();
     return true;
+}
+
+// Whether the items behind the first sign as the kept signature does from
+// `from` on: compared as they are signed, without writing the signature.
+bool RestMatches(const dri_CItemList& items, const std::string& kept, size_t from) {
+    if (kept.size() < from) return false;
+    SignatureCompare compare(std::string_view(kept).substr(from));
+    Signer<SignatureCompare> signer(compare);
+    for (size_t k = 1; k < items.size() && !signer.Differs(); ++k)
+        if (!PutItem(signer, *items[k])) return false;
+    signer.Flush();
+    return compare.MatchedWhole();
 }
 
 // The places of the laid out list, against the items as given (in order);
@@ -137,17 +264,18 @@ bool PlacesOf(const dri_CItemList& laidOut, const std::vector<const dri_CItem*>&
 // The list laid out again as `places` says, its inserted items made anew
 // as the layout makes them.
 void LayOut(dri_CItemList& items, const std::vector<uint8_t>& places) {
-    dri_CItemList laidOut;
-    laidOut.reserve(places.size());
+    // Made at its full length first, then filled place by place: the
+    // items of a code list are many, and each one moved is a pointer.
+    dri_CItemList laidOut(places.size());
     size_t next = 0;
-    for (uint8_t place : places) {
-        if (place == kGiven)
-            laidOut.push_back(std::move(items[next++]));
-        else if (place == kBlankComment)
-            laidOut.push_back(dri_Inserted(
-                std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 0, "", DXI_LISTING_COMMENT)));
+    for (size_t k = 0; k < places.size(); ++k) {
+        if (places[k] == kGiven)
+            laidOut[k] = std::move(items[next++]);
+        else if (places[k] == kBlankComment)
+            laidOut[k] = dri_Inserted(
+                std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 0, "", DXI_LISTING_COMMENT));
         else
-            laidOut.push_back(dri_Inserted(std::make_unique<dri_CItemByte>(DXI_TAG_BYTE, 1, 0)));
+            laidOut[k] = dri_Inserted(std::make_unique<dri_CItemByte>(DXI_TAG_BYTE, 1, 0));
     }
     items.swap(laidOut);
 }
@@ -158,68 +286,95 @@ dxi_CMemFile FileOf(const std::vector<uint8_t>& bytes) {
     return file;
 }
 
-// The bytes of the table kept under the signature, with its places when
-// `places` is given; none when no table is kept under it.
-std::optional<dxi_CMemFile> TakeKept(const std::string& signature, std::vector<uint8_t>* places) {
+// The table kept under the opening whose signature goes on as the items
+// behind the first do; none when no table is kept so. The candidates are
+// compared outside the lock (a kept table does not change).
+KeptTable FindKept(const std::string& opening, const dri_CItemList& items, Way way) {
     Store& store = TheStore();
-    std::lock_guard<std::mutex> lock(store.mutex);
-    const auto it = store.tables.find(signature);
-    if (it == store.tables.end()) return std::nullopt;
-    if (places) {
-        ++store.taken;
-        *places = it->second.places;
-    } else {
-        ++store.takenAsItStands;
+    std::vector<KeptTable> candidates;
+    {
+        std::lock_guard<std::mutex> lock(store.mutex);
+        const auto it = store.tables.find(opening);
+        if (it == store.tables.end()) return nullptr;
+        candidates = it->second;
     }
-    return FileOf(it->second.bytes);
+    for (const KeptTable& kept : candidates) {
+        if (!RestMatches(items, kept->signature, opening.size())) continue;
+        std::lock_guard<std::mutex> lock(store.mutex);
+        ++(way == kLaidOut ? store.taken : store.takenAsItStands);
+        return kept;
+    }
+    return nullptr;
 }
 
-// Keeps a table made anew under its signature.
-void KeepTable(const std::string& signature, Kept kept) {
+size_t SizeOf(const Kept& kept) {
+    return kept.signature.size() + kept.bytes.size() + kept.places.size();
+}
+
+// Keeps a table made anew under the opening of its signature.
+void KeepTable(const std::string& opening, Kept kept) {
+    // The signature grew as it was signed: it is kept in no more room than
+    // it takes.
+    kept.signature.shrink_to_fit();
     Store& store = TheStore();
-    const size_t size = signature.size() + kept.bytes.size() + kept.places.size();
+    const size_t size = SizeOf(kept);
+    if (size > kMaxBytes) return;
+    auto table = std::make_shared<const Kept>(std::move(kept));
     std::lock_guard<std::mutex> lock(store.mutex);
     if (store.bytes + size > kMaxBytes) {
         store.tables.clear();
+        store.count = 0;
         store.bytes = 0;
     }
-    if (size <= kMaxBytes && store.tables.emplace(signature, std::move(kept)).second)
-        store.bytes += size;
+    std::vector<KeptTable>& under = store.tables[opening];
+    for (const KeptTable& other : under)
+        if (other->signature == table->signature) return;  // kept by another thread meanwhile
+    under.insert(under.begin(), std::move(table));
+    store.bytes += size;
+    ++store.count;
+    if (under.size() > kMaxPerOpening) {
+        store.bytes -= SizeOf(*under.back());
+        --store.count;
+        under.pop_back();
+    }
 }
 
 }  // namespace
 
 dxi_CMemFile Encode(const dxi_CEncode& encode, dri_CItemList& items, int32_t writeTexts) {
     const DDM_CMemoryModel* model = dxi_CCode::GetMemoryModel();
-    std::string signature;
-    if (!model || !Signature(kLaidOut, items, writeTexts, *model, signature))
+    std::string opening;
+    if (!model || !Opening(kLaidOut, items, writeTexts, *model, opening))
         return encode.EncodeTable(items, writeTexts);
-    std::vector<uint8_t> places;
-    if (std::optional<dxi_CMemFile> file = TakeKept(signature, &places)) {
-        LayOut(items, places);
-        return std::move(*file);
+    if (const KeptTable kept = FindKept(opening, items, kLaidOut)) {
+        LayOut(items, kept->places);
+        return FileOf(kept->bytes);
     }
+    Kept kept;
+    kept.signature = opening;
+    if (!AppendRest(items, kept.signature)) return encode.EncodeTable(items, writeTexts);
     std::vector<const dri_CItem*> given;
     given.reserve(items.size());
     for (const auto& item : items) given.push_back(item.get());
     dxi_CMemFile file = encode.EncodeTable(items, writeTexts);
-    Kept kept;
     if (!PlacesOf(items, given, kept.places)) return file;
     kept.bytes = file.GetBytes();
-    KeepTable(signature, std::move(kept));
+    KeepTable(opening, std::move(kept));
     return file;
 }
 
 dxi_CMemFile Emit(const dxi_CCode& code, const dri_CItemList& items, int32_t writeTexts) {
     const DDM_CMemoryModel* model = dxi_CCode::GetMemoryModel();
-    std::string signature;
-    if (!model || !Signature(kAsItStands, items, writeTexts, *model, signature))
+    std::string opening;
+    if (!model || !Opening(kAsItStands, items, writeTexts, *model, opening))
         return code.EliminateLinkCommand(items, writeTexts, 0);
-    if (std::optional<dxi_CMemFile> file = TakeKept(signature, nullptr)) return std::move(*file);
-    dxi_CMemFile file = code.EliminateLinkCommand(items, writeTexts, 0);
+    if (const KeptTable kept = FindKept(opening, items, kAsItStands)) return FileOf(kept->bytes);
     Kept kept;
+    kept.signature = opening;
+    if (!AppendRest(items, kept.signature)) return code.EliminateLinkCommand(items, writeTexts, 0);
+    dxi_CMemFile file = code.EliminateLinkCommand(items, writeTexts, 0);
     kept.bytes = file.GetBytes();
-    KeepTable(signature, std::move(kept));
+    KeepTable(opening, std::move(kept));
     return file;
 }
 
@@ -227,13 +382,14 @@ void Forget() {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.mutex);
     store.tables.clear();
+    store.count = 0;
     store.bytes = 0;
 }
 
 size_t Count() {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.mutex);
-    return store.tables.size();
+    return store.count;
 }
 
 size_t Taken() {

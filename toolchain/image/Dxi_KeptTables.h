@@ -9,12 +9,17 @@
 // each item its tag, size, text and text flag, and the value its tag
 // emits. So a POU whose object file was taken again but whose references
 // now resolve to other addresses is encoded anew, and a taken table gives
-// the bytes and the laid out list an encoding would give.
+// the bytes and the laid out list an encoding would give. A list is
+// compared with the kept tables of its title as it is signed, byte for byte
+// to the end of their signatures; its own signature is written only when
+// none matches and it is kept.
 //
 // Takes: the item list of a table (its title first) and the text mode.
 // Leaves: the list laid out with its pad bytes (each marked as inserted),
 // or as it stands, and the table's bytes; at most kMaxBytes of kept tables
-// (all dropped when a new one would pass it). Needs before: the memory
+// (all dropped when a new one would pass it), and of the tables that open
+// alike (made the same way, the same model, as many items, the same first
+// item) the latest four. Needs before: the memory
 // model set (without one nothing is kept: the encoder traces it).
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,30 @@
 #include "toolchain/image/Dxi_ModuleGenerator.h"
 
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <functional>
 
 #include "platform/paths/Paths.h"
 
 namespace dxi_module_generator {
+
+// Gives the file written beside its name the name when it was written
+// whole (`written`); otherwise removes it and any file of an earlier build
+// under the name. Whether the file stands under its name.
+bool NameOrRemove(bool written, const std::string& part, const std::string& path) {
+    const bool named = written && std::rename(part.c_str(), path.c_str()) == 0;
+    if (!named) {
+        std::remove(part.c_str());
+        std::remove(path.c_str());
+    }
+    return named;
+}
 
 // Writes a file through `write` beside its name ("<path>.part") and gives
 // it the name when every byte reached it. On any failure nothing stays
@@ -18,13 +36,46 @@ bool WriteWhole(const std::string& path, const std::function<bool(std::FILE*)>& 
         ok = write(file);
         ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
         ok = std::fclose(file) == 0 && ok;
-        ok = ok && std::rename(part.c_str(), path.c_str()) == 0;
     }
-    if (!ok) {
-        std::remove(part.c_str());
-        std::remove(path.c_str());
+    return NameOrRemove(ok, part, path);
+}
+
+// Writes every byte of the blocks into the open file: false when the file
+// refused one. A write may take fewer bytes than asked, and at most IOV_MAX
+// blocks go into one.
+bool WriteAllBlocks(int fd, std::vector<iovec> blocks) {
+    size_t next = 0;
+    while (next < blocks.size()) {
+        const auto count = static_cast<int>(std::min<size_t>(blocks.size() - next, IOV_MAX));
+        const ssize_t written = ::writev(fd, blocks.data() + next, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        auto left = static_cast<size_t>(written);
+        while (next < blocks.size() && left >= blocks[next].iov_len) left -= blocks[next++].iov_len;
+        if (left > 0) {
+            blocks[next].iov_base = static_cast<uint8_t*>(blocks[next].iov_base) + left;
+            blocks[next].iov_len -= left;
+        }
     }
-    return ok;
+    return true;
+}
+
+bool WriteWholeBlocks(const std::string& path, const std::function<void(BlockList&)>& collect) {
+    const std::string part = path + ".part";
+    bool ok = false;
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        BlockList blocks;
+        collect(blocks);
+        std::vector<iovec> vectors;
+        vectors.reserve(blocks.size());
+        for (std::span<const uint8_t> block : blocks)
+            if (!block.empty())
+                vectors.push_back({const_cast<uint8_t*>(block.data()), block.size()});
+        ok = WriteAllBlocks(fd, std::move(vectors));
+        ok = ::close(fd) == 0 && ok;
+    }
+    return NameOrRemove(ok, part, path);
 }
 
 // The file of the resource folder named by its last name, the suffix and
@@ -50,11 +101,10 @@ int32_t dxi_CModuleGenerator::WriteModuleFile(size_t first, size_t last,
                                               const std::string& moduleTrace,
                                               const std::string& listingTrace) {
     last = std::min(last, m_tables.size());
-    const bool written = dxi_module_generator::WriteWhole(modulePath, [&](std::FILE* file) {
-        bool ok = true;
-        for (size_t k = first; k < last; ++k) ok = m_tables[k]->WriteTo(file) && ok;
-        return ok;
-    });
+    const bool written = dxi_module_generator::WriteWholeBlocks(
+        modulePath, [&](dxi_module_generator::BlockList& blocks) {
+            for (size_t k = first; k < last; ++k) blocks.emplace_back(m_tables[k]->BytesToWrite());
+        });
     if (!written) {
         DXI_TraceText(moduleTrace);
         if (!listingPath.empty()) std::remove(listingPath.c_str());

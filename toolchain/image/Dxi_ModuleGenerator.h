@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "toolchain/image/Dxi_BinTable.h"
 
@@ -31,6 +33,13 @@ namespace dxi_module_generator {
 // Writes a file through `write` beside its name and gives it the name when
 // every byte reached it; on failure nothing stays under the name.
 bool WriteWhole(const std::string& path, const std::function<bool(std::FILE*)>& write);
+// The byte blocks of a file, in file order (each must stay alive until the
+// file is written).
+using BlockList = std::vector<std::span<const uint8_t>>;
+// WriteWhole for a file made of byte blocks: `collect` gives the blocks once
+// the file beside the name is open, and they reach it in one system write,
+// without a stream buffer between.
+bool WriteWholeBlocks(const std::string& path, const std::function<void(BlockList&)>& collect);
 }  // namespace dxi_module_generator
 
 class dxi_CModuleGenerator {

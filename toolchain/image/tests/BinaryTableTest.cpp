@@ -256,4 +256,44 @@ TEST_F(ModuleFileTest, AListingThatCannotBeWrittenIsAFailureToo) {
     EXPECT_NE(trace.Text().find("listing trace"), std::string::npos);
 }
 
+// A module file holds the bytes of its tables one after the other, however
+// many tables there are (more than one system write takes) and with empty
+// tables among them, and each table keeps the module check sum it carries.
+TEST(ModuleFileBytesTest, TheFileHoldsEveryTableInOrder) {
+    struct Case {
+        size_t tables;
+        size_t emptyEvery;  // every n-th table has no bytes (0: none)
+    };
+    const fs::path folder = fs::path(::testing::TempDir()) / "dxi_module_bytes";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const Case& c : {Case{1, 0}, Case{3, 2}, Case{2500, 7}}) {
+        ModelScope scope;
+        dxi_CModuleGenerator generator;
+        Bytes expected;
+        for (size_t k = 0; k < c.tables; ++k) {
+            if (c.emptyEvery != 0 && k % c.emptyEvery == 1) {
+                generator.AddTable(std::make_unique<dxi_CBinTable>());
+                continue;
+            }
+            dri_CItemList items = List(Comment("****** __T ******"));
+            for (uint32_t v = 0; v < 8; ++v) items.push_back(Long(v == 6 ? 0xC0DE0000u + k : v));
+            auto table = Table(std::move(items));
+            expected.insert(expected.end(), table->GetBytes().begin(), table->GetBytes().end());
+            generator.AddTable(std::move(table));
+        }
+        const std::string module = (folder / ("M" + std::to_string(c.tables) + ".xtc")).string();
+        std::ofstream(module) << "a longer file of an earlier build, longer than one table";
+        ASSERT_EQ(generator.WriteModuleFile(0, c.tables, module, "", "module trace", ""),
+                  DXI_FILE_WRITTEN)
+            << c.tables;
+        EXPECT_EQ(ReadBytes(module), expected) << c.tables;
+        EXPECT_FALSE(fs::exists(module + ".part")) << c.tables;
+        for (size_t k = 0; k < c.tables; ++k)
+            if (!generator.GetTables()[k]->GetBytes().empty())
+                EXPECT_EQ(generator.GetTables()[k]->GetModuleCheckSum(), 0xC0DE0000u + k);
+    }
+    fs::remove_all(folder);
+}
+
 }  // namespace binary_table_test

@@ -230,3 +230,122 @@ TEST(KeptItemListTableTest, ATableIsNotTakenForOneMadeTheOtherWay) {
 }
 
 }  // namespace pou_code_table_test
+
+namespace pou_code_table_test {
+
+// A POU's code list: codes, a comment, a byte and a long that needs pad
+// bytes in front of it, a long run of codes and a long comment (each longer
+// than the blocks a signature is compared in), a last code.
+constexpr size_t kCodeRun = 300;
+constexpr size_t kInTheRun = 5 + kCodeRun / 2;
+dri_CItemList KeptCodeList() {
+    dri_CItemList items =
+        List(Code(0x0102), Comment("  * LD"), Code(0x0304), Byte(7), Long(0x11223344));
+    for (size_t k = 0; k < kCodeRun; ++k) items.push_back(Code(static_cast<uint32_t>(k)));
+    items.push_back(Comment(std::string(700, 'c')));
+    items.push_back(Code(0x0506));
+    return items;
+}
+
+// The bytes and the laid out texts of the list as an encoding anew gives
+// them, behind the code table's title.
+struct FreshCode {
+    Bytes bytes;
+    std::vector<std::string> texts;
+};
+FreshCode EncodedAnew(dri_CItemList items) {
+    items.insert(items.begin(), Comment("****** __MAIN_CODE ******"));
+    const dxi_CEncode encode;
+    FreshCode fresh{encode.EncodeTable(items, DXI_SKIP_TEXTS).GetBytes(), {}};
+    for (const auto& item : items) fresh.texts.push_back(item->GetText());
+    return fresh;
+}
+std::vector<std::string> TextsOf(const dri_CItemList& items) {
+    std::vector<std::string> texts;
+    for (const auto& item : items) texts.push_back(item->GetText());
+    return texts;
+}
+
+// A code table kept before is taken only for a list and a model that give
+// its bytes; a change anywhere, the last item too, gives the bytes and the
+// pad bytes of an encoding anew.
+TEST(KeptPouCodeTableTest, AKeptCodeTableIsTakenOnlyForTheBytesItsListGives) {
+    struct Case {
+        const char* change;
+        std::function<void(dri_CItemList&, DDM_CMemoryModel&)> apply;
+    };
+    const Case cases[] = {
+        {"nothing", [](dri_CItemList&, DDM_CMemoryModel&) {}},
+        {"the first code",
+         [](dri_CItemList& items, DDM_CMemoryModel&) { items[0] = Code(0x0103); }},
+        {"the last code",
+         [](dri_CItemList& items, DDM_CMemoryModel&) { items.back() = Code(0x0507); }},
+        {"a code in the long run",
+         [](dri_CItemList& items, DDM_CMemoryModel&) { items[kInTheRun] = Code(0xFFFF); }},
+        {"the long comment's last character",
+         [](dri_CItemList& items, DDM_CMemoryModel&) {
+             items[items.size() - 2] = Comment(std::string(699, 'c') + "d");
+         }},
+        {"a comment",
+         [](dri_CItemList& items, DDM_CMemoryModel&) { items[1] = Comment("  * ST"); }},
+        {"the byte made a short",
+         [](dri_CItemList& items, DDM_CMemoryModel&) { items[3] = Short(7); }},
+        {"an item fewer", [](dri_CItemList& items, DDM_CMemoryModel&) { items.pop_back(); }},
+        {"an item more",
+         [](dri_CItemList& items, DDM_CMemoryModel&) { items.push_back(Code(0x0708)); }},
+        {"the maximum alignment", [](dri_CItemList&, DDM_CMemoryModel& m) { m.m_lMaxAlign = 2; }},
+        {"the byte order", [](dri_CItemList&, DDM_CMemoryModel& m) { m.m_lByteOrder = 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        dxi_kept_tables::Forget();
+        ModelScope scope;
+        dri_CItemList first = KeptCodeList();
+        dxi_CPouCodeTable kept(DXI_KIND_POU_CODE, "MAIN", 3);
+        kept.CreateFromList(first);
+        const size_t taken = dxi_kept_tables::Taken();
+
+        dri_CItemList changed = KeptCodeList();
+        c.apply(changed, scope.model);
+        scope.Apply();
+        dri_CItemList copy = KeptCodeList();
+        c.apply(copy, scope.model);
+        const FreshCode fresh = EncodedAnew(std::move(copy));
+        dxi_CPouCodeTable table(DXI_KIND_POU_CODE, "MAIN", 3);
+        table.CreateFromList(changed);
+        EXPECT_EQ(table.GetBytes(), fresh.bytes);
+        EXPECT_EQ(TextsOf(changed), fresh.texts);
+        const bool unchanged = std::string_view(c.change) == "nothing";
+        EXPECT_EQ(dxi_kept_tables::Taken(), taken + (unchanged ? 1 : 0));
+    }
+    dxi_kept_tables::Forget();
+}
+
+// The versions of one POU's code table, kept one after the other under the
+// same title, are each taken for their own list only; more versions than
+// are kept under one title leave the latest taken and none answered wrong.
+TEST(KeptPouCodeTableTest, VersionsOfOneTableAreEachTakenForTheirOwnList) {
+    dxi_kept_tables::Forget();
+    ModelScope scope;
+    const auto version = [](uint16_t last) {
+        dri_CItemList items = KeptCodeList();
+        items.back() = Code(last);
+        return items;
+    };
+    const auto create = [&](uint16_t last) {
+        dri_CItemList items = version(last);
+        dxi_CPouCodeTable table(DXI_KIND_POU_CODE, "MAIN", 3);
+        table.CreateFromList(items);
+        EXPECT_EQ(table.GetBytes(), EncodedAnew(version(last)).bytes) << last;
+        EXPECT_EQ(TextsOf(items), EncodedAnew(version(last)).texts) << last;
+    };
+    for (uint16_t last = 1; last <= 12; ++last) create(last);
+    const size_t taken = dxi_kept_tables::Taken();
+    for (uint16_t last = 12; last >= 1; --last) create(last);
+    EXPECT_GE(dxi_kept_tables::Taken(), taken + 1);  // at least the latest
+    create(12);
+    EXPECT_GE(dxi_kept_tables::Count(), 1u);
+    dxi_kept_tables::Forget();
+}
+
+}  // namespace pou_code_table_test
