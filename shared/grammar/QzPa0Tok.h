@@ -21,6 +21,10 @@ public:
     QzPa0Tok_CToken() = default;
     QzPa0Tok_CToken(std::string text, int32_t line, int32_t column, int32_t kind = QZPA0_TOKEN_TEXT)
         : m_strText(std::move(text)), m_lLine(line), m_lColumn(column), m_lKind(kind) {}
+    QzPa0Tok_CToken(const QzPa0Tok_CToken&) = default;
+    QzPa0Tok_CToken(QzPa0Tok_CToken&&) noexcept = default;
+    QzPa0Tok_CToken& operator=(const QzPa0Tok_CToken&) = default;
+    QzPa0Tok_CToken& operator=(QzPa0Tok_CToken&&) noexcept = default;
     virtual ~QzPa0Tok_CToken() = default;
 
     void CopyFrom(const QzPa0Tok_CToken& other) { *this = other; }
@@ -75,6 +79,7 @@ public:
 
     void Clear();
     void Append(const QzPa0Tok_CToken& token) { m_tokens.push_back(token); }
+    void Append(QzPa0Tok_CToken&& token) { m_tokens.push_back(std::move(token)); }
     size_t Size() const { return m_tokens.size(); }
     const QzPa0Tok_CToken& At(size_t index) const { return m_tokens[index]; }
 
