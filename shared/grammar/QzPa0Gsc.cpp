@@ -32,64 +32,72 @@ bool QzPa0Gsc_CGeneralScan::IsCloser(const QzPa0Tok_CToken* token) const {
     return token && m_pLexicon && m_pLexicon->IsCommentCloser(token->GetText());
 }
 
+// The character scanner's tokens are walked by position, from its cursor,
+// which is left past the last token as the walk leaves it.
 void QzPa0Gsc_CGeneralScan::Fill() {
+    size_t at = m_scanner.GetCursor();
     for (;;) {
-        QzPa0Tok_CToken* raw = m_scanner.Current();
+        const QzPa0Tok_CToken* raw = Raw(at);
         while (IsText(raw)) {
-            const int handled = SkipComment() || SkipBlanks();
-            raw = m_scanner.Current();
+            const int handled = SkipComment(at) || SkipBlanks(at);
+            raw = Raw(at);
             if (!handled) break;
         }
-        if (!raw) return;
+        if (!raw) break;
         Append(*raw);
-        m_scanner.Next();
+        ++at;
     }
+    m_scanner.PutCursor(at);
 }
 
-int QzPa0Gsc_CGeneralScan::SkipBlanks() {
+int QzPa0Gsc_CGeneralScan::SkipBlanks(size_t& at) const {
     switch (m_uBlankMode) {
         case QZPA0_BLANKS_DROP:
-            if (!IsBlank(m_scanner.Current())) return 0;
-            while (IsBlank(m_scanner.Current())) m_scanner.Next();
+            if (!IsBlank(Raw(at))) return 0;
+            while (IsBlank(Raw(at))) ++at;
             return 1;
         case QZPA0_BLANKS_LAST:
-            if (!IsBlank(m_scanner.Current()) || !IsBlank(m_scanner.Peek())) return 0;
-            while (IsBlank(m_scanner.Peek())) m_scanner.Next();
+            if (!IsBlank(Raw(at)) || !IsBlank(Raw(at + 1))) return 0;
+            while (IsBlank(Raw(at + 1))) ++at;
             return 1;
         default:
             return 0;
     }
 }
 
-int QzPa0Gsc_CGeneralScan::SkipComment() {
-    QzPa0Tok_CToken* opener = m_scanner.Current();
+int QzPa0Gsc_CGeneralScan::SkipComment(size_t& at) {
+    const QzPa0Tok_CToken* opener = Raw(at);
     if (!opener || !m_pLexicon || !m_pLexicon->IsCommentOpener(opener->GetText())) return 0;
+    // Moves on by one token, as the scanner's Next does: not past the end.
+    const auto next = [&] {
+        if (Raw(at)) ++at;
+    };
     switch (m_uCommentMode) {
         case QZPA0_COMMENTS_DROP:
-            m_scanner.Next();
-            while (IsText(m_scanner.Current()) && !IsCloser(m_scanner.Current())) m_scanner.Next();
-            m_scanner.Next();
+            next();
+            while (IsText(Raw(at)) && !IsCloser(Raw(at))) next();
+            next();
             return 1;
         case QZPA0_COMMENTS_JOIN: {
             QzPa0Tok_CToken joined(*opener);
             std::string text = opener->GetText();
-            m_scanner.Next();
-            while (IsText(m_scanner.Current()) && !IsCloser(m_scanner.Current())) {
-                text += m_scanner.Current()->GetText();
-                m_scanner.Next();
+            next();
+            while (IsText(Raw(at)) && !IsCloser(Raw(at))) {
+                text += Raw(at)->GetText();
+                next();
             }
-            if (m_scanner.Current()) text += m_scanner.Current()->GetText();
+            if (Raw(at)) text += Raw(at)->GetText();
             joined.PutText(text);
             Append(joined);
-            m_scanner.Next();
+            next();
             return 1;
         }
         default:
             Append(*opener);
-            m_scanner.Next();
-            while (IsText(m_scanner.Current()) && !IsCloser(m_scanner.Current())) {
-                Append(*m_scanner.Current());
-                m_scanner.Next();
+            next();
+            while (IsText(Raw(at)) && !IsCloser(Raw(at))) {
+                Append(*Raw(at));
+                next();
             }
             return 1;
     }

@@ -42,9 +42,14 @@ public:
     void Fill() override;
 
 private:
-    // Each answers 1 when it moved the character scanner.
-    int SkipBlanks();
-    int SkipComment();
+    // The raw token at `at` of the character scanner; null past its end.
+    const QzPa0Tok_CToken* Raw(size_t at) const {
+        return at < m_scanner.Size() ? &m_scanner.At(at) : nullptr;
+    }
+    // Each answers 1 when it moved `at`, the position in the character
+    // scanner's tokens.
+    int SkipBlanks(size_t& at) const;
+    int SkipComment(size_t& at);
     bool IsBlank(const QzPa0Tok_CToken* token) const;
     bool IsCloser(const QzPa0Tok_CToken* token) const;
     static bool IsText(const QzPa0Tok_CToken* token) {

@@ -77,6 +77,10 @@ public:
     uint16_t GetCount() const { return m_uCount; }
     void PutCount(uint16_t count) { m_uCount = count; }
 
+    // The cursor's position in the list; one at or past the end stands for no token.
+    size_t GetCursor() const { return m_cursor; }
+    void PutCursor(size_t cursor) { m_cursor = cursor; }
+
     void Clear();
     void Append(const QzPa0Tok_CToken& token) { m_tokens.push_back(token); }
     void Append(QzPa0Tok_CToken&& token) { m_tokens.push_back(std::move(token)); }
