@@ -47,6 +47,23 @@ const std::vector<FormPattern>& FormPatterns() {
     return patterns;
 }
 
+// The places of the forms of `count` words in the order of the forms: a
+// line is matched only against the forms of its own length.
+const std::vector<size_t>& FormsOfLength(size_t count) {
+    static const std::vector<std::vector<size_t>> byLength = [] {
+        std::vector<std::vector<size_t>> made;
+        const std::vector<FormPattern>& patterns = FormPatterns();
+        for (size_t f = 0; f < patterns.size(); ++f) {
+            const size_t length = patterns[f].words.size();
+            if (made.size() <= length) made.resize(length + 1);
+            made[length].push_back(f);
+        }
+        return made;
+    }();
+    static const std::vector<size_t> none;
+    return count < byLength.size() ? byLength[count] : none;
+}
+
 // Matches the words against one form (`pattern` its words); fills the
 // instruction only on a match.
 Match MatchForm(cls_gclb0ctx& ctx, const GCLB_CiForm& form, const std::vector<std::string>& pattern,
@@ -121,7 +138,7 @@ int ReadCiLine(cls_gclb0ctx& ctx, cls_gclb0cin& instruction, int32_t& lineNumber
     bool symbolMissing = false;
     const std::vector<GCLB_CiForm>& forms = GCLB_CiForms();
     const std::vector<FormPattern>& patterns = FormPatterns();
-    for (size_t f = 0; f < forms.size(); ++f) {
+    for (const size_t f : FormsOfLength(words.size())) {
         const FormPattern& pattern = patterns[f];
         if (firstIsSymbol && !pattern.startsWithSymbol) continue;
         const Match m = MatchForm(ctx, forms[f], pattern.words, words, instruction);
