@@ -32,72 +32,70 @@ bool QzPa0Gsc_CGeneralScan::IsCloser(const QzPa0Tok_CToken* token) const {
     return token && m_pLexicon && m_pLexicon->IsCommentCloser(token->GetText());
 }
 
-// The character scanner's tokens are walked by position, from its cursor,
-// which is left past the last token as the walk leaves it.
+// The character scanner's tokens are walked from its cursor, which is left
+// past the last token as the walk leaves it.
 void QzPa0Gsc_CGeneralScan::Fill() {
-    size_t at = m_scanner.GetCursor();
+    const size_t start = m_scanner.GetCursor();
+    if (start >= m_scanner.Size()) return;
+    RawWalk walk{m_scanner.begin() + static_cast<std::ptrdiff_t>(start), m_scanner.end()};
     for (;;) {
-        const QzPa0Tok_CToken* raw = Raw(at);
+        const QzPa0Tok_CToken* raw = walk.Raw();
         while (IsText(raw)) {
-            const int handled = SkipComment(at) || SkipBlanks(at);
-            raw = Raw(at);
+            const int handled = SkipComment(walk) || SkipBlanks(walk);
+            raw = walk.Raw();
             if (!handled) break;
         }
         if (!raw) break;
         Append(*raw);
-        ++at;
+        walk.Next();
     }
-    m_scanner.PutCursor(at);
+    m_scanner.PutCursor(static_cast<size_t>(walk.at - m_scanner.begin()));
 }
 
-int QzPa0Gsc_CGeneralScan::SkipBlanks(size_t& at) const {
+int QzPa0Gsc_CGeneralScan::SkipBlanks(RawWalk& walk) const {
     switch (m_uBlankMode) {
         case QZPA0_BLANKS_DROP:
-            if (!IsBlank(Raw(at))) return 0;
-            while (IsBlank(Raw(at))) ++at;
+            if (!IsBlank(walk.Raw())) return 0;
+            while (IsBlank(walk.Raw())) walk.Next();
             return 1;
         case QZPA0_BLANKS_LAST:
-            if (!IsBlank(Raw(at)) || !IsBlank(Raw(at + 1))) return 0;
-            while (IsBlank(Raw(at + 1))) ++at;
+            if (!IsBlank(walk.Raw()) || !IsBlank(walk.After())) return 0;
+            while (IsBlank(walk.After())) walk.Next();
             return 1;
         default:
             return 0;
     }
 }
 
-int QzPa0Gsc_CGeneralScan::SkipComment(size_t& at) {
-    const QzPa0Tok_CToken* opener = Raw(at);
+int QzPa0Gsc_CGeneralScan::SkipComment(RawWalk& walk) {
+    const QzPa0Tok_CToken* opener = walk.Raw();
     if (!opener || !m_pLexicon || !m_pLexicon->IsCommentOpener(opener->GetText())) return 0;
-    // Moves on by one token, as the scanner's Next does: not past the end.
-    const auto next = [&] {
-        if (Raw(at)) ++at;
-    };
     switch (m_uCommentMode) {
         case QZPA0_COMMENTS_DROP:
-            next();
-            while (IsText(Raw(at)) && !IsCloser(Raw(at))) next();
-            next();
+            walk.Next();
+            while (IsText(walk.Raw()) && !IsCloser(walk.Raw())) walk.Next();
+            walk.Next();
             return 1;
         case QZPA0_COMMENTS_JOIN: {
             QzPa0Tok_CToken joined(*opener);
             std::string text = opener->GetText();
-            next();
-            while (IsText(Raw(at)) && !IsCloser(Raw(at))) {
-                text += Raw(at)->GetText();
-                next();
+            walk.Next();
+            while (IsText(walk.Raw()) && !IsCloser(walk.Raw())) {
+                text += walk.Raw()->GetText();
+                walk.Next();
             }
-            if (Raw(at)) text += Raw(at)->GetText();
+            if (walk.Raw()) text += walk.Raw()->GetText();
             joined.PutText(text);
             Append(joined);
-            next();
+            walk.Next();
             return 1;
         }
         default:
             Append(*opener);
-            next();
-            while (IsText(Raw(at)) && !IsCloser(Raw(at))) {
-                Append(*Raw(at));
-                next();
+            walk.Next();
+            while (IsText(walk.Raw()) && !IsCloser(walk.Raw())) {
+                Append(*walk.Raw());
+                walk.Next();
             }
             return 1;
     }

@@ -85,6 +85,9 @@ public:
     void Append(const QzPa0Tok_CToken& token) { m_tokens.push_back(token); }
     void Append(QzPa0Tok_CToken&& token) { m_tokens.push_back(std::move(token)); }
     size_t Size() const { return m_tokens.size(); }
+    using ConstIterator = std::deque<QzPa0Tok_CToken>::const_iterator;
+    ConstIterator begin() const { return m_tokens.begin(); }
+    ConstIterator end() const { return m_tokens.end(); }
     const QzPa0Tok_CToken& At(size_t index) const { return m_tokens[index]; }
 
 private:
