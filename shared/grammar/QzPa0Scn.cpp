@@ -68,7 +68,7 @@ int QzPa0Scn_CScanner::NextChar() {
 }
 
 void QzPa0Scn_CScanner::Emit(std::string text, int32_t line, int32_t column) {
-    Append(QzPa0Tok_CToken(std::move(text), line, column));
+    AppendText(std::move(text), line, column);
 }
 
 void QzPa0Scn_CScanner::Fill() {

@@ -84,6 +84,10 @@ public:
     void Clear();
     void Append(const QzPa0Tok_CToken& token) { m_tokens.push_back(token); }
     void Append(QzPa0Tok_CToken&& token) { m_tokens.push_back(std::move(token)); }
+    // Appends a text token made in place.
+    void AppendText(std::string text, int32_t line, int32_t column) {
+        m_tokens.emplace_back(std::move(text), line, column);
+    }
     size_t Size() const { return m_tokens.size(); }
     using ConstIterator = std::deque<QzPa0Tok_CToken>::const_iterator;
     ConstIterator begin() const { return m_tokens.begin(); }
