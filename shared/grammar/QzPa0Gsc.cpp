@@ -32,64 +32,70 @@ bool QzPa0Gsc_CGeneralScan::IsCloser(const QzPa0Tok_CToken* token) const {
     return token && m_pLexicon && m_pLexicon->IsCommentCloser(token->GetText());
 }
 
+// The character scanner's tokens are walked from its cursor, which is left
+// past the last token as the walk leaves it.
 void QzPa0Gsc_CGeneralScan::Fill() {
+    const size_t start = m_scanner.GetCursor();
+    if (start >= m_scanner.Size()) return;
+    RawWalk walk{m_scanner.begin() + static_cast<std::ptrdiff_t>(start), m_scanner.end()};
     for (;;) {
-        QzPa0Tok_CToken* raw = m_scanner.Current();
+        const QzPa0Tok_CToken* raw = walk.Raw();
         while (IsText(raw)) {
-            const int handled = SkipComment() || SkipBlanks();
-            raw = m_scanner.Current();
+            const int handled = SkipComment(walk) || SkipBlanks(walk);
+            raw = walk.Raw();
             if (!handled) break;
         }
-        if (!raw) return;
+        if (!raw) break;
         Append(*raw);
-        m_scanner.Next();
+        walk.Next();
     }
+    m_scanner.PutCursor(static_cast<size_t>(walk.at - m_scanner.begin()));
 }
 
-int QzPa0Gsc_CGeneralScan::SkipBlanks() {
+int QzPa0Gsc_CGeneralScan::SkipBlanks(RawWalk& walk) const {
     switch (m_uBlankMode) {
         case QZPA0_BLANKS_DROP:
-            if (!IsBlank(m_scanner.Current())) return 0;
-            while (IsBlank(m_scanner.Current())) m_scanner.Next();
+            if (!IsBlank(walk.Raw())) return 0;
+            while (IsBlank(walk.Raw())) walk.Next();
             return 1;
         case QZPA0_BLANKS_LAST:
-            if (!IsBlank(m_scanner.Current()) || !IsBlank(m_scanner.Peek())) return 0;
-            while (IsBlank(m_scanner.Peek())) m_scanner.Next();
+            if (!IsBlank(walk.Raw()) || !IsBlank(walk.After())) return 0;
+            while (IsBlank(walk.After())) walk.Next();
             return 1;
         default:
             return 0;
     }
 }
 
-int QzPa0Gsc_CGeneralScan::SkipComment() {
-    QzPa0Tok_CToken* opener = m_scanner.Current();
+int QzPa0Gsc_CGeneralScan::SkipComment(RawWalk& walk) {
+    const QzPa0Tok_CToken* opener = walk.Raw();
     if (!opener || !m_pLexicon || !m_pLexicon->IsCommentOpener(opener->GetText())) return 0;
     switch (m_uCommentMode) {
         case QZPA0_COMMENTS_DROP:
-            m_scanner.Next();
-            while (IsText(m_scanner.Current()) && !IsCloser(m_scanner.Current())) m_scanner.Next();
-            m_scanner.Next();
+            walk.Next();
+            while (IsText(walk.Raw()) && !IsCloser(walk.Raw())) walk.Next();
+            walk.Next();
             return 1;
         case QZPA0_COMMENTS_JOIN: {
             QzPa0Tok_CToken joined(*opener);
             std::string text = opener->GetText();
-            m_scanner.Next();
-            while (IsText(m_scanner.Current()) && !IsCloser(m_scanner.Current())) {
-                text += m_scanner.Current()->GetText();
-                m_scanner.Next();
+            walk.Next();
+            while (IsText(walk.Raw()) && !IsCloser(walk.Raw())) {
+                text += walk.Raw()->GetText();
+                walk.Next();
             }
-            if (m_scanner.Current()) text += m_scanner.Current()->GetText();
+            if (walk.Raw()) text += walk.Raw()->GetText();
             joined.PutText(text);
             Append(joined);
-            m_scanner.Next();
+            walk.Next();
             return 1;
         }
         default:
             Append(*opener);
-            m_scanner.Next();
-            while (IsText(m_scanner.Current()) && !IsCloser(m_scanner.Current())) {
-                Append(*m_scanner.Current());
-                m_scanner.Next();
+            walk.Next();
+            while (IsText(walk.Raw()) && !IsCloser(walk.Raw())) {
+                Append(*walk.Raw());
+                walk.Next();
             }
             return 1;
     }

@@ -10,6 +10,7 @@
 // A comment runs from an opener to the next closer of any kind; comments do
 // not nest. One general scan serves one text on one thread.
 #include <cstdint>
+#include <iterator>
 
 #include "shared/grammar/QzPa0Scn.h"
 
@@ -42,9 +43,23 @@ public:
     void Fill() override;
 
 private:
-    // Each answers 1 when it moved the character scanner.
-    int SkipBlanks();
-    int SkipComment();
+    // A walk over the character scanner's tokens.
+    struct RawWalk {
+        QzPa0Tkl_CTokenList::ConstIterator at;
+        QzPa0Tkl_CTokenList::ConstIterator end;
+        // The token at the walk, and the one after it; null past the end.
+        const QzPa0Tok_CToken* Raw() const { return at != end ? &*at : nullptr; }
+        const QzPa0Tok_CToken* After() const {
+            return at != end && std::next(at) != end ? &*std::next(at) : nullptr;
+        }
+        // Moves on by one token, as the scanner's Next does: not past the end.
+        void Next() {
+            if (at != end) ++at;
+        }
+    };
+    // Each answers 1 when it moved the walk.
+    int SkipBlanks(RawWalk& walk) const;
+    int SkipComment(RawWalk& walk);
     bool IsBlank(const QzPa0Tok_CToken* token) const;
     bool IsCloser(const QzPa0Tok_CToken* token) const;
     static bool IsText(const QzPa0Tok_CToken* token) {

@@ -26,29 +26,62 @@ public:
     // Keywords are not separators.
     void PutKeywords(const CStringList& texts);
 
-    bool IsSeparator(const std::string& text) const { return m_separators.count(text) != 0; }
+    bool IsSeparator(const std::string& text) const { return m_separators.Has(text); }
     // IsSeparator of the one character, and of the two, without a string.
-    bool IsSeparatorChar(char c) const { return m_singles[static_cast<unsigned char>(c)]; }
+    bool IsSeparatorChar(char c) const { return m_separators.HasChar(c); }
     bool IsSeparatorPair(char c, char d) const {
-        return m_pairStarts[static_cast<unsigned char>(c)] && IsSeparator(std::string{c, d});
+        return m_pairStarts[static_cast<unsigned char>(c)] && m_separators.HasPair(c, d);
     }
-    bool IsKeyword(const std::string& text) const { return m_keywords.count(text) != 0; }
-    bool IsBlank(const std::string& text) const { return m_blanks.count(text) != 0; }
-    bool IsDelimiter(const std::string& text) const { return m_delimiters.count(text) != 0; }
-    bool IsCommentOpener(const std::string& text) const { return m_openers.count(text) != 0; }
-    bool IsCommentCloser(const std::string& text) const { return m_closers.count(text) != 0; }
+    bool IsKeyword(const std::string& text) const { return m_keywords.Has(text); }
+    // IsKeyword of `word` followed by the one character `c`; the two are
+    // joined only when a keyword of two characters or more ends with `c`.
+    bool IsKeywordJoined(const std::string& word, char c) const;
+    bool IsBlank(const std::string& text) const { return m_blanks.Has(text); }
+    bool IsDelimiter(const std::string& text) const { return m_delimiters.Has(text); }
+    bool IsCommentOpener(const std::string& text) const { return m_openers.Has(text); }
+    bool IsCommentCloser(const std::string& text) const { return m_closers.Has(text); }
 
 private:
-    using Set = std::unordered_set<std::string>;
-    void PutSeparators(Set& set, const CStringList& texts);
+    // A set of texts that answers without hashing for the texts that cannot
+    // be in it: those of one character by a table, those of a length or a
+    // first character none of its texts has at once. Every other text is
+    // looked up in the set.
+    class TextSet {
+    public:
+        TextSet();
+        void Insert(const std::string& text);
+        bool Has(const std::string& text) const {
+            if (text.size() == 1) return HasChar(text[0]);
+            if (text.size() > m_longest || !m_lengths[text.size() < kShort ? text.size() : kShort])
+                return false;
+            if (!text.empty() && !m_firsts[static_cast<unsigned char>(text[0])]) return false;
+            return m_texts.count(text) != 0;
+        }
+        bool HasChar(char c) const { return m_singles[static_cast<unsigned char>(c)]; }
+        bool HasPair(char c, char d) const {
+            return m_lengths[2] && m_texts.count(std::string{c, d}) != 0;
+        }
 
-    Set m_blanks;
-    Set m_delimiters;
-    Set m_openers;
-    Set m_closers;
-    Set m_keywords;
-    Set m_separators;
-    // The separators of one character, and the first characters of those of two.
-    std::array<bool, 256> m_singles{};
+    private:
+        // Lengths from kShort up share the last entry of m_lengths.
+        static constexpr size_t kShort = 15;
+        std::unordered_set<std::string> m_texts;
+        std::array<bool, 256> m_singles{};
+        // The first characters of the texts of two characters or more.
+        std::array<bool, 256> m_firsts{};
+        std::array<bool, kShort + 1> m_lengths{};
+        size_t m_longest = 0;
+    };
+    void PutSeparators(TextSet& set, const CStringList& texts);
+
+    TextSet m_blanks;
+    TextSet m_delimiters;
+    TextSet m_openers;
+    TextSet m_closers;
+    TextSet m_keywords;
+    TextSet m_separators;
+    // The first characters of the separators of two characters.
     std::array<bool, 256> m_pairStarts{};
+    // The last characters of the keywords of two characters or more.
+    std::array<bool, 256> m_keywordEnds{};
 };

@@ -67,8 +67,8 @@ int QzPa0Scn_CScanner::NextChar() {
     return m_current;
 }
 
-void QzPa0Scn_CScanner::Emit(const std::string& text, int32_t line, int32_t column) {
-    Append(QzPa0Tok_CToken(text, line, column));
+void QzPa0Scn_CScanner::Emit(std::string text, int32_t line, int32_t column) {
+    AppendText(std::move(text), line, column);
 }
 
 void QzPa0Scn_CScanner::Fill() {
@@ -76,7 +76,7 @@ void QzPa0Scn_CScanner::Fill() {
     const QzPa0Lex_CLexicon& lexicon = m_pLexicon ? *m_pLexicon : kEmpty;
     Word word;
     auto flushWord = [&] {
-        if (!word.text.empty()) Emit(word.text, word.line, word.column);
+        if (!word.text.empty()) Emit(std::move(word.text), word.line, word.column);
         word.text.clear();
     };
 
@@ -97,15 +97,16 @@ void QzPa0Scn_CScanner::Fill() {
             continue;
         }
         if (lexicon.IsSeparatorChar(static_cast<char>(c))) {
-            const std::string single(1, static_cast<char>(c));
-            const std::string joined = word.text + single;
-            if (lexicon.IsKeyword(joined)) {
-                Emit(joined, word.text.empty() ? cLine : word.line,
-                     word.text.empty() ? cColumn : word.column);
+            const char single = static_cast<char>(c);
+            if (lexicon.IsKeywordJoined(word.text, single)) {
+                const bool alone = word.text.empty();
+                word.text.push_back(single);
+                Emit(std::move(word.text), alone ? cLine : word.line,
+                     alone ? cColumn : word.column);
                 word.text.clear();
             } else {
                 flushWord();
-                Emit(single, cLine, cColumn);
+                Emit(std::string(1, single), cLine, cColumn);
             }
         } else {
             word.Add(static_cast<char>(c), cLine, cColumn);

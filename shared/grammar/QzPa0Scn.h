@@ -57,7 +57,7 @@ public:
 private:
     static constexpr uint32_t kBufferSize = 10000;
 
-    void Emit(const std::string& text, int32_t line, int32_t column);
+    void Emit(std::string text, int32_t line, int32_t column);
 
     const QzPa0Lex_CLexicon* m_pLexicon = nullptr;
     qzc::CFile* m_pFile = nullptr;

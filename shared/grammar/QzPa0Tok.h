@@ -21,6 +21,10 @@ public:
     QzPa0Tok_CToken() = default;
     QzPa0Tok_CToken(std::string text, int32_t line, int32_t column, int32_t kind = QZPA0_TOKEN_TEXT)
         : m_strText(std::move(text)), m_lLine(line), m_lColumn(column), m_lKind(kind) {}
+    QzPa0Tok_CToken(const QzPa0Tok_CToken&) = default;
+    QzPa0Tok_CToken(QzPa0Tok_CToken&&) noexcept = default;
+    QzPa0Tok_CToken& operator=(const QzPa0Tok_CToken&) = default;
+    QzPa0Tok_CToken& operator=(QzPa0Tok_CToken&&) noexcept = default;
     virtual ~QzPa0Tok_CToken() = default;
 
     void CopyFrom(const QzPa0Tok_CToken& other) { *this = other; }
@@ -73,9 +77,21 @@ public:
     uint16_t GetCount() const { return m_uCount; }
     void PutCount(uint16_t count) { m_uCount = count; }
 
+    // The cursor's position in the list; one at or past the end stands for no token.
+    size_t GetCursor() const { return m_cursor; }
+    void PutCursor(size_t cursor) { m_cursor = cursor; }
+
     void Clear();
     void Append(const QzPa0Tok_CToken& token) { m_tokens.push_back(token); }
+    void Append(QzPa0Tok_CToken&& token) { m_tokens.push_back(std::move(token)); }
+    // Appends a text token made in place.
+    void AppendText(std::string text, int32_t line, int32_t column) {
+        m_tokens.emplace_back(std::move(text), line, column);
+    }
     size_t Size() const { return m_tokens.size(); }
+    using ConstIterator = std::deque<QzPa0Tok_CToken>::const_iterator;
+    ConstIterator begin() const { return m_tokens.begin(); }
+    ConstIterator end() const { return m_tokens.end(); }
     const QzPa0Tok_CToken& At(size_t index) const { return m_tokens[index]; }
 
 private:

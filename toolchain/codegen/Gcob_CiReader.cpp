@@ -26,14 +26,42 @@ bool ReadNumber(const std::string& word, int32_t& value) {
 
 enum class Match { Yes, SymbolMissing, No };
 
-// The words of each form, in the order of the forms, split once.
-const std::vector<std::vector<std::string>>& FormPatterns() {
-    static const std::vector<std::vector<std::string>> patterns = [] {
-        std::vector<std::vector<std::string>> made;
-        for (const GCLB_CiForm& form : GCLB_CiForms()) made.push_back(GCLB_FormWords(form));
+// The words of each form, split once, and whether the form starts with a
+// symbol.
+struct FormPattern {
+    std::vector<std::string> words;
+    bool startsWithSymbol = false;
+};
+
+// The patterns of the forms, in the order of the forms.
+const std::vector<FormPattern>& FormPatterns() {
+    static const std::vector<FormPattern> patterns = [] {
+        std::vector<FormPattern> made;
+        for (const GCLB_CiForm& form : GCLB_CiForms()) {
+            FormPattern pattern{GCLB_FormWords(form)};
+            pattern.startsWithSymbol = !pattern.words.empty() && pattern.words.front() == "{a1}";
+            made.push_back(std::move(pattern));
+        }
         return made;
     }();
     return patterns;
+}
+
+// The places of the forms of `count` words in the order of the forms: a
+// line is matched only against the forms of its own length.
+const std::vector<size_t>& FormsOfLength(size_t count) {
+    static const std::vector<std::vector<size_t>> byLength = [] {
+        std::vector<std::vector<size_t>> made;
+        const std::vector<FormPattern>& patterns = FormPatterns();
+        for (size_t f = 0; f < patterns.size(); ++f) {
+            const size_t length = patterns[f].words.size();
+            if (made.size() <= length) made.resize(length + 1);
+            made[length].push_back(f);
+        }
+        return made;
+    }();
+    static const std::vector<size_t> none;
+    return count < byLength.size() ? byLength[count] : none;
 }
 
 // Matches the words against one form (`pattern` its words); fills the
@@ -109,12 +137,11 @@ int ReadCiLine(cls_gclb0ctx& ctx, cls_gclb0cin& instruction, int32_t& lineNumber
     const bool firstIsSymbol = symbols && symbols->Find(words[0], unused, true);
     bool symbolMissing = false;
     const std::vector<GCLB_CiForm>& forms = GCLB_CiForms();
-    const std::vector<std::vector<std::string>>& patterns = FormPatterns();
-    for (size_t f = 0; f < forms.size(); ++f) {
-        const std::vector<std::string>& pattern = patterns[f];
-        const bool startsWithSymbol = !pattern.empty() && pattern.front() == "{a1}";
-        if (firstIsSymbol && !startsWithSymbol) continue;
-        const Match m = MatchForm(ctx, forms[f], pattern, words, instruction);
+    const std::vector<FormPattern>& patterns = FormPatterns();
+    for (const size_t f : FormsOfLength(words.size())) {
+        const FormPattern& pattern = patterns[f];
+        if (firstIsSymbol && !pattern.startsWithSymbol) continue;
+        const Match m = MatchForm(ctx, forms[f], pattern.words, words, instruction);
         if (m == Match::Yes) return 0;
         symbolMissing = symbolMissing || m == Match::SymbolMissing;
     }

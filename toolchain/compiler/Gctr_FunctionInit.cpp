@@ -135,8 +135,15 @@ bool GCTR_BuildInitBlock(const cls_gclb0tsy& table, std::string& block, std::str
 }
 
 size_t GCTR_FindMarkerUse(const std::string& text, const std::string& marker) {
+    // Only a comment opener, a quote or the marker's first character can
+    // start something to look at; every other character is passed at once.
+    const auto mayStart = [&](char c) {
+        return c == '(' || c == '\'' || marker.empty() || c == marker.front();
+    };
     for (size_t i = 0; i < text.size();) {
-        if (text.compare(i, 2, "(*") == 0) {
+        if (!mayStart(text[i])) {
+            ++i;
+        } else if (text.compare(i, 2, "(*") == 0) {
             const size_t close = text.find("*)", i + 2);
             if (close == std::string::npos) return std::string::npos;
             i = close + 2;

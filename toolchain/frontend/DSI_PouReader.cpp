@@ -5,6 +5,14 @@ namespace {
 constexpr const char* kNoKey = "";
 constexpr int kAcceptFileKey = 1;
 
+// The lexicon of POU sources: the same for every file, built once and only
+// read afterwards (its look-ups do not change it), so readers on several
+// threads share it.
+const DSI_CLexicon& PouSourceLexicon() {
+    static const DSI_CLexicon lexicon;
+    return lexicon;
+}
+
 // Turns the reader's messages into output lines of the build.
 class OutputLines : public DSI_IMessageSink {
 public:
@@ -74,7 +82,7 @@ int32_t DSI_CPouReader::ReadFile(QzC_CCryptFile& stream, const std::string& path
         return DSI_READ_NOT_OPENED;
     OutputLines lines(m_pSink, m_pErrors, PouName(path));
     const int32_t result =
-        DSI_ReadPouText(stream, m_lexicon, m_pass, &lines, DSI_MAX_TOKENS_BUILD, true);
+        DSI_ReadPouText(stream, PouSourceLexicon(), m_pass, &lines, DSI_MAX_TOKENS_BUILD, true);
     m_pass.PutSink(nullptr);
     stream.Close();
     return result;

@@ -39,7 +39,6 @@ public:
 
 private:
     DSI_CCreateList m_pass;
-    DSI_CLexicon m_lexicon;
     Tov_IOutputSink* m_pSink = nullptr;
     ERR_CError* m_pErrors = nullptr;
 };

@@ -285,8 +285,9 @@ int cls_gcst0exp::ParseBinaryLevel(int level) {
     Take(operand);
     for (;;) {
         const LevelOperator* op = nullptr;
+        const uint32_t keyword = gcst0lex_Keyword();
         for (const LevelOperator& o : spec.operators)
-            if (gcst0lex_Is(o.token)) op = &o;
+            if (o.token == keyword) op = &o;
         if (!op) return 0;
         const std::string opText = gcst0lex_GetText();
         const int32_t opLine = CurrentLine();
@@ -415,9 +416,10 @@ int cls_gcst0exp::ParseFactor() {
 int cls_gcst0exp::ParseUnaryExp() {
     const char* ciOperator = nullptr;
     GCST_Keyword op = GCST_KW_PLUS;
-    if (gcst0lex_Is(GCST_KW_PLUS)) ciOperator = "+", op = GCST_KW_PLUS;
-    else if (gcst0lex_Is(GCST_KW_MINUS)) ciOperator = "-", op = GCST_KW_MINUS;
-    else if (gcst0lex_Is(GCST_KW_NOT)) ciOperator = "_NOT", op = GCST_KW_NOT;
+    const uint32_t keyword = gcst0lex_Keyword();
+    if (keyword == GCST_KW_PLUS) ciOperator = "+", op = GCST_KW_PLUS;
+    else if (keyword == GCST_KW_MINUS) ciOperator = "-", op = GCST_KW_MINUS;
+    else if (keyword == GCST_KW_NOT) ciOperator = "_NOT", op = GCST_KW_NOT;
     cls_gcst0exp operand(m_pContext);
     if (!ciOperator) {
         if (operand.ParseOperand()) return 1;

@@ -430,6 +430,13 @@ bool gcst0lex_Is(GCST_Keyword keyword) {
            ((s->GetCode() >> 16) & 0xFFF) == keyword;
 }
 
+uint32_t gcst0lex_Keyword() {
+    const GCST_LexerState& lex = Lex();
+    const cls_gclb0smb* s = lex.current;
+    if (!s || lex.token < 0 || s->GetObject() != OBJ_I) return 0;
+    return (s->GetCode() >> 16) & 0xFFF;
+}
+
 std::string gcst0lex_KeywordText(GCST_Keyword keyword) {
     for (const GCLB_KeywordEntry& e : GCLB_StKeywords())
         if (e.code == keyword) return e.name;

@@ -51,6 +51,9 @@ cls_gclb0smb* gcst0lex_GetSymbol();
 int32_t gcst0lex_Next();
 // True when the current token is that keyword.
 bool gcst0lex_Is(GCST_Keyword keyword);
+// The keyword number of the current token, 0 when it is no keyword (no
+// keyword has the number 0): one look at the token for several keywords.
+uint32_t gcst0lex_Keyword();
 // The keyword's text as the keyword table has it.
 std::string gcst0lex_KeywordText(GCST_Keyword keyword);
 // At a "." token: reads the member name that follows and makes the member of

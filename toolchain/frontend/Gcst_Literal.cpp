@@ -288,12 +288,7 @@ int32_t gcst0lex_MakeLiteral(const std::string& word) {
             const int32_t found = table->FindConstant(lookup, cv.buffer);
             if (found >= 0) return found;
             // Every integer type the value fits gets its constant.
-            int32_t result = -1;
-            for (const char* name : {"SINT", "USINT", "INT", "UINT", "DINT", "UDINT", "LINT", "ULINT"}) {
-                const int32_t n = gcst0lex_DeclareConstant(name, cv.buffer);
-                if (std::string(name) == (cv.wide ? "LINT" : "DINT")) result = n;
-            }
-            return result;
+            return NumberOf(table->DeclareIntegerConstant(lookup, cv.buffer));
         }
         // A real literal is LREAL where its value needs it or where it is
         // assigned to an LREAL: an expression of literals is then computed

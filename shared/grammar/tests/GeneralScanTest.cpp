@@ -96,3 +96,23 @@ TEST(GeneralScanTest, ControlByteIsPassedOn) {
 }
 
 }  // namespace
+
+namespace general_scan_test {
+
+// The general scan reads every raw token: afterwards the character scanner
+// stands past its last one, in every blank and comment mode.
+TEST(GeneralScanTest, CharacterScannerIsReadToItsEnd) {
+    grammar_test::TestLexicon lexicon({" ", "\n"}, {";"}, {}, {"(*"}, {"*)"});
+    for (uint16_t blanks : {QZPA0_BLANKS_DROP, QZPA0_BLANKS_LAST, QZPA0_BLANKS_KEEP})
+        for (uint16_t comments : {QZPA0_COMMENTS_DROP, QZPA0_COMMENTS_JOIN, QZPA0_COMMENTS_KEEP}) {
+            grammar_test::TextFile file("a  (* c *) b;\n  ");
+            QzPa0Gsc_CGeneralScan scan;
+            scan.PutBlankMode(blanks);
+            scan.PutCommentMode(comments);
+            ASSERT_EQ(scan.Scan(&lexicon, file.File(), 100), QZPA0_SCAN_DONE);
+            EXPECT_EQ(scan.GetScanner().Current(), nullptr) << blanks << ' ' << comments;
+            EXPECT_GT(scan.Size(), 0u);
+        }
+}
+
+}  // namespace general_scan_test

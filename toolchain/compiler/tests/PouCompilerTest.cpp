@@ -364,6 +364,32 @@ TEST_F(FunctionInitTest, AUserTextMustNotUseTheMarkers) {
     EXPECT_TRUE(sink.lines.empty() || sink.lines[0].number != gctr_msg::RESERVED_MARKER);
 }
 
+// Where a marker is used in a text: not in a comment, a quoted literal or a
+// generated label name, wherever else it begins.
+TEST(FunctionInitValues, MarkerUseIsFoundOutsideCommentsLiteralsAndLabels) {
+    const std::string marker = "__BEG_FCT_INI";
+    constexpr size_t none = std::string::npos;
+    const std::vector<std::pair<std::string, size_t>> cases = {
+        {"__BEG_FCT_INI;", 0},
+        {"A := 1;\n__BEG_FCT_INI;", 8},
+        {"(* __BEG_FCT_INI *)", none},
+        {"(* a *) __BEG_FCT_INI", 8},
+        {"(* never closed __BEG_FCT_INI", none},
+        {"(x) __BEG_FCT_INI", 4},  // a bracket that opens no comment
+        {"s := '__BEG_FCT_INI';", none},
+        {"s := 'it$'s __BEG_FCT_INI';", none},  // an escaped quote stays inside
+        {"s := 'a'; __BEG_FCT_INI", 10},
+        {"__LG___BEG_FCT_INI", none},
+        {"__LG___BEG_FCT_INI __BEG_FCT_INI", 19},
+        {"___BEG_FCT_INI", 1},
+        {"__BEG_FCT_IN", none},  // cut short at the end
+        {"__END_FCT_INI", none},
+        {"", none},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(GCTR_FindMarkerUse(text, marker), expected) << text;
+}
+
 TEST(FunctionInitValues, ValueListsRepeatAndGroup) {
     std::string values = "2(7),9";
     EXPECT_EQ(GCTR_NextValue(values), "7");
