@@ -73,14 +73,15 @@ const gclb::TargetLayout* Dlk_CLinkData::ReaderLayout() const {
 
 std::unique_ptr<dri_CPouFile> Dlk_CLinkData::TakeKeptPou(const std::string& path, int* flag1, int* flag2) {
     if (!m_kept) return nullptr;
-    std::string bytes;
-    if (!dlk_kept::ReadBytes(path, bytes)) {
-        m_kept->pous.erase(path);
+    const auto place = m_kept->pous.try_emplace(path).first;
+    const dlk_kept::ReadResult read = dlk_kept::Reread(path, place->second.read);
+    if (read == dlk_kept::ReadResult::kUnreadable) {
+        m_kept->pous.erase(place);
         return nullptr;
     }
-    Dlk_KeptPou& kept = m_kept->pous[path];
+    Dlk_KeptPou& kept = place->second;
     kept.taken = true;
-    if (kept.file && kept.bytes == bytes && (!m_bRebindKept || RebindToGlobals(*kept.file))) {
+    if (kept.file && read == dlk_kept::ReadResult::kSame && (!m_bRebindKept || RebindToGlobals(*kept.file))) {
         if (kept.flag1 && flag1) *flag1 = 1;
         if (kept.flag2 && flag2) *flag2 = 1;
         std::unique_ptr<dri_CPouFile> file = std::move(kept.file);
@@ -88,7 +89,6 @@ std::unique_ptr<dri_CPouFile> Dlk_CLinkData::TakeKeptPou(const std::string& path
         return file;
     }
     kept.file.reset();
-    kept.bytes = std::move(bytes);
     kept.flag1 = kept.flag2 = 0;
     return nullptr;
 }
