@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <typeinfo>
 
 Dlk_CLinkData::Dlk_CLinkData() { m_variableMap.reserve(10000); }
 
@@ -36,6 +37,23 @@ std::array<uint16_t, 4> ReaderSizes(const DDM_CMemoryModel* model) {
 // The item counts of a POU file's code, SFC link and end lists.
 std::array<size_t, 3> ItemCounts(dri_CPouFile& pou) {
     return {pou.GetObjectList().size(), pou.GetLinkList()->size(), pou.GetEndList()->size()};
+}
+
+// The item as a symbol reference, or null. The items of a POU's code are
+// almost all of exactly one of the classes below, which their type's
+// identity tells at once: a reference, or a plain item that no reference
+// derives from. An item of any other class (or whose type is known to the
+// process twice) is cast through the class tree.
+dri_CObject* AsSymbolReference(dri_CItem& item) {
+    static const std::type_info* const kPlainItems[] = {
+        &typeid(dri_CItemCode), &typeid(dri_CItemLong),     &typeid(dri_CItemShort), &typeid(dri_CItemByte),
+        &typeid(dri_CItemText), &typeid(dri_CItemLongLong), &typeid(dri_CItemFlag),
+    };
+    const std::type_info* type = &typeid(item);
+    if (type == &typeid(dri_CObject)) return static_cast<dri_CObject*>(&item);
+    for (const std::type_info* plain : kPlainItems)
+        if (type == plain) return nullptr;
+    return dynamic_cast<dri_CObject*>(&item);
 }
 
 }  // namespace
@@ -98,7 +116,7 @@ bool Dlk_CLinkData::RebindToGlobals(dri_CPouFile& pou) const {
     // The SFC link part is read before the global table is known to the reader.
     for (dri_CItemList* list : {&pou.GetObjectList(), pou.GetEndList()}) {
         for (const auto& item : *list) {
-            auto* reference = dynamic_cast<dri_CObject*>(item.get());
+            dri_CObject* reference = AsSymbolReference(*item);
             if (!reference) continue;
             // A reference found nowhere ended the reading of its list.
             if (!reference->GetSymbol()) return false;
