@@ -111,6 +111,12 @@ std::unique_ptr<dri_CPouFile> Dlk_CLinkData::TakeKeptPou(const std::string& path
     return nullptr;
 }
 
+const std::string* Dlk_CLinkData::KeptBytes(const std::string& path) const {
+    if (!m_kept) return nullptr;
+    const auto it = m_kept->pous.find(path);
+    return it == m_kept->pous.end() ? nullptr : &it->second.read.bytes;
+}
+
 bool Dlk_CLinkData::RebindToGlobals(dri_CPouFile& pou) const {
     const cls_gclb0tsy* own = pou.GetTable();
     // The SFC link part is read before the global table is known to the reader.
@@ -217,7 +223,11 @@ int32_t Dlk_CLinkData::Load(const std::string& folder, const std::string& dataEx
                 PrepareReader(*pou);
                 pou->SetName(entry.m_strName);
                 int set1 = 0, set2 = 0;
-                const int code = pou->GetObjectFile(entry.m_strPath, m_pGlobalData, &set1, &set2);
+                // The bytes TakeKeptPou has just compared, when it has them,
+                // are what the file is read from.
+                const std::string* bytes = KeptBytes(entry.m_strPath);
+                const int code = bytes ? pou->GetObjectFile(entry.m_strPath, *bytes, m_pGlobalData, &set1, &set2)
+                                       : pou->GetObjectFile(entry.m_strPath, m_pGlobalData, &set1, &set2);
                 if (set1 && flag1) *flag1 = 1;
                 if (set2 && flag2) *flag2 = 1;
                 RecordReadPou(*pou, entry.m_strPath, code, set1, set2);
