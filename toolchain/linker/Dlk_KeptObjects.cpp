@@ -1,9 +1,14 @@
 #include "toolchain/linker/Dlk_KeptObjects.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dlk_kept {
 
@@ -68,16 +73,80 @@ size_t Count() {
     return store.resources.size();
 }
 
-bool ReadBytes(const std::string& path, std::string& bytes) {
+namespace {
+
+Dlk_FileIdentity IdentityOfKeptFile(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+            int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+// A file changed less long ago than this may change again within the same
+// tick of the clock that stamps its times, and keep its identity.
+constexpr int64_t kKeptFileSettledNs = 100'000'000;
+
+// The whole content of the file at `path` into `bytes`; false when it cannot
+// be read. `identity`, when given, is the file's identity if the file kept
+// it during the read and had settled before it, else none.
+bool ReadKeptFile(const std::string& path, std::string& bytes, std::optional<Dlk_FileIdentity>* identity) {
     bytes.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    if (identity) identity->reset();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat before {};
+    const bool statedBefore = ::fstat(fd, &before) == 0;
+    if (statedBefore && S_ISREG(before.st_mode) && before.st_size > 0)
+        bytes.reserve(static_cast<size_t>(before.st_size));
     char buffer[16384];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    struct stat after {};
+    const bool statedAfter = identity && ok && statedBefore && ::fstat(fd, &after) == 0;
+    ::close(fd);
+    if (!ok) {
+        bytes.clear();
+        return false;
+    }
+    if (!statedAfter || !S_ISREG(after.st_mode)) return true;
+    const Dlk_FileIdentity seen = IdentityOfKeptFile(after);
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    if (IdentityOfKeptFile(before) == seen && seen.size == static_cast<int64_t>(bytes.size()) &&
+        seen.modifiedNs <= now - kKeptFileSettledNs && seen.changedNs <= now - kKeptFileSettledNs)
+        *identity = seen;
+    return true;
+}
+
+}  // namespace
+
+bool ReadBytes(const std::string& path, std::string& bytes) { return ReadKeptFile(path, bytes, nullptr); }
+
+ReadResult Reread(const std::string& path, Dlk_KeptBytes& kept) {
+    if (kept.identity) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IdentityOfKeptFile(st) == *kept.identity)
+            return ReadResult::kSame;
+    }
+    std::string bytes;
+    std::optional<Dlk_FileIdentity> identity;
+    if (!ReadKeptFile(path, bytes, &identity)) {
+        kept = Dlk_KeptBytes{};
+        return ReadResult::kUnreadable;
+    }
+    const bool same = bytes == kept.bytes;
+    kept.bytes = std::move(bytes);
+    kept.identity = identity;
+    return same ? ReadResult::kSame : ReadResult::kChanged;
 }
 
 }  // namespace dlk_kept

@@ -17,17 +17,38 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "toolchain/core/Gclb_Types.h"
 #include "toolchain/linker/Dri_ObjectFile.h"
 
+// A file's identity as its status tells it: device, inode, size, and the
+// modification and change times to the nanosecond. Every rewrite, removal,
+// replacement (a rename over it) or change of mode alters it.
+struct Dlk_FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const Dlk_FileIdentity&) const = default;
+};
+
+// The bytes a kept file was read from, with the identity the file had
+// while they were read when every later change to the file alters it (none:
+// only reading the file again tells whether it still holds them).
+struct Dlk_KeptBytes {
+    std::string bytes;
+    std::optional<Dlk_FileIdentity> identity;
+};
+
 // One kept POU object file: its bytes, the file read from them (none while
 // a link holds it), the two flags its instructions set, and whether the
 // link that holds the resource took it.
 struct Dlk_KeptPou {
-    std::string bytes;
+    Dlk_KeptBytes read;
     std::unique_ptr<dri_CPouFile> file;
     int flag1 = 0;
     int flag2 = 0;
@@ -62,5 +83,15 @@ void Forget();
 size_t Count();
 // The whole content of a file; false when it cannot be read.
 bool ReadBytes(const std::string& path, std::string& bytes);
+
+enum class ReadResult { kUnreadable, kSame, kChanged };
+// Brings `kept` up to the file at `path`: while the file has the kept
+// identity its bytes are known to be the kept ones and nothing is read
+// (kSame); otherwise the file is read again into `kept`, and the answer
+// tells whether its bytes are those kept before. A file the read cannot
+// tell from a later change (one changed during the read or within the last
+// 100 ms: file times advance in ticks) gets no identity. Unreadable: `kept`
+// is emptied.
+ReadResult Reread(const std::string& path, Dlk_KeptBytes& kept);
 
 }  // namespace dlk_kept

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <typeinfo>
 
 Dlk_CLinkData::Dlk_CLinkData() { m_variableMap.reserve(10000); }
 
@@ -36,6 +37,23 @@ std::array<uint16_t, 4> ReaderSizes(const DDM_CMemoryModel* model) {
 // The item counts of a POU file's code, SFC link and end lists.
 std::array<size_t, 3> ItemCounts(dri_CPouFile& pou) {
     return {pou.GetObjectList().size(), pou.GetLinkList()->size(), pou.GetEndList()->size()};
+}
+
+// The item as a symbol reference, or null. The items of a POU's code are
+// almost all of exactly one of the classes below, which their type's
+// identity tells at once: a reference, or a plain item that no reference
+// derives from. An item of any other class (or whose type is known to the
+// process twice) is cast through the class tree.
+dri_CObject* AsSymbolReference(dri_CItem& item) {
+    static const std::type_info* const kPlainItems[] = {
+        &typeid(dri_CItemCode), &typeid(dri_CItemLong),     &typeid(dri_CItemShort), &typeid(dri_CItemByte),
+        &typeid(dri_CItemText), &typeid(dri_CItemLongLong), &typeid(dri_CItemFlag),
+    };
+    const std::type_info* type = &typeid(item);
+    if (type == &typeid(dri_CObject)) return static_cast<dri_CObject*>(&item);
+    for (const std::type_info* plain : kPlainItems)
+        if (type == plain) return nullptr;
+    return dynamic_cast<dri_CObject*>(&item);
 }
 
 }  // namespace
@@ -73,14 +91,15 @@ const gclb::TargetLayout* Dlk_CLinkData::ReaderLayout() const {
 
 std::unique_ptr<dri_CPouFile> Dlk_CLinkData::TakeKeptPou(const std::string& path, int* flag1, int* flag2) {
     if (!m_kept) return nullptr;
-    std::string bytes;
-    if (!dlk_kept::ReadBytes(path, bytes)) {
-        m_kept->pous.erase(path);
+    const auto place = m_kept->pous.try_emplace(path).first;
+    const dlk_kept::ReadResult read = dlk_kept::Reread(path, place->second.read);
+    if (read == dlk_kept::ReadResult::kUnreadable) {
+        m_kept->pous.erase(place);
         return nullptr;
     }
-    Dlk_KeptPou& kept = m_kept->pous[path];
+    Dlk_KeptPou& kept = place->second;
     kept.taken = true;
-    if (kept.file && kept.bytes == bytes && (!m_bRebindKept || RebindToGlobals(*kept.file))) {
+    if (kept.file && read == dlk_kept::ReadResult::kSame && (!m_bRebindKept || RebindToGlobals(*kept.file))) {
         if (kept.flag1 && flag1) *flag1 = 1;
         if (kept.flag2 && flag2) *flag2 = 1;
         std::unique_ptr<dri_CPouFile> file = std::move(kept.file);
@@ -88,9 +107,14 @@ std::unique_ptr<dri_CPouFile> Dlk_CLinkData::TakeKeptPou(const std::string& path
         return file;
     }
     kept.file.reset();
-    kept.bytes = std::move(bytes);
     kept.flag1 = kept.flag2 = 0;
     return nullptr;
+}
+
+const std::string* Dlk_CLinkData::KeptBytes(const std::string& path) const {
+    if (!m_kept) return nullptr;
+    const auto it = m_kept->pous.find(path);
+    return it == m_kept->pous.end() ? nullptr : &it->second.read.bytes;
 }
 
 bool Dlk_CLinkData::RebindToGlobals(dri_CPouFile& pou) const {
@@ -98,7 +122,7 @@ bool Dlk_CLinkData::RebindToGlobals(dri_CPouFile& pou) const {
     // The SFC link part is read before the global table is known to the reader.
     for (dri_CItemList* list : {&pou.GetObjectList(), pou.GetEndList()}) {
         for (const auto& item : *list) {
-            auto* reference = dynamic_cast<dri_CObject*>(item.get());
+            dri_CObject* reference = AsSymbolReference(*item);
             if (!reference) continue;
             // A reference found nowhere ended the reading of its list.
             if (!reference->GetSymbol()) return false;
@@ -199,7 +223,11 @@ int32_t Dlk_CLinkData::Load(const std::string& folder, const std::string& dataEx
                 PrepareReader(*pou);
                 pou->SetName(entry.m_strName);
                 int set1 = 0, set2 = 0;
-                const int code = pou->GetObjectFile(entry.m_strPath, m_pGlobalData, &set1, &set2);
+                // The bytes TakeKeptPou has just compared, when it has them,
+                // are what the file is read from.
+                const std::string* bytes = KeptBytes(entry.m_strPath);
+                const int code = bytes ? pou->GetObjectFile(entry.m_strPath, *bytes, m_pGlobalData, &set1, &set2)
+                                       : pou->GetObjectFile(entry.m_strPath, m_pGlobalData, &set1, &set2);
                 if (set1 && flag1) *flag1 = 1;
                 if (set2 && flag2) *flag2 = 1;
                 RecordReadPou(*pou, entry.m_strPath, code, set1, set2);

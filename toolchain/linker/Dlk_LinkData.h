@@ -325,6 +325,9 @@ private:
     // A kept POU file still of the bytes at `path`, with the flags it set;
     // null when there is none (the bytes are recorded for the file read next).
     std::unique_ptr<dri_CPouFile> TakeKeptPou(const std::string& path, int* flag1, int* flag2);
+    // The bytes TakeKeptPou found the file at `path` to hold (none when it
+    // could not read it, or no files are kept).
+    const std::string* KeptBytes(const std::string& path) const;
     // After the global variable file changed: the references of a kept
     // file that its own table does not hold, looked up again by number in
     // the new global table. False when one is found in neither.

@@ -37,6 +37,17 @@ bool IsVariableOrConstant(const cls_gclb0smb& s) { return s.GetObject() == OBJ_V
 
 std::string Key(const std::string& name, const std::string& owner) { return name + ":" + owner; }
 
+// The link scope of a symbol's variable: by its storage, a temporary by
+// whether it is marked as its POU's own.
+int16_t ScopeOfStorage(const cls_gclb0smb& symbol) {
+    switch (symbol.GetStorage()) {
+    case STO_G: return DLK_SCOPE_GLOBAL;
+    case STO_L: return DLK_SCOPE_LOCAL;
+    case STO_T: return symbol.GetLocalMark() ? DLK_SCOPE_LOCAL : DLK_SCOPE_GLOBAL;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 std::string Dlk_IoKey(const std::string& name, const std::string& device) {
@@ -114,12 +125,7 @@ std::unique_ptr<Dlk_CVariable> Dlk_CLinkData::_CreateVar(const cls_gclb0smb& sym
     v->m_strName = symbol.GetName();
     v->m_strAlias = symbol.GetSecondName();
     v->m_lMemoryOutput = symbol.GetName().rfind("__MO_", 0) == 0 ? 1 : 0;
-    switch (symbol.GetStorage()) {
-    case STO_G: v->m_sScope = DLK_SCOPE_GLOBAL; break;
-    case STO_L: v->m_sScope = DLK_SCOPE_LOCAL; break;
-    case STO_T: v->m_sScope = symbol.GetLocalMark() ? DLK_SCOPE_LOCAL : DLK_SCOPE_GLOBAL; break;
-    default: v->m_sScope = 0; break;
-    }
+    v->m_sScope = ScopeOfStorage(symbol);
     v->m_lSymbolNumber = symbol.GetNumber();
     v->m_sTypeCode = code;
     v->m_lTypeNumber = type ? type->GetNumber() : symbol.GetStoredTypeNumber();
@@ -210,14 +216,22 @@ int32_t Dlk_CLinkData::_CreateLocalVarList(const cls_gclb0tsy& table, const std:
             return;
         }
         if (IsVariableOrConstant(*s) || object == OBJ_O) {
-            std::unique_ptr<Dlk_CVariable> made = _CreateVar(*s, object == OBJ_C, false);
             // Locals, and temporaries marked as the POU's own, belong to the POU.
-            if (made->m_sScope == DLK_SCOPE_LOCAL) made->m_strOwner = pou;
-            Dlk_CVariable* v = Keep(std::move(made));
-            if (!Enter(v)) {
-                if (!v->m_lConstant && !v->m_lParameter)
-                    _Trace("_CreateLocalVarList: variable en double: " + v->m_strName + " " + pou);
-                m_owned.pop_back();
+            const bool own = ScopeOfStorage(*s) == DLK_SCOPE_LOCAL;
+            const auto known = m_variableMap.find(Key(s->GetName(), own ? pou : std::string()));
+            if (known != m_variableMap.end()) {
+                // Met before (most often a constant or a shared temporary of
+                // another POU): the variable there takes the alias, as Enter
+                // hands it on, and the type is entered as making the
+                // variable again would.
+                TypeCode(*s);
+                known->second->m_strAlias = s->GetSecondName();
+                if (object != OBJ_C && s->GetDataClass() != DC_PARAM)
+                    _Trace("_CreateLocalVarList: variable en double: " + s->GetName() + " " + pou);
+            } else {
+                std::unique_ptr<Dlk_CVariable> made = _CreateVar(*s, object == OBJ_C, false);
+                if (own) made->m_strOwner = pou;
+                if (!Enter(Keep(std::move(made)))) m_owned.pop_back();
             }
         }
         if (object == OBJ_O || object == OBJ_B) {

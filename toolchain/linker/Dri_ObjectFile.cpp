@@ -227,6 +227,22 @@ int Dri_CObjectFile::OpenObjectFile(const std::string& path) {
     return 1;
 }
 
+int Dri_CObjectFile::OpenObjectBytes(const std::string& path, const std::string& bytes) {
+    // A stream over no bytes at all is not to be had everywhere: an empty
+    // file is opened as itself.
+    if (bytes.empty()) return OpenObjectFile(path);
+    CloseObjectFile();
+    m_bDamaged = false;
+    m_strPath = path;
+    m_pStream = ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    if (!m_pStream) {
+        Trace("Dri_CObjectFile:OpenObjectBytes -> cannot read the bytes of the object file " + path + " ");
+        return 0;
+    }
+    m_rwof.SetFile(m_pStream);
+    return 1;
+}
+
 void Dri_CObjectFile::CloseObjectFile() {
     if (m_pStream) std::fclose(m_pStream);
     m_pStream = nullptr;
@@ -574,6 +590,19 @@ int dri_CPouFile::GetObjectFile(const std::string& path, const cls_gclb0tsy* glo
         Trace("dri_CPouFile::GetObjectFile -> can't open :" + path);
         return DRI_READ_NOT_OPENED;
     }
+    return ReadOpenedFile(path, globals, flag1, flag2);
+}
+
+int dri_CPouFile::GetObjectFile(const std::string& path, const std::string& bytes, const cls_gclb0tsy* globals,
+                                int* flag1, int* flag2) {
+    if (!OpenObjectBytes(path, bytes)) {
+        Trace("dri_CPouFile::GetObjectFile -> can't open :" + path);
+        return DRI_READ_NOT_OPENED;
+    }
+    return ReadOpenedFile(path, globals, flag1, flag2);
+}
+
+int dri_CPouFile::ReadOpenedFile(const std::string& path, const cls_gclb0tsy* globals, int* flag1, int* flag2) {
     auto finish = [this](int result) {
         if (IsDamaged()) result = DRI_READ_DAMAGED;
         CloseObjectFile();

@@ -62,6 +62,10 @@ public:
 
     // 1 with the file open for reading; 0 after a trace.
     int OpenObjectFile(const std::string& path);
+    // 1 with `bytes`, the content of the file at `path` read before, open
+    // for reading as that file (they stay in place until it is closed);
+    // 0 after a trace.
+    int OpenObjectBytes(const std::string& path, const std::string& bytes);
     void CloseObjectFile();
     dri_Crwof& GetRwof() { return m_rwof; }
     dri_CItemList& GetObjectList() { return m_objects; }
@@ -182,11 +186,17 @@ public:
     // Reads the whole POU file; references missing from the POU's own table
     // are looked up in `globals`.
     int GetObjectFile(const std::string& path, const cls_gclb0tsy* globals, int* flag1, int* flag2);
+    // The same of `bytes`, the content of the file at `path` read before.
+    int GetObjectFile(const std::string& path, const std::string& bytes, const cls_gclb0tsy* globals, int* flag1,
+                      int* flag2);
     // The link part, up to its end record: 1 when a symbol was missing, 3
     // when damaged, else 0.
     int GetSfcLink(dri_CItemList& list, const cls_gclb0tsy* table);
 
 private:
+    // The whole POU file once opened (closed after).
+    int ReadOpenedFile(const std::string& path, const cls_gclb0tsy* globals, int* flag1, int* flag2);
+
     std::string m_strName;
     int32_t m_lPouNumber = 0;
     dri_CItemList m_links;

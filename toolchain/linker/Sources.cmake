@@ -35,6 +35,7 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/RecordFileTest.cpp
     linker/tests/ObjectFileTest.cpp
     linker/tests/ImageRebuildTest.cpp
+    linker/tests/KeptObjectsTest.cpp
     linker/tests/TicCodeTableTest.cpp
     linker/tests/FreeSpaceTest.cpp
     linker/tests/MemoryOffsetsTest.cpp

@@ -143,6 +143,58 @@ TEST_F(LinkVariablesTest, DuplicatesKeepTheFirstVariableAndLocalsOfTwoPousAreTwo
     EXPECT_EQ(Names(link.Group(DLK_TYPE_DINT)), (std::vector<std::string>{"LEVEL", "COUNT@MAIN", "COUNT@OTHER"}));
 }
 
+// A symbol of a later POU's table under the key of a variable made before
+// (a shared temporary or a constant, owned by no POU) makes no second
+// variable: the first takes its alias, and its type is entered in the type
+// map as for a variable made. A local, or a temporary marked as its POU's
+// own, makes one variable for each POU.
+TEST_F(LinkVariablesTest, ASymbolMetAgainInALaterPouHandsOnItsAliasAndItsType) {
+    struct Case {
+        const char* what;
+        uint32_t storage;
+        uint32_t object;
+        int localMark;
+        bool onePerPou;
+    };
+    const Case cases[] = {
+        {"shared temporary", STO_T, OBJ_V, 0, false},
+        {"constant", STO_G, OBJ_C, 0, false},
+        {"local", STO_L, OBJ_V, 0, true},
+        {"temporary of its POU", STO_T, OBJ_V, 1, true},
+    };
+    cls_gclb0smb* mine = types.GetAt(TY_REC);
+    cls_gclb0smb* theirs = Put(other, OBJ_S, 0, "REC", TY_REC, 8);  // another table's type of that name
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dlk_CLinkData fresh;
+        fresh.SetTypeTable(&types);
+        fresh.SetBlockTable(&blocks);
+        fresh.SetFbTypeTable(&blocks);
+        cls_gclb0tsy first, second;
+        cls_gclb0smb* a = Var(first, "__TMP7", 1, c.storage, TY_REC, 0, 8, c.object);
+        cls_gclb0smb* b = Var(second, "__TMP7", 1, c.storage, TY_REC, 0, 8, c.object);
+        a->SetLocalMark(c.localMark);
+        b->SetLocalMark(c.localMark);
+        b->SetTypeSymbol(theirs);
+        b->SetSecondName("Again");
+        EXPECT_EQ(fresh._CreateLocalVarList(first, "MAIN"), 0);
+        EXPECT_EQ(fresh._CreateLocalVarList(second, "OTHER"), 0);
+        EXPECT_EQ(fresh.TypeMap().at("REC"), theirs);
+        if (c.onePerPou) {
+            ASSERT_NE(fresh.FindVariable("__TMP7", "MAIN"), nullptr);
+            ASSERT_NE(fresh.FindVariable("__TMP7", "OTHER"), nullptr);
+            EXPECT_EQ(fresh.FindVariable("__TMP7", "MAIN")->m_strAlias, "");
+            EXPECT_EQ(fresh.FindVariable("__TMP7", "OTHER")->m_pTypeSymbol, theirs);
+            continue;
+        }
+        const Dlk_CVariable* v = fresh.FindVariable("__TMP7", "");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->m_strAlias, "Again");
+        EXPECT_EQ(v->m_pTypeSymbol, mine);  // the variable stays the first POU's
+        EXPECT_EQ(fresh.FindVariable("__TMP7", "OTHER"), nullptr);
+    }
+}
+
 TEST_F(LinkVariablesTest, SystemVariablesStandAtTheHeadInAscendingAddressOrder) {
     for (auto [name, address] : {std::pair{"SYS_B", 0x40}, std::pair{"SYS_A", 0x10}, std::pair{"SYS_C", 0x80}}) {
         cls_gclb0smb* s = Var(globals, name, globals.GetCount() + 1, STO_G, TY_DINT, T_DINT | ORG_SYS);

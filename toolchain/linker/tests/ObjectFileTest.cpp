@@ -149,6 +149,50 @@ TEST_F(ObjectFileTest, EveryCutOfAFileReadsSafely) {
     }
 }
 
+// A POU file read from the bytes read from it before is read as from the
+// file itself, whole or cut anywhere: the same result, items, symbols and
+// flags.
+TEST_F(ObjectFileTest, APouFileReadFromItsBytesIsReadAsFromItsPath) {
+    FakeCodeTable codes;
+    TargetLayout layout;
+    cls_gclb0tsy globals(&layout);
+    const Bytes whole = Cat({PouSymbols(), R(20, {1}), R(13), R(24, Le16(1)), R(50, Le16(0)), R(50, Le16(1)),
+                             R(50, Le16(0)), R(24, Le16(244)), R(50, Le16(0)), R(50, Le16(7)), R(24, Le16(751)),
+                             R(19), R(53, Le16(3)), R(11)});
+    struct Read {
+        int result = -1;
+        int flag1 = 0, flag2 = 0;
+        std::vector<uint16_t> links, code, ends;
+        std::vector<std::string> symbols;  // of the code's references, "-" for none
+        std::string path;
+        bool operator==(const Read&) const = default;
+    };
+    const auto read = [&](const std::string& path, const std::string* bytes) {
+        dri_CPouFile pou;
+        pou.SetCodeTable(&codes);
+        Read r;
+        r.result = bytes ? pou.GetObjectFile(path, *bytes, &globals, &r.flag1, &r.flag2)
+                         : pou.GetObjectFile(path, &globals, &r.flag1, &r.flag2);
+        r.links = Tags(*pou.GetLinkList());
+        r.code = Tags(pou.GetObjectList());
+        r.ends = Tags(*pou.GetEndList());
+        for (const auto& item : pou.GetObjectList())
+            r.symbols.push_back(item->GetSymbol() ? item->GetSymbol()->GetName() : "-");
+        r.path = pou.GetPath();
+        return r;
+    };
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        const std::string p = Write(Bytes(whole.begin(), whole.begin() + static_cast<long>(n)));
+        const std::string bytes(whole.begin(), whole.begin() + static_cast<long>(n));
+        const Read fromFile = read(p, nullptr);
+        EXPECT_EQ(read(p, &bytes), fromFile);
+        if (n == whole.size()) {
+            EXPECT_EQ(fromFile.result, DRI_READ_SYMBOL_MISSING);  // number 7 is nowhere
+        }
+    }
+}
+
 TEST_F(ObjectFileTest, PouFileFaults) {
     FakeCodeTable codes;
     {  // no end of the symbol part: nothing read
