@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <unordered_map>
@@ -301,6 +302,20 @@ std::string ModuleDir() {
     if (n <= 0) return ".";
     buf[n] = '\0';
     return DirName(buf);
+}
+
+FileIdentity IdentityOf(const struct stat& status) {
+    return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
+            static_cast<int64_t>(status.st_size),
+            int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+            int64_t(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
+}
+
+bool IdentitySettled(const FileIdentity& identity, int64_t settleNs) {
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    return identity.modifiedNs <= now - settleNs && identity.changedNs <= now - settleNs;
 }
 
 }  // namespace plat::paths

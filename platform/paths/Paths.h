@@ -1,6 +1,9 @@
 #pragma once
 // Path helpers. Stored paths may use '\' or '/' as separator; paths we build
 // use '/'. Look-ups can ignore case, as Windows file systems do.
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,5 +83,22 @@ void NoteCreated(const std::string& path);
 // The folder of the running program (from /proc/self/exe), overridable by
 // VELMORA_MODULE_DIR.
 std::string ModuleDir();
+
+// A file's identity as its status tells it: device, inode, size, and the
+// modification and change times to the nanosecond. Every rewrite, removal,
+// replacement (a rename over it) or change of mode alters it.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(const struct stat& status);
+// Whether both times of `identity` lie `settleNs` or more in the past. A
+// file changed less long ago may change again within the same tick of the
+// clock that stamps its times and keep its identity.
+bool IdentitySettled(const FileIdentity& identity, int64_t settleNs = 100'000'000);
 
 }  // namespace plat::paths

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -118,20 +117,7 @@ namespace {
 // size, modification and change times to the nanosecond), which every
 // rewrite, removal, replacement or change of mode alters, one stat answers
 // a read again. A build reads the state of each POU several times.
-struct StateFileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    int64_t modifiedNs = 0;
-    int64_t changedNs = 0;
-    bool operator==(const StateFileIdentity&) const = default;
-};
-
-StateFileIdentity IdentityOfStateFile(const struct stat& st) {
-    return {st.st_dev, st.st_ino, st.st_size,
-            int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
-}
+using StateFileIdentity = plat::paths::FileIdentity;
 
 class StateFileCopies {
 public:
@@ -141,7 +127,7 @@ public:
         if (!S_ISREG(st.st_mode)) return std::nullopt;
         const std::lock_guard<std::mutex> lock(m_mutex);
         const auto copy = m_states.find(native);
-        if (copy == m_states.end() || !(copy->second.first == IdentityOfStateFile(st)))
+        if (copy == m_states.end() || !(copy->second.first == plat::paths::IdentityOf(st)))
             return std::nullopt;
         return copy->second.second;
     }
@@ -152,12 +138,9 @@ public:
     // advances in ticks of up to some milliseconds).
     void Keep(const std::string& native, const struct stat& before, const struct stat& after,
               int state) {
-        const StateFileIdentity identity = IdentityOfStateFile(after);
-        const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
-        if (!S_ISREG(after.st_mode) || !(IdentityOfStateFile(before) == identity) ||
-            identity.changedNs > now - kSettledNs || identity.modifiedNs > now - kSettledNs) {
+        const StateFileIdentity identity = plat::paths::IdentityOf(after);
+        if (!S_ISREG(after.st_mode) || !(plat::paths::IdentityOf(before) == identity) ||
+            !plat::paths::IdentitySettled(identity, kSettledNs)) {
             Forget(native);
             return;
         }

@@ -1,7 +1,6 @@
 #include "toolchain/linker/Dlk_KeptObjects.h"
 
 #include <cerrno>
-#include <chrono>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -75,16 +74,6 @@ size_t Count() {
 
 namespace {
 
-Dlk_FileIdentity IdentityOfKeptFile(const struct stat& st) {
-    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
-            int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
-}
-
-// A file changed less long ago than this may change again within the same
-// tick of the clock that stamps its times, and keep its identity.
-constexpr int64_t kKeptFileSettledNs = 100'000'000;
-
 // The whole content of the file at `path` into `bytes`; false when it cannot
 // be read. `identity`, when given, is the file's identity if the file kept
 // it during the read and had settled before it, else none.
@@ -117,12 +106,9 @@ bool ReadKeptFile(const std::string& path, std::string& bytes, std::optional<Dlk
         return false;
     }
     if (!statedAfter || !S_ISREG(after.st_mode)) return true;
-    const Dlk_FileIdentity seen = IdentityOfKeptFile(after);
-    const int64_t now =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    if (IdentityOfKeptFile(before) == seen && seen.size == static_cast<int64_t>(bytes.size()) &&
-        seen.modifiedNs <= now - kKeptFileSettledNs && seen.changedNs <= now - kKeptFileSettledNs)
+    const Dlk_FileIdentity seen = plat::paths::IdentityOf(after);
+    if (plat::paths::IdentityOf(before) == seen && seen.size == static_cast<int64_t>(bytes.size()) &&
+        plat::paths::IdentitySettled(seen))
         *identity = seen;
     return true;
 }
@@ -134,7 +120,7 @@ bool ReadBytes(const std::string& path, std::string& bytes) { return ReadKeptFil
 ReadResult Reread(const std::string& path, Dlk_KeptBytes& kept) {
     if (kept.identity) {
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IdentityOfKeptFile(st) == *kept.identity)
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && plat::paths::IdentityOf(st) == *kept.identity)
             return ReadResult::kSame;
     }
     std::string bytes;

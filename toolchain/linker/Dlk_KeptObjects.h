@@ -21,20 +21,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/paths/Paths.h"
 #include "toolchain/core/Gclb_Types.h"
 #include "toolchain/linker/Dri_ObjectFile.h"
 
-// A file's identity as its status tells it: device, inode, size, and the
-// modification and change times to the nanosecond. Every rewrite, removal,
-// replacement (a rename over it) or change of mode alters it.
-struct Dlk_FileIdentity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t size = 0;
-    int64_t modifiedNs = 0;
-    int64_t changedNs = 0;
-    bool operator==(const Dlk_FileIdentity&) const = default;
-};
+using Dlk_FileIdentity = plat::paths::FileIdentity;
 
 // The bytes a kept file was read from, with the identity the file had
 // while they were read when every later change to the file alters it (none:
