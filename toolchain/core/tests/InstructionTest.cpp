@@ -8,6 +8,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace gclb;
 
@@ -103,6 +105,28 @@ TEST_F(InstructionTest, EveryTextFormWritesItsLineAndReadsBackTheSameRecord) {
         EXPECT_TRUE(list.front()->SameRecord(c.record));
     }
     EXPECT_TRUE(sink.lines.empty());
+}
+
+// A CI line falls into the words between blanks and line ends, however
+// many of them stand together; nothing else separates.
+TEST(CiWordsTest, SplitWordsKeepsEveryWordAndOnlyTheWords) {
+    const std::string longWord(40, 'W');  // longer than a short string holds
+    const struct {
+        std::string line;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"", {}},
+        {" \n  \n", {}},
+        {"_RET", {"_RET"}},
+        {"X:= Y + Z\n", {"X:=", "Y", "+", "Z"}},
+        {"  _IF   X_GOTO __LAB1 \n", {"_IF", "X_GOTO", "__LAB1"}},
+        {"A\nB\n\nC", {"A", "B", "C"}},
+        {"TAB\tSTAYS\rIN", {"TAB\tSTAYS\rIN"}},
+        {longWord + " " + longWord + "X", {longWord, longWord + "X"}},
+        {"x", {"x"}},
+        {" y", {"y"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GCLB_SplitWords(c.line), c.words) << c.line;
 }
 
 TEST_F(InstructionTest, PrintOperationsRefuseCodesOfOtherForms) {
