@@ -129,6 +129,48 @@ TEST(CiWordsTest, SplitWordsKeepsEveryWordAndOnlyTheWords) {
     for (const auto& c : cases) EXPECT_EQ(GCLB_SplitWords(c.line), c.words) << c.line;
 }
 
+// The out file reads back each line without its line end: a '\n', or
+// "\r\n", or nothing on the last line; a '\r' elsewhere and NUL bytes
+// stay, a line of any length comes whole, and after the last line there is
+// none. A file opened again is read from its start.
+TEST(OutFileTest, ReadLineGivesEachLineWithoutItsEndAndNothingMore) {
+    const std::string path = ::testing::TempDir() + "out_file_lines.ic";
+    const struct {
+        std::string written;  // the line as written, with its end
+        std::string read;     // what ReadLine gives
+    } lines[] = {
+        {"X:= Y\n", "X:= Y"},
+        {"\n", ""},
+        {"_RET\r\n", "_RET"},
+        {"\r\n", ""},
+        {"A\rB\r\r\n", "A\rB\r"},
+        {std::string("NUL\0IN", 6) + "\n", std::string("NUL\0IN", 6)},
+        {std::string(100000, 'L') + "\n", std::string(100000, 'L')},
+        {"LAST\r", "LAST"},
+    };
+    std::string text;
+    for (const auto& l : lines) text += l.written;
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << text;
+    }
+    cls_gclb0out out;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(out.Fopen(path, "r"));
+        std::string line = "left over";
+        for (const auto& l : lines) {
+            ASSERT_TRUE(out.ReadLine(line)) << l.read.substr(0, 20);
+            EXPECT_EQ(line, l.read);
+        }
+        EXPECT_FALSE(out.ReadLine(line));
+        EXPECT_EQ(line, "");
+        EXPECT_FALSE(out.ReadLine(line));
+    }
+    out.Close();
+    std::remove(path.c_str());
+}
+
 TEST_F(InstructionTest, PrintOperationsRefuseCodesOfOtherForms) {
     ASSERT_TRUE(ctx.Out().Fopen(path, "w"));
     cls_gclb0cin w(&ctx);
