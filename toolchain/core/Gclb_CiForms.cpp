@@ -38,16 +38,19 @@ std::vector<std::string> GCLB_FormWords(const GCLB_CiForm& form) {
 }
 
 std::vector<std::string> GCLB_SplitWords(const std::string& line) {
+    // Each CI line of a POU is split: the words are counted first and each
+    // is made once from its place in the line.
+    auto separates = [](char c) { return c == ' ' || c == '\n'; };
+    size_t count = 0;
+    for (size_t i = 0; i < line.size(); ++i)
+        if (!separates(line[i]) && (i == 0 || separates(line[i - 1]))) ++count;
     std::vector<std::string> words;
-    std::string word;
-    for (char c : line) {
-        if (c == ' ' || c == '\n') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
+    words.reserve(count);
+    for (size_t i = 0; i < line.size();) {
+        while (i < line.size() && separates(line[i])) ++i;
+        const size_t start = i;
+        while (i < line.size() && !separates(line[i])) ++i;
+        if (i > start) words.emplace_back(line, start, i - start);
     }
-    if (!word.empty()) words.push_back(word);
     return words;
 }

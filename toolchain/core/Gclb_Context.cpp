@@ -5,6 +5,8 @@
 #include "shared/messages/ERR_Error.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // ---------------------------------------------------------------- out file
@@ -36,18 +38,23 @@ void cls_gclb0out::PutText(const std::string& text) {
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), m_file) != text.size()) m_writeError = true;
 }
 
+cls_gclb0out::~cls_gclb0out() {
+    Close();
+    std::free(m_lineRoom);
+}
+
 bool cls_gclb0out::ReadLine(std::string& line) {
     line.clear();
     if (!m_file) return false;
-    int c = 0;
-    bool any = false;
-    while ((c = std::fgetc(m_file)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line.push_back(static_cast<char>(c));
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
+    // The characters up to and with the next '\n' in one read (all that are
+    // left when there is none; -1 when none is left), NUL bytes among them.
+    const ssize_t got = ::getdelim(&m_lineRoom, &m_lineRoomSize, '\n', m_file);
+    if (got <= 0) return false;
+    size_t length = static_cast<size_t>(got);
+    if (m_lineRoom[length - 1] == '\n') --length;
+    if (length > 0 && m_lineRoom[length - 1] == '\r') --length;
+    line.assign(m_lineRoom, length);
+    return true;
 }
 
 // ---------------------------------------------------------------- context

@@ -91,7 +91,7 @@ struct cls_gctr0cmd {
 class cls_gclb0out {
 public:
     cls_gclb0out() = default;
-    ~cls_gclb0out() { Close(); }
+    ~cls_gclb0out();
     cls_gclb0out(const cls_gclb0out&) = delete;
     cls_gclb0out& operator=(const cls_gclb0out&) = delete;
 
@@ -120,6 +120,9 @@ private:
     std::FILE* m_file = nullptr;
     std::string m_path;
     bool m_writeError = false;
+    // The room ReadLine reads each line into, kept from line to line.
+    char* m_lineRoom = nullptr;
+    size_t m_lineRoomSize = 0;
 };
 
 class cls_gclb0ctx {

@@ -171,11 +171,49 @@ void Gclb_NameIndex::Grow(size_t places) {
 // ---------------------------------------------------------------- table
 
 int64_t cls_gclb0tsy::SlotOf(int32_t n) const {
-    if (m_bConsecutive) {
-        const int64_t slot = int64_t(n) - m_lBase;
-        return slot >= 0 && slot < int64_t(m_symbols.size()) ? slot : -1;
+    if (m_bIndexed) return m_slots.Find(n);
+    // The last run first: it holds the numbers added latest.
+    size_t end = m_symbols.size();
+    for (size_t r = m_runs.size(); r-- > 0;) {
+        const NumberRun& run = m_runs[r];
+        const int64_t offset = int64_t(n) - run.number;
+        if (offset >= 0 && offset < int64_t(end - run.slot)) return int64_t(run.slot) + offset;
+        end = run.slot;
     }
-    return m_slots.Find(n);
+    return -1;
+}
+
+void cls_gclb0tsy::NoteSlot(int32_t n, size_t slot) const {
+    if (m_bIndexed) {
+        m_slots.Set(n, slot);
+        return;
+    }
+    if (!m_runs.empty() &&
+        int64_t(n) == int64_t(m_runs.back().number) + int64_t(slot - m_runs.back().slot))
+        return;
+    if (m_runs.size() < kMaxRuns) {
+        m_runs.push_back({n, uint32_t(slot)});
+        return;
+    }
+    // Too many runs: from now on the numbers are looked up.
+    m_bIndexed = true;
+    m_runs.clear();
+    m_slots.Clear();
+    m_slots.Reserve(slot + 1);
+    for (size_t i = 0; i <= slot; ++i) m_slots.Set(m_numbers[i], i);
+}
+
+void cls_gclb0tsy::RenoteSlotsFrom(size_t first) const {
+    if (m_bIndexed || first == 0) {
+        // The index keeps no runs to start from: all anew, runs first.
+        m_bIndexed = false;
+        m_runs.clear();
+        m_slots.Clear();
+        first = 0;
+    } else {
+        while (!m_runs.empty() && m_runs.back().slot >= first) m_runs.pop_back();
+    }
+    for (size_t i = first; i < m_numbers.size(); ++i) NoteSlot(m_numbers[i], i);
 }
 
 void cls_gclb0tsy::PutAt(int32_t n, cls_gclb0smb* symbol) {
@@ -183,21 +221,14 @@ void cls_gclb0tsy::PutAt(int32_t n, cls_gclb0smb* symbol) {
     if (symbol) symbol->MarkHeld();
     if (const int64_t slot = SlotOf(n); slot >= 0) {
         m_symbols[size_t(slot)] = symbol;
+        if (!symbol) NoteHole(size_t(slot));
         return;
     }
-    if (m_symbols.empty()) {
-        m_lBase = n;
-        m_bConsecutive = true;
-    } else if (m_bConsecutive && int64_t(n) != int64_t(m_lBase) + int64_t(m_symbols.size())) {
-        // The numbers leave their run: from now on they are looked up.
-        m_bConsecutive = false;
-        m_slots.Reserve(m_symbols.size() + 1);
-        for (size_t i = 0; i < m_numbers.size(); ++i) m_slots.Set(m_numbers[i], i);
-    }
     if (!m_numbers.empty() && n < m_numbers.back()) m_bOrdered = false;
-    if (!m_bConsecutive) m_slots.Set(n, m_symbols.size());
+    if (!symbol) NoteHole(m_symbols.size());
     m_symbols.push_back(symbol);
     m_numbers.push_back(n);
+    NoteSlot(n, m_symbols.size() - 1);
     if (n >= m_lCount) m_lCount = n + 1;
 }
 
@@ -211,11 +242,13 @@ void cls_gclb0tsy::Order() const {
     for (size_t i = 0; i < order.size(); ++i) {
         symbols[i] = m_symbols[order[i]];
         numbers[i] = m_numbers[order[i]];
-        m_slots.Set(numbers[i], i);
     }
     m_symbols.swap(symbols);
     m_numbers.swap(numbers);
     m_bOrdered = true;
+    // The emptied slots moved with their numbers.
+    if (m_firstHole != std::string::npos) m_firstHole = 0;
+    RenoteSlotsFrom(0);
 }
 
 cls_gclb0smb* cls_gclb0tsy::GetAt(int32_t n) const {
@@ -273,8 +306,11 @@ void cls_gclb0tsy::Unlink(cls_gclb0smb* symbol) {
 }
 
 void cls_gclb0tsy::ClearSlots(const cls_gclb0smb* symbol) {
-    for (cls_gclb0smb*& slot : m_symbols)
-        if (slot == symbol) slot = nullptr;
+    for (size_t i = 0; i < m_symbols.size(); ++i)
+        if (m_symbols[i] == symbol) {
+            m_symbols[i] = nullptr;
+            NoteHole(i);
+        }
 }
 
 void cls_gclb0tsy::Remove(cls_gclb0smb* symbol) {
@@ -284,9 +320,12 @@ void cls_gclb0tsy::Remove(cls_gclb0smb* symbol) {
 void cls_gclb0tsy::RemoveAll() {
     m_symbols.clear();
     m_numbers.clear();
+    m_runs.clear();
     m_slots.Clear();
-    m_lBase = m_lCount = 0;
-    m_bConsecutive = m_bOrdered = true;
+    m_bIndexed = false;
+    m_firstHole = std::string::npos;
+    m_lCount = 0;
+    m_bOrdered = true;
     m_names.Clear();
     m_typeRanges = {};
 }
@@ -303,10 +342,12 @@ void cls_gclb0tsy::DeleteIf(F&& match, bool callOnRemove) {
     // A symbol matches in every slot that holds it: its slots are emptied
     // in the same walk.
     std::vector<cls_gclb0smb*> doomed;
-    for (cls_gclb0smb*& slot : m_symbols) {
+    for (size_t i = 0; i < m_symbols.size(); ++i) {
+        cls_gclb0smb*& slot = m_symbols[i];
         if (!slot || !match(slot)) continue;
         doomed.push_back(slot);
         slot = nullptr;
+        NoteHole(i);
     }
     DeleteDoomed(doomed, callOnRemove);
 }
@@ -346,14 +387,18 @@ void cls_gclb0tsy::DeleteMatchingAmong(const std::vector<std::pair<int32_t, cls_
     for (size_t slot : slots) {
         doomed.push_back(m_symbols[slot]);
         m_symbols[slot] = nullptr;
+        NoteHole(slot);
     }
     DeleteDoomed(doomed, true);
 }
 
 void cls_gclb0tsy::DropEmptySlots() {
     Order();
-    size_t kept = 0;
-    for (size_t i = 0; i < m_symbols.size(); ++i) {
+    // The slots before the first one emptied stay where they are.
+    const size_t first = std::min(m_firstHole, m_symbols.size());
+    m_firstHole = std::string::npos;
+    size_t kept = first;
+    for (size_t i = first; i < m_symbols.size(); ++i) {
         if (!m_symbols[i]) continue;
         m_symbols[kept] = m_symbols[i];
         m_numbers[kept] = m_numbers[i];
@@ -362,13 +407,7 @@ void cls_gclb0tsy::DropEmptySlots() {
     if (kept == m_symbols.size()) return;
     m_symbols.resize(kept);
     m_numbers.resize(kept);
-    // In number order and each number once: consecutive when the first and
-    // the last are as far apart as the slots.
-    m_slots.Clear();
-    m_bConsecutive = kept == 0 || int64_t(m_numbers.back()) - m_numbers.front() == int64_t(kept) - 1;
-    m_lBase = kept == 0 ? 0 : m_numbers.front();
-    if (!m_bConsecutive)
-        for (size_t i = 0; i < kept; ++i) m_slots.Set(m_numbers[i], i);
+    RenoteSlotsFrom(first);
 }
 
 bool cls_gclb0tsy::MatchesCut(const cls_gclb0smb* s, uint32_t code) {

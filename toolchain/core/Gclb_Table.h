@@ -8,6 +8,7 @@
 // filled from their lists (Gclb_Keywords.cpp); label numbers.
 // Needs before: nothing; the compile driver fills and registers the keyword
 // tables once per build.
+#include <algorithm>
 #include <array>
 #include <list>
 #include <memory>
@@ -184,6 +185,14 @@ protected:
 private:
     // The slot of number `n`, or -1.
     int64_t SlotOf(int32_t n) const;
+    // Notes that the last slot, `slot`, holds number `n`: it continues the
+    // last run or opens one; beyond kMaxRuns runs the numbers are indexed.
+    void NoteSlot(int32_t n, size_t slot) const;
+    // Notes the numbers of the slots from `first` on anew, those before
+    // staying as they were noted.
+    void RenoteSlotsFrom(size_t first) const;
+    // Notes that slot `slot` was emptied.
+    void NoteHole(size_t slot) { m_firstHole = std::min(m_firstHole, slot); }
     // Puts the slots back in number order after a number came out of order.
     void Order() const;
     // Gives up the slots emptied by deletions (their numbers stay used).
@@ -195,17 +204,28 @@ private:
     // The symbols by slot, with the number of each slot beside it; a slot
     // emptied by a removal keeps its number until the next deletion pass.
     // The slots are in number order except after an out-of-order Add, until
-    // Order runs. While the numbers are consecutive from m_lBase a number is
-    // its slot plus m_lBase; otherwise m_slots maps numbers to slots. A
-    // table of symbols numbered across a whole resource thus holds only its
-    // own, and the POU pass's table only the symbols still alive.
+    // Order runs. The slots fall into runs of consecutive numbers: while
+    // there are at most kMaxRuns of them, a number is found from its run
+    // (the resource's symbols one run, the locals of the POU being compiled
+    // another, after the numbers the earlier POUs' locals used); otherwise
+    // m_slots maps numbers to slots. A table of symbols numbered across a
+    // whole resource thus holds only its own, and the POU pass's table only
+    // the symbols still alive, without indexing them all again for each POU.
+    struct NumberRun {
+        int32_t number;  // the number of the run's first slot
+        uint32_t slot;   // the run's first slot; it ends where the next begins
+    };
+    static constexpr size_t kMaxRuns = 8;
     mutable std::vector<cls_gclb0smb*> m_symbols;
     mutable std::vector<int32_t> m_numbers;
+    mutable std::vector<NumberRun> m_runs;
     mutable Gclb_SlotIndex m_slots;
-    int32_t m_lBase = 0;
+    mutable bool m_bIndexed = false;
     int32_t m_lCount = 0;
-    bool m_bConsecutive = true;
     mutable bool m_bOrdered = true;
+    // The first slot that may have been emptied since the last deletion
+    // pass (npos: none), where that pass starts closing the gaps.
+    mutable size_t m_firstHole = std::string::npos;
 
     const gclb::TargetLayout* m_pLayout;
     cls_gclb0ctx* m_pContext;

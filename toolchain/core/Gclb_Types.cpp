@@ -1,5 +1,7 @@
 #include "toolchain/core/Gclb_Types.h"
 
+#include <array>
+
 namespace gclb {
 namespace {
 
@@ -44,7 +46,30 @@ const std::vector<ElementaryType> kTypes = {
 
 const std::vector<ElementaryType>& ElementaryTypes() { return kTypes; }
 
+namespace {
+
+// The type codes are multiples of 0x400: each type at its multiple, the
+// first of a code where two had it.
+constexpr uint32_t kTypeCodeStep = 0x400;
+using TypesByCode = std::array<const ElementaryType*, 32>;
+
+TypesByCode IndexTypesByCode() {
+    TypesByCode index{};
+    for (const ElementaryType& t : kTypes) {
+        const uint32_t slot = t.code / kTypeCodeStep;
+        if (t.code % kTypeCodeStep == 0 && slot < index.size() && !index[slot]) index[slot] = &t;
+    }
+    return index;
+}
+
+}  // namespace
+
 const ElementaryType* FindElementaryType(uint32_t code) {
+    static const TypesByCode byCode = IndexTypesByCode();
+    const uint32_t slot = code / kTypeCodeStep;
+    if (code % kTypeCodeStep == 0 && slot < byCode.size() && byCode[slot]) return byCode[slot];
+    // A code the index does not hold is looked for in the list: a code of
+    // no type, or any asked for before the list was made.
     for (const ElementaryType& t : kTypes)
         if (t.code == code) return &t;
     return nullptr;

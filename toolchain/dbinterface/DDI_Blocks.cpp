@@ -379,7 +379,7 @@ cls_gclb0smb* DDI_CBlockBuilder::FindBlockSymbol(int32_t typeReference, int32_t 
         // Walked in place, up to the first row that fits: the lists hold
         // every block of the resource with its parameters.
         for (size_t i = 0; i < list->GetCount(); ++i) {
-            const auto* row = list->GetAt<Ruk_CFBAndParameter>(i);
+            const auto* row = ddi_rows::RowAs<Ruk_CFBAndParameter>(list->GetAt(i));
             if (!row || row->m_FBRefPOUs != typeReference) continue;
             if (typeReference > kLastStandardBlock && row->m_lLibraryReference != libraryIndex) continue;
             return table.FindByName(ToUpperAscii(row->m_POUsName));

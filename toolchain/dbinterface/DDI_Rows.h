@@ -3,6 +3,7 @@
 #include "database/recordsets/base/Ruk_Object.h"
 
 #include <memory>
+#include <typeinfo>
 
 namespace ddi_rows {
 
@@ -14,6 +15,15 @@ template <class T>
 std::unique_ptr<T> TakeFirst(Ruk_CObList& rows) {
     if (!rows.GetAt<T>(0)) return nullptr;
     return std::unique_ptr<T>(static_cast<T*>(rows.RemoveAt(0).release()));
+}
+
+// The row as a T, null when it is not one. A row of the class T itself is
+// told by its type alone, which costs less than the search of dynamic_cast;
+// a row of any other class (one derived from T too) as dynamic_cast tells.
+template <class T>
+const T* RowAs(const Ruk_CObject* row) {
+    if (row && typeid(*row) == typeid(T)) return static_cast<const T*>(row);
+    return dynamic_cast<const T*>(row);
 }
 
 // The first row of the list that is a T and for which `match` holds.

@@ -30,4 +30,5 @@ list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_ExchangesTest.cpp
     dbinterface/tests/DDI_DescriptorsTest.cpp
     dbinterface/tests/DDI_MembersTest.cpp
+    dbinterface/tests/DDI_RowsTest.cpp
 )

@@ -8,6 +8,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace gclb;
 
@@ -103,6 +105,70 @@ TEST_F(InstructionTest, EveryTextFormWritesItsLineAndReadsBackTheSameRecord) {
         EXPECT_TRUE(list.front()->SameRecord(c.record));
     }
     EXPECT_TRUE(sink.lines.empty());
+}
+
+// A CI line falls into the words between blanks and line ends, however
+// many of them stand together; nothing else separates.
+TEST(CiWordsTest, SplitWordsKeepsEveryWordAndOnlyTheWords) {
+    const std::string longWord(40, 'W');  // longer than a short string holds
+    const struct {
+        std::string line;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"", {}},
+        {" \n  \n", {}},
+        {"_RET", {"_RET"}},
+        {"X:= Y + Z\n", {"X:=", "Y", "+", "Z"}},
+        {"  _IF   X_GOTO __LAB1 \n", {"_IF", "X_GOTO", "__LAB1"}},
+        {"A\nB\n\nC", {"A", "B", "C"}},
+        {"TAB\tSTAYS\rIN", {"TAB\tSTAYS\rIN"}},
+        {longWord + " " + longWord + "X", {longWord, longWord + "X"}},
+        {"x", {"x"}},
+        {" y", {"y"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GCLB_SplitWords(c.line), c.words) << c.line;
+}
+
+// The out file reads back each line without its line end: a '\n', or
+// "\r\n", or nothing on the last line; a '\r' elsewhere and NUL bytes
+// stay, a line of any length comes whole, and after the last line there is
+// none. A file opened again is read from its start.
+TEST(OutFileTest, ReadLineGivesEachLineWithoutItsEndAndNothingMore) {
+    const std::string path = ::testing::TempDir() + "out_file_lines.ic";
+    const struct {
+        std::string written;  // the line as written, with its end
+        std::string read;     // what ReadLine gives
+    } lines[] = {
+        {"X:= Y\n", "X:= Y"},
+        {"\n", ""},
+        {"_RET\r\n", "_RET"},
+        {"\r\n", ""},
+        {"A\rB\r\r\n", "A\rB\r"},
+        {std::string("NUL\0IN", 6) + "\n", std::string("NUL\0IN", 6)},
+        {std::string(100000, 'L') + "\n", std::string(100000, 'L')},
+        {"LAST\r", "LAST"},
+    };
+    std::string text;
+    for (const auto& l : lines) text += l.written;
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << text;
+    }
+    cls_gclb0out out;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(out.Fopen(path, "r"));
+        std::string line = "left over";
+        for (const auto& l : lines) {
+            ASSERT_TRUE(out.ReadLine(line)) << l.read.substr(0, 20);
+            EXPECT_EQ(line, l.read);
+        }
+        EXPECT_FALSE(out.ReadLine(line));
+        EXPECT_EQ(line, "");
+        EXPECT_FALSE(out.ReadLine(line));
+    }
+    out.Close();
+    std::remove(path.c_str());
 }
 
 TEST_F(InstructionTest, PrintOperationsRefuseCodesOfOtherForms) {

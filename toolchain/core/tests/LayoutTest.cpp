@@ -63,6 +63,15 @@ struct LayoutTest : CoreFixture {
     cls_gctr0typ typeTable{&layout, &ctx};
 };
 
+// Each elementary type is found by its code, and nothing by a code no type
+// has: between two types' codes, past the last, with low bits set.
+TEST(ElementaryTypeTest, EachTypeIsFoundByItsCodeAndNoneByAnother) {
+    for (const ElementaryType& t : ElementaryTypes()) EXPECT_EQ(FindElementaryType(t.code), &t) << t.name;
+    for (uint32_t absent : {0u, 1u, T_NIL | 1u, T_BOOL + 0x200u, T_DINT | 0x3FFu, T_LREAL + 0x400u, 0x8000u,
+                            T_LREAL << 8, 0xFFFFFFFFu})
+        EXPECT_EQ(FindElementaryType(absent), nullptr) << std::hex << absent;
+}
+
 TEST_F(LayoutTest, MixedStructureIsLaidOutPackedAndAligned) {
     for (bool packed : {true, false}) {
         SCOPED_TRACE(packed ? "packed" : "aligned");

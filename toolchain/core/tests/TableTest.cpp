@@ -1,8 +1,11 @@
 // Symbol tables, keyword tables and the label table.
 #include "toolchain/core/tests/CoreFixture.h"
+#include "toolchain/core/Gctr_SymbolTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -153,6 +156,86 @@ TEST_F(TableTest, SymbolsNumberedFarApartAreFoundAndWalkedInNumberOrder) {
     cls_gclb0smb* first = add("FIRST", 3);
     EXPECT_EQ(table.GetAt(3), first);
     EXPECT_EQ(table.GetCount(), 4);
+}
+
+// A table against a plain map of numbers over random steps: symbols added
+// at the next number, after a gap, below the numbers used (out of order),
+// removed, and the locals cut back, so that the runs of consecutive numbers
+// the table keeps grow, split, outnumber what it keeps as runs (it indexes
+// them then) and fall back again. After each step every number answers as
+// the map does and a walk visits the map's symbols in number order.
+TEST_F(TableTest, NumbersAnswerAsAMapThroughAddsRemovalsAndCuts) {
+    struct Case {
+        const char* name;
+        unsigned seed;
+        int gap;     // per cent of adds that leave a gap of numbers
+        int below;   // per cent of adds below the numbers used
+        int remove;  // per cent of steps that remove a symbol
+        int cut;     // per cent of steps that cut the locals back
+        int local;   // per cent of adds that are locals
+        bool pouTable;
+    };
+    const Case cases[] = {
+        {"POU after POU", 1, 3, 0, 0, 8, 90, true},
+        {"scattered numbers", 2, 60, 0, 5, 4, 70, false},
+        {"numbers out of order", 3, 20, 30, 5, 5, 60, false},
+        {"removals between cuts", 4, 10, 5, 25, 6, 50, true},
+        {"globals only, far apart", 5, 80, 10, 10, 3, 0, false},
+        {"locals only", 6, 15, 5, 10, 10, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cls_gctr0tsy pouTable(&layout, &ctx);
+        cls_gclb0tsy plainTable(&layout, &ctx);
+        cls_gclb0tsy& table = c.pouTable ? static_cast<cls_gclb0tsy&>(pouTable) : plainTable;
+        std::map<int32_t, cls_gclb0smb*> model;
+        int32_t count = 0;
+        uint32_t state = c.seed;
+        auto percent = [&] {
+            state = state * 1103515245u + 12345u;
+            return int((state >> 16) % 100);
+        };
+        auto agree = [&](int step) {
+            ASSERT_EQ(table.GetCount(), count) << step;
+            for (int32_t n = -1; n <= count + 1; ++n) {
+                auto it = model.find(n);
+                ASSERT_EQ(table.GetAt(n), it == model.end() ? nullptr : it->second) << step << " #" << n;
+            }
+            std::vector<cls_gclb0smb*> walked, expected;
+            table.ForEach([&](cls_gclb0smb* s) { walked.push_back(s); });
+            for (const auto& [number, symbol] : model) expected.push_back(symbol);
+            ASSERT_EQ(walked, expected) << step;
+        };
+        for (int step = 0; step < 400; ++step) {
+            const int roll = percent();
+            if (roll < c.cut) {
+                table.DeleteMatching(STO_L);
+                std::erase_if(model, [](const auto& entry) { return entry.second->GetStorage() == STO_L; });
+            } else if (roll < c.cut + c.remove && !model.empty()) {
+                auto it = std::next(model.begin(), percent() % int(model.size()));
+                cls_gclb0smb* gone = it->second;
+                table.Remove(gone);
+                model.erase(it);
+                delete gone;
+            } else {
+                int32_t number = count;
+                if (percent() < c.below && count > 0) {
+                    // A number below the ones used that no symbol holds.
+                    for (int32_t tries = 0; tries < 8 && model.count(number = percent() * count / 100); ++tries) {}
+                    if (model.count(number)) number = count;
+                } else if (percent() < c.gap) {
+                    number = count + 1 + percent() % 40;
+                }
+                const uint32_t storage = percent() < c.local ? STO_L : STO_G;
+                model[number] = Numbered(table, "S" + std::to_string(step), storage, number);
+                count = std::max(count, number + 1);
+            }
+            agree(step);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        table.DeleteAll();
+        EXPECT_EQ(table.GetCount(), 0);
+    }
 }
 
 // The number-to-slot index of a table whose numbers are not consecutive:
