@@ -11,8 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string_view>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
@@ -207,6 +213,232 @@ void Database::ThrowLastError(const std::string& context) const {
     throw Exception(code, context.empty() ? msg : context + ": " + msg);
 }
 
+// ---------------------------------------------------------------------------
+// Connections kept idle between a Close and the next Open of the same file
+
+namespace {
+
+// What tells a file from any other and from itself after a change: an
+// identity unchanged since Close means nothing wrote the file since.
+struct KeptFileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const KeptFileIdentity&) const = default;
+};
+
+std::optional<KeptFileIdentity> KeptIdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    KeptFileIdentity id;
+    id.device = static_cast<uint64_t>(st.st_dev);
+    id.inode = static_cast<uint64_t>(st.st_ino);
+    id.size = static_cast<int64_t>(st.st_size);
+    id.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return id;
+}
+
+// Connections kept at most; past that the one kept longest is closed.
+constexpr size_t kMaxKeptConnections = 4;
+
+// Whether a statement changes a setting of the connection itself, which a
+// fresh connection would not have: a PRAGMA other than those that only read
+// or change the file (`sql` is one statement).
+bool ChangesConnectionSetting(const char* sql) {
+    const char* p = sql;
+    while (p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (!p || !plat::text::EqualsNoCase(std::string_view(p, std::min<size_t>(std::strlen(p), 6)), "pragma"))
+        return false;
+    p += 6;
+    if (IsIdChar(*p)) return false;  // a word that begins with "pragma"
+    std::string name;
+    for (; *p && *p != '=' && *p != '(' && *p != ';'; ++p)
+        if (!std::isspace(static_cast<unsigned char>(*p))) name += *p;
+    // "schema.name"
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(0, dot + 1);
+    static const char* const kHarmless[] = {
+        "table_info",      "table_xinfo",  "index_list",     "index_info",  "index_xinfo",
+        "foreign_key_list", "integrity_check", "quick_check", "user_version", "application_id",
+        "page_count",      "freelist_count", "database_list"};
+    for (const char* h : kHarmless)
+        if (plat::text::EqualsNoCase(name, h)) return false;
+    return true;
+}
+
+}  // namespace
+
+struct Database::Kept {
+    std::string path;
+    unsigned flags = 0;
+    KeptFileIdentity identity;
+    sqlite3* db = nullptr;
+    std::unordered_map<std::string, Idle> idle;
+    std::list<std::string> idleUse;
+    size_t idleCount = 0;
+
+    Kept() = default;
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+    ~Kept() {
+        for (auto& [sql, entry] : idle)
+            for (sqlite3_stmt* stmt : entry.stmts) sqlite3_finalize(stmt);
+        if (db) sqlite3_close_v2(db);
+    }
+};
+
+namespace {
+
+// The kept connections of the process, most recently kept first. Gone at
+// exit: a database closed after that closes its connection.
+struct KeptConnections {
+    std::mutex mutex;
+    std::list<std::unique_ptr<Database::Kept>> kept;
+    pid_t owner = ::getpid();
+    ~KeptConnections();
+    // The list, under `mutex`. A child process never uses the connections
+    // of its parent (SQLite connections do not survive a fork): it closes
+    // its copies and starts a list of its own.
+    std::list<std::unique_ptr<Database::Kept>>& Mine() {
+        if (owner != ::getpid()) {
+            kept.clear();
+            owner = ::getpid();
+        }
+        return kept;
+    }
+};
+
+bool gKeptConnectionsGone = false;
+
+KeptConnections::~KeptConnections() {
+    kept.clear();
+    gKeptConnectionsGone = true;
+}
+
+KeptConnections& KeptConnectionList() {
+    static KeptConnections kept;
+    return kept;
+}
+
+}  // namespace
+
+void Database::CloseKeptConnections() {
+    if (gKeptConnectionsGone) return;
+    std::list<std::unique_ptr<Kept>> closing;
+    {
+        std::lock_guard lock(KeptConnectionList().mutex);
+        closing.swap(KeptConnectionList().Mine());
+    }
+}
+
+void Database::CloseKeptConnections(const std::string& path) {
+    if (gKeptConnectionsGone) return;
+    std::list<std::unique_ptr<Kept>> closing;
+    std::lock_guard lock(KeptConnectionList().mutex);
+    auto& list = KeptConnectionList().Mine();
+    for (auto it = list.begin(); it != list.end();) {
+        auto next = std::next(it);
+        if ((*it)->path == path) closing.splice(closing.end(), list, it);
+        it = next;
+    }
+}
+
+size_t Database::KeptConnectionCount() {
+    if (gKeptConnectionsGone) return 0;
+    std::lock_guard lock(KeptConnectionList().mutex);
+    return KeptConnectionList().Mine().size();
+}
+
+bool Database::TakeKept(const std::string& path, unsigned flags) {
+    if (gKeptConnectionsGone) return false;
+    std::unique_ptr<Kept> found;
+    {
+        std::lock_guard lock(KeptConnectionList().mutex);
+        auto& list = KeptConnectionList().Mine();
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if ((*it)->path == path && (*it)->flags == flags) {
+                found = std::move(*it);
+                list.erase(it);
+                break;
+            }
+        }
+    }
+    if (!found) return false;
+    // A file written, replaced, moved or removed since: the connection goes.
+    const auto now = KeptIdentityOf(path);
+    if (!now || !(*now == found->identity)) return false;
+    db_ = std::exchange(found->db, nullptr);
+    idle_ = std::move(found->idle);
+    idleUse_ = std::move(found->idleUse);
+    idleCount_ = std::exchange(found->idleCount, 0);
+    found->idle.clear();
+    fileDevice_ = now->device;
+    fileInode_ = now->inode;
+    // As after a fresh open: no row inserted yet.
+    sqlite3_set_last_insert_rowid(db_, 0);
+    return true;
+}
+
+bool Database::KeepIdle() {
+    if (gKeptConnectionsGone || !keepable_ || exclusive_ || transDepth_ != 0 || !lent_.empty() ||
+        sqlite3_get_autocommit(db_) == 0)
+        return false;
+    try {
+        DetachAllLibraries();
+        // A database attached by hand, or a TEMP object, belongs to this
+        // session.
+        if (sqlite3_db_name(db_, 2) != nullptr) return false;
+        CachedStatement temp(*this, "SELECT count(*) FROM sqlite_temp_master");
+        if (sqlite3_step(temp.get()) != SQLITE_ROW || sqlite3_column_int(temp.get(), 0) != 0) return false;
+    } catch (const Exception&) {
+        return false;
+    }
+    // Statements of the connection outside the cache are its callers'.
+    size_t statements = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s)) ++statements;
+    if (statements != idleCount_) return false;
+    // Hooks a caller left: the connection is not fresh.
+    if (sqlite3_commit_hook(db_, nullptr, nullptr) != nullptr ||
+        sqlite3_rollback_hook(db_, nullptr, nullptr) != nullptr ||
+        sqlite3_update_hook(db_, nullptr, nullptr) != nullptr)
+        return false;
+    sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    sqlite3_set_authorizer(db_, nullptr, nullptr);
+    // The path must still name the file the connection opened.
+    const auto identity = KeptIdentityOf(path_);
+    if (!identity || identity->device != fileDevice_ || identity->inode != fileInode_) return false;
+    auto kept = std::make_unique<Kept>();
+    kept->path = path_;
+    kept->flags = (readOnly_ ? kOpenReadOnly : 0u);
+    kept->identity = *identity;
+    kept->db = db_;
+    kept->idle = std::move(idle_);
+    kept->idleUse = std::move(idleUse_);
+    kept->idleCount = idleCount_;
+    idle_.clear();
+    idleUse_.clear();
+    idleCount_ = 0;
+    db_ = nullptr;
+    std::list<std::unique_ptr<Kept>> closing;
+    std::lock_guard lock(KeptConnectionList().mutex);
+    auto& list = KeptConnectionList().Mine();
+    // One kept connection per file and flags: an older one goes.
+    for (auto it = list.begin(); it != list.end();) {
+        auto next = std::next(it);
+        if ((*it)->path == kept->path && (*it)->flags == kept->flags) closing.splice(closing.end(), list, it);
+        it = next;
+    }
+    list.push_front(std::move(kept));
+    while (list.size() > kMaxKeptConnections) closing.splice(closing.end(), list, std::prev(list.end()));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
 void Database::Open(const std::string& path, unsigned flags) { OpenFile(path, flags, false); }
 
 void Database::Create(const std::string& path) { OpenFile(path, kOpenDefault, true); }
@@ -224,18 +456,28 @@ void Database::OpenFile(const std::string& path, unsigned flags, bool create) {
         real = *found;
     }
     const bool ro = (flags & kOpenReadOnly) != 0;
-    int oflags = SQLITE_OPEN_URI | (ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
-    if (create) oflags |= SQLITE_OPEN_CREATE;
-    // A plain path that begins with "file:" would be taken as a URI.
-    std::string openName = real.compare(0, 5, "file:") == 0 ? "./" + real : real;
-    sqlite3* handle = nullptr;
-    int rc = sqlite3_open_v2(openName.c_str(), &handle, oflags, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string msg = handle ? sqlite3_errmsg(handle) : "out of memory";
-        sqlite3_close_v2(handle);
-        throw Exception(rc, "Could not open '" + path + "': " + msg);
+    const unsigned keptFlags = ro ? kOpenReadOnly : 0u;
+    const bool taken = !create && (flags & kOpenExclusive) == 0 && TakeKept(real, keptFlags);
+    if (!taken) {
+        int oflags = SQLITE_OPEN_URI | (ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+        if (create) oflags |= SQLITE_OPEN_CREATE;
+        // A plain path that begins with "file:" would be taken as a URI.
+        std::string openName = real.compare(0, 5, "file:") == 0 ? "./" + real : real;
+        sqlite3* handle = nullptr;
+        int rc = sqlite3_open_v2(openName.c_str(), &handle, oflags, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string msg = handle ? sqlite3_errmsg(handle) : "out of memory";
+            sqlite3_close_v2(handle);
+            throw Exception(rc, "Could not open '" + path + "': " + msg);
+        }
+        db_ = handle;
+        // The file the connection opened (SQLite opens it at once).
+        const auto identity = KeptIdentityOf(real);
+        fileDevice_ = identity ? identity->device : 0;
+        fileInode_ = identity ? identity->inode : 0;
     }
-    db_ = handle;
+    // Kept at Close unless a setting changes or the file was not found again.
+    keepable_ = fileInode_ != 0;
     path_ = real;
     readOnly_ = ro;
     exclusive_ = (flags & kOpenExclusive) != 0;
@@ -253,6 +495,8 @@ void Database::OpenFile(const std::string& path, unsigned flags, bool create) {
         }
         RefreshStoredQueries();
     } catch (...) {
+        // A connection that failed to open is not kept.
+        keepable_ = false;
         Close();
         throw;
     }
@@ -260,12 +504,16 @@ void Database::OpenFile(const std::string& path, unsigned flags, bool create) {
 
 void Database::Close() {
     if (!db_) return;
-    FinalizeCachedStatements();
     rowidAliases_.clear();
-    // Statements still lent are finalised when they come back.
-    lent_.clear();
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
+    if (!KeepIdle()) {
+        FinalizeCachedStatements();
+        // Statements still lent are finalised when they come back.
+        lent_.clear();
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    keepable_ = false;
+    fileDevice_ = fileInode_ = 0;
     path_.clear();
     readOnly_ = exclusive_ = false;
     transDepth_ = 0;
@@ -373,6 +621,7 @@ int32_t Database::Execute(const std::string& sql, const Parameters& params) {
     auto run = [&](sqlite3_stmt* stmt) {
         Bind(stmt, params);
         NoteStatementRun(sqlite3_sql(stmt));
+        NoteSettingChange(sqlite3_sql(stmt));
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
@@ -446,6 +695,7 @@ void Database::Release(sqlite3_stmt* stmt) {
         return;
     }
     if (!sqlite3_stmt_readonly(stmt)) NoteStatementRun(sqlite3_sql(stmt));
+    NoteSettingChange(sqlite3_sql(stmt));
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     std::string sql = std::move(it->second);
@@ -476,6 +726,10 @@ size_t Database::CachedStatementCount() const { return idleCount_; }
 
 void Database::NoteStatementRun(const char* sql) {
     if (!rowidAliases_.empty() && MayChangeSchema(sql)) rowidAliases_.clear();
+}
+
+void Database::NoteSettingChange(const char* sql) {
+    if (keepable_ && ChangesConnectionSetting(sql)) keepable_ = false;
 }
 
 std::string Database::RowidAlias(const std::string& schema, const std::string& table) {

@@ -232,7 +232,23 @@ public:
     // Creates a new, empty database file (fails when the file exists) and
     // opens it; the stored queries are loaded into it.
     void Create(const std::string& path);
+    // Closes the database. A connection that holds nothing of this session
+    // (no transaction, no statement lent, no attached database, no TEMP
+    // object, no setting changed by a PRAGMA) is kept idle, with its prepared
+    // statements, for the next Open of the same file with the same flags
+    // (exclusive opens are never kept). It is taken again only while the file
+    // is the one it was (device, inode, size, change and modification times
+    // in ns); SQLite checks the file's change counter and schema cookie at
+    // every read besides. In rollback-journal mode an idle connection holds
+    // no lock.
     void Close();
+    // Closes the connections kept idle (all of them, or those of one file);
+    // how many are kept (tests).
+    static void CloseKeptConnections();
+    static void CloseKeptConnections(const std::string& path);
+    static size_t KeptConnectionCount();
+    // A connection kept idle after Close (defined where it is kept).
+    struct Kept;
 
     bool IsOpen() const { return db_ != nullptr; }
     bool IsReadOnly() const { return readOnly_; }
@@ -318,6 +334,11 @@ private:
     };
 
     void OpenFile(const std::string& path, unsigned flags, bool create);
+    // Takes the kept connection of `path` and `flags` when its file is still
+    // the same; false when there is none.
+    bool TakeKept(const std::string& path, unsigned flags);
+    // Hands the connection to the kept ones; false when it must be closed.
+    bool KeepIdle();
     void RefreshStoredQueries();
     void ReadStoredQueries();
     void AttachNow(int32_t reference, Library& lib);
@@ -331,6 +352,9 @@ private:
     void FinalizeCachedStatements();
     // Forgets what was learnt of the schema when `sql` may change it.
     void NoteStatementRun(const char* sql);
+    // Marks the connection not to be kept when `sql` changes one of its
+    // settings.
+    void NoteSettingChange(const char* sql);
 
     sqlite3* db_ = nullptr;
     // Idle prepared statements by SQL text, and the text of each lent one;
@@ -346,6 +370,13 @@ private:
     size_t idleCount_ = 0;
     std::unordered_map<std::string, std::string> rowidAliases_;  // "schema.table", lower case
     std::string path_;
+    // Device and inode of the file as opened (see KeepIdle).
+    uint64_t fileDevice_ = 0;
+    uint64_t fileInode_ = 0;
+    // False once a statement changed a setting of the connection itself (a
+    // PRAGMA other than those that only read or change the file): it is not
+    // kept then.
+    bool keepable_ = false;
     bool readOnly_ = false;
     bool exclusive_ = false;
     int32_t recordsAffected_ = 0;

@@ -79,21 +79,37 @@ bool TypeFromDecl(const char* decl, FieldInfo& f) {
     return true;
 }
 
+// A column of the current row, read through one call of the statement: the
+// caller holds the connection's mutex (see Fetch), which the value itself
+// does not take.
 Value ColumnValue(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
-            return Value(static_cast<int64_t>(sqlite3_column_int64(st, i)));
+            return Value(static_cast<int64_t>(sqlite3_value_int64(v)));
         case SQLITE_FLOAT:
-            return Value(sqlite3_column_double(st, i));
+            return Value(sqlite3_value_double(v));
         case SQLITE_NULL:
             return Value();
         default: {
-            const unsigned char* t = sqlite3_column_text(st, i);
-            int n = sqlite3_column_bytes(st, i);
+            const unsigned char* t = sqlite3_value_text(v);
+            int n = sqlite3_value_bytes(v);
             return Value(std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(n)));
         }
     }
 }
+
+// Holds a connection's mutex for a scope (none when SQLite runs without).
+class HeldConnection {
+public:
+    explicit HeldConnection(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex_); }
+    ~HeldConnection() { sqlite3_mutex_leave(mutex_); }
+    HeldConnection(const HeldConnection&) = delete;
+    HeldConnection& operator=(const HeldConnection&) = delete;
+
+private:
+    sqlite3_mutex* mutex_;
+};
 
 void Bump(int64_t& pos, int64_t size) {
     if (pos < size) ++pos;
@@ -352,12 +368,14 @@ void Recordset::DescribeFields(sqlite3_stmt* stmt) {
 void Recordset::Fetch(sqlite3_stmt* stmt, std::vector<Row>& into, int rc) {
     const int count = sqlite3_column_count(stmt);
     const int first = rowidColumn_ ? 1 : 0;
+    // The values are read without each call taking the mutex again.
+    HeldConnection held(db_->Handle());
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         Row row;
         row.values.reserve(static_cast<size_t>(count - first));
         for (int i = first; i < count; ++i) row.values.push_back(ColumnValue(stmt, i));
         if (rowidColumn_)
-            row.key = sqlite3_column_int64(stmt, 0);
+            row.key = sqlite3_value_int64(sqlite3_column_value(stmt, 0));
         else if (keyField_ >= 0)
             row.key = row.values[static_cast<size_t>(keyField_)].AsInt64();
         into.push_back(std::move(row));

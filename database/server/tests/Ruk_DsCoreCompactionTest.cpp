@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "database/server/Ruk_OpenMarks.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/dao/Dao.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "platform/paths/Paths.h"
@@ -117,6 +120,56 @@ TEST_F(CompactionTest, CompactionReplacesTheFileAtomicallyAndCallsBothHooks) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], "ProHookBeforeCompactDatabase|" + database_);
     EXPECT_EQ(calls[1], "ProHookAfterCompactDatabase|" + database_);
+}
+
+// A project connected again after its database changed by any means reads
+// the database as it is now, never what an earlier connection of this
+// process saw.
+TEST_F(CompactionTest, AProjectConnectedAgainReadsItsDatabaseAsItIsNow) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;  // "": the connection fails
+    };
+    const std::vector<Case> cases = {
+        {"another program renames the project",
+         [this] { ProjectSql("UPDATE [Project] SET [Name] = 'Renamed'"); }, "Renamed"},
+        {"the project is compacted after another program renamed it",
+         [this] {
+             ProjectSql("UPDATE [Project] SET [Name] = 'Compacted'");
+             EXPECT_EQ(Server()->DsCompactDatabase(database_, "", 0), 1);
+         },
+         "Compacted"},
+        {"another process renames the project",
+         [this] {
+             const pid_t child = ::fork();
+             ASSERT_GE(child, 0);
+             if (child == 0) {
+                 ServerTestInstall::Execute(database_, "UPDATE [Project] SET [Name] = 'Forked'");
+                 ::_exit(0);
+             }
+             int status = -1;
+             ASSERT_EQ(::waitpid(child, &status, 0), child);
+             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+         },
+         "Forked"},
+        {"the database is replaced by a copy of another project's",
+         [this] {
+             const std::string other = install_.MakeProject("Projects/P2") + "/PrjLibrary.mdb";
+             ServerTestInstall::Execute(other, "UPDATE [Project] SET [Name] = 'Copied'");
+             std::filesystem::copy_file(other, database_, std::filesystem::copy_options::overwrite_existing);
+         },
+         "Copied"},
+        {"the database is removed", [this] { std::filesystem::remove(database_); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(ProjectName(), "");  // a connection that read the project, now closed
+        // ... and kept for the next connection to the project.
+        ASSERT_GE(dao::Database::KeptConnectionCount(), 1u);
+        c.change();
+        EXPECT_EQ(ProjectName(), c.expected);
+    }
 }
 
 TEST_F(CompactionTest, CompactionIsRefusedWhileAnyProcessHoldsAProject) {
