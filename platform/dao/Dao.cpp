@@ -220,25 +220,12 @@ namespace {
 
 // What tells a file from any other and from itself after a change: an
 // identity unchanged since Close means nothing wrote the file since.
-struct KeptFileIdentity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t size = 0;
-    int64_t modifiedNs = 0;
-    int64_t changedNs = 0;
-    bool operator==(const KeptFileIdentity&) const = default;
-};
+using KeptFileIdentity = plat::paths::FileIdentity;
 
 std::optional<KeptFileIdentity> KeptIdentityOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    KeptFileIdentity id;
-    id.device = static_cast<uint64_t>(st.st_dev);
-    id.inode = static_cast<uint64_t>(st.st_ino);
-    id.size = static_cast<int64_t>(st.st_size);
-    id.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    id.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return id;
+    return plat::paths::IdentityOf(st);
 }
 
 // Connections kept at most; past that the one kept longest is closed.
