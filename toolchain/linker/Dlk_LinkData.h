@@ -24,6 +24,7 @@
 
 #include "toolchain/config/DDM_MemoryModel.h"
 #include "toolchain/linker/Dlk_IoConfiguration.h"
+#include "toolchain/linker/Dlk_JoinedKey.h"
 #include "toolchain/linker/Dlk_LinkReport.h"
 #include "toolchain/linker/Dlk_ManageVar.h"
 #include "toolchain/linker/Dlk_NameIndex.h"
@@ -360,7 +361,8 @@ private:
     std::vector<Dlk_CIoBlock> m_groupList;
     std::vector<Dlk_CPouNumber> m_pouRecords;
     std::unordered_map<std::string, int32_t> m_pouNumbers;  // by upper-case name, the first record's
-    std::unordered_map<std::string, Dlk_CVariable*> m_variableMap;
+    // By "name:owner", searched with the name and owner as they are.
+    std::unordered_map<std::string, Dlk_CVariable*, Dlk_JoinedKeyHash, Dlk_JoinedKeyEqual> m_variableMap;
     std::unordered_map<std::string, Dlk_CVariable*> m_ioVariableMap;
     mutable std::map<std::string, const cls_gclb0smb*> m_typeMap;
     // The entry of m_typeMap each type symbol was entered under (entries

@@ -37,6 +37,9 @@ bool IsVariableOrConstant(const cls_gclb0smb& s) { return s.GetObject() == OBJ_V
 
 std::string Key(const std::string& name, const std::string& owner) { return name + ":" + owner; }
 
+// The key of the variable map as its name and owner, for a look-up.
+Dlk_JoinedKey KeyParts(std::string_view name, std::string_view owner) { return {name, ':', owner}; }
+
 // The link scope of a symbol's variable: by its storage, a temporary by
 // whether it is marked as its POU's own.
 int16_t ScopeOfStorage(const cls_gclb0smb& symbol) {
@@ -171,7 +174,7 @@ bool Dlk_CLinkData::Enter(Dlk_CVariable* v) {
 }
 
 Dlk_CVariable* Dlk_CLinkData::FindVariable(const std::string& name, const std::string& owner) const {
-    const auto it = m_variableMap.find(Key(name, owner));
+    const auto it = m_variableMap.find(KeyParts(name, owner));
     return it == m_variableMap.end() ? nullptr : it->second;
 }
 
@@ -218,7 +221,7 @@ int32_t Dlk_CLinkData::_CreateLocalVarList(const cls_gclb0tsy& table, const std:
         if (IsVariableOrConstant(*s) || object == OBJ_O) {
             // Locals, and temporaries marked as the POU's own, belong to the POU.
             const bool own = ScopeOfStorage(*s) == DLK_SCOPE_LOCAL;
-            const auto known = m_variableMap.find(Key(s->GetName(), own ? pou : std::string()));
+            const auto known = m_variableMap.find(KeyParts(s->GetName(), own ? std::string_view(pou) : ""));
             if (known != m_variableMap.end()) {
                 // Met before (most often a constant or a shared temporary of
                 // another POU): the variable there takes the alias, as Enter

@@ -1,9 +1,13 @@
 // Address resolution: the reference records of the POUs' code, of their SFC
 // link part and of the I/O data file take the address of their variable or
 // the number of their function or block type.
+#include "toolchain/linker/Dlk_JoinedKey.h"
 #include "toolchain/linker/tests/LinkTestTables.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <unordered_map>
 
 namespace address_resolution_test {
 
@@ -219,6 +223,45 @@ TEST(NameIndexTest, EachLookUpFindsTheVariableAWalkOverTheListFinds) {
     // A local of MAIN listed before the global wins for MAIN.
     std::swap(list[0], list[1]);
     EXPECT_EQ(Dlk_CNameIndex(list).FirstGlobalOrOfPou("X", "MAIN"), &variables[1]);
+}
+
+// A map keyed by joined text finds a key from its two parts exactly when
+// the parts joined are that text, as the joined look-up would.
+TEST(JoinedKeyTest, ThePartsFindTheKeyTheirJoinedTextIs) {
+    struct Case {
+        const char* first;
+        char separator;
+        const char* second;
+        std::string stored;
+        bool found;
+    };
+    const Case cases[] = {
+        {"LEVEL", ':', "MAIN", "LEVEL:MAIN", true},
+        {"LEVEL", ':', "", "LEVEL:", true},
+        {"", ':', "", ":", true},
+        {"A", ':', "B:", "A:B:", true},  // another split of the same text
+        {"A:B", ':', "", "A:B:", true},
+        {"LEVEL", ':', "MAIN", "LEVEL:MAI", false},
+        {"LEVEL", ':', "MAIN", "LEVEL:MAINS", false},
+        {"LEVEL", ':', "MAIN", "LEVELMAIN", false},
+        {"LEVEL", '\0', "MAIN", "LEVEL:MAIN", false},
+        {"LEVEL", '\0', "MAIN", std::string("LEVEL\0MAIN", 10), true},
+        {"A_LONGER_NAME_THAN_A_SHORT_STRING_HOLDS", ':', "OWNER", "A_LONGER_NAME_THAN_A_SHORT_STRING_HOLDS:OWNER",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::unordered_map<std::string, int, Dlk_JoinedKeyHash, Dlk_JoinedKeyEqual> map;
+        map.emplace(c.stored, 7);
+        const Dlk_JoinedKey key{c.first, c.separator, c.second};
+        const auto it = map.find(key);
+        EXPECT_EQ(it != map.end(), c.found);
+        if (c.found) {
+            EXPECT_EQ(Dlk_JoinedKeyHash{}(key), Dlk_JoinedKeyHash{}(c.stored));
+        }
+        // The joined text finds it too, as any key of the map.
+        EXPECT_NE(map.find(c.stored), map.end());
+    }
 }
 
 // The symbols of one POU after another: an entry holds what was put in it
