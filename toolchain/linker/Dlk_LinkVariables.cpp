@@ -82,6 +82,20 @@ void Dlk_CLinkData::EnterType(const cls_gclb0smb* type) const {
     m_pLastTypeEntered = type;
 }
 
+void Dlk_CLinkData::EnterTypeAgain(Dlk_ResolvedSymbol& entry) const {
+    const cls_gclb0smb* type = entry.type;
+    if (!type || type == m_pLastTypeEntered) return;
+    // The entry found before is the map's only one of that name while it
+    // still bears the type's name; EnterType would set that one too.
+    if (entry.typeEntry && entry.typeEntry->first == type->GetName()) {
+        entry.typeEntry->second = type;
+        m_pLastTypeEntered = type;
+        return;
+    }
+    EnterType(type);
+    entry.typeEntry = &*m_typeEntries.find(type)->second;
+}
+
 int16_t Dlk_CLinkData::TypeCode(const cls_gclb0smb& symbol) const {
     if (HasOwnElementType(symbol)) return DLK_TYPE_ARRAY;
     if (symbol.GetObject() == OBJ_O) return DLK_TYPE_INSTANCE;
