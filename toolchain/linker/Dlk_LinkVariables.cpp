@@ -7,6 +7,8 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 using namespace gclb;
 
@@ -23,11 +25,23 @@ const ElementaryCode kElementary[] = {
     {T_DATE, DLK_TYPE_DATE},   {T_LREAL, DLK_TYPE_LREAL},
 };
 
+// The elementary type fields are multiples of 0x400 below 0x5000: the link
+// codes of kElementary by the field's multiple, 0 where none is listed.
+constexpr uint32_t kElementaryStep = 0x400;
+constexpr size_t kElementarySlots = 0x5000 / kElementaryStep;
+constexpr std::array<int16_t, kElementarySlots> ElementaryBySlot() {
+    std::array<int16_t, kElementarySlots> slots{};
+    for (const ElementaryCode& e : kElementary) slots[e.type / kElementaryStep] = e.code;
+    return slots;
+}
+constexpr std::array<int16_t, kElementarySlots> kElementaryBySlot = ElementaryBySlot();
+static_assert(kElementaryBySlot[T_LREAL / kElementaryStep] == DLK_TYPE_LREAL &&
+              kElementaryBySlot[T_BOOL / kElementaryStep] == DLK_TYPE_BOOL);
+
 // The link code of an elementary type field; 0 for any other.
 int16_t Elementary(uint32_t type) {
-    for (const ElementaryCode& e : kElementary)
-        if (e.type == type) return e.code;
-    return 0;
+    if (type % kElementaryStep != 0 || type / kElementaryStep >= kElementarySlots) return 0;
+    return kElementaryBySlot[type / kElementaryStep];
 }
 
 // The symbol carries an element type of its own: an array declared on the variable.
@@ -105,11 +119,12 @@ int16_t Dlk_CLinkData::TypeCode(const cls_gclb0smb& symbol) const {
     EnterType(type);
     if (type->GetObject() != OBJ_A && type->GetObject() != OBJ_S)
         if (const int16_t code = Elementary(type->GetType())) return code;
-    const std::string& name = type->GetName();
-    if (name == "__TYPVA") return DLK_TYPE_TYPVA;
-    if (name == "NIL") return DLK_TYPE_NIL;
-    if (name == "_STEP_TYPE") return DLK_TYPE_STEP;
-    if (name == "_TRANSITION_TYPE") return DLK_TYPE_TRANS;
+    // Compared as views: a name of another length is told apart at once.
+    const std::string_view name = type->GetName();
+    if (name == std::string_view("__TYPVA")) return DLK_TYPE_TYPVA;
+    if (name == std::string_view("NIL")) return DLK_TYPE_NIL;
+    if (name == std::string_view("_STEP_TYPE")) return DLK_TYPE_STEP;
+    if (name == std::string_view("_TRANSITION_TYPE")) return DLK_TYPE_TRANS;
     if (type->GetObject() == OBJ_S) return DLK_TYPE_STRUCTURE;
     if (type->GetObject() == OBJ_A) return DLK_TYPE_ARRAY;
     return 0;
