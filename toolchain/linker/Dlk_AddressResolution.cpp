@@ -173,7 +173,7 @@ int32_t Dlk_CLinkData::ResolveRecord(dri_CItem& item, int32_t offset, const std:
             }
             if (variable) entry->type = TypeEnteredBy(*s);
         } else if (variable) {
-            EnterType(entry->type);  // as the look-up's TypeCode does
+            EnterTypeAgain(*entry);  // as the look-up's TypeCode does
         }
         value = entry->value;
     }

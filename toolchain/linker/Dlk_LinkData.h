@@ -24,6 +24,7 @@
 
 #include "toolchain/config/DDM_MemoryModel.h"
 #include "toolchain/linker/Dlk_IoConfiguration.h"
+#include "toolchain/linker/Dlk_JoinedKey.h"
 #include "toolchain/linker/Dlk_LinkReport.h"
 #include "toolchain/linker/Dlk_ManageVar.h"
 #include "toolchain/linker/Dlk_NameIndex.h"
@@ -85,6 +86,9 @@ std::string Dlk_IoKey(const std::string& name, const std::string& device);
 struct Dlk_ResolvedSymbol {
     int64_t value = 0;
     const cls_gclb0smb* type = nullptr;
+    // The type map's entry the type was entered under when it was entered
+    // again (none before).
+    std::pair<const std::string, const cls_gclb0smb*>* typeEntry = nullptr;
 };
 
 // The symbols one POU's references resolved to, found by the symbol's
@@ -297,6 +301,9 @@ private:
     using ResolvedSymbols = Dlk_CResolvedSymbols;
     int32_t ResolveRecord(dri_CItem& item, int32_t offset, const std::string& pou,
                           ResolvedSymbols& resolved);
+    // EnterType of the type a resolved symbol's look-up entered, through the
+    // type map's entry it found the last time.
+    void EnterTypeAgain(Dlk_ResolvedSymbol& entry) const;
     // The name index of a list the resolution searches: made on the list's
     // first look-up and kept while _ResolvePouReferences runs (the lists do
     // not change meanwhile); made afresh for each look-up outside it.
@@ -360,7 +367,8 @@ private:
     std::vector<Dlk_CIoBlock> m_groupList;
     std::vector<Dlk_CPouNumber> m_pouRecords;
     std::unordered_map<std::string, int32_t> m_pouNumbers;  // by upper-case name, the first record's
-    std::unordered_map<std::string, Dlk_CVariable*> m_variableMap;
+    // By "name:owner", searched with the name and owner as they are.
+    std::unordered_map<std::string, Dlk_CVariable*, Dlk_JoinedKeyHash, Dlk_JoinedKeyEqual> m_variableMap;
     std::unordered_map<std::string, Dlk_CVariable*> m_ioVariableMap;
     mutable std::map<std::string, const cls_gclb0smb*> m_typeMap;
     // The entry of m_typeMap each type symbol was entered under (entries

@@ -7,6 +7,8 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 using namespace gclb;
 
@@ -23,11 +25,23 @@ const ElementaryCode kElementary[] = {
     {T_DATE, DLK_TYPE_DATE},   {T_LREAL, DLK_TYPE_LREAL},
 };
 
+// The elementary type fields are multiples of 0x400 below 0x5000: the link
+// codes of kElementary by the field's multiple, 0 where none is listed.
+constexpr uint32_t kElementaryStep = 0x400;
+constexpr size_t kElementarySlots = 0x5000 / kElementaryStep;
+constexpr std::array<int16_t, kElementarySlots> ElementaryBySlot() {
+    std::array<int16_t, kElementarySlots> slots{};
+    for (const ElementaryCode& e : kElementary) slots[e.type / kElementaryStep] = e.code;
+    return slots;
+}
+constexpr std::array<int16_t, kElementarySlots> kElementaryBySlot = ElementaryBySlot();
+static_assert(kElementaryBySlot[T_LREAL / kElementaryStep] == DLK_TYPE_LREAL &&
+              kElementaryBySlot[T_BOOL / kElementaryStep] == DLK_TYPE_BOOL);
+
 // The link code of an elementary type field; 0 for any other.
 int16_t Elementary(uint32_t type) {
-    for (const ElementaryCode& e : kElementary)
-        if (e.type == type) return e.code;
-    return 0;
+    if (type % kElementaryStep != 0 || type / kElementaryStep >= kElementarySlots) return 0;
+    return kElementaryBySlot[type / kElementaryStep];
 }
 
 // The symbol carries an element type of its own: an array declared on the variable.
@@ -36,6 +50,9 @@ bool HasOwnElementType(const cls_gclb0smb& s) { return s.GetArrayTableRef() != -
 bool IsVariableOrConstant(const cls_gclb0smb& s) { return s.GetObject() == OBJ_V || s.GetObject() == OBJ_C; }
 
 std::string Key(const std::string& name, const std::string& owner) { return name + ":" + owner; }
+
+// The key of the variable map as its name and owner, for a look-up.
+Dlk_JoinedKey KeyParts(std::string_view name, std::string_view owner) { return {name, ':', owner}; }
 
 // The link scope of a symbol's variable: by its storage, a temporary by
 // whether it is marked as its POU's own.
@@ -79,6 +96,20 @@ void Dlk_CLinkData::EnterType(const cls_gclb0smb* type) const {
     m_pLastTypeEntered = type;
 }
 
+void Dlk_CLinkData::EnterTypeAgain(Dlk_ResolvedSymbol& entry) const {
+    const cls_gclb0smb* type = entry.type;
+    if (!type || type == m_pLastTypeEntered) return;
+    // The entry found before is the map's only one of that name while it
+    // still bears the type's name; EnterType would set that one too.
+    if (entry.typeEntry && entry.typeEntry->first == type->GetName()) {
+        entry.typeEntry->second = type;
+        m_pLastTypeEntered = type;
+        return;
+    }
+    EnterType(type);
+    entry.typeEntry = &*m_typeEntries.find(type)->second;
+}
+
 int16_t Dlk_CLinkData::TypeCode(const cls_gclb0smb& symbol) const {
     if (HasOwnElementType(symbol)) return DLK_TYPE_ARRAY;
     if (symbol.GetObject() == OBJ_O) return DLK_TYPE_INSTANCE;
@@ -88,11 +119,12 @@ int16_t Dlk_CLinkData::TypeCode(const cls_gclb0smb& symbol) const {
     EnterType(type);
     if (type->GetObject() != OBJ_A && type->GetObject() != OBJ_S)
         if (const int16_t code = Elementary(type->GetType())) return code;
-    const std::string& name = type->GetName();
-    if (name == "__TYPVA") return DLK_TYPE_TYPVA;
-    if (name == "NIL") return DLK_TYPE_NIL;
-    if (name == "_STEP_TYPE") return DLK_TYPE_STEP;
-    if (name == "_TRANSITION_TYPE") return DLK_TYPE_TRANS;
+    // Compared as views: a name of another length is told apart at once.
+    const std::string_view name = type->GetName();
+    if (name == std::string_view("__TYPVA")) return DLK_TYPE_TYPVA;
+    if (name == std::string_view("NIL")) return DLK_TYPE_NIL;
+    if (name == std::string_view("_STEP_TYPE")) return DLK_TYPE_STEP;
+    if (name == std::string_view("_TRANSITION_TYPE")) return DLK_TYPE_TRANS;
     if (type->GetObject() == OBJ_S) return DLK_TYPE_STRUCTURE;
     if (type->GetObject() == OBJ_A) return DLK_TYPE_ARRAY;
     return 0;
@@ -171,7 +203,7 @@ bool Dlk_CLinkData::Enter(Dlk_CVariable* v) {
 }
 
 Dlk_CVariable* Dlk_CLinkData::FindVariable(const std::string& name, const std::string& owner) const {
-    const auto it = m_variableMap.find(Key(name, owner));
+    const auto it = m_variableMap.find(KeyParts(name, owner));
     return it == m_variableMap.end() ? nullptr : it->second;
 }
 
@@ -218,7 +250,7 @@ int32_t Dlk_CLinkData::_CreateLocalVarList(const cls_gclb0tsy& table, const std:
         if (IsVariableOrConstant(*s) || object == OBJ_O) {
             // Locals, and temporaries marked as the POU's own, belong to the POU.
             const bool own = ScopeOfStorage(*s) == DLK_SCOPE_LOCAL;
-            const auto known = m_variableMap.find(Key(s->GetName(), own ? pou : std::string()));
+            const auto known = m_variableMap.find(KeyParts(s->GetName(), own ? std::string_view(pou) : ""));
             if (known != m_variableMap.end()) {
                 // Met before (most often a constant or a shared temporary of
                 // another POU): the variable there takes the alias, as Enter

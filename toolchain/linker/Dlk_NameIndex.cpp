@@ -34,7 +34,7 @@ const Dlk_CNameIndex::Named* Dlk_CNameIndex::ByName(const std::string& name) con
 }
 
 const Dlk_CNameIndex::Span* Dlk_CNameIndex::Owned(const std::string& name, const std::string& pou) const {
-    const auto it = m_owned.find(OwnedKey(name, pou));
+    const auto it = m_owned.find(Dlk_JoinedKey{name, '\0', pou});
     return it == m_owned.end() ? nullptr : &it->second;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "toolchain/linker/Dlk_JoinedKey.h"
 #include "toolchain/linker/Dlk_MemoryLayout.h"
 
 class Dlk_CNameIndex {
@@ -43,5 +44,6 @@ private:
     const Named* ByName(const std::string& name) const;
 
     std::unordered_map<std::string, Named> m_names;
-    std::unordered_map<std::string, Span> m_owned;  // by name and owner
+    // By name and owner joined with a NUL, searched with the two as they are.
+    std::unordered_map<std::string, Span, Dlk_JoinedKeyHash, Dlk_JoinedKeyEqual> m_owned;
 };

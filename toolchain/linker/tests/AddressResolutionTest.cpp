@@ -1,9 +1,13 @@
 // Address resolution: the reference records of the POUs' code, of their SFC
 // link part and of the I/O data file take the address of their variable or
 // the number of their function or block type.
+#include "toolchain/linker/Dlk_JoinedKey.h"
 #include "toolchain/linker/tests/LinkTestTables.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <unordered_map>
 
 namespace address_resolution_test {
 
@@ -154,6 +158,55 @@ TEST_F(AddressResolutionTest, IoReferencesAreFoundByNameAndDevice) {
     EXPECT_EQ(links[7]->GetValue(), 0x11u);
 }
 
+// Two structure types of one name: the type map holds the one the last
+// reference of a variable of either type entered, however the references
+// of one POU alternate and repeat (each symbol is looked up only once).
+TEST_F(AddressResolutionTest, TheTypeMapHoldsTheTypeOfTheLastReferenceUnderItsName) {
+    cls_gclb0smb* first = Put(types, OBJ_S, 0, "REC2", TY_NEXT, 8);
+    cls_gclb0smb* second = Put(types, OBJ_S, 0, "REC2", TY_NEXT + 1, 8);
+    cls_gclb0smb* a = Var(main, "A", 1, STO_L, TY_NEXT, 0, 8);
+    cls_gclb0smb* b = Var(main, "B", 2, STO_L, TY_NEXT + 1, 0, 8);
+    cls_gclb0smb* c = Var(other, "C", 1, STO_L, TY_NEXT, 0, 8);
+    struct Case {
+        const char* main;   // the references of MAIN's code: A or B
+        const char* other;  // those of OTHER's code: C
+        const cls_gclb0smb* expected;
+    };
+    const Case cases[] = {
+        {"AB", "", second}, {"BA", "", first},    {"ABABA", "", first}, {"ABAB", "", second},
+        {"AABB", "", second}, {"ABBA", "", first}, {"BAAB", "", second}, {"ABAB", "C", first},
+        {"BA", "C", first},   {"BBBA", "", first},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.main) + "/" + k.other);
+        Dlk_CLinkData fresh;
+        fresh.SetTypeTable(&types);
+        fresh.SetBlockTable(&blocks);
+        fresh.SetFbTypeTable(&blocks);
+        fresh.SetResourcePous(&pous);
+        ASSERT_EQ(fresh._CreateLocalVarList(main, "MAIN"), 0);
+        ASSERT_EQ(fresh._CreateLocalVarList(other, "OTHER"), 0);
+        const std::pair<const char*, const char*> owners[] = {{"A", "MAIN"}, {"B", "MAIN"}, {"C", "OTHER"}};
+        uint32_t address = 0x100;
+        for (const auto& [name, owner] : owners) {
+            Dlk_CVariable* v = fresh.FindVariable(name, owner);
+            ASSERT_NE(v, nullptr) << name;
+            v->m_ulAddress = address += 8;
+        }
+        for (const auto& [name, references] : {std::pair{"MAIN", k.main}, std::pair{"OTHER", k.other}}) {
+            fresh.PouFiles().push_back(std::make_unique<dri_CPouFile>());
+            dri_CPouFile& file = *fresh.PouFiles().back();
+            file.SetName(name);
+            for (const char* r = references; *r; ++r) Ref(file, *r == 'A' ? a : *r == 'B' ? b : c);
+        }
+        fresh.NumberPous();
+        ASSERT_EQ(fresh._ResolvePouReferences(), 0);
+        const auto it = fresh.TypeMap().find("REC2");
+        ASSERT_NE(it, fresh.TypeMap().end());
+        EXPECT_EQ(it->second, k.expected);
+    }
+}
+
 // The name index answers each look-up as a walk over the list would: the
 // list holds a global X, a local X of MAIN, a global X again, a local X of
 // OTHER and a local X of MAIN again, and a lone local Y of MAIN.
@@ -219,6 +272,45 @@ TEST(NameIndexTest, EachLookUpFindsTheVariableAWalkOverTheListFinds) {
     // A local of MAIN listed before the global wins for MAIN.
     std::swap(list[0], list[1]);
     EXPECT_EQ(Dlk_CNameIndex(list).FirstGlobalOrOfPou("X", "MAIN"), &variables[1]);
+}
+
+// A map keyed by joined text finds a key from its two parts exactly when
+// the parts joined are that text, as the joined look-up would.
+TEST(JoinedKeyTest, ThePartsFindTheKeyTheirJoinedTextIs) {
+    struct Case {
+        const char* first;
+        char separator;
+        const char* second;
+        std::string stored;
+        bool found;
+    };
+    const Case cases[] = {
+        {"LEVEL", ':', "MAIN", "LEVEL:MAIN", true},
+        {"LEVEL", ':', "", "LEVEL:", true},
+        {"", ':', "", ":", true},
+        {"A", ':', "B:", "A:B:", true},  // another split of the same text
+        {"A:B", ':', "", "A:B:", true},
+        {"LEVEL", ':', "MAIN", "LEVEL:MAI", false},
+        {"LEVEL", ':', "MAIN", "LEVEL:MAINS", false},
+        {"LEVEL", ':', "MAIN", "LEVELMAIN", false},
+        {"LEVEL", '\0', "MAIN", "LEVEL:MAIN", false},
+        {"LEVEL", '\0', "MAIN", std::string("LEVEL\0MAIN", 10), true},
+        {"A_LONGER_NAME_THAN_A_SHORT_STRING_HOLDS", ':', "OWNER", "A_LONGER_NAME_THAN_A_SHORT_STRING_HOLDS:OWNER",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::unordered_map<std::string, int, Dlk_JoinedKeyHash, Dlk_JoinedKeyEqual> map;
+        map.emplace(c.stored, 7);
+        const Dlk_JoinedKey key{c.first, c.separator, c.second};
+        const auto it = map.find(key);
+        EXPECT_EQ(it != map.end(), c.found);
+        if (c.found) {
+            EXPECT_EQ(Dlk_JoinedKeyHash{}(key), Dlk_JoinedKeyHash{}(c.stored));
+        }
+        // The joined text finds it too, as any key of the map.
+        EXPECT_NE(map.find(c.stored), map.end());
+    }
 }
 
 // The symbols of one POU after another: an entry holds what was put in it

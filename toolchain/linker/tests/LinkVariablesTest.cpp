@@ -75,6 +75,30 @@ TEST_F(LinkVariablesTest, TypeCodesComeFromTheSymbolItsTypeOrItsOwnElementType) 
     EXPECT_EQ(link.TypeMap().count("_STEP_TYPE"), 1u);
 }
 
+// Every value the type field can hold: the fourteen elementary types give
+// their codes, every other value (NIL and __TYPVA among them, which go by
+// their type's name) none, so the type symbol decides.
+TEST_F(LinkVariablesTest, EachTypeFieldValueGivesItsElementaryCodeOrNone) {
+    const std::pair<uint32_t, int16_t> elementary[] = {
+        {T_BOOL, DLK_TYPE_BOOL},   {T_DINT, DLK_TYPE_DINT},   {T_REAL, DLK_TYPE_REAL},   {T_TIME, DLK_TYPE_TIME},
+        {T_STRING, DLK_TYPE_STRING}, {T_SINT, DLK_TYPE_SINT}, {T_USINT, DLK_TYPE_USINT}, {T_INT, DLK_TYPE_INT},
+        {T_UINT, DLK_TYPE_UINT},   {T_UDINT, DLK_TYPE_UDINT}, {T_LINT, DLK_TYPE_LINT},   {T_ULINT, DLK_TYPE_ULINT},
+        {T_DATE, DLK_TYPE_DATE},   {T_LREAL, DLK_TYPE_LREAL},
+    };
+    int32_t n = 1;
+    for (uint32_t field = 0; field <= MASK_TYPE; field += 0x400) {
+        SCOPED_TRACE(field);
+        int16_t expected = 0;
+        for (const auto& [type, code] : elementary)
+            if (type == field) expected = code;
+        // The type symbol ODD has no code of its own.
+        cls_gclb0smb* s = Var(globals, "F" + std::to_string(n), n, STO_G, TY_USER, field);
+        ++n;
+        ASSERT_EQ(s->GetType(), field);
+        EXPECT_EQ(link.TypeCode(*s), expected);
+    }
+}
+
 // Two type symbols of one name (the resource's and another table's): the
 // type map holds the one entered last, however often each was entered.
 TEST_F(LinkVariablesTest, TheTypeMapHoldsTheTypeOfANameEnteredLast) {
