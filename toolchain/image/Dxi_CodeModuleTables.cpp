@@ -1,5 +1,6 @@
 #include "toolchain/image/Dxi_CodeModuleTables.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -151,6 +152,24 @@ int32_t dxi_CDwlOrderInfoTable::CreateFromList(const dxi_CDwlOrderList& files) {
     return 0;
 }
 
+void dxi_CCodeMainTable::AddFieldItems(dri_CItemList& items, bool withComments) const {
+    static_assert(sizeof m_values / sizeof m_values[0] == kMainLongFields);
+    items.reserve(withComments ? 2 * kMainLongFields + 1 : kMainLongFields + 1);
+    AddNote(items, "****** __MAIN ******");
+    const std::string prefix = "  * Address of __" + m_strPouName;
+    const std::string notes[kMainLongFields] = {prefix + "_LINK", prefix + "_CODE",
+                                                m_bStepping ? prefix + "_STEPPING" : "  * Reserved",
+                                                prefix + "_REL_LINK"};
+    for (int32_t k = 0; k < kMainLongFields; ++k) {
+        if (withComments) {
+            AddLong(items, m_values[k], notes[k]);
+            continue;
+        }
+        items.push_back(std::make_unique<dri_CItemLong>(
+            DXI_TAG_LONG, static_cast<uint16_t>(GetLongNbBytes()), m_values[k]));
+    }
+}
+
 uint32_t dxi_CCodeMainTable::GetMainUnits() {
     uint32_t units = 0;
     for (int32_t k = 0; k < kMainLongFields; ++k) AdvanceOffset(units, DXI_FIELD_LONG);
@@ -170,30 +189,29 @@ int32_t dxi_CCodeMainTable::CreateInModule(dxi_CTableList& tables, dxi_CBinTable
     const size_t codeAt = hasLink && !relative ? position + 2 : position + 1;
     const dxi_CBinTable* code = TableAt(tables, codeAt);
     const auto* pouCode = dynamic_cast<const dxi_CPouCodeTable*>(code);
-    const std::string prefix = "  * Address of __" + (pouCode ? pouCode->GetName() : std::string());
+    m_strPouName = pouCode ? pouCode->GetName() : std::string();
 
     const auto unit = static_cast<uint32_t>(GetUnitFactor());
     const auto header =
         static_cast<uint32_t>(dxi_CModuleHeader::GetHeaderSize(DXI_MODULE_POU, tables, this));
     const uint32_t base = GetMainUnits() + header / unit;
 
-    std::pair<uint32_t, std::string> fields[kMainLongFields] = {{0, prefix + "_LINK"},
-                                                                {base, prefix + "_CODE"},
-                                                                {0, "  * Reserved"},
-                                                                {0, prefix + "_REL_LINK"}};
+    // The link, code, stepping (or reserved) and relative link addresses.
+    uint32_t* const values = m_values;
+    std::fill(values, values + kMainLongFields, 0);
+    values[1] = base;
+    m_bStepping = false;
     if (relative) {
-        fields[3].first = base + UnitsOf(code);
+        values[3] = base + UnitsOf(code);
     } else if (hasLink) {
-        fields[0].first = base;
-        fields[1].first = base + UnitsOf(link);
+        values[0] = base;
+        values[1] = base + UnitsOf(link);
     } else if (IsKind(TableAt(tables, codeAt + 1), DXI_KIND_STEPPING)) {
-        fields[2] = {base + UnitsOf(code), prefix + "_STEPPING"};
+        values[2] = base + UnitsOf(code);
+        m_bStepping = true;
     }
 
-    dri_CItemList& items = NewItemList();
-    AddNote(items, "****** __MAIN ******");
-    for (const auto& [value, comment] : fields) AddLong(items, value, comment);
-    Encode(DXI_WRITE_TEXTS);
+    EncodeFields();
     return 0;
 }
 

@@ -65,9 +65,9 @@ private:
     uint32_t m_ulEntryAlign;
 };
 
-class dxi_CCodeMainTable : public dxi_CBinTable {
+class dxi_CCodeMainTable : public dxi_CFieldTable {
 public:
-    dxi_CCodeMainTable() : dxi_CBinTable(DXI_KIND_POU_MAIN) {}
+    dxi_CCodeMainTable() : dxi_CFieldTable(DXI_KIND_POU_MAIN) {}
 
     // The four addresses of the module whose "__MAIN" stands at `position`
     // of `tables` (this table); the tables behind it are encoded. A relative
@@ -78,6 +78,14 @@ public:
     // The size of "__MAIN" in memory units: four long fields, raised to the
     // maximum alignment.
     static uint32_t GetMainUnits();
+
+protected:
+    void AddFieldItems(dri_CItemList& items, bool withComments) const override;
+
+private:
+    std::string m_strPouName;
+    uint32_t m_values[4] = {};
+    bool m_bStepping = false;  // the third field is the stepping table's address
 };
 
 class dxi_CLinkTable : public dxi_CBinTable {
