@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <typeinfo>
 
 #include "platform/trace/QzCTrace.h"
 
@@ -62,6 +63,11 @@ void dxi_CCode::_WriteCodeInfoNum64(uint64_t value, size_t size, dxi_CMemFile& f
 std::string dxi_CCode::TextOf(const dri_CItem& item) { return item.GetText(); }
 
 int32_t dxi_CCode::TextFlagOf(const dri_CItem& item) {
+    // A text item is nearly always a plain one: told by its type first, so
+    // that the many texts of a list are not each looked up through the
+    // class hierarchy.
+    if (typeid(item) == typeid(dri_CItemText))
+        return static_cast<const dri_CItemText&>(item).GetTextFlag();
     const auto* text = dynamic_cast<const dri_CItemText*>(&item);
     return text ? text->GetTextFlag() : DXI_LISTING_COMMENT;
 }
