@@ -40,23 +40,23 @@ bool dxi_CMemFile::Write(const uint8_t* bytes, size_t count) {
     return true;
 }
 
+bool dxi_CMemFile::WriteValue(uint64_t value, size_t size) {
+    if (size > m_bytes.size() - m_position) return false;
+    uint8_t* at = m_bytes.data() + m_position;
+    for (size_t k = 0; k < size; ++k) at[k] = k < 8 ? static_cast<uint8_t>(value >> (8 * k)) : 0;
+    m_position += size;
+    return true;
+}
+
 void dxi_CCode::_WriteCodeInfoNum(uint32_t value, size_t size, dxi_CMemFile& file) {
     _WriteCodeInfoNum64(value, std::min<size_t>(size, 4), file);
 }
 
 void dxi_CCode::_WriteCodeInfoNum64(uint64_t value, size_t size, dxi_CMemFile& file) {
     if (size == 0) return;
-    // Little-endian, zero bytes beyond the eighth; a field of up to eight
-    // bytes (all but padding) is put together on the stack.
-    uint8_t small[8] = {};
-    std::vector<uint8_t> large;
-    uint8_t* bytes = small;
-    if (size > sizeof small) {
-        large.assign(size, 0);
-        bytes = large.data();
-    }
-    for (size_t k = 0; k < size && k < 8; ++k) bytes[k] = static_cast<uint8_t>(value >> (8 * k));
-    if (!file.Write(bytes, size))
+    // Little-endian, zero bytes beyond the eighth, straight into the file's
+    // buffer: an emission puts every value and character through here.
+    if (!file.WriteValue(value, size))
         DXI_TraceText("dxi_CEncode::_WriteCodeInfoNum -> pb with the size of the CMemFile");
 }
 

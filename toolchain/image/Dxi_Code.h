@@ -54,6 +54,9 @@ public:
     explicit dxi_CMemFile(size_t size) : m_bytes(size, 0) {}
 
     bool Write(const uint8_t* bytes, size_t count);
+    // The `size` least significant bytes of the value, lowest first (bytes
+    // beyond the eighth are zero), refused whole as Write refuses them.
+    bool WriteValue(uint64_t value, size_t size);
     size_t GetPosition() const { return m_position; }
     size_t GetLength() const { return m_bytes.size(); }
     const std::vector<uint8_t>& GetBytes() const { return m_bytes; }

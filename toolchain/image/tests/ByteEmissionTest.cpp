@@ -27,6 +27,8 @@ TEST(ByteEmissionTest, EachItemInItsWidthAndByteOrder) {
     const Case cases[] = {
         {"long", 1, 0, 16, [] { return Long(0x12345678); }, {0x78, 0x56, 0x34, 0x12}},
         {"long swapped", 1, 1, 16, [] { return Long(0x12345678); }, {0x12, 0x34, 0x56, 0x78}},
+        {"long in a field wider than eight bytes", 1, 0, 16, [] { return Long(0x12345678, 12); },
+         {0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"short", 1, 0, 16, [] { return Short(0x1234, 4); }, {0x34, 0x12, 0, 0}},
         {"short swapped", 1, 1, 16, [] { return Short(0x1234, 4); }, {0, 0, 0x12, 0x34}},
         {"code swapped, 16-bit addresses", 1, 1, 16,
