@@ -19,6 +19,14 @@ public:
     void Put(uint64_t value, size_t size) override {
         dxi_CCode::_WriteCodeInfoNum64(value, size, m_file);
     }
+    // In one write when they all fit; else byte by byte, each refused
+    // (traced) on its own as Put refuses it.
+    void PutBytes(const uint8_t* bytes, size_t count) override {
+        if (m_file.HasRoom(count))
+            m_file.Write(bytes, count);
+        else
+            dxi_CByteSink::PutBytes(bytes, count);
+    }
 
 private:
     dxi_CMemFile& m_file;
@@ -122,6 +130,13 @@ bool dxi_CCode::EmitItem(const dri_CItem& item, int32_t writeTexts, const DDM_CM
             if (TextFlagOf(item) != DXI_DATA_TEXT || writeTexts != DXI_WRITE_TEXTS) return true;
             std::string text = TextOf(item);
             if (text.size() > size) text.resize(size);  // the field keeps its width
+            if (c == 1) {
+                // One byte a character: the field is the text and its zero
+                // characters, given at once.
+                text.resize(size, '\0');
+                sink.PutBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+                return true;
+            }
             for (unsigned char ch : text) putOneUnit(ch);
             for (size_t k = text.size(); k < size; ++k) sink.Put(0, c);
             return true;

@@ -57,6 +57,8 @@ public:
     // The `size` least significant bytes of the value, lowest first (bytes
     // beyond the eighth are zero), refused whole as Write refuses them.
     bool WriteValue(uint64_t value, size_t size);
+    // Whether `count` more bytes fit.
+    bool HasRoom(size_t count) const { return count <= m_bytes.size() - m_position; }
     size_t GetPosition() const { return m_position; }
     size_t GetLength() const { return m_bytes.size(); }
     const std::vector<uint8_t>& GetBytes() const { return m_bytes; }
@@ -74,6 +76,10 @@ public:
     // The `size` least significant bytes of the value, lowest first (bytes
     // beyond the eighth are zero).
     virtual void Put(uint64_t value, size_t size) = 0;
+    // Bytes one after the other, each as Put gives a one-byte value.
+    virtual void PutBytes(const uint8_t* bytes, size_t count) {
+        for (size_t k = 0; k < count; ++k) Put(bytes[k], 1);
+    }
 };
 
 class dxi_CCode {

@@ -106,6 +106,31 @@ TEST(ByteEmissionTest, WhatDoesNotFitOrIsUnknownIsTracedAndSkipped) {
               std::string::npos);
 }
 
+// A data text is written a character at a time where the file has not room
+// for all of it: the characters that fit are kept, the others refused.
+TEST(ByteEmissionTest, ADataTextThatDoesNotFitKeepsTheCharactersThatFit) {
+    struct Case {
+        const char* what;
+        int unit;
+        size_t room;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"room for all", 1, 4, {'A', 'B', 'C', 0}},
+        {"room for two characters", 1, 2, {'A', 'B'}},
+        {"two-byte characters, room for three bytes", 2, 3, {'A', 0, 'B'}},
+    };
+    for (const Case& c : cases) {
+        ModelScope scope(c.unit);
+        TraceCapture trace("byte_emission_text_room.txt");
+        EXPECT_EQ(Emit(List(DataText("ABC", 4)), DXI_WRITE_TEXTS, c.room), c.bytes) << c.what;
+        const bool refused = c.room < 4u * static_cast<size_t>(c.unit);
+        EXPECT_EQ(trace.Text().find("pb with the size of the CMemFile") != std::string::npos,
+                  refused)
+            << c.what;
+    }
+}
+
 TEST(ByteEmissionTest, NoMemoryModelWritesNothing) {
     TraceCapture trace("byte_emission_nomodel.txt");
     EXPECT_TRUE(Emit(List(Long(1))).empty());
