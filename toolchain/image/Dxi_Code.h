@@ -52,6 +52,13 @@ class dxi_CMemFile {
 public:
     dxi_CMemFile() = default;
     explicit dxi_CMemFile(size_t size) : m_bytes(size, 0) {}
+    // A file of exactly these bytes, written to its end.
+    static dxi_CMemFile Written(const std::vector<uint8_t>& bytes) {
+        dxi_CMemFile file;
+        file.m_bytes = bytes;
+        file.m_position = bytes.size();
+        return file;
+    }
 
     bool Write(const uint8_t* bytes, size_t count);
     // The `size` least significant bytes of the value, lowest first (bytes

@@ -285,11 +285,7 @@ void LayOut(dri_CItemList& items, const std::vector<uint8_t>& places) {
     items.swap(laidOut);
 }
 
-dxi_CMemFile FileOf(const std::vector<uint8_t>& bytes) {
-    dxi_CMemFile file(bytes.size());
-    if (!bytes.empty()) file.Write(bytes.data(), bytes.size());
-    return file;
-}
+dxi_CMemFile FileOf(const std::vector<uint8_t>& bytes) { return dxi_CMemFile::Written(bytes); }
 
 // The table kept under the opening whose signature goes on as the items
 // behind the first do; none when no table is kept so. The candidates are
