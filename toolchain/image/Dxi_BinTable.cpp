@@ -197,7 +197,7 @@ bool dxi_CBinTable::WriteTexts(std::FILE* file) const {
 
 bool dxi_CFieldTable::CommentsChangeNoLayout() {
     const int32_t unit = GetUnitFactor();
-    return unit > 0 && GetLongNbBytes() % unit == 0;
+    return unit > 0 && GetLongNbBytes() % unit == 0 && GetShortNbBytes() % unit == 0;
 }
 
 void dxi_CFieldTable::EncodeFields() {

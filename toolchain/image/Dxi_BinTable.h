@@ -189,12 +189,14 @@ public:
     using dxi_CBinTable::dxi_CBinTable;
 
     void SetListed(bool listed) { m_bListed = listed; }
+    bool IsListed() const { return m_bListed; }
     bool WriteListing(std::FILE* file, uint32_t& address, int32_t addressBytes) const override;
 
-    // Whether a list of long fields, data texts and listing comments behind
-    // its title is laid out the same without the comments: a comment only
-    // brings the layout's unit count back to its byte count, and the two
-    // agree when a long field is a whole number of units.
+    // Whether a list of short and long fields, data texts, pad bytes behind
+    // their blank comment and listing comments behind its title is laid out
+    // the same without the listing comments: a comment only brings the
+    // layout's unit count back to its byte count, and the two agree when a
+    // field is a whole number of units (pad bytes keep their comment).
     static bool CommentsChangeNoLayout();
 
 protected:

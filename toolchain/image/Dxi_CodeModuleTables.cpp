@@ -116,25 +116,45 @@ uint32_t DXI_EntryAlignment(uint32_t usual) {
 }
 
 dxi_CDwlOrderInfoTable::dxi_CDwlOrderInfoTable()
-    : dxi_CBinTable(DXI_KIND_DWL_ORDER), m_ulEntryAlign(DXI_EntryAlignment(AlignShort())) {}
+    : dxi_CFieldTable(DXI_KIND_DWL_ORDER), m_ulEntryAlign(DXI_EntryAlignment(AlignShort())) {}
 
 int32_t dxi_CDwlOrderInfoTable::CreateFromList(const dxi_CDwlOrderList& files) {
-    dri_CItemList& items = NewItemList();
+    m_pFiles = &files;
+    EncodeFields();
+    // A listed table lists its own list: it keeps no reference to `files`.
+    if (IsListed()) m_pFiles = nullptr;
+    return 0;
+}
+
+void dxi_CDwlOrderInfoTable::AddFieldItems(dri_CItemList& items, bool withComments) const {
+    static const dxi_CDwlOrderList kNoFiles;
+    const dxi_CDwlOrderList& files = m_pFiles ? *m_pFiles : kNoFiles;
+    // A short field, behind its comment when the list keeps them.
+    const auto addShort = [&items, withComments](uint32_t value, const auto& comment) {
+        if (withComments) return AddShort(items, value, comment());
+        items.push_back(std::make_unique<dri_CItemShort>(
+            DXI_TAG_SHORT, static_cast<uint16_t>(dxi_CBinTable::GetShortNbBytes()),
+            static_cast<uint16_t>(value)));
+        return items.back().get();
+    };
+    items.reserve(1 + (withComments ? 6 : 3) * files.size());
     AddNote(items, "****** __DWL_ORDER_INFO ******");
-    AddShort(items, static_cast<uint32_t>(files.size()), "  * Number of files");
+    addShort(static_cast<uint32_t>(files.size()), [] { return "  * Number of files"; });
     uint32_t offset = 0;
     AdvanceOffset(offset, DXI_FIELD_SHORT);
     AdvanceOffset(offset, DXI_FIELD_SHORT);
     // The definitions start where a long field behind the two shorts would.
     const uint32_t first = files.empty() ? 0 : Aligned(offset, AlignLong());
-    AddShort(items, first, "  * Offset to the file definition");
+    addShort(first, [] { return "  * Offset to the file definition"; });
     AlignOffset(offset, AlignLong(), true, items);
 
     std::vector<dri_CItem*> nameOffsets;
+    nameOffsets.reserve(files.size());
     uint32_t definitions = 0;
     for (const dxi_CDwlOrderFile& file : files) {
-        nameOffsets.push_back(AddShort(items, 0, "  * Offset to the file name -> " + file.name));
-        AddShort(items, static_cast<uint32_t>(file.order), "  * Order of the file");
+        nameOffsets.push_back(
+            addShort(0, [&file] { return "  * Offset to the file name -> " + file.name; }));
+        addShort(static_cast<uint32_t>(file.order), [] { return "  * Order of the file"; });
         AdvanceOffset(definitions, DXI_FIELD_SHORT);
         AdvanceOffset(definitions, DXI_FIELD_SHORT);
         AlignOffset(definitions, m_ulEntryAlign, true, items);
@@ -145,11 +165,9 @@ int32_t dxi_CDwlOrderInfoTable::CreateFromList(const dxi_CDwlOrderList& files) {
         const std::string& name = files[k].name;
         nameOffsets[k]->SetShort(static_cast<uint16_t>(position));
         AddText(items, name, name.size() + 1);
-        AddNote(items, "  * " + name);
+        if (withComments) AddNote(items, "  * " + name);
         position += static_cast<uint32_t>(name.size() + 1);
     }
-    Encode(DXI_WRITE_TEXTS);
-    return 0;
 }
 
 void dxi_CCodeMainTable::AddFieldItems(dri_CItemList& items, bool withComments) const {

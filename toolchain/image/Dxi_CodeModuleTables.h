@@ -51,18 +51,25 @@ struct dxi_CDwlOrderFile {
 };
 using dxi_CDwlOrderList = std::vector<dxi_CDwlOrderFile>;
 
-class dxi_CDwlOrderInfoTable : public dxi_CBinTable {
+class dxi_CDwlOrderInfoTable : public dxi_CFieldTable {
 public:
     // Fixes the entry alignment from the memory model of the image.
     dxi_CDwlOrderInfoTable();
 
     using dxi_CBinTable::CreateFromList;
+    // A table made without its listing comments (SetListed) refers to
+    // `files` to list them later: the list must then outlive the table and
+    // stay as it was.
     int32_t CreateFromList(const dxi_CDwlOrderList& files);
 
     uint32_t GetEntryAlignment() const { return m_ulEntryAlign; }
 
+protected:
+    void AddFieldItems(dri_CItemList& items, bool withComments) const override;
+
 private:
     uint32_t m_ulEntryAlign;
+    const dxi_CDwlOrderList* m_pFiles = nullptr;
 };
 
 class dxi_CCodeMainTable : public dxi_CFieldTable {

@@ -229,6 +229,7 @@ int32_t dxi_CImageDriver::BuildTables(const dxi_CResourceImage& image, uint32_t&
     }
     m_pDwlOrder->SetDwlOrderList(DownloadOrderList(image));
     m_pDwlOrder->SetResourceCheckSum(checksum);
+    m_pDwlOrder->SetListed(Listing(image.GetSwitches().m_lConfiguration) == DXI_WITH_LISTING);
     m_pDwlOrder->Generate();
     m_bBuilt = result == 0;
     return result;

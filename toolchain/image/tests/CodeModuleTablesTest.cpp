@@ -68,6 +68,37 @@ TEST(DwlOrderInfoTableTest, EntriesOnTheMaximumAlignmentWhenTheModelAsks) {
     EXPECT_EQ(table.GetBytes(), expected);
 }
 
+// "__DWL_ORDER_INFO" made without its listing comments (a download order
+// written without listing) gives the bytes of one made with them, and when
+// it is listed all the same, the same listing: for lists whose entries and
+// names need pad bytes or none, and every unit factor, byte order and entry
+// alignment.
+TEST(DwlOrderInfoTableTest, MadeWithoutCommentsItGivesTheBytesAndListingOfAListedOne) {
+    const dxi_CDwlOrderList lists[] = {
+        {}, {{"ABCDE", 1}, {"FGHIJKL", 2}}, {{"RES1_Pou_A.xtc", 2}, {"B", 1}, {"CD", 3}}};
+    struct Model {
+        int unit, byteOrder, maxAlign, alignEntries;
+    };
+    const Model models[] = {{1, 0, 4, 0}, {1, 1, 8, 1}, {2, 0, 4, 0}, {2, 1, 8, 1}};
+    for (const Model& m : models) {
+        ModelScope scope(m.unit, m.byteOrder, 16, m.maxAlign);
+        scope.model.m_lAlignEntries = m.alignEntries;
+        scope.Apply();
+        for (const dxi_CDwlOrderList& files : lists) {
+            SCOPED_TRACE(std::to_string(m.unit) + "/" + std::to_string(m.byteOrder) + "/" +
+                         std::to_string(m.maxAlign) + "/" + std::to_string(m.alignEntries) +
+                         " files " + std::to_string(files.size()));
+            dxi_CDwlOrderInfoTable listed, bare;
+            bare.SetListed(false);
+            listed.CreateFromList(files);
+            bare.CreateFromList(files);
+            EXPECT_EQ(bare.GetBytes(), listed.GetBytes());
+            EXPECT_LT(Comments(*bare.GetItems()).size(), Comments(*listed.GetItems()).size());
+            EXPECT_EQ(Listing(bare), Listing(listed));
+        }
+    }
+}
+
 // A POU module of the resource "RES1" for the POU "MAIN": header, "__MAIN"
 // and the tables behind it. The header takes 80 bytes ("POU_MAIN" and its
 // NUL end at 78), "__MAIN" 16: the code table starts at unit 96.
