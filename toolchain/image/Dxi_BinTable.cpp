@@ -201,14 +201,14 @@ bool dxi_CFieldTable::CommentsChangeNoLayout() {
 }
 
 void dxi_CFieldTable::EncodeFields() {
-    AddFieldItems(NewItemList(), m_bListed || !CommentsChangeNoLayout());
+    m_bBare = !m_bListed && CommentsChangeNoLayout();
+    if (m_bBare && EncodeWithoutList()) return;
+    AddFieldItems(NewItemList(), !m_bBare);
     Encode(DXI_WRITE_TEXTS);
 }
 
 bool dxi_CFieldTable::WriteListing(std::FILE* file, uint32_t& address, int32_t addressBytes) const {
-    const dri_CItemList* own = GetItems();
-    if (m_bListed || !own || own->empty())
-        return dxi_CBinTable::WriteListing(file, address, addressBytes);
+    if (!m_bBare) return dxi_CBinTable::WriteListing(file, address, addressBytes);
     // Made without its comments: the whole list again, laid out as the own
     // list was.
     dri_CItemList items;

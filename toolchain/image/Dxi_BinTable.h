@@ -203,11 +203,15 @@ protected:
     // The items in table order, with their listing comments or only those
     // that give bytes (the title always: the layout starts behind it).
     virtual void AddFieldItems(dri_CItemList& items, bool withComments) const = 0;
+    // The bytes of the list without comments, made without the list: false
+    // when the table makes them only through its list (the default).
+    virtual bool EncodeWithoutList() { return false; }
     // The table's own list made and encoded, its data texts written.
     void EncodeFields();
 
 private:
     bool m_bListed = true;
+    bool m_bBare = false;  // made without its listing comments
 };
 
 // The 16-bit and 32-bit sizes in bytes, for the resource tables.

@@ -172,6 +172,12 @@ bool dxi_CCode::EmitItem(const dri_CItem& item, int32_t writeTexts, const DDM_CM
     }
 }
 
+bool dxi_CCode::EmitItemInto(const dri_CItem& item, int32_t writeTexts,
+                             const DDM_CMemoryModel& model, dxi_CMemFile& file) {
+    dxi_code::FileSink sink(file);
+    return EmitItem(item, writeTexts, model, sink);
+}
+
 size_t dxi_CCode::GetEncodedSize(const dri_CItemList& items, int32_t writeTexts) const {
     const DDM_CMemoryModel* model = GetMemoryModel();
     if (!model) return 0;

@@ -117,6 +117,10 @@ public:
     // tag that has no bytes defined (nothing given).
     static bool EmitItem(const dri_CItem& item, int32_t writeTexts, const DDM_CMemoryModel& model,
                          dxi_CByteSink& sink);
+    // The same bytes written at the file's position, refused (traced) as
+    // the emission of a list refuses them.
+    static bool EmitItemInto(const dri_CItem& item, int32_t writeTexts,
+                             const DDM_CMemoryModel& model, dxi_CMemFile& file);
     // The text and flag of a text item (empty and listing comment for any
     // other item).
     static std::string TextOf(const dri_CItem& item);

@@ -233,6 +233,62 @@ void dxi_CModuleHeader::AddFieldItems(dri_CItemList& items, bool withComments) c
     if (withComments) AddHeaderNote(items, "  * Module name : " + f.moduleName);
 }
 
+bool dxi_CModuleHeader::EncodeWithoutList() {
+    const DDM_CMemoryModel* model = dxi_CEncode::GetMemoryModel();
+    if (!model) return false;  // the list's encoding traces it
+    const Fields& f = m_fields;
+    const int32_t unit = model->GetUnitSize();
+    const auto longBytes = static_cast<uint16_t>(GetLongNbBytes());
+    // The fields behind the title: the target name, the long fields, the
+    // name and the module name; a text of `size` characters or a long value.
+    struct Field {
+        const std::string* text;
+        uint16_t size;
+        uint32_t value;
+        int32_t padding;  // the units the layout puts in front of it
+    };
+    Field fields[kLongFields + 3] = {};
+    fields[0] = {&f.target, kTargetNameField, 0, 0};
+    for (int32_t k = 0; k < kLongFields; ++k) fields[1 + k] = {nullptr, longBytes, f.values[k], 0};
+    fields[kLongFields + 1] = {&f.name, static_cast<uint16_t>(f.name.size() + 1), 0, 0};
+    fields[kLongFields + 2] = {&f.moduleName, f.moduleNameSize, 0, 0};
+
+    // The layout: each field on its alignment behind the one before (the
+    // first at 0), the last one's end raised to the maximum alignment.
+    int32_t units = 0;
+    size_t bytes = 0;
+    for (Field& field : fields) {
+        const bool text = field.text != nullptr;
+        const int32_t alignment = text ? model->GetAlignByte() : model->GetAlignLong();
+        if (&field != &fields[0]) field.padding = model->GetPadding(units, alignment);
+        units += field.padding + (text ? field.size : model->GetNbBytes(DDM_CLASS_LONG) / unit);
+        bytes += static_cast<size_t>(field.padding * unit) +
+                 (text ? static_cast<size_t>(unit) * field.size : field.size);
+    }
+    const int32_t endPadding = model->GetPadding(units, model->GetMaxAlign());
+    bytes += static_cast<size_t>(endPadding * unit);
+
+    // The emission: pad bytes, then each field's bytes as its item gives them.
+    dxi_CMemFile file(bytes);
+    const auto pad = [&file, unit](int32_t padding) {
+        dxi_CCode::_WriteCodeInfoNum64(0, static_cast<size_t>(padding * unit), file);
+    };
+    for (const Field& field : fields) {
+        pad(field.padding);
+        if (field.text)
+            dxi_CCode::EmitItemInto(
+                dri_CItemText(DXI_TAG_TEXT, field.size, *field.text, DXI_DATA_TEXT),
+                DXI_WRITE_TEXTS, *model, file);
+        else
+            dxi_CCode::EmitItemInto(dri_CItemLong(DXI_TAG_LONG, field.size, field.value),
+                                    DXI_WRITE_TEXTS, *model, file);
+    }
+    pad(endPadding);
+    NewItemList();
+    SetEncoded(std::move(file), DXI_WRITE_TEXTS);
+    return true;
+}
+
 int32_t dxi_CModuleHeader::CreateHeader(uint32_t moduleId, int32_t moduleKind,
                                         const dxi_CTableList& tables,
                                         const dxi_CBinTable* firstTable) {

@@ -88,6 +88,9 @@ public:
 
 protected:
     void AddFieldItems(dri_CItemList& items, bool withComments) const override;
+    // The header's fields laid out and emitted one by one, as its list would
+    // be: a module header is made for every module of every build.
+    bool EncodeWithoutList() override;
 
 private:
     // What the header holds, as its creation computed it.
