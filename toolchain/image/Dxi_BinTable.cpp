@@ -179,8 +179,12 @@ bool dxi_CBinTable::WriteTo(std::FILE* file) {
 
 bool dxi_CBinTable::WriteListing(std::FILE* file, uint32_t& address, int32_t addressBytes) const {
     static const dri_CItemList kNone;
-    const std::string text =
-        m_encode.TraceTable(m_pItems ? *m_pItems : kNone, m_lWriteTexts, address, addressBytes);
+    return WriteListingOf(m_pItems ? *m_pItems : kNone, file, address, addressBytes);
+}
+
+bool dxi_CBinTable::WriteListingOf(const dri_CItemList& items, std::FILE* file, uint32_t& address,
+                                   int32_t addressBytes) const {
+    const std::string text = m_encode.TraceTable(items, m_lWriteTexts, address, addressBytes);
     return dxi_bin_table::Put(file, dxi_bin_table::WithCrLf(text));
 }
 
@@ -189,6 +193,28 @@ bool dxi_CBinTable::WriteTexts(std::FILE* file) const {
     std::string texts;
     for (const auto& item : *m_pItems) texts += item->GetText();
     return dxi_bin_table::Put(file, dxi_bin_table::WithCrLf(texts));
+}
+
+bool dxi_CFieldTable::CommentsChangeNoLayout() {
+    const int32_t unit = GetUnitFactor();
+    return unit > 0 && GetLongNbBytes() % unit == 0 && GetShortNbBytes() % unit == 0;
+}
+
+void dxi_CFieldTable::EncodeFields() {
+    m_bBare = !m_bListed && CommentsChangeNoLayout();
+    if (m_bBare && EncodeWithoutList()) return;
+    AddFieldItems(NewItemList(), !m_bBare);
+    Encode(DXI_WRITE_TEXTS);
+}
+
+bool dxi_CFieldTable::WriteListing(std::FILE* file, uint32_t& address, int32_t addressBytes) const {
+    if (!m_bBare) return dxi_CBinTable::WriteListing(file, address, addressBytes);
+    // Made without its comments: the whole list again, laid out as the own
+    // list was.
+    dri_CItemList items;
+    AddFieldItems(items, true);
+    m_encode.EncodeTable(items, DXI_WRITE_TEXTS);
+    return WriteListingOf(items, file, address, addressBytes);
 }
 
 int32_t DXI_GetShortNbBytes() { return dxi_CBinTable::GetShortNbBytes(); }

@@ -162,6 +162,11 @@ public:
     uint32_t GetModuleCheckSum() const { return m_ulModuleCheckSum; }
 
 protected:
+    // The listing of `items` as the table's own list is listed (a table
+    // that lists a list made again for its listing).
+    bool WriteListingOf(const dri_CItemList& items, std::FILE* file, uint32_t& address,
+                        int32_t addressBytes) const;
+
     dxi_CEncode m_encode;
 
 private:
@@ -173,6 +178,40 @@ private:
     dxi_CMemFile m_encoded;
     int32_t m_lWriteTexts = DXI_WRITE_TEXTS;
     uint32_t m_ulModuleCheckSum = 0;
+};
+
+// A table of fields, each behind its listing comment, that a module written
+// without listing needs only the values and texts of (dxi_CFieldTable): its
+// list is made without the comments unless it is listed (the default), and
+// made again whole when it is listed all the same.
+class dxi_CFieldTable : public dxi_CBinTable {
+public:
+    using dxi_CBinTable::dxi_CBinTable;
+
+    void SetListed(bool listed) { m_bListed = listed; }
+    bool IsListed() const { return m_bListed; }
+    bool WriteListing(std::FILE* file, uint32_t& address, int32_t addressBytes) const override;
+
+    // Whether a list of short and long fields, data texts, pad bytes behind
+    // their blank comment and listing comments behind its title is laid out
+    // the same without the listing comments: a comment only brings the
+    // layout's unit count back to its byte count, and the two agree when a
+    // field is a whole number of units (pad bytes keep their comment).
+    static bool CommentsChangeNoLayout();
+
+protected:
+    // The items in table order, with their listing comments or only those
+    // that give bytes (the title always: the layout starts behind it).
+    virtual void AddFieldItems(dri_CItemList& items, bool withComments) const = 0;
+    // The bytes of the list without comments, made without the list: false
+    // when the table makes them only through its list (the default).
+    virtual bool EncodeWithoutList() { return false; }
+    // The table's own list made and encoded, its data texts written.
+    void EncodeFields();
+
+private:
+    bool m_bListed = true;
+    bool m_bBare = false;  // made without its listing comments
 };
 
 // The 16-bit and 32-bit sizes in bytes, for the resource tables.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <typeinfo>
 
 #include "platform/trace/QzCTrace.h"
 
@@ -17,6 +18,14 @@ public:
     explicit FileSink(dxi_CMemFile& file) : m_file(file) {}
     void Put(uint64_t value, size_t size) override {
         dxi_CCode::_WriteCodeInfoNum64(value, size, m_file);
+    }
+    // In one write when they all fit; else byte by byte, each refused
+    // (traced) on its own as Put refuses it.
+    void PutBytes(const uint8_t* bytes, size_t count) override {
+        if (m_file.HasRoom(count))
+            m_file.Write(bytes, count);
+        else
+            dxi_CByteSink::PutBytes(bytes, count);
     }
 
 private:
@@ -39,29 +48,34 @@ bool dxi_CMemFile::Write(const uint8_t* bytes, size_t count) {
     return true;
 }
 
+bool dxi_CMemFile::WriteValue(uint64_t value, size_t size) {
+    if (size > m_bytes.size() - m_position) return false;
+    uint8_t* at = m_bytes.data() + m_position;
+    for (size_t k = 0; k < size; ++k) at[k] = k < 8 ? static_cast<uint8_t>(value >> (8 * k)) : 0;
+    m_position += size;
+    return true;
+}
+
 void dxi_CCode::_WriteCodeInfoNum(uint32_t value, size_t size, dxi_CMemFile& file) {
     _WriteCodeInfoNum64(value, std::min<size_t>(size, 4), file);
 }
 
 void dxi_CCode::_WriteCodeInfoNum64(uint64_t value, size_t size, dxi_CMemFile& file) {
     if (size == 0) return;
-    // Little-endian, zero bytes beyond the eighth; a field of up to eight
-    // bytes (all but padding) is put together on the stack.
-    uint8_t small[8] = {};
-    std::vector<uint8_t> large;
-    uint8_t* bytes = small;
-    if (size > sizeof small) {
-        large.assign(size, 0);
-        bytes = large.data();
-    }
-    for (size_t k = 0; k < size && k < 8; ++k) bytes[k] = static_cast<uint8_t>(value >> (8 * k));
-    if (!file.Write(bytes, size))
+    // Little-endian, zero bytes beyond the eighth, straight into the file's
+    // buffer: an emission puts every value and character through here.
+    if (!file.WriteValue(value, size))
         DXI_TraceText("dxi_CEncode::_WriteCodeInfoNum -> pb with the size of the CMemFile");
 }
 
 std::string dxi_CCode::TextOf(const dri_CItem& item) { return item.GetText(); }
 
 int32_t dxi_CCode::TextFlagOf(const dri_CItem& item) {
+    // A text item is nearly always a plain one: told by its type first, so
+    // that the many texts of a list are not each looked up through the
+    // class hierarchy.
+    if (typeid(item) == typeid(dri_CItemText))
+        return static_cast<const dri_CItemText&>(item).GetTextFlag();
     const auto* text = dynamic_cast<const dri_CItemText*>(&item);
     return text ? text->GetTextFlag() : DXI_LISTING_COMMENT;
 }
@@ -116,6 +130,13 @@ bool dxi_CCode::EmitItem(const dri_CItem& item, int32_t writeTexts, const DDM_CM
             if (TextFlagOf(item) != DXI_DATA_TEXT || writeTexts != DXI_WRITE_TEXTS) return true;
             std::string text = TextOf(item);
             if (text.size() > size) text.resize(size);  // the field keeps its width
+            if (c == 1) {
+                // One byte a character: the field is the text and its zero
+                // characters, given at once.
+                text.resize(size, '\0');
+                sink.PutBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+                return true;
+            }
             for (unsigned char ch : text) putOneUnit(ch);
             for (size_t k = text.size(); k < size; ++k) sink.Put(0, c);
             return true;
@@ -149,6 +170,12 @@ bool dxi_CCode::EmitItem(const dri_CItem& item, int32_t writeTexts, const DDM_CM
         default:
             return false;
     }
+}
+
+bool dxi_CCode::EmitItemInto(const dri_CItem& item, int32_t writeTexts,
+                             const DDM_CMemoryModel& model, dxi_CMemFile& file) {
+    dxi_code::FileSink sink(file);
+    return EmitItem(item, writeTexts, model, sink);
 }
 
 size_t dxi_CCode::GetEncodedSize(const dri_CItemList& items, int32_t writeTexts) const {

@@ -52,8 +52,20 @@ class dxi_CMemFile {
 public:
     dxi_CMemFile() = default;
     explicit dxi_CMemFile(size_t size) : m_bytes(size, 0) {}
+    // A file of exactly these bytes, written to its end.
+    static dxi_CMemFile Written(const std::vector<uint8_t>& bytes) {
+        dxi_CMemFile file;
+        file.m_bytes = bytes;
+        file.m_position = bytes.size();
+        return file;
+    }
 
     bool Write(const uint8_t* bytes, size_t count);
+    // The `size` least significant bytes of the value, lowest first (bytes
+    // beyond the eighth are zero), refused whole as Write refuses them.
+    bool WriteValue(uint64_t value, size_t size);
+    // Whether `count` more bytes fit.
+    bool HasRoom(size_t count) const { return count <= m_bytes.size() - m_position; }
     size_t GetPosition() const { return m_position; }
     size_t GetLength() const { return m_bytes.size(); }
     const std::vector<uint8_t>& GetBytes() const { return m_bytes; }
@@ -71,6 +83,10 @@ public:
     // The `size` least significant bytes of the value, lowest first (bytes
     // beyond the eighth are zero).
     virtual void Put(uint64_t value, size_t size) = 0;
+    // Bytes one after the other, each as Put gives a one-byte value.
+    virtual void PutBytes(const uint8_t* bytes, size_t count) {
+        for (size_t k = 0; k < count; ++k) Put(bytes[k], 1);
+    }
 };
 
 class dxi_CCode {
@@ -101,6 +117,10 @@ public:
     // tag that has no bytes defined (nothing given).
     static bool EmitItem(const dri_CItem& item, int32_t writeTexts, const DDM_CMemoryModel& model,
                          dxi_CByteSink& sink);
+    // The same bytes written at the file's position, refused (traced) as
+    // the emission of a list refuses them.
+    static bool EmitItemInto(const dri_CItem& item, int32_t writeTexts,
+                             const DDM_CMemoryModel& model, dxi_CMemFile& file);
     // The text and flag of a text item (empty and listing comment for any
     // other item).
     static std::string TextOf(const dri_CItem& item);

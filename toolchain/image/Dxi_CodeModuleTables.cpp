@@ -1,5 +1,6 @@
 #include "toolchain/image/Dxi_CodeModuleTables.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -115,25 +116,45 @@ uint32_t DXI_EntryAlignment(uint32_t usual) {
 }
 
 dxi_CDwlOrderInfoTable::dxi_CDwlOrderInfoTable()
-    : dxi_CBinTable(DXI_KIND_DWL_ORDER), m_ulEntryAlign(DXI_EntryAlignment(AlignShort())) {}
+    : dxi_CFieldTable(DXI_KIND_DWL_ORDER), m_ulEntryAlign(DXI_EntryAlignment(AlignShort())) {}
 
 int32_t dxi_CDwlOrderInfoTable::CreateFromList(const dxi_CDwlOrderList& files) {
-    dri_CItemList& items = NewItemList();
+    m_pFiles = &files;
+    EncodeFields();
+    // A listed table lists its own list: it keeps no reference to `files`.
+    if (IsListed()) m_pFiles = nullptr;
+    return 0;
+}
+
+void dxi_CDwlOrderInfoTable::AddFieldItems(dri_CItemList& items, bool withComments) const {
+    static const dxi_CDwlOrderList kNoFiles;
+    const dxi_CDwlOrderList& files = m_pFiles ? *m_pFiles : kNoFiles;
+    // A short field, behind its comment when the list keeps them.
+    const auto addShort = [&items, withComments](uint32_t value, const auto& comment) {
+        if (withComments) return AddShort(items, value, comment());
+        items.push_back(std::make_unique<dri_CItemShort>(
+            DXI_TAG_SHORT, static_cast<uint16_t>(dxi_CBinTable::GetShortNbBytes()),
+            static_cast<uint16_t>(value)));
+        return items.back().get();
+    };
+    items.reserve(1 + (withComments ? 6 : 3) * files.size());
     AddNote(items, "****** __DWL_ORDER_INFO ******");
-    AddShort(items, static_cast<uint32_t>(files.size()), "  * Number of files");
+    addShort(static_cast<uint32_t>(files.size()), [] { return "  * Number of files"; });
     uint32_t offset = 0;
     AdvanceOffset(offset, DXI_FIELD_SHORT);
     AdvanceOffset(offset, DXI_FIELD_SHORT);
     // The definitions start where a long field behind the two shorts would.
     const uint32_t first = files.empty() ? 0 : Aligned(offset, AlignLong());
-    AddShort(items, first, "  * Offset to the file definition");
+    addShort(first, [] { return "  * Offset to the file definition"; });
     AlignOffset(offset, AlignLong(), true, items);
 
     std::vector<dri_CItem*> nameOffsets;
+    nameOffsets.reserve(files.size());
     uint32_t definitions = 0;
     for (const dxi_CDwlOrderFile& file : files) {
-        nameOffsets.push_back(AddShort(items, 0, "  * Offset to the file name -> " + file.name));
-        AddShort(items, static_cast<uint32_t>(file.order), "  * Order of the file");
+        nameOffsets.push_back(
+            addShort(0, [&file] { return "  * Offset to the file name -> " + file.name; }));
+        addShort(static_cast<uint32_t>(file.order), [] { return "  * Order of the file"; });
         AdvanceOffset(definitions, DXI_FIELD_SHORT);
         AdvanceOffset(definitions, DXI_FIELD_SHORT);
         AlignOffset(definitions, m_ulEntryAlign, true, items);
@@ -144,11 +165,27 @@ int32_t dxi_CDwlOrderInfoTable::CreateFromList(const dxi_CDwlOrderList& files) {
         const std::string& name = files[k].name;
         nameOffsets[k]->SetShort(static_cast<uint16_t>(position));
         AddText(items, name, name.size() + 1);
-        AddNote(items, "  * " + name);
+        if (withComments) AddNote(items, "  * " + name);
         position += static_cast<uint32_t>(name.size() + 1);
     }
-    Encode(DXI_WRITE_TEXTS);
-    return 0;
+}
+
+void dxi_CCodeMainTable::AddFieldItems(dri_CItemList& items, bool withComments) const {
+    static_assert(sizeof m_values / sizeof m_values[0] == kMainLongFields);
+    items.reserve(withComments ? 2 * kMainLongFields + 1 : kMainLongFields + 1);
+    AddNote(items, "****** __MAIN ******");
+    const std::string prefix = "  * Address of __" + m_strPouName;
+    const std::string notes[kMainLongFields] = {prefix + "_LINK", prefix + "_CODE",
+                                                m_bStepping ? prefix + "_STEPPING" : "  * Reserved",
+                                                prefix + "_REL_LINK"};
+    for (int32_t k = 0; k < kMainLongFields; ++k) {
+        if (withComments) {
+            AddLong(items, m_values[k], notes[k]);
+            continue;
+        }
+        items.push_back(std::make_unique<dri_CItemLong>(
+            DXI_TAG_LONG, static_cast<uint16_t>(GetLongNbBytes()), m_values[k]));
+    }
 }
 
 uint32_t dxi_CCodeMainTable::GetMainUnits() {
@@ -170,30 +207,29 @@ int32_t dxi_CCodeMainTable::CreateInModule(dxi_CTableList& tables, dxi_CBinTable
     const size_t codeAt = hasLink && !relative ? position + 2 : position + 1;
     const dxi_CBinTable* code = TableAt(tables, codeAt);
     const auto* pouCode = dynamic_cast<const dxi_CPouCodeTable*>(code);
-    const std::string prefix = "  * Address of __" + (pouCode ? pouCode->GetName() : std::string());
+    m_strPouName = pouCode ? pouCode->GetName() : std::string();
 
     const auto unit = static_cast<uint32_t>(GetUnitFactor());
     const auto header =
         static_cast<uint32_t>(dxi_CModuleHeader::GetHeaderSize(DXI_MODULE_POU, tables, this));
     const uint32_t base = GetMainUnits() + header / unit;
 
-    std::pair<uint32_t, std::string> fields[kMainLongFields] = {{0, prefix + "_LINK"},
-                                                                {base, prefix + "_CODE"},
-                                                                {0, "  * Reserved"},
-                                                                {0, prefix + "_REL_LINK"}};
+    // The link, code, stepping (or reserved) and relative link addresses.
+    uint32_t* const values = m_values;
+    std::fill(values, values + kMainLongFields, 0);
+    values[1] = base;
+    m_bStepping = false;
     if (relative) {
-        fields[3].first = base + UnitsOf(code);
+        values[3] = base + UnitsOf(code);
     } else if (hasLink) {
-        fields[0].first = base;
-        fields[1].first = base + UnitsOf(link);
+        values[0] = base;
+        values[1] = base + UnitsOf(link);
     } else if (IsKind(TableAt(tables, codeAt + 1), DXI_KIND_STEPPING)) {
-        fields[2] = {base + UnitsOf(code), prefix + "_STEPPING"};
+        values[2] = base + UnitsOf(code);
+        m_bStepping = true;
     }
 
-    dri_CItemList& items = NewItemList();
-    AddNote(items, "****** __MAIN ******");
-    for (const auto& [value, comment] : fields) AddLong(items, value, comment);
-    Encode(DXI_WRITE_TEXTS);
+    EncodeFields();
     return 0;
 }
 

@@ -51,23 +51,30 @@ struct dxi_CDwlOrderFile {
 };
 using dxi_CDwlOrderList = std::vector<dxi_CDwlOrderFile>;
 
-class dxi_CDwlOrderInfoTable : public dxi_CBinTable {
+class dxi_CDwlOrderInfoTable : public dxi_CFieldTable {
 public:
     // Fixes the entry alignment from the memory model of the image.
     dxi_CDwlOrderInfoTable();
 
     using dxi_CBinTable::CreateFromList;
+    // A table made without its listing comments (SetListed) refers to
+    // `files` to list them later: the list must then outlive the table and
+    // stay as it was.
     int32_t CreateFromList(const dxi_CDwlOrderList& files);
 
     uint32_t GetEntryAlignment() const { return m_ulEntryAlign; }
 
+protected:
+    void AddFieldItems(dri_CItemList& items, bool withComments) const override;
+
 private:
     uint32_t m_ulEntryAlign;
+    const dxi_CDwlOrderList* m_pFiles = nullptr;
 };
 
-class dxi_CCodeMainTable : public dxi_CBinTable {
+class dxi_CCodeMainTable : public dxi_CFieldTable {
 public:
-    dxi_CCodeMainTable() : dxi_CBinTable(DXI_KIND_POU_MAIN) {}
+    dxi_CCodeMainTable() : dxi_CFieldTable(DXI_KIND_POU_MAIN) {}
 
     // The four addresses of the module whose "__MAIN" stands at `position`
     // of `tables` (this table); the tables behind it are encoded. A relative
@@ -78,6 +85,14 @@ public:
     // The size of "__MAIN" in memory units: four long fields, raised to the
     // maximum alignment.
     static uint32_t GetMainUnits();
+
+protected:
+    void AddFieldItems(dri_CItemList& items, bool withComments) const override;
+
+private:
+    std::string m_strPouName;
+    uint32_t m_values[4] = {};
+    bool m_bStepping = false;  // the third field is the stepping table's address
 };
 
 class dxi_CLinkTable : public dxi_CBinTable {

@@ -12,6 +12,8 @@ constexpr size_t kListedTables = 2;
 int32_t dxiCGenerateDwlOrderTables::Generate() {
     auto* header = AddTable(std::make_unique<dxi_CModuleHeader>(DXI_KIND_MODULE_HEADER));
     auto* info = AddTable(std::make_unique<dxi_CDwlOrderInfoTable>());
+    header->SetListed(m_bListed);
+    info->SetListed(m_bListed);
     info->CreateFromList(m_files);
     dxi_CModuleHeader::SetResourceCheckSum(m_ulResourceCheckSum);
     return header->CreateHeader(0, DXI_MODULE_DOWNLOAD_ORDER, GetTables(), info);

@@ -20,6 +20,9 @@ public:
     void SetDwlOrderList(dxi_CDwlOrderList files) { m_files = std::move(files); }
     const dxi_CDwlOrderList& GetDwlOrderList() const { return m_files; }
     void SetResourceCheckSum(uint32_t checkSum) { m_ulResourceCheckSum = checkSum; }
+    // Whether the module will be listed (the default): without, its tables
+    // are made without the listing comments of their fields.
+    void SetListed(bool listed) { m_bListed = listed; }
 
     // Builds the module; returns its total size in bytes.
     int32_t Generate();
@@ -31,4 +34,5 @@ public:
 private:
     dxi_CDwlOrderList m_files;
     uint32_t m_ulResourceCheckSum = 0;
+    bool m_bListed = true;
 };

@@ -53,8 +53,8 @@ int32_t dxi_CExecPou::_RelativeLink(const std::string& pouName) const {
 
 void dxi_CExecPou::_AddPouTables(Dri_CObjectFile& pou) {
     const std::string name = pou.GetName();
-    AddTable(std::make_unique<dxi_CModuleHeader>(DXI_KIND_MODULE_HEADER));
-    AddTable(std::make_unique<dxi_CCodeMainTable>());
+    AddTable(std::make_unique<dxi_CModuleHeader>(DXI_KIND_MODULE_HEADER))->SetListed(m_bListed);
+    AddTable(std::make_unique<dxi_CCodeMainTable>())->SetListed(m_bListed);
     if (dri_CItemList* links = pou.GetLinkList(); !IsEmpty(links)) {
         auto link = std::make_unique<dxi_CLinkTable>();
         link->SetRelativeLink(_RelativeLink(name));

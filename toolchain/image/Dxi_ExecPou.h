@@ -25,6 +25,10 @@ class dxi_CExecPou : public dxi_CModuleGenerator {
 public:
     void SetPouList(std::vector<Dri_CObjectFile*> pous) { m_pous = std::move(pous); }
     void SetBlockTable(const cls_gclb0tsy* blocks) { m_pBlocks = blocks; }
+    // Whether the modules will be listed (the default): without, their
+    // headers and "__MAIN" are made without the listing comments of their
+    // fields.
+    void SetListed(bool listed) { m_bListed = listed; }
 
     // Builds one module per POU: 0, or 1 when a module's total size is
     // greater than `maxModuleSize` bytes (the later headers are not made).
@@ -44,4 +48,5 @@ private:
     std::vector<Dri_CObjectFile*> m_pous;
     const cls_gclb0tsy* m_pBlocks = nullptr;
     std::string m_strCheckSum;
+    bool m_bListed = true;
 };

@@ -152,6 +152,7 @@ int32_t dxi_CImageDriver::_BuildCodeModules(const dxi_CResourceImage& image) {
     // POU modules: none may be bigger than the target's address space.
     m_pPous->SetPouList(image.Link().pouFiles);
     m_pPous->SetBlockTable(image.Link().blocks);
+    m_pPous->SetListed(Listing(image.GetSwitches().m_lPouCode) == DXI_WITH_LISTING);
     const uint32_t maxAddress = image.GetModel()->GetMaxAddress();
     if (const int32_t result = m_pPous->Generate(static_cast<int32_t>(
             std::min<uint32_t>(maxAddress, std::numeric_limits<int32_t>::max())));
@@ -228,6 +229,7 @@ int32_t dxi_CImageDriver::BuildTables(const dxi_CResourceImage& image, uint32_t&
     }
     m_pDwlOrder->SetDwlOrderList(DownloadOrderList(image));
     m_pDwlOrder->SetResourceCheckSum(checksum);
+    m_pDwlOrder->SetListed(Listing(image.GetSwitches().m_lConfiguration) == DXI_WITH_LISTING);
     m_pDwlOrder->Generate();
     m_bBuilt = result == 0;
     return result;

@@ -51,39 +51,48 @@ Store& TheStore() {
 // as the list stands. A table is only ever taken for one made the same way.
 enum Way : uint8_t { kLaidOut = 0, kAsItStands = 1 };
 
-// Where a signature goes: written into a text, or compared with a kept one.
-// The signature reaches it in blocks (Take), gathered in a small buffer by
-// a Signer, so that the many small values of a list are not appended or
-// compared one at a time.
+// Where a signature is written: a text. The signature reaches it in blocks
+// (Take), gathered in a small buffer by a Signer, so that the many small
+// values of a list are not appended one at a time.
 class SignatureText {
 public:
     explicit SignatureText(std::string& out) : m_out(out) {}
     void Take(const char* raw, size_t size) { m_out.append(raw, size); }
-    bool Differs() const { return false; }
 
 private:
     std::string& m_out;
 };
 
-// Compares a signature with a kept one from a place on: Differs() once a
-// block differs or runs past the kept one's end.
-class SignatureCompare {
+// Compares a signature with a kept one from a place on, value by value as
+// it is signed (nothing gathered, nothing copied): Differs() once a value
+// differs or runs past the kept one's end. It reads the same bytes in the
+// same order as a Signer writes them.
+class SignatureMatch {
 public:
-    explicit SignatureCompare(std::string_view kept) : m_kept(kept) {}
-    void Take(const char* raw, size_t size) {
+    explicit SignatureMatch(std::string_view kept)
+        : m_at(kept.data()), m_end(kept.data() + kept.size()) {}
+    template <class Value>
+    void Put(Value value) {
+        Match(&value, sizeof value);
+    }
+    void PutText(const std::string& text) { Match(text.data(), text.size()); }
+    void Flush() {}
+    bool Differs() const { return m_differs; }
+    // Every byte of the kept signature was met.
+    bool MatchedWhole() const { return !m_differs && m_at == m_end; }
+
+private:
+    void Match(const void* raw, size_t size) {
         if (m_differs) return;
-        if (m_kept.size() < size || std::memcmp(m_kept.data(), raw, size) != 0) {
+        if (static_cast<size_t>(m_end - m_at) < size || std::memcmp(m_at, raw, size) != 0) {
             m_differs = true;
             return;
         }
-        m_kept.remove_prefix(size);
+        m_at += size;
     }
-    bool Differs() const { return m_differs; }
-    // Every byte of the kept signature was met (after the last Flush).
-    bool MatchedWhole() const { return !m_differs && m_kept.empty(); }
 
-private:
-    std::string_view m_kept;
+    const char* m_at;
+    const char* m_end;
     bool m_differs = false;
 };
 
@@ -114,8 +123,6 @@ public:
         m_sink.Take(m_raw, m_used);
         m_used = 0;
     }
-    // Whether the sink already found a difference (looked at by blocks).
-    bool Differs() const { return m_sink.Differs(); }
 
 private:
     Sink& m_sink;
@@ -227,12 +234,10 @@ bool AppendRest(const dri_CItemList& items, std::string& out) {
 // `from` on: compared as they are signed, without writing the signature.
 bool RestMatches(const dri_CItemList& items, const std::string& kept, size_t from) {
     if (kept.size() < from) return false;
-    SignatureCompare compare(std::string_view(kept).substr(from));
-    Signer<SignatureCompare> signer(compare);
-    for (size_t k = 1; k < items.size() && !signer.Differs(); ++k)
-        if (!PutItem(signer, *items[k])) return false;
-    signer.Flush();
-    return compare.MatchedWhole();
+    SignatureMatch match(std::string_view(kept).substr(from));
+    for (size_t k = 1; k < items.size() && !match.Differs(); ++k)
+        if (!PutItem(match, *items[k])) return false;
+    return match.MatchedWhole();
 }
 
 // The places of the laid out list, against the items as given (in order);
@@ -280,11 +285,7 @@ void LayOut(dri_CItemList& items, const std::vector<uint8_t>& places) {
     items.swap(laidOut);
 }
 
-dxi_CMemFile FileOf(const std::vector<uint8_t>& bytes) {
-    dxi_CMemFile file(bytes.size());
-    if (!bytes.empty()) file.Write(bytes.data(), bytes.size());
-    return file;
-}
+dxi_CMemFile FileOf(const std::vector<uint8_t>& bytes) { return dxi_CMemFile::Written(bytes); }
 
 // The table kept under the opening whose signature goes on as the items
 // behind the first do; none when no table is kept so. The candidates are

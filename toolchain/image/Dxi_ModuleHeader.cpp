@@ -1,6 +1,7 @@
 #include "toolchain/image/Dxi_ModuleHeader.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "toolchain/image/Dxi_PouCodeTable.h"
 #include "toolchain/linker/Dxi_Header.h"
@@ -183,57 +184,145 @@ int32_t dxi_CModuleHeader::GetNotHeaderSize(int32_t moduleKind, const dxi_CBinTa
     return size;
 }
 
+namespace dxi_module_header {
+
+// The listing comment of each long field, in header order; the name offset's
+// is the kind's (LabelsOf).
+constexpr const char* kValueNotes[kLongFields] = {
+    "  * RDCC format version number",
+    "  * Resource check sum",
+    "  * Module check sum",
+    "  * Module ID parameter",
+    "  * Total size",
+    "  * Size without __RDCC_MODULE_ID",
+    nullptr,
+    "  * Offset -> module name",
+    "  * Offset -> beginning of the data block",
+    "  * Compilation generation date",
+    "  * Compilation version number",
+    "  * User module version number",
+};
+constexpr size_t kNameOffsetField = 6;
+
+void AddHeaderText(dri_CItemList& items, const std::string& text, uint16_t size, int32_t flag) {
+    items.push_back(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, size, text, flag));
+}
+
+void AddHeaderNote(dri_CItemList& items, const std::string& text) {
+    AddHeaderText(items, text, static_cast<uint16_t>(text.size()), DXI_LISTING_COMMENT);
+}
+
+}  // namespace dxi_module_header
+
+void dxi_CModuleHeader::AddFieldItems(dri_CItemList& items, bool withComments) const {
+    const Fields& f = m_fields;
+    const NameLabels labels = LabelsOf(f.moduleKind);
+    items.reserve(withComments ? 2 * kLongFields + 7 : kLongFields + 4);
+    AddHeaderNote(items, "****** __RDCC_MODULE_ID ******");
+    AddHeaderText(items, f.target, kTargetNameField, DXI_DATA_TEXT);
+    if (withComments) AddHeaderNote(items, "  * Target Name : " + f.target);
+    const auto longBytes = static_cast<uint16_t>(GetLongNbBytes());
+    for (size_t k = 0; k < std::size(f.values); ++k) {
+        items.push_back(std::make_unique<dri_CItemLong>(DXI_TAG_LONG, longBytes, f.values[k]));
+        if (withComments)
+            AddHeaderNote(items, k == kNameOffsetField ? labels.offset : kValueNotes[k]);
+    }
+    AddHeaderText(items, f.name, static_cast<uint16_t>(f.name.size() + 1), DXI_DATA_TEXT);
+    if (withComments) AddHeaderNote(items, labels.name + f.name);
+    AddHeaderText(items, f.moduleName, f.moduleNameSize, DXI_DATA_TEXT);
+    if (withComments) AddHeaderNote(items, "  * Module name : " + f.moduleName);
+}
+
+bool dxi_CModuleHeader::EncodeWithoutList() {
+    const DDM_CMemoryModel* model = dxi_CEncode::GetMemoryModel();
+    if (!model) return false;  // the list's encoding traces it
+    const Fields& f = m_fields;
+    const int32_t unit = model->GetUnitSize();
+    const auto longBytes = static_cast<uint16_t>(GetLongNbBytes());
+    // The fields behind the title: the target name, the long fields, the
+    // name and the module name; a text of `size` characters or a long value.
+    struct Field {
+        const std::string* text;
+        uint16_t size;
+        uint32_t value;
+        int32_t padding;  // the units the layout puts in front of it
+    };
+    Field fields[kLongFields + 3] = {};
+    fields[0] = {&f.target, kTargetNameField, 0, 0};
+    for (int32_t k = 0; k < kLongFields; ++k) fields[1 + k] = {nullptr, longBytes, f.values[k], 0};
+    fields[kLongFields + 1] = {&f.name, static_cast<uint16_t>(f.name.size() + 1), 0, 0};
+    fields[kLongFields + 2] = {&f.moduleName, f.moduleNameSize, 0, 0};
+
+    // The layout: each field on its alignment behind the one before (the
+    // first at 0), the last one's end raised to the maximum alignment.
+    int32_t units = 0;
+    size_t bytes = 0;
+    for (Field& field : fields) {
+        const bool text = field.text != nullptr;
+        const int32_t alignment = text ? model->GetAlignByte() : model->GetAlignLong();
+        if (&field != &fields[0]) field.padding = model->GetPadding(units, alignment);
+        units += field.padding + (text ? field.size : model->GetNbBytes(DDM_CLASS_LONG) / unit);
+        bytes += static_cast<size_t>(field.padding * unit) +
+                 (text ? static_cast<size_t>(unit) * field.size : field.size);
+    }
+    const int32_t endPadding = model->GetPadding(units, model->GetMaxAlign());
+    bytes += static_cast<size_t>(endPadding * unit);
+
+    // The emission: pad bytes, then each field's bytes as its item gives them.
+    dxi_CMemFile file(bytes);
+    const auto pad = [&file, unit](int32_t padding) {
+        dxi_CCode::_WriteCodeInfoNum64(0, static_cast<size_t>(padding * unit), file);
+    };
+    for (const Field& field : fields) {
+        pad(field.padding);
+        if (field.text)
+            dxi_CCode::EmitItemInto(
+                dri_CItemText(DXI_TAG_TEXT, field.size, *field.text, DXI_DATA_TEXT),
+                DXI_WRITE_TEXTS, *model, file);
+        else
+            dxi_CCode::EmitItemInto(dri_CItemLong(DXI_TAG_LONG, field.size, field.value),
+                                    DXI_WRITE_TEXTS, *model, file);
+    }
+    pad(endPadding);
+    NewItemList();
+    SetEncoded(std::move(file), DXI_WRITE_TEXTS);
+    return true;
+}
+
 int32_t dxi_CModuleHeader::CreateHeader(uint32_t moduleId, int32_t moduleKind,
                                         const dxi_CTableList& tables,
                                         const dxi_CBinTable* firstTable) {
-    const auto comment = [this](const std::string& text) {
-        AddComment(text, static_cast<uint16_t>(text.size()), DXI_LISTING_COMMENT);
-    };
-    const auto value = [this, &comment](uint32_t v, const char* text) {
-        AddValue(v, static_cast<uint16_t>(GetLongNbBytes()), DXI_TAG_LONG);
-        comment(text);
-    };
     const auto unit = static_cast<uint32_t>(GetUnitFactor());
-    NewItemList();
-    comment("****** __RDCC_MODULE_ID ******");
-    const std::string target = GetTargetName();
-    AddComment(target, kTargetNameField, DXI_DATA_TEXT);
-    comment("  * Target Name : " + target);
-
-    value(static_cast<uint32_t>(dxi_CHeader::GetFormatVersion()), "  * RDCC format version number");
-    value(GetResourceCheckSum(), "  * Resource check sum");
-    value(dxi_CModuleCheckSum(tables, firstTable).Compute(), "  * Module check sum");
-    value(moduleId, "  * Module ID parameter");
-
+    Fields& f = m_fields;
+    f.moduleKind = moduleKind;
+    f.target = GetTargetName();
+    const uint32_t moduleCheckSum = dxi_CModuleCheckSum(tables, firstTable).Compute();
     int32_t nameOffset = 0;
     int32_t moduleNameOffset = 0;
     const int32_t headerSize =
         GetHeaderSize(moduleKind, tables, firstTable, &nameOffset, &moduleNameOffset);
     const int32_t notHeaderSize = GetNotHeaderSize(moduleKind, firstTable, tables);
-    const NameLabels labels = LabelsOf(moduleKind);
-    value(static_cast<uint32_t>(headerSize + notHeaderSize) / unit, "  * Total size");
-    value(static_cast<uint32_t>(notHeaderSize) / unit, "  * Size without __RDCC_MODULE_ID");
-    value(static_cast<uint32_t>(nameOffset) / unit, labels.offset);
-    value(static_cast<uint32_t>(moduleNameOffset) / unit, "  * Offset -> module name");
-    value(static_cast<uint32_t>(headerSize) / unit, "  * Offset -> beginning of the data block");
+    const uint32_t values[kLongFields] = {
+        static_cast<uint32_t>(dxi_CHeader::GetFormatVersion()),
+        GetResourceCheckSum(),
+        moduleCheckSum,
+        moduleId,
+        static_cast<uint32_t>(headerSize + notHeaderSize) / unit,
+        static_cast<uint32_t>(notHeaderSize) / unit,
+        static_cast<uint32_t>(nameOffset) / unit,
+        static_cast<uint32_t>(moduleNameOffset) / unit,
+        static_cast<uint32_t>(headerSize) / unit,
+        static_cast<uint32_t>(dxi_CHeader::GetCompilationDate()),
+        static_cast<uint32_t>(dxi_CHeader::GetCompilationVersion()),
+        static_cast<uint32_t>(dxi_CHeader::GetUserModuleVersion()),
+    };
+    static_assert(std::size(values) == std::size(decltype(Fields::values){}));
+    std::copy(std::begin(values), std::end(values), std::begin(f.values));
+    f.name = dxi_CHeader::GetModuleName();
+    f.moduleName = _PutModuleName(moduleKind, firstTable, tables);
+    f.moduleNameSize = static_cast<uint16_t>(_GetSizeModuleName(moduleKind, firstTable, tables));
 
-    value(static_cast<uint32_t>(dxi_CHeader::GetCompilationDate()),
-          "  * Compilation generation date");
-    value(static_cast<uint32_t>(dxi_CHeader::GetCompilationVersion()),
-          "  * Compilation version number");
-    value(static_cast<uint32_t>(dxi_CHeader::GetUserModuleVersion()),
-          "  * User module version number");
-
-    const std::string& name = dxi_CHeader::GetModuleName();
-    AddComment(name, static_cast<uint16_t>(name.size() + 1), DXI_DATA_TEXT);
-    comment(labels.name + name);
-    const std::string moduleName = _PutModuleName(moduleKind, firstTable, tables);
-    AddComment(moduleName,
-               static_cast<uint16_t>(_GetSizeModuleName(moduleKind, firstTable, tables)),
-               DXI_DATA_TEXT);
-    comment("  * Module name : " + moduleName);
-
-    Encode(DXI_WRITE_TEXTS);
+    EncodeFields();
     m_headerSize = static_cast<size_t>(headerSize);
     return headerSize + notHeaderSize;
 }

@@ -46,10 +46,10 @@ namespace dxi_module_header {
 size_t PositionOf(const dxi_CTableList& tables, const dxi_CBinTable* table);
 }  // namespace dxi_module_header
 
-class dxi_CModuleHeader : public dxi_CBinTable {
+class dxi_CModuleHeader : public dxi_CFieldTable {
 public:
     // The module generators give the header's kind, DXI_KIND_MODULE_HEADER.
-    explicit dxi_CModuleHeader(uint8_t kind = 0) : dxi_CBinTable(kind) {}
+    explicit dxi_CModuleHeader(uint8_t kind = 0) : dxi_CFieldTable(kind) {}
 
     // The header's size in bytes as its creation computed it.
     size_t GetSize() const override { return m_headerSize; }
@@ -86,7 +86,21 @@ public:
         return dxi_CGenerationScope::Current().resourceCheckSum;
     }
 
+protected:
+    void AddFieldItems(dri_CItemList& items, bool withComments) const override;
+    // The header's fields laid out and emitted one by one, as its list would
+    // be: a module header is made for every module of every build.
+    bool EncodeWithoutList() override;
+
 private:
+    // What the header holds, as its creation computed it.
+    struct Fields {
+        int32_t moduleKind = 0;
+        std::string target, name, moduleName;
+        uint16_t moduleNameSize = 0;
+        uint32_t values[12] = {};  // the long fields, in header order
+    };
+    Fields m_fields;
     size_t m_headerSize = 0;
 };
 

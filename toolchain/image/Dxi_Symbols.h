@@ -151,8 +151,9 @@ private:
     // The text tables (Dxi_SymbolsSections.cpp).
     // "0x" and the value in upper-case hexadecimal without leading zeros.
     static std::string _HexText(uint32_t value);
-    void Data(TextTable table, const std::string& text);
-    void Comment(TextTable table, const std::string& text);
+    // A data text or listing comment line of a table (taken over).
+    void Data(TextTable table, std::string text);
+    void Comment(TextTable table, std::string text);
     void _MainSection();
     void _PouSection();
     void _TypeSection();

@@ -3,10 +3,12 @@
 // "[END]", each line as its data texts, behind its listing comment when the
 // build makes listings.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "toolchain/core/Gclb_Symbols.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -187,20 +189,26 @@ ChannelVariable NextChannelVariable(Cursor& c) {
 using namespace dxi_symbols_sections;
 
 std::string DXI_CGenerateSymbols::_HexText(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
+    // As "0x%X" prints it, without the formatter: every variable line has
+    // two of them.
+    char text[2 + 2 * sizeof value] = {'0', 'x'};
+    char* const end = std::to_chars(text + 2, std::end(text), value, 16).ptr;
+    for (char* digit = text + 2; digit != end; ++digit)
+        if (*digit >= 'a') *digit = static_cast<char>(*digit - 'a' + 'A');
+    return std::string(text, end);
 }
 
-void DXI_CGenerateSymbols::Data(TextTable table, const std::string& text) {
-    m_texts[table].push_back(std::make_unique<dri_CItemText>(
-        DXI_TAG_TEXT, static_cast<uint16_t>(text.size()), text, DXI_DATA_TEXT));
+void DXI_CGenerateSymbols::Data(TextTable table, std::string text) {
+    const auto size = static_cast<uint16_t>(text.size());
+    m_texts[table].push_back(
+        std::make_unique<dri_CItemText>(DXI_TAG_TEXT, size, std::move(text), DXI_DATA_TEXT));
 }
 
-void DXI_CGenerateSymbols::Comment(TextTable table, const std::string& text) {
+void DXI_CGenerateSymbols::Comment(TextTable table, std::string text) {
     if (m_lListing != 1) return;
-    m_texts[table].push_back(std::make_unique<dri_CItemText>(
-        DXI_TAG_TEXT, static_cast<uint16_t>(text.size()), text, DXI_LISTING_COMMENT));
+    const auto size = static_cast<uint16_t>(text.size());
+    m_texts[table].push_back(
+        std::make_unique<dri_CItemText>(DXI_TAG_TEXT, size, std::move(text), DXI_LISTING_COMMENT));
 }
 
 void DXI_CGenerateSymbols::_MainSection() {
@@ -403,14 +411,16 @@ void DXI_CGenerateSymbols::_VariableLines(const Dlk_VariableList& list, const Or
             dataIo = "," + Fields({device, subDevice, channel});
         }
         const std::string tag = "V" + to_string(++n) + "=";
-        Comment(VARIABLE,
-                ";" + tag +
-                    Fields({name, global ? "global variable" : "local at " + v->m_strOwner,
-                            "VA=" + va, "alpha order=" + alpha, "user address=" + userAddress,
-                            "user address order=" + userOrder, v->m_pTypeSymbol->GetName(),
-                            direction.word, access.word, binding.word, "length=" + length,
-                            retained ? "retain" : "no retain"}) +
-                    commentIo + "\n");
+        // The comment line is made only for a listing: it is the longer one.
+        if (m_lListing == 1)
+            Comment(VARIABLE,
+                    ";" + tag +
+                        Fields({name, global ? "global variable" : "local at " + v->m_strOwner,
+                                "VA=" + va, "alpha order=" + alpha, "user address=" + userAddress,
+                                "user address order=" + userOrder, v->m_pTypeSymbol->GetName(),
+                                direction.word, access.word, binding.word, "length=" + length,
+                                retained ? "retain" : "no retain"}) +
+                        commentIo + "\n");
         Data(VARIABLE, tag +
                            Fields({name, to_string(global ? 0 : _PouNumber(v->m_strOwner)), va,
                                    alpha, userAddress, userOrder,

@@ -27,6 +27,8 @@ TEST(ByteEmissionTest, EachItemInItsWidthAndByteOrder) {
     const Case cases[] = {
         {"long", 1, 0, 16, [] { return Long(0x12345678); }, {0x78, 0x56, 0x34, 0x12}},
         {"long swapped", 1, 1, 16, [] { return Long(0x12345678); }, {0x12, 0x34, 0x56, 0x78}},
+        {"long in a field wider than eight bytes", 1, 0, 16, [] { return Long(0x12345678, 12); },
+         {0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"short", 1, 0, 16, [] { return Short(0x1234, 4); }, {0x34, 0x12, 0, 0}},
         {"short swapped", 1, 1, 16, [] { return Short(0x1234, 4); }, {0, 0, 0x12, 0x34}},
         {"code swapped, 16-bit addresses", 1, 1, 16,
@@ -102,6 +104,31 @@ TEST(ByteEmissionTest, WhatDoesNotFitOrIsUnknownIsTracedAndSkipped) {
               std::string::npos);
     EXPECT_NE(text.find("dxi_CEncode::_WriteCodeInfoNum -> pb with the size of the CMemFile"),
               std::string::npos);
+}
+
+// A data text is written a character at a time where the file has not room
+// for all of it: the characters that fit are kept, the others refused.
+TEST(ByteEmissionTest, ADataTextThatDoesNotFitKeepsTheCharactersThatFit) {
+    struct Case {
+        const char* what;
+        int unit;
+        size_t room;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"room for all", 1, 4, {'A', 'B', 'C', 0}},
+        {"room for two characters", 1, 2, {'A', 'B'}},
+        {"two-byte characters, room for three bytes", 2, 3, {'A', 0, 'B'}},
+    };
+    for (const Case& c : cases) {
+        ModelScope scope(c.unit);
+        TraceCapture trace("byte_emission_text_room.txt");
+        EXPECT_EQ(Emit(List(DataText("ABC", 4)), DXI_WRITE_TEXTS, c.room), c.bytes) << c.what;
+        const bool refused = c.room < 4u * static_cast<size_t>(c.unit);
+        EXPECT_EQ(trace.Text().find("pb with the size of the CMemFile") != std::string::npos,
+                  refused)
+            << c.what;
+    }
 }
 
 TEST(ByteEmissionTest, NoMemoryModelWritesNothing) {

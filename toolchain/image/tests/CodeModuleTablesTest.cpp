@@ -68,6 +68,37 @@ TEST(DwlOrderInfoTableTest, EntriesOnTheMaximumAlignmentWhenTheModelAsks) {
     EXPECT_EQ(table.GetBytes(), expected);
 }
 
+// "__DWL_ORDER_INFO" made without its listing comments (a download order
+// written without listing) gives the bytes of one made with them, and when
+// it is listed all the same, the same listing: for lists whose entries and
+// names need pad bytes or none, and every unit factor, byte order and entry
+// alignment.
+TEST(DwlOrderInfoTableTest, MadeWithoutCommentsItGivesTheBytesAndListingOfAListedOne) {
+    const dxi_CDwlOrderList lists[] = {
+        {}, {{"ABCDE", 1}, {"FGHIJKL", 2}}, {{"RES1_Pou_A.xtc", 2}, {"B", 1}, {"CD", 3}}};
+    struct Model {
+        int unit, byteOrder, maxAlign, alignEntries;
+    };
+    const Model models[] = {{1, 0, 4, 0}, {1, 1, 8, 1}, {2, 0, 4, 0}, {2, 1, 8, 1}};
+    for (const Model& m : models) {
+        ModelScope scope(m.unit, m.byteOrder, 16, m.maxAlign);
+        scope.model.m_lAlignEntries = m.alignEntries;
+        scope.Apply();
+        for (const dxi_CDwlOrderList& files : lists) {
+            SCOPED_TRACE(std::to_string(m.unit) + "/" + std::to_string(m.byteOrder) + "/" +
+                         std::to_string(m.maxAlign) + "/" + std::to_string(m.alignEntries) +
+                         " files " + std::to_string(files.size()));
+            dxi_CDwlOrderInfoTable listed, bare;
+            bare.SetListed(false);
+            listed.CreateFromList(files);
+            bare.CreateFromList(files);
+            EXPECT_EQ(bare.GetBytes(), listed.GetBytes());
+            EXPECT_LT(Comments(*bare.GetItems()).size(), Comments(*listed.GetItems()).size());
+            EXPECT_EQ(Listing(bare), Listing(listed));
+        }
+    }
+}
+
 // A POU module of the resource "RES1" for the POU "MAIN": header, "__MAIN"
 // and the tables behind it. The header takes 80 bytes ("POU_MAIN" and its
 // NUL end at 78), "__MAIN" 16: the code table starts at unit 96.
@@ -76,9 +107,10 @@ protected:
     void SetUp() override { dxi_CHeader::SetIdentity("T", 1, 0, 0, "RES1"); }
     void TearDown() override { dxi_CHeader::SetIdentity("", 0, 0, 0, ""); }
 
-    dxi_CCodeMainTable* Build(int32_t link, bool stepping) {
+    dxi_CCodeMainTable* Build(int32_t link, bool stepping, bool listed = true) {
         tables.push_back(std::make_unique<dxi_CModuleHeader>(DXI_KIND_MODULE_HEADER));
         tables.push_back(std::make_unique<dxi_CCodeMainTable>());
+        static_cast<dxi_CCodeMainTable*>(tables.back().get())->SetListed(listed);
         if (link >= 0) {
             auto table = std::make_unique<dxi_CLinkTable>();
             table->SetRelativeLink(link);
@@ -111,6 +143,44 @@ protected:
     std::deque<dri_CItemList> lists;
     dxi_CTableList tables;
 };
+
+// "__MAIN" made without its listing comments (a module written without
+// listing) gives the bytes of one made with them, and when it is listed all
+// the same, the same listing: for every kind of module and memory model.
+TEST_F(CodeMainTableTest, MadeWithoutCommentsItGivesTheBytesAndListingOfAListedOne) {
+    struct Shape {
+        int32_t link;
+        bool stepping;
+    };
+    const Shape shapes[] = {{-1, false}, {-1, true}, {0, true}, {1, false}};
+    struct Model {
+        int unit, byteOrder, maxAlign;
+    };
+    const Model models[] = {{1, 0, 4}, {1, 1, 8}, {2, 0, 4}, {2, 1, 2}};
+    for (const Model& m : models) {
+        scope.model.m_cUnitFactor = static_cast<int8_t>(m.unit);
+        scope.model.m_lByteOrder = m.byteOrder;
+        scope.model.m_lMaxAlign = m.maxAlign;
+        scope.Apply();
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::to_string(m.unit) + "/" + std::to_string(m.byteOrder) + "/" +
+                         std::to_string(m.maxAlign) + " link " + std::to_string(shape.link) +
+                         (shape.stepping ? " stepping" : ""));
+            const dxi_CCodeMainTable* listed = Build(shape.link, shape.stepping);
+            const Bytes bytes = listed->GetBytes();
+            const std::string listing = Listing(*listed);
+            EXPECT_NE(listing.find("  * Address of __MAIN_CODE"), std::string::npos);
+            tables.clear();
+            lists.clear();
+            const dxi_CCodeMainTable* bare = Build(shape.link, shape.stepping, false);
+            EXPECT_EQ(bare->GetBytes(), bytes);
+            EXPECT_EQ(bare->GetItems()->size(), 5u);  // the title and the four values
+            EXPECT_EQ(Listing(*bare), listing);
+            tables.clear();
+            lists.clear();
+        }
+    }
+}
 
 TEST_F(CodeMainTableTest, CodeOnly) {
     const dxi_CCodeMainTable* main = Build(-1, false);

@@ -156,6 +156,45 @@ TEST_F(ModuleHeaderTest, NamesAndLabelsByModuleKind) {
     }
 }
 
+// A header made without its listing comments (a module written without
+// listing) gives the bytes and size of one made with them, and when it is
+// listed all the same, the same listing: for every unit factor, byte order,
+// address width and maximum alignment, and names whose lengths end the
+// header on every alignment.
+TEST_F(ModuleHeaderTest, AHeaderMadeWithoutCommentsGivesTheBytesAndListingOfAListedOne) {
+    struct Model {
+        int unit, byteOrder, addressWidth, maxAlign;
+    };
+    const Model models[] = {{1, 0, 16, 4}, {1, 1, 16, 4}, {1, 0, 32, 8},
+                            {2, 0, 16, 4}, {2, 1, 32, 8}, {1, 1, 32, 2}};
+    const char* names[] = {"R", "RES1", "RESOURCE_7", "A_RATHER_LONG_RESOURCE"};
+    for (const Model& m : models) {
+        ModelScope scope(m.unit, m.byteOrder, m.addressWidth, m.maxAlign);
+        for (const char* name : names) {
+            dxi_CHeader::SetIdentityFromHeaderData({}, name);
+            for (int32_t kind : {DXI_MODULE_CONSTANTS, DXI_MODULE_DOWNLOAD_ORDER}) {
+                const std::string what =
+                    std::to_string(m.unit) + "/" + std::to_string(m.byteOrder) + "/" +
+                    std::to_string(m.addressWidth) + "/" + std::to_string(m.maxAlign) + " " + name +
+                    " " + std::to_string(kind);
+                dxi_CTableList listedTables, bareTables;
+                dxi_CModuleHeader* listed = AddModule(listedTables);
+                dxi_CModuleHeader* bare = AddModule(bareTables);
+                bare->SetListed(false);
+                EXPECT_EQ(bare->CreateHeader(3, kind, bareTables, bareTables[1].get()),
+                          listed->CreateHeader(3, kind, listedTables, listedTables[1].get()))
+                    << what;
+                EXPECT_EQ(bare->GetBytes(), listed->GetBytes()) << what;
+                EXPECT_EQ(bare->GetSize(), listed->GetSize()) << what;
+                EXPECT_LT(bare->GetItems()->size(), listed->GetItems()->size()) << what;
+                const std::string listing = Listing(*listed, m.addressWidth / 8);
+                EXPECT_NE(listing.find("  * Module check sum"), std::string::npos) << what;
+                EXPECT_EQ(Listing(*bare, m.addressWidth / 8), listing) << what;
+            }
+        }
+    }
+}
+
 TEST_F(ModuleHeaderTest, AnUnknownModuleKindIsTraced) {
     ModelScope scope;
     TraceCapture trace("module_header_kind.txt");
