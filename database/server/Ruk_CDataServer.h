@@ -391,6 +391,24 @@ public:
     int DsGetStandardAndCPOU(Ruk_CObList& list);
     int DsGetPOUType(Ruk_CObList& list);
     int DsGetPOUsAndFather(Ruk_CObList& list, int32_t resourceReference);
+    // The columns of a row of DsGetPOUsAndFather that a build takes.
+    struct Ruk_SPOUAndFather {
+        int32_t m_RefPOUs = 0;
+        std::string m_Name;
+        int32_t m_RefPOUtype = 0;
+        int32_t m_RefLanguage = 0;
+        int32_t m_ProgramsRefFather = 0;
+        int32_t m_FBRefFather = 0;
+        int32_t m_GenerateDebugInfo = 0;
+        int32_t m_GenerateSymbMon = 0;
+        std::string m_Password;
+        int32_t m_UseResPassword = 0;
+    };
+    // The rows of DsGetPOUsAndFather in its order, with those columns only:
+    // read straight from the query's statement, or through the record set
+    // (which shows why a read fails) when the statement cannot be read. 0
+    // when no project database is open or the read fails.
+    int DsGetPOUsAndFatherColumns(std::vector<Ruk_SPOUAndFather>& rows, int32_t resourceReference);
     int DsGetPrograms(Ruk_CObList& list, int32_t pouReference);
     int DsGetFunctionBlocks(Ruk_CObList& list, int32_t pouReference);
     int DsGetPOUFunctions(Ruk_CObList& list, int32_t resourceReference);

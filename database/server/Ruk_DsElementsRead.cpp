@@ -213,6 +213,34 @@ int Ruk_CDataServer::DsGetPOUsAndFather(Ruk_CObList& list, int32_t resourceRefer
     return ReadOne<Ruk_CPOUAndFather>(*this, list, "Get POUs and father", "Resources", resourceReference);
 }
 
+int Ruk_CDataServer::DsGetPOUsAndFatherColumns(std::vector<Ruk_SPOUAndFather>& rows, int32_t resourceReference) {
+    rows.clear();
+    if (!ruk_ds::OpenDatabase(*this)) return 0;
+    static const char* const kColumns[] = {"RefPOUs",           "Name",
+                                           "RefPOUtype",        "RefLanguage",
+                                           "Programs.RefFather", "Function blocks.RefFather",
+                                           "GenerateDebugInfo", "GenerateSymbMon",
+                                           "Password",          "UseResPassword"};
+    // As the field exchange converts them: a null number is 0, a flag 1 or 0.
+    auto number = [](const dao::Value& v) { return v.IsNull() ? 0 : v.AsLong(); };
+    auto flag = [](const dao::Value& v) { return !v.IsNull() && v.AsBool() ? 1 : 0; };
+    const bool read = ruk_ds::ReadQueryColumns(*this, "Get POUs and father", "Resources", resourceReference, kColumns,
+                                       [&](const dao::Value* v) {
+                                           rows.push_back({number(v[0]), v[1].AsText(), number(v[2]), number(v[3]),
+                                                           number(v[4]), number(v[5]), flag(v[6]), flag(v[7]),
+                                                           v[8].AsText(), flag(v[9])});
+                                       });
+    if (read) return 1;
+    rows.clear();
+    Ruk_CObList list;
+    const int result = DsGetPOUsAndFather(list, resourceReference);
+    for (const auto* row : list.OfType<Ruk_CPOUAndFather>())
+        rows.push_back({row->m_RefPOUs, row->m_Name, row->m_RefPOUtype, row->m_RefLanguage, row->m_ProgramsRefFather,
+                        row->m_FBRefFather, row->m_GenerateDebugInfo, row->m_GenerateSymbMon, row->m_Password,
+                        row->m_UseResPassword});
+    return result;
+}
+
 int Ruk_CDataServer::DsGetPrograms(Ruk_CObList& list, int32_t pouReference) {
     return ReadOne<Ruk_CTPrograms>(*this, list, "Select a program", "POUs", pouReference);
 }

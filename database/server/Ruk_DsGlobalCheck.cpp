@@ -212,57 +212,10 @@ GlobalCheckScreen::GlobalCheckScreen(Ruk_CDataServer& ds, int32_t resource, cons
     read_ = true;
 }
 
-// A column's value as the record sets hold it: an integer, a real, a text
-// or null, as the database stored it.
-dao::Value StoredColumnValue(sqlite3_stmt* statement, int column) {
-    switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_INTEGER: return dao::Value(static_cast<int64_t>(sqlite3_column_int64(statement, column)));
-        case SQLITE_FLOAT: return dao::Value(sqlite3_column_double(statement, column));
-        case SQLITE_NULL: return dao::Value();
-        default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-            return dao::Value(std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, column))));
-        }
-    }
-}
-
-// The rows of the stored query `query` of the resource, read straight from
-// its statement: the same rows in the same order as a record set of the
-// query reads, each of `columns` (by name, case-blind) handed to `take` as
-// the record set would convert it. False, with nothing taken, when the
-// query cannot be read.
-template <size_t N, class Take>
-bool ReadResourceQuery(Ruk_CDataServer& ds, const char* query, int32_t resource, const char* const (&columns)[N],
-                       Take take) {
-    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
-    const dao::StoredQuery* stored = db ? db->FindQuery(query) : nullptr;
-    if (!stored) return false;
-    try {
-        dao::CachedStatement statement(*db, stored->sql);
-        db->Bind(statement.get(), {{"Resources", dao::Value(resource)}});
-        int at[N];
-        for (size_t i = 0; i < N; ++i) {
-            at[i] = -1;
-            for (int c = 0; c < sqlite3_column_count(statement.get()) && at[i] < 0; ++c)
-                if (plat::text::EqualsNoCase(sqlite3_column_name(statement.get(), c), columns[i])) at[i] = c;
-            if (at[i] < 0) return false;
-        }
-        dao::Value values[N];
-        int step = SQLITE_ROW;
-        while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
-            for (size_t i = 0; i < N; ++i) values[i] = StoredColumnValue(statement.get(), at[i]);
-            take(values);
-        }
-        return step == SQLITE_DONE;
-    } catch (const dao::Exception&) {
-        return false;
-    }
-}
-
 // The POUs of the resource as DsGetPOUNamesAndKinds reads them.
 bool ReadCheckedPOUs(Ruk_CDataServer& ds, int32_t resource, std::vector<CheckedPOU>& pous) {
     static const char* const kColumns[] = {"RefPOUs", "Name", "RefPOUtype"};
-    const bool read = ReadResourceQuery(ds, "POU names and kinds", resource, kColumns, [&](const dao::Value* v) {
+    const bool read = ruk_ds::ReadQueryColumns(ds, "POU names and kinds", "Resources", resource, kColumns, [&](const dao::Value* v) {
         pous.push_back({v[0].AsLong(), v[1].AsText(), v[2].AsLong()});
     });
     if (!read) pous.clear();
@@ -273,7 +226,7 @@ bool ReadCheckedPOUs(Ruk_CDataServer& ds, int32_t resource, std::vector<CheckedP
 bool ReadCheckedParameters(Ruk_CDataServer& ds, int32_t resource, std::vector<CheckedParameter>& parameters) {
     static const char* const kColumns[] = {"RefPOUs", "Name", "RefDefType", "RefParDirection"};
     const bool read =
-        ReadResourceQuery(ds, "Get all parameters for a resource", resource, kColumns, [&](const dao::Value* v) {
+        ruk_ds::ReadQueryColumns(ds, "Get all parameters for a resource", "Resources", resource, kColumns, [&](const dao::Value* v) {
             parameters.push_back({v[0].AsLong(), v[1].AsText(), v[2].AsLong(), v[3].AsLong()});
         });
     if (!read) parameters.clear();

@@ -215,6 +215,9 @@ struct Ruk_CDataServer::Transaction::CommitGuard {
 Ruk_CDataServer::Transaction::Transaction(Ruk_CDataServer& server) {
     dao::Database* db = server.GetDatabase();
     if (!db) return;
+    // A read run ends before the transaction, which then begins as the
+    // outermost one.
+    db->EndReadRun();
     if (db->Handle() && sqlite3_get_autocommit(db->Handle())) m_pGuard = std::make_unique<CommitGuard>(db->Handle());
     m_pTransaction = std::make_unique<dao::Transaction>(*db);
 }

@@ -6,11 +6,14 @@
 #include <string>
 #include <type_traits>
 
+#include <sqlite3.h>
+
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/base/Ruk_CQueryParameter.h"
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
+#include "platform/text/Text.h"
 
 class Ruk_CFbParam;
 class Ruk_CQParameterOfFFB;
@@ -82,6 +85,55 @@ int ReadAll(Ruk_CDataServer& ds, Ruk_CObList& list, const std::string& source,
     if (!db) return 0;
     T rs(db, &ds);
     return rs.GetInfoFromSource(&list, source, kind);
+}
+
+// A column's value as the record sets hold it: an integer, a real, a text
+// or null, as the database stored it.
+inline dao::Value StoredColumnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER: return dao::Value(static_cast<int64_t>(sqlite3_column_int64(statement, column)));
+        case SQLITE_FLOAT: return dao::Value(sqlite3_column_double(statement, column));
+        case SQLITE_NULL: return dao::Value();
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            return dao::Value(std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, column))));
+        }
+    }
+}
+
+// The rows of the stored query `query` with its one long parameter, read
+// straight from its statement (prepared once per connection): the same rows
+// in the same order as a record set of the query reads, each of `columns`
+// (by name, case-blind) handed to `take` as the record set would convert
+// it. False when the query cannot be read (rows taken before a failing step
+// are the caller's to drop); the caller then reads it through its record
+// set, which shows why.
+template <size_t N, class Take>
+bool ReadQueryColumns(Ruk_CDataServer& ds, const char* query, const char* parameter, int32_t value,
+                      const char* const (&columns)[N], Take take) {
+    dao::Database* db = OpenDatabase(ds);
+    const dao::StoredQuery* stored = db ? db->FindQuery(query) : nullptr;
+    if (!stored) return false;
+    try {
+        dao::CachedStatement statement(*db, stored->sql);
+        db->Bind(statement.get(), {{parameter, dao::Value(value)}});
+        int at[N];
+        for (size_t i = 0; i < N; ++i) {
+            at[i] = -1;
+            for (int c = 0; c < sqlite3_column_count(statement.get()) && at[i] < 0; ++c)
+                if (plat::text::EqualsNoCase(sqlite3_column_name(statement.get(), c), columns[i])) at[i] = c;
+            if (at[i] < 0) return false;
+        }
+        dao::Value values[N];
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            for (size_t i = 0; i < N; ++i) values[i] = StoredColumnValue(statement.get(), at[i]);
+            take(values);
+        }
+        return step == SQLITE_DONE;
+    } catch (const dao::Exception&) {
+        return false;
+    }
 }
 
 // A query parameter that carries only the database (the named deletes take

@@ -201,6 +201,17 @@ void Transaction::Rollback() {
 }
 
 // ---------------------------------------------------------------------------
+// ReadRun
+
+ReadRun::ReadRun(Database* db) {
+    if (db && db->BeginReadRun()) db_ = db;
+}
+
+ReadRun::~ReadRun() {
+    if (db_) db_->EndReadRun();
+}
+
+// ---------------------------------------------------------------------------
 // Database
 
 Database::Database() = default;
@@ -491,6 +502,7 @@ void Database::OpenFile(const std::string& path, unsigned flags, bool create) {
 
 void Database::Close() {
     if (!db_) return;
+    EndReadRun();
     rowidAliases_.clear();
     if (!KeepIdle()) {
         FinalizeCachedStatements();
@@ -515,6 +527,7 @@ void Database::Close() {
 
 sqlite3_stmt* Database::Prepare(const std::string& sql) {
     if (!db_) throw Exception(Exception::kNotOpen, "database not open");
+    EndReadRunBefore(sql);
     EnsureLibrariesFor(sql);
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
@@ -603,6 +616,8 @@ bool MayChangeSchema(const char* sql) {
 
 int32_t Database::Execute(const std::string& sql, const Parameters& params) {
     if (!db_) throw Exception(Exception::kNotOpen, "database not open");
+    // A text of several statements may hold a write after a SELECT.
+    EndReadRun();
     EnsureLibrariesFor(sql);
     recordsAffected_ = 0;
     auto run = [&](sqlite3_stmt* stmt) {
@@ -658,6 +673,7 @@ sqlite3_stmt* Database::PrepareToKeep(const char* text, size_t size, const char*
 
 sqlite3_stmt* Database::Acquire(const std::string& sql) {
     if (!db_) throw Exception(Exception::kNotOpen, "database not open");
+    EndReadRunBefore(sql);
     EnsureLibrariesFor(sql);
     sqlite3_stmt* stmt = nullptr;
     if (auto it = idle_.find(sql); it != idle_.end()) {
@@ -784,7 +800,64 @@ std::vector<std::string> Database::TableNames() {
     return names;
 }
 
+namespace {
+
+// Whether `sql` only reads: one SELECT, or a PRAGMA that reads a table's
+// description, after blanks, comments and opening brackets. Anything else
+// may write or change the connection.
+bool OnlyReads(std::string_view sql) {
+    size_t at = 0;
+    for (;;) {
+        while (at < sql.size() && (std::isspace(static_cast<unsigned char>(sql[at])) || sql[at] == '(')) ++at;
+        if (sql.compare(at, 2, "--") == 0) {
+            const size_t end = sql.find('\n', at);
+            at = end == std::string_view::npos ? sql.size() : end + 1;
+        } else if (sql.compare(at, 2, "/*") == 0) {
+            const size_t end = sql.find("*/", at + 2);
+            at = end == std::string_view::npos ? sql.size() : end + 2;
+        } else {
+            break;
+        }
+    }
+    size_t end = at;
+    while (end < sql.size() && IsIdChar(sql[end])) ++end;
+    const std::string_view word = sql.substr(at, end - at);
+    if (plat::text::EqualsNoCase(word, "select")) return true;
+    if (!plat::text::EqualsNoCase(word, "pragma")) return false;
+    // PRAGMA [schema.]name(...): only the readings of a table's columns.
+    const size_t open = sql.find('(', end);
+    if (open == std::string_view::npos) return false;
+    std::string_view name = sql.substr(end, open - end);
+    if (const size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.remove_prefix(1);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.remove_suffix(1);
+    return plat::text::EqualsNoCase(name, "table_info") || plat::text::EqualsNoCase(name, "table_xinfo");
+}
+
+}  // namespace
+
+bool Database::BeginReadRun() {
+    if (!db_ || readRun_ || transDepth_ != 0 || sqlite3_get_autocommit(db_) == 0) return false;
+    if (sqlite3_exec(db_, "BEGIN DEFERRED", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    readRun_ = true;
+    return true;
+}
+
+void Database::EndReadRun() noexcept {
+    if (!readRun_) return;
+    readRun_ = false;
+    if (!db_ || sqlite3_get_autocommit(db_) != 0) return;
+    // Nothing was written in the run: its end only drops the lock.
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Database::EndReadRunBefore(std::string_view sql) noexcept {
+    if (readRun_ && !OnlyReads(sql)) EndReadRun();
+}
+
 void Database::BeginTrans() {
+    EndReadRun();
     Execute("SAVEPOINT dao_t" + std::to_string(transDepth_ + 1));
     ++transDepth_;
 }
@@ -971,6 +1044,8 @@ void Database::Touch(int32_t reference) {
 }
 
 void Database::AttachNow(int32_t reference, Library& lib) {
+    // SQLite attaches no database inside a transaction.
+    EndReadRun();
     rowidAliases_.clear();
     {
         OwnedStmt st;
@@ -1013,6 +1088,7 @@ void Database::AttachNow(int32_t reference, Library& lib) {
 }
 
 void Database::DetachNow(int32_t reference, Library& lib) {
+    EndReadRun();
     rowidAliases_.clear();
     for (const auto& v : lib.views) {
         std::string sql = "DROP VIEW IF EXISTS temp." + QuoteId(v);

@@ -28,6 +28,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -217,6 +218,25 @@ private:
     bool done_ = false;
 };
 
+// A run of reads in one read transaction for the life of a scope, so that
+// SQLite takes the file's shared lock (and looks for a hot journal) once for
+// the run instead of once for every statement. Begun only on an open
+// connection outside any transaction; the run ends of itself before any
+// statement that does not only read (a SELECT, or the reading of a table's
+// columns), before a transaction begins, before
+// a library is attached or detached and at Close, so that no write ever falls
+// inside it. A scope that waits on another program must not hold one.
+class ReadRun {
+public:
+    explicit ReadRun(Database* db);
+    ~ReadRun();
+    ReadRun(const ReadRun&) = delete;
+    ReadRun& operator=(const ReadRun&) = delete;
+
+private:
+    Database* db_ = nullptr;
+};
+
 class Database {
 public:
     Database();
@@ -274,6 +294,11 @@ public:
     void CommitTrans();
     void Rollback();
     int TransactionDepth() const { return transDepth_; }
+    // The read run of ReadRun: begun (true) only on an open connection in no
+    // transaction and in no run; ended (committed) at once when open.
+    bool BeginReadRun();
+    void EndReadRun() noexcept;
+    bool InReadRun() const { return readRun_; }
 
     // Stored queries of this database, looked up case-blind; null when none.
     const StoredQuery* FindQuery(const std::string& name) const;
@@ -381,6 +406,9 @@ private:
     bool exclusive_ = false;
     int32_t recordsAffected_ = 0;
     int transDepth_ = 0;
+    bool readRun_ = false;  // in a read transaction of BeginReadRun
+    // Ends the read run before `sql` unless it only reads.
+    void EndReadRunBefore(std::string_view sql) noexcept;
     std::map<std::string, StoredQuery> queries_;  // key: lower-case name
     std::map<int32_t, Library> libraries_;
     std::list<int32_t> lru_;  // attached libraries, most recent first

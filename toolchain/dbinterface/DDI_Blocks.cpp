@@ -111,6 +111,7 @@ void SplitTargetRows(Ruk_CObList& rows, std::map<std::string, Ruk_CObList>& byTa
 void DDI_CDbInterface::LoadProjectBlocks() {
     if (!m_bConnected) return;
     QuietThread quiet(*this);
+    dao::ReadRun reads(m_server.GetDatabase());
     Ruk_CObList& blocks = m_resourceBlocks[0];
     Ruk_CObList& functions = m_resourceFunctions[0];
     m_server.DsGetFBAndParametersFromResource(blocks, 0);

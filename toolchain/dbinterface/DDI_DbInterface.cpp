@@ -127,6 +127,7 @@ void DDI_CDbInterface::LoadLibraries() {
 }
 
 void DDI_CDbInterface::LoadProjectTables() {
+    dao::ReadRun reads(m_server.GetDatabase());
     m_server.DsGetConfigurations(m_configurations, RUK_PROJECT_REFERENCE);
     for (const auto* configuration : m_configurations.OfType<Ruk_CTConfiguration>()) {
         Ruk_CObList resources;
@@ -160,7 +161,10 @@ void DDI_CDbInterface::LoadLibraryBlocks() {
 
 int32_t DDI_CDbInterface::CheckGlobalDatabase(std::vector<std::string>& errors) {
     QuietThread quiet(*this);
-    const int32_t result = m_server.DsCheckGlobalDatabase(errors);
+    const int32_t result = [&] {
+        dao::ReadRun reads(m_server.GetDatabase());
+        return m_server.DsCheckGlobalDatabase(errors);
+    }();
     if (result != 0) return result;
     int32_t last = 0;
     for (const auto& library : m_libraries) {
@@ -223,6 +227,7 @@ void DDI_CDbInterface::GetPouName(int32_t pouReference, std::string& out) const 
 
 void DDI_CDbInterface::LoadNetworkAndBindingTables() {
     QuietThread quiet(*this);
+    dao::ReadRun reads(m_server.GetDatabase());
     m_server.DsGetExchangeDataAndResourceLinkAndNetwork(m_exchangeData);
     for (const auto* exchange : m_exchangeData.OfType<Ruk_CQExchangeDataAndResourceLinkAndNetwork>()) {
         const int32_t producer = LoadSymbol(exchange->m_RefSymbolSrc);

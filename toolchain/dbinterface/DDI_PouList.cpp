@@ -11,7 +11,6 @@
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
-#include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "platform/text/Text.h"
 
@@ -145,34 +144,34 @@ int32_t DDI_CDbInterface::GetPousToCompile(const std::string& projectName, DDI_P
         for (const auto* resource : resources.OfType<Ruk_CTResource>()) {
             if (onlyResource != 0 && resource->m_RefResource != onlyResource && !HasLibraries()) continue;
             // The POU rows of the resource with their fathers, in one read.
-            Ruk_CObList rows;
-            m_server.DsGetPOUsAndFather(rows, resource->m_RefResource);
+            std::vector<Ruk_CDataServer::Ruk_SPOUAndFather> rows;
+            m_server.DsGetPOUsAndFatherColumns(rows, resource->m_RefResource);
             bool mainChartMet = false;
             Group group;
-            for (const auto* row : rows.OfType<Ruk_CPOUAndFather>()) {
+            for (const auto& row : rows) {
                 auto entry = std::make_unique<DDI_CPouEntry>();
                 entry->m_strProjectName = ToUpperAscii(projectName);
                 entry->m_strConfigurationName = ToUpperAscii(configuration->m_Name);
                 entry->m_strResourceName = ToUpperAscii(resource->m_Name);
                 entry->m_strFolder = entry->GetFolder();
-                entry->m_strName = ToUpperAscii(row->m_Name);
-                entry->m_strPouPassword = row->m_Password;
-                entry->m_lUseResPassword = row->m_UseResPassword;
+                entry->m_strName = ToUpperAscii(row.m_Name);
+                entry->m_strPouPassword = row.m_Password;
+                entry->m_lUseResPassword = row.m_UseResPassword;
                 entry->m_strResourcePassword = resource->m_Password;
                 entry->m_lUseProjectPassword = resource->m_UseProjectPassword;
                 entry->m_strProjectPassword = projectPassword;
-                entry->m_lNumber = row->m_RefPOUs;
-                entry->m_lRefPou = row->m_RefPOUs;
+                entry->m_lNumber = row.m_RefPOUs;
+                entry->m_lRefPou = row.m_RefPOUs;
                 entry->m_lRefResource = resource->m_RefResource;
                 entry->m_lRefConfiguration = configuration->m_RefConfiguration;
-                const int32_t language = row->m_RefLanguage;
-                if (row->m_RefPOUtype != RUK_POU_FUNCTION_BLOCK)
-                    entry->m_lRefFather = row->m_ProgramsRefFather;
+                const int32_t language = row.m_RefLanguage;
+                if (row.m_RefPOUtype != RUK_POU_FUNCTION_BLOCK)
+                    entry->m_lRefFather = row.m_ProgramsRefFather;
                 else if (language == kLanguageSfc)
-                    entry->m_lRefFather = row->m_FBRefFather;
-                if (row->m_RefPOUtype == RUK_POU_FUNCTION) {
+                    entry->m_lRefFather = row.m_FBRefFather;
+                if (row.m_RefPOUtype == RUK_POU_FUNCTION) {
                     entry->m_ucKind = DDI_POU_FUNCTION;
-                } else if (row->m_RefPOUtype == RUK_POU_FUNCTION_BLOCK) {
+                } else if (row.m_RefPOUtype == RUK_POU_FUNCTION_BLOCK) {
                     entry->m_ucKind = language == kLanguageSfc ? DDI_POU_CHILD_SFC_BLOCK : DDI_POU_FUNCTION_BLOCK;
                 } else if (IsChartLanguage(language)) {
                     if (entry->m_lRefFather > 0) {
@@ -184,12 +183,12 @@ int32_t DDI_CDbInterface::GetPousToCompile(const std::string& projectName, DDI_P
                 } else {
                     entry->m_ucKind = mainChartMet ? DDI_POU_PROGRAM_AFTER_MAIN : DDI_POU_PROGRAM;
                 }
-                entry->m_lGenerateDebugInfo = row->m_GenerateDebugInfo;
-                entry->m_lGenerateSymbMon = row->m_GenerateSymbMon;
+                entry->m_lGenerateDebugInfo = row.m_GenerateDebugInfo;
+                entry->m_lGenerateSymbMon = row.m_GenerateSymbMon;
                 entry->SetLanguage(language);
-                if (row->m_RefPOUtype == RUK_POU_FUNCTION_BLOCK && row->m_GenerateSymbMon) {
+                if (row.m_RefPOUtype == RUK_POU_FUNCTION_BLOCK && row.m_GenerateSymbMon) {
                     Ruk_CObList blocks;
-                    m_server.DsGetFunctionBlocks(blocks, row->m_RefPOUs);
+                    m_server.DsGetFunctionBlocks(blocks, row.m_RefPOUs);
                     if (const auto* block = blocks.GetAt<Ruk_CTFunctionBlocks>(0))
                         entry->m_lSymbMonExtraBytes = block->m_SymbMonExtraBytes;
                 }

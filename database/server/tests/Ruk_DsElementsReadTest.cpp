@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "database/server/tests/Ruk_DsElementsFixture.h"
@@ -136,4 +137,49 @@ TEST_F(Ruk_DsReadTest, POUsOfTheProjectResourceByResource) {
     ASSERT_EQ(Server().DsGetPOUFunctionBlocksStd(0, all), 1);
     ASSERT_EQ(Server().DsGetPOUFunctionBlocksStd(1, filtered), 1);
     EXPECT_LE(filtered.GetCount(), all.GetCount());
+}
+
+// The POU rows a build reads straight from the statement hold, row for row
+// and in the same order, what the record set of the same query reads: null
+// fathers, null and non-zero flags, texts stored as numbers, equal orders.
+TEST_F(Ruk_DsReadTest, POUsAndFatherColumnsAreTheRowsOfTheRecordSet) {
+    Sql("INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [RefLanguage], [Order], "
+        "[GenerateDebugInfo], [GenerateSymbMon], [Password], [UseResPassword]) VALUES "
+        "(210, 'Chart', 1, 1, 1, 0, 1, NULL, 'secret', 5), (211, 'ChildSfc', 1, 3, 1, 0, NULL, 1, NULL, 0), "
+        "(212, 123, 1, 2, 2, 3, 2, 0, 77, NULL);"
+        "UPDATE [POUs] SET [Order] = 0 WHERE [RefPOUs] = 201;"
+        "INSERT INTO [Programs] ([RefPOUs], [Order], [RefFather]) VALUES (201, 1, 0), (210, 2, NULL);"
+        "INSERT INTO [Function blocks] ([RefPOUs], [RefFather], [Order]) VALUES (211, 210, 1), (202, NULL, 2);"
+        "INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype]) VALUES (299, 'Elsewhere', 7, 1);");
+    using Row = Ruk_CDataServer::Ruk_SPOUAndFather;
+    auto tuple = [](const Row& r) {
+        return std::tuple(r.m_RefPOUs, r.m_Name, r.m_RefPOUtype, r.m_RefLanguage, r.m_ProgramsRefFather,
+                          r.m_FBRefFather, r.m_GenerateDebugInfo, r.m_GenerateSymbMon, r.m_Password,
+                          r.m_UseResPassword);
+    };
+    Ruk_CObList list;
+    ASSERT_EQ(Server().DsGetPOUsAndFather(list, 1), 1);
+    std::vector<decltype(tuple(Row{}))> expected;
+    for (const auto* r : list.OfType<Ruk_CPOUAndFather>())
+        expected.push_back(tuple({r->m_RefPOUs, r->m_Name, r->m_RefPOUtype, r->m_RefLanguage, r->m_ProgramsRefFather,
+                                  r->m_FBRefFather, r->m_GenerateDebugInfo, r->m_GenerateSymbMon, r->m_Password,
+                                  r->m_UseResPassword}));
+    ASSERT_EQ(expected.size(), 5u);
+
+    std::vector<Row> rows{Row{}};  // what the list held before is gone
+    ASSERT_EQ(Server().DsGetPOUsAndFatherColumns(rows, 1), 1);
+    std::vector<decltype(tuple(Row{}))> read;
+    for (const Row& r : rows) read.push_back(tuple(r));
+    EXPECT_EQ(read, expected);
+    // The conversions the comparison relies on, spelled out once.
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(tuple(rows[0]), tuple({201, "Main", 1, 0, 0, 0, 0, 0, "", 0}));
+    EXPECT_EQ(tuple(rows[1]), tuple({210, "Chart", 1, 1, 0, 0, 1, 0, "secret", 1}));
+    EXPECT_EQ(tuple(rows[2]), tuple({211, "ChildSfc", 3, 1, 0, 210, 0, 1, "", 0}));
+    EXPECT_EQ(tuple(rows[3]), tuple({202, "Blk", 3, 0, 0, 0, 0, 0, "", 0}));
+    EXPECT_EQ(tuple(rows[4]), tuple({212, "123", 2, 2, 0, 0, 1, 0, "77", 0}));
+
+    ASSERT_EQ(Server().DsGetPOUsAndFatherColumns(rows, 42), 1);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(messages_.Entries().empty());
 }

@@ -648,3 +648,90 @@ TEST_F(DaoFixture, ExclusiveOpenKeepsOthersOut) {
     other.Open(path_);
     EXPECT_TRUE(other.IsOpen());
 }
+
+// A read run ends before anything that could write, so that a write inside
+// its scope is committed at once and leaves the file to other connections;
+// a library is attached and the connection kept as without a run.
+TEST_F(DaoFixture, AReadRunNeverHoldsAWrite) {
+    const std::string lib = env_.Path("runlib.db");
+    {
+        dao::Database l;
+        l.Create(lib);
+        l.Execute("CREATE TABLE POUs (RefPOUs INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(255) COLLATE NOCASE)");
+        l.Execute("INSERT INTO POUs (Name) VALUES ('inlib')");
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"an INSERT run by Execute", [this] { db_.Execute("INSERT INTO Items (Name) VALUES ('x')"); }},
+        {"a row added through a record set", [this] { AddItem("x"); }},
+        {"a committed transaction",
+         [this] {
+             dao::Transaction tx(db_);
+             db_.Execute("INSERT INTO Items (Name) VALUES ('x')");
+             tx.Commit();
+         }},
+        {"a kept statement that writes",
+         [this] {
+             dao::CachedStatement st(db_, "WITH n AS (SELECT 'x' AS v) INSERT INTO Items (Name) SELECT v FROM n");
+             ASSERT_EQ(sqlite3_step(st.get()), SQLITE_DONE);
+         }},
+        {"a write behind comments",
+         [this] {
+             dao::CachedStatement st(db_, "-- a note\n/* and another */ INSERT INTO Items (Name) VALUES ('x')");
+             ASSERT_EQ(sqlite3_step(st.get()), SQLITE_DONE);
+         }},
+        {"a PRAGMA that writes the file",
+         [this] {
+             {
+                 dao::CachedStatement st(db_, "PRAGMA main.user_version = 7");
+                 ASSERT_EQ(sqlite3_step(st.get()), SQLITE_DONE);
+             }
+             dao::Database writer;
+             writer.Open(path_);
+             sqlite3_busy_timeout(writer.Handle(), 0);
+             EXPECT_NO_THROW(writer.Execute("INSERT INTO Items (Name) VALUES ('x')")) << "the file is still locked";
+         }},
+        {"a write after a library read",
+         [&] {
+             db_.AttachLibrary(0x21, lib);
+             EXPECT_EQ(Names("SELECT Name FROM [00000021_POUs]"), std::vector<std::string>{"inlib"});
+             db_.Execute("INSERT INTO Items (Name) VALUES ('x')");
+             db_.DetachLibrary(0x21);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db_.Execute("DELETE FROM Items");
+        AddItem("before");
+        {
+            dao::ReadRun reads(&db_);
+            EXPECT_EQ(Names("SELECT Name FROM Items"), std::vector<std::string>{"before"});
+            c.write();
+            dao::Database other;
+            other.Open(path_);
+            EXPECT_EQ(Names("SELECT Name FROM Items ORDER BY RefItem"), (std::vector<std::string>{"before", "x"}));
+            sqlite3_busy_timeout(other.Handle(), 0);
+            EXPECT_NO_THROW(other.Execute("INSERT INTO Owners (Name) VALUES ('other')")) << "the file is still locked";
+            other.Execute("DELETE FROM Owners");
+            // Reads go on after the run ended.
+            EXPECT_EQ(Names("SELECT count(*) FROM Items"), std::vector<std::string>{"2"});
+        }
+        EXPECT_EQ(db_.TransactionDepth(), 0);
+        EXPECT_NE(sqlite3_get_autocommit(db_.Handle()), 0);
+    }
+
+    // A connection closed inside a run is kept for the next open as without one.
+    dao::Database::CloseKeptConnections(path_);
+    const size_t kept = dao::Database::KeptConnectionCount();
+    {
+        dao::ReadRun reads(&db_);
+        EXPECT_EQ(Names("SELECT count(*) FROM Items"), std::vector<std::string>{"2"});
+        db_.Close();
+    }
+    EXPECT_EQ(dao::Database::KeptConnectionCount(), kept + 1);
+    db_.Open(path_);
+    EXPECT_EQ(Names("SELECT count(*) FROM Items"), std::vector<std::string>{"2"});
+}
