@@ -180,7 +180,7 @@ bool HoldsText(const std::string& native, const struct stat& st, const char* tex
         return false;
     if (const std::optional<int> state = StateCopies().Find(native, st))
         return *state == StateOfText(std::string_view(text, length));
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = plat::paths::OpenFile(native, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char buf[64];
     const ssize_t got = ::read(fd, buf, sizeof buf);
@@ -384,8 +384,8 @@ int WriteStateAt(const std::string& path, int state, const struct stat* seen) {
     if (seen)
         st = *seen;
     else
-        present = (state == INC_STATE_NONE ? ::lstat(native.c_str(), &st)
-                                           : ::stat(native.c_str(), &st)) == 0;
+        present = (state == INC_STATE_NONE ? plat::paths::LstatFile(native, st)
+                                           : plat::paths::StatFile(native, st)) == 0;
     const int missing = present ? 0 : errno;
     if (!present && !plat::paths::IsDirectory(folder)) return 1;
     {
@@ -458,13 +458,13 @@ int WriteStateNoCase(const std::string& exact, int state) {
     const std::string native = plat::paths::ToNative(exact);
     struct stat st;
     if (state != INC_STATE_NONE) {
-        if (::stat(native.c_str(), &st) == 0) return WriteStateAt(native, state, &st);
+        if (plat::paths::StatFile(native, st) == 0) return WriteStateAt(native, state, &st);
         return WriteStateAt(ResolveMissingNoCase(exact), state, nullptr);
     }
     // A state removed: the file itself is looked at as a removal does.
     // Missing in every spelling, with no compiled mark of a batch to drop,
     // there is nothing to remove.
-    if (::lstat(native.c_str(), &st) == 0) return WriteStateAt(native, state, &st);
+    if (plat::paths::LstatFile(native, st) == 0) return WriteStateAt(native, state, &st);
     if (errno != ENOENT) return WriteStateAt(ResolveNoCase(exact), state, nullptr);
     if (auto other = plat::paths::FindOtherSpelling(native))
         return WriteStateAt(*other, state, nullptr);
@@ -499,14 +499,14 @@ int ReadStateOf(const std::string& native, std::time_t& time, bool& present,
     struct stat before;
     if (seen)
         before = *seen;
-    else if (::stat(native.c_str(), &before) != 0)
+    else if (plat::paths::StatFile(native, before) != 0)
         return INC_STATE_NONE;
     present = true;
     if (const std::optional<int> state = StateCopies().Find(native, before)) {
         if (*state == INC_STATE_COMPILED) time = before.st_mtime;
         return *state;
     }
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = plat::paths::OpenFile(native, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return INC_STATE_NONE;
     char buf[255];
     size_t n = 0;
@@ -555,7 +555,7 @@ int ReadStateNoCase(const std::string& exact, std::time_t& time) {
     const std::string native = plat::paths::ToNative(exact);
     struct stat st;
     bool present = false;
-    if (::stat(native.c_str(), &st) == 0) return ReadStateOf(native, time, present, &st);
+    if (plat::paths::StatFile(native, st) == 0) return ReadStateOf(native, time, present, &st);
     return INC_ReadStateFile(ResolveMissingNoCase(exact), time);
 }
 

@@ -31,9 +31,9 @@ bool IsSimulator(const DDI_CTargetEntry& kind) { return kind.IsSimulatorCode(); 
 bool FileTime(const std::string& path, Tov_CBuild::Tov_FileTime& time) {
     const std::string native = plat::paths::ToNative(path);
     struct stat st;
-    if (::stat(native.c_str(), &st) != 0) {
+    if (plat::paths::StatFile(native, st) != 0) {
         const std::optional<std::string> found = plat::paths::FindOtherSpelling(native);
-        if (!found || ::stat(found->c_str(), &st) != 0) return false;
+        if (!found || plat::paths::StatFile(*found, st) != 0) return false;
     }
     time = static_cast<Tov_CBuild::Tov_FileTime>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
@@ -124,6 +124,10 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
     INC_CCompileState::UsesPass uses;
     const std::string stateFolder = m_CompileState.ResourceFolder(folder.config, folder.resource);
     uses.folder = stateFolder;
+    // The sources, outputs and states of the POUs are looked up in their
+    // folders, opened once for the pass.
+    const plat::paths::FolderScope outputs(m_strResourcePath);
+    const plat::paths::FolderScope states(stateFolder);
     for (DDI_CPouEntry* entry : *pous) {
         if ((entry->m_lRefLibrary != 0) != (library != 0)) continue;
         if (library && summaryOk && !m_CompileState.IsPouInIcp(m_strResourcePath, entry->m_strName))

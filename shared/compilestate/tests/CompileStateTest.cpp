@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -800,4 +802,89 @@ TEST_F(CompileStateTest, CheckItemsComparesRecordedUsesWithTheCurrentNumbers) {
     numbers.Add("CTRL", 2);
     EXPECT_EQ(state.CheckItems(Res(), name), 1);
     EXPECT_EQ(name, "ton");
+}
+
+namespace pou_answer_test {
+
+// Sets both times of a file to `seconds` past the epoch and `nanoseconds`.
+void SetTimes(const std::string& path, time_t seconds, long nanoseconds) {
+    const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+struct stat StatusOf(const std::string& path) {
+    struct stat st{};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+}  // namespace pou_answer_test
+
+// Two passes over the states of a resource, each through its folder opened
+// once, with the files changed in between by someone else: the second pass
+// answers each file as it is then, however little its status changed.
+TEST_F(CompileStateTest, APassThroughTheFolderAnswersEachChangeOfAStateFile) {
+    using namespace pou_answer_test;
+    const time_t second = std::time(nullptr) - 3600;
+    const auto rewriteKeepingTimes = [this](const char* name, const char* text) {
+        return [this, name, text] {
+            const struct stat st = StatusOf(Res(name));
+            env.WriteFile(std::string("Proj/CONF1/RES1/") + name, text);
+            SetTimes(Res(name), st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+        };
+    };
+    const auto replaceKeepingTimes = [this](const char* name, const char* text) {
+        return [this, name, text] {
+            const struct stat st = StatusOf(Res(name));
+            env.WriteFile("Proj/CONF1/RES1/new", text);
+            SetTimes(Res("new"), st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+            fs::rename(Res("new"), Res(name));
+        };
+    };
+    const struct {
+        const char* pou;
+        const char* text;
+        long nanoseconds;  // of the file's times before the change
+        std::function<void()> change;
+        int before, after;
+    } cases[] = {
+        {"P1", "COMPILED\r\n", 123, [this] { fs::remove(Res("Compile_P1.ics")); }, 0, 1},
+        {"P2", "COMPILED\r\n", 123, replaceKeepingTimes("Compile_P2.ics", "COMPILEX\r\n"), 0, 1},
+        {"P3", "COMPILED\r\n", 123, rewriteKeepingTimes("Compile_P3.ics", "COMPILEX\r\n"), 0, 1},
+        {"P4", "COMPILED\r\n", 0, rewriteKeepingTimes("Compile_P4.ics", "COMPILEX\r\n"), 0, 1},
+        {"P5", "COMPILEX\r\n", 0, rewriteKeepingTimes("Compile_P5.ics", "COMPILED\r\n"), 1, 0},
+        {"P6", "TO RELINK\r\n", 0, replaceKeepingTimes("Compile_P6.ics", "TO RELINX\r\n"), 0, 1},
+        {"P7", "COMPILED\r\n", 0,
+         [this] {
+             fs::remove(Res("Compile_P7.ics"));
+             env.WriteFile("Proj/CONF1/RES1/compile_p7.ICS", "COMPILED\r\n");
+         },
+         0, 0},
+        {"P8", "COMPILED\r\n", 0,
+         [this] { fs::rename(Res("Compile_P8.ics"), Res("COMPILE_P8.ics")); }, 0, 0},
+        {"P9", "COMPILED\r\n", 0,
+         [this, rewriteKeepingTimes] {
+             fs::rename(Res("Compile_P9.ics"), Res("COMPILE_P9.ics"));
+             rewriteKeepingTimes("COMPILE_P9.ics", "COMPILEX\r\n")();
+         },
+         0, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string("Compile_") + c.pou + ".ics";
+        env.WriteFile("Proj/CONF1/RES1/" + name, c.text);
+        SetTimes(Res(name), second, c.nanoseconds);
+    }
+    // Settled, so that the first pass keeps what it read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const auto pass = [&](bool changed) {
+        plat::paths::ListingScope listings;
+        const plat::paths::FolderScope folder(Res());
+        for (const auto& c : cases)
+            EXPECT_EQ(state.IsPouToCompileIn(Res(), c.pou, 1, 0), changed ? c.after : c.before)
+                << c.pou << (changed ? " after the change" : "");
+    };
+    pass(false);
+    pass(false);  // as the kept copies answer it
+    for (const auto& c : cases) c.change();
+    pass(true);
 }
