@@ -196,6 +196,61 @@ bool HoldsText(const std::string& native, const struct stat& st, const char* tex
 
 }  // namespace
 
+// ------------------------------------------------------------ write log
+
+namespace {
+
+// The writes and removals of state files by this process, counted: for
+// each file name (lower case, hashed: two names that share a hash only
+// make an answer be asked again), the count at its last write, and the
+// count when a batch dropped the compiled marks it kept.
+class StateWriteLog {
+public:
+    uint64_t Count() const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_count;
+    }
+    void Note(const std::string& native) {
+        const size_t key = KeyOf(native);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_lastByName[key] = ++m_count;
+    }
+    void NoteAll() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_lastOfAll = ++m_count;
+    }
+    // True when no file of the name of `native` was written after the
+    // count was `count`.
+    bool UnwrittenSince(const std::string& native, uint64_t count) const {
+        const size_t key = KeyOf(native);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_lastOfAll > count) return false;
+        const auto last = m_lastByName.find(key);
+        return last == m_lastByName.end() || last->second <= count;
+    }
+
+private:
+    static size_t KeyOf(const std::string& native) {
+        const size_t slash = native.find_last_of("/\\");
+        std::string name = native.substr(slash == std::string::npos ? 0 : slash + 1);
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return std::hash<std::string>{}(name);
+    }
+
+    mutable std::mutex m_mutex;
+    uint64_t m_count = 0;
+    uint64_t m_lastOfAll = 0;
+    std::unordered_map<size_t, uint64_t> m_lastByName;
+};
+
+StateWriteLog& StateWrites() {
+    static StateWriteLog log;
+    return log;
+}
+
+}  // namespace
+
 // ------------------------------------------------------------ write batch
 
 namespace {
@@ -347,6 +402,8 @@ std::vector<std::string> INC_CStateWriteBatch::Finish() {
     }
     if (failed.empty())
         for (const auto& mark : marks) INC_WriteStateFile(mark.first, INC_STATE_COMPILED);
+    else if (!marks.empty())
+        StateWrites().NoteAll();  // the kept marks are gone
     return failed;
 }
 
@@ -358,6 +415,7 @@ namespace {
 // caller found at `path` (by lstat for the state none, else by stat).
 int WriteStateAt(const std::string& path, int state, const struct stat* seen) {
     const std::string native = plat::paths::ToNative(path);
+    StateWrites().Note(native);
     std::string folder = plat::paths::DirName(path);
     if (folder.empty()) folder = ".";
     KeptWrites& kept = Kept();
@@ -700,6 +758,22 @@ int INC_CCompileState::IsPouToCompileIn(const std::string& resourceFolder, const
     }
     const std::string found = ResolveMissingNoCase(exact);
     return found == native || found == exact || INC_ReadStateFile(found, t) == INC_STATE_NONE;
+}
+
+INC_CCompileState::PouAnswer INC_CCompileState::AskPouToCompileIn(
+    const std::string& resourceFolder, const std::string& pou, int sim) {
+    PouAnswer answer;
+    answer.writes = StateWrites().Count();
+    answer.toCompile = IsPouToCompileIn(resourceFolder, pou, sim, 0);
+    return answer;
+}
+
+int INC_CCompileState::IsPouToCompileAgainIn(const std::string& resourceFolder,
+                                             const std::string& pou, int sim,
+                                             const PouAnswer& answer) {
+    if (StateWrites().UnwrittenSince(PouStateName(pou, sim), answer.writes))
+        return answer.toCompile;
+    return IsPouToCompileIn(resourceFolder, pou, sim, 0);
 }
 
 int INC_CCompileState::IsPouCompiled(const std::string& conf, const std::string& res,
@@ -1439,6 +1513,7 @@ int INC_WriteFileAtomic(const std::string& path, INC_Text content,
 namespace {
 
 int WriteFileNow(const std::string& native, const std::string& content) {
+    StateWrites().Note(native);
     const std::string temp = native + ".tmp" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return 0;

@@ -107,6 +107,19 @@ public:
     // already, as a pass over the POUs of one resource resolves it once.
     int IsPouToCompileIn(const std::string& resourceFolder, const std::string& pou, int sim,
                          int force);
+    // An answer of IsPouToCompileIn (force 0) with the count of the state
+    // writes of this process when it was asked.
+    struct PouAnswer {
+        int toCompile = 0;
+        uint64_t writes = 0;
+    };
+    PouAnswer AskPouToCompileIn(const std::string& resourceFolder, const std::string& pou, int sim);
+    // The answer given again while this process has written or removed no
+    // state file of the POU's name since (in any folder or spelling: the
+    // answer depends on nothing else); else IsPouToCompileIn asked anew. For
+    // the passes of one build, which owns its state files.
+    int IsPouToCompileAgainIn(const std::string& resourceFolder, const std::string& pou, int sim,
+                              const PouAnswer& answer);
     int IsPouCompiled(const std::string& conf, const std::string& res, const std::string& pou,
                       int sim, std::time_t& time, int force);
     int SetPouCompiled(const std::string& conf, const std::string& res, const std::string& pou,

@@ -128,6 +128,9 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
     // folders, opened once for the pass.
     const plat::paths::FolderScope outputs(m_strResourcePath);
     const plat::paths::FolderScope states(stateFolder);
+    // The answers of an earlier test of the resource are not this one's.
+    auto& answers = m_uptodateAnswers[stateFolder];
+    if (!library) answers.clear();
     for (DDI_CPouEntry* entry : *pous) {
         if ((entry->m_lRefLibrary != 0) != (library != 0)) continue;
         if (library && summaryOk && !m_CompileState.IsPouInIcp(m_strResourcePath, entry->m_strName))
@@ -138,10 +141,13 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
         FileTime(sourcePath(*entry), source);
         int outOfDate = _AreCodeOutputsOutOfDate(entry, source, missing, generation3);
         if (!library) outOfDate |= _ArePouOutputsOutOfDate(entry, source, generation3);
-        if (sim)
-            outOfDate |= m_CompileState.IsPouToCompileIn(stateFolder, entry->m_strName, 1, generation3);
-        if (target)
-            outOfDate |= m_CompileState.IsPouToCompileIn(stateFolder, entry->m_strName, 0, generation3);
+        for (const int kind : {1, 0}) {
+            if (!(kind ? sim : target) || generation3) continue;
+            const INC_CCompileState::PouAnswer answer =
+                m_CompileState.AskPouToCompileIn(stateFolder, entry->m_strName, kind);
+            answers[_UptodateAnswerKey(entry->m_strName, kind)] = answer;
+            outOfDate |= answer.toCompile;
+        }
         if (!outOfDate) continue;
         m_bResourceUpToDate = 0;
         if (m_bCheckOnly) continue;
@@ -150,6 +156,10 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
                                       entry->m_lNumber, uses);
     }
     return result;
+}
+
+std::string Tov_CBuild::_UptodateAnswerKey(const std::string& pou, int sim) {
+    return pou + (sim ? "\n1" : "\n0");
 }
 
 int Tov_CBuild::_AreCodeOutputsOutOfDate(DDI_CPouEntry* entry, Tov_FileTime source,

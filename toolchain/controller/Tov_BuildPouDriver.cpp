@@ -75,6 +75,7 @@ void Tov_CBuild::_CompilePOUs(Tov_PouList* list, std::vector<DDI_CPouEntry*>* pr
     pous->insert(pous->end(), libraryFunctions.begin(), libraryFunctions.end());
     if (!_PouStopRequested()) _PouEndOfResource();
     m_pPouUsedNames = nullptr;
+    m_uptodateAnswers.erase(stateFolder);
     m_CompileState.FreeIcpMap();
 }
 
@@ -95,8 +96,16 @@ void Tov_CBuild::_CompileListedPou(DDI_CPouEntry& entry, int sim, const std::str
     m_nResErrors += m_nPouErrors;
     m_nResWarnings += m_nPouWarnings;
     const bool block = symbol && symbol->GetObject() == gclb::OBJ_B;
+    // The up-to-date test's answer stands while no state of the POU was
+    // written since.
+    const INC_CCompileState::PouAnswer* tested = nullptr;
+    if (const auto folder = m_uptodateAnswers.find(stateFolder); folder != m_uptodateAnswers.end())
+        if (const auto found = folder->second.find(_UptodateAnswerKey(entry.m_strName, sim));
+            found != folder->second.end())
+            tested = &found->second;
     const bool mustCompile =
-        m_CompileState.IsPouToCompileIn(stateFolder, entry.m_strName, sim, 0) ||
+        (tested ? m_CompileState.IsPouToCompileAgainIn(stateFolder, entry.m_strName, sim, *tested)
+                : m_CompileState.IsPouToCompileIn(stateFolder, entry.m_strName, sim, 0)) ||
         m_bForceCompile ||
         (block && entry.m_lBuildValue3 &&
          (entry.m_ucKind == DDI_POU_CHILD_CHART || entry.m_ucKind == DDI_POU_FUNCTION));

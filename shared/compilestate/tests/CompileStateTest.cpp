@@ -804,7 +804,7 @@ TEST_F(CompileStateTest, CheckItemsComparesRecordedUsesWithTheCurrentNumbers) {
     EXPECT_EQ(name, "ton");
 }
 
-namespace pou_answer_test {
+namespace state_pass_test {
 
 // Sets both times of a file to `seconds` past the epoch and `nanoseconds`.
 void SetTimes(const std::string& path, time_t seconds, long nanoseconds) {
@@ -818,13 +818,73 @@ struct stat StatusOf(const std::string& path) {
     return st;
 }
 
-}  // namespace pou_answer_test
+}  // namespace state_pass_test
+
+// The compile loop asks again what the up-to-date test asked: the answer
+// given again is the state as it is then, after every write of this
+// process in between (of the POU, of its users, in another spelling, kept
+// by a batch or dropped with it).
+TEST_F(CompileStateTest, AnAnswerGivenAgainFollowsTheStateWritesSince) {
+    std::optional<INC_CStateWriteBatch> batch;
+    const auto mark = [this](const char* pou) {
+        return [this, pou] { state.MarkPouChanged("CONF1", "RES1", pou, pou[0] == 'B' ? 2 : 3); };
+    };
+    const struct {
+        const char* pou;
+        std::function<void()> before, change;  // before the first answer, after it
+        int toCompile;
+    } cases[] = {
+        {"A", {}, [] {}, 0},
+        {"A", {}, mark("B"), 1},  // A uses B
+        {"C", {}, mark("B"), 0},
+        {"B", {}, mark("C"), 0},
+        {"B", {}, [this] { state.ClearPouState("CONF1", "RES1", "B"); }, 1},
+        {"N", {}, [this] { state.SetPouCompiled("CONF1", "RES1", "N", 1); }, 0},
+        {"N", {}, [this] { INC_WriteStateFile(Res("COMPILE_N.ICS"), INC_STATE_COMPILED); }, 0},
+        {"A",
+         [this] {
+             fs::remove(Res("Compile_A.ics"));
+             INC_WriteStateFile(Res("COMPILE_A.ICS"), INC_STATE_COMPILED);
+         },
+         [this] { INC_WriteStateFile(Res("COMPILE_A.ICS"), INC_STATE_NONE); }, 1},
+        {"N", [&] { batch.emplace(); },
+         [this] { state.SetPouCompiled("CONF1", "RES1", "N", 1); }, 0},
+        {"N",
+         [&] {
+             batch.emplace();
+             state.SetPouCompiled("CONF1", "RES1", "N", 1);
+         },
+         [&] {
+             // A uses file that cannot be written: the batch drops its marks.
+             fs::remove(Res("RES1.icp"));
+             fs::create_directories(Res("RES1.icp"));
+             state.ReadIcpFile(Res());
+             state.AddIcpKey("N(4)");
+             state.WriteIcpFile();
+             batch->Finish();
+             fs::remove(Res("RES1.icp"));
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pou);
+        for (const char* pou : {"A", "B", "C", "N"}) state.ClearPouState("CONF1", "RES1", pou);
+        Uses("A(1):FB,B(2);\nB(2):FB,TON(9);\nC(3):FB,TON(9);\n", {"A", "B", "C"});
+        if (c.before) c.before();
+        const INC_CCompileState::PouAnswer answer = state.AskPouToCompileIn(Res(), c.pou, 1);
+        c.change();
+        EXPECT_EQ(state.IsPouToCompileAgainIn(Res(), c.pou, 1, answer), c.toCompile);
+        EXPECT_EQ(state.IsPouToCompileIn(Res(), c.pou, 1, 0), c.toCompile);
+        batch.reset();
+    }
+    messages.Clear();
+}
 
 // Two passes over the states of a resource, each through its folder opened
 // once, with the files changed in between by someone else: the second pass
 // answers each file as it is then, however little its status changed.
 TEST_F(CompileStateTest, APassThroughTheFolderAnswersEachChangeOfAStateFile) {
-    using namespace pou_answer_test;
+    using namespace state_pass_test;
     const time_t second = std::time(nullptr) - 3600;
     const auto rewriteKeepingTimes = [this](const char* name, const char* text) {
         return [this, name, text] {
