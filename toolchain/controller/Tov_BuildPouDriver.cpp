@@ -65,6 +65,10 @@ void Tov_CBuild::_CompilePOUs(Tov_PouList* list, std::vector<DDI_CPouEntry*>* pr
     Tov_NameList done;
     const std::string stateFolder =
         m_CompileState.ResourceFolder(_FolderNames().config, _FolderNames().resource);
+    // The states and instance files the loop asks for each POU are looked
+    // up in their folders, opened once for the loop.
+    const plat::paths::FolderScope outputs(m_strResourcePath);
+    const plat::paths::FolderScope states(stateFolder);
     for (DDI_CPouEntry* entry : Tov_PouList(*pous)) {
         if (_PouStopRequested()) break;
         if (_IsPouToCompile(entry, names, usedNames, processed, names, pous))
