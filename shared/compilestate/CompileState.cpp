@@ -211,7 +211,7 @@ public:
         return m_count;
     }
     void Note(const std::string& native) {
-        const size_t key = KeyOf(native);
+        const uint64_t key = KeyOf(native);
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_lastByName[key] = ++m_count;
     }
@@ -222,7 +222,7 @@ public:
     // True when no file of the name of `native` was written after the
     // count was `count`.
     bool UnwrittenSince(const std::string& native, uint64_t count) const {
-        const size_t key = KeyOf(native);
+        const uint64_t key = KeyOf(native);
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_lastOfAll > count) return false;
         const auto last = m_lastByName.find(key);
@@ -230,18 +230,22 @@ public:
     }
 
 private:
-    static size_t KeyOf(const std::string& native) {
+    // FNV-1a over the lower-case file name, without a copy of it.
+    static uint64_t KeyOf(const std::string& native) {
         const size_t slash = native.find_last_of("/\\");
-        std::string name = native.substr(slash == std::string::npos ? 0 : slash + 1);
-        for (char& c : name)
+        uint64_t key = 14695981039346656037ull;
+        for (size_t i = slash == std::string::npos ? 0 : slash + 1; i < native.size(); ++i) {
+            char c = native[i];
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return std::hash<std::string>{}(name);
+            key = (key ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+        return key;
     }
 
     mutable std::mutex m_mutex;
     uint64_t m_count = 0;
     uint64_t m_lastOfAll = 0;
-    std::unordered_map<size_t, uint64_t> m_lastByName;
+    std::unordered_map<uint64_t, uint64_t> m_lastByName;
 };
 
 StateWriteLog& StateWrites() {
