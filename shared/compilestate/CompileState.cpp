@@ -835,11 +835,21 @@ int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string
     bool users = false;
     if (!pass.cycle && pass.loaded)
         ok &= InvalidateUsersOf(pass.map, pouNumber, pass.folder, users);
-    ok &= ClearResourceSummaryIn(pass.folder);
-    return ok;
+    if (pass.summaryCleared && SummaryUnwrittenSince(pass.folder, *pass.summaryCleared)) return ok;
+    const int cleared = ClearResourceSummaryIn(pass.folder);
+    if (cleared) pass.summaryCleared = StateWrites().Count();
+    else pass.summaryCleared.reset();
+    return ok & cleared;
 }
 
 // -------------------------------------------------------- resource states
+
+bool INC_CCompileState::SummaryUnwrittenSince(const std::string& resourceFolder,
+                                              uint64_t count) const {
+    return StateWrites().UnwrittenSince(Join(resourceFolder, ResourceStateName(1)), count) &&
+           StateWrites().UnwrittenSince(Join(resourceFolder, ResourceStateName(0)), count) &&
+           StateWrites().UnwrittenSince(Join(m_projectFolder, kProjectStateName), count);
+}
 
 int INC_CCompileState::ClearResourceSummary(const std::string& conf, const std::string& res) {
     return ClearResourceSummaryIn(ResourceFolder(conf, res));

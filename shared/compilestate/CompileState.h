@@ -132,12 +132,15 @@ public:
     // users are found in); valid while the pass writes no uses file, as the
     // up-to-date test does not. The resource folder is resolved once for the
     // pass too (ResourceFolder; the caller may give it).
+    // The summary the pass set to link again stays so while this process
+    // writes none of its files: the count of state writes after it did.
     struct UsesPass {
         bool read = false;
         bool cycle = false;
         bool loaded = false;
         IcpMap map;
         std::string folder;
+        std::optional<uint64_t> summaryCleared;
     };
     int MarkPouChanged(const std::string& conf, const std::string& res, const std::string& pou,
                        int32_t pouNumber, UsesPass& pass);
@@ -217,6 +220,10 @@ private:
     // leaves the resource's summary to the caller.
     int ClearPouStateIn(const std::string& resourceFolder, const std::string& pou);
     int ClearPouStatesOnlyIn(const std::string& resourceFolder, const std::string& pou);
+    // True when this process has written no summary file of the resource
+    // folder (nor the project's state) since the count of state writes was
+    // `count`.
+    bool SummaryUnwrittenSince(const std::string& resourceFolder, uint64_t count) const;
     // FindCycle over a map already read (its own copy, which it peels).
     static bool FindCycleIn(IcpMap map, std::string& names);
     // The states of the users of a POU in a resolved resource folder;

@@ -948,3 +948,31 @@ TEST_F(CompileStateTest, APassThroughTheFolderAnswersEachChangeOfAStateFile) {
     for (const auto& c : cases) c.change();
     pass(true);
 }
+
+// A pass that marks several POUs changed sets the summaries to link again
+// once; when this process writes one of them between two marks, the next
+// mark sets them again.
+TEST_F(CompileStateTest, APassSetsTheSummariesAgainWhenTheyWereWrittenSince) {
+    const std::string project = env.Path("Proj/Compile.ic");
+    const struct {
+        const char* name;
+        std::function<void()> between;  // after the first mark
+    } cases[] = {
+        {"nothing", [] {}},
+        {"simulator summary", [this] { state.SetResourceCompiled("CONF1", "RES1", 1, 0); }},
+        {"target summary", [this] { state.SetResourceCompiled("CONF1", "RES1", 0, 0); }},
+        {"project", [this] { state.SetProjectCompiled(); }},
+        {"all", [this] { state.ClearAll(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Uses("A(1):FB,B(2);\nB(2):FB,TON(9);\nC(3):FB,TON(9);\n", {"A", "B", "C"});
+        INC_CCompileState::UsesPass pass;
+        ASSERT_EQ(state.MarkPouChanged("CONF1", "RES1", "B", 2, pass), 1);
+        c.between();
+        ASSERT_EQ(state.MarkPouChanged("CONF1", "RES1", "C", 3, pass), 1);
+        for (const std::string& path : {Res("Compile.ics"), Res("Compile.ict"), project})
+            EXPECT_EQ(Read(path), "TO RELINK\r\n") << path;
+    }
+    EXPECT_TRUE(messages.Entries().empty());
+}
