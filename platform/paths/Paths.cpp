@@ -1,6 +1,7 @@
 #include "platform/paths/Paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,9 +102,67 @@ std::vector<std::string> Components(const std::string& path) {
     return out;
 }
 
+namespace {
+
+// The folders of the FolderScopes of this thread, innermost last.
+struct OpenFolder {
+    std::string folder;
+    int fd = -1;
+};
+thread_local std::vector<OpenFolder> t_openFolders;
+
+// The descriptor of the open folder that `native` lies directly in, and
+// the name in it; -1 when there is none.
+int OpenFolderOf(const std::string& native, const char*& name) {
+    if (t_openFolders.empty()) return -1;
+    const size_t slash = native.rfind('/');
+    if (slash == std::string::npos || slash + 1 == native.size()) return -1;
+    const std::string_view folder(native.data(), slash);
+    for (auto it = t_openFolders.rbegin(); it != t_openFolders.rend(); ++it) {
+        if (it->fd >= 0 && it->folder == folder) {
+            name = native.c_str() + slash + 1;
+            return it->fd;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+FolderScope::FolderScope(const std::string& folder) {
+    std::string native = ToNative(folder);
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    if (!native.empty()) m_fd = ::open(native.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    t_openFolders.push_back({std::move(native), m_fd});
+}
+
+FolderScope::~FolderScope() {
+    t_openFolders.pop_back();
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+int StatFile(const std::string& native, struct stat& status) {
+    const char* name = nullptr;
+    if (const int fd = OpenFolderOf(native, name); fd >= 0) return ::fstatat(fd, name, &status, 0);
+    return ::stat(native.c_str(), &status);
+}
+
+int LstatFile(const std::string& native, struct stat& status) {
+    const char* name = nullptr;
+    if (const int fd = OpenFolderOf(native, name); fd >= 0)
+        return ::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW);
+    return ::lstat(native.c_str(), &status);
+}
+
+int OpenFile(const std::string& native, int flags) {
+    const char* name = nullptr;
+    if (const int fd = OpenFolderOf(native, name); fd >= 0) return ::openat(fd, name, flags);
+    return ::open(native.c_str(), flags);
+}
+
 bool Exists(const std::string& path) {
     struct stat st;
-    return !path.empty() && ::stat(ToNative(path).c_str(), &st) == 0;
+    return !path.empty() && StatFile(ToNative(path), st) == 0;
 }
 
 bool IsDirectory(const std::string& path) {

@@ -80,6 +80,30 @@ public:
 // exists.
 void NoteCreated(const std::string& path);
 
+// While a FolderScope lives, StatFile, LstatFile and OpenFile on this thread
+// look a path that names a file directly in its folder (spelt as the scope
+// was given it, without a trailing separator) up relative to a descriptor of
+// the folder opened once: the kernel walks one component of the path, not
+// all of them. For a pass over the files of one folder that the build owns
+// and does not move while the pass runs. Other paths, and all of them when
+// the folder could not be opened, are looked up as they are spelt. Scopes
+// nest; each covers its own folder.
+class FolderScope {
+public:
+    explicit FolderScope(const std::string& folder);
+    ~FolderScope();
+    FolderScope(const FolderScope&) = delete;
+    FolderScope& operator=(const FolderScope&) = delete;
+
+private:
+    int m_fd = -1;
+};
+// ::stat, ::lstat and ::open (without O_CREAT) of a native path, through
+// the folder of a FolderScope when the path lies directly in one.
+int StatFile(const std::string& native, struct stat& status);
+int LstatFile(const std::string& native, struct stat& status);
+int OpenFile(const std::string& native, int flags);
+
 // The folder of the running program (from /proc/self/exe), overridable by
 // VELMORA_MODULE_DIR.
 std::string ModuleDir();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -226,4 +230,84 @@ TEST(Paths, JoinNameAddsTheSuffixAfterTheCheck) {
     EXPECT_FALSE(JoinName("/prj", "", ".stf"));
     EXPECT_FALSE(JoinName("/prj", "..", ".stf"));
     EXPECT_FALSE(JoinName("/prj", "../x", ".stf"));
+}
+
+namespace paths_folder_scope_test {
+
+// What the plain calls answer for a path: the result, and for a found file
+// its inode and mode.
+struct Seen {
+    int stat = 0, lstat = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+    bool opens = false;
+    bool operator==(const Seen&) const = default;
+};
+
+// With `scoped`, through StatFile, LstatFile and OpenFile; else through
+// the calls they stand for.
+Seen Look(const std::string& path, bool scoped) {
+    Seen seen;
+    struct stat st{}, lst{};
+    seen.stat = scoped ? StatFile(path, st) : ::stat(path.c_str(), &st);
+    seen.lstat = scoped ? LstatFile(path, lst) : ::lstat(path.c_str(), &lst);
+    seen.inode = seen.stat == 0 ? st.st_ino : 0;
+    seen.mode = seen.lstat == 0 ? lst.st_mode : 0;
+    const int fd = scoped ? OpenFile(path, O_RDONLY | O_CLOEXEC) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    seen.opens = fd >= 0;
+    if (fd >= 0) ::close(fd);
+    return seen;
+}
+Seen Plain(const std::string& path) { return Look(path, false); }
+Seen Scoped(const std::string& path) { return Look(path, true); }
+
+}  // namespace paths_folder_scope_test
+
+// Through a folder scope every path is answered as the file system answers
+// it spelt out, also for the changes made while the scope lives: files
+// created, removed, replaced, links, sub-folders, other folders, and a
+// scope whose folder does not exist.
+TEST(Paths, AFolderScopeAnswersAsThePathsThemselves) {
+    using namespace paths_folder_scope_test;
+    plat::testsupport::TestEnv env;
+    env.WriteFile("Res/a.stf", "a");
+    env.WriteFile("Res/b.stf", "b");
+    env.WriteFile("Res/sub/c.stf", "c");
+    env.WriteFile("Other/d.stf", "d");
+    const std::string res = env.Path("Res");
+    ASSERT_EQ(::symlink("a.stf", (res + "/link").c_str()), 0);
+    ASSERT_EQ(::symlink("none", (res + "/dangling").c_str()), 0);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"Res/a.stf", [&] { std::remove(env.Path("Res/a.stf").c_str()); }},
+        {"Res/b.stf",
+         [&] {
+             env.WriteFile("Res/new", "B");
+             std::rename(env.Path("Res/new").c_str(), env.Path("Res/b.stf").c_str());
+         }},
+        {"Res/created.stf", [&] { env.WriteFile("Res/created.stf", "x"); }},
+        {"Res/link", [] {}},
+        {"Res/dangling", [] {}},
+        {"Res/missing", [] {}},
+        {"Res/sub", [] {}},
+        {"Res/sub/c.stf", [&] { std::remove(env.Path("Res/sub/c.stf").c_str()); }},
+        {"Res/A.STF", [] {}},
+        {"Other/d.stf", [&] { std::remove(env.Path("Other/d.stf").c_str()); }},
+        {"None/e.stf", [] {}},
+    };
+    {
+        const FolderScope scope(res + "/");
+        const FolderScope missing(env.Path("None"));
+        for (const auto& c : cases) EXPECT_EQ(Scoped(env.Path(c.name)), Plain(env.Path(c.name))) << c.name;
+        for (const auto& c : cases) c.change();
+        for (const auto& c : cases) EXPECT_EQ(Scoped(env.Path(c.name)), Plain(env.Path(c.name))) << c.name;
+        // An inner scope covers its folder, the outer one still its own.
+        const FolderScope other(env.Path("Other"));
+        env.WriteFile("Other/d.stf", "d");
+        for (const char* name : {"Other/d.stf", "Res/b.stf", "Res/a.stf"})
+            EXPECT_EQ(Scoped(env.Path(name)), Plain(env.Path(name))) << name;
+    }
+    EXPECT_EQ(Scoped(env.Path("Res/b.stf")), Plain(env.Path("Res/b.stf")));
 }

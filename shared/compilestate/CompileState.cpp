@@ -180,7 +180,7 @@ bool HoldsText(const std::string& native, const struct stat& st, const char* tex
         return false;
     if (const std::optional<int> state = StateCopies().Find(native, st))
         return *state == StateOfText(std::string_view(text, length));
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = plat::paths::OpenFile(native, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char buf[64];
     const ssize_t got = ::read(fd, buf, sizeof buf);
@@ -192,6 +192,65 @@ bool HoldsText(const std::string& native, const struct stat& st, const char* tex
         return false;
     StateCopies().Keep(native, st, after, StateOfText(std::string_view(buf, length)));
     return std::char_traits<char>::compare(buf, text, length) == 0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ write log
+
+namespace {
+
+// The writes and removals of state files by this process, counted: for
+// each file name (lower case, hashed: two names that share a hash only
+// make an answer be asked again), the count at its last write, and the
+// count when a batch dropped the compiled marks it kept.
+class StateWriteLog {
+public:
+    uint64_t Count() const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_count;
+    }
+    void Note(const std::string& native) {
+        const uint64_t key = KeyOf(native);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_lastByName[key] = ++m_count;
+    }
+    void NoteAll() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_lastOfAll = ++m_count;
+    }
+    // True when no file of the name of `native` was written after the
+    // count was `count`.
+    bool UnwrittenSince(const std::string& native, uint64_t count) const {
+        const uint64_t key = KeyOf(native);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_lastOfAll > count) return false;
+        const auto last = m_lastByName.find(key);
+        return last == m_lastByName.end() || last->second <= count;
+    }
+
+private:
+    // FNV-1a over the lower-case file name, without a copy of it.
+    static uint64_t KeyOf(const std::string& native) {
+        const size_t slash = native.find_last_of("/\\");
+        uint64_t key = 14695981039346656037ull;
+        for (size_t i = slash == std::string::npos ? 0 : slash + 1; i < native.size(); ++i) {
+            char c = native[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            key = (key ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+        return key;
+    }
+
+    mutable std::mutex m_mutex;
+    uint64_t m_count = 0;
+    uint64_t m_lastOfAll = 0;
+    std::unordered_map<uint64_t, uint64_t> m_lastByName;
+};
+
+StateWriteLog& StateWrites() {
+    static StateWriteLog log;
+    return log;
 }
 
 }  // namespace
@@ -347,6 +406,8 @@ std::vector<std::string> INC_CStateWriteBatch::Finish() {
     }
     if (failed.empty())
         for (const auto& mark : marks) INC_WriteStateFile(mark.first, INC_STATE_COMPILED);
+    else if (!marks.empty())
+        StateWrites().NoteAll();  // the kept marks are gone
     return failed;
 }
 
@@ -358,6 +419,7 @@ namespace {
 // caller found at `path` (by lstat for the state none, else by stat).
 int WriteStateAt(const std::string& path, int state, const struct stat* seen) {
     const std::string native = plat::paths::ToNative(path);
+    StateWrites().Note(native);
     std::string folder = plat::paths::DirName(path);
     if (folder.empty()) folder = ".";
     KeptWrites& kept = Kept();
@@ -384,8 +446,8 @@ int WriteStateAt(const std::string& path, int state, const struct stat* seen) {
     if (seen)
         st = *seen;
     else
-        present = (state == INC_STATE_NONE ? ::lstat(native.c_str(), &st)
-                                           : ::stat(native.c_str(), &st)) == 0;
+        present = (state == INC_STATE_NONE ? plat::paths::LstatFile(native, st)
+                                           : plat::paths::StatFile(native, st)) == 0;
     const int missing = present ? 0 : errno;
     if (!present && !plat::paths::IsDirectory(folder)) return 1;
     {
@@ -458,13 +520,13 @@ int WriteStateNoCase(const std::string& exact, int state) {
     const std::string native = plat::paths::ToNative(exact);
     struct stat st;
     if (state != INC_STATE_NONE) {
-        if (::stat(native.c_str(), &st) == 0) return WriteStateAt(native, state, &st);
+        if (plat::paths::StatFile(native, st) == 0) return WriteStateAt(native, state, &st);
         return WriteStateAt(ResolveMissingNoCase(exact), state, nullptr);
     }
     // A state removed: the file itself is looked at as a removal does.
     // Missing in every spelling, with no compiled mark of a batch to drop,
     // there is nothing to remove.
-    if (::lstat(native.c_str(), &st) == 0) return WriteStateAt(native, state, &st);
+    if (plat::paths::LstatFile(native, st) == 0) return WriteStateAt(native, state, &st);
     if (errno != ENOENT) return WriteStateAt(ResolveNoCase(exact), state, nullptr);
     if (auto other = plat::paths::FindOtherSpelling(native))
         return WriteStateAt(*other, state, nullptr);
@@ -499,14 +561,14 @@ int ReadStateOf(const std::string& native, std::time_t& time, bool& present,
     struct stat before;
     if (seen)
         before = *seen;
-    else if (::stat(native.c_str(), &before) != 0)
+    else if (plat::paths::StatFile(native, before) != 0)
         return INC_STATE_NONE;
     present = true;
     if (const std::optional<int> state = StateCopies().Find(native, before)) {
         if (*state == INC_STATE_COMPILED) time = before.st_mtime;
         return *state;
     }
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = plat::paths::OpenFile(native, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return INC_STATE_NONE;
     char buf[255];
     size_t n = 0;
@@ -555,7 +617,7 @@ int ReadStateNoCase(const std::string& exact, std::time_t& time) {
     const std::string native = plat::paths::ToNative(exact);
     struct stat st;
     bool present = false;
-    if (::stat(native.c_str(), &st) == 0) return ReadStateOf(native, time, present, &st);
+    if (plat::paths::StatFile(native, st) == 0) return ReadStateOf(native, time, present, &st);
     return INC_ReadStateFile(ResolveMissingNoCase(exact), time);
 }
 
@@ -702,6 +764,22 @@ int INC_CCompileState::IsPouToCompileIn(const std::string& resourceFolder, const
     return found == native || found == exact || INC_ReadStateFile(found, t) == INC_STATE_NONE;
 }
 
+INC_CCompileState::PouAnswer INC_CCompileState::AskPouToCompileIn(
+    const std::string& resourceFolder, const std::string& pou, int sim) {
+    PouAnswer answer;
+    answer.writes = StateWrites().Count();
+    answer.toCompile = IsPouToCompileIn(resourceFolder, pou, sim, 0);
+    return answer;
+}
+
+int INC_CCompileState::IsPouToCompileAgainIn(const std::string& resourceFolder,
+                                             const std::string& pou, int sim,
+                                             const PouAnswer& answer) {
+    if (StateWrites().UnwrittenSince(PouStateName(pou, sim), answer.writes))
+        return answer.toCompile;
+    return IsPouToCompileIn(resourceFolder, pou, sim, 0);
+}
+
 int INC_CCompileState::IsPouCompiled(const std::string& conf, const std::string& res,
                                      const std::string& pou, int sim, std::time_t& time, int force) {
     time = 0;
@@ -757,11 +835,21 @@ int INC_CCompileState::MarkPouChanged(const std::string& conf, const std::string
     bool users = false;
     if (!pass.cycle && pass.loaded)
         ok &= InvalidateUsersOf(pass.map, pouNumber, pass.folder, users);
-    ok &= ClearResourceSummaryIn(pass.folder);
-    return ok;
+    if (pass.summaryCleared && SummaryUnwrittenSince(pass.folder, *pass.summaryCleared)) return ok;
+    const int cleared = ClearResourceSummaryIn(pass.folder);
+    if (cleared) pass.summaryCleared = StateWrites().Count();
+    else pass.summaryCleared.reset();
+    return ok & cleared;
 }
 
 // -------------------------------------------------------- resource states
+
+bool INC_CCompileState::SummaryUnwrittenSince(const std::string& resourceFolder,
+                                              uint64_t count) const {
+    return StateWrites().UnwrittenSince(Join(resourceFolder, ResourceStateName(1)), count) &&
+           StateWrites().UnwrittenSince(Join(resourceFolder, ResourceStateName(0)), count) &&
+           StateWrites().UnwrittenSince(Join(m_projectFolder, kProjectStateName), count);
+}
 
 int INC_CCompileState::ClearResourceSummary(const std::string& conf, const std::string& res) {
     return ClearResourceSummaryIn(ResourceFolder(conf, res));
@@ -1439,6 +1527,7 @@ int INC_WriteFileAtomic(const std::string& path, INC_Text content,
 namespace {
 
 int WriteFileNow(const std::string& native, const std::string& content) {
+    StateWrites().Note(native);
     const std::string temp = native + ".tmp" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return 0;

@@ -107,6 +107,19 @@ public:
     // already, as a pass over the POUs of one resource resolves it once.
     int IsPouToCompileIn(const std::string& resourceFolder, const std::string& pou, int sim,
                          int force);
+    // An answer of IsPouToCompileIn (force 0) with the count of the state
+    // writes of this process when it was asked.
+    struct PouAnswer {
+        int toCompile = 0;
+        uint64_t writes = 0;
+    };
+    PouAnswer AskPouToCompileIn(const std::string& resourceFolder, const std::string& pou, int sim);
+    // The answer given again while this process has written or removed no
+    // state file of the POU's name since (in any folder or spelling: the
+    // answer depends on nothing else); else IsPouToCompileIn asked anew. For
+    // the passes of one build, which owns its state files.
+    int IsPouToCompileAgainIn(const std::string& resourceFolder, const std::string& pou, int sim,
+                              const PouAnswer& answer);
     int IsPouCompiled(const std::string& conf, const std::string& res, const std::string& pou,
                       int sim, std::time_t& time, int force);
     int SetPouCompiled(const std::string& conf, const std::string& res, const std::string& pou,
@@ -119,12 +132,15 @@ public:
     // users are found in); valid while the pass writes no uses file, as the
     // up-to-date test does not. The resource folder is resolved once for the
     // pass too (ResourceFolder; the caller may give it).
+    // The summary the pass set to link again stays so while this process
+    // writes none of its files: the count of state writes after it did.
     struct UsesPass {
         bool read = false;
         bool cycle = false;
         bool loaded = false;
         IcpMap map;
         std::string folder;
+        std::optional<uint64_t> summaryCleared;
     };
     int MarkPouChanged(const std::string& conf, const std::string& res, const std::string& pou,
                        int32_t pouNumber, UsesPass& pass);
@@ -204,6 +220,10 @@ private:
     // leaves the resource's summary to the caller.
     int ClearPouStateIn(const std::string& resourceFolder, const std::string& pou);
     int ClearPouStatesOnlyIn(const std::string& resourceFolder, const std::string& pou);
+    // True when this process has written no summary file of the resource
+    // folder (nor the project's state) since the count of state writes was
+    // `count`.
+    bool SummaryUnwrittenSince(const std::string& resourceFolder, uint64_t count) const;
     // FindCycle over a map already read (its own copy, which it peels).
     static bool FindCycleIn(IcpMap map, std::string& names);
     // The states of the users of a POU in a resolved resource folder;

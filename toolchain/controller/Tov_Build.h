@@ -538,6 +538,12 @@ private:
 
     // The blocks each POU of the running pass uses (set by _CompilePOUs).
     const Tov_UsedNames* m_pPouUsedNames = nullptr;
+    // What the up-to-date test of each resource found in the state of each
+    // POU, by state folder, then by POU name and code kind
+    // (_UptodateAnswerKey), for the resource's compile loop, which a project
+    // build runs once it has tested every resource.
+    std::map<std::string, std::map<std::string, INC_CCompileState::PouAnswer>> m_uptodateAnswers;
+    static std::string _UptodateAnswerKey(const std::string& pou, int sim);
 
 public:
     // Single-POU requests: the check of a POU given by its path, the

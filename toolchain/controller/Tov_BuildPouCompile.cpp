@@ -31,9 +31,9 @@ bool IsSimulator(const DDI_CTargetEntry& kind) { return kind.IsSimulatorCode(); 
 bool FileTime(const std::string& path, Tov_CBuild::Tov_FileTime& time) {
     const std::string native = plat::paths::ToNative(path);
     struct stat st;
-    if (::stat(native.c_str(), &st) != 0) {
+    if (plat::paths::StatFile(native, st) != 0) {
         const std::optional<std::string> found = plat::paths::FindOtherSpelling(native);
-        if (!found || ::stat(found->c_str(), &st) != 0) return false;
+        if (!found || plat::paths::StatFile(*found, st) != 0) return false;
     }
     time = static_cast<Tov_CBuild::Tov_FileTime>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
@@ -124,6 +124,13 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
     INC_CCompileState::UsesPass uses;
     const std::string stateFolder = m_CompileState.ResourceFolder(folder.config, folder.resource);
     uses.folder = stateFolder;
+    // The sources, outputs and states of the POUs are looked up in their
+    // folders, opened once for the pass.
+    const plat::paths::FolderScope outputs(m_strResourcePath);
+    const plat::paths::FolderScope states(stateFolder);
+    // The answers of an earlier test of the resource are not this one's.
+    auto& answers = m_uptodateAnswers[stateFolder];
+    if (!library) answers.clear();
     for (DDI_CPouEntry* entry : *pous) {
         if ((entry->m_lRefLibrary != 0) != (library != 0)) continue;
         if (library && summaryOk && !m_CompileState.IsPouInIcp(m_strResourcePath, entry->m_strName))
@@ -134,10 +141,13 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
         FileTime(sourcePath(*entry), source);
         int outOfDate = _AreCodeOutputsOutOfDate(entry, source, missing, generation3);
         if (!library) outOfDate |= _ArePouOutputsOutOfDate(entry, source, generation3);
-        if (sim)
-            outOfDate |= m_CompileState.IsPouToCompileIn(stateFolder, entry->m_strName, 1, generation3);
-        if (target)
-            outOfDate |= m_CompileState.IsPouToCompileIn(stateFolder, entry->m_strName, 0, generation3);
+        for (const int kind : {1, 0}) {
+            if (!(kind ? sim : target) || generation3) continue;
+            const INC_CCompileState::PouAnswer answer =
+                m_CompileState.AskPouToCompileIn(stateFolder, entry->m_strName, kind);
+            answers[_UptodateAnswerKey(entry->m_strName, kind)] = answer;
+            outOfDate |= answer.toCompile;
+        }
         if (!outOfDate) continue;
         m_bResourceUpToDate = 0;
         if (m_bCheckOnly) continue;
@@ -146,6 +156,10 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
                                       entry->m_lNumber, uses);
     }
     return result;
+}
+
+std::string Tov_CBuild::_UptodateAnswerKey(const std::string& pou, int sim) {
+    return pou + (sim ? "\n1" : "\n0");
 }
 
 int Tov_CBuild::_AreCodeOutputsOutOfDate(DDI_CPouEntry* entry, Tov_FileTime source,

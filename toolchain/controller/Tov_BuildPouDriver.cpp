@@ -65,6 +65,10 @@ void Tov_CBuild::_CompilePOUs(Tov_PouList* list, std::vector<DDI_CPouEntry*>* pr
     Tov_NameList done;
     const std::string stateFolder =
         m_CompileState.ResourceFolder(_FolderNames().config, _FolderNames().resource);
+    // The states and instance files the loop asks for each POU are looked
+    // up in their folders, opened once for the loop.
+    const plat::paths::FolderScope outputs(m_strResourcePath);
+    const plat::paths::FolderScope states(stateFolder);
     for (DDI_CPouEntry* entry : Tov_PouList(*pous)) {
         if (_PouStopRequested()) break;
         if (_IsPouToCompile(entry, names, usedNames, processed, names, pous))
@@ -75,6 +79,7 @@ void Tov_CBuild::_CompilePOUs(Tov_PouList* list, std::vector<DDI_CPouEntry*>* pr
     pous->insert(pous->end(), libraryFunctions.begin(), libraryFunctions.end());
     if (!_PouStopRequested()) _PouEndOfResource();
     m_pPouUsedNames = nullptr;
+    m_uptodateAnswers.erase(stateFolder);
     m_CompileState.FreeIcpMap();
 }
 
@@ -95,8 +100,16 @@ void Tov_CBuild::_CompileListedPou(DDI_CPouEntry& entry, int sim, const std::str
     m_nResErrors += m_nPouErrors;
     m_nResWarnings += m_nPouWarnings;
     const bool block = symbol && symbol->GetObject() == gclb::OBJ_B;
+    // The up-to-date test's answer stands while no state of the POU was
+    // written since.
+    const INC_CCompileState::PouAnswer* tested = nullptr;
+    if (const auto folder = m_uptodateAnswers.find(stateFolder); folder != m_uptodateAnswers.end())
+        if (const auto found = folder->second.find(_UptodateAnswerKey(entry.m_strName, sim));
+            found != folder->second.end())
+            tested = &found->second;
     const bool mustCompile =
-        m_CompileState.IsPouToCompileIn(stateFolder, entry.m_strName, sim, 0) ||
+        (tested ? m_CompileState.IsPouToCompileAgainIn(stateFolder, entry.m_strName, sim, *tested)
+                : m_CompileState.IsPouToCompileIn(stateFolder, entry.m_strName, sim, 0)) ||
         m_bForceCompile ||
         (block && entry.m_lBuildValue3 &&
          (entry.m_ucKind == DDI_POU_CHILD_CHART || entry.m_ucKind == DDI_POU_FUNCTION));

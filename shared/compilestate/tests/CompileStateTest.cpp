@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -800,4 +802,177 @@ TEST_F(CompileStateTest, CheckItemsComparesRecordedUsesWithTheCurrentNumbers) {
     numbers.Add("CTRL", 2);
     EXPECT_EQ(state.CheckItems(Res(), name), 1);
     EXPECT_EQ(name, "ton");
+}
+
+namespace state_pass_test {
+
+// Sets both times of a file to `seconds` past the epoch and `nanoseconds`.
+void SetTimes(const std::string& path, time_t seconds, long nanoseconds) {
+    const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+struct stat StatusOf(const std::string& path) {
+    struct stat st{};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+}  // namespace state_pass_test
+
+// The compile loop asks again what the up-to-date test asked: the answer
+// given again is the state as it is then, after every write of this
+// process in between (of the POU, of its users, in another spelling, kept
+// by a batch or dropped with it).
+TEST_F(CompileStateTest, AnAnswerGivenAgainFollowsTheStateWritesSince) {
+    std::optional<INC_CStateWriteBatch> batch;
+    const auto mark = [this](const char* pou) {
+        return [this, pou] { state.MarkPouChanged("CONF1", "RES1", pou, pou[0] == 'B' ? 2 : 3); };
+    };
+    const struct {
+        const char* pou;
+        std::function<void()> before, change;  // before the first answer, after it
+        int toCompile;
+    } cases[] = {
+        {"A", {}, [] {}, 0},
+        {"A", {}, mark("B"), 1},  // A uses B
+        {"C", {}, mark("B"), 0},
+        {"B", {}, mark("C"), 0},
+        {"B", {}, [this] { state.ClearPouState("CONF1", "RES1", "B"); }, 1},
+        {"N", {}, [this] { state.SetPouCompiled("CONF1", "RES1", "N", 1); }, 0},
+        {"N", {}, [this] { INC_WriteStateFile(Res("COMPILE_N.ICS"), INC_STATE_COMPILED); }, 0},
+        {"A",
+         [this] {
+             fs::remove(Res("Compile_A.ics"));
+             INC_WriteStateFile(Res("COMPILE_A.ICS"), INC_STATE_COMPILED);
+         },
+         [this] { INC_WriteStateFile(Res("COMPILE_A.ICS"), INC_STATE_NONE); }, 1},
+        {"N", [&] { batch.emplace(); },
+         [this] { state.SetPouCompiled("CONF1", "RES1", "N", 1); }, 0},
+        {"N",
+         [&] {
+             batch.emplace();
+             state.SetPouCompiled("CONF1", "RES1", "N", 1);
+         },
+         [&] {
+             // A uses file that cannot be written: the batch drops its marks.
+             fs::remove(Res("RES1.icp"));
+             fs::create_directories(Res("RES1.icp"));
+             state.ReadIcpFile(Res());
+             state.AddIcpKey("N(4)");
+             state.WriteIcpFile();
+             batch->Finish();
+             fs::remove(Res("RES1.icp"));
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pou);
+        for (const char* pou : {"A", "B", "C", "N"}) state.ClearPouState("CONF1", "RES1", pou);
+        Uses("A(1):FB,B(2);\nB(2):FB,TON(9);\nC(3):FB,TON(9);\n", {"A", "B", "C"});
+        if (c.before) c.before();
+        const INC_CCompileState::PouAnswer answer = state.AskPouToCompileIn(Res(), c.pou, 1);
+        c.change();
+        EXPECT_EQ(state.IsPouToCompileAgainIn(Res(), c.pou, 1, answer), c.toCompile);
+        EXPECT_EQ(state.IsPouToCompileIn(Res(), c.pou, 1, 0), c.toCompile);
+        batch.reset();
+    }
+    messages.Clear();
+}
+
+// Two passes over the states of a resource, each through its folder opened
+// once, with the files changed in between by someone else: the second pass
+// answers each file as it is then, however little its status changed.
+TEST_F(CompileStateTest, APassThroughTheFolderAnswersEachChangeOfAStateFile) {
+    using namespace state_pass_test;
+    const time_t second = std::time(nullptr) - 3600;
+    const auto rewriteKeepingTimes = [this](const char* name, const char* text) {
+        return [this, name, text] {
+            const struct stat st = StatusOf(Res(name));
+            env.WriteFile(std::string("Proj/CONF1/RES1/") + name, text);
+            SetTimes(Res(name), st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+        };
+    };
+    const auto replaceKeepingTimes = [this](const char* name, const char* text) {
+        return [this, name, text] {
+            const struct stat st = StatusOf(Res(name));
+            env.WriteFile("Proj/CONF1/RES1/new", text);
+            SetTimes(Res("new"), st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+            fs::rename(Res("new"), Res(name));
+        };
+    };
+    const struct {
+        const char* pou;
+        const char* text;
+        long nanoseconds;  // of the file's times before the change
+        std::function<void()> change;
+        int before, after;
+    } cases[] = {
+        {"P1", "COMPILED\r\n", 123, [this] { fs::remove(Res("Compile_P1.ics")); }, 0, 1},
+        {"P2", "COMPILED\r\n", 123, replaceKeepingTimes("Compile_P2.ics", "COMPILEX\r\n"), 0, 1},
+        {"P3", "COMPILED\r\n", 123, rewriteKeepingTimes("Compile_P3.ics", "COMPILEX\r\n"), 0, 1},
+        {"P4", "COMPILED\r\n", 0, rewriteKeepingTimes("Compile_P4.ics", "COMPILEX\r\n"), 0, 1},
+        {"P5", "COMPILEX\r\n", 0, rewriteKeepingTimes("Compile_P5.ics", "COMPILED\r\n"), 1, 0},
+        {"P6", "TO RELINK\r\n", 0, replaceKeepingTimes("Compile_P6.ics", "TO RELINX\r\n"), 0, 1},
+        {"P7", "COMPILED\r\n", 0,
+         [this] {
+             fs::remove(Res("Compile_P7.ics"));
+             env.WriteFile("Proj/CONF1/RES1/compile_p7.ICS", "COMPILED\r\n");
+         },
+         0, 0},
+        {"P8", "COMPILED\r\n", 0,
+         [this] { fs::rename(Res("Compile_P8.ics"), Res("COMPILE_P8.ics")); }, 0, 0},
+        {"P9", "COMPILED\r\n", 0,
+         [this, rewriteKeepingTimes] {
+             fs::rename(Res("Compile_P9.ics"), Res("COMPILE_P9.ics"));
+             rewriteKeepingTimes("COMPILE_P9.ics", "COMPILEX\r\n")();
+         },
+         0, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string("Compile_") + c.pou + ".ics";
+        env.WriteFile("Proj/CONF1/RES1/" + name, c.text);
+        SetTimes(Res(name), second, c.nanoseconds);
+    }
+    // Settled, so that the first pass keeps what it read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const auto pass = [&](bool changed) {
+        plat::paths::ListingScope listings;
+        const plat::paths::FolderScope folder(Res());
+        for (const auto& c : cases)
+            EXPECT_EQ(state.IsPouToCompileIn(Res(), c.pou, 1, 0), changed ? c.after : c.before)
+                << c.pou << (changed ? " after the change" : "");
+    };
+    pass(false);
+    pass(false);  // as the kept copies answer it
+    for (const auto& c : cases) c.change();
+    pass(true);
+}
+
+// A pass that marks several POUs changed sets the summaries to link again
+// once; when this process writes one of them between two marks, the next
+// mark sets them again.
+TEST_F(CompileStateTest, APassSetsTheSummariesAgainWhenTheyWereWrittenSince) {
+    const std::string project = env.Path("Proj/Compile.ic");
+    const struct {
+        const char* name;
+        std::function<void()> between;  // after the first mark
+    } cases[] = {
+        {"nothing", [] {}},
+        {"simulator summary", [this] { state.SetResourceCompiled("CONF1", "RES1", 1, 0); }},
+        {"target summary", [this] { state.SetResourceCompiled("CONF1", "RES1", 0, 0); }},
+        {"project", [this] { state.SetProjectCompiled(); }},
+        {"all", [this] { state.ClearAll(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Uses("A(1):FB,B(2);\nB(2):FB,TON(9);\nC(3):FB,TON(9);\n", {"A", "B", "C"});
+        INC_CCompileState::UsesPass pass;
+        ASSERT_EQ(state.MarkPouChanged("CONF1", "RES1", "B", 2, pass), 1);
+        c.between();
+        ASSERT_EQ(state.MarkPouChanged("CONF1", "RES1", "C", 3, pass), 1);
+        for (const std::string& path : {Res("Compile.ics"), Res("Compile.ict"), project})
+            EXPECT_EQ(Read(path), "TO RELINK\r\n") << path;
+    }
+    EXPECT_TRUE(messages.Entries().empty());
 }
