@@ -178,7 +178,7 @@ bool PutItem(Sink& out, const dri_CItem& item) {
             out.Put(static_cast<uint8_t>(item.GetByte() | item.GetFlag()));
             return true;
         case DXI_TAG_TEXT: {
-            const std::string text = dxi_CCode::TextOf(item);
+            const std::string& text = dxi_CCode::TextOf(item);
             out.Put(dxi_CCode::TextFlagOf(item));
             out.Put(text.size());
             out.PutText(text);
