@@ -4,6 +4,11 @@
 #include "toolchain/linker/Dri_Crwof.h"
 #include "platform/trace/QzCTrace.h"
 
+const std::string& dri_CItem::TextRef() const {
+    static const std::string none;
+    return none;
+}
+
 dri_CItemText::dri_CItemText(uint16_t size, std::string text, int32_t flag)
     : dri_CItemText(DRI_TAG_COMMENT, size, std::move(text), flag) {}
 

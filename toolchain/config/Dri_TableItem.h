@@ -34,7 +34,11 @@ public:
     virtual uint32_t GetLong() const { return 0; }
     virtual uint64_t GetLongLong() const { return 0; }
     virtual void SetLongLong(uint64_t) {}
-    virtual std::string GetText() const { return {}; }
+    // The text, read in place (empty for an item that has none): the image
+    // generator compares and emits every text of every list, and a copy of
+    // each would cost more than the compare. GetText gives a copy.
+    virtual const std::string& TextRef() const;
+    std::string GetText() const { return TextRef(); }
     virtual uint8_t GetByte() const { return 0; }
     virtual uint32_t GetValue() const { return 0; }
     virtual void SetValue(uint32_t) {}
@@ -129,7 +133,7 @@ public:
     dri_CItemText(uint16_t tag, uint16_t size, std::string text, int32_t flag)
         : dri_CItem(tag, size), m_strText(std::move(text)), m_lFlag(flag) {}
     dri_CItemText(uint16_t size, std::string text, int32_t flag);
-    std::string GetText() const override { return m_strText; }
+    const std::string& TextRef() const override { return m_strText; }
     int32_t GetTextFlag() const { return m_lFlag; }
 
 private:

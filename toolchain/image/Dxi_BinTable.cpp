@@ -191,7 +191,7 @@ bool dxi_CBinTable::WriteListingOf(const dri_CItemList& items, std::FILE* file, 
 bool dxi_CBinTable::WriteTexts(std::FILE* file) const {
     if (!m_pItems) return true;
     std::string texts;
-    for (const auto& item : *m_pItems) texts += item->GetText();
+    for (const auto& item : *m_pItems) texts += item->TextRef();
     return dxi_bin_table::Put(file, dxi_bin_table::WithCrLf(texts));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 #include <typeinfo>
 
 #include "platform/trace/QzCTrace.h"
@@ -68,7 +69,7 @@ void dxi_CCode::_WriteCodeInfoNum64(uint64_t value, size_t size, dxi_CMemFile& f
         DXI_TraceText("dxi_CEncode::_WriteCodeInfoNum -> pb with the size of the CMemFile");
 }
 
-std::string dxi_CCode::TextOf(const dri_CItem& item) { return item.GetText(); }
+const std::string& dxi_CCode::TextOf(const dri_CItem& item) { return item.TextRef(); }
 
 int32_t dxi_CCode::TextFlagOf(const dri_CItem& item) {
     // A text item is nearly always a plain one: told by its type first, so
@@ -128,13 +129,15 @@ bool dxi_CCode::EmitItem(const dri_CItem& item, int32_t writeTexts, const DDM_CM
             return true;
         case DXI_TAG_TEXT: {
             if (TextFlagOf(item) != DXI_DATA_TEXT || writeTexts != DXI_WRITE_TEXTS) return true;
-            std::string text = TextOf(item);
-            if (text.size() > size) text.resize(size);  // the field keeps its width
+            // Read in place; the field keeps its width.
+            const std::string& full = TextOf(item);
+            const std::string_view text(full.data(), std::min(full.size(), size));
             if (c == 1) {
                 // One byte a character: the field is the text and its zero
                 // characters, given at once.
-                text.resize(size, '\0');
-                sink.PutBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+                std::string field(text);
+                field.resize(size, '\0');
+                sink.PutBytes(reinterpret_cast<const uint8_t*>(field.data()), field.size());
                 return true;
             }
             for (unsigned char ch : text) putOneUnit(ch);

@@ -123,7 +123,7 @@ public:
                              const DDM_CMemoryModel& model, dxi_CMemFile& file);
     // The text and flag of a text item (empty and listing comment for any
     // other item).
-    static std::string TextOf(const dri_CItem& item);
+    static const std::string& TextOf(const dri_CItem& item);
     static int32_t TextFlagOf(const dri_CItem& item);
 
     // The `size` least significant bytes of the value at the file's

@@ -27,7 +27,7 @@ uint32_t ModuleIdParameter(const dxi_CDefFblTable* classes) {
 }
 
 bool IsSection(const std::unique_ptr<dri_CItem>& item, const char* name) {
-    return item && dxi_res_def::IsText(*item) && item->GetText() == name;
+    return item && dxi_res_def::IsText(*item) && item->TextRef() == name;
 }
 
 // A section cut out of the I/O data goes to `to`: its text at the head, the

@@ -178,7 +178,7 @@ bool PutItem(Sink& out, const dri_CItem& item) {
             out.Put(static_cast<uint8_t>(item.GetByte() | item.GetFlag()));
             return true;
         case DXI_TAG_TEXT: {
-            const std::string text = dxi_CCode::TextOf(item);
+            const std::string& text = dxi_CCode::TextOf(item);
             out.Put(dxi_CCode::TextFlagOf(item));
             out.Put(text.size());
             out.PutText(text);
@@ -245,20 +245,21 @@ bool RestMatches(const dri_CItemList& items, const std::string& kept, size_t fro
 // bytes inserted.
 bool PlacesOf(const dri_CItemList& laidOut, const std::vector<const dri_CItem*>& given,
               std::vector<uint8_t>& places) {
-    places.reserve(laidOut.size());
+    // Made at its full length, every place a given item's, then the
+    // inserted ones marked: a code list has many items and few inserted.
+    places.assign(laidOut.size(), kGiven);
     size_t next = 0;
-    for (const auto& entry : laidOut) {
-        const dri_CItem& item = *entry;
+    for (size_t k = 0; k < laidOut.size(); ++k) {
+        const dri_CItem& item = *laidOut[k];
         if (next < given.size() && &item == given[next]) {
-            places.push_back(kGiven);
             ++next;
         } else if (item.IsInserted() && item.GetTag() == DXI_TAG_TEXT && item.GetSize() == 0 &&
                    dxi_CCode::TextOf(item).empty() &&
                    dxi_CCode::TextFlagOf(item) == DXI_LISTING_COMMENT) {
-            places.push_back(kBlankComment);
+            places[k] = kBlankComment;
         } else if (item.IsInserted() && item.GetTag() == DXI_TAG_BYTE && item.GetSize() == 1 &&
                    item.GetByte() == 0) {
-            places.push_back(kPadByte);
+            places[k] = kPadByte;
         } else {
             return false;
         }

@@ -54,13 +54,13 @@ size_t SectionPass(dri_CItemList& items, size_t at) {
         const dri_CItem& item = *items[at];
         if (!IsText(item)) {
             ++at;
-            if (at < items.size() && IsText(*items[at]) && !StartsWith(items[at]->GetText(), "******")) ++at;
+            if (at < items.size() && IsText(*items[at]) && !StartsWith(items[at]->TextRef(), "******")) ++at;
             continue;
         }
         const std::string text = item.GetText();
         if (StartsWith(text, "******")) return at + 1;
         const size_t next = at + 1;
-        if (next < items.size() && StartsWith(items[next]->GetText(), " * OEM")) oem = true;
+        if (next < items.size() && StartsWith(items[next]->TextRef(), " * OEM")) oem = true;
         items[at] = std::make_unique<dri_CItemText>(
             item.GetTag(), oem ? kOemStringSize : item.GetSize(), text, DXI_DATA_TEXT);
         at = next + 1;

@@ -59,7 +59,7 @@ bool IsText(const dri_CItem& item) { return item.GetTag() == DXI_TAG_TEXT; }
 bool IsPadByte(const dri_CItem& item) { return item.GetTag() == DXI_TAG_BYTE; }
 
 bool TextStartsWith(const dri_CItem& item, std::string_view prefix) {
-    return IsText(item) && item.GetText().starts_with(prefix);
+    return IsText(item) && item.TextRef().starts_with(prefix);
 }
 
 bool IsTitle(const dri_CItem& item) { return TextStartsWith(item, "******"); }
@@ -70,7 +70,7 @@ void MakeDataText(dri_CItemList& items, size_t at, uint16_t size) {
 
 void MakeComment(dri_CItemList& items, size_t at) {
     if (at >= items.size()) return;
-    ReplaceText(items, at, static_cast<uint16_t>(items[at]->GetText().size()), DXI_LISTING_COMMENT);
+    ReplaceText(items, at, static_cast<uint16_t>(items[at]->TextRef().size()), DXI_LISTING_COMMENT);
 }
 
 std::unique_ptr<dri_CItem> NewComment(const std::string& text) {

@@ -43,7 +43,7 @@ constexpr size_t kHieOneEntry = 16;
 constexpr size_t kEntryItems = 3;
 
 bool IsConsumptionTitle(const dri_CItem& item) {
-    return IsTitle(item) && item.GetText().ends_with(kKvbConsumptionEnd);
+    return IsTitle(item) && item.TextRef().ends_with(kKvbConsumptionEnd);
 }
 
 // Entries of two values and a comment from `first` on: each comment a
@@ -117,7 +117,7 @@ int32_t dxi_CKvbTable::CreateFromList(dri_CItemList& items) {
         }
     }
     for (uint32_t d = 0; d < drivers && at < items.size(); ++d, at += 2)
-        MakeDataText(items, at, static_cast<uint16_t>(items[at]->GetText().size() + 1));
+        MakeDataText(items, at, static_cast<uint16_t>(items[at]->TextRef().size() + 1));
     ++at;
 
     // The production tables, then from the first consumption table on. A
@@ -126,7 +126,7 @@ int32_t dxi_CKvbTable::CreateFromList(dri_CItemList& items) {
     bool inside = false;
     while (at < items.size()) {
         const size_t text = at++;
-        if (!IsText(*items[text]) || items[text]->GetText().empty()) continue;
+        if (!IsText(*items[text]) || items[text]->TextRef().empty()) continue;
         if (IsConsumptionTitle(*items[text])) {
             inside = true;
             continue;

@@ -67,6 +67,7 @@ TEST(TableItemTest, EachKindAnswersItsValueAndZeroForTheOthers) {
         EXPECT_EQ(v.longValue, c.expected.longValue);
         EXPECT_EQ(v.longLong, c.expected.longLong);
         EXPECT_EQ(v.text, c.expected.text);
+        EXPECT_EQ(item->TextRef(), c.expected.text);  // read in place, as the copy reads
         EXPECT_EQ(v.byte, c.expected.byte);
         EXPECT_EQ(v.flag, c.expected.flag);
         EXPECT_EQ(item->GetSymbol(), nullptr);

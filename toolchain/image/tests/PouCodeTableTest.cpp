@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <string_view>
+#include <tuple>
 
 #include "toolchain/image/Dxi_KeptTables.h"
 #include "toolchain/image/Dxi_ModuleHeader.h"
@@ -318,6 +319,39 @@ TEST(KeptPouCodeTableTest, AKeptCodeTableIsTakenOnlyForTheBytesItsListGives) {
         const bool unchanged = std::string_view(c.change) == "nothing";
         EXPECT_EQ(dxi_kept_tables::Taken(), taken + (unchanged ? 1 : 0));
     }
+    dxi_kept_tables::Forget();
+}
+
+// A code list holding a second table behind its own title is laid out with
+// a blank comment and pad bytes before that title and pad bytes at its end:
+// taken from the kept table, the list is laid out again item for item as an
+// encoding anew lays it out (each inserted item of its kind, at its place).
+TEST(KeptPouCodeTableTest, ATakenTableLaysItsListOutAsAnEncodingAnew) {
+    dxi_kept_tables::Forget();
+    ModelScope scope;
+    const auto list = [] {
+        return List(Code(0x0102), Byte(7), Comment("****** __MAIN_DATA ******"), Code(0x0304),
+                    Byte(9));
+    };
+    // Each item's tag, size, text and whether the layout inserted it.
+    const auto shape = [](const dri_CItemList& items) {
+        std::vector<std::tuple<uint16_t, uint16_t, std::string, bool>> out;
+        for (const auto& item : items)
+            out.emplace_back(item->GetTag(), item->GetSize(), item->GetText(), item->IsInserted());
+        return out;
+    };
+    dri_CItemList first = list();
+    dxi_CPouCodeTable kept(DXI_KIND_POU_CODE, "MAIN", 3);
+    kept.CreateFromList(first);
+    const size_t taken = dxi_kept_tables::Taken();
+
+    dri_CItemList again = list();
+    dxi_CPouCodeTable table(DXI_KIND_POU_CODE, "MAIN", 3);
+    table.CreateFromList(again);
+    EXPECT_EQ(dxi_kept_tables::Taken(), taken + 1);
+    EXPECT_EQ(table.GetBytes(), kept.GetBytes());
+    EXPECT_EQ(shape(again), shape(first));
+    EXPECT_GT(again.size(), list().size() + 2);  // more than the title and one pad inserted
     dxi_kept_tables::Forget();
 }
 
