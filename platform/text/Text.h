@@ -1,7 +1,8 @@
 #pragma once
-// Small text helpers shared by every layer: trimming, ASCII case and
-// case-blind comparison. Texts are UTF-8; only ASCII letters change case
+// Small text helpers shared by every layer: trimming, ASCII case,
+// case-blind comparison and a byte-wise hash. Texts are UTF-8; only ASCII letters change case
 // here (names that need full Unicode case folding have their own helpers).
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,14 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 int CompareNoCase(std::string_view a, std::string_view b);
 // Whether `s` begins with `prefix`, case-blind.
 bool StartsWithNoCase(std::string_view s, std::string_view prefix);
+
+// 64-bit FNV-1a, fed byte after byte: a key made of parts, or folded to one
+// case, is hashed without being joined or copied first.
+inline constexpr uint64_t kFnvSeed = 0xcbf29ce484222325ull;
+inline uint64_t FnvMix(uint64_t hash, unsigned char byte) { return (hash ^ byte) * 0x100000001b3ull; }
+inline uint64_t FnvMix(uint64_t hash, std::string_view bytes) {
+    for (const char c : bytes) hash = FnvMix(hash, static_cast<unsigned char>(c));
+    return hash;
+}
 
 }  // namespace plat::text

@@ -233,11 +233,11 @@ private:
     // FNV-1a over the lower-case file name, without a copy of it.
     static uint64_t KeyOf(const std::string& native) {
         const size_t slash = native.find_last_of("/\\");
-        uint64_t key = 14695981039346656037ull;
+        uint64_t key = plat::text::kFnvSeed;
         for (size_t i = slash == std::string::npos ? 0 : slash + 1; i < native.size(); ++i) {
             char c = native[i];
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            key = (key ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            key = plat::text::FnvMix(key, static_cast<unsigned char>(c));
         }
         return key;
     }

@@ -11,37 +11,23 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/text/Text.h"
+
 struct Dlk_JoinedKey {
     std::string_view first;
     char separator = '\0';
     std::string_view second;
 };
 
-namespace dlk_joined {
-
-// 64-bit FNV-1a, taken on byte after byte so that the parts of a key need
-// not be joined to be hashed.
-inline constexpr uint64_t kSeed = 0xcbf29ce484222325ull;
-inline constexpr uint64_t kPrime = 0x100000001b3ull;
-
-inline uint64_t Mix(uint64_t hash, unsigned char byte) { return (hash ^ byte) * kPrime; }
-
-inline uint64_t Mix(uint64_t hash, std::string_view bytes) {
-    for (const char c : bytes) hash = Mix(hash, static_cast<unsigned char>(c));
-    return hash;
-}
-
-}  // namespace dlk_joined
-
 struct Dlk_JoinedKeyHash {
     using is_transparent = void;
     size_t operator()(std::string_view joined) const {
-        return static_cast<size_t>(dlk_joined::Mix(dlk_joined::kSeed, joined));
+        return static_cast<size_t>(plat::text::FnvMix(plat::text::kFnvSeed, joined));
     }
     size_t operator()(const Dlk_JoinedKey& key) const {
-        uint64_t hash = dlk_joined::Mix(dlk_joined::kSeed, key.first);
-        hash = dlk_joined::Mix(hash, static_cast<unsigned char>(key.separator));
-        return static_cast<size_t>(dlk_joined::Mix(hash, key.second));
+        uint64_t hash = plat::text::FnvMix(plat::text::kFnvSeed, key.first);
+        hash = plat::text::FnvMix(hash, static_cast<unsigned char>(key.separator));
+        return static_cast<size_t>(plat::text::FnvMix(hash, key.second));
     }
 };
 
