@@ -296,7 +296,9 @@ int32_t dxi_CModuleHeader::CreateHeader(uint32_t moduleId, int32_t moduleKind,
     Fields& f = m_fields;
     f.moduleKind = moduleKind;
     f.target = GetTargetName();
-    const uint32_t moduleCheckSum = dxi_CModuleCheckSum(tables, firstTable).Compute();
+    const uint32_t moduleCheckSum = m_bCheckSumKnown
+                                        ? m_ulKnownCheckSum
+                                        : dxi_CModuleCheckSum(tables, firstTable).Compute();
     int32_t nameOffset = 0;
     int32_t moduleNameOffset = 0;
     const int32_t headerSize =

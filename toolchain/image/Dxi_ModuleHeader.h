@@ -57,6 +57,15 @@ public:
     // `firstTable` of `tables`; returns the module's total size in bytes.
     int32_t CreateHeader(uint32_t moduleId, int32_t moduleKind, const dxi_CTableList& tables,
                          const dxi_CBinTable* firstTable) override;
+    // The module check sum of a data block whose bytes are known to be
+    // those of one summed before (set before CreateHeader, which then does
+    // not sum them again).
+    void SetDataCheckSum(uint32_t checkSum) {
+        m_ulKnownCheckSum = checkSum;
+        m_bCheckSumKnown = true;
+    }
+    // The module check sum CreateHeader put into the header.
+    uint32_t GetDataCheckSum() const { return m_fields.values[2]; }
 
     // Header size in bytes (aligned), with the offsets of the name and of
     // the module name in bytes.
@@ -102,6 +111,8 @@ private:
     };
     Fields m_fields;
     size_t m_headerSize = 0;
+    uint32_t m_ulKnownCheckSum = 0;
+    bool m_bCheckSumKnown = false;
 };
 
 // The CRC of a module's data block: the bytes of every table from the first
