@@ -103,6 +103,10 @@ TEST_F(ModuleGeneratorsTest, ModuleFilesAreNamedAfterTheResourceFolder) {
     // A POU name cannot lead the file out of the resource folder.
     EXPECT_EQ(dxi_CModuleGenerator::ModuleFileName(folder, "_Pou_/../X", "xtc"), "");
     EXPECT_EQ(dxi_CModuleGenerator::ModuleFileName("", "_Pou_MAIN", "xtc"), "");
+    // A separator behind the folder's last name; a folder of separators only.
+    EXPECT_EQ(dxi_CModuleGenerator::ModuleFileName(folder + "/", "_Pou_MAIN", "xtc"),
+              In("R1_Pou_MAIN.xtc"));
+    EXPECT_EQ(dxi_CModuleGenerator::ModuleFileName("//", "_Pou_MAIN", "xtc"), "");
 }
 
 TEST_F(ModuleGeneratorsTest, APouModuleFileHoldsHeaderMainLinkCodeAndStepping) {
