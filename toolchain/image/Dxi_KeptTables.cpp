@@ -438,48 +438,84 @@ void ModuleSignatureDeleter::operator()(ModuleSignature* signature) const { dele
 
 namespace {
 
-void AppendRaw(std::string& extra, const void* raw, size_t size) {
-    extra.append(static_cast<const char*>(raw), size);
-}
-
-// The value an item's tag emits as a signature holds it (a text's flag,
-// the low half of a 64-bit value); false for a tag the emission does not
-// know.
-bool FlatValueOf(const dri_CItem& item, uint32_t& value) {
+// Hands what an item's tag emits to `sink`, as a data block's signature
+// holds it: Value (a text's flag, the low half of a 64-bit value), then
+// Extra for a text (its length and characters) and a 64-bit value's high
+// half. False for a tag the emission does not know, or when the sink
+// refuses a part.
+template <class Sink>
+bool SignItem(const dri_CItem& item, Sink& sink) {
     switch (item.GetTag()) {
         case DXI_TAG_TABLE_INDEX:
         case DXI_TAG_VA_OFFSET:
         case DXI_TAG_PAD:
-            value = 0;
-            return true;
+            return sink.Value(0);
         case DXI_TAG_BYTE:
         case DXI_TAG_FLAG:
-            value = static_cast<uint8_t>(item.GetByte() | item.GetFlag());
-            return true;
-        case DXI_TAG_TEXT:
-            value = static_cast<uint32_t>(dxi_CCode::TextFlagOf(item));
-            return true;
+            return sink.Value(static_cast<uint8_t>(item.GetByte() | item.GetFlag()));
+        case DXI_TAG_TEXT: {
+            const std::string& text = dxi_CCode::TextOf(item);
+            const size_t length = text.size();
+            return sink.Value(static_cast<uint32_t>(dxi_CCode::TextFlagOf(item))) &&
+                   sink.Extra(&length, sizeof length) && sink.Extra(text.data(), length);
+        }
         case DXI_TAG_CODE:
-            value = item.GetCode();
-            return true;
+            return sink.Value(item.GetCode());
         case DXI_TAG_ADDRESS_REF:
         case DXI_TAG_LONG_REF1:
         case DXI_TAG_LONG_REF2:
-            value = item.GetValue();
-            return true;
+            return sink.Value(item.GetValue());
         case DXI_TAG_SHORT:
-            value = item.GetShort();
-            return true;
+            return sink.Value(item.GetShort());
         case DXI_TAG_LONG:
-            value = item.GetLong();
-            return true;
-        case DXI_TAG_LONGLONG:
-            value = static_cast<uint32_t>(item.GetLongLong());
-            return true;
+            return sink.Value(item.GetLong());
+        case DXI_TAG_LONGLONG: {
+            const uint64_t value = item.GetLongLong();
+            const auto high = static_cast<uint32_t>(value >> 32);
+            return sink.Value(static_cast<uint32_t>(value)) && sink.Extra(&high, sizeof high);
+        }
         default:
             return false;
     }
 }
+
+// Writes the signature of a list's items.
+class FlatWriter {
+public:
+    explicit FlatWriter(FlatList& out) : m_out(out) {}
+    bool Value(uint32_t value) {
+        m_out.items.back().value = value;
+        return true;
+    }
+    bool Extra(const void* raw, size_t size) {
+        m_out.extra.append(static_cast<const char*>(raw), size);
+        return true;
+    }
+
+private:
+    FlatList& m_out;
+};
+
+// Compares an item with its place in a kept signature, part by part.
+class FlatMatch {
+public:
+    explicit FlatMatch(const FlatList& kept)
+        : m_extra(kept.extra.data()), m_end(m_extra + kept.extra.size()) {}
+    void At(const FlatItem& flat) { m_flat = &flat; }
+    bool Value(uint32_t value) const { return value == m_flat->value; }
+    bool Extra(const void* raw, size_t size) {
+        if (static_cast<size_t>(m_end - m_extra) < size || std::memcmp(m_extra, raw, size) != 0)
+            return false;
+        m_extra += size;
+        return true;
+    }
+    bool AtEnd() const { return m_extra == m_end; }
+
+private:
+    const char* m_extra;
+    const char* m_end;
+    const FlatItem* m_flat = nullptr;
+};
 
 // The list as its signature holds it; false when an item's tag is one the
 // emission does not know.
@@ -488,30 +524,12 @@ bool Flatten(const dri_CItemList* list, FlatList& out) {
     out.extra.clear();
     if (!list) return true;
     out.items.reserve(list->size());
+    FlatWriter writer(out);
     for (const auto& entry : *list) {
-        const dri_CItem& item = *entry;
-        FlatItem flat{item.GetTag(), item.GetSize(), 0};
-        if (!FlatValueOf(item, flat.value)) return false;
-        if (flat.tag == DXI_TAG_TEXT) {
-            const std::string& text = dxi_CCode::TextOf(item);
-            const size_t length = text.size();
-            AppendRaw(out.extra, &length, sizeof length);
-            out.extra.append(text);
-        } else if (flat.tag == DXI_TAG_LONGLONG) {
-            const auto high = static_cast<uint32_t>(item.GetLongLong() >> 32);
-            AppendRaw(out.extra, &high, sizeof high);
-        }
-        out.items.push_back(flat);
+        out.items.push_back({entry->GetTag(), entry->GetSize(), 0});
+        if (!SignItem(*entry, writer)) return false;
     }
     out.extra.shrink_to_fit();
-    return true;
-}
-
-// Takes `size` bytes of a signature's extra from `at` on: false when fewer
-// are left than that or they differ from `raw`.
-bool TakeExtra(const char*& at, const char* end, const void* raw, size_t size) {
-    if (static_cast<size_t>(end - at) < size || std::memcmp(at, raw, size) != 0) return false;
-    at += size;
     return true;
 }
 
@@ -520,27 +538,15 @@ bool TakeExtra(const char*& at, const char* end, const void* raw, size_t size) {
 bool SameItems(const FlatList& kept, const dri_CItemList* list) {
     const size_t count = list ? list->size() : 0;
     if (count != kept.items.size()) return false;
-    const char* extra = kept.extra.data();
-    const char* const extraEnd = extra + kept.extra.size();
+    FlatMatch match(kept);
     for (size_t k = 0; k < count; ++k) {
         const dri_CItem& item = *(*list)[k];
         const FlatItem& flat = kept.items[k];
-        uint32_t value = 0;
-        if (item.GetTag() != flat.tag || item.GetSize() != flat.size ||
-            !FlatValueOf(item, value) || value != flat.value)
+        match.At(flat);
+        if (item.GetTag() != flat.tag || item.GetSize() != flat.size || !SignItem(item, match))
             return false;
-        if (flat.tag == DXI_TAG_TEXT) {
-            const std::string& text = dxi_CCode::TextOf(item);
-            const size_t length = text.size();
-            if (!TakeExtra(extra, extraEnd, &length, sizeof length) ||
-                !TakeExtra(extra, extraEnd, text.data(), length))
-                return false;
-        } else if (flat.tag == DXI_TAG_LONGLONG) {
-            const auto high = static_cast<uint32_t>(item.GetLongLong() >> 32);
-            if (!TakeExtra(extra, extraEnd, &high, sizeof high)) return false;
-        }
     }
-    return extra == extraEnd;
+    return match.AtEnd();
 }
 
 // The bucket of a POU's data blocks: the resource's and the POU's names,
