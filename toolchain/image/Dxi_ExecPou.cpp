@@ -120,8 +120,10 @@ void dxi_CExecPou::_KeepModule(Module& module) const {
     for (size_t k = module.header + 1; k < end; ++k)
         block.push_back({tables[k]->GetKind(), tables[k]->GetWriteTexts(), tables[k]->GetBytes()});
     const auto& header = static_cast<const dxi_CModuleHeader&>(*tables[module.header]);
+    dxi_CMadeHeader made;
+    const bool madeWithoutList = header.GetMade(made);
     dxi_kept_tables::KeepModule(std::move(module.signature), std::move(block),
-                                header.GetDataCheckSum());
+                                header.GetDataCheckSum(), madeWithoutList ? &made : nullptr);
 }
 
 int32_t dxi_CExecPou::Generate(int32_t maxModuleSize) {
@@ -163,8 +165,11 @@ int32_t dxi_CExecPou::Generate(int32_t maxModuleSize) {
         const size_t header = module.header;
         const dxi_CPouCodeTable* code = CodeTableOf(tables, header, ModuleEnd(tables, header));
         const auto number = static_cast<uint32_t>(code ? code->GetNumber() : 0);
-        if (module.kept)
-            static_cast<dxi_CModuleHeader&>(*tables[header]).SetDataCheckSum(module.kept->checkSum);
+        if (module.kept) {
+            auto& made = static_cast<dxi_CModuleHeader&>(*tables[header]);
+            made.SetDataCheckSum(module.kept->checkSum);
+            if (module.kept->hasHeader) made.SetMadeBefore(&module.kept->header);
+        }
         const int32_t total =
             tables[header]->CreateHeader(number, DXI_MODULE_POU, tables, tables[header + 1].get());
         if (total > maxModuleSize) return 1;

@@ -579,7 +579,9 @@ std::string ModuleOpening(const ModuleSource& source, const DDM_CMemoryModel& mo
 size_t ModuleSizeOf(const KeptModule& kept) {
     size_t size = kept.signature->Size();
     for (const ModuleTable& table : kept.tables) size += table.bytes.size();
-    return size;
+    const dxi_CMadeHeader& header = kept.header;
+    return size + header.bytes.size() + header.target.size() + header.name.size() +
+           header.moduleName.size();
 }
 
 }  // namespace
@@ -617,11 +619,16 @@ ModuleSignaturePtr SignModule(const ModuleSource& source) {
     return signature;
 }
 
-void KeepModule(ModuleSignaturePtr signature, std::vector<ModuleTable> tables, uint32_t checkSum) {
+void KeepModule(ModuleSignaturePtr signature, std::vector<ModuleTable> tables, uint32_t checkSum,
+                const dxi_CMadeHeader* header) {
     if (!signature) return;
     auto kept = std::make_shared<KeptModule>();
     kept->tables = std::move(tables);
     kept->checkSum = checkSum;
+    if (header) {
+        kept->hasHeader = true;
+        kept->header = *header;
+    }
     kept->signature = std::move(signature);
     const size_t size = ModuleSizeOf(*kept);
     if (size > kMaxBytes) return;

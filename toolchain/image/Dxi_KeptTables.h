@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "toolchain/image/Dxi_Encode.h"
+#include "toolchain/image/Dxi_ModuleHeader.h"
 
 namespace dxi_kept_tables {
 
@@ -47,7 +48,8 @@ dxi_CMemFile Emit(const dxi_CCode& code, const dri_CItemList& items, int32_t wri
 // value the tag emits: an address that moved is another value), under the
 // same memory model, generation sizes, resource name, POU name, link kind
 // and stepping comments, takes the kept block again instead of being laid
-// out and emitted anew; its header alone is made anew. The lists are
+// out and emitted anew; its header alone is made anew (from the bytes of
+// the header kept with the block when its texts are the same). The lists are
 // compared as the linker hands them over, before the tables put their
 // titles and pad bytes into them. At most kMaxBytes of kept modules (all
 // dropped when a new one would pass it), the latest two of each POU of a
@@ -83,6 +85,10 @@ struct KeptModule {
     std::vector<ModuleTable> tables;
     uint32_t checkSum = 0;
     ModuleSignaturePtr signature;
+    // The module's header as it was made, when it was made without its
+    // listing comments: the next header of the module is made from it.
+    bool hasHeader = false;
+    dxi_CMadeHeader header;
 };
 using KeptModulePtr = std::shared_ptr<const KeptModule>;
 
@@ -92,8 +98,10 @@ KeptModulePtr FindModule(const ModuleSource& source);
 // The signature of `source` (none when an item cannot be signed, or without
 // a memory model: such a module is not kept).
 ModuleSignaturePtr SignModule(const ModuleSource& source);
-// Keeps the data block made from the signed source.
-void KeepModule(ModuleSignaturePtr signature, std::vector<ModuleTable> tables, uint32_t checkSum);
+// Keeps the data block made from the signed source, with the header made
+// over it (none: null).
+void KeepModule(ModuleSignaturePtr signature, std::vector<ModuleTable> tables, uint32_t checkSum,
+                const dxi_CMadeHeader* header);
 // The number of data blocks kept.
 size_t ModuleCount();
 

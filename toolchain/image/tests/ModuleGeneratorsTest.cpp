@@ -447,6 +447,8 @@ TEST_F(KeptPouModuleTest, AKeptModuleIsTakenOnlyForWhatAFreshOneWouldBe) {
         {"Main an SFC block", [&] { blocks = &sfcBlocks; }, 1},
         {"the stepping comments", [] { dxi_CSteppingTable::SetCommentedListing(true); }, 0},
         {"the resource renamed", [] { dxi_CHeader::SetIdentity("T", 1, 0, 0, "RESOURCE2"); }, 0},
+        // The data blocks are taken, the headers are made anew.
+        {"the target renamed", [] { dxi_CHeader::SetIdentity("TARGET2", 1, 0, 0, "R1"); }, 2},
         {"the byte order",
          [&] {
              scope.model.m_lByteOrder = 1;
@@ -467,11 +469,12 @@ TEST_F(KeptPouModuleTest, AKeptModuleIsTakenOnlyForWhatAFreshOneWouldBe) {
         dxi_CHeader::SetIdentity("T", 1, 0, 0, "R1");
         dxi_CModuleHeader::SetResourceCheckSum(0);
         Image(false);
+        EXPECT_EQ(dxi_kept_tables::ModuleCount(), 2u);
 
         c.apply();
         // The next build's header values.
-        const std::string resource = dxi_CHeader::GetModuleName();
-        dxi_CHeader::SetIdentity("T", 1, 7, 0, resource);
+        const std::string target = dxi_CHeader::GetName(), resource = dxi_CHeader::GetModuleName();
+        dxi_CHeader::SetIdentity(target, 1, 7, 0, resource);
         dxi_CModuleHeader::SetResourceCheckSum(0x5A5A);
         const size_t taken = dxi_kept_tables::Taken();
         const auto kept = Image(c.listed);
