@@ -144,6 +144,8 @@ public:
     // The bytes a table emitted on its own (its builder placed any padding).
     void SetEncoded(dxi_CMemFile bytes, int32_t writeTexts);
     const std::vector<uint8_t>& GetBytes() const { return m_encoded.GetBytes(); }
+    // Whether the bytes hold the data texts (DXI_WRITE_TEXTS) or not.
+    int32_t GetWriteTexts() const { return m_lWriteTexts; }
 
     // Appends the bytes to an open module file and keeps the module check
     // sum they carry; false when the file refused them.

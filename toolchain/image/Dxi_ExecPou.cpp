@@ -6,8 +6,10 @@
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/core/Gclb_Types.h"
 #include "toolchain/image/Dxi_CodeModuleTables.h"
+#include "toolchain/image/Dxi_KeptTables.h"
 #include "toolchain/image/Dxi_PouCodeTable.h"
 #include "toolchain/linker/Dri_ObjectFile.h"
+#include "toolchain/linker/Dxi_Header.h"
 
 namespace dxi_exec_pou {
 
@@ -46,12 +48,21 @@ std::string Hex(uint32_t value) {
 
 using namespace dxi_exec_pou;
 
+// One POU's module as Generate makes it: where its header stands, and the
+// data block it took from an earlier image, or the signature of the lists
+// it is made from (its block is kept once made).
+struct dxi_CExecPou::Module {
+    size_t header = 0;
+    dxi_kept_tables::KeptModulePtr kept;
+    dxi_kept_tables::ModuleSignaturePtr signature;
+};
+
 int32_t dxi_CExecPou::_RelativeLink(const std::string& pouName) const {
     const cls_gclb0smb* block = m_pBlocks ? m_pBlocks->FindByName(pouName) : nullptr;
     return block && block->GetObject() == gclb::OBJ_B && block->HasIndex() ? 1 : 0;
 }
 
-void dxi_CExecPou::_AddPouTables(Dri_CObjectFile& pou) {
+void dxi_CExecPou::_AddPouTables(Dri_CObjectFile& pou, bool keptAlone) {
     const std::string name = pou.GetName();
     AddTable(std::make_unique<dxi_CModuleHeader>(DXI_KIND_MODULE_HEADER))->SetListed(m_bListed);
     AddTable(std::make_unique<dxi_CCodeMainTable>())->SetListed(m_bListed);
@@ -62,6 +73,7 @@ void dxi_CExecPou::_AddPouTables(Dri_CObjectFile& pou) {
         AddTable(std::move(link));
     }
     auto code = std::make_unique<dxi_CPouCodeTable>(DXI_KIND_POU_CODE, name, pou.GetPouNumber());
+    code->SetKeptAlone(keptAlone);
     code->CreateFromList(pou.GetObjectList());
     AddTable(std::move(code));
     if (dri_CItemList* steps = pou.GetEndList(); !IsEmpty(steps)) {
@@ -72,23 +84,98 @@ void dxi_CExecPou::_AddPouTables(Dri_CObjectFile& pou) {
     }
 }
 
-int32_t dxi_CExecPou::Generate(int32_t maxModuleSize) {
-    for (Dri_CObjectFile* pou : m_pous)
-        if (pou) _AddPouTables(*pou);
-    dxi_CTableList& tables = GetTables();
-    const std::vector<size_t> headers = HeaderPositions(tables);
-    for (size_t header : headers) {
-        const size_t main = header + 1;
-        if (main < tables.size() && tables[main]->GetKind() == DXI_KIND_POU_MAIN)
-            tables[main]->CreateInModule(tables, tables[main].get(), tables[header].get(), main);
+void dxi_CExecPou::_AddKeptModule(Dri_CObjectFile& pou, const dxi_kept_tables::KeptModule& kept,
+                                  int32_t relativeLink) {
+    const std::string name = pou.GetName();
+    AddTable(std::make_unique<dxi_CModuleHeader>(DXI_KIND_MODULE_HEADER))->SetListed(false);
+    for (const dxi_kept_tables::ModuleTable& part : kept.tables) {
+        std::unique_ptr<dxi_CBinTable> table;
+        if (part.kind == DXI_KIND_POU_MAIN) {
+            auto main = std::make_unique<dxi_CCodeMainTable>();
+            main->SetListed(false);
+            table = std::move(main);
+        } else if (part.kind == DXI_KIND_LINK) {
+            auto link = std::make_unique<dxi_CLinkTable>();
+            link->SetRelativeLink(relativeLink);
+            table = std::move(link);
+        } else if (part.kind == DXI_KIND_POU_CODE) {
+            table = std::make_unique<dxi_CPouCodeTable>(DXI_KIND_POU_CODE, name, pou.GetPouNumber());
+        } else if (part.kind == DXI_KIND_STEPPING) {
+            auto stepping = std::make_unique<dxi_CSteppingTable>();
+            stepping->SetPouName(name);
+            table = std::move(stepping);
+        } else {
+            table = std::make_unique<dxi_CBinTable>(part.kind);
+        }
+        table->SetEncoded(dxi_CMemFile::Written(part.bytes), part.writeTexts);
+        AddTable(std::move(table));
     }
-    for (size_t header : headers) {
+}
+
+void dxi_CExecPou::_KeepModule(Module& module) const {
+    const dxi_CTableList& tables = GetTables();
+    std::vector<dxi_kept_tables::ModuleTable> block;
+    const size_t end = ModuleEnd(tables, module.header);
+    block.reserve(end - module.header - 1);
+    for (size_t k = module.header + 1; k < end; ++k)
+        block.push_back({tables[k]->GetKind(), tables[k]->GetWriteTexts(), tables[k]->GetBytes()});
+    const auto& header = static_cast<const dxi_CModuleHeader&>(*tables[module.header]);
+    dxi_CMadeHeader made;
+    const bool madeWithoutList = header.GetMade(made);
+    dxi_kept_tables::KeepModule(std::move(module.signature), std::move(block),
+                                header.GetDataCheckSum(), madeWithoutList ? &made : nullptr);
+}
+
+int32_t dxi_CExecPou::Generate(int32_t maxModuleSize) {
+    dxi_CTableList& tables = GetTables();
+    std::vector<Module> modules;
+    modules.reserve(m_pous.size());
+    for (Dri_CObjectFile* pou : m_pous) {
+        if (!pou) continue;
+        Module module;
+        module.header = tables.size();
+        if (m_bListed) {
+            _AddPouTables(*pou, true);
+        } else {
+            // Signed before its tables put their titles and pad bytes into
+            // the lists.
+            const std::string name = pou->GetName();
+            const dxi_kept_tables::ModuleSource source{
+                dxi_CHeader::GetModuleName(), name,
+                pou->GetObjectList(),         pou->GetLinkList(),
+                pou->GetEndList(),            _RelativeLink(name),
+                dxi_CSteppingTable::GetCommentedListing()};
+            module.kept = dxi_kept_tables::FindModule(source);
+            if (module.kept) {
+                _AddKeptModule(*pou, *module.kept, source.relativeLink);
+            } else {
+                module.signature = dxi_kept_tables::SignModule(source);
+                _AddPouTables(*pou, module.signature == nullptr);
+            }
+        }
+        modules.push_back(std::move(module));
+    }
+    for (const Module& module : modules) {
+        const size_t main = module.header + 1;
+        if (!module.kept && main < tables.size() && tables[main]->GetKind() == DXI_KIND_POU_MAIN)
+            tables[main]->CreateInModule(tables, tables[main].get(), tables[module.header].get(),
+                                         main);
+    }
+    for (const Module& module : modules) {
+        const size_t header = module.header;
         const dxi_CPouCodeTable* code = CodeTableOf(tables, header, ModuleEnd(tables, header));
         const auto number = static_cast<uint32_t>(code ? code->GetNumber() : 0);
+        if (module.kept) {
+            auto& made = static_cast<dxi_CModuleHeader&>(*tables[header]);
+            made.SetDataCheckSum(module.kept->checkSum);
+            if (module.kept->hasHeader) made.SetMadeBefore(&module.kept->header);
+        }
         const int32_t total =
             tables[header]->CreateHeader(number, DXI_MODULE_POU, tables, tables[header + 1].get());
         if (total > maxModuleSize) return 1;
     }
+    for (Module& module : modules)
+        if (module.signature) _KeepModule(module);
     return 0;
 }
 

@@ -12,6 +12,13 @@
 // maximum module size. Leaves: the modules' tables, their files, the
 // check-sum text. Needs before: the generation sizes, the memory model and
 // the header values of the image.
+//
+// An unlisted module whose lists, model, sizes and names are those of a
+// module of an earlier image in the process takes that module's data block
+// (dxi_kept_tables::FindModule) and makes only its header anew; its tables
+// then hold their bytes without item lists, and its lists are left as they
+// were handed over. The listing switch of _CreatePOUs must be the one given
+// to SetListed.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +27,9 @@
 
 class Dri_CObjectFile;
 class cls_gclb0tsy;
+namespace dxi_kept_tables {
+struct KeptModule;
+}
 
 class dxi_CExecPou : public dxi_CModuleGenerator {
 public:
@@ -41,7 +51,16 @@ public:
     const std::string& GetCheckSumText() const { return m_strCheckSum; }
 
 private:
-    void _AddPouTables(Dri_CObjectFile& pou);
+    struct Module;
+
+    // The tables of the POU's module, made from its lists; a code table
+    // not `keptAlone` is kept only with its module's data block.
+    void _AddPouTables(Dri_CObjectFile& pou, bool keptAlone);
+    // The module's header and the tables of the kept data block.
+    void _AddKeptModule(Dri_CObjectFile& pou, const dxi_kept_tables::KeptModule& kept,
+                        int32_t relativeLink);
+    // Keeps the data block of a module made anew.
+    void _KeepModule(Module& module) const;
     // 1 when the POU is an SFC block: its links are relative.
     int32_t _RelativeLink(const std::string& pouName) const;
 

@@ -33,11 +33,44 @@ using KeptTable = std::shared_ptr<const Kept>;
 // POU's table that a long session makes do not pile up.
 constexpr size_t kMaxPerOpening = 4;
 
-struct Store {
-    std::mutex mutex;
-    std::unordered_map<std::string, std::vector<KeptTable>> tables;  // by their opening
+// The data blocks kept of one POU of a resource: the latest first.
+constexpr size_t kMaxModulesPerPou = 2;
+
+// Entries kept by key, the latest first under each, with their number and
+// bytes.
+template <class Entry>
+struct Shelf {
+    std::unordered_map<std::string, std::vector<Entry>> entries;
     size_t count = 0;
     size_t bytes = 0;
+
+    void Clear() {
+        entries.clear();
+        count = 0;
+        bytes = 0;
+    }
+    // The entry of `size` bytes put first under its key: every entry
+    // dropped before when it would pass kMaxBytes, the oldest under the key
+    // when there are more than `most` (`sizeOf` tells its bytes).
+    template <class SizeOf>
+    void Put(const std::string& key, Entry entry, size_t size, size_t most, SizeOf sizeOf) {
+        if (bytes + size > kMaxBytes) Clear();
+        std::vector<Entry>& under = entries[key];
+        under.insert(under.begin(), std::move(entry));
+        bytes += size;
+        ++count;
+        if (under.size() > most) {
+            bytes -= sizeOf(*under.back());
+            --count;
+            under.pop_back();
+        }
+    }
+};
+
+struct Store {
+    std::mutex mutex;
+    Shelf<KeptTable> tables;       // by their opening
+    Shelf<KeptModulePtr> modules;  // by resource and POU
     size_t taken = 0;            // laid out tables taken
     size_t takenAsItStands = 0;  // tables emitted as their lists stand taken
 };
@@ -49,7 +82,7 @@ Store& TheStore() {
 
 // How a table's bytes are made from its list: laid out first, or emitted
 // as the list stands. A table is only ever taken for one made the same way.
-enum Way : uint8_t { kLaidOut = 0, kAsItStands = 1 };
+enum Way : uint8_t { kLaidOut = 0, kAsItStands = 1, kModuleBlock = 2 };
 
 // Where a signature is written: a text. The signature reaches it in blocks
 // (Take), gathered in a small buffer by a Signer, so that the many small
@@ -288,18 +321,21 @@ void LayOut(dri_CItemList& items, const std::vector<uint8_t>& places) {
 
 dxi_CMemFile FileOf(const std::vector<uint8_t>& bytes) { return dxi_CMemFile::Written(bytes); }
 
+// What the store keeps under `key` in one of its maps, copied under its
+// lock: the copies are compared outside it (a kept entry does not change).
+template <class Map>
+typename Map::mapped_type CandidatesOf(Store& store, const Map& map, const std::string& key) {
+    std::lock_guard<std::mutex> lock(store.mutex);
+    const auto it = map.find(key);
+    return it == map.end() ? typename Map::mapped_type{} : it->second;
+}
+
 // The table kept under the opening whose signature goes on as the items
 // behind the first do; none when no table is kept so. The candidates are
 // compared outside the lock (a kept table does not change).
 KeptTable FindKept(const std::string& opening, const dri_CItemList& items, Way way) {
     Store& store = TheStore();
-    std::vector<KeptTable> candidates;
-    {
-        std::lock_guard<std::mutex> lock(store.mutex);
-        const auto it = store.tables.find(opening);
-        if (it == store.tables.end()) return nullptr;
-        candidates = it->second;
-    }
+    const std::vector<KeptTable> candidates = CandidatesOf(store, store.tables.entries, opening);
     for (const KeptTable& kept : candidates) {
         if (!RestMatches(items, kept->signature, opening.size())) continue;
         std::lock_guard<std::mutex> lock(store.mutex);
@@ -323,22 +359,11 @@ void KeepTable(const std::string& opening, Kept kept) {
     if (size > kMaxBytes) return;
     auto table = std::make_shared<const Kept>(std::move(kept));
     std::lock_guard<std::mutex> lock(store.mutex);
-    if (store.bytes + size > kMaxBytes) {
-        store.tables.clear();
-        store.count = 0;
-        store.bytes = 0;
-    }
-    std::vector<KeptTable>& under = store.tables[opening];
-    for (const KeptTable& other : under)
-        if (other->signature == table->signature) return;  // kept by another thread meanwhile
-    under.insert(under.begin(), std::move(table));
-    store.bytes += size;
-    ++store.count;
-    if (under.size() > kMaxPerOpening) {
-        store.bytes -= SizeOf(*under.back());
-        --store.count;
-        under.pop_back();
-    }
+    if (const auto it = store.tables.entries.find(opening); it != store.tables.entries.end())
+        for (const KeptTable& other : it->second)
+            if (other->signature == table->signature) return;  // kept by another thread meanwhile
+    store.tables.Put(opening, std::move(table), size, kMaxPerOpening,
+                     [](const Kept& other) { return SizeOf(other); });
 }
 
 }  // namespace
@@ -380,18 +405,257 @@ dxi_CMemFile Emit(const dxi_CCode& code, const dri_CItemList& items, int32_t wri
     return file;
 }
 
+// One item of a list as a data block's signature holds it: its tag, its
+// size and the value its tag emits (a text's flag; the low half of a 64-bit
+// value). A text's length and characters and a 64-bit value's high half
+// follow in the list's `extra`, in list order.
+struct FlatItem {
+    uint16_t tag;
+    uint16_t size;
+    uint32_t value;
+};
+
+struct FlatList {
+    std::vector<FlatItem> items;
+    std::string extra;
+};
+
+class ModuleSignature {
+public:
+    std::string key;      // the resource's and the POU's names
+    std::string opening;  // the model, the sizes, the link kind, the stepping comments
+    FlatList lists[3];    // code, link and stepping lists
+
+    size_t Size() const {
+        size_t size = key.size() + opening.size();
+        for (const FlatList& list : lists)
+            size += list.items.size() * sizeof(FlatItem) + list.extra.size();
+        return size;
+    }
+};
+
+void ModuleSignatureDeleter::operator()(ModuleSignature* signature) const { delete signature; }
+
+namespace {
+
+// Hands what an item's tag emits to `sink`, as a data block's signature
+// holds it: Value (a text's flag, the low half of a 64-bit value), then
+// Extra for a text (its length and characters) and a 64-bit value's high
+// half. False for a tag the emission does not know, or when the sink
+// refuses a part.
+template <class Sink>
+bool SignItem(const dri_CItem& item, Sink& sink) {
+    switch (item.GetTag()) {
+        case DXI_TAG_TABLE_INDEX:
+        case DXI_TAG_VA_OFFSET:
+        case DXI_TAG_PAD:
+            return sink.Value(0);
+        case DXI_TAG_BYTE:
+        case DXI_TAG_FLAG:
+            return sink.Value(static_cast<uint8_t>(item.GetByte() | item.GetFlag()));
+        case DXI_TAG_TEXT: {
+            const std::string& text = dxi_CCode::TextOf(item);
+            const size_t length = text.size();
+            return sink.Value(static_cast<uint32_t>(dxi_CCode::TextFlagOf(item))) &&
+                   sink.Extra(&length, sizeof length) && sink.Extra(text.data(), length);
+        }
+        case DXI_TAG_CODE:
+            return sink.Value(item.GetCode());
+        case DXI_TAG_ADDRESS_REF:
+        case DXI_TAG_LONG_REF1:
+        case DXI_TAG_LONG_REF2:
+            return sink.Value(item.GetValue());
+        case DXI_TAG_SHORT:
+            return sink.Value(item.GetShort());
+        case DXI_TAG_LONG:
+            return sink.Value(item.GetLong());
+        case DXI_TAG_LONGLONG: {
+            const uint64_t value = item.GetLongLong();
+            const auto high = static_cast<uint32_t>(value >> 32);
+            return sink.Value(static_cast<uint32_t>(value)) && sink.Extra(&high, sizeof high);
+        }
+        default:
+            return false;
+    }
+}
+
+// Writes the signature of a list's items.
+class FlatWriter {
+public:
+    explicit FlatWriter(FlatList& out) : m_out(out) {}
+    bool Value(uint32_t value) {
+        m_out.items.back().value = value;
+        return true;
+    }
+    bool Extra(const void* raw, size_t size) {
+        m_out.extra.append(static_cast<const char*>(raw), size);
+        return true;
+    }
+
+private:
+    FlatList& m_out;
+};
+
+// Compares an item with its place in a kept signature, part by part.
+class FlatMatch {
+public:
+    explicit FlatMatch(const FlatList& kept)
+        : m_extra(kept.extra.data()), m_end(m_extra + kept.extra.size()) {}
+    void At(const FlatItem& flat) { m_flat = &flat; }
+    bool Value(uint32_t value) const { return value == m_flat->value; }
+    bool Extra(const void* raw, size_t size) {
+        if (static_cast<size_t>(m_end - m_extra) < size || std::memcmp(m_extra, raw, size) != 0)
+            return false;
+        m_extra += size;
+        return true;
+    }
+    bool AtEnd() const { return m_extra == m_end; }
+
+private:
+    const char* m_extra;
+    const char* m_end;
+    const FlatItem* m_flat = nullptr;
+};
+
+// The list as its signature holds it; false when an item's tag is one the
+// emission does not know.
+bool Flatten(const dri_CItemList* list, FlatList& out) {
+    out.items.clear();
+    out.extra.clear();
+    if (!list) return true;
+    out.items.reserve(list->size());
+    FlatWriter writer(out);
+    for (const auto& entry : *list) {
+        out.items.push_back({entry->GetTag(), entry->GetSize(), 0});
+        if (!SignItem(*entry, writer)) return false;
+    }
+    out.extra.shrink_to_fit();
+    return true;
+}
+
+// Whether the list signs as `kept` holds it, compared item by item (a list
+// that is none signs as an empty one).
+bool SameItems(const FlatList& kept, const dri_CItemList* list) {
+    const size_t count = list ? list->size() : 0;
+    if (count != kept.items.size()) return false;
+    FlatMatch match(kept);
+    for (size_t k = 0; k < count; ++k) {
+        const dri_CItem& item = *(*list)[k];
+        const FlatItem& flat = kept.items[k];
+        match.At(flat);
+        if (item.GetTag() != flat.tag || item.GetSize() != flat.size || !SignItem(item, match))
+            return false;
+    }
+    return match.AtEnd();
+}
+
+// The bucket of a POU's data blocks: the resource's and the POU's names,
+// told apart by the first one's length.
+std::string ModuleKey(const ModuleSource& source) {
+    std::string key = std::to_string(source.resourceName.size());
+    key += ':';
+    key += source.resourceName;
+    key += source.pouName;
+    return key;
+}
+
+// Everything else the data block depends on: the model, the generation
+// sizes, the link kind and the stepping comments.
+std::string ModuleOpening(const ModuleSource& source, const DDM_CMemoryModel& model) {
+    std::string out;
+    SignatureText text(out);
+    Signer<SignatureText> signer(text);
+    PutOpening(signer, kModuleBlock, 0, DXI_SKIP_TEXTS, model);
+    const dxi_CGeneration& sizes = dxi_CGenerationScope::Current();
+    for (int32_t size : {sizes.shortBytes, sizes.longBytes, sizes.longLongBytes, sizes.byteBytes,
+                         sizes.addressBytes, sizes.addressWidth, sizes.unitFactor,
+                         source.relativeLink})
+        signer.Put(size);
+    signer.Put(static_cast<uint8_t>(source.commentedSteps ? 1 : 0));
+    signer.Flush();
+    return out;
+}
+
+size_t ModuleSizeOf(const KeptModule& kept) {
+    size_t size = kept.signature->Size();
+    for (const ModuleTable& table : kept.tables) size += table.bytes.size();
+    const dxi_CMadeHeader& header = kept.header;
+    return size + header.bytes.size() + header.target.size() + header.name.size() +
+           header.moduleName.size();
+}
+
+}  // namespace
+
+KeptModulePtr FindModule(const ModuleSource& source) {
+    const DDM_CMemoryModel* model = dxi_CCode::GetMemoryModel();
+    if (!model) return nullptr;
+    const std::string key = ModuleKey(source);
+    Store& store = TheStore();
+    const std::vector<KeptModulePtr> candidates = CandidatesOf(store, store.modules.entries, key);
+    if (candidates.empty()) return nullptr;
+    const std::string opening = ModuleOpening(source, *model);
+    for (const KeptModulePtr& kept : candidates) {
+        const ModuleSignature& signature = *kept->signature;
+        if (signature.opening != opening || !SameItems(signature.lists[0], &source.code) ||
+            !SameItems(signature.lists[1], source.link) ||
+            !SameItems(signature.lists[2], source.steps))
+            continue;
+        std::lock_guard<std::mutex> lock(store.mutex);
+        ++store.taken;
+        return kept;
+    }
+    return nullptr;
+}
+
+ModuleSignaturePtr SignModule(const ModuleSource& source) {
+    const DDM_CMemoryModel* model = dxi_CCode::GetMemoryModel();
+    if (!model) return nullptr;
+    ModuleSignaturePtr signature(new ModuleSignature);
+    signature->key = ModuleKey(source);
+    signature->opening = ModuleOpening(source, *model);
+    if (!Flatten(&source.code, signature->lists[0]) ||
+        !Flatten(source.link, signature->lists[1]) || !Flatten(source.steps, signature->lists[2]))
+        return nullptr;
+    return signature;
+}
+
+void KeepModule(ModuleSignaturePtr signature, std::vector<ModuleTable> tables, uint32_t checkSum,
+                const dxi_CMadeHeader* header) {
+    if (!signature) return;
+    auto kept = std::make_shared<KeptModule>();
+    kept->tables = std::move(tables);
+    kept->checkSum = checkSum;
+    if (header) {
+        kept->hasHeader = true;
+        kept->header = *header;
+    }
+    kept->signature = std::move(signature);
+    const size_t size = ModuleSizeOf(*kept);
+    if (size > kMaxBytes) return;
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    const std::string key = kept->signature->key;
+    store.modules.Put(key, std::move(kept), size, kMaxModulesPerPou,
+                      [](const KeptModule& other) { return ModuleSizeOf(other); });
+}
+
+size_t ModuleCount() {
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    return store.modules.count;
+}
+
 void Forget() {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.mutex);
-    store.tables.clear();
-    store.count = 0;
-    store.bytes = 0;
+    store.tables.Clear();
+    store.modules.Clear();
 }
 
 size_t Count() {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.mutex);
-    return store.count;
+    return store.tables.count;
 }
 
 size_t Taken() {

@@ -82,9 +82,17 @@ bool WriteWholeBlocks(const std::string& path, const std::function<void(BlockLis
 // the extension (empty when that is no file name of the folder).
 std::string ResourceFile(const std::string& folder, const std::string& suffix,
                          const std::string& extension) {
-    const auto parts = plat::paths::Components(folder);
-    if (parts.empty()) return {};
-    return plat::paths::JoinName(folder, parts.back() + suffix + "." + extension).value_or("");
+    // The folder's last name, as the last of its components (a generator
+    // names every module of its folder, so the folder is not split).
+    size_t end = folder.size();
+    while (end > 0 && plat::paths::IsSeparator(folder[end - 1])) --end;
+    size_t begin = end;
+    while (begin > 0 && !plat::paths::IsSeparator(folder[begin - 1])) --begin;
+    if (begin == end) return {};
+    std::string name;
+    name.reserve(end - begin + suffix.size() + 1 + extension.size());
+    name.append(folder, begin, end - begin).append(suffix).append(".").append(extension);
+    return plat::paths::JoinName(folder, name).value_or("");
 }
 
 }  // namespace dxi_module_generator

@@ -55,6 +55,8 @@ NameLabels LabelsOf(int32_t kind) {
 
 }  // namespace dxi_module_header
 
+static_assert(dxi_CMadeHeader::kLongFields == dxi_module_header::kLongFields);
+
 // The tables of a list are distinct, so the first place that holds `table`
 // is its only one, wherever the look starts. The headers of a generator's
 // modules are made in list order, and each asks several times for a table
@@ -233,9 +235,51 @@ void dxi_CModuleHeader::AddFieldItems(dri_CItemList& items, bool withComments) c
     if (withComments) AddHeaderNote(items, "  * Module name : " + f.moduleName);
 }
 
+bool dxi_CModuleHeader::_FromMadeBefore(const DDM_CMemoryModel& model) {
+    const dxi_CMadeHeader& made = *m_pMadeBefore;
+    const Fields& f = m_fields;
+    if (made.target != f.target || made.name != f.name || made.moduleName != f.moduleName ||
+        made.moduleNameSize != f.moduleNameSize)
+        return false;
+    const auto longBytes = static_cast<uint16_t>(GetLongNbBytes());
+    for (size_t at : made.longAt)
+        if (at + longBytes > made.bytes.size()) return false;
+    std::vector<uint8_t> bytes = made.bytes;
+    for (size_t k = 0; k < std::size(f.values); ++k) {
+        if (f.values[k] == made.values[k]) continue;
+        dxi_CMemFile value(longBytes);
+        dxi_CCode::EmitItemInto(dri_CItemLong(DXI_TAG_LONG, longBytes, f.values[k]),
+                                DXI_WRITE_TEXTS, model, value);
+        std::copy(value.GetBytes().begin(), value.GetBytes().end(),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(made.longAt[k]));
+    }
+    std::copy(std::begin(made.longAt), std::end(made.longAt), std::begin(m_longAt));
+    NewItemList();
+    SetEncoded(dxi_CMemFile::Written(bytes), DXI_WRITE_TEXTS);
+    return true;
+}
+
+bool dxi_CModuleHeader::GetMade(dxi_CMadeHeader& made) const {
+    if (!m_bMadeWithoutList) return false;
+    const Fields& f = m_fields;
+    made.target = f.target;
+    made.name = f.name;
+    made.moduleName = f.moduleName;
+    made.moduleNameSize = f.moduleNameSize;
+    std::copy(std::begin(f.values), std::end(f.values), std::begin(made.values));
+    std::copy(std::begin(m_longAt), std::end(m_longAt), std::begin(made.longAt));
+    made.bytes = GetBytes();
+    return true;
+}
+
 bool dxi_CModuleHeader::EncodeWithoutList() {
+    m_bMadeWithoutList = false;
     const DDM_CMemoryModel* model = dxi_CEncode::GetMemoryModel();
     if (!model) return false;  // the list's encoding traces it
+    if (m_pMadeBefore && _FromMadeBefore(*model)) {
+        m_bMadeWithoutList = true;
+        return true;
+    }
     const Fields& f = m_fields;
     const int32_t unit = model->GetUnitSize();
     const auto longBytes = static_cast<uint16_t>(GetLongNbBytes());
@@ -273,19 +317,23 @@ bool dxi_CModuleHeader::EncodeWithoutList() {
     const auto pad = [&file, unit](int32_t padding) {
         dxi_CCode::_WriteCodeInfoNum64(0, static_cast<size_t>(padding * unit), file);
     };
+    size_t longs = 0;
     for (const Field& field : fields) {
         pad(field.padding);
-        if (field.text)
+        if (field.text) {
             dxi_CCode::EmitItemInto(
                 dri_CItemText(DXI_TAG_TEXT, field.size, *field.text, DXI_DATA_TEXT),
                 DXI_WRITE_TEXTS, *model, file);
-        else
+        } else {
+            m_longAt[longs++] = file.GetPosition();
             dxi_CCode::EmitItemInto(dri_CItemLong(DXI_TAG_LONG, field.size, field.value),
                                     DXI_WRITE_TEXTS, *model, file);
+        }
     }
     pad(endPadding);
     NewItemList();
     SetEncoded(std::move(file), DXI_WRITE_TEXTS);
+    m_bMadeWithoutList = true;
     return true;
 }
 
@@ -296,7 +344,9 @@ int32_t dxi_CModuleHeader::CreateHeader(uint32_t moduleId, int32_t moduleKind,
     Fields& f = m_fields;
     f.moduleKind = moduleKind;
     f.target = GetTargetName();
-    const uint32_t moduleCheckSum = dxi_CModuleCheckSum(tables, firstTable).Compute();
+    const uint32_t moduleCheckSum = m_bCheckSumKnown
+                                        ? m_ulKnownCheckSum
+                                        : dxi_CModuleCheckSum(tables, firstTable).Compute();
     int32_t nameOffset = 0;
     int32_t moduleNameOffset = 0;
     const int32_t headerSize =
@@ -322,7 +372,9 @@ int32_t dxi_CModuleHeader::CreateHeader(uint32_t moduleId, int32_t moduleKind,
     f.moduleName = _PutModuleName(moduleKind, firstTable, tables);
     f.moduleNameSize = static_cast<uint16_t>(_GetSizeModuleName(moduleKind, firstTable, tables));
 
+    m_bMadeWithoutList = false;
     EncodeFields();
+    m_pMadeBefore = nullptr;
     m_headerSize = static_cast<size_t>(headerSize);
     return headerSize + notHeaderSize;
 }

@@ -14,6 +14,7 @@
 // encoded (the header is created last).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "toolchain/image/Dxi_BinTable.h"
 #include "shared/checks/CRC_Accumulator.h"
@@ -41,6 +42,20 @@ enum : int32_t {
     DXI_MODULE_DOWNLOAD_ORDER = 10,
 };
 
+// A module header as it was made without its listing comments: its texts,
+// the byte offset and value of each of its long fields, and its bytes. A
+// later header of the same texts, under the same memory model and
+// generation sizes, is these bytes with the long fields that differ
+// written again.
+struct dxi_CMadeHeader {
+    static constexpr size_t kLongFields = 12;
+    std::string target, name, moduleName;
+    uint16_t moduleNameSize = 0;
+    uint32_t values[kLongFields] = {};
+    size_t longAt[kLongFields] = {};
+    std::vector<uint8_t> bytes;
+};
+
 namespace dxi_module_header {
 // The position of a table in the list (the list's size when it is not there).
 size_t PositionOf(const dxi_CTableList& tables, const dxi_CBinTable* table);
@@ -57,6 +72,22 @@ public:
     // `firstTable` of `tables`; returns the module's total size in bytes.
     int32_t CreateHeader(uint32_t moduleId, int32_t moduleKind, const dxi_CTableList& tables,
                          const dxi_CBinTable* firstTable) override;
+    // The module check sum of a data block whose bytes are known to be
+    // those of one summed before (set before CreateHeader, which then does
+    // not sum them again).
+    void SetDataCheckSum(uint32_t checkSum) {
+        m_ulKnownCheckSum = checkSum;
+        m_bCheckSumKnown = true;
+    }
+    // The module check sum CreateHeader put into the header.
+    uint32_t GetDataCheckSum() const { return m_fields.values[2]; }
+    // A header made before under the same memory model and generation
+    // sizes (set before CreateHeader; borrowed until it returns): when its
+    // texts are this header's, this header is made from its bytes.
+    void SetMadeBefore(const dxi_CMadeHeader* made) { m_pMadeBefore = made; }
+    // How CreateHeader made the header, when it made it without its listing
+    // comments (false when it made it through its list).
+    bool GetMade(dxi_CMadeHeader& made) const;
 
     // Header size in bytes (aligned), with the offsets of the name and of
     // the module name in bytes.
@@ -93,6 +124,10 @@ protected:
     bool EncodeWithoutList() override;
 
 private:
+    // The header made from the bytes of the one made before, its long
+    // fields that differ written again: false when its texts differ.
+    bool _FromMadeBefore(const DDM_CMemoryModel& model);
+
     // What the header holds, as its creation computed it.
     struct Fields {
         int32_t moduleKind = 0;
@@ -102,6 +137,11 @@ private:
     };
     Fields m_fields;
     size_t m_headerSize = 0;
+    uint32_t m_ulKnownCheckSum = 0;
+    bool m_bCheckSumKnown = false;
+    const dxi_CMadeHeader* m_pMadeBefore = nullptr;
+    size_t m_longAt[dxi_CMadeHeader::kLongFields] = {};
+    bool m_bMadeWithoutList = false;  // by EncodeWithoutList, m_longAt placed
 };
 
 // The CRC of a module's data block: the bytes of every table from the first

@@ -10,7 +10,9 @@ int32_t dxi_CPouCodeTable::CreateFromList(dri_CItemList& items) {
     AttachItems(items);
     // The bytes of a table encoded for an earlier image when nothing they
     // come from differs.
-    SetEncoded(dxi_kept_tables::Encode(m_encode, *GetItems(), DXI_SKIP_TEXTS), DXI_SKIP_TEXTS);
+    SetEncoded(m_bKeptAlone ? dxi_kept_tables::Encode(m_encode, *GetItems(), DXI_SKIP_TEXTS)
+                            : m_encode.EncodeTable(*GetItems(), DXI_SKIP_TEXTS),
+               DXI_SKIP_TEXTS);
     return 0;
 }
 

@@ -22,6 +22,9 @@ public:
         : dxi_CBinTable(kind), m_strName(std::move(pouName)), m_lNumber(pouNumber) {}
 
     int32_t CreateFromList(dri_CItemList& items) override;
+    // Whether the table's bytes are kept on their own for later images (the
+    // default), or only with its module's data block.
+    void SetKeptAlone(bool alone) { m_bKeptAlone = alone; }
 
     const std::string& GetName() const { return m_strName; }
     int32_t GetNumber() const { return m_lNumber; }
@@ -29,6 +32,7 @@ public:
 private:
     std::string m_strName;
     int32_t m_lNumber;
+    bool m_bKeptAlone = true;
 };
 
 class dxi_CItemListTable : public dxi_CBinTable {

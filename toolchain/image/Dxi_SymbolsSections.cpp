@@ -32,6 +32,40 @@ std::string Fields(std::initializer_list<std::string_view> fields) {
     return line;
 }
 
+// The digits of a value as "0x%X" prints them, in `text`.
+std::string_view HexDigits(uint32_t value, char (&text)[2 + 2 * sizeof(uint32_t)]) {
+    text[0] = '0';
+    text[1] = 'x';
+    char* const end = std::to_chars(text + 2, std::end(text), value, 16).ptr;
+    for (char* digit = text + 2; digit != end; ++digit)
+        if (*digit >= 'a') *digit = static_cast<char>(*digit - 'a' + 'A');
+    return {text, static_cast<size_t>(end - text)};
+}
+
+// A line's fields appended one by one behind what the line holds, joined
+// as Fields joins them: no separator ahead of the first field that is not
+// empty. A variable line is made so without a text per field.
+class FieldLine {
+public:
+    explicit FieldLine(std::string& line) : m_line(line), m_start(line.size()) {}
+    void Text(std::string_view field) {
+        if (m_line.size() > m_start) m_line += ',';
+        m_line += field;
+    }
+    void Number(int64_t value) {
+        char text[24];
+        Text({text, static_cast<size_t>(std::to_chars(text, std::end(text), value).ptr - text)});
+    }
+    void Hex(uint32_t value) {
+        char text[2 + 2 * sizeof value];
+        Text(HexDigits(value, text));
+    }
+
+private:
+    std::string& m_line;
+    size_t m_start;
+};
+
 // ---- types
 
 struct TypeKind {
@@ -189,13 +223,9 @@ ChannelVariable NextChannelVariable(Cursor& c) {
 using namespace dxi_symbols_sections;
 
 std::string DXI_CGenerateSymbols::_HexText(uint32_t value) {
-    // As "0x%X" prints it, without the formatter: every variable line has
-    // two of them.
-    char text[2 + 2 * sizeof value] = {'0', 'x'};
-    char* const end = std::to_chars(text + 2, std::end(text), value, 16).ptr;
-    for (char* digit = text + 2; digit != end; ++digit)
-        if (*digit >= 'a') *digit = static_cast<char>(*digit - 'a' + 'A');
-    return std::string(text, end);
+    // As "0x%X" prints it, without the formatter.
+    char text[2 + 2 * sizeof value];
+    return std::string(HexDigits(value, text));
 }
 
 void DXI_CGenerateSymbols::Data(TextTable table, std::string text) {
@@ -386,46 +416,58 @@ void DXI_CGenerateSymbols::_VariableSection() {
 
 void DXI_CGenerateSymbols::_VariableLines(const Dlk_VariableList& list, const Orders& orders) {
     int32_t n = 0;
+    std::string line;  // the data line, made in place field by field
     for (const Dlk_CVariable* v : list) {
         const bool global = v->m_sScope == DLK_SCOPE_GLOBAL;
-        const std::string name = v->m_strAlias.empty() ? v->m_strName : v->m_strAlias;
-        const std::string va = _HexText(v->m_ulAddress);
-        const std::string userAddress = _HexText(static_cast<uint32_t>(v->m_lUserAddress));
+        const std::string& name = v->m_strAlias.empty() ? v->m_strName : v->m_strAlias;
         const auto rank = orders.userAddress.find(v);
-        const std::string alpha = to_string(orders.alpha.at(v));
-        const std::string userOrder =
-            to_string(rank == orders.userAddress.end() ? 0 : rank->second);
+        const int32_t alpha = orders.alpha.at(v);
+        const int32_t userOrder = rank == orders.userAddress.end() ? 0 : rank->second;
         const Letter& direction = LetterOf(kDirections, v->m_sDirection, kOtherDirection);
         const Letter& access = LetterOf(kAccesses, v->m_lAccess, kOtherAccess);
         const Letter& binding = LetterOf(kBindings, v->m_cBindingLetter, kOtherBinding);
-        const std::string length =
-            to_string(v->m_sTypeCode == DLK_TYPE_STRING ? int64_t{v->m_ulSize} - 3 : 0);
+        const int64_t length = v->m_sTypeCode == DLK_TYPE_STRING ? int64_t{v->m_ulSize} - 3 : 0;
         const bool retained = v->m_lRetain != 0;
-        std::string commentIo, dataIo;
-        if (direction.code != kOtherDirection.code) {
-            const std::string device = to_string(v->GetIoValue(0));
-            const std::string subDevice = to_string(v->GetIoValue(1));
-            const std::string channel = to_string(v->GetIoValue(2));
-            commentIo =
-                "," + Fields({"idx_dev=" + device, "idx_sdev=" + subDevice, "chan_num=" + channel});
-            dataIo = "," + Fields({device, subDevice, channel});
-        }
+        const bool io = direction.code != kOtherDirection.code;
         const std::string tag = "V" + to_string(++n) + "=";
         // The comment line is made only for a listing: it is the longer one.
-        if (m_lListing == 1)
+        if (m_lListing == 1) {
+            std::string commentIo;
+            if (io)
+                commentIo = "," + Fields({"idx_dev=" + to_string(v->GetIoValue(0)),
+                                          "idx_sdev=" + to_string(v->GetIoValue(1)),
+                                          "chan_num=" + to_string(v->GetIoValue(2))});
             Comment(VARIABLE,
                     ";" + tag +
                         Fields({name, global ? "global variable" : "local at " + v->m_strOwner,
-                                "VA=" + va, "alpha order=" + alpha, "user address=" + userAddress,
-                                "user address order=" + userOrder, v->m_pTypeSymbol->GetName(),
-                                direction.word, access.word, binding.word, "length=" + length,
+                                "VA=" + _HexText(v->m_ulAddress), "alpha order=" + to_string(alpha),
+                                "user address=" + _HexText(static_cast<uint32_t>(v->m_lUserAddress)),
+                                "user address order=" + to_string(userOrder),
+                                v->m_pTypeSymbol->GetName(), direction.word, access.word,
+                                binding.word, "length=" + to_string(length),
                                 retained ? "retain" : "no retain"}) +
                         commentIo + "\n");
-        Data(VARIABLE, tag +
-                           Fields({name, to_string(global ? 0 : _PouNumber(v->m_strOwner)), va,
-                                   alpha, userAddress, userOrder,
-                                   to_string(_TypeNumber(v->m_pTypeSymbol)), direction.letter,
-                                   access.letter, binding.letter, length, retained ? "Y" : "N"}) +
-                           dataIo + "\n\n");
+        }
+        line = tag;
+        FieldLine fields(line);
+        fields.Text(name);
+        fields.Number(global ? 0 : _PouNumber(v->m_strOwner));
+        fields.Hex(v->m_ulAddress);
+        fields.Number(alpha);
+        fields.Hex(static_cast<uint32_t>(v->m_lUserAddress));
+        fields.Number(userOrder);
+        fields.Number(_TypeNumber(v->m_pTypeSymbol));
+        fields.Text(direction.letter);
+        fields.Text(access.letter);
+        fields.Text(binding.letter);
+        fields.Number(length);
+        fields.Text(retained ? "Y" : "N");
+        if (io) {
+            line += ',';
+            FieldLine device(line);
+            for (int value = 0; value < 3; ++value) device.Number(v->GetIoValue(value));
+        }
+        line += "\n\n";
+        Data(VARIABLE, line);
     }
 }

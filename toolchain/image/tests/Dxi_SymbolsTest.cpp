@@ -199,6 +199,14 @@ TEST_F(SymbolsTest, DebugFileListsVariablesInLinkerOrderWithByteWiseNameRanks) {
     EXPECT_EQ(text.substr(text.size() - std::min(text.size(), expected.size())), expected);
 }
 
+// The fields of a line are joined with no separator ahead of the first one
+// that is not empty: a variable without a name starts with its POU number.
+TEST_F(SymbolsTest, AVariableWithoutNameStartsItsLineWithItsPouNumber) {
+    Var("", "DINT", 0x500);
+    BuildBoth();
+    EXPECT_NE(ModuleText(debug).find("\n\nV8=0,0x500,"), std::string::npos);
+}
+
 TEST_F(SymbolsTest, MainSectionGivesCountsNamesAndHexadecimalValues) {
     BuildBoth();
     const std::string main = "\n\n[MAIN]\nTARGET=SIMULATOR\nRESOURCE=RES1," +

@@ -9,9 +9,11 @@
 #include "toolchain/core/Gclb_Symbol.h"
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/core/Gclb_Types.h"
+#include "toolchain/image/Dxi_CodeModuleTables.h"
 #include "toolchain/image/Dxi_DwlOrder.h"
 #include "toolchain/image/Dxi_ExecCode.h"
 #include "toolchain/image/Dxi_ExecPou.h"
+#include "toolchain/image/Dxi_KeptTables.h"
 #include "toolchain/image/Dxi_ModuleId.h"
 #include "toolchain/image/Dxi_NetworkConf.h"
 #include "toolchain/image/tests/ImageTestSupport.h"
@@ -101,6 +103,10 @@ TEST_F(ModuleGeneratorsTest, ModuleFilesAreNamedAfterTheResourceFolder) {
     // A POU name cannot lead the file out of the resource folder.
     EXPECT_EQ(dxi_CModuleGenerator::ModuleFileName(folder, "_Pou_/../X", "xtc"), "");
     EXPECT_EQ(dxi_CModuleGenerator::ModuleFileName("", "_Pou_MAIN", "xtc"), "");
+    // A separator behind the folder's last name; a folder of separators only.
+    EXPECT_EQ(dxi_CModuleGenerator::ModuleFileName(folder + "/", "_Pou_MAIN", "xtc"),
+              In("R1_Pou_MAIN.xtc"));
+    EXPECT_EQ(dxi_CModuleGenerator::ModuleFileName("//", "_Pou_MAIN", "xtc"), "");
 }
 
 TEST_F(ModuleGeneratorsTest, APouModuleFileHoldsHeaderMainLinkCodeAndStepping) {
@@ -360,6 +366,124 @@ TEST(DeviceSplitTest, WithoutDevicesTheTypesStopBeforeTheSize) {
     EXPECT_TRUE(split.devices.empty());
     ASSERT_EQ(io.size(), 2u);
     EXPECT_EQ(io[1]->GetLong(), 24u);
+}
+
+// POU modules made without listing over the lists of an earlier image of
+// the process take that image's data blocks again only when nothing they
+// are made from changed; every image is compared with one made with
+// nothing kept.
+class KeptPouModuleTest : public ModuleGeneratorsTest {
+protected:
+    void SetUp() override {
+        ModuleGeneratorsTest::SetUp();
+        dxi_kept_tables::Forget();
+    }
+    void TearDown() override {
+        dxi_kept_tables::Forget();
+        dxi_CSteppingTable::SetCommentedListing(false);
+        ModuleGeneratorsTest::TearDown();
+    }
+
+    // Main: codes, a byte before a long (pad bytes go in), an address; links
+    // with a data text, steps. Sub: codes only.
+    void AddPous() {
+        dri_CItemList& code = AddPou("MAIN", 3, true, true)->GetObjectList();
+        code.push_back(Byte(7));
+        code.push_back(Long(0x01020304));
+        code.push_back(std::make_unique<dri_CObject>(DXI_TAG_ADDRESS_REF, 2, 12, nullptr));
+        code.back()->SetValue(0x40);
+        pous.front()->GetLinkList()->push_back(DataText("AB", 4));
+        AddPou("SUB", 4, false, false);
+    }
+    dri_CPouFile& Main() { return *pous.front(); }
+    // The items the tables put into the lists taken out again, as the
+    // linker takes them out before it lends the lists to the next image.
+    void GiveBack() {
+        for (const auto& pou : pous)
+            for (dri_CItemList* list : {&pou->GetObjectList(), pou->GetLinkList(), pou->GetEndList()})
+                std::erase_if(*list, [](const auto& item) { return item->IsInserted(); });
+    }
+    // The kinds and bytes of one image's POU modules.
+    std::pair<std::vector<uint8_t>, Bytes> Image(bool listed) {
+        dxi_CExecPou generator;
+        generator.SetPouList(PouList());
+        generator.SetBlockTable(blocks);
+        generator.SetListed(listed);
+        EXPECT_EQ(generator.Generate(100000), 0);
+        std::pair<std::vector<uint8_t>, Bytes> image{Kinds(generator.GetTables()),
+                                                     Concatenated(generator.GetTables())};
+        GiveBack();
+        return image;
+    }
+
+    const cls_gclb0tsy* blocks = nullptr;
+};
+
+TEST_F(KeptPouModuleTest, AKeptModuleIsTakenOnlyForWhatAFreshOneWouldBe) {
+    cls_gclb0tsy sfcBlocks;
+    cls_gclb0smb* sfc = sfcBlocks.NewSymbol(gclb::OBJ_B);
+    sfc->SetCode(gclb::OBJ_B);
+    sfc->put_text("MAIN");
+    sfc->SetIndex(2);
+    sfcBlocks.Add(sfc);
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        size_t taken;  // modules of the second image taken from the first
+        bool listed = false;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 2},
+        {"an address moved",
+         [&] { Main().GetObjectList()[5]->SetValue(0x42); }, 1},
+        {"a code changed", [&] { Main().GetObjectList()[0]->SetCode(9); }, 1},
+        // A variable of another type: the value of the same bytes read as a short.
+        {"a value's type changed", [&] { Main().GetObjectList()[4] = Short(0x0304, 4); }, 1},
+        {"a link data text changed", [&] { (*Main().GetLinkList())[2] = DataText("AC", 4); }, 1},
+        {"a link more", [&] { Main().GetLinkList()->push_back(Short(3)); }, 1},
+        {"the steps gone", [&] { Main().GetEndList()->clear(); }, 1},
+        {"a POU added", [&] { AddPou("NEW", 5, false, false); }, 2},
+        {"a POU removed", [&] { pous.erase(pous.begin()); }, 1},
+        {"Main an SFC block", [&] { blocks = &sfcBlocks; }, 1},
+        {"the stepping comments", [] { dxi_CSteppingTable::SetCommentedListing(true); }, 0},
+        {"the resource renamed", [] { dxi_CHeader::SetIdentity("T", 1, 0, 0, "RESOURCE2"); }, 0},
+        // The data blocks are taken, the headers are made anew.
+        {"the target renamed", [] { dxi_CHeader::SetIdentity("TARGET2", 1, 0, 0, "R1"); }, 2},
+        {"the byte order",
+         [&] {
+             scope.model.m_lByteOrder = 1;
+             scope.Apply();
+         },
+         0},
+        {"listed", [] {}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        dxi_kept_tables::Forget();
+        dxi_CSteppingTable::SetCommentedListing(false);
+        scope.model.m_lByteOrder = 0;
+        scope.Apply();
+        blocks = nullptr;
+        pous.clear();
+        AddPous();
+        dxi_CHeader::SetIdentity("T", 1, 0, 0, "R1");
+        dxi_CModuleHeader::SetResourceCheckSum(0);
+        Image(false);
+        EXPECT_EQ(dxi_kept_tables::ModuleCount(), 2u);
+
+        c.apply();
+        // The next build's header values.
+        const std::string target = dxi_CHeader::GetName(), resource = dxi_CHeader::GetModuleName();
+        dxi_CHeader::SetIdentity(target, 1, 7, 0, resource);
+        dxi_CModuleHeader::SetResourceCheckSum(0x5A5A);
+        const size_t taken = dxi_kept_tables::Taken();
+        const auto kept = Image(c.listed);
+        EXPECT_EQ(dxi_kept_tables::Taken() - taken, c.taken);
+        dxi_kept_tables::Forget();
+        const auto fresh = Image(c.listed);
+        EXPECT_EQ(kept.first, fresh.first);
+        EXPECT_EQ(kept.second, fresh.second);
+    }
 }
 
 // Every writer: a module file that cannot be written is a failure that
