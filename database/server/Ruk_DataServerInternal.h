@@ -87,6 +87,9 @@ public:
     // stay without (they contain themselves or use an unknown type).
     int _CalculateTypesCRC(int full);
     int _CalculateFBsCRC(int full);
+    // The same pass over the project's types already read into `types`
+    // (its rows take their new values).
+    int _CalculateTypesCRC(int full, Ruk_CObList& types);
     static int _IsVmo3FunctionBlockStdName(const std::string& name);
     // Deletes the rows (Ruk_CTPOU and derived row classes, or any row with
     // a m_Name) whose name is not a standard function (block).
