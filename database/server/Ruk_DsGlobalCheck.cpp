@@ -3,11 +3,13 @@
 // attached library. The chain stops at the first rule that fails and
 // answers its message number; the texts that message needs go into the
 // caller's list. Nothing is changed.
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -74,6 +76,34 @@ void Add(std::vector<std::string>& texts, std::initializer_list<std::string> ite
 using CheckedPOU = Ruk_CDataServerInternal::Ruk_SCheckedPOU;
 using CheckedParameter = Ruk_CDataServerInternal::Ruk_SCheckedParameter;
 
+}  // namespace
+
+// The variables the screen of the check compares, by resource. Names and
+// addresses are kept as hashes of their texts with the letters A-Z folded:
+// texts that fold alike hash alike, and two texts that merely share a hash
+// only make the screen flag a rule, whose own query then decides.
+struct Ruk_CDataServerInternal::Ruk_SGlobalCheckVariables {
+    struct Variable {
+        int64_t scope = 0;
+        int64_t owner = 0;  // the resource of a global, the POU of a local
+        uint64_t name = 0;
+        uint64_t address = 0;
+        bool hasAddress = false;
+        bool nameEmpty = false;
+        bool ioPrefix = false;       // "_IO" begins the name, and it is no channel variable
+        bool typeMayBeNone = false;  // the type may be 0
+        bool mayBeUnwired = false;   // the direction may be 1 or 2, and the wiring is empty
+    };
+    // False when the rows could not be read (every rule then runs).
+    bool read = false;
+    std::unordered_map<int64_t, std::vector<Variable>> byResource;
+};
+
+namespace {
+
+using CheckVariables = Ruk_CDataServerInternal::Ruk_SGlobalCheckVariables;
+using CheckVariable = CheckVariables::Variable;
+
 // The name rules of a resource that each run a query of their own over its
 // variables. A build checks a project that is almost always consistent, so
 // one read of the resource's variables, POUs and parameters tells, rule by
@@ -99,34 +129,50 @@ enum class GlobalCheckRule {
 
 class GlobalCheckScreen {
 public:
-    // Reads the variables of the resource (its globals and the locals of
-    // its POUs) and screens them against its POUs and their parameters
+    // Screens the variables of the resource (its globals and the locals of
+    // its POUs; null when unread) against its POUs and their parameters
     // (null when unread).
-    GlobalCheckScreen(Ruk_CDataServer& ds, int32_t resource, const std::vector<CheckedPOU>* pous,
+    GlobalCheckScreen(const std::vector<CheckVariable>* variables,
+                      const std::vector<CheckedPOU>* pous,
                       const std::vector<CheckedParameter>* parameters);
 
     // False only when the rows read show that the rule holds.
-    bool MayFail(GlobalCheckRule rule) const { return !read_ || mayFail_[static_cast<size_t>(rule)]; }
+    bool MayFail(GlobalCheckRule rule) const {
+        return !read_ || mayFail_[static_cast<size_t>(rule)];
+    }
 
 private:
     void Flag(GlobalCheckRule rule) { mayFail_[static_cast<size_t>(rule)] = true; }
-    bool ReadVariables(Ruk_CDataServer& ds, int32_t resource);
 
-    struct Variable {
-        int64_t scope = 0;
-        int64_t owner = 0;  // the resource of a global, the POU of a local
-        std::string name;   // folded
-    };
     bool read_ = false;
     bool mayFail_[static_cast<size_t>(GlobalCheckRule::kCount)] = {};
-    std::vector<Variable> variables_;
 };
 
-// The text of a column with the letters A-Z folded to upper case; a null
-// gives the empty text.
-std::string FoldedColumnText(sqlite3_stmt* statement, int column) {
+// The hash of a text with the letters a-z folded to upper case.
+uint64_t FoldedHash(std::string_view text) {
+    uint64_t hash = plat::text::kFnvSeed;
+    for (const char c : text)
+        hash = plat::text::FnvMix(
+            hash, static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    return hash;
+}
+
+// A key of a number and a hashed name.
+uint64_t NumberedNameKey(int64_t number, uint64_t name) {
+    uint64_t hash = plat::text::kFnvSeed;
+    for (int shift = 0; shift < 64; shift += 8)
+        hash = plat::text::FnvMix(hash, static_cast<unsigned char>(number >> shift));
+    for (int shift = 0; shift < 64; shift += 8)
+        hash = plat::text::FnvMix(hash, static_cast<unsigned char>(name >> shift));
+    return hash;
+}
+
+// The text of a column (a null gives the empty text).
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return plat::text::ToUpperAscii(text ? std::string(text, sqlite3_column_bytes(statement, column)) : std::string());
+    return text ? std::string_view(text,
+                                   static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string_view();
 }
 
 // Whether an integer column holds one of `values`; a null or a value of
@@ -139,74 +185,154 @@ bool MayHoldInteger(sqlite3_stmt* statement, int column, std::initializer_list<i
     return false;
 }
 
-bool GlobalCheckScreen::ReadVariables(Ruk_CDataServer& ds, int32_t resource) {
-    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
-    if (!db) return false;
-    // The same rows as the rules' queries: the globals of the resource and
-    // the locals of its POUs.
-    enum { kScope, kOwner, kName, kAddress, kType, kInstance, kDirection, kWiring };
+// The columns of the variables the screen reads, in the order the reads
+// below select them.
+constexpr const char* kGlobalCheckColumns =
+    "S.RefScope, S.RefResourcePOU, S.Name, S.UserAddress, S.RefDefType, S.RefVarInstance, "
+    "S.RefDirection, S.Wiring";
+enum {
+    kCheckScope,
+    kCheckOwner,
+    kCheckName,
+    kCheckAddress,
+    kCheckType,
+    kCheckInstance,
+    kCheckDirection,
+    kCheckWiring
+};
+
+// The screen's view of the statement's current row.
+CheckVariable CheckVariableOf(sqlite3_stmt* row) {
+    // The system's channel variables (instance kind 4) may carry the prefix.
     constexpr int64_t kChannelInstance = 4;
-    std::unordered_set<std::string> addresses;
-    std::set<std::tuple<int64_t, int64_t, std::string>> names;
+    CheckVariable variable;
+    variable.scope = sqlite3_column_int64(row, kCheckScope);
+    variable.owner = sqlite3_column_int64(row, kCheckOwner);
+    const std::string_view name = ColumnText(row, kCheckName);
+    variable.name = FoldedHash(name);
+    variable.nameEmpty = name.empty();
+    const std::string_view address = ColumnText(row, kCheckAddress);
+    variable.hasAddress = !address.empty();
+    if (variable.hasAddress) variable.address = FoldedHash(address);
+    const bool channel = sqlite3_column_type(row, kCheckInstance) == SQLITE_INTEGER &&
+                         sqlite3_column_int64(row, kCheckInstance) == kChannelInstance;
+    auto folded = [&name](size_t i) {
+        return name[i] >= 'a' && name[i] <= 'z' ? name[i] - 'a' + 'A' : name[i];
+    };
+    variable.ioPrefix =
+        !channel && name.size() >= 3 && name[0] == '_' && folded(1) == 'I' && folded(2) == 'O';
+    variable.typeMayBeNone = MayHoldInteger(row, kCheckType, {0});
+    variable.mayBeUnwired = MayHoldInteger(row, kCheckDirection, {1, 2}) &&
+                            (sqlite3_column_type(row, kCheckWiring) == SQLITE_NULL ||
+                             sqlite3_column_bytes(row, kCheckWiring) == 0);
+    return variable;
+}
+
+// The variables of one resource: its globals and the locals of its POUs.
+void ReadResourceCheckVariables(Ruk_CDataServer& ds, int32_t resource, CheckVariables& out) {
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
+    if (!db) return;
     try {
         dao::CachedStatement statement(
-            *db,
-            "SELECT S.RefScope, S.RefResourcePOU, S.Name, S.UserAddress, S.RefDefType, S.RefVarInstance, "
-            "S.RefDirection, S.Wiring FROM Symbols AS S "
-            "WHERE (S.RefScope = 1 AND S.RefResourcePOU = :Resources) "
-            "OR (S.RefScope = 2 AND S.RefResourcePOU IN "
-            "(SELECT P.RefPOUs FROM POUs AS P WHERE P.RefResource = :Resources))");
+            *db, std::string("SELECT ") + kGlobalCheckColumns +
+                     " FROM Symbols AS S "
+                     "WHERE (S.RefScope = 1 AND S.RefResourcePOU = :Resources) "
+                     "OR (S.RefScope = 2 AND S.RefResourcePOU IN "
+                     "(SELECT P.RefPOUs FROM POUs AS P WHERE P.RefResource = :Resources))");
         db->Bind(statement.get(), {{"Resources", dao::Value(resource)}});
+        std::vector<CheckVariable>& variables = out.byResource[resource];
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
+            variables.push_back(CheckVariableOf(statement.get()));
+        out.read = step == SQLITE_DONE;
+    } catch (const dao::Exception&) {
+        out.read = false;
+    }
+    if (!out.read) out.byResource.clear();
+}
+
+// The variables of every resource, in one pass over the variables and one
+// over the POUs: the same rows as the read of each resource (a global is
+// the resource's by its owner, a local by the resource of its POU), in
+// another order, which the screen does not depend on.
+void ReadAllCheckVariables(Ruk_CDataServer& ds, CheckVariables& out) {
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
+    if (!db) return;
+    try {
+        // Only a whole number matches a resource's key, as in the read of
+        // one resource.
+        std::unordered_map<int64_t, int64_t> resourceOfPOU;
+        {
+            dao::CachedStatement statement(*db, "SELECT P.RefPOUs, P.RefResource FROM POUs AS P");
+            int step = SQLITE_ROW;
+            while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
+                if (sqlite3_column_type(statement.get(), 0) == SQLITE_INTEGER &&
+                    sqlite3_column_type(statement.get(), 1) == SQLITE_INTEGER)
+                    resourceOfPOU[sqlite3_column_int64(statement.get(), 0)] =
+                        sqlite3_column_int64(statement.get(), 1);
+            if (step != SQLITE_DONE) return;
+        }
+        dao::CachedStatement statement(*db, std::string("SELECT ") + kGlobalCheckColumns +
+                                                " FROM Symbols AS S WHERE S.RefScope = 1 OR S.RefScope = 2");
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
             sqlite3_stmt* row = statement.get();
-            Variable variable;
-            variable.scope = sqlite3_column_int64(row, kScope);
-            variable.owner = sqlite3_column_int64(row, kOwner);
-            variable.name = FoldedColumnText(row, kName);
-            const bool global = variable.scope == RUK_SCOPE_GLOBAL;
-
-            const std::string address = FoldedColumnText(row, kAddress);
-            if (!address.empty() && !addresses.insert(address).second) Flag(GlobalCheckRule::kUserAddress);
-            // The system's channel variables (instance kind 4) may carry the prefix.
-            const bool channel = sqlite3_column_type(row, kInstance) == SQLITE_INTEGER &&
-                                 sqlite3_column_int64(row, kInstance) == kChannelInstance;
-            if (variable.name.compare(0, 3, "_IO") == 0 && !channel) Flag(GlobalCheckRule::kIOPrefix);
-            if (global && variable.name.empty()) Flag(GlobalCheckRule::kGlobalNames);
-            // A global's name is unique in the resource, a local's in its POU.
-            if (!names.emplace(variable.scope, variable.owner, variable.name).second)
-                Flag(global ? GlobalCheckRule::kGlobalNames : GlobalCheckRule::kLocalNames);
-            if (MayHoldInteger(row, kType, {0})) Flag(GlobalCheckRule::kVariableTypes);
-            if (global && MayHoldInteger(row, kDirection, {1, 2}) &&
-                (sqlite3_column_type(row, kWiring) == SQLITE_NULL || sqlite3_column_bytes(row, kWiring) == 0))
-                Flag(GlobalCheckRule::kUnwiredInputsOutputs);
-            variables_.push_back(std::move(variable));
+            if (sqlite3_column_type(row, kCheckOwner) != SQLITE_INTEGER) continue;
+            const int64_t owner = sqlite3_column_int64(row, kCheckOwner);
+            int64_t resource = owner;
+            if (sqlite3_column_int64(row, kCheckScope) != RUK_SCOPE_GLOBAL) {
+                const auto found = resourceOfPOU.find(owner);
+                if (found == resourceOfPOU.end()) continue;
+                resource = found->second;
+            }
+            out.byResource[resource].push_back(CheckVariableOf(row));
         }
-        return step == SQLITE_DONE;
+        out.read = step == SQLITE_DONE;
     } catch (const dao::Exception&) {
-        return false;
+        out.read = false;
     }
+    if (!out.read) out.byResource.clear();
 }
 
-GlobalCheckScreen::GlobalCheckScreen(Ruk_CDataServer& ds, int32_t resource, const std::vector<CheckedPOU>* pous,
+GlobalCheckScreen::GlobalCheckScreen(const std::vector<CheckVariable>* variables,
+                                     const std::vector<CheckedPOU>* pous,
                                      const std::vector<CheckedParameter>* parameters) {
-    if (!pous || !ReadVariables(ds, resource)) return;
+    if (!pous || !variables) return;
 
-    std::unordered_set<std::string> pouNames;
-    for (const CheckedPOU& pou : *pous) {
-        std::string name = plat::text::ToUpperAscii(pou.m_Name);
-        if (name.empty() || !pouNames.insert(std::move(name)).second) Flag(GlobalCheckRule::kPOUNames);
+    std::unordered_set<uint64_t> addresses;
+    std::unordered_set<uint64_t> names;
+    for (const CheckVariable& variable : *variables) {
+        const bool global = variable.scope == RUK_SCOPE_GLOBAL;
+        if (variable.hasAddress && !addresses.insert(variable.address).second)
+            Flag(GlobalCheckRule::kUserAddress);
+        if (variable.ioPrefix) Flag(GlobalCheckRule::kIOPrefix);
+        if (global && variable.nameEmpty) Flag(GlobalCheckRule::kGlobalNames);
+        // A global's name is unique in the resource, a local's in its POU.
+        if (!names
+                 .insert(NumberedNameKey(variable.owner, variable.name) ^
+                         static_cast<uint64_t>(variable.scope))
+                 .second)
+            Flag(global ? GlobalCheckRule::kGlobalNames : GlobalCheckRule::kLocalNames);
+        if (variable.typeMayBeNone) Flag(GlobalCheckRule::kVariableTypes);
+        if (global && variable.mayBeUnwired) Flag(GlobalCheckRule::kUnwiredInputsOutputs);
     }
-    std::set<std::pair<int64_t, std::string>> parameterNames;
+
+    std::unordered_set<uint64_t> pouNames;
+    for (const CheckedPOU& pou : *pous)
+        if (pou.m_Name.empty() || !pouNames.insert(FoldedHash(pou.m_Name)).second)
+            Flag(GlobalCheckRule::kPOUNames);
+    std::unordered_set<uint64_t> parameterNames;
     if (parameters) {
         for (const CheckedParameter& parameter : *parameters)
-            parameterNames.emplace(parameter.m_RefPOUs, plat::text::ToUpperAscii(parameter.m_Name));
+            parameterNames.insert(
+                NumberedNameKey(parameter.m_RefPOUs, FoldedHash(parameter.m_Name)));
     } else {
         Flag(GlobalCheckRule::kLocalAndParameterNames);
     }
-    for (const Variable& variable : variables_) {
+    for (const CheckVariable& variable : *variables) {
         if (pouNames.count(variable.name)) Flag(GlobalCheckRule::kPOUAndVariableNames);
-        if (variable.scope == RUK_SCOPE_LOCAL && parameterNames.count({variable.owner, variable.name}))
+        if (variable.scope == RUK_SCOPE_LOCAL &&
+            parameterNames.count(NumberedNameKey(variable.owner, variable.name)))
             Flag(GlobalCheckRule::kLocalAndParameterNames);
     }
     read_ = true;
@@ -284,7 +410,7 @@ int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseTypesAndConfigs(std::vector
 
 int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::string>& texts, int32_t resource,
                                                       int32_t resourceNumber, const std::string& resourceName,
-                                                      int32_t target) {
+                                                      int32_t target, const Ruk_SGlobalCheckVariables* variables) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(resourceNumber));
     const std::string number = buffer;
@@ -305,7 +431,19 @@ int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::s
     const bool pousRead = ReadCheckedPOUs(ds, resource, pous);
     std::vector<CheckedParameter> parameters;
     const bool parametersRead = pousRead && ReadCheckedParameters(ds, resource, parameters);
-    const GlobalCheckScreen screen(ds, resource, pousRead ? &pous : nullptr, parametersRead ? &parameters : nullptr);
+    CheckVariables own;
+    if (!variables && pousRead) {
+        ReadResourceCheckVariables(ds, resource, own);
+        variables = &own;
+    }
+    static const std::vector<CheckVariable> kNoVariables;
+    const std::vector<CheckVariable>* resourceVariables = nullptr;
+    if (variables && variables->read) {
+        const auto found = variables->byResource.find(resource);
+        resourceVariables = found != variables->byResource.end() ? &found->second : &kNoVariables;
+    }
+    const GlobalCheckScreen screen(resourceVariables, pousRead ? &pous : nullptr,
+                                   parametersRead ? &parameters : nullptr);
     using Rule = GlobalCheckRule;
 
     if (screen.MayFail(Rule::kUserAddress) &&
@@ -390,6 +528,9 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts) 
         return answer;
     }
 
+    // The variables of all resources are read at the first resource.
+    CheckVariables variables;
+    bool variablesRead = false;
     Ruk_CObList configurations;
     DsGetConfigurations(configurations, 1, 0);
     for (const auto* configuration : configurations.OfType<Ruk_CTConfiguration>()) {
@@ -406,8 +547,12 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts) 
         Ruk_CObList resources;
         DsGetResources(resources, configuration->m_RefConfiguration, 0);
         for (const auto* resource : resources.OfType<Ruk_CTResource>()) {
+            if (!variablesRead) {
+                ReadAllCheckVariables(*this, variables);
+                variablesRead = true;
+            }
             answer = Internal()._CheckGlobalDatabaseResource(texts, resource->m_RefResource, resource->m_ResourceNb,
-                                                  resource->m_Name, configuration->m_RefTarget);
+                                                  resource->m_Name, configuration->m_RefTarget, &variables);
             if (answer) return answer;
         }
     }

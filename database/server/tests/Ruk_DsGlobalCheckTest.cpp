@@ -317,6 +317,41 @@ const ResourceCase kResourceCases[] = {
     {"DuplicatedResourceNumber",
      {"INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (3, 1, 'Resource3', 1);"}, 74,
      {"Resource3"}},
+    // Each variable counts for its own resource only: a global by its
+    // owner, a local by its POU's resource; other scopes and the locals of
+    // a POU of no resource count for none.
+    {"DuplicatedGlobalOfTheSecondResource",
+     {"INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Run', 2, 1, 1), "
+      "('RUN', 2, 1, 1), ('run', 1, 1, 1);"},
+     89,
+     {"2", "Resource2", "Run"}},
+    {"UntypedGlobalOfTheSecondResource",
+     {"INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Bare', 2, 1, 0);"},
+     103,
+     {"2", "Resource2", "Bare"}},
+    {"AddressOfTwoLocalsOfTheSecondResource",
+     {kProgram710, kProgramOfResource2,
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, UserAddress) VALUES "
+      "('A', 720, 2, 1, '%MW9'), ('B', 710, 2, 1, '%MW10'), ('C', 720, 2, 1, '%mw9');"},
+     92,
+     {"2", "Resource2", "%MW9"}},
+    {"LocalOfTheSecondResourceNamedLikeAPOUOfTheFirst",
+     {kProgram710, kProgramOfResource2,
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('MAIN', 720, 2, 1);"},
+     0,
+     {}},
+    {"LocalsOfAPOUOfNoResource",
+     {"INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (730, 'Shared', 0, 1, 1);"
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, UserAddress) VALUES "
+      "('Tmp', 730, 2, 1, '%MW1'), ('TMP', 730, 2, 1, '%MW1'), ('_IOx', 730, 2, 1, '');"},
+     0,
+     {}},
+    {"VariablesOfAnotherScope",
+     {kProgram710,
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, UserAddress) VALUES "
+      "('Tmp', 1, 3, 0, '%MW1'), ('TMP', 1, 3, 0, '%MW1'), ('Main', 710, 3, 1, ''), ('_IOx', 1, 0, 1, '');"},
+     0,
+     {}},
     // A fault of the second resource is found once the first passes.
     {"FaultOfTheSecondResource",
      {kProgram710, kProgramOfResource2,
