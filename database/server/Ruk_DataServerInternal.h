@@ -127,15 +127,14 @@ public:
     // The steps of wiring and unwiring, inside the caller's transaction.
     int _WireVariableSteps(int32_t variable, int32_t channelSymbol, int32_t& resource);
     int32_t _UnWireVariableSteps(int32_t variable, int32_t resource);
-    // The variables of every resource as the check's screen takes them,
-    // read in one pass over the project (defined with the check).
-    struct Ruk_SGlobalCheckVariables;
-    // The chain of checks of one resource (context 6); `variables` when the
-    // caller read them for all resources, else the resource's are read.
+    // The rows of every resource that the check reads, read in one pass
+    // over the project (defined with the check).
+    struct Ruk_SGlobalCheckRows;
+    // The chain of checks of one resource (context 6); `rows` when the
+    // caller read them for all resources, else the resource reads its own.
     int32_t _CheckGlobalDatabaseResource(std::vector<std::string>& texts, int32_t resource,
                                          int32_t resourceNumber, const std::string& resourceName,
-                                         int32_t target,
-                                         const Ruk_SGlobalCheckVariables* variables = nullptr);
+                                         int32_t target, const Ruk_SGlobalCheckRows* rows = nullptr);
     // The checks of a resource's POUs on rows already read (of
     // DsGetPOUNamesAndKinds): parameters (names, counts, return values) and
     // names (empty, duplicate, taken by the target).

@@ -3,6 +3,7 @@
 // attached library. The chain stops at the first rule that fails and
 // answers its message number; the texts that message needs go into the
 // caller's list. Nothing is changed.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -78,11 +80,13 @@ using CheckedParameter = Ruk_CDataServerInternal::Ruk_SCheckedParameter;
 
 }  // namespace
 
-// The variables the screen of the check compares, by resource. Names and
-// addresses are kept as hashes of their texts with the letters A-Z folded:
-// texts that fold alike hash alike, and two texts that merely share a hash
-// only make the screen flag a rule, whose own query then decides.
-struct Ruk_CDataServerInternal::Ruk_SGlobalCheckVariables {
+// The rows of every resource that the check reads: the variables the
+// screen compares and the POUs and parameters of the POU checks. Names and
+// addresses of the variables are kept as hashes of their texts with the
+// letters A-Z folded: texts that fold alike hash alike, and two texts that
+// merely share a hash only make the screen flag a rule, whose own query
+// then decides.
+struct Ruk_CDataServerInternal::Ruk_SGlobalCheckRows {
     struct Variable {
         int64_t scope = 0;
         int64_t owner = 0;  // the resource of a global, the POU of a local
@@ -94,15 +98,24 @@ struct Ruk_CDataServerInternal::Ruk_SGlobalCheckVariables {
         bool typeMayBeNone = false;  // the type may be 0
         bool mayBeUnwired = false;   // the direction may be 1 or 2, and the wiring is empty
     };
-    // False when the rows could not be read (every rule then runs).
-    bool read = false;
-    std::unordered_map<int64_t, std::vector<Variable>> byResource;
+    struct Resource {
+        std::vector<Variable> variables;
+        std::vector<Ruk_SCheckedPOU> pous;
+        std::vector<Ruk_SCheckedParameter> parameters;
+    };
+    // False when the variables could not be read (every rule then runs).
+    bool variablesRead = false;
+    // True when the POUs and parameters are the rows, in the order, that
+    // the check's stored queries give each resource; otherwise each
+    // resource reads them by those queries.
+    bool pousRead = false;
+    std::unordered_map<int64_t, Resource> resources;
 };
 
 namespace {
 
-using CheckVariables = Ruk_CDataServerInternal::Ruk_SGlobalCheckVariables;
-using CheckVariable = CheckVariables::Variable;
+using CheckRows = Ruk_CDataServerInternal::Ruk_SGlobalCheckRows;
+using CheckVariable = CheckRows::Variable;
 
 // The name rules of a resource that each run a query of their own over its
 // variables. A build checks a project that is almost always consistent, so
@@ -201,13 +214,14 @@ enum {
     kCheckWiring
 };
 
-// The screen's view of the statement's current row.
-CheckVariable CheckVariableOf(sqlite3_stmt* row) {
+// The screen's view of the statement's current row, whose scope and owner
+// the caller has taken.
+CheckVariable CheckVariableOf(sqlite3_stmt* row, int64_t scope, int64_t owner) {
     // The system's channel variables (instance kind 4) may carry the prefix.
     constexpr int64_t kChannelInstance = 4;
     CheckVariable variable;
-    variable.scope = sqlite3_column_int64(row, kCheckScope);
-    variable.owner = sqlite3_column_int64(row, kCheckOwner);
+    variable.scope = scope;
+    variable.owner = owner;
     const std::string_view name = ColumnText(row, kCheckName);
     variable.name = FoldedHash(name);
     variable.nameEmpty = name.empty();
@@ -229,7 +243,7 @@ CheckVariable CheckVariableOf(sqlite3_stmt* row) {
 }
 
 // The variables of one resource: its globals and the locals of its POUs.
-void ReadResourceCheckVariables(Ruk_CDataServer& ds, int32_t resource, CheckVariables& out) {
+void ReadResourceCheckVariables(Ruk_CDataServer& ds, int32_t resource, CheckRows& out) {
     dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
     if (!db) return;
     try {
@@ -240,58 +254,159 @@ void ReadResourceCheckVariables(Ruk_CDataServer& ds, int32_t resource, CheckVari
                      "OR (S.RefScope = 2 AND S.RefResourcePOU IN "
                      "(SELECT P.RefPOUs FROM POUs AS P WHERE P.RefResource = :Resources))");
         db->Bind(statement.get(), {{"Resources", dao::Value(resource)}});
-        std::vector<CheckVariable>& variables = out.byResource[resource];
+        std::vector<CheckVariable>& variables = out.resources[resource].variables;
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
-            variables.push_back(CheckVariableOf(statement.get()));
-        out.read = step == SQLITE_DONE;
+            variables.push_back(CheckVariableOf(statement.get(), sqlite3_column_int64(statement.get(), kCheckScope),
+                                                sqlite3_column_int64(statement.get(), kCheckOwner)));
+        out.variablesRead = step == SQLITE_DONE;
     } catch (const dao::Exception&) {
-        out.read = false;
+        out.variablesRead = false;
     }
-    if (!out.read) out.byResource.clear();
+    if (!out.variablesRead) out.resources.clear();
 }
 
-// The variables of every resource, in one pass over the variables and one
-// over the POUs: the same rows as the read of each resource (a global is
-// the resource's by its owner, a local by the resource of its POU), in
-// another order, which the screen does not depend on.
-void ReadAllCheckVariables(Ruk_CDataServer& ds, CheckVariables& out) {
+// The stored queries by which each resource reads its POUs and their
+// parameters, and the statements they must be for the reads of all
+// resources below to give the same rows in the same order.
+constexpr const char* kCheckedPOUsQuery = "POU names and kinds";
+constexpr const char* kCheckedPOUsSql =
+    "SELECT [RefPOUs], [Name], [RefPOUtype] FROM [POUs] WHERE [RefResource] = :Resources "
+    "ORDER BY [Order], [RefPOUs]";
+constexpr const char* kCheckedParametersQuery = "Get all parameters for a resource";
+constexpr const char* kCheckedParametersSql =
+    "SELECT [RefParameter], [RefPOUs], [Name], [ShortName], [RefDefType], [RefParDirection], "
+    "[Extend], [NbMaxExtend], [SingleTextLine], [StringSize], [Order], [RefParamInstance], "
+    "[InitValue], [RefLibrary] FROM [Functions and FB Parameters] "
+    "WHERE [RefPOUs] IN (SELECT [RefPOUs] FROM [POUs] WHERE [RefResource] = :Resources) "
+    "ORDER BY [RefPOUs], [Order], [RefParameter]";
+
+// Whether the stored query `name` is the statement `sql`: its text without
+// its leading comment lines, each run of blanks taken as one space. A text
+// with a quote in it never is (blanks inside a literal count).
+bool StoredQueryIs(dao::Database& db, const char* name, std::string_view sql) {
+    const dao::StoredQuery* stored = db.FindQuery(name);
+    if (!stored || stored->parameters.size() != 1 || stored->parameters[0] != "Resources") return false;
+    std::string_view text = stored->sql;
+    while (text.substr(0, 2) == "--") {
+        const size_t end = text.find('\n');
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    std::string normal;
+    for (const char c : text) {
+        if (c == '\'' || c == '"' || c == '`') return false;
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (!blank)
+            normal += c;
+        else if (!normal.empty() && normal.back() != ' ')
+            normal += ' ';
+    }
+    while (!normal.empty() && normal.back() == ' ') normal.pop_back();
+    return normal == sql;
+}
+
+// The rows of every resource, in one pass over each table. The variables
+// are the same rows as the read of each resource (a global is the
+// resource's by its owner, a local by the resource of its POU), in another
+// order, which the screen does not depend on. The POUs and parameters are
+// taken when the stored queries are the statements above and every order
+// is a whole number: then the rows of a resource, sorted as the queries
+// sort them, are what the queries give it. Only a whole number matches a
+// key, as in the queries' comparisons with an integer.
+void ReadAllCheckRows(Ruk_CDataServer& ds, CheckRows& out) {
     dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
     if (!db) return;
+    bool pousRead = StoredQueryIs(*db, kCheckedPOUsQuery, kCheckedPOUsSql) &&
+                    StoredQueryIs(*db, kCheckedParametersQuery, kCheckedParametersSql);
+    auto integer = [](sqlite3_stmt* row, int column) { return sqlite3_column_type(row, column) == SQLITE_INTEGER; };
     try {
-        // Only a whole number matches a resource's key, as in the read of
-        // one resource.
         std::unordered_map<int64_t, int64_t> resourceOfPOU;
+        // The sort keys of the rows taken: (order, POU) and (POU, order, parameter).
+        std::unordered_map<int64_t, std::vector<std::pair<std::pair<int64_t, int64_t>, CheckedPOU>>> pous;
+        std::unordered_map<int64_t, std::vector<std::pair<std::tuple<int64_t, int64_t, int64_t>, CheckedParameter>>>
+            parameters;
         {
-            dao::CachedStatement statement(*db, "SELECT P.RefPOUs, P.RefResource FROM POUs AS P");
+            enum { kKey, kName, kKind, kOrder, kResource };
+            dao::CachedStatement statement(
+                *db, "SELECT P.RefPOUs, P.Name, P.RefPOUtype, P.[Order], P.RefResource FROM POUs AS P");
             int step = SQLITE_ROW;
-            while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
-                if (sqlite3_column_type(statement.get(), 0) == SQLITE_INTEGER &&
-                    sqlite3_column_type(statement.get(), 1) == SQLITE_INTEGER)
-                    resourceOfPOU[sqlite3_column_int64(statement.get(), 0)] =
-                        sqlite3_column_int64(statement.get(), 1);
+            while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+                sqlite3_stmt* row = statement.get();
+                if (!integer(row, kKey) || !integer(row, kResource)) continue;
+                const int64_t key = sqlite3_column_int64(row, kKey);
+                const int64_t resource = sqlite3_column_int64(row, kResource);
+                resourceOfPOU[key] = resource;
+                if (!pousRead) continue;
+                if (!integer(row, kOrder)) {
+                    pousRead = false;
+                    continue;
+                }
+                pous[resource].push_back(
+                    {{sqlite3_column_int64(row, kOrder), key},
+                     {ruk_ds::StoredColumnLong(row, kKey), ruk_ds::StoredColumnText(row, kName),
+                      ruk_ds::StoredColumnLong(row, kKind)}});
+            }
             if (step != SQLITE_DONE) return;
+        }
+        if (pousRead) {
+            enum { kPOU, kName, kType, kDirection, kOrder, kKey };
+            dao::CachedStatement statement(*db,
+                                           "SELECT F.RefPOUs, F.Name, F.RefDefType, F.RefParDirection, F.[Order], "
+                                           "F.RefParameter FROM [Functions and FB Parameters] AS F");
+            int step = SQLITE_ROW;
+            while (pousRead && (step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+                sqlite3_stmt* row = statement.get();
+                if (!integer(row, kPOU)) continue;
+                const int64_t pou = sqlite3_column_int64(row, kPOU);
+                const auto found = resourceOfPOU.find(pou);
+                if (found == resourceOfPOU.end()) continue;
+                if (!integer(row, kOrder) || !integer(row, kKey)) {
+                    pousRead = false;
+                    continue;
+                }
+                parameters[found->second].push_back(
+                    {{pou, sqlite3_column_int64(row, kOrder), sqlite3_column_int64(row, kKey)},
+                     {ruk_ds::StoredColumnLong(row, kPOU), ruk_ds::StoredColumnText(row, kName),
+                      ruk_ds::StoredColumnLong(row, kType), ruk_ds::StoredColumnLong(row, kDirection)}});
+            }
+            if (pousRead && step != SQLITE_DONE) return;
         }
         dao::CachedStatement statement(*db, std::string("SELECT ") + kGlobalCheckColumns +
                                                 " FROM Symbols AS S WHERE S.RefScope = 1 OR S.RefScope = 2");
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
             sqlite3_stmt* row = statement.get();
-            if (sqlite3_column_type(row, kCheckOwner) != SQLITE_INTEGER) continue;
+            if (!integer(row, kCheckOwner)) continue;
             const int64_t owner = sqlite3_column_int64(row, kCheckOwner);
+            const int64_t scope = sqlite3_column_int64(row, kCheckScope);
             int64_t resource = owner;
-            if (sqlite3_column_int64(row, kCheckScope) != RUK_SCOPE_GLOBAL) {
+            if (scope != RUK_SCOPE_GLOBAL) {
                 const auto found = resourceOfPOU.find(owner);
                 if (found == resourceOfPOU.end()) continue;
                 resource = found->second;
             }
-            out.byResource[resource].push_back(CheckVariableOf(row));
+            out.resources[resource].variables.push_back(CheckVariableOf(row, scope, owner));
         }
-        out.read = step == SQLITE_DONE;
+        if (step != SQLITE_DONE) return;
+        out.variablesRead = true;
+        if (!pousRead) return;
+        auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+        for (auto& [resource, rows] : pous) {
+            std::sort(rows.begin(), rows.end(), byKey);
+            auto& taken = out.resources[resource].pous;
+            for (auto& row : rows) taken.push_back(std::move(row.second));
+        }
+        for (auto& [resource, rows] : parameters) {
+            std::sort(rows.begin(), rows.end(), byKey);
+            auto& taken = out.resources[resource].parameters;
+            for (auto& row : rows) taken.push_back(std::move(row.second));
+        }
+        out.pousRead = true;
     } catch (const dao::Exception&) {
-        out.read = false;
+        out.variablesRead = false;
+        out.pousRead = false;
+        out.resources.clear();
     }
-    if (!out.read) out.byResource.clear();
 }
 
 GlobalCheckScreen::GlobalCheckScreen(const std::vector<CheckVariable>* variables,
@@ -410,7 +525,7 @@ int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseTypesAndConfigs(std::vector
 
 int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::string>& texts, int32_t resource,
                                                       int32_t resourceNumber, const std::string& resourceName,
-                                                      int32_t target, const Ruk_SGlobalCheckVariables* variables) {
+                                                      int32_t target, const Ruk_SGlobalCheckRows* rows) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(resourceNumber));
     const std::string number = buffer;
@@ -426,22 +541,32 @@ int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::s
     };
 
     // The POUs and their parameters are read once, for the screen and for
-    // the POU checks at the end of the chain.
-    std::vector<CheckedPOU> pous;
-    const bool pousRead = ReadCheckedPOUs(ds, resource, pous);
-    std::vector<CheckedParameter> parameters;
-    const bool parametersRead = pousRead && ReadCheckedParameters(ds, resource, parameters);
-    CheckVariables own;
-    if (!variables && pousRead) {
+    // the POU checks at the end of the chain (or were read for all
+    // resources).
+    static const CheckRows::Resource kNoRows;
+    const CheckRows::Resource* given = &kNoRows;
+    if (rows) {
+        const auto found = rows->resources.find(resource);
+        if (found != rows->resources.end()) given = &found->second;
+    }
+    std::vector<CheckedPOU> readPOUs;
+    std::vector<CheckedParameter> readParameters;
+    bool pousRead = true;
+    bool parametersRead = true;
+    if (!rows || !rows->pousRead) {
+        pousRead = ReadCheckedPOUs(ds, resource, readPOUs);
+        parametersRead = pousRead && ReadCheckedParameters(ds, resource, readParameters);
+    }
+    const std::vector<CheckedPOU>& pous = rows && rows->pousRead ? given->pous : readPOUs;
+    const std::vector<CheckedParameter>& parameters = rows && rows->pousRead ? given->parameters : readParameters;
+    CheckRows own;
+    if (!rows && pousRead) {
         ReadResourceCheckVariables(ds, resource, own);
-        variables = &own;
+        const auto found = own.resources.find(resource);
+        if (found != own.resources.end()) given = &found->second;
     }
-    static const std::vector<CheckVariable> kNoVariables;
-    const std::vector<CheckVariable>* resourceVariables = nullptr;
-    if (variables && variables->read) {
-        const auto found = variables->byResource.find(resource);
-        resourceVariables = found != variables->byResource.end() ? &found->second : &kNoVariables;
-    }
+    const std::vector<CheckVariable>* resourceVariables =
+        (rows ? rows->variablesRead : own.variablesRead) ? &given->variables : nullptr;
     const GlobalCheckScreen screen(resourceVariables, pousRead ? &pous : nullptr,
                                    parametersRead ? &parameters : nullptr);
     using Rule = GlobalCheckRule;
@@ -528,9 +653,9 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts) 
         return answer;
     }
 
-    // The variables of all resources are read at the first resource.
-    CheckVariables variables;
-    bool variablesRead = false;
+    // The rows of all resources are read at the first resource.
+    CheckRows rows;
+    bool rowsRead = false;
     Ruk_CObList configurations;
     DsGetConfigurations(configurations, 1, 0);
     for (const auto* configuration : configurations.OfType<Ruk_CTConfiguration>()) {
@@ -547,12 +672,12 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts) 
         Ruk_CObList resources;
         DsGetResources(resources, configuration->m_RefConfiguration, 0);
         for (const auto* resource : resources.OfType<Ruk_CTResource>()) {
-            if (!variablesRead) {
-                ReadAllCheckVariables(*this, variables);
-                variablesRead = true;
+            if (!rowsRead) {
+                ReadAllCheckRows(*this, rows);
+                rowsRead = true;
             }
             answer = Internal()._CheckGlobalDatabaseResource(texts, resource->m_RefResource, resource->m_ResourceNb,
-                                                  resource->m_Name, configuration->m_RefTarget, &variables);
+                                                  resource->m_Name, configuration->m_RefTarget, &rows);
             if (answer) return answer;
         }
     }

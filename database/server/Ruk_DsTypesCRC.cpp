@@ -128,10 +128,10 @@ bool ReadKnownBlockRows(Ruk_CDataServer& ds, std::vector<KnownBlockRow>& rows) {
         while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
             sqlite3_stmt* row = statement.get();
             KnownBlockRow block;
-            block.reference = ruk_ds::StoredColumnValue(row, 0).AsLong();
-            block.identifier = ruk_ds::StoredColumnValue(row, 1).AsLong();
-            block.crc = ruk_ds::StoredColumnValue(row, 2).AsLong();
-            block.text = ruk_ds::StoredColumnValue(row, 3).AsText();
+            block.reference = ruk_ds::StoredColumnLong(row, 0);
+            block.identifier = ruk_ds::StoredColumnLong(row, 1);
+            block.crc = ruk_ds::StoredColumnLong(row, 2);
+            block.text = ruk_ds::StoredColumnText(row, 3);
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(row, 4));
             block.name = name ? name : "";
             rows.push_back(std::move(block));
