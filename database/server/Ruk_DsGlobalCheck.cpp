@@ -12,7 +12,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <tuple>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -409,45 +408,59 @@ void ReadAllCheckRows(Ruk_CDataServer& ds, CheckRows& out) {
     }
 }
 
+// Sorts `keys` and tells whether two of them are equal.
+bool SortAndFindTwice(std::vector<uint64_t>& keys) {
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+}
+
 GlobalCheckScreen::GlobalCheckScreen(const std::vector<CheckVariable>* variables,
                                      const std::vector<CheckedPOU>* pous,
                                      const std::vector<CheckedParameter>* parameters) {
     if (!pous || !variables) return;
 
-    std::unordered_set<uint64_t> addresses;
-    std::unordered_set<uint64_t> names;
+    // The keys are sorted and compared, not hashed into sets: a resource
+    // has thousands of variables and almost never two alike.
+    std::vector<uint64_t> addresses;
+    // A global's name is unique in the resource, a local's in its POU.
+    std::vector<uint64_t> globalNames;
+    std::vector<uint64_t> localNames;
     for (const CheckVariable& variable : *variables) {
         const bool global = variable.scope == RUK_SCOPE_GLOBAL;
-        if (variable.hasAddress && !addresses.insert(variable.address).second)
-            Flag(GlobalCheckRule::kUserAddress);
+        if (variable.hasAddress) addresses.push_back(variable.address);
         if (variable.ioPrefix) Flag(GlobalCheckRule::kIOPrefix);
         if (global && variable.nameEmpty) Flag(GlobalCheckRule::kGlobalNames);
-        // A global's name is unique in the resource, a local's in its POU.
-        if (!names
-                 .insert(NumberedNameKey(variable.owner, variable.name) ^
-                         static_cast<uint64_t>(variable.scope))
-                 .second)
-            Flag(global ? GlobalCheckRule::kGlobalNames : GlobalCheckRule::kLocalNames);
+        (global ? globalNames : localNames)
+            .push_back(NumberedNameKey(variable.owner, variable.name) ^ static_cast<uint64_t>(variable.scope));
         if (variable.typeMayBeNone) Flag(GlobalCheckRule::kVariableTypes);
         if (global && variable.mayBeUnwired) Flag(GlobalCheckRule::kUnwiredInputsOutputs);
     }
+    if (SortAndFindTwice(addresses)) Flag(GlobalCheckRule::kUserAddress);
+    if (SortAndFindTwice(globalNames)) Flag(GlobalCheckRule::kGlobalNames);
+    if (SortAndFindTwice(localNames)) Flag(GlobalCheckRule::kLocalNames);
 
-    std::unordered_set<uint64_t> pouNames;
-    for (const CheckedPOU& pou : *pous)
-        if (pou.m_Name.empty() || !pouNames.insert(FoldedHash(pou.m_Name)).second)
+    std::vector<uint64_t> pouNames;
+    for (const CheckedPOU& pou : *pous) {
+        if (pou.m_Name.empty())
             Flag(GlobalCheckRule::kPOUNames);
-    std::unordered_set<uint64_t> parameterNames;
+        else
+            pouNames.push_back(FoldedHash(pou.m_Name));
+    }
+    if (SortAndFindTwice(pouNames)) Flag(GlobalCheckRule::kPOUNames);
+    std::vector<uint64_t> parameterNames;
     if (parameters) {
         for (const CheckedParameter& parameter : *parameters)
-            parameterNames.insert(
-                NumberedNameKey(parameter.m_RefPOUs, FoldedHash(parameter.m_Name)));
+            parameterNames.push_back(NumberedNameKey(parameter.m_RefPOUs, FoldedHash(parameter.m_Name)));
+        std::sort(parameterNames.begin(), parameterNames.end());
     } else {
         Flag(GlobalCheckRule::kLocalAndParameterNames);
     }
     for (const CheckVariable& variable : *variables) {
-        if (pouNames.count(variable.name)) Flag(GlobalCheckRule::kPOUAndVariableNames);
+        if (std::binary_search(pouNames.begin(), pouNames.end(), variable.name))
+            Flag(GlobalCheckRule::kPOUAndVariableNames);
         if (variable.scope == RUK_SCOPE_LOCAL &&
-            parameterNames.count(NumberedNameKey(variable.owner, variable.name)))
+            std::binary_search(parameterNames.begin(), parameterNames.end(),
+                               NumberedNameKey(variable.owner, variable.name)))
             Flag(GlobalCheckRule::kLocalAndParameterNames);
     }
     read_ = true;
