@@ -87,6 +87,9 @@ public:
     // stay without (they contain themselves or use an unknown type).
     int _CalculateTypesCRC(int full);
     int _CalculateFBsCRC(int full);
+    // The same pass over the project's types already read into `types`
+    // (its rows take their new values).
+    int _CalculateTypesCRC(int full, Ruk_CObList& types);
     static int _IsVmo3FunctionBlockStdName(const std::string& name);
     // Deletes the rows (Ruk_CTPOU and derived row classes, or any row with
     // a m_Name) whose name is not a standard function (block).
@@ -124,10 +127,14 @@ public:
     // The steps of wiring and unwiring, inside the caller's transaction.
     int _WireVariableSteps(int32_t variable, int32_t channelSymbol, int32_t& resource);
     int32_t _UnWireVariableSteps(int32_t variable, int32_t resource);
-    // The chain of checks of one resource (context 6).
+    // The rows of every resource that the check reads, read in one pass
+    // over the project (defined with the check).
+    struct Ruk_SGlobalCheckRows;
+    // The chain of checks of one resource (context 6); `rows` when the
+    // caller read them for all resources, else the resource reads its own.
     int32_t _CheckGlobalDatabaseResource(std::vector<std::string>& texts, int32_t resource,
                                          int32_t resourceNumber, const std::string& resourceName,
-                                         int32_t target);
+                                         int32_t target, const Ruk_SGlobalCheckRows* rows = nullptr);
     // The checks of a resource's POUs on rows already read (of
     // DsGetPOUNamesAndKinds): parameters (names, counts, return values) and
     // names (empty, duplicate, taken by the target).

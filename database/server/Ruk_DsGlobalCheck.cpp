@@ -3,12 +3,15 @@
 // attached library. The chain stops at the first rule that fails and
 // answers its message number; the texts that message needs go into the
 // caller's list. Nothing is changed.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <tuple>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -74,6 +77,45 @@ void Add(std::vector<std::string>& texts, std::initializer_list<std::string> ite
 using CheckedPOU = Ruk_CDataServerInternal::Ruk_SCheckedPOU;
 using CheckedParameter = Ruk_CDataServerInternal::Ruk_SCheckedParameter;
 
+}  // namespace
+
+// The rows of every resource that the check reads: the variables the
+// screen compares and the POUs and parameters of the POU checks. Names and
+// addresses of the variables are kept as hashes of their texts with the
+// letters A-Z folded: texts that fold alike hash alike, and two texts that
+// merely share a hash only make the screen flag a rule, whose own query
+// then decides.
+struct Ruk_CDataServerInternal::Ruk_SGlobalCheckRows {
+    struct Variable {
+        int64_t scope = 0;
+        int64_t owner = 0;  // the resource of a global, the POU of a local
+        uint64_t name = 0;
+        uint64_t address = 0;
+        bool hasAddress = false;
+        bool nameEmpty = false;
+        bool ioPrefix = false;       // "_IO" begins the name, and it is no channel variable
+        bool typeMayBeNone = false;  // the type may be 0
+        bool mayBeUnwired = false;   // the direction may be 1 or 2, and the wiring is empty
+    };
+    struct Resource {
+        std::vector<Variable> variables;
+        std::vector<Ruk_SCheckedPOU> pous;
+        std::vector<Ruk_SCheckedParameter> parameters;
+    };
+    // False when the variables could not be read (every rule then runs).
+    bool variablesRead = false;
+    // True when the POUs and parameters are the rows, in the order, that
+    // the check's stored queries give each resource; otherwise each
+    // resource reads them by those queries.
+    bool pousRead = false;
+    std::unordered_map<int64_t, Resource> resources;
+};
+
+namespace {
+
+using CheckRows = Ruk_CDataServerInternal::Ruk_SGlobalCheckRows;
+using CheckVariable = CheckRows::Variable;
+
 // The name rules of a resource that each run a query of their own over its
 // variables. A build checks a project that is almost always consistent, so
 // one read of the resource's variables, POUs and parameters tells, rule by
@@ -99,34 +141,50 @@ enum class GlobalCheckRule {
 
 class GlobalCheckScreen {
 public:
-    // Reads the variables of the resource (its globals and the locals of
-    // its POUs) and screens them against its POUs and their parameters
+    // Screens the variables of the resource (its globals and the locals of
+    // its POUs; null when unread) against its POUs and their parameters
     // (null when unread).
-    GlobalCheckScreen(Ruk_CDataServer& ds, int32_t resource, const std::vector<CheckedPOU>* pous,
+    GlobalCheckScreen(const std::vector<CheckVariable>* variables,
+                      const std::vector<CheckedPOU>* pous,
                       const std::vector<CheckedParameter>* parameters);
 
     // False only when the rows read show that the rule holds.
-    bool MayFail(GlobalCheckRule rule) const { return !read_ || mayFail_[static_cast<size_t>(rule)]; }
+    bool MayFail(GlobalCheckRule rule) const {
+        return !read_ || mayFail_[static_cast<size_t>(rule)];
+    }
 
 private:
     void Flag(GlobalCheckRule rule) { mayFail_[static_cast<size_t>(rule)] = true; }
-    bool ReadVariables(Ruk_CDataServer& ds, int32_t resource);
 
-    struct Variable {
-        int64_t scope = 0;
-        int64_t owner = 0;  // the resource of a global, the POU of a local
-        std::string name;   // folded
-    };
     bool read_ = false;
     bool mayFail_[static_cast<size_t>(GlobalCheckRule::kCount)] = {};
-    std::vector<Variable> variables_;
 };
 
-// The text of a column with the letters A-Z folded to upper case; a null
-// gives the empty text.
-std::string FoldedColumnText(sqlite3_stmt* statement, int column) {
+// The hash of a text with the letters a-z folded to upper case.
+uint64_t FoldedHash(std::string_view text) {
+    uint64_t hash = plat::text::kFnvSeed;
+    for (const char c : text)
+        hash = plat::text::FnvMix(
+            hash, static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    return hash;
+}
+
+// A key of a number and a hashed name.
+uint64_t NumberedNameKey(int64_t number, uint64_t name) {
+    uint64_t hash = plat::text::kFnvSeed;
+    for (int shift = 0; shift < 64; shift += 8)
+        hash = plat::text::FnvMix(hash, static_cast<unsigned char>(number >> shift));
+    for (int shift = 0; shift < 64; shift += 8)
+        hash = plat::text::FnvMix(hash, static_cast<unsigned char>(name >> shift));
+    return hash;
+}
+
+// The text of a column (a null gives the empty text).
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return plat::text::ToUpperAscii(text ? std::string(text, sqlite3_column_bytes(statement, column)) : std::string());
+    return text ? std::string_view(text,
+                                   static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string_view();
 }
 
 // Whether an integer column holds one of `values`; a null or a value of
@@ -139,74 +197,270 @@ bool MayHoldInteger(sqlite3_stmt* statement, int column, std::initializer_list<i
     return false;
 }
 
-bool GlobalCheckScreen::ReadVariables(Ruk_CDataServer& ds, int32_t resource) {
-    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
-    if (!db) return false;
-    // The same rows as the rules' queries: the globals of the resource and
-    // the locals of its POUs.
-    enum { kScope, kOwner, kName, kAddress, kType, kInstance, kDirection, kWiring };
+// The columns of the variables the screen reads, in the order the reads
+// below select them.
+constexpr const char* kGlobalCheckColumns =
+    "S.RefScope, S.RefResourcePOU, S.Name, S.UserAddress, S.RefDefType, S.RefVarInstance, "
+    "S.RefDirection, S.Wiring";
+enum {
+    kCheckScope,
+    kCheckOwner,
+    kCheckName,
+    kCheckAddress,
+    kCheckType,
+    kCheckInstance,
+    kCheckDirection,
+    kCheckWiring
+};
+
+// The screen's view of the statement's current row, whose scope and owner
+// the caller has taken.
+CheckVariable CheckVariableOf(sqlite3_stmt* row, int64_t scope, int64_t owner) {
+    // The system's channel variables (instance kind 4) may carry the prefix.
     constexpr int64_t kChannelInstance = 4;
-    std::unordered_set<std::string> addresses;
-    std::set<std::tuple<int64_t, int64_t, std::string>> names;
+    CheckVariable variable;
+    variable.scope = scope;
+    variable.owner = owner;
+    const std::string_view name = ColumnText(row, kCheckName);
+    variable.name = FoldedHash(name);
+    variable.nameEmpty = name.empty();
+    const std::string_view address = ColumnText(row, kCheckAddress);
+    variable.hasAddress = !address.empty();
+    if (variable.hasAddress) variable.address = FoldedHash(address);
+    const bool channel = sqlite3_column_type(row, kCheckInstance) == SQLITE_INTEGER &&
+                         sqlite3_column_int64(row, kCheckInstance) == kChannelInstance;
+    auto folded = [&name](size_t i) {
+        return name[i] >= 'a' && name[i] <= 'z' ? name[i] - 'a' + 'A' : name[i];
+    };
+    variable.ioPrefix =
+        !channel && name.size() >= 3 && name[0] == '_' && folded(1) == 'I' && folded(2) == 'O';
+    variable.typeMayBeNone = MayHoldInteger(row, kCheckType, {0});
+    variable.mayBeUnwired = MayHoldInteger(row, kCheckDirection, {1, 2}) &&
+                            (sqlite3_column_type(row, kCheckWiring) == SQLITE_NULL ||
+                             sqlite3_column_bytes(row, kCheckWiring) == 0);
+    return variable;
+}
+
+// The variables of one resource: its globals and the locals of its POUs.
+void ReadResourceCheckVariables(Ruk_CDataServer& ds, int32_t resource, CheckRows& out) {
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
+    if (!db) return;
     try {
         dao::CachedStatement statement(
-            *db,
-            "SELECT S.RefScope, S.RefResourcePOU, S.Name, S.UserAddress, S.RefDefType, S.RefVarInstance, "
-            "S.RefDirection, S.Wiring FROM Symbols AS S "
-            "WHERE (S.RefScope = 1 AND S.RefResourcePOU = :Resources) "
-            "OR (S.RefScope = 2 AND S.RefResourcePOU IN "
-            "(SELECT P.RefPOUs FROM POUs AS P WHERE P.RefResource = :Resources))");
+            *db, std::string("SELECT ") + kGlobalCheckColumns +
+                     " FROM Symbols AS S "
+                     "WHERE (S.RefScope = 1 AND S.RefResourcePOU = :Resources) "
+                     "OR (S.RefScope = 2 AND S.RefResourcePOU IN "
+                     "(SELECT P.RefPOUs FROM POUs AS P WHERE P.RefResource = :Resources))");
         db->Bind(statement.get(), {{"Resources", dao::Value(resource)}});
+        std::vector<CheckVariable>& variables = out.resources[resource].variables;
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
+            variables.push_back(CheckVariableOf(statement.get(), sqlite3_column_int64(statement.get(), kCheckScope),
+                                                sqlite3_column_int64(statement.get(), kCheckOwner)));
+        out.variablesRead = step == SQLITE_DONE;
+    } catch (const dao::Exception&) {
+        out.variablesRead = false;
+    }
+    if (!out.variablesRead) out.resources.clear();
+}
+
+// The stored queries by which each resource reads its POUs and their
+// parameters, and the statements they must be for the reads of all
+// resources below to give the same rows in the same order.
+constexpr const char* kCheckedPOUsQuery = "POU names and kinds";
+constexpr const char* kCheckedPOUsSql =
+    "SELECT [RefPOUs], [Name], [RefPOUtype] FROM [POUs] WHERE [RefResource] = :Resources "
+    "ORDER BY [Order], [RefPOUs]";
+constexpr const char* kCheckedParametersQuery = "Get all parameters for a resource";
+constexpr const char* kCheckedParametersSql =
+    "SELECT [RefParameter], [RefPOUs], [Name], [ShortName], [RefDefType], [RefParDirection], "
+    "[Extend], [NbMaxExtend], [SingleTextLine], [StringSize], [Order], [RefParamInstance], "
+    "[InitValue], [RefLibrary] FROM [Functions and FB Parameters] "
+    "WHERE [RefPOUs] IN (SELECT [RefPOUs] FROM [POUs] WHERE [RefResource] = :Resources) "
+    "ORDER BY [RefPOUs], [Order], [RefParameter]";
+
+// Whether the stored query `name` is the statement `sql`: its text without
+// its leading comment lines, each run of blanks taken as one space. A text
+// with a quote in it never is (blanks inside a literal count).
+bool StoredQueryIs(dao::Database& db, const char* name, std::string_view sql) {
+    const dao::StoredQuery* stored = db.FindQuery(name);
+    if (!stored || stored->parameters.size() != 1 || stored->parameters[0] != "Resources") return false;
+    std::string_view text = stored->sql;
+    while (text.substr(0, 2) == "--") {
+        const size_t end = text.find('\n');
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    std::string normal;
+    for (const char c : text) {
+        if (c == '\'' || c == '"' || c == '`') return false;
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (!blank)
+            normal += c;
+        else if (!normal.empty() && normal.back() != ' ')
+            normal += ' ';
+    }
+    while (!normal.empty() && normal.back() == ' ') normal.pop_back();
+    return normal == sql;
+}
+
+// The rows of every resource, in one pass over each table. The variables
+// are the same rows as the read of each resource (a global is the
+// resource's by its owner, a local by the resource of its POU), in another
+// order, which the screen does not depend on. The POUs and parameters are
+// taken when the stored queries are the statements above and every order
+// is a whole number: then the rows of a resource, sorted as the queries
+// sort them, are what the queries give it. Only a whole number matches a
+// key, as in the queries' comparisons with an integer.
+void ReadAllCheckRows(Ruk_CDataServer& ds, CheckRows& out) {
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
+    if (!db) return;
+    bool pousRead = StoredQueryIs(*db, kCheckedPOUsQuery, kCheckedPOUsSql) &&
+                    StoredQueryIs(*db, kCheckedParametersQuery, kCheckedParametersSql);
+    auto integer = [](sqlite3_stmt* row, int column) { return sqlite3_column_type(row, column) == SQLITE_INTEGER; };
+    try {
+        std::unordered_map<int64_t, int64_t> resourceOfPOU;
+        // The sort keys of the rows taken: (order, POU) and (POU, order, parameter).
+        std::unordered_map<int64_t, std::vector<std::pair<std::pair<int64_t, int64_t>, CheckedPOU>>> pous;
+        std::unordered_map<int64_t, std::vector<std::pair<std::tuple<int64_t, int64_t, int64_t>, CheckedParameter>>>
+            parameters;
+        {
+            enum { kKey, kName, kKind, kOrder, kResource };
+            dao::CachedStatement statement(
+                *db, "SELECT P.RefPOUs, P.Name, P.RefPOUtype, P.[Order], P.RefResource FROM POUs AS P");
+            int step = SQLITE_ROW;
+            while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+                sqlite3_stmt* row = statement.get();
+                if (!integer(row, kKey) || !integer(row, kResource)) continue;
+                const int64_t key = sqlite3_column_int64(row, kKey);
+                const int64_t resource = sqlite3_column_int64(row, kResource);
+                resourceOfPOU[key] = resource;
+                if (!pousRead) continue;
+                if (!integer(row, kOrder)) {
+                    pousRead = false;
+                    continue;
+                }
+                pous[resource].push_back(
+                    {{sqlite3_column_int64(row, kOrder), key},
+                     {ruk_ds::StoredColumnLong(row, kKey), ruk_ds::StoredColumnText(row, kName),
+                      ruk_ds::StoredColumnLong(row, kKind)}});
+            }
+            if (step != SQLITE_DONE) return;
+        }
+        if (pousRead) {
+            enum { kPOU, kName, kType, kDirection, kOrder, kKey };
+            dao::CachedStatement statement(*db,
+                                           "SELECT F.RefPOUs, F.Name, F.RefDefType, F.RefParDirection, F.[Order], "
+                                           "F.RefParameter FROM [Functions and FB Parameters] AS F");
+            int step = SQLITE_ROW;
+            while (pousRead && (step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+                sqlite3_stmt* row = statement.get();
+                if (!integer(row, kPOU)) continue;
+                const int64_t pou = sqlite3_column_int64(row, kPOU);
+                const auto found = resourceOfPOU.find(pou);
+                if (found == resourceOfPOU.end()) continue;
+                if (!integer(row, kOrder) || !integer(row, kKey)) {
+                    pousRead = false;
+                    continue;
+                }
+                parameters[found->second].push_back(
+                    {{pou, sqlite3_column_int64(row, kOrder), sqlite3_column_int64(row, kKey)},
+                     {ruk_ds::StoredColumnLong(row, kPOU), ruk_ds::StoredColumnText(row, kName),
+                      ruk_ds::StoredColumnLong(row, kType), ruk_ds::StoredColumnLong(row, kDirection)}});
+            }
+            if (pousRead && step != SQLITE_DONE) return;
+        }
+        dao::CachedStatement statement(*db, std::string("SELECT ") + kGlobalCheckColumns +
+                                                " FROM Symbols AS S WHERE S.RefScope = 1 OR S.RefScope = 2");
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
             sqlite3_stmt* row = statement.get();
-            Variable variable;
-            variable.scope = sqlite3_column_int64(row, kScope);
-            variable.owner = sqlite3_column_int64(row, kOwner);
-            variable.name = FoldedColumnText(row, kName);
-            const bool global = variable.scope == RUK_SCOPE_GLOBAL;
-
-            const std::string address = FoldedColumnText(row, kAddress);
-            if (!address.empty() && !addresses.insert(address).second) Flag(GlobalCheckRule::kUserAddress);
-            // The system's channel variables (instance kind 4) may carry the prefix.
-            const bool channel = sqlite3_column_type(row, kInstance) == SQLITE_INTEGER &&
-                                 sqlite3_column_int64(row, kInstance) == kChannelInstance;
-            if (variable.name.compare(0, 3, "_IO") == 0 && !channel) Flag(GlobalCheckRule::kIOPrefix);
-            if (global && variable.name.empty()) Flag(GlobalCheckRule::kGlobalNames);
-            // A global's name is unique in the resource, a local's in its POU.
-            if (!names.emplace(variable.scope, variable.owner, variable.name).second)
-                Flag(global ? GlobalCheckRule::kGlobalNames : GlobalCheckRule::kLocalNames);
-            if (MayHoldInteger(row, kType, {0})) Flag(GlobalCheckRule::kVariableTypes);
-            if (global && MayHoldInteger(row, kDirection, {1, 2}) &&
-                (sqlite3_column_type(row, kWiring) == SQLITE_NULL || sqlite3_column_bytes(row, kWiring) == 0))
-                Flag(GlobalCheckRule::kUnwiredInputsOutputs);
-            variables_.push_back(std::move(variable));
+            if (!integer(row, kCheckOwner)) continue;
+            const int64_t owner = sqlite3_column_int64(row, kCheckOwner);
+            const int64_t scope = sqlite3_column_int64(row, kCheckScope);
+            int64_t resource = owner;
+            if (scope != RUK_SCOPE_GLOBAL) {
+                const auto found = resourceOfPOU.find(owner);
+                if (found == resourceOfPOU.end()) continue;
+                resource = found->second;
+            }
+            out.resources[resource].variables.push_back(CheckVariableOf(row, scope, owner));
         }
-        return step == SQLITE_DONE;
+        if (step != SQLITE_DONE) return;
+        out.variablesRead = true;
+        if (!pousRead) return;
+        auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+        for (auto& [resource, rows] : pous) {
+            std::sort(rows.begin(), rows.end(), byKey);
+            auto& taken = out.resources[resource].pous;
+            for (auto& row : rows) taken.push_back(std::move(row.second));
+        }
+        for (auto& [resource, rows] : parameters) {
+            std::sort(rows.begin(), rows.end(), byKey);
+            auto& taken = out.resources[resource].parameters;
+            for (auto& row : rows) taken.push_back(std::move(row.second));
+        }
+        out.pousRead = true;
     } catch (const dao::Exception&) {
-        return false;
+        out.variablesRead = false;
+        out.pousRead = false;
+        out.resources.clear();
     }
 }
 
-GlobalCheckScreen::GlobalCheckScreen(Ruk_CDataServer& ds, int32_t resource, const std::vector<CheckedPOU>* pous,
-                                     const std::vector<CheckedParameter>* parameters) {
-    if (!pous || !ReadVariables(ds, resource)) return;
+// Sorts `keys` and tells whether two of them are equal.
+bool SortAndFindTwice(std::vector<uint64_t>& keys) {
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+}
 
-    std::unordered_set<std::string> pouNames;
-    for (const CheckedPOU& pou : *pous) {
-        std::string name = plat::text::ToUpperAscii(pou.m_Name);
-        if (name.empty() || !pouNames.insert(std::move(name)).second) Flag(GlobalCheckRule::kPOUNames);
+GlobalCheckScreen::GlobalCheckScreen(const std::vector<CheckVariable>* variables,
+                                     const std::vector<CheckedPOU>* pous,
+                                     const std::vector<CheckedParameter>* parameters) {
+    if (!pous || !variables) return;
+
+    // The keys are sorted and compared, not hashed into sets: a resource
+    // has thousands of variables and almost never two alike.
+    std::vector<uint64_t> addresses;
+    // A global's name is unique in the resource, a local's in its POU.
+    std::vector<uint64_t> globalNames;
+    std::vector<uint64_t> localNames;
+    for (const CheckVariable& variable : *variables) {
+        const bool global = variable.scope == RUK_SCOPE_GLOBAL;
+        if (variable.hasAddress) addresses.push_back(variable.address);
+        if (variable.ioPrefix) Flag(GlobalCheckRule::kIOPrefix);
+        if (global && variable.nameEmpty) Flag(GlobalCheckRule::kGlobalNames);
+        (global ? globalNames : localNames)
+            .push_back(NumberedNameKey(variable.owner, variable.name) ^ static_cast<uint64_t>(variable.scope));
+        if (variable.typeMayBeNone) Flag(GlobalCheckRule::kVariableTypes);
+        if (global && variable.mayBeUnwired) Flag(GlobalCheckRule::kUnwiredInputsOutputs);
     }
-    std::set<std::pair<int64_t, std::string>> parameterNames;
+    if (SortAndFindTwice(addresses)) Flag(GlobalCheckRule::kUserAddress);
+    if (SortAndFindTwice(globalNames)) Flag(GlobalCheckRule::kGlobalNames);
+    if (SortAndFindTwice(localNames)) Flag(GlobalCheckRule::kLocalNames);
+
+    std::vector<uint64_t> pouNames;
+    for (const CheckedPOU& pou : *pous) {
+        if (pou.m_Name.empty())
+            Flag(GlobalCheckRule::kPOUNames);
+        else
+            pouNames.push_back(FoldedHash(pou.m_Name));
+    }
+    if (SortAndFindTwice(pouNames)) Flag(GlobalCheckRule::kPOUNames);
+    std::vector<uint64_t> parameterNames;
     if (parameters) {
         for (const CheckedParameter& parameter : *parameters)
-            parameterNames.emplace(parameter.m_RefPOUs, plat::text::ToUpperAscii(parameter.m_Name));
+            parameterNames.push_back(NumberedNameKey(parameter.m_RefPOUs, FoldedHash(parameter.m_Name)));
+        std::sort(parameterNames.begin(), parameterNames.end());
     } else {
         Flag(GlobalCheckRule::kLocalAndParameterNames);
     }
-    for (const Variable& variable : variables_) {
-        if (pouNames.count(variable.name)) Flag(GlobalCheckRule::kPOUAndVariableNames);
-        if (variable.scope == RUK_SCOPE_LOCAL && parameterNames.count({variable.owner, variable.name}))
+    for (const CheckVariable& variable : *variables) {
+        if (std::binary_search(pouNames.begin(), pouNames.end(), variable.name))
+            Flag(GlobalCheckRule::kPOUAndVariableNames);
+        if (variable.scope == RUK_SCOPE_LOCAL &&
+            std::binary_search(parameterNames.begin(), parameterNames.end(),
+                               NumberedNameKey(variable.owner, variable.name)))
             Flag(GlobalCheckRule::kLocalAndParameterNames);
     }
     read_ = true;
@@ -284,7 +538,7 @@ int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseTypesAndConfigs(std::vector
 
 int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::string>& texts, int32_t resource,
                                                       int32_t resourceNumber, const std::string& resourceName,
-                                                      int32_t target) {
+                                                      int32_t target, const Ruk_SGlobalCheckRows* rows) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(resourceNumber));
     const std::string number = buffer;
@@ -300,12 +554,34 @@ int32_t Ruk_CDataServerInternal::_CheckGlobalDatabaseResource(std::vector<std::s
     };
 
     // The POUs and their parameters are read once, for the screen and for
-    // the POU checks at the end of the chain.
-    std::vector<CheckedPOU> pous;
-    const bool pousRead = ReadCheckedPOUs(ds, resource, pous);
-    std::vector<CheckedParameter> parameters;
-    const bool parametersRead = pousRead && ReadCheckedParameters(ds, resource, parameters);
-    const GlobalCheckScreen screen(ds, resource, pousRead ? &pous : nullptr, parametersRead ? &parameters : nullptr);
+    // the POU checks at the end of the chain (or were read for all
+    // resources).
+    static const CheckRows::Resource kNoRows;
+    const CheckRows::Resource* given = &kNoRows;
+    if (rows) {
+        const auto found = rows->resources.find(resource);
+        if (found != rows->resources.end()) given = &found->second;
+    }
+    std::vector<CheckedPOU> readPOUs;
+    std::vector<CheckedParameter> readParameters;
+    bool pousRead = true;
+    bool parametersRead = true;
+    if (!rows || !rows->pousRead) {
+        pousRead = ReadCheckedPOUs(ds, resource, readPOUs);
+        parametersRead = pousRead && ReadCheckedParameters(ds, resource, readParameters);
+    }
+    const std::vector<CheckedPOU>& pous = rows && rows->pousRead ? given->pous : readPOUs;
+    const std::vector<CheckedParameter>& parameters = rows && rows->pousRead ? given->parameters : readParameters;
+    CheckRows own;
+    if (!rows && pousRead) {
+        ReadResourceCheckVariables(ds, resource, own);
+        const auto found = own.resources.find(resource);
+        if (found != own.resources.end()) given = &found->second;
+    }
+    const std::vector<CheckVariable>* resourceVariables =
+        (rows ? rows->variablesRead : own.variablesRead) ? &given->variables : nullptr;
+    const GlobalCheckScreen screen(resourceVariables, pousRead ? &pous : nullptr,
+                                   parametersRead ? &parameters : nullptr);
     using Rule = GlobalCheckRule;
 
     if (screen.MayFail(Rule::kUserAddress) &&
@@ -390,6 +666,9 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts) 
         return answer;
     }
 
+    // The rows of all resources are read at the first resource.
+    CheckRows rows;
+    bool rowsRead = false;
     Ruk_CObList configurations;
     DsGetConfigurations(configurations, 1, 0);
     for (const auto* configuration : configurations.OfType<Ruk_CTConfiguration>()) {
@@ -406,8 +685,12 @@ int32_t Ruk_CDataServer::DsCheckGlobalDatabase(std::vector<std::string>& texts) 
         Ruk_CObList resources;
         DsGetResources(resources, configuration->m_RefConfiguration, 0);
         for (const auto* resource : resources.OfType<Ruk_CTResource>()) {
+            if (!rowsRead) {
+                ReadAllCheckRows(*this, rows);
+                rowsRead = true;
+            }
             answer = Internal()._CheckGlobalDatabaseResource(texts, resource->m_RefResource, resource->m_ResourceNb,
-                                                  resource->m_Name, configuration->m_RefTarget);
+                                                  resource->m_Name, configuration->m_RefTarget, &rows);
             if (answer) return answer;
         }
     }

@@ -101,6 +101,49 @@ std::map<int32_t, std::string> BlockNames(Ruk_CDataServer& ds) {
     return names;
 }
 
+// What the known list takes of one row of "Function blocks", with the name
+// of the block's POU (empty without one).
+struct KnownBlockRow {
+    int32_t reference = 0;
+    int32_t identifier = 0;
+    int32_t crc = 0;
+    std::string text;
+    std::string name;
+};
+
+// The project's blocks in the order of a read of the whole table, only the
+// columns the known list needs, each value converted as the table's record
+// set converts it. False when the rows cannot be read this way; the caller
+// then reads the table through its record set, which shows why.
+bool ReadKnownBlockRows(Ruk_CDataServer& ds, std::vector<KnownBlockRow>& rows) {
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
+    if (!db) return false;
+    try {
+        dao::CachedStatement statement(
+            *db,
+            "SELECT f.RefPOUs, f.IdentifierNb, f.CRC, f.strCRC, p.Name "
+            "FROM [Function blocks] AS f LEFT JOIN POUs AS p ON p.RefPOUs = f.RefPOUs "
+            "ORDER BY f.rowid");
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            sqlite3_stmt* row = statement.get();
+            KnownBlockRow block;
+            block.reference = ruk_ds::StoredColumnLong(row, 0);
+            block.identifier = ruk_ds::StoredColumnLong(row, 1);
+            block.crc = ruk_ds::StoredColumnLong(row, 2);
+            block.text = ruk_ds::StoredColumnText(row, 3);
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(row, 4));
+            block.name = name ? name : "";
+            rows.push_back(std::move(block));
+        }
+        if (step != SQLITE_DONE) rows.clear();
+        return step == SQLITE_DONE;
+    } catch (const dao::Exception&) {
+        rows.clear();
+        return false;
+    }
+}
+
 // The parameters of every block of the project with the texts of their
 // bounds, in one pass over each table (a read per block or per parameter
 // would scan the dimensions once for each). The order within a block is
@@ -179,10 +222,11 @@ void Ruk_CDataServer::GetTypesAndFBsCRCLists(int full) {
     // value is still valid.
     m_KnownTypesCRC.clear();
     Ruk_CObList types;
+    int typesRead = 0;
     {
         const int32_t savedFlag = m_bAddLibrariesObjectsInLists;
         m_bAddLibrariesObjectsInLists = 0;
-        DsGetTypes(types, nullptr);
+        typesRead = DsGetTypes(types, nullptr);
         m_bAddLibrariesObjectsInLists = savedFlag;
     }
     for (const auto* row : types.OfType<Ruk_CTDefinitionType>()) {
@@ -205,9 +249,21 @@ void Ruk_CDataServer::GetTypesAndFBsCRCLists(int full) {
         }
     }
 
-    // Known blocks, the same way.
+    // Known blocks, the same way. The pass below reads the whole rows
+    // again only when some block waits for its value.
     m_KnownFBsCRC.clear();
-    {
+    std::vector<KnownBlockRow> knownBlocks;
+    const bool blocksRead = ReadKnownBlockRows(*this, knownBlocks);
+    bool blocksPending = !blocksRead;
+    for (const KnownBlockRow& row : knownBlocks) {
+        if (row.identifier != 0)
+            Remember(m_KnownFBsCRC, BuiltInEntry(row.reference, 0, row.crc, row.text, row.name));
+        else if (!full && row.crc != 0)
+            Remember(m_KnownFBsCRC, {row.reference, 0, row.crc, row.text});
+        else
+            blocksPending = true;
+    }
+    if (!blocksRead) {
         Ruk_CObList blocks;
         Read<Ruk_CTFunctionBlocks>(*this, blocks, "Function blocks", RUK_SOURCE_TABLE);
         const auto names = BlockNames(*this);
@@ -231,8 +287,13 @@ void Ruk_CDataServer::GetTypesAndFBsCRCLists(int full) {
     // The values computed now are written together.
     {
         dao::Transaction transaction(*GetDatabase());
-        Internal()._CalculateTypesCRC(full);
-        Internal()._CalculateFBsCRC(full);
+        // Nothing written since the types were read: the pass takes them
+        // as they are (a failed read is tried again, and shown, by the pass).
+        if (typesRead)
+            Internal()._CalculateTypesCRC(full, types);
+        else
+            Internal()._CalculateTypesCRC(full);
+        if (blocksPending) Internal()._CalculateFBsCRC(full);
         transaction.Commit();
     }
     m_bCRCRefreshNeeded = 0;
@@ -413,6 +474,10 @@ int Ruk_CDataServerInternal::_CalculateTypesCRC(int full) {
         ds.m_bAddLibrariesObjectsInLists = savedFlag;
         if (!read) return 0;
     }
+    return _CalculateTypesCRC(full, types);
+}
+
+int Ruk_CDataServerInternal::_CalculateTypesCRC(int full, Ruk_CObList& types) {
     std::vector<Ruk_CTDefinitionType*> pending;
     for (auto* row : types.OfType<Ruk_CTDefinitionType>())
         if (IsComposite(row->m_RefDataType) && (full || row->m_CRC == 0)) pending.push_back(row);

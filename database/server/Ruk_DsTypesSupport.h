@@ -101,6 +101,21 @@ inline dao::Value StoredColumnValue(sqlite3_stmt* statement, int column) {
     }
 }
 
+// StoredColumnValue(statement, column).AsLong() and .AsText(), without
+// building the value where the column holds the kind asked for.
+inline int32_t StoredColumnLong(sqlite3_stmt* statement, int column) {
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER)
+        return dao::Value(static_cast<int64_t>(sqlite3_column_int64(statement, column))).AsLong();
+    return StoredColumnValue(statement, column).AsLong();
+}
+inline std::string StoredColumnText(sqlite3_stmt* statement, int column) {
+    if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+    }
+    return StoredColumnValue(statement, column).AsText();
+}
+
 // The rows of the stored query `query` with its one long parameter, read
 // straight from its statement (prepared once per connection): the same rows
 // in the same order as a record set of the query reads, each of `columns`

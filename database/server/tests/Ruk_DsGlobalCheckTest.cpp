@@ -100,6 +100,20 @@ const SeededCase kSeededCases[] = {
      "INSERT INTO TargetPOUList (RefTarget, RefPOU) VALUES (1, 702);",
      55,
      {"1", "OFFERED"}},
+    // The POUs are taken in their order, then by key; an order that is no
+    // number sorts as the database sorts it.
+    {"PouNamedLikeOneItsTargetOffersFirstInOrder",
+     "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, \"Order\") VALUES "
+     "(702, 'Offered', 0, 2, 1, 0), (704, 'Given', 0, 2, 1, 0), (705, 'GIVEN', 1, 1, 1, 2), (706, 'OFFERED', 1, 1, 1, 1);"
+     "INSERT INTO TargetPOUList (RefTarget, RefPOU) VALUES (1, 702), (1, 704);",
+     55,
+     {"1", "OFFERED"}},
+    {"POUOrderNotANumber",
+     "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, \"Order\") VALUES "
+     "(702, 'Offered', 0, 2, 1, 0), (704, 'Given', 0, 2, 1, 0), (705, 'GIVEN', 1, 1, 1, 'b'), (706, 'OFFERED', 1, 1, 1, NULL);"
+     "INSERT INTO TargetPOUList (RefTarget, RefPOU) VALUES (1, 702), (1, 704);",
+     55,
+     {"1", "OFFERED"}},
 };
 
 // Every message of the resource chain, and the near misses that must pass:
@@ -317,6 +331,60 @@ const ResourceCase kResourceCases[] = {
     {"DuplicatedResourceNumber",
      {"INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (3, 1, 'Resource3', 1);"}, 74,
      {"Resource3"}},
+    // Each variable counts for its own resource only: a global by its
+    // owner, a local by its POU's resource; other scopes and the locals of
+    // a POU of no resource count for none.
+    {"DuplicatedGlobalOfTheSecondResource",
+     {"INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Run', 2, 1, 1), "
+      "('RUN', 2, 1, 1), ('run', 1, 1, 1);"},
+     89,
+     {"2", "Resource2", "Run"}},
+    {"UntypedGlobalOfTheSecondResource",
+     {"INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('Bare', 2, 1, 0);"},
+     103,
+     {"2", "Resource2", "Bare"}},
+    {"AddressOfTwoLocalsOfTheSecondResource",
+     {kProgram710, kProgramOfResource2,
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, UserAddress) VALUES "
+      "('A', 720, 2, 1, '%MW9'), ('B', 710, 2, 1, '%MW10'), ('C', 720, 2, 1, '%mw9');"},
+     92,
+     {"2", "Resource2", "%MW9"}},
+    {"LocalOfTheSecondResourceNamedLikeAPOUOfTheFirst",
+     {kProgram710, kProgramOfResource2,
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType) VALUES ('MAIN', 720, 2, 1);"},
+     0,
+     {}},
+    {"LocalsOfAPOUOfNoResource",
+     {"INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (730, 'Shared', 0, 1, 1);"
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, UserAddress) VALUES "
+      "('Tmp', 730, 2, 1, '%MW1'), ('TMP', 730, 2, 1, '%MW1'), ('_IOx', 730, 2, 1, '');"},
+     0,
+     {}},
+    {"VariablesOfAnotherScope",
+     {kProgram710,
+      "INSERT INTO Symbols (Name, RefResourcePOU, RefScope, RefDefType, UserAddress) VALUES "
+      "('Tmp', 1, 3, 0, '%MW1'), ('TMP', 1, 3, 0, '%MW1'), ('Main', 710, 3, 1, ''), ('_IOx', 1, 0, 1, '');"},
+     0,
+     {}},
+    // The parameters are taken POU by POU in their order, then by key.
+    {"DuplicatedParameterInTheirOrder",
+     {kBlock711,
+      "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, \"Order\") "
+      "VALUES (711, 'OPEN', 1, 1, 2), (711, 'Open', 1, 1, 1);"},
+     99,
+     {"1", "Resource1", "OPEN"}},
+    {"ParameterOrderNotANumber",
+     {kBlock711,
+      "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, \"Order\") "
+      "VALUES (711, 'OPEN', 1, 1, 'x'), (711, 'Open', 1, 1, 1);"},
+     99,
+     {"1", "Resource1", "OPEN"}},
+    {"DuplicatedParameterOfTheSecondResource",
+     {kBlock711, kProgramOfResource2,
+      "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) "
+      "VALUES (711, 'Open', 1, 1), (720, 'Shut', 1, 1), (720, 'SHUT', 1, 1);"},
+     99,
+     {"2", "Resource2", "SHUT"}},
     // A fault of the second resource is found once the first passes.
     {"FaultOfTheSecondResource",
      {kProgram710, kProgramOfResource2,

@@ -204,3 +204,41 @@ TEST_F(Ruk_DsTypesCRCTest, EachBlockTakesItsOwnParametersAndBoundsInTheirOrder) 
         EXPECT_EQ(Server().GetCRCOfATypeOrFB(row.block, 0, 2), Crc(row.text));
     }
 }
+
+TEST_F(Ruk_DsTypesCRCTest, ARefreshKeepsStoredBlockValuesAndComputesOnlyTheMissingOnes) {
+    // Numbered (standard) blocks: one with a stored value, one without,
+    // whose text is then the name of its POU.
+    const int32_t stored = AddBlock("STDKEPT");
+    Sql("UPDATE \"Function blocks\" SET IdentifierNb = 5, CRC = 77, strCRC = 'X' WHERE RefPOUs = " +
+        std::to_string(stored));
+    const int32_t named = AddBlock("STDNAMED");
+    Sql("UPDATE \"Function blocks\" SET IdentifierNb = 6 WHERE RefPOUs = " + std::to_string(named));
+    const int32_t f = AddBlock("F");
+    AddParameter(f, "x", 4, 1, 1);
+    const int32_t g = AddBlock("G");
+    AddParameter(g, "y", 3, 1, 1);
+    ASSERT_EQ(Server().DsUpdateTypesAndFBCRC(1), 1);
+    ASSERT_EQ(Server().GetCRCOfATypeOrFB(f, 0, 2), Crc("F=(x=(A))"));
+
+    // F's value is cleared and G's replaced behind the server's back: a
+    // refresh that computes only what is missing gives F its value again and
+    // keeps G's as stored; a full one computes both.
+    Sql("UPDATE \"Function blocks\" SET CRC = 0, strCRC = '' WHERE RefPOUs = " + std::to_string(f));
+    Sql("UPDATE \"Function blocks\" SET CRC = 1234, strCRC = 'kept' WHERE RefPOUs = " +
+        std::to_string(g));
+    ASSERT_EQ(Server().DsUpdateTypesAndFBCRC(0), 1);
+    const struct {
+        int32_t block;
+        int32_t crc;
+    } missingOnly[] = {{stored, 77}, {named, Crc("STDNAMED")}, {f, Crc("F=(x=(A))")}, {g, 1234}};
+    for (const auto& row : missingOnly) {
+        SCOPED_TRACE(row.block);
+        EXPECT_EQ(Server().GetCRCOfATypeOrFB(row.block, 0, 2), row.crc);
+    }
+    EXPECT_EQ(Text("SELECT strCRC FROM \"Function blocks\" WHERE RefPOUs = " + std::to_string(f)),
+              "F=(x=(A))");
+
+    ASSERT_EQ(Server().DsUpdateTypesAndFBCRC(1), 1);
+    EXPECT_EQ(Server().GetCRCOfATypeOrFB(g, 0, 2), Crc("G=(y=(B))"));
+    EXPECT_EQ(Server().GetCRCOfATypeOrFB(stored, 0, 2), 77);
+}
