@@ -405,9 +405,10 @@ public:
         int32_t m_UseResPassword = 0;
     };
     // The rows of DsGetPOUsAndFather in its order, with those columns only:
-    // read straight from the query's statement, or through the record set
-    // (which shows why a read fails) when the statement cannot be read. 0
-    // when no project database is open or the read fails.
+    // read straight from a statement of those columns of the query's rows,
+    // or through the record set (which shows why a read fails) when the
+    // statement cannot be read. 0 when no project database is open or the
+    // read fails.
     int DsGetPOUsAndFatherColumns(std::vector<Ruk_SPOUAndFather>& rows, int32_t resourceReference);
     int DsGetPrograms(Ruk_CObList& list, int32_t pouReference);
     int DsGetFunctionBlocks(Ruk_CObList& list, int32_t pouReference);

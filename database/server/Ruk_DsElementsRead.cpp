@@ -2,7 +2,11 @@
 // with their kind rows, parameters and variables. Almost every read is one
 // stored query (or table) with at most one long parameter, read through the
 // record-set class whose objects are also the rows handed back.
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
@@ -24,6 +28,7 @@
 #include "database/recordsets/types/Ruk_CHiddenParameters.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
+#include "platform/dao/ColumnReads.h"
 #include "database/recordsets/variables/Ruk_CQSymbolsForProject.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
@@ -45,6 +50,68 @@ constexpr int kLibLocalVariables = 32;
 // instance parameter above 75.
 constexpr int32_t kLastBuiltInType = 6;
 constexpr int32_t kLastBuiltInBlock = 75;
+
+// The columns a record set of class Row binds, named as its field exchange
+// names them (without the brackets, as the record set looks them up), in
+// binding order: the values its RowFromValues takes.
+template <class Row>
+const std::vector<const char*>& ElementsReadBoundColumns() {
+    static const std::vector<std::string> names = [] {
+        Row row;
+        Ruk_CFieldExchange fx(Ruk_CFieldExchange::Columns, &row);
+        row.DoFieldExchange(fx);
+        std::vector<std::string> out;
+        for (const std::string& column : fx.GetColumns())
+            out.push_back(column.size() >= 2 && column.front() == '[' && column.back() == ']'
+                              ? column.substr(1, column.size() - 2)
+                              : column);
+        return out;
+    }();
+    static const std::vector<const char*> columns = [] {
+        std::vector<const char*> out;
+        for (const std::string& name : names) out.push_back(name.c_str());
+        return out;
+    }();
+    return columns;
+}
+
+// The rows of a stored query with one long parameter, read straight from
+// its statement into the rows its record set (class Row) appends; when that
+// cannot be done, through the record set, which shows why.
+template <class Row>
+int ElementsReadStraight(Ruk_CDataServer& server, Ruk_CObList& list, const char* query, const char* parameter,
+                         int32_t value) {
+    dao::Database* db = ruk_ds::OpenDatabase(server);
+    if (const dao::StoredQuery* stored = db ? db->FindQuery(query) : nullptr) {
+        const size_t before = list.GetCount();
+        try {
+            if (dao::ReadColumns(*db, stored->sql, {{parameter, dao::Value(value)}}, ElementsReadBoundColumns<Row>(),
+                                 [&](const dao::Value* values) { list.AddTail(Row::RowFromValues(values)); }))
+                return 1;
+        } catch (const dao::Exception&) {
+        }
+        list.Items().resize(before);
+    }
+    return ruk_ds::ReadOne<Row>(server, list, query, parameter, value);
+}
+
+// `rows` in the order of an ORDER BY of their `keys` (one array of sort
+// values per row, compared as SQLite compares them), rows of equal keys in
+// the order they came: SQLite's own sort keeps that order too.
+template <class Row, size_t N>
+std::vector<Row> ElementsReadInOrder(std::vector<Row> rows, const std::vector<std::array<dao::Value, N>>& keys) {
+    std::vector<uint32_t> order(rows.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        for (size_t k = 0; k < N; ++k)
+            if (const int c = dao::CompareAsSorted(keys[a][k], keys[b][k]); c != 0) return c < 0;
+        return false;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (uint32_t at : order) sorted.push_back(std::move(rows[at]));
+    return sorted;
+}
 
 }  // namespace
 
@@ -215,21 +282,47 @@ int Ruk_CDataServer::DsGetPOUsAndFather(Ruk_CObList& list, int32_t resourceRefer
 
 int Ruk_CDataServer::DsGetPOUsAndFatherColumns(std::vector<Ruk_SPOUAndFather>& rows, int32_t resourceReference) {
     rows.clear();
-    if (!ruk_ds::OpenDatabase(*this)) return 0;
-    static const char* const kColumns[] = {"RefPOUs",           "Name",
-                                           "RefPOUtype",        "RefLanguage",
-                                           "Programs.RefFather", "Function blocks.RefFather",
-                                           "GenerateDebugInfo", "GenerateSymbMon",
-                                           "Password",          "UseResPassword"};
+    dao::Database* db = ruk_ds::OpenDatabase(*this);
+    if (!db) return 0;
+    // The rows of "Get POUs and father" (its tables, joins and filter) with
+    // only the columns a build takes, put in the query's order here: the
+    // other columns cost the reads of their values and SQLite's sort more
+    // than the rest of the read. Its sort is stable, as this one is, and the
+    // statement hands the rows in the order its sort takes them.
+    static const char* const kSql =
+        "SELECT [POUs].[RefPOUs] AS [RefPOUs], [POUs].[Name] AS [Name], [POUs].[RefPOUtype] AS [RefPOUtype], "
+        "[POUs].[RefLanguage] AS [RefLanguage], [Programs].[RefFather] AS [Programs.RefFather], "
+        "[Function blocks].[RefFather] AS [Function blocks.RefFather], "
+        "[POUs].[GenerateDebugInfo] AS [GenerateDebugInfo], [POUs].[GenerateSymbMon] AS [GenerateSymbMon], "
+        "[POUs].[Password] AS [Password], [POUs].[UseResPassword] AS [UseResPassword], "
+        "[POUs].[Order] AS [DsPOUs.Order] "
+        "FROM [POUs] "
+        "LEFT JOIN [Programs] ON [Programs].[RefPOUs] = [POUs].[RefPOUs] "
+        "LEFT JOIN [Function blocks] ON [Function blocks].[RefPOUs] = [POUs].[RefPOUs] "
+        "WHERE [POUs].[RefResource] = :Resources";
+    static const std::vector<const char*> kColumns = {"RefPOUs",           "Name",
+                                                      "RefPOUtype",        "RefLanguage",
+                                                      "Programs.RefFather", "Function blocks.RefFather",
+                                                      "GenerateDebugInfo", "GenerateSymbMon",
+                                                      "Password",          "UseResPassword",
+                                                      "DsPOUs.Order"};
     // As the field exchange converts them: a null number is 0, a flag 1 or 0.
     auto number = [](const dao::Value& v) { return v.IsNull() ? 0 : v.AsLong(); };
     auto flag = [](const dao::Value& v) { return !v.IsNull() && v.AsBool() ? 1 : 0; };
-    const bool read = ruk_ds::ReadQueryColumns(*this, "Get POUs and father", "Resources", resourceReference, kColumns,
-                                       [&](const dao::Value* v) {
-                                           rows.push_back({number(v[0]), v[1].AsText(), number(v[2]), number(v[3]),
-                                                           number(v[4]), number(v[5]), flag(v[6]), flag(v[7]),
-                                                           v[8].AsText(), flag(v[9])});
-                                       });
+    // The query's ORDER BY: the POU's order, then its key.
+    std::vector<std::array<dao::Value, 2>> keys;
+    bool read = false;
+    try {
+        read = dao::ReadColumns(*db, kSql, {{"Resources", dao::Value(resourceReference)}}, kColumns,
+                                [&](const dao::Value* v) {
+                                    keys.push_back({v[10], v[0]});
+                                    rows.push_back({number(v[0]), v[1].AsText(), number(v[2]), number(v[3]),
+                                                    number(v[4]), number(v[5]), flag(v[6]), flag(v[7]),
+                                                    v[8].AsText(), flag(v[9])});
+                                });
+    } catch (const dao::Exception&) {
+    }
+    if (read) rows = ElementsReadInOrder(std::move(rows), keys);
     if (read) return 1;
     rows.clear();
     Ruk_CObList list;
@@ -314,14 +407,14 @@ int Ruk_CDataServer::DsGetAllPOUsAndParameters(Ruk_CObList& list, int32_t resour
 }
 
 int Ruk_CDataServer::DsGetFBAndParametersFromResource(Ruk_CObList& list, int32_t resourceReference) {
-    return ReadOne<Ruk_CFBAndParameter>(*this, list, "FB and parameters for a resource", "Resources",
-                                        resourceReference);
+    return ElementsReadStraight<Ruk_CFBAndParameter>(*this, list, "FB and parameters for a resource", "Resources",
+                                                     resourceReference);
 }
 
 int Ruk_CDataServer::DsGetFunctionsAndParametersFromResource(Ruk_CObList& list,
                                                              int32_t resourceReference) {
-    return ReadOne<Ruk_CFunctionAndParameter>(*this, list, "Functions and parameters for a resource",
-                                              "Resources", resourceReference);
+    return ElementsReadStraight<Ruk_CFunctionAndParameter>(*this, list, "Functions and parameters for a resource",
+                                                           "Resources", resourceReference);
 }
 
 int Ruk_CDataServer::DsGetHiddenParametersOfPOU(Ruk_CObList& list, int32_t pouReference) {
@@ -350,8 +443,55 @@ int Ruk_CDataServer::DsGetLocalVarFromPOU(Ruk_CObList& list, int32_t pouReferenc
 }
 
 int Ruk_CDataServer::DsGetLocalVarFromPOUsOfResource(Ruk_CObList& list, int32_t resourceReference) {
-    return ReadOne<Ruk_CSymbolsAndDimension>(*this, list, "Local variables and dimension for the POUs of a resource",
-                                             "Resources", resourceReference);
+    static const char* const kQuery = "Local variables and dimension for the POUs of a resource";
+    // The rows of the stored query (its tables, joins and filter) read
+    // straight from a statement into the rows the record set would make,
+    // then put in the query's order here: SQLite's sort of these wide rows
+    // costs more than the whole read. Its sort is stable, as this one is,
+    // and the statement hands the rows in the order its sort takes them.
+    // When that cannot be done, the record set reads the query, and shows
+    // why.
+    static const char* const kSql =
+        "SELECT [Symbols].[RefSymbols], [Symbols].[Name], [Symbols].[RefVarInstance], "
+        "[Symbols].[RefResourcePOU], [Symbols].[RefScope], [Symbols].[SingleTextLine], "
+        "[Symbols].[Alias], [Symbols].[RefDefType], [Symbols].[StringSize], "
+        "[Symbols].[RefAttribute], [Symbols].[RefDirection], [Symbols].[RefGroup], "
+        "[Symbols].[Wiring], [Symbols].[UserAddress], [Symbols].[IsRetain], "
+        "[Symbols].[InitialValue], [Symbols].[Order], [Dimension].[Start], [Dimension].[End], "
+        "[Symbols].[HasDimension], [Symbols].[RefLibrary], [Symbols].[Hook], "
+        "[Symbols].[CRCInitValueType], [Symbols].[CRCInitValueDim], "
+        "[Dimension].[Order] AS [Dimension.Order] "
+        "FROM [Symbols] "
+        "LEFT JOIN [Dimension] ON [Dimension].[RefSymbols] = [Symbols].[RefSymbols] "
+        "WHERE [Symbols].[RefScope] = 2 "
+        "AND [Symbols].[RefResourcePOU] IN (SELECT [RefPOUs] FROM [POUs] WHERE [RefResource] = :Resources)";
+    static const std::vector<const char*> kColumns = [] {
+        std::vector<const char*> columns = ElementsReadBoundColumns<Ruk_CSymbolsAndDimension>();
+        columns.push_back("Dimension.Order");
+        return columns;
+    }();
+    // The query's ORDER BY: owner, order, key, then the dimension's order.
+    constexpr size_t kOwner = 3, kOrder = 16, kKey = 0;
+    const size_t kDimensionOrder = kColumns.size() - 1;
+    dao::Database* db = ruk_ds::OpenDatabase(*this);
+    if (db && db->FindQuery(kQuery)) {
+        std::vector<std::array<dao::Value, 4>> keys;
+        std::vector<std::unique_ptr<Ruk_CSymbolsAndDimension>> rows;
+        bool read = false;
+        try {
+            read = dao::ReadColumns(*db, kSql, {{"Resources", dao::Value(resourceReference)}}, kColumns,
+                                    [&](const dao::Value* v) {
+                                        keys.push_back({v[kOwner], v[kOrder], v[kKey], v[kDimensionOrder]});
+                                        rows.push_back(Ruk_CSymbolsAndDimension::RowFromValues(v));
+                                    });
+        } catch (const dao::Exception&) {
+        }
+        if (read) {
+            for (auto& row : ElementsReadInOrder(std::move(rows), keys)) list.AddTail(std::move(row));
+            return 1;
+        }
+    }
+    return ReadOne<Ruk_CSymbolsAndDimension>(*this, list, kQuery, "Resources", resourceReference);
 }
 
 int Ruk_CDataServer::DsGetAllVariablesFromResource(Ruk_CObList& list, int32_t resourceReference) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/dao/ColumnReads.h"
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
@@ -381,6 +382,49 @@ void Recordset::Fetch(sqlite3_stmt* stmt, std::vector<Row>& into, int rc) {
         into.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) db_->ThrowLastError();
+}
+
+bool ReadColumns(Database& db, const std::string& sql, const Parameters& params,
+                 const std::vector<const char*>& columns, const std::function<void(const Value*)>& take) {
+    CachedStatement statement(db, sql);
+    sqlite3_stmt* stmt = statement.get();
+    db.Bind(stmt, params);
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) db.ThrowLastError();
+    const int count = sqlite3_column_count(stmt);
+    std::vector<int> at(columns.size(), -1);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        for (int c = 0; c < count && at[i] < 0; ++c)
+            if (const char* name = sqlite3_column_name(stmt, c); name && plat::text::EqualsNoCase(name, columns[i]))
+                at[i] = c;
+        if (at[i] < 0) return false;
+    }
+    std::vector<Value> values(columns.size());
+    // The values are read without each call taking the mutex again.
+    HeldConnection held(db.Handle());
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+        for (size_t i = 0; i < columns.size(); ++i) values[i] = ColumnValue(stmt, at[i]);
+        take(values.data());
+    }
+    if (rc != SQLITE_DONE) db.ThrowLastError();
+    return true;
+}
+
+int CompareAsSorted(const Value& a, const Value& b) {
+    if (a.IsInteger() && b.IsInteger()) {
+        const int64_t ia = a.AsInt64(), ib = b.AsInt64();
+        return ia < ib ? -1 : ia > ib ? 1 : 0;
+    }
+    auto rank = [](const Value& v) { return v.IsNull() ? 0 : v.IsText() ? 2 : 1; };
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    if (ra == 0) return 0;
+    if (ra == 2) return a.AsText().compare(b.AsText());
+    auto exact = [](const Value& v) {
+        return v.IsInteger() ? static_cast<long double>(v.AsInt64()) : static_cast<long double>(v.AsDouble());
+    };
+    const long double da = exact(a), db = exact(b);
+    return da < db ? -1 : da > db ? 1 : 0;
 }
 
 void Recordset::SettleExpressionTypes(const std::vector<Row>& rows) {

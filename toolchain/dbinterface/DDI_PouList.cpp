@@ -138,7 +138,10 @@ int32_t DDI_CDbInterface::GetPousToCompile(const std::string& projectName, DDI_P
     auto reportOrphan = [&](const DDI_CPouEntry& child) {
         ReportErrorText(ddi_msg::FATHER_NOT_IN_GROUP, child.m_strName);
     };
+    // The names every entry of a resource carries, made once.
+    const std::string projectUpper = ToUpperAscii(projectName);
     for (const auto* configuration : m_configurations.OfType<Ruk_CTConfiguration>()) {
+        const std::string configurationUpper = ToUpperAscii(configuration->m_Name);
         Ruk_CObList resources;
         m_server.DsGetResources(resources, configuration->m_RefConfiguration);
         for (const auto* resource : resources.OfType<Ruk_CTResource>()) {
@@ -148,12 +151,17 @@ int32_t DDI_CDbInterface::GetPousToCompile(const std::string& projectName, DDI_P
             m_server.DsGetPOUsAndFatherColumns(rows, resource->m_RefResource);
             bool mainChartMet = false;
             Group group;
+            DDI_CPouEntry names;
+            names.m_strProjectName = projectUpper;
+            names.m_strConfigurationName = configurationUpper;
+            names.m_strResourceName = ToUpperAscii(resource->m_Name);
+            const std::string folder = names.GetFolder();
             for (const auto& row : rows) {
                 auto entry = std::make_unique<DDI_CPouEntry>();
-                entry->m_strProjectName = ToUpperAscii(projectName);
-                entry->m_strConfigurationName = ToUpperAscii(configuration->m_Name);
-                entry->m_strResourceName = ToUpperAscii(resource->m_Name);
-                entry->m_strFolder = entry->GetFolder();
+                entry->m_strProjectName = names.m_strProjectName;
+                entry->m_strConfigurationName = names.m_strConfigurationName;
+                entry->m_strResourceName = names.m_strResourceName;
+                entry->m_strFolder = folder;
                 entry->m_strName = ToUpperAscii(row.m_Name);
                 entry->m_strPouPassword = row.m_Password;
                 entry->m_lUseResPassword = row.m_UseResPassword;

@@ -6,7 +6,9 @@
 // per-library queries that the data server builds, into rows of this class
 // with the library reference set.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
 
@@ -54,6 +56,11 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+
+    // A straight read of the same rows (dao::ReadColumns): the row a read
+    // appends for the values of the bound columns, in binding order,
+    // converted as the field exchange converts them.
+    static std::unique_ptr<Ruk_CFBAndParameter> RowFromValues(const dao::Value* values);
 };
 
 // Function blocks of a library for all targets (no parameter) or for one

@@ -21,6 +21,11 @@ std::unique_ptr<Row> NewRow(const Members& m, int32_t libraryReference, std::str
     return row;
 }
 
+// As the field exchange reads a column: a null number or flag is 0, a flag
+// 1 or 0, a null text empty.
+int32_t StraightNumber(const dao::Value& value) { return value.IsNull() ? 0 : value.AsLong(); }
+int32_t StraightFlag(const dao::Value& value) { return !value.IsNull() && value.AsBool() ? 1 : 0; }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -64,6 +69,35 @@ void Ruk_CFunctionAndParameter::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CFunctionAndParameter::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(NewRow<Ruk_CFunctionAndParameter>(
         static_cast<const Ruk_FunctionAndParameterMembers&>(*this), 0, ""));
+}
+
+std::unique_ptr<Ruk_CFunctionAndParameter> Ruk_CFunctionAndParameter::RowFromValues(const dao::Value* v) {
+    // The GUID is bound but never copied into a row.
+    auto row = std::make_unique<Ruk_CFunctionAndParameter>();
+    row->m_POUsName = v[0].AsText();
+    row->m_RefLocalization = StraightNumber(v[1]);
+    row->m_FunctionsRefPOUs = StraightNumber(v[3]);
+    row->m_FunctionsRefDefType = StraightNumber(v[4]);
+    row->m_IdentifierNb = StraightNumber(v[5]);
+    row->m_Help = v[6].AsText();
+    row->m_Keyword = v[7].AsText();
+    row->m_RefParameter = StraightNumber(v[8]);
+    row->m_ParamRefPOUs = StraightNumber(v[9]);
+    row->m_ParamName = v[10].AsText();
+    row->m_Order = StraightNumber(v[11]);
+    row->m_ParamRefDefType = StraightNumber(v[12]);
+    row->m_RefParDirection = StraightNumber(v[13]);
+    row->m_ShortName = v[14].AsText();
+    row->m_Extend = StraightNumber(v[15]);
+    row->m_NbMaxExtend = StraightNumber(v[16]);
+    row->m_SingleTextLine = v[17].AsText();
+    row->m_StringSize = StraightNumber(v[18]);
+    row->m_RefParamInstance = StraightNumber(v[19]);
+    row->m_InitValue = v[20].AsText();
+    row->m_RefLibrary = StraightNumber(v[21]);
+    row->m_Start = StraightNumber(v[22]);
+    row->m_End = StraightNumber(v[23]);
+    return row;
 }
 
 // ---------------------------------------------------------------------------
@@ -182,6 +216,41 @@ void Ruk_CFBAndParameter::DoFieldExchange(Ruk_CFieldExchange& fx) {
 void Ruk_CFBAndParameter::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(
         NewRow<Ruk_CFBAndParameter>(static_cast<const Ruk_FBAndParameterMembers&>(*this), 0, ""));
+}
+
+std::unique_ptr<Ruk_CFBAndParameter> Ruk_CFBAndParameter::RowFromValues(const dao::Value* v) {
+    // The GUID is bound but never copied into a row.
+    auto row = std::make_unique<Ruk_CFBAndParameter>();
+    row->m_POUsName = v[0].AsText();
+    row->m_RefLocalization = StraightNumber(v[1]);
+    row->m_RefLanguage = StraightNumber(v[2]);
+    row->m_FBRefPOUs = StraightNumber(v[4]);
+    row->m_IdentifierNb = StraightNumber(v[5]);
+    row->m_Help = v[6].AsText();
+    row->m_Keyword = v[7].AsText();
+    row->m_InitInstance = StraightFlag(v[8]);
+    row->m_RefFather = StraightNumber(v[9]);
+    row->m_FBOrder = StraightNumber(v[10]);
+    row->m_SFCFactor = StraightNumber(v[11]);
+    row->m_SymbMonExtraBytes = StraightNumber(v[12]);
+    row->m_RefParameter = StraightNumber(v[13]);
+    row->m_ParamRefPOUs = StraightNumber(v[14]);
+    row->m_ParamName = v[15].AsText();
+    row->m_ParamOrder = StraightNumber(v[16]);
+    row->m_RefDefType = StraightNumber(v[17]);
+    row->m_RefParDirection = StraightNumber(v[18]);
+    row->m_ShortName = v[19].AsText();
+    row->m_Extend = StraightNumber(v[20]);
+    row->m_NbMaxExtend = StraightNumber(v[21]);
+    row->m_SingleTextLine = v[22].AsText();
+    row->m_StringSize = StraightNumber(v[23]);
+    row->m_RefParamInstance = StraightNumber(v[24]);
+    row->m_RefLibrary = StraightNumber(v[25]);
+    row->m_InitValue = v[26].AsText();
+    row->m_Start = StraightNumber(v[27]);
+    row->m_End = StraightNumber(v[28]);
+    row->m_Is1499 = StraightFlag(v[29]);
+    return row;
 }
 
 // ---------------------------------------------------------------------------

@@ -77,6 +77,39 @@ void Ruk_CSymbolsAndDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     qp.m_pResultList->AddTail(std::move(row));
 }
 
+std::unique_ptr<Ruk_CSymbolsAndDimension> Ruk_CSymbolsAndDimension::RowFromValues(const dao::Value* v) {
+    // As the field exchange reads them: a null number or flag is 0, a flag
+    // 1 or 0, a null text empty.
+    auto number = [](const dao::Value& value) { return value.IsNull() ? 0 : value.AsLong(); };
+    auto flag = [](const dao::Value& value) { return !value.IsNull() && value.AsBool() ? 1 : 0; };
+    auto row = std::make_unique<Ruk_CSymbolsAndDimension>();
+    row->m_RefSymbols = number(v[0]);
+    row->m_Name = v[1].AsText();
+    row->m_RefVarInstance = number(v[2]);
+    row->m_RefResourcePOU = number(v[3]);
+    row->m_RefScope = number(v[4]);
+    row->m_SingleTextLine = v[5].AsText();
+    row->m_Alias = v[6].AsText();
+    row->m_RefDefType = number(v[7]);
+    row->m_StringSize = number(v[8]);
+    row->m_RefAttribute = number(v[9]);
+    row->m_RefDirection = number(v[10]);
+    row->m_RefGroup = number(v[11]);
+    row->m_Wiring = v[12].AsText();
+    row->m_UserAddress = v[13].AsText();
+    row->m_IsRetain = flag(v[14]);
+    row->m_InitialValue = v[15].AsText();
+    row->m_Order = number(v[16]);
+    row->m_Start = number(v[17]);
+    row->m_End = number(v[18]);
+    row->m_HasDimension = flag(v[19]);
+    row->m_RefLibrary = number(v[20]);
+    row->m_Hook = number(v[21]);
+    row->m_CRCInitValueType = number(v[22]);
+    row->m_CRCInitValueDim = number(v[23]);
+    return row;
+}
+
 // ---------------------------------------------------------------------------
 // Ruk_CSymbolsAndDimensionForLib
 

@@ -4,6 +4,8 @@
 // one row with both bounds 0). Ruk_CSymbolsAndDimensionForLib reads the
 // variables of an attached library into rows of this class.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
@@ -16,6 +18,11 @@ public:
 
     void DoFieldExchange(Ruk_CFieldExchange& fx) override;
     void WorkOnTheRecord(Ruk_CQueryParameter& qp) override;
+
+    // A straight read of the same rows (dao::ReadColumns): the row a read
+    // appends for the values of the bound columns, in binding order,
+    // converted as the field exchange converts them.
+    static std::unique_ptr<Ruk_CSymbolsAndDimension> RowFromValues(const dao::Value* values);
 
     int32_t m_Start = 0;
     int32_t m_End = 0;
