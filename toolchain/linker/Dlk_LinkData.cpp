@@ -118,6 +118,23 @@ const std::string* Dlk_CLinkData::KeptBytes(const std::string& path) const {
 }
 
 bool Dlk_CLinkData::RebindToGlobals(dri_CPouFile& pou) const {
+    // The references the file's own table did not hold when it was read are
+    // the only ones the global table gave: those are looked up again, each
+    // found at its place with its number. A list that no longer matches
+    // what the read noted is walked whole.
+    for (const dri_CFallbackReference& noted : pou.FallbackReferences()) {
+        dri_CItemList& list = noted.endList ? *pou.GetEndList() : pou.GetObjectList();
+        dri_CObject* reference = noted.index < list.size() ? AsSymbolReference(*list[noted.index]) : nullptr;
+        if (!reference || reference->GetNumber() != noted.number) return RebindEveryReference(pou);
+        if (!reference->GetSymbol()) return false;
+        cls_gclb0smb* global = m_pGlobalData ? m_pGlobalData->GetAt(static_cast<int32_t>(noted.number)) : nullptr;
+        if (!global) return false;
+        reference->SetSymbol(global);
+    }
+    return true;
+}
+
+bool Dlk_CLinkData::RebindEveryReference(dri_CPouFile& pou) const {
     const cls_gclb0tsy* own = pou.GetTable();
     // The SFC link part is read before the global table is known to the reader.
     for (dri_CItemList* list : {&pou.GetObjectList(), pou.GetEndList()}) {

@@ -339,6 +339,9 @@ private:
     // file that its own table does not hold, looked up again by number in
     // the new global table. False when one is found in neither.
     bool RebindToGlobals(dri_CPouFile& pou) const;
+    // The same over every reference of the code and end lists, as when the
+    // references the read noted cannot be found as noted.
+    bool RebindEveryReference(dri_CPouFile& pou) const;
     // A POU file read or failed: kept with its flags, or its bytes forgotten.
     void RecordReadPou(dri_CPouFile& pou, const std::string& path, int code, int flag1, int flag2);
     // The kept files (and those read here) given back for a later link,
