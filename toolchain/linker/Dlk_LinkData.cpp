@@ -104,9 +104,11 @@ std::unique_ptr<dri_CPouFile> Dlk_CLinkData::TakeKeptPou(const std::string& path
         if (kept.flag2 && flag2) *flag2 = 1;
         std::unique_ptr<dri_CPouFile> file = std::move(kept.file);
         PrepareReader(*file);
+        if (kept.plan) m_resolvePlans[file.get()] = std::move(kept.plan);
         return file;
     }
     kept.file.reset();
+    kept.plan.reset();
     kept.flag1 = kept.flag2 = 0;
     return nullptr;
 }
@@ -175,7 +177,10 @@ void Dlk_CLinkData::GiveKept() {
         if (it == m_kept->pous.end() || it->second.file) continue;
         for (dri_CItemList* list : {&file->GetObjectList(), file->GetLinkList(), file->GetEndList()})
             std::erase_if(*list, [](const std::unique_ptr<dri_CItem>& item) { return item->IsInserted(); });
-        if (ItemCounts(*file) == it->second.counts) it->second.file = std::move(file);
+        if (ItemCounts(*file) != it->second.counts) continue;
+        const auto plan = m_resolvePlans.find(file.get());
+        if (plan != m_resolvePlans.end()) it->second.plan = std::move(plan->second);
+        it->second.file = std::move(file);
     }
     // The files of POUs this link did not take leave (they may still point
     // into a global table that is gone).
