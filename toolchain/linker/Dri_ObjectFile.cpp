@@ -632,6 +632,7 @@ int dri_CPouFile::ReadOpenedFile(const std::string& path, const cls_gclb0tsy* gl
         CloseObjectFile();
         return result;
     };
+    m_fallbacks.clear();
     if (GetSymbTable() != 1) return finish(DRI_READ_OK);
     if (GetSfcLink(m_links, m_pTable.get()) == 1) {
         Trace("dri_CPouFile::GetObjectFile 1 -> pb in :" + path);
@@ -639,8 +640,11 @@ int dri_CPouFile::ReadOpenedFile(const std::string& path, const cls_gclb0tsy* gl
     }
     if (IsDamaged()) return finish(DRI_READ_DAMAGED);
     SetFallbackTable(globals);
-    m_fallbacks.clear();
-    SetFallbackNotes(&m_fallbacks);
+    // Noted into a list each reading thread keeps from one file to the
+    // next, then copied at its size: one allocation a file.
+    thread_local std::vector<dri_CFallbackReference> notes;
+    notes.clear();
+    SetFallbackNotes(&notes);
     int result = DRI_READ_OK;
     if (_GetObjectList(GetObjectList(), m_pTable.get(), DRI_TAG_END_CODE, flag1, flag2) == 1) {
         Trace("dri_CPouFile::GetObjectFile 2 -> pb in :" + path);
@@ -648,6 +652,7 @@ int dri_CPouFile::ReadOpenedFile(const std::string& path, const cls_gclb0tsy* gl
     }
     if (!IsDamaged()) _GetObjectList(m_ends, m_pTable.get(), DRI_TAG_END);
     SetFallbackNotes(nullptr);
+    m_fallbacks.assign(notes.begin(), notes.end());
     return finish(result);
 }
 
