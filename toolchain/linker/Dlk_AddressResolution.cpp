@@ -224,15 +224,17 @@ int32_t Dlk_CLinkData::ResolveCodeList(dri_CPouFile& file, const std::string& po
     }
     int32_t result = 0;
     int32_t offset = 0;
-    for (size_t k = 0; k < list.size() && result == 0; ++k) {
-        dri_CItem& item = *list[k];
+    // The list does not change while it is resolved.
+    const auto begin = list.begin(), end = list.end();
+    for (auto it = begin; it != end && result == 0; ++it) {
+        dri_CItem& item = **it;
         switch (item.GetTag()) {
         case DRI_TAG_VA_OFFSET: offset = static_cast<int32_t>(item.GetLong() & 0xFFFF); break;
         case DRI_TAG_SYS:
         case DRI_TAG_SYMBOL_REF:
         case DRI_TAG_SYMBOL_REF + 1:
         case DRI_TAG_SYMBOL_REF + 2:
-            result = ResolveRecord(item, offset, pou, resolved, plan.get(), static_cast<uint32_t>(k));
+            result = ResolveRecord(item, offset, pou, resolved, plan.get(), static_cast<uint32_t>(it - begin));
             offset = 0;
             break;
         default: break;
