@@ -202,7 +202,7 @@ void Dlk_CLinkData::OrderSlotsByLastReference(Dlk_ResolvePlan& plan) {
     m_planMet.assign(plan.slots, 0);
     plan.byLastReference.resize(plan.slots);
     size_t placed = plan.slots;
-    for (auto it = plan.references.rbegin(); it != plan.references.rend() && placed; ++it) {
+    for (auto it = m_planReferences.rbegin(); it != m_planReferences.rend() && placed; ++it) {
         if (m_planMet[it->slot]) continue;
         m_planMet[it->slot] = 1;
         plan.byLastReference[--placed] = it->slot;
@@ -245,10 +245,15 @@ int32_t Dlk_CLinkData::ResolveCodeList(dri_CPouFile& file, const std::string& po
     // first reference only; each is entered again now, in the order the
     // references last met them, which leaves the type map as entering it at
     // every reference does (also up to a reference not resolved).
-    plan->references.assign(m_planReferences.begin(), m_planReferences.end());
     OrderSlotsByLastReference(*plan);
     for (const uint32_t k : plan->byLastReference) EnterType(m_planTypes[k]);
-    if (result == 0 && plan->listSize == list.size()) m_resolvePlans[&file] = std::move(plan);
+    if (result != 0 || plan->listSize != list.size() || plan->slots > Dlk_ResolvePlan::kMaxSlots) return result;
+    plan->references.resize(m_planReferences.size());
+    for (size_t k = 0; k < m_planReferences.size(); ++k) {
+        const PlannedReference& made = m_planReferences[k];
+        plan->references[k] = {made.index, static_cast<uint16_t>(made.slot), static_cast<uint16_t>(made.offset)};
+    }
+    m_resolvePlans[&file] = std::move(plan);
     return result;
 }
 

@@ -45,9 +45,11 @@ struct Dlk_KeptBytes {
 struct Dlk_ResolvePlan {
     struct Reference {
         uint32_t index = 0;
-        uint32_t slot = 0;
-        int32_t offset = 0;
+        uint16_t slot = 0;
+        uint16_t offset = 0;  // an offset record gives 16 bits
     };
+    // A POU's code with more distinct symbols gets no plan.
+    static constexpr uint32_t kMaxSlots = 0x10000;
     std::vector<Reference> references;
     uint32_t slots = 0;
     std::vector<uint32_t> byLastReference;

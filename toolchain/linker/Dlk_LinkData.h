@@ -329,10 +329,16 @@ private:
     std::vector<PlanSlot> m_planSlots;
     // The references of the plan being made, and the slots met while they
     // are ordered (kept from one POU to the next).
-    std::vector<Dlk_ResolvePlan::Reference> m_planReferences;
+    struct PlannedReference {
+        uint32_t index = 0;
+        uint32_t slot = 0;
+        int32_t offset = 0;
+    };
+    std::vector<PlannedReference> m_planReferences;
     std::vector<uint8_t> m_planMet;
     std::vector<const cls_gclb0smb*> m_planTypes;  // the type each slot's look-up entered
-    // The plan's slots in the order of their last reference.
+    // The plan's slots in the order of their last reference (among the
+    // references of the plan being made).
     void OrderSlotsByLastReference(Dlk_ResolvePlan& plan);
     // The value a symbol of a reference resolves to, looked up for the POU.
     int64_t LookUpSymbol(const cls_gclb0smb& symbol, const std::string& pou) const;

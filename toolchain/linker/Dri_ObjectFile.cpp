@@ -312,7 +312,7 @@ void Dri_CObjectFile::PushReference(dri_CItemList& list, const dri_Record& r,
     const uint32_t number = narrow ? r.U16() : r.U32();
     cls_gclb0smb* symbol = table ? table->GetAt(static_cast<int32_t>(number)) : nullptr;
     if (!symbol) {
-        m_pFallbackNotes->push_back({&list != &GetObjectList(), static_cast<uint32_t>(list.size()), number});
+        m_pFallbackNotes->push_back({&list != &GetObjectList() ? 1u : 0u, static_cast<uint32_t>(list.size()), number});
         symbol = m_pFallback ? m_pFallback->GetAt(static_cast<int32_t>(number)) : nullptr;
         // Found nowhere: the reference as Reference leaves it, with its trace.
         if (!symbol) {

@@ -48,8 +48,8 @@ public:
 // A reference of a POU's code or end list that the POU's own table did not
 // hold when the file was read: its list, its place in it and its number.
 struct dri_CFallbackReference {
-    bool endList = false;
-    uint32_t index = 0;
+    uint32_t endList : 1 = 0;
+    uint32_t index : 31 = 0;
     uint32_t number = 0;
 };
 

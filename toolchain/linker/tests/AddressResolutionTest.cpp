@@ -299,6 +299,32 @@ TEST_F(AddressResolutionTest, AKeptFileResolvedThroughItsPlanTakesTheValuesOfAFr
     }
 }
 
+// A plan numbers a POU's distinct symbols in 16 bits: a POU with more is
+// resolved from its start in every link, and its references still take
+// their own variables' addresses.
+TEST_F(AddressResolutionTest, APouWithMoreSymbolsThanAPlanNumbersIsResolvedWithoutOne) {
+    const uint32_t count = Dlk_ResolvePlan::kMaxSlots + 1;
+    std::vector<cls_gclb0smb*> symbols;
+    for (uint32_t k = 0; k < count; ++k)
+        symbols.push_back(Var(main, "V" + std::to_string(k), static_cast<int32_t>(k + 1), STO_L, TY_DINT, T_DINT));
+    ASSERT_EQ(link._CreateLocalVarList(main, "MAIN"), 0);
+    for (uint32_t k = 0; k < count; ++k) Place("V" + std::to_string(k), "MAIN", 0x1000 + 4 * k);
+    dri_CPouFile& file = File("MAIN");
+    file.SetKept(true);
+    // The last symbol first: its slot is the one past what 16 bits hold.
+    Ref(file, symbols.back());
+    for (cls_gclb0smb* s : symbols) Ref(file, s);
+    link.NumberPous();
+    for (int resolution = 0; resolution < 2; ++resolution) {
+        SCOPED_TRACE(resolution);
+        ASSERT_EQ(link._ResolvePouReferences(), 0);
+        EXPECT_EQ(link.PlannedPous(), 0u);
+        const dri_CItemList& list = file.GetObjectList();
+        EXPECT_EQ(list[0]->GetValue(), 0x1000 + 4 * (count - 1));
+        for (uint32_t k = 0; k < count; ++k) ASSERT_EQ(list[k + 1]->GetValue(), 0x1000 + 4 * k) << k;
+    }
+}
+
 // The name index answers each look-up as a walk over the list would: the
 // list holds a global X, a local X of MAIN, a global X again, a local X of
 // OTHER and a local X of MAIN again, and a lone local Y of MAIN.

@@ -234,7 +234,7 @@ TEST_F(ObjectFileTest, APouFileNotesTheReferencesItsOwnTableDoesNotHold) {
         EXPECT_EQ(pou.GetObjectFile(p, &globals, nullptr, nullptr), c.result);
         std::vector<std::tuple<bool, uint32_t, uint32_t>> noted;
         for (const dri_CFallbackReference& n : pou.FallbackReferences()) {
-            noted.emplace_back(n.endList, n.index, n.number);
+            noted.emplace_back(n.endList != 0, uint32_t{n.index}, n.number);
             // Each names a reference of that number, which the global table gave.
             const dri_CItemList& list = n.endList ? *pou.GetEndList() : pou.GetObjectList();
             ASSERT_LT(n.index, list.size());
