@@ -210,7 +210,7 @@ TEST_F(ObjectFileTest, APouFileNotesTheReferencesItsOwnTableDoesNotHold) {
     }
     struct Case {
         const char* what;
-        Bytes code;  // between the symbols and the end part
+        Bytes code;  // between the symbols and the end records
         Bytes ends;
         std::vector<std::tuple<bool, uint32_t, uint32_t>> noted;  // end list, place, number
         int result = DRI_READ_OK;
@@ -220,7 +220,7 @@ TEST_F(ObjectFileTest, APouFileNotesTheReferencesItsOwnTableDoesNotHold) {
         {"globals among the arguments and alone",
          Cat({R(24, Le16(244)), R(50, Le16(5)), R(50, Le16(0)), R(50, Le16(1)), R(50, Le16(6))}), {},
          {{false, 1, 5}, {false, 4, 6}}},
-        {"a global in the end part", Cat({R(50, Le16(0))}), Cat({R(53, Le16(3)), R(50, Le16(5))}),
+        {"a global among the end records", Cat({R(50, Le16(0))}), Cat({R(53, Le16(3)), R(50, Le16(5))}),
          {{true, 1, 5}}},
         // Found nowhere: noted too (the file is not read whole).
         {"a number in neither table", Cat({R(50, Le16(6)), R(50, Le16(7))}), {},
