@@ -2,6 +2,7 @@
 // of the POUs' code, of their SFC link part and of the I/O data file takes
 // the address of its variable or the number of its function or block type.
 #include "toolchain/core/Gclb_Table.h"
+#include "toolchain/linker/Dlk_KeptObjects.h"
 #include "toolchain/linker/Dlk_LinkData.h"
 #include "platform/text/Text.h"
 
@@ -155,27 +156,38 @@ std::pair<Dlk_ResolvedSymbol*, bool> Dlk_CResolvedSymbols::Entry(const cls_gclb0
     return {&slot.value, made};
 }
 
+int64_t Dlk_CLinkData::LookUpSymbol(const cls_gclb0smb& symbol, const std::string& pou) const {
+    switch (symbol.GetObject()) {
+    case OBJ_V:
+    case OBJ_C: return FindVarAddress(symbol, pou);
+    case OBJ_F: return FindFunctionNumber(symbol);
+    case OBJ_B: return FindBlockNumber(symbol);
+    case OBJ_O: return FindInstanceAddress(symbol, pou);
+    default: return 0;
+    }
+}
+
 int32_t Dlk_CLinkData::ResolveRecord(dri_CItem& item, int32_t offset, const std::string& pou,
-                                     ResolvedSymbols& resolved) {
+                                     ResolvedSymbols& resolved, Dlk_ResolvePlan* plan, uint32_t index) {
     const cls_gclb0smb* s = item.GetSymbol();
     int64_t value = 0;
     if (s) {
         const bool variable = s->GetObject() == OBJ_V || s->GetObject() == OBJ_C;
         const auto [entry, first] = resolved.Entry(s);
         if (first) {
-            switch (s->GetObject()) {
-            case OBJ_V:
-            case OBJ_C: entry->value = FindVarAddress(*s, pou); break;
-            case OBJ_F: entry->value = FindFunctionNumber(*s); break;
-            case OBJ_B: entry->value = FindBlockNumber(*s); break;
-            case OBJ_O: entry->value = FindInstanceAddress(*s, pou); break;
-            default: break;
-            }
+            entry->value = LookUpSymbol(*s, pou);
             if (variable) entry->type = TypeEnteredBy(*s);
-        } else if (variable) {
+            if (plan) {
+                entry->slot = plan->slots++;
+                m_planTypes.push_back(entry->type);
+            }
+        } else if (variable && !plan) {
             EnterTypeAgain(*entry);  // as the look-up's TypeCode does
         }
         value = entry->value;
+        if (plan) m_planReferences.push_back({index, entry->slot, offset});
+    } else if (plan) {
+        plan->listSize = 0;  // a reference without a symbol has no slot: no plan
     }
     const int64_t sum = offset + value;
     item.SetValue(static_cast<uint32_t>(sum));
@@ -183,6 +195,98 @@ int32_t Dlk_CLinkData::ResolveRecord(dri_CItem& item, int32_t offset, const std:
     _Trace((s ? s->GetName() : std::string()) + " not found in list ");
     m_strUnresolved = (s ? s->GetName() : std::string("?")) + " in " + pou;
     return 1;
+}
+
+void Dlk_CLinkData::OrderSlotsByLastReference(Dlk_ResolvePlan& plan) {
+    // From the last reference back: each slot is met last there first.
+    m_planMet.assign(plan.slots, 0);
+    plan.byLastReference.resize(plan.slots);
+    size_t placed = plan.slots;
+    for (auto it = m_planReferences.rbegin(); it != m_planReferences.rend() && placed; ++it) {
+        if (m_planMet[it->slot]) continue;
+        m_planMet[it->slot] = 1;
+        plan.byLastReference[--placed] = it->slot;
+    }
+}
+
+int32_t Dlk_CLinkData::ResolveCodeList(dri_CPouFile& file, const std::string& pou, ResolvedSymbols& resolved) {
+    resolved.Clear();
+    dri_CItemList& list = file.GetObjectList();
+    // A kept file is resolved the same way in the next link while it stays
+    // kept: how is noted once, with the file.
+    std::unique_ptr<Dlk_ResolvePlan> plan;
+    if (file.IsKept()) {
+        m_resolvePlans.erase(&file);
+        plan = std::make_unique<Dlk_ResolvePlan>();
+        plan->listSize = list.size();
+        m_planReferences.clear();
+        m_planTypes.clear();
+    }
+    int32_t result = 0;
+    int32_t offset = 0;
+    // The list does not change while it is resolved.
+    const auto begin = list.begin(), end = list.end();
+    for (auto it = begin; it != end && result == 0; ++it) {
+        dri_CItem& item = **it;
+        switch (item.GetTag()) {
+        case DRI_TAG_VA_OFFSET: offset = static_cast<int32_t>(item.GetLong() & 0xFFFF); break;
+        case DRI_TAG_SYS:
+        case DRI_TAG_SYMBOL_REF:
+        case DRI_TAG_SYMBOL_REF + 1:
+        case DRI_TAG_SYMBOL_REF + 2:
+            result = ResolveRecord(item, offset, pou, resolved, plan.get(), static_cast<uint32_t>(it - begin));
+            offset = 0;
+            break;
+        default: break;
+        }
+    }
+    if (!plan) return result;
+    // While a plan is made, a variable's type is entered at its symbol's
+    // first reference only; each is entered again now, in the order the
+    // references last met them, which leaves the type map as entering it at
+    // every reference does (also up to a reference not resolved).
+    OrderSlotsByLastReference(*plan);
+    for (const uint32_t k : plan->byLastReference) EnterType(m_planTypes[k]);
+    if (result != 0 || plan->listSize != list.size() || plan->slots > Dlk_ResolvePlan::kMaxSlots) return result;
+    plan->references.resize(m_planReferences.size());
+    for (size_t k = 0; k < m_planReferences.size(); ++k) {
+        const PlannedReference& made = m_planReferences[k];
+        plan->references[k] = {made.index, static_cast<uint16_t>(made.slot), static_cast<uint16_t>(made.offset)};
+    }
+    m_resolvePlans[&file] = std::move(plan);
+    return result;
+}
+
+bool Dlk_CLinkData::ResolveByPlan(dri_CPouFile& file, const Dlk_ResolvePlan& plan, const std::string& pou) {
+    dri_CItemList& list = file.GetObjectList();
+    if (list.size() != plan.listSize) return false;
+    m_planSlots.assign(plan.slots, PlanSlot{});
+    // Each symbol is looked up at its first reference, as the walk of the
+    // list does; every reference of a slot must still name its symbol.
+    for (const Dlk_ResolvePlan::Reference& reference : plan.references) {
+        dri_CItem& item = *list[reference.index];
+        const cls_gclb0smb* s = item.GetSymbol();
+        PlanSlot& slot = m_planSlots[reference.slot];
+        if (!slot.looked) {
+            if (!s) return false;
+            slot.symbol = s;
+            slot.looked = true;
+            slot.variable = s->GetObject() == OBJ_V || s->GetObject() == OBJ_C;
+            slot.value = LookUpSymbol(*s, pou);
+            if (slot.variable) slot.type = TypeEnteredBy(*s);
+        } else if (s != slot.symbol) {
+            return false;
+        }
+        const int64_t sum = reference.offset + slot.value;
+        if (sum == 0) return false;
+        item.SetValue(static_cast<uint32_t>(sum));
+    }
+    // Each reference of a variable enters its type again. The map keeps the
+    // type entered last under each name: entering each slot's type in the
+    // order of the slots' last references leaves the map as that does.
+    for (const uint32_t k : plan.byLastReference)
+        if (m_planSlots[k].variable) EnterType(m_planSlots[k].type);
+    return true;
 }
 
 int32_t Dlk_CLinkData::_ResolvePouReferences() {
@@ -198,23 +302,13 @@ int32_t Dlk_CLinkData::_ResolvePouReferences() {
         }
     } end{*this};
     ResolvedSymbols resolved;
+    m_plannedPous = 0;
     for (const auto& file : m_pouFiles) {
         const std::string pou = file->GetName();
-        resolved.Clear();
-        int32_t offset = 0;
-        for (auto& item : file->GetObjectList()) {
-            switch (item->GetTag()) {
-            case DRI_TAG_VA_OFFSET: offset = static_cast<int32_t>(item->GetLong() & 0xFFFF); break;
-            case DRI_TAG_SYS:
-            case DRI_TAG_SYMBOL_REF:
-            case DRI_TAG_SYMBOL_REF + 1:
-            case DRI_TAG_SYMBOL_REF + 2:
-                if (ResolveRecord(*item, offset, pou, resolved)) return 1;
-                offset = 0;
-                break;
-            default: break;
-            }
-        }
+        const auto plan = m_resolvePlans.find(file.get());
+        const bool planned = plan != m_resolvePlans.end() && ResolveByPlan(*file, *plan->second, pou);
+        if (planned) ++m_plannedPous;
+        if (!planned && ResolveCodeList(*file, pou, resolved)) return 1;
         for (auto& item : *file->GetLinkList()) {
             if (item->GetTag() != DRI_TAG_SYMBOL_REF || !item->GetSymbol()) continue;
             const std::string& name = item->GetSymbol()->GetName();

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/paths/Paths.h"
 #include "toolchain/core/Gclb_Types.h"
@@ -35,6 +36,26 @@ struct Dlk_KeptBytes {
     std::optional<Dlk_FileIdentity> identity;
 };
 
+// How the references of a kept POU file's code list were resolved, as a
+// property of the list alone (no value is kept: each link looks every
+// symbol up again). For each reference, in the list's order: its place,
+// the offset its value adds and its symbol's slot (one slot for each
+// distinct symbol, in the order of their first reference); and the slots
+// in the order of their last reference.
+struct Dlk_ResolvePlan {
+    struct Reference {
+        uint32_t index = 0;
+        uint16_t slot = 0;
+        uint16_t offset = 0;  // an offset record gives 16 bits
+    };
+    // A POU's code with more distinct symbols gets no plan.
+    static constexpr uint32_t kMaxSlots = 0x10000;
+    std::vector<Reference> references;
+    uint32_t slots = 0;
+    std::vector<uint32_t> byLastReference;
+    size_t listSize = 0;  // the code list's item count the plan was made for
+};
+
 // One kept POU object file: its bytes, the file read from them (none while
 // a link holds it), the two flags its instructions set, and whether the
 // link that holds the resource took it.
@@ -46,6 +67,8 @@ struct Dlk_KeptPou {
     bool taken = false;
     // The item counts of its code, SFC link and end lists as read.
     std::array<size_t, 3> counts{};
+    // How its code was last resolved (none before its first resolution).
+    std::unique_ptr<Dlk_ResolvePlan> plan;
 };
 
 struct Dlk_CKeptResource {

@@ -104,9 +104,11 @@ std::unique_ptr<dri_CPouFile> Dlk_CLinkData::TakeKeptPou(const std::string& path
         if (kept.flag2 && flag2) *flag2 = 1;
         std::unique_ptr<dri_CPouFile> file = std::move(kept.file);
         PrepareReader(*file);
+        if (kept.plan) m_resolvePlans[file.get()] = std::move(kept.plan);
         return file;
     }
     kept.file.reset();
+    kept.plan.reset();
     kept.flag1 = kept.flag2 = 0;
     return nullptr;
 }
@@ -118,6 +120,23 @@ const std::string* Dlk_CLinkData::KeptBytes(const std::string& path) const {
 }
 
 bool Dlk_CLinkData::RebindToGlobals(dri_CPouFile& pou) const {
+    // The references the file's own table did not hold when it was read are
+    // the only ones the global table gave: those are looked up again, each
+    // found at its place with its number. A list that no longer matches
+    // what the read noted is walked whole.
+    for (const dri_CFallbackReference& noted : pou.FallbackReferences()) {
+        dri_CItemList& list = noted.endList ? *pou.GetEndList() : pou.GetObjectList();
+        dri_CObject* reference = noted.index < list.size() ? AsSymbolReference(*list[noted.index]) : nullptr;
+        if (!reference || reference->GetNumber() != noted.number) return RebindEveryReference(pou);
+        if (!reference->GetSymbol()) return false;
+        cls_gclb0smb* global = m_pGlobalData ? m_pGlobalData->GetAt(static_cast<int32_t>(noted.number)) : nullptr;
+        if (!global) return false;
+        reference->SetSymbol(global);
+    }
+    return true;
+}
+
+bool Dlk_CLinkData::RebindEveryReference(dri_CPouFile& pou) const {
     const cls_gclb0tsy* own = pou.GetTable();
     // The SFC link part is read before the global table is known to the reader.
     for (dri_CItemList* list : {&pou.GetObjectList(), pou.GetEndList()}) {
@@ -158,7 +177,10 @@ void Dlk_CLinkData::GiveKept() {
         if (it == m_kept->pous.end() || it->second.file) continue;
         for (dri_CItemList* list : {&file->GetObjectList(), file->GetLinkList(), file->GetEndList()})
             std::erase_if(*list, [](const std::unique_ptr<dri_CItem>& item) { return item->IsInserted(); });
-        if (ItemCounts(*file) == it->second.counts) it->second.file = std::move(file);
+        if (ItemCounts(*file) != it->second.counts) continue;
+        const auto plan = m_resolvePlans.find(file.get());
+        if (plan != m_resolvePlans.end()) it->second.plan = std::move(plan->second);
+        it->second.file = std::move(file);
     }
     // The files of POUs this link did not take leave (they may still point
     // into a global table that is gone).

@@ -25,6 +25,7 @@
 #include "toolchain/config/DDM_MemoryModel.h"
 #include "toolchain/linker/Dlk_IoConfiguration.h"
 #include "toolchain/linker/Dlk_JoinedKey.h"
+#include "toolchain/linker/Dlk_KeptObjects.h"
 #include "toolchain/linker/Dlk_LinkReport.h"
 #include "toolchain/linker/Dlk_ManageVar.h"
 #include "toolchain/linker/Dlk_NameIndex.h"
@@ -89,6 +90,8 @@ struct Dlk_ResolvedSymbol {
     // The type map's entry the type was entered under when it was entered
     // again (none before).
     std::pair<const std::string, const cls_gclb0smb*>* typeEntry = nullptr;
+    // The symbol's slot in the resolution plan being made.
+    uint32_t slot = 0;
 };
 
 // The symbols one POU's references resolved to, found by the symbol's
@@ -184,6 +187,9 @@ public:
     // 0 when every reference of the POUs' code was resolved; otherwise the
     // first one that was not is kept (UnresolvedReference).
     int32_t _ResolvePouReferences();
+    // The POUs the last _ResolvePouReferences resolved through the plan
+    // their kept file brought from the link before.
+    size_t PlannedPous() const { return m_plannedPous; }
     // "<symbol> in <POU>": the reference _ResolvePouReferences stopped at.
     const std::string& UnresolvedReference() const { return m_strUnresolved; }
     // The number of I/O references that could not be resolved.
@@ -299,8 +305,46 @@ private:
     // look-up entered in the type map (the look-ups do not change while
     // _ResolvePouReferences runs, so each symbol of a POU is looked up once).
     using ResolvedSymbols = Dlk_CResolvedSymbols;
+    // With `plan`, the record's reference (at `index`) is added to it, and
+    // a type entered before is left to be entered again once the POU's
+    // references are all resolved (ResolveCodeList).
     int32_t ResolveRecord(dri_CItem& item, int32_t offset, const std::string& pou,
-                          ResolvedSymbols& resolved);
+                          ResolvedSymbols& resolved, Dlk_ResolvePlan* plan = nullptr, uint32_t index = 0);
+    // The references of one POU's code list: 0, or 1 at the first that was
+    // not resolved. A plan is made for a kept file.
+    int32_t ResolveCodeList(dri_CPouFile& file, const std::string& pou, ResolvedSymbols& resolved);
+    // The same through the plan made when the kept file was last resolved:
+    // every symbol looked up again, once, and each reference given its
+    // value. False (the list to be resolved as above) when the list is not
+    // the one the plan was made for, or a reference was not resolved.
+    bool ResolveByPlan(dri_CPouFile& file, const Dlk_ResolvePlan& plan, const std::string& pou);
+    // What a slot of a plan resolved to in this link.
+    struct PlanSlot {
+        const cls_gclb0smb* symbol = nullptr;
+        int64_t value = 0;
+        const cls_gclb0smb* type = nullptr;
+        bool looked = false;
+        bool variable = false;
+    };
+    std::vector<PlanSlot> m_planSlots;
+    // The references of the plan being made, and the slots met while they
+    // are ordered (kept from one POU to the next).
+    struct PlannedReference {
+        uint32_t index = 0;
+        uint32_t slot = 0;
+        int32_t offset = 0;
+    };
+    std::vector<PlannedReference> m_planReferences;
+    std::vector<uint8_t> m_planMet;
+    std::vector<const cls_gclb0smb*> m_planTypes;  // the type each slot's look-up entered
+    // The plan's slots in the order of their last reference (among the
+    // references of the plan being made).
+    void OrderSlotsByLastReference(Dlk_ResolvePlan& plan);
+    // The value a symbol of a reference resolves to, looked up for the POU.
+    int64_t LookUpSymbol(const cls_gclb0smb& symbol, const std::string& pou) const;
+    // The plans of the kept files this link holds, by file.
+    std::unordered_map<const dri_CPouFile*, std::unique_ptr<Dlk_ResolvePlan>> m_resolvePlans;
+    size_t m_plannedPous = 0;
     // EnterType of the type a resolved symbol's look-up entered, through the
     // type map's entry it found the last time.
     void EnterTypeAgain(Dlk_ResolvedSymbol& entry) const;
@@ -339,6 +383,9 @@ private:
     // file that its own table does not hold, looked up again by number in
     // the new global table. False when one is found in neither.
     bool RebindToGlobals(dri_CPouFile& pou) const;
+    // The same over every reference of the code and end lists, as when the
+    // references the read noted cannot be found as noted.
+    bool RebindEveryReference(dri_CPouFile& pou) const;
     // A POU file read or failed: kept with its flags, or its bytes forgotten.
     void RecordReadPou(dri_CPouFile& pou, const std::string& path, int code, int flag1, int flag2);
     // The kept files (and those read here) given back for a later link,

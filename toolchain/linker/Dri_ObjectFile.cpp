@@ -299,6 +299,30 @@ std::unique_ptr<dri_CObject> Dri_CObjectFile::Reference(const dri_Record& r,
                                       m_pFallback);
 }
 
+void Dri_CObjectFile::PushReference(dri_CItemList& list, const dri_Record& r,
+                                    const cls_gclb0tsy* table, int& missing, bool sizeFromClass) {
+    if (!m_pFallbackNotes) {
+        list.push_back(Reference(r, table, missing, sizeFromClass));
+        return;
+    }
+    // Looked up here as Reference looks it up, so that a miss of the own
+    // table is known without a second look-up.
+    const bool narrow = r.length == 2;
+    const uint16_t size = sizeFromClass ? (narrow ? m_sSizeShort : m_sSizeLong) : r.length;
+    const uint32_t number = narrow ? r.U16() : r.U32();
+    cls_gclb0smb* symbol = table ? table->GetAt(static_cast<int32_t>(number)) : nullptr;
+    if (!symbol) {
+        m_pFallbackNotes->push_back({&list != &GetObjectList() ? 1u : 0u, static_cast<uint32_t>(list.size()), number});
+        symbol = m_pFallback ? m_pFallback->GetAt(static_cast<int32_t>(number)) : nullptr;
+        // Found nowhere: the reference as Reference leaves it, with its trace.
+        if (!symbol) {
+            list.push_back(dri_CObject::PutObjectCode(nullptr, r.tag, size, number, missing));
+            return;
+        }
+    }
+    list.push_back(std::make_unique<dri_CObject>(r.tag, size, number, symbol));
+}
+
 // ------------------------------------------------------------------ code part
 
 namespace {
@@ -382,7 +406,7 @@ bool Dri_CObjectFile::_GetObjectForIns(const cls_gclb0tsy* table, dri_CItemList&
             Trace(text);
             return false;
         }
-        list.push_back(Reference(r, table, missing, true));
+        PushReference(list, r, table, missing, true);
     }
     return true;
 }
@@ -439,7 +463,7 @@ int Dri_CObjectFile::_GetObjectList(dri_CItemList& list, const cls_gclb0tsy* tab
             continue;
         }
         if (r.tag == DRI_TAG_SYMBOL_REF || r.tag == 51 || r.tag == 52) {
-            list.push_back(Reference(r, table, missing, true));
+            PushReference(list, r, table, missing, true);
         } else if (r.tag == DRI_TAG_COMMENT) {
             list.push_back(std::make_unique<dri_CItemText>(r.length, r.Text(), 1));
         } else if (r.tag == DRI_TAG_BYTE || r.tag == DRI_TAG_PAD || r.tag == DRI_TAG_CONST16 ||
@@ -608,6 +632,7 @@ int dri_CPouFile::ReadOpenedFile(const std::string& path, const cls_gclb0tsy* gl
         CloseObjectFile();
         return result;
     };
+    m_fallbacks.clear();
     if (GetSymbTable() != 1) return finish(DRI_READ_OK);
     if (GetSfcLink(m_links, m_pTable.get()) == 1) {
         Trace("dri_CPouFile::GetObjectFile 1 -> pb in :" + path);
@@ -615,12 +640,19 @@ int dri_CPouFile::ReadOpenedFile(const std::string& path, const cls_gclb0tsy* gl
     }
     if (IsDamaged()) return finish(DRI_READ_DAMAGED);
     SetFallbackTable(globals);
+    // Noted into a list each reading thread keeps from one file to the
+    // next, then copied at its size: one allocation a file.
+    thread_local std::vector<dri_CFallbackReference> notes;
+    notes.clear();
+    SetFallbackNotes(&notes);
     int result = DRI_READ_OK;
     if (_GetObjectList(GetObjectList(), m_pTable.get(), DRI_TAG_END_CODE, flag1, flag2) == 1) {
         Trace("dri_CPouFile::GetObjectFile 2 -> pb in :" + path);
         result = DRI_READ_SYMBOL_MISSING;
     }
     if (!IsDamaged()) _GetObjectList(m_ends, m_pTable.get(), DRI_TAG_END);
+    SetFallbackNotes(nullptr);
+    m_fallbacks.assign(notes.begin(), notes.end());
     return finish(result);
 }
 

@@ -45,6 +45,14 @@ public:
     virtual int GetNbArg(uint32_t code) const = 0;
 };
 
+// A reference of a POU's code or end list that the POU's own table did not
+// hold when the file was read: its list, its place in it and its number.
+struct dri_CFallbackReference {
+    uint32_t endList : 1 = 0;
+    uint32_t index : 31 = 0;
+    uint32_t number = 0;
+};
+
 class Dri_CObjectFile {
 public:
     virtual ~Dri_CObjectFile();
@@ -101,8 +109,15 @@ protected:
     std::unique_ptr<dri_CItem> ValueItem(const dri_Record& r, bool sizeFromClass) const;
     std::unique_ptr<dri_CObject> Reference(const dri_Record& r, const cls_gclb0tsy* table,
                                            int& missing, bool sizeFromClass) const;
+    // Reference appended to `list`; a reference that `table` does not hold
+    // is noted where SetFallbackNotes says.
+    void PushReference(dri_CItemList& list, const dri_Record& r, const cls_gclb0tsy* table,
+                       int& missing, bool sizeFromClass);
     // Sets the fallback table of the references (the resource's global table).
     void SetFallbackTable(const cls_gclb0tsy* table) { m_pFallback = table; }
+    // Where PushReference notes the references its table does not hold
+    // (none: not noted).
+    void SetFallbackNotes(std::vector<dri_CFallbackReference>* notes) { m_pFallbackNotes = notes; }
 
     uint16_t m_sSizeShort = 2;
     uint16_t m_sSizeLong = 4;
@@ -123,6 +138,7 @@ private:
     DDM_CMemoryModel m_defaultModel;
     const dri_ICodeTable* m_pCodeTable = nullptr;
     const cls_gclb0tsy* m_pFallback = nullptr;
+    std::vector<dri_CFallbackReference>* m_pFallbackNotes = nullptr;
     std::FILE* m_pStream = nullptr;
     bool m_bDamaged = false;
     bool m_bKept = false;
@@ -192,6 +208,10 @@ public:
     // The link part, up to its end record: 1 when a symbol was missing, 3
     // when damaged, else 0.
     int GetSfcLink(dri_CItemList& list, const cls_gclb0tsy* table);
+    // The references of the code and end lists that the POU's own table did
+    // not hold when the file was read, in their order: those looked up in
+    // the global table (or found nowhere).
+    const std::vector<dri_CFallbackReference>& FallbackReferences() const { return m_fallbacks; }
 
 private:
     // The whole POU file once opened (closed after).
@@ -201,6 +221,7 @@ private:
     int32_t m_lPouNumber = 0;
     dri_CItemList m_links;
     dri_CItemList m_ends;
+    std::vector<dri_CFallbackReference> m_fallbacks;
 };
 
 // Files with named symbol tables (table 0 unnamed) and no link part; the

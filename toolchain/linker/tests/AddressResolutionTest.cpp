@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -37,6 +38,13 @@ protected:
     }
     static void Offset(dri_CPouFile& file, uint32_t offset) {
         file.GetObjectList().push_back(std::make_unique<dri_CItemLong>(DRI_TAG_VA_OFFSET, 4, offset));
+    }
+    // Another link data over the fixture's tables and POU list.
+    void Prepare(Dlk_CLinkData& fresh) {
+        fresh.SetTypeTable(&types);
+        fresh.SetBlockTable(&blocks);
+        fresh.SetFbTypeTable(&blocks);
+        fresh.SetResourcePous(&pous);
     }
     void Place(const std::string& name, const std::string& owner, uint32_t address) {
         Dlk_CVariable* v = link.FindVariable(name, owner);
@@ -177,13 +185,14 @@ TEST_F(AddressResolutionTest, TheTypeMapHoldsTheTypeOfTheLastReferenceUnderItsNa
         {"AABB", "", second}, {"ABBA", "", first}, {"BAAB", "", second}, {"ABAB", "C", first},
         {"BA", "C", first},   {"BBBA", "", first},
     };
+    // Kept files are resolved through the plan their first resolution
+    // made, which enters each type again once the POU's references are all
+    // resolved: the map holds the same type after either resolution.
+    for (const bool kept : {false, true})
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.main) + "/" + k.other);
+        SCOPED_TRACE(std::string(k.main) + "/" + k.other + (kept ? " kept" : ""));
         Dlk_CLinkData fresh;
-        fresh.SetTypeTable(&types);
-        fresh.SetBlockTable(&blocks);
-        fresh.SetFbTypeTable(&blocks);
-        fresh.SetResourcePous(&pous);
+        Prepare(fresh);
         ASSERT_EQ(fresh._CreateLocalVarList(main, "MAIN"), 0);
         ASSERT_EQ(fresh._CreateLocalVarList(other, "OTHER"), 0);
         const std::pair<const char*, const char*> owners[] = {{"A", "MAIN"}, {"B", "MAIN"}, {"C", "OTHER"}};
@@ -197,13 +206,122 @@ TEST_F(AddressResolutionTest, TheTypeMapHoldsTheTypeOfTheLastReferenceUnderItsNa
             fresh.PouFiles().push_back(std::make_unique<dri_CPouFile>());
             dri_CPouFile& file = *fresh.PouFiles().back();
             file.SetName(name);
+            file.SetKept(kept);
             for (const char* r = references; *r; ++r) Ref(file, *r == 'A' ? a : *r == 'B' ? b : c);
         }
         fresh.NumberPous();
+        for (int resolution = 0; resolution < (kept ? 2 : 1); ++resolution) {
+            ASSERT_EQ(fresh._ResolvePouReferences(), 0);
+            EXPECT_EQ(fresh.PlannedPous(), resolution == 0 ? 0u : 2u);
+            const auto it = fresh.TypeMap().find("REC2");
+            ASSERT_NE(it, fresh.TypeMap().end());
+            EXPECT_EQ(it->second, k.expected);
+            // The other type first, as a link before might have left it.
+            fresh.EnterType(k.expected == first ? second : first);
+        }
+    }
+}
+
+// A kept file's code is resolved through the plan its last resolution
+// made, with every symbol looked up again: after each change below the
+// references hold what a resolution of the list from its start gives, and
+// a list that is no longer the one planned is resolved from its start.
+TEST_F(AddressResolutionTest, AKeptFileResolvedThroughItsPlanTakesTheValuesOfAFreshResolution) {
+    cls_gclb0smb* level = Var(globals, "LEVEL", 1, STO_G, TY_DINT, T_DINT);
+    cls_gclb0smb* a = Var(main, "A", 1, STO_L, TY_DINT, T_DINT);
+    cls_gclb0smb* b = Var(main, "B", 2, STO_L, TY_DINT, T_DINT);
+    struct Case {
+        const char* what;
+        std::function<void(Dlk_CLinkData&, dri_CPouFile& mainFile)> change;
+        std::vector<uint32_t> main;  // the values of MAIN's references after it
+        uint32_t other;              // of OTHER's
+        size_t planned;              // the POUs resolved through their plan
+        const char* unresolved = nullptr;
+    };
+    const auto move = [](const char* name, const char* owner, uint32_t address) {
+        return [=](Dlk_CLinkData& link, dri_CPouFile&) { link.FindVariable(name, owner)->m_ulAddress = address; };
+    };
+    // MAIN: offset 4 and A, then LEVEL, A, B; OTHER: LEVEL.
+    const Case cases[] = {
+        {"nothing", [](Dlk_CLinkData&, dri_CPouFile&) {}, {0x204, 0x100, 0x200, 0x208}, 0x100, 2},
+        {"a local moved", move("A", "MAIN", 0x300), {0x304, 0x100, 0x300, 0x208}, 0x100, 2},
+        {"the global moved", move("LEVEL", "", 0x180), {0x204, 0x180, 0x200, 0x208}, 0x180, 2},
+        {"a reference names another symbol, as after the global table changed",
+         [&](Dlk_CLinkData&, dri_CPouFile& file) { static_cast<dri_CObject&>(*file.GetObjectList()[3]).SetSymbol(b); },
+         {0x204, 0x100, 0x208, 0x208}, 0x100, 1},
+        {"a reference added",
+         [&](Dlk_CLinkData&, dri_CPouFile& file) { Ref(file, level); },
+         {0x204, 0x100, 0x200, 0x208, 0x100}, 0x100, 1},
+        {"a variable no longer placed", move("B", "MAIN", 0), {0x204, 0x100, 0x200, 0}, 0, 0, "B in MAIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dlk_CLinkData fresh;
+        Prepare(fresh);
+        ASSERT_EQ(fresh._CreateGlobalVar(globals), 0);
+        ASSERT_EQ(fresh._CreateLocalVarList(main, "MAIN"), 0);
+        fresh.FindVariable("LEVEL", "")->m_ulAddress = 0x100;
+        fresh.FindVariable("A", "MAIN")->m_ulAddress = 0x200;
+        fresh.FindVariable("B", "MAIN")->m_ulAddress = 0x208;
+        for (const char* name : {"MAIN", "OTHER"}) {
+            fresh.PouFiles().push_back(std::make_unique<dri_CPouFile>());
+            fresh.PouFiles().back()->SetName(name);
+            fresh.PouFiles().back()->SetKept(true);
+        }
+        dri_CPouFile& mainFile = *fresh.PouFiles()[0];
+        dri_CPouFile& otherFile = *fresh.PouFiles()[1];
+        Offset(mainFile, 4);
+        for (cls_gclb0smb* s : {a, level, a, b}) Ref(mainFile, s);
+        Ref(otherFile, level);
+        fresh.NumberPous();
         ASSERT_EQ(fresh._ResolvePouReferences(), 0);
-        const auto it = fresh.TypeMap().find("REC2");
-        ASSERT_NE(it, fresh.TypeMap().end());
-        EXPECT_EQ(it->second, k.expected);
+        EXPECT_EQ(fresh.PlannedPous(), 0u);
+
+        c.change(fresh, mainFile);
+        // Values a resolution must write again, not leave.
+        for (auto& item : mainFile.GetObjectList()) item->SetValue(0xDEAD);
+        otherFile.GetObjectList()[0]->SetValue(0xDEAD);
+        EXPECT_EQ(fresh._ResolvePouReferences(), c.unresolved ? 1 : 0);
+        std::vector<uint32_t> values;
+        for (const auto& item : mainFile.GetObjectList())
+            if (item->GetTag() != DRI_TAG_VA_OFFSET) values.push_back(item->GetValue());
+        EXPECT_EQ(values, c.main);
+        if (c.unresolved) {
+            EXPECT_EQ(fresh.UnresolvedReference(), c.unresolved);
+            continue;
+        }
+        EXPECT_EQ(otherFile.GetObjectList()[0]->GetValue(), c.other);
+        EXPECT_EQ(fresh.PlannedPous(), c.planned);
+        // Resolved again unchanged, both are planned (a list resolved from
+        // its start has its plan made anew).
+        ASSERT_EQ(fresh._ResolvePouReferences(), 0);
+        EXPECT_EQ(fresh.PlannedPous(), 2u);
+    }
+}
+
+// A plan numbers a POU's distinct symbols in 16 bits: a POU with more is
+// resolved from its start in every link, and its references still take
+// their own variables' addresses.
+TEST_F(AddressResolutionTest, APouWithMoreSymbolsThanAPlanNumbersIsResolvedWithoutOne) {
+    const uint32_t count = Dlk_ResolvePlan::kMaxSlots + 1;
+    std::vector<cls_gclb0smb*> symbols;
+    for (uint32_t k = 0; k < count; ++k)
+        symbols.push_back(Var(main, "V" + std::to_string(k), static_cast<int32_t>(k + 1), STO_L, TY_DINT, T_DINT));
+    ASSERT_EQ(link._CreateLocalVarList(main, "MAIN"), 0);
+    for (uint32_t k = 0; k < count; ++k) Place("V" + std::to_string(k), "MAIN", 0x1000 + 4 * k);
+    dri_CPouFile& file = File("MAIN");
+    file.SetKept(true);
+    // The last symbol first: its slot is the one past what 16 bits hold.
+    Ref(file, symbols.back());
+    for (cls_gclb0smb* s : symbols) Ref(file, s);
+    link.NumberPous();
+    for (int resolution = 0; resolution < 2; ++resolution) {
+        SCOPED_TRACE(resolution);
+        ASSERT_EQ(link._ResolvePouReferences(), 0);
+        EXPECT_EQ(link.PlannedPous(), 0u);
+        const dri_CItemList& list = file.GetObjectList();
+        EXPECT_EQ(list[0]->GetValue(), 0x1000 + 4 * (count - 1));
+        for (uint32_t k = 0; k < count; ++k) ASSERT_EQ(list[k + 1]->GetValue(), 0x1000 + 4 * k) << k;
     }
 }
 

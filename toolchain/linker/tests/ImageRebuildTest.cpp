@@ -121,6 +121,8 @@ TEST_F(ImageRebuildTest, AnIncrementalBuildAndAWholeOneOverOldFilesLeaveTheBytes
 // everything.
 TEST_F(ImageRebuildTest, ALinkOverKeptObjectFilesLeavesTheBytesOfALinkThatReadThemAll) {
     const std::vector<std::string> all{"COUNTER", "MAIN", "AUX"};
+    // The POUs of Resource1 as a clean build compiles them.
+    std::vector<std::string> pous = all;
     struct Change {
         const char* what;
         std::function<void(int)> make;  // given the attempt
@@ -155,6 +157,45 @@ TEST_F(ImageRebuildTest, ALinkOverKeptObjectFilesLeavesTheBytesOfALinkThatReadTh
          },
          {"MAIN"},
          false},
+        // Aux's variable takes another type, one way or back.
+        {"variable type",
+         [&](int attempt) {
+             const bool flag = attempt % 2 == 0;
+             project.Run("UPDATE Symbols SET RefDefType = " + std::to_string(flag ? kBool : kDint) +
+                         " WHERE Name = 'Ticks'");
+             Source(res1, "AUX",
+                    flag ? "PROGRAM Aux\nTicks := NOT Ticks;\nEND_PROGRAM\n"
+                         : "PROGRAM Aux\nTicks := Ticks + 1;\nEND_PROGRAM\n");
+         },
+         {"AUX"},
+         false},
+        // A program added, using the global: the kept files are all taken
+        // again and the new POU is read (tried again, its text changes).
+        {"program added",
+         [&](int attempt) {
+             if (attempt == 0) {
+                 project.AddPou(1, "Extra", kProgram, kSt, 4);
+                 pous.push_back("EXTRA");
+             }
+             Source(res1, "EXTRA",
+                    "PROGRAM Extra\nLevel := Level + " + std::to_string(attempt + 1) + ";\nEND_PROGRAM\n");
+         },
+         {"EXTRA"},
+         false},
+        // The program added removed again, with the block's source changed
+        // so that the resource is linked again: its kept file is not taken
+        // (its module, which a build leaves, is removed with it: the link
+        // must not write it again).
+        {"program removed",
+         [&](int) {
+             project.Run("DELETE FROM Programs WHERE RefPOUs IN (SELECT RefPOUs FROM POUs WHERE Name = 'Extra')");
+             project.Run("DELETE FROM POUs WHERE Name = 'Extra'");
+             fs::remove(res1 + "/Resource1_Pou_EXTRA.xws");
+             pous = all;
+             Touch("COUNTER");
+         },
+         {"COUNTER", "MAIN"},
+         false},
     };
     ForgetKept();
     ASSERT_EQ(Build(), all);
@@ -171,7 +212,7 @@ TEST_F(ImageRebuildTest, ALinkOverKeptObjectFilesLeavesTheBytesOfALinkThatReadTh
             built = Outputs();
             ForgetKept();
             RemoveOutputs();
-            ASSERT_EQ(Build(), all);
+            ASSERT_EQ(Build(), pous);
             clean = Outputs();
         }
         ASSERT_TRUE(SameHeader(built, clean)) << "no two builds within one second";

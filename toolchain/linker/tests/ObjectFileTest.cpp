@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 #include "toolchain/linker/Dri_ObjectFile.h"
 #include "toolchain/linker/tests/RecordBytes.h"
@@ -190,6 +191,63 @@ TEST_F(ObjectFileTest, APouFileReadFromItsBytesIsReadAsFromItsPath) {
         if (n == whole.size()) {
             EXPECT_EQ(fromFile.result, DRI_READ_SYMBOL_MISSING);  // number 7 is nowhere
         }
+    }
+}
+
+// The references a POU file's own table does not hold are noted with their
+// list, place and number as the file is read: those are the ones a later
+// global table must give again.
+TEST_F(ObjectFileTest, APouFileNotesTheReferencesItsOwnTableDoesNotHold) {
+    FakeCodeTable codes;
+    TargetLayout layout;
+    cls_gclb0tsy globals(&layout);
+    for (const int32_t number : {5, 6}) {
+        cls_gclb0smb* s = globals.NewSymbol(OBJ_V);
+        s->SetCode(OBJ_V | T_DINT | STO_G);
+        s->put_text("G" + std::to_string(number));
+        s->SetNumber(number);
+        globals.Add(s);
+    }
+    struct Case {
+        const char* what;
+        Bytes code;  // between the symbols and the end records
+        Bytes ends;
+        std::vector<std::tuple<bool, uint32_t, uint32_t>> noted;  // end list, place, number
+        int result = DRI_READ_OK;
+    };
+    const Case cases[] = {
+        {"own references only", Cat({R(24, Le16(244)), R(50, Le16(0)), R(50, Le16(1))}), {}, {}},
+        {"globals among the arguments and alone",
+         Cat({R(24, Le16(244)), R(50, Le16(5)), R(50, Le16(0)), R(50, Le16(1)), R(50, Le16(6))}), {},
+         {{false, 1, 5}, {false, 4, 6}}},
+        {"a global among the end records", Cat({R(50, Le16(0))}), Cat({R(53, Le16(3)), R(50, Le16(5))}),
+         {{true, 1, 5}}},
+        // Found nowhere: noted too (the file is not read whole).
+        {"a number in neither table", Cat({R(50, Le16(6)), R(50, Le16(7))}), {},
+         {{false, 0, 6}, {false, 1, 7}}, DRI_READ_SYMBOL_MISSING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string p = Write(Cat({PouSymbols(), R(13), c.code, R(19), c.ends, R(11)}));
+        dri_CPouFile pou;
+        pou.SetCodeTable(&codes);
+        EXPECT_EQ(pou.GetObjectFile(p, &globals, nullptr, nullptr), c.result);
+        std::vector<std::tuple<bool, uint32_t, uint32_t>> noted;
+        for (const dri_CFallbackReference& n : pou.FallbackReferences()) {
+            noted.emplace_back(n.endList != 0, uint32_t{n.index}, n.number);
+            // Each names a reference of that number, which the global table gave.
+            const dri_CItemList& list = n.endList ? *pou.GetEndList() : pou.GetObjectList();
+            ASSERT_LT(n.index, list.size());
+            const auto* reference = dynamic_cast<const dri_CObject*>(list[n.index].get());
+            ASSERT_NE(reference, nullptr);
+            EXPECT_EQ(reference->GetNumber(), n.number);
+            EXPECT_EQ(reference->GetSymbol(), globals.GetAt(static_cast<int32_t>(n.number)));
+        }
+        EXPECT_EQ(noted, c.noted);
+        // The own references keep the own table's symbols.
+        for (const auto& item : pou.GetObjectList())
+            if (const auto* reference = dynamic_cast<const dri_CObject*>(item.get()); reference && reference->GetNumber() < 2)
+                EXPECT_EQ(reference->GetSymbol(), pou.GetTable()->GetAt(static_cast<int32_t>(reference->GetNumber())));
     }
 }
 
