@@ -3,12 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <unordered_map>
 
@@ -374,7 +377,54 @@ bool IdentitySettled(const FileIdentity& identity, int64_t settleNs) {
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
-    return identity.modifiedNs <= now - settleNs && identity.changedNs <= now - settleNs;
+    return IdentitySettled(identity, settleNs, now);
 }
+
+bool IdentitySettled(const FileIdentity& identity, int64_t settleNs, int64_t nowNs) {
+    return identity.modifiedNs <= nowNs - settleNs && identity.changedNs <= nowNs - settleNs;
+}
+
+namespace {
+
+// The last reading of the kernel's real-time clock and the moment of the
+// process's steady clock it was taken at; a reading is taken again once
+// the steady clock has moved on by kFileClockReuseNs (or back). Every value
+// stored is a past reading, so whatever mix of them a thread sees is a time
+// before now.
+std::atomic<int64_t> g_fileClockNs{0};
+std::atomic<int64_t> g_fileClockTakenAt{-1};  // none yet
+std::atomic<int64_t> g_fileClockShiftNs{0};
+constexpr int64_t kFileClockReuseNs = 20'000'000;
+
+int64_t ReadKernelRealTimeNs() {
+    struct timespec now{};
+    // The system call itself: the C library's clock_gettime is the one a
+    // harness replaces.
+    if (::syscall(SYS_clock_gettime, CLOCK_REALTIME, &now) != 0) ::clock_gettime(CLOCK_REALTIME, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+}  // namespace
+
+int64_t FileClockNowNs() {
+    const int64_t steady = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+    const int64_t takenAt = g_fileClockTakenAt.load(std::memory_order_acquire);
+    int64_t now = 0;
+    if (takenAt >= 0 && steady >= takenAt && steady - takenAt < kFileClockReuseNs) {
+        now = g_fileClockNs.load(std::memory_order_acquire);
+    } else {
+        now = ReadKernelRealTimeNs();
+        g_fileClockNs.store(now, std::memory_order_release);
+        g_fileClockTakenAt.store(steady, std::memory_order_release);
+    }
+    return now + g_fileClockShiftNs.load(std::memory_order_relaxed);
+}
+
+FileClockShift::FileClockShift(int64_t shiftNs)
+    : m_before(g_fileClockShiftNs.exchange(g_fileClockShiftNs.load() + shiftNs)) {}
+
+FileClockShift::~FileClockShift() { g_fileClockShiftNs.store(m_before); }
 
 }  // namespace plat::paths

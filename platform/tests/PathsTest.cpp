@@ -311,3 +311,27 @@ TEST(Paths, AFolderScopeAnswersAsThePathsThemselves) {
     }
     EXPECT_EQ(Scoped(env.Path("Res/b.stf")), Plain(env.Path("Res/b.stf")));
 }
+
+// The file clock answers the kernel's time, which stamps files: never a
+// time later than that of a file written after it was asked, and not long
+// before that of one written before; a shift moves it while it lives.
+TEST(Paths, TheFileClockFollowsTheTimesFilesAreStampedWith) {
+    plat::testsupport::TestEnv env;
+    const auto changed = [&](const char* name) {
+        env.WriteFile(name, "x");
+        struct stat st{};
+        EXPECT_EQ(::stat(env.Path(name).c_str(), &st), 0);
+        return int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    };
+    constexpr int64_t kTick = 20'000'000;  // the coarsest a kernel stamps with
+    const int64_t before = changed("before");
+    const int64_t now = FileClockNowNs();
+    const int64_t after = changed("after");
+    EXPECT_LE(now, after + kTick);
+    EXPECT_GE(now, before - 2 * kTick - 100'000'000);  // a reading reused for some milliseconds
+    {
+        const FileClockShift shift(3'000'000'000);
+        EXPECT_GE(FileClockNowNs(), now + 3'000'000'000 - kTick);
+    }
+    EXPECT_LE(FileClockNowNs(), changed("later") + kTick);
+}

@@ -121,26 +121,31 @@ using StateFileIdentity = plat::paths::FileIdentity;
 
 class StateFileCopies {
 public:
+    // The identity and state last kept for `native`, if any.
+    std::optional<std::pair<StateFileIdentity, int>> Copy(const std::string& native) const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto copy = m_states.find(native);
+        if (copy == m_states.end()) return std::nullopt;
+        return copy->second;
+    }
     // The state last read from `native` when the file still has the
     // identity it had then.
     std::optional<int> Find(const std::string& native, const struct stat& st) const {
         if (!S_ISREG(st.st_mode)) return std::nullopt;
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        const auto copy = m_states.find(native);
-        if (copy == m_states.end() || !(copy->second.first == plat::paths::IdentityOf(st)))
-            return std::nullopt;
-        return copy->second.second;
+        const auto copy = Copy(native);
+        if (!copy || !(copy->first == plat::paths::IdentityOf(st))) return std::nullopt;
+        return copy->second;
     }
-    // Keeps what was read from an open file whose status was `before` when
-    // the read began and `after` once it ended. Not kept: a file that
-    // changed meanwhile, and one changed too recently for its times to tell
-    // a later change apart (a file system stamps times from a clock that
-    // advances in ticks of up to some milliseconds).
-    void Keep(const std::string& native, const struct stat& before, const struct stat& after,
-              int state) {
-        const StateFileIdentity identity = plat::paths::IdentityOf(after);
-        if (!S_ISREG(after.st_mode) || !(plat::paths::IdentityOf(before) == identity) ||
-            !plat::paths::IdentitySettled(identity, kSettledNs)) {
+    // Keeps the state read from a file whose status was `status` before the
+    // read began, when the file clock said `nowNs` or later before that
+    // status was taken. Only a file whose times lie kSettledNs or more before
+    // that moment is kept: any change after it moves the change time, while
+    // a file changed later may change again within the same tick of the
+    // clock that stamps its times (on some file systems a tick of a second
+    // or two) and keep its identity; such a file is read again.
+    void Keep(const std::string& native, const struct stat& status, int64_t nowNs, int state) {
+        const StateFileIdentity identity = plat::paths::IdentityOf(status);
+        if (!S_ISREG(status.st_mode) || !plat::paths::IdentitySettled(identity, kSettledNs, nowNs)) {
             Forget(native);
             return;
         }
@@ -155,7 +160,7 @@ public:
 
 private:
     static constexpr size_t kPaths = 1 << 17;
-    static constexpr int64_t kSettledNs = 100'000'000;
+    static constexpr int64_t kSettledNs = 2'000'000'000;
     mutable std::mutex m_mutex;
     std::unordered_map<std::string, std::pair<StateFileIdentity, int>> m_states;
 };
@@ -172,6 +177,31 @@ int StateOfText(std::string_view text) {
     return INC_STATE_NONE;
 }
 
+// The text of a small file, read from its descriptor after its status: the
+// status gives the file's times and, for a regular file, its size, so a
+// text read up to that size is whole without a read more to see its end.
+struct SmallFileText {
+    char text[255];
+    size_t length = 0;
+    struct stat status{};
+    bool stated = false;
+    bool whole = false;  // a regular file, read up to the size its status gave
+    std::string_view Text() const { return std::string_view(text, length); }
+};
+
+void ReadSmallFile(int fd, SmallFileText& file) {
+    file.stated = ::fstat(fd, &file.status) == 0;
+    const bool regular = file.stated && S_ISREG(file.status.st_mode);
+    const size_t size = regular ? static_cast<size_t>(file.status.st_size) : 0;
+    while (file.length < sizeof file.text && !(regular && file.length == size)) {
+        const ssize_t got = ::read(fd, file.text + file.length, sizeof file.text - file.length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        file.length += static_cast<size_t>(got);
+    }
+    file.whole = regular && file.length == size;
+}
+
 // True when the writable file `native`, whose status is `st`, holds exactly
 // `text`.
 bool HoldsText(const std::string& native, const struct stat& st, const char* text, size_t length) {
@@ -180,18 +210,18 @@ bool HoldsText(const std::string& native, const struct stat& st, const char* tex
         return false;
     if (const std::optional<int> state = StateCopies().Find(native, st))
         return *state == StateOfText(std::string_view(text, length));
+    const int64_t now = plat::paths::FileClockNowNs();
     const int fd = plat::paths::OpenFile(native, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    char buf[64];
-    const ssize_t got = ::read(fd, buf, sizeof buf);
-    struct stat after;
-    const bool stated = ::fstat(fd, &after) == 0;
+    SmallFileText file;
+    ReadSmallFile(fd, file);
     ::close(fd);
-    if (!stated || !S_ISREG(after.st_mode) || !(after.st_mode & S_IWUSR) ||
-        static_cast<size_t>(after.st_size) != length || got != static_cast<ssize_t>(length))
+    // A file changed since `st` was taken is not the one the caller saw.
+    if (!file.whole || !(plat::paths::IdentityOf(file.status) == plat::paths::IdentityOf(st)) ||
+        !(file.status.st_mode & S_IWUSR))
         return false;
-    StateCopies().Keep(native, st, after, StateOfText(std::string_view(buf, length)));
-    return std::char_traits<char>::compare(buf, text, length) == 0;
+    StateCopies().Keep(native, file.status, now, StateOfText(file.Text()));
+    return file.Text() == std::string_view(text, length);
 }
 
 }  // namespace
@@ -544,7 +574,9 @@ namespace {
 
 // INC_ReadStateFile of a native path; `present` tells whether a file (or
 // a compiled mark kept by a batch) was there. `seen`, when given, is the
-// status of the file the caller found there.
+// status of the file the caller found there. A path with a kept copy is
+// looked at first, as its copy answers while the file keeps its identity;
+// any other is opened at once and its status taken from the descriptor.
 int ReadStateOf(const std::string& native, std::time_t& time, bool& present,
                 const struct stat* seen = nullptr) {
     time = 0;
@@ -559,44 +591,36 @@ int ReadStateOf(const std::string& native, std::time_t& time, bool& present,
         }
     }
     struct stat before;
-    if (seen)
+    if (seen) {
         before = *seen;
-    else if (plat::paths::StatFile(native, before) != 0)
-        return INC_STATE_NONE;
-    present = true;
-    if (const std::optional<int> state = StateCopies().Find(native, before)) {
-        if (*state == INC_STATE_COMPILED) time = before.st_mtime;
-        return *state;
+        present = true;
+    } else if (StateCopies().Copy(native)) {
+        if (plat::paths::StatFile(native, before) != 0) return INC_STATE_NONE;
+        present = true;
     }
-    const int fd = plat::paths::OpenFile(native, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return INC_STATE_NONE;
-    char buf[255];
-    size_t n = 0;
-    bool whole = false;
-    struct stat st;
-    bool stated = false;
-    while (n < sizeof buf) {
-        const ssize_t got = ::read(fd, buf + n, sizeof buf - n);
-        if (got < 0 && errno == EINTR) continue;
-        whole = got == 0;
-        if (got <= 0) break;
-        n += static_cast<size_t>(got);
-        // A file whose status says it holds just what was read is read
-        // whole: no read more is needed to see its end.
-        if (n < sizeof buf && ::fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) == n) {
-            whole = stated = true;
-            break;
+    if (present) {
+        if (const std::optional<int> state = StateCopies().Find(native, before)) {
+            if (*state == INC_STATE_COMPILED) time = before.st_mtime;
+            return *state;
         }
     }
-    if (!stated) stated = ::fstat(fd, &st) == 0;
+    const int64_t now = plat::paths::FileClockNowNs();
+    const int fd = plat::paths::OpenFile(native, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // Missing, or there but not to be read (its status tells).
+        if (!present && errno != ENOENT) present = plat::paths::StatFile(native, before) == 0;
+        return INC_STATE_NONE;
+    }
+    present = true;
+    SmallFileText file;
+    ReadSmallFile(fd, file);
     ::close(fd);
-    const int state = StateOfText(std::string_view(buf, n));
+    const int state = StateOfText(file.Text());
     // Kept only when the text read is the whole file.
-    if (stated && whole && static_cast<size_t>(st.st_size) == n)
-        StateCopies().Keep(native, before, st, state);
+    if (file.whole) StateCopies().Keep(native, file.status, now, state);
     if (state == INC_STATE_COMPILED) {
-        if (!stated) return INC_STATE_NONE;
-        time = st.st_mtime;
+        if (!file.stated) return INC_STATE_NONE;
+        time = file.status.st_mtime;
     }
     return state;
 }

@@ -161,7 +161,10 @@ TEST_F(CompileStateTest, AStateReadAgainAnswersTheFileAsItIsNow) {
          "TO RELINK\r\n"},
     };
     for (const Case& c : cases) env.WriteFile(std::string("Proj/CONF1/RES1/") + c.name, c.before);
+    // Older than a tick of the clock that stamps file times, and read as
+    // though they were settled, so that the first reads keep what they read.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const plat::paths::FileClockShift settled(3'000'000'000);
     std::time_t t;
     for (const Case& c : cases) INC_ReadStateFile(Res(c.name), t);
     for (const Case& c : cases) c.change();
@@ -936,6 +939,7 @@ TEST_F(CompileStateTest, APassThroughTheFolderAnswersEachChangeOfAStateFile) {
     }
     // Settled, so that the first pass keeps what it read.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const plat::paths::FileClockShift settled(3'000'000'000);
     const auto pass = [&](bool changed) {
         plat::paths::ListingScope listings;
         const plat::paths::FolderScope folder(Res());
@@ -975,4 +979,52 @@ TEST_F(CompileStateTest, APassSetsTheSummariesAgainWhenTheyWereWrittenSince) {
             EXPECT_EQ(Read(path), "TO RELINK\r\n") << path;
     }
     EXPECT_TRUE(messages.Entries().empty());
+}
+
+// A state file is answered from what an earlier read kept only when both
+// its times lay two seconds or more before that read: a file changed later
+// may change again within the same tick of the clock that stamps its times
+// (a second or two on some file systems) and keep its whole status. Each
+// file is read once at the age given, rewritten in place with its times
+// kept, and read again, which must see the new text.
+TEST_F(CompileStateTest, AStateIsAnsweredFromAnEarlierReadOnlyWhenItWasSettledThen) {
+    using namespace state_pass_test;
+    constexpr int64_t kSecond = 1'000'000'000;
+    const struct {
+        const char* name;
+        int64_t age;          // how much later than its change the file is read
+        bool future;          // its modification time lies an hour ahead of the clock
+        bool tickLater;       // rewritten some ticks after the read
+        const char* rewritten;
+        int after;
+    } cases[] = {
+        {"Compile_W.ics", kSecond * 3 / 2, false, false, "COMPILEX\r\n", INC_STATE_NONE},
+        {"Compile_X.ics", kSecond * 3 / 2, false, true, "COMPILEX\r\n", INC_STATE_NONE},
+        {"Compile_F.ics", kSecond * 3, true, false, "COMPILEX\r\n", INC_STATE_NONE},
+        {"Compile_L.ics", kSecond * 3, false, true, "COMPILEX\r\n", INC_STATE_NONE},
+        {"Compile.ics", kSecond * 3, false, true, "TO RELINX\r\n", INC_STATE_NONE},
+        {"Compile.ict", kSecond * 3, false, true, "COMPILED\r\n ", INC_STATE_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Res(c.name);
+        const bool summary = std::string(c.name).find('_') == std::string::npos;
+        env.WriteFile(std::string("Proj/CONF1/RES1/") + c.name,
+                      summary ? "TO RELINK\r\n" : "COMPILED\r\n");
+        if (c.future) SetTimes(path, std::time(nullptr) + 3600, 0);
+        const struct stat before = StatusOf(path);
+        std::time_t t;
+        const plat::paths::FileClockShift aged(c.age);
+        EXPECT_EQ(INC_ReadStateFile(path, t), summary ? INC_STATE_TO_RELINK : INC_STATE_COMPILED);
+        if (c.tickLater) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // In place, through the same inode, with the times it had.
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const std::string text = c.rewritten;
+        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(fd);
+        SetTimes(path, before.st_mtim.tv_sec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(INC_ReadStateFile(path, t), c.after);
+        if (!summary) EXPECT_EQ(state.IsPouToCompileIn(Res(), std::string(c.name).substr(8, 1), 1, 0), 1);
+    }
 }
