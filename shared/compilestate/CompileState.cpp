@@ -35,6 +35,16 @@ std::string PouStateName(const std::string& pou, int sim) {
     return "Compile_" + pou + (sim ? ".ics" : ".ict");
 }
 const char* ResourceStateName(int sim) { return sim ? "Compile.ics" : "Compile.ict"; }
+// ToNative(Join(folder, PouStateName(pou, sim))), made in one string.
+std::string NativePouStatePath(const std::string& folder, const std::string& pou, int sim) {
+    std::string path;
+    path.reserve(folder.size() + pou.size() + 13);
+    path = folder;
+    if (!path.empty() && !plat::paths::IsSeparator(path.back())) path += '/';
+    path.append("Compile_").append(pou).append(sim ? ".ics" : ".ict");
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
 const char kCorrupted[] =
     ".\nIncremental compilation state is corrupted.\nYou will need to rebuild the project for "
     "compilation to be up to date.";
@@ -142,11 +152,13 @@ public:
     // that moment is kept: any change after it moves the change time, while
     // a file changed later may change again within the same tick of the
     // clock that stamps its times (on some file systems a tick of a second
-    // or two) and keep its identity; such a file is read again.
-    void Keep(const std::string& native, const struct stat& status, int64_t nowNs, int state) {
+    // or two) and keep its identity; such a file is read again. `known`:
+    // the path may have a copy, which a file not kept drops.
+    void Keep(const std::string& native, const struct stat& status, int64_t nowNs, int state,
+              bool known = true) {
         const StateFileIdentity identity = plat::paths::IdentityOf(status);
         if (!S_ISREG(status.st_mode) || !plat::paths::IdentitySettled(identity, kSettledNs, nowNs)) {
-            Forget(native);
+            if (known) Forget(native);
             return;
         }
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -591,12 +603,17 @@ int ReadStateOf(const std::string& native, std::time_t& time, bool& present,
         }
     }
     struct stat before;
+    // Whether the path may have a kept copy (none was there when looked for
+    // without a status given).
+    bool known = true;
     if (seen) {
         before = *seen;
         present = true;
     } else if (StateCopies().Copy(native)) {
         if (plat::paths::StatFile(native, before) != 0) return INC_STATE_NONE;
         present = true;
+    } else {
+        known = false;
     }
     if (present) {
         if (const std::optional<int> state = StateCopies().Find(native, before)) {
@@ -617,7 +634,7 @@ int ReadStateOf(const std::string& native, std::time_t& time, bool& present,
     ::close(fd);
     const int state = StateOfText(file.Text());
     // Kept only when the text read is the whole file.
-    if (file.whole) StateCopies().Keep(native, file.status, now, state);
+    if (file.whole) StateCopies().Keep(native, file.status, now, state, known);
     if (state == INC_STATE_COMPILED) {
         if (!file.stated) return INC_STATE_NONE;
         time = file.status.st_mtime;
@@ -770,8 +787,7 @@ int INC_CCompileState::IsPouToCompileIn(const std::string& resourceFolder, const
     if (force) return 0;
     // The state file with its exact name is read first; only a file not
     // found so is looked for without regard to case.
-    const std::string exact = Join(resourceFolder, PouStateName(pou, sim));
-    const std::string native = plat::paths::ToNative(exact);
+    const std::string native = NativePouStatePath(resourceFolder, pou, sim);
     std::time_t t;
     bool present = false;
     if (ReadStateOf(native, t, present) != INC_STATE_NONE) return 0;
@@ -784,6 +800,7 @@ int INC_CCompileState::IsPouToCompileIn(const std::string& resourceFolder, const
         const std::optional<std::string> other = plat::paths::FindOtherSpelling(native);
         return !other || *other == native || INC_ReadStateFile(*other, t) == INC_STATE_NONE;
     }
+    const std::string exact = Join(resourceFolder, PouStateName(pou, sim));
     const std::string found = ResolveMissingNoCase(exact);
     return found == native || found == exact || INC_ReadStateFile(found, t) == INC_STATE_NONE;
 }
