@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -142,6 +143,22 @@ FolderScope::FolderScope(const std::string& folder) {
 FolderScope::~FolderScope() {
     t_openFolders.pop_back();
     if (m_fd >= 0) ::close(m_fd);
+}
+
+int FolderScope::StatName(std::string_view name, struct stat& status) const {
+    char buffer[256];
+    if (m_fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    if (name.empty() || name.size() >= sizeof buffer || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) {
+        errno = EINVAL;
+        return -1;
+    }
+    name.copy(buffer, name.size());
+    buffer[name.size()] = '\0';
+    return ::fstatat(m_fd, buffer, &status, 0);
 }
 
 int StatFile(const std::string& native, struct stat& status) {

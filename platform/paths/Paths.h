@@ -94,6 +94,12 @@ public:
     ~FolderScope();
     FolderScope(const FolderScope&) = delete;
     FolderScope& operator=(const FolderScope&) = delete;
+    // ::stat of the file `name` directly in the folder (a name without
+    // separators, not "." or ".."), relative to the folder opened: -1 with
+    // errno EBADF when the folder could not be opened, EINVAL for a name
+    // that is not one of a file in it, for the caller to look the path up
+    // itself.
+    int StatName(std::string_view name, struct stat& status) const;
 
 private:
     int m_fd = -1;
