@@ -1423,43 +1423,66 @@ std::string INC_CCompileState::GetPouNumber(const std::string& name) const {
 int INC_CCompileState::FindCycle(const std::string& folderPath, std::string& names) {
     IcpMap map;
     if (!LoadIcp(IcpPathOf(folderPath), map)) return 0;
-    return FindCycleIn(std::move(map), names) ? 1 : 0;
+    return FindCycleIn(map, names) ? 1 : 0;
 }
 
-bool INC_CCompileState::FindCycleIn(IcpMap map, std::string& names) {
-    std::set<std::string> users;
-    for (auto it = map.begin(); it != map.end();) {
-        if (it->second.empty()) {
-            it = map.erase(it);
-        } else {
-            users.insert(INC_NamePart(it->first));
-            ++it;
-        }
+bool INC_CCompileState::FindCycleIn(const IcpMap& map, std::string& names) {
+    // The name parts of the map's keys and items, looked at in place: the
+    // users' names sorted once, each still a user or not; each user with
+    // the range of its uses in `uses`, as indices of those names (-1 for a
+    // name that is no user), in the map's order.
+    const auto namePart = [](const std::string& keyOrValue) {
+        return std::string_view(keyOrValue).substr(0, keyOrValue.find('('));
+    };
+    std::vector<std::string_view> userNames;
+    for (const auto& [key, items] : map)
+        if (!items.empty()) userNames.push_back(namePart(key));
+    std::sort(userNames.begin(), userNames.end());
+    userNames.erase(std::unique(userNames.begin(), userNames.end()), userNames.end());
+    const auto indexOf = [&](std::string_view name) -> std::ptrdiff_t {
+        const auto found = std::lower_bound(userNames.begin(), userNames.end(), name);
+        return found != userNames.end() && *found == name ? found - userNames.begin() : -1;
+    };
+    std::vector<char> isUser(userNames.size(), 1);
+    struct User {
+        std::ptrdiff_t name = -1;
+        size_t first = 0, count = 0;
+    };
+    std::vector<User> left;
+    std::vector<std::ptrdiff_t> uses;
+    for (const auto& [key, items] : map) {
+        if (items.empty()) continue;
+        left.push_back({indexOf(namePart(key)), uses.size(), items.size()});
+        for (const INC_CIcpItem& item : items) uses.push_back(indexOf(namePart(item.value)));
     }
     // Peel off every POU that uses nothing that itself uses something; what
     // remains can only be a cycle.
     bool dropped = true;
     while (dropped) {
         dropped = false;
-        for (auto it = map.begin(); it != map.end();) {
-            auto& items = it->second;
-            items.erase(std::remove_if(items.begin(), items.end(),
-                                       [&](const INC_CIcpItem& item) {
-                                           return !users.count(INC_NamePart(item.value));
-                                       }),
-                        items.end());
-            if (items.empty()) {
-                users.erase(INC_NamePart(it->first));
-                it = map.erase(it);
+        size_t kept = 0;
+        for (User& user : left) {
+            const auto first = uses.begin() + static_cast<std::ptrdiff_t>(user.first);
+            const auto end = std::remove_if(
+                first, first + static_cast<std::ptrdiff_t>(user.count),
+                [&](std::ptrdiff_t used) { return used < 0 || !isUser[static_cast<size_t>(used)]; });
+            user.count = static_cast<size_t>(end - first);
+            if (user.count == 0) {
+                isUser[static_cast<size_t>(user.name)] = 0;
                 dropped = true;
             } else {
-                ++it;
+                left[kept++] = user;
             }
         }
+        left.resize(kept);
     }
-    if (map.empty()) return false;
+    if (left.empty()) return false;
     std::string joined;
-    for (const std::string& name : users) joined += (joined.empty() ? "" : ",") + name;
+    for (size_t i = 0; i < userNames.size(); ++i) {
+        if (!isUser[i]) continue;
+        if (!joined.empty()) joined += ',';
+        joined += userNames[i];
+    }
     names += joined;
     return true;
 }

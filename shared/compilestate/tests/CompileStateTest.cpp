@@ -779,6 +779,31 @@ TEST_F(CompileStateTest, CycleStopsInvalidation) {
     EXPECT_EQ(state.InvalidateUsers(2, "CONF1", "NOWHERE"), 1);
 }
 
+// What the cycle test names for the uses of a resource: the POUs left when
+// every one that uses nothing that itself uses something is peeled off, a
+// name dropped as soon as one key of that name is peeled.
+TEST_F(CompileStateTest, TheCycleTestNamesWhatIsLeftAfterPeeling) {
+    const struct {
+        const char* uses;
+        int cycle;
+        const char* names;
+    } cases[] = {
+        {"A(1):FB,B(2);\nB(2):FB,TON(9);\nC(3):VAR,A(1);\n", 0, ""},
+        {"A(1):FB,A(1);\n", 1, "A"},
+        {"A(1):FB,B(2);\nB(2):FB,A(1);FB,TON(9);\nC(3):FB,B(2);\nD(4):FB,C(3);\n", 1, "A,B,C,D"},
+        {"X(5):\nB(2):FB,A(1);\nA(1):FB,B(2);\nY(6):FB,TON(9);\n", 1, "A,B"},
+        {"A(1):FB,B(2);\nA(7):FB,TON(9);\nB(2):FB,A(1);\n", 0, ""},
+        {"B(2):FB,C;\nC:FB,B(2);\nA(1):FB,B(2);FB,C;\n", 1, "A,B,C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uses);
+        env.WriteFile("Proj/CONF1/RES1/RES1.icp", c.uses);
+        std::string names;
+        EXPECT_EQ(state.FindCycle(Res(), names), c.cycle);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 TEST_F(CompileStateTest, IsPouInIcp) {
     EXPECT_EQ(state.IsPouInIcp(Res(), "anything"), 1);  // no file
     env.WriteFile("Proj/CONF1/RES1/RES1.icp", "Main(1):FB,TON(2);\n");
