@@ -3,12 +3,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <unordered_map>
 
@@ -141,6 +145,22 @@ FolderScope::~FolderScope() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
+int FolderScope::StatName(std::string_view name, struct stat& status) const {
+    char buffer[256];
+    if (m_fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    if (name.empty() || name.size() >= sizeof buffer || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) {
+        errno = EINVAL;
+        return -1;
+    }
+    name.copy(buffer, name.size());
+    buffer[name.size()] = '\0';
+    return ::fstatat(m_fd, buffer, &status, 0);
+}
+
 int StatFile(const std::string& native, struct stat& status) {
     const char* name = nullptr;
     if (const int fd = OpenFolderOf(native, name); fd >= 0) return ::fstatat(fd, name, &status, 0);
@@ -187,19 +207,38 @@ bool CreateDirectories(const std::string& path) {
 
 namespace {
 
-// A name of a listing: its real spelling, and whether the folder held
-// another spelling of it (a name differing only in case) when it was listed
-// or noted.
-struct ListedName {
-    std::string name;
-    bool variants = false;
+// A byte of a name as the listings compare it: folded as ToLowerAscii does.
+unsigned char FoldedByte(char c) {
+    return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
+}
+struct FoldedNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const {
+        uint64_t hash = text::kFnvSeed;
+        for (const char c : name) hash = text::FnvMix(hash, FoldedByte(c));
+        return static_cast<size_t>(hash);
+    }
 };
+struct FoldedNameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (FoldedByte(a[i]) != FoldedByte(b[i])) return false;
+        return true;
+    }
+};
+// The names of a listed folder, each in its real spelling, looked up by any
+// spelling: whether the folder held another spelling of it (a name
+// differing only in case) when it was listed or noted. Names are kept as
+// read, without a folded copy of each.
+using ListedNames = std::unordered_map<std::string, bool, FoldedNameHash, FoldedNameEqual>;
 
-// The listings of a ListingScope: folder -> lower-case name -> real name;
-// and the paths found so far: path asked -> real path.
+// The listings of a ListingScope: folder -> its names; and the paths found
+// so far: path asked -> real path.
 struct Listings {
     int depth = 0;
-    std::unordered_map<std::string, std::unordered_map<std::string, ListedName>> folders;
+    std::unordered_map<std::string, ListedNames> folders;
     std::unordered_map<std::string, std::string> found;
 };
 thread_local Listings t_listings;
@@ -225,29 +264,30 @@ std::optional<std::string> FindInListing(const std::string& folder, const std::s
     if (it == t_listings.folders.end()) {
         DIR* dir = ::opendir(folder.c_str());
         if (!dir) return std::nullopt;
-        std::unordered_map<std::string, ListedName> names;
+        ListedNames names;
         while (dirent* e = ::readdir(dir)) {
-            auto [listed, added] = names.try_emplace(text::ToLowerAscii(e->d_name), ListedName{e->d_name});
-            if (!added) listed->second.variants = true;
+            auto [listed, added] = names.try_emplace(e->d_name, false);
+            if (!added) listed->second = true;
         }
         ::closedir(dir);
         it = t_listings.folders.emplace(folder, std::move(names)).first;
     }
-    auto found = it->second.find(text::ToLowerAscii(name));
-    if (found == it->second.end()) return std::nullopt;
-    if (!Exists(folder == "/" ? "/" + found->second.name : folder + "/" + found->second.name)) {
+    ListedNames& names = it->second;
+    auto found = names.find(std::string_view(name));
+    if (found == names.end()) return std::nullopt;
+    if (!Exists(folder == "/" ? "/" + found->first : folder + "/" + found->first)) {
         // Removed since it was listed: another spelling of it can be left
         // only when the folder had one.
-        if (!found->second.variants) {
-            it->second.erase(found);
+        if (!found->second) {
+            names.erase(found);
             return std::nullopt;
         }
         std::optional<std::string> other = ScanFolder(folder, name);
-        if (other) found->second.name = *other;
-        else it->second.erase(found);
+        names.erase(found);
+        if (other) names.emplace(*other, true);
         return other;
     }
-    return found->second.name;
+    return found->first;
 }
 
 // FindNoCase without the exact path and the paths found before.
@@ -273,8 +313,11 @@ void NoteCreated(const std::string& path) {
     auto it = t_listings.folders.find(folder);
     if (it == t_listings.folders.end()) return;
     const std::string name = FileName(native);
-    auto [listed, added] = it->second.try_emplace(text::ToLowerAscii(name), ListedName{name});
-    if (!added && listed->second.name != name) listed->second = {name, true};
+    auto [listed, added] = it->second.try_emplace(name, false);
+    if (!added && listed->first != name) {
+        it->second.erase(listed);
+        it->second.emplace(name, true);
+    }
 }
 
 std::optional<std::string> FindNoCase(const std::string& path) {
@@ -374,7 +417,54 @@ bool IdentitySettled(const FileIdentity& identity, int64_t settleNs) {
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
-    return identity.modifiedNs <= now - settleNs && identity.changedNs <= now - settleNs;
+    return IdentitySettled(identity, settleNs, now);
 }
+
+bool IdentitySettled(const FileIdentity& identity, int64_t settleNs, int64_t nowNs) {
+    return identity.modifiedNs <= nowNs - settleNs && identity.changedNs <= nowNs - settleNs;
+}
+
+namespace {
+
+// The last reading of the kernel's real-time clock and the moment of the
+// process's steady clock it was taken at; a reading is taken again once
+// the steady clock has moved on by kFileClockReuseNs (or back). Every value
+// stored is a past reading, so whatever mix of them a thread sees is a time
+// before now.
+std::atomic<int64_t> g_fileClockNs{0};
+std::atomic<int64_t> g_fileClockTakenAt{-1};  // none yet
+std::atomic<int64_t> g_fileClockShiftNs{0};
+constexpr int64_t kFileClockReuseNs = 20'000'000;
+
+int64_t ReadKernelRealTimeNs() {
+    struct timespec now{};
+    // The system call itself: the C library's clock_gettime is the one a
+    // harness replaces.
+    if (::syscall(SYS_clock_gettime, CLOCK_REALTIME, &now) != 0) ::clock_gettime(CLOCK_REALTIME, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+}  // namespace
+
+int64_t FileClockNowNs() {
+    const int64_t steady = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+    const int64_t takenAt = g_fileClockTakenAt.load(std::memory_order_acquire);
+    int64_t now = 0;
+    if (takenAt >= 0 && steady >= takenAt && steady - takenAt < kFileClockReuseNs) {
+        now = g_fileClockNs.load(std::memory_order_acquire);
+    } else {
+        now = ReadKernelRealTimeNs();
+        g_fileClockNs.store(now, std::memory_order_release);
+        g_fileClockTakenAt.store(steady, std::memory_order_release);
+    }
+    return now + g_fileClockShiftNs.load(std::memory_order_relaxed);
+}
+
+FileClockShift::FileClockShift(int64_t shiftNs)
+    : m_before(g_fileClockShiftNs.exchange(g_fileClockShiftNs.load() + shiftNs)) {}
+
+FileClockShift::~FileClockShift() { g_fileClockShiftNs.store(m_before); }
 
 }  // namespace plat::paths

@@ -94,6 +94,12 @@ public:
     ~FolderScope();
     FolderScope(const FolderScope&) = delete;
     FolderScope& operator=(const FolderScope&) = delete;
+    // ::stat of the file `name` directly in the folder (a name without
+    // separators, not "." or ".."), relative to the folder opened: -1 with
+    // errno EBADF when the folder could not be opened, EINVAL for a name
+    // that is not one of a file in it, for the caller to look the path up
+    // itself.
+    int StatName(std::string_view name, struct stat& status) const;
 
 private:
     int m_fd = -1;
@@ -124,5 +130,28 @@ FileIdentity IdentityOf(const struct stat& status);
 // file changed less long ago may change again within the same tick of the
 // clock that stamps its times and keep its identity.
 bool IdentitySettled(const FileIdentity& identity, int64_t settleNs = 100'000'000);
+// The same against `nowNs` (a time in nanoseconds since the epoch): a file
+// time later than it counts as recent.
+bool IdentitySettled(const FileIdentity& identity, int64_t settleNs, int64_t nowNs);
+
+// Now, in nanoseconds since the epoch, on the clock that stamps file times:
+// the kernel's real-time clock, read past whatever clock the process's C
+// library may have been given (a test harness can set the process's date
+// apart from the files'). A reading of some milliseconds ago may be
+// answered, never a time after the call: what is older than it by some
+// span is older than that span now too.
+int64_t FileClockNowNs();
+// While one lives, FileClockNowNs answers `shiftNs` later: for tests of what
+// the age of a file decides. Not for use in threads running beside it.
+class FileClockShift {
+public:
+    explicit FileClockShift(int64_t shiftNs);
+    ~FileClockShift();
+    FileClockShift(const FileClockShift&) = delete;
+    FileClockShift& operator=(const FileClockShift&) = delete;
+
+private:
+    int64_t m_before;
+};
 
 }  // namespace plat::paths

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -310,4 +311,82 @@ TEST(Paths, AFolderScopeAnswersAsThePathsThemselves) {
             EXPECT_EQ(Scoped(env.Path(name)), Plain(env.Path(name))) << name;
     }
     EXPECT_EQ(Scoped(env.Path("Res/b.stf")), Plain(env.Path("Res/b.stf")));
+}
+
+// The file clock answers the kernel's time, which stamps files: never a
+// time later than that of a file written after it was asked, and not long
+// before that of one written before; a shift moves it while it lives.
+TEST(Paths, TheFileClockFollowsTheTimesFilesAreStampedWith) {
+    plat::testsupport::TestEnv env;
+    const auto changed = [&](const char* name) {
+        env.WriteFile(name, "x");
+        struct stat st{};
+        EXPECT_EQ(::stat(env.Path(name).c_str(), &st), 0);
+        return int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    };
+    constexpr int64_t kTick = 20'000'000;  // the coarsest a kernel stamps with
+    const int64_t before = changed("before");
+    const int64_t now = FileClockNowNs();
+    const int64_t after = changed("after");
+    EXPECT_LE(now, after + kTick);
+    EXPECT_GE(now, before - 2 * kTick - 100'000'000);  // a reading reused for some milliseconds
+    {
+        const FileClockShift shift(3'000'000'000);
+        EXPECT_GE(FileClockNowNs(), now + 3'000'000'000 - kTick);
+    }
+    EXPECT_LE(FileClockNowNs(), changed("later") + kTick);
+}
+
+// A name looked up in the folder a scope opened is answered as the path
+// folder/name: also a link, a sub-folder and a file removed since the scope
+// opened; a name that is not one of a file directly in the folder is
+// refused, for the caller to look up its path itself, as is every name of
+// a scope whose folder could not be opened.
+TEST(Paths, AFolderScopeStatsANameAsItsPathOrRefusesIt) {
+    plat::testsupport::TestEnv env;
+    env.WriteFile("Res/a.stf", "a");
+    env.WriteFile("Res/gone.stf", "g");
+    env.WriteFile("Res/sub/c.stf", "c");
+    env.WriteFile("c.stf", "outside");
+    const std::string res = env.Path("Res");
+    ASSERT_EQ(::symlink("a.stf", (res + "/link").c_str()), 0);
+    const FolderScope scope(res);
+    const FolderScope none(env.Path("None"));
+    std::remove(env.Path("Res/gone.stf").c_str());
+    const struct {
+        const FolderScope& scope;
+        std::string name;
+        int refused;  // the errno of a refusal, 0 for a name answered as its path
+    } cases[] = {
+        {scope, "a.stf", 0},
+        {scope, "link", 0},
+        {scope, "sub", 0},
+        {scope, "gone.stf", 0},
+        {scope, "A.STF", 0},
+        {scope, "sub/c.stf", EINVAL},
+        {scope, "sub\\c.stf", EINVAL},
+        {scope, "../c.stf", EINVAL},
+        {scope, "..", EINVAL},
+        {scope, ".", EINVAL},
+        {scope, "", EINVAL},
+        {scope, std::string("a.stf\0x", 7), EINVAL},
+        {scope, std::string(300, 'n'), EINVAL},
+        {none, "a.stf", EBADF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat st{}, plain{};
+        errno = 0;
+        const int got = c.scope.StatName(c.name, st);
+        if (c.refused) {
+            EXPECT_EQ(got, -1);
+            EXPECT_EQ(errno, c.refused);
+            continue;
+        }
+        const int expected = ::stat((res + "/" + c.name).c_str(), &plain);
+        const int expectedErrno = errno;
+        EXPECT_EQ(got, expected);
+        if (got == 0) EXPECT_EQ(st.st_ino, plain.st_ino);
+        else EXPECT_EQ(expectedErrno, ENOENT);
+    }
 }

@@ -35,6 +35,16 @@ std::string PouStateName(const std::string& pou, int sim) {
     return "Compile_" + pou + (sim ? ".ics" : ".ict");
 }
 const char* ResourceStateName(int sim) { return sim ? "Compile.ics" : "Compile.ict"; }
+// ToNative(Join(folder, PouStateName(pou, sim))), made in one string.
+std::string NativePouStatePath(const std::string& folder, const std::string& pou, int sim) {
+    std::string path;
+    path.reserve(folder.size() + pou.size() + 13);
+    path = folder;
+    if (!path.empty() && !plat::paths::IsSeparator(path.back())) path += '/';
+    path.append("Compile_").append(pou).append(sim ? ".ics" : ".ict");
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
 const char kCorrupted[] =
     ".\nIncremental compilation state is corrupted.\nYou will need to rebuild the project for "
     "compilation to be up to date.";
@@ -121,27 +131,34 @@ using StateFileIdentity = plat::paths::FileIdentity;
 
 class StateFileCopies {
 public:
+    // The identity and state last kept for `native`, if any.
+    std::optional<std::pair<StateFileIdentity, int>> Copy(const std::string& native) const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto copy = m_states.find(native);
+        if (copy == m_states.end()) return std::nullopt;
+        return copy->second;
+    }
     // The state last read from `native` when the file still has the
     // identity it had then.
     std::optional<int> Find(const std::string& native, const struct stat& st) const {
         if (!S_ISREG(st.st_mode)) return std::nullopt;
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        const auto copy = m_states.find(native);
-        if (copy == m_states.end() || !(copy->second.first == plat::paths::IdentityOf(st)))
-            return std::nullopt;
-        return copy->second.second;
+        const auto copy = Copy(native);
+        if (!copy || !(copy->first == plat::paths::IdentityOf(st))) return std::nullopt;
+        return copy->second;
     }
-    // Keeps what was read from an open file whose status was `before` when
-    // the read began and `after` once it ended. Not kept: a file that
-    // changed meanwhile, and one changed too recently for its times to tell
-    // a later change apart (a file system stamps times from a clock that
-    // advances in ticks of up to some milliseconds).
-    void Keep(const std::string& native, const struct stat& before, const struct stat& after,
-              int state) {
-        const StateFileIdentity identity = plat::paths::IdentityOf(after);
-        if (!S_ISREG(after.st_mode) || !(plat::paths::IdentityOf(before) == identity) ||
-            !plat::paths::IdentitySettled(identity, kSettledNs)) {
-            Forget(native);
+    // Keeps the state read from a file whose status was `status` before the
+    // read began, when the file clock said `nowNs` or later before that
+    // status was taken. Only a file whose times lie kSettledNs or more before
+    // that moment is kept: any change after it moves the change time, while
+    // a file changed later may change again within the same tick of the
+    // clock that stamps its times (on some file systems a tick of a second
+    // or two) and keep its identity; such a file is read again. `known`:
+    // the path may have a copy, which a file not kept drops.
+    void Keep(const std::string& native, const struct stat& status, int64_t nowNs, int state,
+              bool known = true) {
+        const StateFileIdentity identity = plat::paths::IdentityOf(status);
+        if (!S_ISREG(status.st_mode) || !plat::paths::IdentitySettled(identity, kSettledNs, nowNs)) {
+            if (known) Forget(native);
             return;
         }
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -155,7 +172,7 @@ public:
 
 private:
     static constexpr size_t kPaths = 1 << 17;
-    static constexpr int64_t kSettledNs = 100'000'000;
+    static constexpr int64_t kSettledNs = 2'000'000'000;
     mutable std::mutex m_mutex;
     std::unordered_map<std::string, std::pair<StateFileIdentity, int>> m_states;
 };
@@ -172,6 +189,31 @@ int StateOfText(std::string_view text) {
     return INC_STATE_NONE;
 }
 
+// The text of a small file, read from its descriptor after its status: the
+// status gives the file's times and, for a regular file, its size, so a
+// text read up to that size is whole without a read more to see its end.
+struct SmallFileText {
+    char text[255];
+    size_t length = 0;
+    struct stat status{};
+    bool stated = false;
+    bool whole = false;  // a regular file, read up to the size its status gave
+    std::string_view Text() const { return std::string_view(text, length); }
+};
+
+void ReadSmallFile(int fd, SmallFileText& file) {
+    file.stated = ::fstat(fd, &file.status) == 0;
+    const bool regular = file.stated && S_ISREG(file.status.st_mode);
+    const size_t size = regular ? static_cast<size_t>(file.status.st_size) : 0;
+    while (file.length < sizeof file.text && !(regular && file.length == size)) {
+        const ssize_t got = ::read(fd, file.text + file.length, sizeof file.text - file.length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        file.length += static_cast<size_t>(got);
+    }
+    file.whole = regular && file.length == size;
+}
+
 // True when the writable file `native`, whose status is `st`, holds exactly
 // `text`.
 bool HoldsText(const std::string& native, const struct stat& st, const char* text, size_t length) {
@@ -180,18 +222,18 @@ bool HoldsText(const std::string& native, const struct stat& st, const char* tex
         return false;
     if (const std::optional<int> state = StateCopies().Find(native, st))
         return *state == StateOfText(std::string_view(text, length));
+    const int64_t now = plat::paths::FileClockNowNs();
     const int fd = plat::paths::OpenFile(native, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    char buf[64];
-    const ssize_t got = ::read(fd, buf, sizeof buf);
-    struct stat after;
-    const bool stated = ::fstat(fd, &after) == 0;
+    SmallFileText file;
+    ReadSmallFile(fd, file);
     ::close(fd);
-    if (!stated || !S_ISREG(after.st_mode) || !(after.st_mode & S_IWUSR) ||
-        static_cast<size_t>(after.st_size) != length || got != static_cast<ssize_t>(length))
+    // A file changed since `st` was taken is not the one the caller saw.
+    if (!file.whole || !(plat::paths::IdentityOf(file.status) == plat::paths::IdentityOf(st)) ||
+        !(file.status.st_mode & S_IWUSR))
         return false;
-    StateCopies().Keep(native, st, after, StateOfText(std::string_view(buf, length)));
-    return std::char_traits<char>::compare(buf, text, length) == 0;
+    StateCopies().Keep(native, file.status, now, StateOfText(file.Text()));
+    return file.Text() == std::string_view(text, length);
 }
 
 }  // namespace
@@ -544,7 +586,9 @@ namespace {
 
 // INC_ReadStateFile of a native path; `present` tells whether a file (or
 // a compiled mark kept by a batch) was there. `seen`, when given, is the
-// status of the file the caller found there.
+// status of the file the caller found there. A path with a kept copy is
+// looked at first, as its copy answers while the file keeps its identity;
+// any other is opened at once and its status taken from the descriptor.
 int ReadStateOf(const std::string& native, std::time_t& time, bool& present,
                 const struct stat* seen = nullptr) {
     time = 0;
@@ -559,44 +603,41 @@ int ReadStateOf(const std::string& native, std::time_t& time, bool& present,
         }
     }
     struct stat before;
-    if (seen)
+    // Whether the path may have a kept copy (none was there when looked for
+    // without a status given).
+    bool known = true;
+    if (seen) {
         before = *seen;
-    else if (plat::paths::StatFile(native, before) != 0)
-        return INC_STATE_NONE;
-    present = true;
-    if (const std::optional<int> state = StateCopies().Find(native, before)) {
-        if (*state == INC_STATE_COMPILED) time = before.st_mtime;
-        return *state;
+        present = true;
+    } else if (StateCopies().Copy(native)) {
+        if (plat::paths::StatFile(native, before) != 0) return INC_STATE_NONE;
+        present = true;
+    } else {
+        known = false;
     }
-    const int fd = plat::paths::OpenFile(native, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return INC_STATE_NONE;
-    char buf[255];
-    size_t n = 0;
-    bool whole = false;
-    struct stat st;
-    bool stated = false;
-    while (n < sizeof buf) {
-        const ssize_t got = ::read(fd, buf + n, sizeof buf - n);
-        if (got < 0 && errno == EINTR) continue;
-        whole = got == 0;
-        if (got <= 0) break;
-        n += static_cast<size_t>(got);
-        // A file whose status says it holds just what was read is read
-        // whole: no read more is needed to see its end.
-        if (n < sizeof buf && ::fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) == n) {
-            whole = stated = true;
-            break;
+    if (present) {
+        if (const std::optional<int> state = StateCopies().Find(native, before)) {
+            if (*state == INC_STATE_COMPILED) time = before.st_mtime;
+            return *state;
         }
     }
-    if (!stated) stated = ::fstat(fd, &st) == 0;
+    const int64_t now = plat::paths::FileClockNowNs();
+    const int fd = plat::paths::OpenFile(native, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // Missing, or there but not to be read (its status tells).
+        if (!present && errno != ENOENT) present = plat::paths::StatFile(native, before) == 0;
+        return INC_STATE_NONE;
+    }
+    present = true;
+    SmallFileText file;
+    ReadSmallFile(fd, file);
     ::close(fd);
-    const int state = StateOfText(std::string_view(buf, n));
+    const int state = StateOfText(file.Text());
     // Kept only when the text read is the whole file.
-    if (stated && whole && static_cast<size_t>(st.st_size) == n)
-        StateCopies().Keep(native, before, st, state);
+    if (file.whole) StateCopies().Keep(native, file.status, now, state, known);
     if (state == INC_STATE_COMPILED) {
-        if (!stated) return INC_STATE_NONE;
-        time = st.st_mtime;
+        if (!file.stated) return INC_STATE_NONE;
+        time = file.status.st_mtime;
     }
     return state;
 }
@@ -746,8 +787,7 @@ int INC_CCompileState::IsPouToCompileIn(const std::string& resourceFolder, const
     if (force) return 0;
     // The state file with its exact name is read first; only a file not
     // found so is looked for without regard to case.
-    const std::string exact = Join(resourceFolder, PouStateName(pou, sim));
-    const std::string native = plat::paths::ToNative(exact);
+    const std::string native = NativePouStatePath(resourceFolder, pou, sim);
     std::time_t t;
     bool present = false;
     if (ReadStateOf(native, t, present) != INC_STATE_NONE) return 0;
@@ -760,6 +800,7 @@ int INC_CCompileState::IsPouToCompileIn(const std::string& resourceFolder, const
         const std::optional<std::string> other = plat::paths::FindOtherSpelling(native);
         return !other || *other == native || INC_ReadStateFile(*other, t) == INC_STATE_NONE;
     }
+    const std::string exact = Join(resourceFolder, PouStateName(pou, sim));
     const std::string found = ResolveMissingNoCase(exact);
     return found == native || found == exact || INC_ReadStateFile(found, t) == INC_STATE_NONE;
 }
@@ -1382,43 +1423,66 @@ std::string INC_CCompileState::GetPouNumber(const std::string& name) const {
 int INC_CCompileState::FindCycle(const std::string& folderPath, std::string& names) {
     IcpMap map;
     if (!LoadIcp(IcpPathOf(folderPath), map)) return 0;
-    return FindCycleIn(std::move(map), names) ? 1 : 0;
+    return FindCycleIn(map, names) ? 1 : 0;
 }
 
-bool INC_CCompileState::FindCycleIn(IcpMap map, std::string& names) {
-    std::set<std::string> users;
-    for (auto it = map.begin(); it != map.end();) {
-        if (it->second.empty()) {
-            it = map.erase(it);
-        } else {
-            users.insert(INC_NamePart(it->first));
-            ++it;
-        }
+bool INC_CCompileState::FindCycleIn(const IcpMap& map, std::string& names) {
+    // The name parts of the map's keys and items, looked at in place: the
+    // users' names sorted once, each still a user or not; each user with
+    // the range of its uses in `uses`, as indices of those names (-1 for a
+    // name that is no user), in the map's order.
+    const auto namePart = [](const std::string& keyOrValue) {
+        return std::string_view(keyOrValue).substr(0, keyOrValue.find('('));
+    };
+    std::vector<std::string_view> userNames;
+    for (const auto& [key, items] : map)
+        if (!items.empty()) userNames.push_back(namePart(key));
+    std::sort(userNames.begin(), userNames.end());
+    userNames.erase(std::unique(userNames.begin(), userNames.end()), userNames.end());
+    const auto indexOf = [&](std::string_view name) -> std::ptrdiff_t {
+        const auto found = std::lower_bound(userNames.begin(), userNames.end(), name);
+        return found != userNames.end() && *found == name ? found - userNames.begin() : -1;
+    };
+    std::vector<char> isUser(userNames.size(), 1);
+    struct User {
+        std::ptrdiff_t name = -1;
+        size_t first = 0, count = 0;
+    };
+    std::vector<User> left;
+    std::vector<std::ptrdiff_t> uses;
+    for (const auto& [key, items] : map) {
+        if (items.empty()) continue;
+        left.push_back({indexOf(namePart(key)), uses.size(), items.size()});
+        for (const INC_CIcpItem& item : items) uses.push_back(indexOf(namePart(item.value)));
     }
     // Peel off every POU that uses nothing that itself uses something; what
     // remains can only be a cycle.
     bool dropped = true;
     while (dropped) {
         dropped = false;
-        for (auto it = map.begin(); it != map.end();) {
-            auto& items = it->second;
-            items.erase(std::remove_if(items.begin(), items.end(),
-                                       [&](const INC_CIcpItem& item) {
-                                           return !users.count(INC_NamePart(item.value));
-                                       }),
-                        items.end());
-            if (items.empty()) {
-                users.erase(INC_NamePart(it->first));
-                it = map.erase(it);
+        size_t kept = 0;
+        for (User& user : left) {
+            const auto first = uses.begin() + static_cast<std::ptrdiff_t>(user.first);
+            const auto end = std::remove_if(
+                first, first + static_cast<std::ptrdiff_t>(user.count),
+                [&](std::ptrdiff_t used) { return used < 0 || !isUser[static_cast<size_t>(used)]; });
+            user.count = static_cast<size_t>(end - first);
+            if (user.count == 0) {
+                isUser[static_cast<size_t>(user.name)] = 0;
                 dropped = true;
             } else {
-                ++it;
+                left[kept++] = user;
             }
         }
+        left.resize(kept);
     }
-    if (map.empty()) return false;
+    if (left.empty()) return false;
     std::string joined;
-    for (const std::string& name : users) joined += (joined.empty() ? "" : ",") + name;
+    for (size_t i = 0; i < userNames.size(); ++i) {
+        if (!isUser[i]) continue;
+        if (!joined.empty()) joined += ',';
+        joined += userNames[i];
+    }
     names += joined;
     return true;
 }

@@ -224,8 +224,8 @@ private:
     // folder (nor the project's state) since the count of state writes was
     // `count`.
     bool SummaryUnwrittenSince(const std::string& resourceFolder, uint64_t count) const;
-    // FindCycle over a map already read (its own copy, which it peels).
-    static bool FindCycleIn(IcpMap map, std::string& names);
+    // FindCycle over a map already read.
+    static bool FindCycleIn(const IcpMap& map, std::string& names);
     // The states of the users of a POU in a resolved resource folder;
     // `cleared` is set when there was a user. The summary is the caller's.
     int InvalidateUsersOf(const IcpMap& map, int32_t pouNumber, const std::string& resourceFolder,

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -25,27 +26,87 @@ namespace fs = std::filesystem;
 
 bool IsSimulator(const DDI_CTargetEntry& kind) { return kind.IsSimulatorCode(); }
 
+Tov_CBuild::Tov_FileTime ModifiedAt(const struct stat& st) {
+    return static_cast<Tov_CBuild::Tov_FileTime>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// FileTime of a native path just found missing as it is spelt.
+bool FileTimeInOtherSpelling(const std::string& native, Tov_CBuild::Tov_FileTime& time) {
+    struct stat st;
+    const std::optional<std::string> found = plat::paths::FindOtherSpelling(native);
+    if (!found || plat::paths::StatFile(*found, st) != 0) return false;
+    time = ModifiedAt(st);
+    return true;
+}
+
 // The modification time of a file, found without regard to case, at the
 // file system's full resolution; false when there is no such file. A file
 // of the exact name takes one look-up.
 bool FileTime(const std::string& path, Tov_CBuild::Tov_FileTime& time) {
     const std::string native = plat::paths::ToNative(path);
     struct stat st;
-    if (plat::paths::StatFile(native, st) != 0) {
-        const std::optional<std::string> found = plat::paths::FindOtherSpelling(native);
-        if (!found || plat::paths::StatFile(*found, st) != 0) return false;
-    }
-    time = static_cast<Tov_CBuild::Tov_FileTime>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (plat::paths::StatFile(native, st) != 0) return FileTimeInOtherSpelling(native, time);
+    time = ModifiedAt(st);
     return true;
 }
 
 // An output is out of date when it is missing or not newer than its source:
 // an output written in the same instant as the source (the clock's or the
 // file system's resolution) may predate the last change.
-bool IsOutOfDate(const std::string& path, Tov_CBuild::Tov_FileTime source) {
-    Tov_CBuild::Tov_FileTime time = 0;
-    return !FileTime(path, time) || time <= source;
+bool IsOutOfDate(bool found, Tov_CBuild::Tov_FileTime time, Tov_CBuild::Tov_FileTime source) {
+    return !found || time <= source;
 }
+
+// The files of the resource folder that a pass of the up-to-date test
+// looks at, by their names in the folder opened once: a file there in the
+// exact spelling takes one stat and no path built; any other is looked up
+// as FileTime does, by the path Join(folder, stem + middle) + suffix. The
+// pass's member functions find it through the folder string they share.
+class UptodatePassFiles {
+public:
+    UptodatePassFiles(const std::string& folder, std::string pouPrefix)
+        : m_folder(folder), m_scope(folder), m_pouPrefix(std::move(pouPrefix)) {
+        m_outer = t_current;
+        t_current = this;
+    }
+    ~UptodatePassFiles() { t_current = m_outer; }
+    UptodatePassFiles(const UptodatePassFiles&) = delete;
+    UptodatePassFiles& operator=(const UptodatePassFiles&) = delete;
+
+    // The pass over `folder` (the very string) on this thread, if any.
+    static UptodatePassFiles* Of(const std::string& folder) {
+        return t_current && &t_current->m_folder == &folder ? t_current : nullptr;
+    }
+    // The resource's name and "_Pou_", which the POU output files start with.
+    const std::string& PouPrefix() const { return m_pouPrefix; }
+
+    bool Time(std::string_view stem, std::string_view middle, std::string_view suffix,
+              Tov_CBuild::Tov_FileTime& time) {
+        m_name.assign(stem).append(middle).append(suffix);
+        struct stat st;
+        const bool inFolder = !stem.empty() && !plat::paths::IsSeparator(stem.front());
+        if (inFolder && m_scope.StatName(m_name, st) == 0) {
+            time = ModifiedAt(st);
+            return true;
+        }
+        const int missing = errno;
+        m_name.assign(stem).append(middle);
+        const std::string path = plat::paths::Join(m_folder, m_name).append(suffix);
+        // Looked up in the folder and not there as spelt.
+        if (inFolder && missing != EBADF && missing != EINVAL)
+            return FileTimeInOtherSpelling(plat::paths::ToNative(path), time);
+        return FileTime(path, time);
+    }
+
+private:
+    static thread_local UptodatePassFiles* t_current;
+    const std::string& m_folder;
+    const plat::paths::FolderScope m_scope;
+    const std::string m_pouPrefix;
+    std::string m_name;
+    UptodatePassFiles* m_outer = nullptr;
+};
+thread_local UptodatePassFiles* UptodatePassFiles::t_current = nullptr;
 
 void DeleteIfPresent(const std::string& path) {
     if (path.empty()) return;
@@ -111,12 +172,11 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
     // folder again for each POU.
     const std::string ownFolder =
         g_strProjectPath + "\\" + m_strConfigName + "\\" + m_strResourceName + "\\";
-    auto sourcePath = [&](const DDI_CPouEntry& entry) {
-        if (entry.m_lRefLibrary == 0 && !m_strResourcePath.empty() &&
-            entry.m_strProjectName == g_strProjectPath &&
-            plat::text::EqualsNoCase(entry.m_strFolder, ownFolder))
-            return plat::paths::Join(m_strResourcePath, entry.m_strName + kPouSourceExtension);
-        return _PouSourcePath(entry);
+    auto isOwn = [&](const DDI_CPouEntry& entry) {
+        return entry.m_lRefLibrary == 0 && !m_strResourcePath.empty() &&
+               entry.m_strProjectName == g_strProjectPath &&
+               (entry.m_strFolder == ownFolder ||
+                plat::text::EqualsNoCase(entry.m_strFolder, ownFolder));
     };
     int result = 0;
     // The resource's uses, read once for all the POUs found changed, and
@@ -126,6 +186,7 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
     uses.folder = stateFolder;
     // The sources, outputs and states of the POUs are looked up in their
     // folders, opened once for the pass.
+    UptodatePassFiles files(m_strResourcePath, folder.resource + "_Pou_");
     const plat::paths::FolderScope outputs(m_strResourcePath);
     const plat::paths::FolderScope states(stateFolder);
     // The answers of an earlier test of the resource are not this one's.
@@ -138,7 +199,8 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
         result = 1;
         // A missing source is older than any output: the outputs decide.
         Tov_FileTime source = std::numeric_limits<Tov_FileTime>::min();
-        FileTime(sourcePath(*entry), source);
+        if (isOwn(*entry)) files.Time(entry->m_strName, kPouSourceExtension, {}, source);
+        else FileTime(_PouSourcePath(*entry), source);
         int outOfDate = _AreCodeOutputsOutOfDate(entry, source, missing, generation3);
         if (!library) outOfDate |= _ArePouOutputsOutOfDate(entry, source, generation3);
         for (const int kind : {1, 0}) {
@@ -165,14 +227,16 @@ std::string Tov_CBuild::_UptodateAnswerKey(const std::string& pou, int sim) {
 int Tov_CBuild::_AreCodeOutputsOutOfDate(DDI_CPouEntry* entry, Tov_FileTime source,
                                          Tov_MissingOutputs* missing, int generation3) {
     Tov_CBuildLock lock;
-    const std::string base = plat::paths::Join(m_strResourcePath, entry->m_strName);
+    UptodatePassFiles* files = UptodatePassFiles::Of(m_strResourcePath);
+    const std::string base = files ? std::string() : plat::paths::Join(m_strResourcePath, entry->m_strName);
     int result = 0;
-    auto test = [&](const std::string& path) {
-        if (!IsOutOfDate(path, source)) return;
+    auto test = [&](const std::string& extension) {
+        Tov_FileTime time = 0;
+        const bool found = files ? files->Time(entry->m_strName, {}, extension, time)
+                                 : FileTime(base + extension, time);
+        if (!IsOutOfDate(found, time, source)) return;
         result = 1;
-        Tov_FileTime ignored = 0;
-        if (entry->m_lRefLibrary != 0 && missing && !FileTime(path, ignored))
-            (*missing)[entry->m_lNumber] = entry;
+        if (entry->m_lRefLibrary != 0 && missing && !found) (*missing)[entry->m_lNumber] = entry;
     };
     for (const auto& kind : m_pCompileRequest->m_targetEntries) {
         const bool simulator = IsSimulator(*kind);
@@ -185,8 +249,7 @@ int Tov_CBuild::_AreCodeOutputsOutOfDate(DDI_CPouEntry* entry, Tov_FileTime sour
             result |= _OutdateVmo3Outputs(*entry, *kind, source, true);
             continue;
         }
-        for (const DDI_CCodeKind& record : kind->m_codeKinds)
-            test(base + record.m_strObjectExtension);
+        for (const DDI_CCodeKind& record : kind->m_codeKinds) test(record.m_strObjectExtension);
     }
     return result;
 }
@@ -194,16 +257,24 @@ int Tov_CBuild::_AreCodeOutputsOutOfDate(DDI_CPouEntry* entry, Tov_FileTime sour
 int Tov_CBuild::_ArePouOutputsOutOfDate(DDI_CPouEntry* entry, Tov_FileTime source,
                                         int generation3) {
     Tov_CBuildLock lock;
-    const std::string base = plat::paths::Join(
-        m_strResourcePath, _FolderNames().resource + "_Pou_" + entry->m_strName);
+    UptodatePassFiles* files = UptodatePassFiles::Of(m_strResourcePath);
+    const std::string base =
+        files ? std::string()
+              : plat::paths::Join(m_strResourcePath,
+                                  _FolderNames().resource + "_Pou_" + entry->m_strName);
     int result = 0;
     for (const auto& kind : m_pCompileRequest->m_targetEntries) {
         if ((IsSimulator(*kind) && generation3) || kind->m_lGeneration3) {
             result |= _OutdateVmo3Outputs(*entry, *kind, source, false);
             continue;
         }
-        for (const DDI_CCodeKind& record : kind->m_codeKinds)
-            if (IsOutOfDate(base + record.m_strSecondExtension, source)) result = 1;
+        for (const DDI_CCodeKind& record : kind->m_codeKinds) {
+            Tov_FileTime time = 0;
+            const bool found =
+                files ? files->Time(files->PouPrefix(), entry->m_strName, record.m_strSecondExtension, time)
+                      : FileTime(base + record.m_strSecondExtension, time);
+            if (IsOutOfDate(found, time, source)) result = 1;
+        }
     }
     return result;
 }

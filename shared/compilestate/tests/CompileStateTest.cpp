@@ -161,7 +161,10 @@ TEST_F(CompileStateTest, AStateReadAgainAnswersTheFileAsItIsNow) {
          "TO RELINK\r\n"},
     };
     for (const Case& c : cases) env.WriteFile(std::string("Proj/CONF1/RES1/") + c.name, c.before);
+    // Older than a tick of the clock that stamps file times, and read as
+    // though they were settled, so that the first reads keep what they read.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const plat::paths::FileClockShift settled(3'000'000'000);
     std::time_t t;
     for (const Case& c : cases) INC_ReadStateFile(Res(c.name), t);
     for (const Case& c : cases) c.change();
@@ -776,6 +779,31 @@ TEST_F(CompileStateTest, CycleStopsInvalidation) {
     EXPECT_EQ(state.InvalidateUsers(2, "CONF1", "NOWHERE"), 1);
 }
 
+// What the cycle test names for the uses of a resource: the POUs left when
+// every one that uses nothing that itself uses something is peeled off, a
+// name dropped as soon as one key of that name is peeled.
+TEST_F(CompileStateTest, TheCycleTestNamesWhatIsLeftAfterPeeling) {
+    const struct {
+        const char* uses;
+        int cycle;
+        const char* names;
+    } cases[] = {
+        {"A(1):FB,B(2);\nB(2):FB,TON(9);\nC(3):VAR,A(1);\n", 0, ""},
+        {"A(1):FB,A(1);\n", 1, "A"},
+        {"A(1):FB,B(2);\nB(2):FB,A(1);FB,TON(9);\nC(3):FB,B(2);\nD(4):FB,C(3);\n", 1, "A,B,C,D"},
+        {"X(5):\nB(2):FB,A(1);\nA(1):FB,B(2);\nY(6):FB,TON(9);\n", 1, "A,B"},
+        {"A(1):FB,B(2);\nA(7):FB,TON(9);\nB(2):FB,A(1);\n", 0, ""},
+        {"B(2):FB,C;\nC:FB,B(2);\nA(1):FB,B(2);FB,C;\n", 1, "A,B,C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uses);
+        env.WriteFile("Proj/CONF1/RES1/RES1.icp", c.uses);
+        std::string names;
+        EXPECT_EQ(state.FindCycle(Res(), names), c.cycle);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 TEST_F(CompileStateTest, IsPouInIcp) {
     EXPECT_EQ(state.IsPouInIcp(Res(), "anything"), 1);  // no file
     env.WriteFile("Proj/CONF1/RES1/RES1.icp", "Main(1):FB,TON(2);\n");
@@ -936,6 +964,7 @@ TEST_F(CompileStateTest, APassThroughTheFolderAnswersEachChangeOfAStateFile) {
     }
     // Settled, so that the first pass keeps what it read.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const plat::paths::FileClockShift settled(3'000'000'000);
     const auto pass = [&](bool changed) {
         plat::paths::ListingScope listings;
         const plat::paths::FolderScope folder(Res());
@@ -975,4 +1004,52 @@ TEST_F(CompileStateTest, APassSetsTheSummariesAgainWhenTheyWereWrittenSince) {
             EXPECT_EQ(Read(path), "TO RELINK\r\n") << path;
     }
     EXPECT_TRUE(messages.Entries().empty());
+}
+
+// A state file is answered from what an earlier read kept only when both
+// its times lay two seconds or more before that read: a file changed later
+// may change again within the same tick of the clock that stamps its times
+// (a second or two on some file systems) and keep its whole status. Each
+// file is read once at the age given, rewritten in place with its times
+// kept, and read again, which must see the new text.
+TEST_F(CompileStateTest, AStateIsAnsweredFromAnEarlierReadOnlyWhenItWasSettledThen) {
+    using namespace state_pass_test;
+    constexpr int64_t kSecond = 1'000'000'000;
+    const struct {
+        const char* name;
+        int64_t age;          // how much later than its change the file is read
+        bool future;          // its modification time lies an hour ahead of the clock
+        bool tickLater;       // rewritten some ticks after the read
+        const char* rewritten;
+        int after;
+    } cases[] = {
+        {"Compile_W.ics", kSecond * 3 / 2, false, false, "COMPILEX\r\n", INC_STATE_NONE},
+        {"Compile_X.ics", kSecond * 3 / 2, false, true, "COMPILEX\r\n", INC_STATE_NONE},
+        {"Compile_F.ics", kSecond * 3, true, false, "COMPILEX\r\n", INC_STATE_NONE},
+        {"Compile_L.ics", kSecond * 3, false, true, "COMPILEX\r\n", INC_STATE_NONE},
+        {"Compile.ics", kSecond * 3, false, true, "TO RELINX\r\n", INC_STATE_NONE},
+        {"Compile.ict", kSecond * 3, false, true, "COMPILED\r\n ", INC_STATE_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Res(c.name);
+        const bool summary = std::string(c.name).find('_') == std::string::npos;
+        env.WriteFile(std::string("Proj/CONF1/RES1/") + c.name,
+                      summary ? "TO RELINK\r\n" : "COMPILED\r\n");
+        if (c.future) SetTimes(path, std::time(nullptr) + 3600, 0);
+        const struct stat before = StatusOf(path);
+        std::time_t t;
+        const plat::paths::FileClockShift aged(c.age);
+        EXPECT_EQ(INC_ReadStateFile(path, t), summary ? INC_STATE_TO_RELINK : INC_STATE_COMPILED);
+        if (c.tickLater) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // In place, through the same inode, with the times it had.
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const std::string text = c.rewritten;
+        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(fd);
+        SetTimes(path, before.st_mtim.tv_sec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(INC_ReadStateFile(path, t), c.after);
+        if (!summary) EXPECT_EQ(state.IsPouToCompileIn(Res(), std::string(c.name).substr(8, 1), 1, 0), 1);
+    }
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/paths/Paths.h"
 #include "toolchain/config/Dbi_BindingCompiler.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "toolchain/controller/tests/PouBuildFixture.h"
@@ -141,7 +142,10 @@ TEST_F(PouCompileTest, ChangesOfStateSourceAndOutputFilesDecideAsBefore) {
     ThreePous();
     Pass();
     for (const Case& c : cases) {
+        // Older than a tick of the clock that stamps file times, and read
+        // as though they were settled, so that this pass keeps what it read.
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const plat::paths::FileClockShift settled(3'000'000'000);
         EXPECT_EQ(Pass(), Names{}) << c.what;
         for (const fs::path& summary : summaries)
             std::ofstream(summary, std::ios::binary) << "COMPILED\r\n";
