@@ -1050,6 +1050,8 @@ TEST_F(CompileStateTest, AStateIsAnsweredFromAnEarlierReadOnlyWhenItWasSettledTh
         ::close(fd);
         SetTimes(path, before.st_mtim.tv_sec, before.st_mtim.tv_nsec);
         EXPECT_EQ(INC_ReadStateFile(path, t), c.after);
-        if (!summary) EXPECT_EQ(state.IsPouToCompileIn(Res(), std::string(c.name).substr(8, 1), 1, 0), 1);
+        if (!summary) {
+            EXPECT_EQ(state.IsPouToCompileIn(Res(), std::string(c.name).substr(8, 1), 1, 0), 1);
+        }
     }
 }
