@@ -413,13 +413,6 @@ FileIdentity IdentityOf(const struct stat& status) {
             int64_t(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
 }
 
-bool IdentitySettled(const FileIdentity& identity, int64_t settleNs) {
-    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-    return IdentitySettled(identity, settleNs, now);
-}
-
 bool IdentitySettled(const FileIdentity& identity, int64_t settleNs, int64_t nowNs) {
     return identity.modifiedNs <= nowNs - settleNs && identity.changedNs <= nowNs - settleNs;
 }

@@ -126,12 +126,11 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity IdentityOf(const struct stat& status);
-// Whether both times of `identity` lie `settleNs` or more in the past. A
-// file changed less long ago may change again within the same tick of the
-// clock that stamps its times and keep its identity.
-bool IdentitySettled(const FileIdentity& identity, int64_t settleNs = 100'000'000);
-// The same against `nowNs` (a time in nanoseconds since the epoch): a file
-// time later than it counts as recent.
+// Whether both times of `identity` lie `settleNs` or more before `nowNs` (a
+// time in nanoseconds since the epoch on the file clock below): a file time
+// later than it counts as recent. A file changed less long ago may change
+// again within the same tick of the clock that stamps its times and keep
+// its identity.
 bool IdentitySettled(const FileIdentity& identity, int64_t settleNs, int64_t nowNs);
 
 // Now, in nanoseconds since the epoch, on the clock that stamps file times:

@@ -74,12 +74,20 @@ size_t Count() {
 
 namespace {
 
+// A file whose times lie this long before a read of it keeps its identity
+// through every later change: a file changed less long ago may change again
+// within the same tick of the clock that stamps its times (on some file
+// systems a tick of a second or two) and look as it did.
+constexpr int64_t kKeptSettledNs = 2'000'000'000;
+
 // The whole content of the file at `path` into `bytes`; false when it cannot
 // be read. `identity`, when given, is the file's identity if the file kept
-// it during the read and had settled before it, else none.
+// it during the read and had settled before it (on the clock that stamps
+// file times), else none.
 bool ReadKeptFile(const std::string& path, std::string& bytes, std::optional<Dlk_FileIdentity>* identity) {
     bytes.clear();
     if (identity) identity->reset();
+    const int64_t nowNs = identity ? plat::paths::FileClockNowNs() : 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat before {};
@@ -108,7 +116,7 @@ bool ReadKeptFile(const std::string& path, std::string& bytes, std::optional<Dlk
     if (!statedAfter || !S_ISREG(after.st_mode)) return true;
     const Dlk_FileIdentity seen = plat::paths::IdentityOf(after);
     if (plat::paths::IdentityOf(before) == seen && seen.size == static_cast<int64_t>(bytes.size()) &&
-        plat::paths::IdentitySettled(seen))
+        plat::paths::IdentitySettled(seen, kKeptSettledNs, nowNs))
         *identity = seen;
     return true;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "toolchain/linker/Dlk_KeptObjects.h"
@@ -41,9 +42,13 @@ struct KeptObjectsTest : ::testing::Test {
     }
     ~KeptObjectsTest() override { fs::remove_all(folder); }
 
-    // Past the time within which a change may leave a file's times as
-    // they were.
-    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+    // Past a tick of the clock that stamps file times, and then, by the
+    // file clock, past the time within which a change may leave a file's
+    // times as they were (while `aged` lives).
+    static void Settle(std::optional<plat::paths::FileClockShift>& aged) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        aged.emplace(3'000'000'000);
+    }
 
     fs::path folder;
     fs::path path;
@@ -95,7 +100,8 @@ TEST_F(KeptObjectsTest, AFileChangedSinceItsBytesWereKeptIsReadAgain) {
         SCOPED_TRACE(c.what);
         fs::remove_all(path);
         WriteInPlace(path, first);
-        if (c.settledBeforeRead) Settle();
+        std::optional<plat::paths::FileClockShift> aged;
+        if (c.settledBeforeRead) Settle(aged);
         Dlk_KeptBytes kept;
         ASSERT_EQ(dlk_kept::Reread(path.string(), kept), ReadResult::kChanged);
         ASSERT_EQ(kept.bytes, first);
@@ -114,6 +120,28 @@ TEST_F(KeptObjectsTest, AFileChangedSinceItsBytesWereKeptIsReadAgain) {
             EXPECT_EQ(dlk_kept::Reread(path.string(), kept), ReadResult::kSame);
             EXPECT_EQ(kept.bytes, c.bytes);
         }
+    }
+}
+
+// A file is trusted by its identity only once its times lie two seconds in
+// the past: on a file system whose clock ticks by the second, a file read
+// 150 ms after it was written can be written again within the same tick and
+// keep every time and its size.
+TEST_F(KeptObjectsTest, AFileYoungerThanTwoSecondsIsReadAgainEveryTime) {
+    struct Case {
+        int64_t ageNs;  // how much older the file looks than it is
+        bool trusted;
+    };
+    const Case cases[] = {{0, false}, {1'500'000'000, false}, {2'500'000'000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ageNs);
+        fs::remove_all(path);
+        WriteInPlace(path, "POU-0001");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const plat::paths::FileClockShift aged(c.ageNs);
+        Dlk_KeptBytes kept;
+        ASSERT_EQ(dlk_kept::Reread(path.string(), kept), ReadResult::kChanged);
+        EXPECT_EQ(kept.identity.has_value(), c.trusted);
     }
 }
 
