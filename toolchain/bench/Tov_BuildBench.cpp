@@ -44,6 +44,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -362,12 +363,21 @@ void BuildProjectFull(benchmark::State& state) {
     KeepOutputs(project, "-full");
 }
 
+// Waits until the outputs of the first build are older than the span within
+// which the build trusts no file by its times alone (a file that young may
+// change again within one tick of the file system's clock and look the
+// same), as they are when a user edits a block after a build: the builds
+// measured are then the ones a user makes, not ones started within two
+// seconds of the first.
+void LetOutputsSettle() { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); }
+
 void BuildProjectOneBlockChanged(benchmark::State& state) {
     const Project& project = SharedProject(state);
     int64_t compiled = 0, errors = 0;
     std::string stoppedAt;
     project.Clean();
     BuildProject(project, compiled, errors, stoppedAt);
+    LetOutputsSettle();
     compiled = errors = 0;
     double peak = 0;
     for (auto _ : state) {
@@ -614,6 +624,7 @@ void PouLoopOneBlockChanged(benchmark::State& state) {
     std::vector<std::unique_ptr<PouLoopBuild>> builds = PouLoopBuilds(project, owner);
     int64_t compiled = 0, errors = 0;
     PouLoopPass(nullptr, project, builds, compiled, errors);
+    LetOutputsSettle();
     compiled = errors = 0;
     for (auto _ : state) {
         state.PauseTiming();
