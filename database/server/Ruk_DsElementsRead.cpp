@@ -306,9 +306,9 @@ int Ruk_CDataServer::DsGetPOUsAndFatherColumns(std::vector<Ruk_SPOUAndFather>& r
                                                       "GenerateDebugInfo", "GenerateSymbMon",
                                                       "Password",          "UseResPassword",
                                                       "DsPOUs.Order"};
-    // As the field exchange converts them: a null number is 0, a flag 1 or 0.
-    auto number = [](const dao::Value& v) { return v.IsNull() ? 0 : v.AsLong(); };
-    auto flag = [](const dao::Value& v) { return !v.IsNull() && v.AsBool() ? 1 : 0; };
+    // As the field exchange converts them.
+    const auto number = dao::ColumnNumber;
+    const auto flag = dao::ColumnFlag;
     // The query's ORDER BY: the POU's order, then its key.
     std::vector<std::array<dao::Value, 2>> keys;
     bool read = false;

@@ -26,4 +26,9 @@ bool ReadColumns(Database& db, const std::string& sql, const Parameters& params,
 // comes first, 0 when they tie.
 int CompareAsSorted(const Value& a, const Value& b);
 
+// A value as a record set's field exchange takes it into a number or a
+// flag: a null is 0, a flag 1 or 0.
+inline int32_t ColumnNumber(const Value& value) { return value.IsNull() ? 0 : value.AsLong(); }
+inline int32_t ColumnFlag(const Value& value) { return !value.IsNull() && value.AsBool() ? 1 : 0; }
+
 }  // namespace dao

@@ -5,6 +5,7 @@
 
 #include "database/recordsets/types/Ruk_CFBAndParameter.h"
 #include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
+#include "platform/dao/ColumnReads.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -20,11 +21,6 @@ std::unique_ptr<Row> NewRow(const Members& m, int32_t libraryReference, std::str
     row->m_strTargetName = std::move(targetName);
     return row;
 }
-
-// As the field exchange reads a column: a null number or flag is 0, a flag
-// 1 or 0, a null text empty.
-int32_t StraightNumber(const dao::Value& value) { return value.IsNull() ? 0 : value.AsLong(); }
-int32_t StraightFlag(const dao::Value& value) { return !value.IsNull() && value.AsBool() ? 1 : 0; }
 
 }  // namespace
 
@@ -75,28 +71,28 @@ std::unique_ptr<Ruk_CFunctionAndParameter> Ruk_CFunctionAndParameter::RowFromVal
     // The GUID is bound but never copied into a row.
     auto row = std::make_unique<Ruk_CFunctionAndParameter>();
     row->m_POUsName = v[0].AsText();
-    row->m_RefLocalization = StraightNumber(v[1]);
-    row->m_FunctionsRefPOUs = StraightNumber(v[3]);
-    row->m_FunctionsRefDefType = StraightNumber(v[4]);
-    row->m_IdentifierNb = StraightNumber(v[5]);
+    row->m_RefLocalization = dao::ColumnNumber(v[1]);
+    row->m_FunctionsRefPOUs = dao::ColumnNumber(v[3]);
+    row->m_FunctionsRefDefType = dao::ColumnNumber(v[4]);
+    row->m_IdentifierNb = dao::ColumnNumber(v[5]);
     row->m_Help = v[6].AsText();
     row->m_Keyword = v[7].AsText();
-    row->m_RefParameter = StraightNumber(v[8]);
-    row->m_ParamRefPOUs = StraightNumber(v[9]);
+    row->m_RefParameter = dao::ColumnNumber(v[8]);
+    row->m_ParamRefPOUs = dao::ColumnNumber(v[9]);
     row->m_ParamName = v[10].AsText();
-    row->m_Order = StraightNumber(v[11]);
-    row->m_ParamRefDefType = StraightNumber(v[12]);
-    row->m_RefParDirection = StraightNumber(v[13]);
+    row->m_Order = dao::ColumnNumber(v[11]);
+    row->m_ParamRefDefType = dao::ColumnNumber(v[12]);
+    row->m_RefParDirection = dao::ColumnNumber(v[13]);
     row->m_ShortName = v[14].AsText();
-    row->m_Extend = StraightNumber(v[15]);
-    row->m_NbMaxExtend = StraightNumber(v[16]);
+    row->m_Extend = dao::ColumnNumber(v[15]);
+    row->m_NbMaxExtend = dao::ColumnNumber(v[16]);
     row->m_SingleTextLine = v[17].AsText();
-    row->m_StringSize = StraightNumber(v[18]);
-    row->m_RefParamInstance = StraightNumber(v[19]);
+    row->m_StringSize = dao::ColumnNumber(v[18]);
+    row->m_RefParamInstance = dao::ColumnNumber(v[19]);
     row->m_InitValue = v[20].AsText();
-    row->m_RefLibrary = StraightNumber(v[21]);
-    row->m_Start = StraightNumber(v[22]);
-    row->m_End = StraightNumber(v[23]);
+    row->m_RefLibrary = dao::ColumnNumber(v[21]);
+    row->m_Start = dao::ColumnNumber(v[22]);
+    row->m_End = dao::ColumnNumber(v[23]);
     return row;
 }
 
@@ -222,34 +218,34 @@ std::unique_ptr<Ruk_CFBAndParameter> Ruk_CFBAndParameter::RowFromValues(const da
     // The GUID is bound but never copied into a row.
     auto row = std::make_unique<Ruk_CFBAndParameter>();
     row->m_POUsName = v[0].AsText();
-    row->m_RefLocalization = StraightNumber(v[1]);
-    row->m_RefLanguage = StraightNumber(v[2]);
-    row->m_FBRefPOUs = StraightNumber(v[4]);
-    row->m_IdentifierNb = StraightNumber(v[5]);
+    row->m_RefLocalization = dao::ColumnNumber(v[1]);
+    row->m_RefLanguage = dao::ColumnNumber(v[2]);
+    row->m_FBRefPOUs = dao::ColumnNumber(v[4]);
+    row->m_IdentifierNb = dao::ColumnNumber(v[5]);
     row->m_Help = v[6].AsText();
     row->m_Keyword = v[7].AsText();
-    row->m_InitInstance = StraightFlag(v[8]);
-    row->m_RefFather = StraightNumber(v[9]);
-    row->m_FBOrder = StraightNumber(v[10]);
-    row->m_SFCFactor = StraightNumber(v[11]);
-    row->m_SymbMonExtraBytes = StraightNumber(v[12]);
-    row->m_RefParameter = StraightNumber(v[13]);
-    row->m_ParamRefPOUs = StraightNumber(v[14]);
+    row->m_InitInstance = dao::ColumnFlag(v[8]);
+    row->m_RefFather = dao::ColumnNumber(v[9]);
+    row->m_FBOrder = dao::ColumnNumber(v[10]);
+    row->m_SFCFactor = dao::ColumnNumber(v[11]);
+    row->m_SymbMonExtraBytes = dao::ColumnNumber(v[12]);
+    row->m_RefParameter = dao::ColumnNumber(v[13]);
+    row->m_ParamRefPOUs = dao::ColumnNumber(v[14]);
     row->m_ParamName = v[15].AsText();
-    row->m_ParamOrder = StraightNumber(v[16]);
-    row->m_RefDefType = StraightNumber(v[17]);
-    row->m_RefParDirection = StraightNumber(v[18]);
+    row->m_ParamOrder = dao::ColumnNumber(v[16]);
+    row->m_RefDefType = dao::ColumnNumber(v[17]);
+    row->m_RefParDirection = dao::ColumnNumber(v[18]);
     row->m_ShortName = v[19].AsText();
-    row->m_Extend = StraightNumber(v[20]);
-    row->m_NbMaxExtend = StraightNumber(v[21]);
+    row->m_Extend = dao::ColumnNumber(v[20]);
+    row->m_NbMaxExtend = dao::ColumnNumber(v[21]);
     row->m_SingleTextLine = v[22].AsText();
-    row->m_StringSize = StraightNumber(v[23]);
-    row->m_RefParamInstance = StraightNumber(v[24]);
-    row->m_RefLibrary = StraightNumber(v[25]);
+    row->m_StringSize = dao::ColumnNumber(v[23]);
+    row->m_RefParamInstance = dao::ColumnNumber(v[24]);
+    row->m_RefLibrary = dao::ColumnNumber(v[25]);
     row->m_InitValue = v[26].AsText();
-    row->m_Start = StraightNumber(v[27]);
-    row->m_End = StraightNumber(v[28]);
-    row->m_Is1499 = StraightFlag(v[29]);
+    row->m_Start = dao::ColumnNumber(v[27]);
+    row->m_End = dao::ColumnNumber(v[28]);
+    row->m_Is1499 = dao::ColumnFlag(v[29]);
     return row;
 }
 

@@ -6,6 +6,7 @@
 #include "database/recordsets/variables/Ruk_CQSymbolsForProject.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimensionAndType.h"
+#include "platform/dao/ColumnReads.h"
 
 namespace {
 
@@ -78,10 +79,9 @@ void Ruk_CSymbolsAndDimension::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 }
 
 std::unique_ptr<Ruk_CSymbolsAndDimension> Ruk_CSymbolsAndDimension::RowFromValues(const dao::Value* v) {
-    // As the field exchange reads them: a null number or flag is 0, a flag
-    // 1 or 0, a null text empty.
-    auto number = [](const dao::Value& value) { return value.IsNull() ? 0 : value.AsLong(); };
-    auto flag = [](const dao::Value& value) { return !value.IsNull() && value.AsBool() ? 1 : 0; };
+    // As the field exchange reads them (a null text is empty).
+    const auto number = dao::ColumnNumber;
+    const auto flag = dao::ColumnFlag;
     auto row = std::make_unique<Ruk_CSymbolsAndDimension>();
     row->m_RefSymbols = number(v[0]);
     row->m_Name = v[1].AsText();
