@@ -3,6 +3,9 @@
 #include "toolchain/config/DDC_DataFile.h"
 #include "toolchain/config/DDC_Messages.h"
 
+#include <atomic>
+#include <ctime>
+
 namespace {
 
 struct Setting {
@@ -58,6 +61,12 @@ int32_t DrsCDefRes::GenerateResParFile(const std::string& path, const DrsCResour
     return file.Close() ? DDC_WRITTEN : DDC_FILE_FAILED;
 }
 
+namespace {
+std::atomic<std::time_t (*)(std::time_t*)> g_headerDefaultClock{nullptr};
+}  // namespace
+
+void DhcCHeader::SetDefaultClock(std::time_t (*clock)(std::time_t*)) { g_headerDefaultClock = clock; }
+
 int32_t DhcCHeader::GenerateHeaderFile(const std::string& path, const std::string& targetName, int32_t formatVersion,
                                        int32_t compilationVersion, int32_t userVersion) {
     DDC_CDataFile file(m_pCtx, path, "DhcCHeader::GenerateHeaderFile");
@@ -66,7 +75,8 @@ int32_t DhcCHeader::GenerateHeaderFile(const std::string& path, const std::strin
     w.PutName("RDCC_MODULE_ID");
     w.PutComment(targetName);
     w.PutLong(static_cast<uint32_t>(formatVersion));
-    w.PutLong(static_cast<uint32_t>(m_clock(nullptr)));
+    std::time_t (*clock)(std::time_t*) = m_clock ? m_clock : g_headerDefaultClock.load();
+    w.PutLong(static_cast<uint32_t>(clock ? clock(nullptr) : std::time(nullptr)));
     w.PutLong(static_cast<uint32_t>(compilationVersion));
     w.PutLong(static_cast<uint32_t>(userVersion));
     w.PutEndOfFile();

@@ -55,6 +55,10 @@ public:
     void SetContext(cls_gclb0ctx* ctx) { m_pCtx = ctx; }
     // The compilation date written (seconds since 1970); the clock by default.
     void SetClock(std::time_t (*clock)(std::time_t*)) { m_clock = clock; }
+    // The clock of every header given none of its own: the wall clock, unless
+    // a caller that runs whole builds and compares their files fixes the date
+    // for the process; nullptr gives the wall clock back.
+    static void SetDefaultClock(std::time_t (*clock)(std::time_t*));
 
     // DDC_WRITTEN or DDC_FILE_FAILED.
     int32_t GenerateHeaderFile(const std::string& path, const std::string& targetName, int32_t formatVersion,
@@ -62,5 +66,5 @@ public:
 
 private:
     cls_gclb0ctx* m_pCtx = nullptr;
-    std::time_t (*m_clock)(std::time_t*) = &std::time;
+    std::time_t (*m_clock)(std::time_t*) = nullptr;
 };

@@ -6,9 +6,10 @@
 //
 // A build stamps its modules with its compile version, which each build of a
 // resource counts up, and with the second it wrote its header in: the
-// version is reset before each build, and two builds compared are started
-// at the start of a second (tried again when they did not end within it).
+// version is reset before each build, and the headers of the process are
+// given one date, so that two builds compared agree however long apart.
 #include "toolchain/controller/tests/RoadTestSupport.h"
+#include "toolchain/config/DDC_ResourceDefinition.h"
 #include "toolchain/image/Dxi_KeptTables.h"
 #include "toolchain/linker/Dlk_KeptObjects.h"
 #include "database/recordsets/base/Ruk_GridContainers.h"
@@ -20,7 +21,6 @@
 #include <cctype>
 #include <functional>
 #include <map>
-#include <thread>
 
 namespace image_rebuild_test {
 
@@ -29,6 +29,10 @@ using Files = std::map<std::string, std::string>;
 
 class ImageRebuildTest : public RoadProjectTest {
 protected:
+    ImageRebuildTest() {
+        DhcCHeader::SetDefaultClock([](std::time_t*) -> std::time_t { return 1797508800; });
+    }
+    ~ImageRebuildTest() override { DhcCHeader::SetDefaultClock(nullptr); }
     // The modules of Resource1 (the ".xws" files) and its header data file,
     // with their bytes, by name; with `symbols` also its symbols files and
     // global variable files, whatever their extension.
@@ -67,9 +71,6 @@ protected:
         dlk_kept::Forget();
         dxi_kept_tables::Forget();
     }
-    static void WaitForTheNextSecond() {
-        std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now()));
-    }
     // The names of the files missing from one or differing between the two.
     static std::vector<std::string> Differing(const Files& a, const Files& b) {
         std::vector<std::string> names;
@@ -96,17 +97,13 @@ TEST_F(ImageRebuildTest, AnIncrementalBuildAndAWholeOneOverOldFilesLeaveTheBytes
     };
     for (const auto& [touched, compiled] : rebuilds) {
         SCOPED_TRACE(touched.size());
-        Files built, clean;
-        for (int attempt = 0; attempt < 5 && (built.empty() || !SameHeader(built, clean)); ++attempt) {
-            for (const std::string& pou : touched) Touch(pou);
-            WaitForTheNextSecond();
-            ASSERT_EQ(Build(), compiled);
-            built = Outputs();
-            RemoveOutputs();
-            ASSERT_EQ(Build(), all);
-            clean = Outputs();
-        }
-        ASSERT_TRUE(SameHeader(built, clean)) << "no two builds within one second";
+        for (const std::string& pou : touched) Touch(pou);
+        ASSERT_EQ(Build(), compiled);
+        const Files built = Outputs();
+        RemoveOutputs();
+        ASSERT_EQ(Build(), all);
+        const Files clean = Outputs();
+        ASSERT_TRUE(SameHeader(built, clean));
         EXPECT_GT(built.size(), 6u);
         EXPECT_EQ(Differing(built, clean), std::vector<std::string>{});
     }
@@ -125,7 +122,7 @@ TEST_F(ImageRebuildTest, ALinkOverKeptObjectFilesLeavesTheBytesOfALinkThatReadTh
     std::vector<std::string> pous = all;
     struct Change {
         const char* what;
-        std::function<void(int)> make;  // given the attempt
+        std::function<void()> make;
         std::vector<std::string> compiled;
         bool sameAddresses;  // every code table is taken again
     };
@@ -133,13 +130,10 @@ TEST_F(ImageRebuildTest, ALinkOverKeptObjectFilesLeavesTheBytesOfALinkThatReadTh
         // Every object file is taken again; the global variable file is not
         // the clean build's (its status variables are numbered after the
         // POUs compiled), so their global references are looked up again.
-        {"block source", [&](int) { Touch("COUNTER"); }, {"COUNTER", "MAIN"}, true},
+        {"block source", [&] { Touch("COUNTER"); }, {"COUNTER", "MAIN"}, true},
         // Aux's object file holds other bytes: its kept file is not taken.
         {"program text",
-         [&](int attempt) {
-             Source(res1, "AUX",
-                    "PROGRAM Aux\nTicks := Ticks + " + std::to_string(attempt + 2) +
-                        ";\nLevel := Ticks;\nEND_PROGRAM\n");
+         [&] { Source(res1, "AUX", "PROGRAM Aux\nTicks := Ticks + 2;\nLevel := Ticks;\nEND_PROGRAM\n");
          },
          {"AUX"},
          false},
@@ -147,38 +141,30 @@ TEST_F(ImageRebuildTest, ALinkOverKeptObjectFilesLeavesTheBytesOfALinkThatReadTh
         // is taken again, but its variable now lies further on, so its code
         // table holds another address than the one kept.
         {"variable before Aux's",
-         [&](int attempt) {
+         [&] {
              project.Run("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
-                         "RefAttribute, RefDirection, HasDimension, RefLibrary) SELECT 'Spare" +
-                         std::to_string(attempt) + "', 1, RefPOUs, " + std::to_string(kLocal) + ", " +
+                         "RefAttribute, RefDirection, HasDimension, RefLibrary) SELECT 'Spare0', 1, RefPOUs, " + std::to_string(kLocal) + ", " +
                          std::to_string(kDint) + ", 3, " + std::to_string(kInternal) +
                          ", 0, 0 FROM POUs WHERE Name = 'Main'");
              Touch("MAIN");  // as its editor stores the declaration
          },
          {"MAIN"},
          false},
-        // Aux's variable takes another type, one way or back.
+        // Aux's variable takes another type.
         {"variable type",
-         [&](int attempt) {
-             const bool flag = attempt % 2 == 0;
-             project.Run("UPDATE Symbols SET RefDefType = " + std::to_string(flag ? kBool : kDint) +
-                         " WHERE Name = 'Ticks'");
-             Source(res1, "AUX",
-                    flag ? "PROGRAM Aux\nTicks := NOT Ticks;\nEND_PROGRAM\n"
-                         : "PROGRAM Aux\nTicks := Ticks + 1;\nEND_PROGRAM\n");
+         [&] {
+             project.Run("UPDATE Symbols SET RefDefType = " + std::to_string(kBool) + " WHERE Name = 'Ticks'");
+             Source(res1, "AUX", "PROGRAM Aux\nTicks := NOT Ticks;\nEND_PROGRAM\n");
          },
          {"AUX"},
          false},
         // A program added, using the global: the kept files are all taken
-        // again and the new POU is read (tried again, its text changes).
+        // again and the new POU is read.
         {"program added",
-         [&](int attempt) {
-             if (attempt == 0) {
-                 project.AddPou(1, "Extra", kProgram, kSt, 4);
-                 pous.push_back("EXTRA");
-             }
-             Source(res1, "EXTRA",
-                    "PROGRAM Extra\nLevel := Level + " + std::to_string(attempt + 1) + ";\nEND_PROGRAM\n");
+         [&] {
+             project.AddPou(1, "Extra", kProgram, kSt, 4);
+             pous.push_back("EXTRA");
+             Source(res1, "EXTRA", "PROGRAM Extra\nLevel := Level + 1;\nEND_PROGRAM\n");
          },
          {"EXTRA"},
          false},
@@ -187,7 +173,7 @@ TEST_F(ImageRebuildTest, ALinkOverKeptObjectFilesLeavesTheBytesOfALinkThatReadTh
         // (its module, which a build leaves, is removed with it: the link
         // must not write it again).
         {"program removed",
-         [&](int) {
+         [&] {
              project.Run("DELETE FROM Programs WHERE RefPOUs IN (SELECT RefPOUs FROM POUs WHERE Name = 'Extra')");
              project.Run("DELETE FROM POUs WHERE Name = 'Extra'");
              fs::remove(res1 + "/Resource1_Pou_EXTRA.xws");
@@ -201,21 +187,17 @@ TEST_F(ImageRebuildTest, ALinkOverKeptObjectFilesLeavesTheBytesOfALinkThatReadTh
     ASSERT_EQ(Build(), all);
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
-        Files built, clean;
-        for (int attempt = 0; attempt < 5 && (built.empty() || !SameHeader(built, clean)); ++attempt) {
-            ASSERT_EQ(dlk_kept::Count(), 1u);  // the last build's files
-            change.make(attempt);
-            WaitForTheNextSecond();
-            const size_t taken = dxi_kept_tables::Taken();
-            ASSERT_EQ(Build(), change.compiled);
-            if (change.sameAddresses) EXPECT_EQ(dxi_kept_tables::Taken(), taken + all.size());
-            built = Outputs();
-            ForgetKept();
-            RemoveOutputs();
-            ASSERT_EQ(Build(), pous);
-            clean = Outputs();
-        }
-        ASSERT_TRUE(SameHeader(built, clean)) << "no two builds within one second";
+        ASSERT_EQ(dlk_kept::Count(), 1u);  // the last build's files
+        change.make();
+        const size_t taken = dxi_kept_tables::Taken();
+        ASSERT_EQ(Build(), change.compiled);
+        if (change.sameAddresses) EXPECT_EQ(dxi_kept_tables::Taken(), taken + all.size());
+        const Files built = Outputs();
+        ForgetKept();
+        RemoveOutputs();
+        ASSERT_EQ(Build(), pous);
+        const Files clean = Outputs();
+        ASSERT_TRUE(SameHeader(built, clean));
         EXPECT_GT(built.size(), 6u);
         EXPECT_EQ(Differing(built, clean), std::vector<std::string>{});
     }
@@ -272,29 +254,24 @@ TEST_F(ImageRebuildTest, AGlobalVariableAddedThroughTheDataServerIsInTheNextBuil
                 {"the dictionary's grid, no kept object files", storeGridRow, false}};
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
-        Files built, clean;
-        std::string added;  // in upper case
-        for (int attempt = 0; attempt < 5 && (built.empty() || !SameHeader(built, clean)); ++attempt) {
-            ForgetKept();
-            RemoveOutputs();
-            ASSERT_EQ(Build(), all);
-            if (!way.kept) ForgetKept();
-            added = "SPARE" + std::to_string(way.kept) + std::to_string(attempt);
-            {
-                auto server = ConnectedServer();
-                way.add(*server, "Spare" + added.substr(5));
-                ASSERT_EQ(server->DsDisconnect(), 1);
-            }
-            WaitForTheNextSecond();
-            // Every POU may use the new variable: all are compiled again.
-            ASSERT_EQ(Build(), all);
-            built = Outputs(true);
-            ForgetKept();
-            RemoveOutputs();
-            ASSERT_EQ(Build(), all);
-            clean = Outputs(true);
+        ForgetKept();
+        RemoveOutputs();
+        ASSERT_EQ(Build(), all);
+        if (!way.kept) ForgetKept();
+        const std::string added = "SPARE" + std::to_string(way.kept);  // in upper case
+        {
+            auto server = ConnectedServer();
+            way.add(*server, "Spare" + added.substr(5));
+            ASSERT_EQ(server->DsDisconnect(), 1);
         }
-        ASSERT_TRUE(SameHeader(built, clean)) << "no two builds within one second";
+        // Every POU may use the new variable: all are compiled again.
+        ASSERT_EQ(Build(), all);
+        Files built = Outputs(true);
+        ForgetKept();
+        RemoveOutputs();
+        ASSERT_EQ(Build(), all);
+        const Files clean = Outputs(true);
+        ASSERT_TRUE(SameHeader(built, clean));
         EXPECT_GT(built.size(), 8u);
         EXPECT_EQ(Differing(built, clean), std::vector<std::string>{});
         // The variable is in the global variable file and the symbols file.
