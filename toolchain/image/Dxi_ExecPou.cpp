@@ -185,12 +185,14 @@ int32_t dxi_CExecPou::_CreatePOUs(const std::string& folder, const std::string& 
     m_strCheckSum.clear();
     const dxi_CTableList& tables = GetTables();
     const std::vector<size_t> headers = HeaderPositions(tables);
+    // Every POU module goes into the one folder: opened once for all.
+    const dxi_module_generator::ResourceFolder opened(folder);
     int32_t result = DXI_FILE_WRITTEN;
     for (size_t i = 0; i < headers.size() && static_cast<int32_t>(i) < pouCount; ++i) {
         const size_t end = ModuleEnd(tables, headers[i]);
         const dxi_CPouCodeTable* code = CodeTableOf(tables, headers[i], end);
         const std::string suffix = "_Pou_" + (code ? code->GetName() : std::string());
-        const int32_t written = WriteResourceModule(headers[i], end, folder, suffix, extension,
+        const int32_t written = WriteResourceModule(headers[i], end, opened, suffix, extension,
                                                     listing, kTrace, kTrace);
         if (written != DXI_MODULE_NOT_WRITTEN)
             m_strCheckSum += Hex(tables[headers[i]]->GetModuleCheckSum());
