@@ -417,12 +417,20 @@ void DXI_CGenerateSymbols::_VariableSection() {
 void DXI_CGenerateSymbols::_VariableLines(const Dlk_VariableList& list, const Orders& orders) {
     int32_t n = 0;
     std::string line;  // the data line, made in place field by field
-    for (const Dlk_CVariable* v : list) {
+    // The locals of one POU follow one another: its P number is looked up
+    // once for them all.
+    const std::string* numberedOwner = nullptr;
+    int32_t ownerNumber = 0;
+    for (size_t place = 0; place < list.size(); ++place) {
+        const Dlk_CVariable* v = list[place];
         const bool global = v->m_sScope == DLK_SCOPE_GLOBAL;
         const std::string& name = v->m_strAlias.empty() ? v->m_strName : v->m_strAlias;
-        const auto rank = orders.userAddress.find(v);
-        const int32_t alpha = orders.alpha.at(v);
-        const int32_t userOrder = rank == orders.userAddress.end() ? 0 : rank->second;
+        const int32_t alpha = orders.alpha[place];
+        const int32_t userOrder = orders.userAddress[place];
+        if (!global && (!numberedOwner || *numberedOwner != v->m_strOwner)) {
+            numberedOwner = &v->m_strOwner;
+            ownerNumber = _PouNumber(v->m_strOwner);
+        }
         const Letter& direction = LetterOf(kDirections, v->m_sDirection, kOtherDirection);
         const Letter& access = LetterOf(kAccesses, v->m_lAccess, kOtherAccess);
         const Letter& binding = LetterOf(kBindings, v->m_cBindingLetter, kOtherBinding);
@@ -451,7 +459,7 @@ void DXI_CGenerateSymbols::_VariableLines(const Dlk_VariableList& list, const Or
         line = tag;
         FieldLine fields(line);
         fields.Text(name);
-        fields.Number(global ? 0 : _PouNumber(v->m_strOwner));
+        fields.Number(global ? 0 : ownerNumber);
         fields.Hex(v->m_ulAddress);
         fields.Number(alpha);
         fields.Hex(static_cast<uint32_t>(v->m_lUserAddress));

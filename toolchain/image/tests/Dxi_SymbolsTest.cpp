@@ -199,6 +199,37 @@ TEST_F(SymbolsTest, DebugFileListsVariablesInLinkerOrderWithByteWiseNameRanks) {
     EXPECT_EQ(text.substr(text.size() - std::min(text.size(), expected.size())), expected);
 }
 
+// A variable the linker lists twice has at both of its places the ranks of
+// its last place in name and user address order, also when another
+// variable of its name and POU stands between them.
+TEST_F(SymbolsTest, AVariableListedTwiceTakesItsLastRanksAtBothPlaces) {
+    struct Case {
+        bool namesakeBetween;  // a second "beta" of Main ahead of the repeat
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases{
+        {false,
+         {"V1=zeta,0,0x100,8,0x20,3,", "V4=beta,4,0x108,7,0x10,2,", "V8=beta,4,0x108,7,0x10,2,"}},
+        {true,
+         {"V1=zeta,0,0x100,9,0x20,3,", "V4=beta,4,0x108,8,0x10,2,", "V8=beta,4,0x10A,7,0x0,0,",
+          "V9=beta,4,0x108,8,0x10,2,"}},
+    };
+    Dlk_CVariable* const beta = variables[3];
+    const Dlk_VariableList linked = variables;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.namesakeBetween ? "namesake between" : "repeated at the end");
+        variables = linked;
+        if (c.namesakeBetween) Var("beta", "BOOL", 0x10A, "Main");
+        variables.push_back(beta);
+        DXI_CGenerateSymbols generator;
+        Inputs(generator, DXI_SYMBOLS_DEBUG);
+        generator.BuildTables();
+        const std::string text = ModuleText(generator);
+        for (const std::string& line : c.lines)
+            EXPECT_NE(text.find("\n" + line), std::string::npos) << line << "\n" << text;
+    }
+}
+
 // The fields of a line are joined with no separator ahead of the first one
 // that is not empty: a variable without a name starts with its POU number.
 TEST_F(SymbolsTest, AVariableWithoutNameStartsItsLineWithItsPouNumber) {
