@@ -474,6 +474,35 @@ TEST_F(SymbolsTest, ListingShowsHeaderAndCommentedTextWithoutChangingTheModule) 
               std::string::npos);
 }
 
+// The listing comments every type line: a structure with its fields, an
+// array with its element and bounds, a simple type with its size and code.
+TEST_F(SymbolsTest, ListingCommentsEveryKindOfTypeLine) {
+    cls_gclb0smb* record =
+        types.Structure("REC", {{"N", gclb::T_INT}, {"TXT", gclb::T_STRING, nullptr, 20}});
+    cls_gclb0smb* table = types.Array("TAB", "REC", 1, 3);
+    Var("Rec1", "TAB", 0x600);
+    DXI_CGenerateSymbols listed;
+    Inputs(listed, DXI_SYMBOLS_DEBUG, 1);
+    listed.BuildTables();
+    ASSERT_EQ(listed.CreateSymbX(folder.string(), "xtc", 1, "_SymbolsDebug"), DXI_FILE_WRITTEN);
+    const std::string listing = ReadText(FilePath("_SymbolsDebug", "ttc"));
+    const std::string text = ModuleText(listed);
+    const auto* structure = dynamic_cast<const cls_gclb0str*>(record);
+    ASSERT_NE(structure, nullptr);
+    const auto offset = [&](int32_t n) { return std::to_string(structure->GetFieldOffset(n)); };
+    const auto size = [](const cls_gclb0smb* type) { return std::to_string(type->GetSize()); };
+    for (const std::string& comment :
+         {";T" + TypeNumber(text, "REC") + "=REC,structure,size=" + size(record) +
+              ",block,nb of fields=2\r\n",
+          ";F1=N,INT,offset=" + offset(1) + ",\r\n",
+          ";F2=TXT,STRING,offset=" + offset(2) + ",20\r\n",
+          ";T" + TypeNumber(text, "TAB") + "=TAB,array,size=" + size(table) +
+              ",block,nb of element=3,REC,dimension=1,low,high=1,3\r\n",
+          ";T" + TypeNumber(text, "INT") +
+              "=INT,simple type,size=" + size(types.types.FindByName("INT")) + ",integer\r\n"})
+        EXPECT_NE(listing.find("\r\n" + comment), std::string::npos) << comment << listing;
+}
+
 // A module file that cannot be created is a failure the caller sees, and
 // nothing of an earlier build stays under its name.
 TEST_F(SymbolsTest, FileThatCannotBeCreatedFailsAndLeavesNoStaleFile) {
