@@ -1,6 +1,7 @@
 #include "toolchain/image/Dxi_ExecPou.h"
 
-#include <cstdio>
+#include <charconv>
+#include <iterator>
 
 #include "toolchain/core/Gclb_Symbol.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -38,10 +39,12 @@ const dxi_CPouCodeTable* CodeTableOf(const dxi_CTableList& tables, size_t header
     return nullptr;
 }
 
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%x", value);
-    return text;
+// Appends the value in lower-case hexadecimal without leading zeros, as
+// "%x" prints it.
+void AppendHex(std::string& text, uint32_t value) {
+    char digits[2 * sizeof value];
+    const char* const end = std::to_chars(digits, std::end(digits), value, 16).ptr;
+    text.append(digits, static_cast<size_t>(end - digits));
 }
 
 }  // namespace dxi_exec_pou
@@ -195,7 +198,7 @@ int32_t dxi_CExecPou::_CreatePOUs(const std::string& folder, const std::string& 
         const int32_t written = WriteResourceModule(headers[i], end, opened, suffix, extension,
                                                     listing, kTrace, kTrace);
         if (written != DXI_MODULE_NOT_WRITTEN)
-            m_strCheckSum += Hex(tables[headers[i]]->GetModuleCheckSum());
+            AppendHex(m_strCheckSum, tables[headers[i]]->GetModuleCheckSum());
         if (result == DXI_FILE_WRITTEN) result = written;
     }
     return result;
