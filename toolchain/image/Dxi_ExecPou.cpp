@@ -1,6 +1,7 @@
 #include "toolchain/image/Dxi_ExecPou.h"
 
-#include <cstdio>
+#include <charconv>
+#include <iterator>
 
 #include "toolchain/core/Gclb_Symbol.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -38,10 +39,12 @@ const dxi_CPouCodeTable* CodeTableOf(const dxi_CTableList& tables, size_t header
     return nullptr;
 }
 
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%x", value);
-    return text;
+// Appends the value in lower-case hexadecimal without leading zeros, as
+// "%x" prints it.
+void AppendHex(std::string& text, uint32_t value) {
+    char digits[2 * sizeof value];
+    const char* const end = std::to_chars(digits, std::end(digits), value, 16).ptr;
+    text.append(digits, static_cast<size_t>(end - digits));
 }
 
 }  // namespace dxi_exec_pou
@@ -185,15 +188,17 @@ int32_t dxi_CExecPou::_CreatePOUs(const std::string& folder, const std::string& 
     m_strCheckSum.clear();
     const dxi_CTableList& tables = GetTables();
     const std::vector<size_t> headers = HeaderPositions(tables);
+    // Every POU module goes into the one folder: opened once for all.
+    const dxi_module_generator::ResourceFolder opened(folder);
     int32_t result = DXI_FILE_WRITTEN;
     for (size_t i = 0; i < headers.size() && static_cast<int32_t>(i) < pouCount; ++i) {
         const size_t end = ModuleEnd(tables, headers[i]);
         const dxi_CPouCodeTable* code = CodeTableOf(tables, headers[i], end);
         const std::string suffix = "_Pou_" + (code ? code->GetName() : std::string());
-        const int32_t written = WriteResourceModule(headers[i], end, folder, suffix, extension,
+        const int32_t written = WriteResourceModule(headers[i], end, opened, suffix, extension,
                                                     listing, kTrace, kTrace);
         if (written != DXI_MODULE_NOT_WRITTEN)
-            m_strCheckSum += Hex(tables[headers[i]]->GetModuleCheckSum());
+            AppendHex(m_strCheckSum, tables[headers[i]]->GetModuleCheckSum());
         if (result == DXI_FILE_WRITTEN) result = written;
     }
     return result;

@@ -14,16 +14,28 @@
 
 namespace dxi_module_generator {
 
+// Removes the file of the name relative to the folder descriptor `at`, or
+// the empty folder of the name, as std::remove does.
+void RemoveAt(int at, const std::string& name) {
+    if (::unlinkat(at, name.c_str(), 0) != 0 && (errno == EISDIR || errno == EPERM))
+        ::unlinkat(at, name.c_str(), AT_REMOVEDIR);
+}
+
 // Gives the file written beside its name the name when it was written
 // whole (`written`); otherwise removes it and any file of an earlier build
-// under the name. Whether the file stands under its name.
-bool NameOrRemove(bool written, const std::string& part, const std::string& path) {
-    const bool named = written && std::rename(part.c_str(), path.c_str()) == 0;
+// under the name. Both names are taken relative to the folder descriptor
+// `at`. Whether the file stands under its name.
+bool NameOrRemoveAt(int at, bool written, const std::string& part, const std::string& name) {
+    const bool named = written && ::renameat(at, part.c_str(), at, name.c_str()) == 0;
     if (!named) {
-        std::remove(part.c_str());
-        std::remove(path.c_str());
+        RemoveAt(at, part);
+        RemoveAt(at, name);
     }
     return named;
+}
+
+bool NameOrRemove(bool written, const std::string& part, const std::string& path) {
+    return NameOrRemoveAt(AT_FDCWD, written, part, path);
 }
 
 // Writes a file through `write` beside its name ("<path>.part") and gives
@@ -60,10 +72,13 @@ bool WriteAllBlocks(int fd, std::vector<iovec> blocks) {
     return true;
 }
 
-bool WriteWholeBlocks(const std::string& path, const std::function<void(BlockList&)>& collect) {
-    const std::string part = path + ".part";
+// WriteWholeBlocks for the file `name` relative to the folder descriptor
+// `at`, its part beside it.
+bool WriteWholeBlocksAt(int at, const std::string& name,
+                        const std::function<void(BlockList&)>& collect) {
+    const std::string part = name + ".part";
     bool ok = false;
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::openat(at, part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd >= 0) {
         BlockList blocks;
         collect(blocks);
@@ -75,13 +90,33 @@ bool WriteWholeBlocks(const std::string& path, const std::function<void(BlockLis
         ok = WriteAllBlocks(fd, std::move(vectors));
         ok = ::close(fd) == 0 && ok;
     }
-    return NameOrRemove(ok, part, path);
+    return NameOrRemoveAt(at, ok, part, name);
 }
 
-// The file of the resource folder named by its last name, the suffix and
-// the extension (empty when that is no file name of the folder).
-std::string ResourceFile(const std::string& folder, const std::string& suffix,
-                         const std::string& extension) {
+bool WriteWholeBlocks(const std::string& path, const std::function<void(BlockList&)>& collect) {
+    return WriteWholeBlocksAt(AT_FDCWD, path, collect);
+}
+
+ResourceFolder::ResourceFolder(std::string folder)
+    : m_path(std::move(folder)),
+      m_descriptor(::open(m_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+      m_open(m_descriptor >= 0) {
+    if (!m_open) m_descriptor = AT_FDCWD;
+}
+
+ResourceFolder::~ResourceFolder() {
+    if (m_open) ::close(m_descriptor);
+}
+
+std::string ResourceFolder::Reach(const std::string& name) const {
+    return m_open ? name : plat::paths::Join(m_path, name);
+}
+
+// The name of the resource folder's file made of the folder's last name,
+// the suffix and the extension (empty when that is no file name of the
+// folder).
+std::string ResourceFileName(const std::string& folder, const std::string& suffix,
+                             const std::string& extension) {
     // The folder's last name, as the last of its components (a generator
     // names every module of its folder, so the folder is not split).
     size_t end = folder.size();
@@ -92,7 +127,15 @@ std::string ResourceFile(const std::string& folder, const std::string& suffix,
     std::string name;
     name.reserve(end - begin + suffix.size() + 1 + extension.size());
     name.append(folder, begin, end - begin).append(suffix).append(".").append(extension);
-    return plat::paths::JoinName(folder, name).value_or("");
+    if (plat::paths::CheckName(name) != plat::paths::NameFault::None) return {};
+    return name;
+}
+
+// The whole path of that file (empty when it is none).
+std::string ResourceFile(const std::string& folder, const std::string& suffix,
+                         const std::string& extension) {
+    const std::string name = ResourceFileName(folder, suffix, extension);
+    return name.empty() ? name : plat::paths::Join(folder, name);
 }
 
 }  // namespace dxi_module_generator
@@ -108,9 +151,18 @@ int32_t dxi_CModuleGenerator::WriteModuleFile(size_t first, size_t last,
                                               const std::string& listingPath,
                                               const std::string& moduleTrace,
                                               const std::string& listingTrace) {
+    return _WriteModuleFileAt(first, last, AT_FDCWD, modulePath, listingPath, moduleTrace,
+                              listingTrace);
+}
+
+int32_t dxi_CModuleGenerator::_WriteModuleFileAt(size_t first, size_t last, int at,
+                                                 const std::string& module,
+                                                 const std::string& listingPath,
+                                                 const std::string& moduleTrace,
+                                                 const std::string& listingTrace) {
     last = std::min(last, m_tables.size());
-    const bool written = dxi_module_generator::WriteWholeBlocks(
-        modulePath, [&](dxi_module_generator::BlockList& blocks) {
+    const bool written = dxi_module_generator::WriteWholeBlocksAt(
+        at, module, [&](dxi_module_generator::BlockList& blocks) {
             for (size_t k = first; k < last; ++k) blocks.emplace_back(m_tables[k]->BytesToWrite());
         });
     if (!written) {
@@ -154,12 +206,23 @@ int32_t dxi_CModuleGenerator::WriteResourceModule(size_t first, size_t last,
                                                   const std::string& extension, int32_t listing,
                                                   const std::string& moduleTrace,
                                                   const std::string& listingTrace) {
-    const std::string module = ModuleFileName(folder, suffix, extension);
-    if (module.empty()) {
+    return WriteResourceModule(first, last, dxi_module_generator::ResourceFolder(folder), suffix,
+                               extension, listing, moduleTrace, listingTrace);
+}
+
+int32_t dxi_CModuleGenerator::WriteResourceModule(
+    size_t first, size_t last, const dxi_module_generator::ResourceFolder& folder,
+    const std::string& suffix, const std::string& extension, int32_t listing,
+    const std::string& moduleTrace, const std::string& listingTrace) {
+    const std::string name =
+        dxi_module_generator::ResourceFileName(folder.GetPath(), suffix, extension);
+    if (name.empty()) {
         DXI_TraceText(moduleTrace);
         return DXI_MODULE_NOT_WRITTEN;
     }
-    const std::string listingPath =
-        listing == DXI_WITH_LISTING ? ListingFileName(folder, suffix, extension) : std::string();
-    return WriteModuleFile(first, last, module, listingPath, moduleTrace, listingTrace);
+    const std::string listingPath = listing == DXI_WITH_LISTING
+                                        ? ListingFileName(folder.GetPath(), suffix, extension)
+                                        : std::string();
+    return _WriteModuleFileAt(first, last, folder.GetDescriptor(), folder.Reach(name), listingPath,
+                              moduleTrace, listingTrace);
 }

@@ -40,6 +40,31 @@ using BlockList = std::vector<std::span<const uint8_t>>;
 // the file beside the name is open, and they reach it in one system write,
 // without a stream buffer between.
 bool WriteWholeBlocks(const std::string& path, const std::function<void(BlockList&)>& collect);
+
+// A resource folder opened once, so that the many module files of one
+// resource are made, named and removed relative to it and the system does
+// not walk the folder's whole path for each of them. When the folder cannot
+// be opened its files are reached by their whole paths, as without it, and
+// fail as they would.
+class ResourceFolder {
+public:
+    explicit ResourceFolder(std::string folder);
+    ~ResourceFolder();
+    ResourceFolder(const ResourceFolder&) = delete;
+    ResourceFolder& operator=(const ResourceFolder&) = delete;
+
+    const std::string& GetPath() const { return m_path; }
+    // The descriptor the file names below are taken relative to.
+    int GetDescriptor() const { return m_descriptor; }
+    // How the file `name` of the folder is reached through the descriptor:
+    // its name when the folder is open, its whole path otherwise.
+    std::string Reach(const std::string& name) const;
+
+private:
+    std::string m_path;
+    int m_descriptor;
+    bool m_open;
+};
 }  // namespace dxi_module_generator
 
 class dxi_CModuleGenerator {
@@ -88,7 +113,19 @@ public:
                                 const std::string& suffix, const std::string& extension,
                                 int32_t listing, const std::string& moduleTrace,
                                 const std::string& listingTrace);
+    // WriteResourceModule into a folder opened once for many modules.
+    int32_t WriteResourceModule(size_t first, size_t last,
+                                const dxi_module_generator::ResourceFolder& folder,
+                                const std::string& suffix, const std::string& extension,
+                                int32_t listing, const std::string& moduleTrace,
+                                const std::string& listingTrace);
 
 private:
+    // WriteModuleFile with the module file `module` taken relative to the
+    // folder descriptor `at` (AT_FDCWD: a path as it is).
+    int32_t _WriteModuleFileAt(size_t first, size_t last, int at, const std::string& module,
+                               const std::string& listingPath, const std::string& moduleTrace,
+                               const std::string& listingTrace);
+
     dxi_CTableList m_tables;
 };

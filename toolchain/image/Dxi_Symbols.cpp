@@ -1,7 +1,9 @@
 #include "toolchain/image/Dxi_Symbols.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <numeric>
 
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/image/Dxi_ModuleHeader.h"
@@ -11,8 +13,6 @@ namespace dxi_symbols {
 
 // What the names of the skipped elements of an I/O array begin with.
 constexpr const char* kPhysicalPrefix = "__PHY_";
-// Buckets of the order maps: 1.2 per entry, at least 100.
-constexpr size_t kMinBuckets = 100;
 
 // The type a symbol stands for in the type list: a function block by its
 // instance type.
@@ -47,11 +47,38 @@ bool NameBefore(const Dlk_CVariable* a, const Dlk_CVariable* b) {
     return a->m_strOwner < b->m_strOwner;
 }
 
-void Rank(const Dlk_VariableList& sorted,
-          std::unordered_map<const Dlk_CVariable*, int32_t>& ranks) {
-    ranks.rehash(std::max(kMinBuckets, sorted.size() * 6 / 5));
-    int32_t rank = 0;
-    for (const Dlk_CVariable* v : sorted) ranks[v] = ++rank;
+// The ranks (from 1) of the places of `list` in the order `sorted` gives
+// them, each a run of places whose variables are `Same`, in `ranks` by
+// place. A variable that stands at more than one place of the list takes at
+// each the rank of its last place in that order, as a rank kept by variable
+// would be; its places are all in one run.
+template <class Same>
+void RankPlaces(const Dlk_VariableList& list, const std::vector<uint32_t>& sorted, Same same,
+                std::vector<int32_t>& ranks) {
+    struct Placed {
+        const Dlk_CVariable* variable;
+        int32_t rank;
+        uint32_t place;
+    };
+    ranks.assign(list.size(), 0);
+    std::vector<Placed> run;
+    size_t end = 0;
+    for (size_t begin = 0; begin < sorted.size(); begin = end) {
+        end = begin + 1;
+        while (end < sorted.size() && same(*list[sorted[begin]], *list[sorted[end]])) ++end;
+        for (size_t k = begin; k < end; ++k) ranks[sorted[k]] = static_cast<int32_t>(k + 1);
+        if (end - begin == 1) continue;
+        run.clear();
+        for (size_t k = begin; k < end; ++k)
+            run.push_back({list[sorted[k]], static_cast<int32_t>(k + 1), sorted[k]});
+        std::sort(run.begin(), run.end(), [](const Placed& a, const Placed& b) {
+            return std::less<const Dlk_CVariable*>()(a.variable, b.variable) ||
+                   (a.variable == b.variable && a.rank < b.rank);
+        });
+        for (size_t k = run.size(); k-- > 0;)
+            if (k + 1 < run.size() && run[k + 1].variable == run[k].variable)
+                ranks[run[k].place] = ranks[run[k + 1].place];
+    }
 }
 
 }  // namespace dxi_symbols
@@ -175,19 +202,31 @@ void DXI_CGenerateSymbols::_AimVariablesToGenerate() {
     }
 }
 
-// The lists keep the linker's order; the ranks are kept beside them.
+// The lists keep the linker's order; the ranks are kept beside them, by
+// place.
 void DXI_CGenerateSymbols::_ComputeOrders(const Dlk_VariableList& list, Orders& orders) const {
-    Dlk_VariableList byName = list;
-    std::stable_sort(byName.begin(), byName.end(), NameBefore);
-    Rank(byName, orders.alpha);
-    Dlk_VariableList byAddress;
-    std::copy_if(list.begin(), list.end(), std::back_inserter(byAddress),
-                 [](const Dlk_CVariable* v) { return v->m_lUserAddress != 0; });
-    std::stable_sort(byAddress.begin(), byAddress.end(),
-                     [](const Dlk_CVariable* a, const Dlk_CVariable* b) {
-                         return a->m_lUserAddress < b->m_lUserAddress;
-                     });
-    Rank(byAddress, orders.userAddress);
+    std::vector<uint32_t> places(list.size());
+    std::iota(places.begin(), places.end(), 0u);
+    std::stable_sort(places.begin(), places.end(),
+                     [&](uint32_t a, uint32_t b) { return NameBefore(list[a], list[b]); });
+    RankPlaces(
+        list, places,
+        [](const Dlk_CVariable& a, const Dlk_CVariable& b) {
+            return a.m_strName == b.m_strName && a.m_strOwner == b.m_strOwner;
+        },
+        orders.alpha);
+    places.clear();
+    for (uint32_t k = 0; k < list.size(); ++k)
+        if (list[k]->m_lUserAddress != 0) places.push_back(k);
+    std::stable_sort(places.begin(), places.end(), [&](uint32_t a, uint32_t b) {
+        return list[a]->m_lUserAddress < list[b]->m_lUserAddress;
+    });
+    RankPlaces(
+        list, places,
+        [](const Dlk_CVariable& a, const Dlk_CVariable& b) {
+            return a.m_lUserAddress == b.m_lUserAddress;
+        },
+        orders.userAddress);
 }
 
 void DXI_CGenerateSymbols::_MakePouList() {

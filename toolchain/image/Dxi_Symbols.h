@@ -126,10 +126,11 @@ private:
         uint8_t section = 0;
         int32_t number = 0;
     };
-    // Name rank and user address rank of the variables of one list.
+    // Name rank and user address rank of the variables of one list, by
+    // their places in the list (a user address rank of 0: no user address).
     struct Orders {
-        std::unordered_map<const Dlk_CVariable*, int32_t> alpha;
-        std::unordered_map<const Dlk_CVariable*, int32_t> userAddress;
+        std::vector<int32_t> alpha;
+        std::vector<int32_t> userAddress;
     };
     // What the I/O array rule did with a variable.
     enum class IoRule { Pass, LeftOut, Listed };

@@ -42,6 +42,12 @@ std::string_view HexDigits(uint32_t value, char (&text)[2 + 2 * sizeof(uint32_t)
     return {text, static_cast<size_t>(end - text)};
 }
 
+// The decimal digits of a value appended to `line`.
+void AppendNumber(std::string& line, int64_t value) {
+    char text[24];
+    line.append(text, static_cast<size_t>(std::to_chars(text, std::end(text), value).ptr - text));
+}
+
 // A line's fields appended one by one behind what the line holds, joined
 // as Fields joins them: no separator ahead of the first field that is not
 // empty. A variable line is made so without a text per field.
@@ -53,8 +59,8 @@ public:
         m_line += field;
     }
     void Number(int64_t value) {
-        char text[24];
-        Text({text, static_cast<size_t>(std::to_chars(text, std::end(text), value).ptr - text)});
+        if (m_line.size() > m_start) m_line += ',';
+        AppendNumber(m_line, value);
     }
     void Hex(uint32_t value) {
         char text[2 + 2 * sizeof value];
@@ -266,16 +272,24 @@ void DXI_CGenerateSymbols::_PouSection() {
     constexpr int32_t kLanguages[] = {1, 3, 6, 4, 5, 2, 7};
     Data(POU, "\n\n");
     Data(POU, "[POU]\n");
+    std::string line;  // the data line, made in place field by field
     for (size_t k = 0; k < m_pous.size(); ++k) {
         const PouLine& pou = m_pous[k];
         const char* kind = pou.kind < std::size(kKindLetters) ? kKindLetters[pou.kind] : "P";
         const int32_t language =
             pou.language < std::size(kLanguages) ? kLanguages[pou.language] : 0;
         const int32_t section = pou.section == 4 || pou.section == 2 ? pou.section : 3;
-        Data(POU, "P" + to_string(k + 1) + "=" +
-                      Fields({pou.name, kind, to_string(language), to_string(section),
-                              to_string(pou.number)}) +
-                      "\n");
+        line.assign("P");
+        AppendNumber(line, static_cast<int64_t>(k + 1));
+        line += '=';
+        FieldLine fields(line);
+        fields.Text(pou.name);
+        fields.Text(kind);
+        fields.Number(language);
+        fields.Number(section);
+        fields.Number(pou.number);
+        line += '\n';
+        Data(POU, line);
     }
 }
 
@@ -293,12 +307,15 @@ void DXI_CGenerateSymbols::_TypeLines(const cls_gclb0smb& type, int32_t number) 
     const std::string tag = "T" + to_string(number) + "=";
     const std::string dataHead =
         tag + Fields({type.GetName(), to_string(kind.code), size, to_string(code.code)});
+    // The comment lines are made only for a listing.
+    const bool listing = m_lListing == 1;
     const std::string commentHead =
-        ";" + tag + Fields({type.GetName(), kind.word, "size=" + size, code.word});
+        listing ? ";" + tag + Fields({type.GetName(), kind.word, "size=" + size, code.word})
+                : std::string();
     if (IsStructureKind(kind)) {
         const ShownFields* shown = ShownFieldsOf(type.GetName());
         const std::string count = to_string(shown ? shown->count : type.GetFieldCount());
-        Comment(TYPE, commentHead + ",nb of fields=" + count + "\n");
+        if (listing) Comment(TYPE, commentHead + ",nb of fields=" + count + "\n");
         Data(TYPE, dataHead + "," + count + "\n");
         _StructureFields(type);
         Data(TYPE, "\n\n");
@@ -306,16 +323,18 @@ void DXI_CGenerateSymbols::_TypeLines(const cls_gclb0smb& type, int32_t number) 
         const cls_gclb0smb* element = type.GetTypeSymbol();
         const std::string elements = to_string(type.GetElementCount());
         const std::string dimensions = to_string(type.GetCount());
-        Comment(TYPE, commentHead + "," +
-                          Fields({"nb of element=" + elements, element ? element->GetName() : "",
-                                  "dimension=" + dimensions, "low,high=" + Bounds(type)}) +
-                          "\n");
+        if (listing)
+            Comment(TYPE,
+                    commentHead + "," +
+                        Fields({"nb of element=" + elements, element ? element->GetName() : "",
+                                "dimension=" + dimensions, "low,high=" + Bounds(type)}) +
+                        "\n");
         Data(TYPE,
              dataHead + "," +
                  Fields({elements, to_string(_TypeNumber(element)), dimensions, Bounds(type)}) +
                  "\n\n");
     } else {
-        Comment(TYPE, commentHead + "\n");
+        if (listing) Comment(TYPE, commentHead + "\n");
         Data(TYPE, dataHead + "\n\n");
     }
 }
@@ -336,7 +355,8 @@ void DXI_CGenerateSymbols::_StructureFields(const cls_gclb0smb& structure) {
         const std::string offset = to_string(FieldOffset(structure, i));
         const std::string length = typeName == "STRING" ? to_string(field->GetLength()) : "";
         const std::string tag = "F" + to_string(++written) + "=";
-        Comment(TYPE, ";" + tag + Fields({name, typeName, "offset=" + offset, length}) + "\n");
+        if (m_lListing == 1)
+            Comment(TYPE, ";" + tag + Fields({name, typeName, "offset=" + offset, length}) + "\n");
         Data(TYPE, tag + Fields({name, to_string(_TypeNumber(type)), offset, length}) + "\n");
     }
 }
@@ -417,12 +437,20 @@ void DXI_CGenerateSymbols::_VariableSection() {
 void DXI_CGenerateSymbols::_VariableLines(const Dlk_VariableList& list, const Orders& orders) {
     int32_t n = 0;
     std::string line;  // the data line, made in place field by field
-    for (const Dlk_CVariable* v : list) {
+    // The locals of one POU follow one another: its P number is looked up
+    // once for them all.
+    const std::string* numberedOwner = nullptr;
+    int32_t ownerNumber = 0;
+    for (size_t place = 0; place < list.size(); ++place) {
+        const Dlk_CVariable* v = list[place];
         const bool global = v->m_sScope == DLK_SCOPE_GLOBAL;
         const std::string& name = v->m_strAlias.empty() ? v->m_strName : v->m_strAlias;
-        const auto rank = orders.userAddress.find(v);
-        const int32_t alpha = orders.alpha.at(v);
-        const int32_t userOrder = rank == orders.userAddress.end() ? 0 : rank->second;
+        const int32_t alpha = orders.alpha[place];
+        const int32_t userOrder = orders.userAddress[place];
+        if (!global && (!numberedOwner || *numberedOwner != v->m_strOwner)) {
+            numberedOwner = &v->m_strOwner;
+            ownerNumber = _PouNumber(v->m_strOwner);
+        }
         const Letter& direction = LetterOf(kDirections, v->m_sDirection, kOtherDirection);
         const Letter& access = LetterOf(kAccesses, v->m_lAccess, kOtherAccess);
         const Letter& binding = LetterOf(kBindings, v->m_cBindingLetter, kOtherBinding);
@@ -451,7 +479,7 @@ void DXI_CGenerateSymbols::_VariableLines(const Dlk_VariableList& list, const Or
         line = tag;
         FieldLine fields(line);
         fields.Text(name);
-        fields.Number(global ? 0 : _PouNumber(v->m_strOwner));
+        fields.Number(global ? 0 : ownerNumber);
         fields.Hex(v->m_ulAddress);
         fields.Number(alpha);
         fields.Hex(static_cast<uint32_t>(v->m_lUserAddress));

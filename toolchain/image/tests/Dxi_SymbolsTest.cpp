@@ -199,6 +199,37 @@ TEST_F(SymbolsTest, DebugFileListsVariablesInLinkerOrderWithByteWiseNameRanks) {
     EXPECT_EQ(text.substr(text.size() - std::min(text.size(), expected.size())), expected);
 }
 
+// A variable the linker lists twice has at both of its places the ranks of
+// its last place in name and user address order, also when another
+// variable of its name and POU stands between them.
+TEST_F(SymbolsTest, AVariableListedTwiceTakesItsLastRanksAtBothPlaces) {
+    struct Case {
+        bool namesakeBetween;  // a second "beta" of Main ahead of the repeat
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases{
+        {false,
+         {"V1=zeta,0,0x100,8,0x20,3,", "V4=beta,4,0x108,7,0x10,2,", "V8=beta,4,0x108,7,0x10,2,"}},
+        {true,
+         {"V1=zeta,0,0x100,9,0x20,3,", "V4=beta,4,0x108,8,0x10,2,", "V8=beta,4,0x10A,7,0x0,0,",
+          "V9=beta,4,0x108,8,0x10,2,"}},
+    };
+    Dlk_CVariable* const beta = variables[3];
+    const Dlk_VariableList linked = variables;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.namesakeBetween ? "namesake between" : "repeated at the end");
+        variables = linked;
+        if (c.namesakeBetween) Var("beta", "BOOL", 0x10A, "Main");
+        variables.push_back(beta);
+        DXI_CGenerateSymbols generator;
+        Inputs(generator, DXI_SYMBOLS_DEBUG);
+        generator.BuildTables();
+        const std::string text = ModuleText(generator);
+        for (const std::string& line : c.lines)
+            EXPECT_NE(text.find("\n" + line), std::string::npos) << line << "\n" << text;
+    }
+}
+
 // The fields of a line are joined with no separator ahead of the first one
 // that is not empty: a variable without a name starts with its POU number.
 TEST_F(SymbolsTest, AVariableWithoutNameStartsItsLineWithItsPouNumber) {
@@ -441,6 +472,35 @@ TEST_F(SymbolsTest, ListingShowsHeaderAndCommentedTextWithoutChangingTheModule) 
     EXPECT_NE(listing.find(";T" + TypeNumber(ModuleText(listed), "_STEP_TYPE") +
                            "=_STEP_TYPE,step,size="),
               std::string::npos);
+}
+
+// The listing comments every type line: a structure with its fields, an
+// array with its element and bounds, a simple type with its size and code.
+TEST_F(SymbolsTest, ListingCommentsEveryKindOfTypeLine) {
+    cls_gclb0smb* record =
+        types.Structure("REC", {{"N", gclb::T_INT}, {"TXT", gclb::T_STRING, nullptr, 20}});
+    cls_gclb0smb* table = types.Array("TAB", "REC", 1, 3);
+    Var("Rec1", "TAB", 0x600);
+    DXI_CGenerateSymbols listed;
+    Inputs(listed, DXI_SYMBOLS_DEBUG, 1);
+    listed.BuildTables();
+    ASSERT_EQ(listed.CreateSymbX(folder.string(), "xtc", 1, "_SymbolsDebug"), DXI_FILE_WRITTEN);
+    const std::string listing = ReadText(FilePath("_SymbolsDebug", "ttc"));
+    const std::string text = ModuleText(listed);
+    const auto* structure = dynamic_cast<const cls_gclb0str*>(record);
+    ASSERT_NE(structure, nullptr);
+    const auto offset = [&](int32_t n) { return std::to_string(structure->GetFieldOffset(n)); };
+    const auto size = [](const cls_gclb0smb* type) { return std::to_string(type->GetSize()); };
+    for (const std::string& comment :
+         {";T" + TypeNumber(text, "REC") + "=REC,structure,size=" + size(record) +
+              ",block,nb of fields=2\r\n",
+          ";F1=N,INT,offset=" + offset(1) + ",\r\n",
+          ";F2=TXT,STRING,offset=" + offset(2) + ",20\r\n",
+          ";T" + TypeNumber(text, "TAB") + "=TAB,array,size=" + size(table) +
+              ",block,nb of element=3,REC,dimension=1,low,high=1,3\r\n",
+          ";T" + TypeNumber(text, "INT") +
+              "=INT,simple type,size=" + size(types.types.FindByName("INT")) + ",integer\r\n"})
+        EXPECT_NE(listing.find("\r\n" + comment), std::string::npos) << comment << listing;
 }
 
 // A module file that cannot be created is a failure the caller sees, and

@@ -150,6 +150,74 @@ TEST_F(ModuleGeneratorsTest, OnlyTheGivenNumberOfPouModulesIsWritten) {
     EXPECT_FALSE(fs::exists(In("R1_Pou_SUB.xtc")));
 }
 
+// The POU modules go into their folder one by one: a module that cannot be
+// created (a folder under its part's name) or cannot take its name (a
+// folder under it) fails alone and leaves neither its part nor a file of
+// an earlier build under its name; an empty folder in the way goes as a
+// file would, one holding a file stays. Its neighbours are written whole,
+// with their check sums in the text.
+TEST_F(ModuleGeneratorsTest, APouModuleThatCannotBeWrittenFailsAloneAndLeavesNothing) {
+    struct Case {
+        const char* blocked;  // what a folder stands under: the part or the module
+        bool holdsFile;       // the folder holds a file
+    };
+    const std::string trace = " dxi_CExecCode::_CreatePOUs 2 ; File could not be created";
+    const std::string module = In("R1_Pou_B.xtc"), part = module + ".part";
+    for (const Case& c :
+         {Case{".part", false}, Case{".part", true}, Case{"", false}, Case{"", true}}) {
+        const std::string blocked = module + c.blocked;
+        const std::string other = blocked == part ? module : part;
+        SCOPED_TRACE(blocked + (c.holdsFile ? " holding a file" : " empty"));
+        pous.clear();
+        AddPou("A", 3, true, false);
+        AddPou("B", 4, false, false);
+        AddPou("C", 5, false, true);
+        dxi_CExecPou generator;
+        generator.SetPouList(PouList());
+        ASSERT_EQ(generator.Generate(1000), 0);
+        const dxi_CTableList& tables = generator.GetTables();
+        ASSERT_EQ(Kinds(tables),
+                  (std::vector<uint8_t>{29, 32, 26, 27, 29, 32, 27, 29, 32, 27, 52}));
+        for (const char* name : {"R1_Pou_A.xtc", "R1_Pou_C.xtc"}) Stale(In(name));
+        if (other == module) Stale(module);
+        fs::create_directory(blocked);
+        if (c.holdsFile) Stale(blocked + "/kept");
+
+        TraceCapture captured("pou_modules_trace.txt");
+        EXPECT_EQ(generator._CreatePOUs(folder, "xtc", DXI_NO_LISTING, 3), DXI_MODULE_NOT_WRITTEN);
+        EXPECT_TRUE(Holds(captured.Text(), trace));
+        EXPECT_EQ(ReadBytes(In("R1_Pou_A.xtc")), BytesOf(tables, 0, 4));
+        EXPECT_EQ(ReadBytes(In("R1_Pou_C.xtc")), BytesOf(tables, 7, 11));
+        EXPECT_EQ(fs::exists(blocked), c.holdsFile);
+        EXPECT_FALSE(fs::exists(other));
+        for (const char* name : {"R1_Pou_A.xtc.part", "R1_Pou_C.xtc.part"})
+            EXPECT_FALSE(fs::exists(In(name))) << name;
+        char text[32];
+        std::snprintf(text, sizeof text, "%x%x",
+                      dxi_CModuleCheckSum(tables, tables[1].get()).Compute(),
+                      dxi_CModuleCheckSum(tables, tables[8].get()).Compute());
+        EXPECT_EQ(generator.GetCheckSumText(), text);
+        fs::remove_all(blocked);
+    }
+}
+
+// A resource folder that is not there: every POU module fails with its
+// trace, and nothing is made in its place.
+TEST_F(ModuleGeneratorsTest, PouModulesOfAFolderThatIsNotThereAreNotWritten) {
+    AddPou("A", 3, false, false);
+    AddPou("B", 4, false, false);
+    dxi_CExecPou generator;
+    generator.SetPouList(PouList());
+    ASSERT_EQ(generator.Generate(1000), 0);
+    const std::string missing = (root / "gone" / "R1").string();
+    TraceCapture captured("pou_modules_missing_trace.txt");
+    EXPECT_EQ(generator._CreatePOUs(missing, "xtc", DXI_WITH_LISTING, 2), DXI_MODULE_NOT_WRITTEN);
+    EXPECT_TRUE(
+        Holds(captured.Text(), " dxi_CExecCode::_CreatePOUs 2 ; File could not be created"));
+    EXPECT_FALSE(fs::exists(root / "gone"));
+    EXPECT_EQ(generator.GetCheckSumText(), "");
+}
+
 TEST_F(ModuleGeneratorsTest, AnSfcBlockGetsItsRelativeLinkTableBehindTheCode) {
     AddPou("FB1", 5, true, false);
     cls_gclb0tsy blocks;
@@ -289,8 +357,8 @@ TEST_F(NetworkConfTest, TheTableMovesItsAddressesAndMakesItsStringsData) {
     for (const Expected& e :
          {Expected{"NET1", DXI_DATA_TEXT, 4}, Expected{"  * Network name", DXI_LISTING_COMMENT, 16},
           Expected{"OEMPAR", DXI_DATA_TEXT, 16}, Expected{"X", DXI_DATA_TEXT, 16},
-          Expected{"  * Next", DXI_LISTING_COMMENT, 8}, Expected{"  * Count", DXI_LISTING_COMMENT, 9},
-          Expected{"R1", DXI_DATA_TEXT, 2},
+          Expected{"  * Next", DXI_LISTING_COMMENT, 8},
+          Expected{"  * Count", DXI_LISTING_COMMENT, 9}, Expected{"R1", DXI_DATA_TEXT, 2},
           Expected{"KEPT", DXI_LISTING_COMMENT, 4}}) {
         const auto item = std::find_if(data.begin(), data.end(),
                                        [&](const auto& i) { return i->GetText() == e.text; });
@@ -400,7 +468,8 @@ protected:
     // linker takes them out before it lends the lists to the next image.
     void GiveBack() {
         for (const auto& pou : pous)
-            for (dri_CItemList* list : {&pou->GetObjectList(), pou->GetLinkList(), pou->GetEndList()})
+            for (dri_CItemList* list :
+                 {&pou->GetObjectList(), pou->GetLinkList(), pou->GetEndList()})
                 std::erase_if(*list, [](const auto& item) { return item->IsInserted(); });
     }
     // The kinds and bytes of one image's POU modules.
@@ -434,8 +503,7 @@ TEST_F(KeptPouModuleTest, AKeptModuleIsTakenOnlyForWhatAFreshOneWouldBe) {
     };
     const Case cases[] = {
         {"nothing", [] {}, 2},
-        {"an address moved",
-         [&] { Main().GetObjectList()[5]->SetValue(0x42); }, 1},
+        {"an address moved", [&] { Main().GetObjectList()[5]->SetValue(0x42); }, 1},
         {"a code changed", [&] { Main().GetObjectList()[0]->SetCode(9); }, 1},
         // A variable of another type: the value of the same bytes read as a short.
         {"a value's type changed", [&] { Main().GetObjectList()[4] = Short(0x0304, 4); }, 1},
