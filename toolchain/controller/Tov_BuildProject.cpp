@@ -5,6 +5,7 @@
 // up-to-date checks and the library report.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "toolchain/compiler/Gctr_Messages.h"
 #include "toolchain/config/DDC_ConversionFunctions.h"
@@ -623,6 +624,10 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
         _StepNotBuilt("The generation-3 build", m_nResErrors);
         failed = true;
     }
+    // The resource's reads up to its definitions in one read transaction,
+    // begun after the hook before the build and ended before the one after.
+    std::optional<dao::ReadRun> reads;
+    if (!failed) reads.emplace(m_Db.Server().GetDatabase());
     if (!failed) failed = !_LoadResourcePOUList();
     if (!failed) {
         m_bResourceUpToDate = 1;
@@ -662,6 +667,7 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
         }
         failed = m_nResErrors != 0;
     }
+    reads.reset();
     if (failed) {
         finished = true;
         _ReportMessage(kMsgStoppedOnErrors);
