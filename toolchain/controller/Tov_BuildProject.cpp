@@ -705,10 +705,18 @@ bool Tov_CBuild::_LoadResourcePOUList() {
             m_pPouMap->erase(named);
         return true;
     });
+    // An entry's folder follows from its project, configuration and resource
+    // names: made once for each run of entries that share them.
+    const DDI_CPouEntry* previous = nullptr;
     for (const auto& entry : *m_pPouList) {
         if (entry->m_lRefLibrary != 0) continue;
         entry->m_strProjectName = g_strProjectPath;
-        entry->m_strFolder = entry->GetFolder();
+        if (previous && previous->m_strConfigurationName == entry->m_strConfigurationName &&
+            previous->m_strResourceName == entry->m_strResourceName)
+            entry->m_strFolder = previous->m_strFolder;
+        else
+            entry->m_strFolder = entry->GetFolder();
+        previous = entry.get();
     }
     m_Db.SetBuildPouEntries(m_pPouList.get());
     return true;
