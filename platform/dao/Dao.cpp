@@ -282,7 +282,7 @@ struct Database::Kept {
     Kept& operator=(const Kept&) = delete;
     ~Kept() {
         for (auto& [sql, entry] : idle)
-            for (sqlite3_stmt* stmt : entry.stmts) sqlite3_finalize(stmt);
+            for (const IdleStatement& idling : entry.stmts) sqlite3_finalize(idling.stmt);
         if (db) sqlite3_close_v2(db);
     }
 };
@@ -647,7 +647,7 @@ int32_t Database::Execute(const std::string& sql, const Parameters& params) {
             continue;
         }
         if (p == sql.c_str() && IsBlank(next, end)) {
-            lent_.emplace(stmt, sql);
+            lent_.emplace(stmt, Lent{sql, nullptr});
             struct Lease {
                 Database& db;
                 sqlite3_stmt* s;
@@ -676,8 +676,10 @@ sqlite3_stmt* Database::Acquire(const std::string& sql) {
     EndReadRunBefore(sql);
     EnsureLibrariesFor(sql);
     sqlite3_stmt* stmt = nullptr;
+    std::shared_ptr<const ResultShape> shape;
     if (auto it = idle_.find(sql); it != idle_.end()) {
-        stmt = it->second.stmts.back();
+        stmt = it->second.stmts.back().stmt;
+        shape = std::move(it->second.stmts.back().shape);
         it->second.stmts.pop_back();
         --idleCount_;
         if (it->second.stmts.empty()) DropIdle(it);
@@ -685,7 +687,7 @@ sqlite3_stmt* Database::Acquire(const std::string& sql) {
         stmt = PrepareToKeep(sql.c_str(), sql.size(), nullptr);
         if (!stmt) throw Exception(SQLITE_MISUSE, "empty SQL statement");
     }
-    lent_.emplace(stmt, sql);
+    lent_.emplace(stmt, Lent{sql, std::move(shape)});
     return stmt;
 }
 
@@ -701,7 +703,8 @@ void Database::Release(sqlite3_stmt* stmt) {
     NoteSettingChange(sqlite3_sql(stmt));
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    std::string sql = std::move(it->second);
+    std::string sql = std::move(it->second.sql);
+    std::shared_ptr<const ResultShape> shape = std::move(it->second.shape);
     lent_.erase(it);
     auto [entry, added] = idle_.try_emplace(sql);
     if (added) {
@@ -710,11 +713,11 @@ void Database::Release(sqlite3_stmt* stmt) {
     } else {
         idleUse_.splice(idleUse_.begin(), idleUse_, entry->second.use);
     }
-    entry->second.stmts.push_back(stmt);
+    entry->second.stmts.push_back({stmt, std::move(shape)});
     ++idleCount_;
     while (idleCount_ > kMaxIdleStatements) {
         auto oldest = idle_.find(idleUse_.back());
-        for (sqlite3_stmt* s : oldest->second.stmts) sqlite3_finalize(s);
+        for (const IdleStatement& idling : oldest->second.stmts) sqlite3_finalize(idling.stmt);
         idleCount_ -= oldest->second.stmts.size();
         DropIdle(oldest);
     }
@@ -726,6 +729,21 @@ void Database::DropIdle(std::unordered_map<std::string, Idle>::iterator it) {
 }
 
 size_t Database::CachedStatementCount() const { return idleCount_; }
+
+const Database::ResultShape* Database::KeptShape(sqlite3_stmt* stmt) const {
+    const auto it = lent_.find(stmt);
+    if (it == lent_.end() || !it->second.shape) return nullptr;
+    if (it->second.shape->reprepared != sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0))
+        return nullptr;
+    return it->second.shape.get();
+}
+
+void Database::KeepShape(sqlite3_stmt* stmt, ResultShape shape) {
+    const auto it = lent_.find(stmt);
+    if (it == lent_.end()) return;
+    shape.reprepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    it->second.shape = std::make_shared<const ResultShape>(std::move(shape));
+}
 
 void Database::NoteStatementRun(const char* sql) {
     if (!rowidAliases_.empty() && MayChangeSchema(sql)) rowidAliases_.clear();
@@ -758,7 +776,7 @@ std::string Database::RowidAlias(const std::string& schema, const std::string& t
 
 void Database::FinalizeCachedStatements() {
     for (auto& [sql, idle] : idle_)
-        for (sqlite3_stmt* stmt : idle.stmts) sqlite3_finalize(stmt);
+        for (const IdleStatement& idling : idle.stmts) sqlite3_finalize(idling.stmt);
     idle_.clear();
     idleUse_.clear();
     idleCount_ = 0;

@@ -335,6 +335,29 @@ public:
     void Release(sqlite3_stmt* stmt);
     // Statements kept idle in the cache (tests).
     size_t CachedStatementCount() const;
+    // What a record set learns of the result of a statement lent by Acquire
+    // (its fields and the table it writes), kept with the statement in the
+    // cache. It is given back only while SQLite has not prepared the
+    // statement again since it was learnt (which any change of a schema the
+    // connection sees makes it do at the next step), and only to a record
+    // set that opens the statement as the one that learnt it did.
+    struct ResultShape {
+        int reprepared = 0;  // the statement's count of preparations when learnt
+        bool isTable = false;
+        bool rowidColumn = false;
+        std::string givenSchema, givenTable;  // the update table given before (tables)
+        std::vector<FieldInfo> fields;
+        std::vector<std::string> fieldSchemas;
+        std::unordered_map<std::string, int> fieldIndex;
+        std::string updSchema, updTable, updKeyColumn;
+        int keyField = -1;
+        int aliasField = -1;
+    };
+    // The shape kept with a lent statement, or null (none, or prepared
+    // again since). Call it after the statement's first step.
+    const ResultShape* KeptShape(sqlite3_stmt* stmt) const;
+    // Keeps `shape` with a lent statement (nothing for one not lent).
+    void KeepShape(sqlite3_stmt* stmt, ResultShape shape);
     // The column that is the rowid of a table (its one INTEGER PRIMARY KEY),
     // or "". Kept until a statement of this connection may have changed a
     // schema (CREATE, DROP, ALTER, ATTACH, DETACH, a rollback).
@@ -384,14 +407,22 @@ private:
     sqlite3* db_ = nullptr;
     // Idle prepared statements by SQL text, and the text of each lent one;
     // past the limit the texts handed back least recently go first.
+    struct IdleStatement {
+        sqlite3_stmt* stmt = nullptr;
+        std::shared_ptr<const ResultShape> shape;
+    };
     struct Idle {
-        std::vector<sqlite3_stmt*> stmts;
+        std::vector<IdleStatement> stmts;
         std::list<std::string>::iterator use;
+    };
+    struct Lent {
+        std::string sql;
+        std::shared_ptr<const ResultShape> shape;
     };
     void DropIdle(std::unordered_map<std::string, Idle>::iterator it);
     std::unordered_map<std::string, Idle> idle_;
     std::list<std::string> idleUse_;  // most recently handed back first
-    std::unordered_map<sqlite3_stmt*, std::string> lent_;
+    std::unordered_map<sqlite3_stmt*, Lent> lent_;
     size_t idleCount_ = 0;
     std::unordered_map<std::string, std::string> rowidAliases_;  // "schema.table", lower case
     std::string path_;
@@ -565,8 +596,10 @@ private:
     int StepFirst(sqlite3_stmt* stmt);
     // Appends the rows of a statement whose first step gave `rc`.
     void Fetch(sqlite3_stmt* stmt, std::vector<Row>& into, int rc);
-    // Field descriptions and the update table from a prepared statement.
+    // Field descriptions and the update table from a prepared statement,
+    // as kept with a cached statement or read from it (DescribeColumns).
     void DescribeFields(sqlite3_stmt* stmt);
+    void DescribeColumns(sqlite3_stmt* stmt);
     void DescribeUpdateTable();
     // Expressions have no declared type: the first value read settles it.
     void SettleExpressionTypes(const std::vector<Row>& rows);

@@ -342,6 +342,39 @@ int Recordset::StepFirst(sqlite3_stmt* stmt) {
 }
 
 void Recordset::DescribeFields(sqlite3_stmt* stmt) {
+    // A cached statement described before, and not prepared again since,
+    // is described as it was for a record set that opens it alike.
+    if (const Database::ResultShape* known = db_->KeptShape(stmt);
+        known && known->isTable == isTable_ && known->rowidColumn == rowidColumn_ &&
+        known->givenSchema == updSchema_ && known->givenTable == updTable_) {
+        fields_ = known->fields;
+        fieldSchemas_ = known->fieldSchemas;
+        fieldIndex_ = known->fieldIndex;
+        updSchema_ = known->updSchema;
+        updTable_ = known->updTable;
+        updKeyColumn_ = known->updKeyColumn;
+        keyField_ = known->keyField;
+        aliasField_ = known->aliasField;
+        return;
+    }
+    Database::ResultShape shape;
+    shape.isTable = isTable_;
+    shape.rowidColumn = rowidColumn_;
+    shape.givenSchema = updSchema_;
+    shape.givenTable = updTable_;
+    DescribeColumns(stmt);
+    shape.fields = fields_;
+    shape.fieldSchemas = fieldSchemas_;
+    shape.fieldIndex = fieldIndex_;
+    shape.updSchema = updSchema_;
+    shape.updTable = updTable_;
+    shape.updKeyColumn = updKeyColumn_;
+    shape.keyField = keyField_;
+    shape.aliasField = aliasField_;
+    db_->KeepShape(stmt, std::move(shape));
+}
+
+void Recordset::DescribeColumns(sqlite3_stmt* stmt) {
     const int count = sqlite3_column_count(stmt);
     const int first = rowidColumn_ ? 1 : 0;
     fields_.clear();

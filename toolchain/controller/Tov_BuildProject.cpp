@@ -5,6 +5,7 @@
 // up-to-date checks and the library report.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "toolchain/compiler/Gctr_Messages.h"
 #include "toolchain/config/DDC_ConversionFunctions.h"
@@ -623,6 +624,10 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
         _StepNotBuilt("The generation-3 build", m_nResErrors);
         failed = true;
     }
+    // The resource's reads up to its definitions in one read transaction,
+    // begun after the hook before the build and ended before the one after.
+    std::optional<dao::ReadRun> reads;
+    if (!failed) reads.emplace(m_Db.Server().GetDatabase());
     if (!failed) failed = !_LoadResourcePOUList();
     if (!failed) {
         m_bResourceUpToDate = 1;
@@ -662,6 +667,7 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
         }
         failed = m_nResErrors != 0;
     }
+    reads.reset();
     if (failed) {
         finished = true;
         _ReportMessage(kMsgStoppedOnErrors);
@@ -699,10 +705,18 @@ bool Tov_CBuild::_LoadResourcePOUList() {
             m_pPouMap->erase(named);
         return true;
     });
+    // An entry's folder follows from its project, configuration and resource
+    // names: made once for each run of entries that share them.
+    const DDI_CPouEntry* previous = nullptr;
     for (const auto& entry : *m_pPouList) {
         if (entry->m_lRefLibrary != 0) continue;
         entry->m_strProjectName = g_strProjectPath;
-        entry->m_strFolder = entry->GetFolder();
+        if (previous && previous->m_strConfigurationName == entry->m_strConfigurationName &&
+            previous->m_strResourceName == entry->m_strResourceName)
+            entry->m_strFolder = previous->m_strFolder;
+        else
+            entry->m_strFolder = entry->GetFolder();
+        previous = entry.get();
     }
     m_Db.SetBuildPouEntries(m_pPouList.get());
     return true;

@@ -156,6 +156,7 @@ int32_t Tov_CBuild::_BuildSymbolTables(int32_t pou, int32_t resource, const std:
 
 void Tov_CBuild::_LoadProjectDefinitions() {
     Tov_CBuildLock lock;
+    const dao::ReadRun reads = m_Db.ReadsOfOneStep();
     m_Db.LoadTypes();
     m_Db.LoadProjectBlocks();
     // The bindings between resources, read into the binding step's tables
@@ -231,6 +232,7 @@ void Tov_CBuild::_DeclareAnalogBitFunctions() {
 
 void Tov_CBuild::_LoadResourceDefinitions(const DDI_PouEntryList& entries) {
     Tov_CBuildLock lock;
+    const dao::ReadRun reads = m_Db.ReadsOfOneStep();
     m_Db.LoadTargetLibraryBlocks(m_strTargetName);
     m_Db.LoadResourceBlocks(m_nResourceRef);
     // The resource's devices and settings, for the I/O and parameter steps

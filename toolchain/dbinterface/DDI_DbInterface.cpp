@@ -76,6 +76,7 @@ int DDI_CDbInterface::OpenProject(const std::string& projectFolder, Tov_IOutputS
     m_pSink = sink;
     QuietThread quiet(*this);
     if (!Connect(projectFolder, expectedVersion)) return 0;
+    const dao::ReadRun reads = ReadsOfOneStep();
     m_strProjectFolder = projectFolder;
     LoadLibraries();
     LoadProjectTables();

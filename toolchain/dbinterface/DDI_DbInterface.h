@@ -26,6 +26,7 @@
 #include "toolchain/core/Tov_Output.h"
 #include "database/recordsets/base/Ruk_Object.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/dao/Dao.h"
 #include "platform/usermsg/UserMessages.h"
 
 #include <array>
@@ -171,6 +172,12 @@ public:
     const std::string& GetDatabaseVersion() const { return m_strDBVersion; }
     int32_t GetLegacyBindings() const { return m_lLegacyBindings; }
     Ruk_CDataServer& Server() { return m_server; }
+    // The reads of a build step in one read transaction of the project
+    // database for the life of the returned scope (nothing when the project
+    // is not open or a transaction is running): SQLite then takes its lock
+    // and looks for a journal once for the step instead of once for every
+    // statement. The run ends of itself before anything is written.
+    dao::ReadRun ReadsOfOneStep() { return dao::ReadRun(m_server.GetDatabase()); }
 
     // Path operations (backslash or slash as separator).
     static void GetLastPathItem(const std::string& path, std::string& out);

@@ -127,6 +127,7 @@ int32_t DDI_CDbInterface::GetPousToCompile(const std::string& projectName, DDI_P
                                            int32_t resourceFilter, int32_t onlyResource) {
     if (!m_bConnected || !result) return kResultNoList;
     QuietThread quiet(*this);
+    const dao::ReadRun reads = ReadsOfOneStep();
     std::string projectPassword;
     {
         Ruk_CObList projects;

@@ -22,6 +22,7 @@ list(APPEND TOV_TEST_SOURCES
     dbinterface/tests/DDI_MessagesTest.cpp
     dbinterface/tests/DDI_OpenProjectTest.cpp
     dbinterface/tests/DDI_PouListTest.cpp
+    dbinterface/tests/DDI_ReadStepsTest.cpp
     dbinterface/tests/DDI_CompileRequestTest.cpp
     dbinterface/tests/DDI_TypeTableTest.cpp
     dbinterface/tests/DDI_SymbolTablesTest.cpp
