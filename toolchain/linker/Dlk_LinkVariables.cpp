@@ -77,12 +77,6 @@ const cls_gclb0smb* Dlk_CLinkData::TypeSymbolOf(const cls_gclb0smb& symbol) cons
     return m_pTypes ? m_pTypes->GetAt(symbol.GetStoredTypeNumber()) : nullptr;
 }
 
-const cls_gclb0smb* Dlk_CLinkData::TypeEnteredBy(const cls_gclb0smb& symbol) const {
-    if (HasOwnElementType(symbol) || symbol.GetObject() == OBJ_O || Elementary(symbol.GetType()))
-        return nullptr;
-    return TypeSymbolOf(symbol);
-}
-
 void Dlk_CLinkData::EnterType(const cls_gclb0smb* type) const {
     // The same type as the last one entered is in the map already (most
     // references in a row are of one type).
@@ -111,12 +105,20 @@ void Dlk_CLinkData::EnterTypeAgain(Dlk_ResolvedSymbol& entry) const {
 }
 
 int16_t Dlk_CLinkData::TypeCode(const cls_gclb0smb& symbol) const {
+    const cls_gclb0smb* entered = nullptr;
+    const int16_t code = TypeCodeOf(symbol, entered);
+    EnterType(entered);
+    return code;
+}
+
+int16_t Dlk_CLinkData::TypeCodeOf(const cls_gclb0smb& symbol, const cls_gclb0smb*& entered) const {
+    entered = nullptr;
     if (HasOwnElementType(symbol)) return DLK_TYPE_ARRAY;
     if (symbol.GetObject() == OBJ_O) return DLK_TYPE_INSTANCE;
     if (const int16_t code = Elementary(symbol.GetType())) return code;
     const cls_gclb0smb* type = TypeSymbolOf(symbol);
     if (!type) return 0;
-    EnterType(type);
+    entered = type;
     if (type->GetObject() != OBJ_A && type->GetObject() != OBJ_S)
         if (const int16_t code = Elementary(type->GetType())) return code;
     // Compared as views: a name of another length is told apart at once.
