@@ -176,14 +176,10 @@ int32_t Dlk_CLinkData::ResolveRecord(dri_CItem& item, int32_t offset, const std:
         const auto [entry, first] = resolved.Entry(s);
         if (first) {
             entry->value = LookUpSymbol(*s, pou);
-            int16_t code = 0;
-            if (variable) code = TypeCodeOf(*s, entry->type);
+            if (variable) TypeCodeOf(*s, entry->type);
             if (plan) {
                 entry->slot = plan->slots++;
                 m_planTypes.push_back(entry->type);
-                m_planSymbols.push_back(s);
-                m_planValues.push_back(entry->value);
-                m_planCodes.push_back(code);
             }
         } else if (variable && !plan) {
             EnterTypeAgain(*entry);  // as the look-up's TypeCode does
@@ -225,9 +221,6 @@ int32_t Dlk_CLinkData::ResolveCodeList(dri_CPouFile& file, const std::string& po
         plan->listSize = list.size();
         m_planReferences.clear();
         m_planTypes.clear();
-        m_planSymbols.clear();
-        m_planValues.clear();
-        m_planCodes.clear();
     }
     int32_t result = 0;
     int32_t offset = 0;
@@ -260,10 +253,6 @@ int32_t Dlk_CLinkData::ResolveCodeList(dri_CPouFile& file, const std::string& po
         const PlannedReference& made = m_planReferences[k];
         plan->references[k] = {made.index, static_cast<uint16_t>(made.slot), static_cast<uint16_t>(made.offset)};
     }
-    if (Dlk_PouLookUps* kept = LookUpsOf(pou)) {
-        kept->slots.resize(plan->slots);
-        for (uint32_t k = 0; k < plan->slots; ++k) kept->slots[k].Take(*m_planSymbols[k], m_planCodes[k], m_planValues[k]);
-    }
     m_resolvePlans[&file] = std::move(plan);
     return result;
 }
@@ -273,7 +262,7 @@ bool Dlk_CLinkData::ResolveByPlan(dri_CPouFile& file, const Dlk_ResolvePlan& pla
     dri_CItemList& list = file.GetObjectList();
     if (list.size() != plan.listSize) return false;
     m_planSlots.assign(plan.slots, PlanSlot{});
-    if (kept) kept->slots.resize(plan.slots);
+    if (kept) kept->Resize(plan.slots);
     // Each symbol is looked up at its first reference, as the walk of the
     // list does; every reference of a slot must still name its symbol.
     for (const Dlk_ResolvePlan::Reference& reference : plan.references) {
@@ -287,14 +276,12 @@ bool Dlk_CLinkData::ResolveByPlan(dri_CPouFile& file, const Dlk_ResolvePlan& pla
             slot.variable = s->GetObject() == OBJ_V || s->GetObject() == OBJ_C;
             const cls_gclb0smb* entered = nullptr;
             const int16_t code = slot.variable ? TypeCodeOf(*s, entered) : 0;
-            Dlk_LookedUpSymbol* looked = kept ? &kept->slots[reference.slot] : nullptr;
-            if (looked && looked->Matches(*s, code)) {
+            if (kept && kept->Matches(reference.slot, *s, code, slot.value)) {
                 // The look-up of a variable enters its type (TypeCode).
                 if (slot.variable) EnterType(entered);
-                slot.value = looked->value;
             } else {
                 slot.value = LookUpSymbol(*s, pou);
-                if (looked) looked->Take(*s, code, slot.value);
+                if (kept) kept->Take(reference.slot, *s, code, slot.value);
             }
             if (slot.variable) slot.type = entered;
         } else if (s != slot.symbol) {
@@ -392,7 +379,8 @@ int32_t Dlk_CLinkData::_ResolvePouReferences() {
     // once, on its first look-up.
     m_bResolving = true;
     m_resolveIndexes.clear();
-    TakeLookUps();
+    m_lookUps.reset();
+    bool lookUpsTaken = false;
     struct EndResolving {
         Dlk_CLinkData& link;
         ~EndResolving() {
@@ -410,6 +398,12 @@ int32_t Dlk_CLinkData::_ResolvePouReferences() {
     for (const auto& file : m_pouFiles) {
         const std::string pou = file->GetName();
         const auto plan = m_resolvePlans.find(file.get());
+        // The look-ups kept are taken once a file is resolved through its
+        // plan (the files read anew keep none).
+        if (plan != m_resolvePlans.end() && !lookUpsTaken) {
+            TakeLookUps();
+            lookUpsTaken = true;
+        }
         const bool planned = plan != m_resolvePlans.end() &&
                              ResolveByPlan(*file, *plan->second, pou, file->IsKept() ? LookUpsOf(pou) : nullptr);
         if (planned) ++m_plannedPous;

@@ -2,27 +2,55 @@
 
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "toolchain/core/Gclb_Symbol.h"
 
-bool Dlk_LookedUpSymbol::Matches(const cls_gclb0smb& symbol, int16_t typeCode) const {
-    return known && this->typeCode == typeCode && code == symbol.GetCode() &&
-           origin == symbol.GetOrigin() && extra == symbol.GetExtra() &&
-           userAddress == symbol.GetUserAddress() && localMark == symbol.GetLocalMark() &&
-           name == symbol.GetName();
+void Dlk_PouLookUps::Clear() {
+    m_slots.clear();
+    m_names.clear();
 }
 
-void Dlk_LookedUpSymbol::Take(const cls_gclb0smb& symbol, int16_t type, int64_t found) {
-    name = symbol.GetName();
-    code = symbol.GetCode();
-    origin = symbol.GetOrigin();
-    extra = symbol.GetExtra();
-    userAddress = symbol.GetUserAddress();
-    localMark = symbol.GetLocalMark();
-    typeCode = type;
-    known = true;
-    value = found;
+void Dlk_PouLookUps::Resize(size_t count) {
+    // A name taken again is written after the others: once they are more
+    // than the slots' own names by far, every slot is emptied.
+    if (m_names.size() > 4096 && m_names.size() > 64 * count) Clear();
+    if (m_names.empty()) m_names.reserve(16 * count);
+    m_slots.resize(count);
+}
+
+bool Dlk_PouLookUps::Matches(size_t slot, const cls_gclb0smb& symbol, int16_t typeCode,
+                             int64_t& value) const {
+    const Dlk_LookedUpSymbol& kept = m_slots[slot];
+    if (!kept.known || kept.typeCode != typeCode || kept.code != symbol.GetCode() ||
+        kept.origin != symbol.GetOrigin() || kept.extra != symbol.GetExtra() ||
+        kept.userAddress != symbol.GetUserAddress() || kept.localMark != symbol.GetLocalMark() ||
+        std::string_view(m_names).substr(kept.nameAt, kept.nameSize) != symbol.GetName())
+        return false;
+    value = kept.value;
+    return true;
+}
+
+void Dlk_PouLookUps::Take(size_t slot, const cls_gclb0smb& symbol, int16_t typeCode,
+                          int64_t value) {
+    Dlk_LookedUpSymbol& kept = m_slots[slot];
+    const std::string& name = symbol.GetName();
+    if (!kept.known || kept.nameSize != name.size()) {
+        kept.nameAt = static_cast<uint32_t>(m_names.size());
+        m_names.append(name);
+    } else {
+        m_names.replace(kept.nameAt, kept.nameSize, name);
+    }
+    kept.nameSize = static_cast<uint32_t>(name.size());
+    kept.code = symbol.GetCode();
+    kept.origin = symbol.GetOrigin();
+    kept.extra = symbol.GetExtra();
+    kept.userAddress = symbol.GetUserAddress();
+    kept.localMark = symbol.GetLocalMark();
+    kept.typeCode = typeCode;
+    kept.known = true;
+    kept.value = value;
 }
 
 namespace dlk_lookups {

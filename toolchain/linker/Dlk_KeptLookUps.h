@@ -22,11 +22,13 @@
 class cls_gclb0smb;
 
 // The fields of a symbol its look-up reads (its code word whole: object,
-// storage, retain and origin among its bits), with the type code the link
-// gave it (0 for a symbol other than a variable or constant, whose look-up
-// reads none), and the value the look-up gave.
+// storage, retain and origin among its bits; its name, held in its POU's
+// names), with the type code the link gave it (0 for a symbol other than a
+// variable or constant, whose look-up reads none), and the value the
+// look-up gave.
 struct Dlk_LookedUpSymbol {
-    std::string name;
+    uint32_t nameAt = 0;
+    uint32_t nameSize = 0;
     uint32_t code = 0;
     uint32_t origin = 0;
     int32_t extra = 0;
@@ -35,18 +37,29 @@ struct Dlk_LookedUpSymbol {
     int16_t typeCode = 0;
     bool known = false;  // false: nothing kept for the slot
     int64_t value = 0;
-
-    // Whether `symbol` with `typeCode` is the symbol this was looked up for.
-    bool Matches(const cls_gclb0smb& symbol, int16_t typeCode) const;
-    void Take(const cls_gclb0smb& symbol, int16_t type, int64_t found);
 };
 
 // The look-ups of one POU's code, by its resolution plan's slots (a slot
 // only tells where to look first: a kept value answers the symbol its
 // fields match, whichever slot it is in).
-struct Dlk_PouLookUps {
-    std::vector<Dlk_LookedUpSymbol> slots;
-    uint64_t round = 0;  // the last link that resolved the file
+class Dlk_PouLookUps {
+public:
+    // Nothing kept, the room kept for the next look-ups.
+    void Clear();
+    // `count` slots, those kept before as they were, the others empty.
+    void Resize(size_t count);
+    size_t Size() const { return m_slots.size(); }
+    // Whether `symbol` with `typeCode` is the symbol the slot was looked up
+    // for; if so, in `value` what its look-up gave.
+    bool Matches(size_t slot, const cls_gclb0smb& symbol, int16_t typeCode, int64_t& value) const;
+    // The look-up of `symbol` into the slot.
+    void Take(size_t slot, const cls_gclb0smb& symbol, int16_t typeCode, int64_t value);
+
+    uint64_t round = 0;  // the last link that resolved the POU
+
+private:
+    std::vector<Dlk_LookedUpSymbol> m_slots;
+    std::string m_names;  // the slots' names one after the other
 };
 
 struct Dlk_CKeptLookUps {

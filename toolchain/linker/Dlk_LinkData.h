@@ -324,7 +324,8 @@ private:
     // the one the plan was made for, or a reference was not resolved.
     // A slot's symbol whose fields are those kept for the slot (`kept`, of
     // a link over the same inputs) takes the kept value; the others are
-    // looked up and kept there.
+    // looked up and kept there (a list resolved from its start keeps none:
+    // a full build pays nothing for what only a later link gains).
     bool ResolveByPlan(dri_CPouFile& file, const Dlk_ResolvePlan& plan, const std::string& pou,
                        Dlk_PouLookUps* kept);
     // The look-ups kept for the resource, taken for _ResolvePouReferences
@@ -339,10 +340,6 @@ private:
     // The kept look-ups of the POU resolved now (none without kept look-ups).
     Dlk_PouLookUps* LookUpsOf(const std::string& pou);
     std::unique_ptr<Dlk_CKeptLookUps> m_lookUps;
-    // The symbols and values of the plan being made, by slot.
-    std::vector<const cls_gclb0smb*> m_planSymbols;
-    std::vector<int64_t> m_planValues;
-    std::vector<int16_t> m_planCodes;  // the type code of a variable's or constant's symbol, else 0
     // What a slot of a plan resolved to in this link.
     struct PlanSlot {
         const cls_gclb0smb* symbol = nullptr;

@@ -37,6 +37,7 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/ObjectFileTest.cpp
     linker/tests/ImageRebuildTest.cpp
     linker/tests/KeptObjectsTest.cpp
+    linker/tests/KeptLookUpsTest.cpp
     linker/tests/TicCodeTableTest.cpp
     linker/tests/FreeSpaceTest.cpp
     linker/tests/MemoryOffsetsTest.cpp

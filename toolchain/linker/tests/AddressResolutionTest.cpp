@@ -291,6 +291,9 @@ TEST_F(AddressResolutionTest, AKeptFileResolvedThroughItsPlanTakesTheValuesOfAFr
         fresh.NumberPous();
         ASSERT_EQ(fresh._ResolvePouReferences(), 0);
         EXPECT_EQ(fresh.PlannedPous(), 0u);
+        // Through the plans (which keep their look-ups when kept).
+        ASSERT_EQ(fresh._ResolvePouReferences(), 0);
+        EXPECT_EQ(fresh.PlannedPous(), 2u);
 
         c.change(fresh, mainFile);
         // Values a resolution must write again, not leave.
