@@ -288,6 +288,9 @@ public:
 
 protected:
     void _Trace(const std::string& text) const;
+    // Whether a line _Trace is given is written (a trace file is set): a
+    // line made often is made only then.
+    static bool Tracing();
 
 private:
     const cls_gclb0smb* TypeSymbolOf(const cls_gclb0smb& symbol) const;

@@ -252,6 +252,7 @@ void Dlk_CLinkData::PlaceSystemVariables() {
 
 int32_t Dlk_CLinkData::_CreateLocalVarList(const cls_gclb0tsy& table, const std::string& pou) {
     int32_t result = 0;
+    int tracing = -1;  // whether the table's doubles are traced: asked at the first
     table.ForEach([&](cls_gclb0smb* s) {
         const uint32_t storage = s->GetStorage(), object = s->GetObject();
         const bool stored = storage == STO_L || storage == STO_T || object == OBJ_C;
@@ -272,7 +273,8 @@ int32_t Dlk_CLinkData::_CreateLocalVarList(const cls_gclb0tsy& table, const std:
                 // variable again would.
                 TypeCode(*s);
                 known->second->m_strAlias = s->GetSecondName();
-                if (object != OBJ_C && s->GetDataClass() != DC_PARAM)
+                if (object != OBJ_C && s->GetDataClass() != DC_PARAM &&
+                    (tracing < 0 ? (tracing = Tracing()) : tracing))
                     _Trace("_CreateLocalVarList: variable en double: " + s->GetName() + " " + pou);
             } else {
                 std::unique_ptr<Dlk_CVariable> made = _CreateVar(*s, object == OBJ_C, false);
