@@ -1,8 +1,8 @@
 #include "toolchain/linker/Dlk_KeptLookUps.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
-#include <string_view>
 #include <utility>
 
 #include "toolchain/core/Gclb_Symbol.h"
@@ -23,10 +23,14 @@ void Dlk_PouLookUps::Resize(size_t count) {
 bool Dlk_PouLookUps::Matches(size_t slot, const cls_gclb0smb& symbol, int16_t typeCode,
                              int64_t& value) const {
     const Dlk_LookedUpSymbol& kept = m_slots[slot];
+    const std::string& name = symbol.GetName();
+    // The fields read at once first, the name's bytes and the fields asked
+    // of the symbol's class last.
     if (!kept.known || kept.typeCode != typeCode || kept.code != symbol.GetCode() ||
-        kept.origin != symbol.GetOrigin() || kept.extra != symbol.GetExtra() ||
         kept.userAddress != symbol.GetUserAddress() || kept.localMark != symbol.GetLocalMark() ||
-        std::string_view(m_names).substr(kept.nameAt, kept.nameSize) != symbol.GetName())
+        kept.nameSize != name.size() ||
+        std::memcmp(m_names.data() + kept.nameAt, name.data(), name.size()) != 0 ||
+        kept.origin != symbol.GetOrigin() || kept.extra != symbol.GetExtra())
         return false;
     value = kept.value;
     return true;
