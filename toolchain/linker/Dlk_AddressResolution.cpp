@@ -176,7 +176,7 @@ int32_t Dlk_CLinkData::ResolveRecord(dri_CItem& item, int32_t offset, const std:
         const auto [entry, first] = resolved.Entry(s);
         if (first) {
             entry->value = LookUpSymbol(*s, pou);
-            if (variable) entry->type = TypeEnteredBy(*s);
+            if (variable) TypeCodeOf(*s, entry->type);
             if (plan) {
                 entry->slot = plan->slots++;
                 m_planTypes.push_back(entry->type);
@@ -257,10 +257,12 @@ int32_t Dlk_CLinkData::ResolveCodeList(dri_CPouFile& file, const std::string& po
     return result;
 }
 
-bool Dlk_CLinkData::ResolveByPlan(dri_CPouFile& file, const Dlk_ResolvePlan& plan, const std::string& pou) {
+bool Dlk_CLinkData::ResolveByPlan(dri_CPouFile& file, const Dlk_ResolvePlan& plan, const std::string& pou,
+                                  Dlk_PouLookUps* kept) {
     dri_CItemList& list = file.GetObjectList();
     if (list.size() != plan.listSize) return false;
     m_planSlots.assign(plan.slots, PlanSlot{});
+    if (kept) kept->Resize(plan.slots);
     // Each symbol is looked up at its first reference, as the walk of the
     // list does; every reference of a slot must still name its symbol.
     for (const Dlk_ResolvePlan::Reference& reference : plan.references) {
@@ -272,8 +274,16 @@ bool Dlk_CLinkData::ResolveByPlan(dri_CPouFile& file, const Dlk_ResolvePlan& pla
             slot.symbol = s;
             slot.looked = true;
             slot.variable = s->GetObject() == OBJ_V || s->GetObject() == OBJ_C;
-            slot.value = LookUpSymbol(*s, pou);
-            if (slot.variable) slot.type = TypeEnteredBy(*s);
+            const cls_gclb0smb* entered = nullptr;
+            const int16_t code = slot.variable ? TypeCodeOf(*s, entered) : 0;
+            if (kept && kept->Matches(reference.slot, *s, code, slot.value)) {
+                // The look-up of a variable enters its type (TypeCode).
+                if (slot.variable) EnterType(entered);
+            } else {
+                slot.value = LookUpSymbol(*s, pou);
+                if (kept) kept->Take(reference.slot, *s, code, slot.value);
+            }
+            if (slot.variable) slot.type = entered;
         } else if (s != slot.symbol) {
             return false;
         }
@@ -289,16 +299,98 @@ bool Dlk_CLinkData::ResolveByPlan(dri_CPouFile& file, const Dlk_ResolvePlan& pla
     return true;
 }
 
+namespace {
+
+void AppendLookUpNumber(std::string& out, int64_t number) {
+    out.append(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+void AppendLookUpText(std::string& out, const std::string& text) {
+    AppendLookUpNumber(out, static_cast<int64_t>(text.size()));
+    out.append(text);
+}
+
+}  // namespace
+
+std::string Dlk_CLinkData::LookUpInputs() const {
+    std::string out;
+    const auto list = [&out](char kind, int16_t code, const std::string& name, const Dlk_VariableList& variables) {
+        out.push_back(kind);
+        AppendLookUpNumber(out, code);
+        AppendLookUpText(out, name);
+        AppendLookUpNumber(out, static_cast<int64_t>(variables.size()));
+        for (const Dlk_CVariable* v : variables) {
+            AppendLookUpText(out, v->m_strName);
+            AppendLookUpText(out, v->m_strOwner);
+            AppendLookUpNumber(out, v->m_sScope);
+            AppendLookUpNumber(out, v->m_ulAddress);
+        }
+    };
+    VisitLists(list);
+    static const std::string kNoName;
+    list('S', 0, kNoName, m_systemVariables);
+    for (const auto* functions : {&m_cFunctions, &m_stdFunctions}) {
+        out.push_back('F');
+        AppendLookUpNumber(out, static_cast<int64_t>(functions->size()));
+        for (const auto& [name, entry] : *functions) {
+            AppendLookUpText(out, name);
+            AppendLookUpNumber(out, entry.m_lValue);
+        }
+    }
+    for (const auto* blocks : {&m_iecTypes, &m_stdTypes}) {
+        out.push_back('B');
+        AppendLookUpNumber(out, static_cast<int64_t>(blocks->size()));
+        for (const auto& [name, type] : *blocks) {
+            AppendLookUpText(out, name);
+            AppendLookUpNumber(out, type ? type->m_lNumber : -1);
+        }
+    }
+    out.push_back('P');
+    AppendLookUpNumber(out, static_cast<int64_t>(m_pouRecords.size()));
+    for (const Dlk_CPouNumber& record : m_pouRecords) {
+        AppendLookUpText(out, record.m_strName);
+        AppendLookUpNumber(out, record.m_lNumber);
+    }
+    return out;
+}
+
+void Dlk_CLinkData::TakeLookUps() {
+    m_lookUps.reset();
+    if (m_keptKey.empty()) return;
+    m_lookUps = dlk_lookups::Take(m_keptKey);
+    if (!m_lookUps) m_lookUps = std::make_unique<Dlk_CKeptLookUps>();
+    std::string inputs = LookUpInputs();
+    if (m_lookUps->inputs != inputs) {
+        m_lookUps->pous.clear();
+        m_lookUps->inputs = std::move(inputs);
+    }
+    ++m_lookUps->round;
+}
+
+Dlk_PouLookUps* Dlk_CLinkData::LookUpsOf(const std::string& pou) {
+    if (!m_lookUps) return nullptr;
+    Dlk_PouLookUps& kept = m_lookUps->pous[pou];
+    kept.round = m_lookUps->round;
+    return &kept;
+}
+
 int32_t Dlk_CLinkData::_ResolvePouReferences() {
     // The lists searched stay as they are until the end: each is indexed
     // once, on its first look-up.
     m_bResolving = true;
     m_resolveIndexes.clear();
+    m_lookUps.reset();
+    bool lookUpsTaken = false;
     struct EndResolving {
-        const Dlk_CLinkData& link;
+        Dlk_CLinkData& link;
         ~EndResolving() {
             link.m_bResolving = false;
             link.m_resolveIndexes.clear();
+            if (!link.m_lookUps) return;
+            // The files this link did not resolve leave.
+            std::erase_if(link.m_lookUps->pous,
+                          [round = link.m_lookUps->round](const auto& entry) { return entry.second.round != round; });
+            dlk_lookups::Give(link.m_keptKey, std::move(link.m_lookUps));
         }
     } end{*this};
     ResolvedSymbols resolved;
@@ -306,7 +398,14 @@ int32_t Dlk_CLinkData::_ResolvePouReferences() {
     for (const auto& file : m_pouFiles) {
         const std::string pou = file->GetName();
         const auto plan = m_resolvePlans.find(file.get());
-        const bool planned = plan != m_resolvePlans.end() && ResolveByPlan(*file, *plan->second, pou);
+        // The look-ups kept are taken once a file is resolved through its
+        // plan (the files read anew keep none).
+        if (plan != m_resolvePlans.end() && !lookUpsTaken) {
+            TakeLookUps();
+            lookUpsTaken = true;
+        }
+        const bool planned = plan != m_resolvePlans.end() &&
+                             ResolveByPlan(*file, *plan->second, pou, file->IsKept() ? LookUpsOf(pou) : nullptr);
         if (planned) ++m_plannedPous;
         if (!planned && ResolveCodeList(*file, pou, resolved)) return 1;
         for (auto& item : *file->GetLinkList()) {

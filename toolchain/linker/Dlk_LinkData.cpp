@@ -17,6 +17,8 @@ Dlk_CLinkData::~Dlk_CLinkData() { GiveKept(); }
 
 void Dlk_CLinkData::_Trace(const std::string& text) const { QzCTrace_CTrace().Trace("Dlk_CLinkData : " + text); }
 
+bool Dlk_CLinkData::Tracing() { return !plat::trace::TraceFile().empty(); }
+
 template <class Reader>
 void Dlk_CLinkData::PrepareReader(Reader& reader) const {
     reader.SetMemoryModel(m_pModel);

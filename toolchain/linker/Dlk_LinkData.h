@@ -25,6 +25,7 @@
 #include "toolchain/config/DDM_MemoryModel.h"
 #include "toolchain/linker/Dlk_IoConfiguration.h"
 #include "toolchain/linker/Dlk_JoinedKey.h"
+#include "toolchain/linker/Dlk_KeptLookUps.h"
 #include "toolchain/linker/Dlk_KeptObjects.h"
 #include "toolchain/linker/Dlk_LinkReport.h"
 #include "toolchain/linker/Dlk_ManageVar.h"
@@ -142,9 +143,10 @@ public:
     // The link type code of a symbol (0 for a type not recognised); every
     // type symbol met is entered in the type map.
     int16_t TypeCode(const cls_gclb0smb& symbol) const;
-    // The type symbol TypeCode enters in the type map for the symbol (none:
-    // null), and entering it as TypeCode does.
-    const cls_gclb0smb* TypeEnteredBy(const cls_gclb0smb& symbol) const;
+    // TypeCode without entering a type: the code, and in `entered` the type
+    // symbol TypeCode enters in the type map for the symbol (none: null).
+    int16_t TypeCodeOf(const cls_gclb0smb& symbol, const cls_gclb0smb*& entered) const;
+    // Entering a type as TypeCode does.
     void EnterType(const cls_gclb0smb* type) const;
     // A link variable of the symbol; an I/O link variable with `io`.
     std::unique_ptr<Dlk_CVariable> _CreateVar(const cls_gclb0smb& symbol, bool constant, bool io);
@@ -187,6 +189,9 @@ public:
     // 0 when every reference of the POUs' code was resolved; otherwise the
     // first one that was not is kept (UnresolvedReference).
     int32_t _ResolvePouReferences();
+    // The key the files and look-ups this link keeps for later links are
+    // filed under (Load sets it from the folder and the data extension).
+    void SetKeptKey(const std::string& key) { m_keptKey = key; }
     // The POUs the last _ResolvePouReferences resolved through the plan
     // their kept file brought from the link before.
     size_t PlannedPous() const { return m_plannedPous; }
@@ -283,6 +288,9 @@ public:
 
 protected:
     void _Trace(const std::string& text) const;
+    // Whether a line _Trace is given is written (a trace file is set): a
+    // line made often is made only then.
+    static bool Tracing();
 
 private:
     const cls_gclb0smb* TypeSymbolOf(const cls_gclb0smb& symbol) const;
@@ -317,7 +325,24 @@ private:
     // every symbol looked up again, once, and each reference given its
     // value. False (the list to be resolved as above) when the list is not
     // the one the plan was made for, or a reference was not resolved.
-    bool ResolveByPlan(dri_CPouFile& file, const Dlk_ResolvePlan& plan, const std::string& pou);
+    // A slot's symbol whose fields are those kept for the slot (`kept`, of
+    // a link over the same inputs) takes the kept value; the others are
+    // looked up and kept there (a list resolved from its start keeps none:
+    // a full build pays nothing for what only a later link gains).
+    bool ResolveByPlan(dri_CPouFile& file, const Dlk_ResolvePlan& plan, const std::string& pou,
+                       Dlk_PouLookUps* kept);
+    // The look-ups kept for the resource, taken for _ResolvePouReferences
+    // (none without a kept resource key): emptied when the link's inputs
+    // (LookUpInputs) are not those they were made with.
+    void TakeLookUps();
+    // Everything a look-up reads besides its symbol and POU, as one text:
+    // each searched list with its variables' names, owners, scopes and
+    // addresses in order, the numbers of the functions, block types and
+    // POUs.
+    std::string LookUpInputs() const;
+    // The kept look-ups of the POU resolved now (none without kept look-ups).
+    Dlk_PouLookUps* LookUpsOf(const std::string& pou);
+    std::unique_ptr<Dlk_CKeptLookUps> m_lookUps;
     // What a slot of a plan resolved to in this link.
     struct PlanSlot {
         const cls_gclb0smb* symbol = nullptr;

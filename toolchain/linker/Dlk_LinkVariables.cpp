@@ -47,6 +47,36 @@ int16_t Elementary(uint32_t type) {
 // The symbol carries an element type of its own: an array declared on the variable.
 bool HasOwnElementType(const cls_gclb0smb& s) { return s.GetArrayTableRef() != -1; }
 
+// The symbol's type symbol: its own, else the one of its stored number.
+const cls_gclb0smb* TypeSymbolIn(const cls_gclb0tsy* types, const cls_gclb0smb& symbol) {
+    if (symbol.GetTypeSymbol()) return symbol.GetTypeSymbol();
+    return types ? types->GetAt(symbol.GetStoredTypeNumber()) : nullptr;
+}
+
+// The link type code of a symbol (0 for a type not recognised), and in
+// `entered` the type symbol met on the way (none: null), which the type map
+// takes.
+int16_t LinkTypeCode(const cls_gclb0tsy* types, const cls_gclb0smb& symbol, const cls_gclb0smb*& entered) {
+    entered = nullptr;
+    if (HasOwnElementType(symbol)) return DLK_TYPE_ARRAY;
+    if (symbol.GetObject() == OBJ_O) return DLK_TYPE_INSTANCE;
+    if (const int16_t code = Elementary(symbol.GetType())) return code;
+    const cls_gclb0smb* type = TypeSymbolIn(types, symbol);
+    if (!type) return 0;
+    entered = type;
+    if (type->GetObject() != OBJ_A && type->GetObject() != OBJ_S)
+        if (const int16_t code = Elementary(type->GetType())) return code;
+    // Compared as views: a name of another length is told apart at once.
+    const std::string_view name = type->GetName();
+    if (name == std::string_view("__TYPVA")) return DLK_TYPE_TYPVA;
+    if (name == std::string_view("NIL")) return DLK_TYPE_NIL;
+    if (name == std::string_view("_STEP_TYPE")) return DLK_TYPE_STEP;
+    if (name == std::string_view("_TRANSITION_TYPE")) return DLK_TYPE_TRANS;
+    if (type->GetObject() == OBJ_S) return DLK_TYPE_STRUCTURE;
+    if (type->GetObject() == OBJ_A) return DLK_TYPE_ARRAY;
+    return 0;
+}
+
 bool IsVariableOrConstant(const cls_gclb0smb& s) { return s.GetObject() == OBJ_V || s.GetObject() == OBJ_C; }
 
 std::string Key(const std::string& name, const std::string& owner) { return name + ":" + owner; }
@@ -73,14 +103,7 @@ std::string Dlk_IoKey(const std::string& name, const std::string& device) {
 }
 
 const cls_gclb0smb* Dlk_CLinkData::TypeSymbolOf(const cls_gclb0smb& symbol) const {
-    if (symbol.GetTypeSymbol()) return symbol.GetTypeSymbol();
-    return m_pTypes ? m_pTypes->GetAt(symbol.GetStoredTypeNumber()) : nullptr;
-}
-
-const cls_gclb0smb* Dlk_CLinkData::TypeEnteredBy(const cls_gclb0smb& symbol) const {
-    if (HasOwnElementType(symbol) || symbol.GetObject() == OBJ_O || Elementary(symbol.GetType()))
-        return nullptr;
-    return TypeSymbolOf(symbol);
+    return TypeSymbolIn(m_pTypes, symbol);
 }
 
 void Dlk_CLinkData::EnterType(const cls_gclb0smb* type) const {
@@ -111,23 +134,14 @@ void Dlk_CLinkData::EnterTypeAgain(Dlk_ResolvedSymbol& entry) const {
 }
 
 int16_t Dlk_CLinkData::TypeCode(const cls_gclb0smb& symbol) const {
-    if (HasOwnElementType(symbol)) return DLK_TYPE_ARRAY;
-    if (symbol.GetObject() == OBJ_O) return DLK_TYPE_INSTANCE;
-    if (const int16_t code = Elementary(symbol.GetType())) return code;
-    const cls_gclb0smb* type = TypeSymbolOf(symbol);
-    if (!type) return 0;
-    EnterType(type);
-    if (type->GetObject() != OBJ_A && type->GetObject() != OBJ_S)
-        if (const int16_t code = Elementary(type->GetType())) return code;
-    // Compared as views: a name of another length is told apart at once.
-    const std::string_view name = type->GetName();
-    if (name == std::string_view("__TYPVA")) return DLK_TYPE_TYPVA;
-    if (name == std::string_view("NIL")) return DLK_TYPE_NIL;
-    if (name == std::string_view("_STEP_TYPE")) return DLK_TYPE_STEP;
-    if (name == std::string_view("_TRANSITION_TYPE")) return DLK_TYPE_TRANS;
-    if (type->GetObject() == OBJ_S) return DLK_TYPE_STRUCTURE;
-    if (type->GetObject() == OBJ_A) return DLK_TYPE_ARRAY;
-    return 0;
+    const cls_gclb0smb* entered = nullptr;
+    const int16_t code = LinkTypeCode(m_pTypes, symbol, entered);
+    EnterType(entered);
+    return code;
+}
+
+int16_t Dlk_CLinkData::TypeCodeOf(const cls_gclb0smb& symbol, const cls_gclb0smb*& entered) const {
+    return LinkTypeCode(m_pTypes, symbol, entered);
 }
 
 std::string Dlk_CLinkData::TypeNameOf(const cls_gclb0smb& symbol, int16_t code) const {
@@ -238,6 +252,7 @@ void Dlk_CLinkData::PlaceSystemVariables() {
 
 int32_t Dlk_CLinkData::_CreateLocalVarList(const cls_gclb0tsy& table, const std::string& pou) {
     int32_t result = 0;
+    int tracing = -1;  // whether the table's doubles are traced: asked at the first
     table.ForEach([&](cls_gclb0smb* s) {
         const uint32_t storage = s->GetStorage(), object = s->GetObject();
         const bool stored = storage == STO_L || storage == STO_T || object == OBJ_C;
@@ -258,7 +273,8 @@ int32_t Dlk_CLinkData::_CreateLocalVarList(const cls_gclb0tsy& table, const std:
                 // variable again would.
                 TypeCode(*s);
                 known->second->m_strAlias = s->GetSecondName();
-                if (object != OBJ_C && s->GetDataClass() != DC_PARAM)
+                if (object != OBJ_C && s->GetDataClass() != DC_PARAM &&
+                    (tracing < 0 ? (tracing = Tracing()) : tracing))
                     _Trace("_CreateLocalVarList: variable en double: " + s->GetName() + " " + pou);
             } else {
                 std::unique_ptr<Dlk_CVariable> made = _CreateVar(*s, object == OBJ_C, false);

@@ -2,6 +2,8 @@
 
 #include "platform/trace/QzCTrace.h"
 
+#include <utility>
+
 namespace {
 
 // The groups of each list, in memory order.
@@ -41,6 +43,21 @@ const Dlk_VariableList& Dlk_CManageVar::TemporaryGroup(int16_t typeCode) const {
     return Find(m_temporaries, typeCode);
 }
 const Dlk_VariableList& Dlk_CManageVar::MoGroup(int16_t typeCode) const { return Find(m_mo, typeCode); }
+
+void Dlk_CManageVar::VisitLists(const ListVisitor& visit) const {
+    static const std::string kNoName;
+    const std::pair<char, const std::map<int16_t, Dlk_VariableList>*> byCode[] = {
+        {'G', &m_groups}, {'T', &m_temporaries}, {'M', &m_mo}};
+    for (const auto& [kind, groups] : byCode)
+        for (const auto& [code, list] : *groups) visit(kind, code, kNoName, list);
+    const std::pair<char, const Dlk_VariableList*> plain[] = {
+        {'I', &m_io}, {'R', &m_retain}, {'C', &m_constants}, {'N', &m_instances}};
+    for (const auto& [kind, list] : plain) visit(kind, 0, kNoName, *list);
+    const std::pair<char, const std::map<std::string, Dlk_VariableList>*> byName[] = {
+        {'O', &m_instanceMap}, {'K', &m_constantMap}};
+    for (const auto& [kind, lists] : byName)
+        for (const auto& [name, list] : *lists) visit(kind, 0, name, list);
+}
 
 void Dlk_CManageVar::RemoveVar(const Dlk_CVariable* v) {
     const auto drop = [v](Dlk_VariableList& list) { std::erase(list, v); };

@@ -9,6 +9,7 @@
 // numbers of SFC steps and transitions. The groups refer to the variables;
 // they own none.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     const Dlk_VariableList& MoGroup(int16_t typeCode) const;
     const std::map<std::string, Dlk_VariableList>& InstanceMap() const { return m_instanceMap; }
     const std::map<std::string, Dlk_VariableList>& ConstantMap() const { return m_constantMap; }
+    // Every group and map list, each with what tells it from the others:
+    // its kind (a letter), its type code and its name (for a map's list).
+    using ListVisitor = std::function<void(char kind, int16_t code, const std::string& name, const Dlk_VariableList&)>;
+    void VisitLists(const ListVisitor& visit) const;
 
     // After the layout: the area addresses, and "__LASTVA" (filled here as a
     // global SINT of one byte) placed at the end of the last block and

@@ -19,6 +19,7 @@ list(APPEND TOV_SOURCES
     linker/Dlk_IoConfiguration.cpp
     linker/Dxi_Header.cpp
     linker/Dlk_KeptObjects.cpp
+    linker/Dlk_KeptLookUps.cpp
     linker/Dlk_LinkData.cpp
     linker/Dlk_LinkVariables.cpp
     linker/Dlk_BlockData.cpp
@@ -36,6 +37,7 @@ list(APPEND TOV_TEST_SOURCES
     linker/tests/ObjectFileTest.cpp
     linker/tests/ImageRebuildTest.cpp
     linker/tests/KeptObjectsTest.cpp
+    linker/tests/KeptLookUpsTest.cpp
     linker/tests/TicCodeTableTest.cpp
     linker/tests/FreeSpaceTest.cpp
     linker/tests/MemoryOffsetsTest.cpp

@@ -2,6 +2,7 @@
 // link part and of the I/O data file take the address of their variable or
 // the number of their function or block type.
 #include "toolchain/linker/Dlk_JoinedKey.h"
+#include "toolchain/linker/Dlk_KeptLookUps.h"
 #include "toolchain/linker/tests/LinkTestTables.h"
 
 #include <gtest/gtest.h>
@@ -223,11 +224,14 @@ TEST_F(AddressResolutionTest, TheTypeMapHoldsTheTypeOfTheLastReferenceUnderItsNa
 }
 
 // A kept file's code is resolved through the plan its last resolution
-// made, with every symbol looked up again: after each change below the
-// references hold what a resolution of the list from its start gives, and
-// a list that is no longer the one planned is resolved from its start.
+// made, with every symbol looked up again or, with look-ups kept between
+// the links of the resource, taken from the last look-up when its inputs
+// and the symbol are the same: after each change below the references hold
+// what a resolution of the list from its start gives, and a list that is
+// no longer the one planned is resolved from its start.
 TEST_F(AddressResolutionTest, AKeptFileResolvedThroughItsPlanTakesTheValuesOfAFreshResolution) {
     cls_gclb0smb* level = Var(globals, "LEVEL", 1, STO_G, TY_DINT, T_DINT);
+    cls_gclb0smb* spare = Var(globals, "SPARE", 2, STO_G, TY_DINT, T_DINT);
     cls_gclb0smb* a = Var(main, "A", 1, STO_L, TY_DINT, T_DINT);
     cls_gclb0smb* b = Var(main, "B", 2, STO_L, TY_DINT, T_DINT);
     struct Case {
@@ -253,14 +257,25 @@ TEST_F(AddressResolutionTest, AKeptFileResolvedThroughItsPlanTakesTheValuesOfAFr
          [&](Dlk_CLinkData&, dri_CPouFile& file) { Ref(file, level); },
          {0x204, 0x100, 0x200, 0x208, 0x100}, 0x100, 1},
         {"a variable no longer placed", move("B", "MAIN", 0), {0x204, 0x100, 0x200, 0}, 0, 0, "B in MAIN"},
+        // Nothing a look-up searches changed: the symbol alone tells that
+        // the kept value is not its own.
+        {"a symbol's only reference names another",
+         [&](Dlk_CLinkData& link, dri_CPouFile&) {
+             static_cast<dri_CObject&>(*link.PouFiles()[1]->GetObjectList()[0]).SetSymbol(spare);
+         },
+         {0x204, 0x100, 0x200, 0x208}, 0x104, 2},
     };
+    for (const bool keptLookUps : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + (keptLookUps ? ", look-ups kept" : ""));
+        dlk_lookups::Forget();
         Dlk_CLinkData fresh;
         Prepare(fresh);
+        if (keptLookUps) fresh.SetKeptKey("resolution test");
         ASSERT_EQ(fresh._CreateGlobalVar(globals), 0);
         ASSERT_EQ(fresh._CreateLocalVarList(main, "MAIN"), 0);
         fresh.FindVariable("LEVEL", "")->m_ulAddress = 0x100;
+        fresh.FindVariable("SPARE", "")->m_ulAddress = 0x104;
         fresh.FindVariable("A", "MAIN")->m_ulAddress = 0x200;
         fresh.FindVariable("B", "MAIN")->m_ulAddress = 0x208;
         for (const char* name : {"MAIN", "OTHER"}) {
@@ -276,6 +291,9 @@ TEST_F(AddressResolutionTest, AKeptFileResolvedThroughItsPlanTakesTheValuesOfAFr
         fresh.NumberPous();
         ASSERT_EQ(fresh._ResolvePouReferences(), 0);
         EXPECT_EQ(fresh.PlannedPous(), 0u);
+        // Through the plans (which keep their look-ups when kept).
+        ASSERT_EQ(fresh._ResolvePouReferences(), 0);
+        EXPECT_EQ(fresh.PlannedPous(), 2u);
 
         c.change(fresh, mainFile);
         // Values a resolution must write again, not leave.
@@ -293,10 +311,18 @@ TEST_F(AddressResolutionTest, AKeptFileResolvedThroughItsPlanTakesTheValuesOfAFr
         EXPECT_EQ(otherFile.GetObjectList()[0]->GetValue(), c.other);
         EXPECT_EQ(fresh.PlannedPous(), c.planned);
         // Resolved again unchanged, both are planned (a list resolved from
-        // its start has its plan made anew).
+        // its start has its plan made anew), to the same values.
+        for (auto& item : mainFile.GetObjectList()) item->SetValue(0xDEAD);
+        otherFile.GetObjectList()[0]->SetValue(0xDEAD);
         ASSERT_EQ(fresh._ResolvePouReferences(), 0);
         EXPECT_EQ(fresh.PlannedPous(), 2u);
+        values.clear();
+        for (const auto& item : mainFile.GetObjectList())
+            if (item->GetTag() != DRI_TAG_VA_OFFSET) values.push_back(item->GetValue());
+        EXPECT_EQ(values, c.main);
+        EXPECT_EQ(otherFile.GetObjectList()[0]->GetValue(), c.other);
     }
+    dlk_lookups::Forget();
 }
 
 // A plan numbers a POU's distinct symbols in 16 bits: a POU with more is
