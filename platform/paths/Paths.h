@@ -126,6 +126,11 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity IdentityOf(const struct stat& status);
+// How long before a read both times of a file must lie for a copy kept by
+// the file's identity to be trusted: a file changed less long ago may change
+// again within the same tick of the clock that stamps its times (on some
+// file systems a tick of a second or two) and keep its identity.
+inline constexpr int64_t kIdentitySettleNs = 2'000'000'000;
 // Whether both times of `identity` lie `settleNs` or more before `nowNs` (a
 // time in nanoseconds since the epoch on the file clock below): a file time
 // later than it counts as recent. A file changed less long ago may change

@@ -148,16 +148,16 @@ public:
     }
     // Keeps the state read from a file whose status was `status` before the
     // read began, when the file clock said `nowNs` or later before that
-    // status was taken. Only a file whose times lie kSettledNs or more before
-    // that moment is kept: any change after it moves the change time, while
-    // a file changed later may change again within the same tick of the
-    // clock that stamps its times (on some file systems a tick of a second
-    // or two) and keep its identity; such a file is read again. `known`:
-    // the path may have a copy, which a file not kept drops.
+    // status was taken. Only a file whose times lie kIdentitySettleNs or
+    // more before that moment is kept: any change after it moves the change
+    // time, while a file changed later may change again within the same
+    // tick of the clock that stamps its times (on some file systems a tick
+    // of a second or two) and keep its identity; such a file is read again.
+    // `known`: the path may have a copy, which a file not kept drops.
     void Keep(const std::string& native, const struct stat& status, int64_t nowNs, int state,
               bool known = true) {
         const StateFileIdentity identity = plat::paths::IdentityOf(status);
-        if (!S_ISREG(status.st_mode) || !plat::paths::IdentitySettled(identity, kSettledNs, nowNs)) {
+        if (!S_ISREG(status.st_mode) || !plat::paths::IdentitySettled(identity, plat::paths::kIdentitySettleNs, nowNs)) {
             if (known) Forget(native);
             return;
         }
@@ -172,7 +172,6 @@ public:
 
 private:
     static constexpr size_t kPaths = 1 << 17;
-    static constexpr int64_t kSettledNs = 2'000'000'000;
     mutable std::mutex m_mutex;
     std::unordered_map<std::string, std::pair<StateFileIdentity, int>> m_states;
 };

@@ -74,12 +74,6 @@ size_t Count() {
 
 namespace {
 
-// A file whose times lie this long before a read of it keeps its identity
-// through every later change: a file changed less long ago may change again
-// within the same tick of the clock that stamps its times (on some file
-// systems a tick of a second or two) and look as it did.
-constexpr int64_t kKeptSettledNs = 2'000'000'000;
-
 // The whole content of the file at `path` into `bytes`; false when it cannot
 // be read. `identity`, when given, is the file's identity if the file kept
 // it during the read and had settled before it (on the clock that stamps
@@ -116,7 +110,7 @@ bool ReadKeptFile(const std::string& path, std::string& bytes, std::optional<Dlk
     if (!statedAfter || !S_ISREG(after.st_mode)) return true;
     const Dlk_FileIdentity seen = plat::paths::IdentityOf(after);
     if (plat::paths::IdentityOf(before) == seen && seen.size == static_cast<int64_t>(bytes.size()) &&
-        plat::paths::IdentitySettled(seen, kKeptSettledNs, nowNs))
+        plat::paths::IdentitySettled(seen, plat::paths::kIdentitySettleNs, nowNs))
         *identity = seen;
     return true;
 }
