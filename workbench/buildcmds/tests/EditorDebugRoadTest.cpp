@@ -42,7 +42,11 @@ namespace editor_debug_road_test {
 
 using build_test::WaitUntil;
 
-// An X server of the test's own, on a display number it chose itself.
+// An X server of the test's own, on a display number it chose itself. It
+// runs with -noreset: an X server resets when its last client leaves, and a
+// client that connects during the reset is refused. Each xdotool call of the
+// test is such a last client, so without it the editor starting beside one
+// could find no display.
 class PrivateDisplay {
 public:
     PrivateDisplay() {
@@ -54,7 +58,7 @@ public:
             const std::string fd = std::to_string(fds[1]);
             std::freopen("/dev/null", "w", stderr);
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                     "tcp", static_cast<char*>(nullptr));
+                     "tcp", "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
