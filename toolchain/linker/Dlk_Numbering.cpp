@@ -121,15 +121,27 @@ int32_t Dlk_ResourcePouNumber(const std::vector<Drb_CResourcePou>& pous, const s
 int32_t Drb_NumberPous(const std::vector<Drb_CResourcePou>& pous, SYM_CSymbolFile* previous,
                        std::vector<std::unique_ptr<Drb_CImagePou>>& entries) {
     std::vector<bool> marks;  // index 0 never used
+    // Every free number below the table's end, in rising order, and some
+    // taken since: a gap is left only when a number past the end is taken,
+    // so gaps arrive above all those before them. Finding the highest free
+    // number is then no walk down the table for each POU.
+    std::vector<size_t> gaps;
     auto mark = [&](size_t n) {
-        if (marks.size() <= n) marks.resize(n + 1, false);
+        if (marks.size() <= n) {
+            for (size_t gap = std::max<size_t>(marks.size(), 1); gap < n; ++gap) gaps.push_back(gap);
+            marks.resize(n + 1, false);
+        }
         marks[n] = true;
         return static_cast<int32_t>(n);
     };
     // The highest free number, else the first after the table's end.
     auto fresh = [&]() {
-        for (size_t n = marks.size(); n-- > 1;)
-            if (!marks[n]) return mark(n);
+        while (!gaps.empty() && marks[gaps.back()]) gaps.pop_back();
+        if (!gaps.empty()) {
+            const size_t n = gaps.back();
+            gaps.pop_back();
+            return mark(n);
+        }
         return mark(marks.empty() ? 1 : marks.size());
     };
     int32_t result = 0;

@@ -80,6 +80,34 @@ TEST_F(NumberingTest, KeptBlockNumbersLeaveTheHighestFreeNumbersToNewPrograms) {
     EXPECT_EQ(Numbers(entries), (std::vector<int32_t>{2, 5, 4, 3}));
 }
 
+TEST_F(NumberingTest, NewProgramsTakeTheGapsKeptBlockNumbersLeaveFromTheHighestDown) {
+    SYM_CSymbolFile& symbols =
+        Previous("P1=HIGH,B,1,3,6\r\nP2=LOW,B,1,3,3\r\nP3=FIVE,B,1,3,5\r\nP4=FOUR,B,1,3,4\r\n");
+    struct Case {
+        const char* what;
+        std::vector<Drb_CResourcePou> pous;
+        std::vector<int32_t> numbers;
+        int32_t result;
+    };
+    const Drb_CResourcePou program = Pou("Prog", DRB_POU_PROGRAM);
+    const Case cases[] = {
+        {"a block past the end leaves gaps; one kept inside a gap is no longer free",
+         {program, Pou("High", DRB_POU_FUNCTION_BLOCK), program, Pou("Low", DRB_POU_FUNCTION_BLOCK), program,
+          program, program, program},
+         {1, 6, 5, 3, 4, 2, 7, 8},
+         0},
+        {"a gap a program took is taken for a block that kept it",
+         {Pou("Five", DRB_POU_FUNCTION_BLOCK), program, Pou("Four", DRB_POU_FUNCTION)},
+         {5, 4, 3},
+         DRB_NUMBER_TAKEN},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<Drb_CImagePou>> entries;
+        EXPECT_EQ(Drb_NumberPous(c.pous, &symbols, entries), c.result) << c.what;
+        EXPECT_EQ(Numbers(entries), c.numbers) << c.what;
+    }
+}
+
 TEST_F(NumberingTest, ABlockWhoseKeptNumberIsTakenGetsANewOneAndResult32) {
     SYM_CSymbolFile& symbols = Previous("P1=PUMP,B,1,3,1\r\nP2=VALVE,B,1,3,1\r\n");
     std::vector<std::unique_ptr<Drb_CImagePou>> entries;
