@@ -103,9 +103,10 @@ enum class ReadResult { kUnreadable, kSame, kChanged };
 // identity its bytes are known to be the kept ones and nothing is read
 // (kSame); otherwise the file is read again into `kept`, and the answer
 // tells whether its bytes are those kept before. A file the read cannot
-// tell from a later change (one changed during the read or within the last
-// 100 ms: file times advance in ticks) gets no identity. Unreadable: `kept`
-// is emptied.
+// tell from a later change (one changed during the read or less than
+// plat::paths::kIdentitySettleNs before it: file times advance in ticks)
+// gets no identity. Unreadable: `kept` is emptied. A file directly in the
+// folder of a plat::paths::FolderScope is looked up through it.
 ReadResult Reread(const std::string& path, Dlk_KeptBytes& kept);
 
 }  // namespace dlk_kept
