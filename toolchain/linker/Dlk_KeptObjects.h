@@ -71,6 +71,17 @@ struct Dlk_KeptPou {
     std::unique_ptr<Dlk_ResolvePlan> plan;
 };
 
+// The program definition file as a link of the resource last wrote it: the
+// entries it was written from (each one's target kind, level, index and
+// name, as one text) and, once the same entries were written twice in a
+// row, the bytes that left in the file. A later link with the same entries
+// whose file still holds those bytes leaves the file as it is.
+struct Dlk_KeptProgramDefinitions {
+    std::string entries;
+    bool hasBytes = false;
+    Dlk_KeptBytes file;
+};
+
 struct Dlk_CKeptResource {
     // What the kept files were read with.
     bool hasLayout = false;
@@ -81,6 +92,7 @@ struct Dlk_CKeptResource {
     std::unique_ptr<dri_CObjectFileWithSymb> globals;
     // By the path they were read from.
     std::unordered_map<std::string, Dlk_KeptPou> pous;
+    Dlk_KeptProgramDefinitions programDefinitions;
 };
 
 namespace dlk_kept {

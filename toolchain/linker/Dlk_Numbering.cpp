@@ -4,6 +4,7 @@
 
 #include "toolchain/config/DDC_ResourceDefinition.h"
 #include "toolchain/config/DDC_Hierarchy.h"
+#include "toolchain/linker/Dlk_KeptObjects.h"
 #include "toolchain/linker/Dlk_Messages.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
@@ -97,16 +98,53 @@ void Dlk_CNumbering::ReportNumbering(int32_t number, bool onLine, Dlk_CMessageOu
     output._Message(number);
 }
 
+namespace {
+
+// Everything of the program definition entries the file is written from, as one text.
+std::string ProgramEntriesText(const std::vector<DprCPrg>& entries) {
+    std::string text;
+    for (const DprCPrg& e : entries) {
+        for (const int64_t field : {int64_t{e.m_lTargetKind}, int64_t{e.m_lLevel}, int64_t{e.m_lIndex},
+                                    static_cast<int64_t>(e.m_strName.size())})
+            text.append(reinterpret_cast<const char*>(&field), sizeof field);
+        text.append(e.m_strName);
+    }
+    return text;
+}
+
+}  // namespace
+
 bool Dlk_CNumbering::WriteProgramDefinitions(const std::string& folder,
                                              const std::vector<Dlk_ProgramDefinition>& programs,
-                                             Dlk_CMessageOutput& output) {
+                                             Dlk_CMessageOutput& output, Dlk_KeptProgramDefinitions* kept) {
     std::vector<DprCPrg> entries;
     for (const Dlk_ProgramDefinition& p : programs)
         entries.emplace_back(p.compilerKind, p.level, p.name, PouNumber(p.name));
     std::stable_sort(entries.begin(), entries.end(),
                      [](const DprCPrg& a, const DprCPrg& b) { return a.GetIndex() < b.GetIndex(); });
     const std::string path = plat::paths::Join(folder, "DefProg.cnf");
-    if (DprCDefProg().GenerateDefProgFile(path, entries) == DDC_WRITTEN) return true;
+    std::string text;
+    bool repeated = false;
+    if (kept) {
+        // The writer puts nothing into the file but the entries: the same
+        // entries give the same bytes.
+        text = ProgramEntriesText(entries);
+        repeated = kept->entries == text;
+        if (repeated && kept->hasBytes && dlk_kept::Reread(path, kept->file) == dlk_kept::ReadResult::kSame)
+            return true;
+        kept->hasBytes = false;
+        kept->entries.clear();
+    }
+    if (DprCDefProg().GenerateDefProgFile(path, entries) == DDC_WRITTEN) {
+        if (kept) {
+            kept->entries = std::move(text);
+            // The bytes are read back only when the entries came again: a
+            // single build pays no read for what only a later one gains.
+            kept->hasBytes = repeated && dlk_kept::Reread(path, kept->file) != dlk_kept::ReadResult::kUnreadable;
+            if (!kept->hasBytes) kept->file = Dlk_KeptBytes{};
+        }
+        return true;
+    }
     output.CountError();
     output._MessageFormat(dlk_msg::PROGRAM_DEFINITIONS_WRITE, path);
     return false;

@@ -3,6 +3,7 @@
 // debug symbols.
 #include "toolchain/core/tests/TovMessageFile.h"
 #include "toolchain//linker/Dlk_Messages.h"
+#include "toolchain/linker/Dlk_KeptObjects.h"
 #include "toolchain/linker/Dlk_Numbering.h"
 #include "toolchain/linker/Dlk_Records.h"
 #include "toolchain/linker/tests/RecordBytes.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -297,6 +299,54 @@ TEST_F(NumberingTest, ProgramDefinitionsAreRewrittenInNumberOrderOrReportedAsNot
     EXPECT_NE(sink.lines[0].text.find("DefProg.cnf"), std::string::npos) << sink.lines[0].text;
     EXPECT_EQ(output.GetErrorCount(), 1);
     fs::remove_all(folder);
+}
+
+TEST_F(NumberingTest, KeptProgramDefinitionsLeaveAFileOnlyWhileItHoldsTheBytesOfTheSameEntries) {
+    ERR_CError errors;
+    errors.SetErrorFilePath(kMessageFile);
+    Tov_CCollectingSink sink;
+    Dlk_CMessageOutput output(&errors, &sink);
+    Dlk_CNumbering numbering;
+    const fs::path folder = path.parent_path() / (path.stem().string() + "_kept");
+    const fs::path reference = path.parent_path() / (path.stem().string() + "_reference");
+    fs::create_directories(folder);
+    fs::create_directories(reference);
+    const fs::path file = folder / "DefProg.cnf";
+    const std::vector<Dlk_ProgramDefinition> first = {{1, 0, "MAIN"}, {2, 1, "FILL"}};
+    const std::vector<Dlk_ProgramDefinition> second = {{1, 2, "MAIN"}, {2, 1, "FILL"}};
+    enum class Before { kNothing, kOtherBytes, kRemoved };
+    struct Step {
+        const char* what;
+        const std::vector<Dlk_ProgramDefinition>& programs;
+        Before before;
+        bool left;
+    };
+    const Step steps[] = {
+        {"the first write", first, Before::kNothing, false},
+        {"the same entries again: written, the bytes read back", first, Before::kNothing, false},
+        {"the same entries a third time", first, Before::kNothing, true},
+        {"and again", first, Before::kNothing, true},
+        {"the file holds other bytes", first, Before::kOtherBytes, false},
+        {"other entries", second, Before::kNothing, false},
+        {"those again", second, Before::kNothing, false},
+        {"the file was removed", second, Before::kRemoved, false},
+        {"those once more", second, Before::kNothing, true},
+    };
+    // A stamp no write gives: a file that still bears it was left.
+    const fs::file_time_type stamp = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    Dlk_KeptProgramDefinitions kept;
+    for (const Step& step : steps) {
+        if (step.before == Before::kOtherBytes) std::ofstream(file, std::ios::binary) << "other bytes";
+        if (step.before == Before::kRemoved) fs::remove(file);
+        if (fs::exists(file)) fs::last_write_time(file, stamp);
+        ASSERT_TRUE(numbering.WriteProgramDefinitions(folder.string(), step.programs, output, &kept)) << step.what;
+        ASSERT_TRUE(numbering.WriteProgramDefinitions(reference.string(), step.programs, output)) << step.what;
+        EXPECT_EQ(ReadFile(file.string()), ReadFile((reference / "DefProg.cnf").string())) << step.what;
+        EXPECT_EQ(fs::last_write_time(file) == stamp, step.left) << step.what;
+    }
+    EXPECT_TRUE(sink.lines.empty());
+    fs::remove_all(folder);
+    fs::remove_all(reference);
 }
 
 TEST(LinkRecordsTest, RecordsStartWithTheirDefaultsAndInstancesCarryOffsetsDown) {
