@@ -451,7 +451,6 @@ private:
     mutable std::unordered_map<const cls_gclb0smb*, std::map<std::string, const cls_gclb0smb*>::iterator>
         m_typeEntries;
     mutable const cls_gclb0smb* m_pLastTypeEntered = nullptr;
-    std::map<std::string, const cls_gclb0smb*> m_usedBlocks;
     Dlk_BlockTypeMap m_stdTypes, m_addedStdTypes, m_iecTypes;
     Dlk_FunctionMap m_stdFunctions, m_cFunctions;
     std::vector<const cls_gclb0smb*> m_pendingCFunctions;
