@@ -56,6 +56,9 @@ size_t Dlk_CNumberSlots::FirstFreeOrOf(const std::string& name) const {
 
 int32_t Dlk_CNumberSlots::Take(const std::string& name, int32_t number) {
     const auto at = static_cast<size_t>(number);
+    // A number taken again by the name it holds changes nothing (a link
+    // asks the number of each program twice).
+    if (at < m_names.size() && m_names[at] == name) return number;
     if (m_names.size() <= at) {
         for (size_t k = m_names.size(); k <= at; ++k) Index(k, std::string());
         m_names.resize(at + 1);
