@@ -122,7 +122,6 @@ int32_t Dlk_CLinkData::_CreateFBData(const cls_gclb0smb& symbol, const std::stri
         // numbers: the block table's declaration does.
         block = declared;
     }
-    m_usedBlocks.emplace(block->GetName(), block);
     const std::string& name = block->GetName();
     const int32_t number = block->GetValueC();
     const int16_t kind = block->GetValueF();
@@ -166,10 +165,9 @@ bool Dlk_CLinkData::MakeCFunctionRecord(const cls_gclb0smb& function, bool noAut
 }
 
 int32_t Dlk_CLinkData::_CreateFunctionData(const cls_gclb0smb& symbol) {
-    m_usedBlocks.emplace(symbol.GetName(), &symbol);
     const uint32_t origin = symbol.GetOrigin();
     if (origin == ORG_STD) {
-        m_stdFunctions.emplace(symbol.GetName(), Dlk_CFunctionEntry{symbol.GetNum()});
+        m_stdFunctions.try_emplace(symbol.GetName(), Dlk_CFunctionEntry{symbol.GetNum()});
     } else if (origin == ORG_C) {
         MakeCFunctionRecord(symbol, false);
     }

@@ -82,7 +82,7 @@ bool ReadKeptFile(const std::string& path, std::string& bytes, std::optional<Dlk
     bytes.clear();
     if (identity) identity->reset();
     const int64_t nowNs = identity ? plat::paths::FileClockNowNs() : 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = plat::paths::OpenFile(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat before {};
     const bool statedBefore = ::fstat(fd, &before) == 0;
@@ -122,7 +122,8 @@ bool ReadBytes(const std::string& path, std::string& bytes) { return ReadKeptFil
 ReadResult Reread(const std::string& path, Dlk_KeptBytes& kept) {
     if (kept.identity) {
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && plat::paths::IdentityOf(st) == *kept.identity)
+        if (plat::paths::StatFile(path, st) == 0 && S_ISREG(st.st_mode) &&
+            plat::paths::IdentityOf(st) == *kept.identity)
             return ReadResult::kSame;
     }
     std::string bytes;

@@ -71,6 +71,17 @@ struct Dlk_KeptPou {
     std::unique_ptr<Dlk_ResolvePlan> plan;
 };
 
+// The program definition file as a link of the resource last wrote it: the
+// entries it was written from (each one's target kind, level, index and
+// name, as one text) and, once the same entries were written twice in a
+// row, the bytes that left in the file. A later link with the same entries
+// whose file still holds those bytes leaves the file as it is.
+struct Dlk_KeptProgramDefinitions {
+    std::string entries;
+    bool hasBytes = false;
+    Dlk_KeptBytes file;
+};
+
 struct Dlk_CKeptResource {
     // What the kept files were read with.
     bool hasLayout = false;
@@ -81,6 +92,7 @@ struct Dlk_CKeptResource {
     std::unique_ptr<dri_CObjectFileWithSymb> globals;
     // By the path they were read from.
     std::unordered_map<std::string, Dlk_KeptPou> pous;
+    Dlk_KeptProgramDefinitions programDefinitions;
 };
 
 namespace dlk_kept {
@@ -103,9 +115,10 @@ enum class ReadResult { kUnreadable, kSame, kChanged };
 // identity its bytes are known to be the kept ones and nothing is read
 // (kSame); otherwise the file is read again into `kept`, and the answer
 // tells whether its bytes are those kept before. A file the read cannot
-// tell from a later change (one changed during the read or within the last
-// 100 ms: file times advance in ticks) gets no identity. Unreadable: `kept`
-// is emptied.
+// tell from a later change (one changed during the read or less than
+// plat::paths::kIdentitySettleNs before it: file times advance in ticks)
+// gets no identity. Unreadable: `kept` is emptied. A file directly in the
+// folder of a plat::paths::FolderScope is looked up through it.
 ReadResult Reread(const std::string& path, Dlk_KeptBytes& kept);
 
 }  // namespace dlk_kept

@@ -199,6 +199,9 @@ void Dlk_CLinkData::GiveKept() {
 }
 
 int32_t Dlk_CLinkData::Load(const std::string& folder, const std::string& dataExtension, int* flag1, int* flag2) {
+    // The kept files' identity checks and reads of the files in the folder
+    // go through one descriptor of it (the kernel walks one component).
+    const plat::paths::FolderScope folderScope(folder);
     int32_t result = _CreateAllCFUList();
 
     auto io = std::make_unique<dri_CObjectFileWithManyTAndL>();

@@ -377,6 +377,9 @@ private:
     // first look-up and kept while _ResolvePouReferences runs (the lists do
     // not change meanwhile); made afresh for each look-up outside it.
     const Dlk_CNameIndex& IndexOf(const Dlk_VariableList& list) const;
+    // Whether _CreateLocalVarList traces the doubles it meets: 1 or 0 while
+    // _ExtractPouData runs, -1 (asked by each table) otherwise.
+    int m_iTracingDoubles = -1;
     std::string m_strUnresolved;
     mutable bool m_bResolving = false;
     mutable std::unordered_map<const Dlk_VariableList*, Dlk_CNameIndex> m_resolveIndexes;
@@ -448,7 +451,6 @@ private:
     mutable std::unordered_map<const cls_gclb0smb*, std::map<std::string, const cls_gclb0smb*>::iterator>
         m_typeEntries;
     mutable const cls_gclb0smb* m_pLastTypeEntered = nullptr;
-    std::map<std::string, const cls_gclb0smb*> m_usedBlocks;
     Dlk_BlockTypeMap m_stdTypes, m_addedStdTypes, m_iecTypes;
     Dlk_FunctionMap m_stdFunctions, m_cFunctions;
     std::vector<const cls_gclb0smb*> m_pendingCFunctions;

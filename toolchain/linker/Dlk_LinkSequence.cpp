@@ -170,7 +170,9 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
     if (loaded != 0) return loaded;
 
     ReadBindingLetters(in.folder, in.dataExtension);
-    if (in.programs) m_numbering.WriteProgramDefinitions(in.folder, *in.programs, m_output);
+    if (in.programs)
+        m_numbering.WriteProgramDefinitions(in.folder, *in.programs, m_output,
+                                             m_kept ? &m_kept->programDefinitions : nullptr);
     NumberPous();
     // The simulator's target is always downloaded whole.
     const bool report = in.extension.find("ws") == std::string::npos;

@@ -252,7 +252,9 @@ void Dlk_CLinkData::PlaceSystemVariables() {
 
 int32_t Dlk_CLinkData::_CreateLocalVarList(const cls_gclb0tsy& table, const std::string& pou) {
     int32_t result = 0;
-    int tracing = -1;  // whether the table's doubles are traced: asked at the first
+    // Whether doubles are traced: asked at the first, unless the pass over
+    // every POU asked once for all of them.
+    int tracing = m_iTracingDoubles;
     table.ForEach([&](cls_gclb0smb* s) {
         const uint32_t storage = s->GetStorage(), object = s->GetObject();
         const bool stored = storage == STO_L || storage == STO_T || object == OBJ_C;
@@ -303,12 +305,15 @@ int32_t Dlk_CLinkData::_CreateLocalVarList(const cls_gclb0tsy& table, const std:
 
 int32_t Dlk_CLinkData::_ExtractPouData() {
     int32_t result = 0;
+    // Asked once here: asking reads the environment, and most tables hold a double.
+    m_iTracingDoubles = Tracing() ? 1 : 0;
     for (size_t k = 0; k < m_pouFiles.size(); ++k) {
         dri_CPouFile& file = *m_pouFiles[k];
         const int32_t failed = file.GetTable() ? _CreateLocalVarList(*file.GetTable(), file.GetName()) : 1;
         if (failed) _Trace("error to extract data from pou number : " + std::to_string(k + 1));
         result += failed;
     }
+    m_iTracingDoubles = -1;
     return result;
 }
 

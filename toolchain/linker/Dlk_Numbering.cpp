@@ -4,6 +4,7 @@
 
 #include "toolchain/config/DDC_ResourceDefinition.h"
 #include "toolchain/config/DDC_Hierarchy.h"
+#include "toolchain/linker/Dlk_KeptObjects.h"
 #include "toolchain/linker/Dlk_Messages.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
@@ -55,6 +56,9 @@ size_t Dlk_CNumberSlots::FirstFreeOrOf(const std::string& name) const {
 
 int32_t Dlk_CNumberSlots::Take(const std::string& name, int32_t number) {
     const auto at = static_cast<size_t>(number);
+    // A number taken again by the name it holds changes nothing (a link
+    // asks the number of each program twice).
+    if (at < m_names.size() && m_names[at] == name) return number;
     if (m_names.size() <= at) {
         for (size_t k = m_names.size(); k <= at; ++k) Index(k, std::string());
         m_names.resize(at + 1);
@@ -97,16 +101,53 @@ void Dlk_CNumbering::ReportNumbering(int32_t number, bool onLine, Dlk_CMessageOu
     output._Message(number);
 }
 
+namespace {
+
+// Everything of the program definition entries the file is written from, as one text.
+std::string ProgramEntriesText(const std::vector<DprCPrg>& entries) {
+    std::string text;
+    for (const DprCPrg& e : entries) {
+        for (const int64_t field : {int64_t{e.m_lTargetKind}, int64_t{e.m_lLevel}, int64_t{e.m_lIndex},
+                                    static_cast<int64_t>(e.m_strName.size())})
+            text.append(reinterpret_cast<const char*>(&field), sizeof field);
+        text.append(e.m_strName);
+    }
+    return text;
+}
+
+}  // namespace
+
 bool Dlk_CNumbering::WriteProgramDefinitions(const std::string& folder,
                                              const std::vector<Dlk_ProgramDefinition>& programs,
-                                             Dlk_CMessageOutput& output) {
+                                             Dlk_CMessageOutput& output, Dlk_KeptProgramDefinitions* kept) {
     std::vector<DprCPrg> entries;
     for (const Dlk_ProgramDefinition& p : programs)
         entries.emplace_back(p.compilerKind, p.level, p.name, PouNumber(p.name));
     std::stable_sort(entries.begin(), entries.end(),
                      [](const DprCPrg& a, const DprCPrg& b) { return a.GetIndex() < b.GetIndex(); });
     const std::string path = plat::paths::Join(folder, "DefProg.cnf");
-    if (DprCDefProg().GenerateDefProgFile(path, entries) == DDC_WRITTEN) return true;
+    std::string text;
+    bool repeated = false;
+    if (kept) {
+        // The writer puts nothing into the file but the entries: the same
+        // entries give the same bytes.
+        text = ProgramEntriesText(entries);
+        repeated = kept->entries == text;
+        if (repeated && kept->hasBytes && dlk_kept::Reread(path, kept->file) == dlk_kept::ReadResult::kSame)
+            return true;
+        kept->hasBytes = false;
+        kept->entries.clear();
+    }
+    if (DprCDefProg().GenerateDefProgFile(path, entries) == DDC_WRITTEN) {
+        if (kept) {
+            kept->entries = std::move(text);
+            // The bytes are read back only when the entries came again: a
+            // single build pays no read for what only a later one gains.
+            kept->hasBytes = repeated && dlk_kept::Reread(path, kept->file) != dlk_kept::ReadResult::kUnreadable;
+            if (!kept->hasBytes) kept->file = Dlk_KeptBytes{};
+        }
+        return true;
+    }
     output.CountError();
     output._MessageFormat(dlk_msg::PROGRAM_DEFINITIONS_WRITE, path);
     return false;
@@ -121,15 +162,27 @@ int32_t Dlk_ResourcePouNumber(const std::vector<Drb_CResourcePou>& pous, const s
 int32_t Drb_NumberPous(const std::vector<Drb_CResourcePou>& pous, SYM_CSymbolFile* previous,
                        std::vector<std::unique_ptr<Drb_CImagePou>>& entries) {
     std::vector<bool> marks;  // index 0 never used
+    // Every free number below the table's end, in rising order, and some
+    // taken since: a gap is left only when a number past the end is taken,
+    // so gaps arrive above all those before them. Finding the highest free
+    // number is then no walk down the table for each POU.
+    std::vector<size_t> gaps;
     auto mark = [&](size_t n) {
-        if (marks.size() <= n) marks.resize(n + 1, false);
+        if (marks.size() <= n) {
+            for (size_t gap = std::max<size_t>(marks.size(), 1); gap < n; ++gap) gaps.push_back(gap);
+            marks.resize(n + 1, false);
+        }
         marks[n] = true;
         return static_cast<int32_t>(n);
     };
     // The highest free number, else the first after the table's end.
     auto fresh = [&]() {
-        for (size_t n = marks.size(); n-- > 1;)
-            if (!marks[n]) return mark(n);
+        while (!gaps.empty() && marks[gaps.back()]) gaps.pop_back();
+        if (!gaps.empty()) {
+            const size_t n = gaps.back();
+            gaps.pop_back();
+            return mark(n);
+        }
         return mark(marks.empty() ? 1 : marks.size());
     };
     int32_t result = 0;

@@ -19,6 +19,7 @@
 
 class SYM_CSymbolFile;
 class Dlk_CMessageOutput;
+struct Dlk_KeptProgramDefinitions;
 
 using Dlk_NumberTable = std::vector<std::string>;
 
@@ -82,8 +83,11 @@ public:
 
     // Rewrites folder + "DefProg.cnf" with the programs in POU number order;
     // a file that cannot be written is one error and message 903 naming it.
+    // With `kept` (what the links before wrote there, updated here), a file
+    // that still holds the bytes the same entries were last written as is
+    // left as it is.
     bool WriteProgramDefinitions(const std::string& folder, const std::vector<Dlk_ProgramDefinition>& programs,
-                                 Dlk_CMessageOutput& output);
+                                 Dlk_CMessageOutput& output, Dlk_KeptProgramDefinitions* kept = nullptr);
 
     // Message 32 is remembered and shown only for an on-line change; any
     // other number is shown.

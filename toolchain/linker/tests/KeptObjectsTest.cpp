@@ -96,31 +96,35 @@ TEST_F(KeptObjectsTest, AFileChangedSinceItsBytesWereKeptIsReadAgain) {
          [](const fs::path& p, const struct stat&) { WriteInPlace(p, "POU-0004"); },
          ReadResult::kChanged, "POU-0004"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(path);
-        WriteInPlace(path, first);
-        std::optional<plat::paths::FileClockShift> aged;
-        if (c.settledBeforeRead) Settle(aged);
-        Dlk_KeptBytes kept;
-        ASSERT_EQ(dlk_kept::Reread(path.string(), kept), ReadResult::kChanged);
-        ASSERT_EQ(kept.bytes, first);
-        if (c.settledBeforeRead) {
-            ASSERT_TRUE(kept.identity.has_value());
-            // Unchanged, it is the same without being read.
-            EXPECT_EQ(dlk_kept::Reread(path.string(), kept), ReadResult::kSame);
-        }
-        struct stat st {};
-        ASSERT_EQ(::stat(path.c_str(), &st), 0);
-        c.change(path, st);
-        EXPECT_EQ(dlk_kept::Reread(path.string(), kept), c.expected);
-        EXPECT_EQ(kept.bytes, c.bytes);
-        // Read again unchanged, it stays what the read found.
-        if (c.expected != ReadResult::kUnreadable) {
-            EXPECT_EQ(dlk_kept::Reread(path.string(), kept), ReadResult::kSame);
+    // Looked up as spelt, and relative to the folder's descriptor as a link does.
+    for (const bool throughFolder : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (throughFolder ? " (through the folder)" : ""));
+            std::optional<plat::paths::FolderScope> scope;
+            if (throughFolder) scope.emplace(folder.string());
+            fs::remove_all(path);
+            WriteInPlace(path, first);
+            std::optional<plat::paths::FileClockShift> aged;
+            if (c.settledBeforeRead) Settle(aged);
+            Dlk_KeptBytes kept;
+            ASSERT_EQ(dlk_kept::Reread(path.string(), kept), ReadResult::kChanged);
+            ASSERT_EQ(kept.bytes, first);
+            if (c.settledBeforeRead) {
+                ASSERT_TRUE(kept.identity.has_value());
+                // Unchanged, it is the same without being read.
+                EXPECT_EQ(dlk_kept::Reread(path.string(), kept), ReadResult::kSame);
+            }
+            struct stat st {};
+            ASSERT_EQ(::stat(path.c_str(), &st), 0);
+            c.change(path, st);
+            EXPECT_EQ(dlk_kept::Reread(path.string(), kept), c.expected);
             EXPECT_EQ(kept.bytes, c.bytes);
+            // Read again unchanged, it stays what the read found.
+            if (c.expected != ReadResult::kUnreadable) {
+                EXPECT_EQ(dlk_kept::Reread(path.string(), kept), ReadResult::kSame);
+                EXPECT_EQ(kept.bytes, c.bytes);
+            }
         }
-    }
 }
 
 // A file is trusted by its identity only once its times lie two seconds in

@@ -3,6 +3,7 @@
 // debug symbols.
 #include "toolchain/core/tests/TovMessageFile.h"
 #include "toolchain//linker/Dlk_Messages.h"
+#include "toolchain/linker/Dlk_KeptObjects.h"
 #include "toolchain/linker/Dlk_Numbering.h"
 #include "toolchain/linker/Dlk_Records.h"
 #include "toolchain/linker/tests/RecordBytes.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -78,6 +80,34 @@ TEST_F(NumberingTest, KeptBlockNumbersLeaveTheHighestFreeNumbersToNewPrograms) {
               0);
     // A program never keeps its previous number here.
     EXPECT_EQ(Numbers(entries), (std::vector<int32_t>{2, 5, 4, 3}));
+}
+
+TEST_F(NumberingTest, NewProgramsTakeTheGapsKeptBlockNumbersLeaveFromTheHighestDown) {
+    SYM_CSymbolFile& symbols =
+        Previous("P1=HIGH,B,1,3,6\r\nP2=LOW,B,1,3,3\r\nP3=FIVE,B,1,3,5\r\nP4=FOUR,B,1,3,4\r\n");
+    struct Case {
+        const char* what;
+        std::vector<Drb_CResourcePou> pous;
+        std::vector<int32_t> numbers;
+        int32_t result;
+    };
+    const Drb_CResourcePou program = Pou("Prog", DRB_POU_PROGRAM);
+    const Case cases[] = {
+        {"a block past the end leaves gaps; one kept inside a gap is no longer free",
+         {program, Pou("High", DRB_POU_FUNCTION_BLOCK), program, Pou("Low", DRB_POU_FUNCTION_BLOCK), program,
+          program, program, program},
+         {1, 6, 5, 3, 4, 2, 7, 8},
+         0},
+        {"a gap a program took is taken for a block that kept it",
+         {Pou("Five", DRB_POU_FUNCTION_BLOCK), program, Pou("Four", DRB_POU_FUNCTION)},
+         {5, 4, 3},
+         DRB_NUMBER_TAKEN},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<Drb_CImagePou>> entries;
+        EXPECT_EQ(Drb_NumberPous(c.pous, &symbols, entries), c.result) << c.what;
+        EXPECT_EQ(Numbers(entries), c.numbers) << c.what;
+    }
 }
 
 TEST_F(NumberingTest, ABlockWhoseKeptNumberIsTakenGetsANewOneAndResult32) {
@@ -269,6 +299,54 @@ TEST_F(NumberingTest, ProgramDefinitionsAreRewrittenInNumberOrderOrReportedAsNot
     EXPECT_NE(sink.lines[0].text.find("DefProg.cnf"), std::string::npos) << sink.lines[0].text;
     EXPECT_EQ(output.GetErrorCount(), 1);
     fs::remove_all(folder);
+}
+
+TEST_F(NumberingTest, KeptProgramDefinitionsLeaveAFileOnlyWhileItHoldsTheBytesOfTheSameEntries) {
+    ERR_CError errors;
+    errors.SetErrorFilePath(kMessageFile);
+    Tov_CCollectingSink sink;
+    Dlk_CMessageOutput output(&errors, &sink);
+    Dlk_CNumbering numbering;
+    const fs::path folder = path.parent_path() / (path.stem().string() + "_kept");
+    const fs::path reference = path.parent_path() / (path.stem().string() + "_reference");
+    fs::create_directories(folder);
+    fs::create_directories(reference);
+    const fs::path file = folder / "DefProg.cnf";
+    const std::vector<Dlk_ProgramDefinition> first = {{1, 0, "MAIN"}, {2, 1, "FILL"}};
+    const std::vector<Dlk_ProgramDefinition> second = {{1, 2, "MAIN"}, {2, 1, "FILL"}};
+    enum class Before { kNothing, kOtherBytes, kRemoved };
+    struct Step {
+        const char* what;
+        const std::vector<Dlk_ProgramDefinition>& programs;
+        Before before;
+        bool left;
+    };
+    const Step steps[] = {
+        {"the first write", first, Before::kNothing, false},
+        {"the same entries again: written, the bytes read back", first, Before::kNothing, false},
+        {"the same entries a third time", first, Before::kNothing, true},
+        {"and again", first, Before::kNothing, true},
+        {"the file holds other bytes", first, Before::kOtherBytes, false},
+        {"other entries", second, Before::kNothing, false},
+        {"those again", second, Before::kNothing, false},
+        {"the file was removed", second, Before::kRemoved, false},
+        {"those once more", second, Before::kNothing, true},
+    };
+    // A stamp no write gives: a file that still bears it was left.
+    const fs::file_time_type stamp = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    Dlk_KeptProgramDefinitions kept;
+    for (const Step& step : steps) {
+        if (step.before == Before::kOtherBytes) std::ofstream(file, std::ios::binary) << "other bytes";
+        if (step.before == Before::kRemoved) fs::remove(file);
+        if (fs::exists(file)) fs::last_write_time(file, stamp);
+        ASSERT_TRUE(numbering.WriteProgramDefinitions(folder.string(), step.programs, output, &kept)) << step.what;
+        ASSERT_TRUE(numbering.WriteProgramDefinitions(reference.string(), step.programs, output)) << step.what;
+        EXPECT_EQ(ReadFile(file.string()), ReadFile((reference / "DefProg.cnf").string())) << step.what;
+        EXPECT_EQ(fs::last_write_time(file) == stamp, step.left) << step.what;
+    }
+    EXPECT_TRUE(sink.lines.empty());
+    fs::remove_all(folder);
+    fs::remove_all(reference);
 }
 
 TEST(LinkRecordsTest, RecordsStartWithTheirDefaultsAndInstancesCarryOffsetsDown) {
