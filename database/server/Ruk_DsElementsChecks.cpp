@@ -3,9 +3,12 @@
 // project checks, and hands the name concerned back in a text argument.
 // Names compare without regard to case; the text keeps the stored case.
 // The checks only read.
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -69,11 +72,45 @@ constexpr int32_t kOutputDirection = 4;
 // Resource numbers compare on their low 16 bits.
 uint16_t NumberKey(int32_t number) { return static_cast<uint16_t>(number & 0xFFFF); }
 
+// The hash of ToUpperAscii(name), without making that text: names alike
+// once upper-cased hash alike.
+uint64_t UpperNameHash(std::string_view name) {
+    uint64_t hash = plat::text::kFnvSeed;
+    for (const char c : name)
+        hash = plat::text::FnvMix(hash, static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c))));
+    return hash;
+}
+
+// Sorts `hashes` and tells whether two of them are equal.
+bool SortAndFindEqualHashes(std::vector<uint64_t>& hashes) {
+    std::sort(hashes.begin(), hashes.end());
+    return std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
+}
+
 // The shared walk of the duplicate-name checks over rows that have a
 // name: an empty name gives `missing`, a name met before (case-blind) gives
 // `duplicate`.
 template <class Rows, class NameOf>
 int32_t ScanRowNames(const Rows& rows, NameOf nameOf, std::string& text, int32_t missing, int32_t duplicate) {
+    // The rows almost always hold every name once: the hashes of the names
+    // in upper case, all different, show that without a set of the texts,
+    // and the walk would end with the last name in hand. Names of equal
+    // hashes, or an empty one, take the walk.
+    {
+        std::vector<uint64_t> hashes;
+        hashes.reserve(rows.size());
+        const std::string* last = nullptr;
+        for (const auto& row : rows) {
+            const std::string& name = nameOf(row);
+            if (name.empty()) break;
+            hashes.push_back(UpperNameHash(name));
+            last = &name;
+        }
+        if (hashes.size() == rows.size() && !SortAndFindEqualHashes(hashes)) {
+            if (last) text = *last;
+            return 0;
+        }
+    }
     std::set<std::string> seen;
     for (const auto& row : rows) {
         const std::string& name = nameOf(row);
@@ -279,6 +316,17 @@ int32_t Ruk_CDataServerInternal::_CheckPOUName(int32_t target, const std::vector
     // A POU of the resource may not take the name of one its target offers.
     Ruk_CObList targetRows;
     ds.DsGetPOUForTarget(targetRows, target);
+    // A name of the resource whose hash no name of the target has is none
+    // of the target's names: only a hash met in both takes the exact walk.
+    {
+        std::vector<uint64_t> targetHashes;
+        for (auto* row : targetRows.OfType<Ruk_CTPOU>()) targetHashes.push_back(UpperNameHash(row->m_Name));
+        std::sort(targetHashes.begin(), targetHashes.end());
+        bool met = false;
+        for (const Ruk_SCheckedPOU& pou : pous)
+            if ((met = std::binary_search(targetHashes.begin(), targetHashes.end(), UpperNameHash(pou.m_Name)))) break;
+        if (!met) return 0;
+    }
     std::set<std::string> targetNames;
     for (auto* row : targetRows.OfType<Ruk_CTPOU>()) targetNames.insert(ToUpperAscii(row->m_Name));
     for (const Ruk_SCheckedPOU& pou : pous) {

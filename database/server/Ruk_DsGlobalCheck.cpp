@@ -179,23 +179,41 @@ uint64_t NumberedNameKey(int64_t number, uint64_t name) {
     return hash;
 }
 
-// The text of a column (a null gives the empty text).
-std::string_view ColumnText(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? std::string_view(text,
-                                   static_cast<size_t>(sqlite3_column_bytes(statement, column)))
-                : std::string_view();
+// Holds the connection's mutex while the check takes the rows of its
+// statements. Each sqlite3_column_ call takes the mutex; the value of a
+// column is taken once, by sqlite3_column_value, and read by the
+// sqlite3_value_ calls, which SQLite allows under the held mutex only.
+class CheckRowsHeldConnection {
+public:
+    explicit CheckRowsHeldConnection(dao::Database& db) : mutex_(sqlite3_db_mutex(db.Handle())) {
+        sqlite3_mutex_enter(mutex_);
+    }
+    ~CheckRowsHeldConnection() { sqlite3_mutex_leave(mutex_); }
+    CheckRowsHeldConnection(const CheckRowsHeldConnection&) = delete;
+    CheckRowsHeldConnection& operator=(const CheckRowsHeldConnection&) = delete;
+
+private:
+    sqlite3_mutex* mutex_;
+};
+
+// The text of a column's value (a null gives the empty text), converted as
+// sqlite3_column_text converts it.
+std::string_view ColumnText(sqlite3_value* value) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return text ? std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(value))) : std::string_view();
 }
 
 // Whether an integer column holds one of `values`; a null or a value of
 // another kind counts as holding one.
-bool MayHoldInteger(sqlite3_stmt* statement, int column, std::initializer_list<int64_t> values) {
-    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER) return true;
-    const int64_t value = sqlite3_column_int64(statement, column);
+bool MayHoldInteger(sqlite3_value* column, std::initializer_list<int64_t> values) {
+    if (sqlite3_value_type(column) != SQLITE_INTEGER) return true;
+    const int64_t value = sqlite3_value_int64(column);
     for (int64_t v : values)
         if (v == value) return true;
     return false;
 }
+
+bool IsIntegerValue(sqlite3_value* value) { return sqlite3_value_type(value) == SQLITE_INTEGER; }
 
 // The columns of the variables the screen reads, in the order the reads
 // below select them.
@@ -221,23 +239,24 @@ CheckVariable CheckVariableOf(sqlite3_stmt* row, int64_t scope, int64_t owner) {
     CheckVariable variable;
     variable.scope = scope;
     variable.owner = owner;
-    const std::string_view name = ColumnText(row, kCheckName);
+    const std::string_view name = ColumnText(sqlite3_column_value(row, kCheckName));
     variable.name = FoldedHash(name);
     variable.nameEmpty = name.empty();
-    const std::string_view address = ColumnText(row, kCheckAddress);
+    const std::string_view address = ColumnText(sqlite3_column_value(row, kCheckAddress));
     variable.hasAddress = !address.empty();
     if (variable.hasAddress) variable.address = FoldedHash(address);
-    const bool channel = sqlite3_column_type(row, kCheckInstance) == SQLITE_INTEGER &&
-                         sqlite3_column_int64(row, kCheckInstance) == kChannelInstance;
+    sqlite3_value* instance = sqlite3_column_value(row, kCheckInstance);
+    const bool channel = IsIntegerValue(instance) && sqlite3_value_int64(instance) == kChannelInstance;
     auto folded = [&name](size_t i) {
         return name[i] >= 'a' && name[i] <= 'z' ? name[i] - 'a' + 'A' : name[i];
     };
     variable.ioPrefix =
         !channel && name.size() >= 3 && name[0] == '_' && folded(1) == 'I' && folded(2) == 'O';
-    variable.typeMayBeNone = MayHoldInteger(row, kCheckType, {0});
-    variable.mayBeUnwired = MayHoldInteger(row, kCheckDirection, {1, 2}) &&
-                            (sqlite3_column_type(row, kCheckWiring) == SQLITE_NULL ||
-                             sqlite3_column_bytes(row, kCheckWiring) == 0);
+    variable.typeMayBeNone = MayHoldInteger(sqlite3_column_value(row, kCheckType), {0});
+    if (MayHoldInteger(sqlite3_column_value(row, kCheckDirection), {1, 2})) {
+        sqlite3_value* wiring = sqlite3_column_value(row, kCheckWiring);
+        variable.mayBeUnwired = sqlite3_value_type(wiring) == SQLITE_NULL || sqlite3_value_bytes(wiring) == 0;
+    }
     return variable;
 }
 
@@ -254,10 +273,12 @@ void ReadResourceCheckVariables(Ruk_CDataServer& ds, int32_t resource, CheckRows
                      "(SELECT P.RefPOUs FROM POUs AS P WHERE P.RefResource = :Resources))");
         db->Bind(statement.get(), {{"Resources", dao::Value(resource)}});
         std::vector<CheckVariable>& variables = out.resources[resource].variables;
+        const CheckRowsHeldConnection held(*db);
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
-            variables.push_back(CheckVariableOf(statement.get(), sqlite3_column_int64(statement.get(), kCheckScope),
-                                                sqlite3_column_int64(statement.get(), kCheckOwner)));
+            variables.push_back(CheckVariableOf(statement.get(),
+                                                sqlite3_value_int64(sqlite3_column_value(statement.get(), kCheckScope)),
+                                                sqlite3_value_int64(sqlite3_column_value(statement.get(), kCheckOwner))));
         out.variablesRead = step == SQLITE_DONE;
     } catch (const dao::Exception&) {
         out.variablesRead = false;
@@ -317,8 +338,8 @@ void ReadAllCheckRows(Ruk_CDataServer& ds, CheckRows& out) {
     if (!db) return;
     bool pousRead = StoredQueryIs(*db, kCheckedPOUsQuery, kCheckedPOUsSql) &&
                     StoredQueryIs(*db, kCheckedParametersQuery, kCheckedParametersSql);
-    auto integer = [](sqlite3_stmt* row, int column) { return sqlite3_column_type(row, column) == SQLITE_INTEGER; };
     try {
+        const CheckRowsHeldConnection held(*db);
         std::unordered_map<int64_t, int64_t> resourceOfPOU;
         // The sort keys of the rows taken: (order, POU) and (POU, order, parameter).
         std::unordered_map<int64_t, std::vector<std::pair<std::pair<int64_t, int64_t>, CheckedPOU>>> pous;
@@ -331,19 +352,22 @@ void ReadAllCheckRows(Ruk_CDataServer& ds, CheckRows& out) {
             int step = SQLITE_ROW;
             while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
                 sqlite3_stmt* row = statement.get();
-                if (!integer(row, kKey) || !integer(row, kResource)) continue;
-                const int64_t key = sqlite3_column_int64(row, kKey);
-                const int64_t resource = sqlite3_column_int64(row, kResource);
+                sqlite3_value* keyValue = sqlite3_column_value(row, kKey);
+                sqlite3_value* resourceValue = sqlite3_column_value(row, kResource);
+                if (!IsIntegerValue(keyValue) || !IsIntegerValue(resourceValue)) continue;
+                const int64_t key = sqlite3_value_int64(keyValue);
+                const int64_t resource = sqlite3_value_int64(resourceValue);
                 resourceOfPOU[key] = resource;
                 if (!pousRead) continue;
-                if (!integer(row, kOrder)) {
+                sqlite3_value* order = sqlite3_column_value(row, kOrder);
+                if (!IsIntegerValue(order)) {
                     pousRead = false;
                     continue;
                 }
                 pous[resource].push_back(
-                    {{sqlite3_column_int64(row, kOrder), key},
-                     {ruk_ds::StoredColumnLong(row, kKey), ruk_ds::StoredColumnText(row, kName),
-                      ruk_ds::StoredColumnLong(row, kKind)}});
+                    {{sqlite3_value_int64(order), key},
+                     {ruk_ds::StoredValueLong(keyValue), ruk_ds::StoredValueText(sqlite3_column_value(row, kName)),
+                      ruk_ds::StoredValueLong(sqlite3_column_value(row, kKind))}});
             }
             if (step != SQLITE_DONE) return;
         }
@@ -355,18 +379,22 @@ void ReadAllCheckRows(Ruk_CDataServer& ds, CheckRows& out) {
             int step = SQLITE_ROW;
             while (pousRead && (step = sqlite3_step(statement.get())) == SQLITE_ROW) {
                 sqlite3_stmt* row = statement.get();
-                if (!integer(row, kPOU)) continue;
-                const int64_t pou = sqlite3_column_int64(row, kPOU);
+                sqlite3_value* pouValue = sqlite3_column_value(row, kPOU);
+                if (!IsIntegerValue(pouValue)) continue;
+                const int64_t pou = sqlite3_value_int64(pouValue);
                 const auto found = resourceOfPOU.find(pou);
                 if (found == resourceOfPOU.end()) continue;
-                if (!integer(row, kOrder) || !integer(row, kKey)) {
+                sqlite3_value* order = sqlite3_column_value(row, kOrder);
+                sqlite3_value* key = sqlite3_column_value(row, kKey);
+                if (!IsIntegerValue(order) || !IsIntegerValue(key)) {
                     pousRead = false;
                     continue;
                 }
                 parameters[found->second].push_back(
-                    {{pou, sqlite3_column_int64(row, kOrder), sqlite3_column_int64(row, kKey)},
-                     {ruk_ds::StoredColumnLong(row, kPOU), ruk_ds::StoredColumnText(row, kName),
-                      ruk_ds::StoredColumnLong(row, kType), ruk_ds::StoredColumnLong(row, kDirection)}});
+                    {{pou, sqlite3_value_int64(order), sqlite3_value_int64(key)},
+                     {ruk_ds::StoredValueLong(pouValue), ruk_ds::StoredValueText(sqlite3_column_value(row, kName)),
+                      ruk_ds::StoredValueLong(sqlite3_column_value(row, kType)),
+                      ruk_ds::StoredValueLong(sqlite3_column_value(row, kDirection))}});
             }
             if (pousRead && step != SQLITE_DONE) return;
         }
@@ -375,9 +403,10 @@ void ReadAllCheckRows(Ruk_CDataServer& ds, CheckRows& out) {
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
             sqlite3_stmt* row = statement.get();
-            if (!integer(row, kCheckOwner)) continue;
-            const int64_t owner = sqlite3_column_int64(row, kCheckOwner);
-            const int64_t scope = sqlite3_column_int64(row, kCheckScope);
+            sqlite3_value* ownerValue = sqlite3_column_value(row, kCheckOwner);
+            if (!IsIntegerValue(ownerValue)) continue;
+            const int64_t owner = sqlite3_value_int64(ownerValue);
+            const int64_t scope = sqlite3_value_int64(sqlite3_column_value(row, kCheckScope));
             int64_t resource = owner;
             if (scope != RUK_SCOPE_GLOBAL) {
                 const auto found = resourceOfPOU.find(owner);

@@ -116,6 +116,33 @@ inline std::string StoredColumnText(sqlite3_stmt* statement, int column) {
     return StoredColumnValue(statement, column).AsText();
 }
 
+// StoredColumnValue, StoredColumnLong and StoredColumnText of a column's
+// value taken by sqlite3_column_value, for a reader that holds the
+// connection's mutex (see sqlite3_column_value).
+inline dao::Value StoredValue(sqlite3_value* value) {
+    switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER: return dao::Value(static_cast<int64_t>(sqlite3_value_int64(value)));
+        case SQLITE_FLOAT: return dao::Value(sqlite3_value_double(value));
+        case SQLITE_NULL: return dao::Value();
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            return dao::Value(std::string(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(value))));
+        }
+    }
+}
+inline int32_t StoredValueLong(sqlite3_value* value) {
+    if (sqlite3_value_type(value) == SQLITE_INTEGER)
+        return dao::Value(static_cast<int64_t>(sqlite3_value_int64(value))).AsLong();
+    return StoredValue(value).AsLong();
+}
+inline std::string StoredValueText(sqlite3_value* value) {
+    if (sqlite3_value_type(value) == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return std::string(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(value)));
+    }
+    return StoredValue(value).AsText();
+}
+
 // The rows of the stored query `query` with its one long parameter, read
 // straight from its statement (prepared once per connection): the same rows
 // in the same order as a record set of the query reads, each of `columns`

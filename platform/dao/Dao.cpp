@@ -795,6 +795,16 @@ bool Database::TableExists(const std::string& name) {
         n = n.substr(1, n.size() - 2);
     if (n.empty() || plat::text::EqualsNoCase(n, kStoredQueriesTable)) return false;
     EnsureLibrariesFor(n);
+    // Inside a transaction on the main schema, the schema the connection
+    // holds is the one the transaction's first statement verified, and no
+    // other connection can change it before the transaction ends: a table
+    // found there is in sqlite_master too. A view, a TEMP table, or any name
+    // outside a transaction is looked up by the query.
+    const bool sqliteName = n.compare(0, 7, "sqlite_") == 0;
+    if (n.find('\0') == std::string::npos && sqlite3_txn_state(db_, "main") >= SQLITE_TXN_READ &&
+        sqlite3_table_column_metadata(db_, "main", n.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr) == SQLITE_OK)
+        return !sqliteName;
     CachedStatement st(*this,
         "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE "
         "UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type IN ('table','view') "
@@ -802,7 +812,7 @@ bool Database::TableExists(const std::string& name) {
     sqlite3_bind_text(st.get(), 1, n.c_str(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(st.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowLastError();
-    return rc == SQLITE_ROW && n.compare(0, 7, "sqlite_") != 0;
+    return rc == SQLITE_ROW && !sqliteName;
 }
 
 std::vector<std::string> Database::TableNames() {

@@ -148,6 +148,46 @@ TEST_F(Ruk_DsChecksTest, APOUNameAgainstPOUsVariablesAndTheWordForGlobal) {
     EXPECT_EQ(Server().DsCheckLocalVarNameNotExistsInPOU(203, "main"), 0);
 }
 
+// The POU names of a resource against each other and against the POUs its
+// target lists: the answer and the name handed back, which after a clean
+// walk is the last POU's in the resource's order.
+TEST_F(Ruk_DsChecksTest, POUNamesAgainstEachOtherAndTheTarget) {
+    struct {
+        const char* what;
+        std::vector<const char*> names;  // the POUs of resource 1, in their order
+        std::vector<const char*> target;  // the POUs target 1 lists (resource 0)
+        int32_t code;
+        const char* text;
+    } cases[] = {
+        {"distinct names", {"Main", "Helper", "Other"}, {}, 0, "Other"},
+        {"no POU", {}, {}, 0, "untouched"},
+        {"a name twice in other capitals", {"Main", "Helper", "MAIN", "Last"}, {}, 55, "MAIN"},
+        {"an empty name", {"Main", "", "Main"}, {}, 65, "Main"},
+        {"an empty name first", {"", "Main"}, {}, 65, "untouched"},
+        {"letters beyond ASCII are compared as they are", {"\xC3\xA4x", "\xC3\x84x"}, {}, 0, "\xC3\x84x"},
+        {"the names of the target's POUs", {"Main", "Helper"}, {"ADD", "Blink"}, 0, "Helper"},
+        {"a name of a target POU in other capitals", {"Main", "blink", "Other"}, {"ADD", "BLINK"}, 55, "blink"},
+        {"a target name and a duplicate", {"Add", "Main", "main"}, {"ADD"}, 55, "main"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM [POUs]");
+        Sql("DELETE FROM [TargetPOUList]");
+        int32_t key = 300;
+        for (size_t i = 0; i < c.names.size(); ++i, ++key)
+            Sql("INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [Order]) VALUES (" +
+                std::to_string(key) + ", '" + c.names[i] + "', 1, 1, " + std::to_string(i) + ")");
+        for (const char* name : c.target) {
+            Sql("INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype]) VALUES (" +
+                std::to_string(key) + ", '" + name + "', 0, 1)");
+            Sql("INSERT INTO [TargetPOUList] ([RefTarget], [RefPOU]) VALUES (1, " + std::to_string(key++) + ")");
+        }
+        std::string text = "untouched";
+        EXPECT_EQ(Server().DsCheckPOUName(1, 1, text), c.code);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 TEST_F(Ruk_DsChecksTest, ParametersOfThePOUsOfAResource) {
     // Function 202 "Helper" with its return parameter, block 203 "Blk".
     const std::string base =

@@ -735,3 +735,47 @@ TEST_F(DaoFixture, AReadRunNeverHoldsAWrite) {
     db_.Open(path_);
     EXPECT_EQ(Names("SELECT count(*) FROM Items"), std::vector<std::string>{"2"});
 }
+
+// Whether a table exists is answered as sqlite_master has it at that moment,
+// whatever the connection read before: another connection's changes between
+// two runs are seen, at the start of a run as after its first read, and so
+// are views and TEMP tables of the connection itself.
+TEST_F(DaoFixture, TableExistsFollowsChangesOfOtherConnections) {
+    db_.Execute("CREATE TABLE Dropped (X INTEGER); CREATE VIEW OldView AS SELECT Name FROM Items");
+    EXPECT_TRUE(db_.TableExists("Dropped"));  // the connection holds the schema with it
+    struct Case {
+        const char* what;
+        const char* sql;  // run by another connection, or by db_ when `own`
+        bool own;
+        const char* name;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"a table added by another connection", "CREATE TABLE Added (X INTEGER)", false, "ADDED", true},
+        {"a table dropped by another connection", "DROP TABLE Dropped", false, "dropped", false},
+        {"a view added by another connection", "CREATE VIEW NewView AS SELECT 1", false, "NewView", true},
+        {"a view dropped by another connection", "DROP VIEW OldView", false, "OldView", false},
+        {"a TEMP table of the connection", "CREATE TEMP TABLE Scratch (X INTEGER)", true, "scratch", true},
+        {"an internal table", "INSERT INTO Items (Name) VALUES ('x')", false, "sqlite_sequence", false},
+        {"a table kept", "INSERT INTO Owners (Name) VALUES ('o')", false, "[Items]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The connection has read before the change.
+        EXPECT_EQ(Names("SELECT count(*) FROM Owners").size(), 1u);
+        if (c.own) {
+            db_.Execute(c.sql);
+        } else {
+            dao::Database other;
+            other.Open(path_);
+            other.Execute(c.sql);
+        }
+        EXPECT_EQ(db_.TableExists(c.name), c.exists) << "outside a run";
+        {
+            dao::ReadRun reads(&db_);
+            EXPECT_EQ(db_.TableExists(c.name), c.exists) << "first in a run";
+            EXPECT_EQ(Names("SELECT count(*) FROM Items").size(), 1u);
+            EXPECT_EQ(db_.TableExists(c.name), c.exists) << "after a read of the run";
+        }
+    }
+}
