@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "toolchain/core/Gclb_Table.h"
+#include "toolchain/image/Dxi_KeptSymbols.h"
 #include "toolchain/image/Dxi_ModuleHeader.h"
 #include "platform/text/Text.h"
 
@@ -51,9 +52,10 @@ bool NameBefore(const Dlk_CVariable* a, const Dlk_CVariable* b) {
 // them, each a run of places whose variables are `Same`, in `ranks` by
 // place. A variable that stands at more than one place of the list takes at
 // each the rank of its last place in that order, as a rank kept by variable
-// would be; its places are all in one run.
+// would be; its places are all in one run. True when every run is one
+// place: the ranks then follow from what the variables hold alone.
 template <class Same>
-void RankPlaces(const Dlk_VariableList& list, const std::vector<uint32_t>& sorted, Same same,
+bool RankPlaces(const Dlk_VariableList& list, const std::vector<uint32_t>& sorted, Same same,
                 std::vector<int32_t>& ranks) {
     struct Placed {
         const Dlk_CVariable* variable;
@@ -62,12 +64,14 @@ void RankPlaces(const Dlk_VariableList& list, const std::vector<uint32_t>& sorte
     };
     ranks.assign(list.size(), 0);
     std::vector<Placed> run;
+    bool single = true;
     size_t end = 0;
     for (size_t begin = 0; begin < sorted.size(); begin = end) {
         end = begin + 1;
         while (end < sorted.size() && same(*list[sorted[begin]], *list[sorted[end]])) ++end;
         for (size_t k = begin; k < end; ++k) ranks[sorted[k]] = static_cast<int32_t>(k + 1);
         if (end - begin == 1) continue;
+        single = false;
         run.clear();
         for (size_t k = begin; k < end; ++k)
             run.push_back({list[sorted[k]], static_cast<int32_t>(k + 1), sorted[k]});
@@ -79,6 +83,7 @@ void RankPlaces(const Dlk_VariableList& list, const std::vector<uint32_t>& sorte
             if (k + 1 < run.size() && run[k + 1].variable == run[k].variable)
                 ranks[run[k].place] = ranks[run[k + 1].place];
     }
+    return single;
 }
 
 }  // namespace dxi_symbols
@@ -138,8 +143,8 @@ void DXI_CGenerateSymbols::Reset() {
 void DXI_CGenerateSymbols::BuildTables() {
     Reset();
     _AimVariablesToGenerate();
-    _ComputeOrders(m_variables, m_variableOrders);
-    _ComputeOrders(m_temporaries, m_temporaryOrders);
+    _ComputeOrders(m_variables, m_variableOrders, 'V');
+    _ComputeOrders(m_temporaries, m_temporaryOrders, 'T');
     _MakePouList();
     _MakeTypeList();
     _MainSection();
@@ -203,13 +208,23 @@ void DXI_CGenerateSymbols::_AimVariablesToGenerate() {
 }
 
 // The lists keep the linker's order; the ranks are kept beside them, by
-// place.
-void DXI_CGenerateSymbols::_ComputeOrders(const Dlk_VariableList& list, Orders& orders) const {
+// place. A list sorted as the one kept under its key was takes the kept
+// ranks.
+void DXI_CGenerateSymbols::_ComputeOrders(const Dlk_VariableList& list, Orders& orders,
+                                          char which) const {
+    const std::string key = _KeptKey(which);
+    dxi_kept_symbols::Ranks kept = dxi_kept_symbols::TakeRanks(key);
+    if (kept.SortedFrom(list)) {
+        orders.alpha = kept.alpha;
+        orders.userAddress = kept.userAddress;
+        dxi_kept_symbols::PutRanks(key, std::move(kept));
+        return;
+    }
     std::vector<uint32_t> places(list.size());
     std::iota(places.begin(), places.end(), 0u);
     std::stable_sort(places.begin(), places.end(),
                      [&](uint32_t a, uint32_t b) { return NameBefore(list[a], list[b]); });
-    RankPlaces(
+    const bool namesAlone = RankPlaces(
         list, places,
         [](const Dlk_CVariable& a, const Dlk_CVariable& b) {
             return a.m_strName == b.m_strName && a.m_strOwner == b.m_strOwner;
@@ -221,13 +236,35 @@ void DXI_CGenerateSymbols::_ComputeOrders(const Dlk_VariableList& list, Orders& 
     std::stable_sort(places.begin(), places.end(), [&](uint32_t a, uint32_t b) {
         return list[a]->m_lUserAddress < list[b]->m_lUserAddress;
     });
-    RankPlaces(
+    const bool addressesAlone = RankPlaces(
         list, places,
         [](const Dlk_CVariable& a, const Dlk_CVariable& b) {
             return a.m_lUserAddress == b.m_lUserAddress;
         },
         orders.userAddress);
+    if (!namesAlone || !addressesAlone) return;
+    kept.names.resize(list.size());
+    kept.owners.resize(list.size());
+    kept.userAddresses.resize(list.size());
+    for (size_t k = 0; k < list.size(); ++k) {
+        kept.names[k] = list[k]->m_strName;
+        kept.owners[k] = list[k]->m_strOwner;
+        kept.userAddresses[k] = list[k]->m_lUserAddress;
+    }
+    kept.alpha = orders.alpha;
+    kept.userAddress = orders.userAddress;
+    dxi_kept_symbols::PutRanks(key, std::move(kept));
 }
+
+std::string DXI_CGenerateSymbols::_KeptKey(char which) const {
+    std::string key = m_strResource;
+    key += '\0';
+    key += static_cast<char>('0' + m_lKind);
+    key += which;
+    return key;
+}
+
+void DXI_CGenerateSymbols::ForgetKept() { dxi_kept_symbols::Forget(); }
 
 void DXI_CGenerateSymbols::_MakePouList() {
     const auto copy = [](const Drb_CImagePou& pou) {

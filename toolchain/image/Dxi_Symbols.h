@@ -29,6 +29,9 @@
 #include "toolchain/linker/Dxi_ResourceImage.h"
 
 class cls_gclb0tsy;
+namespace dxi_kept_symbols {
+struct Line;
+}
 
 // Kinds of symbols file.
 enum : int32_t {
@@ -105,6 +108,10 @@ public:
     int32_t CreateSymbX(const std::string& folder, const std::string& extension, int32_t listing,
                         const std::string& suffix);
 
+    // Drops the ranks and variable lines kept between images (the tests
+    // make the first image of a process with it).
+    static void ForgetKept();
+
     // ---- results
     uint32_t GetCheckSum() const { return m_ulCheckSum; }
     const DXI_TypeList& GetStringTypes() const { return m_stringTypes; }
@@ -142,7 +149,11 @@ private:
     bool OwnerPousOnly() const { return !IsDebug() && m_ucSelectionMode == DXI_SELECT_OWNER_POUS; }
     IoRule _IoArrayRule(size_t& at);
     bool _HasType(const Dlk_CVariable& v) const;
-    void _ComputeOrders(const Dlk_VariableList& list, Orders& orders) const;
+    // `which` tells the list ('V' variables, 'T' temporaries) in the key of
+    // what is kept of it.
+    void _ComputeOrders(const Dlk_VariableList& list, Orders& orders, char which) const;
+    // The key of what is kept of one of the generator's lists.
+    std::string _KeptKey(char which) const;
     void _MakePouList();
     void _MakeTypeList();
     void _ComputeDataTypeFlags();
@@ -164,7 +175,9 @@ private:
     void _DeviceTypeSection();
     void _DeviceSection();
     void _VariableSection();
-    void _VariableLines(const Dlk_VariableList& list, const Orders& orders);
+    void _VariableLines(const Dlk_VariableList& list, const Orders& orders, char which);
+    // The texts of variable line `n` from its values.
+    void _FormatVariableLine(int32_t n, dxi_kept_symbols::Line& out) const;
     void _CreateModule();
 
     // inputs

@@ -12,6 +12,7 @@
 
 #include "toolchain/core/Gclb_Symbols.h"
 #include "toolchain/core/Gclb_Table.h"
+#include "toolchain/image/Dxi_KeptSymbols.h"
 #include "toolchain/image/Dxi_Symbols.h"
 
 namespace dxi_symbols_sections {
@@ -425,77 +426,108 @@ void DXI_CGenerateSymbols::_DeviceSection() {
 void DXI_CGenerateSymbols::_VariableSection() {
     if (!m_variables.empty()) {
         Data(VARIABLE, "[VARIABLE]\n");
-        _VariableLines(m_variables, m_variableOrders);
+        _VariableLines(m_variables, m_variableOrders, 'V');
     }
     if (m_lWithTemporaries == 1 && !m_temporaries.empty()) {
         Data(VARIABLE, "[TEMPORARY]\n");
-        _VariableLines(m_temporaries, m_temporaryOrders);
+        _VariableLines(m_temporaries, m_temporaryOrders, 'T');
     }
     Data(VARIABLE, "[END]");
 }
 
-void DXI_CGenerateSymbols::_VariableLines(const Dlk_VariableList& list, const Orders& orders) {
-    int32_t n = 0;
-    std::string line;  // the data line, made in place field by field
+// Each line is formatted from its values alone (LineValues); a line whose
+// values are those kept at its place of the list takes the kept texts.
+void DXI_CGenerateSymbols::_VariableLines(const Dlk_VariableList& list, const Orders& orders,
+                                          char which) {
+    const std::string key = _KeptKey(which);
+    std::vector<dxi_kept_symbols::Line> kept = dxi_kept_symbols::TakeLines(key);
+    kept.resize(list.size());
+    const bool listing = m_lListing == 1;
     // The locals of one POU follow one another: its P number is looked up
     // once for them all.
     const std::string* numberedOwner = nullptr;
     int32_t ownerNumber = 0;
+    dxi_kept_symbols::LineValues values;
     for (size_t place = 0; place < list.size(); ++place) {
         const Dlk_CVariable* v = list[place];
         const bool global = v->m_sScope == DLK_SCOPE_GLOBAL;
-        const std::string& name = v->m_strAlias.empty() ? v->m_strName : v->m_strAlias;
-        const int32_t alpha = orders.alpha[place];
-        const int32_t userOrder = orders.userAddress[place];
         if (!global && (!numberedOwner || *numberedOwner != v->m_strOwner)) {
             numberedOwner = &v->m_strOwner;
             ownerNumber = _PouNumber(v->m_strOwner);
         }
-        const Letter& direction = LetterOf(kDirections, v->m_sDirection, kOtherDirection);
-        const Letter& access = LetterOf(kAccesses, v->m_lAccess, kOtherAccess);
-        const Letter& binding = LetterOf(kBindings, v->m_cBindingLetter, kOtherBinding);
-        const int64_t length = v->m_sTypeCode == DLK_TYPE_STRING ? int64_t{v->m_ulSize} - 3 : 0;
-        const bool retained = v->m_lRetain != 0;
-        const bool io = direction.code != kOtherDirection.code;
-        const std::string tag = "V" + to_string(++n) + "=";
-        // The comment line is made only for a listing: it is the longer one.
-        if (m_lListing == 1) {
-            std::string commentIo;
-            if (io)
-                commentIo = "," + Fields({"idx_dev=" + to_string(v->GetIoValue(0)),
-                                          "idx_sdev=" + to_string(v->GetIoValue(1)),
-                                          "chan_num=" + to_string(v->GetIoValue(2))});
-            Comment(VARIABLE,
-                    ";" + tag +
-                        Fields({name, global ? "global variable" : "local at " + v->m_strOwner,
-                                "VA=" + _HexText(v->m_ulAddress), "alpha order=" + to_string(alpha),
-                                "user address=" + _HexText(static_cast<uint32_t>(v->m_lUserAddress)),
-                                "user address order=" + to_string(userOrder),
-                                v->m_pTypeSymbol->GetName(), direction.word, access.word,
-                                binding.word, "length=" + to_string(length),
-                                retained ? "retain" : "no retain"}) +
-                        commentIo + "\n");
+        values.name = v->m_strAlias.empty() ? v->m_strName : v->m_strAlias;
+        values.owner = listing ? v->m_strOwner : std::string();
+        values.typeName = listing ? v->m_pTypeSymbol->GetName() : std::string();
+        values.address = v->m_ulAddress;
+        values.userAddress = v->m_lUserAddress;
+        values.ownerNumber = global ? 0 : ownerNumber;
+        values.alpha = orders.alpha[place];
+        values.userOrder = orders.userAddress[place];
+        values.typeNumber = _TypeNumber(v->m_pTypeSymbol);
+        values.direction = LetterOf(kDirections, v->m_sDirection, kOtherDirection).code;
+        values.access = LetterOf(kAccesses, v->m_lAccess, kOtherAccess).code;
+        values.binding = LetterOf(kBindings, v->m_cBindingLetter, kOtherBinding).code;
+        values.length = v->m_sTypeCode == DLK_TYPE_STRING ? int64_t{v->m_ulSize} - 3 : 0;
+        const bool io = values.direction != kOtherDirection.code;
+        for (int k = 0; k < 3; ++k) values.io[k] = io ? v->GetIoValue(k) : 0;
+        values.global = global;
+        values.retained = v->m_lRetain != 0;
+        values.listing = listing;
+        dxi_kept_symbols::Line& line = kept[place];
+        if (!(line.values == values)) {
+            line.values = values;
+            _FormatVariableLine(static_cast<int32_t>(place + 1), line);
         }
-        line = tag;
-        FieldLine fields(line);
-        fields.Text(name);
-        fields.Number(global ? 0 : ownerNumber);
-        fields.Hex(v->m_ulAddress);
-        fields.Number(alpha);
-        fields.Hex(static_cast<uint32_t>(v->m_lUserAddress));
-        fields.Number(userOrder);
-        fields.Number(_TypeNumber(v->m_pTypeSymbol));
-        fields.Text(direction.letter);
-        fields.Text(access.letter);
-        fields.Text(binding.letter);
-        fields.Number(length);
-        fields.Text(retained ? "Y" : "N");
-        if (io) {
-            line += ',';
-            FieldLine device(line);
-            for (int value = 0; value < 3; ++value) device.Number(v->GetIoValue(value));
-        }
-        line += "\n\n";
-        Data(VARIABLE, line);
+        if (listing) Comment(VARIABLE, line.comment);
+        Data(VARIABLE, line.data);
     }
+    dxi_kept_symbols::PutLines(key, std::move(kept));
+}
+
+void DXI_CGenerateSymbols::_FormatVariableLine(int32_t n, dxi_kept_symbols::Line& out) const {
+    const dxi_kept_symbols::LineValues& values = out.values;
+    const Letter& direction = LetterOf(kDirections, values.direction, kOtherDirection);
+    const Letter& access = LetterOf(kAccesses, values.access, kOtherAccess);
+    const Letter& binding = LetterOf(kBindings, values.binding, kOtherBinding);
+    const bool io = direction.code != kOtherDirection.code;
+    const std::string tag = "V" + to_string(n) + "=";
+    // The comment line is made only for a listing: it is the longer one.
+    out.comment.clear();
+    if (values.listing) {
+        std::string commentIo;
+        if (io)
+            commentIo = "," + Fields({"idx_dev=" + to_string(values.io[0]),
+                                      "idx_sdev=" + to_string(values.io[1]),
+                                      "chan_num=" + to_string(values.io[2])});
+        out.comment =
+            ";" + tag +
+            Fields({values.name, values.global ? "global variable" : "local at " + values.owner,
+                    "VA=" + _HexText(values.address), "alpha order=" + to_string(values.alpha),
+                    "user address=" + _HexText(static_cast<uint32_t>(values.userAddress)),
+                    "user address order=" + to_string(values.userOrder), values.typeName,
+                    direction.word, access.word, binding.word, "length=" + to_string(values.length),
+                    values.retained ? "retain" : "no retain"}) +
+            commentIo + "\n";
+    }
+    std::string& line = out.data;
+    line = tag;
+    FieldLine fields(line);
+    fields.Text(values.name);
+    fields.Number(values.ownerNumber);
+    fields.Hex(values.address);
+    fields.Number(values.alpha);
+    fields.Hex(static_cast<uint32_t>(values.userAddress));
+    fields.Number(values.userOrder);
+    fields.Number(values.typeNumber);
+    fields.Text(direction.letter);
+    fields.Text(access.letter);
+    fields.Text(binding.letter);
+    fields.Number(values.length);
+    fields.Text(values.retained ? "Y" : "N");
+    if (io) {
+        line += ',';
+        FieldLine device(line);
+        for (int value = 0; value < 3; ++value) device.Number(values.io[value]);
+    }
+    line += "\n\n";
 }
