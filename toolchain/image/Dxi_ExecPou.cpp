@@ -133,6 +133,11 @@ int32_t dxi_CExecPou::Generate(int32_t maxModuleSize) {
     dxi_CTableList& tables = GetTables();
     std::vector<Module> modules;
     modules.reserve(m_pous.size());
+    // What every module's block depends on besides its lists, by link kind:
+    // made once for all the modules.
+    const bool commentedSteps = dxi_CSteppingTable::GetCommentedListing();
+    std::string openings[2];
+    bool opened[2] = {false, false};
     for (Dri_CObjectFile* pou : m_pous) {
         if (!pou) continue;
         Module module;
@@ -143,11 +148,20 @@ int32_t dxi_CExecPou::Generate(int32_t maxModuleSize) {
             // Signed before its tables put their titles and pad bytes into
             // the lists.
             const std::string name = pou->GetName();
-            const dxi_kept_tables::ModuleSource source{
-                dxi_CHeader::GetModuleName(), name,
-                pou->GetObjectList(),         pou->GetLinkList(),
-                pou->GetEndList(),            _RelativeLink(name),
-                dxi_CSteppingTable::GetCommentedListing()};
+            const int32_t relativeLink = _RelativeLink(name);
+            std::string& opening = openings[relativeLink];
+            if (!opened[relativeLink]) {
+                opening = dxi_kept_tables::ModuleOpening(relativeLink, commentedSteps);
+                opened[relativeLink] = true;
+            }
+            const dxi_kept_tables::ModuleSource source{dxi_CHeader::GetModuleName(),
+                                                       name,
+                                                       pou->GetObjectList(),
+                                                       pou->GetLinkList(),
+                                                       pou->GetEndList(),
+                                                       relativeLink,
+                                                       commentedSteps,
+                                                       &opening};
             module.kept = dxi_kept_tables::FindModule(source);
             if (module.kept) {
                 _AddKeptModule(*pou, *module.kept, source.relativeLink);

@@ -561,19 +561,28 @@ std::string ModuleKey(const ModuleSource& source) {
 
 // Everything else the data block depends on: the model, the generation
 // sizes, the link kind and the stepping comments.
-std::string ModuleOpening(const ModuleSource& source, const DDM_CMemoryModel& model) {
+std::string OpeningOfModule(int32_t relativeLink, bool commentedSteps,
+                            const DDM_CMemoryModel& model) {
     std::string out;
     SignatureText text(out);
     Signer<SignatureText> signer(text);
     PutOpening(signer, kModuleBlock, 0, DXI_SKIP_TEXTS, model);
     const dxi_CGeneration& sizes = dxi_CGenerationScope::Current();
     for (int32_t size : {sizes.shortBytes, sizes.longBytes, sizes.longLongBytes, sizes.byteBytes,
-                         sizes.addressBytes, sizes.addressWidth, sizes.unitFactor,
-                         source.relativeLink})
+                         sizes.addressBytes, sizes.addressWidth, sizes.unitFactor, relativeLink})
         signer.Put(size);
-    signer.Put(static_cast<uint8_t>(source.commentedSteps ? 1 : 0));
+    signer.Put(static_cast<uint8_t>(commentedSteps ? 1 : 0));
     signer.Flush();
     return out;
+}
+
+// The opening of `source`'s block: the one its caller made, else made anew
+// into `made`.
+const std::string& OpeningOf(const ModuleSource& source, const DDM_CMemoryModel& model,
+                             std::string& made) {
+    if (source.opening) return *source.opening;
+    made = OpeningOfModule(source.relativeLink, source.commentedSteps, model);
+    return made;
 }
 
 size_t ModuleSizeOf(const KeptModule& kept) {
@@ -586,6 +595,11 @@ size_t ModuleSizeOf(const KeptModule& kept) {
 
 }  // namespace
 
+std::string ModuleOpening(int32_t relativeLink, bool commentedSteps) {
+    const DDM_CMemoryModel* model = dxi_CCode::GetMemoryModel();
+    return model ? OpeningOfModule(relativeLink, commentedSteps, *model) : std::string();
+}
+
 KeptModulePtr FindModule(const ModuleSource& source) {
     const DDM_CMemoryModel* model = dxi_CCode::GetMemoryModel();
     if (!model) return nullptr;
@@ -593,7 +607,8 @@ KeptModulePtr FindModule(const ModuleSource& source) {
     Store& store = TheStore();
     const std::vector<KeptModulePtr> candidates = CandidatesOf(store, store.modules.entries, key);
     if (candidates.empty()) return nullptr;
-    const std::string opening = ModuleOpening(source, *model);
+    std::string made;
+    const std::string& opening = OpeningOf(source, *model, made);
     for (const KeptModulePtr& kept : candidates) {
         const ModuleSignature& signature = *kept->signature;
         if (signature.opening != opening || !SameItems(signature.lists[0], &source.code) ||
@@ -612,7 +627,8 @@ ModuleSignaturePtr SignModule(const ModuleSource& source) {
     if (!model) return nullptr;
     ModuleSignaturePtr signature(new ModuleSignature);
     signature->key = ModuleKey(source);
-    signature->opening = ModuleOpening(source, *model);
+    std::string made;
+    signature->opening = OpeningOf(source, *model, made);
     if (!Flatten(&source.code, signature->lists[0]) ||
         !Flatten(source.link, signature->lists[1]) || !Flatten(source.steps, signature->lists[2]))
         return nullptr;

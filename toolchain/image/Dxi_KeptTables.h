@@ -64,7 +64,15 @@ struct ModuleSource {
     const dri_CItemList* steps;  // none or empty: no stepping table
     int32_t relativeLink;        // 1: the link table is relative (behind the code)
     bool commentedSteps;         // the stepping points get their listing comments
+    // ModuleOpening(relativeLink, commentedSteps) when the caller made it
+    // once for many modules (none: it is made for this one).
+    const std::string* opening = nullptr;
 };
+
+// What a data block depends on besides its lists and names: the memory
+// model, the generation sizes, the link kind and the stepping comments, as
+// they are now (empty without a memory model).
+std::string ModuleOpening(int32_t relativeLink, bool commentedSteps);
 
 // One table of a kept data block: its kind, the emission's text mode and
 // its bytes.
