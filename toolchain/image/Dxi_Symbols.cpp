@@ -1,6 +1,7 @@
 #include "toolchain/image/Dxi_Symbols.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <iterator>
 #include <numeric>
@@ -185,6 +186,10 @@ DXI_CGenerateSymbols::IoRule DXI_CGenerateSymbols::_IoArrayRule(size_t& at) {
 void DXI_CGenerateSymbols::_AimVariablesToGenerate() {
     if (!m_pVariables) return;
     const Dlk_VariableList& all = *m_pVariables;
+    // Made at their most once, not grown place by place.
+    m_variables.reserve(all.size());
+    if (m_lWithTemporaries == 1 || m_ucSelectionMode == DXI_SELECT_ALL)
+        m_temporaries.reserve(all.size());
     for (size_t at = 0; at < all.size(); ++at) {
         Dlk_CVariable* v = all[at];
         if (IsDebug()) {
@@ -305,15 +310,31 @@ void DXI_CGenerateSymbols::_MakePouList() {
                                           block->m_lNumber});
         }
     }
-    std::stable_sort(m_pous.begin(), m_pous.end(),
-                     [](const PouLine& a, const PouLine& b) { return a.name < b.name; });
+    // Sorted by name as a stable sort of the lines would sort them: their
+    // places are sorted, and the lines then moved once each.
+    std::vector<uint32_t> order(m_pous.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](uint32_t a, uint32_t b) { return m_pous[a].name < m_pous[b].name; });
+    std::vector<PouLine> sorted;
+    sorted.reserve(m_pous.size());
+    for (uint32_t k : order) sorted.push_back(std::move(m_pous[k]));
+    m_pous.swap(sorted);
+    m_pouNumbers.reserve(m_pous.size());
     for (size_t k = 0; k < m_pous.size(); ++k)
         m_pouNumbers.emplace(plat::text::ToLowerAscii(m_pous[k].name), static_cast<int32_t>(k + 1));
 }
 
 // The P number of a POU (0 when it is not listed).
 int32_t DXI_CGenerateSymbols::_PouNumber(const std::string& name) const {
-    auto found = m_pouNumbers.find(plat::text::ToLowerAscii(name));
+    // The name in lower case, as ToLowerAscii gives it, in a text reused
+    // from one look-up to the next.
+    thread_local std::string lower;
+    lower.resize(name.size());
+    std::transform(name.begin(), name.end(), lower.begin(), [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
+    auto found = m_pouNumbers.find(lower);
     return found == m_pouNumbers.end() ? 0 : found->second;
 }
 
