@@ -539,12 +539,16 @@ bool SameItems(const FlatList& kept, const dri_CItemList* list) {
     const size_t count = list ? list->size() : 0;
     if (count != kept.items.size()) return false;
     FlatMatch match(kept);
+    // Walked through pointers of its own, which no item's accessor can
+    // change: the many items of a code list are each one call.
+    const std::unique_ptr<dri_CItem>* const items = count ? list->data() : nullptr;
+    const FlatItem* const flats = kept.items.data();
     for (size_t k = 0; k < count; ++k) {
-        const dri_CItem& item = *(*list)[k];
-        const FlatItem& flat = kept.items[k];
+        const dri_CItem& item = *items[k];
+        const FlatItem& flat = flats[k];
+        if (item.GetTag() != flat.tag || item.GetSize() != flat.size) return false;
         match.At(flat);
-        if (item.GetTag() != flat.tag || item.GetSize() != flat.size || !SignItem(item, match))
-            return false;
+        if (!SignItem(item, match)) return false;
     }
     return match.AtEnd();
 }
