@@ -67,10 +67,17 @@ struct Shelf {
     }
 };
 
+// Bytes kept with the whole text of what they were made from.
+struct WholeBytes {
+    std::string whole;
+    std::vector<uint8_t> bytes;
+};
+
 struct Store {
     std::mutex mutex;
     Shelf<KeptTable> tables;       // by their opening
     Shelf<KeptModulePtr> modules;  // by resource and POU
+    std::vector<WholeBytes> wholes;  // the latest first
     size_t taken = 0;            // laid out tables taken
     size_t takenAsItStands = 0;  // tables emitted as their lists stand taken
 };
@@ -665,11 +672,32 @@ size_t ModuleCount() {
     return store.modules.count;
 }
 
+bool FindWhole(const std::string& whole, std::vector<uint8_t>& bytes) {
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    for (const WholeBytes& kept : store.wholes)
+        if (kept.whole == whole) {
+            bytes = kept.bytes;
+            return true;
+        }
+    return false;
+}
+
+void KeepWhole(std::string whole, std::vector<uint8_t> bytes) {
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    for (const WholeBytes& kept : store.wholes)
+        if (kept.whole == whole) return;  // kept by another thread meanwhile
+    store.wholes.insert(store.wholes.begin(), {std::move(whole), std::move(bytes)});
+    if (store.wholes.size() > kMaxWhole) store.wholes.pop_back();
+}
+
 void Forget() {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.mutex);
     store.tables.Clear();
     store.modules.Clear();
+    store.wholes.clear();
 }
 
 size_t Count() {

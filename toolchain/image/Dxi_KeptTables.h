@@ -113,6 +113,14 @@ void KeepModule(ModuleSignaturePtr signature, std::vector<ModuleTable> tables, u
 // The number of data blocks kept.
 size_t ModuleCount();
 
+// Bytes kept under the whole text of what they were made from (`whole`:
+// the caller writes into it every value the bytes depend on, the memory
+// model and generation sizes too): true, and `bytes` set, when bytes were
+// kept under a text equal to it. The latest kMaxWhole are kept.
+inline constexpr size_t kMaxWhole = 8;
+bool FindWhole(const std::string& whole, std::vector<uint8_t>& bytes);
+void KeepWhole(std::string whole, std::vector<uint8_t> bytes);
+
 // Drops every kept table and data block.
 void Forget();
 // The number of tables kept, how many laid out code tables were taken (on
