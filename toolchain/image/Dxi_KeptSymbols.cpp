@@ -12,6 +12,7 @@ struct SymbolsStore {
     std::mutex mutex;
     std::unordered_map<std::string, Ranks> ranks;
     std::unordered_map<std::string, std::vector<Line>> lines;
+    std::unordered_map<std::string, std::vector<PouText>> pouLines;
 };
 
 SymbolsStore& TheSymbolsStore() {
@@ -52,11 +53,20 @@ void PutLines(const std::string& key, std::vector<Line> lines) {
     PutBack(TheSymbolsStore().lines, key, std::move(lines));
 }
 
+std::vector<PouText> TakePouLines(const std::string& key) {
+    return TakeOut(TheSymbolsStore().pouLines, key);
+}
+
+void PutPouLines(const std::string& key, std::vector<PouText> lines) {
+    PutBack(TheSymbolsStore().pouLines, key, std::move(lines));
+}
+
 void Forget() {
     SymbolsStore& store = TheSymbolsStore();
     std::lock_guard<std::mutex> lock(store.mutex);
     store.ranks.clear();
     store.lines.clear();
+    store.pouLines.clear();
 }
 
 }  // namespace dxi_kept_symbols

@@ -1,10 +1,11 @@
 #pragma once
 // What the symbols generators keep between the images of one process
 // (dxi_kept_symbols): the name and user address ranks of a variable list,
-// and the texts of its variable lines, each with everything it was computed
-// from. A list whose names, owners and user addresses are those kept takes
-// the kept ranks again instead of sorting; a line whose values are those
-// kept at its place takes the kept texts again instead of being formatted.
+// and the texts of its variable lines and of its POU lines, each with
+// everything it was computed from. A list whose names, owners and user
+// addresses are those kept takes the kept ranks again instead of sorting; a
+// line whose values are those kept at its place takes the kept texts again
+// instead of being formatted.
 // Both are compared by content, value by value: nothing is taken by a
 // stamp or by where a variable lives.
 //
@@ -64,12 +65,29 @@ struct Line {
     std::string comment, data;
 };
 
+// A POU line of the symbols file: what it is formatted from, and its text.
+struct PouValues {
+    std::string name;
+    uint8_t kind = 0;
+    uint8_t language = 0;
+    uint8_t section = 0;
+    int32_t number = 0;
+
+    bool operator==(const PouValues&) const = default;
+};
+struct PouText {
+    PouValues values;
+    std::string data;
+};
+
 // What is kept under `key`, taken out (empty when nothing is): the caller
 // puts it back when done.
 Ranks TakeRanks(const std::string& key);
 void PutRanks(const std::string& key, Ranks ranks);
 std::vector<Line> TakeLines(const std::string& key);
 void PutLines(const std::string& key, std::vector<Line> lines);
+std::vector<PouText> TakePouLines(const std::string& key);
+void PutPouLines(const std::string& key, std::vector<PouText> lines);
 
 // Drops everything kept.
 void Forget();

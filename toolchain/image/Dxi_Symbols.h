@@ -23,15 +23,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "toolchain/image/Dxi_KeptSymbols.h"
 #include "toolchain/image/Dxi_LookingType.h"
 #include "toolchain/image/Dxi_ModuleGenerator.h"
 #include "toolchain/image/Dxi_PouCodeTable.h"
 #include "toolchain/linker/Dxi_ResourceImage.h"
 
 class cls_gclb0tsy;
-namespace dxi_kept_symbols {
-struct Line;
-}
 
 // Kinds of symbols file.
 enum : int32_t {
@@ -126,13 +124,7 @@ public:
 private:
     // A POU line of "[POU]": a copy of the resource's entry or a C function
     // or block of the resource.
-    struct PouLine {
-        std::string name;
-        uint8_t kind = 0;
-        uint8_t language = 0;
-        uint8_t section = 0;
-        int32_t number = 0;
-    };
+    using PouLine = dxi_kept_symbols::PouValues;
     // Name rank and user address rank of the variables of one list, by
     // their places in the list (a user address rank of 0: no user address).
     struct Orders {

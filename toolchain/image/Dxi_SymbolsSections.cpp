@@ -273,9 +273,19 @@ void DXI_CGenerateSymbols::_PouSection() {
     constexpr int32_t kLanguages[] = {1, 3, 6, 4, 5, 2, 7};
     Data(POU, "\n\n");
     Data(POU, "[POU]\n");
-    std::string line;  // the data line, made in place field by field
+    // A line whose values are those kept at its place takes the kept text.
+    const std::string key = _KeptKey('P');
+    std::vector<dxi_kept_symbols::PouText> kept = dxi_kept_symbols::TakePouLines(key);
+    kept.resize(m_pous.size());
     for (size_t k = 0; k < m_pous.size(); ++k) {
         const PouLine& pou = m_pous[k];
+        dxi_kept_symbols::PouText& text = kept[k];
+        if (text.values == pou && !text.data.empty()) {
+            Data(POU, text.data);
+            continue;
+        }
+        text.values = pou;
+        std::string& line = text.data;  // the data line, made in place field by field
         const char* kind = pou.kind < std::size(kKindLetters) ? kKindLetters[pou.kind] : "P";
         const int32_t language =
             pou.language < std::size(kLanguages) ? kLanguages[pou.language] : 0;
@@ -292,6 +302,7 @@ void DXI_CGenerateSymbols::_PouSection() {
         line += '\n';
         Data(POU, line);
     }
+    dxi_kept_symbols::PutPouLines(key, std::move(kept));
 }
 
 void DXI_CGenerateSymbols::_TypeSection() {

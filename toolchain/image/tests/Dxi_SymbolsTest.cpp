@@ -520,10 +520,11 @@ TEST_F(SymbolsTest, FileThatCannotBeCreatedFailsAndLeavesNoStaleFile) {
     EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug", "ttc")));
 }
 
-// What one image keeps of its variable lists never answers for a list that
-// changed: after a first image, each change below gives both modules, and
-// the debug listing, the bytes a process that kept nothing gives.
-TEST_F(SymbolsTest, AChangedVariableListIsWrittenAsWithNothingKept) {
+// What one image keeps of its variable and POU lists never answers for a
+// list that changed: after a first image, each change below gives both
+// modules, and the debug listing, the bytes a process that kept nothing
+// gives.
+TEST_F(SymbolsTest, AChangedListIsWrittenAsWithNothingKept) {
     struct Case {
         const char* what;
         int32_t listing;
@@ -550,7 +551,14 @@ TEST_F(SymbolsTest, AChangedVariableListIsWrittenAsWithNothingKept) {
              at(1)->m_lRetain = 1;
          }},
         {"string length", 0, [&] { at(5)->m_ulSize = 40; }},
-        {"a POU number", 0, [this] { pous[0]->m_strName = "Zed"; }},
+        {"a POU name", 0, [this] { pous[0]->m_strName = "Zed"; }},
+        {"a POU's kind, language and number", 0,
+         [this] {
+             pous[1]->m_ucKind = DRB_POU_PROGRAM;
+             pous[1]->m_ucLanguage = 3;
+             pous[1]->m_lNumber = 9;
+         }},
+        {"a POU added", 0, [this] { Pou("Aaa", DRB_POU_FUNCTION, 2, 5); }},
         {"a variable added", 0, [this] { Var("Last", "INT", 0x500); }},
         {"a variable taken out", 0, [this] { variables.erase(variables.begin() + 2); }},
         {"the listing", 1, [] {}},
