@@ -137,6 +137,7 @@ void DXI_CGenerateSymbols::Reset() {
     m_types.clear();
     m_excluded.clear();
     for (dri_CItemList& texts : m_texts) texts.clear();
+    for (std::string& joined : m_joined) joined.clear();
     m_stringTypes.clear();
     m_bLreal = m_bLint = m_bNewDataType = false;
 }
@@ -401,8 +402,10 @@ void DXI_CGenerateSymbols::_CreateModule() {
                                     {DXI_KIND_SYMBOLS_DEVICE_TYPE, DEVICE_TYPE},
                                     {DXI_KIND_SYMBOLS_DEVICE, DEVICE},
                                     {DXI_KIND_SYMBOLS_VARIABLE, VARIABLE}};
-    for (const Encoded& e : kEncoded)
+    for (const Encoded& e : kEncoded) {
+        _JoinedItems(e.texts);
         AddTable(std::make_unique<DXI_CSymbolsTable>(e.kind))->CreateFromList(m_texts[e.texts]);
+    }
     if (IsDebug()) m_ulCheckSum = dxi_CModuleCheckSum(GetTables(), GetTables()[2].get()).Compute();
     const std::string text = _HexText(m_ulCheckSum);
     m_texts[MAIN][m_checkSumItem] = std::make_unique<dri_CItemText>(

@@ -157,7 +157,13 @@ private:
     static std::string _HexText(uint32_t value);
     // A data text or listing comment line of a table (taken over).
     void Data(TextTable table, std::string text);
+    void DataOf(TextTable table, const std::string& text);
     void Comment(TextTable table, std::string text);
+    // Whether the data text was joined to the table's texts; the joined
+    // texts become items of at most kMaxJoinedText characters.
+    bool _Joined(TextTable table, const std::string& text);
+    void _JoinedItems(TextTable table);
+    static constexpr size_t kMaxJoinedText = 0xFFFF;
     void _MainSection();
     void _PouSection();
     void _TypeSection();
@@ -198,7 +204,8 @@ private:
     DXI_TypeList m_types;
     std::unordered_set<std::string> m_excluded;
     dri_CItemList m_texts[kTextTables];
-    size_t m_checkSumItem = 0;  // the check sum text of "[MAIN]"
+    std::string m_joined[kTextTables];  // data texts not yet items (no listing)
+    size_t m_checkSumItem = 0;          // the check sum text of "[MAIN]"
 
     // results
     uint32_t m_ulCheckSum = 0;

@@ -236,9 +236,39 @@ std::string DXI_CGenerateSymbols::_HexText(uint32_t value) {
 }
 
 void DXI_CGenerateSymbols::Data(TextTable table, std::string text) {
+    if (_Joined(table, text)) return;
     const auto size = static_cast<uint16_t>(text.size());
     m_texts[table].push_back(
         std::make_unique<dri_CItemText>(DXI_TAG_TEXT, size, std::move(text), DXI_DATA_TEXT));
+}
+
+void DXI_CGenerateSymbols::DataOf(TextTable table, const std::string& text) {
+    if (!_Joined(table, text)) Data(table, text);
+}
+
+// Without a listing a table's list holds only its data texts, which its
+// emission and its texts give one after the other: they are joined, and
+// the table gets them as a few long texts instead of one item per line.
+bool DXI_CGenerateSymbols::_Joined(TextTable table, const std::string& text) {
+    if (m_lListing == 1 || table == MAIN) return false;
+    // A text too long for one item stays one item of its own, as it was.
+    if (text.size() > kMaxJoinedText) {
+        _JoinedItems(table);
+        return false;
+    }
+    m_joined[table] += text;
+    return true;
+}
+
+void DXI_CGenerateSymbols::_JoinedItems(TextTable table) {
+    const std::string& joined = m_joined[table];
+    for (size_t at = 0; at < joined.size(); at += kMaxJoinedText) {
+        std::string part = joined.substr(at, kMaxJoinedText);
+        const auto size = static_cast<uint16_t>(part.size());
+        m_texts[table].push_back(
+            std::make_unique<dri_CItemText>(DXI_TAG_TEXT, size, std::move(part), DXI_DATA_TEXT));
+    }
+    m_joined[table].clear();
 }
 
 void DXI_CGenerateSymbols::Comment(TextTable table, std::string text) {
@@ -281,7 +311,7 @@ void DXI_CGenerateSymbols::_PouSection() {
         const PouLine& pou = m_pous[k];
         dxi_kept_symbols::PouText& text = kept[k];
         if (text.values == pou && !text.data.empty()) {
-            Data(POU, text.data);
+            DataOf(POU, text.data);
             continue;
         }
         text.values = pou;
@@ -300,7 +330,7 @@ void DXI_CGenerateSymbols::_PouSection() {
         fields.Number(section);
         fields.Number(pou.number);
         line += '\n';
-        Data(POU, line);
+        DataOf(POU, line);
     }
     dxi_kept_symbols::PutPouLines(key, std::move(kept));
 }
@@ -490,7 +520,7 @@ void DXI_CGenerateSymbols::_VariableLines(const Dlk_VariableList& list, const Or
             _FormatVariableLine(static_cast<int32_t>(place + 1), line);
         }
         if (listing) Comment(VARIABLE, line.comment);
-        Data(VARIABLE, line.data);
+        DataOf(VARIABLE, line.data);
     }
     dxi_kept_symbols::PutLines(key, std::move(kept));
 }

@@ -597,6 +597,37 @@ TEST_F(SymbolsTest, AChangedListIsWrittenAsWithNothingKept) {
     }
 }
 
+// Without a listing the texts of a table are joined into long items: the
+// module is the one a listed build makes (one item per line), also for a
+// variable section longer than an item holds and a line longer than one.
+TEST_F(SymbolsTest, JoinedTextsGiveTheModuleOfTheListedBuild) {
+    struct Case {
+        const char* what;
+        int variables;
+        size_t nameLength;
+    };
+    const std::vector<Case> cases{
+        {"a section of many items' length", 3000, 24},
+        {"a line longer than an item holds", 1, 70000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < c.variables; ++k)
+            Var(std::string(c.nameLength, 'n') + std::to_string(k), "DINT",
+                0x1000 + 4 * static_cast<uint32_t>(k));
+        std::string files[2];
+        for (int32_t listing : {0, 1}) {
+            BuildBoth(listing);
+            ASSERT_EQ(debug.CreateSymbX(folder.string(), "xtc", listing, "_SymbolsDebug"),
+                      DXI_FILE_WRITTEN);
+            const Bytes file = ReadBytes(FilePath("_SymbolsDebug"));
+            files[listing].assign(file.begin(), file.end());
+        }
+        EXPECT_GT(files[0].size(), size_t{0xFFFF});
+        EXPECT_EQ(files[0], files[1]);
+    }
+}
+
 // The debug file as the workbench's debugger reads it: every variable by
 // its address, the one the on-line change added too.
 TEST_F(SymbolsTest, DebugFileLoadsThroughTheSymbolsFileReader) {
