@@ -192,7 +192,7 @@ bool dxi_CDwlOrderInfoTable::EncodeWithoutList() {
     std::vector<uint8_t> bytes;
     if (dxi_kept_tables::FindWhole(whole, bytes)) {
         NewItemList();
-        SetEncoded(dxi_CMemFile::Written(bytes), DXI_WRITE_TEXTS);
+        SetEncoded(dxi_CMemFile::Written(std::move(bytes)), DXI_WRITE_TEXTS);
         return true;
     }
     AddFieldItems(NewItemList(), false);
