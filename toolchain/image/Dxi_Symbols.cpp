@@ -135,6 +135,7 @@ void DXI_CGenerateSymbols::Reset() {
     m_pous.clear();
     m_pouNumbers.clear();
     m_types.clear();
+    m_typeNumbers.clear();
     m_excluded.clear();
     for (dri_CItemList& texts : m_texts) texts.clear();
     for (std::string& joined : m_joined) joined.clear();
@@ -358,6 +359,10 @@ void DXI_CGenerateSymbols::_MakeTypeList() {
             }
     }
     if (IsDebug() && m_lDownloadInformation == 1) _ComputeDataTypeFlags();
+    // The T number of each listed type: the place of its first listing.
+    m_typeNumbers.reserve(m_types.size());
+    for (size_t k = 0; k < m_types.size(); ++k)
+        m_typeNumbers.emplace(m_types[k], static_cast<int32_t>(k + 1));
 }
 
 void DXI_CGenerateSymbols::_ComputeDataTypeFlags() {
@@ -386,8 +391,9 @@ void DXI_CGenerateSymbols::_ComputeDataTypeFlags() {
 
 // The T number of a type (0 when it is not listed).
 int32_t DXI_CGenerateSymbols::_TypeNumber(const cls_gclb0smb* type) const {
-    const auto it = std::find(m_types.begin(), m_types.end(), Listed(type));
-    return it == m_types.end() || !type ? 0 : static_cast<int32_t>(it - m_types.begin() + 1);
+    if (!type) return 0;
+    const auto it = m_typeNumbers.find(Listed(type));
+    return it == m_typeNumbers.end() ? 0 : it->second;
 }
 
 void DXI_CGenerateSymbols::_CreateModule() {

@@ -202,6 +202,7 @@ private:
     // The first P number of each name in lower case.
     std::unordered_map<std::string, int32_t> m_pouNumbers;
     DXI_TypeList m_types;
+    std::unordered_map<const cls_gclb0smb*, int32_t> m_typeNumbers;  // by the types' places
     std::unordered_set<std::string> m_excluded;
     dri_CItemList m_texts[kTextTables];
     std::string m_joined[kTextTables];  // data texts not yet items (no listing)
