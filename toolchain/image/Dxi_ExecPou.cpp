@@ -87,11 +87,11 @@ void dxi_CExecPou::_AddPouTables(Dri_CObjectFile& pou, bool keptAlone) {
     }
 }
 
-void dxi_CExecPou::_AddKeptModule(Dri_CObjectFile& pou, const dxi_kept_tables::KeptModule& kept,
+void dxi_CExecPou::_AddKeptModule(Dri_CObjectFile& pou, const dxi_kept_tables::KeptModulePtr& kept,
                                   int32_t relativeLink) {
     const std::string name = pou.GetName();
     AddTable(std::make_unique<dxi_CModuleHeader>(DXI_KIND_MODULE_HEADER))->SetListed(false);
-    for (const dxi_kept_tables::ModuleTable& part : kept.tables) {
+    for (const dxi_kept_tables::ModuleTable& part : kept->tables) {
         std::unique_ptr<dxi_CBinTable> table;
         if (part.kind == DXI_KIND_POU_MAIN) {
             auto main = std::make_unique<dxi_CCodeMainTable>();
@@ -110,7 +110,10 @@ void dxi_CExecPou::_AddKeptModule(Dri_CObjectFile& pou, const dxi_kept_tables::K
         } else {
             table = std::make_unique<dxi_CBinTable>(part.kind);
         }
-        table->SetEncoded(dxi_CMemFile::Written(part.bytes), part.writeTexts);
+        // The kept block's bytes, shown by the table while it lives (a kept
+        // block does not change).
+        table->SetSharedEncoded(std::shared_ptr<const std::vector<uint8_t>>(kept, &part.bytes),
+                                part.writeTexts);
         AddTable(std::move(table));
     }
 }
@@ -164,7 +167,7 @@ int32_t dxi_CExecPou::Generate(int32_t maxModuleSize) {
                                                        &opening};
             module.kept = dxi_kept_tables::FindModule(source);
             if (module.kept) {
-                _AddKeptModule(*pou, *module.kept, source.relativeLink);
+                _AddKeptModule(*pou, module.kept, source.relativeLink);
             } else {
                 module.signature = dxi_kept_tables::SignModule(source);
                 _AddPouTables(*pou, module.signature == nullptr);
