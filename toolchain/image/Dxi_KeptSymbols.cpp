@@ -13,6 +13,7 @@ struct SymbolsStore {
     std::unordered_map<std::string, Ranks> ranks;
     std::unordered_map<std::string, std::vector<Line>> lines;
     std::unordered_map<std::string, std::vector<PouText>> pouLines;
+    std::unordered_map<std::string, PouList> pouLists;
 };
 
 SymbolsStore& TheSymbolsStore() {
@@ -61,12 +62,19 @@ void PutPouLines(const std::string& key, std::vector<PouText> lines) {
     PutBack(TheSymbolsStore().pouLines, key, std::move(lines));
 }
 
+PouList TakePouList(const std::string& key) { return TakeOut(TheSymbolsStore().pouLists, key); }
+
+void PutPouList(const std::string& key, PouList list) {
+    PutBack(TheSymbolsStore().pouLists, key, std::move(list));
+}
+
 void Forget() {
     SymbolsStore& store = TheSymbolsStore();
     std::lock_guard<std::mutex> lock(store.mutex);
     store.ranks.clear();
     store.lines.clear();
     store.pouLines.clear();
+    store.pouLists.clear();
 }
 
 }  // namespace dxi_kept_symbols

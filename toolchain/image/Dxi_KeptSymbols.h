@@ -1,13 +1,14 @@
 #pragma once
 // What the symbols generators keep between the images of one process
 // (dxi_kept_symbols): the name and user address ranks of a variable list,
-// and the texts of its variable lines and of its POU lines, each with
-// everything it was computed from. A list whose names, owners and user
-// addresses are those kept takes the kept ranks again instead of sorting; a
-// line whose values are those kept at its place takes the kept texts again
-// instead of being formatted.
-// Both are compared by content, value by value: nothing is taken by a
-// stamp or by where a variable lives.
+// the sorted POU list and its P numbers, and the texts of the variable
+// lines and of the POU lines, each with everything it was computed from. A
+// variable list whose names, owners and user addresses are those kept takes
+// the kept ranks again instead of sorting; a POU list gathered as the kept
+// one takes the kept sorted list and numbers; a line whose values are those
+// kept at its place takes the kept texts again instead of being formatted.
+// All are compared by content, value by value: nothing is taken by a stamp
+// or by where a variable lives.
 //
 // Takes: a key per list (the resource, the generator's kind and the list).
 // Leaves: one entry per key, the latest; all dropped when there are more
@@ -16,7 +17,9 @@
 // computes anew.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dxi_kept_symbols {
@@ -80,6 +83,13 @@ struct PouText {
     std::string data;
 };
 
+// A POU list as it was gathered, the same list sorted by name and the P
+// number of each name in lower case (the first of the sorted list's).
+struct PouList {
+    std::vector<PouValues> gathered, sorted;
+    std::shared_ptr<const std::unordered_map<std::string, int32_t>> numbers;
+};
+
 // What is kept under `key`, taken out (empty when nothing is): the caller
 // puts it back when done.
 Ranks TakeRanks(const std::string& key);
@@ -88,6 +98,8 @@ std::vector<Line> TakeLines(const std::string& key);
 void PutLines(const std::string& key, std::vector<Line> lines);
 std::vector<PouText> TakePouLines(const std::string& key);
 void PutPouLines(const std::string& key, std::vector<PouText> lines);
+PouList TakePouList(const std::string& key);
+void PutPouList(const std::string& key, PouList list);
 
 // Drops everything kept.
 void Forget();

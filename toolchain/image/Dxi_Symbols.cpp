@@ -133,7 +133,7 @@ void DXI_CGenerateSymbols::Reset() {
     m_variableOrders = {};
     m_temporaryOrders = {};
     m_pous.clear();
-    m_pouNumbers.clear();
+    m_pPouNumbers.reset();
     m_types.clear();
     m_typeNumbers.clear();
     m_excluded.clear();
@@ -312,6 +312,17 @@ void DXI_CGenerateSymbols::_MakePouList() {
                                           block->m_lNumber});
         }
     }
+    // A list gathered as the one kept under its key was takes the kept
+    // sorted list and P numbers.
+    const std::string key = _KeptKey('L');
+    dxi_kept_symbols::PouList kept = dxi_kept_symbols::TakePouList(key);
+    if (kept.numbers && kept.gathered == m_pous) {
+        m_pous = kept.sorted;
+        m_pPouNumbers = kept.numbers;
+        dxi_kept_symbols::PutPouList(key, std::move(kept));
+        return;
+    }
+    kept.gathered = m_pous;
     // Sorted by name as a stable sort of the lines would sort them: their
     // places are sorted, and the lines then moved once each.
     std::vector<uint32_t> order(m_pous.size());
@@ -322,9 +333,14 @@ void DXI_CGenerateSymbols::_MakePouList() {
     sorted.reserve(m_pous.size());
     for (uint32_t k : order) sorted.push_back(std::move(m_pous[k]));
     m_pous.swap(sorted);
-    m_pouNumbers.reserve(m_pous.size());
+    auto numbers = std::make_shared<std::unordered_map<std::string, int32_t>>();
+    numbers->reserve(m_pous.size());
     for (size_t k = 0; k < m_pous.size(); ++k)
-        m_pouNumbers.emplace(plat::text::ToLowerAscii(m_pous[k].name), static_cast<int32_t>(k + 1));
+        numbers->emplace(plat::text::ToLowerAscii(m_pous[k].name), static_cast<int32_t>(k + 1));
+    m_pPouNumbers = std::move(numbers);
+    kept.sorted = m_pous;
+    kept.numbers = m_pPouNumbers;
+    dxi_kept_symbols::PutPouList(key, std::move(kept));
 }
 
 // The P number of a POU (0 when it is not listed).
@@ -336,8 +352,9 @@ int32_t DXI_CGenerateSymbols::_PouNumber(const std::string& name) const {
     std::transform(name.begin(), name.end(), lower.begin(), [](char c) {
         return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     });
-    auto found = m_pouNumbers.find(lower);
-    return found == m_pouNumbers.end() ? 0 : found->second;
+    if (!m_pPouNumbers) return 0;
+    auto found = m_pPouNumbers->find(lower);
+    return found == m_pPouNumbers->end() ? 0 : found->second;
 }
 
 void DXI_CGenerateSymbols::_MakeTypeList() {

@@ -18,6 +18,7 @@
 // listing. Needs before: the generation sizes and memory model of the image,
 // and for the target generator the debug generator's check sum.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -200,7 +201,7 @@ private:
     Orders m_variableOrders, m_temporaryOrders;
     std::vector<PouLine> m_pous;
     // The first P number of each name in lower case.
-    std::unordered_map<std::string, int32_t> m_pouNumbers;
+    std::shared_ptr<const std::unordered_map<std::string, int32_t>> m_pPouNumbers;
     DXI_TypeList m_types;
     std::unordered_map<const cls_gclb0smb*, int32_t> m_typeNumbers;  // by the types' places
     std::unordered_set<std::string> m_excluded;

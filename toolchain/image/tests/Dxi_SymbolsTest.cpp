@@ -559,6 +559,9 @@ TEST_F(SymbolsTest, AChangedListIsWrittenAsWithNothingKept) {
              pous[1]->m_lNumber = 9;
          }},
         {"a POU added", 0, [this] { Pou("Aaa", DRB_POU_FUNCTION, 2, 5); }},
+        {"a POU name's case", 0, [this] { pous[1]->m_strName = "AUX"; }},
+        {"a C function's number", 0, [this] { functions["CFUNC"].m_lValue = 8; }},
+        {"a C block now an IEC block", 0, [this] { cBlock.m_lFlag = 1; }},
         {"a variable added", 0, [this] { Var("Last", "INT", 0x500); }},
         {"a variable taken out", 0, [this] { variables.erase(variables.begin() + 2); }},
         {"the listing", 1, [] {}},
