@@ -159,12 +159,20 @@ void dxi_CBinTable::Encode(int32_t writeTexts) {
 }
 
 void dxi_CBinTable::SetEncoded(dxi_CMemFile bytes, int32_t writeTexts) {
+    m_pShared.reset();
     m_encoded = std::move(bytes);
     m_lWriteTexts = writeTexts;
 }
 
+void dxi_CBinTable::SetSharedEncoded(std::shared_ptr<const std::vector<uint8_t>> bytes,
+                                     int32_t writeTexts) {
+    m_encoded = dxi_CMemFile();
+    m_pShared = std::move(bytes);
+    m_lWriteTexts = writeTexts;
+}
+
 const std::vector<uint8_t>& dxi_CBinTable::BytesToWrite() {
-    const std::vector<uint8_t>& bytes = m_encoded.GetBytes();
+    const std::vector<uint8_t>& bytes = GetBytes();
     if (bytes.size() >= dxi_bin_table::kCheckSumEnd)
         std::memcpy(&m_ulModuleCheckSum, bytes.data() + dxi_bin_table::kCheckSumOffset,
                     sizeof m_ulModuleCheckSum);

@@ -62,7 +62,7 @@ public:
 
     uint8_t GetKind() const { return m_ucKind; }
     // The byte length of the encoded table.
-    virtual size_t GetSize() const { return m_encoded.GetLength(); }
+    virtual size_t GetSize() const { return m_pShared ? m_pShared->size() : m_encoded.GetLength(); }
 
     // Creation entry points: 0, or an error code of the table; each kind of
     // table overrides the one its generator creates it through.
@@ -143,7 +143,12 @@ public:
     void Encode(int32_t writeTexts);
     // The bytes a table emitted on its own (its builder placed any padding).
     void SetEncoded(dxi_CMemFile bytes, int32_t writeTexts);
-    const std::vector<uint8_t>& GetBytes() const { return m_encoded.GetBytes(); }
+    // Bytes another owner keeps, which the table shows without a copy of its
+    // own: they must stay as they are while the table lives.
+    void SetSharedEncoded(std::shared_ptr<const std::vector<uint8_t>> bytes, int32_t writeTexts);
+    const std::vector<uint8_t>& GetBytes() const {
+        return m_pShared ? *m_pShared : m_encoded.GetBytes();
+    }
     // Whether the bytes hold the data texts (DXI_WRITE_TEXTS) or not.
     int32_t GetWriteTexts() const { return m_lWriteTexts; }
 
@@ -178,6 +183,7 @@ private:
     dri_CItemList m_ownItems;
     dri_CItemList* m_pItems = nullptr;
     dxi_CMemFile m_encoded;
+    std::shared_ptr<const std::vector<uint8_t>> m_pShared;  // set: the bytes, for m_encoded
     int32_t m_lWriteTexts = DXI_WRITE_TEXTS;
     uint32_t m_ulModuleCheckSum = 0;
 };

@@ -59,6 +59,12 @@ public:
         file.m_position = bytes.size();
         return file;
     }
+    static dxi_CMemFile Written(std::vector<uint8_t>&& bytes) {
+        dxi_CMemFile file;
+        file.m_position = bytes.size();
+        file.m_bytes = std::move(bytes);
+        return file;
+    }
 
     bool Write(const uint8_t* bytes, size_t count);
     // The `size` least significant bytes of the value, lowest first (bytes

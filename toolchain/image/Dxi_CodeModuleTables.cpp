@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "toolchain/codegen/Gcob_TicTable.h"
+#include "toolchain/image/Dxi_KeptTables.h"
 #include "toolchain/image/Dxi_PouCodeTable.h"
 
 bool dxi_CSteppingTable::s_bCommented = false;
@@ -168,6 +169,36 @@ void dxi_CDwlOrderInfoTable::AddFieldItems(dri_CItemList& items, bool withCommen
         if (withComments) AddNote(items, "  * " + name);
         position += static_cast<uint32_t>(name.size() + 1);
     }
+}
+
+bool dxi_CDwlOrderInfoTable::EncodeWithoutList() {
+    if (!Model()) return false;  // the list's encoding traces it
+    static const dxi_CDwlOrderList kNoFiles;
+    const dxi_CDwlOrderList& files = m_pFiles ? *m_pFiles : kNoFiles;
+    // Everything the bytes are made from: the model and the generation
+    // sizes, the entry alignment, and each file's order and name.
+    std::string whole = "__DWL_ORDER_INFO";
+    whole += dxi_kept_tables::ModuleOpening(0, false);
+    const auto put = [&whole](const auto value) {
+        whole.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    put(m_ulEntryAlign);
+    put(files.size());
+    for (const dxi_CDwlOrderFile& file : files) {
+        put(file.order);
+        put(file.name.size());
+        whole += file.name;
+    }
+    std::vector<uint8_t> bytes;
+    if (dxi_kept_tables::FindWhole(whole, bytes)) {
+        NewItemList();
+        SetEncoded(dxi_CMemFile::Written(std::move(bytes)), DXI_WRITE_TEXTS);
+        return true;
+    }
+    AddFieldItems(NewItemList(), false);
+    Encode(DXI_WRITE_TEXTS);
+    dxi_kept_tables::KeepWhole(std::move(whole), GetBytes());
+    return true;
 }
 
 void dxi_CCodeMainTable::AddFieldItems(dri_CItemList& items, bool withComments) const {

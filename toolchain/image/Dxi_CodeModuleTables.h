@@ -66,6 +66,10 @@ public:
 
 protected:
     void AddFieldItems(dri_CItemList& items, bool withComments) const override;
+    // The bytes of the list without comments, taken from a table made of
+    // the same files under the same memory model and generation sizes
+    // (dxi_kept_tables::FindWhole), else encoded through the list and kept.
+    bool EncodeWithoutList() override;
 
 private:
     uint32_t m_ulEntryAlign;

@@ -87,11 +87,11 @@ void dxi_CExecPou::_AddPouTables(Dri_CObjectFile& pou, bool keptAlone) {
     }
 }
 
-void dxi_CExecPou::_AddKeptModule(Dri_CObjectFile& pou, const dxi_kept_tables::KeptModule& kept,
+void dxi_CExecPou::_AddKeptModule(Dri_CObjectFile& pou, const dxi_kept_tables::KeptModulePtr& kept,
                                   int32_t relativeLink) {
     const std::string name = pou.GetName();
     AddTable(std::make_unique<dxi_CModuleHeader>(DXI_KIND_MODULE_HEADER))->SetListed(false);
-    for (const dxi_kept_tables::ModuleTable& part : kept.tables) {
+    for (const dxi_kept_tables::ModuleTable& part : kept->tables) {
         std::unique_ptr<dxi_CBinTable> table;
         if (part.kind == DXI_KIND_POU_MAIN) {
             auto main = std::make_unique<dxi_CCodeMainTable>();
@@ -110,7 +110,10 @@ void dxi_CExecPou::_AddKeptModule(Dri_CObjectFile& pou, const dxi_kept_tables::K
         } else {
             table = std::make_unique<dxi_CBinTable>(part.kind);
         }
-        table->SetEncoded(dxi_CMemFile::Written(part.bytes), part.writeTexts);
+        // The kept block's bytes, shown by the table while it lives (a kept
+        // block does not change).
+        table->SetSharedEncoded(std::shared_ptr<const std::vector<uint8_t>>(kept, &part.bytes),
+                                part.writeTexts);
         AddTable(std::move(table));
     }
 }
@@ -133,6 +136,11 @@ int32_t dxi_CExecPou::Generate(int32_t maxModuleSize) {
     dxi_CTableList& tables = GetTables();
     std::vector<Module> modules;
     modules.reserve(m_pous.size());
+    // What every module's block depends on besides its lists, by link kind:
+    // made once for all the modules.
+    const bool commentedSteps = dxi_CSteppingTable::GetCommentedListing();
+    std::string openings[2];
+    bool opened[2] = {false, false};
     for (Dri_CObjectFile* pou : m_pous) {
         if (!pou) continue;
         Module module;
@@ -143,14 +151,23 @@ int32_t dxi_CExecPou::Generate(int32_t maxModuleSize) {
             // Signed before its tables put their titles and pad bytes into
             // the lists.
             const std::string name = pou->GetName();
-            const dxi_kept_tables::ModuleSource source{
-                dxi_CHeader::GetModuleName(), name,
-                pou->GetObjectList(),         pou->GetLinkList(),
-                pou->GetEndList(),            _RelativeLink(name),
-                dxi_CSteppingTable::GetCommentedListing()};
+            const int32_t relativeLink = _RelativeLink(name);
+            std::string& opening = openings[relativeLink];
+            if (!opened[relativeLink]) {
+                opening = dxi_kept_tables::ModuleOpening(relativeLink, commentedSteps);
+                opened[relativeLink] = true;
+            }
+            const dxi_kept_tables::ModuleSource source{dxi_CHeader::GetModuleName(),
+                                                       name,
+                                                       pou->GetObjectList(),
+                                                       pou->GetLinkList(),
+                                                       pou->GetEndList(),
+                                                       relativeLink,
+                                                       commentedSteps,
+                                                       &opening};
             module.kept = dxi_kept_tables::FindModule(source);
             if (module.kept) {
-                _AddKeptModule(*pou, *module.kept, source.relativeLink);
+                _AddKeptModule(*pou, module.kept, source.relativeLink);
             } else {
                 module.signature = dxi_kept_tables::SignModule(source);
                 _AddPouTables(*pou, module.signature == nullptr);

@@ -16,10 +16,11 @@
 // An unlisted module whose lists, model, sizes and names are those of a
 // module of an earlier image in the process takes that module's data block
 // (dxi_kept_tables::FindModule) and makes only its header anew; its tables
-// then hold their bytes without item lists, and its lists are left as they
-// were handed over. The listing switch of _CreatePOUs must be the one given
+// then show the kept block's bytes (held while they live) without item
+// lists, and its lists are left as they were handed over. The listing switch of _CreatePOUs must be the one given
 // to SetListed.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,8 @@ private:
     // not `keptAlone` is kept only with its module's data block.
     void _AddPouTables(Dri_CObjectFile& pou, bool keptAlone);
     // The module's header and the tables of the kept data block.
-    void _AddKeptModule(Dri_CObjectFile& pou, const dxi_kept_tables::KeptModule& kept,
+    void _AddKeptModule(Dri_CObjectFile& pou,
+                        const std::shared_ptr<const dxi_kept_tables::KeptModule>& kept,
                         int32_t relativeLink);
     // Keeps the data block of a module made anew.
     void _KeepModule(Module& module) const;

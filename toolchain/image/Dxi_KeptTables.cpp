@@ -67,10 +67,17 @@ struct Shelf {
     }
 };
 
+// Bytes kept with the whole text of what they were made from.
+struct WholeBytes {
+    std::string whole;
+    std::vector<uint8_t> bytes;
+};
+
 struct Store {
     std::mutex mutex;
     Shelf<KeptTable> tables;       // by their opening
     Shelf<KeptModulePtr> modules;  // by resource and POU
+    std::vector<WholeBytes> wholes;  // the latest first
     size_t taken = 0;            // laid out tables taken
     size_t takenAsItStands = 0;  // tables emitted as their lists stand taken
 };
@@ -539,12 +546,16 @@ bool SameItems(const FlatList& kept, const dri_CItemList* list) {
     const size_t count = list ? list->size() : 0;
     if (count != kept.items.size()) return false;
     FlatMatch match(kept);
+    // Walked through pointers of its own, which no item's accessor can
+    // change: the many items of a code list are each one call.
+    const std::unique_ptr<dri_CItem>* const items = count ? list->data() : nullptr;
+    const FlatItem* const flats = kept.items.data();
     for (size_t k = 0; k < count; ++k) {
-        const dri_CItem& item = *(*list)[k];
-        const FlatItem& flat = kept.items[k];
+        const dri_CItem& item = *items[k];
+        const FlatItem& flat = flats[k];
+        if (item.GetTag() != flat.tag || item.GetSize() != flat.size) return false;
         match.At(flat);
-        if (item.GetTag() != flat.tag || item.GetSize() != flat.size || !SignItem(item, match))
-            return false;
+        if (!SignItem(item, match)) return false;
     }
     return match.AtEnd();
 }
@@ -561,19 +572,28 @@ std::string ModuleKey(const ModuleSource& source) {
 
 // Everything else the data block depends on: the model, the generation
 // sizes, the link kind and the stepping comments.
-std::string ModuleOpening(const ModuleSource& source, const DDM_CMemoryModel& model) {
+std::string OpeningOfModule(int32_t relativeLink, bool commentedSteps,
+                            const DDM_CMemoryModel& model) {
     std::string out;
     SignatureText text(out);
     Signer<SignatureText> signer(text);
     PutOpening(signer, kModuleBlock, 0, DXI_SKIP_TEXTS, model);
     const dxi_CGeneration& sizes = dxi_CGenerationScope::Current();
     for (int32_t size : {sizes.shortBytes, sizes.longBytes, sizes.longLongBytes, sizes.byteBytes,
-                         sizes.addressBytes, sizes.addressWidth, sizes.unitFactor,
-                         source.relativeLink})
+                         sizes.addressBytes, sizes.addressWidth, sizes.unitFactor, relativeLink})
         signer.Put(size);
-    signer.Put(static_cast<uint8_t>(source.commentedSteps ? 1 : 0));
+    signer.Put(static_cast<uint8_t>(commentedSteps ? 1 : 0));
     signer.Flush();
     return out;
+}
+
+// The opening of `source`'s block: the one its caller made, else made anew
+// into `made`.
+const std::string& OpeningOf(const ModuleSource& source, const DDM_CMemoryModel& model,
+                             std::string& made) {
+    if (source.opening) return *source.opening;
+    made = OpeningOfModule(source.relativeLink, source.commentedSteps, model);
+    return made;
 }
 
 size_t ModuleSizeOf(const KeptModule& kept) {
@@ -586,6 +606,11 @@ size_t ModuleSizeOf(const KeptModule& kept) {
 
 }  // namespace
 
+std::string ModuleOpening(int32_t relativeLink, bool commentedSteps) {
+    const DDM_CMemoryModel* model = dxi_CCode::GetMemoryModel();
+    return model ? OpeningOfModule(relativeLink, commentedSteps, *model) : std::string();
+}
+
 KeptModulePtr FindModule(const ModuleSource& source) {
     const DDM_CMemoryModel* model = dxi_CCode::GetMemoryModel();
     if (!model) return nullptr;
@@ -593,7 +618,8 @@ KeptModulePtr FindModule(const ModuleSource& source) {
     Store& store = TheStore();
     const std::vector<KeptModulePtr> candidates = CandidatesOf(store, store.modules.entries, key);
     if (candidates.empty()) return nullptr;
-    const std::string opening = ModuleOpening(source, *model);
+    std::string made;
+    const std::string& opening = OpeningOf(source, *model, made);
     for (const KeptModulePtr& kept : candidates) {
         const ModuleSignature& signature = *kept->signature;
         if (signature.opening != opening || !SameItems(signature.lists[0], &source.code) ||
@@ -612,7 +638,8 @@ ModuleSignaturePtr SignModule(const ModuleSource& source) {
     if (!model) return nullptr;
     ModuleSignaturePtr signature(new ModuleSignature);
     signature->key = ModuleKey(source);
-    signature->opening = ModuleOpening(source, *model);
+    std::string made;
+    signature->opening = OpeningOf(source, *model, made);
     if (!Flatten(&source.code, signature->lists[0]) ||
         !Flatten(source.link, signature->lists[1]) || !Flatten(source.steps, signature->lists[2]))
         return nullptr;
@@ -645,11 +672,32 @@ size_t ModuleCount() {
     return store.modules.count;
 }
 
+bool FindWhole(const std::string& whole, std::vector<uint8_t>& bytes) {
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    for (const WholeBytes& kept : store.wholes)
+        if (kept.whole == whole) {
+            bytes = kept.bytes;
+            return true;
+        }
+    return false;
+}
+
+void KeepWhole(std::string whole, std::vector<uint8_t> bytes) {
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    for (const WholeBytes& kept : store.wholes)
+        if (kept.whole == whole) return;  // kept by another thread meanwhile
+    store.wholes.insert(store.wholes.begin(), {std::move(whole), std::move(bytes)});
+    if (store.wholes.size() > kMaxWhole) store.wholes.pop_back();
+}
+
 void Forget() {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.mutex);
     store.tables.Clear();
     store.modules.Clear();
+    store.wholes.clear();
 }
 
 size_t Count() {

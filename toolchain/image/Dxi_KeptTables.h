@@ -64,7 +64,15 @@ struct ModuleSource {
     const dri_CItemList* steps;  // none or empty: no stepping table
     int32_t relativeLink;        // 1: the link table is relative (behind the code)
     bool commentedSteps;         // the stepping points get their listing comments
+    // ModuleOpening(relativeLink, commentedSteps) when the caller made it
+    // once for many modules (none: it is made for this one).
+    const std::string* opening = nullptr;
 };
+
+// What a data block depends on besides its lists and names: the memory
+// model, the generation sizes, the link kind and the stepping comments, as
+// they are now (empty without a memory model).
+std::string ModuleOpening(int32_t relativeLink, bool commentedSteps);
 
 // One table of a kept data block: its kind, the emission's text mode and
 // its bytes.
@@ -104,6 +112,14 @@ void KeepModule(ModuleSignaturePtr signature, std::vector<ModuleTable> tables, u
                 const dxi_CMadeHeader* header);
 // The number of data blocks kept.
 size_t ModuleCount();
+
+// Bytes kept under the whole text of what they were made from (`whole`:
+// the caller writes into it every value the bytes depend on, the memory
+// model and generation sizes too): true, and `bytes` set, when bytes were
+// kept under a text equal to it. The latest kMaxWhole are kept.
+inline constexpr size_t kMaxWhole = 8;
+bool FindWhole(const std::string& whole, std::vector<uint8_t>& bytes);
+void KeepWhole(std::string whole, std::vector<uint8_t> bytes);
 
 // Drops every kept table and data block.
 void Forget();

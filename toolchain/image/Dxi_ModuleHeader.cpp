@@ -162,12 +162,18 @@ int32_t dxi_CModuleHeader::_GetSizeModuleName(int32_t moduleKind, const dxi_CBin
 int32_t dxi_CModuleHeader::GetHeaderSize(int32_t moduleKind, const dxi_CTableList& tables,
                                          const dxi_CBinTable* firstTable, int32_t* nameOffset,
                                          int32_t* moduleNameOffset) {
+    return _HeaderSizeOf(_GetSizeModuleName(moduleKind, firstTable, tables), nameOffset,
+                         moduleNameOffset);
+}
+
+int32_t dxi_CModuleHeader::_HeaderSizeOf(int32_t moduleNameSize, int32_t* nameOffset,
+                                         int32_t* moduleNameOffset) {
     const int32_t c = GetByteNbBytes();
     const int32_t longBytes = GetLongNbBytes();
     const auto nameLength = static_cast<int32_t>(dxi_CHeader::GetModuleName().size());
     const int32_t name = kTargetNameField * c + kLongFields * longBytes;
     const int32_t moduleName = name + c * (nameLength + 1);
-    const int32_t end = moduleName + c * _GetSizeModuleName(moduleKind, firstTable, tables);
+    const int32_t end = moduleName + c * moduleNameSize;
     if (nameOffset) *nameOffset = name;
     if (moduleNameOffset) *moduleNameOffset = moduleName;
     return end + c * GetAlignPadding(end);
@@ -255,7 +261,7 @@ bool dxi_CModuleHeader::_FromMadeBefore(const DDM_CMemoryModel& model) {
     }
     std::copy(std::begin(made.longAt), std::end(made.longAt), std::begin(m_longAt));
     NewItemList();
-    SetEncoded(dxi_CMemFile::Written(bytes), DXI_WRITE_TEXTS);
+    SetEncoded(dxi_CMemFile::Written(std::move(bytes)), DXI_WRITE_TEXTS);
     return true;
 }
 
@@ -347,10 +353,19 @@ int32_t dxi_CModuleHeader::CreateHeader(uint32_t moduleId, int32_t moduleKind,
     const uint32_t moduleCheckSum = m_bCheckSumKnown
                                         ? m_ulKnownCheckSum
                                         : dxi_CModuleCheckSum(tables, firstTable).Compute();
+    // A POU module's names come from its code table, found once for them.
+    if (moduleKind == DXI_MODULE_POU) {
+        const std::string& pouName = PouNameOf(firstTable, tables);
+        f.moduleName = "POU_" + pouName;
+        f.moduleNameSize = static_cast<uint16_t>(pouName.size() + kPouNameExtra);
+    } else {
+        f.moduleName = _PutModuleName(moduleKind, firstTable, tables);
+        f.moduleNameSize =
+            static_cast<uint16_t>(_GetSizeModuleName(moduleKind, firstTable, tables));
+    }
     int32_t nameOffset = 0;
     int32_t moduleNameOffset = 0;
-    const int32_t headerSize =
-        GetHeaderSize(moduleKind, tables, firstTable, &nameOffset, &moduleNameOffset);
+    const int32_t headerSize = _HeaderSizeOf(f.moduleNameSize, &nameOffset, &moduleNameOffset);
     const int32_t notHeaderSize = GetNotHeaderSize(moduleKind, firstTable, tables);
     const uint32_t values[kLongFields] = {
         static_cast<uint32_t>(dxi_CHeader::GetFormatVersion()),
@@ -369,8 +384,6 @@ int32_t dxi_CModuleHeader::CreateHeader(uint32_t moduleId, int32_t moduleKind,
     static_assert(std::size(values) == std::size(decltype(Fields::values){}));
     std::copy(std::begin(values), std::end(values), std::begin(f.values));
     f.name = dxi_CHeader::GetModuleName();
-    f.moduleName = _PutModuleName(moduleKind, firstTable, tables);
-    f.moduleNameSize = static_cast<uint16_t>(_GetSizeModuleName(moduleKind, firstTable, tables));
 
     m_bMadeWithoutList = false;
     EncodeFields();

@@ -127,6 +127,9 @@ private:
     // The header made from the bytes of the one made before, its long
     // fields that differ written again: false when its texts differ.
     bool _FromMadeBefore(const DDM_CMemoryModel& model);
+    // GetHeaderSize for a module name field of `moduleNameSize` characters.
+    static int32_t _HeaderSizeOf(int32_t moduleNameSize, int32_t* nameOffset,
+                                 int32_t* moduleNameOffset);
 
     // What the header holds, as its creation computed it.
     struct Fields {

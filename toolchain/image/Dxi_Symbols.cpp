@@ -1,11 +1,13 @@
 #include "toolchain/image/Dxi_Symbols.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <iterator>
 #include <numeric>
 
 #include "toolchain/core/Gclb_Table.h"
+#include "toolchain/image/Dxi_KeptSymbols.h"
 #include "toolchain/image/Dxi_ModuleHeader.h"
 #include "platform/text/Text.h"
 
@@ -51,9 +53,10 @@ bool NameBefore(const Dlk_CVariable* a, const Dlk_CVariable* b) {
 // them, each a run of places whose variables are `Same`, in `ranks` by
 // place. A variable that stands at more than one place of the list takes at
 // each the rank of its last place in that order, as a rank kept by variable
-// would be; its places are all in one run.
+// would be; its places are all in one run. True when every run is one
+// place: the ranks then follow from what the variables hold alone.
 template <class Same>
-void RankPlaces(const Dlk_VariableList& list, const std::vector<uint32_t>& sorted, Same same,
+bool RankPlaces(const Dlk_VariableList& list, const std::vector<uint32_t>& sorted, Same same,
                 std::vector<int32_t>& ranks) {
     struct Placed {
         const Dlk_CVariable* variable;
@@ -62,12 +65,14 @@ void RankPlaces(const Dlk_VariableList& list, const std::vector<uint32_t>& sorte
     };
     ranks.assign(list.size(), 0);
     std::vector<Placed> run;
+    bool single = true;
     size_t end = 0;
     for (size_t begin = 0; begin < sorted.size(); begin = end) {
         end = begin + 1;
         while (end < sorted.size() && same(*list[sorted[begin]], *list[sorted[end]])) ++end;
         for (size_t k = begin; k < end; ++k) ranks[sorted[k]] = static_cast<int32_t>(k + 1);
         if (end - begin == 1) continue;
+        single = false;
         run.clear();
         for (size_t k = begin; k < end; ++k)
             run.push_back({list[sorted[k]], static_cast<int32_t>(k + 1), sorted[k]});
@@ -79,6 +84,7 @@ void RankPlaces(const Dlk_VariableList& list, const std::vector<uint32_t>& sorte
             if (k + 1 < run.size() && run[k + 1].variable == run[k].variable)
                 ranks[run[k].place] = ranks[run[k + 1].place];
     }
+    return single;
 }
 
 }  // namespace dxi_symbols
@@ -127,10 +133,12 @@ void DXI_CGenerateSymbols::Reset() {
     m_variableOrders = {};
     m_temporaryOrders = {};
     m_pous.clear();
-    m_pouNumbers.clear();
+    m_pPouNumbers.reset();
     m_types.clear();
+    m_typeNumbers.clear();
     m_excluded.clear();
     for (dri_CItemList& texts : m_texts) texts.clear();
+    for (std::string& joined : m_joined) joined.clear();
     m_stringTypes.clear();
     m_bLreal = m_bLint = m_bNewDataType = false;
 }
@@ -138,8 +146,8 @@ void DXI_CGenerateSymbols::Reset() {
 void DXI_CGenerateSymbols::BuildTables() {
     Reset();
     _AimVariablesToGenerate();
-    _ComputeOrders(m_variables, m_variableOrders);
-    _ComputeOrders(m_temporaries, m_temporaryOrders);
+    _ComputeOrders(m_variables, m_variableOrders, 'V');
+    _ComputeOrders(m_temporaries, m_temporaryOrders, 'T');
     _MakePouList();
     _MakeTypeList();
     _MainSection();
@@ -180,6 +188,10 @@ DXI_CGenerateSymbols::IoRule DXI_CGenerateSymbols::_IoArrayRule(size_t& at) {
 void DXI_CGenerateSymbols::_AimVariablesToGenerate() {
     if (!m_pVariables) return;
     const Dlk_VariableList& all = *m_pVariables;
+    // Made at their most once, not grown place by place.
+    m_variables.reserve(all.size());
+    if (m_lWithTemporaries == 1 || m_ucSelectionMode == DXI_SELECT_ALL)
+        m_temporaries.reserve(all.size());
     for (size_t at = 0; at < all.size(); ++at) {
         Dlk_CVariable* v = all[at];
         if (IsDebug()) {
@@ -203,13 +215,23 @@ void DXI_CGenerateSymbols::_AimVariablesToGenerate() {
 }
 
 // The lists keep the linker's order; the ranks are kept beside them, by
-// place.
-void DXI_CGenerateSymbols::_ComputeOrders(const Dlk_VariableList& list, Orders& orders) const {
+// place. A list sorted as the one kept under its key was takes the kept
+// ranks.
+void DXI_CGenerateSymbols::_ComputeOrders(const Dlk_VariableList& list, Orders& orders,
+                                          char which) const {
+    const std::string key = _KeptKey(which);
+    dxi_kept_symbols::Ranks kept = dxi_kept_symbols::TakeRanks(key);
+    if (kept.SortedFrom(list)) {
+        orders.alpha = kept.alpha;
+        orders.userAddress = kept.userAddress;
+        dxi_kept_symbols::PutRanks(key, std::move(kept));
+        return;
+    }
     std::vector<uint32_t> places(list.size());
     std::iota(places.begin(), places.end(), 0u);
     std::stable_sort(places.begin(), places.end(),
                      [&](uint32_t a, uint32_t b) { return NameBefore(list[a], list[b]); });
-    RankPlaces(
+    const bool namesAlone = RankPlaces(
         list, places,
         [](const Dlk_CVariable& a, const Dlk_CVariable& b) {
             return a.m_strName == b.m_strName && a.m_strOwner == b.m_strOwner;
@@ -221,13 +243,35 @@ void DXI_CGenerateSymbols::_ComputeOrders(const Dlk_VariableList& list, Orders& 
     std::stable_sort(places.begin(), places.end(), [&](uint32_t a, uint32_t b) {
         return list[a]->m_lUserAddress < list[b]->m_lUserAddress;
     });
-    RankPlaces(
+    const bool addressesAlone = RankPlaces(
         list, places,
         [](const Dlk_CVariable& a, const Dlk_CVariable& b) {
             return a.m_lUserAddress == b.m_lUserAddress;
         },
         orders.userAddress);
+    if (!namesAlone || !addressesAlone) return;
+    kept.names.resize(list.size());
+    kept.owners.resize(list.size());
+    kept.userAddresses.resize(list.size());
+    for (size_t k = 0; k < list.size(); ++k) {
+        kept.names[k] = list[k]->m_strName;
+        kept.owners[k] = list[k]->m_strOwner;
+        kept.userAddresses[k] = list[k]->m_lUserAddress;
+    }
+    kept.alpha = orders.alpha;
+    kept.userAddress = orders.userAddress;
+    dxi_kept_symbols::PutRanks(key, std::move(kept));
 }
+
+std::string DXI_CGenerateSymbols::_KeptKey(char which) const {
+    std::string key = m_strResource;
+    key += '\0';
+    key += static_cast<char>('0' + m_lKind);
+    key += which;
+    return key;
+}
+
+void DXI_CGenerateSymbols::ForgetKept() { dxi_kept_symbols::Forget(); }
 
 void DXI_CGenerateSymbols::_MakePouList() {
     const auto copy = [](const Drb_CImagePou& pou) {
@@ -268,16 +312,49 @@ void DXI_CGenerateSymbols::_MakePouList() {
                                           block->m_lNumber});
         }
     }
-    std::stable_sort(m_pous.begin(), m_pous.end(),
-                     [](const PouLine& a, const PouLine& b) { return a.name < b.name; });
+    // A list gathered as the one kept under its key was takes the kept
+    // sorted list and P numbers.
+    const std::string key = _KeptKey('L');
+    dxi_kept_symbols::PouList kept = dxi_kept_symbols::TakePouList(key);
+    if (kept.numbers && kept.gathered == m_pous) {
+        m_pous = kept.sorted;
+        m_pPouNumbers = kept.numbers;
+        dxi_kept_symbols::PutPouList(key, std::move(kept));
+        return;
+    }
+    kept.gathered = m_pous;
+    // Sorted by name as a stable sort of the lines would sort them: their
+    // places are sorted, and the lines then moved once each.
+    std::vector<uint32_t> order(m_pous.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](uint32_t a, uint32_t b) { return m_pous[a].name < m_pous[b].name; });
+    std::vector<PouLine> sorted;
+    sorted.reserve(m_pous.size());
+    for (uint32_t k : order) sorted.push_back(std::move(m_pous[k]));
+    m_pous.swap(sorted);
+    auto numbers = std::make_shared<std::unordered_map<std::string, int32_t>>();
+    numbers->reserve(m_pous.size());
     for (size_t k = 0; k < m_pous.size(); ++k)
-        m_pouNumbers.emplace(plat::text::ToLowerAscii(m_pous[k].name), static_cast<int32_t>(k + 1));
+        numbers->emplace(plat::text::ToLowerAscii(m_pous[k].name), static_cast<int32_t>(k + 1));
+    m_pPouNumbers = std::move(numbers);
+    kept.sorted = m_pous;
+    kept.numbers = m_pPouNumbers;
+    dxi_kept_symbols::PutPouList(key, std::move(kept));
 }
 
 // The P number of a POU (0 when it is not listed).
 int32_t DXI_CGenerateSymbols::_PouNumber(const std::string& name) const {
-    auto found = m_pouNumbers.find(plat::text::ToLowerAscii(name));
-    return found == m_pouNumbers.end() ? 0 : found->second;
+    // The name in lower case, as ToLowerAscii gives it, in a text reused
+    // from one look-up to the next.
+    thread_local std::string lower;
+    lower.resize(name.size());
+    std::transform(name.begin(), name.end(), lower.begin(), [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
+    if (!m_pPouNumbers) return 0;
+    auto found = m_pPouNumbers->find(lower);
+    return found == m_pPouNumbers->end() ? 0 : found->second;
 }
 
 void DXI_CGenerateSymbols::_MakeTypeList() {
@@ -299,6 +376,10 @@ void DXI_CGenerateSymbols::_MakeTypeList() {
             }
     }
     if (IsDebug() && m_lDownloadInformation == 1) _ComputeDataTypeFlags();
+    // The T number of each listed type: the place of its first listing.
+    m_typeNumbers.reserve(m_types.size());
+    for (size_t k = 0; k < m_types.size(); ++k)
+        m_typeNumbers.emplace(m_types[k], static_cast<int32_t>(k + 1));
 }
 
 void DXI_CGenerateSymbols::_ComputeDataTypeFlags() {
@@ -327,8 +408,9 @@ void DXI_CGenerateSymbols::_ComputeDataTypeFlags() {
 
 // The T number of a type (0 when it is not listed).
 int32_t DXI_CGenerateSymbols::_TypeNumber(const cls_gclb0smb* type) const {
-    const auto it = std::find(m_types.begin(), m_types.end(), Listed(type));
-    return it == m_types.end() || !type ? 0 : static_cast<int32_t>(it - m_types.begin() + 1);
+    if (!type) return 0;
+    const auto it = m_typeNumbers.find(Listed(type));
+    return it == m_typeNumbers.end() ? 0 : it->second;
 }
 
 void DXI_CGenerateSymbols::_CreateModule() {
@@ -343,8 +425,10 @@ void DXI_CGenerateSymbols::_CreateModule() {
                                     {DXI_KIND_SYMBOLS_DEVICE_TYPE, DEVICE_TYPE},
                                     {DXI_KIND_SYMBOLS_DEVICE, DEVICE},
                                     {DXI_KIND_SYMBOLS_VARIABLE, VARIABLE}};
-    for (const Encoded& e : kEncoded)
+    for (const Encoded& e : kEncoded) {
+        _JoinedItems(e.texts);
         AddTable(std::make_unique<DXI_CSymbolsTable>(e.kind))->CreateFromList(m_texts[e.texts]);
+    }
     if (IsDebug()) m_ulCheckSum = dxi_CModuleCheckSum(GetTables(), GetTables()[2].get()).Compute();
     const std::string text = _HexText(m_ulCheckSum);
     m_texts[MAIN][m_checkSumItem] = std::make_unique<dri_CItemText>(

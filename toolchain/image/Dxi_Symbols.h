@@ -18,11 +18,13 @@
 // listing. Needs before: the generation sizes and memory model of the image,
 // and for the target generator the debug generator's check sum.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "toolchain/image/Dxi_KeptSymbols.h"
 #include "toolchain/image/Dxi_LookingType.h"
 #include "toolchain/image/Dxi_ModuleGenerator.h"
 #include "toolchain/image/Dxi_PouCodeTable.h"
@@ -105,6 +107,10 @@ public:
     int32_t CreateSymbX(const std::string& folder, const std::string& extension, int32_t listing,
                         const std::string& suffix);
 
+    // Drops the ranks and variable lines kept between images (the tests
+    // make the first image of a process with it).
+    static void ForgetKept();
+
     // ---- results
     uint32_t GetCheckSum() const { return m_ulCheckSum; }
     const DXI_TypeList& GetStringTypes() const { return m_stringTypes; }
@@ -119,13 +125,7 @@ public:
 private:
     // A POU line of "[POU]": a copy of the resource's entry or a C function
     // or block of the resource.
-    struct PouLine {
-        std::string name;
-        uint8_t kind = 0;
-        uint8_t language = 0;
-        uint8_t section = 0;
-        int32_t number = 0;
-    };
+    using PouLine = dxi_kept_symbols::PouValues;
     // Name rank and user address rank of the variables of one list, by
     // their places in the list (a user address rank of 0: no user address).
     struct Orders {
@@ -142,7 +142,11 @@ private:
     bool OwnerPousOnly() const { return !IsDebug() && m_ucSelectionMode == DXI_SELECT_OWNER_POUS; }
     IoRule _IoArrayRule(size_t& at);
     bool _HasType(const Dlk_CVariable& v) const;
-    void _ComputeOrders(const Dlk_VariableList& list, Orders& orders) const;
+    // `which` tells the list ('V' variables, 'T' temporaries) in the key of
+    // what is kept of it.
+    void _ComputeOrders(const Dlk_VariableList& list, Orders& orders, char which) const;
+    // The key of what is kept of one of the generator's lists.
+    std::string _KeptKey(char which) const;
     void _MakePouList();
     void _MakeTypeList();
     void _ComputeDataTypeFlags();
@@ -154,7 +158,13 @@ private:
     static std::string _HexText(uint32_t value);
     // A data text or listing comment line of a table (taken over).
     void Data(TextTable table, std::string text);
+    void DataOf(TextTable table, const std::string& text);
     void Comment(TextTable table, std::string text);
+    // Whether the data text was joined to the table's texts; the joined
+    // texts become items of at most kMaxJoinedText characters.
+    bool _Joined(TextTable table, const std::string& text);
+    void _JoinedItems(TextTable table);
+    static constexpr size_t kMaxJoinedText = 0xFFFF;
     void _MainSection();
     void _PouSection();
     void _TypeSection();
@@ -164,7 +174,9 @@ private:
     void _DeviceTypeSection();
     void _DeviceSection();
     void _VariableSection();
-    void _VariableLines(const Dlk_VariableList& list, const Orders& orders);
+    void _VariableLines(const Dlk_VariableList& list, const Orders& orders, char which);
+    // The texts of variable line `n` from its values.
+    void _FormatVariableLine(int32_t n, dxi_kept_symbols::Line& out) const;
     void _CreateModule();
 
     // inputs
@@ -189,11 +201,13 @@ private:
     Orders m_variableOrders, m_temporaryOrders;
     std::vector<PouLine> m_pous;
     // The first P number of each name in lower case.
-    std::unordered_map<std::string, int32_t> m_pouNumbers;
+    std::shared_ptr<const std::unordered_map<std::string, int32_t>> m_pPouNumbers;
     DXI_TypeList m_types;
+    std::unordered_map<const cls_gclb0smb*, int32_t> m_typeNumbers;  // by the types' places
     std::unordered_set<std::string> m_excluded;
     dri_CItemList m_texts[kTextTables];
-    size_t m_checkSumItem = 0;  // the check sum text of "[MAIN]"
+    std::string m_joined[kTextTables];  // data texts not yet items (no listing)
+    size_t m_checkSumItem = 0;          // the check sum text of "[MAIN]"
 
     // results
     uint32_t m_ulCheckSum = 0;

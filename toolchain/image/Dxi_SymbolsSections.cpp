@@ -12,6 +12,7 @@
 
 #include "toolchain/core/Gclb_Symbols.h"
 #include "toolchain/core/Gclb_Table.h"
+#include "toolchain/image/Dxi_KeptSymbols.h"
 #include "toolchain/image/Dxi_Symbols.h"
 
 namespace dxi_symbols_sections {
@@ -235,9 +236,39 @@ std::string DXI_CGenerateSymbols::_HexText(uint32_t value) {
 }
 
 void DXI_CGenerateSymbols::Data(TextTable table, std::string text) {
+    if (_Joined(table, text)) return;
     const auto size = static_cast<uint16_t>(text.size());
     m_texts[table].push_back(
         std::make_unique<dri_CItemText>(DXI_TAG_TEXT, size, std::move(text), DXI_DATA_TEXT));
+}
+
+void DXI_CGenerateSymbols::DataOf(TextTable table, const std::string& text) {
+    if (!_Joined(table, text)) Data(table, text);
+}
+
+// Without a listing a table's list holds only its data texts, which its
+// emission and its texts give one after the other: they are joined, and
+// the table gets them as a few long texts instead of one item per line.
+bool DXI_CGenerateSymbols::_Joined(TextTable table, const std::string& text) {
+    if (m_lListing == 1 || table == MAIN) return false;
+    // A text too long for one item stays one item of its own, as it was.
+    if (text.size() > kMaxJoinedText) {
+        _JoinedItems(table);
+        return false;
+    }
+    m_joined[table] += text;
+    return true;
+}
+
+void DXI_CGenerateSymbols::_JoinedItems(TextTable table) {
+    const std::string& joined = m_joined[table];
+    for (size_t at = 0; at < joined.size(); at += kMaxJoinedText) {
+        std::string part = joined.substr(at, kMaxJoinedText);
+        const auto size = static_cast<uint16_t>(part.size());
+        m_texts[table].push_back(
+            std::make_unique<dri_CItemText>(DXI_TAG_TEXT, size, std::move(part), DXI_DATA_TEXT));
+    }
+    m_joined[table].clear();
 }
 
 void DXI_CGenerateSymbols::Comment(TextTable table, std::string text) {
@@ -272,9 +303,19 @@ void DXI_CGenerateSymbols::_PouSection() {
     constexpr int32_t kLanguages[] = {1, 3, 6, 4, 5, 2, 7};
     Data(POU, "\n\n");
     Data(POU, "[POU]\n");
-    std::string line;  // the data line, made in place field by field
+    // A line whose values are those kept at its place takes the kept text.
+    const std::string key = _KeptKey('P');
+    std::vector<dxi_kept_symbols::PouText> kept = dxi_kept_symbols::TakePouLines(key);
+    kept.resize(m_pous.size());
     for (size_t k = 0; k < m_pous.size(); ++k) {
         const PouLine& pou = m_pous[k];
+        dxi_kept_symbols::PouText& text = kept[k];
+        if (text.values == pou && !text.data.empty()) {
+            DataOf(POU, text.data);
+            continue;
+        }
+        text.values = pou;
+        std::string& line = text.data;  // the data line, made in place field by field
         const char* kind = pou.kind < std::size(kKindLetters) ? kKindLetters[pou.kind] : "P";
         const int32_t language =
             pou.language < std::size(kLanguages) ? kLanguages[pou.language] : 0;
@@ -289,8 +330,9 @@ void DXI_CGenerateSymbols::_PouSection() {
         fields.Number(section);
         fields.Number(pou.number);
         line += '\n';
-        Data(POU, line);
+        DataOf(POU, line);
     }
+    dxi_kept_symbols::PutPouLines(key, std::move(kept));
 }
 
 void DXI_CGenerateSymbols::_TypeSection() {
@@ -425,77 +467,108 @@ void DXI_CGenerateSymbols::_DeviceSection() {
 void DXI_CGenerateSymbols::_VariableSection() {
     if (!m_variables.empty()) {
         Data(VARIABLE, "[VARIABLE]\n");
-        _VariableLines(m_variables, m_variableOrders);
+        _VariableLines(m_variables, m_variableOrders, 'V');
     }
     if (m_lWithTemporaries == 1 && !m_temporaries.empty()) {
         Data(VARIABLE, "[TEMPORARY]\n");
-        _VariableLines(m_temporaries, m_temporaryOrders);
+        _VariableLines(m_temporaries, m_temporaryOrders, 'T');
     }
     Data(VARIABLE, "[END]");
 }
 
-void DXI_CGenerateSymbols::_VariableLines(const Dlk_VariableList& list, const Orders& orders) {
-    int32_t n = 0;
-    std::string line;  // the data line, made in place field by field
+// Each line is formatted from its values alone (LineValues); a line whose
+// values are those kept at its place of the list takes the kept texts.
+void DXI_CGenerateSymbols::_VariableLines(const Dlk_VariableList& list, const Orders& orders,
+                                          char which) {
+    const std::string key = _KeptKey(which);
+    std::vector<dxi_kept_symbols::Line> kept = dxi_kept_symbols::TakeLines(key);
+    kept.resize(list.size());
+    const bool listing = m_lListing == 1;
     // The locals of one POU follow one another: its P number is looked up
     // once for them all.
     const std::string* numberedOwner = nullptr;
     int32_t ownerNumber = 0;
+    dxi_kept_symbols::LineValues values;
     for (size_t place = 0; place < list.size(); ++place) {
         const Dlk_CVariable* v = list[place];
         const bool global = v->m_sScope == DLK_SCOPE_GLOBAL;
-        const std::string& name = v->m_strAlias.empty() ? v->m_strName : v->m_strAlias;
-        const int32_t alpha = orders.alpha[place];
-        const int32_t userOrder = orders.userAddress[place];
         if (!global && (!numberedOwner || *numberedOwner != v->m_strOwner)) {
             numberedOwner = &v->m_strOwner;
             ownerNumber = _PouNumber(v->m_strOwner);
         }
-        const Letter& direction = LetterOf(kDirections, v->m_sDirection, kOtherDirection);
-        const Letter& access = LetterOf(kAccesses, v->m_lAccess, kOtherAccess);
-        const Letter& binding = LetterOf(kBindings, v->m_cBindingLetter, kOtherBinding);
-        const int64_t length = v->m_sTypeCode == DLK_TYPE_STRING ? int64_t{v->m_ulSize} - 3 : 0;
-        const bool retained = v->m_lRetain != 0;
-        const bool io = direction.code != kOtherDirection.code;
-        const std::string tag = "V" + to_string(++n) + "=";
-        // The comment line is made only for a listing: it is the longer one.
-        if (m_lListing == 1) {
-            std::string commentIo;
-            if (io)
-                commentIo = "," + Fields({"idx_dev=" + to_string(v->GetIoValue(0)),
-                                          "idx_sdev=" + to_string(v->GetIoValue(1)),
-                                          "chan_num=" + to_string(v->GetIoValue(2))});
-            Comment(VARIABLE,
-                    ";" + tag +
-                        Fields({name, global ? "global variable" : "local at " + v->m_strOwner,
-                                "VA=" + _HexText(v->m_ulAddress), "alpha order=" + to_string(alpha),
-                                "user address=" + _HexText(static_cast<uint32_t>(v->m_lUserAddress)),
-                                "user address order=" + to_string(userOrder),
-                                v->m_pTypeSymbol->GetName(), direction.word, access.word,
-                                binding.word, "length=" + to_string(length),
-                                retained ? "retain" : "no retain"}) +
-                        commentIo + "\n");
+        values.name = v->m_strAlias.empty() ? v->m_strName : v->m_strAlias;
+        values.owner = listing ? v->m_strOwner : std::string();
+        values.typeName = listing ? v->m_pTypeSymbol->GetName() : std::string();
+        values.address = v->m_ulAddress;
+        values.userAddress = v->m_lUserAddress;
+        values.ownerNumber = global ? 0 : ownerNumber;
+        values.alpha = orders.alpha[place];
+        values.userOrder = orders.userAddress[place];
+        values.typeNumber = _TypeNumber(v->m_pTypeSymbol);
+        values.direction = LetterOf(kDirections, v->m_sDirection, kOtherDirection).code;
+        values.access = LetterOf(kAccesses, v->m_lAccess, kOtherAccess).code;
+        values.binding = LetterOf(kBindings, v->m_cBindingLetter, kOtherBinding).code;
+        values.length = v->m_sTypeCode == DLK_TYPE_STRING ? int64_t{v->m_ulSize} - 3 : 0;
+        const bool io = values.direction != kOtherDirection.code;
+        for (int k = 0; k < 3; ++k) values.io[k] = io ? v->GetIoValue(k) : 0;
+        values.global = global;
+        values.retained = v->m_lRetain != 0;
+        values.listing = listing;
+        dxi_kept_symbols::Line& line = kept[place];
+        if (!(line.values == values)) {
+            line.values = values;
+            _FormatVariableLine(static_cast<int32_t>(place + 1), line);
         }
-        line = tag;
-        FieldLine fields(line);
-        fields.Text(name);
-        fields.Number(global ? 0 : ownerNumber);
-        fields.Hex(v->m_ulAddress);
-        fields.Number(alpha);
-        fields.Hex(static_cast<uint32_t>(v->m_lUserAddress));
-        fields.Number(userOrder);
-        fields.Number(_TypeNumber(v->m_pTypeSymbol));
-        fields.Text(direction.letter);
-        fields.Text(access.letter);
-        fields.Text(binding.letter);
-        fields.Number(length);
-        fields.Text(retained ? "Y" : "N");
-        if (io) {
-            line += ',';
-            FieldLine device(line);
-            for (int value = 0; value < 3; ++value) device.Number(v->GetIoValue(value));
-        }
-        line += "\n\n";
-        Data(VARIABLE, line);
+        if (listing) Comment(VARIABLE, line.comment);
+        DataOf(VARIABLE, line.data);
     }
+    dxi_kept_symbols::PutLines(key, std::move(kept));
+}
+
+void DXI_CGenerateSymbols::_FormatVariableLine(int32_t n, dxi_kept_symbols::Line& out) const {
+    const dxi_kept_symbols::LineValues& values = out.values;
+    const Letter& direction = LetterOf(kDirections, values.direction, kOtherDirection);
+    const Letter& access = LetterOf(kAccesses, values.access, kOtherAccess);
+    const Letter& binding = LetterOf(kBindings, values.binding, kOtherBinding);
+    const bool io = direction.code != kOtherDirection.code;
+    const std::string tag = "V" + to_string(n) + "=";
+    // The comment line is made only for a listing: it is the longer one.
+    out.comment.clear();
+    if (values.listing) {
+        std::string commentIo;
+        if (io)
+            commentIo = "," + Fields({"idx_dev=" + to_string(values.io[0]),
+                                      "idx_sdev=" + to_string(values.io[1]),
+                                      "chan_num=" + to_string(values.io[2])});
+        out.comment =
+            ";" + tag +
+            Fields({values.name, values.global ? "global variable" : "local at " + values.owner,
+                    "VA=" + _HexText(values.address), "alpha order=" + to_string(values.alpha),
+                    "user address=" + _HexText(static_cast<uint32_t>(values.userAddress)),
+                    "user address order=" + to_string(values.userOrder), values.typeName,
+                    direction.word, access.word, binding.word, "length=" + to_string(values.length),
+                    values.retained ? "retain" : "no retain"}) +
+            commentIo + "\n";
+    }
+    std::string& line = out.data;
+    line = tag;
+    FieldLine fields(line);
+    fields.Text(values.name);
+    fields.Number(values.ownerNumber);
+    fields.Hex(values.address);
+    fields.Number(values.alpha);
+    fields.Hex(static_cast<uint32_t>(values.userAddress));
+    fields.Number(values.userOrder);
+    fields.Number(values.typeNumber);
+    fields.Text(direction.letter);
+    fields.Text(access.letter);
+    fields.Text(binding.letter);
+    fields.Number(values.length);
+    fields.Text(values.retained ? "Y" : "N");
+    if (io) {
+        line += ',';
+        FieldLine device(line);
+        for (int value = 0; value < 3; ++value) device.Number(values.io[value]);
+    }
+    line += "\n\n";
 }

@@ -56,6 +56,7 @@ list(APPEND TOV_TEST_SOURCES
 list(APPEND TOV_SOURCES
     image/Dxi_Symbols.cpp
     image/Dxi_SymbolsSections.cpp
+    image/Dxi_KeptSymbols.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     image/tests/Dxi_SymbolsTest.cpp

@@ -99,6 +99,49 @@ TEST(DwlOrderInfoTableTest, MadeWithoutCommentsItGivesTheBytesAndListingOfAListe
     }
 }
 
+// A table made without comments takes the bytes kept of one made before
+// only for the same files under the same model: after the first list, each
+// change gives the bytes of a listed table, which is made through its list.
+TEST(DwlOrderInfoTableTest, KeptBytesAnswerOnlyTheSameFilesUnderTheSameModel) {
+    struct Case {
+        const char* what;
+        dxi_CDwlOrderList files;
+        int unit, byteOrder, maxAlign, alignEntries, shortBytes;
+    };
+    const dxi_CDwlOrderList first{{"RES1_Pou_A.xtc", 1}, {"RES1_Pou_B.xtc", 2}};
+    const std::vector<Case> cases{
+        {"the same files", first, 1, 0, 4, 0, 2},
+        {"a name", {{"RES1_Pou_A.xtc", 1}, {"RES1_Pou_C.xtc", 2}}, 1, 0, 4, 0, 2},
+        {"a longer name", {{"RES1_Pou_A.xtc", 1}, {"RES1_Pou_BC.xtc", 2}}, 1, 0, 4, 0, 2},
+        {"an order", {{"RES1_Pou_A.xtc", 2}, {"RES1_Pou_B.xtc", 1}}, 1, 0, 4, 0, 2},
+        {"a file more", {{"RES1_Pou_A.xtc", 1}, {"RES1_Pou_B.xtc", 2}, {"C", 3}}, 1, 0, 4, 0, 2},
+        {"no file", {}, 1, 0, 4, 0, 2},
+        {"the byte order", first, 1, 1, 4, 0, 2},
+        {"the unit factor", first, 2, 0, 4, 0, 2},
+        {"the entry alignment", first, 1, 0, 8, 1, 2},
+        {"the short size", first, 1, 0, 4, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            ModelScope scope;
+            dxi_CDwlOrderInfoTable kept;
+            kept.SetListed(false);
+            kept.CreateFromList(first);
+        }
+        ModelScope scope(c.unit, c.byteOrder, 16, c.maxAlign);
+        scope.model.m_lAlignEntries = c.alignEntries;
+        scope.model.m_lSizeShort = c.shortBytes;
+        scope.Apply();
+        dxi_CDwlOrderInfoTable listed, bare;
+        bare.SetListed(false);
+        listed.CreateFromList(c.files);
+        bare.CreateFromList(c.files);
+        EXPECT_EQ(bare.GetBytes(), listed.GetBytes());
+        EXPECT_EQ(Listing(bare), Listing(listed));
+    }
+}
+
 // A POU module of the resource "RES1" for the POU "MAIN": header, "__MAIN"
 // and the tables behind it. The header takes 80 bytes ("POU_MAIN" and its
 // NUL end at 78), "__MAIN" 16: the code table starts at unit 96.

@@ -4,6 +4,7 @@
 // written and read back by the symbols-file reader.
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "toolchain/config/tests/TypeFixture.h"
@@ -517,6 +518,117 @@ TEST_F(SymbolsTest, FileThatCannotBeCreatedFailsAndLeavesNoStaleFile) {
               std::string::npos);
     EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug")));
     EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug", "ttc")));
+}
+
+// What one image keeps of its variable and POU lists never answers for a
+// list that changed: after a first image, each change below gives both
+// modules, and the debug listing, the bytes a process that kept nothing
+// gives.
+TEST_F(SymbolsTest, AChangedListIsWrittenAsWithNothingKept) {
+    struct Case {
+        const char* what;
+        int32_t listing;
+        std::function<void()> change;
+    };
+    const auto at = [this](size_t k) { return variables[k]; };
+    const std::vector<Case> cases{
+        {"nothing", 0, [] {}},
+        {"address", 0, [&] { at(1)->m_ulAddress = 0x180; }},
+        {"user address ranks", 0, [&] { at(1)->m_lUserAddress = 0x8; }},
+        {"name ranks", 0, [&] { at(6)->m_strName = "aaa"; }},
+        {"owner", 0, [&] { at(4)->m_strOwner = "Main"; }},
+        {"alias", 0, [&] { at(1)->m_strAlias = "Other"; }},
+        {"type", 0, [&] { at(1)->m_pTypeSymbol = types.types.FindByName("DINT"); }},
+        {"direction and I/O value", 0,
+         [&] {
+             at(0)->m_sDirection = DLK_DIR_OUTPUT;
+             at(0)->SetIoValue(2, 9);
+         }},
+        {"access, binding, retain", 0,
+         [&] {
+             at(1)->m_lAccess = 3;
+             at(1)->m_cBindingLetter = 'C';
+             at(1)->m_lRetain = 1;
+         }},
+        {"string length", 0, [&] { at(5)->m_ulSize = 40; }},
+        {"a POU name", 0, [this] { pous[0]->m_strName = "Zed"; }},
+        {"a POU's kind, language and number", 0,
+         [this] {
+             pous[1]->m_ucKind = DRB_POU_PROGRAM;
+             pous[1]->m_ucLanguage = 3;
+             pous[1]->m_lNumber = 9;
+         }},
+        {"a POU added", 0, [this] { Pou("Aaa", DRB_POU_FUNCTION, 2, 5); }},
+        {"a POU name's case", 0, [this] { pous[1]->m_strName = "AUX"; }},
+        {"a C function's number", 0, [this] { functions["CFUNC"].m_lValue = 8; }},
+        {"a C block now an IEC block", 0, [this] { cBlock.m_lFlag = 1; }},
+        {"a variable added", 0, [this] { Var("Last", "INT", 0x500); }},
+        {"a variable taken out", 0, [this] { variables.erase(variables.begin() + 2); }},
+        {"the listing", 1, [] {}},
+        {"a listed owner", 1, [&] { at(3)->m_strOwner = "Aux"; }},
+        {"a listed type name", 1, [&] { at(1)->m_pTypeSymbol = types.types.FindByName("BOOL"); }},
+        // The same names and addresses, but the variable listed twice is now
+        // one variable at both places: it takes the ranks of its last place.
+        {"a variable listed twice", 0,
+         [this] {
+             Dlk_CVariable* const gamma = Var("gamma", "BOOL", 0x600, "Main", 0x30);
+             Var("Other", "INT", 0x608);
+             Var("gamma", "BOOL", 0x600, "Main", 0x30);
+             BuildBoth();
+             variables.back() = gamma;
+         }},
+    };
+    const auto image = [this](int32_t listing) {
+        BuildBoth(listing);
+        EXPECT_EQ(debug.CreateSymbX(folder.string(), "xtc", listing, "_SymbolsDebug"),
+                  DXI_FILE_WRITTEN);
+        EXPECT_EQ(target.CreateSymbX(folder.string(), "xtc", 0, "_SymbolsTarget"),
+                  DXI_FILE_WRITTEN);
+        const Bytes debugFile = ReadBytes(FilePath("_SymbolsDebug"));
+        const Bytes targetFile = ReadBytes(FilePath("_SymbolsTarget"));
+        return std::string(debugFile.begin(), debugFile.end()) + "|" +
+               std::string(targetFile.begin(), targetFile.end()) + "|" +
+               (listing ? ReadText(FilePath("_SymbolsDebug", "ttc")) : std::string());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        image(c.listing);
+        c.change();
+        const std::string kept = image(c.listing);
+        DXI_CGenerateSymbols::ForgetKept();
+        EXPECT_EQ(kept, image(c.listing));
+    }
+}
+
+// Without a listing the texts of a table are joined into long items: the
+// module is the one a listed build makes (one item per line), also for a
+// variable section longer than an item holds and a line longer than one.
+TEST_F(SymbolsTest, JoinedTextsGiveTheModuleOfTheListedBuild) {
+    struct Case {
+        const char* what;
+        int variables;
+        size_t nameLength;
+    };
+    const std::vector<Case> cases{
+        {"a section of many items' length", 3000, 24},
+        {"a line longer than an item holds", 1, 70000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < c.variables; ++k)
+            Var(std::string(c.nameLength, 'n') + std::to_string(k), "DINT",
+                0x1000 + 4 * static_cast<uint32_t>(k));
+        std::string files[2];
+        for (int32_t listing : {0, 1}) {
+            BuildBoth(listing);
+            ASSERT_EQ(debug.CreateSymbX(folder.string(), "xtc", listing, "_SymbolsDebug"),
+                      DXI_FILE_WRITTEN);
+            const Bytes file = ReadBytes(FilePath("_SymbolsDebug"));
+            files[listing].assign(file.begin(), file.end());
+        }
+        EXPECT_GT(files[0].size(), size_t{0xFFFF});
+        EXPECT_EQ(files[0], files[1]);
+    }
 }
 
 // The debug file as the workbench's debugger reads it: every variable by

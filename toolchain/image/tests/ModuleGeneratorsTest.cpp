@@ -554,6 +554,26 @@ TEST_F(KeptPouModuleTest, AKeptModuleIsTakenOnlyForWhatAFreshOneWouldBe) {
     }
 }
 
+// A module that takes a kept data block shows the block's bytes without a
+// copy of its own: they stay its bytes when everything kept is dropped and
+// other blocks are kept while the module lives.
+TEST_F(KeptPouModuleTest, ATakenBlockStaysTheModulesWhileItLives) {
+    AddPous();
+    const Bytes made = Image(false).second;
+    dxi_CExecPou taking;
+    taking.SetPouList(PouList());
+    taking.SetListed(false);
+    const size_t taken = dxi_kept_tables::Taken();
+    ASSERT_EQ(taking.Generate(100000), 0);
+    EXPECT_EQ(dxi_kept_tables::Taken() - taken, 2u);
+    GiveBack();
+    dxi_kept_tables::Forget();
+    Main().GetObjectList()[0]->SetCode(9);
+    const Bytes other = Image(false).second;
+    EXPECT_NE(other, made);
+    EXPECT_EQ(Concatenated(taking.GetTables()), made);
+}
+
 // Every writer: a module file that cannot be written is a failure that
 // leaves no file of its name, and so is its listing.
 TEST_F(ModuleGeneratorsTest, AFileThatCannotBeWrittenIsAFailureAndLeavesNoFile) {
