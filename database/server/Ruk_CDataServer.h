@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "database/server/Ruk_CConnection.h"
@@ -411,23 +410,6 @@ public:
     // statement cannot be read. 0 when no project database is open or the
     // read fails.
     int DsGetPOUsAndFatherColumns(std::vector<Ruk_SPOUAndFather>& rows, int32_t resourceReference);
-    // The fathers the joins of "Get POUs and father" give each POU: the
-    // RefFather of its rows of "Programs" and of "Function blocks", in the
-    // order of those tables' rows, read once for the POUs of every resource.
-    struct Ruk_SPOUFathers {
-        bool read = false;
-        // (RefPOUs, RefFather) sorted by RefPOUs, in the table's order
-        // among equal keys.
-        std::vector<std::pair<int64_t, int32_t>> programs;
-        std::vector<std::pair<int64_t, int32_t>> blocks;
-    };
-    // The same rows, the fathers taken from (or first read into) `fathers`
-    // when a transaction of the connection holds one view of the database
-    // for both reads; the caller keeps `fathers` for the reads of one
-    // transaction in which nothing is written. Outside a transaction, as
-    // the form above.
-    int DsGetPOUsAndFatherColumns(std::vector<Ruk_SPOUAndFather>& rows, int32_t resourceReference,
-                                  Ruk_SPOUFathers& fathers);
     int DsGetPrograms(Ruk_CObList& list, int32_t pouReference);
     int DsGetFunctionBlocks(Ruk_CObList& list, int32_t pouReference);
     int DsGetPOUFunctions(Ruk_CObList& list, int32_t resourceReference);

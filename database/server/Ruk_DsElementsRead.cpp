@@ -6,7 +6,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -279,98 +278,6 @@ int Ruk_CDataServer::DsGetPOUType(Ruk_CObList& list) {
 
 int Ruk_CDataServer::DsGetPOUsAndFather(Ruk_CObList& list, int32_t resourceReference) {
     return ReadOne<Ruk_CPOUAndFather>(*this, list, "Get POUs and father", "Resources", resourceReference);
-}
-
-namespace {
-
-// The fathers of every POU, as the joins of "Get POUs and father" pair a
-// POU's key with the RefPOUs of the rows of "Programs" and "Function
-// blocks": a POU's key is an integer, so only an integer RefPOUs matches
-// it, and a POU's rows come in the order of the table's rows (its index
-// on RefPOUs keeps that order among equal keys). False when a table
-// cannot be read.
-bool ReadPOUFathers(dao::Database& db, Ruk_CDataServer::Ruk_SPOUFathers& fathers) {
-    static const std::vector<const char*> kColumns = {"RefPOUs", "RefFather"};
-    using Pairs = std::vector<std::pair<int64_t, int32_t>>;
-    auto into = [](Pairs& pairs) {
-        return [&pairs](const dao::Value* v) {
-            if (v[0].IsInteger()) pairs.emplace_back(v[0].AsInt64(), dao::ColumnNumber(v[1]));
-        };
-    };
-    fathers = {};
-    try {
-        fathers.read = dao::ReadColumns(db, "SELECT [RefPOUs], [RefFather] FROM [Programs]", {}, kColumns,
-                                        into(fathers.programs)) &&
-                       dao::ReadColumns(db, "SELECT [RefPOUs], [RefFather] FROM [Function blocks]", {}, kColumns,
-                                        into(fathers.blocks));
-    } catch (const dao::Exception&) {
-        fathers.read = false;
-    }
-    if (!fathers.read) {
-        fathers = {};
-        return false;
-    }
-    auto byPOU = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::stable_sort(fathers.programs.begin(), fathers.programs.end(), byPOU);
-    std::stable_sort(fathers.blocks.begin(), fathers.blocks.end(), byPOU);
-    return true;
-}
-
-}  // namespace
-
-int Ruk_CDataServer::DsGetPOUsAndFatherColumns(std::vector<Ruk_SPOUAndFather>& rows, int32_t resourceReference,
-                                               Ruk_SPOUFathers& fathers) {
-    rows.clear();
-    dao::Database* db = ruk_ds::OpenDatabase(*this);
-    if (!db) return 0;
-    // Inside a transaction the fathers read for one resource are those the
-    // joins would give the next; outside, each read may see another state.
-    if (sqlite3_get_autocommit(db->Handle()) != 0 || (!fathers.read && !ReadPOUFathers(*db, fathers)))
-        return DsGetPOUsAndFatherColumns(rows, resourceReference);
-    static const char* const kSql =
-        "SELECT [RefPOUs], [Name], [RefPOUtype], [RefLanguage], [GenerateDebugInfo], [GenerateSymbMon], "
-        "[Password], [UseResPassword], [Order] FROM [POUs] WHERE [RefResource] = :Resources";
-    static const std::vector<const char*> kColumns = {"RefPOUs",         "Name",     "RefPOUtype",
-                                                      "RefLanguage",     "GenerateDebugInfo",
-                                                      "GenerateSymbMon", "Password", "UseResPassword",
-                                                      "Order"};
-    const auto number = dao::ColumnNumber;
-    const auto flag = dao::ColumnFlag;
-    // The fathers of a POU in a table; a POU without a row there pairs
-    // with its null father, once.
-    static const std::pair<int64_t, int32_t> kNoFather = {0, 0};
-    using Pairs = std::vector<std::pair<int64_t, int32_t>>;
-    auto fathersOf = [](const Pairs& pairs, int64_t pou) {
-        const auto found = std::equal_range(pairs.begin(), pairs.end(), std::pair<int64_t, int32_t>(pou, 0),
-                                            [](const auto& a, const auto& b) { return a.first < b.first; });
-        return found.first == found.second ? std::pair(&kNoFather, &kNoFather + 1)
-                                           : std::pair(&*found.first, &*found.first + (found.second - found.first));
-    };
-    // The ORDER BY of the query: the POU's order, then its key; the rows
-    // of one POU keep the joins' order.
-    std::vector<std::array<dao::Value, 2>> keys;
-    bool read = false;
-    try {
-        read = dao::ReadColumns(
-            *db, kSql, {{"Resources", dao::Value(resourceReference)}}, kColumns, [&](const dao::Value* v) {
-                const int64_t pou = v[0].AsInt64();
-                const auto [programs, programsEnd] = fathersOf(fathers.programs, pou);
-                const auto [blocks, blocksEnd] = fathersOf(fathers.blocks, pou);
-                for (auto program = programs; program != programsEnd; ++program)
-                    for (auto block = blocks; block != blocksEnd; ++block) {
-                        keys.push_back({v[8], v[0]});
-                        rows.push_back({number(v[0]), v[1].AsText(), number(v[2]), number(v[3]), program->second,
-                                        block->second,
-                                        flag(v[4]), flag(v[5]), v[6].AsText(), flag(v[7])});
-                    }
-            });
-    } catch (const dao::Exception&) {
-    }
-    if (read) {
-        rows = ElementsReadInOrder(std::move(rows), keys);
-        return 1;
-    }
-    return DsGetPOUsAndFatherColumns(rows, resourceReference);
 }
 
 int Ruk_CDataServer::DsGetPOUsAndFatherColumns(std::vector<Ruk_SPOUAndFather>& rows, int32_t resourceReference) {

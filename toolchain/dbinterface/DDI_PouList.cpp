@@ -141,9 +141,6 @@ int32_t DDI_CDbInterface::GetPousToCompile(const std::string& projectName, DDI_P
     };
     // The names every entry of a resource carries, made once.
     const std::string projectUpper = ToUpperAscii(projectName);
-    // The fathers of the POUs, read with the first resource's POUs (in the
-    // step's one read transaction) and taken for the others.
-    Ruk_CDataServer::Ruk_SPOUFathers fathers;
     for (const auto* configuration : m_configurations.OfType<Ruk_CTConfiguration>()) {
         const std::string configurationUpper = ToUpperAscii(configuration->m_Name);
         Ruk_CObList resources;
@@ -152,7 +149,7 @@ int32_t DDI_CDbInterface::GetPousToCompile(const std::string& projectName, DDI_P
             if (onlyResource != 0 && resource->m_RefResource != onlyResource && !HasLibraries()) continue;
             // The POU rows of the resource with their fathers, in one read.
             std::vector<Ruk_CDataServer::Ruk_SPOUAndFather> rows;
-            m_server.DsGetPOUsAndFatherColumns(rows, resource->m_RefResource, fathers);
+            m_server.DsGetPOUsAndFatherColumns(rows, resource->m_RefResource);
             bool mainChartMet = false;
             Group group;
             DDI_CPouEntry names;

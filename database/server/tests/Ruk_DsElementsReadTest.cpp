@@ -18,7 +18,6 @@
 #include "database/recordsets/variables/Ruk_CQSymbolsForProject.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
-#include "platform/dao/Dao.h"
 
 namespace {
 
@@ -215,78 +214,6 @@ TEST_F(Ruk_DsReadTest, POUsAndFatherColumnsKeepTheQueryOrderOverEveryKindOfOrder
     EXPECT_EQ(read, expected);
     EXPECT_EQ(read.front().first, 230);
     EXPECT_EQ(read.back().first, 232);
-}
-
-// The POU rows read with the fathers of all resources taken once in a read
-// transaction are the record set's, resource by resource, over the rows a
-// join pairs oddly: several or no father rows, keys that are no integer,
-// null fathers, POUs of other resources. Outside a transaction the fathers
-// are not kept, and a read of the next transaction sees a change between
-// the two.
-TEST_F(Ruk_DsReadTest, POUsAndFatherColumnsWithFathersReadOnceAreTheRowsOfTheRecordSet) {
-    Sql("INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [RefLanguage], [Order]) VALUES "
-        "(240, 'TwoPrograms', 1, 1, 1, 1), (241, 'ProgramsAndBlocks', 1, 3, 3, 1), (242, 'NoFather', 1, 1, 1, 1), "
-        "(243, 'TextKey', 1, 1, 1, 0), (244, 'RealKey', 1, 3, 3, NULL), (245, 'NullFather', 1, 1, 1, 2), "
-        "(250, 'OfResource2', 2, 1, 1, 0), (251, 'AlsoOfResource2', 2, 3, 3, 0);"
-        "INSERT INTO [Programs] ([RefPOUs], [Order], [RefFather]) VALUES (240, 1, 242), (241, 1, 240), "
-        "(240, 2, 245), ('243', 1, 240), (245, 1, NULL), (250, 1, 251), ('x243', 1, 5), (NULL, 1, 6), (241, 2, 242);"
-        "INSERT INTO [Function blocks] ([RefPOUs], [RefFather], [Order]) VALUES (241, 243, 1), (241, 244, 2), "
-        "(244.5, 240, 1), (251, 250, 1), (241, 'text', 3);");
-    using Row = Ruk_CDataServer::Ruk_SPOUAndFather;
-    auto tuples = [](const std::vector<Row>& rows) {
-        std::vector<std::tuple<int32_t, std::string, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                               std::string, int32_t>>
-            out;
-        for (const Row& r : rows)
-            out.emplace_back(r.m_RefPOUs, r.m_Name, r.m_RefPOUtype, r.m_RefLanguage, r.m_ProgramsRefFather,
-                             r.m_FBRefFather, r.m_GenerateDebugInfo, r.m_GenerateSymbMon, r.m_Password,
-                             r.m_UseResPassword);
-        return out;
-    };
-    auto recordSet = [&](int32_t resource) {
-        Ruk_CObList list;
-        EXPECT_EQ(Server().DsGetPOUsAndFather(list, resource), 1);
-        std::vector<Row> rows;
-        for (const auto* r : list.OfType<Ruk_CPOUAndFather>())
-            rows.push_back({r->m_RefPOUs, r->m_Name, r->m_RefPOUtype, r->m_RefLanguage, r->m_ProgramsRefFather,
-                            r->m_FBRefFather, r->m_GenerateDebugInfo, r->m_GenerateSymbMon, r->m_Password,
-                            r->m_UseResPassword});
-        return tuples(rows);
-    };
-    const auto expected1 = recordSet(1);
-    const auto expected2 = recordSet(2);
-    ASSERT_EQ(expected1.size(), 14u);  // 240 twice, 241 six times
-
-    {
-        dao::ReadRun reads(Server().GetDatabase());
-        Ruk_CDataServer::Ruk_SPOUFathers fathers;
-        std::vector<Row> rows;
-        ASSERT_EQ(Server().DsGetPOUsAndFatherColumns(rows, 2, fathers), 1);
-        EXPECT_TRUE(fathers.read);
-        EXPECT_EQ(tuples(rows), expected2);
-        ASSERT_EQ(Server().DsGetPOUsAndFatherColumns(rows, 1, fathers), 1);
-        EXPECT_EQ(tuples(rows), expected1);
-        ASSERT_EQ(Server().DsGetPOUsAndFatherColumns(rows, 42, fathers), 1);
-        EXPECT_TRUE(rows.empty());
-    }
-
-    // Outside a transaction each read joins for itself.
-    Ruk_CDataServer::Ruk_SPOUFathers fathers;
-    std::vector<Row> rows;
-    ASSERT_EQ(Server().DsGetPOUsAndFatherColumns(rows, 1, fathers), 1);
-    EXPECT_FALSE(fathers.read);
-    EXPECT_EQ(tuples(rows), expected1);
-    Sql("UPDATE [Programs] SET [RefFather] = 7 WHERE [RefPOUs] = 242 OR [RefPOUs] = 240");
-    Sql("INSERT INTO [Programs] ([RefPOUs], [Order], [RefFather]) VALUES (242, 1, 9)");
-    ASSERT_EQ(Server().DsGetPOUsAndFatherColumns(rows, 1, fathers), 1);
-    EXPECT_EQ(tuples(rows), recordSet(1));
-    {
-        dao::ReadRun reads(Server().GetDatabase());
-        Ruk_CDataServer::Ruk_SPOUFathers kept;
-        ASSERT_EQ(Server().DsGetPOUsAndFatherColumns(rows, 1, kept), 1);
-        EXPECT_EQ(tuples(rows), recordSet(1));
-    }
-    EXPECT_TRUE(messages_.Entries().empty());
 }
 
 namespace elements_read_test {
