@@ -107,7 +107,7 @@ public:
     int32_t CreateSymbX(const std::string& folder, const std::string& extension, int32_t listing,
                         const std::string& suffix);
 
-    // Drops the ranks and variable lines kept between images (the tests
+    // Drops what the symbols generators keep between images (the tests
     // make the first image of a process with it).
     static void ForgetKept();
 
@@ -159,6 +159,8 @@ private:
     // A data text or listing comment line of a table (taken over).
     void Data(TextTable table, std::string text);
     void DataOf(TextTable table, const std::string& text);
+    // A data text as an item of its own.
+    void _DataItem(TextTable table, std::string text);
     void Comment(TextTable table, std::string text);
     // Whether the data text was joined to the table's texts; the joined
     // texts become items of at most kMaxJoinedText characters.

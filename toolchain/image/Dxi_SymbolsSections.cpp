@@ -236,14 +236,17 @@ std::string DXI_CGenerateSymbols::_HexText(uint32_t value) {
 }
 
 void DXI_CGenerateSymbols::Data(TextTable table, std::string text) {
-    if (_Joined(table, text)) return;
-    const auto size = static_cast<uint16_t>(text.size());
-    m_texts[table].push_back(
-        std::make_unique<dri_CItemText>(DXI_TAG_TEXT, size, std::move(text), DXI_DATA_TEXT));
+    if (!_Joined(table, text)) _DataItem(table, std::move(text));
 }
 
 void DXI_CGenerateSymbols::DataOf(TextTable table, const std::string& text) {
-    if (!_Joined(table, text)) Data(table, text);
+    if (!_Joined(table, text)) _DataItem(table, text);
+}
+
+void DXI_CGenerateSymbols::_DataItem(TextTable table, std::string text) {
+    const auto size = static_cast<uint16_t>(text.size());
+    m_texts[table].push_back(
+        std::make_unique<dri_CItemText>(DXI_TAG_TEXT, size, std::move(text), DXI_DATA_TEXT));
 }
 
 // Without a listing a table's list holds only its data texts, which its
@@ -262,12 +265,8 @@ bool DXI_CGenerateSymbols::_Joined(TextTable table, const std::string& text) {
 
 void DXI_CGenerateSymbols::_JoinedItems(TextTable table) {
     const std::string& joined = m_joined[table];
-    for (size_t at = 0; at < joined.size(); at += kMaxJoinedText) {
-        std::string part = joined.substr(at, kMaxJoinedText);
-        const auto size = static_cast<uint16_t>(part.size());
-        m_texts[table].push_back(
-            std::make_unique<dri_CItemText>(DXI_TAG_TEXT, size, std::move(part), DXI_DATA_TEXT));
-    }
+    for (size_t at = 0; at < joined.size(); at += kMaxJoinedText)
+        _DataItem(table, joined.substr(at, kMaxJoinedText));
     m_joined[table].clear();
 }
 
