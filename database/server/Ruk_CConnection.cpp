@@ -3,7 +3,11 @@
 // count.
 #include "database/server/Ruk_CConnection.h"
 
+#include <sqlite3.h>
+
 #include <cstdio>
+#include <set>
+#include <string_view>
 
 #include "database/recordsets/base/Ruk_CInitFile.h"
 #include "database/server/Ruk_OpenMarks.h"
@@ -100,16 +104,65 @@ int Ruk_CConnection::_OpenDatabase(const std::string& name, uint16_t kind, std::
 
 namespace {
 
+// An index name as SQLite compares names: ASCII letters without regard to
+// case.
+std::string IndexNameKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+// The names of the indexes the file has; none when they cannot be read, so
+// that every statement is run.
+std::set<std::string> PresentIndexes(dao::Database& db) {
+    std::set<std::string> names;
+    try {
+        dao::CachedStatement statement(db, "SELECT name FROM sqlite_master WHERE type = 'index'");
+        int step;
+        while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
+            if (const unsigned char* name = sqlite3_column_text(statement.get(), 0))
+                names.insert(IndexNameKey(reinterpret_cast<const char*>(name)));
+        if (step != SQLITE_DONE) names.clear();
+    } catch (const dao::Exception&) {
+        names.clear();
+    }
+    return names;
+}
+
+// The quoted name a "CREATE INDEX IF NOT EXISTS" statement creates; empty
+// for any other statement.
+std::string_view CreatedIndexName(std::string_view statement) {
+    static constexpr std::string_view kCreate = "CREATE INDEX IF NOT EXISTS \"";
+    size_t at = statement.find_first_not_of(" \t\r\n");
+    // Line comments before the statement.
+    while (at != std::string_view::npos && statement.substr(at, 2) == "--") {
+        const size_t line = statement.find('\n', at);
+        at = line == std::string_view::npos ? line : statement.find_first_not_of(" \t\r\n", line);
+    }
+    if (at == std::string_view::npos || statement.substr(at, kCreate.size()) != kCreate) return {};
+    const size_t first = at + kCreate.size();
+    const size_t last = statement.find('"', first);
+    return last == std::string_view::npos ? std::string_view() : statement.substr(first, last - first);
+}
+
 // Creates the indexes of the shipped schema that a project made before them
-// lacks. An index whose table the file does not have is left out.
+// lacks. An index whose table the file does not have is left out. Each open
+// of a project asks this, so the indexes the file has are read once and
+// their statements, which would change nothing, are not run.
 void EnsureIndexes(dao::Database& db) {
     if (db.IsReadOnly()) return;
+    const std::set<std::string> present = PresentIndexes(db);
     for (const auto& script : dao::BuiltinTableScripts()) {
         if (script.family != "indexes") continue;
+        const std::string_view sql = script.sql;
         size_t start = 0;
-        for (size_t end; (end = script.sql.find(';', start)) != std::string::npos; start = end + 1) {
+        for (size_t end; (end = sql.find(';', start)) != std::string::npos; start = end + 1) {
+            const std::string_view statement = sql.substr(start, end - start);
+            const std::string_view name = CreatedIndexName(statement);
+            if (!name.empty() && present.count(IndexNameKey(name))) continue;
             try {
-                db.Execute(script.sql.substr(start, end - start));
+                db.Execute(std::string(statement));
             } catch (const dao::Exception&) {
             }
         }

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
 
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
@@ -321,6 +322,56 @@ TEST_F(LifecycleTest, TheSaveGenerationIsKeptOnlyWithItsTransaction) {
     ASSERT_EQ(other->DsConnect(project_, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING), 1);
     ASSERT_EQ(other->DsGetSaveGeneration(read), 1);
     EXPECT_EQ(read, generation + 1);
+}
+
+// The SQL of each index of the project file by lower-case name.
+std::map<std::string, std::string> ProjectIndexes(const std::string& file) {
+    std::map<std::string, std::string> indexes;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT lower(name), sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL",
+                       -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        indexes[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return indexes;
+}
+
+void ExecuteOn(const std::string& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(LifecycleTest, AnOpenedProjectHasEveryIndexOnceAndKeepsOnesOfTheSameName) {
+    const std::string file = project_ + "/PrjLibrary.mdb";
+    auto open = [&] {
+        Ruk_CConnection connection;
+        ASSERT_EQ(connection.GetConnection(project_, 1), 1);
+    };
+    open();
+    const std::map<std::string, std::string> shipped = ProjectIndexes(file);
+    ASSERT_TRUE(shipped.count("idxsymbolsname"));
+    ASSERT_TRUE(shipped.count("idxpousresourcename"));
+    // One dropped, as in a project made before it, comes back as shipped;
+    // one of the same name but in other letters and on other columns is
+    // the project's own and stays as it is.
+    ExecuteOn(file,
+              "DROP INDEX \"IdxSymbolsName\";"
+              "DROP INDEX \"IdxPOUsResourceName\";"
+              "CREATE INDEX \"idxPOUSresourcename\" ON \"POUs\" (\"Name\");");
+    open();
+    std::map<std::string, std::string> after = ProjectIndexes(file);
+    EXPECT_EQ(after["idxsymbolsname"], shipped.at("idxsymbolsname"));
+    EXPECT_EQ(after["idxpousresourcename"], "CREATE INDEX \"idxPOUSresourcename\" ON \"POUs\" (\"Name\")");
+    after.erase("idxpousresourcename");
+    std::map<std::string, std::string> expected = shipped;
+    expected.erase("idxpousresourcename");
+    EXPECT_EQ(after, expected);
 }
 
 }  // namespace
