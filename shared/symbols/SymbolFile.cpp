@@ -1,5 +1,6 @@
 #include "shared/symbols/SymbolFile.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "platform/paths/Paths.h"
@@ -42,6 +43,18 @@ const SYM_SVarInfo* FindNameIn(const SYM_SVarInfo& rec, const std::string& a, co
 }
 
 }  // namespace
+
+size_t SYM_NoCaseHash::operator()(std::string_view name) const {
+    uint64_t hash = plat::text::kFnvSeed;
+    for (const char c : name)
+        hash = plat::text::FnvMix(
+            hash, static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c))));
+    return static_cast<size_t>(hash);
+}
+
+bool SYM_NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+    return EqualsNoCase(a, b);
+}
 
 SYM_CSymbolFile::SYM_CSymbolFile() = default;
 SYM_CSymbolFile::~SYM_CSymbolFile() = default;
@@ -87,6 +100,12 @@ void SYM_CSymbolFile::Clear() {
     m_deviceTypes.clear();
     m_devices.clear();
     m_pous.clear();
+    m_pouByNumber.clear();
+    m_pouByName.clear();
+    m_typeByName.clear();
+    m_variableByName.clear();
+    m_nextOfName.clear();
+    m_pouNamesIndexed = m_typeNamesIndexed = m_variableNamesIndexed = false;
     m_varList.clear();
     m_typeList.clear();
     m_pouList.clear();
@@ -205,6 +224,7 @@ void SYM_CSymbolFile::ParsePou(const std::string& key, std::string values) {
     entry->b = ReadSigned(NextField(values));
     entry->c = ReadSigned(NextField(values));
     if (entry->number <= 0 || entry->name.empty()) return;
+    m_pouByNumber.try_emplace(entry->number, entry.get());  // the first one of a number wins
     m_pous.push_back(std::move(entry));
 }
 
@@ -237,9 +257,8 @@ void SYM_CSymbolFile::ParseType(const std::string& key, std::string values) {
 }
 
 const SYM_SPouEntry* SYM_CSymbolFile::FindPouByNumber(int32_t number) const {
-    for (const auto& p : m_pous)
-        if (p->number == number) return p.get();
-    return nullptr;
+    const auto it = m_pouByNumber.find(number);
+    return it == m_pouByNumber.end() ? nullptr : it->second;
 }
 
 void SYM_CSymbolFile::ParseVariable(const std::string& key, std::string values, bool temporary) {
@@ -368,8 +387,11 @@ const SYM_SVarInfo* SYM_CSymbolFile::FindVariableByName(const std::string& name)
         }
     }
     const std::string wanted = rest + pouPart;
-    for (const auto& var : m_variables) {
-        if (!EqualsNoCase(var->name, wanted)) continue;
+    IndexVariableNames();
+    const auto named = m_variableByName.find(wanted);
+    if (named == m_variableByName.end()) return nullptr;
+    for (size_t at = named->second.first; at != kNoVariable; at = m_nextOfName[at]) {
+        const auto& var = m_variables[at];
         const SYM_SVarInfo* rec = var->GetRecord(true);
         if (elementPath.empty()) return rec;
         // The records carry the second form; the first one ("A[1]@P") is
@@ -381,16 +403,46 @@ const SYM_SVarInfo* SYM_CSymbolFile::FindVariableByName(const std::string& name)
 
 const SYM_STypeInfo* SYM_CSymbolFile::FindTypeByName(const std::string& name) {
     if (!EnsureLoaded()) return nullptr;
-    for (const auto& [key, type] : m_types.types)
-        if (EqualsNoCase(type->Name(), name)) return type->GetResult();
-    return nullptr;
+    IndexTypeNames();
+    // The first type of the name in number order answers, a bare one too.
+    const auto it = m_typeByName.find(name);
+    return it == m_typeByName.end() ? nullptr : it->second->GetResult();
 }
 
 const SYM_SPouEntry* SYM_CSymbolFile::FindPouByName(const std::string& name) {
     if (!EnsureLoaded()) return nullptr;
-    for (const auto& p : m_pous)
-        if (EqualsNoCase(p->name, name)) return p.get();
-    return nullptr;
+    IndexPouNames();
+    const auto it = m_pouByName.find(name);
+    return it == m_pouByName.end() ? nullptr : it->second;
+}
+
+void SYM_CSymbolFile::IndexPouNames() {
+    if (m_pouNamesIndexed) return;
+    m_pouByName.reserve(m_pous.size());
+    for (const auto& p : m_pous) m_pouByName.try_emplace(p->name, p.get());
+    m_pouNamesIndexed = true;
+}
+
+void SYM_CSymbolFile::IndexTypeNames() {
+    if (m_typeNamesIndexed) return;
+    m_typeByName.reserve(m_types.types.size());
+    for (const auto& [key, type] : m_types.types)
+        m_typeByName.try_emplace(type->Name(), type.get());
+    m_typeNamesIndexed = true;
+}
+
+void SYM_CSymbolFile::IndexVariableNames() {
+    if (m_variableNamesIndexed) return;
+    m_variableByName.clear();
+    m_variableByName.reserve(m_variables.size());
+    m_nextOfName.assign(m_variables.size(), kNoVariable);
+    for (size_t at = 0; at < m_variables.size(); ++at) {
+        const auto [it, added] = m_variableByName.try_emplace(m_variables[at]->name, at, at);
+        if (added) continue;
+        m_nextOfName[it->second.second] = at;
+        it->second.second = at;
+    }
+    m_variableNamesIndexed = true;
 }
 
 const std::vector<const SYM_SPouEntry*>& SYM_CSymbolFile::GetPouList() {
@@ -490,4 +542,8 @@ void SYM_CSymbolFile::AppendChannelVariables() {
         }
     }
     for (auto& v : added) m_variables.push_back(std::move(v));
+    // The index is made again, with the channels, at the next look-up.
+    m_variableByName.clear();
+    m_nextOfName.clear();
+    m_variableNamesIndexed = false;
 }
