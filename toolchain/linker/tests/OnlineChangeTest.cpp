@@ -596,6 +596,7 @@ const char* const kPreviousTies =
     "[POU]\r\nP1=MAIN,P,1,0,0\r\nP2=CHART,P,1,0,0\r\n"
     "[TYPE]\r\nT1=DINT,0,4,3\r\nT2=_STEP_TYPE,0,4,0\r\nT3=_TRANSITION_TYPE,0,4,0\r\nT4=BOOL,0,1,1\r\n"
     "T5=TON,0,16,0\r\nT6=TAB,1,40,3,10,1,1,1,10\r\nT8=__ARR1,1,12,3,3,1,1,0,2\r\n"
+    "T9=TAB2,1,40,3,10,1,1,1,10\r\nT10=TAB2,1,40,3,10,1,1,0,9\r\n"
     "[VARIABLE]\r\n"
     "V1=S1,2,0x100,0,0x0,0,2,X,X,X,0,N,0,0,0\r\n"
     "V2=S2,2,0x104,0,0x0,0,2,X,X,X,0,N,0,0,0\r\n"
@@ -632,7 +633,12 @@ const char* const kPreviousTies =
 class TiesScenario : public ChartScenario {
 public:
     explicit TiesScenario(const std::string& tag) : ChartScenario(tag, kPreviousTies) {
-        types = {TabType(), StandardRecipeType()};
+        // TAB2 as the last of the two previous types of that name.
+        Dlk_TypeDescription tab2 = TabType();
+        tab2.name = "TAB2";
+        tab2.lowBounds = {0};
+        tab2.highBounds = {9};
+        types = {TabType(), StandardRecipeType(), tab2};
         steps = {Var("S1", "_STEP_TYPE", 4, "CHART"), Var("S2", "_STEP_TYPE", 4, "CHART")};
         transitions = {Var("T1", "_TRANSITION_TYPE", 4, "CHART")};
         Dlk_CVariable* array = Io("ARRIN", 1, 3, 1);
@@ -853,6 +859,16 @@ TEST(OnlineChangeTest, TiesAreResolvedAsTheScansInFileAndListOrderResolveThem) {
          "deleted: \n"
          "structures: \n"
          "main: LEVEL@=0/2/4 Level@=0/2/4 COUNT@MAIN=0/2/4 moved@=0/2/1 ABCDEFGHIQQQ@=0/2/4 wxyzwxyzwRRR@=0/2/4 __EDTMP22ABC@=0/2/4 \xC3\x9C" "BER@=0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 KEPT@=300/2/4 TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16\n"},
+        // TAB2 as the first of the two previous types of that name.
+        {"type_as_the_first_previous",
+         [](TiesScenario& s) {
+             s.types[2].lowBounds = {1};
+             s.types[2].highBounds = {10};
+         },
+         "answer: full download\n"
+         "report: [MODIF] TYPE=N LEVEL1=Y IO=Y RETAIN=Y INSTDEF=Y VARDEF=Y INIT_INST=Y ADD_DEL=Y\n"
+         "message 1: 11 0::0011-0001::A user type was changed: the change cannot be downloaded on line\n"
+         "\n"},
         {"instance_missing",
          [](TiesScenario& s) {
              s.instances.push_back(s.Var("CLOCK", "TON", 16, "MAIN"));
