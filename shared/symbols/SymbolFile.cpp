@@ -26,14 +26,6 @@ int32_t OptionalSigned(const std::string& field, int32_t missing) {
 // Number after the key's leading letter ("P12" gives 12).
 int32_t KeyNumber(const std::string& key) { return key.size() > 1 ? ReadSigned(key.substr(1)) : 0; }
 
-const SYM_SVarInfo* FindAddressIn(const SYM_SVarInfo& rec, uint32_t address) {
-    for (const auto& e : rec.elements) {
-        if (e->address == address) return e.get();
-        if (const SYM_SVarInfo* hit = FindAddressIn(*e, address)) return hit;
-    }
-    return nullptr;
-}
-
 const SYM_SVarInfo* FindNameIn(const SYM_SVarInfo& rec, const std::string& a, const std::string& b) {
     for (const auto& e : rec.elements) {
         if (EqualsNoCase(e->name, a) || EqualsNoCase(e->name, b)) return e.get();
@@ -106,6 +98,8 @@ void SYM_CSymbolFile::Clear() {
     m_variableByName.clear();
     m_nextOfName.clear();
     m_pouNamesIndexed = m_typeNamesIndexed = m_variableNamesIndexed = false;
+    m_variableByAddress.clear();
+    m_addressesIndexed = 0;
     m_varList.clear();
     m_typeList.clear();
     m_pouList.clear();
@@ -355,12 +349,22 @@ void SYM_CSymbolFile::ParseDevice(const std::string& key, std::string values) {
 
 const SYM_SVarInfo* SYM_CSymbolFile::FindVariable(uint32_t address) {
     if (!EnsureLoaded()) return nullptr;
-    for (const auto& var : m_variables) {
-        const SYM_SVarInfo* rec = var->GetRecord(true);
-        if (rec->address == address) return rec;  // a variable wins over its first element
-        if (const SYM_SVarInfo* hit = FindAddressIn(*rec, address)) return hit;
+    // The variables are expanded in file order and only as far as needed to
+    // find the address: what the record limit leaves to later expansions is
+    // what a scan from the first variable leaves. An indexed record never
+    // changes: a record without elements after its expansion gets none later.
+    auto hit = m_variableByAddress.find(address);
+    while (hit == m_variableByAddress.end() && m_addressesIndexed < m_variables.size()) {
+        IndexAddresses(*m_variables[m_addressesIndexed++]->GetRecord(true));
+        hit = m_variableByAddress.find(address);
     }
-    return nullptr;
+    return hit == m_variableByAddress.end() ? nullptr : hit->second;
+}
+
+void SYM_CSymbolFile::IndexAddresses(const SYM_SVarInfo& record) {
+    // A variable wins over its first element.
+    m_variableByAddress.try_emplace(record.address, &record);
+    for (const auto& e : record.elements) IndexAddresses(*e);
 }
 
 const SYM_SVarInfo* SYM_CSymbolFile::FindVariableByName(const std::string& name) {

@@ -100,6 +100,7 @@ private:
     void IndexPouNames();
     void IndexTypeNames();
     void IndexVariableNames();
+    void IndexAddresses(const SYM_SVarInfo& record);
 
     // direct path
     int m_direct = 0;
@@ -144,6 +145,12 @@ private:
     NameIndex<std::pair<size_t, size_t>> m_variableByName;
     std::vector<size_t> m_nextOfName;
     bool m_variableNamesIndexed = false;
+    // The records of the first m_addressesIndexed variables (expanded) by
+    // address, the first in the order of a scan (a variable, then its
+    // elements, before the next variable); the others are indexed, in file
+    // order, by the look-ups that do not find their address among them.
+    std::unordered_map<uint32_t, const SYM_SVarInfo*> m_variableByAddress;
+    size_t m_addressesIndexed = 0;
     std::vector<const SYM_SPouEntry*> m_pouList;
     std::vector<const SYM_SDeviceInfo*> m_deviceList;
     bool m_deviceListFilled = false;

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/testsupport/TestEnv.h"
 #include "platform/text/Text.h"
@@ -167,6 +168,88 @@ TEST_F(SymbolLookupTest, LookUpsAnswerForTheRecordsAsTheyAreNow) {
     EXPECT_EQ(file.FindVariableByName("_io_ix2_1")->address, 0x1001u);
     // A channel named like a declared variable comes after it.
     EXPECT_EQ(file.FindVariableByName("_IO_IX2_0")->address, 0x900u);
+}
+
+// Variables by address: the first record of the address in file order, a
+// variable before its own elements and an element before the variables
+// after its variable; records are expanded as far as the search went, so
+// that with a small record limit the order of the look-ups decides what is
+// found.
+TEST_F(SymbolLookupTest, VariablesAreFoundByAddressInFileOrder) {
+    const std::string text =
+        "[TYPE]\r\nT1=DINT,0,4,3\r\nT2=TRIPLE,1,12,3,3,1,1,1,3\r\n"
+        "[VARIABLE]\r\n"
+        "V1=A,0,0x100,0,0,0,2,X,N,N,0,N\r\n"     // A[1] 0x100, A[2] 0x104, A[3] 0x108
+        "V2=SAME,0,0x104,0,0,0,1,X,N,N,0,N\r\n"  // behind A[2]
+        "V3=B,0,0x200,0,0,0,2,X,N,N,0,N\r\n"
+        "V4=TWIN,0,0x300,0,0,0,1,X,N,N,0,N\r\n"
+        "V5=twin2,0,0x300,0,0,0,1,X,N,N,0,N\r\n"
+        "V6=C,0,0x400,0,0,0,2,X,N,N,0,N\r\n";
+    struct Step {
+        uint32_t address;
+        const char* found;  // null for none
+    };
+    struct Case {
+        const char* what;
+        size_t recordLimit;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"ties",
+         SYM_CTypeTable::kMaxElementRecords,
+         {{0x408, "C[3]"},
+          {0x100, "A"},
+          {0x104, "A[2]"},
+          {0x300, "TWIN"},
+          {0x204, "B[2]"},
+          {0x999, nullptr},
+          {0x108, "A[3]"},
+          {0x400, "C"}}},
+        {"asked from the front",
+         4,
+         {{0x104, "A[2]"}, {0x204, nullptr}, {0x200, "B"}, {0x400, "C"}}},
+        {"asked from the back",
+         4,
+         {{0x404, nullptr}, {0x104, "A[2]"}, {0x204, nullptr}, {0x108, "A[3]"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file.SetRecordLimit(c.recordLimit);
+        ASSERT_EQ(Load(text), 1);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.address);
+            const SYM_SVarInfo* found = file.FindVariable(step.address);
+            ASSERT_EQ(found != nullptr, step.found != nullptr);
+            if (found) {
+                EXPECT_EQ(found->name, step.found);
+            }
+        }
+    }
+    // The name of the record at an address ("-" for none), the address of a
+    // name (0 for none).
+    auto at = [&](uint32_t address) {
+        const SYM_SVarInfo* r = file.FindVariable(address);
+        return r ? r->name : std::string("-");
+    };
+    auto addressOf = [&](const char* name) {
+        const SYM_SVarInfo* r = file.FindVariableByName(name);
+        return r ? r->address : 0u;
+    };
+    // A look-up by name expands its variable first: the limit is then spent
+    // on C, and A has no elements to find.
+    file.SetRecordLimit(3);
+    ASSERT_EQ(Load(text), 1);
+    EXPECT_EQ(addressOf("C[2]"), 0x404u);
+    EXPECT_EQ(at(0x104), "SAME");
+    EXPECT_EQ(at(0x408), "C[3]");
+    EXPECT_EQ(at(0x204), "-");
+    // A look-up by address expands no variable behind the one it finds: C
+    // still has its element.
+    file.SetRecordLimit(4);
+    ASSERT_EQ(Load(text), 1);
+    EXPECT_EQ(at(0x104), "A[2]");
+    EXPECT_EQ(addressOf("C[1]"), 0x400u);
+    EXPECT_EQ(at(0x204), "-");
 }
 
 }  // namespace symbol_lookup_test
