@@ -1,5 +1,6 @@
 #include "shared/symbols/SymbolFile.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "platform/paths/Paths.h"
@@ -25,14 +26,6 @@ int32_t OptionalSigned(const std::string& field, int32_t missing) {
 // Number after the key's leading letter ("P12" gives 12).
 int32_t KeyNumber(const std::string& key) { return key.size() > 1 ? ReadSigned(key.substr(1)) : 0; }
 
-const SYM_SVarInfo* FindAddressIn(const SYM_SVarInfo& rec, uint32_t address) {
-    for (const auto& e : rec.elements) {
-        if (e->address == address) return e.get();
-        if (const SYM_SVarInfo* hit = FindAddressIn(*e, address)) return hit;
-    }
-    return nullptr;
-}
-
 const SYM_SVarInfo* FindNameIn(const SYM_SVarInfo& rec, const std::string& a, const std::string& b) {
     for (const auto& e : rec.elements) {
         if (EqualsNoCase(e->name, a) || EqualsNoCase(e->name, b)) return e.get();
@@ -42,6 +35,18 @@ const SYM_SVarInfo* FindNameIn(const SYM_SVarInfo& rec, const std::string& a, co
 }
 
 }  // namespace
+
+size_t SYM_NoCaseHash::operator()(std::string_view name) const {
+    uint64_t hash = plat::text::kFnvSeed;
+    for (const char c : name)
+        hash = plat::text::FnvMix(
+            hash, static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c))));
+    return static_cast<size_t>(hash);
+}
+
+bool SYM_NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+    return EqualsNoCase(a, b);
+}
 
 SYM_CSymbolFile::SYM_CSymbolFile() = default;
 SYM_CSymbolFile::~SYM_CSymbolFile() = default;
@@ -87,6 +92,14 @@ void SYM_CSymbolFile::Clear() {
     m_deviceTypes.clear();
     m_devices.clear();
     m_pous.clear();
+    m_pouByNumber.clear();
+    m_pouByName.clear();
+    m_typeByName.clear();
+    m_variableByName.clear();
+    m_nextOfName.clear();
+    m_pouNamesIndexed = m_typeNamesIndexed = m_variableNamesIndexed = false;
+    m_variableByAddress.clear();
+    m_addressesIndexed = 0;
     m_varList.clear();
     m_typeList.clear();
     m_pouList.clear();
@@ -205,6 +218,7 @@ void SYM_CSymbolFile::ParsePou(const std::string& key, std::string values) {
     entry->b = ReadSigned(NextField(values));
     entry->c = ReadSigned(NextField(values));
     if (entry->number <= 0 || entry->name.empty()) return;
+    m_pouByNumber.try_emplace(entry->number, entry.get());  // the first one of a number wins
     m_pous.push_back(std::move(entry));
 }
 
@@ -237,9 +251,8 @@ void SYM_CSymbolFile::ParseType(const std::string& key, std::string values) {
 }
 
 const SYM_SPouEntry* SYM_CSymbolFile::FindPouByNumber(int32_t number) const {
-    for (const auto& p : m_pous)
-        if (p->number == number) return p.get();
-    return nullptr;
+    const auto it = m_pouByNumber.find(number);
+    return it == m_pouByNumber.end() ? nullptr : it->second;
 }
 
 void SYM_CSymbolFile::ParseVariable(const std::string& key, std::string values, bool temporary) {
@@ -336,12 +349,22 @@ void SYM_CSymbolFile::ParseDevice(const std::string& key, std::string values) {
 
 const SYM_SVarInfo* SYM_CSymbolFile::FindVariable(uint32_t address) {
     if (!EnsureLoaded()) return nullptr;
-    for (const auto& var : m_variables) {
-        const SYM_SVarInfo* rec = var->GetRecord(true);
-        if (rec->address == address) return rec;  // a variable wins over its first element
-        if (const SYM_SVarInfo* hit = FindAddressIn(*rec, address)) return hit;
+    // The variables are expanded in file order and only as far as needed to
+    // find the address: what the record limit leaves to later expansions is
+    // what a scan from the first variable leaves. An indexed record never
+    // changes: a record without elements after its expansion gets none later.
+    auto hit = m_variableByAddress.find(address);
+    while (hit == m_variableByAddress.end() && m_addressesIndexed < m_variables.size()) {
+        IndexAddresses(*m_variables[m_addressesIndexed++]->GetRecord(true));
+        hit = m_variableByAddress.find(address);
     }
-    return nullptr;
+    return hit == m_variableByAddress.end() ? nullptr : hit->second;
+}
+
+void SYM_CSymbolFile::IndexAddresses(const SYM_SVarInfo& record) {
+    // A variable wins over its first element.
+    m_variableByAddress.try_emplace(record.address, &record);
+    for (const auto& e : record.elements) IndexAddresses(*e);
 }
 
 const SYM_SVarInfo* SYM_CSymbolFile::FindVariableByName(const std::string& name) {
@@ -368,8 +391,11 @@ const SYM_SVarInfo* SYM_CSymbolFile::FindVariableByName(const std::string& name)
         }
     }
     const std::string wanted = rest + pouPart;
-    for (const auto& var : m_variables) {
-        if (!EqualsNoCase(var->name, wanted)) continue;
+    IndexVariableNames();
+    const auto named = m_variableByName.find(wanted);
+    if (named == m_variableByName.end()) return nullptr;
+    for (size_t at = named->second.first; at != kNoVariable; at = m_nextOfName[at]) {
+        const auto& var = m_variables[at];
         const SYM_SVarInfo* rec = var->GetRecord(true);
         if (elementPath.empty()) return rec;
         // The records carry the second form; the first one ("A[1]@P") is
@@ -381,16 +407,46 @@ const SYM_SVarInfo* SYM_CSymbolFile::FindVariableByName(const std::string& name)
 
 const SYM_STypeInfo* SYM_CSymbolFile::FindTypeByName(const std::string& name) {
     if (!EnsureLoaded()) return nullptr;
-    for (const auto& [key, type] : m_types.types)
-        if (EqualsNoCase(type->Name(), name)) return type->GetResult();
-    return nullptr;
+    IndexTypeNames();
+    // The first type of the name in number order answers, a bare one too.
+    const auto it = m_typeByName.find(name);
+    return it == m_typeByName.end() ? nullptr : it->second->GetResult();
 }
 
 const SYM_SPouEntry* SYM_CSymbolFile::FindPouByName(const std::string& name) {
     if (!EnsureLoaded()) return nullptr;
-    for (const auto& p : m_pous)
-        if (EqualsNoCase(p->name, name)) return p.get();
-    return nullptr;
+    IndexPouNames();
+    const auto it = m_pouByName.find(name);
+    return it == m_pouByName.end() ? nullptr : it->second;
+}
+
+void SYM_CSymbolFile::IndexPouNames() {
+    if (m_pouNamesIndexed) return;
+    m_pouByName.reserve(m_pous.size());
+    for (const auto& p : m_pous) m_pouByName.try_emplace(p->name, p.get());
+    m_pouNamesIndexed = true;
+}
+
+void SYM_CSymbolFile::IndexTypeNames() {
+    if (m_typeNamesIndexed) return;
+    m_typeByName.reserve(m_types.types.size());
+    for (const auto& [key, type] : m_types.types)
+        m_typeByName.try_emplace(type->Name(), type.get());
+    m_typeNamesIndexed = true;
+}
+
+void SYM_CSymbolFile::IndexVariableNames() {
+    if (m_variableNamesIndexed) return;
+    m_variableByName.clear();
+    m_variableByName.reserve(m_variables.size());
+    m_nextOfName.assign(m_variables.size(), kNoVariable);
+    for (size_t at = 0; at < m_variables.size(); ++at) {
+        const auto [it, added] = m_variableByName.try_emplace(m_variables[at]->name, at, at);
+        if (added) continue;
+        m_nextOfName[it->second.second] = at;
+        it->second.second = at;
+    }
+    m_variableNamesIndexed = true;
 }
 
 const std::vector<const SYM_SPouEntry*>& SYM_CSymbolFile::GetPouList() {
@@ -490,4 +546,8 @@ void SYM_CSymbolFile::AppendChannelVariables() {
         }
     }
     for (auto& v : added) m_variables.push_back(std::move(v));
+    // The index is made again, with the channels, at the next look-up.
+    m_variableByName.clear();
+    m_nextOfName.clear();
+    m_variableNamesIndexed = false;
 }

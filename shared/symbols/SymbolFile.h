@@ -7,10 +7,22 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "shared/symbols/SymbolRecords.h"
 #include "shared/symbols/SymbolTypes.h"
+
+// Hash and equality of names compared as EqualsNoCase compares them:
+// std::tolower of each byte.
+struct SYM_NoCaseHash {
+    size_t operator()(std::string_view name) const;
+};
+struct SYM_NoCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const;
+};
 
 class SYM_CSymbolFile {
 public:
@@ -84,6 +96,11 @@ private:
     void ParseDevice(const std::string& key, std::string values);
     const SYM_SPouEntry* FindPouByNumber(int32_t number) const;
     void BuildDeviceRecords();
+    // The name indexes, made on the first look-up that needs them.
+    void IndexPouNames();
+    void IndexTypeNames();
+    void IndexVariableNames();
+    void IndexAddresses(const SYM_SVarInfo& record);
 
     // direct path
     int m_direct = 0;
@@ -110,6 +127,30 @@ private:
     std::vector<const SYM_STypeInfo*> m_typeList;
     bool m_typeListFilled = false;
     std::vector<std::unique_ptr<SYM_SPouEntry>> m_pous;
+    // Look-up indexes. Each answers what a scan of its records in order
+    // answers (the first match); the keys refer to the records' own names.
+    // Clear() drops them all; appending variables drops the variable index.
+    // The POU number index grows as the POU lines are read, so that a
+    // variable line finds the POUs read before it, as a scan would.
+    template <typename T>
+    using NameIndex = std::unordered_map<std::string_view, T, SYM_NoCaseHash, SYM_NoCaseEqual>;
+    std::unordered_map<int32_t, const SYM_SPouEntry*> m_pouByNumber;
+    NameIndex<const SYM_SPouEntry*> m_pouByName;
+    bool m_pouNamesIndexed = false;
+    NameIndex<SYM_CType*> m_typeByName;
+    bool m_typeNamesIndexed = false;
+    // First and last variable of a name (positions in m_variables), and
+    // for each variable the next one of its name (kNoVariable for none).
+    static constexpr size_t kNoVariable = static_cast<size_t>(-1);
+    NameIndex<std::pair<size_t, size_t>> m_variableByName;
+    std::vector<size_t> m_nextOfName;
+    bool m_variableNamesIndexed = false;
+    // The records of the first m_addressesIndexed variables (expanded) by
+    // address, the first in the order of a scan (a variable, then its
+    // elements, before the next variable); the others are indexed, in file
+    // order, by the look-ups that do not find their address among them.
+    std::unordered_map<uint32_t, const SYM_SVarInfo*> m_variableByAddress;
+    size_t m_addressesIndexed = 0;
     std::vector<const SYM_SPouEntry*> m_pouList;
     std::vector<const SYM_SDeviceInfo*> m_deviceList;
     bool m_deviceListFilled = false;

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
+#include <map>
 #include <set>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "toolchain/core/Gclb_Symbol.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -50,14 +56,87 @@ bool SameDefinition(const Dlk_CVariable& v, const SYM_SVarInfo& p) {
     return true;
 }
 
+}  // namespace
+
+// The indexes the comparison searches the previous variables with.
+namespace dlk_online_index {
+
 // A previous "__EDTMP<digit><rest>" temporary matches a new variable of the
 // same type whose upper-case name without its first nine characters is rest.
-bool MatchesEditTemporary(const SYM_SVarInfo& p, const Dlk_CVariable& v) {
-    if (!StartsWith(p.name, "__EDTMP") || p.name.size() < 8 || !std::isdigit(static_cast<unsigned char>(p.name[7])))
-        return false;
-    const std::string name = plat::text::ToUpperAscii(v.m_strName);
-    return p.typeName == v.m_strTypeName && name.size() >= 9 && name.substr(9) == p.name.substr(8);
+bool IsEditTemporaryName(const std::string& name) {
+    return StartsWith(name, "__EDTMP") && name.size() >= 8 && std::isdigit(static_cast<unsigned char>(name[7]));
 }
+
+constexpr size_t kOlcNone = static_cast<size_t>(-1);
+
+// The previous variables of one list by name, compared as SameName compares
+// them: the first position of each name, and after each position the next
+// one of its name. Made once per comparison; the keys refer to the records'
+// names.
+class OlcNameChains {
+public:
+    OlcNameChains() = default;
+    explicit OlcNameChains(const std::vector<const SYM_SVarInfo*>& list) : m_next(list.size(), kOlcNone) {
+        m_heads.reserve(list.size());
+        for (size_t at = 0; at < list.size(); ++at) {
+            const auto [it, added] = m_heads.try_emplace(list[at]->name, Head{at, at, at});
+            if (added) continue;
+            m_next[it->second.last] = at;
+            it->second.last = at;
+        }
+    }
+    // The first position of the name, kOlcNone for none.
+    size_t First(std::string_view name) const {
+        const auto it = m_heads.find(name);
+        return it == m_heads.end() ? kOlcNone : it->second.first;
+    }
+    // The first position of the name that `passed` does not pass. What it
+    // passes once it must pass for good (a record once matched stays
+    // matched): the search goes on from there the next time.
+    template <typename Passed>
+    size_t FirstNotPassed(std::string_view name, Passed passed) {
+        const auto it = m_heads.find(name);
+        if (it == m_heads.end()) return kOlcNone;
+        size_t& at = it->second.unpassed;
+        while (at != kOlcNone && passed(at)) at = m_next[at];
+        return at;
+    }
+
+private:
+    struct Head {
+        size_t first, last, unpassed;
+    };
+    std::unordered_map<std::string_view, Head, SYM_NoCaseHash, SYM_NoCaseEqual> m_heads;
+    std::vector<size_t> m_next;
+};
+
+// The edit temporaries of a list of previous variables by the rest of their
+// name and their type name: the first position of each.
+class OlcEditTemporaries {
+public:
+    OlcEditTemporaries() = default;
+    explicit OlcEditTemporaries(const std::vector<const SYM_SVarInfo*>& list) {
+        for (size_t at = 0; at < list.size(); ++at)
+            if (IsEditTemporaryName(list[at]->name))
+                m_first.try_emplace({std::string_view(list[at]->name).substr(8), list[at]->typeName}, at);
+    }
+    // The first position that the new variable of upper-case name
+    // `upperName` and type `typeName` matches, kOlcNone for none.
+    size_t First(std::string_view upperName, std::string_view typeName) const {
+        if (upperName.size() < 9) return kOlcNone;
+        const auto it = m_first.find({upperName.substr(9), typeName});
+        return it == m_first.end() ? kOlcNone : it->second;
+    }
+
+private:
+    std::map<std::pair<std::string_view, std::string_view>, size_t> m_first;
+};
+
+}  // namespace dlk_online_index
+
+using namespace dlk_online_index;
+
+namespace {
 
 bool HasInitialValueOrString(const Dlk_CVariable& v) {
     return v.m_lHasInitialValue != 0 || v.m_sTypeCode == DLK_TYPE_STRING;
@@ -79,6 +158,10 @@ struct Dlk_COnlineChange::Previous {
     std::vector<const SYM_SVarInfo*> steps, transitions, io, retained, ordinary, temporaries;
     std::set<const SYM_SVarInfo*> matched;
     const SYM_SVarInfo* highest = nullptr;  // of the main area
+    // The ordinary variables and the temporaries by name and as edit
+    // temporaries.
+    OlcNameChains ordinaryNames, temporaryNames;
+    OlcEditTemporaries ordinaryEdits, temporaryEdits;
 
     explicit Previous(SYM_CSymbolFile& symbols, bool& hadTemporaries) {
         for (const SYM_SVarInfo* p : symbols.GetVariableList(false)) {
@@ -98,6 +181,10 @@ struct Dlk_COnlineChange::Previous {
         int hasTable = 0;
         temporaries = symbols.GetTemporaryList(hasTable, false);
         hadTemporaries = hasTable != 0;
+        ordinaryNames = OlcNameChains(ordinary);
+        temporaryNames = OlcNameChains(temporaries);
+        ordinaryEdits = OlcEditTemporaries(ordinary);
+        temporaryEdits = OlcEditTemporaries(temporaries);
     }
 };
 
@@ -180,12 +267,15 @@ void Dlk_COnlineChange::Fail(int32_t message, const std::string& text) {
 
 bool Dlk_COnlineChange::TypeCheck(const std::vector<Dlk_TypeDescription>& types) {
     bool ok = true;
+    // The previous types by name as it is; the last of a name counts.
+    std::unordered_map<std::string, const SYM_STypeInfo*> previousTypes;
+    for (const SYM_STypeInfo* p : m_previous.GetTypeList())
+        if (p) previousTypes[p->name] = p;
     for (const Dlk_TypeDescription& type : types) {
         if (type.kind < Dlk_TypeDescription::ARRAY || type.kind > Dlk_TypeDescription::FUNCTION_BLOCK) continue;
         if (type.name == "_STEP_TYPE" || type.name == "_TRANSITION_TYPE") continue;
-        const SYM_STypeInfo* previous = nullptr;
-        for (const SYM_STypeInfo* p : m_previous.GetTypeList())
-            if (p && p->name == type.name) previous = p;
+        const auto named = previousTypes.find(type.name);
+        const SYM_STypeInfo* previous = named == previousTypes.end() ? nullptr : named->second;
         if (!previous && type.kind == Dlk_TypeDescription::STRUCTURE && type.standardBlock) {
             auto& added = m_addedStructures[type.name];
             if (!added) {
@@ -212,12 +302,16 @@ bool Dlk_COnlineChange::TypeCheck(const std::vector<Dlk_TypeDescription>& types)
 // Steps or transitions: the same ones, each at its previous address.
 bool Dlk_COnlineChange::SequenceCheck(Dlk_VariableList& fresh, const std::vector<const SYM_SVarInfo*>& previous) {
     bool ok = previous.size() == fresh.size();
+    // The new ones by their symbols name as it is; the first of a name counts.
+    std::unordered_map<std::string, Dlk_CVariable*> byName;
+    byName.reserve(fresh.size());
+    for (Dlk_CVariable* v : fresh) byName.try_emplace(SymbolsName(*v), v);
     for (const SYM_SVarInfo* p : previous) {
-        auto match = std::find_if(fresh.begin(), fresh.end(), [&](const Dlk_CVariable* v) { return SymbolsName(*v) == p->name; });
-        if (match == fresh.end())
+        const auto match = byName.find(p->name);
+        if (match == byName.end())
             ok = false;
         else
-            (*match)->m_ulAddress = p->address;
+            match->second->m_ulAddress = p->address;
     }
     for (const Dlk_CVariable* v : fresh)
         if (v->m_ulAddress == 0) ok = false;
@@ -229,43 +323,51 @@ bool Dlk_COnlineChange::IoCheck(Dlk_VariableList& io, Previous& before,
     bool ok = true;
     const std::vector<const SYM_SVarInfo*>& previous = before.io;
     std::set<const SYM_SVarInfo*> taken;
+    // The new types by name; the first of a name counts.
+    std::unordered_map<std::string_view, const Dlk_TypeDescription*> typesByName;
+    for (const Dlk_TypeDescription& t : types) typesByName.try_emplace(t.name, &t);
+    // The previous I/O variables by position and whether they are physical;
+    // the first at a position counts.
+    using Position = std::tuple<int32_t, int32_t, int32_t, bool>;
+    std::map<Position, const SYM_SVarInfo*> atPosition;
+    for (const SYM_SVarInfo* p : previous)
+        atPosition.try_emplace(Position{p->value1, p->value2, p->value3, StartsWith(p->name, "__PHY_")}, p);
     for (Dlk_CVariable* v : io) {
         const bool physical = StartsWith(v->m_strName, "__PHY_");
+        const std::string symbolsName = SymbolsName(*v);
         if (v->m_sTypeCode == DLK_TYPE_ARRAY) {
-            const SYM_SVarInfo* before = m_previous.FindVariableByName(SymbolsName(*v));
+            const SYM_SVarInfo* before = m_previous.FindVariableByName(symbolsName);
             const SYM_STypeInfo* previousType = before ? m_previous.FindTypeByName(before->typeName) : nullptr;
-            auto type = std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.name == v->m_strTypeName; });
-            if (before && (!previousType || previousType->kind != 1 || type == types.end() ||
-                           !CompareArrayBounds(*type, static_cast<const SYM_SArrayTypeInfo&>(*previousType))))
+            const auto type = typesByName.find(v->m_strTypeName);
+            if (before && (!previousType || previousType->kind != 1 || type == typesByName.end() ||
+                           !CompareArrayBounds(*type->second, static_cast<const SYM_SArrayTypeInfo&>(*previousType))))
                 ok = false;
         }
         // The variable at the same I/O position keeps its address.
-        auto at = std::find_if(previous.begin(), previous.end(), [&](const SYM_SVarInfo* p) {
-            return p->value1 == v->GetIoValue(0) && p->value2 == v->GetIoValue(1) && p->value3 == v->GetIoValue(2) &&
-                   StartsWith(p->name, "__PHY_") == physical;
-        });
-        if (at == previous.end()) {
+        const auto position =
+            atPosition.find(Position{v->GetIoValue(0), v->GetIoValue(1), v->GetIoValue(2), physical});
+        const SYM_SVarInfo* at = position == atPosition.end() ? nullptr : position->second;
+        if (!at) {
             TraceLinkData("Variable added: " + v->m_strName);
             m_added.push_back(v);
             m_addedIo.push_back(v);
             if (v->m_sDirection == DLK_DIR_OUTPUT && HasInitialValueOrString(*v)) m_changedOutputs.push_back(v);
             continue;
         }
-        v->m_ulAddress = (*at)->address;
-        taken.insert(*at);
-        const bool sameName = SameName((*at)->name, SymbolsName(*v));
+        v->m_ulAddress = at->address;
+        taken.insert(at);
+        const bool sameName = SameName(at->name, symbolsName);
         // A variable of the previous build that now carries an I/O position
         // under its name leaves its old place, which stays taken.
         if (!sameName) {
-            auto moved = std::find_if(before.ordinary.begin(), before.ordinary.end(), [&](const SYM_SVarInfo* p) {
-                return !before.matched.count(p) && SameName(p->name, SymbolsName(*v));
-            });
-            if (moved != before.ordinary.end()) {
-                before.matched.insert(*moved);
-                m_ioReplacements.push_back(&Placeholder(**moved));
+            const size_t moved = before.ordinaryNames.FirstNotPassed(
+                symbolsName, [&](size_t k) { return before.matched.count(before.ordinary[k]) != 0; });
+            if (moved != kOlcNone) {
+                before.matched.insert(before.ordinary[moved]);
+                m_ioReplacements.push_back(&Placeholder(*before.ordinary[moved]));
             }
         }
-        if (sameName ? !SameDefinition(*v, **at) : v->m_strTypeName != (*at)->typeName) ok = false;
+        if (sameName ? !SameDefinition(*v, *at) : v->m_strTypeName != at->typeName) ok = false;
         if (!sameName && v->m_sDirection == DLK_DIR_OUTPUT && HasInitialValueOrString(*v))
             m_changedOutputs.push_back(v);
     }
@@ -280,10 +382,13 @@ bool Dlk_COnlineChange::IoCheck(Dlk_VariableList& io, Previous& before,
 bool Dlk_COnlineChange::RetainCheck(Dlk_VariableList& retained, const std::vector<const SYM_SVarInfo*>& previous) {
     bool ok = previous.size() == retained.size();
     std::string failed;
+    // The new ones by qualified name; the last of a name counts.
+    std::unordered_map<std::string, Dlk_CVariable*> byName;
+    byName.reserve(retained.size());
+    for (Dlk_CVariable* v : retained) byName[v->QualifiedName()] = v;
     for (const SYM_SVarInfo* p : previous) {
-        Dlk_CVariable* match = nullptr;
-        for (Dlk_CVariable* v : retained)
-            if (v->QualifiedName() == p->name) match = v;
+        const auto named = byName.find(p->name);
+        Dlk_CVariable* match = named == byName.end() ? nullptr : named->second;
         if (!match || !SameDefinition(*match, *p) || match->m_sDirection != DirectionCode(p->direction)) {
             ok = false;
             if (failed.empty()) failed = p->name;
@@ -301,9 +406,8 @@ bool Dlk_COnlineChange::RetainCheck(Dlk_VariableList& retained, const std::vecto
 bool Dlk_COnlineChange::InstanceCheck(Dlk_VariableList& instances, Previous& previous) {
     bool ok = true;
     for (Dlk_CVariable* v : instances) {
-        auto match = std::find_if(previous.ordinary.begin(), previous.ordinary.end(),
-                                  [&](const SYM_SVarInfo* p) { return SameName(p->name, SymbolsName(*v)); });
-        if (match == previous.ordinary.end()) {
+        const size_t first = previous.ordinaryNames.First(SymbolsName(*v));
+        if (first == kOlcNone) {
             if (v->m_lBlockNumberSet) {
                 ok = false;
                 Fail(dlk_msg::INSTANCE_MISSING, SymbolsName(*v));
@@ -313,9 +417,10 @@ bool Dlk_COnlineChange::InstanceCheck(Dlk_VariableList& instances, Previous& pre
             m_added.push_back(v);
             continue;
         }
-        previous.matched.insert(*match);
-        v->m_ulAddress = (*match)->address;
-        if (!SameDefinition(*v, **match)) {
+        const SYM_SVarInfo* match = previous.ordinary[first];
+        previous.matched.insert(match);
+        v->m_ulAddress = match->address;
+        if (!SameDefinition(*v, *match)) {
             ok = false;
             Fail(dlk_msg::VARIABLE_CHANGED, SymbolsName(*v));
         }
@@ -326,13 +431,25 @@ bool Dlk_COnlineChange::InstanceCheck(Dlk_VariableList& instances, Previous& pre
 
 bool Dlk_COnlineChange::DefinitionCheck(Dlk_ChangeInputs& in, Previous& previous) {
     bool ok = true;
-    auto compare = [&](Dlk_VariableList& fresh, const std::vector<std::vector<const SYM_SVarInfo*>*>& candidates,
-                       Dlk_VariableList& added) {
+    // A list of previous variables searched in order, with its indexes.
+    struct Candidates {
+        const std::vector<const SYM_SVarInfo*>* list;
+        const OlcNameChains* names;
+        const OlcEditTemporaries* edits;
+    };
+    auto compare = [&](Dlk_VariableList& fresh, std::initializer_list<Candidates> candidates, Dlk_VariableList& added) {
         for (Dlk_CVariable* v : fresh) {
+            // The first of the lists that has a variable of the name or an
+            // edit temporary the variable matches gives the first of those.
+            const std::string symbolsName = SymbolsName(*v);
+            const std::string upperName = plat::text::ToUpperAscii(v->m_strName);
             const SYM_SVarInfo* match = nullptr;
-            for (const auto* list : candidates)
-                for (const SYM_SVarInfo* p : *list)
-                    if (!match && (SameName(p->name, SymbolsName(*v)) || MatchesEditTemporary(*p, *v))) match = p;
+            for (const Candidates& c : candidates) {
+                const size_t at = std::min(c.names->First(symbolsName), c.edits->First(upperName, v->m_strTypeName));
+                if (at == kOlcNone) continue;
+                match = (*c.list)[at];
+                break;
+            }
             if (!match) {
                 TraceLinkData("Variable added: " + v->m_strName);
                 added.push_back(v);
@@ -346,8 +463,10 @@ bool Dlk_COnlineChange::DefinitionCheck(Dlk_ChangeInputs& in, Previous& previous
             }
         }
     };
-    compare(in.ordinary, {&previous.ordinary}, m_added);
-    compare(in.others, {&previous.temporaries, &previous.ordinary}, m_addedOthers);
+    const Candidates ordinary{&previous.ordinary, &previous.ordinaryNames, &previous.ordinaryEdits};
+    const Candidates temporaries{&previous.temporaries, &previous.temporaryNames, &previous.temporaryEdits};
+    compare(in.ordinary, {ordinary}, m_added);
+    compare(in.others, {temporaries, ordinary}, m_addedOthers);
     m_report.ReportCheck(DLK_CHECK_VARDEF, ok);
     return ok;
 }
@@ -458,10 +577,12 @@ bool Dlk_COnlineChange::InstanceInitialisationCheck(const std::map<std::string, 
 }
 
 bool Dlk_COnlineChange::DeletedAndAddedCheck() {
-    bool found = false;
-    for (const Dlk_CVariable* a : m_added)
-        for (const Dlk_CVariable* d : m_deleted)
-            if (StartsWith(d->m_strName, "__DEL__") && SameName(a->m_strName, d->m_strName.substr(7))) found = true;
+    // The names the deleted placeholders stand for, compared as SameName does.
+    std::unordered_set<std::string_view, SYM_NoCaseHash, SYM_NoCaseEqual> deletedNames;
+    for (const Dlk_CVariable* d : m_deleted)
+        if (StartsWith(d->m_strName, "__DEL__")) deletedNames.insert(std::string_view(d->m_strName).substr(7));
+    const bool found = std::any_of(m_added.begin(), m_added.end(),
+                                   [&](const Dlk_CVariable* a) { return deletedNames.count(a->m_strName) != 0; });
     if (found) {
         ReturnToGroups(m_added);
         Fail(dlk_msg::DELETED_AND_ADDED);
@@ -478,11 +599,35 @@ bool Dlk_COnlineChange::Compare(Dlk_ChangeInputs& in) {
     return types && variables && initialisation && addDel;
 }
 
+// Put in one after the other, each placeholder goes before the first
+// variable of the main list of a higher address, the placeholders put in
+// before it counted. A placeholder put in before a variable of the list
+// has a lower address than that variable, so the first higher one is never
+// a placeholder in front of an earlier variable of the list: each goes into
+// the gap before the list's first variable of a higher address (found by a
+// binary search of the highest addresses up to each variable), and within
+// a gap the placeholders stand in the order of their addresses, equal ones
+// in the order they came.
 void Dlk_COnlineChange::InsertDeleted(Dlk_VariableList& main) const {
-    for (Dlk_CVariable* d : m_deleted) {
-        auto higher = std::find_if(main.begin(), main.end(), [&](const Dlk_CVariable* v) { return v->m_ulAddress > d->m_ulAddress; });
-        main.insert(higher, d);
+    if (m_deleted.empty()) return;
+    std::vector<uint32_t> highest(main.size());
+    for (size_t k = 0; k < main.size(); ++k)
+        highest[k] = k == 0 ? main[k]->m_ulAddress : std::max(highest[k - 1], main[k]->m_ulAddress);
+    std::vector<std::pair<size_t, Dlk_CVariable*>> gaps;
+    gaps.reserve(m_deleted.size());
+    for (Dlk_CVariable* d : m_deleted)
+        gaps.emplace_back(std::upper_bound(highest.begin(), highest.end(), d->m_ulAddress) - highest.begin(), d);
+    std::stable_sort(gaps.begin(), gaps.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->m_ulAddress < b.second->m_ulAddress;
+    });
+    Dlk_VariableList merged;
+    merged.reserve(main.size() + gaps.size());
+    auto gap = gaps.begin();
+    for (size_t k = 0; k <= main.size(); ++k) {
+        for (; gap != gaps.end() && gap->first == k; ++gap) merged.push_back(gap->second);
+        if (k < main.size()) merged.push_back(main[k]);
     }
+    main = std::move(merged);
 }
 
 const Dlk_VariableList& Dlk_COnlineChange::CollectInitialised() {

@@ -18,12 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <random>
 
 namespace online_change_test {
 
@@ -60,6 +63,30 @@ std::string Lines(const std::string& failed = "") {
     return text;
 }
 
+// TAB of the previous builds as the new build describes it: an
+// ARRAY[1..10] OF DINT.
+Dlk_TypeDescription TabType() {
+    Dlk_TypeDescription tab;
+    tab.kind = Dlk_TypeDescription::ARRAY;
+    tab.name = "TAB";
+    tab.size = 40;
+    tab.elementTypeName = "DINT";
+    tab.lowBounds = {1};
+    tab.highBounds = {10};
+    return tab;
+}
+
+// RECIPE, a structure the block type table holds as standard block 7.
+Dlk_TypeDescription StandardRecipeType() {
+    Dlk_TypeDescription recipe;
+    recipe.kind = Dlk_TypeDescription::STRUCTURE;
+    recipe.name = "RECIPE";
+    recipe.size = 8;
+    recipe.standardBlock = true;
+    recipe.blockNumber = 7;
+    return recipe;
+}
+
 class Scenario {
 public:
     explicit Scenario(const std::string& tag, const char* previousText = kPrevious) : output(&errors, &sink) {
@@ -74,13 +101,7 @@ public:
         EXPECT_EQ(previous.OpenPath(symbols.string(), SYM_CSymbolFile::kLoadFull), 1);
         EXPECT_TRUE(report.OpenReport(folder.string(), "xtc", true, output));
         // The new build as it stands unchanged.
-        Dlk_TypeDescription tab;
-        tab.kind = Dlk_TypeDescription::ARRAY;
-        tab.name = "TAB";
-        tab.size = 40;
-        tab.elementTypeName = "DINT";
-        tab.lowBounds = {1};
-        tab.highBounds = {10};
+        const Dlk_TypeDescription tab = TabType();
         Dlk_TypeDescription rec;
         rec.kind = Dlk_TypeDescription::STRUCTURE;
         rec.name = "REC";
@@ -298,7 +319,8 @@ const char* const kPreviousChart =
 
 class ChartScenario : public Scenario {
 public:
-    explicit ChartScenario(const std::string& tag) : Scenario(tag, kPreviousChart) {
+    explicit ChartScenario(const std::string& tag, const char* previousText = kPreviousChart)
+        : Scenario(tag, previousText) {
         Dlk_TypeDescription recipe;
         recipe.kind = Dlk_TypeDescription::STRUCTURE;
         recipe.name = "RECIPE";
@@ -417,13 +439,7 @@ TEST(OnlineChangeTest, ChartIoAndInstanceChangesForceAFullDownload) {
 
 TEST(OnlineChangeTest, NewBlockStructuresAreRecordedAndADeletedVariableKeepsItsPlace) {
     Scenario s("deleted");
-    Dlk_TypeDescription recipe;
-    recipe.kind = Dlk_TypeDescription::STRUCTURE;
-    recipe.name = "RECIPE";
-    recipe.size = 8;
-    recipe.standardBlock = true;
-    recipe.blockNumber = 7;
-    s.types.push_back(recipe);
+    s.types.push_back(StandardRecipeType());
     Dlk_VariableList main = s.ordinary;
     s.ordinary.erase(s.ordinary.begin() + 1);  // COUNT of MAIN is gone
     Dlk_COnlineChange change(s.previous, s.report, s.output);
@@ -569,6 +585,367 @@ TEST(OnlineChangeTest, TheChangeLayoutPutsAddedVariablesIntoTheReserveAndAfterTh
     // The previous symbols listed no temporaries.
     EXPECT_EQ(s.Numbers(), std::vector<int32_t>{dlk_msg::SEQUENTIAL_PLACEMENT});
     EXPECT_EQ(s.output.GetErrorCount(), 1);
+}
+
+// A previous build full of ties: names equal but for case, two I/O
+// variables at one position, an input and a physical one at the same
+// position, edit temporaries before and after a variable of the name they
+// stand for, names with bytes outside ASCII, a memory output, "__LASTVA"
+// and an anonymous array type.
+const char* const kPreviousTies =
+    "[POU]\r\nP1=MAIN,P,1,0,0\r\nP2=CHART,P,1,0,0\r\n"
+    "[TYPE]\r\nT1=DINT,0,4,3\r\nT2=_STEP_TYPE,0,4,0\r\nT3=_TRANSITION_TYPE,0,4,0\r\nT4=BOOL,0,1,1\r\n"
+    "T5=TON,0,16,0\r\nT6=TAB,1,40,3,10,1,1,1,10\r\nT8=__ARR1,1,12,3,3,1,1,0,2\r\n"
+    "T9=TAB2,1,40,3,10,1,1,1,10\r\nT10=TAB2,1,40,3,10,1,1,0,9\r\n"
+    "[VARIABLE]\r\n"
+    "V1=S1,2,0x100,0,0x0,0,2,X,X,X,0,N,0,0,0\r\n"
+    "V2=S2,2,0x104,0,0x0,0,2,X,X,X,0,N,0,0,0\r\n"
+    "V3=T1,2,0x108,0,0x0,0,3,X,X,X,0,N,0,0,0\r\n"
+    "V4=IN1,0,0x200,0,0x0,0,4,I,X,X,0,N,1,2,3\r\n"
+    "V5=__PHY_IN1,0,0x201,0,0x0,0,4,I,X,X,0,N,1,2,3\r\n"
+    "V6=IN2,0,0x202,0,0x0,0,4,I,X,X,0,N,1,2,4\r\n"
+    "V7=in2dup,0,0x203,0,0x0,0,4,I,X,X,0,N,1,2,4\r\n"
+    "V8=ARRIN,0,0x210,0,0x0,0,6,I,X,X,0,N,1,3,1\r\n"
+    "V9=OUT1,0,0x250,0,0x0,0,4,O,X,X,0,N,2,1,1\r\n"
+    "V10=KEPT,0,0x300,0,0x0,0,1,X,X,X,0,Y,0,0,0\r\n"
+    "V12=LEVEL,0,0x400,0,0x0,0,1,X,X,X,0,N,0,0,0\r\n"
+    "V13=level,0,0x404,0,0x0,0,1,X,X,X,0,N,0,0,0\r\n"
+    "V14=COUNT,1,0x408,0,0x0,0,1,X,W,X,0,N,0,0,0\r\n"
+    "V15=TIMER,1,0x410,0,0x0,0,5,X,X,X,0,N,0,0,0\r\n"
+    "V16=timer,1,0x420,0,0x0,0,5,X,R,X,0,N,0,0,0\r\n"
+    "V17=MOVED,0,0x430,0,0x0,0,4,X,X,X,0,N,0,0,0\r\n"
+    "V18=moved,0,0x431,0,0x0,0,4,X,X,X,0,N,0,0,0\r\n"
+    "V19=OLD,0,0x440,0,0x0,0,8,X,X,X,0,N,0,0,0\r\n"
+    "V20=GONE,1,0x450,0,0x0,0,1,X,X,X,0,N,0,0,0\r\n"
+    "V21=__MO_X,0,0x460,0,0x0,0,1,X,X,X,0,N,0,0,0\r\n"
+    "V22=__EDTMP1ABC,0,0x470,0,0x0,0,1,X,X,X,0,N,0,0,0\r\n"
+    "V23=__LASTVA,0,0x4F0,0,0x0,0,1,X,X,X,0,N,0,0,0\r\n"
+    "V24=__EDTMP1QQQ,0,0x490,0,0x0,0,1,X,X,X,0,N,0,0,0\r\n"
+    "V25=abcdefghiqqq,0,0x494,0,0x0,0,1,X,X,X,0,N,0,0,0\r\n"
+    "V26=WXYZWXYZWRRR,0,0x498,0,0x0,0,1,X,X,X,0,N,0,0,0\r\n"
+    "V27=__EDTMP2RRR,0,0x49C,0,0x0,0,1,X,X,X,0,N,0,0,0\r\n"
+    "V28=\xC3\x9C" "ber,0,0x4A0,0,0x0,0,1,X,X,X,0,N,0,0,0\r\n"
+    "[TEMPORARY]\r\n"
+    "V1=__EDTMP1XYZ,0,0x800,0,0x0,0,1,X,X,X,0,N,0,0,0\r\n"
+    "V2=TMPA,0,0x804,0,0x0,0,1,X,X,X,0,N,0,0,0\r\n"
+    "V3=tmpa,0,0x808,0,0x0,0,1,X,X,X,0,N,0,0,0\r\n";
+
+class TiesScenario : public ChartScenario {
+public:
+    explicit TiesScenario(const std::string& tag) : ChartScenario(tag, kPreviousTies) {
+        // TAB2 as the last of the two previous types of that name.
+        Dlk_TypeDescription tab2 = TabType();
+        tab2.name = "TAB2";
+        tab2.lowBounds = {0};
+        tab2.highBounds = {9};
+        types = {TabType(), StandardRecipeType(), tab2};
+        steps = {Var("S1", "_STEP_TYPE", 4, "CHART"), Var("S2", "_STEP_TYPE", 4, "CHART")};
+        transitions = {Var("T1", "_TRANSITION_TYPE", 4, "CHART")};
+        Dlk_CVariable* array = Io("ARRIN", 1, 3, 1);
+        array->m_strTypeName = "TAB";
+        array->m_sTypeCode = DLK_TYPE_ARRAY;
+        Dlk_CVariable* out = Io("OUT1", 2, 1, 1);
+        out->m_sDirection = DLK_DIR_OUTPUT;
+        Dlk_CVariable* added = Io("NEWIN", 5, 5, 5);
+        added->m_sDirection = DLK_DIR_OUTPUT;
+        added->m_lHasInitialValue = 1;
+        io = {Io("IN1", 1, 2, 3), Io("__PHY_IN1", 1, 2, 3), Io("IN2", 1, 2, 4), array, out,
+              Io("MOVED", 1, 2, 4), added};
+        retained = {Var("KEPT", "DINT", 4)};
+        retained[0]->m_lRetain = 1;
+        instances = {Var("TIMER", "TON", 16, "MAIN"), Var("Timer", "TON", 16, "MAIN")};
+        ordinary = {Var("LEVEL", "DINT", 4), Var("Level", "DINT", 4), Var("COUNT", "DINT", 4, "MAIN"),
+                    Var("moved", "BOOL", 1), Var("ABCDEFGHIQQQ", "DINT", 4), Var("wxyzwxyzwRRR", "DINT", 4),
+                    Var("__EDTMP22ABC", "DINT", 4), Var("\xC3\x9C" "BER", "DINT", 4),
+                    Var("\xC3\xBC" "ber", "DINT", 4), Var("", "DINT", 4), Var("NEWVAR", "DINT", 4, "MAIN")};
+        others = {Var("__EDTMP33XYZ", "DINT", 4), Var("tmpa", "DINT", 4), Var("__MO_X", "DINT", 4)};
+        for (Dlk_CVariable* v : others) v->m_lTemporary = 1;
+    }
+    Dlk_CVariable* Io(const std::string& name, int32_t a, int32_t b, int32_t c) {
+        Dlk_CVariable* v = ChartScenario::Io(name, a);
+        v->SetIoValue(1, b);
+        v->SetIoValue(2, c);
+        return v;
+    }
+
+    // Everything the comparison leaves, one line for each part: the
+    // answer, the report lines, the messages, the addresses of the
+    // variables of each input list, the lists it made and the main list
+    // with the deleted variables put in.
+    using Lines = std::vector<std::pair<std::string, std::string>>;
+    Lines Result() {
+        cls_gctr0typ table;
+        Dlk_COnlineChange change(previous, report, output);
+        change.SetTypeTable(&table);
+        Dlk_ChangeInputs in = Inputs();
+        Lines lines;
+        lines.emplace_back("answer", change.Compare(in) ? "on line" : "full download");
+        std::string checks = linker_test::CheckLines(report, folder, true);
+        for (size_t at; (at = checks.find("\r\n")) != std::string::npos;) checks.replace(at, 2, " ");
+        lines.emplace_back("report", checks);
+        for (const Tov_OutputLine& line : sink.lines)
+            lines.emplace_back("message " + std::to_string(lines.size() - 1), std::to_string(line.number) + " " + line.text);
+        auto list = [&](const char* what, const Dlk_VariableList& l) {
+            std::string text;
+            for (const Dlk_CVariable* v : l) {
+                char address[16];
+                std::snprintf(address, sizeof address, "%X", v->m_ulAddress);
+                text += (text.empty() ? "" : " ") + v->m_strName + "@" + v->m_strOwner + "=" + address + "/" +
+                        std::to_string(v->m_sTypeCode) + "/" + std::to_string(v->m_ulSize) +
+                        (v->m_pTypeSymbol ? "+" : "");
+            }
+            lines.emplace_back(what, text);
+        };
+        list("steps", steps);
+        list("transitions", transitions);
+        list("io", io);
+        list("retained", retained);
+        list("instances", instances);
+        list("ordinary", ordinary);
+        list("others", others);
+        list("added", change.AddedMain());
+        list("added io", change.AddedIo());
+        list("added others", change.AddedOthers());
+        list("changed outputs", change.ChangedIoOutputs());
+        list("deleted", change.Deleted());
+        list("replaced", change.IoReplacements());
+        list("initialised", change.CollectInitialised());
+        std::string structures;
+        for (const auto& [name, type] : change.AddedStructureTypes())
+            structures += name + "=" + std::to_string(type->m_lNumber) + " ";
+        lines.emplace_back("structures", structures);
+        lines.emplace_back("main end", std::to_string(change.PreviousMainEnd()));
+        // The main list as laid out, not sorted: the placeholders go before
+        // the first variable of a higher address.
+        Dlk_VariableList main = ordinary;
+        main.insert(main.end(), retained.begin(), retained.end());
+        main.insert(main.end(), instances.begin(), instances.end());
+        change.InsertDeleted(main);
+        list("main", main);
+        return lines;
+    }
+};
+
+// The lines of `result` that differ from those of the same name in `base`,
+// and those `base` has alone (as "name: -").
+std::string ChangedLines(const TiesScenario::Lines& base, const TiesScenario::Lines& result) {
+    std::string text;
+    for (const auto& [key, value] : result) {
+        auto same = std::find_if(base.begin(), base.end(), [&](const auto& b) { return b.first == key; });
+        if (same == base.end() || same->second != value) text += key + ": " + value + "\n";
+    }
+    for (const auto& [key, value] : base)
+        if (std::none_of(result.begin(), result.end(), [&](const auto& r) { return r.first == key; }))
+            text += key + ": -\n";
+    return text;
+}
+
+TEST(OnlineChangeTest, TiesAreResolvedAsTheScansInFileAndListOrderResolveThem) {
+    const char* const asBuilt =
+        "answer: on line\n"
+        "report: [MODIF] TYPE=Y LEVEL1=Y IO=Y RETAIN=Y INSTDEF=Y VARDEF=Y INIT_INST=Y ADD_DEL=Y\n"
+        "steps: S1@CHART=100/2/4 S2@CHART=104/2/4\n"
+        "transitions: T1@CHART=108/2/4\n"
+        "io: IN1@=200/1/0 __PHY_IN1@=201/1/0 IN2@=202/1/0 ARRIN@=210/8/0 OUT1@=250/1/0 MOVED@=202/1/0 NEWIN@=0/1/0\n"
+        "retained: KEPT@=300/2/4\n"
+        "instances: TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16\n"
+        "ordinary: LEVEL@=400/2/4 Level@=400/2/4 COUNT@MAIN=408/2/4 moved@=430/2/1 ABCDEFGHIQQQ@=490/2/4 wxyzwxyzwRRR@=498/2/4 __EDTMP22ABC@=470/2/4 \xC3\x9C" "BER@=4A0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4\n"
+        "others: __EDTMP33XYZ@=800/2/4 tmpa@=804/2/4 __MO_X@=460/2/4\n"
+        "added: NEWIN@=0/1/0 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4\n"
+        "added io: NEWIN@=0/1/0\n"
+        "added others: \n"
+        "changed outputs: NEWIN@=0/1/0\n"
+        "deleted: __DEL__level@=404/2/4 __DEL__timer@MAIN=420/-1/16 __DEL__moved@=431/-1/1 __DEL__OLD@=440/8/12+ __DEL__GONE@MAIN=450/2/4 __DEL__abcdefghiqqq@=494/2/4 __EDTMP2RRR@=49C/2/4\n"
+        "replaced: __DEL__MOVED@=430/-1/1 __DEL__in2dup@=203/-1/1\n"
+        "initialised: NEWIN@=0/1/0 NEWIN@=0/1/0\n"
+        "structures: RECIPE=7 \n"
+        "main end: 1188\n"
+        "main: LEVEL@=400/2/4 Level@=400/2/4 __DEL__level@=404/2/4 COUNT@MAIN=408/2/4 __DEL__timer@MAIN=420/-1/16 moved@=430/2/1 __DEL__moved@=431/-1/1 __DEL__OLD@=440/8/12+ __DEL__GONE@MAIN=450/2/4 ABCDEFGHIQQQ@=490/2/4 __DEL__abcdefghiqqq@=494/2/4 wxyzwxyzwRRR@=498/2/4 __EDTMP22ABC@=470/2/4 __EDTMP2RRR@=49C/2/4 \xC3\x9C" "BER@=4A0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 KEPT@=300/2/4 TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16\n";
+    TiesScenario built("ties_as_built");
+    const TiesScenario::Lines base = built.Result();
+    EXPECT_EQ(ChangedLines({}, base), asBuilt);
+    // Each change to the build as it stands, and the lines of the result it
+    // changes.
+    struct Case {
+        const char* tag;
+        std::function<void(TiesScenario&)> change;
+        const char* changed;
+    };
+    const Case cases[] = {
+        // An added variable of the name of a deleted one.
+        {"deleted_and_added", [](TiesScenario& s) { s.ordinary.push_back(s.Var("gone", "DINT", 4)); }, "answer: full download\n"
+         "report: [MODIF] TYPE=Y LEVEL1=Y IO=Y RETAIN=Y INSTDEF=Y VARDEF=Y INIT_INST=Y ADD_DEL=N\n"
+         "message 1: 17 0::0017-0001::A variable was deleted and added again: the change cannot be downloaded on line\n"
+         "\n"
+         "ordinary: LEVEL@=400/2/4 Level@=400/2/4 COUNT@MAIN=408/2/4 moved@=430/2/1 ABCDEFGHIQQQ@=490/2/4 wxyzwxyzwRRR@=498/2/4 __EDTMP22ABC@=470/2/4 \xC3\x9C" "BER@=4A0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 gone@=0/2/4\n"
+         "added: \n"
+         "initialised: NEWIN@=0/1/0\n"
+         "main: LEVEL@=400/2/4 Level@=400/2/4 __DEL__level@=404/2/4 COUNT@MAIN=408/2/4 __DEL__timer@MAIN=420/-1/16 moved@=430/2/1 __DEL__moved@=431/-1/1 __DEL__OLD@=440/8/12+ __DEL__GONE@MAIN=450/2/4 ABCDEFGHIQQQ@=490/2/4 __DEL__abcdefghiqqq@=494/2/4 wxyzwxyzwRRR@=498/2/4 __EDTMP22ABC@=470/2/4 __EDTMP2RRR@=49C/2/4 \xC3\x9C" "BER@=4A0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 gone@=0/2/4 KEPT@=300/2/4 TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16\n"},
+        // A step twice: the first one takes the address.
+        {"step_twice", [](TiesScenario& s) { s.steps.push_back(s.Var("S1", "_STEP_TYPE", 4, "CHART")); }, "answer: full download\n"
+         "report: [MODIF] TYPE=Y LEVEL1=N IO=Y RETAIN=Y INSTDEF=Y INIT_INST=Y ADD_DEL=Y\n"
+         "message 1: 12 0::0012-0001::The SFC steps were changed: the change cannot be downloaded on line\n"
+         "\n"
+         "steps: S1@CHART=100/2/4 S2@CHART=104/2/4 S1@CHART=0/2/4\n"
+         "ordinary: LEVEL@=0/2/4 Level@=0/2/4 COUNT@MAIN=0/2/4 moved@=0/2/1 ABCDEFGHIQQQ@=0/2/4 wxyzwxyzwRRR@=0/2/4 __EDTMP22ABC@=0/2/4 \xC3\x9C" "BER@=0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4\n"
+         "others: __EDTMP33XYZ@=0/2/4 tmpa@=0/2/4 __MO_X@=0/2/4\n"
+         "added: NEWIN@=0/1/0\n"
+         "deleted: \n"
+         "main: LEVEL@=0/2/4 Level@=0/2/4 COUNT@MAIN=0/2/4 moved@=0/2/1 ABCDEFGHIQQQ@=0/2/4 wxyzwxyzwRRR@=0/2/4 __EDTMP22ABC@=0/2/4 \xC3\x9C" "BER@=0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 KEPT@=300/2/4 TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16\n"},
+        // A retained variable twice: the last one takes the address.
+        {"retained_twice", [](TiesScenario& s) { s.retained.push_back(s.Var("KEPT", "DINT", 4)); }, "answer: full download\n"
+         "report: [MODIF] TYPE=Y LEVEL1=Y IO=Y RETAIN=N INSTDEF=Y INIT_INST=Y ADD_DEL=Y\n"
+         "message 1: 20 0::0020-0001::A retained variable was changed: the change cannot be downloaded on line\n"
+         "\n"
+         "retained: KEPT@=0/2/4 KEPT@=300/2/4\n"
+         "ordinary: LEVEL@=0/2/4 Level@=0/2/4 COUNT@MAIN=0/2/4 moved@=0/2/1 ABCDEFGHIQQQ@=0/2/4 wxyzwxyzwRRR@=0/2/4 __EDTMP22ABC@=0/2/4 \xC3\x9C" "BER@=0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4\n"
+         "others: __EDTMP33XYZ@=0/2/4 tmpa@=0/2/4 __MO_X@=0/2/4\n"
+         "added: NEWIN@=0/1/0\n"
+         "deleted: \n"
+         "main: LEVEL@=0/2/4 Level@=0/2/4 COUNT@MAIN=0/2/4 moved@=0/2/1 ABCDEFGHIQQQ@=0/2/4 wxyzwxyzwRRR@=0/2/4 __EDTMP22ABC@=0/2/4 \xC3\x9C" "BER@=0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 KEPT@=0/2/4 KEPT@=300/2/4 TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16\n"},
+        {"moved_retyped", [](TiesScenario& s) { s.io[5]->m_strTypeName = "DINT"; }, "answer: full download\n"
+         "report: [MODIF] TYPE=Y LEVEL1=Y IO=N RETAIN=Y INSTDEF=Y INIT_INST=Y ADD_DEL=Y\n"
+         "message 1: 14 0::0014-0001::An I/O variable was changed: the change cannot be downloaded on line\n"
+         "\n"
+         "ordinary: LEVEL@=0/2/4 Level@=0/2/4 COUNT@MAIN=0/2/4 moved@=0/2/1 ABCDEFGHIQQQ@=0/2/4 wxyzwxyzwRRR@=0/2/4 __EDTMP22ABC@=0/2/4 \xC3\x9C" "BER@=0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4\n"
+         "others: __EDTMP33XYZ@=0/2/4 tmpa@=0/2/4 __MO_X@=0/2/4\n"
+         "added: NEWIN@=0/1/0\n"
+         "deleted: \n"
+         "main: LEVEL@=0/2/4 Level@=0/2/4 COUNT@MAIN=0/2/4 moved@=0/2/1 ABCDEFGHIQQQ@=0/2/4 wxyzwxyzwRRR@=0/2/4 __EDTMP22ABC@=0/2/4 \xC3\x9C" "BER@=0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 KEPT@=300/2/4 TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16\n"},
+        // A second variable of the name (but for case) now at an I/O
+        // position: it takes the next previous one of the name.
+        {"moved_twice", [](TiesScenario& s) { s.io.push_back(s.Io("Moved", 1, 2, 4)); }, "io: IN1@=200/1/0 __PHY_IN1@=201/1/0 IN2@=202/1/0 ARRIN@=210/8/0 OUT1@=250/1/0 MOVED@=202/1/0 NEWIN@=0/1/0 Moved@=202/1/0\n"
+         "deleted: __DEL__level@=404/2/4 __DEL__timer@MAIN=420/-1/16 __DEL__OLD@=440/8/12+ __DEL__GONE@MAIN=450/2/4 __DEL__abcdefghiqqq@=494/2/4 __EDTMP2RRR@=49C/2/4\n"
+         "replaced: __DEL__MOVED@=430/-1/1 __DEL__moved@=431/-1/1 __DEL__in2dup@=203/-1/1\n"
+         "main: LEVEL@=400/2/4 Level@=400/2/4 __DEL__level@=404/2/4 COUNT@MAIN=408/2/4 __DEL__timer@MAIN=420/-1/16 moved@=430/2/1 __DEL__OLD@=440/8/12+ __DEL__GONE@MAIN=450/2/4 ABCDEFGHIQQQ@=490/2/4 __DEL__abcdefghiqqq@=494/2/4 wxyzwxyzwRRR@=498/2/4 __EDTMP22ABC@=470/2/4 __EDTMP2RRR@=49C/2/4 \xC3\x9C" "BER@=4A0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 KEPT@=300/2/4 TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16\n"},
+        {"moved_three_times",
+         [](TiesScenario& s) {
+             s.io.push_back(s.Io("Moved", 1, 2, 4));
+             s.io.push_back(s.Io("MOVED", 1, 2, 4));
+         },
+         "io: IN1@=200/1/0 __PHY_IN1@=201/1/0 IN2@=202/1/0 ARRIN@=210/8/0 OUT1@=250/1/0 MOVED@=202/1/0 NEWIN@=0/1/0 Moved@=202/1/0 MOVED@=202/1/0\n"
+         "deleted: __DEL__level@=404/2/4 __DEL__timer@MAIN=420/-1/16 __DEL__OLD@=440/8/12+ __DEL__GONE@MAIN=450/2/4 __DEL__abcdefghiqqq@=494/2/4 __EDTMP2RRR@=49C/2/4\n"
+         "replaced: __DEL__MOVED@=430/-1/1 __DEL__moved@=431/-1/1 __DEL__in2dup@=203/-1/1\n"
+         "main: LEVEL@=400/2/4 Level@=400/2/4 __DEL__level@=404/2/4 COUNT@MAIN=408/2/4 __DEL__timer@MAIN=420/-1/16 moved@=430/2/1 __DEL__OLD@=440/8/12+ __DEL__GONE@MAIN=450/2/4 ABCDEFGHIQQQ@=490/2/4 __DEL__abcdefghiqqq@=494/2/4 wxyzwxyzwRRR@=498/2/4 __EDTMP22ABC@=470/2/4 __EDTMP2RRR@=49C/2/4 \xC3\x9C" "BER@=4A0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 KEPT@=300/2/4 TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16\n"},
+        // A physical variable where the previous build had only an input.
+        {"physical_added", [](TiesScenario& s) { s.io.push_back(s.Io("__PHY_IN2", 1, 2, 4)); }, "io: IN1@=200/1/0 __PHY_IN1@=201/1/0 IN2@=202/1/0 ARRIN@=210/8/0 OUT1@=250/1/0 MOVED@=202/1/0 NEWIN@=0/1/0 __PHY_IN2@=0/1/0\n"
+         "added: NEWIN@=0/1/0 __PHY_IN2@=0/1/0 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4\n"
+         "added io: NEWIN@=0/1/0 __PHY_IN2@=0/1/0\n"},
+        // The type of the array input twice: the first description counts
+        // for the input, every one for the type check.
+        {"type_twice_first_good",
+         [](TiesScenario& s) {
+             s.types.push_back(s.types[0]);
+             s.types.back().lowBounds = {0};
+         },
+         "answer: full download\n"
+         "report: [MODIF] TYPE=N LEVEL1=Y IO=Y RETAIN=Y INSTDEF=Y VARDEF=Y INIT_INST=Y ADD_DEL=Y\n"
+         "message 1: 11 0::0011-0001::A user type was changed: the change cannot be downloaded on line\n"
+         "\n"},
+        {"type_twice_first_bad",
+         [](TiesScenario& s) {
+             s.types.insert(s.types.begin(), s.types[0]);
+             s.types[0].lowBounds = {0};
+         },
+         "answer: full download\n"
+         "report: [MODIF] TYPE=N LEVEL1=Y IO=N RETAIN=Y INSTDEF=Y INIT_INST=Y ADD_DEL=Y\n"
+         "message 1: 11 0::0011-0001::A user type was changed: the change cannot be downloaded on line\n"
+         "\n"
+         "message 2: 14 0::0014-0001::An I/O variable was changed: the change cannot be downloaded on line\n"
+         "\n"
+         "ordinary: LEVEL@=0/2/4 Level@=0/2/4 COUNT@MAIN=0/2/4 moved@=0/2/1 ABCDEFGHIQQQ@=0/2/4 wxyzwxyzwRRR@=0/2/4 __EDTMP22ABC@=0/2/4 \xC3\x9C" "BER@=0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4\n"
+         "others: __EDTMP33XYZ@=0/2/4 tmpa@=0/2/4 __MO_X@=0/2/4\n"
+         "added: NEWIN@=0/1/0\n"
+         "deleted: \n"
+         "structures: \n"
+         "main: LEVEL@=0/2/4 Level@=0/2/4 COUNT@MAIN=0/2/4 moved@=0/2/1 ABCDEFGHIQQQ@=0/2/4 wxyzwxyzwRRR@=0/2/4 __EDTMP22ABC@=0/2/4 \xC3\x9C" "BER@=0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 KEPT@=300/2/4 TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16\n"},
+        // TAB2 as the first of the two previous types of that name.
+        {"type_as_the_first_previous",
+         [](TiesScenario& s) {
+             s.types[2].lowBounds = {1};
+             s.types[2].highBounds = {10};
+         },
+         "answer: full download\n"
+         "report: [MODIF] TYPE=N LEVEL1=Y IO=Y RETAIN=Y INSTDEF=Y VARDEF=Y INIT_INST=Y ADD_DEL=Y\n"
+         "message 1: 11 0::0011-0001::A user type was changed: the change cannot be downloaded on line\n"
+         "\n"},
+        {"instance_missing",
+         [](TiesScenario& s) {
+             s.instances.push_back(s.Var("CLOCK", "TON", 16, "MAIN"));
+             s.instances.back()->m_lBlockNumberSet = 1;
+         },
+         "answer: full download\n"
+         "report: [MODIF] TYPE=Y LEVEL1=Y IO=Y RETAIN=Y INSTDEF=N INIT_INST=Y ADD_DEL=Y\n"
+         "message 1: 23 0::0023-0001::A function block instance of the previous build is missing: the change cannot be downloaded on line CLOCK@MAIN\n"
+         "\n"
+         "instances: TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16 CLOCK@MAIN=0/2/16\n"
+         "ordinary: LEVEL@=0/2/4 Level@=0/2/4 COUNT@MAIN=0/2/4 moved@=0/2/1 ABCDEFGHIQQQ@=0/2/4 wxyzwxyzwRRR@=0/2/4 __EDTMP22ABC@=0/2/4 \xC3\x9C" "BER@=0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4\n"
+         "others: __EDTMP33XYZ@=0/2/4 tmpa@=0/2/4 __MO_X@=0/2/4\n"
+         "added: NEWIN@=0/1/0\n"
+         "deleted: \n"
+         "main: LEVEL@=0/2/4 Level@=0/2/4 COUNT@MAIN=0/2/4 moved@=0/2/1 ABCDEFGHIQQQ@=0/2/4 wxyzwxyzwRRR@=0/2/4 __EDTMP22ABC@=0/2/4 \xC3\x9C" "BER@=0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 KEPT@=300/2/4 TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16 CLOCK@MAIN=0/2/16\n"},
+        {"instance_added", [](TiesScenario& s) { s.instances.push_back(s.Var("CLOCK", "TON", 16, "MAIN")); }, "instances: TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16 CLOCK@MAIN=0/2/16\n"
+         "added: NEWIN@=0/1/0 CLOCK@MAIN=0/2/16 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4\n"
+         "main: LEVEL@=400/2/4 Level@=400/2/4 __DEL__level@=404/2/4 COUNT@MAIN=408/2/4 __DEL__timer@MAIN=420/-1/16 moved@=430/2/1 __DEL__moved@=431/-1/1 __DEL__OLD@=440/8/12+ __DEL__GONE@MAIN=450/2/4 ABCDEFGHIQQQ@=490/2/4 __DEL__abcdefghiqqq@=494/2/4 wxyzwxyzwRRR@=498/2/4 __EDTMP22ABC@=470/2/4 __EDTMP2RRR@=49C/2/4 \xC3\x9C" "BER@=4A0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 KEPT@=300/2/4 TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16 CLOCK@MAIN=0/2/16\n"},
+        {"ordinary_retyped", [](TiesScenario& s) { s.ordinary[1]->m_strTypeName = "BOOL"; }, "answer: full download\n"
+         "report: [MODIF] TYPE=Y LEVEL1=Y IO=Y RETAIN=Y INSTDEF=Y VARDEF=N INIT_INST=Y ADD_DEL=Y\n"
+         "message 1: 15 0::0015-0001::The definition of a variable was changed: the change cannot be downloaded on line Level\n"
+         "\n"
+         "deleted: \n"
+         "main: LEVEL@=400/2/4 Level@=400/2/4 COUNT@MAIN=408/2/4 moved@=430/2/1 ABCDEFGHIQQQ@=490/2/4 wxyzwxyzwRRR@=498/2/4 __EDTMP22ABC@=470/2/4 \xC3\x9C" "BER@=4A0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 KEPT@=300/2/4 TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16\n"},
+        // The edit temporary of a temporary given twice.
+        {"temporary_twice", [](TiesScenario& s) { s.others.push_back(s.Var("__EDTMP44XYZ", "DINT", 4)); }, "others: __EDTMP33XYZ@=800/2/4 tmpa@=804/2/4 __MO_X@=460/2/4 __EDTMP44XYZ@=800/2/4\n"},
+        {"nothing_left",
+         [](TiesScenario& s) {
+             s.ordinary.clear();
+             s.instances.clear();
+             s.others.clear();
+         },
+         "instances: \n"
+         "ordinary: \n"
+         "others: \n"
+         "added: NEWIN@=0/1/0\n"
+         "deleted: __DEL__LEVEL@=400/2/4 __DEL__level@=404/2/4 __DEL__COUNT@MAIN=408/2/4 __DEL__TIMER@MAIN=410/-1/16 __DEL__timer@MAIN=420/-1/16 __DEL__moved@=431/-1/1 __DEL__OLD@=440/8/12+ __DEL__GONE@MAIN=450/2/4 __EDTMP1ABC@=470/2/4 __EDTMP1QQQ@=490/2/4 __DEL__abcdefghiqqq@=494/2/4 __DEL__WXYZWXYZWRRR@=498/2/4 __EDTMP2RRR@=49C/2/4 __DEL__\xC3\x9C" "ber@=4A0/2/4\n"
+         "main: KEPT@=300/2/4 __DEL__LEVEL@=400/2/4 __DEL__level@=404/2/4 __DEL__COUNT@MAIN=408/2/4 __DEL__TIMER@MAIN=410/-1/16 __DEL__timer@MAIN=420/-1/16 __DEL__moved@=431/-1/1 __DEL__OLD@=440/8/12+ __DEL__GONE@MAIN=450/2/4 __EDTMP1ABC@=470/2/4 __EDTMP1QQQ@=490/2/4 __DEL__abcdefghiqqq@=494/2/4 __DEL__WXYZWXYZWRRR@=498/2/4 __EDTMP2RRR@=49C/2/4 __DEL__\xC3\x9C" "ber@=4A0/2/4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        TiesScenario s(std::string("ties_") + c.tag);
+        c.change(s);
+        EXPECT_EQ(ChangedLines(base, s.Result()), c.changed);
+    }
+}
+
+// The deleted variables go into a main list in their order, each before the
+// first variable (placeholders put in before it included) of a higher
+// address. Main lists sorted and not, with equal addresses, against that
+// rule applied one placeholder at a time.
+TEST(OnlineChangeTest, DeletedVariablesGoBeforeTheFirstHigherAddress) {
+    Scenario s("insert_deleted");
+    std::mt19937 random(61131);
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const uint32_t spread = 1 + round % 12;
+        auto address = [&] { return static_cast<uint32_t>(random() % spread) * 4; };
+        Dlk_VariableList main, deleted;
+        for (size_t k = random() % 9; k > 0; --k) main.push_back(s.Var("M" + std::to_string(k), "DINT", 4));
+        for (size_t k = random() % 7; k > 0; --k) deleted.push_back(s.Var("D" + std::to_string(k), "DINT", 4));
+        for (Dlk_CVariable* v : main) v->m_ulAddress = address();
+        for (Dlk_CVariable* d : deleted) d->m_ulAddress = address();
+        if (round % 3 == 0)
+            std::stable_sort(main.begin(), main.end(),
+                             [](const Dlk_CVariable* a, const Dlk_CVariable* b) { return a->m_ulAddress < b->m_ulAddress; });
+        Dlk_VariableList expected = main;
+        for (Dlk_CVariable* d : deleted) {
+            auto at = expected.begin();
+            while (at != expected.end() && (*at)->m_ulAddress <= d->m_ulAddress) ++at;
+            expected.insert(at, d);
+        }
+        Dlk_COnlineChange change(s.previous, s.report, s.output);
+        change.Deleted() = deleted;
+        change.InsertDeleted(main);
+        EXPECT_EQ(main, expected);
+    }
 }
 
 }  // namespace online_change_test
