@@ -104,15 +104,6 @@ int Ruk_CConnection::_OpenDatabase(const std::string& name, uint16_t kind, std::
 
 namespace {
 
-// An index name as SQLite compares names: ASCII letters without regard to
-// case.
-std::string IndexNameKey(std::string_view name) {
-    std::string key(name);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
-
 // The names of the indexes the file has; none when they cannot be read, so
 // that every statement is run.
 std::set<std::string> PresentIndexes(dao::Database& db) {
@@ -122,7 +113,7 @@ std::set<std::string> PresentIndexes(dao::Database& db) {
         int step;
         while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
             if (const unsigned char* name = sqlite3_column_text(statement.get(), 0))
-                names.insert(IndexNameKey(reinterpret_cast<const char*>(name)));
+                names.insert(plat::text::ToLowerAscii(reinterpret_cast<const char*>(name)));
         if (step != SQLITE_DONE) names.clear();
     } catch (const dao::Exception&) {
         names.clear();
@@ -160,7 +151,7 @@ void EnsureIndexes(dao::Database& db) {
         for (size_t end; (end = sql.find(';', start)) != std::string::npos; start = end + 1) {
             const std::string_view statement = sql.substr(start, end - start);
             const std::string_view name = CreatedIndexName(statement);
-            if (!name.empty() && present.count(IndexNameKey(name))) continue;
+            if (!name.empty() && present.count(plat::text::ToLowerAscii(std::string(name)))) continue;
             try {
                 db.Execute(std::string(statement));
             } catch (const dao::Exception&) {

@@ -207,32 +207,11 @@ bool CreateDirectories(const std::string& path) {
 
 namespace {
 
-// A byte of a name as the listings compare it: folded as ToLowerAscii does.
-unsigned char FoldedByte(char c) {
-    return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
-}
-struct FoldedNameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const {
-        uint64_t hash = text::kFnvSeed;
-        for (const char c : name) hash = text::FnvMix(hash, FoldedByte(c));
-        return static_cast<size_t>(hash);
-    }
-};
-struct FoldedNameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (FoldedByte(a[i]) != FoldedByte(b[i])) return false;
-        return true;
-    }
-};
 // The names of a listed folder, each in its real spelling, looked up by any
 // spelling: whether the folder held another spelling of it (a name
 // differing only in case) when it was listed or noted. Names are kept as
 // read, without a folded copy of each.
-using ListedNames = std::unordered_map<std::string, bool, FoldedNameHash, FoldedNameEqual>;
+using ListedNames = std::unordered_map<std::string, bool, text::NoCaseHash, text::NoCaseEqual>;
 
 // The listings of a ListingScope: folder -> its names; and the paths found
 // so far: path asked -> real path.

@@ -2,6 +2,8 @@
 // Small text helpers shared by every layer: trimming, ASCII case,
 // case-blind comparison and a byte-wise hash. Texts are UTF-8; only ASCII letters change case
 // here (names that need full Unicode case folding have their own helpers).
+#include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,5 +39,21 @@ inline uint64_t FnvMix(uint64_t hash, std::string_view bytes) {
     for (const char c : bytes) hash = FnvMix(hash, static_cast<unsigned char>(c));
     return hash;
 }
+
+// Hash and equality of texts as EqualsNoCase compares them (std::tolower of
+// each byte), for unordered containers looked up by any spelling.
+struct NoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const {
+        uint64_t hash = kFnvSeed;
+        for (const char c : text)
+            hash = FnvMix(hash, static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c))));
+        return static_cast<size_t>(hash);
+    }
+};
+struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+};
 
 }  // namespace plat::text

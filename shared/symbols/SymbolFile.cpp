@@ -1,6 +1,5 @@
 #include "shared/symbols/SymbolFile.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "platform/paths/Paths.h"
@@ -35,18 +34,6 @@ const SYM_SVarInfo* FindNameIn(const SYM_SVarInfo& rec, const std::string& a, co
 }
 
 }  // namespace
-
-size_t SYM_NoCaseHash::operator()(std::string_view name) const {
-    uint64_t hash = plat::text::kFnvSeed;
-    for (const char c : name)
-        hash = plat::text::FnvMix(
-            hash, static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c))));
-    return static_cast<size_t>(hash);
-}
-
-bool SYM_NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
-    return EqualsNoCase(a, b);
-}
 
 SYM_CSymbolFile::SYM_CSymbolFile() = default;
 SYM_CSymbolFile::~SYM_CSymbolFile() = default;

@@ -12,17 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/Text.h"
 #include "shared/symbols/SymbolRecords.h"
 #include "shared/symbols/SymbolTypes.h"
-
-// Hash and equality of names compared as EqualsNoCase compares them:
-// std::tolower of each byte.
-struct SYM_NoCaseHash {
-    size_t operator()(std::string_view name) const;
-};
-struct SYM_NoCaseEqual {
-    bool operator()(std::string_view a, std::string_view b) const;
-};
 
 class SYM_CSymbolFile {
 public:
@@ -133,7 +125,7 @@ private:
     // The POU number index grows as the POU lines are read, so that a
     // variable line finds the POUs read before it, as a scan would.
     template <typename T>
-    using NameIndex = std::unordered_map<std::string_view, T, SYM_NoCaseHash, SYM_NoCaseEqual>;
+    using NameIndex = std::unordered_map<std::string_view, T, plat::text::NoCaseHash, plat::text::NoCaseEqual>;
     std::unordered_map<int32_t, const SYM_SPouEntry*> m_pouByNumber;
     NameIndex<const SYM_SPouEntry*> m_pouByName;
     bool m_pouNamesIndexed = false;

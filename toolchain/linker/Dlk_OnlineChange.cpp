@@ -106,7 +106,7 @@ private:
     struct Head {
         size_t first, last, unpassed;
     };
-    std::unordered_map<std::string_view, Head, SYM_NoCaseHash, SYM_NoCaseEqual> m_heads;
+    std::unordered_map<std::string_view, Head, plat::text::NoCaseHash, plat::text::NoCaseEqual> m_heads;
     std::vector<size_t> m_next;
 };
 
@@ -578,7 +578,7 @@ bool Dlk_COnlineChange::InstanceInitialisationCheck(const std::map<std::string, 
 
 bool Dlk_COnlineChange::DeletedAndAddedCheck() {
     // The names the deleted placeholders stand for, compared as SameName does.
-    std::unordered_set<std::string_view, SYM_NoCaseHash, SYM_NoCaseEqual> deletedNames;
+    std::unordered_set<std::string_view, plat::text::NoCaseHash, plat::text::NoCaseEqual> deletedNames;
     for (const Dlk_CVariable* d : m_deleted)
         if (StartsWith(d->m_strName, "__DEL__")) deletedNames.insert(std::string_view(d->m_strName).substr(7));
     const bool found = std::any_of(m_added.begin(), m_added.end(),
