@@ -134,10 +134,13 @@ void Tov_RunQueuedExports(const plat::modules::Module& jal) {
 void Tov_RunPostBuildExports(int32_t errors) {
     Tov_CBuildLock lock;
     Tov_ResourceQueue& queue = Tov_GetResourceQueue();
-    if (errors == 0 && !queue.empty()) {
+    // The library is loaded only for an export to run: with none asked for,
+    // the walk of the queue does nothing, and a load of the library and of
+    // what it links is a large part of an incremental build.
+    if (errors == 0 && ExportsAsked(queue)) {
         if (const auto jal = plat::modules::Module::Load(ExportLibrary()))
             Tov_RunQueuedExports(*jal);
-        else if (ExportsAsked(queue))
+        else
             ReportUnavailable();
     }
     queue.clear();
