@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMdiArea>
@@ -212,11 +213,13 @@ TEST_F(BuildSimulateRoadTest, ABuildHoldsTheStatusRefreshesAskedMeanwhileUntilIt
     // A click on the tool bar's Build Project/Library.
     ASSERT_NO_FATAL_FAILURE(ClickToolButton(zam_buildcmd::ZAM_CMD_BUILD_PROJECT));
     ASSERT_EQ(done.count(), 0);
+    EXPECT_TRUE(frame_->IsTargetRefreshHeld());
     // Timer 1's refreshes while the build's progress pumps events: none of
-    // them runs now.
+    // them runs now. They are asked at once, as a Release build of the
+    // sample project ends within some tens of milliseconds.
     for (int i = 0; i < 3; ++i) {
         frame_->RefreshTargetStatus();
-        WaitUntil([] { return false; }, 50);
+        QCoreApplication::processEvents();
     }
     ASSERT_EQ(done.count(), 0) << "the build ended before the refreshes were asked";
     EXPECT_EQ(refreshed.count(), 0);
