@@ -251,16 +251,21 @@ TEST_F(KejdbDialogTest, TheVariableHookEditsTheRowsTexts) {
     install_.UseHooksModule(KEJDB_TEST_HOOKS_MODULE);
     Tree();
     Kejdata_CList& list = Select("Counter");
+    bool ran = false;
     OnDialog([&](QDialog* dialog) {
         auto* row = qobject_cast<Kejdb_CDlgRow*>(dialog);
         ASSERT_NE(row, nullptr);
+        ran = true;
         ASSERT_NE(row->HookButton(), nullptr);
         QTest::mouseClick(row->HookButton(), Qt::LeftButton);
         // The recording module writes "edited" as the comment.
         EXPECT_EQ(row->Control(13)->currentText(), "edited");
-        QTest::keyClick(row, Qt::Key_Return);
+        // The clicked hook button keeps the focus, so Return would press it
+        // again: OK is clicked.
+        QTest::mouseClick(row->OkButton(), Qt::LeftButton);
     });
     list.ModifyLine(Row(list, "Increment"));
+    EXPECT_TRUE(ran);
     EXPECT_EQ(list.CellText(*Row(list, "Increment"), 15), "edited");
     std::ifstream in(env_.Path("hooks.txt"));
     std::stringstream text;
