@@ -82,8 +82,7 @@ void SYM_CSymbolFile::Clear() {
     m_pouByNumber.clear();
     m_pouByName.clear();
     m_typeByName.clear();
-    m_variableByName.clear();
-    m_nextOfName.clear();
+    m_variableNames = {};
     m_pouNamesIndexed = m_typeNamesIndexed = m_variableNamesIndexed = false;
     m_variableByAddress.clear();
     m_addressesIndexed = 0;
@@ -379,9 +378,7 @@ const SYM_SVarInfo* SYM_CSymbolFile::FindVariableByName(const std::string& name)
     }
     const std::string wanted = rest + pouPart;
     IndexVariableNames();
-    const auto named = m_variableByName.find(wanted);
-    if (named == m_variableByName.end()) return nullptr;
-    for (size_t at = named->second.first; at != kNoVariable; at = m_nextOfName[at]) {
+    for (size_t at = m_variableNames.First(wanted); at != SYM_CNameChains::kNone; at = m_variableNames.Next(at)) {
         const auto& var = m_variables[at];
         const SYM_SVarInfo* rec = var->GetRecord(true);
         if (elementPath.empty()) return rec;
@@ -424,15 +421,7 @@ void SYM_CSymbolFile::IndexTypeNames() {
 
 void SYM_CSymbolFile::IndexVariableNames() {
     if (m_variableNamesIndexed) return;
-    m_variableByName.clear();
-    m_variableByName.reserve(m_variables.size());
-    m_nextOfName.assign(m_variables.size(), kNoVariable);
-    for (size_t at = 0; at < m_variables.size(); ++at) {
-        const auto [it, added] = m_variableByName.try_emplace(m_variables[at]->name, at, at);
-        if (added) continue;
-        m_nextOfName[it->second.second] = at;
-        it->second.second = at;
-    }
+    m_variableNames = SYM_CNameChains(m_variables, [](const auto& variable) -> const std::string& { return variable->name; });
     m_variableNamesIndexed = true;
 }
 
@@ -534,7 +523,6 @@ void SYM_CSymbolFile::AppendChannelVariables() {
     }
     for (auto& v : added) m_variables.push_back(std::move(v));
     // The index is made again, with the channels, at the next look-up.
-    m_variableByName.clear();
-    m_nextOfName.clear();
+    m_variableNames = {};
     m_variableNamesIndexed = false;
 }

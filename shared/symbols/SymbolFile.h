@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "platform/text/Text.h"
+#include "shared/symbols/SymbolNameChains.h"
 #include "shared/symbols/SymbolRecords.h"
 #include "shared/symbols/SymbolTypes.h"
 
@@ -131,11 +131,8 @@ private:
     bool m_pouNamesIndexed = false;
     NameIndex<SYM_CType*> m_typeByName;
     bool m_typeNamesIndexed = false;
-    // First and last variable of a name (positions in m_variables), and
-    // for each variable the next one of its name (kNoVariable for none).
-    static constexpr size_t kNoVariable = static_cast<size_t>(-1);
-    NameIndex<std::pair<size_t, size_t>> m_variableByName;
-    std::vector<size_t> m_nextOfName;
+    // The variables of each name (positions in m_variables).
+    SYM_CNameChains m_variableNames;
     bool m_variableNamesIndexed = false;
     // The records of the first m_addressesIndexed variables (expanded) by
     // address, the first in the order of a scan (a variable, then its

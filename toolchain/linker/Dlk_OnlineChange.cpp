@@ -19,6 +19,7 @@
 #include "platform/text/Text.h"
 #include "platform/trace/QzCTrace.h"
 #include "shared/symbols/SymbolFile.h"
+#include "shared/symbols/SymbolNameChains.h"
 
 namespace {
 
@@ -67,48 +68,7 @@ bool IsEditTemporaryName(const std::string& name) {
     return StartsWith(name, "__EDTMP") && name.size() >= 8 && std::isdigit(static_cast<unsigned char>(name[7]));
 }
 
-constexpr size_t kOlcNone = static_cast<size_t>(-1);
-
-// The previous variables of one list by name, compared as SameName compares
-// them: the first position of each name, and after each position the next
-// one of its name. Made once per comparison; the keys refer to the records'
-// names.
-class OlcNameChains {
-public:
-    OlcNameChains() = default;
-    explicit OlcNameChains(const std::vector<const SYM_SVarInfo*>& list) : m_next(list.size(), kOlcNone) {
-        m_heads.reserve(list.size());
-        for (size_t at = 0; at < list.size(); ++at) {
-            const auto [it, added] = m_heads.try_emplace(list[at]->name, Head{at, at, at});
-            if (added) continue;
-            m_next[it->second.last] = at;
-            it->second.last = at;
-        }
-    }
-    // The first position of the name, kOlcNone for none.
-    size_t First(std::string_view name) const {
-        const auto it = m_heads.find(name);
-        return it == m_heads.end() ? kOlcNone : it->second.first;
-    }
-    // The first position of the name that `passed` does not pass. What it
-    // passes once it must pass for good (a record once matched stays
-    // matched): the search goes on from there the next time.
-    template <typename Passed>
-    size_t FirstNotPassed(std::string_view name, Passed passed) {
-        const auto it = m_heads.find(name);
-        if (it == m_heads.end()) return kOlcNone;
-        size_t& at = it->second.unpassed;
-        while (at != kOlcNone && passed(at)) at = m_next[at];
-        return at;
-    }
-
-private:
-    struct Head {
-        size_t first, last, unpassed;
-    };
-    std::unordered_map<std::string_view, Head, plat::text::NoCaseHash, plat::text::NoCaseEqual> m_heads;
-    std::vector<size_t> m_next;
-};
+constexpr size_t kOlcNone = SYM_CNameChains::kNone;
 
 // The edit temporaries of a list of previous variables by the rest of their
 // name and their type name: the first position of each.
@@ -160,7 +120,7 @@ struct Dlk_COnlineChange::Previous {
     const SYM_SVarInfo* highest = nullptr;  // of the main area
     // The ordinary variables and the temporaries by name and as edit
     // temporaries.
-    OlcNameChains ordinaryNames, temporaryNames;
+    SYM_CNameChains ordinaryNames, temporaryNames;
     OlcEditTemporaries ordinaryEdits, temporaryEdits;
 
     explicit Previous(SYM_CSymbolFile& symbols, bool& hadTemporaries) {
@@ -181,8 +141,9 @@ struct Dlk_COnlineChange::Previous {
         int hasTable = 0;
         temporaries = symbols.GetTemporaryList(hasTable, false);
         hadTemporaries = hasTable != 0;
-        ordinaryNames = OlcNameChains(ordinary);
-        temporaryNames = OlcNameChains(temporaries);
+        const auto nameOf = [](const SYM_SVarInfo* p) -> const std::string& { return p->name; };
+        ordinaryNames = SYM_CNameChains(ordinary, nameOf);
+        temporaryNames = SYM_CNameChains(temporaries, nameOf);
         ordinaryEdits = OlcEditTemporaries(ordinary);
         temporaryEdits = OlcEditTemporaries(temporaries);
     }
@@ -434,7 +395,7 @@ bool Dlk_COnlineChange::DefinitionCheck(Dlk_ChangeInputs& in, Previous& previous
     // A list of previous variables searched in order, with its indexes.
     struct Candidates {
         const std::vector<const SYM_SVarInfo*>* list;
-        const OlcNameChains* names;
+        const SYM_CNameChains* names;
         const OlcEditTemporaries* edits;
     };
     auto compare = [&](Dlk_VariableList& fresh, std::initializer_list<Candidates> candidates, Dlk_VariableList& added) {
