@@ -7,4 +7,6 @@ list(APPEND WIB_TEST_SOURCES
     road/tests/SampleDownloadRoadTest.cpp
     road/tests/SampleTcpRoadTest.cpp
 )
-cmake_language(DEFER CALL add_dependencies Wib_tests VELMORA VcomSrv)
+if(VELMORA_TESTS)
+    cmake_language(DEFER CALL add_dependencies Wib_tests VELMORA VcomSrv)
+endif()
