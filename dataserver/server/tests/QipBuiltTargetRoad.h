@@ -10,9 +10,9 @@
 
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/tests/QipCacheRoad.h"
-#include "platform/Simulator/kernel/Sim_ImageCode.h"
-#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
-#include "platform/Simulator/server/Sim_QueueServer.h"
+#include "simulator/kernel/Sim_ImageCode.h"
+#include "simulator/kernel/tests/Sim_BuiltProject.h"
+#include "simulator/server/Sim_QueueServer.h"
 
 namespace qip_built_target_road {
 

@@ -13,9 +13,9 @@
 #include "dataserver/server/Qip_Download.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/tests/QipBuiltTargetRoad.h"
-#include "platform/Simulator/kernel/Sim_ImageCode.h"
-#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
-#include "platform/Simulator/server/Sim_QueueServer.h"
+#include "simulator/kernel/Sim_ImageCode.h"
+#include "simulator/kernel/tests/Sim_BuiltProject.h"
+#include "simulator/server/Sim_QueueServer.h"
 
 namespace qip_download_road_test {
 

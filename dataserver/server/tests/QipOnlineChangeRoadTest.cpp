@@ -12,10 +12,10 @@
 #include "dataserver/server/Qip_OnlineChange.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/tests/QipBuiltTargetRoad.h"
-#include "platform/Simulator/image/tests/SimImageTestSupport.h"
-#include "platform/Simulator/kernel/Sim_ImageCode.h"
-#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
-#include "platform/Simulator/server/Sim_QueueServer.h"
+#include "simulator/image/tests/SimImageTestSupport.h"
+#include "simulator/kernel/Sim_ImageCode.h"
+#include "simulator/kernel/tests/Sim_BuiltProject.h"
+#include "simulator/server/Sim_QueueServer.h"
 
 namespace qip_online_change_road_test {
 

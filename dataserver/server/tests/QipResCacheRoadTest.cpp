@@ -13,8 +13,8 @@
 
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/tests/QipCacheRoad.h"
-#include "platform/Simulator/kernel/Sim_ImageCode.h"
-#include "platform/Simulator/server/Sim_QueueServer.h"
+#include "simulator/kernel/Sim_ImageCode.h"
+#include "simulator/server/Sim_QueueServer.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace qip_rescache_road_test {

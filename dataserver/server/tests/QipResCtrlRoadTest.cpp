@@ -11,10 +11,10 @@
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/Qip_TgxCall.h"
 #include "dataserver/server/tests/QipCacheRoad.h"
-#include "platform/Simulator/kernel/Sim_ImageCode.h"
-#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
-#include "platform/Simulator/server/Sim_QueueServer.h"
-#include "platform/Simulator/vm/Sim_PouCode.h"
+#include "simulator/kernel/Sim_ImageCode.h"
+#include "simulator/kernel/tests/Sim_BuiltProject.h"
+#include "simulator/server/Sim_QueueServer.h"
+#include "simulator/vm/Sim_PouCode.h"
 #include "platform/text/Text.h"
 
 namespace qip_resctrl_road_test {

@@ -5,8 +5,8 @@
 #include "dataserver/core/Qip_SharedMem.h"
 #include "dataserver/server/tests/QipServerProcess.h"
 #include "dataserver/server/tests/QipTestModules.h"
-#include "platform/Simulator/kernel/Sim_ImageCode.h"
-#include "platform/Simulator/server/Sim_QueueServer.h"
+#include "simulator/kernel/Sim_ImageCode.h"
+#include "simulator/server/Sim_QueueServer.h"
 
 #include <atomic>
 

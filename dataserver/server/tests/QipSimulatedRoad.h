@@ -12,9 +12,9 @@
 
 #include "dataserver/server/tests/QipServerProcess.h"
 #include "dataserver/server/tests/QipTestModules.h"
-#include "platform/Simulator/kernel/Sim_ImageCode.h"
-#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
-#include "platform/Simulator/server/Sim_QueueServer.h"
+#include "simulator/kernel/Sim_ImageCode.h"
+#include "simulator/kernel/tests/Sim_BuiltProject.h"
+#include "simulator/server/Sim_QueueServer.h"
 #include "platform/text/Text.h"
 
 namespace qip_simulated_road {

@@ -16,9 +16,9 @@
 #include "dataserver/core/Qip_SharedMem.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/tests/QipCacheRoad.h"
-#include "platform/Simulator/kernel/Sim_ImageCode.h"
-#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
-#include "platform/Simulator/server/Sim_QueueServer.h"
+#include "simulator/kernel/Sim_ImageCode.h"
+#include "simulator/kernel/tests/Sim_BuiltProject.h"
+#include "simulator/server/Sim_QueueServer.h"
 
 namespace qip_variable_road_test {
 

@@ -11,9 +11,9 @@
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/debug/tests/DebugTestSupport.h"
 #include "debugger/plain/Wib_PlainFunctions.h"
-#include "platform/Simulator/kernel/Sim_ImageCode.h"
-#include "platform/Simulator/kernel/tests/Sim_BuiltProject.h"
-#include "platform/Simulator/server/Sim_QueueServer.h"
+#include "simulator/kernel/Sim_ImageCode.h"
+#include "simulator/kernel/tests/Sim_BuiltProject.h"
+#include "simulator/server/Sim_QueueServer.h"
 #include "platform/text/Text.h"
 
 namespace wib_debug_test {

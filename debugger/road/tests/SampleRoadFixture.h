@@ -18,7 +18,7 @@
 #include "debugger/download/Wib_IDownloadView.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "debugger/reader/tests/ReadVarRoadFixture.h"
-#include "platform/Simulator/vm/Sim_PouCode.h"
+#include "simulator/vm/Sim_PouCode.h"
 
 namespace wib_road_test {
 

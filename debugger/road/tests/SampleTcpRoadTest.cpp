@@ -18,8 +18,8 @@
 
 #include "debugger/online/tests/ScriptedOnlineView.h"
 #include "debugger/road/tests/SampleRoadFixture.h"
-#include "platform/Simulator/server/Sim_EtcpFrame.h"
-#include "platform/Simulator/server/tests/SimTcpPeer.h"
+#include "simulator/server/Sim_EtcpFrame.h"
+#include "simulator/server/tests/SimTcpPeer.h"
 #include "platform/paths/Paths.h"
 #include "shared/symbols/SymbolFile.h"
 

@@ -1,5 +1,5 @@
 // C written by the generator compiles against the kernel headers of
-// platform/ckernel, and a zero divisor at run time posts the warning and
+// simulator/ckernel, and a zero divisor at run time posts the warning and
 // leaves the code function instead of trapping.
 #include <cstdlib>
 

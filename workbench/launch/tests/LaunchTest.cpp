@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
-#include "platform/Simulator/server/Sim_EtcpFrame.h"
+#include "simulator/server/Sim_EtcpFrame.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"

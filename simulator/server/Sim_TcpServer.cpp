@@ -1,0 +1,238 @@
+// The TCP server: an accepting thread and one thread per connection, each
+// reading whole frames (header, then body) and sending their answers.
+#include "simulator/server/Sim_TcpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "simulator/server/Sim_EtcpFrame.h"
+#include "simulator/server/Sim_Reap.h"
+
+namespace sim_tcp_server {
+
+constexpr int kPollMs = 50;  // how often the threads look at the stop flag
+
+enum class Got { Whole, Closed, TimedOut };
+
+}  // namespace sim_tcp_server
+
+using namespace sim_tcp_server;
+
+struct Sim_CTcpServer::Impl {
+    struct Connection {
+        int fd = -1;
+        std::atomic<bool> done{false};
+        std::thread thread;
+    };
+
+    Impl(Sim_IKernel& k, Options o) : kernel(k), options(std::move(o)) {}
+
+    Sim_IKernel& kernel;
+    Options options;
+    std::mutex kernelLock;
+    mutable std::mutex lock;  // connections, targets
+    std::list<std::unique_ptr<Connection>> connections;
+    std::set<uint16_t> targets;
+    std::atomic<bool> stopping{false};
+    int listenFd = -1;
+    uint16_t port = 0;
+    std::thread acceptor;
+
+    void Log(const std::string& line) const {
+        if (options.log) options.log(line);
+    }
+
+    bool Serves(uint16_t target) const {
+        std::lock_guard<std::mutex> guard(lock);
+        return targets.count(target) != 0;
+    }
+
+    // Reads `n` bytes into `into`; `deadline` 0 waits as long as the
+    // connection lives (between frames).
+    Got Read(int fd, uint8_t* into, size_t n, uint32_t deadlineMs) {
+        size_t got = 0;
+        const auto start = std::chrono::steady_clock::now();
+        while (got < n) {
+            if (stopping) return Got::Closed;
+            if (deadlineMs && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(deadlineMs))
+                return Got::TimedOut;
+            pollfd p{fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, kPollMs);
+            if (ready < 0 && errno != EINTR) return Got::Closed;
+            if (ready <= 0) continue;
+            const ssize_t r = ::recv(fd, into + got, n - got, 0);
+            if (r == 0 || (r < 0 && errno != EINTR && errno != EAGAIN)) return Got::Closed;
+            if (r > 0) got += static_cast<size_t>(r);
+        }
+        return Got::Whole;
+    }
+
+    bool Send(int fd, const std::vector<uint8_t>& frame) {
+        size_t sent = 0;
+        while (sent < frame.size()) {
+            const ssize_t w = ::send(fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            sent += static_cast<size_t>(w);
+        }
+        return true;
+    }
+
+    void Serve(Connection& c) {
+        Sim_EtcpContext context;
+        context.serves = [this](uint16_t t) { return Serves(t); };
+        context.requestSize = options.requestSize;
+        context.replySize = options.replySize;
+        Sim_EtcpSession session;
+        std::vector<uint8_t> frame;
+        bool alive = Send(c.fd, Sim_EtcpOpened());
+        while (alive && !stopping) {
+            frame.resize(SIM_ETCP_HEADER);
+            if (Read(c.fd, frame.data(), SIM_ETCP_HEADER, 0) != Got::Whole) break;
+            Sim_EtcpHeader h;
+            const Sim_EtcpHeaderCheck check = Sim_EtcpReadHeader(frame, SIM_ETCP_MAX_FRAME, &h);
+            if (check != Sim_EtcpHeaderCheck::Ok) {
+                const bool marker = check == Sim_EtcpHeaderCheck::BadMarker;
+                Log(std::string("frame header with ") + (marker ? "a bad marker" : "a length of ") +
+                    (marker ? "" : std::to_string(h.length)) + ": connection closed");
+                Send(c.fd, marker ? Sim_EtcpRefusal(h.kind, h.id, SIM_ETCP_ERR_UNEXPECTED, SIM_ETCP_STATUS_TRAILER)
+                                  : Sim_EtcpRefusal(h.kind, h.id, SIM_ETCP_ERR_TOO_LONG, SIM_STATUS_MALFORMED));
+                break;
+            }
+            frame.resize(h.length);
+            const Got body = Read(c.fd, frame.data() + SIM_ETCP_HEADER, h.length - SIM_ETCP_HEADER,
+                                  std::max<uint32_t>(options.frameTimeOut, 1));
+            if (body != Got::Whole) {
+                if (body == Got::TimedOut) Log("frame body not whole in time: connection closed");
+                break;
+            }
+            Sim_EtcpAnswer answer;
+            {
+                std::lock_guard<std::mutex> guard(kernelLock);
+                answer = Sim_EtcpAnswerFrame(kernel, context, session, frame);
+            }
+            if (!answer.log.empty()) Log(answer.log);
+            if (!answer.frame.empty()) alive = Send(c.fd, answer.frame);
+            if (answer.close) break;
+        }
+        ::shutdown(c.fd, SHUT_RDWR);
+        ::close(c.fd);
+        c.done = true;
+    }
+
+    void Reap(bool all) { Sim_ReapWorkers(lock, connections, all); }
+
+    void Accept() {
+        while (!stopping) {
+            Reap(false);
+            pollfd p{listenFd, POLLIN, 0};
+            if (::poll(&p, 1, kPollMs) <= 0) continue;
+            const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            auto c = std::make_unique<Connection>();
+            c->fd = fd;
+            Connection* raw = c.get();
+            std::lock_guard<std::mutex> guard(lock);
+            connections.push_back(std::move(c));
+            raw->thread = std::thread([this, raw] { Serve(*raw); });
+        }
+    }
+};
+
+Sim_CTcpServer::Sim_CTcpServer(Sim_IKernel& kernel, Options options)
+    : impl_(std::make_unique<Impl>(kernel, std::move(options))) {}
+
+Sim_CTcpServer::~Sim_CTcpServer() { Stop(); }
+
+bool Sim_CTcpServer::Start(const std::vector<uint16_t>& targets, std::string* error) {
+    Impl& s = *impl_;
+    auto fail = [&](const std::string& text) {
+        if (error) *error = text;
+        if (s.listenFd >= 0) ::close(s.listenFd);
+        s.listenFd = -1;
+        return false;
+    };
+    if (s.listenFd >= 0) return fail("the TCP server is already serving");
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(s.options.port);
+    if (::inet_pton(AF_INET, s.options.address.c_str(), &addr.sin_addr) != 1)
+        return fail("\"" + s.options.address + "\" is not a numeric IPv4 address");
+    s.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s.listenFd < 0) return fail(std::string("no socket: ") + std::strerror(errno));
+    const int yes = 1;
+    ::setsockopt(s.listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    socklen_t length = sizeof addr;
+    if (::bind(s.listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(s.listenFd, 8) != 0 ||
+        ::getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
+        return fail("cannot listen on " + s.options.address + ":" + std::to_string(s.options.port) + ": " +
+                    std::strerror(errno));
+    s.port = ntohs(addr.sin_port);
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.targets = {targets.begin(), targets.end()};
+        s.targets.insert(SIM_TARGET_CMG);
+        s.targets.insert(SIM_TARGET_DOWNLOAD);
+    }
+    s.stopping = false;
+    s.acceptor = std::thread([&s] { s.Accept(); });
+    return true;
+}
+
+void Sim_CTcpServer::AddTarget(uint16_t target) {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    impl_->targets.insert(target);
+}
+
+void Sim_CTcpServer::Stop() {
+    Impl& s = *impl_;
+    if (s.listenFd < 0) return;
+    s.stopping = true;
+    if (s.acceptor.joinable()) s.acceptor.join();
+    s.Reap(true);
+    ::close(s.listenFd);
+    s.listenFd = -1;
+    s.port = 0;
+}
+
+uint16_t Sim_CTcpServer::Port() const { return impl_->port; }
+
+size_t Sim_CTcpServer::ConnectionCount() const {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return static_cast<size_t>(std::count_if(impl_->connections.begin(), impl_->connections.end(),
+                                             [](const auto& c) { return !c->done; }));
+}
+
+bool Sim_ParseTcpEndpoint(const std::string& text, std::string* address, uint16_t* port, std::string* error) {
+    const size_t colon = text.rfind(':');
+    const std::string number = colon == std::string::npos ? text : text.substr(colon + 1);
+    if (colon != std::string::npos && colon == 0) {
+        *error = "-tcp: the address before \":\" is empty";
+        return false;
+    }
+    uint32_t value = 0;
+    const bool digits = !number.empty() && number.size() <= 5 &&
+                        std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits) value = static_cast<uint32_t>(std::stoul(number));
+    if (!digits || value > 0xFFFF) {
+        *error = "-tcp: \"" + number + "\" is not a port (0 to 65535)";
+        return false;
+    }
+    *address = colon == std::string::npos ? "127.0.0.1" : text.substr(0, colon);
+    *port = static_cast<uint16_t>(value);
+    return true;
+}

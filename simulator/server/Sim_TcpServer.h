@@ -1,0 +1,66 @@
+// The simulator's side of the TCP/IP driver: a listening socket (by default
+// on the loopback address only) where the communication server opens one
+// connection per relayed target connection. Each connection is first sent
+// the "accepted" frame (0x83); then its frames are answered one by one
+// (Sim_EtcpFrame.h): a dialog start names the target the connection talks
+// to (a resource, the configuration manager or the download daemon).
+//
+// Frame checks: a header whose marker byte is not 0xAA, or whose length is
+// below a header and trailer or above SIM_ETCP_MAX_FRAME, is refused with
+// its error frame and the connection is closed (the stream has no
+// trustworthy boundary left); a frame whose trailer is not 0xAA is refused
+// with status 17 and the connection goes on; a body that does not arrive
+// within the frame time-out closes the connection.
+//
+// Threads: one accepts, one per connection. The kernel is called under one
+// lock. Start, AddTarget and Stop are called by the owner's thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "simulator/server/Sim_Kernel.h"
+
+class Sim_CTcpServer {
+public:
+    struct Options {
+        std::string address = "127.0.0.1";  // a numeric IPv4 address
+        uint16_t port = 0;                  // 0: a free port
+        uint32_t requestSize = 16416;
+        uint32_t replySize = 32800;
+        // How long the rest of a frame may take once its header came (ms).
+        uint32_t frameTimeOut = 10000;
+        // One line per event worth a trace (refused frames, closed peers).
+        std::function<void(const std::string& line)> log;
+    };
+
+    Sim_CTcpServer(Sim_IKernel& kernel, Options options);
+    ~Sim_CTcpServer();  // stops
+    Sim_CTcpServer(const Sim_CTcpServer&) = delete;
+    Sim_CTcpServer& operator=(const Sim_CTcpServer&) = delete;
+
+    // Listens and serves `targets` with the configuration manager and the
+    // download daemon. False with `error` when the address is not a numeric
+    // IPv4 address or the port cannot be bound; nothing is left open then.
+    bool Start(const std::vector<uint16_t>& targets, std::string* error);
+    void AddTarget(uint16_t target);
+    // Closes every connection and the listening socket. Called again, or
+    // before Start, it does nothing.
+    void Stop();
+
+    // The port listened on (the one chosen when 0 was asked), 0 before Start.
+    uint16_t Port() const;
+    size_t ConnectionCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Reads "[address:]port" (the -tcp option of the program; port 0: a free
+// one, the program tells which): false with `error` when the port is no
+// number of 0 to 65535 or the address is empty.
+bool Sim_ParseTcpEndpoint(const std::string& text, std::string* address, uint16_t* port, std::string* error);

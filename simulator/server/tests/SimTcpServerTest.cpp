@@ -1,0 +1,327 @@
+// The simulator's TCP server: driven by the exchange layer's TCP/IP driver
+// through the communication server stand-in (both in this process), and by
+// hand-made frames on a socket of its own, with the fake kernel behind it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "exchange/Tgx_Requests.h"
+#include "exchange/VmoTGX.h"
+#include "simulator/kernel/Sim_ImageCode.h"
+#include "simulator/kernel/Sim_Target.h"
+#include "simulator/server/Sim_EtcpFrame.h"
+#include "simulator/server/Sim_TcpServer.h"
+#include "simulator/server/tests/SimFakeKernel.h"
+#include "simulator/server/tests/SimTcpPeer.h"
+#include "platform/Vcom/Vcom.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace sim_tcp_server_test {
+
+namespace fake = sim_fake_kernel;
+using Bytes = std::vector<uint8_t>;
+using sim_tcp_peer::ListensAt;
+using sim_tcp_peer::Peer;
+
+constexpr uint16_t kPid = 4322;
+constexpr uint16_t kRes = 3;
+
+// Every setting at its default.
+uint16_t Defaults(uint32_t kind, const char*, const char*, void* out, uint32_t size, uint32_t def, uint32_t) {
+    if (kind == 4 || kind == 5) {
+        const auto narrow = static_cast<uint16_t>(def);
+        std::memcpy(out, &narrow, size ? std::min<uint32_t>(size, 2) : 2);
+    } else {
+        std::memcpy(out, &def, size ? std::min<uint32_t>(size, 4) : 4);
+    }
+    return 0;
+}
+void NoCallback(strTgxCnx*, uint16_t, uint16_t, uint32_t) {}
+
+
+Bytes StartFrame(uint16_t id, uint16_t target) {
+    return Sim_EtcpBuildFrame(SIM_ETCP_START, id,
+                              Bytes{static_cast<uint8_t>(target >> 8), static_cast<uint8_t>(target), 0xAA, 0, 1, 0, 1, 0, 0});
+}
+
+
+class SimTcpServer : public ::testing::Test {
+protected:
+    SimTcpServer() {
+        Sim_CTcpServer::Options options;
+        options.log = [this](const std::string& line) {
+            std::lock_guard<std::mutex> guard(logLock);
+            logged.push_back(line);
+        };
+        server = std::make_unique<Sim_CTcpServer>(kernel, options);
+        std::string error;
+        EXPECT_TRUE(server->Start({kRes}, &error)) << error;
+        name = "127.0.0.1:" + std::to_string(server->Port());
+    }
+    ~SimTcpServer() override { server->Stop(); }
+
+    // Waits (5 s at most) until the server holds `n` connections.
+    bool ConnectionsBecome(size_t n) {
+        for (int i = 0; i < 500 && server->ConnectionCount() != n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return server->ConnectionCount() == n;
+    }
+
+    plat::testsupport::TestEnv env;
+    fake::SimFakeKernel kernel;
+    std::unique_ptr<Sim_CTcpServer> server;
+    std::string name;
+    std::mutex logLock;
+    std::vector<std::string> logged;
+};
+
+TEST_F(SimTcpServer, ListensOnTheLoopbackAddressUnlessAnotherIsGiven) {
+    ASSERT_NE(server->Port(), 0);
+    EXPECT_TRUE(ListensAt(server->Port(), "0100007F"));
+    EXPECT_FALSE(ListensAt(server->Port(), "00000000"));
+
+    // The address given is the one listened on; a name or an IPv6 address
+    // is refused, and so is a port in use.
+    const struct {
+        std::string address;
+        uint16_t port;
+        const char* says;
+    } cases[] = {
+        {"0.0.0.0", 0, nullptr},
+        {"localhost", 0, "is not a numeric IPv4 address"},
+        {"::1", 0, "is not a numeric IPv4 address"},
+        {"127.0.0.1", server->Port(), "cannot listen on 127.0.0.1:"},
+    };
+    for (const auto& c : cases) {
+        Sim_CTcpServer::Options o;
+        o.address = c.address;
+        o.port = c.port;
+        Sim_CTcpServer other(kernel, o);
+        std::string error;
+        EXPECT_EQ(other.Start({kRes}, &error), c.says == nullptr) << c.address;
+        if (c.says) {
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+            EXPECT_EQ(other.Port(), 0);
+        } else {
+            EXPECT_TRUE(ListensAt(other.Port(), "00000000"));
+        }
+    }
+}
+
+TEST_F(SimTcpServer, TheTcpDriverTalksToItThroughTheCommunicationServer) {
+    vcom::Server relay(vcom::Options{});
+    ASSERT_TRUE(relay.Start());
+    strTgxCtx ctx{};
+    ASSERT_EQ(tgxInit(&ctx, kPid, &NoCallback, 0, &Defaults), 0);
+    const strTgxAddress address{kRes, "Etcp", 1, 3000};
+    strTgxCnx* cnx = tgxConnect(&ctx, &address, const_cast<char*>(name.c_str()), 0);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    ASSERT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(server->ConnectionCount(), 1u);
+
+    uint8_t state = 0;
+    EXPECT_EQ(tgxCtlKerStateGet(cnx, 0, &state), 0);
+    EXPECT_EQ(state, SIM_STATE_LOADED);
+    EXPECT_EQ(tgxCtlRStart(cnx, 0), 0);
+    EXPECT_EQ(tgxCtlKerStateGet(cnx, 0, &state), 0);
+    EXPECT_EQ(state, SIM_STATE_RUNNING);
+    // The password goes in its 8-byte form; the kernel's status comes back.
+    EXPECT_EQ(tgxConfPasswdCheck(cnx, 0, fake::kPassword), 0);
+    EXPECT_EQ(tgxConfPasswdCheck(cnx, 0, "wrong"), -SIM_STATUS_FAILED);
+    EXPECT_EQ(dsysFctErrnoGet(), TGX_ERR_TARGET_STATUS);
+    // A packet of a download: the bytes arrive whole.
+    const uint8_t data[] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(tgxDwnConfPkTrans(cnx, 0, sizeof data, 0, data), 0);
+    EXPECT_EQ(kernel.Downloaded(17), Bytes(data, data + sizeof data));
+
+    // Variables: written, read back in the caller's host order.
+    uint16_t words[2] = {0xBEEF, 0x1234};
+    uint8_t text[fake::kStringMax + 3] = {fake::kStringMax, 5, 'h', 'e', 'l', 'l', 'o', 0};
+    strTgxSymInfo vars[2] = {strTgxSymInfo{0x10, 9, 2, nullptr, 0, words, sizeof words, {}},
+                             strTgxSymInfo{0x200, SIM_TYPE_STRING, 1, nullptr, 0, text, sizeof text, {}}};
+    ASSERT_EQ(tgxWrite(cnx, 0, 2, vars, 2), 0) << std::hex << dsysFctErrnoGet();
+    std::memset(words, 0, sizeof words);
+    std::memset(text, 0, sizeof text);
+    ASSERT_EQ(tgxRead(cnx, 0, 2, vars, 2), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(words[0], 0xBEEF);
+    EXPECT_EQ(words[1], 0x1234);
+    EXPECT_STREQ(reinterpret_cast<char*>(text + 2), "hello");
+    // A variable the kernel cannot read fails the read with its status.
+    vars[0].ulVA = fake::kMemorySize;
+    EXPECT_NE(tgxRead(cnx, 0, 2, vars, 1), 0);
+
+    EXPECT_EQ(tgxStopDialog(cnx, 0), 0);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+    EXPECT_TRUE(ConnectionsBecome(0));
+    tgxExit(&ctx);
+    relay.Stop();
+}
+
+TEST_F(SimTcpServer, BadFramesAreRefusedAndABrokenStreamIsClosed) {
+    {
+        Peer peer(server->Port());
+        ASSERT_TRUE(peer.Connected());
+        EXPECT_EQ(peer.Frame(), Sim_EtcpOpened());
+        // A bad trailer: refused with status 17, the connection goes on.
+        Bytes bad = StartFrame(31, kRes);
+        bad.back() = 0;
+        peer.Send(bad);
+        EXPECT_EQ(peer.Frame(), Sim_EtcpRefusal(SIM_ETCP_START, 31, SIM_ETCP_ERR_UNEXPECTED, SIM_ETCP_STATUS_TRAILER));
+        peer.Send(StartFrame(32, kRes));
+        EXPECT_EQ(peer.Frame(), Sim_EtcpBuildFrame(0x87, 32, {}));
+        // A frame sent in pieces is taken whole.
+        const Bytes request = Sim_EtcpBuildFrame(SIM_ETCP_REQUEST, 33, Bytes{30});
+        peer.Send(Bytes(request.begin(), request.begin() + 3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        peer.Send(Bytes(request.begin() + 3, request.end()));
+        EXPECT_EQ(peer.Frame(), Sim_EtcpBuildFrame(0x86, 33, Bytes{30, 0, SIM_STATE_LOADED}));
+        // A length beyond what is taken: refused, then the connection closes.
+        peer.Send({SIM_ETCP_REQUEST, 0, 1, 0, 1, 0, 34, 0xAA});
+        EXPECT_EQ(peer.Frame(), Sim_EtcpRefusal(SIM_ETCP_REQUEST, 34, SIM_ETCP_ERR_TOO_LONG, SIM_STATUS_MALFORMED));
+        EXPECT_TRUE(peer.Closed());
+    }
+    {
+        // A header without its marker: the stream has lost its framing.
+        Peer peer(server->Port());
+        EXPECT_EQ(peer.Frame(), Sim_EtcpOpened());
+        peer.Send({SIM_ETCP_REQUEST, 0, 0, 0, 10, 0, 35, 0x00, 30, 0xAA});
+        EXPECT_EQ(peer.Frame(),
+                  Sim_EtcpRefusal(SIM_ETCP_REQUEST, 35, SIM_ETCP_ERR_UNEXPECTED, SIM_ETCP_STATUS_TRAILER));
+        EXPECT_TRUE(peer.Closed());
+    }
+    EXPECT_TRUE(ConnectionsBecome(0));
+    // The server still takes connections.
+    Peer peer(server->Port());
+    EXPECT_EQ(peer.Frame(), Sim_EtcpOpened());
+    std::lock_guard<std::mutex> guard(logLock);
+    EXPECT_EQ(logged.size(), 3u) << testing::PrintToString(logged);
+}
+
+// The simulator's target behind its password, over the TCP/IP driver:
+// what changes the target is refused with its status until the password is
+// given; what reads stays open.
+TEST(SimTcpPassword, ChangesWaitForThePasswordAndReadsStayOpen) {
+    plat::testsupport::TestEnv env;
+    Sim_CTarget target(Sim_MakeImageCodeBuilder(env.Root()), env.Root() + "/target", "secret");
+    target.AddResource(kRes);
+    std::vector<std::string> logged;
+    Sim_CTcpServer::Options options;
+    options.log = [&](const std::string& line) { logged.push_back(line); };
+    Sim_CTcpServer server(target, options);
+    std::string error;
+    ASSERT_TRUE(server.Start({kRes}, &error)) << error;
+    vcom::Server relay(vcom::Options{});
+    ASSERT_TRUE(relay.Start());
+    strTgxCtx ctx{};
+    ASSERT_EQ(tgxInit(&ctx, kPid, &NoCallback, 0, &Defaults), 0);
+    const std::string name = "127.0.0.1:" + std::to_string(server.Port());
+    const strTgxAddress address{kRes, "Etcp", 1, 3000};
+    strTgxCnx* cnx = tgxConnect(&ctx, &address, const_cast<char*>(name.c_str()), 0);
+    ASSERT_NE(cnx, nullptr);
+    ASSERT_EQ(tgxStartDialog(cnx, 0), 0);
+
+    const uint8_t packet[] = {1, 2, 3};
+    uint32_t packetSize = 0;
+    uint32_t value = 7;
+    strTgxSymInfo var{0x10, 3, 1, nullptr, 0, &value, sizeof value, {}};
+    strTgxCnx* on = cnx;  // the connection the changes go on
+    const struct {
+        const char* request;
+        std::function<int16_t()> send;
+    } changes[] = {
+        {"start", [&] { return tgxCtlRStart(on, 0); }},
+        {"download abort", [&] { return tgxDwnAbort(on, 0); }},
+        {"download prepare", [&] { return tgxDwnPrepare(on, 0, 100, &packetSize); }},
+        {"download packet", [&] { return tgxDwnConfPkTrans(on, 0, sizeof packet, 0, packet); }},
+        {"lock", [&] { return tgxIOLock(on, 0, 0x10); }},
+        {"breakpoint", [&] { return tgxDbgBkPSet(on, 0, 1, 0); }},
+        {"on-line change", [&] { return tgxDwnMdfDltAccept(on, 0, 0); }},
+        {"write", [&] { return tgxWrite(on, 0, 2, &var, 1); }},
+    };
+    const auto refusals = [&] {
+        std::vector<std::string> refused;
+        for (const auto& c : changes)
+            if (c.send() == -SIM_STATUS_PASSWORD) refused.push_back(c.request);
+        return refused;
+    };
+    std::vector<std::string> all;
+    for (const auto& c : changes) all.push_back(c.request);
+    EXPECT_EQ(refusals(), all);
+    // Reads: the state, and the variables (refused for the missing code,
+    // not for the password).
+    uint8_t state = 0;
+    EXPECT_EQ(tgxCtlKerStateGet(cnx, 0, &state), 0);
+    EXPECT_EQ(state, SIM_STATE_NO_CODE);
+    EXPECT_NE(tgxRead(cnx, 0, 2, &var, 1), -SIM_STATUS_PASSWORD);
+    // A wrong password changes nothing; the right one opens the changes.
+    EXPECT_EQ(tgxConfPasswdCheck(cnx, 0, "secreT"), -SIM_STATUS_PASSWORD);
+    EXPECT_EQ(refusals(), all);
+    EXPECT_EQ(tgxConfPasswdCheck(cnx, 0, "secret"), 0);
+    EXPECT_EQ(refusals(), std::vector<std::string>{});
+    EXPECT_EQ(tgxCtlRStart(cnx, 0), -SIM_STATUS_NO_CODE);
+    // The target asks every client process: another one waits for its own
+    // password, and the first keeps what it was granted.
+    {
+        Peer peer(server.Port());
+        ASSERT_EQ(peer.Frame(), Sim_EtcpOpened());
+        peer.Send(Sim_EtcpBuildFrame(SIM_ETCP_START, 1, Bytes{0, kRes, SIM_ETCP_MARK, 0, 9, 0, 1, 0, 0}));
+        EXPECT_EQ(peer.Frame(), Sim_EtcpBuildFrame(SIM_ETCP_START | SIM_ETCP_DONE, 1, Bytes{}));
+        constexpr uint8_t kStart = 24, kPasswordCheck = 121;  // request codes
+        const Bytes start{kStart};
+        peer.Send(Sim_EtcpBuildFrame(SIM_ETCP_REQUEST, 2, start));
+        EXPECT_EQ(peer.Frame(), Sim_EtcpBuildFrame(SIM_ETCP_REQUEST | SIM_ETCP_DONE, 2, Bytes{kStart, SIM_STATUS_PASSWORD}));
+        Bytes check{kPasswordCheck, 0, 0, 0, 0, 0, 0, 0, 0};
+        ASSERT_EQ(dsysEncryptPassword8("secret", check.data() + 1), 0);
+        peer.Send(Sim_EtcpBuildFrame(SIM_ETCP_REQUEST, 3, check));
+        EXPECT_EQ(peer.Frame(), Sim_EtcpBuildFrame(SIM_ETCP_REQUEST | SIM_ETCP_DONE, 3, Bytes{kPasswordCheck, SIM_STATUS_OK}));
+        peer.Send(Sim_EtcpBuildFrame(SIM_ETCP_REQUEST, 4, start));
+        EXPECT_EQ(peer.Frame(), Sim_EtcpBuildFrame(SIM_ETCP_REQUEST | SIM_ETCP_DONE, 4, Bytes{kStart, SIM_STATUS_NO_CODE}));
+    }
+    // The first keeps what it was granted.
+    on = cnx;
+    EXPECT_EQ(refusals(), std::vector<std::string>{});
+    for (const std::string& line : logged) EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+
+    EXPECT_EQ(tgxStopDialog(cnx, 0), 0);
+    tgxExit(&ctx);
+    relay.Stop();
+    server.Stop();
+    target.Shutdown();
+}
+
+TEST(SimTcpEndpoint, TheOptionsValueIsReadAsAddressAndPort) {
+    const struct {
+        const char* text;
+        bool ok;
+        const char* address;
+        uint16_t port;
+    } cases[] = {
+        {"5000", true, "127.0.0.1", 5000},
+        {"0", true, "127.0.0.1", 0},
+        {"10.0.0.2:65535", true, "10.0.0.2", 65535},
+        {"65536", false, "", 0},
+        {"12x", false, "", 0},
+        {":80", false, "", 0},
+        {"", false, "", 0},
+    };
+    for (const auto& c : cases) {
+        std::string address, error;
+        uint16_t port = 1;
+        EXPECT_EQ(Sim_ParseTcpEndpoint(c.text, &address, &port, &error), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(address, c.address);
+            EXPECT_EQ(port, c.port);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+}  // namespace sim_tcp_server_test

@@ -1,0 +1,196 @@
+#include "simulator/vm/Sim_RunOps.h"
+
+#include <string>
+
+#include "simulator/vm/Sim_PouCode.h"
+
+namespace sim_run_ops {
+
+using K = Sim_RunKind;
+
+// How a value of the type is copied: as it is, as a BOOL or as a REAL;
+// false for a STRING.
+bool CopyForm(uint8_t type, int& form) {
+    if (type == SIM_T_STRING || Sim_TypeWidth(type) == 0) return false;
+    form = type == SIM_T_BOOL ? 1 : type == SIM_T_REAL ? 2 : 0;
+    return true;
+}
+
+K Copying(K raw, uint8_t type) {
+    int form = 0;
+    if (!CopyForm(type, form)) return K::General;
+    return static_cast<K>(static_cast<int>(raw) + form);
+}
+
+K Arithmetic(uint8_t oper, uint8_t type) {
+    if (type == SIM_T_BOOL) {
+        switch (oper) {
+        case SIM_OP_AND: return K::AndBool;
+        case SIM_OP_OR: return K::OrBool;
+        case SIM_OP_XOR: return K::XorBool;
+        default: return K::General;
+        }
+    }
+    if (type == SIM_T_REAL || type == SIM_T_LREAL) {
+        const bool single = type == SIM_T_REAL;
+        switch (oper) {
+        case SIM_OP_ADD: return single ? K::AddReal : K::AddLReal;
+        case SIM_OP_SUB: return single ? K::SubReal : K::SubLReal;
+        case SIM_OP_MUL: return single ? K::MulReal : K::MulLReal;
+        case SIM_OP_DIV: return single ? K::DivReal : K::DivLReal;
+        default: return K::General;
+        }
+    }
+    // STRING and DATE have their own rules; TIME has a sum and a
+    // difference only.
+    if (type == SIM_T_STRING || type == SIM_T_DATE) return K::General;
+    if (type == SIM_T_TIME && oper != SIM_OP_ADD && oper != SIM_OP_SUB) return K::General;
+    switch (oper) {
+    case SIM_OP_ADD: return K::AddInt;
+    case SIM_OP_SUB: return K::SubInt;
+    case SIM_OP_MUL: return K::MulInt;
+    case SIM_OP_DIV: return Sim_TypeSigned(type) ? K::DivSigned : K::DivUnsigned;
+    default: return K::General;
+    }
+}
+
+K Comparison(uint8_t type) {
+    // A BOOL compares as 0 or 1 whatever its byte holds; STRING and DATE
+    // have their own rules.
+    if (type == SIM_T_STRING || type == SIM_T_DATE || type == SIM_T_BOOL) return K::General;
+    if (type == SIM_T_REAL) return K::CompareReal;
+    if (type == SIM_T_LREAL) return K::CompareLReal;
+    return Sim_TypeSigned(type) ? K::CompareSigned : K::CompareUnsigned;
+}
+
+K KindOf(const Sim_Instruction& ins, bool relativeLinks) {
+    const Sim_TicInfo& info = *ins.info;
+    const uint8_t type = info.type;
+    switch (info.family) {
+    case Sim_Family::Label:
+    case Sim_Family::Nothing: return K::Nothing;
+    case Sim_Family::Return:
+    case Sim_Family::EndBlock: return K::End;
+    case Sim_Family::Jump:
+    case Sim_Family::JumpIf:
+    case Sim_Family::JumpIfNot:
+        if (ins.target < 0) return K::General;
+        return info.family == Sim_Family::Jump ? K::Jump : info.family == Sim_Family::JumpIf ? K::JumpIf : K::JumpIfNot;
+    case Sim_Family::Assign: return Copying(K::CopyRaw, type);
+    case Sim_Family::Index: return Copying(K::IndexRaw, type);
+    case Sim_Family::IndexPtr: return Copying(K::IndexPtrRaw, type);
+    case Sim_Family::Store:
+        // In the chart of an SFC block a transition's result goes through
+        // the instance pointer.
+        if (ins.code == SIM_CODE_TRANSITION_STORE && relativeLinks) return Copying(K::StorePtrRaw, type);
+        return Copying(K::StoreRaw, type);
+    case Sim_Family::StorePtr: return Copying(K::StorePtrRaw, type);
+    case Sim_Family::Binary:
+        if (info.oper >= SIM_OP_LT && info.oper <= SIM_OP_NE) return Comparison(type);
+        return Arithmetic(info.oper, type);
+    case Sim_Family::Negate:
+        if (type == SIM_T_REAL) return K::NegateReal;
+        if (type == SIM_T_LREAL) return K::NegateLReal;
+        return Sim_TypeWidth(type) ? K::NegateInt : K::General;
+    case Sim_Family::Not: return type == SIM_T_BOOL ? K::NotBool : K::General;
+    case Sim_Family::BoundCheck: return K::BoundCheck;
+    case Sim_Family::Push: return K::Push;
+    default: return K::General;
+    }
+}
+
+}  // namespace sim_run_ops
+
+uint8_t Sim_ComparisonOrder(uint8_t oper) {
+    constexpr uint8_t kLess = 1, kEqual = 2, kGreater = 4, kUnordered = 8;
+    switch (oper) {
+    case SIM_OP_LT: return kLess;
+    case SIM_OP_GT: return kGreater;
+    case SIM_OP_LE: return kLess | kEqual;
+    case SIM_OP_GE: return kEqual | kGreater;
+    case SIM_OP_EQ: return kEqual;
+    case SIM_OP_NE: return kLess | kGreater | kUnordered;
+    default: return 0;
+    }
+}
+
+std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& code, size_t steppingPoints,
+                                         bool relativeLinks) {
+    using namespace sim_run_ops;
+    std::vector<Sim_RunOp> ops(code.size());
+    for (size_t k = 0; k < code.size(); ++k) {
+        const Sim_Instruction& ins = code[k];
+        Sim_RunOp& op = ops[k];
+        if (ins.step >= 0 && static_cast<size_t>(ins.step) < steppingPoints) op.step = ins.step;
+        if (!ins.info || ins.operands.size() < std::char_traits<char>::length(ins.info->shape)) {
+            op.kind = K::Missing;
+            continue;
+        }
+        op.kind = KindOf(ins, relativeLinks);
+        op.type = ins.info->type;
+        op.width = static_cast<uint8_t>(Sim_TypeWidth(op.type));
+        op.oper = ins.info->oper;
+        op.order = Sim_ComparisonOrder(op.oper);
+        op.target = ins.target;
+        switch (ins.info->family) {
+        case Sim_Family::Call: case Sim_Family::CallSeq: case Sim_Family::CallBlock: case Sim_Family::CallStd:
+        case Sim_Family::CallStdBlock: case Sim_Family::GetBlockParam: case Sim_Family::SfcControl:
+        case Sim_Family::Timer: case Sim_Family::Status: case Sim_Family::System: case Sim_Family::StepActivity:
+            op.callsOut = true;
+            break;
+        default: break;
+        }
+        const std::vector<uint32_t>& o = ins.operands;
+        op.a = o.size() > 0 ? o[0] : 0;
+        op.b = o.size() > 1 ? o[1] : 0;
+        op.c = o.size() > 2 ? o[2] : 0;
+    }
+    for (size_t k = 0; k < ops.size(); ++k) {
+        Sim_RunOp& op = ops[k];
+        op.alone = op.kind;
+        // A comparison whose result the next instruction jumps on (and
+        // that has no stepping point of its own) runs with it.
+        const Sim_RunOp* jump = k + 1 < ops.size() ? &ops[k + 1] : nullptr;
+        if (op.kind >= K::CompareSigned && op.kind <= K::CompareLReal && jump && jump->step < 0 &&
+            (jump->kind == K::JumpIf || jump->kind == K::JumpIfNot) && jump->a == op.a) {
+            op.kind = static_cast<K>(static_cast<int>(op.kind) - static_cast<int>(K::CompareSigned) +
+                                     static_cast<int>(K::CompareSignedJump));
+            op.jumpIf = jump->kind == K::JumpIf;
+            op.target = jump->target;
+        }
+    }
+    // Runs of instructions that often follow one another.
+    struct Run {
+        K fused;
+        std::vector<K> kinds;
+    };
+    static const Run kRuns[] = {
+        {K::SubMulElement, {K::SubInt, K::MulInt, K::IndexRaw}},
+        {K::SubMul, {K::SubInt, K::MulInt}},
+        {K::SubCopy, {K::SubInt, K::CopyRaw}},
+        {K::AddSubMul, {K::AddInt, K::SubInt, K::MulInt}},
+        {K::AddSub, {K::AddInt, K::SubInt}},
+        {K::MulSub, {K::MulInt, K::SubInt}},
+        {K::MulElement, {K::MulInt, K::IndexRaw}},
+        {K::ElementStore, {K::IndexRaw, K::StoreRaw}},
+        {K::StoreSubCopy, {K::StoreRaw, K::SubInt, K::CopyRaw}},
+        {K::StoreSub, {K::StoreRaw, K::SubInt}},
+        {K::CopyAddJump, {K::CopyBool, K::AddInt, K::Jump}},
+        {K::CopyBoolJump, {K::CopyBool, K::Jump}},
+        {K::CompareCopyJump, {K::CompareSigned, K::CopyBool, K::Jump}},
+    };
+    for (size_t k = 0; k < ops.size(); ++k) {
+        if (ops[k].kind != ops[k].alone) continue;
+        for (const Run& run : kRuns) {
+            bool fits = k + run.kinds.size() <= ops.size();
+            for (size_t n = 0; fits && n < run.kinds.size(); ++n)
+                fits = ops[k + n].alone == run.kinds[n] && (n == 0 || ops[k + n].step < 0);
+            if (fits) {
+                ops[k].kind = run.fused;
+                break;
+            }
+        }
+    }
+    for (Sim_RunOp& op : ops) op.entry = op.step >= 0 ? K::Stepping : op.kind;
+    return ops;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The instructions of a POU as the interpreter's loop runs them, made once
+// when the POU's module is decoded (Sim_CPouCode::Decode), one for each
+// decoded instruction: the common instructions in a form of their own with
+// their operands, value width and jump target at hand, so that the loop
+// needs no table look-up, no count of operands and no call per value; every
+// other instruction (and a common one whose values are not plain, such as
+// a division by zero or an address outside the memory) is run by the
+// interpreter's general step, which does exactly what
+// simulator/docs/instructions.md says.
+#include <cstdint>
+#include <vector>
+
+#include "simulator/vm/Sim_TicCodes.h"
+
+struct Sim_Instruction;
+
+// The BOOL store of a transition condition's result.
+inline constexpr uint16_t SIM_CODE_TRANSITION_STORE = 289;
+
+// The bytes of a value of a TIC type in memory (0 for STRING, whose size is
+// its own).
+constexpr uint32_t Sim_TypeWidth(uint8_t type) {
+    switch (type) {
+    case SIM_T_BOOL: case SIM_T_SINT: case SIM_T_USINT: return 1;
+    case SIM_T_INT: case SIM_T_UINT: return 2;
+    case SIM_T_LINT: case SIM_T_ULINT: case SIM_T_LREAL: return 8;
+    case SIM_T_STRING: return 0;
+    default: return 4;
+    }
+}
+constexpr bool Sim_TypeSigned(uint8_t t) {
+    return t == SIM_T_SINT || t == SIM_T_INT || t == SIM_T_DINT || t == SIM_T_LINT;
+}
+
+// The forms, in order (X(name) for each; the interpreter makes its table
+// of forms from the same list).
+#define SIM_RUN_KINDS(X)                                                              \
+    X(General)   /* the interpreter's general step */                                \
+    X(Missing)   /* fewer operands than the code's shape: a fault when run */        \
+    X(Nothing)   /* labels, call stack marks */                                      \
+    X(End)       /* return, end of block */                                          \
+    X(Jump)                                                                          \
+    X(JumpIf)    /* a: the condition */                                              \
+    X(JumpIfNot)                                                                     \
+    /* a := b (Copy*), a := [b + index(c)] (Index*), [a + index(b)] := c (Store*):   \
+       the value copied as it is (Raw: integers, TIME, DATE, LREAL), as a BOOL (0   \
+       or 1) or as a REAL (through its value). */                                    \
+    X(CopyRaw) X(CopyBool) X(CopyReal)                                               \
+    X(IndexRaw) X(IndexBool) X(IndexReal)                                            \
+    X(StoreRaw) X(StoreBool) X(StoreReal)                                            \
+    /* The same through the address held at b (IndexPtr*: a := [*b + index(c)])     \
+       or at a (StorePtr*: [*a + index(b)] := c). */                                 \
+    X(IndexPtrRaw) X(IndexPtrBool) X(IndexPtrReal)                                   \
+    X(StorePtrRaw) X(StorePtrBool) X(StorePtrReal)                                   \
+    /* a := b op c on integers of the width (wrapping in it); a division also       \
+       knows the signedness. */                                                      \
+    X(AddInt) X(SubInt) X(MulInt) X(DivSigned) X(DivUnsigned)                        \
+    X(AddReal) X(SubReal) X(MulReal) X(DivReal)     /* REAL (single precision) */    \
+    X(AddLReal) X(SubLReal) X(MulLReal) X(DivLReal) /* LREAL */                      \
+    X(AndBool) X(OrBool) X(XorBool)                                                  \
+    /* a := b cmp c, the operator in `oper`. */                                      \
+    X(CompareSigned) X(CompareUnsigned) X(CompareReal) X(CompareLReal)               \
+    /* A comparison run together with the conditional jump on its result that       \
+       follows it: to `target` when the result is `jumpIf`. Run alone (`alone`)     \
+       when the jump is not in the block or the instruction limit leaves room for    \
+       one instruction only. */                                                      \
+    X(CompareSignedJump) X(CompareUnsignedJump) X(CompareRealJump) X(CompareLRealJump) \
+    /* Instructions that often follow one another, run together (each as it is   \
+       alone, without the checks between them: no stepping point on the later     \
+       ones); alone when they do not all lie in the block or the instruction      \
+       limit leaves no room for them all. Add, Sub, Mul: integer sums,            \
+       differences, products; Copy: a raw copy; Element, Store: a raw element     \
+       read or written at an index; CopyBoolJump: a BOOL copied, then a jump;     \
+       CopyAddJump: a BOOL copied, an integer sum, a jump (the end of a FOR       \
+       loop); CompareCopyJump: a signed comparison, its BOOL copied, a jump;      \
+       AddSubMul: the offset of an element at a sum; StoreSubCopy: an element     \
+       written, then a counter stepped down and copied. */                        \
+    X(SubMul) X(SubCopy) X(AddSub) X(MulSub) X(MulElement) X(ElementStore)           \
+    X(StoreSub) X(SubMulElement) X(CopyBoolJump) X(CopyAddJump) X(CompareCopyJump)   \
+    X(AddSubMul) X(StoreSubCopy)                                                     \
+    X(NegateInt) X(NegateReal) X(NegateLReal) X(NotBool)                             \
+    X(BoundCheck) /* a <= index(c) <= b */                                           \
+    X(Push)       /* the VA a with the type */                                    \
+    X(Stepping)   /* the instruction's stepping point, then its form */
+
+#define SIM_RUN_KIND_NAME(name) name,
+enum class Sim_RunKind : uint8_t { SIM_RUN_KINDS(SIM_RUN_KIND_NAME) };
+#undef SIM_RUN_KIND_NAME
+
+struct alignas(32) Sim_RunOp {  // 32 bytes: a shift away from its index
+    Sim_RunKind kind = Sim_RunKind::General;
+    Sim_RunKind alone = Sim_RunKind::General;  // the instruction's form of its own
+    uint8_t type = 0;   // TIC type of the instruction
+    uint8_t width = 0;  // bytes of its values
+    uint8_t oper = 0;   // SIM_OP_* of a comparison
+    // The results of a comparison by the order of its values: bit 0 when
+    // the first is less, 1 equal, 2 greater, 3 unordered (a NaN).
+    uint8_t order = 0;
+    bool jumpIf = false;  // the jump of a comparison run with it: on TRUE
+    bool callsOut = false;  // its general step may call out of the interpreter (calls, SFC, system)
+    // Where the loop enters it: Stepping at a stepping point, else `kind`.
+    Sim_RunKind entry = Sim_RunKind::General;
+    int32_t target = -1;  // a jump's instruction index
+    int32_t step = -1;    // stepping point index, -1 when none
+    uint32_t a = 0, b = 0, c = 0;
+};
+
+// The run forms of decoded instructions; `steppingPoints` is the number of
+// the POU's stepping points (an instruction's point beyond them is none),
+// `relativeLinks` whether the POU's chart links are relative to its
+// instance (a transition's result is then stored through a pointer).
+// The `order` bits of a comparison operator (0 for another operator).
+uint8_t Sim_ComparisonOrder(uint8_t oper);
+
+std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& code, size_t steppingPoints,
+                                         bool relativeLinks);
