@@ -5,7 +5,7 @@
 
 #include "database/server/Ruk_CConnection.h"
 #include "platform/Vok/Vok.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "projectmodel/Zam_IWorkbench.h"
 #include "platform/paths/Paths.h"

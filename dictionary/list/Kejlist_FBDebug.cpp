@@ -7,7 +7,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "dictionary/list/Kejlist_CBaseListCtrl.h"
 #include "platform/Qesh/Qesh.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 

@@ -15,7 +15,7 @@
 #include "editors/fc/Orkfc_CView.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"

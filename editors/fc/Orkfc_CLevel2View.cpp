@@ -20,7 +20,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 
 QPointer<Orkfc_CLevel2View> Orkfc_CLevel2View::s_pActive;

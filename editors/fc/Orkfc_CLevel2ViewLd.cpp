@@ -23,7 +23,7 @@
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "shared/checks/LIT_Literals.h"
 #include "platform/Qesh/Qesh.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/text/Text.h"
 #include "toolchain/ladder/LCPr_InstanceName.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"

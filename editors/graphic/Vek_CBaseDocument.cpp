@@ -14,7 +14,7 @@
 #include "editors/graphic/Vek_Strings.h"
 #include "platform/Bosk/BoskEntered.h"
 #include "platform/Qesh/Qesh.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/folders/Folders.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"

@@ -22,7 +22,7 @@
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/Qesh/Qesh.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"

@@ -14,7 +14,7 @@
 #include "platform/Qesh/Qesh.h"
 #include "database/datacontrol/DCL_CommonLib.h"
 #include "platform/Vok/Vok.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/folders/Folders.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"

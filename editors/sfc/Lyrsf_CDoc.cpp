@@ -27,7 +27,7 @@
 #include "editors/sfc/model/Lyrsf_CChartText.h"
 #include "platform/Bosk/BoskEditor.h"
 #include "platform/Qesh/Qesh.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "toolchain/ladder/LCPr_InstanceName.h"
 #include "database/datacontrol/DCL_CommonLib.h"
 #include "platform/Vok/Vok.h"

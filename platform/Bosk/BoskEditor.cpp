@@ -15,7 +15,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Pog/Pog.h"
 #include "platform/Vok/Vok.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"

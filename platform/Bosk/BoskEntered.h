@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/Qesh/Qesh.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/folders/Folders.h"
 #include "platform/usermsg/UserMessages.h"
 

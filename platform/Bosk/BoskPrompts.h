@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/usermsg/UserMessages.h"
 
 class Bosk_CMessageSink : public plat::usermsg::IUserMessages {

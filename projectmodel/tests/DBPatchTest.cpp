@@ -8,7 +8,7 @@
 #include "platform/crypto/PasswordHash.h"
 #include "platform/Vok/Vok.h"
 #include "projectmodel/Zam_CDBPatch.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "platform/dao/Dao.h"
 #include "platform/modules/Module.h"

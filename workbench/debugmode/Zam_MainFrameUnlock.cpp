@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProgram.h"

@@ -9,7 +9,7 @@
 
 #include "projectmodel/Zam_CDBPatch.h"
 #include "workbench/shell/Zam_CDlgNewProject.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/usermsg/UserMessages.h"
 
 class QWidget;

@@ -35,7 +35,7 @@
 #include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/crypto/PasswordHash.h"
 #include "shared/protect/QzCCryptFile.h"
 #include "platform/usermsg/UserMessages.h"

@@ -28,7 +28,7 @@
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "selectors/Gwi/Gwi_CInterface.h"

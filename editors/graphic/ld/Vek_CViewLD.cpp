@@ -32,7 +32,7 @@
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"

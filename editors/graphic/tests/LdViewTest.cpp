@@ -21,7 +21,7 @@
 #include "editors/graphic/tests/VekPasswordTyping.h"
 #include "editors/graphic/tests/VekRoadSupport.h"
 #include "editors/graphic/tests/VekViewChecks.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/crypto/PasswordHash.h"
 #include "shared/protect/QzCCryptFile.h"
 #include "platform/profile/Profile.h"

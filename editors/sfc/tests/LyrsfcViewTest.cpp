@@ -11,7 +11,7 @@
 #include "editors/graphic/Vek_CPrompts.h"
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CPA.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/crypto/PasswordHash.h"
 #include "shared/protect/QzCCryptFile.h"
 #include "editors/sfc/model/Lyrsf_CLnk.h"

@@ -1,4 +1,4 @@
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 
 #include <mutex>
 

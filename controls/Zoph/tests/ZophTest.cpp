@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/crypto/PasswordHash.h"
-#include "platform/Zoph/Zoph.h"
+#include "controls/Zoph/Zoph.h"
 
 namespace {
 
