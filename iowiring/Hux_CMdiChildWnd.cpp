@@ -19,7 +19,7 @@
 #include "iowiring/Hux_CResourceOpenDlg.h"
 #include "iowiring/Hux_Strings.h"
 #include "iowiring/Hux_Toolbars.h"
-#include "platform/Pog/Pog.h"
+#include "controls/Pog/Pog.h"
 #include "platform/Vok/Vok.h"
 #include "platform/modules/Module.h"
 #include "platform/profile/Profile.h"

@@ -28,7 +28,7 @@
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_Strings.h"
-#include "platform/Pog/Pog.h"
+#include "controls/Pog/Pog.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/folders/Folders.h"
 #include "platform/paths/Paths.h"

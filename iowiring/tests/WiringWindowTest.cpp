@@ -32,7 +32,7 @@
 #include "iowiring/tests/HuxFixture.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
-#include "platform/Pog/Pog.h"
+#include "controls/Pog/Pog.h"
 
 namespace wiring_window_test {
 

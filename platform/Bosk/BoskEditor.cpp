@@ -13,7 +13,7 @@
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
-#include "platform/Pog/Pog.h"
+#include "controls/Pog/Pog.h"
 #include "platform/Vok/Vok.h"
 #include "controls/Zoph/Zoph.h"
 #include "platform/paths/Paths.h"

@@ -35,7 +35,7 @@
 #include "platform/Kejtree/Kejtree_CTabCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
-#include "platform/Pog/Pog.h"
+#include "controls/Pog/Pog.h"
 #include "platform/Vok/Vok.h"
 #include "workbench/shell/Zam_Strings.h"
 #include "projectmodel/Zam_CProject.h"

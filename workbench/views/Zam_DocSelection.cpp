@@ -13,7 +13,7 @@
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/server/Ruk_CDataServer.h"
-#include "platform/Pog/Pog.h"
+#include "controls/Pog/Pog.h"
 #include "platform/Vok/Vok.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"

@@ -30,7 +30,7 @@
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_Dlgs.h"
-#include "platform/Pog/Pog.h"
+#include "controls/Pog/Pog.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
 #include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "platform/Qesh/Qesh.h"

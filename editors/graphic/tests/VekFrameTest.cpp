@@ -23,7 +23,7 @@
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/ld/Vek_LdOpen.h"
-#include "platform/Pog/Pog.h"
+#include "controls/Pog/Pog.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"

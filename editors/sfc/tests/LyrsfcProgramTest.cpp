@@ -2,7 +2,7 @@
 // line, start-up with and without a POU, saving (a failed save keeps the
 // changes), Save As text, the workbench's messages and the bars.
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
-#include "platform/Pog/Pog.h"
+#include "controls/Pog/Pog.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"

@@ -25,7 +25,7 @@
 #include <QTreeWidget>
 
 #include "database/recordsets/grids/Ruk_CDataTree.h"
-#include "platform/Pog/Pog.h"
+#include "controls/Pog/Pog.h"
 #include "dictionary/data/Kejdata_CTree.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/modules/Module.h"

@@ -19,7 +19,7 @@
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
-#include "platform/Pog/Pog.h"
+#include "controls/Pog/Pog.h"
 
 namespace iowiring_command_test {
 

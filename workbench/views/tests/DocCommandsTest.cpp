@@ -20,7 +20,7 @@
 #include <set>
 
 #include "database/server/Ruk_CDataServer.h"
-#include "platform/Pog/Pog.h"
+#include "controls/Pog/Pog.h"
 #include "platform/Vok/Vok.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Pog/Pog.h"
+#include "controls/Pog/Pog.h"
 
 class QListWidget;
 class QRadioButton;

@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "platform/Pog/Pog.h"
-#include "platform/Pog/Pog_CDlgPrint.h"
+#include "controls/Pog/Pog.h"
+#include "controls/Pog/Pog_CDlgPrint.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/profile/Profile.h"
 #include "workbench/tests/ZamTestSupport.h"

@@ -1,6 +1,6 @@
 // The print interface: marks, their resolution through the project
 // database, the listing's layout and the drawing of its pages.
-#include "platform/Pog/Pog.h"
+#include "controls/Pog/Pog.h"
 
 #include <cctype>
 #include <map>

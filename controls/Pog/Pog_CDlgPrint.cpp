@@ -1,6 +1,6 @@
 // The print dialog, the process's printer and the drawing of the listing
 // with a painter.
-#include "platform/Pog/Pog_CDlgPrint.h"
+#include "controls/Pog/Pog_CDlgPrint.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
