@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 
 class CMainFrame;
 class Orkfc_CEditorDoc;

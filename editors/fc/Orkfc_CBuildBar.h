@@ -4,7 +4,7 @@
 // error line to its item.
 #include <string>
 
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 
 class Orkfc_CBuildBar : public CBuildBar {
     Q_OBJECT

@@ -9,7 +9,7 @@
 #include <vector>
 #include <string>
 
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 
 class Orkfc_CEditorDoc;
 class Orkfc_CView;

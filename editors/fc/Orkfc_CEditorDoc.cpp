@@ -16,7 +16,7 @@
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "database/server/Ruk_CDataServer.h"
-#include "platform/Bosk/BoskEntered.h"
+#include "controls/Bosk/BoskEntered.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/folders/Folders.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editors/fc/model/Orkfc_CDoc.h"
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 
 class Orkfc_CChildFrame;
 class Orkfc_CView;

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "editors/graphic/Vek_DebuggerHolder.h"
-#include "platform/Bosk/Bosk.h"
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/Bosk.h"
+#include "controls/Bosk/BoskEditor.h"
 #include "toolchain/controller/Tov_BuildObserver.h"
 
 struct QeshNotification;

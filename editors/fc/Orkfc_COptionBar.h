@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <functional>
 
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 
 class Orkfc_COptionBar : public CToolBarEx {
     Q_OBJECT

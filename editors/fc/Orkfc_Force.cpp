@@ -5,7 +5,7 @@
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 #include "platform/text/Text.h"
 #include "shared/checks/LIT_Literals.h"
 

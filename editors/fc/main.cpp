@@ -6,7 +6,7 @@
 
 #include "debugger/forms/WibForms.h"
 #include "editors/fc/Orkfc_CApp.h"
-#include "platform/Bosk/BoskPrompts.h"
+#include "controls/Bosk/BoskPrompts.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

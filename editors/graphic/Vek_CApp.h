@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 
 class Vek_CMainFrame;
 class Vek_CBaseDocument;

@@ -12,7 +12,7 @@
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_Strings.h"
-#include "platform/Bosk/BoskEntered.h"
+#include "controls/Bosk/BoskEntered.h"
 #include "platform/Qesh/Qesh.h"
 #include "controls/Zoph/Zoph.h"
 #include "platform/folders/Folders.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 
 class Vek_CChildFrame;
 class QWidget;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 
 class Vek_CBaseDocument;
 class Vek_CViewIL;

@@ -15,9 +15,9 @@
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_DebugAnswers.h"
 #include "editors/graphic/Vek_DebuggerHolder.h"
-#include "platform/Bosk/Bosk.h"
-#include "platform/Bosk/BoskEditor.h"
-#include "platform/Bosk/BoskLayout.h"
+#include "controls/Bosk/Bosk.h"
+#include "controls/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskLayout.h"
 #include "platform/Qesh/Qesh.h"
 #include "toolchain/controller/Tov_BuildObserver.h"
 

@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <vector>
 
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 
 class Vek_COptionBar : public CToolBarEx {
     Q_OBJECT

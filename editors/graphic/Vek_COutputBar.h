@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 
 class CHScrollListBox;
 

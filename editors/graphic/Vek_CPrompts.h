@@ -1,7 +1,7 @@
 #pragma once
 // The windows the editor installs for its libraries are those of the frame
 // layer, which every editor program shares.
-#include "platform/Bosk/BoskPrompts.h"
+#include "controls/Bosk/BoskPrompts.h"
 
 using Vek_CMessageSink = Bosk_CMessageSink;
 using Vek_CPasswordDialog = Bosk_CPasswordDialog;

@@ -14,7 +14,7 @@
 #include "editors/graphic/Vek_DebugBreakpoints.h"
 #include "editors/graphic/Vek_DebugMargin.h"
 #include "editors/graphic/Vek_DebugRecords.h"
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 
 class Vek_CDocIL;
 class Vek_CMainFrame;

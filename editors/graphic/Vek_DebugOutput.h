@@ -6,7 +6,7 @@
 #include <string>
 
 #include "debugger/debug/Wib_DebugOutput.h"
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 
 // While the debugger object exists, its error lines reach the output bar
 // (queued: they may come from a link's thread); everything else goes on to

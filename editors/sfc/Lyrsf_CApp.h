@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 
 class Lyrsf_CMainFrame;
 class Lyrsf_CDoc;

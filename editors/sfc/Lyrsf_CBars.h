@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editors/graphic/Vek_COptionBar.h"
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 
 class Lyrsf_COptionBar : public Vek_COptionBar {
     Q_OBJECT

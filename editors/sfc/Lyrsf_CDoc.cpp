@@ -25,7 +25,7 @@
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/Lyrsf_Strings.h"
 #include "editors/sfc/model/Lyrsf_CChartText.h"
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 #include "platform/Qesh/Qesh.h"
 #include "controls/Zoph/Zoph.h"
 #include "toolchain/ladder/LCPr_InstanceName.h"

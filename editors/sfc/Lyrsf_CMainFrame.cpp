@@ -30,7 +30,7 @@
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/Lyrsf_Renumber.h"
 #include "editors/sfc/Lyrsf_Strings.h"
-#include "platform/Bosk/BoskLayout.h"
+#include "controls/Bosk/BoskLayout.h"
 #include "platform/Vok/Vok.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
 #include "platform/profile/Profile.h"

@@ -14,8 +14,8 @@
 
 #include "editors/graphic/Vek_DebuggerHolder.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
-#include "platform/Bosk/Bosk.h"
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/Bosk.h"
+#include "controls/Bosk/BoskEditor.h"
 #include "platform/Qesh/Qesh.h"
 #include "toolchain/controller/Tov_BuildObserver.h"
 

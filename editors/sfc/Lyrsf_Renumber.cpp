@@ -7,7 +7,7 @@
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "database/server/Ruk_CDataServer.h"
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 #include "shared/editor/Lyrsf_Filter.h"
 
 namespace {

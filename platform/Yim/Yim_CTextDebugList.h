@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 #include "platform/Yim/Yim_SpyFile.h"
 
 class QLabel;

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 #include "workbench/shell/Zam_CChildFrame.h"
 
 class QComboBox;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 
 class Zam_CProject;
 class Zam_IMainFrameClient;

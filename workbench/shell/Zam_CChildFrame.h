@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <string>
 
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 
 class CChildFrame : public CSpawnMDIChildWnd {
     Q_OBJECT

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/Bosk/BoskLayout.h"
+#include "controls/Bosk/BoskLayout.h"
 #include "projectmodel/Zam_CBaseDocument.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 #include "platform/Yim/Yim_CTextDebugList.h"
 #include "projectmodel/Zam_IWorkbench.h"
 #include "workbench/shell/Zam_COptionBar.h"

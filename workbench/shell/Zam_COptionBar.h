@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <string>
 
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 
 class Zam_CMainFrame;
 class QWidgetAction;

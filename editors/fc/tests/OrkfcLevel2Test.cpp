@@ -24,7 +24,7 @@
 #include "editors/fc/Orkfc_Force.h"
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "editors/fc/Orkfc_Keywords.h"
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 #include "platform/Nak/Nak_CEDLdCtrl.h"
 #include "platform/modules/Module.h"
 #include "platform/Qesh/Qesh.h"

@@ -15,7 +15,7 @@
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
 #include "editors/graphic/fbd/EDFB_SourceText.h"
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 
 class EDFB_CUndoRedo;
 class EDFB_CViewMonitor;

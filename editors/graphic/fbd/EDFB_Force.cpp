@@ -8,7 +8,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 #include "shared/checks/LIT_Literals.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "editors/graphic/Vek_DebugAnswers.h"
 #include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/ld/Vek_LdRungBreakpoints.h"
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 #include "platform/Nak/Nak_CEDLdCtrl.h"
 
 class Wib_CReadVar;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 #include "platform/text/Text.h"
 #include "shared/checks/LIT_Literals.h"
 #include "toolchain/ladder/LCPr_InstanceName.h"

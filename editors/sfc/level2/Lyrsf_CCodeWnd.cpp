@@ -32,7 +32,7 @@
 #include "editors/sfc/level2/Lyrsf_Level2Names.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
 #include "editors/sfc/model/Lyrsf_CParam.h"
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/text/Text.h"
 #include "selectors/Gwi/Gwi_CInterface.h"

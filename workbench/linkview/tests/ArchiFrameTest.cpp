@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 #include "workbench/linkview/Zam_CFrameArchitecture.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"

@@ -19,7 +19,7 @@
 #include <set>
 
 #include "database/recordsets/architecture/Ruk_Networks.h"
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"

@@ -1,4 +1,4 @@
-#include "platform/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskEditor.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "platform/Bosk/BoskPrompts.h"
+#include "controls/Bosk/BoskPrompts.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "platform/Bosk/BoskLayout.h"
+#include "controls/Bosk/BoskLayout.h"
 
 #include <QDockWidget>
 #include <QToolBar>

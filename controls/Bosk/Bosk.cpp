@@ -1,4 +1,4 @@
-#include "platform/Bosk/Bosk.h"
+#include "controls/Bosk/Bosk.h"
 
 #include <QAction>
 #include <QEvent>
@@ -11,8 +11,8 @@
 #include <filesystem>
 
 #include "database/recordsets/architecture/Ruk_CTResource.h"
-#include "platform/Bosk/BoskEditor.h"
-#include "platform/Bosk/BoskLayout.h"
+#include "controls/Bosk/BoskEditor.h"
+#include "controls/Bosk/BoskLayout.h"
 #include "platform/profile/Profile.h"
 
 // ---- CSizingControlBar -----------------------------------------------------
