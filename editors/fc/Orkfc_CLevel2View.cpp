@@ -19,7 +19,7 @@
 #include "platform/Nak/Nak_CEDLdCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/Qesh/Qesh.h"
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "controls/Zoph/Zoph.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 

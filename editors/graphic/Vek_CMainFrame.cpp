@@ -32,7 +32,7 @@
 #include "platform/Qesh/Qesh.h"
 #include "platform/folders/Folders.h"
 #include "platform/paths/Paths.h"
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/profile/Profile.h"
 #include "shared/settings/OptionsDll.h"
 #include "toolchain/controller/Tov_Exports.h"

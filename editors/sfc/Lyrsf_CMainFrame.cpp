@@ -32,7 +32,7 @@
 #include "editors/sfc/Lyrsf_Strings.h"
 #include "controls/Bosk/BoskLayout.h"
 #include "platform/Vok/Vok.h"
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "toolchain/controller/Tov_Exports.h"

@@ -1,7 +1,7 @@
 // The main frame's spy list: what it is told when debugging starts and
 // ends, the variables the dictionary list sends it, and its emptying when
 // the debugger object goes.
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/text/Text.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"

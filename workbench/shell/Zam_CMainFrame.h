@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "controls/Bosk/Bosk.h"
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "projectmodel/Zam_IWorkbench.h"
 #include "workbench/shell/Zam_COptionBar.h"
 

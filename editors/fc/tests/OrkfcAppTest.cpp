@@ -31,7 +31,7 @@
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "controls/Pog/Pog.h"
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"

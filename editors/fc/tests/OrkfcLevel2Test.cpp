@@ -30,7 +30,7 @@
 #include "platform/Qesh/Qesh.h"
 #include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
 

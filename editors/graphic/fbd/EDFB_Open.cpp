@@ -27,7 +27,7 @@
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "controls/Zoph/Zoph.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"

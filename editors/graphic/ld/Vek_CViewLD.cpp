@@ -31,7 +31,7 @@
 #include "editors/graphic/ld/Vek_LdRules.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "controls/Zoph/Zoph.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"

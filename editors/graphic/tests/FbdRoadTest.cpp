@@ -23,7 +23,7 @@
 #include "dataserver/server/tests/QipTestModules.h"
 #include "debugger/reader/Wib_IReadVarWindow.h"
 #include "simulator/kernel/Sim_ImageCode.h"
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "simulator/server/Sim_QueueServer.h"
 #include "simulator/kernel/Sim_Resource.h"
 #include "simulator/kernel/Sim_Target.h"

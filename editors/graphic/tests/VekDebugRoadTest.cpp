@@ -16,8 +16,8 @@
 
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/dialogs/Wib_CTimeCycle.h"
-#include "platform/Yim/Yim_CTextDebugList.h"
-#include "platform/Yim/Yim_SpyFile.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_SpyFile.h"
 #include "platform/profile/Profile.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"

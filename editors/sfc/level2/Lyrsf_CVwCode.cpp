@@ -27,7 +27,7 @@
 #include "editors/sfc/model/Lyrsf_CParam.h"
 #include "editors/sfc/model/Lyrsf_CTextHelpers.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"

@@ -29,7 +29,7 @@
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/profile/Profile.h"
 #include "shared/settings/OptFunctions.h"
 #include "platform/usermsg/UserMessages.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Yim/Yim_CTextDebugList.h"
-#include "platform/Yim/Yim_SpyFile.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_SpyFile.h"
 #include "platform/testsupport/TestEnv.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/debugmode/Zam_SpyRequest.h"

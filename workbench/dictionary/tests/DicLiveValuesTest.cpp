@@ -20,7 +20,7 @@
 #include "platform/text/Text.h"
 #include "dictionary/data/Kejdata_CTree.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "workbench/debugmode/tests/FrameRoadFixture.h"
 #include "workbench/requests/tests/StandInEditor.h"
 #include "workbench/dictionary/Zam_DicWindow.h"

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/Yim/Yim_SpyFile.h"
+#include "controls/Yim/Yim_SpyFile.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace spy_file_test {

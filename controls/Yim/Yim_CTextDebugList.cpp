@@ -1,4 +1,4 @@
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "platform/Yim/Yim_SpyFile.h"
+#include "controls/Yim/Yim_SpyFile.h"
 
 #include <charconv>
 #include <filesystem>

@@ -14,7 +14,7 @@
 
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/reader/tests/ReadVarRoadFixture.h"
-#include "platform/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/paths/Paths.h"
 #include "platform/testsupport/TestEnv.h"
 #include "shared/settings/LanguageFolder.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "controls/Bosk/Bosk.h"
-#include "platform/Yim/Yim_SpyFile.h"
+#include "controls/Yim/Yim_SpyFile.h"
 
 class QLabel;
 class QTreeWidget;
