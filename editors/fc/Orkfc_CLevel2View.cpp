@@ -16,7 +16,7 @@
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/fc/model/Orkfc_Items.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
-#include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Nak/Nak_CEDLdCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/Qesh/Qesh.h"
 #include "controls/Yim/Yim_CTextDebugList.h"

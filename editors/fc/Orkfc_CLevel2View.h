@@ -11,7 +11,7 @@
 #include "editors/fc/Orkfc_CChildFrame.h"
 #include "debugger/reader/Wib_IReadVarWindow.h"
 #include "editors/fc/Orkfc_CLevelEdit.h"
-#include "platform/Nak/Nak_Types.h"
+#include "controls/Nak/Nak_Types.h"
 
 class CEDLdCtrl;
 class CMainFrame;

@@ -15,7 +15,7 @@
 #include "editors/fc/Orkfc_Force.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/fc/model/Orkfc_Items.h"
-#include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Nak/Nak_CEDLdCtrl.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <QPolygon>
 
-#include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Nak/Nak_CEDLdCtrl.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "editors/fc/Orkfc_Keywords.h"
 #include "controls/Bosk/BoskEditor.h"
-#include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Nak/Nak_CEDLdCtrl.h"
 #include "platform/modules/Module.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/profile/Profile.h"

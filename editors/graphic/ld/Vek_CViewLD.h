@@ -18,7 +18,7 @@
 #include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/ld/Vek_LdRungBreakpoints.h"
 #include "controls/Bosk/Bosk.h"
-#include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Nak/Nak_CEDLdCtrl.h"
 
 class Wib_CReadVar;
 class Gwi_CInterface;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "debugger/reader/Wib_IReadVarWindow.h"
-#include "platform/Nak/Nak_Types.h"
+#include "controls/Nak/Nak_Types.h"
 
 class Lyrsf_CDoc;
 class Lyrsf_CElt;

@@ -9,7 +9,7 @@
 // "#info= ID_MAX" block, as the chart text reads it.
 #include <string>
 
-#include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Nak/Nak_CEDLdCtrl.h"
 
 class Lyrsf_CGXLd : public CEDLdCtrl {
     Q_OBJECT

@@ -64,7 +64,7 @@ struct EditorSource : LadderFixture {
 using namespace editor_source_test;
 
 TEST_F(EditorSource, HandWrittenEditorPouCompiles) {
-    const std::string text = LdBlock(std::string(VELMORA_SOURCE_ROOT) + "/platform/Nak/tests/data/golden.ld.txt");
+    const std::string text = LdBlock(std::string(VELMORA_SOURCE_ROOT) + "/controls/Nak/tests/data/golden.ld.txt");
     ASSERT_EQ(text.rfind("BOF\n", 0), 0u);
     const std::string st = Ld(text);
     EXPECT_EQ(ldErrors, 0) << st;

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <utility>
 
-#include "platform/Nak/Nak_CLDProg.h"
+#include "controls/Nak/Nak_CLDProg.h"
 
 namespace {
 

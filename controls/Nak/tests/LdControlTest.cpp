@@ -10,7 +10,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Nak/Nak_CEDLdCtrl.h"
 #include "platform/profile/Profile.h"
 
 namespace ldctrl_test {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Nak/Nak_Types.h"
+#include "controls/Nak/Nak_Types.h"
 
 // A block pin: its parameter name and the variable wired to it (empty: the
 // pin is wired to the rung).

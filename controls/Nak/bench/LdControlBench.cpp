@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Nak/Nak_CEDLdCtrl.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The LD control: grid window, drawing, keys, mouse and the calls of its owner.
-#include "platform/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Nak/Nak_CEDLdCtrl.h"
 
 #include <QApplication>
 #include <QClipboard>

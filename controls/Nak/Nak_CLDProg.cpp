@@ -1,5 +1,5 @@
 // The LD program: reading and writing its source text.
-#include "platform/Nak/Nak_CLDProg.h"
+#include "controls/Nak/Nak_CLDProg.h"
 
 #include <cstdio>
 #include <cstdlib>

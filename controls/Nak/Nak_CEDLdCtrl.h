@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Nak/Nak_CLDProg.h"
-#include "platform/Nak/Nak_Types.h"
+#include "controls/Nak/Nak_CLDProg.h"
+#include "controls/Nak/Nak_Types.h"
 
 class Bosk_CListVar;
 class QPainter;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Nak/Nak_CLDProg.h"
+#include "controls/Nak/Nak_CLDProg.h"
 
 namespace ldprog_test {
 
