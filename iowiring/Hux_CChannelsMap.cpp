@@ -9,7 +9,7 @@
 
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/Hux_Strings.h"
-#include "platform/Quillist/CListCtrlEx.h"
+#include "controls/Quillist/CListCtrlEx.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace usermsg = plat::usermsg;

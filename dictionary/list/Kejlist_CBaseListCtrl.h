@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/Quillist/CListCtrlEx.h"
+#include "controls/Quillist/CListCtrlEx.h"
 #include "shared/rows/CDicRowObj.h"
 
 #define KEJLIST_API __attribute__((visibility("default")))

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "iowiring/Hux_CChannelsMap.h"
-#include "platform/Quillist/CListCtrlEx.h"
+#include "controls/Quillist/CListCtrlEx.h"
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_CIOParameters.h"
 #include <QTableWidget>

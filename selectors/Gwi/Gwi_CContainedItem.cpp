@@ -3,7 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/Quillist/CListCtrlEx.h"
+#include "controls/Quillist/CListCtrlEx.h"
 
 namespace {
 const std::string& Empty() {

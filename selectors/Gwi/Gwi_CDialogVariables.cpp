@@ -18,7 +18,7 @@
 #include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/server/Ruk_CDataServer.h"
-#include "platform/Quillist/CListCtrlEx.h"
+#include "controls/Quillist/CListCtrlEx.h"
 #include "platform/Vok/Vok.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "platform/Quillist/CListCtrlEx.h"
+#include "controls/Quillist/CListCtrlEx.h"
 #include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CDataServer.h"
 

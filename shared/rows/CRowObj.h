@@ -1,6 +1,6 @@
 #pragma once
 // The rows, cells and columns of the system's list and grid windows. A list
-// control (platform/Quillist) shows a tree of CRowObj rows, one CCellInfo
+// control (controls/Quillist) shows a tree of CRowObj rows, one CCellInfo
 // per column, each column described by a CColumnInfo. The control creates
 // and deletes them; callers change them only through these operations.
 #include <algorithm>

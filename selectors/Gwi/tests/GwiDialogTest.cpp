@@ -14,7 +14,7 @@
 
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/server/Ruk_CDataServer.h"
-#include "platform/Quillist/CListCtrlEx.h"
+#include "controls/Quillist/CListCtrlEx.h"
 #include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CDataServer.h"
 #include "selectors/Gwi/Gwi_CDiaNewVariable.h"

@@ -1,4 +1,4 @@
-#include "platform/Quillist/CListCtrlEx.h"
+#include "controls/Quillist/CListCtrlEx.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <QTest>
 
-#include "platform/Quillist/CListCtrlEx.h"
+#include "controls/Quillist/CListCtrlEx.h"
 
 namespace list_ctrl_test {
 
