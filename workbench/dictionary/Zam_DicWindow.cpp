@@ -32,7 +32,7 @@
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
-#include "platform/Kejtree/Kejtree_CTabCtrl.h"
+#include "controls/Kejtree/Kejtree_CTabCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "controls/Pog/Pog.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "dictionary/data/Kejdata_Host.h"
-#include "platform/Kejtree/Kejtree_CTabCtrl.h"
+#include "controls/Kejtree/Kejtree_CTabCtrl.h"
 
 class CDicRowObj;
 class CZamApp;

@@ -21,7 +21,7 @@
 
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
-#include "platform/Kejtree/Kejtree_CTabCtrl.h"
+#include "controls/Kejtree/Kejtree_CTabCtrl.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"

@@ -1,4 +1,4 @@
-#include "platform/Kejtree/Kejtree_CTabCtrl.h"
+#include "controls/Kejtree/Kejtree_CTabCtrl.h"
 
 #include <QAbstractItemDelegate>
 #include <QTreeWidget>
