@@ -2,10 +2,14 @@
 #              (as root: the permission tests once more as an unprivileged user),
 #              then every fuzz target for a bounded time (scripts/run-fuzzers, clang build in out/fuzz).
 # `make run`:  install what is missing, build optimised in out/release/, start the main program.
+# `make run-check`: what CI checks of `make run`: the release tree configured as `make release`
+#              configures it, the workbench and the programs it starts built there, and the
+#              workbench started once on Qt's offscreen platform, ending itself once its main
+#              window is shown (scripts/run-main --check).
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja
 
-.PHONY: all deps configure build test run release clean
+.PHONY: all deps configure build test run run-check release clean
 
 all: build
 
@@ -40,6 +44,14 @@ release: deps out/release/build.ninja
 
 run: release
 	@scripts/run-main out/release
+
+# The workbench, the programs it starts (data server, simulator, communication
+# server, editors) and the installation they run on.
+RUN_PROGRAMS = Zam Qip_srv VELMORA VcomSrv Vek Lyrsfc Orkfc velmora_content
+
+run-check: deps out/release/build.ninja
+	cmake --build out/release -j $(JOBS) --target $(RUN_PROGRAMS)
+	scripts/run-main --check out/release
 
 clean:
 	rm -rf out

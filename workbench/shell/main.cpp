@@ -3,11 +3,16 @@
 // down (the open project is recorded as the last one). A termination request
 // (SIGTERM, SIGINT) ends the loop the same way, so that a workbench stopped
 // from outside records its project too.
+// With VELMORA_EXIT_AFTER_START set (the start check of scripts/run-main
+// --check), the program ends 3 s after start-up, saying whether its main
+// window is shown: exit code 0 when it is, 1 when not.
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QTimer>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +35,27 @@ bool WithoutDisplay() {
         return value && *value;
     };
     return !set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+}
+
+// The start check: the main window is shown once start-up is through and
+// what start-up left for the event loop (the splash box's end, the first
+// project's open) has run.
+void ExitAfterStart(int& rc) {
+    QTimer::singleShot(3000, [&rc] {
+        const QMainWindow* shown = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<QMainWindow*>(widget);
+            if (window && window->isVisible()) shown = window;
+        }
+        if (shown)
+            std::printf("Zam: started; the main window \"%s\" is shown\n", shown->windowTitle().toUtf8().constData());
+        else
+            std::fputs("Zam: started, but no main window is shown\n", stderr);
+        std::fflush(stdout);
+        rc = shown ? 0 : 1;
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
 }
 
 void OnTerminate(int) {
@@ -88,7 +114,16 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         CZamApp app;
-        if (app.InitInstance(arguments) && !g_terminated) rc = application.exec();
+        const char* check = std::getenv("VELMORA_EXIT_AFTER_START");
+        int checked = 1;
+        if (app.InitInstance(arguments) && !g_terminated) {
+            if (check && *check) ExitAfterStart(checked);
+            rc = application.exec();
+            if (check && *check && rc == 0) rc = checked;
+        } else if (check && *check) {
+            std::fputs("Zam: the start-up did not complete\n", stderr);
+            rc = 1;
+        }
         app.ExitInstance();
     }
     return rc;
