@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
         for (uint16_t number : arguments.resources) {
             target.AddResource(number);
             if (const Sim_Status status = target.LoadFiles(arguments.projectFolder, number))
-                std::fprintf(stderr, "VELMORA: resource %u has no code to load (status %u): it waits for a download\n",
-                             number, status);
+                std::fprintf(stderr, "VELMORA: resource %u has no code to load (%s): it waits for a download\n",
+                             number, Sim_StatusText(status).c_str());
             else
                 std::fprintf(stderr, "VELMORA: resource %u loaded\n", number);
         }

@@ -9,6 +9,31 @@
 
 #include "platform/VmoSys/VmoSys.h"
 
+std::string Sim_StatusText(Sim_Status status) {
+    struct Known {
+        Sim_Status status;
+        const char* text;
+    };
+    static constexpr Known kKnown[] = {
+        {SIM_STATUS_OK, "done"},
+        {SIM_STATUS_FAILED, "refused by the target"},
+        {SIM_STATUS_MALFORMED, "the request is not whole or not well formed"},
+        {SIM_STATUS_NO_RESOURCE, "no such resource"},
+        {SIM_STATUS_NO_CODE, "the resource has no code"},
+        {SIM_STATUS_SEQUENCE, "a request out of its sequence"},
+        {SIM_STATUS_BAD_MODULE, "a module the target cannot run"},
+        {SIM_STATUS_NOT_HALTED, "the resource is not halted"},
+        {SIM_STATUS_BAD_ADDRESS, "outside the resource's memory"},
+        {SIM_STATUS_FILE, "a file that cannot be stored"},
+        {SIM_STATUS_CHECKSUM, "the resource's check sum differs"},
+        {SIM_STATUS_PASSWORD, "the configuration password is wanted"},
+        {SIM_STATUS_UNSUPPORTED, "the target does not serve the request"},
+    };
+    for (const Known& known : kKnown)
+        if (known.status == status) return known.text;
+    return "status " + std::to_string(status);
+}
+
 namespace sim_target {
 
 namespace fs = std::filesystem;

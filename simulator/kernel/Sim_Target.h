@@ -81,6 +81,10 @@ inline constexpr Sim_Status SIM_STATUS_FILE = 9;           // a file that cannot
 inline constexpr Sim_Status SIM_STATUS_CHECKSUM = 49;      // another resource check sum
 inline constexpr Sim_Status SIM_STATUS_PASSWORD = 161;     // the configuration password is wanted
 
+// The text of a status (of the server's or of the kernel's), for the
+// program's lines; an unknown one is named by its number.
+std::string Sim_StatusText(Sim_Status status);
+
 class Sim_CTarget : public Sim_IKernel {
 public:
     // `folder`: where the target keeps the files it is sent (created when

@@ -29,9 +29,10 @@ inline constexpr Sim_Status SIM_STATUS_OK = 0;
 inline constexpr Sim_Status SIM_STATUS_FAILED = 1;
 // The request, read or write was not whole or not well formed.
 inline constexpr Sim_Status SIM_STATUS_MALFORMED = 2;
-// The target does not serve the request. The workbench side also reads it
-// as the demand for the configuration password (resource restore, lists).
-inline constexpr Sim_Status SIM_STATUS_UNSUPPORTED = 161;
+// The target does not serve the request. A number of its own: 161 is the
+// demand for the configuration password (SIM_STATUS_PASSWORD), which the
+// workbench side answers with a password check and a second try.
+inline constexpr Sim_Status SIM_STATUS_UNSUPPORTED = 162;
 
 // Server queue numbers beside the resources'.
 inline constexpr uint16_t SIM_TARGET_CMG = 0xFFF;

@@ -357,4 +357,24 @@ TEST_F(TargetTest, WarningsAreReadUntilFlushed) {
     EXPECT_TRUE(log.entries.empty());
 }
 
+// Each status has a number and a text of its own: the password demand and a
+// request the target does not serve are told apart by the workbench side.
+TEST(TargetStatusTest, EveryStatusHasItsOwnNumberAndText) {
+    const Sim_Status statuses[] = {SIM_STATUS_OK,          SIM_STATUS_FAILED,      SIM_STATUS_MALFORMED,
+                                   SIM_STATUS_NO_RESOURCE, SIM_STATUS_NO_CODE,     SIM_STATUS_SEQUENCE,
+                                   SIM_STATUS_BAD_MODULE,  SIM_STATUS_NOT_HALTED,  SIM_STATUS_BAD_ADDRESS,
+                                   SIM_STATUS_FILE,        SIM_STATUS_CHECKSUM,    SIM_STATUS_PASSWORD,
+                                   SIM_STATUS_UNSUPPORTED};
+    std::set<Sim_Status> numbers;
+    std::set<std::string> texts;
+    for (const Sim_Status status : statuses) {
+        EXPECT_TRUE(numbers.insert(status).second) << int(status);
+        const std::string text = Sim_StatusText(status);
+        EXPECT_NE(text, "status " + std::to_string(status)) << int(status);
+        EXPECT_TRUE(texts.insert(text).second) << text;
+    }
+    EXPECT_EQ(SIM_STATUS_PASSWORD, 161);
+    EXPECT_EQ(Sim_StatusText(200), "status 200");
+}
+
 }  // namespace sim_target_test
