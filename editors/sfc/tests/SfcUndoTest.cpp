@@ -8,7 +8,8 @@ namespace {
 
 using sfc_test::Chart;
 
-// S1 - T1 - S2 with the links between, as in the worked example.
+// S1 - T1 - S2 with the links between them: the smallest chart that has a
+// step after a transition.
 struct Fill : Chart {
     Fill() {
         s1 = Step("S1", 48, 12, 1);
