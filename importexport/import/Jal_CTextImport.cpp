@@ -1151,6 +1151,7 @@ private:
         Next();  // [PROPERTIES]
         const char* rule = "Jal_CPropertiesDesc";
         const std::string message = "Error in resource properties description";
+        const size_t at = m_Pos;
         if (!Take("PROP:")) return Fail("Jal_CTerminal", "Keyword '[END_PROPERTIES]' missing");
         // Kinds of the 35 elements: b boolean, n number, s optional string, i optional identifier.
         static const char kKinds[] = "bbnbnbsbnbbnn" "bbbbbbbbbbbbbbbbb" "ibbnn";
@@ -1175,7 +1176,9 @@ private:
             values.push_back(v);
         }
         if (!Expect(";", rule, message)) return false;
-        m_Db.PutResourceProperties(values);
+        if (!Stored(at, "the properties of the resource '" + m_Db.GetResourceName() + "'",
+                    [&] { return m_Db.PutResourceProperties(values); }))
+            return false;
         // The target compiler parameters; a text written without them is read too.
         if (Take("PROPTGT:")) {
             std::vector<std::string> parameters;

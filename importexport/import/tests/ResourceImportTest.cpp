@@ -155,7 +155,7 @@ TEST_F(ResourceImportTest, AStoreTheProjectRefusesFailsTheImportWithItsReason) {
     struct Case {
         const char* what;
         std::string from, to;
-        const char* table;  // a table of the project that refuses new rows, or ""
+        const char* refused;  // the writes the project refuses ("INSERT ON ..."), or ""
         const char* error;
     };
     const Case cases[] = {
@@ -164,10 +164,12 @@ TEST_F(ResourceImportTest, AStoreTheProjectRefusesFailsTheImportWithItsReason) {
         {"a local named like a POU", "VAR: P , Point ,", "VAR: Scale , Point ,", "",
          "Line 45: the variable 'Scale' could not be stored in the project: in the resource Resource1, the "
          "variable Scale has the name of a POU"},
-        {"a group the database refuses", "", "", "Group",
+        {"a group the database refuses", "", "", "INSERT ON \"Group\"",
          "Line 39: the group 'Inputs' could not be stored in the project: refused"},
-        {"a program the database refuses", "", "", "Programs",
+        {"a program the database refuses", "", "", "INSERT ON Programs",
          "Line 30: the program 'MAIN' could not be stored in the project: refused"},
+        {"properties the database refuses", "", "", "UPDATE ON \"Resource properties\"",
+         "Line 51: the properties of the resource 'Resource1' could not be stored in the project: refused"},
     };
     plat::usermsg::CollectingMessages boxes;
     plat::usermsg::ScopedSink sink(&boxes);
@@ -178,9 +180,9 @@ TEST_F(ResourceImportTest, AStoreTheProjectRefusesFailsTheImportWithItsReason) {
             ASSERT_NE(std::string::npos, changed.find(c.from));
             changed.replace(changed.find(c.from), c.from.size(), c.to);
         }
-        if (*c.table)
-            ProjectSql(std::string("CREATE TRIGGER Refuse BEFORE INSERT ON \"") + c.table +
-                       "\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        if (*c.refused)
+            ProjectSql(std::string("CREATE TRIGGER Refuse BEFORE ") + c.refused +
+                       " BEGIN SELECT RAISE(ABORT, 'refused'); END");
         const std::string before = DatabaseBytes();
         answers_.errors.clear();
         boxes.Clear();
@@ -191,7 +193,7 @@ TEST_F(ResourceImportTest, AStoreTheProjectRefusesFailsTheImportWithItsReason) {
         for (const auto& box : boxes.Entries()) EXPECT_EQ(box.text.find("Ruk_CDataServer"), std::string::npos);
         EXPECT_EQ(before, DatabaseBytes());
         EXPECT_FALSE(fs::exists(project_ + "/Config2/Resource1"));
-        if (*c.table) ProjectSql("DROP TRIGGER Refuse");
+        if (*c.refused) ProjectSql("DROP TRIGGER Refuse");
     }
 }
 
