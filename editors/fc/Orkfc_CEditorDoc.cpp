@@ -180,7 +180,6 @@ bool Orkfc_CEditorDoc::OnSaveDocument(const std::string& path) {
     if (!GetPOUPassword(key)) {
         m_strSaveError = "its password was not given";
         SetModifiedFlag(true);
-        ProHookAfterSavePOU(project.c_str(), m_nResourceNumber, m_strPOUName.c_str(), "FC");
         return false;
     }
     // The chart goes to a temporary file that replaces the source only once
@@ -191,16 +190,17 @@ bool Orkfc_CEditorDoc::OnSaveDocument(const std::string& path) {
         return errno ? std::strerror(errno) : "the file cannot be written";
     });
     const bool written = m_strSaveError.empty();
-    if (written) {
-        QeshUpdateResource(m_lRefResource);
-        SetModifiedFlag(false);
-        QeshNotifyVSCPOUModified(m_lRefPOU);
-        m_chart.ClearUndoRedo();
-    } else {
+    if (!written) {
         SetModifiedFlag(true);
+        return false;
     }
+    QeshUpdateResource(m_lRefResource);
+    SetModifiedFlag(false);
+    QeshNotifyVSCPOUModified(m_lRefPOU);
+    m_chart.ClearUndoRedo();
+    // The hook hears of saves that were made only.
     ProHookAfterSavePOU(project.c_str(), m_nResourceNumber, m_strPOUName.c_str(), "FC");
-    return written;
+    return true;
 }
 
 bool Orkfc_CEditorDoc::SaveReported(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -43,10 +44,21 @@ bool IsDelimiter(char c) { return c == '=' || c == ';' || c == ',' || c == ':'; 
 
 }  // namespace
 
-std::vector<std::string> Jal_ScanExchangeText(const std::string& s) {
+std::vector<std::string> Jal_ScanExchangeText(const std::string& s, std::vector<int32_t>* lines) {
     std::vector<std::string> tokens;
     const size_t n = s.size();
     size_t i = 0;
+    // The line of each token's first character, counted as the tokens come.
+    size_t counted = 0;
+    int32_t line = 1;
+    const auto add = [&](size_t from, std::string token) {
+        if (lines) {
+            for (; counted < from; ++counted)
+                if (s[counted] == '\n') ++line;
+            lines->push_back(line);
+        }
+        tokens.push_back(std::move(token));
+    };
     const auto startsWith = [&](size_t at, const char* text) { return s.compare(at, std::strlen(text), text) == 0; };
     const auto isSeparatorAt = [&](size_t at) {
         const char c = s[at];
@@ -66,18 +78,18 @@ std::vector<std::string> Jal_ScanExchangeText(const std::string& s) {
             const size_t star = s.find("*)", from), quote = s.find('"', from);
             size_t end = std::min(star, quote);
             end = end == std::string::npos ? n : end + (end == star ? 2 : 1);
-            tokens.push_back(s.substr(i, end - i));
+            add(i, s.substr(i, end - i));
             i = end;
         } else if (c == '\'') {
             // A STRING literal is one token whatever it holds; "$'" does not end it.
             size_t j = i + 1;
             while (j < n && s[j] != '\'') j += s[j] == '$' && j + 1 < n ? 2 : 1;
             const size_t end = j < n ? j + 1 : n;
-            tokens.push_back(s.substr(i, end - i));
+            add(i, s.substr(i, end - i));
             i = end;
         } else if (IsDelimiter(c) || startsWith(i, "*)")) {
             const size_t length = IsDelimiter(c) ? 1 : 2;
-            tokens.push_back(s.substr(i, length));
+            add(i, s.substr(i, length));
             i += length;
         } else {
             size_t j = i;
@@ -87,7 +99,7 @@ std::vector<std::string> Jal_ScanExchangeText(const std::string& s) {
                 word += s[j];
                 ++j;
             }
-            tokens.push_back(std::move(word));
+            add(i, std::move(word));
             i = j;
         }
     }
@@ -221,10 +233,51 @@ std::string Format(const std::string& format, std::initializer_list<std::string>
     return text;
 }
 
+// While one element is stored, the data server's messages are held back: a
+// refusal is told once, in the import's own message with the server's
+// reason; a store that succeeds shows them as they came. Questions go
+// through at once.
+class HeldServerMessages : public um::IUserMessages {
+public:
+    HeldServerMessages() : m_Outer(um::Sink()) { m_Scope.emplace(this); }
+    ~HeldServerMessages() override {
+        m_Scope.reset();
+        if (m_bShow)
+            for (const auto& m : m_Held) m_Outer.Show(m.text, m.caption, m.flags);
+    }
+    int Show(const std::string& text, const std::string& caption, uint32_t flags) override {
+        if ((flags & um::MB_TYPEMASK) != um::MB_OK) return m_Outer.Show(text, caption, flags);
+        m_Held.push_back({text, caption, flags});
+        return um::IDOK;
+    }
+    // The first message held, without the name of the server's function
+    // that gives it ("Ruk_CDataServer::DsAddSymbols: the name ..."); "" when
+    // there is none or it is only that name. The messages are then dropped.
+    std::string TakeReason() {
+        m_bShow = false;
+        if (m_Held.empty()) return {};
+        std::string text = m_Held.front().text;
+        static const std::string server = "Ruk_CDataServer::";
+        if (text.compare(0, server.size(), server) == 0) {
+            const size_t colon = text.find(':', server.size());
+            text = colon == std::string::npos ? std::string() : text.substr(colon + 1);
+        }
+        const size_t from = text.find_first_not_of(" \t\r\n");
+        return from == std::string::npos ? std::string() : text.substr(from);
+    }
+
+private:
+    um::IUserMessages& m_Outer;
+    std::vector<um::CollectingMessages::Entry> m_Held;
+    std::optional<um::ScopedThreadSink> m_Scope;
+    bool m_bShow = true;
+};
+
 class Reader {
 public:
-    Reader(std::vector<std::string> tokens, Jal_CImportContext& context, Jal_CImportDatabase& db)
-        : m_Tokens(std::move(tokens)), m_Ctx(context), m_Db(db) {}
+    Reader(std::vector<std::string> tokens, std::vector<int32_t> lines, Jal_CImportContext& context,
+           Jal_CImportDatabase& db)
+        : m_Tokens(std::move(tokens)), m_Lines(std::move(lines)), m_Ctx(context), m_Db(db) {}
 
     bool File() {
         if (!Version()) return false;
@@ -257,6 +310,22 @@ private:
         return Take(text) || Fail(rule, message);
     }
     bool Comma(const char* rule, const std::string& message) { return Expect(",", rule, message); }
+
+    // Stores one element read from the token `at` on: when the project
+    // refuses it, the import fails naming the element, its line and why.
+    template <class Store>
+    bool Stored(size_t at, const std::string& element, Store&& store) {
+        std::string reason;
+        {
+            HeldServerMessages held;
+            if (store()) return true;
+            reason = held.TakeReason();
+        }
+        const int32_t line = at < m_Lines.size() ? m_Lines[at] : m_Lines.empty() ? 1 : m_Lines.back();
+        m_Ctx.ShowErrorOnce("Line " + std::to_string(line) + ": " + element + " could not be stored in the project" +
+                            (reason.empty() ? std::string(".") : ": " + reason));
+        return false;
+    }
 
     static bool IsIdt(const std::string& t) {
         return !ExchangeKeywords().count(t) && LIT_CIdentifier(255).Check(t) == 0;
@@ -465,6 +534,7 @@ private:
     bool ArrayDesc() {
         const char* rule = "Jal_CArrayDesc";
         const std::string message = "Error in array description";
+        const size_t at = m_Pos;
         Next();  // ARRAY:
         std::string name, element, size, order;
         int32_t existing = 0;
@@ -482,13 +552,15 @@ private:
         int32_t type = 0, libraryRef = 0;
         bool ignored = false;
         if (!Resolve(kArray, name, element, library, false, type, libraryRef, ignored, rule)) return false;
-        if (!ignored) m_Db.AddArrayType(name, type, order, text, size, libraryRef, dims, existing);
-        return true;
+        return ignored || Stored(at, "the array type '" + name + "'", [&] {
+                   return m_Db.AddArrayType(name, type, order, text, size, libraryRef, dims, existing);
+               });
     }
 
     bool StructureDesc() {
         const char* rule = "Jal_CStructureDesc";
         const std::string message = "Error in structure description";
+        const size_t at = m_Pos;
         Next();  // STRUCTURE:
         std::string name;
         int32_t existing = 0;
@@ -503,8 +575,8 @@ private:
             if (!FieldDesc(fields)) return false;
         if (!Expect("[END_FIELDS]", "Jal_CTerminal", "Keyword '[END_FIELDS]' missing")) return false;
         if (!Expect(";", rule, message)) return false;
-        m_Db.AddStructureType(name, text, fields, existing, display);
-        return true;
+        return Stored(at, "the structure type '" + name + "'",
+                      [&] { return m_Db.AddStructureType(name, text, fields, existing, display); });
     }
 
     bool FieldDesc(std::vector<Jal_CStructField>& fields) {
@@ -539,6 +611,7 @@ private:
     bool Define() {
         if (!Take("[DEFINE]")) return Fail("Jal_CTerminal", "Keyword '[DEFINE]' missing");
         while (IsIdt(Tok())) {
+            const size_t at = m_Pos;
             const std::string name = Tok();
             if (const int32_t existing = m_Db.FindDefinedWord(name)) {
                 if (!m_Ctx.ConfirmOverwrite(
@@ -553,7 +626,9 @@ private:
             if (!Take(",")) break;
             const std::string text = OptionalSingleTextLine();
             if (!Take(";")) break;
-            m_Db.AddDefinedWord(name, replacement, text);
+            if (!Stored(at, "the defined word '" + name + "'",
+                        [&] { return m_Db.AddDefinedWord(name, replacement, text); }))
+                return false;
         }
         return Expect("[END_DEFINE]", "Jal_CTerminal", "Keyword '[END_DEFINE]' missing");
     }
@@ -648,6 +723,7 @@ private:
 
     bool PouDesc() {
         const char* rule = "Jal_CPouDesc";
+        const size_t at = m_Pos;
         const std::string name = Tok();
         if (!IsIdt(name) || !m_Db.IsPouNameFree(name))
             return Fail("Jal_CPouName", "The POU name exists already or syntax name is not correct!");
@@ -707,20 +783,24 @@ private:
             !Expect(";", rule, ""))
             return false;
 
-        if (kind == "P") {
-            m_Db.AddProgram(name, language, description, text, order, father, programOrder, password, encrypted);
-        } else if (kind == "F") {
+        if (kind == "P")
+            return Stored(at, "the program '" + name + "'", [&] {
+                return m_Db.AddProgram(name, language, description, text, order, father, programOrder, password,
+                                       encrypted);
+            });
+        if (kind == "F") {
             int32_t type = 0, library = 0;
             bool ignored = false;
             if (!Resolve(kFunction, name, returnType, returnLibrary, false, type, library, ignored, rule)) return false;
-            if (!ignored)
-                m_Db.AddFunction(name, language, description, text, order, type, library, parameters, identifier,
-                                 help, keyword, conversion, password, encrypted);
-        } else {
-            m_Db.AddFunctionBlock(name, language, description, text, order, parameters, identifier, help, keyword,
-                                  init, father, programOrder, sfc, password, encrypted);
+            return ignored || Stored(at, "the function '" + name + "'", [&] {
+                       return m_Db.AddFunction(name, language, description, text, order, type, library, parameters,
+                                               identifier, help, keyword, conversion, password, encrypted);
+                   });
         }
-        return true;
+        return Stored(at, "the function block '" + name + "'", [&] {
+            return m_Db.AddFunctionBlock(name, language, description, text, order, parameters, identifier, help,
+                                         keyword, init, father, programOrder, sfc, password, encrypted);
+        });
     }
 
     bool Help(std::string& out) {
@@ -787,6 +867,7 @@ private:
     bool Group() {
         Next();  // [GROUP]
         while (IsIdt(Tok())) {
+            const size_t at = m_Pos;
             const std::string name = Tok();
             Next();
             std::string text;
@@ -794,7 +875,7 @@ private:
             if (!CommentLine("SINGLETEXTLINE:", text, "Jal_CSingleTextLine", "Keyword 'SINGLETEXTLINE:' missing"))
                 return false;
             if (!Take(";")) break;
-            m_Db.AddGroup(name, text);
+            if (!Stored(at, "the group '" + name + "'", [&] { return m_Db.AddGroup(name, text); })) return false;
         }
         return Expect("[END_GROUP]", "Jal_CTerminal", "Keyword '[END_GROUP]' missing");
     }
@@ -809,6 +890,7 @@ private:
     bool VarDesc() {
         const char* rule = "Jal_CVarDesc";
         const std::string message = "Syntax error in variable description";
+        const size_t at = m_Pos;
         Next();  // VAR:
         const std::string name = OptionalIdt();
         if (name.empty() || !Comma(rule, message)) return Fail(rule, message);
@@ -876,9 +958,11 @@ private:
             typeCrc = std::to_string(static_cast<int32_t>(Jal_CImportDatabase::TypeNameCrc(typeRef)));
         }
         if (m_Db.GetTargetRef() <= 0) wiring.clear();
-        m_Db.AddVariable(name, typeRef, initial, attribute, direction, pou, alias, size, group, userAddress, wiring,
-                         instance, text, retain, order, libraryRef, hook, dimensionCrc, typeCrc, dims);
-        return true;
+        return Stored(at, "the variable '" + name + "'", [&] {
+            return m_Db.AddVariable(name, typeRef, initial, attribute, direction, pou, alias, size, group,
+                                    userAddress, wiring, instance, text, retain, order, libraryRef, hook,
+                                    dimensionCrc, typeCrc, dims);
+        });
     }
 
     bool FindInProject(const std::string& type, int32_t instance, int32_t& reference) {
@@ -963,6 +1047,7 @@ private:
     bool DeviceDesc() {
         const char* rule = "Jal_CDeviceDesc";
         const std::string message = "Error in device description or device doesn't exist for the target!";
+        const size_t at = m_Pos;
         Next();  // DEV:
         std::string package, driver, name, index, channels;
         if (!DeviceFileName(package, "Jal_CDevPackName", &Jal_CImportDatabase::IsDevicePackageKnown) ||
@@ -991,10 +1076,10 @@ private:
         } else if (!m_Ctx.ConfirmSkipDevices()) {
             return false;
         }
-        if (StoreDevices())
-            m_Db.AddDeviceInstance(package, driver, name, std::atoi(index.c_str()), std::atoi(channels.c_str()),
-                                   isVirtual);
-        return true;
+        return !StoreDevices() || Stored(at, "the device '" + name + "'", [&] {
+                   return m_Db.AddDeviceInstance(package, driver, name, std::atoi(index.c_str()),
+                                                 std::atoi(channels.c_str()), isVirtual);
+               });
     }
 
     bool Integer(std::string& out) {
@@ -1010,6 +1095,7 @@ private:
     bool IOSymbolDesc() {
         const char* rule = "Jal_CIOSymbolDesc";
         const std::string message = "Error in IO Symbol description";
+        const size_t at = m_Pos;
         Next();  // IO:
         const std::string variable = OptionalIdt();
         if (variable.empty() || !Comma(rule, message)) return Fail(rule, message);
@@ -1032,16 +1118,17 @@ private:
             !Real(gainaf) || !Comma(rule, message) || !Real(gainbf) || !Comma(rule, message) || !Real(offsetf) ||
             !Comma(rule, message) || !Integer(part) || !Take(";"))
             return Fail(rule, message);
-        if (StoreDevices())
-            m_Db.AddWiring(variable, pou, std::atoi(gaina.c_str()), std::atoi(gainb.c_str()),
-                           std::atoi(offset.c_str()), conversion, std::atoi(order.c_str()), gainaf, gainbf, offsetf,
-                           std::atoi(part.c_str()));
-        return true;
+        return !StoreDevices() || Stored(at, "the wiring of the variable '" + variable + "'", [&] {
+                   return m_Db.AddWiring(variable, pou, std::atoi(gaina.c_str()), std::atoi(gainb.c_str()),
+                                         std::atoi(offset.c_str()), conversion, std::atoi(order.c_str()), gainaf,
+                                         gainbf, offsetf, std::atoi(part.c_str()));
+               });
     }
 
     bool OemParamDesc() {
         const char* rule = "Jal_COEMParamDesc";
         const std::string message = "Error in OEM Parameter description";
+        const size_t at = m_Pos;
         Next();  // OEMPARA:
         const std::string name = OptionalIdt();
         if (name.empty() || !TargetOrSkip() || !Comma(rule, message)) return Fail(rule, message);
@@ -1056,14 +1143,15 @@ private:
         m_Db.CheckOemParameter(name, value, subIndex, exists, fits);
         if (!exists) return Fail(rule, "The OEM Parameter name doesn't exist or syntax name is not correct!");
         if (!fits) return Fail(rule, "The OEM Parameter value doesn't fit to the OEM Parameter format!");
-        if (StoreDevices()) m_Db.AddOemParameter(name, value, subIndex);
-        return true;
+        return !StoreDevices() || Stored(at, "the OEM parameter '" + name + "'",
+                                         [&] { return m_Db.AddOemParameter(name, value, subIndex); });
     }
 
     bool Properties() {
         Next();  // [PROPERTIES]
         const char* rule = "Jal_CPropertiesDesc";
         const std::string message = "Error in resource properties description";
+        const size_t at = m_Pos;
         if (!Take("PROP:")) return Fail("Jal_CTerminal", "Keyword '[END_PROPERTIES]' missing");
         // Kinds of the 35 elements: b boolean, n number, s optional string, i optional identifier.
         static const char kKinds[] = "bbnbnbsbnbbnn" "bbbbbbbbbbbbbbbbb" "ibbnn";
@@ -1088,7 +1176,9 @@ private:
             values.push_back(v);
         }
         if (!Expect(";", rule, message)) return false;
-        m_Db.PutResourceProperties(values);
+        if (!Stored(at, "the properties of the resource '" + m_Db.GetResourceName() + "'",
+                    [&] { return m_Db.PutResourceProperties(values); }))
+            return false;
         // The target compiler parameters; a text written without them is read too.
         if (Take("PROPTGT:")) {
             std::vector<std::string> parameters;
@@ -1106,6 +1196,7 @@ private:
     }
 
     bool Code() {
+        const size_t at = m_Pos;
         Next();  // [CODE]
         std::vector<std::string> names;
         while (IsQuoted(Tok())) {
@@ -1116,11 +1207,12 @@ private:
             Next();
         }
         if (!Expect("[END_CODE]", "Jal_CTerminal", "Keyword '[END_CODE]' missing")) return false;
-        m_Db.SetResourceCode(names);
-        return true;
+        return Stored(at, "the code list of the resource '" + m_Db.GetResourceName() + "'",
+                      [&] { return m_Db.SetResourceCode(names); });
     }
 
     std::vector<std::string> m_Tokens;
+    std::vector<int32_t> m_Lines;
     size_t m_Pos = 0;
     Jal_CImportContext& m_Ctx;
     Jal_CImportDatabase& m_Db;
@@ -1137,7 +1229,9 @@ Jal_CTextImport::~Jal_CTextImport() = default;
 
 int32_t Jal_CTextImport::ReadText(const std::string& text) {
     if (!m_pDatabase) return 0;
-    Reader reader(Jal_ScanExchangeText(text), *m_pContext, *m_pDatabase);
+    std::vector<int32_t> lines;
+    std::vector<std::string> tokens = Jal_ScanExchangeText(text, &lines);
+    Reader reader(std::move(tokens), std::move(lines), *m_pContext, *m_pDatabase);
     return reader.File() ? 1 : 0;
 }
 

@@ -95,5 +95,6 @@ private:
 };
 
 // The tokens of an exchange text, blanks dropped; comments, double-quoted
-// texts and apostrophe-quoted STRING literals are one token each.
-std::vector<std::string> Jal_ScanExchangeText(const std::string& text);
+// texts and apostrophe-quoted STRING literals are one token each. With
+// `lines`, the line (from 1) each token starts on, token by token.
+std::vector<std::string> Jal_ScanExchangeText(const std::string& text, std::vector<int32_t>* lines = nullptr);

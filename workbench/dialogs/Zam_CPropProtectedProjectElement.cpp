@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <set>
 
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProtectedElement.h"
 #include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/dialogs/Zam_DlgText.h"
 #include "workbench/views/Zam_DocText.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -41,6 +43,31 @@ bool IsProgram61499(Zam_CProjectElement* element) {
     auto* program = dynamic_cast<Zam_CProgram*>(element);
     return program && program->GetLanguage() == kLanguage61499 && program->GetIEC61499Kind() != 0 &&
            program->GetSection() == kSectionPrograms;
+}
+
+// The same-named IEC 61499 programs of the programs sections share one
+// source: each takes the new protection of `changed` (the first such
+// program of each title). Their original password becomes the new one, as
+// the shared source is encrypted again once, with the changed program; each
+// is still saved with its new password.
+void ShareProtection(Zam_CProgram& changed, const std::string& password, int useParent, int readOnly) {
+    Zam_CProject* project = changed.GetProject();
+    if (!project) return;
+    std::vector<Zam_CNode*> nodes;
+    project->GetEqualizedHierarchy(&nodes);
+    std::set<Zam_CTreeTitle*> done;
+    for (Zam_CNode* node : nodes) {
+        auto* program = dynamic_cast<Zam_CProgram*>(node);
+        if (!program || program == &changed || program->GetName() != changed.GetName() || !IsProgram61499(program))
+            continue;
+        if (!done.insert(program->GetTitle()).second) continue;
+        program->SetOriginalPassword(password);
+        program->SetIsUsingParentPassword(useParent, 0);
+        program->SetIsReadOnly(readOnly && program->IsPasswordProtected() ? 1 : 0, 0);
+        program->SetPassword(password, 0);
+        program->DeclareDirty(1);
+        program->ReflectAttributesToQesh();
+    }
 }
 
 }  // namespace
@@ -249,6 +276,8 @@ int Zam_CPropProtectedProjectElement::OnApply() {
     const int readOnly = m_pReadOnly && m_pReadOnly->isChecked() && element->IsPasswordProtected() ? 1 : 0;
     if (m_pReadOnly && element->GetReadOnlyFlag() != readOnly) element->SetIsReadOnly(readOnly, 0);
     if (element->IsModified()) {
+        if (changed && IsProgram61499(GetElement()))
+            ShareProtection(*dynamic_cast<Zam_CProgram*>(GetElement()), Text(m_pNew), useParent, readOnly);
         if (Zam_CDocArchitecture* document = FindArchitectureDocument()) {
             document->SetModifiedFlag(1);
             document->RedrawAllViews();

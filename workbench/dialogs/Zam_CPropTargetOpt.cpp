@@ -220,15 +220,26 @@ int Zam_CPropTargetChoice::SaveData() {
             ProHookAfterSmChange(target->m_Name.c_str(), target->m_RefTarget, former, m_lMemory);
         }
     }
+    bool saved = true;
     if (targetChanged) {
         Zam_CWaitCursor wait;
         project->Clean();
         if (document) document->SetModifiedFlag(1);
         project->SetModified(1);
-        project->SaveProject(0, 1, 0, 1, 1, nullptr);
+        // Asked nothing, the save answers IDCANCEL only when it was not kept.
+        saved = project->SaveProject(0, 1, 0, 1, 1, nullptr) != plat::usermsg::IDCANCEL;
         if (document) document->RedrawAllViews();
     }
     AfterSave();
+    if (!saved) {
+        // The configuration has its new target; the project stays modified
+        // until a save is kept.
+        Zam_DlgMessage("The configuration " + configuration->GetName() + " now has the target " +
+                           m_pNewTarget->m_Name +
+                           ", but the project could not be saved. Save it again once the cause is removed.",
+                       plat::usermsg::MB_OK | plat::usermsg::MB_ICONERROR);
+        return 0;
+    }
     return 1;
 }
 

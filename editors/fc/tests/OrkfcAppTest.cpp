@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <algorithm>
 #include <array>
@@ -142,6 +143,19 @@ protected:
         return app_->InitInstance(arguments);
     }
     CMainFrame* Frame() const { return app_->GetMainFrame(); }
+    // The POU hooks go to the editors' recorder, which writes them to the
+    // file answered; StopRecordingHooks ends that.
+    std::string RecordHooks() {
+        const std::string hooks = install_->Env().Path("hooks.log");
+        install_->Env().Set("VELMORA_VOK_HOOKS", "VekHooksRecorder");
+        install_->Env().Set("VELMORA_VOK_RECORD", hooks);
+        VokReloadHooksModule();
+        return hooks;
+    }
+    void StopRecordingHooks() {
+        install_->Env().Set("VELMORA_VOK_HOOKS", std::nullopt);
+        VokReloadHooksModule();
+    }
     void Screenshot(const std::string& name) {
         const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
         std::filesystem::create_directories(folder);
@@ -329,10 +343,7 @@ TEST_F(OrkfcAppTest, OpensThePOUWithItsTitle) {
 // (Tank, 140 of Res1 in Config1) to the print module with the history and
 // its dialog; any other answer prints nothing.
 TEST_F(OrkfcAppTest, PrintGoesThroughTheHookToThePrintModule) {
-    const std::string hooks = install_->Env().Path("hooks.log");
-    install_->Env().Set("VELMORA_VOK_HOOKS", "VekHooksRecorder");
-    install_->Env().Set("VELMORA_VOK_RECORD", hooks);
-    VokReloadHooksModule();
+    const std::string hooks = RecordHooks();
     ASSERT_TRUE(Start({tank_}));
     std::vector<std::string> log;
     Pog_SetCallLog(&log);
@@ -349,8 +360,44 @@ TEST_F(OrkfcAppTest, PrintGoesThroughTheHookToThePrintModule) {
     Frame()->GetCommandAction(852)->trigger();
     EXPECT_TRUE(log.empty());
     Pog_SetCallLog(nullptr);
-    install_->Env().Set("VELMORA_VOK_HOOKS", std::nullopt);
-    VokReloadHooksModule();
+    StopRecordingHooks();
+}
+
+// The hook after a save hears only of a save that was made: a source that
+// cannot be written gets the hook before the save and no other.
+TEST_F(OrkfcAppTest, TheHookAfterASaveHearsOnlyOfASaveThatWasMade) {
+    const std::string hooks = RecordHooks();
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->SetModifiedFlag(true);
+    const std::string blocker = tank_ + ".saving~";
+    ASSERT_TRUE(std::filesystem::create_directory(blocker));
+    const std::string pou = "|" + install_->SampleProject() + "|1|Tank|FC\n";
+    // Save with a click on the toolbar's Save button, as the user does.
+    QAction* command = Frame()->GetCommandAction(57603);
+    ASSERT_NE(command, nullptr);
+    QWidget* button = nullptr;
+    for (QToolBar* bar : Frame()->findChildren<QToolBar*>())
+        if (QWidget* widget = bar->widgetForAction(command); widget && widget->isVisible()) button = widget;
+    ASSERT_NE(button, nullptr);
+    const auto save = [&] {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    messages_.Clear();
+    save();
+    EXPECT_TRUE(document->IsModified());
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_NE(messages_.Entries().back().text.find("could not be saved"), std::string::npos);
+    EXPECT_EQ(zamtest::ReadText(hooks), "ProHookBeforeSavePOU" + pou);
+
+    std::filesystem::remove(blocker);
+    save();
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(zamtest::ReadText(hooks),
+              "ProHookBeforeSavePOU" + pou + "ProHookBeforeSavePOU" + pou + "ProHookAfterSavePOU" + pou);
+    StopRecordingHooks();
 }
 
 TEST_F(OrkfcAppTest, StartedWithAPositionSelectsTheItemAndPlacesTheCaret) {

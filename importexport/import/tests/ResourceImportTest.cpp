@@ -15,6 +15,7 @@
 #include "importexport/text/Jal_CTextExport.h"
 #include "importexport/text/tests/TextFixture.h"
 #include "platform/dao/Dao.h"
+#include "platform/usermsg/UserMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,57 @@ TEST_F(ResourceImportTest, AFailedReadingChangesNothing) {
         EXPECT_EQ(c.error, answers_.errors.front());
         EXPECT_EQ(before, DatabaseBytes());
         EXPECT_FALSE(fs::exists(project_ + "/Config2/Resource1"));
+    }
+}
+
+// A line the reader accepts but the project refuses to store fails the
+// import as a syntax error does: the import's one message names the element,
+// its line and the data server's reason, and no box of the server's own
+// comes before it.
+TEST_F(ResourceImportTest, AStoreTheProjectRefusesFailsTheImportWithItsReason) {
+    const std::string text = ExportText(1, env_.Path("first.rxf"));
+    struct Case {
+        const char* what;
+        std::string from, to;
+        const char* refused;  // the writes the project refuses ("INSERT ON ..."), or ""
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a global named like a standard function", "VAR: Count ,", "VAR: LIMIT ,", "",
+         "Line 42: the variable 'LIMIT' could not be stored in the project: the name LIMIT is a keyword"},
+        {"a local named like a POU", "VAR: P , Point ,", "VAR: Scale , Point ,", "",
+         "Line 45: the variable 'Scale' could not be stored in the project: in the resource Resource1, the "
+         "variable Scale has the name of a POU"},
+        {"a group the database refuses", "", "", "INSERT ON \"Group\"",
+         "Line 39: the group 'Inputs' could not be stored in the project: refused"},
+        {"a program the database refuses", "", "", "INSERT ON Programs",
+         "Line 30: the program 'MAIN' could not be stored in the project: refused"},
+        {"properties the database refuses", "", "", "UPDATE ON \"Resource properties\"",
+         "Line 51: the properties of the resource 'Resource1' could not be stored in the project: refused"},
+    };
+    plat::usermsg::CollectingMessages boxes;
+    plat::usermsg::ScopedSink sink(&boxes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string changed = text;
+        if (!c.from.empty()) {
+            ASSERT_NE(std::string::npos, changed.find(c.from));
+            changed.replace(changed.find(c.from), c.from.size(), c.to);
+        }
+        if (*c.refused)
+            ProjectSql(std::string("CREATE TRIGGER Refuse BEFORE ") + c.refused +
+                       " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        const std::string before = DatabaseBytes();
+        answers_.errors.clear();
+        boxes.Clear();
+        int32_t resource = -1;
+        EXPECT_EQ(0, Import(Package(changed, c.what), 2, resource));
+        EXPECT_EQ(0, resource);
+        EXPECT_EQ(std::vector<std::string>{c.error}, answers_.errors);
+        for (const auto& box : boxes.Entries()) EXPECT_EQ(box.text.find("Ruk_CDataServer"), std::string::npos);
+        EXPECT_EQ(before, DatabaseBytes());
+        EXPECT_FALSE(fs::exists(project_ + "/Config2/Resource1"));
+        if (*c.refused) ProjectSql("DROP TRIGGER Refuse");
     }
 }
 
@@ -625,6 +677,12 @@ TEST(ExchangeScanTest, TokensOfTheExchangeText) {
     const std::vector<std::string> expected = {"NAME:", "R1", "NUM:", "1", "DESCRIPTION:", "(*a, b: c*)",
                                                "x", ",", "'a b$'c'", ",", "\"q: r\"", ";", "0", ":", "-9"};
     EXPECT_EQ(expected, Jal_ScanExchangeText("NAME:R1 NUM:1 DESCRIPTION:(*a, b: c*) x , 'a b$'c' , \"q: r\" ;\r\n0 : -9"));
+    // Each token's line is the one it starts on, a comment over two lines
+    // counting both.
+    std::vector<int32_t> lines;
+    EXPECT_EQ((std::vector<std::string>{"A", "(*one\r\ntwo*)", "B", ";", "C"}),
+              Jal_ScanExchangeText("A (*one\r\ntwo*) B ;\r\n\r\nC", &lines));
+    EXPECT_EQ((std::vector<int32_t>{1, 1, 2, 2, 4}), lines);
 }
 
 }  // namespace resource_import_test

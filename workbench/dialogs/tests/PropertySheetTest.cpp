@@ -235,6 +235,59 @@ TEST_F(PropertySheetTest, SecurityTabRefusesToBeLeftOnAFaultyChange) {
     EXPECT_EQ(resource->IsModified(), 1);
 }
 
+// An IEC 61499 program of the programs section cannot take its resource's
+// password, and a new password of it goes to the same-named IEC 61499
+// programs of the other resources, which share its source: the sample's
+// Counter (Res1) and a Counter of Res2 made of Blinker, beside Fill (Res1),
+// an IEC 61499 program of another name, which keeps no password.
+TEST_F(PropertySheetTest, AnIec61499ProgramsNewPasswordGoesToItsNamesakesInEveryResource) {
+    struct Case {
+        const char* what;
+        int namesake1499;  // the IEC 61499 flag of Res2's Counter
+        int shared;        // whether it takes the password
+    };
+    const Case cases[] = {
+        {"the namesake is an IEC 61499 program", 1, 1},
+        {"the namesake is a plain program", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        structure_.Close();
+        Execute(install_.SampleDatabase(),
+                "UPDATE POUs SET Is1499 = 1, RefLanguage = 5 WHERE RefPOUs IN (101, 102, 120);"
+                "UPDATE POUs SET Name = 'Counter', Is1499 = " + std::to_string(c.namesake1499) +
+                    " WHERE RefPOUs = 102;");
+        ASSERT_EQ(structure_.Open(install_.SampleDatabase(), 0, 0), 1);
+        auto* counter = dynamic_cast<Zam_CProgram*>(Find("Res1", ZAM_TYPE_RESOURCE)->FindNode(ZAM_TYPE_PROGRAM, "Counter"));
+        auto* namesake = dynamic_cast<Zam_CProgram*>(Find("Res2", ZAM_TYPE_RESOURCE)->FindNode(ZAM_TYPE_PROGRAM, "Counter"));
+        auto* fill = dynamic_cast<Zam_CProgram*>(Find("Fill", ZAM_TYPE_PROGRAM));
+        ASSERT_TRUE(counter && namesake && fill);
+        ASSERT_NE(counter, namesake);
+
+        messages_.Clear();
+        Zam_CProperties sheet(counter, "Properties", nullptr, 1);
+        sheet.show();
+        Settle();
+        ASSERT_EQ(sheet.GetPageTitle(sheet.GetActiveIndex()), "Security");
+        EXPECT_FALSE(sheet.findChild<QCheckBox*>("ZamSecurityUseParent")->isEnabled());
+        Type(sheet, "ZamSecurityNew", "Shared1");
+        Type(sheet, "ZamSecurityConfirm", "Shared1");
+        ClickOk(sheet);
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_TRUE(Texts(messages_).empty());
+        const std::string stored = Zam_PasswordStoredForm("Shared1");
+        EXPECT_EQ(counter->GetOwnPassword(), stored);
+        EXPECT_EQ(namesake->GetOwnPassword(), c.shared ? stored : "");
+        EXPECT_EQ(namesake->IsPasswordValid("Shared1"), c.shared);
+        // Marked modified, its row is written by the next save; the shared
+        // source is encrypted again with Counter alone.
+        EXPECT_EQ(namesake->IsModified(), c.shared);
+        EXPECT_EQ(counter->IsPasswordChanged(), 1);
+        EXPECT_EQ(namesake->IsPasswordChanged(), 0);
+        EXPECT_EQ(fill->GetOwnPassword(), "");
+    }
+}
+
 TEST_F(PropertySheetTest, CancelWritesNothing) {
     Zam_CProperties sheet(&Project(), "Properties", nullptr, 0);
     sheet.show();

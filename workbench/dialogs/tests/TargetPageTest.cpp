@@ -13,12 +13,14 @@
 
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "platform/Vok/Vok.h"
+#include "platform/folders/FileLock.h"
 #include "platform/paths/Paths.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CSaveJournal.h"
 #include "projectmodel/Zam_CStepDebug.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -149,6 +151,34 @@ TEST_F(TargetPageTest, NewTargetIsGivenToTheConfigurationAndSaved) {
     EXPECT_EQ(ReadText(Record()), "target|Config1|SIMULATOR|PLC2\n");
     EXPECT_EQ(configuration_->GetTargetRef(), 2);
     EXPECT_EQ(StoredTargetOfConfig1(), 2);
+}
+
+// The project's save after a change of target fails (another program holds
+// the save lock): the page says so after the save's own message and the
+// sheet stays open; the project stays modified for a later save.
+TEST_F(TargetPageTest, AFailedSaveAfterANewTargetIsReportedAndKeepsTheSheet) {
+    plat::folders::FileLock other;
+    ASSERT_TRUE(other.TryLock(plat::paths::Join(Project().GetProjectFolder(), Zam_CSaveJournal::kLockFileName)));
+    auto sheet = OpenTargetTab();
+    PickSecondTarget(*sheet);
+    messages_.Clear();
+    ClickOk(*sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    const std::vector<std::string> texts = Texts(messages_);
+    ASSERT_EQ(texts.size(), 3u) << ::testing::PrintToString(texts);
+    EXPECT_NE(texts[0].find("is being saved by another program"), std::string::npos);
+    EXPECT_EQ(texts[1],
+              "The configuration Config1 now has the target PLC2, but the project could not be saved. Save it again "
+              "once the cause is removed.");
+    EXPECT_EQ(texts[2], "The settings of the page \"Target\" could not be saved.");
+    EXPECT_EQ(configuration_->GetTargetRef(), 2);
+    EXPECT_EQ(Project().IsModified(), 1);
+    Screenshot(*sheet, "sheet-target-save-failed");
+
+    other.Unlock();
+    ASSERT_NE(Project().SaveProject(1, 0, 0, 1, 1, nullptr), 2);
+    EXPECT_EQ(Project().IsModified(), 0);
+    sheet->reject();
 }
 
 TEST_F(TargetPageTest, HardwareTabOfTheConfigurationChangesItsTarget) {
