@@ -10,6 +10,7 @@
 
 #include "dictionary/data/tests/KejdataTestSupport.h"
 #include "dictionary/db/Kejdb_Dialogs.h"
+#include "platform/testsupport/TypeText.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace kejtest {
@@ -107,6 +108,31 @@ TEST_F(KejdbDialogTest, AVariableIsAddedByTypingIntoTheRowDialog) {
     EXPECT_EQ(Names(list), (Strings{"Count", "Speed", "MaxCount", "Wrapped"}));
     ASSERT_EQ(tree_->SaveChangesInDataBase(), 0);
     EXPECT_EQ(Query("SELECT InitialValue FROM Symbols WHERE Name = 'Speed'"), "7");
+}
+
+// What is typed into the row dialog is stored in the code page: é and € as
+// their bytes, and "Ω", which has none, is refused where it is typed. (A
+// variable's name is an identifier: the name check refuses "é" in it.)
+TEST_F(KejdbDialogTest, TypedTextsAreStoredInTheCodePageAndACharacterWithoutAByteIsRefused) {
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    OnDialog([&](QDialog* dialog) {
+        auto* row = qobject_cast<Kejdb_CDlgRow*>(dialog);
+        ASSERT_NE(row, nullptr);
+        QComboBox* comment = nullptr;
+        for (int i = 0; i < row->ShownCount(); ++i)
+            if (row->_GetFieldInfo(i)->m_strTitle == Kejdata_Host().GetString(KEJDATA_STR_COMMENT))
+                comment = row->Control(i);
+        ASSERT_NE(comment, nullptr);
+        QTest::keyClicks(row->Control(0)->lineEdit(), "Motor");
+        testsupport::TypeText(comment->lineEdit(), QString::fromUtf8("(* café € Ω*)"));
+        EXPECT_EQ(comment->currentText(), QString::fromUtf8("(* café € *)"));
+        QTest::mouseClick(row->OkButton(), Qt::LeftButton);
+        EXPECT_FALSE(row->isVisible());
+    });
+    ASSERT_EQ(list.AddLine(1), 1);
+    ASSERT_EQ(tree_->SaveChangesInDataBase(), 0);
+    EXPECT_EQ(Query("SELECT SingleTextLine FROM Symbols WHERE Name = 'Motor'"), "(* caf\xE9 \x80 *)");
 }
 
 TEST_F(KejdbDialogTest, EscapeCancelsAndAnInvalidNameKeepsTheDialogOpen) {
