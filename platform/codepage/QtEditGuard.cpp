@@ -72,6 +72,11 @@ void Guard(QComboBox* box, Teller tell) {
     if (QLineEdit* edit = box->lineEdit()) Guard(edit, tell ? std::move(tell) : TellerFor(box, {}));
 }
 
+std::string GuardedBytes(const QString& text) {
+    std::string bytes;
+    return FromQString(text, bytes) ? bytes : std::string();
+}
+
 QWidget* GuardedDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);

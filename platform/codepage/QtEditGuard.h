@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <string>
 
 class QComboBox;
 class QLineEdit;
@@ -28,6 +29,12 @@ void Guard(QComboBox* box, Teller tell = {});
 // bring them back either.
 void Guard(QPlainTextEdit* edit, Teller tell = {});
 void Guard(QTextEdit* edit, Teller tell = {});
+
+// The text of a guarded edit as the code page's bytes. A guarded edit holds
+// only characters with a byte; were another to reach it (a text the program
+// set), the text reads as empty, which the checks of names and values
+// refuse, rather than with a stand-in.
+std::string GuardedBytes(const QString& text);
 
 // An item view's delegate whose in-place line edits are guarded (an item
 // view's cells or a tree's labels that hold such texts).
