@@ -986,11 +986,7 @@ QDialog* DIC_CChildFrame::OpenFindReplace() {
         // Searched for in the cells: database texts, typed in the code page.
         plat::codepage::Guard(find);
         plat::codepage::Guard(replacement);
-        auto text = [](QLineEdit* edit) {
-            std::string bytes;
-            plat::codepage::FromQString(edit->text(), bytes);
-            return bytes;
-        };
+        auto text = [](QLineEdit* edit) { return plat::codepage::GuardedBytes(edit->text()); };
         connect(next, &QPushButton::clicked, this, [this, find, matchCase, whole, text] {
             m_pListView->GetList().FindNext(text(find), matchCase->isChecked(), whole->isChecked());
         });
