@@ -18,22 +18,17 @@
 #include "dictionary/data/Kejdata_CValue.h"
 #include "dictionary/data/Kejdata_Host.h"
 #include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "shared/messages/ERR_Error.h"
 
 #define KEJDB_API __attribute__((visibility("default")))
 
 // Texts between the data library and Qt: the dictionary's cells, choices and
 // column titles are database texts in the code page (Q, S); the dialogs'
-// own labels are UTF-8 (T). Every control a text is typed into is guarded,
-// so S never meets a character without a byte; were one to reach it, the
-// text reads as empty and fails the check of the cell rather than being
-// stored with a stand-in.
+// own labels are UTF-8 (T). Every control a text is typed into is guarded.
 namespace kejdb_text {
 inline QString Q(const std::string& text) { return plat::codepage::ToQString(text); }
-inline std::string S(const QString& text) {
-    std::string bytes;
-    return plat::codepage::FromQString(text, bytes) ? bytes : std::string();
-}
+inline std::string S(const QString& text) { return plat::codepage::GuardedBytes(text); }
 inline QString T(const std::string& own) { return QString::fromStdString(own); }
 }  // namespace kejdb_text
 
