@@ -33,6 +33,7 @@
 #include "debugger/reader/Wib_CReadVar.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "controls/Kejtree/Kejtree_CTabCtrl.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/codepage/QtEditGuard.h"
 #include "platform/profile/Profile.h"
@@ -1251,7 +1252,9 @@ DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app) {
     Kejdata_SetHost(&Host());
     auto document = std::make_unique<Dic_CDoc>(app.GetDataServer(), ScopeKindOf(app), app.m_strDictionaryScopeResource,
                                                app.m_strDictionaryScopeItem);
-    document->SetProjectTitle(project->GetName() + " (* " + project->GetSingleLineComment() + " *)");
+    // The project's name and comment are database texts; the title is ours, in UTF-8.
+    document->SetProjectTitle(
+        plat::codepage::ToUtf8(project->GetName() + " (* " + project->GetSingleLineComment() + " *)"));
     document->SetApp(&app);
     auto* frame = new DIC_CChildFrame(&app, std::move(document));
     frame->RememberPrevious(main->GetMdiArea()->activeSubWindow());

@@ -233,6 +233,17 @@ TEST_F(DicWindowTest, ACommentTypedIntoACellIsSavedInTheCodePage) {
               QString::fromUtf8("(* café € *)"));
 }
 
+// The title shows the project's comment, a database text, as it reads:
+// stored bytes E9 and 80 are "é" and "€", not replacement marks.
+TEST_F(DicWindowTest, TheTitleShowsTheProjectsCommentInTheCodePage) {
+    Start();
+    const std::string comment = "caf\xE9 \x80";
+    app_->GetOpenProject()->Modify(nullptr, &comment);
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    EXPECT_EQ(dic->windowTitle(), QString::fromUtf8("Sample (* café € *) - Dictionary - Variables"));
+}
+
 TEST_F(DicWindowTest, UndoAndRedoByKeysGoBackAndForthUntilTheSave) {
     Start();
     DIC_CChildFrame* dic = OpenCounterInGridMode();
