@@ -6,6 +6,7 @@
 
 #include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/shell/Zam_QtText.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/codepage/QtEditGuard.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
@@ -25,9 +26,10 @@ std::string Zam_CDlgDescriptor::TitleOf(Zam_CProjectElement* element) {
         case ZAM_TYPE_CONFIGURATION: kind = ZAM_IDS_CONFIGURATION_DESCRIPTION; break;
         case ZAM_TYPE_RESOURCE: kind = ZAM_IDS_RESOURCE_DESCRIPTION; break;
         case ZAM_TYPE_PROGRAM: kind = ZAM_IDS_POU_DESCRIPTION; break;
-        default: return element->GetName();
+        default: return plat::codepage::ToUtf8(element->GetName());
     }
-    return Zam_GetDocString(kind) + ": " + element->GetName();
+    // Our text in UTF-8; the name, a database text, joins it through the code page.
+    return Zam_GetDocString(kind) + ": " + plat::codepage::ToUtf8(element->GetName());
 }
 
 Zam_CDlgDescriptor::Zam_CDlgDescriptor(Zam_CProjectElement* element, bool workbenchLocked, QWidget* parent)

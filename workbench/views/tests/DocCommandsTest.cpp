@@ -633,6 +633,12 @@ TEST_F(DocCommandsTest, DescriptionDialogIsTitledByKindAndStoresTheTypedText) {
         {program, "POU description: " + program->GetName()},
     };
     for (const auto& [element, title] : titles) EXPECT_EQ(Zam_CDlgDescriptor::TitleOf(element), title);
+    // The name is a database text, the title ours: byte E9 is "é" in UTF-8.
+    const std::string name = "R\xE9s1";
+    const std::string kept = resource->GetName();
+    resource->Modify(&name, nullptr);
+    EXPECT_EQ(Zam_CDlgDescriptor::TitleOf(resource), "Resource description: R\xC3\xA9s1");
+    resource->Modify(&kept, nullptr);
 
     std::string shownTitle;
     QTimer::singleShot(0, [&] {
