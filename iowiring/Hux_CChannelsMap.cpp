@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <set>
 
+#include "controls/Quillist/CListCtrlEx.h"
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/Hux_Strings.h"
-#include "controls/Quillist/CListCtrlEx.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace usermsg = plat::usermsg;
@@ -30,9 +31,7 @@ Hux_CChannelsMap::Hux_CChannelsMap(const std::vector<Hux_CChannel*>& channels, c
     setWindowTitle("Channels map");
     resize(360, 300);
     auto* layout = new QVBoxLayout(this);
-    std::string caption = "Map channels of ";
-    if (!deviceText.empty()) caption += deviceText;
-    m_pCaption = new QLabel(QString::fromStdString(caption), this);
+    m_pCaption = new QLabel("Map channels of " + plat::codepage::ToQString(deviceText), this);
     layout->addWidget(m_pCaption);
     m_pList = new CListCtrlEx(this);
     m_pList->SetExtendedStyle(LVS_EX_KEEP_SELECTION);

@@ -8,13 +8,15 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_Strings.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
-#include <algorithm>
 
 namespace usermsg = plat::usermsg;
 
@@ -56,10 +58,10 @@ QStringList Lines(const std::string& comment) {
     for (size_t end = comment.find('\n'); end != std::string::npos; end = comment.find('\n', start)) {
         size_t stop = end;
         if (stop > start && comment[stop - 1] == '\r') --stop;
-        lines << QString::fromStdString(comment.substr(start, stop - start));
+        lines << plat::codepage::ToQString(comment.substr(start, stop - start));
         start = end + 1;
     }
-    lines << QString::fromStdString(comment.substr(start));
+    lines << plat::codepage::ToQString(comment.substr(start));
     return lines;
 }
 
@@ -74,7 +76,7 @@ Hux_CDeviceSelect::Hux_CDeviceSelect(Hux_CDbiDevices& model, QWidget* parent, co
     QStringList labels;
     for (const auto& device : m_Model.Catalogue) {
         device->Label = device->LongLabel();
-        if (!device->IsHidden) labels << QString::fromStdString(device->Label);
+        if (!device->IsHidden) labels << plat::codepage::ToQString(device->Label);
     }
     labels.sort();
     m_pDevices->addItems(labels);
@@ -98,7 +100,7 @@ Hux_CDeviceSelect::~Hux_CDeviceSelect() {
 Hux_CDeviceSelect::Hux_CDeviceSelect(Hux_CDbiDevices& model, const Hux_CDeviceInstance& instance, QWidget* parent)
     : QDialog(parent), m_Model(model), m_pEdited(&instance) {
     _Build();
-    m_pDevices->addItem(QString::fromStdString(instance.DisplayLabel));
+    m_pDevices->addItem(plat::codepage::ToQString(instance.DisplayLabel));
     m_pDevices->setEnabled(false);
     m_lMinimum = instance.NbMinChannel;
     m_lMaximum = instance.NbMaxChannel;
@@ -117,7 +119,8 @@ Hux_CDeviceSelect::Hux_CDeviceSelect(Hux_CDbiDevices& model, const Hux_CDeviceIn
 void Hux_CDeviceSelect::_Build() {
     setWindowTitle("Device Selection");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QString::fromStdString("Target: " + m_Model.GetTargetName()), this));
+    layout->addWidget(
+        new QLabel("Target: " + plat::codepage::ToQString(m_Model.GetTargetName()), this));
     m_pDevices = new QComboBox(this);
     layout->addWidget(m_pDevices);
     auto* form = new QFormLayout;
@@ -156,7 +159,9 @@ const Hux_CDevice* Hux_CDeviceSelect::_DeviceOfLabel(const std::string& label) c
 
 void Hux_CDeviceSelect::_ShowDevice(int position) {
     m_pDescription->clear();
-    const Hux_CDevice* device = position < 0 ? nullptr : _DeviceOfLabel(m_pDevices->itemText(position).toStdString());
+    const Hux_CDevice* device =
+        position < 0 ? nullptr
+                     : _DeviceOfLabel(plat::codepage::GuardedBytes(m_pDevices->itemText(position)));
     if (!device) return;
     // A complex device whose parts each take their own maximum has a fixed count.
     const bool fixed = !device->IsSimple && device->ComplexOption == 1;
@@ -196,8 +201,10 @@ bool Hux_CDeviceSelect::CheckAndAccept() {
         usermsg::MessageBox(std::string(text) + HUX_STR_NO_DEVICE, "Device Selection", usermsg::MB_OK);
         return false;
     }
-    const Hux_CDevice* device = m_pDevices->currentIndex() < 0 ? nullptr
-                                                                : _DeviceOfLabel(m_pDevices->currentText().toStdString());
+    const Hux_CDevice* device =
+        m_pDevices->currentIndex() < 0
+            ? nullptr
+            : _DeviceOfLabel(plat::codepage::GuardedBytes(m_pDevices->currentText()));
     if (!device) {
         usermsg::MessageBox(HUX_STR_NO_DEVICE, "Device Selection", usermsg::MB_OK);
         return false;

@@ -3,23 +3,23 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "database/recordsets/architecture/Ruk_POUQueries.h"
-#include "platform/usermsg/UserMessages.h"
-
 #include "database/datacontrol/DCR_CtrInterface.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_Strings.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ void Hux_CIOFilter::_Build(Hux_CDbiDevices& model) {
     for (const auto* row : model.Conversions.OfType<Ruk_CPOUFunctions>()) {
         m_Conversions.emplace_back(row->m_RefPOUs, row->m_Name);
         m_ConversionHelp.emplace_back(row->m_Help, row->m_Comment);
-        m_pConversions->addItem(QString::fromStdString(row->m_Name));
+        m_pConversions->addItem(plat::codepage::ToQString(row->m_Name));
         if (row->m_RefPOUs == m_Channel.RefConvFunction) {
             m_pConversions->setCurrentIndex(m_pConversions->count() - 1);
             m_strConversionName = row->m_Name;

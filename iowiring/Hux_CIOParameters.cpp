@@ -10,6 +10,9 @@
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/Hux_Strings.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 
@@ -40,7 +43,7 @@ const char* FormatText(int32_t format) {
 
 Hux_CIOParameters::Hux_CIOParameters(const Hux_CDeviceInstance& instance, const std::string& folder, QWidget* parent)
     : QDialog(parent), m_Instance(instance), m_strFolder(folder) {
-    setWindowTitle(QString::fromStdString("I/O Parameters - " + instance.Name));
+    setWindowTitle("I/O Parameters - " + plat::codepage::ToQString(instance.Name));
     auto* layout = new QVBoxLayout(this);
     m_pTable = new QTableWidget(static_cast<int>(instance.OemValues.size()), 4, this);
     m_pTable->setHorizontalHeaderLabels({"Name", "Value", "Comment", "Format"});
@@ -48,11 +51,13 @@ Hux_CIOParameters::Hux_CIOParameters(const Hux_CDeviceInstance& instance, const 
     m_pTable->verticalHeader()->hide();
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Names, values and comments are database texts; a value typed in keeps to the code page.
+    m_pTable->setItemDelegate(new plat::codepage::GuardedDelegate(m_pTable));
     for (int row = 0; row < m_pTable->rowCount(); ++row) {
         const Hux_COemParameterValue& value = *instance.OemValues[static_cast<size_t>(row)];
         const std::string texts[] = {value.Name, value.Value, value.SingleTextLine, FormatText(value.RefFormat)};
         for (int column = 0; column < 4; ++column) {
-            auto* item = new QTableWidgetItem(QString::fromStdString(texts[column]));
+            auto* item = new QTableWidgetItem(plat::codepage::ToQString(texts[column]));
             if (column != kValueColumn || value.RefAccess == kReadOnlyAccess)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             m_pTable->setItem(row, column, item);
@@ -105,7 +110,8 @@ void Hux_CIOParameters::OnDefault() {
     const int row = m_pTable->currentRow();
     if (row < 0 || row >= static_cast<int>(m_Instance.OemValues.size())) return;
     const Hux_COemParameterValue& value = *m_Instance.OemValues[static_cast<size_t>(row)];
-    if (value.RefAccess != kReadOnlyAccess) m_pTable->item(row, kValueColumn)->setText(QString::fromStdString(value.Default));
+    if (value.RefAccess != kReadOnlyAccess)
+        m_pTable->item(row, kValueColumn)->setText(plat::codepage::ToQString(value.Default));
 }
 
 bool Hux_CIOParameters::OnOk() {
@@ -113,19 +119,21 @@ bool Hux_CIOParameters::OnOk() {
     DCR_CCtrInterface checker(m_strFolder);
     for (int row = 0; row < m_pTable->rowCount(); ++row) {
         const Hux_COemParameterValue& value = *m_Instance.OemValues[static_cast<size_t>(row)];
-        std::string text = m_pTable->item(row, kValueColumn)->text().toStdString();
+        std::string text = plat::codepage::GuardedBytes(m_pTable->item(row, kValueColumn)->text());
         if (value.RefAccess != kReadOnlyAccess) {
             // Each failed check shows its own message.
             bool refused = false;
             if (value.RefFormat == kStringFormat && text.size() > kLongestString) {
-                usermsg::MessageBox(std::string(HUX_STR_OEM_STRING_TOO_LONG) + ": " + value.Name, "I/O Parameters",
-                                    usermsg::MB_OK);
+                usermsg::MessageBox(std::string(HUX_STR_OEM_STRING_TOO_LONG) + ": " +
+                                        plat::codepage::ToUtf8(value.Name),
+                                    "I/O Parameters", usermsg::MB_OK);
                 refused = true;
             }
             std::string checked = text;
             if (checker.ControlFormat(value.RefFormat, checked) != 0) {
-                usermsg::MessageBox(std::string(HUX_STR_OEM_FORMAT_NOT_VALID) + ": " + value.Name, "I/O Parameters",
-                                    usermsg::MB_OK);
+                usermsg::MessageBox(std::string(HUX_STR_OEM_FORMAT_NOT_VALID) + ": " +
+                                        plat::codepage::ToUtf8(value.Name),
+                                    "I/O Parameters", usermsg::MB_OK);
                 refused = true;
             }
             if (refused) {

@@ -1,16 +1,17 @@
 #include "iowiring/Hux_CMdiChildWnd.h"
 
 #include <QCloseEvent>
-#include <algorithm>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLibrary>
-#include <QCoreApplication>
-#include <QShowEvent>
-#include <QItemSelectionModel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "controls/Pog/Pog.h"
 #include "iowiring/Hux_CChannelsMap.h"
 #include "iowiring/Hux_CDeviceSelect.h"
 #include "iowiring/Hux_CHelpInterface.h"
@@ -19,8 +20,8 @@
 #include "iowiring/Hux_CResourceOpenDlg.h"
 #include "iowiring/Hux_Strings.h"
 #include "iowiring/Hux_Toolbars.h"
-#include "controls/Pog/Pog.h"
 #include "platform/Vok/Vok.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/modules/Module.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
@@ -383,7 +384,8 @@ void Hux_CMdiChildWnd::_AskAboutConflicts() {
 }
 
 void Hux_CMdiChildWnd::_ResetTitle() {
-    std::string title = "Wiring tool - " + m_Model.GetResourceDesc();
+    std::string title = "Wiring tool - " +
+                        plat::codepage::ToUtf8(m_Model.GetResourceDesc());  // names: database texts
     if (m_Document.IsModified()) title += " *";
     setWindowTitle(QString::fromStdString(title));
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "iowiring/Hux_CDbiDevices.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 Hux_CResourceOpenDlg::Hux_CResourceOpenDlg(Hux_CDbiDevices& model, const std::string& projectName, QWidget* parent)
     : QDialog(parent), m_Model(model) {
@@ -26,13 +28,13 @@ Hux_CResourceOpenDlg::Hux_CResourceOpenDlg(Hux_CDbiDevices& model, const std::st
     buttons->addButton(QDialogButtonBox::Cancel);
     layout->addWidget(buttons);
 
-    auto* root = new QTreeWidgetItem(m_pTree, {QString::fromStdString(projectName)});
+    auto* root = new QTreeWidgetItem(m_pTree, {plat::codepage::ToQString(projectName)});
     root->setData(0, Qt::UserRole, 0);
     std::vector<std::string> configurations;
     m_Model.GetListOfConfig(configurations);
     int counter = 0;
     for (const std::string& name : configurations) {
-        auto* item = new QTreeWidgetItem(root, {QString::fromStdString(name)});
+        auto* item = new QTreeWidgetItem(root, {plat::codepage::ToQString(name)});
         item->setData(0, Qt::UserRole, ++counter);
     }
     m_pTree->expandAll();
@@ -40,14 +42,14 @@ Hux_CResourceOpenDlg::Hux_CResourceOpenDlg(Hux_CDbiDevices& model, const std::st
     // The root is the project: only a configuration fills the list.
     connect(m_pTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!item || item->data(0, Qt::UserRole).toInt() == 0) return;
-        m_strConfiguration = item->text(0).toStdString();
+        m_strConfiguration = plat::codepage::GuardedBytes(item->text(0));
         std::vector<std::string> resources;
         m_Model.GetListOfResourceForConfig(m_strConfiguration, resources);
         m_pList->clear();
-        for (const std::string& name : resources) m_pList->addItem(QString::fromStdString(name));
+        for (const std::string& name : resources) m_pList->addItem(plat::codepage::ToQString(name));
     });
     connect(m_pList, &QListWidget::currentTextChanged, this, [this](const QString& text) {
-        if (!text.isEmpty()) m_strResource = text.toStdString();
+        if (!text.isEmpty()) m_strResource = plat::codepage::GuardedBytes(text);
     });
     connect(m_pList, &QListWidget::itemDoubleClicked, this, [this] { OnOpen(); });
     connect(buttons, &QDialogButtonBox::accepted, this, &Hux_CResourceOpenDlg::OnOpen);
@@ -57,7 +59,7 @@ Hux_CResourceOpenDlg::Hux_CResourceOpenDlg(Hux_CDbiDevices& model, const std::st
 bool Hux_CResourceOpenDlg::OnOpen() {
     QListWidgetItem* selected = m_pList->currentItem();
     if (!selected || !selected->isSelected()) return false;
-    m_strResource = selected->text().toStdString();
+    m_strResource = plat::codepage::GuardedBytes(selected->text());
     accept();
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/Hux_Strings.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/profile/Profile.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr int kChannelRole = Qt::UserRole + 3;
 constexpr int kFilterRole = Qt::UserRole + 4;
 
 QStandardItem* Node(const std::string& text, int32_t index, int32_t part, int32_t channel, bool filter = false) {
-    auto* item = new QStandardItem(QString::fromStdString(text));
+    auto* item = new QStandardItem(plat::codepage::ToQString(text));
     item->setEditable(false);
     item->setData(index, kIndexRole);
     item->setData(part, kPartRole);
@@ -237,7 +238,8 @@ void Hux_CVarDataView::ShowUnwiredVariables(const Hux_CDbiDevices& model, int32_
     Refresh(model);
     if (direction != -1 && type != -1)
         _SetCaption(QString::fromUtf8(HUX_STR_UNWIRED_VARIABLES) + HUX_STR_CAPTION_TYPE +
-                    QString::fromStdString(model.GetStringType(type)) + HUX_STR_CAPTION_DIRECTION +
+                    plat::codepage::ToQString(model.GetStringType(type)) +
+                    HUX_STR_CAPTION_DIRECTION +
                     QString::fromStdString(Hux_CDbiDevices::GetStringDirection(direction)));
 }
 
@@ -255,8 +257,9 @@ void Hux_CVarDataView::Refresh(const Hux_CDbiDevices& model) {
             if (variable->RefDirection != m_nDirection || variable->RefDefType != m_nType) continue;
             std::string name = variable->Name;
             if (!variable->PouName.empty()) name += HUX_STR_AT + variable->PouName;
-            auto* item = new QTreeWidgetItem({QString::fromStdString(name), QString::fromStdString(variable->Alias),
-                                              QString::fromStdString(variable->SingleTextLine)});
+            auto* item = new QTreeWidgetItem({plat::codepage::ToQString(name),
+                                              plat::codepage::ToQString(variable->Alias),
+                                              plat::codepage::ToQString(variable->SingleTextLine)});
             for (int column = COL_NAME; column <= COL_COMMENT; ++column)
                 item->setTextAlignment(column, Qt::AlignCenter);
             item->setData(0, Qt::UserRole, variable->RefSymbols);

@@ -6,6 +6,8 @@
 
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "dictionary/data/Kejdata_CTree.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ bool IsConfiguration(const Ruk_CNodeTree& node) {
 
 QTreeWidgetItem* NewItem(QTreeWidget* tree, QTreeWidgetItem* parent, Ruk_CNodeTree* node) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-    item->setText(0, QString::fromStdString(node->m_strName));
+    item->setText(0, plat::codepage::ToQString(node->m_strName));
     item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(node)));
     return item;
 }
@@ -48,6 +50,7 @@ Kejtree_CTabCtrl::Kejtree_CTabCtrl(QWidget* parent) : QTabWidget(parent) {
     for (const char* title : kTabTitles) {
         auto* tree = new QTreeWidget(this);
         tree->setHeaderHidden(true);
+        tree->setItemDelegate(new plat::codepage::GuardedDelegate(tree));  // a structure's name is typed in place
         connect(tree, &QTreeWidget::currentItemChanged, this,
                 [this, tree](QTreeWidgetItem* item, QTreeWidgetItem* previous) {
                     UserSelected(tree, item, previous);
@@ -190,7 +193,11 @@ void Kejtree_CTabCtrl::TreeRenameStructure() {
 void Kejtree_CTabCtrl::ItemRenamed(QTreeWidgetItem* item) {
     Ruk_CNodeTree* node = NodeOf(item);
     if (m_bFilling || !m_pTree || !node || node->m_strClass != kStructureClass) return;
-    const std::string name = item->text(0).toStdString();
+    std::string name;
+    if (!plat::codepage::FromQString(item->text(0), name)) {  // a guarded edit lets none through
+        item->setText(0, plat::codepage::ToQString(node->m_strName));
+        return;
+    }
     if (name == node->m_strName && node->m_lReference != 0) return;
     node->m_strName = name;
     m_pTree->RenameStructure(node, 1);

@@ -6,11 +6,16 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/text/Text.h"
+
+using plat::codepage::ToQString;
 
 // The rows of a CListCtrlEx as an item model: a row's children are the
 // rows of its child list, a cell is the row's cell of that column.
@@ -41,7 +46,7 @@ public:
         CRowObj* row = m_pList->RowOf(index);
         if (!row) return {};
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return QString::fromStdString(row->GetCellText(index.column()));
+            return ToQString(row->GetCellText(index.column()));
         if (role == Qt::ForegroundRole || role == Qt::BackgroundRole) {
             const CCellInfo* cell = row->GetCell(index.column());
             if (!cell) return {};
@@ -59,14 +64,19 @@ public:
         }
         if (role == Qt::ToolTipRole) {
             const std::string& tip = row->GetCellToolTipText(index.column());
-            return tip.empty() ? QVariant() : QString::fromStdString(tip);
+            return tip.empty() ? QVariant() : ToQString(tip);
         }
         return {};
     }
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         CRowObj* row = m_pList->RowOf(index);
         if (!row || role != Qt::EditRole) return false;
-        std::string text = value.toString().toStdString();
+        std::string text;
+        char32_t refused = 0;
+        if (!plat::codepage::FromQString(value.toString(), text, &refused)) {
+            m_pList->TellRefused(plat::codepage::QRefusalMessage(refused));
+            return false;
+        }
         if (m_pList->OnEndEdit) {
             if (text == row->GetCellText(index.column())) return false;
             if (m_pList->OnEndEdit(row, index.column(), text)) return false;
@@ -86,7 +96,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
         const CColumnInfo* column = m_pList->GetColumnInfo(section);
-        return column ? QString::fromStdString(column->m_strTitle) : QVariant();
+        return column ? ToQString(column->m_strTitle) : QVariant();
     }
 
     QModelIndex MakeIndex(int row, int column, CRowObj* object) const { return createIndex(row, column, object); }
@@ -110,21 +120,22 @@ private:
 
 // In-place editors: a list box where the owner gives the cell's choices, a
 // line edit otherwise.
-class CListCtrlExDelegate : public QStyledItemDelegate {
+class CListCtrlExDelegate : public plat::codepage::GuardedDelegate {
 public:
-    explicit CListCtrlExDelegate(CListCtrlEx* list) : QStyledItemDelegate(list), m_pList(list) {}
+    explicit CListCtrlExDelegate(CListCtrlEx* list)
+        : GuardedDelegate(list, [list](const QString& message) { list->TellRefused(message); }), m_pList(list) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         std::vector<std::string> choices;
         CRowObj* row = m_pList->RowOf(index);
         if (row && m_pList->OnFillListBox && m_pList->OnFillListBox(row, index.column(), choices)) {
             auto* box = new QComboBox(parent);
-            for (const std::string& choice : choices) box->addItem(QString::fromStdString(choice));
-            box->setCurrentIndex(box->findText(QString::fromStdString(row->GetCellText(index.column())),
+            for (const std::string& choice : choices) box->addItem(ToQString(choice));
+            box->setCurrentIndex(box->findText(ToQString(row->GetCellText(index.column())),
                                                Qt::MatchExactly));
             return box;
         }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        return GuardedDelegate::createEditor(parent, option, index);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
@@ -586,4 +597,12 @@ void CListCtrlEx::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+// --- refused characters ----------------------------------------------------
+
+void CListCtrlEx::TellRefused(const QString& message) {
+    if (OnTextRefused) return OnTextRefused(message);
+    QWidget* at = focusWidget() ? focusWidget() : viewport();
+    QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), message, at);
 }

@@ -21,6 +21,12 @@
 //   OnDeleteKey   Delete was pressed (instead of the delete style)
 //   OnDeleteItem  a row is about to be deleted (each row of a removed tree,
 //                 every row when all go; not when the list itself goes)
+//   OnTextRefused a cell's text was refused: it holds a character the code
+//                 page of the database's texts has no byte for (the message
+//                 says which; a tool tip at the cell when the owner is not told)
+//
+// Cells, their choices and the column titles are database texts, in the
+// code page of the system's 8-bit texts (platform/codepage).
 #include <QPixmap>
 #include <QTreeView>
 #include <cstdint>
@@ -146,6 +152,9 @@ public:
     std::function<int(int, const class QMimeData*, const QPoint&)> OnDropEvent;
     std::function<void()> OnDeleteKey;
     std::function<void(CRowObj*)> OnDeleteItem;
+    std::function<void(const QString&)> OnTextRefused;
+    // Tells of a refused character where the owner wants it.
+    void TellRefused(const QString& message);
 
     // The model index of a row (for the owner's tests and delegates).
     QModelIndex IndexOf(CRowObj* row, int column = 0) const;

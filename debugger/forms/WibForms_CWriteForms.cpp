@@ -11,6 +11,8 @@
 
 #include "debugger/dialogs/Wib_WriteDialogs.h"
 #include "debugger/forms/WibForms_Common.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 using namespace wib_forms;
 
@@ -62,8 +64,10 @@ class WriteForm : public QDialog {
 public:
     WriteForm(const Wib_SWriteDialog& dialog)
         : m_dialog(dialog), m_look(LookOf(dialog.dialog)), m_layout(Wib_WriteLayout(dialog)) {
-        setWindowTitle(m_look.isBool ? QString::fromLatin1(kBoolTitle) : Q(dialog.title));
-        auto* name = new QLabel(Q(dialog.name), this);
+        // The type's and the variable's names are database texts.
+        setWindowTitle(m_look.isBool ? QString::fromLatin1(kBoolTitle)
+                                     : plat::codepage::ToQString(dialog.title));
+        auto* name = new QLabel(plat::codepage::ToQString(dialog.name), this);
         Name(*name, kIdName);
         auto* column = new QVBoxLayout(this);
         column->addWidget(name);
@@ -114,7 +118,10 @@ private:
     }
     QHBoxLayout* ValueRow() {
         auto* row = new QHBoxLayout;
-        m_edit = new QLineEdit(Q(m_dialog.value), this);
+        // A value is the variable's own bytes (a STRING's characters), in
+        // the code page both ways.
+        m_edit = new QLineEdit(plat::codepage::ToQString(m_dialog.value), this);
+        plat::codepage::Guard(m_edit);
         Name(*m_edit, kIdValueEdit);
         QPushButton* write = Button("&Write", WIB_BTN_WRITE);
         write->setDefault(true);
@@ -125,7 +132,7 @@ private:
     }
     // "&Write": an accepted text answers, a refused one keeps the form open.
     void OnWrite() {
-        const std::string text = S(m_edit->text());
+        const std::string text = plat::codepage::GuardedBytes(m_edit->text());
         const Wib_EWriteCheck check = Wib_CheckWriteText(m_dialog, text);
         if (check != WIB_WRITE_ACCEPTED) {
             MessageBox(this, Wib_WriteCheckText(check));

@@ -12,6 +12,7 @@
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "dictionary/db/Kejdb_Dialogs.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/Vok/Vok.h"
 #include "platform/text/Text.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
@@ -28,6 +29,7 @@ constexpr int kLibraryRole = Qt::UserRole + 1;
 
 using kejdb_text::Q;
 using kejdb_text::S;
+using kejdb_text::T;
 
 }  // namespace
 
@@ -108,6 +110,7 @@ void Kejdb_CDlgRow::CreateControls() {
             }
         } else {
             control->setEditable(true);
+            plat::codepage::Guard(control);
             if (internalRule && plat::text::EqualsNoCase(field->m_strTitle, retain) && value) value->m_strText = no;
             control->setEditText(Q(value ? value->m_strText : std::string()));
         }
@@ -134,12 +137,12 @@ void Kejdb_CDlgRow::CreateControls() {
         m_pHook->setGeometry(560, lineTop, 35, bottom - lineTop);
         connect(m_pHook, &QPushButton::clicked, this, [this] { OnHookEditVariable(); });
     }
-    m_pOk = new QPushButton(Q(Kejdb_String(KEJDB_STR_OK)), this);
+    m_pOk = new QPushButton(T(Kejdb_String(KEJDB_STR_OK)), this);
     m_pOk->setObjectName("1");
     m_pOk->setDefault(true);
     m_pOk->setGeometry(200, bottom + 10, 75, 22);
     connect(m_pOk, &QPushButton::clicked, this, &Kejdb_CDlgRow::accept);
-    m_pCancel = new QPushButton(Q(Kejdb_String(KEJDB_STR_CANCEL)), this);
+    m_pCancel = new QPushButton(T(Kejdb_String(KEJDB_STR_CANCEL)), this);
     m_pCancel->setObjectName("2");
     m_pCancel->setGeometry(400, bottom + 10, 75, 22);
     connect(m_pCancel, &QPushButton::clicked, this, &Kejdb_CDlgRow::reject);
@@ -201,7 +204,7 @@ void Kejdb_CDlgRow::OnHookEditVariable() {
         return nullptr;
     };
     auto copy = [](char* out, size_t size, QComboBox* control) {
-        if (control) std::strncpy(out, control->currentText().toStdString().c_str(), size - 1);
+        if (control) std::strncpy(out, S(control->currentText()).c_str(), size - 1);
     };
     const std::string alias = Kejdata_Host().GetString(KEJDATA_STR_ALIAS);
     const std::string comment = Kejdata_Host().GetString(KEJDATA_STR_COMMENT);

@@ -9,6 +9,7 @@
 #include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "dictionary/db/Kejdb_Dialogs.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/text/Text.h"
 #include "selectors/Tuvy/Tuvy_CBlockListCtrl.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
@@ -17,6 +18,7 @@ namespace {
 
 using kejdb_text::Q;
 using kejdb_text::S;
+using kejdb_text::T;
 
 }  // namespace
 
@@ -76,11 +78,11 @@ DIC_CDlgMem::DIC_CDlgMem(const Kejdata_SDialogArgs& args, QWidget* parent) : Kej
     m_pAttribute->setObjectName("2025");
     m_pDirection = new QComboBox(this);
     m_pDirection->setObjectName("2028");
-    m_pRetain = new QCheckBox(Q(Kejdb_Text(KEJDB_TEXT_RETAIN, "&Retain")), this);
+    m_pRetain = new QCheckBox(T(Kejdb_Text(KEJDB_TEXT_RETAIN, "&Retain")), this);
     m_pRetain->setObjectName("2031");
-    auto* attributeLabel = new QLabel(Q(Kejdb_Text(KEJDB_TEXT_ATTRIBUTE, "&Attribute:")), this);
+    auto* attributeLabel = new QLabel(T(Kejdb_Text(KEJDB_TEXT_ATTRIBUTE, "&Attribute:")), this);
     attributeLabel->setBuddy(m_pAttribute);
-    auto* directionLabel = new QLabel(Q(Kejdb_Text(KEJDB_TEXT_DIRECTION, "&Direction:")), this);
+    auto* directionLabel = new QLabel(T(Kejdb_Text(KEJDB_TEXT_DIRECTION, "&Direction:")), this);
     directionLabel->setBuddy(m_pDirection);
     layout->addWidget(attributeLabel, 0, 0);
     layout->addWidget(m_pAttribute, 0, 1);
@@ -176,6 +178,8 @@ DIC_CDlgType::DIC_CDlgType(const Kejdata_SDialogArgs& args, QWidget* parent)
     m_pLength->setObjectName("2030");
     m_pDimension = new QLineEdit(this);
     m_pDimension->setObjectName("2032");
+    plat::codepage::Guard(m_pLength);
+    plat::codepage::Guard(m_pDimension);
     m_pSelect = new QPushButton("...", this);
     m_pSelect->setObjectName("2076");
     m_pSelect->setAutoDefault(false);

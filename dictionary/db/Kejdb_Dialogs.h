@@ -17,14 +17,19 @@
 
 #include "dictionary/data/Kejdata_CValue.h"
 #include "dictionary/data/Kejdata_Host.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "shared/messages/ERR_Error.h"
 
 #define KEJDB_API __attribute__((visibility("default")))
 
-// Texts between the data library and Qt.
+// Texts between the data library and Qt: the dictionary's cells, choices and
+// column titles are database texts in the code page (Q, S); the dialogs'
+// own labels are UTF-8 (T). Every control a text is typed into is guarded.
 namespace kejdb_text {
-inline QString Q(const std::string& text) { return QString::fromStdString(text); }
-inline std::string S(const QString& text) { return text.toStdString(); }
+inline QString Q(const std::string& text) { return plat::codepage::ToQString(text); }
+inline std::string S(const QString& text) { return plat::codepage::GuardedBytes(text); }
+inline QString T(const std::string& own) { return QString::fromStdString(own); }
 }  // namespace kejdb_text
 
 class DCR_CCtrInterface;

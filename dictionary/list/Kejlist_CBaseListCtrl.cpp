@@ -34,6 +34,7 @@
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/codepage/QtCodePage.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "selectors/Tuvy/Tuvy_CBlockListCtrl.h"
@@ -1453,7 +1454,7 @@ std::unique_ptr<QMimeData> Kejlist_CBaseListCtrl::MakeDragData() const {
     }
     if (records.empty()) return nullptr;
     auto data = std::make_unique<QMimeData>();
-    data->setText(QString::fromStdString(kejlist::RowsAsText(texts)));
+    data->setText(plat::codepage::ToQString(kejlist::RowsAsText(texts)));  // cells: database texts
     kejlist::SetFormatData(*data, kejlist::kDragFormat, kejlist::EncodeDragRecords(records));
     return data;
 }

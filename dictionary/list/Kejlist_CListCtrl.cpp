@@ -14,6 +14,7 @@
 #include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/codepage/QtCodePage.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "dictionary/data/Kejdata_CList.h"
 #include "dictionary/list/Kejlist_Transfer.h"
@@ -650,7 +651,9 @@ std::vector<std::string> Kejlist_CListCtrl::GetColumnTitles() const {
     std::vector<std::string> titles;
     for (int visual = 0; visual < GetColumnCount(); ++visual) {
         const int logical = header()->logicalIndex(visual);
-        titles.push_back(model()->headerData(logical, Qt::Horizontal).toString().left(256).toStdString());
+        std::string title;  // shown from the database's bytes, so always held
+        plat::codepage::FromQString(model()->headerData(logical, Qt::Horizontal).toString().left(256), title);
+        titles.push_back(std::move(title));
     }
     return titles;
 }

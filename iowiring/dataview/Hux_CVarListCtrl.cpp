@@ -9,6 +9,8 @@
 #include "debugger/reader/Wib_CReadVar.h"
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/Hux_Strings.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 
@@ -180,8 +182,8 @@ void Hux_CVarListCtrl::ShowChannelValues(const std::vector<Hux_CChannel*>& chann
         const auto& [logical, physical] = names[i];
         m_ReadNames.push_back(logical);
         auto* row = new QTreeWidgetItem;
-        row->setText(COL_NAME, QString::fromStdString(logical));
-        row->setText(COL_COMMENT, QString::fromStdString(channels[i]->VariableText));
+        row->setText(COL_NAME, plat::codepage::ToQString(logical));
+        row->setText(COL_COMMENT, plat::codepage::ToQString(channels[i]->VariableText));
         for (int column = 0; column <= COL_COMMENT; ++column) row->setTextAlignment(column, Qt::AlignCenter);
         rows.push_back(row);
         channels[i]->SpyVariableName = logical;
@@ -205,7 +207,9 @@ void Hux_CVarListCtrl::ClearValues() {
 QTreeWidgetItem* Hux_CVarListCtrl::FindRow(const std::string& name) const {
     const std::string wanted = plat::text::ToUpperAscii(name);
     for (int i = 0; i < topLevelItemCount(); ++i)
-        if (plat::text::ToUpperAscii(topLevelItem(i)->text(COL_NAME).toStdString()) == wanted) return topLevelItem(i);
+        if (plat::text::ToUpperAscii(
+                plat::codepage::GuardedBytes(topLevelItem(i)->text(COL_NAME))) == wanted)
+            return topLevelItem(i);
     return nullptr;
 }
 
@@ -235,7 +239,7 @@ void Hux_CVarListCtrl::OnVarChange(int32_t message) {
 }
 
 void Hux_CVarListCtrl::_SetValue(QTreeWidgetItem* row, int column, const std::string& value) {
-    row->setText(column, QString::fromStdString(value));
+    row->setText(column, plat::codepage::ToQString(value));
     QColor colour = Qt::black;
     if (m_bDebug && value == "TRUE") colour = QColor(255, 0, 0);
     if (m_bDebug && value == "FALSE") colour = QColor(0, 0, 255);
@@ -245,7 +249,8 @@ void Hux_CVarListCtrl::_SetValue(QTreeWidgetItem* row, int column, const std::st
 void Hux_CVarListCtrl::ForceItemValue(int row) {
     if (!m_bDebug || row < 0 || row >= topLevelItemCount()) return;
     m_pReader->ForceVarValue(m_Model.GetConfigName(), m_Model.GetResourceName(),
-                             topLevelItem(row)->text(COL_NAME).toStdString(), 0, 0, 1, 0, 0, "");
+                             plat::codepage::GuardedBytes(topLevelItem(row)->text(COL_NAME)), 0, 0,
+                             1, 0, 0, "");
 }
 
 void Hux_CVarListCtrl::SetFormatValue(uint16_t base, uint16_t decimals) { m_pReader->PutFormatValue(base, decimals); }

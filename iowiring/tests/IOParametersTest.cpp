@@ -1,14 +1,20 @@
 // The I/O Parameters dialog on its own: its place, size and column widths
 // kept in the project's "Hux.ini", and each failed check of a value shown.
+#include <QApplication>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "iowiring/Hux_CIOParameters.h"
 #include "iowiring/Hux_Strings.h"
 #include "iowiring/tests/HuxFixture.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/profile/Profile.h"
+#include "platform/testsupport/TypeText.h"
 
 namespace io_parameters_test {
 
@@ -77,6 +83,37 @@ TEST_F(IOParametersTest, EachFailedCheckShowsItsOwnMessage) {
         for (const auto& entry : install_.Messages().Entries()) shown.push_back(entry.text);
         EXPECT_EQ(shown, c.messages);
     }
+}
+
+// A value typed into its cell is kept in the code page: 15 characters are
+// 15 bytes, however many UTF-8 would take, and pass the length check; "Ω",
+// which has no byte, is refused as it is typed, with the message. The
+// stored bytes show as they were typed when the dialog opens again.
+TEST_F(IOParametersTest, ATypedValueIsKeptInTheCodePage) {
+    Hux_CIOParameters dialog(instance_, project_);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget* table = dialog.Table();
+    table->setFocus();
+    table->setCurrentCell(0, 1);
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    testsupport::TypeText(editor, QString::fromUtf8("Motor_é € café!Ω"));
+    EXPECT_EQ(QToolTip::text(), plat::codepage::QRefusalMessage(U'Ω'));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the view takes an edit once the key is handled
+    EXPECT_TRUE(dialog.OnOk());
+    ASSERT_EQ(dialog.Values().size(), 1u);
+    EXPECT_EQ(dialog.Values()[0].second, "Motor_\xE9 \x80 caf\xE9!");
+    const auto folder = std::filesystem::path(HUX_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    dialog.grab().save(QString::fromStdString((folder / "hux-io-parameters-typed.png").string()));
+
+    instance_.OemValues[0]->Value = dialog.Values()[0].second;
+    Hux_CIOParameters again(instance_, project_);
+    EXPECT_EQ(again.Table()->item(0, 1)->text(), QString::fromUtf8("Motor_é € café!"));
 }
 
 }  // namespace io_parameters_test

@@ -12,6 +12,8 @@
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/usermsg/UserMessages.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 
@@ -43,9 +45,11 @@ Gwi_CDiaNewVariable::Gwi_CDiaNewVariable(QWidget* parent)
     m_pScope->setObjectName("scope");
     form->addRow("Scope: ", m_pScope);
     m_pAlias = new QLineEdit(this);
+    plat::codepage::Guard(m_pAlias);
     m_pAlias->setObjectName("alias");
     form->addRow("Alias: ", m_pAlias);
     m_pComment = new QLineEdit(this);
+    plat::codepage::Guard(m_pComment);
     m_pComment->setObjectName("comment");
     form->addRow("Comment:", m_pComment);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -74,7 +78,7 @@ void Gwi_CDiaNewVariable::Start(int global, const std::string& name, int32_t con
     m_pSelector->SetRefConfig(configuration);
     m_pSelector->SetRefResource(resource);
     m_pSelector->Tuvy_InitDictionary(db, kDataTypeChoice, 0);
-    findChild<QLabel*>("name")->setText(QString::fromStdString(name));
+    findChild<QLabel*>("name")->setText(plat::codepage::ToQString(name));
     FillComboType();
     FillComboScope();
 }
@@ -89,7 +93,7 @@ void Gwi_CDiaNewVariable::FillComboType() {
     int selected = -1;
     for (auto* choice : m_Types.m_Choices.OfType<Ruk_CParameter>()) {
         if (choice->m_bEventBlock || !m_Features.IsTypeEnabled(choice->m_strName)) continue;
-        m_pType->addItem(QString::fromStdString(choice->m_strName));
+        m_pType->addItem(plat::codepage::ToQString(choice->m_strName));
         if (selected < 0 && choice->m_strName == m_strType) selected = m_pType->count() - 1;
     }
     m_pType->setCurrentIndex(selected < 0 ? 0 : selected);
@@ -106,30 +110,30 @@ void Gwi_CDiaNewVariable::FillComboScope() {
             if (m_pDb->DsGetAPOU(pous, choice->m_lReference) == 1)
                 if (auto* pou = pous.GetAt<Ruk_CTPOU>(0); pou && pou->m_RefPOUtype == 3) continue;
         }
-        m_pScope->addItem(QString::fromStdString(choice->m_strName));
+        m_pScope->addItem(plat::codepage::ToQString(choice->m_strName));
     }
     m_pScope->setCurrentIndex(m_bGlobal || m_pScope->count() < 2 ? 0 : 1);
 }
 
 void Gwi_CDiaNewVariable::PickType() {
-    std::string name = m_pType->currentText().toStdString();
+    std::string name = plat::codepage::GuardedBytes(m_pType->currentText());
     Tuvy_CObBlock start;
     if (m_pSelector->Tuvy_ShowDialog(name, std::string(), &start, 0) == 1) {
-        const int index = m_pType->findText(QString::fromStdString(name), Qt::MatchStartsWith);
+        const int index = m_pType->findText(plat::codepage::ToQString(name), Qt::MatchStartsWith);
         if (index >= 0) m_pType->setCurrentIndex(index);
     }
 }
 
 bool Gwi_CDiaNewVariable::Store() {
-    const std::string type = m_pType->currentText().toStdString();
+    const std::string type = plat::codepage::GuardedBytes(m_pType->currentText());
     Ruk_CTSymbols& row = m_Row;
     row.m_RefSymbols = 0;
     row.m_Name = m_strName;
     const bool local = m_pScope->currentIndex() != 0;
     row.m_RefScope = local ? kScopeLocal : kScopeGlobal;
     row.m_RefResourcePOU = local ? m_lPOU : m_lResource;
-    row.m_SingleTextLine = m_pComment->text().toStdString();
-    row.m_Alias = m_pAlias->text().toStdString();
+    row.m_SingleTextLine = plat::codepage::GuardedBytes(m_pComment->text());
+    row.m_Alias = plat::codepage::GuardedBytes(m_pAlias->text());
     for (auto* choice : m_Types.m_Choices.OfType<Ruk_CParameter>())
         if (choice->m_strName == type) {
             row.m_RefDefType = choice->m_lReference;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/codepage/QtEditGuard.h"
+#include "platform/codepage/QtCodePage.h"
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/targets/Ruk_CTTargetFeatures.h"
@@ -41,8 +43,10 @@ constexpr int kManyChildren = 32;
 constexpr int kResourceCell = 6, kPOUCell = 7;
 constexpr uint32_t kListStyle = 0x530;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+// Names, types, groups and directions are database texts, in the code page;
+// the name edit keeps to it, so S never meets a character without a byte.
+QString Q(const std::string& s) { return plat::codepage::ToQString(s); }
+std::string S(const QString& s) { return plat::codepage::GuardedBytes(s); }
 
 
 void FillBox(QComboBox* box, const std::vector<std::string>& texts) {
@@ -67,6 +71,7 @@ void Gwi_CDialogVariables::BuildControls() {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QGridLayout;
     m_pName = new QLineEdit(this);
+    plat::codepage::Guard(m_pName);
     m_pName->setObjectName("name");
     m_pType = new QComboBox(this);
     m_pType->setObjectName("type");

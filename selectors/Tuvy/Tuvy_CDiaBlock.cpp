@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/codepage/QtEditGuard.h"
+#include "platform/codepage/QtCodePage.h"
 #include "database/datacontrol/DCL_CommonLib.h"
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
@@ -39,8 +41,10 @@ constexpr int kCheckIdentifier = 6, kCheckShortIdentifier = 12;
 constexpr int kReservedWord = 18;
 constexpr const char* kNone = "None";
 
-std::string Text(const QString& s) { return s.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+// Block, type, group and resource names and comments are database texts, in
+// the code page; the name edit keeps to it.
+std::string Text(const QString& s) { return plat::codepage::GuardedBytes(s); }
+QString Q(const std::string& s) { return plat::codepage::ToQString(s); }
 
 }  // namespace
 
@@ -55,6 +59,7 @@ void Tuvy_CDiaBlock::BuildControls() {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     m_pName = new QLineEdit(this);
+    plat::codepage::Guard(m_pName);
     m_pName->setObjectName("name");
     m_pResource = new QComboBox(this);
     m_pResource->setObjectName("resource");

@@ -11,6 +11,8 @@
 #include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/usermsg/UserMessages.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 
@@ -35,10 +37,10 @@ Tuvy_CDiaNewInstance::Tuvy_CDiaNewInstance(QWidget* parent, Ruk_CDataServer* ser
       m_lRefPOU(refPOU), m_lBlockPOU(blockPOU), m_lBlockLib(blockLib) {
     setWindowTitle("New Instance");
     auto* form = new QFormLayout(this);
-    auto* nameLabel = new QLabel(QString::fromStdString(name), this);
+    auto* nameLabel = new QLabel(plat::codepage::ToQString(name), this);
     nameLabel->setObjectName("name");
     form->addRow("Name: ", nameLabel);
-    auto* typeLabel = new QLabel(QString::fromStdString(type), this);
+    auto* typeLabel = new QLabel(plat::codepage::ToQString(type), this);
     typeLabel->setObjectName("type");
     form->addRow("Type: ", typeLabel);
     m_pScope = new QComboBox(this);
@@ -46,9 +48,11 @@ Tuvy_CDiaNewInstance::Tuvy_CDiaNewInstance(QWidget* parent, Ruk_CDataServer* ser
     form->addRow("Scope: ", m_pScope);
     m_pAliasLabel = new QLabel("Alias:", this);
     m_pAlias = new QLineEdit(this);
+    plat::codepage::Guard(m_pAlias);
     m_pAlias->setObjectName("alias");
     form->addRow(m_pAliasLabel, m_pAlias);
     m_pComment = new QLineEdit(this);
+    plat::codepage::Guard(m_pComment);
     m_pComment->setObjectName("comment");
     form->addRow("Comment:", m_pComment);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -67,14 +71,14 @@ void Tuvy_CDiaNewInstance::FillScope() {
     m_pServer->DsGetParameterScope(scopes, m_lRefPOU);
     for (auto* choice : scopes.m_Choices.OfType<Ruk_CParameter>()) {
         if (choice->m_strSource == "POUs" && POUType(*m_pServer, choice->m_lReference) == kFunctionBlock) continue;
-        m_pScope->addItem(QString::fromStdString(choice->m_strName));
+        m_pScope->addItem(plat::codepage::ToQString(choice->m_strName));
     }
     m_pScope->setCurrentIndex(0);
 }
 
 int Tuvy_CDiaNewInstance::Store() {
-    const std::string alias = m_pAlias->text().toStdString();
-    const std::string comment = m_pComment->text().toStdString();
+    const std::string alias = plat::codepage::GuardedBytes(m_pAlias->text());
+    const std::string comment = plat::codepage::GuardedBytes(m_pComment->text());
     int stored = 0;
     if (m_pServer && m_bFunctionBlock) {
         Ruk_CObList parameters;

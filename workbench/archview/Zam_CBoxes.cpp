@@ -1,4 +1,6 @@
 #include "workbench/archview/Zam_CBoxes.h"
+#include "platform/codepage/CodePage.h"
+#include "workbench/shell/Zam_QtText.h"
 #include "workbench/requests/Zam_ArchHookMenus.h"
 
 #include <QMenu>
@@ -147,7 +149,7 @@ void Zam_CBoxItem::PaintCaption(QPainter& painter) const {
     painter.setFont(font);
     painter.setPen(m_bSelected ? Qt::white : Qt::black);
     painter.drawText(caption.adjusted(kCaptionHeight + 4, 0, -2, 0),
-                     Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(m_strWindowText));
+                     Qt::AlignVCenter | Qt::AlignLeft, zam_qttext::Db(m_strWindowText));
 }
 
 void Zam_CBoxItem::Draw(QPainter& painter, const QRect& clip) {
@@ -412,8 +414,8 @@ void Zam_CDlgConfig::EndSizing() {
 
 void Zam_CDlgConfig::ShowStatus() {
     Zam_CConfiguration* configuration = GetConfiguration();
-    m_pView->SetStatusText(configuration->GetName() + " (* " +
-                           configuration->GetSingleLineComment() + " *) ");
+    m_pView->SetStatusText(plat::codepage::ToUtf8(configuration->GetName() + " (* " +  // database texts
+                                                  configuration->GetSingleLineComment() + " *) "));
 }
 
 void Zam_CDlgConfig::UpdatePosition(bool move) {
@@ -630,7 +632,7 @@ void Zam_CDlgResource::ShowStatus() {
     if (Zam_CConfiguration* configuration = resource->GetConfiguration())
         text += configuration->GetName();
     text += "\\" + resource->GetName() + " (* " + resource->GetSingleLineComment() + " *) ";
-    m_pView->SetStatusText(text);
+    m_pView->SetStatusText(plat::codepage::ToUtf8(text));  // names and comments: database texts
 }
 
 bool Zam_CDlgResource::ShowsCaptionIcon() const { return !IsCollapsed(); }
@@ -676,7 +678,7 @@ bool Zam_CDlgResource::IsCollapsed() const {
 }
 
 int Zam_CDlgResource::CollapsedWidth() const {
-    return QFontMetrics(QFont()).horizontalAdvance(QString::fromStdString(m_strWindowText)) +
+    return QFontMetrics(QFont()).horizontalAdvance(zam_qttext::Db(m_strWindowText)) +
            2 * kCaptionHeight + 5;
 }
 

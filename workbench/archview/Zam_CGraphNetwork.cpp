@@ -1,4 +1,5 @@
 #include "workbench/archview/Zam_CGraphNetwork.h"
+#include "workbench/shell/Zam_QtText.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -60,7 +61,7 @@ void Zam_CGraphNetwork::Draw(QPainter& painter, const QRect& clip) {
     painter.drawLine(left, y + 1, right, y + 1);
     std::string name;
     GetNetwork()->GetNetworkName(name);
-    const QString text = QString::fromStdString(name);
+    const QString text = zam_qttext::Db(name);
     const int width = painter.fontMetrics().horizontalAdvance(text);
     painter.fillRect(QRect(2, y - 17, width + 6, 17), back);
     painter.setPen(Qt::black);

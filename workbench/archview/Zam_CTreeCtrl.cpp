@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "projectmodel/Zam_CProgram.h"
+#include "workbench/shell/Zam_QtText.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
@@ -170,7 +171,7 @@ QRect Zam_CTreeCtrl::TextRect(const Item* item) const {
     if (image.isNull()) return {};
     const QFontMetrics metrics(Font());
     return {image.right() + 3, image.top() - 1,
-            metrics.horizontalAdvance(QString::fromStdString(item->text)) + 4, kRowHeight};
+            metrics.horizontalAdvance(zam_qttext::Db(item->text)) + 4, kRowHeight};
 }
 
 QFont Zam_CTreeCtrl::Font() {
@@ -224,7 +225,7 @@ void Zam_CTreeCtrl::Paint(QPainter& painter, const QRect& area, bool focused) co
         if (selected) painter.fillRect(label, focused ? QColor(0, 0, 128) : QColor(200, 200, 200));
         painter.setPen(selected && focused ? Qt::white : (m_bEnabled ? Qt::black : Qt::gray));
         painter.drawText(label.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         QString::fromStdString(item->text));
+                         zam_qttext::Db(item->text));
     }
     painter.restore();
 }

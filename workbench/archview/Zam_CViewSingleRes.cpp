@@ -1,4 +1,5 @@
 #include "workbench/archview/Zam_CViewSingleRes.h"
+#include "platform/codepage/CodePage.h"
 
 #include <algorithm>
 #include <iterator>
@@ -111,8 +112,8 @@ void Zam_CViewSingleRes::OnResourceChanged(Zam_CResource* resource) {
     Zam_CProject* project = m_pDocument->GetProject();
     if (!box || box->GetResource() != resource || !project) return;
     box->UpdateTitle();
-    m_pDocument->SetDocumentTitle(project->GetName() + " (* " + project->GetSingleLineComment() +
-                                  " *) " + box->GetWindowText());
+    m_pDocument->SetDocumentTitle(plat::codepage::ToUtf8(project->GetName() + " (* " + project->GetSingleLineComment() +
+                                                         " *) " + box->GetWindowText()));
 }
 
 void Zam_CViewSingleRes::resizeEvent(QResizeEvent* event) {

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 
 #include "projectmodel/Zam_CProgram.h"
+#include "workbench/shell/Zam_QtText.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
@@ -22,7 +24,9 @@ std::string Trim(const std::string& text) {
 // leaving it keeps it too.
 class LabelEditor : public QLineEdit {
 public:
-    LabelEditor(Zam_CViewArchitecture* view, QWidget* parent) : QLineEdit(parent), m_pView(view) {}
+    LabelEditor(Zam_CViewArchitecture* view, QWidget* parent) : QLineEdit(parent), m_pView(view) {
+        plat::codepage::Guard(this);
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -94,7 +98,7 @@ bool Zam_CViewArchitecture::BeginLabelEdit(Zam_CBoxItem* box, Zam_CTreeCtrl::Ite
     const QPoint client = ViewToClient(area.topLeft() + text.topLeft());
     auto* editor = new LabelEditor(this, viewport());
     editor->setFont(Zam_CTreeCtrl::Font());
-    editor->setText(QString::fromStdString(item->text));
+    editor->setText(zam_qttext::Db(item->text));
     editor->setGeometry(client.x(), client.y(), std::max(text.width() + 24, 80), text.height());
     editor->selectAll();
     editor->show();
@@ -109,7 +113,7 @@ bool Zam_CViewArchitecture::EndLabelEdit(bool accept) {
     if (!m_pLabelEditor) return false;
     QLineEdit* editor = m_pLabelEditor;
     m_pLabelEditor = nullptr;
-    const std::string text = editor->text().toStdString();
+    const std::string text = zam_qttext::DbBytes(editor->text());
     Zam_CProjectElement* element = m_pLabelElement;
     m_pLabelBox = nullptr;
     m_pLabelElement = nullptr;

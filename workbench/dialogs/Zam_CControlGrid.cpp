@@ -4,7 +4,9 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
+#include "platform/codepage/QtEditGuard.h"
 #include "workbench/dialogs/Zam_DlgText.h"
+#include "workbench/shell/Zam_QtText.h"
 #include "workbench/shell/Zam_CSettings.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
@@ -16,14 +18,15 @@ QColor NormalBackground() {
                   static_cast<int>((colour >> 16) & 0xFF));
 }
 
-// Draws the current cell's frame as the grid's answer says.
-class CurrentCellDelegate : public QStyledItemDelegate {
+// Draws the current cell's frame as the grid's answer says. The cells hold
+// database texts: their editors refuse a character without a byte.
+class CurrentCellDelegate : public plat::codepage::GuardedDelegate {
 public:
-    explicit CurrentCellDelegate(Zam_CControlGrid* grid) : QStyledItemDelegate(grid), m_pGrid(grid) {}
+    explicit CurrentCellDelegate(Zam_CControlGrid* grid) : GuardedDelegate(grid), m_pGrid(grid) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
+        GuardedDelegate::initStyleOption(option, index);
         if (index == m_pGrid->currentIndex() && m_pGrid->ShowsCurrentCell(m_pGrid->hasFocus()))
             option->state |= QStyle::State_HasFocus;
         else
@@ -116,10 +119,10 @@ void Zam_SetupParameterGrid(Zam_CControlGrid& grid, int nameWidth, int valueWidt
 }
 
 void Zam_SetParameterRow(Zam_CControlGrid& grid, int row, const std::string& name, const std::string& comment) {
-    grid.SetCell(row, 1, QString::fromStdString(name), true);
-    grid.SetCell(row, 3, QString::fromStdString(comment), true);
+    grid.SetCell(row, 1, zam_qttext::Db(name), true);
+    grid.SetCell(row, 3, zam_qttext::Db(comment), true);
 }
 
 void Zam_SetParameterValue(Zam_CControlGrid& grid, int row, const std::string& value, bool fixed) {
-    grid.SetCell(row, 2, QString::fromStdString(value), fixed);
+    grid.SetCell(row, 2, zam_qttext::Db(value), fixed);
 }

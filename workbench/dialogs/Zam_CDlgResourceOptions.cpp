@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "workbench/shell/Zam_QtText.h"
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/server/Ruk_CDataServer.h"
@@ -174,7 +175,7 @@ Zam_CDlgDebugInfoPOUList::Zam_CDlgDebugInfoPOUList(std::vector<Zam_SDebugInfoPro
     m_pList = new QListWidget(this);
     m_pList->setObjectName("ZamDebugInfoList");
     for (const Zam_SDebugInfoProgram& program : m_programs) {
-        auto* item = new QListWidgetItem(QString::fromStdString(program.name), m_pList);
+        auto* item = new QListWidgetItem(zam_qttext::Db(program.name), m_pList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(program.debugInfo ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::UserRole, program.reference);
@@ -248,7 +249,7 @@ Zam_CDlgLocalDriver::Zam_CDlgLocalDriver(Zam_CResource* resource, Ruk_CDataServe
     Ruk_CObList networks;
     if (server && configuration) server->DsGetLocalNetworkForConfig(networks, configuration->GetReference());
     for (const Ruk_CTNetwork* network : networks.OfType<Ruk_CTNetwork>())
-        m_pDrivers->addItem(QString::fromStdString(network->m_Name), network->m_RefNet);
+        m_pDrivers->addItem(zam_qttext::Db(network->m_Name), network->m_RefNet);
     m_pDrivers->model()->sort(0);
     m_pDrivers->setCurrentIndex(resource ? m_pDrivers->findData(resource->GetTGDNetRef()) : -1);
 }

@@ -21,6 +21,7 @@
 #include "platform/paths/Paths.h"
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 #include "workbench/dialogs/Zam_DlgText.h"
+#include "workbench/shell/Zam_QtText.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace {
@@ -163,7 +164,8 @@ int Zam_CDlgInstancesFB::exec() {
 
 void Zam_CDlgInstancesFB::accept() {
     QListWidgetItem* item = m_pList->currentItem();
-    m_selected = item && item->isSelected() ? item->text().toStdString() : std::string();
+    // The lines are instance names, database texts shown in the code page.
+    m_selected = item && item->isSelected() ? zam_qttext::DbBytes(item->text()) : std::string();
     QDialog::accept();
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "workbench/shell/Zam_QtText.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "projectmodel/Zam_CLinks.h"
@@ -113,7 +114,7 @@ int Zam_CPropConnect::OnApply() {
     int row = 1;
     for (auto* definition : m_Definitions.OfType<Ruk_CTConnectPara>())
         m_pConnection->GetParameters().AddTail(NewValue(m_pConnection->GetReference(), definition->m_RefConnectPara, 0,
-                                                        m_pGrid->GetCellText(row++, 2).toStdString()));
+                                                        zam_qttext::DbBytes(m_pGrid->GetCellText(row++, 2))));
     if (Zam_CProject* project = m_pConnection->GetProject()) project->SaveProject(0, 1, 0, 1, 1, nullptr);
     return 1;
 }
@@ -199,7 +200,7 @@ void Zam_CPropConnectMirror::KeepShownValues() {
         int row = 1;
         for (auto* definition : m_Definitions.OfType<Ruk_CTConnectPara>())
             m_Values.AddTail(NewValue(m_pConnection ? m_pConnection->GetReference() : 0, definition->m_RefConnectPara,
-                                      shown, m_pGrid->GetCellText(row++, 2).toStdString()));
+                                      shown, zam_qttext::DbBytes(m_pGrid->GetCellText(row++, 2))));
     }
     m_bSave = 1;
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "workbench/shell/Zam_QtText.h"
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
@@ -61,7 +62,7 @@ void Zam_CPropGenNetwork::ReadType() {
     const Ruk_CTNetwork* type = SelectedType();
     Ruk_CDataServer* server = ServerOf(m_pNetwork);
     if (type && server) server->DsGetNetworkParameters(m_Parameters, type->m_RefNet);
-    m_pDescription->setText(QString::fromStdString(type ? type->m_SingleTextLine : std::string()));
+    m_pDescription->setText(zam_qttext::Db(type ? type->m_SingleTextLine : std::string()));
 }
 
 void Zam_CPropGenNetwork::FillParameterGrid() {
@@ -92,7 +93,7 @@ void Zam_CPropGenNetwork::OnInitDialog() {
             if (!type->m_DistributedNet) continue;
             if (type->m_RefNet == m_pNetwork->GetNetworkRef()) selected = static_cast<int>(m_Types.size());
             m_Types.push_back(type);
-            m_pTypes->addItem(QString::fromStdString(type->m_Name));
+            m_pTypes->addItem(zam_qttext::Db(type->m_Name));
         }
     // A network whose kind is not offered opens with none selected.
     m_pTypes->setCurrentIndex(selected);
@@ -116,7 +117,7 @@ int Zam_CPropGenNetwork::CheckParameterFormats() {
     DCR_CCtrInterface check(project ? project->GetProjectFolder() : std::string());
     int row = 1;
     for (auto* parameter : m_Parameters.OfType<Ruk_CTNetParameters>()) {
-        std::string text = m_pGrid->GetCellText(row++, 2).toStdString();
+        std::string text = zam_qttext::DbBytes(m_pGrid->GetCellText(row++, 2));
         if (check.ControlFormat(parameter->m_RefFormat, text) != 0) {
             Zam_DlgMessage(parameter->m_Name + Zam_GetDocString(ZAM_IDS_DLG_PARAMETER_FORMAT), plat::usermsg::MB_OK);
             return 0;
@@ -154,7 +155,7 @@ int Zam_CPropGenNetwork::OnApply() {
         auto value = std::make_unique<Ruk_CTInstanceOfNetParameters>();
         value->m_RefZamNetwork = m_pNetwork->GetReference();
         value->m_RefNetParameters = parameter->m_RefNetParameters;
-        value->m_Value = m_pGrid->GetCellText(row++, 2).toStdString();
+        value->m_Value = zam_qttext::DbBytes(m_pGrid->GetCellText(row++, 2));
         stored.AddTail(std::move(value));
     }
     if (document) document->RedrawAllViews();

@@ -23,6 +23,9 @@
 #include "projectmodel/Zam_CStepDebug.h"
 #include "projectmodel/Zam_CUndoRedo.h"
 #include "workbench/dialogs/Zam_DlgText.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/codepage/QtEditGuard.h"
+#include "workbench/shell/Zam_QtText.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
 
@@ -35,7 +38,8 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 // The data check of a comment (at most 255 characters).
 constexpr int kCommentCheckCode = 8;
 
-std::string Trimmed(const QLineEdit* edit) { return edit->text().trimmed().toStdString(); }
+// Names and comments are database texts; their edits are guarded.
+std::string Trimmed(const QLineEdit* edit) { return zam_qttext::DbBytes(edit->text().trimmed()); }
 
 }  // namespace
 
@@ -45,9 +49,11 @@ Zam_CPropGeneral::Zam_CPropGeneral() : Zam_CPropertyPage(Text(Zam_GetDocString(Z
     m_pName = new QLineEdit(this);
     m_pName->setObjectName("ZamGeneralName");
     form->addRow("Name:", m_pName);
+    plat::codepage::Guard(m_pName);
     m_pComment = new QLineEdit(this);
     m_pComment->setObjectName("ZamGeneralComment");
     form->addRow("Comment:", m_pComment);
+    plat::codepage::Guard(m_pComment);
     m_pNumberLabel = new QLabel("Resource number:", this);
     m_pNumber = new QLineEdit(this);
     m_pNumber->setObjectName("ZamGeneralResourceNumber");
@@ -79,8 +85,8 @@ void Zam_CPropGeneral::OnInitDialog() {
     if (!element) return;
     m_strName = element->GetName();
     m_strComment = element->GetSingleLineComment();
-    m_pName->setText(Text(m_strName));
-    m_pComment->setText(Text(m_strComment));
+    m_pName->setText(zam_qttext::Db(m_strName));
+    m_pComment->setText(zam_qttext::Db(m_strComment));
     auto* resource = dynamic_cast<Zam_CResource*>(element);
     if (resource) {
         m_nResourceNumber = resource->GetResourceNumber();
@@ -177,8 +183,8 @@ int Zam_CPropGeneral::OnKillActive() {
         Zam_DlgMessage(Zam_GetDocString(ZAM_IDS_DLG_NAME_EMPTY), MB_OK | MB_ICONERROR);
         return 0;
     }
-    m_pName->setText(Text(name));
-    const std::string comment = m_pComment->text().toStdString();
+    m_pName->setText(zam_qttext::Db(name));
+    const std::string comment = zam_qttext::DbBytes(m_pComment->text());
     if (const std::string refused = CheckNameAndComment(name, comment); !refused.empty()) {
         Zam_DlgMessage(refused, MB_OK | MB_ICONERROR);
         return 0;
@@ -200,7 +206,7 @@ int Zam_CPropGeneral::OnKillActive() {
         std::string refusal;
         if (name != element->GetName() && !element->IsCanChangeDisposition()) {
             std::string what = QString::fromStdString(element->GetClassNameA()).toLower().toStdString();
-            if (!element->GetName().empty()) what += " " + element->GetName();
+            if (!element->GetName().empty()) what += " " + plat::codepage::ToUtf8(element->GetName());
             refusal = Zam_FormatDocString(ZAM_IDS_LOCKED_BY_OTHER, {what});
         } else {
             refusal = RenameBlockedReason();
@@ -265,14 +271,14 @@ void Zam_CPropGeneral::OnEditHook() {
     if (Zam_DlgMessage(Zam_GetDocString(ZAM_IDS_DLG_EDIT_HOOK_RELOAD), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     std::vector<char> buffer(kHookNameSize + kHookCommentSize, '\0');
     const std::string name = Trimmed(m_pName);
-    const std::string comment = m_pComment->text().toStdString();
+    const std::string comment = zam_qttext::DbBytes(m_pComment->text());
     std::memcpy(buffer.data(), name.data(), std::min(name.size(), kHookNameSize - 1));
     std::memcpy(buffer.data() + kHookNameSize, comment.data(), std::min(comment.size(), kHookCommentSize - 1));
     if (ProHookEditConfig(buffer.data()) != 0) return;
     // The hook's texts stay within their fields whatever it wrote.
     buffer[kHookNameSize - 1] = '\0';
     buffer.back() = '\0';
-    m_pComment->setText(Text(std::string(buffer.data() + kHookNameSize)));
+    m_pComment->setText(zam_qttext::Db(std::string(buffer.data() + kHookNameSize)));
     Zam_CProjectElement* element = GetElement();
     Zam_CProject* project = element ? element->GetProject() : nullptr;
     Zam_CProjectElement* found = project ? project->FindElement(name, ZAM_TYPE_CONFIGURATION) : nullptr;

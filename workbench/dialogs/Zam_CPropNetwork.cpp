@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "workbench/shell/Zam_QtText.h"
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
@@ -78,7 +79,7 @@ void Zam_CPropNetwork::ReadNetwork(int index) {
     Ruk_CObList infos;
     server->DsGetNetworkInfos(infos, network->m_RefNet);
     auto* info = infos.GetAt<Ruk_CTNetwork>(0);
-    m_pDescription->setText(QString::fromStdString(info ? info->m_SingleTextLine : std::string()));
+    m_pDescription->setText(zam_qttext::Db(info ? info->m_SingleTextLine : std::string()));
 }
 
 void Zam_CPropNetwork::OnInitDialog() {
@@ -88,7 +89,7 @@ void Zam_CPropNetwork::OnInitDialog() {
     m_bFilling = true;
     if (configuration) {
         for (auto* network : configuration->GetTargetNetworks().OfType<Ruk_CQNetwork>())
-            m_pNetworks->addItem(QString::fromStdString(network->m_Name));
+            m_pNetworks->addItem(zam_qttext::Db(network->m_Name));
         if (m_pNetworks->count() > 0) {
             m_pNetworks->setCurrentIndex(0);
             ReadNetwork(0);
@@ -128,7 +129,7 @@ void Zam_CPropNetwork::FillParameterGrid() {
 void Zam_CPropNetwork::CollectParameterValues() {
     int row = 1;
     for (auto* parameter : m_Parameters.OfType<Ruk_CTResNetParameters>()) {
-        const std::string text = m_pGrid->GetCellText(row++, 2).toStdString();
+        const std::string text = zam_qttext::DbBytes(m_pGrid->GetCellText(row++, 2));
         if (Ruk_CTInstanceOfResNetPara* value = FindValue(m_Values, parameter->m_RefResNetPara))
             value->m_Value = text;
         else
@@ -151,7 +152,7 @@ int Zam_CPropNetwork::CheckParameterFormats() {
     int row = 1;
     for (auto* parameter : m_Parameters.OfType<Ruk_CTResNetParameters>()) {
         const int n = row++;
-        std::string text = m_pGrid->GetCellText(n, 2).toStdString();
+        std::string text = zam_qttext::DbBytes(m_pGrid->GetCellText(n, 2));
         // A value the resource holds, or one typed over the default: each is
         // stored, so each is checked.
         if (!FindValue(m_Values, parameter->m_RefResNetPara) && text == parameter->m_Default) continue;

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "workbench/shell/Zam_QtText.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -103,7 +104,7 @@ int Zam_CPropOEM::SaveData() {
         auto value = std::make_unique<Ruk_CTInstanceOfResParameters>();
         value->m_RefResource = m_pResource->GetReference();
         value->m_RefPara = parameter->m_RefPara;
-        value->m_Value = m_pGrid->GetCellText(row++, 2).toStdString();
+        value->m_Value = zam_qttext::DbBytes(m_pGrid->GetCellText(row++, 2));
         stored.AddTail(std::move(value));
     }
     m_pResource->SetDirtyFlag(1);

@@ -1,4 +1,6 @@
 #include "workbench/dialogs/Zam_CPropSettings.h"
+#include "workbench/shell/Zam_QtText.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "workbench/dialogs/Zam_CDlgResourceOptions.h"
 
 #include <QCheckBox>
@@ -51,6 +53,7 @@ Zam_CPropSettings::Zam_CPropSettings() : Zam_CPropertyPage("Settings") {
     layout->addWidget(mode);
     auto* retain = new QFormLayout;
     m_pMemRetain = new QLineEdit(this);
+    plat::codepage::Guard(m_pMemRetain);  // a database text
     m_pMemRetain->setObjectName("ZamSettingsRetain");
     retain->addRow("Memory for Retain:", m_pMemRetain);
     layout->addLayout(retain);
@@ -93,7 +96,7 @@ void Zam_CPropSettings::OnInitDialog() {
     m_pNbStErrors->setText(QString::number(m_Values.nbStErrors));
     m_pCycleToCycle->setChecked(m_Values.execMode == 0);
     m_pRealTime->setChecked(m_Values.execMode == 1);
-    m_pMemRetain->setText(QString::fromStdString(m_Values.memRetain));
+    m_pMemRetain->setText(zam_qttext::Db(m_Values.memRetain));
     UpdateEnabling();
 }
 
@@ -110,7 +113,7 @@ Zam_CPropSettings::Values Zam_CPropSettings::FromControls() const {
     if (const int32_t time = m_pCyTiming->text().toInt(&ok); ok) values.cyTiming = time;
     if (const int32_t errors = m_pNbStErrors->text().toInt(&ok); ok) values.nbStErrors = errors;
     values.execMode = m_pCycleToCycle->isChecked() ? 0 : m_pRealTime->isChecked() ? 1 : m_Values.execMode;
-    values.memRetain = m_pMemRetain->text().toStdString();
+    values.memRetain = zam_qttext::DbBytes(m_pMemRetain->text());
     return values;
 }
 

@@ -1,4 +1,5 @@
 #include "workbench/dialogs/Zam_CPropTarget.h"
+#include "workbench/shell/Zam_QtText.h"
 #include "workbench/dialogs/Zam_CPropTargetOpt.h"
 #include "workbench/dialogs/Zam_CPropCompiler.h"
 #include "workbench/dialogs/Zam_DlgText.h"
@@ -195,7 +196,7 @@ void Zam_CPropTarget::OnInitDialog() {
     for (size_t i = 0; i < codes.GetCount(); ++i) {
         auto* code = codes.GetAt<Ruk_CQCodeForAllTargets>(i);
         if (!code || code->m_RefTarget != configuration->GetTargetRef()) continue;
-        auto* item = new QListWidgetItem(QString::fromStdString(code->m_Name), m_pCodes);
+        auto* item = new QListWidgetItem(zam_qttext::Db(code->m_Name), m_pCodes);
         item->setData(Qt::UserRole, static_cast<int>(code->m_RefTypeCode));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         const bool checked = std::find(chosen.begin(), chosen.end(), code->m_RefTypeCode) != chosen.end();

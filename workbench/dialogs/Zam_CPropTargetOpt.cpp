@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "workbench/shell/Zam_QtText.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/server/Ruk_CDataServer.h"
@@ -95,7 +96,7 @@ int32_t Zam_CPropTargetChoice::GetSelectedTargetRef() const {
 }
 
 void Zam_CPropTargetChoice::ShowDescription(const Ruk_CTTarget* target) {
-    if (target) m_pDescription->setText(QString::fromStdString(target->m_SingleTextLine));
+    if (target) m_pDescription->setText(zam_qttext::Db(target->m_SingleTextLine));
 }
 
 void Zam_CPropTargetChoice::OnInitDialog() {
@@ -106,7 +107,7 @@ void Zam_CPropTargetChoice::OnInitDialog() {
     m_pTargets->clear();
     for (size_t i = 0; i < targets.GetCount(); ++i)
         if (auto* target = targets.GetAt<Ruk_CTTarget>(i))
-            m_pTargets->addItem(QString::fromStdString(target->m_Name), QVariant::fromValue<qulonglong>(i));
+            m_pTargets->addItem(zam_qttext::Db(target->m_Name), QVariant::fromValue<qulonglong>(i));
     m_pTargets->setCurrentIndex(-1);
     for (int i = 0; i < m_pTargets->count(); ++i)
         if (targets.GetAt<Ruk_CTTarget>(m_pTargets->itemData(i).toULongLong()) == initial) m_pTargets->setCurrentIndex(i);

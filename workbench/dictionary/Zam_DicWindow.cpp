@@ -33,6 +33,9 @@
 #include "debugger/reader/Wib_CReadVar.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "controls/Kejtree/Kejtree_CTabCtrl.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "controls/Pog/Pog.h"
@@ -341,7 +344,7 @@ void Dic_CView::OnUpdate() {
 bool Dic_CView::SelectNode(const std::string& name) {
     QTreeWidget* tree = GetTreeWidget(m_pTabs->currentIndex() + 1);
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->text(0).toStdString() == name) {
+        if ((*it)->text(0) == plat::codepage::ToQString(name)) {
             tree->setCurrentItem(*it);
             return true;
         }
@@ -373,6 +376,10 @@ Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
         m_nIntFormat = radix == 16 ? 16 : 10;
         m_nRealFormat = digits >= 1 && digits <= 5 ? digits : 0;
         m_pList->SetProjectDatabase(app->GetProjectDatabasePath());
+        // A character typed into a cell that the database cannot keep: said on the status bar.
+        m_pList->OnTextRefused = [this](const QString& message) {
+            if (m_pMainFrame) m_pMainFrame->SetStatusText(0, message.toStdString());
+        };
     }
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(500);
@@ -709,7 +716,7 @@ int Dic_CViewList::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
 
 void Dic_CViewList::ShowNodeTitle() {
     if (Ruk_CNodeTree* node = m_Document.GetTree().GetCurSel())
-        m_pTitle->setText(QString::fromStdString(node->m_strName));
+        m_pTitle->setText(plat::codepage::ToQString(node->m_strName));
 }
 
 // -------------------------------------------------------------------- frame
@@ -977,7 +984,10 @@ QDialog* DIC_CChildFrame::OpenFindReplace() {
         buttons->addButton(QDialogButtonBox::Close);
         next->setDefault(true);
         form->addRow(buttons);
-        auto text = [](QLineEdit* edit) { return edit->text().toStdString(); };
+        // Searched for in the cells: database texts, typed in the code page.
+        plat::codepage::Guard(find);
+        plat::codepage::Guard(replacement);
+        auto text = [](QLineEdit* edit) { return plat::codepage::GuardedBytes(edit->text()); };
         connect(next, &QPushButton::clicked, this, [this, find, matchCase, whole, text] {
             m_pListView->GetList().FindNext(text(find), matchCase->isChecked(), whole->isChecked());
         });
@@ -1001,7 +1011,7 @@ QDialog* DIC_CChildFrame::OpenFindReplace() {
     const QModelIndex current = list.currentIndex();
     if (CRowObj* row = list.RowOf(current))
         m_pFindDialog->findChild<QLineEdit*>(QStringLiteral("find"))
-            ->setText(QString::fromStdString(row->GetCellText(list.IsLineMode() ? 0 : std::max(0, current.column()))));
+            ->setText(plat::codepage::ToQString(row->GetCellText(list.IsLineMode() ? 0 : std::max(0, current.column()))));
     m_pFindDialog->show();
     m_pFindDialog->raise();
     return m_pFindDialog;
@@ -1013,7 +1023,7 @@ void DIC_CChildFrame::RunSort(int ascending) {
     dialog.setWindowTitle(ascending ? QStringLiteral("Sort ascending") : QStringLiteral("Sort descending"));
     auto* form = new QFormLayout(&dialog);
     auto* columns = new QComboBox(&dialog);
-    for (const std::string& title : list.GetColumnTitles()) columns->addItem(QString::fromStdString(title));
+    for (const std::string& title : list.GetColumnTitles()) columns->addItem(plat::codepage::ToQString(title));
     form->addRow(QStringLiteral("Sort by"), columns);
     form->addRow(new QLabel(QStringLiteral("Warning:"), &dialog),
                  new QLabel(QStringLiteral("Saving this change may take a while depending on the number of "
@@ -1242,7 +1252,9 @@ DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app) {
     Kejdata_SetHost(&Host());
     auto document = std::make_unique<Dic_CDoc>(app.GetDataServer(), ScopeKindOf(app), app.m_strDictionaryScopeResource,
                                                app.m_strDictionaryScopeItem);
-    document->SetProjectTitle(project->GetName() + " (* " + project->GetSingleLineComment() + " *)");
+    // The project's name and comment are database texts; the title is ours, in UTF-8.
+    document->SetProjectTitle(
+        plat::codepage::ToUtf8(project->GetName() + " (* " + project->GetSingleLineComment() + " *)"));
     document->SetApp(&app);
     auto* frame = new DIC_CChildFrame(&app, std::move(document));
     frame->RememberPrevious(main->GetMdiArea()->activeSubWindow());

@@ -176,7 +176,7 @@ int Zam_CQtPasswordPrompt::DoModal(intptr_t parentWindow, const std::string& ele
     if (!CanShowWindows()) return usermsg::IDCANCEL;
     bool ok = false;
     QString typed = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("Password"),
-                                          QStringLiteral("Password of %1:").arg(Q(elementName)), QLineEdit::Password,
+                                          QStringLiteral("Password of %1:").arg(Db(elementName)), QLineEdit::Password,
                                           QString(), &ok);
     const bool valid = ok && Zoph_CheckPassword(storedPassword, typed.toStdString());
     // The clear text is not kept beyond the check.
@@ -190,7 +190,7 @@ int Zam_CQtElementPasswordPrompt::DoModal(intptr_t parentWindow, const std::stri
                                           const std::function<bool(const std::string& typed)>& enter) {
     (void)parentWindow;
     if (!CanShowWindows()) return usermsg::IDCANCEL;
-    QString label = QStringLiteral("Password of %1:").arg(Q(elementName));
+    QString label = QStringLiteral("Password of %1:").arg(Db(elementName));
     for (;;) {
         bool ok = false;
         QString typed = QInputDialog::getText(QApplication::activeWindow(), Q(className.empty() ? "Password" : className),
@@ -201,7 +201,7 @@ int Zam_CQtElementPasswordPrompt::DoModal(intptr_t parentWindow, const std::stri
         typed.clear();
         if (!ok) return usermsg::IDCANCEL;
         if (right) return usermsg::IDOK;
-        label = QStringLiteral("Wrong password. Password of %1:").arg(Q(elementName));
+        label = QStringLiteral("Wrong password. Password of %1:").arg(Db(elementName));
     }
 }
 
@@ -278,7 +278,7 @@ void Zam_AskProjectPassword(Zam_CProject* project, QWidget* parent) {
     if (!project || !CanShowWindows()) return;
     bool ok = false;
     QString typed = QInputDialog::getText(parent, QStringLiteral("Password"),
-                                          QStringLiteral("Password of %1:").arg(Q(project->GetName())),
+                                          QStringLiteral("Password of %1:").arg(Db(project->GetName())),
                                           QLineEdit::Password, QString(), &ok);
     if (ok) project->SetEnteredPassword(typed.toStdString(), 1);
     typed.fill(QChar(' '));

@@ -1,4 +1,5 @@
 #include "workbench/shell/Zam_CDlgNewProject.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
 
@@ -114,7 +115,8 @@ Zam_CDlgNewProject::Zam_CDlgNewProject(const Zam_NewProjectTexts& texts, const s
     auto* locationRow = new QHBoxLayout;
     locationRow->addWidget(m_pLocation, 1);
     locationRow->addWidget(m_pBrowse);
-    m_pComment = new QLineEdit(Q(texts.comment), this);
+    m_pComment = new QLineEdit(zam_qttext::Db(texts.comment), this);  // the project's comment: a database text
+    plat::codepage::Guard(m_pComment);
     m_pComment->setObjectName(QStringLiteral("comment"));
     m_pTemplate = new QComboBox(this);
     m_pTemplate->setObjectName(QStringLiteral("template"));
@@ -159,7 +161,7 @@ Zam_NewProjectTexts Zam_CDlgNewProject::GetTexts() const {
     Zam_NewProjectTexts texts;
     texts.name = m_pName->text().trimmed().toStdString();
     texts.parentFolder = m_pLocation->text().trimmed().toStdString();
-    texts.comment = m_pComment->text().toStdString();
+    texts.comment = zam_qttext::DbBytes(m_pComment->text());
     texts.templateName = m_pTemplate->currentText().toStdString();
     return texts;
 }

@@ -921,7 +921,7 @@ void Zam_CMainFrame::OnCopyData(uint32_t dataKind, const QByteArray& data) {
 intptr_t Zam_CMainFrame::GetMainWindowHandle() { return intptr_t(winId()); }
 
 void Zam_CMainFrame::OnElementRenamed(Zam_CProjectElement* element, const std::string& formerName) {
-    emit elementRenamed(element, QString::fromStdString(formerName));
+    emit elementRenamed(element, zam_qttext::Db(formerName));
 }
 
 void Zam_CMainFrame::OnElementAdded(Zam_CProjectElement* element) { emit elementAdded(element); }

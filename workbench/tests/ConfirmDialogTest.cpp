@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 
+#include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CDlgOkOkAll.h"
 #include "workbench/shell/Zam_CDlgYesYesAllNoNoAll.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -76,6 +78,32 @@ TEST(ConfirmDialogs, ShowTitleAndText) {
     EXPECT_EQ(Ask<Zam_CDlgOkOkAll>(1, &title, &text), 1);
     EXPECT_EQ(title, "Debug");
     EXPECT_EQ(text, "Stop resource Res1?");
+}
+
+// A password prompt names its element, a database text: byte E9 shows as
+// "é"; a wrong password asks again under the same name.
+TEST(PasswordPrompts, NameTheElementInTheCodePage) {
+    zamtest::EnsureApplication();
+    std::vector<QString> labels;
+    QObject scope;  // the answers end with the test
+    std::function<void()> answer = [&] {
+        auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!input) return QTimer::singleShot(10, &scope, answer);
+        labels.push_back(input->labelText());
+        if (labels.size() == 1) {
+            input->setTextValue("wrong");
+            input->accept();
+            QTimer::singleShot(10, &scope, answer);
+        } else {
+            input->reject();
+        }
+    };
+    QTimer::singleShot(10, &scope, answer);
+    Zam_CQtElementPasswordPrompt prompt;
+    EXPECT_EQ(prompt.DoModal(0, "Caf\xE9", "POU", [](const std::string&) { return false; }),
+              plat::usermsg::IDCANCEL);
+    EXPECT_EQ(labels, (std::vector<QString>{QString::fromUtf8("Password of Café:"),
+                                            QString::fromUtf8("Wrong password. Password of Café:")}));
 }
 
 }  // namespace

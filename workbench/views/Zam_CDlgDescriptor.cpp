@@ -5,6 +5,9 @@
 #include <QResizeEvent>
 
 #include "projectmodel/Zam_CProjectElement.h"
+#include "workbench/shell/Zam_QtText.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
 
@@ -23,9 +26,10 @@ std::string Zam_CDlgDescriptor::TitleOf(Zam_CProjectElement* element) {
         case ZAM_TYPE_CONFIGURATION: kind = ZAM_IDS_CONFIGURATION_DESCRIPTION; break;
         case ZAM_TYPE_RESOURCE: kind = ZAM_IDS_RESOURCE_DESCRIPTION; break;
         case ZAM_TYPE_PROGRAM: kind = ZAM_IDS_POU_DESCRIPTION; break;
-        default: return element->GetName();
+        default: return plat::codepage::ToUtf8(element->GetName());
     }
-    return Zam_GetDocString(kind) + ": " + element->GetName();
+    // Our text in UTF-8; the name, a database text, joins it through the code page.
+    return Zam_GetDocString(kind) + ": " + plat::codepage::ToUtf8(element->GetName());
 }
 
 Zam_CDlgDescriptor::Zam_CDlgDescriptor(Zam_CProjectElement* element, bool workbenchLocked, QWidget* parent)
@@ -36,6 +40,7 @@ Zam_CDlgDescriptor::Zam_CDlgDescriptor(Zam_CProjectElement* element, bool workbe
     setMinimumSize(300, 200);
     m_pText = new QPlainTextEdit(this);
     m_pText->setObjectName("ZamDescription");
+    plat::codepage::Guard(m_pText);
     m_pOk = new QPushButton("OK", this);
     m_pOk->setObjectName("ZamOk");
     m_pOk->setDefault(false);
@@ -51,8 +56,8 @@ Zam_CDlgDescriptor::Zam_CDlgDescriptor(Zam_CProjectElement* element, bool workbe
     resize(420, 260);
 }
 
-std::string Zam_CDlgDescriptor::GetText() const { return m_pText->toPlainText().toStdString(); }
-void Zam_CDlgDescriptor::SetText(const std::string& text) { m_pText->setPlainText(QString::fromStdString(text)); }
+std::string Zam_CDlgDescriptor::GetText() const { return zam_qttext::DbBytes(m_pText->toPlainText()); }
+void Zam_CDlgDescriptor::SetText(const std::string& text) { m_pText->setPlainText(zam_qttext::Db(text)); }
 
 void Zam_CDlgDescriptor::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);

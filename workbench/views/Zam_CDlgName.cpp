@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "platform/usermsg/UserMessages.h"
+#include "workbench/shell/Zam_QtText.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "workbench/dialogs/Zam_DlgText.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
@@ -23,12 +25,14 @@ Zam_CDlgName::Zam_CDlgName(const std::string& title, const std::string& name, co
     setWindowTitle(QString::fromStdString(title));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout();
-    m_pName = new QLineEdit(QString::fromStdString(name), this);
+    m_pName = new QLineEdit(zam_qttext::Db(name), this);
+    plat::codepage::Guard(m_pName);
     m_pName->setObjectName("ZamName");
     m_pName->setMaxLength(128);
     // The comment's length is left to its checker, which names the fault
     // rather than cutting the text silently.
-    m_pComment = new QLineEdit(QString::fromStdString(comment), this);
+    m_pComment = new QLineEdit(zam_qttext::Db(comment), this);
+    plat::codepage::Guard(m_pComment);
     m_pComment->setObjectName("ZamComment");
     m_pCommentLabel = new QLabel("Comment", this);
     form->addRow("Name", m_pName);
@@ -40,10 +44,10 @@ Zam_CDlgName::Zam_CDlgName(const std::string& title, const std::string& name, co
     layout->addWidget(buttons);
 }
 
-std::string Zam_CDlgName::GetName() const { return m_pName->text().trimmed().toStdString(); }
-std::string Zam_CDlgName::GetComment() const { return m_pComment->text().toStdString(); }
-void Zam_CDlgName::SetName(const std::string& name) { m_pName->setText(QString::fromStdString(name)); }
-void Zam_CDlgName::SetComment(const std::string& comment) { m_pComment->setText(QString::fromStdString(comment)); }
+std::string Zam_CDlgName::GetName() const { return zam_qttext::DbBytes(m_pName->text().trimmed()); }
+std::string Zam_CDlgName::GetComment() const { return zam_qttext::DbBytes(m_pComment->text()); }
+void Zam_CDlgName::SetName(const std::string& name) { m_pName->setText(zam_qttext::Db(name)); }
+void Zam_CDlgName::SetComment(const std::string& comment) { m_pComment->setText(zam_qttext::Db(comment)); }
 
 void Zam_CDlgName::SetProject(const std::string& folder, const std::string& name, const std::string& comment) {
     m_bProject = true;

@@ -1,4 +1,5 @@
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "platform/codepage/CodePage.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 
 #include <algorithm>
@@ -254,7 +255,8 @@ bool Zam_CDocArchitecture::OnCloseDocument() {
 
 std::string Zam_CDocArchitecture::MakeTitle() const {
     if (!m_pProject) return std::string();
-    std::string title = m_pProject->GetName() + " (* " + m_pProject->GetSingleLineComment() + " *)";
+    // The title is our text: the project's name and comment (database texts) join it in UTF-8.
+    std::string title = plat::codepage::ToUtf8(m_pProject->GetName() + " (* " + m_pProject->GetSingleLineComment() + " *)");
     if (m_bVersionControl) {
         if (m_pProject->GetVSCStatus() == 1) title += Zam_GetDocString(ZAM_IDS_VSC_MODIFIED);
         if (m_pProject->GetVSCStatus() == 2) title += Zam_GetDocString(ZAM_IDS_VSC_UP_TO_DATE);
@@ -583,6 +585,7 @@ int Zam_CDocSingleRes::OnNewDocument() {
     std::string title = m_pProject->GetName() + " (* " + m_pProject->GetSingleLineComment() + " *) " +
                         std::to_string(resource->GetResourceNumber()) + ": " + resource->GetName();
     if (!trimmed.empty()) title += " (* " + trimmed + " *)";
+    title = plat::codepage::ToUtf8(title);  // names and comments: database texts
     if (CZamApp* app = Zam_GetApp()) app->SetCurrentResourceFolder(ResourceFolder());
     SetTitle(title);
     // The general reservation made for the choice becomes the reservation

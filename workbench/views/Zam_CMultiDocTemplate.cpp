@@ -1,4 +1,5 @@
 #include "workbench/views/Zam_CMultiDocTemplate.h"
+#include "workbench/shell/Zam_QtText.h"
 
 #include <QMdiArea>
 #include <algorithm>
@@ -57,7 +58,7 @@ void Zam_CArchitecturePane::paintEvent(QPaintEvent* event) {
         painter.setBrush(m_nKind == 0 ? QColor(220, 230, 250) : QColor(235, 245, 225));
         painter.drawRect(box);
         painter.drawText(box.adjusted(6, 4, -6, 0), Qt::AlignTop | Qt::AlignLeft,
-                         QString::fromStdString(configuration->GetName()));
+                         zam_qttext::Db(configuration->GetName()));
         int y = box.top() + 28;
         for (Zam_CProjectElement* element : resources) {
             if (element->IsDeletedState()) continue;
@@ -65,7 +66,7 @@ void Zam_CArchitecturePane::paintEvent(QPaintEvent* event) {
             const QRect inner(box.left() + 10, y, box.width() - 20, 22);
             painter.setBrush(QColor(255, 250, 215));
             painter.drawRect(inner);
-            QString text = QString::fromStdString(element->GetName());
+            QString text = zam_qttext::Db(element->GetName());
             if (resource) text = QString::number(resource->GetResourceNumber()) + ": " + text;
             painter.drawText(inner.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
             y += 28;

@@ -11,6 +11,8 @@
 
 #include "database/server/Ruk_CDataServer.h"
 #include "importexport/text/Jal_JobSettings.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/paths/Paths.h"
 #include "platform/modules/Module.h"
 #include "platform/usermsg/UserMessages.h"
@@ -77,8 +79,10 @@ ExchangeInfo ReadInfo(const std::string& folder) {
     QXmlStreamReader reader(&file);
     while (!reader.atEnd() && !reader.isStartElement()) reader.readNext();
     if (!reader.isStartElement()) return info;
+    // The element's name goes to the database: in the code page. A name it
+    // cannot hold names no element, and the package offers none to import.
+    if (!plat::codepage::FromQString(reader.attributes().value("name").toString(), info.name)) return info;
     info.tag = reader.name().toString().toStdString();
-    info.name = reader.attributes().value("name").toString().toStdString();
     info.file = reader.attributes().value("fileName").toString().toStdString();
     return info;
 }
@@ -121,7 +125,7 @@ int ImportXml(const plat::modules::Module& jal, Zam_CProject& project, Zam_CProj
     // Replace an element of the same name only when the user says so.
     auto replaces = [&](bool exists, const char* kind) {
         if (!exists) return 0;
-        return usermsg::MessageBox(std::string(kind) + " '" + info.name + "' exists in the project.\nDo you want to replace it?",
+        return usermsg::MessageBox(std::string(kind) + " '" + plat::codepage::ToUtf8(info.name) + "' exists in the project.\nDo you want to replace it?",
                                    caption, usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) == usermsg::IDYES
                    ? 1
                    : -1;
@@ -153,7 +157,7 @@ int ImportXml(const plat::modules::Module& jal, Zam_CProject& project, Zam_CProj
             result = fn(x, f, b, &content, info.name.c_str(), &reference, 0, replace, window(), nullptr, nullptr, nullptr,
                         nullptr);
     } else if (!configuration) {
-        return error("The project has no configuration to import " + info.name + " into.");
+        return error("The project has no configuration to import " + plat::codepage::ToUtf8(info.name) + " into.");
     } else if (info.tag == "resource") {
         const int replace = replaces(Named<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE, info.name), "Resource");
         if (replace < 0) return 2;
@@ -161,7 +165,7 @@ int ImportXml(const plat::modules::Module& jal, Zam_CProject& project, Zam_CProj
             result = fn(x, f, b, &content, configuration->GetName().c_str(), info.name.c_str(), &reference, 0, replace,
                         window(), nullptr, nullptr, nullptr, nullptr);
     } else if (!resource) {
-        return error("The project has no resource to import " + info.name + " into.");
+        return error("The project has no resource to import " + plat::codepage::ToUtf8(info.name) + " into.");
     } else if (info.tag == "pou") {
         std::vector<Zam_CNode*> all;
         resource->GetEqualizedHierarchy(&all);
@@ -182,7 +186,7 @@ int ImportXml(const plat::modules::Module& jal, Zam_CProject& project, Zam_CProj
         return error(path + " holds no element that can be imported.");
     }
     if (result < 0) return error("The import and export library " + std::string(kLibrary) + " has no entry point for " + info.tag);
-    progress->AddLine(result == 1 || result == 3 ? "Imported " + info.name + " from " + path
+    progress->AddLine(result == 1 || result == 3 ? "Imported " + plat::codepage::ToUtf8(info.name) + " from " + path
                                                  : "The import did not succeed: the project is as it was");
     progress->Complete();
     return result == 1 || result == 3 ? 1 : 0;

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "workbench/shell/Zam_QtText.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/server/Ruk_CDataServer.h"
@@ -731,7 +732,7 @@ bool Zam_CDocArchitecture::EditFunctionBlockInstance(Zam_CProgram* program) {
         if (row->m_RefLibrary != 0) continue;  // the project's own instances only
         std::string text = row->m_Name;
         if (!row->m_POUName.empty()) text += "@" + row->m_POUName;
-        instances << QString::fromStdString(text);
+        instances << zam_qttext::Db(text);
     }
     if (instances.isEmpty()) {
         usermsg::MessageBox(Str(ZAM_IDS_NO_FB_INSTANCE), Zam_DocCaption(), usermsg::MB_OK);

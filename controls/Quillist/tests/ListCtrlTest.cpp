@@ -6,9 +6,12 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <algorithm>
+#include <filesystem>
 #include <QTest>
 
 #include "controls/Quillist/CListCtrlEx.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/testsupport/TypeText.h"
 
 namespace list_ctrl_test {
 
@@ -151,6 +154,38 @@ TEST(ListCtrl, EditableColumnTakesTypedText) {
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();  // the delegate commits after the key
     EXPECT_EQ(row->GetCellText(1), "42");
+}
+
+// Cells hold database texts in the code page: a stored byte shows as its
+// character, what is typed is stored as its byte, and a character without
+// a byte is refused with the message and never reaches the cell.
+TEST(ListCtrl, CellsShowAndTakeTheCodePageAndRefuseWhatItCannotHold) {
+    App();
+    CListCtrlEx list;
+    list.InsertColumn(0, "Nom \xE9", LVC_TEXT_COLUMN, 0, 100);
+    list.GetColumnInfo(0)->SetReadOnly(0);
+    QStringList told;
+    list.OnTextRefused = [&told](const QString& message) { told << message; };
+    CRowObj* row = list.AddRow("caf\xE9 \x80");
+    EXPECT_EQ(list.model()->data(list.IndexOf(row)).toString(), QString::fromUtf8("café €"));
+    EXPECT_EQ(list.model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("Nom é"));
+    list.show();
+    list.EditCell(row, 0);
+    auto* editor = list.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    testsupport::TypeText(editor, QString::fromUtf8("Motor_é€Ω"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], plat::codepage::QRefusalMessage(U'Ω'));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(row->GetCellText(0), "Motor_\xE9\x80");
+    EXPECT_FALSE(list.model()->setData(list.IndexOf(row), QString::fromUtf8("Ω"), Qt::EditRole));
+    EXPECT_EQ(row->GetCellText(0), "Motor_\xE9\x80");
+    EXPECT_EQ(told.size(), 2);
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(list.grab().save(QString::fromStdString((folder / "quillist-codepage.png").string())));
 }
 
 }  // namespace list_ctrl_test

@@ -2,17 +2,22 @@
 // refusals that keep a form open; and on the whole road a refused value
 // and a good one sent to a stopped resource's counter.
 #include <QMessageBox>
+#include <QTest>
+#include <QToolTip>
+#include <filesystem>
 
 #include "debugger/dialogs/Wib_WriteDialogs.h"
 #include "debugger/forms/tests/FormsTestSupport.h"
 #include "debugger/reader/tests/ReadVarRoadFixture.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/testsupport/TypeText.h"
 
 namespace write_forms_test {
 
 using namespace wib_forms_test;
 
 enum : int { kCancel = 2, kName = 5308, kEdit = 5274 };
-constexpr uint16_t kBool = 1, kDint = 3, kUdint = 11;
+constexpr uint16_t kBool = 1, kDint = 3, kString = 6, kUdint = 11;
 constexpr const char* kMismatch = "Variable and value have not the same type! ";
 
 Wib_SWriteDialog Dialog(Wib_EWriteDialog form, uint16_t type, const char* value) {
@@ -92,6 +97,57 @@ TEST(WriteForms, EachFormAnswersWithTheButtonPressed) {
         EXPECT_EQ(keptOpen, c.box != nullptr);
         EXPECT_EQ(hidden, c.hidden != 0);
         EXPECT_EQ(down, c.down != 0);
+    }
+}
+
+// A STRING's value is its bytes in the code page, both ways: the current
+// value with é shows as é; what is typed as keys is answered as the code
+// page's bytes, counted in them against the 255 a STRING holds; "Ω", which
+// has no byte, is refused as it is typed, with the message.
+TEST(WriteForms, AStringValueIsShownAndTypedInTheCodePage) {
+    InstalledForms forms;
+    struct Case {
+        QString typed;
+        std::string answered;  // empty: the form stays open on a box, then is cancelled
+    };
+    const Case cases[] = {
+        {QString::fromUtf8("'café Ω€'"), "'caf\xE9 \x80'"},
+        {QString(253, QChar(0xE9)).prepend('\'').append('\''), "'" + std::string(253, '\xE9') + "'"},
+        {QString(254, QChar(0xE9)).prepend('\'').append('\''), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.size());
+        Wib_SWriteDialog dialog = Dialog(WIB_DLG_WRITE_VALUE, kString, "'caf\xE9'");
+        dialog.title = "Write STRING";
+        QString shown, told, box;
+        OnModal(Titled("Write STRING"), [&](QWidget& form) {
+            auto* edit = Find<QLineEdit>(form, kEdit);
+            if (!edit) return;
+            shown = edit->text();
+            edit->setFocus();
+            edit->selectAll();
+            QToolTip::hideText();
+            testsupport::TypeText(edit, c.typed);
+            told = QToolTip::text();
+            const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+            std::filesystem::create_directories(folder);
+            form.grab().save(QString::fromStdString((folder / "wib-write-string.png").string()));
+            // A refusal's box is closed; the form it leaves open is cancelled.
+            QTimer::singleShot(50, &form, [&box] {
+                if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    box = b->text();
+                    b->accept();
+                }
+            });
+            Press(form, WIB_BTN_WRITE);
+            if (form.isVisible()) Press(form, kCancel);
+        });
+        const Wib_SWriteAnswer answer = Wib_GetReadVarDialogs().AskWrite(dialog);
+        EXPECT_EQ(shown, QString::fromUtf8("'café'"));
+        EXPECT_EQ(told, c.typed.contains(QChar(0x3A9)) ? plat::codepage::QRefusalMessage(U'Ω') : QString());
+        EXPECT_EQ(answer.kind, c.answered.empty() ? Wib_SWriteAnswer::Cancel : Wib_SWriteAnswer::WriteText);
+        EXPECT_EQ(answer.text, c.answered);
+        EXPECT_EQ(box.isEmpty(), !c.answered.empty()) << box.toStdString();
     }
 }
 

@@ -5,11 +5,14 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <fstream>
 #include <sstream>
 
 #include "dictionary/data/tests/KejdataTestSupport.h"
 #include "dictionary/db/Kejdb_Dialogs.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/testsupport/TypeText.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace kejtest {
@@ -107,6 +110,52 @@ TEST_F(KejdbDialogTest, AVariableIsAddedByTypingIntoTheRowDialog) {
     EXPECT_EQ(Names(list), (Strings{"Count", "Speed", "MaxCount", "Wrapped"}));
     ASSERT_EQ(tree_->SaveChangesInDataBase(), 0);
     EXPECT_EQ(Query("SELECT InitialValue FROM Symbols WHERE Name = 'Speed'"), "7");
+}
+
+// What is typed into the row dialog is stored in the code page: é and € as
+// their bytes, and "Ω", which has none, is refused where it is typed, with
+// the message at the edit. The row dialog opened again on the saved row, by
+// a tree that reads the database afresh, shows the text as it was typed.
+// (A variable's name is an identifier: the name check refuses "é" in it.)
+TEST_F(KejdbDialogTest, TypedTextsAreStoredInTheCodePageAndACharacterWithoutAByteIsRefused) {
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    // Runs `act` on the row dialog's comment box, then closes it with OK.
+    const auto onComment = [](std::function<void(Kejdb_CDlgRow&, QComboBox&)> act) {
+        OnDialog([act](QDialog* dialog) {
+            auto* row = qobject_cast<Kejdb_CDlgRow*>(dialog);
+            ASSERT_NE(row, nullptr);
+            QComboBox* comment = nullptr;
+            for (int i = 0; i < row->ShownCount(); ++i)
+                if (row->_GetFieldInfo(i)->m_strTitle == Kejdata_Host().GetString(KEJDATA_STR_COMMENT))
+                    comment = row->Control(i);
+            ASSERT_NE(comment, nullptr);
+            act(*row, *comment);
+            QTest::mouseClick(row->OkButton(), Qt::LeftButton);
+            EXPECT_FALSE(row->isVisible());
+        });
+    };
+    onComment([](Kejdb_CDlgRow& row, QComboBox& comment) {
+        QTest::keyClicks(row.Control(0)->lineEdit(), "Motor");
+        comment.setFocus();
+        testsupport::TypeText(comment.lineEdit(), QString::fromUtf8("café Ω€"));
+        EXPECT_EQ(QToolTip::text(), plat::codepage::QRefusalMessage(U'Ω'));
+        EXPECT_EQ(comment.currentText(), QString::fromUtf8("café €"));
+        Screenshot(row, "kejdb-row-dialog-refused");
+    });
+    ASSERT_EQ(list.AddLine(1), 1);
+    ASSERT_EQ(tree_->SaveChangesInDataBase(), 0);
+    EXPECT_EQ(Query("SELECT hex(SingleTextLine) FROM Symbols WHERE Name = 'Motor'"), "636166E92080");
+
+    Tree();
+    Kejdata_CList& again = Select("Global variables", "Res1", "Global variables");
+    ASSERT_NE(Row(again, "Motor"), nullptr);
+    QString shown;
+    onComment([&shown](Kejdb_CDlgRow&, QComboBox& comment) { shown = comment.currentText(); });
+    again.ModifyLine(Row(again, "Motor"));
+    EXPECT_EQ(shown, QString::fromUtf8("café €"));
+    EXPECT_EQ(tree_->SaveChangesInDataBase(), 0);
+    EXPECT_EQ(Query("SELECT hex(SingleTextLine) FROM Symbols WHERE Name = 'Motor'"), "636166E92080");
 }
 
 TEST_F(KejdbDialogTest, EscapeCancelsAndAnInvalidNameKeepsTheDialogOpen) {

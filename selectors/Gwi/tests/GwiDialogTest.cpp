@@ -10,12 +10,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolTip>
 #include <fstream>
 
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "controls/Quillist/CListCtrlEx.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/profile/Profile.h"
+#include "platform/testsupport/TypeText.h"
 #include "selectors/Gwi/Gwi_CDataServer.h"
 #include "selectors/Gwi/Gwi_CDiaNewVariable.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
@@ -102,7 +105,9 @@ TEST_F(GwiDialogTest, NewStringVariableIsStoredWithSize80AfterTheLastOrder) {
                 auto* n = static_cast<Gwi_CDiaNewVariable*>(inner);
                 EXPECT_EQ(n->TypeBox()->currentText(), "STRING");
                 EXPECT_EQ(n->ScopeBox()->currentIndex(), 1);  // "Local" chosen
-                QTest::keyClicks(n->CommentField(), "operator text");
+                // Kept in the code page; "Ω", which it has not, is refused with the message.
+                testsupport::TypeText(n->CommentField(), QString::fromUtf8("operator é € Ω"));
+                EXPECT_EQ(QToolTip::text(), plat::codepage::QRefusalMessage(U'Ω'));
                 EXPECT_TRUE(SaveScreenshot(*n, "gwi-new-variable"));
                 n->accept();
             },
@@ -115,7 +120,7 @@ TEST_F(GwiDialogTest, NewStringVariableIsStoredWithSize80AfterTheLastOrder) {
     EXPECT_EQ(Modal(selector), 2);
     EXPECT_EQ(Query("SELECT StringSize || ',' || [Order] || ',' || RefScope || ',' || RefResourcePOU || ',' || "
                     "SingleTextLine FROM Symbols WHERE Name = 'message'"),
-              "80," + N(next + 99) + ",2," + N(main_) + ",operator text");
+              "80," + N(next + 99) + ",2," + N(main_) + ",operator \xE9 \x80 ");
 }
 
 // A store that fails keeps "New Variable" open with its message, and the

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "platform/profile/Profile.h"
+#include "platform/testsupport/TypeText.h"
 #include "selectors/Tuvy/Tuvy_CBlockListCtrl.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
@@ -108,7 +109,7 @@ TEST_F(TuvyDialogTest, NewInstanceInAProgramIsALocalSymbol) {
                 auto* scope = instance->findChild<QComboBox*>("scope");
                 ASSERT_GE(scope->count(), 2);
                 scope->setCurrentIndex(1);  // the program's own scope
-                QTest::keyClicks(instance->findChild<QLineEdit*>("comment"), "conveyor");
+                testsupport::TypeText(instance->findChild<QLineEdit*>("comment"), QString::fromUtf8("conveyor é€Ω"));
                 instance->accept();
             },
             d);
@@ -123,7 +124,7 @@ TEST_F(TuvyDialogTest, NewInstanceInAProgramIsALocalSymbol) {
     EXPECT_EQ(instance, "m1");
     EXPECT_EQ(Query("SELECT RefVarInstance || ',' || RefScope || ',' || RefResourcePOU || ',' || RefDefType || ',' || "
                     "SingleTextLine FROM Symbols WHERE Name = 'm1'"),
-              "2,2," + N(main) + "," + N(motor) + ",conveyor");
+              "2,2," + N(main) + "," + N(motor) + ",conveyor \xE9\x80");
 }
 
 TEST_F(TuvyDialogTest, NewInstanceInAFunctionBlockIsADirectionFourParameter) {

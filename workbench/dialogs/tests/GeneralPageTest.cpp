@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QToolTip>
 
+#include "platform/codepage/QtCodePage.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CStepDebug.h"
@@ -145,6 +147,30 @@ TEST_F(GeneralPageTest, WritingAProgramWithoutDebugInformationRemovesItsStepBrea
         ASSERT_FALSE(sheet.isVisible()) << ::testing::PrintToString(Texts(messages_));
         EXPECT_EQ(counter->GetSingleLineComment(), "counts up " + std::to_string(debugInfo));
         EXPECT_EQ(count(), debugInfo);
+    }
+}
+
+// A comment typed on the tab is kept in the code page (é and € as their
+// bytes); "Ω", which it has not, is refused as it is typed, with the message.
+TEST_F(GeneralPageTest, ACommentIsWrittenInTheCodePageAndACharacterWithoutAByteIsRefused) {
+    const struct {
+        const char* element;
+        uint16_t type;
+    } cases[] = {{"Config1", ZAM_TYPE_CONFIGURATION}, {"Res1", ZAM_TYPE_RESOURCE}, {"Counter", ZAM_TYPE_PROGRAM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        Zam_CProjectElement* element = Project().FindElement(c.element, c.type);
+        ASSERT_NE(element, nullptr);
+        Zam_CProperties sheet(element, "Properties", nullptr, 0);
+        sheet.show();
+        Settle();
+        Retype(sheet, "ZamGeneralComment", "(* café € Ω*)");
+        EXPECT_EQ(QToolTip::text(), plat::codepage::QRefusalMessage(U'Ω'));
+        EXPECT_EQ(sheet.findChild<QLineEdit*>("ZamGeneralComment")->text(), QString::fromUtf8("(* café € *)"));
+        if (c.type == ZAM_TYPE_CONFIGURATION) Screenshot(sheet, "sheet-general-code-page");
+        ClickOk(sheet);
+        ASSERT_FALSE(sheet.isVisible()) << ::testing::PrintToString(Texts(messages_));
+        EXPECT_EQ(element->GetSingleLineComment(), "(* caf\xE9 \x80 *)");
     }
 }
 

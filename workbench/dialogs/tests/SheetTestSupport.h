@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/TypeText.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/dialogs/Zam_CControlGrid.h"
 #include "workbench/dialogs/Zam_CPropertySheet.h"
@@ -59,7 +60,7 @@ inline void Type(QWidget& sheet, const char* edit, const std::string& text) {
     auto* line = sheet.findChild<QLineEdit*>(edit);
     ASSERT_NE(line, nullptr) << edit;
     QTest::mouseClick(line, Qt::LeftButton);
-    QTest::keyClicks(line, QString::fromStdString(text));
+    testsupport::TypeText(line, QString::fromStdString(text));
 }
 
 // Clicks a check box on its box, as a person does (a wide box does not
@@ -75,7 +76,7 @@ inline void Retype(QWidget& sheet, const char* edit, const std::string& text) {
     ASSERT_NE(line, nullptr) << edit;
     QTest::mouseClick(line, Qt::LeftButton);
     QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(line, QString::fromStdString(text));
+    testsupport::TypeText(line, QString::fromStdString(text));
 }
 
 // Drives the next modal dialog once it shows (the click that opens it

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+#include "platform/codepage/QtCodePage.h"
 #include "workbench/dialogs/Zam_CDlgWorkbench.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
 
@@ -122,6 +123,10 @@ TEST_F(WorkbenchDialogsTest, InstancesAreSortedTheFirstChosenAndADoubleClickTake
                   }),
               QDialog::Accepted);
     EXPECT_EQ(dialog.m_selected, "Timer2");
+    // The names are database texts: the one chosen comes back as its bytes.
+    dialog.m_instances = {plat::codepage::ToQString("Caf\xE9_1@Res1")};
+    EXPECT_EQ(Run(dialog, [](QDialog& shown) { ClickOkOf(shown); }), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_selected, "Caf\xE9_1@Res1");
     // No instance: nothing is chosen.
     Zam_CDlgInstancesFB empty;
     EXPECT_EQ(Run(empty, [](QDialog& shown) { ClickOkOf(shown); }), QDialog::Accepted);

@@ -24,11 +24,14 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "controls/Pog/Pog.h"
 #include "dictionary/data/Kejdata_CTree.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/modules/Module.h"
+#include "platform/testsupport/TypeText.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
@@ -193,6 +196,52 @@ TEST_F(DicWindowTest, KeysCopyRowsAndEditAndSaveAValue) {
     ASSERT_NE(dic, nullptr);
     ClickNode(*dic, "Counter");
     EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), "42");
+}
+
+// A cell's text typed with é and € is saved as their bytes and read back;
+// "Ω", which the code page has not, is refused on the status bar.
+TEST_F(DicWindowTest, ACommentTypedIntoACellIsSavedInTheCodePage) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    const int column = list.GetColumns().comment;
+    ASSERT_GE(column, 0);
+    list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), column));
+    QTest::keyClick(&list, Qt::Key_F2);
+    ASSERT_TRUE(list.IsEditing());
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    testsupport::TypeText(editor, QString::fromUtf8("(* café € Ω*)"));
+    EXPECT_EQ(frame_->GetStatusText(0), plat::codepage::RefusalMessage(U'Ω'));
+    Screenshot("dictionary-window-refused.png");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(dic->GetDocument().IsModified());
+    EXPECT_EQ(ruk_test::QueryText(app_->GetProjectDatabasePath(), "SELECT SingleTextLine FROM Symbols WHERE Name = 'Count'"),
+              "(* caf\xE9 \x80 *)");
+    dic->close();
+    QTest::qWait(20);
+    dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    ClickNode(*dic, "Counter");
+    Kejlist_CListCtrl& again = dic->GetListView().GetList();
+    EXPECT_EQ(again.model()->data(again.IndexOf(Shown(again, "Count"), column)).toString(),
+              QString::fromUtf8("(* café € *)"));
+}
+
+// The title shows the project's comment, a database text, as it reads:
+// stored bytes E9 and 80 are "é" and "€", not replacement marks.
+TEST_F(DicWindowTest, TheTitleShowsTheProjectsCommentInTheCodePage) {
+    Start();
+    const std::string comment = "caf\xE9 \x80";
+    app_->GetOpenProject()->Modify(nullptr, &comment);
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    EXPECT_EQ(dic->windowTitle(), QString::fromUtf8("Sample (* café € *) - Dictionary - Variables"));
 }
 
 TEST_F(DicWindowTest, UndoAndRedoByKeysGoBackAndForthUntilTheSave) {

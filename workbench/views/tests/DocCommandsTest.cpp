@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QApplication>
 #include <QTimer>
+#include <QToolTip>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,8 @@
 #include <fstream>
 #include <set>
 
+#include "platform/codepage/QtCodePage.h"
+#include "platform/testsupport/TypeText.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "controls/Pog/Pog.h"
 #include "platform/Vok/Vok.h"
@@ -482,11 +485,26 @@ bool TypeIntoNameDialogAndClickOk(const std::string& name, const std::string& co
         auto* edit = dialog->findChild<QLineEdit*>(field);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, QString::fromStdString(*text));
+        testsupport::TypeText(edit, QString::fromStdString(*text));
     }
     auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
     QTest::mouseClick(ok, Qt::LeftButton);
     return dialog->isVisible();
+}
+
+// The comment typed into the name dialog is kept in the code page; "Ω",
+// which it has not, is refused as it is typed and told in a tool tip.
+TEST_F(DocCommandsTest, NameDialogKeepsTheCommentInTheCodePage) {
+    Zam_CResource* resource = Resource("Res1");
+    QString told;
+    QTimer::singleShot(0, [&] {
+        EXPECT_FALSE(TypeIntoNameDialogAndClickOk("Mixer", "(* café € Ω*)"));
+        told = QToolTip::text();
+    });
+    Doc().RenameElement(resource, "Rename Resource");
+    EXPECT_EQ(told, plat::codepage::QRefusalMessage(U'Ω'));
+    EXPECT_EQ(resource->GetName(), "Mixer");
+    EXPECT_EQ(resource->GetSingleLineComment(), "(* caf\xE9 \x80 *)");
 }
 
 TEST_F(DocCommandsTest, NameDialogRefusesAnEmptyNameAndAnOverlongCommentAndStaysOpen) {
@@ -615,6 +633,12 @@ TEST_F(DocCommandsTest, DescriptionDialogIsTitledByKindAndStoresTheTypedText) {
         {program, "POU description: " + program->GetName()},
     };
     for (const auto& [element, title] : titles) EXPECT_EQ(Zam_CDlgDescriptor::TitleOf(element), title);
+    // The name is a database text, the title ours: byte E9 is "é" in UTF-8.
+    const std::string name = "R\xE9s1";
+    const std::string kept = resource->GetName();
+    resource->Modify(&name, nullptr);
+    EXPECT_EQ(Zam_CDlgDescriptor::TitleOf(resource), "Resource description: R\xC3\xA9s1");
+    resource->Modify(&kept, nullptr);
 
     std::string shownTitle;
     QTimer::singleShot(0, [&] {
