@@ -425,6 +425,41 @@ TEST(SfcTextTest, UnknownBlocksAndUnplacedEnds) {
     EXPECT_TRUE(st.elements.empty());
 }
 
+// Two connect convergences at one place take each other's output: the
+// chart's name lists would go round for ever. The reader refuses the text;
+// the writer, handed such a chart all the same, ends.
+TEST(SfcTextTest, GraphicBlocksJoinedInACircle) {
+    const std::string conv = Lines({"#info= ORCONVCONNECT", "COORD= 56 13", "COORD= 56 13", "COORD= 56 13",
+                                    "#end_info"});
+    const std::string text = Lines({"PROGRAM P", "TRANSITION ", "__GT0", "FROM ", "TO :"}) + conv + conv +
+                             Lines({"END_TRANSITION", "TRANSITION T1 ", "FROM S1 ", "TO S1 :", "",
+                                    "#info= COORD", "[ 48 , 36 ]", "#end_info", "END_TRANSITION",
+                                    "END_PROGRAM "});
+    Chart c;
+    EXPECT_FALSE(c.Read(text));
+    EXPECT_TRUE(c.elements.empty());
+    EXPECT_EQ(c.host.messages, (std::vector<std::string>{"graphic blocks of the chart are joined in a circle"}));
+
+    Chart drawn;
+    Lyrsf_CTrs* t1 = drawn.Transition("T1", 48, 36);
+    auto* a = new Lyrsf_CConv();
+    auto* b = new Lyrsf_CConv();
+    drawn.elements.push_back(a);
+    drawn.elements.push_back(b);
+    a->AddPrevious(t1);
+    t1->AddNext(a);
+    a->AddNext(b);
+    b->AddPrevious(a);
+    b->AddNext(a);
+    a->AddPrevious(b);
+    EXPECT_TRUE(Lyrsf_CElt::NamesGoRound(drawn.elements));
+    EXPECT_NE(drawn.Text().find("TRANSITION T1 \r\nFROM \r\nTO :"), std::string::npos);
+    // A chain without a circle is no circle.
+    b->RemoveNext(a);
+    a->RemovePrevious(b);
+    EXPECT_FALSE(Lyrsf_CElt::NamesGoRound(drawn.elements));
+}
+
 // Damaged texts (extreme coordinates, lost or doubled lines, cut files)
 // are read without a crash, and what is read can be written again.
 TEST(SfcTextTest, DamagedTextsAreReadSafely) {
