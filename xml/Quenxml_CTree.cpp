@@ -60,6 +60,27 @@ std::string NodeName(const xmlNode* node) {
     return name;
 }
 
+// Whether an element at or below `node` has a "password" attribute with a
+// value. Without recursion: a deep document cannot exhaust the stack.
+bool HoldsPassword(const xmlNode* node) {
+    std::vector<const xmlNode*> left;
+    if (node) left.push_back(node);
+    while (!left.empty()) {
+        const xmlNode* n = left.back();
+        left.pop_back();
+        if (n->type != XML_ELEMENT_NODE) continue;
+        for (const xmlAttr* a = n->properties; a; a = a->next) {
+            if (std::string_view(C(a->name)) != "password" || !a->children) continue;
+            xmlChar* value = xmlNodeListGetString(n->doc, a->children, 1);
+            const bool set = value && *value;
+            xmlFree(value);
+            if (set) return true;
+        }
+        for (const xmlNode* child = n->children; child; child = child->next) left.push_back(child);
+    }
+    return false;
+}
+
 // Every attribute of a node in document order, namespace declarations first.
 void CopyAttributes(const xmlNode* node, Quenxml_CElement& element) {
     if (node->type != XML_ELEMENT_NODE) return;
@@ -296,6 +317,13 @@ int Quenxml_CTree::SaveToXML(const std::string& path, int, int) {
         xmlGenericErrorFunc previous = xmlGenericError;
         void* previousContext = xmlGenericErrorContext;
         xmlSetGenericErrorFunc(nullptr, SilentError);
+        // A document that holds a password is its owner's only, from the
+        // moment its file is made.
+        if (HoldsPassword(xmlDocGetRootElement(m_pDocument))) {
+            std::remove(temporary.c_str());
+            const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) ::close(fd);
+        }
         saved = xmlSaveFormatFileEnc(temporary.c_str(), m_pDocument, encoding, 0) >= 0 &&
                 std::rename(temporary.c_str(), file.c_str()) == 0;
         xmlSetGenericErrorFunc(previousContext, previous);

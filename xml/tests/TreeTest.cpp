@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -205,6 +208,33 @@ TEST(QuenxmlTree, ManyAttributesAreRefusedQuickly) {
     EXPECT_EQ(tree.LoadFromXML(env.Path("many.xml")), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(Quenxml_GetImportLimits().maxAttributes, 10000u);
+}
+
+// A document that holds a password is saved as its owner's only; another
+// keeps the mode the umask gives.
+TEST(QuenxmlTree, APasswordMakesTheFileTheOwnersOnly) {
+    namespace fs = std::filesystem;
+    tree_test::TestEnv env;
+    const mode_t before = ::umask(022);
+    for (const char* password : {"secret", ""}) {
+        Quenxml_CTree tree("", "", QUENXML_DOC_RESOURCE);
+        Quenxml_CElement root(nullptr, 1, 0);
+        root.AddAttribute(2u, "Res1");
+        root.AddAttribute(16u, password);
+        ASSERT_EQ(tree.MakeRoot(&root, 0), 1);
+        const std::string name = std::string("out/") + (*password ? "with" : "without") + ".xml";
+        const std::string path = env.Path(name);
+        // A file of the name that others could read is replaced all the same.
+        env.WriteFile(name, "old");
+        ASSERT_EQ(tree.SaveToXML(path), 1);
+        EXPECT_NE(tree_test::TestEnv::ReadFile(path).find("password=\"" + std::string(password) + "\""),
+                  std::string::npos);
+        const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
+        EXPECT_EQ(fs::status(path).permissions(),
+                  *password ? owner : owner | fs::perms::group_read | fs::perms::others_read)
+            << password;
+    }
+    ::umask(before);
 }
 
 TEST(QuenxmlTree, DeleteFilesKeepsSuffixCaseBlind) {
