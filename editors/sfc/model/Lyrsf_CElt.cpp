@@ -210,17 +210,25 @@ bool Lyrsf_CElt::NamesGoRound(const Lyrsf_CEltList& elements) {
 int Lyrsf_CElt::WriteJoined(const Lyrsf_CElt* self, const std::vector<Lyrsf_CElt*>& parts,
                             const Lyrsf_CEltList& elements, CLyrsfCOstream& stream, bool successors,
                             bool wrap) {
-    // The elements whose lists are being written: a chart whose connections
-    // go round (the reader refuses one) must not write without end.
-    thread_local std::unordered_set<const Lyrsf_CElt*> onWay;
-    if (!onWay.insert(self).second) return 0;
-    struct Leave {
-        const Lyrsf_CElt* element;
-        ~Leave() { onWay.erase(element); }
-    } leave{self};
+    // The elements one name list has gone through: each is walked once, so
+    // that branches meeting again are not walked (and named) once per way,
+    // and connections that go round (the reader refuses them) end.
+    // A list's first element starts it; the others were met by the caller.
+    thread_local std::unordered_set<const Lyrsf_CElt*> met;
+    thread_local int depth = 0;
+    if (depth == 0) {
+        met.clear();
+        met.insert(self);
+    }
+    struct Nested {
+        Nested() { ++depth; }
+        ~Nested() {
+            if (--depth == 0) met.clear();
+        }
+    } nested;
     std::vector<std::string> written;
     for (Lyrsf_CElt* e : parts) {
-        if (!e) continue;
+        if (!e || !met.insert(e).second) continue;
         std::string text;
         CLyrsfStringOstream s(&text);
         if (successors) e->WriteSuccessorNames(elements, s);

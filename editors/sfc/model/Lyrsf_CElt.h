@@ -148,7 +148,7 @@ public:
     static bool NamesGoRound(const Lyrsf_CEltList& elements);
 
     // Names, adjusted per list, of `parts` of `self` joined by " , ". An
-    // element met again on its own list's way is left out.
+    // element that the list has met already is left out.
     static int WriteJoined(const Lyrsf_CElt* self, const std::vector<Lyrsf_CElt*>& parts,
                            const Lyrsf_CEltList& elements, CLyrsfCOstream& stream, bool successors,
                            bool wrap);

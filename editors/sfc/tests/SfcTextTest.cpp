@@ -1,6 +1,7 @@
 // The SFC source text: writing charts and reading them back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -458,6 +459,39 @@ TEST(SfcTextTest, GraphicBlocksJoinedInACircle) {
     b->RemoveNext(a);
     a->RemovePrevious(b);
     EXPECT_FALSE(Lyrsf_CElt::NamesGoRound(drawn.elements));
+}
+
+// A divergence whose two branches meet again at once, forty times over
+// below a transition: each step is named once in the transition's list, and
+// the writing does not walk the two ways of every meeting again and again.
+TEST(SfcTextTest, BranchesThatMeetAgainAreNamedOnce) {
+    Chart c;
+    Lyrsf_CTrs* t1 = c.Transition("T1", 48, 36);
+    Lyrsf_CElt* upper = t1;
+    for (int level = 0; level < 40; ++level) {
+        auto* div = new Lyrsf_CDiv();
+        auto* conv = new Lyrsf_CConv();
+        c.elements.push_back(div);
+        c.elements.push_back(conv);
+        upper->AddNextAt(div, 0, 0);
+        div->AddPrevious(upper);
+        for (const int32_t x : {8, 56}) {
+            auto* way = new Lyrsf_CLnk();
+            c.elements.push_back(way);
+            div->AddNextAt(way, x, 11);
+            way->AddPrevious(div);
+            way->AddNext(conv);
+            conv->AddPreviousAt(way, x, 0);
+        }
+        upper = conv;
+    }
+    Lyrsf_CStep* s2 = c.Step("S2", 48, 600);
+    upper->AddNext(s2);
+    s2->AddPrevious(upper);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string text = c.Text();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(Between(text, "TRANSITION T1 \r\n", ":\r\n"), "FROM \r\nTO S2 ");
 }
 
 // Damaged texts (extreme coordinates, lost or doubled lines, cut files)
