@@ -10,8 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -19,6 +22,7 @@ extern char** environ;
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "shared/settings/OptFunctions.h"
 #include "xml/Quenxml_Values.h"
 
 namespace quenxml_tree {
@@ -54,6 +58,27 @@ std::string NodeName(const xmlNode* node) {
     std::string name = C(node->name);
     if (node->ns && node->ns->prefix) name = std::string(C(node->ns->prefix)) + ":" + name;
     return name;
+}
+
+// Whether an element at or below `node` has a "password" attribute with a
+// value. Without recursion: a deep document cannot exhaust the stack.
+bool HoldsPassword(const xmlNode* node) {
+    std::vector<const xmlNode*> left;
+    if (node) left.push_back(node);
+    while (!left.empty()) {
+        const xmlNode* n = left.back();
+        left.pop_back();
+        if (n->type != XML_ELEMENT_NODE) continue;
+        for (const xmlAttr* a = n->properties; a; a = a->next) {
+            if (std::string_view(C(a->name)) != "password" || !a->children) continue;
+            xmlChar* value = xmlNodeListGetString(n->doc, a->children, 1);
+            const bool set = value && *value;
+            xmlFree(value);
+            if (set) return true;
+        }
+        for (const xmlNode* child = n->children; child; child = child->next) left.push_back(child);
+    }
+    return false;
 }
 
 // Every attribute of a node in document order, namespace declarations first.
@@ -292,6 +317,13 @@ int Quenxml_CTree::SaveToXML(const std::string& path, int, int) {
         xmlGenericErrorFunc previous = xmlGenericError;
         void* previousContext = xmlGenericErrorContext;
         xmlSetGenericErrorFunc(nullptr, SilentError);
+        // A document that holds a password is its owner's only, from the
+        // moment its file is made.
+        if (HoldsPassword(xmlDocGetRootElement(m_pDocument))) {
+            std::remove(temporary.c_str());
+            const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) ::close(fd);
+        }
         saved = xmlSaveFormatFileEnc(temporary.c_str(), m_pDocument, encoding, 0) >= 0 &&
                 std::rename(temporary.c_str(), file.c_str()) == 0;
         xmlSetGenericErrorFunc(previousContext, previous);
@@ -301,16 +333,134 @@ int Quenxml_CTree::SaveToXML(const std::string& path, int, int) {
     return saved ? 1 : 0;
 }
 
+namespace quenxml_tree {
+
+// The position just past `end` from `from`, or the text's size when it is
+// not there.
+size_t PastMark(std::string_view text, size_t from, std::string_view end) {
+    const size_t at = text.find(end, from);
+    return at == std::string_view::npos ? text.size() : at + end.size();
+}
+
+// A number of the setting, or `fallback` when it is missing, no number or 0.
+uint64_t LimitSetting(const std::string& ini, const char* key, uint64_t fallback) {
+    std::string text;
+    if (ini.empty() || !OPT_ReadIniValue(ini, "XmlImport", key, text)) return fallback;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == 0 && value > 0 ? value : fallback;
+}
+
+}  // namespace quenxml_tree
+
+const Quenxml_ImportLimits& Quenxml_GetImportLimits() {
+    static const Quenxml_ImportLimits limits = [] {
+        Quenxml_ImportLimits l;
+        std::string ini;
+        if (!OPT_FindIniFile(ini)) ini.clear();
+        l.maxFileBytes = LimitSetting(ini, "MaxFileBytes", l.maxFileBytes);
+        l.maxAttributes = uint32_t(std::min<uint64_t>(
+            LimitSetting(ini, "MaxAttributesPerElement", l.maxAttributes), UINT32_MAX));
+        l.maxDepth = uint32_t(std::min<uint64_t>(LimitSetting(ini, "MaxDepth", l.maxDepth), UINT32_MAX));
+        return l;
+    }();
+    return limits;
+}
+
+std::string Quenxml_CheckImportLimits(std::string_view text, const Quenxml_ImportLimits& limits) {
+    uint64_t depth = 0;
+    size_t i = 0;
+    while ((i = text.find('<', i)) != std::string_view::npos) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with("<!--")) {
+            i = PastMark(text, i + 4, "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            i = PastMark(text, i + 9, "]]>");
+        } else if (rest.starts_with("<?")) {
+            i = PastMark(text, i + 2, "?>");
+        } else if (rest.starts_with("<!")) {
+            // A document type declaration: its internal subset in brackets
+            // and quoted texts may hold '>'.
+            int brackets = 0;
+            char quote = 0;
+            for (i += 2; i < text.size(); ++i) {
+                const char c = text[i];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '[') {
+                    ++brackets;
+                } else if (c == ']') {
+                    --brackets;
+                } else if (c == '>' && brackets <= 0) {
+                    break;
+                }
+            }
+        } else if (rest.starts_with("</")) {
+            if (depth > 0) --depth;
+            i = PastMark(text, i + 2, ">");
+        } else {
+            // A start tag: every '=' outside the quoted values is an attribute.
+            uint64_t attributes = 0;
+            char quote = 0;
+            char last = 0;
+            for (++i; i < text.size(); ++i) {
+                const char c = text[i];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                    continue;
+                }
+                if (c == '>') break;
+                if (c == '"' || c == '\'') quote = c;
+                else if (c == '=' && ++attributes > limits.maxAttributes)
+                    return "An element holds more attributes than the setting MaxAttributesPerElement "
+                           "allows (" + std::to_string(limits.maxAttributes) + ").";
+                if (c != ' ' && c != '\t' && c != '\r' && c != '\n') last = c;
+            }
+            if (depth + 1 > limits.maxDepth)
+                return "The elements nest deeper than the setting MaxDepth allows (" +
+                       std::to_string(limits.maxDepth) + ").";
+            if (last != '/') ++depth;
+        }
+    }
+    return {};
+}
+
 int Quenxml_CTree::LoadFromXML(const std::string& path, int noParse, int, int) {
     const size_t separator = LastSeparator(path);
     m_strFileName = separator == std::string::npos ? std::string() : path.substr(separator + 1);
     const std::string file = plat::paths::ToNative(path);
     if (!plat::paths::IsFile(file)) return 0;
-    xmlDoc* loaded = xmlReadFile(file.c_str(), nullptr, kParseOptions);
+    // The limits are checked on the file's bytes before the parser spends
+    // its time on them (it compares every attribute of an element with every
+    // other one).
+    std::string reason;
+    std::string text;
+    std::error_code error;
+    const uint64_t size = std::filesystem::file_size(file, error);
+    const uint64_t maxBytes = std::min<uint64_t>(m_limits.maxFileBytes, INT32_MAX);
+    if (error) {
+        // Not read: the parser is not asked either.
+    } else if (size > maxBytes) {
+        reason = "The file is larger than the setting MaxFileBytes allows (" + std::to_string(maxBytes) +
+                 " bytes).";
+    } else if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+        text.resize(size_t(size));
+        text.resize(std::fread(text.data(), 1, text.size(), f));
+        std::fclose(f);
+        reason = Quenxml_CheckImportLimits(text, m_limits);
+    }
+    // Deeper documents than the parser's own bound need its huge mode.
+    const int options = kParseOptions | (m_limits.maxDepth > 256 ? XML_PARSE_HUGE : 0);
+    xmlDoc* loaded = reason.empty() && !text.empty()
+                         ? xmlReadMemory(text.data(), int(text.size()), file.c_str(), nullptr, options)
+                         : nullptr;
     xmlNode* documentElement = loaded ? xmlDocGetRootElement(loaded) : nullptr;
     if (!documentElement) {
         if (loaded) xmlFreeDoc(loaded);
-        TraceErr(FormatMessage(QUENXML_MSG_LOAD_FAILED, path));
+        const std::string message = FormatMessage(QUENXML_MSG_LOAD_FAILED, path);
+        TraceErr(reason.empty() ? message : message + " " + reason);
         return 0;
     }
     // The elements over the previous content go before it.

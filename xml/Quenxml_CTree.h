@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "xml/Quenxml_CElement.h"
@@ -31,6 +32,21 @@ const char* Quenxml_MessageText(int number);
 // The text of the "creationDateTime" header attribute: "%d/%d/%d %d:%d:%d"
 // of year, month, day, hour, minute and second, without leading zeros.
 std::string Quenxml_FormatCreationDateTime(const std::tm& local);
+
+// What a document read from a file may hold. A file past a limit is
+// refused before the parser sees it, with a message naming the setting.
+// The settings are keys of section "XmlImport" of "Tamberl.ini", read once a
+// process; one that is missing, not a number or 0 keeps its default.
+struct Quenxml_ImportLimits {
+    uint64_t maxFileBytes = uint64_t(512) << 20;  // "MaxFileBytes"
+    uint32_t maxAttributes = 10000;               // "MaxAttributesPerElement"
+    uint32_t maxDepth = 256;                      // "MaxDepth": elements within elements
+};
+const Quenxml_ImportLimits& Quenxml_GetImportLimits();
+// The reason `text` (a whole file) is refused under `limits`, empty when it
+// is not: the first element with too many attributes or nested too deep.
+// One pass over the text, which is not parsed.
+std::string Quenxml_CheckImportLimits(std::string_view text, const Quenxml_ImportLimits& limits);
 
 class Quenxml_CTree {
 public:
@@ -79,6 +95,8 @@ public:
     Quenxml_CElement* GetRoot() const { return m_pRoot; }
     void SetRoot(Quenxml_CElement* root);
     int IsSchemaAttached() const { return m_bSchemaAttached; }
+    // The limits of the files this document loads (the settings unless set).
+    void SetImportLimits(const Quenxml_ImportLimits& limits) { m_limits = limits; }
 
 protected:
     // Runs a program from an argument vector (the first entry is the
@@ -111,4 +129,5 @@ private:
     void* m_pSchema = nullptr;  // the parsed schema while one is attached
     int32_t m_lReserved = 0;
     std::FILE* m_pTraceFile = nullptr;
+    Quenxml_ImportLimits m_limits = Quenxml_GetImportLimits();
 };

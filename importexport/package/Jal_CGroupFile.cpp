@@ -132,7 +132,7 @@ const char* Jal_CGroupFile::StatusText(int32_t code) {
 }
 
 int32_t Jal_CGroupFile::Group(const std::string& fileList, const std::string& groupPath) {
-    File group(std::fopen(groupPath.c_str(), "wb"));
+    File group = jal_package::CreatePrivate(groupPath);
     if (!group) return JAL_GROUP_CANNOT_CREATE;
     int32_t status = std::fwrite(kGroupMagic, 1, sizeof kGroupMagic, group.get()) == sizeof kGroupMagic
                          ? JAL_GROUP_OK
@@ -182,14 +182,8 @@ int32_t Jal_CGroupFile::Ungroup(const std::string& groupPath, const std::string&
         if (!ended || !IsPlainName(name)) return JAL_GROUP_CORRUPTED;
         const std::string path = folder + name;
         if (path.size() >= PATH_MAX) return JAL_GROUP_CANNOT_CREATE_MEMBER;
-        // A link planted under a member's name is not followed.
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0) return JAL_GROUP_CANNOT_CREATE_MEMBER;
-        File out(fdopen(fd, "wb"));
-        if (!out) {
-            close(fd);
-            return JAL_GROUP_CANNOT_CREATE_MEMBER;
-        }
+        File out = jal_package::CreatePrivate(path);
+        if (!out) return JAL_GROUP_CANNOT_CREATE_MEMBER;
         int32_t status = JAL_GROUP_OK;
         uint8_t block[kCopyBlock];
         for (uint32_t left = size; left > 0;) {

@@ -155,7 +155,7 @@ int32_t Jal_WritePackage(const std::string& compressedPath, const std::string& p
     record.m_nPayloadSize = static_cast<uint32_t>(payload.size());
     record.m_nModuleChecksum = CRC_CAccumulator().Compute(payload.data(), payload.size());
 
-    File package(std::fopen(packagePath.c_str(), "wb"));
+    File package = jal_package::CreatePrivate(packagePath);
     if (!package) return JAL_GROUP_CANNOT_CREATE;
     if (Jal_CModuleHeader().Write(package.get(), record, byteOrder) != 0)
         return JAL_GROUP_WRITE_FAILED;
@@ -180,7 +180,7 @@ int32_t Jal_ExtractPayload(const std::string& packagePath, const std::string& pa
     if (CRC_CAccumulator().Compute(payload.data(), payload.size()) != record.m_nModuleChecksum)
         return JAL_GROUP_INPUT_CORRUPTED;
 
-    File out(std::fopen(payloadPath.c_str(), "wb"));
+    File out = jal_package::CreatePrivate(payloadPath);
     if (!out) return JAL_GROUP_CANNOT_CREATE_MEMBER;
     return WriteChunksAndClose(std::move(out), payload) ? JAL_GROUP_OK : JAL_GROUP_MEMBER_WRITE_FAILED;
 }

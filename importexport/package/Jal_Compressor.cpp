@@ -212,7 +212,7 @@ private:
 int32_t Jal_CGroupFile::Compress(const std::string& inputPath, const std::string& outputPath) {
     File in(std::fopen(inputPath.c_str(), "rb"));
     if (!in) return JAL_GROUP_COMPRESS_FAILED;
-    File out(std::fopen(outputPath.c_str(), "wb"));
+    File out = jal_package::CreatePrivate(outputPath);
     if (!out) return JAL_GROUP_COMPRESS_FAILED;
     if (std::fwrite(kCompressedMagic, 1, sizeof kCompressedMagic, out.get()) != sizeof kCompressedMagic)
         return JAL_GROUP_COMPRESS_FAILED;
@@ -281,7 +281,7 @@ int32_t Jal_CGroupFile::Decompress(const std::string& inputPath, const std::stri
     if (std::fread(magic, 1, sizeof magic, in.get()) != sizeof magic ||
         std::memcmp(magic, kCompressedMagic, sizeof magic) != 0)
         return JAL_GROUP_DECOMPRESS_FAILED;
-    File out(std::fopen(outputPath.c_str(), "wb"));
+    File out = jal_package::CreatePrivate(outputPath);
     if (!out) return JAL_GROUP_DECOMPRESS_FAILED;
 
     auto dictionary = std::make_unique<Dictionary>();

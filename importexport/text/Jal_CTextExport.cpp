@@ -3,6 +3,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "importexport/package/Jal_CGroupFile.h"
 #include "importexport/package/Jal_CModuleHeader.h"
+#include "importexport/package/Jal_StdioFile.h"
 #include "importexport/text/Jal_JobSettings.h"
 #include "importexport/text/Jal_Texts.h"
 
@@ -20,11 +21,12 @@ constexpr const char* kCompressedFile = "Jal_RES.ZPP";
 constexpr const char* kTraceFile = "Jal_EXPORT_TRACE.TXT";
 constexpr size_t kChunk = 5000;
 
-// Appends one file to another; false on a failure.
+// Appends one file to another, which only its owner may read (the export's
+// files hold the resource's password); false on a failure.
 bool Append(const std::string& from, const std::string& to) {
     std::FILE* in = std::fopen(from.c_str(), "rb");
     if (!in) return false;
-    std::FILE* out = std::fopen(to.c_str(), "ab");
+    std::FILE* out = jal_package::CreatePrivate(to, true).release();
     bool ok = out != nullptr;
     char block[kChunk];
     for (size_t got; ok && (got = std::fread(block, 1, sizeof block, in)) > 0;)
@@ -128,7 +130,9 @@ bool Jal_CTextExport::Extract() {
 bool Jal_CTextExport::WriteText() {
     const std::string part = m_strWorkFolder + "/" + kResourcePart;
     const std::string text = m_strWorkFolder + "/" + kTextFile;
-    std::FILE* file = std::fopen(part.c_str(), "wb");
+    // The resource's part holds its password ("PASS:"): both files are the
+    // owner's only.
+    std::FILE* file = jal_package::CreatePrivate(part).release();
     if (!file) {
         Jal_ShowError(Jal_Text(3980));
         return false;
@@ -138,7 +142,7 @@ bool Jal_CTextExport::WriteText() {
     Trace(4013);
     m_pResource->Write(file);
     bool ok = std::fclose(file) == 0;
-    file = std::fopen(text.c_str(), "wb");
+    file = jal_package::CreatePrivate(text).release();
     if (file) {
         Trace(4012);
         m_Version.Write(file);

@@ -32,6 +32,9 @@ constexpr uint32_t kFail = 0xC000;
 constexpr uint32_t kReceiveWaitMs = 10000;
 constexpr uint32_t kSendMs = 2000;
 constexpr uint32_t kHostError = 0x20000011;
+// The header of a relayed piece of a stream: kind, sequence, relay, handle,
+// length; the bytes follow it.
+constexpr uint32_t kPieceHeader = 20;
 
 template <typename T>
 T Get(const uint8_t* p) {
@@ -107,6 +110,13 @@ struct Server::State {
 
     void Event(Link& l, uint32_t length) { dsysMsgQSend(&l.b, out.data(), length, kSendMs, 0); }
 
+    // How many bytes of a stream one message of the link carries: what its
+    // message length leaves after the header, within the reply buffer.
+    uint32_t PieceRoom(const Link& l) const {
+        const uint32_t length = std::min<uint32_t>(l.msgLength, static_cast<uint32_t>(out.size()));
+        return length > kPieceHeader ? length - kPieceHeader : 0;
+    }
+
     void OnLinkRequest(uint32_t n) {
         if (n < 36) return;
         const uint32_t kind = Get<uint16_t>(in.data());
@@ -124,10 +134,18 @@ struct Server::State {
         if (kind != 1) return;
         Link l;
         l.ownId = ownId;
-        l.msgLength = std::min<uint32_t>(Get<uint32_t>(in.data() + 12), 1u << 20);
+        const uint32_t asked = Get<uint32_t>(in.data() + 12);
+        l.msgLength = std::min<uint32_t>(asked, static_cast<uint32_t>(out.size()));
         const uint16_t sid = options.serverId;
         if (dsysMsgQOpen(&l.a, ownId, sid, 7) != 0 || dsysMsgQOpen(&l.b, ownId, sid, 9) != 0 ||
             dsysMsgQOpen(&l.c, ownId, sid, 8) != 0) {
+            CloseLink(l);
+            return;
+        }
+        // Messages that cannot hold a relayed piece's header: no link.
+        if (asked <= kPieceHeader) {
+            std::memset(out.data(), 0, 12);
+            Reply(l, kFail | 1, seq, 12, kHostError);
             CloseLink(l);
             return;
         }
@@ -218,9 +236,9 @@ struct Server::State {
         auto it = relays.find(Get<uint16_t>(in.data() + 8));
         if (it == relays.end()) return Reply(l, kFail | 6, seq, 12, kHostError);
         uint32_t left = Get<uint32_t>(in.data() + 12);
-        const uint32_t room = l.msgLength > 20 ? l.msgLength - 20 : 0;
+        const uint32_t room = PieceRoom(l);
         uint32_t waited = 0;
-        while (left > 0 && waited < kReceiveWaitMs && !stop) {
+        while (left > 0 && room > 0 && waited < kReceiveWaitMs && !stop) {
             pollfd pfd{it->second.fd, POLLIN, 0};
             if (::poll(&pfd, 1, 50) <= 0) {
                 waited += 50;
@@ -295,8 +313,12 @@ struct Server::State {
                 ++it;
                 continue;
             }
-            const uint32_t room = link->second.msgLength - 20;
-            const ssize_t got = ::read(r.fd, out.data() + 20, room);
+            const uint32_t room = PieceRoom(link->second);
+            if (room == 0) {
+                ++it;
+                continue;
+            }
+            const ssize_t got = ::read(r.fd, out.data() + kPieceHeader, room);
             std::memset(out.data(), 0, 20);
             Put<uint16_t>(out.data() + 8, it->first);
             Put<uint32_t>(out.data() + 12, r.handle);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -128,6 +132,109 @@ TEST(QuenxmlTree, FailuresAreTracedAsOneLine) {
                   env.Path("no/such/folder/x.xml") +
                   ".\r\n"
                   "Element 'variable' is invalid.Reason: \r\n");
+}
+
+namespace tree_test {
+
+// Loads a file under `limits`: 1 or 0, and what the document traced.
+int LoadUnder(const TestEnv& env, const std::string& name, const Quenxml_ImportLimits& limits,
+              std::string& traced) {
+    const std::string tracePath = env.Path("trace-" + name);
+    std::FILE* trace = std::fopen(tracePath.c_str(), "wb");
+    if (!trace) return -1;
+    int loaded = 0;
+    {
+        Quenxml_CTree tree("", "", QUENXML_DOC_GLOBAL_VARIABLES);
+        tree.SetImportLimits(limits);
+        tree.SetTraceFile(trace);
+        loaded = tree.LoadFromXML(env.Path(name));
+    }
+    std::fclose(trace);
+    traced = TestEnv::ReadFile(tracePath);
+    return loaded;
+}
+
+}  // namespace tree_test
+
+// A file past a limit of the import is refused with the limit's setting in
+// the message, before the parser reads it; what only looks like markup
+// (comments, sections, quoted values, the document type) counts for nothing.
+TEST(QuenxmlTree, ImportLimitsRefuseBeforeParsing) {
+    tree_test::TestEnv env;
+    Quenxml_ImportLimits small;
+    small.maxFileBytes = 400;
+    small.maxAttributes = 3;
+    small.maxDepth = 3;
+    const std::string attributes = "more attributes than the setting MaxAttributesPerElement allows (3).";
+    const std::string depth = "deeper than the setting MaxDepth allows (3).";
+    struct Case {
+        std::string text;
+        std::string refusal;  // empty: loaded
+    } cases[] = {
+        {"<a x='1' y=\"2\" z='3'><b/></a>", ""},
+        {"<a x='1' y='2' z='3' w='4'/>", attributes},
+        {"<a><b w='4' x='1' y='2' z='3'/></a>", attributes},
+        {"<a x='=' y=\"==\"><!-- <b p=1 q=2 r=3 s=4> --><![CDATA[<c p=1 q=2 r=3 s=4>]]>"
+         "<?pi p=1 q=2 r=3 s=4?></a>",
+         ""},
+        {"<!DOCTYPE a [<!ENTITY e '> <b p=1 q=2 r=3 s=4>'>]><a/>", ""},
+        {"<a><b><c/></b></a>", ""},
+        {"<a><b><c><d/></c></b></a>", depth},
+        {"<a><b/><b/><b><c/></b></a>", ""},
+        {"<a>" + std::string(400, 'x') + "</a>", "larger than the setting MaxFileBytes allows (400 bytes)."},
+    };
+    for (const Case& c : cases) {
+        env.WriteFile("limits.xml", c.text);
+        std::string traced;
+        const int loaded = tree_test::LoadUnder(env, "limits.xml", small, traced);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(loaded, 1) << c.text << traced;
+        } else {
+            EXPECT_EQ(loaded, 0) << c.text;
+            EXPECT_NE(traced.find(c.refusal), std::string::npos) << c.text << ": " << traced;
+        }
+    }
+}
+
+// 200,000 attributes on one element: the parser alone would take minutes;
+// the default limit refuses the file at once.
+TEST(QuenxmlTree, ManyAttributesAreRefusedQuickly) {
+    tree_test::TestEnv env;
+    std::string text = "<a";
+    for (int i = 0; i < 200000; ++i) text += " a" + std::to_string(i) + "='1'";
+    env.WriteFile("many.xml", text + "/>");
+    Quenxml_CTree tree("", "", QUENXML_DOC_GLOBAL_VARIABLES);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(tree.LoadFromXML(env.Path("many.xml")), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(Quenxml_GetImportLimits().maxAttributes, 10000u);
+}
+
+// A document that holds a password is saved as its owner's only; another
+// keeps the mode the umask gives.
+TEST(QuenxmlTree, APasswordMakesTheFileTheOwnersOnly) {
+    namespace fs = std::filesystem;
+    tree_test::TestEnv env;
+    const mode_t before = ::umask(022);
+    for (const char* password : {"secret", ""}) {
+        Quenxml_CTree tree("", "", QUENXML_DOC_RESOURCE);
+        Quenxml_CElement root(nullptr, 1, 0);
+        root.AddAttribute(2u, "Res1");
+        root.AddAttribute(16u, password);
+        ASSERT_EQ(tree.MakeRoot(&root, 0), 1);
+        const std::string name = std::string("out/") + (*password ? "with" : "without") + ".xml";
+        const std::string path = env.Path(name);
+        // A file of the name that others could read is replaced all the same.
+        env.WriteFile(name, "old");
+        ASSERT_EQ(tree.SaveToXML(path), 1);
+        EXPECT_NE(tree_test::TestEnv::ReadFile(path).find("password=\"" + std::string(password) + "\""),
+                  std::string::npos);
+        const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
+        EXPECT_EQ(fs::status(path).permissions(),
+                  *password ? owner : owner | fs::perms::group_read | fs::perms::others_read)
+            << password;
+    }
+    ::umask(before);
 }
 
 TEST(QuenxmlTree, DeleteFilesKeepsSuffixCaseBlind) {

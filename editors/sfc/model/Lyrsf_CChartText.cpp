@@ -17,6 +17,7 @@
 namespace {
 
 const char kLayoutTransition[] = "__GT0";
+const char kJoinedInCircle[] = "graphic blocks of the chart are joined in a circle";
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -168,6 +169,7 @@ int Lyrsf_CChartText::ReadText(const std::string& path, const char* password,
         pou->isSfc = header->GetLanguage() == DSI_LANGUAGE_SFC ? 1 : 0;
     }
     if (header->GetLanguage() != DSI_LANGUAGE_SFC) return 1;
+    const size_t before = elements.size();
 
     // The layout transition is read after every step and transition: its
     // links find their ends by kind and position.
@@ -186,6 +188,15 @@ int Lyrsf_CChartText::ReadText(const std::string& path, const char* password,
         }
     }
     if (layout) ReadTransition(*layout, elements, host);
+    // Graphic blocks joined in a circle without a step or transition make a
+    // chart that has no text: it is refused, and nothing of it is kept.
+    const Lyrsf_CEltList read(elements.begin() + std::ptrdiff_t(before), elements.end());
+    if (Lyrsf_CElt::NamesGoRound(read)) {
+        for (Lyrsf_CElt* e : read) delete e;
+        elements.resize(before);
+        h.ShowMessage(kJoinedInCircle);
+        return 0;
+    }
     return 1;
 }
 

@@ -32,7 +32,9 @@ public:
 
     // Reads a POU source and appends its elements to `elements` (the caller
     // owns them). Messages go to the host ("could not open", unknown graphic
-    // blocks), syntax errors to the sink. 1 when the file was opened.
+    // blocks, graphic blocks joined in a circle), syntax errors to the sink.
+    // 1 when the file was opened and read; 0 when it could not be opened or
+    // its chart is refused (nothing of it is appended then).
     static int ReadText(const std::string& path, const char* password, Lyrsf_CEltList& elements,
                         Lyrsf_ICtxHost* host = nullptr, DSI_IMessageSink* sink = nullptr,
                         Pou* pou = nullptr);

@@ -584,10 +584,14 @@ int Lyrsf_CConv::GetRect(Lyrsf_Rect& rect, Lyrsf_CCtx*) {
     return 1;
 }
 
-int Lyrsf_CConv::WritePredecessorNames(const Lyrsf_CEltList& elements, CLyrsfCOstream& stream) {
+std::vector<Lyrsf_CElt*> Lyrsf_CConv::NamePredecessors() const {
     std::vector<Lyrsf_CElt*> inputs;
     for (const Lyrsf_CPtCnt& b : m_branches) inputs.push_back(b.m_pElt);
-    return WriteJoined(inputs, elements, stream, false, true);
+    return inputs;
+}
+
+int Lyrsf_CConv::WritePredecessorNames(const Lyrsf_CEltList& elements, CLyrsfCOstream& stream) {
+    return WriteJoined(this, NamePredecessors(), elements, stream, false, true);
 }
 
 void Lyrsf_CConv::WriteInfo(const Lyrsf_CEltList&, CLyrsfCOstream& stream, Lyrsf_CStringList&,
@@ -746,10 +750,14 @@ int Lyrsf_CDiv::GetRect(Lyrsf_Rect& rect, Lyrsf_CCtx*) {
     return 1;
 }
 
-int Lyrsf_CDiv::WriteSuccessorNames(const Lyrsf_CEltList& elements, CLyrsfCOstream& stream) {
+std::vector<Lyrsf_CElt*> Lyrsf_CDiv::NameSuccessors() const {
     std::vector<Lyrsf_CElt*> outputs;
     for (const Lyrsf_CPtCnt& b : m_branches) outputs.push_back(b.m_pElt);
-    return WriteJoined(outputs, elements, stream, true, true);
+    return outputs;
+}
+
+int Lyrsf_CDiv::WriteSuccessorNames(const Lyrsf_CEltList& elements, CLyrsfCOstream& stream) {
+    return WriteJoined(this, NameSuccessors(), elements, stream, true, true);
 }
 
 void Lyrsf_CDiv::WriteInfo(const Lyrsf_CEltList&, CLyrsfCOstream& stream, Lyrsf_CStringList&,

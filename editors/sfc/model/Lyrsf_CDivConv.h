@@ -112,6 +112,7 @@ public:
     int ConnectOutputs(const Lyrsf_CEltList& elements, Lyrsf_CCtx& context) override;
     void MoveTo(Lyrsf_Point point) override;
     int GetHitRect(Lyrsf_Rect& rect) const override;
+    std::vector<Lyrsf_CElt*> NamePredecessors() const override;
     int WritePredecessorNames(const Lyrsf_CEltList& elements, CLyrsfCOstream& stream) override;
     void WriteInfo(const Lyrsf_CEltList& elements, CLyrsfCOstream& stream,
                    Lyrsf_CStringList& childNames, Lyrsf_CStringList& actionNames) override;
@@ -161,6 +162,7 @@ public:
     int ConnectOutputs(const Lyrsf_CEltList& elements, Lyrsf_CCtx& context) override;
     void MoveTo(Lyrsf_Point point) override;
     int GetHitRect(Lyrsf_Rect& rect) const override;
+    std::vector<Lyrsf_CElt*> NameSuccessors() const override;
     int WriteSuccessorNames(const Lyrsf_CEltList& elements, CLyrsfCOstream& stream) override;
     void WriteInfo(const Lyrsf_CEltList& elements, CLyrsfCOstream& stream,
                    Lyrsf_CStringList& childNames, Lyrsf_CStringList& actionNames) override;

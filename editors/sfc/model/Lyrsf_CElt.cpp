@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "editors/sfc/model/Lyrsf_CCtx.h"
 #include "editors/sfc/model/Lyrsf_CDivConv.h"
@@ -157,11 +160,75 @@ void Lyrsf_CElt::JoinElements(Lyrsf_CElt* upper, Lyrsf_Point upperPoint, Lyrsf_C
     context.AddElement(link);
 }
 
-int Lyrsf_CElt::WriteJoined(const std::vector<Lyrsf_CElt*>& parts, const Lyrsf_CEltList& elements,
-                            CLyrsfCOstream& stream, bool successors, bool wrap) {
+std::vector<Lyrsf_CElt*> Lyrsf_CElt::NameSuccessors() const {
+    std::vector<Lyrsf_CElt*> next;
+    for (Lyrsf_CNode* n : GetNextList()) next.push_back(Of(n));
+    return next;
+}
+
+std::vector<Lyrsf_CElt*> Lyrsf_CElt::NamePredecessors() const {
+    std::vector<Lyrsf_CElt*> prev;
+    for (Lyrsf_CNode* n : GetPreviousList()) prev.push_back(Of(n));
+    return prev;
+}
+
+bool Lyrsf_CElt::NamesGoRound(const Lyrsf_CEltList& elements) {
+    const auto ends = [](const Lyrsf_CElt* e) {
+        return e->GetKind() == KIND_STEP || e->GetKind() == KIND_TRANSITION;
+    };
+    // Depth first in each direction, without recursion: an element met
+    // again while it is still on the way is a circle.
+    for (const bool successors : {true, false}) {
+        enum { kNew, kOnWay, kDone };
+        std::unordered_map<const Lyrsf_CElt*, int> state;
+        std::vector<std::pair<const Lyrsf_CElt*, std::vector<Lyrsf_CElt*>>> way;
+        for (const Lyrsf_CElt* start : elements) {
+            if (ends(start) || state[start] != kNew) continue;
+            state[start] = kOnWay;
+            way.emplace_back(start, successors ? start->NameSuccessors() : start->NamePredecessors());
+            while (!way.empty()) {
+                std::vector<Lyrsf_CElt*>& left = way.back().second;
+                if (left.empty()) {
+                    state[way.back().first] = kDone;
+                    way.pop_back();
+                    continue;
+                }
+                const Lyrsf_CElt* e = left.back();
+                left.pop_back();
+                if (!e || ends(e)) continue;
+                int& s = state[e];
+                if (s == kOnWay) return true;
+                if (s == kDone) continue;
+                s = kOnWay;
+                way.emplace_back(e, successors ? e->NameSuccessors() : e->NamePredecessors());
+            }
+        }
+    }
+    return false;
+}
+
+int Lyrsf_CElt::WriteJoined(const Lyrsf_CElt* self, const std::vector<Lyrsf_CElt*>& parts,
+                            const Lyrsf_CEltList& elements, CLyrsfCOstream& stream, bool successors,
+                            bool wrap) {
+    // The elements one name list has gone through: each is walked once, so
+    // that branches meeting again are not walked (and named) once per way,
+    // and connections that go round (the reader refuses them) end.
+    // A list's first element starts it; the others were met by the caller.
+    thread_local std::unordered_set<const Lyrsf_CElt*> met;
+    thread_local int depth = 0;
+    if (depth == 0) {
+        met.clear();
+        met.insert(self);
+    }
+    struct Nested {
+        Nested() { ++depth; }
+        ~Nested() {
+            if (--depth == 0) met.clear();
+        }
+    } nested;
     std::vector<std::string> written;
     for (Lyrsf_CElt* e : parts) {
-        if (!e) continue;
+        if (!e || !met.insert(e).second) continue;
         std::string text;
         CLyrsfStringOstream s(&text);
         if (successors) e->WriteSuccessorNames(elements, s);
@@ -177,15 +244,11 @@ int Lyrsf_CElt::WriteJoined(const std::vector<Lyrsf_CElt*>& parts, const Lyrsf_C
 }
 
 int Lyrsf_CElt::WriteSuccessorNames(const Lyrsf_CEltList& elements, CLyrsfCOstream& stream) {
-    std::vector<Lyrsf_CElt*> next;
-    for (Lyrsf_CNode* n : GetNextList()) next.push_back(Of(n));
-    return WriteJoined(next, elements, stream, true, false);
+    return WriteJoined(this, NameSuccessors(), elements, stream, true, false);
 }
 
 int Lyrsf_CElt::WritePredecessorNames(const Lyrsf_CEltList& elements, CLyrsfCOstream& stream) {
-    std::vector<Lyrsf_CElt*> prev;
-    for (Lyrsf_CNode* n : GetPreviousList()) prev.push_back(Of(n));
-    return WriteJoined(prev, elements, stream, false, false);
+    return WriteJoined(this, NamePredecessors(), elements, stream, false, false);
 }
 
 void Lyrsf_CElt::WriteInfo(const Lyrsf_CEltList&, CLyrsfCOstream&, Lyrsf_CStringList&,

@@ -138,9 +138,20 @@ public:
     static void JoinElements(Lyrsf_CElt* upper, Lyrsf_Point upperPoint, Lyrsf_CElt* lower,
                              Lyrsf_Point lowerPoint, bool direct, Lyrsf_Point at, Lyrsf_CCtx& context);
 
-    // Names, adjusted per list, of `elements` joined by " , ".
-    static int WriteJoined(const std::vector<Lyrsf_CElt*>& parts, const Lyrsf_CEltList& elements,
-                           CLyrsfCOstream& stream, bool successors, bool wrap);
+    // What the name lists go through from this element: the elements after
+    // it (for a TO line) and before it (for a FROM line). Steps and
+    // transitions end the lists.
+    virtual std::vector<Lyrsf_CElt*> NameSuccessors() const;
+    virtual std::vector<Lyrsf_CElt*> NamePredecessors() const;
+    // Whether the name lists of `elements` would go round in a circle of
+    // connections without a step or transition (a chart that cannot be written).
+    static bool NamesGoRound(const Lyrsf_CEltList& elements);
+
+    // Names, adjusted per list, of `parts` of `self` joined by " , ". An
+    // element that the list has met already is left out.
+    static int WriteJoined(const Lyrsf_CElt* self, const std::vector<Lyrsf_CElt*>& parts,
+                           const Lyrsf_CEltList& elements, CLyrsfCOstream& stream, bool successors,
+                           bool wrap);
 
 protected:
     void CopyBaseTo(Lyrsf_CElt& copy) const;

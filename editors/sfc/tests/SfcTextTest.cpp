@@ -1,6 +1,7 @@
 // The SFC source text: writing charts and reading them back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -423,6 +424,74 @@ TEST(SfcTextTest, UnknownBlocksAndUnplacedEnds) {
     Chart st;
     ASSERT_TRUE(st.Read(Lines({"PROGRAM P", "x := 1;", "END_PROGRAM"})));
     EXPECT_TRUE(st.elements.empty());
+}
+
+// Two connect convergences at one place take each other's output: the
+// chart's name lists would go round for ever. The reader refuses the text;
+// the writer, handed such a chart all the same, ends.
+TEST(SfcTextTest, GraphicBlocksJoinedInACircle) {
+    const std::string conv = Lines({"#info= ORCONVCONNECT", "COORD= 56 13", "COORD= 56 13", "COORD= 56 13",
+                                    "#end_info"});
+    const std::string text = Lines({"PROGRAM P", "TRANSITION ", "__GT0", "FROM ", "TO :"}) + conv + conv +
+                             Lines({"END_TRANSITION", "TRANSITION T1 ", "FROM S1 ", "TO S1 :", "",
+                                    "#info= COORD", "[ 48 , 36 ]", "#end_info", "END_TRANSITION",
+                                    "END_PROGRAM "});
+    Chart c;
+    EXPECT_FALSE(c.Read(text));
+    EXPECT_TRUE(c.elements.empty());
+    EXPECT_EQ(c.host.messages, (std::vector<std::string>{"graphic blocks of the chart are joined in a circle"}));
+
+    Chart drawn;
+    Lyrsf_CTrs* t1 = drawn.Transition("T1", 48, 36);
+    auto* a = new Lyrsf_CConv();
+    auto* b = new Lyrsf_CConv();
+    drawn.elements.push_back(a);
+    drawn.elements.push_back(b);
+    a->AddPrevious(t1);
+    t1->AddNext(a);
+    a->AddNext(b);
+    b->AddPrevious(a);
+    b->AddNext(a);
+    a->AddPrevious(b);
+    EXPECT_TRUE(Lyrsf_CElt::NamesGoRound(drawn.elements));
+    EXPECT_NE(drawn.Text().find("TRANSITION T1 \r\nFROM \r\nTO :"), std::string::npos);
+    // A chain without a circle is no circle.
+    b->RemoveNext(a);
+    a->RemovePrevious(b);
+    EXPECT_FALSE(Lyrsf_CElt::NamesGoRound(drawn.elements));
+}
+
+// A divergence whose two branches meet again at once, forty times over
+// below a transition: each step is named once in the transition's list, and
+// the writing does not walk the two ways of every meeting again and again.
+TEST(SfcTextTest, BranchesThatMeetAgainAreNamedOnce) {
+    Chart c;
+    Lyrsf_CTrs* t1 = c.Transition("T1", 48, 36);
+    Lyrsf_CElt* upper = t1;
+    for (int level = 0; level < 40; ++level) {
+        auto* div = new Lyrsf_CDiv();
+        auto* conv = new Lyrsf_CConv();
+        c.elements.push_back(div);
+        c.elements.push_back(conv);
+        upper->AddNextAt(div, 0, 0);
+        div->AddPrevious(upper);
+        for (const int32_t x : {8, 56}) {
+            auto* way = new Lyrsf_CLnk();
+            c.elements.push_back(way);
+            div->AddNextAt(way, x, 11);
+            way->AddPrevious(div);
+            way->AddNext(conv);
+            conv->AddPreviousAt(way, x, 0);
+        }
+        upper = conv;
+    }
+    Lyrsf_CStep* s2 = c.Step("S2", 48, 600);
+    upper->AddNext(s2);
+    s2->AddPrevious(upper);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string text = c.Text();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(Between(text, "TRANSITION T1 \r\n", ":\r\n"), "FROM \r\nTO S2 ");
 }
 
 // Damaged texts (extreme coordinates, lost or doubled lines, cut files)

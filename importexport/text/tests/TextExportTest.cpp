@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,6 +77,16 @@ TEST_F(TextExportTest, ThePackageCarriesTheResourceInTheTargetsByteOrder) {
     // in that order.
     const std::string bytes = Read(package_);
     EXPECT_EQ(std::string("\0\0\0\4", 4), bytes.substr(16, 4));
+}
+
+// The resource's text holds its password ("PASS:"): the package, and every
+// file unpacked from it, are its owner's only, whatever the umask lets by.
+TEST_F(TextExportTest, ThePackageAndWhatItUnpacksAreTheOwnersOnly) {
+    const mode_t before = ::umask(022);
+    const std::string folder = ExportAndUnpack();
+    ::umask(before);
+    for (const std::string& path : {package_, env_.Path("out.ZPP"), env_.Path("out.GRP"), folder + "/Jal_RES.TXT"})
+        EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(path).permissions()) << path;
 }
 
 TEST_F(TextExportTest, CheckFailuresStopTheExportWithTheirMessage) {
