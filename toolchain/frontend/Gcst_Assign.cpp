@@ -59,11 +59,22 @@ void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
             gcst::Err(gcst_msg::MISSING_SYMBOL, "__ANAWBIT");
             return;
         }
+        // A member of the block being compiled lives in the instance the
+        // block runs for: its word is fetched, the bit written there and
+        // the word stored back.
+        cls_gclb0smb* offset = nullptr;
+        cls_gclb0smb* data = target.m_pSecond ? nullptr : OwnBlockData(x, offset);
+        cls_gclb0smb* word = x;
+        if (data) {
+            word = NewTemp(TypeOf(x));
+            A5(word, data, offset);
+        }
         cls_gclb0smb* t = NewTemp(T_NIL);
         Push(value);
-        Push(x);
+        Push(word);
         Push(target.m_pBit);
         A4(t, writer);
+        if (data) A6(data, offset, word);
         return;
     }
     cls_gclb0smb* offset = nullptr;

@@ -1404,6 +1404,26 @@ a2 := AddTo(7);        (* cycle 1: 112 and 2; cycle 2: 124 and 4 *)
 END_PROGRAM
 )",
          {{"a1", "1173"}, {"a2", "1244"}}},
+        // A bit of a block's own WORD and DWORD member is written in the
+        // instance the block runs for.
+        {"bits of a block's own WORD and DWORD members are written", "user blocks", 1, R"(
+FUNCTION_BLOCK FBIT
+VAR_INPUT b : BOOL; END_VAR
+VAR_OUTPUT X : WORD; D : DWORD; t : BOOL; END_VAR
+X.0 := b;
+X.3 := TRUE;
+D.31 := b;
+D.1 := NOT b;
+t := X.3;
+END_FUNCTION_BLOCK
+PROGRAM UbBits
+VAR i1, i2 : FBIT; END_VAR
+i1(b := TRUE);
+i2(b := FALSE);
+END_PROGRAM
+)",
+         {{"i1.X", "16#9"}, {"i1.D", "16#80000000"}, {"i1.t", "TRUE"}, {"i2.X", "16#8"},
+          {"i2.D", "16#2"}}},
         {"TIME wraps in its 32 bits", "time", 1, R"(
 PROGRAM TmWrap
 VAR a, b, s, d : TIME; END_VAR
