@@ -1424,6 +1424,24 @@ END_PROGRAM
 )",
          {{"i1.X", "16#9"}, {"i1.D", "16#80000000"}, {"i1.t", "TRUE"}, {"i2.X", "16#8"},
           {"i2.D", "16#2"}}},
+        // An untyped literal takes its type from the call's destination or
+        // from the other inputs, as one INT variable among them gives it.
+        {"generic functions of literals only take the destination's type", "standard functions", 1, R"(
+PROGRAM GenLit
+VAR mx, mn, lm, sl, mu, mv : INT; sx : SINT; bx : BYTE; dx : DINT; END_VAR
+mx := MAX(3, 5);
+mn := MIN(3, -2);
+lm := LIMIT(0, 12, 10);
+sl := SEL(TRUE, 1, 2);
+mu := MUX(2, 10, 20, 30);
+mv := MAX(mx, 7) + MIN(100, 200);
+sx := MAX(-3, 5);
+bx := MAX(16#10, 200);
+dx := MAX(70000, 2);
+END_PROGRAM
+)",
+         {{"mx", "5"}, {"mn", "-2"}, {"lm", "10"}, {"sl", "2"}, {"mu", "30"}, {"mv", "107"},
+          {"sx", "5"}, {"bx", "200"}, {"dx", "70000"}}},
         {"TIME wraps in its 32 bits", "time", 1, R"(
 PROGRAM TmWrap
 VAR a, b, s, d : TIME; END_VAR
