@@ -36,19 +36,6 @@ cls_gclb0smb* ReadTargetBit(const cls_gclb0smb* variable) {
     return bit;
 }
 
-// The structure or array type of a structured operand. An element of an
-// array of structures is its structure type itself; a member or element
-// read through its address is a pointer temporary that points to the field
-// or type it reads; a field stands for its own type.
-const cls_gclb0smb* StructuredTypeOf(const cls_gclb0smb* operand) {
-    if (operand->GetObject() == OBJ_S) return operand;
-    const cls_gclb0smb* type = operand->GetTypeSymbol();
-    const cls_gclb0smb* pointed = operand->GetPointed();
-    if (!type || type->GetType() != T_TYPVA || !pointed) return type;
-    const uint32_t object = pointed->GetObject();
-    return object == OBJ_S || object == OBJ_A ? pointed : pointed->GetTypeSymbol();
-}
-
 // Store of the value into the target.
 void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
     cls_gclb0smb* row = target.WholeArrayType();
@@ -220,6 +207,15 @@ void PushCAssignedValue(uint32_t type, const Pieces& value) {
 }
 
 }  // namespace
+
+const cls_gclb0smb* gcst::StructuredTypeOf(const cls_gclb0smb* operand) {
+    if (operand->GetObject() == OBJ_S) return operand;
+    const cls_gclb0smb* type = operand->GetTypeSymbol();
+    const cls_gclb0smb* pointed = operand->GetPointed();
+    if (!type || type->GetType() != T_TYPVA || !pointed) return type;
+    const uint32_t object = pointed->GetObject();
+    return object == OBJ_S || object == OBJ_A ? pointed : pointed->GetTypeSymbol();
+}
 
 bool gcst::IsWholeComplex(const cls_gclb0smb* s) {
     if (!s || s->GetStorage() == STO_T || s->GetName().find('.') != std::string::npos) return false;

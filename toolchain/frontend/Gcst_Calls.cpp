@@ -49,8 +49,10 @@ int Accepts(const cls_gclb0smb* parameter, const cls_gclb0smb* value) {
         if (p == v) return 1;
         return cls_gclb0sym::ConversionKind(p, v) == 0 ? 2 : 0;
     }
+    // A structure read through its address (a member of the block being
+    // compiled) is of the type it points to.
     const cls_gclb0smb* pt = parameter->GetTypeSymbol();
-    const cls_gclb0smb* vt = value->GetTypeSymbol();
+    const cls_gclb0smb* vt = StructuredTypeOf(value);
     return pt && vt && (pt == vt || pt->IsSameType(vt) == 1) ? 1 : 0;
 }
 

@@ -1442,6 +1442,44 @@ END_PROGRAM
 )",
          {{"mx", "5"}, {"mn", "-2"}, {"lm", "10"}, {"sl", "2"}, {"mu", "30"}, {"mv", "107"},
           {"sx", "5"}, {"bx", "200"}, {"dx", "70000"}}},
+        // A structured input is handed on to another function as the
+        // caller got it, from a function as from a block.
+        {"a function hands its structured input on to a function", "functions", 1, R"(
+TYPE V3 : STRUCT X : REAL; Y : REAL; Z : REAL; END_STRUCT; END_TYPE
+FUNCTION GX : REAL
+VAR_INPUT A : V3; END_VAR
+GX := A.X + A.Y;
+END_FUNCTION
+FUNCTION FSTRUCT : REAL
+VAR_INPUT A : V3; END_VAR
+FSTRUCT := GX(A);
+END_FUNCTION
+PROGRAM StPass
+VAR va : V3; r1, r2 : REAL; END_VAR
+va.X := 1.0; va.Y := 2.0; va.Z := 2.0;
+r1 := GX(va);          (* 3 *)
+r2 := FSTRUCT(va);     (* 3: the same structure, one call further *)
+END_PROGRAM
+)",
+         {{"r1", "3.0"}, {"r2", "3.0"}}},
+        {"a block hands its structured members on to a function", "functions", 1, R"(
+FUNCTION_BLOCK FbPass
+VAR_INPUT A : V3; END_VAR
+VAR_OUTPUT R, L : REAL; END_VAR
+VAR w : V3; END_VAR
+R := GX(A);
+w.X := 10.0; w.Y := A.Z * 10.0;
+L := GX(w);
+END_FUNCTION_BLOCK
+PROGRAM FbPassP
+VAR va : V3; fb : FbPass; r3, r4 : REAL; END_VAR
+va.X := 1.0; va.Y := 2.0; va.Z := 2.0;
+fb(A := va);
+r3 := fb.R;            (* 3 *)
+r4 := fb.L;            (* 10 + 20 *)
+END_PROGRAM
+)",
+         {{"r3", "3.0"}, {"r4", "30.0"}}},
         {"TIME wraps in its 32 bits", "time", 1, R"(
 PROGRAM TmWrap
 VAR a, b, s, d : TIME; END_VAR
@@ -1475,7 +1513,11 @@ const std::vector<KnownFault>& KnownFaults() {
 }
 
 const std::vector<KnownFault>& KnownCFaults() {
-    static const std::vector<KnownFault> faults = {};
+    static const std::vector<KnownFault> faults = {
+        {"a block hands its structured members on to a function",
+         "the C code does not pass a structured member of the block being compiled to a "
+         "function yet (the build refuses it with 910)"},
+    };
     return faults;
 }
 
