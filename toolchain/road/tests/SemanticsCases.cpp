@@ -1480,6 +1480,53 @@ r4 := fb.L;            (* 10 + 20 *)
 END_PROGRAM
 )",
          {{"r3", "3.0"}, {"r4", "30.0"}}},
+        // Every instance of a block starts with the declared values of its
+        // members, instances inside instances as well.
+        {"the members of a block start with their declared values", "user blocks", 2, R"(
+FUNCTION_BLOCK FBI
+VAR_INPUT A : REAL; G : REAL := 2.0; END_VAR
+VAR_OUTPUT Y, Z : REAL; END_VAR
+VAR s : REAL := 1.5; END_VAR
+Y := A * s;
+Z := G;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK CntI
+VAR_OUTPUT cnt : INT := -1; first, last : DINT; END_VAR
+VAR step : DINT := 10; span : TIME := T#2s; on : BOOL := TRUE; END_VAR
+VAR row : ARRAY[1..3] OF DINT := [4, 2(7)]; END_VAR
+cnt := cnt + 1;
+step := step + 1;
+first := row[1];
+last := row[3];
+END_FUNCTION_BLOCK
+PROGRAM UbInit
+VAR f, f2 : FBI; k1, k2 : CntI; y, z : REAL; n1, n2 : INT; END_VAR
+f(A := 2.0, G := 5.0);
+y := f.Y;              (* 2 * 1.5 *)
+z := f.Z;              (* 5 *)
+k1();
+n1 := k1.cnt;          (* -1 + 2 *)
+n2 := k2.cnt;          (* never called: its declared -1 *)
+END_PROGRAM
+)",
+         {{"y", "3.0"}, {"z", "5.0"}, {"f2.G", "2.0"}, {"f2.s", "1.5"}, {"n1", "1"}, {"n2", "-1"},
+          {"k1.step", "12"}, {"k2.on", "TRUE"}, {"k2.span", "T#2s"}, {"k1.first", "4"},
+          {"k1.last", "7"}}},
+        {"instances inside a block start with their declared values", "user blocks", 2, R"(
+FUNCTION_BLOCK HoldI
+VAR_OUTPUT y : REAL; n : INT; END_VAR
+VAR inner : FBI; c : CntI; END_VAR
+inner(A := 4.0, G := 1.0);
+y := inner.Y;
+c();
+n := c.cnt;
+END_FUNCTION_BLOCK
+PROGRAM UbInitIn
+VAR h : HoldI; END_VAR
+h();
+END_PROGRAM
+)",
+         {{"h.y", "6.0"}, {"h.n", "1"}, {"h.c.step", "12"}, {"h.inner.s", "1.5"}}},
         {"TIME wraps in its 32 bits", "time", 1, R"(
 PROGRAM TmWrap
 VAR a, b, s, d : TIME; END_VAR
@@ -1517,6 +1564,10 @@ const std::vector<KnownFault>& KnownCFaults() {
         {"a block hands its structured members on to a function",
          "the C code does not pass a structured member of the block being compiled to a "
          "function yet (the build refuses it with 910)"},
+        {"instances inside a block start with their declared values",
+         "the C layout of a block puts an instance member that follows a 2-byte member 2 bytes "
+         "further than the compiler's layout does, so the C code reads and writes the inner "
+         "instance elsewhere"},
     };
     return faults;
 }
