@@ -1486,7 +1486,7 @@ END_PROGRAM
 FUNCTION_BLOCK FBI
 VAR_INPUT A : REAL; G : REAL := 2.0; END_VAR
 VAR_OUTPUT Y, Z : REAL; END_VAR
-VAR s : REAL := 1.5; END_VAR
+VAR s : REAL := 1.5; tag : STRING(8) := 'abc'; END_VAR
 Y := A * s;
 Z := G;
 END_FUNCTION_BLOCK
@@ -1510,8 +1510,8 @@ n2 := k2.cnt;          (* never called: its declared -1 *)
 END_PROGRAM
 )",
          {{"y", "3.0"}, {"z", "5.0"}, {"f2.G", "2.0"}, {"f2.s", "1.5"}, {"n1", "1"}, {"n2", "-1"},
-          {"k1.step", "12"}, {"k2.on", "TRUE"}, {"k2.span", "T#2s"}, {"k1.first", "4"},
-          {"k1.last", "7"}}},
+          {"k1.step", "12"}, {"k2.on", "TRUE"}, {"k2.span", "T#2s"}, {"f2.tag", "'abc'"},
+          {"k1.first", "4"}, {"k1.last", "7"}}},
         {"instances inside a block start with their declared values", "user blocks", 2, R"(
 FUNCTION_BLOCK HoldI
 VAR_OUTPUT y : REAL; n : INT; END_VAR
