@@ -306,14 +306,7 @@ int GCST_CompileAssignment(cls_gcst0exp* target, bool keepC) {
     gcst0lex_Next();
     cls_gcst0exp value(&ctx);
     const std::string assignText = ":=";
-    struct Destination {
-        cls_gclb0ctx& ctx;
-        uint32_t before;
-        Destination(cls_gclb0ctx& c, uint32_t type) : ctx(c), before(c.GetDestinationType()) {
-            ctx.SetDestinationType(type);
-        }
-        ~Destination() { ctx.SetDestinationType(before); }
-    } destination(ctx, IsElementary(expected) ? expected : 0);
+    const DestinationScope destination(ctx, IsElementary(expected) ? expected : 0);
     if (value.Compile()) {
         if (ctx.NoErrorYet() && IsElementary(expected)) value.ERROR_TypeOfExpExpected(0, 0, expected, &assignText);
         ctx.ClearCurrentVar();

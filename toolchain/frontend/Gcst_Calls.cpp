@@ -82,6 +82,17 @@ int32_t GCST_MaxArgumentCount(const cls_gclb0smb* called) {
 
 // ---------------------------------------------------------------- one argument
 
+namespace {
+
+// The destination of an argument: the type of a typed input; a generic
+// input passes on the destination of the call.
+uint32_t ArgumentDestination(const cls_gclb0smb* parameter) {
+    if (!parameter || IsGeneric(parameter)) return Ctx().GetDestinationType();
+    return IsElementary(TypeOf(parameter)) ? TypeOf(parameter) : 0;
+}
+
+}  // namespace
+
 int cls_gcst0prm::Compile(cls_gclb0smb* called, int32_t number, int& form) {
     if (form == 2) return ParseFormalArgument(called, number);
     if (form == 3) return ParsePositionalArgument(called, number);
@@ -133,7 +144,10 @@ int cls_gcst0prm::ParseFormalArgument(cls_gclb0smb* called, int32_t number) {
     gcst0lex_Next();
     const int32_t line = CurrentLine();
     cls_gcst0exp value(&Ctx());
-    if (value.ParseOrExp()) return 1;
+    {
+        const DestinationScope destination(Ctx(), ArgumentDestination(parameter));
+        if (value.ParseOrExp()) return 1;
+    }
     int changed = 0;
     if (value.IsLiteral() && IsElementary(TypeOf(parameter))) ConvertOperand(TypeOf(parameter), &value, false, changed);
     if (Accepts(parameter, value.m_pSymbol) != 1) {
@@ -150,6 +164,7 @@ int cls_gcst0prm::ParseFormalArgument(cls_gclb0smb* called, int32_t number) {
 int cls_gcst0prm::ParsePositionalArgument(cls_gclb0smb* called, int32_t number) {
     cls_gclb0smb* parameter = GCST_Parameter(called, number);
     cls_gcst0exp value(&Ctx());
+    const DestinationScope destination(Ctx(), ArgumentDestination(parameter));
     if (value.ParseOrExp()) {
         if (number >= 2 && parameter && Ctx().NoErrorYet()) {
             const std::string text = gcst0lex_GetText();

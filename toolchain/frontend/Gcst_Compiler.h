@@ -89,6 +89,21 @@ void ReleaseTemps();
 // offset there as a DINT constant; nullptr for any other symbol.
 cls_gclb0smb* OwnBlockData(const cls_gclb0smb* s, cls_gclb0smb*& offset);
 
+// The destination type of the value compiled while it lives (an
+// assignment's target, a typed input of a call), the one before restored
+// after it.
+class DestinationScope {
+public:
+    DestinationScope(cls_gclb0ctx& ctx, uint32_t type);
+    ~DestinationScope();
+    DestinationScope(const DestinationScope&) = delete;
+    DestinationScope& operator=(const DestinationScope&) = delete;
+
+private:
+    cls_gclb0ctx& m_ctx;
+    uint32_t m_before;
+};
+
 int32_t NewLabel();
 cls_gclb0smb* LabelSymbol(int32_t n);
 

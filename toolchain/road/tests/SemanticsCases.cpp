@@ -1427,8 +1427,12 @@ END_PROGRAM
         // An untyped literal takes its type from the call's destination or
         // from the other inputs, as one INT variable among them gives it.
         {"generic functions of literals only take the destination's type", "standard functions", 1, R"(
+FUNCTION TwiceD : DINT
+VAR_INPUT x : DINT; END_VAR
+TwiceD := x * 2;
+END_FUNCTION
 PROGRAM GenLit
-VAR mx, mn, lm, sl, mu, mv : INT; sx : SINT; bx : BYTE; dx : DINT; END_VAR
+VAR mx, mn, lm, sl, mu, mv, cv : INT; sx : SINT; bx : BYTE; dx : DINT; END_VAR
 mx := MAX(3, 5);
 mn := MIN(3, -2);
 lm := LIMIT(0, 12, 10);
@@ -1438,10 +1442,11 @@ mv := MAX(mx, 7) + MIN(100, 200);
 sx := MAX(-3, 5);
 bx := MAX(16#10, 200);
 dx := MAX(70000, 2);
+cv := ANY_TO_INT(TwiceD(MAX(3, 5)));   (* in a DINT input, a DINT call *)
 END_PROGRAM
 )",
          {{"mx", "5"}, {"mn", "-2"}, {"lm", "10"}, {"sl", "2"}, {"mu", "30"}, {"mv", "107"},
-          {"sx", "5"}, {"bx", "200"}, {"dx", "70000"}}},
+          {"sx", "5"}, {"bx", "200"}, {"dx", "70000"}, {"cv", "10"}}},
         // A structured input is handed on to another function as the
         // caller got it, from a function as from a block.
         {"a function hands its structured input on to a function", "functions", 1, R"(
