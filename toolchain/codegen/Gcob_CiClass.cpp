@@ -109,7 +109,13 @@ bool IsByAddressArg(const cls_gclb0cin& ci, int32_t number, uint8_t typeByte) {
 }
 
 bool IsByAddressPush(const cls_gclb0cin& ci, uint8_t code) {
-    return code == CI_P1 && IsByAddressArg(ci, ci._m_lArg1, ci._m_ucTypArg1);
+    return code == CI_P1 && (IsByAddressArg(ci, ci._m_lArg1, ci._m_ucTypArg1) || IsHeldAddressPush(ci));
+}
+
+bool IsHeldAddressPush(const cls_gclb0cin& ci) {
+    if (ci._m_ucCodeCi != CI_P1) return false;
+    const cls_gclb0smb* s = ArgSymbol(ci, ci._m_lArg1);
+    return s && s->GetDataClass() == DC_PARAM && (s->GetObject() == OBJ_A || s->GetType() == 0);
 }
 
 bool AllArgsByAddress(const cls_gclb0cin& ci) {

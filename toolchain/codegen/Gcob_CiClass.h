@@ -37,6 +37,10 @@ bool IsAssignmentCode(uint8_t code);
 bool IsTypVaIndexing(const cls_gclb0cin& ci);
 bool IsVaFromParam(const cls_gclb0cin& ci);
 bool IsByAddressPush(const cls_gclb0cin& ci, uint8_t code);
+// A push of a structured or array input of the function being compiled:
+// its place holds the address the caller passed, and that address is
+// passed on (the push through a pointer).
+bool IsHeldAddressPush(const cls_gclb0cin& ci);
 bool IsByAddressArg(const cls_gclb0cin& ci, int32_t number, uint8_t typeByte);
 bool AllArgsByAddress(const cls_gclb0cin& ci);
 // Read call (non-zero flag) or write call (0) of an analog bit.

@@ -491,7 +491,7 @@ uint16_t cls_gcob0tic::FindTic(const cls_gclb0cin& ci) const {
     const uint8_t g = GenreTic(ci);
     uint16_t k = 0;
     if (gcob::IsByAddressPush(ci, c)) {
-        k = ci.GetType() == 9 ? FindCode("TIC_P2") : FindCode("TIC_P1");
+        k = ci.GetType() == 9 || gcob::IsHeldAddressPush(ci) ? FindCode("TIC_P2") : FindCode("TIC_P1");
     } else if (c == CI_BOUNDCHK) {
         k = FindCode("TIC_BNDCHK_DINT");
     } else {

@@ -986,6 +986,12 @@ public:
     int32_t m_bExtraDebugVar = 0;
     int32_t m_bSymbolTableCaseSensitive = 0;
     int32_t m_bClearCompileState = 0;
+    // The resource of a variable named like a POU, which the database check
+    // of a project build refused: its POUs are still compiled, so that the
+    // build lists every POU's errors, but it is not linked (upper case;
+    // empty when there is none). Whether its build has counted the error.
+    std::string m_strRefusedResource;
+    int32_t m_bRefusedResourceMet = 0;
     int32_t m_bForceCompile = 0;
     int32_t m_HierarchyCounts[7] = {};
     int32_t m_bTraceFileOfProject = 0;

@@ -40,6 +40,9 @@ enum : int32_t {
     kMsgNotBuilt = 900,
 };
 
+// The database check's answer for a variable named like a POU of its
+// resource (message 82 of module 6; its texts: the resource, the variable).
+constexpr int32_t kCheckVariableNamedLikeAPou = 82;
 constexpr const char* kProjectDatabase = "PrjLibrary.mdb";
 constexpr const char* kIec61499Folder = "DATA_IEC61499";
 constexpr const char* kIec61499Extension = "stf";
@@ -391,10 +394,17 @@ int32_t Tov_CBuild::BuildProject(Tov_IBuildObserver* owner, const std::string& p
         return 1;
     };
     std::vector<std::string> problems;
+    m_strRefusedResource.clear();
+    m_bRefusedResourceMet = 0;
     if (const int32_t check = m_Db.CheckGlobalDatabase(problems); check != 0 || !problems.empty()) {
         _ReportList(check, problems);
-        m_nPrjErrors = 1;
-        return fail();
+        // A variable named like a POU is the error of its resource, which
+        // is then not linked; every other problem ends the build here.
+        if (check != kCheckVariableNamedLikeAPou || problems.empty() || checkOnly) {
+            m_nPrjErrors = 1;
+            return fail();
+        }
+        m_strRefusedResource = plat::text::ToUpperAscii(problems.front());
     }
     if (!checkOnly) _ReportMessage(kMsgBuildStart, errorFile);
     int32_t result = _StepIec61499(errorFile, checkOnly, m_bRebuildAll);
@@ -463,6 +473,8 @@ void Tov_CBuild::_BuildProjectResources(int32_t closeOnly) {
             entry->m_pPouMap = std::move(m_pPouMap);
             entry->m_pPouList = std::move(m_pPouList);
         }
+        // A refused resource that was not built still counts its error.
+        if (!m_strRefusedResource.empty() && !m_bRefusedResourceMet) ++m_nPrjErrors;
         if (m_nPrjErrors == 0) {
             if (anyResource) m_nPrjErrors = _StepIec61850();
             if (m_nPrjErrors == 0 && !Tov_IsStopRequested()) {
@@ -479,6 +491,7 @@ void Tov_CBuild::_BuildProjectResources(int32_t closeOnly) {
             _ReportSummary(m_nPrjErrors, m_nPrjWarnings, m_strProjectName);
         }
     }
+    m_strRefusedResource.clear();
     m_pError = m_pProjectError;
     m_Db.SetResourceContext(nullptr);
     m_Db.FreeLocalVarLists();
@@ -512,6 +525,7 @@ int32_t Tov_CBuild::_PrepareResource(Tov_IBuildObserver* owner, std::string& pat
     std::vector<std::string> problems;
     int32_t check = 0;
     if (!inProjectBuild) {
+        m_strRefusedResource.clear();
         if (!_OpenProject()) {
             m_nResErrors = 1;
             m_nResWarnings = 0;
@@ -554,6 +568,7 @@ int32_t Tov_CBuild::_PrepareResourceByRef(std::string& projectPath, int32_t reso
     Tov_SetShared(TOV_STOP_REQUESTED, 0);
     Tov_SetShared(TOV_BUILD_DONE, 0);
     m_pError = _NewErrorReporter().release();
+    m_strRefusedResource.clear();
     _SetProjectFolder(projectPath);
     if (!_OpenProject()) {
         m_nResErrors = 1;
@@ -797,6 +812,11 @@ void Tov_CBuild::_BuildCodeKind(bool firstKind) {
         _StepIoDevices();
     }
     if (m_nResErrors == 0 && !Tov_IsStopRequested()) _StepCompilePOUs();
+    if (!m_strRefusedResource.empty() && m_strRefusedResource == plat::text::ToUpperAscii(m_strResourceName)) {
+        // Its POUs are compiled; the check's error keeps it from the link.
+        if (!m_bRefusedResourceMet) ++m_nResErrors;
+        m_bRefusedResourceMet = 1;
+    }
     std::string changedItem;
     const bool itemsChanged = m_nResErrors == 0 && !Tov_IsStopRequested() &&
                               _StepCheckItems(changedItem) != 0;

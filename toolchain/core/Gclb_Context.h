@@ -165,6 +165,11 @@ public:
     void SetCurrentVar(cls_gclb0smb* s) { m_pCurrentVar = s; }
     cls_gclb0smb* GetCurrentVar() const { return m_pCurrentVar; }
     void ClearCurrentVar() { m_pCurrentVar = nullptr; }
+    // The elementary type the value being compiled is stored as (an
+    // assignment's target), 0 when it has none: a generic call of literals
+    // only takes it.
+    void SetDestinationType(uint32_t type) { m_ulDestinationType = type; }
+    uint32_t GetDestinationType() const { return m_ulDestinationType; }
     void SetFrontEndValue(int32_t v) { m_lFrontEnd = v; }
     int32_t GetFrontEndValue() const { return m_lFrontEnd; }
     void SetPou(cls_gclb0smb* s) { m_pPou = s; }
@@ -262,6 +267,7 @@ private:
     // The label EXIT jumps to; -1 outside loops.
     int32_t m_lExitLabel = -1;
     cls_gclb0smb* m_pCurrentVar = nullptr;
+    uint32_t m_ulDestinationType = 0;
     cls_gclb0smb* m_pPou = nullptr;
     int32_t m_lFrontEnd = 0;
     bool m_bSuppressed = false;

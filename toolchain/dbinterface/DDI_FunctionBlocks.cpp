@@ -179,6 +179,8 @@ int32_t DDI_CBlockBuilder::AddFunctionBlocks(DDI_BlockRows& rows) {
             member->SetNumber(NextTypeNumber(m_types));
             member->SetTypeSymbol(type);
             if (row.m_StringSize > 0) member->SetLength(row.m_StringSize);
+            // The declared initial value, which every instance starts with.
+            if (!instance && !row.m_InitValue.empty()) member->put_valeur(row.m_InitValue);
             if (instance) {
                 member->SetBlockType(blockType);
                 member->SetInputCount(blockType->GetInputCount());

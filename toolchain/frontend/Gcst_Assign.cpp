@@ -36,19 +36,6 @@ cls_gclb0smb* ReadTargetBit(const cls_gclb0smb* variable) {
     return bit;
 }
 
-// The structure or array type of a structured operand. An element of an
-// array of structures is its structure type itself; a member or element
-// read through its address is a pointer temporary that points to the field
-// or type it reads; a field stands for its own type.
-const cls_gclb0smb* StructuredTypeOf(const cls_gclb0smb* operand) {
-    if (operand->GetObject() == OBJ_S) return operand;
-    const cls_gclb0smb* type = operand->GetTypeSymbol();
-    const cls_gclb0smb* pointed = operand->GetPointed();
-    if (!type || type->GetType() != T_TYPVA || !pointed) return type;
-    const uint32_t object = pointed->GetObject();
-    return object == OBJ_S || object == OBJ_A ? pointed : pointed->GetTypeSymbol();
-}
-
 // Store of the value into the target.
 void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
     cls_gclb0smb* row = target.WholeArrayType();
@@ -59,11 +46,22 @@ void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
             gcst::Err(gcst_msg::MISSING_SYMBOL, "__ANAWBIT");
             return;
         }
+        // A member of the block being compiled lives in the instance the
+        // block runs for: its word is fetched, the bit written there and
+        // the word stored back.
+        cls_gclb0smb* offset = nullptr;
+        cls_gclb0smb* data = target.m_pSecond ? nullptr : OwnBlockData(x, offset);
+        cls_gclb0smb* word = x;
+        if (data) {
+            word = NewTemp(TypeOf(x));
+            A5(word, data, offset);
+        }
         cls_gclb0smb* t = NewTemp(T_NIL);
         Push(value);
-        Push(x);
+        Push(word);
         Push(target.m_pBit);
         A4(t, writer);
+        if (data) A6(data, offset, word);
         return;
     }
     cls_gclb0smb* offset = nullptr;
@@ -210,6 +208,15 @@ void PushCAssignedValue(uint32_t type, const Pieces& value) {
 
 }  // namespace
 
+const cls_gclb0smb* gcst::StructuredTypeOf(const cls_gclb0smb* operand) {
+    if (operand->GetObject() == OBJ_S) return operand;
+    const cls_gclb0smb* type = operand->GetTypeSymbol();
+    const cls_gclb0smb* pointed = operand->GetPointed();
+    if (!type || type->GetType() != T_TYPVA || !pointed) return type;
+    const uint32_t object = pointed->GetObject();
+    return object == OBJ_S || object == OBJ_A ? pointed : pointed->GetTypeSymbol();
+}
+
 bool gcst::IsWholeComplex(const cls_gclb0smb* s) {
     if (!s || s->GetStorage() == STO_T || s->GetName().find('.') != std::string::npos) return false;
     if (s->GetObject() == OBJ_A) return true;
@@ -299,6 +306,7 @@ int GCST_CompileAssignment(cls_gcst0exp* target, bool keepC) {
     gcst0lex_Next();
     cls_gcst0exp value(&ctx);
     const std::string assignText = ":=";
+    const DestinationScope destination(ctx, IsElementary(expected) ? expected : 0);
     if (value.Compile()) {
         if (ctx.NoErrorYet() && IsElementary(expected)) value.ERROR_TypeOfExpExpected(0, 0, expected, &assignText);
         ctx.ClearCurrentVar();

@@ -49,8 +49,10 @@ int Accepts(const cls_gclb0smb* parameter, const cls_gclb0smb* value) {
         if (p == v) return 1;
         return cls_gclb0sym::ConversionKind(p, v) == 0 ? 2 : 0;
     }
+    // A structure read through its address (a member of the block being
+    // compiled) is of the type it points to.
     const cls_gclb0smb* pt = parameter->GetTypeSymbol();
-    const cls_gclb0smb* vt = value->GetTypeSymbol();
+    const cls_gclb0smb* vt = StructuredTypeOf(value);
     return pt && vt && (pt == vt || pt->IsSameType(vt) == 1) ? 1 : 0;
 }
 
@@ -79,6 +81,17 @@ int32_t GCST_MaxArgumentCount(const cls_gclb0smb* called) {
 }
 
 // ---------------------------------------------------------------- one argument
+
+namespace {
+
+// The destination of an argument: the type of a typed input; a generic
+// input passes on the destination of the call.
+uint32_t ArgumentDestination(const cls_gclb0smb* parameter) {
+    if (!parameter || IsGeneric(parameter)) return Ctx().GetDestinationType();
+    return IsElementary(TypeOf(parameter)) ? TypeOf(parameter) : 0;
+}
+
+}  // namespace
 
 int cls_gcst0prm::Compile(cls_gclb0smb* called, int32_t number, int& form) {
     if (form == 2) return ParseFormalArgument(called, number);
@@ -131,7 +144,10 @@ int cls_gcst0prm::ParseFormalArgument(cls_gclb0smb* called, int32_t number) {
     gcst0lex_Next();
     const int32_t line = CurrentLine();
     cls_gcst0exp value(&Ctx());
-    if (value.ParseOrExp()) return 1;
+    {
+        const DestinationScope destination(Ctx(), ArgumentDestination(parameter));
+        if (value.ParseOrExp()) return 1;
+    }
     int changed = 0;
     if (value.IsLiteral() && IsElementary(TypeOf(parameter))) ConvertOperand(TypeOf(parameter), &value, false, changed);
     if (Accepts(parameter, value.m_pSymbol) != 1) {
@@ -148,6 +164,7 @@ int cls_gcst0prm::ParseFormalArgument(cls_gclb0smb* called, int32_t number) {
 int cls_gcst0prm::ParsePositionalArgument(cls_gclb0smb* called, int32_t number) {
     cls_gclb0smb* parameter = GCST_Parameter(called, number);
     cls_gcst0exp value(&Ctx());
+    const DestinationScope destination(Ctx(), ArgumentDestination(parameter));
     if (value.ParseOrExp()) {
         if (number >= 2 && parameter && Ctx().NoErrorYet()) {
             const std::string text = gcst0lex_GetText();
@@ -198,12 +215,24 @@ std::string SharedGeneric(const cls_gclb0smb* called, const PassedArgument& a) {
     return generic;
 }
 
+// Whether a literal argument may be taken as one of the elementary type
+// `type`: an integer one of an integer type it fits, a real one of a real
+// type; a literal computed at run time (a negated one) by its kind alone.
+bool LiteralFits(const cls_gclb0smb& value, uint32_t type) {
+    if (TypeOf(&value) == type) return true;
+    if (IsIntegerTypeCode(type)) return value.IsIntegerType() && (value.GetObject() != OBJ_C || value.FitsType(type));
+    if (IsRealTypeCode(type)) return value.IsRealType() && (value.GetObject() != OBJ_C || value.IsValidRealValue(type));
+    return false;
+}
+
 // The arguments of the generic parameters of a standard function take one
 // type per generic type: the type of the first argument that is no literal,
-// else that of the first literal. Literals are made constants of that type;
-// every other argument must have it. The result of a generic type is of the
-// type its parameters took (DINT for an integer result that follows none,
-// as TRUNC's). False after a message.
+// else, for the arguments the result follows, the type of the destination
+// when every one of them is a literal of it, else that of the first literal.
+// Literals are made constants of that type; every other argument must have
+// it. The result of a generic type is of the type its parameters took (DINT
+// for an integer result that follows none, as TRUNC's). False after a
+// message.
 bool BindGenericTypes(cls_gclb0smb* called, std::vector<PassedArgument>& passed, uint32_t* resultType) {
     std::vector<std::pair<std::string, uint32_t>> bound;
     auto find = [&](const std::string& generic) -> uint32_t* {
@@ -211,10 +240,24 @@ bool BindGenericTypes(cls_gclb0smb* called, std::vector<PassedArgument>& passed,
             if (name == generic) return &type;
         return nullptr;
     };
-    for (bool literals : {false, true})
-        for (const PassedArgument& a : passed)
-            if (IsGeneric(a.parameter) && a.literal == literals && !find(SharedGeneric(called, a)))
-                bound.emplace_back(SharedGeneric(called, a), TypeOf(a.value));
+    for (const PassedArgument& a : passed)
+        if (IsGeneric(a.parameter) && !a.literal && !find(SharedGeneric(called, a)))
+            bound.emplace_back(SharedGeneric(called, a), TypeOf(a.value));
+    // The arguments the result follows, all literals, take the type of the
+    // destination when each of them is a literal of that type.
+    const std::string& follows = called->GetGenericType();
+    const uint32_t destination = Ctx().GetDestinationType();
+    if (!follows.empty() && !find(follows) && destination && InGenericType(follows, destination)) {
+        bool fit = false;
+        for (const PassedArgument& a : passed) {
+            if (!IsGeneric(a.parameter) || SharedGeneric(called, a) != follows) continue;
+            if (!(fit = LiteralFits(*a.value, destination))) break;
+        }
+        if (fit) bound.emplace_back(follows, destination);
+    }
+    for (const PassedArgument& a : passed)
+        if (IsGeneric(a.parameter) && a.literal && !find(SharedGeneric(called, a)))
+            bound.emplace_back(SharedGeneric(called, a), TypeOf(a.value));
     for (PassedArgument& a : passed) {
         if (!IsGeneric(a.parameter)) continue;
         const uint32_t type = *find(SharedGeneric(called, a));
@@ -224,6 +267,14 @@ bool BindGenericTypes(cls_gclb0smb* called, std::vector<PassedArgument>& passed,
             literal.m_lKind = 1;
             int changed = 0;
             literal.ConvertOperand(type, &literal, true, changed);
+            if (CMode() && a.value->GetObject() == OBJ_V && literal.m_pSymbol != a.value) {
+                // A literal computed at run time (a negated one) is cast in
+                // C, as the intermediate code converts it; the cast's text
+                // is no operand of the expression being written.
+                gcsc0scc_CScc& g = Scc();
+                g.GenCast(*a.value, *literal.m_pSymbol);
+                if (g.HasExpressions() && g.GetTailText() == g.OperandText(*literal.m_pSymbol)) g.PopExpression();
+            }
             a.value = literal.m_pSymbol;
         }
         if (TypeOf(a.value) != type) {

@@ -89,6 +89,21 @@ void ReleaseTemps();
 // offset there as a DINT constant; nullptr for any other symbol.
 cls_gclb0smb* OwnBlockData(const cls_gclb0smb* s, cls_gclb0smb*& offset);
 
+// The destination type of the value compiled while it lives (an
+// assignment's target, a typed input of a call), the one before restored
+// after it.
+class DestinationScope {
+public:
+    DestinationScope(cls_gclb0ctx& ctx, uint32_t type);
+    ~DestinationScope();
+    DestinationScope(const DestinationScope&) = delete;
+    DestinationScope& operator=(const DestinationScope&) = delete;
+
+private:
+    cls_gclb0ctx& m_ctx;
+    uint32_t m_before;
+};
+
 int32_t NewLabel();
 cls_gclb0smb* LabelSymbol(int32_t n);
 
@@ -279,6 +294,11 @@ std::string CArrayAccess(cls_gclb0smb& array, const std::vector<cls_gclb0smb*>& 
 // C mode: a whole structure or array variable of its own (not a member, an
 // element or a temporary), which a copy or a call reaches by its address.
 bool IsWholeComplex(const cls_gclb0smb* s);
+// The structure or array type of a structured operand. An element of an
+// array of structures is its structure type itself; a member or element
+// read through its address is a pointer temporary that points to the field
+// or type it reads; a field stands for its own type.
+const cls_gclb0smb* StructuredTypeOf(const cls_gclb0smb* operand);
 }  // namespace gcst
 
 // The level below OR.

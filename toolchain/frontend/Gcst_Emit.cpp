@@ -138,6 +138,13 @@ cls_gclb0smb* OwnBlockData(const cls_gclb0smb* s, cls_gclb0smb*& offset) {
     return data;
 }
 
+DestinationScope::DestinationScope(cls_gclb0ctx& ctx, uint32_t type)
+    : m_ctx(ctx), m_before(ctx.GetDestinationType()) {
+    ctx.SetDestinationType(type);
+}
+
+DestinationScope::~DestinationScope() { m_ctx.SetDestinationType(m_before); }
+
 int32_t NewLabel() { return Ctx().GetLabelTable() ? Ctx().GetLabelTable()->AddLabel(nullptr) : -1; }
 
 cls_gclb0smb* LabelSymbol(int32_t n) { return Ctx().GetLabelTable() ? Ctx().GetLabelTable()->GetAt(n) : nullptr; }

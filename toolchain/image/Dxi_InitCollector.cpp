@@ -119,6 +119,14 @@ int32_t dxi_CInitValueCollector::Run() {
             int32_t result = OnVariable(*variable);
             if (result == DXI_INIT_DONE && !variable->m_strValue.empty())
                 result = CheckVariable(*variable);
+            // The members of an instance start with the values their block
+            // declares.
+            if (result == DXI_INIT_DONE && variable->m_sTypeCode == DLK_TYPE_INSTANCE &&
+                variable->m_pTypeSymbol && variable->m_pTypeSymbol->GetObject() == gclb::OBJ_S) {
+                std::vector<const cls_gclb0smb*> open;
+                result = CheckMembers(*variable->m_pTypeSymbol, variable->m_ulAddress,
+                                      variable->m_strName, open);
+            }
             if (result != DXI_INIT_DONE) return result;
         }
     }
@@ -209,29 +217,62 @@ int32_t dxi_CInitValueCollector::ReportCycle(const cls_gclb0smb* type,
     return DXI_INIT_VARIABLE_CYCLE;
 }
 
+int32_t dxi_CInitValueCollector::CheckMembers(const cls_gclb0smb& structure, uint32_t va,
+                                              const std::string& name,
+                                              std::vector<const cls_gclb0smb*>& open) {
+    if (std::find(open.begin(), open.end(), &structure) != open.end()) return DXI_INIT_DONE;
+    open.push_back(&structure);
+    const auto* layout = dynamic_cast<const cls_gclb0str*>(&structure);
+    int32_t result = DXI_INIT_DONE;
+    for (int32_t i = 0; layout && i < structure.GetFieldCount() && result == DXI_INIT_DONE; ++i) {
+        const cls_gclb0smb* member = structure.GetField(i);
+        if (!member) continue;
+        const uint32_t at = va + static_cast<uint32_t>(std::max(layout->GetFieldOffset(i + 1), 0));
+        const std::string& full = member->GetName();
+        const size_t dot = full.rfind('.');
+        const std::string path = name + "." + (dot == std::string::npos ? full : full.substr(dot + 1));
+        const cls_gclb0smb* type = member->GetTypeSymbol();
+        if (member->GetObject() == gclb::OBJ_O) {
+            // An instance inside the instance starts as its own block says.
+            if (type && type->GetObject() == gclb::OBJ_S) result = CheckMembers(*type, at, path, open);
+            continue;
+        }
+        const std::string* text = member->get_valeur();
+        if (!text || text->empty()) continue;
+        const int32_t kind = KindOfType(member->GetType());
+        if (kind != kNoKind && member->GetObject() != gclb::OBJ_A)
+            result = CheckValue(kind, *text, Target{at, path, nullptr});
+        else
+            result = CheckAggregate(member->GetObject() == gclb::OBJ_A ? member : type, *text, at, path);
+    }
+    open.pop_back();
+    return result;
+}
+
 int32_t dxi_CInitValueCollector::CheckVariable(const Dlk_CVariable& variable) {
     const Target target{variable.m_ulAddress, variable.m_strName, &variable};
     if (IsElementaryKind(variable.m_sTypeCode))
         return CheckValue(variable.m_sTypeCode, variable.m_strValue, target);
-    return CheckAggregate(variable);
+    return CheckAggregate(variable.m_pTypeSymbol, variable.m_strValue, variable.m_ulAddress,
+                          variable.m_strName);
 }
 
-int32_t dxi_CInitValueCollector::CheckAggregate(const Dlk_CVariable& variable) {
-    const cls_gclb0smb* type = variable.m_pTypeSymbol;
+int32_t dxi_CInitValueCollector::CheckAggregate(const cls_gclb0smb* type, const std::string& text,
+                                                uint32_t va, const std::string& name) {
     if (!type) {
-        ReportError({}, variable.m_strName, DXI_INIT_NOT_SPLIT);
+        ReportError({}, name, DXI_INIT_NOT_SPLIT);
         return DXI_INIT_NOT_SPLIT;
     }
     std::vector<std::string> texts;
-    const int32_t parsed = dxi_CAggregateInitParser().Parse(const_cast<cls_gclb0smb*>(type),
-                                                            variable.m_strValue, &texts);
-    if (parsed == DXI_AGGREGATE_NOT_PREPARED) return ReportCycle(type, variable.m_strName);
+    const int32_t parsed =
+        dxi_CAggregateInitParser().Parse(const_cast<cls_gclb0smb*>(type), text, &texts);
+    if (parsed == DXI_AGGREGATE_NOT_PREPARED) return ReportCycle(type, name);
     if (parsed != DXI_AGGREGATE_DONE) {
-        ReportError({}, variable.m_strName, DXI_INIT_NOT_SPLIT);
+        ReportError({}, name, DXI_INIT_NOT_SPLIT);
         return DXI_INIT_NOT_SPLIT;
     }
     const FlatType* flat = nullptr;
-    if (const int32_t result = Flatten(type, variable.m_strName, flat)) return result;
+    if (const int32_t result = Flatten(type, name, flat)) return result;
     if (!flat) return DXI_INIT_DONE;
     const size_t n = std::min(texts.size(), flat->leaves.size());
     for (size_t i = 0; i < n; ++i) {
@@ -239,8 +280,8 @@ int32_t dxi_CInitValueCollector::CheckAggregate(const Dlk_CVariable& variable) {
         if (texts[i].empty() || !leaf.m_pSymbol) continue;
         const int32_t kind = KindOfType(leaf.m_pSymbol->GetType());
         if (kind == kNoKind) continue;
-        const Target target{variable.m_ulAddress + static_cast<uint32_t>(leaf.m_lOffset),
-                            variable.m_strName + kArrow + leaf.m_strPath, nullptr};
+        const Target target{va + static_cast<uint32_t>(leaf.m_lOffset), name + kArrow + leaf.m_strPath,
+                            nullptr};
         if (const int32_t result = CheckValue(kind, texts[i], target)) return result;
     }
     return DXI_INIT_DONE;

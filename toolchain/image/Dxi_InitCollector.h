@@ -100,7 +100,15 @@ private:
     int32_t AddStringLeaves(const Dlk_CVariable& variable, const FlatType& flat);
     int32_t CheckVariable(const Dlk_CVariable& variable);
     int32_t CheckValue(int32_t kind, const std::string& text, const Target& target);
-    int32_t CheckAggregate(const Dlk_CVariable& variable);
+    // A structured value `text` of `type` at `va`, leaf by leaf.
+    int32_t CheckAggregate(const cls_gclb0smb* type, const std::string& text, uint32_t va,
+                           const std::string& name);
+    // The declared values of the members of an instance of the block whose
+    // layout is `structure`, at `va`, and of the instances inside it
+    // (`open`: the layouts being walked, which a layout holding itself
+    // would meet again).
+    int32_t CheckMembers(const cls_gclb0smb& structure, uint32_t va, const std::string& name,
+                         std::vector<const cls_gclb0smb*>& open);
     int32_t CreateTables();
 
     // The entry list of a pair the value goes to.

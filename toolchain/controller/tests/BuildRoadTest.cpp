@@ -326,12 +326,15 @@ TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {
     EXPECT_GT(Tov_PackedErrors(owner.Ends()[0].counts), 0);
 }
 
-// A local variable named like a POU of its resource stops the build with a
-// message that names the resource, the variable and its POU.
-TEST_F(BuildRoadTest, ALocalVariableNamedLikeAPouIsNamedWithItsPou) {
+// A local variable named like a POU of its resource is an error named with
+// the resource, the variable and its POU; the build still compiles every
+// POU and lists their errors (here one of the other resource), and the
+// resource of the variable is not linked.
+TEST_F(BuildRoadTest, ALocalVariableNamedLikeAPouIsNamedWithItsPouAndTheOtherPousAreStillBuilt) {
     const int32_t probe = project.AddPou(1, "Probe", kProgram, kSt, 4);
     project.AddVariable("Aux", probe, kLocal, kDint, kInternal);
     Source(res1, "PROBE", "PROGRAM Probe\nAux := 1;\nEND_PROGRAM\n");
+    Source(res2, "WATCH", "PROGRAM Watch\nN := N + ;\nEND_PROGRAM\n");
     RecordingObserver owner;
     const std::vector<Tov_OutputLine> lines = Build(owner);
     const std::string dump = Dump(lines);
@@ -339,6 +342,11 @@ TEST_F(BuildRoadTest, ALocalVariableNamedLikeAPouIsNamedWithItsPou) {
               std::string::npos)
         << dump;
     EXPECT_EQ(Find(lines, "Could not find the error"), std::string::npos) << dump;
+    EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"COUNTER", "MAIN", "AUX", "PROBE", "WATCH"})) << dump;
+    EXPECT_NE(Find(lines, "WATCH:1 error(s)"), std::string::npos) << dump;
+    EXPECT_EQ(Find(lines, "Configuration and link of the code SIMULATOR"), std::string::npos) << dump;
+    ASSERT_EQ(owner.Ends().size(), 1u);
+    EXPECT_GE(Tov_PackedErrors(owner.Ends()[0].counts), 2) << dump;
 }
 
 // A project named by a relative path with a folder part ("Projects/P1")

@@ -1404,6 +1404,134 @@ a2 := AddTo(7);        (* cycle 1: 112 and 2; cycle 2: 124 and 4 *)
 END_PROGRAM
 )",
          {{"a1", "1173"}, {"a2", "1244"}}},
+        // A bit of a block's own WORD and DWORD member is written in the
+        // instance the block runs for.
+        {"bits of a block's own WORD and DWORD members are written", "user blocks", 1, R"(
+FUNCTION_BLOCK FBIT
+VAR_INPUT b : BOOL; END_VAR
+VAR_OUTPUT X : WORD; D : DWORD; t : BOOL; END_VAR
+X.0 := b;
+X.3 := TRUE;
+D.31 := b;
+D.1 := NOT b;
+t := X.3;
+END_FUNCTION_BLOCK
+PROGRAM UbBits
+VAR i1, i2 : FBIT; END_VAR
+i1(b := TRUE);
+i2(b := FALSE);
+END_PROGRAM
+)",
+         {{"i1.X", "16#9"}, {"i1.D", "16#80000000"}, {"i1.t", "TRUE"}, {"i2.X", "16#8"},
+          {"i2.D", "16#2"}}},
+        // An untyped literal takes its type from the call's destination or
+        // from the other inputs, as one INT variable among them gives it.
+        {"generic functions of literals only take the destination's type", "standard functions", 1, R"(
+FUNCTION TwiceD : DINT
+VAR_INPUT x : DINT; END_VAR
+TwiceD := x * 2;
+END_FUNCTION
+PROGRAM GenLit
+VAR mx, mn, lm, sl, mu, mv, cv : INT; sx : SINT; bx : BYTE; dx : DINT; END_VAR
+mx := MAX(3, 5);
+mn := MIN(3, -2);
+lm := LIMIT(0, 12, 10);
+sl := SEL(TRUE, 1, 2);
+mu := MUX(2, 10, 20, 30);
+mv := MAX(mx, 7) + MIN(100, 200);
+sx := MAX(-3, 5);
+bx := MAX(16#10, 200);
+dx := MAX(70000, 2);
+cv := ANY_TO_INT(TwiceD(MAX(3, 5)));   (* in a DINT input, a DINT call *)
+END_PROGRAM
+)",
+         {{"mx", "5"}, {"mn", "-2"}, {"lm", "10"}, {"sl", "2"}, {"mu", "30"}, {"mv", "107"},
+          {"sx", "5"}, {"bx", "200"}, {"dx", "70000"}, {"cv", "10"}}},
+        // A structured input is handed on to another function as the
+        // caller got it, from a function as from a block.
+        {"a function hands its structured input on to a function", "functions", 1, R"(
+TYPE V3 : STRUCT X : REAL; Y : REAL; Z : REAL; END_STRUCT; END_TYPE
+FUNCTION GX : REAL
+VAR_INPUT A : V3; END_VAR
+GX := A.X + A.Y;
+END_FUNCTION
+FUNCTION FSTRUCT : REAL
+VAR_INPUT A : V3; END_VAR
+FSTRUCT := GX(A);
+END_FUNCTION
+PROGRAM StPass
+VAR va : V3; r1, r2 : REAL; END_VAR
+va.X := 1.0; va.Y := 2.0; va.Z := 2.0;
+r1 := GX(va);          (* 3 *)
+r2 := FSTRUCT(va);     (* 3: the same structure, one call further *)
+END_PROGRAM
+)",
+         {{"r1", "3.0"}, {"r2", "3.0"}}},
+        {"a block hands its structured members on to a function", "functions", 1, R"(
+FUNCTION_BLOCK FbPass
+VAR_INPUT A : V3; END_VAR
+VAR_OUTPUT R, L : REAL; END_VAR
+VAR w : V3; END_VAR
+R := GX(A);
+w.X := 10.0; w.Y := A.Z * 10.0;
+L := GX(w);
+END_FUNCTION_BLOCK
+PROGRAM FbPassP
+VAR va : V3; fb : FbPass; r3, r4 : REAL; END_VAR
+va.X := 1.0; va.Y := 2.0; va.Z := 2.0;
+fb(A := va);
+r3 := fb.R;            (* 3 *)
+r4 := fb.L;            (* 10 + 20 *)
+END_PROGRAM
+)",
+         {{"r3", "3.0"}, {"r4", "30.0"}}},
+        // Every instance of a block starts with the declared values of its
+        // members, instances inside instances as well.
+        {"the members of a block start with their declared values", "user blocks", 2, R"(
+FUNCTION_BLOCK FBI
+VAR_INPUT A : REAL; G : REAL := 2.0; END_VAR
+VAR_OUTPUT Y, Z : REAL; END_VAR
+VAR s : REAL := 1.5; tag : STRING(8) := 'abc'; END_VAR
+Y := A * s;
+Z := G;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK CntI
+VAR_OUTPUT cnt : INT := -1; first, last : DINT; END_VAR
+VAR step : DINT := 10; span : TIME := T#2s; on : BOOL := TRUE; END_VAR
+VAR row : ARRAY[1..3] OF DINT := [4, 2(7)]; END_VAR
+cnt := cnt + 1;
+step := step + 1;
+first := row[1];
+last := row[3];
+END_FUNCTION_BLOCK
+PROGRAM UbInit
+VAR f, f2 : FBI; k1, k2 : CntI; y, z : REAL; n1, n2 : INT; END_VAR
+f(A := 2.0, G := 5.0);
+y := f.Y;              (* 2 * 1.5 *)
+z := f.Z;              (* 5 *)
+k1();
+n1 := k1.cnt;          (* -1 + 2 *)
+n2 := k2.cnt;          (* never called: its declared -1 *)
+END_PROGRAM
+)",
+         {{"y", "3.0"}, {"z", "5.0"}, {"f2.G", "2.0"}, {"f2.s", "1.5"}, {"n1", "1"}, {"n2", "-1"},
+          {"k1.step", "12"}, {"k2.on", "TRUE"}, {"k2.span", "T#2s"}, {"f2.tag", "'abc'"},
+          {"k1.first", "4"}, {"k1.last", "7"}}},
+        {"instances inside a block start with their declared values", "user blocks", 2, R"(
+FUNCTION_BLOCK HoldI
+VAR_OUTPUT y : REAL; n : INT; END_VAR
+VAR inner : FBI; c : CntI; END_VAR
+inner(A := 4.0, G := 1.0);
+y := inner.Y;
+c();
+n := c.cnt;
+END_FUNCTION_BLOCK
+PROGRAM UbInitIn
+VAR h : HoldI; END_VAR
+h();
+END_PROGRAM
+)",
+         {{"h.y", "6.0"}, {"h.n", "1"}, {"h.c.step", "12"}, {"h.inner.s", "1.5"}}},
         {"TIME wraps in its 32 bits", "time", 1, R"(
 PROGRAM TmWrap
 VAR a, b, s, d : TIME; END_VAR
@@ -1437,7 +1565,15 @@ const std::vector<KnownFault>& KnownFaults() {
 }
 
 const std::vector<KnownFault>& KnownCFaults() {
-    static const std::vector<KnownFault> faults = {};
+    static const std::vector<KnownFault> faults = {
+        {"a block hands its structured members on to a function",
+         "the C code does not pass a structured member of the block being compiled to a "
+         "function yet (the build refuses it with 910)"},
+        {"instances inside a block start with their declared values",
+         "the C layout of a block puts an instance member that follows a 2-byte member 2 bytes "
+         "further than the compiler's layout does, so the C code reads and writes the inner "
+         "instance elsewhere"},
+    };
     return faults;
 }
 
