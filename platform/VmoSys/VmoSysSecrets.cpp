@@ -79,18 +79,18 @@ bool ReadSecretFile(const std::string& path, size_t maxChars, std::string* text,
     return true;
 }
 
-bool WriteSecretFile(const std::string& path, const std::string& text) {
+bool WriteSecretFile(const std::string& path, const std::string& text, bool replace) {
     const std::string temporary = path + "." + std::to_string(::getpid()) + ".new";
     ::unlink(temporary.c_str());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
-    const std::string line = text + "\n";
+    std::string line = text + "\n";
     bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    std::string wipe = line;
-    Wipe(wipe);
+    Wipe(line);
     ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
+    // A link is made only where no file is: the first of two writers wins.
+    if (ok) ok = replace ? ::rename(temporary.c_str(), path.c_str()) == 0 : ::link(temporary.c_str(), path.c_str()) == 0;
+    ::unlink(temporary.c_str());
     return ok;
 }
 
@@ -147,14 +147,15 @@ std::optional<std::string> PasswordKey() {
     const std::string file = KeyFile();
     std::string key;
     if (ReadSecretFile(file, 256, &key, nullptr)) return key;
-    // None yet: drawn, kept, and read back, so that two processes that draw
-    // at once end with the one that was renamed last.
-    const std::string drawn = RandomText(kKeyChars);
+    // None yet: drawn and kept where none is, then read back, so that two
+    // processes that draw at once both take the one that came first.
+    std::string drawn = RandomText(kKeyChars);
     if (drawn.empty()) return std::nullopt;
     const std::string folder = plat::paths::DirName(file);
     ::mkdir(plat::paths::DirName(folder).c_str(), 0700);
     ::mkdir(folder.c_str(), 0700);
-    if (::access(file.c_str(), F_OK) != 0) WriteSecretFile(file, drawn);
+    WriteSecretFile(file, drawn, false);
+    Wipe(drawn);
     if (ReadSecretFile(file, 256, &key, nullptr)) return key;
     return std::nullopt;
 }

@@ -17,10 +17,10 @@ namespace vmosys {
 // others (group or world), is empty, holds a NUL character or a first line
 // longer than `maxChars`.
 bool ReadSecretFile(const std::string& path, size_t maxChars, std::string* text, std::string* why);
-// Writes `text` and a line end to `path`, mode 0600, replacing what was
-// there at once (a file written beside it, then renamed). False when it
-// cannot.
-bool WriteSecretFile(const std::string& path, const std::string& text);
+// Writes `text` and a line end to `path`, mode 0600, through a file
+// written beside it: renamed over what was there (`replace`), or linked
+// only where no file is yet (else false). False when it cannot.
+bool WriteSecretFile(const std::string& path, const std::string& text, bool replace = true);
 
 // `length` characters (letters and digits) drawn by the host's random
 // source; empty when it cannot give them.
