@@ -53,10 +53,12 @@ public:
         // Connections served at once.
         uint32_t maxConnections = 64;
         // Wrong passwords answered at once, then the first wait and the
-        // longest (ms).
+        // longest (ms): below the driver's time-out (10 s), so that a
+        // client with the right password still has its answer while
+        // another peer guesses.
         uint32_t freePasswordTries = 5;
         uint32_t passwordDelay = 250;
-        uint32_t maxPasswordDelay = 30000;
+        uint32_t maxPasswordDelay = 8000;
         // One line per event worth a trace (refused frames, closed peers).
         std::function<void(const std::string& line)> log;
     };
