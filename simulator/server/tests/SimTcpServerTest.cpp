@@ -29,6 +29,7 @@ namespace sim_tcp_server_test {
 namespace fake = sim_fake_kernel;
 using Bytes = std::vector<uint8_t>;
 using sim_tcp_peer::ListensAt;
+using sim_tcp_peer::DialogPeer;
 using sim_tcp_peer::Peer;
 
 constexpr uint16_t kPid = 4322;
@@ -312,34 +313,6 @@ TEST(SimTcpPassword, ChangesWaitForThePasswordAndReadsStayOpen) {
     target.Shutdown();
 }
 
-// A peer of the test's own with an open dialog, as a client that writes
-// `pid` into its dialog start.
-struct DialogPeer : Peer {
-    DialogPeer(uint16_t port, uint16_t pid) : Peer(port) {
-        EXPECT_EQ(Frame(), Sim_EtcpOpened());
-        Send(Sim_EtcpBuildFrame(SIM_ETCP_START, 1,
-                                Bytes{0, kRes, SIM_ETCP_MARK, static_cast<uint8_t>(pid >> 8),
-                                      static_cast<uint8_t>(pid), 0, 1, 0, 0}));
-        EXPECT_EQ(Frame(), Sim_EtcpBuildFrame(SIM_ETCP_START | SIM_ETCP_DONE, 1, Bytes{}));
-    }
-    // The status of a request, or of a variable frame's refusal (0 when done).
-    int Status(uint8_t kind, const Bytes& payload) {
-        Send(Sim_EtcpBuildFrame(kind, ++id, payload));
-        const Bytes f = Frame();
-        if (f.size() < SIM_ETCP_HEADER + 1) return -1;
-        if (f[0] == (kind | SIM_ETCP_REFUSED) && f.size() == SIM_ETCP_HEADER + 6) return f[SIM_ETCP_HEADER + 4];
-        if (kind == SIM_ETCP_REQUEST && f[0] == (kind | SIM_ETCP_DONE) && f.size() > SIM_ETCP_HEADER + 2)
-            return f[SIM_ETCP_HEADER + 1];
-        return f[0] == (kind | SIM_ETCP_DONE) ? 0 : -1;
-    }
-    int Password(const char* password) {
-        Bytes check{121, 0, 0, 0, 0, 0, 0, 0, 0};
-        EXPECT_EQ(dsysEncryptPassword8(password, check.data() + 1), 0);
-        return Status(SIM_ETCP_REQUEST, check);
-    }
-    uint16_t id = 1;
-};
-
 // A simulated target behind the password "secret", served on TCP/IP.
 struct GuardedTarget {
     explicit GuardedTarget(Sim_CTcpServer::Options options = {}) : served(Declared(target), options) {}
@@ -380,18 +353,18 @@ TEST(SimTcpPassword, AGrantBelongsToTheConnectionThatGaveIt) {
     };
     const auto intruderAnswers = [&](const char* when) {
         SCOPED_TRACE(when);
-        DialogPeer intruder(port, kPid);
+        DialogPeer intruder(port, kRes, kPid);
         for (const auto& c : changes) EXPECT_EQ(intruder.Status(c.kind, c.payload), SIM_STATUS_PASSWORD) << c.change;
     };
     {
-        DialogPeer owner(port, kPid);
+        DialogPeer owner(port, kRes, kPid);
         EXPECT_EQ(owner.Status(SIM_ETCP_REQUEST, {kStart}), SIM_STATUS_PASSWORD);
         EXPECT_EQ(owner.Password("secret"), SIM_STATUS_OK);
         // Past the gate: the resource has no code.
         EXPECT_EQ(owner.Status(SIM_ETCP_REQUEST, {kStart}), SIM_STATUS_NO_CODE);
         intruderAnswers("while the owner is connected");
         // Reads stay open to anyone.
-        DialogPeer reader(port, 77);
+        DialogPeer reader(port, kRes, 77);
         EXPECT_EQ(reader.Status(SIM_ETCP_REQUEST, {30}), SIM_STATUS_OK);
         // The owner keeps its grant.
         EXPECT_EQ(owner.Status(SIM_ETCP_REQUEST, {kStart}), SIM_STATUS_NO_CODE);
@@ -414,7 +387,7 @@ TEST(SimTcpPassword, WrongTriesAreSlowedPerConnectionAndPerAddress) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     };
     int status = 0;
-    DialogPeer first(g.server->Port(), kPid);
+    DialogPeer first(g.server->Port(), kRes, kPid);
     for (int i = 1; i <= 5; ++i) {
         EXPECT_LT(timed(first, "guess", &status), 200) << "try " << i;
         EXPECT_EQ(status, SIM_STATUS_PASSWORD);
@@ -425,12 +398,12 @@ TEST(SimTcpPassword, WrongTriesAreSlowedPerConnectionAndPerAddress) {
     {
         // A new connection from the same address waits from its first try,
         // the right password too; then the address is clear again.
-        DialogPeer second(g.server->Port(), kPid);
+        DialogPeer second(g.server->Port(), kRes, kPid);
         EXPECT_GE(timed(second, "guess", &status), 1000);
         EXPECT_GE(timed(second, "secret", &status), 1000);
         EXPECT_EQ(status, SIM_STATUS_OK);
     }
-    DialogPeer third(g.server->Port(), kPid);
+    DialogPeer third(g.server->Port(), kRes, kPid);
     EXPECT_LT(timed(third, "guess", &status), 200);
     const std::vector<std::string> logged = g.Logged();
     EXPECT_EQ(std::count_if(logged.begin(), logged.end(),

@@ -18,7 +18,6 @@
 #include <thread>
 
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
-#include "platform/VmoSys/VmoSys.h"
 #include "platform/VmoSys/VmoSysSecrets.h"
 #include "platform/testsupport/TestEnv.h"
 #include "simulator/server/Sim_EtcpFrame.h"
@@ -251,24 +250,6 @@ protected:
     uint16_t port = 0;
 };
 
-// The status of request `code` on a new connection that starts a dialog
-// with resource 1, after a password check with `password` when one is given.
-int StatusAt(uint16_t port, uint8_t code, const char* password = nullptr) {
-    sim_tcp_peer::Peer peer(port);
-    if (!peer.Connected() || peer.Frame() != Sim_EtcpOpened()) return -1;
-    peer.Send(Sim_EtcpBuildFrame(SIM_ETCP_START, 1, std::vector<uint8_t>{0, 1, 0xAA, 0, 9, 0, 1, 0, 0}));
-    if (peer.Frame() != Sim_EtcpBuildFrame(SIM_ETCP_START | SIM_ETCP_DONE, 1, {})) return -1;
-    if (password) {
-        std::vector<uint8_t> check{121, 0, 0, 0, 0, 0, 0, 0, 0};
-        if (dsysEncryptPassword8(password, check.data() + 1) != 0) return -1;
-        peer.Send(Sim_EtcpBuildFrame(SIM_ETCP_REQUEST, 2, check));
-        if (peer.Frame() != Sim_EtcpBuildFrame(SIM_ETCP_REQUEST | SIM_ETCP_DONE, 2, std::vector<uint8_t>{121, 0}))
-            return -1;
-    }
-    peer.Send(Sim_EtcpBuildFrame(SIM_ETCP_REQUEST, 3, std::vector<uint8_t>{code}));
-    const std::vector<uint8_t> answer = peer.Frame();
-    return answer.size() > SIM_ETCP_HEADER + 2 ? answer[SIM_ETCP_HEADER + 1] : -1;
-}
 
 // The simulator listens on the configuration's port, behind a password the
 // workbench drew for the run and handed over in an owner-only file of the
@@ -289,10 +270,10 @@ TEST_F(TcpLaunchTest, SimulatorListensOnTheLoopbackPortOfTheConfigurationsNetwor
     // The simulator itself answers there: its greeting on every connection.
     EXPECT_EQ(FirstBytesAt(port, Sim_EtcpOpened().size()), Sim_EtcpOpened());
     constexpr uint8_t kStop = 25, kState = 30;
-    ASSERT_TRUE(WaitFor([&] { return StatusAt(port, kState) == 0; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return sim_tcp_peer::StatusAt(port, 1, kState) == 0; }, 5000));
     // A stop without the password is refused; with it, it passes the gate.
-    EXPECT_EQ(StatusAt(port, kStop), 161);
-    EXPECT_NE(StatusAt(port, kStop, password->c_str()), 161);
+    EXPECT_EQ(sim_tcp_peer::StatusAt(port, 1, kStop), 161);
+    EXPECT_NE(sim_tcp_peer::StatusAt(port, 1, kStop, password->c_str()), 161);
     EXPECT_EQ(app_->QuitSimulator(), 1);
 }
 
