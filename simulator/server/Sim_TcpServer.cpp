@@ -125,10 +125,9 @@ struct Sim_CTcpServer::Impl {
     // Waits `ms`, or less when the server stops.
     void Pause(uint32_t ms) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!stopping && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(
-                kPollMs, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
-                             .count() + 1)));
+        for (auto now = std::chrono::steady_clock::now(); !stopping && now < end; now = std::chrono::steady_clock::now())
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now,
+                                                                                      std::chrono::milliseconds(kPollMs)));
     }
 
     // The wait before a password try, after `wrong` wrong ones.
