@@ -383,6 +383,13 @@ int32_t Qip_Config::ConnectSid(uint32_t wait) {
         result = tgxStartDialog(m_sid, TgxNextNotifId(0));
         if (result == 0) {
             Trace(QIP_TRACE_TGX_CALLS, "StartDialog SID succeeded.\n");
+            // The target grants each connection for itself: a new one gives
+            // the password at once when one is known.
+            if (!TargetPassword(m_password, m_address).empty()) {
+                if (const int16_t refused = PasswordCheckOnSid())
+                    Trace(QIP_TRACE_TGX_CALLS, "tgxConfPasswdCheck on CMG %s failed [%d  -  %X]\n", m_name.c_str(),
+                          refused, m_lastError);
+            }
             return 0;
         }
         m_ntfState = QIP_CFG_FAILED;
@@ -563,6 +570,8 @@ int32_t Qip_Config::StartLaunched(uint16_t number, Qip_ResCache& cache) {
         if (restored == qip_tgxcall::kPasswordAsked && !passwordSent) {
             passwordSent = true;
             PasswordCheck(nullptr);
+            // The grant is each connection's: the resource's gives it too.
+            cache.PasswdCheck(true);
             continue;
         }
         // The pause of a full queue is made without the locks: the other
@@ -589,7 +598,7 @@ int32_t Qip_Config::TerminateResource(const std::string& text) {
     int16_t result = -1;
     {
         ExchangeScope tgx;
-        if (m_sid) result = tgxCmgKerTerminate(m_sid, TgxNextNotifId(0), number);
+        result = OnSid([&] { return tgxCmgKerTerminate(m_sid, TgxNextNotifId(0), number); });
         if (result != 0) KeepError();
     }
     if (result != 0) {
@@ -608,7 +617,7 @@ int32_t Qip_Config::ResStoredRemove(uint16_t number) {
     int16_t result = -1;
     {
         ExchangeScope tgx;
-        if (m_sid) result = tgxCmgResRemove(m_sid, TgxNextNotifId(0), number);
+        result = OnSid([&] { return tgxCmgResRemove(m_sid, TgxNextNotifId(0), number); });
         KeepError();
     }
     if (result != 0) {
@@ -628,7 +637,7 @@ int32_t Qip_Config::CleanTarget() {
     int16_t result = -1;
     {
         ExchangeScope tgx;
-        if (m_sid) result = tgxCmgCleanup(m_sid, TgxNextNotifId(0));
+        result = OnSid([&] { return tgxCmgCleanup(m_sid, TgxNextNotifId(0)); });
         KeepError();
     }
     if (result != 0) {
@@ -651,8 +660,7 @@ int32_t Qip_Config::PasswordCheck(const std::string* password) {
     int16_t result = 0;
     {
         ExchangeScope tgx;
-        if (m_sid) result = tgxConfPasswdCheck(m_sid, TgxNextNotifId(0), m_password.c_str());
-        if (result != 0) KeepError();
+        result = PasswordCheckOnSid();
     }
     if (result != 0) {
         Trace(QIP_TRACE_TGX_CALLS, "tgxConfPasswdCheck on CMG %s failed [%d  -  %X]\n",
@@ -662,10 +670,25 @@ int32_t Qip_Config::PasswordCheck(const std::string* password) {
     return PasswordCheckOnNtf();
 }
 
+int16_t Qip_Config::OnSid(const std::function<int16_t()>& request) {
+    if (!m_sid) return -1;
+    int16_t result = request();
+    if (result == kPasswordAsked && !TargetPassword(m_password, m_address).empty() && PasswordCheckOnSid() == 0)
+        result = request();
+    return result;
+}
+
+int16_t Qip_Config::PasswordCheckOnSid() {
+    const int16_t result =
+        m_sid ? tgxConfPasswdCheck(m_sid, TgxNextNotifId(0), TargetPassword(m_password, m_address).c_str()) : 0;
+    if (result != 0) KeepError();
+    return result;
+}
+
 int32_t Qip_Config::PasswordCheckOnNtf() {
     ExchangeScope tgx;
     if (!m_ntf) return 0;
-    const int16_t sent = tgxConfPasswdCheck(m_ntf, TgxNextNotifId(0), m_password.c_str());
+    const int16_t sent = tgxConfPasswdCheck(m_ntf, TgxNextNotifId(0), TargetPassword(m_password, m_address).c_str());
     Trace(QIP_TRACE_TGX_CALLS, "tgxConfPasswdCheck() NotifId %ld\n", static_cast<long>(sent));
     if (sent <= 0) {
         KeepError();
@@ -766,7 +789,7 @@ int32_t Qip_Config::ConfigDownload(Qip_IDownloadClient& client, const std::strin
         // user files.
         Qip_ResCache context;
         context.MakeDownloadContext(m_name, tgd, m_sid);
-        context.SetPassword(m_password);
+        context.SetPassword(TargetPassword(m_password, m_address));
         context.SetGeneration3(m_generation3);
         result = DownloadResource(context, client, folder, m_name, kConfigurationDownload, options);
         if (result < 0) m_lastError = context.LastSystemError();

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // The configuration managers of the targets: one Qip_Config per target
 // configuration that a client linked (the object path "<configuration>!" and
 // the marker), shared by every client that links it and counted by its
@@ -115,6 +117,13 @@ public:
 
 private:
     int32_t ConnectNtf(uint32_t wait);
+    // Under the exchange lock: the password check on the SID connection
+    // (0 without one), the error kept on a refusal.
+    int16_t PasswordCheckOnSid();
+    // Under the exchange lock: `request` on the SID connection (-1 without
+    // one); when the target asks for the password, which each connection
+    // gives for itself, once more after a password check there.
+    int16_t OnSid(const std::function<int16_t()>& request);
     int32_t ConnectSid(uint32_t wait);
     strTgxCnx* Open(uint16_t resource, uint32_t mode);
     void KeepError();

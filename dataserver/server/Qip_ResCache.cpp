@@ -307,6 +307,9 @@ int32_t Qip_ResCache::ConnectSid(uint32_t wait) {
     }
     m_sendSize = m_receiveSize = 0;
     if (result != 0) return result;
+    // The target grants each connection for itself: a new one gives the
+    // password at once when one is known.
+    if (!TargetPassword(m_password, m_connectData).empty()) PasswdCheck(true);
     tgx.Take();
     uint32_t send = 0, receive = 0;
     if (tgxTgtGetTgxBufSz(m_sid, TgxNextNotifId(m_generation3), &send, &receive) == 0) {
@@ -364,9 +367,10 @@ uint32_t Qip_ResCache::ReleaseLink(uint32_t timeoutMs) {
 
 int32_t Qip_ResCache::PasswdCheck(bool connected) {
     if (!connected) Connect(0);
+    const std::string password = TargetPassword(m_password, m_connectData);
     if (m_sid) {
         TgxLock tgx;
-        const int16_t answer = tgxConfPasswdCheck(m_sid, TgxNextNotifId(m_generation3), m_password.c_str());
+        const int16_t answer = tgxConfPasswdCheck(m_sid, TgxNextNotifId(m_generation3), password.c_str());
         if (answer != 0) {
             KeepError();
             Trace(QIP_TRACE_TGX_CALLS, "tgxConfPasswdCheck on RES %d failed [%d  -  %X]\n", m_resourceNumber, answer,
@@ -376,7 +380,7 @@ int32_t Qip_ResCache::PasswdCheck(bool connected) {
     }
     if (m_ntf) {
         TgxLock tgx;
-        const int16_t sent = tgxConfPasswdCheck(m_ntf, TgxNextNotifId(m_generation3), m_password.c_str());
+        const int16_t sent = tgxConfPasswdCheck(m_ntf, TgxNextNotifId(m_generation3), password.c_str());
         Trace(QIP_TRACE_TGX_CALLS, "tgxConfPasswdCheck() NotifId %ld\n", static_cast<long>(sent));
         if (sent <= 0) {
             KeepError();

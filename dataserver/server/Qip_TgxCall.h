@@ -2,12 +2,17 @@
 // What the server's requests to a target share: the exchange lock around a
 // call, the client's view of a failed call, the one password check a
 // target may ask for before it answers, and the codes of the exchange.
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "dataserver/core/QipTgxAccess.h"
+#include "platform/VmoSys/VmoSysSecrets.h"
 
 namespace qip_tgxcall {
 
@@ -64,6 +69,16 @@ auto WithPasswordRetry(Call call, Check check) {
         result = call();
     }
     return result;
+}
+
+// The configuration password a target is sent: `configured`; without one,
+// for a simulator on TCP/IP at the "address:port" that `connectData` holds,
+// the password of the endpoint's file in the user's runtime folder (the
+// workbench, or the simulator itself, left it there for the run).
+inline std::string TargetPassword(const std::string& configured, const std::vector<uint8_t>& connectData) {
+    if (!configured.empty() || connectData.empty()) return configured;
+    const std::string address(connectData.begin(), std::find(connectData.begin(), connectData.end(), 0));
+    return vmosys::ReadTcpPassword(address).value_or(std::string());
 }
 
 }  // namespace qip_tgxcall

@@ -32,7 +32,7 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipCmgRoadTest.cpp
     server/tests/QipOnlineChangeRoadTest.cpp
 )
-list(APPEND QIP_TEST_LIBS Tov ruk_server_testing VmoSim)
+list(APPEND QIP_TEST_LIBS Tov ruk_server_testing VmoSim Vcom)
 list(APPEND QIP_SOURCES
     server/Qip_EventServer.cpp
 )

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "exchange/tests/TgxReqFixture.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace tgx_req_test {
 
@@ -324,6 +325,8 @@ TEST_F(TgxReq, RequestsThatDoNotFit) {
 
 // Passwords reach the target only in their 8-byte form.
 TEST_F(TgxReq, PasswordsTravelInTheirShortForm) {
+    // The form's key is the user's own: drawn in a configuration folder of the test's.
+    plat::testsupport::TestEnv env;
     EXPECT_EQ(tgxConfPasswdCheck(cnx, 0, "secret"), 0);
     ASSERT_EQ(Sent().size(), 9u);
     EXPECT_EQ(Sent()[0], 121);

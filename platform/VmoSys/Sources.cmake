@@ -15,9 +15,11 @@ list(APPEND VMOSYS_SOURCES
     VmoSysMsgQ.cpp
     VmoSysSettings.cpp
     VmoSysServices.cpp
+    VmoSysSecrets.cpp
 )
 list(APPEND VMOSYS_TEST_SOURCES
     tests/VmoSysSpcTest.cpp
     tests/VmoSysMsgQTest.cpp
     tests/VmoSysServicesTest.cpp
+    tests/VmoSysSecretsTest.cpp
 )

@@ -15,8 +15,9 @@
 //   own keys: "DataFolder" (the local targets' data folder, default
 //   "$XDG_DATA_HOME/velmora/targets", else "~/.local/share/velmora/targets"),
 //   "MessageFolder" (where the message files are, default the folder of
-//   libVmoSys.so) and "PasswordKey" (the installation key of the 8-byte
-//   password form).
+//   libVmoSys.so) and "PasswordKey" (a key of the 8-byte password form that
+//   installations share; without it each user has a random key of their
+//   own, see VmoSysSecrets.h).
 #pragma once
 
 #include <cstdint>
@@ -175,8 +176,11 @@ uint16_t dsysDsaClose(strDsysDsa* handle);
 uint16_t dsysFileMsgGet(uint32_t kind, const char* file, uint32_t code, char* buffer);
 
 // The 8-byte form of a password sent to targets: HMAC-SHA-256 keyed with the
-// installation key, cut to 8 bytes. A password longer than
-// DSYS_PASSWORD_MAX characters is refused, never cut.
+// installation key (vmosys::PasswordKey), cut to 8 bytes. A password longer
+// than DSYS_PASSWORD_MAX characters is refused, never cut; without a key
+// (its file cannot be made or is not the user's alone) the form fails with
+// DSYS_ERR_FILE. The form is the same at every call: it is what travels
+// (requests 121 and 122) and what a target keeps.
 #define DSYS_PASSWORD_MAX 8
 uint16_t dsysEncryptPassword8(const char* password, uint8_t out[8]);
 

@@ -11,6 +11,7 @@
 
 #include "platform/VmoSys/VmoSys.h"
 #include "platform/VmoSys/VmoSysHost.h"
+#include "platform/VmoSys/VmoSysSecrets.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
@@ -20,8 +21,6 @@ namespace vmosys_settings {
 
 std::atomic<int32_t> g_users{0};
 
-// Installation key of the password form when the settings give none.
-constexpr const char* kDefaultPasswordKey = "velmora-target-password-key";
 
 // A number in the usual notations (decimal, "0x" hexadecimal, a sign);
 // false when the text is not one.
@@ -181,9 +180,11 @@ extern "C" uint16_t dsysEncryptPassword8(const char* password, uint8_t out[8]) {
     if (!password || !out) return vmosys::Fail(DSYS_ERR_ARGUMENT);
     const size_t length = ::strnlen(password, DSYS_PASSWORD_MAX + 1);
     if (length > DSYS_PASSWORD_MAX) return vmosys::Fail(DSYS_ERR_PASSWORD_TOO_LONG);
-    const std::string key = vmosys::Setting("PasswordKey", kDefaultPasswordKey);
+    // The key is the installation's own, never one of the program.
+    const std::optional<std::string> key = vmosys::PasswordKey();
+    if (!key) return vmosys::Fail(DSYS_ERR_FILE);
     const plat::crypto::Sha256Digest mac =
-        plat::crypto::HmacSha256(key.data(), key.size(), password, length);
+        plat::crypto::HmacSha256(key->data(), key->size(), password, length);
     std::memcpy(out, mac.data(), 8);
     return 0;
 }

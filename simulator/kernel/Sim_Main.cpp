@@ -1,7 +1,8 @@
 // The simulator program, as the workbench starts it:
 //   VELMORA -simul -prjpath="<project folder>" -s=<n1,n2,...>
 //   VELMORA -simul -prjpath="<project folder>" -stgMode=0 -s=<n>
-// optionally with -tcp=[address:]port and -passwordFile=<file>.
+// optionally with -tcp=[address:]port and -passwordFile=<file>; on TCP/IP
+// without a password file, a password is drawn for the run.
 // Each resource of the list is loaded from the load files the workbench
 // prepared in the project folder (code loaded, not started) and served on
 // its server queue with the configuration manager's and the download
@@ -21,6 +22,7 @@
 #include "simulator/server/Sim_QueueServer.h"
 #include "simulator/server/Sim_TcpServer.h"
 #include "platform/VmoSys/VmoSys.h"
+#include "platform/VmoSys/VmoSysSecrets.h"
 
 int main(int argc, char** argv) {
     const Sim_Arguments arguments = Sim_ParseArguments(argc, argv);
@@ -39,6 +41,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // On TCP/IP the target always has a password: without a file one is
+    // drawn for the run and left, once the port is known, in the endpoint's
+    // owner-only file of the runtime folder, where the data server finds it.
+    const bool drawn = arguments.tcp && password.empty();
+    if (drawn && (password = vmosys::RandomText(SIM_PASSWORD_MAX)).empty()) {
+        std::fprintf(stderr, "VELMORA: no password can be drawn for TCP/IP\n");
+        return 2;
+    }
+    const bool guarded = !password.empty();
+    std::string drawnFile;
     // The quit signals are taken by this thread alone (the server's and the
     // resources' threads inherit the mask).
     sigset_t quit;
@@ -53,7 +65,6 @@ int main(int argc, char** argv) {
         // Files sent to the configuration manager are kept beside the load files.
         Sim_CTarget target(Sim_MakeImageCodeBuilder(arguments.projectFolder),
                            arguments.projectFolder + "/Simulator", password);
-        std::fill(password.begin(), password.end(), '\0');
         for (uint16_t number : arguments.resources) {
             target.AddResource(number);
             if (const Sim_Status status = target.LoadFiles(arguments.projectFolder, number))
@@ -72,14 +83,24 @@ int main(int argc, char** argv) {
         tcpOptions.log = [](const std::string& line) { std::fprintf(stderr, "VELMORA: tcp: %s\n", line.c_str()); };
         Sim_CTcpServer tcp(target, tcpOptions);
         std::string error;
-        if (!server.Start(arguments.resources, &error) || (arguments.tcp && !tcp.Start(arguments.resources, &error))) {
+        bool started = server.Start(arguments.resources, &error) &&
+                       (!arguments.tcp || tcp.Start(arguments.resources, &error));
+        if (started && drawn) {
+            const std::string endpoint = arguments.tcpAddress + ":" + std::to_string(tcp.Port());
+            drawnFile = vmosys::TcpPasswordFile(endpoint).value_or("");
+            started = !drawnFile.empty() && vmosys::WriteSecretFile(drawnFile, password);
+            if (!started) error = "the password drawn for " + endpoint + " cannot be kept in the runtime folder";
+        }
+        std::fill(password.begin(), password.end(), '\0');
+        if (!started) {
             std::fprintf(stderr, "VELMORA: %s\n", error.c_str());
             result = 1;
         } else {
             if (arguments.tcp)
                 std::fprintf(stderr, "VELMORA: listening on %s:%u\n", arguments.tcpAddress.c_str(), tcp.Port());
+            if (drawn) std::fprintf(stderr, "VELMORA: its password, drawn for this run, is in %s\n", drawnFile.c_str());
             std::fprintf(stderr, "VELMORA: serving %zu resource(s)%s\n", arguments.resources.size(),
-                         arguments.passwordFile.empty() ? "" : " behind the configuration password");
+                         guarded ? " behind the configuration password" : "");
             int signal = 0;
             sigwait(&quit, &signal);
             tcp.Stop();
@@ -87,6 +108,7 @@ int main(int argc, char** argv) {
         server.Stop();
         target.Shutdown();
     }
+    if (!drawnFile.empty()) ::unlink(drawnFile.c_str());
     dsysExit(2, static_cast<uint32_t>(::getpid()));
     return result;
 }

@@ -732,6 +732,11 @@ bool Sim_CTarget::Locked() const {
     return client == kSim_NoClient ? !m_passwordChecked : m_grantedClients.count(client) == 0;
 }
 
+void Sim_CTarget::ClientEnded(int32_t client) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_grantedClients.erase(client);
+}
+
 void Sim_CTarget::Granted() {
     const int32_t client = Sim_CurrentClient();
     if (client == kSim_NoClient)

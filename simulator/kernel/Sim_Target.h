@@ -79,7 +79,6 @@ inline constexpr Sim_Status SIM_STATUS_NOT_HALTED = 7;     // a step command whi
 inline constexpr Sim_Status SIM_STATUS_BAD_ADDRESS = 8;    // outside the resource's memory
 inline constexpr Sim_Status SIM_STATUS_FILE = 9;           // a file that cannot be stored
 inline constexpr Sim_Status SIM_STATUS_CHECKSUM = 49;      // another resource check sum
-inline constexpr Sim_Status SIM_STATUS_PASSWORD = 161;     // the configuration password is wanted
 
 // The text of a status (of the server's or of the kernel's), for the
 // program's lines; an unknown one is named by its number.
@@ -109,6 +108,7 @@ public:
     // Stops every resource's cycles and deletes the data areas.
     void Shutdown();
 
+    void ClientEnded(int32_t client) override;
     Sim_Status KernelState(uint16_t target, uint8_t& state) override;
     Sim_Status Control(uint16_t target, Sim_EControl what, uint32_t value) override;
     Sim_Status ResourceInfo(uint16_t target, uint16_t resource, Sim_ResourceInfo& info) override;
@@ -209,8 +209,8 @@ private:
     bool m_hasPassword = false;
     Sim_PasswordForm m_passwordForm{};
     bool m_passwordChecked = false;    // by a call of the target's own process
-    std::set<int32_t> m_grantedClients;  // client processes that gave it
-    // Whether the caller (its client process, see Sim_ClientScope) has still
+    std::set<int32_t> m_grantedClients;  // clients that gave it (Sim_ClientScope)
+    // Whether the caller (its client, see Sim_ClientScope) has still
     // to give the password.
     bool Locked() const;
     // The caller has given the password.

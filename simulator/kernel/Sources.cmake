@@ -19,6 +19,7 @@ list(APPEND SIM_TEST_SOURCES
     kernel/tests/Sim_DownloadRoadTest.cpp
     kernel/tests/Sim_DataAreaRoadTest.cpp
     kernel/tests/Sim_DataAreaTest.cpp
+    kernel/tests/Sim_MainTcpTest.cpp
 )
 
 # A project built for the simulator by the build library.

@@ -1,6 +1,8 @@
 // The simulator program's arguments.
 #include "simulator/server/Sim_Arguments.h"
 
+#include "platform/VmoSys/VmoSysSecrets.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -143,45 +145,8 @@ Sim_Arguments Sim_ParseArguments(int argc, const char* const argv[]) {
 }
 
 bool Sim_ReadPasswordFile(const std::string& path, std::string* password, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        *error = "-passwordFile: \"" + path + "\" " + why;
-        return false;
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return fail(std::string("cannot be opened: ") + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail("is not a regular file");
-    }
-    if (st.st_uid != ::geteuid()) {
-        ::close(fd);
-        return fail("belongs to another user");
-    }
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        ::close(fd);
-        return fail("may be read or written by others: give it mode 0600");
-    }
-    char buffer[64];
-    ssize_t n = 0;
-    size_t got = 0;
-    while (got < sizeof buffer && (n = ::read(fd, buffer + got, sizeof buffer - got)) > 0)
-        got += static_cast<size_t>(n);
-    ::close(fd);
-    const size_t end = std::find_if(buffer, buffer + got, [](char c) { return c == '\n' || c == '\r'; }) - buffer;
-    const bool whole = end < got || got < sizeof buffer;
-    std::string text(buffer, end);
-    std::memset(buffer, 0, sizeof buffer);
-    if (n < 0) return fail("cannot be read");
-    if (text.empty()) return fail("holds no password");
-    if (text.find('\0') != std::string::npos) {
-        std::fill(text.begin(), text.end(), '\0');
-        return fail("holds a NUL character in its password");
-    }
-    if (!whole || text.size() > SIM_PASSWORD_MAX) {
-        std::fill(text.begin(), text.end(), '\0');
-        return fail("holds a password longer than " + std::to_string(SIM_PASSWORD_MAX) + " characters");
-    }
-    *password = std::move(text);
-    return true;
+    std::string why;
+    if (vmosys::ReadSecretFile(path, SIM_PASSWORD_MAX, password, &why)) return true;
+    *error = "-passwordFile: \"" + path + "\" " + why;
+    return false;
 }

@@ -6,7 +6,10 @@
 //   -tcp=[address:]port     serve the TCP/IP driver's frames there too
 //                           (address 127.0.0.1 unless given; port 0: a free one)
 //   -passwordFile=<file>    the configuration password, the first line of a
-//                           file that only its owner may read (mode 0600)
+//                           file that only its owner may read (mode 0600);
+//                           with -tcp and without it, one is drawn for the
+//                           run and kept in the endpoint's file of the
+//                           runtime folder (vmosys::TcpPasswordFile)
 // Option names are compared without regard to case; a folder in quotation
 // marks that was split at its blanks into several arguments is joined again.
 #pragma once

@@ -151,7 +151,7 @@ Sim_EtcpAnswer Done(const Sim_EtcpHeader& h, std::span<const uint8_t> payload) {
 
 Sim_RequestContext RequestContext(const Sim_EtcpContext& context, const Sim_EtcpSession& session) {
     Sim_RequestContext c;
-    c.client = session.processId;
+    c.client = session.client;
     c.target = session.target;
     c.bufferSize = context.requestSize;
     c.sendSize = context.replySize;
@@ -169,7 +169,9 @@ Sim_EtcpAnswer Start(Sim_IKernel& kernel, const Sim_EtcpContext& context, Sim_Et
         return Refuse(h, SIM_ETCP_ERR_TARGET, SIM_STATUS_FAILED,
                       "dialog start for target " + std::to_string(target) + ", not served, refused");
     if (const Sim_Status s = kernel.DialogStart(target, processId)) return Refuse(h, SIM_ETCP_ERR_TARGET, s);
-    session = {true, target, processId};
+    session.dialog = true;
+    session.target = target;
+    session.processId = processId;
     return Done(h, {});
 }
 

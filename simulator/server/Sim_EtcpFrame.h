@@ -69,11 +69,15 @@ std::vector<uint8_t> Sim_EtcpBuildFrame(uint8_t kind, uint16_t id, std::span<con
 // The refusal [u32 error, u8 status] of a frame of `kind`.
 std::vector<uint8_t> Sim_EtcpRefusal(uint8_t kind, uint16_t id, uint32_t error, Sim_Status status);
 
-// One connection's dialog.
+// One connection's dialog. `client` is the connection's own number, given
+// by the server (kSim_FirstSession and above): the kernel keeps what the
+// connection was granted under it, never under the process id the peer
+// writes into its dialog start.
 struct Sim_EtcpSession {
     bool dialog = false;
     uint16_t target = 0;
     uint16_t processId = 0;
+    int32_t client = kSim_NoClient;
 };
 
 struct Sim_EtcpContext {

@@ -15,6 +15,7 @@ Sim_ClientScope::~Sim_ClientScope() { t_client = m_previous; }
 int32_t Sim_CurrentClient() { return t_client; }
 
 Sim_Status Sim_IKernel::DialogStart(uint16_t, uint16_t) { return SIM_STATUS_OK; }
+void Sim_IKernel::ClientEnded(int32_t) {}
 Sim_Status Sim_IKernel::KernelState(uint16_t, uint8_t&) { return kNo; }
 Sim_Status Sim_IKernel::Control(uint16_t, Sim_EControl, uint32_t) { return kNo; }
 Sim_Status Sim_IKernel::ResourceInfo(uint16_t, uint16_t, Sim_ResourceInfo&) { return kNo; }

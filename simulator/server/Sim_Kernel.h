@@ -33,6 +33,9 @@ inline constexpr Sim_Status SIM_STATUS_MALFORMED = 2;
 // demand for the configuration password (SIM_STATUS_PASSWORD), which the
 // workbench side answers with a password check and a second try.
 inline constexpr Sim_Status SIM_STATUS_UNSUPPORTED = 162;
+// The configuration password is wanted (a change asked without it, or a
+// wrong one given).
+inline constexpr Sim_Status SIM_STATUS_PASSWORD = 161;
 
 // Server queue numbers beside the resources'.
 inline constexpr uint16_t SIM_TARGET_CMG = 0xFFF;
@@ -183,12 +186,16 @@ struct Sim_ServerAnswer {
 // The 8-byte form of a configuration password (dsysEncryptPassword8).
 using Sim_PasswordForm = std::array<uint8_t, 8>;
 
-// The client process whose requests this thread answers while the scope
-// lasts (the process number of its dialog start; kSim_NoClient for calls of
-// the target's own process). The target asks every client process for the
-// configuration password before it lets it change anything; the
-// connections of one process share what it gave.
+// The client whose requests this thread answers while the scope lasts:
+// on the local queues the process number of its dialog start (the queues
+// are its owner's alone), on TCP/IP the number the server gave the
+// connection (kSim_FirstSession and above, never a process number: what a
+// peer writes into its dialog start proves nothing); kSim_NoClient for calls
+// of the target's own process. The target asks every client for the
+// configuration password before it lets it change anything, and forgets
+// the grant when the client ends (Sim_IKernel::ClientEnded).
 inline constexpr int32_t kSim_NoClient = -1;
+inline constexpr int32_t kSim_FirstSession = 0x10000;
 class Sim_ClientScope {
 public:
     explicit Sim_ClientScope(int32_t client);
@@ -242,6 +249,9 @@ public:
     // status as a signed byte and takes a negative one as the refusal, so
     // refuse with 0x80 to 0xFF. The default accepts.
     virtual Sim_Status DialogStart(uint16_t target, uint16_t processId);
+    // The client (a TCP/IP connection) is gone: what it was granted ends.
+    // The default does nothing.
+    virtual void ClientEnded(int32_t client);
 
     // 30: the kernel state (Sim_EKernelState).
     virtual Sim_Status KernelState(uint16_t target, uint8_t& state);

@@ -24,8 +24,7 @@ struct Sim_RequestContext {
     // The size of the client's receive messages: what the server sends
     // (head of 3 bytes included) stays below it.
     uint32_t sendSize = 32800;
-    // The client process the request came from (its dialog start's process
-    // number); the kernel asks it for the configuration password.
+    // The client the request came from (see Sim_ClientScope).
     int32_t client = kSim_NoClient;
 };
 

@@ -13,9 +13,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <list>
+#include <map>
 #include <mutex>
 #include <set>
+#include <span>
+#include <stdexcept>
 #include <thread>
 
 #include "simulator/server/Sim_EtcpFrame.h"
@@ -24,8 +28,32 @@
 namespace sim_tcp_server {
 
 constexpr int kPollMs = 50;  // how often the threads look at the stop flag
+constexpr int kListenBacklog = 128;
+// Error number of the refused opening: no connection record free.
+constexpr uint32_t kNoRoom = 0x20000521;
+constexpr uint8_t kPasswordCheck = 121, kPasswordChange = 122;  // request codes
 
 enum class Got { Whole, Closed, TimedOut };
+
+std::string AddressText(uint32_t address) {
+    in_addr a{};
+    a.s_addr = address;
+    char text[INET_ADDRSTRLEN] = "?";
+    ::inet_ntop(AF_INET, &a, text, sizeof text);
+    return text;
+}
+
+// Whether a frame is a password request (check or change).
+bool IsPasswordRequest(std::span<const uint8_t> frame) {
+    return frame.size() > SIM_ETCP_HEADER + 1 && frame[0] == SIM_ETCP_REQUEST &&
+           (frame[SIM_ETCP_HEADER] == kPasswordCheck || frame[SIM_ETCP_HEADER] == kPasswordChange);
+}
+
+// The status of a request's answer frame [code, status, ...]; -1 for none.
+int AnswerStatus(const std::vector<uint8_t>& answer) {
+    if (answer.size() < SIM_ETCP_HEADER + 3 || answer[0] != (SIM_ETCP_REQUEST | SIM_ETCP_DONE)) return -1;
+    return answer[SIM_ETCP_HEADER + 1];
+}
 
 }  // namespace sim_tcp_server
 
@@ -34,6 +62,8 @@ using namespace sim_tcp_server;
 struct Sim_CTcpServer::Impl {
     struct Connection {
         int fd = -1;
+        uint32_t peer = 0;  // IPv4 address, network order
+        int32_t client = kSim_NoClient;
         std::atomic<bool> done{false};
         std::thread thread;
     };
@@ -43,10 +73,12 @@ struct Sim_CTcpServer::Impl {
     Sim_IKernel& kernel;
     Options options;
     std::mutex kernelLock;
-    mutable std::mutex lock;  // connections, targets
+    mutable std::mutex lock;  // connections, targets, wrong tries by address
     std::list<std::unique_ptr<Connection>> connections;
     std::set<uint16_t> targets;
+    std::map<uint32_t, uint32_t> wrongTries;  // by peer address
     std::atomic<bool> stopping{false};
+    int32_t nextClient = kSim_FirstSession;
     int listenFd = -1;
     uint16_t port = 0;
     std::thread acceptor;
@@ -60,14 +92,13 @@ struct Sim_CTcpServer::Impl {
         return targets.count(target) != 0;
     }
 
-    // Reads `n` bytes into `into`; `deadline` 0 waits as long as the
-    // connection lives (between frames).
+    // Reads `n` bytes into `into` within `deadlineMs`.
     Got Read(int fd, uint8_t* into, size_t n, uint32_t deadlineMs) {
         size_t got = 0;
         const auto start = std::chrono::steady_clock::now();
         while (got < n) {
             if (stopping) return Got::Closed;
-            if (deadlineMs && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(deadlineMs))
+            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(deadlineMs))
                 return Got::TimedOut;
             pollfd p{fd, POLLIN, 0};
             const int ready = ::poll(&p, 1, kPollMs);
@@ -91,17 +122,69 @@ struct Sim_CTcpServer::Impl {
         return true;
     }
 
+    // Waits `ms`, or less when the server stops.
+    void Pause(uint32_t ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (auto now = std::chrono::steady_clock::now(); !stopping && now < end; now = std::chrono::steady_clock::now())
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now,
+                                                                                      std::chrono::milliseconds(kPollMs)));
+    }
+
+    // The wait before a password try, after `wrong` wrong ones.
+    uint32_t PasswordWait(uint32_t wrong) const {
+        if (wrong < options.freePasswordTries) return 0;
+        const uint32_t doublings = std::min<uint32_t>(wrong - options.freePasswordTries, 31);
+        const uint64_t wait = uint64_t{options.passwordDelay} << doublings;
+        return static_cast<uint32_t>(std::min<uint64_t>(wait, options.maxPasswordDelay));
+    }
+
+    uint32_t WrongFrom(uint32_t peer) const {
+        std::lock_guard<std::mutex> guard(lock);
+        const auto it = wrongTries.find(peer);
+        return it == wrongTries.end() ? 0 : it->second;
+    }
+
+    // Counts the outcome of a password try; the count of the connection is
+    // `wrong`.
+    void PasswordTried(const Connection& c, int status, uint32_t& wrong) {
+        if (status == SIM_STATUS_OK) {
+            wrong = 0;
+            std::lock_guard<std::mutex> guard(lock);
+            wrongTries.erase(c.peer);
+            return;
+        }
+        if (status != SIM_STATUS_PASSWORD) return;
+        ++wrong;
+        uint32_t fromPeer = 0;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            fromPeer = ++wrongTries[c.peer];
+        }
+        Log("wrong configuration password from " + AddressText(c.peer) + " (" + std::to_string(wrong) +
+            " on this connection, " + std::to_string(fromPeer) + " from this address)");
+    }
+
     void Serve(Connection& c) {
         Sim_EtcpContext context;
         context.serves = [this](uint16_t t) { return Serves(t); };
         context.requestSize = options.requestSize;
         context.replySize = options.replySize;
         Sim_EtcpSession session;
+        session.client = c.client;
+        uint32_t wrong = 0;
         std::vector<uint8_t> frame;
         bool alive = Send(c.fd, Sim_EtcpOpened());
+        bool started = false;
         while (alive && !stopping) {
             frame.resize(SIM_ETCP_HEADER);
-            if (Read(c.fd, frame.data(), SIM_ETCP_HEADER, 0) != Got::Whole) break;
+            const uint32_t idle = std::max<uint32_t>(started ? options.idleTimeOut : options.frameTimeOut, 1);
+            const Got header = Read(c.fd, frame.data(), SIM_ETCP_HEADER, idle);
+            if (header != Got::Whole) {
+                if (header == Got::TimedOut)
+                    Log(std::string(started ? "no frame" : "no dialog start") + " from " + AddressText(c.peer) +
+                        " within " + std::to_string(idle) + " ms: connection closed");
+                break;
+            }
             Sim_EtcpHeader h;
             const Sim_EtcpHeaderCheck check = Sim_EtcpReadHeader(frame, SIM_ETCP_MAX_FRAME, &h);
             if (check != Sim_EtcpHeaderCheck::Ok) {
@@ -119,14 +202,22 @@ struct Sim_CTcpServer::Impl {
                 if (body == Got::TimedOut) Log("frame body not whole in time: connection closed");
                 break;
             }
+            const bool password = IsPasswordRequest(frame);
+            if (password) Pause(PasswordWait(std::max(wrong, WrongFrom(c.peer))));
             Sim_EtcpAnswer answer;
             {
                 std::lock_guard<std::mutex> guard(kernelLock);
                 answer = Sim_EtcpAnswerFrame(kernel, context, session, frame);
             }
+            started = started || session.dialog;
+            if (password) PasswordTried(c, AnswerStatus(answer.frame), wrong);
             if (!answer.log.empty()) Log(answer.log);
             if (!answer.frame.empty()) alive = Send(c.fd, answer.frame);
             if (answer.close) break;
+        }
+        {
+            std::lock_guard<std::mutex> guard(kernelLock);
+            kernel.ClientEnded(c.client);
         }
         ::shutdown(c.fd, SHUT_RDWR);
         ::close(c.fd);
@@ -135,19 +226,56 @@ struct Sim_CTcpServer::Impl {
 
     void Reap(bool all) { Sim_ReapWorkers(lock, connections, all); }
 
+    // Refuses a connection with the refusal of the opening, without waiting
+    // for the peer.
+    void Refuse(int fd, uint32_t peer, const std::string& why) {
+        const std::vector<uint8_t> refusal = Sim_EtcpRefusal(SIM_ETCP_OPEN, 0, kNoRoom, SIM_STATUS_FAILED);
+        (void)::send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+        Log("connection from " + AddressText(peer) + " refused: " + why);
+    }
+
+    size_t Live() const {
+        return static_cast<size_t>(
+            std::count_if(connections.begin(), connections.end(), [](const auto& c) { return !c->done; }));
+    }
+
     void Accept() {
         while (!stopping) {
             Reap(false);
             pollfd p{listenFd, POLLIN, 0};
             if (::poll(&p, 1, kPollMs) <= 0) continue;
-            const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) continue;
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            const int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC);
+            if (fd < 0) {
+                // Out of descriptors (or another passing failure): a pause, not a spin.
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+                continue;
+            }
+            std::unique_lock<std::mutex> guard(lock);
+            if (Live() >= options.maxConnections) {
+                guard.unlock();
+                Refuse(fd, from.sin_addr.s_addr,
+                       std::to_string(options.maxConnections) + " connections are served already");
+                continue;
+            }
             auto c = std::make_unique<Connection>();
             c->fd = fd;
+            c->peer = from.sin_addr.s_addr;
+            c->client = nextClient;
+            nextClient = nextClient == std::numeric_limits<int32_t>::max() ? kSim_FirstSession : nextClient + 1;
             Connection* raw = c.get();
-            std::lock_guard<std::mutex> guard(lock);
             connections.push_back(std::move(c));
-            raw->thread = std::thread([this, raw] { Serve(*raw); });
+            try {
+                raw->thread = std::thread([this, raw] { Serve(*raw); });
+            } catch (const std::exception& e) {
+                connections.pop_back();
+                guard.unlock();
+                Refuse(fd, from.sin_addr.s_addr, std::string("no thread for it (") + e.what() + ")");
+            }
         }
     }
 };
@@ -177,7 +305,7 @@ bool Sim_CTcpServer::Start(const std::vector<uint16_t>& targets, std::string* er
     ::setsockopt(s.listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     socklen_t length = sizeof addr;
     if (::bind(s.listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(s.listenFd, 8) != 0 ||
+        ::listen(s.listenFd, kListenBacklog) != 0 ||
         ::getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
         return fail("cannot listen on " + s.options.address + ":" + std::to_string(s.options.port) + ": " +
                     std::strerror(errno));
@@ -213,8 +341,7 @@ uint16_t Sim_CTcpServer::Port() const { return impl_->port; }
 
 size_t Sim_CTcpServer::ConnectionCount() const {
     std::lock_guard<std::mutex> guard(impl_->lock);
-    return static_cast<size_t>(std::count_if(impl_->connections.begin(), impl_->connections.end(),
-                                             [](const auto& c) { return !c->done; }));
+    return impl_->Live();
 }
 
 bool Sim_ParseTcpEndpoint(const std::string& text, std::string* address, uint16_t* port, std::string* error) {

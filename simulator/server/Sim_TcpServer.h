@@ -12,6 +12,20 @@
 // with status 17 and the connection goes on; a body that does not arrive
 // within the frame time-out closes the connection.
 //
+// Bounds: a connection is closed when no frame starts within the idle
+// time-out (the shorter frame time-out until it has started a dialog); at
+// most maxConnections are served at once, a connection beyond them is sent
+// the refusal of the opening (0xC3) and closed; a thread that cannot be
+// made refuses its connection the same way, and the accepting goes on.
+//
+// Each connection is a client of its own for the kernel (Sim_ClientScope):
+// what it is granted by the configuration password ends with it. Wrong
+// passwords (requests 121 and 122 answered 161) are counted per connection
+// and per peer address: after freePasswordTries of them every further try
+// waits, the wait doubling from passwordDelay up to maxPasswordDelay; a
+// right one clears both counts. Each wrong try is logged, without the
+// password.
+//
 // Threads: one accepts, one per connection. The kernel is called under one
 // lock. Start, AddTarget and Stop are called by the owner's thread.
 #pragma once
@@ -31,8 +45,20 @@ public:
         uint16_t port = 0;                  // 0: a free port
         uint32_t requestSize = 16416;
         uint32_t replySize = 32800;
-        // How long the rest of a frame may take once its header came (ms).
+        // How long the rest of a frame may take once its header came (ms),
+        // and how long a new connection may take to start its dialog.
         uint32_t frameTimeOut = 10000;
+        // How long a connection may stay without a frame (ms).
+        uint32_t idleTimeOut = 600000;
+        // Connections served at once.
+        uint32_t maxConnections = 64;
+        // Wrong passwords answered at once, then the first wait and the
+        // longest (ms): below the driver's time-out (10 s), so that a
+        // client with the right password still has its answer while
+        // another peer guesses.
+        uint32_t freePasswordTries = 5;
+        uint32_t passwordDelay = 250;
+        uint32_t maxPasswordDelay = 8000;
         // One line per event worth a trace (refused frames, closed peers).
         std::function<void(const std::string& line)> log;
     };

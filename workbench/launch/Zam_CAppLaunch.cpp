@@ -23,6 +23,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/launch/Zam_LaunchNames.h"
@@ -173,9 +174,20 @@ void CZamApp::StartSimulator() {
         arguments.push_back("-s=" + list);
     }
     // A configuration reached over TCP/IP at this computer finds the
-    // simulator at the address its network gives.
-    if (const std::optional<std::string> endpoint = Zam_SimulatorTcpEndpoint(*project))
-        arguments.push_back("-tcp=" + *endpoint);
+    // simulator at the address its network gives, behind the configuration's
+    // password or one drawn for the run, which the data server finds too.
+    if (const std::optional<Zam_SSimulatorTcp> tcp = Zam_SimulatorTcp(*project)) {
+        std::string error;
+        const std::optional<std::string> file =
+            Zam_HandOverSimulatorPassword(tcp->endpoint, tcp->configuration->GetPassword(), &error);
+        if (file) {
+            arguments.push_back("-tcp=" + tcp->endpoint);
+            arguments.push_back("-passwordFile=" + *file);
+        } else {
+            usermsg::MessageBox("The simulator does not listen on TCP/IP at " + tcp->endpoint + ": " + error + ".",
+                                m_strTrademark, usermsg::MB_OK | usermsg::MB_ICONERROR);
+        }
+    }
     Zam_SStartOptions options;
     options.newSession = true;
     if (m_piSimulator.HoldsProcess() && !m_piSimulator.ended) zam_process::ReapLater(m_piSimulator.processId);

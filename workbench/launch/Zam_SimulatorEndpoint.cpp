@@ -8,6 +8,8 @@
 
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "platform/VmoSys/VmoSys.h"
+#include "platform/VmoSys/VmoSysSecrets.h"
 #include "platform/text/Text.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr const char* kTcpDriver = "ETCP";
+constexpr size_t kDrawnPasswordChars = DSYS_PASSWORD_MAX;
 
 bool IsLocalAddress(const in_addr& address) {
     if ((ntohl(address.s_addr) >> 24) == 127) return true;
@@ -61,7 +64,7 @@ std::optional<std::string> Zam_LocalTcpEndpoint(const std::string& value) {
     return host + ":" + std::to_string(number);
 }
 
-std::optional<std::string> Zam_SimulatorTcpEndpoint(Zam_CProject& project) {
+std::optional<Zam_SSimulatorTcp> Zam_SimulatorTcp(Zam_CProject& project) {
     for (Zam_CConfiguration* configuration :
          Zam_ChildrenOfType<Zam_CConfiguration>(project, ZAM_TYPE_CONFIGURATION)) {
         if (configuration->IsDeletedState()) continue;
@@ -70,10 +73,28 @@ std::optional<std::string> Zam_SimulatorTcpEndpoint(Zam_CProject& project) {
             const Ruk_CTNetwork* type = network ? NetworkType(project, network->GetNetworkRef()) : nullptr;
             if (!type || plat::text::ToUpperAscii(plat::text::Trim(type->m_Name)) != kTcpDriver) continue;
             if (auto endpoint = FirstEndpoint<Ruk_CTInstanceOfNetParameters>(network->GetParameters()))
-                return endpoint;
+                return Zam_SSimulatorTcp{*endpoint, configuration};
             if (auto endpoint = FirstEndpoint<Ruk_CTInstanceOfConnectPara>(connection->GetParameters()))
-                return endpoint;
+                return Zam_SSimulatorTcp{*endpoint, configuration};
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> Zam_HandOverSimulatorPassword(const std::string& endpoint, const std::string& configured,
+                                                         std::string* error) {
+    const std::optional<std::string> file = vmosys::TcpPasswordFile(endpoint);
+    if (!file) {
+        *error = "the user's runtime folder cannot be used";
+        return std::nullopt;
+    }
+    std::string password = configured.empty() ? vmosys::RandomText(kDrawnPasswordChars)
+                                              : configured.substr(0, DSYS_PASSWORD_MAX);
+    const bool written = !password.empty() && vmosys::WriteSecretFile(*file, password);
+    std::fill(password.begin(), password.end(), '\0');
+    if (!written) {
+        *error = "the password file " + *file + " cannot be written";
+        return std::nullopt;
+    }
+    return file;
 }

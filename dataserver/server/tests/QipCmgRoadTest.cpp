@@ -15,6 +15,9 @@
 #include "simulator/kernel/Sim_ImageCode.h"
 #include "simulator/kernel/tests/Sim_BuiltProject.h"
 #include "simulator/server/Sim_QueueServer.h"
+#include "simulator/server/Sim_TcpServer.h"
+#include "platform/VmoSys/VmoSysSecrets.h"
+#include "platform/Vcom/Vcom.h"
 
 namespace qip_cmg_road_test {
 
@@ -178,6 +181,35 @@ TEST_F(QipCmgRoadTest, PasswordsAreCheckedChangedAndUsedToStartALaunchedResource
     const std::string changed = "pw2";
     EXPECT_NE(config->PasswordCheck(&right), 0);
     EXPECT_EQ(config->PasswordCheck(&changed), 0);
+}
+
+// Over TCP/IP with no configuration password, the data server gives the
+// password the workbench (or the simulator) left for the endpoint in the
+// user's runtime folder; without that file the target changes nothing.
+TEST_F(QipCmgRoadTest, OverTcpThePasswordOfTheRunIsTakenFromTheRuntimeFolder) {
+    ASSERT_NO_FATAL_FAILURE(StartTarget("Run4321x"));
+    Sim_CTcpServer tcp(*target, {});
+    std::string error;
+    ASSERT_TRUE(tcp.Start({1}, &error)) << error;
+    vcom::Server relay(vcom::Options{});
+    ASSERT_TRUE(relay.Start());
+    const std::string endpoint = "127.0.0.1:" + std::to_string(tcp.Port());
+    std::vector<uint8_t> address(endpoint.begin(), endpoint.end());
+    address.push_back(0);
+    const auto config = Link("CONFIG1", "ETCP", address);
+    ASSERT_TRUE(config);
+    EXPECT_NE(config->CleanTarget(), 0);
+    EXPECT_NE(config->LaunchResource("1!1"), 0);
+    const std::optional<std::string> file = vmosys::TcpPasswordFile(endpoint);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(vmosys::WriteSecretFile(*file, "Run4321x"));
+    EXPECT_EQ(config->LaunchResource("1!1"), 0);
+    EXPECT_EQ(StateOfResource1(), SIM_STATE_RUNNING);
+    EXPECT_EQ(config->CleanTarget(), 0);
+    ResCacheDisconnectConfiguration("CONFIG1");
+    config->DisconnectConfig();
+    relay.Stop();
+    tcp.Stop();
 }
 
 TEST_F(QipCmgRoadTest, AnUnreachableManagerIsNotAskedAgainForAWhile) {

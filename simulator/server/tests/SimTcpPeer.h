@@ -1,7 +1,8 @@
 #pragma once
 // What the tests of the simulator's TCP server use from the outside: a
-// socket of their own to the server (frames sent and read by hand), and
-// whether a port is listened on at an address.
+// socket of their own to the server (frames sent and read by hand, a
+// dialog and its requests), and whether a port is listened on at an
+// address.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/VmoSys/VmoSys.h"
 #include "simulator/server/Sim_EtcpFrame.h"
 
 namespace sim_tcp_peer {
@@ -80,5 +82,46 @@ private:
     int fd_ = -1;
     bool connected_ = false;
 };
+
+// A peer with an open dialog with `target`, as a client that writes `pid`
+// into its dialog start (`expect`: a test failure when it does not open).
+struct DialogPeer : Peer {
+    DialogPeer(uint16_t port, uint16_t target, uint16_t pid, bool expect = true) : Peer(port) {
+        opened = Connected() && Frame() == Sim_EtcpOpened();
+        const Bytes start{static_cast<uint8_t>(target >> 8), static_cast<uint8_t>(target), SIM_ETCP_MARK,
+                          static_cast<uint8_t>(pid >> 8), static_cast<uint8_t>(pid), 0, 1, 0, 0};
+        if (opened) Send(Sim_EtcpBuildFrame(SIM_ETCP_START, 1, start));
+        opened = opened && Frame() == Sim_EtcpBuildFrame(SIM_ETCP_START | SIM_ETCP_DONE, 1, Bytes{});
+        if (expect) EXPECT_TRUE(opened);
+    }
+    // The status of a request, or of a variable frame's refusal (0 when
+    // done); -1 for no answer.
+    int Status(uint8_t kind, const Bytes& payload) {
+        Send(Sim_EtcpBuildFrame(kind, ++id, payload));
+        const Bytes f = Frame();
+        if (f.size() < SIM_ETCP_HEADER + 1) return -1;
+        if (f[0] == (kind | SIM_ETCP_REFUSED) && f.size() == SIM_ETCP_HEADER + 6) return f[SIM_ETCP_HEADER + 4];
+        if (kind == SIM_ETCP_REQUEST && f[0] == (kind | SIM_ETCP_DONE) && f.size() > SIM_ETCP_HEADER + 2)
+            return f[SIM_ETCP_HEADER + 1];
+        return f[0] == (kind | SIM_ETCP_DONE) ? 0 : -1;
+    }
+    // The status of a password check with `password` in its 8-byte form.
+    int Password(const char* password) {
+        Bytes check{121, 0, 0, 0, 0, 0, 0, 0, 0};
+        EXPECT_EQ(dsysEncryptPassword8(password, check.data() + 1), 0);
+        return Status(SIM_ETCP_REQUEST, check);
+    }
+    bool opened = false;
+    uint16_t id = 1;
+};
+
+// The status of request `code` on a new connection with a dialog with
+// `target`, after a password check when `password` is given (-1 when that
+// check, or anything before, fails).
+inline int StatusAt(uint16_t port, uint16_t target, uint8_t code, const char* password = nullptr) {
+    DialogPeer peer(port, target, 9, false);
+    if (!peer.opened || (password && peer.Password(password) != 0)) return -1;
+    return peer.Status(SIM_ETCP_REQUEST, Peer::Bytes{code});
+}
 
 }  // namespace sim_tcp_peer

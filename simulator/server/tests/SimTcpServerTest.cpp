@@ -3,6 +3,7 @@
 // hand-made frames on a socket of its own, with the fake kernel behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -28,6 +29,7 @@ namespace sim_tcp_server_test {
 namespace fake = sim_fake_kernel;
 using Bytes = std::vector<uint8_t>;
 using sim_tcp_peer::ListensAt;
+using sim_tcp_peer::DialogPeer;
 using sim_tcp_peer::Peer;
 
 constexpr uint16_t kPid = 4322;
@@ -52,10 +54,16 @@ Bytes StartFrame(uint16_t id, uint16_t target) {
 }
 
 
-class SimTcpServer : public ::testing::Test {
-protected:
-    SimTcpServer() {
-        Sim_CTcpServer::Options options;
+// Waits (5 s at most) until the server holds `n` connections.
+bool HoldsConnections(const Sim_CTcpServer& server, size_t n) {
+    for (int i = 0; i < 500 && server.ConnectionCount() != n; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return server.ConnectionCount() == n;
+}
+
+// A TCP server for `kernel`, started, its log lines kept.
+struct LoggedServer {
+    LoggedServer(Sim_IKernel& kernel, Sim_CTcpServer::Options options) {
         options.log = [this](const std::string& line) {
             std::lock_guard<std::mutex> guard(logLock);
             logged.push_back(line);
@@ -63,23 +71,32 @@ protected:
         server = std::make_unique<Sim_CTcpServer>(kernel, options);
         std::string error;
         EXPECT_TRUE(server->Start({kRes}, &error)) << error;
+    }
+    std::vector<std::string> Logged() {
+        std::lock_guard<std::mutex> guard(logLock);
+        return logged;
+    }
+    std::mutex logLock;
+    std::vector<std::string> logged;
+    std::unique_ptr<Sim_CTcpServer> server;
+};
+
+class SimTcpServer : public ::testing::Test {
+protected:
+    SimTcpServer() : served(kernel, {}), server(served.server), logLock(served.logLock), logged(served.logged) {
         name = "127.0.0.1:" + std::to_string(server->Port());
     }
     ~SimTcpServer() override { server->Stop(); }
 
-    // Waits (5 s at most) until the server holds `n` connections.
-    bool ConnectionsBecome(size_t n) {
-        for (int i = 0; i < 500 && server->ConnectionCount() != n; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return server->ConnectionCount() == n;
-    }
+    bool ConnectionsBecome(size_t n) { return HoldsConnections(*server, n); }
 
     plat::testsupport::TestEnv env;
     fake::SimFakeKernel kernel;
-    std::unique_ptr<Sim_CTcpServer> server;
+    LoggedServer served;
+    std::unique_ptr<Sim_CTcpServer>& server;
     std::string name;
-    std::mutex logLock;
-    std::vector<std::string> logged;
+    std::mutex& logLock;
+    std::vector<std::string>& logged;
 };
 
 TEST_F(SimTcpServer, ListensOnTheLoopbackAddressUnlessAnotherIsGiven) {
@@ -294,6 +311,177 @@ TEST(SimTcpPassword, ChangesWaitForThePasswordAndReadsStayOpen) {
     relay.Stop();
     server.Stop();
     target.Shutdown();
+}
+
+// A simulated target behind the password "secret", served on TCP/IP.
+struct GuardedTarget {
+    explicit GuardedTarget(Sim_CTcpServer::Options options = {}) : served(Declared(target), options) {}
+    ~GuardedTarget() {
+        server->Stop();
+        target.Shutdown();
+    }
+    static Sim_CTarget& Declared(Sim_CTarget& target) {
+        target.AddResource(kRes);
+        return target;
+    }
+    std::vector<std::string> Logged() { return served.Logged(); }
+    bool ConnectionsBecome(size_t n) { return HoldsConnections(*server, n); }
+    plat::testsupport::TestEnv env;
+    Sim_CTarget target{Sim_MakeImageCodeBuilder(env.Root()), env.Root() + "/target", "secret"};
+    LoggedServer served;
+    std::unique_ptr<Sim_CTcpServer>& server = served.server;
+};
+
+// The grant is the connection's: another connection that writes the same
+// process id into its dialog start changes nothing, before or after the
+// first one ended.
+TEST(SimTcpPassword, AGrantBelongsToTheConnectionThatGaveIt) {
+    GuardedTarget g;
+    const uint16_t port = g.server->Port();
+    constexpr uint8_t kStart = 24, kStop = 25, kShutDown = 29, kAbort = 22, kPrepare = 16;
+    const struct {
+        const char* change;
+        uint8_t kind;
+        Bytes payload;
+    } changes[] = {
+        {"start", SIM_ETCP_REQUEST, {kStart}},
+        {"stop", SIM_ETCP_REQUEST, {kStop}},
+        {"download abort", SIM_ETCP_REQUEST, {kAbort}},
+        {"download prepare", SIM_ETCP_REQUEST, {kPrepare, 0, 0, 0, 0, 0, 100}},
+        {"write", SIM_ETCP_WRITE, {0, 1, 0, 0, 0, 0x10, 3, 0, 0, 0, 1, 0, 0, 0, 7}},
+        {"shut-down", SIM_ETCP_REQUEST, {kShutDown}},
+    };
+    const auto intruderAnswers = [&](const char* when) {
+        SCOPED_TRACE(when);
+        DialogPeer intruder(port, kRes, kPid);
+        for (const auto& c : changes) EXPECT_EQ(intruder.Status(c.kind, c.payload), SIM_STATUS_PASSWORD) << c.change;
+    };
+    {
+        DialogPeer owner(port, kRes, kPid);
+        EXPECT_EQ(owner.Status(SIM_ETCP_REQUEST, {kStart}), SIM_STATUS_PASSWORD);
+        EXPECT_EQ(owner.Password("secret"), SIM_STATUS_OK);
+        // Past the gate: the resource has no code.
+        EXPECT_EQ(owner.Status(SIM_ETCP_REQUEST, {kStart}), SIM_STATUS_NO_CODE);
+        intruderAnswers("while the owner is connected");
+        // Reads stay open to anyone.
+        DialogPeer reader(port, kRes, 77);
+        EXPECT_EQ(reader.Status(SIM_ETCP_REQUEST, {30}), SIM_STATUS_OK);
+        // The owner keeps its grant.
+        EXPECT_EQ(owner.Status(SIM_ETCP_REQUEST, {kStart}), SIM_STATUS_NO_CODE);
+    }
+    ASSERT_TRUE(g.ConnectionsBecome(0));
+    intruderAnswers("after the owner closed");
+}
+
+// Five wrong passwords are answered at once; from the sixth each waits
+// twice as long as the one before, per connection and per address; the
+// right one clears the count. The log names the address, never a password.
+TEST(SimTcpPassword, WrongTriesAreSlowedPerConnectionAndPerAddress) {
+    Sim_CTcpServer::Options options;
+    options.passwordDelay = 300;
+    options.maxPasswordDelay = 1000;
+    GuardedTarget g(options);
+    const auto timed = [](DialogPeer& peer, const char* password, int* status) {
+        const auto start = std::chrono::steady_clock::now();
+        *status = peer.Password(password);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    int status = 0;
+    DialogPeer first(g.server->Port(), kRes, kPid);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_LT(timed(first, "guess", &status), 200) << "try " << i;
+        EXPECT_EQ(status, SIM_STATUS_PASSWORD);
+    }
+    EXPECT_GE(timed(first, "guess", &status), 300) << "the sixth";
+    EXPECT_GE(timed(first, "guess", &status), 600) << "the seventh";
+    EXPECT_EQ(status, SIM_STATUS_PASSWORD);
+    {
+        // A new connection from the same address waits from its first try,
+        // the right password too; then the address is clear again.
+        DialogPeer second(g.server->Port(), kRes, kPid);
+        EXPECT_GE(timed(second, "guess", &status), 1000);
+        EXPECT_GE(timed(second, "secret", &status), 1000);
+        EXPECT_EQ(status, SIM_STATUS_OK);
+    }
+    DialogPeer third(g.server->Port(), kRes, kPid);
+    EXPECT_LT(timed(third, "guess", &status), 200);
+    const std::vector<std::string> logged = g.Logged();
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                            [](const std::string& l) {
+                                return l.find("wrong configuration password from 127.0.0.1") != std::string::npos;
+                            }),
+              9)
+        << testing::PrintToString(logged);
+    for (const std::string& line : logged) {
+        EXPECT_EQ(line.find("guess"), std::string::npos) << line;
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+    }
+}
+
+// 200 connections at once: as many as the bound are served, each answered
+// while the others idle; the rest are refused with the opening's refusal
+// and closed. Then the server takes connections as before.
+TEST_F(SimTcpServer, TwoHundredConnectionsAtOnceAreServedOrRefused) {
+    constexpr size_t kPeers = 200, kBound = 64;  // the default bound
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (size_t i = 0; i < kPeers; ++i) peers.push_back(std::make_unique<Peer>(server->Port()));
+    const Bytes refusal = Sim_EtcpRefusal(SIM_ETCP_OPEN, 0, 0x20000521, SIM_STATUS_FAILED);
+    size_t served = 0, refused = 0;
+    for (auto& peer : peers) {
+        ASSERT_TRUE(peer->Connected());
+        const Bytes first = peer->Frame();
+        if (first == Sim_EtcpOpened()) {
+            ++served;
+            peer->Send(StartFrame(2, kRes));
+            EXPECT_EQ(peer->Frame(), Sim_EtcpBuildFrame(0x87, 2, {}));
+            peer->Send(Sim_EtcpBuildFrame(SIM_ETCP_REQUEST, 3, Bytes{30}));
+            EXPECT_EQ(peer->Frame(), Sim_EtcpBuildFrame(0x86, 3, Bytes{30, 0, SIM_STATE_LOADED}));
+        } else {
+            EXPECT_EQ(first, refusal);
+            EXPECT_TRUE(peer->Closed());
+            ++refused;
+        }
+    }
+    EXPECT_EQ(served, kBound);
+    EXPECT_EQ(refused, kPeers - kBound);
+    peers.clear();
+    ASSERT_TRUE(ConnectionsBecome(0));
+    Peer after(server->Port());
+    EXPECT_EQ(after.Frame(), Sim_EtcpOpened());
+}
+
+// A connection that sends nothing is closed: before its dialog start after
+// the frame time-out, later after the idle time-out.
+TEST(SimTcpServerIdle, AConnectionWithoutFramesIsClosed) {
+    fake::SimFakeKernel kernel;
+    Sim_CTcpServer::Options options;
+    options.frameTimeOut = 200;
+    options.idleTimeOut = 400;
+    LoggedServer served(kernel, options);
+    Sim_CTcpServer& server = *served.server;
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started ? "with a dialog" : "without a dialog");
+        Peer peer(server.Port());
+        ASSERT_EQ(peer.Frame(), Sim_EtcpOpened());
+        if (started) {
+            peer.Send(StartFrame(2, kRes));
+            ASSERT_EQ(peer.Frame(), Sim_EtcpBuildFrame(0x87, 2, {}));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(peer.Closed());
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(waited, started ? 350 : 150);
+    }
+    server.Stop();
+    const std::vector<std::string> logged = served.Logged();
+    EXPECT_NE(std::find_if(logged.begin(), logged.end(),
+                           [](const std::string& l) { return l.find("no dialog start from 127.0.0.1") == 0; }),
+              logged.end())
+        << testing::PrintToString(logged);
+    EXPECT_NE(std::find_if(logged.begin(), logged.end(),
+                           [](const std::string& l) { return l.find("no frame from 127.0.0.1 within 400 ms") == 0; }),
+              logged.end());
 }
 
 TEST(SimTcpEndpoint, TheOptionsValueIsReadAsAddressAndPort) {

@@ -8,15 +8,20 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/VmoSys/VmoSysSecrets.h"
+#include "platform/testsupport/TestEnv.h"
 #include "simulator/server/Sim_EtcpFrame.h"
+#include "simulator/server/tests/SimTcpPeer.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
@@ -245,12 +250,54 @@ protected:
     uint16_t port = 0;
 };
 
+
+// The simulator listens on the configuration's port, behind a password the
+// workbench drew for the run and handed over in an owner-only file of the
+// runtime folder: never on the command line.
 TEST_F(TcpLaunchTest, SimulatorListensOnTheLoopbackPortOfTheConfigurationsNetwork) {
+    const std::string endpoint = "127.0.0.1:" + std::to_string(port);
+    const std::optional<std::string> file = vmosys::TcpPasswordFile(endpoint);
+    ASSERT_TRUE(file);
     const std::string line = SimulatorCommandLine();
-    EXPECT_NE(line.find(" -s=1,2 -tcp=127.0.0.1:" + std::to_string(port)), std::string::npos) << line;
+    EXPECT_NE(line.find(" -s=1,2 -tcp=" + endpoint + " -passwordFile=" + *file), std::string::npos) << line;
+    struct stat st {};
+    ASSERT_EQ(::stat(file->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::optional<std::string> password = vmosys::ReadTcpPassword(endpoint);
+    ASSERT_TRUE(password);
+    EXPECT_EQ(password->size(), 8u);
+    EXPECT_EQ(line.find(*password), std::string::npos) << line;
     // The simulator itself answers there: its greeting on every connection.
     EXPECT_EQ(FirstBytesAt(port, Sim_EtcpOpened().size()), Sim_EtcpOpened());
+    constexpr uint8_t kStop = 25, kState = 30;
+    ASSERT_TRUE(WaitFor([&] { return sim_tcp_peer::StatusAt(port, 1, kState) == 0; }, 5000));
+    // A stop without the password is refused; with it, it passes the gate.
+    EXPECT_EQ(sim_tcp_peer::StatusAt(port, 1, kStop), 161);
+    EXPECT_NE(sim_tcp_peer::StatusAt(port, 1, kStop, password->c_str()), 161);
     EXPECT_EQ(app_->QuitSimulator(), 1);
+}
+
+// The configuration's password, when it has one, is the simulator's; a
+// drawn one is new at every run.
+TEST(SimulatorPassword, TheConfigurationsPasswordOrOneDrawnForTheRun) {
+    plat::testsupport::TestEnv env;
+    const std::string endpoint = "127.0.0.1:5123";
+    std::string error;
+    const std::optional<std::string> file = Zam_HandOverSimulatorPassword(endpoint, "Conf12345", &error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file, vmosys::TcpPasswordFile(endpoint));
+    EXPECT_EQ(vmosys::ReadTcpPassword(endpoint), std::optional<std::string>("Conf1234"));
+    std::set<std::string> drawn;
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_TRUE(Zam_HandOverSimulatorPassword(endpoint, "", &error)) << error;
+        const std::optional<std::string> password = vmosys::ReadTcpPassword(endpoint);
+        ASSERT_TRUE(password);
+        EXPECT_EQ(password->size(), 8u);
+        drawn.insert(*password);
+    }
+    EXPECT_EQ(drawn.size(), 3u);
+    EXPECT_FALSE(Zam_HandOverSimulatorPassword("not an endpoint", "", &error));
+    EXPECT_FALSE(error.empty());
 }
 
 class RemoteTcpLaunchTest : public TcpLaunchTest {
