@@ -52,6 +52,19 @@ TEST_F(FumContextTest, ALinkCountsInItsOwnDirectionOnly) {
     EXPECT_EQ(unknown.GetRefResDest(), -1);
 }
 
+TEST_F(FumContextTest, NamesAreLookedUpIgnoringCaseAndTheFirstInTheServersOrderWins) {
+    Sql("INSERT INTO Configurations (RefConfiguration, RefProject, Name, RefTarget) VALUES (2, 1, 'CONFIG1', 2)");
+    EXPECT_EQ(model_.GetRefOfConfName("config1", 1), kConfig1);
+    EXPECT_EQ(model_.GetRefOfConfName("Config9", 1), -1);
+    EXPECT_EQ(model_.GetRefOfResName("RES2", kConfig1), kRes2);
+    EXPECT_EQ(model_.GetRefOfResName("Res2", 2), -1);
+    EXPECT_EQ(model_.GetRefOfPrjName(), 1);
+    EXPECT_EQ(model_.GetRefTargetSrcOfConf(), 1);
+    model_.PutConfigDestNameAndRef("Config9", -1);
+    EXPECT_EQ(model_.GetRefTargetDestOfConf(), -1);
+    EXPECT_EQ(model_.GetRefOfResLink(1, "Res1", "Res2"), -1);
+}
+
 TEST_F(FumContextTest, NetworksOfTwoResourcesOfOneConfigurationAreItsLocalOnes) {
     ASSERT_EQ(model_.GetNetworkOfConfig(), 1);
     // Serial is local but carries no bindings; Ethernet is not local.
@@ -61,6 +74,11 @@ TEST_F(FumContextTest, NetworksOfTwoResourcesOfOneConfigurationAreItsLocalOnes) 
     EXPECT_EQ(model_.GetRefNet(-1), -1);
     EXPECT_EQ(model_.IsNetInTwoConfig(kLocalNet), 1);
     EXPECT_EQ(model_.IsNetInTwoConfig(kEthernet), 0);
+    Ruk_CQNetwork local, ethernet;
+    local.m_RefNet = kLocalNet;
+    ethernet.m_RefNet = kEthernet;
+    EXPECT_EQ(model_.IsSameNetwork(&local, model_.GetNetworks()), 1);
+    EXPECT_EQ(model_.IsSameNetwork(&ethernet, model_.GetNetworks()), 0);
 }
 
 TEST_F(FumContextTest, NetworksBetweenTwoConfigurationsAreTheDistributedOnesBothTargetsUse) {

@@ -58,6 +58,26 @@ TEST_F(FumVariablesTest, AGlobalAndAPOUVariableOfOneNameAreToldApartByThePOUPart
     EXPECT_EQ(model_.GetVarDataOfResSrc("Speed@Nowhere", data), 0);
 }
 
+TEST_F(FumVariablesTest, AVariableIsDescribedByItsKey) {
+    Sql("UPDATE Symbols SET Alias = 'Inc', RefDirection = 2 WHERE RefSymbols = 4");
+    std::string text, type, direction, comment, alias;
+    ASSERT_EQ(model_.GetVarData(4, text, type, direction, comment, alias), 1);
+    EXPECT_EQ((std::vector<std::string>{text, type, direction, comment, alias}),
+              (std::vector<std::string>{"Increment@Counter", "DINT", "OUTPUT", "Added to the count each cycle", "Inc"}));
+    // An input leaves the direction as it was passed.
+    const int32_t input = AddVariable(kRes2, kGlobal, "Request", kBOOL, 1);
+    direction = "as passed";
+    ASSERT_EQ(model_.GetVarData(input, text, type, direction, comment, alias), 1);
+    EXPECT_EQ(text + " " + type + " " + direction, "Request BOOL as passed");
+    // No such variable: nothing changes.
+    ASSERT_EQ(model_.GetVarData(9999, text, type, direction, comment, alias), 1);
+    EXPECT_EQ(text, "Request");
+    EXPECT_EQ(model_.GetTypeName(kDINT, 0), "DINT");
+    EXPECT_EQ(model_.GetTypeName(kDINT, 5), "");
+    EXPECT_EQ(model_.GetPouName(kMain), "Main");
+    EXPECT_EQ(model_.GetPouName(9999), "");
+}
+
 TEST_F(FumVariablesTest, ADimensionIsTheLengthOfTheFirstAndTheShapeHoldsThemAll) {
     const int32_t grid = AddVariable(kRes1, kGlobal, "Grid", kDINT);
     AddDimension(grid, 1, 4);
