@@ -48,7 +48,8 @@ int Fum_CBinding::_IsSameName(const std::string& a, const std::string& b) {
     return plat::text::EqualsNoCase(a, b) ? 1 : 0;
 }
 
-void Fum_CBinding::_InitResName(const std::string& producerFolder, const std::string& consumerFolder) {
+void Fum_CBinding::_InitResName(const std::string& producerFolder,
+                                const std::string& consumerFolder) {
     namespace fs = std::filesystem;
     m_strResSrcPath = producerFolder;
     m_strResDestPath = consumerFolder;
@@ -58,7 +59,9 @@ void Fum_CBinding::_InitResName(const std::string& producerFolder, const std::st
     auto last = [](const fs::path& p) {
         return p.has_filename() ? p.filename().string() : p.parent_path().filename().string();
     };
-    auto parent = [](const fs::path& p) { return p.has_filename() ? p.parent_path() : p.parent_path().parent_path(); };
+    auto parent = [](const fs::path& p) {
+        return p.has_filename() ? p.parent_path() : p.parent_path().parent_path();
+    };
     m_strResSrcName = last(producer);
     m_strConfigSrcName = last(parent(producer));
     m_strResDestName = last(consumer);
@@ -72,7 +75,8 @@ std::string Fum_CBinding::_FindPrjPath() const {
     return resource.parent_path().parent_path().string();
 }
 
-int Fum_CBinding::InitBinding(const std::string& producerFolder, const std::string& consumerFolder) {
+int Fum_CBinding::InitBinding(const std::string& producerFolder,
+                              const std::string& consumerFolder) {
     _InitResName(producerFolder, consumerFolder);
     if (!Connect()) return 0;
     const int32_t project = GetRefOfPrjName();
@@ -89,18 +93,20 @@ int Fum_CBinding::Connect() {
     std::string name = std::filesystem::path(m_strPrjPath).filename().string();
     name = plat::text::ToUpperAscii(name);
     if (!m_pDataServer) {
-        m_pOwnDataServer = std::make_unique<Ruk_CDataServer>(1, nullptr);
+        m_pOwnDataServer = std::make_unique<Ruk_CDataServer>(RUK_HOOKS_BOUND, nullptr);
         m_pDataServer = m_pOwnDataServer.get();
     }
     std::string initFile;
     if (m_pDataServer->DsInitialization(initFile) != 1) return 0;
-    if (!m_pDataServer->DsConnect(m_strPrjPath, 1, 0, nullptr, nullptr, 1)) return 0;
+    if (!m_pDataServer->DsConnect(m_strPrjPath, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING,
+                                  nullptr, nullptr, RUK_CHECKSUMS_REFRESH))
+        return 0;
     m_strPrjName = name;
     return 1;
 }
 
 void Fum_CBinding::Disconnect() {
-    if (m_pDataServer) m_pDataServer->DsDisconnect(1);
+    if (m_pDataServer) m_pDataServer->DsDisconnect(RUK_CHECKSUMS_REFRESH);
 }
 
 // --- look-ups ----------------------------------------------------------------
@@ -149,13 +155,16 @@ int32_t Fum_CBinding::GetRefOfResName(const std::string& name, int32_t configura
     return -1;
 }
 
-int32_t Fum_CBinding::_FindConcernResLink(const Ruk_CObList& links, int32_t producer, int32_t consumer) {
+int32_t Fum_CBinding::_FindConcernResLink(const Ruk_CObList& links, int32_t producer,
+                                          int32_t consumer) {
     for (const auto* link : links.OfType<Ruk_CTResourceLinks>())
-        if (link->m_RefStartResource == producer && link->m_RefDesResource == consumer) return link->m_RefResourceLink;
+        if (link->m_RefStartResource == producer && link->m_RefDesResource == consumer)
+            return link->m_RefResourceLink;
     return -1;
 }
 
-int32_t Fum_CBinding::GetRefOfResLink(int32_t project, const std::string& producer, const std::string& consumer) {
+int32_t Fum_CBinding::GetRefOfResLink(int32_t project, const std::string& producer,
+                                      const std::string& consumer) {
     Ruk_CObList links;
     if (!m_pDataServer || !m_pDataServer->DsGetResourceLinks(links, project)) return -1;
     const int32_t configSrc = GetRefOfConfName(m_strConfigSrcName, project);
@@ -174,13 +183,16 @@ int32_t Fum_CBinding::GetRefOfResLink(int32_t project, const std::string& produc
 
 int Fum_CBinding::GetNetworkOfConfig() {
     m_lstNetworks.RemoveAll();
-    if (!m_pDataServer || !m_pDataServer->DsGetNetworkUsedForBindingForTarget(m_lstNetworks, GetRefTargetSrcOfConf()))
+    if (!m_pDataServer ||
+        !m_pDataServer->DsGetNetworkUsedForBindingForTarget(m_lstNetworks, GetRefTargetSrcOfConf()))
         return 0;
     if (m_lRefConfigSrc != m_lRefConfigDest) {
         Ruk_CObList consumerNetworks;
-        if (m_pDataServer->DsGetNetworkUsedForBindingForTarget(consumerNetworks, GetRefTargetDestOfConf())) {
+        if (m_pDataServer->DsGetNetworkUsedForBindingForTarget(consumerNetworks,
+                                                               GetRefTargetDestOfConf())) {
             std::unordered_set<int32_t> shared;
-            for (const auto* net : consumerNetworks.OfType<Ruk_CQNetwork>()) shared.insert(net->m_RefNet);
+            for (const auto* net : consumerNetworks.OfType<Ruk_CQNetwork>())
+                shared.insert(net->m_RefNet);
             auto& items = m_lstNetworks.Items();
             std::erase_if(items, [&](const Ruk_CObList::Item& item) {
                 const auto* net = dynamic_cast<const Ruk_CQNetwork*>(item.get());

@@ -83,7 +83,8 @@ public:
     int32_t GetRefTargetSrcOfConf();
     int32_t GetRefTargetDestOfConf();
     int32_t GetRefOfResName(const std::string& name, int32_t configuration);
-    int32_t GetRefOfResLink(int32_t project, const std::string& producer, const std::string& consumer);
+    int32_t GetRefOfResLink(int32_t project, const std::string& producer,
+                            const std::string& consumer);
 
     // --- networks --------------------------------------------------------------
     // Rebuilds the list of networks that can carry a binding between the two
@@ -122,9 +123,9 @@ public:
     int32_t GetRefSymbSrc(const std::string& text);
     int32_t GetRefSymbDest(const std::string& text);
     // One line of the binding list.
-    int GetDataBindingList(const Ruk_CTExchangeData& binding, std::string& producer, std::string& producerPou,
-                           std::string& consumer, std::string& consumerPou, std::string& network,
-                           std::string& status);
+    int GetDataBindingList(const Ruk_CTExchangeData& binding, std::string& producer,
+                           std::string& producerPou, std::string& consumer,
+                           std::string& consumerPou, std::string& network, std::string& status);
 
     // --- consumed variables ----------------------------------------------------
     int IsVarConsumerUsed(int32_t symbol);
@@ -140,8 +141,9 @@ public:
     // none) and, when `useDefault`, `defaultValue` as the consumer's value on
     // a consumption error. Shows each failed check in turn (3015, 3014, 3033,
     // 3034, 3038, 3036) and appends its number to `failures` when given.
-    int CheckCompatibilityOfVar(const std::string& producer, const std::string& consumer, int32_t errorVariable,
-                                int useDefault, const std::string& defaultValue,
+    int CheckCompatibilityOfVar(const std::string& producer, const std::string& consumer,
+                                int32_t errorVariable, int useDefault,
+                                const std::string& defaultValue,
                                 std::vector<int>* failures = nullptr);
     // The default value check alone: a text of at most 255 characters that is
     // a literal of the elementary type `typeKey` (other keys pass).
@@ -152,13 +154,13 @@ public:
     const Ruk_CObList& GetExchgtDataList() const { return m_lstExchgtData; }
     // Adds a binding of the link; its key goes to `newKey`. 0 (and `newKey`
     // untouched) when a key is -1 or the database refuses the row.
-    int CreateExchgtData(int32_t producer, int32_t consumer, int32_t network, int32_t* newKey, int lastValue,
-                         const std::string& defaultValue);
+    int CreateExchgtData(int32_t producer, int32_t consumer, int32_t network, int32_t* newKey,
+                         int lastValue, const std::string& defaultValue);
     // Rewrites binding `binding`. When its network changes, its parameter
     // values become the new network's defaults, with the row in one
     // transaction. 0 when a key is -1 or the database refuses.
-    int PutExchgtData(int32_t producer, int32_t consumer, int32_t network, int32_t binding, int lastValue,
-                      const std::string& defaultValue);
+    int PutExchgtData(int32_t producer, int32_t consumer, int32_t network, int32_t binding,
+                      int lastValue, const std::string& defaultValue);
     int DeleteExchgtData(int32_t binding);
     int UpdateExchgtData();
     int GetParamBindingList(const Ruk_CTExchangeData& binding, std::vector<std::string>& lines);
@@ -171,7 +173,8 @@ public:
     int32_t GetRefVarNetPara(int32_t network, int32_t* format, const std::string& name,
                              const Ruk_CObList& parameters) const;
     int IsReadOnlyParam(int32_t network, const std::string& name);
-    int ChangeParamVal(int32_t network, int32_t binding, const std::string& name, const std::string& value);
+    int ChangeParamVal(int32_t network, int32_t binding, const std::string& name,
+                       const std::string& value);
 
     // --- binding error variables -----------------------------------------------
     int GetListOfVarErrSrc(int32_t network);
@@ -185,7 +188,8 @@ public:
     int32_t GetErrRefVarOfResSrcAndNet(int32_t network);
     int32_t GetErrRefVarOfResDestAndNet(int32_t network);
     int AddBindingErrorSymbols(uint16_t kind, int32_t symbol, int32_t network);
-    int ChangeBindingErrorSymbols(uint16_t kind, int32_t oldSymbol, int32_t newSymbol, int32_t network);
+    int ChangeBindingErrorSymbols(uint16_t kind, int32_t oldSymbol, int32_t newSymbol,
+                                  int32_t network);
     // Deletes the error variables of this link on the network: the
     // consumer's row for this producer, and the producer's row unless a
     // binding to another consumer still uses the network.
@@ -197,22 +201,24 @@ private:
     void _InitResName(const std::string& producerFolder, const std::string& consumerFolder);
     std::string _FindPrjPath() const;
     static int _IsSameName(const std::string& a, const std::string& b);
-    static int32_t _FindConcernResLink(const Ruk_CObList& links, int32_t producer, int32_t consumer);
+    static int32_t _FindConcernResLink(const Ruk_CObList& links, int32_t producer,
+                                       int32_t consumer);
     int _GetListVarFromRes(int32_t resource, Ruk_CObList& list);
     int32_t _GetRefSymb(const std::string& text, int32_t resource, const Ruk_CObList& list);
-    int _GetVarDataOfRes(const std::string& text, int32_t resource, const Ruk_CObList& list, Fum_SVarData& data);
+    int _GetVarDataOfRes(const std::string& text, int32_t resource, const Ruk_CObList& list,
+                         Fum_SVarData& data);
     std::string _DisplayText(const Ruk_CTSymbols& row);
     std::string _DirectionText(int32_t direction) const;
     int _GetListOfVarErr(int32_t network, Ruk_CObList& variables, int32_t resource,
                          std::vector<Ruk_CTSymbols*>& candidates);
-    void _RemoveTakenErrVar(int32_t resource, std::vector<Ruk_CTSymbols*>& candidates, bool producerSide,
-                            int32_t network);
+    void _RemoveTakenErrVar(int32_t resource, std::vector<Ruk_CTSymbols*>& candidates,
+                            bool producerSide, int32_t network);
     int32_t _GetErrRefVar(int32_t resource, int32_t network, int32_t producer);
 
-    Ruk_CObList m_lstExchgtData;   // Ruk_CTExchangeData rows of the link
-    Ruk_CObList m_lstVarResSrc;    // Ruk_CTSymbols rows of the producer
-    Ruk_CObList m_lstVarResDest;   // Ruk_CTSymbols rows of the consumer
-    Ruk_CObList m_lstNetworks;     // Ruk_CQNetwork rows
+    Ruk_CObList m_lstExchgtData;                  // Ruk_CTExchangeData rows of the link
+    Ruk_CObList m_lstVarResSrc;                   // Ruk_CTSymbols rows of the producer
+    Ruk_CObList m_lstVarResDest;                  // Ruk_CTSymbols rows of the consumer
+    Ruk_CObList m_lstNetworks;                    // Ruk_CQNetwork rows
     std::vector<Ruk_CTSymbols*> m_lstVarErrSrc;   // rows of m_lstVarResSrc
     std::vector<Ruk_CTSymbols*> m_lstVarErrDest;  // rows of m_lstVarResDest
     std::string m_strResSrcName;

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int32_t kDINT = 3;
+// DsAddBindingError's `quiet`: a refusal is the caller's to tell.
+constexpr int kRefusalUntold = 1;
 
 }  // namespace
 
@@ -23,8 +25,8 @@ int Fum_CBinding::_GetListOfVarErr(int32_t network, Ruk_CObList& variables, int3
     for (const auto* row : consumed.OfType<Ruk_CTSymbols>()) taken.insert(row->m_RefSymbols);
     candidates.clear();
     for (auto* row : variables.OfType<Ruk_CTSymbols>())
-        if (row->m_RefDefType == kDINT && row->m_RefScope == RUK_SCOPE_GLOBAL && !row->m_HasDimension &&
-            !taken.count(row->m_RefSymbols))
+        if (row->m_RefDefType == kDINT && row->m_RefScope == RUK_SCOPE_GLOBAL &&
+            !row->m_HasDimension && !taken.count(row->m_RefSymbols))
             candidates.push_back(row);
     return 1;
 }
@@ -41,18 +43,22 @@ int Fum_CBinding::GetListOfVarErrDest(int32_t network) {
     return CheckVarErrDestYetUsed(network);
 }
 
-void Fum_CBinding::_RemoveTakenErrVar(int32_t resource, std::vector<Ruk_CTSymbols*>& candidates, bool producerSide,
-                                      int32_t network) {
+void Fum_CBinding::_RemoveTakenErrVar(int32_t resource, std::vector<Ruk_CTSymbols*>& candidates,
+                                      bool producerSide, int32_t network) {
     Ruk_CObList rows;
-    if (!m_pDataServer || !m_pDataServer->DsGetBindingErrorSymbolsForResource(rows, resource) || rows.IsEmpty()) return;
+    if (!m_pDataServer || !m_pDataServer->DsGetBindingErrorSymbolsForResource(rows, resource) ||
+        rows.IsEmpty())
+        return;
     // The variables named by a row of another role.
     std::unordered_set<int32_t> taken;
     for (const auto* row : rows.OfType<Ruk_CBindingErrorSymbols>()) {
-        const bool ownRole = producerSide ? row->m_RefProdResource == 0 && row->m_RefNet == network
-                                          : row->m_RefProdResource == m_lRefResSrc && row->m_RefNet == network;
+        const bool ownRole =
+            producerSide ? row->m_RefProdResource == 0 && row->m_RefNet == network
+                         : row->m_RefProdResource == m_lRefResSrc && row->m_RefNet == network;
         if (!ownRole) taken.insert(row->m_RefSymbols);
     }
-    std::erase_if(candidates, [&](const Ruk_CTSymbols* row) { return taken.count(row->m_RefSymbols) != 0; });
+    std::erase_if(candidates,
+                  [&](const Ruk_CTSymbols* row) { return taken.count(row->m_RefSymbols) != 0; });
 }
 
 int Fum_CBinding::CheckVarErrSrcYetUsed(int32_t network) {
@@ -65,28 +71,37 @@ int Fum_CBinding::CheckVarErrDestYetUsed(int32_t network) {
     return 1;
 }
 
-int Fum_CBinding::IsInBindingErrorSrcList(const Ruk_CObList& rows, int32_t symbol, int32_t network) const {
+int Fum_CBinding::IsInBindingErrorSrcList(const Ruk_CObList& rows, int32_t symbol,
+                                          int32_t network) const {
     for (const auto* row : rows.OfType<Ruk_CBindingErrorSymbols>())
-        if (row->m_RefSymbols == symbol && !(row->m_RefProdResource == 0 && row->m_RefNet == network)) return 1;
+        if (row->m_RefSymbols == symbol &&
+            !(row->m_RefProdResource == 0 && row->m_RefNet == network))
+            return 1;
     return 0;
 }
 
-int Fum_CBinding::IsInBindingErrorDestList(const Ruk_CObList& rows, int32_t symbol, int32_t network) const {
+int Fum_CBinding::IsInBindingErrorDestList(const Ruk_CObList& rows, int32_t symbol,
+                                           int32_t network) const {
     for (const auto* row : rows.OfType<Ruk_CBindingErrorSymbols>())
-        if (row->m_RefSymbols == symbol && !(row->m_RefProdResource == m_lRefResSrc && row->m_RefNet == network))
+        if (row->m_RefSymbols == symbol &&
+            !(row->m_RefProdResource == m_lRefResSrc && row->m_RefNet == network))
             return 1;
     return 0;
 }
 
 int32_t Fum_CBinding::_GetErrRefVar(int32_t resource, int32_t network, int32_t producer) {
     Ruk_CObList rows;
-    if (!m_pDataServer || !m_pDataServer->DsGetBindingErrorSymbolsForResource(rows, resource)) return -1;
+    if (!m_pDataServer || !m_pDataServer->DsGetBindingErrorSymbolsForResource(rows, resource))
+        return -1;
     for (const auto* row : rows.OfType<Ruk_CBindingErrorSymbols>())
-        if (row->m_RefNet == network && row->m_RefProdResource == producer) return row->m_RefSymbols;
+        if (row->m_RefNet == network && row->m_RefProdResource == producer)
+            return row->m_RefSymbols;
     return -1;
 }
 
-int32_t Fum_CBinding::GetErrRefVarOfResSrcAndNet(int32_t network) { return _GetErrRefVar(m_lRefResSrc, network, 0); }
+int32_t Fum_CBinding::GetErrRefVarOfResSrcAndNet(int32_t network) {
+    return _GetErrRefVar(m_lRefResSrc, network, 0);
+}
 
 int32_t Fum_CBinding::GetErrRefVarOfResDestAndNet(int32_t network) {
     return _GetErrRefVar(m_lRefResDest, network, m_lRefResSrc);
@@ -99,11 +114,14 @@ int Fum_CBinding::AddBindingErrorSymbols(uint16_t kind, int32_t symbol, int32_t 
     row.m_RefNet = network;
     row.m_RefResource = kind == FUM_ERR_PRODUCER ? m_lRefResSrc : m_lRefResDest;
     row.m_RefProdResource = kind == FUM_ERR_PRODUCER ? 0 : m_lRefResSrc;
-    return m_pDataServer->DsAddBindingError(&row, 1) == 1 ? 1 : 0;
+    return m_pDataServer->DsAddBindingError(&row, kRefusalUntold) == 1 ? 1 : 0;
 }
 
-int Fum_CBinding::ChangeBindingErrorSymbols(uint16_t kind, int32_t oldSymbol, int32_t newSymbol, int32_t network) {
-    if (!m_pDataServer || m_pDataServer->DsDeleteBindingErrorSymbols(oldSymbol, 0) != 1) return 0;
+int Fum_CBinding::ChangeBindingErrorSymbols(uint16_t kind, int32_t oldSymbol, int32_t newSymbol,
+                                            int32_t network) {
+    if (!m_pDataServer ||
+        m_pDataServer->DsDeleteBindingErrorSymbols(oldSymbol, RUK_DELETE_MAIN_RECORD) != 1)
+        return 0;
     if (kind == FUM_ERR_NONE) return 1;
     return AddBindingErrorSymbols(kind, newSymbol, network);
 }
@@ -115,24 +133,30 @@ void Fum_CBinding::DeleteErrBindingList(int32_t network) {
     // links uses the network.
     bool producerRowInUse = false;
     Ruk_CObList links, bindings;
-    if (!m_pDataServer->DsGetAllResourceLinks(links) || !m_pDataServer->DsGetAllExchangeData(bindings))
+    if (!m_pDataServer->DsGetAllResourceLinks(links) ||
+        !m_pDataServer->DsGetAllExchangeData(bindings))
         producerRowInUse = true;  // unknown: keep it
     std::unordered_set<int32_t> otherLinks;
     for (const auto* link : links.OfType<Ruk_CTResourceLinks>())
         if (link->m_RefStartResource == m_lRefResSrc && link->m_RefResourceLink != m_lRefResLink)
             otherLinks.insert(link->m_RefResourceLink);
     for (const auto* binding : bindings.OfType<Ruk_CTExchangeData>())
-        if (binding->m_RefNet == network && otherLinks.count(binding->m_RefResourceLink)) producerRowInUse = true;
+        if (binding->m_RefNet == network && otherLinks.count(binding->m_RefResourceLink))
+            producerRowInUse = true;
 
     Ruk_CObList producerRows, consumerRows;
     std::vector<int32_t> doomed;
-    if (!producerRowInUse && m_pDataServer->DsGetBindingErrorSymbolsForResource(producerRows, m_lRefResSrc))
+    if (!producerRowInUse &&
+        m_pDataServer->DsGetBindingErrorSymbolsForResource(producerRows, m_lRefResSrc))
         for (const auto* row : producerRows.OfType<Ruk_CBindingErrorSymbols>())
-            if (row->m_RefNet == network && row->m_RefProdResource == 0) doomed.push_back(row->m_RefSymbols);
+            if (row->m_RefNet == network && row->m_RefProdResource == 0)
+                doomed.push_back(row->m_RefSymbols);
     if (m_pDataServer->DsGetBindingErrorSymbolsForResource(consumerRows, m_lRefResDest))
         for (const auto* row : consumerRows.OfType<Ruk_CBindingErrorSymbols>())
-            if (row->m_RefNet == network && row->m_RefProdResource == m_lRefResSrc) doomed.push_back(row->m_RefSymbols);
-    for (const int32_t symbol : doomed) m_pDataServer->DsDeleteBindingErrorSymbols(symbol, 0);
+            if (row->m_RefNet == network && row->m_RefProdResource == m_lRefResSrc)
+                doomed.push_back(row->m_RefSymbols);
+    for (const int32_t symbol : doomed)
+        m_pDataServer->DsDeleteBindingErrorSymbols(symbol, RUK_DELETE_MAIN_RECORD);
 }
 
 int32_t Fum_CBinding::FindSrcSymbolErrRef(int position) const {

@@ -9,9 +9,12 @@
 
 namespace {
 
+// DsAddOrPutExchangeData's `recreateParameters`.
+constexpr int kParameterValuesKept = 0, kParameterValuesRenewed = 1;
+
 // A binding row to write (key 0 for a new binding).
-Ruk_CTExchangeData ExchangeRow(int32_t key, int32_t producer, int32_t consumer, int32_t network, int32_t link,
-                               int lastValue, const std::string& defaultValue) {
+Ruk_CTExchangeData ExchangeRow(int32_t key, int32_t producer, int32_t consumer, int32_t network,
+                               int32_t link, int lastValue, const std::string& defaultValue) {
     Ruk_CTExchangeData row;
     row.m_RefDataLink = key;
     row.m_RefSymbolSrc = producer;
@@ -26,8 +29,10 @@ Ruk_CTExchangeData ExchangeRow(int32_t key, int32_t producer, int32_t consumer, 
 }  // namespace
 
 int Fum_CBinding::GetExchgtBindingList(int32_t resourceLink) {
-    return m_pDataServer && m_pDataServer->DsGetExchangeDataFromResourceLink(m_lstExchgtData, resourceLink) == 1 ? 1
-                                                                                                                  : 0;
+    return m_pDataServer && m_pDataServer->DsGetExchangeDataFromResourceLink(m_lstExchgtData,
+                                                                             resourceLink) == 1
+               ? 1
+               : 0;
 }
 
 int Fum_CBinding::UpdateExchgtData() {
@@ -35,18 +40,20 @@ int Fum_CBinding::UpdateExchgtData() {
     return GetExchgtBindingList(m_lRefResLink);
 }
 
-int Fum_CBinding::CreateExchgtData(int32_t producer, int32_t consumer, int32_t network, int32_t* newKey,
-                                   int lastValue, const std::string& defaultValue) {
+int Fum_CBinding::CreateExchgtData(int32_t producer, int32_t consumer, int32_t network,
+                                   int32_t* newKey, int lastValue,
+                                   const std::string& defaultValue) {
     if (producer == -1 || consumer == -1 || network == -1 || !m_pDataServer) return 0;
-    Ruk_CTExchangeData row = ExchangeRow(0, producer, consumer, network, m_lRefResLink, lastValue, defaultValue);
+    Ruk_CTExchangeData row =
+        ExchangeRow(0, producer, consumer, network, m_lRefResLink, lastValue, defaultValue);
     // The server shows its own message when it refuses the row.
-    if (m_pDataServer->DsAddOrPutExchangeData(row, 0) != 1) return 0;
+    if (m_pDataServer->DsAddOrPutExchangeData(row, kParameterValuesKept) != 1) return 0;
     if (newKey) *newKey = row.m_RefDataLink;
     return 1;
 }
 
-int Fum_CBinding::PutExchgtData(int32_t producer, int32_t consumer, int32_t network, int32_t binding, int lastValue,
-                                const std::string& defaultValue) {
+int Fum_CBinding::PutExchgtData(int32_t producer, int32_t consumer, int32_t network,
+                                int32_t binding, int lastValue, const std::string& defaultValue) {
     if (producer == -1 || consumer == -1 || network == -1 || !m_pDataServer) return 0;
     // The network the binding has now: when it changes, the parameter values
     // of the old network are replaced by the defaults of the new one, in the
@@ -56,9 +63,11 @@ int Fum_CBinding::PutExchgtData(int32_t producer, int32_t consumer, int32_t netw
     int32_t storedNetwork = -1;
     for (const auto* row : stored.OfType<Ruk_CTExchangeData>())
         if (row->m_RefDataLink == binding) storedNetwork = row->m_RefNet;
-    Ruk_CTExchangeData row = ExchangeRow(binding, producer, consumer, network, m_lRefResLink, lastValue, defaultValue);
-    const int newNetwork = storedNetwork != -1 && storedNetwork != network ? 1 : 0;
-    return m_pDataServer->DsAddOrPutExchangeData(row, newNetwork) == 1 ? 1 : 0;
+    Ruk_CTExchangeData row =
+        ExchangeRow(binding, producer, consumer, network, m_lRefResLink, lastValue, defaultValue);
+    const int values = storedNetwork != -1 && storedNetwork != network ? kParameterValuesRenewed
+                                                                       : kParameterValuesKept;
+    return m_pDataServer->DsAddOrPutExchangeData(row, values) == 1 ? 1 : 0;
 }
 
 int Fum_CBinding::DeleteExchgtData(int32_t binding) {
@@ -66,11 +75,13 @@ int Fum_CBinding::DeleteExchgtData(int32_t binding) {
     return UpdateExchgtData();
 }
 
-int Fum_CBinding::GetParamBindingList(const Ruk_CTExchangeData& binding, std::vector<std::string>& lines) {
+int Fum_CBinding::GetParamBindingList(const Ruk_CTExchangeData& binding,
+                                      std::vector<std::string>& lines) {
     return GetBindingParam(binding.m_RefNet, binding.m_RefDataLink, lines);
 }
 
-int Fum_CBinding::GetBindingParam(int32_t network, int32_t binding, std::vector<std::string>& lines) {
+int Fum_CBinding::GetBindingParam(int32_t network, int32_t binding,
+                                  std::vector<std::string>& lines) {
     Ruk_CObList parameters, values;
     if (!m_pDataServer || !m_pDataServer->DsGetVarNetParameters(parameters, network)) return 0;
     // The binding's values are read once for all its parameters.
@@ -83,8 +94,9 @@ int Fum_CBinding::GetBindingParam(int32_t network, int32_t binding, std::vector<
                 value = row->m_Value;
                 break;
             }
-        lines.push_back(parameter->m_Name + Fum_Text(FUM_STR_EQUALS) + value + Fum_Text(FUM_STR_COMMENT_OPEN) +
-                        parameter->m_SingleTextLine + Fum_Text(FUM_STR_COMMENT_CLOSE));
+        lines.push_back(parameter->m_Name + Fum_Text(FUM_STR_EQUALS) + value +
+                        Fum_Text(FUM_STR_COMMENT_OPEN) + parameter->m_SingleTextLine +
+                        Fum_Text(FUM_STR_COMMENT_CLOSE));
     }
     return 1;
 }
@@ -95,7 +107,8 @@ int Fum_CBinding::UpdateParamBindingList(int32_t network, std::vector<std::strin
     for (const auto* parameter : parameters.OfType<Ruk_CTVarNetParameters>()) {
         defaults.push_back(parameter->m_Name);
         defaults.push_back(parameter->m_Default);
-        defaults.push_back(Fum_Text(FUM_STR_COMMENT_OPEN) + parameter->m_SingleTextLine + Fum_Text(FUM_STR_COMMENT_CLOSE));
+        defaults.push_back(Fum_Text(FUM_STR_COMMENT_OPEN) + parameter->m_SingleTextLine +
+                           Fum_Text(FUM_STR_COMMENT_CLOSE));
     }
     return 1;
 }
@@ -127,7 +140,8 @@ int Fum_CBinding::IsReadOnlyParam(int32_t network, const std::string& name) {
     return GetRefVarNetPara(network, nullptr, name, parameters) == -2 ? 1 : 0;
 }
 
-int Fum_CBinding::ChangeParamVal(int32_t network, int32_t binding, const std::string& name, const std::string& value) {
+int Fum_CBinding::ChangeParamVal(int32_t network, int32_t binding, const std::string& name,
+                                 const std::string& value) {
     Ruk_CObList parameters;
     if (!m_pDataServer || !m_pDataServer->DsGetVarNetParameters(parameters, network)) return 0;
     int32_t format = 0;

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int32_t kVariable = 1;
 constexpr int32_t kInput = 1, kOutput = 2, kInternal = 3;
+// The cell check of a text of at most 255 characters.
+constexpr int kCheckText255 = 8;
 
 }  // namespace
 
@@ -25,7 +27,8 @@ constexpr int32_t kInput = 1, kOutput = 2, kInternal = 3;
 
 int Fum_CBinding::_GetListVarFromRes(int32_t resource, Ruk_CObList& list) {
     list.RemoveAll();
-    if (!m_pDataServer || !m_pDataServer->DsGetGlobalVariablesFromResource(list, resource)) return 0;
+    if (!m_pDataServer || !m_pDataServer->DsGetGlobalVariablesFromResource(list, resource))
+        return 0;
     Ruk_CObList pous;
     if (!m_pDataServer->DsGetPOUs(pous, resource)) return 1;
     for (const auto* pou : pous.OfType<Ruk_CTPOU>())
@@ -33,9 +36,13 @@ int Fum_CBinding::_GetListVarFromRes(int32_t resource, Ruk_CObList& list) {
     return 1;
 }
 
-int Fum_CBinding::GetListVarFromResSrc() { return _GetListVarFromRes(m_lRefResSrc, m_lstVarResSrc); }
+int Fum_CBinding::GetListVarFromResSrc() {
+    return _GetListVarFromRes(m_lRefResSrc, m_lstVarResSrc);
+}
 
-int Fum_CBinding::GetListVarFromResDest() { return _GetListVarFromRes(m_lRefResDest, m_lstVarResDest); }
+int Fum_CBinding::GetListVarFromResDest() {
+    return _GetListVarFromRes(m_lRefResDest, m_lstVarResDest);
+}
 
 std::string Fum_CBinding::_DisplayText(const Ruk_CTSymbols& row) {
     if (row.m_RefScope != RUK_SCOPE_LOCAL) return row.m_Name;
@@ -66,22 +73,23 @@ std::string Fum_CBinding::_DirectionText(int32_t direction) const {
     return {};
 }
 
-int Fum_CBinding::GetVarData(int32_t symbol, std::string& text, std::string& typeName, std::string& direction,
-                             std::string& comment, std::string& alias) {
+int Fum_CBinding::GetVarData(int32_t symbol, std::string& text, std::string& typeName,
+                             std::string& direction, std::string& comment, std::string& alias) {
     Ruk_CObList rows;
     if (!m_pDataServer || !m_pDataServer->DsGetASymbol(rows, symbol)) return 0;
     const auto* row = rows.GetAt<Ruk_CTSymbols>(0);
     if (!row) return 1;
     text = _DisplayText(*row);
     typeName = GetTypeName(row->m_RefDefType, row->m_RefLibrary);
-    if (row->m_RefDirection == kOutput || row->m_RefDirection == kInternal) direction = _DirectionText(row->m_RefDirection);
+    if (row->m_RefDirection == kOutput || row->m_RefDirection == kInternal)
+        direction = _DirectionText(row->m_RefDirection);
     comment = row->m_SingleTextLine;
     alias = row->m_Alias;
     return 1;
 }
 
-int Fum_CBinding::_GetVarDataOfRes(const std::string& text, int32_t resource, const Ruk_CObList& list,
-                                   Fum_SVarData& data) {
+int Fum_CBinding::_GetVarDataOfRes(const std::string& text, int32_t resource,
+                                   const Ruk_CObList& list, Fum_SVarData& data) {
     // By the key the text names (its POU part included), so that a global
     // variable and a POU variable of the same name are told apart.
     const int32_t key = _GetRefSymb(text, resource, list);
@@ -115,7 +123,8 @@ std::vector<int32_t> Fum_CBinding::GetShapeOfSymbol(int32_t symbol) {
     Ruk_CObList rows;
     if (!m_pDataServer || !m_pDataServer->DsGetDimensionForSymbols(rows, symbol)) return shape;
     // The server gives the dimensions in their order.
-    for (const auto* row : rows.OfType<Ruk_CTDimension>()) shape.push_back(row->m_End - row->m_Start);
+    for (const auto* row : rows.OfType<Ruk_CTDimension>())
+        shape.push_back(row->m_End - row->m_Start);
     return shape;
 }
 
@@ -147,7 +156,8 @@ std::string Fum_CBinding::GetPouName(int32_t pou) {
     return row ? row->m_Name : std::string();
 }
 
-int32_t Fum_CBinding::_GetRefSymb(const std::string& text, int32_t resource, const Ruk_CObList& list) {
+int32_t Fum_CBinding::_GetRefSymb(const std::string& text, int32_t resource,
+                                  const Ruk_CObList& list) {
     const std::string at = Fum_Text(FUM_STR_AT);
     const size_t split = text.find(at);
     if (split == std::string::npos) {
@@ -166,12 +176,15 @@ int32_t Fum_CBinding::_GetRefSymb(const std::string& text, int32_t resource, con
                 break;
             }
     for (const auto* row : list.OfType<Ruk_CTSymbols>())
-        if (row->m_Name == name && row->m_RefScope == RUK_SCOPE_LOCAL && row->m_RefResourcePOU == pouKey)
+        if (row->m_Name == name && row->m_RefScope == RUK_SCOPE_LOCAL &&
+            row->m_RefResourcePOU == pouKey)
             return row->m_RefSymbols;
     return -1;
 }
 
-int32_t Fum_CBinding::GetRefSymbSrc(const std::string& text) { return _GetRefSymb(text, m_lRefResSrc, m_lstVarResSrc); }
+int32_t Fum_CBinding::GetRefSymbSrc(const std::string& text) {
+    return _GetRefSymb(text, m_lRefResSrc, m_lstVarResSrc);
+}
 
 int32_t Fum_CBinding::GetRefSymbDest(const std::string& text) {
     return _GetRefSymb(text, m_lRefResDest, m_lstVarResDest);
@@ -180,8 +193,9 @@ int32_t Fum_CBinding::GetRefSymbDest(const std::string& text) {
 // --- one line of the binding list ---------------------------------------------------
 
 int Fum_CBinding::GetDataBindingList(const Ruk_CTExchangeData& binding, std::string& producer,
-                                     std::string& producerPou, std::string& consumer, std::string& consumerPou,
-                                     std::string& network, std::string& status) {
+                                     std::string& producerPou, std::string& consumer,
+                                     std::string& consumerPou, std::string& network,
+                                     std::string& status) {
     struct Side {
         bool found = false;
         int32_t type = 0, stringSize = 0;
@@ -200,7 +214,8 @@ int Fum_CBinding::GetDataBindingList(const Ruk_CTExchangeData& binding, std::str
             return;
         }
         name = row->m_Name;
-        if (row->m_RefScope == RUK_SCOPE_LOCAL) pouPart = Fum_Text(FUM_STR_AT) + GetPouName(row->m_RefResourcePOU);
+        if (row->m_RefScope == RUK_SCOPE_LOCAL)
+            pouPart = Fum_Text(FUM_STR_AT) + GetPouName(row->m_RefResourcePOU);
         side.found = true;
         side.type = row->m_RefDefType;
         side.stringSize = row->m_StringSize;
@@ -209,8 +224,8 @@ int Fum_CBinding::GetDataBindingList(const Ruk_CTExchangeData& binding, std::str
     Side src, dest;
     read(binding.m_RefSymbolSrc, producer, producerPou, src);
     read(binding.m_RefSymbolDest, consumer, consumerPou, dest);
-    const bool fit = src.found && dest.found && src.type == dest.type && src.stringSize == dest.stringSize &&
-                     src.shape == dest.shape;
+    const bool fit = src.found && dest.found && src.type == dest.type &&
+                     src.stringSize == dest.stringSize && src.shape == dest.shape;
     status = Fum_Text(fit ? FUM_STR_OK : FUM_STR_ERR);
     if (IsNetInTwoConfig(binding.m_RefNet) == 1) {
         if (!GetNetWorkName(binding.m_RefNet, network)) {
@@ -227,20 +242,23 @@ int Fum_CBinding::GetDataBindingList(const Ruk_CTExchangeData& binding, std::str
 
 int Fum_CBinding::IsVarConsumerUsed(int32_t symbol) {
     Ruk_CObList rows;
-    if (!m_pDataServer || !m_pDataServer->DsGetConsummedVariablesForResource(rows, m_lRefResDest)) return 0;
+    if (!m_pDataServer || !m_pDataServer->DsGetConsummedVariablesForResource(rows, m_lRefResDest))
+        return 0;
     for (const auto* row : rows.OfType<Ruk_CTSymbols>())
         if (row->m_RefSymbols == symbol) return 1;
     return 0;
 }
 
 int Fum_CBinding::GetConsummedVariablesForResource() {
-    return m_pDataServer && m_pDataServer->DsGetConsummedVariablesForResource(m_lstConsummedVar, m_lRefResDest) == 1
+    return m_pDataServer && m_pDataServer->DsGetConsummedVariablesForResource(m_lstConsummedVar,
+                                                                              m_lRefResDest) == 1
                ? 1
                : 0;
 }
 
 int Fum_CBinding::GetConsummedVariablesForProdResource() {
-    return m_pDataServer && m_pDataServer->DsGetConsummedVariablesForResource(m_lstConsummedVar, m_lRefResSrc) == 1
+    return m_pDataServer && m_pDataServer->DsGetConsummedVariablesForResource(m_lstConsummedVar,
+                                                                              m_lRefResSrc) == 1
                ? 1
                : 0;
 }
@@ -260,13 +278,14 @@ int Fum_CBinding::IsVarUsedAsConsummed(int32_t /*resource*/, int32_t symbol) con
 int Fum_CBinding::CheckDefaultValueFormat(int32_t typeKey, const std::string& defaultValue) {
     DCR_CCtrInterface check(m_strPrjName);
     std::string value = defaultValue, message;
-    if (check.ControlCell(value, "", 8, message) != 0) return 0;
+    if (check.ControlCell(value, "", kCheckText255, message) != 0) return 0;
     if (check.ControlValue(typeKey, value) != 0) return 0;
     return 1;
 }
 
 int Fum_CBinding::CheckCompatibilityOfVar(const std::string& producer, const std::string& consumer,
-                                          int32_t errorVariable, int useDefault, const std::string& defaultValue,
+                                          int32_t errorVariable, int useDefault,
+                                          const std::string& defaultValue,
                                           std::vector<int>* failures) {
     auto fail = [&](int number) {
         Fum_Message(number);
@@ -297,7 +316,8 @@ int Fum_CBinding::CheckCompatibilityOfVar(const std::string& producer, const std
     }
     if (!result) return 0;
     int32_t typeKey = 0;
-    if (!Ruk_IDataServerServices::GetElementaryReferenceFromName(dest.typeName, typeKey)) typeKey = dest.typeKey;
+    if (!Ruk_IDataServerServices::GetElementaryReferenceFromName(dest.typeName, typeKey))
+        typeKey = dest.typeKey;
     if (useDefault && !CheckDefaultValueFormat(typeKey, defaultValue)) {
         fail(FUM_STR_DEFAULT_VALUE);
         return 0;

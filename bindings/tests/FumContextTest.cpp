@@ -9,13 +9,14 @@
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 
-namespace {
+namespace fum_context_test {
 
 using namespace fumtest;
 
 std::vector<std::string> NetworkNames(const Fum_CBinding& model) {
     std::vector<std::string> names;
-    for (const auto* net : model.GetNetworks().OfType<Ruk_CQNetwork>()) names.push_back(net->m_Name);
+    for (const auto* net : model.GetNetworks().OfType<Ruk_CQNetwork>())
+        names.push_back(net->m_Name);
     return names;
 }
 
@@ -53,7 +54,8 @@ TEST_F(FumContextTest, ALinkCountsInItsOwnDirectionOnly) {
 }
 
 TEST_F(FumContextTest, NamesAreLookedUpIgnoringCaseAndTheFirstInTheServersOrderWins) {
-    Sql("INSERT INTO Configurations (RefConfiguration, RefProject, Name, RefTarget) VALUES (2, 1, 'CONFIG1', 2)");
+    Sql("INSERT INTO Configurations (RefConfiguration, RefProject, Name, RefTarget) VALUES (2, 1, "
+        "'CONFIG1', 2)");
     EXPECT_EQ(model_.GetRefOfConfName("config1", 1), kConfig1);
     EXPECT_EQ(model_.GetRefOfConfName("Config9", 1), -1);
     EXPECT_EQ(model_.GetRefOfResName("RES2", kConfig1), kRes2);
@@ -84,7 +86,8 @@ TEST_F(FumContextTest, NetworksOfTwoResourcesOfOneConfigurationAreItsLocalOnes) 
 TEST_F(FumContextTest, NetworksBetweenTwoConfigurationsAreTheDistributedOnesBothTargetsUse) {
     // Config2 on target 2, which offers LocalNet and Ethernet; then on
     // target 3, which offers LocalNet only.
-    Sql("INSERT INTO Configurations (RefConfiguration, RefProject, Name, RefTarget) VALUES (2, 1, 'Config2', 2)");
+    Sql("INSERT INTO Configurations (RefConfiguration, RefProject, Name, RefTarget) VALUES (2, 1, "
+        "'Config2', 2)");
     const int32_t res3 = AddResource("Res3", 3, 2);
     Sql("INSERT INTO NetworkList (RefTarget, RefNet) VALUES (2, 1), (2, 2), (3, 1)");
     AddResourceLink(2, kRes1, res3);
@@ -101,7 +104,8 @@ TEST_F(FumContextTest, NetworksBetweenTwoConfigurationsAreTheDistributedOnesBoth
     Sql("UPDATE Configurations SET RefTarget = 3 WHERE RefConfiguration = 2");
     ASSERT_EQ(model.GetNetworkOfConfig(), 1);
     EXPECT_TRUE(model.GetNetworks().IsEmpty());
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"No network connects the two configurations!"});
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"No network connects the two configurations!"});
 }
 
 TEST_F(FumContextTest, NetworkNamesOfUnknownKeysAndOfNetworksWithoutAFlag) {
@@ -115,4 +119,4 @@ TEST_F(FumContextTest, NetworkNamesOfUnknownKeysAndOfNetworksWithoutAFlag) {
     EXPECT_EQ(name, "Dead");
 }
 
-}  // namespace
+}  // namespace fum_context_test

@@ -8,7 +8,7 @@
 #include "bindings/tests/FumTestProject.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 
-namespace {
+namespace fum_error_variables_test {
 
 using namespace fumtest;
 
@@ -21,8 +21,11 @@ std::vector<std::string> Names(const std::vector<Ruk_CTSymbols*>& rows) {
 class FumErrorVariablesTest : public FumTest {
 protected:
     std::string ErrorRows() {
-        return Query("SELECT coalesce(group_concat(RefSymbols || ':' || RefResource || ':' || RefNet || ':' || "
-                     "RefProdResource, ','), '') FROM (SELECT * FROM \"Binding error symbols\" ORDER BY RefSymbols)");
+        return Query(
+            "SELECT coalesce(group_concat(RefSymbols || ':' || RefResource || ':' || RefNet || ':' "
+            "|| "
+            "RefProdResource, ','), '') FROM (SELECT * FROM \"Binding error symbols\" ORDER BY "
+            "RefSymbols)");
     }
 };
 
@@ -108,8 +111,8 @@ TEST_F(FumErrorVariablesTest, TheLastBindingOfALinkTakesOnlyThatLinksErrorVariab
 
     ASSERT_EQ(model_.DeleteExchgtData(binding), 1);
     model_.DeleteErrBindingList(kLocalNet);
-    EXPECT_EQ(ErrorRows(), N(prodErr3) + ":" + N(res3) + ":1:0," + N(err32) + ":2:1:" + N(res3) + "," +
-                               N(errEthernet) + ":2:2:1");
+    EXPECT_EQ(ErrorRows(), N(prodErr3) + ":" + N(res3) + ":1:0," + N(err32) + ":2:1:" + N(res3) +
+                               "," + N(errEthernet) + ":2:2:1");
 }
 
 TEST_F(FumErrorVariablesTest, TheProducersErrorVariableStaysWhileAnotherConsumerUsesTheNetwork) {
@@ -137,4 +140,4 @@ TEST_F(FumErrorVariablesTest, TheProducersErrorVariableStaysWhileAnotherConsumer
     EXPECT_EQ(ErrorRows(), "");
 }
 
-}  // namespace
+}  // namespace fum_error_variables_test

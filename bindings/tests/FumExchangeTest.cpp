@@ -8,7 +8,7 @@
 #include "bindings/tests/FumTestProject.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 
-namespace {
+namespace fum_exchange_test {
 
 using namespace fumtest;
 
@@ -16,9 +16,11 @@ class FumExchangeTest : public FumTest {
 protected:
     // "parameter=value" of the binding's value rows, by parameter key.
     std::string Values(int32_t binding) {
-        return Query("SELECT coalesce(group_concat(RefVarNetPara || '=' || Value, ','), '') FROM (SELECT * FROM "
-                     "\"Instance of VarNetPara\" WHERE RefDataLink = " +
-                     N(binding) + " ORDER BY RefVarNetPara)");
+        return Query(
+            "SELECT coalesce(group_concat(RefVarNetPara || '=' || Value, ','), '') FROM (SELECT * "
+            "FROM "
+            "\"Instance of VarNetPara\" WHERE RefDataLink = " +
+            N(binding) + " ORDER BY RefVarNetPara)");
     }
     std::vector<std::string> Lines(int32_t network, int32_t binding) {
         std::vector<std::string> lines;
@@ -39,19 +41,21 @@ TEST_F(FumExchangeTest, ANewBindingGetsOneValueRowPerParameterOfItsNetworkWithIt
     const int32_t binding = CreateCountBinding();
     ASSERT_GT(binding, 0);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"Exchange data\""), "1");
-    EXPECT_EQ(Query("SELECT RefSymbolSrc || ' ' || RefSymbolDest || ' ' || RefNet || ' ' || RefResourceLink || ' ' || "
+    EXPECT_EQ(Query("SELECT RefSymbolSrc || ' ' || RefSymbolDest || ' ' || RefNet || ' ' || "
+                    "RefResourceLink || ' ' || "
                     "LastValue || ' ' || DefaultValue FROM \"Exchange data\""),
               N(kCount) + " " + N(consumer_) + " 1 1 0 7");
     EXPECT_EQ(Values(binding), "11=100,12=0");
     EXPECT_EQ(Lines(kLocalNet, binding),
-              (std::vector<std::string>{"Period = 100 (* Period in ms *) ", "Mode = 0 (* Fixed mode *) "}));
+              (std::vector<std::string>{"Period = 100 (* Period in ms *) ",
+                                        "Mode = 0 (* Fixed mode *) "}));
     ASSERT_EQ(model_.UpdateExchgtData(), 1);
     EXPECT_EQ(model_.GetExchgtDataList().GetCount(), 1u);
 
     std::vector<std::string> defaults;
     ASSERT_EQ(model_.UpdateParamBindingList(kLocalNet, defaults), 1);
-    EXPECT_EQ(defaults, (std::vector<std::string>{"Period", "100", " (* Period in ms *) ", "Mode", "0",
-                                                  " (* Fixed mode *) "}));
+    EXPECT_EQ(defaults, (std::vector<std::string>{"Period", "100", " (* Period in ms *) ", "Mode",
+                                                  "0", " (* Fixed mode *) "}));
     EXPECT_TRUE(MessageTexts().empty());
 }
 
@@ -72,9 +76,11 @@ TEST_F(FumExchangeTest, ARefusedWriteOfABindingIsAFailure) {
     EXPECT_EQ(model_.CreateExchgtData(kCount, kLamp2, kLocalNet, &key, 1, ""), 0);
     EXPECT_EQ(key, 42);
     // The server tells why.
-    EXPECT_EQ(MessageTexts().back(), "Ruk_CDataServer::DsAddOrPutExchangeData: Impossible to add information");
+    EXPECT_EQ(MessageTexts().back(),
+              "Ruk_CDataServer::DsAddOrPutExchangeData: Impossible to add information");
 
-    Sql("CREATE TRIGGER refuse_update BEFORE UPDATE ON \"Exchange data\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Sql("CREATE TRIGGER refuse_update BEFORE UPDATE ON \"Exchange data\" BEGIN SELECT RAISE(ABORT, "
+        "'refused'); END");
     EXPECT_EQ(model_.PutExchgtData(kCount, consumer_, kLocalNet, binding, 1, "8"), 0);
     EXPECT_EQ(Query("SELECT DefaultValue FROM \"Exchange data\""), "7");
 }
@@ -87,12 +93,15 @@ TEST_F(FumExchangeTest, MovingABindingToAnotherNetworkGivesItThatNetworksDefault
     EXPECT_EQ(Values(binding), "11=250,12=0");
 
     ASSERT_EQ(model_.PutExchgtData(kCount, consumer_, kEthernet, binding, 1, "8"), 1);
-    EXPECT_EQ(Query("SELECT RefNet || ' ' || LastValue || ' ' || DefaultValue FROM \"Exchange data\""), "2 1 8");
+    EXPECT_EQ(
+        Query("SELECT RefNet || ' ' || LastValue || ' ' || DefaultValue FROM \"Exchange data\""),
+        "2 1 8");
     EXPECT_EQ(Values(binding), "21=500");
     // A later edit is stored.
     ASSERT_EQ(model_.ChangeParamVal(kEthernet, binding, "Timeout", "750"), 1);
     EXPECT_EQ(Values(binding), "21=750");
-    EXPECT_EQ(Lines(kEthernet, binding), std::vector<std::string>{"Timeout = 750 (* Timeout in ms *) "});
+    EXPECT_EQ(Lines(kEthernet, binding),
+              std::vector<std::string>{"Timeout = 750 (* Timeout in ms *) "});
     EXPECT_TRUE(MessageTexts().empty());
 }
 
@@ -111,11 +120,13 @@ TEST_F(FumExchangeTest, ParameterEditsAreCheckedForAccessFormatAndName) {
 
     // Read-only: shown, nothing written, no failure.
     EXPECT_EQ(model_.ChangeParamVal(kLocalNet, binding, "Mode", "5"), 1);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Binding parameter is read-only, you cannot modify its value!"});
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{
+                                  "Binding parameter is read-only, you cannot modify its value!"});
     install_.Messages().Clear();
     // Not a 32-bit number.
     EXPECT_EQ(model_.ChangeParamVal(kLocalNet, binding, "Period", "fast"), 0);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"The format of the parameter is not valid!"});
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"The format of the parameter is not valid!"});
     // The name is compared with its case.
     EXPECT_EQ(model_.ChangeParamVal(kLocalNet, binding, "period", "300"), 0);
     EXPECT_EQ(Values(binding), "11=100,12=0");
@@ -143,4 +154,4 @@ TEST_F(FumExchangeTest, DeletingABindingTakesItsValuesAndRefreshesTheList) {
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"Instance of VarNetPara\""), "0");
 }
 
-}  // namespace
+}  // namespace fum_exchange_test

@@ -2,8 +2,11 @@
 // of its fixed texts.
 extern "C" __attribute__((visibility("default"))) const char* FumLanguageText(int number) {
     switch (number) {
-        case 3003: return "Kein Netzwerk verbindet die beiden Konfigurationen!";
-        case 3021: return "Unbekannt";
-        default: return nullptr;
+        case 3003:
+            return "Kein Netzwerk verbindet die beiden Konfigurationen!";
+        case 3021:
+            return "Unbekannt";
+        default:
+            return nullptr;
     }
 }

@@ -39,9 +39,11 @@ protected:
             "(1, 'LocalNet', 1, 0, 1), (2, 'Ethernet', 0, 1, 1), (3, 'Serial', 1, 0, 0)");
         Sql("INSERT INTO NetworkList (RefTarget, RefNet) VALUES (1, 1), (1, 2), (1, 3)");
         // Formats: 3 a 32-bit number; access 1 writable, 2 read-only.
-        Sql("INSERT INTO VarNetPara (RefVarNetPara, Name, RefNet, Number, RefFormat, \"Default\", RefAccess, "
+        Sql("INSERT INTO VarNetPara (RefVarNetPara, Name, RefNet, Number, RefFormat, \"Default\", "
+            "RefAccess, "
             "SingleTextLine) VALUES (11, 'Period', 1, 1, 3, '100', 1, 'Period in ms'), "
-            "(12, 'Mode', 1, 2, 3, '0', 2, 'Fixed mode'), (21, 'Timeout', 2, 1, 3, '500', 1, 'Timeout in ms')");
+            "(12, 'Mode', 1, 2, 3, '0', 2, 'Fixed mode'), (21, 'Timeout', 2, 1, 3, '500', 1, "
+            "'Timeout in ms')");
         AddResourceLink(kLink12, kRes1, kRes2);
         SetUpModel(model_, kRes1, "Res1", kRes2, "Res2");
         install_.Messages().Clear();
@@ -50,8 +52,8 @@ protected:
 
     // The model of the link producer -> consumer of Config1 as the binding
     // dialog puts it together.
-    void SetUpModel(Fum_CBinding& model, int32_t producer, const std::string& producerName, int32_t consumer,
-                    const std::string& consumerName) {
+    void SetUpModel(Fum_CBinding& model, int32_t producer, const std::string& producerName,
+                    int32_t consumer, const std::string& consumerName) {
         model.PutDataServer(server_.get());
         model.PutPrjData("Sample", 1);
         model.PutConfigSrcNameAndRef("Config1", kConfig1);
@@ -67,36 +69,45 @@ protected:
         Sql(sql);
         return static_cast<int32_t>(server_->GetDatabase()->LastInsertedKey());
     }
-    std::string Query(const std::string& sql) { return ruk_test::QueryText(*server_->GetDatabase(), sql); }
+    std::string Query(const std::string& sql) {
+        return ruk_test::QueryText(*server_->GetDatabase(), sql);
+    }
     void AddResourceLink(int32_t key, int32_t from, int32_t to) {
-        Sql("INSERT INTO \"Resource links\" (RefResourceLink, RefStartResource, RefDesResource, RefNet) VALUES (" +
+        Sql("INSERT INTO \"Resource links\" (RefResourceLink, RefStartResource, RefDesResource, "
+            "RefNet) VALUES (" +
             N(key) + ", " + N(from) + ", " + N(to) + ", 1)");
     }
     int32_t AddResource(const std::string& name, int32_t number, int32_t configuration = kConfig1) {
-        return Insert("INSERT INTO Resources (RefConfiguration, Name, ResourceNb) VALUES (" + N(configuration) +
-                      ", '" + name + "', " + N(number) + ")");
+        return Insert("INSERT INTO Resources (RefConfiguration, Name, ResourceNb) VALUES (" +
+                      N(configuration) + ", '" + name + "', " + N(number) + ")");
     }
-    int32_t AddVariable(int32_t owner, int32_t scope, const std::string& name, int32_t type, int32_t direction = 3,
-                        int32_t stringSize = 0) {
+    int32_t AddVariable(int32_t owner, int32_t scope, const std::string& name, int32_t type,
+                        int32_t direction = 3, int32_t stringSize = 0) {
         return Insert(
-            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+            "RefAttribute, "
             "RefDirection, StringSize, [Order]) VALUES ('" +
-            name + "', 1, " + N(owner) + ", " + N(scope) + ", " + N(type) + ", 3, " + N(direction) + ", " +
-            N(stringSize) + ", 9)");
+            name + "', 1, " + N(owner) + ", " + N(scope) + ", " + N(type) + ", 3, " + N(direction) +
+            ", " + N(stringSize) + ", 9)");
     }
     // Gives the variable one more dimension [start..end].
     void AddDimension(int32_t symbol, int32_t start, int32_t end) {
-        const std::string order = Query("SELECT COUNT(*) + 1 FROM Dimension WHERE RefSymbols = " + N(symbol));
-        Sql("INSERT INTO Dimension (RefSymbols, Start, [End], [Order]) VALUES (" + N(symbol) + ", " + N(start) +
-            ", " + N(end) + ", " + order + ")");
+        const std::string order =
+            Query("SELECT COUNT(*) + 1 FROM Dimension WHERE RefSymbols = " + N(symbol));
+        Sql("INSERT INTO Dimension (RefSymbols, Start, [End], [Order]) VALUES (" + N(symbol) +
+            ", " + N(start) + ", " + N(end) + ", " + order + ")");
         Sql("UPDATE Symbols SET HasDimension = 1 WHERE RefSymbols = " + N(symbol));
     }
-    int32_t AddBinding(int32_t producer, int32_t consumer, int32_t network = kLocalNet, int32_t link = kLink12) {
-        return Insert("INSERT INTO \"Exchange data\" (RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink) VALUES (" +
-                      N(producer) + ", " + N(consumer) + ", " + N(network) + ", " + N(link) + ")");
+    int32_t AddBinding(int32_t producer, int32_t consumer, int32_t network = kLocalNet,
+                       int32_t link = kLink12) {
+        return Insert(
+            "INSERT INTO \"Exchange data\" (RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink) "
+            "VALUES (" +
+            N(producer) + ", " + N(consumer) + ", " + N(network) + ", " + N(link) + ")");
     }
     void AddErrorRow(int32_t symbol, int32_t resource, int32_t network, int32_t producer) {
-        Sql("INSERT INTO \"Binding error symbols\" (RefSymbols, RefResource, RefNet, RefProdResource) VALUES (" +
+        Sql("INSERT INTO \"Binding error symbols\" (RefSymbols, RefResource, RefNet, "
+            "RefProdResource) VALUES (" +
             N(symbol) + ", " + N(resource) + ", " + N(network) + ", " + N(producer) + ")");
     }
     // Makes every insert into `table` fail, as a full disk would.

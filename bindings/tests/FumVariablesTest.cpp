@@ -9,7 +9,7 @@
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 
-namespace {
+namespace fum_variables_test {
 
 using namespace fumtest;
 
@@ -20,7 +20,8 @@ protected:
         const Ruk_CObList& list = producer ? model_.GetVarResSrcList() : model_.GetVarResDestList();
         for (const auto* row : list.OfType<Ruk_CTSymbols>()) {
             std::string text;
-            if (producer ? model_.GetVarFromResSrc(*row, text) : model_.GetVarFromResDest(*row, text))
+            if (producer ? model_.GetVarFromResSrc(*row, text)
+                         : model_.GetVarFromResDest(*row, text))
                 texts.push_back(text);
         }
         return texts;
@@ -31,9 +32,10 @@ TEST_F(FumVariablesTest, TheListsHoldTheGlobalsThenEachPOUsVariablesAndOfferNoIn
     AddVariable(kRes2, kGlobal, "Request", kBOOL, /*input*/ 1);
     ASSERT_EQ(model_.GetListVarFromResSrc(), 1);
     ASSERT_EQ(model_.GetListVarFromResDest(), 1);
-    EXPECT_EQ(Offered(true), (std::vector<std::string>{"Count", "MaxCount", "Wrapped", "Increment@Counter", "Pump@Fill",
-                                                       "Level@Fill", "Pump@Filling", "Level@Filling", "Start@Main",
-                                                       "Lamp@Main"}));
+    EXPECT_EQ(Offered(true),
+              (std::vector<std::string>{"Count", "MaxCount", "Wrapped", "Increment@Counter",
+                                        "Pump@Fill", "Level@Fill", "Pump@Filling", "Level@Filling",
+                                        "Start@Main", "Lamp@Main"}));
     // The block instance BlinkTimer and the input Request are no consumers.
     EXPECT_EQ(Offered(false), (std::vector<std::string>{"Lamp", "Period"}));
 }
@@ -63,7 +65,8 @@ TEST_F(FumVariablesTest, AVariableIsDescribedByItsKey) {
     std::string text, type, direction, comment, alias;
     ASSERT_EQ(model_.GetVarData(4, text, type, direction, comment, alias), 1);
     EXPECT_EQ((std::vector<std::string>{text, type, direction, comment, alias}),
-              (std::vector<std::string>{"Increment@Counter", "DINT", "OUTPUT", "Added to the count each cycle", "Inc"}));
+              (std::vector<std::string>{"Increment@Counter", "DINT", "OUTPUT",
+                                        "Added to the count each cycle", "Inc"}));
     // An input leaves the direction as it was passed.
     const int32_t input = AddVariable(kRes2, kGlobal, "Request", kBOOL, 1);
     direction = "as passed";
@@ -142,8 +145,9 @@ TEST_F(FumVariablesTest, TheChecksOfABindingShowTheirMessagesInTurn) {
     for (const auto& c : cases) {
         install_.Messages().Clear();
         std::vector<int> failures;
-        const int result = model_.CheckCompatibilityOfVar(c.producer, c.consumer, -1, c.defaultValue != nullptr,
-                                                          c.defaultValue ? c.defaultValue : "300", &failures);
+        const int result =
+            model_.CheckCompatibilityOfVar(c.producer, c.consumer, -1, c.defaultValue != nullptr,
+                                           c.defaultValue ? c.defaultValue : "300", &failures);
         EXPECT_EQ(failures, c.messages) << c.what;
         EXPECT_EQ(result, c.messages.empty() ? 1 : 0) << c.what;
         EXPECT_EQ(MessageTexts().size(), c.messages.size()) << c.what;
@@ -153,7 +157,9 @@ TEST_F(FumVariablesTest, TheChecksOfABindingShowTheirMessagesInTurn) {
     EXPECT_TRUE(MessageTexts().empty());
     // The consuming variable as its own error variable, after a mismatch.
     std::vector<int> failures;
-    EXPECT_EQ(model_.CheckCompatibilityOfVar("Count", "Small2", model_.GetRefSymbDest("Small2"), 0, "", &failures), 0);
+    EXPECT_EQ(model_.CheckCompatibilityOfVar("Count", "Small2", model_.GetRefSymbDest("Small2"), 0,
+                                             "", &failures),
+              0);
     EXPECT_EQ(failures, (std::vector<int>{3014, 3038}));
     EXPECT_EQ(MessageTexts().back(), "Error while adding consuming error variable.");
 }
@@ -171,16 +177,31 @@ TEST_F(FumVariablesTest, ALineOfTheBindingListNamesBothSidesTheNetworkAndTheStat
     struct LineCase {
         const char* what;
         int32_t producer, consumer, network;
-        std::vector<std::string> line;  // producer, its POU part, consumer, its POU part, network, status
+        std::vector<std::string>
+            line;  // producer, its POU part, consumer, its POU part, network, status
     };
     const std::vector<LineCase> cases = {
-        {"a POU variable to a global", increment, total, kLocalNet,
+        {"a POU variable to a global",
+         increment,
+         total,
+         kLocalNet,
          {"Increment", "@Counter", "Total", "", "LocalNet", "OK"}},
         {"types differ", kCount, kLamp2, kLocalNet, {"Count", "", "Lamp", "", "LocalNet", "Err"}},
-        {"second dimensions differ", grid, grid2, kLocalNet, {"Grid", "", "Grid2", "", "LocalNet", "Err"}},
-        {"a network the resources cannot use", kCount, total, kEthernet,
+        {"second dimensions differ",
+         grid,
+         grid2,
+         kLocalNet,
+         {"Grid", "", "Grid2", "", "LocalNet", "Err"}},
+        {"a network the resources cannot use",
+         kCount,
+         total,
+         kEthernet,
          {"Count", "", "Total", "", "Unknown", "OK"}},
-        {"a producer that is gone", 9999, total, kLocalNet, {"Unknown", "", "Total", "", "LocalNet", "Err"}},
+        {"a producer that is gone",
+         9999,
+         total,
+         kLocalNet,
+         {"Unknown", "", "Total", "", "LocalNet", "Err"}},
     };
     for (const auto& c : cases) {
         Ruk_CTExchangeData binding;
@@ -188,7 +209,9 @@ TEST_F(FumVariablesTest, ALineOfTheBindingListNamesBothSidesTheNetworkAndTheStat
         binding.m_RefSymbolDest = c.consumer;
         binding.m_RefNet = c.network;
         std::vector<std::string> line(6);
-        EXPECT_EQ(model_.GetDataBindingList(binding, line[0], line[1], line[2], line[3], line[4], line[5]), 1)
+        EXPECT_EQ(model_.GetDataBindingList(binding, line[0], line[1], line[2], line[3], line[4],
+                                            line[5]),
+                  1)
             << c.what;
         EXPECT_EQ(line, c.line) << c.what;
     }
@@ -206,4 +229,4 @@ TEST_F(FumVariablesTest, ConsumedVariablesAreThoseABindingConsumes) {
     EXPECT_EQ(model_.IsVarConsumerUsed(kPeriod2), 0);
 }
 
-}  // namespace
+}  // namespace fum_variables_test
