@@ -632,6 +632,9 @@ public:
     int DsGetNetworkForTarget(Ruk_CObList& list, int32_t target);
     int DsGetLocalNetworkForConfig(Ruk_CObList& list, int32_t configuration);
     int DsGetZamNetworks(Ruk_CObList& list);
+    // The network kinds the project's drawn networks are of (Ruk_CTNetwork
+    // rows, each kind once, in the order of "Network").
+    int DsGetDPMNetworks(Ruk_CObList& list);
     int DsGetZamNetworkForNetAndTarget(Ruk_CObList& list, int32_t network, int32_t target);
     int DsGetConnectionsForZamNetwork(Ruk_CObList& list, int32_t zamNetwork);
     int DsGetConnectionsForNetwork(Ruk_CObList& list, int32_t network);

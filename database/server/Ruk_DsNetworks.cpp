@@ -4,6 +4,7 @@
 // values that a network or connection receives when it is written and the
 // change of the network kind of a drawn network.
 #include <memory>
+#include <unordered_set>
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
@@ -109,6 +110,17 @@ int Ruk_CDataServer::DsGetLocalNetworkForConfig(Ruk_CObList& list, int32_t confi
 
 int Ruk_CDataServer::DsGetZamNetworks(Ruk_CObList& list) {
     return Read<Ruk_CTZamNetwork>(*this, list, "Zam Network", RUK_SOURCE_TABLE);
+}
+
+int Ruk_CDataServer::DsGetDPMNetworks(Ruk_CObList& list) {
+    Ruk_CObList drawn, kinds;
+    if (!DsGetZamNetworks(drawn) || !DsGetNetwork(kinds)) return 0;
+    std::unordered_set<int32_t> used;
+    for (const auto* zam : drawn.OfType<Ruk_CTZamNetwork>()) used.insert(zam->m_RefNet);
+    for (auto& item : kinds.Items())
+        if (const auto* kind = dynamic_cast<const Ruk_CTNetwork*>(item.get()); kind && used.count(kind->m_RefNet))
+            list.AddTail(std::move(item));
+    return 1;
 }
 
 int Ruk_CDataServer::DsGetZamNetworkForNetAndTarget(Ruk_CObList& list, int32_t network,

@@ -146,6 +146,22 @@ TEST_F(Ruk_DsNetworksTest, NameLookUpsTakeTheLastMatchIgnoringCase) {
     EXPECT_EQ(Server().DsGetFirstLocalNetworkOfConfiguration(2), 0);
 }
 
+TEST_F(Ruk_DsNetworksTest, TheArchitecturesNetworksAreTheKindsOfItsDrawnNetworksEachOnce) {
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (3, 'Token ring')");
+    Ruk_CObList none;
+    ASSERT_EQ(Server().DsGetDPMNetworks(none), 1);
+    EXPECT_TRUE(none.IsEmpty());
+
+    AddZamNetwork(3);
+    AddZamNetwork(1);
+    AddZamNetwork(3);
+    Ruk_CObList rows;
+    ASSERT_EQ(Server().DsGetDPMNetworks(rows), 1);
+    std::string names;
+    for (const auto* row : rows.OfType<Ruk_CTNetwork>()) names += std::to_string(row->m_RefNet) + row->m_Name + ";";
+    EXPECT_EQ(names, "1Ethernet;3Token ring;");
+}
+
 TEST_F(Ruk_DsNetworksTest, AFormatChangeGivesEveryResourceTheNewDefault) {
     Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
     Sql("INSERT INTO ResPara (RefPara, Name, RefTarget, Number, RefFormat, \"Default\", RefAccess) "
