@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/codepage/QtCodePage.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
@@ -272,7 +274,7 @@ bool Orkfc_CEditorDoc::CheckReadOnly() {
 void Orkfc_CEditorDoc::SetTitle(const std::string& title) {
     m_strWindowTitle = title;
     if (m_bReadOnlyState) m_strWindowTitle += std::string(" (") + kReadOnly + ")";
-    if (m_pFrame) m_pFrame->setWindowTitle(QString::fromStdString(m_strWindowTitle));
+    if (m_pFrame) m_pFrame->setWindowTitle(plat::codepage::ToQString(m_strWindowTitle));
 }
 
 void Orkfc_CEditorDoc::ResetTitle() {
@@ -298,7 +300,7 @@ QFontMetrics ViewFontMetrics(Orkfc_CChildFrame* frame) {
 int32_t Orkfc_CEditorDoc::AverageCharWidth() { return ViewFontMetrics(m_pFrame).averageCharWidth(); }
 int32_t Orkfc_CEditorDoc::FontHeight() { return ViewFontMetrics(m_pFrame).height(); }
 int32_t Orkfc_CEditorDoc::TextWidth(const std::string& text) {
-    return ViewFontMetrics(m_pFrame).horizontalAdvance(QString::fromStdString(text));
+    return ViewFontMetrics(m_pFrame).horizontalAdvance(plat::codepage::ToQString(text));
 }
 
 void Orkfc_CEditorDoc::InvalidateChart(const Orkfc_Rect&) { UpdateAllViews(); }
@@ -389,11 +391,16 @@ void Orkfc_CEditorDoc::EditDescription() {
 }
 
 void Orkfc_CEditorDoc::PutClipboardText(const std::string& text) {
-    QApplication::clipboard()->setText(QString::fromStdString(text));
+    QApplication::clipboard()->setText(plat::codepage::ToQString(text));
 }
 
 bool Orkfc_CEditorDoc::PasteFromClipboard() {
-    const std::string text = QApplication::clipboard()->text().toStdString();
+    std::string text;
+    char32_t refused = 0;
+    if (!plat::codepage::FromQString(QApplication::clipboard()->text(), text, &refused)) {
+        ShowStatusText(plat::codepage::RefusalMessage(refused));
+        return false;
+    }
     if (!IsChartClipboardText(text)) return false;
     Orkfc_CMemFile file;
     file.WriteText(text);
