@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 #include <memory>
 #include <map>
@@ -32,6 +33,8 @@
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/testsupport/TypeText.h"
 
 namespace {
 
@@ -576,6 +579,60 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
     EXPECT_EQ(zamtest::ReadText(path_).find("STEP S2"), std::string::npos);
+}
+
+// Code is 8-bit text: what the code page holds is typed, in a text block and
+// in a grid's code cell, and saved as its bytes; a character it cannot hold,
+// typed or pasted, is refused with a word in the status bar and never
+// stored; the untouched text keeps its bytes, 0x81 and 0xA0 included.
+TEST_F(LyrsfcLevel2Test, CodeIsKeptInTheCodePage) {
+    const std::string source = zamtest::ReadText(AddFill());
+    std::string odd = source;
+    odd.replace(odd.find("Level > 80"), 10, "Level > 80 (* \x81\xA0\xE9 *)");
+    zamtest::WriteText(Sample("Config1/Res1/Fill.stf"), odd);
+    path_ = Sample("Config1/Res1/Fill.stf");
+    ASSERT_TRUE(Start({path_}));
+    Frame()->resize(1100, 700);
+    Frame()->show();
+    QApplication::setActiveWindow(Frame());
+    view_ = Frame()->GetActiveChartView();
+    view_->SetZoom(50);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 36);
+    ASSERT_NE(code, nullptr);
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    text->setFocus();
+    text->moveCursor(QTextCursor::Start);
+    text->moveCursor(QTextCursor::EndOfLine);
+    testsupport::TypeText(text, QString::fromUtf8(" (* café € *)Ω"));
+    CStatusBarEx* status = Frame()->GetStatusBar();
+    const QString refusal = plat::codepage::QRefusalMessage(U'Ω');
+    EXPECT_EQ(status->GetPaneText(0), refusal);
+    status->SetPaneText(0, {});
+    QApplication::clipboard()->setText(QString::fromUtf8("Ω"));
+    QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(status->GetPaneText(0), refusal);
+    Screenshot("lyrsfc-level2-codepage.png");
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    EXPECT_NE(zamtest::ReadText(path_).find("TO S2 :\r\n#info= ST\r\nLevel > 80 (* \x81\xA0\xE9 *) (* caf\xE9 \x80 *)\r\n"),
+              std::string::npos)
+        << zamtest::ReadText(path_);
+
+    Lyrsf_CStep* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("B1", 0, "", "N");
+    auto grid = GridOf<Lyrsf_CStepCodeWnd>("S2", 400, 300);
+    ASSERT_NE(grid, nullptr);
+    grid->setCurrentIndex(grid->Model()->index(1, 0));
+    QTest::keyClick(grid->viewport(), Qt::Key_F2);
+    auto* cell = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    testsupport::TypeText(cell, QString::fromUtf8("x := 'é€';Ω"));
+    // A grid of its own has no status bar: a tool tip tells.
+    EXPECT_EQ(QToolTip::text(), refusal);
+    grid->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(s2->GetParam().GetCode(1), "x := '\xE9\x80';");
 }
 
 // The properties dialog's checks: a taken name gets the first free number
