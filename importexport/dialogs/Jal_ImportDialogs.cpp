@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
+
 namespace {
 
 // The question centred in a frame.
@@ -56,7 +59,9 @@ Jal_CLibraryTypeDlg::Jal_CLibraryTypeDlg(const std::string& question, const std:
     m_pLibraries = new QComboBox(frame);
     m_pLibraries->setObjectName("JalLibraries");
     m_pLibraries->setEditable(true);
-    for (const auto& library : libraries) m_pLibraries->addItem(QString::fromStdString(library));
+    // Library names are the database's 8-bit texts.
+    for (const auto& library : libraries) m_pLibraries->addItem(plat::codepage::ToQString(library));
+    plat::codepage::Guard(m_pLibraries);
     frameLayout->addWidget(m_pLibraries);
     layout->addWidget(frame);
     auto* row = new QHBoxLayout();
@@ -67,7 +72,7 @@ Jal_CLibraryTypeDlg::Jal_CLibraryTypeDlg(const std::string& question, const std:
     replace->setAutoDefault(false);
     replace->setEnabled(m_pLibraries->count() > 0);
     connect(replace, &QPushButton::clicked, this, [this] {
-        m_strChosen = m_pLibraries->currentText().toStdString();
+        m_strChosen = plat::codepage::ToBytes(m_pLibraries->currentText());
         done(kReplace);
     });
     row->addWidget(replace);
