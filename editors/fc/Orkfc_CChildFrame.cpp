@@ -12,6 +12,8 @@
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 // ---- level-2 code pane ---------------------------------------------------------------
 
@@ -220,7 +222,7 @@ void Orkfc_CChildFrame::OnFind() {
     BuildFindList();
     std::string proposal;
     if (Orkfc_CLevel2View* pane = ActivePaneOf(this))
-        proposal = pane->IsLdShown() ? pane->SelectedLdText() : plat::codepage::ToBytes(pane->textCursor().selectedText());
+        proposal = pane->IsLdShown() ? pane->SelectedLdText() : plat::codepage::GuardedBytes(pane->textCursor().selectedText());
     const std::string resource =
         m_pDocument->GetResourceRow() ? m_pDocument->GetResourceRow()->m_Name : std::string();
     QeshShowFindReplaceDialog(scope.c_str(), m_pDocument->GetConfigurationName().c_str(), resource.c_str(),

@@ -22,6 +22,8 @@
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "controls/Zoph/Zoph.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 QPointer<Orkfc_CLevel2View> Orkfc_CLevel2View::s_pActive;
 
@@ -158,7 +160,7 @@ std::string Orkfc_CLevel2View::GetCodeText() const {
     if (language != ORKFC_LANG_ST && language != ORKFC_LANG_IL) return {};
     QString code = plat::codepage::PlainText(*document());
     code.replace("\n", "\r\n");
-    return plat::codepage::ToBytes(code);
+    return plat::codepage::GuardedBytes(code);
 }
 
 // ST and IL are edited as text, LD in the LD control.
@@ -420,7 +422,7 @@ void Orkfc_CLevel2View::DebugFB() {
         return;
     }
     Orkfc_CEditorDoc* doc = frame->GetDocument();
-    std::string name = Orkfc_DebugFBName(plat::codepage::ToBytes(textCursor().selectedText()));
+    std::string name = Orkfc_DebugFBName(plat::codepage::GuardedBytes(textCursor().selectedText()));
     if (name.empty()) return;
     Bosk_CListVar variables;
     if (!doc->LoadPOUListVar(variables)) return;
@@ -464,7 +466,7 @@ void Orkfc_CLevel2View::Spy() {
     record.lPouRef = doc->m_lRefPOU;
     record.lConfRef = doc->m_lRefConfiguration;
     record.strVarName =
-        IsLdShown() ? SelectedLdText() : plat::codepage::ToBytes(textCursor().selectedText().trimmed());
+        IsLdShown() ? SelectedLdText() : plat::codepage::GuardedBytes(textCursor().selectedText().trimmed());
     if (Orkfc_CApp* app = Orkfc_CApp::Get()) record.strInstance = app->GetInstancePath();
     list->InitAndAddVariable(record, doc->m_lRefLibrary);
     ToggleSpyList(MainFrame());

@@ -29,6 +29,8 @@
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -457,7 +459,7 @@ bool Orkfc_CLevel2View::eventFilter(QObject* watched, QEvent* event) {
 
 int Orkfc_CLevel2View::FindNextLd(const QString& text, bool matchCase, bool wholeWord, int wrap) {
     _EltRef ref;
-    ref.text = plat::codepage::ToBytes(text);
+    ref.text = plat::codepage::GuardedBytes(text);
     return m_pLd->Search(&ref, 0, matchCase ? 1 : 0, wholeWord ? 1 : 0, true, wrap) ? 1 : 0;
 }
 

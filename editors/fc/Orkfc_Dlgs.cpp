@@ -102,7 +102,7 @@ Orkfc_CDlgDescriptor::Orkfc_CDlgDescriptor(const std::string& text, bool readOnl
     }
 }
 
-std::string Orkfc_CDlgDescriptor::GetText() const { return plat::codepage::ToBytes(plat::codepage::PlainText(*m_pEdit->document())); }
+std::string Orkfc_CDlgDescriptor::GetText() const { return plat::codepage::GuardedBytes(plat::codepage::PlainText(*m_pEdit->document())); }
 
 // ---- Rung comment ------------------------------------------------------------------------------
 
@@ -118,7 +118,7 @@ Orkfc_CDlgRungComment::Orkfc_CDlgRungComment(const std::string& text, QWidget* p
     AddButtons(this, layout);
 }
 
-std::string Orkfc_CDlgRungComment::GetText() const { return plat::codepage::ToBytes(m_pEdit->text()); }
+std::string Orkfc_CDlgRungComment::GetText() const { return plat::codepage::GuardedBytes(m_pEdit->text()); }
 
 // ---- Jump label --------------------------------------------------------------------------------
 
@@ -141,7 +141,7 @@ Orkfc_CDlgJump::Orkfc_CDlgJump(const std::vector<std::string>& labels, QWidget* 
     });
 }
 
-std::string Orkfc_CDlgJump::GetLabel() const { return plat::codepage::ToBytes(m_pEdit->text()); }
+std::string Orkfc_CDlgJump::GetLabel() const { return plat::codepage::GuardedBytes(m_pEdit->text()); }
 
 // ---- Goto ----------------------------------------------------------------------------------------
 
@@ -166,7 +166,7 @@ Orkfc_CGotoDlg::Orkfc_CGotoDlg(const OrkfcItemList& items, QWidget* parent) : QD
         }
     auto choose = [this] {
         QListWidgetItem* line = m_pList->currentItem();
-        m_strChosen = line && line->isSelected() ? plat::codepage::ToBytes(line->text()) : std::string();
+        m_strChosen = line && line->isSelected() ? plat::codepage::GuardedBytes(line->text()) : std::string();
         m_pText->setText(Q(m_strChosen));
     };
     connect(m_pList, &QListWidget::itemSelectionChanged, this, choose);
@@ -325,7 +325,7 @@ Orkfc_CSelectSubProgDlg::Orkfc_CSelectSubProgDlg(const std::string& name, QWidge
     AddButtons(this, layout);
     connect(m_pTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
         if (!node) return;
-        m_strName = plat::codepage::ToBytes(node->text(0));
+        m_strName = plat::codepage::GuardedBytes(node->text(0));
         m_pText->setText(node->text(0));
     });
     connect(m_pTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*) { accept(); });

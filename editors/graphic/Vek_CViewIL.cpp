@@ -29,6 +29,8 @@
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/protect/QzCCryptFile.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -646,7 +648,7 @@ void Vek_CViewIL::mouseDoubleClickEvent(QMouseEvent* event) {
     c.setPosition(end, QTextCursor::KeepAnchor);
     setTextCursor(c);
     // While debugging the word goes into the spy list.
-    if (IsTestMode() && end > start) AddSpyVariable(plat::codepage::ToBytes(text.mid(start, end - start)));
+    if (IsTestMode() && end > start) AddSpyVariable(plat::codepage::GuardedBytes(text.mid(start, end - start)));
 }
 
 void Vek_CViewIL::focusInEvent(QFocusEvent* event) {
@@ -785,7 +787,7 @@ bool Vek_CViewIL::OnCommand(int id) {
             const std::string& pou = m_pDocument->GetPOUName();
             const size_t at = path.find(pou);
             const std::string cut = at == std::string::npos ? std::string() : path.substr(0, at + pou.size());
-            const std::string selected = plat::codepage::ToBytes(textCursor().selectedText());
+            const std::string selected = plat::codepage::GuardedBytes(textCursor().selectedText());
             const std::string resource =
                 m_pDocument->GetResourceRow() ? m_pDocument->GetResourceRow()->m_Name : std::string();
             QeshShowFindReplaceDialog(cut.c_str(), m_pDocument->GetConfigurationName().c_str(),
@@ -798,13 +800,13 @@ bool Vek_CViewIL::OnCommand(int id) {
             return true;
         case kCmdSpySelection: {
             if (!IsCommandEnabled(id)) return true;
-            AddSpyVariable(plat::codepage::ToBytes(textCursor().selectedText()));
+            AddSpyVariable(plat::codepage::GuardedBytes(textCursor().selectedText()));
             Vek_CMainFrame* frame = MainFrame();
             if (frame && frame->GetSpyList() && frame->GetSpyList()->isHidden()) frame->RouteCommand(763);
             return true;
         }
         case kCmdDebugFB:
-            if (IsCommandEnabled(id)) DebugFB(plat::codepage::ToBytes(textCursor().selectedText()));
+            if (IsCommandEnabled(id)) DebugFB(plat::codepage::GuardedBytes(textCursor().selectedText()));
             return true;
         case kCmdInsertIdentifier: {
             Vek_CApp* app = Vek_CApp::Get();
@@ -814,7 +816,7 @@ bool Vek_CViewIL::OnCommand(int id) {
                 if (auto* view = qobject_cast<Vek_CViewIL*>(owner))
                     view->OnVariableChosen(cancelled, chosen->Gwi_GetSelectedSymbolName());
             };
-            const std::string selected = plat::codepage::ToBytes(textCursor().selectedText());
+            const std::string selected = plat::codepage::GuardedBytes(textCursor().selectedText());
             selector.Gwi_ShowDialog(&app->GetDataServer(), this, 0, selected, m_pDocument->GetPathName(), 0, 0, 0, 0,
                                     nullptr);
             return true;
@@ -826,7 +828,7 @@ bool Vek_CViewIL::OnCommand(int id) {
             Tuvy_CInterface& selector = app->GetBlockSelector();
             Tuvy_CObBlock description;
             selector.SetMustCreateInstance(1);
-            std::string text = plat::codepage::ToBytes(textCursor().selectedText());
+            std::string text = plat::codepage::GuardedBytes(textCursor().selectedText());
             QApplication::restoreOverrideCursor();
             // The selector may change the text (an instance name).
             if (selector.Tuvy_ShowDialog(text, m_pDocument->GetPathName(), &description, 0) == 1 && selector.GetBlock())

@@ -15,6 +15,7 @@
 #include "editors/graphic/Vek_DebugMargin.h"
 #include "editors/graphic/Vek_DebugRecords.h"
 #include "controls/Bosk/BoskEditor.h"
+#include "platform/codepage/QtEditGuard.h"
 
 class Vek_CDocIL;
 class Vek_CMainFrame;
@@ -114,7 +115,7 @@ public:
 
 protected:
     // The keyword commands and function keys insert through InsertText.
-    void InsertKeyword(QString text) override { InsertText(plat::codepage::ToBytes(text)); }
+    void InsertKeyword(QString text) override { InsertText(plat::codepage::GuardedBytes(text)); }
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

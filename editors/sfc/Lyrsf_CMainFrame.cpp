@@ -36,6 +36,8 @@
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "toolchain/controller/Tov_Exports.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace um = plat::usermsg;
 
@@ -899,7 +901,7 @@ void Lyrsf_CMainFrame::OnFindReplace() {
         if (current >= 0 && current < list->GetBlockCount()) {
             QWidget* pane = list->GetBlock(current).view;
             if (auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(pane)) {
-                request.text = plat::codepage::ToBytes(text->GetSelectedText());
+                request.text = plat::codepage::GuardedBytes(text->GetSelectedText());
             } else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(pane); grid && grid->GetLdCell()) {
                 _EltRef ref;
                 grid->GetLdCell()->GetSelectedElementRef(&ref);

@@ -27,6 +27,7 @@
 #include "editors/sfc/model/Lyrsf_CLnk.h"
 #include "platform/profile/Profile.h"
 #include "toolchain/controller/Tov_Exports.h"
+#include "platform/codepage/QtEditGuard.h"
 
 // The chart context's window side is this view; what belongs to the
 // document goes on to the document.
@@ -792,7 +793,7 @@ void Lyrsf_CView::OnCommand(int id) {
         for (Lyrsf_CElt* e : m_pDocument->GetElements())
             if (IsBox(e)) names << plat::codepage::ToQString(e->GetName());
         Lyrsf_CBddPicker dialog(Lyrsf_CBddPicker::kGoto, names, this);
-        if (dialog.exec() == QDialog::Accepted) GoToName(plat::codepage::ToBytes(dialog.GetChosenText()));
+        if (dialog.exec() == QDialog::Accepted) GoToName(plat::codepage::GuardedBytes(dialog.GetChosenText()));
         break;
     }
     case 807:
@@ -885,5 +886,5 @@ std::string Lyrsf_CView::RunJumpTargetDialog(const std::vector<std::string>& nam
     for (const std::string& n : names) list << plat::codepage::ToQString(n);
     Lyrsf_CBddPicker dialog(Lyrsf_CBddPicker::kJumpTo, list, this);
     const bool ok = dialog.exec() == QDialog::Accepted;
-    return ok ? plat::codepage::ToBytes(dialog.GetChosenText()) : std::string();
+    return ok ? plat::codepage::GuardedBytes(dialog.GetChosenText()) : std::string();
 }

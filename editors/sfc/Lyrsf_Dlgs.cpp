@@ -100,7 +100,7 @@ Lyrsf_CBddName::Lyrsf_CBddName(const QString& name, Ruk_IDataServerServices* ser
 }
 
 void Lyrsf_CBddName::accept() {
-    std::string name = plat::codepage::ToBytes(m_pEdit->text());
+    std::string name = plat::codepage::GuardedBytes(m_pEdit->text());
     if (name.empty()) {
         um::MessageBox(Lyrsf_Str(LYRSF_IDS_NAME_EMPTY), Lyrsf_Str(LYRSF_IDS_APP_NAME), um::MB_OK);
         return;

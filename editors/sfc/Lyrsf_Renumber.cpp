@@ -9,6 +9,8 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "controls/Bosk/BoskEditor.h"
 #include "shared/editor/Lyrsf_Filter.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -154,6 +156,6 @@ bool Lyrsf_RenameWithDialog(Lyrsf_CDoc& document, const Lyrsf_CEltList& selectio
     CBaseWinApp* app = CBaseWinApp::Get();
     Lyrsf_CBddName dialog(plat::codepage::ToQString(current), app ? &app->GetDataServer() : nullptr, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
-    return Lyrsf_Rename(document.GetContext(), selection, plat::codepage::ToBytes(dialog.GetNewName()));
+    return Lyrsf_Rename(document.GetContext(), selection, plat::codepage::GuardedBytes(dialog.GetNewName()));
 }
 

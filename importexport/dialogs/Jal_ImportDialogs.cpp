@@ -72,7 +72,7 @@ Jal_CLibraryTypeDlg::Jal_CLibraryTypeDlg(const std::string& question, const std:
     replace->setAutoDefault(false);
     replace->setEnabled(m_pLibraries->count() > 0);
     connect(replace, &QPushButton::clicked, this, [this] {
-        m_strChosen = plat::codepage::ToBytes(m_pLibraries->currentText());
+        m_strChosen = plat::codepage::GuardedBytes(m_pLibraries->currentText());
         done(kReplace);
     });
     row->addWidget(replace);

@@ -17,11 +17,6 @@ bool FromQString(const QString& text, std::string& bytes, char32_t* refused) {
     return FromUtf8(text.toStdString(), bytes, refused);
 }
 
-std::string ToBytes(const QString& text) {
-    std::string bytes;
-    return FromQString(text, bytes) ? bytes : std::string();
-}
-
 char32_t FirstRefused(const QString& text) {
     std::string ignored;
     char32_t ch = 0;

@@ -15,10 +15,6 @@ QString ToQString(std::string_view bytes);
 // A Qt string to 8-bit text. False when a character has no byte; `refused`
 // then gets it and `bytes` is left as it was.
 bool FromQString(const QString& text, std::string& bytes, char32_t* refused = nullptr);
-// The 8-bit text of a string taken from a refusing edit (a selection, a
-// name to look up): empty when a character has no byte. A text that is
-// stored goes through FromQString, which says so.
-std::string ToBytes(const QString& text);
 // The first character of `text` the code page has no byte for, or 0.
 char32_t FirstRefused(const QString& text);
 // RefusalMessage as a Qt string.

@@ -41,6 +41,7 @@
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 #include "platform/codepage/QtCodePage.h"
 #include "shared/checks/LIT_Literals.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -989,7 +990,7 @@ bool Vek_CViewLD::IsProtectedPou() const {
 bool Vek_CViewLD::IsPasteEnabled() const {
     if (IsReadOnlyNow()) return false;
     const QClipboard* clipboard = QApplication::clipboard();
-    const std::string text = clipboard ? plat::codepage::ToBytes(clipboard->text()) : std::string();
+    const std::string text = clipboard ? plat::codepage::GuardedBytes(clipboard->text()) : std::string();
     // A protected POU takes no paste: the control's clipboard text is clear.
     return lr::IsPastableText(text, IsProtectedPou());
 }

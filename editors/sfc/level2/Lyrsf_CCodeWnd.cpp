@@ -40,6 +40,8 @@
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/checks/LIT_Literals.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -182,7 +184,7 @@ QWidget* Lyrsf_CGridDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     const int control = index.data(Qt::UserRole).toInt();
     if (control == Lyrsf_CParam::CELL_COMBO || control == Lyrsf_CParam::CELL_CMBB) {
         QComboBox* combo = control == Lyrsf_CParam::CELL_CMBB ? new Lyrsf_CGXEdCBB(parent) : new QComboBox(parent);
-        combo->addItems(ChoiceValues(plat::codepage::ToBytes(index.data(Qt::UserRole + 1).toString())));
+        combo->addItems(ChoiceValues(plat::codepage::GuardedBytes(index.data(Qt::UserRole + 1).toString())));
         return combo;
     }
     // LD code is edited only in an LD cell, never as the program's text.
@@ -222,11 +224,11 @@ void Lyrsf_CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     bool nameTaken = false;
     if (grid && !grid->IsInserting() && row % 2 && index.column() + 1 == grid->Model()->Param().GetNameColumn()) {
         nameTaken = true;
-        std::string value = plat::codepage::ToBytes(text);
+        std::string value = plat::codepage::GuardedBytes(text);
         const std::string refusal = grid->ValidateName(row, value);
         if (!refusal.empty()) {
             plat::usermsg::MessageBox(refusal, "Lyrsfc", plat::usermsg::MB_OK);
-            if (value == plat::codepage::ToBytes(text)) return;
+            if (value == plat::codepage::GuardedBytes(text)) return;
         }
         text = plat::codepage::ToQString(value);
     }

@@ -86,10 +86,10 @@ int Lyrsf_CPropertiesDlg::exec() {
 }
 
 void Lyrsf_CPropertiesDlg::ReadControls() {
-    m_strName = plat::codepage::ToBytes(m_pName->text());
-    m_strComment = plat::codepage::ToBytes(m_pCommentEdit->text());
-    m_strType = plat::codepage::ToBytes(m_pTypeCombo->currentText());
-    m_strQualifier = m_nKind == 2 ? std::string() : plat::codepage::ToBytes(m_pQualifierCombo->currentText());
+    m_strName = plat::codepage::GuardedBytes(m_pName->text());
+    m_strComment = plat::codepage::GuardedBytes(m_pCommentEdit->text());
+    m_strType = plat::codepage::GuardedBytes(m_pTypeCombo->currentText());
+    m_strQualifier = m_nKind == 2 ? std::string() : plat::codepage::GuardedBytes(m_pQualifierCombo->currentText());
 }
 
 void Lyrsf_CPropertiesDlg::OnTypeChange() {

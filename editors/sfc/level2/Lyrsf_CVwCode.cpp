@@ -32,6 +32,8 @@
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -775,7 +777,7 @@ void Lyrsf_CVwCode::ConvertCurrentBlock(int kind, const std::string& language) {
     // Only a block without code: the text of a text view, an LD cell's
     // program; the other languages have none here.
     std::string code;
-    if (auto* text = qobject_cast<QPlainTextEdit*>(block.view)) code = plat::codepage::ToBytes(plat::codepage::PlainText(*text->document()));
+    if (auto* text = qobject_cast<QPlainTextEdit*>(block.view)) code = plat::codepage::GuardedBytes(plat::codepage::PlainText(*text->document()));
     else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(block.view); grid && grid->GetLdCell())
         code = grid->GetLdCell()->GetCode();
     if (!code.empty()) return;
@@ -811,7 +813,7 @@ std::string Lyrsf_CVwCode::BlockCode(COutlookStyleView::Block& block) {
             text->document()->setModified(false);
             text->ClearTextChanged();
         }
-        return lyrsf::CrLf(plat::codepage::ToBytes(plat::codepage::PlainText(*text->document())));
+        return lyrsf::CrLf(plat::codepage::GuardedBytes(plat::codepage::PlainText(*text->document())));
     }
     if (block.language == "LD") {
         auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(block.view);
@@ -959,7 +961,7 @@ void Lyrsf_CVwCode::AddSelectionToSpyList() {
     std::string name;
     QWidget* pane = m_pList->GetBlock(m_pList->GetCurrentBlock()).view;
     if (auto* text = qobject_cast<QPlainTextEdit*>(pane)) {
-        name = plat::codepage::ToBytes(text->textCursor().selectedText().trimmed());
+        name = plat::codepage::GuardedBytes(text->textCursor().selectedText().trimmed());
     } else if (Lyrsf_CGXLd* cell = GetCurrentLdCell()) {
         _EltRef ref;
         const int32_t kind = cell->GetSelectedElementRef(&ref);
@@ -1256,7 +1258,7 @@ int Lyrsf_CVwCode::OnZoomMessage(int zoom, int second) {
 void Lyrsf_CVwCode::DebugFB() {
     if (!m_pDoc) return;
     if (Lyrsfc_CRichEditColor* text = CurrentTextView()) {
-        m_pDoc->BuildInstancePaths(plat::codepage::ToBytes(text->GetSelectedText()));
+        m_pDoc->BuildInstancePaths(plat::codepage::GuardedBytes(text->GetSelectedText()));
         return;
     }
     Lyrsf_CCodeWnd* grid = CurrentCodeGrid();

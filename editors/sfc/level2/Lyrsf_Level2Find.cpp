@@ -11,6 +11,8 @@
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
 #include "editors/sfc/model/Lyrsf_CParam.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -50,14 +52,14 @@ Lyrsf_CGXLd* FindLdCellOf(const COutlookStyleView::Block& block) {
 // The whole text of a section: a text pane's, an LD cell's program, the
 // kept code of a block no pane edits.
 std::string FindSectionText(const COutlookStyleView::Block& block) {
-    if (auto* text = qobject_cast<QPlainTextEdit*>(block.view)) return plat::codepage::ToBytes(plat::codepage::PlainText(*text->document()));
+    if (auto* text = qobject_cast<QPlainTextEdit*>(block.view)) return plat::codepage::GuardedBytes(plat::codepage::PlainText(*text->document()));
     if (Lyrsf_CGXLd* cell = FindLdCellOf(block)) return cell->GetCode();
     return block.keptCode;
 }
 
 // The text pane's search from `from`: the match selected.
 bool FindSelectInText(QPlainTextEdit& text, const std::string& pattern, bool matchCase, bool wholeWord, size_t from) {
-    const size_t at = FindMatchAt(plat::codepage::ToBytes(plat::codepage::PlainText(*text.document())), pattern, matchCase, wholeWord, from);
+    const size_t at = FindMatchAt(plat::codepage::GuardedBytes(plat::codepage::PlainText(*text.document())), pattern, matchCase, wholeWord, from);
     if (at == std::string::npos) return false;
     QTextCursor c = text.textCursor();
     c.setPosition(int(at));
@@ -298,7 +300,7 @@ bool Lyrsf_CLevel2Find::ReplaceCurrent(Lyrsf_CDoc& doc, Lyrsf_CVwCode& view, con
                 replaced = true;
             }
         } else {
-            const std::string selected = plat::codepage::ToBytes(text->textCursor().selectedText());
+            const std::string selected = plat::codepage::GuardedBytes(text->textCursor().selectedText());
             if (selected.size() == pattern.size() && MatchText(selected, pattern, matchCase, false)) {
                 text->textCursor().insertText(plat::codepage::ToQString(replacement));
                 replaced = true;
