@@ -82,6 +82,19 @@ protected:
         return job.Run(config, resource, replaced_);
     }
     std::string DatabaseBytes() { return Read(project_ + "/PrjLibrary.mdb"); }
+    // The first field of the first row of a query of the project, or "-1".
+    std::string Value(const std::string& sql) {
+        auto server = ConnectedServer();
+        dao::Database* db = server->GetDatabase();
+        dao::QueryDef def(db);
+        def.Create(sql);
+        dao::Recordset rs(db);
+        rs.OpenQueryDef(def);
+        std::string value = rs.IsEOF() ? "-1" : rs.GetFieldValue(0).AsText();
+        rs.Close();
+        server->DsDisconnect(0);
+        return value;
+    }
     std::string Package(const std::string& text, const std::string& name) {
         return package_fixture::PackageOf(text, env_.Path("package-" + name));
     }
@@ -108,6 +121,51 @@ TEST_F(ResourceImportTest, ExportImportIntoAnotherConfigurationAndExportGiveTheS
     ASSERT_NE(std::string::npos, second.find(number));
     second.replace(second.find(number), number.size(), "NAME:Resource1 NUM:1 ");
     EXPECT_EQ(first, second);
+}
+
+// Names, comments and values are the database's 8-bit texts and sources are
+// 8-bit files: exported and imported into another configuration, each comes
+// back with its bytes, those the code page leaves free (0x81) and the no-break
+// space (0xA0) included.
+TEST_F(ResourceImportTest, TextsAndSourcesKeepTheirBytesThroughExportAndImport) {
+    const std::string typed = "caf\xE9 \x80", odd = "\xE9\x81\xA0";
+    const std::string source = "PROGRAM MAIN\r\n(* " + typed + " " + odd + " *)\r\nEND_PROGRAM";
+    fs::create_directories(project_ + "/Config1/Resource1");
+    std::ofstream(project_ + "/Config1/Resource1/MAIN.stf", std::ios::binary) << source;
+    // SQLite's char() would give UTF-8: the bytes go in as a blob cast to text.
+    const auto hex = [](const std::string& bytes) {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string out = "CAST(X'";
+        for (unsigned char b : bytes) out += {digits[b >> 4], digits[b & 15]};
+        return out + "' AS TEXT)";
+    };
+    const struct Case {
+        const char* table;
+        const char* column;
+        const char* row;  // the row in Config1 (resource 1)
+        std::string bytes;
+    } cases[] = {
+        {"Symbols", "SingleTextLine", "Name = 'Count'", typed + odd},
+        {"Symbols", "Alias", "Name = 'Count'", "CNT" + odd},
+        {"Symbols", "InitialValue", "Name = 'Count'", "'" + typed + "'"},
+        {"POUs", "Comment", "Name = 'MAIN'", odd + typed},
+    };
+    for (const auto& c : cases)
+        ProjectSql(std::string("UPDATE ") + c.table + " SET " + c.column + " = " + hex(c.bytes) + " WHERE " + c.row +
+                   (std::string(c.table) == "POUs" ? " AND RefResource = 1" : " AND RefResourcePOU = 1"));
+
+    ExportText(1, env_.Path("bytes.rxf"));
+    int32_t resource = 0;
+    ASSERT_EQ(1, Import(env_.Path("bytes.rxf"), 2, resource)) << (answers_.errors.empty() ? "" : answers_.errors[0]);
+    ASSERT_GT(resource, 1);
+    EXPECT_EQ(source, Read(project_ + "/Config2/Resource1/MAIN.stf"));
+    const std::string res = std::to_string(resource);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        const bool pou = std::string(c.table) == "POUs";
+        EXPECT_EQ(c.bytes, Value(std::string("SELECT ") + c.column + " FROM " + c.table + " WHERE " + c.row +
+                                 (pou ? " AND RefResource = " : " AND RefResourcePOU = ") + res));
+    }
 }
 
 TEST_F(ResourceImportTest, AFailedReadingChangesNothing) {
@@ -202,18 +260,6 @@ protected:
             ASSERT_EQ(1, server->DsAddOrPutInstanceOfOemParameters(oem));
         }
         server->DsDisconnect(0);
-    }
-    std::string Value(const std::string& sql) {
-        auto server = ConnectedServer();
-        dao::Database* db = server->GetDatabase();
-        dao::QueryDef def(db);
-        def.Create(sql);
-        dao::Recordset rs(db);
-        rs.OpenQueryDef(def);
-        std::string value = rs.IsEOF() ? "-1" : rs.GetFieldValue(0).AsText();
-        rs.Close();
-        server->DsDisconnect(0);
-        return value;
     }
     // The questions asked, less those about the types that exist already.
     std::vector<std::string> DeviceQuestions() const {
