@@ -563,10 +563,12 @@ void EDFB_CView::XorRectangle(EDFBCtx& ctx, const EDFB_SRect& r) {
     viewport()->update();
 }
 
-void EDFB_CView::ShowMessageTip(const std::string& text) {
-    m_strMessageTip = text;
+void EDFB_CView::ShowMessageTip(const std::string& text) { ShowTip(plat::codepage::ToQString(text)); }
+
+void EDFB_CView::ShowTip(const QString& text) {
+    m_strMessageTip = text.toStdString();
     const QPoint at = viewport()->mapToGlobal(viewport()->mapFromGlobal(QCursor::pos()));
-    QToolTip::showText(at, QString::fromStdString(text), viewport(), {}, kMessageTipMs);
+    QToolTip::showText(at, text, viewport(), {}, kMessageTipMs);
     StartTimer(kMessageTipTimer, kMessageTipMs);
 }
 
@@ -963,7 +965,7 @@ void EDFB_CView::BeginInPlaceEdit(EDFB_CElt& element, bool comment) {
         m_pNameEdit->installEventFilter(this);
         // Names and comments are 8-bit text: the message tip tells of a
         // character the code page cannot hold, which is not typed in.
-        const auto refused = [this](const QString& message) { ShowMessageTip(message.toStdString()); };
+        const auto refused = [this](const QString& message) { ShowTip(message); };
         plat::codepage::Guard(m_pNameEdit, refused);
         m_pCommentEdit = new QPlainTextEdit(viewport());
         plat::codepage::Guard(m_pCommentEdit, refused);
