@@ -86,6 +86,8 @@ class Level2DialogAnswer {
 public:
     explicit Level2DialogAnswer(Level2Entries entries) : entries_(entries) { Poll(); }
     bool answered = false;
+    // The comment the dialog showed, and the tool tip after the typing.
+    QString shownComment, tip;
 
 private:
     void Poll() {
@@ -95,10 +97,14 @@ private:
             return;
         }
         QLineEdit* name = dialog->NameEdit();
+        shownComment = dialog->CommentEdit()->text();
+        QToolTip::hideText();
         name->selectAll();
         QTest::keyClick(name, Qt::Key_Delete);
-        QTest::keyClicks(name, QString::fromLatin1(entries_.name));
-        QTest::keyClicks(dialog->CommentEdit(), QString::fromLatin1(entries_.comment));
+        // Typed as key events, in UTF-8.
+        testsupport::TypeText(name, QString::fromUtf8(entries_.name));
+        testsupport::TypeText(dialog->CommentEdit(), QString::fromUtf8(entries_.comment));
+        tip = QToolTip::text();
         if (*entries_.type) {
             // Choosing Boo asks the variable selector for the name.
             std::unique_ptr<Level2SelectorAnswer> selector;
@@ -144,10 +150,13 @@ protected:
         auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(Frame()->findChild<Lyrsf_CChildFrame*>());
         return frame ? frame->GetCodeView(0) : nullptr;
     }
-    void AddBlock(Lyrsf_CVwCode* code, Level2Entries entries) {
+    // Adds a block through its properties dialog; the tool tip shown once
+    // the entries were typed.
+    QString AddBlock(Lyrsf_CVwCode* code, Level2Entries entries) {
         Level2DialogAnswer answer(entries);
         code->OnCommand(814);
         EXPECT_TRUE(answer.answered) << entries.name;
+        return answer.tip;
     }
     // Fill opened, and the focused LD cell of a new LD action of S2, its
     // code view in `code`.
@@ -633,6 +642,33 @@ TEST_F(LyrsfcLevel2Test, CodeIsKeptInTheCodePage) {
     grid->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(s2->GetParam().GetCode(1), "x := '\xE9\x80';");
+}
+
+// The properties dialog's comment is 8-bit text: typed as key events, what
+// the code page holds is saved as its bytes and a character it cannot hold is
+// refused with the message in a tool tip; the chart read again shows it in
+// the dialog as it was typed.
+TEST_F(LyrsfcLevel2Test, APropertiesCommentKeepsTheCodePage) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(AddBlock(code, {"", "caféΩ €", "ST", "N"}), plat::codepage::QRefusalMessage(U'Ω'));
+    TypeCode(code, {"Pump := FALSE;"});
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    const std::string saved = zamtest::ReadText(path_);
+    EXPECT_NE(saved.find("(*caf\xE9 \x80*)"), std::string::npos) << saved;
+
+    ASSERT_TRUE(Document()->ReadChart());
+    EXPECT_EQ(Document()->ComposeText(), saved);
+    code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    COutlookStyleView* list = code->GetBlockList();
+    ASSERT_EQ(list->GetBlockCount(), 1);
+    Level2DialogAnswer answer({"", "", "", ""});
+    QTest::mouseDClick(list, Qt::LeftButton, {}, list->GetButtonRect(0).center());
+    ASSERT_TRUE(answer.answered);
+    EXPECT_EQ(answer.shownComment, QString::fromUtf8("café €"));
+    EXPECT_TRUE(answer.tip.isEmpty());
 }
 
 // The properties dialog's checks: a taken name gets the first free number
