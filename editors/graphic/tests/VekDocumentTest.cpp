@@ -102,6 +102,14 @@ TEST_F(VekDocumentTest, TheSourceIsKeptInTheCodePage) {
     expected.replace(expected.find("END_IF;\r\nEND_PROGRAM"), 20, "END_IF;\r\n(* caf\xE9 \x80 *) x := '';\r\nEND_PROGRAM");
     EXPECT_EQ(zamtest::ReadText(Counter()), expected);
     EXPECT_TRUE(messages_.Entries().empty());
+    // Opened again, the view shows the typed text as it was typed, and a save
+    // of the unedited source writes the same bytes.
+    app_.reset();
+    QeshDisconnect();
+    ASSERT_TRUE(Start(Counter()));
+    EXPECT_NE(ActiveView()->toPlainText().indexOf(QString::fromUtf8("(* café € *) x := '';")), -1);
+    ASSERT_TRUE(Frame()->GetActiveDocument()->OnSaveDocument(Counter()));
+    EXPECT_EQ(zamtest::ReadText(Counter()), expected);
 }
 
 TEST_F(VekDocumentTest, ASourceNamedInAnotherCaseOpensAndSavesTheFileThatExists) {
