@@ -473,7 +473,8 @@ void EDFB_CView::ShowHint(const std::string& text) {
     if (text.empty())
         QToolTip::hideText();
     else
-        QToolTip::showText(QCursor::pos(), QString::fromStdString(text), viewport());
+        // Types and comments of the project: 8-bit text.
+        QToolTip::showText(QCursor::pos(), plat::codepage::ToQString(text), viewport());
 }
 
 void EDFB_CView::StartTimer(int id, int ms) {

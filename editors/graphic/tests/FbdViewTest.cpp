@@ -235,6 +235,18 @@ TEST_F(FbdView, LinksBetweenMismatchedTypesAreRefusedWithTheTypeInATip) {
     }
 }
 
+// The hover tip of a selected element shows its type and comment, the
+// project's 8-bit texts, as they read.
+TEST_F(FbdView, TheHoverTipShowsTheCommentInTheCodePage) {
+    PlaceAt(new EDFB_CEltVariable(0, "GO", 0, 0, 25, 5), {10, 10});
+    ASSERT_EQ(elements.size(), 1u);
+    elements[0]->SetComment("caf\xE9 \x80");
+    view.Context().SelectList({elements[0]});
+    QToolTip::hideText();
+    Move({12, 12});
+    EXPECT_NE(QToolTip::text().indexOf(QString::fromUtf8("café €")), -1) << QToolTip::text().toStdString();
+}
+
 // Inside a composite IEC 61499 block a variable is one of the block's
 // interface parameters: an input parameter feeds only data inputs of the
 // inner blocks, an output parameter none, whatever its type.
