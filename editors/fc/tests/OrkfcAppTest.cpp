@@ -36,8 +36,10 @@
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "controls/Zoph/Zoph.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/crypto/PasswordHash.h"
 #include "shared/protect/QzCCryptFile.h"
+#include "platform/testsupport/TypeText.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
 
@@ -715,6 +717,45 @@ TEST_F(OrkfcAppTest, TheEditMenuActsOnACommentEditedInPlace) {
     EXPECT_TRUE(view->GetDocument()->GetChart().IsInList(comment));
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(comment->GetName(), " full at 90%");
+}
+
+// A chart comment is 8-bit text: typed in place as key events, what the code
+// page holds is kept as its bytes and a character it cannot hold is refused
+// with the message on the status bar; the save writes those bytes, and the
+// chart opened again shows the comment in place as it was typed.
+TEST_F(OrkfcAppTest, ACommentTypedInPlaceKeepsTheCodePage) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    Frame()->SetTool(CMainFrame::kToolComment);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(400, 100));
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    const Orkfc_Rect r = view->GetSelection()[0]->ItemRect();
+    const QPoint middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, middle);
+    ASSERT_TRUE(view->IsEditingInPlace());
+    Frame()->GetStatusBarEx()->SetPaneText(0, {});
+    view->GetEditCtrl()->selectAll();
+    testsupport::TypeText(view->GetEditCtrl(), QString::fromUtf8("caféΩ €"));
+    EXPECT_EQ(Frame()->GetStatusBarEx()->GetPaneText(0), plat::codepage::QRefusalMessage(U'Ω'));
+    Screenshot("orkfc-comment-codepage.png");
+    QTest::keyClick(view->GetEditCtrl(), Qt::Key_Escape);
+    EXPECT_EQ(view->GetSelection()[0]->GetName(), "caf\xE9 \x80");
+    Frame()->GetCommandAction(57603)->trigger();
+    const std::string saved = zamtest::ReadText(tank_);
+    EXPECT_NE(saved.find("caf\xE9 \x80"), std::string::npos) << saved;
+
+    app_.reset();
+    QeshDisconnect();
+    ASSERT_TRUE(Start({tank_}));
+    view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    QTest::mouseClick(view, Qt::LeftButton, {}, middle);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, middle);
+    ASSERT_TRUE(view->IsEditingInPlace());
+    EXPECT_EQ(view->GetEditCtrl()->text(), QString::fromUtf8("café €"));
+    QTest::keyClick(view->GetEditCtrl(), Qt::Key_Escape);
+    EXPECT_EQ(zamtest::ReadText(tank_), saved);
 }
 
 TEST_F(OrkfcAppTest, CommentsAreEditedInPlaceAndItemsMarkedWhileDebugging) {
