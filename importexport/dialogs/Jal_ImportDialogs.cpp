@@ -12,12 +12,12 @@
 
 namespace {
 
-// The question centred in a frame. It names the project's symbols, types
-// and libraries, the database's 8-bit texts.
+// The question centred in a frame: a message of ours, in UTF-8 (the names
+// in it were put in as UTF-8).
 QGroupBox* QuestionFrame(const std::string& question, QWidget* parent) {
     auto* frame = new QGroupBox(parent);
     auto* layout = new QVBoxLayout(frame);
-    auto* text = new QLabel(plat::codepage::ToQString(question), frame);
+    auto* text = new QLabel(QString::fromStdString(question), frame);
     text->setObjectName("JalQuestion");
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);

@@ -135,12 +135,13 @@ TEST(ImportDialogs, WithoutAttachedLibrariesReplaceIsDisabled) {
     EXPECT_EQ(Jal_CLibraryTypeDlg::kIgnoreAll, dialog.result());
 }
 
-// The question and the library names are the database's 8-bit texts: they
-// show as such, and a typed library name is taken as its bytes, a character
-// the code page cannot hold refused with the message as it is typed.
+// The library names are the database's 8-bit texts: they show as such, and
+// a typed library name is taken as its bytes, a character the code page
+// cannot hold refused with the message as it is typed. The question is a
+// message, in UTF-8.
 TEST(ImportDialogs, TheLibraryQuestionKeepsTheCodePage) {
     App();
-    const std::string question = "The symbol 'Caf\xE9' needs the type 'T' from the non attached library 'L\x80'!";
+    const std::string question = "The symbol 'Café' needs the type 'T' from the non attached library 'L€'!";
     // An offered name with a byte the code page leaves free and a no-break
     // space: taken as it is offered, it keeps its bytes.
     const std::string offered = "/libs\\D\xE9p\x81\xA0t";

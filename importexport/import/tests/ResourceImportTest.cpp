@@ -597,13 +597,15 @@ TEST_F(ResourceImportTest, AVariableOfALibraryThatIsNotAttachedIsAskedAboutUntil
     ASSERT_NE(std::string::npos, text.find(count));
     std::string changed = text;
     changed.replace(changed.find(count), count.size(),
-                    "SINGLETEXTLINE:(*counter$Qz05$ total*) , 1 , 1 , \"Util\" , 0 , 0 , 0 ;");
+                    "SINGLETEXTLINE:(*counter$Qz05$ total*) , 1 , 1 , \"Outil\xE9\" , 0 , 0 , 0 ;");
     const std::string package = Package(changed, "library");
+    // The library names are the exchange text's 8-bit texts; the questions
+    // are messages, in UTF-8.
     const std::string first = "The symbol 'Count' needs the type or function block  'DINT' from the non attached "
-                              "library 'Util'! \n Do you want ignore the symbol or to use one of the following "
+                              "library 'Outilé'! \n Do you want ignore the symbol or to use one of the following "
                               "attached libraries?";
-    const std::string again = "The type or function block  'DINT' is not in the attached library 'Other'! \n Do you "
-                              "want ignore the symbol or to use another attached library instead of 'Util'?";
+    const std::string again = "The type or function block  'DINT' is not in the attached library 'Écrou'! \n Do you "
+                              "want ignore the symbol or to use another attached library instead of 'Outilé'?";
     using Q = Jal_IImportQuestions;
     struct Case {
         const char* what;
@@ -613,9 +615,10 @@ TEST_F(ResourceImportTest, AVariableOfALibraryThatIsNotAttachedIsAskedAboutUntil
     };
     const Case cases[] = {
         {"ignored", {{Q::kIgnore, ""}}, 1, {first}},
-        {"replaced by a library without the type, then ignored", {{Q::kReplace, "Other"}, {Q::kIgnoreAll, ""}}, 1,
+        {"replaced by a library without the type, then ignored", {{Q::kReplace, "\xC9" "crou"}, {Q::kIgnoreAll, ""}},
+         1, {first, again}},
+        {"cancelled on the second question", {{Q::kReplace, "\xC9" "crou"}, {Q::kLibraryCancel, ""}}, 2,
          {first, again}},
-        {"cancelled on the second question", {{Q::kReplace, "Other"}, {Q::kLibraryCancel, ""}}, 2, {first, again}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
