@@ -73,7 +73,9 @@ bool Orkfc_CEditorDoc::GetPOUPassword(std::string& key) {
     // A resource held by another computer or user is not opened.
     if (!holder.empty() && holder != bosk::LocalLockHolder()) {
         char text[2048];
-        std::snprintf(text, sizeof text, kLocked, pouName.c_str(), m_strResourceNameForDialog.c_str(), holder.c_str());
+        // The names are the database's 8-bit texts; the message is UTF-8.
+        std::snprintf(text, sizeof text, kLocked, plat::codepage::ToUtf8(pouName).c_str(),
+                      plat::codepage::ToUtf8(m_strResourceNameForDialog).c_str(), holder.c_str());
         um::MessageBox(text, "Orkfc", um::MB_OK);
         return false;
     }
@@ -243,7 +245,8 @@ bool Orkfc_CEditorDoc::SaveIfModified(int ask) {
 
 bool Orkfc_CEditorDoc::AskAndSave() {
     char text[2048];
-    std::snprintf(text, sizeof text, kSaveQuestion, m_strTitle.c_str());
+    // The title names the POU and its comment in the code page.
+    std::snprintf(text, sizeof text, kSaveQuestion, plat::codepage::ToUtf8(m_strTitle).c_str());
     switch (um::MessageBox(text, "Orkfc", um::MB_YESNOCANCEL | um::MB_ICONQUESTION)) {
         case um::IDYES: return SaveReported(m_strPathName);
         case um::IDNO: return true;

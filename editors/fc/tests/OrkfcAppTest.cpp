@@ -144,6 +144,13 @@ protected:
         return app_->InitInstance(arguments);
     }
     CMainFrame* Frame() const { return app_->GetMainFrame(); }
+    // Runs statements on the sample project's database.
+    void SampleSql(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
     void Screenshot(const std::string& name) {
         const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
         std::filesystem::create_directories(folder);
@@ -468,17 +475,12 @@ TEST_F(OrkfcAppTest, BarLayoutsAreKeptPerMode) {
 TEST_F(OrkfcAppTest, SubProgramChoicesAreTheFlowChartProgramsUnderThePOU) {
     // Rinse: a flow chart under Tank; Drain: a flow chart of its own; Count:
     // an ST program under Tank.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, "
-                           "\"Order\") VALUES (141, 'Rinse', 1, 1, 7, 4, 4), (142, 'Drain', 1, 1, 7, 4, 5), "
-                           "(143, 'Count', 1, 1, 2, 4, 6);"
-                           "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (141, 0, 140), (142, 0, 0), "
-                           "(143, 0, 140);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_NO_FATAL_FAILURE(SampleSql(
+        "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, "
+        "\"Order\") VALUES (141, 'Rinse', 1, 1, 7, 4, 4), (142, 'Drain', 1, 1, 7, 4, 5), "
+        "(143, 'Count', 1, 1, 2, 4, 6);"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (141, 0, 140), (142, 0, 0), "
+        "(143, 0, 140);"));
     ASSERT_TRUE(Start({tank_}));
     Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
     Orkfc_CSelectSubProgDlg dialog("RINSE");
@@ -717,6 +719,25 @@ TEST_F(OrkfcAppTest, TheEditMenuActsOnACommentEditedInPlace) {
     EXPECT_TRUE(view->GetDocument()->GetChart().IsInList(comment));
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(comment->GetName(), " full at 90%");
+}
+
+// The title names the POU's comment, the database's 8-bit text: the window
+// shows it and the save question, a message in UTF-8, quotes it as it reads.
+TEST_F(OrkfcAppTest, TheSaveQuestionQuotesTheCommentAsItReads) {
+    ASSERT_NO_FATAL_FAILURE(SampleSql(
+        "UPDATE POUs SET SingleTextLine = CAST(X'72E9736572766F697220' AS TEXT) || '80' WHERE RefPOUs = 140"));
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetWindowTitle(), "1: Res1 - Tank (* r\xE9servoir 80 *)");
+    EXPECT_TRUE(Frame()->GetActiveChildFrame()->windowTitle().contains(QString::fromUtf8("(* réservoir 80 *)")));
+    document->SetModifiedFlag(true);
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDNO});
+    EXPECT_TRUE(document->SaveModified());
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text, "Save changes to 1: Res1 - Tank (* réservoir 80 *)?");
+    EXPECT_EQ(zamtest::ReadText(tank_), kTank);
 }
 
 // A chart comment is 8-bit text: typed in place as key events, what the code
