@@ -1,6 +1,8 @@
 #include "controls/Bosk/BoskEditor.h"
 
 #include <QHBoxLayout>
+#include <QMainWindow>
+#include <QToolTip>
 #include <QMessageBox>
 
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -440,6 +442,17 @@ void CStatusBarEx::SetPaneText(int pane, const QString& text) {
     if (pane < 0 || pane >= GetPaneCount()) return;
     m_panes[pane]->setText(text);
     m_panes[pane]->repaint();
+}
+
+plat::codepage::Teller Bosk_RefusalTeller(QWidget* from) {
+    return [from](const QString& message) {
+        auto* main = qobject_cast<QMainWindow*>(from->window());
+        auto* bar = main ? main->findChild<CStatusBarEx*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        if (bar && bar->GetPaneCount() > 0)
+            bar->SetPaneText(0, message);
+        else
+            QToolTip::showText(from->mapToGlobal(QPoint(0, from->height())), message, from);
+    };
 }
 
 QString CStatusBarEx::GetPaneText(int pane) const {

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
+
 class CBuildBar;
 class Ruk_CDataServer;
 class Ruk_CTPOU;
@@ -261,6 +264,11 @@ public:
 private:
     std::vector<QLabel*> m_panes;
 };
+
+// Where a guarded edit of the editors tells of a typed or pasted character
+// the code page cannot hold: the first pane of the status bar of `from`'s
+// main window (a tool tip where there is none).
+plat::codepage::Teller Bosk_RefusalTeller(QWidget* from);
 
 // A window's placement under `key` of an ini file: the geometry and
 // whether the window was maximised (show command 2 restores it so).

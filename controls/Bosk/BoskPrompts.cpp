@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include "platform/codepage/QtCodePage.h"
 #include "platform/paths/Paths.h"
 
 namespace um = plat::usermsg;
@@ -54,7 +55,7 @@ Bosk_CPasswordDialog::Bosk_CPasswordDialog(QWidget* parent, const std::string& e
     setObjectName(QStringLiteral("PasswordDialog"));
     setWindowTitle(tr("Password"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Password of %1:").arg(QString::fromStdString(element)), this));
+    layout->addWidget(new QLabel(tr("Password of %1:").arg(plat::codepage::ToQString(element)), this));
     m_pEdit = new QLineEdit(this);
     m_pEdit->setObjectName(QStringLiteral("Password"));
     m_pEdit->setEchoMode(QLineEdit::Password);

@@ -7,10 +7,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 #include <cctype>
 #include <set>
 
+#include "platform/codepage/QtCodePage.h"
 #include "platform/profile/Profile.h"
 
 namespace {
@@ -301,12 +303,19 @@ void CEDLdCtrl::PutInCBoard(int32_t, int32_t) {
     int32_t last = m_prog.RungAtRow(m_sel.bottom);
     if (first < 0) return;
     if (last < 0) last = m_prog.RungCount() - 1;
-    QApplication::clipboard()->setText(QString::fromStdString(m_prog.RungsText(first, last)));
+    QApplication::clipboard()->setText(plat::codepage::ToQString(m_prog.RungsText(first, last)));
 }
 
 void CEDLdCtrl::Paste(int32_t mode, int32_t) {
     if (m_bReadOnly) return;
-    const std::string text = QApplication::clipboard()->text().toStdString();
+    // Rungs are 8-bit text: a clipboard text with a character the code page
+    // cannot hold is refused with a word, not pasted in part.
+    std::string text;
+    char32_t refused = 0;
+    if (!plat::codepage::FromQString(QApplication::clipboard()->text(), text, &refused)) {
+        QToolTip::showText(viewport()->mapToGlobal(QPoint(0, 0)), plat::codepage::QRefusalMessage(refused), viewport());
+        return;
+    }
     if (text.rfind("BOF", 0) != 0) return;
     if (!m_prog.PasteRungs({m_sel.left, m_sel.top}, text, mode)) return;
     AfterEdit();
@@ -551,7 +560,7 @@ void CEDLdCtrl::PaintRung(QPainter& painter, int32_t index, const QRect&) {
     // Rung number, label and mark in column 0.
     painter.setPen(text);
     QString number = QString::number(index + 1);
-    if (!rung.label.empty()) number += "\n" + QString::fromStdString(rung.label) + ":";
+    if (!rung.label.empty()) number += "\n" + plat::codepage::ToQString(rung.label) + ":";
     painter.drawText(QRect(2, row0 * H, W - 4, H), Qt::AlignLeft | Qt::AlignVCenter, number);
     const int mark = rung.mark;
     const QRect dot(W - 16, row0 * H + H / 2 - 6, 12, 12);
@@ -580,7 +589,7 @@ void CEDLdCtrl::PaintRung(QPainter& painter, int32_t index, const QRect&) {
         painter.setFont(italic);
         painter.setPen(text);
         painter.drawText(QRect(W, top, std::max(rung.endX, 4) * W, H), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(rung.comment));
+                         plat::codepage::ToQString(rung.comment));
         painter.setFont(m_font);
     }
     // Rails.
@@ -630,9 +639,9 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
     const int px = e.x * W, py = (row0 + e.y) * H, my = py + H / 2;
     const QColor wire = Color(nak_colour::kLines), text = Color(nak_colour::kLines);
     const auto label = [&](const std::string& name, const std::string& alias) {
-        QString shown = QString::fromStdString(name);
-        if (m_nModeInfo == 2 && !alias.empty()) shown = QString::fromStdString(alias);
-        if (m_nModeInfo == 3 && !alias.empty()) shown += "\n" + QString::fromStdString(alias);
+        QString shown = plat::codepage::ToQString(name);
+        if (m_nModeInfo == 2 && !alias.empty()) shown = plat::codepage::ToQString(alias);
+        if (m_nModeInfo == 3 && !alias.empty()) shown += "\n" + plat::codepage::ToQString(alias);
         return shown;
     };
     const auto lockMark = [&](const std::string& name) {
@@ -680,7 +689,7 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
                 painter.setFont(small);
                 const QRect below(px + 1, my + h + 1, W - 2, py + H - my - h - 2);
                 painter.drawText(below, Qt::AlignHCenter | Qt::AlignTop,
-                                 QFontMetrics(small).elidedText(QString::fromStdString(comment), Qt::ElideRight,
+                                 QFontMetrics(small).elidedText(plat::codepage::ToQString(comment), Qt::ElideRight,
                                                                 below.width()));
                 painter.setFont(m_font);
             }
@@ -701,11 +710,11 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
         bold.setBold(true);
         painter.setFont(bold);
         painter.drawText(QRect(body.left(), body.top() + 1, body.width(), H / 3), Qt::AlignHCenter | Qt::AlignTop,
-                         QString::fromStdString(e.name));
+                         plat::codepage::ToQString(e.name));
         painter.setFont(m_font);
         if (!e.instance.empty())
             painter.drawText(QRect(body.left(), body.top() + H / 3, body.width(), 14), Qt::AlignHCenter | Qt::AlignTop,
-                             QString::fromStdString(e.instance));
+                             plat::codepage::ToQString(e.instance));
         for (size_t i = 0; i < e.inputs.size(); ++i) {
             const int y = py + static_cast<int>(i) * H + H / 2;
             painter.setPen(QPen(wire, 1));
@@ -713,7 +722,7 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
             else painter.drawLine(px, y, body.left(), y);
             painter.setPen(text);
             painter.drawText(QRect(body.left() + 2, y - 7, body.width() / 2, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                             QString::fromStdString(e.inputs[i].name));
+                             plat::codepage::ToQString(e.inputs[i].name));
             painter.drawText(QRect(px, y - H / 2, W / 2 + W / 3, H / 2), Qt::AlignRight | Qt::AlignBottom,
                              label(e.inputs[i].variable, e.inputs[i].alias));
         }
@@ -724,7 +733,7 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
             else painter.drawLine(body.right(), y, px + 3 * W, y);
             painter.setPen(text);
             painter.drawText(QRect(body.left() + body.width() / 2, y - 7, body.width() / 2 - 2, 14),
-                             Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(e.outputs[i].name));
+                             Qt::AlignRight | Qt::AlignVCenter, plat::codepage::ToQString(e.outputs[i].name));
             painter.drawText(QRect(px + 2 * W + W / 6, y - H / 2, W - W / 6, H / 2), Qt::AlignLeft | Qt::AlignBottom,
                              label(e.outputs[i].variable, e.outputs[i].alias));
         }
@@ -733,7 +742,7 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
     painter.setPen(QPen(wire, 1));
     painter.drawLine(px, my, px + W / 4, my);
     painter.setPen(text);
-    const QString shown = e.type == NakElement::Type::Jump ? ">>" + QString::fromStdString(e.name) : "<RET>";
+    const QString shown = e.type == NakElement::Type::Jump ? ">>" + plat::codepage::ToQString(e.name) : "<RET>";
     painter.drawText(QRect(px + W / 4, py, W * 3 / 4, H), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 

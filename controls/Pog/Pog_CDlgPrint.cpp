@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <mutex>
 
+#include "platform/codepage/QtCodePage.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 
@@ -52,7 +53,8 @@ public:
         }
         const int y = area.top() + m_nAscent + (header ? row : m_nHeaderRows + 1 + row) * m_nLine;
         m_painter.setFont(header ? m_bold : m_font);
-        m_painter.drawText(area.left(), y, QString::fromStdString(text));
+        // A page's lines are the sources' and the database's 8-bit texts.
+        m_painter.drawText(area.left(), y, plat::codepage::ToQString(text));
     }
     int LineHeight() const { return m_nLine; }
 
@@ -67,10 +69,10 @@ private:
 };
 
 QString ItemText(const Pog_SPrintItem& item) {
-    QString text = QString::fromStdString(item.pou);
-    if (!item.language.empty()) text += " (" + QString::fromStdString(item.language) + ")";
+    QString text = plat::codepage::ToQString(item.pou);
+    if (!item.language.empty()) text += " (" + plat::codepage::ToQString(item.language) + ")";
     if (!item.configuration.empty())
-        text = QString::fromStdString(item.configuration + " / " + item.resource + " / ") + text;
+        text = plat::codepage::ToQString(item.configuration + " / " + item.resource + " / ") + text;
     return text;
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "debugger/reader/Wib_CReadVar.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -341,10 +342,11 @@ void Yim_CTextDebugList::ShowRow(size_t index) {
     QTreeWidgetItem* item = m_pList->topLevelItem(static_cast<int>(index));
     if (!item) return;
     for (Column column : {kColumnName, kColumnType, kColumnValue})
-        item->setText(column, QString::fromStdString(GetText(index, column)));
+        // Names and STRING values are 8-bit text.
+        item->setText(column, plat::codepage::ToQString(GetText(index, column)));
     const Row& row = m_rows[index];
     item->setToolTip(kColumnName,
-                     QString::fromStdString(
+                     plat::codepage::ToQString(
                          row.variable.configuration + ":" + row.variable.resource +
                          (row.variable.pou.empty() ? std::string() : ":" + row.variable.pou)));
     item->setForeground(kColumnValue, row.unreadable

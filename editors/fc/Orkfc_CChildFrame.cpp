@@ -12,15 +12,19 @@
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 // ---- level-2 code pane ---------------------------------------------------------------
 
-Orkfc_C2ndView::Orkfc_C2ndView(QWidget* parent) : QPlainTextEdit(parent) {}
+Orkfc_C2ndView::Orkfc_C2ndView(QWidget* parent) : QPlainTextEdit(parent) {
+    plat::codepage::Guard(this, Bosk_RefusalTeller(this));
+}
 
 // The code text keeps its lines apart by CR LF; the pane shows them plain.
 void Orkfc_C2ndView::ShowItem(Orkfc_CItem* item) {
     m_pItem = item;
-    QString code = item ? QString::fromStdString(item->GetCode()) : QString();
+    QString code = item ? plat::codepage::ToQString(item->GetCode()) : QString();
     code.replace("\r\n", "\n");
     setPlainText(code);
     document()->setModified(false);
@@ -33,9 +37,17 @@ void Orkfc_C2ndView::DropItem() {
 
 void Orkfc_C2ndView::StoreCode() {
     if (!m_pItem || !document()->isModified()) return;
-    QString code = toPlainText();
+    QString code = plat::codepage::PlainText(*document());
     code.replace("\n", "\r\n");
-    m_pItem->SetCode(code.toStdString());
+    std::string bytes;
+    char32_t refused = 0;
+    // The pane refuses such characters as they come: one put there by other
+    // means leaves the item's code as it was, and the pane says why.
+    if (!plat::codepage::FromQString(code, bytes, &refused)) {
+        Bosk_RefusalTeller(this)(plat::codepage::QRefusalMessage(refused));
+        return;
+    }
+    m_pItem->SetCode(bytes);
     document()->setModified(false);
     if (Orkfc_CDoc* chart = m_pItem->Document()) chart->SetModifiedFlag(true);
 }
@@ -210,7 +222,7 @@ void Orkfc_CChildFrame::OnFind() {
     BuildFindList();
     std::string proposal;
     if (Orkfc_CLevel2View* pane = ActivePaneOf(this))
-        proposal = pane->IsLdShown() ? pane->SelectedLdText() : pane->textCursor().selectedText().toStdString();
+        proposal = pane->IsLdShown() ? pane->SelectedLdText() : plat::codepage::GuardedBytes(pane->textCursor().selectedText());
     const std::string resource =
         m_pDocument->GetResourceRow() ? m_pDocument->GetResourceRow()->m_Name : std::string();
     QeshShowFindReplaceDialog(scope.c_str(), m_pDocument->GetConfigurationName().c_str(), resource.c_str(),
@@ -281,7 +293,7 @@ int32_t Orkfc_CChildFrame::RunFindRequest(uint32_t message, int64_t wParam, int6
     QeshGetSearchReplaceStrings(findText, sizeof findText, replaceText, sizeof replaceText);
     // The third flag is the LD search's.
     m_nLdSearchFlag = static_cast<int>((lParam >> 16) & 0xFFFF);
-    const int32_t result = RunFind(message, QString::fromLatin1(findText), QString::fromLatin1(replaceText),
+    const int32_t result = RunFind(message, plat::codepage::ToQString(findText), plat::codepage::ToQString(replaceText),
                                    (wParam & 0xFFFF) != 0, ((wParam >> 16) & 0xFFFF) != 0);
     m_nLdSearchFlag = 0;
     return result;
@@ -296,7 +308,7 @@ int32_t Orkfc_CChildFrame::RunFind(uint32_t message, const QString& find, const 
         for (Orkfc_CItem* item : m_findList) {
             // Each place of the code as it was is replaced once, even when
             // the replacement holds the text again.
-            qsizetype places = find.isEmpty() ? 0 : QString::fromStdString(item->GetCode()).count(find, cs);
+            qsizetype places = find.isEmpty() ? 0 : plat::codepage::ToQString(item->GetCode()).count(find, cs);
             while (places-- > 0 && SearchInItem(item, find, matchCase, wholeWord))
                 ReplaceInItem(item, find, replace, matchCase, wholeWord);
         }

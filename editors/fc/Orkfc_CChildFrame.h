@@ -10,13 +10,15 @@
 #include <string>
 
 #include "controls/Bosk/Bosk.h"
+#include "controls/Bosk/BoskEditor.h"
 
 class Orkfc_CEditorDoc;
 class Orkfc_CView;
 class Orkfc_CItem;
 
 // A level-2 code pane: the code text of one item (an action, a test or an
-// I/O action), handed back to the item when asked.
+// I/O action), handed back to the item when asked. The code is 8-bit text:
+// a character the code page cannot hold is refused where it is typed.
 class Orkfc_C2ndView : public QPlainTextEdit {
     Q_OBJECT
 public:

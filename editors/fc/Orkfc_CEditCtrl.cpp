@@ -4,15 +4,18 @@
 #include <QClipboard>
 #include <QKeyEvent>
 
+#include "controls/Bosk/BoskEditor.h"
+
 Orkfc_CEditCtrl::Orkfc_CEditCtrl(QWidget* parent) : QLineEdit(parent) {
     setObjectName(QString::number(kControlId));
+    plat::codepage::Guard(this, Bosk_RefusalTeller(this));
     hide();
 }
 
 void Orkfc_CEditCtrl::StartEdit(const QRect& rect, const std::string& text, Store store) {
     setGeometry(rect.adjusted(-1, -1, 1, 1));
     if (parentWidget()) setFont(parentWidget()->font());
-    setText(QString::fromStdString(text));
+    setText(plat::codepage::ToQString(text));
     setModified(false);
     show();
     setFocus();
@@ -20,7 +23,8 @@ void Orkfc_CEditCtrl::StartEdit(const QRect& rect, const std::string& text, Stor
 }
 
 void Orkfc_CEditCtrl::StoreText() {
-    if (m_store) m_store(text().toStdString());
+    std::string bytes;
+    if (m_store && plat::codepage::FromQString(text(), bytes)) m_store(bytes);
 }
 
 void Orkfc_CEditCtrl::EndEdit() {

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/codepage/QtCodePage.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
@@ -71,7 +73,9 @@ bool Orkfc_CEditorDoc::GetPOUPassword(std::string& key) {
     // A resource held by another computer or user is not opened.
     if (!holder.empty() && holder != bosk::LocalLockHolder()) {
         char text[2048];
-        std::snprintf(text, sizeof text, kLocked, pouName.c_str(), m_strResourceNameForDialog.c_str(), holder.c_str());
+        // The names are the database's 8-bit texts; the message is UTF-8.
+        std::snprintf(text, sizeof text, kLocked, plat::codepage::ToUtf8(pouName).c_str(),
+                      plat::codepage::ToUtf8(m_strResourceNameForDialog).c_str(), holder.c_str());
         um::MessageBox(text, "Orkfc", um::MB_OK);
         return false;
     }
@@ -241,7 +245,8 @@ bool Orkfc_CEditorDoc::SaveIfModified(int ask) {
 
 bool Orkfc_CEditorDoc::AskAndSave() {
     char text[2048];
-    std::snprintf(text, sizeof text, kSaveQuestion, m_strTitle.c_str());
+    // The title names the POU and its comment in the code page.
+    std::snprintf(text, sizeof text, kSaveQuestion, plat::codepage::ToUtf8(m_strTitle).c_str());
     switch (um::MessageBox(text, "Orkfc", um::MB_YESNOCANCEL | um::MB_ICONQUESTION)) {
         case um::IDYES: return SaveReported(m_strPathName);
         case um::IDNO: return true;
@@ -272,7 +277,7 @@ bool Orkfc_CEditorDoc::CheckReadOnly() {
 void Orkfc_CEditorDoc::SetTitle(const std::string& title) {
     m_strWindowTitle = title;
     if (m_bReadOnlyState) m_strWindowTitle += std::string(" (") + kReadOnly + ")";
-    if (m_pFrame) m_pFrame->setWindowTitle(QString::fromStdString(m_strWindowTitle));
+    if (m_pFrame) m_pFrame->setWindowTitle(plat::codepage::ToQString(m_strWindowTitle));
 }
 
 void Orkfc_CEditorDoc::ResetTitle() {
@@ -298,7 +303,7 @@ QFontMetrics ViewFontMetrics(Orkfc_CChildFrame* frame) {
 int32_t Orkfc_CEditorDoc::AverageCharWidth() { return ViewFontMetrics(m_pFrame).averageCharWidth(); }
 int32_t Orkfc_CEditorDoc::FontHeight() { return ViewFontMetrics(m_pFrame).height(); }
 int32_t Orkfc_CEditorDoc::TextWidth(const std::string& text) {
-    return ViewFontMetrics(m_pFrame).horizontalAdvance(QString::fromStdString(text));
+    return ViewFontMetrics(m_pFrame).horizontalAdvance(plat::codepage::ToQString(text));
 }
 
 void Orkfc_CEditorDoc::InvalidateChart(const Orkfc_Rect&) { UpdateAllViews(); }
@@ -389,11 +394,16 @@ void Orkfc_CEditorDoc::EditDescription() {
 }
 
 void Orkfc_CEditorDoc::PutClipboardText(const std::string& text) {
-    QApplication::clipboard()->setText(QString::fromStdString(text));
+    QApplication::clipboard()->setText(plat::codepage::ToQString(text));
 }
 
 bool Orkfc_CEditorDoc::PasteFromClipboard() {
-    const std::string text = QApplication::clipboard()->text().toStdString();
+    std::string text;
+    char32_t refused = 0;
+    if (!plat::codepage::FromQString(QApplication::clipboard()->text(), text, &refused)) {
+        ShowStatusText(plat::codepage::RefusalMessage(refused));
+        return false;
+    }
     if (!IsChartClipboardText(text)) return false;
     Orkfc_CMemFile file;
     file.WriteText(text);

@@ -22,6 +22,8 @@
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "controls/Zoph/Zoph.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 QPointer<Orkfc_CLevel2View> Orkfc_CLevel2View::s_pActive;
 
@@ -140,8 +142,8 @@ void Orkfc_CLevel2View::ShowItem(Orkfc_CItem* item) {
         s_pActive = this;
         if (previous && previous != this) previous->RepaintTitle();
         SetLevel2ToolBar(MainFrame(), item->GetLanguage(), item->Is(Orkfc_Kind::test));
-        SetTitleText(QString::fromStdString(Orkfc_Level2Title(item->Number(), item->GetName())));
-        m_pName->setText(QString::fromStdString(item->GetName()));
+        SetTitleText(plat::codepage::ToQString(Orkfc_Level2Title(item->Number(), item->GetName())));
+        m_pName->setText(plat::codepage::ToQString(item->GetName()));
         m_pName->setModified(false);
     } else {
         SetTitleText({});
@@ -156,9 +158,9 @@ std::string Orkfc_CLevel2View::GetCodeText() const {
     const int language = item->GetLanguage();
     if (language == ORKFC_LANG_LD) return LdCodeText();
     if (language != ORKFC_LANG_ST && language != ORKFC_LANG_IL) return {};
-    QString code = toPlainText();
+    QString code = plat::codepage::PlainText(*document());
     code.replace("\n", "\r\n");
-    return code.toStdString();
+    return plat::codepage::GuardedBytes(code);
 }
 
 // ST and IL are edited as text, LD in the LD control.
@@ -361,7 +363,7 @@ bool Orkfc_CLevel2View::OnCommand(int id) {
 void Orkfc_CLevel2View::InsertKeyword(const char* text) {
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
-    cursor.insertText(QString::fromLatin1(text));
+    cursor.insertText(plat::codepage::ToQString(text));
     cursor.endEditBlock();
     setTextCursor(cursor);
     MarkModified();
@@ -420,7 +422,7 @@ void Orkfc_CLevel2View::DebugFB() {
         return;
     }
     Orkfc_CEditorDoc* doc = frame->GetDocument();
-    std::string name = Orkfc_DebugFBName(textCursor().selectedText().toStdString());
+    std::string name = Orkfc_DebugFBName(plat::codepage::GuardedBytes(textCursor().selectedText()));
     if (name.empty()) return;
     Bosk_CListVar variables;
     if (!doc->LoadPOUListVar(variables)) return;
@@ -464,7 +466,7 @@ void Orkfc_CLevel2View::Spy() {
     record.lPouRef = doc->m_lRefPOU;
     record.lConfRef = doc->m_lRefConfiguration;
     record.strVarName =
-        IsLdShown() ? SelectedLdText() : textCursor().selectedText().trimmed().toStdString();
+        IsLdShown() ? SelectedLdText() : plat::codepage::GuardedBytes(textCursor().selectedText().trimmed());
     if (Orkfc_CApp* app = Orkfc_CApp::Get()) record.strInstance = app->GetInstancePath();
     list->InitAndAddVariable(record, doc->m_lRefLibrary);
     ToggleSpyList(MainFrame());

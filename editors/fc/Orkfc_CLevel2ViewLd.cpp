@@ -29,6 +29,8 @@
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -314,7 +316,7 @@ void Orkfc_CLevel2View::OnVariableChosen(int cancelled, Gwi_CInterface* selector
         return;
     }
     QTextCursor cursor = textCursor();
-    cursor.insertText(QString::fromStdString(name));
+    cursor.insertText(plat::codepage::ToQString(name));
     setTextCursor(cursor);
     document()->clearUndoRedoStacks();
     MarkModified();
@@ -457,7 +459,7 @@ bool Orkfc_CLevel2View::eventFilter(QObject* watched, QEvent* event) {
 
 int Orkfc_CLevel2View::FindNextLd(const QString& text, bool matchCase, bool wholeWord, int wrap) {
     _EltRef ref;
-    ref.text = text.toStdString();
+    ref.text = plat::codepage::GuardedBytes(text);
     return m_pLd->Search(&ref, 0, matchCase ? 1 : 0, wholeWord ? 1 : 0, true, wrap) ? 1 : 0;
 }
 
@@ -467,7 +469,7 @@ bool Orkfc_CLevel2View::ReplaceLd(const QString& find, const QString& replace, b
     m_pLd->GetSel(&range);
     _EltRef ref;
     const int32_t kind = m_pLd->GetProg().GetRef(range, &ref);
-    const QString current = QString::fromStdString(ref.text);
+    const QString current = plat::codepage::ToQString(ref.text);
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     QString changed;
     if (wholeWord) {
@@ -484,7 +486,7 @@ bool Orkfc_CLevel2View::ReplaceLd(const QString& find, const QString& replace, b
     written.x = range.left;
     written.y = range.top;
     written.code = LdSetCodeOf(kind);
-    written.text = changed.toStdString();
+    if (!plat::codepage::FromQString(changed, written.text)) return false;
     written.SetAlias(ref.Alias());
     if (!m_pLd->GetProg().SetRef(range, &written)) return false;
     LdEdited();

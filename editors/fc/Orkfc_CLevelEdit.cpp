@@ -8,6 +8,7 @@
 
 #include "editors/fc/Orkfc_CLevel2View.h"
 #include "editors/fc/model/Orkfc_Items.h"
+#include "controls/Bosk/BoskEditor.h"
 
 std::string Orkfc_Level2Title(int number, const std::string& name) {
     char prefix[24];
@@ -94,6 +95,7 @@ void CLevelEditTitle::paintEvent(QPaintEvent*) {
 
 CLevelEditItemName::CLevelEditItemName(Orkfc_CLevel2View* view) : QLineEdit(view), m_pView(view) {
     setObjectName("2003");
+    plat::codepage::Guard(this, Bosk_RefusalTeller(this));
 }
 
 void CLevelEditItemName::keyPressEvent(QKeyEvent* event) {
@@ -117,10 +119,12 @@ void CLevelEditItemName::focusOutEvent(QFocusEvent* event) {
             QTimer::singleShot(0, this, [this] { setFocus(); });
             return;
         }
+        std::string name;
+        if (!plat::codepage::FromQString(text(), name)) return;
         setModified(false);
-        item->SetName(text().toStdString(), true);
+        item->SetName(name, true);
         m_pView->MarkModified();
-        m_pView->SetTitleText(QString::fromStdString(Orkfc_Level2Title(item->Number(), item->GetName())));
+        m_pView->SetTitleText(plat::codepage::ToQString(Orkfc_Level2Title(item->Number(), item->GetName())));
     }
     m_pView->RepaintTitle();
 }

@@ -5,6 +5,7 @@
 #include <QPolygon>
 
 #include "controls/Nak/Nak_CEDLdCtrl.h"
+#include "platform/codepage/QtCodePage.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ QColor Orkfc_CQtPainter::ToColor(Orkfc_Color color) {
 int32_t Orkfc_CQtPainter::FontHeight() const { return m_painter.fontMetrics().height(); }
 int32_t Orkfc_CQtPainter::AverageCharWidth() const { return m_painter.fontMetrics().averageCharWidth(); }
 int32_t Orkfc_CQtPainter::TextWidth(const std::string& text) const {
-    return m_painter.fontMetrics().horizontalAdvance(QString::fromStdString(text));
+    return m_painter.fontMetrics().horizontalAdvance(plat::codepage::ToQString(text));
 }
 
 void Orkfc_CQtPainter::SetPen(Orkfc_Color color, int32_t width, bool dotted) {
@@ -112,7 +113,7 @@ void Orkfc_CQtPainter::DrawTextLine(const std::string& text, const Orkfc_Rect& r
                                                      : Qt::AlignHCenter);
     m_painter.save();
     m_painter.setClipRect(rect);
-    m_painter.drawText(rect, flags, QString::fromStdString(text));
+    m_painter.drawText(rect, flags, plat::codepage::ToQString(text));
     m_painter.restore();
     m_painter.setPen(saved);
 }
@@ -123,6 +124,6 @@ void Orkfc_CQtPainter::DrawWrappedText(const std::string& text, const Orkfc_Rect
     m_painter.setPen(ToColor(textColor));
     m_painter.setClipRect(rect);
     m_painter.drawText(rect, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs,
-                       QString::fromStdString(text));
+                       plat::codepage::ToQString(text));
     m_painter.restore();
 }

@@ -17,6 +17,8 @@
 
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -30,7 +32,8 @@ QDialogButtonBox* AddButtons(QDialog* dialog, QVBoxLayout* layout) {
     return buttons;
 }
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+// The dialogs show the chart's and the database's 8-bit texts.
+QString Q(const std::string& text) { return plat::codepage::ToQString(text); }
 
 constexpr int kNumberRole = Qt::UserRole;
 
@@ -89,6 +92,7 @@ Orkfc_CDlgDescriptor::Orkfc_CDlgDescriptor(const std::string& text, bool readOnl
     setWindowTitle("Description");
     auto* layout = new QVBoxLayout(this);
     m_pEdit = new QPlainTextEdit(Q(text), this);
+    plat::codepage::Guard(m_pEdit);
     m_pEdit->setObjectName("565");
     layout->addWidget(m_pEdit);
     m_pButtons = AddButtons(this, layout);
@@ -98,7 +102,7 @@ Orkfc_CDlgDescriptor::Orkfc_CDlgDescriptor(const std::string& text, bool readOnl
     }
 }
 
-std::string Orkfc_CDlgDescriptor::GetText() const { return m_pEdit->toPlainText().toStdString(); }
+std::string Orkfc_CDlgDescriptor::GetText() const { return plat::codepage::GuardedBytes(plat::codepage::PlainText(*m_pEdit->document())); }
 
 // ---- Rung comment ------------------------------------------------------------------------------
 
@@ -108,12 +112,13 @@ Orkfc_CDlgRungComment::Orkfc_CDlgRungComment(const std::string& text, QWidget* p
     m_pEdit = new QLineEdit(this);
     m_pEdit->setObjectName("566");
     m_pEdit->setMaxLength(255);
+    plat::codepage::Guard(m_pEdit);
     m_pEdit->setText(Q(text));
     layout->addWidget(m_pEdit);
     AddButtons(this, layout);
 }
 
-std::string Orkfc_CDlgRungComment::GetText() const { return m_pEdit->text().toStdString(); }
+std::string Orkfc_CDlgRungComment::GetText() const { return plat::codepage::GuardedBytes(m_pEdit->text()); }
 
 // ---- Jump label --------------------------------------------------------------------------------
 
@@ -122,6 +127,7 @@ Orkfc_CDlgJump::Orkfc_CDlgJump(const std::vector<std::string>& labels, QWidget* 
     auto* layout = new QVBoxLayout(this);
     m_pEdit = new QLineEdit(this);
     m_pEdit->setObjectName("567");
+    plat::codepage::Guard(m_pEdit);
     m_pList = new QListWidget(this);
     m_pList->setObjectName("568");
     for (const std::string& label : labels) m_pList->addItem(Q(label));
@@ -135,7 +141,7 @@ Orkfc_CDlgJump::Orkfc_CDlgJump(const std::vector<std::string>& labels, QWidget* 
     });
 }
 
-std::string Orkfc_CDlgJump::GetLabel() const { return m_pEdit->text().toStdString(); }
+std::string Orkfc_CDlgJump::GetLabel() const { return plat::codepage::GuardedBytes(m_pEdit->text()); }
 
 // ---- Goto ----------------------------------------------------------------------------------------
 
@@ -160,7 +166,7 @@ Orkfc_CGotoDlg::Orkfc_CGotoDlg(const OrkfcItemList& items, QWidget* parent) : QD
         }
     auto choose = [this] {
         QListWidgetItem* line = m_pList->currentItem();
-        m_strChosen = line && line->isSelected() ? line->text().toStdString() : std::string();
+        m_strChosen = line && line->isSelected() ? plat::codepage::GuardedBytes(line->text()) : std::string();
         m_pText->setText(Q(m_strChosen));
     };
     connect(m_pList, &QListWidget::itemSelectionChanged, this, choose);
@@ -319,7 +325,7 @@ Orkfc_CSelectSubProgDlg::Orkfc_CSelectSubProgDlg(const std::string& name, QWidge
     AddButtons(this, layout);
     connect(m_pTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
         if (!node) return;
-        m_strName = node->text(0).toStdString();
+        m_strName = plat::codepage::GuardedBytes(node->text(0));
         m_pText->setText(node->text(0));
     });
     connect(m_pTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*) { accept(); });

@@ -1,6 +1,7 @@
 #include "editors/graphic/Vek_CChildFrame.h"
 
 #include "editors/graphic/Vek_CBaseDocument.h"
+#include "platform/codepage/QtCodePage.h"
 #include "shared/settings/OptionsDll.h"
 
 Vek_CChildFrame::Vek_CChildFrame(std::unique_ptr<Vek_CBaseDocument> document, QWidget* view)
@@ -21,7 +22,7 @@ Vek_CChildFrame::~Vek_CChildFrame() {
 
 void Vek_CChildFrame::OnUpdateFrameTitle() {
     if (!m_pDocument) return;
-    setWindowTitle(QString::fromStdString(m_pDocument->GetTitle()) + QStringLiteral("[*]"));
+    setWindowTitle(plat::codepage::ToQString(m_pDocument->GetTitle()) + QStringLiteral("[*]"));
     setWindowModified(m_pDocument->IsModified());
     if (auto* frame = qobject_cast<CSpawnMDIFrameWnd*>(window())) frame->ResetTitle();
 }

@@ -11,6 +11,8 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/codepage/QtCodePage.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_CMainFrame.h"
@@ -108,11 +110,18 @@ bool Vek_CDocIL::OnSaveDocument(const std::string& path) {
     Vek_CApp* app = Vek_CApp::Get();
     const std::string projectFolder = app ? app->m_strProjectFolder : std::string();
     const char* language = m_nLanguage == VEK_LANG_IL ? "IL" : "ST";
-    const std::string body = view ? view->GetBodyText() : std::string();
-    ProHookBeforeSavePOU(projectFolder.c_str(), m_nResourceNumber, m_strPOUName.c_str(), language);
-    const std::optional<std::string> key = GetPOUPassword();
-    m_strSaveError =
-        Vek_WriteSourceFile(ExistingPath(path), SourceText(m_nPOUKind, m_nLanguage, m_strPOUName, body), key);
+    std::string body;
+    char32_t refused = 0;
+    // The view refuses a character without a byte as it is typed; one that
+    // reached it otherwise fails the save rather than be written as another.
+    if (view && !view->GetBodyText(body, &refused)) {
+        m_strSaveError = plat::codepage::RefusalMessage(refused);
+    } else {
+        ProHookBeforeSavePOU(projectFolder.c_str(), m_nResourceNumber, m_strPOUName.c_str(), language);
+        const std::optional<std::string> key = GetPOUPassword();
+        m_strSaveError =
+            Vek_WriteSourceFile(ExistingPath(path), SourceText(m_nPOUKind, m_nLanguage, m_strPOUName, body), key);
+    }
     if (!m_strSaveError.empty()) {
         // The edits stay in the view and the document stays modified, so
         // that closing asks again.
@@ -216,10 +225,10 @@ void Vek_CSourceDocument::EditDescriptionWith(Ruk_CDataServer& server, QWidget* 
     auto* row = rows.GetAt<Ruk_CTPOU>(0);
     if (!row) return;
     Vek_CDlgDescriptor dialog(parent);
-    dialog.m_strDescription = QString::fromStdString(row->m_Comment);
+    dialog.m_strDescription = plat::codepage::ToQString(row->m_Comment);
     dialog.m_bReadOnly = IsReadOnlyNow() ? 1 : 0;
     if (dialog.exec() != QDialog::Accepted || dialog.m_bReadOnly) return;
-    row->m_Comment = dialog.m_strDescription.toStdString();
+    if (!plat::codepage::FromQString(dialog.m_strDescription, row->m_Comment)) return;
     int32_t check = 0;
     std::string checkText;
     int32_t resource = row->m_RefResource;

@@ -1,4 +1,5 @@
 #include "editors/graphic/Vek_CMainFrame.h"
+#include "platform/codepage/QtCodePage.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -498,8 +499,8 @@ int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t 
     const bool fromStart = ((lParam >> 16) & 0xFFFF) != 0;
     std::string findText, replaceText;
     Vek_WorkbenchLink().GetSearchReplaceStrings(findText, replaceText);
-    const QString find = QString::fromLatin1(findText);
-    const QString replace = QString::fromLatin1(replaceText);
+    const QString find = plat::codepage::ToQString(findText);
+    const QString replace = plat::codepage::ToQString(replaceText);
     auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
     const QMdiSubWindow* window = GetMdiArea()->activeSubWindow();
     if (Vek_IDiagramView* diagram = view ? nullptr : GetActiveDiagramView()) {
@@ -920,7 +921,7 @@ void Vek_CMainFrame::AddDocumentFrame(Vek_CChildFrame* frame) {
 void Vek_CMainFrame::UpdateTitle() {
     Vek_CBaseDocument* d = GetActiveDocument();
     const QString program = QString::fromStdString(Vek_Str(VEK_IDS_APP_NAME));
-    setWindowTitle(d && !d->GetTitle().empty() ? QString::fromStdString(d->GetTitle()) + " - " + program : program);
+    setWindowTitle(d && !d->GetTitle().empty() ? plat::codepage::ToQString(d->GetTitle()) + " - " + program : program);
 }
 
 // ---- commands -------------------------------------------------------------------------

@@ -29,6 +29,8 @@
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/protect/QzCCryptFile.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -203,7 +205,7 @@ void Vek_CViewIL::OnInitialUpdate() {
     } catch (const Vek_CUserException&) {
     } catch (const qzc::CFileException&) {
     }
-    setPlainText(QString::fromLatin1(BodyFromLines(lines)));
+    setPlainText(plat::codepage::ToQString(BodyFromLines(lines)));
     document()->clearUndoRedoStacks();
     if (Vek_CMainFrame* frame = MainFrame()) {
         const int32_t tab = IsSTView() ? frame->m_lSTTab : frame->m_lILTab;
@@ -259,11 +261,13 @@ void Vek_CViewIL::ApplyTabStops() {
     setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * std::max(1, m_nTabSize));
 }
 
-std::string Vek_CViewIL::GetBodyText() const { return toPlainText().toLatin1().toStdString(); }
+bool Vek_CViewIL::GetBodyText(std::string& body, char32_t* refused) const {
+    return plat::codepage::FromQString(plat::codepage::PlainText(*document()), body, refused);
+}
 
 void Vek_CViewIL::InsertText(const std::string& text) {
     if (IsReadOnlyDocument()) return;
-    textCursor().insertText(QString::fromLatin1(text + " "));
+    textCursor().insertText(plat::codepage::ToQString(text + " "));
 }
 
 void Vek_CViewIL::OnVariableChosen(int cancelled, const std::string& name) {
@@ -644,7 +648,7 @@ void Vek_CViewIL::mouseDoubleClickEvent(QMouseEvent* event) {
     c.setPosition(end, QTextCursor::KeepAnchor);
     setTextCursor(c);
     // While debugging the word goes into the spy list.
-    if (IsTestMode() && end > start) AddSpyVariable(text.mid(start, end - start).toLatin1().toStdString());
+    if (IsTestMode() && end > start) AddSpyVariable(plat::codepage::GuardedBytes(text.mid(start, end - start)));
 }
 
 void Vek_CViewIL::focusInEvent(QFocusEvent* event) {
@@ -745,7 +749,7 @@ bool Vek_CViewIL::OnCommand(int id) {
         return true;
     }
     if (const char* keyword = Vek_KeywordOfCommand(id)) {
-        InsertKeyword(QString::fromLatin1(keyword));
+        InsertKeyword(plat::codepage::ToQString(keyword));
         return true;
     }
     switch (id) {
@@ -783,7 +787,7 @@ bool Vek_CViewIL::OnCommand(int id) {
             const std::string& pou = m_pDocument->GetPOUName();
             const size_t at = path.find(pou);
             const std::string cut = at == std::string::npos ? std::string() : path.substr(0, at + pou.size());
-            const std::string selected = textCursor().selectedText().toLatin1().toStdString();
+            const std::string selected = plat::codepage::GuardedBytes(textCursor().selectedText());
             const std::string resource =
                 m_pDocument->GetResourceRow() ? m_pDocument->GetResourceRow()->m_Name : std::string();
             QeshShowFindReplaceDialog(cut.c_str(), m_pDocument->GetConfigurationName().c_str(),
@@ -796,13 +800,13 @@ bool Vek_CViewIL::OnCommand(int id) {
             return true;
         case kCmdSpySelection: {
             if (!IsCommandEnabled(id)) return true;
-            AddSpyVariable(textCursor().selectedText().toLatin1().toStdString());
+            AddSpyVariable(plat::codepage::GuardedBytes(textCursor().selectedText()));
             Vek_CMainFrame* frame = MainFrame();
             if (frame && frame->GetSpyList() && frame->GetSpyList()->isHidden()) frame->RouteCommand(763);
             return true;
         }
         case kCmdDebugFB:
-            if (IsCommandEnabled(id)) DebugFB(textCursor().selectedText().toLatin1().toStdString());
+            if (IsCommandEnabled(id)) DebugFB(plat::codepage::GuardedBytes(textCursor().selectedText()));
             return true;
         case kCmdInsertIdentifier: {
             Vek_CApp* app = Vek_CApp::Get();
@@ -812,7 +816,7 @@ bool Vek_CViewIL::OnCommand(int id) {
                 if (auto* view = qobject_cast<Vek_CViewIL*>(owner))
                     view->OnVariableChosen(cancelled, chosen->Gwi_GetSelectedSymbolName());
             };
-            const std::string selected = textCursor().selectedText().toLatin1().toStdString();
+            const std::string selected = plat::codepage::GuardedBytes(textCursor().selectedText());
             selector.Gwi_ShowDialog(&app->GetDataServer(), this, 0, selected, m_pDocument->GetPathName(), 0, 0, 0, 0,
                                     nullptr);
             return true;
@@ -824,7 +828,7 @@ bool Vek_CViewIL::OnCommand(int id) {
             Tuvy_CInterface& selector = app->GetBlockSelector();
             Tuvy_CObBlock description;
             selector.SetMustCreateInstance(1);
-            std::string text = textCursor().selectedText().toLatin1().toStdString();
+            std::string text = plat::codepage::GuardedBytes(textCursor().selectedText());
             QApplication::restoreOverrideCursor();
             // The selector may change the text (an instance name).
             if (selector.Tuvy_ShowDialog(text, m_pDocument->GetPathName(), &description, 0) == 1 && selector.GetBlock())

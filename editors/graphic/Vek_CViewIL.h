@@ -15,6 +15,7 @@
 #include "editors/graphic/Vek_DebugMargin.h"
 #include "editors/graphic/Vek_DebugRecords.h"
 #include "controls/Bosk/BoskEditor.h"
+#include "platform/codepage/QtEditGuard.h"
 
 class Vek_CDocIL;
 class Vek_CMainFrame;
@@ -41,7 +42,9 @@ public:
     // inserted unless the choice was cancelled.
     void OnVariableChosen(int cancelled, const std::string& name);
     // The text of the view as the document saves it.
-    std::string GetBodyText() const;
+    // The source's body as 8-bit text; false (and `refused` the character)
+    // when the view holds a character the code page has none for.
+    bool GetBodyText(std::string& body, char32_t* refused = nullptr) const;
     // Message 1039: caret to the 1-based line.
     void GoToPosition(int x, int line);
     // The caret to a line of the source file as the compiler counts it
@@ -112,7 +115,7 @@ public:
 
 protected:
     // The keyword commands and function keys insert through InsertText.
-    void InsertKeyword(QString text) override { InsertText(text.toLatin1().toStdString()); }
+    void InsertKeyword(QString text) override { InsertText(plat::codepage::GuardedBytes(text)); }
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

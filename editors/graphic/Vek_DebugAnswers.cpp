@@ -4,6 +4,7 @@
 #include <new>
 
 #include "editors/graphic/Vek_DebugTexts.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace {
@@ -123,7 +124,10 @@ bool Vek_CDebugAnswers::ShowSteppingError(const std::string& resourceName, int32
     default: return false;
     }
     m_frame.BringToForeground();
-    plat::usermsg::MessageBox(std::to_string(number) + ": " + resourceName + ": " + Vek_DebugStr(text), kCaption);
+    // The resource's name is the database's 8-bit text; the message is UTF-8.
+    plat::usermsg::MessageBox(std::to_string(number) + ": " + plat::codepage::ToUtf8(resourceName) + ": " +
+                                  Vek_DebugStr(text),
+                              kCaption);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/Vek_DebugTexts.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/views/CHScrollListBox.h"
 
@@ -80,7 +81,9 @@ bool Vek_CDlgBreakpoints::FillList(const void* reply, size_t length) {
     }
     if (!m_bOpen) return true;
     m_pList->ResetContent();
-    for (const Vek_SBreakPoint& breakpoint : m_records) m_pList->AddString(QString::fromStdString(LineText(breakpoint)));
+    // The lines name configurations, resources and POUs: 8-bit text.
+    for (const Vek_SBreakPoint& breakpoint : m_records)
+        m_pList->AddString(plat::codepage::ToQString(LineText(breakpoint)));
     const int lines = m_pList->count();
     int selected = m_nSelected;
     if (selected >= lines) selected = lines > 0 ? lines - 1 : 0;

@@ -18,6 +18,8 @@
 #include <cmath>
 
 #include "editors/graphic/Vek_DebugTexts.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace {
@@ -67,6 +69,7 @@ Vek_CDlgDescriptor::Vek_CDlgDescriptor(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Description"));
     m_pEdit = new QPlainTextEdit(this);
     m_pEdit->setObjectName(QStringLiteral("Edit534"));
+    plat::codepage::Guard(m_pEdit);
     m_pOk = new QPushButton(QStringLiteral("OK"), this);
     m_pOk->setObjectName(QStringLiteral("ButtonOK"));
     m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -94,7 +97,7 @@ void Vek_CDlgDescriptor::resizeEvent(QResizeEvent* event) {
 }
 
 void Vek_CDlgDescriptor::accept() {
-    m_strDescription = m_pEdit->toPlainText();
+    m_strDescription = plat::codepage::PlainText(*m_pEdit->document());
     QDialog::accept();
 }
 
@@ -134,6 +137,7 @@ Vek_CDlgJump::Vek_CDlgJump(const QStringList& labels, QWidget* parent) : QDialog
     auto* layout = new QVBoxLayout(this);
     m_pEdit = new QLineEdit(this);
     m_pEdit->setObjectName(QStringLiteral("Edit535"));
+    plat::codepage::Guard(m_pEdit);
     m_pList = new QListWidget(this);
     m_pList->setObjectName(QStringLiteral("List536"));
     layout->addWidget(m_pEdit);
@@ -199,6 +203,7 @@ Vek_CDlgRungComment::Vek_CDlgRungComment(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     m_pEdit = new QLineEdit(this);
     m_pEdit->setObjectName(QStringLiteral("Edit507"));
+    plat::codepage::Guard(m_pEdit);
     layout->addWidget(m_pEdit);
     AddOkCancel(*this, *layout);
 }

@@ -36,6 +36,8 @@
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "toolchain/controller/Tov_Exports.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace um = plat::usermsg;
 
@@ -624,7 +626,7 @@ void Lyrsf_CMainFrame::AddDocumentFrame(Lyrsf_CChildFrame* frame) {
 void Lyrsf_CMainFrame::ResetTitle() {
     Lyrsf_CDoc* d = GetActiveDocument();
     const QString app = QString::fromStdString(Lyrsf_Str(LYRSF_IDS_APP_NAME));
-    setWindowTitle(d ? QString::fromStdString(d->GetTitle()) + QStringLiteral(" - ") + app : app);
+    setWindowTitle(d ? plat::codepage::ToQString(d->GetTitle()) + QStringLiteral(" - ") + app : app);
 }
 
 void Lyrsf_CMainFrame::ShowSavingStatus() {
@@ -899,8 +901,7 @@ void Lyrsf_CMainFrame::OnFindReplace() {
         if (current >= 0 && current < list->GetBlockCount()) {
             QWidget* pane = list->GetBlock(current).view;
             if (auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(pane)) {
-                const QByteArray selected = text->GetSelectedText().toLatin1();
-                request.text.assign(selected.constData(), size_t(selected.size()));
+                request.text = plat::codepage::GuardedBytes(text->GetSelectedText());
             } else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(pane); grid && grid->GetLdCell()) {
                 _EltRef ref;
                 grid->GetLdCell()->GetSelectedElementRef(&ref);

@@ -1,5 +1,7 @@
 #include "editors/sfc/Lyrsf_CQtPainter.h"
 
+#include "platform/codepage/QtCodePage.h"
+
 #include <QFontMetrics>
 
 namespace {
@@ -32,14 +34,14 @@ void Lyrsf_CQtPainter::Ellipse(const Lyrsf_Rect& rect, uint32_t colour) {
 }
 
 void Lyrsf_CQtPainter::Text(int32_t x, int32_t y, const std::string& text, bool centred) {
-    const QString s = QString::fromStdString(text);
+    const QString s = plat::codepage::ToQString(text);
     const int width = m_painter.fontMetrics().horizontalAdvance(s);
     m_painter.setPen(Qt::black);
     m_painter.drawText(centred ? x - width / 2 : x, y, s);
 }
 
 int32_t Lyrsf_CQtPainter::TextWidth(const std::string& text) {
-    return m_painter.fontMetrics().horizontalAdvance(QString::fromStdString(text));
+    return m_painter.fontMetrics().horizontalAdvance(plat::codepage::ToQString(text));
 }
 
 int32_t Lyrsf_CQtPainter::FontCellHeight() { return -m_painter.fontMetrics().height(); }

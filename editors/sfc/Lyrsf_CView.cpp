@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "editors/sfc/Lyrsf_CApp.h"
+#include "platform/codepage/QtCodePage.h"
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
@@ -26,6 +27,7 @@
 #include "editors/sfc/model/Lyrsf_CLnk.h"
 #include "platform/profile/Profile.h"
 #include "toolchain/controller/Tov_Exports.h"
+#include "platform/codepage/QtEditGuard.h"
 
 // The chart context's window side is this view; what belongs to the
 // document goes on to the document.
@@ -789,9 +791,9 @@ void Lyrsf_CView::OnCommand(int id) {
     case 786: {
         QStringList names;
         for (Lyrsf_CElt* e : m_pDocument->GetElements())
-            if (IsBox(e)) names << QString::fromStdString(e->GetName());
+            if (IsBox(e)) names << plat::codepage::ToQString(e->GetName());
         Lyrsf_CBddPicker dialog(Lyrsf_CBddPicker::kGoto, names, this);
-        if (dialog.exec() == QDialog::Accepted) GoToName(dialog.GetChosenText().toStdString());
+        if (dialog.exec() == QDialog::Accepted) GoToName(plat::codepage::GuardedBytes(dialog.GetChosenText()));
         break;
     }
     case 807:
@@ -840,13 +842,15 @@ void Lyrsf_CView::OnCopy() {
     const std::string name = header.substr(header.find(' ') + 1);
     const std::string text =
         Lyrsf_CChartText::WriteString(Context().GetSelection(), name, m_pDocument->IsFunctionBlock() ? 1 : 0);
-    QApplication::clipboard()->setText(QString::fromLatin1(text.data(), int(text.size())));
+    QApplication::clipboard()->setText(plat::codepage::ToQString(text));
 }
 
 void Lyrsf_CView::OnPaste() {
     if (IsReadOnly()) return;
-    const QByteArray data = QApplication::clipboard()->text().toLatin1();
-    const std::string text(data.constData(), size_t(data.size()));
+    // The chart's text is 8-bit text: a clipboard text with a character the
+    // code page cannot hold is not a chart of ours.
+    std::string text;
+    if (!plat::codepage::FromQString(QApplication::clipboard()->text(), text)) return;
     // Only SFC text: longer than the header line and a PROGRAM or FUNCTION text.
     if (text.size() > m_pDocument->GetHeaderLine().size() &&
         (text.compare(0, 7, "PROGRAM") == 0 || text.compare(0, 7, "FUNCTIO") == 0)) {
@@ -879,8 +883,8 @@ bool Lyrsf_CView::GoToName(const std::string& name) {
 
 std::string Lyrsf_CView::RunJumpTargetDialog(const std::vector<std::string>& names) {
     QStringList list;
-    for (const std::string& n : names) list << QString::fromStdString(n);
+    for (const std::string& n : names) list << plat::codepage::ToQString(n);
     Lyrsf_CBddPicker dialog(Lyrsf_CBddPicker::kJumpTo, list, this);
     const bool ok = dialog.exec() == QDialog::Accepted;
-    return ok ? dialog.GetChosenText().toStdString() : std::string();
+    return ok ? plat::codepage::GuardedBytes(dialog.GetChosenText()) : std::string();
 }

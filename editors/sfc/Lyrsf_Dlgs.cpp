@@ -14,6 +14,8 @@
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "editors/sfc/Lyrsf_Strings.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/messages/ERR_Error.h"
 #include "shared/settings/LanguageFolder.h"
@@ -38,6 +40,7 @@ Lyrsf_CBddPicker::Lyrsf_CBddPicker(EKind kind, const QStringList& names, QWidget
     : QDialog(parent), m_pEdit(new QLineEdit(this)), m_pList(new QListWidget(this)) {
     setWindowTitle(QString::fromLatin1(CaptionOf(kind)));
     m_pEdit->setObjectName(QStringLiteral("Edit529"));
+    plat::codepage::Guard(m_pEdit);
     m_pList->setObjectName(QStringLiteral("List528"));
     m_pList->addItems(names);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -86,6 +89,7 @@ Lyrsf_CBddName::Lyrsf_CBddName(const QString& name, Ruk_IDataServerServices* ser
     : QDialog(parent), m_pEdit(new QLineEdit(name, this)), m_pServer(server) {
     setWindowTitle(QStringLiteral("Change Name"));
     m_pEdit->setObjectName(QStringLiteral("Edit540"));
+    plat::codepage::Guard(m_pEdit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral(" New Name:"), this));
@@ -96,7 +100,7 @@ Lyrsf_CBddName::Lyrsf_CBddName(const QString& name, Ruk_IDataServerServices* ser
 }
 
 void Lyrsf_CBddName::accept() {
-    std::string name = m_pEdit->text().toStdString();
+    std::string name = plat::codepage::GuardedBytes(m_pEdit->text());
     if (name.empty()) {
         um::MessageBox(Lyrsf_Str(LYRSF_IDS_NAME_EMPTY), Lyrsf_Str(LYRSF_IDS_APP_NAME), um::MB_OK);
         return;
@@ -116,7 +120,7 @@ void Lyrsf_CBddName::accept() {
         if (!message.empty()) um::MessageBox(message, Lyrsf_Str(LYRSF_IDS_APP_NAME), um::MB_OK);
         return;
     }
-    m_strName = QString::fromStdString(name);
+    m_strName = plat::codepage::ToQString(name);
     QDialog::accept();
 }
 

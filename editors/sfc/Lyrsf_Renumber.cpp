@@ -9,6 +9,8 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "controls/Bosk/BoskEditor.h"
 #include "shared/editor/Lyrsf_Filter.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -152,8 +154,8 @@ bool Lyrsf_RenameWithDialog(Lyrsf_CDoc& document, const Lyrsf_CEltList& selectio
     if (!target) return false;
     const std::string current = FullName(target);
     CBaseWinApp* app = CBaseWinApp::Get();
-    Lyrsf_CBddName dialog(QString::fromStdString(current), app ? &app->GetDataServer() : nullptr, parent);
+    Lyrsf_CBddName dialog(plat::codepage::ToQString(current), app ? &app->GetDataServer() : nullptr, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
-    return Lyrsf_Rename(document.GetContext(), selection, dialog.GetNewName().toStdString());
+    return Lyrsf_Rename(document.GetContext(), selection, plat::codepage::GuardedBytes(dialog.GetNewName()));
 }
 

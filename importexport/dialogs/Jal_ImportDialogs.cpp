@@ -7,9 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
+
 namespace {
 
-// The question centred in a frame.
+// The question centred in a frame: a message of ours, in UTF-8 (the names
+// in it were put in as UTF-8).
 QGroupBox* QuestionFrame(const std::string& question, QWidget* parent) {
     auto* frame = new QGroupBox(parent);
     auto* layout = new QVBoxLayout(frame);
@@ -56,7 +60,9 @@ Jal_CLibraryTypeDlg::Jal_CLibraryTypeDlg(const std::string& question, const std:
     m_pLibraries = new QComboBox(frame);
     m_pLibraries->setObjectName("JalLibraries");
     m_pLibraries->setEditable(true);
-    for (const auto& library : libraries) m_pLibraries->addItem(QString::fromStdString(library));
+    // Library names are the database's 8-bit texts.
+    for (const auto& library : libraries) m_pLibraries->addItem(plat::codepage::ToQString(library));
+    plat::codepage::Guard(m_pLibraries);
     frameLayout->addWidget(m_pLibraries);
     layout->addWidget(frame);
     auto* row = new QHBoxLayout();
@@ -67,7 +73,7 @@ Jal_CLibraryTypeDlg::Jal_CLibraryTypeDlg(const std::string& question, const std:
     replace->setAutoDefault(false);
     replace->setEnabled(m_pLibraries->count() > 0);
     connect(replace, &QPushButton::clicked, this, [this] {
-        m_strChosen = m_pLibraries->currentText().toStdString();
+        m_strChosen = plat::codepage::GuardedBytes(m_pLibraries->currentText());
         done(kReplace);
     });
     row->addWidget(replace);

@@ -3,6 +3,7 @@
 #include "importexport/import/Jal_CImportDatabase.h"
 #include "importexport/text/Jal_CTextEscape.h"
 #include "importexport/text/Jal_Texts.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/checks/LIT_Literals.h"
 
@@ -138,7 +139,8 @@ void Jal_CImportContext::ShowErrorOnce(const std::string& text) {
 void Jal_CImportContext::ShowSyntaxError(const std::string& message, const std::string& rule,
                                          const std::string& token) {
     if (message.empty()) return;
-    ShowErrorOnce("Rule: '" + rule + "'\n Token: '" + token + "'\n " + message);
+    // The token is the exchange text's, 8-bit text; the message is ours.
+    ShowErrorOnce("Rule: '" + rule + "'\n Token: '" + plat::codepage::ToUtf8(token) + "'\n " + message);
 }
 
 bool Jal_CImportContext::AskOkCancel(const std::string& text) {
@@ -221,14 +223,17 @@ bool IsBound(const std::string& t) {
     return t.size() > from && AllDigits(t.substr(from));
 }
 
+// A message of ours (UTF-8) naming what the exchange text names: the values
+// are 8-bit text and go in as UTF-8.
 std::string Format(const std::string& format, std::initializer_list<std::string> values) {
     std::string text = format;
     size_t at = 0;
     for (const auto& v : values) {
         at = text.find("%s", at);
         if (at == std::string::npos) break;
-        text.replace(at, 2, v);
-        at += v.size();
+        const std::string shown = plat::codepage::ToUtf8(v);
+        text.replace(at, 2, shown);
+        at += shown.size();
     }
     return text;
 }

@@ -22,6 +22,7 @@
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "importexport/text/Jal_Texts.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -35,9 +36,10 @@ enum : int32_t { kDirectionOutput = 3 };
 enum : int32_t { kInstanceType = 1, kInstanceBlock = 2 };
 enum : int32_t { kScopeLocal = 2 };
 
-// Error box `number` with a name and a reference; false.
+// Error box `number` with a name (the database's 8-bit text, shown in the
+// message's UTF-8) and a reference; false.
 bool Refuse(int number, const std::string& name, int32_t reference) {
-    Jal_ShowError(Jal_Format(number, {name, std::to_string(reference)}));
+    Jal_ShowError(Jal_Format(number, {plat::codepage::ToUtf8(name), std::to_string(reference)}));
     return false;
 }
 

@@ -103,12 +103,16 @@ std::string Jal_Text(int number) {
 
 std::string Jal_Format(int number, std::initializer_list<std::string> values) {
     std::string text = Jal_Text(number);
+    // Each value fills the next place after the one before, so that a '%'
+    // in a value (a folder's name) is never taken for a place.
+    size_t from = 0;
     for (const std::string& value : values) {
-        size_t at = text.find('%');
+        size_t at = text.find('%', from);
         while (at != std::string::npos && text.compare(at, 2, "%s") != 0 && text.compare(at, 3, "%ld") != 0)
             at = text.find('%', at + 1);
         if (at == std::string::npos) break;
         text.replace(at, text.compare(at, 2, "%s") == 0 ? 2 : 3, value);
+        from = at + value.size();
     }
     return text;
 }

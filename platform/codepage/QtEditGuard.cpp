@@ -84,6 +84,13 @@ QWidget* GuardedDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     return editor;
 }
 
+QString PlainText(const QTextDocument& document) {
+    QString text = document.toRawText();
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+    return text;
+}
+
 void Guard(QPlainTextEdit* edit, Teller tell) { GuardDocument(edit, edit->document(), std::move(tell)); }
 
 void Guard(QTextEdit* edit, Teller tell) { GuardDocument(edit, edit->document(), std::move(tell)); }

@@ -14,6 +14,7 @@
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QTextDocument;
 class QTextEdit;
 
 namespace plat::codepage {
@@ -35,6 +36,11 @@ void Guard(QTextEdit* edit, Teller tell = {});
 // set), the text reads as empty, which the checks of names and values
 // refuse, rather than with a stand-in.
 std::string GuardedBytes(const QString& text);
+
+// The text of a guarded text edit's document as the code page stores it:
+// line ends as '\n', and a no-break space kept (toPlainText() turns it into
+// a blank), so that a source that is only shown keeps every byte.
+QString PlainText(const QTextDocument& document);
 
 // An item view's delegate whose in-place line edits are guarded (an item
 // view's cells or a tree's labels that hold such texts).

@@ -37,8 +37,10 @@
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "controls/Zoph/Zoph.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/crypto/PasswordHash.h"
 #include "shared/protect/QzCCryptFile.h"
+#include "platform/testsupport/TypeText.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
 
@@ -155,6 +157,13 @@ protected:
     void StopRecordingHooks() {
         install_->Env().Set("VELMORA_VOK_HOOKS", std::nullopt);
         VokReloadHooksModule();
+    }
+    // Runs statements on the sample project's database.
+    void SampleSql(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
     }
     void Screenshot(const std::string& name) {
         const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
@@ -513,17 +522,12 @@ TEST_F(OrkfcAppTest, BarLayoutsAreKeptPerMode) {
 TEST_F(OrkfcAppTest, SubProgramChoicesAreTheFlowChartProgramsUnderThePOU) {
     // Rinse: a flow chart under Tank; Drain: a flow chart of its own; Count:
     // an ST program under Tank.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, "
-                           "\"Order\") VALUES (141, 'Rinse', 1, 1, 7, 4, 4), (142, 'Drain', 1, 1, 7, 4, 5), "
-                           "(143, 'Count', 1, 1, 2, 4, 6);"
-                           "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (141, 0, 140), (142, 0, 0), "
-                           "(143, 0, 140);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_NO_FATAL_FAILURE(SampleSql(
+        "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, "
+        "\"Order\") VALUES (141, 'Rinse', 1, 1, 7, 4, 4), (142, 'Drain', 1, 1, 7, 4, 5), "
+        "(143, 'Count', 1, 1, 2, 4, 6);"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (141, 0, 140), (142, 0, 0), "
+        "(143, 0, 140);"));
     ASSERT_TRUE(Start({tank_}));
     Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
     Orkfc_CSelectSubProgDlg dialog("RINSE");
@@ -762,6 +766,64 @@ TEST_F(OrkfcAppTest, TheEditMenuActsOnACommentEditedInPlace) {
     EXPECT_TRUE(view->GetDocument()->GetChart().IsInList(comment));
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(comment->GetName(), " full at 90%");
+}
+
+// The title names the POU's comment, the database's 8-bit text: the window
+// shows it and the save question, a message in UTF-8, quotes it as it reads.
+TEST_F(OrkfcAppTest, TheSaveQuestionQuotesTheCommentAsItReads) {
+    ASSERT_NO_FATAL_FAILURE(SampleSql(
+        "UPDATE POUs SET SingleTextLine = CAST(X'72E9736572766F697220' AS TEXT) || '80' WHERE RefPOUs = 140"));
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetWindowTitle(), "1: Res1 - Tank (* r\xE9servoir 80 *)");
+    EXPECT_TRUE(Frame()->GetActiveChildFrame()->windowTitle().contains(QString::fromUtf8("(* réservoir 80 *)")));
+    document->SetModifiedFlag(true);
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDNO});
+    EXPECT_TRUE(document->SaveModified());
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text, "Save changes to 1: Res1 - Tank (* réservoir 80 *)?");
+    EXPECT_EQ(zamtest::ReadText(tank_), kTank);
+}
+
+// A chart comment is 8-bit text: typed in place as key events, what the code
+// page holds is kept as its bytes and a character it cannot hold is refused
+// with the message on the status bar; the save writes those bytes, and the
+// chart opened again shows the comment in place as it was typed.
+TEST_F(OrkfcAppTest, ACommentTypedInPlaceKeepsTheCodePage) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    Frame()->SetTool(CMainFrame::kToolComment);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(400, 100));
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    const Orkfc_Rect r = view->GetSelection()[0]->ItemRect();
+    const QPoint middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, middle);
+    ASSERT_TRUE(view->IsEditingInPlace());
+    Frame()->GetStatusBarEx()->SetPaneText(0, {});
+    view->GetEditCtrl()->selectAll();
+    testsupport::TypeText(view->GetEditCtrl(), QString::fromUtf8("caféΩ €"));
+    EXPECT_EQ(Frame()->GetStatusBarEx()->GetPaneText(0), plat::codepage::QRefusalMessage(U'Ω'));
+    Screenshot("orkfc-comment-codepage.png");
+    QTest::keyClick(view->GetEditCtrl(), Qt::Key_Escape);
+    EXPECT_EQ(view->GetSelection()[0]->GetName(), "caf\xE9 \x80");
+    Frame()->GetCommandAction(57603)->trigger();
+    const std::string saved = zamtest::ReadText(tank_);
+    EXPECT_NE(saved.find("caf\xE9 \x80"), std::string::npos) << saved;
+
+    app_.reset();
+    QeshDisconnect();
+    ASSERT_TRUE(Start({tank_}));
+    view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    QTest::mouseClick(view, Qt::LeftButton, {}, middle);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, middle);
+    ASSERT_TRUE(view->IsEditingInPlace());
+    EXPECT_EQ(view->GetEditCtrl()->text(), QString::fromUtf8("café €"));
+    QTest::keyClick(view->GetEditCtrl(), Qt::Key_Escape);
+    EXPECT_EQ(zamtest::ReadText(tank_), saved);
 }
 
 TEST_F(OrkfcAppTest, CommentsAreEditedInPlaceAndItemsMarkedWhileDebugging) {

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -26,7 +27,9 @@
 #include "editors/fc/Orkfc_Keywords.h"
 #include "controls/Bosk/BoskEditor.h"
 #include "controls/Nak/Nak_CEDLdCtrl.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/modules/Module.h"
+#include "platform/testsupport/TypeText.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
@@ -160,6 +163,74 @@ TEST_F(OrkfcLevel2Test, TypedCodeAndKeywordsReachTheSavedSource) {
     EXPECT_GE(pane->width(), 150);
     EXPECT_GT(pane->height(), 100);
     Main()->grab().save(QString::fromStdString((folder / "orkfc-level2.png").string()));
+}
+
+// Code and names are 8-bit text: what the code page holds is typed and saved
+// as its bytes and reads back the same; a character it cannot hold, typed or
+// pasted, is refused with a word in the status bar and never stored (the
+// rest of a paste is taken).
+TEST_F(OrkfcLevel2Test, CodeAndNamesAreKeptInTheCodePage) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    const QString refusal = plat::codepage::QRefusalMessage(U'Ω');
+    CStatusBarEx* status = Main()->GetStatusBarEx();
+    pane->moveCursor(QTextCursor::End);
+    testsupport::TypeText(pane, QString::fromUtf8(" (* café € *)"));
+    testsupport::TypeText(pane, QString::fromUtf8("Ω"));
+    EXPECT_EQ(status->GetPaneText(0), refusal);
+    status->SetPaneText(0, {});
+    QApplication::clipboard()->setText(QString::fromUtf8(" x := 'Ω';"));
+    QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(status->GetPaneText(0), refusal);
+    EXPECT_EQ(pane->toPlainText(), QString::fromUtf8("Level := Level + 1;\n (* café € *) x := '';"));
+
+    QLineEdit* name = pane->GetNameEdit();
+    name->setFocus();
+    name->selectAll();
+    testsupport::TypeText(name, QString::fromUtf8("Motor_éΩ"));
+    EXPECT_EQ(name->text(), QString::fromUtf8("Motor_é"));
+    frame_->GetView(0)->setFocus();
+    const std::string saved = Save();
+    EXPECT_NE(saved.find("Name=Motor_\xE9\r\nPos=100,70\r\nItemSize=80,40\r\n#end_info\r\n#info= ST\r\n"
+                         "Level := Level + 1;\r\n (* caf\xE9 \x80 *) x := '';\r\n#end_info\r\n"),
+              std::string::npos)
+        << saved;
+    {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        Main()->grab().save(QString::fromStdString((folder / "orkfc-level2-codepage.png").string()));
+    }
+
+    app_.reset();
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->toPlainText(), QString::fromUtf8("Level := Level + 1;\n (* café € *) x := '';\n"));
+    EXPECT_EQ(pane->GetNameEdit()->text(), QString::fromUtf8("Motor_é"));
+}
+
+// Code that is shown and not changed keeps its bytes through a save, those
+// the code page leaves free (0x81) and the no-break space (0xA0) included,
+// and so does the untouched part of code that is changed.
+TEST_F(OrkfcLevel2Test, ShownCodeKeepsItsBytes) {
+    std::string source = kPump;
+    const std::string fill = "Level := Level + 1;";
+    const std::string odd = "Level := Level + 1; (* \xE9\x81\xA0 *)";
+    source.replace(source.find(fill), fill.size(), odd);
+    source.replace(source.find("#info= ST\r\n#end_info"), 20, "#info= ST\r\n(* \x81\xE9\xA0 *)\r\n#end_info");
+    app_.reset();
+    zamtest::WriteText(pump_, source);
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    ASSERT_NE(OpenCode(100, 150), nullptr);
+    Orkfc_CLevel2View* pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    pane->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pane, " ");
+    frame_->GetView(0)->setFocus();
+    const std::string saved = Save();
+    EXPECT_NE(saved.find(odd + "\r\n \r\n#end_info"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("#info= ST\r\n(* \x81\xE9\xA0 *)\r\n#end_info"), std::string::npos) << saved;
 }
 
 TEST_F(OrkfcLevel2Test, TheLanguageIsChosenForEmptyCodeOnly) {

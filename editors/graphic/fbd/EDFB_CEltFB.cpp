@@ -11,6 +11,8 @@
 #include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/text/Text.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 
 EDFB_ParamRows EDFB_RowsFromList(const Ruk_CObList& list) {
@@ -702,8 +704,10 @@ void EDFB_CEltFB1499::ApplyChosenBlock(EDFBCtx& ctx, Tuvy_CObBlock& chosen, int 
     if (view) {
         std::string resourceName;
         view->GetChosenResource(m_nResourceReference, m_nConfigurationReference, resourceName);
-        if (!resourceName.empty())
-            m_strResourceName = QString::fromStdString(resourceName).toUpper().toStdString();
+        // An upper case the code page cannot hold (µ) keeps the name's own.
+        if (!resourceName.empty() &&
+            !plat::codepage::FromQString(plat::codepage::ToQString(resourceName).toUpper(), m_strResourceName))
+            m_strResourceName = plat::text::ToUpperAscii(resourceName);
         if (Ruk_CDataServer* server = view->GetDataServer())
             AddPouToResource(*server, ctx.GetPouName(), ctx.GetPouReference(), m_nResourceReference);
     }

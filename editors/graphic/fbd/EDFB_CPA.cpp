@@ -9,6 +9,7 @@
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
+#include "platform/codepage/QtCodePage.h"
 #include "shared/views/ColorRef.h"
 
 // ---------------------------------------------------------------- cursors
@@ -946,14 +947,15 @@ void EDFB_CPAPaste::ClearPasteList() {
 }
 
 void EDFB_CPAPaste::WriteClipboardText(const std::string& text) {
-    QGuiApplication::clipboard()->setText(
-        QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    QGuiApplication::clipboard()->setText(plat::codepage::ToQString(text));
 }
 
 bool EDFB_CPAPaste::ReadClipboardLines(std::vector<std::string>& lines) {
     lines.clear();
-    const QByteArray bytes = QGuiApplication::clipboard()->text().toLatin1();
-    const std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // The diagram's texts are 8-bit text; a clipboard text with a character
+    // the code page cannot hold is not one of ours.
+    std::string text;
+    if (!plat::codepage::FromQString(QGuiApplication::clipboard()->text(), text)) return false;
     std::size_t end = text.find('\n');
     if (end == std::string::npos || text.compare(0, end, kClipboardStart) != 0) return false;
     for (std::size_t start = end + 1; (end = text.find('\n', start)) != std::string::npos;
@@ -963,7 +965,7 @@ bool EDFB_CPAPaste::ReadClipboardLines(std::vector<std::string>& lines) {
 }
 
 bool EDFB_CPAPaste::CanPaste() {
-    return QGuiApplication::clipboard()->text().toLatin1().startsWith(kClipboardStart);
+    return QGuiApplication::clipboard()->text().startsWith(QLatin1String(kClipboardStart));
 }
 
 void EDFB_CPAPaste::CopyToClipboard(EDFB_CEltList& copies, const Writer& write) {

@@ -28,7 +28,8 @@ public:
     // the same elements at the same place twice leaves the window as it was).
     virtual void XorElements(EDFBCtx&, const EDFB_CEltList&) {}
     virtual void XorRectangle(EDFBCtx&, const EDFB_SRect& /*pixels*/) {}
-    // A message tool tip that goes away by itself after three seconds.
+    // A message tool tip that goes away by itself after three seconds; the
+    // text names the project's types, 8-bit text.
     virtual void ShowMessageTip(const std::string&) {}
     virtual void Beep() {}
     // An undo step with the two points of the move and resize kinds.

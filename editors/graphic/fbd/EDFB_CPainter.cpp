@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <algorithm>
 
+#include "platform/codepage/QtCodePage.h"
 #include "shared/views/ColorRef.h"
 
 namespace {
@@ -27,7 +28,7 @@ QFont ToQFont(const EDFB_SFont& font) {
 
 QSize MeasureText(const std::string& text, const EDFB_SFont& font) {
     const QFontMetrics metrics(ToQFont(font));
-    return QSize(metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height());
+    return QSize(metrics.horizontalAdvance(plat::codepage::ToQString(text)), metrics.height());
 }
 
 int QtAlign(int align) {
@@ -98,7 +99,7 @@ void EDFB_CQPainter::Text(QPoint at, const std::string& text, const EDFB_SFont& 
     const QFont f = ToQFont(font);
     m_painter.setFont(f);
     m_painter.setPen(ColorFromRef(color));
-    const QString s = QString::fromStdString(text);
+    const QString s = plat::codepage::ToQString(text);
     const QFontMetrics metrics(f);
     int x = at.x();
     if (align == EDFB_ALIGN_CENTER) x -= metrics.horizontalAdvance(s) / 2;
@@ -112,7 +113,7 @@ void EDFB_CQPainter::TextInRect(const EDFB_SRect& rect, const std::string& text,
     int flags = QtAlign(align) | Qt::AlignTop;
     if (wordBreak) flags |= Qt::TextWordWrap;
     else flags |= Qt::TextDontClip;
-    m_painter.drawText(ToQRect(rect), flags, QString::fromStdString(text));
+    m_painter.drawText(ToQRect(rect), flags, plat::codepage::ToQString(text));
 }
 
 QSize EDFB_CQPainter::TextExtent(const std::string& text, const EDFB_SFont& font) {
@@ -152,7 +153,7 @@ void EDFB_CAreaPainter::TextInRect(const EDFB_SRect& rect, const std::string& te
     int flags = QtAlign(align) | Qt::AlignTop;
     if (wordBreak) flags |= Qt::TextWordWrap;
     const QRect drawn =
-        QFontMetrics(ToQFont(font)).boundingRect(ToQRect(rect), flags, QString::fromStdString(text));
+        QFontMetrics(ToQFont(font)).boundingRect(ToQRect(rect), flags, plat::codepage::ToQString(text));
     AddRect({drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1});
 }
 

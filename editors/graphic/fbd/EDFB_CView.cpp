@@ -18,6 +18,9 @@
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "shared/views/ColorRef.h"
 
 namespace {
@@ -470,7 +473,8 @@ void EDFB_CView::ShowHint(const std::string& text) {
     if (text.empty())
         QToolTip::hideText();
     else
-        QToolTip::showText(QCursor::pos(), QString::fromStdString(text), viewport());
+        // Types and comments of the project: 8-bit text.
+        QToolTip::showText(QCursor::pos(), plat::codepage::ToQString(text), viewport());
 }
 
 void EDFB_CView::StartTimer(int id, int ms) {
@@ -560,10 +564,12 @@ void EDFB_CView::XorRectangle(EDFBCtx& ctx, const EDFB_SRect& r) {
     viewport()->update();
 }
 
-void EDFB_CView::ShowMessageTip(const std::string& text) {
-    m_strMessageTip = text;
+void EDFB_CView::ShowMessageTip(const std::string& text) { ShowTip(plat::codepage::ToQString(text)); }
+
+void EDFB_CView::ShowTip(const QString& text) {
+    m_strMessageTip = text.toStdString();
     const QPoint at = viewport()->mapToGlobal(viewport()->mapFromGlobal(QCursor::pos()));
-    QToolTip::showText(at, QString::fromStdString(text), viewport(), {}, kMessageTipMs);
+    QToolTip::showText(at, text, viewport(), {}, kMessageTipMs);
     StartTimer(kMessageTipTimer, kMessageTipMs);
 }
 
@@ -958,7 +964,12 @@ void EDFB_CView::BeginInPlaceEdit(EDFB_CElt& element, bool comment) {
         m_pNameEdit = new QLineEdit(viewport());
         m_pNameEdit->setObjectName(QStringLiteral("FbdNameEdit"));
         m_pNameEdit->installEventFilter(this);
+        // Names and comments are 8-bit text: the message tip tells of a
+        // character the code page cannot hold, which is not typed in.
+        const auto refused = [this](const QString& message) { ShowTip(message); };
+        plat::codepage::Guard(m_pNameEdit, refused);
         m_pCommentEdit = new QPlainTextEdit(viewport());
+        plat::codepage::Guard(m_pCommentEdit, refused);
         m_pCommentEdit->setObjectName(QStringLiteral("FbdCommentEdit"));
         m_pCommentEdit->installEventFilter(this);
         m_pNameEdit->hide();
@@ -987,14 +998,14 @@ void EDFB_CView::BeginInPlaceEdit(EDFB_CElt& element, bool comment) {
         // The comment option shows the frame: the edit covers it too.
         if (m_ctx.GetCommentOption()) place.adjust(0, 0, 1, 1);
         m_pCommentEdit->setFont(font);
-        m_pCommentEdit->setPlainText(QString::fromStdString(element.GetName()));
+        m_pCommentEdit->setPlainText(plat::codepage::ToQString(element.GetName()));
         m_pCommentEdit->setGeometry(place);
         m_pCommentEdit->show();
         m_pCommentEdit->setFocus();
         m_pCommentEdit->selectAll();
     } else {
         m_pNameEdit->setFont(font);
-        m_pNameEdit->setText(QString::fromStdString(element.GetName()));
+        m_pNameEdit->setText(plat::codepage::ToQString(element.GetName()));
         // A name needs the height of its font, whatever the box's.
         m_pNameEdit->setGeometry(place.adjusted(0, 0, 0, std::max(0, m_pNameEdit->sizeHint().height() - place.height())));
         m_pNameEdit->show();
@@ -1025,8 +1036,12 @@ void EDFB_CView::EndInPlaceEdit(bool keep) {
     EDFB_CElt* element = m_pEdited;
     const bool comment = InPlaceEditor() == m_pCommentEdit;
     m_pEdited = nullptr;
-    const std::string text =
-        (comment ? m_pCommentEdit->toPlainText() : m_pNameEdit->text()).toStdString();
+    std::string text;
+    // The edits refuse what the code page cannot hold; were it there, the
+    // element would keep its text.
+    if (!plat::codepage::FromQString(
+            comment ? plat::codepage::PlainText(*m_pCommentEdit->document()) : m_pNameEdit->text(), text))
+        keep = false;
     m_pNameEdit->hide();
     m_pCommentEdit->hide();
     setFocus();

@@ -242,7 +242,7 @@ public:
     // Rebuilds the cursors of every action in the two cursor colours.
     void SetCursorColors(EDFB_Color colorA, EDFB_Color colorB);
 
-    // The text of the message tool tip while it is shown ("" otherwise).
+    // The text of the message tool tip while it is shown, in UTF-8 ("" otherwise).
     const std::string& MessageTip() const { return m_strMessageTip; }
     const std::string& StatusText() const { return m_strStatus; }
 
@@ -334,6 +334,8 @@ private:
     void ChooseHoverAction(Qt::KeyboardModifiers modifiers);
     void AutoScrollTick();
     void HideMessageTip();
+    // The message tool tip with a text of ours or one already converted.
+    void ShowTip(const QString& text);
     void ResetOverlay();
     // Applies the source's settings when they differ from those applied.
     void FollowDisplaySettings();

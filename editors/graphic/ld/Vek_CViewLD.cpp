@@ -39,7 +39,9 @@
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
+#include "platform/codepage/QtCodePage.h"
 #include "shared/checks/LIT_Literals.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -988,7 +990,7 @@ bool Vek_CViewLD::IsProtectedPou() const {
 bool Vek_CViewLD::IsPasteEnabled() const {
     if (IsReadOnlyNow()) return false;
     const QClipboard* clipboard = QApplication::clipboard();
-    const std::string text = clipboard ? clipboard->text().toStdString() : std::string();
+    const std::string text = clipboard ? plat::codepage::GuardedBytes(clipboard->text()) : std::string();
     // A protected POU takes no paste: the control's clipboard text is clear.
     return lr::IsPastableText(text, IsProtectedPou());
 }
@@ -1125,12 +1127,12 @@ void Vek_CViewLD::SetBlockElement(const NakRect& rect, Tuvy_CObBlock& block, con
 
 void Vek_CViewLD::EditRungComment(const _EltRef& ref, const NakRect& rect) {
     Vek_CDlgRungComment dialog(this);
-    dialog.m_strComment = QString::fromStdString(ref.text);
+    dialog.m_strComment = plat::codepage::ToQString(ref.text);
     if (dialog.exec() != QDialog::Accepted) return;
     _EltRef comment;
     comment.x = rect.left;
     comment.y = rect.top;
-    comment.text = dialog.m_strComment.toStdString();
+    if (!plat::codepage::FromQString(dialog.m_strComment, comment.text)) return;
     comment.code = nak_set::kRungComment;
     m_pCtrl->GetProg().SetRef(rect, &comment);
     m_pCtrl->ChangeSize();
@@ -1143,13 +1145,13 @@ void Vek_CViewLD::EditJumpLabel(const _EltRef& ref, const NakRect& rect, int32_t
     std::vector<std::string> labels;
     m_pCtrl->GetJumpLabels(labels);
     QStringList names;
-    for (const std::string& label : labels) names.push_back(QString::fromStdString(label));
+    for (const std::string& label : labels) names.push_back(plat::codepage::ToQString(label));
     Vek_CDlgJump dialog(names, this);
     if (dialog.exec() != QDialog::Accepted) return;
     _EltRef jump;
     jump.x = rect.left;
     jump.y = rect.top;
-    jump.text = dialog.m_strLabel.toStdString();
+    if (!plat::codepage::FromQString(dialog.m_strLabel, jump.text)) return;
     jump.code = code;
     m_pCtrl->GetProg().SetRef(rect, &jump);
     RepaintControl();

@@ -28,7 +28,7 @@ Vek_CDlgBreakpoints::Names SampleNames(const Vek_SBreakPoint& record) {
     if (record.lConfigRef == 1) names.configuration = "Config1";
     if (record.lResourceRef == 2) names.resource = "Res1";
     if (record.lPOURef == 30) names.pou = "Counter";
-    if (record.lPOURef == 31) names.pou = "Blinker";
+    if (record.lPOURef == 31) names.pou = "Bl\xEEnker";  // the database's 8-bit text
     return names;
 }
 
@@ -49,7 +49,7 @@ TEST_F(Dialogs, BreakpointsDialogListsRemovesAndFollowsTheSelection) {
         ListAnswer({Breakpoint(1, 2, 30, 4, 0), Breakpoint(1, 2, 31, 12, 2), Breakpoint(9, 2, 77, 1, 0)});
     EXPECT_TRUE(dialog.FillList(answer.data(), answer.size()));
     EXPECT_EQ(vekdbg::Lines(*dialog.GetList()), (std::vector<std::string>{"Config1:Res1:Counter: line4",
-                                                                  "Config1:Res1:Blinker: line12 **disabled**",
+                                                                  "Config1:Res1:Blînker: line12 **disabled**",
                                                                   "?:Res1:?: line1"}));
     EXPECT_TRUE(vekdbg::SaveScreenshot(dialog, "vek-breakpoints-dialog"));
 

@@ -38,6 +38,8 @@
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_CViewMonitor.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/testsupport/TypeText.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_COptionBar.h"
@@ -51,7 +53,8 @@
 
 namespace fbdview {
 
-constexpr int32_t kBool = 1, kInt = 3;
+// kMeasure: a type of the project, named in the code page.
+constexpr int32_t kBool = 1, kInt = 3, kMeasure = 4;
 
 EDFB_SParamRow Row(const std::string& name, int32_t direction, int32_t type) {
     EDFB_SParamRow row;
@@ -79,7 +82,7 @@ protected:
     void SetUp() override {
         view.resize(640, 420);
         view.SetElementList(&elements);
-        view.SetTypeNames({{kBool, "BOOL"}, {kInt, "INT"}});
+        view.SetTypeNames({{kBool, "BOOL"}, {kInt, "INT"}, {kMeasure, "Mesur\xE9"}});
         view.SetVariableTypes({{"GO", "BOOL"}, {"COUNT", "INT"}});
         view.SetUndoHook(
             [this](int kind, const EDFB_CEltList& list, QPoint a, QPoint, int, const std::string&) {
@@ -205,6 +208,7 @@ TEST_F(FbdView, LinksBetweenMismatchedTypesAreRefusedWithTheTypeInATip) {
     } const cases[] = {
         {"GO", kBool, true, ""},   {"GO", kInt, false, "INT"},     {"COUNT", kBool, false, "BOOL"},
         {"COUNT", kInt, true, ""}, {"UNDECLARED", kInt, true, ""},  // an unknown type connects
+        {"GO", kMeasure, false, "Mesuré"},  // the tip in UTF-8, as it shows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + " to input type " + std::to_string(c.input));
@@ -229,6 +233,18 @@ TEST_F(FbdView, LinksBetweenMismatchedTypesAreRefusedWithTheTypeInATip) {
         }
         Key(Qt::Key_Escape);
     }
+}
+
+// The hover tip of a selected element shows its type and comment, the
+// project's 8-bit texts, as they read.
+TEST_F(FbdView, TheHoverTipShowsTheCommentInTheCodePage) {
+    PlaceAt(new EDFB_CEltVariable(0, "GO", 0, 0, 25, 5), {10, 10});
+    ASSERT_EQ(elements.size(), 1u);
+    elements[0]->SetComment("caf\xE9 \x80");
+    view.Context().SelectList({elements[0]});
+    QToolTip::hideText();
+    Move({12, 12});
+    EXPECT_NE(QToolTip::text().indexOf(QString::fromUtf8("café €")), -1) << QToolTip::text().toStdString();
 }
 
 // Inside a composite IEC 61499 block a variable is one of the block's
@@ -477,6 +493,14 @@ protected:
         ASSERT_NE(doc, nullptr);
         view = Frame()->findChild<EDFB_CView*>();
         ASSERT_NE(view, nullptr);
+    }
+
+    // Main shown with Manual Input on, as names are typed in place.
+    void OpenMainToType() {
+        ASSERT_NO_FATAL_FAILURE(OpenMain());
+        Frame()->m_bManualInput = 1;
+        Frame()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     }
 
     EDFB_CDoc* doc = nullptr;
@@ -981,10 +1005,7 @@ TEST_F(FbdViewInFrame, MainFrameReachesTheViewAsAnFbdDiagramWithItsCommands) {
 // comment) keeps what was typed as one undo step, Esc drops it. Names are
 // typed only with Manual Input on.
 TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
-    ASSERT_NO_FATAL_FAILURE(OpenMain());
-    Frame()->m_bManualInput = 1;
-    Frame()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    ASSERT_NO_FATAL_FAILURE(OpenMainToType());
     QWidget* port = view->viewport();
     EDFB_CElt* start = EDFB_CDoc::FindElementByNumber(2, doc->GetElements());
     ASSERT_NE(start, nullptr);
@@ -1101,6 +1122,68 @@ TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
     QTest::keyClick(text, Qt::Key_Escape);
     EXPECT_EQ(note->GetName(), "old");
     view->Context().SetCommentOption(0);
+}
+
+// Names and comments are 8-bit text: typed in place as key events, what the
+// code page holds is kept as its bytes and a character it cannot hold is
+// refused with the message in the tip; the source is written with those
+// bytes, a comment that was not edited keeps its own (0x81, the no-break
+// space), and the document read again shows the same texts.
+TEST_F(FbdViewInFrame, NamesAndCommentsTypedInPlaceKeepTheCodePage) {
+    ASSERT_NO_FATAL_FAILURE(OpenMainToType());
+    QWidget* port = view->viewport();
+    EDFB_CElt* start = EDFB_CDoc::FindElementByNumber(2, doc->GetElements());
+    ASSERT_NE(start, nullptr);
+    auto* note = new EDFB_CEltComment(0, "old", 60, 30, 30, 10);
+    const std::string odd = "(\xE9\x81\xA0)";
+    auto* kept = new EDFB_CEltComment(0, odd, 60, 50, 30, 10);
+    doc->GetElements().push_back(note);
+    doc->GetElements().push_back(kept);
+    view->Context().UpdateExtents();
+    const std::string refusal = plat::codepage::QRefusalMessage(U'Ω').toStdString();
+    const struct Case {
+        const char* what;
+        EDFB_CElt* element;
+        QPoint at;  // in the element, in pixels (3 by 5 a unit)
+    } cases[] = {
+        {"a variable's name", start, {6 * 3 + 1, 12 * 5 + 2}},
+        {"a comment", note, {65 * 3, 33 * 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::mouseClick(port, Qt::LeftButton, {}, c.at);
+        QTest::mouseDClick(port, Qt::LeftButton, {}, c.at);
+        ASSERT_EQ(view->InPlaceElement(), c.element);
+        QWidget* editor = view->InPlaceEditor();
+        ASSERT_NE(editor, nullptr);
+        testsupport::TypeText(editor, QString::fromUtf8("caféΩ €"));
+        EXPECT_EQ(view->MessageTip(), refusal);
+        Screenshot("fbd_view_codepage.png", doc->GetFrame());
+        // Return keeps a name; a click elsewhere keeps a comment.
+        if (qobject_cast<QLineEdit*>(editor)) QTest::keyClick(editor, Qt::Key_Return);
+        else QTest::mouseClick(port, Qt::LeftButton, {}, {150 * 3, 60 * 5});
+        EXPECT_EQ(view->InPlaceElement(), nullptr);
+        EXPECT_EQ(c.element->GetName(), "caf\xE9 \x80");
+    }
+
+    const std::string main = doc->GetPathName();
+    ASSERT_TRUE(doc->OnSaveDocument(main));
+    const std::string saved = zamtest::ReadText(main);
+    EXPECT_NE(saved.find("X=caf\xE9 \x80\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(odd), std::string::npos) << saved;
+    EDFB_CDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(main));
+    std::vector<std::string> names;
+    for (EDFB_CElt* e : again.GetElements())
+        if (e->GetName().find('(') == 0 || e->GetName().find("caf") == 0) names.push_back(e->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"caf\xE9 \x80", "caf\xE9 \x80", odd}));
+    // Opened in place again, the name shows as it was typed.
+    QTest::mouseClick(port, Qt::LeftButton, {}, cases[0].at);
+    QTest::mouseDClick(port, Qt::LeftButton, {}, cases[0].at);
+    auto* edit = qobject_cast<QLineEdit*>(view->InPlaceEditor());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QString::fromUtf8("café €"));
+    QTest::keyClick(edit, Qt::Key_Escape);
 }
 
 // The comments under the elements come from the declarations of what they

@@ -11,9 +11,11 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <QTimer>
+#include <QToolTip>
 #include <filesystem>
 
 #include "editors/graphic/Vek_COptionBar.h"
+#include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/ld/Vek_CViewLD.h"
 #include "editors/graphic/ld/Vek_LdOpen.h"
 #include "editors/graphic/ld/Vek_LdRules.h"
@@ -22,7 +24,9 @@
 #include "editors/graphic/tests/VekRoadSupport.h"
 #include "editors/graphic/tests/VekViewChecks.h"
 #include "controls/Zoph/Zoph.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/testsupport/TypeText.h"
 #include "shared/protect/QzCCryptFile.h"
 #include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
@@ -76,6 +80,16 @@ protected:
             *chosen = true;
             QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
         });
+    }
+
+    // A new Main shown, a contact Start put by F2 in its first rung.
+    void OpenWithStart() {
+        ASSERT_NO_FATAL_FAILURE(AddMain());
+        ASSERT_TRUE(Open());
+        ShowActive();
+        view->Control().setFocus();
+        Key(Qt::Key_F2);
+        ASSERT_NO_FATAL_FAILURE(Choose("Start"));
     }
 
     std::string main;
@@ -132,6 +146,59 @@ TEST_F(LdView, KeysInsertNamedElementsThatASaveKeepsAndAReopenShows) {
     ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
     EXPECT_EQ(view->Control().GetProg().Rung(0).elements, drawn.elements);
     EXPECT_FALSE(doc->IsModified());
+}
+
+// A rung comment is 8-bit text: typed in its dialog as key events, what the
+// code page holds is kept as its bytes and a character it cannot hold is
+// refused with the message; the save writes those bytes and the reopened
+// POU shows them. A source opened and saved unedited keeps its own bytes
+// (0x81, the no-break space).
+TEST_F(LdView, ARungCommentTypedInItsDialogKeepsTheCodePage) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithStart());
+    ASSERT_NE(view->Control().InsertComment(), 0);
+    ASSERT_EQ(Selected().first, nak_kind::kRungComment);
+    QString tip, typed;
+    bool answered = false;
+    std::function<void()> answer = [&] {
+        auto* dialog = qobject_cast<Vek_CDlgRungComment*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(5, answer);
+            return;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("Edit507"));
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QToolTip::hideText();
+        testsupport::TypeText(edit, QString::fromUtf8("caféΩ €"));
+        tip = QToolTip::text();
+        typed = edit->text();
+        dialog->accept();
+        answered = true;
+    };
+    QTimer::singleShot(0, answer);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(tip, plat::codepage::QRefusalMessage(U'Ω'));
+    EXPECT_EQ(typed, QString::fromUtf8("café €"));
+    EXPECT_EQ(Selected(), (std::pair<int32_t, std::string>{nak_kind::kRungComment, "caf\xE9 \x80"}));
+    QTest::keyClick(&view->Control(), Qt::Key_S, Qt::ControlModifier);
+    const std::string saved = zamtest::ReadText(main);
+    ASSERT_NE(saved.find("caf\xE9 \x80"), std::string::npos) << saved;
+
+    // Reopened: the comment as typed. Then a source with other bytes,
+    // opened and saved without an edit, is written as it was.
+    for (const std::string& comment : {std::string("caf\xE9 \x80"), std::string("\xE9\x81\xA0")}) {
+        SCOPED_TRACE(comment);
+        app_->ExitInstance();
+        app_.reset();
+        std::string source = saved;
+        source.replace(source.find("caf\xE9 \x80"), 6, comment);
+        zamtest::WriteText(main, source);
+        ASSERT_TRUE(Open());
+        EXPECT_EQ(view->Control().GetProg().Rung(0).comment, comment);
+        ASSERT_TRUE(doc->OnSaveDocument(main));
+        EXPECT_EQ(zamtest::ReadText(main), source);
+    }
 }
 
 TEST_F(LdView, UndoRedoAndABofClipboardPaste) {
@@ -539,12 +606,7 @@ TEST_F(LdView, ADebugNameReachesTheShownFieldOfAStructure) {
 }
 
 TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
-    ASSERT_NO_FATAL_FAILURE(AddMain());
-    ASSERT_TRUE(Open());
-    ShowActive();
-    view->Control().setFocus();
-    Key(Qt::Key_F2);
-    ASSERT_NO_FATAL_FAILURE(Choose("Start"));
+    ASSERT_NO_FATAL_FAILURE(OpenWithStart());
     Key(Qt::Key_F5);
     ASSERT_NO_FATAL_FAILURE(Choose("Lamp"));
     view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));

@@ -3,7 +3,11 @@
 // cannot write.
 #include <sys/stat.h>
 
+#include <QClipboard>
+
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/testsupport/TypeText.h"
 
 namespace {
 
@@ -66,6 +70,46 @@ TEST_F(VekDocumentTest, TypedLineAndCtrlSWriteTheSourceByteForByte) {
                            "|1|Counter|ST\n");
     // No temporary file is left beside the source.
     EXPECT_FALSE(std::filesystem::exists(Counter() + ".saving~"));
+}
+
+// The source is 8-bit text: what the code page holds is typed and saved as
+// its bytes; a character it cannot hold, typed or pasted, is refused with a
+// word in the status bar and never stored; the untouched text of a source
+// keeps its bytes, 0x81 and the no-break space included.
+TEST_F(VekDocumentTest, TheSourceIsKeptInTheCodePage) {
+    std::string source = zamtest::ReadText(Counter());
+    const std::string first = "Count := Count + Increment;";
+    source.replace(source.find(first), first.size(), first + " (* \x81\xA0\xE9 *)");
+    zamtest::WriteText(Counter(), source);
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    Frame()->show();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Return);
+    testsupport::TypeText(view, QString::fromUtf8("(* café € *)Ω"));
+    CStatusBarEx* status = Frame()->GetStatusBar();
+    EXPECT_EQ(status->GetPaneText(0), plat::codepage::QRefusalMessage(U'Ω'));
+    status->SetPaneText(0, {});
+    QApplication::clipboard()->setText(QString::fromUtf8(" x := 'Ω';"));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(status->GetPaneText(0), plat::codepage::QRefusalMessage(U'Ω'));
+    Screenshot("vek-codepage-refused.png");
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+
+    std::string expected = source;
+    expected.replace(expected.find("END_IF;\r\nEND_PROGRAM"), 20, "END_IF;\r\n(* caf\xE9 \x80 *) x := '';\r\nEND_PROGRAM");
+    EXPECT_EQ(zamtest::ReadText(Counter()), expected);
+    EXPECT_TRUE(messages_.Entries().empty());
+    // Opened again, the view shows the typed text as it was typed, and a save
+    // of the unedited source writes the same bytes.
+    app_.reset();
+    QeshDisconnect();
+    ASSERT_TRUE(Start(Counter()));
+    EXPECT_NE(ActiveView()->toPlainText().indexOf(QString::fromUtf8("(* café € *) x := '';")), -1);
+    ASSERT_TRUE(Frame()->GetActiveDocument()->OnSaveDocument(Counter()));
+    EXPECT_EQ(zamtest::ReadText(Counter()), expected);
 }
 
 TEST_F(VekDocumentTest, ASourceNamedInAnotherCaseOpensAndSavesTheFileThatExists) {

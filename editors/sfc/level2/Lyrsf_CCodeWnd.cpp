@@ -40,6 +40,8 @@
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/checks/LIT_Literals.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -61,10 +63,13 @@ str_ldvarstate MakeLdVarState(const std::string& name, const std::string& value)
 }
 
 // The code edit of a grid cell: Up on the first line and Down on the last
-// stay in the cell; Tab is typed as text.
+// stay in the cell; Tab is typed as text, and a character the code page
+// cannot hold is refused.
 class Lyrsf_GridCodeEdit : public QPlainTextEdit {
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit Lyrsf_GridCodeEdit(QWidget* parent) : QPlainTextEdit(parent) {
+        plat::codepage::Guard(this, Bosk_RefusalTeller(this));
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -85,11 +90,6 @@ protected:
     }
 };
 
-QString GridText(const std::string& s) { return QString::fromLatin1(s.data(), int(s.size())); }
-std::string GridBytes(const QString& s) {
-    const QByteArray b = s.toLatin1();
-    return {b.constData(), size_t(b.size())};
-}
 
 }  // namespace
 
@@ -113,17 +113,19 @@ QVariant Lyrsf_CParamModel::data(const QModelIndex& index, int role) const {
     if (!cell) return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return GridText(cell->value);
-    case Qt::ToolTipRole: return cell->hint.empty() ? QVariant() : GridText(cell->hint);
+    case Qt::EditRole: return plat::codepage::ToQString(cell->value);
+    case Qt::ToolTipRole: return cell->hint.empty() ? QVariant() : plat::codepage::ToQString(cell->hint);
     case Qt::UserRole: return cell->control;
-    case Qt::UserRole + 1: return GridText(cell->choices);
+    case Qt::UserRole + 1: return plat::codepage::ToQString(cell->choices);
     default: return {};
     }
 }
 
 bool Lyrsf_CParamModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-    m_param.CellAt(index.row() + 1, index.column() + 1).value = GridBytes(value.toString());
+    std::string bytes;
+    if (!plat::codepage::FromQString(value.toString(), bytes)) return false;
+    m_param.CellAt(index.row() + 1, index.column() + 1).value = std::move(bytes);
     emit dataChanged(index, index);
     return true;
 }
@@ -167,7 +169,7 @@ QStringList Lyrsf_CGridDelegate::ChoiceValues(const std::string& choices) {
         size_t end = choices.find('\n', at);
         if (end == std::string::npos) end = choices.size();
         const std::string line = choices.substr(at, end - at);
-        values << GridText(line.substr(0, line.find('\t')));
+        values << plat::codepage::ToQString(line.substr(0, line.find('\t')));
         at = end + 1;
     }
     return values;
@@ -182,7 +184,7 @@ QWidget* Lyrsf_CGridDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     const int control = index.data(Qt::UserRole).toInt();
     if (control == Lyrsf_CParam::CELL_COMBO || control == Lyrsf_CParam::CELL_CMBB) {
         QComboBox* combo = control == Lyrsf_CParam::CELL_CMBB ? new Lyrsf_CGXEdCBB(parent) : new QComboBox(parent);
-        combo->addItems(ChoiceValues(GridBytes(index.data(Qt::UserRole + 1).toString())));
+        combo->addItems(ChoiceValues(plat::codepage::GuardedBytes(index.data(Qt::UserRole + 1).toString())));
         return combo;
     }
     // LD code is edited only in an LD cell, never as the program's text.
@@ -190,12 +192,15 @@ QWidget* Lyrsf_CGridDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     if (control == Lyrsf_CParam::CELL_CODE) return new Lyrsf_GridCodeEdit(parent);
     if (control == Lyrsf_CParam::CELL_EDLG) {
         auto* edit = new Lyrsf_CGXEdLg(parent);
+        plat::codepage::Guard(edit, Bosk_RefusalTeller(edit));
         const int row = index.row() + 1;
         if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(this->parent()))
             connect(edit, &Lyrsf_CGXEdLg::ButtonClicked, grid, [grid, edit, row] { grid->OnNameButton(row, edit); });
         return edit;
     }
-    return new QLineEdit(parent);
+    auto* line = new QLineEdit(parent);
+    plat::codepage::Guard(line, Bosk_RefusalTeller(line));
+    return line;
 }
 
 void Lyrsf_CGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -208,7 +213,7 @@ void Lyrsf_CGridDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
 void Lyrsf_CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
     QString text;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) text = combo->currentText();
-    else if (auto* code = qobject_cast<QPlainTextEdit*>(editor)) text = ExpandTabs(code->toPlainText());
+    else if (auto* code = qobject_cast<QPlainTextEdit*>(editor)) text = ExpandTabs(plat::codepage::PlainText(*code->document()));
     else if (auto* line = qobject_cast<QLineEdit*>(editor)) text = line->text();
     auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(parent());
     const int row = index.row() + 1;
@@ -219,13 +224,13 @@ void Lyrsf_CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     bool nameTaken = false;
     if (grid && !grid->IsInserting() && row % 2 && index.column() + 1 == grid->Model()->Param().GetNameColumn()) {
         nameTaken = true;
-        std::string value = GridBytes(text);
+        std::string value = plat::codepage::GuardedBytes(text);
         const std::string refusal = grid->ValidateName(row, value);
         if (!refusal.empty()) {
             plat::usermsg::MessageBox(refusal, "Lyrsfc", plat::usermsg::MB_OK);
-            if (value == GridBytes(text)) return;
+            if (value == plat::codepage::GuardedBytes(text)) return;
         }
-        text = GridText(value);
+        text = plat::codepage::ToQString(value);
     }
     model->setData(index, text, Qt::EditRole);
     if (grid && grid->GetDocument()) grid->GetDocument()->SetModifiedFlag(true);
@@ -346,8 +351,8 @@ Lyrsf_CCodeWnd::Lyrsf_CCodeWnd(QWidget* parent, Lyrsf_CElt* element, Lyrsf_CPara
 int Lyrsf_CCodeWnd::ReplaceText(const std::string& find, const std::string& replacement,
                                 const std::function<bool()>& keepGoing, int mode, bool all, bool matchCase,
                                 bool forward) {
-    const QString pattern = GridText(find);
-    const QString with = GridText(replacement);
+    const QString pattern = plat::codepage::ToQString(find);
+    const QString with = plat::codepage::ToQString(replacement);
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     // The edit open on the current cell, if any.
     QWidget* editor = nullptr;
@@ -747,9 +752,8 @@ bool Lyrsf_CCodeWnd::EditLdElement() {
     bool chosen = false;
     if (kind == nak_kind::kRungComment) {
         Vek_CDlgRungComment dialog(this);
-        dialog.m_strComment = QString::fromStdString(ref.text);
-        if (dialog.exec() == QDialog::Accepted) {
-            out.text = dialog.m_strComment.toStdString();
+        dialog.m_strComment = plat::codepage::ToQString(ref.text);
+        if (dialog.exec() == QDialog::Accepted && plat::codepage::FromQString(dialog.m_strComment, out.text)) {
             out.code = nak_set::kRungComment;
             chosen = true;
         }
@@ -801,11 +805,10 @@ bool Lyrsf_CCodeWnd::EditLdElement() {
         std::vector<std::string> labels;
         m_pLdCell->GetJumpLabels(labels);
         QStringList names;
-        for (const std::string& label : labels) names << QString::fromStdString(label);
+        for (const std::string& label : labels) names << plat::codepage::ToQString(label);
         Lyrsf_CBddPicker dialog(Lyrsf_CBddPicker::kLabel, names, this);
-        dialog.GetEdit()->setText(QString::fromStdString(ref.text));
-        if (dialog.exec() == QDialog::Accepted) {
-            out.text = dialog.GetChosenText().toStdString();
+        dialog.GetEdit()->setText(plat::codepage::ToQString(ref.text));
+        if (dialog.exec() == QDialog::Accepted && plat::codepage::FromQString(dialog.GetChosenText(), out.text)) {
             out.code = kind;
             chosen = true;
         }
@@ -922,7 +925,7 @@ void Lyrsf_CCodeWnd::keyPressEvent(QKeyEvent* event) {
             // The default straight into the cell: "N" for a qualifier, the
             // first default language for a language.
             const bool qualifier = column == param.GetQualifierColumn();
-            if (m_pModel->setData(current, QString::fromLatin1(qualifier ? "N" : m_strDefaultLanguage.c_str()),
+            if (m_pModel->setData(current, plat::codepage::ToQString(qualifier ? "N" : m_strDefaultLanguage),
                                   Qt::EditRole)) {
                 if (!qualifier) FollowLanguage(headerRow);
                 if (m_pDocument) m_pDocument->SetModifiedFlag(true);
@@ -1232,7 +1235,7 @@ void Lyrsf_CStepCodeWnd::OnNameButton(int headerRow, QLineEdit* editor) {
     std::string chosen;
     QPointer<QLineEdit> alive(editor);
     if (ChooseVariable(0, chosen) == 1) {
-        const QString text = QString::fromLatin1(chosen.data(), int(chosen.size()));
+        const QString text = plat::codepage::ToQString(chosen);
         // The selector took the focus: an edit that closed meanwhile
         // has left its cell, which takes the name itself.
         if (alive && alive->isVisible()) {

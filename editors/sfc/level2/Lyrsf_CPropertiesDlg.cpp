@@ -9,15 +9,12 @@
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/level2/Lyrsf_Level2Names.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/usermsg/UserMessages.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 
 namespace {
-QString DlgText(const std::string& s) { return QString::fromLatin1(s.data(), int(s.size())); }
-std::string DlgBytes(const QString& s) {
-    const QByteArray b = s.toLatin1();
-    return {b.constData(), size_t(b.size())};
-}
 namespace um = plat::usermsg;
 }  // namespace
 
@@ -26,8 +23,10 @@ Lyrsf_CPropertiesDlg::Lyrsf_CPropertiesDlg(QWidget* parent, Lyrsf_CDoc* doc, int
     setWindowTitle(QStringLiteral("Dialog"));
     auto* form = new QFormLayout(this);
     m_pName = new QLineEdit(this);
+    plat::codepage::Guard(m_pName);
     m_pName->setObjectName(QStringLiteral("Name"));
     m_pCommentEdit = new QLineEdit(this);
+    plat::codepage::Guard(m_pCommentEdit);
     m_pCommentEdit->setObjectName(QStringLiteral("Comment"));
     m_pTypeCombo = new QComboBox(this);
     m_pTypeCombo->setObjectName(QStringLiteral("Type"));
@@ -47,14 +46,14 @@ Lyrsf_CPropertiesDlg::Lyrsf_CPropertiesDlg(QWidget* parent, Lyrsf_CDoc* doc, int
 }
 
 void Lyrsf_CPropertiesDlg::SelectText(QComboBox* combo, const std::string& text) {
-    const int at = combo->findText(DlgText(text));
+    const int at = combo->findText(plat::codepage::ToQString(text));
     if (at >= 0) combo->setCurrentIndex(at);
 }
 
 void Lyrsf_CPropertiesDlg::Fill() {
-    if (!m_strCaption.empty()) setWindowTitle(DlgText(m_strCaption));
-    m_pName->setText(DlgText(m_strName));
-    m_pCommentEdit->setText(DlgText(m_strComment));
+    if (!m_strCaption.empty()) setWindowTitle(plat::codepage::ToQString(m_strCaption));
+    m_pName->setText(plat::codepage::ToQString(m_strName));
+    m_pCommentEdit->setText(plat::codepage::ToQString(m_strComment));
     // Both lists are sorted.
     QStringList types{QStringLiteral("ST"), QStringLiteral("LD")};
     if (m_nKind == 2) {
@@ -87,10 +86,10 @@ int Lyrsf_CPropertiesDlg::exec() {
 }
 
 void Lyrsf_CPropertiesDlg::ReadControls() {
-    m_strName = DlgBytes(m_pName->text());
-    m_strComment = DlgBytes(m_pCommentEdit->text());
-    m_strType = DlgBytes(m_pTypeCombo->currentText());
-    m_strQualifier = m_nKind == 2 ? std::string() : DlgBytes(m_pQualifierCombo->currentText());
+    m_strName = plat::codepage::GuardedBytes(m_pName->text());
+    m_strComment = plat::codepage::GuardedBytes(m_pCommentEdit->text());
+    m_strType = plat::codepage::GuardedBytes(m_pTypeCombo->currentText());
+    m_strQualifier = m_nKind == 2 ? std::string() : plat::codepage::GuardedBytes(m_pQualifierCombo->currentText());
 }
 
 void Lyrsf_CPropertiesDlg::OnTypeChange() {
@@ -102,7 +101,7 @@ void Lyrsf_CPropertiesDlg::OnTypeChange() {
         if (selector.Gwi_ShowModalDialog(&app->GetDataServer(), std::string(), m_pDoc->GetPathName(), 2, 0, 0, 0,
                                          m_pDoc->GetTargetFeatures()) == 1) {
             m_strStartName = m_strName = selector.Gwi_GetSelectedSymbolName();
-            m_pName->setText(DlgText(m_strName));
+            m_pName->setText(plat::codepage::ToQString(m_strName));
         }
     }
     AdjustQualifiers(m_strType);
@@ -150,7 +149,7 @@ void Lyrsf_CPropertiesDlg::accept() {
     } else {
         if (!noCode && lyrsf_level2::Upper(m_strName) != lyrsf_level2::Upper(m_strStartName) &&
             !MakeNameUnique(m_strName)) {
-            m_pName->setText(DlgText(m_strName));
+            m_pName->setText(plat::codepage::ToQString(m_strName));
             um::MessageBox("Action name already exists.", "Lyrsfc", um::MB_OK);
             return;
         }

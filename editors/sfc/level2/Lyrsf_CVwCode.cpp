@@ -32,14 +32,11 @@
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
-QString VwText(const std::string& s) { return QString::fromLatin1(s.data(), int(s.size())); }
-std::string VwBytes(const QString& s) {
-    const QByteArray b = s.toLatin1();
-    return {b.constData(), size_t(b.size())};
-}
 
 // Label parts of a step's block: the qualifier (before the first tab, "N"
 // without a tab) and the name part (after the last tab).
@@ -57,7 +54,9 @@ bool IsTextLanguage(const std::string& language) { return language == "ST" || la
 // ---- Lyrsfc_CRichEditColor ---------------------------------------------------------------
 
 Lyrsfc_CRichEditColor::Lyrsfc_CRichEditColor(Lyrsf_CVwCode* owner, QWidget* parent)
-    : CBaseRichEditColor(parent), m_pOwner(owner) {}
+    : CBaseRichEditColor(parent), m_pOwner(owner) {
+    plat::codepage::Guard(this, Bosk_RefusalTeller(this));
+}
 
 Lyrsfc_CRichEditColor::~Lyrsfc_CRichEditColor() = default;
 
@@ -353,7 +352,7 @@ void COutlookStyleView::paintEvent(QPaintEvent*) {
     // The owner's caption strip.
     p.fillRect(QRect(0, 0, width(), 16), m_pOwner->GetCaptionColor());
     p.setPen(m_pOwner->GetCaptionTextColor());
-    p.drawText(QRect(4, 0, width() - 24, 16), Qt::AlignVCenter | Qt::AlignLeft, VwText(m_pOwner->GetCaption()));
+    p.drawText(QRect(4, 0, width() - 24, 16), Qt::AlignVCenter | Qt::AlignLeft, plat::codepage::ToQString(m_pOwner->GetCaption()));
     p.fillRect(QRect(0, 16, width(), height() - 16), palette().color(QPalette::Dark));
     if (m_blocks.empty()) {
         p.setPen(palette().color(QPalette::WindowText));
@@ -383,7 +382,7 @@ void COutlookStyleView::paintEvent(QPaintEvent*) {
         p.drawLine(r.topRight(), r.bottomRight());
         p.setPen(Qt::black);
         // Tab stops every 5 characters: qualifier, language, name.
-        QString label = VwText(m_blocks[size_t(i)].label);
+        QString label = plat::codepage::ToQString(m_blocks[size_t(i)].label);
         const QStringList parts = label.split(QLatin1Char('\t'));
         const int x[] = {10, 40, 90};
         int column = 0;
@@ -549,7 +548,7 @@ void COutlookStyleView::ShowProperties(int index) {
         if (IsTextLanguage(type) && IsTextLanguage(old)) {
             auto* text = static_cast<Lyrsfc_CRichEditColor*>(block.view);
             text->SetMode(type == "IL" ? 2 : 0);
-            text->SetLanguage(VwText(type));
+            text->SetLanguage(plat::codepage::ToQString(type));
             text->ApplyFont();
         } else {
             std::shared_ptr<Lyrsf_CElt> copy;
@@ -670,9 +669,9 @@ QWidget* Lyrsf_CVwCode::MakeBlockView(const std::string& language, const std::st
     if (IsTextLanguage(language)) {
         auto* text = new Lyrsfc_CRichEditColor(this, m_pList);
         text->SetMode(language == "IL" ? 2 : 0);
-        text->SetLanguage(VwText(language));
+        text->SetLanguage(plat::codepage::ToQString(language));
         // The view keeps LF line ends; the element CR LF.
-        QString shown = VwText(code);
+        QString shown = plat::codepage::ToQString(code);
         shown.remove(QLatin1Char('\r'));
         text->setPlainText(shown);
         text->ApplyFont();
@@ -778,7 +777,7 @@ void Lyrsf_CVwCode::ConvertCurrentBlock(int kind, const std::string& language) {
     // Only a block without code: the text of a text view, an LD cell's
     // program; the other languages have none here.
     std::string code;
-    if (auto* text = qobject_cast<QPlainTextEdit*>(block.view)) code = text->toPlainText().toStdString();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(block.view)) code = plat::codepage::GuardedBytes(plat::codepage::PlainText(*text->document()));
     else if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(block.view); grid && grid->GetLdCell())
         code = grid->GetLdCell()->GetCode();
     if (!code.empty()) return;
@@ -814,7 +813,7 @@ std::string Lyrsf_CVwCode::BlockCode(COutlookStyleView::Block& block) {
             text->document()->setModified(false);
             text->ClearTextChanged();
         }
-        return lyrsf::CrLf(VwBytes(text->toPlainText()));
+        return lyrsf::CrLf(plat::codepage::GuardedBytes(plat::codepage::PlainText(*text->document())));
     }
     if (block.language == "LD") {
         auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(block.view);
@@ -962,7 +961,7 @@ void Lyrsf_CVwCode::AddSelectionToSpyList() {
     std::string name;
     QWidget* pane = m_pList->GetBlock(m_pList->GetCurrentBlock()).view;
     if (auto* text = qobject_cast<QPlainTextEdit*>(pane)) {
-        name = text->textCursor().selectedText().trimmed().toStdString();
+        name = plat::codepage::GuardedBytes(text->textCursor().selectedText().trimmed());
     } else if (Lyrsf_CGXLd* cell = GetCurrentLdCell()) {
         _EltRef ref;
         const int32_t kind = cell->GetSelectedElementRef(&ref);
@@ -1125,7 +1124,7 @@ void Lyrsf_CVwCode::OnCommand(int id) {
     Lyrsfc_CRichEditColor* text = CurrentTextView();
     if (const char* keyword = KeywordOf(id)) {
         // An LD block takes no keyword.
-        if (text) text->InsertKeyword(QString::fromLatin1(keyword));
+        if (text) text->InsertKeyword(plat::codepage::ToQString(keyword));
         return;
     }
     switch (id) {
@@ -1259,7 +1258,7 @@ int Lyrsf_CVwCode::OnZoomMessage(int zoom, int second) {
 void Lyrsf_CVwCode::DebugFB() {
     if (!m_pDoc) return;
     if (Lyrsfc_CRichEditColor* text = CurrentTextView()) {
-        m_pDoc->BuildInstancePaths(VwBytes(text->GetSelectedText()));
+        m_pDoc->BuildInstancePaths(plat::codepage::GuardedBytes(text->GetSelectedText()));
         return;
     }
     Lyrsf_CCodeWnd* grid = CurrentCodeGrid();
@@ -1278,7 +1277,7 @@ void Lyrsf_CVwCode::InsertIdentifier() {
         return;
     // The block may have changed while the selector was up.
     if (Lyrsfc_CRichEditColor* text = CurrentTextView())
-        text->InsertKeyword(VwText(selector.Gwi_GetSelectedSymbolName()));
+        text->InsertKeyword(plat::codepage::ToQString(selector.Gwi_GetSelectedSymbolName()));
 }
 
 void Lyrsf_CVwCode::InsertBlock() {
@@ -1292,6 +1291,6 @@ void Lyrsf_CVwCode::InsertBlock() {
     std::string chosen;
     const int result = selector.Tuvy_ShowDialog(chosen, m_pDoc->GetPathName(), &description, 0);
     if (result == 1)
-        if (Lyrsfc_CRichEditColor* text = CurrentTextView()) text->InsertKeyword(VwText(chosen));
+        if (Lyrsfc_CRichEditColor* text = CurrentTextView()) text->InsertKeyword(plat::codepage::ToQString(chosen));
     QApplication::restoreOverrideCursor();
 }

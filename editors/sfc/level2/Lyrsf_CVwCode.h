@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/Bosk/BoskEditor.h"
 #include "shared/views/CBaseRichEditColor.h"
 
 class Lyrsf_CCodeWnd;
@@ -22,7 +23,9 @@ class Lyrsf_CVwCode;
 class QTimer;
 class QToolButton;
 
-// The text view of an ST or IL block (mode 0 ST, 2 IL).
+// The text view of an ST or IL block (mode 0 ST, 2 IL). The code is 8-bit
+// text: a character the code page cannot hold is refused where it is typed
+// or pasted, and the status bar says so.
 class Lyrsfc_CRichEditColor : public CBaseRichEditColor {
     Q_OBJECT
 public:

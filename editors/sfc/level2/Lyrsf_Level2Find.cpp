@@ -11,6 +11,8 @@
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
 #include "editors/sfc/model/Lyrsf_CParam.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -41,10 +43,6 @@ Lyrsf_CParam* FindParamOf(Lyrsf_CElt* e) {
     return nullptr;
 }
 
-std::string FindLatin(const QString& s) {
-    const QByteArray b = s.toLatin1();
-    return {b.constData(), size_t(b.size())};
-}
 
 Lyrsf_CGXLd* FindLdCellOf(const COutlookStyleView::Block& block) {
     auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(block.view);
@@ -54,14 +52,14 @@ Lyrsf_CGXLd* FindLdCellOf(const COutlookStyleView::Block& block) {
 // The whole text of a section: a text pane's, an LD cell's program, the
 // kept code of a block no pane edits.
 std::string FindSectionText(const COutlookStyleView::Block& block) {
-    if (auto* text = qobject_cast<QPlainTextEdit*>(block.view)) return FindLatin(text->toPlainText());
+    if (auto* text = qobject_cast<QPlainTextEdit*>(block.view)) return plat::codepage::GuardedBytes(plat::codepage::PlainText(*text->document()));
     if (Lyrsf_CGXLd* cell = FindLdCellOf(block)) return cell->GetCode();
     return block.keptCode;
 }
 
 // The text pane's search from `from`: the match selected.
 bool FindSelectInText(QPlainTextEdit& text, const std::string& pattern, bool matchCase, bool wholeWord, size_t from) {
-    const size_t at = FindMatchAt(FindLatin(text.toPlainText()), pattern, matchCase, wholeWord, from);
+    const size_t at = FindMatchAt(plat::codepage::GuardedBytes(plat::codepage::PlainText(*text.document())), pattern, matchCase, wholeWord, from);
     if (at == std::string::npos) return false;
     QTextCursor c = text.textCursor();
     c.setPosition(int(at));
@@ -296,15 +294,15 @@ bool Lyrsf_CLevel2Find::ReplaceCurrent(Lyrsf_CDoc& doc, Lyrsf_CVwCode& view, con
             if (after != before) {
                 QTextCursor c = text->textCursor();
                 c.select(QTextCursor::Document);
-                c.insertText(QString::fromLatin1(after.data(), int(after.size())));
+                c.insertText(plat::codepage::ToQString(after));
                 c.movePosition(QTextCursor::End);
                 text->setTextCursor(c);
                 replaced = true;
             }
         } else {
-            const std::string selected = FindLatin(text->textCursor().selectedText());
+            const std::string selected = plat::codepage::GuardedBytes(text->textCursor().selectedText());
             if (selected.size() == pattern.size() && MatchText(selected, pattern, matchCase, false)) {
-                text->textCursor().insertText(QString::fromLatin1(replacement.data(), int(replacement.size())));
+                text->textCursor().insertText(plat::codepage::ToQString(replacement));
                 replaced = true;
             }
         }

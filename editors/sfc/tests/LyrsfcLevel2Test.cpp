@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 #include <memory>
 #include <map>
@@ -32,6 +33,8 @@
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/testsupport/TypeText.h"
 
 namespace {
 
@@ -83,6 +86,8 @@ class Level2DialogAnswer {
 public:
     explicit Level2DialogAnswer(Level2Entries entries) : entries_(entries) { Poll(); }
     bool answered = false;
+    // The comment the dialog showed, and the tool tip after the typing.
+    QString shownComment, tip;
 
 private:
     void Poll() {
@@ -92,10 +97,14 @@ private:
             return;
         }
         QLineEdit* name = dialog->NameEdit();
+        shownComment = dialog->CommentEdit()->text();
+        QToolTip::hideText();
         name->selectAll();
         QTest::keyClick(name, Qt::Key_Delete);
-        QTest::keyClicks(name, QString::fromLatin1(entries_.name));
-        QTest::keyClicks(dialog->CommentEdit(), QString::fromLatin1(entries_.comment));
+        // Typed as key events, in UTF-8.
+        testsupport::TypeText(name, QString::fromUtf8(entries_.name));
+        testsupport::TypeText(dialog->CommentEdit(), QString::fromUtf8(entries_.comment));
+        tip = QToolTip::text();
         if (*entries_.type) {
             // Choosing Boo asks the variable selector for the name.
             std::unique_ptr<Level2SelectorAnswer> selector;
@@ -141,10 +150,13 @@ protected:
         auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(Frame()->findChild<Lyrsf_CChildFrame*>());
         return frame ? frame->GetCodeView(0) : nullptr;
     }
-    void AddBlock(Lyrsf_CVwCode* code, Level2Entries entries) {
+    // Adds a block through its properties dialog; the tool tip shown once
+    // the entries were typed.
+    QString AddBlock(Lyrsf_CVwCode* code, Level2Entries entries) {
         Level2DialogAnswer answer(entries);
         code->OnCommand(814);
         EXPECT_TRUE(answer.answered) << entries.name;
+        return answer.tip;
     }
     // Fill opened, and the focused LD cell of a new LD action of S2, its
     // code view in `code`.
@@ -576,6 +588,87 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
     EXPECT_EQ(zamtest::ReadText(path_).find("STEP S2"), std::string::npos);
+}
+
+// Code is 8-bit text: what the code page holds is typed, in a text block and
+// in a grid's code cell, and saved as its bytes; a character it cannot hold,
+// typed or pasted, is refused with a word in the status bar and never
+// stored; the untouched text keeps its bytes, 0x81 and 0xA0 included.
+TEST_F(LyrsfcLevel2Test, CodeIsKeptInTheCodePage) {
+    const std::string source = zamtest::ReadText(AddFill());
+    std::string odd = source;
+    odd.replace(odd.find("Level > 80"), 10, "Level > 80 (* \x81\xA0\xE9 *)");
+    zamtest::WriteText(Sample("Config1/Res1/Fill.stf"), odd);
+    path_ = Sample("Config1/Res1/Fill.stf");
+    ASSERT_TRUE(Start({path_}));
+    Frame()->resize(1100, 700);
+    Frame()->show();
+    QApplication::setActiveWindow(Frame());
+    view_ = Frame()->GetActiveChartView();
+    view_->SetZoom(50);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 36);
+    ASSERT_NE(code, nullptr);
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    text->setFocus();
+    text->moveCursor(QTextCursor::Start);
+    text->moveCursor(QTextCursor::EndOfLine);
+    testsupport::TypeText(text, QString::fromUtf8(" (* café € *)Ω"));
+    CStatusBarEx* status = Frame()->GetStatusBar();
+    const QString refusal = plat::codepage::QRefusalMessage(U'Ω');
+    EXPECT_EQ(status->GetPaneText(0), refusal);
+    status->SetPaneText(0, {});
+    QApplication::clipboard()->setText(QString::fromUtf8("Ω"));
+    QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(status->GetPaneText(0), refusal);
+    Screenshot("lyrsfc-level2-codepage.png");
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    EXPECT_NE(zamtest::ReadText(path_).find("TO S2 :\r\n#info= ST\r\nLevel > 80 (* \x81\xA0\xE9 *) (* caf\xE9 \x80 *)\r\n"),
+              std::string::npos)
+        << zamtest::ReadText(path_);
+
+    Lyrsf_CStep* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("B1", 0, "", "N");
+    auto grid = GridOf<Lyrsf_CStepCodeWnd>("S2", 400, 300);
+    ASSERT_NE(grid, nullptr);
+    grid->setCurrentIndex(grid->Model()->index(1, 0));
+    QTest::keyClick(grid->viewport(), Qt::Key_F2);
+    auto* cell = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    testsupport::TypeText(cell, QString::fromUtf8("x := 'é€';Ω"));
+    // A grid of its own has no status bar: a tool tip tells.
+    EXPECT_EQ(QToolTip::text(), refusal);
+    grid->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(s2->GetParam().GetCode(1), "x := '\xE9\x80';");
+}
+
+// The properties dialog's comment is 8-bit text: typed as key events, what
+// the code page holds is saved as its bytes and a character it cannot hold is
+// refused with the message in a tool tip; the chart read again shows it in
+// the dialog as it was typed.
+TEST_F(LyrsfcLevel2Test, APropertiesCommentKeepsTheCodePage) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(AddBlock(code, {"", "caféΩ €", "ST", "N"}), plat::codepage::QRefusalMessage(U'Ω'));
+    TypeCode(code, {"Pump := FALSE;"});
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    const std::string saved = zamtest::ReadText(path_);
+    EXPECT_NE(saved.find("(*caf\xE9 \x80*)"), std::string::npos) << saved;
+
+    ASSERT_TRUE(Document()->ReadChart());
+    EXPECT_EQ(Document()->ComposeText(), saved);
+    code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    COutlookStyleView* list = code->GetBlockList();
+    ASSERT_EQ(list->GetBlockCount(), 1);
+    Level2DialogAnswer answer({"", "", "", ""});
+    QTest::mouseDClick(list, Qt::LeftButton, {}, list->GetButtonRect(0).center());
+    ASSERT_TRUE(answer.answered);
+    EXPECT_EQ(answer.shownComment, QString::fromUtf8("café €"));
+    EXPECT_TRUE(answer.tip.isEmpty());
 }
 
 // The properties dialog's checks: a taken name gets the first free number

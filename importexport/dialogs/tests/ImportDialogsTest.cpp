@@ -8,10 +8,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <filesystem>
 #include <functional>
 
 #include "importexport/dialogs/Jal_ImportDialogs.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/testsupport/TypeText.h"
 
 namespace import_dialogs_test {
 
@@ -130,6 +133,54 @@ TEST(ImportDialogs, WithoutAttachedLibrariesReplaceIsDisabled) {
     Screenshot(dialog, "import-library-none");
     Click(dialog, "JalIgnoreAll");
     EXPECT_EQ(Jal_CLibraryTypeDlg::kIgnoreAll, dialog.result());
+}
+
+// The library names are the database's 8-bit texts: they show as such, and
+// a typed library name is taken as its bytes, a character the code page
+// cannot hold refused with the message as it is typed. The question is a
+// message, in UTF-8.
+TEST(ImportDialogs, TheLibraryQuestionKeepsTheCodePage) {
+    App();
+    const std::string question = "The symbol 'Café' needs the type 'T' from the non attached library 'L€'!";
+    // An offered name with a byte the code page leaves free and a no-break
+    // space: taken as it is offered, it keeps its bytes.
+    const std::string offered = "/libs\\D\xE9p\x81\xA0t";
+    const struct Case {
+        const char* what;
+        const char* typed;  // UTF-8, typed as key events over the name shown
+        std::string chosen;
+    } cases[] = {
+        {"the offered name", nullptr, offered},
+        {"a typed name", "café €", "caf\xE9 \x80"},
+        {"a typed name with a character refused", "caféΩ €", "caf\xE9 \x80"},
+    };
+    Jal_CDialogQuestions questions;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString tip;
+        WhenShown([&](QDialog& d) {
+            EXPECT_EQ(QString::fromUtf8("The symbol 'Café' needs the type 'T' from the non attached library 'L€'!"),
+                      d.findChild<QLabel*>("JalQuestion")->text());
+            auto* combo = d.findChild<QComboBox*>("JalLibraries");
+            EXPECT_EQ(plat::codepage::ToQString(offered), combo->currentText());
+            EXPECT_EQ(QString::fromUtf8("/libs\\Dép"), combo->currentText().left(9));
+            QToolTip::hideText();
+            if (c.typed) {
+                combo->lineEdit()->selectAll();
+                testsupport::TypeText(combo->lineEdit(), QString::fromUtf8(c.typed));
+                EXPECT_EQ(QString::fromUtf8("café €"), combo->currentText());
+                tip = QToolTip::text();
+            }
+            Click(d, "JalReplace");
+        });
+        std::string chosen;
+        EXPECT_EQ(Jal_IImportQuestions::kReplace, questions.ChooseLibrary(question, {offered}, chosen));
+        EXPECT_EQ(c.chosen, chosen);
+        if (c.typed && QString::fromUtf8(c.typed).contains(QChar(0x3A9)))
+            EXPECT_EQ(plat::codepage::QRefusalMessage(U'Ω'), tip);
+        else
+            EXPECT_TRUE(tip.isEmpty()) << tip.toStdString();
+    }
 }
 
 }  // namespace import_dialogs_test

@@ -83,6 +83,19 @@ protected:
         return job.Run(config, resource, replaced_);
     }
     std::string DatabaseBytes() { return Read(project_ + "/PrjLibrary.mdb"); }
+    // The first field of the first row of a query of the project, or "-1".
+    std::string Value(const std::string& sql) {
+        auto server = ConnectedServer();
+        dao::Database* db = server->GetDatabase();
+        dao::QueryDef def(db);
+        def.Create(sql);
+        dao::Recordset rs(db);
+        rs.OpenQueryDef(def);
+        std::string value = rs.IsEOF() ? "-1" : rs.GetFieldValue(0).AsText();
+        rs.Close();
+        server->DsDisconnect(0);
+        return value;
+    }
     std::string Package(const std::string& text, const std::string& name) {
         return package_fixture::PackageOf(text, env_.Path("package-" + name));
     }
@@ -109,6 +122,51 @@ TEST_F(ResourceImportTest, ExportImportIntoAnotherConfigurationAndExportGiveTheS
     ASSERT_NE(std::string::npos, second.find(number));
     second.replace(second.find(number), number.size(), "NAME:Resource1 NUM:1 ");
     EXPECT_EQ(first, second);
+}
+
+// Names, comments and values are the database's 8-bit texts and sources are
+// 8-bit files: exported and imported into another configuration, each comes
+// back with its bytes, those the code page leaves free (0x81) and the no-break
+// space (0xA0) included.
+TEST_F(ResourceImportTest, TextsAndSourcesKeepTheirBytesThroughExportAndImport) {
+    const std::string typed = "caf\xE9 \x80", odd = "\xE9\x81\xA0";
+    const std::string source = "PROGRAM MAIN\r\n(* " + typed + " " + odd + " *)\r\nEND_PROGRAM";
+    fs::create_directories(project_ + "/Config1/Resource1");
+    std::ofstream(project_ + "/Config1/Resource1/MAIN.stf", std::ios::binary) << source;
+    // SQLite's char() would give UTF-8: the bytes go in as a blob cast to text.
+    const auto hex = [](const std::string& bytes) {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string out = "CAST(X'";
+        for (unsigned char b : bytes) out += {digits[b >> 4], digits[b & 15]};
+        return out + "' AS TEXT)";
+    };
+    const struct Case {
+        const char* table;
+        const char* column;
+        const char* row;  // the row in Config1 (resource 1)
+        std::string bytes;
+    } cases[] = {
+        {"Symbols", "SingleTextLine", "Name = 'Count'", typed + odd},
+        {"Symbols", "Alias", "Name = 'Count'", "CNT" + odd},
+        {"Symbols", "InitialValue", "Name = 'Count'", "'" + typed + "'"},
+        {"POUs", "Comment", "Name = 'MAIN'", odd + typed},
+    };
+    for (const auto& c : cases)
+        ProjectSql(std::string("UPDATE ") + c.table + " SET " + c.column + " = " + hex(c.bytes) + " WHERE " + c.row +
+                   (std::string(c.table) == "POUs" ? " AND RefResource = 1" : " AND RefResourcePOU = 1"));
+
+    ExportText(1, env_.Path("bytes.rxf"));
+    int32_t resource = 0;
+    ASSERT_EQ(1, Import(env_.Path("bytes.rxf"), 2, resource)) << (answers_.errors.empty() ? "" : answers_.errors[0]);
+    ASSERT_GT(resource, 1);
+    EXPECT_EQ(source, Read(project_ + "/Config2/Resource1/MAIN.stf"));
+    const std::string res = std::to_string(resource);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        const bool pou = std::string(c.table) == "POUs";
+        EXPECT_EQ(c.bytes, Value(std::string("SELECT ") + c.column + " FROM " + c.table + " WHERE " + c.row +
+                                 (pou ? " AND RefResource = " : " AND RefResourcePOU = ") + res));
+    }
 }
 
 TEST_F(ResourceImportTest, AFailedReadingChangesNothing) {
@@ -254,18 +312,6 @@ protected:
             ASSERT_EQ(1, server->DsAddOrPutInstanceOfOemParameters(oem));
         }
         server->DsDisconnect(0);
-    }
-    std::string Value(const std::string& sql) {
-        auto server = ConnectedServer();
-        dao::Database* db = server->GetDatabase();
-        dao::QueryDef def(db);
-        def.Create(sql);
-        dao::Recordset rs(db);
-        rs.OpenQueryDef(def);
-        std::string value = rs.IsEOF() ? "-1" : rs.GetFieldValue(0).AsText();
-        rs.Close();
-        server->DsDisconnect(0);
-        return value;
     }
     // The questions asked, less those about the types that exist already.
     std::vector<std::string> DeviceQuestions() const {
@@ -603,13 +649,15 @@ TEST_F(ResourceImportTest, AVariableOfALibraryThatIsNotAttachedIsAskedAboutUntil
     ASSERT_NE(std::string::npos, text.find(count));
     std::string changed = text;
     changed.replace(changed.find(count), count.size(),
-                    "SINGLETEXTLINE:(*counter$Qz05$ total*) , 1 , 1 , \"Util\" , 0 , 0 , 0 ;");
+                    "SINGLETEXTLINE:(*counter$Qz05$ total*) , 1 , 1 , \"Outil\xE9\" , 0 , 0 , 0 ;");
     const std::string package = Package(changed, "library");
+    // The library names are the exchange text's 8-bit texts; the questions
+    // are messages, in UTF-8.
     const std::string first = "The symbol 'Count' needs the type or function block  'DINT' from the non attached "
-                              "library 'Util'! \n Do you want ignore the symbol or to use one of the following "
+                              "library 'Outilé'! \n Do you want ignore the symbol or to use one of the following "
                               "attached libraries?";
-    const std::string again = "The type or function block  'DINT' is not in the attached library 'Other'! \n Do you "
-                              "want ignore the symbol or to use another attached library instead of 'Util'?";
+    const std::string again = "The type or function block  'DINT' is not in the attached library 'Écrou'! \n Do you "
+                              "want ignore the symbol or to use another attached library instead of 'Outilé'?";
     using Q = Jal_IImportQuestions;
     struct Case {
         const char* what;
@@ -619,9 +667,10 @@ TEST_F(ResourceImportTest, AVariableOfALibraryThatIsNotAttachedIsAskedAboutUntil
     };
     const Case cases[] = {
         {"ignored", {{Q::kIgnore, ""}}, 1, {first}},
-        {"replaced by a library without the type, then ignored", {{Q::kReplace, "Other"}, {Q::kIgnoreAll, ""}}, 1,
+        {"replaced by a library without the type, then ignored", {{Q::kReplace, "\xC9" "crou"}, {Q::kIgnoreAll, ""}},
+         1, {first, again}},
+        {"cancelled on the second question", {{Q::kReplace, "\xC9" "crou"}, {Q::kLibraryCancel, ""}}, 2,
          {first, again}},
-        {"cancelled on the second question", {{Q::kReplace, "Other"}, {Q::kLibraryCancel, ""}}, 2, {first, again}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include "importexport/text/Jal_CTextEscape.h"
 #include "importexport/text/Jal_CTextExport.h"
 #include "importexport/text/Jal_CTextWriter.h"
+#include "importexport/text/Jal_Texts.h"
 #include "importexport/text/tests/TextFixture.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,13 @@ TEST(TextTokensTest, EscapesAndStringLiterals) {
     EXPECT_EQ("'a$'b$$c'", Jal_CTextWriter::StringLiteral("a'b$c"));
     EXPECT_EQ("''", Jal_CTextWriter::StringLiteral(""));
     EXPECT_EQ("'a$0Db$09'", Jal_CTextWriter::StringLiteral("a\rb\t"));
+}
+
+// A message's places are filled in turn: a value holding "%s" (a folder's
+// name) stays as it is and the next value takes the next place.
+TEST(TextMessagesTest, FormatFillsEachPlaceOnce) {
+    EXPECT_EQ("Error in symbol <a%sb> (reference: <7>)", Jal_Format(3955, {"a%sb", "7"}));
+    EXPECT_EQ("Error in symbol <Count> (reference: <%ld>)", Jal_Format(3955, {"Count"}));
 }
 
 }  // namespace text_export_test

@@ -110,6 +110,21 @@ TEST(EditGuardTest, UndoAndRedoOfARefusedPasteKeepTheCharacterOut) {
     EXPECT_EQ(edit.toPlainText(), "ab1");
 }
 
+// Every byte of a text that is only shown and read back survives, the
+// no-break space (0xA0) that toPlainText() would turn into a blank too.
+TEST(EditGuardTest, ThePlainTextOfAShownSourceKeepsEveryByte) {
+    App();
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r') all += static_cast<char>(b);
+    QPlainTextEdit edit;
+    Guard(&edit);
+    edit.setPlainText(ToQString(all));
+    std::string back;
+    ASSERT_TRUE(FromQString(PlainText(*edit.document()), back));
+    EXPECT_EQ(back, all);
+}
+
 // Without a teller the message is the edit's tool tip (nothing to check
 // offscreen but that refusing does not need one).
 TEST(EditGuardTest, AnEditWithoutATellerStillRefuses) {
