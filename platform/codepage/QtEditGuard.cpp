@@ -34,7 +34,10 @@ void GuardDocument(QWidget* widget, QTextDocument* document, Teller tell) {
                          span.setPosition(std::min(from + added, document->characterCount() - 1),
                                           QTextCursor::KeepAnchor);
                          const QString text = span.selectedText();
-                         if (FirstRefused(text) == 0) return;
+                         // The paragraph separators selectedText gives stand for line ends.
+                         QString lines = text;
+                         lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+                         if (FirstRefused(lines) == 0) return;
                          *busy = true;
                          QTextCursor cut(document);
                          cut.joinPreviousEditBlock();
@@ -44,7 +47,6 @@ void GuardDocument(QWidget* widget, QTextDocument* document, Teller tell) {
                              const bool pair = i > 0 && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate();
                              const qsizetype at = pair ? i - 1 : i;
                              const char32_t ch = pair ? QChar::surrogateToUcs4(text[i - 1], text[i]) : text[i].unicode();
-                             // The paragraph separators selectedText gives stand for line ends.
                              if (ch != QChar::ParagraphSeparator && !Holds(ch)) {
                                  cut.setPosition(from + static_cast<int>(at));
                                  cut.setPosition(from + static_cast<int>(i) + 1, QTextCursor::KeepAnchor);

@@ -93,6 +93,29 @@ TEST(EditGuardTest, TypedAndPastedCharactersWithoutAByteAreRefusedWithTheMessage
     }
 }
 
+// A text of several lines, set by the program or pasted, holds only line
+// ends besides its characters: nothing is refused and nothing is said.
+template <typename TextEdit>
+void ExpectSeveralLinesTakenWithoutAWord() {
+    QStringList told;
+    TextEdit edit;
+    Guard(&edit, [&told](const QString& m) { told << m; });
+    edit.show();
+    const QString lines = QString::fromUtf8("Count := 0;\n(* café *)\nEND_IF;");
+    edit.setPlainText(lines);
+    edit.moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QString::fromUtf8("\nx\ny"));
+    QTest::keySequence(&edit, QKeySequence::Paste);
+    EXPECT_TRUE(told.isEmpty()) << (told.isEmpty() ? "" : told[0].toStdString());
+    EXPECT_EQ(PlainText(*edit.document()), lines + QString::fromUtf8("\nx\ny"));
+}
+
+TEST(EditGuardTest, ATextOfSeveralLinesIsTakenWithoutAWord) {
+    App();
+    ExpectSeveralLinesTakenWithoutAWord<QPlainTextEdit>();
+    ExpectSeveralLinesTakenWithoutAWord<QTextEdit>();
+}
+
 // Undoing a paste that lost a refused character undoes the paste; redo does
 // not bring the character back.
 TEST(EditGuardTest, UndoAndRedoOfARefusedPasteKeepTheCharacterOut) {
