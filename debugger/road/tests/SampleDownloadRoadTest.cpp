@@ -72,6 +72,44 @@ TEST_F(SampleDownloadRoadTest, AModuleTheSimulatorRefusesGivesItsReasonInWords) 
     EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_NO_CODE);
 }
 
+TEST_F(SampleDownloadRoadTest, ADamagedOrCutDownloadOrderModuleIsRefusedWithItsReason) {
+    // The order module as the build wrote it, then one byte of its header
+    // flipped (the name's offset) or its last byte cut off.
+    const std::string order = project_ + "/Config1/Res1/Res1_DwlOrder.xws";
+    const std::vector<char> built = ReadAll(order);
+    ASSERT_GT(built.size(), 64u);
+    const struct {
+        const char* what;
+        std::vector<char> bytes;
+        const char* reason;
+    } cases[] = {
+        {"byte 40 flipped",
+         [&] {
+             std::vector<char> b = built;
+             b[40] = static_cast<char>(b[40] ^ 0x01);
+             return b;
+         }(),
+         "The download order module of the resource is damaged: its header does not describe it, "
+         "or its list of POUs is malformed. Build the resource again."},
+        {"cut", std::vector<char>(built.begin(), built.end() - 1),
+         "The download order module of the resource is cut short: build the resource again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(order, std::ios::binary | std::ios::trunc)
+            .write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        output.ClearLines();
+        Wib_CDebug& d = StartDebugger();
+        EXPECT_EQ(d.Download(), 0);
+        const auto lines = output.Lines();
+        EXPECT_FALSE(Has("Download completed successfully")) << Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), std::string("RES1:Error occurred during download of resource: ") + c.reason)
+            << Lines();
+        EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_NO_CODE);
+    }
+}
+
 // The simulator's configuration manager wants the password "secret".
 class SamplePasswordRoadTest : public SampleRoadFixture {
 protected:
