@@ -1,6 +1,8 @@
 # `make test`: install what is missing, build with the sanitizers in out/, run every test
 #              (as root: the permission tests once more as an unprivileged user),
 #              then every fuzz target for a bounded time (scripts/run-fuzzers, clang build in out/fuzz).
+# `make check-includes`: every file compiled without the precompiled headers, each
+#              library file alone (scripts/check-includes, tree in out/nopch).
 # `make run`:  install what is missing, build optimised in out/release/, start the main program.
 # `make run-check`: what CI checks of `make run`: the release tree configured as `make release`
 #              configures it, the workbench and the programs it starts built there, and the
@@ -9,7 +11,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja
 
-.PHONY: all deps configure build test run run-check release clean
+.PHONY: all deps configure build test check-includes run run-check release clean
 
 all: build
 
@@ -35,6 +37,9 @@ test: build
 	cd out && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300
 	$(TEST_ENV) JOBS=$(JOBS) scripts/run-unprivileged out
 	JOBS=$(JOBS) scripts/run-fuzzers
+
+check-includes: deps
+	JOBS=$(JOBS) scripts/check-includes out/nopch
 
 out/release/build.ninja: | deps
 	cmake -S . -B out/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF
