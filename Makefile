@@ -1,6 +1,9 @@
 # `make test`: install what is missing, build with the sanitizers in out/, run every test
 #              (as root: the permission tests once more as an unprivileged user),
-#              then every fuzz target for a bounded time (scripts/run-fuzzers, clang build in out/fuzz).
+#              then every fuzz target for a bounded time (scripts/run-fuzzers, clang build in out/fuzz),
+#              and check that the run left no shared-memory object (scripts/check-shared-objects).
+# `make check-includes`: every file compiled without the precompiled headers, each
+#              library file alone (scripts/check-includes, tree in out/nopch).
 # `make run`:  install what is missing, build optimised in out/release/, start the main program.
 # `make run-check`: what CI checks of `make run`: the release tree configured as `make release`
 #              configures it, the workbench and the programs it starts built there, and the
@@ -9,7 +12,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja
 
-.PHONY: all deps configure build test run run-check release clean
+.PHONY: all deps configure build test check-includes run run-check release clean
 
 all: build
 
@@ -24,17 +27,27 @@ configure: deps out/build.ninja
 build: configure
 	cmake --build out -j $(JOBS)
 
-# The sanitizer options of every test run.
+# The mark of this run's shared objects: every name its programs and tests
+# make carries it, and the run ends by looking for what is left of them.
+TEST_RUN := $(shell od -An -N4 -tx4 /dev/urandom | tr -d ' \n')
+# The sanitizer options of every test run, and the run's mark.
 TEST_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  VELMORA_OBJECT_RUN=$(TEST_RUN)
+# A part of the run that fails still has its leftovers removed.
+AND_CLEAN = || { $(CURDIR)/scripts/check-shared-objects $(TEST_RUN); exit 1; }
 
 # Run as root, the tests that skip as root run once more as an unprivileged
 # user (scripts/run-unprivileged; nothing for any other user).
 test: build
-	cd out && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300
-	$(TEST_ENV) JOBS=$(JOBS) scripts/run-unprivileged out
-	JOBS=$(JOBS) scripts/run-fuzzers
+	cd out && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 $(AND_CLEAN)
+	$(TEST_ENV) JOBS=$(JOBS) scripts/run-unprivileged out $(AND_CLEAN)
+	VELMORA_OBJECT_RUN=$(TEST_RUN) JOBS=$(JOBS) scripts/run-fuzzers $(AND_CLEAN)
+	scripts/check-shared-objects $(TEST_RUN)
+
+check-includes: deps
+	JOBS=$(JOBS) scripts/check-includes out/nopch
 
 out/release/build.ninja: | deps
 	cmake -S . -B out/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF

@@ -46,7 +46,9 @@ endif()
 # and with Qt Widgets for the Qt libraries and their tests. Each set is made
 # by one small target the others take it from (REUSE_FROM), so it is
 # compiled once per set, not once per target. A file still includes what it
-# uses; a build with -DVELMORA_PCH=OFF checks that.
+# uses; a build with -DVELMORA_PCH=OFF checks that, and CI makes one on every
+# run (make check-includes, scripts/check-includes: every file compiled, the
+# libraries' files each alone).
 option(VELMORA_PCH "Use precompiled headers" ON)
 set(VELMORA_PCH_STD
     <algorithm> <array> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <functional>

@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 constexpr uint32_t kLinkOption = 1, kOptionModules = 0xE;
 // The largest download order data taken (its counts are 16-bit).
 constexpr uint32_t kMaxOrderData = 1u << 20;
+// Room for the header ahead of it: the fixed fields and two names.
+constexpr uint32_t kMaxOrderHeader = 4096;
+constexpr const char* kOrderModuleName = "DOWNLOAD_ORDER_MODULE";
 // A network module asking for this level or more needs the target's.
 constexpr uint32_t kCheckedLevel = 5;
 // User files: names, packets and the server commands that follow them.
@@ -120,17 +123,33 @@ int32_t DownloadExtractInfoForResource(Qip_ResCache& cache, Qip_ITargetQueries& 
         return result;
     }
     const std::string orderPath = ModulePath(folder, name + "_DwlOrder" + Extension());
+    uint32_t orderSize = 0;
+    if (!FileSize(orderPath, orderSize)) return QIP_ERR_MODULE_MISSING;
+    // Every byte the list is taken from is checked: the header against the
+    // module it describes, the data block against its check sum.
+    if (orderSize > kMaxOrderData + kMaxOrderHeader) {
+        Trace(QIP_TRACE_LOW_LEVEL, "Download order module %s too large\n", orderPath.c_str());
+        return QIP_ERR_ORDER_DAMAGED;
+    }
     std::ifstream order(orderPath, std::ios::binary);
-    if (!order) return QIP_ERR_MODULE_MISSING;
-    uint8_t raw[64];
-    if (!order.read(reinterpret_cast<char*>(raw), sizeof raw)) return -1;
-    const Qip_SModuleHeader header = RdccHeaderToHost(raw);
-    if (header.DataSize() > kMaxOrderData) return -1;
-    std::vector<uint8_t> data(header.DataSize());
-    if (header.DataOffset() != 0) order.seekg(header.DataOffset());
-    if (!order.read(reinterpret_cast<char*>(data.data()),
-                    static_cast<std::streamsize>(data.size())))
-        return -1;
+    std::vector<uint8_t> module(orderSize);
+    if (!order || !order.read(reinterpret_cast<char*>(module.data()),
+                              static_cast<std::streamsize>(module.size())))
+        return QIP_ERR_MODULE_MISSING;
+    Qip_SModuleHeader header;
+    switch (Qip_CheckModuleHeader(module, name, kOrderModuleName, header)) {
+        case Qip_EModuleFault::None:
+            break;
+        case Qip_EModuleFault::Short:
+            Trace(QIP_TRACE_LOW_LEVEL, "Download order module %s cut short\n", orderPath.c_str());
+            return QIP_ERR_ORDER_SHORT;
+        case Qip_EModuleFault::Damaged:
+            Trace(QIP_TRACE_LOW_LEVEL, "Bad download order module header in %s\n",
+                  orderPath.c_str());
+            return QIP_ERR_ORDER_DAMAGED;
+    }
+    if (header.DataSize() > kMaxOrderData) return QIP_ERR_ORDER_DAMAGED;
+    const std::vector<uint8_t> data(module.begin() + header.DataOffset(), module.end());
     // A damaged module would be taken for another list of POUs: it is
     // checked as the target checks the modules it is sent.
     if (CRC_CAccumulator().Compute(data.data(), data.size()) != header.values[2]) {
@@ -144,7 +163,7 @@ int32_t DownloadExtractInfoForResource(Qip_ResCache& cache, Qip_ITargetQueries& 
         return true;
     };
     uint16_t count = 0, records = 0;
-    if (!u16(0, count) || !u16(2, records)) return -1;
+    if (!u16(0, count) || !u16(2, records)) return QIP_ERR_ORDER_DAMAGED;
 
     DownloadFileEntry configuration;
     configuration.path = ModulePath(folder, name + "_Conf" + Extension());
@@ -160,13 +179,13 @@ int32_t DownloadExtractInfoForResource(Qip_ResCache& cache, Qip_ITargetQueries& 
         if (!u16(size_t{records} + 4u * i, text) || !u16(size_t{records} + 4u * i + 2, number) ||
             text >= data.size() || number == 0 || number > count || placed[number]) {
             list.clear();
-            return -1;
+            return QIP_ERR_ORDER_DAMAGED;
         }
         const auto begin = data.begin() + text;
         const auto end = std::find(begin, data.end(), uint8_t{0});
         if (end == data.end()) {
             list.clear();
-            return -1;
+            return QIP_ERR_ORDER_DAMAGED;
         }
         // The record names the POU, or already its module file.
         const std::string pou(begin, end);

@@ -34,6 +34,11 @@ inline constexpr int32_t QIP_ERR_USER_FILE = -564;          // cannot be opened 
 inline constexpr int32_t QIP_ERR_USER_FILE_SIZE = -565;     // 4 GB or more
 inline constexpr int32_t QIP_ERR_USER_FILE_NAME = -566;     // a name over 31 characters
 inline constexpr int32_t QIP_ERR_USER_FILE_REFUSED = -567;  // the target refused it
+// The download order module ends before the module its header describes.
+inline constexpr int32_t QIP_ERR_ORDER_SHORT = -568;
+// Its header does not describe it (sizes, offsets, names), or its list of
+// POUs is malformed.
+inline constexpr int32_t QIP_ERR_ORDER_DAMAGED = -575;
 
 // Client words of the download conversation.
 inline constexpr int32_t QIP_DWN_PROGRESS = 0x800E, QIP_DWN_ABORT = 0x800F;
@@ -90,8 +95,9 @@ enum : int32_t { QIP_LIST_DOWNLOAD = 2, QIP_LIST_ONLINE_CHANGE = 3 };
 // the download order module in their order, and for an on-line change the
 // constants and update modules when they exist. The number of entries, or
 // a negative code: the capability check's (Part of the target check), -549
-// for a missing module (a POU module included: nothing is sent then), -1
-// for a module that cannot be read or is malformed.
+// for a missing module (a POU module included: nothing is sent then), -568
+// for a download order module cut short, -575 for one whose header or list
+// is malformed, -563 for one whose data block is not the one summed.
 int32_t DownloadExtractInfoForResource(Qip_ResCache& cache, Qip_ITargetQueries& target,
                                        const std::string& folder, const std::string& name,
                                        std::vector<DownloadFileEntry>& list, int32_t listKind);

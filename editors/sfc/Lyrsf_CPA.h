@@ -6,6 +6,8 @@
 // drawn into the chart: a tool keeps what it shows, the view repaints and
 // asks the tool to paint it over the chart, so that removing it is a
 // repaint too.
+#include <QRect>
+
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // The Device Selection dialog's checks, and adding a device through it.
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>

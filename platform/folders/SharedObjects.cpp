@@ -4,10 +4,22 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace plat::folders {
+
+std::string ObjectRunMark() {
+    const char* run = std::getenv("VELMORA_OBJECT_RUN");
+    if (!run || !*run) return {};
+    const std::string mark = run;
+    if (mark.size() > 32) return {};
+    for (unsigned char c : mark)
+        if (!std::isalnum(c)) return {};
+    return mark + "-";
+}
 
 std::string SharedObjectPrefix(const std::string& runtimeFolder) {
     uint32_t hash = 2166136261u;
@@ -15,7 +27,7 @@ std::string SharedObjectPrefix(const std::string& runtimeFolder) {
     static const char kHex[] = "0123456789abcdef";
     std::string tag(8, '0');
     for (int i = 0; i < 8; ++i) tag[i] = kHex[(hash >> (28 - 4 * i)) & 0xF];
-    return "velmora-" + std::to_string(::getuid()) + "-" + tag + "-";
+    return "velmora-" + std::to_string(::getuid()) + "-" + ObjectRunMark() + tag + "-";
 }
 
 int RemoveSharedObjects(const std::string& prefix) {

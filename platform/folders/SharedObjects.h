@@ -6,9 +6,16 @@
 
 namespace plat::folders {
 
+// The mark of the run whose programs name their objects with it: the
+// environment's VELMORA_OBJECT_RUN (letters and digits, at most 32) and a
+// dash, or empty. A test run sets it so that what its programs leave behind
+// is told from what others' runs and the user's sessions hold.
+std::string ObjectRunMark();
+
 // The name prefix of the shared-memory objects of the programs that share
-// the private runtime folder `runtimeFolder`: "velmora-<uid>-<tag>-", where
-// the tag is the FNV-1a hash of the folder's path in eight hexadecimal digits.
+// the private runtime folder `runtimeFolder`: "velmora-<uid>-<run mark><tag>-",
+// where the tag is the FNV-1a hash of the folder's path in eight hexadecimal
+// digits.
 std::string SharedObjectPrefix(const std::string& runtimeFolder);
 
 // Removes every shared-memory object whose name starts with `prefix`; gives

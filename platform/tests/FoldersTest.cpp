@@ -3,6 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/folders/Folders.h"
 #include "platform/folders/SharedObjects.h"
 #include "platform/paths/Paths.h"
@@ -38,10 +41,26 @@ void MakeSharedObject(const std::string& name) {
 }  // namespace
 
 TEST(Folders, SharedObjectsOfATestEnvironmentEndWithIt) {
-    // FNV-1a of "" and of "a", known values of the hash.
+    // FNV-1a of "" and of "a", known values of the hash; a run's mark goes
+    // between the user and the tag, and one that is not letters and digits
+    // (at most 32) is none.
     const std::string uid = std::to_string(::getuid());
-    EXPECT_EQ(SharedObjectPrefix(""), "velmora-" + uid + "-811c9dc5-");
-    EXPECT_EQ(SharedObjectPrefix("a"), "velmora-" + uid + "-e40c292c-");
+    {
+        plat::testsupport::TestEnv marks;
+        const struct {
+            std::optional<std::string> run;
+            const char* mark;
+        } runs[] = {{std::nullopt, ""},       {"r1a2", "r1a2-"},           {"", ""},
+                    {"r-1", ""},              {"../x", ""},                {std::string(32, 'a'), nullptr},
+                    {std::string(33, 'a'), ""}};
+        for (const auto& r : runs) {
+            marks.Set("VELMORA_OBJECT_RUN", r.run);
+            const std::string mark = r.mark ? r.mark : *r.run + "-";
+            EXPECT_EQ(ObjectRunMark(), mark);
+            EXPECT_EQ(SharedObjectPrefix(""), "velmora-" + uid + "-" + mark + "811c9dc5-");
+            EXPECT_EQ(SharedObjectPrefix("a"), "velmora-" + uid + "-" + mark + "e40c292c-");
+        }
+    }
 
     const std::string other =
         SharedObjectPrefix("/not/a/test/folder/" + std::to_string(::getpid())) + "kept";

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include "platform/folders/Folders.h"
 #include "platform/folders/SharedObjects.h"
 #include "platform/registry/Registry.h"
@@ -52,6 +54,10 @@ TestEnv::~TestEnv() {
     plat::folders::RemoveSharedObjects(plat::folders::SharedObjectPrefix(Path("run") + "/velmora"));
     std::error_code ec;
     fs::remove_all(root_, ec);
+}
+
+std::string TestEnv::ObjectName(const std::string& what) {
+    return "velmora-test-" + plat::folders::ObjectRunMark() + std::to_string(::getpid()) + "-" + what;
 }
 
 std::string TestEnv::Path(const std::string& relative) const {

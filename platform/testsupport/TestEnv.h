@@ -22,6 +22,9 @@ public:
     // Writes a file below the root (folders created); returns its path.
     std::string WriteFile(const std::string& relative, const std::string& content) const;
     static std::string ReadFile(const std::string& path);
+    // The name of a shared object the test process makes itself:
+    // "velmora-test-<run mark><pid>-<what>", of this process and run alone.
+    static std::string ObjectName(const std::string& what);
 
 private:
     std::string root_;

@@ -8,6 +8,7 @@
 // a division by zero or an address outside the memory) is run by the
 // interpreter's general step, which does exactly what
 // simulator/docs/instructions.md says.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

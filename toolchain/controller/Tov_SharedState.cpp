@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/folders/SharedObjects.h"
 #include "platform/trace/QzCTrace.h"
 
 namespace {
@@ -101,7 +102,7 @@ bool ValidName(const std::string& name) {
 std::string ObjectName() {
     const char* name = std::getenv("VELMORA_TOV_SHARED_NAME");
     if (name && ValidName(name)) return name;
-    return "velmora-" + std::to_string(::getuid()) + "-tov";
+    return "velmora-" + std::to_string(::getuid()) + "-" + plat::folders::ObjectRunMark() + "tov";
 }
 
 // Maps the user's shared object, creating and initialising it when needed.

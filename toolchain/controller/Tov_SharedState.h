@@ -4,14 +4,15 @@
 //
 // The seven state values and the two locks ("MutexTovThread" and
 // "MutexTovThreadVmo3") live in one shared-memory object of the user
-// ("/velmora-<uid>-tov", owner-only). The locks are process-shared robust
+// ("/velmora-<uid>-tov", owner-only; "/velmora-<uid>-<run mark>tov" in a
+// run that marks its objects, platform/folders/SharedObjects.h). The locks are process-shared robust
 // recursive mutexes: a process that dies holding one releases it (the next
 // holder takes it over), so a killed build never leaves a stale lock. The
 // state of a build whose process died is recognised through the process id
 // and start time recorded with it and counts as ended.
 //
-// VELMORA_TOV_SHARED_NAME replaces the object's name (tests give every run
-// its own); it must be a single name part.
+// VELMORA_TOV_SHARED_NAME replaces the object's name (the test main gives
+// every test process its own); it must be a single name part.
 #include <cstdint>
 #include <string>
 

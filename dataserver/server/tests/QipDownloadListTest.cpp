@@ -19,8 +19,12 @@ public:
     int32_t GetTargetCapabilities(Qip_SCapabilities&) override { return 0; }
 };
 
-// A download order module: header (format at 16, data size at 36, data
-// offset 0), then count, records offset, the records and the names.
+// A download order module as the build writes it: the header (format at
+// 16, module check sum at 24, total size at 32, data size at 36, the
+// offsets of the name, the module name and the data at 40, 44 and 48, the
+// resource name, the module name padded to 4 bytes), then the data: count,
+// records offset, the records and the names.
+constexpr size_t kDataAt = 92;
 std::string OrderModule(const std::vector<std::pair<std::string, uint16_t>>& pous, bool bigEndian) {
     std::string data(4 + 4 * pous.size(), '\0');
     auto put16 = [&](std::string& s, size_t at, uint16_t v) {
@@ -35,13 +39,20 @@ std::string OrderModule(const std::vector<std::pair<std::string, uint16_t>>& pou
         data += pous[i].first + '\0';
     }
     std::string header(64, '\0');
+    header.replace(0, 9, "SIMULATOR");
+    header += std::string("R1") + '\0' + "DOWNLOAD_ORDER_MODULE" + '\0';
+    header.resize(kDataAt, '\0');
     auto put32 = [&](size_t at, uint32_t v) {
         for (int k = 0; k < 4; ++k)
             header[at + (bigEndian ? 3 - k : k)] = static_cast<char>(v >> (8 * k));
     };
     put32(16, 8);
     put32(24, CRC_CAccumulator().Compute(data.data(), data.size()));
+    put32(32, static_cast<uint32_t>(kDataAt + data.size()));
     put32(36, static_cast<uint32_t>(data.size()));
+    put32(40, 64);
+    put32(44, 67);
+    put32(48, kDataAt);
     return header + data;
 }
 
@@ -79,18 +90,23 @@ TEST_F(QipDownloadListTest, TheOrderModuleNamesThePousInEitherByteOrder) {
 
 TEST_F(QipDownloadListTest, MalformedOrIncompleteModulesAreRefused) {
     std::vector<DownloadFileEntry> list;
+    const std::string good = OrderModule({{"MAIN", 1}}, true);
     const struct {
         std::string order;
         int32_t result;
     } cases[] = {
-        {OrderModule({{"MAIN", 1}, {"AUX", 1}}, true), -1},            // a number twice
-        {OrderModule({{"MAIN", 3}}, true), -1},                        // beyond the count
-        {OrderModule({{"MAIN", 1}}, true).substr(0, 70), -1},          // cut short
-        {OrderModule({{"GONE", 1}}, true), QIP_ERR_MODULE_MISSING},    // no such module
-        {std::string(10, '\0'), -1},                                   // no header
+        {OrderModule({{"MAIN", 1}, {"AUX", 1}}, true), QIP_ERR_ORDER_DAMAGED},  // a number twice
+        {OrderModule({{"MAIN", 3}}, true), QIP_ERR_ORDER_DAMAGED},              // beyond the count
+        {good + '\0', QIP_ERR_ORDER_DAMAGED},                    // longer than its header says
+        {OrderModule({{"GONE", 1}}, true), QIP_ERR_MODULE_MISSING},  // no such module
     };
     for (const auto& c : cases) {
         EXPECT_EQ(List(c.order, list), c.result);
+        EXPECT_TRUE(list.empty());
+    }
+    // Cut anywhere, in its header or its data, the module names why.
+    for (size_t size = 0; size < good.size(); ++size) {
+        EXPECT_EQ(List(good.substr(0, size), list), QIP_ERR_ORDER_SHORT) << size;
         EXPECT_TRUE(list.empty());
     }
     std::filesystem::remove(folder + "/R1_DwlOrder.xtc");
@@ -105,13 +121,36 @@ TEST_F(QipDownloadListTest, EveryDamagedByteOfTheOrderModulesDataIsRefused) {
     ASSERT_EQ(List(good, list), 3);
     // Each byte of the data, and the stored check sum itself.
     std::vector<size_t> places{24, 27};
-    for (size_t at = 64; at < good.size(); ++at) places.push_back(at);
+    for (size_t at = kDataAt; at < good.size(); ++at) places.push_back(at);
     for (const size_t at : places) {
         for (const uint8_t flip : {uint8_t{0x01}, uint8_t{0x80}}) {
             std::string damaged = good;
             damaged[at] = static_cast<char>(damaged[at] ^ flip);
             EXPECT_EQ(List(damaged, list), QIP_ERR_MODULE_CHECK_SUM) << at;
             EXPECT_TRUE(list.empty());
+        }
+    }
+}
+
+TEST_F(QipDownloadListTest, EveryDamagedByteOfTheOrderModulesHeaderThatIsUsedIsRefused) {
+    for (bool big : {false, true}) {
+        const std::string good = OrderModule({{"AUX", 2}, {"R1_Pou_MAIN.xtc", 1}}, big);
+        std::vector<DownloadFileEntry> list;
+        ASSERT_EQ(List(good, list), 3);
+        // The sizes and offsets (32 to 51), the resource name and the module
+        // name with their ends (64 to 88).
+        std::vector<size_t> places;
+        for (size_t at = 32; at < 52; ++at) places.push_back(at);
+        for (size_t at = 64; at < 89; ++at) places.push_back(at);
+        for (const size_t at : places) {
+            for (const uint8_t flip : {uint8_t{0x01}, uint8_t{0x80}}) {
+                std::string damaged = good;
+                damaged[at] = static_cast<char>(damaged[at] ^ flip);
+                const int32_t result = List(damaged, list);
+                EXPECT_TRUE(result == QIP_ERR_ORDER_DAMAGED || result == QIP_ERR_ORDER_SHORT)
+                    << at << " " << int{flip} << " " << big << ": " << result;
+                EXPECT_TRUE(list.empty());
+            }
         }
     }
 }

@@ -43,8 +43,7 @@ protected:
     // The simulator with both resources, Resource1 loaded when asked,
     // served over the local queues.
     void StartTarget() {
-        target = std::make_unique<Sim_CTarget>(Sim_MakeImageCodeBuilder(project_),
-                                               project_ + "/Simulator", targetPassword);
+        target = MakeTarget();
         queues = std::make_unique<Sim_CQueueServer>(*target);
         target->AddResource(kResource1);
         target->AddResource(kResource2);
@@ -53,6 +52,11 @@ protected:
         }
         std::string error;
         ASSERT_TRUE(queues->Start({kResource1, kResource2}, &error)) << error;
+    }
+    // The simulator target the queues serve (a test may give one of its own).
+    virtual std::unique_ptr<Sim_CTarget> MakeTarget() {
+        return std::make_unique<Sim_CTarget>(Sim_MakeImageCodeBuilder(project_),
+                                             project_ + "/Simulator", targetPassword);
     }
     // The network configuration that leads both resources to the
     // simulator's queues, in the names the debugger sends.

@@ -3,7 +3,11 @@
 // its password.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 #include "debugger/road/tests/SampleRoadFixture.h"
 
@@ -70,6 +74,101 @@ TEST_F(SampleDownloadRoadTest, AModuleTheSimulatorRefusesGivesItsReasonInWords) 
               "does not match its data.")
         << Lines();
     EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_NO_CODE);
+}
+
+TEST_F(SampleDownloadRoadTest, ADamagedOrCutDownloadOrderModuleIsRefusedWithItsReason) {
+    // The order module as the build wrote it, then one byte of its header
+    // flipped (the name's offset) or its last byte cut off.
+    const std::string order = project_ + "/Config1/Res1/Res1_DwlOrder.xws";
+    const std::vector<char> built = ReadAll(order);
+    ASSERT_GT(built.size(), 64u);
+    const struct {
+        const char* what;
+        std::vector<char> bytes;
+        const char* reason;
+    } cases[] = {
+        {"byte 40 flipped",
+         [&] {
+             std::vector<char> b = built;
+             b[40] = static_cast<char>(b[40] ^ 0x01);
+             return b;
+         }(),
+         "The download order module of the resource is damaged: its header does not describe it, "
+         "or its list of POUs is malformed. Build the resource again."},
+        {"cut", std::vector<char>(built.begin(), built.end() - 1),
+         "The download order module of the resource is cut short: build the resource again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(order, std::ios::binary | std::ios::trunc)
+            .write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        output.ClearLines();
+        Wib_CDebug& d = StartDebugger();
+        EXPECT_EQ(d.Download(), 0);
+        const auto lines = output.Lines();
+        EXPECT_FALSE(Has("Download completed successfully")) << Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), std::string("RES1:Error occurred during download of resource: ") + c.reason)
+            << Lines();
+        EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_NO_CODE);
+    }
+}
+
+// A simulator that dies between the last packet of a download and its
+// answer to the link that ends it: the link is held a while, then answered
+// as a target that lost the resource answers it.
+class DyingAtLinkTarget : public Sim_CTarget {
+public:
+    using Sim_CTarget::Sim_CTarget;
+    Sim_Status DownloadLink(uint16_t target, uint32_t value) override {
+        if (!dying) return Sim_CTarget::DownloadLink(target, value);
+        std::unique_lock<std::mutex> hold(lock);
+        linkReached = true;
+        released.wait_for(hold, std::chrono::seconds(1), [&] { return release; });
+        return SIM_STATUS_NO_RESOURCE;
+    }
+    void Release() {
+        std::lock_guard<std::mutex> hold(lock);
+        release = true;
+        released.notify_all();
+    }
+    std::atomic<bool> dying{false};
+    bool linkReached = false;
+
+private:
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false;
+};
+
+class SampleDyingTargetRoadTest : public SampleRoadFixture {
+protected:
+    std::unique_ptr<Sim_CTarget> MakeTarget() override {
+        auto made = std::make_unique<DyingAtLinkTarget>(Sim_MakeImageCodeBuilder(project_),
+                                                        project_ + "/Simulator", targetPassword);
+        dying = made.get();
+        return made;
+    }
+    void TearDown() override {
+        dying->Release();
+        SampleRoadFixture::TearDown();
+    }
+    DyingAtLinkTarget* dying = nullptr;
+};
+
+TEST_F(SampleDyingTargetRoadTest, ADownloadWhoseLastStepIsNotConfirmedIsNotCompleted) {
+    dying->dying = true;
+    Wib_CDebug& d = StartDebugger();
+    EXPECT_EQ(d.Download(), 0);
+    dying->Release();
+    // Every packet was sent and acknowledged: only the link was not.
+    EXPECT_TRUE(dying->linkReached);
+    EXPECT_FALSE(Contains(user.progress, "RES1 100%")) << testing::PrintToString(user.progress);
+    EXPECT_FALSE(Has("Download completed successfully")) << Lines();
+    const auto lines = output.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("RES1:Error occurred during download of resource: ", 0), 0u)
+        << Lines();
 }
 
 // The simulator's configuration manager wants the password "secret".

@@ -43,6 +43,7 @@
 #include "platform/testsupport/TypeText.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ protected:
         install_.reset();
         ::shm_unlink(("/" + SharedName()).c_str());
     }
-    static std::string SharedName() { return "velmora-test-" + std::to_string(::getpid()) + "-orkfc-tov"; }
+    static std::string SharedName() { return plat::testsupport::TestEnv::ObjectName("orkfc-tov"); }
     bool Start(const std::vector<std::string>& arguments) {
         app_ = std::make_unique<Orkfc_CApp>();
         return app_->InitInstance(arguments);

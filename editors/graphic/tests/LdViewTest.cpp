@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QTimer>

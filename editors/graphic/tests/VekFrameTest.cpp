@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QPageSetupDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>

@@ -20,6 +20,7 @@
 #include "platform/Vok/Vok.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace vektest {
 
@@ -46,7 +47,7 @@ protected:
         install_.reset();
         ::shm_unlink(("/" + SharedName()).c_str());
     }
-    static std::string SharedName() { return "velmora-test-" + std::to_string(::getpid()) + "-tov"; }
+    static std::string SharedName() { return plat::testsupport::TestEnv::ObjectName("tov"); }
     std::string Sample(const std::string& relative) const { return install_->SampleProject() + "/" + relative; }
     std::string Counter() const { return Sample("Config1/Res1/Counter.stf"); }
     // Runs SQL on the sample's database before the editor opens it.

@@ -1,5 +1,6 @@
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>

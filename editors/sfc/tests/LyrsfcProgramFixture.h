@@ -36,6 +36,7 @@
 #include "toolchain/controller/Tov_BuildObserver.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "workbench/tests/ZamTestSupport.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ protected:
         install_.reset();
         ::shm_unlink(("/" + SharedName()).c_str());
     }
-    static std::string SharedName() { return "velmora-test-" + std::to_string(::getpid()) + "-lyrsfc"; }
+    static std::string SharedName() { return plat::testsupport::TestEnv::ObjectName("lyrsfc"); }
     std::string Sample(const std::string& relative) const { return install_->SampleProject() + "/" + relative; }
     void Sql(const std::string& sql) {
         sqlite3* db = nullptr;

@@ -20,6 +20,7 @@
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 TEST(LyrsfcSampleRoad, FillOpenedAsTheWorkbenchOpensItSavesUnchangedAsTheGoldenFile) {
     zamtest::EnsureApplication();
     auto install = std::make_unique<zamtest::Installation>();
-    const std::string shared = "velmora-test-" + std::to_string(::getpid()) + "-lyrsfc-sample";
+    const std::string shared = plat::testsupport::TestEnv::ObjectName("lyrsfc-sample");
     install->Env().Set("VELMORA_TOV_SHARED_NAME", shared);
     plat::usermsg::CollectingMessages messages;
     plat::usermsg::SetSink(&messages);

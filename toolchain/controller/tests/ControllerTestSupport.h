@@ -1,11 +1,9 @@
 #pragma once
 // Helpers of the build controller's tests: an observer that records what a
-// build tells its owner, and a shared build state of the test process's own
-// (its name carries the process id, so test processes running side by side
-// never meet; a child process started by a test inherits the name).
+// build tells its owner. The shared build state is the test process's own
+// (the test main names it after the process, so test processes running side
+// by side never meet; a child process started by a test inherits the name).
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -23,21 +21,15 @@
 
 namespace controller_test {
 
-// Gives the process its own shared build state before any test runs, and
-// removes it when the tests of the process that made it have ended.
-class SharedStateEnvironment : public ::testing::Environment {
+// The message file of the build's texts, before any test runs (the test
+// main gives the process its own shared build state).
+class MessageFileEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { Tov_SetMessageFilePath(kMessageFile); }
-    void TearDown() override {
-        const std::string own = "velmora-test-" + std::to_string(::getpid()) + "-tov";
-        if (Tov_SharedObjectName() == own) ::shm_unlink(("/" + own).c_str());
-    }
 };
 
-inline const bool kSharedNameSet = [] {
-    const std::string name = "velmora-test-" + std::to_string(::getpid()) + "-tov";
-    ::setenv("VELMORA_TOV_SHARED_NAME", name.c_str(), 0);
-    ::testing::AddGlobalTestEnvironment(new SharedStateEnvironment);
+inline const bool kMessageFileSet = [] {
+    ::testing::AddGlobalTestEnvironment(new MessageFileEnvironment);
     return true;
 }();
 
