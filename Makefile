@@ -2,8 +2,9 @@
 #              (as root: the permission tests once more as an unprivileged user),
 #              then every fuzz target for a bounded time (scripts/run-fuzzers, clang build in out/fuzz),
 #              and check that the run left no shared-memory object (scripts/check-shared-objects).
-# `make check-includes`: every file compiled without the precompiled headers, each
-#              library file alone (scripts/check-includes, tree in out/nopch).
+# `make check-includes`: every file of the programs and libraries compiled without the
+#              precompiled headers, each alone (scripts/check-includes, tree in out/nopch;
+#              scripts/check-includes --all adds the tests' files).
 # `make run`:  install what is missing, build optimised in out/release/, start the main program.
 # `make run-check`: what CI checks of `make run`: the release tree configured as `make release`
 #              configures it, the workbench and the programs it starts built there, and the
