@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QToolTip>
 
+#include "platform/codepage/CodePage.h"
 #include "platform/codepage/QtCodePage.h"
 
 namespace plat::codepage {
